@@ -1,0 +1,22 @@
+#pragma once
+// GBK <-> Unicode through glibc iconv. Safe to call from any thread: each thread keeps its own
+// converters, nothing is shared.
+#include <QByteArray>
+#include <QString>
+
+namespace platform::text {
+
+// Encodes to GBK. A character outside GBK is written as "?" and makes *ok false.
+QByteArray ToGbk(const QString& s, bool* ok = nullptr);
+
+// Decodes GBK bytes. An invalid or truncated sequence becomes U+FFFD and makes *ok false.
+QString FromGbk(const QByteArray& bytes, bool* ok = nullptr);
+QString FromGbk(const char* data, qsizetype size, bool* ok = nullptr);
+
+// Bytes the text takes in GBK; a character outside GBK counts 2, as a double-byte character.
+int GbkLength(const QString& s);
+
+// True when the character has a GBK encoding.
+bool IsGbkEncodable(QChar c);
+
+}  // namespace platform::text
