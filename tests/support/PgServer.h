@@ -1,0 +1,44 @@
+#pragma once
+// A throwaway PostgreSQL server for tests: initdb + pg_ctl in a temporary folder, listening on a
+// free loopback port, trust authentication, stopped when the test program exits. As root the
+// server runs as the unprivileged `postgres` user (PostgreSQL refuses root).
+#include <QString>
+
+namespace testing_support {
+
+class PgServer {
+ public:
+  // The server of this test program, started on first use. Check ok() before using it.
+  static PgServer& Shared();
+
+  bool ok() const { return error_.isEmpty(); }
+  QString error() const { return error_; }
+
+  QString host() const { return QStringLiteral("127.0.0.1"); }
+  int port() const { return port_; }
+  // The INI [setnet] sn value: host:port.
+  QString serverName() const { return host() + ":" + QString::number(port_); }
+  QString user() const { return QStringLiteral("postgres"); }
+
+  // Creates a new empty database with a unique name and returns the name; empty on failure
+  // (error() then says why).
+  QString CreateDatabase();
+
+  void Stop();
+
+ private:
+  PgServer();
+  ~PgServer();
+  bool Start();
+  bool Run(const QString& program, const QStringList& args, QString* output = nullptr);
+
+  QString bin_;
+  QString dir_;
+  QString error_;
+  int port_ = 0;
+  int databases_ = 0;
+  bool asPostgresUser_ = false;
+  bool running_ = false;
+};
+
+}  // namespace testing_support
