@@ -1,0 +1,223 @@
+#pragma once
+// A cursor data set over a fully fetched, client-side result. Query (SQL) and MemDataSet
+// (in memory) supply the rows and write changes back; navigation, editing, sorting,
+// bookmarks, fields, events and data-link notification live here.
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Field.h"
+#include "platform/db/RowStore.h"
+#include "platform/db/Types.h"
+
+namespace platform::db {
+
+class DataSource;
+class DataLink;
+class Connection;
+
+using DataSetEvent = std::function<void(DataSet&)>;
+
+class DataSet {
+ public:
+  DataSet();
+  virtual ~DataSet();
+  DataSet(const DataSet&) = delete;
+  DataSet& operator=(const DataSet&) = delete;
+
+  // Open / close
+  void Open();
+  void Close();
+  bool Active() const { return state_ != DataSetState::Inactive; }
+  void SetActive(bool active) { active ? Open() : Close(); }
+  DataSetState State() const { return state_; }
+
+  // Navigation. Moving while editing posts a modified record (cancels an untouched one).
+  void First();
+  void Last();
+  void Next() { MoveBy(1); }
+  void Prior() { MoveBy(-1); }
+  int MoveBy(int distance);  // returns the distance actually moved
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+  bool IsEmpty() const { return rows_.empty(); }
+  // 1-based number of the active record (0 when empty); writing moves the cursor.
+  int RecNo() const;
+  void SetRecNo(int recNo);
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  bool IsSequenced() const { return true; }
+
+  // Editing
+  void Edit();
+  void Insert();  // new record before the current one
+  void Append();  // new record at the end
+  void Post();    // on failure the record stays in Edit/Insert and DbError is thrown
+  void Cancel();
+  void Delete();  // the cursor goes to the next record (the previous one at the end)
+  virtual bool CanModify() const;
+  bool Modified() const { return modified_; }
+  // Asks every link to save its control's pending value (no post).
+  void UpdateRecord();
+  // Posts a modified record or cancels an untouched one.
+  void CheckBrowseMode();
+
+  // While disabled, links get no notifications; the last EnableControls sends one
+  // data-set change. Calls nest.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+
+  // Bookmarks; an unknown bookmark throws DbError.
+  Bookmark GetBookmark() const;
+  void GotoBookmark(const Bookmark& bookmark);
+  bool BookmarkValid(const Bookmark& bookmark) const;
+  // <0, 0, >0 by the records' current order.
+  int CompareBookmarks(const Bookmark& a, const Bookmark& b) const;
+
+  // Fields, in display order.
+  const std::vector<Field*>& Fields() const { return fields_; }
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  // ASCII case-insensitive; the first field of that name. FieldByName throws
+  // "Field '<name>' not found".
+  Field* FindField(const QString& name) const;
+  Field* FieldByName(const QString& name) const;
+  // Defines a persistent field (before Open); it exists while the data set is closed.
+  Field* AddField(const QString& name, FieldType type, int size = 0,
+                  FieldKind kind = FieldKind::Data);
+  void ClearFields();  // closed data sets only
+  // True while the fields were made from the result by Open (no persistent fields).
+  bool DefaultFields() const { return defaultFields_; }
+  // "a;b" reads a QVariantList in name order, one name a single value.
+  QVariant FieldValues(const QString& names) const;
+  void SetFieldValues(const QString& names, const QVariant& values);
+
+  // Searches from the first record in the current order; moves there when found.
+  bool Locate(const QString& fieldNames, const QVariant& values, LocateOptions options = {});
+
+  // Record filter. With Filtered on, only records passing OnFilterRecord and the Filter text
+  // ("[name] op value" terms joined by and/or; op =, <>, <, >, <=, >=, like) are visible.
+  QString Filter() const { return filter_; }
+  void SetFilter(const QString& filter);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+  std::function<bool(DataSet&)> OnFilterRecord;
+
+  // Client-side order: "name", "name DESC", "a, b DESC"; empty restores the fetched order.
+  QString Sort() const { return sort_; }
+  void SetSort(const QString& sort);
+
+  // Replaceable, chainable handlers: save the old one, install yours, call the saved one.
+  DataSetEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  DataSetEvent BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, OnNewRecord;
+  DataSetEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  DataSetEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+
+  // The master's data source (detail data sets; components hook the master's AfterScroll).
+  DataSource* MasterSource() const { return masterSource_; }
+  void SetMasterSource(DataSource* source) { masterSource_ = source; }
+
+  // Component state: while loading, components batch their work.
+  bool Loading() const { return loading_; }
+  void SetLoading(bool loading) { loading_ = loading; }
+
+  QString Name;
+
+ protected:
+  // Fills Store() with columns and rows; throws DbError.
+  virtual void InternalOpen() = 0;
+  virtual void InternalClose() {}
+  // A record to write: values per storage column, which columns the caller assigned, and the
+  // stored values of an edited record. The writer may update values and rowId (autonumbers,
+  // column defaults).
+  struct PendingRow {
+    bool inserting = false;
+    int64_t rowId = 0;
+    std::vector<QVariant> values;
+    std::vector<bool> assigned;
+    std::vector<QVariant> oldValues;
+  };
+  virtual void WriteRow(PendingRow& row) = 0;
+  virtual void WriteDelete(int64_t rowId) = 0;
+  // The data set accepts writes at all (single-table result, not read-only).
+  virtual bool CanWrite() const = 0;
+  // Connection whose transaction covers this data set's writes (none for memory data sets).
+  virtual Connection* TransactionOwner() const { return nullptr; }
+
+  RowStore& Store() { return store_; }
+  // Appends a fetched row (used by InternalOpen).
+  void AddFetchedRow(int64_t rowId, std::unique_ptr<char[]> data);
+  void ReserveRows(size_t n) { rows_.reserve(n); order_.reserve(n); }
+  void CheckInactive() const;
+
+ private:
+  friend class Field;
+  friend class DataSource;
+  friend class DataLink;
+  friend class Connection;
+
+  struct Undo;  // cached change to put back when a transaction rolls back
+  void RollBackCache(const Undo& undo);
+  void ForgetUndo();
+
+  // Notification
+  void DataEvent(DataEventKind kind, intptr_t info = 0);
+  void SetState(DataSetState state);
+  void AddSource(DataSource* source);
+  void RemoveSource(DataSource* source);
+
+  // Cursor internals
+  void GoTo(int index, bool jump);  // jump: centre the link windows (DataSetChange)
+  int VisibleIndexOf(uint32_t id) const;
+  const char* ActiveRowData() const;
+  bool EditingActive() const;
+  QVariant ReadCell(const Field& field) const;
+  QVariant ReadOldCell(const Field& field) const;
+  void WriteCell(Field& field, const QVariant& value);
+  void BindFields();
+  void ApplyView(bool keepCurrent);  // sort + filter into rows_
+  bool PassesFilter(int storeRow) const;
+  void EnsurePositions() const;
+  void CheckBrowse(const char* what);
+  void BeginNewRecord(int index);
+  void FieldReordered();
+
+  RowStore store_;
+  std::vector<StoredRow> all_;       // every fetched row, in fetched order (plus appended ones)
+  std::vector<int> order_;           // indexes into all_ in fetched order
+  std::vector<int> rows_;            // visible records: indexes into all_, in current order
+  mutable std::vector<int> position_;  // id -> index in rows_ (rebuilt when dirty)
+  mutable bool positionsDirty_ = true;
+  uint32_t nextId_ = 1;
+
+  int current_ = -1;       // cursor: index in rows_
+  int active_ = -1;        // record read by fields (a link may point it elsewhere)
+  bool bof_ = true;
+  bool eof_ = true;
+  DataSetState state_ = DataSetState::Inactive;
+
+  // Record being edited or inserted
+  std::vector<QVariant> editValues_;
+  std::vector<bool> assigned_;
+  bool modified_ = false;
+  int insertedAt_ = -1;    // index in rows_ of the placeholder row of an insert
+
+  std::vector<std::unique_ptr<Field>> ownedFields_;
+  std::vector<Field*> fields_;
+  bool defaultFields_ = true;
+
+  QString filter_;
+  bool filtered_ = false;
+  QString sort_;
+
+  int disableCount_ = 0;
+  DataSetState disableState_ = DataSetState::Inactive;
+  bool disabledChange_ = false;
+  std::vector<DataSource*> sources_;
+  DataSource* masterSource_ = nullptr;
+  bool loading_ = false;
+  bool inUpdateRecord_ = false;
+};
+
+}  // namespace platform::db

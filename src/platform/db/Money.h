@@ -1,0 +1,47 @@
+#pragma once
+// Fixed-point money: an int64 count of ten-thousandths, so sums of amounts are exact.
+#include <QMetaType>
+#include <QString>
+#include <cstdint>
+
+namespace platform::db {
+
+class Money {
+ public:
+  static constexpr int64_t kScale = 10000;
+
+  constexpr Money() = default;
+  // Rounds to 4 decimals, half away from zero.
+  static Money FromDouble(double value);
+  static constexpr Money FromUnits(int64_t units) { Money m; m.units_ = units; return m; }
+  static constexpr Money FromInteger(int64_t whole) { return FromUnits(whole * kScale); }
+  // Parses "12", "-3.5", "0.1234"; false on anything else (more than 4 decimals are rounded).
+  static bool Parse(const QString& text, Money* out);
+
+  constexpr int64_t Units() const { return units_; }
+  double ToDouble() const { return static_cast<double>(units_) / kScale; }
+  // Shortest plain form: "0.3", "12", "-1.25".
+  QString ToString() const;
+
+  constexpr Money operator+(Money o) const { return FromUnits(units_ + o.units_); }
+  constexpr Money operator-(Money o) const { return FromUnits(units_ - o.units_); }
+  constexpr Money operator-() const { return FromUnits(-units_); }
+  constexpr Money operator*(int64_t n) const { return FromUnits(units_ * n); }
+  // Rate times quantity, rounded to 4 decimals.
+  Money operator*(double factor) const;
+  Money& operator+=(Money o) { units_ += o.units_; return *this; }
+  Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+  constexpr auto operator<=>(const Money&) const = default;
+
+ private:
+  int64_t units_ = 0;
+};
+
+inline Money operator*(int64_t n, Money m) { return m * n; }
+
+// Lets QVariant convert Money to double and QString (called once; repeated calls are harmless).
+void RegisterMoneyType();
+
+}  // namespace platform::db
+
+Q_DECLARE_METATYPE(platform::db::Money)

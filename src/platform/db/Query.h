@@ -1,0 +1,61 @@
+#pragma once
+// A data set over an SQL statement on a Connection. Open fetches every row. Results of a
+// single table carry each row's hidden row identity, so Edit/Delete/Post write back by it
+// (key-less tables and column subsets too); results of joins, groups and distinct are
+// read-only.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "platform/db/DataSet.h"
+
+namespace platform::db {
+
+class Connection;
+
+class Query : public DataSet {
+ public:
+  explicit Query(Connection* connection = nullptr);
+  ~Query() override;
+
+  Connection* GetConnection() const { return connection_; }
+  void SetConnection(Connection* connection);
+
+  // Statement text; lines added with AddSQL are joined by newlines.
+  QString SQL() const { return sql_; }
+  void SetSQL(const QString& sql);
+  void AddSQL(const QString& line);
+  void ClearSQL() { SetSQL(QString()); }
+  // Values for "?" placeholders, in order.
+  void SetParams(const QVariantList& params) { params_ = params; }
+  const QVariantList& Params() const { return params_; }
+
+  // Runs a statement without a result on the connection; returns the changed-row count.
+  int64_t ExecSQL();
+
+  // Refuse all writes.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  // Table that writes go to (empty when the result is read-only).
+  QString UpdateTable() const { return table_; }
+
+ protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  void WriteRow(PendingRow& row) override;
+  void WriteDelete(int64_t rowId) override;
+  bool CanWrite() const override;
+  Connection* TransactionOwner() const override { return connection_; }
+
+ private:
+  Connection& Conn() const;
+  void ReadBack(PendingRow& row);
+
+  Connection* connection_;
+  QString sql_;
+  QVariantList params_;
+  bool readOnly_ = false;
+  QString table_;  // base table of a single-table result
+};
+
+}  // namespace platform::db

@@ -1,0 +1,76 @@
+#pragma once
+// Compact storage of a fetched result: one heap block per row holding every cell, no object
+// per cell. Cells are kept in a storage class chosen from the column's field type.
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/Types.h"
+
+namespace platform::db {
+
+enum class CellClass : uint8_t { Null, Integer, Real, Text, Blob };
+
+// How a column is stored and decoded.
+struct StoredColumn {
+  QString name;
+  FieldType type = FieldType::String;
+  int size = 0;
+  bool typeFromValue = false;  // expression column: type decided by its first non-null value
+  bool autoIncrement = false;
+  bool writable = false;       // comes straight from the base table
+  QString originName;          // column name in the base table
+};
+
+struct StoredRow {
+  int64_t rowId = 0;          // hidden row identity in the database (0: none)
+  uint32_t id = 0;            // stable per open: the bookmark
+  std::unique_ptr<char[]> data;
+};
+
+class RowStore {
+ public:
+  std::vector<StoredColumn>& Columns() { return columns_; }
+  const std::vector<StoredColumn>& Columns() const { return columns_; }
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+
+  // Building one row from raw cells (used by the fetch loop).
+  void BeginRow();
+  void AddNull();
+  void AddInteger(int64_t v);
+  void AddReal(double v);
+  void AddText(std::string_view utf8);
+  void AddBlob(std::string_view bytes);
+  // Adds a raw driver cell converted to the column's storage class.
+  void AddCell(int column, CellClass cls, int64_t i, double r, std::string_view bytes);
+  std::unique_ptr<char[]> EndRow();
+
+  // Encodes a row of values (one per column).
+  std::unique_ptr<char[]> Encode(const std::vector<QVariant>& values);
+  QVariant Decode(const char* row, int column) const;
+  bool IsNull(const char* row, int column) const;
+  std::vector<QVariant> DecodeAll(const char* row) const;
+  size_t RowSize(const char* row) const;
+  std::unique_ptr<char[]> Copy(const char* row) const;
+  // Three-way comparison of one column of two rows (NULL first).
+  int Compare(const char* a, const char* b, int column) const;
+
+  static CellClass StorageOf(FieldType t);
+  // Converts a value to the column's type; throws DbError when it cannot.
+  QVariant Coerce(int column, const QVariant& value) const;
+
+  void Clear() { columns_.clear(); }
+
+ private:
+  std::string_view Cell(const char* row, int column) const;
+  std::vector<StoredColumn> columns_;
+  std::string buf_;
+  std::vector<uint32_t> ends_;
+  std::vector<uint8_t> nulls_;
+};
+
+}  // namespace platform::db
