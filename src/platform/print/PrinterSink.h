@@ -1,0 +1,28 @@
+#pragma once
+// Prints on an installed printer through QPrinter; the printer applies copies and collation.
+#include <QPrinter>
+#include <memory>
+
+#include "platform/print/PrintSink.h"
+
+namespace platform::print {
+
+class PrinterSink : public PrintSink {
+ public:
+  explicit PrinterSink(QString printerName);
+  ~PrinterSink() override;
+
+  bool BeginJob(const PrintJob& job) override;
+  QPainter* Painter() override;
+  bool NewPage() override;
+  bool EndJob() override;
+  void AbortJob() override;
+  DeviceMetrics Metrics() const override;
+
+ private:
+  QString name_;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+};
+
+}  // namespace platform::print

@@ -1,0 +1,115 @@
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/print/FixedCatalogue.h"
+#include "platform/print/PdfSink.h"
+#include "platform/print/RecordingSink.h"
+
+using namespace platform::print;
+
+TEST(Paper, WindowsCodesMapToPageSizesAndBack) {
+  struct Case { int code; int width; int height; };
+  for (Case c : {Case{9, 2100, 2970}, Case{1, 2159, 2794}, Case{8, 2970, 4200}, Case{11, 1480, 2100},
+                 Case{5, 2159, 3556}}) {
+    QPageSize size = PageSizeOf(c.code, 0, 0);
+    EXPECT_EQ(PaperCodeOf(size), c.code);
+    int w = 0, h = 0;
+    PaperSizeOf(size, &w, &h);
+    EXPECT_NEAR(w, c.width, 1) << c.code;
+    EXPECT_NEAR(h, c.height, 1) << c.code;
+  }
+  // A custom size keeps its own dimensions; an unknown code is custom too.
+  for (int code : {kCustomPaper, 9999}) {
+    QPageSize custom = PageSizeOf(code, 1000, 500);
+    int w = 0, h = 0;
+    PaperSizeOf(custom, &w, &h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 500);
+  }
+}
+
+TEST(Catalogue, SystemListMatchesTheInstalledPrintersAndTestsCanReplaceIt) {
+  std::unique_ptr<PrinterCatalogue> system = MakeSystemCatalogue();
+  EXPECT_EQ(system->PrinterNames(), QPrinterInfo::availablePrinterNames());
+  if (system->PrinterNames().isEmpty()) {
+    EXPECT_EQ(system->DefaultPrinterIndex(), -1);
+    EXPECT_FALSE(system->CurrentSetup("nowhere").has_value());
+  }
+
+  FixedPrinter p;
+  p.name = "Office";
+  p.papers = {{9, "A4", 2100, 2970}};
+  p.bins = {{1, "Upper"}};
+  p.dpi = 300;
+  p.offsetX = 50;
+  p.offsetY = 60;
+  SetCatalogue(std::make_unique<FixedCatalogue>(QList<FixedPrinter>{p}));
+  EXPECT_EQ(Catalogue().PrinterNames(), QStringList{"Office"});
+  EXPECT_EQ(Catalogue().DefaultPrinterIndex(), 0);
+
+  // A listed paper takes its own size in the asked orientation; an unlisted one becomes custom;
+  // an unknown bin is not taken.
+  Catalogue().Apply("Office", PaperSetup{9, 0, 0, true, 7});
+  EXPECT_EQ(*Catalogue().CurrentSetup("Office"), (PaperSetup{9, 2970, 2100, true, -1}));
+  DeviceMetrics m = Catalogue().Metrics("Office");
+  EXPECT_EQ(m.physicalWidth, 3508);
+  EXPECT_EQ(m.printableWidth, 3508 - 100);
+  Catalogue().Apply("Office", PaperSetup{8, 2970, 4200, false, 1});
+  EXPECT_EQ(*Catalogue().CurrentSetup("Office"), (PaperSetup{256, 2970, 4200, false, 1}));
+  SetCatalogue(nullptr);
+}
+
+namespace {
+
+// Prints pages labelled "PA", "PB", ... into a sink.
+void PrintLabelledPages(PrintSink& sink, int pages, int copies, bool collate) {
+  ASSERT_TRUE(sink.BeginJob(PrintJob{"job", PaperSetup{}, copies, collate}));
+  for (int i = 1; i <= pages; ++i) {
+    if (i > 1) ASSERT_TRUE(sink.NewPage());
+    QPainter* p = sink.Painter();
+    ASSERT_NE(p, nullptr);
+    QFont f("Noto Sans CJK SC");
+    f.setPointSize(24);
+    p->setFont(f);
+    p->drawText(300, 600, QString("P") + QChar('A' + i - 1));
+  }
+  ASSERT_TRUE(sink.EndJob());
+}
+
+}  // namespace
+
+TEST(RecordingSink, RecordsPageOrderWithCopiesAndCollation) {
+  struct Case { bool collate; QList<int> order; };
+  for (const Case& c : {Case{false, {0, 0, 0, 1, 1, 1}}, Case{true, {0, 1, 0, 1, 0, 1}}}) {
+    RecordingSink sink(600);
+    PrintLabelledPages(sink, 2, 3, c.collate);
+    QList<int> order;
+    for (const auto& s : sink.Sheets()) order << s.second;
+    EXPECT_EQ(order, c.order) << c.collate;
+    // Pages are recorded in device pixels of an A4 sheet at 600 dpi.
+    EXPECT_EQ(sink.Jobs()[0].pages[0]->width(), 4961);
+    EXPECT_EQ(sink.Jobs()[0].pages[0]->logicalDpiY(), 600);
+  }
+
+  RecordingSink aborted;
+  ASSERT_TRUE(aborted.BeginJob(PrintJob{}));
+  aborted.AbortJob();
+  EXPECT_TRUE(aborted.Sheets().isEmpty());
+  EXPECT_EQ(aborted.Painter(), nullptr);
+}
+
+TEST(PdfSink, WritesEverySheetInDeviceOrder) {
+  QTemporaryDir dir;
+  QString file = dir.filePath("out.pdf");
+  PdfSink sink(file, 300);
+  PrintLabelledPages(sink, 2, 2, true);
+  QProcess text;
+  text.start("pdftotext", {file, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  QStringList words = QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression("\\s+"),
+                                                                             Qt::SkipEmptyParts);
+  EXPECT_EQ(words, (QStringList{"PA", "PB", "PA", "PB"}));
+}
