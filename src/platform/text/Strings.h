@@ -1,0 +1,21 @@
+#pragma once
+// Small string helpers: trimming as the rest of the program expects it, and cutting or padding
+// text to a width counted in GBK bytes (a Chinese character takes two).
+#include <QString>
+
+namespace platform::text {
+
+// Remove control characters and blanks (everything up to U+0020) from the ends; a full-width
+// blank stays.
+QString Trim(const QString& s);
+QString TrimLeft(const QString& s);
+QString TrimRight(const QString& s);
+
+// The longest start of s that takes at most maxBytes in GBK; never half a character.
+QString GbkLeft(const QString& s, int maxBytes);
+// s with fill characters (one byte each) added before or after until it takes width bytes;
+// longer text is returned as it is.
+QString GbkPadLeft(const QString& s, int width, QChar fill = QLatin1Char(' '));
+QString GbkPadRight(const QString& s, int width, QChar fill = QLatin1Char(' '));
+
+}  // namespace platform::text
