@@ -1,0 +1,474 @@
+#include "exchange/marc/UMarc.h"
+
+#include <QStringView>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/clock/Clock.h"
+#include "platform/text/Gbk.h"
+
+namespace exchange::marc {
+namespace {
+
+constexpr int kLeaderLength = 24;
+constexpr int kEntryLength = 12;
+constexpr int kMaxFieldLength = 9999;
+constexpr int kMaxRecordLength = 99999;
+
+const QString kUnknownFieldName = QStringLiteral("非标准字段");
+
+// A field of decimal digits as a number; false when it is empty or holds anything else.
+bool ReadDigits(QStringView s, int* value) {
+  *value = 0;
+  if (s.isEmpty()) return false;
+  int n = 0;
+  for (QChar c : s) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    n = n * 10 + (c.unicode() - u'0');
+  }
+  *value = n;
+  return true;
+}
+
+QString Digits(int value, int width) {
+  return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+bool IsAscii(QStringView s) {
+  for (QChar c : s) {
+    if (c.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+
+// Length in the record's counting units; bytes follow GbkLength (a character outside GBK
+// counts two, like any double-byte character).
+int Units(const QString& s, TMarcCode code) {
+  return code == TMarcCode::TcUnicode ? static_cast<int>(s.size())
+                                      : platform::text::GbkLength(s);
+}
+
+// Trims spaces and control characters at both ends.
+QString TrimControls(const QString& s) {
+  qsizetype from = 0;
+  qsizetype to = s.size();
+  while (from < to && s[from].unicode() <= 0x20) ++from;
+  while (to > from && s[to - 1].unicode() <= 0x20) --to;
+  return s.mid(from, to - from);
+}
+
+bool IsWritableTag(const QString& tag) {
+  if (tag.size() != 3) return false;
+  for (QChar c : tag) {
+    if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString MarcFaultText(MarcFault fault) {
+  switch (fault) {
+    case MarcFault::EmptyRecord: return QStringLiteral("记录为空");
+    case MarcFault::ShortLeader: return QStringLiteral("记录头标区不足24个字符");
+    case MarcFault::BadLeaderNumber:
+      return QStringLiteral("记录头标区的记录长度或数据起始地址不是数字");
+    case MarcFault::BadBaseAddress: return QStringLiteral("数据起始地址与目次区不符");
+    case MarcFault::DirectoryBeyondRecord: return QStringLiteral("目次区超出记录末尾");
+    case MarcFault::Truncated: return QStringLiteral("记录短于记录头标区所示长度");
+    case MarcFault::BadDirectoryEntry: return QStringLiteral("目次区款目的长度或起始位置无效");
+    case MarcFault::FieldBeyondData: return QStringLiteral("字段数据超出记录末尾");
+    case MarcFault::SplitCharacter: return QStringLiteral("字段边界落在双字节字符中间");
+  }
+  return {};
+}
+
+TMarc::TMarc(QObject* owner) : QObject(owner), table_(&CnMarcVerifiers()) {}
+
+TMarc::~TMarc() = default;
+
+void TMarc::SetMarc(const QString& record) {
+  marc_ = record;
+  DecodeRecord();
+  ShowRecordInGrid();
+}
+
+void TMarc::SetMarcType(TMarcCategory format) {
+  marcType_ = format;
+  if (format == TMarcCategory::mcCNMarc) table_ = &CnMarcVerifiers();
+  if (format == TMarcCategory::mcUSMarc) table_ = &UsMarcVerifiers();
+  if (entryCount_ > 0) {
+    fields_.Clear();
+    ParseFields();
+    marcId_ = GetField(QStringLiteral("001")).first();
+  }
+  ShowRecordInGrid();
+}
+
+void TMarc::SetProGrid(MarcGrid* grid) {
+  if (!grid) return;
+  QObject::disconnect(gridConnection_);
+  grid_ = grid;
+  gridConnection_ = connect(grid->GridObject(), &QObject::destroyed, this,
+                            [this] { grid_ = nullptr; });
+  PrepareMarcGrid();
+  ShowRecordInGrid();
+}
+
+void TMarc::ClearFields() {
+  fields_.Clear();
+  entryCount_ = 0;
+}
+
+void TMarc::AddFault(MarcFault fault) {
+  if (std::find(faults_.begin(), faults_.end(), fault) == faults_.end()) faults_.push_back(fault);
+}
+
+int TMarc::FindVerifier(const QString& tag) const {
+  for (size_t i = 0; i < table_->size(); ++i) {
+    if ((*table_)[i].tag == tag) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TMarc::SetFieldNames(TField& field) const {
+  const int i = FindVerifier(field.Tag());
+  if (i >= 0) {
+    field.SetShortName((*table_)[static_cast<size_t>(i)].shortName);
+    field.SetFullName((*table_)[static_cast<size_t>(i)].fullName);
+  } else {
+    field.SetShortName(kUnknownFieldName);
+    field.SetFullName(kUnknownFieldName);
+  }
+}
+
+TStrArr TMarc::GetField(const QString& tag) {
+  TStrArr result;
+  const bool control = IsControlField(tag);
+  for (TField& f : fields_) {
+    if (f.Tag() != tag) continue;
+    if (!control) f.RebuildText();
+    result.append(f.Text());
+  }
+  if (result.isEmpty()) result.append(QString());
+  return result;
+}
+
+TStrArr TMarc::GetSubfield(const QString& tag, QChar code) const {
+  TStrArr result;
+  if (!TrimControls(tag).isEmpty()) {
+    for (const TField& f : fields_) {
+      if (f.Tag() != tag) continue;
+      for (const TSubField& s : f.Subfields()) {
+        if (s.Code() == code) result.append(TrimControls(s.Value()));
+      }
+    }
+  }
+  if (result.isEmpty()) result.append(QString());
+  return result;
+}
+
+void TMarc::AddField(const QString& tag, QChar ind1, QChar ind2) {
+  TField f;
+  f.SetTag(tag);
+  f.SetInd1(ind1);
+  f.SetInd2(ind2);
+  fields_.Add(std::move(f));
+}
+
+void TMarc::AddSubfield(QChar code, const QString& value) {
+  if (fields_.Count() == 0) throw std::out_of_range("AddSubfield: the record has no field");
+  TSubField& s = fields_.Last().NewSubfield();
+  s.SetCode(code);
+  s.SetValue(value);
+}
+
+void TMarc::AddFieldText(const QString& tag, const QString& text, QChar ind1, QChar ind2) {
+  TField f;
+  f.SetTag(tag);
+  f.SetText(text);
+  f.ParseSubfields();
+  if (!IsControlField(tag)) {
+    f.SetInd1(ind1);
+    f.SetInd2(ind2);
+  }
+  fields_.Add(std::move(f));
+}
+
+void TMarc::DeleteSubfield(const QString& tag, QChar code) {
+  for (int i = fields_.Count() - 1; i >= 0; --i) {
+    TField* f = fields_.FieldAt(i);
+    if (f->Tag() != tag) continue;
+    f->RemoveSubfields(code);
+    if (f->SubfieldCount() == 0) fields_.Delete(i);
+  }
+}
+
+void TMarc::SortFields(TMarcFields& list, bool byTag, bool subfieldOrder) const {
+  if (byTag) {
+    std::stable_sort(list.begin(), list.end(), [](const TField& a, const TField& b) {
+      return a.Tag() < b.Tag();
+    });
+  }
+  if (subfieldOrder) {
+    for (TField& f : list) {
+      if (IsControlField(f.Tag())) continue;
+      f.SortSubfields();
+      f.ParseSubfields();
+    }
+  }
+}
+
+void TMarc::SortFieldsAndEncode(bool byTag, bool subfieldOrder) {
+  SortFields(fields_, byTag, subfieldOrder);
+  SetMarc(EncodeRecord(fields_));
+}
+
+QString TMarc::EncodeRecord(TMarcFields& list) const {
+  const TMarcCode code = marcCode_ == TMarcCode::TcUnicode ? TMarcCode::TcUnicode
+                                                           : TMarcCode::TcAnsi;
+  QString directory;
+  QString data;
+  directory.reserve(list.Count() * kEntryLength);
+  int offset = 0;
+  for (TField& f : list) {
+    if (!IsWritableTag(f.Tag())) return {};
+    QString part;
+    if (IsControlField(f.Tag())) {
+      part = f.Text();
+    } else {
+      f.RebuildText();
+      part.append(f.Ind1()).append(f.Ind2()).append(f.Text());
+    }
+    part.append(kFieldTerminator);
+    const int length = Units(part, code);
+    if (length > kMaxFieldLength || offset > kMaxRecordLength) return {};
+    directory += f.Tag() + Digits(length, 4) + Digits(offset, 5);
+    data += part;
+    offset += length;
+  }
+  // A leader of any other length would shift every position after it.
+  QString leader = ldr_.left(kLeaderLength).leftJustified(kLeaderLength, QLatin1Char(' '));
+  QString body = leader + directory + kFieldTerminator + data + kRecordTerminator;
+  const int total = Units(body, code);
+  if (total > kMaxRecordLength) return {};
+  body.replace(0, 5, Digits(total, 5));
+  body.replace(12, 5, Digits(static_cast<int>(directory.size()) + 25, 5));
+  return body;
+}
+
+void TMarc::ReadLeader() {
+  const QStringView text(marc_);
+  if (text.size() < kLeaderLength) AddFault(MarcFault::ShortLeader);
+  ldr_ = marc_.left(kLeaderLength);
+  const bool lengthOk = ReadDigits(text.mid(0, 5), &recordLength_);
+  const bool baseOk = text.size() >= 17 && ReadDigits(text.mid(12, 5), &baseAddress_);
+  if (!baseOk) baseAddress_ = 0;
+  if (text.size() >= kLeaderLength && (!lengthOk || !baseOk)) {
+    AddFault(MarcFault::BadLeaderNumber);
+  }
+}
+
+void TMarc::DecodeRecord() {
+  faults_.clear();
+  if (marc_.isEmpty()) {
+    AddFault(MarcFault::EmptyRecord);
+    return;
+  }
+  ClearFields();
+  decoded_.clear();
+  directoryEnd_ = dataStart_ = 0;
+  ReadLeader();
+  if (baseAddress_ == 0 || marc_.size() < kLeaderLength) return;
+  const qsizetype size = marc_.size();
+  marcCode_ = recordLength_ == size ? TMarcCode::TcUnicode : TMarcCode::TcAnsi;
+  if (baseAddress_ < kLeaderLength + 1) {
+    AddFault(MarcFault::BadBaseAddress);
+    return;
+  }
+  if (marcCode_ == TMarcCode::TcAnsi && recordLength_ > platform::text::GbkLength(marc_)) {
+    AddFault(MarcFault::Truncated);
+  }
+  qsizetype directoryEnd = baseAddress_ - 1;  // the directory's terminator
+  if (baseAddress_ > size) {
+    AddFault(MarcFault::DirectoryBeyondRecord);
+    directoryEnd = marc_.indexOf(kFieldTerminator, kLeaderLength);
+    if (directoryEnd < 0) directoryEnd = size;
+  } else if ((baseAddress_ - 25) % kEntryLength != 0 || marc_[directoryEnd] != kFieldTerminator) {
+    AddFault(MarcFault::BadBaseAddress);
+  }
+  entryCount_ = static_cast<int>((directoryEnd - kLeaderLength) / kEntryLength);
+  decoded_ = marc_;
+  directoryEnd_ = kLeaderLength + qsizetype(entryCount_) * kEntryLength;
+  dataStart_ = std::min<qsizetype>(baseAddress_, size);
+  DetectFormat();
+  ParseFields();
+  marcId_ = GetField(QStringLiteral("001")).first();
+}
+
+void TMarc::DetectFormat() {
+  marcType_ = TMarcCategory::mcUnKnown;
+  const QStringView text(decoded_);
+  for (qsizetype e = kLeaderLength; e < directoryEnd_; e += kEntryLength) {
+    const QStringView tag = text.mid(e, 3);
+    if (tag == u"245") {
+      marcType_ = TMarcCategory::mcUSMarc;
+      return;
+    }
+    if (tag == u"200") {
+      marcType_ = TMarcCategory::mcCNMarc;
+      return;
+    }
+  }
+}
+
+void TMarc::ParseFields() {
+  const QStringView text(decoded_);
+  const QStringView data = text.mid(dataStart_);
+  // In byte counting, map each byte offset of the data's GBK form to its character; -1 marks
+  // the second byte of a double-byte character.
+  const bool bytes = marcCode_ != TMarcCode::TcUnicode && !IsAscii(data);
+  qsizetype dataUnits = data.size();
+  if (bytes) {
+    charAtByte_.assign(static_cast<size_t>(data.size()) * 2 + 1, -1);
+    qsizetype b = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+      charAtByte_[static_cast<size_t>(b)] = static_cast<int>(i);
+      if (data[i].unicode() < 0x80) {
+        b += 1;
+      } else {
+        if (data[i].isHighSurrogate() && i + 1 < data.size() && data[i + 1].isLowSurrogate()) ++i;
+        b += 2;
+      }
+    }
+    charAtByte_[static_cast<size_t>(b)] = static_cast<int>(data.size());
+    dataUnits = b;
+  }
+  for (qsizetype e = kLeaderLength; e < directoryEnd_; e += kEntryLength) {
+    int length = 0;
+    int start = 0;
+    if (!ReadDigits(text.mid(e + 3, 4), &length) || !ReadDigits(text.mid(e + 7, 5), &start) ||
+        length < 1) {
+      AddFault(MarcFault::BadDirectoryEntry);
+      continue;
+    }
+    if (qsizetype(start) + length > dataUnits) {
+      AddFault(MarcFault::FieldBeyondData);
+      continue;
+    }
+    qsizetype from = start;
+    qsizetype to = start + length - 1;  // the terminator dropped
+    if (bytes) {
+      from = charAtByte_[static_cast<size_t>(from)];
+      to = charAtByte_[static_cast<size_t>(to)];
+      if (from < 0 || to < 0) {
+        AddFault(MarcFault::SplitCharacter);
+        continue;
+      }
+    }
+    const QStringView body = data.mid(from, to - from);
+    TField f;
+    f.SetTag(text.mid(e, 3).toString());
+    if (IsControlField(f.Tag())) {
+      f.SetText(body.toString());
+    } else {
+      qsizetype mark = body.indexOf(kSubfieldMark);
+      const QStringView head = mark < 0 ? body : body.left(mark);
+      if (head.size() == 2 && IsAscii(head)) {
+        f.SetInd1(head[0]);
+        f.SetInd2(head[1]);
+      }
+      f.SetText((mark < 0 ? body : body.mid(mark)).toString());
+      f.ParseSubfields();
+    }
+    fields_.Add(std::move(f));
+  }
+}
+
+void TMarc::NewRecord(TMarcCategory format) {
+  ClearFields();
+  marcType_ = format;
+  AddDefaultFields();
+}
+
+void TMarc::AddDefaultFields() {
+  if (marcType_ == TMarcCategory::mcUnKnown) return;
+  const bool cn = marcType_ == TMarcCategory::mcCNMarc;
+  if (ldr_.isEmpty()) {
+    ldr_ = cn ? QStringLiteral("00423nam0 2200229   450 ") : QStringLiteral("00357cam  2200205 a 4500");
+  }
+  const QDateTime now = platform::clock::Now();
+  AddFieldText(QStringLiteral("001"),
+               marcId_.isEmpty() ? now.toString(QStringLiteral("hhmmss")) : marcId_);
+  if (!cn) {
+    AddFieldText(QStringLiteral("005"),
+                 now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".0"));
+  }
+}
+
+void TMarc::PrepareMarcGrid() {
+  if (!grid_) return;
+  MarcGrid& g = *grid_;
+  g.SetColCount(4);
+  g.SetRowCount(1);
+  g.SetFixedColAlways(true);
+  g.SetFixedRowAlways(true);
+  g.SetOptions(MarcGrid::goFixedVertLine | MarcGrid::goFixedHorzLine | MarcGrid::goVertLine |
+               MarcGrid::goHorzLine | MarcGrid::goRangeSelect | MarcGrid::goDrawFocusSelected |
+               MarcGrid::goRowSizing | MarcGrid::goEditing | MarcGrid::goTabs);
+  g.SetWordWrap(true);
+  g.SetSizeWhileTypingHeight(true);
+  g.SetColumnStretch(true);
+  g.SetStretchColumn(3);
+  g.SetDirectEdit(true);
+  g.SetRowSelect(true);
+  g.WriteCellText(0, 0, QStringLiteral("字段名称"));
+  g.WriteCellText(1, 0, QStringLiteral("字段"));
+  g.WriteCellText(2, 0, QStringLiteral("指"));
+  g.WriteCellText(3, 0, QStringLiteral("字段内容"));
+  g.SetColWidth(1, 38);
+  g.SetColWidth(2, 24);
+  g.SetGridFont(QStringLiteral("宋体"), 12);
+  g.SetScrollBars(MarcGrid::ssBoth);
+  g.SetScrollType(MarcGrid::ssFlat);
+  g.SetAutoSize(false);
+  g.AutoSizeColumn(0);
+}
+
+void TMarc::ShowRecordInGrid() {
+  if (!grid_ || marc_.isEmpty()) return;
+  MarcGrid& g = *grid_;
+  g.SetRowCount(fields_.Count() + 2);
+  g.WriteCellText(0, 1, QStringLiteral("记录头标区"));
+  g.WriteCellText(1, 1, QStringLiteral("LDR"));
+  g.WriteCellText(2, 1, QString());
+  g.WriteCellText(3, 1, ldr_);
+  int row = 2;
+  for (TField& f : fields_) {
+    SetFieldNames(f);
+    g.WriteCellText(0, row, f.FullName());
+    g.WriteCellText(1, row, f.Tag());
+    g.WriteCellText(2, row, QString(f.Ind1()) + f.Ind2());
+    QString text = f.Text();
+    text.replace(kSubfieldMark, QLatin1Char('$'));
+    g.WriteCellText(3, row, text);
+    ++row;
+  }
+  g.AutoSizeColumn(0);
+  g.AutoSizeRows(false, 1);
+  LockControlFieldRows();
+}
+
+void TMarc::LockControlFieldRows() {
+  if (!grid_) return;
+  MarcGrid& g = *grid_;
+  for (int row = 1; row < g.RowCount(); ++row) {
+    const bool control = IsControlField(g.ReadCellText(1, row));
+    for (int col = 1; col <= 3; ++col) g.SetCellReadOnly(col, row, control);
+    g.AutoSizeRow(row);
+  }
+  g.Repaint();
+}
+
+}  // namespace exchange::marc
