@@ -1,0 +1,10 @@
+#include "shell/helpers/Bast.h"
+
+namespace shell::helpers {
+
+QStringList TBast::SplitBySeparator(const QString& text, QChar separator) const {
+  if (text.isEmpty()) return {};
+  return text.split(separator);
+}
+
+}  // namespace shell::helpers
