@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "exchange/marc/subfield.h"
@@ -24,10 +25,10 @@ class TField {
   const QString& Text() const { return text_; }
   QChar Ind1() const { return ind1_; }
   QChar Ind2() const { return ind2_; }
-  void SetTag(const QString& tag) { tag_ = tag; }
+  void SetTag(QString tag) { tag_ = std::move(tag); }
   void SetFullName(const QString& name) { fullName_ = name; }
   void SetShortName(const QString& name) { shortName_ = name; }
-  void SetText(const QString& text) { text_ = text; }
+  void SetText(QString text) { text_ = std::move(text); }
   void SetInd1(QChar c) { ind1_ = c; }
   void SetInd2(QChar c) { ind2_ = c; }
 

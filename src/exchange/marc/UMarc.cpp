@@ -31,6 +31,20 @@ bool ReadDigits(QStringView s, int* value) {
   return true;
 }
 
+// One shared string per numeric tag, so decoding does not allocate a tag per field.
+QString SharedTag(QStringView tag) {
+  auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  if (tag.size() == 3 && digit(tag[0]) && digit(tag[1]) && digit(tag[2])) {
+    thread_local std::vector<QString> tags(1000);
+    const int n = (tag[0].unicode() - u'0') * 100 + (tag[1].unicode() - u'0') * 10 +
+                  (tag[2].unicode() - u'0');
+    QString& shared = tags[static_cast<size_t>(n)];
+    if (shared.isNull()) shared = tag.toString();
+    return shared;
+  }
+  return tag.toString();
+}
+
 QString Digits(int value, int width) {
   return QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
@@ -309,14 +323,14 @@ void TMarc::DecodeRecord() {
 
 void TMarc::DetectFormat() {
   marcType_ = TMarcCategory::mcUnKnown;
-  const QStringView text(decoded_);
+  const QChar* text = decoded_.constData();
   for (qsizetype e = kLeaderLength; e < directoryEnd_; e += kEntryLength) {
-    const QStringView tag = text.mid(e, 3);
-    if (tag == u"245") {
+    const QChar* tag = text + e;
+    if (tag[0] == u'2' && tag[1] == u'4' && tag[2] == u'5') {
       marcType_ = TMarcCategory::mcUSMarc;
       return;
     }
-    if (tag == u"200") {
+    if (tag[0] == u'2' && tag[1] == u'0' && tag[2] == u'0') {
       marcType_ = TMarcCategory::mcCNMarc;
       return;
     }
@@ -345,6 +359,7 @@ void TMarc::ParseFields() {
     charAtByte_[static_cast<size_t>(b)] = static_cast<int>(data.size());
     dataUnits = b;
   }
+  fields_.Items().reserve(static_cast<size_t>(entryCount_));
   for (qsizetype e = kLeaderLength; e < directoryEnd_; e += kEntryLength) {
     int length = 0;
     int start = 0;
@@ -369,7 +384,7 @@ void TMarc::ParseFields() {
     }
     const QStringView body = data.mid(from, to - from);
     TField f;
-    f.SetTag(text.mid(e, 3).toString());
+    f.SetTag(SharedTag(text.mid(e, 3)));
     if (IsControlField(f.Tag())) {
       f.SetText(body.toString());
     } else {

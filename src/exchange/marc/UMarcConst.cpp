@@ -1,32 +1,16 @@
 #include "exchange/marc/UMarcConst.h"
 
-#include <array>
-
 namespace exchange::marc {
-namespace {
 
-constexpr std::array<const char16_t*, 10> kCnMarcControlTags = {
-    u"LDR", u"001", u"002", u"003", u"004", u"005", u"006", u"007", u"008", u"009"};
-constexpr std::array<const char16_t*, 7> kUsMarcControlTags = {u"LDR", u"001", u"003", u"005",
-                                                               u"006", u"007", u"008"};
-
-template <typename List>
-bool Contains(const List& list, QStringView tag) {
-  for (const char16_t* t : list) {
-    if (tag == QStringView(t)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
+// CNMARC: LDR, 001-009. USMARC: LDR, 001, 003, 005, 006, 007, 008.
+// Decoding asks this for every field, so it compares characters instead of strings.
 bool IsControlTag(TMarcCategory format, QStringView tag) {
-  switch (format) {
-    case TMarcCategory::mcCNMarc: return Contains(kCnMarcControlTags, tag);
-    case TMarcCategory::mcUSMarc: return Contains(kUsMarcControlTags, tag);
-    case TMarcCategory::mcUnKnown: break;
-  }
-  return false;
+  if (format == TMarcCategory::mcUnKnown || tag.size() != 3) return false;
+  const char16_t a = tag[0].unicode(), b = tag[1].unicode(), c = tag[2].unicode();
+  if (a == u'L' && b == u'D' && c == u'R') return true;
+  if (a != u'0' || b != u'0') return false;
+  if (format == TMarcCategory::mcCNMarc) return c >= u'1' && c <= u'9';
+  return c == u'1' || c == u'3' || c == u'5' || c == u'6' || c == u'7' || c == u'8';
 }
 
 }  // namespace exchange::marc

@@ -2,6 +2,7 @@
 // One subfield of a MARC data field: a one-character code and its value.
 #include <QChar>
 #include <QString>
+#include <utility>
 
 namespace exchange::marc {
 
@@ -10,7 +11,7 @@ class TSubField {
   QChar Code() const { return code_; }
   const QString& Value() const { return value_; }
   void SetCode(QChar code) { code_ = code; }
-  void SetValue(const QString& value) { value_ = value; }
+  void SetValue(QString value) { value_ = std::move(value); }
 
  private:
   QChar code_;  // null until set
