@@ -57,9 +57,10 @@ class Connection {
  private:
   friend class DataSet;
   friend class SavepointScope;
-  struct Journal;
   void RecordUndo(DataSet* dataSet, std::shared_ptr<void> undo);
+  void AttachDataSet(DataSet* dataSet);
   void ForgetDataSet(DataSet* dataSet);
+  void UndoTo(size_t mark);
   QString NextSavepointName();
 
   ConnectionSettings settings_;
@@ -67,6 +68,7 @@ class Connection {
   QString lastError_;
   std::vector<size_t> levels_;  // journal size at each open transaction level
   std::vector<std::pair<DataSet*, std::shared_ptr<void>>> journal_;
+  std::vector<DataSet*> users_;  // open data sets that write through this connection
   int savepointSerial_ = 0;
 };
 

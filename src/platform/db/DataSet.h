@@ -146,10 +146,13 @@ class DataSet {
   virtual Connection* TransactionOwner() const { return nullptr; }
 
   RowStore& Store() { return store_; }
-  // Appends a fetched row (used by InternalOpen).
+  // Appends a fetched row (InternalOpen), or a loaded row of an open memory data set.
   void AddFetchedRow(int64_t rowId, std::unique_ptr<char[]> data);
-  void ReserveRows(size_t n) { rows_.reserve(n); order_.reserve(n); }
+  void ReserveRows(size_t n) { all_.reserve(n); order_.reserve(n); }
   void CheckInactive() const;
+  void CheckActive() const;
+  // Defined fields in definition order (the storage order of memory data sets).
+  std::vector<Field*> PersistentFieldsInOrder() const;
 
  private:
   friend class Field;
@@ -157,9 +160,9 @@ class DataSet {
   friend class DataLink;
   friend class Connection;
 
+  friend class FilterExpr;
   struct Undo;  // cached change to put back when a transaction rolls back
   void RollBackCache(const Undo& undo);
-  void ForgetUndo();
 
   // Notification
   void DataEvent(DataEventKind kind, intptr_t info = 0);
@@ -168,19 +171,25 @@ class DataSet {
   void RemoveSource(DataSource* source);
 
   // Cursor internals
-  void GoTo(int index, bool jump);  // jump: centre the link windows (DataSetChange)
+  void GoTo(int index);  // a jump: link windows centre the record
   int VisibleIndexOf(uint32_t id) const;
+  int BookmarkIndex(const Bookmark& bookmark) const;
   const char* ActiveRowData() const;
   bool EditingActive() const;
   QVariant ReadCell(const Field& field) const;
   QVariant ReadOldCell(const Field& field) const;
   void WriteCell(Field& field, const QVariant& value);
+  bool ColumnWritable(int column) const;
   void BindFields();
+  void DestroyDefaultFields();
   void ApplyView(bool keepCurrent);  // sort + filter into rows_
   bool PassesFilter(int storeRow) const;
+  bool PassesFilter(int storeRow, const class FilterExpr* expr) const;
   void EnsurePositions() const;
-  void CheckBrowse(const char* what);
-  void BeginNewRecord(int index);
+  void CheckCanModify() const;
+  void BeginNewRecord(bool append);
+  void RemovePlaceholder();
+  void DiscardEdit();
   void FieldReordered();
 
   RowStore store_;
@@ -190,6 +199,11 @@ class DataSet {
   mutable std::vector<int> position_;  // id -> index in rows_ (rebuilt when dirty)
   mutable bool positionsDirty_ = true;
   uint32_t nextId_ = 1;
+  uint32_t generation_ = 0;  // bookmarks of an earlier open are invalid
+  bool opening_ = false;
+  mutable int filterRow_ = -1;  // row read by fields while the filter tests it
+  bool centreNext_ = false;     // the pending DataSetChange is a jump
+  Connection* owner_ = nullptr;
 
   int current_ = -1;       // cursor: index in rows_
   int active_ = -1;        // record read by fields (a link may point it elsewhere)

@@ -1,38 +1,587 @@
 #include "platform/db/PgDriver.h"
 
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QVector>
+#include <libpq-fe.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/db/Convert.h"
+#include "platform/db/Money.h"
+#include "platform/db/SqlLexer.h"
+
 namespace platform::db {
 namespace {
 
-class UnavailablePgDriver : public Driver {
+// Type OIDs of the built-in types the layer maps.
+enum : Oid {
+  kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
+  kOid = 26, kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043,
+  kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
+};
+
+const char kRowId[] = "row_id";
+
+QString AsciiLower(const QString& s) {
+  QString out = s;
+  for (QChar& c : out) {
+    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
+  }
+  return out;
+}
+
+QString QuoteName(const QString& name) {
+  return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+// ---- dialect rewrite ----------------------------------------------------------------------
+
+class Rewriter {
  public:
-  bool Open(const ConnectionSettings&, QString* error) override {
-    if (error) *error = QStringLiteral("PostgreSQL driver not available");
-    return false;
+  Rewriter(const QString& sql, const PgNames& names) : tokens_(sql::Tokenize(sql)), names_(names) {}
+
+  QString Run() {
+    using sql::TokenKind;
+    scopes_.push_back({});
+    for (pos_ = 0; pos_ < tokens_.size(); ++pos_) {
+      const sql::Token& t = tokens_[pos_];
+      switch (t.kind) {
+        case TokenKind::Space:
+        case TokenKind::Comment:
+          out_ += t.text;
+          break;
+        case TokenKind::String:
+        case TokenKind::Quoted:
+          out_ += t.text;
+          Remember(Seen::Other);
+          break;
+        case TokenKind::HashDate:
+          out_ += '\'' + t.text.mid(1, t.text.size() - 2) + '\'';
+          Remember(Seen::Other);
+          break;
+        case TokenKind::Bracket:
+          Identifier(t.Name(), true);
+          break;
+        case TokenKind::Word:
+          Word(t.text);
+          break;
+        case TokenKind::Number:
+          Number(t.text);
+          break;
+        case TokenKind::Punct:
+          Punct(t.text);
+          break;
+      }
+    }
+    while (scopes_.size() > 1) scopes_.pop_back();  // unbalanced: leave as written
+    FlushLimit(scopes_.front());
+    return out_;
   }
-  void Close() override {}
-  bool IsOpen() const override { return false; }
-  bool IsEmbedded() const override { return false; }
-  QString Rewrite(const QString& sql) const override { return sql; }
-  QString RowIdColumn() const override { return QStringLiteral("row_id"); }
-  QString QuoteIdentifier(const QString& name) const override {
-    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
-  }
-  std::unique_ptr<Cursor> Query(const QString&, const QVariantList&) override { Fail(); }
-  int64_t Execute(const QString&, const QVariantList&) override { Fail(); }
-  int64_t Insert(const QString&, const QVariantList&) override { Fail(); }
-  void Begin() override { Fail(); }
-  void Commit() override { Fail(); }
-  void Rollback() override { Fail(); }
-  void Savepoint(const QString&) override { Fail(); }
-  void ReleaseSavepoint(const QString&) override { Fail(); }
-  void RollbackToSavepoint(const QString&) override { Fail(); }
 
  private:
-  [[noreturn]] static void Fail() { throw DbError(QStringLiteral("PostgreSQL driver not available")); }
+  enum class Seen { Other, Select, Ident, BoolIdent, Dot, Compare, Not };
+  struct Scope {
+    QString limit;         // "top N" of this select, emitted when the scope closes
+    bool extract = false;  // the call of year/month/day()
+  };
+
+  void Remember(Seen s) {
+    before_ = last_;
+    last_ = s;
+  }
+
+  // Index of the next significant token (tokens_.size() when none).
+  size_t Next() const { return sql::NextSignificant(tokens_, pos_); }
+  bool NextIs(sql::TokenKind kind, const char* text = nullptr) const {
+    const size_t at = Next();
+    return at < tokens_.size() && tokens_[at].kind == kind &&
+           (!text || tokens_[at].text == QLatin1String(text));
+  }
+
+  void Identifier(const QString& name, bool bracketed) {
+    const QString folded = AsciiLower(name);
+    const auto found = names_.spelling.constFind(folded);
+    // A qualified name continues the expression that its first part began.
+    if (last_ != Seen::Dot) identStart_ = out_.size();
+    if (found != names_.spelling.constEnd()) {
+      // Unquoted names fold to lower case on the server, so only mixed spellings need quotes.
+      out_ += bracketed || *found != AsciiLower(*found) ? QuoteName(*found) : name;
+    } else {
+      out_ += bracketed ? QuoteName(name) : name;
+    }
+    Remember(names_.booleanColumns.contains(folded) ? Seen::BoolIdent : Seen::Ident);
+  }
+
+  void Word(const QString& word) {
+    const QString lower = AsciiLower(word);
+    if (lower == "select" || lower == "distinct") {
+      out_ += word;
+      Remember(Seen::Select);
+      return;
+    }
+    if (lower == "top" && last_ == Seen::Select && NextIs(sql::TokenKind::Number)) {
+      scopes_.back().limit = tokens_[Next()].text;
+      // Drop "top", the number and the space after it.
+      pos_ = Next();
+      if (pos_ + 1 < tokens_.size() && tokens_[pos_ + 1].kind == sql::TokenKind::Space) ++pos_;
+      return;
+    }
+    if ((lower == "year" || lower == "month" || lower == "day") &&
+        NextIs(sql::TokenKind::Punct, "(")) {
+      out_ += "CAST(EXTRACT(" + lower.toUpper() + " FROM ";
+      pos_ = Next();
+      scopes_.push_back({QString(), true});
+      Remember(Seen::Other);
+      return;
+    }
+    if (lower == "like") {
+      Like();
+      return;
+    }
+    if (lower == "not") {
+      notStart_ = out_.size();
+      out_ += word;
+      Remember(Seen::Not);
+      return;
+    }
+    if (names_.spelling.contains(lower)) {
+      Identifier(word, false);
+      return;
+    }
+    out_ += word;
+    Remember(Seen::Other);
+  }
+
+  // Text comparison of whatever the column holds, regardless of ASCII case.
+  void Like() {
+    const bool afterIdent = last_ == Seen::Ident || last_ == Seen::BoolIdent;
+    const bool afterNot = last_ == Seen::Not && (before_ == Seen::Ident || before_ == Seen::BoolIdent);
+    if (afterIdent || afterNot) {
+      const qsizetype end = afterNot ? notStart_ : out_.size();
+      const QString operand = out_.mid(identStart_, end - identStart_);
+      const QString tail = out_.mid(end);
+      qsizetype gap = operand.size();
+      while (gap > 0 && operand[gap - 1].isSpace()) --gap;
+      out_.truncate(identStart_);
+      out_ += "CAST(" + operand.left(gap) + " AS text)" + operand.mid(gap) + tail;
+    }
+    out_ += "ILIKE";
+    Remember(Seen::Other);
+  }
+
+  void Number(const QString& number) {
+    if ((number == "1" || number == "0") && last_ == Seen::Compare && before_ == Seen::BoolIdent) {
+      out_ += number == "1" ? "true" : "false";
+    } else {
+      out_ += number;
+    }
+    Remember(Seen::Other);
+  }
+
+  void Punct(const QString& p) {
+    if (p == "(") {
+      scopes_.push_back({});
+      out_ += p;
+      Remember(Seen::Other);
+      return;
+    }
+    if (p == ")") {
+      if (scopes_.size() > 1) {
+        Scope s = scopes_.back();
+        FlushLimit(s);
+        scopes_.pop_back();
+        out_ += s.extract ? ") AS integer)" : ")";
+      } else {
+        out_ += p;
+      }
+      Remember(Seen::Other);
+      return;
+    }
+    if (p == ";") FlushLimit(scopes_.front());
+    out_ += p;
+    Remember(p == "." ? Seen::Dot
+             : (p == "=" || p == "<>" || p == "!=") ? Seen::Compare
+                                                     : Seen::Other);
+  }
+
+  void FlushLimit(Scope& s) {
+    if (s.limit.isEmpty()) return;
+    // Before trailing spaces, so the statement still ends as written.
+    qsizetype end = out_.size();
+    while (end > 0 && out_[end - 1].isSpace()) --end;
+    out_.insert(end, " LIMIT " + s.limit);
+    s.limit.clear();
+  }
+
+  std::vector<sql::Token> tokens_;
+  const PgNames& names_;
+  size_t pos_ = 0;
+  QString out_;
+  std::vector<Scope> scopes_;
+  Seen last_ = Seen::Other;
+  Seen before_ = Seen::Other;
+  qsizetype identStart_ = 0;
+  qsizetype notStart_ = 0;
+};
+
+// "?" placeholders outside quotes become $1, $2, ...
+QString NumberPlaceholders(const QString& sql) {
+  QString out;
+  out.reserve(sql.size() + 8);
+  int n = 0;
+  QChar quote;
+  for (const QChar c : sql) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '?') {
+      out += '$' + QString::number(++n);
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+bool IsSchemaChange(const QString& sql) {
+  const QString head = sql.trimmed().left(7).toLower();
+  return head.startsWith("create") || head.startsWith("alter") || head.startsWith("drop");
+}
+
+// ---- results ------------------------------------------------------------------------------
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+class PgCursor : public Cursor {
+ public:
+  PgCursor(Result result, std::vector<ColumnInfo> columns, std::vector<int> sourceColumns)
+      : result_(std::move(result)),
+        columns_(std::move(columns)),
+        source_(std::move(sourceColumns)),
+        rows_(PQntuples(result_.get())) {
+    types_.reserve(source_.size());
+    for (int c : source_) types_.push_back(PQftype(result_.get(), c));
+  }
+
+  int ColumnCount() const override { return static_cast<int>(columns_.size()); }
+  const ColumnInfo& Column(int index) const override { return columns_[index]; }
+
+  bool Next() override {
+    if (row_ + 1 >= rows_) {
+      row_ = rows_;
+      return false;
+    }
+    ++row_;
+    return true;
+  }
+
+  CellClass Class(int column) const override {
+    const int c = source_[column];
+    if (PQgetisnull(result_.get(), row_, c)) return CellClass::Null;
+    switch (types_[column]) {
+      case kInt2: case kInt4: case kInt8: case kOid: return CellClass::Integer;
+      case kFloat4: case kFloat8: return CellClass::Real;
+      case kBytea: return CellClass::Blob;
+      default: return CellClass::Text;
+    }
+  }
+
+  int64_t Integer(int column) const override {
+    return QByteArray(PQgetvalue(result_.get(), row_, source_[column])).toLongLong();
+  }
+
+  double Real(int column) const override {
+    return QByteArray(PQgetvalue(result_.get(), row_, source_[column])).toDouble();
+  }
+
+  std::string_view Bytes(int column) const override {
+    const int c = source_[column];
+    const char* value = PQgetvalue(result_.get(), row_, c);
+    if (types_[column] != kBytea) {
+      return std::string_view(value, PQgetlength(result_.get(), row_, c));
+    }
+    // Text-format bytea comes hex-escaped.
+    size_t length = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &length);
+    blob_.assign(reinterpret_cast<const char*>(raw), length);
+    PQfreemem(raw);
+    return blob_;
+  }
+
+ private:
+  Result result_;
+  std::vector<ColumnInfo> columns_;
+  std::vector<int> source_;
+  std::vector<Oid> types_;
+  int rows_;
+  int row_ = -1;
+  mutable std::string blob_;
+};
+
+// ---- driver -------------------------------------------------------------------------------
+
+class PgDriver : public Driver {
+ public:
+  ~PgDriver() override { Close(); }
+
+  bool Open(const ConnectionSettings& settings, QString* error) override {
+    Close();
+    QString host = settings.host;
+    int port = settings.port;
+    // The INI names the server as host[:port].
+    if (port == 0 && host.count(':') == 1) {
+      port = host.section(':', 1).toInt();
+      host = host.section(':', 0, 0);
+    }
+    const QByteArray hostUtf8 = host.isEmpty() ? QByteArray("localhost") : host.toUtf8();
+    const QByteArray portText = QByteArray::number(port == 0 ? 5432 : port);
+    const QByteArray db = settings.database.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding",
+                          "connect_timeout", "application_name", nullptr};
+    const char* values[] = {hostUtf8.constData(), portText.constData(), db.constData(),
+                            user.constData(), password.constData(), "UTF8", "10", "library",
+                            nullptr};
+    conn_ = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      if (error) *error = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+      PQfinish(conn_);
+      conn_ = nullptr;
+      return false;
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    try {
+      Run("SET datestyle = 'ISO, YMD'", {});
+      Run("SET standard_conforming_strings = on", {});
+      Run("SET intervalstyle = 'iso_8601'", {});
+    } catch (const DbError& e) {
+      if (error) *error = e.Message();
+      Close();
+      return false;
+    }
+    return true;
+  }
+
+  void Close() override {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    namesLoaded_ = false;
+    tables_.clear();
+  }
+
+  bool IsOpen() const override { return conn_ != nullptr; }
+  bool IsEmbedded() const override { return false; }
+
+  QString Rewrite(const QString& sql) const override {
+    if (!namesLoaded_ && conn_) LoadNames();
+    return RewritePgDialect(sql, names_);
+  }
+
+  QString RowIdColumn() const override { return QString::fromLatin1(kRowId); }
+  QString QuoteIdentifier(const QString& name) const override { return QuoteName(name); }
+
+  std::unique_ptr<Cursor> Query(const QString& sql, const QVariantList& params) override {
+    Result result = Run(sql, params);
+    PGresult* r = result.get();
+    std::vector<ColumnInfo> columns;
+    std::vector<int> source;
+    const int count = PQnfields(r);
+    for (int c = 0; c < count; ++c) {
+      ColumnInfo info = Describe(r, c);
+      // The hidden row identity never shows in a field list (select * included).
+      if (info.origin == QLatin1String(kRowId) && !info.table.isEmpty()) continue;
+      columns.push_back(std::move(info));
+      source.push_back(c);
+    }
+    return std::make_unique<PgCursor>(std::move(result), std::move(columns), std::move(source));
+  }
+
+  int64_t Execute(const QString& sql, const QVariantList& params) override {
+    Result result = Run(sql, params);
+    if (IsSchemaChange(sql)) Forget();
+    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+  }
+
+  int64_t Insert(const QString& sql, const QVariantList& params) override {
+    Result result = Run(sql + " RETURNING " + QuoteName(RowIdColumn()), params);
+    if (PQntuples(result.get()) < 1) return 0;
+    return QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
+  }
+
+  void Begin() override { Run("BEGIN", {}); }
+  void Commit() override { Run("COMMIT", {}); }
+  void Rollback() override { Run("ROLLBACK", {}); }
+  void Savepoint(const QString& name) override { Run("SAVEPOINT " + QuoteName(name), {}); }
+  void ReleaseSavepoint(const QString& name) override {
+    Run("RELEASE SAVEPOINT " + QuoteName(name), {});
+  }
+  void RollbackToSavepoint(const QString& name) override {
+    Run("ROLLBACK TO SAVEPOINT " + QuoteName(name), {});
+  }
+
+ private:
+  struct TableInfo {
+    QString name;
+    std::map<int, std::pair<QString, bool>> columns;  // attnum -> (name, identity)
+  };
+
+  Result Run(const QString& sql, const QVariantList& params) const {
+    if (!conn_) throw DbError(QStringLiteral("数据库未连接"));
+    const QByteArray text = NumberPlaceholders(sql).toUtf8();
+    std::vector<QByteArray> storage(params.size());
+    std::vector<const char*> values(params.size());
+    std::vector<int> lengths(params.size());
+    std::vector<int> formats(params.size());
+    std::vector<Oid> types(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i) {
+      const QVariant& v = params[i];
+      types[i] = 0;  // let the server infer from the context
+      if (v.isNull()) {
+        values[i] = nullptr;
+        continue;
+      }
+      switch (v.typeId()) {
+        case QMetaType::QByteArray:
+          storage[i] = v.toByteArray();
+          formats[i] = 1;
+          types[i] = kBytea;
+          break;
+        case QMetaType::Bool:
+          storage[i] = v.toBool() ? "true" : "false";
+          break;
+        case QMetaType::QDate:
+          storage[i] = convert::DateText(v.toDate()).toUtf8();
+          break;
+        case QMetaType::QDateTime:
+          storage[i] = v.toDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz").toUtf8();
+          break;
+        case QMetaType::Double:
+          storage[i] = QByteArray::number(v.toDouble(), 'g', 17);
+          break;
+        default:
+          if (v.userType() == qMetaTypeId<Money>()) {
+            storage[i] = v.value<Money>().ToString().toUtf8();
+          } else {
+            storage[i] = v.toString().toUtf8();
+          }
+      }
+      values[i] = storage[i].constData();
+      lengths[i] = static_cast<int>(storage[i].size());
+    }
+    Result result(PQexecParams(conn_, text.constData(), static_cast<int>(params.size()),
+                               types.data(), values.data(), lengths.data(), formats.data(), 0));
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      const char* message = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
+      QString text = QString::fromUtf8(message).trimmed();
+      if (text.isEmpty()) text = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+      throw DbError(text);
+    }
+    return result;
+  }
+
+  void Forget() {
+    namesLoaded_ = false;
+    tables_.clear();
+  }
+
+  void LoadNames() const {
+    names_ = PgNames();
+    Result r = Run(
+        "SELECT c.relname, a.attname, a.atttypid FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_attribute a ON a.attrelid = c.oid "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'p') "
+        "AND a.attnum > 0 AND NOT a.attisdropped",
+        {});
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      const QString table = QString::fromUtf8(PQgetvalue(r.get(), i, 0));
+      const QString column = QString::fromUtf8(PQgetvalue(r.get(), i, 1));
+      names_.spelling.insert(AsciiLower(table), table);
+      names_.spelling.insert(AsciiLower(column), column);
+      if (QByteArray(PQgetvalue(r.get(), i, 2)).toUInt() == kBool) {
+        names_.booleanColumns.insert(AsciiLower(column));
+      }
+    }
+    namesLoaded_ = true;
+  }
+
+  const TableInfo* Table(Oid oid) const {
+    if (oid == 0) return nullptr;
+    auto it = tables_.find(oid);
+    if (it == tables_.end()) {
+      TableInfo info;
+      Result r = Run(
+          "SELECT c.relname, a.attnum, a.attname, a.attidentity <> '' FROM pg_class c "
+          "JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.oid = ? AND a.attnum > 0",
+          {QVariant(static_cast<qulonglong>(oid))});
+      for (int i = 0; i < PQntuples(r.get()); ++i) {
+        info.name = QString::fromUtf8(PQgetvalue(r.get(), i, 0));
+        info.columns[QByteArray(PQgetvalue(r.get(), i, 1)).toInt()] = {
+            QString::fromUtf8(PQgetvalue(r.get(), i, 2)), *PQgetvalue(r.get(), i, 3) == 't'};
+      }
+      it = tables_.emplace(oid, std::move(info)).first;
+    }
+    return &it->second;
+  }
+
+  ColumnInfo Describe(const PGresult* r, int c) const {
+    ColumnInfo info;
+    info.name = QString::fromUtf8(PQfname(r, c));
+    const Oid type = PQftype(r, c);
+    const int mod = PQfmod(r, c);
+    switch (type) {
+      case kBool: info.type = FieldType::Boolean; break;
+      case kBytea: info.type = FieldType::Blob; break;
+      case kInt2: info.type = FieldType::Smallint; break;
+      case kInt4: case kOid: info.type = FieldType::Integer; break;
+      case kInt8: info.type = FieldType::Largeint; break;
+      case kFloat4: case kFloat8: info.type = FieldType::Float; break;
+      case kNumeric: info.type = FieldType::Currency; break;
+      case kText: info.type = FieldType::Memo; break;
+      case kBpchar: info.type = FieldType::FixedChar; info.size = mod > 4 ? mod - 4 : 0; break;
+      case kVarchar: info.type = FieldType::String; info.size = mod > 4 ? mod - 4 : 0; break;
+      case kName: info.type = FieldType::String; info.size = 63; break;
+      case kDate: info.type = FieldType::Date; break;
+      case kTime: info.type = FieldType::Time; break;
+      case kTimestamp: case kTimestampTz: info.type = FieldType::DateTime; break;
+      case kUnknown: info.type = FieldType::String; break;
+      default: info.type = FieldType::String; info.typeFromValue = true; break;
+    }
+    if (const TableInfo* table = Table(PQftable(r, c))) {
+      const auto column = table->columns.find(PQftablecol(r, c));
+      if (column != table->columns.end()) {
+        info.table = table->name;
+        info.origin = column->second.first;
+        if (column->second.second && info.origin != QLatin1String(kRowId)) {
+          info.autoIncrement = true;
+          info.type = FieldType::AutoInc;
+        }
+      }
+    }
+    return info;
+  }
+
+  PGconn* conn_ = nullptr;
+  mutable PgNames names_;
+  mutable bool namesLoaded_ = false;
+  mutable std::map<Oid, TableInfo> tables_;
 };
 
 }  // namespace
 
-std::unique_ptr<Driver> MakePgDriver() { return std::make_unique<UnavailablePgDriver>(); }
+QString RewritePgDialect(const QString& sql, const PgNames& names) {
+  return Rewriter(sql, names).Run();
+}
+
+std::unique_ptr<Driver> MakePgDriver() { return std::make_unique<PgDriver>(); }
 
 }  // namespace platform::db

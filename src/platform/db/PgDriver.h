@@ -1,5 +1,8 @@
 #pragma once
 // The server engine (PostgreSQL through libpq).
+#include <QHash>
+#include <QSet>
+#include <QString>
 #include <memory>
 
 #include "platform/db/Driver.h"
@@ -7,5 +10,18 @@
 namespace platform::db {
 
 std::unique_ptr<Driver> MakePgDriver();
+
+// What the dialect rewrite needs to know of the server's tables.
+struct PgNames {
+  QHash<QString, QString> spelling;  // ASCII-lower-cased name -> the name as created
+  QSet<QString> booleanColumns;      // ASCII-lower-cased names of boolean columns
+};
+
+// The shared dialect in PostgreSQL's terms: [name] and names whose spelling needs it become
+// quoted identifiers in the schema's spelling (so [id], [ID] and id are one column); "top N"
+// becomes "LIMIT N" of the same select, also in sub-selects; year/month/day() become EXTRACT;
+// like becomes a case-insensitive ILIKE on the column's text; 1/0 compared with or assigned to
+// a Boolean column become true/false. String literals and quoted names are left alone.
+QString RewritePgDialect(const QString& sql, const PgNames& names);
 
 }  // namespace platform::db

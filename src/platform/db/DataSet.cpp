@@ -1,0 +1,826 @@
+#include "platform/db/DataSet.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FilterExpr.h"
+
+namespace platform::db {
+
+struct DataSet::Undo {
+  enum Kind { Inserted, Edited, Deleted } kind;
+  int store = -1;                  // index in all_
+  std::unique_ptr<char[]> data;    // stored row before the change (Edited, Deleted)
+  int64_t rowId = 0;
+  int rowsIndex = 0;               // place in the visible order (Deleted)
+  int orderIndex = 0;              // place in the fetched order (Deleted)
+};
+
+namespace {
+
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QStringList SplitNames(const QString& names) {
+  QStringList out;
+  for (const QString& n : names.split(';', Qt::SkipEmptyParts)) {
+    const QString t = n.trimmed();
+    if (!t.isEmpty()) out << t;
+  }
+  return out;
+}
+
+}  // namespace
+
+DataSet::DataSet() { RegisterMoneyType(); }
+
+DataSet::~DataSet() {
+  // Links must not call back into a half-destroyed data set.
+  for (DataSource* s : std::vector<DataSource*>(sources_)) s->SetDataSet(nullptr);
+  if (owner_) owner_->ForgetDataSet(this);
+  fields_.clear();
+  ownedFields_.clear();
+}
+
+void DataSet::CheckInactive() const {
+  if (Active()) throw DbError(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+void DataSet::CheckActive() const {
+  if (!Active()) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+// ---------------------------------------------------------------- open / close
+
+void DataSet::Open() {
+  if (Active()) return;
+  if (BeforeOpen) BeforeOpen(*this);
+  all_.clear();
+  order_.clear();
+  rows_.clear();
+  positionsDirty_ = true;
+  store_.Clear();
+  ++generation_;
+  nextId_ = 1;
+  opening_ = true;
+  try {
+    InternalOpen();
+    BindFields();
+    ApplyView(false);
+  } catch (...) {
+    opening_ = false;
+    all_.clear();
+    order_.clear();
+    rows_.clear();
+    store_.Clear();
+    if (defaultFields_) DestroyDefaultFields();
+    try { InternalClose(); } catch (...) {}
+    throw;
+  }
+  opening_ = false;
+  owner_ = TransactionOwner();
+  if (owner_) owner_->AttachDataSet(this);
+  current_ = active_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  SetState(DataSetState::Browse);
+  if (AfterOpen) AfterOpen(*this);
+  if (AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::Close() {
+  if (!Active()) return;
+  if (BeforeClose) BeforeClose(*this);
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) DiscardEdit();
+  try { InternalClose(); } catch (...) {}
+  if (owner_) owner_->ForgetDataSet(this);
+  owner_ = nullptr;
+  SetState(DataSetState::Inactive);
+  all_.clear();
+  order_.clear();
+  rows_.clear();
+  position_.clear();
+  positionsDirty_ = true;
+  current_ = active_ = -1;
+  bof_ = eof_ = true;
+  if (defaultFields_) {
+    DestroyDefaultFields();
+    DataEvent(DataEventKind::FieldListChange);
+  } else {
+    for (Field* f : fields_) f->column_ = -1;
+  }
+  store_.Clear();
+  if (AfterClose) AfterClose(*this);
+}
+
+void DataSet::DestroyDefaultFields() {
+  fields_.clear();
+  ownedFields_.clear();
+}
+
+void DataSet::BindFields() {
+  const auto& cols = store_.Columns();
+  auto findColumn = [&](const QString& name) {
+    for (int c = 0; c < static_cast<int>(cols.size()); ++c)
+      if (SameName(cols[c].name, name)) return c;
+    return -1;
+  };
+  if (ownedFields_.empty()) defaultFields_ = true;
+  if (defaultFields_) {
+    fields_.clear();
+    ownedFields_.clear();
+    for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
+      auto f = std::make_unique<Field>(this, cols[c].name, cols[c].type, cols[c].size);
+      f->column_ = c;
+      fields_.push_back(f.get());
+      ownedFields_.push_back(std::move(f));
+    }
+    return;
+  }
+  for (Field* f : fields_) {
+    if (f->kind_ != FieldKind::Data) continue;
+    const int c = findColumn(f->name_);
+    if (c < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(f->name_));
+    f->column_ = c;
+  }
+}
+
+Field* DataSet::AddField(const QString& name, FieldType type, int size, FieldKind kind) {
+  CheckInactive();
+  if (defaultFields_) {
+    fields_.clear();
+    ownedFields_.clear();
+    defaultFields_ = false;
+  }
+  auto f = std::make_unique<Field>(this, name, type, size, kind);
+  Field* raw = f.get();
+  fields_.push_back(raw);
+  ownedFields_.push_back(std::move(f));
+  return raw;
+}
+
+void DataSet::ClearFields() {
+  CheckInactive();
+  fields_.clear();
+  ownedFields_.clear();
+  defaultFields_ = true;
+  DataEvent(DataEventKind::FieldListChange);
+}
+
+std::vector<Field*> DataSet::PersistentFieldsInOrder() const {
+  std::vector<Field*> out;
+  for (const auto& f : ownedFields_) out.push_back(f.get());
+  return out;
+}
+
+void DataSet::AddFetchedRow(int64_t rowId, std::unique_ptr<char[]> data) {
+  StoredRow r;
+  r.rowId = rowId;
+  r.id = nextId_++;
+  r.data = std::move(data);
+  all_.push_back(std::move(r));
+  const int index = static_cast<int>(all_.size()) - 1;
+  order_.push_back(index);
+  if (opening_ || !Active()) return;
+  // A row added to an open data set (memory data sets): show it at the end.
+  if (!filtered_ || PassesFilter(index)) {
+    rows_.push_back(index);
+    positionsDirty_ = true;
+    if (current_ < 0) {
+      current_ = active_ = 0;
+      bof_ = true;
+      eof_ = false;
+    }
+    DataEvent(DataEventKind::DataSetChange);
+  }
+}
+
+// ---------------------------------------------------------------- view: sort and filter
+
+void DataSet::ApplyView(bool keepCurrent) {
+  const uint32_t currentId =
+      keepCurrent && current_ >= 0 && current_ < RecordCount() ? all_[rows_[current_]].id : 0;
+  // Resolve the sort keys first so that a bad name changes nothing.
+  struct Key { int column; bool desc; };
+  std::vector<Key> keys;
+  for (const QString& part : sort_.split(',', Qt::SkipEmptyParts)) {
+    QStringList words = part.trimmed().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    if (words.isEmpty()) continue;
+    bool desc = false;
+    if (words.size() > 1 && (SameName(words.last(), "DESC") || SameName(words.last(), "ASC"))) {
+      desc = SameName(words.last(), "DESC");
+      words.removeLast();
+    }
+    QString name = words.join(' ');
+    if (name.startsWith('[') && name.endsWith(']')) name = name.mid(1, name.size() - 2);
+    Field* f = FieldByName(name);
+    if (f->column_ < 0) throw DbError(QStringLiteral("Field '%1' cannot be sorted").arg(name));
+    keys.push_back({f->column_, desc});
+  }
+  std::unique_ptr<FilterExpr> expr;
+  if (filtered_ && !filter_.trimmed().isEmpty()) expr = std::make_unique<FilterExpr>(filter_, *this);
+
+  std::vector<int> view;
+  view.reserve(order_.size());
+  for (int i : order_) {
+    if (filtered_ && !PassesFilter(i, expr.get())) continue;
+    view.push_back(i);
+  }
+  if (!keys.empty()) {
+    std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+      for (const Key& k : keys) {
+        const int r = store_.Compare(all_[a].data.get(), all_[b].data.get(), k.column);
+        if (r != 0) return k.desc ? r > 0 : r < 0;
+      }
+      return false;
+    });
+  }
+  rows_ = std::move(view);
+  positionsDirty_ = true;
+  if (currentId != 0) {
+    const int at = VisibleIndexOf(currentId);
+    current_ = at >= 0 ? at : (rows_.empty() ? -1 : 0);
+  } else {
+    current_ = rows_.empty() ? -1 : 0;
+  }
+  active_ = current_;
+}
+
+bool DataSet::PassesFilter(int storeRow, const FilterExpr* expr) const {
+  const int saved = filterRow_;
+  filterRow_ = storeRow;
+  bool ok = true;
+  try {
+    if (expr) ok = expr->Matches();
+    if (ok && OnFilterRecord) ok = OnFilterRecord(const_cast<DataSet&>(*this));
+  } catch (...) {
+    filterRow_ = saved;
+    throw;
+  }
+  filterRow_ = saved;
+  return ok;
+}
+
+bool DataSet::PassesFilter(int storeRow) const {
+  std::unique_ptr<FilterExpr> expr;
+  if (!filter_.trimmed().isEmpty()) expr = std::make_unique<FilterExpr>(filter_, *this);
+  return PassesFilter(storeRow, expr.get());
+}
+
+void DataSet::SetSort(const QString& sort) {
+  if (!Active()) {
+    sort_ = sort;
+    return;
+  }
+  CheckBrowseMode();
+  const QString old = sort_;
+  sort_ = sort;
+  try {
+    ApplyView(true);
+  } catch (...) {
+    sort_ = old;
+    throw;
+  }
+  DataEvent(DataEventKind::DataSetChange);
+}
+
+void DataSet::SetFilter(const QString& filter) {
+  if (filter_ == filter) return;
+  if (Active() && filtered_) {
+    CheckBrowseMode();
+    FilterExpr check(filter, *this);  // reject a bad expression before changing anything
+    filter_ = filter;
+    ApplyView(true);
+    DataEvent(DataEventKind::DataSetChange);
+    return;
+  }
+  filter_ = filter;
+}
+
+void DataSet::SetFiltered(bool filtered) {
+  if (filtered_ == filtered) return;
+  if (Active()) CheckBrowseMode();
+  filtered_ = filtered;
+  if (Active()) {
+    ApplyView(true);
+    DataEvent(DataEventKind::DataSetChange);
+  }
+}
+
+// ---------------------------------------------------------------- navigation
+
+void DataSet::EnsurePositions() const {
+  if (!positionsDirty_) return;
+  position_.assign(nextId_, -1);
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) position_[all_[rows_[i]].id] = i;
+  positionsDirty_ = false;
+}
+
+int DataSet::VisibleIndexOf(uint32_t id) const {
+  EnsurePositions();
+  return id < position_.size() ? position_[id] : -1;
+}
+
+void DataSet::First() {
+  CheckActive();
+  CheckBrowseMode();
+  if (BeforeScroll) BeforeScroll(*this);
+  current_ = active_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  DataEvent(DataEventKind::DataSetChange);
+  if (AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  if (BeforeScroll) BeforeScroll(*this);
+  current_ = active_ = RecordCount() - 1;
+  eof_ = true;
+  bof_ = rows_.empty();
+  DataEvent(DataEventKind::DataSetChange);
+  if (AfterScroll) AfterScroll(*this);
+}
+
+int DataSet::MoveBy(int distance) {
+  CheckActive();
+  CheckBrowseMode();
+  if (distance == 0) return 0;
+  if ((distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+  if (BeforeScroll) BeforeScroll(*this);
+  const int count = RecordCount();
+  int target = current_ + distance;
+  if (distance > 0) {
+    eof_ = target > count - 1;
+    bof_ = false;
+    target = std::min(target, count - 1);
+  } else {
+    bof_ = target < 0;
+    eof_ = false;
+    target = std::max(target, 0);
+  }
+  if (count == 0) {
+    bof_ = eof_ = true;
+    target = -1;
+  }
+  const int moved = target - current_;
+  current_ = active_ = target;
+  DataEvent(DataEventKind::DataSetScroll, moved);
+  if (AfterScroll) AfterScroll(*this);
+  return moved;
+}
+
+int DataSet::RecNo() const {
+  if (!Active() || active_ < 0) return 0;
+  return active_ + 1;
+}
+
+void DataSet::SetRecNo(int recNo) {
+  CheckActive();
+  CheckBrowseMode();
+  if (rows_.empty()) return;
+  GoTo(std::clamp(recNo, 1, RecordCount()) - 1);
+}
+
+void DataSet::GoTo(int index) {
+  if (BeforeScroll) BeforeScroll(*this);
+  current_ = active_ = index;
+  bof_ = eof_ = false;
+  centreNext_ = true;
+  DataEvent(DataEventKind::DataSetChange);
+  centreNext_ = false;
+  if (AfterScroll) AfterScroll(*this);
+}
+
+// ---------------------------------------------------------------- bookmarks
+
+Bookmark DataSet::GetBookmark() const {
+  if (!Active() || active_ < 0) return Bookmark();
+  const uint32_t parts[2] = {generation_, all_[rows_[active_]].id};
+  return Bookmark(reinterpret_cast<const char*>(parts), sizeof parts);
+}
+
+int DataSet::BookmarkIndex(const Bookmark& bookmark) const {
+  if (!Active() || bookmark.size() != 8) return -1;
+  uint32_t parts[2];
+  std::memcpy(parts, bookmark.constData(), sizeof parts);
+  if (parts[0] != generation_) return -1;
+  return VisibleIndexOf(parts[1]);
+}
+
+bool DataSet::BookmarkValid(const Bookmark& bookmark) const { return BookmarkIndex(bookmark) >= 0; }
+
+void DataSet::GotoBookmark(const Bookmark& bookmark) {
+  CheckActive();
+  CheckBrowseMode();
+  const int index = BookmarkIndex(bookmark);
+  if (index < 0) throw DbError(QStringLiteral("Record not found"));
+  GoTo(index);
+}
+
+int DataSet::CompareBookmarks(const Bookmark& a, const Bookmark& b) const {
+  if (a.isEmpty() || b.isEmpty()) return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+  const int x = BookmarkIndex(a), y = BookmarkIndex(b);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- fields
+
+Field* DataSet::FindField(const QString& name) const {
+  for (Field* f : fields_)
+    if (SameName(f->name_, name)) return f;
+  return nullptr;
+}
+
+Field* DataSet::FieldByName(const QString& name) const {
+  Field* f = FindField(name);
+  if (!f) throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+  return f;
+}
+
+QVariant DataSet::FieldValues(const QString& names) const {
+  const QStringList list = SplitNames(names);
+  if (list.size() == 1) return FieldByName(list[0])->Value();
+  QVariantList out;
+  for (const QString& n : list) out << FieldByName(n)->Value();
+  return out;
+}
+
+void DataSet::SetFieldValues(const QString& names, const QVariant& values) {
+  const QStringList list = SplitNames(names);
+  if (list.size() == 1) {
+    FieldByName(list[0])->SetValue(values);
+    return;
+  }
+  const QVariantList v = values.toList();
+  for (int i = 0; i < list.size(); ++i) FieldByName(list[i])->SetValue(i < v.size() ? v[i] : QVariant());
+}
+
+void DataSet::FieldReordered() { DataEvent(DataEventKind::LayoutChange); }
+
+const char* DataSet::ActiveRowData() const {
+  if (filterRow_ >= 0) return all_[filterRow_].data.get();
+  if (active_ < 0 || active_ >= RecordCount()) return nullptr;
+  return all_[rows_[active_]].data.get();
+}
+
+bool DataSet::EditingActive() const {
+  return (state_ == DataSetState::Edit || state_ == DataSetState::Insert) && active_ == current_ &&
+         filterRow_ < 0;
+}
+
+QVariant DataSet::ReadCell(const Field& field) const {
+  if (!Active()) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+  if (field.column_ < 0) return QVariant();
+  if (EditingActive()) return editValues_[field.column_];
+  const char* row = ActiveRowData();
+  return row ? store_.Decode(row, field.column_) : QVariant();
+}
+
+QVariant DataSet::ReadOldCell(const Field& field) const {
+  if (!Active() || field.column_ < 0) return QVariant();
+  const char* row = ActiveRowData();
+  return row ? store_.Decode(row, field.column_) : QVariant();
+}
+
+bool DataSet::ColumnWritable(int column) const {
+  return column >= 0 && store_.Columns()[column].writable;
+}
+
+void DataSet::WriteCell(Field& field, const QVariant& value) {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+  if (!field.CanModify()) throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(field.name_));
+  const QVariant v = store_.Coerce(field.column_, value);
+  // A text longer than a VARCHAR(n) would be cut by one engine and refused by the other.
+  if (IsStringType(field.type_) && field.size_ > 0 && v.toString().size() > field.size_)
+    throw DbError(QStringLiteral("Value of field '%1' is longer than %2 characters")
+                      .arg(field.name_).arg(field.size_));
+  active_ = current_;
+  editValues_[field.column_] = v;
+  assigned_[field.column_] = true;
+  modified_ = true;
+  if (field.OnChange) field.OnChange(field);
+  DataEvent(DataEventKind::FieldChange, reinterpret_cast<intptr_t>(&field));
+}
+
+// ---------------------------------------------------------------- editing
+
+bool DataSet::CanModify() const { return Active() && CanWrite(); }
+
+void DataSet::CheckCanModify() const {
+  if (!CanModify()) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void DataSet::Edit() {
+  CheckActive();
+  if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+  if (rows_.empty()) return Insert();
+  CheckBrowseMode();
+  CheckCanModify();
+  if (BeforeEdit) BeforeEdit(*this);
+  active_ = current_;
+  editValues_ = store_.DecodeAll(ActiveRowData());
+  assigned_.assign(editValues_.size(), false);
+  modified_ = false;
+  SetState(DataSetState::Edit);
+  DataEvent(DataEventKind::RecordChange, 0);
+  if (AfterEdit) AfterEdit(*this);
+}
+
+void DataSet::Insert() { BeginNewRecord(false); }
+void DataSet::Append() { BeginNewRecord(true); }
+
+void DataSet::BeginNewRecord(bool append) {
+  CheckActive();
+  CheckBrowseMode();
+  CheckCanModify();
+  if (BeforeInsert) BeforeInsert(*this);
+  if (BeforeScroll) BeforeScroll(*this);
+  StoredRow r;
+  r.id = nextId_++;
+  all_.push_back(std::move(r));
+  const int storeIndex = static_cast<int>(all_.size()) - 1;
+  const int at = append || rows_.empty() ? RecordCount() : current_;
+  rows_.insert(rows_.begin() + at, storeIndex);
+  positionsDirty_ = true;
+  current_ = active_ = at;
+  insertedAt_ = storeIndex;
+  editValues_.assign(static_cast<size_t>(store_.ColumnCount()), QVariant());
+  assigned_.assign(editValues_.size(), false);
+  bof_ = eof_ = false;
+  SetState(DataSetState::Insert);
+  if (OnNewRecord) {
+    try {
+      OnNewRecord(*this);
+    } catch (...) {
+      RemovePlaceholder();
+      SetState(DataSetState::Browse);
+      DataEvent(DataEventKind::DataSetChange);
+      throw;
+    }
+  }
+  modified_ = false;
+  DataEvent(DataEventKind::DataSetChange);
+  if (AfterInsert) AfterInsert(*this);
+  if (AfterScroll) AfterScroll(*this);
+}
+
+void DataSet::RemovePlaceholder() {
+  if (insertedAt_ < 0) return;
+  const int at = VisibleIndexOf(all_[insertedAt_].id);
+  if (at >= 0) rows_.erase(rows_.begin() + at);
+  positionsDirty_ = true;
+  if (insertedAt_ == static_cast<int>(all_.size()) - 1) {
+    all_.pop_back();
+  }
+  insertedAt_ = -1;
+  if (current_ >= RecordCount()) current_ = RecordCount() - 1;
+  active_ = current_;
+  if (rows_.empty()) bof_ = eof_ = true;
+}
+
+void DataSet::DiscardEdit() {
+  if (state_ == DataSetState::Insert) RemovePlaceholder();
+  editValues_.clear();
+  assigned_.clear();
+  modified_ = false;
+  state_ = DataSetState::Browse;
+}
+
+void DataSet::Cancel() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  if (BeforeCancel) BeforeCancel(*this);
+  DiscardEdit();
+  state_ = DataSetState::Edit;  // let SetState report the change
+  SetState(DataSetState::Browse);
+  DataEvent(DataEventKind::DataSetChange);
+  if (AfterCancel) AfterCancel(*this);
+}
+
+void DataSet::UpdateRecord() {
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+  DataEvent(DataEventKind::UpdateRecord);
+}
+
+void DataSet::CheckBrowseMode() {
+  CheckActive();
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  DataEvent(DataEventKind::CheckBrowseMode);
+  UpdateRecord();
+  if (modified_) Post();
+  else Cancel();
+}
+
+void DataSet::Post() {
+  CheckActive();
+  if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+  UpdateRecord();
+  if (BeforePost) BeforePost(*this);
+  for (Field* f : fields_) {
+    if (f->required_ && f->column_ >= 0 && editValues_[f->column_].isNull())
+      throw DbError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+  }
+  const bool inserting = state_ == DataSetState::Insert;
+  const int storeIndex = inserting ? insertedAt_ : rows_[current_];
+  PendingRow row;
+  row.inserting = inserting;
+  row.rowId = all_[storeIndex].rowId;
+  row.values = editValues_;
+  row.assigned = assigned_;
+  if (!inserting) row.oldValues = store_.DecodeAll(all_[storeIndex].data.get());
+  WriteRow(row);  // throws: the record stays in Edit/Insert with its values
+
+  std::unique_ptr<char[]> old = std::move(all_[storeIndex].data);
+  all_[storeIndex].data = store_.Encode(row.values);
+  all_[storeIndex].rowId = row.rowId;
+  if (inserting) {
+    // Place the new row in the fetched order next to its visible neighbour.
+    const int at = VisibleIndexOf(all_[storeIndex].id);
+    int orderAt = static_cast<int>(order_.size());
+    if (at >= 0 && at + 1 < RecordCount()) {
+      const auto it = std::find(order_.begin(), order_.end(), rows_[at + 1]);
+      if (it != order_.end()) orderAt = static_cast<int>(it - order_.begin());
+    }
+    order_.insert(order_.begin() + orderAt, storeIndex);
+    insertedAt_ = -1;
+  }
+  if (owner_ && owner_->InTransaction()) {
+    auto undo = std::make_shared<Undo>();
+    undo->kind = inserting ? Undo::Inserted : Undo::Edited;
+    undo->store = storeIndex;
+    undo->data = std::move(old);
+    undo->rowId = row.rowId;
+    owner_->RecordUndo(this, undo);
+  }
+  editValues_.clear();
+  assigned_.clear();
+  modified_ = false;
+  SetState(DataSetState::Browse);
+  DataEvent(DataEventKind::DataSetChange);
+  if (AfterPost) AfterPost(*this);
+}
+
+void DataSet::Delete() {
+  CheckActive();
+  if (state_ == DataSetState::Insert) return Cancel();
+  if (rows_.empty()) throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  CheckCanModify();
+  DataEvent(DataEventKind::CheckBrowseMode);
+  if (BeforeDelete) BeforeDelete(*this);
+  if (BeforeScroll) BeforeScroll(*this);
+  const int storeIndex = rows_[current_];
+  WriteDelete(all_[storeIndex].rowId);
+  if (state_ == DataSetState::Edit) DiscardEdit();
+  auto undo = std::make_shared<Undo>();
+  undo->kind = Undo::Deleted;
+  undo->store = storeIndex;
+  undo->rowId = all_[storeIndex].rowId;
+  undo->rowsIndex = current_;
+  const auto it = std::find(order_.begin(), order_.end(), storeIndex);
+  undo->orderIndex = static_cast<int>(it - order_.begin());
+  if (it != order_.end()) order_.erase(it);
+  rows_.erase(rows_.begin() + current_);
+  positionsDirty_ = true;
+  undo->data = std::move(all_[storeIndex].data);
+  if (owner_ && owner_->InTransaction()) owner_->RecordUndo(this, undo);
+  if (current_ >= RecordCount()) current_ = RecordCount() - 1;
+  active_ = current_;
+  bof_ = eof_ = rows_.empty();
+  SetState(DataSetState::Browse);
+  DataEvent(DataEventKind::DataSetChange);
+  if (AfterDelete) AfterDelete(*this);
+  if (AfterScroll) AfterScroll(*this);
+}
+
+// ---------------------------------------------------------------- transactions
+
+void DataSet::RollBackCache(const Undo& undo) {
+  if (!Active() || undo.store < 0 || undo.store >= static_cast<int>(all_.size())) return;
+  const uint32_t currentId = current_ >= 0 && current_ < RecordCount() ? all_[rows_[current_]].id : 0;
+  StoredRow& r = all_[undo.store];
+  switch (undo.kind) {
+    case Undo::Inserted: {
+      const int at = VisibleIndexOf(r.id);
+      if (at >= 0) rows_.erase(rows_.begin() + at);
+      const auto it = std::find(order_.begin(), order_.end(), undo.store);
+      if (it != order_.end()) order_.erase(it);
+      r.data.reset();
+      r.rowId = 0;
+      break;
+    }
+    case Undo::Edited:
+      r.data = store_.Copy(undo.data.get());
+      r.rowId = undo.rowId;
+      break;
+    case Undo::Deleted:
+      r.data = store_.Copy(undo.data.get());
+      r.rowId = undo.rowId;
+      order_.insert(order_.begin() + std::min<size_t>(undo.orderIndex, order_.size()), undo.store);
+      rows_.insert(rows_.begin() + std::min<size_t>(undo.rowsIndex, rows_.size()), undo.store);
+      break;
+  }
+  positionsDirty_ = true;
+  const int at = currentId ? VisibleIndexOf(currentId) : -1;
+  current_ = at >= 0 ? at : std::min(std::max(current_, 0), RecordCount() - 1);
+  active_ = current_;
+  bof_ = eof_ = rows_.empty();
+}
+
+// ---------------------------------------------------------------- controls and events
+
+void DataSet::DisableControls() {
+  if (disableCount_ == 0) {
+    disableState_ = state_;
+    DataEvent(DataEventKind::DisabledStateChange, 0);
+  }
+  ++disableCount_;
+}
+
+void DataSet::EnableControls() {
+  if (disableCount_ == 0) return;
+  if (--disableCount_ > 0) return;
+  DataEvent(DataEventKind::DisabledStateChange, 1);
+  if (disableState_ != state_) DataEvent(DataEventKind::UpdateState);
+  if (disableState_ != DataSetState::Inactive && state_ != DataSetState::Inactive)
+    DataEvent(DataEventKind::DataSetChange);
+}
+
+void DataSet::SetState(DataSetState state) {
+  if (state_ == state) return;
+  state_ = state;
+  DataEvent(DataEventKind::UpdateState);
+}
+
+void DataSet::DataEvent(DataEventKind kind, intptr_t info) {
+  const bool disabled = disableCount_ > 0;
+  for (DataSource* s : std::vector<DataSource*>(sources_)) s->Notify(kind, info, disabled);
+}
+
+void DataSet::AddSource(DataSource* source) {
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void DataSet::RemoveSource(DataSource* source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+// ---------------------------------------------------------------- locate
+
+bool DataSet::Locate(const QString& fieldNames, const QVariant& values, LocateOptions options) {
+  CheckActive();
+  CheckBrowseMode();
+  const QStringList names = SplitNames(fieldNames);
+  std::vector<Field*> fields;
+  for (const QString& n : names) fields.push_back(FieldByName(n));
+  QVariantList wanted;
+  if (fields.size() == 1) wanted << values;
+  else wanted = values.toList();
+  if (wanted.size() != static_cast<int>(fields.size()))
+    throw DbError(QStringLiteral("Locate needs one value per field"));
+  // Convert once: a search value that does not fit the field's type matches nothing.
+  std::vector<QVariant> keys(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    Field* f = fields[i];
+    if (f->column_ < 0) return false;
+    if (IsTextType(f->type_) || wanted[static_cast<int>(i)].isNull()) {
+      keys[i] = wanted[static_cast<int>(i)].isNull() ? QVariant() : QVariant(wanted[static_cast<int>(i)].toString());
+    } else {
+      try {
+        keys[i] = store_.Coerce(f->column_, wanted[static_cast<int>(i)]);
+      } catch (const DbError&) {
+        return false;
+      }
+    }
+  }
+  const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  for (int r = 0; r < RecordCount(); ++r) {
+    const char* row = all_[rows_[r]].data.get();
+    bool match = true;
+    for (size_t i = 0; i < fields.size() && match; ++i) {
+      const QVariant v = store_.Decode(row, fields[i]->column_);
+      if (keys[i].isNull() || v.isNull()) {
+        match = keys[i].isNull() && v.isNull();
+      } else if (IsTextType(fields[i]->type_)) {
+        const QString s = v.toString(), k = keys[i].toString();
+        match = options.partialKey ? s.startsWith(k, cs) : s.compare(k, cs) == 0;
+      } else {
+        match = v == keys[i];
+      }
+    }
+    if (match) {
+      GoTo(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform::db

@@ -1,0 +1,276 @@
+#include "platform/db/Query.h"
+
+#include <QStringList>
+
+#include "platform/db/Connection.h"
+#include "platform/db/SqlLexer.h"
+
+namespace platform::db {
+namespace {
+
+// A SELECT over exactly one table (no join, group, distinct or union) can carry the row
+// identity; the result is where it goes in the statement.
+struct SingleTable {
+  bool ok = false;
+  QString ref;          // alias or table name as written
+  size_t insertAfter = 0;  // token after which the row identity column goes
+};
+
+SingleTable AnalyseSelect(const std::vector<sql::Token>& tokens) {
+  using sql::TokenKind;
+  SingleTable out;
+  size_t i = 0;
+  while (i < tokens.size() && (tokens[i].kind == TokenKind::Space || tokens[i].kind == TokenKind::Comment)) ++i;
+  if (i >= tokens.size() || !tokens[i].Is("select")) return out;
+  size_t insertAfter = i;
+  size_t j = sql::NextSignificant(tokens, i);
+  if (j < tokens.size() && (tokens[j].Is("distinct"))) return out;
+  if (j < tokens.size() && tokens[j].Is("all")) {
+    insertAfter = j;
+    j = sql::NextSignificant(tokens, j);
+  }
+  if (j < tokens.size() && tokens[j].Is("top")) {
+    const size_t m = sql::NextSignificant(tokens, j);
+    if (m >= tokens.size() || tokens[m].kind != TokenKind::Number) return out;
+    insertAfter = m;
+  }
+  int depth = 0;
+  bool inFrom = false;
+  std::vector<const sql::Token*> from;
+  for (size_t k = insertAfter + 1; k < tokens.size(); ++k) {
+    const sql::Token& t = tokens[k];
+    if (t.kind == TokenKind::Space || t.kind == TokenKind::Comment) continue;
+    if (t.kind == TokenKind::Punct && t.text == "(") {
+      ++depth;
+      if (inFrom && depth == 1) return out;  // sub-select or function in FROM
+      continue;
+    }
+    if (t.kind == TokenKind::Punct && t.text == ")") {
+      --depth;
+      continue;
+    }
+    if (depth > 0) continue;
+    if (t.Is("group") || t.Is("having") || t.Is("union") || t.Is("except") || t.Is("intersect") ||
+        t.Is("join") || t.Is("distinct"))
+      return out;
+    if (t.Is("from")) {
+      if (inFrom) return out;
+      inFrom = true;
+      continue;
+    }
+    if (inFrom) {
+      if (t.Is("where") || t.Is("order") || t.Is("limit") || (t.kind == TokenKind::Punct && t.text == ";")) {
+        inFrom = false;
+        continue;
+      }
+      if (t.kind == TokenKind::Punct && t.text == ",") return out;
+      from.push_back(&t);
+    }
+  }
+  auto isName = [](const sql::Token* t) {
+    return t->kind == TokenKind::Word || t->kind == TokenKind::Bracket || t->kind == TokenKind::Quoted;
+  };
+  if (from.empty() || from.size() > 3) return out;
+  for (const sql::Token* t : from)
+    if (!isName(t)) return out;
+  const sql::Token* ref = from[0];
+  if (from.size() == 2) ref = from[1];
+  if (from.size() == 3) {
+    if (!from[1]->Is("as")) return out;
+    ref = from[2];
+  }
+  out.ok = true;
+  out.ref = ref->Name();
+  out.insertAfter = insertAfter;
+  return out;
+}
+
+}  // namespace
+
+Query::Query(Connection* connection) : connection_(connection) {}
+
+Query::~Query() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void Query::SetConnection(Connection* connection) {
+  CheckInactive();
+  connection_ = connection;
+}
+
+void Query::SetSQL(const QString& sql) {
+  if (Active()) Close();
+  sql_ = sql;
+}
+
+void Query::AddSQL(const QString& line) {
+  if (Active()) Close();
+  sql_ = sql_.isEmpty() ? line : sql_ + '\n' + line;
+}
+
+Connection& Query::Conn() const {
+  if (!connection_) throw DbError(QStringLiteral("Missing connection"));
+  return *connection_;
+}
+
+int64_t Query::ExecSQL() { return Conn().Execute(sql_, params_); }
+
+bool Query::CanWrite() const { return !readOnly_ && !table_.isEmpty(); }
+
+void Query::InternalOpen() {
+  if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("No SQL statement"));
+  Driver& driver = Conn().GetDriver();
+  table_.clear();
+  const std::vector<sql::Token> tokens = sql::Tokenize(sql_);
+  const SingleTable single = AnalyseSelect(tokens);
+  std::unique_ptr<Cursor> cursor;
+  bool withRowId = false;
+  if (single.ok) {
+    QString text;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      text += tokens[i].text;
+      if (i == single.insertAfter)
+        text += " [" + single.ref + "]." + driver.RowIdColumn() + ", ";
+    }
+    try {
+      cursor = driver.Query(driver.Rewrite(text), params_);
+      withRowId = true;
+    } catch (const DbError&) {
+      // Views and tables without a row identity: open read-only instead.
+    }
+  }
+  if (!cursor) cursor = driver.Query(driver.Rewrite(sql_), params_);
+
+  const int skip = withRowId ? 1 : 0;
+  const int n = cursor->ColumnCount() - skip;
+  auto& columns = Store().Columns();
+  columns.resize(static_cast<size_t>(n));
+  QString table;
+  if (withRowId) {
+    // The base table as the engine names it, from the first column that comes from it.
+    for (int c = 0; c < n && table.isEmpty(); ++c) {
+      const ColumnInfo& info = cursor->Column(c + skip);
+      if (!info.table.isEmpty() && !info.origin.isEmpty()) table = info.table;
+    }
+  }
+  for (int c = 0; c < n; ++c) {
+    const ColumnInfo& info = cursor->Column(c + skip);
+    StoredColumn& col = columns[c];
+    col.name = info.name;
+    col.type = info.type;
+    col.size = info.size;
+    col.typeFromValue = info.typeFromValue;
+    col.autoIncrement = info.autoIncrement;
+    col.originName = info.origin;
+    col.writable = !table.isEmpty() && !info.origin.isEmpty() &&
+                   info.table.compare(table, Qt::CaseInsensitive) == 0;
+  }
+  table_ = table;
+  RowStore& store = Store();
+  while (cursor->Next()) {
+    store.BeginRow();
+    for (int c = 0; c < n; ++c) {
+      const int k = c + skip;
+      const CellClass cls = cursor->Class(k);
+      switch (cls) {
+        case CellClass::Null: store.AddNull(); break;
+        case CellClass::Integer: store.AddCell(c, cls, cursor->Integer(k), 0, {}); break;
+        case CellClass::Real: store.AddCell(c, cls, 0, cursor->Real(k), {}); break;
+        default: store.AddCell(c, cls, 0, 0, cursor->Bytes(k)); break;
+      }
+    }
+    AddFetchedRow(withRowId ? cursor->Integer(0) : 0, store.EndRow());
+  }
+}
+
+void Query::InternalClose() { table_.clear(); }
+
+void Query::WriteRow(PendingRow& row) {
+  if (!CanWrite()) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+  Driver& d = Conn().GetDriver();
+  const auto& columns = Store().Columns();
+  QStringList names;
+  QVariantList params;
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    if (!columns[c].writable || !row.assigned[c]) continue;
+    if (!row.inserting && row.values[c] == row.oldValues[c] &&
+        row.values[c].isNull() == row.oldValues[c].isNull())
+      continue;
+    names << d.QuoteIdentifier(columns[c].originName);
+    params << row.values[c];
+  }
+  const QString table = d.QuoteIdentifier(table_);
+  if (row.inserting) {
+    QString sql = "INSERT INTO " + table;
+    if (names.isEmpty()) {
+      sql += " DEFAULT VALUES";
+    } else {
+      QStringList marks;
+      for (int i = 0; i < names.size(); ++i) marks << "?";
+      sql += " (" + names.join(',') + ") VALUES (" + marks.join(',') + ")";
+    }
+    row.rowId = d.Insert(sql, params);
+    ReadBack(row);
+    return;
+  }
+  if (names.isEmpty()) return;
+  QStringList sets;
+  for (const QString& n : names) sets << n + "=?";
+  params << static_cast<qlonglong>(row.rowId);
+  const int64_t changed = d.Execute("UPDATE " + table + " SET " + sets.join(',') + " WHERE " +
+                                        d.QuoteIdentifier(d.RowIdColumn()) + "=?",
+                                    params);
+  if (changed == 0)
+    throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                 "changed since it was last read."));
+}
+
+void Query::ReadBack(PendingRow& row) {
+  // Autonumbers and column defaults are known only to the database.
+  Driver& d = Conn().GetDriver();
+  RowStore& store = Store();
+  const auto& columns = store.Columns();
+  QStringList names;
+  for (const StoredColumn& c : columns)
+    if (c.writable) names << d.QuoteIdentifier(c.originName);
+  if (names.isEmpty()) return;
+  auto cursor = d.Query("SELECT " + names.join(',') + " FROM " + d.QuoteIdentifier(table_) + " WHERE " +
+                            d.QuoteIdentifier(d.RowIdColumn()) + "=?",
+                        {static_cast<qlonglong>(row.rowId)});
+  if (!cursor->Next()) return;
+  store.BeginRow();
+  int k = 0;
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    if (!columns[c].writable) {
+      store.AddNull();
+      continue;
+    }
+    const CellClass cls = cursor->Class(k);
+    switch (cls) {
+      case CellClass::Null: store.AddNull(); break;
+      case CellClass::Integer: store.AddCell(c, cls, cursor->Integer(k), 0, {}); break;
+      case CellClass::Real: store.AddCell(c, cls, 0, cursor->Real(k), {}); break;
+      default: store.AddCell(c, cls, 0, 0, cursor->Bytes(k)); break;
+    }
+    ++k;
+  }
+  const auto data = store.EndRow();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+    if (columns[c].writable) row.values[c] = store.Decode(data.get(), c);
+}
+
+void Query::WriteDelete(int64_t rowId) {
+  if (!CanWrite()) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+  Driver& d = Conn().GetDriver();
+  const int64_t changed = d.Execute("DELETE FROM " + d.QuoteIdentifier(table_) + " WHERE " +
+                                        d.QuoteIdentifier(d.RowIdColumn()) + "=?",
+                                    {static_cast<qlonglong>(rowId)});
+  if (changed == 0)
+    throw DbError(QStringLiteral("Row cannot be located for deleting. Some values may have been "
+                                 "changed since it was last read."));
+}
+
+}  // namespace platform::db

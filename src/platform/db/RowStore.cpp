@@ -1,0 +1,391 @@
+#include "platform/db/RowStore.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/db/Convert.h"
+#include "platform/db/Money.h"
+
+namespace platform::db {
+
+// Row layout: uint32 total size, uint32 end offset of each cell, null bits, cell bytes.
+namespace {
+
+constexpr int64_t kMsPerDay = 86400000;
+
+size_t HeaderSize(int n) { return 4 + 4 * static_cast<size_t>(n) + (static_cast<size_t>(n) + 7) / 8; }
+
+int64_t DateTimeMs(const QDateTime& dt) {
+  return dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
+}
+
+QDateTime MsDateTime(int64_t ms) {
+  int64_t day = ms / kMsPerDay, rest = ms % kMsPerDay;
+  if (rest < 0) { rest += kMsPerDay; --day; }
+  return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+}
+
+QVariant Whole(FieldType t, int64_t v) {
+  if (t != FieldType::Largeint && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+  return static_cast<qlonglong>(v);
+}
+
+QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+CellClass RowStore::StorageOf(FieldType t) {
+  if (IsTextType(t)) return CellClass::Text;
+  if (IsBlobType(t)) return CellClass::Blob;
+  switch (t) {
+    case FieldType::Float: case FieldType::BCD: case FieldType::FMTBcd:
+      return CellClass::Real;
+    case FieldType::Unknown:
+      return CellClass::Text;
+    default:
+      return CellClass::Integer;  // whole numbers, Boolean, Currency (units), dates (days/ms)
+  }
+}
+
+void RowStore::BeginRow() {
+  buf_.clear();
+  ends_.clear();
+  nulls_.assign((columns_.size() + 7) / 8, 0);
+}
+
+void RowStore::AddNull() {
+  const size_t i = ends_.size();
+  nulls_[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+  ends_.push_back(static_cast<uint32_t>(buf_.size()));
+}
+
+void RowStore::AddInteger(int64_t v) {
+  buf_.append(reinterpret_cast<const char*>(&v), sizeof v);
+  ends_.push_back(static_cast<uint32_t>(buf_.size()));
+}
+
+void RowStore::AddReal(double v) {
+  buf_.append(reinterpret_cast<const char*>(&v), sizeof v);
+  ends_.push_back(static_cast<uint32_t>(buf_.size()));
+}
+
+void RowStore::AddText(std::string_view utf8) {
+  buf_.append(utf8.data(), utf8.size());
+  ends_.push_back(static_cast<uint32_t>(buf_.size()));
+}
+
+void RowStore::AddBlob(std::string_view bytes) { AddText(bytes); }
+
+void RowStore::AddCell(int column, CellClass cls, int64_t i, double r, std::string_view bytes) {
+  StoredColumn& col = columns_[column];
+  if (cls == CellClass::Null) return AddNull();
+  if (col.typeFromValue) {
+    // First non-null value of an expression column decides its type.
+    col.typeFromValue = false;
+    col.type = cls == CellClass::Integer ? FieldType::Largeint
+             : cls == CellClass::Real    ? FieldType::Float
+             : cls == CellClass::Blob    ? FieldType::Blob
+                                         : FieldType::String;
+    if (col.type == FieldType::String && col.size == 0) col.size = 255;
+  }
+  const FieldType t = col.type;
+  switch (StorageOf(t)) {
+    case CellClass::Text:
+      if (cls == CellClass::Text || cls == CellClass::Blob) return AddText(bytes);
+      if (cls == CellClass::Integer) return AddText(std::to_string(i));
+      return AddText(convert::FloatText(r).toStdString());
+    case CellClass::Blob:
+      if (cls == CellClass::Text || cls == CellClass::Blob) return AddBlob(bytes);
+      if (cls == CellClass::Integer) return AddBlob(std::to_string(i));
+      return AddBlob(convert::FloatText(r).toStdString());
+    case CellClass::Real:
+      if (cls == CellClass::Real) return AddReal(r);
+      if (cls == CellClass::Integer) return AddReal(static_cast<double>(i));
+      {
+        double v;
+        if (convert::ParseFloat(Utf8(bytes), &v)) return AddReal(v);
+      }
+      return AddNull();
+    default:
+      break;
+  }
+  // Integer storage: the meaning depends on the type.
+  switch (t) {
+    case FieldType::Currency:
+      if (cls == CellClass::Integer) return AddInteger(i * Money::kScale);
+      if (cls == CellClass::Real) return AddInteger(Money::FromDouble(r).Units());
+      {
+        Money m;
+        if (Money::Parse(Utf8(bytes), &m)) return AddInteger(m.Units());
+      }
+      return AddNull();
+    case FieldType::Boolean:
+      if (cls == CellClass::Integer) return AddInteger(i != 0);
+      if (cls == CellClass::Real) return AddInteger(r != 0);
+      {
+        bool b;
+        if (convert::ParseBoolean(Utf8(bytes), &b)) return AddInteger(b);
+      }
+      return AddNull();
+    case FieldType::Date: case FieldType::DateTime: case FieldType::TimeStamp: {
+      QDateTime dt;
+      if (cls == CellClass::Real || cls == CellClass::Integer) {
+        dt = convert::SerialToDateTime(cls == CellClass::Real ? r : static_cast<double>(i));
+      } else if (!convert::ParseDateTime(Utf8(bytes), &dt)) {
+        return AddNull();
+      }
+      if (t == FieldType::Date) return AddInteger(dt.date().toJulianDay());
+      return AddInteger(DateTimeMs(dt));
+    }
+    case FieldType::Time: {
+      QTime tm;
+      if (cls == CellClass::Text && convert::ParseTime(Utf8(bytes), &tm))
+        return AddInteger(tm.msecsSinceStartOfDay());
+      QDateTime dt;
+      if (cls == CellClass::Text && convert::ParseDateTime(Utf8(bytes), &dt))
+        return AddInteger(dt.time().msecsSinceStartOfDay());
+      return AddNull();
+    }
+    default:
+      if (cls == CellClass::Integer) return AddInteger(i);
+      if (cls == CellClass::Real) return AddInteger(static_cast<int64_t>(std::llround(r)));
+      {
+        const QString s = Utf8(bytes);
+        qint64 v;
+        if (convert::ParseInteger(s, &v)) return AddInteger(v);
+        double d;
+        if (convert::ParseFloat(s, &d)) return AddInteger(std::llround(d));
+      }
+      return AddNull();
+  }
+}
+
+std::unique_ptr<char[]> RowStore::EndRow() {
+  const int n = ColumnCount();
+  while (static_cast<int>(ends_.size()) < n) AddNull();
+  const size_t header = HeaderSize(n);
+  const uint32_t total = static_cast<uint32_t>(header + buf_.size());
+  std::unique_ptr<char[]> row(new char[total]);
+  char* p = row.get();
+  std::memcpy(p, &total, 4);
+  std::memcpy(p + 4, ends_.data(), 4 * static_cast<size_t>(n));
+  std::memcpy(p + 4 + 4 * static_cast<size_t>(n), nulls_.data(), nulls_.size());
+  std::memcpy(p + header, buf_.data(), buf_.size());
+  return row;
+}
+
+std::unique_ptr<char[]> RowStore::Encode(const std::vector<QVariant>& values) {
+  BeginRow();
+  for (int c = 0; c < ColumnCount(); ++c) {
+    const QVariant& v = c < static_cast<int>(values.size()) ? values[c] : QVariant();
+    if (!v.isValid() || v.isNull()) {
+      AddNull();
+      continue;
+    }
+    const FieldType t = columns_[c].type;
+    switch (StorageOf(t)) {
+      case CellClass::Text: AddText(v.toString().toStdString()); break;
+      case CellClass::Blob: {
+        const QByteArray b = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+        AddBlob(std::string_view(b.constData(), static_cast<size_t>(b.size())));
+        break;
+      }
+      case CellClass::Real: AddReal(v.toDouble()); break;
+      default:
+        switch (t) {
+          case FieldType::Currency: AddInteger(v.value<Money>().Units()); break;
+          case FieldType::Boolean: AddInteger(v.toBool()); break;
+          case FieldType::Date: AddInteger(v.toDate().toJulianDay()); break;
+          case FieldType::DateTime: case FieldType::TimeStamp: AddInteger(DateTimeMs(v.toDateTime())); break;
+          case FieldType::Time: AddInteger(v.toTime().msecsSinceStartOfDay()); break;
+          default: AddInteger(v.toLongLong()); break;
+        }
+    }
+  }
+  return EndRow();
+}
+
+std::string_view RowStore::Cell(const char* row, int column) const {
+  const int n = ColumnCount();
+  uint32_t end, start = 0;
+  std::memcpy(&end, row + 4 + 4 * static_cast<size_t>(column), 4);
+  if (column > 0) std::memcpy(&start, row + 4 + 4 * static_cast<size_t>(column - 1), 4);
+  return std::string_view(row + HeaderSize(n) + start, end - start);
+}
+
+bool RowStore::IsNull(const char* row, int column) const {
+  if (!row) return true;
+  const uint8_t bits = static_cast<uint8_t>(row[4 + 4 * static_cast<size_t>(ColumnCount()) + column / 8]);
+  return (bits >> (column % 8)) & 1;
+}
+
+QVariant RowStore::Decode(const char* row, int column) const {
+  if (IsNull(row, column)) return QVariant();
+  const std::string_view cell = Cell(row, column);
+  const FieldType t = columns_[column].type;
+  switch (StorageOf(t)) {
+    case CellClass::Text: return Utf8(cell);
+    case CellClass::Blob: return QByteArray(cell.data(), static_cast<qsizetype>(cell.size()));
+    case CellClass::Real: {
+      double v;
+      std::memcpy(&v, cell.data(), sizeof v);
+      return v;
+    }
+    default: break;
+  }
+  int64_t v;
+  std::memcpy(&v, cell.data(), sizeof v);
+  switch (t) {
+    case FieldType::Currency: return QVariant::fromValue(Money::FromUnits(v));
+    case FieldType::Boolean: return v != 0;
+    case FieldType::Date: return QDate::fromJulianDay(v);
+    case FieldType::DateTime: case FieldType::TimeStamp: return MsDateTime(v);
+    case FieldType::Time: return QTime::fromMSecsSinceStartOfDay(static_cast<int>(v));
+    default:
+      return Whole(t, v);
+  }
+}
+
+std::vector<QVariant> RowStore::DecodeAll(const char* row) const {
+  std::vector<QVariant> out(static_cast<size_t>(ColumnCount()));
+  for (int c = 0; c < ColumnCount(); ++c) out[c] = Decode(row, c);
+  return out;
+}
+
+size_t RowStore::RowSize(const char* row) const {
+  uint32_t total;
+  std::memcpy(&total, row, 4);
+  return total;
+}
+
+std::unique_ptr<char[]> RowStore::Copy(const char* row) const {
+  if (!row) return nullptr;
+  const size_t n = RowSize(row);
+  std::unique_ptr<char[]> out(new char[n]);
+  std::memcpy(out.get(), row, n);
+  return out;
+}
+
+int RowStore::Compare(const char* a, const char* b, int column) const {
+  const bool na = IsNull(a, column), nb = IsNull(b, column);
+  if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+  const std::string_view x = Cell(a, column), y = Cell(b, column);
+  switch (StorageOf(columns_[column].type)) {
+    case CellClass::Real: {
+      double u, v;
+      std::memcpy(&u, x.data(), 8);
+      std::memcpy(&v, y.data(), 8);
+      return u < v ? -1 : u > v ? 1 : 0;
+    }
+    case CellClass::Integer: {
+      int64_t u, v;
+      std::memcpy(&u, x.data(), 8);
+      std::memcpy(&v, y.data(), 8);
+      return u < v ? -1 : u > v ? 1 : 0;
+    }
+    default: {
+      // UTF-8 byte order is code point order.
+      const int r = x.compare(y);
+      return r < 0 ? -1 : r > 0 ? 1 : 0;
+    }
+  }
+}
+
+QVariant RowStore::Coerce(int column, const QVariant& value) const {
+  if (!value.isValid() || value.isNull()) return QVariant();
+  const FieldType t = columns_[column].type;
+  const int id = value.typeId();
+  const bool isText = id == QMetaType::QString;
+  const QString text = isText ? value.toString() : QString();
+  auto fail = [&](const char* what) -> QVariant {
+    throw DbError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), QLatin1String(what)));
+  };
+  if (IsTextType(t)) {
+    if (id == QMetaType::QDate) return convert::DateText(value.toDate());
+    if (id == QMetaType::QDateTime) return convert::DateTimeText(value.toDateTime());
+    if (id == QMetaType::Bool) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (id == QMetaType::Double) return convert::FloatText(value.toDouble());
+    if (id == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
+    if (id == qMetaTypeId<Money>()) return value.value<Money>().ToString();
+    return value.toString();
+  }
+  if (IsBlobType(t)) {
+    if (id == QMetaType::QByteArray) return value;
+    return value.toString().toUtf8();
+  }
+  switch (t) {
+    case FieldType::Float: case FieldType::BCD: case FieldType::FMTBcd: {
+      if (isText) {
+        double d;
+        if (!convert::ParseFloat(text, &d)) return fail("floating point value");
+        return d;
+      }
+      if (id == qMetaTypeId<Money>()) return value.value<Money>().ToDouble();
+      bool ok = false;
+      const double d = value.toDouble(&ok);
+      if (!ok) return fail("floating point value");
+      return d;
+    }
+    case FieldType::Currency: {
+      if (id == qMetaTypeId<Money>()) return value;
+      if (isText) {
+        Money m;
+        if (!Money::Parse(QString(text).remove(','), &m)) return fail("currency value");
+        return QVariant::fromValue(m);
+      }
+      if (id == QMetaType::Double || id == QMetaType::Float)
+        return QVariant::fromValue(Money::FromDouble(value.toDouble()));
+      bool ok = false;
+      const qint64 n = value.toLongLong(&ok);
+      if (!ok) return fail("currency value");
+      return QVariant::fromValue(Money::FromInteger(n));
+    }
+    case FieldType::Boolean: {
+      if (isText) {
+        bool b;
+        if (!convert::ParseBoolean(text, &b)) return fail("boolean value");
+        return b;
+      }
+      return value.toBool();
+    }
+    case FieldType::Date: case FieldType::DateTime: case FieldType::TimeStamp: {
+      QDateTime dt;
+      if (id == QMetaType::QDate) dt = QDateTime(value.toDate(), QTime(0, 0));
+      else if (id == QMetaType::QDateTime) dt = value.toDateTime();
+      else if (isText) {
+        if (!convert::ParseDateTime(text, &dt)) return fail("date");
+      } else if (id == QMetaType::Double) dt = convert::SerialToDateTime(value.toDouble());
+      else return fail("date");
+      if (!dt.isValid()) return fail("date");
+      if (t == FieldType::Date) return dt.date();
+      return dt;
+    }
+    case FieldType::Time: {
+      if (id == QMetaType::QTime) return value;
+      if (id == QMetaType::QDateTime) return value.toDateTime().time();
+      QTime tm;
+      if (isText && convert::ParseTime(text, &tm)) return tm;
+      return fail("time");
+    }
+    default: {  // whole numbers
+      if (isText) {
+        qint64 n;
+        if (convert::ParseInteger(text, &n)) return Whole(t, n);
+        double d;
+        if (convert::ParseFloat(text, &d)) return Whole(t, std::llround(d));
+        return fail("integer value");
+      }
+      if (id == QMetaType::Double || id == QMetaType::Float)
+        return Whole(t, std::llround(value.toDouble()));
+      if (id == qMetaTypeId<Money>())
+        return Whole(t, std::llround(value.value<Money>().ToDouble()));
+      bool ok = false;
+      const qint64 n = value.toLongLong(&ok);
+      if (!ok) return fail("integer value");
+      return Whole(t, n);
+    }
+  }
+}
+
+}  // namespace platform::db

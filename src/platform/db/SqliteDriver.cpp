@@ -1,0 +1,394 @@
+// The embedded engine: one SQLite file in WAL mode with a busy time-out, and the rewrite of
+// the shared dialect into SQLite's.
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "platform/db/Convert.h"
+#include "platform/db/Driver.h"
+#include "platform/db/Money.h"
+#include "platform/db/SqlLexer.h"
+
+namespace platform::db {
+namespace {
+
+// Declared type -> field type. Exact type names of our schema first, then SQLite's affinity
+// rules for anything else.
+FieldType MapDeclaredType(const QString& declared, int* size, bool* fromValue) {
+  const QString d = declared.trimmed().toUpper();
+  *size = 0;
+  *fromValue = false;
+  if (d.isEmpty()) {
+    *fromValue = true;
+    return FieldType::String;
+  }
+  static const QRegularExpression sizeRe("\\(\\s*(\\d+)");
+  const auto m = sizeRe.match(d);
+  const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+  if (d.contains("AUTOINC") || d.contains("IDENTITY") || d.contains("SERIAL")) return FieldType::AutoInc;
+  if (d.contains("DATETIME") || d.contains("TIMESTAMP")) return FieldType::DateTime;
+  if (d.startsWith("DATE")) return FieldType::Date;
+  if (d.startsWith("TIME")) return FieldType::Time;
+  if (d.contains("BOOL") || d == "BIT") return FieldType::Boolean;
+  if (d.contains("MONEY") || d.contains("CURRENCY")) return FieldType::Currency;
+  if (d.contains("MEMO") || d.contains("NTEXT") || d.contains("LONGTEXT") || d.contains("CLOB"))
+    return FieldType::Memo;
+  if (d.contains("GRAPHIC") || d.contains("PICTURE")) return FieldType::Graphic;
+  if (d.contains("BLOB") || d.contains("IMAGE") || d.contains("BINARY") || d.contains("BYTEA"))
+    return FieldType::Blob;
+  if (d.contains("CHAR")) {
+    *size = n > 0 ? n : 255;
+    return d.contains("VARCHAR") || d.contains("VARYING") ? FieldType::String : FieldType::FixedChar;
+  }
+  if (d.contains("TEXT")) {
+    *size = 255;
+    return FieldType::String;
+  }
+  if (d.contains("BIGINT") || d.contains("INT8")) return FieldType::Largeint;
+  if (d.contains("SMALLINT") || d.contains("TINYINT")) return FieldType::Smallint;
+  if (d.contains("INT")) return FieldType::Integer;
+  if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUMERIC") ||
+      d.contains("DECIMAL"))
+    return FieldType::Float;
+  *size = 255;
+  return FieldType::String;
+}
+
+QString ErrorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v) {
+  int rc;
+  if (!v.isValid() || v.isNull()) {
+    rc = sqlite3_bind_null(st, index);
+  } else {
+    switch (v.typeId()) {
+      case QMetaType::Bool: rc = sqlite3_bind_int64(st, index, v.toBool() ? 1 : 0); break;
+      case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+      case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+        rc = sqlite3_bind_int64(st, index, v.toLongLong());
+        break;
+      case QMetaType::Double: case QMetaType::Float: rc = sqlite3_bind_double(st, index, v.toDouble()); break;
+      case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        QString text;
+        if (v.typeId() == qMetaTypeId<Money>()) {
+          rc = sqlite3_bind_double(st, index, v.value<Money>().ToDouble());
+          break;
+        }
+        if (v.typeId() == QMetaType::QDate) text = convert::DateText(v.toDate());
+        else if (v.typeId() == QMetaType::QDateTime) {
+          const QDateTime dt = v.toDateTime();
+          text = convert::DateText(dt.date()) + ' ' + convert::TimeText(dt.time());
+        } else if (v.typeId() == QMetaType::QTime) text = convert::TimeText(v.toTime());
+        else text = v.toString();
+        const QByteArray u = text.toUtf8();
+        rc = sqlite3_bind_text64(st, index, u.constData(), static_cast<sqlite3_uint64>(u.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+      }
+    }
+  }
+  if (rc != SQLITE_OK) throw DbError(ErrorText(db));
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const QByteArray& sql, const char** tail = nullptr) : db_(db) {
+    const char* end = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st_, &end) != SQLITE_OK)
+      throw DbError(ErrorText(db));
+    if (tail) *tail = end;
+  }
+  ~Statement() { sqlite3_finalize(st_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return st_; }
+  explicit operator bool() const { return st_ != nullptr; }
+
+  void BindAll(const QVariantList& params, int* consumed) {
+    const int n = sqlite3_bind_parameter_count(st_);
+    for (int i = 1; i <= n; ++i) {
+      const int at = *consumed + i - 1;
+      Bind(db_, st_, i, at < params.size() ? params[at] : QVariant());
+    }
+    *consumed += n;
+  }
+  // Runs to completion.
+  void Run() {
+    int rc;
+    while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw DbError(ErrorText(db_));
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+class SqliteCursor : public Cursor {
+ public:
+  SqliteCursor(sqlite3* db, std::unique_ptr<Statement> st) : db_(db), st_(std::move(st)) {
+    sqlite3_stmt* s = st_->get();
+    const int n = sqlite3_column_count(s);
+    columns_.resize(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+      ColumnInfo& info = columns_[c];
+      info.name = QString::fromUtf8(sqlite3_column_name(s, c));
+      const char* decl = sqlite3_column_decltype(s, c);
+      info.type = MapDeclaredType(decl ? QString::fromUtf8(decl) : QString(), &info.size, &info.typeFromValue);
+      const char* table = sqlite3_column_table_name(s, c);
+      const char* origin = sqlite3_column_origin_name(s, c);
+      if (table && origin) {
+        info.table = QString::fromUtf8(table);
+        info.origin = QString::fromUtf8(origin);
+        const char* dbName = sqlite3_column_database_name(s, c);
+        int notNull = 0, primary = 0, autoinc = 0;
+        if (sqlite3_table_column_metadata(db, dbName, table, origin, nullptr, nullptr, &notNull, &primary,
+                                          &autoinc) == SQLITE_OK &&
+            autoinc) {
+          info.type = FieldType::AutoInc;
+        }
+      }
+      info.autoIncrement = info.type == FieldType::AutoInc;
+    }
+  }
+  int ColumnCount() const override { return static_cast<int>(columns_.size()); }
+  const ColumnInfo& Column(int index) const override { return columns_[index]; }
+  bool Next() override {
+    const int rc = sqlite3_step(st_->get());
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(ErrorText(db_));
+  }
+  CellClass Class(int column) const override {
+    switch (sqlite3_column_type(st_->get(), column)) {
+      case SQLITE_INTEGER: return CellClass::Integer;
+      case SQLITE_FLOAT: return CellClass::Real;
+      case SQLITE_TEXT: return CellClass::Text;
+      case SQLITE_BLOB: return CellClass::Blob;
+      default: return CellClass::Null;
+    }
+  }
+  int64_t Integer(int column) const override { return sqlite3_column_int64(st_->get(), column); }
+  double Real(int column) const override { return sqlite3_column_double(st_->get(), column); }
+  std::string_view Bytes(int column) const override {
+    sqlite3_stmt* s = st_->get();
+    const void* p = sqlite3_column_type(s, column) == SQLITE_BLOB ? sqlite3_column_blob(s, column)
+                                                                    : sqlite3_column_text(s, column);
+    const int n = sqlite3_column_bytes(s, column);
+    return std::string_view(static_cast<const char*>(p), p ? static_cast<size_t>(n) : 0);
+  }
+
+ private:
+  sqlite3* db_;
+  std::unique_ptr<Statement> st_;
+  std::vector<ColumnInfo> columns_;
+};
+
+// left(text, n) counted in characters.
+void LeftFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const QString s = QString::fromUtf8(text, bytes).left(std::max(0, sqlite3_value_int(argv[1])));
+  const QByteArray u = s.toUtf8();
+  sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+// year()/month()/day() of a stored date (text yyyy-mm-dd...).
+template <int Part>
+void DatePartFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  QDateTime dt;
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    dt = convert::SerialToDateTime(sqlite3_value_double(argv[0]));
+  } else {
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!convert::ParseDateTime(QString::fromUtf8(text, sqlite3_value_bytes(argv[0])), &dt)) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+  }
+  const QDate d = dt.date();
+  sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month() : d.day());
+}
+
+class SqliteDriver : public Driver {
+ public:
+  ~SqliteDriver() override { Close(); }
+
+  bool Open(const ConnectionSettings& settings, QString* error) override {
+    Close();
+    const QByteArray path = settings.file.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      if (error) *error = db_ ? ErrorText(db_) : QString::fromUtf8(sqlite3_errstr(rc));
+      Close();
+      return false;
+    }
+    sqlite3_busy_timeout(db_, settings.busyTimeoutMs);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_create_function(db_, "lib_left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LeftFunction,
+                            nullptr, nullptr);
+    sqlite3_create_function(db_, "year", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            DatePartFunction<0>, nullptr, nullptr);
+    sqlite3_create_function(db_, "month", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            DatePartFunction<1>, nullptr, nullptr);
+    sqlite3_create_function(db_, "day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            DatePartFunction<2>, nullptr, nullptr);
+    try {
+      // A file that is not a database fails here, not at the first statement.
+      Execute(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+    } catch (const DbError& e) {
+      if (error) *error = e.Message();
+      Close();
+      return false;
+    }
+    return true;
+  }
+
+  void Close() override {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  bool IsOpen() const override { return db_ != nullptr; }
+  bool IsEmbedded() const override { return true; }
+  QString RowIdColumn() const override { return QStringLiteral("rowid"); }
+  QString QuoteIdentifier(const QString& name) const override {
+    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+  }
+
+  QString Rewrite(const QString& text) const override {
+    using sql::TokenKind;
+    const std::vector<sql::Token> tokens = sql::Tokenize(text);
+    struct PendingLimit { int depth; QString count; };
+    std::vector<PendingLimit> limits;
+    QString out;
+    int depth = 0;
+    auto flush = [&](int atDepth) {
+      while (!limits.empty() && limits.back().depth >= atDepth) {
+        out += " limit " + limits.back().count;
+        limits.pop_back();
+      }
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const sql::Token& t = tokens[i];
+      switch (t.kind) {
+        case TokenKind::Bracket:
+          out += QuoteIdentifier(t.Name());
+          continue;
+        case TokenKind::HashDate:
+          out += '\'' + t.text.mid(1, t.text.size() - 2) + '\'';
+          continue;
+        case TokenKind::Punct:
+          if (t.text == "(") {
+            ++depth;
+          } else if (t.text == ")") {
+            flush(depth);
+            --depth;
+          } else if (t.text == ";") {
+            flush(0);
+          }
+          out += t.text;
+          continue;
+        case TokenKind::Word:
+          if (t.Is("select")) {
+            out += t.text;
+            size_t j = sql::NextSignificant(tokens, i);
+            size_t k = j;
+            if (j < tokens.size() && (tokens[j].Is("distinct") || tokens[j].Is("all")))
+              k = sql::NextSignificant(tokens, j);
+            if (k < tokens.size() && tokens[k].Is("top")) {
+              const size_t m = sql::NextSignificant(tokens, k);
+              if (m < tokens.size() && tokens[m].kind == TokenKind::Number) {
+                for (size_t x = i + 1; x < k; ++x) out += tokens[x].text;
+                limits.push_back({depth, tokens[m].text});
+                i = m;
+              }
+            }
+            continue;
+          }
+          if (t.Is("left")) {
+            const size_t j = sql::NextSignificant(tokens, i);
+            if (j < tokens.size() && tokens[j].text == "(") {
+              out += QStringLiteral("lib_left");
+              continue;
+            }
+          }
+          out += t.text;
+          continue;
+        default:
+          out += t.text;
+      }
+    }
+    flush(0);
+    return out;
+  }
+
+  std::unique_ptr<Cursor> Query(const QString& sql, const QVariantList& params) override {
+    CheckOpen();
+    auto st = std::make_unique<Statement>(db_, sql.toUtf8());
+    if (!*st) throw DbError(QStringLiteral("Empty statement"));
+    int consumed = 0;
+    st->BindAll(params, &consumed);
+    return std::make_unique<SqliteCursor>(db_, std::move(st));
+  }
+
+  int64_t Execute(const QString& sql, const QVariantList& params) override {
+    CheckOpen();
+    const QByteArray all = sql.toUtf8();
+    const char* p = all.constData();
+    const char* end = p + all.size();
+    const int64_t before = sqlite3_total_changes64(db_);
+    int consumed = 0;
+    while (p < end) {
+      const char* tail = nullptr;
+      Statement st(db_, QByteArray::fromRawData(p, static_cast<qsizetype>(end - p)), &tail);
+      p = tail ? tail : end;
+      if (!st) continue;  // only spaces or comments left
+      st.BindAll(params, &consumed);
+      st.Run();
+    }
+    return sqlite3_total_changes64(db_) - before;
+  }
+
+  int64_t Insert(const QString& sql, const QVariantList& params) override {
+    Execute(sql, params);
+    return sqlite3_last_insert_rowid(db_);
+  }
+
+  void Begin() override { Execute(QStringLiteral("BEGIN IMMEDIATE"), {}); }
+  void Commit() override { Execute(QStringLiteral("COMMIT"), {}); }
+  void Rollback() override { Execute(QStringLiteral("ROLLBACK"), {}); }
+  void Savepoint(const QString& name) override { Execute("SAVEPOINT " + QuoteIdentifier(name), {}); }
+  void ReleaseSavepoint(const QString& name) override { Execute("RELEASE " + QuoteIdentifier(name), {}); }
+  void RollbackToSavepoint(const QString& name) override {
+    Execute("ROLLBACK TO " + QuoteIdentifier(name), {});
+  }
+
+ private:
+  void CheckOpen() const {
+    if (!db_) throw DbError(QStringLiteral("Connection is not open"));
+  }
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> MakeSqliteDriver() { return std::make_unique<SqliteDriver>(); }
+
+}  // namespace platform::db
