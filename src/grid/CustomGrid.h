@@ -1,0 +1,129 @@
+#pragma once
+// A scrollable matrix of painted cells with fixed rows and columns: the base of the data grid.
+// It keeps no cell data; a subclass paints each cell in DrawCell.
+#include <QAbstractScrollArea>
+#include <functional>
+#include <vector>
+
+#include "grid/GridTypesGx.h"
+
+class QPainter;
+
+namespace grid {
+
+enum TGridOption {
+  goFixedVertLine = 1 << 0,
+  goFixedHorzLine = 1 << 1,
+  goVertLine = 1 << 2,
+  goHorzLine = 1 << 3,
+  goColSizing = 1 << 4,
+  goColMoving = 1 << 5,
+  goEditing = 1 << 6,
+  goTabs = 1 << 7,
+  goRowSelect = 1 << 8,
+  goAlwaysShowEditor = 1 << 9,
+};
+using TGridOptions = unsigned;
+
+// Geometry of one axis as painting sees it.
+struct AxisDrawInfo {
+  int EffectiveLineWidth = 0;
+  int FixedBoundary = 0;
+  int GridBoundary = 0;
+  int GridExtent = 0;
+  int LastFullVisibleCell = 0;
+  int FullVisBoundary = 0;
+  int FixedCellCount = 0;
+  int FirstGridCell = 0;
+  int GridCellCount = 0;
+  int FrozenExtent = 0;
+  int FooterExtent = 0;
+  std::function<int(int)> GetExtent;
+};
+
+class TCustomGrid : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit TCustomGrid(QWidget* parent = nullptr);
+  ~TCustomGrid() override;
+
+  int ColCount() const { return static_cast<int>(colWidths_.size()); }
+  void SetColCount(int count);
+  int RowCount() const { return static_cast<int>(rowHeights_.size()); }
+  void SetRowCount(int count);
+  int FixedCols() const { return fixedCols_; }
+  void SetFixedCols(int count);
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int count);
+  int ColWidths(int col) const;
+  void SetColWidths(int col, int width);
+  int RowHeights(int row) const;
+  void SetRowHeights(int row, int height);
+  int DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int width);
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultRowHeight(int height);
+  int GridLineWidth() const { return gridLineWidth_; }
+  void SetGridLineWidth(int width);
+  bool TabStops(int col) const;
+  void SetTabStops(int col, bool stop);
+  int LeftCol() const { return leftCol_; }
+  void SetLeftCol(int col);
+  int TopRow() const { return topRow_; }
+  void SetTopRow(int row);
+  int Col() const { return col_; }
+  void SetCol(int col);
+  int Row() const { return row_; }
+  void SetRow(int row);
+  TGridOptions GridOptions() const { return gridOptions_; }
+  void SetGridOptions(TGridOptions options);
+
+  // Cell rectangle in viewport coordinates; empty when the cell is not in view.
+  QRect CellRect(int col, int row) const;
+  // The cell under a viewport point; (-1, -1) outside the cells.
+  QPoint MouseCoord(int x, int y) const;
+  int VisibleColCount() const;
+  int VisibleRowCount() const;
+  void InvalidateCell(int col, int row);
+  void InvalidateRow(int row);
+  void InvalidateCol(int col);
+  void InvalidateGrid();
+
+  void CalcDrawInfo(AxisDrawInfo& horz, AxisDrawInfo& vert) const;
+
+ protected:
+  virtual void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) = 0;
+  // Paints lines and cells; the data grid replaces it.
+  virtual void Paint(QPainter& p);
+  virtual void ColWidthsChanged() {}
+  virtual void RowHeightsChanged() {}
+  virtual void TopLeftChanged() {}
+  virtual void SizeChanged(int oldColCount, int oldRowCount) {}
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void UpdateHorzScrollRange();
+
+  bool updatingScroll_ = false;
+
+ private:
+  void CalcAxis(AxisDrawInfo& axis, int fixedCount, int firstCell, int cellCount, int lineWidth,
+                int extent, const std::function<int(int)>& size) const;
+
+  std::vector<int> colWidths_;
+  std::vector<int> rowHeights_;
+  std::vector<bool> tabStops_;
+  int fixedCols_ = 1;
+  int fixedRows_ = 1;
+  int defaultColWidth_ = 64;
+  int defaultRowHeight_ = 24;
+  int gridLineWidth_ = 1;
+  int leftCol_ = 1;
+  int topRow_ = 1;
+  int col_ = 1;
+  int row_ = 1;
+  TGridOptions gridOptions_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
+};
+
+}  // namespace grid

@@ -1,0 +1,353 @@
+#pragma once
+// The grid's columns: which field each shows, how it looks and how its cells are edited, with
+// fallbacks to the field, the grid and the grid's column defaults while a property is unassigned.
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "grid/GridTypesGx.h"
+
+namespace platform::db {
+class Field;
+}
+
+namespace grid {
+
+class TCustomDBGridGx;
+class TColumnGx;
+class TDBGridColumnsGx;
+using platform::db::Field;
+
+// Members of a column's assigned-values set.
+enum TColumnValue : unsigned {
+  cvColor = 1u << 0,
+  cvWidth = 1u << 1,
+  cvFont = 1u << 2,
+  cvAlignment = 1u << 3,
+  cvReadOnly = 1u << 4,
+  cvTitleColor = 1u << 5,
+  cvTitleCaption = 1u << 6,
+  cvTitleAlignment = 1u << 7,
+  cvTitleFont = 1u << 8,
+  cvTitleButton = 1u << 9,
+  cvTitleEndEllipsis = 1u << 10,
+  cvTitleToolTips = 1u << 11,
+  cvTitleOrientation = 1u << 12,
+  cvImeMode = 1u << 13,
+  cvImeName = 1u << 14,
+  cvWordWrap = 1u << 15,
+  cvLookupDisplayFields = 1u << 16,
+  cvCheckboxes = 1u << 17,
+  cvAlwaysShowEditButton = 1u << 18,
+  cvEndEllipsis = 1u << 19,
+  cvAutoDropDown = 1u << 20,
+  cvDblClickNextVal = 1u << 21,
+  cvToolTips = 1u << 22,
+  cvDropDownSizing = 1u << 23,
+  cvDropDownShowTitles = 1u << 24,
+  cvLayout = 1u << 25,
+  cvHighlightRequired = 1u << 26,
+  cvBiDiMode = 1u << 27,
+};
+using TColumnValues = unsigned;
+inline constexpr TColumnValues kTitleValues = cvTitleColor | cvTitleCaption | cvTitleAlignment |
+                                              cvTitleFont | cvTitleButton | cvTitleEndEllipsis |
+                                              cvTitleToolTips | cvTitleOrientation;
+
+// Grid-wide defaults that unassigned column and title properties read.
+struct TColumnDefValuesGx {
+  struct TitleDefaults {
+    bool alignmentAssigned = false;
+    TAlignment alignment = taLeftJustify;
+    bool colorAssigned = false;
+    QColor color;
+    bool EndEllipsis = false;
+    TTextOrientationGx Orientation = tohHorizontal;
+    bool TitleButton = false;
+    bool ToolTips = false;
+  } Title;
+  bool AlwaysShowEditButton = false;
+  bool AutoDropDown = false;
+  bool DblClickNextVal = false;
+  bool DropDownShowTitles = false;
+  bool DropDownSizing = false;
+  bool EndEllipsis = false;
+  bool HighlightRequired = false;
+  TTextLayout Layout = tlTop;
+  bool ToolTips = false;
+};
+
+// The parameters of one data cell, handed to OnGetCellParams and filled by painting.
+struct TColCellParamsGx {
+  int Row = -1;
+  int Col = -1;
+  TGridDrawState State = 0;
+  CellFont* Font = nullptr;
+  QColor Background;
+  TAlignment Alignment = taLeftJustify;
+  int ImageIndex = -1;
+  QString Text;
+  int CheckMark = 0;  // 0 clear, 1 ticked, 2 grayed
+  bool ReadOnly = false;
+};
+
+// Cell kinds of a column, in test order.
+enum TColumnCellKind { cckText = 0, cckPickList = 1, cckLookup = 2, cckKeyList = 3, cckImage = 4, cckCheckBox = 5 };
+
+class TColumnTitleGx {
+ public:
+  explicit TColumnTitleGx(TColumnGx* column);
+
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment value);
+  QString Caption() const;
+  void SetCaption(const QString& value);
+  QColor Color() const;
+  void SetColor(const QColor& value);
+  bool EndEllipsis() const;
+  void SetEndEllipsis(bool value);
+  CellFont Font() const;
+  void SetFont(const CellFont& value);
+  QString Hint;
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int value);
+  TTextOrientationGx Orientation() const;
+  void SetOrientation(TTextOrientationGx value);
+  int SortIndex() const { return sortIndex_; }
+  void SetSortIndex(int value);
+  TSortMarkerGx SortMarker() const { return sortMarker_; }
+  void SetSortMarker(TSortMarkerGx value);
+  bool TitleButton() const;
+  void SetTitleButton(bool value);
+  bool ToolTips() const;
+  void SetToolTips(bool value);
+
+  TColumnGx* Column() const { return column_; }
+  void Assign(const TColumnTitleGx& source);
+  void RestoreDefaults();
+  // Automatic sort marking: none -> down -> up -> down, or up -> none when keeping the others.
+  void ToggleSortMarker(bool keepOthers);
+  int SortMarkerWidth() const;
+  CellFont DefaultFont() const;
+
+ private:
+  friend class TColumnGx;
+  bool Assigned(TColumnValue v) const;
+  void MarkAssigned(TColumnValue v);
+
+  TColumnGx* column_;
+  TAlignment alignment_ = taLeftJustify;
+  QString caption_;
+  QColor color_;
+  bool endEllipsis_ = false;
+  CellFont font_;
+  int imageIndex_ = -1;
+  TTextOrientationGx orientation_ = tohHorizontal;
+  int sortIndex_ = 0;
+  bool toolTips_ = false;
+  TSortMarkerGx sortMarker_ = smNoneGx;
+  bool titleButton_ = false;
+};
+
+class TColumnGx {
+ public:
+  explicit TColumnGx(TDBGridColumnsGx* collection);
+  virtual ~TColumnGx();
+  TColumnGx(const TColumnGx&) = delete;
+  TColumnGx& operator=(const TColumnGx&) = delete;
+
+  TDBGridColumnsGx* Collection() const { return collection_; }
+  TCustomDBGridGx* OwnerGrid() const;
+  int Index() const;
+  // Moves the column; a default column of an active link also moves its field.
+  virtual void SetIndex(int index);
+  bool IsDefaultColumn() const { return !stored_; }
+  bool Stored() const { return stored_; }
+  TColumnValues AssignedValues() const { return assigned_; }
+
+  // Field binding.
+  QString FieldName() const { return fieldName_; }
+  void SetFieldName(const QString& name);
+  Field* BoundField();
+  Field* BoundField() const { return const_cast<TColumnGx*>(this)->BoundField(); }
+  virtual void SetField(Field* field);
+  void DropBinding();
+
+  TAlignment Alignment() const;
+  virtual void SetAlignment(TAlignment value);
+  bool AlwaysShowEditButton() const;
+  void SetAlwaysShowEditButton(bool value);
+  bool AutoFitColWidth() const { return autoFitColWidth_; }
+  void SetAutoFitColWidth(bool value);
+  TColumnButtonStyleGx ButtonStyle = cbsAuto;
+  bool Checkboxes() const;
+  void SetCheckboxes(bool value);
+  QColor Color() const;
+  void SetColor(const QColor& value);
+  bool DblClickNextVal() const;
+  void SetDblClickNextVal(bool value);
+  QString DisplayFormat() const { return displayFormat_; }
+  void SetDisplayFormat(const QString& format);
+  int DropDownRows = 7;
+  int DropDownWidth = 0;
+  QString EditMask;
+  bool EndEllipsis() const;
+  void SetEndEllipsis(bool value);
+  CellFont Font() const;
+  void SetFont(const CellFont& value);
+  CellFont DefaultFont() const;
+  bool HideDuplicates() const { return hideDuplicates_; }
+  void SetHideDuplicates(bool value);
+  bool HighlightRequired() const;
+  void SetHighlightRequired(bool value);
+  const std::vector<QPixmap>* ImageList() const { return imageList_; }
+  void SetImageList(const std::vector<QPixmap>* list);
+  double Increment = 1.0;
+  const QStringList& KeyList() const { return keyList_; }
+  void SetKeyList(const QStringList& list);
+  TTextLayout Layout() const;
+  void SetLayout(TTextLayout value);
+  int MaxWidth() const { return maxWidth_; }
+  void SetMaxWidth(int value);
+  int MinWidth() const { return minWidth_; }
+  void SetMinWidth(int value);
+  int NotInKeyListIndex() const { return notInKeyListIndex_; }
+  void SetNotInKeyListIndex(int value);
+  const QStringList& PickList() const { return pickList_; }
+  void SetPickList(const QStringList& list);
+  bool ReadOnly() const;
+  virtual void SetReadOnly(bool value);
+  bool ShowImageAndText() const { return showImageAndText_; }
+  void SetShowImageAndText(bool value);
+  int Tag = 0;
+  TColumnTitleGx* Title() { return &title_; }
+  const TColumnTitleGx* Title() const { return &title_; }
+  bool ToolTips() const;
+  void SetToolTips(bool value);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  int Width() const;
+  virtual void SetWidth(int value);
+  int DefaultWidth() const;
+  bool WordWrap() const;
+  void SetWordWrap(bool value);
+
+  int InitialWidth() const { return initialWidth_; }
+  void SetInitialWidth(int width) { initialWidth_ = width; }
+  bool NotInWidthRange = false;
+  int ClampWidth(int width) const;
+
+  // Events.
+  std::function<void(TColumnGx* Sender, bool EditMode, TColCellParamsGx& Params)> OnGetCellParams;
+  std::function<void(TColumnGx* Sender, QString& Text, QVariant& Value, bool& UseText, bool& Handled)>
+      OnUpdateData;
+  std::function<void(TCustomDBGridGx* Sender, const QString& Text, bool& DrawState)> OnCheckDrawRequiredState;
+
+  // Cell values and editing rules.
+  TColumnCellKind CellKind() const;
+  QString CurrentDisplayText() const;
+  int CheckState() const;
+  void SetCheckState(int state);
+  int ImageIndexForRecord() const;
+  void FillCellParams(TColCellParamsGx& params) const;
+  void ApplyValue(const QString& text, const QVariant& value, bool useText);
+  void StepValue(double step);
+  bool IsEditable(bool enterEditState) const;
+  void RaiseGetCellParams(bool editMode, TColCellParamsGx& params);
+
+  void Assign(const TColumnGx& source);
+  virtual void ResetToDefaults();
+  // Reports a change of this column (or of all columns) to the grid.
+  void Changed(bool allItems);
+
+ private:
+  friend class TDBGridColumnsGx;
+  friend class TColumnTitleGx;
+  friend class TCustomDBGridGx;
+  void MarkAssigned(TColumnValue v) { assigned_ |= v; }
+  void FieldDestroyed(Field* field);
+
+  TDBGridColumnsGx* collection_;
+  TColumnValues assigned_ = 0;
+  TAlignment alignment_ = taLeftJustify;
+  bool alwaysShowEditButton_ = false;
+  bool autoDropDown_ = false;
+  bool autoFitColWidth_ = true;
+  bool checkboxes_ = false;
+  QColor color_;
+  bool dblClickNextVal_ = false;
+  QString displayFormat_;
+  bool endEllipsis_ = false;
+  Field* field_ = nullptr;
+  QString fieldName_;
+  CellFont font_;
+  bool hideDuplicates_ = false;
+  bool highlightRequired_ = false;
+  const std::vector<QPixmap>* imageList_ = nullptr;
+  QStringList keyList_;
+  TTextLayout layout_ = tlTop;
+  int maxWidth_ = 0;
+  int minWidth_ = 0;
+  int notInKeyListIndex_ = -1;
+  QStringList pickList_;
+  bool readOnly_ = false;
+  bool stored_ = true;
+  bool showImageAndText_ = false;
+  TColumnTitleGx title_;
+  bool toolTips_ = false;
+  bool visible_ = true;
+  int width_ = 0;
+  bool wordWrap_ = false;
+  int initialWidth_ = 0;
+};
+
+using TDBGridColumnGx = TColumnGx;
+
+class TDBGridColumnsGx {
+ public:
+  explicit TDBGridColumnsGx(TCustomDBGridGx* grid);
+  ~TDBGridColumnsGx();
+  TDBGridColumnsGx(const TDBGridColumnsGx&) = delete;
+  TDBGridColumnsGx& operator=(const TDBGridColumnsGx&) = delete;
+
+  TCustomDBGridGx* Grid() const { return grid_; }
+  // A new stored (designed) column.
+  TColumnGx* Add();
+  // A new column made by the grid for a field; not stored.
+  TColumnGx* InternalAdd();
+  // Throws "List index out of bounds (%d)".
+  TColumnGx* ColumnAt(int index) const;
+  TColumnGx* operator[](int index) const { return ColumnAt(index); }
+  int Count() const { return static_cast<int>(items_.size()); }
+  void Clear();
+  void Delete(int index);
+  void Move(int from, int to);
+  int IndexOf(const TColumnGx* column) const;
+  bool IsCustomized() const { return !items_.empty() && items_.front()->Stored(); }
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+  int UpdateCount() const { return updateCount_; }
+  void Assign(const TDBGridColumnsGx& source);
+  // Notification of a change of one column or, with null, of all.
+  void Update(TColumnGx* column);
+  const std::vector<std::unique_ptr<TColumnGx>>& Items() const { return items_; }
+
+ private:
+  TColumnGx* AddColumn(bool stored);
+  TCustomDBGridGx* grid_;
+  std::vector<std::unique_ptr<TColumnGx>> items_;
+  int updateCount_ = 0;
+  bool changedWhileUpdating_ = false;
+};
+
+// The text of a field under a display format.
+QString FormatFieldText(const Field* field, const QString& displayFormat);
+// Whether value equals one of the ';'-separated values of a list line (case-insensitive).
+bool ValueInList(const QString& line, const QString& value);
+
+}  // namespace grid

@@ -1,0 +1,345 @@
+#pragma once
+// The data-aware grid: records of one data set in rows, its fields in columns, with an
+// indicator column, title rows (optionally nested by '|') and footer rows.
+#include <QColor>
+#include <QEvent>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "grid/CustomGrid.h"
+#include "grid/DBGridColumnsGx.h"
+#include "grid/HeadTreeGx.h"
+#include "platform/db/DataSource.h"
+
+namespace platform::db {
+class DataSet;
+}
+
+namespace grid {
+
+class TCustomDBGridGx;
+class TDBGridGxStyle;
+using platform::db::DataSet;
+using platform::db::DataSource;
+
+// The grid's data link: the field map of its columns and the data set's callbacks.
+class TGridDataLinkGx : public platform::db::DataLink {
+ public:
+  explicit TGridDataLinkGx(TCustomDBGridGx* grid);
+  ~TGridDataLinkGx() override;
+
+  // Adds a field to the map; a name the data set lacks maps to -1 when the map is sparse.
+  void MapField(const QString& name);
+  void ClearMapping();
+  int MapCount() const { return count_; }
+  int MapCapacity() const { return capacity_; }
+  Field* Fields(int index) const;
+  bool DefaultFields() const;
+  bool SparseMap() const { return sparse_; }
+  void SetSparseMap(bool sparse) { sparse_ = sparse; }
+  // The editor changed its text.
+  void Modified() { modified_ = true; }
+  bool IsModified() const { return modified_; }
+  void Reset();
+  int MoveBy(int distance) override;
+  // Capacity limit of the map; lowered only by tests.
+  int MaxMapCount = 268435455;
+
+ protected:
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int distance) override;
+  void LayoutChanged() override;
+  void FocusControl(Field** field) override;
+  void EditingChanged() override;
+  void RecordChanged(Field* field) override;
+  void UpdateData() override;
+
+ private:
+  TCustomDBGridGx* grid_;
+  std::unique_ptr<int[]> map_;
+  int capacity_ = 0;
+  int count_ = 0;
+  bool sparse_ = false;
+  bool modified_ = false;
+  bool inUpdateData_ = false;
+};
+
+class TCustomDBGridGx : public TCustomGrid {
+  Q_OBJECT
+ public:
+  explicit TCustomDBGridGx(QWidget* parent = nullptr);
+  ~TCustomDBGridGx() override;
+
+  // Data binding.
+  DataSource* GetDataSource() const { return dataLink_->GetDataSource(); }
+  void SetDataSource(DataSource* source);
+  TGridDataLinkGx* DataLink() const { return dataLink_.get(); }
+  TDBGridColumnsGx* Columns() const { return columns_.get(); }
+  TColumnGx* ColumnAt(int index) const { return columns_->ColumnAt(index); }
+  TColumnDefValuesGx& ColumnDefValues() { return columnDefValues_; }
+  const TColumnDefValuesGx& ColumnDefValues() const { return columnDefValues_; }
+
+  // Published properties.
+  TAllowedOperations AllowedOperations = alopInsertGx | alopUpdateGx | alopDeleteGx | alopAppendGx;
+  TAllowedSelections AllowedSelections = gstRecordBookmarks | gstRectangle | gstColumns | gstAll;
+  bool AutoFitColWidths() const { return autoFitColWidths_; }
+  void SetAutoFitColWidths(bool value);
+  QColor Color() const;
+  void SetColor(const QColor& color);
+  CellFont Font() const;
+  void SetFont(const CellFont& font);
+  bool DefaultDrawing = true;
+  bool DrawMemoText() const { return drawMemoText_; }
+  void SetDrawMemoText(bool value);
+  QColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
+  void SetEvenRowColor(const QColor& color);
+  QColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
+  void SetOddRowColor(const QColor& color);
+  QColor FixedColor() const;
+  void SetFixedColor(const QColor& color);
+  bool Flat() const { return flat_; }
+  void SetFlat(bool value);
+  QColor FooterColor() const { return footerColor_; }
+  void SetFooterColor(const QColor& color);
+  CellFont FooterFont() const { return footerFont_; }
+  void SetFooterFont(const CellFont& font);
+  int FooterRowCount() const { return footerRowCount_; }
+  void SetFooterRowCount(int count);
+  int FrozenCols() const { return frozenCols_; }
+  void SetFrozenCols(int count);
+  int MinAutoFitWidth() const { return minAutoFitWidth_; }
+  void SetMinAutoFitWidth(int width);
+  TDBGridOptions Options() const { return options_; }
+  void SetOptions(TDBGridOptions options);
+  TDBGridGxOptions OptionsGx() const { return optionsGx_; }
+  void SetOptionsGx(TDBGridGxOptions options);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value);
+  int RowHeight() const { return rowHeight_; }
+  void SetRowHeight(int value);
+  int RowLines() const { return rowLines_; }
+  void SetRowLines(int value);
+  CellFont TitleFont() const { return titleFont_; }
+  void SetTitleFont(const CellFont& font);
+  int TitleHeight() const { return titleHeight_; }
+  void SetTitleHeight(int value);
+  int TitleLines() const { return titleLines_; }
+  void SetTitleLines(int value);
+  const std::vector<QPixmap>* TitleImages() const { return titleImages_; }
+  void SetTitleImages(const std::vector<QPixmap>* images);
+  bool UseMultiTitle() const { return useMultiTitle_; }
+  void SetUseMultiTitle(bool value);
+  int VTitleMargin() const { return vTitleMargin_; }
+  void SetVTitleMargin(int value);
+
+  // Events.
+  std::function<void(QObject* Sender, TColumnGx* Column, CellFont& AFont, QColor& Background,
+                     TGridDrawState State)>
+      OnGetCellParams;
+  std::function<void(QObject* Sender, const QRect& Rect, int DataCol, TColumnGx* Column,
+                     TGridDrawState State)>
+      OnDrawColumnCell;
+  std::function<void(QObject* Sender, const QRect& Rect, Field* Field, TGridDrawState State)> OnDrawDataCell;
+  std::function<void(QObject* Sender, int DataCol, int Row, TColumnGx* Column, CellFont& AFont,
+                     QColor& Background, TAlignment& Alignment, TGridDrawState State, QString& Text)>
+      OnGetFooterParams;
+  std::function<void(QObject* Sender, int DataCol, int Row, TColumnGx* Column, const QRect& Rect,
+                     TGridDrawState State)>
+      OnDrawFooterCell;
+  std::function<void(QObject* Sender, TColumnGx* Column, CellFont& AFont, QColor& Background,
+                     TSortMarkerGx& SortMarker, bool IsDown)>
+      OnGetBtnParams;
+  std::function<void(QObject* Sender)> OnSortMarkingChanged;
+  std::function<void(QObject* Sender)> OnColWidthsChanged;
+  std::function<void(QObject* Sender, int FromIndex, int ToIndex)> OnColumnMoved;
+
+  // The painter of the cell being painted (null outside painting): drawing handlers use it.
+  QPainter* Canvas() const { return canvas_; }
+
+  // Layout locks.
+  void BeginUpdate();
+  void EndUpdate();
+  void BeginLayout();
+  void EndLayout();
+  void EndLayoutQuietly();
+  bool TryLockLayout();
+  void RefitColumns();
+  void DeferLayout();
+  void RelayoutColumns();
+  int UpdateLock() const { return updateLock_; }
+  int LayoutLock() const { return layoutLock_; }
+  bool LayoutFromLink() const { return layoutFromLink_; }
+  // How many times the columns were laid out (for observers such as tests).
+  int RelayoutCount() const { return relayoutCount_; }
+
+  // Mapping.
+  int IndicatorOffset() const { return indicatorOffset_; }
+  int TopDataOffset() const { return topDataOffset_; }
+  int TitleRowCount() const { return (options_ & dgTitles) ? 1 : 0; }
+  int FilterRowCount() const { return 0; }
+  int SelectedColumnIndex() const;
+  void SetSelectedColumnIndex(int index);
+  Field* SelectedField() const;
+  TColumnGx* CurrentColumn() const;
+  const std::vector<TColumnGx*>& VisibleColumns() const { return visibleColumns_; }
+  const std::vector<TColumnGx*>& SortedColumns() const { return sortedColumns_; }
+  THeadTreeNode& HeadTree() { return headTree_; }
+  const std::vector<THeadTreeNode*>& LeafColumns() const { return leafColumns_; }
+  int CellTextMargin() const { return flat_ ? 2 : 4; }
+  bool MultiLineRowsPossible() const { return multiLineRows_; }
+  int EditButtonWidth() const { return editButtonWidth_; }
+  int EditButtonHeight() const { return editButtonHeight_; }
+
+  // Editing rules.
+  bool ColumnEditable(int columnIndex) const;
+  bool BeginCellEdit();
+  bool CanEditModify();
+  bool CanEditShow() const;
+  bool CanEditAcceptKey(QChar key) const;
+  QString GetEditText(int gridCol, int gridRow);
+  QString GetEditMask(int gridCol, int gridRow) const;
+  int GetEditLimit() const;
+
+  // Style.
+  TDBGridGxStyle* Style() const { return style_; }
+  void AttachStyle(TDBGridGxStyle* style);
+  bool SelectionHasFocus() const;
+
+  // Highlight rules (handed to the style when one is attached).
+  bool DataCellHighlight(int gridCol, CellFont& font, QColor& background, bool marked, TGridDrawState state,
+                         int dataCol, int dataRow);
+  bool FixedCellHighlight(int gridCol, int gridRow, CellFont& font, QColor& background, bool selected,
+                          TGridDrawState state);
+  bool CellHas3DFrame(int col, int row, TGridDrawState state) const;
+
+  // Data link reactions.
+  void DataLinkActiveChanged();
+  void UpdateView();
+  void DataScrolled(int distance);
+  void FieldChanged(Field* field);
+  void RecountRows();
+  void SyncCurrentRow();
+  void UpdateColumnAttributes();
+  void MapDataFields();
+  void RebuildSortedColumns();
+  // Text painting of one data cell (margins, ellipsis, wrap, layout, alignment).
+  void DrawColumnCellText(TColumnGx* column, QPainter& p, const QRect& rect, bool fill, int dx, int dy,
+                          TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis,
+                          const QString& text);
+  // Moves the column at a grid column to another (user drag).
+  void ColumnMoved(int fromGridCol, int toGridCol);
+  // Title row height as the last layout measured it.
+  int TitleRowHeight() const { return (options_ & dgTitles) && RowCount() > 0 ? RowHeights(0) : 0; }
+  bool Loading() const { return loading_; }
+  void SetLoading(bool loading);
+
+ protected:
+  void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
+  void Paint(QPainter& p) override;
+  void ColWidthsChanged() override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  friend class TColumnGx;
+  friend class TDBGridColumnsGx;
+  friend class TGridDataLinkGx;
+  friend class TDBGridGxStyle;
+  friend class TColumnTitleGx;
+
+  void LayoutChangedFromLink();
+  void DoRelayout();
+  void MeasureTitleRow(const QFontMetrics& gridFm);
+  void BuildMultiTitle();
+  void FitColumns();
+  void UpdateVertScrollBar();
+  bool RecordNumbersKnown() const;
+  int RecordNumberOfBufferRow(int bufferRow);
+  void DrawIndicatorCell(QPainter& p, int row, const QRect& rect, TGridDrawState state, int dx);
+  void DrawTitleCell(QPainter& p, TColumnGx* column, int gridCol, const QRect& cellRect, const QRect& rect,
+                     TGridDrawState state, int dx, int dy);
+  void DrawMultiTitleBands(QPainter& p, TColumnGx* column, int dataCol, const QRect& cellRect);
+  void DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, int dataCol, int dataRow, const QRect& rect,
+                    TGridDrawState state, int dx, int dy);
+  void DrawFooterCell(QPainter& p, TColumnGx* column, int dataCol, int footerRow, const QRect& rect,
+                      TGridDrawState state, int dx, int dy);
+  void Draw3DFrame(QPainter& p, const QRect& rect, bool pressed);
+  void DrawLines(QPainter& p, const AxisDrawInfo& h, const AxisDrawInfo& v);
+  void ColumnsChanged(TColumnGx* column);
+  void RefreshDefaultFonts();
+  QFontMetrics CanvasMetrics(const QFont& font) const;
+
+  std::unique_ptr<TGridDataLinkGx> dataLink_;
+  std::unique_ptr<TDBGridColumnsGx> columns_;
+  TColumnDefValuesGx columnDefValues_;
+  std::vector<TColumnGx*> visibleColumns_;
+  std::vector<TColumnGx*> sortedColumns_;
+  THeadTreeNode headTree_{QStringLiteral("Root"), 0, 0};
+  std::vector<THeadTreeNode*> leafColumns_;
+  TDBGridGxStyle* style_ = nullptr;
+  QPainter* canvas_ = nullptr;
+  TColCellParamsGx cellParams_;
+
+  int indicatorOffset_ = 1;
+  int topDataOffset_ = 1;
+  int updateLock_ = 0;
+  int layoutLock_ = 0;
+  bool layoutFromLink_ = false;
+  bool layoutRunning_ = false;
+  bool layoutQueued_ = false;
+  bool inUpdateView_ = false;
+  bool loading_ = false;
+  bool multiLineRows_ = false;
+  int editButtonWidth_ = 16;
+  int editButtonHeight_ = 16;
+  int titleRowHeight_ = 0;
+  int relayoutCount_ = 0;
+  int savedActiveRecord_ = -1;
+  int indicatorRow_ = -1;
+
+  bool autoFitColWidths_ = false;
+  bool drawMemoText_ = false;
+  QColor evenRowColor_, oddRowColor_;
+  bool evenRowColorSet_ = false, oddRowColorSet_ = false;
+  bool flat_ = false;
+  QColor footerColor_;
+  CellFont footerFont_;
+  CellFont titleFont_;
+  CellFont font_;
+  int footerRowCount_ = 0;
+  int frozenCols_ = 0;
+  int minAutoFitWidth_ = 0;
+  TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines |
+                            dgTabs | dgConfirmDelete | dgCancelOnExit;
+  TDBGridGxOptions optionsGx_ = dghFixed3D | dghHighlightFocus | dghClearSelection | dghDialogFind;
+  bool readOnly_ = false;
+  int rowHeight_ = 0;
+  int rowLines_ = 0;
+  int titleHeight_ = 0;
+  int titleLines_ = 0;
+  const std::vector<QPixmap>* titleImages_ = nullptr;
+  bool useMultiTitle_ = false;
+  int vTitleMargin_ = 10;
+};
+
+// The grid the application places on its forms.
+class TDBGridGx : public TCustomDBGridGx {
+  Q_OBJECT
+ public:
+  explicit TDBGridGx(QWidget* parent = nullptr) : TCustomDBGridGx(parent) {}
+};
+
+// The data set's own bookmark order.
+int CompareBookmarkStrings(const DataSet* dataSet, const QByteArray& a, const QByteArray& b);
+// True when every field of the list can be modified.
+bool AllFieldsModifiable(const std::vector<Field*>& fields);
+// Whether a field may be written.
+bool FieldCanBeModified(const Field* field);
+
+}  // namespace grid

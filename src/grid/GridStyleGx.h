@@ -1,0 +1,71 @@
+#pragma once
+// The style shared by all grids: colours of highlighted cells and whether focus rectangles show.
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+#include "grid/GridTypesGx.h"
+
+class QFontMetrics;
+
+namespace grid {
+
+class TCustomDBGridGx;
+struct CellFont;
+
+// Tints colour towards glass; with darkening the result is a little darker (selection colours).
+QColor BlendColour(const QColor& colour, const QColor& glass, bool darken);
+// Each channel c becomes min(255, c + round(c / factor)).
+QColor BrightenColor(const QColor& colour, double factor);
+
+class TDBGridGxStyle {
+ public:
+  TDBGridGxStyle();
+  virtual ~TDBGridGxStyle();
+  TDBGridGxStyle(const TDBGridGxStyle&) = delete;
+  TDBGridGxStyle& operator=(const TDBGridGxStyle&) = delete;
+
+  bool BlendSelection = true;
+  bool FilterCloseUpApplies = false;
+  bool ShowFocusRect = true;
+  // Palette colours of the display; -1 above 256.
+  int ScreenColours() const { return screenColours_; }
+  void SetScreenColoursForTest(int colours) { screenColours_ = colours; }
+
+  void AttachGrid(TCustomDBGridGx* grid);
+  bool HasGrid(const TCustomDBGridGx* grid) const;
+  void DetachGrid(TCustomDBGridGx* grid);
+
+  // Whether a data cell is highlighted, and its colours.
+  virtual bool DataCellHighlight(TCustomDBGridGx& grid, int gridCol, CellFont& font, QColor& background,
+                                 bool marked, TGridDrawState state, int dataCol, int dataRow);
+  // The same for fixed cells; answers false when not highlighted.
+  virtual bool FixedCellHighlight(TCustomDBGridGx& grid, int gridCol, int gridRow, CellFont& font,
+                                  QColor& background, bool highlighted, TGridDrawState state);
+  virtual void SystemColoursChanged();
+
+ private:
+  bool CanBlend() const { return screenColours_ < 0 || screenColours_ > 256; }
+
+  std::vector<TCustomDBGridGx*> grids_;
+  int screenColours_ = -1;
+};
+
+// The shared default style (created on first use, freed when the application ends).
+TDBGridGxStyle* DefaultGridStyle();
+
+// Small routines the grid's units share.
+inline int MaxOf(int a, int b) { return a > b ? a : b; }
+inline int MinOf(int a, int b) { return a < b ? a : b; }
+inline int IfThenInt(bool flag, int a, int b) { return flag ? a : b; }
+inline bool PointInGridRect(int col, int row, const QRect& gridRect) {
+  return col >= gridRect.left() && col <= gridRect.right() && row >= gridRect.top() && row <= gridRect.bottom();
+}
+QRect TurnRectUpright(const QRect& r);
+// True when the text, laid out in rect less rightIndent and 2 pixels, does not fit: a hint must
+// show it whole.
+bool MeasureHintText(const QFontMetrics& fm, int rightIndent, int& height, int& width, bool wordWrap,
+                     const QRect& rect, const QString& text, int lineSpacing);
+
+}  // namespace grid
