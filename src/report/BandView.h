@@ -1,0 +1,65 @@
+#pragma once
+// Band objects (the strips of a template page the band engine prints) and subreport
+// placeholders.
+#include "report/RpView.h"
+
+namespace report {
+
+// Band types; the number is stored in the object's FrameTyp word.
+enum TrpBandType : int {
+  btReportTitle, btReportSummary, btPageHeader, btPageFooter, btMasterHeader, btMasterData,
+  btMasterFooter, btDetailHeader, btDetailData, btDetailFooter, btSubDetailHeader,
+  btSubDetailData, btSubDetailFooter, btOverlay, btColumnHeader, btColumnFooter, btGroupHeader,
+  btGroupFooter, btCrossHeader, btCrossData, btCrossFooter, btChild, btNone
+};
+
+// Band flag bits.
+enum : int {
+  bfStretched = 1, bfFormNewPage = 2, bfPrintIfSubsetEmpty = 4, bfBreaked = 8, bfOnFirstPage = 16,
+  bfOnLastPage = 32, bfRepeatHeader = 64, bfPrintChildIfInvisible = 128
+};
+
+class TrpBandView : public TrpView {
+ public:
+  TrpBandView();
+  QString ClassName() const override { return QStringLiteral("TrpBandView"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpBandView>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+
+  int BandType() const { return FrameTyp & 0xFF; }
+  void SetBandType(int type) { FrameTyp = type & 0x7F; }
+  bool IsCrossBand() const { return BandType() >= btCrossHeader && BandType() <= btCrossFooter; }
+  // Names (each followed by ";") of the designer page's other child bands / data bands.
+  QString ChildBandChoices() const;
+  QString MasterChoices() const;
+
+  QString ChildBand;
+  QString Master;
+  int Columns = 1;
+  int ColumnWidth = 200;
+  int ColumnGap = 20;
+  int NewColumnAfter = 1;
+
+ protected:
+  const PropDecls& Declarations() const override;
+  void AfterBuildPropList() override;
+  bool ListsFrame() const override { return false; }
+  int ClassRecordMinor() const override { return 1; }
+};
+
+class TrpSubReportView : public TrpView {
+ public:
+  TrpSubReportView();
+  QString ClassName() const override { return QStringLiteral("TrpSubReportView"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpSubReportView>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+
+  int SubPage = 0;
+
+ protected:
+  bool ListsFrame() const override { return false; }
+};
+
+}  // namespace report

@@ -1,0 +1,44 @@
+#pragma once
+// Process-wide state of the report engine (one thread: the window thread) and the seams through
+// which it shows messages and asks for a template's password.
+#include <QString>
+#include <functional>
+
+namespace report {
+
+class TrpReport;
+class TrpPage;
+class TrpView;
+class TrpObject;
+
+inline int StreamVersion = 25;       // version byte of the stream being read
+inline int EngineMode = 0;           // 0 designing, 1 building / previewing / printing
+inline TrpReport* ActiveReport = nullptr;
+inline TrpPage* ActivePage = nullptr;
+inline TrpView* ActiveView = nullptr;
+inline quint32 NextObjectID = 0;     // never reset while the program runs
+inline bool EngineErrorFlag = false;
+inline QString EngineErrorText;
+
+// Message box with caption 55206 "错误" and the error icon. The program installs a hook that
+// shows it; without one the text only goes to the log.
+using ErrorBoxHook = std::function<void(const QString& text, const QString& caption)>;
+void SetErrorBoxHook(ErrorBoxHook hook);
+void ShowErrorBox(const QString& text);
+
+// Password prompt for protected templates: true with the entered text, false when cancelled.
+// Without a hook every prompt counts as cancelled.
+using PasswordPromptHook = std::function<bool(QString* password)>;
+void SetPasswordPromptHook(PasswordPromptHook hook);
+bool AskTemplatePassword(QString* password);
+
+// Editors the designer installs for property records (the records only name them).
+enum class EditorKind {
+  None, Tag, Memo, Restrictions, Picture, DataField, Font, DisplayFormat, Highlight,
+  DataSource, CrossDataSource, PageScript
+};
+using EditorHook = std::function<void(EditorKind kind, TrpObject& object)>;
+void SetEditorHook(EditorHook hook);
+void OpenPropertyEditor(EditorKind kind, TrpObject& object);
+
+}  // namespace report

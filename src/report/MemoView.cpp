@@ -1,0 +1,109 @@
+#include "report/MemoView.h"
+
+#include "report/LangStrings.h"
+#include "report/Stream.h"
+
+namespace report {
+
+TrpMemoView::TrpMemoView() {
+  ObjectType = 0;
+  NamePrefix = QStringLiteral("Memo");
+  Flags = mfStretched | mfWordWrap;
+  Font.charset = LoadLangString(55337).toInt();
+}
+
+namespace {
+
+QVariant GetFont(const TrpFont& f, const QString& upper) {
+  if (upper == "FONT.NAME") return f.name;
+  if (upper == "FONT.SIZE") return f.size;
+  if (upper == "FONT.STYLE") return f.style;
+  return f.color;
+}
+
+void SetFont(TrpFont& f, const QString& upper, const QVariant& v) {
+  if (upper == "FONT.NAME") f.name = v.toString();
+  else if (upper == "FONT.SIZE") f.size = v.toInt();
+  else if (upper == "FONT.STYLE") f.style = v.toInt();
+  else f.color = v.toUInt();
+}
+
+}  // namespace
+
+const PropDecls& TrpMemoView::Declarations() const {
+  static const PropDecls decls = [] {
+    PropDecls out = ViewDeclarations();
+    PropBuilder<TrpMemoView> b{out};
+    for (const char* name : {"Font.Name", "Font.Size", "Font.Style", "Font.Color"}) {
+      QString upper = QString::fromLatin1(name).toUpper();
+      b.Add(name, 0, [upper](const TrpMemoView& m) { return GetFont(m.Font, upper); },
+            [upper](TrpMemoView& m, const QVariant& v) { SetFont(m.Font, upper, v); });
+    }
+    b.Add("Font", rppkEditor, nullptr, nullptr).editor = EditorKind::Font;
+    b.Add("Alignment", 0, [](const TrpMemoView& m) { return QVariant(m.Alignment); },
+          [](TrpMemoView& m, const QVariant& v) { m.Alignment = v.toInt(); });
+    b.Add("DisplayFormat", rppkEditor, nullptr, nullptr).editor = EditorKind::DisplayFormat;
+    b.Add("Highlight", rppkEditor, nullptr, nullptr).editor = EditorKind::Highlight;
+    b.Add("LineSpacing", rppkInteger, [](const TrpMemoView& m) { return QVariant(m.LineSpacing); },
+          [](TrpMemoView& m, const QVariant& v) { m.LineSpacing = v.toInt(); });
+    b.Add("CharSpacing", rppkInteger, [](const TrpMemoView& m) { return QVariant(m.CharSpacing); },
+          [](TrpMemoView& m, const QVariant& v) { m.CharSpacing = v.toInt(); });
+    // GapX and GapY are answered by the base; here they are only listed.
+    b.Add("GapX", rppkInteger, nullptr, nullptr);
+    b.Add("GapY", rppkInteger, nullptr, nullptr);
+    b.Add("Stretched", rppkBoolean, nullptr, nullptr);
+    b.FlagBit("WordWrap", rppkBoolean, &TrpMemoView::Flags, mfWordWrap);
+    b.FlagBit("WordBreak", rppkBoolean, &TrpMemoView::Flags, mfWordBreak);
+    b.FlagBit("AutoWidth", rppkBoolean, &TrpMemoView::Flags, mfAutoWidth);
+    b.FlagBit("TextOnly", rppkBoolean, &TrpMemoView::Flags, mfTextOnly);
+    b.FlagBit("Suppress", rppkBoolean, &TrpMemoView::Flags, mfSuppress);
+    b.FlagBit("HideZeros", rppkBoolean, &TrpMemoView::Flags, mfHideZeros);
+    b.Add("Lines.Count", 0, [](const TrpMemoView& m) { return QVariant(static_cast<int>(m.Memo.size())); }, nullptr);
+    b.FlagBit("Underlines", rppkBoolean, &TrpMemoView::Flags, mfUnderlines);
+    b.FlagBit("RTLReading", rppkBoolean, &TrpMemoView::Flags, mfRTLReading);
+    return out;
+  }();
+  return decls;
+}
+
+void TrpMemoView::LoadFromStream(QIODevice& s) {
+  TrpView::LoadFromStream(s);
+  Font.name = ReadVersionedString(s);
+  Font.size = StreamReadInt(s);
+  Font.style = StreamReadWord(s);
+  Font.color = static_cast<quint32>(StreamReadInt(s));
+  Alignment = StreamReadInt(s);
+  int charset = StreamReadWord(s) & 0xFF;
+  Font.charset = StreamVersion < 23 ? LoadLangString(55337).toInt() : charset;
+  if (!InPreparedPage) {
+    HighlightStyle = StreamReadWord(s);
+    HighlightFontColor = static_cast<quint32>(StreamReadInt(s));
+    HighlightFillColor = static_cast<quint32>(StreamReadInt(s));
+    HighlightCondition = ReadVersionedString(s);
+  }
+  if (StreamVersion > 23) {
+    LineSpacing = StreamReadInt(s);
+    CharSpacing = StreamReadInt(s);
+  }
+  if (StreamVersion == 21) Flags |= mfWordWrap;
+}
+
+void TrpMemoView::SaveToStream(QIODevice& s) {
+  TrpView::SaveToStream(s);
+  StreamWriteString(s, Font.name);
+  StreamWriteInt(s, Font.size);
+  StreamWriteWord(s, static_cast<quint16>(Font.style));
+  StreamWriteInt(s, static_cast<qint32>(Font.color));
+  StreamWriteInt(s, Alignment);
+  StreamWriteWord(s, static_cast<quint16>(Font.charset & 0xFF));
+  if (!InPreparedPage) {
+    StreamWriteWord(s, static_cast<quint16>(HighlightStyle));
+    StreamWriteInt(s, static_cast<qint32>(HighlightFontColor));
+    StreamWriteInt(s, static_cast<qint32>(HighlightFillColor));
+    StreamWriteString(s, HighlightCondition);
+  }
+  StreamWriteInt(s, LineSpacing);
+  StreamWriteInt(s, CharSpacing);
+}
+
+}  // namespace report

@@ -1,0 +1,47 @@
+#pragma once
+// The text object: its font, alignment, highlight, spacing and stream record. Layout and
+// drawing come with the engine's drawing code.
+#include "report/RpView.h"
+
+namespace report {
+
+// Memo flag bits.
+enum : int {
+  mfStretched = 1, mfWordWrap = 2, mfWordBreak = 4, mfAutoWidth = 8, mfTextOnly = 16,
+  mfSuppress = 32, mfHideZeros = 64, mfUnderlines = 128, mfRTLReading = 256
+};
+// Alignment bits.
+enum : int { rptaLeft = 0, rptaRight = 1, rptaCenter = 2, rptaVertical = 4, rptaMiddle = 8, rptaDown = 16 };
+
+// A font as the stream stores it (the character set has no QFont counterpart).
+struct TrpFont {
+  QString name = QStringLiteral("Arial");
+  int size = 10;       // points
+  int style = 0;       // stored font-style integer
+  quint32 color = 0;
+  int charset = 1;
+  bool operator==(const TrpFont&) const = default;
+};
+
+class TrpMemoView : public TrpStretcheable {
+ public:
+  TrpMemoView();
+  QString ClassName() const override { return QStringLiteral("TrpMemoView"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpMemoView>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+
+  TrpFont Font;
+  int Alignment = 0;
+  int HighlightStyle = 2;  // bold
+  quint32 HighlightFontColor = 0;
+  quint32 HighlightFillColor = 0xFFFFFF;
+  QString HighlightCondition;
+  int LineSpacing = 2;
+  int CharSpacing = 0;
+
+ protected:
+  const PropDecls& Declarations() const override;
+};
+
+}  // namespace report

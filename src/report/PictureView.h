@@ -1,0 +1,51 @@
+#pragma once
+// Picture and line objects.
+#include <QByteArray>
+#include <QImage>
+
+#include "report/RpView.h"
+
+namespace report {
+
+// A graphic kept in its own file form, so a template writes it back byte for byte.
+struct TrpGraphic {
+  enum Kind : int { None = 0, Bitmap = 1, Metafile = 2, Icon = 3, Jpeg = 4 };
+  int kind = None;
+  QByteArray data;
+  bool IsEmpty() const { return kind == None; }
+  QImage Image() const;  // a null image for metafiles and damaged data
+  bool operator==(const TrpGraphic&) const = default;
+};
+
+// Picture flag bits.
+enum : int { pfStretched = 1, pfCenter = 2, pfKeepAspect = 4 };
+
+class TrpPictureView : public TrpView {
+ public:
+  TrpPictureView();
+  QString ClassName() const override { return QStringLiteral("TrpPictureView"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpPictureView>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+
+  // Loads a picture file (kind by extension); a missing or unreadable file empties the picture.
+  void LoadFromFile(const QString& fileName);
+
+  TrpGraphic Picture;
+  int BlobType = 0;  // 0 btBMP, 1 btJPG, 2 btICO, 3 btWMF
+
+ protected:
+  const PropDecls& Declarations() const override;
+};
+
+class TrpLineView : public TrpStretcheable {
+ public:
+  TrpLineView();
+  QString ClassName() const override { return QStringLiteral("TrpLineView"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpLineView>(); }
+
+ protected:
+  const PropDecls& Declarations() const override;
+};
+
+}  // namespace report

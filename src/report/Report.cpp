@@ -1,0 +1,311 @@
+#include "report/Report.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileDevice>
+#include <QSaveFile>
+#include <cmath>
+
+#include "platform/clock/Clock.h"
+#include "report/LangStrings.h"
+#include "report/Stream.h"
+
+namespace report {
+namespace {
+
+const QDateTime kDayZero(QDate(1899, 12, 30), QTime(0, 0));
+
+QString UnsupportedFormat() { return LoadLangString(55345); }
+
+QString MissingClassesMessage() {
+  return "Report contains the following non-plugged components:\r" + EngineErrorText +
+         "You must include these components into your project.";
+}
+
+// Saves and restores the engine-wide stream state around a read or write.
+struct StreamState {
+  int version = StreamVersion;
+  TrpReport* report = ActiveReport;
+  TrpPage* page = ActivePage;
+  ~StreamState() {
+    StreamVersion = version;
+    ActiveReport = report;
+    ActivePage = page;
+  }
+};
+
+}  // namespace
+
+QDateTime DateTimeFromDays(double days) {
+  double whole = std::trunc(days);
+  double fraction = std::abs(days - whole);
+  return kDayZero.addDays(static_cast<qint64>(whole)).addMSecs(static_cast<qint64>(std::llround(fraction * 86400000.0)));
+}
+
+double DaysFromDateTime(const QDateTime& moment) {
+  qint64 ms = kDayZero.msecsTo(moment);
+  return static_cast<double>(ms) / 86400000.0;
+}
+
+TrpReport::TrpReport() : pages_(this) {
+  FileName = LoadLangString(55209);
+  ResetInfo();
+}
+
+TrpReport::~TrpReport() {
+  if (ActiveReport == this) ActiveReport = nullptr;
+}
+
+void TrpReport::Clear() {
+  pages_.Clear();
+  dictionary_.Clear();
+  TwoPassBuild = false;
+}
+
+void TrpReport::ResetInfo() {
+  Info = TemplateInfo{};
+  Info.Created = Info.LastChange = DaysFromDateTime(platform::clock::Now());
+}
+
+TrpView* TrpReport::ObjectByName(const QString& name) const {
+  for (int p = 0; p < pages_.Count(); ++p)
+    if (TrpView* v = pages_.PageAt(p)->ObjectByName(name)) return v;
+  return nullptr;
+}
+
+void TrpReport::SelectPrinterByName(const QString& name) {
+  TrpPrinter& printer = EnginePrinter();
+  if (!UseDefaultPrinter) {
+    int i = static_cast<int>(printer.PrinterNames.indexOf(name));
+    if (i >= 0) printer.SelectPrinter(i);
+  }
+  PrinterName = name;
+}
+
+bool TrpReport::WriteTemplate(QIODevice& s) {
+  if (!pages_.CanSave()) return false;
+  StreamState saved;
+  ActiveReport = this;
+  StreamVersion = 25;
+  try {
+    StreamWriteByte(s, 25);
+    pages_.SaveToStream(s);
+    StreamWriteByte(s, 252);
+    Info.Generator = 88;
+    Info.LastChange = DaysFromDateTime(platform::clock::Now());
+    for (const QString* t : {&Info.Comment, &Info.Name, &Info.Author, &Info.VersionMajor, &Info.VersionMinor,
+                             &Info.VersionRelease, &Info.VersionBuild})
+      StreamWriteTrailerString(s, *t);
+    QByteArray hex = PasswordToHex(Info.Password).toLatin1();
+    StreamWriteWord(s, static_cast<quint16>(hex.size()));
+    StreamWriteBytes(s, hex);
+    StreamWriteByte(s, static_cast<quint8>(Info.Generator));
+    StreamWriteByte(s, Info.PasswordProtected ? 1 : 0);
+    StreamWriteDouble(s, Info.Created);
+    StreamWriteDouble(s, Info.LastChange);
+  } catch (const StreamError&) {
+    return false;
+  }
+  return true;
+}
+
+void TrpReport::ReadBody(QIODevice& s) {
+  Clear();
+  pages_.LoadFromStream(s, true);
+  if (s.pos() >= s.size()) {
+    ResetInfo();
+    return;
+  }
+  for (QString* t : {&Info.Comment, &Info.Name, &Info.Author, &Info.VersionMajor, &Info.VersionMinor,
+                     &Info.VersionRelease, &Info.VersionBuild})
+    *t = StreamReadTrailerString(s);
+  quint16 n = StreamReadWord(s);
+  bool ok = false;
+  Info.Password = HexToPassword(QString::fromLatin1(StreamReadBytes(s, n)), &ok);
+  if (!ok) throw StreamError("damaged password");
+  Info.Generator = StreamReadByte(s);
+  Info.PasswordProtected = StreamReadByte(s) != 0;
+  Info.Created = StreamReadDouble(s);
+  Info.LastChange = StreamReadDouble(s);
+}
+
+void TrpReport::TakeTemplateFrom(TrpReport& other) {
+  pages_.Swap(other.pages_);
+  dictionary_ = other.dictionary_;
+  Info = other.Info;
+  UseDefaultPrinter = other.UseDefaultPrinter;
+  TwoPassBuild = other.TwoPassBuild;
+  PrinterName = other.PrinterName;
+}
+
+bool TrpReport::ReadTemplate(QIODevice& s) { return ReadTemplateFrom(s, qobject_cast<QFileDevice*>(&s) != nullptr); }
+
+bool TrpReport::ReadTemplateFrom(QIODevice& s, bool fromFile) {
+  StreamState saved;
+  EngineMode = 0;
+  ActiveReport = this;
+  if (s.pos() >= s.size()) {
+    dictionary_.Clear();
+    return true;
+  }
+  // The version is checked before anything of the report changes.
+  qint64 start = s.pos();
+  int version = 0;
+  try {
+    version = StreamReadByte(s);
+  } catch (const StreamError&) {
+    ShowErrorBox(UnsupportedFormat());
+    return false;
+  }
+  if (version <= 20) {
+    version = 21;
+    s.seek(start);
+  }
+  if (version > 25) {
+    ShowErrorBox(UnsupportedFormat());
+    return false;
+  }
+  EngineErrorFlag = false;
+  EngineErrorText.clear();
+  // The template is read into a scratch report and taken over only when it is whole.
+  TrpReport scratch;
+  scratch.UseDefaultPrinter = UseDefaultPrinter;
+  StreamVersion = version;
+  ActiveReport = &scratch;
+  try {
+    scratch.ReadBody(s);
+  } catch (const StreamError&) {
+    ShowErrorBox(EngineErrorFlag ? MissingClassesMessage() : UnsupportedFormat());
+    return false;
+  }
+  ActiveReport = this;
+  if (scratch.Info.PasswordProtected && fromFile) {
+    QString entered;
+    if (!AskTemplatePassword(&entered) || entered != scratch.Info.Password) return false;
+  }
+  TakeTemplateFrom(scratch);
+  if (EngineErrorFlag) ShowErrorBox(MissingClassesMessage());
+  return true;
+}
+
+bool TrpReport::OpenTemplateFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.exists() || !file.open(QIODevice::ReadOnly)) return false;
+  if (!ReadTemplate(file)) return false;
+  FileName = fileName;
+  return true;
+}
+
+bool TrpReport::SaveTemplateFile(const QString& fileName) {
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  if (!WriteTemplate(buffer)) {
+    if (!pages_.CanSave()) ShowErrorBox(QStringLiteral("第256页以后的页上有对象，模板无法保存"));
+    return false;
+  }
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size()) return false;
+  return file.commit();
+}
+
+void TrpReport::WriteReportForm(QIODevice& s) {
+  StreamWriteInt(s, 25);
+  if (!StoreInDFM) return;
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  WriteTemplate(buffer);
+  StreamWriteInt(s, static_cast<qint32>(buffer.size()));
+  StreamWriteBytes(s, buffer.data());
+}
+
+bool TrpReport::ReadReportForm(QIODevice& s) {
+  try {
+    StreamReadInt(s);
+    if (!StoreInDFM) return true;
+    qint32 length = StreamReadInt(s);
+    formData_ = StreamReadBytes(s, length);
+    formDataPending_ = true;
+  } catch (const StreamError&) {
+    ShowErrorBox(UnsupportedFormat());
+    return false;
+  }
+  return true;
+}
+
+bool TrpReport::FinishFormLoad() {
+  if (!StoreInDFM || !formDataPending_) return true;
+  QBuffer buffer(&formData_);
+  buffer.open(QIODevice::ReadOnly);
+  bool ok = ReadTemplate(buffer);
+  formData_.clear();
+  formDataPending_ = false;
+  return ok;
+}
+
+bool TrpReport::SaveGalleryTemplate(const QString& fileName, const QStringList& description, const QImage& picture) {
+  if (!pages_.CanSave()) return false;
+  StreamState saved;
+  ActiveReport = this;
+  StreamVersion = 25;
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  try {
+    StreamWriteMemo(buffer, description);
+    qint64 at = buffer.pos();
+    StreamWriteInt(buffer, 0);
+    if (picture.isNull()) {
+      StreamWriteByte(buffer, 0);
+    } else {
+      StreamWriteByte(buffer, 1);
+      picture.save(&buffer, "BMP");
+    }
+    qint64 offset = buffer.pos();
+    StreamSeek(buffer, at);
+    StreamWriteInt(buffer, static_cast<qint32>(offset));
+    StreamSeek(buffer, offset);
+    pages_.SaveToStream(buffer);
+  } catch (const StreamError&) {
+    return false;
+  }
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(buffer.data()) != buffer.size()) return false;
+  return file.commit();
+}
+
+bool TrpReport::LoadGalleryTemplate(const QString& fileName, QStringList* description, bool loadPages,
+                                    QImage* picture) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  StreamState saved;
+  StreamVersion = 25;
+  EngineErrorFlag = false;
+  EngineErrorText.clear();
+  TrpReport scratch;
+  try {
+    QStringList lines = ReadVersionedMemo(file);
+    qint64 offset = StreamReadInt(file);
+    if (offset < file.pos() || offset > file.size()) throw StreamError("page list outside the file");
+    int flag = StreamReadByte(file);
+    QImage image;
+    if (flag == 1) image = QImage::fromData(StreamReadBytes(file, offset - file.pos()), "BMP");
+    if (!loadPages) {
+      if (description) *description = lines;
+      if (picture) *picture = image;
+      return true;
+    }
+    StreamSeek(file, offset);
+    ActiveReport = &scratch;
+    scratch.pages_.LoadFromStream(file, false);
+  } catch (const StreamError&) {
+    ShowErrorBox(EngineErrorFlag ? MissingClassesMessage() : UnsupportedFormat());
+    return false;
+  }
+  Info.Generator = scratch.Info.Generator;
+  TemplateInfo keep = Info;
+  TakeTemplateFrom(scratch);
+  Info = keep;
+  if (EngineErrorFlag) ShowErrorBox(MissingClassesMessage());
+  return true;
+}
+
+}  // namespace report

@@ -1,0 +1,97 @@
+#pragma once
+// Template pages (report pages and dialog pages) and the page list of a report.
+#include <QIODevice>
+#include <memory>
+#include <vector>
+
+#include "report/Printer.h"
+#include "report/RpObject.h"
+#include "report/RpView.h"
+
+namespace report {
+
+class TrpPages;
+class TrpReport;
+
+class TrpPage : public TrpObject {
+ public:
+  TrpPage(int paperSize, int width, int height, int bin, int orientation);
+  ~TrpPage() override;
+
+  void ApplyPaper(int size, int width, int height, int bin, int orientation);
+
+  int Count() const { return static_cast<int>(objects_.size()); }
+  TrpView* At(int index) const { return objects_.at(index).get(); }
+  // Takes the object; it belongs to this page from now on.
+  TrpView* Add(std::unique_ptr<TrpView> view);
+  std::unique_ptr<TrpView> Take(int index);
+  void Clear() { objects_.clear(); }
+  void Delete(int index);
+  int IndexOfID(quint32 id) const;
+  TrpView* ObjectByName(const QString& name) const;
+
+  int PrintAreaTop() const;
+  int PrintAreaBottom() const;
+  int PrintAreaLeft() const;
+  int PrintAreaRight() const;
+
+  void MakeUniqueName();
+  void LoadFromStream(QIODevice& s);
+  void SaveToStream(QIODevice& s) const;
+
+  int PaperSize = 9;
+  int PaperWidth = 0, PaperHeight = 0;
+  int Margins[4] = {0, 0, 0, 0};  // left, top, right, bottom in design pixels; 0: printer's margin
+  int PaperOrientation = 0;
+  int PaperBin = 0xFFFF;
+  bool PrintToPrevPage = false;
+  bool KeepMargins = true;
+  TrpPageGeometry Geometry;
+  int PageColumns = 1, PageColumnWidth = 0, PageColumnGap = 0;
+  int PageType = 0;  // 0 report page, 1 dialog page
+  QString Name;
+  int BorderStyle = 3;
+  QString Caption = QStringLiteral("Form");
+  quint32 Color = 0xFF00000F;
+  int Left = 220, Top = 120, Width = 380, Height = 300;
+  int Position = 4;
+  QStringList Script;
+  bool Visible = true;
+  int PageNumber = 0;
+  TrpPages* Owner = nullptr;
+
+ protected:
+  const PropDecls& Declarations() const override;
+
+ private:
+  std::vector<std::unique_ptr<TrpView>> objects_;
+};
+
+class TrpPages {
+ public:
+  explicit TrpPages(TrpReport* report) : report_(report) {}
+
+  int Count() const { return static_cast<int>(pages_.size()); }
+  TrpPage* PageAt(int index) const { return pages_.at(index).get(); }
+  void Clear() { pages_.clear(); }
+  // A new report page with the default paper; returns its index.
+  int Add();
+  void Delete(int index);
+  void Move(int from, int to);
+  TrpReport* Report() const { return report_; }
+  // Exchanges the pages with another list (a template read into a scratch report).
+  void Swap(TrpPages& other);
+
+  // Fields 2 to 7 of the template stream. Writing refuses (false, nothing written) a list whose
+  // objects lie on page 256 or later: the object head holds the page index in one byte.
+  bool CanSave() const;
+  void SaveToStream(QIODevice& s);
+  // Reads up to the end record; requireEnd: a stream that ends before it is damaged.
+  void LoadFromStream(QIODevice& s, bool requireEnd);
+
+ private:
+  TrpReport* report_;
+  std::vector<std::unique_ptr<TrpPage>> pages_;
+};
+
+}  // namespace report

@@ -1,0 +1,111 @@
+#pragma once
+// The base of every object on a report page: geometry, frame, fill, text lines, script, the
+// common head of its stream record, names and identifiers, and the object factory.
+#include <QIODevice>
+#include <QRect>
+#include <QStringList>
+#include <memory>
+
+#include "report/RpObject.h"
+
+namespace report {
+
+class TrpPage;
+
+// Frame-line bits.
+enum : int { rpftNone = 0, rpftRight = 1, rpftBottom = 2, rpftLeft = 4, rpftTop = 8 };
+// Restriction bits.
+enum : int {
+  rsNoMemoEdit = 1, rsNoScriptEdit = 2, rsNoContentsEdit = 4, rsNoModify = 8, rsNoSize = 16,
+  rsNoMove = 32, rsNoDelete = 64
+};
+inline constexpr quint32 kNoColor = 0x1FFFFFFF;
+
+class TrpView : public TrpObject {
+ public:
+  TrpView();
+  ~TrpView() override;
+
+  // The class name written before add-in records and used by the add-in registry.
+  virtual QString ClassName() const { return QStringLiteral("TrpView"); }
+  virtual std::unique_ptr<TrpView> Create() const { return std::make_unique<TrpView>(); }
+
+  // The object's record: common head, then the class's own fields.
+  virtual void LoadFromStream(QIODevice& s);
+  virtual void SaveToStream(QIODevice& s);
+  // Called for every object once a template is read.
+  virtual void AfterLoad() {}
+
+  // Names this object NamePrefix + N with the first N no object of the active report has.
+  void MakeUniqueName();
+  void SetGeometry(int left, int top, int width, int height);
+  QRect Bounds() const { return QRect(Left, Top, Width, Height); }
+
+  bool BandMark = false;
+  QString NamePrefix = QStringLiteral("View");
+  QStringList PrintedLines;
+  bool InPreparedPage = false;
+  QString Name;
+  int ObjectType = 10;
+  int RecordMajor = 0;
+  int RecordMinor = 0;
+  quint32 ObjectID = 0;
+  bool DesignSelected = false;
+  double ZoomX = 1, ZoomY = 1;
+  int ShiftX = 0, ShiftY = 0;
+  bool PrinterOutput = false;
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  int Flags = 1;
+  int FrameTyp = 0;
+  double FrameWidth = 1;
+  quint32 FrameColor = 0;
+  int FrameStyle = 0;
+  quint32 FillColor = kNoColor;
+  quint32 FormatCode;
+  QString FormatText;
+  bool Visible = true;
+  int GapX = 2, GapY = 1;
+  int Restrictions = 0;
+  QString Tag;
+  QStringList Memo;
+  QStringList Script;
+  int BandAlign = 0;
+  TrpPage* ParentPage = nullptr;  // the page that lists the object
+
+ protected:
+  const PropDecls& Declarations() const override;
+  static PropDecls ViewDeclarations();
+  // Bands and subreports list no frame, fill, Tag or BandAlign properties.
+  virtual bool ListsFrame() const { return true; }
+  // The record minor version the class writes (bands write 1).
+  virtual int ClassRecordMinor() const { return 0; }
+  int RecordVersion() const { return RecordMajor * 10 + RecordMinor; }
+};
+
+// Objects that grow with their contents (memo, line).
+class TrpStretcheable : public TrpView {
+ public:
+  int StretchPhase = 0;
+};
+
+// The stored form of a frame width: whole widths up to 10 as themselves, others in thousandths.
+qint32 EncodeFrameWidth(double width);
+double DecodeFrameWidth(qint32 stored);
+
+// Creates the object of a record type byte (0 memo, 1 picture, 2 band, 3 subreport, 4 line,
+// 10 add-in by class name); nullptr for other bytes and for an add-in class nobody registered
+// (which also sets EngineErrorFlag and appends the name to EngineErrorText).
+std::unique_ptr<TrpView> CreateViewByType(int type, const QString& className);
+
+// Registers an add-in object class (at most 32; a repeated class is ignored). False when refused.
+bool RegisterAddInView(std::unique_ptr<TrpView> prototype, const QString& hint);
+int AddInCount();
+const TrpView* AddInAt(int index);
+QString AddInHint(int index);
+// Back to no add-ins (tests).
+void ClearAddIns();
+
+// Copies source into target through a version-25 template record.
+void CopyViewByStream(TrpView& target, TrpView& source);
+
+}  // namespace report

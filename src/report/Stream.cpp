@@ -1,0 +1,222 @@
+#include "report/Stream.h"
+
+#include <QtEndian>
+#include <cstring>
+
+#include "platform/text/Gbk.h"
+#include "report/EngineState.h"
+
+namespace report {
+namespace {
+
+constexpr qint64 kMaxText = 0xFFFF;
+
+void ReadExact(QIODevice& s, char* out, qint64 n) {
+  if (n < 0 || s.bytesAvailable() < n || s.read(out, n) != n) throw StreamError("stream truncated");
+}
+
+void WriteExact(QIODevice& s, const char* data, qint64 n) {
+  if (s.write(data, n) != n) throw StreamError("stream write failed");
+}
+
+QByteArray Encode(const QString& text) {
+  QByteArray bytes = platform::text::ToGbk(text);
+  // A longer text cannot be counted in a word; cut it without halving a double-byte character.
+  if (bytes.size() > kMaxText) {
+    qsizetype cut = 0;
+    while (cut < bytes.size()) {
+      qsizetype step = static_cast<quint8>(bytes[cut]) >= 0x81 ? 2 : 1;
+      if (cut + step > kMaxText) break;
+      cut += step;
+    }
+    bytes.truncate(cut);
+  }
+  return bytes;
+}
+
+QString Decode(const QByteArray& bytes) { return platform::text::FromGbk(bytes); }
+
+}  // namespace
+
+quint8 StreamReadByte(QIODevice& s) {
+  char c;
+  ReadExact(s, &c, 1);
+  return static_cast<quint8>(c);
+}
+
+quint16 StreamReadWord(QIODevice& s) {
+  uchar b[2];
+  ReadExact(s, reinterpret_cast<char*>(b), 2);
+  return qFromLittleEndian<quint16>(b);
+}
+
+qint32 StreamReadInt(QIODevice& s) {
+  uchar b[4];
+  ReadExact(s, reinterpret_cast<char*>(b), 4);
+  return qFromLittleEndian<qint32>(b);
+}
+
+double StreamReadDouble(QIODevice& s) {
+  uchar b[8];
+  ReadExact(s, reinterpret_cast<char*>(b), 8);
+  quint64 bits = qFromLittleEndian<quint64>(b);
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+QByteArray StreamReadBytes(QIODevice& s, qint64 count) {
+  if (count < 0 || s.bytesAvailable() < count) throw StreamError("stream truncated");
+  QByteArray bytes(count, Qt::Uninitialized);
+  ReadExact(s, bytes.data(), count);
+  return bytes;
+}
+
+void StreamWriteByte(QIODevice& s, quint8 v) {
+  char c = static_cast<char>(v);
+  WriteExact(s, &c, 1);
+}
+
+void StreamWriteWord(QIODevice& s, quint16 v) {
+  uchar b[2];
+  qToLittleEndian(v, b);
+  WriteExact(s, reinterpret_cast<char*>(b), 2);
+}
+
+void StreamWriteInt(QIODevice& s, qint32 v) {
+  uchar b[4];
+  qToLittleEndian(v, b);
+  WriteExact(s, reinterpret_cast<char*>(b), 4);
+}
+
+void StreamWriteDouble(QIODevice& s, double v) {
+  quint64 bits;
+  std::memcpy(&bits, &v, 8);
+  uchar b[8];
+  qToLittleEndian(bits, b);
+  WriteExact(s, reinterpret_cast<char*>(b), 8);
+}
+
+void StreamWriteBytes(QIODevice& s, const QByteArray& bytes) { WriteExact(s, bytes.constData(), bytes.size()); }
+
+void StreamSeek(QIODevice& s, qint64 pos) {
+  if (pos < 0 || pos > s.size() || !s.seek(pos)) throw StreamError("offset outside the stream");
+}
+
+QString StreamReadString(QIODevice& s) {
+  quint16 n = StreamReadWord(s);
+  QByteArray bytes = StreamReadBytes(s, n);
+  StreamReadByte(s);  // terminator, whatever it holds
+  return Decode(bytes);
+}
+
+void StreamWriteString(QIODevice& s, const QString& text) {
+  QByteArray bytes = Encode(text);
+  StreamWriteWord(s, static_cast<quint16>(bytes.size()));
+  StreamWriteBytes(s, bytes);
+  StreamWriteByte(s, 0);
+}
+
+QStringList StreamReadMemo(QIODevice& s) {
+  QStringList lines;
+  if (StreamReadWord(s) == 0) {
+    StreamReadByte(s);
+    return lines;
+  }
+  // The count only says whether the list is empty; the separators end it.
+  for (;;) {
+    quint16 n = StreamReadWord(s);
+    lines << Decode(StreamReadBytes(s, n));
+    if (StreamReadByte(s) == 0) break;
+  }
+  return lines;
+}
+
+void StreamWriteMemo(QIODevice& s, const QStringList& lines) {
+  // A count that wrapped to 0 would read as an empty list.
+  StreamWriteWord(s, static_cast<quint16>(qMin<qsizetype>(lines.size(), kMaxText)));
+  if (lines.isEmpty()) {
+    StreamWriteByte(s, 0);
+    return;
+  }
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QByteArray bytes = Encode(lines[i]);
+    StreamWriteWord(s, static_cast<quint16>(bytes.size()));
+    StreamWriteBytes(s, bytes);
+    StreamWriteByte(s, i + 1 < lines.size() ? 13 : 0);
+  }
+}
+
+static QByteArray ReadToZero(QIODevice& s) {
+  QByteArray bytes;
+  for (quint8 c; (c = StreamReadByte(s)) != 0;) bytes.append(static_cast<char>(c));
+  return bytes;
+}
+
+QString StreamReadOldString(QIODevice& s) { return Decode(ReadToZero(s)); }
+
+QStringList StreamReadOldMemo(QIODevice& s) {
+  QStringList lines;
+  QByteArray bytes = ReadToZero(s);
+  QByteArray pending;
+  for (char c : bytes) {
+    if (c == 13) {
+      lines << Decode(pending);
+      pending.clear();
+    } else {
+      pending.append(c);
+    }
+  }
+  if (!pending.isEmpty()) lines << Decode(pending);
+  return lines;
+}
+
+QString ReadVersionedString(QIODevice& s) {
+  return StreamVersion >= 23 ? StreamReadString(s) : StreamReadOldString(s);
+}
+
+QStringList ReadVersionedMemo(QIODevice& s) {
+  return StreamVersion >= 23 ? StreamReadMemo(s) : StreamReadOldMemo(s);
+}
+
+QString StreamReadTrailerString(QIODevice& s) {
+  quint16 n = StreamReadWord(s);
+  return Decode(StreamReadBytes(s, n));
+}
+
+void StreamWriteTrailerString(QIODevice& s, const QString& text) {
+  QByteArray bytes = Encode(text);
+  StreamWriteWord(s, static_cast<quint16>(bytes.size()));
+  StreamWriteBytes(s, bytes);
+}
+
+QString PasswordToHex(const QString& password) {
+  return QString::fromLatin1(platform::text::ToGbk(password).toHex().toUpper());
+}
+
+QString HexToPassword(const QString& hex, bool* ok) {
+  bool good = hex.size() % 2 == 0;
+  QByteArray bytes;
+  for (qsizetype i = 0; good && i < hex.size(); i += 2) {
+    bool okHi = false, okLo = false;
+    int hi = QStringView(hex).mid(i, 1).toInt(&okHi, 16);
+    int lo = QStringView(hex).mid(i + 1, 1).toInt(&okLo, 16);
+    good = okHi && okLo;
+    bytes.append(static_cast<char>(hi * 16 + lo));
+  }
+  if (ok) *ok = good;
+  return good ? platform::text::FromGbk(bytes) : QString();
+}
+
+QString UnquoteText(const QString& text) {
+  if (text.size() > 2 && text.startsWith('"') && text.endsWith('"')) return text.mid(1, text.size() - 2);
+  return text;
+}
+
+QStringList SplitSemicolonList(const QString& text) {
+  QStringList items = text.split(';');
+  if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
+  return items;
+}
+
+}  // namespace report

@@ -1,0 +1,73 @@
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+#include "report/EngineState.h"
+#include "report/Stream.h"
+
+using namespace report;
+
+namespace {
+
+QByteArray Written(const std::function<void(QIODevice&)>& write) {
+  QBuffer b;
+  b.open(QIODevice::ReadWrite);
+  write(b);
+  return b.data();
+}
+
+}  // namespace
+
+TEST(Stream, StringListsUseCountedLayoutAndReadBack) {
+  EXPECT_EQ(Written([](QIODevice& s) { StreamWriteMemo(s, {}); }), QByteArray("\0\0\0", 3));
+  EXPECT_EQ(Written([](QIODevice& s) { StreamWriteMemo(s, {"ab", "", "书"}); }),
+            QByteArray("\3\0\2\0ab\r\0\0\r\2\0\xCA\xE9\0", 15));
+  for (const QStringList& lines : {QStringList{}, QStringList{""}, QStringList{"a", "", "b"}, QStringList{"书名"}}) {
+    QByteArray bytes = Written([&](QIODevice& s) { StreamWriteMemo(s, lines); });
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    EXPECT_EQ(StreamReadMemo(b), lines);
+    EXPECT_TRUE(b.atEnd());
+  }
+}
+
+TEST(Stream, OldZeroTerminatedLayoutsReadByVersion) {
+  QByteArray bytes("a\r\rb\0x\ny\0", 10);
+  QBuffer b(&bytes);
+  b.open(QIODevice::ReadOnly);
+  StreamVersion = 22;
+  EXPECT_EQ(ReadVersionedMemo(b), (QStringList{"a", "", "b"}));
+  // Line feeds belong to the line; at the end only a non-empty pending text is a line.
+  EXPECT_EQ(ReadVersionedMemo(b), QStringList{"x\ny"});
+  StreamVersion = 25;
+}
+
+TEST(Stream, ShortStreamsRaiseInsteadOfReadingPastTheEnd) {
+  for (QByteArray bytes : {QByteArray("\5\0ab", 4), QByteArray("\2\0", 2), QByteArray("\1", 1)}) {
+    QBuffer b(&bytes);
+    b.open(QIODevice::ReadOnly);
+    EXPECT_THROW(StreamReadMemo(b), StreamError);
+  }
+  QByteArray noZero("abc");
+  QBuffer b(&noZero);
+  b.open(QIODevice::ReadOnly);
+  EXPECT_THROW(StreamReadOldString(b), StreamError);
+}
+
+TEST(Stream, PasswordHexBothWaysAndDamageIsReported) {
+  EXPECT_EQ(PasswordToHex("abc"), "616263");
+  EXPECT_EQ(PasswordToHex("密"), "C3DC");
+  bool ok = false;
+  EXPECT_EQ(HexToPassword("616263", &ok), "abc");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(HexToPassword("c3dc", &ok), "密");
+  for (QString bad : {"616", "6G", "zz"}) {
+    HexToPassword(bad, &ok);
+    EXPECT_FALSE(ok) << bad.toStdString();
+  }
+}
+
+TEST(Stream, TextHelpers) {
+  EXPECT_EQ(SplitSemicolonList("a;;b;"), (QStringList{"a", "", "b"}));
+  EXPECT_EQ(UnquoteText("\"a.b\""), "a.b");
+  EXPECT_EQ(UnquoteText("\"\""), "\"\"");
+}
