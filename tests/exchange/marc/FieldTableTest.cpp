@@ -65,3 +65,15 @@ TEST(MarcFieldTables, FieldNamesComeFromTheCurrentTable) {
   m.SetFieldNames(us);
   EXPECT_EQ(us.FullName(), "题名说明");
 }
+
+TEST(MarcFieldTables, ControlTagsFollowTheFormat) {
+  const QStringList tags = {"LDR", "001", "002", "003", "004", "005", "006",
+                            "007", "008", "009", "000", "010", "ldr", "01"};
+  const QString cn = "11111111110000";
+  const QString us = "11010111100000";
+  for (int i = 0; i < tags.size(); ++i) {
+    EXPECT_EQ(IsControlTag(TMarcCategory::mcCNMarc, tags[i]), cn[i] == '1') << tags[i].toStdString();
+    EXPECT_EQ(IsControlTag(TMarcCategory::mcUSMarc, tags[i]), us[i] == '1') << tags[i].toStdString();
+    EXPECT_FALSE(IsControlTag(TMarcCategory::mcUnKnown, tags[i]));
+  }
+}
