@@ -386,18 +386,17 @@ void TCustomDBGridGx::BeginLayout() {
 void TCustomDBGridGx::EndLayout() {
   if (layoutLock_ <= 0) return;
   if (layoutLock_ == 1) {
+    // The collection's update ends while the locks are still held, so its change report
+    // cannot start a second layout.
     try {
       RelayoutColumns();
     } catch (...) {
+      columns_->EndUpdate();
       --layoutLock_;
       EndUpdate();
-      columns_->EndUpdate();
       throw;
     }
-    --layoutLock_;
-    EndUpdate();
     columns_->EndUpdate();
-    return;
   }
   --layoutLock_;
   EndUpdate();
@@ -405,7 +404,8 @@ void TCustomDBGridGx::EndLayout() {
 
 void TCustomDBGridGx::EndLayoutQuietly() {
   if (layoutLock_ <= 0) return;
-  if (--layoutLock_ == 0) columns_->EndUpdate();
+  if (layoutLock_ == 1) columns_->EndUpdate();
+  --layoutLock_;
   EndUpdate();
 }
 

@@ -1,0 +1,185 @@
+#include <QFontMetrics>
+#include <gtest/gtest.h>
+
+#include "GridFixture.h"
+#include "platform/db/Field.h"
+
+using namespace grid_test;
+
+namespace {
+
+QStringList Captions(const TCustomDBGridGx& grid) {
+  QStringList captions;
+  for (const auto& c : grid.Columns()->Items()) captions << c->Title()->Caption();
+  return captions;
+}
+
+}  // namespace
+
+TEST(GridColumns, DefaultColumnsFollowVisibleFields) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  EXPECT_EQ(Captions(*grid), QStringList({"书名", "作者", "价格", "选中"}));
+  EXPECT_EQ(grid->ColCount(), 5);
+  EXPECT_FALSE(grid->Columns()->IsCustomized());
+
+  books.data.FieldByName("作者")->SetVisible(false);
+  books.data.FieldByName("价格")->SetDisplayLabel("定价");
+  EXPECT_EQ(Captions(*grid), QStringList({"书名", "定价", "选中"}));
+
+  // Moving a default column moves its field.
+  grid->ColumnAt(2)->SetIndex(0);
+  EXPECT_EQ(books.data.FieldByName("选中")->Index(), 1);
+  EXPECT_EQ(Captions(*grid), QStringList({"选中", "书名", "定价"}));
+
+  // A caption typed on a default column becomes the field's label and survives the next layout.
+  grid->ColumnAt(1)->Title()->SetCaption("题名");
+  grid->RefitColumns();
+  EXPECT_EQ(grid->ColumnAt(1)->Title()->Caption(), "题名");
+}
+
+TEST(GridColumns, GridWithoutDataShowsOneEmptyColumnOrItsDesignedOnes) {
+  TDBGridGx grid;
+  EXPECT_EQ(grid.ColCount(), 2);
+  EXPECT_EQ(grid.RowCount(), 2);  // title row and one empty row
+  grid.Columns()->Add()->SetFieldName("书名");
+  grid.Columns()->Add()->SetFieldName("作者");
+  EXPECT_TRUE(grid.Columns()->IsCustomized());
+  EXPECT_EQ(grid.Columns()->Count(), 2);
+  EXPECT_EQ(grid.ColCount(), 3);
+
+  BookList books;
+  books.data.FieldByName("作者")->SetVisible(false);
+  books.data.FieldByName("价格")->SetVisible(false);
+  books.data.FieldByName("选中")->SetVisible(false);
+  books.data.FieldByName("书名")->SetVisible(false);
+  TDBGridGx noVisible;
+  noVisible.SetDataSource(&books.source);
+  EXPECT_EQ(noVisible.Columns()->Count(), 1);
+  EXPECT_EQ(noVisible.ColumnAt(0)->BoundField(), nullptr);
+  EXPECT_THROW(noVisible.ColumnAt(1), std::out_of_range);
+}
+
+TEST(GridColumns, WidthRules) {
+  TDBGridColumnsGx freeStanding(nullptr);
+  TColumnGx* alone = freeStanding.Add();
+  EXPECT_EQ(alone->Width(), 64);
+
+  TDBGridGx empty;
+  empty.SetDefaultColWidth(77);
+  EXPECT_EQ(empty.Columns()->Add()->Width(), 77);
+
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+
+  TColumnGx* bound = grid->ColumnAt(0);  // 书名, 30 characters
+  const QFontMetrics fm(bound->Font().font);
+  EXPECT_EQ(bound->Width(), fm.horizontalAdvance('0') * 30 + 4);
+
+  TColumnGx* designed = grid->Columns()->Add();
+  designed->SetFieldName("作者");
+  const int defaultWidth = designed->Width();
+  designed->SetWidth(-1);
+  EXPECT_EQ(designed->Width(), defaultWidth);
+  EXPECT_FALSE(designed->AssignedValues() & cvWidth);
+
+  designed->SetMinWidth(50);
+  designed->SetMaxWidth(40);
+  EXPECT_EQ(designed->ClampWidth(45), 50);
+  designed->SetMinWidth(0);
+  designed->SetWidth(90);
+  EXPECT_EQ(designed->Width(), 40);
+  EXPECT_EQ(grid->ColWidths(designed->Index() + 1), 40);
+}
+
+TEST(GridColumns, DefaultColumnWidthGoesToTheField) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  TColumnGx* column = grid->ColumnAt(1);  // 作者
+  const int zero = QFontMetrics(column->Font().font).horizontalAdvance('0');
+  column->SetWidth(zero * 20 + 4);
+  EXPECT_EQ(books.data.FieldByName("作者")->DisplayWidth(), 20);
+  EXPECT_EQ(column->Width(), zero * 20 + 4);
+  EXPECT_FALSE(column->AssignedValues() & cvWidth);
+}
+
+TEST(GridColumns, HiddenColumnKeepsItsGridColumnAndLosesTheFocus) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  grid->SetSelectedColumnIndex(1);
+  grid->ColumnAt(1)->SetVisible(false);
+  EXPECT_EQ(grid->ColCount(), 5);
+  EXPECT_EQ(grid->ColWidths(2), -1);
+  EXPECT_EQ(grid->SelectedColumnIndex(), 0);
+}
+
+TEST(GridColumns, UnboundDesignedColumnStaysEmptyAndRebindsWhenItsSourceReturns) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  TColumnGx* title = grid->Columns()->Add();
+  title->SetFieldName("书名");
+  TColumnGx* note = grid->Columns()->Add();
+  note->SetFieldName("备注");
+  ASSERT_EQ(grid->Columns()->Count(), 2);
+  EXPECT_EQ(note->BoundField(), nullptr);
+  EXPECT_EQ(note->Title()->Caption(), "备注");
+  EXPECT_FALSE(note->IsEditable(false));
+  EXPECT_EQ(note->CurrentDisplayText(), "");
+
+  const QImage image = Render(*grid);
+  const QRect cell = grid->CellRect(2, 1).adjusted(2, 2, -2, -2);
+  EXPECT_EQ(InkIn(image, cell, grid->Color()), 0);
+  EXPECT_GT(InkIn(image, grid->CellRect(1, 1).adjusted(2, 2, -2, -2), grid->Color()), 0);
+
+  // Another data set with the field: the same designed columns bind to it.
+  MemDataSet other;
+  other.AddField("书名", FieldType::String, 30);
+  other.AddField("备注", FieldType::String, 40);
+  other.AppendRow({"书", "有注"});
+  platform::db::DataSource otherSource(&other);
+  grid->SetDataSource(nullptr);
+  EXPECT_EQ(grid->Columns()->Count(), 2);
+  grid->SetDataSource(&otherSource);
+  ASSERT_NE(note->BoundField(), nullptr);
+  EXPECT_EQ(note->CurrentDisplayText(), "有注");
+}
+
+TEST(GridColumns, AutoFitSharesTheClientWidth) {
+  BookList books;
+  auto grid = MakeGrid(&books.source, 600, 200);
+  grid->SetAutoFitColWidths(true);
+  grid->ColumnAt(1)->SetMaxWidth(30);
+  auto usable = [&] {
+    const auto& visible = grid->VisibleColumns();
+    return grid->viewport()->width() - grid->ColWidths(0) - static_cast<int>(visible.size()) - 1;
+  };
+  int total = 0;
+  for (TColumnGx* c : grid->VisibleColumns()) total += c->Width();
+  EXPECT_EQ(total, usable());
+  EXPECT_EQ(grid->ColumnAt(1)->Width(), 30);
+  EXPECT_GT(grid->ColumnAt(0)->Width(), grid->ColumnAt(2)->Width());
+}
+
+TEST(GridColumns, AutoFitWithZeroInitialWidthsSharesEqually) {
+  TDBGridGx grid;
+  grid.resize(400, 200);
+  grid.BeginLayout();
+  for (int i = 0; i < 3; ++i) grid.Columns()->Add()->SetFieldName(QString("c%1").arg(i));
+  grid.SetAutoFitColWidths(true);
+  grid.EndLayout();
+  for (const auto& c : grid.Columns()->Items()) c->SetInitialWidth(0);
+  grid.RefitColumns();
+  const int w0 = grid.ColumnAt(0)->Width();
+  EXPECT_GT(w0, 0);
+  EXPECT_EQ(grid.ColumnAt(1)->Width(), w0);
+  EXPECT_GE(grid.ColumnAt(2)->Width(), w0);
+}
+
+TEST(GridColumns, ReadOnlyGridEditsNothing) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  EXPECT_TRUE(grid->ColumnEditable(0));
+  grid->SetReadOnly(true);
+  for (int i = 0; i < grid->Columns()->Count(); ++i) EXPECT_FALSE(grid->ColumnEditable(i));
+  EXPECT_FALSE(grid->CanEditModify());
+}
