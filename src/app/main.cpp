@@ -1,12 +1,15 @@
 // The program block.
-#include <QApplication>
-#include <QWidget>
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QWidget main;
-  main.setWindowTitle(QStringLiteral("图书馆管理系统"));
-  main.resize(800, 600);
-  main.show();
-  return app.exec();
+  platform::ui::GuardedApplication qt(argc, argv);
+  platform::ui::Application& app = platform::ui::Application::Instance();
+  auto* main = app.CreateForm<platform::ui::TForm>();
+  main->SetCaption(QStringLiteral("图书馆管理系统"));
+  main->SetPosition(platform::ui::poScreenCenter);
+  main->SetClientWidth(800);
+  main->SetClientHeight(600);
+  return app.Run();
 }

@@ -8,6 +8,7 @@
 // tests (where Run() is not called) closing a form only hides or frees it.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace platform::ui {
@@ -121,11 +123,19 @@ class Screen : public QObject {
  private:
   explicit Screen(QObject* parent);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool Blocked(QWidget* window) const;
+  void Block(const QList<QPointer<QWidget>>& windows);
+  void Unblock(const QList<QPointer<QWidget>>& windows);
+  bool DispatchKey(QWidget* receiver, QKeyEvent* event);
+  bool DeliverKey(QWidget* receiver, QKeyEvent* event);
   friend class Application;
   friend class TForm;
   friend class TDataModule;
 
   QList<TForm*> forms_;
+  QList<QPointer<QWidget>> blocked_;  // one entry per modal run that blocks the window
+  QList<QPointer<TForm>> modalStack_;
+  QList<QEvent*> delivering_;  // key events we are delivering ourselves
   QList<TDataModule*> dataModules_;
   TForm* lastActive_ = nullptr;
   TCursor cursor_ = crDefault;

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -127,7 +128,10 @@ class TControl {
   TMouseMoveEvent OnMouseMove;
 
   // Runs OnClick inside the error guard (what a click or code's Click() does).
-  void Click();
+  virtual void Click();
+  // Hands pending input over (data-aware controls write their text to the field); called
+  // before code moves the focus away and before a post.
+  virtual void CommitPending() {}
 
  protected:
   // Focus hooks for subclasses; the base runs OnEnter/OnExit around them.
@@ -138,7 +142,12 @@ class TControl {
 
  private:
   friend class ControlEvents;
+  friend void Realign(QWidget* container);
+  void RememberAnchorBase();
   QWidget* self_;
+  QString hint_;
+  QRect anchorBase_;
+  QSize anchorParent_;
   QObject* events_;  // event filter on the widget (mouse, focus)
   int tag_ = 0;
   bool parentColor_ = true;

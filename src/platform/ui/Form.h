@@ -55,7 +55,7 @@ class TForm : public QWidget, public TControl {
   void SetFormStyle(TFormStyle style);
   TWindowState WindowState() const;
   void SetWindowState(TWindowState state);
-  TMainMenu* Menu() const { return menu_; }
+  TMainMenu* Menu() const;
   void SetMenu(TMainMenu* menu);
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on) { keyPreview_ = on; }
@@ -91,7 +91,7 @@ class TForm : public QWidget, public TControl {
   void Hide();
   // Shows the form modally through the responder; returns the modal result.
   int ShowModal();
-  bool Modal() const { return modalLoop_ != nullptr; }
+  bool Modal() const { return inModal_; }
   // Runs FormCloseQuery and FormClose; ends a modal run with mrCancel.
   void Close();
   // FormDestroy, then delete (now / after the running handler).
@@ -113,13 +113,13 @@ class TForm : public QWidget, public TControl {
   virtual void FormShow() {}  // every hidden -> shown, never on restore or re-expose
   virtual void FormActivate() {}
   virtual void FormDeactivate() {}
-  virtual void FormCloseQuery(bool& CanClose) {}
-  virtual void FormClose(TCloseAction& Action) {}
+  virtual void FormCloseQuery(bool& /*CanClose*/) {}
+  virtual void FormClose(TCloseAction& /*Action*/) {}
   virtual void FormHide() {}
   virtual void FormResize() {}
-  virtual void FormKeyDown(int& Key, TShiftState Shift) {}
-  virtual void FormKeyUp(int& Key, TShiftState Shift) {}
-  virtual void FormKeyPress(char16_t& Key) {}
+  virtual void FormKeyDown(int& /*Key*/, TShiftState /*Shift*/) {}
+  virtual void FormKeyUp(int& /*Key*/, TShiftState /*Shift*/) {}
+  virtual void FormKeyPress(char16_t& /*Key*/) {}
   virtual void FormDestroy() {}
 
  protected:
@@ -131,14 +131,17 @@ class TForm : public QWidget, public TControl {
   friend class Application;
   void LayoutSlots();
   void ApplyWindowFlags();
-  void PlaceOnFirstShow();
+  void PlaceOnShow();
   QSize OuterExtra() const;
+  void ResizeInner(const QSize& size);
+  void ApplySizeLimits();
+  bool CloseModal();
 
   QWidget* client_;
   QPointer<QWidget> frame_;
   QMargins frameBorder_;
   QPointer<QWidget> menuBar_;
-  QPointer<TMainMenu> menu_;
+  QPointer<QObject> menu_;  // a TMainMenu
   QPointer<QWidget> owner_;
   QPointer<QWidget> activeControl_;
   TFormBorderStyle borderStyle_ = bsSizeable;
@@ -151,8 +154,12 @@ class TForm : public QWidget, public TControl {
   QEventLoop* modalLoop_ = nullptr;
   bool shownOnce_ = false;
   bool showing_ = false;  // between a show and the next hide (FormShow fired)
-  bool closing_ = false;
   bool freed_ = false;
+  bool inModal_ = false;
+  bool modalClosed_ = false;
+  bool pendingFree_ = false;
+  bool modalOnTop_ = false;
+  bool reflagging_ = false;
 };
 
 // Every form's non-visual sibling: a container of components (queries, timers) with handlers.

@@ -1,0 +1,377 @@
+#include "platform/ui/Application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/base/Threads.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Menus.h"
+
+namespace platform::ui {
+
+namespace {
+// Heap objects owned by the QApplication; the pointers are cleared when it goes.
+Application* gApplication = nullptr;
+Screen* gScreen = nullptr;
+}  // namespace
+
+// ---- Application ----
+
+Application::Application(QObject* parent) : QObject(parent) {
+  platform::SetPostedErrorHandler([](std::exception_ptr error) {
+    ShowErrorBox(ExceptionText(error));
+  });
+}
+
+Application& Application::Instance() {
+  if (!gApplication) {
+    Q_ASSERT(QCoreApplication::instance());
+    gApplication = new Application(QCoreApplication::instance());
+    QObject::connect(gApplication, &QObject::destroyed, [] { gApplication = nullptr; });
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+      app->setQuitOnLastWindowClosed(false);
+    Screen::Instance();
+  }
+  return *gApplication;
+}
+
+QString Application::Title() const {
+  if (!title_.isEmpty()) return title_;
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void Application::AddStartStop(std::function<void()> start, std::function<void()> stop) {
+  startStop_.append({std::move(start), std::move(stop), false});
+  if (initialized_) {
+    StartStop& s = startStop_.last();
+    s.started = true;
+    if (s.start) Guard(s.start);
+  }
+}
+
+void Application::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  for (StartStop& s : startStop_) {
+    if (s.started) continue;
+    s.started = true;
+    if (s.start) Guard(s.start);
+  }
+}
+
+void Application::Created(TForm* form) {
+  if (!mainForm_) mainForm_ = form;
+  Guard([form] { form->FormCreate(); });
+  emit Screen::Instance().FormCreated(form);
+}
+
+int Application::Run() {
+  Initialize();
+  terminated_ = false;
+  if (mainForm_ && !mainForm_->isVisible()) mainForm_->Show();
+  running_ = true;
+  int code = 0;
+  if (mainForm_) code = QCoreApplication::exec();
+  running_ = false;
+  Shutdown();
+  return code;
+}
+
+void Application::Terminate() {
+  terminated_ = true;
+  if (!running_) return;  // tests: nothing else ends
+  for (const QPointer<TForm>& f : Screen::Instance().modalStack_)
+    if (f && f->modalLoop_) f->SetModalResult(mrCancel);
+  QCoreApplication::quit();
+}
+
+void Application::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void Application::ShowException(const QString& message) { ShowErrorBox(message); }
+
+void Application::FormGone(TForm* form) {
+  Screen& screen = Screen::Instance();
+  screen.forms_.removeAll(form);
+  screen.modalStack_.removeAll(form);
+  if (screen.lastActive_ == form) screen.lastActive_ = nullptr;
+  if (mainForm_ == form) mainForm_ = nullptr;
+  emit screen.FormDestroyed(form);
+}
+
+void Application::Shutdown() {
+  platform::StopAllWorkers();
+  Screen& screen = Screen::Instance();
+  // Newest first: the main form goes last, as on the source platform.
+  while (!screen.forms_.isEmpty()) screen.forms_.last()->Free();
+  while (!screen.dataModules_.isEmpty()) screen.dataModules_.last()->Free();
+  for (auto it = startStop_.rbegin(); it != startStop_.rend(); ++it) {
+    if (it->started && it->stop) Guard(it->stop);
+    it->started = false;
+  }
+  initialized_ = false;
+  mainForm_ = nullptr;
+}
+
+void Application::Reset() {
+  if (!QCoreApplication::instance()) return;
+  Application& app = Instance();
+  app.Shutdown();
+  app.startStop_.clear();
+  app.terminated_ = false;
+  app.title_.clear();
+  Screen& screen = Screen::Instance();
+  screen.blocked_.clear();
+  screen.modalStack_.clear();
+  screen.SetCursor(crDefault);
+}
+
+// ---- Screen ----
+
+Screen::Screen(QObject* parent) : QObject(parent) {
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+Screen& Screen::Instance() {
+  if (!gScreen) {
+    gScreen = new Screen(QCoreApplication::instance());
+    QObject::connect(gScreen, &QObject::destroyed, [] { gScreen = nullptr; });
+  }
+  return *gScreen;
+}
+
+TForm* Screen::ActiveForm() const { return dynamic_cast<TForm*>(QApplication::activeWindow()); }
+
+TForm* Screen::FocusedForm() const {
+  if (TForm* f = ActiveForm(); f && f->isVisible()) return f;
+  for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it)
+    if (*it && (*it)->isVisible()) return *it;
+  if (lastActive_ && lastActive_->isVisible()) return lastActive_;
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+    if ((*it)->isVisible()) return *it;
+  return nullptr;
+}
+
+QWidget* Screen::ActiveControl() const { return QApplication::focusWidget(); }
+
+int Screen::Width() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 0;
+}
+
+int Screen::Height() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 0;
+}
+
+void Screen::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  if (cursor_ != crDefault) QApplication::restoreOverrideCursor();
+  cursor_ = cursor;
+  switch (cursor) {
+    case crDefault: break;
+    case crHourGlass:
+    case crSQLWait: QApplication::setOverrideCursor(Qt::WaitCursor); break;
+    case crHandPoint: QApplication::setOverrideCursor(Qt::PointingHandCursor); break;
+    default: QApplication::setOverrideCursor(Qt::ArrowCursor); break;
+  }
+}
+
+bool Screen::Blocked(QWidget* window) const {
+  for (const QPointer<QWidget>& w : blocked_)
+    if (w == window) return true;
+  return false;
+}
+
+void Screen::Block(const QList<QPointer<QWidget>>& windows) { blocked_.append(windows); }
+
+void Screen::Unblock(const QList<QPointer<QWidget>>& windows) {
+  for (const QPointer<QWidget>& w : windows) {
+    const qsizetype i = blocked_.indexOf(w);
+    if (i >= 0) blocked_.removeAt(i);
+  }
+  blocked_.removeAll(QPointer<QWidget>());
+}
+
+namespace {
+
+bool IsUserInput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Drop:
+    case QEvent::DragEnter:
+    case QEvent::Close:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The control that receives keys (null when it is the form itself).
+TControl* KeyControl(QWidget* receiver, TForm* form) {
+  TControl* c = ControlOf(receiver);
+  return c == static_cast<TControl*>(form) ? nullptr : c;
+}
+
+TButtonControl* FindButton(TForm* form, bool cancel) {
+  for (TButtonControl* b : form->Client()->findChildren<TButtonControl*>()) {
+    if (!(cancel ? b->Cancel() : b->Default())) continue;
+    if (b->isVisible() && b->isEnabled()) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Screen::eventFilter(QObject* watched, QEvent* event) {
+  if (!watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  const QEvent::Type type = event->type();
+
+  if (type == QEvent::WindowActivate && widget->isWindow()) {
+    if (Blocked(widget) && !modalStack_.isEmpty() && modalStack_.last()) {
+      TForm* top = modalStack_.last();
+      QMetaObject::invokeMethod(top, [top] { top->activateWindow(); top->raise(); },
+                                Qt::QueuedConnection);
+    }
+    emit WindowActivated(widget);
+    if (auto* form = dynamic_cast<TForm*>(widget); form && form != lastActive_) {
+      lastActive_ = form;
+      emit ActiveFormChanged(form);
+    }
+    return false;
+  }
+
+  if (!blocked_.isEmpty() && event->spontaneous() && IsUserInput(type) &&
+      Blocked(widget->window()))
+    return true;
+
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    if (delivering_.contains(event)) return false;
+    return DispatchKey(widget, static_cast<QKeyEvent*>(event));
+  }
+  return false;
+}
+
+// Delivers a key event to its receiver ourselves, so the filter does not see it twice while Qt
+// passes it up the parents.
+bool Screen::DeliverKey(QWidget* receiver, QKeyEvent* event) {
+  delivering_.append(event);
+  QPointer<QWidget> guard(receiver);
+  QCoreApplication::sendEvent(receiver, event);
+  delivering_.removeOne(event);
+  return true;
+}
+
+bool Screen::DispatchKey(QWidget* receiver, QKeyEvent* e) {
+  TForm* form = FormOf(receiver);
+  if (!form) return false;
+  QPointer<QWidget> target(receiver);
+  QPointer<TForm> formGuard(form);
+  TControl* control = KeyControl(receiver, form);
+  const int vk = VirtualKey(e);
+  const TShiftState shift = ShiftStateOf(e->modifiers());
+
+  if (e->type() == QEvent::KeyRelease) {
+    int key = vk;
+    if (form->KeyPreview()) Guard([&] { form->FormKeyUp(key, shift); });
+    if (key && target && control && control->OnKeyUp)
+      Guard([&] { control->OnKeyUp(control->Widget(), key, shift); });
+    if (!key || !target) return true;
+    return DeliverKey(receiver, e);
+  }
+
+  // 1. Shortcuts: the control's popup menus up its parents, then the form's menu.
+  const QKeySequence shortcut = ShortCut(vk, shift);
+  if (!shortcut.isEmpty() && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
+    for (QWidget* w = receiver; w && w != form; w = w->parentWidget())
+      if (TControl* c = AsControl(w); c && c->PopupMenu() && c->PopupMenu()->IsShortCut(shortcut))
+        return true;
+    if (form->Menu() && form->Menu()->IsShortCut(shortcut)) return true;
+  }
+
+  // 2. Dialog keys, unless the focused control wants them.
+  const int wants = control ? control->DialogCodes() : 0;
+  const bool plain = !(shift & (ssCtrl | ssAlt));
+  bool dialogKey = false;
+  if (vk == VK_TAB && !(wants & dlgWantTab)) dialogKey = true;
+  if ((vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) &&
+      !(wants & dlgWantArrows))
+    dialogKey = true;
+  if (dialogKey) return DeliverKey(receiver, e);  // Qt moves the focus itself
+  if (plain && !(shift & ssShift)) {
+    TButtonControl* button = nullptr;
+    if (vk == VK_RETURN && !(wants & dlgWantReturn)) {
+      // The focused button, else the Default one.
+      button = dynamic_cast<TButtonControl*>(receiver);
+      if (!button) button = FindButton(form, false);
+    } else if (vk == VK_ESCAPE && !(wants & dlgWantEscape)) {
+      button = FindButton(form, true);
+    }
+    if (button) {
+      button->click();
+      return true;
+    }
+  }
+
+  // 3. Key down: the form first with KeyPreview, then the control.
+  int key = vk;
+  if (vk) {
+    if (form->KeyPreview()) Guard([&] { form->FormKeyDown(key, shift); });
+    if (key && target && control && control->OnKeyDown)
+      Guard([&] { control->OnKeyDown(control->Widget(), key, shift); });
+  }
+  if (!target || !formGuard) return true;
+  const bool keyCleared = vk && key == 0;
+
+  // 4. Key press with the character.
+  QString text = e->text();
+  if (text.isEmpty()) {
+    if (vk == VK_RETURN) text = QStringLiteral("\r");
+    else if (vk == VK_ESCAPE) text = QStringLiteral("\x1b");
+    else if (vk == VK_BACK) text = QStringLiteral("\b");
+  }
+  if (text.size() != 1 || (shift & ssAlt)) {
+    if (keyCleared) return true;
+    return DeliverKey(receiver, e);
+  }
+  char16_t ch = text.at(0).unicode();
+  const char16_t original = ch;
+  if (form->KeyPreview()) Guard([&] { form->FormKeyPress(ch); });
+  if (ch && target && control && control->OnKeyPress)
+    Guard([&] { control->OnKeyPress(control->Widget(), ch); });
+  if (!target) return true;
+  if (ch == 0) return true;  // the character is dropped
+  if (keyCleared) {
+    // The key's own action is gone; only the character still reaches the control.
+    if (ch < 0x20 && ch != u'\r' && ch != u'\b') return true;
+  }
+  if (ch != original) {
+    QKeyEvent changed(e->type(), e->key(), e->modifiers(), QString(QChar(ch)), e->isAutoRepeat());
+    if (ch >= 0x20 && ch != 0x7f) {
+      QKeyEvent typed(e->type(), 0, Qt::NoModifier, QString(QChar(ch)));
+      return DeliverKey(receiver, &typed);
+    }
+    return DeliverKey(receiver, &changed);
+  }
+  return DeliverKey(receiver, e);
+}
+
+}  // namespace platform::ui

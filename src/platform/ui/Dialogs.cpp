@@ -1,0 +1,437 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
+
+namespace platform::ui {
+namespace {
+
+DefaultResponder& TheDefault() {
+  static DefaultResponder responder;  // no Qt object: safe in static storage
+  return responder;
+}
+Responder* gResponder = nullptr;
+
+QWidget* DialogParent() { return Screen::Instance().FocusedForm(); }
+
+// "Text (*.txt)|*.txt|All|*.*" -> "Text (*.txt);;All (*.*)"
+QString QtFilter(const QString& filter) {
+  if (filter.isEmpty()) return {};
+  const QStringList parts = filter.split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << parts[i] + " (" + patterns + ")";
+  }
+  if (out.isEmpty()) out << filter;
+  return out.join(";;");
+}
+
+struct ButtonSpec {
+  TMsgDlgBtn button;
+  const char* text;
+  int result;
+  QMessageBox::ButtonRole role;
+};
+const ButtonSpec kButtons[] = {
+    {mbYes, "是(&Y)", idYes, QMessageBox::YesRole},
+    {mbNo, "否(&N)", idNo, QMessageBox::NoRole},
+    {mbOK, "确定", idOK, QMessageBox::AcceptRole},
+    {mbCancel, "取消", idCancel, QMessageBox::RejectRole},
+    {mbAbort, "中止(&A)", idAbort, QMessageBox::RejectRole},
+    {mbRetry, "重试(&R)", idRetry, QMessageBox::AcceptRole},
+    {mbIgnore, "忽略(&I)", idIgnore, QMessageBox::AcceptRole},
+    {mbAll, "全部(&A)", mrAll, QMessageBox::YesRole},
+    {mbNoToAll, "全否(&O)", mrNoToAll, QMessageBox::NoRole},
+    {mbYesToAll, "全是", mrYesToAll, QMessageBox::YesRole},
+    {mbHelp, "帮助(&H)", 0, QMessageBox::HelpRole},
+};
+
+Answer ShowMessageBox(const Request& r) {
+  QMessageBox box(DialogParent());
+  box.setWindowTitle(r.caption);
+  box.setText(r.text);
+  switch (r.icon) {
+    case mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case mtError: box.setIcon(QMessageBox::Critical); break;
+    case mtInformation: box.setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    case mtCustom: break;
+  }
+  QList<QPair<QAbstractButton*, int>> buttons;
+  for (const ButtonSpec& spec : kButtons) {
+    if (!(r.buttons & spec.button)) continue;
+    QPushButton* b = box.addButton(QString::fromUtf8(spec.text), spec.role);
+    buttons.append({b, spec.result});
+  }
+  if (buttons.isEmpty()) buttons.append({box.addButton(QStringLiteral("确定"),
+                                                        QMessageBox::AcceptRole), idOK});
+  box.setDefaultButton(static_cast<QPushButton*>(
+      buttons.value(r.defaultButton, buttons.first()).first));
+  for (const auto& b : buttons)
+    if (b.second == idCancel || b.second == idNo) box.setEscapeButton(b.first);
+  box.exec();
+  Answer a;
+  a.result = idCancel;
+  for (const auto& b : buttons)
+    if (box.clickedButton() == b.first) a.result = b.second;
+  a.accepted = a.result == idOK || a.result == idYes;
+  return a;
+}
+
+Answer ShowPrintDialog(const Request& r, bool pageRange) {
+  QPrinter local;
+  QPrinter* printer = r.printer ? r.printer : &local;
+  QPrintDialog dialog(printer, DialogParent());
+  if (pageRange && r.maxPage > 0) {
+    dialog.setMinMax(r.minPage, r.maxPage);
+    dialog.setFromTo(r.fromPage, r.toPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+  }
+  Answer a;
+  a.accepted = dialog.exec() == QDialog::Accepted;
+  a.result = a.accepted ? idOK : idCancel;
+  a.fromPage = dialog.fromPage();
+  a.toPage = dialog.toPage();
+  a.copies = printer->copyCount();
+  a.collate = printer->collateCopies();
+  return a;
+}
+
+}  // namespace
+
+Answer Answer::Button(int id) {
+  Answer a;
+  a.result = id;
+  a.accepted = id == idOK || id == idYes;
+  return a;
+}
+Answer Answer::Text(const QString& text) {
+  Answer a = Accept();
+  a.text = text;
+  return a;
+}
+Answer Answer::File(const QString& path) {
+  Answer a = Accept();
+  a.files = {path};
+  a.text = path;
+  return a;
+}
+Answer Answer::Accept() {
+  Answer a;
+  a.result = idOK;
+  a.accepted = true;
+  return a;
+}
+Answer Answer::Cancel() {
+  Answer a;
+  a.result = idCancel;
+  return a;
+}
+
+Answer DefaultResponder::Respond(const Request& r) {
+  Answer a;
+  switch (r.kind) {
+    case RequestKind::Message:
+    case RequestKind::ErrorBox:
+      return ShowMessageBox(r);
+    case RequestKind::InputBox: {
+      bool ok = false;
+      const QString text =
+          QInputDialog::getText(DialogParent(), r.caption, r.text, QLineEdit::Normal, r.value, &ok);
+      a.accepted = ok;
+      a.result = ok ? idOK : idCancel;
+      a.text = ok ? text : r.value;
+      return a;
+    }
+    case RequestKind::OpenFile:
+    case RequestKind::SaveFile: {
+      const QString start = r.fileName.isEmpty() ? r.initialDir
+                            : r.initialDir.isEmpty() ? r.fileName
+                                                     : r.initialDir + "/" + r.fileName;
+      if (r.kind == RequestKind::OpenFile && r.multiSelect) {
+        a.files = QFileDialog::getOpenFileNames(DialogParent(), r.caption, start,
+                                                QtFilter(r.filter));
+      } else {
+        QString f = r.kind == RequestKind::OpenFile
+                        ? QFileDialog::getOpenFileName(DialogParent(), r.caption, start,
+                                                       QtFilter(r.filter))
+                        : QFileDialog::getSaveFileName(DialogParent(), r.caption, start,
+                                                       QtFilter(r.filter));
+        if (!f.isEmpty() && r.kind == RequestKind::SaveFile && !r.defaultExt.isEmpty() &&
+            QFileInfo(f).suffix().isEmpty())
+          f += "." + r.defaultExt;
+        if (!f.isEmpty()) a.files = {f};
+      }
+      a.accepted = !a.files.isEmpty();
+      a.result = a.accepted ? idOK : idCancel;
+      a.text = a.files.value(0);
+      return a;
+    }
+    case RequestKind::SelectFolder:
+      a.text = QFileDialog::getExistingDirectory(DialogParent(), r.caption, r.initialDir);
+      a.accepted = !a.text.isEmpty();
+      a.result = a.accepted ? idOK : idCancel;
+      return a;
+    case RequestKind::Print:
+      return ShowPrintDialog(r, true);
+    case RequestKind::PrinterSetup:
+      return ShowPrintDialog(r, false);
+    case RequestKind::PageSetup: {
+      QPrinter local;
+      QPageSetupDialog dialog(r.printer ? r.printer : &local, DialogParent());
+      a.accepted = dialog.exec() == QDialog::Accepted;
+      a.result = a.accepted ? idOK : idCancel;
+      return a;
+    }
+    case RequestKind::Color: {
+      const QColor c = QColorDialog::getColor(r.color, DialogParent());
+      a.accepted = c.isValid();
+      a.color = a.accepted ? c : r.color;
+      a.result = a.accepted ? idOK : idCancel;
+      return a;
+    }
+    case RequestKind::Font: {
+      bool ok = false;
+      a.font = QFontDialog::getFont(&ok, r.font, DialogParent());
+      a.accepted = ok;
+      if (!ok) a.font = r.font;
+      a.result = ok ? idOK : idCancel;
+      return a;
+    }
+    case RequestKind::ShellOpen: {
+      const QUrl url = QUrl::fromUserInput(r.target);
+      const QFileInfo info(r.target);
+      // A program is started; a document or URL goes to the desktop's opener.
+      if (info.isFile() && info.isExecutable() && info.suffix().isEmpty())
+        a.accepted = QProcess::startDetached(r.target, QProcess::splitCommand(r.parameters));
+      else
+        a.accepted = QDesktopServices::openUrl(url);
+      a.result = a.accepted ? idOK : idCancel;
+      return a;
+    }
+    case RequestKind::Beep:
+      QApplication::beep();
+      a.accepted = true;
+      return a;
+    case RequestKind::ShowModal:
+      a.result = r.form ? r.form->RunModalLoop() : mrCancel;
+      a.accepted = a.result == mrOk;
+      return a;
+  }
+  return a;
+}
+
+Responder& CurrentResponder() { return gResponder ? *gResponder : TheDefault(); }
+
+Responder* SetResponder(Responder* responder) {
+  Responder* old = gResponder;
+  gResponder = responder;
+  return old;
+}
+
+Answer Respond(const Request& request) {
+  try {
+    return CurrentResponder().Respond(request);
+  } catch (...) {
+    // An error box must not recurse into itself.
+    if (request.kind != RequestKind::ErrorBox) ShowCurrentException();
+    Answer a = Answer::Cancel();
+    if (request.kind == RequestKind::ShowModal) a.result = mrCancel;
+    return a;
+  }
+}
+
+int MessageBox(const QString& text, const QString& caption, unsigned flags) {
+  Request r;
+  r.caption = caption;
+  r.text = text;
+  switch (flags & 0xF) {
+    case MB_OKCANCEL: r.buttons = mbOK | mbCancel; break;
+    case MB_ABORTRETRYIGNORE: r.buttons = mbAbort | mbRetry | mbIgnore; break;
+    case MB_YESNOCANCEL: r.buttons = mbYes | mbNo | mbCancel; break;
+    case MB_YESNO: r.buttons = mbYes | mbNo; break;
+    case MB_RETRYCANCEL: r.buttons = mbRetry | mbCancel; break;
+    default: r.buttons = mbOK; break;
+  }
+  switch (flags & 0xF0) {
+    case MB_ICONERROR: r.icon = mtError; break;
+    case MB_ICONQUESTION: r.icon = mtConfirmation; break;
+    case MB_ICONWARNING: r.icon = mtWarning; break;
+    case MB_ICONINFORMATION: r.icon = mtInformation; break;
+    default: r.icon = mtCustom; break;
+  }
+  r.defaultButton = static_cast<int>((flags >> 8) & 0xF);
+  return Respond(r).result;
+}
+
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+  static const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm", ""};
+  Request r;
+  r.caption = type == mtCustom ? Application::Instance().Title()
+                               : QString::fromLatin1(kCaptions[type]);
+  r.text = text;
+  r.icon = type;
+  r.buttons = buttons;
+  return Respond(r).result;
+}
+
+void ShowMessage(const QString& text) {
+  Request r;
+  r.caption = Application::Instance().Title();
+  r.text = text;
+  r.buttons = mbOK;
+  Respond(r);
+}
+
+void ShowErrorBox(const QString& text) {
+  Request r;
+  r.kind = RequestKind::ErrorBox;
+  r.caption = Application::Instance().Title();
+  r.text = text;
+  r.icon = mtError;
+  r.buttons = mbOK;
+  Respond(r);
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& preset) {
+  QString value = preset;
+  InputQuery(caption, prompt, value);
+  return value;
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
+  Request r;
+  r.kind = RequestKind::InputBox;
+  r.caption = caption;
+  r.text = prompt;
+  r.value = value;
+  const Answer a = Respond(r);
+  if (a.accepted) value = a.text;
+  return a.accepted;
+}
+
+QString OpenFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
+                       const QString& fileName) {
+  Request r;
+  r.kind = RequestKind::OpenFile;
+  r.caption = caption;
+  r.filter = filter;
+  r.initialDir = initialDir;
+  r.fileName = fileName;
+  const Answer a = Respond(r);
+  return a.accepted ? a.files.value(0, a.text) : QString();
+}
+
+QStringList OpenFilesDialog(const QString& caption, const QString& filter,
+                            const QString& initialDir) {
+  Request r;
+  r.kind = RequestKind::OpenFile;
+  r.caption = caption;
+  r.filter = filter;
+  r.initialDir = initialDir;
+  r.multiSelect = true;
+  const Answer a = Respond(r);
+  return a.accepted ? a.files : QStringList();
+}
+
+QString SaveFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
+                       const QString& fileName, const QString& defaultExt) {
+  Request r;
+  r.kind = RequestKind::SaveFile;
+  r.caption = caption;
+  r.filter = filter;
+  r.initialDir = initialDir;
+  r.fileName = fileName;
+  r.defaultExt = defaultExt;
+  const Answer a = Respond(r);
+  return a.accepted ? a.files.value(0, a.text) : QString();
+}
+
+QString SelectFolderDialog(const QString& caption, const QString& initialDir) {
+  Request r;
+  r.kind = RequestKind::SelectFolder;
+  r.caption = caption;
+  r.initialDir = initialDir;
+  const Answer a = Respond(r);
+  return a.accepted ? a.text : QString();
+}
+
+bool ColorDialog(QColor& color) {
+  Request r;
+  r.kind = RequestKind::Color;
+  r.color = color;
+  const Answer a = Respond(r);
+  if (a.accepted && a.color.isValid()) color = a.color;
+  return a.accepted;
+}
+
+bool FontDialog(QFont& font) {
+  Request r;
+  r.kind = RequestKind::Font;
+  r.font = font;
+  const Answer a = Respond(r);
+  if (a.accepted) font = a.font;
+  return a.accepted;
+}
+
+bool PrintDialog(Request& request) {
+  request.kind = RequestKind::Print;
+  const Answer a = Respond(request);
+  if (a.accepted) {
+    request.fromPage = a.fromPage;
+    request.toPage = a.toPage;
+    request.copies = a.copies;
+    request.collate = a.collate;
+  }
+  return a.accepted;
+}
+
+bool PrinterSetupDialog(QPrinter* printer) {
+  Request r;
+  r.kind = RequestKind::PrinterSetup;
+  r.printer = printer;
+  return Respond(r).accepted;
+}
+
+bool PageSetupDialog(QPrinter* printer) {
+  Request r;
+  r.kind = RequestKind::PageSetup;
+  r.printer = printer;
+  return Respond(r).accepted;
+}
+
+bool ShellOpen(const QString& target, const QString& parameters) {
+  Request r;
+  r.kind = RequestKind::ShellOpen;
+  r.target = target;
+  r.parameters = parameters;
+  return Respond(r).accepted;
+}
+
+void Beep(int frequency, int duration) {
+  Request r;
+  r.kind = RequestKind::Beep;
+  r.frequency = frequency;
+  r.duration = duration;
+  Respond(r);
+}
+
+}  // namespace platform::ui
