@@ -208,11 +208,9 @@ void Field::SetAsString(const QString& v) {
   if (IsBlobType(type_)) return SetValue(v.toUtf8());
   if (v.trimmed().isEmpty()) return SetValue(QVariant());
   if (IsIntegerType(type_)) {
+    // A non-integer gives 0, as the windows expect of a typed entry box.
     qint64 n;
-    if (convert::ParseInteger(v, &n)) return SetValue(n);
-    double d;
-    // A non-number gives 0, as the windows expect of a typed entry box.
-    return SetValue(convert::ParseFloat(v, &d) ? std::llround(d) : 0LL);
+    return SetValue(convert::ParseInteger(v, &n) ? n : 0LL);
   }
   SetValue(v);  // the data set converts numbers, money, dates and Booleans (or throws)
 }

@@ -27,6 +27,7 @@ class Money {
   constexpr Money operator-(Money o) const { return FromUnits(units_ - o.units_); }
   constexpr Money operator-() const { return FromUnits(-units_); }
   constexpr Money operator*(int64_t n) const { return FromUnits(units_ * n); }
+  constexpr Money operator*(int n) const { return FromUnits(units_ * n); }
   // Rate times quantity, rounded to 4 decimals.
   Money operator*(double factor) const;
   Money& operator+=(Money o) { units_ += o.units_; return *this; }

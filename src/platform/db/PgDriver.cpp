@@ -247,6 +247,20 @@ QString NumberPlaceholders(const QString& sql) {
   return out;
 }
 
+// True when the select list starts with the row identity ("select T.row_id, ..."), the
+// column the dataset layer puts first to write rows back.
+bool LeadsWithRowId(const QString& text) {
+  const std::vector<sql::Token> t = sql::Tokenize(text);
+  size_t i = sql::NextSignificant(t, static_cast<size_t>(-1));
+  if (i >= t.size() || !t[i].Is("select")) return false;
+  i = sql::NextSignificant(t, i);
+  if (i < t.size() && t[i].Is("all")) i = sql::NextSignificant(t, i);
+  const size_t dot = sql::NextSignificant(t, i);
+  if (dot < t.size() && t[dot].text == ".") i = sql::NextSignificant(t, dot);
+  return i < t.size() && t[i].kind != sql::TokenKind::String &&
+         t[i].Name().compare(QLatin1String(kRowId), Qt::CaseInsensitive) == 0;
+}
+
 bool IsSchemaChange(const QString& sql) {
   const QString head = sql.trimmed().left(7).toLower();
   return head.startsWith("create") || head.startsWith("alter") || head.startsWith("drop");
@@ -394,10 +408,13 @@ class PgDriver : public Driver {
     std::vector<ColumnInfo> columns;
     std::vector<int> source;
     const int count = PQnfields(r);
+    const bool asked = LeadsWithRowId(sql);
     for (int c = 0; c < count; ++c) {
       ColumnInfo info = Describe(r, c);
-      // The hidden row identity never shows in a field list (select * included).
-      if (info.origin == QLatin1String(kRowId) && !info.table.isEmpty()) continue;
+      // The hidden row identity shows only where the layer asks for it, as the first column;
+      // never through "select *".
+      const bool rowId = info.origin == QLatin1String(kRowId) && !info.table.isEmpty();
+      if (rowId && !(asked && c == 0)) continue;
       columns.push_back(std::move(info));
       source.push_back(c);
     }

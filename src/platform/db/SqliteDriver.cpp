@@ -318,6 +318,7 @@ class SqliteDriver : public Driver {
                 for (size_t x = i + 1; x < k; ++x) out += tokens[x].text;
                 limits.push_back({depth, tokens[m].text});
                 i = m;
+                if (i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Space) ++i;
               }
             }
             continue;
