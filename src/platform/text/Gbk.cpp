@@ -86,26 +86,27 @@ QString FromGbk(const char* data, qsizetype size, bool* ok) {
   if (ok) *ok = true;
   QString out;
   out.reserve(size);
-  Converter& conv = FromGbkConverter();
-  qsizetype i = 0;
-  while (i < size) {
-    unsigned char b = static_cast<unsigned char>(data[i]);
-    if (b < 0x80) {
-      out.append(QChar(b));
-      ++i;
-      continue;
-    }
-    QByteArray utf8;
-    size_t used = 0;
-    bool good = i + 1 < size && conv.Convert(data + i, 2, utf8, &used) && used == 2;
-    if (good) {
-      out.append(QString::fromUtf8(utf8));
-      i += 2;
-    } else {
-      out.append(QChar(0xFFFD));
-      if (ok) *ok = false;
-      ++i;
-    }
+  iconv_t cd = FromGbkConverter().handle();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  // Runs of valid text go through iconv in one call; a bad byte becomes U+FFFD and the
+  // conversion resumes after it.
+  QByteArray utf8;
+  utf8.resize(size * 3 / 2 + 16);
+  char* inp = const_cast<char*>(data);
+  size_t inleft = static_cast<size_t>(size);
+  while (inleft > 0) {
+    char* outp = utf8.data();
+    size_t outleft = static_cast<size_t>(utf8.size());
+    size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
+    out.append(QString::fromUtf8(utf8.constData(), outp - utf8.constData()));
+    if (r != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL (a lead byte cut off at the end): skip one byte.
+    out.append(QChar(0xFFFD));
+    if (ok) *ok = false;
+    ++inp;
+    --inleft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   return out;
 }
