@@ -1,0 +1,33 @@
+#pragma once
+// The library database's life cycle: a new database with the full schema and the rows the
+// system expects, and the upgrade command that brings an older one up to date.
+#include <QString>
+
+#include "platform/db/Connection.h"
+
+namespace shell::schema {
+
+// Called at start-up before the library connection opens. Embedded: when the file is missing
+// (or empty) it is built beside its final name and moved into place, so a failed start never
+// leaves half a database. Server: a database without our tables gets them. An existing
+// database is never changed. False, with *error, when the database cannot be made.
+bool EnsureDatabase(const platform::db::ConnectionSettings& settings, QString* error);
+
+// The full schema and the initial rows on an open connection, in one transaction. Throws
+// DbError.
+void CreateSchema(platform::db::Connection& connection);
+
+// Only the tables as they were before the upgrade command (older databases, tests).
+void CreateBaseTables(platform::db::Connection& connection);
+
+struct UpgradeResult {
+  bool ok = false;
+  QString message;  // "升级成功！", or what failed
+};
+
+// The upgrade command of the main menu: runs every migration that is not yet in place, then
+// makes the cover folders bookpic/x and bookpic/c under the program folder. Running it again
+// changes nothing. The caller shows the message (caption "提示"; information when ok).
+UpgradeResult UpgradeDatabase(platform::db::Connection& connection, const QString& programDir);
+
+}  // namespace shell::schema
