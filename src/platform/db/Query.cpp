@@ -170,6 +170,7 @@ void Query::InternalOpen() {
   }
   table_ = table;
   RowStore& store = Store();
+  ReserveRows(1024);
   while (cursor->Next()) {
     store.BeginRow();
     for (int c = 0; c < n; ++c) {

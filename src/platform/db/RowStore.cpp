@@ -26,6 +26,31 @@ QDateTime MsDateTime(int64_t ms) {
   return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
 }
 
+// "yyyy-mm-dd" optionally followed by " hh:mm:ss"; anything else goes the slow way.
+bool ParseStoredDate(std::string_view s, int64_t* day, int* ms) {
+  auto num = [&](size_t at, size_t len, int* out) {
+    int v = 0;
+    for (size_t k = at; k < at + len; ++k) {
+      if (s[k] < '0' || s[k] > '9') return false;
+      v = v * 10 + (s[k] - '0');
+    }
+    *out = v;
+    return true;
+  };
+  int y, m, d, hh = 0, mm = 0, ss = 0;
+  if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !num(0, 4, &y) || !num(5, 2, &m) || !num(8, 2, &d))
+    return false;
+  if (s.size() != 10) {
+    if (s.size() != 19 || (s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':' ||
+        !num(11, 2, &hh) || !num(14, 2, &mm) || !num(17, 2, &ss) || hh > 23 || mm > 59 || ss > 59)
+      return false;
+  }
+  if (!QDate::isValid(y, m, d)) return false;
+  *day = QDate(y, m, d).toJulianDay();
+  *ms = ((hh * 60 + mm) * 60 + ss) * 1000;
+  return true;
+}
+
 QVariant Whole(FieldType t, int64_t v) {
   if (t != FieldType::Largeint && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
   return static_cast<qlonglong>(v);
@@ -129,14 +154,22 @@ void RowStore::AddCell(int column, CellClass cls, int64_t i, double r, std::stri
       }
       return AddNull();
     case FieldType::Date: case FieldType::DateTime: case FieldType::TimeStamp: {
-      QDateTime dt;
-      if (cls == CellClass::Real || cls == CellClass::Integer) {
-        dt = convert::SerialToDateTime(cls == CellClass::Real ? r : static_cast<double>(i));
-      } else if (!convert::ParseDateTime(Utf8(bytes), &dt)) {
-        return AddNull();
+      int64_t day;
+      int ms;
+      if (cls == CellClass::Text && ParseStoredDate(bytes, &day, &ms)) {
+        // Fast path for the stored yyyy-mm-dd[ hh:mm:ss] form; no time zone work.
+      } else {
+        QDateTime dt;
+        if (cls == CellClass::Real || cls == CellClass::Integer) {
+          dt = convert::SerialToDateTime(cls == CellClass::Real ? r : static_cast<double>(i));
+        } else if (!convert::ParseDateTime(Utf8(bytes), &dt)) {
+          return AddNull();
+        }
+        day = dt.date().toJulianDay();
+        ms = dt.time().msecsSinceStartOfDay();
       }
-      if (t == FieldType::Date) return AddInteger(dt.date().toJulianDay());
-      return AddInteger(DateTimeMs(dt));
+      if (t == FieldType::Date) return AddInteger(day);
+      return AddInteger(day * kMsPerDay + ms);
     }
     case FieldType::Time: {
       QTime tm;

@@ -1,0 +1,99 @@
+// Opening and walking a 100,000-row, 30-column table shaped like 书籍资料, against the sqlite3
+// command-line tool reading the same file. Goal: within 2x the tool's time, under 200 MB.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+using namespace platform::db;
+
+namespace {
+
+constexpr int kRows = 100000;
+QString g_file;
+double g_bestLayer = 1e9, g_bestCli = 1e9;
+
+void BuildTable(const QString& file) {
+  Connection c;
+  ConnectionSettings s;
+  s.file = file;
+  if (!c.Open(s)) std::abort();
+  c.Execute(
+      "create table [书籍资料] (ID integer primary key autoincrement, 书籍编号 varchar(50), 书籍名称 TEXT, "
+      "拼音 TEXT, 标准ISBN TEXT, 作者信息 TEXT, 书籍价格 MONEY, 中图分类 TEXT, 分类名称 TEXT, 种次号 TEXT, "
+      "索书号 TEXT, 当前本数 TEXT, 出版社名 TEXT, 出版地点 TEXT, 出版日期 TEXT, 书籍页码 TEXT, 书籍版次 TEXT, "
+      "所属丛书 TEXT, 书籍开本 TEXT, 印刷版面 TEXT, 所属语种 TEXT, 存放位置 TEXT, 馆藏地 varchar(50), "
+      "藏书总量 INTEGER, 馆内剩余 INTEGER, 在馆状态 TEXT, 借出次数 INTEGER, 入库时间 DATE, 内容简介 MEMO, "
+      "选中 BOOLEAN default 0)");
+  c.BeginTrans();
+  const QString sql =
+      "insert into [书籍资料] (书籍编号,书籍名称,拼音,标准ISBN,作者信息,书籍价格,中图分类,分类名称,种次号,索书号,"
+      "当前本数,出版社名,出版地点,出版日期,书籍页码,书籍版次,所属丛书,书籍开本,印刷版面,所属语种,存放位置,馆藏地,"
+      "藏书总量,馆内剩余,在馆状态,借出次数,入库时间,内容简介,选中) values "
+      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+  for (int i = 1; i <= kRows; ++i) {
+    const QString n = QString::number(i);
+    c.Execute(sql, {"B" + n.rightJustified(7, '0'), "中国图书馆分类法研究第" + n + "卷", "ZGTSGFLFYJ",
+                    "978-7-5013-" + n, "编委会", 12.5 + i % 100, "G25" + QString::number(i % 10),
+                    "图书馆学", QString::number(i % 500), "G25/" + n, "1", "国家图书馆出版社", "北京",
+                    "2019-05", "320", "第1版", "图书馆学丛书", "16开", "平装", "中文", "三楼A区", "总馆",
+                    3, 2, "在馆", i % 17, "2024-03-01", "本书系统介绍了分类法的编制与使用。", i % 2});
+  }
+  c.CommitTrans();
+}
+
+void OpenAndWalk(benchmark::State& state) {
+  Connection c;
+  ConnectionSettings s;
+  s.file = g_file;
+  if (!c.Open(s)) std::abort();
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Query q(&c);
+    q.SetSQL("select * from [书籍资料]");
+    q.Open();
+    Field* title = q.FieldByName("书籍名称");
+    qint64 chars = 0;
+    for (q.First(); !q.Eof(); q.Next()) chars += title->AsString().size();
+    benchmark::DoNotOptimize(chars);
+    if (q.RecordCount() != kRows) state.SkipWithError("wrong row count");
+    g_bestLayer = std::min(g_bestLayer, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+}
+BENCHMARK(OpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SqliteCli(benchmark::State& state) {
+  const std::string cmd = "sqlite3 '" + g_file.toStdString() + "' \"select * from 书籍资料\" > /dev/null";
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("sqlite3 failed");
+    g_bestCli = std::min(g_bestCli, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+}
+BENCHMARK(SqliteCli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  g_file = dir.filePath("database.db");
+  BuildTable(g_file);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("best open+walk: %.1f ms, best sqlite3 CLI: %.1f ms, ratio %.2f (goal <= 2)\n",
+              g_bestLayer * 1000, g_bestCli * 1000, g_bestLayer / g_bestCli);
+  std::printf("peak memory: %.1f MB (goal < 200)\n", usage.ru_maxrss / 1024.0);
+  return 0;
+}
