@@ -50,7 +50,7 @@ void TCustomGrid::SetFixedCols(int count) {
   count = std::clamp(count, 0, ColCount());
   if (count == fixedCols_) return;
   fixedCols_ = count;
-  leftCol_ = std::max(leftCol_, fixedCols_);
+  leftCol_ = fixedCols_;
   col_ = std::max(col_, fixedCols_);
   UpdateHorzScrollRange();
   viewport()->update();
@@ -60,7 +60,7 @@ void TCustomGrid::SetFixedRows(int count) {
   count = std::clamp(count, 0, RowCount());
   if (count == fixedRows_) return;
   fixedRows_ = count;
-  topRow_ = std::max(topRow_, fixedRows_);
+  topRow_ = fixedRows_;
   row_ = std::max(row_, fixedRows_);
   viewport()->update();
 }

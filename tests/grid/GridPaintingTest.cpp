@@ -1,0 +1,159 @@
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "GridFixture.h"
+#include "grid/GridStyleGx.h"
+#include "grid/TextPaintingGx.h"
+#include "platform/db/DataSet.h"
+
+using namespace grid_test;
+
+namespace {
+
+QColor Centre(const QImage& image, const QRect& r) { return image.pixelColor(r.center()); }
+
+}  // namespace
+
+TEST(GridPainting, CellEventsTintOddRowsAndDrawInTheCell) {
+  BookList books(5);
+  auto grid = MakeGrid(&books.source, 520, 220);
+  // A column without a field for a running number, as the list windows have.
+  grid->BeginLayout();
+  grid->Columns()->Add()->Title()->SetCaption("序号");
+  grid->Columns()->Add()->SetFieldName("书名");
+  grid->EndLayout();
+  const QColor tint(255, 230, 230);
+  const QColor mark(0, 0, 255);
+  grid->OnGetCellParams = [&](QObject*, TColumnGx*, CellFont&, QColor& background, TGridDrawState) {
+    if (books.data.RecNo() % 2 == 1) background = tint;
+  };
+  std::vector<int> numbers;
+  grid->OnDrawColumnCell = [&](QObject*, const QRect& rect, int dataCol, TColumnGx*, TGridDrawState) {
+    if (dataCol != 0) return;
+    numbers.push_back(books.data.RecNo());
+    grid->Canvas()->fillRect(rect.adjusted(2, 2, -2, -2), mark);
+  };
+  ASSERT_EQ(grid->DataLink()->RecordCount(), 5);
+  const QImage image = Render(*grid);
+  EXPECT_EQ(numbers, std::vector<int>({1, 2, 3, 4, 5}));
+  for (int row = 1; row <= 5; ++row) {
+    const QRect title = grid->CellRect(2, row);
+    const QRect number = grid->CellRect(1, row);
+    // The right end of the title cell holds no text: only the row colour.
+    const QColor background = image.pixelColor(title.right() - 3, title.center().y());
+    EXPECT_EQ(background, row % 2 == 1 ? tint : grid->Color()) << row;
+    EXPECT_EQ(Centre(image, number), mark) << row;
+  }
+  // The record the data set is on stays current.
+  EXPECT_EQ(books.data.RecNo(), 1);
+}
+
+TEST(GridPainting, CheckBoxesPaintTheirThreeStates) {
+  BookList books(3);
+  books.data.SetRecNo(3);
+  books.data.Edit();
+  books.data.FieldByName("选中")->Clear();
+  books.data.Post();
+  books.data.First();
+  auto grid = MakeGrid(&books.source);
+  const QImage image = Render(*grid);
+  // Rows: false, true, null.
+  QImage cells[3];
+  for (int row = 1; row <= 3; ++row) cells[row - 1] = image.copy(grid->CellRect(4, row).adjusted(1, 1, -1, -1));
+  EXPECT_NE(cells[0], cells[1]);
+  EXPECT_NE(cells[1], cells[2]);
+  EXPECT_NE(cells[0], cells[2]);
+}
+
+TEST(GridPainting, SortMarkerShowsInTheTitle) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  const QRect title = grid->CellRect(1, 0);
+  const QRect markerArea(title.right() - 16, title.top() + 2, 14, title.height() - 4);
+  const int before = InkIn(Render(*grid), markerArea, grid->FixedColor());
+  grid->ColumnAt(0)->Title()->SetSortMarker(smDownGx);
+  const int after = InkIn(Render(*grid), markerArea, grid->FixedColor());
+  EXPECT_GT(after, before + 10);
+}
+
+TEST(GridPainting, DataLinesAreGreyOnASilverGrid) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  grid->SetOptions(grid->Options() & ~dgIndicator);
+  const QRect cell = grid->CellRect(0, 2);
+  EXPECT_EQ(Render(*grid).pixelColor(cell.right() + 1, cell.center().y()), QColor(0xC0, 0xC0, 0xC0));
+  grid->SetColor(QColor(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(Render(*grid).pixelColor(cell.right() + 1, cell.center().y()), QColor(0x80, 0x80, 0x80));
+}
+
+TEST(TextPainting, RightAlignedTextEndsThreePixelsInside) {
+  QImage image(120, 30, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setPen(Qt::black);
+  const QRect rect(10, 5, 100, 20);
+  DrawTextInRect(p, rect, false, false, 0, 0, false, false, tlTop, taRightJustify, "HHH", 2, 2);
+  p.end();
+  int rightmost = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qGray(image.pixel(x, y)) < 128) rightmost = x;
+    }
+  }
+  EXPECT_LE(rightmost, RightOf(rect) - 4);
+  EXPECT_GE(rightmost, RightOf(rect) - 6);
+}
+
+TEST(TextPainting, ShorteningCutsFromTheEnd) {
+  const QFontMetrics fm{QFont()};
+  const QString text = "WWWWWWW";
+  EXPECT_EQ(ShortenTextToWidth(text, fm, fm.horizontalAdvance(text)), text);
+  EXPECT_EQ(ShortenTextToWidth(text, fm, fm.horizontalAdvance("WWWWW...")), "WWWWW...");
+  EXPECT_EQ(ShortenTextToWidth(text, fm, fm.horizontalAdvance("WWW...")), "WWW...");
+  EXPECT_EQ(ShortenTextToWidth("书名很长的书", fm, fm.horizontalAdvance("书名...")), "书名...");
+}
+
+TEST(TextPainting, LargeImageIsCentredAndClipped) {
+  QImage image(60, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPixmap big(40, 40);
+  big.fill(Qt::red);
+  QPainter p(&image);
+  DrawImageClipped(p, QRect(20, 20, 20, 20), 0, big, taCenter);
+  p.end();
+  EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(19, 30), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(40, 30), QColor(Qt::white));
+}
+
+TEST(GridStyle, BlendsTowardsTheGlassColour) {
+  struct Case {
+    QColor colour, glass;
+    bool darken;
+    QColor expected;
+  } cases[] = {
+      {QColor(255, 255, 255), QColor(10, 36, 106), true, QColor(204, 211, 228)},
+      {QColor(255, 255, 255), QColor(128, 128, 128), false, QColor(212, 212, 212)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BlendColour(c.colour, c.glass, c.darken), c.expected);
+  EXPECT_EQ(BrightenColor(QColor(100, 200, 250), 2), QColor(150, 255, 255));
+}
+
+TEST(GridStyle, HintMeasureReportsOverflowBeyondTheBox) {
+  const QFontMetrics fm{QFont()};
+  const QString text = "书名很长";
+  const int width = fm.horizontalAdvance(text);
+  int h = 0, w = 0;
+  EXPECT_FALSE(MeasureHintText(fm, 5, h, w, false, QRect(0, 0, width + 5 + 2, 40), text, 0));
+  EXPECT_TRUE(MeasureHintText(fm, 5, h, w, false, QRect(0, 0, width + 5 + 1, 40), text, 0));
+}
+
+TEST(GridStyle, DestroyedStyleHandsItsGridsToTheDefault) {
+  TDBGridGx grid;
+  auto own = std::make_unique<TDBGridGxStyle>();
+  grid.AttachStyle(own.get());
+  EXPECT_TRUE(own->HasGrid(&grid));
+  own.reset();
+  EXPECT_EQ(grid.Style(), DefaultGridStyle());
+  EXPECT_TRUE(DefaultGridStyle()->HasGrid(&grid));
+}
