@@ -154,6 +154,9 @@ void TForm::ResizeInner(const QSize& size) {
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   resize(size.expandedTo(QSize(0, 0)));
   ApplySizeLimits();
+  // A hidden widget gets its resize event only when shown: lay out now.
+  LayoutSlots();
+  Realign(client_);
 }
 
 void TForm::ApplySizeLimits() {
