@@ -1,0 +1,41 @@
+#include "editors/Editors.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace editors {
+
+bool IsPlainNumberText(const QString& text) {
+  static const QRegularExpression kPlain(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
+  return kPlain.match(text).hasMatch();
+}
+
+TCustomxeCalcEdit::TCustomxeCalcEdit(QWidget* parent) : TxeInplaceCalcEdit(parent) {
+  SetText(QStringLiteral("0"));
+  SetModified(false);
+}
+
+bool TCustomxeCalcEdit::IsValidChar(QChar ch) const {
+  QString candidate = Window()->text();
+  const int start = Window()->hasSelectedText() ? Window()->selectionStart() : Window()->cursorPosition();
+  candidate.replace(start, Window()->selectionLength(), ch);
+  return IsPlainNumberText(candidate);
+}
+
+void TCustomxeCalcEdit::PasteText(const QString& text) {
+  QString value = text.trimmed();
+  const QString separator = QLocale().decimalPoint();
+  if (separator != QLatin1String(".") && !value.contains('.')) value.replace(separator, QStringLiteral("."));
+  QString candidate = Window()->text();
+  const int start = Window()->hasSelectedText() ? Window()->selectionStart() : Window()->cursorPosition();
+  candidate.replace(start, Window()->selectionLength(), value);
+  if (value.isEmpty() || !IsPlainNumberText(candidate)) {
+    EditorBeep();
+    return;
+  }
+  TxeInplaceCalcEdit::PasteText(value);
+}
+
+void ShutdownEditors() { ShutdownEditStyles(); }
+
+}  // namespace editors

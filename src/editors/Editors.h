@@ -1,0 +1,43 @@
+#pragma once
+// The two editors that windows place: TxeEdit, a one-line text editor, and TxeCalcEdit, a number
+// editor with a drop-down calculator. TxeCalcEdit's text goes into SQL conditions, so typing and
+// pasting accept only a plain number (digits, one leading "-", one ".").
+#include "editors/DropDownEdit.h"
+#include "editors/TextEdit.h"
+
+namespace editors {
+
+class TCustomxeEdit : public TxeInplaceTextEdit {
+  Q_OBJECT
+ public:
+  explicit TCustomxeEdit(QWidget* parent = nullptr) : TxeInplaceTextEdit(parent) {}
+};
+
+class TxeEdit : public TCustomxeEdit {
+  Q_OBJECT
+ public:
+  explicit TxeEdit(QWidget* parent = nullptr) : TCustomxeEdit(parent) {}
+};
+
+// True for "", "-", "12", "-0.5", "3." and the like: what a plain number looks like while typed.
+bool IsPlainNumberText(const QString& text);
+
+class TCustomxeCalcEdit : public TxeInplaceCalcEdit {
+  Q_OBJECT
+ public:
+  explicit TCustomxeCalcEdit(QWidget* parent = nullptr);
+
+  bool IsValidChar(QChar ch) const override;
+  void PasteText(const QString& text) override;
+};
+
+class TxeCalcEdit : public TCustomxeCalcEdit {
+  Q_OBJECT
+ public:
+  explicit TxeCalcEdit(QWidget* parent = nullptr) : TCustomxeCalcEdit(parent) {}
+};
+
+// Frees what the editors keep for the whole run (the default style controller).
+void ShutdownEditors();
+
+}  // namespace editors
