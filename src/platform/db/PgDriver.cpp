@@ -110,7 +110,8 @@ class Rewriter {
       // Unquoted names fold to lower case on the server, so only mixed spellings need quotes.
       out_ += bracketed || *found != AsciiLower(*found) ? QuoteName(*found) : name;
     } else {
-      out_ += bracketed ? QuoteName(name) : name;
+      // Aliases and other names: [F] must meet the bare F that the server folds to f.
+      out_ += bracketed ? QuoteName(folded) : name;
     }
     Remember(names_.booleanColumns.contains(folded) ? Seen::BoolIdent : Seen::Ident);
   }

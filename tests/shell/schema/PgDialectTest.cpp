@@ -28,6 +28,7 @@ TEST(PgDialect, RewritesStatementsOfTheSharedDialect) {
       {"select ID, id, [Id] from 书籍资料", R"(select "ID", "ID", "ID" from 书籍资料)"},
       {"select 标准isbn from [书籍资料] A", R"(select "标准ISBN" from "书籍资料" A)"},
       {"select [数量] from t", R"(select "数量" from t)"},
+      {"select [F].row_id, * from [书籍资料] F", R"(select "f".row_id, * from "书籍资料" F)"},
       {"select image from [书籍资料]", R"(select "Image" from "书籍资料")"},
       // top N at the end of its own select
       {"select top 3 * from [书籍资料] order by id",

@@ -303,6 +303,15 @@ TEST_P(SchemaTest, TheSharedStatementsGiveTheSameRowsOnBothEngines) {
   EXPECT_EQ(Value("select count(*) from [书籍资料] where [选中]=" + connection.BoolLiteral(true)), "3");
   EXPECT_EQ(Value("select count(*) from [书籍资料] where [选中]=" + connection.BoolLiteral(false)), "2");
 
+  // An aliased single table keeps its row identity for writing back.
+  Query aliased(&connection);
+  aliased.SetSQL("select * from [书籍资料] F where [F].[中图分类]='T'");
+  aliased.Open();
+  aliased.Edit();
+  aliased.FieldByName("书籍名称")->SetAsString("工业技术");
+  aliased.Post();
+  EXPECT_EQ(Value("select [书籍名称] from [书籍资料] where [中图分类]='T'"), "工业技术");
+
   // A key-less one-row table is edited in place.
   Query info(&connection);
   info.SetSQL("select [图书馆名称] from [系统信息]");
