@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -245,6 +246,55 @@ TEST(TxeCalculator, DefaultLayout) {
   EXPECT_FALSE(calc.ButtonGreyed(cbMR));
   calc.ResizeToFit(205, 135);  // resizing clears the memory
   EXPECT_TRUE(calc.ButtonGreyed(cbMR));
+}
+
+}  // namespace
+}  // namespace editors
+
+namespace editors {
+namespace {
+
+// The calculator paints its captions in their colours: digits blue, "=" red.
+TEST(TxeCalcEdit, OpenCalculatorPaintsItsButtons) {
+  Window w;
+  TxeCalcEdit edit(&w.form);
+  edit.SetColor(QColor(0xE8, 0xFB, 0xFA));
+  edit.setGeometry(20, 20, 153, 21);
+  edit.show();
+  edit.setFocus();
+  edit.DropDown();
+  TxePopupCalculator* calc = edit.Calculator();
+  ASSERT_NE(calc, nullptr);
+  const QImage image = calc->grab().toImage();
+  // Antialiased captions: look for a pixel where the one channel clearly leads.
+  auto hasColour = [&](const QRect& r, QRgb colour) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const bool blue = c.blue() > 150 && c.red() < 90 && c.green() < 90;
+        const bool red = c.red() > 150 && c.blue() < 90 && c.green() < 90;
+        if ((colour == 0x0000FF && blue) || (colour == 0xFF0000 && red)) return true;
+      }
+    }
+    return false;
+  };
+  const QPoint client = calc->ClientRect().topLeft();
+  EXPECT_TRUE(hasColour(calc->ButtonRect(cbDigit0 + 7).translated(client), 0x0000FF));
+  EXPECT_TRUE(hasColour(calc->ButtonRect(cbEquals).translated(client), 0xFF0000));
+  EXPECT_FALSE(hasColour(calc->ButtonRect(cbEquals).translated(client), 0x0000FF));
+
+  // LIBRARY_SCREENSHOTS=<folder> keeps a picture of the edit with its open calculator.
+  const QString folder = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
+  if (!folder.isEmpty()) {
+    QImage shot(260, 220, QImage::Format_RGB32);
+    shot.fill(w.form.palette().color(QPalette::Window));
+    QPainter p(&shot);
+    p.drawImage(20, 20, edit.grab().toImage());
+    p.drawImage(20 + calc->pos().x() - edit.mapToGlobal(QPoint()).x(),
+                20 + calc->pos().y() - edit.mapToGlobal(QPoint()).y(), image);
+    p.end();
+    shot.save(folder + "/calc-edit.png");
+  }
 }
 
 }  // namespace
