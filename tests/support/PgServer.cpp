@@ -132,7 +132,9 @@ bool PgServer::Start() {
     asPostgresUser_ = true;
   }
 
-  QByteArray templ = QDir::tempPath().toLocal8Bit() + "/library-pg-XXXXXX";
+  // The postgres user must reach the folder: as root use /tmp, not a private TMPDIR.
+  const QString base = asPostgresUser_ ? QStringLiteral("/tmp") : QDir::tempPath();
+  QByteArray templ = base.toLocal8Bit() + "/library-pg-XXXXXX";
   if (!::mkdtemp(templ.data())) {
     error_ = "cannot create a temporary folder for the PostgreSQL server";
     return false;

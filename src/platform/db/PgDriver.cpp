@@ -429,7 +429,9 @@ class PgDriver : public Driver {
   }
 
   int64_t Insert(const QString& sql, const QVariantList& params) override {
-    Result result = Run(sql + " RETURNING " + QuoteName(RowIdColumn()), params);
+    QString statement = sql.trimmed();
+    while (statement.endsWith(';')) statement.chop(1);
+    Result result = Run(statement + " RETURNING " + QuoteName(RowIdColumn()), params);
     if (PQntuples(result.get()) < 1) return 0;
     return QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
   }
