@@ -149,6 +149,4 @@ const std::vector<Migration>& Migrations() {
   return migrations;
 }
 
-int LatestVersion() { return Migrations().back().version; }
-
 }  // namespace shell::schema

@@ -35,6 +35,5 @@ struct Migration {
 };
 
 const std::vector<Migration>& Migrations();
-int LatestVersion();
 
 }  // namespace shell::schema
