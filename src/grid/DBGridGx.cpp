@@ -930,6 +930,10 @@ void TCustomDBGridGx::ColumnMoved(int fromGridCol, int toGridCol) {
 
 int TCustomDBGridGx::SelectedColumnIndex() const { return Col() - indicatorOffset_; }
 
+int TCustomDBGridGx::CurrentDataRow() const {
+  return savedActiveRecord_ >= 0 ? savedActiveRecord_ : dataLink_->ActiveRecord();
+}
+
 void TCustomDBGridGx::SetSelectedColumnIndex(int index) { SetCol(index + indicatorOffset_); }
 
 TColumnGx* TCustomDBGridGx::CurrentColumn() const {

@@ -181,6 +181,8 @@ class TCustomDBGridGx : public TCustomGrid {
   int TitleRowCount() const { return (options_ & dgTitles) ? 1 : 0; }
   int FilterRowCount() const { return 0; }
   int SelectedColumnIndex() const;
+  // Window record of the data set's current record (painting reads other records out of turn).
+  int CurrentDataRow() const;
   void SetSelectedColumnIndex(int index);
   Field* SelectedField() const;
   TColumnGx* CurrentColumn() const;

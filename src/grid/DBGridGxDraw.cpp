@@ -19,16 +19,23 @@ namespace {
 // Restores the link's active record when a cell has been read out of turn.
 class ActiveRecordScope {
  public:
-  ActiveRecordScope(TGridDataLinkGx* link, int record) : link_(link), saved_(link->ActiveRecord()) {
+  ActiveRecordScope(TGridDataLinkGx* link, int record, int& savedSlot)
+      : link_(link), saved_(link->ActiveRecord()), slot_(savedSlot), outer_(savedSlot) {
+    if (slot_ < 0) slot_ = saved_;
     link_->SetActiveRecord(record);
   }
-  ~ActiveRecordScope() { link_->SetActiveRecord(saved_); }
+  ~ActiveRecordScope() {
+    link_->SetActiveRecord(saved_);
+    slot_ = outer_;
+  }
   ActiveRecordScope(const ActiveRecordScope&) = delete;
   ActiveRecordScope& operator=(const ActiveRecordScope&) = delete;
 
  private:
   TGridDataLinkGx* link_;
   int saved_;
+  int& slot_;
+  int outer_;
 };
 
 class CanvasScope {
@@ -326,7 +333,7 @@ void TCustomDBGridGx::DrawMultiTitleBands(QPainter& p, TColumnGx* column, int da
 void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, int dataCol, int dataRow,
                                    const QRect& rect, TGridDrawState state, int dx, int dy) {
   DataSet* ds = dataLink_->GetDataSet();
-  ActiveRecordScope active(dataLink_.get(), dataRow);
+  ActiveRecordScope active(dataLink_.get(), dataRow, savedActiveRecord_);
   QColor background = column->Color();
   if (background == Color() && RecordNumbersKnown()) {
     background = ds->RecNo() % 2 ? OddRowColor() : EvenRowColor();
@@ -348,7 +355,7 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
   };
   TColCellParamsGx& params = cellParams_;
   fill(params, font, background);
-  const bool current = dataRow == dataLink_->ActiveRecord() && dataCol == SelectedColumnIndex();
+  const bool current = dataRow == CurrentDataRow() && dataCol == SelectedColumnIndex();
   if (DataCellHighlight(gridCol, font, params.Background, current, state, dataCol, dataRow)) state |= gdSelected;
 
   bool hiddenDuplicate = false;
@@ -405,7 +412,7 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
     }
   }
 
-  if (column->HighlightRequired() && dataRow == dataLink_->ActiveRecord()) {
+  if (column->HighlightRequired() && dataRow == CurrentDataRow()) {
     const Field* f = column->BoundField();
     const DataSetState s = ds->State();
     bool draw = (s == DataSetState::Edit || s == DataSetState::Insert) && f && f->Required() && f->IsNull();
@@ -453,7 +460,7 @@ bool TCustomDBGridGx::RecordNumbersKnown() const {
 }
 
 int TCustomDBGridGx::RecordNumberOfBufferRow(int bufferRow) {
-  ActiveRecordScope active(dataLink_.get(), bufferRow);
+  ActiveRecordScope active(dataLink_.get(), bufferRow, savedActiveRecord_);
   return dataLink_->GetDataSet()->RecNo();
 }
 

@@ -96,7 +96,7 @@ bool TDBGridGxStyle::DataCellHighlight(TCustomDBGridGx& grid, int gridCol, CellF
   const TDBGridOptions options = grid.Options();
   const bool hasFocus = grid.SelectionHasFocus();
   bool focusHighlight = hasFocus && (grid.OptionsGx() & dghHighlightFocus);
-  const bool currentRow = grid.DataLink()->Active() && dataRow == grid.DataLink()->ActiveRecord();
+  const bool currentRow = grid.DataLink()->Active() && dataRow == grid.CurrentDataRow();
   const bool currentCol = dataCol == grid.SelectedColumnIndex();
   if ((grid.OptionsGx() & dghRowHighlight) && currentRow && !currentCol) {
     focusHighlight = true;

@@ -157,3 +157,18 @@ TEST(GridStyle, DestroyedStyleHandsItsGridsToTheDefault) {
   EXPECT_EQ(grid.Style(), DefaultGridStyle());
   EXPECT_TRUE(DefaultGridStyle()->HasGrid(&grid));
 }
+
+TEST(GridPainting, RowSelectHighlightsOnlyTheCurrentRow) {
+  BookList books(5);
+  books.data.SetRecNo(3);
+  auto grid = MakeGrid(&books.source);
+  grid->SetOptions(grid->Options() | dgRowSelect | dgAlwaysShowSelection);
+  const QImage image = Render(*grid);
+  const QColor shadow = grid->palette().color(QPalette::Dark);
+  for (int row = 1; row <= 5; ++row) {
+    const QRect cell = grid->CellRect(2, row);
+    const QColor background = image.pixelColor(cell.right() - 3, cell.center().y());
+    EXPECT_EQ(background.rgb() == shadow.rgb(), row == grid->Row()) << row;
+  }
+  EXPECT_EQ(grid->Row(), grid->TopDataOffset() + grid->DataLink()->ActiveRecord());
+}
