@@ -1,0 +1,282 @@
+#include "platform/ui/db/DBControls.h"
+
+#include <QBuffer>
+#include <QKeyEvent>
+
+#include "platform/db/DataSet.h"
+#include "platform/ui/Guard.h"
+
+namespace platform::ui {
+
+using platform::db::DataSet;
+using platform::db::DataSetState;
+using platform::db::FieldType;
+
+// ---- link ----
+
+void TFieldDataLink::SetFieldName(const QString& name) {
+  fieldName_ = name;
+  Bind();
+}
+
+void TFieldDataLink::Bind() {
+  field_ = nullptr;
+  if (Active() && GetDataSet() && !fieldName_.isEmpty()) field_ = GetDataSet()->FindField(fieldName_);
+  modified_ = false;
+  if (OnDataChange) OnDataChange();
+}
+
+bool TFieldDataLink::CanModify() const {
+  return !ReadOnly() && field_ && field_->CanModify();
+}
+
+void TFieldDataLink::Reset() {
+  modified_ = false;
+  if (OnDataChange) OnDataChange();
+}
+
+void TFieldDataLink::ActiveChanged() { Bind(); }
+void TFieldDataLink::LayoutChanged() { Bind(); }
+
+void TFieldDataLink::RecordChanged(platform::db::Field* field) {
+  if (field && field != field_) return;
+  modified_ = false;
+  if (OnDataChange) OnDataChange();
+}
+
+void TFieldDataLink::EditingChanged() {
+  if (OnEditingChange) OnEditingChange();
+}
+
+void TFieldDataLink::UpdateData() {
+  if (!modified_) return;
+  if (field_ && OnUpdateData) OnUpdateData();
+  modified_ = false;
+}
+
+void TFieldDataLink::FocusControl(platform::db::Field** field) {
+  if (field && *field && *field == field_ && OnFocus) {
+    *field = nullptr;
+    OnFocus();
+  }
+}
+
+namespace {
+
+// Keys that change the text of an edit.
+bool ChangesText(const QKeyEvent* e) {
+  if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) ||
+      e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+    return true;
+  switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+      return true;
+    default:
+      break;
+  }
+  const QString t = e->text();
+  return !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f &&
+         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Puts the record into Edit for a change; false (and nothing thrown) when it cannot be.
+bool BeginEdit(TFieldDataLink& link) {
+  if (link.Editing()) return true;
+  if (!link.CanModify()) return false;
+  bool editing = false;
+  Guard([&] { editing = link.Edit(); });
+  return editing;
+}
+
+}  // namespace
+
+// ---- TDBEdit ----
+
+TDBEdit::TDBEdit(QWidget* parent) : TEdit(parent) {
+  link_.OnDataChange = [this] { Load(); };
+  link_.OnUpdateData = [this] { Field()->SetText(text()); };
+  link_.OnFocus = [this] { SetFocus(); };
+  link_.OnEditingChange = [this] { setReadOnly(!link_.CanModify()); };
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (!loading_ && BeginEdit(link_)) link_.Modified();
+  });
+  Load();
+}
+
+void TDBEdit::Load() {
+  loading_ = true;
+  platform::db::Field* f = Field();
+  if (f) {
+    SetText(hasFocus() ? f->Text() : f->DisplayText());
+    if (f->Size() > 0 && f->DataType() == FieldType::String) setMaxLength(f->Size());
+  } else {
+    SetText(QString());
+  }
+  setReadOnly(!link_.CanModify());
+  loading_ = false;
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && link_.IsModified()) {
+    link_.Reset();
+    selectAll();
+    return;
+  }
+  if (Field() && ChangesText(event) && !BeginEdit(link_)) return;
+  TEdit::keyPressEvent(event);
+}
+
+void TDBEdit::DoEnter() {
+  if (Field() && !link_.IsModified()) Load();
+}
+
+void TDBEdit::DoExit() {
+  try {
+    link_.UpdateRecord();
+  } catch (...) {
+    selectAll();
+    setFocus(Qt::OtherFocusReason);
+    throw;
+  }
+  if (!link_.IsModified() && Field()) Load();
+}
+
+// ---- TDBMemo ----
+
+TDBMemo::TDBMemo(QWidget* parent) : TMemo(parent) {
+  link_.OnDataChange = [this] { Load(); };
+  link_.OnUpdateData = [this] { Field()->SetText(toPlainText()); };
+  link_.OnFocus = [this] { SetFocus(); };
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (!loading_ && BeginEdit(link_)) link_.Modified();
+  });
+  Load();
+}
+
+void TDBMemo::Load() {
+  loading_ = true;
+  setPlainText(Field() ? Field()->Text() : QString());
+  setReadOnly(!link_.CanModify());
+  loading_ = false;
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && link_.IsModified()) {
+    link_.Reset();
+    return;
+  }
+  if (Field() && (ChangesText(event) || event->key() == Qt::Key_Return) && !BeginEdit(link_))
+    return;
+  TMemo::keyPressEvent(event);
+}
+
+void TDBMemo::DoExit() { link_.UpdateRecord(); }
+
+// ---- TDBComboBox ----
+
+TDBComboBox::TDBComboBox(QWidget* parent) : TComboBox(parent) {
+  link_.OnDataChange = [this] { Load(); };
+  link_.OnUpdateData = [this] { Field()->SetText(Text()); };
+  link_.OnFocus = [this] { SetFocus(); };
+  connect(this, &QComboBox::activated, this, [this] { Changed(); });
+  if (lineEdit()) connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Changed(); });
+  Load();
+}
+
+void TDBComboBox::Changed() {
+  if (loading_) return;
+  if (BeginEdit(link_))
+    link_.Modified();
+  else
+    Load();
+}
+
+void TDBComboBox::Load() {
+  loading_ = true;
+  SetText(Field() ? Field()->Text() : QString());
+  loading_ = false;
+}
+
+void TDBComboBox::keyPressEvent(QKeyEvent* event) {
+  if (Field() && ChangesText(event) && !BeginEdit(link_)) return;
+  TComboBox::keyPressEvent(event);
+}
+
+void TDBComboBox::DoExit() { link_.UpdateRecord(); }
+
+// ---- TDBCheckBox ----
+
+TDBCheckBox::TDBCheckBox(QWidget* parent, const QString& caption) : TCheckBox(parent, caption) {
+  link_.OnDataChange = [this] { Load(); };
+  link_.OnFocus = [this] { SetFocus(); };
+  link_.OnUpdateData = [this] {
+    platform::db::Field* f = Field();
+    if (checkState() == Qt::PartiallyChecked)
+      f->Clear();
+    else if (f->DataType() == FieldType::Boolean)
+      f->SetAsBoolean(isChecked());
+    else
+      f->SetText(isChecked() ? valueChecked_ : valueUnchecked_);
+  };
+  Load();
+}
+
+void TDBCheckBox::Load() {
+  const QSignalBlocker quiet(this);
+  platform::db::Field* f = Field();
+  if (!f || f->IsNull()) {
+    setCheckState(AllowGrayed() && f ? Qt::PartiallyChecked : Qt::Unchecked);
+    return;
+  }
+  bool on = false;
+  if (f->DataType() == FieldType::Boolean)
+    on = f->AsBoolean();
+  else
+    on = f->Text().compare(valueChecked_, Qt::CaseInsensitive) == 0;
+  setChecked(on);
+}
+
+void TDBCheckBox::nextCheckState() {
+  // A click changes the box only when the record can be edited.
+  if (Field() && !BeginEdit(link_)) return;
+  TCheckBox::nextCheckState();
+  if (Field()) link_.Modified();
+}
+
+void TDBCheckBox::DoExit() { link_.UpdateRecord(); }
+
+// ---- TDBImage ----
+
+TDBImage::TDBImage(QWidget* parent) : TImage(parent) {
+  link_.OnDataChange = [this] { Load(); };
+  link_.OnUpdateData = [this] {
+    QByteArray bytes;
+    if (!Picture().isNull()) {
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      Picture().save(&buffer, "JPEG", 75);
+    }
+    if (bytes.isEmpty())
+      Field()->Clear();
+    else
+      Field()->SetAsBytes(bytes);
+  };
+  Load();
+}
+
+void TDBImage::Load() {
+  QImage image;
+  if (Field() && !Field()->IsNull()) image.loadFromData(Field()->AsBytes());
+  SetPicture(image);
+}
+
+bool TDBImage::SetPictureForField(const QImage& picture) {
+  if (!Field() || !BeginEdit(link_)) return false;
+  SetPicture(picture);
+  link_.Modified();
+  link_.UpdateRecord();
+  return true;
+}
+
+}  // namespace platform::ui

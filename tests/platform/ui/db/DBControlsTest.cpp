@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/MemDataSet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "platform/ui/db/DBControls.h"
+
+using namespace platform::ui;
+using platform::db::DataSetState;
+using platform::db::FieldType;
+using platform::db::MemDataSet;
+
+namespace {
+
+class DBControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::Reset();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    ds.AddField("读者编号", FieldType::String, 20);
+    ds.AddField("备注", FieldType::String, 20);
+    ds.AddField("选中", FieldType::Boolean);
+    ds.Open();
+    ds.AppendRow({"0001", "old", false});
+    ds.First();
+    form = Application::Instance().CreateForm<TForm>();
+    edit = new TDBEdit(form);
+    edit->SetDataSource(&src);
+    edit->SetDataField("读者编号");
+    other = new TEdit(form);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  }
+  void TearDown() override {
+    Application::Reset();
+    QApplication::processEvents();
+  }
+  ScriptedResponder boxes;
+  MemDataSet ds;
+  platform::db::DataSource src{&ds};
+  TForm* form = nullptr;
+  TDBEdit* edit = nullptr;
+  TEdit* other = nullptr;
+};
+
+TEST_F(DBControls, EditHandsItsTextToTheFieldOnFocusLossAndBeforePost) {
+  EXPECT_EQ(edit->Text(), "0001");
+  edit->setFocus();
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClicks(edit, "9");
+  EXPECT_EQ(ds.State(), DataSetState::Edit) << "the first keystroke edits";
+  EXPECT_EQ(ds.FieldByName("读者编号")->AsString(), "0001") << "pending until it leaves";
+  other->setFocus();
+  EXPECT_EQ(ds.FieldByName("读者编号")->AsString(), "00019");
+
+  // A post from a control that takes no focus still gets the pending text.
+  edit->setFocus();
+  QTest::keyClicks(edit, "8");
+  ds.Post();
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+  EXPECT_EQ(ds.FieldByName("读者编号")->AsString(), "000198");
+
+  // Code moving the focus hands it over too, even without a focus event.
+  QTest::keyClicks(edit, "7");
+  form->SetActiveControl(other);
+  EXPECT_EQ(ds.FieldByName("读者编号")->AsString(), "0001987");
+  ds.Cancel();
+  EXPECT_EQ(edit->Text(), "000198") << "cancel shows the stored value again";
+}
+
+TEST_F(DBControls, CheckBoxStoresTrueFalseTextOrABoolean) {
+  auto* asText = new TDBCheckBox(form, "备注");
+  asText->SetDataSource(&src);
+  asText->SetDataField("备注");
+  auto* asBool = new TDBCheckBox(form, "选中");
+  asBool->SetDataSource(&src);
+  asBool->SetDataField("选中");
+  EXPECT_FALSE(asText->Checked());
+  asText->click();
+  asBool->click();
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("备注")->AsString(), "True");
+  EXPECT_EQ(ds.FieldByName("选中")->Value(), QVariant(true));
+  asText->click();
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("备注")->AsString(), "False");
+}
+
+TEST_F(DBControls, ReadOnlyDataSetRefusesTyping) {
+  ds.SetReadOnly(true);
+  edit->DataLink().Reset();
+  edit->setFocus();
+  QTest::keyClicks(edit, "9");
+  EXPECT_EQ(edit->Text(), "0001");
+  EXPECT_EQ(ds.State(), DataSetState::Browse);
+}
+
+}  // namespace
