@@ -166,7 +166,8 @@ void TGridDataLinkGx::UpdateData() {
 // ---------------------------------------------------------------------------------------------
 // Grid
 
-TCustomDBGridGx::TCustomDBGridGx(QWidget* parent) : TCustomGrid(parent) {
+TCustomDBGridGx::TCustomDBGridGx(QWidget* parent) : TCustomGrid(parent), TControl(this) {
+  setBackgroundRole(QPalette::Base);
   DefaultGridStyle()->AttachGrid(this);
   style_ = DefaultGridStyle();
   dataLink_ = std::make_unique<TGridDataLinkGx>(this);
@@ -212,12 +213,8 @@ void TCustomDBGridGx::SetLoading(bool loading) {
   }
 }
 
-QColor TCustomDBGridGx::Color() const { return palette().color(QPalette::Base); }
-
 void TCustomDBGridGx::SetColor(const QColor& color) {
-  QPalette pal = palette();
-  pal.setColor(QPalette::Base, color);
-  setPalette(pal);
+  TControl::SetColor(color);
   InvalidateGrid();
 }
 

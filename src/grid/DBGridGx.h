@@ -12,6 +12,7 @@
 #include "grid/DBGridColumnsGx.h"
 #include "grid/HeadTreeGx.h"
 #include "platform/db/DataSource.h"
+#include "platform/ui/Control.h"
 
 namespace platform::db {
 class DataSet;
@@ -67,7 +68,9 @@ class TGridDataLinkGx : public platform::db::DataLink {
   bool inUpdateData_ = false;
 };
 
-class TCustomDBGridGx : public TCustomGrid {
+// The grid is one of our controls: the common control properties come from TControl; its
+// colour is the palette's Base role and its Font() carries the text colour as well.
+class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   Q_OBJECT
  public:
   explicit TCustomDBGridGx(QWidget* parent = nullptr);
@@ -87,10 +90,11 @@ class TCustomDBGridGx : public TCustomGrid {
   TAllowedSelections AllowedSelections = gstRecordBookmarks | gstRectangle | gstColumns | gstAll;
   bool AutoFitColWidths() const { return autoFitColWidths_; }
   void SetAutoFitColWidths(bool value);
-  QColor Color() const;
+  QColor Color() const { return TControl::Color(); }
   void SetColor(const QColor& color);
   CellFont Font() const;
   void SetFont(const CellFont& font);
+  void SetFont(const QFont& font) { SetFont(CellFont{font, font_.color}); }
   bool DefaultDrawing = true;
   bool DrawMemoText() const { return drawMemoText_; }
   void SetDrawMemoText(bool value);
