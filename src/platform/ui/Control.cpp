@@ -260,6 +260,16 @@ TControl* ControlOf(QWidget* widget) {
   return nullptr;
 }
 
+namespace {
+// Sets a child's geometry and lays out its own children at once: a hidden widget gets its
+// resize event only when shown.
+void Place(QWidget* w, const QRect& r) {
+  const QSize before = w->size();
+  w->setGeometry(r);
+  if (w->size() != before) Realign(w);
+}
+}  // namespace
+
 void Realign(QWidget* container) {
   if (!container) return;
   QList<TControl*> aligned[6];
@@ -281,31 +291,31 @@ void Realign(QWidget* container) {
   std::stable_sort(aligned[alTop].begin(), aligned[alTop].end(), byTop);
   for (TControl* c : aligned[alTop]) {
     const int h = c->Widget()->height();
-    c->Widget()->setGeometry(r.x(), r.y(), r.width(), h);
+    Place(c->Widget(), QRect(r.x(), r.y(), r.width(), h));
     r.setTop(r.top() + h);
   }
   std::stable_sort(aligned[alBottom].begin(), aligned[alBottom].end(),
                    [&](TControl* a, TControl* b) { return byTop(b, a); });
   for (TControl* c : aligned[alBottom]) {
     const int h = c->Widget()->height();
-    c->Widget()->setGeometry(r.x(), r.bottom() + 1 - h, r.width(), h);
+    Place(c->Widget(), QRect(r.x(), r.bottom() + 1 - h, r.width(), h));
     r.setBottom(r.bottom() - h);
   }
   std::stable_sort(aligned[alLeft].begin(), aligned[alLeft].end(), byLeft);
   for (TControl* c : aligned[alLeft]) {
     const int w = c->Widget()->width();
-    c->Widget()->setGeometry(r.x(), r.y(), w, std::max(0, r.height()));
+    Place(c->Widget(), QRect(r.x(), r.y(), w, std::max(0, r.height())));
     r.setLeft(r.left() + w);
   }
   std::stable_sort(aligned[alRight].begin(), aligned[alRight].end(),
                    [&](TControl* a, TControl* b) { return byLeft(b, a); });
   for (TControl* c : aligned[alRight]) {
     const int w = c->Widget()->width();
-    c->Widget()->setGeometry(r.right() + 1 - w, r.y(), w, std::max(0, r.height()));
+    Place(c->Widget(), QRect(r.right() + 1 - w, r.y(), w, std::max(0, r.height())));
     r.setRight(r.right() - w);
   }
   for (TControl* c : aligned[alClient])
-    c->Widget()->setGeometry(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height()));
+    Place(c->Widget(), QRect(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height())));
 
   for (TControl* c : anchored) {
     if (!c->anchorParent_.isValid()) c->RememberAnchorBase();
@@ -320,7 +330,7 @@ void Realign(QWidget* container) {
     if ((a & akTop) && (a & akBottom)) g.setHeight(std::max(0, b.height() + dy));
     else if (a & akBottom) g.moveTop(b.top() + dy);
     else if (!(a & akTop)) g.moveTop(b.top() + dy / 2);
-    c->Widget()->setGeometry(g);
+    Place(c->Widget(), g);
   }
 }
 
