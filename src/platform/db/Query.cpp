@@ -1,5 +1,7 @@
 #include "platform/db/Query.h"
 
+#include <optional>
+
 #include <QStringList>
 
 #include "platform/db/Connection.h"
@@ -127,6 +129,7 @@ void Query::InternalOpen() {
   const std::vector<sql::Token> tokens = sql::Tokenize(sql_);
   const SingleTable single = AnalyseSelect(tokens);
   std::unique_ptr<Cursor> cursor;
+  std::optional<SavepointScope> rowIdAttempt;
   bool withRowId = false;
   if (single.ok) {
     QString text;
@@ -135,11 +138,14 @@ void Query::InternalOpen() {
       if (i == single.insertAfter)
         text += " [" + single.ref + "]." + driver.RowIdColumn() + ", ";
     }
+    // A failed statement aborts a server transaction, so the attempt runs under a savepoint.
+    rowIdAttempt.emplace(Conn());
     try {
       cursor = driver.Query(driver.Rewrite(text), params_);
       withRowId = true;
     } catch (const DbError&) {
       // Views and tables without a row identity: open read-only instead.
+      rowIdAttempt.reset();
     }
   }
   if (!cursor) cursor = driver.Query(driver.Rewrite(sql_), params_);
@@ -185,6 +191,8 @@ void Query::InternalOpen() {
     }
     AddFetchedRow(withRowId ? cursor->Integer(0) : 0, store.EndRow());
   }
+  cursor.reset();
+  if (rowIdAttempt) rowIdAttempt->Release();
 }
 
 void Query::InternalClose() { table_.clear(); }
