@@ -283,10 +283,11 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags) {
 }
 
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int) {
-  static const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm", ""};
+  // The interface is Chinese throughout, the standard dialog captions too.
+  static const char16_t* const kCaptions[] = {u"警告", u"错误", u"信息", u"确认", u""};
   Request r;
   r.caption = type == mtCustom ? Application::Instance().Title()
-                               : QString::fromLatin1(kCaptions[type]);
+                               : QString::fromUtf16(kCaptions[type]);
   r.text = text;
   r.icon = type;
   r.buttons = buttons;
