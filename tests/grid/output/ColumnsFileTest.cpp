@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../GridFixture.h"
+#include "grid/output/ColumnsFileGx.h"
+
+namespace grid_test {
+namespace {
+
+QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+QByteArray Short(const char* s) { return char(strlen(s)) + QByteArray(s); }
+
+TEST(ColumnsFile, OneColumnMatchesStoredBytes) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  TDBGridColumnsGx& columns = *grid->Columns();
+  columns.Clear();
+  TColumnGx* c = columns.Add();
+  c->SetFieldName("ISBN");
+  c->SetWidth(80);
+  c->Title()->SetCaption("书名");
+
+  const QByteArray expected = "TPF0" + Short("TColumnsWrapper") + Hex("00") + Short("Columns") + Hex("0E 01") +
+                              Short("EditButtons") + Hex("0E 00") + Short("FieldName") + Hex("06") + Short("ISBN") +
+                              Short("Footers") + Hex("0E 00") + Short("Title.Caption") +
+                              Hex("12 02 00 00 00 66 4E 0D 54") + Short("Width") + Hex("02 50") + Hex("00 00 00 00");
+  EXPECT_EQ(SaveColumnsToBytes(columns).toHex(' ').toStdString(), expected.toHex(' ').toStdString());
+
+  TDBGridColumnsGx none(nullptr);
+  EXPECT_EQ(SaveColumnsToBytes(none), "TPF0" + Short("TColumnsWrapper") + Hex("00") + Short("Columns") +
+                                             Hex("0E 00 00 00"));
+}
+
+TEST(ColumnsFile, CaptionsTakeTheShortestStringForm) {
+  struct Case {
+    QString caption;
+    quint8 tag;
+  } cases[] = {{"Price", 6}, {"序号", 18}, {"ISBN号", 20}, {"A序号", 18}};
+  for (const Case& k : cases) {
+    TDBGridColumnsGx columns(nullptr);
+    columns.Add()->Title()->SetCaption(k.caption);
+    const QByteArray bytes = SaveColumnsToBytes(columns);
+    const int at = bytes.indexOf("Title.Caption") + 13;
+    EXPECT_EQ(quint8(bytes[at]), k.tag) << k.caption.toStdString();
+  }
+}
+
+TEST(ColumnsFile, RoundTripKeepsOrderWidthsVisibilityTitlesAndFonts) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  TDBGridColumnsGx& columns = *grid->Columns();
+  columns.Clear();
+  TColumnGx* a = columns.Add();
+  a->SetFieldName("作者");
+  a->SetWidth(120);
+  a->Title()->SetCaption("作者|姓名");
+  a->Title()->SetAlignment(taCenter);
+  CellFont bold{QFont("Noto Sans CJK SC", 12), QColor(0x80, 0, 0)};
+  bold.font.setBold(true);
+  a->SetFont(bold);
+  TColumnGx* b = columns.Add();
+  b->SetFieldName("价格");
+  b->SetVisible(false);
+  b->SetDisplayFormat("￥,0.00");
+  b->SetAlignment(taRightJustify);
+  b->Title()->SetSortMarker(smDownGx);
+  b->SetPickList({"一", "two"});
+  b->Increment = 0.5;
+  TColumnGx* missing = columns.Add();
+  missing->SetFieldName("不存在");
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("book.txt");
+  SaveColumnsToFile(columns, file);
+
+  auto other = MakeGrid(&books.source);
+  LoadColumnsFromFile(*other->Columns(), file);
+  TDBGridColumnsGx& back = *other->Columns();
+  ASSERT_EQ(back.Count(), 3);
+  EXPECT_EQ(back[0]->FieldName(), "作者");
+  EXPECT_EQ(back[0]->Width(), 120);
+  EXPECT_EQ(back[0]->Title()->Caption(), "作者|姓名");
+  EXPECT_EQ(back[0]->Title()->Alignment(), taCenter);
+  EXPECT_EQ(back[0]->Font().font.family(), bold.font.family());
+  EXPECT_EQ(back[0]->Font().font.pointSize(), 12);
+  EXPECT_TRUE(back[0]->Font().font.bold());
+  EXPECT_EQ(back[0]->Font().color, bold.color);
+  EXPECT_EQ(back[1]->FieldName(), "价格");
+  EXPECT_FALSE(back[1]->Visible());
+  EXPECT_EQ(back[1]->DisplayFormat(), "￥,0.00");
+  EXPECT_EQ(back[1]->Alignment(), taRightJustify);
+  EXPECT_EQ(back[1]->Title()->SortMarker(), smDownGx);
+  EXPECT_EQ(back[1]->PickList(), QStringList({"一", "two"}));
+  EXPECT_DOUBLE_EQ(back[1]->Increment, 0.5);
+  EXPECT_EQ(back[2]->FieldName(), "不存在");
+  EXPECT_EQ(back[2]->BoundField(), nullptr);
+  // Saving what was loaded gives the same bytes.
+  EXPECT_EQ(SaveColumnsToBytes(back).toHex(' ').toStdString(), SaveColumnsToBytes(columns).toHex(' ').toStdString());
+}
+
+TEST(ColumnsFile, DamagedFilesAreRefusedAndKeepTheColumns) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  TDBGridColumnsGx& columns = *grid->Columns();
+  columns.Clear();
+  columns.Add()->SetFieldName("书名");
+  columns.Add()->SetFieldName("作者");
+  const QByteArray good = SaveColumnsToBytes(columns);
+
+  QByteArray unknown = good;
+  unknown.replace(Short("FieldName"), Short("FieldNome"));
+  QByteArray longLength = good;
+  longLength.replace(Short("FieldName") + Hex("12 02 00 00 00"), Short("FieldName") + Hex("12 FF FF FF 3F"));
+  QByteArray badEnum = good;
+  badEnum.replace(Short("EditButtons"), Short("Alignment") + Hex("07 06") + "taNone" + Short("EditButtons"));
+
+  struct Case {
+    QByteArray bytes;
+    const char* message;
+  } cases[] = {
+      {"TPF1" + good.mid(4), "Invalid stream format"},
+      {unknown, "Error reading TDBGridColumnGx.FieldNome: Property FieldNome does not exist"},
+      {good.left(good.size() - 9), "Error reading TColumnsWrapper.Columns: Stream read error"},
+      {longLength, "Error reading TColumnsWrapper.Columns: Stream read error"},
+      {badEnum, "Error reading TDBGridColumnGx.Alignment: Invalid property value"},
+  };
+  TDBGridColumnsGx other(grid.get());
+  for (const Case& k : cases) {
+    try {
+      LoadColumnsFromBytes(columns, k.bytes);
+      ADD_FAILURE() << k.message;
+    } catch (const EReadError& e) {
+      EXPECT_STREQ(e.what(), k.message);
+    }
+    ASSERT_EQ(columns.Count(), 2);
+    EXPECT_EQ(columns[0]->FieldName(), "书名");
+    EXPECT_EQ(columns[1]->FieldName(), "作者");
+  }
+  // Another root class name reads the same way.
+  QByteArray renamed = good;
+  renamed.replace(Short("TColumnsWrapper"), Short("TOther"));
+  LoadColumnsFromBytes(columns, renamed);
+  EXPECT_EQ(columns.Count(), 2);
+}
+
+}  // namespace
+}  // namespace grid_test
