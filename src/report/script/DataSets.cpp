@@ -1,0 +1,109 @@
+#include "report/script/DataSets.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+
+namespace report::script {
+
+void TrpDataset::First() {
+  recNo_ = 0;
+  if (OnFirst) OnFirst(*this);
+}
+
+void TrpDataset::Next() {
+  ++recNo_;
+  if (!(RangeEnd == reCount && recNo_ >= RangeEndCount) && OnNext) OnNext(*this);
+}
+
+void TrpDataset::Prior() {
+  --recNo_;
+  if (OnPrior) OnPrior(*this);
+}
+
+bool TrpDataset::Eof() {
+  bool eof = RangeEnd == reCount && recNo_ >= RangeEndCount;
+  if (OnCheckEOF) OnCheckEOF(*this, eof);
+  return eof;
+}
+
+bool TrpUserDataset::Eof() {
+  if (RangeEnd != reCount && !OnCheckEOF) return true;
+  return TrpDataset::Eof();
+}
+
+TrpDBDataSet::~TrpDBDataSet() = default;
+
+void TrpDBDataSet::SetDataSet(platform::db::DataSet* dataSet) {
+  dataSet_ = dataSet;
+  dataSource_ = nullptr;
+}
+
+void TrpDBDataSet::SetDataSource(platform::db::DataSource* dataSource) {
+  dataSource_ = dataSource;
+  if (dataSource) dataSet_ = nullptr;
+}
+
+void TrpDBDataSet::ComponentRemoved(const void* component) {
+  if (component == dataSet_) dataSet_ = nullptr;
+  if (component == dataSource_) dataSource_ = nullptr;
+}
+
+platform::db::DataSet* TrpDBDataSet::ResolveDataSet() const {
+  if (dataSource_ && dataSource_->GetDataSet()) return dataSource_->GetDataSet();
+  if (dataSet_) return dataSet_;
+  throw EDSError(QStringLiteral("Unable to open dataset ") + Name);
+}
+
+void TrpDBDataSet::BeginScan() {
+  platform::db::DataSet* ds = ResolveDataSet();
+  if (OpenDataSource && !ds->Active()) ds->Open();
+  if (OnOpen) OnOpen(*this);
+  hasKept_ = false;
+  if (RangeBegin == rbCurrent || RangeEnd == reCurrent) {
+    kept_ = ds->GetBookmark();
+    hasKept_ = true;
+  }
+  ended_ = false;
+}
+
+void TrpDBDataSet::EndScan() {
+  platform::db::DataSet* ds = ResolveDataSet();
+  if (hasKept_) {
+    if (ds->Active() && ds->BookmarkValid(kept_)) ds->GotoBookmark(kept_);
+    hasKept_ = false;
+    kept_.clear();
+  }
+  if (OnClose) OnClose(*this);
+  if (CloseDataSource) ds->Close();
+}
+
+void TrpDBDataSet::First() {
+  platform::db::DataSet* ds = ResolveDataSet();
+  if (RangeBegin == rbCurrent && hasKept_ && ds->BookmarkValid(kept_)) ds->GotoBookmark(kept_);
+  else ds->First();
+  ended_ = false;
+  TrpDataset::First();
+}
+
+void TrpDBDataSet::Next() {
+  platform::db::DataSet* ds = ResolveDataSet();
+  ended_ = false;
+  if (RangeEnd == reCurrent && hasKept_ && ds->BookmarkValid(kept_) &&
+      ds->CompareBookmarks(ds->GetBookmark(), kept_) == 0) {
+    ended_ = true;
+    return;
+  }
+  ds->Next();
+  TrpDataset::Next();
+}
+
+void TrpDBDataSet::Prior() {
+  ResolveDataSet()->Prior();
+  TrpDataset::Prior();
+}
+
+bool TrpDBDataSet::Eof() {
+  return TrpDataset::Eof() || ResolveDataSet()->Eof() || ended_;
+}
+
+}  // namespace report::script
