@@ -1,0 +1,482 @@
+#include "grid/output/DBGridGxImpExp.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/text/Gbk.h"
+
+namespace grid {
+namespace {
+
+using platform::db::DataSet;
+using platform::db::FieldType;
+
+// Exported files carry text in the system's code page.
+QByteArray Local(const QString& text) { return platform::text::ToGbk(text); }
+
+QByteArray Num(qint64 v) { return QByteArray::number(v); }
+
+DataSet* GridDataSet(const TCustomDBGridGx* grid) {
+  DataSource* source = grid ? grid->GetDataSource() : nullptr;
+  return source ? source->GetDataSet() : nullptr;
+}
+
+bool IsWholeType(FieldType t) {
+  return t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Word || t == FieldType::AutoInc;
+}
+bool IsRealType(FieldType t) {
+  return t == FieldType::Float || t == FieldType::Currency || t == FieldType::BCD || t == FieldType::FMTBcd;
+}
+
+}  // namespace
+
+// ---- The export walk ----
+
+void TDBGridGxExport::WriteRaw(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  if (stream_->write(bytes) != bytes.size()) {
+    throw std::runtime_error(QString("Stream write error: %1").arg(stream_->errorString()).toStdString());
+  }
+}
+
+void TDBGridGxExport::WriteToStream(QIODevice& stream, bool wholeGrid) {
+  stream_ = &stream;
+  // Selections belong to the grid; an export of "the selection" with none writes nothing.
+  if (!wholeGrid) return;
+  DataSet* ds = GridDataSet(DBGrid);
+  columns_ = DBGrid->VisibleColumns();
+  if (ds) ds->DisableControls();
+  const platform::db::Bookmark mark = ds && ds->Active() ? ds->GetBookmark() : platform::db::Bookmark();
+  auto restore = [&] {
+    if (!ds) return;
+    if (ds->Active() && !mark.isEmpty() && ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
+    ds->EnableControls();
+  };
+  try {
+    EmitHeader();
+    if (DBGrid->Options() & dgTitles) EmitTitleRow(columns_);
+    if (ds && ds->Active()) {
+      for (ds->First(); !ds->Eof(); ds->Next()) EmitRecordRow(columns_);
+    }
+    for (int r = 0; r < DBGrid->FooterRowCount(); ++r) EmitFooterRow(columns_, r);
+    EmitTrailer();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void TDBGridGxExport::WriteToFile(const QString& fileName, bool wholeGrid) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw std::runtime_error(QString("Cannot create file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+  }
+  WriteToStream(file, wholeGrid);  // an exception drops the temporary file
+  if (!file.commit()) {
+    throw std::runtime_error(QString("Cannot write file \"%1\". %2").arg(fileName, file.errorString()).toStdString());
+  }
+}
+
+void TDBGridGxExport::EmitRecordRow(const std::vector<TColumnGx*>& columns) {
+  for (TColumnGx* column : columns) {
+    CellFont font = column->Font();
+    column->FillCellParams(params_);
+    params_.Font = &font;
+    QColor background = params_.Background;
+    if (DBGrid->OnGetCellParams) DBGrid->OnGetCellParams(DBGrid, column, font, background, 0);
+    params_.Background = background;
+    column->RaiseGetCellParams(false, params_);
+    params_.Background = background;  // a column's own background is not exported
+    EmitDataCell(column, params_);
+  }
+}
+
+void TDBGridGxExport::EmitFooterRow(const std::vector<TColumnGx*>& columns, int footerRow) {
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    TColumnGx* column = columns[static_cast<std::size_t>(i)];
+    CellFont font = DBGrid->FooterFont();
+    QColor background = DBGrid->FooterColor();
+    TAlignment alignment = column->Alignment();
+    QString text;
+    if (DBGrid->OnGetFooterParams) {
+      DBGrid->OnGetFooterParams(DBGrid, column->Index(), footerRow, column, font, background, alignment, 0, text);
+    }
+    EmitFooterCell(i, footerRow, text, alignment, background, font, column);
+  }
+}
+
+// ---- Tab-separated text and CSV ----
+
+void TDBGridGxExportAsText::RowSeparator() {
+  if (firstRow_) firstRow_ = false;
+  else Write("\r\n");
+}
+
+void TDBGridGxExportAsText::CellSeparator() {
+  if (firstCell_) firstCell_ = false;
+  else Write(QByteArray(1, separator_));
+}
+
+QByteArray TDBGridGxExportAsText::Value(const QString& text) { return Local(text); }
+
+void TDBGridGxExportAsText::EmitTitleRow(const std::vector<TColumnGx*>& columns) {
+  RowSeparator();
+  firstCell_ = true;
+  for (TColumnGx* c : columns) {
+    CellSeparator();
+    Write(Value(c->Title()->Caption()));
+  }
+}
+
+void TDBGridGxExportAsText::EmitRecordRow(const std::vector<TColumnGx*>& columns) {
+  RowSeparator();
+  firstCell_ = true;
+  TDBGridGxExport::EmitRecordRow(columns);
+}
+
+void TDBGridGxExportAsText::EmitDataCell(TColumnGx*, const TColCellParamsGx& params) {
+  CellSeparator();
+  Write(Value(params.Text));
+}
+
+void TDBGridGxExportAsText::EmitFooterRow(const std::vector<TColumnGx*>& columns, int footerRow) {
+  RowSeparator();
+  firstCell_ = true;
+  TDBGridGxExport::EmitFooterRow(columns, footerRow);
+}
+
+void TDBGridGxExportAsText::EmitFooterCell(int, int, const QString& text, TAlignment, const QColor&, const CellFont&,
+                                           TColumnGx*) {
+  CellSeparator();
+  Write(Value(text));
+}
+
+QByteArray TDBGridGxExportAsCSV::Value(const QString& text) {
+  QString quoted = text;
+  quoted.replace('"', "\"\"");
+  return '"' + Local(quoted) + '"';
+}
+
+// ---- Excel worksheet ----
+
+void TDBGridGxExportAsXLS::Record(quint16 id, const QByteArray& data) {
+  QByteArray r(4, '\0');
+  qToLittleEndian<quint16>(id, r.data());
+  qToLittleEndian<quint16>(static_cast<quint16>(data.size()), r.data() + 2);
+  Write(r + data);
+}
+
+QByteArray TDBGridGxExportAsXLS::CellHead(quint16 format) const {
+  QByteArray d(6, '\0');
+  qToLittleEndian<quint16>(row_, d.data());
+  qToLittleEndian<quint16>(col_, d.data() + 2);
+  qToLittleEndian<quint16>(format, d.data() + 4);
+  return d;
+}
+
+void TDBGridGxExportAsXLS::AdvanceCell() {
+  if (++col_ >= ExportedColumns().size()) {
+    col_ = 0;
+    ++row_;
+  }
+}
+
+void TDBGridGxExportAsXLS::EmitHeader() {
+  row_ = col_ = 0;
+  Record(0x0809, QByteArray::fromHex("0000100000000000"));
+  // The code page record makes readers decode the labels' GBK bytes as Chinese.
+  Record(0x0042, QByteArray::fromHex("a803"));
+}
+
+void TDBGridGxExportAsXLS::EmitTrailer() { Record(0x000A, {}); }
+
+void TDBGridGxExportAsXLS::Label(const QString& text) {
+  QByteArray bytes = Local(text).left(65527);
+  QByteArray d = CellHead();
+  QByteArray len(2, '\0');
+  qToLittleEndian<quint16>(static_cast<quint16>(bytes.size()), len.data());
+  Record(0x0204, d + len + bytes);
+  AdvanceCell();
+}
+
+void TDBGridGxExportAsXLS::Number(double value) {
+  QByteArray d = CellHead();
+  QByteArray v(8, '\0');
+  qToLittleEndian<double>(value, v.data());
+  Record(0x0203, d + v);
+  AdvanceCell();
+}
+
+void TDBGridGxExportAsXLS::Integer(qint64 value) {
+  // An RK integer holds 30 bits; anything wider is a NUMBER rather than a wrapped value.
+  if (value < -(1 << 29) || value >= (1 << 29)) return Number(static_cast<double>(value));
+  QByteArray d = CellHead();
+  QByteArray v(4, '\0');
+  qToLittleEndian<qint32>(static_cast<qint32>(value * 4 + 2), v.data());
+  Record(0x027E, d + v);
+  AdvanceCell();
+}
+
+void TDBGridGxExportAsXLS::Blank() {
+  Record(0x0201, CellHead(0x17));
+  AdvanceCell();
+}
+
+void TDBGridGxExportAsXLS::EmitTitleRow(const std::vector<TColumnGx*>& columns) {
+  for (TColumnGx* c : columns) Label(c->Title()->Caption());
+}
+
+void TDBGridGxExportAsXLS::EmitDataCell(TColumnGx* column, const TColCellParamsGx& params) {
+  const Field* f = column->BoundField();
+  if (!f) return Blank();
+  if (!column->KeyList().isEmpty() && !column->PickList().isEmpty()) return Label(params.Text);
+  if (f->IsNull()) return Blank();
+  if (IsWholeType(f->DataType())) return Integer(f->AsLargeInt());
+  if (f->DataType() == FieldType::Largeint) return Integer(f->AsLargeInt());
+  if (IsRealType(f->DataType())) return Number(f->AsFloat());
+  Label(params.Text);
+}
+
+void TDBGridGxExportAsXLS::EmitFooterCell(int, int, const QString& text, TAlignment, const QColor&, const CellFont&,
+                                          TColumnGx*) {
+  Label(text);
+}
+
+// ---- HTML ----
+
+QByteArray HtmlEscape(const QString& text) {
+  if (text.isEmpty()) return "&nbsp;";
+  QString s = text.toHtmlEscaped();  // &, <, > and "
+  return Local(s);
+}
+
+namespace {
+
+QByteArray HtmlColor(const QColor& c) {
+  if (!c.isValid()) return "000000";
+  return QByteArray::number((c.rgb() & 0xFFFFFF) | 0x1000000, 16).mid(1).toUpper();
+}
+
+QByteArray AlignWord(TAlignment a) {
+  switch (a) {
+    case taRightJustify: return "RIGHT";
+    case taCenter: return "CENTER";
+    default: return "LEFT";
+  }
+}
+
+int PointSize(const QFont& f) {
+  return f.pointSize() > 0 ? f.pointSize() : std::max(1, static_cast<int>(std::lround(f.pixelSize() * 72.0 / 96.0)));
+}
+
+QByteArray HtmlCellText(const QString& text, const CellFont& font) {
+  QByteArray out = "<FONT STYLE=\"font-family: " + Local(font.font.family()).replace('"', "") +
+                   "; font-size: " + Num(PointSize(font.font)) + "pt; color: #" + HtmlColor(font.color) + "\">";
+  if (font.font.bold()) out += "<B>";
+  if (font.font.italic()) out += "<I>";
+  if (font.font.underline()) out += "<U>";
+  if (font.font.strikeOut()) out += "<STRIKE>";
+  out += HtmlEscape(text);
+  if (font.font.bold()) out += "</B>";
+  if (font.font.italic()) out += "</I>";
+  if (font.font.underline()) out += "</U>";
+  if (font.font.strikeOut()) out += "</STRIKE>";
+  return out + "</FONT>";
+}
+
+}  // namespace
+
+void TDBGridGxExportAsHTML::EmitHeader() {
+  Write("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\r\n<HTML>\r\n<HEAD>\r\n");
+  // The text is in the system's code page; say so, or readers guess another one.
+  Write("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=GBK\">\r\n");
+  Write("<TITLE>\r\n" + HtmlEscape(DBGrid->objectName()) + "\r\n</TITLE>\r\n</HEAD>\r\n<BODY>\r\n");
+  QByteArray border;
+  const TDBGridOptions o = DBGrid->Options();
+  if (!(o & (dgColLines | dgRowLines))) border = "BORDER=0 CELLSPACING=0 CELLPADDING=";
+  else border = "BORDER=1 CELLSPACING=0 CELLPADDING=";
+  Write("<TABLE " + border + (DBGrid->Flat() ? "1" : "2") + " BGCOLOR=#" + HtmlColor(DBGrid->FixedColor()) +
+        ">\r\n\r\n");
+}
+
+void TDBGridGxExportAsHTML::EmitTrailer() { Write("</TABLE>\r\n</BODY>\r\n</HTML>\r\n"); }
+
+void TDBGridGxExportAsHTML::EmitTitleRow(const std::vector<TColumnGx*>& columns) {
+  Write("<TR>\r\n");
+  for (TColumnGx* c : columns) {
+    Write("  <TD WIDTH=" + Num(c->Width()) + " ALIGN=\"" + AlignWord(c->Title()->Alignment()) + "\">" +
+          HtmlCellText(c->Title()->Caption(), c->Title()->Font()) + "</TD>\r\n");
+  }
+  Write("</TR>\r\n");
+}
+
+void TDBGridGxExportAsHTML::EmitRecordRow(const std::vector<TColumnGx*>& columns) {
+  Write("<TR>\r\n");
+  TDBGridGxExport::EmitRecordRow(columns);
+  Write("</TR>\r\n");
+}
+
+void TDBGridGxExportAsHTML::EmitDataCell(TColumnGx* column, const TColCellParamsGx& p) {
+  Write("  <TD WIDTH=" + Num(column->Width()) + " ALIGN=\"" + AlignWord(p.Alignment) + "\" BGCOLOR=#" +
+        HtmlColor(p.Background) + ">" + HtmlCellText(p.Text, *p.Font) + "</TD>\r\n");
+}
+
+void TDBGridGxExportAsHTML::EmitFooterRow(const std::vector<TColumnGx*>& columns, int footerRow) {
+  Write("<TR>\r\n");
+  TDBGridGxExport::EmitFooterRow(columns, footerRow);
+  Write("</TR>\r\n");
+}
+
+void TDBGridGxExportAsHTML::EmitFooterCell(int, int, const QString& text, TAlignment alignment,
+                                           const QColor& background, const CellFont& font, TColumnGx* column) {
+  Write("  <TD WIDTH=" + Num(column->Width()) + " ALIGN=\"" + AlignWord(alignment) + "\" BGCOLOR=#" +
+        HtmlColor(background) + ">" + HtmlCellText(text, font) + "</TD>\r\n");
+}
+
+// ---- RTF ----
+
+QByteArray RtfEscape(const QString& text) {
+  QByteArray out;
+  for (QChar ch : text) {
+    const ushort u = ch.unicode();
+    if (u == '\\' || u == '{' || u == '}') {
+      out += '\\';
+      out += static_cast<char>(u);
+    } else if (u == '\n') {
+      out += "\\line ";
+    } else if (u == '\r') {
+    } else if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else {
+      // \u takes a signed 16-bit number, followed by the fallback character.
+      out += "\\u" + Num(static_cast<qint16>(u)) + '?';
+    }
+  }
+  return out;
+}
+
+int TDBGridGxExportAsRTF::ColorIndex(const QColor& color) {
+  const QColor c = color.isValid() ? QColor(color.rgb()) : QColor(Qt::black);
+  int i = static_cast<int>(colors_.indexOf(c));
+  if (i < 0) {
+    colors_.append(c);
+    i = static_cast<int>(colors_.size()) - 1;
+  }
+  return i;
+}
+
+int TDBGridGxExportAsRTF::FontIndex(const QString& name) {
+  int i = static_cast<int>(fonts_.indexOf(name));
+  if (i < 0) {
+    fonts_.append(name);
+    i = static_cast<int>(fonts_.size()) - 1;
+  }
+  return i;
+}
+
+QByteArray TDBGridGxExportAsRTF::CellText(const QString& text, const CellFont& font, const QColor& background) {
+  QByteArray out = "\\fs" + Num(2 * PointSize(font.font));
+  if (font.font.bold()) out += "\\b";
+  if (font.font.italic()) out += "\\i";
+  if (font.font.strikeOut()) out += "\\strike";
+  if (font.font.underline()) out += "\\ul";
+  out += "\\f" + Num(FontIndex(font.font.family())) + "\\cf" + Num(ColorIndex(font.color)) + "\\cb" +
+         Num(ColorIndex(background)) + " " + RtfEscape(text);
+  return out;
+}
+
+QByteArray TDBGridGxExportAsRTF::Space() const { return DBGrid->Flat() ? "12" : "24"; }
+
+void TDBGridGxExportAsRTF::RowDefinition(const std::vector<QColor>& shading) {
+  Write("\\trowd\\trgaph40\r\n");
+  for (std::size_t i = 0; i < shading.size(); ++i) {
+    for (const char* side : {"\\clbrdrl", "\\clbrdrt", "\\clbrdrb", "\\clbrdrr"}) {
+      Write(QByteArray(side) + "\\brdrs\\brdrcf0\r\n");
+    }
+    Write("\\clshdng10000\\clcfpat" + Num(ColorIndex(shading[i])) + "\\cellx" + Num(edges_[i]) + "\r\n");
+  }
+  Write("{\\trrh0\r\n");
+}
+
+void TDBGridGxExportAsRTF::EmitHeader() {
+  body_.clear();
+  colors_ = {QColor(0, 0, 0), QColor(255, 255, 255), QColor(0xF0, 0xF0, 0xF0)};
+  fonts_.clear();
+  edges_.clear();
+  const int dpi = std::max(1, DBGrid->logicalDpiX());
+  double right = 0;
+  for (TColumnGx* c : ExportedColumns()) {
+    right += c->Width() * 1440.0 / dpi;
+    edges_.push_back(static_cast<int>(std::lround(right)));
+  }
+}
+
+void TDBGridGxExportAsRTF::EmitTrailer() {
+  Write("}");
+  QByteArray head = "{\\rtf1\\ansi\\ansicpg936\r\n{\\colortbl";
+  for (const QColor& c : colors_) {
+    head += "\\red" + Num(c.red()) + "\\green" + Num(c.green()) + "\\blue" + Num(c.blue()) + ";";
+  }
+  head += "}\r\n{\\fonttbl";
+  for (int i = 0; i < fonts_.size(); ++i) head += "\\f" + Num(i) + "\\fnil " + RtfEscape(fonts_[i]) + ";";
+  head += "}\r\n";
+  WriteRaw(head + body_);
+}
+
+void TDBGridGxExportAsRTF::EmitTitleRow(const std::vector<TColumnGx*>& columns) {
+  std::vector<QColor> shading;
+  for (TColumnGx* c : columns) shading.push_back(c->Title()->Color());
+  RowDefinition(shading);
+  for (TColumnGx* c : columns) {
+    QByteArray align = c->Title()->Alignment() == taRightJustify ? "\\qr"
+                       : c->Title()->Alignment() == taCenter     ? "\\qc"
+                                                                 : "\\ql";
+    Write("\\pard\\intbl{" + align + "\\sb" + Space() + "\\sa" + Space() +
+          CellText(c->Title()->Caption(), c->Title()->Font(), c->Title()->Color()) + "\\cell}\r\n");
+  }
+  Write("\\pard\\intbl\\row}\r\n");
+}
+
+namespace {
+QByteArray RtfAlign(TAlignment a) { return a == taRightJustify ? "\\qr" : a == taCenter ? "\\qc" : "\\ql"; }
+}  // namespace
+
+void TDBGridGxExportAsRTF::EmitRecordRow(const std::vector<TColumnGx*>& columns) {
+  std::vector<QColor> shading;
+  for (TColumnGx* c : columns) {
+    CellFont font = c->Font();
+    QColor background = c->Color();
+    if (DBGrid->OnGetCellParams) DBGrid->OnGetCellParams(DBGrid, c, font, background, 0);
+    shading.push_back(background);
+  }
+  RowDefinition(shading);
+  TDBGridGxExport::EmitRecordRow(columns);
+  Write("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridGxExportAsRTF::EmitDataCell(TColumnGx*, const TColCellParamsGx& p) {
+  Write("\\pard\\intbl{" + RtfAlign(p.Alignment) + "\\sb" + Space() + "\\sa" + Space() +
+        CellText(p.Text, *p.Font, p.Background) + "\\cell}\r\n");
+}
+
+void TDBGridGxExportAsRTF::EmitFooterRow(const std::vector<TColumnGx*>& columns, int footerRow) {
+  std::vector<QColor> shading(columns.size(), DBGrid->FooterColor());
+  RowDefinition(shading);
+  TDBGridGxExport::EmitFooterRow(columns, footerRow);
+  Write("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridGxExportAsRTF::EmitFooterCell(int, int, const QString& text, TAlignment alignment,
+                                          const QColor& background, const CellFont& font, TColumnGx*) {
+  Write("\\pard\\intbl{" + RtfAlign(alignment) + "\\sb" + Space() + "\\sa" + Space() +
+        CellText(text, font, background) + "\\cell}\r\n");
+}
+
+}  // namespace grid
