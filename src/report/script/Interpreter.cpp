@@ -106,6 +106,11 @@ class Compiler {
   // ---- errors ----
 
   [[noreturn]] void Error(int p, const QString& message) {
+    // At the end of the text, point just after its last word.
+    if (p >= buf_.size()) {
+      p = buf_.size();
+      while (p > 0 && buf_[p - 1].unicode() <= 32) --p;
+    }
     int original = p;
     for (const auto& c : comments_)
       if (c.first <= p) original += c.second;
