@@ -1,15 +1,36 @@
-// The program block.
+// The program block: the data module, the login window (the main form), the main window and
+// the windows that live for the whole run, then the message loop.
 #include "platform/ui/Application.h"
-#include "platform/ui/Form.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "shell/Main.h"
+#include "shell/ShowPic.h"
 
 int main(int argc, char** argv) {
-  platform::ui::GuardedApplication qt(argc, argv);
-  platform::ui::Application& app = platform::ui::Application::Instance();
-  auto* main = app.CreateForm<platform::ui::TForm>();
-  main->SetCaption(QStringLiteral("图书馆管理系统"));
-  main->SetPosition(platform::ui::poScreenCenter);
-  main->SetClientWidth(800);
-  main->SetClientHeight(600);
+  platform::ui::GuardedApplication qtApp(argc, argv);
+  using platform::ui::Application;
+  Application& app = Application::Instance();
+  app.Initialize();
+  app.SetTitle(QStringLiteral("图书馆管理系统"));
+
+  shell::Tdm* module = app.CreateDataModule<shell::Tdm>();
+  if (!module->DatabaseOpen()) {
+    // Every window works on the library database: without it the run ends here.
+    if (!module->DatabaseErrorShown)
+      platform::ui::MessageDlg(QStringLiteral("数据库连接错误！"), platform::ui::mtError,
+                               platform::ui::mbOK);
+    Application::Reset();
+    return 1;
+  }
+
+  // Commands of the windows other subsystems build are registered here, before the main
+  // window makes its menus (shell/Commands.h).
+
+  app.CreateForm<shell::Tfrmlogin>();
+  app.CreateForm<shell::Tfrmmain>();
+  // The long-lived windows, in their start-up order; a window joins when it is built.
+  app.CreateForm<shell::TfrmShowPic>();
   return app.Run();
 }

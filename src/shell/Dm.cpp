@@ -1,0 +1,256 @@
+#include "shell/Dm.h"
+
+#include <QComboBox>
+#include <QTcpSocket>
+
+#include "platform/base/ProgramDir.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/IniFile.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/schema/Database.h"
+
+namespace shell {
+
+using platform::db::Connection;
+using platform::db::ConnectionSettings;
+using platform::db::DbError;
+using platform::ui::MessageDlg;
+
+Tdm* dm = nullptr;
+
+namespace {
+
+RemoteCatalogueServer& RemoteServerSetting() {
+  static RemoteCatalogueServer server;
+  return server;
+}
+
+// Z39.50 server used when the remote catalogue cannot say which one to use.
+constexpr const char* kZ3950Host = "lx2.loc.gov";
+constexpr const char* kZ3950Port = "210";
+constexpr const char* kZ3950Database = "biucc";
+constexpr const char* kZ3950User = "libz3950";
+constexpr const char* kZ3950Password = "tqrwnlsv407";
+
+// A host that does not answer would hold the start for the driver's own long time-out: try a
+// plain TCP connection first, within the given time.
+bool Reachable(const QString& host, int port, int timeoutMs) {
+  QTcpSocket socket;
+  socket.connectToHost(host, static_cast<quint16>(port));
+  const bool ok = socket.waitForConnected(timeoutMs);
+  socket.abort();
+  return ok;
+}
+
+// "host[:port]" of the INI, with the engine's default port.
+void SplitServer(const QString& server, QString* host, int* port) {
+  *host = server;
+  *port = 5432;
+  if (server.count(':') == 1) {
+    *host = server.section(':', 0, 0);
+    *port = server.section(':', 1).toInt();
+  }
+  if (host->isEmpty()) *host = QStringLiteral("localhost");
+}
+
+bool OpenWithin(Connection& connection, const ConnectionSettings& settings, int timeoutMs) {
+  if (settings.server) {
+    QString host;
+    int port = 0;
+    SplitServer(settings.port ? settings.host + ":" + QString::number(settings.port)
+                              : settings.host,
+                &host, &port);
+    if (!Reachable(host, port, timeoutMs)) return false;
+  }
+  return connection.Open(settings);
+}
+
+void ShowError(const QString& text) {
+  MessageDlg(text, platform::ui::mtError, platform::ui::mbOK);
+}
+
+}  // namespace
+
+const RemoteCatalogueServer& RemoteServer() { return RemoteServerSetting(); }
+void SetRemoteServer(const RemoteCatalogueServer& server) { RemoteServerSetting() = server; }
+
+ConnectionSettings LibrarySettings(int net, const Tdm& module) {
+  ConnectionSettings settings;
+  if (net == 1) {
+    settings.server = true;
+    settings.host = module.SqlServerName;
+    settings.database = module.SqlDatabaseName;
+    settings.user = module.SqlUserName;
+    settings.password = module.SqlPassword;
+  } else {
+    settings.file = platform::ProgramPath(QStringLiteral("database/database.db"));
+  }
+  return settings;
+}
+
+Tdm::Tdm(QObject* owner) : TDataModule(owner) {
+  SetName(QStringLiteral("dm"));
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+  ADOQuery3.Name = QStringLiteral("ADOQuery3");
+  ADOQuery4.Name = QStringLiteral("ADOQuery4");
+  dm = this;
+}
+
+Tdm::~Tdm() {
+  if (dm == this) dm = nullptr;
+}
+
+void Tdm::DataModuleCreate() {
+  using platform::text::TIniFile;
+  std::unique_ptr<TIniFile> ini;
+  try {
+    ini = std::make_unique<TIniFile>(platform::ProgramPath(QStringLiteral("set_ini/init_ini.ini")));
+  } catch (const std::exception&) {
+    ShowError(QStringLiteral("INI文件连接错误！"));
+    return;
+  }
+
+  SqlServerName = ini->ReadString("setnet", "sn", "");
+  SqlPassword = ini->ReadString("setnet", "pw", "");
+  OemMode = ini->ReadInteger("SetUserInfo", "tc", 1);
+  SqlUserName = ini->ReadString("setnet", "sa", "");
+  SqlDatabaseName = ini->ReadString("setnet", "dn", "");
+  UseMasterDb = ini->ReadInteger("setnet", "cqb", 0);
+  SearchCoverWithIsbn = ini->ReadInteger("setnet", "hh", 1);
+  CoverSearchMode = ini->ReadInteger("setnet", "ss", 1);
+  ProxyEnabled = ini->ReadInteger("setnet", "dl", 0);
+  ProxyHost = ini->ReadString("setnet", "dlip", "");
+  ProxyPort = ini->ReadString("setnet", "dlsort", "");
+  ProxyUser = ini->ReadString("setnet", "dlname", "");
+  ProxyPassword = ini->ReadString("setnet", "dlpass", "");
+  RemindRelend = ini->ReadInteger("setnet", "chongfu", 0);
+  BackupDir = ini->ReadString("setnet", "backup", "");
+  if (BackupDir.isEmpty()) BackupDir = platform::ProgramPath(QStringLiteral("backup"));
+  ListMode = ini->ReadString("pw", "pass", "53719");
+  const int net = ini->ReadInteger("setnet", "net", 0);
+
+  if (net == 0 || net == 1) {
+    DateDelimiter = QStringLiteral("'");
+    const ConnectionSettings settings = LibrarySettings(net, *this);
+    IsAccess = !settings.server;
+    ADOConnection1.Close();
+    QString error;
+    // A missing database is made with the full schema, so a new install starts at once.
+    const bool opened = shell::schema::EnsureDatabase(settings, &error) &&
+                        OpenWithin(ADOConnection1, settings, 3000);
+    if (!opened) {
+      // The windows assume an open library database: the program block ends the run.
+      ShowError(QStringLiteral("数据库连接错误！"));
+      DatabaseErrorShown = true;
+      return;
+    }
+  }
+
+  LookUpRemoteCatalogue();
+  if (UseMasterDb == 1) OpenMasterCatalogue();
+  if (DatabaseOpen()) ExpireReservations();
+}
+
+void Tdm::LookUpRemoteCatalogue() {
+  const RemoteCatalogueServer& server = RemoteServer();
+  RemoteConnected = false;
+  ConnectionSettings credentials;
+  credentials.server = true;
+  credentials.host = server.host;
+  credentials.port = server.port;
+  credentials.database = server.credentialDatabase;
+  credentials.user = server.account;
+  credentials.password = server.password;
+  QString remoteUser, remotePassword;
+  try {
+    ADOConnection4.Close();
+    if (!OpenWithin(ADOConnection4, credentials, server.timeoutMs))
+      throw DbError(ADOConnection4.LastError());
+    ADOQuery4.Close();
+    ADOQuery4.SetSQL(QStringLiteral("select username,userpass from [user]"));
+    ADOQuery4.Open();
+    remoteUser = ADOQuery4.FieldByName("username")->AsString().trimmed();
+    remotePassword = ADOQuery4.FieldByName("userpass")->AsString().trimmed();
+    ADOQuery4.Close();
+    ADOConnection4.Close();
+  } catch (const std::exception&) {
+    ADOQuery4.Close();
+    ADOConnection4.Close();
+    return;  // no credentials: the Z39.50 settings stay empty
+  }
+
+  RemoteSettings = credentials;
+  RemoteSettings.database = server.catalogueDatabase;
+  RemoteSettings.user = remoteUser;
+  RemoteSettings.password = remotePassword;
+  RemoteConnStr = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                      .arg(server.host)
+                      .arg(server.port)
+                      .arg(server.catalogueDatabase, remoteUser, remotePassword);
+  try {
+    ADOConnection3.Close();
+    if (!OpenWithin(ADOConnection3, RemoteSettings, server.timeoutMs))
+      throw DbError(ADOConnection3.LastError());
+    RemoteConnected = true;
+    ADOQuery3.Close();
+    ADOQuery3.SetSQL(QStringLiteral(
+        "select ip1,db1,port1,user1,pass1,ip2,db2,port2,user2,pass2 from z39"));
+    ADOQuery3.Open();
+    Z3950Host = ADOQuery3.FieldByName("ip1")->AsString().trimmed();
+    Z3950Port = ADOQuery3.FieldByName("port1")->AsString().trimmed();
+    Z3950Database = ADOQuery3.FieldByName("db1")->AsString().trimmed();
+    Z3950User = ADOQuery3.FieldByName("user1")->AsString().trimmed();
+    Z3950Password = ADOQuery3.FieldByName("pass1")->AsString().trimmed();
+  } catch (const std::exception&) {
+    RemoteConnected = false;
+    Z3950Host = kZ3950Host;
+    Z3950Port = kZ3950Port;
+    Z3950Database = kZ3950Database;
+    Z3950User = kZ3950User;
+    Z3950Password = kZ3950Password;
+  }
+}
+
+void Tdm::OpenMasterCatalogue() {
+  ConnectionSettings settings;
+  settings.server = true;
+  settings.host = SqlServerName;
+  settings.database = QStringLiteral("masternew");
+  settings.user = SqlUserName;
+  settings.password = SqlPassword;
+  ADOConnection2.Close();
+  if (!OpenWithin(ADOConnection2, settings, RemoteServer().timeoutMs))
+    ShowError(QStringLiteral("超强版数据库连接错误！"));
+}
+
+void Tdm::ExpireReservations() {
+  const QString d = DateDelimiter;
+  const QString day = d + platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd")) + d;
+  // Only a book held for an expired reservation goes back on the shelf: a lent book stays lent,
+  // and a book that another live reservation still holds stays reserved.
+  const QString release =
+      "update [书籍资料] set [在馆状态]='在馆' where [在馆状态]='已被预定'"
+      " and [id] in (select [书籍索引] from [读者预定] where [终止日期]<" + day + ")"
+      " and [id] not in (select [书籍索引] from [读者预定] where [终止日期]>=" + day +
+      " and [书籍索引] is not null)";
+  const QString purge = "delete from [读者预定] where [终止日期]<" + day;
+  try {
+    ADOConnection1.BeginTrans();
+    ADOConnection1.Execute(release);
+    ADOConnection1.Execute(purge);
+    ADOConnection1.CommitTrans();
+  } catch (const std::exception&) {
+    if (ADOConnection1.InTransaction()) ADOConnection1.RollbackTrans();
+  }
+}
+
+void Tdm::FillComboFromTable(QComboBox* box, const QString& table) {
+  box->clear();
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL("select [" + table + "] from [" + table + "]");
+  ADOQuery1.Open();
+  for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next())
+    box->addItem(ADOQuery1.Fields().front()->AsString());
+}
+
+}  // namespace shell

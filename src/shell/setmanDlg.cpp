@@ -1,0 +1,215 @@
+#include "shell/setmanDlg.h"
+
+#include "platform/ui/Dialogs.h"
+#include "shell/Dm.h"
+
+namespace shell {
+
+using namespace platform::ui;
+using platform::db::DataSetState;
+
+TfrmSetMan* frmSetMan = nullptr;
+
+namespace {
+
+// Check box captions; the column has the same name except 充扣押金 (读者续费).
+const char* const kCaptions[25] = {
+    "系统设置", "书籍借还", "书籍管理", "系统查询", "统计分析", "报表打印", "读者管理",
+    "期刊管理", "资料管理", "期刊借还", "资料借还", "添加图书", "添加期刊", "添加读者",
+    "充扣押金", "读者退卡", "读者挂失", "读者注销", "书籍注销", "期刊注销", "丢失罚款",
+    "旧数据清理", "短信发送", "短信设置", "短信充值"};
+
+}  // namespace
+
+const QStringList& TfrmSetMan::RightColumns() {
+  static const QStringList columns = [] {
+    QStringList list;
+    for (const char* caption : kCaptions) list << QString::fromUtf8(caption);
+    list[14] = QStringLiteral("读者续费");
+    return list;
+  }();
+  return columns;
+}
+
+TfrmSetMan::TfrmSetMan() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
+  SetName(QStringLiteral("frmSetMan"));
+  SetCaption(QStringLiteral("管理员设置"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poDesktopCenter);
+  SetClientWidth(620);
+  SetClientHeight(330);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+
+  GroupBox1 = new TGroupBox(this, QStringLiteral("管理员"));
+  GroupBox1->SetName(QStringLiteral("GroupBox1"));
+  GroupBox1->SetBounds(170, 6, 440, 62);
+  auto* userLabel = new TLabel(GroupBox1, QStringLiteral("用户名："));
+  userLabel->SetBounds(12, 28, 56, 18);
+  DBEdit1 = new TEdit(GroupBox1);
+  DBEdit1->SetName(QStringLiteral("DBEdit1"));
+  DBEdit1->SetBounds(68, 24, 140, 24);
+  auto* passwordLabel = new TLabel(GroupBox1, QStringLiteral("密码："));
+  passwordLabel->SetBounds(226, 28, 44, 18);
+  DBEdit2 = new TEdit(GroupBox1);
+  DBEdit2->SetName(QStringLiteral("DBEdit2"));
+  DBEdit2->SetPasswordChar(u'*');
+  DBEdit2->SetBounds(270, 24, 150, 24);
+
+  GroupBox2 = new TGroupBox(this, QStringLiteral("权限"));
+  GroupBox2->SetName(QStringLiteral("GroupBox2"));
+  GroupBox2->SetBounds(170, 72, 440, 200);
+  for (int i = 0; i < 25; ++i) {
+    auto* box = new TCheckBox(GroupBox2, QString::fromUtf8(kCaptions[i]));
+    box->SetName(QStringLiteral("DBCheckBox%1").arg(i + 1));
+    box->SetBounds(12 + (i % 4) * 106, 24 + (i / 4) * 24, 104, 20);
+    DBCheckBoxes << box;
+  }
+
+  const struct {
+    TButton** button;
+    const char* name;
+    const char* caption;
+    void (TfrmSetMan::*handler)();
+  } buttons[] = {
+      {&Button2, "Button2", "增加管理员(&A)", &TfrmSetMan::Button2Click},
+      {&Button4, "Button4", "修改管理员(&E)", &TfrmSetMan::Button4Click},
+      {&Button5, "Button5", "删除管理员(&D)", &TfrmSetMan::Button5Click},
+      {&Button1, "Button1", "保存管理员(&B)", &TfrmSetMan::Button1Click},
+      {&Button3, "Button3", "取消管理员(&Q)", &TfrmSetMan::Button3Click},
+      {&Button6, "Button6", "退出当前操作(&Q)", nullptr},
+  };
+  int left = 170;
+  for (const auto& b : buttons) {
+    auto* button = new TButton(this, QString::fromUtf8(b.caption));
+    button->SetName(QString::fromUtf8(b.name));
+    button->SetBounds(left, 286, 70, 30);
+    left += 74;
+    auto handler = b.handler;
+    button->OnClick = [this, handler](TObject*) {
+      if (handler)
+        (this->*handler)();
+      else
+        Close();
+    };
+    *b.button = button;
+  }
+  Button6->SetWidth(86);
+  // The list of operators (the data-aware grid) sits at the left once the grid is available.
+  DataSource1.OnDataChange = [this](platform::db::DataSource&, platform::db::Field* field) {
+    if (!field && ADOQuery1.State() == DataSetState::Browse) ShowRecord();
+  };
+}
+
+TfrmSetMan::~TfrmSetMan() {
+  if (frmSetMan == this) frmSetMan = nullptr;
+}
+
+void TfrmSetMan::FormShow() {
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL(QStringLiteral("select * from [管理员]"));
+  ADOQuery1.Open();
+  ShowRecord();
+  SetEditing(false);
+}
+
+void TfrmSetMan::SetEditing(bool editing) {
+  DBEdit1->SetEnabled(editing);
+  DBEdit2->SetEnabled(editing);
+  for (TCheckBox* box : DBCheckBoxes) box->SetEnabled(editing);
+  Button1->SetEnabled(editing);
+  Button3->SetEnabled(editing);
+  Button2->SetEnabled(!editing);
+  Button4->SetEnabled(!editing);
+  Button5->SetEnabled(!editing);
+  if (editing) DBEdit1->SetFocus();
+}
+
+void TfrmSetMan::ShowRecord() {
+  const bool row = ADOQuery1.Active() && !ADOQuery1.IsEmpty();
+  DBEdit1->SetText(row ? ADOQuery1.FieldByName("用户名")->AsString() : QString());
+  DBEdit2->SetText(row ? ADOQuery1.FieldByName("密码")->AsString() : QString());
+  const QStringList& columns = RightColumns();
+  for (int i = 0; i < DBCheckBoxes.size(); ++i) {
+    platform::db::Field* field = row ? ADOQuery1.FindField(columns[i]) : nullptr;
+    DBCheckBoxes[i]->SetChecked(field && !field->IsNull() && field->AsBoolean());
+  }
+}
+
+void TfrmSetMan::StoreRecord() {
+  ADOQuery1.FieldByName("用户名")->SetText(DBEdit1->Text());
+  ADOQuery1.FieldByName("密码")->SetText(DBEdit2->Text());
+  const QStringList& columns = RightColumns();
+  for (int i = 0; i < DBCheckBoxes.size(); ++i)
+    if (platform::db::Field* field = ADOQuery1.FindField(columns[i]))
+      field->SetAsBoolean(DBCheckBoxes[i]->Checked());
+}
+
+void TfrmSetMan::Button2Click() {
+  ADOQuery1.Append();
+  // A new operator starts without any right.
+  for (platform::db::Field* field : ADOQuery1.Fields()) {
+    const QString name = field->FieldName();
+    if (name == QStringLiteral("用户名") || name == QStringLiteral("密码") ||
+        name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0)
+      continue;
+    field->SetAsBoolean(false);
+  }
+  ShowRecord();
+  SetEditing(true);
+}
+
+void TfrmSetMan::Button4Click() {
+  if (ADOQuery1.IsEmpty()) return;
+  ADOQuery1.Edit();
+  SetEditing(true);
+}
+
+void TfrmSetMan::Button1Click() {
+  if (ADOQuery1.State() != DataSetState::Edit && ADOQuery1.State() != DataSetState::Insert)
+    return;
+  StoreRecord();
+  const QString user = ADOQuery1.FieldByName("用户名")->AsString();
+  if (user.isEmpty()) {
+    MessageBox(QStringLiteral("请输入用户名！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    DBEdit1->SetFocus();
+    return;
+  }
+  if (ADOQuery1.FieldByName("密码")->AsString().isEmpty()) {
+    MessageBox(QStringLiteral("请输入密码！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    DBEdit2->SetFocus();
+    return;
+  }
+  // Login finds an operator by name: two rows of one name would share one login.
+  platform::db::Query same(&dm->ADOConnection1);
+  same.SetSQL(QStringLiteral("select [ID] from [管理员] where [用户名]=?"));
+  same.SetParams({user});
+  same.Open();
+  const QVariant id = ADOQuery1.FieldByName("ID")->Value();
+  for (same.First(); !same.Eof(); same.Next()) {
+    if (ADOQuery1.State() == DataSetState::Insert || same.Fields().front()->Value() != id) {
+      MessageBox(QStringLiteral("用户名已存在，请输入其他用户名！"), QStringLiteral("提示"),
+                 MB_ICONEXCLAMATION);
+      DBEdit1->SetFocus();
+      return;
+    }
+  }
+  ADOQuery1.Post();
+  MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  SetEditing(false);
+}
+
+void TfrmSetMan::Button3Click() {
+  ADOQuery1.Cancel();
+  ShowRecord();
+  SetEditing(false);
+}
+
+void TfrmSetMan::Button5Click() {
+  if (ADOQuery1.RecordCount() <= 1) return;  // the last operator stays
+  if (MessageDlg(QStringLiteral("是否确定删除当前管理员？"), mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
+  ADOQuery1.Delete();
+  ShowRecord();
+}
+
+}  // namespace shell

@@ -1,0 +1,126 @@
+// Start-up: INI settings, the library database, the remote catalogue and the reservation expiry.
+#include <QDir>
+#include <QFile>
+
+#include "ShellFixture.h"
+#include "platform/base/ProgramDir.h"
+#include "platform/text/IniFile.h"
+#include "support/PgServer.h"
+
+using namespace platform::ui;
+
+TEST_F(ShellTest, IniWithoutSetnetGivesTheEmbeddedDatabaseAndDefaults) {
+  QFile::remove(folder.file("set_ini/init_ini.ini"));
+  platform::text::TIniFile(folder.file("set_ini/init_ini.ini")).WriteString("skin", "s", "无");
+  shell::Tdm* dm = CreateDm();
+  ASSERT_TRUE(dm->DatabaseOpen());
+  EXPECT_TRUE(dm->IsAccess);
+  EXPECT_EQ(dm->DateDelimiter, "'");
+  EXPECT_EQ(dm->BackupDir, platform::ProgramDir() + "/backup");
+  EXPECT_EQ(dm->ListMode, "53719");
+  EXPECT_EQ(dm->OemMode, 1);
+  EXPECT_EQ(dm->SearchCoverWithIsbn, 1);
+  EXPECT_TRUE(QFile::exists(folder.file("database/database.db")));
+  // The remote catalogue cannot be reached: no credentials, so no Z39.50 settings either.
+  EXPECT_FALSE(dm->RemoteConnected);
+  EXPECT_TRUE(dm->RemoteConnStr.isEmpty());
+  EXPECT_TRUE(dm->Z3950Port.isEmpty());
+}
+
+TEST_F(ShellTest, DatabaseThatCannotBeOpenedIsReported) {
+  QDir().mkpath(folder.file("database/database.db"));  // a folder where the file should be
+  boxes.Expect(RequestKind::Message, "数据库连接错误！", Answer::Button(idOK));
+  shell::Tdm* dm = CreateDm();
+  EXPECT_FALSE(dm->DatabaseOpen());
+  EXPECT_TRUE(dm->DatabaseErrorShown);
+}
+
+TEST_F(ShellTest, ExpiredReservationsFreeOnlyTheBooksTheyHeld) {
+  CreateDm();
+  // Book 1: reserved until yesterday. 2: until today. 3: lent, reservation expired.
+  // 4: one expired and one live reservation.
+  const char* rows[][2] = {{"1", "已被预定"}, {"2", "已被预定"}, {"3", "借出"}, {"4", "已被预定"}};
+  for (const auto& row : rows)
+    Exec("insert into [书籍资料] ([ID],[书籍编号],[在馆状态]) values (?,?,?)",
+         {row[0], row[0], row[1]});
+  const char* reservations[][2] = {
+      {"1", "2024-05-19"}, {"2", "2024-05-20"}, {"3", "2024-05-01"}, {"4", "2024-05-19"},
+      {"4", "2024-05-25"}};
+  for (const auto& r : reservations)
+    Exec("insert into [读者预定] ([书籍索引],[读者编号],[终止日期]) values (?,'R1',?)",
+         {r[0], r[1]});
+  Application::Reset();
+  CreateDm();
+
+  const auto status = [&](int id) {
+    return Value("select [在馆状态] from [书籍资料] where [ID]=?", {id});
+  };
+  EXPECT_EQ(status(1), "在馆");
+  EXPECT_EQ(status(2), "已被预定");
+  EXPECT_EQ(status(3), "借出");
+  EXPECT_EQ(status(4), "已被预定");
+  EXPECT_EQ(Value("select count(*) from [读者预定]"), "2");
+  EXPECT_EQ(Value("select count(*) from [读者预定] where [终止日期]<'2024-05-20'"), "0");
+}
+
+TEST_F(ShellTest, FillComboFromTableKeepsTheTableOrder) {
+  CreateDm();
+  Exec("delete from [密级]");
+  for (const char* v : {"秘密", "公开", "机密"}) Exec("insert into [密级] ([密级]) values (?)", {v});
+  TComboBox box(nullptr);
+  box.AddItem("old");
+  shell::dm->FillComboFromTable(&box, "密级");
+  EXPECT_EQ(box.Items(), (QStringList{"秘密", "公开", "机密"}));
+}
+
+class ServerTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    if (!testing_support::PgServer::Shared().ok())
+      GTEST_SKIP() << testing_support::PgServer::Shared().error().toStdString();
+  }
+  testing_support::PgServer& pg() { return testing_support::PgServer::Shared(); }
+};
+
+TEST_F(ServerTest, NetOneOpensTheServerDatabase) {
+  const QString database = pg().CreateDatabase();
+  ASSERT_FALSE(database.isEmpty()) << pg().error().toStdString();
+  platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
+  ini.WriteInteger("setnet", "net", 1);
+  ini.WriteString("setnet", "sn", pg().serverName());
+  ini.WriteString("setnet", "dn", database);
+  ini.WriteString("setnet", "sa", pg().user());
+  shell::Tdm* dm = CreateDm();
+  ASSERT_TRUE(dm->DatabaseOpen());
+  EXPECT_FALSE(dm->IsAccess);
+  EXPECT_EQ(dm->DateDelimiter, "'");
+  EXPECT_EQ(Value("select [用户名] from [管理员]"), "admin");
+}
+
+TEST_F(ServerTest, RemoteCatalogueWithoutZ39TableGivesTheDefaultServer) {
+  const QString database = pg().CreateDatabase();
+  ASSERT_FALSE(database.isEmpty());
+  {
+    platform::db::Connection c;
+    platform::db::ConnectionSettings s;
+    s.server = true;
+    s.host = pg().serverName();
+    s.database = database;
+    s.user = pg().user();
+    ASSERT_TRUE(c.Open(s)) << c.LastError().toStdString();
+    c.Execute("create table \"user\" (username varchar(50), userpass varchar(50))");
+    c.Execute("insert into \"user\" values (' postgres ', '')");
+  }
+  shell::RemoteCatalogueServer remote;
+  remote.port = pg().port();
+  remote.credentialDatabase = remote.catalogueDatabase = database;
+  remote.account = pg().user();
+  shell::SetRemoteServer(remote);
+  shell::Tdm* dm = CreateDm();
+  EXPECT_FALSE(dm->RemoteConnected);
+  EXPECT_TRUE(dm->RemoteConnStr.contains("user=postgres "));
+  EXPECT_EQ(dm->Z3950Port, "210");
+  EXPECT_EQ(dm->Z3950Database, "biucc");
+  EXPECT_FALSE(dm->Z3950Host.isEmpty());
+}

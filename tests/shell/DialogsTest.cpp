@@ -1,0 +1,141 @@
+// The settings and maintenance dialogs of the main window.
+#include "ShellFixture.h"
+#include "platform/text/IniFile.h"
+#include "shell/ModiPassDlg.h"
+#include "shell/NameDlg.h"
+#include "shell/clearDlg.h"
+#include "shell/dailiDlg.h"
+#include "shell/setmanDlg.h"
+
+using namespace platform::ui;
+using shell::frmmain;
+
+namespace {
+
+// The boxes a dialog shows while it is open: text (a part of it) and the button answered.
+using Boxes = std::vector<std::pair<QString, int>>;
+
+// Opens a dialog from its menu item and runs `act` while it is shown.
+template <class T, class Act>
+void OpenDialog(ScriptedResponder& boxes, const char* item, const char* form, Boxes shown,
+                Act act) {
+  boxes.ExpectModal(form, [act](TForm& f) {
+    act(static_cast<T&>(f));
+    return mrCancel;
+  });
+  for (const auto& [text, answer] : shown)
+    boxes.Expect(RequestKind::Message, text, Answer::Button(answer));
+  frmmain->MenuItem(item)->Click();
+}
+
+}  // namespace
+
+class DialogTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    Start();
+    Login("admin", "admin");
+  }
+};
+
+TEST_F(DialogTest, OperatorsAreAddedWithoutRightsAndValidatedAtSave) {
+  OpenDialog<shell::TfrmSetMan>(boxes, "N111", "TfrmSetMan", {{"请输入密码！", idOK}, {"用户名已存在", idOK}, {"保存成功！", idOK}}, [](shell::TfrmSetMan& f) {
+    EXPECT_FALSE(f.Button1->isEnabled());
+    f.Button2->Click();
+    EXPECT_TRUE(f.DBEdit1->isEnabled());
+    for (TCheckBox* box : f.DBCheckBoxes) EXPECT_FALSE(box->Checked());
+    f.DBEdit1->SetText("admin");
+    f.Button1->Click();  // no password
+    f.DBEdit2->SetText("pw");
+    f.Button1->Click();  // name taken
+    f.DBEdit1->SetText("clerk");
+    f.DBCheckBoxes[1]->SetChecked(true);  // 书籍借还
+    f.Button1->Click();
+    EXPECT_FALSE(f.Button1->isEnabled());
+  });
+  EXPECT_EQ(Value("select count(*) from [管理员]"), "2");
+  EXPECT_EQ(Value("select [书籍借还] from [管理员] where [用户名]='clerk'"), "True");
+  for (const QString& column : shell::TfrmSetMan::RightColumns()) {
+    if (column == "书籍借还") continue;
+    EXPECT_EQ(Value("select [" + column + "] from [管理员] where [用户名]='clerk'"), "False")
+        << column.toStdString();
+  }
+}
+
+TEST_F(DialogTest, TheLastOperatorCannotBeDeleted) {
+  const auto remove = [](shell::TfrmSetMan& f) { f.Button5->Click(); };
+  OpenDialog<shell::TfrmSetMan>(boxes, "N111", "TfrmSetMan", {}, remove);
+  EXPECT_EQ(Value("select count(*) from [管理员]"), "1");
+  Exec("insert into [管理员] ([用户名],[密码]) values ('clerk','x')");
+  OpenDialog<shell::TfrmSetMan>(boxes, "N111", "TfrmSetMan", {{"是否确定删除当前管理员？", idYes}},
+                                remove);
+  EXPECT_EQ(Value("select count(*) from [管理员]"), "1");
+}
+
+TEST_F(DialogTest, PasswordChangeChecksAndChangesOnlyTheOwnRow) {
+  Exec("insert into [管理员] ([用户名],[密码]) values ('admin','other')");  // an old duplicate
+  OpenDialog<shell::TfrmModiPass>(boxes, "N116", "TfrmModiPass", {{"旧密码错误！", idOK}, {"确认密码不符！", idOK}, {"密码修改成功！", idOK}}, [](shell::TfrmModiPass& f) {
+    EXPECT_EQ(f.Edit1->Text(), "admin");
+    f.Edit4->SetText("nope");
+    f.BitBtn1->Click();
+    f.Edit4->SetText("admin");
+    f.Edit2->SetText("new");
+    f.Edit3->SetText("neW");
+    f.BitBtn1->Click();
+    f.Edit3->SetText("new");
+    f.BitBtn1->Click();
+  });
+  EXPECT_EQ(Value("select count(*) from [管理员] where [密码]='new'"), "1");
+  EXPECT_EQ(Value("select count(*) from [管理员] where [密码]='other'"), "1");
+}
+
+TEST_F(DialogTest, CleanUpDeletesTheRangeOfOneReaderAndNoMore) {
+  const char* returns[][2] = {{"R1", "2024-05-20"}, {"R2", "2024-05-20"}, {"R1", "2024-05-01"}};
+  for (const auto& r : returns)
+    Exec("insert into [书籍归还清单] ([读者索引],[归还日期]) values (?,?)", {r[0], r[1]});
+  OpenDialog<shell::TfrmClear>(boxes, "N97", "TfrmClear", {{"是否确定清理书籍归还记录？", idYes}, {"操作完成！", idOK}}, [](shell::TfrmClear& f) {
+    f.CheckBox1->SetChecked(true);
+    f.CheckBox3->SetChecked(true);
+    f.Edit1->SetText("x' or '1'='1");  // names no reader: nothing goes
+    f.BitBtn1->Click();
+  });
+  EXPECT_EQ(Value("select count(*) from [书籍归还清单]"), "3");
+
+  OpenDialog<shell::TfrmClear>(boxes, "N97", "TfrmClear", {{"是否确定清理书籍归还记录？", idYes}, {"操作完成！", idOK}}, [](shell::TfrmClear& f) {
+    f.CheckBox1->SetChecked(true);
+    f.CheckBox3->SetChecked(true);
+    f.Edit1->SetText(" R1 ");
+    f.BitBtn1->Click();
+  });
+  EXPECT_EQ(Value("select count(*) from [书籍归还清单]"), "2");
+  EXPECT_EQ(Value("select count(*) from [书籍归还清单] where [读者索引]='R1'"), "1");
+}
+
+TEST_F(DialogTest, LibraryNameRefusesBlanksAndKeepsTrailingBlank) {
+  OpenDialog<shell::TfrmName>(boxes, "N10", "TfrmName", {{"请输入图书馆名称！", idOK}, {"保存成功！", idOK}}, [](shell::TfrmName& f) {
+    f.Edit1->SetText("   ");
+    f.BitBtn1->Click();
+    f.Edit1->SetText("西城图书馆 ");
+    f.BitBtn1->Click();
+  });
+  EXPECT_EQ(Value("select [图书馆名称] from [系统信息]"), "西城图书馆 ");
+  EXPECT_NE(shell::frmlogin->LibraryName, "西城图书馆 ");  // until the next login
+}
+
+TEST_F(DialogTest, UntickingTheProxyKeepsItsAddress) {
+  OpenDialog<shell::TfrmDaiLi>(boxes, "N160", "TfrmDaiLi", {{"请输入代理服务器地址！", idOK}, {"保存成功！", idOK}, {"保存成功！", idOK}}, [](shell::TfrmDaiLi& f) {
+    f.CheckBox1->SetChecked(true);
+    f.BitBtn1->Click();  // no address
+    f.Edit1->SetText("10.0.0.8");
+    f.Edit2->SetText("3128");
+    f.BitBtn1->Click();
+    f.CheckBox1->SetChecked(false);
+    f.BitBtn1->Click();
+  });
+  platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
+  EXPECT_EQ(ini.ReadInteger("setnet", "dl", -1), 0);
+  EXPECT_EQ(ini.ReadString("setnet", "dlip", ""), "10.0.0.8");
+  EXPECT_EQ(shell::dm->ProxyPort, "3128");
+  EXPECT_EQ(shell::dm->ProxyEnabled, 0);
+}

@@ -1,0 +1,159 @@
+// The main window: command roads and guards, the background, skins, exit and backup.
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTest>
+
+#include "ShellFixture.h"
+#include "platform/text/IniFile.h"
+#include "platform/ui/Keys.h"
+#include "shell/ExitDlg.h"
+
+using namespace platform::ui;
+using shell::frmmain;
+using shell::TfrmExit;
+
+namespace {
+
+QStringList Tables(const QString& file) {
+  sqlite3* db = nullptr;
+  QStringList names;
+  if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' order by name", -1,
+                       &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return names;
+}
+
+int ExitWith(TfrmExit* dialog, TBitBtn* TfrmExit::*button) {
+  (dialog->*button)->Click();
+  return dialog->ModalResult();
+}
+
+}  // namespace
+
+TEST_F(ShellTest, KeysAndButtonsFollowTheItemsAndTheirGuards) {
+  RegisterAllCommands();
+  Start();
+  Exec("update [管理员] set [书籍借还]=false");
+  Login("admin", "admin");
+  int key = VK_F1;
+  frmmain->FormKeyDown(key, 0);  // 书籍借阅: right off
+  frmmain->SpeedButtons.value(28)->Click();
+  key = VK_F7;
+  frmmain->FormKeyDown(key, 0);  // 新增书籍
+  frmmain->SpeedButtons.value(13)->Click();  // 书籍管理
+  EXPECT_EQ(ran, (QStringList{"N31", "N3"}));
+
+  // An enabled item under a disabled top-level menu does nothing either.
+  ran.clear();
+  frmmain->MenuItem("N9")->SetEnabled(false);
+  frmmain->MenuItem("N31")->Click();
+  frmmain->MenuItem("N2")->SetEnabled(false);
+  frmmain->MenuItem("N3")->Click();
+  frmmain->MenuItem("N97")->Click();  // 旧数据清理 is guarded by 【系统管理】
+  EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(ShellTest, ItemsWithoutTheirWindowAreDisabled) {
+  Start();
+  EXPECT_FALSE(frmmain->MenuItem("N3")->Enabled());
+  EXPECT_FALSE(frmmain->SpeedButtons.value(13)->isEnabled());
+  EXPECT_FALSE(frmmain->SpeedButtons.value(28)->isEnabled());
+  for (const char* name : {"N10", "N12", "N111", "N92", "N97", "N116", "N160", "N177", "N154"})
+    EXPECT_TRUE(frmmain->MenuItem(name)->Enabled()) << name;
+}
+
+TEST_F(ShellTest, BackgroundThatCannotBeLoadedIsSkipped) {
+  Start();
+  platform::text::TIniFile(folder.file("set_ini/init_ini.ini"))
+      .WriteString("picturepath", "pathstr", "missing.jpg");
+  shell::frmlogin->Hide();
+  shell::frmlogin->Show();
+  Login("admin", "admin");
+  EXPECT_TRUE(frmmain->Image1->Picture().isNull());
+  EXPECT_EQ(frmmain->Label1->Caption(), "操作员：  admin");
+}
+
+TEST_F(ShellTest, SkinMenuWritesTheIni) {
+  Start();
+  Login("admin", "admin");
+  platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
+  frmmain->MenuItem("N149")->Click();
+  EXPECT_EQ(ini.ReadString("skin", "s", ""), "mdd_spring.skz");
+  EXPECT_TRUE(shell::frmlogin->se->Active());
+  frmmain->MenuItem("N154")->Click();
+  EXPECT_EQ(ini.ReadString("skin", "s", ""), "无");
+  EXPECT_FALSE(shell::frmlogin->se->Active());
+}
+
+TEST_F(ShellTest, ExitDialogCancelKeepsTheProgramRunning) {
+  Start();
+  Login("admin", "admin");
+  boxes.ExpectModal("TfrmExit", [](TForm& f) {
+    // Esc presses the cancel button.
+    QTest::keyClick(&f, Qt::Key_Escape);
+    return f.ModalResult();
+  });
+  frmmain->Close();
+  EXPECT_TRUE(frmmain->isVisible());
+  EXPECT_EQ(shell::frmExit->ExitChoice, "取消退出");
+  EXPECT_FALSE(Application::Instance().Terminated());
+
+  boxes.ExpectModal("TfrmExit", [](TForm&) { return mrCancel; });  // close box
+  frmmain->Close();
+  EXPECT_EQ(shell::frmExit->ExitChoice, "直接退出");
+  EXPECT_TRUE(Application::Instance().Terminated());
+  EXPECT_FALSE(QFile::exists(folder.file("backup/2024-05-20.db")));
+}
+
+TEST_F(ShellTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
+  Start();
+  Login("admin", "admin");
+  Exec("insert into [书籍资料] ([书籍编号]) values ('B1')");
+  QFile::remove(folder.file("backup/.keep"));
+  QDir(folder.file("backup")).removeRecursively();  // the folder is made when missing
+  boxes.ExpectModal("TfrmExit", [](TForm& f) {
+    return ExitWith(static_cast<TfrmExit*>(&f), &TfrmExit::BitBtn2);
+  });
+  frmmain->Close();
+  EXPECT_TRUE(Application::Instance().Terminated());
+  const QString copy = folder.file("backup/2024-05-20.db");
+  ASSERT_TRUE(QFile::exists(copy));
+  EXPECT_EQ(Tables(copy), Tables(folder.file("database/database.db")));
+  EXPECT_GT(Tables(copy).size(), 30);
+}
+
+TEST_F(ShellTest, FailedBackupOnExitLetsTheOperatorStay) {
+  Start();
+  Login("admin", "admin");
+  QDir(folder.file("backup")).removeRecursively();
+  QFile blocker(folder.file("backup"));  // a file where the folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  boxes.ExpectModal("TfrmExit", [](TForm& f) {
+    return ExitWith(static_cast<TfrmExit*>(&f), &TfrmExit::BitBtn2);
+  });
+  boxes.Expect(RequestKind::Message, "数据库备份出现错误", Answer::Button(idNo));
+  frmmain->Close();
+  EXPECT_FALSE(Application::Instance().Terminated());
+  EXPECT_TRUE(frmmain->isVisible());
+}
+
+TEST_F(ShellTest, MenuBackupAppendsTheExtensionAndCancelWritesNothing) {
+  Start();
+  Login("admin", "admin");
+  boxes.Expect(RequestKind::SaveFile, Answer::Cancel());
+  frmmain->MenuItem("N92")->Click();
+  const QString chosen = folder.file("copies/mine");
+  boxes.Expect(RequestKind::SaveFile, Answer::File(chosen));
+  boxes.Expect(RequestKind::Message, "备份文件成功！文件路径为：" + chosen + ".db",
+               Answer::Button(idOK));
+  frmmain->MenuItem("N92")->Click();
+  EXPECT_FALSE(Tables(chosen + ".db").isEmpty());
+}
