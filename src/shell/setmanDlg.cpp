@@ -1,5 +1,6 @@
 #include "shell/setmanDlg.h"
 
+#include "grid/DBGridGx.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Dm.h"
 
@@ -45,12 +46,16 @@ TfrmSetMan::TfrmSetMan() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
   GroupBox1->SetBounds(170, 6, 440, 62);
   auto* userLabel = new TLabel(GroupBox1, QStringLiteral("用户名："));
   userLabel->SetBounds(12, 28, 56, 18);
-  DBEdit1 = new TEdit(GroupBox1);
+  DBEdit1 = new TDBEdit(GroupBox1);
+  DBEdit1->SetDataSource(&DataSource1);
+  DBEdit1->SetDataField(QStringLiteral("用户名"));
   DBEdit1->SetName(QStringLiteral("DBEdit1"));
   DBEdit1->SetBounds(68, 24, 140, 24);
   auto* passwordLabel = new TLabel(GroupBox1, QStringLiteral("密码："));
   passwordLabel->SetBounds(226, 28, 44, 18);
-  DBEdit2 = new TEdit(GroupBox1);
+  DBEdit2 = new TDBEdit(GroupBox1);
+  DBEdit2->SetDataSource(&DataSource1);
+  DBEdit2->SetDataField(QStringLiteral("密码"));
   DBEdit2->SetName(QStringLiteral("DBEdit2"));
   DBEdit2->SetPasswordChar(u'*');
   DBEdit2->SetBounds(270, 24, 150, 24);
@@ -59,7 +64,9 @@ TfrmSetMan::TfrmSetMan() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
   GroupBox2->SetName(QStringLiteral("GroupBox2"));
   GroupBox2->SetBounds(170, 72, 440, 200);
   for (int i = 0; i < 25; ++i) {
-    auto* box = new TCheckBox(GroupBox2, QString::fromUtf8(kCaptions[i]));
+    auto* box = new TDBCheckBox(GroupBox2, QString::fromUtf8(kCaptions[i]));
+    box->SetDataSource(&DataSource1);
+    box->SetDataField(RightColumns()[i]);
     box->SetName(QStringLiteral("DBCheckBox%1").arg(i + 1));
     box->SetBounds(12 + (i % 4) * 106, 24 + (i / 4) * 24, 104, 20);
     DBCheckBoxes << box;
@@ -94,10 +101,13 @@ TfrmSetMan::TfrmSetMan() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
     *b.button = button;
   }
   Button6->SetWidth(86);
-  // The list of operators (the data-aware grid) sits at the left once the grid is available.
-  DataSource1.OnDataChange = [this](platform::db::DataSource&, platform::db::Field* field) {
-    if (!field && ADOQuery1.State() == DataSetState::Browse) ShowRecord();
-  };
+  DBGridGx1 = new grid::TDBGridGx(this);
+  DBGridGx1->SetName(QStringLiteral("DBGridGx1"));
+  DBGridGx1->SetBounds(8, 10, 154, 306);
+  DBGridGx1->SetReadOnly(true);
+  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect);
+  DBGridGx1->Columns()->Add()->SetFieldName(QStringLiteral("用户名"));
+  DBGridGx1->SetDataSource(&DataSource1);
 }
 
 TfrmSetMan::~TfrmSetMan() {
@@ -108,40 +118,19 @@ void TfrmSetMan::FormShow() {
   ADOQuery1.Close();
   ADOQuery1.SetSQL(QStringLiteral("select * from [管理员]"));
   ADOQuery1.Open();
-  ShowRecord();
   SetEditing(false);
 }
 
 void TfrmSetMan::SetEditing(bool editing) {
   DBEdit1->SetEnabled(editing);
   DBEdit2->SetEnabled(editing);
-  for (TCheckBox* box : DBCheckBoxes) box->SetEnabled(editing);
+  for (TDBCheckBox* box : DBCheckBoxes) box->SetEnabled(editing);
   Button1->SetEnabled(editing);
   Button3->SetEnabled(editing);
   Button2->SetEnabled(!editing);
   Button4->SetEnabled(!editing);
   Button5->SetEnabled(!editing);
   if (editing) DBEdit1->SetFocus();
-}
-
-void TfrmSetMan::ShowRecord() {
-  const bool row = ADOQuery1.Active() && !ADOQuery1.IsEmpty();
-  DBEdit1->SetText(row ? ADOQuery1.FieldByName("用户名")->AsString() : QString());
-  DBEdit2->SetText(row ? ADOQuery1.FieldByName("密码")->AsString() : QString());
-  const QStringList& columns = RightColumns();
-  for (int i = 0; i < DBCheckBoxes.size(); ++i) {
-    platform::db::Field* field = row ? ADOQuery1.FindField(columns[i]) : nullptr;
-    DBCheckBoxes[i]->SetChecked(field && !field->IsNull() && field->AsBoolean());
-  }
-}
-
-void TfrmSetMan::StoreRecord() {
-  ADOQuery1.FieldByName("用户名")->SetText(DBEdit1->Text());
-  ADOQuery1.FieldByName("密码")->SetText(DBEdit2->Text());
-  const QStringList& columns = RightColumns();
-  for (int i = 0; i < DBCheckBoxes.size(); ++i)
-    if (platform::db::Field* field = ADOQuery1.FindField(columns[i]))
-      field->SetAsBoolean(DBCheckBoxes[i]->Checked());
 }
 
 void TfrmSetMan::Button2Click() {
@@ -154,7 +143,6 @@ void TfrmSetMan::Button2Click() {
       continue;
     field->SetAsBoolean(false);
   }
-  ShowRecord();
   SetEditing(true);
 }
 
@@ -167,7 +155,7 @@ void TfrmSetMan::Button4Click() {
 void TfrmSetMan::Button1Click() {
   if (ADOQuery1.State() != DataSetState::Edit && ADOQuery1.State() != DataSetState::Insert)
     return;
-  StoreRecord();
+  ADOQuery1.UpdateRecord();  // what the edits and boxes hold goes to the row
   const QString user = ADOQuery1.FieldByName("用户名")->AsString();
   if (user.isEmpty()) {
     MessageBox(QStringLiteral("请输入用户名！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
@@ -200,7 +188,6 @@ void TfrmSetMan::Button1Click() {
 
 void TfrmSetMan::Button3Click() {
   ADOQuery1.Cancel();
-  ShowRecord();
   SetEditing(false);
 }
 
@@ -209,7 +196,6 @@ void TfrmSetMan::Button5Click() {
   if (MessageDlg(QStringLiteral("是否确定删除当前管理员？"), mtConfirmation, mbYes | mbNo) != mrYes)
     return;
   ADOQuery1.Delete();
-  ShowRecord();
 }
 
 }  // namespace shell

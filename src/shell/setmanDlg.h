@@ -5,7 +5,12 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/db/DBControls.h"
 #include "platform/ui/Form.h"
+
+namespace grid {
+class TDBGridGx;
+}
 
 namespace shell {
 
@@ -27,10 +32,11 @@ class TfrmSetMan : public platform::ui::TForm {
   platform::db::Query ADOQuery1;
   platform::db::DataSource DataSource1{&ADOQuery1};
   platform::ui::TGroupBox* GroupBox1;  // 管理员
-  platform::ui::TEdit* DBEdit1;        // 用户名
-  platform::ui::TEdit* DBEdit2;        // 密码
+  grid::TDBGridGx* DBGridGx1;           // the operators by name
+  platform::ui::TDBEdit* DBEdit1;       // 用户名
+  platform::ui::TDBEdit* DBEdit2;       // 密码
   platform::ui::TGroupBox* GroupBox2;  // 权限
-  QList<platform::ui::TCheckBox*> DBCheckBoxes;
+  QList<platform::ui::TDBCheckBox*> DBCheckBoxes;
   platform::ui::TButton* Button1;
   platform::ui::TButton* Button2;
   platform::ui::TButton* Button3;
@@ -40,8 +46,6 @@ class TfrmSetMan : public platform::ui::TForm {
 
  private:
   void SetEditing(bool editing);
-  void ShowRecord();   // the current row into the edits and boxes
-  void StoreRecord();  // the edits and boxes into the row being edited
 };
 
 extern TfrmSetMan* frmSetMan;

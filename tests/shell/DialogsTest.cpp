@@ -1,4 +1,6 @@
 // The settings and maintenance dialogs of the main window.
+#include <QTest>
+
 #include "ShellFixture.h"
 #include "platform/text/IniFile.h"
 #include "shell/ModiPassDlg.h"
@@ -45,12 +47,13 @@ TEST_F(DialogTest, OperatorsAreAddedWithoutRightsAndValidatedAtSave) {
     f.Button2->Click();
     EXPECT_TRUE(f.DBEdit1->isEnabled());
     for (TCheckBox* box : f.DBCheckBoxes) EXPECT_FALSE(box->Checked());
-    f.DBEdit1->SetText("admin");
+    QTest::keyClicks(f.DBEdit1, "admin");
     f.Button1->Click();  // no password
-    f.DBEdit2->SetText("pw");
+    QTest::keyClicks(f.DBEdit2, "pw");
     f.Button1->Click();  // name taken
-    f.DBEdit1->SetText("clerk");
-    f.DBCheckBoxes[1]->SetChecked(true);  // 书籍借还
+    f.DBEdit1->clear();
+    QTest::keyClicks(f.DBEdit1, "clerk");
+    f.DBCheckBoxes[1]->click();  // 书籍借还
     f.Button1->Click();
     EXPECT_FALSE(f.Button1->isEnabled());
   });
