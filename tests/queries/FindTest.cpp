@@ -1,0 +1,86 @@
+// The simple condition builder as a deposits list uses it.
+#include "queries/Find.h"
+#include "shell/lists/LibraryFixture.h"
+
+using namespace platform::ui;
+using queries::TfrmFind;
+
+class FindTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    find = Application::Instance().CreateForm<TfrmFind>(connection.DateDelimiter());
+    find->ComboBox1->SetItems({"读者编号", "读者姓名"});
+    find->ComboBox3->SetItems({"充押金额"});
+    find->ComboBox7->SetItems({"充值日期"});
+    find->Show();
+  }
+  TfrmFind* find = nullptr;
+};
+
+TEST_F(FindTest, BuildsTheConditionTheDepositsListRuns) {
+  connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1001', 80)");
+  connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1001', 20)");
+  connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1002', 90)");
+  find->ComboBox1->SetText("读者编号");
+  find->Edit1->SetText("1001");
+  find->Button1Click();
+  EXPECT_EQ(find->ComboBox1->Text(), "");
+  find->ComboBox3->SetText("充押金额");
+  find->ComboBox5->SetItemIndex(find->ComboBox5->Items().indexOf(">"));
+  find->Edit2->SetText("50");
+  find->ComboBox6->SetItemIndex(1);  // the last row's link is never used
+  find->Button2Click();
+  find->BitBtn1Click();
+  EXPECT_TRUE(find->Confirmed);
+  EXPECT_EQ(find->WhereText, "读者编号='1001' and 充押金额>50");
+  EXPECT_EQ(Values("select [充押金额] from [读者充押金] where " + find->WhereText), QStringList{"80"});
+}
+
+TEST_F(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
+  struct Case {
+    QString column, value, message;
+    bool number;
+  } cases[] = {
+      {"", "1", "查询字段不能为空！", false},
+      {"读者编号", " ", "查询内容不能为空！", false},
+      {"读者编号 or 1=1", "1", "查询字段不在列表中", false},
+      {"充押金额", "50 or 1=1", "查询内容必须是数值！", true},
+      {"充押金额", "-", "查询内容必须是数值！", true},
+  };
+  for (const Case& c : cases) {
+    boxes.Expect(RequestKind::Message, c.message, Answer::Button(idOK));
+    if (c.number) {
+      find->ComboBox3->SetText(c.column);
+      find->Edit2->SetText(c.value);
+      find->Button2Click();
+    } else {
+      find->ComboBox1->SetText(c.column);
+      find->Edit1->SetText(c.value);
+      find->Button1Click();
+    }
+    EXPECT_EQ(find->ListView1->Count(), 0) << c.message.toStdString();
+  }
+  boxes.Expect(RequestKind::Message, "查询条件不能为空！", Answer::Button(idOK));
+  find->BitBtn1Click();
+  EXPECT_FALSE(find->Confirmed);
+  EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(FindTest, QuotedTextAndRepeatedDateRows) {
+  find->ComboBox1->SetText("读者姓名");
+  find->ComboBox2->SetItemIndex(find->ComboBox2->Items().indexOf("模糊匹配"));
+  find->Edit1->SetText("O'Neil");
+  find->Button1Click();
+  find->ComboBox7->SetText("充值日期");
+  find->ComboBox8->SetItemIndex(find->ComboBox8->Items().indexOf(">="));
+  find->DateTimePicker1->SetDate(QDate(2008, 5, 1));
+  find->Button5Click();
+  find->Button5Click();  // the date line keeps its choice
+  find->ComboBox4->SetItemIndex(1);
+  find->BitBtn1Click();
+  EXPECT_EQ(find->WhereText,
+            "读者姓名 like '%O''Neil%' and 充值日期>='2008-05-01' and 充值日期>='2008-05-01'");
+  // The text is a valid statement with the quote inside the value.
+  EXPECT_NO_THROW(Values("select * from [读者充押金] where " + find->WhereText));
+}

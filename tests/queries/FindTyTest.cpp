@@ -1,0 +1,211 @@
+// The query builder over the library database.
+#include "queries/FindTy.h"
+#include "queries/FindTySel.h"
+#include "queries/Zhtj.h"
+#include "shell/lists/LibraryFixture.h"
+
+using namespace platform::ui;
+using queries::TfrmFindTy;
+
+class FindTyTest : public LibraryTest {
+ protected:
+  TfrmFindTy* Open(const QString& tables) {
+    if (!builder) builder = Application::Instance().CreateForm<TfrmFindTy>(&connection);
+    builder->Hide();
+    builder->TableList = tables;
+    builder->Show();
+    return builder;
+  }
+  // Chooses an entry of a list as the user would.
+  static void Choose(TComboBox* box, const QString& text, int occurrence = 0) {
+    int index = -1;
+    for (int i = 0; i <= occurrence; ++i) index = box->Items().indexOf(text, index + 1);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->SetItemIndex(index);
+  }
+  void AddCondition(const QString& column, const QString& op, const QString& value,
+                    const QString& link = "并且") {
+    Choose(builder->ComboBox1, column);
+    builder->ComboBox1Click();
+    if (!op.isEmpty()) Choose(builder->ComboBox2, op);
+    if (builder->xeEdit1->Visible()) builder->xeEdit1->SetText(value);
+    if (builder->xeCalcEdit1->Visible()) builder->xeCalcEdit1->SetText(value);
+    Choose(builder->ComboBox4, link);
+    builder->SpeedButton1Click();
+  }
+  TfrmFindTy* builder = nullptr;
+};
+
+TEST_F(FindTyTest, BuildsTheBookFindCondition) {
+  AddBooks({{"B1", "数据结构"}, {"B2", "数据库"}, {"B3", "算法"}});  // prices 10, 20, 30
+  Open("书籍资料");
+  AddCondition("书籍名称", "模糊匹配", "数据");
+  AddCondition("书籍价格", ">=", "20", "或者");
+  EXPECT_EQ(builder->Memo1->Text(), "书籍名称 like '%数据%' and 书籍价格>=20");
+  builder->SpeedButton5Click();
+  ASSERT_TRUE(builder->Confirmed);
+  EXPECT_EQ(builder->WhereText, "书籍名称 like '%数据%' and 书籍价格>=20");
+  EXPECT_EQ(Values("select [书籍编号] from [书籍资料] where " + builder->WhereText),
+            QStringList{"B2"});
+
+  // A double click removes a row and rebuilds the text.
+  builder->ListView1->SetItemIndex(0);
+  builder->ListView1DblClick();
+  EXPECT_EQ(builder->Memo1->Text(), "书籍价格>=20");
+}
+
+TEST_F(FindTyTest, ColumnListsAndTypeGroups) {
+  Open("书籍资料,读者资料,书籍借阅清单");
+  const QStringList columns = builder->ComboBox1->Items();
+  EXPECT_EQ(columns.first(), "序号");  // the last table's columns come first
+  EXPECT_EQ(columns, builder->ComboBox3->Items());
+  for (const char* hidden : {"ID", "密码", "选中", "图片", "照片"}) {
+    EXPECT_FALSE(columns.contains(hidden)) << hidden;
+  }
+  EXPECT_EQ(columns.count("拼音"), 2);  // books and readers
+
+  Choose(builder->ComboBox1, "借阅日期");
+  builder->ComboBox1Click();
+  EXPECT_TRUE(builder->DateTimePicker1->Visible());
+  EXPECT_FALSE(builder->xeEdit1->Visible());
+  EXPECT_EQ(builder->ComboBox2->ItemIndex(), -1);
+  boxes.Expect(RequestKind::Message, "请选择比较符！", Answer::Button(idOK));
+  builder->SpeedButton1Click();
+
+  Choose(builder->ComboBox2, ">");
+  builder->DateTimePicker1->SetDate(QDate(2008, 5, 1));
+  builder->SpeedButton1Click();
+  EXPECT_EQ(builder->Memo1->Text(), "借阅日期>'2008-05-01'");
+  EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
+  AddBooks({{"B1", "O'Neil 文集"}, {"B2", "别的书"}});
+  Open("书籍资料");
+  // A quote in a text value stays inside the value.
+  AddCondition("书籍名称", "模糊匹配", "O'Neil");
+  EXPECT_EQ(builder->Memo1->Text(), "书籍名称 like '%O''Neil%'");
+  EXPECT_EQ(Values("select [书籍编号] from [书籍资料] where " + builder->Memo1->Text()),
+            QStringList{"B1"});
+
+  // A number condition takes a number only.
+  boxes.Expect(RequestKind::Message, "请输入正确的数值！", Answer::Button(idOK));
+  AddCondition("书籍价格", ">", "-");
+  EXPECT_EQ(builder->ListView1->Count(), 1);
+
+  // Hand edits must stay a condition over the offered columns.
+  builder->Memo1->SetText("书籍名称='x' or 1=1; delete from [书籍资料]");
+  boxes.Expect(RequestKind::Message, "查询条件有误", Answer::Button(idOK));
+  builder->SpeedButton5Click();
+  EXPECT_FALSE(builder->Confirmed);
+  EXPECT_TRUE(builder->isVisible());
+
+  builder->Memo1->SetText("  ");
+  builder->ListBox1->AddItem("书籍名称");
+  boxes.Expect(RequestKind::Message, "查询条件不能为空！", Answer::Button(idOK));
+  builder->SpeedButton5Click();
+  EXPECT_FALSE(builder->Confirmed);
+  EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(FindTyTest, SortListGivesWhereOrderText) {
+  Open("书籍资料");
+  boxes.Expect(RequestKind::Message, "请选择要排序的字段！", Answer::Button(idOK));
+  builder->SpeedButton3Click();
+  Choose(builder->ComboBox3, "书籍价格");
+  builder->ComboBox3Click();
+  Choose(builder->ComboBox5, "降序");
+  builder->SpeedButton3Click();
+  Choose(builder->ComboBox3, "书籍编号");
+  builder->ComboBox3Click();
+  Choose(builder->ComboBox5, "升序");
+  builder->SpeedButton3Click();
+  AddCondition("书籍价格", ">", "5");
+  builder->SpeedButton5Click();
+  EXPECT_EQ(builder->WhereText, "书籍价格>5");
+  EXPECT_EQ(builder->WhereOrderText, "书籍价格>5 order by 书籍价格 desc,书籍编号");
+}
+
+TEST_F(FindTyTest, SavedConditionsAreKeyedByTableList) {
+  Open("书籍资料");
+  AddCondition("书籍名称", "=", "it's");
+  auto save = [&](const QString& name, const QString& answer = {}) {
+    boxes.Expect(RequestKind::InputBox, [name](const Request& r) {
+      EXPECT_EQ(r.caption, "输入");
+      EXPECT_EQ(r.text, "输入要保存的条件名称：　　　　　");
+      Answer a = Answer::Text(name);
+      a.accepted = true;
+      return a;
+    });
+    if (!answer.isEmpty()) boxes.Expect(RequestKind::Message, answer, Answer::Button(idOK));
+    builder->SpeedButton7Click();
+  };
+  save("O'Brien 的条件", "查询条件保存成功！");
+  save("O'Brien 的条件", "此名称已经存在！请保存为其他名称！");
+  save("");  // an empty name ends silently
+
+  Open("期刊资料");
+  AddCondition("期刊名称", "=", "x");
+  save("O'Brien 的条件", "查询条件保存成功！");
+  EXPECT_EQ(Values("select count(*) from [查询条件]"), QStringList{"2"});
+
+  // Opening a saved condition replaces the text; the rows stay as they are.
+  Open("书籍资料");
+  boxes.ExpectModal("TfrmZhtj", [](TForm& f) {
+    auto& saved = static_cast<queries::TfrmZhtj&>(f);
+    EXPECT_EQ(saved.ADOQuery1.RecordCount(), 1);
+    saved.SpeedButton7Click();
+    return saved.ModalResult();
+  });
+  builder->SpeedButton8Click();
+  EXPECT_EQ(builder->Memo1->Text(), "书籍名称='it''s'");
+  EXPECT_EQ(builder->ListView1->Count(), 0);
+  builder->SpeedButton5Click();
+  EXPECT_TRUE(builder->Confirmed);
+
+  // Deleting from the saved list asks first.
+  Open("书籍资料");
+  boxes.ExpectModal("TfrmZhtj", [this](TForm& f) {
+    auto& saved = static_cast<queries::TfrmZhtj&>(f);
+    boxes.Expect(RequestKind::Message, "是否确定删除当前查询条件？", Answer::Button(idYes));
+    saved.SpeedButton5Click();
+    EXPECT_TRUE(saved.ADOQuery1.IsEmpty());
+    saved.SpeedButton4Click();
+    return saved.ModalResult();
+  });
+  builder->SpeedButton8Click();
+  EXPECT_EQ(builder->Memo1->Text(), "");
+  EXPECT_EQ(Values("select [表名称] from [查询条件]"), QStringList{"期刊资料"});
+  EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
+  AddBooks({{"B1", "甲"}, {"B2", "乙"}, {"B3", "甲"}});
+  connection.Execute("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1', '丙')");
+  Open("书籍资料,读者资料");
+  boxes.Expect(RequestKind::Message, "请选择查询字段！", Answer::Button(idOK));
+  builder->SpeedButton2Click();
+
+  Choose(builder->ComboBox1, "书籍名称");
+  builder->ComboBox1Click();
+  boxes.ExpectModal("TfrmFindTySel", [](TForm& f) {
+    auto& picker = static_cast<queries::TfrmFindTySel&>(f);
+    platform::db::DataSet* values = picker.DataSource1.GetDataSet();
+    EXPECT_EQ(values->RecordCount(), 2);  // distinct, and no other table's rows
+    EXPECT_EQ(picker.DBGridGx1->ColumnAt(0)->FieldName(), "书籍名称");
+    EXPECT_TRUE(values->Locate("书籍名称", "乙"));
+    picker.SpeedButton1Click();
+    return picker.ModalResult();
+  });
+  builder->SpeedButton2Click();
+  EXPECT_EQ(builder->xeEdit1->Text(), "乙");
+
+  boxes.ExpectModal("TfrmFindTySel", [](TForm& f) {
+    static_cast<queries::TfrmFindTySel&>(f).SpeedButton2Click();
+    return mrCancel;
+  });
+  builder->xeEdit1->SetText("留着");
+  builder->SpeedButton2Click();
+  EXPECT_EQ(builder->xeEdit1->Text(), "留着");
+  EXPECT_TRUE(boxes.Done());
+}
