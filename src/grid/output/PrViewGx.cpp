@@ -1,0 +1,287 @@
+#include "grid/output/PrViewGx.h"
+
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "grid/output/PrnDbgGx.h"
+#include "platform/print/PrinterCatalogue.h"
+#include "platform/print/PrinterSink.h"
+#include "platform/ui/Dialogs.h"
+
+namespace grid {
+
+using platform::print::DeviceMetrics;
+
+DeviceMetrics PreviewMetricsFor(const QString& printer) {
+  auto& catalogue = platform::print::Catalogue();
+  if (!printer.isEmpty() && catalogue.PrinterNames().contains(printer)) {
+    DeviceMetrics m = catalogue.Metrics(printer);
+    if (m.dpiX > 0 && m.printableWidth > 0) return m;
+  }
+  DeviceMetrics m;
+  m.dpiX = m.dpiY = 600;
+  m.printableWidth = 4676;
+  m.printableHeight = 6744;
+  m.offsetX = 130;
+  m.offsetY = 150;
+  m.physicalWidth = 4676 + 2 * 130;
+  m.physicalHeight = 6744 + 2 * 150;
+  return m;
+}
+
+TPrinterPreview::TPrinterPreview(TPreviewBox* box) : box_(box) {
+  auto& catalogue = platform::print::Catalogue();
+  const QStringList names = catalogue.PrinterNames();
+  const int d = catalogue.DefaultPrinterIndex();
+  SetTargetPrinter(d >= 0 && d < names.size() ? names[d] : QString());
+}
+
+TPrinterPreview::~TPrinterPreview() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+void TPrinterPreview::SetTargetPrinter(const QString& name) {
+  target_ = name;
+  metrics_ = PreviewMetricsFor(name);
+}
+
+void TPrinterPreview::RecordPage() {
+  // Pictures keep device pixels of the printable area, so text is measured as on the printer.
+  DeviceMetrics m = metrics_;
+  m.physicalWidth = m.printableWidth;
+  m.physicalHeight = m.printableHeight;
+  auto page = std::make_shared<platform::print::PagePicture>(m);
+  pages_.push_back(page);
+  painter_ = std::make_unique<QPainter>(page.get());
+}
+
+void TPrinterPreview::BeginDocument() {
+  if (painter_ && painter_->isActive()) painter_->end();
+  pages_.clear();
+  metrics_ = PreviewMetricsFor(target_);
+  RecordPage();
+  page_ = 1;
+  aborted_ = false;
+  printing_ = true;
+  if (box_) {
+    box_->SetCounts(1, 1);
+    box_->Changed();
+  }
+}
+
+void TPrinterPreview::StartNewPage() {
+  if (painter_ && painter_->isActive()) painter_->end();
+  const bool firstDone = pages_.size() == 1;
+  RecordPage();
+  ++page_;
+  if (box_) {
+    if (firstDone) box_->LayoutPages();
+    box_->SetCounts(RecordedPages() - 1, box_->currentPage_);
+    box_->OpenPreviewer();
+    box_->Changed();
+  }
+}
+
+void TPrinterPreview::EndDocument() {
+  if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  page_ = -1;
+  printing_ = false;
+  if (!box_) return;
+  box_->SetCounts(RecordedPages(), box_->currentPage_);
+  if (RecordedPages() == 1) box_->LayoutPages();
+  box_->PrinterSetupHandler = std::move(PrinterSetupHook);
+  PrinterSetupHook = nullptr;
+  box_->SetPrintGrid(PendingGrid);
+  PendingGrid = nullptr;
+  box_->OpenPreviewer();
+  box_->Changed();
+}
+
+void TPrinterPreview::DrawPage(QPainter& painter, int n) const {
+  if (n < 1 || n > RecordedPages()) return;
+  painter.drawPicture(0, 0, *pages_[static_cast<std::size_t>(n - 1)]);
+}
+
+namespace {
+
+// The white page surface: the full sheet mapped onto the panel, the printable area inside it.
+class TDrawPanel : public QWidget {
+ public:
+  explicit TDrawPanel(TPreviewBox* box) : QWidget(box), box_(box) {
+    setAutoFillBackground(false);
+    setCursor(Qt::CrossCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const TPrinterPreview* pr = box_->PreviewPrinter();
+    const DeviceMetrics& m = pr->Metrics();
+    if (box_->PageCount() <= 0 || m.physicalWidth <= 0 || m.physicalHeight <= 0) return;
+    const double sx = double(width()) / m.physicalWidth;
+    const double sy = double(height()) / m.physicalHeight;
+    p.translate(std::round(m.offsetX * sx), std::round(m.offsetY * sy));
+    p.scale(sx, sy);
+    pr->DrawPage(p, box_->CurrentPage());
+  }
+
+ private:
+  TPreviewBox* box_;
+};
+
+const int kZooms[] = {500, 200, 150, 100, 75, 50, 25, 10};
+
+}  // namespace
+
+TPreviewBox::TPreviewBox(QWidget* parent) : QScrollArea(parent), printer_(std::make_unique<TPrinterPreview>(this)) {
+  setWidgetResizable(false);
+  setBackgroundRole(QPalette::Dark);
+  panel_ = new TDrawPanel(this);
+  panel_->resize(10, 10);
+  setWidget(panel_);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+TPreviewBox::~TPreviewBox() = default;
+
+void TPreviewBox::SetCounts(int pageCount, int currentPage) {
+  pageCount_ = pageCount;
+  currentPage_ = std::clamp(currentPage, 1, std::max(1, pageCount));
+  panel_->update();
+}
+
+void TPreviewBox::Changed() {
+  if (OnPrinterPreviewChanged) OnPrinterPreviewChanged(this);
+}
+
+void TPreviewBox::OpenPreviewer() {
+  if (OnOpenPreviewer) OnOpenPreviewer(this);
+}
+
+void TPreviewBox::GoToPage(int n) {
+  n = std::clamp(n, 1, std::max(1, pageCount_));
+  if (n == currentPage_) return;
+  currentPage_ = n;
+  viewport()->update();
+  panel_->update();
+  Changed();
+}
+
+void TPreviewBox::SetViewScale(int mode) {
+  mode = std::clamp(mode, 0, 9);
+  if (mode != viewScale_) {
+    viewScale_ = mode;
+    LayoutPages();
+  }
+  Changed();
+}
+
+void TPreviewBox::LayoutPages() {
+  const DeviceMetrics& m = printer_->Metrics();
+  const int screenDpi = std::max(1, logicalDpiX());
+  const int pw = std::max(1, m.physicalWidth), ph = std::max(1, m.physicalHeight);
+  const QSize client = viewport()->size();
+  int w, h;
+  if (viewScale_ <= 7) {
+    zoom_ = kZooms[viewScale_];
+    w = zoom_ * m.physicalWidth / 100 * screenDpi / std::max(1, m.dpiX);
+    h = w * ph / pw;
+  } else if (viewScale_ == 8) {
+    w = std::max(1, width() - verticalScrollBar()->sizeHint().width() - 20);
+    h = w * ph / pw;
+    zoom_ = w * 100 / std::max(1, m.physicalWidth * screenDpi / std::max(1, m.dpiX));
+  } else {
+    h = std::max(1, client.height() - 16);
+    w = h * pw / ph;
+    if (client.width() - 16 < w) {
+      w = std::max(1, client.width() - 16);
+      h = w * ph / pw;
+    }
+    zoom_ = 100;
+  }
+  panel_->resize(std::max(1, w), std::max(1, h));
+  setAlignment(Qt::AlignCenter);
+  panel_->update();
+}
+
+void TPreviewBox::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  if (viewScale_ >= 8) LayoutPages();
+}
+
+void TPreviewBox::wheelEvent(QWheelEvent* event) {
+  // A page that fits pages with the wheel; a larger one scrolls.
+  if (verticalScrollBar()->maximum() == 0) {
+    GoToPage(currentPage_ + (event->angleDelta().y() < 0 ? 1 : -1));
+    event->accept();
+    return;
+  }
+  QScrollArea::wheelEvent(event);
+}
+
+void TPreviewBox::keyPressEvent(QKeyEvent* event) {
+  if (verticalScrollBar()->maximum() == 0 && (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
+    GoToPage(currentPage_ + (event->key() == Qt::Key_PageDown ? 1 : -1));
+    return;
+  }
+  QScrollArea::keyPressEvent(event);
+}
+
+void TPreviewBox::SetPrintGrid(TPrintDBGridGx* grid) {
+  if (grid == printGrid_) return;
+  printGrid_ = grid;
+  Changed();
+}
+
+void TPreviewBox::ShowPrinterSetup() {
+  if (PrinterSetupHandler) {
+    PrinterSetupHandler();
+    return;
+  }
+  QPrinter printer;
+  if (!printer_->TargetPrinter().isEmpty()) printer.setPrinterName(printer_->TargetPrinter());
+  if (platform::ui::PrinterSetupDialog(&printer)) {
+    if (!printer.printerName().isEmpty()) printer_->SetTargetPrinter(printer.printerName());
+    LayoutPages();
+  }
+}
+
+void TPreviewBox::PrintPagesWithDialog() {
+  if (pageCount_ <= 0) return;
+  QPrinter qprinter;
+  const QString target = printer_->TargetPrinter();
+  if (!target.isEmpty()) qprinter.setPrinterName(target);
+  platform::ui::Request request;
+  request.kind = platform::ui::RequestKind::Print;
+  request.printer = target.isEmpty() ? nullptr : &qprinter;
+  request.minPage = 1;
+  request.maxPage = pageCount_;
+  request.fromPage = 1;
+  request.toPage = pageCount_;
+  if (!platform::ui::PrintDialog(request)) return;
+  const QString name = request.printer && !qprinter.printerName().isEmpty() ? qprinter.printerName() : target;
+  if (name.isEmpty()) return;  // nothing to print on
+  const int from = std::clamp(request.fromPage > 0 ? request.fromPage : 1, 1, pageCount_);
+  const int to = std::clamp(request.toPage > 0 ? request.toPage : pageCount_, from, pageCount_);
+  platform::print::PrinterSink sink(name);
+  platform::print::PrintJob job;
+  job.title = printer_->DocumentTitle();
+  job.copies = std::max(1, request.copies);
+  job.collate = request.collate;
+  if (auto setup = platform::print::Catalogue().CurrentSetup(name)) job.paper = *setup;
+  if (!sink.BeginJob(job)) return;
+  for (int n = from; n <= to; ++n) {
+    if (n > from) sink.NewPage();
+    printer_->DrawPage(*sink.Painter(), n);
+  }
+  sink.EndJob();
+}
+
+}  // namespace grid

@@ -1,0 +1,519 @@
+#include "grid/output/PrnDbgGx.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "grid/output/PrViewGx.h"
+#include "grid/output/PrvFrmGx.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/print/RecordingSink.h"
+#include "platform/text/DateFormat.h"
+#include "platform/text/FormatSettings.h"
+
+namespace grid {
+
+namespace {
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+struct Aborted {};
+
+QString ReplaceOne(const QString& text, const QString& macro, const QString& value) {
+  QString out;
+  int from = 0;
+  for (;;) {
+    const int at = static_cast<int>(text.indexOf(macro, from, Qt::CaseInsensitive));
+    if (at < 0) break;
+    if (at > 0 && text[at - 1] == '&') {
+      out += text.mid(from, at + macro.size() - from);
+    } else {
+      out += text.mid(from, at - from) + value;
+    }
+    from = at + static_cast<int>(macro.size());
+  }
+  return out + text.mid(from);
+}
+
+}  // namespace
+
+QString ReplacePageMacros(const QString& text, int page, int pages, const QDateTime& now) {
+  const auto& f = platform::text::Formats();
+  QString s = ReplaceOne(text, "&[Page]", QString::number(page));
+  s = ReplaceOne(s, "&[ShortDate]", platform::text::FormatDateTime(f.ShortDateFormat, now.date()));
+  s = ReplaceOne(s, "&[Date]", platform::text::FormatDateTime(f.ShortDateFormat, now.date()));
+  s = ReplaceOne(s, "&[LongDate]", platform::text::FormatDateTime(f.LongDateFormat, now.date()));
+  s = ReplaceOne(s, "&[Time]", platform::text::FormatDateTime(f.LongTimeFormat, now));
+  return ReplaceOne(s, "&[Pages]", QString::number(pages));
+}
+
+TPrintDBGridGx::TPrintDBGridGx(QObject* owner) : QObject(owner) {}
+TPrintDBGridGx::~TPrintDBGridGx() = default;
+
+void TPrintDBGridGx::SetUnits(TMeasureUnits units) {
+  if (units == units_) return;
+  const double k = units == Inches ? 0.3937 : 2.54;
+  for (double* m : {&Page.BottomMargin, &Page.LeftMargin, &Page.RightMargin, &Page.TopMargin}) {
+    *m = std::round(*m * k * 10000.0) / 10000.0;
+  }
+  units_ = units;
+}
+
+namespace {
+
+// One row of the print: a record (by bookmark) or a footer row.
+struct PrintRow {
+  platform::db::Bookmark bookmark;
+  int footerRow = -1;
+};
+
+class Renderer {
+ public:
+  Renderer(TPrintDBGridGx& owner, TCustomDBGridGx& grid, TVirtualPrinter& printer)
+      : o_(owner), grid_(grid), pr_(printer) {}
+
+  void Run();
+
+ private:
+  QFont PrintFont(const CellFont& f) const {
+    QFont font = f.font;
+    if (!o_.PrintFontName.isEmpty()) font.setFamily(o_.PrintFontName);
+    if (font.pointSizeF() <= 0) font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
+    return font;
+  }
+  QFontMetrics Metrics(const QFont& font) const { return QFontMetrics(font, measure_.get()); }
+  int TextHeight(const QFont& font, const QString& text, int width, bool wrap) const {
+    const int flags = wrap ? Qt::TextWordWrap : 0;
+    return Metrics(font).boundingRect(QRect(0, 0, std::max(1, width), 100000), flags, text).height();
+  }
+
+  QString Macro(const QString& text, int page) const {
+    return ReplacePageMacros(text, page, pages_, now_);
+  }
+  QString Joined(const QStringList& lines) const {
+    QString s = lines.join("\n");
+    return s;
+  }
+  int ColontitleHeight(const TPageColontitle& c) const;
+  void DrawColontitle(const TPageColontitle& c, const QRect& rect, bool header);
+  void StartPage();
+  void BeginPageState();
+  void CellText(TColumnGx* column, QString& text, CellFont& font, QColor& background, TAlignment& alignment);
+  void FooterText(TColumnGx* column, int row, QString& text, CellFont& font, QColor& background,
+                  TAlignment& alignment);
+  int RowHeight(const PrintRow& row);
+  void DrawBand(int band, int firstRow, int rowCount);
+  void Sequence();
+
+  TPrintDBGridGx& o_;
+  TCustomDBGridGx& grid_;
+  TVirtualPrinter& pr_;
+  platform::db::DataSet* ds_ = nullptr;
+  std::unique_ptr<platform::print::PagePicture> measure_;
+  QPainter* canvas_ = nullptr;
+  QDateTime now_;
+  int pages_ = 1;
+  int pageCount_ = 1;
+  bool counting_ = false;
+  bool fresh_ = true;
+
+  double scaleX_ = 1, scaleY_ = 1, fit_ = 1;
+  int ppiX_ = 600, ppiY_ = 600;
+  QRect body_;  // exclusive right/bottom through RightOf/BottomOf
+  int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+  int lineW_ = 1, hpad_ = 2, vpad_ = 2;
+  int headerH_ = 0, footerH_ = 0;
+  QRect headerRect_, footerRect_;
+  int titleTextH_ = 0, titleH_ = 0, minRowH_ = 0;
+  std::vector<TColumnGx*> columns_;
+  std::vector<int> widths_;
+  std::vector<int> bandEnds_;
+  std::vector<PrintRow> rows_;
+  std::vector<int> heights_;
+  int y_ = 0;
+};
+
+int Renderer::ColontitleHeight(const TPageColontitle& c) const {
+  const QFont font = PrintFont(c.Font);
+  int h = 0;
+  for (const QStringList* t : {&c.LeftText, &c.CenterText, &c.RightText}) {
+    if (t->isEmpty()) continue;
+    const QString text = Macro(Joined(*t), 1);
+    const QFontMetrics fm = Metrics(font);
+    h = std::max(h, static_cast<int>(text.count('\n') + 1) * fm.lineSpacing());
+  }
+  const int gap = Round(ppiY_ / 20.0);
+  if (h > 0) h += gap;
+  if (c.LineType != pcltNon) h += gap;
+  if (c.LineType == pcltDoubleLine) h += Round(ppiY_ / 30.0);
+  return h;
+}
+
+void Renderer::DrawColontitle(const TPageColontitle& c, const QRect& rect, bool header) {
+  if (counting_ || !canvas_) return;
+  canvas_->save();
+  canvas_->setFont(PrintFont(c.Font));
+  canvas_->setPen(c.Font.color.isValid() ? c.Font.color : QColor(Qt::black));
+  const Qt::Alignment v = header ? Qt::AlignTop : Qt::AlignBottom;
+  const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  const QStringList* texts[] = {&c.LeftText, &c.CenterText, &c.RightText};
+  for (int i = 0; i < 3; ++i) {
+    if (texts[i]->isEmpty()) continue;
+    canvas_->drawText(rect, int(h[i] | v), Macro(Joined(*texts[i]), pr_.CurrentPageNumber()));
+  }
+  if (c.LineType != pcltNon) {
+    canvas_->setPen(QPen(Qt::black, lineW_));
+    const int gap = Round(ppiY_ / 20.0), second = Round(ppiY_ / 30.0);
+    const int y = header ? BottomOf(rect) - gap : rect.top() + gap;
+    canvas_->drawLine(rect.left(), y, RightOf(rect), y);
+    if (c.LineType == pcltDoubleLine) {
+      const int y2 = header ? y - second : y + second;
+      canvas_->drawLine(rect.left(), y2, RightOf(rect), y2);
+    }
+  }
+  canvas_->restore();
+}
+
+void Renderer::BeginPageState() {
+  if (counting_ || !canvas_) return;
+  canvas_->resetTransform();
+  if (fit_ != 1) canvas_->scale(fit_, fit_);
+  canvas_->setBrush(Qt::white);
+  canvas_->setPen(QPen(Qt::black, lineW_));
+}
+
+void Renderer::StartPage() {
+  if (counting_) {
+    ++pageCount_;
+    return;
+  }
+  pr_.StartNewPage();
+  canvas_ = pr_.PageCanvas();
+  BeginPageState();
+  DrawColontitle(o_.PageHeader, headerRect_, true);
+  DrawColontitle(o_.PageFooter, footerRect_, false);
+}
+
+void Renderer::CellText(TColumnGx* column, QString& text, CellFont& font, QColor& background, TAlignment& alignment) {
+  TColCellParamsGx params;
+  column->FillCellParams(params);
+  font = column->Font();
+  background = (o_.Options & pghColored) ? column->Color() : QColor(Qt::white);
+  params.Font = &font;
+  if (grid_.OnGetCellParams) grid_.OnGetCellParams(&grid_, column, font, background, 0);
+  params.Background = background;
+  column->RaiseGetCellParams(false, params);
+  text = params.Text;
+  background = params.Background;
+  alignment = params.Alignment;
+}
+
+void Renderer::FooterText(TColumnGx* column, int row, QString& text, CellFont& font, QColor& background,
+                          TAlignment& alignment) {
+  font = grid_.FooterFont();
+  background = (o_.Options & pghColored) ? grid_.FooterColor() : QColor(Qt::white);
+  alignment = column->Alignment();
+  text.clear();
+  if (grid_.OnGetFooterParams) {
+    grid_.OnGetFooterParams(&grid_, column->Index(), row, column, font, background, alignment, 0, text);
+  }
+}
+
+int Renderer::RowHeight(const PrintRow& row) {
+  if (!(o_.Options & pghRowAutoStretch)) return minRowH_;
+  if (row.footerRow < 0) ds_->GotoBookmark(row.bookmark);
+  int h = minRowH_;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    QString text;
+    CellFont font;
+    QColor background;
+    TAlignment alignment;
+    if (row.footerRow < 0) CellText(columns_[i], text, font, background, alignment);
+    else FooterText(columns_[i], row.footerRow, text, font, background, alignment);
+    const int w = std::min(widths_[i], right_ - left_) - 2 * hpad_;
+    h = std::max(h, TextHeight(PrintFont(font), text, w, true) + 2 * vpad_);
+  }
+  return h;
+}
+
+Qt::Alignment AlignOf(TAlignment a) {
+  return a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+void Renderer::DrawBand(int band, int firstRow, int rowCount) {
+  if (pr_.IsAborted()) throw Aborted{};
+  if (fresh_) fresh_ = false;
+  else StartPage();
+  const int firstCol = band == 0 ? 0 : bandEnds_[static_cast<std::size_t>(band - 1)] + 1;
+  const int lastCol = bandEnds_[static_cast<std::size_t>(band)];
+  if (counting_ || !canvas_) return;
+  QPainter& p = *canvas_;
+  const int rowsTop = top_ + titleTextH_ + titleH_ + y_;
+  const bool wrap = o_.Options & pghRowAutoStretch;
+  const QPen linePen(Qt::black, lineW_);
+  auto cell = [&](const QRect& r, const QString& text, const CellFont& font, const QColor& background,
+                  Qt::Alignment align, bool wrapText) {
+    if (background.isValid() && background != QColor(Qt::white)) p.fillRect(r, background);
+    p.setFont(PrintFont(font));
+    p.setPen(font.color.isValid() ? font.color : QColor(Qt::black));
+    p.save();
+    p.setClipRect(r);
+    p.drawText(r.adjusted(hpad_, vpad_, -hpad_, -vpad_), int(align | (wrapText ? Qt::TextWordWrap : 0)), text);
+    p.restore();
+    p.setPen(linePen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+  };
+  int bandWidth = 0;
+  for (int c = firstCol; c <= lastCol; ++c) bandWidth += std::min(widths_[c], right_ - left_);
+  // The title text above the column titles.
+  if (titleTextH_ > 0) {
+    const QRect r(left_ + lineW_, rowsTop - titleH_ - titleTextH_, bandWidth, titleTextH_);
+    CellFont f = grid_.TitleFont();
+    cell(r, o_.Title.join("\n"), f, (o_.Options & pghColored) ? grid_.FixedColor() : QColor(Qt::white),
+         Qt::AlignHCenter | Qt::AlignVCenter, true);
+  }
+  // Column titles; nested captions print their levels as lines.
+  int x = left_ + lineW_;
+  for (int c = firstCol; c <= lastCol; ++c) {
+    TColumnGx* col = columns_[static_cast<std::size_t>(c)];
+    const int w = std::min(widths_[c], right_ - left_);
+    QString caption = col->Title()->Caption();
+    if (grid_.UseMultiTitle()) caption.replace('|', '\n');
+    const QRect r(x, rowsTop - titleH_, w, titleH_);
+    cell(r, caption, col->Title()->Font(), (o_.Options & pghColored) ? grid_.FixedColor() : QColor(Qt::white),
+         AlignOf(col->Title()->Alignment()) | Qt::AlignVCenter, grid_.UseMultiTitle());
+    x += w;
+  }
+  int top = rowsTop;
+  for (int i = firstRow; i < firstRow + rowCount; ++i) {
+    const PrintRow& row = rows_[static_cast<std::size_t>(i)];
+    const int h = heights_[static_cast<std::size_t>(i)];
+    if (row.footerRow < 0) ds_->GotoBookmark(row.bookmark);
+    x = left_ + lineW_;
+    for (int c = firstCol; c <= lastCol; ++c) {
+      TColumnGx* col = columns_[static_cast<std::size_t>(c)];
+      const int w = std::min(widths_[c], right_ - left_);
+      QString text;
+      CellFont font;
+      QColor background;
+      TAlignment alignment;
+      if (row.footerRow < 0) CellText(col, text, font, background, alignment);
+      else FooterText(col, row.footerRow, text, font, background, alignment);
+      const Qt::Alignment v =
+          col->Layout() == tlBottom ? Qt::AlignBottom : col->Layout() == tlCenter ? Qt::AlignVCenter : Qt::AlignTop;
+      cell(QRect(x, top, w, h), text, font, background, AlignOf(alignment) | v, wrap);
+      x += w;
+    }
+    top += h;
+    QCoreApplication::processEvents();  // a preview stays responsive; its stop button aborts
+    if (pr_.IsAborted()) throw Aborted{};
+  }
+}
+
+void Renderer::Sequence() {
+  const int gridTop = top_;
+  const int rowsOffset = titleTextH_ + titleH_;
+  std::size_t pos = 0;
+  y_ = 0;
+  do {
+    // As many rows as fit below the titles; an empty page takes at least one, clipped.
+    const int room = bottom_ - (gridTop + rowsOffset + y_);
+    int used = 0;
+    std::size_t n = 0;
+    while (pos + n < rows_.size()) {
+      int h = heights_[pos + n];
+      if (used + h > room) {
+        if (n > 0 || y_ > 0) break;
+        h = std::max(1, room);
+        heights_[pos + n] = h;
+      }
+      used += h;
+      ++n;
+    }
+    if (n == 0 && pos < rows_.size()) {  // not even one row below earlier content: next page
+      if (!fresh_) StartPage();
+      fresh_ = true;
+      y_ = 0;
+      continue;
+    }
+    for (std::size_t b = 0; b < bandEnds_.size(); ++b) DrawBand(static_cast<int>(b), static_cast<int>(pos), static_cast<int>(n));
+    pos += n;
+    y_ = rowsOffset + used + lineW_;
+    if (pos >= rows_.size()) break;
+    y_ = 0;
+  } while (true);
+}
+
+void Renderer::Run() {
+  ds_ = grid_.GetDataSource()->GetDataSet();
+  now_ = platform::clock::Now();
+  columns_ = grid_.VisibleColumns();
+
+  ppiX_ = pr_.PixelsPerInchX() > 0 ? pr_.PixelsPerInchX() : 600;
+  ppiY_ = pr_.PixelsPerInchY() > 0 ? pr_.PixelsPerInchY() : 600;
+  platform::print::DeviceMetrics m;
+  m.dpiX = ppiX_;
+  m.dpiY = ppiY_;
+  m.physicalWidth = m.printableWidth = pr_.PrintableWidth();
+  m.physicalHeight = m.printableHeight = pr_.PrintableHeight();
+  measure_ = std::make_unique<platform::print::PagePicture>(m);
+
+  const int screenX = std::max(1, grid_.logicalDpiX()), screenY = std::max(1, grid_.logicalDpiY());
+  scaleX_ = double(std::max(ppiX_, screenX)) / std::min(ppiX_, screenX);
+  scaleY_ = double(std::max(ppiY_, screenY)) / std::min(ppiY_, screenY);
+  const int offX = (pr_.FullPageWidth() - pr_.PrintableWidth()) / 2;
+  const int offY = (pr_.FullPageHeight() - pr_.PrintableHeight()) / 2;
+  const double u = o_.Units() == MM ? 2.54 : 1.0;
+  left_ = Round(ppiX_ * o_.Page.LeftMargin / u) - offX;
+  top_ = Round(ppiY_ * o_.Page.TopMargin / u) - offY;
+  right_ = pr_.PrintableWidth() + offX - Round(ppiX_ * o_.Page.RightMargin / u);
+  bottom_ = pr_.PrintableHeight() + offY - Round(ppiY_ * o_.Page.BottomMargin / u);
+  lineW_ = std::max(1, Round((ppiX_ + ppiY_) / 200.0));
+  hpad_ = Round(2 * scaleX_);
+  vpad_ = grid_.Flat() ? Round(scaleY_) : Round(2 * scaleY_);
+
+  // Column widths, fitted to the page when asked.
+  widths_.clear();
+  for (TColumnGx* c : columns_) widths_.push_back(Round((c->Width() + 1) * scaleX_));
+  int total = lineW_;
+  for (int w : widths_) total += w;
+  const int bodyWidth = right_ - left_;
+  if ((o_.Options & pghFitGridToPageWidth) && total > bodyWidth && bodyWidth > 0) {
+    if (o_.Options & pghFitingByColWidths) {
+      const int avail = bodyWidth - lineW_;
+      const int sum = total - lineW_;
+      int newSum = 0;
+      for (int& w : widths_) newSum += (w = Round(double(w) * avail / sum));
+      if (newSum > avail && !widths_.empty()) widths_.back() -= newSum - avail;
+    } else {
+      fit_ = double(bodyWidth) / total;
+      left_ = Round(left_ / fit_);
+      right_ = Round(right_ / fit_);
+      top_ = Round(top_ / fit_);
+      bottom_ = Round(bottom_ / fit_);
+    }
+  }
+  // Bands: columns that fit side by side.
+  bandEnds_.clear();
+  int edge = left_ + lineW_;
+  for (std::size_t i = 0; i < widths_.size(); ++i) {
+    const int w = std::min(widths_[i], right_ - left_);
+    if (i > 0 && edge + w > right_) {
+      bandEnds_.push_back(static_cast<int>(i) - 1);
+      edge = left_ + lineW_;
+    }
+    edge += w;
+  }
+  if (!widths_.empty()) bandEnds_.push_back(static_cast<int>(widths_.size()) - 1);
+  if (bandEnds_.empty()) return;
+
+  // Header and footer bands of the page.
+  headerH_ = ColontitleHeight(o_.PageHeader);
+  footerH_ = ColontitleHeight(o_.PageFooter);
+  headerRect_ = MakeRect(left_, top_, right_, top_ + headerH_);
+  footerRect_ = MakeRect(left_, bottom_ - footerH_, right_, bottom_);
+  top_ += headerH_;
+  bottom_ -= footerH_;
+
+  // Heights of the title text, the column titles and the rows.
+  const QFont titleFont = PrintFont(grid_.TitleFont());
+  int allWidth = 0;
+  for (int w : widths_) allWidth += std::min(w, right_ - left_);
+  titleTextH_ = o_.Title.isEmpty() ? 0
+                                   : TextHeight(titleFont, o_.Title.join("\n"), allWidth - 2 * hpad_, true) + 2 * vpad_;
+  titleH_ = 0;
+  for (TColumnGx* c : columns_) {
+    QString caption = c->Title()->Caption();
+    const int lines = grid_.UseMultiTitle() ? static_cast<int>(caption.count('|')) + 1 : 1;
+    titleH_ = std::max(titleH_, lines * Metrics(PrintFont(c->Title()->Font())).height() + 2 * vpad_);
+  }
+  const QFontMetrics gfm = Metrics(PrintFont(grid_.Font()));
+  minRowH_ = (grid_.RowHeight() || grid_.RowLines())
+                 ? grid_.RowLines() * gfm.lineSpacing() + Round(grid_.RowHeight() * scaleY_)
+                 : gfm.height() + 2 * vpad_;
+  minRowH_ = std::max(minRowH_, 1);
+
+  // The row walk: every record, then the footer rows.
+  rows_.clear();
+  for (ds_->First(); !ds_->Eof(); ds_->Next()) rows_.push_back({ds_->GetBookmark(), -1});
+  for (int f = 0; f < grid_.FooterRowCount(); ++f) rows_.push_back({{}, f});
+  heights_.clear();
+  for (const PrintRow& r : rows_) heights_.push_back(RowHeight(r));
+
+  // Counting pass when a text asks for the page count.
+  bool wantsPages = false;
+  for (const TPageColontitle* c : {&o_.PageHeader, &o_.PageFooter}) {
+    for (const QStringList* t : {&c->LeftText, &c->CenterText, &c->RightText}) {
+      wantsPages = wantsPages || Joined(*t).contains("&[Pages]");
+    }
+  }
+  const std::vector<int> measured = heights_;
+  if (wantsPages) {
+    counting_ = true;
+    pageCount_ = 1;
+    fresh_ = true;
+    Sequence();
+    pages_ = pageCount_;
+    counting_ = false;
+    heights_ = measured;
+  }
+  fresh_ = true;
+  canvas_ = pr_.PageCanvas();
+  BeginPageState();
+  DrawColontitle(o_.PageHeader, headerRect_, true);
+  DrawColontitle(o_.PageFooter, footerRect_, false);
+  Sequence();
+}
+
+}  // namespace
+
+void TPrintDBGridGx::RenderToPrinter(TVirtualPrinter& printer) {
+  TCustomDBGridGx* grid = grid_;
+  if (!grid || !grid->GetDataSource() || !grid->GetDataSource()->GetDataSet() ||
+      !grid->GetDataSource()->GetDataSet()->Active()) {
+    return;
+  }
+  platform::db::DataSet* ds = grid->GetDataSource()->GetDataSet();
+  printer.SetDocumentTitle("Tabular information");
+  printer.BeginDocument();
+  const platform::db::Bookmark mark = ds->GetBookmark();
+  if (OnBeforePrint) OnBeforePrint(this);
+  ds->DisableControls();
+  auto finish = [&] {
+    if (OnAfterPrint) OnAfterPrint(this);
+    if (!mark.isEmpty() && ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
+    ds->EnableControls();
+    printer.EndDocument();
+  };
+  try {
+    Renderer(*this, *grid, printer).Run();
+  } catch (const Aborted&) {
+    finish();
+    return;
+  } catch (...) {
+    try {
+      finish();
+    } catch (...) {
+    }
+    throw;
+  }
+  finish();
+}
+
+void TPrintDBGridGx::ShowPrintPreview() {
+  TPrinterPreview* printer = SharedPreviewPrinter();
+  printer->PrinterSetupHook = OnPrinterSetupDialog ? std::function<void()>([this] { OnPrinterSetupDialog(this); })
+                                                   : std::function<void()>([this] { SetupThenPreview(); });
+  printer->PendingGrid = this;
+  RenderToPrinter(*printer);
+}
+
+void TPrintDBGridGx::SetupThenPreview() {
+  if (ExecuteSetupDialog()) ShowPrintPreview();
+}
+
+}  // namespace grid

@@ -1,0 +1,76 @@
+#pragma once
+// The grid printer: a grid as a paginated table on a virtual printer, with a page header and
+// footer whose texts carry macros ("&[Page]", "&[Pages]", dates), a title text, column titles
+// split into bands when wider than the page, rows and footer rows.
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+#include "grid/DBGridGx.h"
+#include "grid/output/PrntsGx.h"
+
+namespace grid {
+
+enum TPrintDBGridGxOption : unsigned {
+  pghFitGridToPageWidth = 1u << 0,
+  pghColored = 1u << 1,
+  pghRowAutoStretch = 1u << 2,
+  pghFitingByColWidths = 1u << 3,
+  pghOptimalColWidths = 1u << 4,
+};
+using TPrintDBGridGxOptions = unsigned;
+
+enum TMeasureUnits { MM, Inches };
+enum TPageColontitleLineType { pcltNon, pcltSingleLine, pcltDoubleLine };
+
+// Margins in the printer's Units (centimetres for MM), kept to four decimals.
+struct TPageParams {
+  double BottomMargin = 2, LeftMargin = 2, RightMargin = 2, TopMargin = 2;
+};
+
+struct TPageColontitle {
+  QStringList LeftText, CenterText, RightText;
+  CellFont Font;
+  TPageColontitleLineType LineType = pcltNon;
+};
+
+class TPrintDBGridGx : public QObject {
+  Q_OBJECT
+ public:
+  explicit TPrintDBGridGx(QObject* owner = nullptr);
+  ~TPrintDBGridGx() override;
+
+  TCustomDBGridGx* DBGridGx() const { return grid_; }
+  void SetDBGridGx(TCustomDBGridGx* grid) { grid_ = grid; }
+  TPrintDBGridGxOptions Options = 0;
+  TPageParams Page;
+  TPageColontitle PageHeader, PageFooter;
+  QString PrintFontName;
+  QStringList Title;
+  TMeasureUnits Units() const { return units_; }
+  // Converts the margins into the new unit.
+  void SetUnits(TMeasureUnits units);
+
+  std::function<void(QObject* Sender)> OnBeforePrint;
+  std::function<void(QObject* Sender)> OnAfterPrint;
+  std::function<void(QObject* Sender)> OnPrinterSetupDialog;
+
+  // Renders the whole grid as one document. Nothing happens without an open data set.
+  void RenderToPrinter(TVirtualPrinter& printer);
+  // Renders into the shared preview window, which comes up with the first page.
+  void ShowPrintPreview();
+  // The print setup dialog filled from this printer; applied when confirmed.
+  bool ExecuteSetupDialog();
+  void SetupThenPreview();
+
+ private:
+  QPointer<TCustomDBGridGx> grid_;
+  TMeasureUnits units_ = MM;
+};
+
+// Replaces the page macros (ignoring case; an occurrence right after '&' stays as it is).
+QString ReplacePageMacros(const QString& text, int page, int pages, const QDateTime& now);
+
+}  // namespace grid

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+
+#include "../GridFixture.h"
+#include "grid/output/PrnDbgGx.h"
+#include "grid/output/PrnDgDlg.h"
+#include "grid/output/PrViewGx.h"
+#include "platform/clock/Clock.h"
+#include "platform/print/RecordingSink.h"
+
+namespace grid_test {
+namespace {
+
+TEST(GridPrint, MacroReplacement) {
+  const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"&[Page]/&[Pages]", "2/7"},
+      {"&[page] of &[PAGES]", "2 of 7"},
+      {"&&[Page]", "&&[Page]"},
+      {"&[Date] &[ShortDate]", "2024-03-05 2024-03-05"},
+      {"&[Time]", "14:07:09"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplacePageMacros(c.text, 2, 7, now), c.expected) << c.text;
+}
+
+TEST(GridPrint, RowsTallerThanAPageAreClippedAndPaginationEnds) {
+  BookList books(3);
+  auto grid = MakeGrid(&books.source);
+  grid->SetRowHeight(5000);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  platform::print::RecordingSink sink;
+  TSinkPrinter target(sink);
+  printer.RenderToPrinter(target);
+  ASSERT_EQ(sink.Jobs().size(), 1u);
+  EXPECT_TRUE(sink.Jobs()[0].ended);
+  EXPECT_EQ(sink.Jobs()[0].pages.size(), 3u);
+}
+
+TEST(GridPrint, WideGridsPrintInBands) {
+  BookList books(2);
+  auto grid = MakeGrid(&books.source);
+  for (int i = 0; i < grid->Columns()->Count(); ++i) grid->ColumnAt(i)->SetWidth(250);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  platform::print::RecordingSink sink;
+  TSinkPrinter target(sink);
+  printer.RenderToPrinter(target);
+  EXPECT_EQ(sink.Jobs()[0].pages.size(), 2u);  // four 250-pixel columns: two to an A4 page
+
+  printer.Options = pghFitGridToPageWidth;
+  printer.RenderToPrinter(target);
+  EXPECT_EQ(sink.Jobs()[1].pages.size(), 1u);
+}
+
+TEST(GridPrint, PreviewRecordsPagesAndGoToPageClamps) {
+  BookList books(20);
+  auto grid = MakeGrid(&books.source);
+  grid->SetRowHeight(100);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  TPreviewBox box;
+  int changes = 0;
+  box.OnPrinterPreviewChanged = [&](QObject*) { ++changes; };
+  printer.RenderToPrinter(*box.PreviewPrinter());
+  EXPECT_EQ(box.PageCount(), 3);
+  EXPECT_FALSE(box.PreviewPrinter()->IsPrinting());
+  EXPECT_EQ(box.PreviewPrinter()->PrintableWidth(), 4676);
+  EXPECT_EQ(box.PreviewPrinter()->FullPageHeight(), 7044);
+  EXPECT_EQ(box.CurrentPage(), 1);
+
+  changes = 0;
+  box.GoToPage(0);
+  EXPECT_EQ(box.CurrentPage(), 1);
+  EXPECT_EQ(changes, 0);
+  box.GoToPage(box.PageCount() + 5);
+  EXPECT_EQ(box.CurrentPage(), 3);
+  EXPECT_EQ(changes, 1);
+  box.GoToPage(2);
+  EXPECT_EQ(box.CurrentPage(), 2);
+
+  // A second document replaces the pages of the first.
+  BookList few(2);
+  grid->SetDataSource(&few.source);
+  printer.RenderToPrinter(*box.PreviewPrinter());
+  EXPECT_EQ(box.PageCount(), 1);
+  EXPECT_EQ(box.CurrentPage(), 1);
+}
+
+TEST(GridPrint, AbortStopsTheRenderingAndKeepsTheRecordedPages) {
+  BookList books(20);
+  auto grid = MakeGrid(&books.source);
+  grid->SetRowHeight(100);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  TPreviewBox box;
+  box.OnOpenPreviewer = [&](QObject*) { box.PreviewPrinter()->AbortDocument(); };
+  printer.RenderToPrinter(*box.PreviewPrinter());
+  EXPECT_EQ(box.PageCount(), 2);  // the second page had begun when the abort came
+  EXPECT_FALSE(books.data.ControlsDisabled());
+}
+
+TEST(GridPrintSetup, ChecksEveryMarginBeforeApplyingAny) {
+  TPrintDBGridGx printer;
+  TfPrnDBGridGxSetupDialog dialog;
+  dialog.Fill(printer);
+  dialog.seUpMargin->SetText("1.5");
+  dialog.seRightMargin->SetText("abc");
+  dialog.cbColored->SetChecked(true);
+  EXPECT_THROW(dialog.Apply(printer), std::runtime_error);
+  EXPECT_EQ(printer.Page.TopMargin, 2);
+  EXPECT_EQ(printer.Options, 0u);
+
+  dialog.seRightMargin->SetText("1");
+  dialog.Apply(printer);
+  EXPECT_EQ(printer.Page.TopMargin, 1.5);
+  EXPECT_EQ(printer.Page.RightMargin, 1);
+  EXPECT_EQ(printer.Options, unsigned(pghColored));
+
+  printer.SetUnits(Inches);
+  EXPECT_DOUBLE_EQ(printer.Page.LeftMargin, 0.7874);
+}
+
+}  // namespace
+}  // namespace grid_test
