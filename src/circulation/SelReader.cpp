@@ -1,0 +1,28 @@
+#include "circulation/SelReader.h"
+
+namespace circulation {
+
+namespace {
+
+shell::lists::PickerDesign ReaderDesign() {
+  shell::lists::PickerDesign d;
+  d.caption = QStringLiteral("选择读者");
+  d.name = QStringLiteral("frmSelReader");
+  d.table = QStringLiteral("读者资料");
+  d.numberColumn = QStringLiteral("读者编号");
+  d.fields = QStringList{"读者编号", "读者姓名", "拼音", "读者性别", "读者类型",
+                         "单位部门", "联系电话", "电子邮件", "联系地址"};
+  for (const char* field : {"读者状态", "读者编号", "读者姓名", "读者性别", "读者类型", "单位部门",
+                            "押金金额", "出生日期", "办证日期", "截止日期", "联系电话", "电子邮件",
+                            "联系地址", "借阅次数", "无限制"}) {
+    d.columns.push_back(shell::lists::Plain(QString::fromUtf8(field)));
+  }
+  return d;
+}
+
+}  // namespace
+
+TfrmSelReader::TfrmSelReader(platform::db::Connection* connection)
+    : TNumberPicker(connection, ReaderDesign()) {}
+
+}  // namespace circulation

@@ -1,0 +1,13 @@
+#pragma once
+// The reader picker the desks and reader dialogs open beside their reader-number edit.
+#include "shell/lists/NumberPicker.h"
+
+namespace circulation {
+
+class TfrmSelReader : public shell::lists::TNumberPicker {
+  Q_OBJECT
+ public:
+  explicit TfrmSelReader(platform::db::Connection* connection);
+};
+
+}  // namespace circulation

@@ -1,0 +1,13 @@
+#pragma once
+// The book picker of the lend desk and the catalogue windows.
+#include "shell/lists/NumberPicker.h"
+
+namespace shell::lists {
+
+class TfrmSelBookLd : public TNumberPicker {
+  Q_OBJECT
+ public:
+  explicit TfrmSelBookLd(platform::db::Connection* connection);
+};
+
+}  // namespace shell::lists

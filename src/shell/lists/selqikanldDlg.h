@@ -1,0 +1,13 @@
+#pragma once
+// The periodical picker of the periodical lend desk and the add-periodical form.
+#include "shell/lists/NumberPicker.h"
+
+namespace shell::lists {
+
+class TfrmSelQikanLd : public TNumberPicker {
+  Q_OBJECT
+ public:
+  explicit TfrmSelQikanLd(platform::db::Connection* connection);
+};
+
+}  // namespace shell::lists

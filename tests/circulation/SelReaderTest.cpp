@@ -1,0 +1,67 @@
+// The reader picker.
+#include "circulation/SelReader.h"
+#include "shell/lists/LibraryFixture.h"
+
+using namespace platform::ui;
+using circulation::TfrmSelReader;
+
+class SelReaderTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    connection.Execute(
+        "insert into [读者资料] ([读者编号],[读者姓名],[读者类型]) values "
+        "('R3','张三','学生'),('R1','李四','教师'),('R2','王五','学生')");
+    picker = Application::Instance().CreateForm<TfrmSelReader>(&connection);
+  }
+  void Run(std::function<void(TfrmSelReader&)> act) {
+    boxes.ExpectModal("TfrmSelReader", [act](TForm& f) {
+      auto& p = static_cast<TfrmSelReader&>(f);
+      act(p);
+      return p.ModalResult();
+    });
+    picker->ShowModal();
+  }
+  static QStringList Numbers(TfrmSelReader& p) {
+    QStringList out;
+    for (p.ADOQuery1.First(); !p.ADOQuery1.Eof(); p.ADOQuery1.Next())
+      out << p.ADOQuery1.FieldByName("读者编号")->AsString();
+    return out;
+  }
+  TfrmSelReader* picker = nullptr;
+};
+
+TEST_F(SelReaderTest, SearchesAndChoosesAReader) {
+  Run([](TfrmSelReader& p) {
+    EXPECT_EQ(p.Caption(), "选择读者");
+    EXPECT_EQ(Numbers(p), (QStringList{"R1", "R2", "R3"}));
+    p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("读者类型"));
+    p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("<>"));
+    p.Edit1->SetText(" 教师 ");
+    p.SpeedButton3Click();
+    EXPECT_EQ(Numbers(p), (QStringList{"R2", "R3"}));
+    p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("="));
+    p.Edit1->SetText("nobody'");
+    p.SpeedButton3Click();
+    EXPECT_TRUE(p.ADOQuery1.IsEmpty());
+    p.SpeedButton1Click();  // an empty list: nothing happens
+    EXPECT_EQ(p.ModalResult(), mrNone);
+    p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("模糊匹配"));
+    p.Edit1->SetText("王");
+    p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("读者姓名"));
+    p.SpeedButton3Click();
+    p.SpeedButton1Click();
+  });
+  EXPECT_TRUE(picker->Confirmed);
+  EXPECT_EQ(picker->SelectedNumber, "R2");
+
+  // Each show starts over with all readers; the value stays; the close box chooses nothing.
+  Run([](TfrmSelReader& p) {
+    EXPECT_EQ(Numbers(p), (QStringList{"R1", "R2", "R3"}));
+    EXPECT_EQ(p.ComboBox1->Text(), "读者编号");
+    EXPECT_EQ(p.ComboBox2->Text(), "模糊匹配");
+    EXPECT_EQ(p.Edit1->Text(), "王");
+    p.Close();
+  });
+  EXPECT_FALSE(picker->Confirmed);
+}

@@ -1,0 +1,117 @@
+// The book and periodical pickers of the lend desks.
+#include "LibraryFixture.h"
+#include "shell/lists/selbookldDlg.h"
+#include "shell/lists/selqikanldDlg.h"
+
+using namespace platform::ui;
+using shell::lists::TfrmSelBookLd;
+using shell::lists::TfrmSelQikanLd;
+
+class BookPickerTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    picker = Application::Instance().CreateForm<TfrmSelBookLd>(&connection);
+  }
+  // Shows the picker modally; `act` plays the user.
+  int Run(std::function<void(TfrmSelBookLd&)> act) {
+    boxes.ExpectModal("TfrmSelBookLd", [act](TForm& f) {
+      auto& p = static_cast<TfrmSelBookLd&>(f);
+      act(p);
+      return p.ModalResult();
+    });
+    return picker->ShowModal();
+  }
+  void Search(TfrmSelBookLd& p, const QString& field, const QString& op, const QString& value) {
+    p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf(field));
+    p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf(op));
+    p.Edit1->SetText(value);
+    char16_t enter = u'\r';
+    p.Edit1KeyPress(enter);
+  }
+  static QStringList Numbers(TfrmSelBookLd& p) {
+    QStringList out;
+    for (p.ADOQuery1.First(); !p.ADOQuery1.Eof(); p.ADOQuery1.Next())
+      out << p.ADOQuery1.FieldByName("书籍编号")->AsString();
+    return out;
+  }
+  TfrmSelBookLd* picker = nullptr;
+};
+
+TEST_F(BookPickerTest, ShowListsTheThousandLowestNumbers) {
+  QList<std::pair<QString, QString>> books;
+  for (int i = 1005; i >= 1; --i) books.push_back({QString("B%1").arg(i), "书"});
+  AddBooks(books);
+  Run([](TfrmSelBookLd& p) {
+    EXPECT_EQ(p.ADOQuery1.RecordCount(), 1000);
+    EXPECT_EQ(p.ComboBox1->Text(), "书籍编号");
+    EXPECT_EQ(p.ComboBox2->Text(), "模糊匹配");
+    p.ADOQuery1.Last();
+    // Text order: B1, B10, B100, B1000 ... B994 is the 1000th; B995 to B999 are left out.
+    EXPECT_EQ(p.ADOQuery1.FieldByName("书籍编号")->AsString(), "B994");
+    p.SpeedButton2Click();
+  });
+  EXPECT_FALSE(picker->Confirmed);
+}
+
+TEST_F(BookPickerTest, SearchesBindTheValue) {
+  AddBooks({{"B1", "O'Neil 诗选"}, {"B2", "数据库"}, {"B3", "O'Neil 文集"}, {"B4", "数据结构"}});
+  Run([this](TfrmSelBookLd& p) {
+    Search(p, "书籍名称", "模糊匹配", "O'Neil");
+    EXPECT_EQ(Numbers(p), (QStringList{"B1", "B3"}));
+    Search(p, "书籍名称", "=", "数据库");
+    EXPECT_EQ(Numbers(p), QStringList{"B2"});
+    Search(p, "书籍名称", "<>", "数据库");
+    EXPECT_EQ(Numbers(p), (QStringList{"B1", "B3", "B4"}));
+    Search(p, "书籍名称", "模糊匹配", "  ");  // an empty value leaves the list as it was
+    EXPECT_EQ(Numbers(p), (QStringList{"B1", "B3", "B4"}));
+    Search(p, "书籍名称", "=", "x' or '1'='1");
+    EXPECT_TRUE(p.ADOQuery1.IsEmpty());
+    p.SpeedButton1Click();  // nothing to choose: the picker stays
+    EXPECT_EQ(p.ModalResult(), mrNone);
+    Search(p, "书籍编号", "模糊匹配", "4");
+    p.SpeedButton1Click();
+  });
+  EXPECT_TRUE(picker->Confirmed);
+  EXPECT_EQ(picker->SelectedNumber, "B4");
+
+  // The next show starts over but keeps the typed value; a cancel is not a choice.
+  Run([](TfrmSelBookLd& p) {
+    EXPECT_EQ(p.Edit1->Text(), "4");
+    EXPECT_EQ(p.ComboBox1->Text(), "书籍编号");
+    EXPECT_EQ(p.ADOQuery1.RecordCount(), 4);
+    EXPECT_FALSE(p.Confirmed);
+    p.SpeedButton2Click();
+  });
+  EXPECT_FALSE(picker->Confirmed);
+}
+
+TEST_F(BookPickerTest, ClosingTheWindowIsNoChoice) {
+  AddBooks({{"B1", "书"}});
+  Run([](TfrmSelBookLd& p) {
+    p.SpeedButton1Click();
+  });
+  EXPECT_TRUE(picker->Confirmed);
+  Run([](TfrmSelBookLd& p) { p.Close(); });
+  EXPECT_FALSE(picker->Confirmed);
+}
+
+using PeriodicalPickerTest = LibraryTest;
+
+TEST_F(PeriodicalPickerTest, ChoosesByPeriodicalNumber) {
+  connection.Execute("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q2','读者'),('Q1','读书')");
+  auto* picker = Application::Instance().CreateForm<TfrmSelQikanLd>(&connection);
+  EXPECT_EQ(picker->Caption(), "选择期刊");
+  boxes.ExpectModal("TfrmSelQikanLd", [](TForm& form) {
+    auto& p = static_cast<TfrmSelQikanLd&>(form);
+    EXPECT_EQ(p.ADOQuery1.FieldByName("期刊编号")->AsString(), "Q1");
+    p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("期刊名称"));
+    p.Edit1->SetText("读者");
+    p.SpeedButton3Click();
+    p.SpeedButton1Click();
+    return p.ModalResult();
+  });
+  picker->ShowModal();
+  EXPECT_TRUE(picker->Confirmed);
+  EXPECT_EQ(picker->SelectedNumber, "Q2");
+}
