@@ -314,10 +314,24 @@ void TColumnTitleGx::RestoreDefaults() {
 
 TColumnGx::TColumnGx(TDBGridColumnsGx* collection) : collection_(collection), title_(this) {
   initialWidth_ = Width();
+  footer_ = std::make_unique<TColumnFooterGx>(this);
+  footers_ = std::make_unique<TColumnFootersGx>(this);
+}
+
+TColumnFooterGx* TColumnGx::FooterForRow(int row) const {
+  return row >= 0 && row < footers_->Count() ? footers_->Items(row) : footer_.get();
+}
+
+void TColumnGx::UpdateFooterSums() {
+  if (!footer_) return;
+  footer_->UpdateSumDefinition();
+  for (int i = 0; i < footers_->Count(); ++i) footers_->Items(i)->UpdateSumDefinition();
 }
 
 TColumnGx::~TColumnGx() {
   if (field_) field_->RemoveDestroyListener(this);
+  footers_.reset();
+  footer_.reset();
   if (TCustomDBGridGx* grid = OwnerGrid()) {
     std::erase(grid->sortedColumns_, this);
     std::erase(grid->visibleColumns_, this);
@@ -378,6 +392,7 @@ void TColumnGx::SetField(Field* field) {
     ResetToDefaults();
   }
   initialWidth_ = Width();
+  UpdateFooterSums();
   Changed(false);
 }
 
@@ -394,6 +409,7 @@ void TColumnGx::SetFieldName(const QString& name) {
   }
   fieldName_ = field ? field->FieldName() : name;
   initialWidth_ = Width();
+  UpdateFooterSums();
   Changed(false);
 }
 
@@ -698,6 +714,9 @@ void TColumnGx::Assign(const TColumnGx& source) {
   if (a & cvAlignment) SetAlignment(source.alignment_);
   if (a & cvReadOnly) SetReadOnly(source.readOnly_);
   title_.Assign(source.title_);
+  footer_->Assign(*source.footer_);
+  footers_->Clear();
+  for (int i = 0; i < source.footers_->Count(); ++i) footers_->Add()->Assign(*source.footers_->Items(i));
   DropDownRows = source.DropDownRows;
   ButtonStyle = source.ButtonStyle;
   pickList_ = source.pickList_;

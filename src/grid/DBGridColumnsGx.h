@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/ColumnFootersGx.h"
 #include "grid/GridTypesGx.h"
 
 namespace platform::db {
@@ -80,6 +81,9 @@ struct TColumnDefValuesGx {
   bool HighlightRequired = false;
   TTextLayout Layout = tlTop;
   bool ToolTips = false;
+  struct FooterDefaults {
+    bool ToolTips = false;
+  } Footer;
 };
 
 // The parameters of one data cell, handed to OnGetCellParams and filled by painting.
@@ -225,6 +229,12 @@ class TColumnGx {
   bool ShowImageAndText() const { return showImageAndText_; }
   void SetShowImageAndText(bool value);
   int Tag = 0;
+  // The single footer and the extra per-row footers; FooterForRow picks the one row n shows.
+  TColumnFooterGx* Footer() const { return footer_.get(); }
+  TColumnFootersGx* Footers() const { return footers_.get(); }
+  TColumnFooterGx* FooterForRow(int row) const;
+  // Brings the sum definitions of every footer in line with their value types and fields.
+  void UpdateFooterSums();
   TColumnTitleGx* Title() { return &title_; }
   const TColumnTitleGx* Title() const { return &title_; }
   bool ToolTips() const;
@@ -304,6 +314,8 @@ class TColumnGx {
   int width_ = 0;
   bool wordWrap_ = false;
   int initialWidth_ = 0;
+  std::unique_ptr<TColumnFooterGx> footer_;
+  std::unique_ptr<TColumnFootersGx> footers_;
 };
 
 using TDBGridColumnGx = TColumnGx;

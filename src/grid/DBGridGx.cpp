@@ -170,6 +170,8 @@ TCustomDBGridGx::TCustomDBGridGx(QWidget* parent) : TCustomGrid(parent), TContro
   setBackgroundRole(QPalette::Base);
   DefaultGridStyle()->AttachGrid(this);
   style_ = DefaultGridStyle();
+  sumList_ = std::make_unique<TDBGridGxSumList>(this);
+  sumList_->SumListChanged = [this](TDBSumListProducer*) { InvalidateFooters(); };
   dataLink_ = std::make_unique<TGridDataLinkGx>(this);
   columns_ = std::make_unique<TDBGridColumnsGx>(this);
   QPalette pal = palette();
@@ -185,10 +187,15 @@ TCustomDBGridGx::TCustomDBGridGx(QWidget* parent) : TCustomGrid(parent), TContro
   SetFixedCols(1);
   SetFixedRows(1);
   SetOptions(options_);
+  verticalScrollBar()->setTracking(true);
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { ScrollBarAction(action); });
+  connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+          [this] { ScrollBarAction(QAbstractSlider::SliderNoAction); });
 }
 
 TCustomDBGridGx::~TCustomDBGridGx() {
   if (style_) style_->DetachGrid(this);
+  sumList_->AttachDataSet(nullptr);
   loading_ = true;
   dataLink_->SetDataSource(nullptr);
   headTree_.FreeAllChildren();
@@ -198,6 +205,8 @@ TCustomDBGridGx::~TCustomDBGridGx() {
 
 void TCustomDBGridGx::SetDataSource(DataSource* source) {
   if (source == dataLink_->GetDataSource()) return;
+  // Give the old data set its events back while it is still reachable.
+  sumList_->AttachDataSet(nullptr);
   dataLink_->SetDataSource(source);
   // Attaching an inactive source sends no activity change; lay out for it all the same.
   DataLinkActiveChanged();
@@ -700,70 +709,6 @@ void TCustomDBGridGx::UpdateColumnAttributes() {
   }
 }
 
-void TCustomDBGridGx::RecountRows() {
-  int fixedHeight = 0;
-  const int line = (options_ & dgRowLines) ? GridLineWidth() : 0;
-  for (int r = 0; r < topDataOffset_ && r < RowCount(); ++r) fixedHeight += RowHeights(r) + line;
-  const int rowExtent = std::max(1, DefaultRowHeight() + line);
-  const int footerHeight = footerRowCount_ * rowExtent;
-  const int room = viewport()->height() - fixedHeight - footerHeight;
-  const int buffers = std::max(1, room / rowExtent);
-  int records = 0;
-  if (dataLink_->Active()) {
-    dataLink_->SetBufferCount(buffers);
-    records = dataLink_->RecordCount();
-  }
-  const int titleHeight = RowCount() > 0 ? RowHeights(0) : DefaultRowHeight();
-  SetRowCount(topDataOffset_ + std::max(records, 1) + footerRowCount_);
-  SetFixedRows(topDataOffset_);
-  for (int r = topDataOffset_; r < RowCount(); ++r) SetRowHeights(r, DefaultRowHeight());
-  if (topDataOffset_ > 0) SetRowHeights(0, titleHeight);
-  SetTopRow(topDataOffset_);
-}
-
-void TCustomDBGridGx::SyncCurrentRow() {
-  if (dataLink_->Active()) SetRow(topDataOffset_ + dataLink_->ActiveRecord());
-}
-
-void TCustomDBGridGx::UpdateVertScrollBar() {
-  DataSet* ds = dataLink_->GetDataSet();
-  const bool show = dataLink_->Active() && ds && ds->RecordCount() > dataLink_->RecordCount();
-  QScrollBar* bar = verticalScrollBar();
-  const bool wasVisible = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-  updatingScroll_ = true;
-  if (show) {
-    bar->setRange(0, ds->RecordCount() - 1);
-    bar->setPageStep(std::max(1, dataLink_->BufferCount()));
-    bar->setValue(std::max(0, ds->RecNo() - 1));
-  }
-  updatingScroll_ = false;
-  if (show != wasVisible) {
-    setVerticalScrollBarPolicy(show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    if (autoFitColWidths_) DeferLayout();
-  }
-}
-
-void TCustomDBGridGx::scrollContentsBy(int dx, int dy) {
-  if (updatingScroll_) return;
-  if (dy != 0) {
-    DataSet* ds = dataLink_->GetDataSet();
-    if (dataLink_->Active() && ds) ds->SetRecNo(verticalScrollBar()->value() + 1);
-    return;
-  }
-  TCustomGrid::scrollContentsBy(dx, dy);
-}
-
-void TCustomDBGridGx::wheelEvent(QWheelEvent* event) {
-  DataSet* ds = dataLink_->GetDataSet();
-  const int steps = event->angleDelta().y() / 120;
-  if (dataLink_->Active() && ds && steps != 0) {
-    ds->MoveBy(-steps);
-    event->accept();
-    return;
-  }
-  TCustomGrid::wheelEvent(event);
-}
-
 void TCustomDBGridGx::resizeEvent(QResizeEvent* event) {
   TCustomGrid::resizeEvent(event);
   if (autoFitColWidths_) {
@@ -786,6 +731,9 @@ void TCustomDBGridGx::changeEvent(QEvent* event) {
 QFontMetrics TCustomDBGridGx::CanvasMetrics(const QFont& font) const { return QFontMetrics(font, this); }
 
 void TCustomDBGridGx::DataLinkActiveChanged() {
+  if (!loading_) sumList_->AttachDataSet(dataLink_->GetDataSet());
+  selection_.DataLinkSwitched(dataLink_->Active());
+  lastSort_ = dataLink_->Active() ? dataLink_->GetDataSet()->Sort() : QString();
   RefitColumns();
   UpdateVertScrollBar();
   InvalidateGrid();
@@ -795,6 +743,8 @@ void TCustomDBGridGx::UpdateView() {
   if (inUpdateView_) return;
   inUpdateView_ = true;
   try {
+    AfterDataSetReordered();
+    sumList_->CheckFilterChange();
     RecountRows();
     UpdateVertScrollBar();
     SyncCurrentRow();
@@ -803,12 +753,6 @@ void TCustomDBGridGx::UpdateView() {
     throw;
   }
   inUpdateView_ = false;
-  InvalidateGrid();
-}
-
-void TCustomDBGridGx::DataScrolled(int distance) {
-  SyncCurrentRow();
-  UpdateVertScrollBar();
   InvalidateGrid();
 }
 

@@ -10,6 +10,8 @@
 
 #include "grid/CustomGrid.h"
 #include "grid/DBGridColumnsGx.h"
+#include "grid/GridSelectionGx.h"
+#include "grid/GxSumLst.h"
 #include "grid/HeadTreeGx.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Control.h"
@@ -67,6 +69,36 @@ class TGridDataLinkGx : public platform::db::DataLink {
   bool modified_ = false;
   bool inUpdateData_ = false;
 };
+
+// The grid's sum list: inactive until the form switches it on; follows the grid's data set.
+class TDBGridGxSumList : public TDBSumListProducer {
+ public:
+  explicit TDBGridGxSumList(TCustomDBGridGx* grid);
+
+ protected:
+  bool OwnerLoading() const override;
+  bool DataSetReachable() const override;
+
+ private:
+  TCustomDBGridGx* grid_;
+};
+
+enum TScrollBarVisibleModeGx : unsigned char { sbAlwaysShowGx = 0, sbNeverShowGx = 1, sbAutoShowGx = 2 };
+
+// A scroll bar of the grid: whether it shows, whether dragging the thumb scrolls at once, and
+// the range the grid last gave it (min, max, page and position as record numbers).
+struct TDBGridGxScrollBar {
+  bool Tracking = false;
+  TScrollBarVisibleModeGx VisibleMode = sbAutoShowGx;
+  bool Visible() const { return VisibleMode != sbNeverShowGx; }
+  int Min = 0;
+  int Max = 0;
+  int Page = 0;
+  int Position = 0;
+};
+
+// Scroll requests of the vertical bar.
+enum TScrollCodeGx { scLineUp, scLineDown, scPageUp, scPageDown, scThumbPosition, scThumbTrack, scTop, scBottom };
 
 // The grid is one of our controls: the common control properties come from TControl; its
 // colour is the palette's Base role and its Font() carries the text colour as well.
@@ -139,7 +171,54 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int VTitleMargin() const { return vTitleMargin_; }
   void SetVTitleMargin(int value);
 
+  // Sums and footers.
+  TDBGridGxSumList* SumList() const { return sumList_.get(); }
+  // Text of footer row `footerRow` (0-based) of the column at `dataCol`.
+  virtual QString FooterValueText(int footerRow, int dataCol);
+  void InvalidateFooters();
+
+  // Scrolling over the record window.
+  TDBGridGxScrollBar VertScrollBar;
+  void SetVertScrollBarVisibleMode(TScrollBarVisibleModeGx mode);
+  void VertScroll(TScrollCodeGx code, int position = 0);
+  void RefreshScrollBars();
+  // Data rows between the titles and the footers, and those fully visible (at least 1).
+  int DataRowCount() const;
+  int VisibleDataRows() const;
+  void SaveViewPosition();
+  void RestoreViewPosition();
+
+  // Selection.
+  TBookmarkListGx& SelectedRows() { return selectedRows_; }
+  TDBGridGxSelection& Selection() { return selection_; }
+  bool SelectionTypeAllowed(TGridSelectionType kind) const;
+  void SetAllowedSelections(TAllowedSelections kinds);
+  bool IsCellSelected(int dataCol, int dataRow);
+  void FocusColumn(int col, int direction, bool extendRectangle);
+  void SelectRowsByMove(bool select, int distance, bool rowsMode, bool toEnd);
+  void ClearSelectionByKey();
+  void TabToColumn(bool forward);
+  // Ends a running mouse operation (selection, title press, auto-scroll).
+  void EndMouseTracking();
+  void SortMarkingChanged();
+  // One step of auto-scrolling while the button is held outside the data area.
+  void AutoScrollStep();
+  int AutoScrollInterval() const { return autoScrollInterval_; }
+  int MouseMode() const { return mouseMode_; }
+
+  // The tooltip for a point of the viewport: true with the whole text and the cell when the
+  // text there does not fit.
+  bool CellHintAt(const QPoint& pos, QString& text, QRect& area);
+
+  // Best width for a column (with the selected columns).
+  void OptimizeColumnWidth(TColumnGx* column);
+
   // Events.
+  std::function<void(QObject* Sender, TColumnGx* Column)> OnTitleClick;
+  std::function<void(QObject* Sender, int ACol, TColumnGx* Column)> OnTitleBtnClick;
+  std::function<void(QObject* Sender, int ACol, TColumnGx* Column, bool& Enabled)> OnCheckButton;
+  std::function<void(TColumnGx* Column)> OnCellClick;
+  std::function<void(QObject* Sender)> OnSelectionChanged;
   std::function<void(QObject* Sender, TColumnGx* Column, CellFont& AFont, QColor& Background,
                      TGridDrawState State)>
       OnGetCellParams;
@@ -251,6 +330,16 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void changeEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void timerEvent(QTimerEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   friend class TColumnGx;
@@ -264,7 +353,17 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void MeasureTitleRow(const QFontMetrics& gridFm);
   void BuildMultiTitle();
   void FitColumns();
-  void UpdateVertScrollBar();
+  void UpdateVertScrollBar() { RefreshScrollBars(); }
+  void ScrollBarAction(int action);
+  void DataPress(QMouseEvent* event, const QPoint& cell);
+  void DataMove(const QPoint& pos, Qt::KeyboardModifiers modifiers, bool leftHeld);
+  void StartAutoScrollTimer(int interval);
+  void StopAutoScrollTimer();
+  bool InDataArea(const QPoint& cell) const;
+  int SeparatorRow() const;
+  QByteArray CurrentBookmarkOrEmpty() const;
+  void StepCheckBox(bool back);
+  void AfterDataSetReordered();
   bool RecordNumbersKnown() const;
   int RecordNumberOfBufferRow(int bufferRow);
   void DrawIndicatorCell(QPainter& p, int row, const QRect& rect, TGridDrawState state, int dx);
@@ -281,6 +380,28 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void RefreshDefaultFonts();
   QFontMetrics CanvasMetrics(const QFont& font) const;
 
+  std::unique_ptr<TDBGridGxSumList> sumList_;
+  TBookmarkListGx selectedRows_{this};
+  TDBGridGxSelection selection_{this};
+  int mouseMode_ = 0;
+  bool trackingMouse_ = false;
+  bool areaTracking_ = false;
+  int pressedTitleColumn_ = -1;
+  bool titlePressedLook_ = false;
+  bool pendingSortMarking_ = false;
+  QPoint mouseDownPoint_;
+  QPoint clickedCell_{-1, -1};
+  int autoScrollTimer_ = 0;
+  int autoScrollInterval_ = 0;
+  QPoint lastMousePos_;
+  bool toggleMode_ = false;
+  bool anchorTaken_ = false;
+  QByteArray anchorBookmark_;
+  bool anchorSelected_ = false;
+  bool thumbMoved_ = false;
+  int savedViewOffset_ = 0;
+  QByteArray savedViewBookmark_;
+  QString lastSort_;
   std::unique_ptr<TGridDataLinkGx> dataLink_;
   std::unique_ptr<TDBGridColumnsGx> columns_;
   TColumnDefValuesGx columnDefValues_;

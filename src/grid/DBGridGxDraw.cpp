@@ -356,7 +356,8 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
   TColCellParamsGx& params = cellParams_;
   fill(params, font, background);
   const bool current = dataRow == CurrentDataRow() && dataCol == SelectedColumnIndex();
-  if (DataCellHighlight(gridCol, font, params.Background, current, state, dataCol, dataRow)) state |= gdSelected;
+  const bool marked = current || IsCellSelected(dataCol, dataRow);
+  if (DataCellHighlight(gridCol, font, params.Background, marked, state, dataCol, dataRow)) state |= gdSelected;
 
   bool hiddenDuplicate = false;
   if (column->HideDuplicates() && dataRow > 0) {
@@ -438,18 +439,22 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
 
 void TCustomDBGridGx::DrawFooterCell(QPainter& p, TColumnGx* column, int dataCol, int footerRow, const QRect& rect,
                                      TGridDrawState state, int dx, int dy) {
-  CellFont font = footerFont_;
-  QColor background = footerColor_;
-  TAlignment alignment = column->Alignment();
-  QString text;
+  const TColumnFooterGx* footer = column->FooterForRow(footerRow);
+  CellFont font = footer->Font();
+  QColor background = footer->Color();
+  TAlignment alignment = footer->Alignment();
   if (DefaultDrawing) {
+    QString text = FooterValueText(footerRow, dataCol);
     if (OnGetFooterParams) {
       OnGetFooterParams(this, dataCol, footerRow, column, font, background, alignment, state, text);
     }
     p.setFont(font.font);
     p.setPen(font.color);
     p.setBrush(background);
-    DrawTextInRect(p, rect, true, false, 0, 0, column->EndEllipsis(), false, column->Layout(), alignment, text, dy, dx);
+    const bool wrap = footer->WordWrap() && multiLineRows_;
+    DrawTextInRect(p, rect, true, false, 0, 0, footer->EndEllipsis(), wrap, column->Layout(), alignment, text, dy, dx);
+  } else {
+    p.fillRect(rect, background);
   }
   if (OnDrawFooterCell) OnDrawFooterCell(this, dataCol, footerRow, column, rect, state);
 }

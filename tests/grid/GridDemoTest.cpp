@@ -76,7 +76,7 @@ TEST(GridDemo, ThousandBookQueryLooksLikeAList) {
   EXPECT_GT(grid->DataLink()->RecordCount(), 10);
   query.SetRecNo(500);
   QApplication::processEvents();
-  EXPECT_EQ(grid->verticalScrollBar()->value(), 499);
+  EXPECT_EQ(grid->verticalScrollBar()->value(), 500);  // record numbers
 
   const QImage shot = window.grab().toImage();
   // The title row is the fixed colour; lines and text put ink into the data area.
