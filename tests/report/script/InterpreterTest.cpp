@@ -156,3 +156,12 @@ TEST(InterpreterTest, FindsAggregateCallsInCompiledCode) {
   r.FindFunctionCalls(code, {"SUM", "COUNT"}, found, nullptr);
   EXPECT_EQ(found, (QStringList{"SUM([Price])", "COUNT(MasterData1)"}));
 }
+
+TEST(InterpreterTest, DeepNestingIsACompileErrorNotACrash) {
+  for (const QString& script : {QString("begin ").repeated(5000), "x := " + QString("(").repeated(5000) + "1",
+                                QString("if x then ").repeated(5000) + "y := 1"}) {
+    Recorder r;
+    r.Compile(script);
+    ASSERT_EQ(r.errors.size(), 1);
+  }
+}
