@@ -6,6 +6,7 @@
 #include "shell/Dm.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
+#include "shell/SelBook.h"
 #include "shell/ShowPic.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   app.CreateForm<shell::Tfrmlogin>();
   app.CreateForm<shell::Tfrmmain>();
   // The long-lived windows, in their start-up order; a window joins when it is built.
+  app.CreateForm<shell::TfrmSelBook>();
   app.CreateForm<shell::TfrmShowPic>();
   return app.Run();
 }

@@ -5,6 +5,8 @@
 #include "platform/text/IniFile.h"
 #include "shell/ModiPassDlg.h"
 #include "shell/NameDlg.h"
+#include "grid/DBGridGx.h"
+#include "shell/SelBook.h"
 #include "shell/clearDlg.h"
 #include "shell/dailiDlg.h"
 #include "shell/setmanDlg.h"
@@ -141,4 +143,28 @@ TEST_F(DialogTest, UntickingTheProxyKeepsItsAddress) {
   EXPECT_EQ(ini.ReadString("setnet", "dlip", ""), "10.0.0.8");
   EXPECT_EQ(shell::dm->ProxyPort, "3128");
   EXPECT_EQ(shell::dm->ProxyEnabled, 0);
+}
+
+TEST_F(ShellTest, BookPickerLeavesTheChoiceAsTheCallersCurrentRow) {
+  CreateDm();
+  for (const char* number : {"B1", "B2", "B3"})
+    Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,'同名')", {number});
+  auto* picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
+  platform::db::Query books(&shell::dm->ADOConnection1);
+  books.SetSQL("select * from [书籍资料] where [书籍名称]='同名' order by [书籍编号]");
+  books.Open();
+  picker->DataSource1.SetDataSet(&books);
+
+  boxes.ExpectModal("TfrmSelBook", [&](TForm&) {
+    books.Next();
+    picker->DBGridGx1->OnDblClick(picker->DBGridGx1);
+    return picker->ModalResult();
+  });
+  picker->ShowModal();
+  EXPECT_TRUE(picker->Confirmed);
+  EXPECT_EQ(books.FieldByName("书籍编号")->AsString(), "B2");
+
+  boxes.ExpectModal("TfrmSelBook", [](TForm&) { return mrCancel; });  // close box
+  picker->ShowModal();
+  EXPECT_FALSE(picker->Confirmed);
 }
