@@ -1,0 +1,190 @@
+#include "shell/lists/ListServices.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include "grid/DBGridGx.h"
+#include "grid/output/ColumnsFileGx.h"
+#include "grid/output/DBGridGxImpExp.h"
+#include "grid/output/PrnDbgGx.h"
+#include "platform/base/ProgramDir.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Dialogs.h"
+
+namespace shell::lists {
+
+using platform::db::DataSet;
+using namespace platform::ui;
+
+void SortByTitle(DataSet& query, grid::TColumnGx* column) {
+  if (!column) return;
+  grid::TColumnTitleGx* title = column->Title();
+  const bool descending = title->SortMarker() == grid::smUpGx;
+  const QString previous = query.Sort();
+  try {
+    query.SetSort(descending ? column->FieldName() + " DESC" : column->FieldName());
+  } catch (const std::exception&) {
+    return;  // the result keeps its order and the marker its value
+  }
+  try {
+    if (grid::TDBGridColumnsGx* columns = column->Collection()) {
+      for (int i = 0; i < columns->Count(); ++i) {
+        if (columns->ColumnAt(i) != column) columns->ColumnAt(i)->Title()->SetSortMarker(grid::smNoneGx);
+      }
+    }
+    title->SetSortMarker(descending ? grid::smDownGx : grid::smUpGx);
+  } catch (const std::exception&) {
+    try {
+      query.SetSort(previous);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void ApplyRowColours(RowColours kind, const DataSet& query, int columnIndex, QColor& background) {
+  if (kind == RowColours::None) return;
+  if (query.RecNo() % 2 != 0) background = kOddRowColor;
+  if (kind == RowColours::Stock || kind == RowColours::StockNoFirst) {
+    const QString left = kind == RowColours::Stock ? QStringLiteral("馆内剩余") : QStringLiteral("剩余数量");
+    const platform::db::Field* status = query.FindField(QStringLiteral("在馆状态"));
+    const platform::db::Field* copies = query.FindField(left);
+    try {
+      if ((status && status->AsString() == QStringLiteral("借出")) ||
+          (copies && !copies->IsNull() && copies->AsInteger() == 0)) {
+        background = kUnavailableColor;
+      }
+    } catch (const std::exception&) {
+      // A value that is not a number colours nothing.
+    }
+  }
+  if ((kind == RowColours::OddAndFirst || kind == RowColours::Stock) && columnIndex == 0) {
+    background = kFirstColumnColor;
+  }
+}
+
+void DrawRecordNumber(QPainter& canvas, const QRect& rect, int dataCol, const DataSet& query) {
+  if (dataCol != 0 || query.RecNo() <= 0) return;
+  if (query.State() == platform::db::DataSetState::Edit ||
+      query.State() == platform::db::DataSetState::Insert) {
+    return;
+  }
+  canvas.drawText(rect, Qt::AlignLeft | Qt::AlignTop, QString::number(query.RecNo()));
+}
+
+void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours kind,
+                        bool recordNumbers) {
+  grid->OnGetCellParams = [query, kind](QObject*, grid::TColumnGx* column, grid::CellFont&,
+                                        QColor& background, grid::TGridDrawState) {
+    ApplyRowColours(kind, *query, column ? column->Index() : -1, background);
+  };
+  if (recordNumbers) {
+    grid->OnDrawColumnCell = [grid, query](QObject*, const QRect& rect, int dataCol,
+                                           grid::TColumnGx*, grid::TGridDrawState) {
+      if (QPainter* canvas = grid->Canvas()) DrawRecordNumber(*canvas, rect, dataCol, *query);
+    };
+  }
+}
+
+// ---- Layout files ----
+
+const QStringList& LayoutNames() {
+  static const QStringList names = {"book",       "qk",           "reader",        "bookfind",
+                                    "qkfind",     "readerfind",   "bookLendfind",  "bookReturnfind",
+                                    "qkLendfind", "qkReturnfind"};
+  return names;
+}
+
+QString LayoutFile(const QString& name, bool loaded) {
+  return platform::ProgramPath("database/" + name + (loaded ? "ls.txt" : ".txt"));
+}
+
+void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name) {
+  const QString file = LayoutFile(name, false);
+  if (!QFile::exists(file)) return;
+  try {
+    grid::LoadColumnsFromFile(columns, file);
+  } catch (const std::exception& e) {
+    MessageBox(QStringLiteral("列设置文件【") + file + QStringLiteral("】无法读取，使用默认列。\n") +
+                   QString::fromUtf8(e.what()),
+               QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    return;
+  }
+  QFile::rename(file, LayoutFile(name, true));  // a failure is ignored
+}
+
+void SaveLayout(const grid::TDBGridColumnsGx& columns, const QString& name) {
+  // The writer replaces the file through a temporary one, so a failed write keeps the old file.
+  grid::SaveColumnsToFile(columns, LayoutFile(name, true));
+}
+
+void RestoreLayoutNames() {
+  for (const QString& name : LayoutNames()) {
+    const QString loaded = LayoutFile(name, true);
+    const QString plain = LayoutFile(name, false);
+    if (QFile::exists(loaded) && !QFile::exists(plain)) QFile::rename(loaded, plain);
+  }
+}
+
+// ---- Export ----
+
+namespace {
+
+struct ExportFormat {
+  QString filter;
+  QString extension;
+  void (*write)(grid::TCustomDBGridGx*, const QString&, bool);
+};
+
+ExportFormat FormatOf(ExportKind kind) {
+  switch (kind) {
+    case ExportKind::Word:
+      return {QStringLiteral("Word文件(*.rtf)|*.rtf"), ".rtf",
+              &grid::ExportGridToFile<grid::TDBGridGxExportAsRTF>};
+    case ExportKind::Text:
+      return {QStringLiteral("文本文件(*.txt)|*.txt"), ".txt",
+              &grid::ExportGridToFile<grid::TDBGridGxExportAsText>};
+    case ExportKind::Html:
+      return {QStringLiteral("网页文件(*.htm)|*.htm"), ".htm",
+              &grid::ExportGridToFile<grid::TDBGridGxExportAsHTML>};
+    case ExportKind::Excel:
+      break;
+  }
+  return {QStringLiteral("Excel文件(*.xls)|*.xls"), ".xls",
+          &grid::ExportGridToFile<grid::TDBGridGxExportAsXLS>};
+}
+
+}  // namespace
+
+bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind) {
+  const ExportFormat format = FormatOf(kind);
+  const QString chosen = SaveFileDialog(QString(), format.filter);
+  if (chosen.isEmpty()) return false;
+  // A name that already carries the extension keeps it once.
+  const QString target =
+      chosen.endsWith(format.extension, Qt::CaseInsensitive) ? chosen : chosen + format.extension;
+  if (QFile::exists(target) &&
+      MessageBox(QStringLiteral("已经存在此文件【") + target + QStringLiteral("】，是否替换？"),
+                 QStringLiteral("确认"), MB_YESNO | MB_ICONEXCLAMATION) != idYes) {
+    return false;
+  }
+  format.write(grid, target, true);
+  if (MessageBox(QStringLiteral("文件导出成功！路径为【") + target +
+                     QStringLiteral("】是否现在打开此文件？"),
+                 QStringLiteral("提示确认"), MB_YESNO | MB_ICONINFORMATION) == idYes) {
+    ShellOpen(target);
+  }
+  return true;
+}
+
+void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title) {
+  printer.PageHeader.CenterText.clear();
+  printer.PageHeader.RightText.clear();
+  printer.PageHeader.CenterText << title;
+  printer.PageHeader.RightText << " "
+                               << QStringLiteral("打印日期：") +
+                                      platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd"))
+                               << " ";
+}
+
+}  // namespace shell::lists

@@ -1,0 +1,79 @@
+#pragma once
+// What every list and find window does with its grid, written once: title-click sorting,
+// row colours, record numbers, the column-layout files of database/, export to a file and
+// the page header of a grid print.
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace platform::db {
+class DataSet;
+}
+namespace grid {
+class TColumnGx;
+class TCustomDBGridGx;
+class TDBGridColumnsGx;
+class TPrintDBGridGx;
+}  // namespace grid
+
+namespace shell::lists {
+
+inline const QColor kOddRowColor{0xE9, 0xFB, 0xFE};      // $FEFBE9
+inline const QColor kFirstColumnColor{0xC3, 0xE5, 0xFD}; // $FDE5C3
+inline const QColor kUnavailableColor{0xFF, 0xCA, 0xCA}; // $CACAFF
+
+// Colour kinds of the list windows.
+enum class RowColours {
+  None,
+  OddRows,          // odd rows only
+  OddAndFirst,      // odd rows and the first column
+  Stock,            // odd rows, unavailable books/periodicals (在馆状态, 馆内剩余), first column
+  StockNoFirst,     // odd rows, unavailable items (在馆状态, 剩余数量), no first-column colour
+};
+
+// Ascending on the first click (up marker), descending on the next (down marker); the other
+// columns lose their markers. A failure keeps the old order and marker.
+void SortByTitle(platform::db::DataSet& query, grid::TColumnGx* column);
+
+// The cell background of one data cell of the query's active record.
+void ApplyRowColours(RowColours kind, const platform::db::DataSet& query, int columnIndex,
+                     QColor& background);
+
+// Writes the active record's number at the top left of a first-column cell (browse state only).
+void DrawRecordNumber(QPainter& canvas, const QRect& rect, int dataCol,
+                      const platform::db::DataSet& query);
+
+// Installs the grid handlers for the services above.
+void AttachListServices(grid::TCustomDBGridGx* grid, platform::db::DataSet* query, RowColours kind,
+                        bool recordNumbers);
+
+// ---- Column-layout files: database/<name>.txt waiting, database/<name>ls.txt once loaded ----
+
+// The ten layout names.
+const QStringList& LayoutNames();
+QString LayoutFile(const QString& name, bool loaded);
+// At a window's show: loads <name>.txt when present and renames it <name>ls.txt. A file that
+// cannot be read is reported and left in place; the grid keeps its columns.
+void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name);
+// After a confirmed chooser: writes the columns to <name>ls.txt.
+void SaveLayout(const grid::TDBGridColumnsGx& columns, const QString& name);
+// Gives every <name>ls.txt back its plain name when that name is free. Runs when the login
+// window closes and at start, so a run that ended abnormally loses no layout.
+void RestoreLayoutNames();
+
+// ---- Export ----
+
+enum class ExportKind { Excel, Word, Text, Html };
+// Asks for the file, the replace question and the open question; writes all rows. An export
+// error is thrown to the caller's handler. True when a file was written.
+bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind);
+
+// ---- Grid print ----
+
+// The page header of a list print: the title in the centre, the print date on the right.
+void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title);
+
+}  // namespace shell::lists
