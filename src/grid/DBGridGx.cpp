@@ -249,6 +249,11 @@ void TCustomDBGridGx::SetAutoFitColWidths(bool value) {
   autoFitColWidths_ = value;
   if (value) {
     for (const auto& c : columns_->Items()) c->initialWidth_ = c->Width();
+  } else {
+    // Back to the widths the columns had when fitting was switched on.
+    columns_->BeginUpdate();
+    for (const auto& c : columns_->Items()) c->SetWidth(c->InitialWidth());
+    columns_->EndUpdate();
   }
   RefitColumns();
 }

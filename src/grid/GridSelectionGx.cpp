@@ -158,11 +158,7 @@ void TDBGridGxSelectionRect::CheckUsable(const char* message) const {
 
 void TDBGridGxSelectionRect::SelectRectCell(int column, const QByteArray& bookmark, bool extend) {
   TDBGridGxSelection& selection = grid_->Selection();
-  if (selection.type_ != gstSelRectangle) {
-    selection.DropSelection();
-    anchorCol_ = -1;
-    anchorRow_.clear();
-  }
+  if (selection.type_ != gstSelRectangle && selection.type_ != gstSelNon) selection.DropSelection();
   if (anchorCol_ < 0 || !extend) {
     anchorCol_ = column;
     anchorRow_ = bookmark;
@@ -309,7 +305,10 @@ void TDBGridGxSelection::DropSelection() {
     case gstSelRectangle: rect_.ResetRect(); break;
     case gstSelColumns: columns_.UnselectAllColumns(); break;
     case gstSelAll: grid_->InvalidateGrid(); break;
-    default: break;
+    default:
+      // A one-cell rectangle is no selection, but its anchor must not outlive it.
+      if (!rect_.Empty()) rect_.ResetRect();
+      break;
   }
   type_ = gstSelNon;
 }
