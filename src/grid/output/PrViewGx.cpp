@@ -103,7 +103,7 @@ void TPrinterPreview::EndDocument() {
 
 void TPrinterPreview::DrawPage(QPainter& painter, int n) const {
   if (n < 1 || n > RecordedPages()) return;
-  painter.drawPicture(0, 0, *pages_[static_cast<std::size_t>(n - 1)]);
+  platform::print::ReplayPage(painter, *pages_[static_cast<std::size_t>(n - 1)]);
 }
 
 namespace {

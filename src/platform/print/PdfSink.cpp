@@ -34,7 +34,7 @@ bool PdfSink::EndJob() {
       if (!writer.newPage()) return false;
     }
     first = false;
-    painter.drawPicture(0, 0, *jobs[job].pages[page]);
+    ReplayPage(painter, *jobs[job].pages[page]);
   }
   return painter.end();
 }

@@ -16,6 +16,41 @@ int PagePicture::metric(PaintDeviceMetric m) const {
   }
 }
 
+namespace {
+
+// The scale a picture's playback applies on a device of the given resolution, measured by playing
+// a known square into a picture that reports that resolution.
+QPointF PlaybackScale(int dpiX, int dpiY) {
+  QPicture probe;
+  {
+    QPainter p(&probe);
+    p.fillRect(0, 0, 1000, 1000, Qt::black);
+  }
+  DeviceMetrics m;
+  m.dpiX = dpiX;
+  m.dpiY = dpiY;
+  m.physicalWidth = m.physicalHeight = 1000;
+  PagePicture target(m);
+  {
+    QPainter p(&target);
+    p.drawPicture(0, 0, probe);
+  }
+  const QRect r = target.boundingRect();
+  if (r.width() <= 0 || r.height() <= 0) return {1, 1};
+  return {r.width() / 1000.0, r.height() / 1000.0};
+}
+
+}  // namespace
+
+void ReplayPage(QPainter& painter, const QPicture& page) {
+  const QPaintDevice* device = painter.device();
+  const QPointF scale = device ? PlaybackScale(device->logicalDpiX(), device->logicalDpiY()) : QPointF(1, 1);
+  painter.save();
+  painter.scale(1 / scale.x(), 1 / scale.y());
+  painter.drawPicture(0, 0, page);
+  painter.restore();
+}
+
 RecordingSink::RecordingSink(int dpi, int offsetX, int offsetY)
     : dpi_(dpi), offsetX_(offsetX), offsetY_(offsetY) {}
 

@@ -23,6 +23,11 @@ class PagePicture : public QPicture {
   DeviceMetrics metrics_;
 };
 
+// Draws a recorded page at the painter's origin so that one recorded pixel covers one pixel of
+// the painter's coordinates. Playing a picture directly scales it by the target device's
+// resolution over the screen's, which blows a 600-dpi page up on a printer or a PDF.
+void ReplayPage(QPainter& painter, const QPicture& page);
+
 struct RecordedJob {
   PrintJob job;
   std::vector<std::shared_ptr<PagePicture>> pages;

@@ -1,3 +1,5 @@
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 
@@ -6,6 +8,7 @@
 #include "grid/output/PrnDgDlg.h"
 #include "grid/output/PrViewGx.h"
 #include "platform/clock/Clock.h"
+#include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
 
 namespace grid_test {
@@ -24,6 +27,39 @@ TEST(GridPrint, MacroReplacement) {
       {"&[Time]", "14:07:09"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReplacePageMacros(c.text, 2, 7, now), c.expected) << c.text;
+}
+
+// The text of each page of a PDF file.
+QStringList PdfPages(const QString& file) {
+  QProcess text;
+  text.start("pdftotext", {"-layout", file, "-"});
+  text.waitForFinished(20000);
+  QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+TEST(GridPrint, PdfPagesCarryThePageMacrosAndTheWholeGrid) {
+  BookList books(20);
+  auto grid = MakeGrid(&books.source);
+  grid->SetRowHeight(100);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.PageHeader.CenterText = QStringList{"&[Page]/&[Pages]"};
+  QTemporaryDir dir;
+  const QString file = dir.filePath("grid.pdf");
+  platform::print::PdfSink sink(file);
+  TSinkPrinter target(sink);
+  printer.RenderToPrinter(target);
+
+  const QStringList pages = PdfPages(file);
+  ASSERT_EQ(pages.size(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(pages[i].contains(QString("%1/3").arg(i + 1))) << pages[i].toStdString();
+  // Every column's title and the last column's cells fit on the page.
+  for (const char* title : {"书名", "作者", "价格"}) EXPECT_TRUE(pages[0].contains(title)) << title;
+  EXPECT_TRUE(pages[0].contains("作者1"));
+  EXPECT_TRUE(pages[2].contains("作者20"));
+  EXPECT_TRUE(pages[2].contains("210"));
 }
 
 TEST(GridPrint, RowsTallerThanAPageAreClippedAndPaginationEnds) {

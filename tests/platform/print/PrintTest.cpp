@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,7 +69,9 @@ namespace {
 void PrintLabelledPages(PrintSink& sink, int pages, int copies, bool collate) {
   ASSERT_TRUE(sink.BeginJob(PrintJob{"job", PaperSetup{}, copies, collate}));
   for (int i = 1; i <= pages; ++i) {
-    if (i > 1) ASSERT_TRUE(sink.NewPage());
+    if (i > 1) {
+      ASSERT_TRUE(sink.NewPage());
+    }
     QPainter* p = sink.Painter();
     ASSERT_NE(p, nullptr);
     QFont f("Noto Sans CJK SC");
@@ -101,6 +104,30 @@ TEST(RecordingSink, RecordsPageOrderWithCopiesAndCollation) {
   EXPECT_EQ(aborted.Painter(), nullptr);
 }
 
+TEST(RecordingSink, ReplayedPagesKeepTheirDevicePixelsOnAnyResolution) {
+  RecordingSink sink(600);
+  ASSERT_TRUE(sink.BeginJob(PrintJob{}));
+  sink.Painter()->fillRect(200, 100, 400, 300, Qt::black);
+  ASSERT_TRUE(sink.EndJob());
+  for (int dpi : {96, 300, 600, 1200}) {
+    QImage image(1000, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    {
+      QPainter p(&image);
+      ReplayPage(p, *sink.Jobs()[0].pages[0]);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+      }
+    }
+    EXPECT_EQ(ink, QRect(200, 100, 400, 300)) << dpi;
+  }
+}
+
 TEST(PdfSink, WritesEverySheetInDeviceOrder) {
   QTemporaryDir dir;
   QString file = dir.filePath("out.pdf");
@@ -112,4 +139,13 @@ TEST(PdfSink, WritesEverySheetInDeviceOrder) {
   QStringList words = QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression("\\s+"),
                                                                              Qt::SkipEmptyParts);
   EXPECT_EQ(words, (QStringList{"PA", "PB", "PA", "PB"}));
+
+  // Text drawn at (300, 600) device pixels of a 300-dpi page starts one inch in: 72 points.
+  QProcess boxes;
+  boxes.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", file, "-"});
+  ASSERT_TRUE(boxes.waitForFinished(20000));
+  QRegularExpressionMatch m = QRegularExpression(R"re(xMin="([\d.]+)".*>PA<)re").match(
+      QString::fromUtf8(boxes.readAllStandardOutput()));
+  ASSERT_TRUE(m.hasMatch());
+  EXPECT_NEAR(m.captured(1).toDouble(), 72, 3);
 }
