@@ -264,6 +264,8 @@ QString TMarc::EncodeRecord(TMarcFields& list) const {
   }
   // A leader of any other length would shift every position after it.
   QString leader = ldr_.left(kLeaderLength).leftJustified(kLeaderLength, QLatin1Char(' '));
+  // The base address counts characters; a wide character in the leader would put it off.
+  if (!IsAscii(leader)) return {};
   QString body = leader + directory + kFieldTerminator + data + kRecordTerminator;
   const int total = Units(body, code);
   if (total > kMaxRecordLength) return {};

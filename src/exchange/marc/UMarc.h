@@ -96,8 +96,8 @@ class TMarc : public QObject {
   void SortFieldsAndEncode(bool byTag, bool subfieldOrder);
 
   // The record text of the list, counted in MarcCode; empty when it cannot be written (a tag
-  // that is not three ASCII characters, or a field or record beyond the leader's and
-  // directory's digits).
+  // that is not three ASCII characters, a leader that is not ASCII, or a field or record beyond
+  // the leader's and directory's digits).
   QString EncodeRecord(TMarcFields& list) const;
   QString EncodeRecord() { return EncodeRecord(fields_); }
   void DecodeRecord();

@@ -86,6 +86,12 @@ TEST(MarcEncode, RecordsBeyondTheDigitCountsAreRefused) {
   TMarc badTag;
   badTag.AddFieldText("20", QString(kSf) + "aT");
   EXPECT_TRUE(badTag.EncodeRecord().isEmpty());
+
+  // A double-byte character in the leader would shift the base address in byte counting.
+  TMarc wideLeader;
+  wideLeader.SetLDR(QString("00000nam0 2200000   45") + QChar(0x4E2D) + " ");
+  wideLeader.AddFieldText("200", QString(kSf) + "aT", '1', ' ');
+  EXPECT_TRUE(wideLeader.EncodeRecord().isEmpty());
 }
 
 TEST(MarcEncode, SortingSubfieldsUsesTheCanonicalOrderAndKeepsUnknownCodes) {
