@@ -30,6 +30,7 @@ const QStringList kSortMarkers = {"smNoneGx", "smDownGx", "smUpGx"};
 const QStringList kOrientations = {"tohHorizontal", "tohVertical"};
 const QStringList kButtonStyles = {"cbsAuto", "cbsEllipsis", "cbsNone", "cbsUpDown", "cbsDropDown"};
 const QStringList kFontStyles = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+const QStringList kFooterValueTypes = {"fvtNon", "fvtSum", "fvtAvg", "fvtCount", "fvtFieldValue", "fvtStaticText"};
 
 struct NamedValue {
   const char* name;
@@ -220,6 +221,22 @@ TAlignment FieldAlignment(const Field* f) {
   return taLeftJustify;
 }
 
+// A footer's entries under a path prefix ("Footer." for the single footer, none in Footers).
+void WriteFooter(Writer& w, const QByteArray& prefix, const TColumnFooterGx& f, const Field* field) {
+  const TCustomDBGridGx* grid = f.Column() ? f.Column()->OwnerGrid() : nullptr;
+  auto name = [&](const char* n) { w.Name(prefix + n); };
+  if (f.AlignmentAssigned() && f.Alignment() != FieldAlignment(field)) { name("Alignment"); w.Enum(kAlignments, f.Alignment()); }
+  if (f.ColorAssigned() && f.Color() != (grid ? grid->FooterColor() : QColor(Qt::white))) { name("Color"); w.Color(f.Color()); }
+  if (!f.DisplayFormat().isEmpty()) { name("DisplayFormat"); w.String(f.DisplayFormat()); }
+  if (f.EndEllipsis()) { name("EndEllipsis"); w.Bool(true); }
+  if (!f.FieldName().isEmpty()) { name("FieldName"); w.String(f.FieldName()); }
+  if (f.FontAssigned()) w.Font(prefix + "Font", f.Font());
+  if (f.ToolTipsAssigned() && f.ToolTips()) { name("ToolTips"); w.Bool(true); }
+  if (!f.Value().isEmpty()) { name("Value"); w.String(f.Value()); }
+  if (f.ValueType() != fvtNon) { name("ValueType"); w.Enum(kFooterValueTypes, f.ValueType()); }
+  if (f.WordWrap()) { name("WordWrap"); w.Bool(true); }
+}
+
 void WriteColumn(Writer& w, const TColumnGx& c) {
   const TColumnValues a = c.AssignedValues();
   const TCustomDBGridGx* grid = c.OwnerGrid();
@@ -245,7 +262,15 @@ void WriteColumn(Writer& w, const TColumnGx& c) {
   if (differs(cvEndEllipsis, c.EndEllipsis() != defs.EndEllipsis)) { w.Name("EndEllipsis"); w.Bool(c.EndEllipsis()); }
   if (!c.FieldName().isEmpty()) { w.Name("FieldName"); w.String(c.FieldName()); }
   if (a & cvFont) w.Font("Font", c.Font());
-  w.EmptyCollection("Footers");
+  WriteFooter(w, "Footer.", *c.Footer(), field);
+  w.Name("Footers");
+  w.Byte(vaCollection);
+  for (int i = 0; i < c.Footers()->Count(); ++i) {
+    w.Byte(vaList);
+    WriteFooter(w, "", *c.Footers()->Items(i), field);
+    w.Byte(vaNull);
+  }
+  w.Byte(vaNull);
   if (c.HideDuplicates()) { w.Name("HideDuplicates"); w.Bool(true); }
   if (differs(cvHighlightRequired, c.HighlightRequired() != defs.HighlightRequired)) { w.Name("HighlightRequired"); w.Bool(c.HighlightRequired()); }
   if (c.Increment != 1.0) {
@@ -496,8 +521,8 @@ bool ApplyFont(CellFont& f, const QString& name, const Value& v) {
 bool IgnoredColumnProperty(const QString& path) {
   static const QStringList plain = {"AutoDropDown", "BiDiMode", "DropDownShowTitles", "DropDownSizing",
                                     "ImeMode", "ImeName", "LookupDisplayFields", "PopupMenu", "ImageList",
-                                    "EditButtons", "Footers"};
-  static const QStringList nested = {"DropDownBox.", "DropDownSpecRow.", "Footer.", "MRUList.", "STFilter."};
+                                    "EditButtons"};
+  static const QStringList nested = {"DropDownBox.", "DropDownSpecRow.", "MRUList.", "STFilter."};
   if (plain.contains(path)) return true;
   for (const QString& n : nested) {
     if (path.startsWith(n)) return true;
@@ -507,8 +532,31 @@ bool IgnoredColumnProperty(const QString& path) {
 
 // Fonts are collected per column and set once, so a partial font entry list keeps the rest.
 struct ColumnFonts {
-  std::optional<CellFont> font, titleFont;
+  std::optional<CellFont> font, titleFont, footerFont;
 };
+
+// Applies one footer entry (path relative to the footer); a font is collected in `font`.
+void ApplyFooterProperty(TColumnFooterGx& f, std::optional<CellFont>& font, const QStringList& parts,
+                         const Value& v) {
+  const QString& name = parts.front();
+  if (parts.size() == 2 && name == "Font") {
+    if (!font) font = f.Font();
+    if (!ApplyFont(*font, parts[1], v)) throw PropertyMissing{parts[1]};
+    return;
+  }
+  if (parts.size() != 1) throw EReadError("Invalid property path");
+  if (name == "Alignment") f.SetAlignment(static_cast<TAlignment>(AsEnum(v, kAlignments)));
+  else if (name == "Color") f.SetColor(AsColor(v));
+  else if (name == "DisplayFormat") f.SetDisplayFormat(AsString(v));
+  else if (name == "EndEllipsis") f.SetEndEllipsis(AsBool(v));
+  else if (name == "FieldName") f.SetFieldName(AsString(v));
+  else if (name == "ToolTips") f.SetToolTips(AsBool(v));
+  else if (name == "Value") f.SetValue(AsString(v));
+  else if (name == "ValueType") f.SetValueType(static_cast<TFooterValueType>(AsEnum(v, kFooterValueTypes)));
+  else if (name == "WordWrap") f.SetWordWrap(AsBool(v));
+  else if (name == "Font") throw EReadError("Invalid property value");
+  else throw PropertyMissing{name};
+}
 
 void ApplyColumnProperty(TColumnGx& c, ColumnFonts& fonts, const QString& path, const Value& v) {
   const QStringList parts = path.split('.');
@@ -542,7 +590,17 @@ void ApplyColumnProperty(TColumnGx& c, ColumnFonts& fonts, const QString& path, 
     else if (head == "Visible") c.SetVisible(AsBool(v));
     else if (head == "Width") c.SetWidth(static_cast<int>(AsInt(v)));
     else if (head == "WordWrap") c.SetWordWrap(AsBool(v));
-    else if (head == "Font" || head == "Title") throw EReadError("Invalid property value");
+    else if (head == "Footers") {
+      if (v.tag != vaCollection) InvalidValue();
+      c.Footers()->Clear();
+      for (const Entries& item : v.items) {
+        TColumnFooterGx* f = c.Footers()->Add();
+        std::optional<CellFont> font;
+        for (const auto& [p, value] : item) ApplyFooterProperty(*f, font, p.split('.'), value);
+        if (font) f->SetFont(*font);
+      }
+    }
+    else if (head == "Font" || head == "Title" || head == "Footer") throw EReadError("Invalid property value");
     else if (!IgnoredColumnProperty(path)) throw missing();
     return;
   }
@@ -556,6 +614,10 @@ void ApplyColumnProperty(TColumnGx& c, ColumnFonts& fonts, const QString& path, 
   if (parts.size() == 2 && head == "Font") {
     if (!fonts.font) fonts.font = c.Font();
     if (!ApplyFont(*fonts.font, parts[1], v)) throw missing();
+    return;
+  }
+  if (head == "Footer") {
+    ApplyFooterProperty(*c.Footer(), fonts.footerFont, parts.mid(1), v);
     return;
   }
   if (head == "Title") {
@@ -662,6 +724,7 @@ void LoadColumnsFromBytes(TDBGridColumnsGx& columns, const QByteArray& bytes) {
       }
       if (fonts.font) c->SetFont(*fonts.font);
       if (fonts.titleFont) c->Title()->SetFont(*fonts.titleFont);
+      if (fonts.footerFont) c->Footer()->SetFont(*fonts.footerFont);
     }
   }
   if (!hasColumns) return;

@@ -100,6 +100,59 @@ TEST(ColumnsFile, RoundTripKeepsOrderWidthsVisibilityTitlesAndFonts) {
   EXPECT_EQ(SaveColumnsToBytes(back).toHex(' ').toStdString(), SaveColumnsToBytes(columns).toHex(' ').toStdString());
 }
 
+TEST(ColumnsFile, FootersAreStoredAndReadBack) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  grid->SetFooterRowCount(2);
+  TDBGridColumnsGx& columns = *grid->Columns();
+  columns.Clear();
+  TColumnGx* price = columns.Add();
+  price->SetFieldName("价格");
+  price->Footer()->SetValueType(fvtSum);
+  price->Footer()->SetDisplayFormat("￥,0.00");
+  price->Footer()->SetAlignment(taCenter);
+  TColumnGx* title = columns.Add();
+  title->SetFieldName("书名");
+  TColumnFooterGx* first = title->Footers()->Add();
+  first->SetValueType(fvtStaticText);
+  first->SetValue("合计");
+  CellFont red{QFont("Noto Sans CJK SC", 9), QColor(0xFF, 0, 0)};
+  first->SetFont(red);
+  title->Footers()->Add()->SetValueType(fvtCount);
+
+  // The single footer's entries come between Font and Footers, under "Footer.".
+  const QByteArray bytes = SaveColumnsToBytes(columns);
+  const QByteArray priceFooter = Short("Footer.Alignment") + Hex("07") + Short("taCenter") +
+                                 Short("Footer.DisplayFormat") + Hex("14 08 00 00 00") + QString("￥,0.00").toUtf8() +
+                                 Short("Footer.ValueType") + Hex("07") + Short("fvtSum") + Short("Footers") +
+                                 Hex("0E 00");
+  EXPECT_GE(bytes.indexOf(priceFooter), 0) << bytes.toHex(' ').toStdString();
+  const QByteArray titleFooters = Short("Footers") + Hex("0E 01") + Short("Font.Charset");
+  EXPECT_GE(bytes.indexOf(titleFooters), 0);
+
+  auto other = MakeGrid(&books.source);
+  other->SetFooterRowCount(2);
+  LoadColumnsFromBytes(*other->Columns(), bytes);
+  TDBGridColumnsGx& back = *other->Columns();
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_EQ(back[0]->Footer()->ValueType(), fvtSum);
+  EXPECT_EQ(back[0]->Footer()->DisplayFormat(), "￥,0.00");
+  EXPECT_EQ(back[0]->Footer()->Alignment(), taCenter);
+  EXPECT_EQ(back[0]->Footers()->Count(), 0);
+  ASSERT_EQ(back[1]->Footers()->Count(), 2);
+  EXPECT_EQ(back[1]->Footers()->Items(0)->ValueType(), fvtStaticText);
+  EXPECT_EQ(back[1]->Footers()->Items(0)->Value(), "合计");
+  EXPECT_EQ(back[1]->Footers()->Items(0)->Font().color, red.color);
+  EXPECT_EQ(back[1]->Footers()->Items(1)->ValueType(), fvtCount);
+  EXPECT_EQ(SaveColumnsToBytes(back).toHex(' ').toStdString(), bytes.toHex(' ').toStdString());
+
+  // A footer entry the footer does not publish is refused like any other.
+  QByteArray unknown = bytes;
+  unknown.replace(Short("Footer.ValueType"), Short("Footer.ValueTipe"));
+  EXPECT_THROW(LoadColumnsFromBytes(back, unknown), EReadError);
+  EXPECT_EQ(back[0]->Footer()->ValueType(), fvtSum);
+}
+
 TEST(ColumnsFile, DamagedFilesAreRefusedAndKeepTheColumns) {
   BookList books;
   auto grid = MakeGrid(&books.source);

@@ -145,7 +145,7 @@ TEST(Export, RtfEscapesBracesBackslashesAndChinese) {
     ASSERT_LT(static_cast<unsigned char>(rtf[i]), 0x80);
     if (rtf[i] == '\\') ++i;
     else if (rtf[i] == '{') ++depth;
-    else if (rtf[i] == '}') ASSERT_GE(--depth, 0);
+    else if (rtf[i] == '}') { ASSERT_GE(--depth, 0); }
   }
   EXPECT_EQ(depth, 0);
   EXPECT_TRUE(rtf.contains("{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;"));
