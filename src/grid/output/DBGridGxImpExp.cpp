@@ -10,6 +10,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/text/Gbk.h"
+#include "platform/text/NumberFormat.h"
 
 namespace grid {
 namespace {
@@ -58,11 +59,15 @@ void TDBGridGxExport::WriteToStream(QIODevice& stream, bool wholeGrid) {
     if (ds->Active() && !mark.isEmpty() && ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
     ds->EnableControls();
   };
+  footerValues_.assign(static_cast<std::size_t>(std::max(0, DBGrid->FooterRowCount())) * columns_.size(), 0);
   try {
     EmitHeader();
     if (DBGrid->Options() & dgTitles) EmitTitleRow(columns_);
     if (ds && ds->Active()) {
-      for (ds->First(); !ds->Eof(); ds->Next()) EmitRecordRow(columns_);
+      for (ds->First(); !ds->Eof(); ds->Next()) {
+        EmitRecordRow(columns_);
+        AccumulateFooterValues();
+      }
     }
     for (int r = 0; r < DBGrid->FooterRowCount(); ++r) EmitFooterRow(columns_, r);
     EmitTrailer();
@@ -98,13 +103,67 @@ void TDBGridGxExport::EmitRecordRow(const std::vector<TColumnGx*>& columns) {
   }
 }
 
+const TColumnFooterGx* TDBGridGxExport::FooterOf(int index, int footerRow) const {
+  return columns_[static_cast<std::size_t>(index)]->FooterForRow(footerRow);
+}
+
+const Field* TDBGridGxExport::FooterField(int index, int footerRow) const {
+  const DataSet* ds = GridDataSet(DBGrid);
+  if (!ds) return nullptr;
+  const TColumnFooterGx* footer = FooterOf(index, footerRow);
+  const QString name = footer->FieldName().isEmpty() ? columns_[static_cast<std::size_t>(index)]->FieldName()
+                                                     : footer->FieldName();
+  return name.isEmpty() ? nullptr : ds->FindField(name);
+}
+
+void TDBGridGxExport::AccumulateFooterValues() {
+  const int n = static_cast<int>(columns_.size());
+  for (int row = 0; row < DBGrid->FooterRowCount(); ++row) {
+    for (int i = 0; i < n; ++i) {
+      const TFooterValueType type = FooterOf(i, row)->ValueType();
+      if (type != fvtSum && type != fvtCount) continue;
+      const Field* f = FooterField(i, row);
+      if (!f) continue;
+      qint64& acc = footerValues_[static_cast<std::size_t>(row * n + i)];
+      if (type == fvtCount) acc += 10000;
+      else if (!f->IsNull()) acc = std::llround(f->AsFloat() * 10000.0 + double(acc));
+    }
+  }
+}
+
+double TDBGridGxExport::FooterValue(int index, int footerRow) const {
+  const std::size_t at = static_cast<std::size_t>(footerRow) * columns_.size() + static_cast<std::size_t>(index);
+  return at < footerValues_.size() ? footerValues_[at] / 10000.0 : 0.0;
+}
+
+QString TDBGridGxExport::ExportFooterText(int index, int footerRow) const {
+  const TFooterValueType type = FooterOf(index, footerRow)->ValueType();
+  const double value = FooterValue(index, footerRow);
+  if (type == fvtCount) return platform::text::FloatToStr(value);
+  const Field* f = FooterField(index, footerRow);
+  if (type != fvtSum || !f) return {};
+  const QString format = f->DisplayFormat();
+  const FieldType t = f->DataType();
+  if (IsWholeType(t) || t == FieldType::Largeint) {
+    return format.isEmpty() ? QString::number(std::llround(value)) : platform::text::FormatFloat(format, value);
+  }
+  if (IsRealType(t)) {
+    if (!format.isEmpty()) return platform::text::FormatFloat(format, value);
+    if (f->Currency()) return platform::text::FormatFloat(QStringLiteral("￥#,##0.00;￥-#,##0.00"), value);
+    return platform::text::FloatToStr(value);
+  }
+  return {};
+}
+
 void TDBGridGxExport::EmitFooterRow(const std::vector<TColumnGx*>& columns, int footerRow) {
   for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
     TColumnGx* column = columns[static_cast<std::size_t>(i)];
-    CellFont font = DBGrid->FooterFont();
-    QColor background = DBGrid->FooterColor();
-    TAlignment alignment = column->Alignment();
-    QString text;
+    const TColumnFooterGx* footer = column->FooterForRow(footerRow);
+    CellFont font = footer->Font();
+    QColor background = footer->Color();
+    TAlignment alignment = footer->Alignment();
+    const bool counted = footer->ValueType() == fvtSum || footer->ValueType() == fvtCount;
+    QString text = counted ? ExportFooterText(i, footerRow) : DBGrid->FooterValueText(footerRow, column->Index());
     if (DBGrid->OnGetFooterParams) {
       DBGrid->OnGetFooterParams(DBGrid, column->Index(), footerRow, column, font, background, alignment, 0, text);
     }
@@ -244,8 +303,10 @@ void TDBGridGxExportAsXLS::EmitDataCell(TColumnGx* column, const TColCellParamsG
   Label(params.Text);
 }
 
-void TDBGridGxExportAsXLS::EmitFooterCell(int, int, const QString& text, TAlignment, const QColor&, const CellFont&,
-                                          TColumnGx*) {
+void TDBGridGxExportAsXLS::EmitFooterCell(int index, int footerRow, const QString& text, TAlignment, const QColor&,
+                                          const CellFont&, TColumnGx*) {
+  const TFooterValueType type = FooterOf(index, footerRow)->ValueType();
+  if (type == fvtSum || type == fvtCount) return Number(FooterValue(index, footerRow));
   Label(text);
 }
 

@@ -41,10 +41,21 @@ class TDBGridGxExport {
   void WriteRaw(const QByteArray& bytes);
   const std::vector<TColumnGx*>& ExportedColumns() const { return columns_; }
 
+  // The footer of exported column `index` in a footer row and, for sums and counts, its value
+  // over the exported records (what the footer text of a sum or count shows).
+  const TColumnFooterGx* FooterOf(int index, int footerRow) const;
+  double FooterValue(int index, int footerRow) const;
+  QString ExportFooterText(int index, int footerRow) const;
+
  private:
+  void AccumulateFooterValues();
+  const Field* FooterField(int index, int footerRow) const;
+
   QIODevice* stream_ = nullptr;
   std::vector<TColumnGx*> columns_;
   TColCellParamsGx params_;
+  // Sums and counts per (footer row, exported column), row-major, in units of 1/10,000.
+  std::vector<qint64> footerValues_;
 };
 
 class TDBGridGxExportAsText : public TDBGridGxExport {

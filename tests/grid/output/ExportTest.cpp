@@ -57,6 +57,26 @@ TEST(Export, TextIsTabSeparatedWithCrLfBetweenRows) {
   EXPECT_TRUE(Export<TDBGridGxExportAsText>(grid.get(), false).isEmpty());
 }
 
+TEST(Export, FootersCarrySumsAndCountsOfTheExportedRecords) {
+  BookList books(3);
+  books.data.FieldByName("价格")->SetDisplayFormat("￥,0.00");
+  auto grid = MakeGrid(&books.source);
+  grid->SetFooterRowCount(1);
+  grid->ColumnAt(0)->Footer()->SetValueType(fvtStaticText);
+  grid->ColumnAt(0)->Footer()->SetValue("合计");
+  grid->ColumnAt(1)->Footer()->SetValueType(fvtCount);
+  grid->ColumnAt(2)->Footer()->SetValueType(fvtSum);
+  const QString text = FromGbk(Export<TDBGridGxExportAsText>(grid.get()));
+  EXPECT_TRUE(text.endsWith("\r\n合计\t3\t￥63.00\t")) << text.toStdString();
+
+  // The grid's footer event still has the last word.
+  grid->OnGetFooterParams = [](QObject*, int dataCol, int, TColumnGx*, CellFont&, QColor&, TAlignment&, int,
+                               QString& value) {
+    if (dataCol == 1) value = "共" + value + "册";
+  };
+  EXPECT_TRUE(FromGbk(Export<TDBGridGxExportAsText>(grid.get())).endsWith("合计\t共3册\t￥63.00\t"));
+}
+
 TEST(Export, CsvQuotesEveryValue) {
   OddList odd;
   auto grid = MakeGrid(&odd.source);
