@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -73,6 +74,23 @@ void TxeTextWindow::keyPressEvent(QKeyEvent* e) {
     }
   }
   QLineEdit::keyPressEvent(e);
+}
+
+void TxeTextWindow::inputMethodEvent(QInputMethodEvent* e) {
+  const QString commit = e->commitString();
+  if (commit.isEmpty() || e->replacementLength() != 0) {
+    QLineEdit::inputMethodEvent(e);
+    return;
+  }
+  // Text from an input method is filtered like typed characters (a number editor stays a number).
+  QInputMethodEvent preedit(e->preeditString(), e->attributes());
+  QLineEdit::inputMethodEvent(&preedit);
+  for (const QChar typed : commit) {
+    QChar ch = typed;
+    platform::ui::Guard([&] { ch = editor_->KeyPress(ch); });
+    if (!ch.isNull()) insert(QString(ch));
+  }
+  e->accept();
 }
 
 void TxeTextWindow::focusInEvent(QFocusEvent* e) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -209,6 +210,13 @@ TEST(TxeCalcEdit, AcceptsOnlyAPlainNumber) {
   QTest::keyClick(edit.Window(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit.Text(), "42.5");
   EXPECT_GE(boxes.Requests().size(), 4);  // each refusal beeps through the responder
+
+  // Text committed by an input method is filtered the same way.
+  edit.SelectAll();
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("7a８.5"));
+  QApplication::sendEvent(edit.Window(), &commit);
+  EXPECT_EQ(edit.Text(), "7.5");
 
   // Letters set from code: the calculator goes into its error state instead of failing.
   edit.SetText("abc");
