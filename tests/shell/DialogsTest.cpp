@@ -7,6 +7,9 @@
 #include "shell/NameDlg.h"
 #include "grid/DBGridGx.h"
 #include "shell/SelBook.h"
+#include "shell/Yulan2.h"
+#include "grid/output/PrViewGx.h"
+#include "grid/output/PrnDbgGx.h"
 #include "shell/clearDlg.h"
 #include "shell/dailiDlg.h"
 #include "shell/setmanDlg.h"
@@ -167,4 +170,50 @@ TEST_F(ShellTest, BookPickerLeavesTheChoiceAsTheCallersCurrentRow) {
   boxes.ExpectModal("TfrmSelBook", [](TForm&) { return mrCancel; });  // close box
   picker->ShowModal();
   EXPECT_FALSE(picker->Confirmed);
+}
+
+TEST_F(ShellTest, EachGridPrintGetsAFreshPreviewThatKeepsItsPageInRange) {
+  CreateDm();
+  for (int i = 0; i < 40; ++i)
+    Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,'书')", {QString::number(i)});
+  platform::db::Query books(&shell::dm->ADOConnection1);
+  books.SetSQL("select * from [书籍资料] order by [id]");
+  books.Open();
+  platform::db::DataSource source;
+  source.SetDataSet(&books);
+  grid::TDBGridGx gridView;
+  gridView.SetDataSource(&source);
+  gridView.SetRowHeight(200);
+  grid::TPrintDBGridGx printer;
+  printer.SetDBGridGx(&gridView);
+
+  QPointer<shell::TfrmYulan2> first;
+  boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+    auto& preview = static_cast<shell::TfrmYulan2&>(f);
+    first = &preview;
+    EXPECT_EQ(shell::frmYulan2, &preview);
+    EXPECT_EQ(preview.Caption(), "预览");
+    grid::TPreviewBox* box = preview.PreviewBox1;
+    EXPECT_GT(box->PageCount(), 1);
+    preview.SpeedButton3->click();  // 上页 on page 1
+    EXPECT_EQ(box->CurrentPage(), 1);
+    preview.SpeedButton4->click();
+    EXPECT_EQ(box->CurrentPage(), 2);
+    box->GoToPage(box->PageCount());
+    preview.SpeedButton4->click();  // 下页 on the last page
+    EXPECT_EQ(box->CurrentPage(), box->PageCount());
+    return mrCancel;
+  });
+  shell::PreviewGridPrint(printer);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(shell::frmYulan2, nullptr);
+
+  boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+    auto& preview = static_cast<shell::TfrmYulan2&>(f);
+    EXPECT_EQ(preview.PreviewBox1->CurrentPage(), 1);
+    EXPECT_GT(preview.PreviewBox1->PageCount(), 1);
+    return mrCancel;
+  });
+  shell::PreviewGridPrint(printer);
+  EXPECT_EQ(shell::frmYulan2, nullptr);
 }

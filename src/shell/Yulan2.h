@@ -1,0 +1,39 @@
+#pragma once
+// The grid print preview: the caller's grid printer renders into PreviewBox1's printer, the
+// window is shown modally and destroyed afterwards, so every print gets a fresh one.
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace grid {
+class TPreviewBox;
+class TPrintDBGridGx;
+}  // namespace grid
+
+namespace shell {
+
+class TfrmYulan2 : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  TfrmYulan2();
+  ~TfrmYulan2() override;
+
+  platform::ui::TPanel* Panel1;  // picture strip with the buttons
+  platform::ui::TImage* Image1;
+  platform::ui::TSpeedButton* SpeedButton3;  // 上页
+  platform::ui::TSpeedButton* SpeedButton4;  // 下页
+  platform::ui::TSpeedButton* SpeedButton5;  // 停止
+  platform::ui::TSpeedButton* SpeedButton6;  // 设置
+  platform::ui::TSpeedButton* SpeedButton7;  // 打印
+  platform::ui::TSpeedButton* SpeedButton8;  // 关闭
+  platform::ui::TPanel* Panel2;
+  grid::TPreviewBox* PreviewBox1;
+};
+
+// The shared grid-preview variable: set while a grid print is previewed.
+extern TfrmYulan2* frmYulan2;
+
+// The grid print of the list windows: renders the whole grid into a new preview window, shows
+// it modally, then destroys it and clears the variable.
+void PreviewGridPrint(grid::TPrintDBGridGx& printer);
+
+}  // namespace shell
