@@ -541,6 +541,7 @@ void Tfrmmain::FormShow() {
 }
 
 void Tfrmmain::FormCloseQuery(bool& CanClose) {
+  if (closing_) return;
   TfrmExit* exitDialog = Ensure(frmExit);
   SkinForm(exitDialog);
   exitDialog->ShowModal();
@@ -562,6 +563,7 @@ void Tfrmmain::FormCloseQuery(bool& CanClose) {
 }
 
 void Tfrmmain::FormClose(TCloseAction& Action) {
+  closing_ = true;
   if (frmlogin) frmlogin->Close();
 }
 

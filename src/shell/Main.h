@@ -71,6 +71,9 @@ class Tfrmmain : public platform::ui::TForm {
   void SelectSkin(const QString& file);  // 【选择皮肤】; "无" switches the skin off
 
  private:
+  // Set once the close is allowed: the end of the run closes every window again, and the exit
+  // dialog must not come back.
+  bool closing_ = false;
   void BuildMenu();
   void BuildPanels();
   void RunItem(const QString& name);

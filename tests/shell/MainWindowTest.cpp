@@ -110,6 +110,8 @@ TEST_F(ShellTest, ExitDialogCancelKeepsTheProgramRunning) {
   EXPECT_EQ(shell::frmExit->ExitChoice, "直接退出");
   EXPECT_TRUE(Application::Instance().Terminated());
   EXPECT_FALSE(QFile::exists(folder.file("backup/2024-05-20.db")));
+  // Ending the run closes every window once more: the exit dialog does not come back.
+  frmmain->Close();
 }
 
 TEST_F(ShellTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
