@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "grid/output/OutputRangeGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -48,10 +49,11 @@ void TDBGridGxExport::WriteRaw(const QByteArray& bytes) {
 
 void TDBGridGxExport::WriteToStream(QIODevice& stream, bool wholeGrid) {
   stream_ = &stream;
-  // Selections belong to the grid; an export of "the selection" with none writes nothing.
-  if (!wholeGrid) return;
+  const TOutputRangeGx range(*DBGrid, wholeGrid);
+  // An export of the selection with nothing selected writes nothing at all.
+  if (range.Empty()) return;
   DataSet* ds = GridDataSet(DBGrid);
-  columns_ = DBGrid->VisibleColumns();
+  columns_ = range.Columns();
   if (ds) ds->DisableControls();
   const platform::db::Bookmark mark = ds && ds->Active() ? ds->GetBookmark() : platform::db::Bookmark();
   auto restore = [&] {
@@ -63,12 +65,10 @@ void TDBGridGxExport::WriteToStream(QIODevice& stream, bool wholeGrid) {
   try {
     EmitHeader();
     if (DBGrid->Options() & dgTitles) EmitTitleRow(columns_);
-    if (ds && ds->Active()) {
-      for (ds->First(); !ds->Eof(); ds->Next()) {
-        EmitRecordRow(columns_);
-        AccumulateFooterValues();
-      }
-    }
+    range.ForEachRecord([&] {
+      EmitRecordRow(columns_);
+      AccumulateFooterValues();
+    });
     for (int r = 0; r < DBGrid->FooterRowCount(); ++r) EmitFooterRow(columns_, r);
     EmitTrailer();
   } catch (...) {

@@ -18,8 +18,8 @@ class TDBGridGxExport {
 
   TCustomDBGridGx* DBGrid = nullptr;
 
-  // The export walk. Without the whole-grid flag only a selection is exported; with no
-  // selection nothing at all is written.
+  // The export walk. Without the whole-grid flag only the grid's selection is exported; with
+  // no selection nothing at all is written.
   void WriteToStream(QIODevice& stream, bool wholeGrid);
   // Writes a temporary file beside the target and renames it over the target only when the
   // export succeeded, so a failure leaves no partial file and the earlier file intact.

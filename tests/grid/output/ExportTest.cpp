@@ -77,6 +77,39 @@ TEST(Export, FootersCarrySumsAndCountsOfTheExportedRecords) {
   EXPECT_TRUE(FromGbk(Export<TDBGridGxExportAsText>(grid.get())).endsWith("合计\t共3册\t￥63.00\t"));
 }
 
+TEST(Export, WithoutTheWholeGridFlagTheSelectionIsExported) {
+  BookList books(4);
+  auto grid = MakeGrid(&books.source);
+  grid->SetOptions(grid->Options() & ~dgTitles);
+  grid->SetFooterRowCount(1);
+  grid->ColumnAt(1)->Footer()->SetValueType(fvtCount);
+  auto text = [&] { return FromGbk(Export<TDBGridGxExportAsText>(grid.get(), false)); };
+  auto bookmarkOf = [&](int recNo) {
+    books.data.SetRecNo(recNo);
+    return books.data.GetBookmark();
+  };
+
+  // Selected records, in record order; footers count only them.
+  books.data.SetRecNo(3);
+  grid->SelectedRows().SetCurrentRowSelected(true);
+  books.data.SetRecNo(1);
+  grid->SelectedRows().SetCurrentRowSelected(true);
+  EXPECT_EQ(text(), "书名1\t作者1\t10.5\tFalse\r\n书名3\t作者3\t31.5\tFalse\r\n\t2\t\t");
+  EXPECT_EQ(books.data.RecNo(), 1);
+
+  // A rectangle: its columns (a hidden one skipped) from its upper to its bottom row.
+  grid->ColumnAt(1)->SetVisible(false);
+  const int from = grid->ColumnAt(0)->Index(), to = grid->ColumnAt(2)->Index();
+  grid->Selection().Rect().SelectRectCell(to, bookmarkOf(3), false);
+  grid->Selection().Rect().SelectRectCell(from, bookmarkOf(2), true);
+  EXPECT_EQ(text(), "书名2\t21\r\n书名3\t31.5\r\n\t");
+  grid->ColumnAt(1)->SetVisible(true);
+
+  // Whole columns: every record.
+  grid->Selection().Columns().ToggleColumn(grid->ColumnAt(1));
+  EXPECT_EQ(text(), "作者1\r\n作者2\r\n作者3\r\n作者4\r\n4");
+}
+
 TEST(Export, CsvQuotesEveryValue) {
   OddList odd;
   auto grid = MakeGrid(&odd.source);
