@@ -1,18 +1,26 @@
 // The program block: the data module, the login window (the main form), the main window and
 // the windows that live for the whole run, then the message loop.
+#include "circulation/SelReader.h"
+#include "editors/Editors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
+#include "queries/FindTySel.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
 #include "shell/SelBook.h"
 #include "shell/ShowPic.h"
+#include "shell/lists/SelectItem.h"
+#include "shell/lists/selbookldDlg.h"
+#include "shell/lists/selqikanldDlg.h"
 
 int main(int argc, char** argv) {
   platform::ui::GuardedApplication qtApp(argc, argv);
   using platform::ui::Application;
   Application& app = Application::Instance();
+  // The editors keep a style controller for the whole run; it goes after the last form.
+  app.AddStartStop(nullptr, [] { editors::ShutdownEditors(); });
   app.Initialize();
   app.SetTitle(QStringLiteral("图书馆管理系统"));
 
@@ -25,6 +33,7 @@ int main(int argc, char** argv) {
     Application::Reset();
     return 1;
   }
+  platform::db::Connection* library = &module->ADOConnection1;
 
   // Commands of the windows other subsystems build are registered here, before the main
   // window makes its menus (shell/Commands.h).
@@ -32,7 +41,12 @@ int main(int argc, char** argv) {
   app.CreateForm<shell::Tfrmlogin>();
   app.CreateForm<shell::Tfrmmain>();
   // The long-lived windows, in their start-up order; a window joins when it is built.
+  app.CreateForm<shell::lists::Tfmselectitem>();
+  app.CreateForm<shell::lists::TfrmSelBookLd>(library);
   app.CreateForm<shell::TfrmSelBook>();
+  app.CreateForm<circulation::TfrmSelReader>(library);
+  app.CreateForm<shell::lists::TfrmSelQikanLd>(library);
+  app.CreateForm<queries::TfrmFindTySel>();
   app.CreateForm<shell::TfrmShowPic>();
   return app.Run();
 }
