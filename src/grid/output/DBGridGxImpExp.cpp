@@ -137,22 +137,7 @@ double TDBGridGxExport::FooterValue(int index, int footerRow) const {
 }
 
 QString TDBGridGxExport::ExportFooterText(int index, int footerRow) const {
-  const TFooterValueType type = FooterOf(index, footerRow)->ValueType();
-  const double value = FooterValue(index, footerRow);
-  if (type == fvtCount) return platform::text::FloatToStr(value);
-  const Field* f = FooterField(index, footerRow);
-  if (type != fvtSum || !f) return {};
-  const QString format = f->DisplayFormat();
-  const FieldType t = f->DataType();
-  if (IsWholeType(t) || t == FieldType::Largeint) {
-    return format.isEmpty() ? QString::number(std::llround(value)) : platform::text::FormatFloat(format, value);
-  }
-  if (IsRealType(t)) {
-    if (!format.isEmpty()) return platform::text::FormatFloat(format, value);
-    if (f->Currency()) return platform::text::FormatFloat(QStringLiteral("￥#,##0.00;￥-#,##0.00"), value);
-    return platform::text::FloatToStr(value);
-  }
-  return {};
+  return OutputFooterText(*FooterOf(index, footerRow), FooterField(index, footerRow), FooterValue(index, footerRow), false);
 }
 
 void TDBGridGxExport::EmitFooterRow(const std::vector<TColumnGx*>& columns, int footerRow) {

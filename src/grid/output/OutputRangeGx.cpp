@@ -1,7 +1,11 @@
 #include "grid/output/OutputRangeGx.h"
 
+#include <cmath>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/text/NumberFormat.h"
 
 namespace grid {
 
@@ -50,6 +54,26 @@ void TOutputRangeGx::ForEachRecord(const std::function<void()>& visit) const {
     return;
   }
   for (ds->First(); !ds->Eof(); ds->Next()) visit();
+}
+
+QString OutputFooterText(const TColumnFooterGx& footer, const Field* field, double value, bool footerFormat) {
+  using platform::db::FieldType;
+  using platform::text::FormatFloat;
+  const bool own = footerFormat && !footer.DisplayFormat().isEmpty();
+  if (footer.ValueType() == fvtCount) return own ? FormatFloat(footer.DisplayFormat(), value) : platform::text::FloatToStr(value);
+  if (footer.ValueType() != fvtSum || !field) return {};
+  if (own) return FormatFloat(footer.DisplayFormat(), value);
+  const QString format = field->DisplayFormat();
+  switch (field->DataType()) {
+    case FieldType::Smallint: case FieldType::Integer: case FieldType::Word: case FieldType::AutoInc:
+    case FieldType::Largeint:
+      return format.isEmpty() ? QString::number(std::llround(value)) : FormatFloat(format, value);
+    case FieldType::Float: case FieldType::Currency: case FieldType::BCD: case FieldType::FMTBcd:
+      if (!format.isEmpty()) return FormatFloat(format, value);
+      if (field->Currency()) return FormatFloat(QStringLiteral("￥#,##0.00;￥-#,##0.00"), value);
+      return platform::text::FloatToStr(value);
+    default: return {};
+  }
 }
 
 }  // namespace grid

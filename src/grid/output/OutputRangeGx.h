@@ -25,4 +25,8 @@ class TOutputRangeGx {
   std::vector<TColumnGx*> columns_;
 };
 
+// The text of a sum or count footer over output records (`value` is the plain sum or count);
+// `footerFormat` lets the footer's own DisplayFormat win, as printing does.
+QString OutputFooterText(const TColumnFooterGx& footer, const Field* field, double value, bool footerFormat);
+
 }  // namespace grid

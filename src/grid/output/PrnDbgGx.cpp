@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "grid/output/OutputRangeGx.h"
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrvFrmGx.h"
 #include "platform/clock/Clock.h"
@@ -102,6 +103,7 @@ class Renderer {
   void StartPage();
   void BeginPageState();
   void CellText(TColumnGx* column, QString& text, CellFont& font, QColor& background, TAlignment& alignment);
+  const Field* FooterField(const TColumnGx* column, const TColumnFooterGx* footer) const;
   void FooterText(TColumnGx* column, int row, QString& text, CellFont& font, QColor& background,
                   TAlignment& alignment);
   int RowHeight(const PrintRow& row);
@@ -133,6 +135,8 @@ class Renderer {
   std::vector<int> bandEnds_;
   std::vector<PrintRow> rows_;
   std::vector<int> heights_;
+  // Sums and counts per (footer row, printed column) over the printed records, in 1/10,000.
+  std::vector<qint64> footerValues_;
   int y_ = 0;
 };
 
@@ -211,12 +215,25 @@ void Renderer::CellText(TColumnGx* column, QString& text, CellFont& font, QColor
   alignment = params.Alignment;
 }
 
+const Field* Renderer::FooterField(const TColumnGx* column, const TColumnFooterGx* footer) const {
+  const QString name = footer->FieldName().isEmpty() ? column->FieldName() : footer->FieldName();
+  return name.isEmpty() ? nullptr : ds_->FindField(name);
+}
+
 void Renderer::FooterText(TColumnGx* column, int row, QString& text, CellFont& font, QColor& background,
                           TAlignment& alignment) {
-  font = grid_.FooterFont();
-  background = (o_.Options & pghColored) ? grid_.FooterColor() : QColor(Qt::white);
-  alignment = column->Alignment();
-  text.clear();
+  const TColumnFooterGx* footer = column->FooterForRow(row);
+  font = footer->Font();
+  background = (o_.Options & pghColored) ? footer->Color() : QColor(Qt::white);
+  alignment = footer->Alignment();
+  if (footer->ValueType() == fvtSum || footer->ValueType() == fvtCount) {
+    const auto at = std::find(columns_.begin(), columns_.end(), column) - columns_.begin();
+    const std::size_t slot = static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(at);
+    const double value = slot < footerValues_.size() ? footerValues_[slot] / 10000.0 : 0.0;
+    text = OutputFooterText(*footer, FooterField(column, footer), value, true);
+  } else {
+    text = grid_.FooterValueText(row, column->Index());
+  }
   if (grid_.OnGetFooterParams) {
     grid_.OnGetFooterParams(&grid_, column->Index(), row, column, font, background, alignment, 0, text);
   }
@@ -351,7 +368,9 @@ void Renderer::Sequence() {
 void Renderer::Run() {
   ds_ = grid_.GetDataSource()->GetDataSet();
   now_ = platform::clock::Now();
-  columns_ = grid_.VisibleColumns();
+  // Without a selection the whole grid prints.
+  const TOutputRangeGx range(grid_, grid_.Selection().SelectionType() == gstSelNon);
+  columns_ = range.Columns();
 
   ppiX_ = pr_.PixelsPerInchX() > 0 ? pr_.PixelsPerInchX() : 600;
   ppiY_ = pr_.PixelsPerInchY() > 0 ? pr_.PixelsPerInchY() : 600;
@@ -439,7 +458,22 @@ void Renderer::Run() {
 
   // The row walk: every record, then the footer rows.
   rows_.clear();
-  for (ds_->First(); !ds_->Eof(); ds_->Next()) rows_.push_back({ds_->GetBookmark(), -1});
+  const int footerRows = std::max(0, grid_.FooterRowCount());
+  footerValues_.assign(static_cast<std::size_t>(footerRows) * columns_.size(), 0);
+  range.ForEachRecord([&] {
+    rows_.push_back({ds_->GetBookmark(), -1});
+    for (int f = 0; f < footerRows; ++f) {
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const TColumnFooterGx* footer = columns_[i]->FooterForRow(f);
+        if (footer->ValueType() != fvtSum && footer->ValueType() != fvtCount) continue;
+        const Field* field = FooterField(columns_[i], footer);
+        if (!field) continue;
+        qint64& acc = footerValues_[static_cast<std::size_t>(f) * columns_.size() + i];
+        if (footer->ValueType() == fvtCount) acc += 10000;
+        else if (!field->IsNull()) acc = std::llround(field->AsFloat() * 10000.0 + double(acc));
+      }
+    }
+  });
   for (int f = 0; f < grid_.FooterRowCount(); ++f) rows_.push_back({{}, f});
   heights_.clear();
   for (const PrintRow& r : rows_) heights_.push_back(RowHeight(r));

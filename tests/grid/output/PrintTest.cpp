@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,35 @@ TEST(GridPrint, PdfPagesCarryThePageMacrosAndTheWholeGrid) {
   EXPECT_TRUE(pages[0].contains("作者1"));
   EXPECT_TRUE(pages[2].contains("作者20"));
   EXPECT_TRUE(pages[2].contains("210"));
+}
+
+TEST(GridPrint, SelectedRecordsPrintWithTheirOwnFooterSums) {
+  BookList books(4);
+  books.data.FieldByName("价格")->SetDisplayFormat("0.0");
+  auto grid = MakeGrid(&books.source);
+  grid->SetFooterRowCount(1);
+  grid->ColumnAt(1)->Footer()->SetValueType(fvtCount);
+  grid->ColumnAt(2)->Footer()->SetValueType(fvtSum);
+  grid->ColumnAt(2)->Footer()->SetDisplayFormat("￥,0.00");
+  for (int recNo : {2, 4}) {
+    books.data.SetRecNo(recNo);
+    grid->SelectedRows().SetCurrentRowSelected(true);
+  }
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  QTemporaryDir dir;
+  const QString file = dir.filePath("selected.pdf");
+  platform::print::PdfSink sink(file);
+  TSinkPrinter target(sink);
+  printer.RenderToPrinter(target);
+
+  const QStringList pages = PdfPages(file);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains("作者2") && pages[0].contains("作者4")) << pages[0].toStdString();
+  EXPECT_FALSE(pages[0].contains("作者1") || pages[0].contains("作者3"));
+  // The footer's own format wins over the field's when printing.
+  EXPECT_TRUE(pages[0].contains("￥63.00")) << pages[0].toStdString();
+  EXPECT_TRUE(QRegularExpression("\\b2\\s+￥63\\.00").match(pages[0]).hasMatch());
 }
 
 TEST(GridPrint, RowsTallerThanAPageAreClippedAndPaginationEnds) {
