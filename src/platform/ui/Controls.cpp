@@ -481,9 +481,11 @@ void TComboBox::SetStyle(TComboBoxStyle style) {
   setEditable(style != csDropDownList);
   if (QLineEdit* edit = lineEdit()) {
     edit->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+    // Once per line edit (unique connections refuse lambdas, so drop an earlier one first).
+    disconnect(edit, &QLineEdit::textEdited, this, nullptr);
     connect(edit, &QLineEdit::textEdited, this, [this] {
       if (OnChange) Guard([this] { OnChange(this); });
-    }, Qt::UniqueConnection);
+    });
     edit->setText(text);
   }
 }

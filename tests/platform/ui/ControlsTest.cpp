@@ -114,4 +114,10 @@ TEST_F(UiTest, ComboTextAndItemsAsTheWindowsUseThem) {
   combo->SetItemIndex(2);
   EXPECT_EQ(combo->Text(), "不可借");
   EXPECT_EQ(changes, 0) << "changes by code are not the user's";
+  // Typing into an editable combo is a change, also after the style went back and forth.
+  combo->SetStyle(csDropDown);
+  combo->SetText("");
+  QTest::keyClicks(combo->lineEdit(), "AB");
+  EXPECT_EQ(combo->Text(), "AB");
+  EXPECT_EQ(changes, 2);
 }
