@@ -307,7 +307,12 @@ void DataSet::SetFiltered(bool filtered) {
   if (Active()) CheckBrowseMode();
   filtered_ = filtered;
   if (Active()) {
-    ApplyView(true);
+    try {
+      ApplyView(true);
+    } catch (...) {
+      filtered_ = !filtered;  // a bad filter text leaves the view as it was
+      throw;
+    }
     DataEvent(DataEventKind::DataSetChange);
   }
 }

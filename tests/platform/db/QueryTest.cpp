@@ -331,6 +331,12 @@ TEST_F(DbTest, LocateAndFilter) {
   EXPECT_EQ(q.RecordCount(), 1);
   q.SetFiltered(false);
   EXPECT_EQ(q.RecordCount(), 3);
+  // A bad text set while unfiltered is refused when switched on, and the data set stays unfiltered.
+  q.SetFilter("[nosuch] = 1");
+  EXPECT_THROW(q.SetFiltered(true), DbError);
+  EXPECT_FALSE(q.Filtered());
+  q.SetSort("书籍编号 DESC");
+  EXPECT_EQ(q.RecordCount(), 3);
 }
 
 TEST_F(DbTest, RolledBackTransactionRestoresCachedRows) {
