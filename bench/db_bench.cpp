@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -80,6 +82,24 @@ void SqliteCli(benchmark::State& state) {
 }
 BENCHMARK(SqliteCli)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// The CLI's own high-water mark, read from /proc while it runs (a child's rusage would carry
+// this process's size over from the fork).
+double CliPeakMemoryMb() {
+  QProcess p;
+  p.setStandardOutputFile(QProcess::nullDevice());
+  p.start("sqlite3", {g_file, "select * from 书籍资料"});
+  if (!p.waitForStarted()) return 0;
+  QFile status(QString("/proc/%1/status").arg(p.processId()));
+  double kb = 0;
+  while (!p.waitForFinished(2)) {
+    if (!status.open(QIODevice::ReadOnly)) break;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) kb = std::max(kb, line.mid(6).trimmed().split(' ').value(0).toDouble());
+    status.close();
+  }
+  return kb / 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +114,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("best open+walk: %.1f ms, best sqlite3 CLI: %.1f ms, ratio %.2f (goal <= 2)\n",
               g_bestLayer * 1000, g_bestCli * 1000, g_bestLayer / g_bestCli);
-  std::printf("peak memory: %.1f MB (goal < 200)\n", usage.ru_maxrss / 1024.0);
+  std::printf("peak memory: %.1f MB (goal < 200), sqlite3 CLI: %.1f MB\n", usage.ru_maxrss / 1024.0,
+              CliPeakMemoryMb());
   return 0;
 }
