@@ -2,9 +2,32 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/ui/ScriptedResponder.h"
+
+namespace {
+
+// Stands in while a test has no responder of its own: a real box would wait for a click that
+// never comes, so any request fails the test and is answered with a cancel at once.
+class RefusingResponder : public platform::ui::Responder {
+ public:
+  platform::ui::Answer Respond(const platform::ui::Request& request) override {
+    ADD_FAILURE() << "box or dialog outside a test's script: "
+                  << platform::ui::Describe(request).toStdString();
+    platform::ui::Answer answer = platform::ui::Answer::Cancel();
+    if (request.kind == platform::ui::RequestKind::ShowModal) answer.result = platform::ui::mrCancel;
+    return answer;
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  RefusingResponder refusing;
+  platform::ui::SetResponder(&refusing);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  platform::ui::SetResponder(nullptr);
+  return result;
 }
