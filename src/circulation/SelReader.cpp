@@ -17,6 +17,11 @@ shell::lists::PickerDesign ReaderDesign() {
                             "联系地址", "借阅次数", "无限制"}) {
     d.columns.push_back(shell::lists::Plain(QString::fromUtf8(field)));
   }
+  using shell::lists::Footed;
+  d.columns[0] = Footed(d.columns[0], grid::fvtStaticText, QStringLiteral("合计"));  // 读者状态
+  d.columns[1] = Footed(d.columns[1], grid::fvtCount);                             // 读者编号
+  d.columns[6] = Footed(d.columns[6], grid::fvtSum);                               // 押金金额
+  d.columns[13] = Footed(d.columns[13], grid::fvtSum);                             // 借阅次数
   return d;
 }
 

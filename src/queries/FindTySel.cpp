@@ -30,7 +30,11 @@ TfrmFindTySel::TfrmFindTySel() {
   DBGridGx1->SetReadOnly(true);
   DBGridGx1->SetOptions((DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection) &
                         ~grid::dgEditing);
-  DBGridGx1->Columns()->Add()->SetWidth(220);
+  DBGridGx1->SetFooterRowCount(1);
+  DBGridGx1->SumList()->SetActive(true);
+  grid::TColumnGx* values = DBGridGx1->Columns()->Add();
+  values->SetWidth(220);
+  values->Footer()->SetValueType(grid::fvtCount);
   DBGridGx1->SetDataSource(&DataSource1);
   DBGridGx1->OnDblClick = [this](TObject*) { SpeedButton1Click(); };
 }

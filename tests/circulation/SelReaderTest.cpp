@@ -10,8 +10,8 @@ class SelReaderTest : public LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     connection.Execute(
-        "insert into [读者资料] ([读者编号],[读者姓名],[读者类型]) values "
-        "('R3','张三','学生'),('R1','李四','教师'),('R2','王五','学生')");
+        "insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[押金金额],[借阅次数]) values "
+        "('R3','张三','学生',100,2),('R1','李四','教师',50,0),('R2','王五','学生',20.5,5)");
     picker = Application::Instance().CreateForm<TfrmSelReader>(&connection);
   }
   void Run(std::function<void(TfrmSelReader&)> act) {
@@ -40,6 +40,12 @@ TEST_F(SelReaderTest, SearchesAndChoosesAReader) {
     p.Edit1->SetText(" 教师 ");
     p.SpeedButton3Click();
     EXPECT_EQ(Numbers(p), (QStringList{"R2", "R3"}));
+    // 合计, the row count and the sums of the listed readers.
+    QStringList footers;
+    for (int i = 0; i < p.DBGridGx1->Columns()->Count(); ++i) footers << p.DBGridGx1->FooterValueText(0, i);
+    EXPECT_EQ(footers.mid(0, 2), (QStringList{"合计", "2"}));
+    EXPECT_EQ(footers[6], "￥120.50");  // 押金金额, a money column
+    EXPECT_EQ(footers[13], "7");        // 借阅次数
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("="));
     p.Edit1->SetText("nobody'");
     p.SpeedButton3Click();
@@ -64,4 +70,17 @@ TEST_F(SelReaderTest, SearchesAndChoosesAReader) {
     p.Close();
   });
   EXPECT_FALSE(picker->Confirmed);
+}
+
+TEST_F(SelReaderTest, SearchFieldsAndColumnsAreColumnsOfTheReaderTable) {
+  picker->FormShow();
+  for (const QString& field : picker->ComboBox1->Items()) {
+    picker->ComboBox1->SetItemIndex(picker->ComboBox1->Items().indexOf(field));
+    picker->Edit1->SetText("x");
+    EXPECT_NO_THROW(picker->SpeedButton3Click()) << field.toStdString();
+  }
+  for (int i = 0; i < picker->DBGridGx1->Columns()->Count(); ++i) {
+    const QString field = picker->DBGridGx1->ColumnAt(i)->FieldName();
+    EXPECT_NE(picker->ADOQuery1.FindField(field), nullptr) << field.toStdString();
+  }
 }

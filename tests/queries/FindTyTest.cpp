@@ -193,6 +193,7 @@ TEST_F(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
     platform::db::DataSet* values = picker.DataSource1.GetDataSet();
     EXPECT_EQ(values->RecordCount(), 2);  // distinct, and no other table's rows
     EXPECT_EQ(picker.DBGridGx1->ColumnAt(0)->FieldName(), "书籍名称");
+    EXPECT_EQ(picker.DBGridGx1->FooterValueText(0, 0), "2");
     EXPECT_TRUE(values->Locate("书籍名称", "乙"));
     picker.SpeedButton1Click();
     return picker.ModalResult();

@@ -11,6 +11,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/Yulan2.h"
 
 namespace shell::lists {
 
@@ -74,6 +75,7 @@ void DrawRecordNumber(QPainter& canvas, const QRect& rect, int dataCol, const Da
 
 void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours kind,
                         bool recordNumbers) {
+  grid->OnTitleClick = [query](QObject*, grid::TColumnGx* column) { SortByTitle(*query, column); };
   grid->OnGetCellParams = [query, kind](QObject*, grid::TColumnGx* column, grid::CellFont&,
                                         QColor& background, grid::TGridDrawState) {
     ApplyRowColours(kind, *query, column ? column->Index() : -1, background);
@@ -185,6 +187,11 @@ void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title) {
                                << QStringLiteral("打印日期：") +
                                       platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd"))
                                << " ";
+}
+
+void PrintGrid(grid::TPrintDBGridGx& printer, const QString& title) {
+  SetPrintHeader(printer, title);
+  shell::PreviewGridPrint(printer);
 }
 
 }  // namespace shell::lists

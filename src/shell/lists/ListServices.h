@@ -46,7 +46,8 @@ void ApplyRowColours(RowColours kind, const platform::db::DataSet& query, int co
 void DrawRecordNumber(QPainter& canvas, const QRect& rect, int dataCol,
                       const platform::db::DataSet& query);
 
-// Installs the grid handlers for the services above.
+// Installs the grid handlers for the services above: title-click sort, cell colours and,
+// when asked, record numbers in the first column.
 void AttachListServices(grid::TCustomDBGridGx* grid, platform::db::DataSet* query, RowColours kind,
                         bool recordNumbers);
 
@@ -75,5 +76,8 @@ bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind);
 
 // The page header of a list print: the title in the centre, the print date on the right.
 void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title);
+// The print command: the header above, then the whole grid in a fresh preview window, shown
+// modal and destroyed when it closes.
+void PrintGrid(grid::TPrintDBGridGx& printer, const QString& title);
 
 }  // namespace shell::lists

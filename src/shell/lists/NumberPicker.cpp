@@ -50,6 +50,8 @@ TNumberPicker::TNumberPicker(platform::db::Connection* connection, PickerDesign 
   DBGridGx1->SetAlign(alClient);
   DBGridGx1->SetReadOnly(true);
   DBGridGx1->SetUseMultiTitle(true);
+  DBGridGx1->SetFooterRowCount(1);
+  DBGridGx1->SumList()->SetActive(true);
   DBGridGx1->SetOptions((DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection) &
                         ~grid::dgEditing);
   for (const PickerColumn& spec : design_.columns) {
@@ -63,6 +65,12 @@ TNumberPicker::TNumberPicker(platform::db::Connection* connection, PickerDesign 
       if (spec.color.isValid()) font.color = spec.color;
       font.font.setBold(spec.bold);
       column->SetFont(font);
+    }
+    if (spec.footer != grid::fvtNon) {
+      grid::TColumnFooterGx* footer = column->Footer();
+      footer->SetValueType(spec.footer);
+      if (!spec.footerText.isEmpty()) footer->SetValue(spec.footerText);
+      if (!spec.displayFormat.isEmpty()) footer->SetDisplayFormat(spec.displayFormat);
     }
   }
   DBGridGx1->SetDataSource(&DataSource1);

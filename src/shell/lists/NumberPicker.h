@@ -20,7 +20,9 @@ struct PickerColumn {
   QColor color;          // invalid: the grid's text colour
   bool bold = false;
   bool visible = true;
-  QString displayFormat;
+  QString displayFormat;  // the footer sum uses it too
+  grid::TFooterValueType footer = grid::fvtNon;
+  QString footerText;     // the text of a fvtStaticText footer
 };
 
 inline PickerColumn Plain(const QString& field, const QString& title = {}) {
@@ -40,6 +42,13 @@ inline PickerColumn Bold(const QString& field, const QColor& color, const QStrin
   c.color = color;
   c.bold = true;
   c.displayFormat = format;
+  return c;
+}
+
+// The column with a footer: a count, a sum, or a fixed text such as "合计".
+inline PickerColumn Footed(PickerColumn c, grid::TFooterValueType type, const QString& text = {}) {
+  c.footer = type;
+  c.footerText = text;
   return c;
 }
 

@@ -1,16 +1,57 @@
 // Sorting, colours, layout files, the column chooser and export of a list window's grid.
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
+#include <QtEndian>
 
 #include "LibraryFixture.h"
 #include "grid/GridFixture.h"
 #include "grid/output/ColumnsFileGx.h"
+#include "grid/output/PrViewGx.h"
+#include "grid/output/PrnDbgGx.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/Gbk.h"
+#include "shell/Yulan2.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/SelectItem.h"
 
 using namespace platform::ui;
 using namespace shell::lists;
 using grid_test::BookList;
+
+namespace {
+
+// The cells of an exported worksheet stream, one list per row: labels (GBK), numbers and RK
+// integers. Spreadsheet programs open this bare stream; the workbook readers we have do not.
+QList<QStringList> ReadWorksheet(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  QList<QStringList> rows;
+  for (qsizetype at = 0; at + 4 <= bytes.size();) {
+    const auto id = qFromLittleEndian<quint16>(bytes.constData() + at);
+    const auto size = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+    const char* data = bytes.constData() + at + 4;
+    at += 4 + size;
+    if (at > bytes.size()) return {};  // a cut record
+    if (id != 0x0204 && id != 0x0203 && id != 0x027E && id != 0x0201) continue;
+    const int row = qFromLittleEndian<quint16>(data), col = qFromLittleEndian<quint16>(data + 2);
+    QString text;
+    if (id == 0x0204) {
+      text = platform::text::FromGbk(QByteArray(data + 8, qFromLittleEndian<quint16>(data + 6)));
+    } else if (id == 0x0203) {
+      text = QString::number(qFromLittleEndian<double>(data + 6));
+    } else if (id == 0x027E) {
+      text = QString::number(qFromLittleEndian<qint32>(data + 6) >> 2);
+    }
+    while (rows.size() <= row) rows << QStringList();
+    while (rows[row].size() <= col) rows[row] << QString();
+    rows[row][col] = text;
+  }
+  return rows;
+}
+
+}  // namespace
 
 class ListServicesTest : public LibraryTest {
  protected:
@@ -30,26 +71,37 @@ class ListServicesTest : public LibraryTest {
     return out;
   }
   grid::TColumnGx* Column(int i) { return grid->ColumnAt(i); }
+  // A left click on the title of column i, as the user gives it.
+  void ClickTitle(int i) {
+    const QPoint pos = grid->CellRect(i + grid->IndicatorOffset(), 0).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent e(type, QPointF(pos), grid->viewport()->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                    held, Qt::NoModifier);
+      QApplication::sendEvent(grid->viewport(), &e);
+    }
+  }
   BookList books{3};
   std::unique_ptr<grid::TDBGridGx> grid;
 };
 
 TEST_F(ListServicesTest, TitleClicksCycleTheSortAndMoveTheMarker) {
-  SortByTitle(books.data, Column(1));
+  AttachListServices(grid.get(), &books.data, RowColours::None, false);
+  ClickTitle(1);
   EXPECT_EQ(Column(1)->Title()->SortMarker(), grid::smUpGx);
   EXPECT_EQ(Titles(), (QStringList{"书名1", "书名2", "书名3"}));
-  SortByTitle(books.data, Column(1));
+  ClickTitle(1);
   EXPECT_EQ(Column(1)->Title()->SortMarker(), grid::smDownGx);
   EXPECT_EQ(Titles(), (QStringList{"书名3", "书名2", "书名1"}));
-  SortByTitle(books.data, Column(1));
+  ClickTitle(1);
   EXPECT_EQ(Column(1)->Title()->SortMarker(), grid::smUpGx);
-  SortByTitle(books.data, Column(1));
-  SortByTitle(books.data, Column(3));  // another column starts ascending
+  ClickTitle(1);
+  ClickTitle(3);  // another column starts ascending
   EXPECT_EQ(Column(3)->Title()->SortMarker(), grid::smUpGx);
   EXPECT_EQ(Column(1)->Title()->SortMarker(), grid::smNoneGx);
   // The record-number column has no field: an empty sort restores the fetched order.
-  SortByTitle(books.data, Column(3));
-  SortByTitle(books.data, Column(0));
+  ClickTitle(3);
+  ClickTitle(0);
   EXPECT_EQ(books.data.Sort(), "");
   EXPECT_EQ(Column(0)->Title()->SortMarker(), grid::smUpGx);
   EXPECT_EQ(Titles(), (QStringList{"书名1", "书名2", "书名3"}));
@@ -89,6 +141,25 @@ TEST(RowColours, KindsAndRules) {
     ApplyRowColours(c.kind, data, c.column, background);
     EXPECT_EQ(background, c.expected) << int(c.kind) << " row " << c.record << " col " << c.column;
   }
+}
+
+TEST_F(ListServicesTest, GridPaintsTheRowColoursAndRecordNumbers) {
+  AttachListServices(grid.get(), &books.data, RowColours::OddAndFirst, true);
+  books.data.SetRecNo(3);  // the current row is painted as such; rows 1 and 2 show the rule
+  const QImage image = grid_test::Render(*grid);
+  auto cell = [&](int column, int record) {
+    return grid->CellRect(column + grid->IndicatorOffset(), record);
+  };
+  // Sample near the right edge of a cell, clear of its text.
+  auto colour = [&](int column, int record) {
+    const QRect r = cell(column, record);
+    return image.pixelColor(r.right() - 3, r.center().y());
+  };
+  EXPECT_EQ(colour(2, 1), kOddRowColor);
+  EXPECT_EQ(colour(2, 2), grid->Color());
+  EXPECT_EQ(colour(0, 2), kFirstColumnColor);
+  // The record-number column has no field: the number is the only ink in its cell.
+  EXPECT_GT(grid_test::InkIn(image, cell(0, 2).adjusted(1, 1, -1, -1), kFirstColumnColor), 0);
 }
 
 TEST_F(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
@@ -209,4 +280,35 @@ TEST_F(ListServicesTest, ExportAppendsTheExtensionOnceAndAsksBeforeReplacing) {
   boxes.Expect(RequestKind::Message, "文件导出成功", Answer::Button(idNo));
   EXPECT_TRUE(ExportGrid(grid.get(), ExportKind::Excel));
   EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(ListServicesTest, ExcelExportHoldsEveryRecordNotOnlyTheVisibleOnes) {
+  BookList many{250};
+  auto big = grid_test::MakeGrid(&many.source);
+  for (const char* field : {"书名", "价格"}) big->Columns()->Add()->SetFieldName(field);
+  many.data.SetRecNo(120);
+  const QString base = folder.file("全部");
+  boxes.Expect(RequestKind::SaveFile, Answer::File(base));
+  boxes.Expect(RequestKind::Message, "文件导出成功", Answer::Button(idNo));
+  ASSERT_TRUE(ExportGrid(big.get(), ExportKind::Excel));
+  const QList<QStringList> rows = ReadWorksheet(base + ".xls");
+  ASSERT_EQ(rows.size(), 251);
+  EXPECT_EQ(rows.front(), (QStringList{"书名", "价格"}));
+  EXPECT_EQ(rows[1], (QStringList{"书名1", "10.5"}));
+  EXPECT_EQ(rows.back(), (QStringList{"书名250", "2625"}));
+}
+
+TEST_F(ListServicesTest, PrintShowsTheGridUnderItsTitleInAFreshPreview) {
+  platform::clock::SetToday(QDate(2024, 3, 5));
+  grid::TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  boxes.ExpectModal("TfrmYulan2", [](TForm& f) {
+    EXPECT_GE(static_cast<shell::TfrmYulan2&>(f).PreviewBox1->PageCount(), 1);
+    return mrCancel;
+  });
+  PrintGrid(printer, "书籍资料报表");
+  EXPECT_EQ(printer.PageHeader.CenterText, QStringList{"书籍资料报表"});
+  EXPECT_EQ(printer.PageHeader.RightText, (QStringList{" ", "打印日期：2024-03-05", " "}));
+  EXPECT_EQ(shell::frmYulan2, nullptr);
+  platform::clock::ResetClock();
 }

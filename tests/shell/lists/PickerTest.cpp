@@ -6,6 +6,33 @@
 using namespace platform::ui;
 using shell::lists::TfrmSelBookLd;
 using shell::lists::TfrmSelQikanLd;
+using shell::lists::TNumberPicker;
+
+namespace {
+
+// The footer text under the column of a field.
+QString FooterOf(const TNumberPicker& p, const QString& field) {
+  for (int i = 0; i < p.DBGridGx1->Columns()->Count(); ++i) {
+    if (p.DBGridGx1->ColumnAt(i)->FieldName() == field) return p.DBGridGx1->FooterValueText(0, i);
+  }
+  return QStringLiteral("<no column>");
+}
+
+// Every search field is a column of the table and every grid column has its field.
+void ExpectFieldsOfTheSchema(TNumberPicker& p) {
+  for (const QString& field : p.ComboBox1->Items()) {
+    p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf(field));
+    p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("="));
+    p.Edit1->SetText("x");
+    EXPECT_NO_THROW(p.SpeedButton3Click()) << field.toStdString();
+  }
+  for (int i = 0; i < p.DBGridGx1->Columns()->Count(); ++i) {
+    const QString field = p.DBGridGx1->ColumnAt(i)->FieldName();
+    EXPECT_NE(p.ADOQuery1.FindField(field), nullptr) << field.toStdString();
+  }
+}
+
+}  // namespace
 
 class BookPickerTest : public LibraryTest {
  protected:
@@ -59,6 +86,11 @@ TEST_F(BookPickerTest, SearchesBindTheValue) {
   Run([this](TfrmSelBookLd& p) {
     Search(p, "书籍名称", "模糊匹配", "O'Neil");
     EXPECT_EQ(Numbers(p), (QStringList{"B1", "B3"}));
+    // The footer row: 合计, the row count and the sums of the found books.
+    EXPECT_EQ(FooterOf(p, "在馆状态"), "合计");
+    EXPECT_EQ(FooterOf(p, "书籍编号"), "2");
+    EXPECT_EQ(FooterOf(p, "书籍价格"), "￥40.00");  // a money column sums as money
+    EXPECT_EQ(FooterOf(p, "馆内剩余"), "2");
     Search(p, "书籍名称", "=", "数据库");
     EXPECT_EQ(Numbers(p), QStringList{"B2"});
     Search(p, "书籍名称", "<>", "数据库");
@@ -99,12 +131,17 @@ TEST_F(BookPickerTest, ClosingTheWindowIsNoChoice) {
 using PeriodicalPickerTest = LibraryTest;
 
 TEST_F(PeriodicalPickerTest, ChoosesByPeriodicalNumber) {
-  connection.Execute("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q2','读者'),('Q1','读书')");
+  connection.Execute(
+      "insert into [期刊资料] ([期刊编号],[期刊名称],[期刊价格],[借出次数]) values "
+      "('Q2','读者',1234.5,3),('Q1','读书',1,4)");
   auto* picker = Application::Instance().CreateForm<TfrmSelQikanLd>(&connection);
   EXPECT_EQ(picker->Caption(), "选择期刊");
   boxes.ExpectModal("TfrmSelQikanLd", [](TForm& form) {
     auto& p = static_cast<TfrmSelQikanLd&>(form);
     EXPECT_EQ(p.ADOQuery1.FieldByName("期刊编号")->AsString(), "Q1");
+    EXPECT_EQ(FooterOf(p, "期刊编号"), "2");
+    EXPECT_EQ(FooterOf(p, "期刊价格"), "￥1,235.50");
+    EXPECT_EQ(FooterOf(p, "借出次数"), "7");
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("期刊名称"));
     p.Edit1->SetText("读者");
     p.SpeedButton3Click();
@@ -114,4 +151,13 @@ TEST_F(PeriodicalPickerTest, ChoosesByPeriodicalNumber) {
   picker->ShowModal();
   EXPECT_TRUE(picker->Confirmed);
   EXPECT_EQ(picker->SelectedNumber, "Q2");
+}
+
+TEST_F(LibraryTest, PickerFieldsAndColumnsAreColumnsOfTheirTables) {
+  auto* books = Application::Instance().CreateForm<TfrmSelBookLd>(&connection);
+  auto* periodicals = Application::Instance().CreateForm<TfrmSelQikanLd>(&connection);
+  for (TNumberPicker* picker : {static_cast<TNumberPicker*>(books), static_cast<TNumberPicker*>(periodicals)}) {
+    picker->FormShow();
+    ExpectFieldsOfTheSchema(*picker);
+  }
 }
