@@ -127,8 +127,10 @@ void TDBEdit::keyPressEvent(QKeyEvent* event) {
   TEdit::keyPressEvent(event);
 }
 
-void TDBEdit::DoEnter() {
+// Any focus, also the first one a window gives when it is activated, shows the edit text.
+void TDBEdit::focusInEvent(QFocusEvent* event) {
   if (Field() && !link_.IsModified()) Load();
+  TEdit::focusInEvent(event);
 }
 
 void TDBEdit::DoExit() {

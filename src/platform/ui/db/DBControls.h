@@ -69,7 +69,7 @@ class TDBEdit : public TEdit, public TDBControl {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void DoEnter() override;
+  void focusInEvent(QFocusEvent* event) override;
   void DoExit() override;
 
  private:

@@ -92,6 +92,65 @@ TEST_F(DBControls, CheckBoxStoresTrueFalseTextOrABoolean) {
   EXPECT_EQ(ds.FieldByName("备注")->AsString(), "False");
 }
 
+TEST(DBControlsKinds, EditTextWhileFocusedAndEveryKindHandsOverBeforePost) {
+  Application::Reset();
+  ScriptedResponder boxes;
+  boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  MemDataSet ds;
+  ds.AddField("书籍价格", FieldType::Currency)->SetDisplayFormat("￥,0.00");
+  ds.AddField("在馆状态", FieldType::String, 10);
+  ds.AddField("内容简介", FieldType::Memo);
+  ds.AddField("bookimage", FieldType::Blob);
+  ds.Open();
+  ds.AppendRow({1234.5, "在馆", "旧", QVariant()});
+  ds.First();
+  platform::db::DataSource src{&ds};
+  auto* form = Application::Instance().CreateForm<TForm>();
+  auto* price = new TDBEdit(form);
+  price->SetDataSource(&src);
+  price->SetDataField("书籍价格");
+  auto* state = new TDBComboBox(form);
+  state->SetItems({"在馆", "借出"});
+  state->SetDataSource(&src);
+  state->SetDataField("在馆状态");
+  auto* memo = new TDBMemo(form);
+  memo->SetDataSource(&src);
+  memo->SetDataField("内容简介");
+  auto* picture = new TDBImage(form);
+  picture->SetDataSource(&src);
+  picture->SetDataField("bookimage");
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+
+  ASSERT_TRUE(price->hasFocus());
+  EXPECT_EQ(price->Text(), "1234.5") << "the window's first focus shows the edit text too";
+  state->setFocus();
+  EXPECT_EQ(price->Text(), "￥1,234.50");
+  price->setFocus();
+  EXPECT_EQ(price->Text(), "1234.5");
+  QTest::keyClick(price, Qt::Key_End);
+  QTest::keyClicks(price, "1");
+  state->setFocus();
+  EXPECT_EQ(price->Text(), "￥1,234.51");
+  QTest::keyClicks(state, "X");
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  memo->setFocus();
+  QTest::keyClicks(memo, "+1");
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(picture->SetPictureForField(red));
+  ds.Post();  // the memo still has the focus: Post asks it first
+  EXPECT_EQ(ds.FieldByName("书籍价格")->AsString(), "1234.51");
+  EXPECT_EQ(ds.FieldByName("在馆状态")->AsString(), "在馆X");
+  EXPECT_EQ(ds.FieldByName("内容简介")->AsString(), "+1旧");
+  QImage stored;
+  ASSERT_TRUE(stored.loadFromData(ds.FieldByName("bookimage")->AsBytes(), "JPEG"));
+  EXPECT_EQ(stored.size(), QSize(8, 8));
+  Application::Reset();
+  QApplication::processEvents();
+}
+
 TEST_F(DBControls, ReadOnlyDataSetRefusesTyping) {
   ds.SetReadOnly(true);
   edit->DataLink().Reset();
