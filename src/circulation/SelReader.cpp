@@ -18,6 +18,10 @@ shell::lists::PickerDesign ReaderDesign() {
     d.columns.push_back(shell::lists::Plain(QString::fromUtf8(field)));
   }
   using shell::lists::Footed;
+  using shell::lists::Wide;
+  d.columns[5] = Wide(d.columns[5], 120);   // 单位部门
+  d.columns[11] = Wide(d.columns[11], 140);  // 电子邮件
+  d.columns[12] = Wide(d.columns[12]);       // 联系地址
   d.columns[0] = Footed(d.columns[0], grid::fvtStaticText, QStringLiteral("合计"));  // 读者状态
   d.columns[1] = Footed(d.columns[1], grid::fvtCount);                             // 读者编号
   d.columns[6] = Footed(d.columns[6], grid::fvtSum);                               // 押金金额

@@ -82,5 +82,6 @@ TEST_F(SelReaderTest, SearchFieldsAndColumnsAreColumnsOfTheReaderTable) {
   for (int i = 0; i < picker->DBGridGx1->Columns()->Count(); ++i) {
     const QString field = picker->DBGridGx1->ColumnAt(i)->FieldName();
     EXPECT_NE(picker->ADOQuery1.FindField(field), nullptr) << field.toStdString();
+    EXPECT_LT(picker->DBGridGx1->ColumnAt(i)->Width(), 300) << field.toStdString();
   }
 }

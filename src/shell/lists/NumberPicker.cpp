@@ -1,5 +1,8 @@
 #include "shell/lists/NumberPicker.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 namespace shell::lists {
 
 using namespace platform::ui;
@@ -59,6 +62,9 @@ TNumberPicker::TNumberPicker(platform::db::Connection* connection, PickerDesign 
     column->SetFieldName(spec.field);
     column->Title()->SetCaption(spec.title.isEmpty() ? spec.field : spec.title);
     column->SetVisible(spec.visible);
+    const QFontMetrics title(DBGridGx1->TitleFont().font);
+    column->SetWidth(spec.width > 0 ? spec.width
+                                    : std::max(70, title.horizontalAdvance(column->Title()->Caption()) + 16));
     if (!spec.displayFormat.isEmpty()) column->SetDisplayFormat(spec.displayFormat);
     if (spec.color.isValid() || spec.bold) {
       grid::CellFont font = column->Font();

@@ -21,6 +21,7 @@ struct PickerColumn {
   bool bold = false;
   bool visible = true;
   QString displayFormat;  // the footer sum uses it too
+  int width = 0;          // 0: as wide as the title needs (a text field's size would be far wider)
   grid::TFooterValueType footer = grid::fvtNon;
   QString footerText;     // the text of a fvtStaticText footer
 };
@@ -45,6 +46,11 @@ inline PickerColumn Bold(const QString& field, const QColor& color, const QStrin
   return c;
 }
 
+// A column for long texts (titles, authors, addresses).
+inline PickerColumn Wide(PickerColumn c, int width = 160) {
+  c.width = width;
+  return c;
+}
 // The column with a footer: a count, a sum, or a fixed text such as "合计".
 inline PickerColumn Footed(PickerColumn c, grid::TFooterValueType type, const QString& text = {}) {
   c.footer = type;

@@ -18,7 +18,8 @@ QString FooterOf(const TNumberPicker& p, const QString& field) {
   return QStringLiteral("<no column>");
 }
 
-// Every search field is a column of the table and every grid column has its field.
+// Every search field is a column of the table and every grid column has its field, in a column
+// narrow enough that its title stays on screen (a text field's size would give thousands of pixels).
 void ExpectFieldsOfTheSchema(TNumberPicker& p) {
   for (const QString& field : p.ComboBox1->Items()) {
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf(field));
@@ -29,6 +30,7 @@ void ExpectFieldsOfTheSchema(TNumberPicker& p) {
   for (int i = 0; i < p.DBGridGx1->Columns()->Count(); ++i) {
     const QString field = p.DBGridGx1->ColumnAt(i)->FieldName();
     EXPECT_NE(p.ADOQuery1.FindField(field), nullptr) << field.toStdString();
+    EXPECT_LT(p.DBGridGx1->ColumnAt(i)->Width(), 300) << field.toStdString();
   }
 }
 
