@@ -88,7 +88,8 @@ void Application::Terminate() {
   if (!running_) return;  // tests: nothing else ends
   for (const QPointer<TForm>& f : Screen::Instance().modalStack_)
     if (f && f->modalLoop_) f->SetModalResult(mrCancel);
-  QCoreApplication::quit();
+  // exit() rather than quit(): quit() closes every window again and re-asks their close questions.
+  QCoreApplication::exit(0);
 }
 
 void Application::ProcessMessages() { QCoreApplication::processEvents(); }
