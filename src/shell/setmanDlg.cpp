@@ -38,7 +38,7 @@ TfrmSetMan::TfrmSetMan() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
   SetBorderStyle(bsDialog);
   SetPosition(poDesktopCenter);
   SetClientWidth(620);
-  SetClientHeight(330);
+  SetClientHeight(356);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
   GroupBox1 = new TGroupBox(this, QStringLiteral("管理员"));
@@ -85,12 +85,13 @@ TfrmSetMan::TfrmSetMan() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
       {&Button3, "Button3", "取消管理员(&Q)", &TfrmSetMan::Button3Click},
       {&Button6, "Button6", "退出当前操作(&Q)", nullptr},
   };
-  int left = 170;
+  // Two rows of three, wide enough for the captions in the default font.
+  int index = 0;
   for (const auto& b : buttons) {
     auto* button = new TButton(this, QString::fromUtf8(b.caption));
     button->SetName(QString::fromUtf8(b.name));
-    button->SetBounds(left, 286, 70, 30);
-    left += 74;
+    button->SetBounds(170 + (index % 3) * 148, 280 + (index / 3) * 34, 144, 30);
+    ++index;
     auto handler = b.handler;
     button->OnClick = [this, handler](TObject*) {
       if (handler)
@@ -100,10 +101,9 @@ TfrmSetMan::TfrmSetMan() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
     };
     *b.button = button;
   }
-  Button6->SetWidth(86);
   DBGridGx1 = new grid::TDBGridGx(this);
   DBGridGx1->SetName(QStringLiteral("DBGridGx1"));
-  DBGridGx1->SetBounds(8, 10, 154, 306);
+  DBGridGx1->SetBounds(8, 10, 154, 338);
   DBGridGx1->SetReadOnly(true);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect);
   DBGridGx1->Columns()->Add()->SetFieldName(QStringLiteral("用户名"));
