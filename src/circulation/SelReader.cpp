@@ -31,7 +31,15 @@ shell::lists::PickerDesign ReaderDesign() {
 
 }  // namespace
 
+TfrmSelReader* frmSelReader = nullptr;
+
 TfrmSelReader::TfrmSelReader(platform::db::Connection* connection)
-    : TNumberPicker(connection, ReaderDesign()) {}
+    : TNumberPicker(connection, ReaderDesign()) {
+  frmSelReader = this;
+}
+
+TfrmSelReader::~TfrmSelReader() {
+  if (frmSelReader == this) frmSelReader = nullptr;
+}
 
 }  // namespace circulation

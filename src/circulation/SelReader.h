@@ -8,6 +8,10 @@ class TfrmSelReader : public shell::lists::TNumberPicker {
   Q_OBJECT
  public:
   explicit TfrmSelReader(platform::db::Connection* connection);
+  ~TfrmSelReader() override;
 };
+
+// The program's reader picker, created at start.
+extern TfrmSelReader* frmSelReader;
 
 }  // namespace circulation

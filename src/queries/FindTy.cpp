@@ -70,29 +70,29 @@ TfrmFindTy::TfrmFindTy(platform::db::Connection* connection)
   Panel1->SetName(QStringLiteral("Panel1"));
   Panel1->SetBounds(0, 0, 640, 40);
   MakeLabel(Panel1, QStringLiteral("查询字段"), 6, 12);
-  ComboBox1 = MakeCombo(Panel1, "ComboBox1", 60, 9, 130);
+  ComboBox1 = MakeCombo(Panel1, "ComboBox1", 60, 9, 120);
   ComboBox1->OnSelect = [this](TObject*) { ComboBox1Click(); };
-  MakeLabel(Panel1, QStringLiteral("比较符"), 196, 12);
-  ComboBox2 = MakeCombo(Panel1, "ComboBox2", 240, 9, 80);
+  MakeLabel(Panel1, QStringLiteral("比较符"), 186, 12);
+  ComboBox2 = MakeCombo(Panel1, "ComboBox2", 228, 9, 78);
   ComboBox2->OnSelect = [this](TObject*) { ComboBox2Click(); };
-  MakeLabel(Panel1, QStringLiteral("值"), 326, 12);
+  MakeLabel(Panel1, QStringLiteral("值"), 310, 12);
   xeEdit1 = new editors::TxeEdit(Panel1);
   xeEdit1->SetName(QStringLiteral("xeEdit1"));
-  xeEdit1->SetBounds(342, 9, 110, 22);
-  SpeedButton2 = MakeButton(Panel1, "SpeedButton2", QStringLiteral("…"), 452, 8, 22);
+  xeEdit1->SetBounds(326, 9, 100, 22);
+  SpeedButton2 = MakeButton(Panel1, "SpeedButton2", QStringLiteral("…"), 426, 8, 22);
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   xeCalcEdit1 = new editors::TxeCalcEdit(Panel1);
   xeCalcEdit1->SetName(QStringLiteral("xeCalcEdit1"));
-  xeCalcEdit1->SetBounds(342, 9, 132, 22);
+  xeCalcEdit1->SetBounds(326, 9, 122, 22);
   xeCalcEdit1->SetVisible(false);
   DateTimePicker1 = new TDateTimePicker(Panel1);
   DateTimePicker1->SetName(QStringLiteral("DateTimePicker1"));
-  DateTimePicker1->SetBounds(342, 9, 132, 22);
+  DateTimePicker1->SetBounds(326, 9, 122, 22);
   DateTimePicker1->SetVisible(false);
-  MakeLabel(Panel1, QStringLiteral("关系"), 478, 12);
-  ComboBox4 = MakeCombo(Panel1, "ComboBox4", 506, 9, 56,
+  MakeLabel(Panel1, QStringLiteral("关系"), 452, 12);
+  ComboBox4 = MakeCombo(Panel1, "ComboBox4", 480, 9, 56,
                         {QStringLiteral("并且"), QStringLiteral("或者")});
-  SpeedButton1 = MakeButton(Panel1, "SpeedButton1", QStringLiteral("＋添加条件(&A)"), 566, 7, 70);
+  SpeedButton1 = MakeButton(Panel1, "SpeedButton1", QStringLiteral("＋添加条件(&A)"), 540, 7, 96);
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
 
   ListView1 = new TListView(this);
@@ -318,6 +318,7 @@ void TfrmFindTy::SpeedButton2Click() {
   ADOQuery2.SetSQL("select distinct [" + column.name + "] from [" + column.table + "]");
   ADOQuery2.Open();
   if (ADOQuery2.IsEmpty()) return;
+  if (!ValuePicker) ValuePicker = frmFindTySel;
   if (!ValuePicker) {
     ValuePicker = Application::Instance().CreateForm<TfrmFindTySel>();
     ownsPicker_ = true;

@@ -26,8 +26,8 @@ class TfrmFindTy : public platform::ui::TForm {
   QString WhereOrderText;  // out: condition + " order by " + the sort list, when one is set
   bool Confirmed = false;
 
-  // The program's value picker (made here on first use when not set) and the hook every
-  // window this dialog creates passes through (the skin).
+  // The value picker (the program's one unless set; made here only when there is none) and the
+  // hook every window this dialog creates passes through (the skin).
   TfrmFindTySel* ValuePicker = nullptr;
   std::function<void(platform::ui::TForm*)> OnNewForm;
 

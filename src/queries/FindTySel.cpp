@@ -4,6 +4,8 @@ namespace queries {
 
 using namespace platform::ui;
 
+TfrmFindTySel* frmFindTySel = nullptr;
+
 TfrmFindTySel::TfrmFindTySel() {
   SetName(QStringLiteral("frmFindTySel"));
   SetCaption(QStringLiteral("选择列值"));
@@ -37,6 +39,11 @@ TfrmFindTySel::TfrmFindTySel() {
   values->Footer()->SetValueType(grid::fvtCount);
   DBGridGx1->SetDataSource(&DataSource1);
   DBGridGx1->OnDblClick = [this](TObject*) { SpeedButton1Click(); };
+  frmFindTySel = this;
+}
+
+TfrmFindTySel::~TfrmFindTySel() {
+  if (frmFindTySel == this) frmFindTySel = nullptr;
 }
 
 void TfrmFindTySel::FormShow() { Confirmed = false; }

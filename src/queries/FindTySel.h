@@ -11,6 +11,7 @@ class TfrmFindTySel : public platform::ui::TForm {
   Q_OBJECT
  public:
   TfrmFindTySel();
+  ~TfrmFindTySel() override;
 
   bool Confirmed = false;
 
@@ -23,5 +24,8 @@ class TfrmFindTySel : public platform::ui::TForm {
   grid::TDBGridGx* DBGridGx1;
   platform::db::DataSource DataSource1;
 };
+
+// The program's value picker, created at start.
+extern TfrmFindTySel* frmFindTySel;
 
 }  // namespace queries

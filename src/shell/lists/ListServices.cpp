@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Yulan2.h"
+#include "shell/lists/SelectItem.h"
 
 namespace shell::lists {
 
@@ -118,6 +119,16 @@ void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name) {
 void SaveLayout(const grid::TDBGridColumnsGx& columns, const QString& name) {
   // The writer replaces the file through a temporary one, so a failed write keeps the old file.
   grid::SaveColumnsToFile(columns, LayoutFile(name, true));
+}
+
+bool ChooseColumns(grid::TCustomDBGridGx* grid, const QString& layout) {
+  if (!fmselectitem) return false;
+  fmselectitem->TargetColumns = grid->Columns();
+  fmselectitem->ShowModal();
+  fmselectitem->TargetColumns = nullptr;
+  if (!fmselectitem->Confirmed) return false;
+  if (!layout.isEmpty()) SaveLayout(*grid->Columns(), layout);
+  return true;
 }
 
 void RestoreLayoutNames() {

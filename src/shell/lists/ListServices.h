@@ -61,6 +61,10 @@ QString LayoutFile(const QString& name, bool loaded);
 void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name);
 // After a confirmed chooser: writes the columns to <name>ls.txt.
 void SaveLayout(const grid::TDBGridColumnsGx& columns, const QString& name);
+// The column chooser entry: runs the program's chooser on the grid's columns and, after a
+// confirmation, writes them to <layout>ls.txt when the window owns a layout file (non-empty
+// name). True when confirmed.
+bool ChooseColumns(grid::TCustomDBGridGx* grid, const QString& layout);
 // Gives every <name>ls.txt back its plain name when that name is free. Runs when the login
 // window closes and at start, so a run that ended abnormally loses no layout.
 void RestoreLayoutNames();

@@ -7,6 +7,8 @@ namespace shell::lists {
 
 using namespace platform::ui;
 
+Tfmselectitem* fmselectitem = nullptr;
+
 Tfmselectitem::Tfmselectitem() {
   SetName(QStringLiteral("fmselectitem"));
   SetCaption(QStringLiteral("选择输出列"));
@@ -44,6 +46,11 @@ Tfmselectitem::Tfmselectitem() {
   LV->AddColumn(QStringLiteral("选择输出列"), 150);
   LV->AddColumn(QStringLiteral("列宽度"), 100);
   LV->OnDblClick = [this](TObject*) { LVDblClick(); };
+  fmselectitem = this;
+}
+
+Tfmselectitem::~Tfmselectitem() {
+  if (fmselectitem == this) fmselectitem = nullptr;
 }
 
 void Tfmselectitem::FormShow() {

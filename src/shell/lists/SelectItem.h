@@ -10,6 +10,7 @@ class Tfmselectitem : public platform::ui::TForm {
   Q_OBJECT
  public:
   Tfmselectitem();
+  ~Tfmselectitem() override;
 
   grid::TDBGridColumnsGx* TargetColumns = nullptr;
   bool Confirmed = false;
@@ -25,5 +26,8 @@ class Tfmselectitem : public platform::ui::TForm {
   platform::ui::TPanel* Panel1;
   platform::ui::TSpeedButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
 };
+
+// The program's chooser, created at start.
+extern Tfmselectitem* fmselectitem;
 
 }  // namespace shell::lists

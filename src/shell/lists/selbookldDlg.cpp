@@ -30,7 +30,15 @@ PickerDesign BookDesign() {
 
 }  // namespace
 
+TfrmSelBookLd* frmSelBookLd = nullptr;
+
 TfrmSelBookLd::TfrmSelBookLd(platform::db::Connection* connection)
-    : TNumberPicker(connection, BookDesign()) {}
+    : TNumberPicker(connection, BookDesign()) {
+  frmSelBookLd = this;
+}
+
+TfrmSelBookLd::~TfrmSelBookLd() {
+  if (frmSelBookLd == this) frmSelBookLd = nullptr;
+}
 
 }  // namespace shell::lists

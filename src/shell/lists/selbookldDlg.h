@@ -8,6 +8,10 @@ class TfrmSelBookLd : public TNumberPicker {
   Q_OBJECT
  public:
   explicit TfrmSelBookLd(platform::db::Connection* connection);
+  ~TfrmSelBookLd() override;
 };
+
+// The program's book picker, created at start.
+extern TfrmSelBookLd* frmSelBookLd;
 
 }  // namespace shell::lists

@@ -29,10 +29,17 @@ PickerDesign PeriodicalDesign() {
 
 }  // namespace
 
+TfrmSelQikanLd* frmSelQikanLd = nullptr;
+
 TfrmSelQikanLd::TfrmSelQikanLd(platform::db::Connection* connection)
     : TNumberPicker(connection, PeriodicalDesign()) {
+  frmSelQikanLd = this;
   // Several rows may be marked; only the current one counts.
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgMultiSelect);
+}
+
+TfrmSelQikanLd::~TfrmSelQikanLd() {
+  if (frmSelQikanLd == this) frmSelQikanLd = nullptr;
 }
 
 }  // namespace shell::lists

@@ -8,6 +8,10 @@ class TfrmSelQikanLd : public TNumberPicker {
   Q_OBJECT
  public:
   explicit TfrmSelQikanLd(platform::db::Connection* connection);
+  ~TfrmSelQikanLd() override;
 };
+
+// The program's periodical picker, created at start.
+extern TfrmSelQikanLd* frmSelQikanLd;
 
 }  // namespace shell::lists

@@ -167,9 +167,8 @@ TEST_F(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
   const QString plain = LayoutFile("book", false), loaded = LayoutFile("book", true);
   EXPECT_EQ(plain, folder.file("database/book.txt"));
 
-  // The chooser hides two columns; the layout is kept in the ls file.
-  auto* chooser = Application::Instance().CreateForm<Tfmselectitem>();
-  chooser->TargetColumns = grid->Columns();
+  // The program's chooser hides two columns; the layout is kept in the ls file.
+  Application::Instance().CreateForm<Tfmselectitem>();
   boxes.ExpectModal("Tfmselectitem", [](TForm& f) {
     auto& c = static_cast<Tfmselectitem&>(f);
     EXPECT_EQ(c.LV->Count(), 4);
@@ -179,12 +178,10 @@ TEST_F(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
     c.SpeedButton1Click();
     return c.ModalResult();
   });
-  chooser->ShowModal();
-  ASSERT_TRUE(chooser->Confirmed);
+  ASSERT_TRUE(ChooseColumns(grid.get(), "book"));
   EXPECT_FALSE(Column(1)->Visible());
   EXPECT_FALSE(Column(2)->Visible());
   EXPECT_EQ(Column(3)->Width(), 120);
-  SaveLayout(*grid->Columns(), "book");
   EXPECT_TRUE(QFile::exists(loaded));
 
   // The program ends without closing the login window; the next start recovers the name.
