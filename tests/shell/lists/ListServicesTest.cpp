@@ -105,6 +105,9 @@ TEST_F(ListServicesTest, TitleClicksCycleTheSortAndMoveTheMarker) {
   EXPECT_EQ(books.data.Sort(), "");
   EXPECT_EQ(Column(0)->Title()->SortMarker(), grid::smUpGx);
   EXPECT_EQ(Titles(), (QStringList{"书名1", "书名2", "书名3"}));
+  ClickTitle(0);  // no field to sort descending by: nothing changes
+  EXPECT_EQ(Column(0)->Title()->SortMarker(), grid::smUpGx);
+  EXPECT_EQ(Titles(), (QStringList{"书名1", "书名2", "书名3"}));
 }
 
 TEST(RowColours, KindsAndRules) {
