@@ -7,6 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "queries/FindTySel.h"
 #include "shell/Dm.h"
+#include "shell/LayoutFiles.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
 #include "shell/SelBook.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::db::Connection* library = &module->ADOConnection1;
+  // Layouts left with their "ls" names by a run that ended abnormally come back first.
+  shell::RestoreLayoutNames();
 
   // Commands of the windows other subsystems build are registered here, before the main
   // window makes its menus (shell/Commands.h).

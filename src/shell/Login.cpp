@@ -1,5 +1,7 @@
 #include "shell/Login.h"
 
+#include "shell/LayoutFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -45,13 +47,6 @@ QImage RoundGlyph(const QColor& colour, const QString& text) {
 }
 
 }  // namespace
-
-const QStringList& LayoutNames() {
-  static const QStringList names = {"qkfind",       "readerfind",     "bookfind",   "qk",
-                                    "reader",       "book",           "bookLendfind",
-                                    "bookReturnfind", "qkLendfind",   "qkReturnfind"};
-  return names;
-}
 
 Tfrmlogin::Tfrmlogin() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
   SetName(QStringLiteral("frmlogin"));
@@ -232,12 +227,8 @@ void Tfrmlogin::ApplyRights() {
 void Tfrmlogin::BitBtn2Click() { Close(); }
 
 void Tfrmlogin::FormClose(TCloseAction& Action) {
-  const QString folder = platform::ProgramPath(QStringLiteral("database/"));
-  for (const QString& name : LayoutNames()) {
-    const QString saved = folder + name + QStringLiteral("ls.txt");
-    // A layout saved during the run takes over; a rename that fails leaves both files.
-    if (QFile::exists(saved)) QFile::rename(saved, folder + name + QStringLiteral(".txt"));
-  }
+  // Layouts saved during the run take over at the next start.
+  RestoreLayoutNames();
 }
 
 }  // namespace shell

@@ -55,7 +55,4 @@ extern QString KindFields;
 extern int CardPort;
 extern bool CardReaderEnabled;
 
-// The grid layouts whose "ls" copies become the layouts of the next start.
-const QStringList& LayoutNames();
-
 }  // namespace shell

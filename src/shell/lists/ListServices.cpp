@@ -91,17 +91,6 @@ void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours 
 
 // ---- Layout files ----
 
-const QStringList& LayoutNames() {
-  static const QStringList names = {"book",       "qk",           "reader",        "bookfind",
-                                    "qkfind",     "readerfind",   "bookLendfind",  "bookReturnfind",
-                                    "qkLendfind", "qkReturnfind"};
-  return names;
-}
-
-QString LayoutFile(const QString& name, bool loaded) {
-  return platform::ProgramPath("database/" + name + (loaded ? "ls.txt" : ".txt"));
-}
-
 void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name) {
   const QString file = LayoutFile(name, false);
   if (!QFile::exists(file)) return;
@@ -129,14 +118,6 @@ bool ChooseColumns(grid::TCustomDBGridGx* grid, const QString& layout) {
   if (!fmselectitem->Confirmed) return false;
   if (!layout.isEmpty()) SaveLayout(*grid->Columns(), layout);
   return true;
-}
-
-void RestoreLayoutNames() {
-  for (const QString& name : LayoutNames()) {
-    const QString loaded = LayoutFile(name, true);
-    const QString plain = LayoutFile(name, false);
-    if (QFile::exists(loaded) && !QFile::exists(plain)) QFile::rename(loaded, plain);
-  }
 }
 
 // ---- Export ----

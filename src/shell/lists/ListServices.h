@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/LayoutFiles.h"
+
 class QPainter;
 
 namespace platform::db {
@@ -53,9 +55,9 @@ void AttachListServices(grid::TCustomDBGridGx* grid, platform::db::DataSet* quer
 
 // ---- Column-layout files: database/<name>.txt waiting, database/<name>ls.txt once loaded ----
 
-// The ten layout names.
-const QStringList& LayoutNames();
-QString LayoutFile(const QString& name, bool loaded);
+using shell::LayoutFile;
+using shell::LayoutNames;
+using shell::RestoreLayoutNames;
 // At a window's show: loads <name>.txt when present and renames it <name>ls.txt. A file that
 // cannot be read is reported and left in place; the grid keeps its columns.
 void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name);
@@ -65,9 +67,6 @@ void SaveLayout(const grid::TDBGridColumnsGx& columns, const QString& name);
 // confirmation, writes them to <layout>ls.txt when the window owns a layout file (non-empty
 // name). True when confirmed.
 bool ChooseColumns(grid::TCustomDBGridGx* grid, const QString& layout);
-// Gives every <name>ls.txt back its plain name when that name is free. Runs when the login
-// window closes and at start, so a run that ended abnormally loses no layout.
-void RestoreLayoutNames();
 
 // ---- Export ----
 
