@@ -171,7 +171,9 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int VTitleMargin() const { return vTitleMargin_; }
   void SetVTitleMargin(int value);
 
-  // Sums and footers.
+  // Sums and footers. The sum list starts inactive, as a grid that shows no aggregates should
+  // not reroute its data set's events: a window whose footers show sums, averages or counts calls
+  // SumList()->SetActive(true) once (before or after SetDataSource); until then they show 0.
   TDBGridGxSumList* SumList() const { return sumList_.get(); }
   // Text of footer row `footerRow` (0-based) of the column at `dataCol`.
   virtual QString FooterValueText(int footerRow, int dataCol);

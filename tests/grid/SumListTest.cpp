@@ -66,6 +66,32 @@ TEST(SumList, SumFooterUsesItsDisplayFormat) {
   EXPECT_EQ(grid->FooterValueText(0, 1), "￥1,235.50");  // currency form without a format
 }
 
+// The grid's sum list starts inactive; a window designed before it gets its data switches it on.
+TEST(SumList, FootersShowZeroUntilTheSumListIsSwitchedOn) {
+  Values v({1234.5, 1});
+  TDBGridGx grid;
+  grid.resize(520, 200);
+  grid.SetFooterRowCount(1);
+  TColumnGx* column = grid.Columns()->Add();
+  column->SetFieldName("v");
+  column->Footer()->SetValueType(fvtSum);
+  column->Footer()->SetDisplayFormat("0.00");
+  grid.SetDataSource(&v.source);
+  EXPECT_FALSE(grid.SumList()->Active());
+  EXPECT_EQ(grid.FooterValueText(0, 0), "0.00");
+  grid.SumList()->SetActive(true);
+  EXPECT_EQ(grid.FooterValueText(0, 0), "1235.50");
+
+  TDBGridGx early;
+  early.SumList()->SetActive(true);
+  early.SetFooterRowCount(1);
+  TColumnGx* count = early.Columns()->Add();
+  count->SetFieldName("name");
+  count->Footer()->SetValueType(fvtCount);
+  early.SetDataSource(&v.source);
+  EXPECT_EQ(early.FooterValueText(0, 0), "2");
+}
+
 TEST(SumList, AverageFollowsEditsOfNulls) {
   Values v({1, 2, QVariant()}, FieldType::Float);
   auto grid = GridWithFooter(v, fvtAvg);
