@@ -346,7 +346,10 @@ QString TCustomDBGridGx::FooterValueText(int footerRow, int dataCol) {
     }
     case fvtFieldValue: {
       if (!ds || !ds->Active() || footer->FieldName().isEmpty()) return {};
-      const Field* f = ds->FieldByName(footer->FieldName());
+      // A name the data set lacks (an old layout file) shows nothing: raising here would fail
+      // every repaint, print and export of the grid.
+      const Field* f = ds->FindField(footer->FieldName());
+      if (!f) return {};
       if (footer->DisplayFormat().isEmpty()) return f->DisplayText();
       if (f->IsNull()) return {};
       if (platform::db::IsNumericType(f->DataType())) {

@@ -230,6 +230,33 @@ TEST(GridKeys, TabWalksColumnsIntoTheNextRecord) {
   EXPECT_EQ(grid->SelectedColumnIndex(), 3);
 }
 
+// Keys, clicks and scroll codes on a grid whose data is empty, closed or already destroyed.
+TEST(GridInput, NoDataToActOnIsHarmless) {
+  auto books = std::make_unique<BookList>(0);
+  auto grid = MakeGrid(&books->source);
+  grid->SetOptions(grid->Options() | dgMultiSelect | dgEditing);
+  grid->SetFooterRowCount(1);
+  grid->SumList()->SetActive(true);
+  grid->ColumnAt(2)->Footer()->SetValueType(fvtSum);
+  auto poke = [&] {
+    for (int key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Insert}) {
+      Key(*grid, key);
+      Key(*grid, key, Qt::ShiftModifier);
+    }
+    Click(*grid, CellCentre(*grid, 2, 1));
+    Click(*grid, CellCentre(*grid, 1, 0), Qt::ShiftModifier);
+    for (TScrollCodeGx code : {scLineDown, scPageDown, scThumbPosition, scBottom}) grid->VertScroll(code, 3);
+    Render(*grid);
+  };
+  poke();
+  EXPECT_EQ(grid->FooterValueText(0, 2), "0");
+  books->data.Close();
+  poke();
+  books.reset();
+  poke();
+  EXPECT_EQ(grid->DataLink()->GetDataSet(), nullptr);
+}
+
 TEST(GridMouse, AutoScrollSpeedGrowsWithTheDistance) {
   BookList books(200);
   auto grid = MakeGrid(&books.source, 520, 200);

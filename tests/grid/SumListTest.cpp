@@ -183,6 +183,11 @@ TEST(SumList, UnknownFieldCountsAsZeroAndBadValuesLeaveControlsEnabled) {
   old->SetValueType(fvtSum);
   EXPECT_EQ(grid->FooterValueText(0, 0), "0");
   EXPECT_EQ(grid->FooterValueText(0, 1), "2");  // the other footers still count
+  old->SetValueType(fvtFieldValue);
+  EXPECT_EQ(grid->FooterValueText(0, 0), "");
+  Render(*grid);
+  old->SetFieldName("v");
+  EXPECT_EQ(grid->FooterValueText(0, 0), "1");
 
   // A recount that fails part-way still gives the data set its controls back.
   v.data.AfterScroll = [](DataSet& ds) {
