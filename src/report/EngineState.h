@@ -19,6 +19,24 @@ inline TrpView* ActiveView = nullptr;
 inline quint32 NextObjectID = 0;     // never reset while the program runs
 inline bool EngineErrorFlag = false;
 inline QString EngineErrorText;
+inline bool FirstPassOnly = false;   // first pass of a two-pass build: nothing is written
+
+// What objects ask of the build that prints them; the band engine implements it.
+class TrpBuildContext {
+ public:
+  virtual ~TrpBuildContext() = default;
+  // The printed text of one [expression] of the object (display format and "#" suffix applied).
+  virtual QString ExpandValue(const QString& expression, TrpView& view) = 0;
+  // Blob loading and the report's OnBeforePrint with the object's PrintedLines.
+  virtual void BeforePrintView(TrpView& view) = 0;
+  virtual bool HasBeforePrint() const = 0;
+  virtual void RunViewScript(TrpView& view) = 0;
+  // Top and printed height of the band being printed; false outside a band.
+  virtual bool PrintingBand(int* top, int* height, int* bandType) const { return false; }
+  // The memo's highlight condition; false when it does not hold or cannot be evaluated.
+  virtual bool HighlightHolds(TrpView& view, const QString& condition) { return false; }
+};
+inline TrpBuildContext* ActiveBuild = nullptr;
 
 // Message box with caption 55206 "错误" and the error icon. The program installs a hook that
 // shows it; without one the text only goes to the log.

@@ -31,6 +31,29 @@ class TrpMemoView : public TrpStretcheable {
   void LoadFromStream(QIODevice& s) override;
   void SaveToStream(QIODevice& s) override;
 
+  void DrawToCanvas(QPainter& canvas) override;
+  void PrintToStream(QIODevice& s) override;
+  int CalcHeight() override;
+
+  // PrintedLines from Memo with every [expression] replaced (not with TextOnly).
+  void ExpandMemo();
+  // Lays PrintedLines out at scale 1 into the returned lines (each paragraph's last line ends
+  // with the mark); sets LaidOutHeight and LineStep.
+  QStringList WrapMemo();
+  // Draws PrintedLines (already laid out) on DrawCanvas inside the scaled geometry.
+  void ShowMemo();
+  // The font's height in design pixels (points at 96 per inch).
+  int FontPixelHeight() const;
+
+  static constexpr QChar kLineEnd = QChar(1);
+
+  QString LastPrintedText;
+  bool PreWrapped = false;
+  int LaidOutHeight = 0;
+  bool StopAtBottom = false;
+  int LineStep = 0;
+  int LineCursor = 0;
+
   TrpFont Font;
   int Alignment = 0;
   int HighlightStyle = 2;  // bold

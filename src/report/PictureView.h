@@ -27,6 +27,7 @@ class TrpPictureView : public TrpView {
   std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpPictureView>(); }
   void LoadFromStream(QIODevice& s) override;
   void SaveToStream(QIODevice& s) override;
+  void DrawToCanvas(QPainter& canvas) override;
 
   // Loads a picture file (kind by extension); a missing or unreadable file empties the picture.
   void LoadFromFile(const QString& fileName);
@@ -43,6 +44,7 @@ class TrpLineView : public TrpStretcheable {
   TrpLineView();
   QString ClassName() const override { return QStringLiteral("TrpLineView"); }
   std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpLineView>(); }
+  void DrawToCanvas(QPainter& canvas) override;
 
  protected:
   const PropDecls& Declarations() const override;

@@ -6,10 +6,32 @@
 #include <QIODevice>
 #include <QImage>
 
+#include <functional>
+
 #include "report/DataDictionary.h"
+#include "report/PreparedPages.h"
 #include "report/RpPage.h"
 
+namespace report::script {
+class TrpDataset;
+}
+
 namespace report {
+
+class TrpBandView;
+class TrpReport;
+
+// A preview panel that shows a report's prepared pages (the preview control implements it).
+class TrpPreviewTarget {
+ public:
+  virtual ~TrpPreviewTarget() = default;
+  virtual void AttachReport(TrpReport& report) = 0;
+  virtual void DetachReport() = 0;
+  // The preview's print command (print dialog, then the printer).
+  virtual void PrintReport() = 0;
+};
+
+enum TrpReportType { rtSimple, rtMultiple };
 
 struct TemplateInfo {
   QString Comment, Name, Author;
@@ -35,6 +57,13 @@ class TrpReport {
   const TrpPages& Pages() const { return pages_; }
   TrpDataDictionary& Dictionary() { return dictionary_; }
   const TrpDataDictionary& Dictionary() const { return dictionary_; }
+  TrpEMFPages& PreparedPages() { return prepared_; }
+  const TrpEMFPages& PreparedPages() const { return prepared_; }
+
+  // The prepared-report file; loading replaces the prepared pages. False (with the error shown)
+  // when the file cannot be read or written.
+  bool LoadPreparedFile(const QString& fileName);
+  bool SavePreparedFile(const QString& fileName);
 
   // Frees all pages, empties the dictionary, clears TwoPassBuild.
   void Clear();
@@ -69,6 +98,33 @@ class TrpReport {
   bool TwoPassBuild = false;
   TemplateInfo Info;
 
+  // The report's data cursor: repeats the whole report per record with rtMultiple, else serves
+  // master data bands without a data source of their own.
+  script::TrpDataset* Dataset = nullptr;
+  // The data sets a band's data-source text may name (by Name, or the last part of a dotted name).
+  QList<script::TrpDataset*> DataSets;
+  int ReportType = rtSimple;
+  bool PrintIfEmpty = true;
+  bool ShowPrintDialog = true;
+  int DefaultCopies = 1;
+  bool DefaultCollate = true;
+  TrpPreviewTarget* Preview = nullptr;
+  bool PagesRebuildable = false;
+  bool TerminateRequested = false;
+
+  std::function<void()> OnBeginDoc, OnEndDoc, OnPrintReport;
+  std::function<void(int pageNo)> OnBeginPage, OnEndPage;
+  std::function<void(TrpBandView* band)> OnBeginBand, OnEndBand;
+  // First for every value the build asks for; leaving the value invalid lets the engine answer.
+  std::function<void(const QString& name, QVariant& value)> OnGetValue;
+  // Before each object is written into a prepared page. Lines the handler changes are printed
+  // as they are (no [expression] expansion); a picture it assigns is printed instead.
+  std::function<void(QStringList& lines, TrpView& view)> OnBeforePrint;
+  std::function<void(const QString& name, const QVariant& p1, const QVariant& p2,
+                     const QVariant& p3, QVariant& value)> OnUserFunction;
+  std::function<void(int n)> OnProgress;
+  std::function<void(TrpView& view)> OnObjectClick;
+
  private:
   // Reads body and trailer into this (empty) report; throws StreamError on damage.
   void ReadBody(QIODevice& s);
@@ -77,6 +133,7 @@ class TrpReport {
 
   TrpPages pages_;
   TrpDataDictionary dictionary_;
+  TrpEMFPages prepared_{this};
   QByteArray formData_;
   bool formDataPending_ = false;
 };

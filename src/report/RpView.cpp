@@ -130,7 +130,7 @@ void TrpView::LoadFromStream(QIODevice& s) {
     FormatCode = static_cast<quint32>(StreamReadInt(s));
     FormatText = ReadVersionedString(s);
   }
-  (InPreparedPage ? PrintedLines : Memo) = ReadVersionedMemo(s);
+  Memo = ReadVersionedMemo(s);  // in a prepared page: the printed lines
   if (StreamVersion >= 23 && !InPreparedPage) {
     Script = ReadVersionedMemo(s);
     Visible = StreamReadWord(s) != 0;

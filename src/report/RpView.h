@@ -2,11 +2,14 @@
 // The base of every object on a report page: geometry, frame, fill, text lines, script, the
 // common head of its stream record, names and identifiers, and the object factory.
 #include <QIODevice>
+#include <QColor>
 #include <QRect>
 #include <QStringList>
 #include <memory>
 
 #include "report/RpObject.h"
+
+class QPainter;
 
 namespace report {
 
@@ -40,6 +43,23 @@ class TrpView : public TrpObject {
   void MakeUniqueName();
   void SetGeometry(int left, int top, int width, int height);
   QRect Bounds() const { return QRect(Left, Top, Width, Height); }
+
+  // Drawing on a preview, printer or measuring canvas. Coordinates on the canvas are
+  // Left * ZoomX + ShiftX (device pixels); in the designer (EngineMode 0) the zoom is 1.
+  virtual void DrawToCanvas(QPainter& canvas);
+  // Writes the object into the prepared page being built (ActiveBuild answers its values).
+  virtual void PrintToStream(QIODevice& s);
+  // Remembers the canvas, makes the object the ActiveView and applies BandAlign.
+  void PrepareDraw(QPainter* canvas);
+  void BeginScaling();
+  void EndScaling();
+  void DrawBackground();
+  void DrawFrame();
+  // Replaces every [expression] of the text by its printed value.
+  void ExpandText(QString& text);
+
+  QPainter* DrawCanvas = nullptr;
+  QRect DrawRect;
 
   bool BandMark = false;
   QString NamePrefix = QStringLiteral("View");
@@ -85,8 +105,17 @@ class TrpView : public TrpObject {
 // Objects that grow with their contents (memo, line).
 class TrpStretcheable : public TrpView {
  public:
+  // Height the object needs for what it prints now (band stretching); the object's own height
+  // when it does not grow.
+  virtual int CalcHeight() { return Height; }
   int StretchPhase = 0;
 };
+
+// A stored colour as a QColor: 0x00BBGGRR, 0xFF0000nn a system colour.
+QColor ColorFromValue(quint32 value);
+
+// Writes an object record as a prepared page holds it: type byte, class name for add-ins, record.
+void WriteViewRecord(QIODevice& s, TrpView& view);
 
 // The stored form of a frame width: whole widths up to 10 as themselves, others in thousandths.
 qint32 EncodeFrameWidth(double width);

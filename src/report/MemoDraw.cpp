@@ -1,0 +1,276 @@
+// Text object: expansion, line layout, measuring, drawing and printing into prepared pages.
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "report/MemoView.h"
+#include "report/Stream.h"
+
+namespace report {
+namespace {
+
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+QFont QtFont(const TrpFont& f, int pixelHeight) {
+  QFont font(f.name);
+  font.setPixelSize(std::max(1, pixelHeight));
+  font.setItalic(f.style & fsItalic);
+  font.setBold(f.style & fsBold);
+  font.setUnderline(f.style & fsUnderline);
+  font.setStrikeOut(f.style & fsStrikeOut);
+  // Widths must not depend on the device, or lines laid out once break differently elsewhere.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Breaks one text line at blanks (or inside a word that does not fit) to the available width.
+void WrapLine(const QString& s, double avail, const QFontMetricsF& fm, int charExtra, QStringList& out) {
+  const QChar mark = TrpMemoView::kLineEnd;
+  auto width = [&](int from, int to) {  // 0-based, inclusive
+    QString part = s.mid(from, to - from + 1);
+    return fm.horizontalAdvance(part) + charExtra * part.size();
+  };
+  bool hasBreak = s.contains(u'\r') || s.contains(u'\n');
+  if (!hasBreak && (s.size() <= 1 || width(0, s.size() - 1) <= avail)) {
+    out << s + mark;
+    return;
+  }
+  const int n = s.size();
+  int a = 0, from = 0, pos = 0;
+  while (a < n) {
+    if (IsBreak(s[a])) {
+      out << s.mid(from, a - from) + mark;
+      while (a < n - 1 && IsBreak(s[a])) ++a;
+      if (IsBreak(s[a])) return;  // the text ends with the break: no empty last line
+      pos = from = a;
+      continue;
+    }
+    // A line keeps at least one character, so a glyph wider than the box cannot loop.
+    if (s[a] != u' ' && a > from && width(from, a) > avail) {
+      if (pos == from) pos = a;
+      if (s[pos] == u' ') {
+        out << s.mid(from, pos - from);
+      } else {
+        if (pos == from) pos = a;
+        out << s.mid(from, pos - from);
+        --pos;
+      }
+      ++pos;
+      from = pos;
+    }
+    if (s[a] == u' ') pos = a;
+    // A surrogate pair is one character and is never cut.
+    a += (s[a].isHighSurrogate() && a + 1 < n) ? 2 : 1;
+  }
+  if (a != from) out << s.mid(from, a - from) + mark;
+}
+
+}  // namespace
+
+int TrpMemoView::FontPixelHeight() const { return Round(Font.size * 96.0 / 72.0); }
+
+void TrpMemoView::ExpandMemo() {
+  PrintedLines.clear();
+  static const QRegularExpression breaks("\r\n|\n|\r");
+  for (const QString& line : Memo) {
+    QString text = line;
+    if (!text.isEmpty() && !(Flags & mfTextOnly)) ExpandText(text);
+    if (text.isEmpty()) {
+      PrintedLines << QString();
+      continue;
+    }
+    QStringList parts = text.split(breaks);
+    if (parts.size() > 1 && parts.last().isEmpty()) parts.removeLast();
+    PrintedLines << parts;
+  }
+}
+
+QStringList TrpMemoView::WrapMemo() {
+  int px = FontPixelHeight();
+  QFont font = QtFont(Font, px);
+  QFontMetricsF fm(font);
+  int step = LineSpacing + px;
+  double avail = Width - 2 * GapX;
+  QStringList out;
+  for (const QString& line : PrintedLines) {
+    if (PreWrapped) out << line;
+    else if (Flags & mfWordWrap) WrapLine(line, avail, fm, CharSpacing, out);
+    else out << line + kLineEnd;
+  }
+  LaidOutHeight = GapY + static_cast<int>(out.size()) * step + GapY;
+  LineStep = step;
+  return out;
+}
+
+void TrpMemoView::ShowMemo() {
+  if (!DrawCanvas) return;
+  QPainter& p = *DrawCanvas;
+  double exact = Font.size * 96.0 / 72.0 * ZoomY;
+  int px = ZoomY == 1 ? Round(exact) : static_cast<int>(exact);
+  QFont font = QtFont(Font, px);
+  int extra = Round(CharSpacing * ZoomX);
+  if (extra) font.setLetterSpacing(QFont::AbsoluteSpacing, extra);
+  QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 2, DrawRect.bottom() - 1));
+  int laidOut = Round(LaidOutHeight * ZoomY);
+  int top = Top;
+  int vertical = Alignment & (rptaMiddle | rptaDown);
+  if (!StopAtBottom && vertical == rptaMiddle) top += (DrawRect.height() - laidOut) / 2;
+  else if (!StopAtBottom && vertical == rptaDown) top = DrawRect.bottom() + 1 - laidOut - 1;
+
+  p.save();
+  p.setClipRect(clip, Qt::IntersectClip);
+  p.setPen(ColorFromValue(Font.color));
+  int y = top + GapY;
+  int step = Round(LineSpacing * ZoomY) + px;
+  LineCursor = 0;
+  for (QString line : PrintedLines) {
+    if (StopAtBottom && clip.bottom() + 1 < y + step) break;
+    bool last = line.isEmpty() || line.endsWith(kLineEnd);
+    line.remove(kLineEnd);
+    QFont lineFont = font;
+    QFontMetricsF fm(lineFont);
+    double w = fm.horizontalAdvance(line);
+    int boxWidth = DrawRect.width();
+    double x = Left + GapX;
+    switch (Alignment & 3) {
+      case rptaRight: x = Left + boxWidth - GapX - w - 1; break;
+      case rptaCenter: x = Left + GapX + std::floor((boxWidth - 2 * GapX - w) / 2); break;
+      case 3: {
+        int spaces = static_cast<int>(line.count(u' ') + line.count(QChar(0xA0)));
+        if (!last && spaces > 0) {
+          lineFont.setWordSpacing((boxWidth - 2 * GapX - w) / spaces);
+        }
+        break;
+      }
+      default: break;
+    }
+    p.setFont(lineFont);
+    QFontMetricsF lm(lineFont);
+    p.drawText(QPointF(x, y + lm.ascent()), line);
+    y += step;
+    ++LineCursor;
+  }
+  p.restore();
+}
+
+void TrpMemoView::DrawToCanvas(QPainter& canvas) {
+  PrepareDraw(&canvas);
+  StopAtBottom = false;
+  PrintedLines = Memo;
+  if (!PrintedLines.isEmpty()) {
+    PreWrapped = std::any_of(PrintedLines.begin(), PrintedLines.end(),
+                             [](const QString& l) { return l.contains(kLineEnd); });
+    if (PrintedLines.last() == QString(kLineEnd)) PrintedLines.removeLast();
+    double zx = ZoomX, zy = ZoomY;
+    int sx = ShiftX, sy = ShiftY;
+    ZoomX = ZoomY = 1;
+    BeginScaling();
+    QStringList laidOut = WrapMemo();
+    EndScaling();
+    ZoomX = zx;
+    ZoomY = zy;
+    ShiftX = sx;
+    ShiftY = sy;
+    PrintedLines = laidOut;
+  }
+  BeginScaling();
+  DrawBackground();
+  DrawFrame();
+  if (Flags & mfUnderlines) {
+    int px = static_cast<int>(Font.size * 96.0 / 72.0 * ZoomY);
+    int step = Round(LineSpacing * ZoomY) + px;
+    QPen pen(ColorFromValue(FrameColor));
+    pen.setWidth(std::max(1, Round(FrameWidth)));
+    canvas.save();
+    canvas.setPen(pen);
+    for (int i = 0; step > 0 && i < Height / step; ++i) {
+      int y = Top + GapY + step * i + Round(2 * ZoomY) + px;
+      canvas.drawLine(Left, y, Left + Width - 1, y);
+    }
+    canvas.restore();
+  }
+  if (!PrintedLines.isEmpty()) ShowMemo();
+  EndScaling();
+}
+
+int TrpMemoView::CalcHeight() {
+  StretchPhase = 1;
+  PrepareDraw(nullptr);
+  if (ActiveBuild) ActiveBuild->RunViewScript(*this);
+  if (!Visible) return 0;
+  PrintedLines = Memo;
+  if (ActiveBuild) ActiveBuild->BeforePrintView(*this);
+  if (PrintedLines == Memo) ExpandMemo();
+  TrpFont font = Font;
+  quint32 fill = FillColor;
+  if (!HighlightCondition.isEmpty() && ActiveBuild && ActiveBuild->HighlightHolds(*this, HighlightCondition)) {
+    Font.style = HighlightStyle;
+    Font.color = HighlightFontColor;
+    FillColor = HighlightFillColor;
+  }
+  int result = 0;
+  PreWrapped = false;
+  if (!PrintedLines.isEmpty()) {
+    PrintedLines = WrapMemo();
+    result = LaidOutHeight;
+    if ((Flags & mfSuppress) && PrintedLines.join("\r\n") == LastPrintedText) result = 0;
+  }
+  Font = font;
+  FillColor = fill;
+  return result;
+}
+
+void TrpMemoView::PrintToStream(QIODevice& s) {
+  PrepareDraw(DrawCanvas);
+  StopAtBottom = true;
+  bool handled = false;
+  if (StretchPhase == 0) {
+    if (ActiveBuild) ActiveBuild->RunViewScript(*this);
+    if (ActiveBuild && ActiveBuild->HasBeforePrint()) {
+      PrintedLines = Memo;
+      ActiveBuild->BeforePrintView(*this);
+      handled = PrintedLines != Memo;
+    }
+    if (!handled) ExpandMemo();
+  }
+  if (!Visible) {
+    StretchPhase = 0;
+    return;
+  }
+  TrpFont font = Font;
+  quint32 fill = FillColor;
+  if (!HighlightCondition.isEmpty() && ActiveBuild && ActiveBuild->HighlightHolds(*this, HighlightCondition)) {
+    Font.style = HighlightStyle;
+    Font.color = HighlightFontColor;
+    FillColor = HighlightFillColor;
+  }
+  QString tag = Tag;
+  if (Tag.contains(u'[')) {
+    quint32 code = FormatCode;
+    FormatCode = 0;
+    ExpandText(Tag);
+    FormatCode = code;
+  }
+  int bandAlign = BandAlign, top = Top;
+  int bandTop = 0, bandHeight = 0, bandType = 0;
+  if (ActiveBuild && ActiveBuild->PrintingBand(&bandTop, &bandHeight, &bandType)) {
+    if (BandAlign == 6) Top = bandTop;
+  }
+  if (BandAlign == 5) BandAlign = 0;
+  QString text = PrintedLines.join("\r\n");
+  if (!((Flags & mfSuppress) && text == LastPrintedText)) {
+    WriteViewRecord(s, *this);
+    if (Flags & mfSuppress) LastPrintedText = text;
+  }
+  Font = font;
+  FillColor = fill;
+  Tag = tag;
+  BandAlign = bandAlign;
+  Top = top;
+  StretchPhase = 0;
+}
+
+}  // namespace report

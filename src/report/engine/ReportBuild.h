@@ -1,0 +1,167 @@
+#pragma once
+// The band engine: turns a report's template pages into prepared pages. Each report page's band
+// objects become bands (one chain per band type); the data loop walks master, detail and
+// subdetail data sets with their headers, footers and groups; bands print their objects into
+// the prepared page of the page counter, breaking pages and page columns where they end.
+// Also the report's entry points: build, preview, print.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "report/BandView.h"
+#include "report/EngineState.h"
+#include "report/Report.h"
+#include "report/script/Aggregates.h"
+#include "report/script/DataSets.h"
+#include "report/script/ReportScope.h"
+
+namespace platform::print {
+class PrintSink;
+}
+
+namespace report::engine {
+
+struct TrpBand {
+  int Type = btNone;
+  TrpBandView* BandObject = nullptr;
+  QString Name;
+  int Flags = 0;
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool Visible = true;
+  bool Grows = false, BreakAfter = false, PrintWhenEmpty = false, ChildWhenHidden = false;
+  std::vector<TrpView*> Objects;  // tops relative to the band
+  QStringList Script;             // compiled
+  script::TrpDataset* RowSource = nullptr;
+  std::unique_ptr<script::TrpDataset> OwnedSource;
+  TrpBand* Header = nullptr;
+  TrpBand* Footer = nullptr;  // data bands and group headers
+  std::vector<TrpBand*> Groups;  // a data band's group headers, outermost first
+  TrpBand* Child = nullptr;
+  QString GroupCondition;        // compiled
+  QVariant GroupValue;
+  bool HasGroupValue = false;
+  int LineNo = 1, LineThrough = 1;
+  int NeededHeight = -1;
+  bool NoInit = false;
+  int ColumnCounter = 1, RowStartShift = 0;
+  int NewPageCount = 0, NewColumnCount = 0;
+  script::TrpAggregates Aggregates;
+  script::TrpAggregateBand Agg;
+
+  bool HasContent() const { return BandObject || (Type == btNone && !Objects.empty()); }
+  bool IsDataBand() const { return Type == btMasterData || Type == btDetailData || Type == btSubDetailData; }
+};
+
+// Build state of one template page.
+struct TrpPageBuild {
+  TrpPage* Page = nullptr;
+  std::vector<std::unique_ptr<TrpBand>> Bands;
+  std::array<std::vector<TrpBand*>, 23> Chains;
+  int PrintY = 0, PrintBottom = 0, ColumnShift = 0, ColumnIndex = 0, ColumnTopY = 0;
+  int PageColumns = 1, ColumnWidth = 0, ColumnGap = 0;
+  int Current = 0, Column = 1;
+  TrpBand* LastPrinted = nullptr;
+  bool NoRepeatHeaders = false;
+  TrpBand* First(int type) const { return Chains[type].empty() ? nullptr : Chains[type].front(); }
+};
+
+class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
+ public:
+  explicit TrpReportBuild(TrpReport& report);
+  ~TrpReportBuild() override;
+
+  // One complete build (one or two passes); false when it failed or was stopped.
+  bool Run();
+
+  // TrpBuildResolver
+  bool UserValue(const QString& name, QVariant& value) override;
+  bool DataValue(const QString& name, QVariant& value) override;
+  bool SpecialValue(const QString& name, QVariant& value) override;
+  bool PageValue(const QString& name, QVariant& value) override;
+  bool SetPageValue(const QString& name, const QVariant& value) override;
+  bool ReportFunction(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                      QVariant& result) override;
+  void UserFunction(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                    QVariant& result) override;
+  bool IsDataFieldNull(const QString& reference) override;
+  bool TerminateRequested() override { return report_.TerminateRequested; }
+
+  // TrpBuildContext
+  QString ExpandValue(const QString& expression, TrpView& view) override;
+  void BeforePrintView(TrpView& view) override;
+  bool HasBeforePrint() const override { return static_cast<bool>(report_.OnBeforePrint); }
+  void RunViewScript(TrpView& view) override;
+  bool PrintingBand(int* top, int* height, int* bandType) const override;
+  bool HighlightHolds(TrpView& view, const QString& condition) override;
+
+ private:
+  void BuildPages();
+  void PrepareBands(TrpPageBuild& pb);
+  void RegisterAggregates(TrpPageBuild& pb);
+  void BuildPage(TrpPageBuild& pb);
+  void RunDataLevel(TrpPageBuild& pb, int level);
+  void AdvanceGroups(TrpPageBuild& pb, TrpBand* data, size_t from);
+  void AddPending(TrpBand* band);
+  void FlushPending(TrpPageBuild& pb);
+  void ResetLines(TrpBand* band, int n);
+  void Emit(TrpPageBuild& pb, TrpBand* band);
+  void StartNewPage(TrpPageBuild& pb);
+  void StartNewColumn(TrpPageBuild& pb, TrpBand* band);
+  void PrintPageFooters(TrpPageBuild& pb);
+  void AddPreparedPage(TrpPageBuild& pb);
+
+  bool PrintBand(TrpPageBuild& pb, TrpBand& band);
+  void PrintBody(TrpPageBuild& pb, TrpBand& band);
+  int MeasureHeight(TrpBand& band);
+  bool NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int height);
+  void PrintObjects(TrpPageBuild& pb, TrpBand& band);
+  void Accumulate(TrpBand& band);
+  void ResetAggregates(TrpPageBuild& pb, TrpBand& band);
+
+  void RunScript(const QStringList& compiled, TrpView* view);
+  void RecordError(const QString& message, const TrpView* view);
+  script::TrpDataset* FindDataset(const QString& name) const;
+  script::TrpDataset* ActiveBandDataset() const;
+  bool FieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
+  TrpView* FindObject(const QString& name) const;
+
+  TrpReport& report_;
+  script::TrpReportScope scope_;
+  std::vector<std::unique_ptr<TrpPageBuild>> pages_;
+  TrpPageBuild* activePage_ = nullptr;
+  TrpBand* activeBand_ = nullptr;
+  std::vector<TrpBand*> pending_;
+  std::map<const TrpView*, QStringList> scripts_;
+  int pageCounter_ = 0;
+  int totalPages_ = 0;
+  bool finalPass_ = true;
+  bool appendToPrevious_ = false;
+  bool footerOnLastPage_ = false;
+  int savedPageY_ = 0, savedPageBottom_ = 0;
+};
+
+// The entry points the windows use.
+bool BuildReport(TrpReport& report);
+// Builds, then shows the prepared pages (nothing is shown when no page was built).
+void RunAndPreview(TrpReport& report);
+// Shows the prepared pages in the report's Preview, else in a preview window.
+void ShowPreparedReport(TrpReport& report);
+// Caption of the preview window: "预览", plus " - " and the title when there is one.
+QString PreviewCaption(const TrpReport& report);
+// Preview window for reports without a Preview panel (the preview module installs it).
+using PreviewWindowHook = std::function<void(TrpReport& report, const QString& caption)>;
+void SetPreviewWindowHook(PreviewWindowHook hook);
+
+// Prints the prepared pages on a sink: page list ("" all), copies, odd/even choice (0 all,
+// 1 odd, 2 even), collate. False with a message for a bad page list or a refused job.
+bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList,
+                   int copies, int choice, bool collate);
+// Through the Preview's print command, else on the default printer with the report's defaults;
+// nothing without prepared pages or without an installed printer.
+void PrintWithDialog(TrpReport& report);
+
+}  // namespace report::engine

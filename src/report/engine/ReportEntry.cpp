@@ -1,0 +1,150 @@
+// The report's entry points: build, preview and printing of prepared pages.
+#include <QCoreApplication>
+#include <cmath>
+
+#include "platform/print/PrintSink.h"
+#include "platform/print/PrinterCatalogue.h"
+#include "platform/print/PrinterSink.h"
+#include "report/LangStrings.h"
+#include "report/RpPage.h"
+#include "report/engine/ReportBuild.h"
+
+namespace report::engine {
+namespace {
+
+PreviewWindowHook& PreviewHook() {
+  static PreviewWindowHook hook;
+  return hook;
+}
+
+bool builds = false;  // builds are not reentrant: the engine state is process-wide
+
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+platform::print::PaperSetup PaperOf(const TrpPreparedPage& page) {
+  platform::print::PaperSetup paper;
+  paper.paperCode = page.PaperSize;
+  paper.landscape = page.Orientation == 1;
+  paper.width = page.PaperWidth;
+  paper.height = page.PaperHeight;
+  paper.bin = page.Bin == 0xFFFF ? -1 : page.Bin;
+  return paper;
+}
+
+}  // namespace
+
+void SetPreviewWindowHook(PreviewWindowHook hook) { PreviewHook() = std::move(hook); }
+
+bool BuildReport(TrpReport& report) {
+  if (builds) return false;
+  builds = true;
+  bool ok = false;
+  try {
+    TrpReportBuild build(report);
+    ok = build.Run();
+  } catch (const std::exception& e) {
+    report.PreparedPages().Clear();
+    ShowErrorBox(QString::fromUtf8(e.what()));
+  }
+  builds = false;
+  ActiveView = nullptr;
+  return ok;
+}
+
+QString PreviewCaption(const TrpReport& report) {
+  QString caption = LoadLangString(55207);
+  if (!report.Title.isEmpty()) caption += " - " + report.Title;
+  return caption;
+}
+
+void ShowPreparedReport(TrpReport& report) {
+  if (report.PreparedPages().Count() == 0) return;
+  ActiveReport = &report;
+  EngineMode = 1;
+  if (report.Preview) report.Preview->AttachReport(report);
+  else if (PreviewHook()) PreviewHook()(report, PreviewCaption(report));
+}
+
+void RunAndPreview(TrpReport& report) {
+  if (BuildReport(report)) ShowPreparedReport(report);
+}
+
+bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList, int copies,
+                   int choice, bool collate) {
+  TrpEMFPages& pages = report.PreparedPages();
+  if (pages.Count() == 0) return false;
+  QList<int> wanted;
+  if (!ParsePageList(pageList, pages.Count(), &wanted)) {
+    ShowErrorBox(QStringLiteral("页码范围无效: ") + pageList);
+    return false;
+  }
+  copies = std::max(1, copies);
+  ActiveReport = &report;
+  report.TerminateRequested = false;
+  if (report.OnPrintReport) report.OnPrintReport();
+
+  platform::print::PrintJob job;
+  job.title = report.Title.isEmpty() ? LoadLangString(55209) : report.Title;
+  job.copies = collate ? copies : 1;
+  job.collate = collate;
+  bool open = false;
+  for (int i = 0; i < pages.Count(); ++i) {
+    int number = i + 1;
+    if (!wanted.isEmpty() && !wanted.contains(number)) continue;
+    if ((choice == 1 && number % 2 == 0) || (choice == 2 && number % 2 == 1)) continue;
+    TrpPreparedPage& page = pages.PageAt(i);
+    for (int c = 0; c < (collate ? 1 : copies); ++c) {
+      platform::print::PaperSetup paper = PaperOf(page);
+      if (open && paper == job.paper) {
+        if (!sink.NewPage()) return false;
+      } else {
+        // Another paper ends the job and starts a new one on that paper.
+        if (open && !sink.EndJob()) return false;
+        job.paper = paper;
+        if (!sink.BeginJob(job)) {
+          ShowErrorBox(LoadLangString(55210));
+          return false;
+        }
+        open = true;
+      }
+      platform::print::DeviceMetrics m = sink.Metrics();
+      QRect target;
+      if (page.UseMargins) {
+        target = QRect(-m.offsetX, -m.offsetY, m.physicalWidth, m.physicalHeight);
+      } else {
+        const TrpPageGeometry& g = page.Geometry;
+        double kx = g.DesignPrintWidth > 0 ? double(m.printableWidth) / g.DesignPrintWidth : 0;
+        double ky = g.DesignPrintHeight > 0 ? double(m.printableHeight) / g.DesignPrintHeight : 0;
+        target = QRect(QPoint(Round(page.Margins[0] * kx), Round(page.Margins[1] * ky)),
+                       QPoint(m.printableWidth - Round(page.Margins[2] * kx) - 1,
+                              m.printableHeight - Round(page.Margins[3] * ky) - 1));
+      }
+      page.PageVisible = true;
+      if (QPainter* painter = sink.Painter()) pages.DrawPage(i, *painter, target, true);
+      page.PageVisible = false;
+      page.PageObject.reset();
+      if (report.OnProgress) report.OnProgress(number);
+    }
+    if (report.TerminateRequested) {
+      sink.AbortJob();
+      return false;
+    }
+  }
+  return !open || sink.EndJob();
+}
+
+void PrintWithDialog(TrpReport& report) {
+  if (report.PreparedPages().Count() == 0) return;
+  auto& catalogue = platform::print::Catalogue();
+  QStringList printers = catalogue.PrinterNames();
+  if (printers.isEmpty()) return;
+  if (report.Preview) {
+    report.Preview->PrintReport();
+    return;
+  }
+  int index = std::max(0, catalogue.DefaultPrinterIndex());
+  platform::print::PrinterSink sink(printers.value(index));
+  PrintPrepared(report, sink, QString(), report.DefaultCopies, 0, report.DefaultCollate);
+}
+
+}  // namespace report::engine
