@@ -1,0 +1,209 @@
+#include "circulation/readers/AddFk.h"
+
+#include "circulation/readers/ReaderCommon.h"
+#include "circulation/readers/ReaderCz.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Types.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/SkinEngine.h"
+
+namespace circulation::readers {
+
+using namespace platform::ui;
+
+TfrmAddFk* frmAddFk = nullptr;
+
+TfrmAddFk* AddFkDialog() {
+  if (!frmAddFk) Application::Instance().CreateForm<TfrmAddFk>(Library());
+  return frmAddFk;
+}
+
+TfrmAddFk::TfrmAddFk(platform::db::Connection* connection)
+    : ADOQuery1(connection), connection_(connection) {
+  frmAddFk = this;
+  SetName(QStringLiteral("frmAddFk"));
+  SetCaption(QStringLiteral("丢失罚款"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientWidth(560);
+  SetClientHeight(352);
+
+  auto* box = Make<TGroupBox>(this, "GroupBox1", 8, 6, 400, 180, QStringLiteral("读者信息"));
+  MakeLabel(box, QStringLiteral("读者编号："), 12, 28);
+  Edit1 = Make<TEdit>(box, "Edit1", 84, 24, 150, 22);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& Key) {
+    if (Key == u'\r') {
+      Key = 0;
+      SpeedButton1Click();
+    }
+  };
+  SpeedButton5 = Make<TSpeedButton>(box, "SpeedButton5", 236, 24, 24, 22, QStringLiteral("…"));
+  SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
+  SpeedButton13 = Make<TSpeedButton>(box, "SpeedButton13", 264, 24, 70, 22, QStringLiteral("读身份证"));
+  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
+  SpeedButton1 = Make<TSpeedButton>(box, "SpeedButton1", 338, 24, 50, 22, QStringLiteral("查询"));
+  SpeedButton1->SetVisible(false);
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  auto readOnly = [box](const char* name, const QString& label, int left, int top, int width) {
+    MakeLabel(box, label, left, top + 4);
+    auto* e = Make<TEdit>(box, name, left + 72, top, width, 22);
+    e->SetReadOnly(true);
+    return e;
+  };
+  Edit2 = readOnly("Edit2", QStringLiteral("读者姓名："), 12, 58, 110);
+  Edit3 = readOnly("Edit3", QStringLiteral("读者性别："), 206, 58, 110);
+  Edit4 = readOnly("Edit4", QStringLiteral("读者类型："), 12, 90, 110);
+  Edit11 = readOnly("Edit11", QStringLiteral("身份证号："), 12, 122, 304);
+
+  Panel1 = Make<TPanel>(this, "Panel1", 416, 12, 136, 174, QStringLiteral("读者照片"));
+  Panel1->SetBevelOuter(bvLowered);
+  Image1 = Make<TImage>(Panel1, "Image1", 2, 2, 132, 170);
+  Image1->SetStretch(true);
+  Image1->SetProportional(true);
+  Image1->SetCenter(true);
+
+  MakeLabel(this, QStringLiteral("罚款金额："), 16, 200);
+  Edit5 = Make<TEdit>(this, "Edit5", 88, 196, 110, 22);
+  Edit5->OnKeyPress = [this](TObject*, char16_t& Key) {
+    if (Key == u'\r') {
+      Key = 0;
+      BitBtn1->SetFocus();
+    }
+  };
+  MakeLabel(this, QStringLiteral("罚款日期："), 214, 200);
+  DateTimePicker1 = Make<TDateTimePicker>(this, "DateTimePicker1", 286, 196, 110, 22);
+  MakeLabel(this, QStringLiteral("书籍名称："), 16, 230);
+  Edit6 = Make<TEdit>(this, "Edit6", 88, 226, 308, 22);
+  GroupBox2 = Make<TGroupBox>(this, "GroupBox2", 8, 254, 400, 90, QStringLiteral("备注信息"));
+  Memo1 = Make<TMemo>(GroupBox2, "Memo1", 8, 20, 384, 62);
+
+  Button1 = Make<TButton>(this, "Button1", 416, 206, 136, 30, QStringLiteral("从押金里扣"));
+  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  BitBtn1 = Make<TBitBtn>(this, "BitBtn1", 416, 262, 136, 30, QStringLiteral("确定"));
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn4 = Make<TBitBtn>(this, "BitBtn4", 416, 306, 136, 30, QStringLiteral("关闭ESC"));
+  BitBtn4->SetCancel(true);
+  BitBtn4->OnClick = [this](TObject*) { BitBtn4Click(); };
+}
+
+TfrmAddFk::~TfrmAddFk() {
+  if (frmAddFk == this) frmAddFk = nullptr;
+}
+
+void TfrmAddFk::FormShow() { Confirmed = false; }
+
+void TfrmAddFk::ClearEntry() {
+  Image1->Clear();
+  for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit6, Edit11}) e->Clear();
+  Memo1->Clear();
+  Edit5->SetText(QStringLiteral("0"));
+  DateTimePicker1->SetDate(platform::clock::Today());
+}
+
+void TfrmAddFk::SpeedButton1Click() {
+  const QString number = Edit1->Text().trimmed();
+  if (number.isEmpty()) {
+    Warn(QStringLiteral("请输入读者编号！"));
+    Edit1->SelectAll();
+    Edit1->SetFocus();
+    return;
+  }
+  if (!OpenReader(ADOQuery1, number)) {
+    Warn(QStringLiteral("没有找到该读者编号！"));
+    Edit1->SelectAll();
+    Edit1->SetFocus();
+    return;
+  }
+  for (TEdit* e : {Edit2, Edit11, Edit3, Edit4}) e->Clear();
+  Edit2->SetText(ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString());
+  Edit3->SetText(ADOQuery1.FieldByName(QStringLiteral("读者性别"))->AsString());
+  Edit4->SetText(ADOQuery1.FieldByName(QStringLiteral("读者类型"))->AsString());
+  Edit11->SetText(ADOQuery1.FieldByName(QStringLiteral("身份证号"))->AsString());
+  Image1->SetPicture(DecodePhoto(ADOQuery1.FieldByName(QStringLiteral("Image"))));
+  Edit5->SetFocus();
+}
+
+void TfrmAddFk::SpeedButton5Click() {
+  const QString number = PickReader(Edit1);
+  if (number.isEmpty()) return;
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+void TfrmAddFk::SpeedButton13Click() {
+  const auto card = ReadIdCardWithMessages();
+  if (!card) return;
+  Edit11->SetText(card->idNumber);
+  const QString number = ReaderNumberOfIdCard(*connection_, card->idNumber);
+  if (number.isEmpty()) return;
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+bool TfrmAddFk::CheckEntry() {
+  if (Edit1->Text().trimmed().isEmpty() || Edit2->Text().isEmpty()) {
+    Warn(QStringLiteral("请先输入读者编号！"));
+    Edit1->SetFocus();
+    return false;
+  }
+  if (Edit5->Text().isEmpty() || Edit5->Text() == QStringLiteral("0")) {
+    Warn(QStringLiteral("请输入罚款金额！"));
+    Edit5->SetFocus();
+    return false;
+  }
+  double fine = 0;
+  if (!ParseAmount(Edit5->Text().trimmed(), &fine)) {
+    Warn(QStringLiteral("罚款金额输入错误！"));
+    Edit5->SetFocus();
+    return false;
+  }
+  return true;
+}
+
+void TfrmAddFk::BitBtn1Click() {
+  if (!CheckEntry()) return;
+  double fine = 0;
+  ParseAmount(Edit5->Text().trimmed(), &fine);
+  platform::db::Query q(connection_);
+  try {
+    q.SetSQL(QStringLiteral("select * from [丢失罚款] where [读者编号]='0'"));
+    q.Open();
+    q.Append();
+    q.FieldByName(QStringLiteral("读者编号"))->SetAsString(Edit1->Text());
+    q.FieldByName(QStringLiteral("读者姓名"))->SetAsString(Edit2->Text());
+    q.FieldByName(QStringLiteral("读者性别"))->SetAsString(Edit3->Text());
+    q.FieldByName(QStringLiteral("读者类型"))->SetAsString(Edit4->Text());
+    q.FieldByName(QStringLiteral("罚款金额"))->SetAsFloat(fine);
+    q.FieldByName(QStringLiteral("书籍名称"))->SetAsString(Edit6->Text());
+    q.FieldByName(QStringLiteral("罚款日期"))
+        ->SetAsString(DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")));
+    q.FieldByName(QStringLiteral("备注"))->SetAsString(Memo1->Text());
+    q.Post();
+  } catch (const platform::db::DbError& e) {
+    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    return;
+  }
+  Warn(QStringLiteral("操作成功！"));
+  Confirmed = true;
+  Close();
+}
+
+void TfrmAddFk::Button1Click() {
+  if (!CheckEntry()) return;
+  TfrmReaderCz* cz = ReaderCzDialog();
+  cz->Edit1->SetText(Edit1->Text().trimmed());
+  cz->SpeedButton1Click();
+  cz->RadioButton2->SetChecked(true);
+  cz->Edit4->SetText(Edit5->Text());
+  cz->memo1->SetText(QStringLiteral("丢失罚款,书名:") + Edit6->Text());
+  shell::SkinForm(cz);
+  cz->ShowModal();
+}
+
+void TfrmAddFk::BitBtn4Click() {
+  Confirmed = false;
+  Close();
+}
+
+}  // namespace circulation::readers

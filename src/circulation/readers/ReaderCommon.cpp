@@ -1,0 +1,99 @@
+#include "circulation/readers/ReaderCommon.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+
+#include "platform/clock/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "circulation/SelReader.h"
+#include "platform/ui/Application.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "shell/SkinEngine.h"
+
+namespace circulation::readers {
+
+using namespace platform::ui;
+
+namespace {
+platform::db::Connection* library = nullptr;
+}
+
+platform::db::Connection* Library() {
+  if (library) return library;
+  return shell::dm ? &shell::dm->ADOConnection1 : nullptr;
+}
+void SetLibrary(platform::db::Connection* connection) { library = connection; }
+
+QString PickReader(TEdit* edit) {
+  if (!frmSelReader) Application::Instance().CreateForm<TfrmSelReader>(Library());
+  TfrmSelReader* picker = frmSelReader;
+  const QPoint at = edit->mapToGlobal(QPoint(0, edit->height()));
+  picker->SetBounds(at.x(), at.y(), picker->Width(), picker->Height());
+  picker->ShowModal();
+  return picker->Confirmed ? picker->SelectedNumber : QString();
+}
+
+QString OperatorName() { return shell::frmlogin ? shell::frmlogin->OperatorName : QString(); }
+int ValidYears() { return shell::frmlogin ? shell::frmlogin->ValidYears : 0; }
+QString TodayText() { return platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd")); }
+
+TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
+  auto* label = new TLabel(parent, caption);
+  label->move(left, top);
+  return label;
+}
+
+bool OpenReader(platform::db::Query& query, const QString& number) {
+  query.Close();
+  query.SetSQL(QStringLiteral("select * from [读者资料] where [读者编号]=?"));
+  query.SetParams({number});
+  query.Open();
+  return !query.IsEmpty();
+}
+
+QImage DecodePhoto(const platform::db::Field* field) {
+  if (!field || field->IsNull()) return {};
+  return QImage::fromData(field->AsBytes());
+}
+
+QByteArray EncodePhoto(const QImage& picture) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "JPG", 75);
+  return bytes;
+}
+
+std::optional<platform::devices::IdCardMessage> ReadIdCardWithMessages() {
+  using platform::devices::IdCardRead;
+  const IdCardRead read =
+      platform::devices::ReadIdCard(platform::devices::IdCard(), [] { Beep(4000, 200); });
+  if (!read.error.isEmpty()) Warn(read.error);
+  if (read.outcome != IdCardRead::Read) return std::nullopt;
+  return read.message;
+}
+
+QString ReaderNumberOfIdCard(platform::db::Connection& connection, const QString& idNumber) {
+  platform::db::Query q(&connection);
+  q.SetSQL(QStringLiteral("select [读者编号] from [读者资料] where [身份证号]=?"));
+  q.SetParams({idNumber});
+  q.Open();
+  return q.IsEmpty() ? QString() : q.Fields().front()->AsString();
+}
+
+void Warn(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONEXCLAMATION); }
+void Inform(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONINFORMATION); }
+bool AskYesNo(const QString& text, unsigned icon) {
+  return MessageBox(text, QStringLiteral("提示"), MB_YESNO | icon) == idYes;
+}
+
+bool ParseAmount(const QString& text, double* value) {
+  // Only what the database takes as a number literal: no blanks, thousands marks or exponents.
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+  if (!number.match(text).hasMatch()) return false;
+  *value = text.toDouble();
+  return true;
+}
+
+}  // namespace circulation::readers

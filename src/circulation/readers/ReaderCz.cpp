@@ -1,0 +1,195 @@
+#include "circulation/readers/ReaderCz.h"
+
+#include "circulation/readers/ReaderCommon.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Types.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+namespace circulation::readers {
+
+using namespace platform::ui;
+
+TfrmReaderCz* frmReaderCz = nullptr;
+
+TfrmReaderCz* ReaderCzDialog() {
+  if (!frmReaderCz) Application::Instance().CreateForm<TfrmReaderCz>(Library());
+  return frmReaderCz;
+}
+
+TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection)
+    : ADOQuery1(connection), connection_(connection) {
+  frmReaderCz = this;
+  SetName(QStringLiteral("frmReaderCz"));
+  SetCaption(QStringLiteral("读者充扣押金"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientWidth(560);
+  SetClientHeight(340);
+
+  auto* box = Make<TGroupBox>(this, "GroupBox1", 8, 6, 400, 170, QStringLiteral("读者信息"));
+  MakeLabel(box, QStringLiteral("读者编号："), 12, 28);
+  Edit1 = Make<TEdit>(box, "Edit1", 84, 24, 150, 22);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& Key) {
+    if (Key == u'\r') {
+      Key = 0;
+      SpeedButton1Click();
+    }
+  };
+  SpeedButton5 = Make<TSpeedButton>(box, "SpeedButton5", 236, 24, 24, 22, QStringLiteral("…"));
+  SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
+  SpeedButton13 = Make<TSpeedButton>(box, "SpeedButton13", 264, 24, 70, 22, QStringLiteral("读身份证"));
+  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
+  SpeedButton1 = Make<TSpeedButton>(box, "SpeedButton1", 338, 24, 50, 22, QStringLiteral("查询"));
+  SpeedButton1->SetVisible(false);
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  auto readOnly = [box](const char* name, const QString& label, int left, int top, int width) {
+    MakeLabel(box, label, left, top + 4);
+    auto* e = Make<TEdit>(box, name, left + 72, top, width, 22);
+    e->SetReadOnly(true);
+    return e;
+  };
+  Edit2 = readOnly("Edit2", QStringLiteral("读者姓名："), 12, 56, 110);
+  Edit3 = readOnly("Edit3", QStringLiteral("读者类型："), 206, 56, 110);
+  Edit5 = readOnly("Edit5", QStringLiteral("读者押金："), 12, 88, 110);
+  Edit6 = readOnly("Edit6", QStringLiteral("操 作 员："), 206, 88, 110);
+  MakeLabel(box, QStringLiteral("身份证号："), 12, 124);
+  Edit11 = Make<TEdit>(box, "Edit11", 84, 120, 304, 22);
+
+  Panel1 = Make<TPanel>(this, "Panel1", 416, 12, 136, 164, QStringLiteral("读者照片"));
+  Panel1->SetBevelOuter(bvLowered);
+  Image1 = Make<TImage>(Panel1, "Image1", 2, 2, 132, 160);
+  Image1->SetStretch(true);
+  Image1->SetProportional(true);
+  Image1->SetCenter(true);
+
+  auto* box2 = Make<TGroupBox>(this, "GroupBox2", 8, 182, 544, 110, QStringLiteral("充扣信息"));
+  RadioButton1 = Make<TRadioButton>(box2, "RadioButton1", 12, 24, 80, 22, QStringLiteral("充押金"));
+  RadioButton1->SetChecked(true);
+  RadioButton2 = Make<TRadioButton>(box2, "RadioButton2", 96, 24, 80, 22, QStringLiteral("扣押金"));
+  MakeLabel(box2, QStringLiteral("充扣金额："), 12, 58);
+  Edit4 = Make<TEdit>(box2, "Edit4", 84, 54, 100, 22);
+  MakeLabel(box2, QStringLiteral("充扣日期："), 12, 84);
+  DateTimePicker2 = Make<TDateTimePicker>(box2, "DateTimePicker2", 84, 80, 100, 22);
+  MakeLabel(box2, QStringLiteral("备注："), 200, 28);
+  memo1 = Make<TMemo>(box2, "memo1", 244, 24, 290, 78);
+
+  BitBtn1 = Make<TBitBtn>(this, "BitBtn1", 352, 302, 96, 30, QStringLiteral("确定(&E)"));
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn2 = Make<TBitBtn>(this, "BitBtn2", 456, 302, 96, 30, QStringLiteral("关闭(&C)"));
+  BitBtn2->SetCancel(true);
+  BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+}
+
+TfrmReaderCz::~TfrmReaderCz() {
+  if (frmReaderCz == this) frmReaderCz = nullptr;
+}
+
+void TfrmReaderCz::FormShow() {
+  Edit6->SetText(OperatorName());
+  DateTimePicker2->SetDate(platform::clock::Today());
+}
+
+void TfrmReaderCz::SpeedButton1Click() {
+  if (!OpenReader(ADOQuery1, Edit1->Text())) {
+    Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
+    Edit1->SelectAll();
+    Edit1->SetFocus();
+    return;
+  }
+  Edit1->SetText(ADOQuery1.FieldByName(QStringLiteral("读者编号"))->AsString());
+  Edit2->SetText(ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString());
+  Edit3->SetText(ADOQuery1.FieldByName(QStringLiteral("读者类型"))->AsString());
+  const platform::db::Field* balance = ADOQuery1.FieldByName(QStringLiteral("押金金额"));
+  Edit5->SetText(balance->IsNull() ? QStringLiteral("0") : balance->AsString());
+  Edit11->SetText(ADOQuery1.FieldByName(QStringLiteral("身份证号"))->AsString());
+  Image1->SetPicture(DecodePhoto(ADOQuery1.FieldByName(QStringLiteral("Image"))));
+}
+
+void TfrmReaderCz::SpeedButton5Click() {
+  const QString number = PickReader(Edit1);
+  if (number.isEmpty()) return;
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+void TfrmReaderCz::SpeedButton13Click() {
+  const auto card = ReadIdCardWithMessages();
+  if (!card) return;
+  Edit11->SetText(card->idNumber);
+  const QString number = ReaderNumberOfIdCard(*connection_, card->idNumber);
+  if (number.isEmpty()) return;
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+void TfrmReaderCz::BitBtn1Click() {
+  if (Edit1->Text().trimmed().isEmpty() || Edit2->Text().isEmpty() || Edit3->Text().isEmpty()) {
+    Warn(QStringLiteral("请先输入读者编号！"));
+    Edit1->SetFocus();
+    return;
+  }
+  const QString typed = Edit4->Text().trimmed();
+  if (typed.isEmpty() || typed == QStringLiteral("0")) {
+    Warn(QStringLiteral("请输入充扣金额！"));
+    Edit4->SetFocus();
+    return;
+  }
+  double amount = 0;
+  if (!ParseAmount(typed, &amount)) {
+    Warn(QStringLiteral("金额输入错误！"));
+    Edit4->SetFocus();
+    return;
+  }
+  const bool deduct = RadioButton2->Checked();
+  if (!AskYesNo(deduct ? QStringLiteral("是否确定扣押金？") : QStringLiteral("是否确定充押金？"),
+                MB_ICONEXCLAMATION))
+    return;
+  if (deduct) amount = -amount;
+
+  // The movement and the balance go together; a number that no reader has records nothing.
+  const QString number = Edit1->Text();
+  platform::db::Connection& db = *connection_;
+  platform::db::Query movement(&db);
+  db.BeginTrans();
+  try {
+    movement.SetSQL(QStringLiteral("select * from [读者充押金] where [序号]=0"));
+    movement.Open();
+    movement.Append();
+    movement.FieldByName(QStringLiteral("读者编号"))->SetAsString(number);
+    movement.FieldByName(QStringLiteral("读者姓名"))->SetAsString(Edit2->Text());
+    movement.FieldByName(QStringLiteral("读者类型"))->SetAsString(Edit3->Text());
+    movement.FieldByName(QStringLiteral("充押金额"))->SetAsFloat(amount);
+    movement.FieldByName(QStringLiteral("充值日期"))
+        ->SetAsString(DateTimePicker2->Date().toString(QStringLiteral("yyyy-MM-dd")));
+    movement.FieldByName(QStringLiteral("操作员"))->SetAsString(Edit6->Text());
+    movement.FieldByName(QStringLiteral("备注"))->SetAsString(memo1->Text());
+    movement.Post();
+    const int64_t changed = db.Execute(
+        QStringLiteral("update [读者资料] set [押金金额]=[押金金额]+? where [读者编号]=?"),
+        {amount, number});
+    if (changed != 1) {
+      db.RollbackTrans();
+      Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
+      Edit1->SelectAll();
+      Edit1->SetFocus();
+      return;
+    }
+    db.CommitTrans();
+  } catch (const platform::db::DbError& e) {
+    db.RollbackTrans();
+    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    return;
+  }
+  Inform(QStringLiteral("操作成功！"));
+  for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11}) e->Clear();
+  memo1->Clear();
+  Image1->Clear();
+  Edit5->SetText(QStringLiteral("0"));
+  Edit6->SetText(OperatorName());
+  Close();
+}
+
+void TfrmReaderCz::BitBtn2Click() { Close(); }
+
+}  // namespace circulation::readers

@@ -1,0 +1,156 @@
+// The deposit dialog and the loss-fine dialog.
+#include "circulation/readers/AddFk.h"
+#include "circulation/readers/ReaderCz.h"
+#include "platform/clock/Clock.h"
+#include "ReadersFixture.h"
+
+using namespace platform::ui;
+using namespace circulation::readers;
+
+class MoneyDialogsTest : public ReadersTest {
+ protected:
+  void SetUp() override {
+    ReadersTest::SetUp();
+    platform::clock::SetToday(QDate(2024, 5, 20));
+  }
+  void TearDown() override {
+    ReadersTest::TearDown();
+    platform::clock::ResetClock();
+  }
+  QString Balance(const QString& number) {
+    return Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'");
+  }
+  QStringList Movements() {
+    return Values("select [读者编号] || ':' || [充押金额] || ':' || [读者姓名] from [读者充押金] order by [序号]");
+  }
+};
+
+TEST_F(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) {
+  TfrmReaderCz* cz = ReaderCzDialog();
+  struct Case {
+    bool deduct;
+    QString amount;
+    QString balance;
+  } cases[] = {{true, "30", "-20"}, {false, "-5", "-25"}, {false, "0.0", "-25"}};
+  for (const Case& c : cases) {
+    boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+      cz->Edit1->SetText("R1");
+      cz->SpeedButton1Click();
+      EXPECT_EQ(cz->Edit2->Text(), "张三");
+      cz->RadioButton1->SetChecked(!c.deduct);
+      cz->RadioButton2->SetChecked(c.deduct);
+      cz->Edit4->SetText(c.amount);
+      cz->BitBtn1Click();
+      return cz->ModalResult();
+    });
+    boxes.Expect(RequestKind::Message, c.deduct ? "是否确定扣押金？" : "是否确定充押金？",
+                 Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+    cz->ShowModal();
+    EXPECT_EQ(Balance("R1").toDouble(), c.balance.toDouble()) << c.amount.toStdString();
+    EXPECT_TRUE(cz->Edit1->Text().isEmpty());
+    EXPECT_EQ(cz->Edit5->Text(), "0");
+  }
+  EXPECT_EQ(Movements(), (QStringList{"R1:-30:张三", "R1:-5:张三", "R1:0:张三"}));
+  // The deduction choice stays for the next use.
+  EXPECT_TRUE(cz->RadioButton1->Checked());
+}
+
+TEST_F(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
+  boxes.Allow(RequestKind::Message, Answer::Button(idYes));
+  TfrmReaderCz* cz = ReaderCzDialog();
+  cz->Show();
+  cz->BitBtn1Click();  // no reader looked up
+  cz->Edit1->SetText("R2");
+  cz->SpeedButton1Click();
+  for (const char* amount : {"", "0", " 0 ", "12abc", "1e3"}) {
+    cz->Edit4->SetText(amount);
+    cz->BitBtn1Click();
+  }
+  // A number changed after the look-up to one no reader has: nothing is recorded.
+  cz->Edit4->SetText("8");
+  cz->Edit1->SetText("nobody' or '1'='1");
+  cz->BitBtn1Click();
+  EXPECT_EQ(boxes.Messages(),
+            (QStringList{"请先输入读者编号！", "请输入充扣金额！", "请输入充扣金额！",
+                         "请输入充扣金额！", "金额输入错误！", "金额输入错误！",
+                         "是否确定充押金？", "没有找到该读者，请重新输入读者编号！"}));
+  EXPECT_TRUE(Movements().isEmpty());
+  EXPECT_EQ(Balance("R2").toDouble(), 50.0);
+  EXPECT_EQ(cz->Edit4->Text(), "8");
+  cz->Hide();
+}
+
+TEST_F(MoneyDialogsTest, DepositLookUpAndUnknownReader) {
+  TfrmReaderCz* cz = ReaderCzDialog();
+  cz->Edit1->SetText("R9");
+  boxes.Expect(RequestKind::Message, "没有找到该读者，请重新输入读者编号！", Answer::Button(idOK));
+  cz->SpeedButton1Click();
+  cz->Edit1->SetText("R2");
+  cz->SpeedButton1Click();
+  EXPECT_EQ(cz->Edit3->Text(), "教师");
+  EXPECT_EQ(cz->Edit5->Text().toDouble(), 50.0);
+}
+
+TEST_F(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
+  TfrmAddFk* fk = AddFkDialog();
+  fk->ClearEntry();
+  EXPECT_EQ(fk->Edit5->Text(), "0");
+  // 从押金里扣 then close: the deposit is deducted, no fine is stored.
+  boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
+    fk->Edit1->SetText(" R1 ");
+    fk->SpeedButton1Click();
+    EXPECT_EQ(fk->Edit3->Text(), "男");
+    fk->Edit5->SetText("25.5");
+    fk->Edit6->SetText("红楼梦");
+    fk->Button1Click();
+    fk->BitBtn4Click();
+    return fk->ModalResult();
+  });
+  boxes.ExpectModal("TfrmReaderCz", [](TForm& f) {
+    auto& cz = static_cast<TfrmReaderCz&>(f);
+    EXPECT_EQ(cz.Edit2->Text(), "张三");
+    EXPECT_TRUE(cz.RadioButton2->Checked());
+    EXPECT_EQ(cz.memo1->Text(), "丢失罚款,书名:红楼梦");
+    cz.BitBtn1Click();
+    return cz.ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "是否确定扣押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  fk->ShowModal();
+  EXPECT_FALSE(fk->Confirmed);
+  EXPECT_EQ(Balance("R1").toDouble(), -15.5);
+  EXPECT_EQ(Value("select count(*) from [丢失罚款]"), "0");
+
+  // 确定: the fine under the typed number with the looked-up name; "0" refused, "0.0" taken.
+  boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
+    fk->Edit5->SetText("0");
+    fk->BitBtn1Click();
+    fk->Edit5->SetText("0.0");
+    fk->Edit1->SetText("R7");
+    fk->BitBtn1Click();
+    return fk->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "请输入罚款金额！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  fk->ShowModal();
+  EXPECT_TRUE(fk->Confirmed);
+  EXPECT_EQ(Values("select [读者编号] || ':' || [读者姓名] || ':' || [罚款金额] || ':' || [罚款日期] from [丢失罚款]"),
+            QStringList{"R7:张三:0:2024-05-20"});
+  EXPECT_EQ(Balance("R1").toDouble(), -15.5);
+}
+
+TEST_F(MoneyDialogsTest, FineLookUpMessages) {
+  boxes.Allow(RequestKind::Message, Answer::Button(idOK));
+  TfrmAddFk* fk = AddFkDialog();
+  fk->Edit1->SetText("  ");
+  fk->SpeedButton1Click();
+  fk->Edit1->SetText("R9");
+  fk->SpeedButton1Click();
+  fk->Edit5->SetText("abc");
+  fk->Edit1->SetText("R2");
+  fk->SpeedButton1Click();
+  fk->BitBtn1Click();
+  EXPECT_EQ(boxes.Messages(),
+            (QStringList{"请输入读者编号！", "没有找到该读者编号！", "罚款金额输入错误！"}));
+}
