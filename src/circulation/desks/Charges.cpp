@@ -1,0 +1,37 @@
+#include "circulation/desks/Charges.h"
+
+#include "circulation/desks/DeskSupport.h"
+
+namespace circulation::desks {
+
+LoanCharge ChargeOf(const QDate& lent, const QDate& due, const QDate& today, float rentRate,
+                    float fineRate) {
+  LoanCharge c;
+  const double rent = rentRate;  // widened, keeping the single-precision value
+  const double fine = fineRate;
+  if (due >= today) {
+    // Not overdue: rent for the days out, at least one.
+    const qint64 n = lent.daysTo(today);
+    c.days = n <= 0 ? QStringLiteral("1") : QString::number(n);
+    c.rent = FloatText(n <= 0 ? rent : rent * static_cast<double>(n));
+    c.overdue = QStringLiteral("未超期");
+    c.fine = QStringLiteral("0");
+  } else {
+    // Overdue: rent for the loan period, the fine for the days past it.
+    const qint64 period = lent.daysTo(due);
+    const qint64 late = due.daysTo(today);
+    c.days = QString::number(period);
+    c.rent = FloatText(rent * static_cast<double>(period));
+    c.overdue = QString::number(late);
+    c.fine = FloatText(fine * static_cast<double>(late));
+  }
+  return c;
+}
+
+QString SumAmounts(const QStringList& amounts) {
+  long double sum = 0;
+  for (const QString& text : amounts) sum += static_cast<long double>(text.trimmed().toDouble());
+  return FloatText(static_cast<double>(sum));
+}
+
+}  // namespace circulation::desks

@@ -1,0 +1,561 @@
+#include "circulation/desks/booklendDlg.h"
+
+#include <QStyle>
+
+#include "circulation/SelReader.h"
+#include "circulation/desks/bookLendOkDlg.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/DateFormat.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keys.h"
+#include "shell/SelBook.h"
+#include "shell/SkinEngine.h"
+#include "shell/lists/selbookldDlg.h"
+
+namespace circulation::desks {
+
+using namespace platform::ui;
+using platform::db::Field;
+using platform::db::Query;
+
+TfrmbookLend* frmbookLend = nullptr;
+
+namespace {
+
+QString Text(const Query& q, const char* name) {
+  const Field* f = q.FindField(QString::fromUtf8(name));
+  return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+QFont Marked(QFont font, const QColor& color, bool bold, TControl* control) {
+  font.setBold(bold);
+  control->SetFont(font);
+  QPalette palette = control->Widget()->palette();
+  palette.setColor(QPalette::Text, color);
+  control->Widget()->setPalette(palette);
+  return font;
+}
+
+}  // namespace
+
+TfrmbookLend::TfrmbookLend() : ADOQuery1(&Library()), ADOQuery2(&Library()) {
+  SetName(QStringLiteral("frmbookLend"));
+  SetCaption(QStringLiteral("书籍借阅"));
+  SetClientWidth(792);
+  SetClientHeight(504);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+  ADOQuery2.Name = QStringLiteral("ADOQuery2");
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetBounds(0, 0, 792, 56);
+  Tint(Panel1);
+  SpeedButton6 = TopButton(Panel1, QStringLiteral("SpeedButton6"), QStringLiteral("借阅"),
+                           QStyle::SP_DialogApplyButton, 8);
+  SpeedButton7 = TopButton(Panel1, QStringLiteral("SpeedButton7"), QStringLiteral("删除"),
+                           QStyle::SP_TrashIcon, 98);
+  SpeedButton10 = TopButton(Panel1, QStringLiteral("SpeedButton10"), QStringLiteral("清空"),
+                            QStyle::SP_DialogResetButton, 188);
+  SpeedButton11 = TopButton(Panel1, QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
+                            QStyle::SP_DialogCloseButton, 278);
+
+  GroupBox1 = new TGroupBox(this, QStringLiteral("读者信息"));
+  GroupBox1->SetName(QStringLiteral("GroupBox1"));
+  GroupBox1->SetBounds(4, 58, 784, 148);
+  Tint(GroupBox1);
+  Edit1 = AddEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("读者编号【F2】"), 10, 22, 130, 96);
+  SpeedButton5 = SideButton(GroupBox1, QStringLiteral("SpeedButton5"),
+                            QStyle::SP_FileDialogContentsView, 238, 22);
+  auto* nameLabel = new TLabel(GroupBox1, QStringLiteral("读者姓名"));
+  nameLabel->SetBounds(272, 26, 60, 18);
+  ComboBox1 = new TComboBox(GroupBox1);
+  ComboBox1->SetName(QStringLiteral("ComboBox1"));
+  ComboBox1->SetBounds(332, 22, 130, 24);
+  Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
+  Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
+  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 190, 60);
+  SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
+  SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
+  SpeedButton13->SetBounds(474, 56, 120, 24);
+  Edit5 = AddEdit(GroupBox1, QStringLiteral("Edit5"), QStringLiteral("可借数量"), 10, 90, 60, 60);
+  Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 140, 90, 60, 60);
+  Edit12 = AddEdit(GroupBox1, QStringLiteral("Edit12"), QStringLiteral("允许续借"), 272, 90, 60, 60);
+  Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("已借数量"), 402, 90, 60, 60);
+  SpeedButton12 = SideButton(GroupBox1, QStringLiteral("SpeedButton12"),
+                             QStyle::SP_FileDialogDetailedView, 530, 90);
+  SpeedButton12->SetHint(QStringLiteral("已借信息"));
+  SpeedButton12->SetShowHint(true);
+  Panel2 = new TPanel(GroupBox1, QStringLiteral("读者照片"));
+  Panel2->SetName(QStringLiteral("Panel2"));
+  Panel2->SetBevelOuter(bvLowered);
+  Panel2->SetColor(Bgr(0xFDE5C3));
+  Panel2->setAutoFillBackground(true);
+  Panel2->SetBounds(666, 14, 110, 128);
+  Image1 = new TImage(Panel2);
+  Image1->SetName(QStringLiteral("Image1"));
+  Image1->SetStretch(true);
+  Image1->SetBounds(2, 2, 106, 124);
+
+  GroupBox2 = new TGroupBox(this, QStringLiteral("书籍信息"));
+  GroupBox2->SetName(QStringLiteral("GroupBox2"));
+  GroupBox2->SetBounds(4, 208, 784, 58);
+  Tint(GroupBox2);
+  Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), QStringLiteral("书籍编号【F3】"), 10, 24, 140, 96);
+  SpeedButton9 = SideButton(GroupBox2, QStringLiteral("SpeedButton9"),
+                            QStyle::SP_FileDialogContentsView, 248, 24);
+  Edit9 = AddEdit(GroupBox2, QStringLiteral("Edit9"), QStringLiteral("标准ISBN"), 284, 24, 150, 64);
+  Edit8 = AddEdit(GroupBox2, QStringLiteral("Edit8"), QStringLiteral("书籍名称"), 450, 24, 260, 64);
+
+  // Field colours and fonts: the number fields light yellow, entries and limits blue, the
+  // count of current loans red.
+  Edit1->SetColor(Bgr(0xC6FBFB));
+  Edit7->SetColor(Bgr(0xC6FBFB));
+  const QFont base = Edit1->Font();
+  Marked(base, Qt::blue, false, Edit1);
+  for (TEdit* e : {Edit7, Edit8, Edit9, Edit11, Edit5, Edit6, Edit12}) Marked(base, Qt::blue, true, e);
+  Marked(base, Qt::red, true, Edit10);
+  for (TEdit* e : {Edit3, Edit4, Edit5, Edit6, Edit12, Edit10}) e->SetReadOnly(true);
+
+  ListView1 = new TListView(this);
+  ListView1->SetName(QStringLiteral("ListView1"));
+  ListView1->SetBounds(4, 270, 784, 164);
+  const struct {
+    const char* caption;
+    int width;
+  } columns[] = {{"书籍编号", 150}, {"书籍名称", 250}, {"书籍类型", 150}, {"书籍价格", 100},
+                 {"出版社", 200},   {"应还日期", 100}, {"ID", 1},         {"密级", 80}};
+  for (const auto& c : columns) ListView1->AddColumn(QString::fromUtf8(c.caption), c.width);
+
+  BitBtn1 = AddBitBtn(QStringLiteral("BitBtn1"), QStringLiteral("借阅【F5】"), 318, 440, 110);
+  BitBtn2 = AddBitBtn(QStringLiteral("BitBtn2"), QStringLiteral("删除【F6】"), 436, 440, 110);
+  BitBtn3 = AddBitBtn(QStringLiteral("BitBtn3"), QStringLiteral("清空【F7】"), 554, 440, 110);
+  BitBtn4 = AddBitBtn(QStringLiteral("BitBtn4"), QStringLiteral("关闭ESC"), 672, 440, 110);
+  BitBtn4->SetCancel(true);
+  BuildStatusLine(792, 504);
+
+  auto enter = [](std::function<void()> run) {
+    return [run](TObject*, char16_t& Key) {
+      if (Key == u'\r') {
+        Key = 0;
+        run();
+      }
+    };
+  };
+  Edit1->OnKeyPress = enter([this] { SpeedButton1Click(); });
+  Edit7->OnKeyPress = enter([this] { SpeedButton2Click(); });
+  Edit8->OnKeyPress = enter([this] { SpeedButton3Click(); });
+  Edit9->OnKeyPress = enter([this] { SpeedButton4Click(); });
+  Edit11->OnKeyPress = enter([this] { Button1Click(); });
+  ComboBox1->OnKeyPress = enter([this] { ComboBox1Click(); });
+  ComboBox1->OnSelect = [this](TObject*) { ComboBox1Click(); };
+  SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
+  SpeedButton9->OnClick = [this](TObject*) { SpeedButton9Click(); };
+  SpeedButton12->OnClick = [this](TObject*) { SpeedButton12Click(); };
+  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn1, SpeedButton6})
+    b->OnClick = [this](TObject*) { BitBtn1Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn2, SpeedButton7})
+    b->OnClick = [this](TObject*) { BitBtn2Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn3, SpeedButton10})
+    b->OnClick = [this](TObject*) { BitBtn3Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn4, SpeedButton11})
+    b->OnClick = [this](TObject*) { BitBtn4Click(); };
+  frmbookLend = this;
+}
+
+TfrmbookLend::~TfrmbookLend() {
+  if (frmbookLend == this) frmbookLend = nullptr;
+}
+
+bool TfrmbookLend::DeskKey(int key) {
+  switch (key) {
+    case VK_F2: Action1Execute(); return true;
+    case VK_F3: Action2Execute(); return true;
+    case VK_F5: BitBtn1Click(); return true;
+    case VK_F6: BitBtn2Click(); return true;
+    case VK_F7: BitBtn3Click(); return true;
+    default: return false;
+  }
+}
+
+void TfrmbookLend::Action1Execute() { Edit1->SetFocus(); }
+void TfrmbookLend::Action2Execute() { Edit7->SetFocus(); }
+
+void TfrmbookLend::FormShow() {
+  Query q(&Library());
+  q.SetSQL(QStringLiteral("select [读者姓名] from [读者资料] order by [读者姓名]"));
+  q.Open();
+  QStringList names;
+  for (q.First(); !q.Eof(); q.Next()) names << q.Fields().front()->AsString();
+  ComboBox1->SetItems(names);
+  BitBtn3Click();
+}
+
+void TfrmbookLend::BitBtn3Click() {
+  Image1->Clear();
+  ShowOperatorAndClock();
+  for (TEdit* e : {Edit1, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12})
+    e->Clear();
+  ListView1->Clear();
+  ComboBox1->SetText(QString());
+  AcceptedReader.clear();
+  Edit1->SetFocus();
+}
+
+void TfrmbookLend::BitBtn4Click() { Close(); }
+
+void TfrmbookLend::BitBtn2Click() {
+  const int index = ListView1->ItemIndex();
+  if (index >= 0) ListView1->DeleteItem(index);
+}
+
+void TfrmbookLend::ReaderRefused(const QString& message, bool selectText) {
+  // A refused reader is no longer the one the pending list goes to.
+  AcceptedReader.clear();
+  Warn(message);
+  if (selectText) Edit1->SelectAll();
+  Edit1->SetFocus();
+}
+
+void TfrmbookLend::SpeedButton1Click() {
+  const QString number = Edit1->Text().trimmed();
+  if (number.isEmpty()) {
+    ReaderRefused(QStringLiteral("请输入读者编号！"), true);
+    return;
+  }
+  ReaderInfo reader;
+  bool found = false;
+  const QString refusal = LoadReader(number, true, reader, &found);
+  if (!refusal.isEmpty()) {
+    ReaderRefused(refusal, !found);
+    return;
+  }
+  ComboBox1->SetText(reader.name);
+  Edit3->SetText(reader.sex);
+  Edit4->SetText(reader.type);
+  Edit11->SetText(reader.idNumber);
+  Image1->SetPicture(reader.photo);
+
+  Query q(&Library());
+  q.SetSQL(QStringLiteral(
+      "select count(*) as 数量 from [书籍借阅清单],[书籍资料] where "
+      "[书籍借阅清单].[书籍索引]=[书籍资料].[ID] and [读者索引]=?"));
+  q.SetParams({number});
+  q.Open();
+  Edit10->SetText(q.IsEmpty() || q.Fields().front()->IsNull() ? QStringLiteral("0")
+                                                              : q.Fields().front()->AsString());
+
+  q.Close();
+  q.SetSQL(QStringLiteral("select * from [读者类型] where [类型名称]=?"));
+  q.SetParams({reader.type});
+  q.Open();
+  if (q.IsEmpty() || Text(q, "无限制") == QStringLiteral("是")) {
+    for (TEdit* e : {Edit5, Edit6, Edit12}) e->SetText(QStringLiteral("1000"));
+  } else {
+    Edit5->SetText(Text(q, "书籍借出册数"));
+    Edit6->SetText(Text(q, "书籍借出天数"));
+    Edit12->SetText(Text(q, "书籍续借次数"));
+  }
+  AcceptedReader = number;
+  Edit7->SetFocus();
+}
+
+void TfrmbookLend::SetReaderFromNumber(const QString& number) {
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+void TfrmbookLend::ComboBox1Click() {
+  const QString number = ReaderByName(ComboBox1->Text());
+  if (!number.isEmpty()) SetReaderFromNumber(number);
+}
+
+void TfrmbookLend::SpeedButton5Click() {
+  TfrmSelReader* picker = frmSelReader;
+  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
+  PlaceBelow(picker, Edit1);
+  picker->ShowModal();
+  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
+}
+
+void TfrmbookLend::Button1Click() {
+  const QString number = ReaderByIdNumber(Edit11->Text().trimmed());
+  if (number.isEmpty()) {
+    Warn(QStringLiteral("号码错误！"));
+    Edit11->Clear();
+    return;
+  }
+  SetReaderFromNumber(number);
+}
+
+void TfrmbookLend::SpeedButton13Click() {
+  const QString idNumber = ReadIdCardNumber();
+  if (idNumber.isEmpty()) return;
+  Edit11->SetText(idNumber);
+  const QString number = ReaderByIdNumber(idNumber);
+  if (!number.isEmpty()) SetReaderFromNumber(number);
+}
+
+void TfrmbookLend::SpeedButton9Click() {
+  auto* picker = shell::lists::frmSelBookLd;
+  if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(&Library());
+  PlaceBelow(picker, Edit7);
+  picker->ShowModal();
+  if (!picker->Confirmed) return;
+  Edit7->SetText(picker->SelectedNumber);
+  SpeedButton2Click();
+}
+
+void TfrmbookLend::SpeedButton12Click() {
+  if (Edit1->Text().trimmed().isEmpty()) {
+    Warn(QStringLiteral("请先输入读者编号！"));
+    Edit1->SetFocus();
+    return;
+  }
+  TfrmbookLendOk* popup = frmbookLendOk;
+  if (!popup) {
+    popup = Application::Instance().CreateForm<TfrmbookLendOk>();
+    shell::SkinForm(popup);
+  }
+  popup->ReaderNumber = Edit1->Text();
+  popup->DBGridGx1->SetVisible(true);
+  popup->DBGridGx2->SetVisible(false);
+  popup->ShowModal();
+}
+
+void TfrmbookLend::SpeedButton2Click() { ItemLookUp(ItemRoad::Number); }
+void TfrmbookLend::SpeedButton3Click() { ItemLookUp(ItemRoad::Title); }
+void TfrmbookLend::SpeedButton4Click() { ItemLookUp(ItemRoad::Isbn); }
+
+int TfrmbookLend::PendingCount(int id) const {
+  int n = 0;
+  for (int i = 0; i < ListView1->Count(); ++i)
+    if (ListView1->Items(i)->SubItems().value(5).toInt() == id) ++n;
+  return n;
+}
+
+void TfrmbookLend::ItemLookUp(ItemRoad road) {
+  TEdit* field = road == ItemRoad::Number ? Edit7 : road == ItemRoad::Title ? Edit8 : Edit9;
+  if (Edit1->Text().trimmed().isEmpty()) {
+    Warn(QStringLiteral("请先输入读者编号！"));
+    Edit1->SetFocus();
+    return;
+  }
+  // A number typed without its look-up is looked up first, so the limits are that reader's.
+  if (Edit1->Text().trimmed() != AcceptedReader) {
+    SpeedButton1Click();
+    if (AcceptedReader.isEmpty()) return;
+    field->SetFocus();
+  }
+  if (IntOf(Edit10->Text()) + ListView1->Count() >= IntOf(Edit5->Text())) {
+    Warn(QStringLiteral("借阅数量已经到达可借数量！"));
+    field->Clear();
+    field->SetFocus();
+    return;
+  }
+  const QString text = field->Text().trimmed();
+  if (text.isEmpty()) {
+    (road == ItemRoad::Number ? Edit9 : Edit7)->SetFocus();
+    return;
+  }
+  ADOQuery2.Close();
+  if (road == ItemRoad::Number) {
+    ADOQuery2.SetSQL(QStringLiteral("select * from [书籍资料] where [书籍编号]=?"));
+    ADOQuery2.SetParams({text});
+  } else {
+    ADOQuery2.SetSQL(QStringLiteral("select * from [书籍资料] where [%1] like ?")
+                         .arg(road == ItemRoad::Title ? QStringLiteral("书籍名称")
+                                                      : QStringLiteral("标准ISBN")));
+    ADOQuery2.SetParams({QStringLiteral("%") + text + QStringLiteral("%")});
+  }
+  ADOQuery2.Open();
+  if (ADOQuery2.IsEmpty()) {
+    Warn(road == ItemRoad::Number ? QStringLiteral("没有找到该书籍编号！")
+                                  : QStringLiteral("没有找到该书籍！"));
+    field->SelectAll();
+    field->SetFocus();
+    return;
+  }
+  if (ADOQuery2.RecordCount() > 1) {
+    shell::TfrmSelBook* picker = shell::frmSelBook;
+    if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
+    PlaceBelow(picker, Edit7);
+    picker->DataSource1.SetDataSet(&ADOQuery2);
+    picker->ShowModal();
+    picker->DataSource1.SetDataSet(nullptr);
+    if (!picker->Confirmed) return;
+  }
+  if (road == ItemRoad::Number && RemindRelend() == 1) {
+    Query q(&Library());
+    q.SetSQL(QStringLiteral(
+        "select count(*) as 数量 from [书籍归还清单],[书籍资料] where "
+        "[书籍归还清单].[书籍索引]=[书籍资料].[ID] and [读者索引]=? and [书籍编号]=?"));
+    q.SetParams({AcceptedReader, text});
+    q.Open();
+    if (!q.IsEmpty() && q.Fields().front()->AsInteger() > 0 &&
+        !AskYesNo(QStringLiteral("此书已经借阅过了，是否继续借阅？"))) {
+      field->SelectAll();
+      field->SetFocus();
+      return;
+    }
+  }
+  if (!Available(ADOQuery2, field)) return;
+  AddPending(ADOQuery2);
+  if (road == ItemRoad::Number) {
+    field->Clear();
+  } else {
+    field->SelectAll();
+  }
+  field->SetFocus();
+}
+
+bool TfrmbookLend::Available(const Query& book, TEdit* field) {
+  const int id = book.FieldByName(QStringLiteral("ID"))->AsInteger();
+  if (OneToOneMode() == 1) {
+    // One row is one copy: the same copy is never listed twice.
+    if (PendingCount(id) > 0) {
+      Warn(QStringLiteral("此书已经在借阅列表中！"));
+      field->SelectAll();
+      field->SetFocus();
+      return false;
+    }
+    const QString status = Text(book, "在馆状态");
+    if (status == QStringLiteral("在馆")) return true;
+    if (status == QStringLiteral("已被预定")) {
+      Query q(&Library());
+      q.SetSQL(QStringLiteral("select [读者编号] from [读者预定] where [书籍索引]=?"));
+      q.SetParams({id});
+      q.Open();
+      const QString holder = q.IsEmpty() ? QString() : q.Fields().front()->AsString();
+      if (q.IsEmpty() || holder == AcceptedReader) return true;
+      Warn(QStringLiteral("此书已经被") + holder + QStringLiteral("号读者预定！"));
+      return false;
+    }
+    Warn(QStringLiteral("此书不在馆内或者不允许借出！"));
+    field->SelectAll();
+    field->SetFocus();
+    return false;
+  }
+  // Count mode: copies left, less those already pending on this desk.
+  const Field* left = book.FindField(QStringLiteral("馆内剩余"));
+  if (!left || left->IsNull() || left->AsInteger() - PendingCount(id) < 1) {
+    Warn(QStringLiteral("此书馆内剩余不足！"));
+    Edit7->SetFocus();
+    return false;
+  }
+  return true;
+}
+
+void TfrmbookLend::AddPending(const Query& book) {
+  const QString title = Text(book, "书籍名称");
+  const Field* volume = book.FindField(QStringLiteral("当前本数"));
+  const QDate due = platform::clock::Today().addDays(IntOf(Edit6->Text()));
+  ListView1->AddItem(
+      Text(book, "书籍编号"),
+      {volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
+       Text(book, "分类名称"), Text(book, "书籍价格"), Text(book, "出版社名"),
+       platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), due),
+       book.FieldByName(QStringLiteral("ID"))->AsString(), Text(book, "密级")});
+}
+
+void TfrmbookLend::BitBtn1Click() {
+  if (Edit1->Text().trimmed().isEmpty()) {
+    Warn(QStringLiteral("请先输入读者编号！"));
+    Edit1->SetFocus();
+    return;
+  }
+  if (ListView1->Count() == 0) {
+    Warn(QStringLiteral("请输入书籍信息！"));
+    Edit7->SetFocus();
+    return;
+  }
+  // The list was checked for the reader last accepted; a changed or refused number lends nothing.
+  if (Edit1->Text().trimmed() != AcceptedReader) {
+    Warn(QStringLiteral("读者编号已经改变，请重新查询读者！"));
+    Edit1->SelectAll();
+    Edit1->SetFocus();
+    return;
+  }
+  Commit();
+}
+
+void TfrmbookLend::Commit() {
+  platform::db::Connection& db = Library();
+  const bool perCopy = OneToOneMode() == 1;
+  db.BeginTrans();
+  try {
+    Query loans(&db);
+    loans.SetSQL(QStringLiteral("select * from [书籍借阅清单] where [序号]=0"));
+    loans.Open();
+    const QDateTime today(platform::clock::Today(), QTime(0, 0));
+    for (int i = 0; i < ListView1->Count(); ++i) {
+      TListItem* row = ListView1->Items(i);
+      const QStringList sub = row->SubItems();
+      const int id = sub.value(5).toInt();
+      // The copy is taken only if it is still lendable now: another desk may have lent it
+      // since it was listed.
+      QString refusal;
+      if (perCopy) {
+        Query book(&db);
+        book.SetSQL(QStringLiteral("select [在馆状态] from [书籍资料] where [ID]=?"));
+        book.SetParams({id});
+        book.Open();
+        const QString status = book.IsEmpty() ? QString() : Text(book, "在馆状态");
+        bool lendable = status == QStringLiteral("在馆");
+        if (status == QStringLiteral("已被预定")) {
+          Query r(&db);
+          r.SetSQL(QStringLiteral("select [读者编号] from [读者预定] where [书籍索引]=?"));
+          r.SetParams({id});
+          r.Open();
+          lendable = r.IsEmpty() || r.Fields().front()->AsString() == AcceptedReader;
+          if (!lendable)
+            refusal = QStringLiteral("此书已经被") + r.Fields().front()->AsString() +
+                      QStringLiteral("号读者预定！");
+        }
+        if (lendable &&
+            db.Execute(QStringLiteral("update [书籍资料] set [在馆状态]='借出' where [ID]=? and "
+                                      "[在馆状态]=?"),
+                       {id, status}) != 1)
+          lendable = false;
+        if (!lendable && refusal.isEmpty())
+          refusal = QStringLiteral("此书不在馆内或者不允许借出！");
+      } else if (db.Execute(QStringLiteral("update [书籍资料] set [馆内剩余]=[馆内剩余]-1 where "
+                                           "[ID]=? and [馆内剩余]>=1"),
+                            {id}) != 1) {
+        refusal = QStringLiteral("此书馆内剩余不足！");
+      }
+      if (!refusal.isEmpty()) {
+        db.RollbackTrans();
+        ListView1->SetItemIndex(i);
+        Warn(row->Caption() + QStringLiteral("：") + refusal);
+        return;
+      }
+      loans.Append();
+      loans.FieldByName(QStringLiteral("读者索引"))->SetAsString(AcceptedReader);
+      loans.FieldByName(QStringLiteral("书籍索引"))->SetAsInteger(id);
+      loans.FieldByName(QStringLiteral("借阅日期"))->SetAsDateTime(today);
+      loans.FieldByName(QStringLiteral("应还日期"))
+          ->SetAsDateTime(QDateTime(QDate::fromString(sub.value(4), QStringLiteral("yyyy-MM-dd")),
+                                    QTime(0, 0)));
+      loans.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
+      loans.FieldByName(QStringLiteral("允许续借"))->SetAsInteger(IntOf(Edit12->Text()));
+      loans.FieldByName(QStringLiteral("已经续借"))->SetAsInteger(0);
+      loans.Post();
+      db.TryExecute(QStringLiteral("update [书籍资料] set [借出次数]=[借出次数]+1 where [ID]=?"),
+                    {id});
+      db.Execute(QStringLiteral("delete from [读者预定] where [书籍索引]=?"), {id});
+    }
+    db.TryExecute(
+        QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+1 where [读者编号]=?"),
+        {AcceptedReader});
+    db.CommitTrans();
+  } catch (...) {
+    // All or nothing: the list stays on the desk and the error is shown by the guard.
+    if (db.InTransaction()) db.RollbackTrans();
+    throw;
+  }
+  Inform(QStringLiteral("书籍借阅成功！"));
+  BitBtn3Click();
+}
+
+}  // namespace circulation::desks

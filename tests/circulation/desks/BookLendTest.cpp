@@ -1,0 +1,243 @@
+// The book lend desk.
+#include "DeskFixture.h"
+#include "circulation/desks/booklendDlg.h"
+#include "platform/ui/Keys.h"
+#include "shell/SelBook.h"
+
+using namespace platform::ui;
+using circulation::desks::TfrmbookLend;
+
+class BookLendTest : public DeskTest {
+ protected:
+  void SetUp() override {
+    DeskTest::SetUp();
+    desk = Application::Instance().CreateForm<TfrmbookLend>();
+    desk->Show();
+  }
+  void Reader(const QString& number) {
+    desk->Edit1->SetText(number);
+    desk->SpeedButton1Click();
+  }
+  void Scan(const QString& number) {
+    desk->Edit7->SetText(number);
+    desk->SpeedButton2Click();
+  }
+  QStringList Pending() {
+    QStringList out;
+    for (int i = 0; i < desk->ListView1->Count(); ++i)
+      out << desk->ListView1->Items(i)->Caption() + "|" +
+                 desk->ListView1->Items(i)->SubItems().join('|');
+    return out;
+  }
+  TfrmbookLend* desk = nullptr;
+};
+
+TEST_F(BookLendTest, ReaderChecksAndLimits) {
+  const struct {
+    const char* number;
+    const char* message;  // "" when the reader is accepted
+    const char* limits;   // 可借数量|可借天数|允许续借 of an accepted reader
+  } cases[] = {
+      {"", "请输入读者编号！", ""},
+      {"R9", "没有找到该读者编号！", ""},
+      {"R3", "该读者已经挂失！", ""},
+      {"R4", "该读者已经注销！", ""},
+      {"R5", "该读者已经过期！", ""},
+      {" R1 ", "", "2|30|1"},
+      {"R2", "", "1000|1000|1000"},  // unlimited type; a card without limit never expires
+      {"R6", "", "1000|1000|1000"},  // type not in 读者类型; the card's last day still counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    desk->BitBtn3Click();
+    if (*c.message) ExpectBox(QString::fromUtf8(c.message));
+    Reader(QString::fromUtf8(c.number));
+    if (*c.message) {
+      EXPECT_TRUE(desk->AcceptedReader.isEmpty());
+      EXPECT_TRUE(desk->Edit4->Text().isEmpty());
+    } else {
+      EXPECT_EQ(desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" + desk->Edit12->Text(),
+                QString::fromUtf8(c.limits));
+    }
+  }
+}
+
+TEST_F(BookLendTest, ShowsTheReaderAndCountsOnlyLoansOfExistingBooks) {
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) values "
+       "('R1',?,'2024-05-01','2024-05-31'),('R1',9999,'2024-05-01','2024-05-31')",
+       {BookId("B4")});
+  Reader("R1");
+  EXPECT_EQ(desk->ComboBox1->Text(), "张三");
+  EXPECT_EQ(desk->Edit3->Text() + desk->Edit4->Text() + desk->Edit11->Text(), "男学生110101");
+  EXPECT_EQ(desk->Edit10->Text(), "1");
+  EXPECT_TRUE(desk->Image1->Picture().isNull());
+  // 可借数量 2 with one loan: one book more, then the limit.
+  Scan("B1");
+  ExpectBox("借阅数量已经到达可借数量！");
+  Scan("B2");
+  EXPECT_EQ(Pending(), (QStringList{"B1|红楼梦 上册|小说|20|人民文学|2024-06-19|" +
+                                    QString::number(BookId("B1")) + "|"}));
+  EXPECT_TRUE(desk->Edit7->Text().isEmpty());
+}
+
+TEST_F(BookLendTest, CommitLendsTheWholeListOnce) {
+  const int b5 = BookId("B5");
+  Exec("insert into [读者预定] ([书籍索引],[读者编号]) values (?,'R2'),(?,'R1')", {b5, b5});
+  Reader("R2");
+  for (const char* number : {"B1", "B2", "B5"}) Scan(number);
+  ASSERT_EQ(desk->ListView1->Count(), 3);
+  ExpectBox("书籍借阅成功！");
+  int key = VK_F5;
+  desk->FormKeyDown(key, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+  EXPECT_TRUE(desk->Edit1->Text().isEmpty());
+  EXPECT_EQ(Rows("select [读者索引],[借阅日期],[应还日期],[操作员],[允许续借],[已经续借] from "
+                 "[书籍借阅清单] order by [书籍索引]"),
+            QStringList(3, "R2|2024-05-20|2027-02-14|张老师|1000|0"));
+  EXPECT_EQ(Rows("select [书籍编号],[在馆状态],[借出次数] from [书籍资料] where [书籍编号] in "
+                 "('B1','B2','B5') order by [ID]"),
+            (QStringList{"B1|借出|1", "B2|借出|1", "B5|借出|1"}));
+  EXPECT_TRUE(Rows("select * from [读者预定]").isEmpty());  // every reservation of the book
+  EXPECT_EQ(Rows("select [借阅次数] from [读者资料] where [读者编号]='R2'"), QStringList{"1"});
+}
+
+TEST_F(BookLendTest, PerCopyAvailability) {
+  const int b5 = BookId("B5");
+  Reader("R2");
+  ExpectBox("此书不在馆内或者不允许借出！");
+  Scan("B4");
+  Exec("insert into [读者预定] ([书籍索引],[读者编号]) values (?,'R1'),(?,'R2')", {b5, b5});
+  ExpectBox("此书已经被R1号读者预定！");
+  Scan("B5");
+  // The same copy is never listed twice.
+  Scan("B1");
+  ExpectBox("此书已经在借阅列表中！");
+  Scan("B1");
+  EXPECT_EQ(desk->ListView1->Count(), 1);
+  // A reserved book without any reservation row is lendable.
+  Exec("delete from [读者预定]");
+  Scan("B5");
+  EXPECT_EQ(desk->ListView1->Count(), 2);
+}
+
+TEST_F(BookLendTest, CountModeLooksOnlyAtCopiesLeft) {
+  shell::frmlogin->OneToOneMode = 0;
+  Exec("update [书籍资料] set [在馆状态]='不可借' where [书籍编号]='B1'");
+  Reader("R2");
+  Scan("B1");
+  ExpectBox("此书馆内剩余不足！");
+  Scan("B1");  // its one copy is already on the list
+  ExpectBox("此书馆内剩余不足！");
+  Scan("B4");
+  ExpectBox("书籍借阅成功！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [馆内剩余],[在馆状态] from [书籍资料] where [书籍编号]='B1'"),
+            QStringList{"0|不可借"});
+}
+
+TEST_F(BookLendTest, ACopyLentElsewhereMeanwhileLendsNothing) {
+  Reader("R2");
+  Scan("B1");
+  Scan("B2");
+  // Another desk lends B2 between the scan and the commit.
+  Exec("update [书籍资料] set [在馆状态]='借出' where [书籍编号]='B2'");
+  ExpectBox("B2：此书不在馆内或者不允许借出！");
+  desk->BitBtn1Click();
+  EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
+  EXPECT_EQ(Rows("select [在馆状态],[借出次数] from [书籍资料] where [书籍编号]='B1'"),
+            QStringList{"在馆|0"});
+  EXPECT_EQ(Rows("select [借阅次数] from [读者资料] where [读者编号]='R2'"), QStringList{"0"});
+  EXPECT_EQ(desk->ListView1->Count(), 2);
+  EXPECT_EQ(desk->ListView1->ItemIndex(), 1);
+
+  // Count mode: the last copy taken elsewhere.
+  shell::frmlogin->OneToOneMode = 0;
+  desk->ListView1->DeleteItem(1);
+  Exec("update [书籍资料] set [馆内剩余]=0 where [书籍编号]='B1'");
+  ExpectBox("B1：此书馆内剩余不足！");
+  desk->BitBtn1Click();
+  EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
+}
+
+TEST_F(BookLendTest, TheListGoesOnlyToTheReaderLookedUp) {
+  Reader("R1");
+  Scan("B1");
+  // A number typed over the reader, then refused, lends nothing to anyone.
+  desk->Edit1->SetText("R5");
+  ExpectBox("读者编号已经改变，请重新查询读者！");
+  desk->BitBtn1Click();
+  ExpectBox("该读者已经过期！");
+  Reader("R5");
+  desk->Edit1->SetText("R1");
+  ExpectBox("读者编号已经改变，请重新查询读者！");
+  desk->BitBtn1Click();
+  EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
+  // A book scanned after typing a number looks that reader up first.
+  desk->Edit1->SetText("R2");
+  Scan("B2");
+  EXPECT_EQ(desk->AcceptedReader, "R2");
+  EXPECT_EQ(desk->ListView1->Count(), 2);
+}
+
+TEST_F(BookLendTest, TitleLookUpPickerAndReLendReminder) {
+  shell::dm->RemindRelend = 1;
+  Application::Instance().CreateForm<shell::TfrmSelBook>();
+  Reader("R2");
+  // Two copies of 呐喊: the picker; cancelled, nothing is added.
+  boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
+    EXPECT_EQ(static_cast<shell::TfrmSelBook&>(f).DataSource1.GetDataSet()->RecordCount(), 2);
+    static_cast<shell::TfrmSelBook&>(f).SpeedButton2->Click();
+    return f.ModalResult();
+  });
+  desk->Edit8->SetText("呐");
+  desk->SpeedButton3Click();
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+  // The second copy chosen.
+  boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
+    static_cast<shell::TfrmSelBook&>(f).DataSource1.GetDataSet()->Last();
+    static_cast<shell::TfrmSelBook&>(f).SpeedButton1->Click();
+    return f.ModalResult();
+  });
+  desk->SpeedButton3Click();
+  ASSERT_EQ(desk->ListView1->Count(), 1);
+  EXPECT_EQ(desk->ListView1->Items(0)->SubItems().value(5).toInt(), BookId("B6") + 1);
+  EXPECT_EQ(desk->Edit8->Text(), "呐");
+  // A title found once is added without the picker, by ISBN likewise.
+  desk->Edit9->SetText("020008735");
+  desk->SpeedButton4Click();
+  EXPECT_EQ(desk->ListView1->Count(), 2);
+
+  // The reminder asks about a book this reader returned before; No keeps the list.
+  Exec("insert into [书籍归还清单] ([读者索引],[书籍索引]) values ('R2',?)", {BookId("B1")});
+  ExpectBox("此书已经借阅过了，是否继续借阅？", idNo);
+  Scan("B1");
+  EXPECT_EQ(desk->ListView1->Count(), 2);
+  ExpectBox("此书已经借阅过了，是否继续借阅？", idYes);
+  Scan("B1");
+  EXPECT_EQ(desk->ListView1->Count(), 3);
+}
+
+TEST_F(BookLendTest, ReaderRoadsByNameAndIdNumber) {
+  desk->FormShow();
+  EXPECT_TRUE(desk->ComboBox1->Items().contains("张三"));
+  desk->ComboBox1->SetText("张三");
+  desk->ComboBox1Click();
+  EXPECT_EQ(desk->Edit1->Text(), "R1");
+  desk->Edit11->SetText(" 220202 ");
+  desk->Button1Click();
+  EXPECT_EQ(desk->AcceptedReader, "R2");
+  ExpectBox("号码错误！");
+  desk->Edit11->SetText("999");
+  desk->Button1Click();
+  EXPECT_TRUE(desk->Edit11->Text().isEmpty());
+  // F6 removes the selected row, nothing without a selection.
+  Scan("B1");
+  int key = VK_F6;
+  desk->FormKeyDown(key, 0);
+  EXPECT_EQ(desk->ListView1->Count(), 1);
+  desk->ListView1->SetItemIndex(0);
+  key = VK_F6;
+  desk->FormKeyDown(key, 0);
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+}

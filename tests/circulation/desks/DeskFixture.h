@@ -1,0 +1,104 @@
+#pragma once
+// A program folder with a fresh library database, the data module and the login state the
+// desks read, reader types, readers and books, and a scripted responder whose unexpected
+// requests fail the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "circulation/desks/DeskSupport.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/Commands.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "support/ProgramFolder.h"
+
+// Readable failure output of texts and lists.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+class DeskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ui::Application::Reset();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    shell::RemoteCatalogueServer nowhere;
+    nowhere.port = 9;
+    shell::SetRemoteServer(nowhere);
+    platform::clock::SetToday(QDate(2024, 5, 20));
+    auto& app = platform::ui::Application::Instance();
+    app.CreateDataModule<shell::Tdm>();
+    ASSERT_TRUE(shell::dm->DatabaseOpen());
+    app.CreateForm<shell::Tfrmlogin>();
+    shell::frmlogin->OperatorName = QStringLiteral("张老师");
+    shell::frmlogin->OneToOneMode = 1;
+    Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],"
+         "[书籍续借天数],[书籍每日租金],[书籍超期罚款],[无限制]) values "
+         "('学生',2,30,1,15,0.5,1,'否'),('教师',10,60,2,30,0,0,'是')");
+    Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[身份证号],"
+         "[读者状态],[无限制],[截止日期],[借阅次数]) values "
+         "('R1','张三','男','学生','110101','正常','否','2024-12-31',0),"
+         "('R2','李四','女','教师','220202','正常','是','2024-05-19',0),"
+         "('R3','王五','男','学生','330303','挂失','是',null,0),"
+         "('R4','赵六','女','学生','440404','注销','是',null,0),"
+         "('R5','钱七','男','学生','550505','正常','否','2024-05-19',0),"
+         "('R6','孙八','女','研究生','660606','正常','否','2024-05-20',0)");
+    // B1..B3 in the library, B4 lent, B5 reserved; two copies of one title share 书籍编号 B6.
+    Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[当前本数],[分类名称],[书籍价格],"
+         "[出版社名],[标准ISBN],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) values "
+         "('B1','红楼梦','上册','小说',20,'人民文学','9787020002207',1,1,'在馆',0),"
+         "('B2','西游记',null,'小说',30,'人民文学','9787020008735',1,1,'在馆',0),"
+         "('B3','水浒传',null,'小说',25,'人民文学','9787020015016',1,1,'在馆',0),"
+         "('B4','三国演义',null,'小说',28,'人民文学','9787020008728',1,0,'借出',3),"
+         "('B5','围城',null,'小说',18,'人民文学','9787020090006',1,1,'已被预定',0),"
+         "('B6','呐喊',null,'小说',12,'人民文学','9787020033188',1,1,'在馆',0),"
+         "('B6','呐喊',null,'小说',12,'人民文学','9787020033188',1,1,'在馆',0)");
+  }
+  void TearDown() override {
+    EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
+    platform::ui::Application::Reset();
+    shell::ClearCommands();
+    shell::SetRemoteServer({});
+    platform::clock::ResetClock();
+    QApplication::processEvents();
+  }
+
+  int64_t Exec(const QString& sql, const QVariantList& params = {}) {
+    return shell::dm->ADOConnection1.Execute(sql, params);
+  }
+  // Rows of a statement, each as its columns joined by "|".
+  QStringList Rows(const QString& sql, const QVariantList& params = {}) {
+    platform::db::Query q(&shell::dm->ADOConnection1);
+    q.SetSQL(sql);
+    q.SetParams(params);
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) {
+      QStringList cells;
+      for (auto* f : q.Fields()) cells << f->AsString();
+      out << cells.join('|');
+    }
+    return out;
+  }
+  int BookId(const QString& number) {
+    return Rows("select [ID] from [书籍资料] where [书籍编号]=? order by [ID]", {number})
+        .value(0)
+        .toInt();
+  }
+  // Expects a "提示" box with this text.
+  void ExpectBox(const QString& text, int answer = platform::ui::idOK) {
+    boxes.Expect(platform::ui::RequestKind::Message, [text, answer](const platform::ui::Request& r) {
+      EXPECT_EQ(r.text, text);
+      EXPECT_EQ(r.caption, QStringLiteral("提示"));
+      return platform::ui::Answer::Button(answer);
+    });
+  }
+
+  testing_support::ProgramFolder folder;
+  platform::ui::ScriptedResponder boxes;
+};
