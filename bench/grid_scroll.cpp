@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 #include <cstdio>
+#include <ctime>
 
 #include "grid/DBGridGx.h"
 #include "platform/db/DataSource.h"
@@ -14,6 +15,20 @@
 namespace {
 
 using platform::db::FieldType;
+
+// CPU time of this thread: a slow repaint with little CPU time was a wait, not work.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Page {
+  double ms = 0;     // repaint, wall clock
+  double cpuMs = 0;  // repaint, this thread's CPU
+  double scrollMs = 0;
+  long index = 0;
+};
 
 void BM_GridPageDownRepaint(benchmark::State& state) {
   platform::db::MemDataSet data;
@@ -35,31 +50,53 @@ void BM_GridPageDownRepaint(benchmark::State& state) {
   QApplication::processEvents();
   grid.viewport()->repaint();  // first paint loads fonts and glyphs
 
-  std::vector<double> times;
+  std::vector<Page> times;
   times.reserve(static_cast<std::size_t>(rows / 10));
-  double worst = 0, total = 0;
+  double total = 0, worstScroll = 0;
   long pages = 0;
   for (auto _ : state) {
     data.First();
     while (!data.Eof() && data.RecNo() < data.RecordCount()) {
+      const auto scrollStart = std::chrono::steady_clock::now();
       grid.VertScroll(grid::scPageDown);
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadCpuMs();
       grid.viewport()->repaint();
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-      worst = std::max(worst, ms);
-      total += ms;
-      times.push_back(ms);
-      ++pages;
-      state.SetIterationTime(ms / 1000.0);
+      const auto end = std::chrono::steady_clock::now();
+      Page page;
+      page.ms = std::chrono::duration<double, std::milli>(end - start).count();
+      page.cpuMs = ThreadCpuMs() - cpuStart;
+      page.scrollMs = std::chrono::duration<double, std::milli>(start - scrollStart).count();
+      page.index = pages++;
+      worstScroll = std::max(worstScroll, page.scrollMs);
+      total += page.ms;
+      times.push_back(page);
+      state.SetIterationTime(page.ms / 1000.0);
     }
   }
+  std::sort(times.begin(), times.end(), [](const Page& a, const Page& b) { return a.ms < b.ms; });
+  const double worst = times.empty() ? 0 : times.back().ms;
+  const double p99 = times.empty() ? 0 : times[times.size() * 99 / 100].ms;
+  const long over = std::count_if(times.begin(), times.end(), [](const Page& p) { return p.ms >= 16; });
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["mean_ms"] = pages ? total / pages : 0;
   state.counters["worst_ms"] = worst;
-  std::sort(times.begin(), times.end());
-  const double p99 = times.empty() ? 0 : times[times.size() * 99 / 100];
-  std::printf("%d rows, %ld pages: mean repaint %.3f ms, 99th percentile %.3f ms, worst %.3f ms (goal < 16 ms)\n",
-              rows, pages, pages ? total / pages : 0.0, p99, worst);
+  std::printf("%d rows, %ld pages: mean repaint %.3f ms, 99th percentile %.3f ms, worst %.3f ms, %ld at 16 ms or more "
+              "(goal < 16 ms); worst page move %.3f ms\n",
+              rows, pages, pages ? total / pages : 0.0, p99, worst, over, worstScroll);
+  // The grid's own work: a repaint's CPU time on this thread, which a busy machine does not inflate
+  // as much as it does the wall clock.
+  std::vector<double> cpu;
+  cpu.reserve(times.size());
+  for (const Page& p : times) cpu.push_back(p.cpuMs);
+  std::sort(cpu.begin(), cpu.end());
+  if (!cpu.empty()) {
+    std::printf("CPU per repaint: 99th percentile %.3f ms, worst %.3f ms\n", cpu[cpu.size() * 99 / 100], cpu.back());
+  }
+  // The slowest repaints with where they happened and how much of them was this thread's work.
+  for (std::size_t i = times.size() > 5 ? times.size() - 5 : 0; i < times.size(); ++i) {
+    std::printf("  page %ld: repaint %.3f ms wall, %.3f ms CPU\n", times[i].index, times[i].ms, times[i].cpuMs);
+  }
 }
 BENCHMARK(BM_GridPageDownRepaint)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
