@@ -1,0 +1,154 @@
+#include "catalogue/Numbering.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/Guard.h"
+
+namespace catalogue {
+
+using platform::db::Query;
+
+namespace {
+
+struct KindColumns {
+  const char* width;
+  const char* prefix;
+  const char* suffix;
+  const char* counter;
+};
+
+KindColumns ColumnsOf(NumberKind kind) {
+  switch (kind) {
+    case NumberKind::Periodical:
+      return {"期刊编号宽度", "期刊前置字符", "期刊后置字符", "期刊编号值"};
+    case NumberKind::Reader:
+      return {"读者编号宽度", "读者前置字符", "读者后置字符", "读者编号值"};
+    case NumberKind::Book:
+      break;
+  }
+  return {"编号宽度", "前置字符", "后置字符", "编号值"};
+}
+
+// An integer column of the settings row; empty or non-numeric is an error the caller sees.
+qint64 IntegerOf(const Query& q, const QString& column) {
+  const platform::db::Field* field = q.FindField(column);
+  bool ok = false;
+  const qint64 value =
+      field && !q.IsEmpty() ? field->AsString().trimmed().toLongLong(&ok) : 0;
+  if (!ok) {
+    const QString text = field && !q.IsEmpty() ? field->AsString() : QString();
+    throw platform::ui::Exception("'" + text + "' is not a valid integer value");
+  }
+  return value;
+}
+
+QString TextOf(const Query& q, const QString& column) {
+  const platform::db::Field* field = q.FindField(column);
+  return field && !q.IsEmpty() ? field->AsString() : QString();
+}
+
+}  // namespace
+
+Numbering::Numbering(platform::db::Connection* connection, NumberKind kind)
+    : connection_(connection), kind_(kind) {}
+
+int Numbering::getNumLength() const {
+  const QString column = QString::fromUtf8(ColumnsOf(kind_).width);
+  Query q(connection_);
+  q.SetSQL("select " + column + " from [系统信息]");
+  q.Open();
+  return static_cast<int>(IntegerOf(q, column));
+}
+
+QString Numbering::getNum() const {
+  const KindColumns c = ColumnsOf(kind_);
+  Query q(connection_);
+  q.SetSQL("select * from [系统信息]");
+  q.Open();
+  const qint64 counter = IntegerOf(q, QString::fromUtf8(c.counter));
+  const QString prefix = TextOf(q, QString::fromUtf8(c.prefix));
+  const QString suffix = TextOf(q, QString::fromUtf8(c.suffix));
+  const int width = getNumLength();
+  QString digits = QString::number(counter);
+  const int fixed = platform::text::GbkLength(prefix) + platform::text::GbkLength(suffix);
+  // Never cut: a number already as long as the width stays as it is.
+  if (fixed + digits.size() < width) digits = QString(width - fixed - digits.size(), u'0') + digits;
+  return prefix + digits + suffix;
+}
+
+void Numbering::incNum() const {
+  const QString column = QString::fromUtf8(ColumnsOf(kind_).counter);
+  const int64_t changed =
+      connection_->Execute("update [系统信息] set [" + column + "]=[" + column + "]+1");
+  // Without the settings row there is no counter: say so rather than pretend it advanced.
+  if (changed < 1) throw platform::ui::Exception(QStringLiteral("编号计数器不存在！"));
+}
+
+QString KindGroupBy(platform::db::Connection& connection, const QString& kindFields) {
+  Query probe(&connection);
+  probe.SetSQL("select * from [书籍资料] where 1=0");
+  probe.Open();
+  QStringList names;
+  for (const QString& raw : kindFields.split(u',')) {
+    const QString name = raw.trimmed();
+    const platform::db::Field* field = name.isEmpty() ? nullptr : probe.FindField(name);
+    if (!field)
+      throw platform::ui::Exception(QStringLiteral("种类条件中的字段不存在：") + name);
+    names << "[" + field->FieldName() + "]";
+  }
+  return names.join(u',');
+}
+
+QString getSsh(platform::db::Connection& connection, const QString& classCode,
+               const QString& kindFields) {
+  const QString groupBy = KindGroupBy(connection, kindFields);
+  Query q(&connection);
+  q.SetSQL("select count(*) from [书籍资料] where [中图分类]=? group by " + groupBy);
+  q.SetParams({classCode});
+  q.Open();
+  return QString::number(q.RecordCount() + 1);
+}
+
+QString getJG(const QString& text) {
+  QString out;
+  for (const QChar ch : text) {
+    if (ch == u',' || ch == u';') break;
+    if ((ch >= u'0' && ch <= u'9') || ch == u'.') out += ch;
+  }
+  return out;
+}
+
+QString PublisherKey(const QString& isbn) {
+  const QString t = isbn.trimmed();
+  int start = 0;
+  if (t.size() == 13) start = 4;
+  else if (t.size() == 10) start = 1;
+  else return {};
+  int length = 0;
+  switch (t.at(start).unicode()) {
+    case u'0': length = 2; break;
+    case u'1': case u'2': case u'3': length = 3; break;
+    case u'5': length = 4; break;
+    case u'8': length = 5; break;
+    default: break;
+  }
+  return "7-" + t.mid(start, length);
+}
+
+Publisher LookUpPublisher(platform::db::Connection& connection, const QString& isbn) {
+  Publisher p;
+  const QString key = PublisherKey(isbn);
+  if (key.isEmpty()) return p;
+  Query q(&connection);
+  q.SetSQL("select * from 出版社 where ISBN=?");
+  q.SetParams({key});
+  q.Open();
+  if (q.IsEmpty()) return p;
+  p.found = true;
+  p.name = q.FieldByName("出版社名称")->AsString();
+  p.place = q.FieldByName("出版地")->AsString();
+  return p;
+}
+
+}  // namespace catalogue

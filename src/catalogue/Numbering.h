@@ -1,0 +1,56 @@
+#pragma once
+// Accession numbers, species numbers, call numbers and price texts. Every call reads the
+// database anew: a change made in the number-formats dialog or at another workstation counts
+// at the next call.
+#include <QString>
+#include <QStringList>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace catalogue {
+
+// The three kinds of generated numbers, each with its own columns of 系统信息.
+enum class NumberKind { Book, Periodical, Reader };
+
+class Numbering {
+ public:
+  Numbering(platform::db::Connection* connection, NumberKind kind);
+
+  // The configured total width of a generated number.
+  int getNumLength() const;
+  // prefix + counter padded with "0" up to the width (GBK bytes) + suffix. Reserves nothing.
+  QString getNum() const;
+  // Advances the counter by one, relative to the stored value.
+  void incNum() const;
+
+ private:
+  platform::db::Connection* connection_;
+  NumberKind kind_;
+};
+
+// The species number of a class code: kinds of books already in exactly that class, plus one.
+// `kindFields` is the comma-separated column list that defines one title; a name that is not a
+// column of 书籍资料 is refused with an error instead of reaching the SQL text.
+QString getSsh(platform::db::Connection& connection, const QString& classCode,
+               const QString& kindFields);
+// The kind columns as checked, bracketed names ("[书籍名称],[出版社名]"); throws on a bad name.
+QString KindGroupBy(platform::db::Connection& connection, const QString& kindFields);
+
+// The digits and points of a catalogued price, up to the first "," or ";".
+QString getJG(const QString& text);
+
+// The 出版社 key of a plain-digit ISBN: "7-" + the publisher code; empty when the length is
+// neither 13 nor 10 (no look-up then).
+QString PublisherKey(const QString& isbn);
+
+struct Publisher {
+  bool found = false;
+  QString name;   // 出版社名称
+  QString place;  // 出版地
+};
+// The publisher row of an ISBN text (number or ISBN field); not found for other lengths.
+Publisher LookUpPublisher(platform::db::Connection& connection, const QString& isbn);
+
+}  // namespace catalogue

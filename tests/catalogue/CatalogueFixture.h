@@ -1,0 +1,65 @@
+#pragma once
+// A fresh program folder whose data module opens a new library database, a scripted responder
+// whose unexpected requests fail the test, and the catalogue's long-lived windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "catalogue/Catalogue.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/Commands.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "support/ProgramFolder.h"
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ui::Application::Reset();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    shell::RemoteCatalogueServer nowhere;
+    nowhere.port = 9;
+    shell::SetRemoteServer(nowhere);
+    platform::clock::SetToday(QDate(2024, 5, 20));
+    platform::ui::Application::Instance().CreateDataModule<shell::Tdm>();
+    ASSERT_TRUE(shell::dm->DatabaseOpen());
+    shell::KindFields = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
+  }
+  void TearDown() override {
+    EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
+    platform::ui::Application::Reset();
+    shell::ClearCommands();
+    shell::SetRemoteServer({});
+    platform::clock::ResetClock();
+    QApplication::processEvents();
+  }
+  platform::db::Connection& db() { return shell::dm->ADOConnection1; }
+  int64_t Exec(const QString& sql, const QVariantList& params = {}) { return db().Execute(sql, params); }
+  // Column 0 of every row, as text.
+  QStringList Values(const QString& sql, const QVariantList& params = {}) {
+    platform::db::Query q(&db());
+    q.SetSQL(sql);
+    q.SetParams(params);
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
+    return out;
+  }
+  QString Value(const QString& sql, const QVariantList& params = {}) {
+    const QStringList v = Values(sql, params);
+    return v.isEmpty() ? QStringLiteral("<none>") : v.front();
+  }
+  // A book row; the other columns stay empty.
+  void AddBook(const QString& number, const QString& title, const QString& code = {},
+               const QString& isbn = {}, const QString& status = QStringLiteral("在馆")) {
+    Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[标准ISBN],[在馆状态],[藏书总量],"
+         "[馆内剩余],[书籍价格]) values (?,?,?,?,?,1,?,10)",
+         {number, title, code, isbn, status, status == QStringLiteral("借出") ? 0 : 1});
+  }
+
+  testing_support::ProgramFolder folder;
+  platform::ui::ScriptedResponder boxes;
+};

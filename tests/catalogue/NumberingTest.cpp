@@ -1,0 +1,79 @@
+// Accession numbers, species numbers, price texts and publisher keys.
+#include "CatalogueFixture.h"
+#include "catalogue/Numbering.h"
+#include "platform/ui/Guard.h"
+
+using catalogue::NumberKind;
+using catalogue::Numbering;
+
+TEST_F(CatalogueTest, AccessionNumberIsPaddedToTheWidthInGbkBytes) {
+  struct Case {
+    int width;
+    QString prefix, suffix;
+    int counter;
+    QString expected;
+  } cases[] = {
+      {8, "TS", "", 25, "TS000025"},
+      {6, "TS", "-B", 7, "TS07-B"},
+      {3, "TS", "-B", 12345, "TS12345-B"},  // longer than the width: never cut
+      {6, "书", "", 1, "书0001"},           // a Chinese character counts two
+  };
+  const Numbering books(&db(), NumberKind::Book);
+  for (const Case& c : cases) {
+    Exec("update [系统信息] set [编号宽度]=?,[前置字符]=?,[后置字符]=?,[编号值]=?",
+         {c.width, c.prefix, c.suffix, c.counter});
+    EXPECT_EQ(books.getNum(), c.expected) << c.expected.toStdString();
+  }
+}
+
+TEST_F(CatalogueTest, GetNumReservesNothingAndIncNumAdvancesEachKindAlone) {
+  Exec("update [系统信息] set [编号宽度]=4,[前置字符]='',[后置字符]='',[编号值]=9,"
+       "[读者编号宽度]=3,[读者前置字符]='R',[读者编号值]=5");
+  const Numbering books(&db(), NumberKind::Book);
+  const Numbering readers(&db(), NumberKind::Reader);
+  EXPECT_EQ(books.getNum(), "0009");
+  EXPECT_EQ(books.getNum(), "0009");
+  books.incNum();
+  EXPECT_EQ(books.getNum(), "0010");
+  EXPECT_EQ(readers.getNum(), "R05");
+}
+
+TEST_F(CatalogueTest, NonNumericCounterIsAnErrorNotANumber) {
+  Exec("update [系统信息] set [编号值]=null");
+  EXPECT_THROW(Numbering(&db(), NumberKind::Book).getNum(), platform::ui::Exception);
+}
+
+TEST_F(CatalogueTest, SpeciesNumberCountsKindsOfExactlyThatClass) {
+  EXPECT_EQ(catalogue::getSsh(db(), "TP311", shell::KindFields), "1");
+  for (int i = 0; i < 3; ++i) AddBook(QString("B%1").arg(i), "C语言", "TP311", "9787111000001");
+  AddBook("B9", "数据库", "TP311");
+  AddBook("B10", "操作系统", "TP3111");  // a longer code is another class
+  EXPECT_EQ(catalogue::getSsh(db(), "TP311", shell::KindFields), "3");
+}
+
+TEST_F(CatalogueTest, KindFieldsNamingAnUnknownColumnNeverReachTheStatement) {
+  EXPECT_THROW(catalogue::getSsh(db(), "I", "书籍名称,1;drop table 书籍资料"), platform::ui::Exception);
+  EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
+}
+
+TEST_F(CatalogueTest, PriceTextKeepsDigitsAndPointsUpToTheFirstSeparator) {
+  const std::pair<QString, QString> cases[] = {
+      {"CNY25.00", "25.00"}, {"38.00元,2册", "38.00"}, {"", ""},       {"¥12.50", "12.50"},
+      {"12,50", "12"},       {"定价:30元;赠光盘", "30"}, {"1.2.3", "1.2.3"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(catalogue::getJG(in), out) << in.toStdString();
+}
+
+TEST_F(CatalogueTest, PublisherKeyFollowsTheCodeLengthOfItsFirstDigit) {
+  const std::pair<QString, QString> cases[] = {
+      {"9787111123453", "7-111"}, {"9787530212345", "7-5302"}, {"9787801234567", "7-80123"},
+      {"9787021234567", "7-02"},  {"7021234567", "7-02"},      {"9787412345678", "7-"},
+      {"7-111-12345-6", "7-1-1"}, {"12345", ""}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(catalogue::PublisherKey(in), out) << in.toStdString();
+  Exec("delete from 出版社 where ISBN='7-111'");
+  Exec("insert into 出版社 (ISBN,出版社名称,出版地) values ('7-111','机械工业出版社','北京')");
+  const catalogue::Publisher p = catalogue::LookUpPublisher(db(), " 9787111123453 ");
+  EXPECT_TRUE(p.found);
+  EXPECT_EQ(p.name, "机械工业出版社");
+  EXPECT_EQ(p.place, "北京");
+  EXPECT_FALSE(catalogue::LookUpPublisher(db(), "9787412345678").found);
+}
