@@ -465,6 +465,13 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
         FlushPending(pb);
       }
       ds->Next();
+      TrpBand* savedBand = activeBand_;
+      activeBand_ = d;  // group conditions read the data band's row
+      struct Restore {
+        TrpBand*& ref;
+        TrpBand* value;
+        ~Restore() { ref = value; }
+      } restore{activeBand_, savedBand};
       // Group test: the first group whose condition changed breaks, with every group inside it.
       size_t breakAt = d->Groups.size();
       for (size_t i = 0; i < d->Groups.size(); ++i) {

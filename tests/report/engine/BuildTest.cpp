@@ -1,0 +1,216 @@
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "EngineFixture.h"
+#include "platform/print/PdfSink.h"
+#include "platform/print/RecordingSink.h"
+
+using namespace report;
+
+namespace {
+
+int RowsPerPage(const TrpPage& page, int dataHeight, int footerHeight) {
+  return (page.PrintAreaBottom() - footerHeight - page.PrintAreaTop() - 40) / dataHeight;
+}
+
+}  // namespace
+
+TEST_F(EngineTest, ListOfTwentyFiveBooksFillsPagesInOrderWithPageNumbers) {
+  AddBooks(25);
+  TrpPage& page = ListTemplate();
+  int perPage = RowsPerPage(page, 60, 40);
+  int expectedPages = (25 + perPage - 1) / perPage;
+  ASSERT_GT(expectedPages, 1);
+
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  ASSERT_EQ(rep.PreparedPages().Count(), expectedPages);
+  QStringList first = PageTexts(0);
+  EXPECT_EQ(first.first(), "图书清单");
+  EXPECT_TRUE(first.contains("书01"));
+  EXPECT_TRUE(first.contains("10.50"));
+  EXPECT_TRUE(first.contains("第1页"));
+  QStringList last = PageTexts(expectedPages - 1);
+  EXPECT_TRUE(last.contains("书25"));
+  EXPECT_TRUE(last.contains("22.50"));
+  EXPECT_TRUE(last.contains(QString("第%1页").arg(expectedPages)));
+  // Every record printed exactly once, each below the previous one on its page.
+  int books = 0;
+  for (int i = 0; i < rep.PreparedPages().Count(); ++i) {
+    TrpPage* p = rep.PreparedPages().ObjectsToPage(i);
+    int lastTop = -1;
+    for (int j = 0; j < p->Count(); ++j) {
+      if (!p->At(j)->Memo.join("").startsWith("书")) continue;
+      ++books;
+      EXPECT_GT(p->At(j)->Top, lastTop);
+      EXPECT_LE(p->At(j)->Top + p->At(j)->Height, p->PrintAreaBottom());
+      lastTop = p->At(j)->Top;
+    }
+  }
+  EXPECT_EQ(books, 25);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(EngineTest, SecondBuildGivesTheSamePagesBecauseTheTemplateIsRestored) {
+  AddBooks(5);
+  ListTemplate();
+  rep.OnBeforePrint = [](QStringList& lines, TrpView& view) {
+    if (view.Name == "Memo1") view.Memo = QStringList{"changed"};  // a build-time change
+  };
+  ASSERT_TRUE(engine::BuildReport(rep));
+  QByteArray firstBuild = rep.PreparedPages().PageAt(0).PageStream;
+  ASSERT_TRUE(engine::BuildReport(rep));
+  EXPECT_EQ(rep.PreparedPages().PageAt(0).PageStream, firstBuild);
+  EXPECT_EQ(rep.ObjectByName("Memo1")->Memo, QStringList{"图书清单"});
+}
+
+TEST_F(EngineTest, BeforePrintLinesPrintAsTheyAreAndGetValueWins) {
+  AddBooks(2);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1");
+  b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"}).Name = "Memo16";
+  b.AddMemo(page, QRect(360, 42, 200, 24), {"[分类]"});
+  rep.OnBeforePrint = [](QStringList& lines, TrpView& view) {
+    if (view.Name == "Memo16") lines = QStringList{"[不展开]"};
+  };
+  rep.OnGetValue = [](const QString& name, QVariant& value) {
+    if (name == "分类") value = "甲";
+  };
+  ASSERT_TRUE(engine::BuildReport(rep));
+  QStringList texts = PageTexts(0);
+  EXPECT_EQ(texts.count("[不展开]"), 2);
+  EXPECT_EQ(texts.count("甲"), 2);
+}
+
+TEST_F(EngineTest, GroupFooterShowsTheLastRecordOfItsGroupAndItsSum) {
+  AddBooks(6);  // A: books 1-3, B: books 4-6
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btGroupHeader, 40, 30).FormatText = "[分类]";
+  b.AddMemo(page, QRect(40, 42, 300, 24), {"组 [分类]"});
+  b.AddBand(page, btMasterData, 80, 30, "rpDBDataSet1");
+  b.AddMemo(page, QRect(40, 82, 300, 24), {"[书籍名称]"});
+  b.AddBand(page, btGroupFooter, 120, 30);
+  b.AddMemo(page, QRect(40, 122, 400, 24), {"末 [书籍名称] 合计 [SUM([书籍价格])]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  QStringList texts = PageTexts(0);
+  QStringList expected = {"组 A", "书01", "书02", "书03", "末 书03 合计 33", "组 B", "书04", "书05", "书06",
+                          "末 书06 合计 37.5"};
+  EXPECT_EQ(texts, expected);
+}
+
+TEST_F(EngineTest, PageFooterFlagsDecideFirstAndLastPage) {
+  AddBooks(25);
+  ListTemplate();
+  auto* footer = static_cast<TrpBandView*>(rep.ObjectByName("Band3"));
+  ASSERT_EQ(footer->BandType(), btPageFooter);
+  footer->Flags &= ~(bfOnFirstPage | bfOnLastPage);
+  ASSERT_TRUE(engine::BuildReport(rep));
+  int count = rep.PreparedPages().Count();
+  ASSERT_GE(count, 2);
+  EXPECT_FALSE(PageTexts(0).contains("第1页"));
+  EXPECT_FALSE(PageTexts(count - 1).contains(QString("第%1页").arg(count)));
+}
+
+TEST_F(EngineTest, ExpressionErrorFailsTheBuildWithOneMessageAndNoPages) {
+  AddBooks(3);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1");
+  b.AddMemo(page, QRect(40, 42, 300, 24), {"[1 + 'x' * 2]"});
+  EXPECT_FALSE(engine::BuildReport(rep));
+  EXPECT_EQ(rep.PreparedPages().Count(), 0);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("计算时发生错误"));
+}
+
+TEST_F(EngineTest, PreparedFileKeepsPagesAndADamagedFileLosesNothingElse) {
+  AddBooks(25);
+  ListTemplate();
+  ASSERT_TRUE(engine::BuildReport(rep));
+  QString file = dir.filePath("list.rpp");
+  ASSERT_TRUE(rep.SavePreparedFile(file));
+  TrpReport other;
+  ASSERT_TRUE(other.LoadPreparedFile(file));
+  ASSERT_EQ(other.PreparedPages().Count(), rep.PreparedPages().Count());
+  for (int i = 0; i < other.PreparedPages().Count(); ++i) {
+    EXPECT_EQ(other.PreparedPages().PageAt(i).PageStream, rep.PreparedPages().PageAt(i).PageStream);
+    EXPECT_EQ(other.PreparedPages().PageAt(i).PaperSize, 9);
+  }
+
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray bytes = f.readAll();
+  f.close();
+  QFile cut(dir.filePath("cut.rpp"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 2));
+  cut.close();
+  EXPECT_FALSE(other.LoadPreparedFile(cut.fileName()));
+  EXPECT_EQ(other.PreparedPages().Count(), 0);
+  EXPECT_EQ(errors.size(), 1);
+}
+
+TEST(PageList, ParsesRangesOpenEndsAndBlanks) {
+  struct Case {
+    const char* text;
+    QList<int> pages;
+  } cases[] = {{"1,3,5-7", {1, 3, 5, 6, 7}}, {"4-", {4, 5, 6, 7, 8}}, {"7-5", {}},
+               {" 2 , 4 ", {2, 4}},        {"", {}}};
+  for (const Case& c : cases) {
+    QList<int> pages;
+    EXPECT_TRUE(ParsePageList(c.text, 8, &pages)) << c.text;
+    EXPECT_EQ(pages, c.pages) << c.text;
+  }
+  QList<int> pages;
+  EXPECT_FALSE(ParsePageList("1,x", 8, &pages));
+}
+
+TEST_F(EngineTest, PrintingHonoursPageListOddPagesAndCopies) {
+  AddBooks(5);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
+  b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"});
+  ASSERT_TRUE(engine::BuildReport(rep));
+  ASSERT_EQ(rep.PreparedPages().Count(), 5);
+
+  platform::print::RecordingSink odd;
+  ASSERT_TRUE(engine::PrintPrepared(rep, odd, "2-4", 1, 1, false));
+  ASSERT_EQ(odd.Jobs().size(), 1u);
+  EXPECT_EQ(odd.Jobs()[0].pages.size(), 1u);  // page 3 only
+
+  platform::print::RecordingSink uncollated;
+  ASSERT_TRUE(engine::PrintPrepared(rep, uncollated, "1-2", 3, 0, false));
+  EXPECT_EQ(uncollated.Jobs()[0].pages.size(), 6u);
+  EXPECT_EQ(uncollated.Jobs()[0].job.copies, 1);
+
+  platform::print::RecordingSink collated;
+  ASSERT_TRUE(engine::PrintPrepared(rep, collated, "1-2", 3, 0, true));
+  EXPECT_EQ(collated.Jobs()[0].pages.size(), 2u);
+  EXPECT_EQ(collated.Jobs()[0].job.copies, 3);
+
+  platform::print::RecordingSink bad;
+  EXPECT_FALSE(engine::PrintPrepared(rep, bad, "1,a", 1, 0, false));
+  EXPECT_TRUE(bad.Jobs().empty());
+}
+
+TEST_F(EngineTest, PdfOfTheListReadsBackNamesPricesAndPageNumbers) {
+  AddBooks(25);
+  ListTemplate();
+  ASSERT_TRUE(engine::BuildReport(rep));
+  QString pdf = dir.filePath("list.pdf");
+  platform::print::PdfSink sink(pdf, 300);
+  ASSERT_TRUE(engine::PrintPrepared(rep, sink, QString(), 1, 0, true));
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  QString out = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* s : {"图书清单", "书01", "10.50", "书25", "22.50"})
+    EXPECT_TRUE(out.contains(QString::fromUtf8(s))) << s << "\n" << out.toStdString();
+  // The CJK font maps 页 to the same glyph as its radical form, which the extractor may return.
+  for (int n : {1, 2}) EXPECT_TRUE(out.contains(QRegularExpression(QString("第%1[页⻚]").arg(n)))) << n;
+  if (qEnvironmentVariableIsSet("REPORT_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("REPORT_KEEP_PDF"));
+}
