@@ -1,0 +1,182 @@
+#include "circulation/readers/ReaderStatus.h"
+
+#include "circulation/readers/ReaderCommon.h"
+#include "platform/ui/Dialogs.h"
+
+namespace circulation::readers {
+
+using namespace platform::ui;
+
+TfrmReaderZx* frmReaderZx = nullptr;
+TfrmReaderGs* frmReaderGs = nullptr;
+TfrmReaderTk* frmReaderTk = nullptr;
+
+QString OpenLoanKind(platform::db::Connection& connection, const QString& number) {
+  static const std::pair<const char*, const char*> kLoans[] = {
+      {"书籍借阅清单", "书籍"}, {"期刊借阅清单", "期刊"}, {"音像借阅清单", "音像制品"}};
+  for (const auto& [table, kind] : kLoans) {
+    platform::db::Query q(&connection);
+    q.SetSQL(QStringLiteral("select count(*) as 数量 from [%1] where [读者索引]=?").arg(QString::fromUtf8(table)));
+    q.SetParams({number});
+    q.Open();
+    if (q.Fields().front()->AsInteger() > 0) return QString::fromUtf8(kind);
+  }
+  return {};
+}
+
+TReaderStatusForm::TReaderStatusForm(platform::db::Connection* connection, const QString& caption,
+                                     const QString& action)
+    : ADOQuery1(connection), connection_(connection) {
+  SetCaption(caption);
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientWidth(360);
+  SetClientHeight(210);
+  GroupBox1 = Make<TGroupBox>(this, "GroupBox1", 8, 6, 344, 150, QStringLiteral("读者信息"));
+  MakeLabel(GroupBox1, QStringLiteral("读者编号："), 14, 30);
+  Edit1 = Make<TEdit>(GroupBox1, "Edit1", 86, 26, 180, 22);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& Key) {
+    if (Key == u'\r') {
+      Key = 0;
+      SpeedButton1Click();
+    }
+  };
+  SpeedButton5 = Make<TSpeedButton>(GroupBox1, "SpeedButton5", 268, 26, 24, 22, QStringLiteral("…"));
+  SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
+  SpeedButton1 = Make<TSpeedButton>(GroupBox1, "SpeedButton1", 294, 26, 40, 22, QStringLiteral("查询"));
+  SpeedButton1->SetVisible(false);
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  MakeLabel(GroupBox1, QStringLiteral("读者姓名："), 14, 62);
+  Edit2 = Make<TEdit>(GroupBox1, "Edit2", 86, 58, 180, 22);
+  Edit2->SetReadOnly(true);
+  MakeLabel(GroupBox1, QStringLiteral("读者类型："), 14, 94);
+  Edit3 = Make<TEdit>(GroupBox1, "Edit3", 86, 90, 180, 22);
+  Edit3->SetReadOnly(true);
+  BitBtn1 = Make<TBitBtn>(this, "BitBtn1", 150, 168, 96, 30, action);
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn2 = Make<TBitBtn>(this, "BitBtn2", 256, 168, 96, 30, QStringLiteral("关闭(&C)"));
+  BitBtn2->SetCancel(true);
+  BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+}
+
+void TReaderStatusForm::FormShow() {
+  for (QObject* c : Components())
+    if (auto* e = qobject_cast<TEdit*>(c)) e->Clear();
+  Edit1->SetFocus();
+}
+
+void TReaderStatusForm::SpeedButton1Click() {
+  if (!OpenReader(ADOQuery1, Edit1->Text())) {
+    Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
+    Edit1->SelectAll();
+    Edit1->SetFocus();
+    return;
+  }
+  Edit1->SetText(ADOQuery1.FieldByName(QStringLiteral("读者编号"))->AsString());
+  Edit2->SetText(ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString());
+  Edit3->SetText(ADOQuery1.FieldByName(QStringLiteral("读者类型"))->AsString());
+  Filled();
+}
+
+void TReaderStatusForm::SpeedButton5Click() {
+  const QString number = PickReader(Edit1);
+  if (number.isEmpty()) return;
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+void TReaderStatusForm::BitBtn1Click() {
+  if (Edit1->Text().trimmed().isEmpty() || Edit2->Text().isEmpty() || Edit3->Text().isEmpty()) {
+    Warn(QStringLiteral("请先输入读者编号！"));
+    Edit1->SetFocus();
+    return;
+  }
+  const QString number = Edit1->Text();
+  if (MessageBox(Question(number, Edit2->Text()), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
+    return;
+  if (!Allowed(number)) return;
+  // A number changed after the look-up that no reader has changes nothing: say so.
+  if (Apply(number) == 0) {
+    Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
+    Edit1->SelectAll();
+    Edit1->SetFocus();
+    return;
+  }
+  Inform(Done());
+  Close();
+}
+
+void TReaderStatusForm::BitBtn2Click() { Close(); }
+
+TfrmReaderZx::TfrmReaderZx(platform::db::Connection* connection)
+    : TReaderStatusForm(connection, QStringLiteral("读者注销"), QStringLiteral("注销(&E)")) {
+  frmReaderZx = this;
+  SetName(QStringLiteral("frmReaderZx"));
+}
+
+QString TfrmReaderZx::Question(const QString& number, const QString& name) const {
+  return QStringLiteral("是否确定注销当前读者：卡号为") + number + QStringLiteral(",姓名为") + name +
+         QStringLiteral("？[Y/N]");
+}
+
+int64_t TfrmReaderZx::Apply(const QString& number) {
+  return connection_->Execute(
+      QStringLiteral("update [读者资料] set [读者状态]='注销' where  [读者编号]=?"), {number});
+}
+
+TfrmReaderGs::TfrmReaderGs(platform::db::Connection* connection)
+    : TReaderStatusForm(connection, QStringLiteral("读者挂失"), QStringLiteral("确定(&E)")) {
+  frmReaderGs = this;
+  SetName(QStringLiteral("frmReaderGs"));
+  RadioButton1 = Make<TRadioButton>(GroupBox1, "RadioButton1", 86, 120, 70, 22, QStringLiteral("挂失"));
+  RadioButton1->SetChecked(true);
+  RadioButton2 = Make<TRadioButton>(GroupBox1, "RadioButton2", 170, 120, 70, 22, QStringLiteral("解挂"));
+}
+
+QString TfrmReaderGs::Operation() const {
+  return RadioButton2->Checked() ? QStringLiteral("解挂") : QStringLiteral("挂失");
+}
+
+QString TfrmReaderGs::Question(const QString& number, const QString& name) const {
+  return QStringLiteral("您选择的操作为：[") + Operation() + QStringLiteral("],当前读者：卡号为") + number +
+         QStringLiteral(",姓名为") + name + QStringLiteral(",是否确定操作？[Y/N]");
+}
+
+int64_t TfrmReaderGs::Apply(const QString& number) {
+  const QString status = RadioButton2->Checked() ? QStringLiteral("正常") : QStringLiteral("挂失");
+  return connection_->Execute(
+      QStringLiteral("update [读者资料] set [读者状态]=? where  [读者编号]=?"), {status, number});
+}
+
+TfrmReaderTk::TfrmReaderTk(platform::db::Connection* connection)
+    : TReaderStatusForm(connection, QStringLiteral("读者退卡"), QStringLiteral("退卡(&E)")) {
+  frmReaderTk = this;
+  SetName(QStringLiteral("frmReaderTk"));
+  MakeLabel(GroupBox1, QStringLiteral("退还押金："), 14, 124);
+  Edit4 = Make<TEdit>(GroupBox1, "Edit4", 86, 120, 180, 22);
+  Edit4->SetReadOnly(true);
+}
+
+void TfrmReaderTk::Filled() {
+  const platform::db::Field* balance = ADOQuery1.FieldByName(QStringLiteral("押金金额"));
+  Edit4->SetText(balance->IsNull() ? QStringLiteral("0") : balance->AsString());
+}
+
+QString TfrmReaderTk::Question(const QString& number, const QString& name) const {
+  return QStringLiteral("是否确定当前读者退卡：卡号为") + number + QStringLiteral(",姓名为") + name +
+         QStringLiteral(",退卡后将删除此读者资料，是否确定？[Y/N]");
+}
+
+bool TfrmReaderTk::Allowed(const QString& number) {
+  // Removing a reader who still holds items would leave loans that belong to nobody.
+  const QString kind = OpenLoanKind(*connection_, number);
+  if (kind.isEmpty()) return true;
+  Warn(QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！"));
+  return false;
+}
+
+int64_t TfrmReaderTk::Apply(const QString& number) {
+  return connection_->Execute(QStringLiteral("delete from [读者资料]  where  [读者编号]=?"), {number});
+}
+
+}  // namespace circulation::readers

@@ -1,0 +1,207 @@
+#include "circulation/readers/ReaderType.h"
+
+#include <QFontMetrics>
+
+#include "circulation/readers/ReaderCommon.h"
+#include "platform/db/Types.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/lists/ListServices.h"
+
+namespace circulation::readers {
+
+using namespace platform::ui;
+
+Tfrmreadertype* frmreadertype = nullptr;
+TfrmAddRdType* frmAddRdType = nullptr;
+
+namespace {
+
+struct Limit {
+  const char* column;
+  const char* title;  // two-level grid title
+  const char* label;
+  const char* unit;
+};
+const Limit kLimits[] = {
+    {"书籍借出册数", "书籍|借出册数", "书籍借出册数：", "(册)"},
+    {"书籍借出天数", "书籍|借出天数", "书籍借出天数：", "(天)"},
+    {"书籍续借次数", "书籍|续借次数", "书籍续借次数：", "(次)"},
+    {"书籍续借天数", "书籍|续借天数", "书籍续借天数：", "(天)"},
+    {"书籍每日租金", "书籍|每日租金", "书籍每日租金：", "(元/天)"},
+    {"书籍超期罚款", "书籍|超期罚款", "书籍超期罚款：", "(元/天)"},
+    {"杂志借出册数", "期刊|借出册数", "期刊借出册数：", "(册)"},
+    {"杂志借出天数", "期刊|借出天数", "期刊借出天数：", "(天)"},
+    {"期刊续借次数", "期刊|续借次数", "期刊续借次数：", "(次)"},
+    {"期刊续借天数", "期刊|续借天数", "期刊续借天数：", "(天)"},
+    {"期刊每日租金", "期刊|每日租金", "期刊每日租金：", "(元/天)"},
+    {"期刊超期罚款", "期刊|超期罚款", "期刊超期罚款：", "(元/天)"},
+};
+
+}  // namespace
+
+Tfrmreadertype::Tfrmreadertype(platform::db::Connection* connection) : ADOQuery1(connection) {
+  frmreadertype = this;
+  SetName(QStringLiteral("frmreadertype"));
+  SetCaption(QStringLiteral("读者类型设置"));
+  SetPosition(poScreenCenter);
+  SetClientWidth(900);
+  SetClientHeight(420);
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetAlign(alBottom);
+  Panel1->SetHeight(46);
+  auto button = [this](const char* name, const QString& caption, int left) {
+    return Make<TButton>(Panel1, name, left, 8, 130, 30, caption);
+  };
+  Button2 = button("Button2", QStringLiteral("增加读者类型(&A)"), 8);
+  Button4 = button("Button4", QStringLiteral("修改读者类型(&E)"), 146);
+  Button5 = button("Button5", QStringLiteral("删除读者类型(&D)"), 284);
+  Button1 = button("Button1", QStringLiteral("选中读者类型(&S)"), 422);
+  Button6 = button("Button6", QStringLiteral("退出类型操作(&Q)"), 560);
+  Button2->OnClick = [this](TObject*) { Button2Click(); };
+  Button4->OnClick = [this](TObject*) { Button4Click(); };
+  Button5->OnClick = [this](TObject*) { Button5Click(); };
+  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  Button6->OnClick = [this](TObject*) { Button6Click(); };
+
+  DBGridGx1 = new grid::TDBGridGx(this);
+  DBGridGx1->SetName(QStringLiteral("DBGridGx1"));
+  DBGridGx1->SetAlign(alClient);
+  DBGridGx1->SetReadOnly(true);
+  DBGridGx1->SetUseMultiTitle(true);
+  DBGridGx1->SetOptions((DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection) &
+                        ~grid::dgEditing);
+  const QFontMetrics metrics(DBGridGx1->TitleFont().font);
+  auto add = [&](const QString& field, const QString& title, int width) {
+    grid::TColumnGx* column = DBGridGx1->Columns()->Add();
+    column->SetFieldName(field);
+    column->Title()->SetCaption(title);
+    column->SetWidth(width);
+  };
+  add(QStringLiteral("类型名称"), QStringLiteral("类型名称"), 110);
+  for (const Limit& l : kLimits) add(QString::fromUtf8(l.column), QString::fromUtf8(l.title), 60);
+  add(QStringLiteral("无限制"), QStringLiteral("无限制"), 60);
+  DBGridGx1->SetDataSource(&DataSource1);
+  DBGridGx1->OnDblClick = [this](TObject*) {
+    if (Button1->Visible()) Button1Click();
+  };
+  shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
+}
+
+Tfrmreadertype::~Tfrmreadertype() {
+  if (frmreadertype == this) frmreadertype = nullptr;
+}
+
+void Tfrmreadertype::FormShow() {
+  Confirmed = false;
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL(QStringLiteral("select * from [读者类型]"));
+  ADOQuery1.Open();
+}
+
+void Tfrmreadertype::Button2Click() {
+  ADOQuery1.Append();
+  for (const Limit& l : kLimits) ADOQuery1.FieldByName(QString::fromUtf8(l.column))->SetAsInteger(0);
+  ADOQuery1.FieldByName(QStringLiteral("无限制"))->SetAsString(QStringLiteral("否"));
+  frmAddRdType->SetCaption(QStringLiteral("添加读者类型"));
+  frmAddRdType->ShowModal();
+}
+
+void Tfrmreadertype::Button4Click() {
+  if (ADOQuery1.IsEmpty()) return;
+  ADOQuery1.Edit();
+  frmAddRdType->SetCaption(QStringLiteral("修改读者类型"));
+  frmAddRdType->ShowModal();
+}
+
+void Tfrmreadertype::Button5Click() {
+  if (ADOQuery1.IsEmpty()) return;
+  if (MessageDlg(QStringLiteral("是否确定删除当前读者类型？"), mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
+  ADOQuery1.Delete();
+}
+
+void Tfrmreadertype::Button1Click() {
+  Confirmed = true;
+  Close();
+}
+
+void Tfrmreadertype::Button6Click() {
+  Confirmed = false;
+  Close();
+}
+
+TfrmAddRdType::TfrmAddRdType(platform::db::DataSource* source) : source_(source) {
+  frmAddRdType = this;
+  SetName(QStringLiteral("frmAddRdType"));
+  SetCaption(QStringLiteral("添加修改读者类型"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetClientWidth(560);
+  SetClientHeight(330);
+  MakeLabel(this, QStringLiteral("读者类型名称："), 20, 20);
+  DBEdit1 = Make<TDBEdit>(this, "DBEdit1", 120, 16, 160, 22);
+  DBEdit1->SetDataSource(source);
+  DBEdit1->SetDataField(QStringLiteral("类型名称"));
+  int i = 0;
+  for (const Limit& l : kLimits) {
+    const int left = i < 6 ? 20 : 290;
+    const int top = 52 + (i % 6) * 32;
+    MakeLabel(this, QString::fromUtf8(l.label), left, top + 4);
+    auto* e = Make<TDBEdit>(this, QStringLiteral("DBEdit%1").arg(i + 2).toUtf8().constData(), left + 100,
+                            top, 80, 22);
+    e->SetDataSource(source);
+    e->SetDataField(QString::fromUtf8(l.column));
+    MakeLabel(this, QString::fromUtf8(l.unit), left + 184, top + 4);
+    Numbers << e;
+    ++i;
+  }
+  MakeLabel(this, QStringLiteral("无借阅天数限制："), 20, 250);
+  DBComboBox1 = Make<TDBComboBox>(this, "DBComboBox1", 130, 246, 80, 22);
+  DBComboBox1->SetStyle(csDropDownList);
+  DBComboBox1->SetItems({QStringLiteral("否"), QStringLiteral("是")});
+  DBComboBox1->SetDataSource(source);
+  DBComboBox1->SetDataField(QStringLiteral("无限制"));
+  BitBtn1 = Make<TBitBtn>(this, "BitBtn1", 346, 288, 96, 30, QStringLiteral("保存(&S)"));
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn2 = Make<TBitBtn>(this, "BitBtn2", 452, 288, 96, 30, QStringLiteral("取消(&C)"));
+  BitBtn2->SetCancel(true);
+  BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+}
+
+TfrmAddRdType::~TfrmAddRdType() {
+  if (frmAddRdType == this) frmAddRdType = nullptr;
+}
+
+void TfrmAddRdType::FormShow() { DBEdit1->SetFocus(); }
+
+void TfrmAddRdType::BitBtn1Click() {
+  DBEdit1->CommitPending();
+  if (DBEdit1->Text().isEmpty()) {
+    Warn(QStringLiteral("请输入读者类型名称！"));
+    DBEdit1->SetFocus();
+    return;
+  }
+  try {
+    source_->GetDataSet()->Post();
+  } catch (const platform::db::DbError& e) {
+    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    return;
+  }
+  Close();
+}
+
+void TfrmAddRdType::BitBtn2Click() {
+  source_->GetDataSet()->Cancel();
+  Close();
+}
+
+void TfrmAddRdType::FormClose(TCloseAction&) {
+  // The list is never left in insert or edit behind a closed dialog.
+  platform::db::DataSet* set = source_->GetDataSet();
+  if (set->State() == platform::db::DataSetState::Edit || set->State() == platform::db::DataSetState::Insert)
+    set->Cancel();
+}
+
+}  // namespace circulation::readers

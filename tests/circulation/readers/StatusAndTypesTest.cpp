@@ -1,0 +1,112 @@
+// Reader status changes and reader types.
+#include "circulation/readers/ReaderStatus.h"
+#include "circulation/readers/ReaderType.h"
+#include "platform/ui/Application.h"
+#include "ReadersFixture.h"
+
+using namespace platform::ui;
+using namespace circulation::readers;
+
+class StatusAndTypesTest : public ReadersTest {
+ protected:
+  QString Status(const QString& number) {
+    return Value("select [读者状态] from [读者资料] where [读者编号]='" + number + "'");
+  }
+};
+
+TEST_F(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
+  auto& app = Application::Instance();
+  auto* gs = app.CreateForm<TfrmReaderGs>(&connection);
+  // 解挂 of a cancelled reader makes it 正常 again.
+  boxes.ExpectModal("TfrmReaderGs", [gs](TForm&) {
+    gs->Edit1->SetText("R3");
+    gs->SpeedButton1Click();
+    gs->RadioButton2->SetChecked(true);
+    gs->BitBtn1Click();
+    return gs->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "您选择的操作为：[解挂],当前读者：卡号为R3,姓名为王五,是否确定操作？[Y/N]",
+               Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "解挂操作成功！", Answer::Button(idOK));
+  gs->ShowModal();
+  EXPECT_EQ(Status("R3"), "正常");
+
+  // A number typed after the look-up that no reader has: no success is claimed.
+  auto* zx = app.CreateForm<TfrmReaderZx>(&connection);
+  zx->Show();
+  EXPECT_TRUE(zx->Edit2->Text().isEmpty());
+  zx->Edit1->SetText("R1");
+  zx->SpeedButton1Click();
+  zx->Edit1->SetText("R1' or '1'='1");
+  boxes.Expect(RequestKind::Message, "是否确定注销当前读者", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "没有找到该读者，请重新输入读者编号！", Answer::Button(idOK));
+  zx->BitBtn1Click();
+  EXPECT_EQ(Values("select [读者状态] from [读者资料] order by [读者编号]"),
+            (QStringList{"正常", "正常", "正常"}));
+  zx->Edit1->SetText("R1");
+  boxes.Expect(RequestKind::Message, "是否确定注销当前读者：卡号为R1,姓名为张三？[Y/N]", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "读者注销成功！", Answer::Button(idOK));
+  zx->BitBtn1Click();
+  EXPECT_EQ(Status("R1"), "注销");
+}
+
+TEST_F(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) {
+  auto* tk = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
+  tk->Show();
+  boxes.Expect(RequestKind::Message, "请先输入读者编号！", Answer::Button(idOK));
+  tk->BitBtn1Click();
+  tk->Edit1->SetText("R2");
+  tk->SpeedButton1Click();
+  EXPECT_EQ(tk->Edit4->Text().toDouble(), 50.0);
+  connection.Execute("insert into [期刊借阅清单] ([读者索引],[期刊索引]) values ('R2',1)");
+  boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "此读者有期刊未归还，不能退卡！", Answer::Button(idOK));
+  tk->BitBtn1Click();
+  connection.Execute("delete from [期刊借阅清单]");
+  boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "读者退卡成功！", Answer::Button(idOK));
+  tk->BitBtn1Click();
+  EXPECT_EQ(Values("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R3"}));
+}
+
+TEST_F(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
+  auto& app = Application::Instance();
+  auto* list = app.CreateForm<Tfrmreadertype>(&connection);
+  app.CreateForm<TfrmAddRdType>(&list->DataSource1);
+  const int before = Values("select [类型名称] from [读者类型]").size();
+  list->Button1->SetVisible(false);  // opened for maintenance
+  list->Show();
+  boxes.ExpectModal("TfrmAddRdType", [](TForm& f) {
+    auto& d = static_cast<TfrmAddRdType&>(f);
+    EXPECT_EQ(d.Caption(), "添加读者类型");
+    d.BitBtn1Click();  // no name
+    d.DBEdit1->SetText("访客");
+    d.DBEdit1->DataLink().Modified();
+    d.BitBtn1Click();
+    return d.ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "请输入读者类型名称！", Answer::Button(idOK));
+  list->Button2Click();
+  EXPECT_EQ(Values("select [类型名称] from [读者类型]").size(), before + 1);
+  EXPECT_EQ(Value("select [书籍借出册数] || [杂志借出天数] || [无限制] from [读者类型] where [类型名称]='访客'"),
+            "00否");
+  // A double click does nothing while the selection button is hidden.
+  list->DBGridGx1->OnDblClick(list->DBGridGx1);
+  EXPECT_FALSE(list->Confirmed);
+  EXPECT_TRUE(list->Visible());
+
+  // A duplicate name is refused by the database: the error shows, the row stays unposted.
+  boxes.ExpectModal("TfrmAddRdType", [](TForm& f) {
+    auto& d = static_cast<TfrmAddRdType&>(f);
+    d.DBEdit1->SetText("访客");
+    d.DBEdit1->DataLink().Modified();
+    d.BitBtn1Click();
+    EXPECT_EQ(d.DBEdit1->DataSource()->State(), platform::db::DataSetState::Insert);
+    d.BitBtn2Click();
+    return d.ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, Answer::Button(idOK));
+  list->Button2Click();
+  EXPECT_EQ(Values("select [类型名称] from [读者类型]").size(), before + 1);
+  EXPECT_EQ(list->ADOQuery1.State(), platform::db::DataSetState::Browse);
+}
