@@ -1,0 +1,121 @@
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include "ReportFixture.h"
+#include "report/MemoView.h"
+#include "report/PictureView.h"
+#include "report/PreparedPages.h"
+#include "report/Report.h"
+#include "report/TemplateBuilder.h"
+
+using namespace report;
+
+namespace {
+
+const QChar kMark(1);
+
+double TextWidth(const TrpMemoView& m, const QString& text) {
+  QFont f(m.Font.name);
+  f.setPixelSize(m.FontPixelHeight());
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return QFontMetricsF(f).horizontalAdvance(text);
+}
+
+QStringList Wrap(TrpMemoView& m, const QStringList& lines) {
+  m.PrintedLines = lines;
+  m.PreWrapped = false;
+  return m.WrapMemo();
+}
+
+}  // namespace
+
+class DrawTest : public ReportTest {
+ protected:
+  void TearDown() override {
+    EngineMode = 0;  // drawing prepared pages switches the engine to building mode
+    ActivePage = nullptr;
+    ReportTest::TearDown();
+  }
+};
+
+TEST_F(DrawTest, WordWrapBreaksAtBlanksAndMarksParagraphEnds) {
+  TrpMemoView m;
+  m.Width = static_cast<int>(TextWidth(m, "aaa bbb")) + 2 * m.GapX + 2;
+  EXPECT_EQ(Wrap(m, {"aaa bbb ccc"}), (QStringList{"aaa bbb", QString("ccc") + kMark}));
+  // A text ending with a line break adds no empty last line.
+  EXPECT_EQ(Wrap(m, {"aaa\r\n"}), QStringList{QString("aaa") + kMark});
+  // Without word wrap every line is one paragraph.
+  m.Flags &= ~mfWordWrap;
+  EXPECT_EQ(Wrap(m, {"aaa bbb ccc"}), QStringList{QString("aaa bbb ccc") + kMark});
+}
+
+TEST_F(DrawTest, TextWithoutBlanksIsCutAtTheLastCharacterThatFits) {
+  TrpMemoView m;
+  QString text = "图书馆管理系统报表引擎";
+  m.Width = static_cast<int>(TextWidth(m, "图书馆管")) + 2 * m.GapX + 1;
+  QStringList lines = Wrap(m, {text});
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0], "图书馆管");
+  EXPECT_EQ(lines.join("").remove(kMark), text);  // nothing lost
+  EXPECT_TRUE(lines.last().endsWith(kMark));
+  // A box narrower than one character still takes a character per line instead of looping.
+  m.Width = 2 * m.GapX + 1;
+  EXPECT_EQ(Wrap(m, {"书名"}).size(), 2);
+  EXPECT_EQ(m.LaidOutHeight, 2 * m.GapY + 2 * (m.LineSpacing + m.FontPixelHeight()));
+}
+
+TEST_F(DrawTest, PreparedPageDrawsItsObjectsOnlyWhileVisible) {
+  TrpReport rep;
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  TrpMemoView& memo = b.AddMemo(page, QRect(100, 100, 200, 100), {"书"});
+  memo.FillColor = 0x0000FF;  // red
+  memo.FrameTyp = rpftLeft | rpftTop | rpftRight | rpftBottom;
+  TrpEMFPages& pages = rep.PreparedPages();
+  pages.AddPage(page, 0);
+  pages.AppendObject(0, memo);
+
+  const TrpPageGeometry& g = page.Geometry;
+  QImage image(g.DesignPageWidth, g.DesignPageHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    pages.DrawPage(0, p, image.rect());  // not visible: nothing
+  }
+  EXPECT_EQ(image.pixel(150, 180), qRgb(255, 255, 255));
+  pages.PageAt(0).PageVisible = true;
+  {
+    QPainter p(&image);
+    pages.DrawPage(0, p, image.rect());
+  }
+  EXPECT_EQ(image.pixel(150, 180), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(100, 150), qRgb(0, 0, 0));  // left frame line
+  EXPECT_EQ(image.pixel(320, 150), qRgb(255, 255, 255));
+  // The record's lines come back as the object's text.
+  EXPECT_EQ(pages.ObjectsToPage(0)->At(0)->Memo, QStringList{"书"});
+
+  // Twice the size: the same object covers twice the pixels.
+  QImage big(g.DesignPageWidth * 2, g.DesignPageHeight * 2, QImage::Format_RGB32);
+  big.fill(Qt::white);
+  {
+    QPainter p(&big);
+    pages.DrawPage(0, p, big.rect());
+  }
+  EXPECT_EQ(big.pixel(300, 360), qRgb(255, 0, 0));
+  EXPECT_EQ(big.pixel(610, 360), qRgb(255, 255, 255));
+}
+
+TEST_F(DrawTest, LineObjectSettlesOnItsLongerSide) {
+  TrpLineView line;
+  line.SetGeometry(10, 10, 100, 3);
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  line.DrawToCanvas(p);
+  p.end();
+  EXPECT_EQ(line.Height, 0);
+  EXPECT_EQ(line.FrameTyp, rpftTop);
+  EXPECT_EQ(image.pixel(60, 10), qRgb(0, 0, 0));
+}
