@@ -1,6 +1,7 @@
 #include "circulation/desks/DeskCommands.h"
 
 #include "circulation/desks/booklendDlg.h"
+#include "circulation/desks/bookreturnDlg.h"
 #include "platform/ui/Application.h"
 #include "shell/Commands.h"
 #include "shell/Main.h"
@@ -22,6 +23,7 @@ shell::Command DeskCommand(Desk*& instance) {
 
 void RegisterCommands() {
   shell::RegisterCommand(QStringLiteral("N23"), DeskCommand(frmbookLend));
+  shell::RegisterCommand(QStringLiteral("N25"), DeskCommand(frmbookreturn));
 }
 
 }  // namespace circulation::desks

@@ -1,0 +1,164 @@
+// The book return desk.
+#include "DeskFixture.h"
+#include "circulation/desks/bookreturnDlg.h"
+#include "circulation/readers/ReaderCz.h"
+#include "platform/ui/Keys.h"
+
+using namespace platform::ui;
+using circulation::desks::Tfrmbookreturn;
+
+class BookReturnTest : public DeskTest {
+ protected:
+  void SetUp() override {
+    DeskTest::SetUp();
+    desk = Application::Instance().CreateForm<Tfrmbookreturn>();
+    desk->Show();
+  }
+  // A loan of R1 (type 学生: rent 0.5, fine 1 a day).
+  void Lend(const QString& book, const QDate& lent, const QDate& due, const QString& reader = "R1") {
+    Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员],"
+         "[允许续借],[已经续借]) values (?,?,?,?,'x',1,0)",
+         {reader, BookId(book), QDateTime(lent, QTime(0, 0)), QDateTime(due, QTime(0, 0))});
+  }
+  void Scan(const QString& number) {
+    desk->Edit7->SetText(number);
+    desk->SpeedButton3Click();
+  }
+  QString Totals() {
+    return desk->Label9->Caption() + "|" + desk->Label6->Caption() + "|" + desk->Label15->Caption();
+  }
+  QStringList Listed() {
+    QStringList out;
+    for (int i = 0; i < desk->ListView1->Count(); ++i) {
+      const QStringList sub = desk->ListView1->Items(i)->SubItems();
+      out << sub.mid(0, 1).join("") + "|" + sub.mid(5, 6).join('|');
+    }
+    return out;
+  }
+  Tfrmbookreturn* desk = nullptr;
+  const QDate today{2024, 5, 20};
+};
+
+TEST_F(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
+  shell::frmlogin->ReturnMode = 1;
+  Lend("B1", today.addDays(-33), today.addDays(-3));
+  Lend("B2", today.addDays(-2), today.addDays(28));
+  Scan("B2");
+  EXPECT_EQ(desk->Edit1->Text(), "R1");
+  EXPECT_EQ(desk->Edit2->Text() + desk->Edit10->Text(), "张三2");
+  EXPECT_EQ(Listed(), (QStringList{"B1|2024-04-17|2024-05-17|30|15|3|3",
+                                   "B2|2024-05-18|2024-06-17|2|1|未超期|0"}));
+  EXPECT_EQ(Totals(), "16|3|19");
+  desk->ListView1->Items(1)->SetChecked(false);
+  EXPECT_EQ(Totals(), "15|3|18");
+
+  ExpectBox("书籍归还成功！");
+  int key = VK_F5;
+  desk->FormKeyDown(key, 0);
+  EXPECT_EQ(Rows("select [读者索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
+                 "[罚款金额],[操作员] from [书籍归还清单]"),
+            QStringList{"R1|2024-04-17|2024-05-20|30|15|3|3|张老师"});
+  EXPECT_EQ(Rows("select [书籍索引] from [书籍借阅清单]"), QStringList{QString::number(BookId("B2"))});
+  EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"在馆"});
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+  EXPECT_EQ(Totals(), "0|0|0");
+
+  ExpectBox("此书还没有借出！");
+  Scan("B1");
+  ExpectBox("没有找到该书籍编号！");
+  Scan("B9");
+}
+
+TEST_F(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
+  shell::frmlogin->OneToOneMode = 0;
+  ExpectBox("请先输入读者编号！");
+  Scan("B3");
+  // Two loans of one book record (count mode) and one of another.
+  Lend("B3", today.addDays(-5), today.addDays(25));
+  Lend("B3", today.addDays(-1), today.addDays(29));
+  Lend("B1", today, today.addDays(30));
+  // A number typed without Enter is looked up by the scan.
+  desk->Edit1->SetText("R1");
+  Scan("B3");
+  Scan("B3");  // a repeated scan lists nothing twice
+  EXPECT_EQ(Listed(), (QStringList{"B3|2024-05-15|2024-06-14|5|2.5|未超期|0",
+                                   "B3|2024-05-19|2024-06-18|1|0.5|未超期|0"}));
+  EXPECT_EQ(Totals(), "3|0|3");
+  desk->ListView1->Items(0)->SetChecked(false);
+  ExpectBox("书籍归还成功！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [借阅日期] from [书籍借阅清单] where [书籍索引]=? ", {BookId("B3")}),
+            QStringList{"2024-05-15"});
+  EXPECT_EQ(Rows("select [馆内剩余] from [书籍资料] where [书籍编号]='B3'"), QStringList{"2"});
+}
+
+TEST_F(BookReturnTest, RefusalsAndCommitChecks) {
+  // A lost reader is refused and shows nothing; an expired card may still return books.
+  ExpectBox("该读者已经挂失！");
+  desk->Edit1->SetText("R3");
+  desk->SpeedButton1Click();
+  EXPECT_TRUE(desk->Edit2->Text().isEmpty());
+  ExpectBox("该读者还未借阅书籍！");
+  desk->Edit1->SetText("R5");
+  desk->SpeedButton1Click();
+  EXPECT_EQ(desk->Edit2->Text(), "钱七");
+
+  ExpectBox("该读者没有借阅图书！");
+  desk->BitBtn1Click();
+  desk->Edit1->Clear();
+  ExpectBox("请先输入读者编号或书籍编号！");
+  desk->BitBtn1Click();
+
+  Lend("B1", today.addDays(-1), today.addDays(29));
+  desk->Edit1->SetText("R1");
+  desk->SpeedButton1Click();
+  Scan("B1");
+  desk->BitBtn5Click();
+  EXPECT_EQ(Totals(), "0|0|0");
+  ExpectBox("请选中要归还的书籍！");
+  desk->BitBtn1Click();
+  desk->BitBtn2Click();
+  EXPECT_EQ(Totals(), "0.5|0|0.5");
+  // The listed loans go back only for the reader they were listed for.
+  desk->Edit1->SetText("R2");
+  ExpectBox("读者编号已经改变，请重新查询读者！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
+}
+
+TEST_F(BookReturnTest, ALoanReturnedElsewhereMeanwhileReturnsNothing) {
+  shell::frmlogin->ReturnMode = 1;
+  Lend("B1", today.addDays(-1), today.addDays(29));
+  Lend("B2", today.addDays(-1), today.addDays(29));
+  Exec("update [书籍资料] set [在馆状态]='借出' where [书籍编号] in ('B1','B2')");
+  Scan("B1");
+  ASSERT_EQ(desk->ListView1->Count(), 2);
+  Exec("delete from [书籍借阅清单] where [书籍索引]=?", {BookId("B2")});
+  ExpectBox("B2：此书还没有借出！");
+  desk->BitBtn1Click();
+  EXPECT_TRUE(Rows("select * from [书籍归还清单]").isEmpty());
+  EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
+  EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"借出"});
+  EXPECT_EQ(desk->ListView1->Count(), 2);
+}
+
+TEST_F(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
+  shell::frmlogin->ReturnMode = 1;
+  desk->SpeedButton2Click();  // empty list: nothing
+  Lend("B1", today.addDays(-33), today.addDays(-3));
+  Scan("B1");
+  desk->BitBtn5Click();
+  desk->SpeedButton2Click();  // zero total: nothing
+  desk->BitBtn2Click();
+  boxes.ExpectModal("TfrmReaderCz", [](TForm& f) {
+    auto& cz = static_cast<circulation::readers::TfrmReaderCz&>(f);
+    EXPECT_EQ(cz.Edit1->Text(), "R1");
+    EXPECT_EQ(cz.Edit2->Text(), "张三");
+    EXPECT_TRUE(cz.RadioButton2->Checked());
+    EXPECT_EQ(cz.Edit4->Text(), "18");
+    EXPECT_EQ(cz.memo1->Text(), "书籍租金罚款");
+    return mrCancel;
+  });
+  desk->SpeedButton2Click();
+  EXPECT_EQ(desk->ListView1->Count(), 1);
+}
