@@ -1,0 +1,204 @@
+#include "report/barcode/BarCodeView.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "report/Stream.h"
+
+namespace report {
+namespace {
+
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+const QString kSample = QStringLiteral("12345678");
+
+// A decimal number as the data of a digits-only symbology may be written.
+bool TextIsNumber(const QString& text) {
+  static const QRegularExpression number(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)");
+  return number.match(text).hasMatch();
+}
+
+QString XmlEscape(QString text) {
+  text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").replace('"', "&quot;");
+  return text;
+}
+
+bool IsQuarterTurn(double rotation) { return rotation == 90 || rotation == 270; }
+
+}  // namespace
+
+TrpBarCodeView::TrpBarCodeView() {
+  ObjectType = 10;
+  NamePrefix = QStringLiteral("Bar");
+  Memo = QStringList{kSample};
+}
+
+const PropDecls& TrpBarCodeView::Declarations() const {
+  static const PropDecls decls = [] {
+    PropDecls out = ViewDeclarations();
+    PropBuilder<TrpBarCodeView> b{out};
+    b.Add("Barcode", rppkEditor | rppkSingleObject, nullptr, nullptr);
+    b.Add("DataField", rppkText | rppkEditor | rppkSingleObject, nullptr, nullptr).editor = EditorKind::DataField;
+    return out;
+  }();
+  return decls;
+}
+
+void TrpBarCodeView::LoadFromStream(QIODevice& s) {
+  TrpView::LoadFromStream(s);
+  CalcCheckSum = StreamReadByte(s) != 0;
+  ShowText = StreamReadByte(s) != 0;
+  ReservedFlag = StreamReadByte(s);
+  BarType = StreamReadByte(s);
+  ReservedInt = StreamReadInt(s);
+  Zoom = StreamReadDouble(s);
+  Rotation = StreamReadDouble(s);
+}
+
+void TrpBarCodeView::SaveToStream(QIODevice& s) {
+  TrpView::SaveToStream(s);
+  StreamWriteByte(s, CalcCheckSum ? 1 : 0);
+  StreamWriteByte(s, ShowText ? 1 : 0);
+  StreamWriteByte(s, ReservedFlag);
+  StreamWriteByte(s, static_cast<quint8>(BarType));
+  StreamWriteInt(s, ReservedInt);
+  StreamWriteDouble(s, Zoom);
+  StreamWriteDouble(s, Rotation);
+}
+
+bool TrpBarCodeView::RenderPicture(QPicture* picture, QSize* extent) {
+  int dx = Width, dy = Height;
+  if (dx < 0 || dy < 0) return false;
+  if (Memo.size() == 1 && Memo.first().isEmpty()) return false;
+  PrintedLines = Memo;
+  QString data = PrintedLines.isEmpty() || PrintedLines.first().startsWith('[') ? kSample : PrintedLines.first();
+
+  TrpBarcode& b = Barcode;
+  b.SetAngle(Rotation);
+  b.SetRatio(2);
+  b.SetModul(1);
+  b.SetChecksum(CalcCheckSum);
+  b.Color = FillColor == kNoColor ? QColor(Qt::white) : ColorFromValue(FillColor);
+  b.SetTyp(BarType);
+  b.SetText(BarcodeDigitsOnly(BarType) && !TextIsNumber(data) ? kSample : data);
+
+  // The object follows the barcode's width along the bars.
+  int barWidth = b.Width();
+  if (IsQuarterTurn(Rotation)) {
+    dy = barWidth;
+    Height = Round(barWidth * Zoom);
+  } else {
+    dx = barWidth;
+    Width = Round(barWidth * Zoom);
+  }
+  if (b.Text().trimmed() == "0") return false;
+
+  int h = (IsQuarterTurn(Rotation) ? dx : dy) - (ShowText ? 14 : 0);
+  b.SetLeft(0);
+  b.SetTop(0);
+  b.SetHeight(h);
+  if (BarType == bcCodePostNet && Rotation == 0) {
+    // Short bars stand on the base line.
+    b.SetTop(h);
+    b.SetHeight(-h);
+  }
+  if (Rotation == 180) b.SetTop(dy - h);
+  if (Rotation == 270) b.SetLeft(dx - h);
+
+  *picture = QPicture();
+  QPainter p(picture);
+  b.PaintBarcode(p);
+  if (ShowText) {
+    QString text = b.Text();
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    QFontMetrics fm(font);
+    int tw = fm.horizontalAdvance(text);
+    QPoint at;
+    if (Rotation == 0) at = QPoint((dx - tw) / 2, dy - 12);
+    else if (Rotation == 90) at = QPoint(dx - 12, dy - (dy - tw) / 2);
+    else if (Rotation == 180) at = QPoint(dx - (dx - tw) / 2, 12);
+    else at = QPoint(12, (dy - tw) / 2);
+    // The point is the text's top-left corner, turned with it.
+    p.translate(at);
+    p.rotate(-Rotation);
+    p.drawText(QPoint(0, fm.ascent()), text);
+  }
+  p.end();
+  *extent = QSize(dx, dy);
+  return true;
+}
+
+void TrpBarCodeView::DrawToCanvas(QPainter& canvas) {
+  PrepareDraw(&canvas);
+  QPicture picture;
+  QSize extent;
+  bool bars = false;
+  try {
+    bars = RenderPicture(&picture, &extent);
+  } catch (const BarcodeError&) {
+    // Data the symbology cannot encode: only background and frame.
+  }
+  BeginScaling();
+  DrawBackground();
+  if (bars && extent.width() > 0 && extent.height() > 0) {
+    // DrawRect reaches one pixel past the object on the right and at the bottom.
+    QRectF target(DrawRect.left(), DrawRect.top(), DrawRect.width() - 1, DrawRect.height() - 1);
+    canvas.save();
+    canvas.translate(target.topLeft());
+    canvas.scale(target.width() / extent.width(), target.height() / extent.height());
+    canvas.drawPicture(0, 0, picture);
+    canvas.restore();
+  }
+  DrawFrame();
+  EndScaling();
+}
+
+void TrpBarCodeView::PrintToStream(QIODevice& s) {
+  PrepareDraw(DrawCanvas);
+  PrintedLines = Memo;
+  if (ActiveBuild) {
+    ActiveBuild->BeforePrintView(*this);
+    ActiveBuild->RunViewScript(*this);
+  }
+  if (!Visible) return;
+  QString savedTag = Tag;
+  quint32 savedFormat = FormatCode;
+  FormatCode = 0;  // the data is the expression's plain value
+  if (Tag.contains('[')) ExpandText(Tag);
+  if (!PrintedLines.isEmpty() && PrintedLines.first().startsWith('[')) {
+    QString value = PrintedLines.first();
+    try {
+      ExpandText(value);
+    } catch (...) {
+      value.clear();
+    }
+    // A failed or empty value prints no bars, only background and frame.
+    PrintedLines.first() = value.isEmpty() ? QStringLiteral("0") : value;
+  }
+  FormatCode = savedFormat;
+  WriteViewRecord(s, *this);
+  Tag = savedTag;
+}
+
+QString TrpBarCodeView::XmlAttributes() const {
+  auto attr = [](const QString& name, const QString& value) { return " " + name + "=\"" + value + "\""; };
+  QString out;
+  if (!Memo.isEmpty()) out += attr("Text", XmlEscape(Memo.first()));
+  out += attr("BarType", QString::number(BarType));
+  out += attr("CalcCheckSum", CalcCheckSum ? "1" : "0");
+  out += attr("Rotation", QString::number(Rotation));
+  out += attr("ShowText", ShowText ? "1" : "0");
+  out += attr("Zoom", QString::number(Zoom));
+  return out;
+}
+
+void RegisterBarCodeView() {
+  RegisterAddInView(std::make_unique<TrpBarCodeView>(), QStringLiteral("55338"));
+}
+
+}  // namespace report

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/clock/Clock.h"
+#include "report/Report.h"
+#include "report/Stream.h"
+#include "report/TemplateBuilder.h"
+#include "report/barcode/BarCodeView.h"
+
+using namespace report;
+
+namespace {
+
+// Answers [expressions] the way a build does; "bad" fails as a broken expression does.
+struct FakeBuild : TrpBuildContext {
+  QString ExpandValue(const QString& expression, TrpView&) override {
+    return expression == "bad" ? QString() : "97871111234";
+  }
+  void BeforePrintView(TrpView&) override {}
+  bool HasBeforePrint() const override { return false; }
+  void RunViewScript(TrpView&) override {}
+};
+
+QImage Draw(TrpBarCodeView& view, QSize size = {400, 200}) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  QPainter p(&image);
+  EngineMode = 0;
+  view.DrawToCanvas(p);
+  return image;
+}
+
+int DarkColumns(const QImage& image, int row) {
+  int n = 0;
+  for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, row)) < 60;
+  return n;
+}
+
+}  // namespace
+
+TEST(BarCodeViewTest, RecordTailAndTemplateRoundTrip) {
+  TrpBarCodeView view;
+  EXPECT_EQ(view.Memo, QStringList{"12345678"});
+  QBuffer head, whole;
+  head.open(QIODevice::WriteOnly);
+  whole.open(QIODevice::WriteOnly);
+  view.TrpView::SaveToStream(head);
+  view.SaveToStream(whole);
+  QByteArray tail = whole.data().mid(head.data().size());
+  // check sum, show text, reserved flag, type 3, reserved 1, zoom 1.0, rotation 0.0
+  EXPECT_EQ(tail.toHex(), QByteArray("01010003" "01000000" "000000000000f03f" "0000000000000000"));
+
+  RegisterBarCodeView();
+  platform::clock::SetNow(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));  // both writes stamp the same time
+  TrpReport report;
+  TemplateBuilder b(report);
+  TrpPage& page = b.AddPage();
+  TrpBarCodeView& bar = b.Add<TrpBarCodeView>(page, {20, 30, 100, 60});
+  EXPECT_EQ(bar.Name, "Bar1");
+  bar.BarType = bcCodeEAN13;
+  bar.Zoom = 1.5;
+  bar.Rotation = 90;
+  bar.ShowText = false;
+  bar.ReservedInt = 7;  // written back as read
+  QBuffer first;
+  first.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(report.WriteTemplate(first));
+
+  TrpReport again;
+  QBuffer in(&first.buffer());
+  in.open(QIODevice::ReadOnly);
+  ASSERT_TRUE(again.ReadTemplate(in));
+  auto* loaded = dynamic_cast<TrpBarCodeView*>(again.ObjectByName("Bar1"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->BarType, bcCodeEAN13);
+  EXPECT_EQ(loaded->Zoom, 1.5);
+  EXPECT_EQ(loaded->Rotation, 90);
+  EXPECT_FALSE(loaded->ShowText);
+  QBuffer second;
+  second.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(again.WriteTemplate(second));
+  EXPECT_EQ(second.data(), first.data());
+  platform::clock::ResetClock();
+}
+
+TEST(BarCodeViewTest, DataChoiceAndResizing) {
+  TrpBarCodeView view;
+  view.SetGeometry(10, 10, 50, 60);
+  view.Zoom = 2;
+  QImage image = Draw(view);
+  // Code 39 of *12345678 check*: 11 characters of 12 modules with 10 gaps.
+  EXPECT_EQ(view.Barcode.Text(), "12345678");
+  EXPECT_EQ(view.Width, 2 * 142);
+  EXPECT_GT(DarkColumns(image, 20), 60);
+
+  // Expressions show the sample in the designer; digits-only types refuse letters the same way.
+  view.Memo = {"[Books.\"ISBN\"]"};
+  Draw(view);
+  EXPECT_EQ(view.Barcode.Text(), "12345678");
+  view.Memo = {"ABC"};
+  view.BarType = bcCode_2_5_interleaved;
+  Draw(view);
+  EXPECT_EQ(view.Barcode.Text(), "12345678");
+
+  // EAN-13 of 12 digits shows the digits with their check digit.
+  view.Memo = {"978711112345"};
+  view.BarType = bcCodeEAN13;
+  view.Zoom = 1;
+  Draw(view);
+  EXPECT_EQ(view.Barcode.Text(), "9787111123453");
+  EXPECT_EQ(view.Width, 95);
+
+  // Turned by 90 degrees the object follows the bars in its height.
+  view.Rotation = 90;
+  view.SetGeometry(10, 10, 60, 20);
+  image = Draw(view);
+  EXPECT_EQ(view.Height, 95);
+  EXPECT_EQ(view.Width, 60);
+
+  // A number with a point cannot be encoded: background only, no exception.
+  view.Memo = {"12.5"};
+  view.Rotation = 0;
+  view.SetGeometry(0, 0, 100, 40);
+  image = Draw(view);
+  EXPECT_EQ(DarkColumns(image, 10), 0);
+  EXPECT_EQ(image.pixel(50, 10), qRgb(255, 255, 255));
+}
+
+TEST(BarCodeViewTest, PrintsExpressionValues) {
+  FakeBuild build;
+  ActiveBuild = &build;
+  auto printed = [](TrpBarCodeView& view) {
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    view.PrintToStream(out);
+    out.seek(0);
+    EXPECT_EQ(StreamReadByte(out), 10);
+    EXPECT_EQ(StreamReadString(out), "TrpBarCodeView");
+    TrpBarCodeView copy;
+    copy.InPreparedPage = true;
+    copy.LoadFromStream(out);
+    return copy.Memo;
+  };
+  TrpBarCodeView view;
+  view.Memo = {"[isbn]"};
+  EXPECT_EQ(printed(view), QStringList{"97871111234"});
+  EXPECT_EQ(view.Memo, QStringList{"[isbn]"});  // the template keeps its expression
+  view.Memo = {"[bad]"};
+  EXPECT_EQ(printed(view), QStringList{"0"});
+  view.Memo = {"literal"};
+  EXPECT_EQ(printed(view), QStringList{"literal"});
+  ActiveBuild = nullptr;
+
+  // Data "0" draws background and frame only.
+  TrpBarCodeView zero;
+  zero.Memo = {"0"};
+  zero.SetGeometry(0, 0, 100, 40);
+  QImage image = Draw(zero);
+  EXPECT_EQ(DarkColumns(image, 10), 0);
+}
+
+TEST(BarCodeViewTest, XmlAttributes) {
+  TrpBarCodeView view;
+  view.Memo = {"a<b"};
+  view.Zoom = 2.5;
+  EXPECT_EQ(view.XmlAttributes(),
+            " Text=\"a&lt;b\" BarType=\"3\" CalcCheckSum=\"1\" Rotation=\"0\" ShowText=\"1\" Zoom=\"2.5\"");
+}
