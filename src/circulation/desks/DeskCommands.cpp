@@ -2,6 +2,7 @@
 
 #include "circulation/desks/booklendDlg.h"
 #include "circulation/desks/bookreturnDlg.h"
+#include "circulation/desks/bookxulendDlg.h"
 #include "platform/ui/Application.h"
 #include "shell/Commands.h"
 #include "shell/Main.h"
@@ -23,6 +24,7 @@ shell::Command DeskCommand(Desk*& instance) {
 
 void RegisterCommands() {
   shell::RegisterCommand(QStringLiteral("N23"), DeskCommand(frmbookLend));
+  shell::RegisterCommand(QStringLiteral("N24"), DeskCommand(frmbookxulend));
   shell::RegisterCommand(QStringLiteral("N25"), DeskCommand(frmbookreturn));
 }
 

@@ -1,0 +1,349 @@
+#include "circulation/desks/bookxulendDlg.h"
+
+#include <QStyle>
+
+#include "circulation/SelReader.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/DateFormat.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keys.h"
+
+namespace circulation::desks {
+
+using namespace platform::ui;
+using platform::db::Field;
+using platform::db::Query;
+
+Tfrmbookxulend* frmbookxulend = nullptr;
+
+namespace {
+
+QString Text(const Query& q, const char* name) {
+  const Field* f = q.FindField(QString::fromUtf8(name));
+  return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+QString DateText(const Query& q, const char* name) {
+  const Field* f = q.FindField(QString::fromUtf8(name));
+  return f && !f->IsNull()
+             ? platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), f->AsDate())
+             : QString();
+}
+
+// Sub-item positions of a list row (the caption is 书籍编号).
+enum { kTitle, kKind, kPrice, kPublisher, kDue, kId, kLent, kAllowed, kDone };
+
+}  // namespace
+
+Tfrmbookxulend::Tfrmbookxulend() : ADOQuery1(&Library()) {
+  SetName(QStringLiteral("frmbookxulend"));
+  SetCaption(QStringLiteral("书籍续借"));
+  SetClientWidth(792);
+  SetClientHeight(504);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetBounds(0, 0, 792, 56);
+  Tint(Panel1);
+  SpeedButton6 = TopButton(Panel1, QStringLiteral("SpeedButton6"), QStringLiteral("续借"),
+                           QStyle::SP_DialogApplyButton, 8);
+  SpeedButton2 = TopButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("选中全部"),
+                           QStyle::SP_DialogYesButton, 98);
+  SpeedButton7 = TopButton(Panel1, QStringLiteral("SpeedButton7"), QStringLiteral("取消选中"),
+                           QStyle::SP_DialogNoButton, 188);
+  SpeedButton10 = TopButton(Panel1, QStringLiteral("SpeedButton10"), QStringLiteral("清空"),
+                            QStyle::SP_DialogResetButton, 278);
+  SpeedButton11 = TopButton(Panel1, QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
+                            QStyle::SP_DialogCloseButton, 368);
+
+  GroupBox1 = new TGroupBox(this, QStringLiteral("读者信息"));
+  GroupBox1->SetName(QStringLiteral("GroupBox1"));
+  GroupBox1->SetBounds(4, 58, 784, 148);
+  Tint(GroupBox1);
+  Edit1 = AddEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("读者编号【F2】"), 10, 22, 130, 96);
+  SpeedButton5 = SideButton(GroupBox1, QStringLiteral("SpeedButton5"),
+                            QStyle::SP_FileDialogContentsView, 238, 22);
+  Edit2 = AddEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("读者姓名"), 272, 22, 130, 60);
+  Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
+  Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
+  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 190, 60);
+  SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
+  SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
+  SpeedButton13->SetBounds(474, 56, 120, 24);
+  Edit5 = AddEdit(GroupBox1, QStringLiteral("Edit5"), QStringLiteral("可借数量"), 10, 90, 50, 60);
+  Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 124, 90, 50, 60);
+  Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("已借数量"), 238, 90, 50, 60);
+  Edit12 = AddEdit(GroupBox1, QStringLiteral("Edit12"), QStringLiteral("允许续借"), 352, 90, 50, 60);
+  auto* times = new TLabel(GroupBox1, QStringLiteral("次"));
+  times->SetBounds(404, 94, 16, 18);
+  Edit7 = AddEdit(GroupBox1, QStringLiteral("Edit7"), QStringLiteral("允许续借"), 430, 90, 50, 60);
+  auto* days = new TLabel(GroupBox1, QStringLiteral("天"));
+  days->SetBounds(482, 94, 16, 18);
+  Panel2 = new TPanel(GroupBox1, QStringLiteral("读者照片"));
+  Panel2->SetName(QStringLiteral("Panel2"));
+  Panel2->SetBevelOuter(bvLowered);
+  Panel2->SetColor(Bgr(0xFDE5C3));
+  Panel2->setAutoFillBackground(true);
+  Panel2->SetBounds(666, 14, 110, 128);
+  Image1 = new TImage(Panel2);
+  Image1->SetName(QStringLiteral("Image1"));
+  Image1->SetStretch(true);
+  Image1->SetBounds(2, 2, 106, 124);
+
+  Edit1->SetColor(Bgr(0xC6FBFB));
+  for (TEdit* e : {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit10, Edit12}) e->SetReadOnly(true);
+  for (TEdit* e : {Edit1, Edit5, Edit6, Edit7, Edit10, Edit12}) {
+    QPalette palette = e->palette();
+    palette.setColor(QPalette::Text, e == Edit10 ? Qt::red : Qt::blue);
+    e->setPalette(palette);
+    QFont font = e->font();
+    font.setBold(e != Edit1);
+    e->SetFont(font);
+  }
+
+  ListView1 = new TListView(this);
+  ListView1->SetName(QStringLiteral("ListView1"));
+  ListView1->SetCheckboxes(true);
+  ListView1->SetBounds(4, 210, 784, 224);
+  const struct {
+    const char* caption;
+    int width;
+  } columns[] = {{"书籍编号", 110}, {"书籍名称", 190}, {"书籍类型", 90}, {"书籍价格", 70},
+                 {"出版社", 110},   {"应还日期", 86},  {"ID", 0},        {"借阅日期", 86},
+                 {"允许续借", 64},  {"已经续借", 64}};
+  for (const auto& c : columns) ListView1->AddColumn(QString::fromUtf8(c.caption), c.width);
+
+  BitBtn1 = AddBitBtn(QStringLiteral("BitBtn1"), QStringLiteral("续借【F5】"), 222, 442, 106);
+  BitBtn2 = AddBitBtn(QStringLiteral("BitBtn2"), QStringLiteral("选中全部"), 336, 442, 106);
+  BitBtn5 = AddBitBtn(QStringLiteral("BitBtn5"), QStringLiteral("取消选中"), 450, 442, 106);
+  BitBtn3 = AddBitBtn(QStringLiteral("BitBtn3"), QStringLiteral("清空【F7】"), 564, 442, 106);
+  BitBtn4 = AddBitBtn(QStringLiteral("BitBtn4"), QStringLiteral("关闭ESC"), 678, 442, 106);
+  BitBtn4->SetCancel(true);
+  BuildStatusLine(792, 504);
+
+  auto enter = [](std::function<void()> run) {
+    return [run](TObject*, char16_t& Key) {
+      if (Key == u'\r') {
+        Key = 0;
+        run();
+      }
+    };
+  };
+  Edit1->OnKeyPress = enter([this] { SpeedButton1Click(); });
+  Edit11->OnKeyPress = enter([this] { Button1Click(); });
+  SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
+  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn1, SpeedButton6})
+    b->OnClick = [this](TObject*) { BitBtn1Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn2, SpeedButton2})
+    b->OnClick = [this](TObject*) { BitBtn2Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn5, SpeedButton7})
+    b->OnClick = [this](TObject*) { BitBtn5Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn3, SpeedButton10})
+    b->OnClick = [this](TObject*) { BitBtn3Click(); };
+  for (auto* b : std::initializer_list<TControl*>{BitBtn4, SpeedButton11})
+    b->OnClick = [this](TObject*) { BitBtn4Click(); };
+  frmbookxulend = this;
+}
+
+Tfrmbookxulend::~Tfrmbookxulend() {
+  if (frmbookxulend == this) frmbookxulend = nullptr;
+}
+
+bool Tfrmbookxulend::DeskKey(int key) {
+  switch (key) {
+    case VK_F2: Edit1->SetFocus(); return true;
+    case VK_F5: BitBtn1Click(); return true;
+    case VK_F7: BitBtn3Click(); return true;
+    default: return false;
+  }
+}
+
+void Tfrmbookxulend::FormShow() { BitBtn3Click(); }
+
+void Tfrmbookxulend::BitBtn3Click() {
+  Image1->Clear();
+  ShowOperatorAndClock();
+  for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit10, Edit11, Edit12})
+    e->Clear();
+  ListView1->Clear();
+  AcceptedReader.clear();
+  Edit1->SetFocus();
+}
+
+void Tfrmbookxulend::BitBtn4Click() { Close(); }
+
+void Tfrmbookxulend::BitBtn2Click() {
+  for (int i = 0; i < ListView1->Count(); ++i) ListView1->Items(i)->SetChecked(true);
+}
+
+void Tfrmbookxulend::BitBtn5Click() {
+  for (int i = 0; i < ListView1->Count(); ++i) ListView1->Items(i)->SetChecked(false);
+}
+
+void Tfrmbookxulend::ReaderRefused(const QString& message, bool selectText) {
+  AcceptedReader.clear();
+  Warn(message);
+  if (selectText) Edit1->SelectAll();
+  Edit1->SetFocus();
+}
+
+void Tfrmbookxulend::SpeedButton1Click() {
+  const QString number = Edit1->Text().trimmed();
+  if (number.isEmpty()) {
+    ReaderRefused(QStringLiteral("请输入读者编号！"), true);
+    return;
+  }
+  ReaderInfo reader;
+  bool found = false;
+  const QString refusal = LoadReader(number, true, reader, &found);
+  if (!refusal.isEmpty()) {
+    ReaderRefused(refusal, !found);
+    return;
+  }
+  Edit2->SetText(reader.name);
+  Edit11->SetText(reader.idNumber);
+  Edit3->SetText(reader.sex);
+  Edit4->SetText(reader.type);
+  Image1->SetPicture(reader.photo);
+  // The list belongs to this reader from now on, even when it stays empty.
+  ListView1->Clear();
+  Edit10->Clear();
+  AcceptedReader = number;
+
+  Query q(&Library());
+  q.SetSQL(QStringLiteral("select * from [读者类型] where [类型名称]=?"));
+  q.SetParams({reader.type});
+  q.Open();
+  if (q.IsEmpty() || Text(q, "无限制") == QStringLiteral("是")) {
+    for (TEdit* e : {Edit5, Edit6, Edit7, Edit12}) e->SetText(QStringLiteral("1000"));
+    if (q.IsEmpty()) return;  // a reader without a type lists no loans
+  } else {
+    Edit5->SetText(Text(q, "书籍借出册数"));
+    Edit6->SetText(Text(q, "书籍借出天数"));
+    Edit7->SetText(Text(q, "书籍续借天数"));
+    Edit12->SetText(Text(q, "书籍续借次数"));
+  }
+
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL(QStringLiteral(
+      "select * from [书籍资料],[书籍借阅清单] where [书籍资料].[ID]=[书籍借阅清单].[书籍索引] "
+      "and [读者索引]=?"));
+  ADOQuery1.SetParams({number});
+  ADOQuery1.Open();
+  q.Close();
+  q.SetSQL(QStringLiteral("select count(*) from [书籍借阅清单] where [读者索引]=?"));
+  q.SetParams({number});
+  q.Open();
+  Edit10->SetText(q.Fields().front()->AsString());
+  for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
+    const QString title = Text(ADOQuery1, "书籍名称");
+    const Field* volume = ADOQuery1.FindField(QStringLiteral("当前本数"));
+    const Field* allowed = ADOQuery1.FindField(QStringLiteral("允许续借"));
+    const Field* done = ADOQuery1.FindField(QStringLiteral("已经续借"));
+    TListItem* row = ListView1->AddItem(
+        Text(ADOQuery1, "书籍编号"),
+        {volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
+         Text(ADOQuery1, "分类名称"), Text(ADOQuery1, "书籍价格"), Text(ADOQuery1, "出版社名"),
+         DateText(ADOQuery1, "应还日期"), Text(ADOQuery1, "ID"), DateText(ADOQuery1, "借阅日期"),
+         allowed && !allowed->IsNull() ? allowed->AsString() : QStringLiteral("1"),
+         done && !done->IsNull() ? done->AsString() : QStringLiteral("0")});
+    row->SetData(ADOQuery1.FieldByName(QStringLiteral("序号"))->AsLargeInt());
+  }
+}
+
+void Tfrmbookxulend::SetReaderFromNumber(const QString& number) {
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+void Tfrmbookxulend::SpeedButton5Click() {
+  TfrmSelReader* picker = frmSelReader;
+  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
+  PlaceBelow(picker, Edit1);
+  picker->ShowModal();
+  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
+}
+
+void Tfrmbookxulend::Button1Click() {
+  const QString number = ReaderByIdNumber(Edit11->Text().trimmed());
+  if (number.isEmpty()) {
+    Warn(QStringLiteral("号码错误！"));
+    Edit11->Clear();
+    return;
+  }
+  SetReaderFromNumber(number);
+}
+
+void Tfrmbookxulend::SpeedButton13Click() {
+  const QString idNumber = ReadIdCardNumber();
+  if (idNumber.isEmpty()) return;
+  Edit11->SetText(idNumber);
+  const QString number = ReaderByIdNumber(idNumber);
+  if (!number.isEmpty()) SetReaderFromNumber(number);
+}
+
+void Tfrmbookxulend::BitBtn1Click() {
+  if (Edit1->Text().trimmed().isEmpty()) {
+    Warn(QStringLiteral("请先输入读者编号！"));
+    Edit1->SetFocus();
+    return;
+  }
+  if (ListView1->Count() == 0) {
+    Warn(QStringLiteral("该读者没有续借图书信息！"));
+    Edit1->SetFocus();
+    return;
+  }
+  // Loans at their renewal limit are not renewed.
+  bool any = false;
+  for (int i = 0; i < ListView1->Count(); ++i) {
+    TListItem* row = ListView1->Items(i);
+    const QStringList sub = row->SubItems();
+    if (row->Checked() && IntOf(sub.value(kDone)) >= IntOf(sub.value(kAllowed)))
+      row->SetChecked(false);
+    any = any || row->Checked();
+  }
+  if (!any) {
+    Warn(QStringLiteral("请选中要续借的书籍！达到续借次数的书籍将不能续借！"));
+    return;
+  }
+  if (Edit1->Text().trimmed() != AcceptedReader) {
+    Warn(QStringLiteral("读者编号已经改变，请重新查询读者！"));
+    Edit1->SelectAll();
+    Edit1->SetFocus();
+    return;
+  }
+  platform::db::Connection& db = Library();
+  const QDate today = platform::clock::Today();
+  const QDateTime lent(today, QTime(0, 0));
+  const QDateTime due(today.addDays(IntOf(Edit7->Text())), QTime(0, 0));
+  db.BeginTrans();
+  try {
+    for (int i = 0; i < ListView1->Count(); ++i) {
+      TListItem* row = ListView1->Items(i);
+      if (!row->Checked()) continue;
+      // Exactly the listed loan, and only while it is below its limit: another desk may have
+      // returned or renewed it since it was listed.
+      if (db.Execute(QStringLiteral(
+                         "update [书籍借阅清单] set [借阅日期]=?,[应还日期]=?,"
+                         "[已经续借]=coalesce([已经续借],0)+1 where [序号]=? and [读者索引]=? "
+                         "and [书籍索引]=? and coalesce([已经续借],0)<coalesce([允许续借],1)"),
+                     {lent, due, row->Data(), AcceptedReader,
+                      row->SubItems().value(kId).toInt()}) != 1) {
+        db.RollbackTrans();
+        ListView1->SetItemIndex(i);
+        Warn(row->Caption() + QStringLiteral("：借阅信息已经改变，请重新查询读者！"));
+        return;
+      }
+    }
+    db.CommitTrans();
+  } catch (...) {
+    if (db.InTransaction()) db.RollbackTrans();
+    throw;
+  }
+  Inform(QStringLiteral("书籍续借成功！"));
+  BitBtn3Click();
+}
+
+}  // namespace circulation::desks

@@ -1,0 +1,92 @@
+// The book renewal desk.
+#include "DeskFixture.h"
+#include "circulation/desks/bookxulendDlg.h"
+
+using namespace platform::ui;
+using circulation::desks::Tfrmbookxulend;
+
+class BookRenewTest : public DeskTest {
+ protected:
+  void SetUp() override {
+    DeskTest::SetUp();
+    desk = Application::Instance().CreateForm<Tfrmbookxulend>();
+    desk->Show();
+  }
+  void Lend(const QString& book, const QString& reader, int allowed, int done) {
+    Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[允许续借],"
+         "[已经续借]) values (?,?,'2024-04-01','2024-05-01',?,?)",
+         {reader, BookId(book), allowed, done});
+  }
+  void Reader(const QString& number) {
+    desk->Edit1->SetText(number);
+    desk->SpeedButton1Click();
+  }
+  Tfrmbookxulend* desk = nullptr;
+};
+
+TEST_F(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
+  Lend("B1", "R1", 1, 0);
+  Lend("B2", "R1", 2, 2);
+  Lend("B3", "R2", 1, 0);
+  Reader("R1");
+  EXPECT_EQ(desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" + desk->Edit7->Text() + "|" +
+                desk->Edit12->Text() + "|" + desk->Edit10->Text(),
+            "2|30|15|1|2");
+  ASSERT_EQ(desk->ListView1->Count(), 2);
+  EXPECT_EQ(desk->ListView1->Items(0)->Caption() + "|" +
+                desk->ListView1->Items(0)->SubItems().join('|'),
+            "B1|红楼梦 上册|小说|20|人民文学|2024-05-01|" + QString::number(BookId("B1")) +
+                "|2024-04-01|1|0");
+  EXPECT_FALSE(desk->ListView1->Items(0)->Checked());
+
+  // Only the loan at its limit ticked: nothing to renew.
+  desk->ListView1->Items(1)->SetChecked(true);
+  ExpectBox("请选中要续借的书籍！达到续借次数的书籍将不能续借！");
+  desk->BitBtn1Click();
+  EXPECT_FALSE(desk->ListView1->Items(1)->Checked());
+
+  desk->BitBtn2Click();
+  ExpectBox("书籍续借成功！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [读者索引],[借阅日期],[应还日期],[已经续借] from [书籍借阅清单] "
+                 "order by [序号]"),
+            (QStringList{"R1|2024-05-20|2024-06-04|1", "R1|2024-04-01|2024-05-01|2",
+                         "R2|2024-04-01|2024-05-01|0"}));
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+}
+
+TEST_F(BookRenewTest, TypeLimitsAndRefusals) {
+  Lend("B1", "R6", 1, 0);
+  Reader("R6");  // type missing: 1000 everywhere and no loans listed
+  EXPECT_EQ(desk->Edit7->Text() + desk->Edit12->Text(), "10001000");
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+  ExpectBox("该读者没有续借图书信息！");
+  desk->BitBtn1Click();
+  ExpectBox("该读者已经过期！");
+  Reader("R5");
+  desk->Edit1->Clear();
+  ExpectBox("请先输入读者编号！");
+  desk->BitBtn1Click();
+
+  // An unlimited type renews for 1000 days.
+  Lend("B2", "R2", 1, 0);
+  Reader("R2");
+  desk->BitBtn2Click();
+  ExpectBox("书籍续借成功！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [应还日期] from [书籍借阅清单] where [读者索引]='R2'"),
+            QStringList{"2027-02-14"});
+}
+
+TEST_F(BookRenewTest, ALoanChangedElsewhereMeanwhileRenewsNothing) {
+  Lend("B1", "R1", 1, 0);
+  Lend("B2", "R1", 1, 0);
+  Reader("R1");
+  desk->BitBtn2Click();
+  // Another desk renews B2 up to its limit after the list was made.
+  Exec("update [书籍借阅清单] set [已经续借]=1 where [书籍索引]=?", {BookId("B2")});
+  ExpectBox("B2：借阅信息已经改变，请重新查询读者！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [借阅日期],[已经续借] from [书籍借阅清单] order by [序号]"),
+            (QStringList{"2024-04-01|0", "2024-04-01|1"}));
+}
