@@ -1,0 +1,332 @@
+#include "report/preview/Preview.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "report/LangStrings.h"
+
+namespace report {
+namespace {
+
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+constexpr int kSmallChange = 10, kLargeChange = 200;
+
+// The layout box of the first page under a point (in unscrolled box coordinates), or -1.
+int PageAt(const TrpPreviewLayout& layout, QPoint p) {
+  for (int i = 0; i < layout.Rects.size(); ++i)
+    if (layout.Rects[i].contains(p)) return i;
+  return -1;
+}
+
+}  // namespace
+
+double TrpPreview::LastZoom = 1.0;
+int TrpPreview::LastZoomMode = zmPercent;
+
+TrpPBox::TrpPBox(TrpPreview* preview) : QWidget(preview), preview_(preview) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TrpPBox::paintEvent(QPaintEvent* event) {
+  TrpPreview& pv = *preview_;
+  if (!pv.paintAllowed_) return;
+  QPainter p(this);
+  TrpEMFPages* pages = pv.Pages();
+  if (!pages || pages->Count() == 0) {
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    return;
+  }
+  p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+  const int count = std::min<int>(pages->Count(), pv.layout_.Rects.size());
+  for (int i = 0; i < count; ++i) {
+    TrpPreparedPage& page = pages->PageAt(i);
+    QRect r = pv.PageRect(i);
+    // Far below the box counts as hidden without asking the clip.
+    page.PageVisible = !(r.top() > 2000 || r.bottom() < 0) && event->region().intersects(r);
+    page.LayoutRect = pv.layout_.Rects[i];
+    if (!page.PageVisible) {
+      pages->DrawPage(i, p, QRect());  // releases the page's objects
+      continue;
+    }
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    const int right = r.x() + r.width(), bottom = r.y() + r.height();
+    p.drawPolyline(QPolygon{QPoint(r.left() + 1, bottom), QPoint(right, bottom), QPoint(right, r.top() + 1)});
+    QRect target = r;
+    if (!page.UseMargins) {
+      const TrpPageGeometry& g = page.Geometry;
+      const double z = pv.Zoom;
+      int left = r.left() + Round((g.DesignOffsetX + page.Margins[0]) * z);
+      int top = r.top() + Round((g.DesignOffsetY + page.Margins[1]) * z);
+      int w = Round((g.DesignPrintWidth - page.Margins[0] - page.Margins[2]) * z);
+      int h = Round((g.DesignPrintHeight - page.Margins[1] - page.Margins[3]) * z);
+      target = QRect(left, top, w, h);
+    }
+    p.save();
+    pages->DrawPage(i, p, target);
+    p.restore();
+  }
+}
+
+void TrpPBox::mousePressEvent(QMouseEvent* event) {
+  TrpPreview& pv = *preview_;
+  if (event->button() == Qt::RightButton) {
+    if (pv.OnZoomMenu) pv.OnZoomMenu();
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  if (ignorePress_) {
+    ignorePress_ = false;
+    return;
+  }
+  TrpEMFPages* pages = pv.Pages();
+  QPoint p = event->position().toPoint() - QPoint(pv.OriginX, pv.OriginY);
+  int pressed = pages && pages->Count() ? PageAt(pv.layout_, p) : -1;
+  if (pressed >= 0 && pv.report_ && pv.report_->OnObjectClick) {
+    TrpView* view = pages->ObjectAtPoint(pressed, pv.PageRect(pressed), event->position().toPoint());
+    if (view) {
+      pv.report_->OnObjectClick(*view);
+      return;  // a handled object does not start panning
+    }
+  }
+  panning_ = true;
+  pan_ = event->position().toPoint();
+  if (pressed >= 0) {
+    pv.PageNo = pressed + 1;
+    pv.UpdatePageLabel();
+  }
+}
+
+void TrpPBox::mouseMoveEvent(QMouseEvent* event) {
+  if (!panning_) return;
+  QPoint at = event->position().toPoint();
+  TrpPreview& pv = *preview_;
+  pv.hbar_->setValue(pv.hbar_->value() + pan_.x() - at.x());
+  pv.vbar_->setValue(pv.vbar_->value() + pan_.y() - at.y());
+  pan_ = at;
+}
+
+void TrpPBox::mouseReleaseEvent(QMouseEvent*) { panning_ = false; }
+
+void TrpPBox::mouseDoubleClickEvent(QMouseEvent*) {
+  panning_ = false;
+  ignorePress_ = true;
+}
+
+void TrpPBox::wheelEvent(QWheelEvent* event) {
+  TrpPreview& pv = *preview_;
+  int steps = event->angleDelta().y() / 120;
+  pv.vbar_->setValue(pv.vbar_->value() - steps * kSmallChange * pv.WheelFactor);
+  event->accept();
+}
+
+void TrpPBox::resizeEvent(QResizeEvent*) { preview_->DoLayout(); }
+
+TrpPreview::TrpPreview(QWidget* parent) : QWidget(parent) {
+  box_ = new TrpPBox(this);
+  vbar_ = new QScrollBar(Qt::Vertical, this);
+  hbar_ = new QScrollBar(Qt::Horizontal, this);
+  pageLabel_ = new QLabel(this);
+  for (QScrollBar* bar : {vbar_, hbar_}) {
+    bar->setRange(0, 0);
+    bar->setSingleStep(kSmallChange);
+    bar->setPageStep(kLargeChange);
+    bar->setFocusPolicy(Qt::NoFocus);
+  }
+  connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) { VScrolled(v); });
+  connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) { HScrolled(v); });
+  resize(400, 300);
+}
+
+TrpPreview::~TrpPreview() = default;
+
+void TrpPreview::AttachReport(TrpReport& report) {
+  report_ = &report;
+  ResetView(true);
+}
+
+void TrpPreview::DetachReport() {
+  if (TrpEMFPages* pages = Pages())
+    for (int i = 0; i < pages->Count(); ++i) pages->PageAt(i).PageObject.reset();
+  report_ = nullptr;
+  layout_ = TrpPreviewLayout{};
+  PageNo = 0;
+  UpdatePageLabel();
+  box_->update();
+}
+
+void TrpPreview::PrintReport() {
+  if (PageCount() > 0 && OnPrint) OnPrint();
+}
+
+TrpEMFPages* TrpPreview::Pages() const { return report_ ? &report_->PreparedPages() : nullptr; }
+
+int TrpPreview::PageCount() const { return Pages() ? Pages()->Count() : 0; }
+
+QRect TrpPreview::PageRect(int index) const {
+  return layout_.Rects.value(index).translated(OriginX, OriginY);
+}
+
+void TrpPreview::ShowPage(int n) {
+  if (n < 1 || n > PageCount()) return;
+  PageNo = n;
+  UpdatePageLabel();
+  ScrollToCurrentPage();
+}
+
+void TrpPreview::SetZoomPercent(double percent) {
+  Zoom = percent / 100;
+  ZoomMode = zmPercent;
+  LastZoom = Zoom;
+  LastZoomMode = ZoomMode;
+  DoLayout();
+  box_->repaint();
+}
+
+void TrpPreview::SetZoomMode(int mode) {
+  ZoomMode = mode;
+  LastZoomMode = mode;
+  DoLayout();
+  box_->repaint();
+}
+
+void TrpPreview::ResetView(bool toStart) {
+  Zoom = LastZoom;
+  ZoomMode = LastZoomMode;
+  if (toStart) {
+    PageNo = PageCount() > 0 ? 1 : 0;
+    OriginX = OriginY = 0;
+    QSignalBlocker v(vbar_), h(hbar_);
+    vbar_->setValue(0);
+    hbar_->setValue(0);
+  }
+  UpdatePageLabel();
+  DoLayout();
+  if (TrpEMFPages* pages = Pages())
+    for (int i = 0; i < pages->Count(); ++i) pages->PageAt(i).PageObject.reset();
+  box_->update();
+}
+
+void TrpPreview::DoLayout() {
+  // Geometry of the parts: box, vertical bar on the right, label and horizontal bar below.
+  const int w = width(), h = height();
+  box_->setGeometry(0, 0, std::max(0, w - 16), std::max(0, h - 18));
+  vbar_->setGeometry(w - 16, 0, 16, std::max(0, h - 18));
+  pageLabel_->setGeometry(0, h - 18, 80, 18);
+  hbar_->setGeometry(80, h - 18, std::max(0, w - 80 - 16), 18);
+  TrpEMFPages* pages = Pages();
+  if (!pages || pages->Count() == 0) return;
+  paintAllowed_ = false;
+  QList<QSize> sizes;
+  for (int i = 0; i < pages->Count(); ++i) {
+    const TrpPageGeometry& g = pages->PageAt(i).Geometry;
+    sizes << QSize(g.DesignPageWidth, g.DesignPageHeight);
+  }
+  layout_ = LayoutPages(sizes, PageNo - 1, Zoom, ZoomMode, box_->size());
+  Zoom = layout_.Zoom;
+  for (int i = 0; i < pages->Count(); ++i) pages->PageAt(i).LayoutRect = layout_.Rects[i];
+  {
+    QSignalBlocker v(vbar_), hb(hbar_);
+    hbar_->setRange(0, layout_.HMax);
+    vbar_->setRange(0, layout_.VMax);
+  }
+  hbar_->setEnabled(layout_.HMax != 0);
+  vbar_->setEnabled(layout_.VMax != 0);
+  OriginX = -hbar_->value();
+  OriginY = -vbar_->value();
+  ScrollToCurrentPage();
+  paintAllowed_ = true;
+}
+
+void TrpPreview::ScrollToCurrentPage() {
+  if (PageNo < 1 || PageNo > layout_.Rects.size()) return;
+  vbar_->setValue(layout_.Rects[PageNo - 1].top() - 10);
+  OriginY = -vbar_->value();
+  box_->update();
+}
+
+void TrpPreview::UpdatePageLabel() {
+  if (PageCount() == 0) {
+    pageLabel_->clear();
+    return;
+  }
+  if (OnPageChanged) OnPageChanged(PageNo);
+  pageLabel_->setText(LoadLangString(55004) + " " + QString::number(PageNo) + "/" + QString::number(PageCount()));
+}
+
+void TrpPreview::VScrolled(int position) {
+  OriginY = -position;
+  // The current page is the first one whose rectangle holds the line just below the top.
+  for (int i = 0; i < layout_.Rects.size(); ++i) {
+    const QRect& r = layout_.Rects[i];
+    if (r.top() < position + 11 && position + 11 < r.y() + r.height()) {
+      if (PageNo != i + 1) {
+        PageNo = i + 1;
+        UpdatePageLabel();
+      }
+      break;
+    }
+  }
+  box_->update();
+}
+
+void TrpPreview::HScrolled(int position) {
+  OriginX = -position;
+  box_->update();
+}
+
+void TrpPreview::PagedBy(int delta) {
+  int n = PageNo + delta;
+  if (n < 1 || n > PageCount()) return;
+  PageNo = n;
+  UpdatePageLabel();
+  ScrollToCurrentPage();
+}
+
+bool TrpPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
+  if (PageCount() == 0) return false;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  auto call = [](const std::function<void()>& f) {
+    if (f) f();
+    return true;
+  };
+  switch (key) {
+    case Qt::Key_Up: vbar_->setValue(vbar_->value() - kSmallChange); return true;
+    case Qt::Key_Down: vbar_->setValue(vbar_->value() + kSmallChange); return true;
+    case Qt::Key_Left: hbar_->setValue(hbar_->value() - kSmallChange); return true;
+    case Qt::Key_Right: hbar_->setValue(hbar_->value() + kSmallChange); return true;
+    case Qt::Key_PageUp:
+      if (ctrl) PagedBy(-1);
+      else vbar_->setValue(vbar_->value() - kLargeChange);
+      return true;
+    case Qt::Key_PageDown:
+      if (ctrl) PagedBy(1);
+      else vbar_->setValue(vbar_->value() + kLargeChange);
+      return true;
+    case Qt::Key_Space: return call(OnZoomMenu);
+    case Qt::Key_Escape: return call(OnExit);
+    case Qt::Key_Home:
+      if (!ctrl) return false;
+      vbar_->setValue(0);
+      return true;
+    case Qt::Key_End:
+      if (!ctrl) return false;
+      PageNo = PageCount();
+      UpdatePageLabel();
+      ScrollToCurrentPage();
+      return true;
+    case Qt::Key_F3: return ctrl ? true : call(OnFindNext);
+    case Qt::Key_O: return ctrl ? call(OnOpen) : false;
+    case Qt::Key_S: return ctrl ? call(OnSave) : false;
+    case Qt::Key_F: return ctrl ? call(OnFind) : false;
+    case Qt::Key_P: return ctrl ? call(OnPrint) : false;
+    default: return ctrl;  // any other key with Ctrl is swallowed
+  }
+}
+
+}  // namespace report

@@ -1,0 +1,106 @@
+#pragma once
+// The embeddable print preview: a page box that shows a report's prepared pages zoomed and laid
+// out in rows, scroll bars, the page label, and page, zoom, key, mouse and wheel navigation.
+#include <QLabel>
+#include <QScrollBar>
+#include <QWidget>
+#include <functional>
+
+#include "report/Report.h"
+#include "report/preview/PreviewLayout.h"
+
+namespace report {
+
+class TrpPreview;
+
+// The page box: paints the pages and takes the mouse.
+class TrpPBox : public QWidget {
+ public:
+  explicit TrpPBox(TrpPreview* preview);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  TrpPreview* preview_;
+  bool panning_ = false;
+  QPoint pan_;
+  bool ignorePress_ = false;
+};
+
+class TrpPreview : public QWidget, public TrpPreviewTarget {
+ public:
+  explicit TrpPreview(QWidget* parent = nullptr);
+  ~TrpPreview() override;
+
+  // TrpPreviewTarget
+  void AttachReport(TrpReport& report) override;
+  void DetachReport() override;
+  void PrintReport() override;
+
+  int CurrentPage() const { return PageNo; }
+  int PageCount() const;
+  void ShowPage(int n);
+  void FirstPage() { ShowPage(1); }
+  void NextPage() { ShowPage(CurrentPage() + 1); }
+  void PriorPage() { ShowPage(CurrentPage() - 1); }
+  void LastPage() { ShowPage(PageCount()); }
+  void SetZoomPercent(double percent);
+  void ZoomPageWidth() { SetZoomMode(zmPageWidth); }
+  void ZoomWholePage() { SetZoomMode(zmWholePage); }
+  void ZoomTwoPages() { SetZoomMode(zmTwoPages); }
+
+  // Keys as the preview window handles them; true when the key was used (or swallowed).
+  bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+
+  QString PageLabelText() const { return pageLabel_->text(); }
+  QScrollBar* VScrollBar() const { return vbar_; }
+  QScrollBar* HScrollBar() const { return hbar_; }
+  TrpPBox* PageBox() const { return box_; }
+  const TrpPreviewLayout& Layout() const { return layout_; }
+
+  int PageNo = 0;
+  double Zoom = 1;
+  int ZoomMode = zmPercent;
+  int OriginX = 0, OriginY = 0;
+  int WheelFactor = 3;
+
+  // Raised on every page change with the current page number.
+  std::function<void(int pageNo)> OnPageChanged;
+  // The commands that need windows of their own (print dialog, find, open, save, close).
+  std::function<void()> OnPrint, OnFind, OnFindNext, OnOpen, OnSave, OnExit, OnZoomMenu;
+
+  // Shared by every preview of the process: the next preview starts with the zoom last chosen.
+  static double LastZoom;
+  static int LastZoomMode;
+
+ private:
+  friend class TrpPBox;
+  void SetZoomMode(int mode);
+  void ResetView(bool toStart);
+  void DoLayout();
+  void ScrollToCurrentPage();
+  void UpdatePageLabel();
+  void VScrolled(int position);
+  void HScrolled(int position);
+  void PagedBy(int delta);
+  TrpEMFPages* Pages() const;
+  // The page's rectangle in the box after scrolling.
+  QRect PageRect(int index) const;
+
+  TrpReport* report_ = nullptr;
+  TrpPBox* box_;
+  QScrollBar* vbar_;
+  QScrollBar* hbar_;
+  QLabel* pageLabel_;
+  TrpPreviewLayout layout_;
+  bool paintAllowed_ = true;
+};
+
+}  // namespace report
