@@ -1,0 +1,620 @@
+#include "catalogue/AddBook.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+
+#include "catalogue/Book.h"
+#include "catalogue/BookType.h"
+#include "catalogue/Chubanshe.h"
+#include "catalogue/ClassTree.h"
+#include "catalogue/Transaction.h"
+#include "platform/base/ProgramDir.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "shell/SelBook.h"
+#include "shell/ShowPic.h"
+#include "shell/helpers/Pinyin.h"
+
+namespace catalogue {
+
+using namespace platform::ui;
+using platform::db::DataSetState;
+using platform::db::Query;
+
+TfrmAddBook* frmAddBook = nullptr;
+
+namespace {
+
+const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
+
+// The columns a duplicate check copies, in this order.
+const QStringList kCopyColumns = {
+    "书籍名称", "作者信息", "书籍价格", "中图分类", "分类名称", "出版社名", "出版地点", "出版日期",
+    "书籍页码", "存放位置", "密级",     "当前本数", "书籍开本", "所属语种", "配送物品", "书籍版次",
+    "所属丛书", "印刷版面", "备注信息", "内容简介", "图片",     "bookimage", "索书号",  "种次号"};
+
+}  // namespace
+
+TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
+    : connection_(connection), numbering_(connection, NumberKind::Book) {
+  frmAddBook = this;
+  SetName(QStringLiteral("frmAddBook"));
+  SetCaption(QStringLiteral("添加修改书籍资料"));
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({});
+  SetPosition(poDesktopCenter);
+  SetClientWidth(760);
+  SetClientHeight(600);
+  platform::db::DataSource* source = frmbook ? &frmbook->DataSource1 : nullptr;
+
+  // The look-up panel: its services come with the exchange subsystem, so it stays disabled.
+  GroupBox2 = new TGroupBox(this, QStringLiteral("特色功能：输入ISBN号或书籍名称自动通过互联网查找书目信息"));
+  GroupBox2->SetName(QStringLiteral("GroupBox2"));
+  GroupBox2->SetBounds(8, 4, 744, 62);
+  auto* l1 = new TLabel(GroupBox2, QStringLiteral("ISBN号码："));
+  l1->SetBounds(8, 28, 66, 18);
+  Edit2 = new TEdit(GroupBox2);
+  Edit2->SetName(QStringLiteral("Edit2"));
+  Edit2->SetHint(QStringLiteral("13位ISBN号码"));
+  Edit2->SetBounds(74, 24, 130, 24);
+  Edit2->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    DBEdit1->SetFocus();
+  };
+  SpeedButton8 = new TSpeedButton(GroupBox2, QStringLiteral("搜ISBN"));
+  SpeedButton8->SetBounds(208, 22, 60, 28);
+  auto* l2 = new TLabel(GroupBox2, QStringLiteral("按书名搜："));
+  l2->SetBounds(276, 28, 66, 18);
+  Edit12 = new TEdit(GroupBox2);
+  Edit12->SetName(QStringLiteral("Edit12"));
+  Edit12->SetHint(QStringLiteral("输入书名搜索"));
+  Edit12->SetBounds(342, 24, 110, 24);
+  SpeedButton16 = new TSpeedButton(GroupBox2, QStringLiteral("点击搜书名"));
+  SpeedButton16->SetBounds(456, 22, 80, 28);
+  SpeedButton15 = new TSpeedButton(GroupBox2, QStringLiteral("搜索封面"));
+  SpeedButton15->SetBounds(540, 22, 64, 28);
+  SpeedButton12 = new TSpeedButton(GroupBox2, QStringLiteral("重搜图片"));
+  SpeedButton12->SetBounds(606, 22, 64, 28);
+  SpeedButton9 = new TSpeedButton(GroupBox2, QStringLiteral("换一幅图"));
+  SpeedButton9->SetVisible(false);
+  RadioButton6 = new TRadioButton(GroupBox2, QStringLiteral("主服务器"));
+  RadioButton6->SetChecked(true);
+  RadioButton3 = new TRadioButton(GroupBox2, QStringLiteral("备服务器"));
+  RadioButton4 = new TRadioButton(GroupBox2, QStringLiteral("英文图书"));
+  RadioButton6->SetBounds(674, 6, 66, 18);
+  RadioButton3->SetBounds(674, 24, 66, 18);
+  RadioButton4->SetBounds(674, 42, 66, 18);
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton8, SpeedButton16, SpeedButton15, SpeedButton12,
+                                                    Edit12, RadioButton6, RadioButton3, RadioButton4}) {
+    w->setEnabled(false);
+    w->setToolTip(QStringLiteral("在线查找尚未提供"));
+  }
+
+  // Record fields in two columns.
+  struct Spec {
+    TDBEdit** edit;
+    const char* name;
+    const char* label;
+    const char* column;
+  };
+  const Spec left[] = {{&DBEdit1, "DBEdit1", "书籍编号：", "书籍编号"},   {&DBEdit2, "DBEdit2", "书籍名称：", "书籍名称"},
+                       {&DBEdit3, "DBEdit3", "标准ISBN：", "标准ISBN"},   {&DBEdit19, "DBEdit19", "分卷册号：", "当前本数"},
+                       {&DBEdit8, "DBEdit8", "出版社名：", "出版社名"},   {&DBEdit4, "DBEdit4", "作者信息：", "作者信息"},
+                       {&DBEdit9, "DBEdit9", "出版地点：", "出版地点"},   {&DBEdit5, "DBEdit5", "书籍价格：", "书籍价格"},
+                       {&DBEdit11, "DBEdit11", "书籍页码：", "书籍页码"}, {&DBEdit10, "DBEdit10", "出版日期：", "出版日期"},
+                       {&DBEdit15, "DBEdit15", "配送物品：", "配送物品"}, {&DBEdit16, "DBEdit16", "书籍版次：", "书籍版次"}};
+  const Spec right[] = {{&DBEdit17, "DBEdit17", "所属丛书：", "所属丛书"}, {&DBEdit12, "DBEdit12", "藏书总量：", "藏书总量"},
+                        {&DBEdit13, "DBEdit13", "馆内剩余：", "馆内剩余"}, {&DBEdit6, "DBEdit6", "分 类 号：", "中图分类"},
+                        {&DBEdit7, "DBEdit7", "分类名称：", "分类名称"},   {&DBEdit23, "DBEdit23", "种 次 号：", "种次号"},
+                        {&DBEdit22, "DBEdit22", "索 书 号：", "索书号"}};
+  auto place = [&](const Spec& s, int x, int y) {
+    auto* l = new TLabel(this, QString::fromUtf8(s.label));
+    l->SetBounds(x, y + 4, 70, 18);
+    auto* e = new TDBEdit(this);
+    e->SetName(QString::fromLatin1(s.name));
+    e->SetBounds(x + 72, y, 170, 24);
+    e->SetDataField(QString::fromUtf8(s.column));
+    e->SetDataSource(source);
+    *s.edit = e;
+  };
+  int y = 76;
+  for (const Spec& s : left) place(s, 8, (y += 30) - 30);
+  y = 76;
+  for (const Spec& s : right) place(s, 262, (y += 30) - 30);
+  DBEdit14 = new TDBEdit(this);  // 拼音, hidden
+  DBEdit14->SetDataField(QStringLiteral("拼音"));
+  DBEdit14->SetDataSource(source);
+  DBEdit14->SetVisible(false);
+  DBEdit18 = new TDBEdit(this);  // 图片, hidden
+  DBEdit18->SetDataField(QStringLiteral("图片"));
+  DBEdit18->SetDataSource(source);
+  DBEdit18->SetVisible(false);
+  DBEdit20 = new TDBEdit(this);  // 入库时间
+  DBEdit20->SetName(QStringLiteral("DBEdit20"));
+  DBEdit20->SetDataField(QStringLiteral("入库时间"));
+  DBEdit20->SetDataSource(source);
+  auto* dateLabel = new TLabel(this, QStringLiteral("入库时间："));
+  dateLabel->SetBounds(262, 300, 70, 18);
+  DBEdit20->SetBounds(334, 296, 170, 24);
+
+  struct ComboSpec {
+    TDBComboBox** box;
+    const char* name;
+    const char* label;
+    const char* column;
+  };
+  const ComboSpec combos[] = {{&DBComboBox4, "DBComboBox4", "书籍开本：", "书籍开本"},
+                              {&DBComboBox2, "DBComboBox2", "所属语种：", "所属语种"},
+                              {&DBComboBox3, "DBComboBox3", "印刷版面：", "印刷版面"},
+                              {&DBComboBox1, "DBComboBox1", "密    级：", "密级"},
+                              {&DBComboBox5, "DBComboBox5", "存放位置：", "存放位置"},
+                              {&DBComboBox6, "DBComboBox6", "馆 藏 地：", "馆藏地"},
+                              {&DBComboBox7, "DBComboBox7", "在馆状态：", "在馆状态"}};
+  y = 76;
+  for (const ComboSpec& c : combos) {
+    auto* l = new TLabel(this, QString::fromUtf8(c.label));
+    l->SetBounds(516, y + 4, 70, 18);
+    auto* b = new TDBComboBox(this);
+    b->SetName(QString::fromLatin1(c.name));
+    b->SetBounds(588, y, 164, 24);
+    b->SetDataField(QString::fromUtf8(c.column));
+    b->SetDataSource(source);
+    *c.box = b;
+    y += 30;
+  }
+  DBComboBox7->SetItems({QStringLiteral("在馆"), QStringLiteral("不可借"), QStringLiteral("借出")});
+  DBEdit1->SetColor(kPaleYellow);
+  QFont bold = DBEdit1->font();
+  bold.setBold(true);
+  DBEdit1->SetFont(bold);
+  DBEdit2->SetColor(kPaleYellow);
+  DBEdit2->SetHint(QStringLiteral("敲回车键，进行书名查重！"));
+  DBEdit3->SetColor(kPaleYellow);
+  DBEdit3->SetHint(QStringLiteral("敲回车键，检查相同ISBN！"));
+
+  DBMemo2 = new TDBMemo(this);
+  DBMemo2->SetName(QStringLiteral("DBMemo2"));
+  DBMemo2->SetDataField(QStringLiteral("内容简介"));
+  DBMemo2->SetDataSource(source);
+  DBMemo2->SetBounds(80, 446, 420, 50);
+  (new TLabel(this, QStringLiteral("内容简介：")))->SetBounds(8, 450, 70, 18);
+  DBMemo1 = new TDBMemo(this);
+  DBMemo1->SetName(QStringLiteral("DBMemo1"));
+  DBMemo1->SetDataField(QStringLiteral("备注信息"));
+  DBMemo1->SetDataSource(source);
+  DBMemo1->SetBounds(80, 500, 420, 40);
+  (new TLabel(this, QStringLiteral("备注信息：")))->SetBounds(8, 504, 70, 18);
+
+  Image1 = new TImage(this);
+  Image1->SetName(QStringLiteral("Image1"));
+  Image1->SetBounds(588, 296, 164, 150);
+  Image1->SetStretch(true);
+  Image1->SetProportional(true);
+  Image1->SetHint(QStringLiteral("放大封面图片"));
+  Image1->OnClick = [this](TObject*) { SpeedButton14Click(); };
+
+  auto small = [this](TSpeedButton*& b, const char* name, const QString& caption, int x, int y, int w) {
+    b = new TSpeedButton(this, caption);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(x, y, w, 26);
+  };
+  small(SpeedButton3, "SpeedButton3", QStringLiteral("自动编号"), 8 + 72 + 172, 76, 0);
+  SpeedButton3->SetBounds(8, 76 + 12 * 30, 70, 26);
+  small(SpeedButton1, "SpeedButton1", QStringLiteral("..."), 506, 76 + 3 * 30, 24);
+  small(SpeedButton4, "SpeedButton4", QStringLiteral("..."), 252 - 24, 76 + 4 * 30, 0);
+  SpeedButton4->SetBounds(8 + 72 + 172 - 2, 76 + 4 * 30, 10, 24);
+  small(SpeedButton2, "SpeedButton2", QStringLiteral("选择图片"), 516, 456, 70);
+  small(SpeedButton7, "SpeedButton7", QStringLiteral("取消图片"), 590, 456, 70);
+  small(SpeedButton14, "SpeedButton14", QStringLiteral("放大图片"), 664, 456, 70);
+  small(SpeedButton19, "SpeedButton19", QStringLiteral("视频拍照"), 516, 486, 70);
+  SpeedButton19->SetEnabled(false);  // no camera window in this program yet
+  small(SpeedButton10, "SpeedButton10", QStringLiteral("编号格式"), 8, 566, 70);
+  SpeedButton10->SetEnabled(false);  // the number-formats dialog belongs to the settings work
+  small(SpeedButton11, "SpeedButton11", QStringLiteral("复制书籍"), 82, 566, 70);
+  SpeedButton11->SetEnabled(false);
+  small(SpeedButton13, "SpeedButton13", QStringLiteral("超强版"), 156, 566, 70);
+  SpeedButton13->SetVisible(false);
+  SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  SpeedButton4->OnClick = [this](TObject*) { SpeedButton4Click(); };
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  SpeedButton7->OnClick = [this](TObject*) { SpeedButton7Click(); };
+  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
+  DBEdit1->OnDblClick = [this](TObject*) { SpeedButton3Click(); };
+  DBEdit2->OnChange = [this](TObject*) { DBEdit2Change(); };
+  auto enter = [](TDBEdit* e, std::function<void(char16_t&)> fn) {
+    e->OnKeyPress = [fn](TObject*, char16_t& key) { fn(key); };
+  };
+  enter(DBEdit1, [this](char16_t& k) { DBEdit1KeyPress(k); });
+  enter(DBEdit3, [this](char16_t& k) { DBEdit3KeyPress(k); });
+  enter(DBEdit2, [this](char16_t& k) { DBEdit2KeyPress(k); });
+  enter(DBEdit6, [this](char16_t& k) { DBEdit6KeyPress(k); });
+  enter(DBEdit23, [this](char16_t& k) { DBEdit23KeyPress(k); });
+  enter(DBEdit8, [this](char16_t& k) { DBEdit8KeyPress(k); });
+
+  // Options (add mode).
+  Panel3 = new TPanel(this);
+  Panel3->SetName(QStringLiteral("Panel3"));
+  Panel3->SetBounds(8, 400 + 6, 500, 36);
+  auto option = [this](const char* name, const QString& caption, int x, int w) {
+    auto* c = new TCheckBox(Panel3, caption);
+    c->SetName(QString::fromLatin1(name));
+    c->SetBounds(x, 8, w, 20);
+    c->OnClick = [this, c](TObject*) { OptionClick(c); };
+    return c;
+  };
+  CheckBox4 = option("CheckBox4", QStringLiteral("书籍为复本："), 4, 96);
+  Edit1 = new TEdit(Panel3);
+  Edit1->SetText(QStringLiteral("2"));
+  Edit1->SetBounds(100, 6, 26, 22);
+  CheckBox2 = option("CheckBox2", QStringLiteral("复制本书"), 130, 76);
+  CheckBox7 = option("CheckBox7", QStringLiteral("书籍为卷或集："), 208, 104);
+  Edit10 = new TEdit(Panel3);
+  Edit10->SetText(QStringLiteral("2"));
+  Edit10->SetBounds(312, 6, 26, 22);
+  Edit11 = new TEdit(Panel3);
+  Edit11->SetText(QStringLiteral("卷"));
+  Edit11->SetBounds(340, 6, 26, 22);
+  CheckBox6 = option("CheckBox6", QStringLiteral("书籍为上、下册录入"), 370, 130);
+  CheckBox5 = new TCheckBox(this, QStringLiteral("书籍为上、中、下册录入"));
+  CheckBox5->SetName(QStringLiteral("CheckBox5"));
+  CheckBox5->SetBounds(8, 542, 170, 20);
+  CheckBox5->OnClick = [this](TObject*) { OptionClick(CheckBox5); };
+  for (TEdit* count : {Edit1, Edit10}) {
+    count->OnKeyPress = [](TObject*, char16_t& key) {
+      if (!(key >= u'0' && key <= u'9') && key != 8 && key != 9 && key != 13) key = 0;
+    };
+  }
+  (new TLabel(this, QStringLiteral("种次号：")))->SetBounds(182, 544, 50, 18);
+  RadioButton1 = new TRadioButton(this, QStringLiteral("递增"));
+  RadioButton1->SetBounds(234, 542, 50, 20);
+  RadioButton1->SetChecked(true);
+  RadioButton2 = new TRadioButton(this, QStringLiteral("不变"));
+  RadioButton2->SetBounds(286, 542, 50, 20);
+  CheckBox1 = new TCheckBox(this, QStringLiteral("书名查重"));
+  CheckBox1->SetName(QStringLiteral("CheckBox1"));
+  CheckBox1->SetBounds(340, 542, 80, 20);
+  CheckBox1->SetChecked(true);
+  CheckBox3 = new TCheckBox(this, QStringLiteral("存在相同的ISBN，调出对应书籍资料"));
+  CheckBox3->SetName(QStringLiteral("CheckBox3"));
+  CheckBox3->SetBounds(420, 542, 240, 20);
+  CheckBox3->SetChecked(true);
+
+  BitBtn1 = new TBitBtn(this, QStringLiteral("保存信息(&S)"));
+  BitBtn1->SetName(QStringLiteral("BitBtn1"));
+  BitBtn1->SetBounds(560, 564, 94, 30);
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn2 = new TBitBtn(this, QStringLiteral("取消退出(&C)"));
+  BitBtn2->SetName(QStringLiteral("BitBtn2"));
+  BitBtn2->SetCancel(true);
+  BitBtn2->SetBounds(658, 564, 94, 30);
+  BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+}
+
+TfrmAddBook::~TfrmAddBook() {
+  if (frmAddBook == this) frmAddBook = nullptr;
+}
+
+Query& TfrmAddBook::List() const { return frmbook->ADOQuery1; }
+
+bool TfrmAddBook::AddMode() const { return Caption() == QStringLiteral("添加新书籍资料"); }
+
+void TfrmAddBook::SetField(const QString& name, const QVariant& value) {
+  if (platform::db::Field* f = List().FindField(name)) f->SetValue(value);
+}
+
+QString TfrmAddBook::FieldText(const QString& name) const {
+  const platform::db::Field* f = List().FindField(name);
+  return f ? f->AsString() : QString();
+}
+
+QString TfrmAddBook::getSsh(const QString& code) const {
+  return catalogue::getSsh(*connection_, code, shell::KindFields);
+}
+
+void TfrmAddBook::FormShow() {
+  SpeedButton13->SetVisible(shell::dm && shell::dm->UseMasterDb == 1);
+  if (shell::dm) {
+    const std::pair<TDBComboBox*, const char*> lists[] = {
+        {DBComboBox1, "密级"},     {DBComboBox5, "存放位置"}, {DBComboBox4, "书籍开本"},
+        {DBComboBox2, "所属语种"}, {DBComboBox3, "印刷版面"}, {DBComboBox6, "馆藏地"}};
+    for (const auto& [box, table] : lists) shell::dm->FillComboFromTable(box, QString::fromUtf8(table));
+  }
+  Panel3->SetVisible(AddMode());
+  CheckBox5->SetVisible(AddMode());
+  const bool perCopy = shell::frmlogin ? shell::frmlogin->OneToOneMode == 1 : true;
+  DBEdit12->TDBControl::SetReadOnly(perCopy);
+  DBEdit13->TDBControl::SetReadOnly(perCopy);
+  CheckBox2->SetChecked(false);
+  ShowCover();
+  Confirmed = false;
+  Edit2->Clear();
+  Edit12->Clear();
+  Edit2->SetFocus();
+}
+
+void TfrmAddBook::ShowCover() {
+  const platform::db::Field* f = frmbook ? List().FindField(QStringLiteral("bookimage")) : nullptr;
+  if (!f || f->IsNull() || List().State() == DataSetState::Insert) {
+    Image1->Clear();
+    return;
+  }
+  Image1->SetPicture(QImage::fromData(f->AsBytes(), "JPG"));
+}
+
+void TfrmAddBook::FormClose(TCloseAction&) {
+  Query& q = List();
+  if (q.State() == DataSetState::Insert || q.State() == DataSetState::Edit) q.Cancel();
+}
+
+void TfrmAddBook::FillPublisher(const QString& isbn) {
+  const Publisher p = LookUpPublisher(*connection_, isbn);
+  if (!p.found) return;
+  SetField(QStringLiteral("出版社名"), p.name);
+  SetField(QStringLiteral("出版地点"), p.place);
+}
+
+void TfrmAddBook::DBEdit1KeyPress(char16_t& Key) {
+  if (Key != u'\r') return;
+  Key = 0;
+  DBEdit1->CommitPending();
+  const QString text = DBEdit1->Text();
+  if (text.isEmpty()) {
+    SpeedButton3Click();
+  } else {
+    const QString t = text.trimmed();
+    if ((t.size() == 13 || t.size() == 10) && LookUpPublisher(*connection_, t).found) {
+      FillPublisher(t);
+      SetField(QStringLiteral("标准ISBN"), text);
+    }
+  }
+  DBEdit3->SetFocus();
+}
+
+bool TfrmAddBook::OfferCopy(const QString& column, const QString& value, const QString& question,
+                            const QStringList& columns) {
+  Query found(connection_);
+  found.SetSQL("select * from [书籍资料] where [" + column + "]=?");
+  found.SetParams({value});
+  found.Open();
+  if (found.IsEmpty()) return true;
+  if (MessageBox(question, QStringLiteral("提示"), MB_YESNO | MB_ICONINFORMATION) != idYes) return true;
+  if (found.RecordCount() > 1) {
+    if (!shell::frmSelBook) return false;
+    shell::frmSelBook->DataSource1.SetDataSet(&found);
+    shell::frmSelBook->ShowModal();
+    shell::frmSelBook->DataSource1.SetDataSet(nullptr);
+    if (!shell::frmSelBook->Confirmed) return false;  // the focus stays
+  }
+  for (const QString& name : columns) {
+    if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
+  }
+  return true;
+}
+
+void TfrmAddBook::DBEdit3KeyPress(char16_t& Key) {
+  if (Key != u'\r') return;
+  Key = 0;
+  DBEdit3->CommitPending();
+  const QString text = DBEdit3->Text();
+  if (text.isEmpty()) {
+    DBEdit2->SetFocus();
+    return;
+  }
+  const QString t = text.trimmed();
+  if (t.size() == 13 || t.size() == 10) FillPublisher(t);
+  if (AddMode() && CheckBox3->Checked() &&
+      !OfferCopy(QStringLiteral("标准ISBN"), text,
+                 QStringLiteral("检测到系统中已经存在相同的ISBN,是否调出相应信息？"), kCopyColumns))
+    return;
+  DBEdit2->SetFocus();
+}
+
+void TfrmAddBook::DBEdit2KeyPress(char16_t& Key) {
+  if (Key != u'\r') return;
+  Key = 0;
+  DBEdit2->CommitPending();
+  const QString title = DBEdit2->Text();
+  if (AddMode() && !title.isEmpty() && CheckBox1->Checked()) {
+    QStringList columns = kCopyColumns;
+    columns[0] = QStringLiteral("标准ISBN");
+    if (!OfferCopy(QStringLiteral("书籍名称"), title,
+                   QStringLiteral("检测到系统中已经存在相同名称的书籍,是否调出相应信息？"), columns))
+      return;
+  }
+  DBEdit19->SetFocus();
+}
+
+void TfrmAddBook::SetCallNumber(const QString& code) {
+  const QString species = getSsh(code);
+  SetField(QStringLiteral("索书号"), code + "/" + species);
+  SetField(QStringLiteral("种次号"), species);
+}
+
+void TfrmAddBook::DBEdit6KeyPress(char16_t& Key) {
+  if (Key != u'\r') return;
+  Key = 0;
+  DBEdit6->CommitPending();
+  const QString code = DBEdit6->Text();
+  if (code.isEmpty()) {
+    SpeedButton1Click();
+    return;
+  }
+  Query q(connection_);
+  q.SetSQL(QStringLiteral("select * from [图书类型] where [分类号]=?"));
+  q.SetParams({code});
+  q.Open();
+  bool found = !q.IsEmpty();
+  if (found) {
+    SetField(QStringLiteral("中图分类"), q.FieldByName("分类号")->Value());
+    SetField(QStringLiteral("分类名称"), q.FieldByName("分类名称")->Value());
+  } else {
+    q.Close();
+    q.SetSQL(QStringLiteral("select * from ztfl where ztcode=?"));
+    q.SetParams({code});
+    q.Open();
+    found = !q.IsEmpty();
+    if (found) {
+      SetField(QStringLiteral("中图分类"), q.FieldByName("ztcode")->Value());
+      SetField(QStringLiteral("分类名称"), q.FieldByName("ztname")->Value());
+    }
+  }
+  if (found) SetCallNumber(code);
+  DBEdit7->SetFocus();
+}
+
+void TfrmAddBook::DBEdit23KeyPress(char16_t& Key) {
+  if (Key != u'\r') return;
+  Key = 0;
+  DBEdit23->CommitPending();
+  SetField(QStringLiteral("索书号"), DBEdit6->Text() + "/" + DBEdit23->Text());
+  SetField(QStringLiteral("种次号"), DBEdit23->Text());
+}
+
+void TfrmAddBook::DBEdit8KeyPress(char16_t& Key) {
+  if (Key != u'\r') return;
+  Key = 0;
+  DBEdit8->CommitPending();
+  if (DBEdit8->Text().isEmpty()) SpeedButton4Click();
+  else DBEdit4->SetFocus();
+}
+
+void TfrmAddBook::SpeedButton3Click() { SetField(QStringLiteral("书籍编号"), getNum()); }
+
+void TfrmAddBook::SpeedButton1Click() {
+  if (!frmbooktypesl) return;
+  frmbooktypesl->ShowModal();
+  TTreeNode* node = frmbooktypesl->TreeView1->Selected();
+  if (!frmbooktypesl->Confirmed || !node) return;
+  const QString code = CaptionCode(node->Text());
+  SetField(QStringLiteral("中图分类"), code);
+  SetField(QStringLiteral("分类名称"), CaptionName(node->Text()));
+  SetCallNumber(code);
+  DBEdit5->SetFocus();
+}
+
+void TfrmAddBook::SpeedButton4Click() {
+  if (!frmchubanshe) return;
+  frmchubanshe->Button1->SetVisible(true);
+  frmchubanshe->ShowModal();
+  if (!frmchubanshe->Confirmed || frmchubanshe->ADOQuery1.IsEmpty()) return;
+  SetField(QStringLiteral("出版社名"), frmchubanshe->ADOQuery1.FieldByName("出版社名称")->Value());
+  SetField(QStringLiteral("出版地点"), frmchubanshe->ADOQuery1.FieldByName("出版地")->Value());
+  DBEdit4->SetFocus();
+}
+
+void TfrmAddBook::SpeedButton2Click() {
+  const QString file = OpenFileDialog(QStringLiteral("选择图片"), QStringLiteral("图片文件(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png"),
+                                      platform::ProgramPath(QStringLiteral("bookpic")));
+  if (file.isEmpty()) return;
+  QImage picture(file);
+  if (picture.isNull()) {
+    MessageBox(QStringLiteral("照片格式不对！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    return;
+  }
+  // Every reader of the cover decodes JPEG, so any picture is stored as JPEG.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "JPG", 75);
+  Query& q = List();
+  if (q.State() != DataSetState::Insert && q.State() != DataSetState::Edit) q.Edit();
+  SetField(QStringLiteral("图片"), QFileInfo(file).fileName());
+  SetField(QStringLiteral("bookimage"), bytes);
+  Image1->SetPicture(picture);
+}
+
+void TfrmAddBook::SpeedButton7Click() {
+  Query& q = List();
+  if (q.State() != DataSetState::Insert && q.State() != DataSetState::Edit) q.Edit();
+  const platform::db::Field* f = q.FindField(QStringLiteral("bookimage"));
+  if (!f || f->IsNull()) return;
+  SetField(QStringLiteral("bookimage"), QVariant());
+  Image1->Clear();
+  SetField(QStringLiteral("图片"), QString());
+}
+
+void TfrmAddBook::SpeedButton14Click() {
+  const platform::db::Field* f = List().FindField(QStringLiteral("bookimage"));
+  if (!f || f->IsNull() || !shell::frmShowPic) return;
+  shell::frmShowPic->Image1->SetPicture(QImage::fromData(f->AsBytes(), "JPG"));
+  shell::frmShowPic->ShowModal();
+}
+
+void TfrmAddBook::DBEdit2Change() {
+  if (List().State() != DataSetState::Insert && List().State() != DataSetState::Edit) return;
+  const QString pinyin = shell::helpers::PinyinInitials(DBEdit2->Text());
+  if (FieldText(QStringLiteral("拼音")) != pinyin) SetField(QStringLiteral("拼音"), pinyin);
+}
+
+void TfrmAddBook::OptionClick(TCheckBox* box) {
+  if (box->Checked()) {
+    for (TCheckBox* other : {CheckBox2, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
+      if (other != box) other->SetChecked(false);
+    RadioButton2->SetChecked(true);
+  } else {
+    RadioButton1->SetChecked(true);
+  }
+}
+
+void TfrmAddBook::BitBtn1Click() {
+  Query& q = List();
+  q.UpdateRecord();
+  if (FieldText(QStringLiteral("书籍编号")).isEmpty()) {
+    MessageBox(QStringLiteral("请输入书籍编号！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    DBEdit1->SetFocus();
+    return;
+  }
+  if (FieldText(QStringLiteral("书籍名称")).isEmpty()) {
+    MessageBox(QStringLiteral("请输入书籍名称！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    DBEdit2->SetFocus();
+    return;
+  }
+  const QString number = FieldText(QStringLiteral("书籍编号"));
+  if (!AddMode()) {
+    q.Post();  // a refused post shows its error and keeps the row in edit here
+    MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    Close();
+    return;
+  }
+  // The new row and the counter advance together, or neither.
+  RunInTransaction(*connection_, [&] {
+    q.Post();
+    incNum();
+  });
+  Confirmed = true;
+  if (!CheckBox2->Checked()) {
+    if (MessageBox(QStringLiteral("保存成功！是否继续添加？（Y/N）"), QStringLiteral("提示"),
+                   MB_YESNO | MB_ICONINFORMATION) == idYes) {
+      q.Append();
+      SetNewBookDefaults(q);
+      DBEdit1->SetFocus();
+    } else {
+      Close();
+    }
+    return;
+  }
+  q.Append();
+  SetNewBookDefaults(q, false);
+  Query found(connection_);
+  found.SetSQL(QStringLiteral("select * from [书籍资料] where [书籍编号]=?"));
+  found.SetParams({number});
+  found.Open();
+  if (!found.IsEmpty()) {
+    for (const char* column : {"书籍名称", "拼音", "标准ISBN", "作者信息", "书籍价格", "中图分类", "分类名称",
+                               "出版社名", "出版地点", "出版日期", "书籍页码", "存放位置", "密级", "当前本数",
+                               "书籍开本", "所属语种", "配送物品", "书籍版次", "所属丛书", "印刷版面", "备注信息",
+                               "内容简介", "图片", "bookimage", "藏书总量", "馆内剩余", "馆藏地", "索书号", "种次号"}) {
+      const QString name = QString::fromUtf8(column);
+      if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
+    }
+  }
+  DBEdit1->SetFocus();
+}
+
+void TfrmAddBook::BitBtn2Click() { Close(); }
+
+}  // namespace catalogue

@@ -1,0 +1,84 @@
+#pragma once
+// The book add/edit dialog. It owns no data: its controls edit the current row of the books
+// list query, which the opener has put in insert or edit state; the caption is the mode.
+#include "catalogue/Numbering.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/db/DBControls.h"
+
+namespace catalogue {
+
+class Tfrmbook;
+
+class TfrmAddBook : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  explicit TfrmAddBook(platform::db::Connection* connection);
+  ~TfrmAddBook() override;
+  void FormShow() override;
+  void FormClose(platform::ui::TCloseAction& Action) override;
+
+  // Numbering for this window, the imports and the look-ups.
+  QString getNum() const { return numbering_.getNum(); }
+  void incNum() const { numbering_.incNum(); }
+  int getNumLength() const { return numbering_.getNumLength(); }
+  QString getSsh(const QString& code) const;
+  static QString getJG(const QString& text) { return catalogue::getJG(text); }
+
+  void BitBtn1Click();  // save
+  void BitBtn2Click();  // cancel
+  void DBEdit1KeyPress(char16_t& Key);   // 书籍编号
+  void DBEdit3KeyPress(char16_t& Key);   // 标准ISBN
+  void DBEdit2KeyPress(char16_t& Key);   // 书籍名称
+  void DBEdit6KeyPress(char16_t& Key);   // 分类号
+  void DBEdit23KeyPress(char16_t& Key);  // 种次号
+  void DBEdit8KeyPress(char16_t& Key);   // 出版社名
+  void SpeedButton3Click();  // automatic number
+  void SpeedButton1Click();  // class picker
+  void SpeedButton4Click();  // publisher picker
+  void SpeedButton2Click();  // choose a cover picture
+  void SpeedButton7Click();  // remove the cover
+  void SpeedButton14Click(); // enlarge the cover
+  void DBEdit2Change();
+  void OptionClick(platform::ui::TCheckBox* box);
+
+  bool Confirmed = false;
+  platform::ui::TDBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit19, *DBEdit8, *DBEdit4, *DBEdit9,
+      *DBEdit5, *DBEdit11, *DBEdit10, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit12, *DBEdit13,
+      *DBEdit6, *DBEdit7, *DBEdit23, *DBEdit22, *DBEdit14, *DBEdit18, *DBEdit20;
+  platform::ui::TDBComboBox *DBComboBox4, *DBComboBox2, *DBComboBox3, *DBComboBox1, *DBComboBox5,
+      *DBComboBox6, *DBComboBox7;
+  platform::ui::TDBMemo *DBMemo2, *DBMemo1;
+  platform::ui::TImage* Image1;
+  platform::ui::TPanel* Panel3;  // options, add mode only
+  platform::ui::TCheckBox *CheckBox4, *CheckBox2, *CheckBox7, *CheckBox6, *CheckBox5;
+  platform::ui::TCheckBox *CheckBox1, *CheckBox3;  // title and ISBN duplicate checks
+  platform::ui::TEdit *Edit1, *Edit10, *Edit11;
+  platform::ui::TRadioButton *RadioButton1, *RadioButton2;
+  platform::ui::TGroupBox* GroupBox2;  // on-line look-ups
+  platform::ui::TEdit *Edit2, *Edit12;
+  platform::ui::TSpeedButton *SpeedButton8, *SpeedButton16, *SpeedButton15, *SpeedButton9, *SpeedButton12;
+  platform::ui::TRadioButton *RadioButton6, *RadioButton3, *RadioButton4;
+  platform::ui::TBitBtn *BitBtn1, *BitBtn2;
+  platform::ui::TSpeedButton *SpeedButton3, *SpeedButton1, *SpeedButton4, *SpeedButton2,
+      *SpeedButton7, *SpeedButton14, *SpeedButton19, *SpeedButton10, *SpeedButton11, *SpeedButton13;
+
+ private:
+  platform::db::Query& List() const;
+  bool AddMode() const;
+  void SetField(const QString& name, const QVariant& value);
+  QString FieldText(const QString& name) const;
+  void SetCallNumber(const QString& code);
+  void FillPublisher(const QString& isbn);
+  // The duplicate check by one column; true when a book was copied or the check is over.
+  bool OfferCopy(const QString& column, const QString& value, const QString& question,
+                 const QStringList& columns);
+  void ShowCover();
+  platform::db::Connection* connection_;
+  Numbering numbering_;
+};
+
+extern TfrmAddBook* frmAddBook;
+
+}  // namespace catalogue
