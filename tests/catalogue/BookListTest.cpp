@@ -1,0 +1,245 @@
+// The books list, its book form and its small dialogs.
+#include <QTest>
+
+#include "CatalogueFixture.h"
+#include "catalogue/AddBook.h"
+#include "catalogue/Book.h"
+#include "catalogue/Chubanshe.h"
+#include "catalogue/EditPiliang.h"
+#include "catalogue/SelShubiao.h"
+#include "shell/Login.h"
+
+using namespace platform::ui;
+using namespace catalogue;
+
+class BookListTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    Exec("delete from [书籍资料]");
+    Exec("update [参数设置] set [分页记录]=10");
+    CreateLongLivedForms(&db());
+  }
+  void AddBooks(int n) {
+    db().BeginTrans();
+    for (int i = 1; i <= n; ++i) AddBook(QString("B%1").arg(i, 3, 10, QChar('0')), QString("书%1").arg(i), "TP3");
+    db().CommitTrans();
+  }
+  QStringList Numbers() {
+    QStringList out;
+    for (frmbook->ADOQuery1.First(); !frmbook->ADOQuery1.Eof(); frmbook->ADOQuery1.Next())
+      out << frmbook->ADOQuery1.FieldByName("书籍编号")->AsString();
+    return out;
+  }
+};
+
+TEST_F(BookListTest, PagesCutInIdOrderWithTheirButtons) {
+  AddBooks(23);
+  frmbook->Show();
+  EXPECT_EQ(frmbook->ListPageCount, 3);
+  EXPECT_EQ(frmbook->Label15->Caption(), "1/3");
+  EXPECT_EQ(Numbers().size(), 10);
+  frmbook->Button4Click();
+  EXPECT_EQ(Numbers().front(), "B011");
+  frmbook->Button4Click();
+  EXPECT_EQ(Numbers(), (QStringList{"B021", "B022", "B023"}));
+  frmbook->Button4Click();  // stays on the last page
+  EXPECT_EQ(frmbook->Label15->Caption(), "3/3");
+  frmbook->Button3Click();
+  frmbook->Button3Click();
+  EXPECT_EQ(frmbook->ListPage, 1);
+  EXPECT_EQ(Numbers().front(), "B001");
+}
+
+TEST_F(BookListTest, NothingMatchingDisablesThePagesAndShowsZeroValue) {
+  frmbook->Show();
+  EXPECT_EQ(frmbook->Label15->Caption(), "1/0");
+  EXPECT_FALSE(frmbook->Button4->Enabled());
+  EXPECT_EQ(frmbook->Label7->Caption(), "￥ 0.00");
+}
+
+TEST_F(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
+  AddBook("A1", "O'Reilly 手册", "", "9787111000001");
+  AddBook("A2", "其他", "", "9787111000002");
+  frmbook->Show();
+  frmbook->RadioButton3->SetChecked(true);
+  frmbook->Edit1->SetText("O'Reilly");
+  frmbook->SpeedButton1Click();
+  EXPECT_EQ(Numbers(), QStringList{"A1"});
+  frmbook->RadioButton4->SetChecked(true);
+  frmbook->CheckBox1->SetChecked(false);
+  frmbook->Edit1->SetText("978711100000");
+  frmbook->SpeedButton1Click();
+  EXPECT_TRUE(Numbers().isEmpty());  // exact match only
+  frmbook->Edit1->SetText("  ");
+  boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
+  frmbook->SpeedButton1Click();
+}
+
+TEST_F(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
+  AddBook("A1", "甲", "", "", "借出");
+  frmbook->Show();
+  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续删除？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定继续删除图书：《甲》？", Answer::Button(idYes));
+  frmbook->SpeedButton16Click();
+  EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
+  EXPECT_EQ(Values("select [书籍编号]||'|'||[注销原因]||'|'||[注销日期] from [书籍注销]"),
+            QStringList{"A1|书库中删除|2024-05-20"});
+}
+
+TEST_F(BookListTest, DeleteMarkedCopiesAndDeletesExactlyTheMarkedBooks) {
+  AddBooks(5);
+  Exec("update [书籍资料] set [选中]=1 where [书籍编号] in ('B002','B003','B005')");
+  frmbook->Show();
+  boxes.Expect(RequestKind::Message, "您已经选中【3】记录！是否确定批量删除", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
+  frmbook->SpeedButton17Click();
+  EXPECT_EQ(Values("select [书籍编号] from [书籍资料] order by ID"), (QStringList{"B001", "B004"}));
+  EXPECT_EQ(Values("select [书籍编号] from [书籍注销] order by [书籍编号]"), (QStringList{"B002", "B003", "B005"}));
+}
+
+TEST_F(BookListTest, DeleteMarkedWithoutMarksSaysSo) {
+  AddBooks(1);
+  frmbook->Show();
+  boxes.Expect(RequestKind::Message, "未选中记录！", Answer::Button(idOK));
+  frmbook->SpeedButton17Click();
+}
+
+TEST_F(BookListTest, BatchIsbnConversionTouchesOnlyHyphenatedValues) {
+  AddBook("A1", "甲", "", "7-111-12345-6");
+  AddBook("A2", "乙", "", "9787111000002");
+  frmbook->Show();
+  boxes.Expect(RequestKind::Message, "批量修改ISBN为13位", Answer::Button(idYes));
+  frmbook->ISBN131Click();
+  EXPECT_EQ(Values("select [标准ISBN] from [书籍资料] order by ID"),
+            (QStringList{"9787111123453", "9787111000002"}));
+}
+
+TEST_F(BookListTest, ClassNodeFiltersByCodePrefix) {
+  AddBook("A1", "甲", "TP311");
+  AddBook("A2", "乙", "TP2");
+  frmbook->Show();
+  TTreeNode* node = frmbook->TreeView1->AddChild(nullptr, "TP3*计算技术");
+  frmbook->TreeView1->SetSelected(node);
+  frmbook->TreeView1Click();
+  EXPECT_EQ(Numbers(), QStringList{"A1"});
+}
+
+TEST_F(BookListTest, AddingSavesTheRowAndAdvancesTheCounterTogether) {
+  Exec("update [系统信息] set [编号宽度]=6,[前置字符]='',[后置字符]='',[编号值]=7");
+  Exec("delete from 出版社 where ISBN='7-111'");
+  Exec("insert into 出版社 (ISBN,出版社名称,出版地) values ('7-111','机械工业出版社','北京')");
+  frmbook->Show();
+  boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddBook&>(f);
+    char16_t enter = u'\r';
+    d.DBEdit1KeyPress(enter);  // empty: the next number, counter unchanged
+    EXPECT_EQ(d.DBEdit1->Text(), "000007");
+    EXPECT_EQ(Value("select [编号值] from [系统信息]"), "7");
+    QTest::keyClicks(d.DBEdit3, "9787111123453");
+    enter = u'\r';
+    d.DBEdit3KeyPress(enter);
+    EXPECT_EQ(frmbook->ADOQuery1.FieldByName("出版社名")->AsString(), "机械工业出版社");
+    QTest::keyClicks(d.DBEdit2, "新书");
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+    d.BitBtn1Click();
+    return mrOk;
+  });
+  frmbook->SpeedButton14Click();
+  EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称]||'|'||[出版地点]||'|'||[拼音] from [书籍资料]"),
+            QStringList{"000007|新书|北京|XS"});
+  EXPECT_EQ(Value("select [编号值] from [系统信息]"), "8");
+}
+
+TEST_F(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
+  frmbook->Show();
+  boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddBook&>(f);
+    QTest::keyClicks(d.DBEdit1, "X1");
+    boxes.Expect(RequestKind::Message, "请输入书籍名称！", Answer::Button(idOK));
+    d.BitBtn1Click();
+    d.BitBtn2Click();
+    return mrCancel;
+  });
+  frmbook->SpeedButton14Click();
+  EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
+  EXPECT_EQ(Value("select [编号值] from [系统信息]"), "1");
+}
+
+TEST_F(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
+  Exec("insert into ztfl (ztcode,ztname) values ('I247.5','新体长篇小说')");
+  AddBook("A1", "甲", "I247.5");
+  frmbook->Show();
+  frmbook->ADOQuery1.Edit();
+  frmAddBook->SetCaption("修改书籍资料");
+  QTest::keyClicks(frmAddBook->DBEdit6, "I247.5");
+  char16_t enter = u'\r';
+  frmAddBook->DBEdit6KeyPress(enter);
+  EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/2");
+  QTest::keyClicks(frmAddBook->DBEdit23, "7");
+  enter = u'\r';
+  frmAddBook->DBEdit23KeyPress(enter);
+  EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/7");
+  frmbook->ADOQuery1.Cancel();
+}
+
+TEST_F(BookListTest, OptionsExcludeOneAnother) {
+  frmAddBook->CheckBox4->SetChecked(true);
+  frmAddBook->CheckBox2->SetChecked(true);
+  EXPECT_FALSE(frmAddBook->CheckBox4->Checked());
+  EXPECT_TRUE(frmAddBook->RadioButton2->Checked());
+  frmAddBook->CheckBox2->SetChecked(false);
+  EXPECT_TRUE(frmAddBook->RadioButton1->Checked());
+}
+
+TEST_F(BookListTest, LabelRangeReplacesTheListRowsByTextOrder) {
+  AddBooks(25);
+  frmbook->Show();
+  frmSelShubiao->RadioButton2->SetChecked(true);
+  frmSelShubiao->Edit1->SetText(" B010 ");
+  frmSelShubiao->Edit2->SetText("B012");
+  frmSelShubiao->Button1Click();
+  EXPECT_TRUE(frmSelShubiao->Confirmed);
+  EXPECT_EQ(Numbers(), (QStringList{"B010", "B011", "B012"}));
+  frmSelShubiao->Edit2->SetText("");
+  boxes.Expect(RequestKind::Message, "请输入编号范围！", Answer::Button(idOK));
+  frmSelShubiao->Button1Click();
+}
+
+TEST_F(BookListTest, BatchEditRenamesALocationEverywhereButRefusesSameValues) {
+  Exec("delete from 存放位置");
+  Exec("insert into 存放位置 (存放位置) values ('A区')");
+  Exec("insert into 存放位置 (存放位置) values ('B区')");
+  AddBooks(2);
+  Exec("update [书籍资料] set [存放位置]='A区'");
+  TfrmEditPiliang dialog(&db());
+  dialog.Show();
+  dialog.Show();  // a second show repeats no item
+  EXPECT_EQ(dialog.ComboBox1->Items(), (QStringList{"A区", "B区"}));
+  dialog.CheckBox1->SetChecked(true);
+  boxes.Expect(RequestKind::Message, "新位置和旧位置一样！", Answer::Button(idOK));
+  dialog.BitBtn1Click();
+  dialog.ComboBox2->SetItemIndex(1);
+  boxes.Expect(RequestKind::Message, "是否确定批量修改存放位置？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "存放位置修改成功！", Answer::Button(idOK));
+  dialog.BitBtn1Click();
+  EXPECT_EQ(Values("select distinct [存放位置] from [书籍资料]"), QStringList{"B区"});
+}
+
+TEST_F(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName) {
+  frmchubanshe->Show();
+  frmchubanshe->Edit2->SetText("'");
+  EXPECT_TRUE(frmchubanshe->ADOQuery1.IsEmpty());
+  frmchubanshe->Edit2->SetText("");
+  boxes.ExpectModal("TfrmAddCbs", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddCbs&>(f);
+    QTest::keyClicks(d.DBEdit2, "新出版社");
+    boxes.Expect(RequestKind::Message, "请输入ISBN！", Answer::Button(idOK));
+    d.BitBtn1Click();
+    QTest::keyClicks(d.DBEdit1, "7-99999");
+    d.BitBtn1Click();
+    return mrOk;
+  });
+  frmchubanshe->Button2Click();
+  EXPECT_EQ(Value("select 出版社名称 from 出版社 where ISBN='7-99999'"), "新出版社");
+}
