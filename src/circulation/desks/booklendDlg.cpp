@@ -73,10 +73,10 @@ TfrmbookLend::TfrmbookLend() : ADOQuery1(&Library()), ADOQuery2(&Library()) {
   ComboBox1->SetBounds(332, 22, 130, 24);
   Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
   Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
-  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 190, 60);
+  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 136, 60);
   SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
   SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
-  SpeedButton13->SetBounds(474, 56, 120, 24);
+  SpeedButton13->SetBounds(474, 56, 100, 24);
   Edit5 = AddEdit(GroupBox1, QStringLiteral("Edit5"), QStringLiteral("可借数量"), 10, 90, 60, 60);
   Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 140, 90, 60, 60);
   Edit12 = AddEdit(GroupBox1, QStringLiteral("Edit12"), QStringLiteral("允许续借"), 272, 90, 60, 60);
@@ -103,8 +103,8 @@ TfrmbookLend::TfrmbookLend() : ADOQuery1(&Library()), ADOQuery2(&Library()) {
   Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), QStringLiteral("书籍编号【F3】"), 10, 24, 140, 96);
   SpeedButton9 = SideButton(GroupBox2, QStringLiteral("SpeedButton9"),
                             QStyle::SP_FileDialogContentsView, 248, 24);
-  Edit9 = AddEdit(GroupBox2, QStringLiteral("Edit9"), QStringLiteral("标准ISBN"), 284, 24, 150, 64);
-  Edit8 = AddEdit(GroupBox2, QStringLiteral("Edit8"), QStringLiteral("书籍名称"), 450, 24, 260, 64);
+  Edit9 = AddEdit(GroupBox2, QStringLiteral("Edit9"), QStringLiteral("标准ISBN"), 290, 24, 140, 64);
+  Edit8 = AddEdit(GroupBox2, QStringLiteral("Edit8"), QStringLiteral("书籍名称"), 506, 24, 200, 64);
 
   // Field colours and fonts: the number fields light yellow, entries and limits blue, the
   // count of current loans red.

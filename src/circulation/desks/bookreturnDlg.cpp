@@ -76,10 +76,10 @@ Tfrmbookreturn::Tfrmbookreturn() : ADOQuery1(&Library()), ADOQuery2(&Library()) 
   Edit2 = AddEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("读者姓名"), 272, 22, 130, 60);
   Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
   Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
-  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 190, 60);
+  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 136, 60);
   SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
   SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
-  SpeedButton13->SetBounds(474, 56, 120, 24);
+  SpeedButton13->SetBounds(474, 56, 100, 24);
   Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("借阅数量"), 10, 90, 60, 96);
   Edit7 = AddEdit(GroupBox1, QStringLiteral("Edit7"), QStringLiteral("书籍编号【F3】"), 272, 90, 160, 96);
   SpeedButton3 = SideButton(GroupBox1, QStringLiteral("SpeedButton3"),

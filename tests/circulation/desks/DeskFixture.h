@@ -8,6 +8,7 @@
 
 #include "circulation/desks/DeskSupport.h"
 #include "platform/clock/Clock.h"
+#include "platform/text/DateFormat.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"

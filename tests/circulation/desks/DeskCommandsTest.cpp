@@ -1,0 +1,53 @@
+// The desks' menu commands, and a look at each desk (saved as a picture when
+// DESK_SCREENSHOT_DIR names a folder).
+#include <QDir>
+
+#include "DeskFixture.h"
+#include "circulation/desks/DeskCommands.h"
+#include "circulation/desks/booklendDlg.h"
+#include "circulation/desks/bookreturnDlg.h"
+#include "circulation/desks/bookxulendDlg.h"
+#include "shell/Main.h"
+
+using namespace platform::ui;
+namespace desks = circulation::desks;
+
+
+TEST_F(DeskTest, MenuItemsOpenEachDeskOnceModelessAndCleared) {
+  desks::RegisterCommands();
+  Application::Instance().CreateForm<shell::Tfrmmain>();
+  for (const char* item : {"N23", "N24", "N25"}) {
+    shell::Command command = shell::FindCommand(item);
+    ASSERT_TRUE(command) << item;
+    command(*shell::frmmain);
+  }
+  ASSERT_TRUE(desks::frmbookLend && desks::frmbookxulend && desks::frmbookreturn);
+  for (TForm* desk : std::initializer_list<TForm*>{desks::frmbookLend, desks::frmbookxulend,
+                                                   desks::frmbookreturn}) {
+    EXPECT_TRUE(desk->isVisible());
+    EXPECT_FALSE(desk->Modal());
+    EXPECT_EQ(desk->FormStyle(), fsStayOnTop);
+    EXPECT_EQ(desk->BorderStyle(), bsDialog);
+  }
+  EXPECT_EQ(desks::frmbookLend->Label12->Caption(), "张老师");
+  EXPECT_EQ(desks::frmbookLend->Label13->Caption(), platform::text::FormatDateTime(
+                                                         "yyyy-mm-dd hh:mm:ss", platform::clock::Now()));
+  // Hidden and opened again: the same window, cleared by its show.
+  desks::TfrmbookLend* lend = desks::frmbookLend;
+  lend->Edit1->SetText("R1");
+  lend->SpeedButton1Click();
+  lend->BitBtn4->Click();
+  EXPECT_FALSE(lend->isVisible());
+  shell::FindCommand("N23")(*shell::frmmain);
+  EXPECT_EQ(desks::frmbookLend, lend);
+  EXPECT_TRUE(lend->Edit1->Text().isEmpty());
+  EXPECT_TRUE(lend->Edit4->Text().isEmpty());
+
+  const QString dir = qEnvironmentVariable("DESK_SCREENSHOT_DIR");
+  for (TForm* desk : std::initializer_list<TForm*>{desks::frmbookLend, desks::frmbookxulend,
+                                                   desks::frmbookreturn}) {
+    const QPixmap picture = desk->grab();
+    EXPECT_FALSE(picture.isNull());
+    if (!dir.isEmpty()) picture.save(QDir(dir).filePath(desk->Name() + ".png"));
+  }
+}
