@@ -44,6 +44,34 @@ TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
   return label;
 }
 
+grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QString& title,
+                           int width, grid::TFooterValueType footer, const QString& format) {
+  grid::TColumnGx* column = grid->Columns()->Add();
+  column->SetFieldName(field);
+  column->Title()->SetCaption(title.isEmpty() ? field : title);
+  column->SetWidth(width);
+  if (!format.isEmpty()) column->SetDisplayFormat(format);
+  if (footer != grid::fvtNon) {
+    column->Footer()->SetValueType(footer);
+    if (footer == grid::fvtStaticText) column->Footer()->SetValue(QStringLiteral("合计"));
+    if (!format.isEmpty()) column->Footer()->SetDisplayFormat(format);
+  }
+  return column;
+}
+
+grid::TDBGridGx* MakeListGrid(QWidget* parent) {
+  auto* g = new grid::TDBGridGx(parent);
+  g->SetName(QStringLiteral("DBGridGx1"));
+  g->SetAlign(alClient);
+  g->SetReadOnly(true);
+  g->SetUseMultiTitle(true);
+  g->SetFooterRowCount(1);
+  g->SumList()->SetActive(true);
+  g->SetFooterColor(QColor(0xFF, 0xFF, 0x80));
+  g->SetOptions((g->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection) & ~grid::dgEditing);
+  return g;
+}
+
 bool OpenReader(platform::db::Query& query, const QString& number) {
   query.Close();
   query.SetSQL(QStringLiteral("select * from [读者资料] where [读者编号]=?"));

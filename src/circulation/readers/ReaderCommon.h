@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/devices/IdCardReader.h"
+#include "grid/DBGridGx.h"
 #include "platform/ui/Controls.h"
 
 namespace circulation::readers {
@@ -34,6 +35,13 @@ T* Make(QWidget* parent, const char* name, int left, int top, int width, int hei
   return c;
 }
 platform::ui::TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top);
+
+// A grid column of a list window; footer as the list shows it.
+grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QString& title = {},
+                           int width = 80, grid::TFooterValueType footer = grid::fvtNon,
+                           const QString& format = {});
+// A read-only whole-row grid with one footer row, aligned to the client.
+grid::TDBGridGx* MakeListGrid(QWidget* parent);
 
 // Opens the reader row whose number is `number` exactly (bound, as typed); true when found.
 bool OpenReader(platform::db::Query& query, const QString& number);

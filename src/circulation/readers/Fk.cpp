@@ -1,0 +1,149 @@
+#include "circulation/readers/Fk.h"
+
+#include "circulation/readers/AddFk.h"
+#include "circulation/readers/ReaderCommon.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/SkinEngine.h"
+#include "shell/lists/ListServices.h"
+
+namespace circulation::readers {
+
+using namespace platform::ui;
+
+Tfrmfk* frmfk = nullptr;
+
+Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
+  frmfk = this;
+  SetName(QStringLiteral("frmfk"));
+  SetCaption(QStringLiteral("丢失罚款管理"));
+  SetClientWidth(900);
+  SetClientHeight(520);
+  SetWindowState(wsMaximized);
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetAlign(alTop);
+  Panel1->SetHeight(36);
+  int left = 4;
+  auto button = [this, &left](const char* name, const QString& caption) {
+    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 80, 28, caption);
+    left += 82;
+    return b;
+  };
+  ToolButton1 = button("ToolButton1", QStringLiteral("添加(F3)"));
+  ToolButton2 = button("ToolButton2", QStringLiteral("删除(F6)"));
+  ToolButton3 = button("ToolButton3", QStringLiteral("显示全部"));
+  ToolButton4 = button("ToolButton4", QStringLiteral("报表打印"));
+  ToolButton5 = button("ToolButton5", QStringLiteral("导出数据"));
+  ToolButton6 = button("ToolButton6", QStringLiteral("退出操作"));
+  ToolButton1->OnClick = [this](TObject*) { ToolButton1Click(); };
+  ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
+  ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
+  ToolButton4->OnClick = [this](TObject*) { ToolButton4Click(); };
+  ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
+  ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
+
+  Panel2 = new TPanel(this);
+  Panel2->SetName(QStringLiteral("Panel2"));
+  Panel2->SetAlign(alTop);
+  Panel2->SetHeight(34);
+  MakeLabel(Panel2, QStringLiteral("快速查询=>"), 8, 9);
+  MakeLabel(Panel2, QStringLiteral("编号"), 84, 9);
+  Edit1 = Make<TEdit>(Panel2, "Edit1", 114, 6, 100, 22);
+  SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 216, 6, 40, 22, QStringLiteral("查询"));
+  MakeLabel(Panel2, QStringLiteral("读者姓名"), 270, 9);
+  Edit2 = Make<TEdit>(Panel2, "Edit2", 326, 6, 100, 22);
+  SpeedButton2 = Make<TSpeedButton>(Panel2, "SpeedButton2", 428, 6, 40, 22, QStringLiteral("查询"));
+  MakeLabel(Panel2, QStringLiteral("罚款时间"), 482, 9);
+  DateTimePicker1 = Make<TDateTimePicker>(Panel2, "DateTimePicker1", 538, 6, 100, 22);
+  MakeLabel(Panel2, QStringLiteral("到"), 644, 9);
+  DateTimePicker2 = Make<TDateTimePicker>(Panel2, "DateTimePicker2", 662, 6, 100, 22);
+  SpeedButton3 = Make<TSpeedButton>(Panel2, "SpeedButton3", 764, 6, 40, 22, QStringLiteral("查询"));
+  auto enter = [](TEdit* edit, std::function<void()> run) {
+    edit->OnKeyPress = [run](TObject*, char16_t& Key) {
+      if (Key == u'\r') {
+        Key = 0;
+        run();
+      }
+    };
+  };
+  enter(Edit1, [this] { SpeedButton1Click(); });
+  enter(Edit2, [this] { SpeedButton2Click(); });
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
+
+  DBGridGx1 = MakeListGrid(this);
+  DBGridGx1->SetReadOnly(false);
+  DBGridGx1->SetOptions((DBGridGx1->Options() & ~grid::dgRowSelect) | grid::dgEditing);
+  AddColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
+  AddColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount);
+  AddColumn(DBGridGx1, QStringLiteral("读者性别"), {}, 70);
+  AddColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80);
+  AddColumn(DBGridGx1, QStringLiteral("罚款金额"), {}, 90, grid::fvtSum);
+  AddColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200);
+  AddColumn(DBGridGx1, QStringLiteral("罚款日期"), {}, 90);
+  AddColumn(DBGridGx1, QStringLiteral("备注"), {}, 200);
+  DBGridGx1->SetDataSource(&DataSource1);
+  shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
+  PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+}
+
+Tfrmfk::~Tfrmfk() {
+  if (frmfk == this) frmfk = nullptr;
+}
+
+void Tfrmfk::Run(const QString& sql, const QVariantList& params) {
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL(sql);
+  ADOQuery1.SetParams(params);
+  ADOQuery1.Open();
+}
+
+void Tfrmfk::FormShow() {
+  Edit1->Clear();
+  Edit2->Clear();
+  DateTimePicker1->SetDate(platform::clock::Today());
+  DateTimePicker2->SetDate(platform::clock::Today());
+  ToolButton3Click();
+}
+
+void Tfrmfk::ToolButton3Click() { Run(QStringLiteral("select * from [丢失罚款] order by 罚款日期 desc")); }
+
+void Tfrmfk::ToolButton1Click() {
+  TfrmAddFk* fk = AddFkDialog();
+  fk->ClearEntry();
+  shell::SkinForm(fk);
+  fk->ShowModal();
+  if (fk->Confirmed) Run(QStringLiteral("select * from [丢失罚款]"));
+}
+
+void Tfrmfk::ToolButton2Click() {
+  if (ADOQuery1.IsEmpty()) return;
+  if (MessageDlg(QStringLiteral("是否确定删除？"), mtConfirmation, mbYes | mbNo) != mrYes) return;
+  ADOQuery1.Delete();
+}
+
+void Tfrmfk::ToolButton4Click() { shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("丢失罚款报表")); }
+
+void Tfrmfk::ToolButton5Click() { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); }
+
+void Tfrmfk::ToolButton6Click() { Close(); }
+
+void Tfrmfk::SpeedButton1Click() {
+  Run(QStringLiteral("select * from [丢失罚款] where [读者编号]=?"), {Edit1->Text()});
+}
+
+void Tfrmfk::SpeedButton2Click() {
+  Run(QStringLiteral("select * from [丢失罚款] where [读者姓名] like ?"), {"%" + Edit2->Text() + "%"});
+}
+
+void Tfrmfk::SpeedButton3Click() {
+  const QString from = DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd"));
+  // Whole days: a fine stored with a time of day still belongs to its date.
+  Run(QStringLiteral("select * from [丢失罚款] where [罚款日期]>=? and [罚款日期]<?"),
+      {from, DateTimePicker2->Date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+}
+
+}  // namespace circulation::readers

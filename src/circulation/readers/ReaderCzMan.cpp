@@ -1,0 +1,129 @@
+#include "circulation/readers/ReaderCzMan.h"
+
+#include "circulation/readers/ReaderCommon.h"
+#include "circulation/readers/ReaderCz.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/Find.h"
+#include "shell/SkinEngine.h"
+#include "shell/lists/ListServices.h"
+
+namespace circulation::readers {
+
+using namespace platform::ui;
+
+TfrmReaderCzMan* frmReaderCzMan = nullptr;
+
+TfrmReaderCzMan::TfrmReaderCzMan(platform::db::Connection* connection) : ADOQuery1(connection) {
+  frmReaderCzMan = this;
+  SetName(QStringLiteral("frmReaderCzMan"));
+  SetCaption(QStringLiteral("读者充押金"));
+  SetClientWidth(900);
+  SetClientHeight(520);
+  SetWindowState(wsMaximized);
+  ADOQuery1.SetReadOnly(false);
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetAlign(alTop);
+  Panel1->SetHeight(36);
+  int left = 4;
+  auto button = [this, &left](const char* name, const QString& caption) {
+    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 28, caption);
+    left += 86;
+    return b;
+  };
+  ToolButton1 = button("ToolButton1", QStringLiteral("显示全部"));
+  ToolButton2 = button("ToolButton2", QStringLiteral("充押金"));
+  ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));
+  ToolButton13 = Make<TBevel>(Panel1, "ToolButton13", left, 6, 4, 24);
+  ToolButton13->SetShape(bsLeftLine);
+  left += 8;
+  ToolButton5 = button("ToolButton5", QStringLiteral("高级查询"));
+  ToolButton6 = button("ToolButton6", QStringLiteral("选择输出列"));
+  ToolButton7 = button("ToolButton7", QStringLiteral("导出数据"));
+  ToolButton8 = button("ToolButton8", QStringLiteral("报表打印"));
+  ToolButton9 = button("ToolButton9", QStringLiteral("退出操作"));
+  ToolButton1->OnClick = [this](TObject*) { ToolButton1Click(); };
+  ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
+  ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
+  ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
+  ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
+  ToolButton7->OnClick = [this](TObject*) { ToolButton7Click(); };
+  ToolButton8->OnClick = [this](TObject*) { ToolButton8Click(); };
+  ToolButton9->OnClick = [this](TObject*) { ToolButton9Click(); };
+
+  DBGridGx1 = MakeListGrid(this);
+  AddColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
+  AddColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount);
+  AddColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80);
+  AddColumn(DBGridGx1, QStringLiteral("充押金额"), {}, 90, grid::fvtSum, QStringLiteral("￥,0.00"));
+  AddColumn(DBGridGx1, QStringLiteral("充值日期"), QStringLiteral("日期"), 90);
+  AddColumn(DBGridGx1, QStringLiteral("操作员"), {}, 80);
+  AddColumn(DBGridGx1, QStringLiteral("备注"), {}, 260);
+  DBGridGx1->SetDataSource(&DataSource1);
+  shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
+  PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+}
+
+TfrmReaderCzMan::~TfrmReaderCzMan() {
+  if (frmReaderCzMan == this) frmReaderCzMan = nullptr;
+}
+
+void TfrmReaderCzMan::SetManagement(bool on) {
+  ToolButton2->SetVisible(on);
+  ToolButton3->SetVisible(on);
+  ToolButton13->SetVisible(on);
+}
+
+void TfrmReaderCzMan::Run(const QString& sql) {
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL(sql);
+  ADOQuery1.Open();
+}
+
+void TfrmReaderCzMan::FormShow() { ToolButton1Click(); }
+
+void TfrmReaderCzMan::ToolButton1Click() {
+  Run(QStringLiteral("select * from [读者充押金] order by [充值日期] desc"));
+}
+
+void TfrmReaderCzMan::ToolButton2Click() {
+  TfrmReaderCz* cz = ReaderCzDialog();
+  shell::SkinForm(cz);
+  cz->ShowModal();
+  ToolButton1Click();
+}
+
+void TfrmReaderCzMan::ToolButton3Click() {
+  if (ADOQuery1.IsEmpty()) return;
+  if (!AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) return;
+  ADOQuery1.Delete();
+}
+
+void TfrmReaderCzMan::ToolButton5Click() {
+  if (!frmFind_) {
+    frmFind_ = Application::Instance().CreateForm<queries::TfrmFind>(
+        ADOQuery1.GetConnection()->DateDelimiter());
+    shell::SkinForm(frmFind_);
+  }
+  frmFind_->SetCaption(QStringLiteral("读者充押金查询"));
+  frmFind_->ComboBox1->SetItems({QStringLiteral("读者编号"), QStringLiteral("读者姓名"),
+                                 QStringLiteral("读者类型"), QStringLiteral("操作员"), QStringLiteral("备注")});
+  frmFind_->ComboBox3->SetItems({QStringLiteral("充押金额")});
+  frmFind_->ComboBox7->SetItems({QStringLiteral("充值日期")});
+  frmFind_->ShowModal();
+  if (frmFind_->Confirmed) Run(QStringLiteral("select * from [读者充押金] where ") + frmFind_->WhereText);
+}
+
+void TfrmReaderCzMan::ToolButton6Click() { shell::lists::ChooseColumns(DBGridGx1, QString()); }
+
+void TfrmReaderCzMan::ToolButton7Click() { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); }
+
+void TfrmReaderCzMan::ToolButton8Click() {
+  shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("读者充押金报表"));
+}
+
+void TfrmReaderCzMan::ToolButton9Click() { Close(); }
+
+}  // namespace circulation::readers

@@ -1,0 +1,116 @@
+// The readers list and the reader form.
+#include "circulation/readers/AddReader.h"
+#include "circulation/readers/Reader.h"
+#include "circulation/readers/ReaderCommands.h"
+#include "platform/clock/Clock.h"
+#include "ReadersFixture.h"
+
+using namespace platform::ui;
+using namespace circulation::readers;
+
+class ReadersListTest : public ReadersTest {
+ protected:
+  void SetUp() override {
+    ReadersTest::SetUp();
+    platform::clock::SetToday(QDate(2024, 5, 20));
+    CreateLongLivedForms(&connection);
+    frmreader->Show();
+  }
+  void TearDown() override {
+    ReadersTest::TearDown();
+    platform::clock::ResetClock();
+  }
+  QStringList Listed() {
+    QStringList out;
+    auto& q = frmreader->ADOQuery1;
+    for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName("读者编号")->AsString();
+    return out;
+  }
+  static void Type(TDBEdit* edit, const QString& text) {
+    edit->SetFocus();
+    edit->SetText(text);
+    edit->DataLink().Modified();
+    edit->CommitPending();
+  }
+};
+
+TEST_F(ReadersListTest, SearchExpiryAndTree) {
+  EXPECT_EQ(Listed(), (QStringList{"R1", "R2", "R3"}));
+  frmreader->SpeedButton2Click();  // 到期查询: 无限制 "是" never listed
+  EXPECT_EQ(Listed(), QStringList{"R1"});
+  frmreader->Edit1->SetText(" R");  // blanks stay in the condition
+  frmreader->SpeedButton3Click();
+  EXPECT_TRUE(Listed().isEmpty());
+  frmreader->RadioButton3->SetChecked(true);
+  frmreader->CheckBox1->SetChecked(false);
+  frmreader->Edit1->SetText("李四");
+  frmreader->SpeedButton3Click();
+  EXPECT_EQ(Listed(), QStringList{"R2"});
+  frmreader->Edit1->SetText("   ");
+  boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
+  frmreader->SpeedButton3Click();
+  QStringList nodes;
+  for (TTreeNode* n : frmreader->TreeView1->AllNodes()) nodes << n->Text();
+  EXPECT_EQ(nodes.front(), "全部读者");
+  EXPECT_TRUE(nodes.contains("学生") || nodes.size() >= 2);
+}
+
+TEST_F(ReadersListTest, DeletesRefuseReadersWithLoans) {
+  connection.Execute("insert into [音像借阅清单] ([读者索引],[音像索引]) values ('R1',1)");
+  frmreader->ADOQuery1.Locate("读者编号", "R1");
+  boxes.Expect(RequestKind::Message, "此读者有音像制品未归还，不能删除！", Answer::Button(idOK));
+  frmreader->SpeedButton16Click();
+  connection.Execute("update [读者资料] set [选中]=true");
+  boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "选中的读者中有借阅未归还的，未删除！", Answer::Button(idOK));
+  frmreader->SpeedButton17Click();
+  EXPECT_EQ(Listed(), QStringList{"R1"});
+}
+
+TEST_F(ReadersListTest, AddingAdvancesTheCounterEvenForATypedNumber) {
+  const QString counter = Value("select [读者编号值] from [系统信息]");
+  boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
+    TfrmAddreader* f = frmAddreader;
+    EXPECT_FALSE(f->DBDateTimeEditGx3->Enabled());
+    f->BitBtn1Click();  // nothing typed
+    Type(f->DBEdit1, "N1");
+    Type(f->DBEdit2, "赵六");
+    Type(f->DBEdit4, "学生");
+    f->BitBtn1Click();  // Yes: a new row starts
+    f->SpeedButton5Click();
+    Type(f->DBEdit2, "孙七");
+    Type(f->DBEdit4, "学生");
+    f->BitBtn1Click();
+    return f->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "请输入读者编号！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
+  frmreader->SpeedButton14Click();
+  EXPECT_EQ(Value("select [读者编号值] from [系统信息]").toInt(), counter.toInt() + 2);
+  EXPECT_EQ(Value("select [拼音] || [读者状态] || [无限制] || [办证日期] from [读者资料] where [读者编号]='N1'"),
+            "ZL正常是2024-05-20");
+  EXPECT_EQ(Value("select count(*) from [读者资料] where [读者姓名]='孙七' and [读者编号]<>''"), "1");
+  EXPECT_EQ(frmreader->ADOQuery1.State(), platform::db::DataSetState::Browse);
+}
+
+TEST_F(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
+  connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)");
+  connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('R1',5)");
+  frmreader->ADOQuery1.Locate("读者编号", "R1");
+  boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
+    TfrmAddreader* f = frmAddreader;
+    Type(f->DBEdit1, "R2");  // taken
+    f->BitBtn1Click();
+    Type(f->DBEdit1, "R9 ");
+    f->BitBtn1Click();
+    return f->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "读者编号已经存在！请重新输入！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
+  frmreader->SpeedButton15Click();
+  EXPECT_EQ(Values("select [读者索引] from [书籍借阅清单]"), QStringList{"R9"});
+  EXPECT_EQ(Values("select [读者编号] from [读者充押金]"), QStringList{"R1"});
+  EXPECT_EQ(Value("select count(*) from [读者资料] where [读者编号] like 'R9%'"), "1");
+}
