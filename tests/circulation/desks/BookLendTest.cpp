@@ -1,4 +1,6 @@
 // The book lend desk.
+#include <QTest>
+
 #include "DeskFixture.h"
 #include "circulation/desks/booklendDlg.h"
 #include "platform/ui/Keys.h"
@@ -240,4 +242,20 @@ TEST_F(BookLendTest, ReaderRoadsByNameAndIdNumber) {
   key = VK_F6;
   desk->FormKeyDown(key, 0);
   EXPECT_EQ(desk->ListView1->Count(), 0);
+}
+
+TEST_F(BookLendTest, TypedKeysReachTheDesk) {
+  desk->activateWindow();
+  desk->Edit1->SetFocus();
+  QTest::keyClicks(desk->Edit1, "R2");
+  QTest::keyClick(desk->Edit1, Qt::Key_Return);
+  EXPECT_EQ(desk->AcceptedReader, "R2");
+  QTest::keyClicks(desk->Edit7, "B1");
+  QTest::keyClick(desk->Edit7, Qt::Key_Return);
+  EXPECT_EQ(desk->ListView1->Count(), 1);
+  ExpectBox("书籍借阅成功！");
+  QTest::keyClick(desk->Edit7, Qt::Key_F5);
+  EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
+  QTest::keyClick(desk->Edit1, Qt::Key_Escape);
+  EXPECT_FALSE(desk->isVisible());
 }
