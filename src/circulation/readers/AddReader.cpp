@@ -80,7 +80,7 @@ TfrmAddreader::TfrmAddreader(platform::db::Connection* connection, platform::db:
   DBComboBox1->OnSelect = [this](TObject*) { DBComboBox1Click(); };
   DBDateTimeEditGx3 = edit("DBDateTimeEditGx3", QStringLiteral("截止日期："), "截止日期", 180, 302, 100);
   DBEdit10 = edit("DBEdit10", QStringLiteral("联系电话："), "联系电话", 12, 334, 150);
-  DBEdit11 = edit("DBEdit11", QStringLiteral("电子邮件："), "电子邮件", 250, 334, 160);
+  DBEdit11 = edit("DBEdit11", QStringLiteral("电子邮件："), "电子邮件", 250, 334, 104);
   DBEdit12 = edit("DBEdit12", QStringLiteral("联系地址："), "联系地址", 12, 366, 338);
   DBComboBox2 = combo("DBComboBox2", QStringLiteral("读者状态："), "读者状态", 430, 302, 100,
                       {QStringLiteral("正常"), QStringLiteral("挂失"), QStringLiteral("注销")});
