@@ -12,6 +12,16 @@
 using namespace platform::ui;
 using namespace catalogue;
 
+namespace {
+// Types text as key presses (Chinese characters too, which the test library's key clicks refuse).
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+}  // namespace
+
 class BookListTest : public CatalogueTest {
  protected:
   void SetUp() override {
@@ -136,11 +146,11 @@ TEST_F(BookListTest, AddingSavesTheRowAndAdvancesTheCounterTogether) {
     d.DBEdit1KeyPress(enter);  // empty: the next number, counter unchanged
     EXPECT_EQ(d.DBEdit1->Text(), "000007");
     EXPECT_EQ(Value("select [编号值] from [系统信息]"), "7");
-    QTest::keyClicks(d.DBEdit3, "9787111123453");
+    Type(d.DBEdit3, "9787111123453");
     enter = u'\r';
     d.DBEdit3KeyPress(enter);
     EXPECT_EQ(frmbook->ADOQuery1.FieldByName("出版社名")->AsString(), "机械工业出版社");
-    QTest::keyClicks(d.DBEdit2, "新书");
+    Type(d.DBEdit2, "新书");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
     d.BitBtn1Click();
     return mrOk;
@@ -155,7 +165,7 @@ TEST_F(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
   frmbook->Show();
   boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {
     auto& d = static_cast<TfrmAddBook&>(f);
-    QTest::keyClicks(d.DBEdit1, "X1");
+    Type(d.DBEdit1, "X1");
     boxes.Expect(RequestKind::Message, "请输入书籍名称！", Answer::Button(idOK));
     d.BitBtn1Click();
     d.BitBtn2Click();
@@ -168,15 +178,18 @@ TEST_F(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
 
 TEST_F(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
   Exec("insert into ztfl (ztcode,ztname) values ('I247.5','新体长篇小说')");
-  AddBook("A1", "甲", "I247.5");
+  AddBook("A1", "甲");
+  AddBook("A0", "乙", "I247.5");
   frmbook->Show();
+  frmbook->ADOQuery1.First();
   frmbook->ADOQuery1.Edit();
   frmAddBook->SetCaption("修改书籍资料");
-  QTest::keyClicks(frmAddBook->DBEdit6, "I247.5");
+  Type(frmAddBook->DBEdit6, "I247.5");
   char16_t enter = u'\r';
   frmAddBook->DBEdit6KeyPress(enter);
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/2");
-  QTest::keyClicks(frmAddBook->DBEdit23, "7");
+  frmAddBook->DBEdit23->SelectAll();
+  Type(frmAddBook->DBEdit23, "7");
   enter = u'\r';
   frmAddBook->DBEdit23KeyPress(enter);
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/7");
@@ -233,10 +246,10 @@ TEST_F(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName
   frmchubanshe->Edit2->SetText("");
   boxes.ExpectModal("TfrmAddCbs", [this](TForm& f) {
     auto& d = static_cast<TfrmAddCbs&>(f);
-    QTest::keyClicks(d.DBEdit2, "新出版社");
+    Type(d.DBEdit2, "新出版社");
     boxes.Expect(RequestKind::Message, "请输入ISBN！", Answer::Button(idOK));
     d.BitBtn1Click();
-    QTest::keyClicks(d.DBEdit1, "7-99999");
+    Type(d.DBEdit1, "7-99999");
     d.BitBtn1Click();
     return mrOk;
   });
