@@ -1,6 +1,9 @@
 // The program block: the data module, the login window (the main form), the main window and
 // the windows that live for the whole run, then the message loop.
+#include "catalogue/Catalogue.h"
 #include "circulation/SelReader.h"
+#include "circulation/desks/DeskCommands.h"
+#include "circulation/readers/ReaderCommands.h"
 #include "editors/Editors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -40,6 +43,9 @@ int main(int argc, char** argv) {
 
   // Commands of the windows other subsystems build are registered here, before the main
   // window makes its menus (shell/Commands.h).
+  catalogue::RegisterCommands();
+  circulation::readers::RegisterCommands(library);
+  circulation::desks::RegisterCommands();
 
   app.CreateForm<shell::Tfrmlogin>();
   app.CreateForm<shell::Tfrmmain>();
@@ -51,5 +57,8 @@ int main(int argc, char** argv) {
   app.CreateForm<shell::lists::TfrmSelQikanLd>(library);
   app.CreateForm<queries::TfrmFindTySel>();
   app.CreateForm<shell::TfrmShowPic>();
+  // The catalogue and reader windows need the pickers and the picture window above.
+  catalogue::CreateLongLivedForms(library);
+  circulation::readers::CreateLongLivedForms(library);
   return app.Run();
 }

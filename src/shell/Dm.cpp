@@ -6,6 +6,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/IniFile.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/schema/Database.h"
 
@@ -245,12 +246,21 @@ void Tdm::ExpireReservations() {
 }
 
 void Tdm::FillComboFromTable(QComboBox* box, const QString& table) {
-  box->clear();
   ADOQuery1.Close();
   ADOQuery1.SetSQL("select [" + table + "] from [" + table + "]");
   ADOQuery1.Open();
+  QStringList values;
   for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next())
-    box->addItem(ADOQuery1.Fields().front()->AsString());
+    values << ADOQuery1.Fields().front()->AsString();
+  // Filling selects nothing: a data-aware combo keeps showing its field's value, never a first
+  // item that the record does not hold.
+  if (auto* combo = dynamic_cast<platform::ui::TComboBox*>(box)) {
+    combo->SetItems(values);
+  } else {
+    box->clear();
+    box->addItems(values);
+    box->setCurrentIndex(-1);
+  }
 }
 
 }  // namespace shell

@@ -68,6 +68,7 @@ TfrmSelBook::TfrmSelBook() {
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect);
   DBGridGx1->SetUseMultiTitle(true);
   DBGridGx1->SetFooterRowCount(1);
+  DBGridGx1->SumList()->SetActive(true);  // the count and sum footers follow the rows
   for (const auto& c : kColumns) {
     grid::TColumnGx* column = DBGridGx1->Columns()->Add();
     column->SetFieldName(QString::fromUtf8(c.field));

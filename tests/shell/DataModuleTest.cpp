@@ -71,6 +71,9 @@ TEST_F(ShellTest, FillComboFromTableKeepsTheTableOrder) {
   box.AddItem("old");
   shell::dm->FillComboFromTable(&box, "密级");
   EXPECT_EQ(box.Items(), (QStringList{"秘密", "公开", "机密"}));
+  // Nothing is chosen by filling: a bound combo must not show a value its record lacks.
+  EXPECT_EQ(box.ItemIndex(), -1);
+  EXPECT_TRUE(box.Text().isEmpty());
 }
 
 class ServerTest : public ShellTest {
