@@ -1,0 +1,255 @@
+// The audio-visual lend and return desks.
+#include "../desks/DeskFixture.h"
+#include "circulation/av/AvDeskCommands.h"
+#include "circulation/av/yinxiangLenddlg.h"
+#include "circulation/av/yinxiangReturnDlg.h"
+#include "platform/ui/Keys.h"
+
+using namespace platform::ui;
+using circulation::av::TfrmYinXiangLend;
+using circulation::av::TfrmYinXiangReturn;
+
+class AvDeskTest : public DeskTest {
+ protected:
+  void SetUp() override {
+    DeskTest::SetUp();
+    // V1 and V2 on the shelf, V3 lent, V4 not lendable; V5 has no copies left in count mode.
+    Exec("insert into [音像制品] ([编号],[名称],[分类名称],[价格],[出版社名],[在馆状态],[总数量],"
+         "[剩余数量],[借出次数]) values "
+         "('V1','英语听力','教育',15,'外语社','在馆',2,2,0),"
+         "('V2','古典音乐',null,null,null,'在馆',1,1,0),"
+         "('V3','纪录片','影视',30,'电视社','借出',1,0,4),"
+         "('V4','光盘','其他',5,'电子社','不可借',1,1,0),"
+         "('V5','地图','其他',8,'地图社','在馆',1,0,0)");
+  }
+  int ItemId(const QString& number) {
+    return Rows("select [ID] from [音像制品] where [编号]=?", {number}).value(0).toInt();
+  }
+  void Key(TForm* desk, int key) { desk->FormKeyDown(key, 0); }
+};
+
+class AvLendTest : public AvDeskTest {
+ protected:
+  void SetUp() override {
+    AvDeskTest::SetUp();
+    desk = Application::Instance().CreateForm<TfrmYinXiangLend>();
+    desk->Show();
+  }
+  void Reader(const QString& number) {
+    desk->Edit1->SetText(number);
+    desk->SpeedButton1Click();
+  }
+  void Scan(const QString& number) {
+    desk->Edit7->SetText(number);
+    desk->SpeedButton2Click();
+  }
+  QStringList Pending() {
+    QStringList out;
+    for (int i = 0; i < desk->ListView1->Count(); ++i)
+      out << desk->ListView1->Items(i)->Caption() + "|" +
+                 desk->ListView1->Items(i)->SubItems().mid(0, 5).join('|');
+    return out;
+  }
+  TfrmYinXiangLend* desk = nullptr;
+};
+
+TEST_F(AvLendTest, AnyReaderGetsTheFixedLimitsAndAThousandDayLoan) {
+  EXPECT_EQ(desk->FormStyle(), fsNormal);
+  Reader("R1");
+  EXPECT_EQ(desk->ComboBox1->Text() + desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" +
+                desk->Edit10->Text(),
+            "张三1000|1000|0");
+  Scan("V1");
+  Scan("V2");
+  EXPECT_EQ(Pending(), (QStringList{"V1|英语听力|教育|15|外语社|2027-02-14",
+                                    "V2|古典音乐||||2027-02-14"}));
+
+  ExpectBox("借阅成功！");
+  Key(desk, VK_F5);
+  EXPECT_EQ(Rows("select [读者索引],[音像索引],[借阅日期],[应还日期],[操作员] from [音像借阅清单] "
+                 "order by [序号]"),
+            (QStringList{QString("R1|%1|2024-05-20|2027-02-14|张老师").arg(ItemId("V1")),
+                         QString("R1|%1|2024-05-20|2027-02-14|张老师").arg(ItemId("V2"))}));
+  EXPECT_EQ(Rows("select [编号],[在馆状态],[剩余数量],[借出次数] from [音像制品] where [编号] in "
+                 "('V1','V2') order by [编号]"),
+            (QStringList{"V1|借出|2|1", "V2|借出|1|1"}));
+  EXPECT_EQ(Rows("select [借阅次数] from [读者资料] where [读者编号]='R1'"), QStringList{"1"});
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+  EXPECT_EQ(desk->Edit1->Text(), "");
+}
+
+TEST_F(AvLendTest, RefusalsOfReaderAndItems) {
+  ExpectBox("请先输入读者编号！");
+  Scan("V1");
+  const struct {
+    const char* reader;
+    const char* message;
+  } readers[] = {{"", "请输入读者编号！"},     {"R9", "没有找到该读者编号！"},
+                 {"R3", "该读者已经挂失！"},   {"R4", "该读者已经注销！"},
+                 {"R5", "该读者已经过期！"}};
+  for (const auto& r : readers) {
+    ExpectBox(QString::fromUtf8(r.message));
+    Reader(QString::fromUtf8(r.reader));
+  }
+  Reader("R6");  // the card's last day still counts
+  const struct {
+    const char* item;
+    const char* message;
+  } items[] = {{"", "请输入编号！"}, {"V9", "没有找到该编号！"}, {"V3", "不在馆内！"},
+               {"V4", "不在馆内！"}};
+  for (const auto& i : items) {
+    ExpectBox(QString::fromUtf8(i.message));
+    Scan(QString::fromUtf8(i.item));
+  }
+  // One row is one copy: the same copy is not listed twice.
+  Scan("V1");
+  ExpectBox("不在馆内！");
+  Scan("V1");
+  EXPECT_EQ(desk->ListView1->Count(), 1);
+
+  ExpectBox("请输入音像资料物品信息！");
+  desk->BitBtn3Click();
+  desk->Edit1->SetText("R6");
+  desk->BitBtn1Click();
+}
+
+TEST_F(AvLendTest, CountModeLooksOnlyAtCopiesLeftAndTakesThemAtCommit) {
+  shell::frmlogin->OneToOneMode = 0;
+  Reader("R2");
+  Scan("V4");  // 不可借 but a copy left
+  ExpectBox("剩余数量不足！");
+  Scan("V5");
+  Scan("V1");
+  Scan("V1");
+  ExpectBox("剩余数量不足！");
+  Scan("V1");  // both copies already listed
+  EXPECT_EQ(desk->ListView1->Count(), 3);
+
+  // Another desk takes the last copy of V4 meanwhile: nothing is lent.
+  Exec("update [音像制品] set [剩余数量]=0 where [编号]='V4'");
+  ExpectBox("V4：剩余数量不足！");
+  desk->BitBtn1Click();
+  EXPECT_TRUE(Rows("select * from [音像借阅清单]").isEmpty());
+  EXPECT_EQ(Rows("select [剩余数量] from [音像制品] where [编号]='V1'"), QStringList{"2"});
+  EXPECT_EQ(desk->ListView1->Count(), 3);
+
+  desk->ListView1->SetItemIndex(0);
+  Key(desk, VK_F6);
+  ExpectBox("借阅成功！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [剩余数量],[在馆状态],[借出次数] from [音像制品] where [编号]='V1'"),
+            QStringList{"0|在馆|2"});
+  EXPECT_EQ(Rows("select count(*) from [音像借阅清单] where [读者索引]='R2'"), QStringList{"2"});
+}
+
+TEST_F(AvLendTest, ACommitGoesOnlyToTheReaderWhoseLookUpPassed) {
+  Reader("R1");
+  Scan("V1");
+  desk->Edit1->SetText("R2");
+  ExpectBox("读者编号已经改变，请重新查询读者！");
+  desk->BitBtn1Click();
+  EXPECT_TRUE(Rows("select * from [音像借阅清单]").isEmpty());
+}
+
+class AvReturnTest : public AvDeskTest {
+ protected:
+  void SetUp() override {
+    AvDeskTest::SetUp();
+    desk = Application::Instance().CreateForm<TfrmYinXiangReturn>();
+    desk->Show();
+  }
+  void Lend(const QString& item, const QDate& lent, const QDate& due, const QString& reader = "R1") {
+    Exec("insert into [音像借阅清单] ([读者索引],[音像索引],[借阅日期],[应还日期],[操作员]) "
+         "values (?,?,?,?,'x')",
+         {reader, ItemId(item), QDateTime(lent, QTime(0, 0)), QDateTime(due, QTime(0, 0))});
+  }
+  void Scan(const QString& number) {
+    desk->Edit7->SetText(number);
+    desk->SpeedButton3Click();
+  }
+  QStringList Listed() {
+    QStringList out;
+    for (int i = 0; i < desk->ListView1->Count(); ++i)
+      out << desk->ListView1->Items(i)->Caption() + "|" +
+                 desk->ListView1->Items(i)->SubItems().mid(4, 6).join('|');
+    return out;
+  }
+  TfrmYinXiangReturn* desk = nullptr;
+  const QDate today{2024, 5, 20};
+};
+
+TEST_F(AvReturnTest, ItemFindsItsBorrowerAndNothingIsCharged) {
+  shell::frmlogin->ReturnMode = 1;
+  Lend("V3", today.addDays(-33), today.addDays(-3));
+  Lend("V1", today, today.addDays(1000));
+  ExpectBox("还没有借出！");
+  Scan("V2");
+  Scan("V1");
+  EXPECT_EQ(desk->Edit1->Text() + desk->Edit2->Text() + desk->Edit10->Text(), "R1张三2");
+  // The overdue days are shown; rent and fine stay nothing.
+  EXPECT_EQ(Listed(), (QStringList{"V3|2024-04-17|2024-05-17|30|0|3|0",
+                                   "V1|2024-05-20|2027-02-14|1|0|未超期|0"}));
+  desk->ListView1->Items(1)->SetChecked(false);
+  ExpectBox("归还成功！");
+  Key(desk, VK_F5);
+  EXPECT_EQ(Rows("select [读者索引],[音像索引],[借阅日期],[归还日期],[借出天数],[操作员] from "
+                 "[音像归还清单]"),
+            QStringList{QString("R1|%1|2024-04-17|2024-05-20|30|张老师").arg(ItemId("V3"))});
+  EXPECT_EQ(Rows("select [音像索引] from [音像借阅清单]"), QStringList{QString::number(ItemId("V1"))});
+  EXPECT_EQ(Rows("select [在馆状态] from [音像制品] where [编号]='V3'"), QStringList{"在馆"});
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+}
+
+TEST_F(AvReturnTest, CardFirstCountModeReturnsExactlyTheTickedLoans) {
+  shell::frmlogin->OneToOneMode = 0;
+  Exec("update [音像制品] set [剩余数量]=0 where [编号]='V1'");
+  // Two loans of one record and one of another.
+  Lend("V1", today.addDays(-5), today.addDays(25));
+  Lend("V1", today.addDays(-1), today.addDays(29));
+  Lend("V2", today, today.addDays(30));
+  desk->Edit1->SetText("R1");
+  Scan("V1");
+  Scan("V1");  // each loan is listed once
+  EXPECT_EQ(desk->ListView1->Count(), 2);
+  desk->ListView1->Items(1)->SetChecked(false);
+  ExpectBox("归还成功！");
+  desk->SpeedButton6Click();
+  EXPECT_EQ(Rows("select [借阅日期] from [音像借阅清单] where [音像索引]=? order by [序号]",
+                 {ItemId("V1")}),
+            QStringList{"2024-05-19"});
+  EXPECT_EQ(Rows("select [剩余数量] from [音像制品] where [编号]='V1'"), QStringList{"1"});
+}
+
+TEST_F(AvReturnTest, CommitRefusals) {
+  const struct {
+    const char* reader;
+    const char* message;
+  } cases[] = {{"", "请先输入读者编号或资料编号！"}, {"R1", "该读者没有借阅音像资料物品！"}};
+  for (const auto& c : cases) {
+    desk->Edit1->SetText(QString::fromUtf8(c.reader));
+    ExpectBox(QString::fromUtf8(c.message));
+    desk->SpeedButton6Click();
+  }
+  ExpectBox("该读者还未借阅音像资料物品！");
+  desk->SpeedButton1Click();
+
+  Lend("V3", today.addDays(-3), today);
+  desk->SpeedButton1Click();
+  Scan("V3");
+  desk->SpeedButton7Click();
+  ExpectBox("请选中要归还的！");
+  desk->SpeedButton6Click();
+  desk->SpeedButton4Click();
+  // Returned at another desk meanwhile: nothing is written twice.
+  Exec("delete from [音像借阅清单]");
+  ExpectBox("V3：还没有借出！");
+  desk->SpeedButton6Click();
+  EXPECT_TRUE(Rows("select * from [音像归还清单]").isEmpty());
+  EXPECT_EQ(Rows("select [在馆状态] from [音像制品] where [编号]='V3'"), QStringList{"借出"});
+}
+
+TEST_F(AvDeskTest, MenuItemsAreRegistered) {
+  circulation::av::RegisterCommands();
+  EXPECT_TRUE(shell::FindCommand("N180"));
+  EXPECT_TRUE(shell::FindCommand("N181"));
+}
