@@ -1,0 +1,410 @@
+#include "catalogue/periodicals/AddQikan.h"
+
+#include <QImage>
+
+#include "catalogue/BookType.h"
+#include "catalogue/Chubanshe.h"
+#include "catalogue/ClassTree.h"
+#include "catalogue/Transaction.h"
+#include "catalogue/periodicals/Qikan.h"
+#include "platform/base/ProgramDir.h"
+#include "platform/clock/Clock.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Keys.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "shell/helpers/Pinyin.h"
+#include "shell/lists/selqikanldDlg.h"
+
+namespace catalogue::periodicals {
+
+using namespace platform::ui;
+using platform::db::DataSetState;
+using platform::db::Query;
+
+TfrmAddqikan* frmAddqikan = nullptr;
+
+namespace {
+
+const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
+const QColor kAqua(0x00, 0xFF, 0xFF);
+
+void SetTextColour(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, colour);
+  w->setPalette(p);
+}
+
+// What the copy-from button copies, in this order; 期刊编号, 配送物品, 备注信息, 图片 and 借出次数
+// stay as they are.
+const char* const kCopyColumns[] = {"馆藏总量", "馆内剩余", "期刊名称", "标准ISSN", "主编信息", "期刊价格",
+                                    "中图分类", "分类名称", "出版社名", "出版地点", "期刊刊次", "总刊次数",
+                                    "期刊刊期", "所属语种", "期刊开本", "期刊页数", "存放位置"};
+
+}  // namespace
+
+QString TfrmAddqikan::getJG(const QString& text) {
+  QString digits;
+  for (const QChar c : text)
+    if (c == u'.' || c.isDigit()) digits += c;
+  bool ok = false;
+  const double value = digits.toDouble(&ok);
+  return platform::text::FormatFloat(QStringLiteral("0.0"), ok ? value : 0.0);
+}
+
+TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
+    : connection_(connection), numbering_(connection, NumberKind::Periodical) {
+  frmAddqikan = this;
+  SetName(QStringLiteral("frmAddqikan"));
+  SetCaption(QStringLiteral("添加修改期刊资料"));
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({});
+  SetPosition(poDesktopCenter);
+  SetClientWidth(740);
+  SetClientHeight(520);
+  platform::db::DataSource* source = frmqiKan ? &frmqiKan->DataSource1 : nullptr;
+
+  // The on-line look-ups come with the exchange services; until then the panel is disabled.
+  auto* look = new TGroupBox(this, QStringLiteral("特色功能：输入ISSN号自动通过互联网查找期刊信息"));
+  look->SetName(QStringLiteral("GroupBox1"));
+  look->SetBounds(8, 4, 724, 58);
+  Edit2 = new TEdit(look);
+  Edit2->SetName(QStringLiteral("Edit2"));
+  Edit2->SetHint(QStringLiteral("8位ISSN号码 如：1002-8439"));
+  Edit2->SetBounds(8, 24, 130, 24);
+  Edit1 = new TEdit(look);
+  Edit1->SetName(QStringLiteral("Edit1"));
+  Edit1->SetBounds(146, 24, 150, 24);
+  RadioButton1 = new TRadioButton(look, QStringLiteral("搜ISSN号"));
+  RadioButton1->SetBounds(304, 26, 80, 20);
+  RadioButton1->SetChecked(true);
+  RadioButton2 = new TRadioButton(look, QStringLiteral("搜期刊名"));
+  RadioButton2->SetBounds(388, 26, 80, 20);
+  SpeedButton3 = new TSpeedButton(look, QStringLiteral("搜索"));
+  SpeedButton3->SetName(QStringLiteral("SpeedButton3"));
+  SpeedButton3->SetBounds(474, 22, 60, 28);
+  auto* status = new TLabel(look, QStringLiteral("等待搜索......"));
+  status->SetBounds(542, 28, 170, 18);
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit2, Edit1, RadioButton1, RadioButton2, SpeedButton3}) {
+    w->setEnabled(false);
+    w->setToolTip(QStringLiteral("在线查找尚未提供"));
+  }
+
+  struct Spec {
+    TDBEdit** edit;
+    const char* name;
+    const char* label;
+    const char* column;
+  };
+  const Spec left[] = {{&DBEdit1, "DBEdit1", "期刊编号：", "期刊编号"},   {&DBEdit3, "DBEdit3", "标准ISSN：", "标准ISSN"},
+                       {&DBEdit2, "DBEdit2", "期刊名称：", "期刊名称"},   {&DBEdit4, "DBEdit4", "主编信息：", "主编信息"},
+                       {&DBEdit5, "DBEdit5", "期刊价格：", "期刊价格"},   {&DBEdit6, "DBEdit6", "中图分类：", "中图分类"},
+                       {&DBEdit7, "DBEdit7", "分类名称：", "分类名称"},   {&DBEdit8, "DBEdit8", "出版社名：", "出版社名"},
+                       {&DBEdit9, "DBEdit9", "出版地点：", "出版地点"}};
+  const Spec middle[] = {{&DBEdit10, "DBEdit10", "期刊刊次：", "期刊刊次"}, {&DBEdit11, "DBEdit11", "总刊次数：", "总刊次数"},
+                         {&DBEdit12, "DBEdit12", "馆藏总量：", "馆藏总量"}, {&DBEdit13, "DBEdit13", "馆内剩余：", "馆内剩余"},
+                         {&DBEdit15, "DBEdit15", "配送物品：", "配送物品"}, {&DBEdit16, "DBEdit16", "期刊页数：", "期刊页数"},
+                         {&DBDateTimeEditGx1, "DBDateTimeEditGx1", "入库时间：", "入库时间"}};
+  auto label = [this](const char* text, int x, int y) {
+    (new TLabel(this, QString::fromUtf8(text)))->SetBounds(x, y + 4, 70, 18);
+  };
+  auto place = [&](const Spec& s, int x, int y) {
+    label(s.label, x, y);
+    auto* e = new TDBEdit(this);
+    e->SetName(QString::fromLatin1(s.name));
+    e->SetBounds(x + 72, y, 160, 24);
+    e->SetDataField(QString::fromUtf8(s.column));
+    e->SetDataSource(source);
+    *s.edit = e;
+  };
+  for (int i = 0; i < 9; ++i) place(left[i], 8, 72 + i * 30);
+  for (int i = 0; i < 7; ++i) place(middle[i], 272, 72 + i * 30);
+  DBEdit14 = new TDBEdit(this);  // 拼音, hidden
+  DBEdit14->SetDataField(QStringLiteral("拼音"));
+  DBEdit14->SetDataSource(source);
+  DBEdit14->SetVisible(false);
+  DBEdit18 = new TDBEdit(this);  // 图片, hidden
+  DBEdit18->SetDataField(QStringLiteral("图片"));
+  DBEdit18->SetDataSource(source);
+  DBEdit18->SetVisible(false);
+
+  struct ComboSpec {
+    TDBComboBox** box;
+    const char* name;
+    const char* label;
+    const char* column;
+  };
+  const ComboSpec combos[] = {{&DBComboBox4, "DBComboBox4", "期刊刊期：", "期刊刊期"},
+                              {&DBComboBox2, "DBComboBox2", "所属语种：", "所属语种"},
+                              {&DBComboBox1, "DBComboBox1", "期刊开本：", "期刊开本"},
+                              {&DBEdit17, "DBEdit17", "存放位置：", "存放位置"}};
+  int y = 72;
+  for (const ComboSpec& c : combos) {
+    label(c.label, 516, y);
+    auto* b = new TDBComboBox(this);
+    b->SetName(QString::fromLatin1(c.name));
+    b->SetBounds(588, y, 144, 24);
+    b->SetDataField(QString::fromUtf8(c.column));
+    b->SetDataSource(source);
+    *c.box = b;
+    y += 30;
+  }
+  DBComboBox4->SetItems({"每日", "周刊", "半月刊", "月刊", "双月刊", "季刊", "年刊"});
+  DBComboBox1->SetItems({"64开", "32开", "16开", "8开", "4开"});
+  DBEdit17->OnSelect = [this](TObject*) { DBMemo1->SetFocus(); };
+
+  QFont bold = DBEdit1->font();
+  bold.setBold(true);
+  DBEdit1->SetColor(kPaleYellow);
+  DBEdit1->SetFont(bold);
+  SetTextColour(DBEdit1, Qt::blue);
+  DBEdit2->SetColor(kPaleYellow);
+  DBEdit5->SetFont(bold);
+  SetTextColour(DBEdit5, Qt::blue);
+  DBEdit12->SetFont(bold);
+  SetTextColour(DBEdit12, Qt::red);
+  DBEdit13->SetFont(bold);
+  SetTextColour(DBEdit13, QColor(0, 128, 0));
+
+  label("内容附注：", 8, 346);
+  DBMemo1 = new TDBMemo(this);
+  DBMemo1->SetName(QStringLiteral("DBMemo1"));
+  DBMemo1->SetDataField(QStringLiteral("备注信息"));
+  DBMemo1->SetDataSource(source);
+  DBMemo1->SetBounds(80, 342, 424, 70);
+
+  auto* cover = new TPanel(this);
+  cover->SetName(QStringLiteral("Panel3"));
+  cover->SetCaption(QStringLiteral("封面图片"));
+  cover->SetBounds(516, 194, 216, 180);
+  Image1 = new TImage(cover);
+  Image1->SetName(QStringLiteral("Image1"));
+  Image1->SetAlign(alClient);
+  Image1->SetStretch(true);
+
+  auto button = [this](TSpeedButton*& b, const char* name, const QString& caption, int x, int y, int w) {
+    b = new TSpeedButton(this, caption);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(x, y, w, 26);
+  };
+  button(SpeedButton5, "SpeedButton5", QStringLiteral("自动编号"), 8, 420, 70);
+  button(SpeedButton1, "SpeedButton1", QStringLiteral("..."), 242, 72 + 5 * 30, 24);
+  button(SpeedButton4, "SpeedButton4", QStringLiteral("..."), 242, 72 + 7 * 30, 24);
+  button(SpeedButton2, "SpeedButton2", QStringLiteral("选择图片"), 516, 380, 70);
+  button(SpeedButton7, "SpeedButton7", QStringLiteral("取消图片"), 589, 380, 70);
+  button(SpeedButton19, "SpeedButton19", QStringLiteral("视频照相"), 662, 380, 70);
+  button(SpeedButton10, "SpeedButton10", QStringLiteral("编号格式"), 8, 484, 70);
+  button(SpeedButton11, "SpeedButton11", QStringLiteral("复制期刊"), 82, 484, 70);
+  button(SpeedButton13, "SpeedButton13", QStringLiteral("总库查询"), 156, 484, 70);
+  button(SpeedButton6, "SpeedButton6", QStringLiteral("保存"), 230, 484, 50);
+  button(SpeedButton8, "SpeedButton8", QStringLiteral("取消"), 284, 484, 50);
+  // The cover, camera, number-format and master-catalogue windows are not in this program yet.
+  for (TSpeedButton* b : {SpeedButton2, SpeedButton7, SpeedButton19, SpeedButton10, SpeedButton13})
+    b->SetEnabled(false);
+  SpeedButton13->SetVisible(false);
+  CheckBox2 = new TCheckBox(this, QStringLiteral("复制上本信息"));
+  CheckBox2->SetName(QStringLiteral("CheckBox2"));
+  CheckBox2->SetBounds(340, 486, 110, 20);
+  SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  SpeedButton4->OnClick = [this](TObject*) { SpeedButton4Click(); };
+  SpeedButton11->OnClick = [this](TObject*) { SpeedButton11Click(); };
+  SpeedButton6->OnClick = [this](TObject*) { BitBtn1Click(); };
+  SpeedButton8->OnClick = [this](TObject*) { BitBtn2Click(); };
+  DBEdit1->OnDblClick = [this](TObject*) { SpeedButton5Click(); };
+  DBEdit2->OnChange = [this](TObject*) { DBEdit2Change(); };
+
+  BitBtn1 = new TBitBtn(this, QStringLiteral("保存信息(&S)"));
+  BitBtn1->SetName(QStringLiteral("BitBtn1"));
+  BitBtn1->SetBounds(534, 480, 96, 30);
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn2 = new TBitBtn(this, QStringLiteral("取消退出(&C)"));
+  BitBtn2->SetName(QStringLiteral("BitBtn2"));
+  BitBtn2->SetCancel(true);
+  BitBtn2->SetBounds(636, 480, 96, 30);
+  BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+  ChainKeys();
+}
+
+TfrmAddqikan::~TfrmAddqikan() {
+  if (frmAddqikan == this) frmAddqikan = nullptr;
+}
+
+void TfrmAddqikan::ChainKeys() {
+  const std::vector<QWidget*> main = {DBEdit1,  DBEdit3,  DBEdit2,  DBEdit4,  DBEdit5,     DBEdit6,
+                                      DBEdit7,  DBEdit8,  DBEdit9,  DBEdit10, DBEdit11,    DBEdit12,
+                                      DBEdit13, DBComboBox4, DBComboBox2, DBComboBox1};
+  const std::vector<QWidget*> second = {DBEdit15, DBEdit16, DBEdit17};
+  // Every field in a chain but the second chain's last answers Up and Down.
+  auto chain = [](const std::vector<QWidget*>& fields, size_t handled) {
+    for (size_t i = 0; i < handled; ++i) {
+      auto* control = dynamic_cast<TControl*>(fields[i]);
+      QWidget* prev = i > 0 ? fields[i - 1] : nullptr;
+      QWidget* next = i + 1 < fields.size() ? fields[i + 1] : nullptr;
+      control->OnKeyDown = [prev, next](TObject*, int& key, TShiftState) {
+        QWidget* to = key == VK_DOWN ? next : key == VK_UP ? prev : nullptr;
+        if (!to) return;
+        key = 0;
+        to->setFocus(Qt::OtherFocusReason);
+      };
+    }
+  };
+  chain(main, main.size());
+  chain(second, 2);
+  // Highlight the focused field; the number and the title keep their pale yellow.
+  std::vector<QWidget*> lit(main.begin() + 1, main.end());
+  lit.erase(std::find(lit.begin(), lit.end(), DBEdit2));
+  lit.push_back(DBEdit15);
+  lit.push_back(DBEdit16);
+  for (QWidget* w : lit) {
+    auto* control = dynamic_cast<TControl*>(w);
+    control->OnEnter = [control](TObject*) { control->SetColor(kAqua); };
+    control->OnExit = [control](TObject*) { control->SetColor(Qt::white); };
+  }
+}
+
+Query& TfrmAddqikan::List() const { return frmqiKan->ADOQuery1; }
+
+bool TfrmAddqikan::AddMode() const { return Caption() == QStringLiteral("添加新期刊资料"); }
+
+bool TfrmAddqikan::Editing() const {
+  return List().State() == DataSetState::Insert || List().State() == DataSetState::Edit;
+}
+
+void TfrmAddqikan::SetField(const QString& name, const QVariant& value) {
+  if (platform::db::Field* f = List().FindField(name)) f->SetValue(value);
+}
+
+QString TfrmAddqikan::FieldText(const QString& name) const {
+  const platform::db::Field* f = List().FindField(name);
+  return f ? f->AsString() : QString();
+}
+
+void TfrmAddqikan::FormShow() {
+  SpeedButton13->SetVisible(shell::dm && shell::dm->UseMasterDb == 1);
+  if (shell::dm) {
+    shell::dm->FillComboFromTable(DBComboBox2, QStringLiteral("所属语种"));
+    shell::dm->FillComboFromTable(DBEdit17, QStringLiteral("存放位置"));
+  }
+  const bool perCopy = shell::frmlogin ? shell::frmlogin->OneToOneMode == 1 : true;
+  DBEdit12->TDBControl::SetReadOnly(perCopy);
+  DBEdit13->TDBControl::SetReadOnly(perCopy);
+  CheckBox2->SetChecked(false);
+  const QString file = FieldText(QStringLiteral("图片"));
+  const QImage picture = List().State() == DataSetState::Insert || file.isEmpty()
+                             ? QImage()
+                             : QImage(platform::ProgramPath("bookpic/" + file));
+  Image1->SetPicture(picture);
+  Image1->SetVisible(!picture.isNull());
+  Edit1->Clear();
+  Edit2->Clear();
+  DBEdit1->SetFocus();
+}
+
+void TfrmAddqikan::FormClose(TCloseAction&) {
+  if (Editing()) List().Cancel();
+}
+
+void TfrmAddqikan::SpeedButton5Click() {
+  if (Editing()) SetField(QStringLiteral("期刊编号"), getNum());
+}
+
+void TfrmAddqikan::DBEdit2Change() {
+  if (!Editing()) return;
+  const QString pinyin = shell::helpers::PinyinInitials(DBEdit2->Text());
+  if (FieldText(QStringLiteral("拼音")) != pinyin) SetField(QStringLiteral("拼音"), pinyin);
+}
+
+void TfrmAddqikan::SpeedButton1Click() {
+  if (!frmbooktypesl) return;
+  frmbooktypesl->ShowModal();
+  TTreeNode* node = frmbooktypesl->TreeView1->Selected();
+  if (!frmbooktypesl->Confirmed || !node) return;
+  SetField(QStringLiteral("中图分类"), CaptionCode(node->Text()));
+  SetField(QStringLiteral("分类名称"), CaptionName(node->Text()));
+  DBEdit8->SetFocus();
+}
+
+void TfrmAddqikan::SpeedButton4Click() {
+  if (!frmchubanshe) return;
+  frmchubanshe->Button1->SetVisible(true);
+  frmchubanshe->ShowModal();
+  if (!frmchubanshe->Confirmed || frmchubanshe->ADOQuery1.IsEmpty()) return;
+  SetField(QStringLiteral("出版社名"), frmchubanshe->ADOQuery1.FieldByName("出版社名称")->Value());
+  SetField(QStringLiteral("出版地点"), frmchubanshe->ADOQuery1.FieldByName("出版地")->Value());
+  DBEdit10->SetFocus();
+}
+
+void TfrmAddqikan::CopyFrom(Query& found) {
+  for (const char* column : kCopyColumns) {
+    const QString name = QString::fromUtf8(column);
+    const platform::db::Field* from = found.IsEmpty() ? nullptr : found.FindField(name);
+    SetField(name, from ? from->Value() : QVariant());
+  }
+}
+
+void TfrmAddqikan::SpeedButton11Click() {
+  shell::lists::TfrmSelQikanLd* picker = shell::lists::frmSelQikanLd;
+  if (!picker) return;
+  picker->ShowModal();
+  if (!picker->Confirmed || !Editing()) return;
+  Query found(connection_);
+  found.SetSQL(QStringLiteral("select * from [期刊资料] where [期刊编号]=?"));
+  found.SetParams({picker->SelectedNumber});
+  found.Open();
+  SetField(QStringLiteral("入库时间"), platform::clock::Today());
+  SetField(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
+  CopyFrom(found);
+}
+
+void TfrmAddqikan::BitBtn1Click() {
+  Query& q = List();
+  q.UpdateRecord();
+  if (FieldText(QStringLiteral("期刊编号")).isEmpty()) {
+    MessageBox(QStringLiteral("请输入期刊编号！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    DBEdit1->SetFocus();
+    return;
+  }
+  if (FieldText(QStringLiteral("期刊名称")).isEmpty()) {
+    MessageBox(QStringLiteral("请输入期刊名称！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    DBEdit2->SetFocus();
+    return;
+  }
+  const QString number = FieldText(QStringLiteral("期刊编号"));
+  if (!AddMode()) {
+    q.Post();  // a refused post shows its error and leaves the row in edit, the dialog open
+    MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    Close();
+    return;
+  }
+  // The new row and the counter advance belong together.
+  RunInTransaction(*connection_, [&] {
+    q.Post();
+    incNum();
+  });
+  if (!CheckBox2->Checked()) {
+    if (MessageBox(QStringLiteral("保存成功！是否继续添加？（Y/N）"), QStringLiteral("提示"),
+                   MB_YESNO | MB_ICONINFORMATION) == idYes) {
+      q.Append();
+      SetNewPeriodicalDefaults(q);
+      DBEdit1->SetFocus();
+    } else {
+      Close();
+    }
+    return;
+  }
+  q.Append();
+  SetField(QStringLiteral("入库时间"), platform::clock::Today());
+  SetField(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
+  Query found(connection_);
+  found.SetSQL(QStringLiteral("select * from [期刊资料] where [期刊编号]=?"));
+  found.SetParams({number});
+  found.Open();
+  if (!found.IsEmpty()) CopyFrom(found);
+  DBEdit1->SetFocus();
+}
+
+void TfrmAddqikan::BitBtn2Click() { Close(); }
+
+}  // namespace catalogue::periodicals

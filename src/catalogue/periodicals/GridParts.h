@@ -1,0 +1,37 @@
+#pragma once
+// Small building blocks the periodical windows share: grid columns, grids, menu items and the
+// query helpers.
+#include <QColor>
+#include <functional>
+#include <initializer_list>
+
+#include "grid/DBGridGx.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Menus.h"
+
+namespace catalogue::periodicals {
+
+inline const QColor kPanelColor(0xC3, 0xE5, 0xFD);
+
+struct GridColumn {
+  const char* field;
+  const char* title;  // empty: the field name
+  int width;
+  grid::TFooterValueType footer;
+  const char* footerText;
+};
+
+void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns);
+grid::TDBGridGx* MakeGrid(QWidget* parent, const char* name, platform::db::DataSource* source);
+platform::ui::TMenuItem* AddItem(platform::ui::TPopupMenu* menu, const char* name, const QString& caption,
+                                 std::function<void()> click);
+// Pops the menu up under the button on each click.
+void PopupBelow(platform::ui::TSpeedButton* button, platform::ui::TPopupMenu* menu);
+
+void OpenSql(platform::db::Query& q, const QString& sql);
+// The first row's integer in `column`; empty when it cannot be read as one.
+QString IntegerText(platform::db::Query& q, const QString& column);
+
+}  // namespace catalogue::periodicals

@@ -1,0 +1,205 @@
+// The periodicals list and its add/edit form.
+#include <QTest>
+
+#include "../CatalogueFixture.h"
+#include "catalogue/periodicals/AddQikan.h"
+#include "catalogue/periodicals/Periodicals.h"
+#include "catalogue/periodicals/Qikan.h"
+#include "shell/lists/selqikanldDlg.h"
+
+using namespace platform::ui;
+using namespace catalogue::periodicals;
+
+namespace {
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+}  // namespace
+
+class PeriodicalListTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    Exec("delete from [期刊资料]");
+    Exec("update [参数设置] set [分页记录]=10");
+    catalogue::CreateLongLivedForms(&db());
+    CreateLongLivedForms(&db());
+  }
+  void AddIssue(const QString& number, const QString& title, const QString& status = QStringLiteral("在馆"),
+                const QString& pinyin = {}, double price = 10) {
+    Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[在馆状态],[馆藏总量],[馆内剩余],[期刊价格],[拼音]) "
+         "values (?,?,?,1,?,?,?)",
+         {number, title, status, status == QStringLiteral("借出") ? 0 : 1, price, pinyin});
+  }
+  QStringList Numbers() {
+    QStringList out;
+    Query& q = frmqiKan->ADOQuery1;
+    for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName("期刊编号")->AsString();
+    return out;
+  }
+  using Query = platform::db::Query;
+};
+
+TEST_F(PeriodicalListTest, PagesTotalsAndButtons) {
+  db().BeginTrans();
+  for (int i = 1; i <= 23; ++i) AddIssue(QString("Q%1").arg(i, 3, 10, QChar('0')), QString("刊%1").arg(i));
+  db().CommitTrans();
+  Exec("update [期刊资料] set [在馆状态]='借出',[馆内剩余]=0 where [期刊编号]='Q001'");
+  frmqiKan->Show();
+  EXPECT_EQ(frmqiKan->ListPageCount, 3);
+  EXPECT_EQ(frmqiKan->Label15->Caption(), "1/3");
+  EXPECT_EQ(frmqiKan->Label4->Caption(), "总行数：23");
+  EXPECT_EQ(frmqiKan->Label9->Caption(), "借出数量：1");
+  EXPECT_EQ(frmqiKan->Label12->Caption(), "剩余数量：22");
+  EXPECT_EQ(frmqiKan->Label7->Caption(), "￥ 230.00");
+  frmqiKan->Button4Click();
+  frmqiKan->Button4Click();
+  EXPECT_EQ(Numbers(), (QStringList{"Q021", "Q022", "Q023"}));
+  frmqiKan->Button4Click();  // stays on the last page
+  EXPECT_EQ(frmqiKan->Label15->Caption(), "3/3");
+
+  Exec("delete from [期刊资料] where id>(select min(id)+9 from [期刊资料])");
+  frmqiKan->SpeedButton20Click();
+  EXPECT_EQ(frmqiKan->Label15->Caption(), "1/1");
+  EXPECT_FALSE(frmqiKan->Button4->Enabled());
+  Exec("delete from [期刊资料]");
+  frmqiKan->SpeedButton20Click();
+  EXPECT_EQ(frmqiKan->Label15->Caption(), "1/0");
+  EXPECT_EQ(frmqiKan->Label7->Caption(), "￥ 0.00");
+}
+
+TEST_F(PeriodicalListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
+  AddIssue("A1", "O'Brien 评论", "在馆", "OB");
+  AddIssue("A2", "读者", "在馆", "DZ");
+  AddIssue("A3", "读者文摘", "在馆", "DZWZ");
+  frmqiKan->Show();
+  frmqiKan->RadioButton3->SetChecked(true);
+  frmqiKan->Edit1->SetText("O'Brien");
+  frmqiKan->SpeedButton1Click();
+  EXPECT_EQ(Numbers(), QStringList{"A1"});
+  frmqiKan->RadioButton2->SetChecked(true);
+  frmqiKan->Edit1->SetText("DZ");
+  frmqiKan->SpeedButton1Click();
+  EXPECT_EQ(Numbers(), (QStringList{"A2", "A3"}));
+  frmqiKan->CheckBox1->SetChecked(false);
+  frmqiKan->SpeedButton1Click();
+  EXPECT_EQ(Numbers(), QStringList{"A2"});
+  frmqiKan->Edit1->SetText("  ");
+  boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
+  frmqiKan->SpeedButton1Click();
+}
+
+TEST_F(PeriodicalListTest, DeletingALentIssueAsksFirstAndRefreshesWhateverTheAnswer) {
+  AddIssue("A1", "甲", "借出");
+  AddIssue("A2", "乙");
+  frmqiKan->Show();
+  boxes.Expect(RequestKind::Message, "此期刊已经被借出！是否继续删除？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定删除期刊：《甲》？", Answer::Button(mrNo));
+  frmqiKan->SpeedButton16Click();
+  EXPECT_EQ(Value("select count(*) from [期刊资料]"), "2");
+  EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Browse);
+  boxes.Expect(RequestKind::Message, "此期刊已经被借出！是否继续删除？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定删除期刊：《甲》？", Answer::Button(mrYes));
+  frmqiKan->SpeedButton16Click();
+  EXPECT_EQ(Values("select [期刊编号] from [期刊资料]"), QStringList{"A2"});
+  EXPECT_EQ(frmqiKan->Label4->Caption(), "总行数：1");
+}
+
+TEST_F(PeriodicalListTest, MarkedRowsListedUnpagedThenDeletedAfterTwoYes) {
+  for (int i = 1; i <= 12; ++i) AddIssue(QString("M%1").arg(i, 2, 10, QChar('0')), "刊");
+  Exec("update [期刊资料] set [选中]=1 where [期刊编号] in ('M01','M11','M12')");
+  frmqiKan->Show();
+  frmqiKan->Button4Click();
+  frmqiKan->N8Click();
+  EXPECT_EQ(Numbers(), (QStringList{"M01", "M11", "M12"}));
+  EXPECT_EQ(frmqiKan->Label15->Caption(), "2/2");
+  boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "请再次确认是否批量删除所选中的记录？删除后将不能恢复！", Answer::Button(idYes));
+  frmqiKan->SpeedButton17Click();
+  EXPECT_EQ(Value("select count(*) from [期刊资料]"), "9");
+}
+
+TEST_F(PeriodicalListTest, AddingNumbersSavesAndAdvancesTheCounterTogether) {
+  Exec("update [系统信息] set [期刊编号宽度]=6,[期刊前置字符]='QK',[期刊后置字符]='',[期刊编号值]=7");
+  frmqiKan->Show();
+  boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddqikan&>(f);
+    EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("在馆状态")->AsString(), "在馆");
+    d.SpeedButton5Click();
+    EXPECT_EQ(d.DBEdit1->Text(), "QK0007");
+    EXPECT_EQ(Value("select [期刊编号值] from [系统信息]"), "7");
+    Type(d.DBEdit2, "读者");
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
+    d.BitBtn1Click();
+    // The second record is dropped by the cancel; the first stays.
+    EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Insert);
+    Type(d.DBEdit1, "X");
+    d.BitBtn2Click();
+    return mrCancel;
+  });
+  frmqiKan->SpeedButton14Click();
+  EXPECT_EQ(Values("select [期刊编号]||'|'||[期刊名称]||'|'||[拼音]||'|'||[馆藏总量]||'|'||[入库时间] from [期刊资料]"),
+            QStringList{"QK0007|读者|DZ|1|2024-05-20"});
+  EXPECT_EQ(Value("select [期刊编号值] from [系统信息]"), "8");
+  EXPECT_EQ(frmqiKan->Label4->Caption(), "总行数：1");
+}
+
+TEST_F(PeriodicalListTest, CopyingTheLastIssueStartsTheNextWithItsColumnsAndNoMessage) {
+  frmqiKan->Show();
+  boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddqikan&>(f);
+    Type(d.DBEdit1, "P1");
+    Type(d.DBEdit2, "科学");
+    Type(d.DBEdit10, "2024-05");
+    Type(d.DBEdit15, "光盘");
+    d.CheckBox2->SetChecked(true);
+    d.BitBtn1Click();
+    Query& q = frmqiKan->ADOQuery1;
+    EXPECT_EQ(q.State(), platform::db::DataSetState::Insert);
+    EXPECT_EQ(q.FieldByName("期刊编号")->AsString(), "");
+    EXPECT_EQ(q.FieldByName("期刊名称")->AsString(), "科学");
+    EXPECT_EQ(q.FieldByName("期刊刊次")->AsString(), "2024-05");
+    EXPECT_EQ(q.FieldByName("配送物品")->AsString(), "");
+    boxes.Expect(RequestKind::Message, "请输入期刊编号！", Answer::Button(idOK));
+    d.BitBtn1Click();
+    d.BitBtn2Click();
+    return mrCancel;
+  });
+  frmqiKan->SpeedButton14Click();
+  EXPECT_EQ(Values("select [期刊编号] from [期刊资料]"), QStringList{"P1"});
+}
+
+TEST_F(PeriodicalListTest, EditingSavesTheRowAndCopyFromInBrowseChangesNothing) {
+  AddIssue("E1", "旧名");
+  frmqiKan->Show();
+  boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddqikan&>(f);
+    EXPECT_TRUE(d.DBEdit12->TDBControl::ReadOnly());  // per-copy mode
+    d.DBEdit2->SelectAll();
+    Type(d.DBEdit2, "新名");
+    boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+    d.BitBtn1Click();
+    return mrOk;
+  });
+  frmqiKan->SpeedButton15Click();
+  EXPECT_EQ(Value("select [期刊名称]||'|'||[拼音] from [期刊资料]"), "新名|XM");
+  Application::Instance().CreateForm<shell::lists::TfrmSelQikanLd>(&db());
+  boxes.ExpectModal("TfrmSelQikanLd", [](TForm& f) {
+    auto& p = static_cast<shell::lists::TfrmSelQikanLd&>(f);
+    p.Confirmed = true;
+    p.SelectedNumber = "E1";
+    return mrOk;
+  });
+  frmAddqikan->SpeedButton11Click();
+  EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Browse);
+}
+
+TEST(PeriodicalPrice, KeepsDigitsAndPointsWithOneDecimal) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CNY12.50", "12.5"}, {"12,5元", "125.0"}, {"", "0.0"}, {"8.00;9", "8.0"}};
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(TfrmAddqikan::getJG(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+}
