@@ -45,55 +45,59 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   SetBorderStyle(bsDialog);
   SetBorderIcons({});
   SetPosition(poDesktopCenter);
-  SetClientWidth(760);
-  SetClientHeight(600);
+  SetClientWidth(766);
+  SetClientHeight(622);
   platform::db::DataSource* source = frmbook ? &frmbook->DataSource1 : nullptr;
 
   // The look-up panel: its services come with the exchange subsystem, so it stays disabled.
   GroupBox2 = new TGroupBox(this, QStringLiteral("特色功能：输入ISBN号或书籍名称自动通过互联网查找书目信息"));
   GroupBox2->SetName(QStringLiteral("GroupBox2"));
-  GroupBox2->SetBounds(8, 4, 744, 62);
+  GroupBox2->SetBounds(8, 4, 750, 66);
   auto* l1 = new TLabel(GroupBox2, QStringLiteral("ISBN号码："));
-  l1->SetBounds(8, 28, 66, 18);
+  l1->SetBounds(8, 30, 66, 18);
   Edit2 = new TEdit(GroupBox2);
   Edit2->SetName(QStringLiteral("Edit2"));
   Edit2->SetHint(QStringLiteral("13位ISBN号码"));
-  Edit2->SetBounds(74, 24, 130, 24);
+  Edit2->SetBounds(74, 26, 120, 24);
   Edit2->OnKeyPress = [this](TObject*, char16_t& key) {
     if (key != u'\r') return;
     key = 0;
     DBEdit1->SetFocus();
   };
   SpeedButton8 = new TSpeedButton(GroupBox2, QStringLiteral("搜ISBN"));
-  SpeedButton8->SetBounds(208, 22, 60, 28);
+  SpeedButton8->SetBounds(198, 24, 56, 28);
   auto* l2 = new TLabel(GroupBox2, QStringLiteral("按书名搜："));
-  l2->SetBounds(276, 28, 66, 18);
+  l2->SetBounds(262, 30, 66, 18);
   Edit12 = new TEdit(GroupBox2);
   Edit12->SetName(QStringLiteral("Edit12"));
   Edit12->SetHint(QStringLiteral("输入书名搜索"));
-  Edit12->SetBounds(342, 24, 110, 24);
+  Edit12->SetBounds(328, 26, 110, 24);
   SpeedButton16 = new TSpeedButton(GroupBox2, QStringLiteral("点击搜书名"));
-  SpeedButton16->SetBounds(456, 22, 80, 28);
+  SpeedButton16->SetBounds(442, 24, 76, 28);
   SpeedButton15 = new TSpeedButton(GroupBox2, QStringLiteral("搜索封面"));
-  SpeedButton15->SetBounds(540, 22, 64, 28);
+  SpeedButton15->SetBounds(522, 24, 66, 28);
   SpeedButton12 = new TSpeedButton(GroupBox2, QStringLiteral("重搜图片"));
-  SpeedButton12->SetBounds(606, 22, 64, 28);
+  SpeedButton12->SetBounds(592, 24, 66, 28);
   SpeedButton9 = new TSpeedButton(GroupBox2, QStringLiteral("换一幅图"));
   SpeedButton9->SetVisible(false);
   RadioButton6 = new TRadioButton(GroupBox2, QStringLiteral("主服务器"));
   RadioButton6->SetChecked(true);
   RadioButton3 = new TRadioButton(GroupBox2, QStringLiteral("备服务器"));
   RadioButton4 = new TRadioButton(GroupBox2, QStringLiteral("英文图书"));
-  RadioButton6->SetBounds(674, 6, 66, 18);
-  RadioButton3->SetBounds(674, 24, 66, 18);
-  RadioButton4->SetBounds(674, 42, 66, 18);
+  RadioButton6->SetBounds(664, 8, 82, 18);
+  RadioButton3->SetBounds(664, 26, 82, 18);
+  RadioButton4->SetBounds(664, 44, 82, 18);
   for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton8, SpeedButton16, SpeedButton15, SpeedButton12,
                                                     Edit12, RadioButton6, RadioButton3, RadioButton4}) {
     w->setEnabled(false);
     w->setToolTip(QStringLiteral("在线查找尚未提供"));
   }
 
-  // Record fields in two columns.
+  // Three columns of fields on a 30-pixel row grid; below them the two memos, the add-mode
+  // options and the bottom bar, each on its own band so nothing overlaps.
+  constexpr int kTop = 80, kRow = 30, kLabelW = 72, kEditW = 160, kPickW = 22;
+  constexpr int kColA = 8, kColB = 256, kColC = 504;
+  auto rowY = [](int row) { return kTop + row * kRow; };
   struct Spec {
     TDBEdit** edit;
     const char* name;
@@ -112,18 +116,16 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
                         {&DBEdit22, "DBEdit22", "索 书 号：", "索书号"}};
   auto place = [&](const Spec& s, int x, int y) {
     auto* l = new TLabel(this, QString::fromUtf8(s.label));
-    l->SetBounds(x, y + 4, 70, 18);
+    l->SetBounds(x, y + 4, kLabelW, 18);
     auto* e = new TDBEdit(this);
     e->SetName(QString::fromLatin1(s.name));
-    e->SetBounds(x + 72, y, 170, 24);
+    e->SetBounds(x + kLabelW + 2, y, kEditW, 24);
     e->SetDataField(QString::fromUtf8(s.column));
     e->SetDataSource(source);
     *s.edit = e;
   };
-  int y = 76;
-  for (const Spec& s : left) place(s, 8, (y += 30) - 30);
-  y = 76;
-  for (const Spec& s : right) place(s, 262, (y += 30) - 30);
+  for (int i = 0; i < int(std::size(left)); ++i) place(left[i], kColA, rowY(i));
+  for (int i = 0; i < int(std::size(right)); ++i) place(right[i], kColB, rowY(i));
   DBEdit14 = new TDBEdit(this);  // 拼音, hidden
   DBEdit14->SetDataField(QStringLiteral("拼音"));
   DBEdit14->SetDataSource(source);
@@ -137,8 +139,8 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   DBEdit20->SetDataField(QStringLiteral("入库时间"));
   DBEdit20->SetDataSource(source);
   auto* dateLabel = new TLabel(this, QStringLiteral("入库时间："));
-  dateLabel->SetBounds(262, 300, 70, 18);
-  DBEdit20->SetBounds(334, 296, 170, 24);
+  dateLabel->SetBounds(kColB, rowY(7) + 4, kLabelW, 18);
+  DBEdit20->SetBounds(kColB + kLabelW + 2, rowY(7), kEditW, 24);
 
   struct ComboSpec {
     TDBComboBox** box;
@@ -153,17 +155,16 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
                               {&DBComboBox5, "DBComboBox5", "存放位置：", "存放位置"},
                               {&DBComboBox6, "DBComboBox6", "馆 藏 地：", "馆藏地"},
                               {&DBComboBox7, "DBComboBox7", "在馆状态：", "在馆状态"}};
-  y = 76;
-  for (const ComboSpec& c : combos) {
+  for (int i = 0; i < int(std::size(combos)); ++i) {
+    const ComboSpec& c = combos[i];
     auto* l = new TLabel(this, QString::fromUtf8(c.label));
-    l->SetBounds(516, y + 4, 70, 18);
+    l->SetBounds(kColC, rowY(i) + 4, kLabelW, 18);
     auto* b = new TDBComboBox(this);
     b->SetName(QString::fromLatin1(c.name));
-    b->SetBounds(588, y, 164, 24);
+    b->SetBounds(kColC + kLabelW + 2, rowY(i), 180, 24);
     b->SetDataField(QString::fromUtf8(c.column));
     b->SetDataSource(source);
     *c.box = b;
-    y += 30;
   }
   DBComboBox7->SetItems({QStringLiteral("在馆"), QStringLiteral("不可借"), QStringLiteral("借出")});
   DBEdit1->SetColor(kPaleYellow);
@@ -175,22 +176,27 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   DBEdit3->SetColor(kPaleYellow);
   DBEdit3->SetHint(QStringLiteral("敲回车键，检查相同ISBN！"));
 
+  const int memoX = kColA + kLabelW + 2, memoW = kColC + kLabelW + 2 + 180 - memoX;
+  const int memoTop = rowY(12) + 2;
   DBMemo2 = new TDBMemo(this);
   DBMemo2->SetName(QStringLiteral("DBMemo2"));
   DBMemo2->SetDataField(QStringLiteral("内容简介"));
   DBMemo2->SetDataSource(source);
-  DBMemo2->SetBounds(80, 446, 420, 50);
-  (new TLabel(this, QStringLiteral("内容简介：")))->SetBounds(8, 450, 70, 18);
+  DBMemo2->SetBounds(memoX, memoTop, memoW, 48);
+  (new TLabel(this, QStringLiteral("内容简介：")))->SetBounds(kColA, memoTop + 4, kLabelW, 18);
   DBMemo1 = new TDBMemo(this);
   DBMemo1->SetName(QStringLiteral("DBMemo1"));
   DBMemo1->SetDataField(QStringLiteral("备注信息"));
   DBMemo1->SetDataSource(source);
-  DBMemo1->SetBounds(80, 500, 420, 40);
-  (new TLabel(this, QStringLiteral("备注信息：")))->SetBounds(8, 504, 70, 18);
+  DBMemo1->SetBounds(memoX, memoTop + 54, memoW, 40);
+  (new TLabel(this, QStringLiteral("备注信息：")))->SetBounds(kColA, memoTop + 58, kLabelW, 18);
 
+  // The cover below the combo boxes, its buttons stacked in the label strip to its left.
+  const QRect cover(kColC + kLabelW + 2, rowY(7), 180, rowY(12) - 6 - rowY(7));
+  (new TBevel(this))->SetBounds(cover.x(), cover.y(), cover.width(), cover.height());
   Image1 = new TImage(this);
   Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetBounds(588, 296, 164, 150);
+  Image1->SetBounds(cover.x() + 2, cover.y() + 2, cover.width() - 4, cover.height() - 4);
   Image1->SetStretch(true);
   Image1->SetProportional(true);
   Image1->SetHint(QStringLiteral("放大封面图片"));
@@ -201,21 +207,24 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
     b->SetName(QString::fromLatin1(name));
     b->SetBounds(x, y, w, 26);
   };
-  small(SpeedButton3, "SpeedButton3", QStringLiteral("自动编号"), 8 + 72 + 172, 76, 0);
-  SpeedButton3->SetBounds(8, 76 + 12 * 30, 70, 26);
-  small(SpeedButton1, "SpeedButton1", QStringLiteral("..."), 506, 76 + 3 * 30, 24);
-  small(SpeedButton4, "SpeedButton4", QStringLiteral("..."), 252 - 24, 76 + 4 * 30, 0);
-  SpeedButton4->SetBounds(8 + 72 + 172 - 2, 76 + 4 * 30, 10, 24);
-  small(SpeedButton2, "SpeedButton2", QStringLiteral("选择图片"), 516, 456, 70);
-  small(SpeedButton7, "SpeedButton7", QStringLiteral("取消图片"), 590, 456, 70);
-  small(SpeedButton14, "SpeedButton14", QStringLiteral("放大图片"), 664, 456, 70);
-  small(SpeedButton19, "SpeedButton19", QStringLiteral("视频拍照"), 516, 486, 70);
+  // 自动编号 sits right of a shortened number field; the pickers right of their fields.
+  DBEdit1->SetBounds(kColA + kLabelW + 2, rowY(0), kEditW - 64, 24);
+  small(SpeedButton3, "SpeedButton3", QStringLiteral("自动编号"), kColA + kLabelW + 2 + kEditW - 62, rowY(0) - 1, 62);
+  DBEdit8->SetBounds(kColA + kLabelW + 2, rowY(4), kEditW - kPickW - 2, 24);
+  small(SpeedButton4, "SpeedButton4", QStringLiteral("..."), kColA + kLabelW + 2 + kEditW - kPickW, rowY(4), kPickW);
+  DBEdit6->SetBounds(kColB + kLabelW + 2, rowY(3), kEditW - kPickW - 2, 24);
+  small(SpeedButton1, "SpeedButton1", QStringLiteral("..."), kColB + kLabelW + 2 + kEditW - kPickW, rowY(3), kPickW);
+  small(SpeedButton2, "SpeedButton2", QStringLiteral("选择图片"), kColC, rowY(7), 70);
+  small(SpeedButton7, "SpeedButton7", QStringLiteral("取消图片"), kColC, rowY(8), 70);
+  small(SpeedButton14, "SpeedButton14", QStringLiteral("放大图片"), kColC, rowY(9), 70);
+  small(SpeedButton19, "SpeedButton19", QStringLiteral("视频拍照"), kColC, rowY(10), 70);
   SpeedButton19->SetEnabled(false);  // no camera window in this program yet
-  small(SpeedButton10, "SpeedButton10", QStringLiteral("编号格式"), 8, 566, 70);
+  const int barY = memoTop + 54 + 40 + 8 + 36 + 6;
+  small(SpeedButton10, "SpeedButton10", QStringLiteral("编号格式"), 8, barY, 70);
   SpeedButton10->SetEnabled(false);  // the number-formats dialog belongs to the settings work
-  small(SpeedButton11, "SpeedButton11", QStringLiteral("复制书籍"), 82, 566, 70);
+  small(SpeedButton11, "SpeedButton11", QStringLiteral("复制书籍"), 82, barY, 70);
   SpeedButton11->SetEnabled(false);
-  small(SpeedButton13, "SpeedButton13", QStringLiteral("超强版"), 156, 566, 70);
+  small(SpeedButton13, "SpeedButton13", QStringLiteral("超强版"), 156, barY, 70);
   SpeedButton13->SetVisible(false);
   SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
@@ -235,62 +244,58 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   enter(DBEdit23, [this](char16_t& k) { DBEdit23KeyPress(k); });
   enter(DBEdit8, [this](char16_t& k) { DBEdit8KeyPress(k); });
 
-  // Options (add mode).
+  // Options (add mode), one band under the memos.
   Panel3 = new TPanel(this);
   Panel3->SetName(QStringLiteral("Panel3"));
-  Panel3->SetBounds(8, 400 + 6, 500, 36);
-  auto option = [this](const char* name, const QString& caption, int x, int w) {
-    auto* c = new TCheckBox(Panel3, caption);
+  Panel3->SetBounds(8, memoTop + 54 + 40 + 8, 750, 36);
+  auto option = [this](TCheckBox*& c, const char* name, const QString& caption, int x, int w) {
+    c = new TCheckBox(Panel3, caption);
     c->SetName(QString::fromLatin1(name));
     c->SetBounds(x, 8, w, 20);
     c->OnClick = [this, c](TObject*) { OptionClick(c); };
-    return c;
   };
-  CheckBox4 = option("CheckBox4", QStringLiteral("书籍为复本："), 4, 96);
-  Edit1 = new TEdit(Panel3);
-  Edit1->SetText(QStringLiteral("2"));
-  Edit1->SetBounds(100, 6, 26, 22);
-  CheckBox2 = option("CheckBox2", QStringLiteral("复制本书"), 130, 76);
-  CheckBox7 = option("CheckBox7", QStringLiteral("书籍为卷或集："), 208, 104);
-  Edit10 = new TEdit(Panel3);
-  Edit10->SetText(QStringLiteral("2"));
-  Edit10->SetBounds(312, 6, 26, 22);
-  Edit11 = new TEdit(Panel3);
-  Edit11->SetText(QStringLiteral("卷"));
-  Edit11->SetBounds(340, 6, 26, 22);
-  CheckBox6 = option("CheckBox6", QStringLiteral("书籍为上、下册录入"), 370, 130);
-  CheckBox5 = new TCheckBox(this, QStringLiteral("书籍为上、中、下册录入"));
-  CheckBox5->SetName(QStringLiteral("CheckBox5"));
-  CheckBox5->SetBounds(8, 542, 170, 20);
-  CheckBox5->OnClick = [this](TObject*) { OptionClick(CheckBox5); };
-  for (TEdit* count : {Edit1, Edit10}) {
-    count->OnKeyPress = [](TObject*, char16_t& key) {
+  auto count = [this](TEdit*& e, const QString& text, int x) {
+    e = new TEdit(Panel3);
+    e->SetText(text);
+    e->SetBounds(x, 6, 30, 24);
+  };
+  option(CheckBox4, "CheckBox4", QStringLiteral("书籍为复本："), 6, 100);
+  count(Edit1, QStringLiteral("2"), 106);
+  option(CheckBox2, "CheckBox2", QStringLiteral("复制本书"), 146, 84);
+  option(CheckBox7, "CheckBox7", QStringLiteral("书籍为卷或集："), 236, 112);
+  count(Edit10, QStringLiteral("2"), 348);
+  count(Edit11, QStringLiteral("卷"), 380);
+  option(CheckBox6, "CheckBox6", QStringLiteral("书籍为上、下册录入"), 420, 150);
+  option(CheckBox5, "CheckBox5", QStringLiteral("书籍为上、中、下册录入"), 574, 172);
+  for (TEdit* e : {Edit1, Edit10}) {
+    e->OnKeyPress = [](TObject*, char16_t& key) {
       if (!(key >= u'0' && key <= u'9') && key != 8 && key != 9 && key != 13) key = 0;
     };
   }
-  (new TLabel(this, QStringLiteral("种次号：")))->SetBounds(182, 544, 50, 18);
+  (new TLabel(this, QStringLiteral("种次号：")))->SetBounds(240, barY + 4, 56, 18);
   RadioButton1 = new TRadioButton(this, QStringLiteral("递增"));
-  RadioButton1->SetBounds(234, 542, 50, 20);
+  RadioButton1->SetBounds(298, barY + 2, 56, 22);
   RadioButton1->SetChecked(true);
   RadioButton2 = new TRadioButton(this, QStringLiteral("不变"));
-  RadioButton2->SetBounds(286, 542, 50, 20);
+  RadioButton2->SetBounds(356, barY + 2, 56, 22);
+  // The duplicate checks in the free rows of the middle column, under the date.
   CheckBox1 = new TCheckBox(this, QStringLiteral("书名查重"));
   CheckBox1->SetName(QStringLiteral("CheckBox1"));
-  CheckBox1->SetBounds(340, 542, 80, 20);
+  CheckBox1->SetBounds(kColB, rowY(8) + 2, 232, 20);
   CheckBox1->SetChecked(true);
   CheckBox3 = new TCheckBox(this, QStringLiteral("存在相同的ISBN，调出对应书籍资料"));
   CheckBox3->SetName(QStringLiteral("CheckBox3"));
-  CheckBox3->SetBounds(420, 542, 240, 20);
+  CheckBox3->SetBounds(kColB, rowY(9) + 2, 240, 20);
   CheckBox3->SetChecked(true);
 
   BitBtn1 = new TBitBtn(this, QStringLiteral("保存信息(&S)"));
   BitBtn1->SetName(QStringLiteral("BitBtn1"));
-  BitBtn1->SetBounds(560, 564, 94, 30);
+  BitBtn1->SetBounds(556, barY - 2, 98, 30);
   BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
   BitBtn2 = new TBitBtn(this, QStringLiteral("取消退出(&C)"));
   BitBtn2->SetName(QStringLiteral("BitBtn2"));
   BitBtn2->SetCancel(true);
-  BitBtn2->SetBounds(658, 564, 94, 30);
+  BitBtn2->SetBounds(660, barY - 2, 98, 30);
   BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
 }
 
@@ -324,7 +329,6 @@ void TfrmAddBook::FormShow() {
     for (const auto& [box, table] : lists) shell::dm->FillComboFromTable(box, QString::fromUtf8(table));
   }
   Panel3->SetVisible(AddMode());
-  CheckBox5->SetVisible(AddMode());
   const bool perCopy = shell::frmlogin ? shell::frmlogin->OneToOneMode == 1 : true;
   DBEdit12->TDBControl::SetReadOnly(perCopy);
   DBEdit13->TDBControl::SetReadOnly(perCopy);
