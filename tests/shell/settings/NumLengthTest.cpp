@@ -1,0 +1,82 @@
+// Number formats: the key filters, the order of the checks and the save of all three groups.
+#include "SettingsFixture.h"
+#include "shell/settings/setNumLengthDlg.h"
+
+using namespace platform::ui;
+using shell::settings::TfrmSetNumLength;
+
+namespace {
+constexpr const char* kItem = "N67";
+constexpr const char* kForm = "TfrmSetNumLength";
+
+// Fills the twelve fields: width, prefix, suffix, counter of books, periodicals, readers.
+void Fill(TfrmSetNumLength& f, const QStringList& values) {
+  for (int i = 0; i < 12; ++i) f.Edit(i + 1)->SetText(values[i]);
+}
+}  // namespace
+
+TEST_F(SettingsTest, NumberFieldsTakeDigitsAndAffixFieldsTakeLetters) {
+  Open<TfrmSetNumLength>(kItem, kForm, {}, [](TfrmSetNumLength& f) {
+    EXPECT_EQ(f.Edit(1)->Text(), "8");
+    EXPECT_EQ(f.Edit(2)->Text(), "");  // the stored prefix is empty
+    for (int n : {1, 2, 4}) f.Edit(n)->clear();
+    QTest::keyClicks(f.Edit(1), "1a-2");
+    QTest::keyClicks(f.Edit(2), "A1b.");
+    QTest::keyClicks(f.Edit(4), "x9");
+    EXPECT_EQ(f.Edit(1)->Text(), "12");
+    EXPECT_EQ(f.Edit(2)->Text(), "Ab");
+    EXPECT_EQ(f.Edit(4)->Text(), "9");
+  });
+}
+
+TEST_F(SettingsTest, NumberFormatChecksComeInOrderAndStopTheSave) {
+  const QStringList good = {"6", "A", "Z", "12", "5", "", "", "1", "4", "R", "", "7"};
+  struct Case {
+    int field;
+    QString value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1, " ", "输入书籍编号宽度！"},
+      {4, "", "输入书籍编号数值！"},
+      {1, "2", "书籍编号宽度太小！"},
+      {8, "", "输入期刊编号数值！"},
+      {5, "", "输入期刊编号宽度！"},
+      {9, "1", "读者编号宽度太小！"},
+      {12, "", "输入读者编号数值！"},
+      {1, "x6", "输入书籍编号宽度！"},  // pasted past the filter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Open<TfrmSetNumLength>(kItem, kForm, {{c.message, idOK}}, [&](TfrmSetNumLength& f) {
+      Fill(f, good);
+      f.Edit(c.field)->SetText(c.value);
+      f.BitBtn1->Click();
+      EXPECT_EQ(f.ModalResult(), mrNone);  // still open
+    });
+    EXPECT_EQ(Value("select [编号宽度] from [系统信息]"), "8");
+  }
+  // Books and periodicals wrong at once: the book field is named first.
+  Open<TfrmSetNumLength>(kItem, kForm, {{"书籍编号宽度太小！", idOK}}, [&](TfrmSetNumLength& f) {
+    Fill(f, good);
+    f.Edit(1)->SetText("2");
+    f.Edit(8)->SetText("");
+    f.BitBtn1->Click();
+  });
+}
+
+TEST_F(SettingsTest, NumberFormatSaveWritesAllThreeGroups) {
+  Open<TfrmSetNumLength>(kItem, kForm, {{"如果编号宽度为６位", idOK}, {"保存成功！", idOK}},
+                         [](TfrmSetNumLength& f) {
+                           f.BitBtn3->Click();
+                           Fill(f, {"6", "A", "Z", "12", "5", " ", "", "1", "3", "R", "", "7 "});
+                           f.BitBtn1->Click();
+                           EXPECT_EQ(f.ModalResult(), mrCancel);  // closed
+                         });
+  EXPECT_EQ(Value("select [编号宽度] || '|' || [前置字符] || '|' || [后置字符] || '|' || [编号值] from [系统信息]"),
+            "6|A|Z|12");
+  EXPECT_EQ(Value("select [期刊编号宽度] || '|' || [期刊前置字符] || '|' || [期刊编号值] from [系统信息]"),
+            "5||1");
+  EXPECT_EQ(Value("select [读者编号宽度] || '|' || [读者前置字符] || '|' || [读者编号值] from [系统信息]"),
+            "3|R|7");
+}

@@ -1,0 +1,103 @@
+// The data dictionary: lists by tree node, typed values kept when the list changes, blanks.
+#include "SettingsFixture.h"
+#include "shell/settings/setzdDlg.h"
+
+using namespace platform::ui;
+using platform::db::DataSetState;
+using shell::settings::TfrmSetZd;
+
+namespace {
+constexpr const char* kItem = "N134";
+constexpr const char* kForm = "TfrmSetZd";
+
+TTreeNode* Node(TfrmSetZd& f, const QString& text) {
+  for (TTreeNode* node : f.TreeView1->AllNodes())
+    if (node->Text() == text) return node;
+  return nullptr;
+}
+void Choose(TfrmSetZd& f, const QString& text) { f.TreeView1->SetSelected(Node(f, text)); }
+void Type(TfrmSetZd& f, const QString& value) {
+  f.ADOQuery1.Fields().front()->SetAsString(value);
+}
+}  // namespace
+
+TEST_F(SettingsTest, DictionaryTreeOpensEachListAndTheRootEmptiesTheGrid) {
+  Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
+    ASSERT_EQ(f.TreeView1->TopCount(), 1);
+    TTreeNode* root = f.TreeView1->TopItem(0);
+    EXPECT_EQ(root->Text(), "设置数据字典");
+    ASSERT_EQ(root->Count(), 9);
+    EXPECT_EQ(root->Item(8)->Text(), "密级");
+    EXPECT_TRUE(root->Expanded());
+    Choose(f, "印刷版面");
+    ASSERT_TRUE(f.ADOQuery1.Active());
+    EXPECT_EQ(f.ADOQuery1.RecordCount(), 3);
+    Choose(f, "设置数据字典");
+    EXPECT_FALSE(f.ADOQuery1.Active());
+    f.SpeedButton1->Click();  // nothing to add to
+    EXPECT_FALSE(f.ADOQuery1.Active());
+  });
+}
+
+TEST_F(SettingsTest, DictionaryKeepsATypedValueWhenAnotherListOpens) {
+  Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
+    Choose(f, "馆藏地");
+    f.SpeedButton1->Click();
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Insert);
+    Type(f, "三馆");
+    Choose(f, "密级");
+    EXPECT_EQ(f.ADOQuery1.RecordCount(), 3);
+    // A blank new row holds nothing: it goes without a message.
+    f.SpeedButton1->Click();
+    Choose(f, "区域类型");
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+  });
+  EXPECT_EQ(Value("select count(*) from [馆藏地] where [馆藏地]='三馆'"), "1");
+  EXPECT_EQ(Value("select count(*) from [密级]"), "3");
+  // The window shows again on the list it had.
+  Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
+    EXPECT_TRUE(f.ADOQuery1.Active());
+    EXPECT_EQ(f.TreeView1->Selected()->Text(), "区域类型");
+  });
+}
+
+TEST_F(SettingsTest, DictionaryRefusesABlankValueAndKeepsItsRowForCorrecting) {
+  Open<TfrmSetZd>(kItem, kForm, {{"项目名称不能为空！", idOK}, {"项目名称不能为空！", idOK}}, [](TfrmSetZd& f) {
+    Choose(f, "书籍开本");
+    f.SpeedButton1->Click();
+    Type(f, "  ");
+    f.SpeedButton2->Click();
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Insert);
+    Type(f, "小32开");
+    f.SpeedButton2->Click();
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+    // Blanking a stored value is refused even when the list changes; the grid stays on it.
+    f.ADOQuery1.First();
+    f.ADOQuery1.Edit();
+    Type(f, "");
+    Choose(f, "密级");
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Edit);
+    EXPECT_EQ(f.TreeView1->Selected()->Text(), "书籍开本");
+    f.ADOQuery1.Cancel();
+  });
+  EXPECT_EQ(Value("select count(*) from [书籍开本]"), "7");
+  EXPECT_EQ(Value("select count(*) from [书籍开本] where [书籍开本]='16开'"), "1");
+}
+
+TEST_F(SettingsTest, DictionaryDeletesAfterConfirmingAndEnterAddsARow) {
+  Open<TfrmSetZd>(kItem, kForm, {{"是否确定删除当前记录？", idNo}, {"是否确定删除当前记录？", idYes}},
+                  [](TfrmSetZd& f) {
+                    Choose(f, "商品类型");
+                    f.ADOQuery1.Last();
+                    f.SpeedButton3->Click();
+                    f.SpeedButton3->Click();
+                    EXPECT_EQ(f.ADOQuery1.RecordCount(), 4);
+                    f.DBGrid1->SetFocus();
+                    QTest::keyClick(f.DBGrid1, Qt::Key_Return);
+                    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Insert);
+                    Type(f, "蓝光");
+                    f.SpeedButton4->Click();  // the close posts it
+                  });
+  EXPECT_EQ(Value("select count(*) from [商品类型] where [商品类型]='光盘'"), "0");
+  EXPECT_EQ(Value("select count(*) from [商品类型] where [商品类型]='蓝光'"), "1");
+}
