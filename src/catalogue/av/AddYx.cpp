@@ -1,0 +1,335 @@
+#include "catalogue/av/AddYx.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include "catalogue/Chubanshe.h"
+#include "catalogue/ClassTree.h"
+#include "catalogue/av/YinXiang.h"
+#include "catalogue/av/YinXiangType.h"
+#include "platform/base/ProgramDir.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+
+namespace catalogue::av {
+
+using namespace platform::ui;
+using platform::db::DataSetState;
+using platform::db::Query;
+
+TfrmAddYx* frmAddYx = nullptr;
+
+namespace {
+
+const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
+
+// What the copy step carries from the saved item into the next one, in this order.
+const QStringList kCopyColumns = {"名称",     "ISBN",     "主演",     "价格",     "分类号",
+                                  "分类名称", "出版社名", "出版地点", "出版日期", "导演",
+                                  "存放位置", "密级",     "商品类型", "所属语种", "配送物品",
+                                  "区域类型", "印刷版面", "备注信息", "总数量",   "剩余数量",
+                                  "路径"};
+
+void Colour(TControl* control, const QColor& text, bool bold) {
+  QFont font = control->Font();
+  font.setBold(bold);
+  control->SetFont(font);
+  QPalette palette = control->Widget()->palette();
+  palette.setColor(QPalette::Text, text);
+  control->Widget()->setPalette(palette);
+}
+
+}  // namespace
+
+TfrmAddYx::TfrmAddYx(platform::db::Connection* connection) : ADOQuery2(connection) {
+  frmAddYx = this;
+  SetName(QStringLiteral("frmAddYx"));
+  SetCaption(QStringLiteral("添加修改"));
+  SetBorderStyle(bsDialog);
+  SetBorderIcons({});
+  SetPosition(poDesktopCenter);
+  QFont font = Font();
+  font.setFamily(QStringLiteral("宋体"));
+  SetFont(font);
+  SetClientWidth(620);
+  SetClientHeight(470);
+  ADOQuery2.Name = QStringLiteral("ADOQuery2");
+  platform::db::DataSource* source = frmYinXiang ? &frmYinXiang->DataSource1 : nullptr;
+
+  PageControl1 = new TPageControl(this);
+  PageControl1->SetName(QStringLiteral("PageControl1"));
+  PageControl1->SetBounds(6, 6, 608, 418);
+  TabSheet1 = new TTabSheet(PageControl1, QStringLiteral("基础信息"));
+  TabSheet1->SetName(QStringLiteral("TabSheet1"));
+  TabSheet2 = new TTabSheet(PageControl1, QStringLiteral("图片"));
+  TabSheet2->SetName(QStringLiteral("TabSheet2"));
+
+  // Two columns of fields on a 30-pixel row grid.
+  constexpr int kTop = 10, kRow = 30, kLabelW = 72, kEditW = 190;
+  constexpr int kColA = 8, kColB = 300;
+  auto label = [&](const char* text, int x, int row) {
+    auto* l = new TLabel(TabSheet1, QString::fromUtf8(text));
+    l->SetBounds(x, kTop + row * kRow + 4, kLabelW, 18);
+  };
+  auto edit = [&](const char* name, const char* text, const char* column, int x, int row,
+                  int width = 190) {
+    label(text, x, row);
+    auto* e = new TDBEdit(TabSheet1);
+    e->SetName(QString::fromLatin1(name));
+    e->SetBounds(x + kLabelW, kTop + row * kRow, width, 24);
+    e->SetDataField(QString::fromUtf8(column));
+    e->SetDataSource(source);
+    return e;
+  };
+  auto combo = [&](const char* name, const char* text, const char* column, int x, int row) {
+    label(text, x, row);
+    auto* c = new TDBComboBox(TabSheet1);
+    c->SetName(QString::fromLatin1(name));
+    c->SetBounds(x + kLabelW, kTop + row * kRow, kEditW, 24);
+    c->SetDataField(QString::fromUtf8(column));
+    c->SetDataSource(source);
+    return c;
+  };
+  auto picker = [&](const char* name, int x, int row) {
+    auto* b = new TSpeedButton(TabSheet1, QStringLiteral("…"));
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(x + kLabelW + kEditW - 24, kTop + row * kRow, 24, 24);
+    return b;
+  };
+  DBEdit1 = edit("DBEdit1", "编号：", "编号", kColA, 0);
+  DBEdit2 = edit("DBEdit2", "名称：", "名称", kColB, 0);
+  DBEdit3 = edit("DBEdit3", "标准ISBN：", "ISBN", kColA, 1);
+  DBEdit6 = edit("DBEdit6", "分类号：", "分类号", kColB, 1, kEditW - 26);
+  SpeedButton1 = picker("SpeedButton1", kColB, 1);
+  DBEdit7 = edit("DBEdit7", "分类名称：", "分类名称", kColA, 2);
+  DBComboBox1 = combo("DBComboBox1", "密级：", "密级", kColB, 2);
+  DBEdit4 = edit("DBEdit4", "主演：", "主演", kColA, 3);
+  DBEdit5 = edit("DBEdit5", "价格：", "价格", kColB, 3);
+  DBEdit11 = edit("DBEdit11", "导演：", "导演", kColA, 4);
+  DBEdit8 = edit("DBEdit8", "出版社名：", "出版社名", kColB, 4, kEditW - 26);
+  SpeedButton4 = picker("SpeedButton4", kColB, 4);
+  DBEdit9 = edit("DBEdit9", "出版地点：", "出版地点", kColA, 5);
+  DBComboBox4 = combo("DBComboBox4", "商品类型：", "商品类型", kColB, 5);
+  DBEdit10 = edit("DBEdit10", "出版日期：", "出版日期", kColA, 6);
+  DBComboBox6 = combo("DBComboBox6", "区域类型：", "区域类型", kColB, 6);
+  DBComboBox5 = combo("DBComboBox5", "存放位置：", "存放位置", kColA, 7);
+  DBComboBox2 = combo("DBComboBox2", "所属语种：", "所属语种", kColB, 7);
+  DBComboBox3 = combo("DBComboBox3", "印刷版面：", "印刷版面", kColA, 8);
+  DBEdit15 = edit("DBEdit15", "配送物品：", "配送物品", kColB, 8);
+  DBDateTimeEditGx1 = edit("DBDateTimeEditGx1", "入库时间：", "入库时间", kColA, 9);
+  DBEdit12 = edit("DBEdit12", "总 数 量：", "总数量", kColB, 9);
+  DBEdit13 = edit("DBEdit13", "剩余数量：", "剩余数量", kColA, 10);
+  DBEdit14 = edit("DBEdit14", "选择文件：", "路径", kColB, 10, kEditW - 26);
+  SpeedButton3 = picker("SpeedButton3", kColB, 10);
+  label("备注信息：", kColA, 11);
+  DBMemo1 = new TDBMemo(TabSheet1);
+  DBMemo1->SetName(QStringLiteral("DBMemo1"));
+  DBMemo1->SetBounds(kColA + kLabelW, kTop + 11 * kRow, 510, 50);
+  DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  DBMemo1->SetDataField(QStringLiteral("备注信息"));
+  DBMemo1->SetDataSource(source);
+
+  for (TDBEdit* e : {DBEdit1, DBEdit2}) e->SetColor(kPaleYellow);
+  Colour(DBEdit1, Qt::blue, true);
+  Colour(DBEdit5, Qt::blue, true);
+  Colour(DBEdit12, Qt::red, true);
+  Colour(DBEdit13, Qt::blue, true);
+
+  Panel1 = new TPanel(TabSheet2, QStringLiteral("此处为图片"));
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetBounds(10, 10, 300, 340);
+  Image1 = new TImage(Panel1);
+  Image1->SetName(QStringLiteral("Image1"));
+  Image1->SetStretch(true);
+  Image1->SetBounds(2, 2, 296, 336);
+  SpeedButton2 = new TSpeedButton(TabSheet2, QStringLiteral("选择图片"));
+  SpeedButton2->SetName(QStringLiteral("SpeedButton2"));
+  SpeedButton2->SetBounds(330, 20, 100, 30);
+  SpeedButton7 = new TSpeedButton(TabSheet2, QStringLiteral("取消图片"));
+  SpeedButton7->SetName(QStringLiteral("SpeedButton7"));
+  SpeedButton7->SetBounds(330, 60, 100, 30);
+  DBEdit18 = new TDBEdit(TabSheet2);
+  DBEdit18->SetName(QStringLiteral("DBEdit18"));
+  DBEdit18->SetDataField(QStringLiteral("图片"));
+  DBEdit18->SetDataSource(source);
+  DBEdit18->SetVisible(false);
+
+  CheckBox2 = new TCheckBox(this, QStringLiteral("复制当前信息"));
+  CheckBox2->SetName(QStringLiteral("CheckBox2"));
+  CheckBox2->SetBounds(10, 436, 140, 22);
+  BitBtn1 = new TBitBtn(this, QStringLiteral("保存信息(&S)"));
+  BitBtn1->SetName(QStringLiteral("BitBtn1"));
+  BitBtn1->SetBounds(384, 432, 112, 30);
+  BitBtn2 = new TBitBtn(this, QStringLiteral("取消退出(&C)"));
+  BitBtn2->SetName(QStringLiteral("BitBtn2"));
+  BitBtn2->SetCancel(true);
+  BitBtn2->SetBounds(502, 432, 112, 30);
+
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  SpeedButton4->OnClick = [this](TObject*) { SpeedButton4Click(); };
+  SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  SpeedButton7->OnClick = [this](TObject*) { SpeedButton7Click(); };
+}
+
+TfrmAddYx::~TfrmAddYx() {
+  if (frmAddYx == this) frmAddYx = nullptr;
+}
+
+Query& TfrmAddYx::List() const { return frmYinXiang->ADOQuery1; }
+
+QString TfrmAddYx::FieldText(const QString& name) const {
+  const platform::db::Field* f = List().FindField(name);
+  return f ? f->AsString() : QString();
+}
+
+void TfrmAddYx::SetField(const QString& name, const QVariant& value) {
+  if (platform::db::Field* f = List().FindField(name)) f->SetValue(value);
+}
+
+void TfrmAddYx::FormShow() {
+  if (shell::dm) {
+    const std::pair<TDBComboBox*, const char*> lists[] = {
+        {DBComboBox1, "密级"},     {DBComboBox5, "存放位置"}, {DBComboBox4, "商品类型"},
+        {DBComboBox2, "所属语种"}, {DBComboBox3, "印刷版面"}, {DBComboBox6, "区域类型"}};
+    for (const auto& [box, table] : lists) shell::dm->FillComboFromTable(box, QString::fromUtf8(table));
+  }
+  const bool perCopy = !shell::frmlogin || shell::frmlogin->OneToOneMode == 1;
+  DBEdit12->TDBControl::SetReadOnly(perCopy);
+  DBEdit13->TDBControl::SetReadOnly(perCopy);
+  ShowPicture();
+  if (PageControl1->ActivePage() == TabSheet1) DBEdit1->SetFocus();
+}
+
+void TfrmAddYx::ShowPicture() {
+  const QString name = List().State() == DataSetState::Insert ? QString() : FieldText("图片");
+  if (name.isEmpty()) {
+    Image1->Clear();
+    Panel1->SetVisible(false);
+    return;
+  }
+  // A picture that cannot be read is reported; the dialog still opens, without it.
+  if (!Image1->LoadFromFile(platform::ProgramPath("bookpic/" + name))) {
+    Panel1->SetVisible(false);
+    MessageBox("无法读取图片：" + name, QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    return;
+  }
+  Panel1->SetVisible(true);
+}
+
+void TfrmAddYx::BitBtn1Click() {
+  Query& q = List();
+  q.UpdateRecord();
+  if (FieldText("编号").isEmpty()) {
+    MessageBox(QStringLiteral("请输入编号！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    DBEdit1->SetFocus();
+    return;
+  }
+  if (FieldText("名称").isEmpty()) {
+    MessageBox(QStringLiteral("请输入名称！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    DBEdit2->SetFocus();
+    return;
+  }
+  const QString number = FieldText("编号");
+  // A refused post shows its error and keeps the record being edited in the open dialog.
+  q.Post();
+  if (!AddMode()) {
+    MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    Close();
+    return;
+  }
+  if (!CheckBox2->Checked()) {
+    if (MessageBox(QStringLiteral("保存成功！是否继续添加？（Y/N）"), QStringLiteral("提示"),
+                   MB_YESNO | MB_ICONINFORMATION) != idYes) {
+      Close();
+      return;
+    }
+    SetCaption(QStringLiteral("添加"));
+    q.Append();
+    SetNewItemDefaults(q);
+    ShowPicture();
+    DBEdit1->SetFocus();
+    return;
+  }
+  SetCaption(QStringLiteral("添加"));
+  q.Append();
+  SetNewItemDefaults(q, false);
+  ADOQuery2.Close();
+  ADOQuery2.SetSQL(QStringLiteral("select * from [音像制品] where [编号]=? order by [ID]"));
+  ADOQuery2.SetParams({number});
+  ADOQuery2.Open();
+  if (!ADOQuery2.IsEmpty())
+    for (const QString& column : kCopyColumns) SetField(column, ADOQuery2.FieldByName(column)->Value());
+  ShowPicture();
+  DBEdit1->SetFocus();
+}
+
+void TfrmAddYx::BitBtn2Click() {
+  List().Cancel();
+  Close();
+}
+
+void TfrmAddYx::SpeedButton1Click() {
+  TfrmYinXiangType* tree = frmYinXiangType;
+  if (!tree) return;
+  tree->ShowModal();
+  TTreeNode* node = tree->TreeView1->Selected();
+  if (!tree->Confirmed || !node) return;
+  SetField("分类号", CaptionCode(node->Text()));
+  SetField("分类名称", CaptionName(node->Text()));
+  DBComboBox1->SetFocus();
+}
+
+void TfrmAddYx::SpeedButton4Click() {
+  if (!frmchubanshe) return;
+  frmchubanshe->Button1->SetVisible(true);
+  frmchubanshe->ShowModal();
+  if (!frmchubanshe->Confirmed || frmchubanshe->ADOQuery1.IsEmpty()) return;
+  const Query& p = frmchubanshe->ADOQuery1;
+  SetField("出版社名", p.FieldByName("出版社名称")->Value());
+  SetField("出版地点", p.FieldByName("出版地")->Value());
+  SetField("ISBN", p.FieldByName("ISBN")->Value());
+  DBComboBox4->SetFocus();
+}
+
+void TfrmAddYx::SpeedButton3Click() {
+  const QString file = OpenFileDialog(QStringLiteral("选择文件"), QString());
+  if (file.isEmpty()) return;
+  SetField("路径", QFileInfo(file).fileName());
+}
+
+void TfrmAddYx::SpeedButton2Click() {
+  const QString folder = platform::ProgramPath(QStringLiteral("bookpic"));
+  const QString file = OpenFileDialog(
+      QStringLiteral("选择图片"),
+      QStringLiteral("图片文件(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png"), folder);
+  if (file.isEmpty()) return;
+  const QImage picture(file);
+  if (picture.isNull()) {
+    MessageBox(QStringLiteral("图片格式不对！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    return;
+  }
+  const QString name = QFileInfo(file).fileName();
+  const QString target = folder + "/" + name;
+  // A copy in bookpic/ in the same format; the chosen file itself may already be that copy.
+  if (QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath() &&
+      !picture.save(target)) {
+    MessageBox("图片保存失败：" + target, QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    return;
+  }
+  Image1->SetPicture(picture);
+  Panel1->SetVisible(true);
+  SetField("图片", name);
+}
+
+void TfrmAddYx::SpeedButton7Click() {
+  SetField("图片", QString());
+  Image1->Clear();
+  Panel1->SetVisible(false);
+}
+
+}  // namespace catalogue::av

@@ -1,0 +1,205 @@
+// The audio-visual items list, its add/edit dialog and the type tree.
+#include <QFile>
+
+#include "../CatalogueFixture.h"
+#include "catalogue/av/AddYx.h"
+#include "catalogue/av/CatalogueAv.h"
+#include "catalogue/av/YinXiang.h"
+#include "catalogue/av/YinXiangType.h"
+#include "platform/base/ProgramDir.h"
+#include "platform/text/Gbk.h"
+
+using namespace platform::ui;
+using namespace catalogue::av;
+
+class AvCatalogueTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    Application::Instance().CreateForm<shell::Tfrmlogin>();
+    shell::frmlogin->OneToOneMode = 1;
+    CreateLongLivedForms(&db());
+    Exec("insert into [音像制品] ([编号],[名称],[分类号],[分类名称],[主演],[价格],[总数量],[剩余数量],"
+         "[在馆状态],[路径],[图片],[借出次数]) values "
+         "('A1','钢琴曲','01','音乐','李','20',3,2,'在馆','a.txt','a.jpg',5),"
+         "('A2','交响乐','011','古典','王','30',1,1,'在馆',null,null,0),"
+         "('A3','电影','02','影视',null,'40',1,0,'借出',null,null,0),"
+         "('',   '无号','1', '音乐',null,'1',1,1,'在馆',null,null,0)");
+  }
+  QStringList Listed() {
+    QStringList out;
+    auto& q = frmYinXiang->ADOQuery1;
+    for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName("编号")->AsString();
+    return out;
+  }
+  // Scripts the code/name dialog once.
+  void ExpectClass(const QString& caption, const QString& code, const QString& name) {
+    boxes.ExpectModal("TfrmAddYxType", [=](TForm& f) {
+      auto& d = static_cast<TfrmAddYxType&>(f);
+      EXPECT_EQ(d.Caption(), caption);
+      d.Edit1->SetText(code);
+      d.Edit2->SetText(name);
+      d.BitBtn1Click();
+      return mrOk;
+    });
+  }
+};
+
+TEST_F(AvCatalogueTest, TypeEditorAddsDeletesWholeSubtreesAndRewritesTheCache) {
+  Exec("delete from [音像制品类型]");
+  TfrmYinXiangType* tree = frmYinXiangType;
+  tree->Show();
+  ExpectClass("增加下级类型", "9", "其他");
+  tree->Button3Click();  // nothing selected: a top type
+  EXPECT_EQ(Values("select [父号] from [音像制品类型] where [分类号]='9'"), QStringList{"0"});
+  ExpectClass("增加下级类型", "91", "杂项");
+  tree->Button3Click();
+  ExpectClass("增加下级类型", "911", "零件");
+  tree->Button3Click();
+  ExpectClass("增加同级类型", "912", "工具");
+  tree->Button2Click();
+  ExpectClass("增加同级类型", "8", "留下");
+  tree->TreeView1->SetSelected(tree->TreeView1->TopItem(0));
+  tree->Button2Click();
+  EXPECT_EQ(Values("select count(*) from [音像制品类型]"), QStringList{"5"});
+
+  // Blank texts pass the dialog but change nothing.
+  ExpectClass("修改当前类型", " ", " ");
+  tree->Button4Click();
+  EXPECT_EQ(tree->TreeView1->Selected()->Text(), "8*留下");
+
+  tree->TreeView1->SetSelected(tree->TreeView1->TopItem(0));
+  boxes.Expect(RequestKind::Message, "是否确定删除当前类别？子类别也将随之删除！", Answer::Button(mrYes));
+  tree->Button5Click();
+  EXPECT_EQ(Values("select [分类号] from [音像制品类型]"), QStringList{"8"});
+  tree->Close();
+  QFile file(platform::ProgramPath("excel/treeyx.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(platform::text::FromGbk(file.readAll()), "8*留下\r\n");
+}
+
+TEST_F(AvCatalogueTest, ListFiltersAndModes) {
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
+  EXPECT_TRUE(frmYinXiang->DBGridGx1->Columns()->ColumnAt(1)->Visible());
+  EXPECT_EQ(Listed(), (QStringList{"", "A1", "A2", "A3"}));
+  // The cache was written from the table at the first show.
+  EXPECT_TRUE(QFile::exists(platform::ProgramPath("excel/treeyx.txt")));
+
+  Exec("insert into [音像制品类型] ([父号],[分类号],[分类名称]) values (0,'01','唱片')");
+  frmYinXiang->TreeView1->AddChild(nullptr, "01*唱片");
+  frmYinXiang->TreeView1->SetSelected(frmYinXiang->TreeView1->TopItem(frmYinXiang->TreeView1->TopCount() - 1));
+  frmYinXiang->TreeView1Click();
+  EXPECT_EQ(Listed(), (QStringList{"A1", "A2"}));
+
+  frmYinXiang->SpeedButton1Click();  // an empty box matches the empty number
+  EXPECT_EQ(Listed(), QStringList{""});
+  frmYinXiang->Edit2->SetText("乐'");
+  frmYinXiang->SpeedButton2Click();  // a quote in the text is only text
+  EXPECT_TRUE(Listed().isEmpty());
+  frmYinXiang->Edit2->SetText("乐");
+  frmYinXiang->SpeedButton2Click();
+  EXPECT_EQ(Listed(), (QStringList{"A2"}));
+
+  frmYinXiang->ToolButton14Click();
+  EXPECT_FALSE(frmYinXiang->Panel3->isVisible());
+  frmYinXiang->ToolButton14Click();
+  EXPECT_TRUE(frmYinXiang->Panel3->isVisible());
+  EXPECT_EQ(frmYinXiang->ToolButton14->Caption(), "隐藏类型树");
+
+  // Query mode: the editing buttons are hidden and a double click opens nothing.
+  frmYinXiang->Hide();
+  shell::frmlogin->OneToOneMode = 0;
+  frmYinXiang->SetManagementMode(false);
+  frmYinXiang->Show();
+  EXPECT_FALSE(frmYinXiang->DBGridGx1->Columns()->ColumnAt(1)->Visible());
+  EXPECT_FALSE(frmYinXiang->ToolButton1->isVisible());
+  frmYinXiang->ToolButton3Click();
+
+  Exec("update [音像制品] set [选中]=" + db().BoolLiteral(true) + " where [编号] in ('A1','A3')");
+  frmYinXiang->N8Click();
+  EXPECT_EQ(Listed(), (QStringList{"A1", "A3"}));
+  boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
+  frmYinXiang->ToolButton13Click();
+  EXPECT_EQ(Listed(), (QStringList{"", "A2"}));
+}
+
+TEST_F(AvCatalogueTest, SaveSequenceOfTheItemForm) {
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
+  // Add: a missing number is refused, then a save that goes on with fresh defaults, then one
+  // that copies the saved item.
+  boxes.ExpectModal("TfrmAddYx", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddYx&>(f);
+    auto& q = frmYinXiang->ADOQuery1;
+    EXPECT_EQ(d.Caption(), "添加");
+    boxes.Expect(RequestKind::Message, "请输入编号！", Answer::Button(idOK));
+    d.BitBtn1Click();
+    q.FieldByName("编号")->SetAsString("B1");
+    boxes.Expect(RequestKind::Message, "请输入名称！", Answer::Button(idOK));
+    d.BitBtn1Click();
+    q.FieldByName("名称")->SetAsString("民歌");
+    q.FieldByName("主演")->SetAsString("张");
+    q.FieldByName("总数量")->SetAsInteger(4);
+    q.FieldByName("图片")->SetAsString("b.jpg");
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
+    d.BitBtn1Click();
+    EXPECT_EQ(q.FieldByName("编号")->AsString() + "|" + q.FieldByName("在馆状态")->AsString() + "|" +
+                  q.FieldByName("总数量")->AsString() + "|" + q.FieldByName("剩余数量")->AsString() +
+                  "|" + q.FieldByName("入库时间")->AsString(),
+              "|在馆|1|1|2024-05-20");
+    // Copy ticked: no question, the saved item's columns but neither number nor picture.
+    q.FieldByName("编号")->SetAsString("B2");
+    q.FieldByName("名称")->SetAsString("民歌二");
+    q.FieldByName("主演")->SetAsString("赵");
+    q.FieldByName("图片")->SetAsString("c.jpg");
+    d.CheckBox2->SetChecked(true);
+    d.BitBtn1Click();
+    EXPECT_EQ(q.FieldByName("编号")->AsString() + "|" + q.FieldByName("名称")->AsString() + "|" +
+                  q.FieldByName("主演")->AsString() + "|" + q.FieldByName("图片")->AsString(),
+              "|民歌二|赵|");
+    d.BitBtn2Click();
+    return mrCancel;
+  });
+  frmYinXiang->ToolButton1Click();
+  EXPECT_EQ(Values("select [编号]||'|'||[名称]||'|'||[总数量]||'|'||[图片] from [音像制品] where "
+                   "[编号] like 'B%' order by [编号]"),
+            (QStringList{"B1|民歌|4|b.jpg", "B2|民歌二|1|c.jpg"}));
+  EXPECT_TRUE(frmAddYx->CheckBox2->Checked());
+
+  // Edit mode never asks to go on.
+  ASSERT_TRUE(frmYinXiang->ADOQuery1.Locate("编号", "A2"));
+  boxes.ExpectModal("TfrmAddYx", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddYx&>(f);
+    EXPECT_EQ(d.Caption(), "修改");
+    frmYinXiang->ADOQuery1.FieldByName("名称")->SetAsString("交响曲");
+    boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+    d.BitBtn1Click();
+    return mrOk;
+  });
+  frmYinXiang->ToolButton3Click();
+  EXPECT_EQ(Value("select [名称] from [音像制品] where [编号]='A2'"), "交响曲");
+}
+
+TEST_F(AvCatalogueTest, TypePickerFillsCodeAndName) {
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
+  boxes.ExpectModal("TfrmAddYx", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddYx&>(f);
+    boxes.ExpectModal("TfrmYinXiangType", [](TForm& t) {
+      auto& tree = static_cast<TfrmYinXiangType&>(t);
+      EXPECT_FALSE(tree.Confirmed);
+      tree.TreeView1->SetSelected(tree.TreeView1->TopItem(1));
+      tree.TreeView1->OnDblClick(nullptr);
+      return mrOk;
+    });
+    d.SpeedButton1Click();
+    auto& q = frmYinXiang->ADOQuery1;
+    EXPECT_EQ(q.FieldByName("分类号")->AsString() + "|" + q.FieldByName("分类名称")->AsString(),
+              "2|影视");
+    d.BitBtn2Click();
+    return mrCancel;
+  });
+  frmYinXiang->ToolButton1Click();
+  EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"4"});
+}
