@@ -138,6 +138,12 @@ void TfrmSetZd::TreeView1Click() {
     ADOQuery1.SetSQL("select [" + name + "] from [" + name + "]");
     ADOQuery1.Open();
     current_ = name;
+    // One wide column: the values are what the operator reads and types here.
+    DBGrid1->Columns()->Clear();
+    grid::TColumnGx* column = DBGrid1->Columns()->Add();
+    column->SetFieldName(name);
+    column->Title()->SetCaption(name);
+    column->SetWidth(300);
   } catch (const DbError&) {
     ADOQuery1.Close();
     current_.clear();
