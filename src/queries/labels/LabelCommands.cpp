@@ -1,0 +1,63 @@
+#include "queries/labels/LabelCommands.h"
+
+#include "catalogue/Book.h"
+#include "platform/ui/Application.h"
+#include "queries/labels/LabelReport.h"
+#include "queries/labels/allQikanDlg.h"
+#include "queries/labels/allbookDlg.h"
+#include "queries/labels/allreaderdlg.h"
+#include "queries/labels/pselfDlg.h"
+#include "shell/Commands.h"
+#include "shell/Main.h"
+#include "shell/report/ReportHooks.h"
+
+namespace queries::labels {
+
+namespace {
+
+using Show = shell::Tfrmmain::ShowMode;
+
+template <class Form>
+Form* FirstUse(Form*& shared, platform::db::Connection* library) {
+  if (!shared) platform::ui::Application::Instance().CreateForm<Form>(library);
+  return shared;
+}
+
+}  // namespace
+
+void RegisterCommands(platform::db::Connection* library) {
+  shell::RegisterCommand("N104", [library](shell::Tfrmmain& main) {
+    main.ShowWindow(FirstUse(frmAllBook, library), Show::Modal, true);
+  });
+  shell::RegisterCommand("N105", [library](shell::Tfrmmain& main) {
+    main.ShowWindow(FirstUse(frmAllqikan, library), Show::Modal, true);
+  });
+  shell::RegisterCommand("N106", [library](shell::Tfrmmain& main) {
+    main.ShowWindow(FirstUse(frmAllreader, library), Show::Modal, true);
+  });
+  shell::RegisterCommand("N109", [library](shell::Tfrmmain& main) {
+    main.ShowWindow(FirstUse(frmpSelf, library), Show::Modal, false);
+  });
+
+  // The books list prints its labels over its own list query.
+  catalogue::BookListHooks hooks = catalogue::GetBookListHooks();
+  hooks.labels = [](const QString& templateFile, bool design) {
+    if (!catalogue::frmbook) return;
+    if (design) {
+      if (!shell::report::DesignerAvailable()) return;
+      LabelReport labels(&catalogue::frmbook->ADOQuery1);
+      labels.OpenTemplate(templateFile);
+      shell::report::OpenDesigner(labels.rpReport1);
+      return;
+    }
+    PreviewLabels(catalogue::frmbook->ADOQuery1, templateFile);
+  };
+  catalogue::SetBookListHooks(std::move(hooks));
+}
+
+void PrintReaderLabels(platform::db::Query& list, bool card) {
+  // One file name for both entries: the file system is case-sensitive.
+  PreviewLabels(list, card ? QStringLiteral("report/reader.rpf") : QStringLiteral("report/readercode.rpf"), card);
+}
+
+}  // namespace queries::labels

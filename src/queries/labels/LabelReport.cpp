@@ -1,0 +1,57 @@
+#include "queries/labels/LabelReport.h"
+
+#include "platform/base/ProgramDir.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "report/PictureView.h"
+#include "shell/report/Yulan.h"
+
+namespace queries::labels {
+
+LabelReport::LabelReport(platform::db::Query* query, bool readerPhotos) : query_(query) {
+  rpDBDataSet1.Name = QStringLiteral("rpDBDataSet1");
+  rpDBDataSet1.SetDataSet(query);
+  rpReport1.DataSets << &rpDBDataSet1;
+  rpReport1.OnGetValue = [this](const QString& name, QVariant& value) {
+    if (name != QStringLiteral("图书馆名称")) return;
+    if (libraryName_.isNull()) {
+      // Read once per report; a database without the row prints no name.
+      libraryName_ = QStringLiteral("");
+      try {
+        platform::db::Query q(query_->GetConnection());
+        q.SetSQL(QStringLiteral("select 图书馆名称 from [系统信息]"));
+        q.Open();
+        if (!q.IsEmpty()) libraryName_ = q.Fields().front()->AsString();
+      } catch (...) {
+      }
+    }
+    value = libraryName_;
+  };
+  if (readerPhotos) rpReport1.OnBeforePrint = [this](QStringList&, report::TrpView& view) { BeforePrint(view); };
+}
+
+bool LabelReport::OpenTemplate(const QString& relativePath) {
+  return rpReport1.OpenTemplateFile(platform::ProgramPath(relativePath));
+}
+
+void LabelReport::BeforePrint(report::TrpView& view) {
+  if (view.Name != QStringLiteral("Picture1")) return;
+  auto* picture = dynamic_cast<report::TrpPictureView*>(&view);
+  if (!picture) return;
+  // The photo of the row being printed; a missing column or an empty photo prints none.
+  platform::db::Field* image = query_->FindField(QStringLiteral("Image"));
+  picture->Picture = {};
+  if (!image || image->IsNull()) return;
+  const QByteArray data = image->AsBytes();
+  if (data.isEmpty()) return;
+  picture->Picture.kind = report::TrpGraphic::Jpeg;
+  picture->Picture.data = data;
+}
+
+void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos) {
+  LabelReport labels(&query, readerPhotos);
+  labels.OpenTemplate(templateFile);
+  shell::report::PreviewReport(labels.rpReport1);
+}
+
+}  // namespace queries::labels

@@ -1,0 +1,37 @@
+#pragma once
+// A label report over one query: the template from report/ beside the program, the query as its
+// band data source "rpDBDataSet1", the library name as "图书馆名称", and optionally the reader
+// photo of the printed row in the object "Picture1".
+#include <QString>
+
+#include "report/Report.h"
+#include "report/script/DataSets.h"
+
+namespace platform::db {
+class Query;
+}
+
+namespace queries::labels {
+
+class LabelReport {
+ public:
+  explicit LabelReport(platform::db::Query* query, bool readerPhotos = false);
+
+  // Loads program folder + relative path; a missing file keeps the template as it was.
+  bool OpenTemplate(const QString& relativePath);
+
+  report::TrpReport rpReport1;
+  report::script::TrpDBDataSet rpDBDataSet1;
+
+ private:
+  void BeforePrint(report::TrpView& view);
+
+  platform::db::Query* query_;
+  QString libraryName_;
+};
+
+// The label print of the list windows: loads the template and shows the labels of every row of
+// `query` in the report preview window, modally.
+void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos = false);
+
+}  // namespace queries::labels

@@ -1,0 +1,50 @@
+#include "shell/report/ReportHooks.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "report/EngineState.h"
+#include "report/barcode/BarCodeView.h"
+#include "report/engine/ReportBuild.h"
+#include "report/preview/Preview.h"
+#include "report/script/ReportScope.h"
+#include "shell/report/Yulan.h"
+
+namespace shell::report {
+
+using namespace platform::ui;
+
+void InstallReportHooks() {
+  ::report::SetErrorBoxHook([](const QString& text, const QString& caption) {
+    MessageBox(text, caption.isEmpty() ? QStringLiteral("错误") : caption, MB_ICONERROR);
+  });
+  ::report::SetPasswordPromptHook([](QString* password) {
+    QString text;
+    if (!InputQuery(QStringLiteral("密码"), QStringLiteral("请输入报表密码："), text)) return false;
+    *password = text;
+    return true;
+  });
+  ::report::RegisterBarCodeView();
+  // Reports without a preview of their own are shown in the preview window.
+  ::report::engine::SetPreviewWindowHook([](::report::TrpReport& report, const QString&) {
+    if (frmYulan) return;  // already showing one
+    auto* form = new TfrmYulan();
+    frmYulan = form;
+    form->Report = &report;
+    ::report::TrpPreviewTarget* previous = report.Preview;
+    report.Preview = form->rpPreview1;
+    form->rpPreview1->AttachReport(report);
+    form->ShowModal();
+    form->rpPreview1->DetachReport();
+    report.Preview = previous;
+    form->Free();
+    frmYulan = nullptr;
+  });
+  Application::Instance().AddStartStop([] { ::report::script::StartScriptEngine(); },
+                                       [] { ::report::script::StopScriptEngine(); });
+}
+
+bool DesignerAvailable() { return false; }
+
+void OpenDesigner(::report::TrpReport&) {}
+
+}  // namespace shell::report

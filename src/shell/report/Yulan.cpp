@@ -1,0 +1,249 @@
+#include "shell/report/Yulan.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/base/ProgramDir.h"
+#include "platform/print/PrinterCatalogue.h"
+#include "platform/print/PrinterSink.h"
+#include "platform/ui/Dialogs.h"
+#include "report/engine/ReportBuild.h"
+#include "report/preview/Preview.h"
+
+namespace shell::report {
+
+using namespace platform::ui;
+using ::report::TrpPreview;
+using ::report::TrpReport;
+
+TfrmYulan* frmYulan = nullptr;
+
+namespace {
+
+// The printer the next report print starts from (page setup changes it).
+QPrinter& SharedPrinter() {
+  static QPrinter printer(QPrinter::HighResolution);
+  return printer;
+}
+
+QString DefaultPrinterName() {
+  auto& catalogue = platform::print::Catalogue();
+  const QStringList names = catalogue.PrinterNames();
+  const int index = catalogue.DefaultPrinterIndex();
+  return index >= 0 && index < names.size() ? names[index] : QString();
+}
+
+// Index of the first prepared page after `from` (0-based) whose text holds `text`; -1 when none.
+int FindPage(TrpReport& report, const QString& text, int from) {
+  auto& pages = report.PreparedPages();
+  const int count = pages.Count();
+  for (int step = 1; step <= count; ++step) {
+    const int index = (from + step) % count;
+    ::report::TrpPage* page = pages.ObjectsToPage(index);
+    if (!page) continue;
+    for (int i = 0; i < page->Count(); ++i)
+      if (page->At(i)->Memo.join('\n').contains(text, Qt::CaseInsensitive)) return index;
+  }
+  return -1;
+}
+
+void OpenPrepared(TrpReport* report, TrpPreview& preview) {
+  if (!report) return;
+  const QString file = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("报表文件(*.rpp)|*.rpp"));
+  if (file.isEmpty()) return;
+  if (report->LoadPreparedFile(file)) preview.AttachReport(*report);
+}
+
+void SavePrepared(TrpReport* report) {
+  if (!report || report->PreparedPages().Count() == 0) return;
+  const QString file = SaveFileDialog(QStringLiteral("保存"), QStringLiteral("报表文件(*.rpp)|*.rpp"), {}, {},
+                                      QStringLiteral("rpp"));
+  if (!file.isEmpty()) report->SavePreparedFile(file);
+}
+
+QString lastFind;
+
+void FindInPreview(TrpReport* report, TrpPreview& preview, bool ask) {
+  if (!report || report->PreparedPages().Count() == 0) return;
+  if (ask || lastFind.isEmpty()) {
+    QString text = lastFind;
+    if (!InputQuery(QStringLiteral("查找"), QStringLiteral("查找内容："), text) || text.isEmpty()) return;
+    lastFind = text;
+  }
+  const int index = FindPage(*report, lastFind, preview.CurrentPage() - 1);
+  if (index < 0) {
+    MessageBox(QStringLiteral("没有找到：") + lastFind, QStringLiteral("提示"), MB_ICONINFORMATION);
+    return;
+  }
+  preview.ShowPage(index + 1);
+}
+
+}  // namespace
+
+void PrintPreparedWithDialog(TrpReport& report) {
+  const int pages = report.PreparedPages().Count();
+  if (pages == 0) return;
+  QString printer = report.PrinterName.isEmpty() ? DefaultPrinterName() : report.PrinterName;
+  if (printer.isEmpty()) {
+    MessageBox(QStringLiteral("没有安装打印机！"), QStringLiteral("错误"), MB_ICONERROR);
+    return;
+  }
+  QPrinter& shared = SharedPrinter();
+  shared.setPrinterName(printer);
+  Request r;
+  r.kind = RequestKind::Print;
+  r.printer = &shared;
+  r.minPage = 1;
+  r.maxPage = pages;
+  r.fromPage = 1;
+  r.toPage = pages;
+  r.copies = report.DefaultCopies;
+  r.collate = report.DefaultCollate;
+  const Answer a = Respond(r);
+  if (!a.accepted) return;
+  QString pageList;
+  if (a.fromPage > 0 && a.toPage >= a.fromPage && (a.fromPage > 1 || a.toPage < pages))
+    pageList = QString::number(a.fromPage) + "-" + QString::number(a.toPage);
+  if (!shared.printerName().isEmpty()) printer = shared.printerName();
+  platform::print::PrinterSink sink(printer);
+  ::report::engine::PrintPrepared(report, sink, pageList, std::max(1, a.copies), 0, a.collate);
+}
+
+void PreviewPageSetup() { PageSetupDialog(&SharedPrinter()); }
+
+void AttachPreviewCommands(TrpPreview& preview, TrpReport*& report) {
+  TrpReport** source = &report;
+  preview.OnPrint = [source] {
+    if (*source) PrintPreparedWithDialog(**source);
+  };
+  preview.OnOpen = [source, &preview] { OpenPrepared(*source, preview); };
+  preview.OnSave = [source] { SavePrepared(*source); };
+  preview.OnFind = [source, &preview] { FindInPreview(*source, preview, true); };
+  preview.OnFindNext = [source, &preview] { FindInPreview(*source, preview, false); };
+}
+
+TfrmYulan::TfrmYulan() {
+  SetName(QStringLiteral("frmYulan"));
+  SetCaption(QStringLiteral("打印预览"));
+  SetClientWidth(800);
+  SetClientHeight(560);
+  SetWindowState(wsMaximized);
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetAlign(alTop);
+  Panel1->SetHeight(50);
+  Image1 = new TImage(Panel1);
+  Image1->SetName(QStringLiteral("Image1"));
+  Image1->SetAlign(alClient);
+  Image1->SetStretch(true);
+  Image1->LoadFromFile(platform::ProgramPath(QStringLiteral("photo/banner.jpg")));
+
+  int x = 4;
+  auto button = [&](const char* name, const char* caption, QStyle::StandardPixmap glyph,
+                    const char* hint) {
+    auto* b = new TSpeedButton(Panel1, QString::fromUtf8(caption));
+    b->SetName(QString::fromUtf8(name));
+    b->SetFlat(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->SetGlyph(style()->standardIcon(glyph));
+    b->SetBounds(x, 2, 52, 46);
+    if (*hint) {
+      b->SetHint(QString::fromUtf8(hint));
+      b->SetShowHint(true);
+    }
+    x += 54;
+    return b;
+  };
+  SpeedButton1 = button("SpeedButton1", "100%", QStyle::SP_FileDialogContentsView, "");
+  SpeedButton2 = button("SpeedButton2", "页宽", QStyle::SP_ToolBarHorizontalExtensionButton, "");
+  SpeedButton3 = button("SpeedButton3", "首页", QStyle::SP_MediaSkipBackward, "");
+  SpeedButton4 = button("SpeedButton4", "上页", QStyle::SP_ArrowBack, "");
+  SpeedButton5 = button("SpeedButton5", "下页", QStyle::SP_ArrowForward, "");
+  SpeedButton6 = button("SpeedButton6", "末页", QStyle::SP_MediaSkipForward, "");
+  SpeedButton7 = button("SpeedButton7", "打开", QStyle::SP_DialogOpenButton, "");
+  SpeedButton8 = button("SpeedButton8", "保存", QStyle::SP_DialogSaveButton,
+                        "保存报表到文本文件｜网页文件｜ＥＸＣＥＬ");
+  SpeedButton9 = button("SpeedButton9", "查找", QStyle::SP_FileDialogContentsView, "");
+  SpeedButton10 = button("SpeedButton10", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
+  SpeedButton11 = button("SpeedButton11", "打印", QStyle::SP_DialogApplyButton, "开始打印");
+  SpeedButton12 = button("SpeedButton12", "关闭", QStyle::SP_DialogCloseButton, "");
+
+  Panel2 = new TPanel(this);
+  Panel2->SetName(QStringLiteral("Panel2"));
+  Panel2->SetAlign(alClient);
+  Panel2->SetBevelOuter(bvLowered);
+  auto* layout = new QVBoxLayout(Panel2);
+  layout->setContentsMargins(1, 1, 1, 1);
+  rpPreview1 = new TrpPreview(Panel2);
+  rpPreview1->setObjectName(QStringLiteral("rpPreview1"));
+  layout->addWidget(rpPreview1);
+  AttachPreviewCommands(*rpPreview1, Report);
+  rpPreview1->OnExit = [this] { Close(); };
+  rpPreview1->OnZoomMenu = [this] { SpeedButton1->Click(); };
+
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
+  auto item = [this](const QString& caption, int zoom) {
+    auto* m = new TMenuItem(PopupMenu1, caption);
+    if (zoom != 0) m->OnClick = [this, zoom](TObject*) { ZoomMenuClick(zoom); };
+    PopupMenu1->Items()->Add(m);
+  };
+  for (int percent : {200, 150, 100, 75, 50, 25, 10}) item(QString::number(percent) + "%", percent);
+  item(QStringLiteral("-"), 0);
+  item(QStringLiteral("一页"), -1);
+  item(QStringLiteral("双页"), -2);
+
+  SpeedButton1->OnClick = [this](TObject*) {
+    const QPoint at = SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()));
+    PopupMenu1->Popup(at.x(), at.y());
+  };
+  SpeedButton2->OnClick = [this](TObject*) { rpPreview1->ZoomPageWidth(); };
+  SpeedButton3->OnClick = [this](TObject*) { rpPreview1->FirstPage(); };
+  SpeedButton4->OnClick = [this](TObject*) { rpPreview1->PriorPage(); };
+  SpeedButton5->OnClick = [this](TObject*) { rpPreview1->NextPage(); };
+  SpeedButton6->OnClick = [this](TObject*) { rpPreview1->LastPage(); };
+  SpeedButton7->OnClick = [this](TObject*) { OpenClick(); };
+  SpeedButton8->OnClick = [this](TObject*) { SaveClick(); };
+  SpeedButton9->OnClick = [this](TObject*) { FindClick(); };
+  SpeedButton10->OnClick = [this](TObject*) { SetupClick(); };
+  SpeedButton11->OnClick = [this](TObject*) { rpPreview1->PrintReport(); };
+  SpeedButton12->OnClick = [this](TObject*) { Close(); };
+}
+
+TfrmYulan::~TfrmYulan() {
+  if (frmYulan == this) frmYulan = nullptr;
+}
+
+void TfrmYulan::ZoomMenuClick(int zoom) {
+  if (zoom == -1)
+    rpPreview1->ZoomWholePage();
+  else if (zoom == -2)
+    rpPreview1->ZoomTwoPages();
+  else
+    rpPreview1->SetZoomPercent(zoom);
+}
+
+void TfrmYulan::OpenClick() { OpenPrepared(Report, *rpPreview1); }
+void TfrmYulan::SaveClick() { SavePrepared(Report); }
+void TfrmYulan::FindClick() { FindInPreview(Report, *rpPreview1, true); }
+void TfrmYulan::SetupClick() { PreviewPageSetup(); }
+
+void PreviewReport(TrpReport& report) {
+  if (!frmYulan) frmYulan = new TfrmYulan();
+  TfrmYulan* form = frmYulan;
+  ::report::TrpPreviewTarget* previous = report.Preview;
+  form->Report = &report;
+  report.Preview = form->rpPreview1;
+  ::report::engine::RunAndPreview(report);
+  form->ShowModal();
+  form->rpPreview1->DetachReport();
+  report.Preview = previous;
+  // One window per print: the next print starts from a new one.
+  form->Free();
+  frmYulan = nullptr;
+}
+
+}  // namespace shell::report

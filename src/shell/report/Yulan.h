@@ -1,0 +1,63 @@
+#pragma once
+// The report preview window "打印预览": shows a report's prepared pages in rpPreview1 with zoom,
+// paging, open, save, find, page setup and print. One window per print.
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
+
+namespace report {
+class TrpPreview;
+class TrpReport;
+}  // namespace report
+
+namespace shell::report {
+
+class TfrmYulan : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  TfrmYulan();
+  ~TfrmYulan() override;
+
+  platform::ui::TPanel* Panel1;  // picture strip with the buttons
+  platform::ui::TImage* Image1;
+  platform::ui::TSpeedButton* SpeedButton1;   // 100%
+  platform::ui::TSpeedButton* SpeedButton2;   // 页宽
+  platform::ui::TSpeedButton* SpeedButton3;   // 首页
+  platform::ui::TSpeedButton* SpeedButton4;   // 上页
+  platform::ui::TSpeedButton* SpeedButton5;   // 下页
+  platform::ui::TSpeedButton* SpeedButton6;   // 末页
+  platform::ui::TSpeedButton* SpeedButton7;   // 打开
+  platform::ui::TSpeedButton* SpeedButton8;   // 保存
+  platform::ui::TSpeedButton* SpeedButton9;   // 查找
+  platform::ui::TSpeedButton* SpeedButton10;  // 设置
+  platform::ui::TSpeedButton* SpeedButton11;  // 打印
+  platform::ui::TSpeedButton* SpeedButton12;  // 关闭
+  platform::ui::TPanel* Panel2;
+  ::report::TrpPreview* rpPreview1;
+  platform::ui::TPopupMenu* PopupMenu1;
+  // The report shown (set by PreviewReport).
+  ::report::TrpReport* Report = nullptr;
+
+  void ZoomMenuClick(int percent);  // 0 whole page, -2 two pages
+  void OpenClick();
+  void SaveClick();
+  void FindClick();
+  void SetupClick();
+};
+
+// The shared preview variable: set while a report is previewed.
+extern TfrmYulan* frmYulan;
+
+// Builds the report into a new preview window, shows it modally, then destroys the window and
+// clears the variable. The report's previous preview target comes back afterwards.
+void PreviewReport(::report::TrpReport& report);
+
+// The preview's print command: print dialog (pages, copies), then the chosen printer.
+void PrintPreparedWithDialog(::report::TrpReport& report);
+// The preview's page setup: the printer's page dialog; the choice serves the next print.
+void PreviewPageSetup();
+
+// Wires a preview panel's commands (print, open, save, find) to the dialogs above.
+void AttachPreviewCommands(::report::TrpPreview& preview, ::report::TrpReport*& report);
+
+}  // namespace shell::report

@@ -1,0 +1,213 @@
+// Label windows over a fresh library database: the shipped templates, the self-defined barcode
+// runs, the class filter and the reader photos.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+
+#include "platform/base/ProgramDir.h"
+#include "platform/db/Query.h"
+#include "platform/print/PdfSink.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "queries/labels/LabelCommands.h"
+#include "queries/labels/LabelReport.h"
+#include "queries/labels/allbookDlg.h"
+#include "queries/labels/pselfDlg.h"
+#include "report/PictureView.h"
+#include "report/barcode/BarCodeView.h"
+#include "report/engine/ReportBuild.h"
+#include "shell/Dm.h"
+#include "support/ProgramFolder.h"
+
+using namespace platform::ui;
+using queries::labels::TfrmpSelf;
+
+namespace {
+
+class LabelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::Reset();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    report::RegisterBarCodeView();
+    Application::Instance().CreateDataModule<shell::Tdm>();
+    ASSERT_TRUE(shell::dm->DatabaseOpen());
+    Exec("update [系统信息] set [图书馆名称]=?", {QStringLiteral("城南图书馆")});
+  }
+  void TearDown() override {
+    EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
+    Application::Reset();
+  }
+  platform::db::Connection& db() { return shell::dm->ADOConnection1; }
+  int64_t Exec(const QString& sql, const QVariantList& params = {}) { return db().Execute(sql, params); }
+  QStringList Column(const QString& sql) {
+    platform::db::Query q(&db());
+    q.SetSQL(sql);
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
+    return out;
+  }
+  // Every printed text of the prepared pages, joined.
+  static QString PreparedText(report::TrpReport& rep) {
+    QStringList out;
+    for (int p = 0; p < rep.PreparedPages().Count(); ++p) {
+      report::TrpPage* page = rep.PreparedPages().ObjectsToPage(p);
+      for (int i = 0; i < page->Count(); ++i) out << page->At(i)->Memo.join(' ').remove(QChar(1));
+    }
+    return out.join('|');
+  }
+  void AddBook(const QString& number, const QString& title, const QString& code) {
+    Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[种次号],[索书号],[在馆状态]) values (?,?,?,?,?,'在馆')",
+         {number, title, code, "12", code + "/12"});
+  }
+
+  testing_support::ProgramFolder folder;
+  ScriptedResponder boxes;
+};
+
+TEST_F(LabelsTest, EveryShippedTemplateBuildsOverItsRows) {
+  AddBook("TS0001", "红楼梦", "I242");
+  AddBook("TS0002", "三国演义", "I243");
+  Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[中图分类]) values ('QK0001','读者','G2')");
+  Exec("insert into [音像制品] ([编号],[名称]) values ('YX0001','茶馆')");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型]) values ('DZ0001','张三','学生')");
+  Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values ('LS0001','上','下')");
+  struct Case {
+    const char* file;
+    const char* sql;
+    QStringList shows;
+  } cases[] = {
+      {"bookCode", "select * from [书籍资料] order by [书籍编号]", {"城南图书馆", "红楼梦", "三国演义"}},
+      {"suoshuhao", "select * from [书籍资料]", {"I242", "12"}},
+      {"fenlei_bianhao", "select * from [书籍资料]", {"I242", "TS0002"}},
+      {"fenlei_bianhao_b", "select * from [书籍资料]", {"I243"}},
+      {"fenlei_bianhao_c", "select * from [书籍资料]", {"I242", "TS0001"}},
+      {"fenlei_name", "select * from [书籍资料]", {"I242", "红楼梦"}},
+      {"fenlei_zdy", "select * from [书籍资料]", {"I242/12"}},
+      {"qikanCode", "select * from [期刊资料]", {"读者"}},
+      {"yxCode", "select * from [音像制品]", {"茶馆"}},
+      {"readercode", "select * from [读者资料]", {"张三"}},
+      {"reader", "select * from [读者资料]", {"读者借阅证", "张三", "学生"}},
+      {"zdy", "select * from [barcode]", {"上", "下"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    platform::db::Query q(&db());
+    q.SetSQL(QString::fromUtf8(c.sql));
+    queries::labels::LabelReport labels(&q, true);
+    ASSERT_TRUE(labels.OpenTemplate(QStringLiteral("report/%1.rpf").arg(c.file)));
+    ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+    ASSERT_GE(labels.rpReport1.PreparedPages().Count(), 1);
+    const QString text = PreparedText(labels.rpReport1);
+    for (const QString& s : c.shows) EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+  }
+}
+
+TEST_F(LabelsTest, BookLabelSheetPrintsToPdf) {
+  for (int i = 1; i <= 14; ++i) AddBook(QString("TS%1").arg(i, 4, 10, QChar('0')), QStringLiteral("中国通史第%1卷").arg(i), "K20");
+  platform::db::Query q(&db());
+  q.SetSQL("select * from [书籍资料] order by [书籍编号]");
+  queries::labels::LabelReport labels(&q);
+  ASSERT_TRUE(labels.OpenTemplate("report/bookCode.rpf"));
+  ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+  const QString pdf = folder.file("labels.pdf");
+  platform::print::PdfSink sink(pdf, 150);
+  ASSERT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* s : {"城南图书馆", "中国通史第1卷", "中国通史第14卷"}) EXPECT_TRUE(out.contains(QString::fromUtf8(s))) << s;
+  if (qEnvironmentVariableIsSet("LABELS_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("LABELS_KEEP_PDF"));
+}
+
+TEST_F(LabelsTest, ReaderCardsTakeEachReadersOwnPhoto) {
+  QImage photo(20, 30, QImage::Format_RGB32);
+  photo.fill(Qt::red);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  photo.save(&buffer, "JPG");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[Image]) values ('DZ0001','有照片',?)", {jpeg});
+  Exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('DZ0002','无照片')");
+  platform::db::Query q(&db());
+  q.SetSQL("select * from [读者资料] order by [读者编号]");
+  queries::labels::LabelReport labels(&q, true);
+  ASSERT_TRUE(labels.OpenTemplate("report/reader.rpf"));
+  QList<bool> hadPhoto;
+  auto fill = labels.rpReport1.OnBeforePrint;
+  labels.rpReport1.OnBeforePrint = [&](QStringList& lines, report::TrpView& view) {
+    fill(lines, view);
+    if (view.Name == "Picture1") hadPhoto << !static_cast<report::TrpPictureView&>(view).Picture.IsEmpty();
+  };
+  ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+  EXPECT_EQ(hadPhoto, (QList<bool>{true, false}));
+}
+
+TEST(SelfDefinedBarcode, PadsDigitsToTheWidthInGbkBytesWithoutCutting) {
+  struct Case {
+    qint64 number;
+    const char *prefix, *suffix;
+    int width;
+    const char* expected;
+  } cases[] = {
+      {1, "LS", "", 6, "LS0001"}, {3, "LS", "", 6, "LS0003"},   {12345, "", "", 3, "12345"},
+      {7, "图", "", 6, "图0007"}, {42, "A", "号", 7, "A0042号"}, {5, "", "", 0, "5"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TfrmpSelf::MakeBarcode(c.number, QString::fromUtf8(c.prefix), QString::fromUtf8(c.suffix), c.width),
+              QString::fromUtf8(c.expected));
+}
+
+TEST_F(LabelsTest, GeneratingRunsChecksEntriesAndAsksBeforeAddingToAList) {
+  auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
+  form->FormShow();
+  form->Edit6->SetText("6");
+  form->Edit1->SetText("x");
+  boxes.Expect(RequestKind::Message, "起始数值输入错误！", Answer::Button(idOK));
+  form->BitBtn1Click();
+  form->Edit1->SetText("1");
+  boxes.Expect(RequestKind::Message, "请输入条码产生数量！", Answer::Button(idOK));
+  form->BitBtn1Click();
+  EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
+
+  form->Edit2->SetText("LS");
+  form->Edit3->SetText("城南图书馆");
+  form->Edit5->SetText("3");
+  form->BitBtn1Click();
+  EXPECT_EQ(Column("select 条形码 from [barcode] order by 条形码"), (QStringList{"LS0001", "LS0002", "LS0003"}));
+  EXPECT_EQ(form->ADOQuery1.RecordCount(), 3);
+
+  boxes.Expect(RequestKind::Message, "数据库中有数据，是否继续产生条形码？", Answer::Button(idNo));
+  form->BitBtn1Click();
+  EXPECT_EQ(Column("select 条形码 from [barcode]").size(), 3);
+
+  boxes.Expect(RequestKind::Message, "数据清空完毕！", Answer::Button(idOK));
+  form->Button3Click();
+  EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
+  EXPECT_EQ(form->ADOQuery1.RecordCount(), 0);
+}
+
+TEST_F(LabelsTest, ClassNodeSelectsBooksOfThatClassWithTheCodeBound) {
+  AddBook("TS0001", "计算机原理", "TP301");
+  AddBook("TS0002", "网络", "TP393");
+  AddBook("TS0003", "文学", "I242");
+  auto* form = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&db());
+  form->FormShow();
+  EXPECT_EQ(form->ADOQuery1.RecordCount(), 3);
+  form->TreeView1->AddChild(nullptr, QStringLiteral("TP*自动化技术、计算机技术"));
+  form->TreeView1->AddChild(nullptr, QStringLiteral("T'P*引号"));
+  form->TreeView1->SetSelected(form->TreeView1->TopItem(0));
+  form->TreeView1Click();
+  EXPECT_EQ(form->ADOQuery1.RecordCount(), 2);
+  EXPECT_TRUE(PreparedText(form->Labels.rpReport1).contains("计算机原理"));
+  // A quote in a caption is data, not statement text.
+  form->TreeView1->SetSelected(form->TreeView1->TopItem(1));
+  form->TreeView1Click();
+  EXPECT_EQ(form->ADOQuery1.RecordCount(), 0);
+}
+
+}  // namespace

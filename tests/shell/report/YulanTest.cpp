@@ -1,0 +1,83 @@
+// The report preview window: a fresh window per print, its zoom menu and paging.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "report/TemplateBuilder.h"
+#include "report/engine/ReportBuild.h"
+#include "report/preview/Preview.h"
+#include "report/script/DataSets.h"
+#include "shell/report/Yulan.h"
+
+using namespace platform::ui;
+
+namespace {
+
+// Three pages of one memo each.
+void ThreePages(report::TrpReport& rep) {
+  report::TemplateBuilder b(rep);
+  for (int i = 1; i <= 3; ++i) {
+    report::TrpPage& page = b.AddPage();
+    b.AddBand(page, report::btPageHeader, 20, 40);
+    b.AddMemo(page, QRect(40, 25, 300, 24), {QStringLiteral("第%1页内容").arg(i)});
+  }
+}
+
+TEST(YulanTest, EachPrintGetsAFreshWindowAndTheButtonsDriveThePreview) {
+  ScriptedResponder boxes;
+  boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  report::TrpReport rep;
+  ThreePages(rep);
+  QList<shell::report::TfrmYulan*> seen;
+  auto check = [&](TForm& f) {
+    auto& form = static_cast<shell::report::TfrmYulan&>(f);
+    seen << &form;
+    EXPECT_EQ(form.Caption(), QStringLiteral("打印预览"));
+    EXPECT_EQ(shell::report::frmYulan, &form);
+    EXPECT_EQ(form.rpPreview1->PageCount(), 3);
+    form.SpeedButton6->Click();
+    EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
+    form.SpeedButton5->Click();  // 下页 on the last page stays there
+    EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
+    form.SpeedButton3->Click();
+    form.SpeedButton5->Click();
+    EXPECT_EQ(form.rpPreview1->CurrentPage(), 2);
+    form.PopupMenu1->Items()->Items(4)->Click();  // 50%
+    EXPECT_DOUBLE_EQ(form.rpPreview1->Zoom, 0.5);
+    form.SpeedButton2->Click();
+    EXPECT_EQ(form.rpPreview1->ZoomMode, report::zmPageWidth);
+    return mrCancel;
+  };
+  boxes.ExpectModal("frmYulan", check);
+  boxes.ExpectModal("frmYulan", check);
+  shell::report::PreviewReport(rep);
+  EXPECT_EQ(shell::report::frmYulan, nullptr);
+  shell::report::PreviewReport(rep);
+  EXPECT_EQ(seen.size(), 2);
+  EXPECT_EQ(rep.Preview, nullptr);  // the report's own preview target comes back
+  EXPECT_EQ(boxes.Pending(), 0);
+  Application::Reset();
+}
+
+TEST(YulanTest, FindShowsThePageHoldingTheText) {
+  ScriptedResponder boxes;
+  boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  report::TrpReport rep;
+  ThreePages(rep);
+  boxes.ExpectModal("frmYulan", [&](TForm& f) {
+    auto& form = static_cast<shell::report::TfrmYulan&>(f);
+    boxes.Expect(RequestKind::InputBox, Answer::Text(QStringLiteral("第3页")));
+    form.SpeedButton9->Click();
+    EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
+    boxes.Expect(RequestKind::InputBox, Answer::Text(QStringLiteral("没有的")));
+    boxes.Expect(RequestKind::Message, "没有找到", Answer::Button(idOK));
+    form.SpeedButton9->Click();
+    EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
+    return mrCancel;
+  });
+  shell::report::PreviewReport(rep);
+  EXPECT_EQ(boxes.Pending(), 0);
+  Application::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Writes the shipped label and card templates. Every label is one cell of a data band with
+// band columns over the data source "rpDBDataSet1", so a sheet of A4 holds a grid of labels;
+// "图书馆名称" is the library name the printing windows supply.
+#include <QDir>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include "report/TemplateBuilder.h"
+#include "report/barcode/BarCodeView.h"
+
+using namespace report;
+
+namespace {
+
+constexpr int kMargin = 38;  // 10 mm at 96 pixels per inch
+constexpr int kAreaWidth = 794 - 2 * kMargin;
+
+struct Sheet {
+  TrpReport report;
+  TemplateBuilder builder{report};
+  TrpPage* page = nullptr;
+  int bandTop = kMargin;
+  int cellWidth = 0;
+};
+
+// An A4 page with one data band of `columns` cells of `height` pixels.
+void StartSheet(Sheet& s, int columns, int height) {
+  s.page = &s.builder.AddPage(9);
+  for (int& m : s.page->Margins) m = kMargin;
+  const int gap = 8;
+  s.cellWidth = (kAreaWidth - (columns - 1) * gap) / columns;
+  TrpBandView& band = s.builder.AddBand(*s.page, btMasterData, s.bandTop, height, "rpDBDataSet1");
+  band.Columns = columns;
+  band.ColumnWidth = s.cellWidth;
+  band.ColumnGap = gap;
+}
+
+// A text line inside the first cell; x and y relative to the cell.
+TrpMemoView& Text(Sheet& s, int x, int y, int w, int h, const QString& text, int points,
+                  bool bold = false, int align = rptaCenter) {
+  TrpMemoView& m = s.builder.AddMemo(*s.page, QRect(kMargin + x, s.bandTop + y, w, h), {text});
+  m.Font.name = QStringLiteral("SimSun");
+  m.Font.size = points;
+  m.Font.style = bold ? 2 : 0;  // bold bit of the stored style
+  m.Font.charset = 134;         // GB2312
+  m.Alignment = align | rptaMiddle;
+  m.Flags = 0;                  // one line, clipped: a long title must not spill into the next label
+  return m;
+}
+
+// The cut line around a cell.
+void Frame(Sheet& s, int height) {
+  TrpMemoView& m = Text(s, 0, 0, s.cellWidth, height, QString(), 9);
+  m.FrameTyp = rpftLeft | rpftTop | rpftRight | rpftBottom;
+  m.FrameColor = 0xC0C0C0;
+}
+
+void Barcode(Sheet& s, int x, int y, int w, int h, const QString& data) {
+  auto& b = s.builder.Add<TrpBarCodeView>(*s.page, QRect(kMargin + x, s.bandTop + y, w, h));
+  b.Memo = {data};
+  b.BarType = bcCode39;
+  b.CalcCheckSum = false;
+  b.ShowText = true;
+}
+
+// Barcode label: library name, the barcode of the number, and a caption line under it.
+void BarcodeLabel(Sheet& s, const QString& number, const QString& caption) {
+  const int h = 118;
+  StartSheet(s, 3, h);
+  Frame(s, h);
+  Text(s, 4, 4, s.cellWidth - 8, 18, "[图书馆名称]", 9, true);
+  Barcode(s, 12, 24, s.cellWidth - 24, 66, "[" + number + "]");
+  Text(s, 4, 94, s.cellWidth - 8, 18, "[" + caption + "]", 9);
+}
+
+// Spine label: library name on top, then the given lines in large type.
+void SpineLabel(Sheet& s, const QStringList& lines) {
+  const int h = 30 + 30 * lines.size();
+  StartSheet(s, 5, h);
+  Frame(s, h);
+  Text(s, 2, 4, s.cellWidth - 4, 18, "[图书馆名称]", 8);
+  int y = 26;
+  for (const QString& line : lines) {
+    Text(s, 2, y, s.cellWidth - 4, 26, line, line.contains("书籍名称") ? 9 : 12, true);
+    y += 30;
+  }
+}
+
+// Spine label with the class and book numbers over a barcode of the accession number.
+void SpineBarcodeLabel(Sheet& s) {
+  const int h = 150;
+  StartSheet(s, 4, h);
+  Frame(s, h);
+  Text(s, 2, 4, s.cellWidth - 4, 18, "[图书馆名称]", 8);
+  Text(s, 2, 24, s.cellWidth - 4, 26, "[中图分类]", 12, true);
+  Text(s, 2, 52, s.cellWidth - 4, 26, "[种次号]", 12, true);
+  Barcode(s, 6, 82, s.cellWidth - 12, 62, "[书籍编号]");
+}
+
+// Spine label in two halves: the call number on the left, the accession number on the right.
+void SpineSideLabel(Sheet& s) {
+  const int h = 90;
+  StartSheet(s, 3, h);
+  Frame(s, h);
+  const int half = s.cellWidth / 2;
+  Text(s, 2, 4, s.cellWidth - 4, 18, "[图书馆名称]", 8);
+  Text(s, 2, 26, half - 4, 28, "[中图分类]", 12, true);
+  Text(s, 2, 56, half - 4, 28, "[种次号]", 12, true);
+  Text(s, half + 2, 26, half - 4, 28, "书籍编号", 9);
+  Text(s, half + 2, 56, half - 4, 28, "[书籍编号]", 11, true);
+}
+
+void ReaderCard(Sheet& s) {
+  const int h = 220;
+  StartSheet(s, 2, h);
+  Frame(s, h);
+  const int w = s.cellWidth;
+  Text(s, 4, 6, w - 8, 26, "[图书馆名称]读者借阅证", 13, true);
+  auto& photo = s.builder.AddPicture(*s.page, QRect(kMargin + 12, s.bandTop + 40, 90, 112));
+  photo.Name = QStringLiteral("Picture1");
+  photo.Flags = pfStretched | pfKeepAspect | pfCenter;
+  photo.FrameTyp = rpftLeft | rpftTop | rpftRight | rpftBottom;
+  const QStringList rows = {"姓    名：[读者姓名]", "性    别：[读者性别]", "读者类型：[读者类型]",
+                            "单位部门：[单位部门]", "有效期至：[截止日期 #Dyyyy-mm-dd]"};
+  int y = 40;
+  for (const QString& row : rows) {
+    Text(s, 112, y, w - 120, 22, row, 10, false, rptaLeft);
+    y += 23;
+  }
+  Barcode(s, 60, 160, w - 120, 54, "[读者编号]");
+}
+
+void SelfDefinedLabel(Sheet& s) {
+  const int h = 118;
+  StartSheet(s, 3, h);
+  Frame(s, h);
+  Text(s, 4, 4, s.cellWidth - 8, 18, "[上方标题]", 9, true);
+  Barcode(s, 12, 24, s.cellWidth - 24, 66, "[条形码]");
+  Text(s, 4, 94, s.cellWidth - 8, 18, "[下方描述]", 9);
+}
+
+// The library's own spine scheme: the call number and the location, to be changed in the designer.
+void OwnSpineLabel(Sheet& s) {
+  SpineLabel(s, {"[索书号]", "[存放位置]"});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No window is shown: the tool runs without a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc != 2) {
+    QTextStream(stderr) << "usage: make_templates <folder>\n";
+    return 2;
+  }
+  RegisterBarCodeView();
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  struct Item {
+    const char* file;
+    void (*make)(Sheet&);
+  };
+  const Item items[] = {
+      {"bookCode.rpf", [](Sheet& s) { BarcodeLabel(s, "书籍编号", "书籍名称"); }},
+      {"suoshuhao.rpf", [](Sheet& s) { SpineLabel(s, {"[中图分类]", "[种次号]"}); }},
+      {"fenlei_bianhao.rpf", [](Sheet& s) { SpineLabel(s, {"[中图分类]", "[种次号]", "[书籍编号]"}); }},
+      {"fenlei_bianhao_b.rpf", SpineBarcodeLabel},
+      {"fenlei_bianhao_c.rpf", SpineSideLabel},
+      {"fenlei_name.rpf", [](Sheet& s) { SpineLabel(s, {"[中图分类]", "[种次号]", "[书籍名称]"}); }},
+      {"fenlei_zdy.rpf", OwnSpineLabel},
+      {"qikanCode.rpf", [](Sheet& s) { BarcodeLabel(s, "期刊编号", "期刊名称"); }},
+      {"yxCode.rpf", [](Sheet& s) { BarcodeLabel(s, "编号", "名称"); }},
+      {"readercode.rpf", [](Sheet& s) { BarcodeLabel(s, "读者编号", "读者姓名"); }},
+      {"reader.rpf", ReaderCard},
+      {"zdy.rpf", SelfDefinedLabel},
+  };
+  for (const Item& item : items) {
+    Sheet s;
+    item.make(s);
+    s.report.Info.Name = QString::fromLatin1(item.file);
+    const QString path = out.filePath(QString::fromLatin1(item.file));
+    if (!s.report.SaveTemplateFile(path)) {
+      QTextStream(stderr) << "cannot write " << path << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
