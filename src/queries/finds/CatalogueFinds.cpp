@@ -1,0 +1,285 @@
+#include "queries/finds/CatalogueFinds.h"
+
+#include "catalogue/ClassTree.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/FindTy.h"
+#include "queries/finds/FindSupport.h"
+#include "shell/SkinEngine.h"
+
+namespace queries::finds {
+
+using namespace platform::ui;
+using grid::fvtCount;
+using grid::fvtStaticText;
+using grid::fvtSum;
+
+namespace {
+const QColor kPanelColor(0xC3, 0xE5, 0xFD);
+}
+
+QString CardExpirySql() {
+  return QStringLiteral("select *  from [读者资料] where [无限制]='否'  and [截止日期]<? order by [读者编号]");
+}
+
+TCatalogueFindForm::TCatalogueFindForm(platform::db::Connection* connection, CatalogueFindKind kind)
+    : ADOQuery1(connection), ADOQuery2(connection), kind_(std::move(kind)) {
+  SetCaption(kind_.caption);
+  SetClientWidth(1000);
+  SetClientHeight(640);
+  SetWindowState(wsMaximized);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+  ADOQuery1.SetReadOnly(true);
+
+  Panel6 = new TPanel(this);
+  Panel6->SetName(QStringLiteral("Panel6"));
+  Panel6->SetAlign(alTop);
+  Panel6->SetHeight(44);
+  Panel6->SetColor(kPanelColor);
+  int left = 4;
+  auto bar = [&](const char* name, const QString& caption, std::function<void()> click) {
+    auto* b = new TSpeedButton(Panel6, caption);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(left, 6, 72, 32);
+    left += 74;
+    b->OnClick = [click](TObject*) { click(); };
+    return b;
+  };
+  SpeedButton13 = bar("SpeedButton13", QStringLiteral("设置列选"), [this] { SpeedButton13Click(); });
+  SpeedButton19 = bar("SpeedButton19", QStringLiteral("高级查询"), [this] { SpeedButton19Click(); });
+  SpeedButton20 = bar("SpeedButton20", QStringLiteral("显示全部"), [this] { SpeedButton20Click(); });
+  if (kind_.readers)
+    SpeedButton2 = bar("SpeedButton2", QStringLiteral("到期查询"), [this] { SpeedButton2Click(); });
+  SpeedButton23 = bar("SpeedButton23", QStringLiteral("报表打印"), [this] { SpeedButton23Click(); });
+  SpeedButton24 = bar("SpeedButton24", QStringLiteral("导出数据"), [this] { SpeedButton24Click(); });
+  SpeedButton25 = bar("SpeedButton25", QStringLiteral("退出操作"), [this] { Close(); });
+
+  Panel2 = new TPanel(this);
+  Panel2->SetName(QStringLiteral("Panel2"));
+  Panel2->SetAlign(alTop);
+  Panel2->SetHeight(34);
+  Edit1 = new TEdit(Panel2);
+  Edit1->SetName(QStringLiteral("Edit1"));
+  Edit1->SetBounds(6, 5, 180, 24);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    SpeedButton1Click();
+  };
+  SpeedButton1 = new TSpeedButton(Panel2, QStringLiteral("查询"));
+  SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->SetBounds(190, 4, 56, 26);
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  int x = 256;
+  TRadioButton** radios[] = {&RadioButton1, &RadioButton2, &RadioButton3};
+  for (int i = 0; i < 3; ++i) {
+    auto* r = new TRadioButton(Panel2, kind_.radioCaptions[i]);
+    r->SetName(QStringLiteral("RadioButton%1").arg(i + 1));
+    r->SetBounds(x, 8, 96, 20);
+    x += 98;
+    *radios[i] = r;
+  }
+  RadioButton1->SetChecked(true);
+  CheckBox1 = new TCheckBox(Panel2, QStringLiteral("模糊查询"));
+  CheckBox1->SetName(QStringLiteral("CheckBox1"));
+  CheckBox1->SetBounds(x + 6, 8, 90, 20);
+  CheckBox1->SetChecked(true);
+  if (kind_.readers) {
+    BitBtn6 = new TBitBtn(Panel2, QStringLiteral("读卡"));
+    BitBtn6->SetName(QStringLiteral("BitBtn6"));
+    BitBtn6->SetBounds(x + 104, 4, 70, 26);
+    BitBtn6->OnClick = [this](TObject*) { BitBtn6Click(); };
+  }
+
+  TreeView1 = new TTreeView(this);
+  TreeView1->SetName(QStringLiteral("TreeView1"));
+  TreeView1->SetReadOnly(true);
+  TreeView1->setHeaderHidden(true);
+  TreeView1->SetAlign(alLeft);
+  TreeView1->SetWidth(180);
+  TreeView1->OnClick = [this](TObject*) { TreeView1Click(); };
+
+  DBGridGx1 = MakeFindGrid(this, &DataSource1);
+  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection);
+  shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, kind_.colours, true);
+  PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+}
+
+bool TCatalogueFindForm::Run(const QString& sql, const QVariantList& params) {
+  return OpenList(ADOQuery1, sql, params);
+}
+
+void TCatalogueFindForm::ShowToday(const QString& dateColumn) {
+  const QString blank = kind_.readers ? QStringLiteral("  ") : QStringLiteral(" ");
+  Run("select *" + blank + "from [" + kind_.table + "] where [" + dateColumn + "]=? order by [" +
+          kind_.orderColumn + "]",
+      {TodayText()});
+}
+
+void TCatalogueFindForm::FormShow() {
+  shell::lists::LoadLayout(*DBGridGx1->Columns(), kind_.layout);
+  if (kind_.readers) {
+    BuildReaderTypes();
+  } else {
+    catalogue::LoadOrBuildTree(*ADOQuery1.GetConnection(), QString::fromUtf8(catalogue::kBookTreeTable),
+                               QString::fromUtf8(catalogue::kBookTreeCache), TreeView1);
+    TreeView1->AddChild(nullptr, kind_.allNode);
+  }
+  Edit1->Clear();
+  Edit1->SetFocus();
+}
+
+void TCatalogueFindForm::BuildReaderTypes() {
+  TreeView1->Clear();
+  TreeView1->AddChild(nullptr, kind_.allNode);
+  if (!OpenList(ADOQuery2, QStringLiteral("select * from [读者类型] order by [类型名称]"))) return;
+  for (ADOQuery2.First(); !ADOQuery2.Eof(); ADOQuery2.Next())
+    TreeView1->AddChild(nullptr, ADOQuery2.FieldByName(QStringLiteral("类型名称"))->AsString());
+  ADOQuery2.Close();
+}
+
+void TCatalogueFindForm::SpeedButton1Click() {
+  const QString v = Edit1->Text();
+  if (v.trimmed().isEmpty()) {
+    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Edit1->SetFocus();
+    return;
+  }
+  int i = RadioButton2->Checked() ? 1 : RadioButton3->Checked() ? 2 : 0;
+  const QString head = "select * from [" + kind_.table + "]  where [" + kind_.columns[i] + "]";
+  // The text as typed, bound.
+  if (CheckBox1->Checked()) Run(head + " like ?", {"%" + v + "%"});
+  else Run(head + "=?", {v});
+}
+
+void TCatalogueFindForm::TreeView1Click() {
+  TTreeNode* node = TreeView1->Selected();
+  if (!node) return;
+  if (node->Text() == kind_.allNode) {
+    SpeedButton20Click();
+    return;
+  }
+  if (kind_.readers) {
+    Run("select * from [读者资料] where [读者类型]=?", {node->Text()});
+    return;
+  }
+  // The class and all its subclasses: the codes that begin with the node's code.
+  Run("select * from [" + kind_.table + "]" +
+      catalogue::ClassFilter(QStringLiteral("中图分类"), catalogue::CaptionCode(node->Text())));
+}
+
+void TCatalogueFindForm::SpeedButton19Click() {
+  if (!frmFindTy) {
+    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
+    shell::SkinForm(frmFindTy);
+  }
+  frmFindTy->TableList = kind_.table;
+  frmFindTy->ShowModal();
+  if (!frmFindTy->Confirmed) return;
+  Run("select * from [" + kind_.table + "] where " + frmFindTy->WhereText);
+}
+
+void TCatalogueFindForm::SpeedButton20Click() {
+  Run("select * from [" + kind_.table + "] order by [" + kind_.orderColumn + "]");
+}
+
+void TCatalogueFindForm::SpeedButton13Click() { shell::lists::ChooseColumns(DBGridGx1, kind_.layout); }
+
+void TCatalogueFindForm::SpeedButton23Click() { shell::lists::PrintGrid(PrintDBGridGx1, kind_.printTitle); }
+
+void TCatalogueFindForm::SpeedButton24Click() {
+  try {
+    shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel);
+  } catch (const std::exception& e) {
+    MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+  }
+}
+
+void TCatalogueFindForm::BitBtn6Click() {
+  QString number;
+  if (!ReadCardNumber(&number)) return;
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+void TCatalogueFindForm::SpeedButton2Click() { Run(CardExpirySql(), {TodayText()}); }
+
+// ---- The three windows ----
+
+Tfrmbookfind::Tfrmbookfind(platform::db::Connection* connection)
+    : TCatalogueFindForm(connection,
+                         {QStringLiteral("书籍资料查询"),
+                          QStringLiteral("书籍资料"),
+                          {QStringLiteral("按书籍编号"), QStringLiteral("按书名拼音"), QStringLiteral("按书籍名称")},
+                          {QStringLiteral("书籍编号"), QStringLiteral("拼音"), QStringLiteral("书籍名称")},
+                          QStringLiteral("全部图书"),
+                          QStringLiteral("书籍编号"),
+                          QStringLiteral("bookfind"),
+                          shell::lists::RowColours::Stock,
+                          QStringLiteral("书籍资料报表")}) {
+  SetName(QStringLiteral("frmbookfind"));
+  AddColumns(DBGridGx1,
+             {{"", "序号", 40}, {"在馆状态", "", 60}, {"书籍编号", "", 90, fvtStaticText, "本页合计"},
+              {"书籍名称", "", 160, fvtCount}, {"当前本数", "卷册号", 60}, {"标准ISBN", "ISBN", 110},
+              {"作者信息", "", 100}, {"中图分类", "分类号", 70}, {"分类名称", "", 90}, {"种次号", "", 50},
+              {"索书号", "", 90}, {"书籍价格", "", 80, fvtSum}, {"藏书总量", "", 60, fvtSum},
+              {"馆内剩余", "", 60, fvtSum}, {"出版社名", "", 120}, {"出版地点", "", 70}, {"出版日期", "", 70},
+              {"书籍页码", "", 60}, {"密级", "", 50}, {"馆藏地", "", 70}, {"存放位置", "", 70},
+              {"书籍开本", "", 60}, {"所属语种", "", 60}, {"配送物品", "", 60}, {"书籍版次", "", 60},
+              {"所属丛书", "", 70}, {"印刷版面", "", 60}, {"借出次数", "", 60, fvtSum}, {"入库时间", "", 80},
+              {"备注信息", "", 100}, {"内容简介", "", 100}});
+  grid::TColumnGx* price = DBGridGx1->Columns()->ColumnAt(11);
+  price->SetDisplayFormat(QStringLiteral("￥,0.00"));
+  price->Footer()->SetDisplayFormat(QStringLiteral("￥,0.00"));
+}
+
+Tfrmqikanfind::Tfrmqikanfind(platform::db::Connection* connection)
+    : TCatalogueFindForm(connection,
+                         {QStringLiteral("期刊资料查询"),
+                          QStringLiteral("期刊资料"),
+                          {QStringLiteral("按期刊编号"), QStringLiteral("按期刊拼音"), QStringLiteral("按期刊名称")},
+                          {QStringLiteral("期刊编号"), QStringLiteral("拼音"), QStringLiteral("期刊名称")},
+                          QStringLiteral("全部期刊"),
+                          QStringLiteral("期刊编号"),
+                          QStringLiteral("qkfind"),
+                          shell::lists::RowColours::Stock,
+                          QStringLiteral("期刊资料报表")}) {
+  SetName(QStringLiteral("frmqikanfind"));
+  AddColumns(DBGridGx1,
+             {{"", "序号", 40}, {"在馆状态", "", 60, fvtStaticText, "合计"}, {"期刊编号", "", 90, fvtCount},
+              {"期刊名称", "", 160}, {"标准ISSN", "", 100}, {"主编信息", "", 100}, {"期刊价格", "", 80, fvtSum},
+              {"中图分类", "", 70}, {"分类名称", "", 90}, {"馆藏总量", "", 60, fvtSum},
+              {"馆内剩余", "", 60, fvtSum}, {"期刊刊次", "", 60}, {"出版社名", "", 120}, {"出版地点", "", 70},
+              {"所属语种", "", 60}, {"配送物品", "", 60}, {"存放位置", "", 70}, {"期刊开本", "", 60},
+              {"期刊刊期", "", 60}, {"总刊次数", "", 60}, {"期刊页数", "", 60}, {"借出次数", "", 60, fvtSum},
+              {"入库时间", "", 80}});
+  grid::TColumnGx* price = DBGridGx1->Columns()->ColumnAt(6);
+  price->SetDisplayFormat(QStringLiteral("￥,0.00"));
+  price->Footer()->SetDisplayFormat(QStringLiteral("￥,0.00"));
+}
+
+Tfrmreaderfind::Tfrmreaderfind(platform::db::Connection* connection)
+    : TCatalogueFindForm(connection,
+                         {QStringLiteral("读者资料查询"),
+                          QStringLiteral("读者资料"),
+                          {QStringLiteral("按读者编号"), QStringLiteral("按姓名拼音"), QStringLiteral("按读者姓名")},
+                          {QStringLiteral("读者编号"), QStringLiteral("拼音"), QStringLiteral("读者姓名")},
+                          QStringLiteral("全部读者"),
+                          QStringLiteral("读者编号"),
+                          QStringLiteral("readerfind"),
+                          shell::lists::RowColours::OddAndFirst,
+                          QStringLiteral("读者资料报表"),
+                          true}) {
+  SetName(QStringLiteral("frmreaderfind"));
+  AddColumns(DBGridGx1,
+             {{"", "序号", 40}, {"读者状态", "", 60, fvtStaticText, "合计"}, {"读者编号", "", 90, fvtCount},
+              {"读者姓名", "", 80}, {"读者性别", "", 50}, {"读者类型", "", 80}, {"单位部门", "", 100},
+              {"押金金额", "", 80, fvtSum}, {"出生日期", "", 80}, {"办证日期", "", 80}, {"截止日期", "", 80},
+              {"联系电话", "", 100}, {"电子邮件", "", 120}, {"联系地址", "", 150}, {"借阅次数", "", 60, fvtSum},
+              {"无限制", "", 50}});
+  grid::TColumnGx* deposit = DBGridGx1->Columns()->ColumnAt(7);
+  deposit->SetDisplayFormat(QStringLiteral("￥,0.00"));
+  deposit->Footer()->SetDisplayFormat(QStringLiteral("￥,0.00"));
+}
+
+}  // namespace queries::finds

@@ -1,0 +1,118 @@
+#include "queries/finds/FindSupport.h"
+
+#include "circulation/readers/AddFk.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/devices/IcCardReader.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/SkinEngine.h"
+
+namespace queries::finds {
+
+using namespace platform::ui;
+using platform::db::DbError;
+
+namespace {
+const QColor kTitleColor(0xC3, 0xE5, 0xFD);  // $FDE5C3
+
+// The text of a column of the current row; empty when it cannot be read.
+QString Text(const platform::db::DataSet& row, const char* column) {
+  const platform::db::Field* f = row.FindField(QString::fromUtf8(column));
+  return f && !f->IsNull() ? f->AsString() : QString();
+}
+}  // namespace
+
+grid::TDBGridGx* MakeFindGrid(QWidget* parent, platform::db::DataSource* source) {
+  auto* g = new grid::TDBGridGx(parent);
+  g->SetName(QStringLiteral("DBGridGx1"));
+  g->SetUseMultiTitle(true);
+  g->SetFooterRowCount(1);
+  g->SumList()->SetActive(true);
+  g->SetFixedColor(kTitleColor);
+  g->SetReadOnly(true);
+  g->SetDataSource(source);
+  g->SetAlign(alClient);
+  return g;
+}
+
+void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns) {
+  for (const GridColumn& spec : columns) {
+    grid::TColumnGx* c = grid->Columns()->Add();
+    c->SetFieldName(QString::fromUtf8(spec.field));
+    c->Title()->SetCaption(QString::fromUtf8(*spec.title ? spec.title : spec.field));
+    c->SetWidth(spec.width);
+    if (spec.footer != grid::fvtNon) {
+      c->Footer()->SetValueType(spec.footer);
+      if (*spec.footerText) c->Footer()->SetValue(QString::fromUtf8(spec.footerText));
+    }
+    if (spec.red) {
+      grid::CellFont font = c->Font();
+      font.font.setBold(true);
+      font.color = Qt::red;
+      c->SetFont(font);
+    }
+  }
+}
+
+bool OpenList(platform::db::Query& query, const QString& sql, const QVariantList& params) {
+  query.Close();
+  query.SetSQL(sql);
+  query.SetParams(params);
+  try {
+    query.Open();
+    return true;
+  } catch (const DbError& e) {
+    query.Close();
+    MessageDlg(e.Message(), mtError, mbOK);
+    return false;
+  }
+}
+
+QString TodayText() { return platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd")); }
+
+bool ReadCardNumber(QString* number) {
+  if (platform::devices::ReadReaderNumber(platform::devices::IcCard(), number)) return true;
+  MessageDlg(QStringLiteral("初始化失败！"), mtError, mbOK);
+  return false;
+}
+
+bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
+  if (!row.Active() || row.IsEmpty()) return false;
+  const QString title = Text(row, "书籍名称");
+  // The first ID of the joined row is the book's (书籍资料 comes first).
+  const QString id = Text(row, "ID");
+  const QString reader = Text(row, "读者编号");
+  if (MessageBox("是否确定处理当前图书【" + title + "】进行丢失罚款？", QStringLiteral("提示"),
+                 MB_YESNO | MB_ICONEXCLAMATION) != idYes)
+    return false;
+  auto* dialog = circulation::readers::AddFkDialog();
+  shell::SkinForm(dialog);
+  dialog->Edit1->SetText(reader);
+  dialog->Edit2->SetText(Text(row, "读者姓名"));
+  dialog->Edit3->SetText(Text(row, "读者性别"));
+  dialog->Edit4->SetText(Text(row, "读者类型"));
+  dialog->Edit11->SetText(Text(row, "身份证号"));
+  const QString price = Text(row, "书籍价格");
+  dialog->Edit5->SetText(price.isEmpty() ? QStringLiteral("0") : price);
+  dialog->Edit6->SetText(title);
+  dialog->Memo1->SetText(Text(row, "书籍编号"));
+  dialog->DateTimePicker1->SetDate(platform::clock::Today());
+  dialog->ShowModal();
+  if (!dialog->Confirmed) return false;
+  // The loan removal and the status change stand or fall together.
+  db.BeginTrans();
+  try {
+    db.Execute(QStringLiteral("delete from [书籍借阅清单]  where [书籍索引]=? and [读者索引]=?"),
+               {id.toLongLong(), reader});
+    db.Execute(QStringLiteral("update [书籍资料] set [在馆状态]='不可借'  where [ID]=?"), {id.toLongLong()});
+    db.CommitTrans();
+  } catch (const DbError& e) {
+    db.RollbackTrans();
+    MessageDlg(e.Message(), mtError, mbOK);
+    return false;
+  }
+  MessageBox(QStringLiteral("操作成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  return true;
+}
+
+}  // namespace queries::finds

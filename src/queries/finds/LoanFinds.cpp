@@ -1,0 +1,326 @@
+#include "queries/finds/LoanFinds.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/FindTy.h"
+#include "queries/finds/FindSupport.h"
+#include "shell/SkinEngine.h"
+#include "shell/lists/ListServices.h"
+
+namespace queries::finds {
+
+using namespace platform::ui;
+using grid::fvtCount;
+using grid::fvtStaticText;
+using grid::fvtSum;
+
+namespace {
+const QColor kSearchPanelColor(0xC3, 0xE5, 0xFD);  // $FDE5C3
+}
+
+TLoanFindForm::TLoanFindForm(platform::db::Connection* connection, LoanFindKind kind)
+    : ADOQuery1(connection), kind_(std::move(kind)) {
+  SetCaption(kind_.caption);
+  SetClientWidth(1000);
+  SetClientHeight(640);
+  SetWindowState(wsMaximized);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+  ADOQuery1.SetReadOnly(true);
+
+  Panel6 = new TPanel(this);
+  Panel6->SetName(QStringLiteral("Panel6"));
+  Panel6->SetAlign(alTop);
+  Panel6->SetHeight(44);
+  Panel6->SetColor(kSearchPanelColor);
+  int left = 4;
+  auto bar = [&](const char* name, const QString& caption, void (TLoanFindForm::*handler)()) {
+    auto* b = new TSpeedButton(Panel6, caption);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(left, 6, 72, 32);
+    left += 74;
+    b->OnClick = [this, handler](TObject*) { (this->*handler)(); };
+    return b;
+  };
+  SpeedButton13 = bar("SpeedButton13", QStringLiteral("设置列选"), &TLoanFindForm::SpeedButton13Click);
+  SpeedButton19 = bar("SpeedButton19", QStringLiteral("高级查询"), &TLoanFindForm::SpeedButton19Click);
+  SpeedButton20 = bar("SpeedButton20", QStringLiteral("显示全部"), &TLoanFindForm::SpeedButton20Click);
+  SpeedButton3 = bar("SpeedButton3", QStringLiteral("显示超期"), &TLoanFindForm::SpeedButton3Click);
+  SpeedButton4 = bar("SpeedButton4", QStringLiteral("丢失处理"), &TLoanFindForm::SpeedButton4Click);
+  SpeedButton23 = bar("SpeedButton23", QStringLiteral("报表打印"), &TLoanFindForm::SpeedButton23Click);
+  SpeedButton24 = bar("SpeedButton24", QStringLiteral("导出数据"), &TLoanFindForm::SpeedButton24Click);
+  SpeedButton25 = bar("SpeedButton25", QStringLiteral("退出操作"), nullptr);
+  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  SpeedButton13->SetVisible(!kind_.layout.isEmpty());
+  SpeedButton3->SetVisible(kind_.overdue);
+  SpeedButton4->SetVisible(kind_.loss);
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetAlign(alTop);
+  Panel1->SetHeight(36);
+  Panel1->SetColor(kSearchPanelColor);
+  Label1 = new TLabel(Panel1, QStringLiteral("快速查询=>"));
+  QFont bold = Label1->font();
+  bold.setBold(true);
+  Label1->setFont(bold);
+  Label1->setStyleSheet(QStringLiteral("color: red"));
+  Label1->SetBounds(8, 10, 90, 18);
+  Label2 = new TLabel(Panel1, kind_.numberLabel);
+  Label2->SetBounds(104, 10, 76, 18);
+  Edit1 = new TEdit(Panel1);
+  Edit1->SetName(QStringLiteral("Edit1"));
+  Edit1->SetBounds(182, 6, 150, 24);
+  SpeedButton1 = new TSpeedButton(Panel1, QStringLiteral("查询"));
+  SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->SetBounds(336, 5, 50, 26);
+  Label3 = new TLabel(Panel1, QStringLiteral("读者编号："));
+  Label3->SetBounds(400, 10, 76, 18);
+  Edit2 = new TEdit(Panel1);
+  Edit2->SetName(QStringLiteral("Edit2"));
+  Edit2->SetBounds(478, 6, 150, 24);
+  SpeedButton2 = new TSpeedButton(Panel1, QStringLiteral("查询"));
+  SpeedButton2->SetName(QStringLiteral("SpeedButton2"));
+  SpeedButton2->SetBounds(632, 5, 50, 26);
+  BitBtn6 = new TBitBtn(Panel1, QStringLiteral("读卡"));
+  BitBtn6->SetName(QStringLiteral("BitBtn6"));
+  BitBtn6->SetBounds(694, 5, 70, 26);
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  BitBtn6->OnClick = [this](TObject*) { BitBtn6Click(); };
+  auto enterSearches = [](TEdit* box, std::function<void()> search) {
+    box->OnKeyPress = [search](TObject*, char16_t& key) {
+      if (key != u'\r') return;
+      key = 0;
+      search();
+    };
+  };
+  enterSearches(Edit1, [this] { SpeedButton1Click(); });
+  enterSearches(Edit2, [this] { SpeedButton2Click(); });
+
+  DBGridGx1 = MakeFindGrid(this, &DataSource1);
+  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgAlwaysShowSelection);
+  const bool numbered = !kind_.layout.isEmpty();
+  shell::lists::AttachListServices(
+      DBGridGx1, &ADOQuery1, numbered ? shell::lists::RowColours::OddAndFirst : shell::lists::RowColours::None,
+      numbered);
+  PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+}
+
+QString TLoanFindForm::ViewSql() const {
+  const QString& item = kind_.itemTable;
+  const QString& event = kind_.eventTable;
+  return "select * from [" + item + "],[读者资料],[" + event + "] where [" + item + "].[ID]=[" + event + "].[" +
+         kind_.key + "] and [读者资料].[读者编号]=[" + event + "].[读者索引]";
+}
+
+bool TLoanFindForm::RunTail(const QString& tail, const QVariantList& params) {
+  return OpenList(ADOQuery1, ViewSql() + tail, params);
+}
+
+void TLoanFindForm::FormShow() {
+  if (!kind_.layout.isEmpty()) shell::lists::LoadLayout(*DBGridGx1->Columns(), kind_.layout);
+  if (!kind_.clearOnShow) return;
+  Edit1->Clear();
+  Edit2->Clear();
+  Edit1->SetFocus();
+}
+
+void TLoanFindForm::Search(TEdit* box, const QString& column, const QString& message) {
+  if (box->Text().trimmed().isEmpty()) {
+    MessageBox(message, QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    box->SetFocus();
+    return;
+  }
+  // The number as typed, bound: a quote in it is part of the number.
+  RunTail(" and [" + column + "]=?", {box->Text()});
+}
+
+void TLoanFindForm::SpeedButton1Click() { Search(Edit1, kind_.numberColumn, kind_.emptyMessage); }
+
+void TLoanFindForm::SpeedButton2Click() {
+  Search(Edit2, QStringLiteral("读者编号"), QStringLiteral("请输入读者编号！"));
+}
+
+void TLoanFindForm::SearchItem(const QString& number) {
+  Edit1->SetText(number);
+  SpeedButton1Click();
+}
+
+void TLoanFindForm::SearchReader(const QString& number) {
+  Edit2->SetText(number);
+  SpeedButton2Click();
+}
+
+void TLoanFindForm::ShowToday(const QString& dateColumn) {
+  RunTail(" and [" + dateColumn + "]=? order by [读者编号]", {TodayText()});
+}
+
+void TLoanFindForm::BitBtn6Click() {
+  QString number;
+  if (!ReadCardNumber(&number)) return;
+  SearchReader(number);
+}
+
+void TLoanFindForm::SpeedButton19Click() {
+  if (!frmFindTy) {
+    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
+    shell::SkinForm(frmFindTy);
+  }
+  frmFindTy->TableList = kind_.itemTable + ",读者资料," + kind_.eventTable;
+  frmFindTy->ShowModal();
+  if (!frmFindTy->Confirmed) return;
+  // One term, so an 或者 in the condition cannot loosen the join.
+  RunTail(" and (" + frmFindTy->WhereText + ")");
+}
+
+void TLoanFindForm::SpeedButton20Click() { RunTail(kind_.showAllTail); }
+
+void TLoanFindForm::SpeedButton3Click() {
+  if (kind_.overdue) RunTail(QStringLiteral(" and [应还日期]<? order by [读者编号]"), {TodayText()});
+}
+
+void TLoanFindForm::SpeedButton4Click() {
+  if (!kind_.loss) return;
+  if (ProcessLoss(ADOQuery1, *ADOQuery1.GetConnection())) SpeedButton20Click();
+}
+
+void TLoanFindForm::SpeedButton13Click() {
+  if (!kind_.layout.isEmpty()) shell::lists::ChooseColumns(DBGridGx1, kind_.layout);
+}
+
+void TLoanFindForm::SpeedButton23Click() { shell::lists::PrintGrid(PrintDBGridGx1, kind_.printTitle); }
+
+void TLoanFindForm::SpeedButton24Click() {
+  try {
+    shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel);
+  } catch (const std::exception& e) {
+    MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+  }
+}
+
+// ---- The six windows ----
+
+namespace {
+LoanFindKind BookKind(bool loans) {
+  LoanFindKind k;
+  k.caption = loans ? QStringLiteral("书籍借阅查询") : QStringLiteral("书籍归还查询");
+  k.itemTable = QStringLiteral("书籍资料");
+  k.eventTable = loans ? QStringLiteral("书籍借阅清单") : QStringLiteral("书籍归还清单");
+  k.key = QStringLiteral("书籍索引");
+  k.numberColumn = QStringLiteral("书籍编号");
+  k.emptyMessage = QStringLiteral("请输入书籍编号！");
+  k.numberLabel = QStringLiteral("书籍编号：");
+  k.showAllTail = QStringLiteral(" order by [读者编号]");
+  k.layout = loans ? QStringLiteral("bookLendfind") : QStringLiteral("bookReturnfind");
+  k.printTitle = loans ? QStringLiteral("书籍借阅报表") : QStringLiteral("书籍归还报表");
+  k.overdue = loans;
+  k.loss = loans;
+  return k;
+}
+
+LoanFindKind PeriodicalKind(bool loans) {
+  LoanFindKind k;
+  k.caption = loans ? QStringLiteral("期刊借阅查询") : QStringLiteral("期刊归还查询");
+  k.itemTable = QStringLiteral("期刊资料");
+  k.eventTable = loans ? QStringLiteral("期刊借阅清单") : QStringLiteral("期刊归还清单");
+  k.key = QStringLiteral("期刊索引");
+  k.numberColumn = QStringLiteral("期刊编号");
+  k.emptyMessage = QStringLiteral("请输入期刊编号！");
+  k.numberLabel = QStringLiteral("期刊编号：");
+  k.showAllTail = QStringLiteral(" order by [读者编号]");
+  k.layout = loans ? QStringLiteral("qkLendfind") : QStringLiteral("qkReturnfind");
+  k.printTitle = loans ? QStringLiteral("期刊借阅报表") : QStringLiteral("期刊归还报表");
+  k.overdue = loans;
+  k.clearOnShow = true;
+  return k;
+}
+
+LoanFindKind AudioVisualKind(bool loans) {
+  LoanFindKind k;
+  k.caption = loans ? QStringLiteral("音像、资料、物品借出查询") : QStringLiteral("音像、资料、物品归还查询");
+  k.itemTable = QStringLiteral("音像制品");
+  k.eventTable = loans ? QStringLiteral("音像借阅清单") : QStringLiteral("音像归还清单");
+  k.key = QStringLiteral("音像索引");
+  k.numberColumn = QStringLiteral("编号");
+  k.emptyMessage = QStringLiteral("请输入编号！");
+  k.numberLabel = QStringLiteral("资料编号：");
+  k.printTitle = loans ? QStringLiteral("音像借阅报表") : QStringLiteral("音像归还报表");
+  k.clearOnShow = true;
+  return k;
+}
+
+const GridColumn kReaderColumns[] = {
+    {"读者编号", "", 90, fvtStaticText, "合计", true}, {"读者姓名", "", 70}, {"读者类型", "", 70}};
+
+void AddReaderColumns(grid::TDBGridGx* g, bool recordNumbers) {
+  if (recordNumbers) AddColumns(g, {{"", "序号", 40}});
+  for (const GridColumn& c : kReaderColumns) AddColumns(g, {c});
+}
+}  // namespace
+
+TfrmbooklendFind::TfrmbooklendFind(platform::db::Connection* connection)
+    : TLoanFindForm(connection, BookKind(true)) {
+  SetName(QStringLiteral("frmbooklendFind"));
+  AddReaderColumns(DBGridGx1, true);
+  AddColumns(DBGridGx1, {{"书籍编号", "", 100, fvtCount, "", true}, {"书籍名称", "", 180},
+                         {"当前本数", "卷册号", 60}, {"中图分类", "", 80}, {"借阅日期", "", 80},
+                         {"应还日期", "", 80}, {"书籍价格", "", 70, fvtSum}, {"作者信息", "", 100},
+                         {"分类名称", "", 90}, {"出版社名", "", 120}, {"出版日期", "", 80},
+                         {"书籍页码", "", 60}, {"操作员", "", 70}});
+}
+
+Tfrmbookreturnfind::Tfrmbookreturnfind(platform::db::Connection* connection)
+    : TLoanFindForm(connection, BookKind(false)) {
+  SetName(QStringLiteral("frmbookreturnfind"));
+  AddReaderColumns(DBGridGx1, true);
+  AddColumns(DBGridGx1, {{"书籍编号", "", 100, fvtCount, "", true}, {"书籍名称", "", 180},
+                         {"当前本数", "卷册号", 60}, {"中图分类", "", 80}, {"借阅日期", "", 80},
+                         {"归还日期", "", 80}, {"书籍价格", "", 70, fvtSum}, {"作者信息", "", 100},
+                         {"分类名称", "", 90}, {"出版社名", "", 120}, {"出版日期", "", 80},
+                         {"书籍页码", "", 60}, {"借出天数", "", 60}, {"租金金额", "", 70, fvtSum},
+                         {"超期天数", "", 60}, {"罚款金额", "", 70, fvtSum}, {"操作员", "", 70}});
+}
+
+Tfrmqikanlendfind::Tfrmqikanlendfind(platform::db::Connection* connection)
+    : TLoanFindForm(connection, PeriodicalKind(true)) {
+  SetName(QStringLiteral("frmqikanlendfind"));
+  AddReaderColumns(DBGridGx1, true);
+  AddColumns(DBGridGx1, {{"期刊编号", "", 100, fvtCount, "", true}, {"期刊名称", "", 180},
+                         {"中图分类", "", 80}, {"借阅日期", "", 80}, {"应还日期", "", 80},
+                         {"期刊价格", "", 70, fvtSum}, {"主编信息", "", 100}, {"分类名称", "", 90},
+                         {"出版社名", "", 120}, {"期刊刊次", "", 60}, {"期刊页数", "", 60},
+                         {"操作员", "", 70}});
+}
+
+Tfrmqikanreturnfind::Tfrmqikanreturnfind(platform::db::Connection* connection)
+    : TLoanFindForm(connection, PeriodicalKind(false)) {
+  SetName(QStringLiteral("frmqikanreturnfind"));
+  AddReaderColumns(DBGridGx1, true);
+  AddColumns(DBGridGx1, {{"期刊编号", "", 100, fvtCount, "", true}, {"期刊名称", "", 180},
+                         {"中图分类", "", 80}, {"借阅日期", "", 80}, {"归还日期", "", 80},
+                         {"期刊价格", "", 70, fvtSum}, {"主编信息", "", 100}, {"分类名称", "", 90},
+                         {"出版社名", "", 120}, {"期刊刊次", "", 60}, {"期刊页数", "", 60},
+                         {"借出天数", "", 60}, {"租金金额", "", 70, fvtSum}, {"超期天数", "", 60},
+                         {"罚款金额", "", 70, fvtSum}, {"操作员", "", 70}});
+}
+
+TfrmYinxiangLendFind::TfrmYinxiangLendFind(platform::db::Connection* connection)
+    : TLoanFindForm(connection, AudioVisualKind(true)) {
+  SetName(QStringLiteral("frmYinxiangLendFind"));
+  AddReaderColumns(DBGridGx1, false);
+  AddColumns(DBGridGx1, {{"编号", "", 100, fvtCount, "", true}, {"名称", "", 180}, {"分类名称", "", 90},
+                         {"借阅日期", "", 80}, {"应还日期", "", 80}, {"价格", "", 70, fvtSum},
+                         {"商品类型", "", 80}, {"出版社名", "", 120}, {"操作员", "", 70}});
+}
+
+TfrmYinXiangReturnFind::TfrmYinXiangReturnFind(platform::db::Connection* connection)
+    : TLoanFindForm(connection, AudioVisualKind(false)) {
+  SetName(QStringLiteral("frmYinXiangReturnFind"));
+  AddReaderColumns(DBGridGx1, false);
+  AddColumns(DBGridGx1, {{"编号", "", 100, fvtCount, "", true}, {"名称", "", 180}, {"分类名称", "", 90},
+                         {"借阅日期", "", 80}, {"归还日期", "", 80}, {"价格", "", 70, fvtSum},
+                         {"商品类型", "", 80}, {"出版社名", "", 120}, {"借出天数", "", 60},
+                         {"操作员", "", 70}});
+}
+
+}  // namespace queries::finds

@@ -1,0 +1,174 @@
+// The loan and return finds and the overdue lists: joined views, searches, the overdue cut at
+// today, the builder condition kept inside the join, loss processing and SMS reminders.
+#include "FindsFixture.h"
+#include "circulation/readers/AddFk.h"
+#include "platform/devices/SimulatedIcCardReader.h"
+#include "queries/FindTy.h"
+#include "queries/finds/Finds.h"
+#include "queries/finds/LoanFinds.h"
+#include "queries/finds/showcqDlg.h"
+#include "queries/finds/showqkcqDlg.h"
+
+using namespace platform::ui;
+using namespace queries::finds;
+
+class LoanFindsTest : public FindsTest {
+ protected:
+  void SetUp() override {
+    FindsTest::SetUp();
+    Lend("B1", "R1", "2024-04-01", "2024-05-19");   // overdue since yesterday
+    Lend("B12", "R1", "2024-04-20", "2024-05-20");  // due today
+    Lend("C1", "R2", "2024-05-20", "2024-06-19");
+  }
+};
+
+TEST_F(LoanFindsTest, OverdueListsLoansDueBeforeTodayOnly) {
+  TfrmbooklendFind* find = BookLendFind();
+  find->SpeedButton3Click();
+  EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), QStringList{"B1"});
+  TfrmShowCq* list = BookOverdueList();
+  list->cq();
+  EXPECT_EQ(Values(list->ADOQuery1, "书籍编号"), QStringList{"B1"});
+  // The next day the loan due today is overdue too.
+  platform::clock::SetToday(QDate(2024, 5, 21));
+  list->cq();
+  EXPECT_EQ(Values(list->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
+  EXPECT_EQ(list->DBGridGx1->Columns()->ColumnAt(1)->Footer()->Value(), "合计");
+}
+
+TEST_F(LoanFindsTest, SearchesBindTheTypedNumberAndRefuseAnEmptyBox) {
+  TfrmbooklendFind* find = BookLendFind();
+  find->SearchItem("B1");
+  EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R1"});
+  find->SearchReader("R1");
+  EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
+  // A quote is part of the number, not of the statement.
+  find->SearchItem("B1' or '1'='1");
+  EXPECT_TRUE(find->ADOQuery1.Active());
+  EXPECT_TRUE(find->ADOQuery1.IsEmpty());
+  boxes.Expect(RequestKind::Message, "请输入书籍编号！", Answer::Button(idOK));
+  find->SearchItem("  ");
+  find->SpeedButton20Click();
+  EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R1", "R1", "R2"}));
+}
+
+TEST_F(LoanFindsTest, BuilderConditionWithOrStaysInsideTheJoin) {
+  TfrmbooklendFind* find = BookLendFind();
+  boxes.ExpectModal("TfrmFindTy", [](TForm& form) {
+    auto& builder = static_cast<queries::TfrmFindTy&>(form);
+    EXPECT_EQ(builder.TableList, "书籍资料,读者资料,书籍借阅清单");
+    builder.WhereText = QStringLiteral("[书籍编号]='B1' or [读者姓名]='李四'");
+    builder.Confirmed = true;
+    return int(mrOk);
+  });
+  find->SpeedButton19Click();
+  // Without the brackets every book would pair with 李四.
+  EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "C1"}));
+  EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R1", "R2"}));
+}
+
+TEST_F(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
+  TfrmbooklendFind* find = BookLendFind();
+  find->Edit2->SetText("R2");
+  boxes.Expect(RequestKind::Message, "初始化失败！", Answer::Button(idOK));
+  find->BitBtn6Click();
+  EXPECT_EQ(find->Edit2->Text(), "R2");
+  platform::devices::SimulatedIcCardReader::PresentCard("R1");
+  platform::devices::IcCard().Open(1);
+  find->BitBtn6Click();
+  EXPECT_EQ(find->Edit2->Text(), "R1");
+  EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
+}
+
+TEST_F(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) {
+  Lend("B1", "R1", "2024-04-02", "2024-05-10");  // the same book twice to one reader
+  Lend("B1", "R2", "2024-04-02", "2024-05-10");
+  TfrmbooklendFind* find = BookLendFind();
+  find->SearchReader("R1");
+  ASSERT_TRUE(find->ADOQuery1.Locate("书籍编号", "B1"));
+  // Answered No: nothing changes.
+  boxes.Expect(RequestKind::Message, "是否确定处理当前图书【红楼梦】进行丢失罚款？", Answer::Button(idNo));
+  find->SpeedButton4Click();
+  // The fine dialog closed without a fine: nothing changes either.
+  boxes.Expect(RequestKind::Message, "红楼梦", Answer::Button(idYes));
+  boxes.ExpectModal("TfrmAddFk", [](TForm&) { return int(mrCancel); });
+  find->SpeedButton4Click();
+  EXPECT_EQ(Column("select count(*) from [书籍借阅清单]").value(0), "5");
+
+  find->ADOQuery1.Locate("书籍编号", "B1");
+  boxes.Expect(RequestKind::Message, "红楼梦", Answer::Button(idYes));
+  boxes.ExpectModal("TfrmAddFk", [](TForm& form) {
+    auto& fine = static_cast<circulation::readers::TfrmAddFk&>(form);
+    EXPECT_EQ(fine.Edit1->Text(), "R1");
+    EXPECT_EQ(fine.Edit2->Text(), "张三");
+    EXPECT_EQ(fine.Edit11->Text(), "110101");
+    EXPECT_EQ(fine.Edit5->Text().toDouble(), 20.0);
+    EXPECT_EQ(fine.Memo1->Text(), "B1");
+    fine.Confirmed = true;
+    return int(mrOk);
+  });
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  find->SpeedButton4Click();
+  EXPECT_EQ(Column("select [读者索引] from [书籍借阅清单] where [书籍索引]=? order by [读者索引]", {BookId("B1")}),
+            QStringList{"R2"});
+  EXPECT_EQ(Column("select [在馆状态] from [书籍资料] where [书籍编号]='B1'").value(0), "不可借");
+  EXPECT_EQ(Column("select count(*) from [书籍归还清单]").value(0), "0");
+  QStringList shown = Values(find->ADOQuery1, "书籍编号");
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{"B1", "B12", "C1"}));  // 显示全部 after the loss
+}
+
+TEST_F(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {
+  Lend("C1", "R1", "2024-04-01", "2024-05-01");
+  Lend("B12", "R2", "2024-04-01", "2024-05-01");
+  Exec("delete from [系统信息]");
+  Exec("insert into [系统信息] ([短信用户名],[短信密码]) values ('lib','pw')");
+  QStringList sent;
+  SetSmsGateway([&](const QString& account, const QString& password, const QString& phone, const QString& text) {
+    sent << account + "/" + password + "/" + phone + "/" + text;
+    return phone.isEmpty() ? -1 : 0;
+  });
+  TfrmShowCq* list = BookOverdueList();
+  list->Show();
+  EXPECT_TRUE(list->SpeedButton15->Enabled());
+  boxes.Expect(RequestKind::Message, "是否确定发送短信通知？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "发送成功：2条，发送失败：1条。", Answer::Button(idOK));
+  list->SpeedButton15Click();
+  ASSERT_EQ(sent.size(), 3);
+  EXPECT_EQ(sent[0], "lib/pw/13800000001/尊敬的用户，您所借阅的书籍《红楼梦》已经超期，请尽快归还！");
+  EXPECT_EQ(sent[2].section('/', 2, 2), "");
+
+  // A gateway that cannot be reached ends the run with its message.
+  SetSmsGateway([](const QString&, const QString&, const QString&, const QString&) -> int {
+    throw std::runtime_error("无法连接短信服务器");
+  });
+  boxes.Expect(RequestKind::Message, "是否确定发送短信通知？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "无法连接短信服务器", Answer::Button(idOK));
+  list->SpeedButton15Click();
+  SetSmsGateway({});
+  list->Close();
+  list->Show();
+  EXPECT_FALSE(list->SpeedButton15->Enabled());
+  list->Close();
+}
+
+TEST_F(LoanFindsTest, PeriodicalAndReturnWindowsUseTheirOwnTables) {
+  Exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','读者')");
+  const QString qid = Column("select [ID] from [期刊资料]").value(0);
+  Exec("insert into [期刊借阅清单] ([期刊索引],[读者索引],[借阅日期],[应还日期]) values (?,'R2','2024-04-01','2024-05-01')",
+       {qid.toLongLong()});
+  Exec("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[罚款金额]) values (?,'R1','2024-04-01','2024-05-20',1)",
+       {BookId("C1").toLongLong()});
+  TfrmshowqkCq* overdue = PeriodicalOverdueList();
+  overdue->cq();
+  EXPECT_EQ(Values(overdue->ADOQuery1, "期刊编号"), QStringList{"Q1"});
+  Tfrmqikanlendfind* lend = PeriodicalLendFind();
+  boxes.Expect(RequestKind::Message, "请输入期刊编号！", Answer::Button(idOK));
+  lend->SpeedButton1Click();
+  lend->SearchReader("R2");
+  EXPECT_EQ(Values(lend->ADOQuery1, "期刊名称"), QStringList{"读者"});
+  Tfrmbookreturnfind* returns = BookReturnFind();
+  returns->ShowToday("归还日期");
+  EXPECT_EQ(Values(returns->ADOQuery1, "书籍编号"), QStringList{"C1"});
+  EXPECT_FALSE(returns->SpeedButton4->isVisibleTo(returns));
+}
