@@ -2,6 +2,7 @@
 
 #include "catalogue/periodicals/AddQikan.h"
 #include "catalogue/periodicals/Qikan.h"
+#include "catalogue/periodicals/QikanMulu.h"
 #include "platform/ui/Application.h"
 #include "shell/Commands.h"
 #include "shell/Main.h"
@@ -15,6 +16,8 @@ void CreateLongLivedForms(platform::db::Connection* library) {
   Application& app = Application::Instance();
   app.CreateForm<TfrmqiKan>(library);
   app.CreateForm<TfrmAddqikan>(library);
+  app.CreateForm<TfrmqikanMulu>(library);
+  app.CreateForm<TfrmAddQikanMulu>();
 }
 
 void RegisterCommands() {

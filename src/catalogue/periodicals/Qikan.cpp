@@ -7,6 +7,7 @@
 #include "catalogue/Transaction.h"
 #include "catalogue/periodicals/AddQikan.h"
 #include "catalogue/periodicals/GridParts.h"
+#include "catalogue/periodicals/QikanMulu.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"
@@ -98,8 +99,9 @@ void TfrmqiKan::BuildLayout() {
   SpeedButton24 = bar("SpeedButton24", QStringLiteral("导出数据"));
   SpeedButton25 = bar("SpeedButton25", QStringLiteral("退出操作"));
   SpeedButton2 = bar("SpeedButton2", QStringLiteral("期刊目录"));
-  // Label printing and the contents lists are not part of this program yet.
-  for (TSpeedButton* b : {SpeedButton21, SpeedButton22, SpeedButton2}) b->SetEnabled(false);
+  // Label printing is not part of this program yet.
+  for (TSpeedButton* b : {SpeedButton21, SpeedButton22}) b->SetEnabled(false);
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
   SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
   SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
@@ -280,10 +282,8 @@ void TfrmqiKan::BuildLayout() {
   price->Footer()->SetDisplayFormat(QStringLiteral("￥,0.00"));
   DBGridGx1->OnDblClick = [this](TObject*) { SpeedButton15Click(); };
   PopupMenu5 = new TPopupMenu(this);
-  N3 = AddItem(PopupMenu5, "N3", QStringLiteral("添加目录"), [] {});
-  N4 = AddItem(PopupMenu5, "N4", QStringLiteral("目录管理"), [] {});
-  N3->SetEnabled(false);
-  N4->SetEnabled(false);
+  N3 = AddItem(PopupMenu5, "N3", QStringLiteral("添加目录"), [this] { N3Click(); });
+  N4 = AddItem(PopupMenu5, "N4", QStringLiteral("目录管理"), [this] { N4Click(); });
   DBGridGx1->SetPopupMenu(PopupMenu5);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
@@ -534,6 +534,32 @@ void TfrmqiKan::N14Click() {
   progress->pb->SetMax(100);
   progress->Hide();
   progress->Free();
+}
+
+void TfrmqiKan::SpeedButton2Click() {
+  if (!frmqikanMulu) return;
+  frmqikanMulu->SpeedButton20Click();
+  frmqikanMulu->ShowModal();
+}
+
+void TfrmqiKan::N3Click() {
+  if (!frmqikanMulu || !frmAddQikanMulu || !ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  const QString title = ADOQuery1.FieldByName("期刊名称")->AsString();
+  const QString issue = ADOQuery1.FieldByName("期刊刊次")->AsString();
+  frmqikanMulu->Load(QStringLiteral("select * from [期刊目录] where ID=0"));
+  frmqikanMulu->ADOQuery1.Append();
+  frmqikanMulu->ADOQuery1.FieldByName("期刊名称")->SetAsString(title);
+  frmqikanMulu->ADOQuery1.FieldByName("期刊刊次")->SetAsString(issue);
+  frmAddQikanMulu->SetCaption(QStringLiteral("添加期刊目录"));
+  frmAddQikanMulu->ShowModal();
+}
+
+void TfrmqiKan::N4Click() {
+  if (!frmqikanMulu || !ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  // Titles and issue labels are bound: a quote in a title must not break the statement.
+  frmqikanMulu->Load(QStringLiteral("select * from [期刊目录] where [期刊名称]=? and [期刊刊次]=?"),
+                     {ADOQuery1.FieldByName("期刊名称")->AsString(), ADOQuery1.FieldByName("期刊刊次")->AsString()});
+  frmqikanMulu->ShowModal();
 }
 
 void TfrmqiKan::SpeedButton13Click() { shell::lists::ChooseColumns(DBGridGx1, QStringLiteral("qk")); }

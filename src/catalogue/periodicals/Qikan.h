@@ -46,6 +46,9 @@ class TfrmqiKan : public platform::ui::TForm {
   void N10Click();  // mark all
   void N12Click();  // unmark all
   void N14Click();  // pinyin of every title
+  void SpeedButton2Click();  // contents of every issue
+  void N3Click();  // add contents to the current issue
+  void N4Click();  // contents of the current issue
   void DataSource1DataChange();
 
   int ListPageSize = 1;

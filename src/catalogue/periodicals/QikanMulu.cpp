@@ -1,0 +1,285 @@
+#include "catalogue/periodicals/QikanMulu.h"
+
+#include "catalogue/periodicals/GridParts.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/FindTy.h"
+#include "shell/SkinEngine.h"
+#include "shell/lists/ListServices.h"
+
+namespace catalogue::periodicals {
+
+using namespace platform::ui;
+using platform::db::Connection;
+using platform::db::DataSetState;
+using platform::db::Query;
+
+TfrmqikanMulu* frmqikanMulu = nullptr;
+TfrmAddQikanMulu* frmAddQikanMulu = nullptr;
+
+namespace {
+const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
+}
+
+TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
+  frmqikanMulu = this;
+  SetName(QStringLiteral("frmqikanMulu"));
+  SetCaption(QStringLiteral("期刊目录管理"));
+  SetPosition(poDesktopCenter);
+  SetClientWidth(860);
+  SetClientHeight(520);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+
+  auto* bar = new TPanel(this);
+  bar->SetName(QStringLiteral("Panel6"));
+  bar->SetAlign(alTop);
+  bar->SetHeight(44);
+  bar->SetColor(kPanelColor);
+  int left = 4;
+  auto button = [&](TSpeedButton*& b, const char* name, const QString& caption) {
+    b = new TSpeedButton(bar, caption);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(left, 6, 68, 32);
+    left += 70;
+  };
+  button(SpeedButton14, "SpeedButton14", QStringLiteral("添加目录"));
+  button(SpeedButton15, "SpeedButton15", QStringLiteral("修改资料"));
+  button(SpeedButton16, "SpeedButton16", QStringLiteral("删除目录"));
+  button(SpeedButton19, "SpeedButton19", QStringLiteral("高级查询"));
+  button(SpeedButton20, "SpeedButton20", QStringLiteral("显示全部"));
+  button(SpeedButton23, "SpeedButton23", QStringLiteral("报表打印"));
+  button(SpeedButton24, "SpeedButton24", QStringLiteral("导出数据"));
+  button(SpeedButton25, "SpeedButton25", QStringLiteral("退出操作"));
+  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
+  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
+  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
+  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
+  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
+  SpeedButton23->OnClick = [this](TObject*) {
+    shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("期刊目录报表"));
+  };
+  SpeedButton24->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
+  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+
+  auto* search = new TPanel(this);
+  search->SetName(QStringLiteral("Panel2"));
+  search->SetAlign(alTop);
+  search->SetHeight(34);
+  Edit1 = new TEdit(search);
+  Edit1->SetName(QStringLiteral("Edit1"));
+  Edit1->SetBounds(6, 5, 180, 24);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    SpeedButton3Click();
+  };
+  SpeedButton3 = new TSpeedButton(search, QStringLiteral("查询"));
+  SpeedButton3->SetName(QStringLiteral("SpeedButton3"));
+  SpeedButton3->SetBounds(190, 4, 56, 26);
+  SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
+  int x = 256;
+  auto radio = [&](const char* name, const QString& caption) {
+    auto* r = new TRadioButton(search, caption);
+    r->SetName(QString::fromLatin1(name));
+    r->SetBounds(x, 8, 80, 20);
+    x += 82;
+    return r;
+  };
+  RadioButton1 = radio("RadioButton1", QStringLiteral("按标题"));
+  RadioButton2 = radio("RadioButton2", QStringLiteral("按关键词"));
+  RadioButton3 = radio("RadioButton3", QStringLiteral("按作者"));
+  RadioButton4 = radio("RadioButton4", QStringLiteral("按刊次"));
+  RadioButton1->SetChecked(true);
+  CheckBox1 = new TCheckBox(search, QStringLiteral("模糊查询"));
+  CheckBox1->SetName(QStringLiteral("CheckBox1"));
+  CheckBox1->SetBounds(x + 6, 8, 90, 20);
+  CheckBox1->SetChecked(true);
+
+  DBGridGx1 = MakeGrid(this, "DBGridGx1", &DataSource1);
+  DBGridGx1->SetAlign(alClient);
+  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection);
+  AddColumns(DBGridGx1, {{"期刊名称", "", 160, grid::fvtStaticText, "合计"}, {"期刊刊次", "", 80, grid::fvtCount, ""},
+                         {"标题", "", 220, grid::fvtNon, ""}, {"关键词", "", 120, grid::fvtNon, ""},
+                         {"作者", "", 100, grid::fvtNon, ""}, {"备注", "", 140, grid::fvtNon, ""}});
+  DBGridGx1->OnDblClick = [this](TObject*) { SpeedButton15Click(); };
+  PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+}
+
+TfrmqikanMulu::~TfrmqikanMulu() {
+  if (frmqikanMulu == this) frmqikanMulu = nullptr;
+}
+
+void TfrmqikanMulu::FormShow() {
+  shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
+  Edit1->Clear();
+}
+
+void TfrmqikanMulu::Load(const QString& sql, const QVariantList& params) {
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL(sql);
+  ADOQuery1.SetParams(params);
+  ADOQuery1.Open();
+}
+
+void TfrmqikanMulu::SpeedButton20Click() {
+  Load(QStringLiteral("select * from [期刊目录] order by [期刊名称],[期刊刊次]"));
+}
+
+void TfrmqikanMulu::SpeedButton3Click() {
+  const QString v = Edit1->Text();
+  if (v.trimmed().isEmpty()) {
+    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Edit1->SetFocus();
+    return;
+  }
+  QString column = QStringLiteral("标题");
+  if (RadioButton2->Checked()) column = QStringLiteral("关键词");
+  else if (RadioButton3->Checked()) column = QStringLiteral("作者");
+  else if (RadioButton4->Checked()) column = QStringLiteral("期刊刊次");
+  // The typed text is bound, never spliced into the statement.
+  if (CheckBox1->Checked()) Load("select * from [期刊目录]  where [" + column + "] like ?", {"%" + v + "%"});
+  else Load("select * from [期刊目录]  where [" + column + "]=?", {v});
+}
+
+void TfrmqikanMulu::SpeedButton19Click() {
+  if (!frmFindTy) {
+    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
+    shell::SkinForm(frmFindTy);
+  }
+  frmFindTy->TableList = QStringLiteral("期刊目录");
+  frmFindTy->ShowModal();
+  if (frmFindTy->Confirmed) Load("select * from [期刊目录] where " + frmFindTy->WhereText);
+}
+
+void TfrmqikanMulu::SpeedButton14Click() {
+  if (!frmAddQikanMulu || !ADOQuery1.Active()) return;
+  ADOQuery1.Append();
+  frmAddQikanMulu->SetCaption(QStringLiteral("添加期刊目录"));
+  frmAddQikanMulu->ShowModal();
+}
+
+void TfrmqikanMulu::SpeedButton15Click() {
+  if (!frmAddQikanMulu || !ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  ADOQuery1.Edit();
+  frmAddQikanMulu->SetCaption(QStringLiteral("修改期刊目录"));
+  frmAddQikanMulu->ShowModal();
+}
+
+void TfrmqikanMulu::SpeedButton16Click() {
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (MessageBox(QStringLiteral("是否确定删除当前目录？"), QStringLiteral("提示"), MB_YESNO | MB_ICONEXCLAMATION) ==
+      idYes)
+    ADOQuery1.Delete();
+}
+
+TfrmAddQikanMulu::TfrmAddQikanMulu() {
+  frmAddQikanMulu = this;
+  SetName(QStringLiteral("frmAddQikanMulu"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poDesktopCenter);
+  SetClientWidth(420);
+  SetClientHeight(300);
+  platform::db::DataSource* source = frmqikanMulu ? &frmqikanMulu->DataSource1 : nullptr;
+  struct Spec {
+    TDBEdit** edit;
+    const char* name;
+    const char* label;
+    const char* column;
+  };
+  const Spec fields[] = {{&DBEdit2, "DBEdit2", "期刊名称：", "期刊名称"}, {&DBEdit10, "DBEdit10", "期刊刊次：", "期刊刊次"},
+                         {&DBEdit1, "DBEdit1", "标    题：", "标题"},     {&DBEdit3, "DBEdit3", "关 键 词：", "关键词"},
+                         {&DBEdit4, "DBEdit4", "作    者：", "作者"}};
+  int y = 12;
+  for (const Spec& s : fields) {
+    (new TLabel(this, QString::fromUtf8(s.label)))->SetBounds(12, y + 4, 70, 18);
+    auto* e = new TDBEdit(this);
+    e->SetName(QString::fromLatin1(s.name));
+    e->SetBounds(84, y, 320, 24);
+    e->SetDataField(QString::fromUtf8(s.column));
+    e->SetDataSource(source);
+    *s.edit = e;
+    y += 30;
+  }
+  for (TDBEdit* e : {DBEdit2, DBEdit10, DBEdit1}) e->SetColor(kPaleYellow);
+  (new TLabel(this, QStringLiteral("备    注：")))->SetBounds(12, y + 4, 70, 18);
+  DBMemo1 = new TDBMemo(this);
+  DBMemo1->SetName(QStringLiteral("DBMemo1"));
+  DBMemo1->SetDataField(QStringLiteral("备注"));
+  DBMemo1->SetDataSource(source);
+  DBMemo1->SetBounds(84, y, 320, 70);
+  // Enter walks the fields; in 作者 it saves.
+  const std::pair<TDBEdit*, QWidget*> walk[] = {
+      {DBEdit2, DBEdit10}, {DBEdit10, DBEdit1}, {DBEdit1, DBEdit3}, {DBEdit3, DBEdit4}};
+  for (const auto& [from, to] : walk) {
+    QWidget* next = to;
+    from->OnKeyPress = [next](TObject*, char16_t& key) {
+      if (key != u'\r') return;
+      key = 0;
+      next->setFocus(Qt::OtherFocusReason);
+    };
+  }
+  DBEdit4->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    SpeedButton6Click();
+  };
+  SpeedButton6 = new TSpeedButton(this, QStringLiteral("保存"));
+  SpeedButton6->SetName(QStringLiteral("SpeedButton6"));
+  SpeedButton6->SetBounds(234, 262, 80, 30);
+  SpeedButton6->OnClick = [this](TObject*) { SpeedButton6Click(); };
+  SpeedButton8 = new TSpeedButton(this, QStringLiteral("取消"));
+  SpeedButton8->SetName(QStringLiteral("SpeedButton8"));
+  SpeedButton8->SetBounds(324, 262, 80, 30);
+  SpeedButton8->OnClick = [this](TObject*) { SpeedButton8Click(); };
+}
+
+TfrmAddQikanMulu::~TfrmAddQikanMulu() {
+  if (frmAddQikanMulu == this) frmAddQikanMulu = nullptr;
+}
+
+Query& TfrmAddQikanMulu::Rows() const { return frmqikanMulu->ADOQuery1; }
+
+QString TfrmAddQikanMulu::FieldText(const QString& name) const {
+  const platform::db::Field* f = Rows().FindField(name);
+  return f ? f->AsString() : QString();
+}
+
+void TfrmAddQikanMulu::FormShow() { DBEdit2->SetFocus(); }
+
+void TfrmAddQikanMulu::FormClose(TCloseAction&) {
+  if (Rows().State() == DataSetState::Insert || Rows().State() == DataSetState::Edit) Rows().Cancel();
+}
+
+void TfrmAddQikanMulu::SpeedButton6Click() {
+  Query& q = Rows();
+  q.UpdateRecord();
+  const std::tuple<const char*, const char*, TDBEdit*> required[] = {
+      {"期刊名称", "请输入期刊名称！", DBEdit2}, {"期刊刊次", "请输入期刊刊次！", DBEdit10}, {"标题", "请输入期刊标题！", DBEdit1}};
+  for (const auto& [column, message, edit] : required) {
+    if (!FieldText(QString::fromUtf8(column)).isEmpty()) continue;
+    MessageBox(QString::fromUtf8(message), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    edit->SetFocus();
+    return;
+  }
+  const QString title = FieldText(QStringLiteral("期刊名称"));
+  const QString issue = FieldText(QStringLiteral("期刊刊次"));
+  q.Post();  // a refused post shows the database's error; the row stays unsaved, the dialog open
+  if (Caption() != QStringLiteral("添加期刊目录")) {
+    MessageBox(QStringLiteral("期刊目录修改成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    Close();
+    return;
+  }
+  if (MessageBox(QStringLiteral("期刊目录添加成功！是否继续添加？"), QStringLiteral("提示"),
+                 MB_YESNO | MB_ICONEXCLAMATION) != idYes) {
+    Close();
+    return;
+  }
+  q.Append();
+  q.FieldByName("期刊名称")->SetAsString(title);
+  q.FieldByName("期刊刊次")->SetAsString(issue);
+  DBEdit2->SetFocus();
+}
+
+void TfrmAddQikanMulu::SpeedButton8Click() { Close(); }
+
+}  // namespace catalogue::periodicals
