@@ -60,7 +60,8 @@ void Barcode(Sheet& s, int x, int y, int w, int h, const QString& data) {
   b.Memo = {data};
   b.BarType = bcCode39;
   b.CalcCheckSum = false;
-  b.ShowText = true;
+  // The number is printed by a text object under the bars, in the label's own font.
+  b.ShowText = false;
 }
 
 // Barcode label: library name, the barcode of the number, and a caption line under it.
@@ -69,8 +70,9 @@ void BarcodeLabel(Sheet& s, const QString& number, const QString& caption) {
   StartSheet(s, 3, h);
   Frame(s, h);
   Text(s, 4, 4, s.cellWidth - 8, 18, "[图书馆名称]", 9, true);
-  Barcode(s, 12, 24, s.cellWidth - 24, 66, "[" + number + "]");
-  Text(s, 4, 94, s.cellWidth - 8, 18, "[" + caption + "]", 9);
+  Barcode(s, 12, 24, s.cellWidth - 24, 50, "[" + number + "]");
+  Text(s, 4, 76, s.cellWidth - 8, 18, "[" + number + "]", 10);
+  Text(s, 4, 96, s.cellWidth - 8, 18, "[" + caption + "]", 9);
 }
 
 // Spine label: library name on top, then the given lines in large type.
@@ -94,7 +96,8 @@ void SpineBarcodeLabel(Sheet& s) {
   Text(s, 2, 4, s.cellWidth - 4, 18, "[图书馆名称]", 8);
   Text(s, 2, 24, s.cellWidth - 4, 26, "[中图分类]", 12, true);
   Text(s, 2, 52, s.cellWidth - 4, 26, "[种次号]", 12, true);
-  Barcode(s, 6, 82, s.cellWidth - 12, 62, "[书籍编号]");
+  Barcode(s, 6, 82, s.cellWidth - 12, 44, "[书籍编号]");
+  Text(s, 2, 128, s.cellWidth - 4, 18, "[书籍编号]", 9);
 }
 
 // Spine label in two halves: the call number on the left, the accession number on the right.
@@ -127,7 +130,8 @@ void ReaderCard(Sheet& s) {
     Text(s, 112, y, w - 120, 22, row, 10, false, rptaLeft);
     y += 23;
   }
-  Barcode(s, 60, 160, w - 120, 54, "[读者编号]");
+  Barcode(s, 60, 158, w - 120, 40, "[读者编号]");
+  Text(s, 60, 198, w - 120, 18, "[读者编号]", 9);
 }
 
 void SelfDefinedLabel(Sheet& s) {
@@ -135,8 +139,9 @@ void SelfDefinedLabel(Sheet& s) {
   StartSheet(s, 3, h);
   Frame(s, h);
   Text(s, 4, 4, s.cellWidth - 8, 18, "[上方标题]", 9, true);
-  Barcode(s, 12, 24, s.cellWidth - 24, 66, "[条形码]");
-  Text(s, 4, 94, s.cellWidth - 8, 18, "[下方描述]", 9);
+  Barcode(s, 12, 24, s.cellWidth - 24, 50, "[条形码]");
+  Text(s, 4, 76, s.cellWidth - 8, 18, "[条形码]", 10);
+  Text(s, 4, 96, s.cellWidth - 8, 18, "[下方描述]", 9);
 }
 
 // The library's own spine scheme: the call number and the location, to be changed in the designer.
