@@ -53,7 +53,7 @@ TfrmAddreader::TfrmAddreader(platform::db::Connection* connection, platform::db:
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton10 = Make<TSpeedButton>(this, "SpeedButton10", 304, 14, 64, 22, QStringLiteral("编号设置"));
   SpeedButton10->SetEnabled(false);  // the number-format dialog belongs to the settings windows
-  DBEdit3 = edit("DBEdit3", QStringLiteral("身份证号："), "身份证号", 12, 46, 284);
+  DBEdit3 = edit("DBEdit3", QStringLiteral("身份证号："), "身份证号", 12, 46, 216);
   DBEdit2 = edit("DBEdit2", QStringLiteral("读者姓名："), "读者姓名", 12, 78, 150);
   DBEdit14 = edit("DBEdit14", QString(), "拼音", 240, 78, 60);
   DBEdit14->SetVisible(false);

@@ -1,0 +1,21 @@
+// The desks on screen: no control covers another and every caption fits its control.
+#include "DeskFixture.h"
+#include "catalogue/LayoutCheck.h"
+#include "circulation/desks/bookLendOkDlg.h"
+#include "circulation/desks/booklendDlg.h"
+#include "circulation/desks/bookreturnDlg.h"
+#include "circulation/desks/bookxulendDlg.h"
+
+using namespace circulation::desks;
+
+TEST_F(DeskTest, DesksHaveNoCoveredOrCutOffControls) {
+  auto& app = platform::ui::Application::Instance();
+  app.CreateForm<TfrmbookLend>();
+  app.CreateForm<Tfrmbookxulend>();
+  app.CreateForm<Tfrmbookreturn>();
+  for (QWidget* form : std::initializer_list<QWidget*>{frmbookLend, frmbookxulend, frmbookreturn}) {
+    ASSERT_NE(form, nullptr);
+    const QStringList faults = layout_check::Faults(form);
+    EXPECT_TRUE(faults.isEmpty()) << form->objectName().toStdString() << ":\n" << faults.join('\n').toStdString();
+  }
+}
