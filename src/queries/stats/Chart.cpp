@@ -1,0 +1,160 @@
+#include "queries/stats/Chart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QGraphicsScene>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace queries::stats {
+
+namespace {
+
+QString Mark(double value) {
+  return QString::number(value, 'f', value == static_cast<qint64>(value) ? 0 : 2);
+}
+
+}  // namespace
+
+TChart::TChart(QWidget* parent) : QChartView(parent), TControl(this) {
+  setRenderHint(QPainter::Antialiasing);
+  Refresh();
+}
+
+QColor TChart::SequenceColor(int n) {
+  static const QColor colours[] = {Qt::red,         Qt::green,       QColor(0xFF, 0xFF, 0x00),
+                                   Qt::blue,        Qt::white,       Qt::gray,
+                                   Qt::magenta,     Qt::darkCyan,    Qt::darkBlue,
+                                   Qt::darkRed,     QColor(0x00, 0xFF, 0x00), Qt::darkYellow,
+                                   Qt::darkMagenta, Qt::lightGray,   Qt::cyan,
+                                   Qt::black};
+  return colours[n % (sizeof colours / sizeof colours[0])];
+}
+
+TChartSeries* TChart::AddSeries(SeriesKind kind, const QString& name, const QColor& color) {
+  auto s = std::make_unique<TChartSeries>();
+  s->Kind = kind;
+  s->Name = name;
+  s->Color = color;
+  series_.push_back(std::move(s));
+  return series_.back().get();
+}
+
+void TChart::ClearAll() {
+  for (auto& s : series_) s->Clear();
+  Refresh();
+}
+
+void TChart::Refresh() {
+  QChart* old = chart();
+  setChart(Build());
+  // setChart does not take the old chart's ownership away from us.
+  if (old && old != chart()) delete old;
+}
+
+QChart* TChart::Build() const {
+  auto* chart = new QChart;
+  chart->setTitle(TitleVisible ? Title : QString());
+  chart->legend()->setVisible(LegendVisible);
+  if (Gradient) {
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectBoundingMode);
+    g.setColorAt(0, Qt::white);
+    g.setColorAt(1, BackColor);
+    chart->setBackgroundBrush(g);
+  } else {
+    chart->setBackgroundBrush(BackColor);
+  }
+  chart->setAnimationOptions(QChart::NoAnimation);
+
+  std::vector<const TChartSeries*> bars;
+  int colourIndex = 0;
+  for (const auto& s : series_) {
+    if (s->Kind == SeriesKind::Pie) {
+      auto* pie = new QPieSeries;
+      pie->setName(s->Name);
+      for (int i = 0; i < s->Count(); ++i) {
+        QPieSlice* slice = pie->append(s->At(i).label + " " + Mark(s->At(i).value), s->At(i).value);
+        slice->setColor(SequenceColor(i));
+        slice->setLabelVisible(true);
+      }
+      chart->addSeries(pie);
+    } else {
+      bars.push_back(s.get());
+    }
+  }
+  if (bars.empty()) return chart;
+
+  QStringList categories;
+  int count = 0;
+  for (const TChartSeries* s : bars) count = std::max(count, s->Count());
+  for (int i = 0; i < count; ++i) {
+    QString label;
+    for (const TChartSeries* s : bars)
+      if (i < s->Count()) { label = s->At(i).label; break; }
+    categories << label;
+  }
+
+  QAbstractBarSeries* series = nullptr;
+  if (bars.size() == 1 && bars.front()->ColorEachPoint) {
+    // One bar per set, stacked on zeros elsewhere, so each bar keeps its own colour.
+    auto* stacked = new QStackedBarSeries;
+    const TChartSeries* s = bars.front();
+    for (int i = 0; i < s->Count(); ++i) {
+      auto* set = new QBarSet(s->At(i).label);
+      for (int j = 0; j < s->Count(); ++j) *set << (j == i ? s->At(i).value : 0.0);
+      set->setColor(SequenceColor(i));
+      stacked->append(set);
+    }
+    series = stacked;
+  } else {
+    auto* grouped = new QBarSeries;
+    for (const TChartSeries* s : bars) {
+      auto* set = new QBarSet(s->Name);
+      for (int i = 0; i < count; ++i) *set << (i < s->Count() ? s->At(i).value : 0.0);
+      set->setColor(s->Color.isValid() ? s->Color : SequenceColor(colourIndex));
+      ++colourIndex;
+      grouped->append(set);
+    }
+    grouped->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series = grouped;
+  }
+  series->setLabelsVisible(true);
+  series->setLabelsFormat(QStringLiteral("@value"));
+  chart->addSeries(series);
+  auto* x = new QBarCategoryAxis;
+  x->append(categories);
+  chart->addAxis(x, Qt::AlignBottom);
+  series->attachAxis(x);
+  auto* y = new QValueAxis;
+  y->setLabelFormat(QStringLiteral("%.0f"));
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(y);
+  double top = 0;
+  for (const TChartSeries* s : bars)
+    for (int i = 0; i < s->Count(); ++i) top = std::max(top, s->At(i).value);
+  // Head room for the value marks above the tallest bar.
+  y->setRange(0, top > 0 ? top * 1.15 : 1);
+  return chart;
+}
+
+QImage TChart::Render(const QSize& size) const {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QGraphicsScene scene;
+  QChart* chart = Build();
+  scene.addItem(chart);
+  chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(QPointF(0, 0), QSizeF(size)));
+  return image;
+}
+
+}  // namespace queries::stats

@@ -1,0 +1,161 @@
+#include "queries/stats/StatsCommon.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "platform/clock/Clock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "report/PictureView.h"
+#include "report/engine/ReportBuild.h"
+#include "report/preview/Preview.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "shell/SkinEngine.h"
+
+namespace queries::stats {
+
+using namespace platform::ui;
+
+namespace {
+platform::db::Connection* library = nullptr;
+}
+
+platform::db::Connection* Library() {
+  if (library) return library;
+  return shell::dm ? &shell::dm->ADOConnection1 : nullptr;
+}
+void SetLibrary(platform::db::Connection* connection) { library = connection; }
+
+int OneToOneMode() { return shell::frmlogin ? shell::frmlogin->OneToOneMode : 1; }
+
+std::optional<QString> CheckedKindFields(platform::db::Connection& connection, const QString& fields) {
+  platform::db::Query probe(&connection);
+  probe.SetSQL(QStringLiteral("select * from [书籍资料] where 1=0"));
+  probe.Open();
+  QSet<QString> known;
+  for (const auto* f : probe.Fields()) known.insert(f->FieldName().toLower());
+  QStringList names;
+  for (const QString& part : fields.split(',')) {
+    const QString name = part.trimmed();
+    if (name.isEmpty() || !known.contains(name.toLower())) return std::nullopt;
+    names << "[" + name + "]";
+  }
+  if (names.isEmpty()) return std::nullopt;
+  return names.join(',');
+}
+
+QString KindFields() {
+  return shell::KindFields.isEmpty() ? QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN") : shell::KindFields;
+}
+
+QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString TodayText() { return DateText(platform::clock::Today()); }
+
+std::optional<int> ParseTopCount(const QString& text) {
+  static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,9}\\s*$"));
+  if (!digits.match(text).hasMatch()) return std::nullopt;
+  const int n = text.trimmed().toInt();
+  if (n < 1) return std::nullopt;
+  return n;
+}
+
+double NumberOf(const platform::db::Query& query, const QString& field) {
+  const platform::db::Field* f = query.FindField(field);
+  if (!f || f->IsNull()) return 0;
+  bool ok = false;
+  const double v = f->Value().toDouble(&ok);
+  return ok ? v : 0;
+}
+
+double ScalarOf(platform::db::Connection& connection, const QString& sql, const QVariantList& params,
+                const QString& field) {
+  platform::db::Query q(&connection);
+  q.SetSQL(sql);
+  q.SetParams(params);
+  q.Open();
+  return q.IsEmpty() ? 0 : NumberOf(q, field);
+}
+
+TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour) {
+  auto* label = new TLabel(parent, caption);
+  label->move(left, top);
+  label->adjustSize();
+  if (colour.isValid()) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+  }
+  return label;
+}
+
+grid::TDBGridGx* MakeStatGrid(QWidget* parent) {
+  auto* g = new grid::TDBGridGx(parent);
+  g->SetName(QStringLiteral("DBGridGx1"));
+  g->SetAlign(alClient);
+  g->SetReadOnly(true);
+  g->SetFooterRowCount(1);
+  g->SumList()->SetActive(true);
+  g->SetFooterColor(QColor(0xFF, 0xFF, 0x80));
+  g->SetOptions((g->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection) & ~grid::dgEditing);
+  return g;
+}
+
+grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QString& title, int width,
+                           const QColor& colour, bool bold, grid::TFooterValueType footer,
+                           const QString& format) {
+  grid::TColumnGx* column = grid->Columns()->Add();
+  column->SetFieldName(field);
+  column->Title()->SetCaption(title.isEmpty() ? field : title);
+  column->SetWidth(width);
+  grid::CellFont font = column->Font();
+  font.color = colour;
+  font.font.setBold(bold);
+  column->SetFont(font);
+  if (!format.isEmpty()) column->SetDisplayFormat(format);
+  if (footer != grid::fvtNon) {
+    column->Footer()->SetValueType(footer);
+    if (footer == grid::fvtStaticText) column->Footer()->SetValue(QStringLiteral("合计"));
+    if (!format.isEmpty()) column->Footer()->SetDisplayFormat(format);
+    column->Footer()->SetFont(font);
+  }
+  return column;
+}
+
+TfrmYulan::TfrmYulan() {
+  SetName(QStringLiteral("frmYulan"));
+  SetClientWidth(900);
+  SetClientHeight(680);
+  SetWindowState(wsMaximized);
+  rpPreview1 = new report::TrpPreview(Client());
+  rpPreview1->setGeometry(0, 0, ClientWidth(), ClientHeight());
+  rpPreview1->OnExit = [this] { Close(); };
+}
+
+void TfrmYulan::FormResize() { rpPreview1->setGeometry(0, 0, ClientWidth(), ClientHeight()); }
+
+void PreviewReport(report::TrpReport& report, const QString& caption) {
+  if (!report::engine::BuildReport(report)) return;
+  auto* window = new TfrmYulan;
+  window->SetCaption(caption);
+  report.Preview = window->rpPreview1;
+  report::engine::ShowPreparedReport(report);
+  shell::SkinForm(window);
+  window->ShowModal();
+  report.Preview = nullptr;
+  window->rpPreview1->DetachReport();
+  delete window;
+}
+
+void SetPicture(report::TrpView& view, const QImage& image) {
+  auto* picture = dynamic_cast<report::TrpPictureView*>(&view);
+  if (!picture) return;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  picture->Picture = report::TrpGraphic{report::TrpGraphic::Bitmap, bytes};
+}
+
+}  // namespace queries::stats

@@ -1,0 +1,201 @@
+// Rankings, grouping statistics and the rent and fine income window over a fresh database.
+#include "platform/clock/Clock.h"
+#include "queries/stats/FaKuan.h"
+#include "queries/stats/ReaderFenlei.h"
+#include "queries/stats/StatsCommon.h"
+#include "queries/stats/bookSortDlg.h"
+#include "queries/stats/readersortdepDlg.h"
+#include "report/PictureView.h"
+#include "report/RpPage.h"
+#include "report/PreparedPages.h"
+#include "shell/lists/LibraryFixture.h"
+
+using namespace platform::ui;
+using namespace queries::stats;
+
+class StatsTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    SetLibrary(&connection);
+    platform::clock::SetToday(QDate(2024, 5, 20));
+  }
+  void TearDown() override {
+    LibraryTest::TearDown();
+    SetLibrary(nullptr);
+    platform::clock::ResetClock();
+  }
+  static QStringList Labels(const TChartSeries* s) {
+    QStringList out;
+    for (int i = 0; i < s->Count(); ++i) out << s->At(i).label + "=" + QString::number(s->At(i).value);
+    return out;
+  }
+  template <class T>
+  T* Create() {
+    return Application::Instance().CreateForm<T>(&connection);
+  }
+};
+
+TEST_F(StatsTest, BookRankingAllTimeAndByPeriodWithInclusiveBounds) {
+  connection.Execute(
+      "insert into [书籍资料] ([ID],[书籍名称],[借出次数]) values (1,'甲',3),(2,'乙',7),(3,'丙',1),(4,'甲',2)");
+  connection.Execute(
+      "insert into [书籍归还清单] ([读者索引],[书籍索引],[归还日期]) values "
+      "('R1',1,'2024-05-01'),('R1',1,'2024-05-10'),('R2',2,'2024-05-10'),('R2',3,'2024-04-30'),"
+      "('R2',3,'2024-05-11')");
+  auto* w = Create<TfrmBookSort>();
+  w->FormShow();
+  w->Edit1->SetText("5");
+  w->Button1Click();
+  // Same title, same other columns: one group; fewer groups than N shows them all.
+  EXPECT_EQ(Labels(w->Series1), (QStringList{"乙=7", "甲=5", "丙=1"}));
+  EXPECT_EQ(w->ADOQuery1.RecordCount(), 3);
+
+  struct Case {
+    QDate from, to;
+    QStringList bars;
+  } cases[] = {
+      {QDate(2024, 5, 1), QDate(2024, 5, 10), {"甲=2", "乙=1"}},
+      {QDate(2024, 5, 11), QDate(2024, 5, 11), {"丙=1"}},
+      {QDate(2024, 5, 12), QDate(2024, 5, 1), {}},
+      {QDate(2023, 1, 1), QDate(2023, 12, 31), {}},
+  };
+  w->RadioButton2->SetChecked(true);
+  for (const Case& c : cases) {
+    w->DateTimePicker1->SetDate(c.from);
+    w->DateTimePicker2->SetDate(c.to);
+    w->Button1Click();
+    QStringList bars = Labels(w->Series1);
+    QStringList expected = c.bars;
+    bars.sort();
+    expected.sort();
+    EXPECT_EQ(bars, expected) << c.from.toString().toStdString();
+    EXPECT_EQ(w->ADOQuery1.RecordCount(), c.bars.size());
+  }
+  w->Edit1->SetText("1");
+  w->DateTimePicker1->SetDate(QDate(2024, 5, 1));
+  w->DateTimePicker2->SetDate(QDate(2024, 5, 31));
+  w->Button1Click();
+  EXPECT_EQ(w->ADOQuery1.RecordCount(), 1);
+}
+
+TEST_F(StatsTest, RankingRefusesACountThatIsNotAWholeNumber) {
+  connection.Execute("insert into [书籍资料] ([书籍名称],[借出次数]) values ('甲',3)");
+  auto* w = Create<TfrmBookSort>();
+  w->Button1Click();
+  ASSERT_EQ(w->Series1->Count(), 1);
+  for (const char* typed : {"", "0", "2.5", "5 书籍名称 from [读者资料]--", "-1"}) {
+    w->Edit1->SetText(QString::fromUtf8(typed));
+    boxes.Expect(RequestKind::Message, "统计前的数量必须是大于0的整数！", Answer::Button(idOK));
+    w->Button1Click();
+    EXPECT_EQ(w->Series1->Count(), 0) << typed;
+    EXPECT_FALSE(w->ADOQuery1.Active()) << typed;
+  }
+}
+
+TEST_F(StatsTest, DepartmentRankingLeavesGroupsWithoutCountersOutOfTheChart) {
+  connection.Execute(
+      "insert into [读者资料] ([读者编号],[读者姓名],[单位部门],[借阅次数]) values "
+      "('R1','张','一班',4),('R2','李','二班',NULL),('R3','王','一班',1)");
+  auto* w = Create<TfrmReaderSortDep>();
+  w->Button1Click();
+  EXPECT_EQ(Labels(w->Series1), (QStringList{"一班=5"}));
+  EXPECT_EQ(w->ADOQuery1.RecordCount(), 2);
+}
+
+TEST_F(StatsTest, ReaderGroupingNamesTheEmptyGroupAndRetitlesTheGrid) {
+  connection.Execute(
+      "insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[单位部门],[押金金额],[借阅次数]) values "
+      "('R1','张','男','一班',10,4),('R2','李','女',NULL,20,1),('R3','王','男','一班',5,0)");
+  auto* w = Create<TfrmReaderFenlei>();
+  w->Choose("单位部门");
+  EXPECT_TRUE(w->RadioButtons[2]->Checked());
+  QStringList counts = Labels(w->Series1), deposits = Labels(w->Series2);
+  counts.sort();
+  deposits.sort();
+  EXPECT_EQ(counts, (QStringList{"一班=2", "无=1"}));
+  EXPECT_EQ(deposits, (QStringList{"一班=15", "无=20"}));
+  EXPECT_EQ(w->DBGridGx1->ColumnAt(0)->Title()->Caption(), "单位部门");
+  // A click on another choice runs it again.
+  w->RadioButtons[0]->click();
+  EXPECT_EQ(w->DBGridGx1->ColumnAt(0)->Title()->Caption(), "读者性别");
+  EXPECT_EQ(w->ADOQuery1.RecordCount(), 2);
+  // Only the window's own columns reach the statement.
+  w->bt("读者性别 from [管理员] --");
+  EXPECT_EQ(w->DBGridGx1->ColumnAt(0)->Title()->Caption(), "读者性别");
+}
+
+TEST_F(StatsTest, IncomeFiguresAreExactAndCountTheBoundaryDays) {
+  connection.Execute(
+      "insert into [书籍归还清单] ([读者索引],[书籍索引],[归还日期],[罚款金额],[租金金额]) values "
+      "('R1',1,'2024-05-20',1000000.01,1.5),('R1',2,'2024-05-19',1234567.89,2)");
+  connection.Execute(
+      "insert into [期刊归还清单] ([读者索引],[期刊索引],[归还日期],[罚款金额],[租金金额]) values "
+      "('R1',1,'2024-05-20',0.1,0.2)");
+  connection.Execute("insert into [丢失罚款] ([读者编号],[罚款金额],[罚款日期]) values ('R1',30,'2024-05-20')");
+  auto* w = Create<TfrmFaKuan>();
+  w->FormShow();
+  EXPECT_EQ(w->Edit7->Text(), "0");
+  w->Button1Click();  // today only
+  EXPECT_EQ(w->Edit1->Text(), "1000000.01");
+  EXPECT_EQ(w->Edit3->Text(), "1000000.11");
+  EXPECT_EQ(w->Edit6->Text(), "1.70");
+  EXPECT_EQ(w->Edit8->Text(), "30.00");
+  EXPECT_EQ(w->Edit7->Text(), "1000031.81");
+  EXPECT_EQ(Labels(w->BarSeries1), (QStringList{"书籍租金金额=1.5", "期刊租金金额=0.2", "共计租金金额=1.7"}));
+
+  w->DateTimePicker1->SetDate(QDate(2024, 5, 19));
+  w->Button1Click();
+  EXPECT_EQ(w->Edit1->Text(), "2234567.90");
+
+  w->DateTimePicker1->SetDate(QDate(2024, 6, 1));
+  w->DateTimePicker2->SetDate(QDate(2024, 6, 30));
+  w->Button1Click();
+  for (TEdit* e : {w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->Edit5, w->Edit6, w->Edit7, w->Edit8})
+    EXPECT_EQ(e->Text(), "0.00");
+}
+
+TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartPictures) {
+  connection.Execute(
+      "insert into [书籍归还清单] ([读者索引],[书籍索引],[归还日期],[罚款金额],[租金金额]) values "
+      "('R1',1,'2024-05-20',3,4)");
+  auto* w = Create<TfrmFaKuan>();
+  w->FormShow();
+  w->Button1Click();
+  QStringList texts;
+  int pictures = 0;
+  boxes.ExpectModal("TfrmYulan", [&](TForm&) {
+    report::TrpPage* page = w->rpReport1.PreparedPages().ObjectsToPage(0);
+    for (int i = 0; i < page->Count(); ++i) {
+      texts << page->At(i)->Memo.join("\n").remove(QChar(1));
+      if (auto* p = dynamic_cast<report::TrpPictureView*>(page->At(i)); p && !p->Picture.Image().isNull())
+        ++pictures;
+    }
+    return mrCancel;
+  });
+  w->Button2Click();
+  EXPECT_TRUE(texts.contains("2024-05-20"));
+  EXPECT_TRUE(texts.contains("3.00"));
+  EXPECT_TRUE(texts.contains("7.00"));
+  EXPECT_EQ(pictures, 2);
+  EXPECT_EQ(w->rpReport1.Preview, nullptr);
+}
+
+TEST_F(StatsTest, RankingChartPrintsBeforeAnyRunWithTodaysDate) {
+  auto* w = Create<TfrmBookSort>();
+  QStringList texts;
+  int pictures = 0;
+  boxes.ExpectModal("TfrmYulan", [&](TForm&) {
+    report::TrpPage* page = w->rpReport1.PreparedPages().ObjectsToPage(0);
+    for (int i = 0; i < page->Count(); ++i) {
+      texts << page->At(i)->Memo.join("\n").remove(QChar(1));
+      if (auto* p = dynamic_cast<report::TrpPictureView*>(page->At(i)); p && !p->Picture.Image().isNull())
+        ++pictures;
+    }
+    return mrCancel;
+  });
+  w->BitBtn2Click();
+  EXPECT_TRUE(texts.contains("书籍借阅排行榜"));
+  EXPECT_TRUE(texts.contains("2024-05-20"));
+  EXPECT_EQ(pictures, 1);
+}
