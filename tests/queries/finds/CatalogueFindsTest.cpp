@@ -1,0 +1,149 @@
+// The catalogue and reader finds, today's figures and the menu commands that open them.
+#include <QDir>
+
+#include "FindsFixture.h"
+#include "catalogue/Book.h"
+#include "platform/devices/SimulatedIcCardReader.h"
+#include "queries/finds/CatalogueFinds.h"
+#include "queries/finds/Finds.h"
+#include "queries/finds/LoanFinds.h"
+#include "queries/finds/showcqDlg.h"
+#include "queries/finds/todayDlg.h"
+#include "report/RpPage.h"
+#include "shell/Main.h"
+
+using namespace platform::ui;
+using namespace queries::finds;
+
+TEST_F(FindsTest, BookSearchIsPartialWhenFuzzyAndExactOtherwise) {
+  Tfrmbookfind* find = BookFind();
+  find->Show();
+  find->Edit1->SetText("1");
+  find->SpeedButton1Click();
+  EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12", "C1"}));
+  find->CheckBox1->SetChecked(false);
+  find->Edit1->SetText("B1");
+  find->SpeedButton1Click();
+  EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), QStringList{"B1"});
+  find->RadioButton3->SetChecked(true);
+  find->Edit1->SetText("红楼梦' or '1'='1");
+  find->SpeedButton1Click();
+  EXPECT_TRUE(find->ADOQuery1.IsEmpty());
+  boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
+  find->Edit1->SetText(" ");
+  find->SpeedButton1Click();
+  find->Close();
+}
+
+TEST_F(FindsTest, ClassNodeListsTheClassAndItsSubclasses) {
+  Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('TP3','计算技术',0)");
+  const QString parent = Column("select [ID] from [图书类型] where [分类号]='TP3'").value(0);
+  Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('TP31','软件',?)", {parent.toLongLong()});
+  Tfrmbookfind* find = BookFind();
+  find->Show();
+  TTreeNode* node = nullptr;
+  for (TTreeNode* n : find->TreeView1->AllNodes())
+    if (n->Text() == "TP3*计算技术") node = n;
+  ASSERT_TRUE(node);
+  find->TreeView1->SetSelected(node);
+  find->TreeView1Click();
+  EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
+  find->Close();
+}
+
+TEST_F(FindsTest, ReaderFindTypesCardReadAndCardExpiry) {
+  Exec("insert into [读者类型] ([类型名称]) values ('学生'),('教师')");
+  Tfrmreaderfind* find = ReaderFind();
+  find->Show();
+  QStringList nodes;
+  for (TTreeNode* n : find->TreeView1->AllNodes()) nodes << n->Text();
+  EXPECT_EQ(nodes.value(0), "全部读者");
+  const int teachers = nodes.indexOf("教师");
+  ASSERT_GT(teachers, 0);
+  EXPECT_TRUE(nodes.contains("学生"));
+  find->TreeView1->SetSelected(find->TreeView1->AllNodes().at(teachers));
+  find->TreeView1Click();
+  EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R2", "R3"}));
+  // The card's number goes where the options point: here the names.
+  platform::devices::SimulatedIcCardReader::PresentCard("张三");
+  platform::devices::IcCard().Open(1);
+  find->RadioButton3->SetChecked(true);
+  find->BitBtn6Click();
+  EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R1"});
+  // Expired cards, never those without a limit.
+  find->SpeedButton2Click();
+  EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R2"});
+  find->Close();
+}
+
+TEST_F(FindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
+  TfrmToday* today = TodayFigures();
+  platform::clock::SetToday(QDate(2024, 6, 1));
+  today->Show();
+  for (TEdit* e : {today->Edit1, today->Edit3, today->Edit5, today->Edit7, today->Edit9}) EXPECT_EQ(e->Text(), "0");
+  EXPECT_EQ(today->Edit8->Text(), "0.0");
+  today->Close();
+
+  platform::clock::SetToday(QDate(2024, 5, 20));
+  // B1 lent and returned today with a fine, C1 returned today with a fine, B12 lent today.
+  Lend("B12", "R1", "2024-05-20", "2024-06-19");
+  for (const auto& [book, fine] : {std::pair{"B1", 1.5}, std::pair{"C1", 2.0}})
+    Exec("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[罚款金额]) values "
+         "(?,'R1','2024-05-20','2024-05-20',?)",
+         {BookId(book).toLongLong(), fine});
+  Exec("insert into [丢失罚款] ([读者编号],[罚款金额],[罚款日期]) values ('R2',12.5,'2024-05-20')");
+  today->Show();
+  EXPECT_EQ(today->Label17->Caption(), "今天日期:2024-05-20");
+  EXPECT_EQ(today->Edit1->Text(), "3");  // copies of B1 and B12
+  EXPECT_EQ(today->Edit3->Text(), "1");
+  EXPECT_EQ(today->Edit4->Text(), "1");
+  EXPECT_EQ(today->Edit5->Text(), "2");
+  EXPECT_EQ(today->Edit8->Text(), "3.5");
+  EXPECT_EQ(today->Edit9->Text(), "12.5");
+  // The report gets the same values and the date.
+  QStringList lines;
+  const report::TrpPage* page = today->rpReport1.Pages().PageAt(0);
+  for (int i = 0; i < page->Count(); ++i) {
+      report::TrpView* view = page->At(i);
+      QStringList text = {QStringLiteral("x")};
+      today->rpReport1BeforePrint(text, *view);
+      if (view->Name == "Memo16" || view->Name == "Memo19") lines << text;
+    }
+  EXPECT_EQ(lines, (QStringList{"3.5", "2024-05-20"}));
+  today->Close();
+}
+
+TEST_F(FindsTest, MenuCommandsOpenTheirWindowsWithTodaysPresets) {
+  RegisterCommands();
+  Application::Instance().CreateForm<shell::Tfrmmain>();
+  Lend("B1", "R1", "2024-05-20", "2024-06-19");
+  const QString dir = qEnvironmentVariable("FINDS_SCREENSHOT_DIR");
+  auto run = [&](const char* item, const QString& caption) {
+    boxes.ExpectModal(QString(), [&, caption, item](TForm& form) {
+      EXPECT_EQ(form.Caption(), caption) << item;
+      if (!dir.isEmpty()) form.grab().save(QDir(dir).filePath(QString::fromLatin1(item) + ".png"));
+      return int(mrOk);
+    });
+    shell::FindCommand(item)(*shell::frmmain);
+  };
+  run("N128", "【2024-05-20】 借出图书");
+  EXPECT_EQ(Values(BookLendFind()->ADOQuery1, "书籍编号"), QStringList{"B1"});
+  run("N124", "【2024-05-20】 入库书籍");
+  EXPECT_EQ(Values(BookFind()->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
+  run("N126", "【2024-05-20】 办证读者");
+  EXPECT_EQ(Values(ReaderFind()->ADOQuery1, "读者编号"), QStringList{"R1"});
+  run("N121", "读者借阅证到期查询");
+  EXPECT_EQ(Values(ReaderFind()->ADOQuery1, "读者编号"), QStringList{"R2"});
+  run("N41", "书籍借阅查询");
+  run("N44", "期刊资料查询");
+  run("SpeedButton23", "今日数据");
+  // The books list's look-ups reach the loan finds.
+  ASSERT_TRUE(catalogue::GetBookListHooks().loans);
+  run("N42", "书籍归还查询");
+  boxes.ExpectModal("frmbooklendFind", [](TForm&) { return int(mrOk); });
+  catalogue::GetBookListHooks().loans("B1", false);
+  EXPECT_EQ(Values(BookLendFind()->ADOQuery1, "读者编号"), QStringList{"R1"});
+  shell::FindCommand("N61")(*shell::frmmain);
+  ASSERT_TRUE(BookOverdueList());
+  EXPECT_TRUE(BookOverdueList()->isVisible());
+}
