@@ -36,16 +36,16 @@ grid::TDBGridGx* MakeFindGrid(QWidget* parent, platform::db::DataSource* source)
 }
 
 void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns) {
-  for (const GridColumn& spec : columns) {
+  for (const GridColumn& column : columns) {
     grid::TColumnGx* c = grid->Columns()->Add();
-    c->SetFieldName(QString::fromUtf8(spec.field));
-    c->Title()->SetCaption(QString::fromUtf8(*spec.title ? spec.title : spec.field));
-    c->SetWidth(spec.width);
-    if (spec.footer != grid::fvtNon) {
-      c->Footer()->SetValueType(spec.footer);
-      if (*spec.footerText) c->Footer()->SetValue(QString::fromUtf8(spec.footerText));
+    c->SetFieldName(QString::fromUtf8(column.field));
+    c->Title()->SetCaption(QString::fromUtf8(*column.title ? column.title : column.field));
+    c->SetWidth(column.width);
+    if (column.footer != grid::fvtNon) {
+      c->Footer()->SetValueType(column.footer);
+      if (*column.footerText) c->Footer()->SetValue(QString::fromUtf8(column.footerText));
     }
-    if (spec.red) {
+    if (column.red) {
       grid::CellFont font = c->Font();
       font.font.setBold(true);
       font.color = Qt::red;
