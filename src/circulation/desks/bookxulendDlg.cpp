@@ -316,8 +316,9 @@ void Tfrmbookxulend::BitBtn1Click() {
   }
   platform::db::Connection& db = Library();
   const QDate today = platform::clock::Today();
-  const QDateTime lent(today, QTime(0, 0));
-  const QDateTime due(today.addDays(IntOf(Edit7->Text())), QTime(0, 0));
+  // Bound as dates so a renewed loan is stored like a new one (date text, no time).
+  const QDate lent = today;
+  const QDate due = today.addDays(IntOf(Edit7->Text()));
   db.BeginTrans();
   try {
     for (int i = 0; i < ListView1->Count(); ++i) {

@@ -52,6 +52,9 @@ TEST_F(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
                  "order by [序号]"),
             (QStringList{"R1|2024-05-20|2024-06-04|1", "R1|2024-04-01|2024-05-01|2",
                          "R2|2024-04-01|2024-05-01|0"}));
+  // Stored as plain date text like a new loan, so text comparisons of due dates still hold.
+  EXPECT_EQ(Rows("select [借阅日期]||' '||[应还日期] from [书籍借阅清单] where [序号]=1"),
+            QStringList{"2024-05-20 2024-06-04"});
   EXPECT_EQ(desk->ListView1->Count(), 0);
 }
 
