@@ -1,6 +1,9 @@
 // The program block: the data module, the login window (the main form), the main window and
 // the windows that live for the whole run, then the message loop.
 #include "catalogue/Catalogue.h"
+#include "catalogue/av/CatalogueAv.h"
+#include "catalogue/periodicals/Periodicals.h"
+#include "circulation/av/AvDeskCommands.h"
 #include "circulation/SelReader.h"
 #include "circulation/desks/DeskCommands.h"
 #include "circulation/readers/ReaderCommands.h"
@@ -9,6 +12,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "queries/FindTySel.h"
+#include "queries/finds/Finds.h"
+#include "queries/labels/LabelCommands.h"
+#include "queries/stats/StatsCommands.h"
 #include "shell/Dm.h"
 #include "shell/LayoutFiles.h"
 #include "shell/Login.h"
@@ -16,6 +22,8 @@
 #include "shell/SelBook.h"
 #include "shell/ShowPic.h"
 #include "shell/lists/SelectItem.h"
+#include "shell/report/ReportHooks.h"
+#include "shell/settings/SettingsCommands.h"
 #include "shell/lists/selbookldDlg.h"
 #include "shell/lists/selqikanldDlg.h"
 
@@ -25,6 +33,7 @@ int main(int argc, char** argv) {
   Application& app = Application::Instance();
   // The editors keep a style controller for the whole run; it goes after the last form.
   app.AddStartStop(nullptr, [] { editors::ShutdownEditors(); });
+  shell::report::InstallReportHooks();  // before Initialize: it adds a start routine
   app.Initialize();
   app.SetTitle(QStringLiteral("图书馆管理系统"));
 
@@ -43,9 +52,16 @@ int main(int argc, char** argv) {
 
   // Commands of the windows other subsystems build are registered here, before the main
   // window makes its menus (shell/Commands.h).
+  shell::settings::RegisterCommands();
   catalogue::RegisterCommands();
   circulation::readers::RegisterCommands(library);
   circulation::desks::RegisterCommands();
+  catalogue::periodicals::RegisterCommands();
+  catalogue::av::RegisterCommands();
+  circulation::av::RegisterCommands();
+  queries::labels::RegisterCommands(library);
+  queries::finds::RegisterCommands();  // after the labels: it keeps the book list's label hook
+  queries::stats::RegisterCommands(library);
 
   app.CreateForm<shell::Tfrmlogin>();
   app.CreateForm<shell::Tfrmmain>();
@@ -59,6 +75,8 @@ int main(int argc, char** argv) {
   app.CreateForm<shell::TfrmShowPic>();
   // The catalogue and reader windows need the pickers and the picture window above.
   catalogue::CreateLongLivedForms(library);
+  catalogue::periodicals::CreateLongLivedForms(library);
+  catalogue::av::CreateLongLivedForms(library);
   circulation::readers::CreateLongLivedForms(library);
   return app.Run();
 }

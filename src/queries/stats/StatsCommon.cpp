@@ -1,5 +1,7 @@
 #include "queries/stats/StatsCommon.h"
 
+#include "shell/report/Yulan.h"
+
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QSet>
@@ -123,29 +125,10 @@ grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QS
   return column;
 }
 
-TfrmYulan::TfrmYulan() {
-  SetName(QStringLiteral("frmYulan"));
-  SetClientWidth(900);
-  SetClientHeight(680);
-  SetWindowState(wsMaximized);
-  rpPreview1 = new report::TrpPreview(Client());
-  rpPreview1->setGeometry(0, 0, ClientWidth(), ClientHeight());
-  rpPreview1->OnExit = [this] { Close(); };
-}
-
-void TfrmYulan::FormResize() { rpPreview1->setGeometry(0, 0, ClientWidth(), ClientHeight()); }
-
 void PreviewReport(report::TrpReport& report, const QString& caption) {
-  if (!report::engine::BuildReport(report)) return;
-  auto* window = new TfrmYulan;
-  window->SetCaption(caption);
-  report.Preview = window->rpPreview1;
-  report::engine::ShowPreparedReport(report);
-  shell::SkinForm(window);
-  window->ShowModal();
-  report.Preview = nullptr;
-  window->rpPreview1->DetachReport();
-  delete window;
+  // The shared preview window has its own caption; the window's caption is the report's title.
+  Q_UNUSED(caption);
+  shell::report::PreviewReport(report);
 }
 
 void SetPicture(report::TrpView& view, const QImage& image) {

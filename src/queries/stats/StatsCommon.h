@@ -57,16 +57,7 @@ grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QS
                            const QColor& colour = Qt::black, bool bold = false,
                            grid::TFooterValueType footer = grid::fvtNon, const QString& format = {});
 
-// The report preview window: the prepared pages in a preview panel filling the window.
-class TfrmYulan : public platform::ui::TForm {
-  Q_OBJECT
- public:
-  TfrmYulan();
-  void FormResize() override;
-  report::TrpPreview* rpPreview1;
-};
-
-// Builds the report, then shows it in a modal preview window that is destroyed afterwards.
+// Builds the report into the program's report preview window (shown modal, freed afterwards).
 void PreviewReport(report::TrpReport& report, const QString& caption);
 // A chart picture for a report's picture object.
 void SetPicture(report::TrpView& view, const QImage& image);
