@@ -1,7 +1,8 @@
 #pragma once
 // Rent and overdue fine of one loan at the return desks, from the daily rates of the reader's
-// type. The rates are single precision, as the desks keep them, so a rate of 0.1 charges its
-// single-precision value.
+// type. The desks keep the rates single precision; a rate is taken as the decimal it was typed
+// as (0.1, not 0.100000001490116) and each amount is rounded to the money column's four places,
+// so a reader is never charged binary noise such as 8.00000011920928.
 #include <QDate>
 #include <QString>
 #include <QStringList>
