@@ -138,6 +138,7 @@ Tfrmbookreturn::Tfrmbookreturn() : ADOQuery1(&Library()), ADOQuery2(&Library()) 
     caption->SetBounds(t.left, 410, 72, 18);
     auto* value = new TLabel(this, QStringLiteral("0"));
     value->SetName(QString::fromUtf8(t.name));
+    value->SetAutoSize(false);  // a long amount stays in its slot instead of covering the next caption
     value->SetBounds(t.left + 72, 410, 80, 18);
     QFont font = value->font();
     font.setBold(true);
