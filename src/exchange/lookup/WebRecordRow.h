@@ -1,0 +1,34 @@
+#pragma once
+// One row of the web-record picker: the CNMARC values of a record that the Z39.50 and OPAC
+// look-ups show and copy into the item being catalogued.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace exchange::marc {
+class TMarc;
+}
+
+namespace exchange::lookup {
+
+// Sub-item positions of a picker row.
+enum WebColumn {
+  wcPublisher = 0, wcAuthor, wcPlace, wcYear, wcPrice, wcPages, wcSize, wcLanguage, wcEdition,
+  wcClass, wcClassName, wcSummary, wcVolume, wcSeries, wcBinding, wcExtras, wcIsbn, wcIssn,
+  wcIssnPrice, wcAddress, wcFrequency, wcNotes, wcCount
+};
+
+struct TWebRecordRow {
+  QString caption;     // 200$a 200$d 200$e
+  QStringList subItems;  // wcCount values, see WebColumn
+  QString Sub(int column) const { return subItems.value(column); }
+};
+
+// The titles of the caption and the sub-item columns, in order.
+QStringList WebRecordTitles();
+
+// The row of the decoded record; getJG reduces a price text to its number.
+TWebRecordRow MakeWebRecordRow(const exchange::marc::TMarc& marc,
+                               const std::function<QString(const QString&)>& getJG);
+
+}  // namespace exchange::lookup

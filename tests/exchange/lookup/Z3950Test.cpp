@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "exchange/lookup/UZ39Thread.h"
+#include "exchange/lookup/WebRecordRow.h"
+#include "exchange/marc/UMarc.h"
+
+using namespace exchange::lookup;
+
+namespace {
+
+// yaz-ztest on a free loopback port for the whole test program.
+class ZtestPeer {
+ public:
+  static ZtestPeer& Shared() {
+    static ZtestPeer peer;
+    return peer;
+  }
+  bool ok() const { return port_ > 0; }
+  QString port() const { return QString::number(port_); }
+  ~ZtestPeer() {
+    process_.kill();
+    process_.waitForFinished(3000);
+  }
+
+ private:
+  ZtestPeer() {
+    const QString program = QStandardPaths::findExecutable("yaz-ztest");
+    if (program.isEmpty()) return;
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return;
+    const int port = probe.serverPort();
+    probe.close();
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(program, {"-l", "/dev/null", "tcp:127.0.0.1:" + QString::number(port)});
+    if (!process_.waitForStarted(5000)) return;
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+      QTcpSocket socket;
+      socket.connectToHost(QHostAddress::LocalHost, port);
+      if (socket.waitForConnected(200)) {
+        port_ = port;
+        return;
+      }
+      QThread::msleep(50);
+    }
+  }
+  QProcess process_;
+  int port_ = 0;
+};
+
+struct SearchOutcome {
+  QStringList statuses;
+  QStringList records;
+  bool noHits = false;
+  bool done = false;
+};
+
+SearchOutcome RunSearch(const TZ3950Server& server, const QString& query, int maxRecords) {
+  SearchOutcome out;
+  TQueryThread thread;
+  TQueryThread::Handlers h;
+  h.status = [&](const QString& s) { out.statuses << s; };
+  h.addRecordRow = [&](const QString& r) { out.records << r; };
+  h.noHits = [&] { out.noHits = true; };
+  h.done = [&] { out.done = true; };
+  thread.Start(server, query, QStringLiteral("正在搜索:"), maxRecords, h);
+  const QDeadlineTimer deadline(20000);
+  while (!out.done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents();  // statuses posted before the end
+  return out;
+}
+
+TZ3950Server LocalServer() {
+  return {"127.0.0.1", ZtestPeer::Shared().port(), "Default", "", ""};
+}
+
+}  // namespace
+
+TEST(Z3950Search, FetchesAtMostMaxRecordsAndReportsTheFullHitCount) {
+  if (!ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+  const SearchOutcome out = RunSearch(LocalServer(), "@attr 1=4 40", 3);
+  ASSERT_TRUE(out.done);
+  ASSERT_EQ(out.records.size(), 3) << out.statuses.join('|').toStdString();
+  EXPECT_EQ(out.statuses.first(), QStringLiteral("正在搜索: :正在连接..."));
+  EXPECT_TRUE(out.statuses.contains(QStringLiteral("正在搜索: 连接成功")));
+  EXPECT_EQ(out.statuses.last(), QStringLiteral("正在搜索:3 / 40"));
+  for (const QString& record : out.records) {
+    exchange::marc::TMarc marc;
+    marc.SetMarc(record);
+    EXPECT_TRUE(marc.Faults().empty());
+    EXPECT_GT(marc.FieldCount(), 0);
+  }
+}
+
+TEST(Z3950Search, ZeroHitsAndUnreachableServerGiveNoRecords) {
+  if (!ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+  const SearchOutcome none = RunSearch(LocalServer(), "@attr 1=4 0", 3);
+  EXPECT_TRUE(none.done);
+  EXPECT_TRUE(none.noHits);
+  EXPECT_TRUE(none.records.isEmpty());
+
+  QTcpServer probe;  // a port nobody listens on
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const QString closed = QString::number(probe.serverPort());
+  probe.close();
+  const SearchOutcome down = RunSearch({"127.0.0.1", closed, "Default", "", ""}, "@attr 1=4 5", 3);
+  EXPECT_TRUE(down.done);
+  EXPECT_TRUE(down.records.isEmpty());
+  EXPECT_EQ(down.statuses.last(), QStringLiteral("正在搜索: 连接失败"));
+}
+
+TEST(Z3950Search, BadQueryEndsAsConnectionFailure) {
+  if (!ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+  const SearchOutcome out = RunSearch(LocalServer(), "@attr", 3);
+  EXPECT_TRUE(out.done);
+  EXPECT_TRUE(out.records.isEmpty());
+  EXPECT_EQ(out.statuses.last(), QStringLiteral("正在搜索: 连接失败"));
+}
+
+TEST(Z3950Search, DestroyingARunningSearchJoinsIt) {
+  if (!ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+  bool done = false;
+  {
+    TQueryThread thread;
+    TQueryThread::Handlers h;
+    h.done = [&] { done = true; };
+    thread.Start(LocalServer(), "@attr 1=4 100", QStringLiteral("p"), 100, h);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(done);  // the window is gone: its handler must not run
+}
