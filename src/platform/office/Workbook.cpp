@@ -1,0 +1,72 @@
+#include "platform/office/Workbook.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <cmath>
+
+#include "platform/office/Readers.h"
+
+namespace platform::office {
+
+namespace {
+quint64 Key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+}  // namespace
+
+QString Sheet::Cell(int row, int column) const { return cells_.value(Key(row, column)); }
+
+void Sheet::SetCell(int row, int column, const QString& text) {
+  if (row < 1 || column < 1 || text.isEmpty()) return;
+  cells_.insert(Key(row, column), text);
+  rows_ = std::max(rows_, row);
+  columns_ = std::max(columns_, column);
+}
+
+void Sheet::Clear() {
+  cells_.clear();
+  rows_ = columns_ = 0;
+}
+
+QString NumberText(double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+    return QString::number(value, 'f', 0);
+  return QString::number(value, 'g', 15);
+}
+
+QString SerialDateText(double serial) {
+  // Whole seconds, rounded, so 0.5 days is exactly 12:00:00.
+  const qint64 seconds = std::llround(serial * 86400.0);
+  const qint64 days = seconds / 86400;
+  const int rest = int(seconds % 86400);
+  const QTime time = QTime(0, 0).addSecs(rest);
+  if (days == 0 && rest != 0) return time.toString(QStringLiteral("hh:mm:ss"));
+  const QDate date = QDate(1899, 12, 30).addDays(days);
+  if (rest == 0) return date.toString(QStringLiteral("yyyy-MM-dd"));
+  return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("hh:mm:ss"));
+}
+
+bool ReadFirstSheet(const QString& path, Sheet& sheet, QString* error) {
+  sheet.Clear();
+  QString why;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("无法打开文件：") + path;
+    return false;
+  }
+  const QByteArray magic = file.read(8);
+  file.close();
+  bool ok = false;
+  if (magic.startsWith("PK\x03\x04")) {
+    ok = ReadXlsx(path, sheet, why);
+  } else if (magic == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+    ok = ReadXls(path, sheet, why);
+  } else {
+    why = QStringLiteral("不是Excel工作簿文件：") + path;
+  }
+  if (!ok) {
+    sheet.Clear();
+    if (error) *error = why;
+  }
+  return ok;
+}
+
+}  // namespace platform::office

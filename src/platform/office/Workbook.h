@@ -1,0 +1,37 @@
+#pragma once
+// The first worksheet of an Excel workbook (.xls or .xlsx), read cell by cell from the file.
+// Cells come back as the texts a spreadsheet shows for their values: numbers without a
+// trailing ".0", dates as yyyy-mm-dd (with hh:mm:ss when they carry a time).
+#include <QHash>
+#include <QString>
+
+namespace platform::office {
+
+class Sheet {
+ public:
+  // The last used row and column (1-based); 0 for an empty sheet.
+  int RowCount() const { return rows_; }
+  int ColumnCount() const { return columns_; }
+  // A cell's text, 1-based; empty outside the used range or for an empty cell.
+  QString Cell(int row, int column) const;
+
+  void SetCell(int row, int column, const QString& text);
+  void Clear();
+
+ private:
+  QHash<quint64, QString> cells_;
+  int rows_ = 0;
+  int columns_ = 0;
+};
+
+// Reads the first worksheet. The format is told by the file's content, not its name. On
+// failure returns false, leaves `sheet` empty and says why in `error`.
+bool ReadFirstSheet(const QString& path, Sheet& sheet, QString* error = nullptr);
+
+// A spreadsheet number as text: integral values without decimals, others with up to 15
+// significant digits.
+QString NumberText(double value);
+// A spreadsheet date serial (days since 1899-12-30) as date, date-time or time text.
+QString SerialDateText(double serial);
+
+}  // namespace platform::office

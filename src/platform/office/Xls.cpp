@@ -1,0 +1,53 @@
+// The binary workbook format, through libfreexl.
+#include <freexl.h>
+
+#include <QFile>
+
+#include "platform/office/Readers.h"
+
+namespace platform::office {
+
+bool ReadXls(const QString& path, Sheet& sheet, QString& error) {
+  const void* handle = nullptr;
+  const QByteArray name = QFile::encodeName(path);
+  if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
+    if (handle) freexl_close(handle);
+    error = QStringLiteral("Excel文件已损坏或无法识别：") + path;
+    return false;
+  }
+  bool ok = true;
+  unsigned int rows = 0;
+  unsigned short columns = 0;
+  if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+      freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+    ok = false;
+  }
+  for (unsigned int r = 0; ok && r < rows; ++r) {
+    for (unsigned short c = 0; c < columns; ++c) {
+      FreeXL_CellValue cell;
+      if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) {
+        ok = false;
+        break;
+      }
+      QString text;
+      switch (cell.type) {
+        case FREEXL_CELL_INT: text = QString::number(cell.value.int_value); break;
+        case FREEXL_CELL_DOUBLE: text = NumberText(cell.value.double_value); break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+          if (cell.value.text_value) text = QString::fromUtf8(cell.value.text_value);
+          break;
+        default: break;
+      }
+      sheet.SetCell(int(r) + 1, int(c) + 1, text);
+    }
+  }
+  freexl_close(handle);
+  if (!ok) error = QStringLiteral("Excel文件已损坏，无法读取第一个工作表：") + path;
+  return ok;
+}
+
+}  // namespace platform::office

@@ -1,0 +1,131 @@
+#include "platform/office/Workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "XlsxFile.h"
+#include "support/ProgramFolder.h"
+
+using platform::office::ReadFirstSheet;
+using platform::office::Sheet;
+
+namespace {
+
+const QByteArray kWorkbook =
+    "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"第一\" sheetId=\"3\" r:id=\"rId7\"/><sheet name=\"第二\" r:id=\"rId1\"/>"
+    "</sheets></workbook>";
+const QByteArray kRels =
+    "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId7\" Target=\"/xl/worksheets/data.xml\"/></Relationships>";
+const QByteArray kShared =
+    "<sst><si><t>书籍名称</t></si><si><r><t>红</t></r><r><t>楼梦</t></r>"
+    "<rPh><t>hong</t></rPh></si><si><t xml:space=\"preserve\"> 价格 </t></si></sst>";
+const QByteArray kStyles =
+    "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/>"
+    "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;元&quot;\"/></numFmts>"
+    "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+    "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+    "<xf numFmtId=\"22\"/></cellXfs></styleSheet>";
+// Row 2 leaves column B empty and has cells without references; row 4 is skipped.
+const QByteArray kSheet =
+    "<worksheet><sheetData>"
+    "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>2</v></c>"
+    "<c r=\"C1\" t=\"inlineStr\"><is><t>ISBN</t></is></c><c r=\"D1\" t=\"str\"><f>X</f><v>公式</v></c></row>"
+    "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"C2\"><v>9787020002207</v></c><c><v>25.5</v></c>"
+    "<c s=\"3\"><v>12</v></c><c t=\"b\"><v>1</v></c></row>"
+    "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>45432</v></c><c r=\"B3\" s=\"2\"><v>45432</v></c>"
+    "<c r=\"C3\" s=\"4\"><v>45432.75</v></c><c r=\"D3\"><v>1.5E-3</v></c></row>"
+    "<row r=\"5\"><c r=\"AA5\" t=\"inlineStr\"><is><t>远</t></is></c></row>"
+    "</sheetData></worksheet>";
+
+}  // namespace
+
+TEST(WorkbookTest, ReadsTheFirstSheetOfAnXlsxPackageCellByCell) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("book.xlsx");
+  ASSERT_TRUE(office_testing::WriteZip(path, {{"xl/workbook.xml", kWorkbook},
+                                              {"xl/_rels/workbook.xml.rels", kRels},
+                                              {"xl/sharedStrings.xml", kShared},
+                                              {"xl/styles.xml", kStyles},
+                                              {"xl/worksheets/sheet1.xml", "<worksheet/>"},
+                                              {"xl/worksheets/data.xml", kSheet}}));
+  Sheet sheet;
+  QString error;
+  ASSERT_TRUE(ReadFirstSheet(path, sheet, &error)) << error.toStdString();
+  EXPECT_EQ(sheet.RowCount(), 5);
+  EXPECT_EQ(sheet.ColumnCount(), 27);
+  const struct {
+    int row, column;
+    const char* text;
+  } cells[] = {
+      {1, 1, "书籍名称"}, {1, 2, " 价格 "}, {1, 3, "ISBN"}, {1, 4, "公式"},
+      {2, 1, "红楼梦"}, {2, 2, ""}, {2, 3, "9787020002207"}, {2, 4, "25.5"}, {2, 5, "12"},
+      {2, 6, "True"}, {3, 1, "2024-05-20"}, {3, 2, "2024-05-20"}, {3, 3, "2024-05-20 18:00:00"},
+      {3, 4, "0.0015"}, {4, 1, ""}, {5, 27, "远"}, {9, 9, ""},
+  };
+  for (const auto& c : cells)
+    EXPECT_EQ(sheet.Cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+}
+
+TEST(WorkbookTest, ReadsTheFirstSheetOfAnXlsWorkbook) {
+  Sheet sheet;
+  QString error;
+  ASSERT_TRUE(ReadFirstSheet(testing_support::FixturePath("import/books.xls"), sheet, &error))
+      << error.toStdString();
+  EXPECT_EQ(sheet.RowCount(), 3);
+  EXPECT_EQ(sheet.ColumnCount(), 4);
+  EXPECT_EQ(sheet.Cell(1, 1), QStringLiteral("书籍编号"));
+  EXPECT_EQ(sheet.Cell(2, 2), QStringLiteral("红楼梦"));
+  EXPECT_EQ(sheet.Cell(2, 3), QStringLiteral("25.5"));
+  EXPECT_EQ(sheet.Cell(2, 4), QStringLiteral("9787020002207"));
+  EXPECT_EQ(sheet.Cell(3, 3), QString());
+}
+
+TEST(WorkbookTest, DamagedOrForeignFilesAreRefusedWithAReason) {
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+  };
+  QFile xls(testing_support::FixturePath("import/books.xls"));
+  ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+  const QByteArray xlsBytes = xls.readAll();
+  const QString noWorkbook = dir.filePath("nowb.xlsx");
+  ASSERT_TRUE(office_testing::WriteZip(noWorkbook, {{"xl/worksheets/sheet1.xml", kSheet}}));
+  const QString badShared = dir.filePath("badsst.xlsx");
+  ASSERT_TRUE(office_testing::WriteZip(
+      badShared, {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels},
+                  {"xl/worksheets/data.xml", kSheet}}));  // shared string 0 is missing
+  const QString paths[] = {
+      dir.filePath("missing.xlsx"),
+      write("text.xls", "书籍编号,书籍名称\n"),
+      write("cut.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(40, 'x')),
+      write("cut.xls", xlsBytes.left(600)),
+      noWorkbook,
+      badShared,
+  };
+  for (const QString& path : paths) {
+    Sheet sheet;
+    sheet.SetCell(1, 1, "old");
+    QString error;
+    EXPECT_FALSE(ReadFirstSheet(path, sheet, &error)) << path.toStdString();
+    EXPECT_FALSE(error.isEmpty()) << path.toStdString();
+    EXPECT_EQ(sheet.RowCount(), 0);
+  }
+}
+
+TEST(WorkbookTest, NumbersAndDateSerialsAsTheyAreShown) {
+  using platform::office::NumberText;
+  using platform::office::SerialDateText;
+  EXPECT_EQ(NumberText(3.0), "3");
+  EXPECT_EQ(NumberText(-0.25), "-0.25");
+  EXPECT_EQ(NumberText(0.1 + 0.2), "0.3");
+  EXPECT_EQ(NumberText(9787020002207.0), "9787020002207");
+  EXPECT_EQ(SerialDateText(1), "1899-12-31");
+  EXPECT_EQ(SerialDateText(0.5), "12:00:00");
+  EXPECT_EQ(SerialDateText(45432.99999999), "2024-05-21");
+}
