@@ -14,6 +14,8 @@ namespace desks = circulation::desks;
 
 
 TEST_F(DeskTest, MenuItemsOpenEachDeskOnceModelessAndCleared) {
+  // A standing clock, so the desk's clock text cannot tick between show and check.
+  platform::clock::SetNow(QDateTime(QDate(2024, 5, 20), QTime(9, 30, 15)));
   desks::RegisterCommands();
   Application::Instance().CreateForm<shell::Tfrmmain>();
   for (const char* item : {"N23", "N24", "N25"}) {
