@@ -68,7 +68,7 @@ void TrpBarCodeView::SaveToStream(QIODevice& s) {
   StreamWriteDouble(s, Rotation);
 }
 
-bool TrpBarCodeView::RenderPicture(QPicture* picture, QSize* extent) {
+bool TrpBarCodeView::LayOut(QSize* extent) {
   int dx = Width, dy = Height;
   if (dx < 0 || dy < 0) return false;
   if (Memo.size() == 1 && Memo.first().isEmpty()) return false;
@@ -95,63 +95,72 @@ bool TrpBarCodeView::RenderPicture(QPicture* picture, QSize* extent) {
   }
   if (b.Text().trimmed() == "0") return false;
 
+  // The generator's bars cover Height + 1 pixels, so h pixels take a height of h - 1.
   int h = (IsQuarterTurn(Rotation) ? dx : dy) - (ShowText ? 14 : 0);
+  if (h < 1) return false;
   b.SetLeft(0);
   b.SetTop(0);
-  b.SetHeight(h);
+  b.SetHeight(h - 1);
   if (BarType == bcCodePostNet && Rotation == 0) {
     // Short bars stand on the base line.
-    b.SetTop(h);
-    b.SetHeight(-h);
+    b.SetTop(h - 1);
+    b.SetHeight(-(h - 1));
   }
   if (Rotation == 180) b.SetTop(dy - h);
   if (Rotation == 270) b.SetLeft(dx - h);
-
-  *picture = QPicture();
-  QPainter p(picture);
-  b.PaintBarcode(p);
-  if (ShowText) {
-    QString text = b.Text();
-    QFont font(QStringLiteral("Courier New"));
-    font.setPixelSize(12);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    QFontMetrics fm(font);
-    int tw = fm.horizontalAdvance(text);
-    QPoint at;
-    if (Rotation == 0) at = QPoint((dx - tw) / 2, dy - 12);
-    else if (Rotation == 90) at = QPoint(dx - 12, dy - (dy - tw) / 2);
-    else if (Rotation == 180) at = QPoint(dx - (dx - tw) / 2, 12);
-    else at = QPoint(12, (dy - tw) / 2);
-    // The point is the text's top-left corner, turned with it.
-    p.translate(at);
-    p.rotate(-Rotation);
-    p.drawText(QPoint(0, fm.ascent()), text);
-  }
-  p.end();
   *extent = QSize(dx, dy);
   return true;
 }
 
+void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
+  const int dx = extent.width(), dy = extent.height();
+  Barcode.PaintBarcode(p);
+  if (!ShowText) return;
+  QString text = Barcode.Text();
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPixelSize(12);
+  p.save();
+  p.setFont(font);
+  p.setPen(Qt::black);
+  QFontMetrics fm(font);
+  int tw = fm.horizontalAdvance(text);
+  QPoint at;
+  if (Rotation == 0) at = QPoint((dx - tw) / 2, dy - 12);
+  else if (Rotation == 90) at = QPoint(dx - 12, dy - (dy - tw) / 2);
+  else if (Rotation == 180) at = QPoint(dx - (dx - tw) / 2, 12);
+  else at = QPoint(12, (dy - tw) / 2);
+  // The point is the text's top-left corner, turned with it; the line is 12 pixels high.
+  p.translate(at);
+  p.rotate(-Rotation);
+  p.drawText(QRectF(0, 0, tw, 12), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, text);
+  p.restore();
+}
+
 void TrpBarCodeView::DrawToCanvas(QPainter& canvas) {
   PrepareDraw(&canvas);
-  QPicture picture;
   QSize extent;
   bool bars = false;
   try {
-    bars = RenderPicture(&picture, &extent);
+    bars = LayOut(&extent);
   } catch (const BarcodeError&) {
     // Data the symbology cannot encode: only background and frame.
   }
   BeginScaling();
   DrawBackground();
   if (bars && extent.width() > 0 && extent.height() > 0) {
-    // DrawRect reaches one pixel past the object on the right and at the bottom.
+    // DrawRect reaches one pixel past the object on the right and at the bottom. The bars are
+    // painted straight through the scaling, not replayed from a recording, whose playback
+    // would scale them again by the device's resolution.
     QRectF target(DrawRect.left(), DrawRect.top(), DrawRect.width() - 1, DrawRect.height() - 1);
     canvas.save();
+    canvas.setClipRect(target, Qt::IntersectClip);
     canvas.translate(target.topLeft());
     canvas.scale(target.width() / extent.width(), target.height() / extent.height());
-    canvas.drawPicture(0, 0, picture);
+    try {
+      PaintUnscaled(canvas, extent);
+    } catch (const BarcodeError&) {
+    }
     canvas.restore();
   }
   DrawFrame();

@@ -1,7 +1,8 @@
 #pragma once
 // The barcode report object: its first memo line is the data (a literal or an [expression]),
-// drawn with the barcode generator at one pixel per module and stretched into the object.
-#include <QPicture>
+// drawn with the barcode generator at one pixel per module and scaled into the object.
+#include <QPainter>
+#include <QSize>
 
 #include "report/RpView.h"
 #include "report/barcode/Barcode.h"
@@ -21,11 +22,13 @@ class TrpBarCodeView : public TrpView {
   // The attributes this class adds to an XML template element (each with a leading blank).
   QString XmlAttributes() const;
 
-  // Steps of drawing before the picture is stretched: picks the data, resizes the object
-  // along the bars (its width, or its height when turned by 90 or 270 degrees) and records
-  // bars and text at one pixel per module into *picture, whose size goes to *extent. False
-  // when there is nothing to draw but the background and frame. Raises BarcodeError.
-  bool RenderPicture(QPicture* picture, QSize* extent);
+  // Drawing in two steps. LayOut picks the data, resizes the object along the bars (its width,
+  // or its height when turned by 90 or 270 degrees) and sets up the generator; *extent is the
+  // drawing's size at one pixel per module. False when there is nothing to draw but the
+  // background and frame. PaintUnscaled then paints bars and text in that extent; the caller
+  // scales it into the object. Both raise BarcodeError.
+  bool LayOut(QSize* extent);
+  void PaintUnscaled(QPainter& p, QSize extent);
 
   bool CalcCheckSum = true;
   bool ShowText = true;

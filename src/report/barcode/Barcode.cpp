@@ -624,7 +624,14 @@ void TrpBarcode::DrawPattern(QPainter& painter, const QString& pattern) const {
     QPolygon polygon;
     for (QPoint p : corners)
       polygon << QPoint(round(c * p.x() + s * p.y()), round(-s * p.x() + c * p.y())) + origin;
-    painter.drawPolygon(polygon);
+    const QRect box = polygon.boundingRect();
+    if (polygon.size() == 4 && (polygon[0].x() == polygon[1].x() || polygon[0].y() == polygon[1].y())) {
+      // Turned by a quarter: fill exactly the pixels the outlined polygon covers, so the element
+      // keeps its edges on module boundaries when the painter is scaled (print, preview zoom).
+      painter.fillRect(QRectF(box.left(), box.top(), box.width(), box.height()), color);
+    } else {
+      painter.drawPolygon(polygon);
+    }
     x += w;
   }
 }

@@ -129,6 +129,67 @@ TEST(BarCodeViewTest, DataChoiceAndResizing) {
   EXPECT_EQ(image.pixel(50, 10), qRgb(255, 255, 255));
 }
 
+// The rows and columns holding bar-dark pixels.
+QRect DarkBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 60) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST(BarCodeViewTest, BarsStayInsideTheObjectAtPrintResolution) {
+  // Printing scales design pixels to device pixels; the bars must follow that scale alone,
+  // whatever resolution the device reports, and end above the text line.
+  struct Case {
+    double zoom;
+    int dpi;
+    bool showText;
+  } cases[] = {{1, 96, false}, {1, 96, true}, {3.125, 300, false}, {3.125, 300, true}, {1.5625, 150, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, text " << c.showText);
+    TrpBarCodeView view;
+    view.SetGeometry(10, 10, 50, 40);
+    view.ShowText = c.showText;
+    view.ZoomX = view.ZoomY = c.zoom;
+    QImage image(QSize(500, 200), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(c.dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(c.dpi / 0.0254));
+    image.fill(Qt::gray);
+    {
+      QPainter p(&image);
+      EngineMode = 1;
+      view.DrawToCanvas(p);
+      EngineMode = 0;
+    }
+    const int top = qRound(10 * c.zoom), bottom = qRound(50 * c.zoom);  // object rows [top, bottom)
+    const int width = qRound(142 * c.zoom);                           // Code 39 of 12345678 with check
+    // The bars proper: columns where the middle of the bars is dark.
+    const int barRow = top + qRound(10 * c.zoom);
+    int left = -1, right = -1;
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, barRow)) < 60) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    EXPECT_EQ(left, top);  // the object's left, as it is square on the page here
+    EXPECT_NEAR(right + 1, left + width, 1);
+    // No bar pixel above or below the object; with text the bars stop 14 design pixels early.
+    const int barsEnd = top + qRound(26.0 * (bottom - top) / 40);  // first row under the bars with text
+    for (int x = left; x <= right; ++x) {
+      EXPECT_GT(qGray(image.pixel(x, top - 1)), 60) << x;
+      EXPECT_GT(qGray(image.pixel(x, bottom)), 60) << x;
+      if (c.showText) {
+        EXPECT_EQ(qGray(image.pixel(x, barsEnd - 1)) < 60, qGray(image.pixel(x, barRow)) < 60) << x;
+        EXPECT_GT(qGray(image.pixel(x, barsEnd)), 60) << x;
+      }
+    }
+    EXPECT_LE(DarkBox(image).bottom(), bottom - 1);
+    if (qEnvironmentVariableIsSet("BARCODE_KEEP_PNG")) image.save(QString("%1/bar-%2-%3.png").arg(qEnvironmentVariable("BARCODE_KEEP_PNG")).arg(c.dpi).arg(c.showText));
+    EXPECT_GE(DarkBox(image).top(), top);
+  }
+}
+
 TEST(BarCodeViewTest, PrintsExpressionValues) {
   FakeBuild build;
   ActiveBuild = &build;
