@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "exchange/lookup/MasterCatalogue.h"
 #include "exchange/lookup/RemoteCatalogue.h"
 #include "exchange/lookup/WebRecordRow.h"
 #include "platform/db/Field.h"
@@ -204,4 +205,38 @@ TEST(RemoteIsbnKey, HyphenatedIsbnsConvertOthersStayAsTyped) {
   EXPECT_EQ(RemoteIsbnKey("978-7-111-12345-3"), "9787111123453");
   EXPECT_EQ(RemoteIsbnKey("7-11-1"), "7-11-1");
   EXPECT_EQ(RemoteIsbnKey("x-xxx-xxxxx-x"), "x-xxx-xxxxx-x");  // not an ISBN: no exception
+}
+
+TEST_F(RemoteCatalogueTest, MasterCatalogueSearchBindsTheTypedTextAndCopiesTheChosenBook) {
+  remote.Execute(
+      "create table masterdb (BarCode varchar(20), TitleFirst varchar(20), Title varchar(100), "
+      "ISBN varchar(20), Author varchar(50), Price varchar(20), ClassCode varchar(20), Keywords "
+      "varchar(50), Publisher varchar(50), PubPlace varchar(20), Pubdate varchar(20), Page "
+      "varchar(20), Abstract text)");
+  remote.Execute(
+      "insert into masterdb (BarCode,Title,Author,ClassCode,Price) values ('9787111123453',"
+      "'数据库原理','王珊','TP311','35'), ('9787111999999','O''Reilly','某','',''), "
+      "('9787000000001','数据结构','严','TP3','')");
+  Query found(&remote);
+  auto run = [&](int box, const QString& typed, bool contains) {
+    const TMasterSearch s = MasterSearchStatement(MasterTable::Books, box, typed, contains);
+    found.Close();
+    found.SetSQL(s.sql);
+    found.SetParams(s.params);
+    found.Open();
+    return found.RecordCount();
+  };
+  EXPECT_EQ(run(1, "97871", true), 2);
+  EXPECT_EQ(run(1, "97871", false), 0);
+  EXPECT_EQ(run(3, "O'Reilly", false), 1);
+  EXPECT_EQ(run(3, "%", true), 0);
+  EXPECT_TRUE(MasterSearchStatement(MasterTable::Books, 0, "x", false).sql.isEmpty());
+  EXPECT_EQ(MasterColumn(MasterTable::Periodicals, 4), "统一刊号");
+
+  ASSERT_EQ(run(1, "9787111123453", false), 1);
+  CopyMasterBookRow(found, target);
+  EXPECT_EQ(Book("书籍名称"), "数据库原理");
+  EXPECT_EQ(Book("标准ISBN"), "9787111123453");
+  EXPECT_EQ(Book("索书号"), "TP311/3");
+  EXPECT_TRUE(books.FieldByName("书籍价格")->IsNull());  // the price is not copied
 }
