@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "FakeGateway.h"
+#include "exchange/sms/DuanXinAccount.h"
+#include "exchange/sms/DuanXinMain.h"
+#include "platform/clock/Clock.h"
+#include "shell/lists/LibraryFixture.h"
+
+using namespace exchange::sms;
+using platform::ui::Answer;
+using platform::ui::Application;
+using platform::ui::RequestKind;
+using platform::ui::TForm;
+
+namespace {
+
+const QString kAccount = QStringLiteral("select [短信用户名]||'/'||[短信密码] from [系统信息]");
+
+class SmsWindowsTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    connection.Execute("update [系统信息] set [短信用户名]='lib', [短信密码]='pw'");
+    platform::clock::SetToday(QDate(2024, 5, 20));
+  }
+  void TearDown() override {
+    platform::clock::ResetClock();
+    LibraryTest::TearDown();
+  }
+  TfrmDuanXinMain* OpenMain() {
+    auto* form = Application::Instance().CreateForm<TfrmDuanXinMain>(&connection);
+    form->Show();
+    return form;
+  }
+  QStringList Numbers(TfrmDuanXinMain* form) {
+    QStringList out;
+    for (int i = 0; i < form->ListView1->Count(); ++i) out << form->ListView1->Items(i)->Caption();
+    return out;
+  }
+  void ExpectTip(const QString& text) { boxes.Expect(RequestKind::Message, text, Answer::Button(1)); }
+
+  FakeGateway gateway;
+};
+
+}  // namespace
+
+TEST_F(SmsWindowsTest, AddingRuleKeepsElevenCharacterNumbersOnce) {
+  auto* form = OpenMain();
+  const struct {
+    const char* number;
+    bool added;
+  } cases[] = {{"13900000001", true}, {"13900000001", false}, {"13900000002 ", false},
+               {"1390000000", false}, {"139000000012", false}, {"13900000003", true}};
+  for (const auto& c : cases) EXPECT_EQ(form->AddNumber(c.number), c.added) << c.number;
+  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("手机号码数量：2"));
+
+  // Typed numbers join the list; a cancelled dialog adds nothing.
+  boxes.ExpectModal("TfrmDuanxinAdd", [](TForm& f) {
+    auto& add = static_cast<TfrmDuanxinAdd&>(f);
+    add.Memo1->SetText("13900000009\n13900000001\n");
+    add.BitBtn2->click();
+    return 0;
+  });
+  form->BitBtn1->click();
+  EXPECT_EQ(form->ListView1->Count(), 2);
+  boxes.ExpectModal("TfrmDuanxinAdd", [this](TForm& f) {
+    auto& add = static_cast<TfrmDuanxinAdd&>(f);
+    ExpectTip(QStringLiteral("请输入手机号码！"));
+    add.Memo1->SetText("  \n");
+    add.BitBtn1->click();
+    add.Memo1->SetText("13900000009\n13900000001\n");
+    add.BitBtn1->click();
+    return 0;
+  });
+  form->BitBtn1->click();
+  EXPECT_EQ(Numbers(form), (QStringList{"13900000001", "13900000003", "13900000009"}));
+
+  // A text file's numbers, through the failed-numbers box, which ends empty.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("phones.txt");
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("13800000001\r\n12345\n13800000002\n");
+  f.close();
+  boxes.Expect(RequestKind::OpenFile, Answer::File(file));
+  form->BitBtn4->click();
+  EXPECT_EQ(Numbers(form).mid(3), (QStringList{"13800000001", "13800000002"}));
+  EXPECT_TRUE(form->Memo2->Text().isEmpty());
+
+  form->ListView1->SetItemIndex(0);
+  form->BitBtn2Click();
+  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("手机号码数量：4"));
+  form->BitBtn3->click();
+  EXPECT_EQ(form->Label4->Caption(), QStringLiteral("手机号码数量：0"));
+}
+
+TEST_F(SmsWindowsTest, ReaderSourcesReplaceTheList) {
+  connection.Execute(
+      "insert into [读者资料] ([读者编号],[读者姓名],[联系电话],[出生日期],[截止日期],[无限制]) values "
+      "('R2','李四','13900000002','1990-05-20','2024-05-31','否'),"
+      "('R1','张三','13900000001','1991-05-03','2024-01-01','否'),"
+      "('R3','王五','13900000003','1992-06-20','2020-01-01','是'),"
+      "('R4','赵六',NULL,'1993-05-20','2023-01-01','否')");
+  auto* form = OpenMain();
+  form->AddNumber("13700000000");
+  const struct {
+    void (TfrmDuanXinMain::*click)();
+    QStringList numbers;
+  } cases[] = {
+      {&TfrmDuanXinMain::Button1Click, {"13900000001", "13900000002", "13900000003"}},
+      {&TfrmDuanXinMain::Button2Click, {"13900000001"}},
+      {&TfrmDuanXinMain::Button3Click, {"13900000001", "13900000002"}},
+      {&TfrmDuanXinMain::Button4Click, {"13900000002"}},
+      {&TfrmDuanXinMain::Button5Click, {"13900000002"}},
+  };
+  for (const auto& c : cases) {
+    (form->*c.click)();
+    EXPECT_EQ(Numbers(form), c.numbers);
+  }
+  EXPECT_EQ(form->ListView1->Items(0)->SubItems().value(0), QStringLiteral("李四"));
+}
+
+TEST_F(SmsWindowsTest, SendCountsRefusalsAndChecksTheContent) {
+  gateway.SetResult([](const SoapCall& c) -> std::optional<int> { return c.args["Mobile"] == "13900000002" ? -1 : 1; });
+  auto* form = OpenMain();
+  ExpectTip(QStringLiteral("请输入手机号码！"));
+  form->BitBtn11->click();
+  for (const char* n : {"13900000001", "13900000002", "13900000003"}) form->AddNumber(n);
+  ExpectTip(QStringLiteral("请输入短信内容！"));
+  form->BitBtn11->click();
+  form->Memo1->SetText(QString(129, QChar(u'书')));
+  EXPECT_EQ(form->Edit3->Text(), "129");
+  ExpectTip(QStringLiteral("短信内容最大为128个字符！"));
+  form->BitBtn11->click();
+  EXPECT_TRUE(gateway.Calls().isEmpty());
+
+  form->Memo1->SetText(QString(128, QChar(u'书')));
+  boxes.Expect(RequestKind::Message, QStringLiteral("发送成功：2条，发送失败：1条。"), Answer::Button(1));
+  form->BitBtn11->click();
+  ASSERT_EQ(gateway.Calls().size(), 3);
+  EXPECT_EQ(gateway.Calls()[0].args["CorpID"], "lib");
+  EXPECT_EQ(gateway.Calls()[0].args["Content"], QString(128, QChar(u'书')));
+  EXPECT_EQ(form->Memo2->Lines(), QStringList{"13900000002"});
+}
+
+TEST_F(SmsWindowsTest, AFaultStopsSendingAndKeepsTheFailuresSoFar) {
+  gateway.SetResult([](const SoapCall& c) -> std::optional<int> {
+    if (c.args["Mobile"] == "13900000001") return -1;
+    if (c.args["Mobile"] == "13900000002") return std::nullopt;
+    return 1;
+  });
+  auto* form = OpenMain();
+  for (const char* n : {"13900000001", "13900000002", "13900000003"}) form->AddNumber(n);
+  form->Memo1->SetText("hi");
+  boxes.Expect(RequestKind::Message, "unable to process", Answer::Button(1));
+  form->BitBtn11->click();
+  EXPECT_EQ(gateway.Calls().size(), 2);
+  EXPECT_EQ(form->Memo2->Lines(), QStringList{"13900000001"});
+}
+
+TEST_F(SmsWindowsTest, EnterInTheContentInsertsNothing) {
+  auto* form = OpenMain();
+  form->Memo1->setFocus();
+  QTest::keyClicks(form->Memo1, "ab");
+  QTest::keyClick(form->Memo1, Qt::Key_Return);
+  QTest::keyClicks(form->Memo1, "c");
+  EXPECT_EQ(form->Memo1->Text(), "abc");
+  EXPECT_EQ(form->Edit3->Text(), "3");
+}
+
+TEST_F(SmsWindowsTest, TestButtonsReportTheBalance) {
+  gateway.SetResult([](const SoapCall& c) -> std::optional<int> { return c.args["Pwd"] == "pw" ? 35 : 0; });
+  auto* form = OpenMain();
+  ExpectTip(QStringLiteral("剩余短信数量：35 条，测试通过，可以发短信！"));
+  form->BitBtn8->click();
+
+  auto* server = Application::Instance().CreateForm<TfrmDuanXinServer>(&connection);
+  server->Show();
+  EXPECT_EQ(server->Edit2->Text(), "lib");
+  server->Edit3->SetText("bad");
+  boxes.Expect(RequestKind::Message, QStringLiteral("帐号或密码错误，请重新输入在保存！"), Answer::Button(1));
+  server->Button1->click();
+  EXPECT_EQ(gateway.Calls().back().args["Pwd"], "bad");
+  EXPECT_EQ(Values(kAccount), QStringList{"lib/pw"});  // testing does not save
+
+  // Saving writes trimmed values; the send window reads them at its next show.
+  server->Edit2->SetText(" lib2 ");
+  server->Edit3->SetText("");
+  ExpectTip(QStringLiteral("输入短信密码！"));
+  server->BitBtn1->click();
+  server->Edit3->SetText(" pw2 ");
+  ExpectTip(QStringLiteral("保存成功！请点击【测试】按钮！"));
+  server->BitBtn1->click();
+  EXPECT_EQ(Values(kAccount), QStringList{"lib2/pw2"});
+  form->Close();
+  form->Show();
+  EXPECT_EQ(form->AccountName, "lib2");
+
+  // An unreachable gateway is a message, not a hang.
+  gateway.Server().SetSilent(true);
+  SetGateway({gateway.Server().Url("/WS/LinkWS.asmx"), 300});
+  boxes.Expect(RequestKind::Message, QStringLiteral("超时"), Answer::Button(1));
+  form->BitBtn8->click();
+}
+
+TEST_F(SmsWindowsTest, PasswordChangeAndRecharge) {
+  auto* edit = Application::Instance().CreateForm<TfrmDuanxinEditpass>(&connection);
+  edit->Show();
+  edit->Edit2->SetText("lib");
+  edit->Edit3->SetText("pw");
+  edit->Edit4->SetText("new");
+  edit->Edit1->SetText("nwe");
+  ExpectTip(QStringLiteral("新密码确认不符！"));
+  edit->BitBtn1->click();
+  EXPECT_TRUE(gateway.Calls().isEmpty());
+
+  edit->Edit1->SetText(" new ");
+  gateway.SetResult([](const SoapCall&) { return -1; });
+  boxes.Expect(RequestKind::Message, QStringLiteral("帐号或密码错误，请重新输入！"), Answer::Button(1));
+  edit->BitBtn1->click();
+  EXPECT_EQ(Values(kAccount), QStringList{"lib/pw"});
+
+  gateway.SetResult([](const SoapCall&) { return 1; });
+  ExpectTip(QStringLiteral("密码修改成功！"));
+  edit->BitBtn1->click();
+  EXPECT_EQ(gateway.Calls().back().args["NewPwd"], "new");
+  EXPECT_EQ(Values(kAccount), QStringList{"lib/new"});
+
+  auto* cz = Application::Instance().CreateForm<TfrmDuanxinCz>(&connection);
+  cz->Show();
+  cz->Edit2->SetText("lib");
+  cz->Edit3->SetText("new");
+  ExpectTip(QStringLiteral("输入充值卡卡号！"));
+  cz->BitBtn1->click();
+  cz->Edit4->SetText("C1");
+  cz->Edit1->SetText("P1");
+  gateway.SetResult([](const SoapCall&) { return -5; });
+  boxes.Expect(RequestKind::Message, QStringLiteral("充值失败！请检查帐号或密码！"), Answer::Button(1));
+  cz->BitBtn1->click();
+  gateway.SetResult([](const SoapCall&) { return 100; });
+  ExpectTip(QStringLiteral("充值成功！"));
+  cz->BitBtn1->click();
+  EXPECT_EQ(gateway.Calls().back().args["CardNo"], "C1");
+}
