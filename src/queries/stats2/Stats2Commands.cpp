@@ -1,0 +1,45 @@
+#include "queries/stats2/Stats2Commands.h"
+
+#include <QPointer>
+
+#include "catalogue/Book.h"
+#include "platform/ui/Application.h"
+#include "queries/stats/StatsCommon.h"
+#include "queries/stats2/bookZLDlg.h"
+#include "queries/stats2/booktjDlg.h"
+#include "shell/Commands.h"
+#include "shell/Main.h"
+#include "shell/SkinEngine.h"
+
+namespace queries::stats2 {
+
+namespace {
+
+template <class T>
+T* Ensure() {
+  static QPointer<T> window;
+  if (!window) window = platform::ui::Application::Instance().CreateForm<T>(queries::stats::Library());
+  return window;
+}
+
+}  // namespace
+
+void ShowBookTotals(const QString& condition, const QString& kindFields) {
+  TfrmbookTj* dialog = Ensure<TfrmbookTj>();
+  shell::SkinForm(dialog);
+  dialog->Condition = condition;
+  dialog->KindFields = kindFields;
+  dialog->ShowModal();
+}
+
+void RegisterCommands(platform::db::Connection* library) {
+  queries::stats::SetLibrary(library);
+  shell::RegisterCommand(QStringLiteral("N176"), [](shell::Tfrmmain& main) {
+    main.ShowWindow(Ensure<TfrmBookZL>(), shell::Tfrmmain::ShowMode::Modal, false);
+  });
+  catalogue::BookListHooks hooks = catalogue::GetBookListHooks();
+  hooks.statistics = ShowBookTotals;
+  catalogue::SetBookListHooks(std::move(hooks));
+}
+
+}  // namespace queries::stats2
