@@ -245,3 +245,23 @@ TEST_F(SmsWindowsTest, PasswordChangeAndRecharge) {
   cz->BitBtn1->click();
   EXPECT_EQ(gateway.Calls().back().args["CardNo"], "C1");
 }
+
+// Grabs each window; with SCREENSHOT_DIR set the pictures are kept there for a look.
+TEST_F(SmsWindowsTest, WindowsPaint) {
+  auto* main = OpenMain();
+  main->AddNumber("13900000001", QStringLiteral("张三"));
+  main->Memo1->SetText(QStringLiteral("您借阅的图书已到期，请及时归还。"));
+  QList<TForm*> forms{main};
+  for (TForm* f : std::initializer_list<TForm*>{Application::Instance().CreateForm<TfrmDuanXinServer>(&connection),
+                                                Application::Instance().CreateForm<TfrmDuanxinEditpass>(&connection),
+                                                Application::Instance().CreateForm<TfrmDuanxinCz>(&connection)}) {
+    f->Show();
+    forms << f;
+  }
+  const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+  for (TForm* f : forms) {
+    const QPixmap shot = f->grab();
+    EXPECT_FALSE(shot.isNull());
+    if (!dir.isEmpty()) shot.save(dir + "/" + f->Name() + ".png");
+  }
+}
