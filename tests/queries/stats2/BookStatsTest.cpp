@@ -128,3 +128,23 @@ TEST_F(BookStatsTest, BooksListStatisticsHookOpensTheDialogOnItsFilter) {
   });
   catalogue::GetBookListHooks().statistics(" where [中图分类]='TP1'", "书籍名称");
 }
+
+// Under Xvfb with STATS2_SCREENSHOT set to a file name prefix: both windows after a run.
+TEST_F(BookStatsTest, Screenshots) {
+  const QString prefix = qEnvironmentVariable("STATS2_SCREENSHOT");
+  if (prefix.isEmpty()) GTEST_SKIP();
+  Book("I247", "甲", 10, 1, 1, "在馆");
+  Book("TP31", "丙", 30, 2, 2, "在馆");
+  auto* w = Application::Instance().CreateForm<TfrmBookZL>(&connection);
+  w->SetWindowState(wsNormal);
+  w->resize(1000, 400);
+  w->Show();
+  w->BitBtn1Click();
+  QApplication::processEvents();
+  EXPECT_TRUE(w->grab().save(prefix + "-zl.png"));
+  auto* d = Application::Instance().CreateForm<TfrmbookTj>(&connection);
+  d->Show();
+  d->Button1Click();
+  QApplication::processEvents();
+  EXPECT_TRUE(d->grab().save(prefix + "-tj.png"));
+}
