@@ -1,0 +1,499 @@
+#include "catalogue/withdraw/BookFF.h"
+
+#include "catalogue/Transaction.h"
+#include "catalogue/withdraw/WithdrawParts.h"
+#include "circulation/SelReader.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Money.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Keys.h"
+#include "queries/Find.h"
+#include "shell/DaoChu.h"
+#include "shell/SelBook.h"
+#include "shell/SkinEngine.h"
+#include "shell/lists/ListServices.h"
+#include "shell/lists/selbookldDlg.h"
+
+namespace catalogue::withdraw {
+
+using namespace platform::ui;
+using platform::db::Money;
+using platform::db::Query;
+
+TfrmBookFF* frmBookFF = nullptr;
+TfrmBookFFman* frmBookFFman = nullptr;
+
+namespace {
+
+// List sub-items after the caption (书籍编号).
+enum Sub { kTitle, kQuantity, kClass, kPrice, kPublisher, kId };
+
+// A commit line the database refused; the transaction is rolled back and the list kept.
+struct RefusedLine {
+  QString message;
+};
+
+void BoldBlue(TEdit* edit, const QColor& ground = {}) {
+  QFont f = edit->Font();
+  f.setBold(true);
+  edit->SetFont(f);
+  QPalette p = edit->palette();
+  p.setColor(QPalette::Text, Qt::blue);
+  if (ground.isValid()) p.setColor(QPalette::Base, ground);
+  edit->setPalette(p);
+}
+
+void EnterRuns(TEdit* edit, std::function<void()> run) {
+  edit->OnKeyPress = [run](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    run();
+  };
+}
+
+QString FieldText(const Query& q, const char* name) {
+  const platform::db::Field* f = q.FindField(QString::fromUtf8(name));
+  return f ? f->AsString() : QString();
+}
+
+// A whole positive number of copies; the column and the stock hold whole copies only.
+bool ParseQuantity(const QString& text, int* out) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok || n <= 0) return false;
+  *out = n;
+  return true;
+}
+
+}  // namespace
+
+// ---- the desk ----
+
+TfrmBookFF::TfrmBookFF(platform::db::Connection* connection) : ADOQuery1(connection) {
+  frmBookFF = this;
+  SetName(QStringLiteral("frmBookFF"));
+  SetCaption(QStringLiteral("书籍发放"));
+  SetBorderStyle(bsDialog);
+  SetKeyPreview(true);
+  SetClientWidth(640);
+  SetClientHeight(470);
+
+  GroupBox1 = Make<TGroupBox>(this, "GroupBox1", 8, 6, 624, 56, QStringLiteral("发放人信息"));
+  (new TLabel(GroupBox1, QStringLiteral("读者编号")))->SetBounds(10, 24, 56, 20);
+  Edit1 = Make<TEdit>(GroupBox1, "Edit1", 68, 20, 120, 24);
+  BoldBlue(Edit1);
+  SpeedButton1 = Make<TSpeedButton>(GroupBox1, "SpeedButton1", 190, 20, 24, 24);
+  SpeedButton1->SetVisible(false);
+  SpeedButton2 = Make<TSpeedButton>(GroupBox1, "SpeedButton2", 190, 20, 28, 24, QStringLiteral("..."));
+  (new TLabel(GroupBox1, QStringLiteral("读者名称")))->SetBounds(230, 24, 56, 20);
+  Edit2 = Make<TEdit>(GroupBox1, "Edit2", 288, 20, 120, 24);
+  (new TLabel(GroupBox1, QStringLiteral("读者类型")))->SetBounds(420, 24, 56, 20);
+  Edit4 = Make<TEdit>(GroupBox1, "Edit4", 478, 20, 134, 24);
+
+  GroupBox2 = Make<TGroupBox>(this, "GroupBox2", 8, 66, 624, 56, QStringLiteral("书籍信息"));
+  (new TLabel(GroupBox2, QStringLiteral("书籍编号")))->SetBounds(10, 24, 56, 20);
+  Edit7 = Make<TEdit>(GroupBox2, "Edit7", 68, 20, 150, 24);
+  BoldBlue(Edit7, QColor(0xFF, 0xFF, 0xE0));
+  SpeedButton3 = Make<TSpeedButton>(GroupBox2, "SpeedButton3", 220, 20, 40, 24, QStringLiteral("添加"));
+  BitBtn5 = Make<TBitBtn>(GroupBox2, "BitBtn5", 270, 18, 110, 28, QStringLiteral("高级查询(&E)"));
+  (new TLabel(GroupBox2, QStringLiteral("发放数量：")))->SetBounds(400, 24, 70, 20);
+  Edit3 = Make<TEdit>(GroupBox2, "Edit3", 472, 20, 140, 24);
+  BoldBlue(Edit3);
+
+  ListView1 = Make<TListView>(this, "ListView1", 8, 128, 624, 230);
+  for (const auto& [caption, width] : std::initializer_list<std::pair<const char*, int>>{
+           {"书籍编号", 100}, {"书籍名称", 180}, {"发放数量", 70}, {"书籍类型", 80}, {"书籍价格", 70}, {"出版社", 100},
+           {"ID", 40}})
+    ListView1->AddColumn(QString::fromUtf8(caption), width);
+
+  int x = 160;
+  auto button = [this, &x](const char* name, const QString& caption) {
+    auto* b = Make<TBitBtn>(this, name, x, 366, 110, 30, caption);
+    x += 118;
+    return b;
+  };
+  BitBtn1 = button("BitBtn1", QStringLiteral("发放【F5】"));
+  BitBtn2 = button("BitBtn2", QStringLiteral("删除【F6】"));
+  BitBtn3 = button("BitBtn3", QStringLiteral("清空【F7】"));
+  BitBtn4 = button("BitBtn4", QStringLiteral("关闭ESC"));
+  BitBtn4->SetCancel(true);
+
+  GroupBox3 = Make<TGroupBox>(this, "GroupBox3", 8, 404, 624, 56, QString());
+  (new TLabel(GroupBox3, QStringLiteral("操作员：")))->SetBounds(12, 22, 56, 20);
+  Label12 = Make<TLabel>(GroupBox3, "Label12", 70, 22, 160, 20);
+  Label13 = Make<TLabel>(GroupBox3, "Label13", 400, 22, 200, 20);
+  Timer1 = new TTimer(this);
+  Timer1->SetName(QStringLiteral("Timer1"));
+  Timer1->SetInterval(1000);
+  Timer1->OnTimer = [this](TObject*) { Tick(); };
+
+  EnterRuns(Edit1, [this] { SpeedButton1Click(); });
+  EnterRuns(Edit2, [this] { Edit4->SetFocus(); });
+  EnterRuns(Edit4, [this] { Edit3->SetFocus(); });
+  EnterRuns(Edit3, [this] { Edit7->SetFocus(); });
+  EnterRuns(Edit7, [this] { SpeedButton3Click(); });
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
+  BitBtn5->OnClick = [this](TObject*) { BitBtn5Click(); };
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+  BitBtn3->OnClick = [this](TObject*) { BitBtn3Click(); };
+  BitBtn4->OnClick = [this](TObject*) { Close(); };
+}
+
+TfrmBookFF::~TfrmBookFF() {
+  if (frmBookFF == this) frmBookFF = nullptr;
+}
+
+void TfrmBookFF::Tick() {
+  Label13->SetCaption(platform::clock::Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+void TfrmBookFF::FormShow() { BitBtn3Click(); }
+
+void TfrmBookFF::FormKeyDown(int& Key, TShiftState Shift) {
+  if (Shift != 0) return;
+  if (Key == VK_F5) BitBtn1Click();
+  else if (Key == VK_F6) BitBtn2Click();
+  else if (Key == VK_F7) BitBtn3Click();
+  else return;
+  Key = 0;
+}
+
+void TfrmBookFF::BitBtn3Click() {
+  Tick();
+  Label12->SetCaption(OperatorName());
+  Edit1->Clear();
+  Edit2->Clear();
+  Edit4->Clear();
+  Edit7->Clear();
+  ListView1->Clear();
+  Edit1->SetFocus();
+}
+
+void TfrmBookFF::SpeedButton1Click() {
+  const QString number = Edit1->Text().trimmed();
+  if (number.isEmpty()) {
+    Edit2->SetFocus();
+    return;
+  }
+  OpenSql(ADOQuery1, QStringLiteral("select * from [读者资料] where [读者编号]=?"), {number});
+  if (ADOQuery1.IsEmpty()) {
+    Edit2->SetFocus();  // an unregistered recipient is typed by hand
+    return;
+  }
+  const QString status = FieldText(ADOQuery1, "读者状态");
+  QString refusal;
+  if (status == QStringLiteral("挂失")) refusal = QStringLiteral("该读者已经挂失！");
+  else if (status == QStringLiteral("注销")) refusal = QStringLiteral("该读者已经注销！");
+  else if (FieldText(ADOQuery1, "无限制") == QStringLiteral("否")) {
+    const platform::db::Field* end = ADOQuery1.FindField(QStringLiteral("截止日期"));
+    if (end && !end->IsNull() && end->AsDate() < platform::clock::Today())
+      refusal = QStringLiteral("该读者已经过期！");
+  }
+  if (!refusal.isEmpty()) {
+    Warn(refusal);
+    Edit1->SetFocus();
+    return;
+  }
+  if (ADOQuery1.FindField(QStringLiteral("读者姓名"))) Edit2->SetText(FieldText(ADOQuery1, "读者姓名"));
+  if (ADOQuery1.FindField(QStringLiteral("读者类型"))) Edit4->SetText(FieldText(ADOQuery1, "读者类型"));
+  Edit3->SetFocus();
+}
+
+void TfrmBookFF::SpeedButton2Click() {
+  circulation::TfrmSelReader* picker = circulation::frmSelReader;
+  if (!picker) picker = Application::Instance().CreateForm<circulation::TfrmSelReader>(ADOQuery1.GetConnection());
+  PlaceBelow(picker, Edit1);
+  picker->ShowModal();
+  if (!picker->Confirmed) return;
+  Edit1->SetText(picker->SelectedNumber);
+  SpeedButton1Click();
+}
+
+void TfrmBookFF::BitBtn5Click() {
+  shell::lists::TfrmSelBookLd* picker = shell::lists::frmSelBookLd;
+  if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(ADOQuery1.GetConnection());
+  PlaceBelow(picker, Edit3);
+  picker->ShowModal();
+  if (!picker->Confirmed) return;
+  Edit7->SetText(picker->SelectedNumber);
+  SpeedButton3Click();
+}
+
+void TfrmBookFF::SpeedButton3Click() {
+  int quantity = 0;
+  if (Edit3->Text().trimmed().isEmpty()) {
+    Warn(QStringLiteral("请输入发放数量！"));
+    Edit3->SetFocus();
+    return;
+  }
+  if (!ParseQuantity(Edit3->Text(), &quantity)) {
+    Warn(QStringLiteral("发放数量输入错误！"));
+    Edit3->Clear();
+    Edit3->SetFocus();
+    return;
+  }
+  const QString number = Edit7->Text().trimmed();
+  if (number.isEmpty()) {
+    Warn(QStringLiteral("请输入书籍编号！"));
+    Edit7->SetFocus();
+    return;
+  }
+  OpenSql(ADOQuery1, QStringLiteral("select * from [书籍资料] where [书籍编号]=?"), {number});
+  if (ADOQuery1.IsEmpty()) {
+    Warn(QStringLiteral("没有找到该书籍编号！"));
+    Edit7->SelectAll();
+    Edit7->SetFocus();
+    return;
+  }
+  if (ADOQuery1.RecordCount() > 1) {
+    shell::TfrmSelBook* picker = shell::frmSelBook;
+    if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
+    PlaceBelow(picker, Edit7);
+    picker->DataSource1.SetDataSet(&ADOQuery1);
+    picker->ShowModal();
+    picker->DataSource1.SetDataSet(nullptr);
+    if (!picker->Confirmed) return;
+  }
+  if (ADOQuery1.FieldByName("馆内剩余")->AsInteger() < quantity) {
+    Warn(QStringLiteral("此书馆内剩余数量小于发放数量！"));
+    Edit7->SetFocus();
+    return;
+  }
+  ListView1->AddItem(FieldText(ADOQuery1, "书籍编号"),
+                     {FieldText(ADOQuery1, "书籍名称"), QString::number(quantity), FieldText(ADOQuery1, "分类名称"),
+                      FieldText(ADOQuery1, "书籍价格"), FieldText(ADOQuery1, "出版社名"), FieldText(ADOQuery1, "ID")});
+  Edit7->Clear();
+  Edit3->SelectAll();
+  Edit3->SetFocus();
+}
+
+void TfrmBookFF::BitBtn2Click() {
+  if (ListView1->Count() == 0 || ListView1->ItemIndex() < 0) return;
+  ListView1->DeleteItem(ListView1->ItemIndex());
+}
+
+void TfrmBookFF::BitBtn1Click() {
+  if (ListView1->Count() == 0) {
+    Warn(QStringLiteral("请输入书籍信息！"));
+    Edit7->SetFocus();
+    return;
+  }
+  if (!AskYesNo(QStringLiteral("是否确定书籍发放？"), MB_ICONEXCLAMATION)) return;
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  Query ledger(&db);
+  Query book(&db);
+  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
+  shell::frmDaoChu = progress;
+  progress->Label1->SetCaption(QStringLiteral("系统正在进行书籍发放,请稍后......"));
+  progress->pb->SetMax(ListView1->Count());
+  progress->Show();
+  auto closeProgress = [&] {
+    progress->pb->SetMax(100);
+    progress->Hide();
+    progress->Free();
+    shell::frmDaoChu = nullptr;
+  };
+  try {
+    // The whole list or nothing: a refused line leaves no line of it recorded.
+    RunInTransaction(db, [&] {
+      OpenSql(ledger, QStringLiteral("select * from [书籍发放] where ID=0"));
+      for (int i = 0; i < ListView1->Count(); ++i) {
+        progress->pb->SetPosition(i + 1);
+        const TListItem* line = ListView1->Items(i);
+        const QStringList sub = line->SubItems();
+        const int quantity = sub[kQuantity].toInt();
+        OpenSql(book, QStringLiteral("select * from [书籍资料] where id=?"), {sub[kId].toLongLong()});
+        if (book.IsEmpty()) throw RefusedLine{QStringLiteral("没有找到该书籍编号！") + line->Caption()};
+        // The stock is taken only while it lasts: the changed-row count says whether it did.
+        const int64_t changed = db.Execute(
+            QStringLiteral("update [书籍资料] set [馆内剩余]=[馆内剩余]-? where [ID]=? and [馆内剩余]>=?"),
+            {quantity, sub[kId].toLongLong(), quantity});
+        if (changed != 1) throw RefusedLine{QStringLiteral("此书馆内剩余数量小于发放数量！") + line->Caption()};
+        ledger.Append();
+        for (const char* column : {"书籍编号", "书籍名称", "标准ISBN", "作者信息", "书籍价格", "中图分类", "分类名称",
+                                   "出版社名", "出版地点", "出版日期", "书籍页码"})
+          ledger.FieldByName(QString::fromUtf8(column))->SetValue(book.FieldByName(QString::fromUtf8(column))->Value());
+        ledger.FieldByName("读者编号")->SetAsString(Edit1->Text());
+        ledger.FieldByName("读者姓名")->SetAsString(Edit2->Text());
+        ledger.FieldByName("读者类型")->SetAsString(Edit4->Text());
+        ledger.FieldByName("发放数量")->SetAsInteger(quantity);
+        Money price;
+        if (Money::Parse(sub[kPrice].trimmed(), &price)) ledger.FieldByName("价值金额")->SetAsMoney(price * quantity);
+        ledger.FieldByName("发放日期")->SetAsString(TodayText());
+        ledger.FieldByName("操作员")->SetAsString(OperatorName());
+        ledger.Post();
+      }
+    });
+  } catch (const RefusedLine& refused) {
+    closeProgress();
+    Warn(refused.message);
+    return;
+  } catch (...) {
+    closeProgress();
+    throw;
+  }
+  closeProgress();
+  Inform(QStringLiteral("书籍发放成功！"));
+  BitBtn3Click();
+}
+
+// ---- the ledger ----
+
+TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(connection) {
+  frmBookFFman = this;
+  SetName(QStringLiteral("frmBookFFman"));
+  SetCaption(QStringLiteral("书籍发放管理"));
+  SetClientWidth(980);
+  SetClientHeight(560);
+  SetWindowState(wsMaximized);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+
+  Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 980, 38);
+  Panel1->SetAlign(alTop);
+  int left = 4;
+  auto button = [this, &left](const char* name, const QString& caption) {
+    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 30, caption);
+    left += 86;
+    return b;
+  };
+  auto separator = [this, &left](const char* name) {
+    auto* s = Make<TBevel>(Panel1, name, left, 6, 4, 26);
+    s->SetShape(bsLeftLine);
+    left += 8;
+    return s;
+  };
+  ToolButton2 = button("ToolButton2", QStringLiteral("书籍发放"));
+  ToolButton4 = separator("ToolButton4");
+  ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));
+  ToolButton12 = button("ToolButton12", QStringLiteral("批量删除"));
+  ToolButton12->SetVisible(false);
+  ToolButton13 = separator("ToolButton13");
+  ToolButton5 = button("ToolButton5", QStringLiteral("高级查询"));
+  ToolButton6 = button("ToolButton6", QStringLiteral("显示全部"));
+  ToolButton1 = button("ToolButton1", QStringLiteral("选择输出列"));
+  ToolButton8 = button("ToolButton8", QStringLiteral("导出数据"));
+  ToolButton9 = button("ToolButton9", QStringLiteral("报表打印"));
+  ToolButton11 = button("ToolButton11", QStringLiteral("退出操作"));
+  ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
+  ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
+  ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
+  ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
+  ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
+  ToolButton8->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
+  ToolButton9->OnClick = [this](TObject*) { shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("书籍发放报表")); };
+  ToolButton11->OnClick = [this](TObject*) { Close(); };
+
+  Panel2 = Make<TPanel>(this, "Panel2", 0, 38, 980, 34);
+  Panel2->SetAlign(alTop);
+  (new TLabel(Panel2, QStringLiteral("快速查询=>")))->SetBounds(8, 9, 80, 18);
+  (new TLabel(Panel2, QStringLiteral("书籍编号或名称")))->SetBounds(90, 9, 100, 18);
+  Edit1 = Make<TEdit>(Panel2, "Edit1", 192, 5, 150, 24);
+  SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 344, 4, 50, 26, QStringLiteral("查询"));
+  (new TLabel(Panel2, QStringLiteral("读者编号或名称：")))->SetBounds(410, 9, 110, 18);
+  Edit2 = Make<TEdit>(Panel2, "Edit2", 522, 5, 150, 24);
+  SpeedButton2 = Make<TSpeedButton>(Panel2, "SpeedButton2", 674, 4, 50, 26, QStringLiteral("查询"));
+  EnterRuns(Edit1, [this] { SpeedButton1Click(); });
+  EnterRuns(Edit2, [this] { SpeedButton2Click(); });
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+
+  DBGridGx1 = MakeListGrid(this, &DataSource1);
+  AddColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 80, grid::fvtStaticText);
+  AddColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 80, grid::fvtCount);
+  AddColumn(DBGridGx1, QStringLiteral("书籍编号"), {}, 100);
+  AddColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200);
+  AddColumn(DBGridGx1, QStringLiteral("发放数量"), {}, 70, grid::fvtSum);
+  AddColumn(DBGridGx1, QStringLiteral("价值金额"), {}, 80, grid::fvtSum);
+  AddColumn(DBGridGx1, QStringLiteral("发放日期"), {}, 90);
+  AddColumn(DBGridGx1, QStringLiteral("标准ISBN"), {}, 120);
+  AddColumn(DBGridGx1, QStringLiteral("作者信息"), {}, 100);
+  grid::TColumnGx* price = AddColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum);
+  grid::CellFont red = price->Font();
+  red.font.setBold(true);
+  red.color = Qt::red;
+  price->SetFont(red);
+  for (const char* field : {"中图分类", "分类名称", "出版社名", "出版地点", "出版日期", "书籍页码", "读者类型"})
+    AddColumn(DBGridGx1, QString::fromUtf8(field), {}, 90);
+  shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
+  PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+}
+
+TfrmBookFFman::~TfrmBookFFman() {
+  if (frmBookFFman == this) frmBookFFman = nullptr;
+}
+
+void TfrmBookFFman::SetManagement(bool on) {
+  for (TControl* c : std::initializer_list<TControl*>{ToolButton2, ToolButton4, ToolButton3, ToolButton13})
+    c->SetVisible(on);
+  ToolButton12->SetVisible(false);
+  DBGridGx1->SetReadOnly(!on);
+}
+
+void TfrmBookFFman::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
+
+void TfrmBookFFman::FormShow() {
+  Edit1->Clear();
+  Edit2->Clear();
+  ToolButton6Click();
+}
+
+void TfrmBookFFman::ToolButton6Click() { Run(QStringLiteral("select * from [书籍发放] order by [书籍编号]")); }
+
+void TfrmBookFFman::SpeedButton1Click() {
+  const QString text = Edit1->Text();
+  if (text.trimmed().isEmpty()) {
+    Warn(QStringLiteral("请输入书籍编号或书籍名称！"));
+    Edit1->SetFocus();
+    return;
+  }
+  Run(QStringLiteral("select * from [书籍发放] where [书籍编号]=?"), {text});
+  if (ADOQuery1.IsEmpty()) Run(QStringLiteral("select * from [书籍发放] where [书籍名称] like ?"), {"%" + text + "%"});
+}
+
+void TfrmBookFFman::SpeedButton2Click() {
+  const QString text = Edit2->Text();
+  if (text.trimmed().isEmpty()) {
+    Warn(QStringLiteral("请输入读者编号或读者名称！"));
+    Edit2->SetFocus();
+    return;
+  }
+  Run(QStringLiteral("select * from [书籍发放] where [读者编号] like ?"), {"%" + text + "%"});
+  if (ADOQuery1.IsEmpty()) Run(QStringLiteral("select * from [书籍发放] where [读者姓名] like ?"), {"%" + text + "%"});
+}
+
+void TfrmBookFFman::ToolButton5Click() {
+  if (!frmFind_) {
+    frmFind_ = Application::Instance().CreateForm<queries::TfrmFind>(ADOQuery1.GetConnection()->DateDelimiter());
+    shell::SkinForm(frmFind_);
+  }
+  QStringList text;
+  for (const char* c : {"书籍编号", "书籍名称", "读者编号", "读者姓名", "读者类型", "标准ISBN", "作者信息", "中图分类",
+                        "分类名称", "出版社名", "出版地点", "出版日期"})
+    text << QString::fromUtf8(c);
+  frmFind_->ComboBox1->SetItems(text);
+  frmFind_->ComboBox3->SetItems({QStringLiteral("发放数量"), QStringLiteral("价值金额")});
+  frmFind_->ComboBox7->SetItems({QStringLiteral("发放日期")});
+  frmFind_->SetCaption(QStringLiteral("书籍发放查询"));
+  frmFind_->ShowModal();
+  if (frmFind_->Confirmed) Run(QStringLiteral("select * from [书籍发放] where ") + frmFind_->WhereText);
+}
+
+void TfrmBookFFman::ToolButton3Click() {
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) ADOQuery1.Delete();
+}
+
+void TfrmBookFFman::ToolButton2Click() {
+  if (!frmBookFF) {
+    Application::Instance().CreateForm<TfrmBookFF>(ADOQuery1.GetConnection());
+    shell::SkinForm(frmBookFF);
+  }
+  frmBookFF->Show();
+  ToolButton6Click();
+}
+
+}  // namespace catalogue::withdraw

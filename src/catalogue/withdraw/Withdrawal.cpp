@@ -1,0 +1,461 @@
+#include "catalogue/withdraw/Withdrawal.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include "catalogue/Transaction.h"
+#include "catalogue/withdraw/WithdrawParts.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/Find.h"
+#include "shell/DaoChu.h"
+#include "shell/SelBook.h"
+#include "shell/SkinEngine.h"
+#include "shell/lists/ListServices.h"
+#include "shell/lists/selbookldDlg.h"
+#include "shell/lists/selqikanldDlg.h"
+
+namespace catalogue::withdraw {
+
+using namespace platform::ui;
+using platform::db::Query;
+
+namespace {
+
+const QColor kRed(Qt::red);
+const QColor kBlue(Qt::blue);
+const QString kMoney = QStringLiteral("￥,0.00");
+
+template <class Picker>
+shell::lists::TNumberPicker* ProgramPicker(Picker*& shared, platform::db::Connection* connection) {
+  if (!shared) shared = Application::Instance().CreateForm<Picker>(connection);
+  return shared;
+}
+
+ListColumn Col(const char* field, int width, const char* title = "", grid::TFooterValueType footer = grid::fvtNon,
+               QColor colour = {}, bool editable = false, QString format = {}) {
+  return {QString::fromUtf8(field), QString::fromUtf8(title), width, footer, format, colour, editable};
+}
+
+}  // namespace
+
+const WithdrawKind& BookKind() {
+  static const WithdrawKind kind{
+      QStringLiteral("书籍资料"),
+      QStringLiteral("书籍注销"),
+      QStringLiteral("书籍"),
+      QStringLiteral("书"),
+      QStringLiteral("书籍编号"),
+      QStringLiteral("书籍名称"),
+      QStringLiteral("藏书总量"),
+      {"书籍名称", "标准ISBN", "作者信息", "书籍价格", "出版社名", "中图分类", "分类名称", "存放位置", "书籍页码"},
+      {"书籍名称:", "标准ISBN:", "作者信息：", "书籍价格：", "出版社名：", "分 类 号：", "分类名称：", "存放位置：",
+       "书籍页码："},
+      true,
+      [](platform::db::Connection* c) { return ProgramPicker(shell::lists::frmSelBookLd, c); },
+      {Col("书籍编号", 100, "", grid::fvtStaticText), Col("书籍名称", 200, "", grid::fvtCount),
+       Col("标准ISBN", 120, "ISBN"), Col("作者信息", 100), Col("注销日期", 80, "", grid::fvtNon, {}, true),
+       Col("注销原因", 200, "", grid::fvtNon, {}, true), Col("备注", 200, "注销备注", grid::fvtNon, {}, true),
+       Col("中图分类", 60, "分类号"), Col("分类名称", 100), Col("种次号", 50), Col("索书号", 80),
+       Col("书籍价格", 80, "", grid::fvtSum, kRed, false, kMoney), Col("藏书总量", 60, "", grid::fvtSum, kRed),
+       Col("馆内剩余", 60, "", grid::fvtSum, kBlue), Col("出版社名", 120), Col("出版地点", 100), Col("出版日期", 150),
+       Col("书籍页码", 60), Col("密级", 60), Col("存放位置", 60), Col("书籍开本", 60), Col("所属语种", 60),
+       Col("配送物品", 100), Col("书籍版次", 150), Col("所属丛书", 100), Col("印刷版面", 100),
+       Col("借出次数", 70, "", grid::fvtSum), Col("入库时间", 100)},
+      {"书籍编号", "书籍名称", "标准ISBN", "作者信息", "注销原因", "备注", "中图分类", "分类名称", "出版社名", "出版地点",
+       "出版日期", "存放位置", "书籍开本", "所属语种", "配送物品", "书籍版次", "所属丛书", "印刷版面", "内容简介",
+       "备注信息"},
+      true};
+  return kind;
+}
+
+const WithdrawKind& PeriodicalKind() {
+  static const WithdrawKind kind{
+      QStringLiteral("期刊资料"),
+      QStringLiteral("期刊注销"),
+      QStringLiteral("期刊"),
+      QStringLiteral("期刊"),
+      QStringLiteral("期刊编号"),
+      QStringLiteral("期刊名称"),
+      QStringLiteral("馆藏总量"),
+      {"期刊名称", "标准ISSN", "主编信息", "期刊价格", "出版社名", "中图分类", "分类名称", "存放位置", "期刊刊次"},
+      {"期刊名称:", "标准ISSN:", "主编信息：", "期刊价格：", "出版社名：", "分 类 号：", "分类名称：", "存放位置：",
+       "期刊刊次："},
+      false,
+      [](platform::db::Connection* c) { return ProgramPicker(shell::lists::frmSelQikanLd, c); },
+      {Col("期刊编号", 120, "", grid::fvtCount), Col("期刊名称", 200), Col("标准ISSN", 100), Col("主编信息", 100),
+       Col("注销原因", 200, "", grid::fvtNon, {}, true), Col("备注", 200, "注销备注", grid::fvtNon, {}, true),
+       Col("期刊价格", 100, "", grid::fvtSum, kRed, false, kMoney), Col("中图分类", 80), Col("分类名称", 80),
+       Col("馆藏总量", 80, "", grid::fvtSum, kRed), Col("馆内剩余", 80, "", grid::fvtSum, kBlue), Col("期刊刊次", 100),
+       Col("出版社名", 80), Col("出版地点", 80), Col("所属语种", 80), Col("配送物品", 80), Col("存放位置", 80),
+       Col("期刊开本", 80), Col("期刊刊期", 80), Col("总刊次数", 80), Col("期刊页数", 80),
+       Col("借出次数", 70, "", grid::fvtSum), Col("入库时间", 80), Col("备注信息", 64)},
+      {"期刊编号", "期刊名称", "标准ISSN", "主编信息", "注销原因", "备注", "中图分类", "分类名称", "出版社名", "出版地点",
+       "存放位置", "期刊刊次", "期刊开本", "所属语种", "配送物品", "期刊刊期", "总刊次数", "备注信息"},
+      false};
+  return kind;
+}
+
+// ---- the withdrawal dialog ----
+
+TWithdrawDialog::TWithdrawDialog(const WithdrawKind& kind, platform::db::Connection* connection)
+    : ADOQuery1(connection), kind_(kind) {
+  SetCaption(kind.noun + QStringLiteral("注销"));
+  SetBorderStyle(bsDialog);
+  SetClientWidth(520);
+  SetClientHeight(430);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+
+  GroupBox1 = Make<TGroupBox>(this, "GroupBox1", 8, 6, 504, 262, kind.noun + QStringLiteral("信息"));
+  (new TLabel(GroupBox1, kind.number + QStringLiteral("：")))->SetBounds(14, 26, 80, 20);
+  Edit1 = Make<TEdit>(GroupBox1, "Edit1", 96, 22, 250, 24);
+  QFont bold = Edit1->Font();
+  bold.setBold(true);
+  Edit1->SetFont(bold);
+  QPalette palette = Edit1->palette();
+  palette.setColor(QPalette::Text, Qt::blue);
+  palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE0));
+  Edit1->setPalette(palette);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    SpeedButton2Click();
+  };
+  BitBtn5 = Make<TBitBtn>(GroupBox1, "BitBtn5", 354, 20, 96, 28, QStringLiteral("查找(&E)"));
+  BitBtn5->OnClick = [this](TObject*) { BitBtn5Click(); };
+  SpeedButton2 = Make<TSpeedButton>(GroupBox1, "SpeedButton2", 456, 20, 28, 28);
+  SpeedButton2->SetVisible(false);
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  for (int i = 0; i < kind.shown.size(); ++i) {
+    const int y = 54 + i * 22;
+    (new TLabel(GroupBox1, kind.labels[i]))->SetBounds(14, y + 2, 80, 20);
+    const QByteArray name = "Edit" + QByteArray::number(i + 2);
+    TEdit* e = Make<TEdit>(GroupBox1, name.constData(), 96, y, 388, 21);
+    e->SetReadOnly(true);
+    Fields.push_back(e);
+  }
+
+  GroupBox2 = Make<TGroupBox>(this, "GroupBox2", 8, 272, 504, 112, QStringLiteral("注销信息"));
+  (new TLabel(GroupBox2, QStringLiteral("注销日期：")))->SetBounds(14, 24, 80, 20);
+  DateTimePicker1 = Make<TDateTimePicker>(GroupBox2, "DateTimePicker1", 96, 20, 130, 24);
+  (new TLabel(GroupBox2, QStringLiteral("注销原因：")))->SetBounds(240, 24, 80, 20);
+  Edit11 = Make<TEdit>(GroupBox2, "Edit11", 318, 20, 170, 24);
+  (new TLabel(GroupBox2, QStringLiteral("备    注：")))->SetBounds(14, 54, 80, 20);
+  Memo1 = Make<TMemo>(GroupBox2, "Memo1", 96, 50, 392, 52);
+
+  BitBtn1 = Make<TBitBtn>(this, "BitBtn1", 300, 392, 100, 30, QStringLiteral("确定"));
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn4 = Make<TBitBtn>(this, "BitBtn4", 410, 392, 100, 30, QStringLiteral("关闭ESC"));
+  BitBtn4->SetCancel(true);
+  BitBtn4->OnClick = [this](TObject*) { BitBtn4Click(); };
+}
+
+void TWithdrawDialog::ClearItem() {
+  Edit1->Clear();
+  for (TEdit* e : Fields) e->Clear();
+}
+
+void TWithdrawDialog::FormShow() {
+  ClearItem();
+  Edit11->Clear();
+  Memo1->Clear();
+  DateTimePicker1->SetDate(platform::clock::Today());
+  ADOQuery1.Close();
+  Edit1->SetFocus();
+}
+
+void TWithdrawDialog::BitBtn5Click() {
+  shell::lists::TNumberPicker* picker = kind_.picker(ADOQuery1.GetConnection());
+  PlaceBelow(picker, Edit1);
+  picker->ShowModal();
+  if (!picker->Confirmed) return;
+  Edit1->SetText(picker->SelectedNumber);
+  SpeedButton2Click();
+}
+
+void TWithdrawDialog::SpeedButton2Click() {
+  OpenSql(ADOQuery1, "select * from [" + kind_.table + "] where [" + kind_.number + "]=?", {Edit1->Text().trimmed()});
+  auto notFound = [this] {
+    ClearItem();
+    Edit1->SelectAll();
+    Edit1->SetFocus();
+  };
+  if (ADOQuery1.IsEmpty()) {
+    Warn("没有找到该" + kind_.noun + "编号！");
+    notFound();
+    return;
+  }
+  if (ADOQuery1.RecordCount() > 1 && kind_.pickOnDuplicates) {
+    shell::TfrmSelBook* picker = shell::frmSelBook;
+    if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
+    PlaceBelow(picker, Edit1);
+    picker->DataSource1.SetDataSet(&ADOQuery1);
+    picker->ShowModal();
+    picker->DataSource1.SetDataSet(nullptr);
+    if (!picker->Confirmed) return;
+  }
+  for (int i = 0; i < kind_.shown.size(); ++i)
+    if (const platform::db::Field* f = ADOQuery1.FindField(kind_.shown[i])) Fields[i]->SetText(f->AsString());
+  const platform::db::Field* status = ADOQuery1.FindField(QStringLiteral("在馆状态"));
+  const platform::db::Field* left = ADOQuery1.FindField(QStringLiteral("馆内剩余"));
+  const platform::db::Field* total = ADOQuery1.FindField(kind_.total);
+  const bool out = OneToOneMode() ? (status && status->AsString() != QStringLiteral("在馆"))
+                                  : (left && total && left->AsString() != total->AsString());
+  if (out && !AskYesNo("此" + kind_.shortNoun + "已经被借出！是否继续注销？", MB_ICONEXCLAMATION)) notFound();
+}
+
+void TWithdrawDialog::BitBtn1Click() {
+  // The number edit must still name the looked-up item: a number typed after the look-up
+  // would otherwise withdraw a different item than the one shown.
+  const QString number = Edit1->Text().trimmed();
+  const bool looked = ADOQuery1.Active() && !ADOQuery1.IsEmpty() &&
+                      ADOQuery1.FieldByName(kind_.number)->AsString().trimmed() == number;
+  if (number.isEmpty() || Fields[0]->Text().trimmed().isEmpty() || !looked) {
+    Warn("请查找要注销的" + kind_.noun + "！");
+    Edit1->SetFocus();
+    return;
+  }
+  if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
+  Query archive(ADOQuery1.GetConnection());
+  // The copy and the delete go together or not at all.
+  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
+    OpenSql(archive, "select * from [" + kind_.archive + "] where ID=0");
+    archive.Append();
+    CopyByName(ADOQuery1, archive, {QStringLiteral("ID"), QStringLiteral("选中")});
+    archive.FieldByName("注销日期")->SetAsString(DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")));
+    archive.FieldByName("注销原因")->SetAsString(Edit11->Text());
+    archive.FieldByName("备注")->SetAsString(Memo1->Text());
+    archive.FieldByName("操作员")->SetAsString(OperatorName());
+    archive.Post();
+    ADOQuery1.Delete();
+  });
+  Inform(kind_.noun + "注销成功！");
+  ClearItem();
+  Edit1->SetFocus();
+}
+
+void TWithdrawDialog::BitBtn4Click() { Close(); }
+
+// ---- the list of withdrawn items ----
+
+TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connection* connection)
+    : ADOQuery1(connection), kind_(kind) {
+  SetCaption(kind.noun + QStringLiteral("注销管理"));
+  SetClientWidth(980);
+  SetClientHeight(560);
+  SetWindowState(wsMaximized);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+
+  Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 980, 38);
+  Panel1->SetAlign(alTop);
+  int left = 4;
+  auto button = [this, &left](const char* name, const QString& caption) {
+    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 30, caption);
+    left += 86;
+    return b;
+  };
+  auto separator = [this, &left](const char* name) {
+    auto* s = Make<TBevel>(Panel1, name, left, 6, 4, 26);
+    s->SetShape(bsLeftLine);
+    left += 8;
+    return s;
+  };
+  ToolButton2 = button("ToolButton2", kind.noun + QStringLiteral("注销"));
+  const QString restore = kind.batch ? QStringLiteral("单个上架") : kind.noun + QStringLiteral("上架");
+  ToolButton14 = button("ToolButton14", restore);
+  ToolButton15 = button("ToolButton15", QStringLiteral("批量上架"));
+  ToolButton4 = separator("ToolButton4");
+  ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));
+  ToolButton12 = button("ToolButton12", QStringLiteral("删除全部"));
+  ToolButton13 = separator("ToolButton13");
+  ToolButton5 = button("ToolButton5", QStringLiteral("高级查询"));
+  ToolButton6 = button("ToolButton6", QStringLiteral("显示全部"));
+  ToolButton7 = separator("ToolButton7");
+  ToolButton1 = button("ToolButton1", QStringLiteral("选择输出列"));
+  ToolButton8 = button("ToolButton8", QStringLiteral("导出数据"));
+  ToolButton9 = button("ToolButton9", QStringLiteral("报表打印"));
+  ToolButton10 = separator("ToolButton10");
+  ToolButton11 = button("ToolButton11", QStringLiteral("退出操作"));
+  if (!kind.batch) {
+    ToolButton15->SetVisible(false);
+    ToolButton12->SetVisible(false);
+  }
+  ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
+  ToolButton14->OnClick = [this](TObject*) { ToolButton14Click(); };
+  ToolButton15->OnClick = [this](TObject*) { ToolButton15Click(); };
+  ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
+  ToolButton12->OnClick = [this](TObject*) { ToolButton12Click(); };
+  ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
+  ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
+  ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
+  ToolButton8->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
+  ToolButton9->OnClick = [this](TObject*) {
+    shell::lists::PrintGrid(PrintDBGridGx1, kind_.noun + QStringLiteral("注销报表"));
+  };
+  ToolButton11->OnClick = [this](TObject*) { Close(); };
+
+  Panel2 = Make<TPanel>(this, "Panel2", 0, 38, 980, 34);
+  Panel2->SetAlign(alTop);
+  (new TLabel(Panel2, QStringLiteral("快速查询=> ") + kind.noun + QStringLiteral("编号或名称：")))
+      ->SetBounds(8, 9, 200, 18);
+  Edit1 = Make<TEdit>(Panel2, "Edit1", 210, 5, 200, 24);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    SpeedButton1Click();
+  };
+  SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 414, 4, 56, 26, QStringLiteral("查询"));
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+
+  DBGridGx1 = MakeListGrid(this, &DataSource1);
+  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgMultiSelect);
+  for (const ListColumn& c : kind.columns) {
+    grid::TColumnGx* column = AddColumn(DBGridGx1, c.field, c.title, c.width, c.footer, c.format);
+    if (c.colour.isValid()) {
+      grid::CellFont font = column->Font();
+      font.font.setBold(true);
+      font.color = c.colour;
+      column->SetFont(font);
+    }
+    column->SetReadOnly(!c.editable);
+  }
+  shell::lists::AttachListServices(
+      DBGridGx1, &ADOQuery1, kind.batch ? shell::lists::RowColours::OddRows : shell::lists::RowColours::None, false);
+  PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+}
+
+void TWithdrawnList::SetManagement(bool on) {
+  for (TControl* c : std::initializer_list<TControl*>{ToolButton2, ToolButton14, ToolButton4, ToolButton3, ToolButton13})
+    c->SetVisible(on);
+  ToolButton15->SetVisible(on && kind_.batch);
+  ToolButton12->SetVisible(on && kind_.batch);
+  DBGridGx1->SetReadOnly(!on);
+}
+
+void TWithdrawnList::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
+
+void TWithdrawnList::FormShow() {
+  Edit1->Clear();
+  ToolButton6Click();
+}
+
+void TWithdrawnList::ToolButton6Click() {
+  Run("select * from [" + kind_.archive + "] order by [" + kind_.number + "]");
+}
+
+void TWithdrawnList::SpeedButton1Click() {
+  const QString text = Edit1->Text();
+  if (text.trimmed().isEmpty()) {
+    Warn("请输入" + kind_.noun + "编号或" + kind_.noun + "名称！");
+    Edit1->SetFocus();
+    return;
+  }
+  Run("select * from [" + kind_.archive + "] where [" + kind_.number + "]=?", {text});
+  if (ADOQuery1.IsEmpty()) Run("select * from [" + kind_.archive + "] where [" + kind_.title + "] like ?", {"%" + text + "%"});
+}
+
+void TWithdrawnList::ToolButton5Click() {
+  if (!frmFind_) {
+    frmFind_ = Application::Instance().CreateForm<queries::TfrmFind>(ADOQuery1.GetConnection()->DateDelimiter());
+    shell::SkinForm(frmFind_);
+  }
+  frmFind_->SetCaption(kind_.noun + QStringLiteral("注销查询"));
+  frmFind_->ComboBox1->SetItems(kind_.findText);
+  frmFind_->ComboBox3->SetItems({});
+  frmFind_->ComboBox7->SetItems({QStringLiteral("注销日期")});
+  frmFind_->ShowModal();
+  if (frmFind_->Confirmed) Run("select * from [" + kind_.archive + "] where " + frmFind_->WhereText);
+}
+
+void TWithdrawnList::ToolButton2Click() {
+  TWithdrawDialog* dialog = Dialog ? Dialog() : nullptr;
+  if (!dialog) return;
+  shell::SkinForm(dialog);
+  dialog->ShowModal();
+  ToolButton6Click();
+}
+
+void TWithdrawnList::RestoreCurrent(Query& target) {
+  target.Append();
+  CopyByName(ADOQuery1, target,
+             {QStringLiteral("ID"), QStringLiteral("注销日期"), QStringLiteral("注销原因"), QStringLiteral("备注"),
+              QStringLiteral("操作员")});
+  target.FieldByName("入库时间")->SetAsString(TodayText());
+  target.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
+  target.Post();
+}
+
+void TWithdrawnList::ToolButton14Click() {
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (!AskYesNo("是否确定把当前" + kind_.noun + "上架？", MB_ICONEXCLAMATION)) return;
+  Query target(ADOQuery1.GetConnection());
+  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
+    OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
+    RestoreCurrent(target);
+    ADOQuery1.Delete();
+  });
+  Inform(kind_.noun + "上架成功！");
+}
+
+void TWithdrawnList::ToolButton15Click() {
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (!AskYesNo("是否确定把当前显示的所有" + kind_.noun + "都上架吗？", MB_ICONEXCLAMATION)) return;
+  Query target(ADOQuery1.GetConnection());
+  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
+  shell::frmDaoChu = progress;
+  progress->pb->SetMax(ADOQuery1.RecordCount());
+  progress->pb->SetPosition(0);
+  progress->Show();
+  try {
+    // Each restored row leaves the archive in the same transaction, so a book is never in both
+    // tables and a second batch cannot restore it twice.
+    RunInTransaction(*ADOQuery1.GetConnection(), [&] {
+      OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
+      int done = 0;
+      ADOQuery1.DisableControls();
+      try {
+        ADOQuery1.First();
+        while (!ADOQuery1.IsEmpty()) {
+          ++done;
+          progress->pb->SetPosition(done);
+          progress->Label1->SetCaption(QStringLiteral("系统正在执行上架操作... ") + QString::number(done));
+          RestoreCurrent(target);
+          ADOQuery1.Delete();
+        }
+      } catch (...) {
+        ADOQuery1.EnableControls();
+        throw;
+      }
+      ADOQuery1.EnableControls();
+    });
+  } catch (...) {
+    progress->Free();
+    shell::frmDaoChu = nullptr;
+    throw;
+  }
+  progress->Label1->SetCaption(QStringLiteral("批量上架成功！ "));
+  // The closing word stays readable for a second; user input waits.
+  QDeadlineTimer shown(1000);
+  while (!shown.hasExpired()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+  progress->pb->SetMax(100);
+  progress->Hide();
+  progress->Free();
+  shell::frmDaoChu = nullptr;
+}
+
+void TWithdrawnList::ToolButton3Click() {
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) ADOQuery1.Delete();
+}
+
+void TWithdrawnList::ToolButton12Click() {
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (!AskYesNo(QStringLiteral("是否确定删除全部记录？"), MB_ICONEXCLAMATION)) return;
+  // A failure is shown, not followed by a success message.
+  ADOQuery1.GetConnection()->Execute("delete from [" + kind_.archive + "]");
+  Inform(QStringLiteral("删除全部记录成功！"));
+  ToolButton6Click();
+}
+
+}  // namespace catalogue::withdraw

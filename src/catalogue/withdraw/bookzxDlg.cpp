@@ -1,0 +1,16 @@
+#include "catalogue/withdraw/bookzxDlg.h"
+
+namespace catalogue::withdraw {
+
+TfrmbookZx* frmbookZx = nullptr;
+
+TfrmbookZx::TfrmbookZx(platform::db::Connection* connection) : TWithdrawDialog(BookKind(), connection) {
+  frmbookZx = this;
+  SetName(QStringLiteral("frmbookZx"));
+}
+
+TfrmbookZx::~TfrmbookZx() {
+  if (frmbookZx == this) frmbookZx = nullptr;
+}
+
+}  // namespace catalogue::withdraw

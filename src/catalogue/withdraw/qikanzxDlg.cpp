@@ -1,0 +1,16 @@
+#include "catalogue/withdraw/qikanzxDlg.h"
+
+namespace catalogue::withdraw {
+
+TfrmQikanZx* frmQikanZx = nullptr;
+
+TfrmQikanZx::TfrmQikanZx(platform::db::Connection* connection) : TWithdrawDialog(PeriodicalKind(), connection) {
+  frmQikanZx = this;
+  SetName(QStringLiteral("frmQikanZx"));
+}
+
+TfrmQikanZx::~TfrmQikanZx() {
+  if (frmQikanZx == this) frmQikanZx = nullptr;
+}
+
+}  // namespace catalogue::withdraw

@@ -1,0 +1,23 @@
+#include "catalogue/withdraw/qikanzxManDlg.h"
+
+#include "catalogue/withdraw/qikanzxDlg.h"
+#include "platform/ui/Application.h"
+
+namespace catalogue::withdraw {
+
+TfrmQikanZxMan* frmQikanZxMan = nullptr;
+
+TfrmQikanZxMan::TfrmQikanZxMan(platform::db::Connection* connection) : TWithdrawnList(PeriodicalKind(), connection) {
+  frmQikanZxMan = this;
+  Dialog = [connection]() -> TWithdrawDialog* {
+    if (!frmQikanZx) platform::ui::Application::Instance().CreateForm<TfrmQikanZx>(connection);
+    return frmQikanZx;
+  };
+  SetName(QStringLiteral("frmQikanZxMan"));
+}
+
+TfrmQikanZxMan::~TfrmQikanZxMan() {
+  if (frmQikanZxMan == this) frmQikanZxMan = nullptr;
+}
+
+}  // namespace catalogue::withdraw

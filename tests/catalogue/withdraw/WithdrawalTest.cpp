@@ -1,0 +1,226 @@
+// Withdrawal and restore of books and periodicals: whole rows move between the catalogue and
+// the archive tables, one move at a time, all or nothing.
+#include "../CatalogueFixture.h"
+#include "catalogue/withdraw/Withdraw.h"
+#include "catalogue/withdraw/bookzxDlg.h"
+#include "catalogue/withdraw/bookzxmandDlg.h"
+#include "catalogue/withdraw/qikanzxDlg.h"
+#include "catalogue/withdraw/qikanzxManDlg.h"
+#include "shell/Main.h"
+#include "shell/SelBook.h"
+
+using namespace platform::ui;
+using namespace catalogue::withdraw;
+
+class WithdrawalTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    Application::Instance().CreateForm<shell::Tfrmlogin>();
+    shell::frmlogin->OperatorName = QStringLiteral("张老师");
+    shell::frmlogin->OneToOneMode = 1;
+    Exec("delete from [书籍资料]");
+    Exec("delete from [期刊资料]");
+  }
+  TfrmbookZx& Dialog() {
+    if (!frmbookZx) Application::Instance().CreateForm<TfrmbookZx>(&db());
+    frmbookZx->Show();
+    return *frmbookZx;
+  }
+  TfrmBookZxMan& List(bool management = true) {
+    if (!frmBookZxMan) Application::Instance().CreateForm<TfrmBookZxMan>(&db());
+    frmBookZxMan->SetManagement(management);
+    frmBookZxMan->Show();
+    return *frmBookZxMan;
+  }
+  void LookUp(TfrmbookZx& d, const QString& number) {
+    d.Edit1->SetText(number);
+    d.SpeedButton2Click();
+  }
+  void Withdraw(TfrmbookZx& d) {
+    boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "书籍注销成功！", Answer::Button(idOK));
+    d.BitBtn1Click();
+  }
+};
+
+TEST_F(WithdrawalTest, WithdrawalMovesTheWholeRowAndKeepsTheWithdrawalDataForTheNext) {
+  AddBook("B1", "红楼梦", "I242", "9787020002207");
+  AddBook("B2", "水浒传");
+  Exec("update [书籍资料] set [借出次数]=7,[作者信息]='曹雪芹',[存放位置]='A区' where [书籍编号]='B1'");
+  TfrmbookZx& d = Dialog();
+  LookUp(d, " B1 ");
+  EXPECT_EQ(d.Fields[0]->Text(), "红楼梦");
+  EXPECT_EQ(d.Fields[2]->Text(), "曹雪芹");
+  EXPECT_EQ(d.Fields[7]->Text(), "A区");
+  d.DateTimePicker1->SetDate(QDate(2024, 5, 1));
+  d.Edit11->SetText("破损");
+  d.Memo1->SetText("水渍");
+  Withdraw(d);
+  EXPECT_EQ(d.Edit1->Text(), "");
+  EXPECT_EQ(d.Fields[0]->Text(), "");
+  EXPECT_EQ(Values("select [书籍编号] from [书籍资料]"), QStringList{"B2"});
+  EXPECT_EQ(Value("select [书籍名称]||'|'||[作者信息]||'|'||[借出次数]||'|'||[标准ISBN]||'|'||[注销原因]||'|'||"
+                  "[备注]||'|'||[操作员] from [书籍注销]"),
+            "红楼梦|曹雪芹|7|9787020002207|破损|水渍|张老师");
+  EXPECT_EQ(Value("select [注销日期] from [书籍注销]").left(10), "2024-05-01");
+
+  // The next withdrawal starts with the same date, reason and remark.
+  LookUp(d, "B2");
+  EXPECT_EQ(d.Edit11->Text(), "破损");
+  EXPECT_EQ(d.DateTimePicker1->Date(), QDate(2024, 5, 1));
+  Withdraw(d);
+  EXPECT_EQ(Value("select count(*) from [书籍注销] where [注销原因]='破损'"), "2");
+}
+
+TEST_F(WithdrawalTest, WithdrawalIsRefusedWithoutALookedUpBook) {
+  AddBook("B1", "红楼梦");
+  AddBook("B2", "水浒传");
+  TfrmbookZx& d = Dialog();
+  boxes.Expect(RequestKind::Message, "没有找到该书籍编号！", Answer::Button(idOK));
+  LookUp(d, "NOPE");
+  EXPECT_EQ(d.Edit1->Text(), "");
+  boxes.Expect(RequestKind::Message, "请查找要注销的书籍！", Answer::Button(idOK));
+  d.BitBtn1Click();
+
+  // A number typed after the look-up does not withdraw the book still shown.
+  LookUp(d, "B1");
+  d.Edit1->SetText("B2");
+  boxes.Expect(RequestKind::Message, "请查找要注销的书籍！", Answer::Button(idOK));
+  d.BitBtn1Click();
+  EXPECT_EQ(Value("select count(*) from [书籍资料]"), "2");
+}
+
+TEST_F(WithdrawalTest, AFailedDeleteLeavesNoArchiveRow) {
+  AddBook("B1", "红楼梦");
+  TfrmbookZx& d = Dialog();
+  LookUp(d, "B1");
+  Exec("delete from [书籍资料] where [书籍编号]='B1'");  // gone behind the dialog's back
+  boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
+  EXPECT_THROW(d.BitBtn1Click(), platform::db::DbError);
+  EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
+}
+
+TEST_F(WithdrawalTest, ABookOutOnLoanAsksBeforeWithdrawal) {
+  struct Case {
+    int oneToOne;
+    const char* status;
+    int left;
+    bool asks;
+  } cases[] = {{1, "借出", 1, true}, {1, "已被预定", 1, true}, {1, "在馆", 0, false},
+               {0, "在馆", 2, true}, {0, "借出", 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    Exec("delete from [书籍资料]");
+    AddBook("B1", "红楼梦");
+    Exec("update [书籍资料] set [在馆状态]=?,[藏书总量]=3,[馆内剩余]=?", {c.status, c.left});
+    shell::frmlogin->OneToOneMode = c.oneToOne;
+    TfrmbookZx& d = Dialog();
+    if (c.asks) boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续注销？", Answer::Button(idNo));
+    LookUp(d, "B1");
+    EXPECT_EQ(d.Fields[0]->Text(), c.asks ? "" : "红楼梦");
+  }
+}
+
+TEST_F(WithdrawalTest, TwoBooksOfOneNumberOpenThePicker) {
+  AddBook("B1", "上册");
+  AddBook("B1", "下册");
+  TfrmbookZx& d = Dialog();
+  boxes.ExpectModal("TfrmSelBook", [](TForm&) { return mrCancel; });
+  LookUp(d, "B1");
+  EXPECT_EQ(d.Fields[0]->Text(), "");
+  boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
+    auto& picker = static_cast<shell::TfrmSelBook&>(f);
+    picker.DataSource1.GetDataSet()->Last();
+    picker.SpeedButton1->click();
+    return mrOk;
+  });
+  LookUp(d, "B1");
+  EXPECT_EQ(d.Fields[0]->Text(), "下册");
+  Withdraw(d);
+  EXPECT_EQ(Values("select [书籍名称] from [书籍资料]"), QStringList{"上册"});
+}
+
+TEST_F(WithdrawalTest, RestoreMovesTheBookBackAsANewRow) {
+  AddBook("B1", "红楼梦");
+  Exec("update [书籍资料] set [借出次数]=4,[入库时间]='2020-01-01'");
+  const QString oldId = Value("select [ID] from [书籍资料]");
+  TfrmbookZx& d = Dialog();
+  LookUp(d, "B1");
+  Withdraw(d);
+  TfrmBookZxMan& list = List();
+  ASSERT_EQ(list.ADOQuery1.RecordCount(), 1);
+  boxes.Expect(RequestKind::Message, "是否确定把当前书籍上架？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "书籍上架成功！", Answer::Button(idOK));
+  list.ToolButton14Click();
+  EXPECT_TRUE(list.ADOQuery1.IsEmpty());
+  EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
+  EXPECT_EQ(Value("select [书籍编号]||'|'||[在馆状态]||'|'||[借出次数] from [书籍资料]"), "B1|在馆|4");
+  EXPECT_EQ(Value("select [入库时间] from [书籍资料]").left(10), "2024-05-20");
+  EXPECT_NE(Value("select [ID] from [书籍资料]"), oldId);
+}
+
+TEST_F(WithdrawalTest, BatchRestoreMovesOnlyTheRowsShown) {
+  for (const char* n : {"B1", "B2", "B3"}) AddBook(n, QStringLiteral("书") + n);
+  Exec("update [书籍资料] set [书籍名称]='O''Neil传' where [书籍编号]='B2'");
+  TfrmbookZx& d = Dialog();
+  for (const char* n : {"B1", "B2", "B3"}) {
+    LookUp(d, n);
+    Withdraw(d);
+  }
+  TfrmBookZxMan& list = List();
+  list.Edit1->SetText("O'Neil");  // no such number: the title search, quote and all
+  list.SpeedButton1Click();
+  ASSERT_EQ(list.ADOQuery1.RecordCount(), 1);
+  boxes.Expect(RequestKind::Message, "是否确定把当前显示的所有书籍都上架吗？", Answer::Button(idYes));
+  list.ToolButton15Click();
+  EXPECT_EQ(Values("select [书籍编号] from [书籍资料]"), QStringList{"B2"});
+  EXPECT_EQ(Values("select [书籍编号] from [书籍注销] order by [书籍编号]"), (QStringList{"B1", "B3"}));
+
+  boxes.Expect(RequestKind::Message, "是否确定删除全部记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "删除全部记录成功！", Answer::Button(idOK));
+  list.ToolButton6Click();
+  list.ToolButton12Click();
+  EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
+}
+
+TEST_F(WithdrawalTest, QueryModeChangesNothing) {
+  TfrmBookZxMan& list = List(false);
+  for (TControl* c : std::initializer_list<TControl*>{list.ToolButton2, list.ToolButton14, list.ToolButton15,
+                                                      list.ToolButton3, list.ToolButton12})
+    EXPECT_FALSE(c->Widget()->isVisible());
+  EXPECT_TRUE(list.DBGridGx1->ReadOnly());
+  list.SetManagement(true);
+  EXPECT_TRUE(list.ToolButton15->isVisible());
+  EXPECT_FALSE(list.DBGridGx1->ReadOnly());
+}
+
+TEST_F(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
+  Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[期刊刊次],[在馆状态],[馆藏总量],[馆内剩余]) values "
+       "('P1','读者','2024-01','在馆',1,1),('P1','读者','2024-02','在馆',1,1)");
+  Application::Instance().CreateForm<TfrmQikanZx>(&db());
+  frmQikanZx->Show();
+  frmQikanZx->Edit1->SetText("P1");
+  frmQikanZx->SpeedButton2Click();  // no picker
+  EXPECT_EQ(frmQikanZx->Fields[8]->Text(), "2024-01");
+  boxes.Expect(RequestKind::Message, "是否确定注销当前期刊？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "期刊注销成功！", Answer::Button(idOK));
+  frmQikanZx->BitBtn1Click();
+  EXPECT_EQ(Values("select [期刊刊次] from [期刊资料]"), QStringList{"2024-02"});
+
+  Application::Instance().CreateForm<TfrmQikanZxMan>(&db());
+  frmQikanZxMan->SetManagement(true);
+  frmQikanZxMan->Show();
+  EXPECT_FALSE(frmQikanZxMan->ToolButton15->isVisible());
+  boxes.Expect(RequestKind::Message, "是否确定把当前期刊上架？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "期刊上架成功！", Answer::Button(idOK));
+  frmQikanZxMan->ToolButton14Click();
+  EXPECT_EQ(Value("select count(*) from [期刊资料] where [期刊刊次]='2024-01' and [在馆状态]='在馆'"), "1");
+  EXPECT_EQ(Value("select count(*) from [期刊注销]"), "0");
+}
+
+TEST_F(WithdrawalTest, MenuCommandsOpenTheWindowsInTheirModes) {
+  RegisterCommands();
+  for (const char* key : {"N94", "N159", "N161", "N163", "N162", "N164", "N69", "N71", "N133"})
+    EXPECT_TRUE(shell::FindCommand(QString::fromLatin1(key))) << key;
+}
