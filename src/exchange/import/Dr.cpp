@@ -1,0 +1,240 @@
+#include "exchange/import/Dr.h"
+
+#include "catalogue/Transaction.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/DaoChu.h"
+
+namespace exchange_import {
+
+using namespace platform::ui;
+
+TfrmDr* frmDr = nullptr;
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+const QStringList kTables = {QStringLiteral("书籍资料"), QStringLiteral("期刊资料"),
+                             QStringLiteral("读者资料"), QStringLiteral("书籍预编"),
+                             QStringLiteral("期刊目录")};
+
+class Progress {
+ public:
+  Progress(const QString& text, int max) {
+    window_ = Application::Instance().CreateForm<shell::TfrmDaoChu>();
+    shell::frmDaoChu = window_;
+    window_->Label1->SetCaption(text);
+    window_->pb->SetMax(std::max(max, 1));
+    window_->Show();
+    window_->repaint();
+  }
+  ~Progress() {
+    if (shell::frmDaoChu == window_) shell::frmDaoChu = nullptr;
+    window_->Hide();
+    window_->Free();
+  }
+  void Step(const QString& text, int n) {
+    window_->Label1->SetCaption(text + QString::number(n));
+    window_->pb->SetPosition(n);
+    window_->repaint();
+  }
+
+ private:
+  shell::TfrmDaoChu* window_;
+};
+
+int IndexOfName(const QStringList& names, const QString& name) {
+  for (int i = 0; i < names.size(); ++i)
+    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+TfrmDr::TfrmDr(platform::db::Connection* library) : qry2(library), library_(library) {
+  frmDr = this;
+  SetName(QStringLiteral("frmDr"));
+  SetCaption(QStringLiteral("数据导入"));
+  SetClientWidth(1000);
+  SetClientHeight(600);
+  SetPosition(poScreenCenter);
+  SetWindowState(wsMaximized);
+
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetAlign(alTop);
+  Panel1->SetHeight(200);
+  auto* fileLabel = new TLabel(Panel1, QStringLiteral("Excel文件："));
+  fileLabel->SetBounds(12, 16, 76, 20);
+  Edit1 = new TEdit(Panel1);
+  Edit1->SetName(QStringLiteral("Edit1"));
+  Edit1->SetBounds(90, 12, 420, 26);
+  Button1 = new TButton(Panel1, QStringLiteral("打开Excel文件"));
+  Button1->SetName(QStringLiteral("Button1"));
+  Button1->SetBounds(520, 10, 120, 30);
+  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  auto* tableLabel = new TLabel(Panel1, QStringLiteral("导入到数据表："));
+  tableLabel->SetBounds(660, 16, 96, 20);
+  ComboBox1 = new TComboBox(Panel1);
+  ComboBox1->SetName(QStringLiteral("ComboBox1"));
+  ComboBox1->SetBounds(758, 12, 140, 26);
+  ComboBox1->SetStyle(csDropDownList);
+  ComboBox1->SetItems(kTables);
+  ComboBox1->OnSelect = [this](TObject*) { ComboBox1Click(); };
+
+  auto* names1 = new TLabel(Panel1, QStringLiteral("打开的Excel文件列名"));
+  names1->SetBounds(12, 50, 200, 20);
+  Memo1 = new TMemo(Panel1);
+  Memo1->SetName(QStringLiteral("Memo1"));
+  Memo1->SetBounds(12, 72, 300, 118);
+  Memo1->SetReadOnly(true);
+  auto* names2 = new TLabel(Panel1, QStringLiteral("要导入的数据表字段名"));
+  names2->SetBounds(324, 50, 200, 20);
+  Memo2 = new TMemo(Panel1);
+  Memo2->SetName(QStringLiteral("Memo2"));
+  Memo2->SetBounds(324, 72, 300, 118);
+  Memo2->SetReadOnly(true);
+
+  auto bitBtn = [this](const char* name, const QString& caption, int top) {
+    auto* b = new TBitBtn(Panel1, caption);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(650, top, 130, 30);
+    return b;
+  };
+  BitBtn4 = bitBtn("BitBtn4", QStringLiteral("预览Excel数据"), 72);
+  BitBtn4->OnClick = [this](TObject*) { BitBtn4Click(); };
+  BitBtn1 = bitBtn("BitBtn1", QStringLiteral("导入到数据库"), 114);
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+  BitBtn2 = bitBtn("BitBtn2", QStringLiteral("关闭"), 156);
+  BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+
+  ListView1 = new TListView(this);
+  ListView1->SetName(QStringLiteral("ListView1"));
+  ListView1->SetAlign(alClient);
+  ListView1->SetGridLines(true);
+}
+
+TfrmDr::~TfrmDr() {
+  if (frmDr == this) frmDr = nullptr;
+}
+
+void TfrmDr::FormShow() {
+  qry2.Close();
+  Memo1->Clear();
+  Memo2->Clear();
+  Edit1->SetText(QString());
+  ComboBox1->SetItemIndex(-1);
+}
+
+void TfrmDr::Button1Click() {
+  Memo1->Clear();
+  const QString path = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("Excel|*.XLS|Excel|*.XLSX"));
+  if (path.isEmpty()) return;
+  Edit1->SetText(path);
+  names_.clear();
+  ListView1->Clear();
+  ListView1->ClearColumns();
+  QString error;
+  if (!platform::office::ReadFirstSheet(path, sheet_, &error)) {
+    MessageBox(QStringLiteral("无法读取Excel文件！\n") + error, kCaption, MB_ICONEXCLAMATION);
+    return;
+  }
+  QStringList lines;
+  for (int c = 1; c <= sheet_.ColumnCount(); ++c) {
+    const QString name = sheet_.Cell(1, c);
+    ListView1->AddColumn(name, 100);
+    names_ << name;
+  }
+  Memo1->SetText(names_.join(u'\n'));
+}
+
+void TfrmDr::ComboBox1Click() {
+  const QString table = ComboBox1->Text();
+  qry2.Close();
+  Memo2->Clear();
+  if (!kTables.contains(table)) return;  // only the listed tables reach the SQL text
+  try {
+    qry2.SetSQL("select * from [" + table + "] where 1=0");
+    qry2.Open();
+  } catch (const platform::db::DbError& e) {
+    MessageBox(e.Message(), kCaption, MB_ICONEXCLAMATION);
+    return;
+  }
+  QStringList fields;
+  for (const auto* f : qry2.Fields()) fields << f->FieldName().trimmed();
+  Memo2->SetText(fields.join(u'\n'));
+}
+
+void TfrmDr::BitBtn4Click() {
+  if (names_.isEmpty()) {
+    MessageBox(QStringLiteral("请先打开Excel文件！"), kCaption, MB_ICONEXCLAMATION);
+    Edit1->SetFocus();
+    return;
+  }
+  ListView1->Clear();
+  Progress progress(QStringLiteral("系统正在预览Excel数据......"), sheet_.RowCount());
+  ListView1->setUpdatesEnabled(false);
+  for (int r = 2; r <= sheet_.RowCount(); ++r) {
+    progress.Step(QStringLiteral("系统正在预览Excel数据... "), r);
+    QStringList rest;
+    for (int c = 2; c <= names_.size(); ++c) rest << sheet_.Cell(r, c).trimmed();
+    ListView1->AddItem(sheet_.Cell(r, 1).trimmed(), rest);
+  }
+  ListView1->setUpdatesEnabled(true);
+}
+
+void TfrmDr::BitBtn1Click() {
+  if (names_.isEmpty()) {
+    MessageBox(QStringLiteral("请先打开Excel文件！"), kCaption, MB_ICONEXCLAMATION);
+    Edit1->SetFocus();
+    return;
+  }
+  if (ComboBox1->Text().isEmpty()) {
+    MessageDlg(QStringLiteral("请选择要导入的数据表！"), mtWarning, mbOK);
+    ComboBox1->SetFocus();
+    return;
+  }
+  if (!qry2.Active()) return;
+
+  // Which sheet column feeds each table column; the ID column is never written.
+  std::vector<std::pair<platform::db::Field*, int>> columns;
+  for (auto* f : qry2.Fields()) {
+    const QString name = f->FieldName().trimmed();
+    if (name == QStringLiteral("ID")) continue;
+    const int k = IndexOfName(names_, name);
+    if (k >= 0) columns.push_back({f, k + 1});
+  }
+  bool failed = false;
+  {
+    Progress progress(QStringLiteral("系统正在导入到数据库......"), sheet_.RowCount());
+    try {
+      // All rows or none: a bad row leaves the table as it was before the import.
+      catalogue::RunInTransaction(*library_, [&] {
+        for (int r = 2; r <= sheet_.RowCount(); ++r) {
+          progress.Step(QStringLiteral("系统正在导入到数据库... "), r);
+          qry2.Append();
+          try {
+            for (const auto& [field, column] : columns) field->SetAsString(sheet_.Cell(r, column));
+            qry2.Post();
+          } catch (...) {
+            qry2.Cancel();
+            throw;
+          }
+        }
+      });
+    } catch (const std::exception&) {
+      failed = true;
+    }
+  }
+  if (failed) {
+    MessageDlg(QStringLiteral("数据导入错误！请检查EXCEL表列名是否与数据库有相同的列名，或者数据库中已经存在相同的号码，或者EXCEL文件某列格式不匹配！"),
+               mtWarning, mbOK);
+    return;
+  }
+  MessageBox(QStringLiteral("导入数据成功！"), kCaption, MB_ICONINFORMATION);
+}
+
+void TfrmDr::BitBtn2Click() { Close(); }
+
+}  // namespace exchange_import

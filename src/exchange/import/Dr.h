@@ -1,0 +1,48 @@
+#pragma once
+// The Excel import window: the rows of a workbook's first sheet copied into one table, sheet
+// columns matched to table columns by their names in row 1.
+#include <QStringList>
+
+#include "platform/db/Query.h"
+#include "platform/office/Workbook.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace exchange_import {
+
+class TfrmDr : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  explicit TfrmDr(platform::db::Connection* library);
+  ~TfrmDr() override;
+
+  platform::ui::TPanel* Panel1;
+  platform::ui::TEdit* Edit1;          // file name
+  platform::ui::TButton* Button1;      // 打开Excel文件
+  platform::ui::TComboBox* ComboBox1;  // target table
+  platform::ui::TBitBtn* BitBtn4;      // 预览Excel数据
+  platform::ui::TBitBtn* BitBtn1;      // 导入到数据库
+  platform::ui::TBitBtn* BitBtn2;      // 关闭
+  platform::ui::TMemo* Memo1;          // the sheet's column names
+  platform::ui::TMemo* Memo2;          // the table's column names
+  platform::ui::TListView* ListView1;  // preview
+  platform::db::Query qry2;
+
+  void FormShow() override;
+  void Button1Click();
+  void ComboBox1Click();
+  void BitBtn4Click();
+  void BitBtn1Click();
+  void BitBtn2Click();
+
+  const platform::office::Sheet& Workbook() const { return sheet_; }
+
+ private:
+  platform::db::Connection* library_;
+  platform::office::Sheet sheet_;
+  QStringList names_;  // row 1 of the sheet, in sheet order
+};
+
+extern TfrmDr* frmDr;
+
+}  // namespace exchange_import

@@ -1,0 +1,385 @@
+#include "exchange/import/DrMarc.h"
+
+#include <QFile>
+
+#include "catalogue/Transaction.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/DaoChu.h"
+#include "shell/Login.h"
+
+namespace exchange_import {
+
+using namespace platform::ui;
+using platform::db::Query;
+
+TfrmDrMarc* frmDrMarc = nullptr;
+TfrmDrMarcQk* frmDrMarcQk = nullptr;
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+
+void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
+  MessageBox(text, kCaption, icon);
+}
+
+// The progress window of one step, freed however the step ends.
+class Progress {
+ public:
+  Progress(const QString& text, int max) {
+    window_ = Application::Instance().CreateForm<shell::TfrmDaoChu>();
+    shell::frmDaoChu = window_;
+    window_->Label1->SetCaption(text);
+    window_->pb->SetMax(std::max(max, 1));
+    window_->Show();
+    window_->repaint();
+  }
+  ~Progress() {
+    if (shell::frmDaoChu == window_) shell::frmDaoChu = nullptr;
+    window_->Hide();
+    window_->Free();
+  }
+  void Step(const QString& text, int n) {
+    window_->Label1->SetCaption(text + QString::number(n));
+    window_->pb->SetPosition(n);
+    window_->repaint();
+  }
+
+ private:
+  shell::TfrmDaoChu* window_;
+};
+
+QString ErrorText(const std::exception& e) {
+  if (auto* db = dynamic_cast<const platform::db::DbError*>(&e)) return db->Message();
+  return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+TMarcImportForm::TMarcImportForm(platform::db::Connection* library, TMarcImportKind kind)
+    : library_(library), kind_(std::move(kind)) {
+  SetClientWidth(1000);
+  SetClientHeight(600);
+  SetPosition(poScreenCenter);
+  Panel1 = new TPanel(this);
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->SetAlign(alTop);
+  Panel1->SetHeight(96);
+  auto button = [this](const char* name, const QString& caption, int left, int width) {
+    auto* b = new TButton(Panel1, caption);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(left, 12, width, 30);
+    return b;
+  };
+  Button1 = button("Button1", QStringLiteral("打开Marc数据"), 12, 120);
+  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  Button4 = button("Button4", QStringLiteral("预览Marc数据"), 142, 120);
+  Button4->OnClick = [this](TObject*) { Button4Click(); };
+  Button5 = button("Button5", QStringLiteral("导入Marc数据到数据库"), 272, 170);
+  Button5->OnClick = [this](TObject*) { Button5Click(); };
+  int left = 452;
+  if (kind_.callNumbers) {
+    Button3 = button("Button3", QStringLiteral("导入Marc数据到预编库"), left, 170);
+    left += 180;
+  }
+  Button2 = button("Button2", QStringLiteral("关  闭"), left, 90);
+  Button2->OnClick = [this](TObject*) { Button2Click(); };
+
+  const bool books = kind_.callNumbers;
+  CheckBox1 = new TCheckBox(Panel1, books ? QStringLiteral("导入书籍价格") : QStringLiteral("导入期刊价格"));
+  CheckBox1->SetName(QStringLiteral("CheckBox1"));
+  CheckBox1->SetBounds(12, 56, 120, 24);
+  CheckBox1->SetChecked(true);
+  if (books) {
+    CheckBox2 = new TCheckBox(Panel1, QStringLiteral("自动获取种次号"));
+    CheckBox2->SetName(QStringLiteral("CheckBox2"));
+    CheckBox2->SetBounds(142, 56, 130, 24);
+    CheckBox2->SetChecked(true);
+  }
+  CheckBox3 = new TCheckBox(Panel1, books ? QStringLiteral("书籍自动编号") : QStringLiteral("期刊自动编号"));
+  CheckBox3->SetName(QStringLiteral("CheckBox3"));
+  CheckBox3->SetBounds(books ? 282 : 142, 56, 120, 24);
+  CheckBox3->SetChecked(true);
+
+  auto label = [this](const char* name, const QString& caption, int left, int width) {
+    auto* l = new TLabel(Panel1, caption);
+    l->SetName(QString::fromLatin1(name));
+    l->SetBounds(left, 60, width, 20);
+    return l;
+  };
+  label("Label15", QStringLiteral("状态："), 430, 44);
+  Label16 = label("Label16", QStringLiteral("未打开！"), 474, 80);
+  label("Label5", QStringLiteral("总记录数："), 564, 74);
+  Label6 = label("Label6", QStringLiteral("0"), 638, 70);
+  label("Label8", QStringLiteral("预览记录数："), 718, 88);
+  Label7 = label("Label7", QStringLiteral("0"), 806, 70);
+
+  ListView1 = new TListView(this);
+  ListView1->SetName(QStringLiteral("ListView1"));
+  ListView1->SetAlign(alClient);
+  ListView1->SetGridLines(true);
+}
+
+void TMarcImportForm::FormShow() {
+  Label6->SetCaption(QStringLiteral("0"));
+  Label7->SetCaption(QStringLiteral("0"));
+  Label16->SetCaption(QStringLiteral("未打开！"));
+  ListView1->Clear();
+  ListView1->ClearColumns();
+  mapping_.clear();
+  tags_.clear();
+  preview_.clear();
+  try {
+    Query q(library_);
+    q.SetSQL("select * from [" + kind_.mappingTable + "] order by [序号]");
+    q.Open();
+    int index = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++index) {
+      MarcMapping m;
+      m.caption = q.FieldByName(kind_.captionColumn)->AsString();
+      m.width = int(q.FieldByName(QStringLiteral("列宽"))->AsInteger());
+      m.tag = q.FieldByName(QStringLiteral("marc字段"))->AsString().trimmed();
+      m.code = q.FieldByName(QStringLiteral("标识"))->AsString().trimmed();
+      m.target = q.FieldByName(QStringLiteral("导入数据库字段"))->AsString().trimmed();
+      ListView1->AddColumn(m.caption, m.width);
+      mapping_ << m;
+      if (!m.tag.isEmpty()) tags_.insert(m.tag);
+      q.Edit();
+      q.FieldByName(QStringLiteral("导入标识"))->SetAsInteger(index);
+      q.Post();
+    }
+  } catch (const std::exception& e) {
+    Tell(QStringLiteral("读取Marc字段对照表失败：") + ErrorText(e));
+  }
+}
+
+void TMarcImportForm::Button1Click() {
+  const QString path = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("iso|*.iso"));
+  if (path.isEmpty()) {
+    Label6->SetCaption(QStringLiteral("0"));
+    Label16->SetCaption(QStringLiteral("打开失败！"));
+    return;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Label6->SetCaption(QStringLiteral("0"));
+    Label16->SetCaption(QStringLiteral("打开失败！"));
+    Tell(QStringLiteral("无法读取文件：") + path);
+    return;
+  }
+  LoadRecords(file.readAll());
+  Label6->SetCaption(QString::number(records_.size()));
+  Label16->SetCaption(QStringLiteral("打开成功"));
+  Tell(QStringLiteral("Marc数据打开成功！请点击【预览Marc数据】按钮！"));
+  ListView1->Clear();
+  preview_.clear();
+  Label7->SetCaption(QStringLiteral("0"));
+}
+
+void TMarcImportForm::LoadRecords(const QByteArray& file) {
+  const QList<QByteArray> lines = Lines(file);
+  if (lines.size() != 1) {
+    records_ = lines;
+    return;
+  }
+  // One line holds every record: cut it with the progress window showing.
+  Progress progress(QStringLiteral("系统正在为MARC数据换行......"),
+                    int(lines.front().count(char(0x1D))) + 1);
+  records_ = CutAtTerminators(lines.front(), [&](int n) {
+    progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n);
+  });
+}
+
+void TMarcImportForm::Button4Click() {
+  if (Label6->Caption() == QStringLiteral("0")) {
+    Tell(QStringLiteral("请先打开Marc数据！"));
+    return;
+  }
+  ListView1->Clear();
+  preview_.clear();
+  {
+    Progress progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
+    ListView1->setUpdatesEnabled(false);
+    for (int i = 0; i < records_.size(); ++i) {
+      progress.Step(QStringLiteral("系统正在进行数据分析预览... "), i + 1);
+      const auto pieces = ParseRecord(records_[i], tags_);
+      if (!pieces) continue;  // an unreadable record is left out
+      QStringList row = PreviewRow(*pieces, mapping_);
+      preview_ << row;
+      if (row.isEmpty()) row << QString();
+      ListView1->AddItem(row.front(), row.mid(1));
+    }
+    ListView1->setUpdatesEnabled(true);
+  }
+  Label7->SetCaption(QString::number(preview_.size()));
+  if (preview_.isEmpty())
+    Tell(QStringLiteral("没有可以识别的Marc记录，请检查文件是否为ISO 2709格式！"));
+}
+
+void TMarcImportForm::Button5Click() {
+  ImportInto(kind_.targetTable, true, QStringLiteral("是否确定导入Marc数据到数据库？"),
+             QStringLiteral("系统正在将Marc数据导入数据库......"));
+}
+
+void TMarcImportForm::Button2Click() { Close(); }
+
+int TMarcImportForm::TargetColumn(const QString& target) const {
+  for (int i = 0; i < mapping_.size(); ++i)
+    if (mapping_[i].target == target) return i;
+  return -1;
+}
+
+void TMarcImportForm::FillRow(Query& target, const QStringList& cells, bool catalogueRows) {
+  auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
+  for (int i = 0; i < mapping_.size(); ++i) {
+    const QString& name = mapping_[i].target;
+    if (name.isEmpty() || name == kind_.priceTarget || name == kind_.numberTarget) continue;
+    target.FieldByName(name)->SetAsString(cell(i));
+  }
+  double price = 0;
+  const int priceColumn = TargetColumn(kind_.priceTarget);
+  if (CheckBox1->Checked() && priceColumn >= 0) {
+    bool ok = false;
+    const double value = catalogue::getJG(cell(priceColumn)).toDouble(&ok);
+    if (ok) price = value;
+  }
+  target.FieldByName(kind_.priceTarget)->SetAsFloat(price);
+}
+
+void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const QString& question,
+                                 const QString& firstText) {
+  if (preview_.isEmpty()) {
+    Tell(QStringLiteral("请先预览Marc数据！"));
+    return;
+  }
+  if (MessageBox(question, kCaption, MB_YESNO | MB_ICONEXCLAMATION) != idYes) return;
+  const bool autoNumbers = CheckBox3->Checked();
+  const int numberColumn = TargetColumn(kind_.numberTarget);
+  if (catalogueRows && !autoNumbers && numberColumn < 0) {
+    Tell(kind_.callNumbers
+             ? QStringLiteral("系统没有检测到【书籍编号】字段，请选择 书籍自动编号！")
+             : QStringLiteral("系统没有检测到【期刊编号】字段，请选择 期刊自动编号！"));
+    return;
+  }
+  const int classColumn = kind_.callNumbers ? TargetColumn(QStringLiteral("中图分类")) : -1;
+  const int speciesColumn = kind_.callNumbers ? TargetColumn(QStringLiteral("种次号")) : -1;
+  const bool speciesNumbers = CheckBox2 && CheckBox2->Checked();
+  catalogue::Numbering numbering(library_, kind_.numbers);
+
+  int rowNumber = 0;
+  QString failure;
+  {
+    Progress progress(firstText, int(preview_.size()));
+    try {
+      // One transaction: a failed row takes the whole import back, so nothing is half there
+      // and the number counter stays where it was.
+      catalogue::RunInTransaction(*library_, [&] {
+        Query target(library_);
+        target.SetSQL("select * from [" + table + "] where [" + kind_.numberTarget + "]='0'");
+        target.Open();
+        for (const QStringList& cells : preview_) {
+          ++rowNumber;
+          progress.Step(QStringLiteral("系统正在将Marc数据导入数据库... "), rowNumber);
+          auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
+          if (!catalogueRows) {
+            target.Append();
+            FillRow(target, cells, false);
+            target.Post();
+            continue;
+          }
+          QStringList numbers;
+          if (autoNumbers) {
+            numbers << numbering.getNum();
+          } else {
+            const QStringList parts = cell(numberColumn).split(u',');
+            for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+              const QString number = it->trimmed();
+              if (number.isEmpty())
+                throw platform::db::DbError(QStringLiteral("记录中的编号为空"));
+              numbers << number;
+            }
+          }
+          // Every copy of a record is the same title: one species number for all of them.
+          QString species;
+          bool haveSpecies = false;
+          if (kind_.callNumbers && speciesNumbers && classColumn >= 0) {
+            platform::db::SavepointScope savepoint(*library_);
+            try {
+              species = catalogue::getSsh(*library_, cell(classColumn), shell::KindFields);
+              haveSpecies = true;
+              savepoint.Release();
+            } catch (const std::exception&) {
+              // No species number then; the row goes in without one.
+            }
+          }
+          for (const QString& number : numbers) {
+            target.Append();
+            target.FieldByName(QStringLiteral("入库时间"))->SetValue(platform::clock::Today());
+            target.FieldByName(QStringLiteral("在馆状态"))->SetAsString(QStringLiteral("在馆"));
+            target.FieldByName(kind_.totalColumn)->SetAsInteger(1);
+            target.FieldByName(QStringLiteral("馆内剩余"))->SetAsInteger(1);
+            target.FieldByName(kind_.numberTarget)->SetAsString(number);
+            FillRow(target, cells, true);
+            if (haveSpecies) {
+              target.FieldByName(QStringLiteral("种次号"))->SetAsString(species);
+              target.FieldByName(QStringLiteral("索书号"))->SetAsString(cell(classColumn) + u'/' + species);
+            } else if (kind_.callNumbers && !speciesNumbers && classColumn >= 0 && speciesColumn >= 0) {
+              target.FieldByName(QStringLiteral("索书号"))
+                  ->SetAsString(cell(classColumn) + u'/' + cell(speciesColumn));
+            }
+            target.Post();
+            if (autoNumbers) numbering.incNum();
+          }
+        }
+      });
+    } catch (const std::exception& e) {
+      failure = ErrorText(e);
+    }
+  }
+  if (!failure.isEmpty()) {
+    Tell(QStringLiteral("第%1条记录导入失败，本次没有导入任何数据！\n%2").arg(rowNumber).arg(failure));
+    return;
+  }
+  MessageBox(QStringLiteral("导入数据成功！"), kCaption, MB_ICONINFORMATION);
+}
+
+TfrmDrMarc::TfrmDrMarc(platform::db::Connection* library)
+    : TMarcImportForm(library, {QStringLiteral("marc"), QStringLiteral("图书字段"),
+                                QStringLiteral("书籍资料"), QStringLiteral("书籍价格"),
+                                QStringLiteral("书籍编号"), QStringLiteral("藏书总量"),
+                                catalogue::NumberKind::Book, true}) {
+  frmDrMarc = this;
+  SetName(QStringLiteral("frmDrMarc"));
+  SetCaption(QStringLiteral("导入图书marc数据"));
+  SetWindowState(wsMaximized);
+  Button3->OnClick = [this](TObject*) { Button3Click(); };
+}
+
+TfrmDrMarc::~TfrmDrMarc() {
+  if (frmDrMarc == this) frmDrMarc = nullptr;
+}
+
+void TfrmDrMarc::Button3Click() {
+  ImportInto(QStringLiteral("书籍预编"), false, QStringLiteral("是否确定导入Marc数据到预编库？"),
+             QStringLiteral("系统正在将Marc数据导入预编库......"));
+}
+
+TfrmDrMarcQk::TfrmDrMarcQk(platform::db::Connection* library)
+    : TMarcImportForm(library, {QStringLiteral("marcqk"), QStringLiteral("期刊字段"),
+                                QStringLiteral("期刊资料"), QStringLiteral("期刊价格"),
+                                QStringLiteral("期刊编号"), QStringLiteral("馆藏总量"),
+                                catalogue::NumberKind::Periodical, false}) {
+  frmDrMarcQk = this;
+  SetName(QStringLiteral("frmDrMarcQk"));
+  SetCaption(QStringLiteral("导入期刊Marc数据"));
+}
+
+TfrmDrMarcQk::~TfrmDrMarcQk() {
+  if (frmDrMarcQk == this) frmDrMarcQk = nullptr;
+}
+
+}  // namespace exchange_import

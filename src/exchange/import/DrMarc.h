@@ -1,0 +1,98 @@
+#pragma once
+// The MARC file import windows: books (TfrmDrMarc) and periodicals (TfrmDrMarcQk), one design
+// told apart by the tables and options of TMarcImportKind.
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include "catalogue/Numbering.h"
+#include "exchange/import/MarcRecords.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace platform::db {
+class Connection;
+class Query;
+}
+
+namespace exchange_import {
+
+struct TMarcImportKind {
+  QString mappingTable;   // marc / marcqk
+  QString captionColumn;  // 图书字段 / 期刊字段
+  QString targetTable;    // 书籍资料 / 期刊资料
+  QString priceTarget;    // 书籍价格 / 期刊价格
+  QString numberTarget;   // 书籍编号 / 期刊编号
+  QString totalColumn;    // 藏书总量 / 馆藏总量
+  catalogue::NumberKind numbers;
+  bool callNumbers;  // species and call numbers (books only)
+};
+
+class TMarcImportForm : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  TMarcImportForm(platform::db::Connection* library, TMarcImportKind kind);
+
+  platform::ui::TPanel* Panel1;
+  platform::ui::TButton* Button1;  // 打开Marc数据
+  platform::ui::TButton* Button4;  // 预览Marc数据
+  platform::ui::TButton* Button5;  // 导入Marc数据到数据库
+  platform::ui::TButton* Button3 = nullptr;  // 导入Marc数据到预编库 (books only)
+  platform::ui::TButton* Button2;  // 关  闭
+  platform::ui::TCheckBox* CheckBox1;  // price
+  platform::ui::TCheckBox* CheckBox2 = nullptr;  // species numbers (books only)
+  platform::ui::TCheckBox* CheckBox3;  // automatic numbers
+  platform::ui::TLabel* Label16;  // status
+  platform::ui::TLabel* Label6;   // total records
+  platform::ui::TLabel* Label7;   // preview records
+  platform::ui::TListView* ListView1;
+
+  void FormShow() override;
+  void Button1Click();
+  void Button4Click();
+  void Button5Click();
+  void Button2Click();
+
+  // The records of the last open, as read.
+  const QList<QByteArray>& Records() const { return records_; }
+  const QList<MarcMapping>& Mapping() const { return mapping_; }
+
+ protected:
+  // Appends the preview rows to `table`; the catalogue columns only for the main table.
+  void ImportInto(const QString& table, bool catalogueRows, const QString& question,
+                  const QString& firstText);
+  platform::db::Connection& Db() const { return *library_; }
+
+ private:
+  void LoadRecords(const QByteArray& file);
+  // Fills one appended row; throws on an error of the data.
+  void FillRow(platform::db::Query& target, const QStringList& cells, bool catalogueRows);
+  int TargetColumn(const QString& target) const;
+
+  platform::db::Connection* library_;
+  TMarcImportKind kind_;
+  QList<QByteArray> records_;
+  QList<MarcMapping> mapping_;
+  QSet<QString> tags_;
+  QList<QStringList> preview_;
+};
+
+class TfrmDrMarc : public TMarcImportForm {
+  Q_OBJECT
+ public:
+  explicit TfrmDrMarc(platform::db::Connection* library);
+  ~TfrmDrMarc() override;
+  void Button3Click();
+};
+
+class TfrmDrMarcQk : public TMarcImportForm {
+  Q_OBJECT
+ public:
+  explicit TfrmDrMarcQk(platform::db::Connection* library);
+  ~TfrmDrMarcQk() override;
+};
+
+extern TfrmDrMarc* frmDrMarc;
+extern TfrmDrMarcQk* frmDrMarcQk;
+
+}  // namespace exchange_import

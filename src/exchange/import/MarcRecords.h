@@ -1,0 +1,48 @@
+#pragma once
+// ISO 2709 files read byte-wise for the import windows: records cut from a file, fields cut
+// into keyed pieces, and the preview cells a mapping table asks for.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace exchange_import {
+
+// One row of the mapping table `marc` / `marcqk`, one preview column.
+struct MarcMapping {
+  QString caption;  // 图书字段 / 期刊字段
+  int width = 0;    // 列宽
+  QString tag;      // marc字段
+  QString code;     // 标识: a subfield code, or "@" for the text before the first subfield
+  QString target;   // 导入数据库字段; empty: preview only
+  // tag + code, empty when either is missing.
+  QString Key() const;
+};
+
+// A file's records. A file of one line holds its records one after another, each ended by
+// 0x1D; otherwise every line is one record.
+QList<QByteArray> SplitRecords(const QByteArray& file);
+// The file's lines, without line breaks; a break at the very end makes no further line.
+QList<QByteArray> Lines(const QByteArray& file);
+// Cuts one line of records at its terminators. `progress` is told the number of each record.
+QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress = {});
+
+// The pieces (key, value) of the fields whose tag is in `tags`, in record order: "@" + the
+// indicators or a control field's text under tag + "@", each subfield under tag + its code.
+// Nothing when the leader or the directory cannot be read or a field lies outside the record.
+using Pieces = QList<QPair<QString, QString>>;
+std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>& tags);
+
+// The cell of one mapping row: the values under its key joined by ",", a value equal to the
+// whole text gathered so far left out.
+QString CellText(const Pieces& pieces, const QString& key);
+QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping);
+
+// For the hidden directory list: subfield marks shown as ";" and field terminators as "@".
+QByteArray changechr(QByteArray text);
+
+}  // namespace exchange_import

@@ -1,0 +1,88 @@
+#pragma once
+// A fresh program folder and library database, a scripted responder whose unexpected requests
+// fail the test, and ISO 2709 records built with the MARC record class.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+
+#include "exchange/marc/UMarc.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/Commands.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "support/ProgramFolder.h"
+
+// Fields of one test record: tag, indicators (or a control field's text), subfields.
+struct FieldSpec {
+  QString tag;
+  QString head;
+  QList<QPair<QChar, QString>> subfields;
+};
+
+inline QByteArray BuildRecord(const QList<FieldSpec>& fields) {
+  exchange::marc::TMarc marc;
+  marc.SetMarcType(exchange::marc::TMarcCategory::mcCNMarc);
+  marc.SetLDR(QStringLiteral("00000nam0 2200000   450 "));
+  for (const FieldSpec& f : fields) {
+    if (f.subfields.isEmpty()) {
+      marc.AddFieldText(f.tag, f.head);
+      continue;
+    }
+    marc.AddField(f.tag, f.head.size() > 0 ? f.head[0] : QChar(u' '), f.head.size() > 1 ? f.head[1] : QChar(u' '));
+    for (const auto& [code, value] : f.subfields) marc.AddSubfield(code, value);
+  }
+  return platform::text::ToGbk(marc.EncodeRecord());
+}
+
+class ImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ui::Application::Reset();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    shell::RemoteCatalogueServer nowhere;
+    nowhere.port = 9;
+    shell::SetRemoteServer(nowhere);
+    platform::clock::SetToday(QDate(2024, 5, 20));
+    platform::ui::Application::Instance().CreateDataModule<shell::Tdm>();
+    ASSERT_TRUE(shell::dm->DatabaseOpen());
+    shell::KindFields = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
+  }
+  void TearDown() override {
+    EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
+    platform::ui::Application::Reset();
+    shell::ClearCommands();
+    shell::SetRemoteServer({});
+    platform::clock::ResetClock();
+    QApplication::processEvents();
+  }
+  platform::db::Connection& db() { return shell::dm->ADOConnection1; }
+  int64_t Exec(const QString& sql, const QVariantList& params = {}) { return db().Execute(sql, params); }
+  // Every row of the select, its columns joined by "|".
+  QStringList Rows(const QString& sql, const QVariantList& params = {}) {
+    platform::db::Query q(&db());
+    q.SetSQL(sql);
+    q.SetParams(params);
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) {
+      QStringList cells;
+      for (const auto* f : q.Fields()) cells << f->AsString();
+      out << cells.join(u'|');
+    }
+    return out;
+  }
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(folder.file(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+  }
+
+  testing_support::ProgramFolder folder;
+  platform::ui::ScriptedResponder boxes;
+};
