@@ -54,7 +54,7 @@ bool WriteImage(const QImage& image, const QString& path, const char* format, in
 }  // namespace
 
 TfrmZhaoxiang::TfrmZhaoxiang(platform::devices::Camera* camera)
-    : camera_(camera ? *camera : platform::devices::ProcessCamera()) {
+    : camera_(nullptr) {
   SetName(QStringLiteral("frmZhaoxiang"));
   SetCaption(QStringLiteral("照相机"));
   SetFormStyle(fsStayOnTop);
@@ -85,10 +85,17 @@ TfrmZhaoxiang::TfrmZhaoxiang(platform::devices::Camera* camera)
   SpeedButton9->OnClick = [this](TObject*) { SpeedButton9Click(); };
   SpeedButton7->OnClick = [this](TObject*) { SpeedButton7Click(); };
   SetTarget({});
+  if (camera) Device(camera);
+}
 
-  connect(&camera_, &platform::devices::Camera::FrameChanged, this, [this](const QImage& frame) {
-    if (capturing_) Image1->SetPicture(frame);
-  });
+platform::devices::Camera& TfrmZhaoxiang::Device(platform::devices::Camera* chosen) {
+  if (!camera_) {
+    camera_ = chosen ? chosen : &platform::devices::ProcessCamera();
+    connect(camera_, &platform::devices::Camera::FrameChanged, this, [this](const QImage& frame) {
+      if (capturing_) Image1->SetPicture(frame);
+    });
+  }
+  return *camera_;
 }
 
 void TfrmZhaoxiang::SetTarget(CaptureTarget target) {
@@ -111,13 +118,13 @@ void TfrmZhaoxiang::SpeedButton1Click() {
   // One capture at a time; a camera that does not connect leaves the panel blank.
   if (capturing_) return;
   capturing_ = true;
-  camera_.Connect();
-  if (!camera_.Frame().isNull()) Image1->SetPicture(camera_.Frame());
+  Device().Connect();
+  if (!Device().Frame().isNull()) Image1->SetPicture(Device().Frame());
 }
 
 void TfrmZhaoxiang::SpeedButton2Click() {
   if (!capturing_) return;
-  camera_.Disconnect();
+  Device().Disconnect();
   capturing_ = false;
 }
 
@@ -142,7 +149,7 @@ void TfrmZhaoxiang::SaveFor(CaptureKind kind, const QString& missingNumber) {
   }
   CaptureNumber = number;
   if (!capturing_) return;
-  const QImage frame = camera_.Frame();
+  const QImage frame = Device().Frame();
   if (frame.isNull()) {
     ShowErrorBox(QStringLiteral("没有取得视频图像，图像未保存！"));
     return;
@@ -159,7 +166,7 @@ void TfrmZhaoxiang::SaveFor(CaptureKind kind, const QString& missingNumber) {
 
 void TfrmZhaoxiang::SpeedButton7Click() {
   if (!capturing_) return;
-  const QImage frame = camera_.Frame();
+  const QImage frame = Device().Frame();
   if (frame.isNull()) {
     ShowErrorBox(QStringLiteral("没有取得视频图像，图像未保存！"));
     return;

@@ -28,6 +28,8 @@ struct CaptureTarget {
 class TfrmZhaoxiang : public platform::ui::TForm {
   Q_OBJECT
  public:
+  // Without a camera the process's one is taken at the first 启动视频 (probing devices then,
+  // not at start-up).
   explicit TfrmZhaoxiang(platform::devices::Camera* camera = nullptr);
 
   // Shows only the save button of the target's kind.
@@ -53,7 +55,8 @@ class TfrmZhaoxiang : public platform::ui::TForm {
 
  private:
   void SaveFor(CaptureKind kind, const QString& missingNumber);
-  platform::devices::Camera& camera_;
+  platform::devices::Camera& Device(platform::devices::Camera* chosen = nullptr);
+  platform::devices::Camera* camera_;
   CaptureTarget target_;
   bool capturing_ = false;
 };
