@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "ImportFixture.h"
+#include "catalogue/Numbering.h"
+#include "exchange/import/DrMarc.h"
+
+using namespace exchange_import;
+using platform::ui::Answer;
+using platform::ui::RequestKind;
+using platform::ui::idOK;
+using platform::ui::idYes;
+
+namespace {
+
+QByteArray Book(const QString& title, const QString& price, const QString& cls,
+                const QString& numbers = {}, const QString& date = QStringLiteral("2001")) {
+  QList<FieldSpec> fields = {{"001", "012000001", {}},
+                             {"010", "  ", {{'a', "978-7-02-000220-7"}, {'d', price}}},
+                             {"200", "1 ", {{'a', title}, {'f', "曹雪芹"}}},
+                             {"210", "  ", {{'a', "北京"}, {'c', "人民文学出版社"}, {'d', date}}},
+                             {"690", "  ", {{'a', cls}}}};
+  if (!numbers.isEmpty()) fields.append({"905", "  ", {{'b', numbers}}});
+  return BuildRecord(fields);
+}
+
+class MarcImportTest : public ImportTest {
+ protected:
+  template <class Form>
+  Form* Open(const QByteArray& file) {
+    auto* form = platform::ui::Application::Instance().CreateForm<Form>(&db());
+    form->Show();
+    const QString path = WriteFile("data.iso", file);
+    boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+    boxes.Expect(RequestKind::Message, "Marc数据打开成功！", Answer::Button(idOK));
+    form->Button1->click();
+    form->Button4->click();
+    return form;
+  }
+  void ExpectImport(const QString& question, const QString& outcome) {
+    boxes.Expect(RequestKind::Message, question, Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, outcome, Answer::Button(idOK));
+  }
+  QString BookNumber() { return catalogue::Numbering(&db(), catalogue::NumberKind::Book).getNum(); }
+};
+
+}  // namespace
+
+TEST_F(MarcImportTest, BooksGetNumbersSpeciesAndCallNumbersAndSkipUnreadableRecords) {
+  Exec("update [marc] set [导入标识]=99");
+  QByteArray broken = Book("坏记录", "1", "X");
+  broken.replace(12, 5, "00a49");
+  const QString first = BookNumber();
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "CNY25.00", "I242.4") + broken +
+                                Book("水浒传", "", "I242.4"));
+  EXPECT_EQ(form->ListView1->ColumnCount(), 16);
+  EXPECT_EQ(Rows("select [导入标识] from [marc] where [序号] in (1,16) order by [序号]"),
+            (QStringList{"0", "15"}));
+  EXPECT_EQ(form->Label6->Caption(), "3");
+  EXPECT_EQ(form->Label7->Caption(), "2");
+  EXPECT_EQ(form->ListView1->Items(0)->text(2), "红楼梦");
+
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  form->Button5->click();
+  const QStringList rows = Rows(
+      "select [书籍编号],[书籍名称],[书籍价格],[中图分类],[种次号],[索书号],[在馆状态],[藏书总量],"
+      "[馆内剩余],[入库时间],[出版社名] from [书籍资料] order by [书籍编号]");
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(rows[0].startsWith(first + "|红楼梦|25|I242.4|1|I242.4/1|在馆|1|1|2024-05-20"))
+      << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].contains("|水浒传|0|I242.4|2|I242.4/2|")) << rows[1].toStdString();
+  EXPECT_NE(BookNumber(), first);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料] where [书籍编号]=?", {BookNumber()}), QStringList{"0"});
+}
+
+TEST_F(MarcImportTest, TypedNumbersMakeOneRowEachWithOneSpeciesNumberPerTitle) {
+  Exec("insert into [marc] ([序号],[图书字段],[列宽],[导入标识],[marc字段],[标识],[导入数据库字段]) "
+       "values (17,'条码',80,0,'905','b','书籍编号')");
+  const QString counter = BookNumber();
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25.00,30.00", "I242.4", "B0001, B0002"));
+  form->CheckBox3->SetChecked(false);
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  form->Button5->click();
+  EXPECT_EQ(Rows("select [书籍编号],[书籍价格],[种次号],[索书号] from [书籍资料] order by ID"),
+            (QStringList{"B0002|25|1|I242.4/1", "B0001|25|1|I242.4/1"}));
+  EXPECT_EQ(BookNumber(), counter);
+}
+
+TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
+  Exec("update [marc] set [导入数据库字段]='入库时间' where [marc字段]='210' and [标识]='d'");
+  const QString counter = BookNumber();
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4", {}, "2001-01-01") +
+                                Book("水浒传", "25", "I242.4", {}, "不是日期"));
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "第2条记录导入失败，本次没有导入任何数据！", Answer::Button(idOK));
+  form->Button5->click();
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  EXPECT_EQ(BookNumber(), counter);
+  EXPECT_EQ(form->Label7->Caption(), "2");  // what was loaded stays for another try
+}
+
+TEST_F(MarcImportTest, PreCataloguingAndPeriodicals) {
+  auto* books = Open<TfrmDrMarc>(Book("红楼梦", "￥25.00", "I242.4"));
+  books->CheckBox1->SetChecked(false);
+  ExpectImport("是否确定导入Marc数据到预编库？", "导入数据成功！");
+  books->Button3->click();
+  EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[书籍价格],[中图分类] from [书籍预编]"),
+            QStringList{"|红楼梦|0|I242.4"});
+
+  const QString first = catalogue::Numbering(&db(), catalogue::NumberKind::Periodical).getNum();
+  auto* periodicals = Open<TfrmDrMarcQk>(BuildRecord(
+      {{"011", "  ", {{'a', "1000-0000"}, {'d', "CNY12.50"}}}, {"200", "1 ", {{'a', "读者"}}}}));
+  EXPECT_EQ(periodicals->Button3, nullptr);
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  periodicals->Button5->click();
+  EXPECT_EQ(Rows("select [期刊编号],[期刊名称],[期刊价格],[标准ISSN],[馆藏总量],[馆内剩余],[在馆状态] "
+                 "from [期刊资料]"),
+            QStringList{first + "|读者|12.5|1000-0000|1|1|在馆"});
+}
+
+TEST_F(MarcImportTest, RequestsOutOfOrderAndDamagedFilesWriteNothing) {
+  auto* form = platform::ui::Application::Instance().CreateForm<TfrmDrMarc>(&db());
+  form->Show();
+  boxes.Expect(RequestKind::Message, "请先打开Marc数据！", Answer::Button(idOK));
+  form->Button4->click();
+  boxes.Expect(RequestKind::Message, "请先预览Marc数据！", Answer::Button(idOK));
+  form->Button5->click();
+  boxes.Expect(RequestKind::OpenFile, Answer::Cancel());
+  form->Button1->click();
+  EXPECT_EQ(form->Label16->Caption(), "打开失败！");
+
+  const QString path = WriteFile("junk.iso", "这不是MARC数据\x1d还是不是\x1d");
+  boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+  boxes.Expect(RequestKind::Message, "Marc数据打开成功！", Answer::Button(idOK));
+  form->Button1->click();
+  boxes.Expect(RequestKind::Message, "没有可以识别的Marc记录", Answer::Button(idOK));
+  form->Button4->click();
+  boxes.Expect(RequestKind::Message, "请先预览Marc数据！", Answer::Button(idOK));
+  form->Button5->click();
+
+  form->Hide();
+  form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4"));
+  form->CheckBox3->SetChecked(false);
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "系统没有检测到【书籍编号】字段，请选择 书籍自动编号！", Answer::Button(idOK));
+  form->Button5->click();
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+}
