@@ -39,7 +39,8 @@ void StartSheet(Sheet& s, int columns, int height) {
 TrpMemoView& Text(Sheet& s, int x, int y, int w, int h, const QString& text, int points,
                   bool bold = false, int align = rptaCenter) {
   TrpMemoView& m = s.builder.AddMemo(*s.page, QRect(kMargin + x, s.bandTop + y, w, h), {text});
-  m.Font.name = QStringLiteral("SimSun");
+  // The CJK face the installation ships, so Latin and Chinese glyphs come from one font.
+  m.Font.name = QStringLiteral("Noto Sans CJK SC");
   m.Font.size = points;
   m.Font.style = bold ? 2 : 0;  // bold bit of the stored style
   m.Font.charset = 134;         // GB2312
@@ -55,13 +56,15 @@ void Frame(Sheet& s, int height) {
   m.FrameColor = 0xC0C0C0;
 }
 
-void Barcode(Sheet& s, int x, int y, int w, int h, const QString& data) {
-  auto& b = s.builder.Add<TrpBarCodeView>(*s.page, QRect(kMargin + x, s.bandTop + y, w, h));
+// A Code 39 barcode at one design pixel per module (0.26 mm, at least one device pixel at any
+// print resolution) with its number in the bottom 14 pixels. The object is the room the bars
+// get: the label printing centres them in it, leaving the quiet zones either side.
+void Barcode(Sheet& s, int x, int y, int w, int barHeight, const QString& data) {
+  auto& b = s.builder.Add<TrpBarCodeView>(*s.page, QRect(kMargin + x, s.bandTop + y, w, barHeight + 14));
   b.Memo = {data};
   b.BarType = bcCode39;
   b.CalcCheckSum = false;
-  // The number is printed by a text object under the bars, in the label's own font.
-  b.ShowText = false;
+  b.ShowText = true;
 }
 
 // Barcode label: library name, the barcode of the number, and a caption line under it.
@@ -70,9 +73,8 @@ void BarcodeLabel(Sheet& s, const QString& number, const QString& caption) {
   StartSheet(s, 3, h);
   Frame(s, h);
   Text(s, 4, 4, s.cellWidth - 8, 18, "[图书馆名称]", 9, true);
-  Barcode(s, 12, 24, s.cellWidth - 24, 50, "[" + number + "]");
-  Text(s, 4, 76, s.cellWidth - 8, 18, "[" + number + "]", 10);
-  Text(s, 4, 96, s.cellWidth - 8, 18, "[" + caption + "]", 9);
+  Barcode(s, 4, 26, s.cellWidth - 8, 50, "[" + number + "]");
+  Text(s, 4, 94, s.cellWidth - 8, 18, "[" + caption + "]", 9);
 }
 
 // Spine label: library name on top, then the given lines in large type.
@@ -96,8 +98,7 @@ void SpineBarcodeLabel(Sheet& s) {
   Text(s, 2, 4, s.cellWidth - 4, 18, "[图书馆名称]", 8);
   Text(s, 2, 24, s.cellWidth - 4, 26, "[中图分类]", 12, true);
   Text(s, 2, 52, s.cellWidth - 4, 26, "[种次号]", 12, true);
-  Barcode(s, 6, 82, s.cellWidth - 12, 44, "[书籍编号]");
-  Text(s, 2, 128, s.cellWidth - 4, 18, "[书籍编号]", 9);
+  Barcode(s, 2, 82, s.cellWidth - 4, 48, "[书籍编号]");
 }
 
 // Spine label in two halves: the call number on the left, the accession number on the right.
@@ -130,8 +131,7 @@ void ReaderCard(Sheet& s) {
     Text(s, 112, y, w - 120, 22, row, 10, false, rptaLeft);
     y += 23;
   }
-  Barcode(s, 60, 158, w - 120, 40, "[读者编号]");
-  Text(s, 60, 198, w - 120, 18, "[读者编号]", 9);
+  Barcode(s, 12, 160, w - 24, 40, "[读者编号]");
 }
 
 void SelfDefinedLabel(Sheet& s) {
@@ -139,9 +139,8 @@ void SelfDefinedLabel(Sheet& s) {
   StartSheet(s, 3, h);
   Frame(s, h);
   Text(s, 4, 4, s.cellWidth - 8, 18, "[上方标题]", 9, true);
-  Barcode(s, 12, 24, s.cellWidth - 24, 50, "[条形码]");
-  Text(s, 4, 76, s.cellWidth - 8, 18, "[条形码]", 10);
-  Text(s, 4, 96, s.cellWidth - 8, 18, "[下方描述]", 9);
+  Barcode(s, 4, 26, s.cellWidth - 8, 50, "[条形码]");
+  Text(s, 4, 94, s.cellWidth - 8, 18, "[下方描述]", 9);
 }
 
 // The library's own spine scheme: the call number and the location, to be changed in the designer.

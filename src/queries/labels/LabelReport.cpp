@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "report/PictureView.h"
+#include "report/barcode/BarCodeView.h"
 #include "shell/report/Yulan.h"
 
 namespace queries::labels {
@@ -27,7 +28,10 @@ LabelReport::LabelReport(platform::db::Query* query, bool readerPhotos) : query_
     }
     value = libraryName_;
   };
-  if (readerPhotos) rpReport1.OnBeforePrint = [this](QStringList&, report::TrpView& view) { BeforePrint(view); };
+  rpReport1.OnBeforePrint = [this, readerPhotos](QStringList& lines, report::TrpView& view) {
+    if (readerPhotos) BeforePrint(view);
+    CentreBarcode(lines, view);
+  };
 }
 
 bool LabelReport::OpenTemplate(const QString& relativePath) {
@@ -46,6 +50,31 @@ void LabelReport::BeforePrint(report::TrpView& view) {
   if (data.isEmpty()) return;
   picture->Picture.kind = report::TrpGraphic::Jpeg;
   picture->Picture.data = data;
+}
+
+void LabelReport::CentreBarcode(const QStringList& lines, report::TrpView& view) {
+  auto* bar = dynamic_cast<report::TrpBarCodeView*>(&view);
+  if (!bar || bar->Rotation != 0 || lines.isEmpty()) return;
+  // The object shrinks to its bars when drawn, keeping its left edge; a label wants them in the
+  // middle of the room the template gave them, whatever the length of this row's number.
+  QString data = lines.first();
+  if (data.startsWith('[') && data.endsWith(']')) {
+    platform::db::Field* field = query_->FindField(data.mid(1, data.size() - 2));
+    if (!field) return;
+    data = field->AsString();
+  }
+  try {
+    report::TrpBarcode measure;
+    measure.SetTyp(bar->BarType);
+    measure.SetChecksum(bar->CalcCheckSum);
+    measure.SetRatio(2);
+    measure.SetModul(1);
+    measure.SetText(data);
+    const int width = static_cast<int>(measure.Width() * bar->Zoom + 0.5);
+    if (width < bar->Width) bar->Left += (bar->Width - width) / 2;
+  } catch (const report::BarcodeError&) {
+    // Data the symbology refuses prints no bars; nothing to centre.
+  }
 }
 
 void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos) {

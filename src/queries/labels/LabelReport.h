@@ -1,7 +1,7 @@
 #pragma once
 // A label report over one query: the template from report/ beside the program, the query as its
 // band data source "rpDBDataSet1", the library name as "图书馆名称", and optionally the reader
-// photo of the printed row in the object "Picture1".
+// photo of the printed row in the object "Picture1". Barcodes print centred in their objects.
 #include <QString>
 
 #include "report/Report.h"
@@ -25,6 +25,7 @@ class LabelReport {
 
  private:
   void BeforePrint(report::TrpView& view);
+  void CentreBarcode(const QStringList& lines, report::TrpView& view);
 
   platform::db::Query* query_;
   QString libraryName_;

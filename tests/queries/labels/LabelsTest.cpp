@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -106,22 +107,43 @@ TEST_F(LabelsTest, EveryShippedTemplateBuildsOverItsRows) {
   }
 }
 
-TEST_F(LabelsTest, BookLabelSheetPrintsToPdf) {
+TEST_F(LabelsTest, EveryLabelSheetPrintsToPdf) {
   for (int i = 1; i <= 14; ++i) AddBook(QString("TS%1").arg(i, 4, 10, QChar('0')), QStringLiteral("中国通史第%1卷").arg(i), "K20");
-  platform::db::Query q(&db());
-  q.SetSQL("select * from [书籍资料] order by [书籍编号]");
-  queries::labels::LabelReport labels(&q);
-  ASSERT_TRUE(labels.OpenTemplate("report/bookCode.rpf"));
-  ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
-  const QString pdf = folder.file("labels.pdf");
-  platform::print::PdfSink sink(pdf, 150);
-  ASSERT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
-  QProcess text;
-  text.start("pdftotext", {"-layout", pdf, "-"});
-  ASSERT_TRUE(text.waitForFinished(20000));
-  const QString out = QString::fromUtf8(text.readAllStandardOutput());
-  for (const char* s : {"城南图书馆", "中国通史第1卷", "中国通史第14卷"}) EXPECT_TRUE(out.contains(QString::fromUtf8(s))) << s;
-  if (qEnvironmentVariableIsSet("LABELS_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("LABELS_KEEP_PDF"));
+  Exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('QK0001','读者文摘')");
+  Exec("insert into [音像制品] ([编号],[名称]) values ('YX0001','茶馆')");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型]) values ('DZ0001','张三','学生')");
+  Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values ('LS0001','上册','下册')");
+  const QString books = QStringLiteral("select * from [书籍资料] order by [书籍编号]");
+  const struct {
+    const char* file;
+    QString sql;
+  } cases[] = {
+      {"bookCode", books}, {"suoshuhao", books}, {"fenlei_bianhao", books}, {"fenlei_bianhao_b", books},
+      {"fenlei_bianhao_c", books}, {"fenlei_name", books}, {"fenlei_zdy", books},
+      {"qikanCode", "select * from [期刊资料]"}, {"yxCode", "select * from [音像制品]"},
+      {"readercode", "select * from [读者资料]"}, {"reader", "select * from [读者资料]"},
+      {"zdy", "select * from [barcode]"},
+  };
+  const QString keep = qEnvironmentVariable("LABELS_KEEP_PDF");  // a folder to look at the sheets in
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    platform::db::Query q(&db());
+    q.SetSQL(c.sql);
+    queries::labels::LabelReport labels(&q, true);
+    ASSERT_TRUE(labels.OpenTemplate(QStringLiteral("report/%1.rpf").arg(c.file)));
+    ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+    const QString pdf = folder.file(QStringLiteral("%1.pdf").arg(c.file));
+    platform::print::PdfSink sink(pdf, 150);
+    ASSERT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    if (!keep.isEmpty()) QFile::copy(pdf, keep + "/" + QFileInfo(pdf).fileName());
+    if (QString(c.file) != "bookCode") continue;
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* s : {"城南图书馆", "中国通史第1卷", "中国通史第14卷"}) EXPECT_TRUE(out.contains(QString::fromUtf8(s))) << s;
+  }
 }
 
 TEST_F(LabelsTest, ReaderCardsTakeEachReadersOwnPhoto) {
