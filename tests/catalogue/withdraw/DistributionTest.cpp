@@ -1,0 +1,133 @@
+// The distribution desk and its ledger: a committed list is recorded and taken from the stock
+// as a whole, or not at all.
+#include "../CatalogueFixture.h"
+#include "catalogue/withdraw/BookFF.h"
+
+using namespace platform::ui;
+using namespace catalogue::withdraw;
+
+class DistributionTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    Application::Instance().CreateForm<shell::Tfrmlogin>();
+    shell::frmlogin->OperatorName = QStringLiteral("张老师");
+    Exec("delete from [书籍资料]");
+    Exec("delete from [读者资料]");
+    Application::Instance().CreateForm<TfrmBookFF>(&db());
+    frmBookFF->Show();
+  }
+  void Stock(const QString& number, int left, const QString& price = QStringLiteral("12.5")) {
+    AddBook(number, QStringLiteral("书") + number);
+    Exec("update [书籍资料] set [馆内剩余]=?,[藏书总量]=?,[书籍价格]=? where [书籍编号]=?", {left, left, price, number});
+  }
+  void AddLine(const QString& number, const QString& quantity) {
+    frmBookFF->Edit3->SetText(quantity);
+    frmBookFF->Edit7->SetText(number);
+    frmBookFF->SpeedButton3Click();
+  }
+  // Confirms the commit and answers the message that follows it.
+  void Commit(const QString& outcome) {
+    boxes.Expect(RequestKind::Message, "是否确定书籍发放？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, outcome, Answer::Button(idOK));
+    frmBookFF->BitBtn1Click();
+  }
+};
+
+TEST_F(DistributionTest, ReaderLookUpFillsTheRecipientOrRefusesIt) {
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态],[无限制],[截止日期]) values "
+       "('R1','王五','教师','正常','否','2025-01-01'),('R2','赵六','学生','挂失','是',null),"
+       "('R3','钱七','学生','正常','否','2024-05-19')");
+  TfrmBookFF& d = *frmBookFF;
+  d.Edit1->SetText("R1");
+  d.SpeedButton1Click();
+  EXPECT_EQ(d.Edit2->Text(), "王五");
+  EXPECT_EQ(d.Edit4->Text(), "教师");
+  for (const auto& [number, message] : {std::pair{"R2", "该读者已经挂失！"}, std::pair{"R3", "该读者已经过期！"}}) {
+    d.Edit1->SetText(number);
+    boxes.Expect(RequestKind::Message, message, Answer::Button(idOK));
+    d.SpeedButton1Click();
+    EXPECT_EQ(d.Edit2->Text(), "王五");  // left as it was
+  }
+  d.Edit1->SetText("'; drop table x; --");  // not registered: no message, typed by hand
+  d.SpeedButton1Click();
+}
+
+TEST_F(DistributionTest, LinesAreCheckedOneAtATime) {
+  Stock("B1", 3);
+  struct Case {
+    const char* quantity;
+    const char* message;
+  } refused[] = {{" ", "请输入发放数量！"}, {"abc", "发放数量输入错误！"}, {"1.5", "发放数量输入错误！"},
+                 {"0", "发放数量输入错误！"},   {"-2", "发放数量输入错误！"}, {"4", "此书馆内剩余数量小于发放数量！"}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.quantity);
+    boxes.Expect(RequestKind::Message, c.message, Answer::Button(idOK));
+    AddLine("B1", c.quantity);
+  }
+  boxes.Expect(RequestKind::Message, "没有找到该书籍编号！", Answer::Button(idOK));
+  AddLine("NOPE", "1");
+  AddLine("B1", "2");
+  AddLine("B1", "2");  // each line alone fits the stock
+  ASSERT_EQ(frmBookFF->ListView1->Count(), 2);
+  EXPECT_EQ(frmBookFF->ListView1->Items(0)->SubItems(), (QStringList{"书B1", "2", "", "12.5", "", Value("select [ID] from [书籍资料]")}));
+}
+
+TEST_F(DistributionTest, CommitRecordsEveryLineAndTakesTheStock) {
+  Stock("B1", 5);
+  Stock("B2", 2, QStringLiteral("0"));
+  TfrmBookFF& d = *frmBookFF;
+  d.Edit1->SetText("X9");  // a recipient typed by hand
+  d.Edit2->SetText("外单位");
+  AddLine("B1", "3");
+  AddLine("B2", "2");
+  Commit("书籍发放成功！");
+  EXPECT_EQ(d.ListView1->Count(), 0);
+  EXPECT_EQ(Values("select [书籍编号]||'|'||[发放数量]||'|'||[价值金额]||'|'||[读者编号]||'|'||[读者姓名]||'|'||"
+                   "[操作员] from [书籍发放] order by [书籍编号]"),
+            (QStringList{"B1|3|37.5|X9|外单位|张老师", "B2|2|0|X9|外单位|张老师"}));
+  EXPECT_EQ(Value("select [发放日期] from [书籍发放]").left(10), "2024-05-20");
+  EXPECT_EQ(Values("select [馆内剩余] from [书籍资料] order by [书籍编号]"), (QStringList{"2", "0"}));
+}
+
+TEST_F(DistributionTest, ACommitThatRunsOutOfStockRecordsNothing) {
+  Stock("B1", 3);
+  Stock("B2", 5);
+  AddLine("B2", "1");
+  AddLine("B1", "2");
+  AddLine("B1", "2");  // together more than the three on the shelf
+  Commit("此书馆内剩余数量小于发放数量！B1");
+  EXPECT_EQ(Value("select count(*) from [书籍发放]"), "0");
+  EXPECT_EQ(Values("select [馆内剩余] from [书籍资料] order by [书籍编号]"), (QStringList{"3", "5"}));
+  EXPECT_EQ(frmBookFF->ListView1->Count(), 3);  // kept for the operator to mend
+}
+
+TEST_F(DistributionTest, LedgerSearchesAndModes) {
+  Exec("insert into [书籍发放] ([书籍编号],[书籍名称],[读者编号],[读者姓名],[发放数量]) values "
+       "('B1','O''Neil集','R1','王五',1),('B2','其他','R2','赵六',2)");
+  Application::Instance().CreateForm<TfrmBookFFman>(&db());
+  TfrmBookFFman& l = *frmBookFFman;
+  l.SetManagement(false);
+  l.Show();
+  EXPECT_EQ(l.ADOQuery1.RecordCount(), 2);
+  EXPECT_FALSE(l.ToolButton2->isVisible());
+  EXPECT_FALSE(l.ToolButton3->isVisible());
+  EXPECT_TRUE(l.DBGridGx1->ReadOnly());
+  l.Edit1->SetText("O'Neil");
+  l.SpeedButton1Click();
+  EXPECT_EQ(l.ADOQuery1.RecordCount(), 1);
+  l.Edit2->SetText("赵");
+  l.SpeedButton2Click();
+  ASSERT_EQ(l.ADOQuery1.RecordCount(), 1);
+  EXPECT_EQ(l.ADOQuery1.FieldByName("书籍编号")->AsString(), "B2");
+  boxes.Expect(RequestKind::Message, "请输入读者编号或读者名称！", Answer::Button(idOK));
+  l.Edit2->SetText(" ");
+  l.SpeedButton2Click();
+
+  l.SetManagement(true);
+  EXPECT_TRUE(l.ToolButton3->isVisible());
+  EXPECT_FALSE(l.ToolButton12->isVisible());
+  boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
+  l.ToolButton3Click();
+  EXPECT_EQ(Value("select count(*) from [书籍发放]"), "1");
+}
