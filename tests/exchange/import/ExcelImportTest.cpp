@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "../../platform/office/XlsxFile.h"
+#include "ImportFixture.h"
+#include "exchange/import/Dr.h"
+
+using namespace exchange_import;
+using platform::ui::Answer;
+using platform::ui::RequestKind;
+using platform::ui::idOK;
+
+namespace {
+
+class ExcelImportTest : public ImportTest {
+ protected:
+  TfrmDr* Open(const QList<QStringList>& rows, const QString& table) {
+    auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
+    form->Show();
+    const QString path = folder.file("data.xlsx");
+    QFile::remove(path);
+    EXPECT_TRUE(office_testing::WriteSimpleXlsx(path, rows));
+    boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+    form->Button1->click();
+    form->ComboBox1->SetItemIndex(form->ComboBox1->Items().indexOf(table));
+    form->ComboBox1Click();
+    return form;
+  }
+};
+
+}  // namespace
+
+TEST_F(ExcelImportTest, RowsGoInByColumnNameIgnoringCaseButNeverIntoID) {
+  auto* form = Open({{"书籍编号", "书籍名称", "ID", "标准isbn", "备注", "无此列"},
+                     {"B0001", " 红楼梦 ", "999", "9787020002207", "", "x"},
+                     {"B0002", "水浒传", "998", "", "精装", "y"}},
+                    QStringLiteral("书籍资料"));
+  EXPECT_EQ(form->Memo1->toPlainText().split('\n').size(), 6);
+  form->BitBtn4->click();
+  ASSERT_EQ(form->ListView1->Count(), 2);
+  EXPECT_EQ(form->ListView1->Items(0)->text(1), "红楼梦");  // the preview trims
+
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  form->BitBtn1->click();
+  EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[标准ISBN],[备注信息] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"B0001| 红楼梦 |9787020002207|", "B0002|水浒传||"}));
+  EXPECT_EQ(Rows("select count(*) from [书籍资料] where ID in (998,999)"), QStringList{"0"});
+}
+
+TEST_F(ExcelImportTest, ADuplicateNumberTakesTheWholeImportBack) {
+  auto* form = Open({{"读者编号", "读者姓名"}, {"R001", "张三"}, {"R002", "李四"}, {"R001", "王五"}},
+                    QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！", Answer::Button(idOK));
+  form->BitBtn1->click();
+  EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
+}
+
+TEST_F(ExcelImportTest, MissingFileOrTableAndHeaderOnlySheets) {
+  auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
+  form->Show();
+  boxes.Expect(RequestKind::Message, "请先打开Excel文件！", Answer::Button(idOK));
+  form->BitBtn1->click();
+  boxes.Expect(RequestKind::Message, "请先打开Excel文件！", Answer::Button(idOK));
+  form->BitBtn4->click();
+
+  const QString junk = WriteFile("junk.xlsx", "书籍编号\t书籍名称\n");
+  boxes.Expect(RequestKind::OpenFile, Answer::File(junk));
+  boxes.Expect(RequestKind::Message, "无法读取Excel文件！", Answer::Button(idOK));
+  form->Button1->click();
+  EXPECT_EQ(form->ListView1->ColumnCount(), 0);
+  form->Hide();
+
+  form = Open({{"期刊名称", "标题"}}, QStringLiteral("期刊目录"));
+  form->ComboBox1->SetItemIndex(-1);
+  boxes.Expect(RequestKind::Message, "请选择要导入的数据表！", Answer::Button(idOK));
+  form->BitBtn1->click();
+  form->ComboBox1->SetItemIndex(4);
+  form->ComboBox1Click();
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  form->BitBtn1->click();
+  EXPECT_EQ(Rows("select count(*) from [期刊目录]"), QStringList{"0"});
+}
