@@ -34,6 +34,11 @@ namespace {
 
 int OneToOne() { return shell::frmlogin ? shell::frmlogin->OneToOneMode : 1; }
 
+PeriodicalLabelHook& LabelHook() {
+  static PeriodicalLabelHook hook;
+  return hook;
+}
+
 }  // namespace
 
 void SetNewPeriodicalDefaults(Query& query) {
@@ -99,8 +104,8 @@ void TfrmqiKan::BuildLayout() {
   SpeedButton24 = bar("SpeedButton24", QStringLiteral("导出数据"));
   SpeedButton25 = bar("SpeedButton25", QStringLiteral("退出操作"));
   SpeedButton2 = bar("SpeedButton2", QStringLiteral("期刊目录"));
-  // Label printing is not part of this program yet.
-  for (TSpeedButton* b : {SpeedButton21, SpeedButton22}) b->SetEnabled(false);
+  SpeedButton21->OnClick = [this](TObject*) { SpeedButton21Click(); };
+  SpeedButton22->OnClick = [this](TObject*) { SpeedButton22Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
   SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
@@ -288,7 +293,18 @@ void TfrmqiKan::BuildLayout() {
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 
+void SetPeriodicalLabelHook(PeriodicalLabelHook hook) { LabelHook() = std::move(hook); }
+
+void TfrmqiKan::SpeedButton21Click() {
+  if (LabelHook()) LabelHook()(ADOQuery1, false);
+}
+
+void TfrmqiKan::SpeedButton22Click() {
+  if (LabelHook()) LabelHook()(ADOQuery1, true);
+}
+
 void TfrmqiKan::FormShow() {
+  for (TSpeedButton* b : {SpeedButton21, SpeedButton22}) b->SetEnabled(static_cast<bool>(LabelHook()));
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::Stock, true);
   shell::lists::LoadLayout(*DBGridGx1->Columns(), QStringLiteral("qk"));
   LoadOrBuildTree(Db(), QString::fromUtf8(kBookTreeTable), QString::fromUtf8(kBookTreeCache), TreeView1);

@@ -19,6 +19,11 @@ class TfrmFindTy;
 
 namespace catalogue::periodicals {
 
+// Prints (design = false) or designs the periodical label template report/qikanCode.rpf over
+// the list's query; supplied by the label subsystem. Without it 打印条码 and 条码设计 stay disabled.
+using PeriodicalLabelHook = std::function<void(platform::db::Query& list, bool design)>;
+void SetPeriodicalLabelHook(PeriodicalLabelHook hook);
+
 class TfrmqiKan : public platform::ui::TForm {
   Q_OBJECT
  public:
@@ -42,6 +47,8 @@ class TfrmqiKan : public platform::ui::TForm {
   void SpeedButton17Click();  // delete marked
   void SpeedButton13Click();  // column chooser
   void SpeedButton23Click();  // grid print
+  void SpeedButton21Click();  // labels of the rows shown
+  void SpeedButton22Click();  // design the label template
   void N8Click();   // only the marked rows
   void N10Click();  // mark all
   void N12Click();  // unmark all

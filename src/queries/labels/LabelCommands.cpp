@@ -1,6 +1,7 @@
 #include "queries/labels/LabelCommands.h"
 
 #include "catalogue/Book.h"
+#include "catalogue/periodicals/Qikan.h"
 #include "platform/ui/Application.h"
 #include "queries/labels/LabelReport.h"
 #include "queries/labels/allQikanDlg.h"
@@ -53,6 +54,19 @@ void RegisterCommands(platform::db::Connection* library) {
     PreviewLabels(catalogue::frmbook->ADOQuery1, templateFile);
   };
   catalogue::SetBookListHooks(std::move(hooks));
+
+  // The periodicals list prints the labels of the page it shows.
+  catalogue::periodicals::SetPeriodicalLabelHook([](platform::db::Query& list, bool design) {
+    const QString file = QStringLiteral("report/qikanCode.rpf");
+    if (!design) {
+      PreviewLabels(list, file);
+      return;
+    }
+    if (!shell::report::DesignerAvailable()) return;
+    LabelReport labels(&list);
+    labels.OpenTemplate(file);
+    shell::report::OpenDesigner(labels.rpReport1);
+  });
 }
 
 void PrintReaderLabels(platform::db::Query& list, bool card) {

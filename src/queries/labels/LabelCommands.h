@@ -9,7 +9,8 @@ class Query;
 
 namespace queries::labels {
 
-// The 条码打印 menu items (N104, N105, N106, N109) and the books list's label menus. The windows
+// The 条码打印 menu items (N104, N105, N106, N109) and the books and periodicals lists' label
+// commands. The windows
 // are created on first use over `library`.
 void RegisterCommands(platform::db::Connection* library);
 

@@ -203,3 +203,25 @@ TEST(PeriodicalPrice, KeepsDigitsAndPointsWithOneDecimal) {
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(TfrmAddqikan::getJG(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
 }
+
+TEST_F(PeriodicalListTest, LabelButtonsHandTheListToTheLabelHook) {
+  AddIssue("A1", "读者");
+  SetPeriodicalLabelHook({});
+  frmqiKan->Show();
+  EXPECT_FALSE(frmqiKan->SpeedButton21->Enabled());
+  frmqiKan->Close();
+
+  QList<bool> calls;
+  SetPeriodicalLabelHook([&](Query& list, bool design) {
+    EXPECT_EQ(&list, &frmqiKan->ADOQuery1);
+    EXPECT_EQ(list.RecordCount(), 1);
+    calls << design;
+  });
+  frmqiKan->Show();
+  EXPECT_TRUE(frmqiKan->SpeedButton21->Enabled());
+  EXPECT_TRUE(frmqiKan->SpeedButton22->Enabled());
+  frmqiKan->SpeedButton21Click();
+  frmqiKan->SpeedButton22Click();
+  EXPECT_EQ(calls, (QList<bool>{false, true}));
+  SetPeriodicalLabelHook({});
+}

@@ -146,6 +146,27 @@ TEST_F(LabelsTest, EveryLabelSheetPrintsToPdf) {
   }
 }
 
+TEST_F(LabelsTest, BarcodesPrintCentredWhateverTheNumberLength) {
+  // Three labels a row: the first and the fourth share a column.
+  for (const char* number : {"B1", "C2", "D3", "E000000004"}) AddBook(number, "书", "K20");
+  platform::db::Query q(&db());
+  q.SetSQL("select * from [书籍资料] order by [书籍编号]");
+  queries::labels::LabelReport labels(&q);
+  ASSERT_TRUE(labels.OpenTemplate("report/bookCode.rpf"));
+  ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+  QList<report::TrpBarCodeView*> bars;
+  report::TrpPage* page = labels.rpReport1.PreparedPages().ObjectsToPage(0);
+  for (int i = 0; i < page->Count(); ++i)
+    if (auto* bar = dynamic_cast<report::TrpBarCodeView*>(page->At(i))) bars << bar;
+  ASSERT_EQ(bars.size(), 4);
+  // Code 39 without check character: 13 modules a character with the stars, less the last gap.
+  const int shortBars = 4 * 13 - 1, longBars = 12 * 13 - 1;
+  EXPECT_NEAR(bars[0]->Left + shortBars / 2.0, bars[3]->Left + longBars / 2.0, 1);
+  EXPECT_GT(bars[0]->Left, bars[3]->Left);
+  // The quiet zone of the long number still lies inside the label.
+  EXPECT_GE(bars[3]->Left - page->Margins[0], 10);
+}
+
 TEST_F(LabelsTest, ReaderCardsTakeEachReadersOwnPhoto) {
   QImage photo(20, 30, QImage::Format_RGB32);
   photo.fill(Qt::red);
