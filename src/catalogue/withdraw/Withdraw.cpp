@@ -1,6 +1,7 @@
 #include "catalogue/withdraw/Withdraw.h"
 
 #include "catalogue/withdraw/BookFF.h"
+#include "catalogue/withdraw/bookybDlg.h"
 #include "catalogue/withdraw/bookzxDlg.h"
 #include "catalogue/withdraw/bookzxmandDlg.h"
 #include "catalogue/withdraw/qikanzxDlg.h"
@@ -56,6 +57,16 @@ void RegisterCommands() {
   RegisterDialog("N69", frmBookFF);
   RegisterList("N71", frmBookFFman, true);
   RegisterList("N133", frmBookFFman, false);
+}
+
+void CreateLongLivedForms(platform::db::Connection* library) {
+  Application::Instance().CreateForm<TfrmbookYb>(library);
+}
+
+void RegisterPrecataloguingCommand(const QString& menuItem) {
+  shell::RegisterCommand(menuItem, [](shell::Tfrmmain& main) {
+    if (frmbookYb) main.ShowWindow(frmbookYb, Show::Modal, false, false);
+  });
 }
 
 }  // namespace catalogue::withdraw

@@ -5,6 +5,8 @@
 
 #include "../CatalogueFixture.h"
 #include "catalogue/withdraw/BookFF.h"
+#include "catalogue/withdraw/Withdraw.h"
+#include "catalogue/withdraw/bookybDlg.h"
 #include "catalogue/withdraw/bookzxDlg.h"
 #include "catalogue/withdraw/bookzxmandDlg.h"
 
@@ -33,4 +35,7 @@ TEST_F(CatalogueTest, ScreenshotsOfTheWithdrawalWindows) {
   app.CreateForm<TfrmBookFFman>(&db());
   frmBookFFman->SetManagement(true);
   shoot(frmBookFFman, "bookffman.png");
+  db().Execute("insert into [书籍预编] ([标准ISBN],[书籍名称],[书籍价格]) values ('9787020002207','红楼梦',59)");
+  CreateLongLivedForms(&db());
+  shoot(frmbookYb, "bookyb.png");
 }

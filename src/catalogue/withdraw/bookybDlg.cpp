@@ -1,0 +1,298 @@
+#include "catalogue/withdraw/bookybDlg.h"
+
+#include "catalogue/ClassTree.h"
+#include "catalogue/Transaction.h"
+#include "catalogue/withdraw/WithdrawParts.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/FindTy.h"
+#include "shell/DaoChu.h"
+#include "shell/SkinEngine.h"
+#include "shell/helpers/Isbn.h"
+#include "shell/lists/ListServices.h"
+
+namespace catalogue::withdraw {
+
+using namespace platform::ui;
+using platform::db::DataSetState;
+using platform::db::Query;
+
+TfrmbookYb* frmbookYb = nullptr;
+
+namespace {
+
+const QColor kFixed(0xC3, 0xE5, 0xFD);  // $FDE5C3
+
+bool Editing(const Query& q) { return q.State() == DataSetState::Edit || q.State() == DataSetState::Insert; }
+
+}  // namespace
+
+TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connection) {
+  frmbookYb = this;
+  SetName(QStringLiteral("frmbookYb"));
+  SetCaption(QStringLiteral("书籍预编管理"));
+  SetClientWidth(1000);
+  SetClientHeight(600);
+  SetWindowState(wsMaximized);
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+
+  Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 1000, 38);
+  Panel1->SetAlign(alTop);
+  int left = 4;
+  auto button = [this, &left](TSpeedButton*& b, const char* name, const QString& caption) {
+    b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 30, caption);
+    left += 86;
+  };
+  button(SpeedButton14, "SpeedButton14", QStringLiteral("添加预编"));
+  button(SpeedButton15, "SpeedButton15", QStringLiteral("保存资料"));
+  button(SpeedButton16, "SpeedButton16", QStringLiteral("删除书籍"));
+  button(SpeedButton17, "SpeedButton17", QStringLiteral("删除选中"));
+  button(SpeedButton18, "SpeedButton18", QStringLiteral("选中操作"));
+  button(SpeedButton19, "SpeedButton19", QStringLiteral("高级查询"));
+  button(SpeedButton20, "SpeedButton20", QStringLiteral("显示全部"));
+  button(SpeedButton23, "SpeedButton23", QStringLiteral("报表打印"));
+  button(SpeedButton24, "SpeedButton24", QStringLiteral("导出数据"));
+  button(SpeedButton25, "SpeedButton25", QStringLiteral("退出操作"));
+  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
+  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
+  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
+  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
+  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
+  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
+  SpeedButton23->OnClick = [this](TObject*) {
+    shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("书籍预编报表"));
+  };
+  SpeedButton24->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
+  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+
+  PopupMenu3 = new TPopupMenu(this);
+  auto item = [this](const char* name, const QString& caption, std::function<void()> run) {
+    auto* i = new TMenuItem(PopupMenu3, caption);
+    i->SetName(QString::fromLatin1(name));
+    i->OnClick = [run](TObject*) { run(); };
+    PopupMenu3->Items()->Add(i);
+    return i;
+  };
+  N8 = item("N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });
+  N10 = item("N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
+  N12 = item("N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
+  ISBN131 = item("ISBN131", QStringLiteral("【批量修改ISBN为标准13位】"), [this] { ISBN131Click(); });
+  SpeedButton18->OnClick = [this](TObject*) {
+    const QPoint at = SpeedButton18->mapToGlobal(QPoint(0, SpeedButton18->height()));
+    PopupMenu3->Popup(at.x(), at.y());
+  };
+
+  Panel3 = Make<TPanel>(this, "Panel3", 0, 38, 200, 560);
+  Panel3->SetAlign(alLeft);
+  TreeView1 = Make<TTreeView>(Panel3, "TreeView1", 0, 0, 200, 560);
+  TreeView1->SetAlign(alClient);
+  TreeView1->SetReadOnly(true);
+  TreeView1->setHeaderHidden(true);
+  TreeView1->OnClick = [this](TObject*) { TreeView1Click(); };
+
+  Panel2 = Make<TPanel>(this, "Panel2", 200, 38, 800, 34);
+  Panel2->SetAlign(alTop);
+  RadioButton1 = Make<TRadioButton>(Panel2, "RadioButton1", 8, 8, 100, 20, QStringLiteral("按ISBN查询"));
+  RadioButton3 = Make<TRadioButton>(Panel2, "RadioButton3", 110, 8, 100, 20, QStringLiteral("按书籍名称"));
+  RadioButton1->SetChecked(true);
+  CheckBox1 = Make<TCheckBox>(Panel2, "CheckBox1", 214, 8, 90, 20, QStringLiteral("模糊查询"));
+  CheckBox1->SetChecked(true);
+  Edit1 = Make<TEdit>(Panel2, "Edit1", 306, 5, 200, 24);
+  QFont bold = Edit1->Font();
+  bold.setBold(true);
+  Edit1->SetFont(bold);
+  QPalette palette = Edit1->palette();
+  palette.setColor(QPalette::Text, Qt::blue);
+  Edit1->setPalette(palette);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    SpeedButton1Click();
+  };
+  SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 510, 4, 56, 26, QStringLiteral("查询"));
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+
+  DBGridGx1 = MakeListGrid(this, &DataSource1);
+  DBGridGx1->SetFixedColor(kFixed);
+  DBGridGx1->SetFooterColor(kFixed);
+  AddColumn(DBGridGx1, QString(), QStringLiteral("序号"), 40);
+  AddColumn(DBGridGx1, QStringLiteral("选中"), {}, 40);
+  AddColumn(DBGridGx1, QStringLiteral("标准ISBN"), QStringLiteral("ISBN"), 120, grid::fvtStaticText);
+  AddColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200, grid::fvtCount);
+  AddColumn(DBGridGx1, QStringLiteral("当前本数"), QStringLiteral("卷册号"), 60);
+  AddColumn(DBGridGx1, QStringLiteral("作者信息"), {}, 100);
+  AddColumn(DBGridGx1, QStringLiteral("中图分类"), QStringLiteral("分类号"), 60);
+  AddColumn(DBGridGx1, QStringLiteral("分类名称"), {}, 100);
+  grid::TColumnGx* price =
+      AddColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum, QStringLiteral("￥,0.00"));
+  grid::CellFont red = price->Font();
+  red.font.setBold(true);
+  red.color = Qt::red;
+  price->SetFont(red);
+  for (const auto& [field, width] : std::initializer_list<std::pair<const char*, int>>{
+           {"出版社名", 120}, {"出版地点", 100}, {"出版日期", 150}, {"书籍页码", 60}, {"书籍开本", 60}, {"所属语种", 60},
+           {"配送物品", 100}, {"书籍版次", 150}, {"所属丛书", 100}, {"印刷版面", 100}, {"内容简介", 500}})
+    AddColumn(DBGridGx1, QString::fromUtf8(field), {}, width);
+  grid::TColumnGx* number = DBGridGx1->Columns()->ColumnAt(0);
+  number->SetAlignment(grid::taCenter);
+  grid::CellFont blue = number->Font();
+  blue.font.setBold(true);
+  blue.color = Qt::blue;
+  number->SetFont(blue);
+  DBGridGx1->Columns()->ColumnAt(1)->SetAlignment(grid::taCenter);
+  DBGridGx1->OnKeyPress = [this](TObject*, char16_t& key) { DBGridGx1KeyPress(key); };
+  shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddAndFirst, true);
+  PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+}
+
+TfrmbookYb::~TfrmbookYb() {
+  if (frmbookYb == this) frmbookYb = nullptr;
+}
+
+QString TfrmbookYb::Mark(bool on) const { return ADOQuery1.GetConnection()->BoolLiteral(on); }
+
+void TfrmbookYb::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
+
+void TfrmbookYb::FormShow() {
+  // The books list's pending layout file (database/book.txt) is left for the books list: this
+  // grid's columns are not the books list's.
+  LoadOrBuildTree(*ADOQuery1.GetConnection(), QString::fromUtf8(kBookTreeTable), QString::fromUtf8(kBookTreeCache),
+                  TreeView1);
+  TreeView1->AddChild(nullptr, QStringLiteral("全部图书"));
+  SpeedButton20Click();
+  Edit1->Clear();
+}
+
+void TfrmbookYb::FormClose(TCloseAction&) {
+  if (Editing(ADOQuery1)) ADOQuery1.Cancel();
+}
+
+void TfrmbookYb::SpeedButton20Click() { Run(QStringLiteral("select * from [书籍预编] order by [标准ISBN]")); }
+
+void TfrmbookYb::TreeView1Click() {
+  TTreeNode* node = TreeView1->Selected();
+  if (!node) return;
+  if (node->Text() == QStringLiteral("全部图书")) {
+    SpeedButton20Click();
+    return;
+  }
+  if (!node->Text().contains(u'*')) return;
+  Run("select * from [书籍预编]" + ClassFilter(QStringLiteral("中图分类"), CaptionCode(node->Text())));
+}
+
+void TfrmbookYb::SpeedButton1Click() {
+  const QString text = Edit1->Text().trimmed();
+  if (text.isEmpty()) {
+    Warn(QStringLiteral("请输入查询内容！"));
+    Edit1->SetFocus();
+    return;
+  }
+  const QString column = RadioButton3->Checked() ? QStringLiteral("书籍名称") : QStringLiteral("标准ISBN");
+  if (CheckBox1->Checked()) Run("select * from [书籍预编] where [" + column + "] like ?", {"%" + text + "%"});
+  else Run("select * from [书籍预编] where [" + column + "]=?", {text});
+}
+
+void TfrmbookYb::SpeedButton19Click() {
+  if (!frmFindTy_) {
+    frmFindTy_ = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
+    shell::SkinForm(frmFindTy_);
+  }
+  frmFindTy_->TableList = QStringLiteral("书籍预编");
+  frmFindTy_->ShowModal();
+  if (frmFindTy_->Confirmed) Run("select * from [书籍预编] where " + frmFindTy_->WhereText);
+}
+
+void TfrmbookYb::SpeedButton14Click() {
+  if (!ADOQuery1.Active()) return;
+  ADOQuery1.Append();
+  ADOQuery1.FieldByName("选中")->SetAsBoolean(false);
+  DBGridGx1->SetFocus();
+  DBGridGx1->SetSelectedColumnIndex(2);
+}
+
+void TfrmbookYb::SpeedButton15Click() {
+  if (!Editing(ADOQuery1)) return;
+  try {
+    ADOQuery1.Post();
+  } catch (const std::exception&) {
+    ADOQuery1.Cancel();  // a row the table refuses is dropped without a word
+  }
+}
+
+void TfrmbookYb::DBGridGx1KeyPress(char16_t& Key) {
+  if (Key != u'\r') return;
+  Key = 0;
+  const int index = DBGridGx1->SelectedColumnIndex();
+  if (index + 1 < DBGridGx1->Columns()->Count()) DBGridGx1->SetSelectedColumnIndex(index + 1);
+  else SpeedButton14Click();
+}
+
+void TfrmbookYb::SpeedButton16Click() {
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  if (MessageBox(QStringLiteral("是否确定删除？"), QStringLiteral("提示"), MB_OKCANCEL | MB_ICONEXCLAMATION) == idOK)
+    ADOQuery1.Delete();
+}
+
+void TfrmbookYb::SaveExistingRow() {
+  if (ADOQuery1.State() == DataSetState::Edit) ADOQuery1.Post();
+}
+
+void TfrmbookYb::SpeedButton17Click() {
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
+  SaveExistingRow();
+  if (!AskYesNo(QStringLiteral("是否确定批量删除所选中的记录？"), MB_ICONEXCLAMATION)) return;
+  if (!AskYesNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), MB_ICONINFORMATION)) return;
+  ADOQuery1.GetConnection()->Execute("delete from [书籍预编] where [选中]=" + Mark(true));
+  SpeedButton20Click();
+}
+
+void TfrmbookYb::N8Click() {
+  if (ADOQuery1.Active()) SaveExistingRow();
+  Run("select * from [书籍预编] where [选中]=" + Mark(true));
+}
+
+void TfrmbookYb::N10Click() {
+  ADOQuery1.GetConnection()->Execute("update [书籍预编] set [选中]=" + Mark(true));
+  SpeedButton20Click();
+}
+
+void TfrmbookYb::N12Click() {
+  ADOQuery1.GetConnection()->Execute("update [书籍预编] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
+  SpeedButton20Click();
+}
+
+void TfrmbookYb::ISBN131Click() {
+  if (!AskYesNo(QStringLiteral("是否确定执行【批量修改ISBN为13位】？"), MB_ICONINFORMATION)) return;
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  Query rows(&db);
+  OpenSql(rows, QStringLiteral("select ID,标准ISBN from [书籍预编] order by ID"));
+  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
+  shell::frmDaoChu = progress;
+  progress->pb->SetMax(rows.RecordCount());
+  progress->pb->SetPosition(0);
+  progress->Show();
+  try {
+    // All rows or none: a failure half-way leaves no partly converted table.
+    RunInTransaction(db, [&] {
+      for (rows.First(); !rows.Eof(); rows.Next()) {
+        progress->pb->SetPosition(rows.RecNo());
+        progress->Label1->SetCaption(QStringLiteral("系统正在执行操作... ") + QString::number(rows.RecNo()));
+        const QString isbn = rows.FieldByName("标准ISBN")->AsString();
+        if (isbn.isEmpty() || !isbn.contains(u'-')) continue;
+        rows.Edit();
+        rows.FieldByName("标准ISBN")->SetAsString(shell::helpers::IsbnTo13(isbn));
+        rows.Post();
+      }
+    });
+  } catch (...) {
+    progress->Free();
+    shell::frmDaoChu = nullptr;
+    throw;
+  }
+  progress->pb->SetMax(100);
+  progress->Hide();
+  progress->Free();
+  shell::frmDaoChu = nullptr;
+}
+
+}  // namespace catalogue::withdraw

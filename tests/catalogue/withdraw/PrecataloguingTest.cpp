@@ -1,0 +1,123 @@
+// Pre-cataloguing: the editable list of prepared records, its marks, searches and batch commands.
+#include "../CatalogueFixture.h"
+#include "catalogue/withdraw/Withdraw.h"
+#include "catalogue/withdraw/bookybDlg.h"
+#include "platform/base/ProgramDir.h"
+
+#include <QFile>
+
+using namespace platform::ui;
+using namespace catalogue::withdraw;
+
+class PrecataloguingTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    Exec("delete from [书籍预编]");
+    CreateLongLivedForms(&db());
+  }
+  void Prepare(const QString& isbn, const QString& title, const QString& code = {}) {
+    Exec("insert into [书籍预编] ([标准ISBN],[书籍名称],[中图分类],[选中]) values (?,?,?," + db().BoolLiteral(false) + ")",
+         {isbn, title, code});
+  }
+  TfrmbookYb& Window() {
+    frmbookYb->Show();
+    return *frmbookYb;
+  }
+  QStringList Titles() {
+    QStringList out;
+    platform::db::Query& q = frmbookYb->ADOQuery1;
+    for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName("书籍名称")->AsString();
+    return out;
+  }
+};
+
+TEST_F(PrecataloguingTest, SearchesAndTheClassFilterBindWhatWasTyped) {
+  Prepare("9787020002207", "红楼梦", "I242");
+  Prepare("9787101003048", "O'Neil戏剧集", "I712");
+  Prepare("9787300000000", "红楼梦研究", "I207");
+  TfrmbookYb& w = Window();
+  EXPECT_EQ(Titles(), (QStringList{"红楼梦", "O'Neil戏剧集", "红楼梦研究"}));  // by ISBN
+  w.RadioButton3->SetChecked(true);
+  w.Edit1->SetText(" O'Neil ");
+  w.SpeedButton1Click();
+  EXPECT_EQ(Titles(), QStringList{"O'Neil戏剧集"});
+  w.CheckBox1->SetChecked(false);
+  w.Edit1->SetText("红楼梦");
+  w.SpeedButton1Click();
+  EXPECT_EQ(Titles(), QStringList{"红楼梦"});
+  boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
+  w.Edit1->SetText("  ");
+  w.SpeedButton1Click();
+
+  Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('I2','中国文学',0)");
+  QFile::remove(platform::ProgramPath("excel/tree.txt"));
+  w.Hide();
+  w.Show();
+  TTreeNode* node = nullptr;
+  for (TTreeNode* n : w.TreeView1->AllNodes())
+    if (n->Text() == QStringLiteral("I2*中国文学")) node = n;
+  ASSERT_TRUE(node);
+  w.TreeView1->SetSelected(node);
+  w.TreeView1Click();
+  EXPECT_EQ(Titles(), (QStringList{"红楼梦", "红楼梦研究"}));
+}
+
+TEST_F(PrecataloguingTest, EnterOnTheLastColumnAddsARowThatSaveKeeps) {
+  TfrmbookYb& w = Window();
+  w.SpeedButton14Click();
+  EXPECT_EQ(w.DBGridGx1->SelectedColumnIndex(), 2);
+  w.ADOQuery1.FieldByName("书籍名称")->SetAsString("新书");
+  w.SpeedButton15Click();
+  w.DBGridGx1->SetSelectedColumnIndex(w.DBGridGx1->Columns()->Count() - 1);
+  char16_t enter = u'\r';
+  w.DBGridGx1KeyPress(enter);
+  EXPECT_EQ(w.ADOQuery1.State(), platform::db::DataSetState::Insert);
+  EXPECT_FALSE(w.ADOQuery1.FieldByName("选中")->AsBoolean());
+  EXPECT_EQ(w.DBGridGx1->SelectedColumnIndex(), 2);
+  w.ADOQuery1.FieldByName("书籍名称")->SetAsString("未存");
+  w.Close();  // the row being typed is dropped
+  EXPECT_EQ(Values("select [书籍名称] from [书籍预编]"), QStringList{"新书"});
+}
+
+TEST_F(PrecataloguingTest, DeletionsAskAndFollowTheMarks) {
+  Prepare("1", "甲");
+  Prepare("2", "乙");
+  Prepare("3", "丙");
+  TfrmbookYb& w = Window();
+  boxes.Expect(RequestKind::Message, "是否确定删除？", Answer::Button(idCancel));
+  w.SpeedButton16Click();
+  EXPECT_EQ(Value("select count(*) from [书籍预编]"), "3");
+
+  // Nothing marked: the batch delete removes nothing.
+  boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "请再次确认是否批量删除所选中的记录？删除后将不能恢复！", Answer::Button(idYes));
+  w.SpeedButton17Click();
+  EXPECT_EQ(w.ADOQuery1.RecordCount(), 3);
+
+  w.N10Click();
+  EXPECT_EQ(Value("select count(*) from [书籍预编] where [选中]=" + db().BoolLiteral(true)), "3");
+  w.N12Click();
+  ASSERT_TRUE(w.ADOQuery1.Locate(QStringLiteral("书籍名称"), QStringLiteral("乙")));
+  w.ADOQuery1.Edit();
+  w.ADOQuery1.FieldByName("选中")->SetAsBoolean(true);
+  w.N8Click();  // the unsaved mark is saved first
+  EXPECT_EQ(Titles(), QStringList{"乙"});
+  w.SpeedButton20Click();
+  boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "请再次确认是否批量删除所选中的记录？删除后将不能恢复！", Answer::Button(idYes));
+  w.SpeedButton17Click();
+  EXPECT_EQ(Titles(), (QStringList{"甲", "丙"}));
+}
+
+TEST_F(PrecataloguingTest, BatchIsbn13ConvertsOnlyHyphenatedValues) {
+  Prepare("0-306-40615-2", "十位");
+  Prepare("978-7-02-000220-7", "十三位");
+  Prepare("9787101003048", "无连字符");
+  Prepare("", "空");
+  TfrmbookYb& w = Window();
+  boxes.Expect(RequestKind::Message, "是否确定执行【批量修改ISBN为13位】？", Answer::Button(idYes));
+  w.ISBN131Click();
+  EXPECT_EQ(Values("select [书籍名称]||'='||coalesce([标准ISBN],'') from [书籍预编] order by ID"),
+            (QStringList{"十位=9780306406157", "十三位=9787020002207", "无连字符=9787101003048", "空="}));
+}
