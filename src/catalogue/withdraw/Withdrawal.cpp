@@ -371,7 +371,8 @@ void TWithdrawnList::ToolButton5Click() {
 void TWithdrawnList::ToolButton2Click() {
   TWithdrawDialog* dialog = Dialog ? Dialog() : nullptr;
   if (!dialog) return;
-  shell::SkinForm(dialog);
+  if (!dialogSkinned_) shell::SkinForm(dialog);
+  dialogSkinned_ = true;
   dialog->ShowModal();
   ToolButton6Click();
 }

@@ -117,6 +117,7 @@ class TWithdrawnList : public platform::ui::TForm {
   void RestoreCurrent(platform::db::Query& target);
   const WithdrawKind& kind_;
   queries::TfrmFind* frmFind_ = nullptr;
+  bool dialogSkinned_ = false;
 };
 
 }  // namespace catalogue::withdraw
