@@ -22,7 +22,10 @@ Kind KindOf(const QVariant& v) {
     case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
       return Kind::Int;
     case QMetaType::Double: case QMetaType::Float: return Kind::Float;
-    case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QTime: return Kind::Date;
+    // A null date from a data set is a null value, never day zero.
+    case QMetaType::QDateTime: return v.toDateTime().isValid() ? Kind::Date : Kind::Empty;
+    case QMetaType::QDate: return v.toDate().isValid() ? Kind::Date : Kind::Empty;
+    case QMetaType::QTime: return v.toTime().isValid() ? Kind::Date : Kind::Empty;
     default: return Kind::Text;
   }
 }

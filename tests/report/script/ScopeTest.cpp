@@ -171,4 +171,7 @@ TEST_F(ScopeTest, ExpandValueAppliesFormats) {
   }
   EXPECT_EQ(FormatValue(QVariant(), text, ""), "");
   EXPECT_EQ(FormatValue(NullValue(), MakeFormatCode(fcNumber, 1), ""), "");
+  // A null date column (a reader card without an end date) prints blank, not day zero.
+  EXPECT_EQ(FormatValue(QVariant(QDate()), MakeFormatCode(fcDate, 1), ""), "");
+  EXPECT_EQ(FormatValue(QVariant(QDateTime()), MakeFormatCode(fcDate, kCustomFormatIndex), "yyyy-mm-dd"), "");
 }
