@@ -3,18 +3,26 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/av/CatalogueAv.h"
 #include "catalogue/periodicals/Periodicals.h"
+#include "catalogue/withdraw/Withdraw.h"
 #include "circulation/av/AvDeskCommands.h"
 #include "circulation/SelReader.h"
+#include "circulation/camera/Zhaoxiang.h"
 #include "circulation/desks/DeskCommands.h"
 #include "circulation/readers/ReaderCommands.h"
+#include "circulation/reservations/ShowYd.h"
+#include "exchange/import/Import.h"
+#include "exchange/sms/SmsCommands.h"
+#include "exchange/sms/linkWS.h"
 #include "editors/Editors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "queries/FindTySel.h"
 #include "queries/finds/Finds.h"
+#include "queries/finds/showcqDlg.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/stats/StatsCommands.h"
+#include "queries/stats2/Stats2Commands.h"
 #include "shell/Dm.h"
 #include "shell/LayoutFiles.h"
 #include "shell/Login.h"
@@ -62,10 +70,19 @@ int main(int argc, char** argv) {
   queries::labels::RegisterCommands(library);
   queries::finds::RegisterCommands();  // after the labels: it keeps the book list's label hook
   queries::stats::RegisterCommands(library);
+  queries::stats2::RegisterCommands(library);  // after the labels and finds: sets the statistics hook
+  circulation::camera::RegisterCommands();
+  exchange::sms::RegisterCommands(library);
+  exchange_import::RegisterCommands(library);
+  catalogue::withdraw::RegisterCommands();
+  catalogue::withdraw::RegisterPrecataloguingCommand(QStringLiteral("NYb"));
+  circulation::reservations::RegisterCommands();
+  queries::finds::SetSmsGateway(&exchange::sms::SendOne);  // the overdue list's reminders
 
   app.CreateForm<shell::Tfrmlogin>();
   app.CreateForm<shell::Tfrmmain>();
   // The long-lived windows, in their start-up order; a window joins when it is built.
+  circulation::camera::CreateLongLivedForms();
   app.CreateForm<shell::lists::Tfmselectitem>();
   app.CreateForm<shell::lists::TfrmSelBookLd>(library);
   app.CreateForm<shell::TfrmSelBook>();
@@ -77,6 +94,7 @@ int main(int argc, char** argv) {
   catalogue::CreateLongLivedForms(library);
   catalogue::periodicals::CreateLongLivedForms(library);
   catalogue::av::CreateLongLivedForms(library);
+  catalogue::withdraw::CreateLongLivedForms(library);
   circulation::readers::CreateLongLivedForms(library);
   return app.Run();
 }

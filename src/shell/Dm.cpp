@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Controls.h"
+#include "platform/web/Http.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/schema/Database.h"
 
@@ -124,6 +125,7 @@ void Tdm::DataModuleCreate() {
   ProxyPort = ini->ReadString("setnet", "dlsort", "");
   ProxyUser = ini->ReadString("setnet", "dlname", "");
   ProxyPassword = ini->ReadString("setnet", "dlpass", "");
+  ApplyProxy();
   RemindRelend = ini->ReadInteger("setnet", "chongfu", 0);
   BackupDir = ini->ReadString("setnet", "backup", "");
   if (BackupDir.isEmpty()) BackupDir = platform::ProgramPath(QStringLiteral("backup"));
@@ -243,6 +245,10 @@ void Tdm::ExpireReservations() {
   } catch (const std::exception&) {
     if (ADOConnection1.InTransaction()) ADOConnection1.RollbackTrans();
   }
+}
+
+void Tdm::ApplyProxy() const {
+  platform::web::SetProxy({ProxyEnabled == 1, ProxyHost, ProxyPort, ProxyUser, ProxyPassword});
 }
 
 void Tdm::FillComboFromTable(QComboBox* box, const QString& table) {

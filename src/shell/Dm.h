@@ -35,6 +35,8 @@ class Tdm : public platform::ui::TDataModule {
 
   // Clears the box, then adds the value column of a value-list table in the table's order.
   void FillComboFromTable(QComboBox* box, const QString& table);
+  // Hands the proxy fields to the web layer: every web request of the program goes through them.
+  void ApplyProxy() const;
 
   platform::db::Connection ADOConnection1;  // library database
   platform::db::Connection ADOConnection2;  // master catalogue

@@ -103,6 +103,7 @@ void TfrmDaiLi::BitBtn1Click() {
     dm->ProxyEnabled = 0;
     ini_->WriteInteger("setnet", "dl", 0);
   }
+  dm->ApplyProxy();  // the proxy acts at once
   MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
 }
 

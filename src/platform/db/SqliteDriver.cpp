@@ -82,10 +82,9 @@ void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v) {
           break;
         }
         if (v.typeId() == QMetaType::QDate) text = convert::DateText(v.toDate());
-        else if (v.typeId() == QMetaType::QDateTime) {
-          const QDateTime dt = v.toDateTime();
-          text = convert::DateText(dt.date()) + ' ' + convert::TimeText(dt.time());
-        } else if (v.typeId() == QMetaType::QTime) text = convert::TimeText(v.toTime());
+        else if (v.typeId() == QMetaType::QDateTime)
+          text = convert::DateTimeText(v.toDateTime());  // midnight as a bare date, as Post stores it
+        else if (v.typeId() == QMetaType::QTime) text = convert::TimeText(v.toTime());
         else text = v.toString();
         const QByteArray u = text.toUtf8();
         rc = sqlite3_bind_text64(st, index, u.constData(), static_cast<sqlite3_uint64>(u.size()),
