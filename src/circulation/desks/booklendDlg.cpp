@@ -11,6 +11,7 @@
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/selbookldDlg.h"
+#include "shell/lists/selqikanldDlg.h"
 
 namespace circulation::desks {
 
@@ -38,9 +39,12 @@ QFont Marked(QFont font, const QColor& color, bool bold, TControl* control) {
 
 }  // namespace
 
-TfrmbookLend::TfrmbookLend() : ADOQuery1(&Library()), ADOQuery2(&Library()) {
-  SetName(QStringLiteral("frmbookLend"));
-  SetCaption(QStringLiteral("书籍借阅"));
+TfrmbookLend::TfrmbookLend() : TfrmbookLend(BookDesk()) {}
+
+TfrmbookLend::TfrmbookLend(const DeskKind& kind)
+    : ADOQuery1(&Library()), ADOQuery2(&Library()), kind_(kind) {
+  SetName(kind.Say("frmbookLend", "frmqikanlend"));
+  SetCaption(kind.word + QStringLiteral("借阅"));
   SetClientWidth(792);
   SetClientHeight(504);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
@@ -100,11 +104,11 @@ TfrmbookLend::TfrmbookLend() : ADOQuery1(&Library()), ADOQuery2(&Library()) {
   GroupBox2->SetName(QStringLiteral("GroupBox2"));
   GroupBox2->SetBounds(4, 208, 784, 58);
   Tint(GroupBox2);
-  Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), QStringLiteral("书籍编号【F3】"), 10, 24, 140, 96);
+  Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), kind.Number() + QStringLiteral("【F3】"), 10, 24, 140, 96);
   SpeedButton9 = SideButton(GroupBox2, QStringLiteral("SpeedButton9"),
                             QStyle::SP_FileDialogContentsView, 248, 24);
-  Edit9 = AddEdit(GroupBox2, QStringLiteral("Edit9"), QStringLiteral("标准ISBN"), 290, 24, 140, 64);
-  Edit8 = AddEdit(GroupBox2, QStringLiteral("Edit8"), QStringLiteral("书籍名称"), 506, 24, 200, 64);
+  Edit9 = AddEdit(GroupBox2, QStringLiteral("Edit9"), kind.code, 290, 24, 140, 64);
+  Edit8 = AddEdit(GroupBox2, QStringLiteral("Edit8"), kind.Title(), 506, 24, 200, 64);
 
   // Field colours and fonts: the number fields light yellow, entries and limits blue, the
   // count of current loans red.
@@ -120,11 +124,14 @@ TfrmbookLend::TfrmbookLend() : ADOQuery1(&Library()), ADOQuery2(&Library()) {
   ListView1->SetName(QStringLiteral("ListView1"));
   ListView1->SetBounds(4, 270, 784, 164);
   const struct {
-    const char* caption;
+    QString caption;
     int width;
-  } columns[] = {{"书籍编号", 150}, {"书籍名称", 250}, {"书籍类型", 150}, {"书籍价格", 100},
-                 {"出版社", 200},   {"应还日期", 100}, {"ID", 1},         {"密级", 80}};
-  for (const auto& c : columns) ListView1->AddColumn(QString::fromUtf8(c.caption), c.width);
+  } columns[] = {{kind.Number(), 150},           {kind.Title(), 250},
+                 {kind.Kind(), 150},             {kind.Price(), 100},
+                 {QStringLiteral("出版社"), 200}, {QStringLiteral("应还日期"), 100},
+                 {QStringLiteral("ID"), 1}};
+  for (const auto& c : columns) ListView1->AddColumn(c.caption, c.width);
+  if (!kind.periodical) ListView1->AddColumn(QStringLiteral("密级"), 80);
 
   BitBtn1 = AddBitBtn(QStringLiteral("BitBtn1"), QStringLiteral("借阅【F5】"), 318, 440, 110);
   BitBtn2 = AddBitBtn(QStringLiteral("BitBtn2"), QStringLiteral("删除【F6】"), 436, 440, 110);
@@ -160,7 +167,7 @@ TfrmbookLend::TfrmbookLend() : ADOQuery1(&Library()), ADOQuery2(&Library()) {
     b->OnClick = [this](TObject*) { BitBtn3Click(); };
   for (auto* b : std::initializer_list<TControl*>{BitBtn4, SpeedButton11})
     b->OnClick = [this](TObject*) { BitBtn4Click(); };
-  frmbookLend = this;
+  if (!kind.periodical) frmbookLend = this;
 }
 
 TfrmbookLend::~TfrmbookLend() {
@@ -237,9 +244,12 @@ void TfrmbookLend::SpeedButton1Click() {
   Image1->SetPicture(reader.photo);
 
   Query q(&Library());
-  q.SetSQL(QStringLiteral(
-      "select count(*) as 数量 from [书籍借阅清单],[书籍资料] where "
-      "[书籍借阅清单].[书籍索引]=[书籍资料].[ID] and [读者索引]=?"));
+  // Book loans of deleted books do not count; every periodical loan row does.
+  q.SetSQL(kind_.periodical
+               ? QStringLiteral("select count(*) as 数量 from [%1] where [读者索引]=?").arg(kind_.Loans())
+               : QStringLiteral("select count(*) as 数量 from [%1],[%2] where [%1].[%3]=[%2].[ID] "
+                                "and [读者索引]=?")
+                     .arg(kind_.Loans(), kind_.Items(), kind_.Index()));
   q.SetParams({number});
   q.Open();
   Edit10->SetText(q.IsEmpty() || q.Fields().front()->IsNull() ? QStringLiteral("0")
@@ -252,9 +262,9 @@ void TfrmbookLend::SpeedButton1Click() {
   if (q.IsEmpty() || Text(q, "无限制") == QStringLiteral("是")) {
     for (TEdit* e : {Edit5, Edit6, Edit12}) e->SetText(QStringLiteral("1000"));
   } else {
-    Edit5->SetText(Text(q, "书籍借出册数"));
-    Edit6->SetText(Text(q, "书籍借出天数"));
-    Edit12->SetText(Text(q, "书籍续借次数"));
+    Edit5->SetText(Text(q, kind_.limitCount.toUtf8().constData()));
+    Edit6->SetText(Text(q, kind_.limitDays.toUtf8().constData()));
+    Edit12->SetText(Text(q, kind_.renewals.toUtf8().constData()));
   }
   AcceptedReader = number;
   Edit7->SetFocus();
@@ -297,8 +307,14 @@ void TfrmbookLend::SpeedButton13Click() {
 }
 
 void TfrmbookLend::SpeedButton9Click() {
-  auto* picker = shell::lists::frmSelBookLd;
-  if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(&Library());
+  shell::lists::TNumberPicker* picker = nullptr;
+  if (kind_.periodical) {
+    picker = shell::lists::frmSelQikanLd;
+    if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelQikanLd>(&Library());
+  } else {
+    picker = shell::lists::frmSelBookLd;
+    if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(&Library());
+  }
   PlaceBelow(picker, Edit7);
   picker->ShowModal();
   if (!picker->Confirmed) return;
@@ -318,8 +334,8 @@ void TfrmbookLend::SpeedButton12Click() {
     shell::SkinForm(popup);
   }
   popup->ReaderNumber = Edit1->Text();
-  popup->DBGridGx1->SetVisible(true);
-  popup->DBGridGx2->SetVisible(false);
+  popup->DBGridGx1->SetVisible(!kind_.periodical);
+  popup->DBGridGx2->SetVisible(kind_.periodical);
   popup->ShowModal();
 }
 
@@ -349,34 +365,45 @@ void TfrmbookLend::ItemLookUp(ItemRoad road) {
   }
   if (IntOf(Edit10->Text()) + ListView1->Count() >= IntOf(Edit5->Text())) {
     Warn(QStringLiteral("借阅数量已经到达可借数量！"));
-    field->Clear();
-    field->SetFocus();
+    TEdit* cleared = kind_.periodical ? Edit7 : field;
+    cleared->Clear();
+    cleared->SetFocus();
     return;
   }
   const QString text = field->Text().trimmed();
   if (text.isEmpty()) {
-    (road == ItemRoad::Number ? Edit9 : Edit7)->SetFocus();
+    if (kind_.periodical) {
+      Warn(road == ItemRoad::Number  ? QStringLiteral("请输入期刊编号！")
+           : road == ItemRoad::Title ? QStringLiteral("请输入期刊名称！")
+                                     : QStringLiteral("请输入ISSN！"));
+      field->SetFocus();
+    } else {
+      (road == ItemRoad::Number ? Edit9 : Edit7)->SetFocus();
+    }
     return;
   }
+  const QString column = road == ItemRoad::Number  ? kind_.Number()
+                         : road == ItemRoad::Title ? kind_.Title()
+                                                   : kind_.code;
   ADOQuery2.Close();
-  if (road == ItemRoad::Number) {
-    ADOQuery2.SetSQL(QStringLiteral("select * from [书籍资料] where [书籍编号]=?"));
+  // Numbers match exactly; book titles and ISBNs match in part, periodical ones exactly.
+  if (road == ItemRoad::Number || kind_.periodical) {
+    ADOQuery2.SetSQL(QStringLiteral("select * from [%1] where [%2]=?").arg(kind_.Items(), column));
     ADOQuery2.SetParams({text});
   } else {
-    ADOQuery2.SetSQL(QStringLiteral("select * from [书籍资料] where [%1] like ?")
-                         .arg(road == ItemRoad::Title ? QStringLiteral("书籍名称")
-                                                      : QStringLiteral("标准ISBN")));
+    ADOQuery2.SetSQL(QStringLiteral("select * from [%1] where [%2] like ?").arg(kind_.Items(), column));
     ADOQuery2.SetParams({QStringLiteral("%") + text + QStringLiteral("%")});
   }
   ADOQuery2.Open();
   if (ADOQuery2.IsEmpty()) {
-    Warn(road == ItemRoad::Number ? QStringLiteral("没有找到该书籍编号！")
-                                  : QStringLiteral("没有找到该书籍！"));
+    Warn(road == ItemRoad::Number ? QStringLiteral("没有找到该") + kind_.Number() + QStringLiteral("！")
+                                  : QStringLiteral("没有找到该") + kind_.word + QStringLiteral("！"));
     field->SelectAll();
     field->SetFocus();
     return;
   }
-  if (ADOQuery2.RecordCount() > 1) {
+  // Several books: the operator picks one; several periodicals: the first row.
+  if (ADOQuery2.RecordCount() > 1 && !kind_.periodical) {
     shell::TfrmSelBook* picker = shell::frmSelBook;
     if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
     PlaceBelow(picker, Edit7);
@@ -385,7 +412,7 @@ void TfrmbookLend::ItemLookUp(ItemRoad road) {
     picker->DataSource1.SetDataSet(nullptr);
     if (!picker->Confirmed) return;
   }
-  if (road == ItemRoad::Number && RemindRelend() == 1) {
+  if (road == ItemRoad::Number && !kind_.periodical && RemindRelend() == 1) {
     Query q(&Library());
     q.SetSQL(QStringLiteral(
         "select count(*) as 数量 from [书籍归还清单],[书籍资料] where "
@@ -399,9 +426,10 @@ void TfrmbookLend::ItemLookUp(ItemRoad road) {
       return;
     }
   }
+  if (kind_.periodical) ADOQuery2.First();
   if (!Available(ADOQuery2, field)) return;
   AddPending(ADOQuery2);
-  if (road == ItemRoad::Number) {
+  if (road == ItemRoad::Number && !kind_.periodical) {
     field->Clear();
   } else {
     field->SelectAll();
@@ -414,13 +442,19 @@ bool TfrmbookLend::Available(const Query& book, TEdit* field) {
   if (OneToOneMode() == 1) {
     // One row is one copy: the same copy is never listed twice.
     if (PendingCount(id) > 0) {
-      Warn(QStringLiteral("此书已经在借阅列表中！"));
+      Warn(kind_.Say("此书已经在借阅列表中！", "此期刊已经在借阅列表中！"));
       field->SelectAll();
       field->SetFocus();
       return false;
     }
     const QString status = Text(book, "在馆状态");
     if (status == QStringLiteral("在馆")) return true;
+    if (kind_.periodical) {
+      Warn(QStringLiteral("此期刊不在馆内！"));
+      Edit7->SelectAll();
+      Edit7->SetFocus();
+      return false;
+    }
     if (status == QStringLiteral("已被预定")) {
       Query q(&Library());
       q.SetSQL(QStringLiteral("select [读者编号] from [读者预定] where [书籍索引]=?"));
@@ -439,23 +473,25 @@ bool TfrmbookLend::Available(const Query& book, TEdit* field) {
   // Count mode: copies left, less those already pending on this desk.
   const Field* left = book.FindField(QStringLiteral("馆内剩余"));
   if (!left || left->IsNull() || left->AsInteger() - PendingCount(id) < 1) {
-    Warn(QStringLiteral("此书馆内剩余不足！"));
+    Warn(kind_.Say("此书馆内剩余不足！", "此期刊馆内剩余不足！"));
     Edit7->SetFocus();
     return false;
   }
   return true;
 }
 
-void TfrmbookLend::AddPending(const Query& book) {
-  const QString title = Text(book, "书籍名称");
-  const Field* volume = book.FindField(QStringLiteral("当前本数"));
+void TfrmbookLend::AddPending(const Query& item) {
+  auto text = [&item](const QString& name) { return Text(item, name.toUtf8().constData()); };
+  const QString title = text(kind_.Title());
+  const Field* volume = item.FindField(QStringLiteral("当前本数"));
   const QDate due = platform::clock::Today().addDays(IntOf(Edit6->Text()));
-  ListView1->AddItem(
-      Text(book, "书籍编号"),
-      {volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
-       Text(book, "分类名称"), Text(book, "书籍价格"), Text(book, "出版社名"),
-       platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), due),
-       book.FieldByName(QStringLiteral("ID"))->AsString(), Text(book, "密级")});
+  QStringList cells{
+      volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
+      text(QStringLiteral("分类名称")), text(kind_.Price()), text(QStringLiteral("出版社名")),
+      platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), due),
+      item.FieldByName(QStringLiteral("ID"))->AsString()};
+  if (!kind_.periodical) cells << text(QStringLiteral("密级"));
+  ListView1->AddItem(text(kind_.Number()), cells);
 }
 
 void TfrmbookLend::BitBtn1Click() {
@@ -465,7 +501,7 @@ void TfrmbookLend::BitBtn1Click() {
     return;
   }
   if (ListView1->Count() == 0) {
-    Warn(QStringLiteral("请输入书籍信息！"));
+    Warn(kind_.Say("请输入书籍信息！", "请输入期刊信息！"));
     Edit7->SetFocus();
     return;
   }
@@ -485,7 +521,7 @@ void TfrmbookLend::Commit() {
   db.BeginTrans();
   try {
     Query loans(&db);
-    loans.SetSQL(QStringLiteral("select * from [书籍借阅清单] where [序号]=0"));
+    loans.SetSQL(QStringLiteral("select * from [%1] where [序号]=0").arg(kind_.Loans()));
     loans.Open();
     const QDateTime today(platform::clock::Today(), QTime(0, 0));
     for (int i = 0; i < ListView1->Count(); ++i) {
@@ -497,12 +533,12 @@ void TfrmbookLend::Commit() {
       QString refusal;
       if (perCopy) {
         Query book(&db);
-        book.SetSQL(QStringLiteral("select [在馆状态] from [书籍资料] where [ID]=?"));
+        book.SetSQL(QStringLiteral("select [在馆状态] from [%1] where [ID]=?").arg(kind_.Items()));
         book.SetParams({id});
         book.Open();
         const QString status = book.IsEmpty() ? QString() : Text(book, "在馆状态");
         bool lendable = status == QStringLiteral("在馆");
-        if (status == QStringLiteral("已被预定")) {
+        if (status == QStringLiteral("已被预定") && !kind_.periodical) {
           Query r(&db);
           r.SetSQL(QStringLiteral("select [读者编号] from [读者预定] where [书籍索引]=?"));
           r.SetParams({id});
@@ -513,16 +549,18 @@ void TfrmbookLend::Commit() {
                       QStringLiteral("号读者预定！");
         }
         if (lendable &&
-            db.Execute(QStringLiteral("update [书籍资料] set [在馆状态]='借出' where [ID]=? and "
-                                      "[在馆状态]=?"),
+            db.Execute(QStringLiteral("update [%1] set [在馆状态]='借出' where [ID]=? and "
+                                      "[在馆状态]=?")
+                           .arg(kind_.Items()),
                        {id, status}) != 1)
           lendable = false;
         if (!lendable && refusal.isEmpty())
-          refusal = QStringLiteral("此书不在馆内或者不允许借出！");
-      } else if (db.Execute(QStringLiteral("update [书籍资料] set [馆内剩余]=[馆内剩余]-1 where "
-                                           "[ID]=? and [馆内剩余]>=1"),
+          refusal = kind_.Say("此书不在馆内或者不允许借出！", "此期刊不在馆内！");
+      } else if (db.Execute(QStringLiteral("update [%1] set [馆内剩余]=[馆内剩余]-1 where "
+                                           "[ID]=? and [馆内剩余]>=1")
+                                .arg(kind_.Items()),
                             {id}) != 1) {
-        refusal = QStringLiteral("此书馆内剩余不足！");
+        refusal = kind_.Say("此书馆内剩余不足！", "此期刊馆内剩余不足！");
       }
       if (!refusal.isEmpty()) {
         db.RollbackTrans();
@@ -532,7 +570,7 @@ void TfrmbookLend::Commit() {
       }
       loans.Append();
       loans.FieldByName(QStringLiteral("读者索引"))->SetAsString(AcceptedReader);
-      loans.FieldByName(QStringLiteral("书籍索引"))->SetAsInteger(id);
+      loans.FieldByName(kind_.Index())->SetAsInteger(id);
       loans.FieldByName(QStringLiteral("借阅日期"))->SetAsDateTime(today);
       loans.FieldByName(QStringLiteral("应还日期"))
           ->SetAsDateTime(QDateTime(QDate::fromString(sub.value(4), QStringLiteral("yyyy-MM-dd")),
@@ -541,9 +579,11 @@ void TfrmbookLend::Commit() {
       loans.FieldByName(QStringLiteral("允许续借"))->SetAsInteger(IntOf(Edit12->Text()));
       loans.FieldByName(QStringLiteral("已经续借"))->SetAsInteger(0);
       loans.Post();
-      db.TryExecute(QStringLiteral("update [书籍资料] set [借出次数]=[借出次数]+1 where [ID]=?"),
-                    {id});
-      db.Execute(QStringLiteral("delete from [读者预定] where [书籍索引]=?"), {id});
+      db.TryExecute(
+          QStringLiteral("update [%1] set [借出次数]=[借出次数]+1 where [ID]=?").arg(kind_.Items()),
+          {id});
+      if (!kind_.periodical)
+        db.Execute(QStringLiteral("delete from [读者预定] where [书籍索引]=?"), {id});
     }
     db.TryExecute(
         QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+1 where [读者编号]=?"),
@@ -554,7 +594,7 @@ void TfrmbookLend::Commit() {
     if (db.InTransaction()) db.RollbackTrans();
     throw;
   }
-  Inform(QStringLiteral("书籍借阅成功！"));
+  Inform(kind_.word + QStringLiteral("借阅成功！"));
   BitBtn3Click();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The book lend desk: a reader, the reader type's limits, a pending list of checked books, and
-// a commit that lends the whole list at once.
+// The lend desk: a reader, the reader type's limits, a pending list of checked items, and a
+// commit that lends the whole list at once. Books by default; the periodical desk is this desk
+// made with the periodical kind.
 #include <QDate>
 
+#include "circulation/desks/DeskKind.h"
 #include "circulation/desks/DeskSupport.h"
 #include "platform/db/Query.h"
 
@@ -15,6 +17,7 @@ class TfrmbookLend : public TDeskForm {
  public:
   TfrmbookLend();
   ~TfrmbookLend() override;
+  const DeskKind& Kind() const { return kind_; }
 
   void FormShow() override;
   void SpeedButton1Click();  // reader look-up
@@ -23,7 +26,7 @@ class TfrmbookLend : public TDeskForm {
   void SpeedButton4Click();  // item look-up by ISBN
   void ComboBox1Click();     // look-up by name
   void SpeedButton5Click();  // reader picker
-  void SpeedButton9Click();  // book picker
+  void SpeedButton9Click();  // item picker
   void SpeedButton12Click();  // loans popup
   void SpeedButton13Click();  // ID-card read
   void Button1Click();        // look-up by ID-card number
@@ -57,9 +60,11 @@ class TfrmbookLend : public TDeskForm {
   QString AcceptedReader;
 
  protected:
+  explicit TfrmbookLend(const DeskKind& kind);
   bool DeskKey(int key) override;
 
  private:
+  const DeskKind& kind_;
   enum class ItemRoad { Number, Title, Isbn };
   void ItemLookUp(ItemRoad road);
   void ReaderRefused(const QString& message, bool selectText);

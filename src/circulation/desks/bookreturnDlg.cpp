@@ -21,6 +21,8 @@ using platform::db::Query;
 Tfrmbookreturn* frmbookreturn = nullptr;
 float FineRate = 0;
 float RentRate = 0;
+float PeriodicalFineRate = 0;
+float PeriodicalRentRate = 0;
 
 namespace {
 
@@ -43,9 +45,12 @@ enum { kNumber, kTitle, kKind, kPrice, kPublisher, kLent, kDue, kDays, kRent, kO
 
 }  // namespace
 
-Tfrmbookreturn::Tfrmbookreturn() : ADOQuery1(&Library()), ADOQuery2(&Library()) {
-  SetName(QStringLiteral("frmbookreturn"));
-  SetCaption(QStringLiteral("书籍归还"));
+Tfrmbookreturn::Tfrmbookreturn() : Tfrmbookreturn(BookDesk()) {}
+
+Tfrmbookreturn::Tfrmbookreturn(const DeskKind& kind)
+    : ADOQuery1(&Library()), ADOQuery2(&Library()), kind_(kind) {
+  SetName(kind.Say("frmbookreturn", "frmqikanreturn"));
+  SetCaption(kind.word + QStringLiteral("归还"));
   SetClientWidth(792);
   SetClientHeight(504);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
@@ -81,7 +86,7 @@ Tfrmbookreturn::Tfrmbookreturn() : ADOQuery1(&Library()), ADOQuery2(&Library()) 
   SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
   SpeedButton13->SetBounds(474, 56, 100, 24);
   Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("借阅数量"), 10, 90, 60, 96);
-  Edit7 = AddEdit(GroupBox1, QStringLiteral("Edit7"), QStringLiteral("书籍编号【F3】"), 272, 90, 160, 96);
+  Edit7 = AddEdit(GroupBox1, QStringLiteral("Edit7"), kind.Number() + QStringLiteral("【F3】"), 272, 90, 160, 96);
   SpeedButton3 = SideButton(GroupBox1, QStringLiteral("SpeedButton3"),
                             QStyle::SP_FileDialogContentsView, 530, 90);
   Panel2 = new TPanel(GroupBox1, QStringLiteral("读者照片"));
@@ -112,13 +117,18 @@ Tfrmbookreturn::Tfrmbookreturn() : ADOQuery1(&Library()), ADOQuery2(&Library()) 
   ListView1->SetCheckboxes(true);
   ListView1->SetBounds(4, 210, 784, 190);
   const struct {
-    const char* caption;
+    QString caption;
     int width;
-  } columns[] = {{"存放位置", 90}, {"书籍编号", 100}, {"书籍名称", 180}, {"书籍类型", 80},
-                 {"书籍价格", 70}, {"出版社", 110},   {"借阅日期", 86},  {"应还日期", 86},
-                 {"借出天数", 64}, {"租金金额", 64},  {"超期天数", 64},  {"罚款金额", 64},
-                 {"ID", 1}};
-  for (const auto& c : columns) ListView1->AddColumn(QString::fromUtf8(c.caption), c.width);
+  } columns[] = {{QStringLiteral("存放位置"), 90}, {kind.Number(), 100},
+                 {kind.Title(), 180},             {kind.Kind(), 80},
+                 {kind.Price(), 70},              {QStringLiteral("出版社"), 110},
+                 {QStringLiteral("借阅日期"), 86}, {QStringLiteral("应还日期"), 86},
+                 {QStringLiteral("借出天数"), 64}, {QStringLiteral("租金金额"), 64},
+                 {QStringLiteral("超期天数"), 64}, {QStringLiteral("罚款金额"), 64},
+                 {QStringLiteral("ID"), 1}};
+  // Periodicals have no shelf place column.
+  for (const auto& c : columns)
+    if (!kind.periodical || &c != &columns[0]) ListView1->AddColumn(c.caption, c.width);
   ListView1->OnClick = [this](TObject*) { ListView1Click(); };
   ListView1->OnItemChecked = [this](TObject*, TListItem*) {
     if (!filling_) ListView1Click();
@@ -185,7 +195,7 @@ Tfrmbookreturn::Tfrmbookreturn() : ADOQuery1(&Library()), ADOQuery2(&Library()) 
     b->OnClick = [this](TObject*) { BitBtn3Click(); };
   for (auto* b : std::initializer_list<TControl*>{BitBtn4, SpeedButton11})
     b->OnClick = [this](TObject*) { BitBtn4Click(); };
-  frmbookreturn = this;
+  if (!kind.periodical) frmbookreturn = this;
 }
 
 Tfrmbookreturn::~Tfrmbookreturn() {
@@ -203,6 +213,14 @@ bool Tfrmbookreturn::DeskKey(int key) {
 }
 
 void Tfrmbookreturn::FormShow() { BitBtn3Click(); }
+
+QString Tfrmbookreturn::Cell(TListItem* row, int column) const {
+  if (!kind_.periodical) return row->SubItems().value(column);
+  return column == kNumber ? row->Caption() : row->SubItems().value(column - 1);
+}
+
+float& Tfrmbookreturn::Fine() { return kind_.periodical ? PeriodicalFineRate : FineRate; }
+float& Tfrmbookreturn::Rent() { return kind_.periodical ? PeriodicalRentRate : RentRate; }
 
 void Tfrmbookreturn::BitBtn3Click() {
   Image1->Clear();
@@ -247,16 +265,16 @@ void Tfrmbookreturn::SpeedButton1Click() {
   q.SetSQL(QStringLiteral("select * from [读者类型] where [类型名称]=?"));
   q.SetParams({reader.type});
   q.Open();
-  FineRate = RentRate = 0;
+  Fine() = Rent() = 0;
   if (!q.IsEmpty()) {
-    const Field* fine = q.FindField(QStringLiteral("书籍超期罚款"));
-    const Field* rent = q.FindField(QStringLiteral("书籍每日租金"));
-    FineRate = fine && !fine->IsNull() ? static_cast<float>(fine->AsFloat()) : 0.0f;
-    RentRate = rent && !rent->IsNull() ? static_cast<float>(rent->AsFloat()) : 0.0f;
+    const Field* fine = q.FindField(kind_.dailyFine);
+    const Field* rent = q.FindField(kind_.dailyRent);
+    Fine() = fine && !fine->IsNull() ? static_cast<float>(fine->AsFloat()) : 0.0f;
+    Rent() = rent && !rent->IsNull() ? static_cast<float>(rent->AsFloat()) : 0.0f;
   }
 
   q.Close();
-  q.SetSQL(QStringLiteral("select count(*) from [书籍借阅清单] where [读者索引]=?"));
+  q.SetSQL(QStringLiteral("select count(*) from [%1] where [读者索引]=?").arg(kind_.Loans()));
   q.SetParams({number});
   q.Open();
   const int loans = q.Fields().front()->AsInteger();
@@ -265,7 +283,7 @@ void Tfrmbookreturn::SpeedButton1Click() {
   ListView1Click();
   AcceptedReader = number;
   if (loans == 0) {
-    Inform(QStringLiteral("该读者还未借阅书籍！"));
+    Inform(kind_.Say("该读者还未借阅书籍！", "该读者还未借阅期刊！"));
     Edit1->SelectAll();
     Edit1->SetFocus();
     return;
@@ -275,9 +293,9 @@ void Tfrmbookreturn::SpeedButton1Click() {
     return;
   }
   ADOQuery1.Close();
-  ADOQuery1.SetSQL(QStringLiteral(
-      "select * from [书籍资料],[书籍借阅清单] where [书籍资料].[ID]=[书籍借阅清单].[书籍索引] "
-      "and [读者索引]=?"));
+  ADOQuery1.SetSQL(
+      QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=?")
+          .arg(kind_.Items(), kind_.Loans(), kind_.Index()));
   ADOQuery1.SetParams({number});
   ADOQuery1.Open();
   AddLoans(ADOQuery1);
@@ -295,15 +313,18 @@ void Tfrmbookreturn::AddLoans(Query& loans) {
     if (listed) continue;
     const QString lent = DateText(loans, "借阅日期");
     const QString due = DateText(loans, "应还日期");
-    const LoanCharge charge = ChargeOf(DateOf(lent), DateOf(due), today, RentRate, FineRate);
-    const QString title = Text(loans, "书籍名称");
+    const LoanCharge charge = ChargeOf(DateOf(lent), DateOf(due), today, Rent(), Fine());
+    const QString title = Text(loans, kind_.Title().toUtf8().constData());
     const Field* volume = loans.FindField(QStringLiteral("当前本数"));
-    TListItem* row = ListView1->AddItem(
-        Text(loans, "存放位置"),
-        {Text(loans, "书籍编号"),
-         volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
-         Text(loans, "分类名称"), Text(loans, "书籍价格"), Text(loans, "出版社名"), lent, due,
-         charge.days, charge.rent, charge.overdue, charge.fine, Text(loans, "ID")});
+    QStringList cells{
+        Text(loans, kind_.Number().toUtf8().constData()),
+        volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
+        Text(loans, "分类名称"), Text(loans, kind_.Price().toUtf8().constData()),
+        Text(loans, "出版社名"), lent, due, charge.days, charge.rent, charge.overdue, charge.fine,
+        Text(loans, "ID")};
+    if (!kind_.periodical) cells.prepend(Text(loans, "存放位置"));
+    const QString caption = cells.takeFirst();
+    TListItem* row = ListView1->AddItem(caption, cells);
     row->SetData(serial);
     row->SetChecked(true);
   }
@@ -316,8 +337,8 @@ void Tfrmbookreturn::ListView1Click() {
   for (int i = 0; i < ListView1->Count(); ++i) {
     TListItem* row = ListView1->Items(i);
     if (!row->Checked()) continue;
-    rents << row->SubItems().value(kRent);
-    fines << row->SubItems().value(kFine);
+    rents << Cell(row, kRent);
+    fines << Cell(row, kFine);
   }
   Label9->SetCaption(SumAmounts(rents));
   Label6->SetCaption(SumAmounts(fines));
@@ -345,6 +366,23 @@ void Tfrmbookreturn::SetReaderFromNumber(const QString& number) {
 
 void Tfrmbookreturn::SpeedButton3Click() {
   const QString number = Edit7->Text().trimmed();
+  if (ReturnMode() == 1 && kind_.periodical) {
+    // The first loan of any periodical row with this number finds its borrower.
+    Query q(&Library());
+    q.SetSQL(QStringLiteral("select [读者索引] from [%1] where [%2] in (select [ID] from [%3] "
+                            "where [%4]=?) order by [序号]")
+                 .arg(kind_.Loans(), kind_.Index(), kind_.Items(), kind_.Number()));
+    q.SetParams({number});
+    q.Open();
+    if (q.IsEmpty()) {
+      Warn(QStringLiteral("此期刊还没有借出！"));
+      Edit7->SelectAll();
+      Edit7->SetFocus();
+      return;
+    }
+    SetReaderFromNumber(q.Fields().front()->AsString());
+    return;
+  }
   if (ReturnMode() == 1) {
     // The book finds its borrower.
     ADOQuery2.Close();
@@ -391,9 +429,9 @@ void Tfrmbookreturn::SpeedButton3Click() {
     if (AcceptedReader != Edit1->Text().trimmed()) return;
   }
   ADOQuery1.Close();
-  ADOQuery1.SetSQL(QStringLiteral(
-      "select * from [书籍资料],[书籍借阅清单] where [书籍资料].[ID]=[书籍借阅清单].[书籍索引] "
-      "and [读者索引]=? and [书籍索引] in (select [ID] from [书籍资料] where [书籍编号]=?)"));
+  ADOQuery1.SetSQL(QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and "
+                                  "[读者索引]=? and [%3] in (select [ID] from [%1] where [%4]=?)")
+                       .arg(kind_.Items(), kind_.Loans(), kind_.Index(), kind_.Number()));
   ADOQuery1.SetParams({AcceptedReader, number});
   ADOQuery1.Open();
   AddLoans(ADOQuery1);
@@ -434,26 +472,26 @@ void Tfrmbookreturn::SpeedButton2Click() {
   dialog->SpeedButton1Click();
   dialog->RadioButton2->SetChecked(true);
   dialog->Edit4->SetText(Label15->Caption());
-  dialog->memo1->SetText(QStringLiteral("书籍租金罚款"));
+  dialog->memo1->SetText(kind_.word + QStringLiteral("租金罚款"));
   shell::SkinForm(dialog);
   dialog->ShowModal();
 }
 
 void Tfrmbookreturn::BitBtn1Click() {
   if (Edit1->Text().trimmed().isEmpty()) {
-    Warn(QStringLiteral("请先输入读者编号或书籍编号！"));
+    Warn(QStringLiteral("请先输入读者编号或") + kind_.Number() + QStringLiteral("！"));
     Edit1->SetFocus();
     return;
   }
   if (ListView1->Count() == 0) {
-    Warn(QStringLiteral("该读者没有借阅图书！"));
+    Warn(kind_.Say("该读者没有借阅图书！", "该读者没有借阅期刊！"));
     Edit1->SetFocus();
     return;
   }
   bool ticked = false;
   for (int i = 0; i < ListView1->Count(); ++i) ticked = ticked || ListView1->Items(i)->Checked();
   if (!ticked) {
-    Warn(QStringLiteral("请选中要归还的书籍！"));
+    Warn(QStringLiteral("请选中要归还的") + kind_.word + QStringLiteral("！"));
     return;
   }
   // The listed loans belong to the reader looked up last.
@@ -469,36 +507,37 @@ void Tfrmbookreturn::BitBtn1Click() {
   db.BeginTrans();
   try {
     Query returns(&db);
-    returns.SetSQL(QStringLiteral("select * from [书籍归还清单] where [序号]=0"));
+    returns.SetSQL(QStringLiteral("select * from [%1] where [序号]=0").arg(kind_.Returns()));
     returns.Open();
     for (int i = 0; i < ListView1->Count(); ++i) {
       TListItem* row = ListView1->Items(i);
       if (!row->Checked()) continue;
-      const QStringList sub = row->SubItems();
-      const int id = sub.value(kId).toInt();
+      const int id = Cell(row, kId).toInt();
       // Exactly the listed loan; gone means it was returned elsewhere meanwhile.
-      if (db.Execute(QStringLiteral("delete from [书籍借阅清单] where [序号]=? and [书籍索引]=? "
-                                    "and [读者索引]=?"),
+      if (db.Execute(QStringLiteral("delete from [%1] where [序号]=? and [%2]=? and [读者索引]=?")
+                         .arg(kind_.Loans(), kind_.Index()),
                      {row->Data(), id, AcceptedReader}) != 1) {
         db.RollbackTrans();
         ListView1->SetItemIndex(i);
-        Warn(sub.value(kNumber) + QStringLiteral("：此书还没有借出！"));
+        Warn(Cell(row, kNumber) + QStringLiteral("：") +
+             kind_.Say("此书还没有借出！", "此期刊还没有借出！"));
         return;
       }
       returns.Append();
       returns.FieldByName(QStringLiteral("读者索引"))->SetAsString(AcceptedReader);
-      returns.FieldByName(QStringLiteral("书籍索引"))->SetAsInteger(id);
+      returns.FieldByName(kind_.Index())->SetAsInteger(id);
       returns.FieldByName(QStringLiteral("借阅日期"))
-          ->SetAsDateTime(QDateTime(DateOf(sub.value(kLent)), QTime(0, 0)));
+          ->SetAsDateTime(QDateTime(DateOf(Cell(row, kLent)), QTime(0, 0)));
       returns.FieldByName(QStringLiteral("归还日期"))->SetAsDateTime(today);
-      returns.FieldByName(QStringLiteral("借出天数"))->SetAsString(sub.value(kDays));
-      returns.FieldByName(QStringLiteral("租金金额"))->SetAsString(sub.value(kRent));
-      returns.FieldByName(QStringLiteral("超期天数"))->SetAsString(sub.value(kOverdue));
-      returns.FieldByName(QStringLiteral("罚款金额"))->SetAsString(sub.value(kFine));
+      returns.FieldByName(QStringLiteral("借出天数"))->SetAsString(Cell(row, kDays));
+      returns.FieldByName(QStringLiteral("租金金额"))->SetAsString(Cell(row, kRent));
+      returns.FieldByName(QStringLiteral("超期天数"))->SetAsString(Cell(row, kOverdue));
+      returns.FieldByName(QStringLiteral("罚款金额"))->SetAsString(Cell(row, kFine));
       returns.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
       returns.Post();
-      db.Execute(perCopy ? QStringLiteral("update [书籍资料] set [在馆状态]='在馆' where [ID]=?")
-                         : QStringLiteral("update [书籍资料] set [馆内剩余]=[馆内剩余]+1 where [ID]=?"),
+      db.Execute((perCopy ? QStringLiteral("update [%1] set [在馆状态]='在馆' where [ID]=?")
+                          : QStringLiteral("update [%1] set [馆内剩余]=[馆内剩余]+1 where [ID]=?"))
+                     .arg(kind_.Items()),
                  {id});
     }
     db.CommitTrans();
@@ -506,7 +545,7 @@ void Tfrmbookreturn::BitBtn1Click() {
     if (db.InTransaction()) db.RollbackTrans();
     throw;
   }
-  Inform(QStringLiteral("书籍归还成功！"));
+  Inform(kind_.word + QStringLiteral("归还成功！"));
   BitBtn3Click();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The book return desk: a reader's current loans with rent and overdue fine per loan, ticked
-// loans moved into the return history on commit, the total handed to the deposit dialog.
+// The return desk: a reader's current loans with rent and overdue fine per loan, ticked loans
+// moved into the return history on commit, the total handed to the deposit dialog. Books by
+// default; the periodical desk is this desk made with the periodical kind.
+#include "circulation/desks/DeskKind.h"
 #include "circulation/desks/DeskSupport.h"
 #include "platform/db/Query.h"
 
@@ -44,18 +46,28 @@ class Tfrmbookreturn : public TDeskForm {
   QString AcceptedReader;
 
  protected:
+  explicit Tfrmbookreturn(const DeskKind& kind);
   bool DeskKey(int key) override;
 
  private:
+  const DeskKind& kind_;
+  // A list cell by its place in the book desk's row, whose caption is 存放位置; the periodical
+  // rows have no such column and start with the number.
+  QString Cell(platform::ui::TListItem* row, int column) const;
+  float& Fine();
+  float& Rent();
   void ReaderRefused(const QString& message, bool selectText);
   void AddLoans(platform::db::Query& loans);
   void SetReaderFromNumber(const QString& number);
   bool filling_ = false;
 };
 
-// Daily fine and rent of the reader looked up last, kept in single precision across shows.
+// Daily fine and rent of the reader looked up last, kept in single precision across shows; the
+// periodical desk keeps its own pair.
 extern float FineRate;
 extern float RentRate;
+extern float PeriodicalFineRate;
+extern float PeriodicalRentRate;
 
 extern Tfrmbookreturn* frmbookreturn;
 

@@ -35,9 +35,11 @@ enum { kTitle, kKind, kPrice, kPublisher, kDue, kId, kLent, kAllowed, kDone };
 
 }  // namespace
 
-Tfrmbookxulend::Tfrmbookxulend() : ADOQuery1(&Library()) {
-  SetName(QStringLiteral("frmbookxulend"));
-  SetCaption(QStringLiteral("书籍续借"));
+Tfrmbookxulend::Tfrmbookxulend() : Tfrmbookxulend(BookDesk()) {}
+
+Tfrmbookxulend::Tfrmbookxulend(const DeskKind& kind) : ADOQuery1(&Library()), kind_(kind) {
+  SetName(kind.Say("frmbookxulend", "frmqikanxulend"));
+  SetCaption(kind.word + QStringLiteral("续借"));
   SetClientWidth(792);
   SetClientHeight(504);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
@@ -107,12 +109,14 @@ Tfrmbookxulend::Tfrmbookxulend() : ADOQuery1(&Library()) {
   ListView1->SetCheckboxes(true);
   ListView1->SetBounds(4, 210, 784, 224);
   const struct {
-    const char* caption;
+    QString caption;
     int width;
-  } columns[] = {{"书籍编号", 110}, {"书籍名称", 190}, {"书籍类型", 90}, {"书籍价格", 70},
-                 {"出版社", 110},   {"应还日期", 86},  {"ID", 0},        {"借阅日期", 86},
-                 {"允许续借", 64},  {"已经续借", 64}};
-  for (const auto& c : columns) ListView1->AddColumn(QString::fromUtf8(c.caption), c.width);
+  } columns[] = {{kind.Number(), 110},           {kind.Title(), 190},
+                 {kind.Kind(), 90},              {kind.Price(), 70},
+                 {QStringLiteral("出版社"), 110}, {QStringLiteral("应还日期"), 86},
+                 {QStringLiteral("ID"), 0},      {QStringLiteral("借阅日期"), 86},
+                 {QStringLiteral("允许续借"), 64}, {QStringLiteral("已经续借"), 64}};
+  for (const auto& c : columns) ListView1->AddColumn(c.caption, c.width);
 
   BitBtn1 = AddBitBtn(QStringLiteral("BitBtn1"), QStringLiteral("续借【F5】"), 222, 442, 106);
   BitBtn2 = AddBitBtn(QStringLiteral("BitBtn2"), QStringLiteral("选中全部"), 336, 442, 106);
@@ -144,7 +148,7 @@ Tfrmbookxulend::Tfrmbookxulend() : ADOQuery1(&Library()) {
     b->OnClick = [this](TObject*) { BitBtn3Click(); };
   for (auto* b : std::initializer_list<TControl*>{BitBtn4, SpeedButton11})
     b->OnClick = [this](TObject*) { BitBtn4Click(); };
-  frmbookxulend = this;
+  if (!kind.periodical) frmbookxulend = this;
 }
 
 Tfrmbookxulend::~Tfrmbookxulend() {
@@ -220,32 +224,33 @@ void Tfrmbookxulend::SpeedButton1Click() {
     for (TEdit* e : {Edit5, Edit6, Edit7, Edit12}) e->SetText(QStringLiteral("1000"));
     if (q.IsEmpty()) return;  // a reader without a type lists no loans
   } else {
-    Edit5->SetText(Text(q, "书籍借出册数"));
-    Edit6->SetText(Text(q, "书籍借出天数"));
-    Edit7->SetText(Text(q, "书籍续借天数"));
-    Edit12->SetText(Text(q, "书籍续借次数"));
+    Edit5->SetText(Text(q, kind_.limitCount.toUtf8().constData()));
+    Edit6->SetText(Text(q, kind_.limitDays.toUtf8().constData()));
+    Edit7->SetText(Text(q, kind_.renewDays.toUtf8().constData()));
+    Edit12->SetText(Text(q, kind_.renewals.toUtf8().constData()));
   }
 
   ADOQuery1.Close();
-  ADOQuery1.SetSQL(QStringLiteral(
-      "select * from [书籍资料],[书籍借阅清单] where [书籍资料].[ID]=[书籍借阅清单].[书籍索引] "
-      "and [读者索引]=?"));
+  ADOQuery1.SetSQL(
+      QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=?")
+          .arg(kind_.Items(), kind_.Loans(), kind_.Index()));
   ADOQuery1.SetParams({number});
   ADOQuery1.Open();
   q.Close();
-  q.SetSQL(QStringLiteral("select count(*) from [书籍借阅清单] where [读者索引]=?"));
+  q.SetSQL(QStringLiteral("select count(*) from [%1] where [读者索引]=?").arg(kind_.Loans()));
   q.SetParams({number});
   q.Open();
   Edit10->SetText(q.Fields().front()->AsString());
   for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
-    const QString title = Text(ADOQuery1, "书籍名称");
+    const QString title = Text(ADOQuery1, kind_.Title().toUtf8().constData());
     const Field* volume = ADOQuery1.FindField(QStringLiteral("当前本数"));
     const Field* allowed = ADOQuery1.FindField(QStringLiteral("允许续借"));
     const Field* done = ADOQuery1.FindField(QStringLiteral("已经续借"));
     TListItem* row = ListView1->AddItem(
-        Text(ADOQuery1, "书籍编号"),
+        Text(ADOQuery1, kind_.Number().toUtf8().constData()),
         {volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
-         Text(ADOQuery1, "分类名称"), Text(ADOQuery1, "书籍价格"), Text(ADOQuery1, "出版社名"),
+         Text(ADOQuery1, "分类名称"), Text(ADOQuery1, kind_.Price().toUtf8().constData()),
+         Text(ADOQuery1, "出版社名"),
          DateText(ADOQuery1, "应还日期"), Text(ADOQuery1, "ID"), DateText(ADOQuery1, "借阅日期"),
          allowed && !allowed->IsNull() ? allowed->AsString() : QStringLiteral("1"),
          done && !done->IsNull() ? done->AsString() : QStringLiteral("0")});
@@ -291,7 +296,7 @@ void Tfrmbookxulend::BitBtn1Click() {
     return;
   }
   if (ListView1->Count() == 0) {
-    Warn(QStringLiteral("该读者没有续借图书信息！"));
+    Warn(kind_.Say("该读者没有续借图书信息！", "该读者没有续借期刊信息！"));
     Edit1->SetFocus();
     return;
   }
@@ -305,7 +310,8 @@ void Tfrmbookxulend::BitBtn1Click() {
     any = any || row->Checked();
   }
   if (!any) {
-    Warn(QStringLiteral("请选中要续借的书籍！达到续借次数的书籍将不能续借！"));
+    Warn(kind_.Say("请选中要续借的书籍！达到续借次数的书籍将不能续借！",
+                   "请选中要续借的期刊！达到续借次数的期刊将不能续借！"));
     return;
   }
   if (Edit1->Text().trimmed() != AcceptedReader) {
@@ -327,9 +333,10 @@ void Tfrmbookxulend::BitBtn1Click() {
       // Exactly the listed loan, and only while it is below its limit: another desk may have
       // returned or renewed it since it was listed.
       if (db.Execute(QStringLiteral(
-                         "update [书籍借阅清单] set [借阅日期]=?,[应还日期]=?,"
+                         "update [%1] set [借阅日期]=?,[应还日期]=?,"
                          "[已经续借]=coalesce([已经续借],0)+1 where [序号]=? and [读者索引]=? "
-                         "and [书籍索引]=? and coalesce([已经续借],0)<coalesce([允许续借],1)"),
+                         "and [%2]=? and coalesce([已经续借],0)<coalesce([允许续借],1)")
+                         .arg(kind_.Loans(), kind_.Index()),
                      {lent, due, row->Data(), AcceptedReader,
                       row->SubItems().value(kId).toInt()}) != 1) {
         db.RollbackTrans();
@@ -343,7 +350,7 @@ void Tfrmbookxulend::BitBtn1Click() {
     if (db.InTransaction()) db.RollbackTrans();
     throw;
   }
-  Inform(QStringLiteral("书籍续借成功！"));
+  Inform(kind_.word + QStringLiteral("续借成功！"));
   BitBtn3Click();
 }
 

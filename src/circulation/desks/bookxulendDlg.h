@@ -1,6 +1,8 @@
 #pragma once
-// The book renewal desk: a reader's current loans with the renewals each allows and has had;
-// the ticked ones get today as lend date and a new due date.
+// The renewal desk: a reader's current loans with the renewals each allows and has had; the
+// ticked ones get today as lend date and a new due date. Books by default; the periodical desk
+// is this desk made with the periodical kind.
+#include "circulation/desks/DeskKind.h"
 #include "circulation/desks/DeskSupport.h"
 #include "platform/db/Query.h"
 
@@ -40,9 +42,11 @@ class Tfrmbookxulend : public TDeskForm {
   QString AcceptedReader;
 
  protected:
+  explicit Tfrmbookxulend(const DeskKind& kind);
   bool DeskKey(int key) override;
 
  private:
+  const DeskKind& kind_;
   void ReaderRefused(const QString& message, bool selectText);
   void SetReaderFromNumber(const QString& number);
 };
