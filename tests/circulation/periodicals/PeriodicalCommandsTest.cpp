@@ -1,0 +1,46 @@
+// The periodical desks' menu commands, their layout, and a look at each (saved as a picture
+// when DESK_SCREENSHOT_DIR names a folder).
+#include <QDir>
+
+#include "PeriodicalFixture.h"
+#include "catalogue/LayoutCheck.h"
+#include "circulation/periodicals/PeriodicalCommands.h"
+#include "circulation/periodicals/qikanlendDlg.h"
+#include "circulation/periodicals/qikanreturnDlg.h"
+#include "circulation/periodicals/qikanxulenddlg.h"
+#include "circulation/desks/booklendDlg.h"
+#include "shell/Main.h"
+
+using namespace platform::ui;
+namespace periodicals = circulation::periodicals;
+
+TEST_F(PeriodicalDeskTest, MenuItemsOpenThePeriodicalDesks) {
+  periodicals::RegisterCommands();
+  Application::Instance().CreateForm<shell::Tfrmmain>();
+  for (const char* item : {"N27", "N28", "N29"}) {
+    shell::Command command = shell::FindCommand(item);
+    ASSERT_TRUE(command) << item;
+    command(*shell::frmmain);
+  }
+  const std::initializer_list<TForm*> desks{periodicals::frmqikanlend, periodicals::frmqikanxulend,
+                                            periodicals::frmqikanreturn};
+  ASSERT_TRUE(periodicals::frmqikanlend && periodicals::frmqikanxulend && periodicals::frmqikanreturn);
+  // The book desks' instances are not taken over.
+  EXPECT_EQ(circulation::desks::frmbookLend, nullptr);
+  QStringList captions;
+  const QString dir = qEnvironmentVariable("DESK_SCREENSHOT_DIR");
+  for (TForm* desk : desks) {
+    EXPECT_TRUE(desk->isVisible());
+    EXPECT_FALSE(desk->Modal());
+    captions << desk->Caption();
+    const QStringList faults = layout_check::Faults(desk);
+    EXPECT_TRUE(faults.isEmpty()) << desk->objectName().toStdString() << ":\n"
+                                  << faults.join('\n').toStdString();
+    const QPixmap picture = desk->grab();
+    EXPECT_FALSE(picture.isNull());
+    if (!dir.isEmpty()) picture.save(QDir(dir).filePath(desk->Name() + ".png"));
+  }
+  EXPECT_EQ(captions, (QStringList{"期刊借阅", "期刊续借", "期刊归还"}));
+  EXPECT_EQ(periodicals::frmqikanlend->SpeedButton5->Name(), "SpeedButton5");
+  EXPECT_EQ(periodicals::frmqikanlend->SpeedButton8->Name(), "SpeedButton8");
+}

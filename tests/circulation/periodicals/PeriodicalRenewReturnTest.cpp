@@ -1,0 +1,131 @@
+// The periodical renewal and return desks.
+#include "PeriodicalFixture.h"
+#include "circulation/periodicals/qikanreturnDlg.h"
+#include "circulation/periodicals/qikanxulenddlg.h"
+
+using namespace platform::ui;
+using circulation::periodicals::Tfrmqikanreturn;
+using circulation::periodicals::Tfrmqikanxulend;
+
+namespace {
+const QDate kToday(2024, 5, 20);
+}
+
+TEST_F(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
+  auto* desk = Application::Instance().CreateForm<Tfrmqikanxulend>();
+  desk->Show();
+  Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',?)", {BookId("B1")});
+  desk->Edit1->SetText("R1");
+  desk->SpeedButton1Click();
+  EXPECT_EQ(desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" + desk->Edit7->Text() + "|" +
+                desk->Edit12->Text() + "|" + desk->Edit10->Text(),
+            "2|10|7|1|1");
+  EXPECT_EQ(RowsOf(desk->ListView1),
+            QStringList{"Q4|青年|文摘|6|青年出版社|2024-05-25|" +
+                        QString::number(PeriodicalId("Q4")) + "|2024-05-15|1|0"});
+  ExpectBox("请选中要续借的期刊！达到续借次数的期刊将不能续借！");
+  desk->BitBtn1Click();
+  desk->SpeedButton3->Click();
+  ExpectBox("期刊续借成功！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [期刊借阅清单]"),
+            QStringList{"2024-05-20|2024-05-27|1"});
+
+  Exec("delete from [期刊借阅清单]");
+  desk->Edit1->SetText("R1");
+  desk->SpeedButton1Click();
+  ExpectBox("该读者没有续借期刊信息！");
+  desk->BitBtn1Click();
+}
+
+class PeriodicalReturnTest : public PeriodicalDeskTest {
+ protected:
+  void SetUp() override {
+    PeriodicalDeskTest::SetUp();
+    desk = Application::Instance().CreateForm<Tfrmqikanreturn>();
+    desk->Show();
+  }
+  void Scan(const QString& number) {
+    desk->Edit7->SetText(number);
+    desk->SpeedButton3Click();
+  }
+  QString Totals() {
+    return desk->Label9->Caption() + "|" + desk->Label6->Caption() + "|" + desk->Label15->Caption();
+  }
+  Tfrmqikanreturn* desk = nullptr;
+};
+
+TEST_F(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRates) {
+  shell::frmlogin->ReturnMode = 1;
+  ExpectBox("此期刊还没有借出！");
+  Scan("Q1");  // not lent
+  ExpectBox("此期刊还没有借出！");
+  Scan("Q9");  // no such periodical
+  // Q1 and Q2 share a title but not a number; give Q2 the number Q1 as well, lent to R2 first.
+  Exec("update [期刊资料] set [期刊编号]='Q1' where [期刊编号]='Q2'");
+  const int second = Rows("select [ID] from [期刊资料] where [期刊编号]='Q1' order by [ID]").value(1).toInt();
+  Exec("insert into [期刊借阅清单] ([读者索引],[期刊索引],[借阅日期],[应还日期]) values "
+       "('R2',?,'2024-05-01','2024-05-11')", {second});
+  Loan("Q1", "R1", kToday.addDays(-20), kToday.addDays(-10));
+  Scan("Q1");
+  EXPECT_EQ(desk->Edit1->Text(), "R2");
+
+  Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
+  desk->Edit1->SetText("R1");
+  desk->SpeedButton1Click();
+  EXPECT_EQ(RowsOf(desk->ListView1),
+            (QStringList{"Q1|读者|文摘|5|读者出版社|2024-04-30|2024-05-10|10|2|10|5|" +
+                             QString::number(PeriodicalId("Q1")),
+                         "Q4|青年|文摘|6|青年出版社|2024-05-15|2024-05-25|5|1|未超期|0|" +
+                             QString::number(PeriodicalId("Q4"))}));
+  EXPECT_EQ(Totals(), "3|5|8");
+
+  ExpectBox("期刊归还成功！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [读者索引],[期刊索引],[借阅日期],[归还日期],[借出天数],[租金金额],"
+                 "[超期天数],[罚款金额],[操作员] from [期刊归还清单] order by [序号]"),
+            (QStringList{"R1|" + QString::number(PeriodicalId("Q1")) +
+                             "|2024-04-30|2024-05-20|10|2|10|5|张老师",
+                         "R1|" + QString::number(PeriodicalId("Q4")) +
+                             "|2024-05-15|2024-05-20|5|1|未超期|0|张老师"}));
+  // R2's loan of the other record stays.
+  EXPECT_EQ(Rows("select [读者索引] from [期刊借阅清单]"), QStringList{"R2"});
+  EXPECT_EQ(Rows("select [在馆状态] from [期刊资料] where [ID]=?", {PeriodicalId("Q4")}),
+            QStringList{"在馆"});
+}
+
+TEST_F(PeriodicalReturnTest, CardFirstCountModeAndRefusals) {
+  shell::frmlogin->ReturnMode = 0;
+  shell::frmlogin->OneToOneMode = 0;
+  ExpectBox("请先输入读者编号或期刊编号！");
+  desk->BitBtn1Click();
+  ExpectBox("该读者还未借阅期刊！");
+  desk->Edit1->SetText("R1");
+  desk->SpeedButton1Click();
+  ExpectBox("该读者没有借阅期刊！");
+  desk->BitBtn1Click();
+
+  Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
+  Loan("Q2", "R1", kToday.addDays(-5), kToday.addDays(5));
+  desk->SpeedButton1Click();
+  EXPECT_EQ(desk->ListView1->Count(), 0);
+  Scan("Q4");
+  Scan("Q4");  // listed once
+  ASSERT_EQ(desk->ListView1->Count(), 1);
+  desk->BitBtn5Click();
+  ExpectBox("请选中要归还的期刊！");
+  desk->BitBtn1Click();
+  desk->BitBtn2Click();
+  // Returned at another desk meanwhile: nothing is written.
+  Exec("delete from [期刊借阅清单] where [期刊索引]=?", {PeriodicalId("Q4")});
+  ExpectBox("Q4：此期刊还没有借出！");
+  desk->BitBtn1Click();
+  EXPECT_TRUE(Rows("select * from [期刊归还清单]").isEmpty());
+
+  Scan("Q2");
+  desk->ListView1->Items(0)->SetChecked(false);
+  ExpectBox("期刊归还成功！");
+  desk->BitBtn1Click();
+  EXPECT_EQ(Rows("select [馆内剩余] from [期刊资料] where [期刊编号]='Q2'"), QStringList{"2"});
+}
