@@ -26,6 +26,19 @@ using platform::db::Query;
 TfrmAddBook* frmAddBook = nullptr;
 
 namespace {
+TAddBookHooks& Hooks() {
+  static TAddBookHooks hooks;
+  return hooks;
+}
+}  // namespace
+
+void SetAddBookHooks(TAddBookHooks hooks) {
+  Hooks() = std::move(hooks);
+  if (frmAddBook) frmAddBook->ApplyHooks();
+}
+const TAddBookHooks& AddBookHooks() { return Hooks(); }
+
+namespace {
 
 const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 
@@ -49,7 +62,7 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   SetClientHeight(622);
   platform::db::DataSource* source = frmbook ? &frmbook->DataSource1 : nullptr;
 
-  // The look-up panel: its services come with the exchange subsystem, so it stays disabled.
+  // The look-up panel: its services come with the exchange subsystem (see TAddBookHooks).
   GroupBox2 = new TGroupBox(this, QStringLiteral("特色功能：输入ISBN号或书籍名称自动通过互联网查找书目信息"));
   GroupBox2->SetName(QStringLiteral("GroupBox2"));
   GroupBox2->SetBounds(8, 4, 750, 66);
@@ -62,7 +75,8 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   Edit2->OnKeyPress = [this](TObject*, char16_t& key) {
     if (key != u'\r') return;
     key = 0;
-    DBEdit1->SetFocus();
+    if (!Edit2->Text().trimmed().isEmpty() && Hooks().isbnSearch) Hooks().isbnSearch(*this);
+    else DBEdit1->SetFocus();
   };
   SpeedButton8 = new TSpeedButton(GroupBox2, QStringLiteral("搜ISBN"));
   SpeedButton8->SetBounds(198, 24, 56, 28);
@@ -87,11 +101,20 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   RadioButton6->SetBounds(664, 8, 82, 18);
   RadioButton3->SetBounds(664, 26, 82, 18);
   RadioButton4->SetBounds(664, 44, 82, 18);
-  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton8, SpeedButton16, SpeedButton15, SpeedButton12,
-                                                    Edit12, RadioButton6, RadioButton3, RadioButton4}) {
-    w->setEnabled(false);
-    w->setToolTip(QStringLiteral("在线查找尚未提供"));
-  }
+  // Cover searches are not offered: this program reaches no picture service.
+  SpeedButton15->SetVisible(false);
+  SpeedButton12->SetVisible(false);
+  SpeedButton8->OnClick = [this](TObject*) {
+    if (Hooks().isbnSearch) Hooks().isbnSearch(*this);
+  };
+  SpeedButton16->OnClick = [this](TObject*) {
+    if (Hooks().titleSearch) Hooks().titleSearch(*this);
+  };
+  Edit12->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    if (Hooks().titleSearch) Hooks().titleSearch(*this);
+  };
 
   // Three columns of fields on a 30-pixel row grid; below them the two memos, the add-mode
   // options and the bottom bar, each on its own band so nothing overlaps.
@@ -218,10 +241,14 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   small(SpeedButton7, "SpeedButton7", QStringLiteral("取消图片"), kColC, rowY(8), 70);
   small(SpeedButton14, "SpeedButton14", QStringLiteral("放大图片"), kColC, rowY(9), 70);
   small(SpeedButton19, "SpeedButton19", QStringLiteral("视频拍照"), kColC, rowY(10), 70);
-  SpeedButton19->SetEnabled(false);  // no camera window in this program yet
+  SpeedButton19->OnClick = [this](TObject*) {
+    if (Hooks().camera) Hooks().camera(*this);
+  };
   const int barY = memoTop + 54 + 40 + 8 + 36 + 6;
   small(SpeedButton10, "SpeedButton10", QStringLiteral("编号格式"), 8, barY, 70);
-  SpeedButton10->SetEnabled(false);  // the number-formats dialog belongs to the settings work
+  SpeedButton10->OnClick = [](TObject*) {
+    if (Hooks().numberFormats) Hooks().numberFormats();
+  };
   small(SpeedButton11, "SpeedButton11", QStringLiteral("复制书籍"), 82, barY, 70);
   SpeedButton11->SetEnabled(false);
   small(SpeedButton13, "SpeedButton13", QStringLiteral("超强版"), 156, barY, 70);
@@ -297,6 +324,17 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   BitBtn2->SetCancel(true);
   BitBtn2->SetBounds(660, barY - 2, 98, 30);
   BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+  ApplyHooks();
+}
+
+void TfrmAddBook::ApplyHooks() {
+  const TAddBookHooks& hooks = Hooks();
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit2, SpeedButton8, RadioButton6, RadioButton4})
+    w->setEnabled(bool(hooks.isbnSearch));
+  RadioButton3->SetEnabled(false);  // the OPAC source is not offered
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit12, SpeedButton16}) w->setEnabled(bool(hooks.titleSearch));
+  SpeedButton19->SetEnabled(bool(hooks.camera));
+  SpeedButton10->SetEnabled(bool(hooks.numberFormats));
 }
 
 TfrmAddBook::~TfrmAddBook() {
@@ -333,6 +371,7 @@ void TfrmAddBook::FormShow() {
   DBEdit12->TDBControl::SetReadOnly(perCopy);
   DBEdit13->TDBControl::SetReadOnly(perCopy);
   CheckBox2->SetChecked(false);
+  if (shell::dm && shell::dm->ProxyEnabled == 1) RadioButton4->SetChecked(true);
   ShowCover();
   Confirmed = false;
   Edit2->Clear();

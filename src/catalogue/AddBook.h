@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 // The book add/edit dialog. It owns no data: its controls edit the current row of the books
 // list query, which the opener has put in insert or edit state; the caption is the mode.
 #include "catalogue/Numbering.h"
@@ -10,6 +12,18 @@
 namespace catalogue {
 
 class Tfrmbook;
+class TfrmAddBook;
+
+// The on-line look-ups, the camera and the number formats live in libraries built on this one;
+// each installs its handler here. A button whose handler is missing stays disabled.
+struct TAddBookHooks {
+  std::function<void(TfrmAddBook&)> isbnSearch;   // SpeedButton8, Enter in Edit2
+  std::function<void(TfrmAddBook&)> titleSearch;  // SpeedButton16, Enter in Edit12
+  std::function<void(TfrmAddBook&)> camera;       // SpeedButton19
+  std::function<void()> numberFormats;            // SpeedButton10
+};
+void SetAddBookHooks(TAddBookHooks hooks);
+const TAddBookHooks& AddBookHooks();
 
 class TfrmAddBook : public platform::ui::TForm {
   Q_OBJECT
@@ -42,6 +56,8 @@ class TfrmAddBook : public platform::ui::TForm {
   void SpeedButton14Click(); // enlarge the cover
   void DBEdit2Change();
   void OptionClick(platform::ui::TCheckBox* box);
+  // Enables the buttons whose handlers are installed.
+  void ApplyHooks();
 
   bool Confirmed = false;
   platform::ui::TDBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit19, *DBEdit8, *DBEdit4, *DBEdit9,

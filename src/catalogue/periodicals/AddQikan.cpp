@@ -53,6 +53,18 @@ QString TfrmAddqikan::getJG(const QString& text) {
   return platform::text::FormatFloat(QStringLiteral("0.0"), ok ? value : 0.0);
 }
 
+namespace {
+TAddQikanHooks& Hooks() {
+  static TAddQikanHooks hooks;
+  return hooks;
+}
+}  // namespace
+
+void SetAddQikanHooks(TAddQikanHooks hooks) {
+  Hooks() = std::move(hooks);
+  if (frmAddqikan) frmAddqikan->ApplyHooks();
+}
+
 TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
     : connection_(connection), numbering_(connection, NumberKind::Periodical) {
   frmAddqikan = this;
@@ -65,7 +77,7 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   SetClientHeight(520);
   platform::db::DataSource* source = frmqiKan ? &frmqiKan->DataSource1 : nullptr;
 
-  // The on-line look-ups come with the exchange services; until then the panel is disabled.
+  // The on-line look-ups come with the exchange services (see TAddQikanHooks).
   auto* look = new TGroupBox(this, QStringLiteral("特色功能：输入ISSN号自动通过互联网查找期刊信息"));
   look->SetName(QStringLiteral("GroupBox1"));
   look->SetBounds(8, 4, 724, 58);
@@ -84,11 +96,18 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   SpeedButton3 = new TSpeedButton(look, QStringLiteral("搜索"));
   SpeedButton3->SetName(QStringLiteral("SpeedButton3"));
   SpeedButton3->SetBounds(474, 22, 60, 28);
-  auto* status = new TLabel(look, QStringLiteral("等待搜索......"));
-  status->SetBounds(542, 28, 170, 18);
-  for (QWidget* w : std::initializer_list<QWidget*>{Edit2, Edit1, RadioButton1, RadioButton2, SpeedButton3}) {
-    w->setEnabled(false);
-    w->setToolTip(QStringLiteral("在线查找尚未提供"));
+  Label43 = new TLabel(look, QStringLiteral("等待搜索......"));
+  Label43->SetName(QStringLiteral("Label43"));
+  Label43->SetBounds(542, 28, 170, 18);
+  SpeedButton3->OnClick = [this](TObject*) {
+    if (Hooks().search) Hooks().search(*this);
+  };
+  for (TEdit* e : {Edit2, Edit1}) {
+    e->OnKeyPress = [this](TObject*, char16_t& key) {
+      if (key != u'\r') return;
+      key = 0;
+      if (Hooks().search) Hooks().search(*this);
+    };
   }
 
   struct Spec {
@@ -199,9 +218,14 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   button(SpeedButton13, "SpeedButton13", QStringLiteral("总库查询"), 156, 484, 70);
   button(SpeedButton6, "SpeedButton6", QStringLiteral("保存"), 230, 484, 50);
   button(SpeedButton8, "SpeedButton8", QStringLiteral("取消"), 284, 484, 50);
-  // The cover, camera, number-format and master-catalogue windows are not in this program yet.
-  for (TSpeedButton* b : {SpeedButton2, SpeedButton7, SpeedButton19, SpeedButton10, SpeedButton13})
-    b->SetEnabled(false);
+  // The cover and master-catalogue windows are not in this program yet.
+  for (TSpeedButton* b : {SpeedButton2, SpeedButton7, SpeedButton13}) b->SetEnabled(false);
+  SpeedButton19->OnClick = [this](TObject*) {
+    if (Hooks().camera) Hooks().camera(*this);
+  };
+  SpeedButton10->OnClick = [](TObject*) {
+    if (Hooks().numberFormats) Hooks().numberFormats();
+  };
   SpeedButton13->SetVisible(false);
   CheckBox2 = new TCheckBox(this, QStringLiteral("复制上本信息"));
   CheckBox2->SetName(QStringLiteral("CheckBox2"));
@@ -213,6 +237,7 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   SpeedButton6->OnClick = [this](TObject*) { BitBtn1Click(); };
   SpeedButton8->OnClick = [this](TObject*) { BitBtn2Click(); };
   DBEdit1->OnDblClick = [this](TObject*) { SpeedButton5Click(); };
+  ApplyHooks();
   DBEdit2->OnChange = [this](TObject*) { DBEdit2Change(); };
 
   BitBtn1 = new TBitBtn(this, QStringLiteral("保存信息(&S)"));
@@ -267,6 +292,14 @@ void TfrmAddqikan::ChainKeys() {
 Query& TfrmAddqikan::List() const { return frmqiKan->ADOQuery1; }
 
 bool TfrmAddqikan::AddMode() const { return Caption() == QStringLiteral("添加新期刊资料"); }
+
+void TfrmAddqikan::ApplyHooks() {
+  const TAddQikanHooks& hooks = Hooks();
+  for (QWidget* w : std::initializer_list<QWidget*>{Edit2, Edit1, RadioButton1, RadioButton2, SpeedButton3})
+    w->setEnabled(bool(hooks.search));
+  SpeedButton19->SetEnabled(bool(hooks.camera));
+  SpeedButton10->SetEnabled(bool(hooks.numberFormats));
+}
 
 bool TfrmAddqikan::Editing() const {
   return List().State() == DataSetState::Insert || List().State() == DataSetState::Edit;

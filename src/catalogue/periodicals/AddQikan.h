@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 // The periodical add/edit dialog. It owns no data: its controls edit the current row of the
 // periodicals list query, which the opener has put in insert or edit state; the caption is the
 // mode.
@@ -9,6 +11,17 @@
 #include "platform/ui/db/DBControls.h"
 
 namespace catalogue::periodicals {
+
+class TfrmAddqikan;
+
+// The on-line look-up, the camera and the number formats live in libraries built on this one;
+// each installs its handler here. A button whose handler is missing stays disabled.
+struct TAddQikanHooks {
+  std::function<void(TfrmAddqikan&)> search;  // SpeedButton3, Enter in Edit2 or Edit1
+  std::function<void(TfrmAddqikan&)> camera;  // SpeedButton19
+  std::function<void()> numberFormats;        // SpeedButton10
+};
+void SetAddQikanHooks(TAddQikanHooks hooks);
 
 class TfrmAddqikan : public platform::ui::TForm {
   Q_OBJECT
@@ -32,6 +45,10 @@ class TfrmAddqikan : public platform::ui::TForm {
   void SpeedButton4Click();   // publisher picker
   void SpeedButton11Click();  // copy from another periodical
   void DBEdit2Change();
+  // Enables the buttons whose handlers are installed.
+  void ApplyHooks();
+  // The list row is being inserted or edited.
+  bool Editing() const;
 
   platform::ui::TDBEdit *DBEdit1, *DBEdit3, *DBEdit2, *DBEdit4, *DBEdit5, *DBEdit6, *DBEdit7, *DBEdit8,
       *DBEdit9, *DBEdit10, *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit15, *DBEdit16, *DBEdit14, *DBEdit18,
@@ -40,6 +57,7 @@ class TfrmAddqikan : public platform::ui::TForm {
   platform::ui::TDBMemo* DBMemo1;
   platform::ui::TImage* Image1;
   platform::ui::TCheckBox* CheckBox2;
+  platform::ui::TLabel* Label43;  // look-up status
   platform::ui::TEdit *Edit1, *Edit2;
   platform::ui::TRadioButton *RadioButton1, *RadioButton2;
   platform::ui::TBitBtn *BitBtn1, *BitBtn2;
@@ -50,7 +68,6 @@ class TfrmAddqikan : public platform::ui::TForm {
  private:
   platform::db::Query& List() const;
   bool AddMode() const;
-  bool Editing() const;
   void SetField(const QString& name, const QVariant& value);
   QString FieldText(const QString& name) const;
   void CopyFrom(platform::db::Query& found);
