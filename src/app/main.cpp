@@ -1,49 +1,17 @@
 // The program block: the data module, the login window (the main form), the main window and
 // the windows that live for the whole run, then the message loop.
-#include "catalogue/Catalogue.h"
-#include "catalogue/av/CatalogueAv.h"
-#include "catalogue/periodicals/Periodicals.h"
-#include "catalogue/withdraw/Withdraw.h"
-#include "circulation/av/AvDeskCommands.h"
-#include "circulation/SelReader.h"
-#include "circulation/camera/Zhaoxiang.h"
-#include "circulation/desks/DeskCommands.h"
-#include "circulation/readers/ReaderCommands.h"
-#include "circulation/reservations/ShowYd.h"
-#include "exchange/import/Import.h"
-#include "exchange/sms/SmsCommands.h"
-#include "exchange/sms/linkWS.h"
-#include "editors/Editors.h"
+#include "app/Program.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
-#include "queries/FindTySel.h"
-#include "queries/finds/Finds.h"
-#include "queries/finds/showcqDlg.h"
-#include "queries/labels/LabelCommands.h"
-#include "queries/stats/StatsCommands.h"
-#include "queries/stats2/Stats2Commands.h"
 #include "shell/Dm.h"
 #include "shell/LayoutFiles.h"
-#include "shell/Login.h"
-#include "shell/Main.h"
-#include "shell/SelBook.h"
-#include "shell/ShowPic.h"
-#include "shell/lists/SelectItem.h"
-#include "shell/report/ReportHooks.h"
-#include "shell/settings/SettingsCommands.h"
-#include "shell/lists/selbookldDlg.h"
-#include "shell/lists/selqikanldDlg.h"
 
 int main(int argc, char** argv) {
   platform::ui::GuardedApplication qtApp(argc, argv);
   using platform::ui::Application;
   Application& app = Application::Instance();
-  // The editors keep a style controller for the whole run; it goes after the last form.
-  app.AddStartStop(nullptr, [] { editors::ShutdownEditors(); });
-  shell::report::InstallReportHooks();  // before Initialize: it adds a start routine
-  app.Initialize();
-  app.SetTitle(QStringLiteral("图书馆管理系统"));
+  app::StartApplication();
 
   shell::Tdm* module = app.CreateDataModule<shell::Tdm>();
   if (!module->DatabaseOpen()) {
@@ -58,43 +26,9 @@ int main(int argc, char** argv) {
   // Layouts left with their "ls" names by a run that ended abnormally come back first.
   shell::RestoreLayoutNames();
 
-  // Commands of the windows other subsystems build are registered here, before the main
-  // window makes its menus (shell/Commands.h).
-  shell::settings::RegisterCommands();
-  catalogue::RegisterCommands();
-  circulation::readers::RegisterCommands(library);
-  circulation::desks::RegisterCommands();
-  catalogue::periodicals::RegisterCommands();
-  catalogue::av::RegisterCommands();
-  circulation::av::RegisterCommands();
-  queries::labels::RegisterCommands(library);
-  queries::finds::RegisterCommands();  // after the labels: it keeps the book list's label hook
-  queries::stats::RegisterCommands(library);
-  queries::stats2::RegisterCommands(library);  // after the labels and finds: sets the statistics hook
-  circulation::camera::RegisterCommands();
-  exchange::sms::RegisterCommands(library);
-  exchange_import::RegisterCommands(library);
-  catalogue::withdraw::RegisterCommands();
-  catalogue::withdraw::RegisterPrecataloguingCommand(QStringLiteral("NYb"));
-  circulation::reservations::RegisterCommands();
-  queries::finds::SetSmsGateway(&exchange::sms::SendOne);  // the overdue list's reminders
-
-  app.CreateForm<shell::Tfrmlogin>();
-  app.CreateForm<shell::Tfrmmain>();
-  // The long-lived windows, in their start-up order; a window joins when it is built.
-  circulation::camera::CreateLongLivedForms();
-  app.CreateForm<shell::lists::Tfmselectitem>();
-  app.CreateForm<shell::lists::TfrmSelBookLd>(library);
-  app.CreateForm<shell::TfrmSelBook>();
-  app.CreateForm<circulation::TfrmSelReader>(library);
-  app.CreateForm<shell::lists::TfrmSelQikanLd>(library);
-  app.CreateForm<queries::TfrmFindTySel>();
-  app.CreateForm<shell::TfrmShowPic>();
-  // The catalogue and reader windows need the pickers and the picture window above.
-  catalogue::CreateLongLivedForms(library);
-  catalogue::periodicals::CreateLongLivedForms(library);
-  catalogue::av::CreateLongLivedForms(library);
-  catalogue::withdraw::CreateLongLivedForms(library);
-  circulation::readers::CreateLongLivedForms(library);
+  // Commands of the windows other subsystems build are registered before the main window
+  // makes its menus (shell/Commands.h).
+  app::RegisterCommands(library);
+  app::CreateLongLivedForms(library);
   return app.Run();
 }

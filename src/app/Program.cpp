@@ -1,0 +1,89 @@
+#include "app/Program.h"
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/av/CatalogueAv.h"
+#include "catalogue/periodicals/Periodicals.h"
+#include "catalogue/withdraw/Withdraw.h"
+#include "circulation/SelReader.h"
+#include "circulation/av/AvDeskCommands.h"
+#include "circulation/camera/Zhaoxiang.h"
+#include "circulation/desks/DeskCommands.h"
+#include "circulation/readers/ReaderCommands.h"
+#include "circulation/reservations/ShowYd.h"
+#include "exchange/import/Import.h"
+#include "exchange/sms/SmsCommands.h"
+#include "editors/Editors.h"
+#include "exchange/sms/linkWS.h"
+#include "platform/ui/Application.h"
+#include "queries/FindTySel.h"
+#include "queries/finds/Finds.h"
+#include "queries/finds/showcqDlg.h"
+#include "queries/labels/LabelCommands.h"
+#include "queries/stats/StatsCommands.h"
+#include "queries/stats2/Stats2Commands.h"
+#include "shell/Login.h"
+#include "shell/Main.h"
+#include "shell/SelBook.h"
+#include "shell/ShowPic.h"
+#include "shell/report/ReportHooks.h"
+#include "shell/lists/SelectItem.h"
+#include "shell/lists/selbookldDlg.h"
+#include "shell/lists/selqikanldDlg.h"
+#include "shell/settings/SettingsCommands.h"
+
+namespace app {
+
+void StartApplication() {
+  using platform::ui::Application;
+  Application& app = Application::Instance();
+  // The editors keep a style controller for the whole run; it goes after the last form.
+  app.AddStartStop(nullptr, [] { editors::ShutdownEditors(); });
+  shell::report::InstallReportHooks();  // before Initialize: it adds a start routine
+  app.Initialize();
+  app.SetTitle(QStringLiteral("图书馆管理系统"));
+}
+
+void RegisterCommands(platform::db::Connection* library) {
+  shell::settings::RegisterCommands();
+  catalogue::RegisterCommands();
+  circulation::readers::RegisterCommands(library);
+  circulation::desks::RegisterCommands();
+  catalogue::periodicals::RegisterCommands();
+  catalogue::av::RegisterCommands();
+  circulation::av::RegisterCommands();
+  queries::labels::RegisterCommands(library);
+  queries::finds::RegisterCommands();  // after the labels: it keeps the book list's label hook
+  queries::stats::RegisterCommands(library);
+  queries::stats2::RegisterCommands(library);  // after the labels and finds: sets the statistics hook
+  circulation::camera::RegisterCommands();
+  exchange::sms::RegisterCommands(library);
+  exchange_import::RegisterCommands(library);
+  catalogue::withdraw::RegisterCommands();
+  catalogue::withdraw::RegisterPrecataloguingCommand(QStringLiteral("NYb"));
+  circulation::reservations::RegisterCommands();
+  queries::finds::SetSmsGateway(&exchange::sms::SendOne);  // the overdue list's reminders
+}
+
+void CreateLongLivedForms(platform::db::Connection* library) {
+  using platform::ui::Application;
+  Application& app = Application::Instance();
+  app.CreateForm<shell::Tfrmlogin>();
+  app.CreateForm<shell::Tfrmmain>();
+  // A window joins when it is built.
+  circulation::camera::CreateLongLivedForms();
+  app.CreateForm<shell::lists::Tfmselectitem>();
+  app.CreateForm<shell::lists::TfrmSelBookLd>(library);
+  app.CreateForm<shell::TfrmSelBook>();
+  app.CreateForm<circulation::TfrmSelReader>(library);
+  app.CreateForm<shell::lists::TfrmSelQikanLd>(library);
+  app.CreateForm<queries::TfrmFindTySel>();
+  app.CreateForm<shell::TfrmShowPic>();
+  // The catalogue and reader windows need the pickers and the picture window above.
+  catalogue::CreateLongLivedForms(library);
+  catalogue::periodicals::CreateLongLivedForms(library);
+  catalogue::av::CreateLongLivedForms(library);
+  catalogue::withdraw::CreateLongLivedForms(library);
+  circulation::readers::CreateLongLivedForms(library);
+}
+
+}  // namespace app
