@@ -138,3 +138,38 @@ TEST_F(AddBookLookupTest, ButtonsAreLiveOnceTheLookupsAreInstalled) {
 }
 
 }  // namespace
+
+#include "catalogue/periodicals/AddQikan.h"
+#include "catalogue/periodicals/Periodicals.h"
+#include "catalogue/periodicals/Qikan.h"
+
+namespace {
+
+using catalogue::periodicals::frmAddqikan;
+using catalogue::periodicals::frmqiKan;
+
+TEST_F(AddBookLookupTest, PeriodicalIssnIsNormalisedFoundAndCopied) {
+  {
+    platform::db::Connection remote;
+    ASSERT_TRUE(remote.Open(shell::dm->RemoteSettings));
+    remote.Execute("create table masterdbqk (ISSN text, 期刊名称 text, 主编信息 text, 出版社名 text, 出版地点 text, "
+                   "期刊价格 numeric, 中图分类 text, 分类名称 text, 期刊开本 text, 期刊刊期 text, 所属语种 text, "
+                   "内容附注 text, 统一刊号 text, 订购号 text, 地址 text)");
+    remote.Execute("insert into masterdbqk (ISSN,期刊名称,期刊价格) values ('1002-8439','读者',8)");
+  }
+  catalogue::periodicals::CreateLongLivedForms(&db());
+  InstallLookups();
+  frmqiKan->Show();
+  frmqiKan->ADOQuery1.Append();
+  ASSERT_NE(frmAddqikan, nullptr);
+  frmAddqikan->Edit2->setText("10028439");
+  SpeedButton3Click(*frmAddqikan);
+  EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("期刊名称")->AsString(), "读者");
+  EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("标准ISSN")->AsString(), "1002-8439");
+  frmAddqikan->Edit2->setText("1234-5678");
+  boxes.Expect(RequestKind::Message, "未找到匹配记录！", Answer::Button(idOK));
+  SpeedButton3Click(*frmAddqikan);
+  frmqiKan->ADOQuery1.Cancel();
+}
+
+}  // namespace
