@@ -1,5 +1,7 @@
 #include "circulation/readers/AddReader.h"
 
+#include "circulation/camera/Zhaoxiang.h"
+
 #include <QHash>
 
 #include "circulation/readers/ReaderCommon.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Keys.h"
 #include "shell/Dm.h"
 #include "shell/helpers/Pinyin.h"
+#include "shell/settings/SettingsCommands.h"
 
 namespace circulation::readers {
 
@@ -52,7 +55,7 @@ TfrmAddreader::TfrmAddreader(platform::db::Connection* connection, platform::db:
   SpeedButton5 = Make<TSpeedButton>(this, "SpeedButton5", 238, 14, 64, 22, QStringLiteral("自动编号"));
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton10 = Make<TSpeedButton>(this, "SpeedButton10", 304, 14, 64, 22, QStringLiteral("编号设置"));
-  SpeedButton10->SetEnabled(false);  // the number-format dialog belongs to the settings windows
+  SpeedButton10->OnClick = [](TObject*) { shell::settings::ShowNumberFormats(); };
   DBEdit3 = edit("DBEdit3", QStringLiteral("身份证号："), "身份证号", 12, 46, 216);
   DBEdit2 = edit("DBEdit2", QStringLiteral("读者姓名："), "读者姓名", 12, 78, 150);
   DBEdit14 = edit("DBEdit14", QString(), "拼音", 240, 78, 60);
@@ -102,7 +105,7 @@ TfrmAddreader::TfrmAddreader(platform::db::Connection* connection, platform::db:
   SpeedButton7 = Make<TSpeedButton>(this, "SpeedButton7", 497, 256, 64, 24, QStringLiteral("取消照片"));
   SpeedButton7->OnClick = [this](TObject*) { SpeedButton7Click(); };
   SpeedButton19 = Make<TSpeedButton>(this, "SpeedButton19", 564, 256, 64, 24, QStringLiteral("视频照相"));
-  SpeedButton19->SetEnabled(false);  // the camera window is not available
+  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
   SpeedButton4 = Make<TSpeedButton>(this, "SpeedButton4", 304, 46, 64, 22, QStringLiteral("读身份证"));
   SpeedButton4->OnClick = [this](TObject*) { SpeedButton4Click(); };
 
@@ -176,6 +179,7 @@ void TfrmAddreader::FormShow() {
 }
 
 void TfrmAddreader::FormClose(TCloseAction&) {
+  circulation::camera::CloseCamera();
   const DataSetState state = Row().State();
   if (state == DataSetState::Edit || state == DataSetState::Insert) Row().Cancel();
 }
@@ -234,6 +238,19 @@ void TfrmAddreader::DBComboBox1Click() {
   } else {
     DBDateTimeEditGx3->SetEnabled(false);
   }
+}
+
+void TfrmAddreader::SpeedButton19Click() {
+  if (DBEdit1->Text().isEmpty()) {
+    MessageBox(QStringLiteral("请先输入读者编号！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    DBEdit1->SetFocus();
+    return;
+  }
+  circulation::camera::ShowCameraFor(
+      {circulation::camera::CaptureKind::Reader, DBEdit1, [this](const QString& jpeg) {
+        // A picture saved after the form has closed has no row to go to.
+        if (isVisible()) StorePhoto(jpeg);
+      }});
 }
 
 void TfrmAddreader::StorePhoto(const QString& file) {

@@ -33,6 +33,7 @@ class TfrmAddreader : public platform::ui::TForm {
   void SpeedButton2Click();   // 选择照片
   void SpeedButton7Click();   // 取消照片
   void SpeedButton4Click();   // 读身份证
+  void SpeedButton19Click();  // 视频照相
   void DBComboBox1Click();    // 无限制 chosen
   void BitBtn1Click();        // 保存信息
   void BitBtn2Click();        // 取消退出

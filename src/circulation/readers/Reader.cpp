@@ -8,12 +8,15 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
+#include "queries/labels/LabelCommands.h"
+#include "queries/labels/LabelReport.h"
 #include "shell/DaoChu.h"
 #include "shell/Dm.h"
 #include "shell/ShowPic.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/lists/ListServices.h"
+#include "shell/report/ReportHooks.h"
 
 namespace circulation::readers {
 
@@ -23,6 +26,11 @@ using platform::db::DataSetState;
 Tfrmreader* frmreader = nullptr;
 
 namespace {
+
+std::function<void(const QString&, bool)>& LoansHook() {
+  static std::function<void(const QString&, bool)> hook;
+  return hook;
+}
 
 const char* const kAll = "select * from [读者资料] order by [读者编号]";
 const QString kDefaultPassword = QStringLiteral("53719");
@@ -65,6 +73,10 @@ QList<Detail> Details() {
 
 }  // namespace
 
+void SetReaderLoansHook(std::function<void(const QString& readerNumber, bool history)> hook) {
+  LoansHook() = std::move(hook);
+}
+
 Tfrmreader::Tfrmreader(platform::db::Connection* connection)
     : ADOQuery1(connection), connection_(connection) {
   frmreader = this;
@@ -101,8 +113,8 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
   SpeedButton13 = button("SpeedButton13", QStringLiteral("设置列选"),
                          [this] { shell::lists::ChooseColumns(DBGridGx1, QStringLiteral("reader")); });
   SpeedButton25 = button("SpeedButton25", QStringLiteral("退出操作"), [this] { Close(); });
-  SpeedButton21->SetEnabled(LabelPrintingAvailable());
-  SpeedButton22->SetEnabled(LabelPrintingAvailable());
+  // The program has no template designer yet; the design entries wait for it.
+  SpeedButton22->SetEnabled(shell::report::DesignerAvailable());
 
   Panel2 = new TPanel(this);
   Panel2->SetName(QStringLiteral("Panel2"));
@@ -210,20 +222,25 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
                                    {QStringLiteral("【选中全部记录】"), [this] { MarkAll(); }},
                                    {QStringLiteral("【把选中记录变为不选中】"), [this] { UnmarkAll(); }},
                                    {QStringLiteral("【批量获取读者姓名拼音简码】"), [this] { FillPinyin(); }}});
-  PopupMenu2 = menu("PopupMenu2", {{QStringLiteral("打印读者条形码"), [] {}}, {QStringLiteral("打印读者借阅证"), [] {}}});
-  PopupMenu3 = menu("PopupMenu3", {{QStringLiteral("设计读者条形码"), [] {}}, {QStringLiteral("设计读者借阅证"), [] {}}});
+  PopupMenu2 = menu("PopupMenu2", {{QStringLiteral("打印读者条形码"), [this] { PrintLabels(false); }},
+                                   {QStringLiteral("打印读者借阅证"), [this] { PrintLabels(true); }}});
+  PopupMenu3 = menu("PopupMenu3", {{QStringLiteral("设计读者条形码"), [this] { DesignLabels(false); }},
+                                   {QStringLiteral("设计读者借阅证"), [this] { DesignLabels(true); }}});
   using shell::lists::ExportKind;
   auto exporter = [this](ExportKind kind) { return [this, kind] { shell::lists::ExportGrid(DBGridGx1, kind); }; };
   PopupMenu4 = menu("PopupMenu4", {{QStringLiteral("导出数据到Excel"), exporter(ExportKind::Excel)},
                                    {QStringLiteral("导出数据到Word"), exporter(ExportKind::Word)},
                                    {QStringLiteral("导出数据到文本文件(.txt)"), exporter(ExportKind::Text)},
                                    {QStringLiteral("导出数据到网页文件(.htm)"), exporter(ExportKind::Html)}});
-  // The loan look-ups open the loan find windows, which are not available yet.
   PopupMenu5 = menu("PopupMenu5", {{QStringLiteral("查看照片"), [this] { ShowPhoto(); }},
-                                   {QStringLiteral("查询正在借阅的书籍"), [] {}},
-                                   {QStringLiteral("查询历史借阅记录"), [] {}}});
-  PopupMenu5->Items()->Items(1)->SetEnabled(false);
-  PopupMenu5->Items()->Items(2)->SetEnabled(false);
+                                   {QStringLiteral("查询正在借阅的书籍"), [this] { ShowLoans(false); }},
+                                   {QStringLiteral("查询历史借阅记录"), [this] { ShowLoans(true); }}});
+  // The loan look-ups need the find windows, which the program block hands over.
+  PopupMenu5->OnPopup = [this](TObject*) {
+    const bool available = bool(LoansHook());
+    PopupMenu5->Items()->Items(1)->SetEnabled(available);
+    PopupMenu5->Items()->Items(2)->SetEnabled(available);
+  };
   DBGridGx1->SetPopupMenu(PopupMenu5);
 }
 
@@ -456,6 +473,29 @@ void Tfrmreader::RowChanged() {
     DetailQueries[i].Open();
   }
   filling_ = false;
+}
+
+void Tfrmreader::PrintLabels(bool card) {
+  // A pending mark belongs in the rows the labels are printed from.
+  try {
+    ADOQuery1.CheckBrowseMode();
+  } catch (const platform::db::DbError& e) {
+    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    return;
+  }
+  queries::labels::PrintReaderLabels(ADOQuery1, card);
+}
+
+void Tfrmreader::DesignLabels(bool card) {
+  if (!shell::report::DesignerAvailable()) return;
+  queries::labels::LabelReport labels(&ADOQuery1, card);
+  labels.OpenTemplate(card ? QStringLiteral("report/reader.rpf") : QStringLiteral("report/readercode.rpf"));
+  shell::report::OpenDesigner(labels.rpReport1);
+}
+
+void Tfrmreader::ShowLoans(bool history) {
+  if (ADOQuery1.IsEmpty() || !LoansHook()) return;
+  LoansHook()(ADOQuery1.FieldByName(QStringLiteral("读者编号"))->AsString(), history);
 }
 
 }  // namespace circulation::readers

@@ -1,6 +1,8 @@
 #pragma once
 // The readers list: a tree of reader types, a search bar, the reader grid and a detail panel
 // with the reader's photo and loans. Its query is the record source of the reader form.
+#include <functional>
+
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -14,6 +16,10 @@ class TfrmFindTy;
 }
 
 namespace circulation::readers {
+
+// The loan find windows are built over this library, so the program block hands the list the
+// way to open them: the loans (history = false) or the returns of one reader.
+void SetReaderLoansHook(std::function<void(const QString& readerNumber, bool history)> hook);
 
 class Tfrmreader : public platform::ui::TForm {
   Q_OBJECT
@@ -40,8 +46,9 @@ class Tfrmreader : public platform::ui::TForm {
   // Opens the reader form on the query's current row (new or edited).
   void AddReader();
 
-  // Report printing of reader labels and cards is not available yet: the entries stay disabled.
-  static bool LabelPrintingAvailable() { return false; }
+  void PrintLabels(bool card);   // 打印读者条形码 / 打印读者借阅证
+  void DesignLabels(bool card);  // 设计读者条形码 / 设计读者借阅证
+  void ShowLoans(bool history);  // 查询正在借阅的书籍 / 查询历史借阅记录
 
   platform::ui::TPanel *Panel1, *Panel2, *Panel4;
   platform::ui::TSpeedButton *SpeedButton14, *SpeedButton15, *SpeedButton16, *SpeedButton17,

@@ -181,6 +181,16 @@ void TfrmReaderCz::BitBtn1Click() {
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
+  // The confirmation shows the balance as it now stands, not the one looked up before.
+  try {
+    platform::db::Query balance(&db);
+    balance.SetSQL(QStringLiteral("select [押金金额] from [读者资料] where [读者编号]=?"));
+    balance.SetParams({number});
+    balance.Open();
+    if (!balance.IsEmpty()) Edit5->SetText(balance.Fields().front()->AsString());
+  } catch (const platform::db::DbError&) {
+    // The movement is stored; only the display stays as it was.
+  }
   Inform(QStringLiteral("操作成功！"));
   for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11}) e->Clear();
   memo1->Clear();

@@ -1,6 +1,8 @@
 #include "circulation/readers/ReaderType.h"
 
 #include <QFontMetrics>
+#include <QStyle>
+#include <algorithm>
 
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/db/Types.h"
@@ -79,14 +81,24 @@ Tfrmreadertype::Tfrmreadertype(platform::db::Connection* connection) : ADOQuery1
     column->Title()->SetCaption(title);
     column->SetWidth(width);
   };
+  // Each limit column is as wide as its lower title, at least 60.
+  const int limitWidth = std::max(60, metrics.horizontalAdvance(QStringLiteral("借出册数")) + 12);
   add(QStringLiteral("类型名称"), QStringLiteral("类型名称"), 110);
-  for (const Limit& l : kLimits) add(QString::fromUtf8(l.column), QString::fromUtf8(l.title), 60);
-  add(QStringLiteral("无限制"), QStringLiteral("无限制"), 60);
+  for (const Limit& l : kLimits) add(QString::fromUtf8(l.column), QString::fromUtf8(l.title), limitWidth);
+  add(QStringLiteral("无限制"), QStringLiteral("无限制"), limitWidth);
   DBGridGx1->SetDataSource(&DataSource1);
   DBGridGx1->OnDblClick = [this](TObject*) {
     if (Button1->Visible()) Button1Click();
   };
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
+  FitToColumns();
+}
+
+void Tfrmreadertype::FitToColumns() {
+  // The window takes the width of every column, so the last one (无限制) is never cut off.
+  int needed = 2 * DBGridGx1->frameWidth() + DBGridGx1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (int i = 0; i < DBGridGx1->ColCount(); ++i) needed += DBGridGx1->ColWidths(i) + DBGridGx1->GridLineWidth();
+  if (needed > ClientWidth()) SetClientWidth(needed);
 }
 
 Tfrmreadertype::~Tfrmreadertype() {
@@ -98,6 +110,7 @@ void Tfrmreadertype::FormShow() {
   ADOQuery1.Close();
   ADOQuery1.SetSQL(QStringLiteral("select * from [读者类型]"));
   ADOQuery1.Open();
+  FitToColumns();
 }
 
 void Tfrmreadertype::Button2Click() {

@@ -30,6 +30,9 @@ class Tfrmreadertype : public platform::ui::TForm {
   platform::ui::TButton *Button2, *Button4, *Button5, *Button1, *Button6;
   platform::db::Query ADOQuery1;
   platform::db::DataSource DataSource1{&ADOQuery1};
+
+ private:
+  void FitToColumns();
 };
 
 class TfrmAddRdType : public platform::ui::TForm {

@@ -45,7 +45,12 @@ TEST_F(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     });
     boxes.Expect(RequestKind::Message, c.deduct ? "是否确定扣押金？" : "是否确定充押金？",
                  Answer::Button(idYes));
-    boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+    // The confirmation is shown over the balance as it now stands.
+    boxes.Expect(RequestKind::Message, [&](const Request& r) {
+      EXPECT_EQ(r.text, "操作成功！");
+      EXPECT_EQ(cz->Edit5->Text().toDouble(), c.balance.toDouble());
+      return Answer::Button(idOK);
+    });
     cz->ShowModal();
     EXPECT_EQ(Balance("R1").toDouble(), c.balance.toDouble()) << c.amount.toStdString();
     EXPECT_TRUE(cz->Edit1->Text().isEmpty());

@@ -1,8 +1,15 @@
 // The readers list and the reader form.
+#include "circulation/camera/Zhaoxiang.h"
 #include "circulation/readers/AddReader.h"
 #include "circulation/readers/Reader.h"
 #include "circulation/readers/ReaderCommands.h"
 #include "platform/clock/Clock.h"
+#include "platform/devices/SimulatedCamera.h"
+#include "platform/ui/Application.h"
+#include "report/Report.h"
+#include "report/barcode/BarCodeView.h"
+#include "shell/Dm.h"
+#include "shell/report/Yulan.h"
 #include "ReadersFixture.h"
 
 using namespace platform::ui;
@@ -113,4 +120,84 @@ TEST_F(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
   EXPECT_EQ(Values("select [读者索引] from [书籍借阅清单]"), QStringList{"R9"});
   EXPECT_EQ(Values("select [读者编号] from [读者充押金]"), QStringList{"R1"});
   EXPECT_EQ(Value("select count(*) from [读者资料] where [读者编号] like 'R9%'"), "1");
+}
+
+TEST_F(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {
+  TPopupMenu* menu = frmreader->PopupMenu5;
+  menu->OnPopup(menu);
+  EXPECT_FALSE(menu->Items()->Items(1)->Enabled());  // no find windows handed over
+  frmreader->ShowLoans(false);
+
+  QStringList asked;
+  SetReaderLoansHook([&](const QString& number, bool history) { asked << number + (history ? ":history" : ":loans"); });
+  menu->OnPopup(menu);
+  EXPECT_TRUE(menu->Items()->Items(1)->Enabled());
+  EXPECT_TRUE(menu->Items()->Items(2)->Enabled());
+  frmreader->ADOQuery1.Locate("读者编号", "R2");
+  menu->Items()->Items(1)->Click();
+  menu->Items()->Items(2)->Click();
+  frmreader->Edit1->SetText("nobody");  // an empty list asks nothing
+  frmreader->SpeedButton3Click();
+  frmreader->ShowLoans(true);
+  SetReaderLoansHook(nullptr);
+  EXPECT_EQ(asked, (QStringList{"R2:loans", "R2:history"}));
+}
+
+TEST_F(ReadersListTest, LabelEntriesPreviewTheListedReaders) {
+  report::RegisterBarCodeView();
+  EXPECT_TRUE(frmreader->SpeedButton21->Enabled());
+  EXPECT_FALSE(frmreader->SpeedButton22->Enabled());  // no template designer in the program
+  frmreader->SpeedButton2Click();  // 到期查询 lists R1 only
+  for (int entry : {0, 1}) {
+    int pages = -1;
+    boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+      auto& preview = static_cast<shell::report::TfrmYulan&>(f);
+      if (preview.Report) pages = preview.Report->PreparedPages().Count();
+      return mrOk;
+    });
+    frmreader->PopupMenu2->Items()->Items(entry)->Click();
+    EXPECT_GT(pages, 0) << entry;
+  }
+  EXPECT_EQ(Listed(), QStringList{"R1"});
+}
+
+TEST_F(ReadersListTest, CameraPictureGoesIntoTheEditedReader) {
+  platform::devices::SimulatedCamera camera;
+  circulation::camera::frmZhaoxiang = Application::Instance().CreateForm<circulation::camera::TfrmZhaoxiang>(&camera);
+  QImage red(64, 48, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  camera.SetPicture(red);
+  frmreader->ADOQuery1.Locate("读者编号", "R3");
+  boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
+    TfrmAddreader* f = frmAddreader;
+    Type(f->DBEdit1, "");
+    f->SpeedButton19Click();  // no number: the camera stays shut
+    EXPECT_FALSE(circulation::camera::frmZhaoxiang->isVisible());
+    Type(f->DBEdit1, "R3");
+    f->SpeedButton19Click();
+    auto* window = circulation::camera::frmZhaoxiang.data();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->SpeedButton7->isVisibleTo(window));
+    window->SpeedButton1Click();
+    window->SpeedButton3Click();
+    EXPECT_FALSE(f->Image1->Picture().isNull());
+    f->BitBtn1Click();
+    return f->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "请先输入读者编号！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
+  frmreader->SpeedButton15Click();
+  EXPECT_FALSE(circulation::camera::frmZhaoxiang->isVisible());  // closed with the form
+  platform::db::Query q(&connection);
+  q.SetSQL("select [Image] from [读者资料] where [读者编号]='R3'");
+  q.Open();
+  const QImage stored = QImage::fromData(q.Fields().front()->AsBytes());
+  ASSERT_FALSE(stored.isNull());
+  EXPECT_GT(stored.pixelColor(10, 10).red(), 200);
+}
+
+TEST_F(ReadersListTest, NumberSettingsOpenFromTheReaderForm) {
+  Application::Instance().CreateDataModule<shell::Tdm>();  // the settings dialog's connection
+  boxes.ExpectModal("TfrmSetNumLength", [](TForm&) { return mrCancel; });
+  frmAddreader->SpeedButton10->Click();
 }

@@ -1,6 +1,8 @@
 // Reader status changes and reader types.
 #include "circulation/readers/ReaderStatus.h"
 #include "circulation/readers/ReaderType.h"
+#include <QApplication>
+
 #include "platform/ui/Application.h"
 #include "ReadersFixture.h"
 
@@ -109,4 +111,14 @@ TEST_F(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   list->Button2Click();
   EXPECT_EQ(Values("select [类型名称] from [读者类型]").size(), before + 1);
   EXPECT_EQ(list->ADOQuery1.State(), platform::db::DataSetState::Browse);
+}
+
+TEST_F(StatusAndTypesTest, TypesWindowShowsEveryColumnWhole) {
+  auto* list = Application::Instance().CreateForm<Tfrmreadertype>(&connection);
+  list->Show();
+  QApplication::processEvents();
+  grid::TDBGridGx* g = list->DBGridGx1;
+  const QRect last = g->CellRect(g->ColCount() - 1, 0);  // 无限制
+  ASSERT_FALSE(last.isEmpty());
+  EXPECT_LE(last.right(), g->viewport()->width());
 }
