@@ -8,9 +8,11 @@
 #include "circulation/av/AvDeskCommands.h"
 #include "circulation/camera/Zhaoxiang.h"
 #include "circulation/desks/DeskCommands.h"
+#include "circulation/periodicals/PeriodicalCommands.h"
 #include "circulation/readers/ReaderCommands.h"
 #include "circulation/reservations/ShowYd.h"
 #include "exchange/import/Import.h"
+#include "exchange/lookup/AddBookLookup.h"
 #include "exchange/sms/SmsCommands.h"
 #include "editors/Editors.h"
 #include "exchange/sms/linkWS.h"
@@ -48,6 +50,7 @@ void RegisterCommands(platform::db::Connection* library) {
   catalogue::RegisterCommands();
   circulation::readers::RegisterCommands(library);
   circulation::desks::RegisterCommands();
+  circulation::periodicals::RegisterCommands();
   catalogue::periodicals::RegisterCommands();
   catalogue::av::RegisterCommands();
   circulation::av::RegisterCommands();
@@ -83,6 +86,9 @@ void CreateLongLivedForms(platform::db::Connection* library) {
   catalogue::periodicals::CreateLongLivedForms(library);
   catalogue::av::CreateLongLivedForms(library);
   catalogue::withdraw::CreateLongLivedForms(library);
+  // The look-ups fill the add forms' hooks, so they come after those forms.
+  exchange::lookup::CreateLongLivedForms();
+  exchange::lookup::InstallLookups();
   circulation::readers::CreateLongLivedForms(library);
 }
 
