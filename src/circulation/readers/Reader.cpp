@@ -483,7 +483,11 @@ void Tfrmreader::PrintLabels(bool card) {
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
+  // The labels walk the whole list; the reader chosen before stays the current one.
+  const bool any = !ADOQuery1.IsEmpty();
+  const platform::db::Bookmark current = any ? ADOQuery1.GetBookmark() : platform::db::Bookmark();
   queries::labels::PrintReaderLabels(ADOQuery1, card);
+  if (any && ADOQuery1.Active() && ADOQuery1.BookmarkValid(current)) ADOQuery1.GotoBookmark(current);
 }
 
 void Tfrmreader::DesignLabels(bool card) {

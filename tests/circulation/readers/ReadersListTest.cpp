@@ -147,7 +147,7 @@ TEST_F(ReadersListTest, LabelEntriesPreviewTheListedReaders) {
   report::RegisterBarCodeView();
   EXPECT_TRUE(frmreader->SpeedButton21->Enabled());
   EXPECT_FALSE(frmreader->SpeedButton22->Enabled());  // no template designer in the program
-  frmreader->SpeedButton2Click();  // 到期查询 lists R1 only
+  frmreader->ADOQuery1.Locate("读者编号", "R2");
   for (int entry : {0, 1}) {
     int pages = -1;
     boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
@@ -157,8 +157,9 @@ TEST_F(ReadersListTest, LabelEntriesPreviewTheListedReaders) {
     });
     frmreader->PopupMenu2->Items()->Items(entry)->Click();
     EXPECT_GT(pages, 0) << entry;
+    // The labels walk every row; the chosen reader stays current for 修改资料.
+    EXPECT_EQ(frmreader->ADOQuery1.FieldByName("读者编号")->AsString(), "R2") << entry;
   }
-  EXPECT_EQ(Listed(), QStringList{"R1"});
 }
 
 TEST_F(ReadersListTest, CameraPictureGoesIntoTheEditedReader) {
