@@ -59,10 +59,18 @@ ProgressWindow::ProgressWindow(const QString& text) {
   window_->pb->SetPosition(10);
 }
 
-void ProgressWindow::Finish() {
+void ProgressWindow::SetMax(int max) {
+  if (window_) window_->pb->SetMax(max);
+}
+
+void ProgressWindow::SetPosition(int position) {
+  if (window_) window_->pb->SetPosition(position);
+}
+
+void ProgressWindow::Finish(const QString& text) {
   if (!window_) return;
   window_->pb->SetPosition(100);
-  window_->Label1->SetCaption(QStringLiteral("搜索完成......"));
+  window_->Label1->SetCaption(text);
   window_->Label1->repaint();
   Close();
 }
@@ -72,7 +80,7 @@ void ProgressWindow::Close() {
   window_->pb->SetMax(100);
   window_->Hide();
   if (shell::frmDaoChu == window_) shell::frmDaoChu = nullptr;
-  delete window_;
+  delete window_.data();
   window_ = nullptr;
 }
 

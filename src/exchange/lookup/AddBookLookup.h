@@ -26,6 +26,9 @@ void Button12Click(catalogue::TfrmAddBook& form);       // book JSON API
 void SpeedButton3Click(catalogue::periodicals::TfrmAddqikan& form);  // periodical routing
 void QikanButton8Click(catalogue::periodicals::TfrmAddqikan& form);  // remote by ISSN
 void QikanButton1Click(catalogue::periodicals::TfrmAddqikan& form);  // remote by title
+// Z39.50 by ISSN on a worker thread; the found records are uploaded to the remote catalogue,
+// then one is picked and copied. Stopped when the window is hidden.
+void QikanButton9Click(catalogue::periodicals::TfrmAddqikan& form);
 
 // The pickers, made at start-up by the program block.
 void CreateLongLivedForms();

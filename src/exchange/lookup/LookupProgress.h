@@ -1,12 +1,10 @@
 #pragma once
 // The progress window of one remote search and the picking of one row from several.
+#include <QPointer>
 #include <QString>
 
 #include "platform/db/Query.h"
-
-namespace shell {
-class TfrmDaoChu;
-}
+#include "shell/DaoChu.h"
 
 namespace exchange::lookup {
 
@@ -20,12 +18,15 @@ class ProgressWindow {
   ~ProgressWindow() { Close(); }
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
-  // 100 and "搜索完成......", then closed.
-  void Finish();
+  // 100 and the closing text, then closed.
+  void Finish(const QString& text = QStringLiteral("搜索完成......"));
+  void SetMax(int max);
+  void SetPosition(int position);
   void Close();
 
  private:
-  shell::TfrmDaoChu* window_ = nullptr;
+  // Guarded: the program may free every window (at exit) while a search still holds this.
+  QPointer<shell::TfrmDaoChu> window_;
 };
 
 // True when the current row of `rows` is the chosen one: a single row, or the picker confirmed.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include "catalogue/AddBook.h"
@@ -166,10 +168,119 @@ TEST_F(AddBookLookupTest, PeriodicalIssnIsNormalisedFoundAndCopied) {
   SpeedButton3Click(*frmAddqikan);
   EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("期刊名称")->AsString(), "读者");
   EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("标准ISSN")->AsString(), "1002-8439");
+  // A remote miss goes on to Z39.50; a server that is down gives the miss message.
+  shell::dm->Z3950Host = "127.0.0.1";
+  shell::dm->Z3950Port = "9";
   frmAddqikan->Edit2->setText("1234-5678");
   boxes.Expect(RequestKind::Message, "未找到匹配记录！", Answer::Button(idOK));
   SpeedButton3Click(*frmAddqikan);
+  for (QDeadlineTimer until(20000); boxes.Pending() > 0 && !until.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   frmqiKan->ADOQuery1.Cancel();
+}
+
+}  // namespace
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include "ZtestPeer.h"
+#include "shell/DaoChu.h"
+#include "exchange/lookup/SelWebBook.h"
+
+namespace {
+
+// The add-periodical window over a new list row, the remote catalogue's masterdbqk empty and
+// the Z39.50 server a local yaz-ztest.
+class QikanZ3950Test : public AddBookLookupTest {
+ protected:
+  void SetUp() override {
+    AddBookLookupTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (!lookup_testing::ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+    {
+      platform::db::Connection remote;
+      ASSERT_TRUE(remote.Open(shell::dm->RemoteSettings));
+      remote.Execute("create table masterdbqk (ISSN text, 期刊名称 text, 主编信息 text, 出版社名 text, "
+                     "出版地点 text, 期刊价格 numeric, 中图分类 text, 分类名称 text, 期刊开本 text, 期刊刊期 "
+                     "text, 所属语种 text, 内容附注 text, 统一刊号 text, 订购号 text, 地址 text)");
+    }
+    shell::dm->Z3950Host = "127.0.0.1";
+    shell::dm->Z3950Port = lookup_testing::ZtestPeer::Shared().port();
+    shell::dm->Z3950Database = "Default";
+    shell::dm->Z3950User.clear();
+    shell::dm->Z3950Password.clear();
+    catalogue::periodicals::CreateLongLivedForms(&db());
+    InstallLookups();
+    frmqiKan->Show();
+    frmqiKan->ADOQuery1.Append();
+    ASSERT_NE(frmAddqikan, nullptr);
+    frmAddqikan->Show();
+  }
+  void TearDown() override {
+    if (frmqiKan) frmqiKan->ADOQuery1.Cancel();
+    AddBookLookupTest::TearDown();
+  }
+  // Runs the event loop until every expected message has come.
+  void WaitForSearch() {
+    for (QDeadlineTimer until(20000); boxes.Pending() > 0 && !until.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  int RemoteRows() {
+    platform::db::Connection remote;
+    EXPECT_TRUE(remote.Open(shell::dm->RemoteSettings));
+    platform::db::Query q(&remote);
+    q.SetSQL("select count(*) from masterdbqk where ISSN='1002-8439'");
+    q.Open();
+    return q.Fields()[0]->AsInteger();
+  }
+};
+
+TEST_F(QikanZ3950Test, RemoteMissUploadsEveryHitThenCopiesThePickedOne) {
+  frmAddqikan->Edit2->setText("10028439");
+  int shownRows = 0;
+  boxes.ExpectModal("TfrmSelWebBook", [&](TForm& f) {
+    auto& picker = static_cast<TfrmSelWebBook&>(f);
+    shownRows = picker.RowCount();
+    EXPECT_EQ(picker.Label2->Caption(), QString::number(shownRows));
+    // Uploaded before anything is chosen.
+    EXPECT_EQ(RemoteRows(), shownRows);
+    boxes.Expect(RequestKind::Message, "请选中一条记录！", Answer::Button(idOK));
+    picker.SpeedButton5->click();
+    picker.ListView1->SetItemIndex(1);
+    picker.SpeedButton5->click();
+    return mrOk;
+  });
+  SpeedButton3Click(*frmAddqikan);
+  // The search runs on: the progress window stays until its end.
+  EXPECT_NE(shell::frmDaoChu, nullptr);
+  for (QDeadlineTimer until(20000); shownRows == 0 && !until.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(shownRows, 3);  // at most three records are fetched
+  // The test server's records carry no 011$a: the typed ISSN stands in.
+  EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("标准ISSN")->AsString(), "1002-8439");
+  EXPECT_EQ(frmAddqikan->Edit2->Text(), "");
+}
+
+TEST_F(QikanZ3950Test, UnreachableServerReportsAMissAndHidingStopsASearch) {
+  QTcpServer probe;  // a port nobody listens on
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  shell::dm->Z3950Port = QString::number(probe.serverPort());
+  probe.close();
+  frmAddqikan->Edit2->setText("1003-0220");  // goes straight to Z39.50
+  boxes.Expect(RequestKind::Message, "未找到匹配记录！", Answer::Button(idOK));
+  SpeedButton3Click(*frmAddqikan);
+  WaitForSearch();
+  EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("期刊名称")->AsString(), "");
+
+  // Closing the window mid-search stops it: no picker, no message, no copy.
+  shell::dm->Z3950Port = lookup_testing::ZtestPeer::Shared().port();
+  frmAddqikan->Edit2->setText("1003-0220");
+  SpeedButton3Click(*frmAddqikan);
+  frmAddqikan->Hide();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("标准ISSN")->AsString(), "");
+  EXPECT_EQ(shell::frmDaoChu, nullptr);
 }
 
 }  // namespace
