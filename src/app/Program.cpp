@@ -9,6 +9,7 @@
 #include "circulation/camera/Zhaoxiang.h"
 #include "circulation/desks/DeskCommands.h"
 #include "circulation/periodicals/PeriodicalCommands.h"
+#include "circulation/readers/Reader.h"
 #include "circulation/readers/ReaderCommands.h"
 #include "circulation/reservations/ShowYd.h"
 #include "exchange/import/Import.h"
@@ -56,6 +57,7 @@ void RegisterCommands(platform::db::Connection* library) {
   circulation::av::RegisterCommands();
   queries::labels::RegisterCommands(library);
   queries::finds::RegisterCommands();  // after the labels: it keeps the book list's label hook
+  circulation::readers::SetReaderLoansHook(&queries::finds::ShowReaderLoans);
   queries::stats::RegisterCommands(library);
   queries::stats2::RegisterCommands(library);  // after the labels and finds: sets the statistics hook
   circulation::camera::RegisterCommands();

@@ -179,4 +179,15 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
   return connection_->Execute(QStringLiteral("delete from [读者资料]  where  [读者编号]=?"), {number});
 }
 
+// The windows are kept for the run; a freed one must not stay reachable through its variable.
+TfrmReaderZx::~TfrmReaderZx() {
+  if (frmReaderZx == this) frmReaderZx = nullptr;
+}
+TfrmReaderGs::~TfrmReaderGs() {
+  if (frmReaderGs == this) frmReaderGs = nullptr;
+}
+TfrmReaderTk::~TfrmReaderTk() {
+  if (frmReaderTk == this) frmReaderTk = nullptr;
+}
+
 }  // namespace circulation::readers

@@ -40,6 +40,7 @@ class TfrmReaderZx : public TReaderStatusForm {
   Q_OBJECT
  public:
   explicit TfrmReaderZx(platform::db::Connection* connection);
+  ~TfrmReaderZx() override;
 
  protected:
   QString Question(const QString& number, const QString& name) const override;
@@ -51,6 +52,7 @@ class TfrmReaderGs : public TReaderStatusForm {
   Q_OBJECT
  public:
   explicit TfrmReaderGs(platform::db::Connection* connection);
+  ~TfrmReaderGs() override;
   platform::ui::TRadioButton *RadioButton1, *RadioButton2;  // 挂失, 解挂
 
  protected:
@@ -64,6 +66,7 @@ class TfrmReaderTk : public TReaderStatusForm {
   Q_OBJECT
  public:
   explicit TfrmReaderTk(platform::db::Connection* connection);
+  ~TfrmReaderTk() override;
   platform::ui::TEdit* Edit4;  // 退还押金
 
  protected:
