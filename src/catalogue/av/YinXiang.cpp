@@ -77,8 +77,8 @@ TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
   auto bar = [&](const char* name, const QString& caption) {
     auto* b = new TSpeedButton(Panel1, caption);
     b->SetName(QString::fromLatin1(name));
-    b->SetBounds(left, 6, 70, 32);
-    left += 72;
+    b->SetBounds(left, 6, 68, 32);  // fourteen buttons fit the 1000-wide window
+    left += 70;
     return b;
   };
   auto separator = [&](const char* name) {

@@ -139,8 +139,8 @@ TWithdrawDialog::TWithdrawDialog(const WithdrawKind& kind, platform::db::Connect
   GroupBox2 = Make<TGroupBox>(this, "GroupBox2", 8, 272, 504, 112, QStringLiteral("注销信息"));
   (new TLabel(GroupBox2, QStringLiteral("注销日期：")))->SetBounds(14, 24, 80, 20);
   DateTimePicker1 = Make<TDateTimePicker>(GroupBox2, "DateTimePicker1", 96, 20, 130, 24);
-  (new TLabel(GroupBox2, QStringLiteral("注销原因：")))->SetBounds(240, 24, 80, 20);
-  Edit11 = Make<TEdit>(GroupBox2, "Edit11", 318, 20, 170, 24);
+  (new TLabel(GroupBox2, QStringLiteral("注销原因：")))->SetBounds(240, 24, 76, 20);
+  Edit11 = Make<TEdit>(GroupBox2, "Edit11", 320, 20, 168, 24);
   (new TLabel(GroupBox2, QStringLiteral("备    注：")))->SetBounds(14, 54, 80, 20);
   Memo1 = Make<TMemo>(GroupBox2, "Memo1", 96, 50, 392, 52);
 

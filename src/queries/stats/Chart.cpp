@@ -11,10 +11,32 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace queries::stats {
 
 namespace {
+
+// Head room for the value marks above the tallest bar, and ticks that never repeat a label:
+// counts get whole steps, amounts as many decimals as the step needs.
+void ScaleValueAxis(QValueAxis& axis, double top, bool whole) {
+  if (whole) {
+    int steps = 4;
+    int upper = std::max(1, static_cast<int>(std::ceil(top * 1.15)));
+    steps = std::min(steps, upper);
+    upper = (upper + steps - 1) / steps * steps;
+    axis.setTickCount(steps + 1);
+    axis.setRange(0, upper);
+    axis.setLabelFormat(QStringLiteral("%.0f"));
+    return;
+  }
+  axis.setRange(0, top * 1.15);
+  axis.applyNiceNumbers();
+  const double step = (axis.max() - axis.min()) / std::max(1, axis.tickCount() - 1);
+  int decimals = 0;
+  for (double scaled = step; decimals < 3 && std::abs(scaled - std::round(scaled)) > 1e-9; scaled *= 10) ++decimals;
+  axis.setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));
+}
 
 QString Mark(double value) {
   return QString::number(value, 'f', value == static_cast<qint64>(value) ? 0 : 2);
@@ -133,14 +155,16 @@ QChart* TChart::Build() const {
   chart->addAxis(x, Qt::AlignBottom);
   series->attachAxis(x);
   auto* y = new QValueAxis;
-  y->setLabelFormat(QStringLiteral("%.0f"));
   chart->addAxis(y, Qt::AlignLeft);
   series->attachAxis(y);
   double top = 0;
+  bool whole = true;
   for (const TChartSeries* s : bars)
-    for (int i = 0; i < s->Count(); ++i) top = std::max(top, s->At(i).value);
-  // Head room for the value marks above the tallest bar.
-  y->setRange(0, top > 0 ? top * 1.15 : 1);
+    for (int i = 0; i < s->Count(); ++i) {
+      top = std::max(top, s->At(i).value);
+      whole = whole && s->At(i).value == std::floor(s->At(i).value);
+    }
+  ScaleValueAxis(*y, top, whole);
   return chart;
 }
 

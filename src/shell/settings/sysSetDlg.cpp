@@ -107,10 +107,11 @@ TfrmsysSet::TfrmsysSet() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
 
   GroupBox3 = group("GroupBox3", QStringLiteral("书籍种类条件设置"), {10, 206, 300, 88});
   TCheckBox** kindBoxes[] = {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4};
+  const int boxLeft[] = {8, 84, 160, 236, 292};  // the last box's caption is short
   for (int i = 0; i < 4; ++i) {
     const QByteArray name = "CheckBox" + QByteArray::number(i + 1);
     *kindBoxes[i] = check(GroupBox3, name.constData(), QString::fromUtf8(kKindBoxes[i].caption),
-                          {8 + i * 72, 24, 72, 20});
+                          {boxLeft[i], 24, boxLeft[i + 1] - boxLeft[i], 20});
     (*kindBoxes[i])->OnClick = [this](TObject*) { Button1Click(); };
   }
   Edit5 = edit(GroupBox3, "Edit5", {8, 52, 284, 24});

@@ -1,4 +1,7 @@
 // Rankings, grouping statistics and the rent and fine income window over a fresh database.
+#include <QValueAxis>
+
+#include "queries/stats/Chart.h"
 #include "platform/clock/Clock.h"
 #include "queries/stats/FaKuan.h"
 #include "queries/stats/ReaderFenlei.h"
@@ -198,4 +201,25 @@ TEST_F(StatsTest, RankingChartPrintsBeforeAnyRunWithTodaysDate) {
   EXPECT_TRUE(texts.contains("书籍借阅排行榜"));
   EXPECT_TRUE(texts.contains("2024-05-20"));
   EXPECT_EQ(pictures, 1);
+}
+
+// The value axis never shows the same mark twice: small counts, an empty chart and amounts.
+TEST(ChartAxisTest, TickLabelsAreDistinct) {
+  const std::vector<std::vector<double>> cases = {{}, {0}, {1}, {3}, {7, 2}, {1.5, 0.2}, {0.04}, {1234.5}};
+  for (const auto& values : cases) {
+    TChart chart(nullptr);
+    TChartSeries* s = chart.AddSeries(SeriesKind::Bar, "s");
+    for (double v : values) s->Add(v, QString::number(v));
+    chart.Refresh();
+    auto axes = chart.chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    auto* y = qobject_cast<QValueAxis*>(axes[0]);
+    ASSERT_NE(y, nullptr);
+    QStringList labels;
+    const double step = (y->max() - y->min()) / (y->tickCount() - 1);
+    for (int i = 0; i < y->tickCount(); ++i)
+      labels << QString::asprintf(y->labelFormat().toLatin1().constData(), y->min() + i * step);
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(' ').toStdString();
+    for (double v : values) EXPECT_GE(y->max(), v);
+  }
 }
