@@ -17,6 +17,8 @@
 #include "exchange/sms/SmsCommands.h"
 #include "editors/Editors.h"
 #include "exchange/sms/linkWS.h"
+#include "platform/base/ProgramDir.h"
+#include "platform/text/IniFile.h"
 #include "platform/ui/Application.h"
 #include "queries/FindTySel.h"
 #include "queries/finds/Finds.h"
@@ -46,7 +48,21 @@ void StartApplication() {
   app.SetTitle(QStringLiteral("图书馆管理系统"));
 }
 
+// The outside services' addresses belong to each library: [services] in the INI file.
+static void ApplyServiceAddresses() {
+  platform::text::TIniFile ini(platform::ProgramPath(QStringLiteral("set_ini/init_ini.ini")));
+  const QString sms = ini.ReadString(QStringLiteral("services"), QStringLiteral("sms"), QString());
+  if (!sms.isEmpty()) {
+    exchange::sms::GatewaySettings gateway = exchange::sms::Gateway();
+    gateway.address = sms;
+    exchange::sms::SetGateway(gateway);
+  }
+  const QString api = ini.ReadString(QStringLiteral("services"), QStringLiteral("bookapi"), QString());
+  if (!api.isEmpty()) exchange::lookup::SetBookApiBase(api);
+}
+
 void RegisterCommands(platform::db::Connection* library) {
+  ApplyServiceAddresses();
   shell::settings::RegisterCommands();
   catalogue::RegisterCommands();
   circulation::readers::RegisterCommands(library);
