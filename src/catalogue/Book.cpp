@@ -6,6 +6,7 @@
 #include "catalogue/AddBook.h"
 #include "catalogue/ClassTree.h"
 #include "catalogue/EditPiliang.h"
+#include "catalogue/ListParts.h"
 #include "catalogue/Numbering.h"
 #include "catalogue/SelShubiao.h"
 #include "catalogue/Transaction.h"
@@ -45,65 +46,7 @@ const char* const kLightColumns =
     "印刷版面,入库时间,备注信息,在馆状态,书籍流水,借出次数,内容简介,图片,密级,索书号,种次号,拼音,"
     "选中,馆藏地,ID";
 
-const QColor kPanelColor(0xC3, 0xE5, 0xFD);
-
-int OneToOne() { return shell::frmlogin ? shell::frmlogin->OneToOneMode : 1; }
 QString OperatorName() { return shell::frmlogin ? shell::frmlogin->OperatorName : QString(); }
-
-// The first integer of a one-row result; empty when it cannot be read as one.
-QString IntegerText(Query& q, const QString& column) {
-  if (q.IsEmpty()) return {};
-  bool ok = false;
-  const qint64 v = q.FieldByName(column)->AsString().toLongLong(&ok);
-  return ok ? QString::number(v) : QString();
-}
-
-void OpenSql(Query& q, const QString& sql) {
-  q.Close();
-  q.SetSQL(sql);
-  q.Open();
-}
-
-struct GridColumn {
-  const char* field;
-  const char* title;
-  int width;
-  grid::TFooterValueType footer;
-  const char* footerText;
-};
-
-void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns) {
-  for (const GridColumn& spec : columns) {
-    grid::TColumnGx* c = grid->Columns()->Add();
-    c->SetFieldName(QString::fromUtf8(spec.field));
-    c->Title()->SetCaption(QString::fromUtf8(*spec.title ? spec.title : spec.field));
-    c->SetWidth(spec.width);
-    if (spec.footer != grid::fvtNon) {
-      c->Footer()->SetValueType(spec.footer);
-      if (*spec.footerText) c->Footer()->SetValue(QString::fromUtf8(spec.footerText));
-    }
-  }
-}
-
-grid::TDBGridGx* MakeGrid(QWidget* parent, const char* name, platform::db::DataSource* source) {
-  auto* g = new grid::TDBGridGx(parent);
-  g->SetName(QString::fromLatin1(name));
-  g->SetUseMultiTitle(true);
-  g->SetFooterRowCount(1);
-  g->SumList()->SetActive(true);
-  g->SetFixedColor(kPanelColor);
-  g->SetDataSource(source);
-  return g;
-}
-
-TMenuItem* AddItem(TPopupMenu* menu, const char* name, const QString& caption,
-                   std::function<void()> click) {
-  auto* item = new TMenuItem(menu, caption);
-  item->SetName(QString::fromLatin1(name));
-  item->OnClick = [click](TObject*) { click(); };
-  menu->Items()->Add(item);
-  return item;
-}
 
 }  // namespace
 
@@ -124,21 +67,14 @@ void PrepareNewBook(Tfrmbook& list) {
   SetNewBookDefaults(list.ADOQuery1);
 }
 
-Tfrmbook::Tfrmbook(Connection* connection)
-    : ADOQuery1(connection), ADOQuery4(connection), ADOQuery5(connection), ADOQuery6(connection) {
+Tfrmbook::Tfrmbook(Connection* connection) : ListWindow(connection, QStringLiteral("书籍资料")) {
   frmbook = this;
   SetName(QStringLiteral("frmbook"));
   SetCaption(QStringLiteral("书籍资料管理"));
   SetPosition(poDesktopCenter);
   SetClientWidth(1000);
   SetClientHeight(640);
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
-  ADOQuery4.SetReadOnly(true);
-  ADOQuery5.SetReadOnly(true);
   BuildLayout();
-  DataSource1.OnDataChange = [this](platform::db::DataSource&, platform::db::Field* field) {
-    if (!field) DataSource1DataChange();
-  };
 }
 
 Tfrmbook::~Tfrmbook() {
@@ -146,33 +82,21 @@ Tfrmbook::~Tfrmbook() {
 }
 
 void Tfrmbook::BuildLayout() {
-  Panel6 = new TPanel(this);
-  Panel6->SetName(QStringLiteral("Panel6"));
-  Panel6->SetAlign(alTop);
-  Panel6->SetHeight(44);
-  Panel6->SetColor(kPanelColor);
-  int left = 4;
-  auto bar = [&](const char* name, const QString& caption) {
-    auto* b = new TSpeedButton(Panel6, caption);
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(left, 6, 68, 32);
-    left += 70;
-    return b;
-  };
-  SpeedButton13 = bar("SpeedButton13", QStringLiteral("设置列选"));
-  SpeedButton14 = bar("SpeedButton14", QStringLiteral("添加新书"));
-  SpeedButton15 = bar("SpeedButton15", QStringLiteral("修改资料"));
-  SpeedButton16 = bar("SpeedButton16", QStringLiteral("删除书籍"));
-  SpeedButton17 = bar("SpeedButton17", QStringLiteral("删除选中"));
-  SpeedButton18 = bar("SpeedButton18", QStringLiteral("选中操作"));
-  SpeedButton19 = bar("SpeedButton19", QStringLiteral("高级查询"));
-  SpeedButton20 = bar("SpeedButton20", QStringLiteral("显示全部"));
-  SpeedButton21 = bar("SpeedButton21", QStringLiteral("打印书标"));
-  SpeedButton22 = bar("SpeedButton22", QStringLiteral("设计书标"));
-  SpeedButton23 = bar("SpeedButton23", QStringLiteral("报表打印"));
-  SpeedButton24 = bar("SpeedButton24", QStringLiteral("导出数据"));
-  SpeedButton2 = bar("SpeedButton2", QStringLiteral("批量修改"));
-  SpeedButton25 = bar("SpeedButton25", QStringLiteral("退出操作"));
+  BuildToolBar();
+  SpeedButton13 = ToolButton("SpeedButton13", QStringLiteral("设置列选"));
+  SpeedButton14 = ToolButton("SpeedButton14", QStringLiteral("添加新书"));
+  SpeedButton15 = ToolButton("SpeedButton15", QStringLiteral("修改资料"));
+  SpeedButton16 = ToolButton("SpeedButton16", QStringLiteral("删除书籍"));
+  SpeedButton17 = ToolButton("SpeedButton17", QStringLiteral("删除选中"));
+  SpeedButton18 = ToolButton("SpeedButton18", QStringLiteral("选中操作"));
+  SpeedButton19 = ToolButton("SpeedButton19", QStringLiteral("高级查询"));
+  SpeedButton20 = ToolButton("SpeedButton20", QStringLiteral("显示全部"));
+  SpeedButton21 = ToolButton("SpeedButton21", QStringLiteral("打印书标"));
+  SpeedButton22 = ToolButton("SpeedButton22", QStringLiteral("设计书标"));
+  SpeedButton23 = ToolButton("SpeedButton23", QStringLiteral("报表打印"));
+  SpeedButton24 = ToolButton("SpeedButton24", QStringLiteral("导出数据"));
+  SpeedButton2 = ToolButton("SpeedButton2", QStringLiteral("批量修改"));
+  SpeedButton25 = ToolButton("SpeedButton25", QStringLiteral("退出操作"));
   SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
   SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
   SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
@@ -183,22 +107,11 @@ void Tfrmbook::BuildLayout() {
   SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   SpeedButton25->OnClick = [this](TObject*) { Close(); };
-  auto popupBelow = [](TSpeedButton* button, TPopupMenu* menu) {
-    button->OnClick = [button, menu](TObject*) {
-      const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-      menu->Popup(at.x(), at.y());
-    };
-  };
 
   // The selection, label print, label design, export and grid menus.
-  PopupMenu1 = new TPopupMenu(this);
-  N8 = AddItem(PopupMenu1, "N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });
-  N10 = AddItem(PopupMenu1, "N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
-  N12 = AddItem(PopupMenu1, "N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
-  N14 = AddItem(PopupMenu1, "N14", QStringLiteral("【批量获取书籍名称拼音简码】"), [this] { N14Click(); });
+  BuildMarkMenu(QStringLiteral("【批量获取书籍名称拼音简码】"));
   ISBN131 = AddItem(PopupMenu1, "ISBN131", QStringLiteral("【批量修改ISBN为标准13位】"),
                     [this] { ISBN131Click(); });
-  popupBelow(SpeedButton18, PopupMenu1);
   struct Label {
     const char *print, *design, *printCaption, *designCaption, *file;
   };
@@ -222,150 +135,31 @@ void Tfrmbook::BuildLayout() {
     AddItem(PopupMenu2, l.print, QString::fromUtf8(l.printCaption), [this, file] { LabelClick(file, false); });
     AddItem(PopupMenu3, l.design, QString::fromUtf8(l.designCaption), [this, file] { LabelClick(file, true); });
   }
-  popupBelow(SpeedButton21, PopupMenu2);
-  popupBelow(SpeedButton22, PopupMenu3);
-  PopupMenu4 = new TPopupMenu(this);
-  using shell::lists::ExportKind;
-  const std::tuple<const char*, const char*, ExportKind> exports[] = {
-      {"MenuItem13", "导出数据到Excel", ExportKind::Excel},
-      {"MenuItem18", "导出数据到Word", ExportKind::Word},
-      {"N35", "导出数据到文本文件(.txt)", ExportKind::Text},
-      {"N37", "导出数据到网页文件(.htm)", ExportKind::Html}};
-  for (const auto& [name, caption, kind] : exports) {
-    const ExportKind k = kind;
-    AddItem(PopupMenu4, name, QString::fromUtf8(caption), [this, k] { shell::lists::ExportGrid(DBGridGx1, k); });
-  }
-  popupBelow(SpeedButton24, PopupMenu4);
+  PopupBelow(SpeedButton21, PopupMenu2);
+  PopupBelow(SpeedButton22, PopupMenu3);
+  BuildExportMenu();
 
   // Search bar.
-  Panel2 = new TPanel(this);
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetAlign(alTop);
-  Panel2->SetHeight(34);
-  Edit1 = new TEdit(Panel2);
-  Edit1->SetName(QStringLiteral("Edit1"));
-  Edit1->SetBounds(6, 5, 180, 24);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    SpeedButton1Click();
-  };
-  SpeedButton1 = new TSpeedButton(Panel2, QStringLiteral("查询"));
-  SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->SetBounds(190, 4, 56, 26);
-  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
-  int x = 256;
-  auto radio = [&](const char* name, const QString& caption) {
-    auto* r = new TRadioButton(Panel2, caption);
-    r->SetName(QString::fromLatin1(name));
-    r->SetBounds(x, 8, 92, 20);
-    x += 94;
-    return r;
-  };
-  RadioButton1 = radio("RadioButton1", QStringLiteral("按书籍编号"));
-  RadioButton2 = radio("RadioButton2", QStringLiteral("按书名拼音"));
-  RadioButton3 = radio("RadioButton3", QStringLiteral("按书籍名称"));
-  RadioButton4 = radio("RadioButton4", QStringLiteral("按ISBN"));
+  const std::vector<TRadioButton*> radios = BuildSearchBar(
+      {QStringLiteral("按书籍编号"), QStringLiteral("按书名拼音"), QStringLiteral("按书籍名称"), QStringLiteral("按ISBN")});
+  RadioButton4 = radios.at(3);
   RadioButton4->SetChecked(true);
-  CheckBox1 = new TCheckBox(Panel2, QStringLiteral("模糊查询"));
-  CheckBox1->SetName(QStringLiteral("CheckBox1"));
-  CheckBox1->SetBounds(x + 6, 8, 90, 20);
-  CheckBox1->SetChecked(true);
 
   // Page panel and totals at the bottom.
-  Panel7 = new TPanel(this);
-  Panel7->SetName(QStringLiteral("Panel7"));
-  Panel7->SetAlign(alBottom);
-  Panel7->SetHeight(34);
-  auto caption = [](QWidget* parent, const QString& text, int left, int width) {
-    auto* l = new TLabel(parent, text);
-    l->SetBounds(left, 9, width, 18);
-    return l;
-  };
-  caption(Panel7, QStringLiteral("页数："), 8, 40);
-  Label15 = caption(Panel7, {}, 48, 70);
-  Label15->SetName(QStringLiteral("Label15"));
-  caption(Panel7, QStringLiteral("图书总价："), 124, 70);
-  Label7 = caption(Panel7, {}, 194, 130);
-  Label7->SetName(QStringLiteral("Label7"));
-  Label2 = caption(Panel7, QStringLiteral("总行数："), 330, 150);
+  BuildPageBar(QStringLiteral("图书总价："));
+  Label2 = Caption(Panel7, QStringLiteral("总行数："), 330, 150);
   Label2->SetName(QStringLiteral("Label2"));
-  int bx = 560;
-  auto page = [&](const char* name, const QString& text) {
-    auto* b = new TButton(Panel7, text);
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(bx, 4, 80, 26);
-    bx += 84;
-    return b;
-  };
-  Button2 = page("Button2", QStringLiteral("第一页"));
-  Button3 = page("Button3", QStringLiteral("上一页"));
-  Button4 = page("Button4", QStringLiteral("下一页"));
-  Button5 = page("Button5", QStringLiteral("最后一页"));
-  Button2->OnClick = [this](TObject*) { Button2Click(); };
-  Button3->OnClick = [this](TObject*) { Button3Click(); };
-  Button4->OnClick = [this](TObject*) { Button4Click(); };
-  Button5->OnClick = [this](TObject*) { Button5Click(); };
-  Panel4 = new TPanel(this);
-  Panel4->SetName(QStringLiteral("Panel4"));
-  Panel4->SetAlign(alBottom);
-  Panel4->SetHeight(30);
-  Panel4->SetColor(kPanelColor);
-  Label4 = caption(Panel4, QStringLiteral("总行数："), 8, 150);
-  Label17 = caption(Panel4, QStringLiteral("馆藏总量："), 170, 150);
-  Label9 = caption(Panel4, QStringLiteral("借出数量："), 330, 150);
-  Label12 = caption(Panel4, QStringLiteral("剩余数量："), 490, 150);
-  Label14 = caption(Panel4, QStringLiteral("书籍种类:"), 650, 150);
+  BuildTotals();
+  Label14 = Caption(Panel4, QStringLiteral("书籍种类:"), 650, 150);
 
   // Class tree on the left.
-  TreeView1 = new TTreeView(this);
-  TreeView1->SetName(QStringLiteral("TreeView1"));
-  TreeView1->SetReadOnly(true);
-  TreeView1->setHeaderHidden(true);
-  TreeView1->SetAlign(alLeft);
-  TreeView1->SetWidth(180);
-  TreeView1->OnClick = [this](TObject*) { TreeView1Click(); };
+  BuildTree();
 
   // Detail panel: cover, borrowers and history.
-  Panel5 = new TPanel(this);
-  Panel5->SetName(QStringLiteral("Panel5"));
-  Panel5->SetAlign(alBottom);
-  Panel5->SetHeight(170);
-  Image1 = new TImage(Panel5);
-  Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetAlign(alLeft);
-  Image1->SetWidth(120);
-  Image1->SetStretch(true);
-  Image1->SetProportional(true);
+  BuildDetail(alLeft);
   Image1->OnClick = [this](TObject*) { N2Click(); };
-  PageControl1 = new TPageControl(Panel5);
-  PageControl1->SetAlign(alClient);
-  auto* tab1 = new TTabSheet(PageControl1, QStringLiteral("借阅人信息"));
-  auto* tab2 = new TTabSheet(PageControl1, QStringLiteral("借阅历史"));
-  DBGridGx2 = MakeGrid(tab1, "DBGridGx2", &DataSource4);
-  DBGridGx2->SetAlign(alClient);
-  DBGridGx2->SetReadOnly(true);
-  AddColumns(DBGridGx2, {{"读者编号", "", 80, grid::fvtStaticText, "合计"}, {"读者姓名", "", 70, grid::fvtNon, ""},
-                         {"读者类型", "", 70, grid::fvtNon, ""}, {"书籍编号", "", 80, grid::fvtCount, ""},
-                         {"书籍名称", "", 120, grid::fvtNon, ""}, {"中图分类", "", 70, grid::fvtNon, ""},
-                         {"借阅日期", "", 80, grid::fvtNon, ""}, {"应还日期", "", 80, grid::fvtNon, ""},
-                         {"书籍价格", "", 70, grid::fvtSum, ""}, {"作者信息", "", 90, grid::fvtNon, ""},
-                         {"分类名称", "", 80, grid::fvtNon, ""}, {"出版社名", "", 100, grid::fvtNon, ""},
-                         {"出版日期", "", 70, grid::fvtNon, ""}, {"书籍页码", "", 70, grid::fvtNon, ""},
-                         {"操作员", "", 70, grid::fvtNon, ""}});
+  AddLoanColumns({"书籍编号", "书籍名称", "书籍价格", "作者信息", "出版日期", "书籍页码"});
   for (int i : {3, 4, 5}) DBGridGx2->Columns()->ColumnAt(i)->SetVisible(false);
-  DBGridGx3 = MakeGrid(tab2, "DBGridGx3", &DataSource5);
-  DBGridGx3->SetAlign(alClient);
-  DBGridGx3->SetReadOnly(true);
-  AddColumns(DBGridGx3, {{"读者编号", "", 80, grid::fvtStaticText, "合计"}, {"读者姓名", "", 70, grid::fvtNon, ""},
-                         {"读者类型", "", 70, grid::fvtNon, ""}, {"书籍编号", "", 80, grid::fvtCount, ""},
-                         {"书籍名称", "", 120, grid::fvtNon, ""}, {"中图分类", "", 70, grid::fvtNon, ""},
-                         {"借阅日期", "", 80, grid::fvtNon, ""}, {"归还日期", "", 80, grid::fvtNon, ""},
-                         {"书籍价格", "", 70, grid::fvtSum, ""}, {"作者信息", "", 90, grid::fvtNon, ""},
-                         {"分类名称", "", 80, grid::fvtNon, ""}, {"出版社名", "", 100, grid::fvtNon, ""},
-                         {"出版日期", "", 70, grid::fvtNon, ""}, {"书籍页码", "", 70, grid::fvtNon, ""},
-                         {"超期天数", "", 60, grid::fvtNon, ""}, {"罚款金额", "", 70, grid::fvtSum, ""},
-                         {"操作员", "", 70, grid::fvtNon, ""}});
   for (grid::TDBGridGx* g : {DBGridGx2, DBGridGx3}) {
     g->OnTitleClick = [g](QObject*, grid::TColumnGx* column) {
       if (auto* q = g->GetDataSource() ? g->GetDataSource()->GetDataSet() : nullptr)
@@ -374,9 +168,7 @@ void Tfrmbook::BuildLayout() {
   }
 
   // The list.
-  DBGridGx1 = MakeGrid(this, "DBGridGx1", &DataSource1);
-  DBGridGx1->SetAlign(alClient);
-  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection);
+  BuildList();
   AddColumns(DBGridGx1,
              {{"", "序号", 40, grid::fvtNon, ""}, {"选中", "", 36, grid::fvtNon, ""},
               {"在馆状态", "", 60, grid::fvtNon, ""}, {"书籍编号", "", 90, grid::fvtStaticText, "本页合计"},
@@ -431,49 +223,16 @@ void Tfrmbook::FormShow() {
   shell::lists::LoadLayout(*DBGridGx1->Columns(), QStringLiteral("book"));
   LoadOrBuildTree(Db(), QString::fromUtf8(kBookTreeTable), QString::fromUtf8(kBookTreeCache), TreeView1);
   TreeView1->AddChild(nullptr, QStringLiteral("全部图书"));
-  OpenSql(ADOQuery6, QStringLiteral("select 分页记录 from [参数设置]"));
-  ListPageSize = std::max(1, ADOQuery6.IsEmpty() ? 1 : ADOQuery6.Fields().front()->AsInteger());
+  ReadPageSize();
   SpeedButton20Click();
   Edit1->Clear();
-}
-
-void Tfrmbook::OpenList(const QString& sql) {
-  Screen::Instance().SetCursor(crSQLWait);
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(sql);
-  ADOQuery1.SetParams({});
-  try {
-    ADOQuery1.Open();
-  } catch (...) {
-    Screen::Instance().SetCursor(crDefault);
-    throw;
-  }
-  Screen::Instance().SetCursor(crDefault);
-  Label15->SetCaption(QString::number(ListPage) + "/" + QString::number(ListPageCount));
 }
 
 void Tfrmbook::elseFind(const QString& filter, const QString& start) {
   const QString& F = filter;
   if (fullMode_) {
+    const double total = StockTotals(F, QStringLiteral("藏书总量"), QStringLiteral("书籍价格"));
     const QString head = QStringLiteral("select count(id) as 数量 from [书籍资料]");
-    const QString glue = F.isEmpty() ? QStringLiteral(" where ") : F + " and ";
-    if (OneToOne() == 1) {
-      OpenSql(ADOQuery6, head + glue + "[在馆状态]='在馆'");
-      Label12->SetCaption(QStringLiteral("剩余数量：") + IntegerText(ADOQuery6, "数量"));
-      OpenSql(ADOQuery6, head + glue + "[在馆状态]='借出'");
-      Label9->SetCaption(QStringLiteral("借出数量：") + IntegerText(ADOQuery6, "数量"));
-    } else {
-      OpenSql(ADOQuery6, "select sum(藏书总量-馆内剩余) as 借出,sum(馆内剩余) as 剩余 from [书籍资料]" + F);
-      Label12->SetCaption(QStringLiteral("剩余数量：") + IntegerText(ADOQuery6, "剩余"));
-      Label9->SetCaption(QStringLiteral("借出数量：") + IntegerText(ADOQuery6, "借出"));
-    }
-    OpenSql(ADOQuery6,
-            "select count(id) as 人数,sum(藏书总量) as 总数量,sum(书籍价格*藏书总量) as 总价格 from [书籍资料]" + F);
-    ListRowCount = IntegerText(ADOQuery6, "人数").toInt();
-    Label4->SetCaption(QStringLiteral("总行数：") + QString::number(ListRowCount));
-    Label17->SetCaption(QStringLiteral("馆藏总量：") + IntegerText(ADOQuery6, "总数量"));
-    const platform::db::Field* value = ADOQuery6.IsEmpty() ? nullptr : ADOQuery6.FieldByName("总价格");
-    const double total = value && !value->IsNull() ? value->AsFloat() : 0.0;
     QString kinds;
     try {
       OpenSql(ADOQuery6, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
@@ -488,47 +247,7 @@ void Tfrmbook::elseFind(const QString& filter, const QString& start) {
     ListRowCount = IntegerText(ADOQuery6, "人数").toInt();
     Label2->SetCaption(QStringLiteral("总行数：") + QString::number(ListRowCount));
   }
-  const bool paged = ListRowCount > ListPageSize;
-  ListPageCount = paged ? (ListRowCount + ListPageSize - 1) / ListPageSize : 1;
-  if (ListRowCount == 0) ListPageCount = 0;
-  for (TButton* b : {Button2, Button3, Button4, Button5}) b->SetEnabled(paged);
-  if (start == QStringLiteral("f")) Button2Click();
-  else Button5Click();
-}
-
-void Tfrmbook::execSql() {
-  const QString top = "select top " + QString::number(ListPageSize) + " " + ListColumns + " from [书籍资料]";
-  const QString skip = "(select max(id) from (select top " + QString::number((ListPage - 1) * ListPageSize) +
-                       " id from [书籍资料]" + ListFilter + " order by id) A )";
-  // The first page has nothing before it to skip.
-  if (ListPage <= 1) {
-    OpenList(top + ListFilter + " order by id");
-    return;
-  }
-  OpenList(top + (ListFilter.isEmpty() ? QStringLiteral(" where ") : ListFilter + " and ") + "id>" + skip +
-           " order by id");
-}
-
-void Tfrmbook::Button2Click() {
-  ListPage = 1;
-  execSql();
-}
-
-void Tfrmbook::Button3Click() {
-  --ListPage;
-  if (ListPage > 1) execSql();
-  else Button2Click();
-}
-
-void Tfrmbook::Button4Click() {
-  ++ListPage;
-  if (ListPage < ListPageCount) execSql();
-  else Button5Click();
-}
-
-void Tfrmbook::Button5Click() {
-  ListPage = ListPageCount;
-  execSql();
+  OpenFirstOrLast(start);
 }
 
 void Tfrmbook::TreeView1Click() {
@@ -544,38 +263,11 @@ void Tfrmbook::TreeView1Click() {
 }
 
 void Tfrmbook::SpeedButton1Click() {
-  const QString v = Edit1->Text().trimmed();
-  if (v.isEmpty()) {
-    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
-    return;
-  }
   QString column = QStringLiteral("标准ISBN");
   if (RadioButton1->Checked()) column = QStringLiteral("书籍编号");
   else if (RadioButton2->Checked()) column = QStringLiteral("拼音");
   else if (RadioButton3->Checked()) column = QStringLiteral("书籍名称");
-  // The typed text goes in quoted: the filter is reused in every page and total statement.
-  ListFilter = CheckBox1->Checked()
-                   ? " where [" + column + "] like " + Connection::QuoteText("%" + v + "%")
-                   : " where [" + column + "]=" + Connection::QuoteText(v);
-  elseFind(ListFilter, QStringLiteral("f"));
-}
-
-void Tfrmbook::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(&Db());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = QStringLiteral("书籍资料");
-  frmFindTy->ShowModal();
-  if (!frmFindTy->Confirmed) return;
-  ListFilter = " where " + frmFindTy->WhereText;
-  elseFind(ListFilter, QStringLiteral("f"));
-}
-
-void Tfrmbook::SpeedButton20Click() {
-  ListFilter.clear();
-  elseFind(QString(), QStringLiteral("f"));
+  QuickSearch(column, Edit1->Text().trimmed());
 }
 
 void Tfrmbook::DataSource1DataChange() {
@@ -622,8 +314,6 @@ void Tfrmbook::SpeedButton15Click() {
   frmAddBook->ShowModal();
   if (!fullMode_) elseFind(ListFilter, QStringLiteral("f"));
 }
-
-QString Tfrmbook::Mark(bool on) const { return Db().BoolLiteral(on); }
 
 void Tfrmbook::CopyToWithdrawal(Query& withdrawal, const QString& reason) {
   withdrawal.Append();
@@ -707,40 +397,6 @@ void Tfrmbook::SpeedButton17Click() {
 void Tfrmbook::N8Click() {
   if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
   OpenList("select " + ListColumns + " from [书籍资料] where [选中]=" + Mark(true) + " order by [书籍编号]");
-}
-
-void Tfrmbook::N10Click() {
-  Db().Execute("update [书籍资料] set [选中]=" + Mark(true));
-  SpeedButton20Click();
-}
-
-void Tfrmbook::N12Click() {
-  Db().Execute("update [书籍资料] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
-  SpeedButton20Click();
-}
-
-void Tfrmbook::RunBatch(const QString& sql, const std::function<void(Query&)>& eachRow) {
-  Query rows(&Db());
-  OpenSql(rows, sql);
-  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
-  shell::frmDaoChu = progress;
-  progress->pb->SetMax(rows.RecordCount());
-  progress->Show();
-  try {
-    RunInTransaction(Db(), [&] {
-      for (rows.First(); !rows.Eof(); rows.Next()) {
-        progress->pb->SetPosition(rows.RecNo());
-        progress->Label1->SetCaption(QStringLiteral("系统正在执行操作... ") + QString::number(rows.RecNo()));
-        eachRow(rows);
-      }
-    });
-  } catch (...) {
-    progress->Free();
-    throw;
-  }
-  progress->pb->SetMax(100);
-  progress->Hide();
-  progress->Free();
 }
 
 void Tfrmbook::N14Click() {

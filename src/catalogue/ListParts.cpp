@@ -1,6 +1,6 @@
-#include "catalogue/periodicals/GridParts.h"
+#include "catalogue/ListParts.h"
 
-namespace catalogue::periodicals {
+namespace catalogue {
 
 using namespace platform::ui;
 
@@ -56,4 +56,4 @@ QString IntegerText(platform::db::Query& q, const QString& column) {
   return ok ? QString::number(v) : QString();
 }
 
-}  // namespace catalogue::periodicals
+}  // namespace catalogue

@@ -1,5 +1,5 @@
 #pragma once
-// Small building blocks the periodical windows share: grid columns, grids, menu items and the
+// Small building blocks the catalogue windows share: grid columns, grids, menu items and the
 // query helpers.
 #include <QColor>
 #include <functional>
@@ -11,7 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 
-namespace catalogue::periodicals {
+namespace catalogue {
 
 inline const QColor kPanelColor(0xC3, 0xE5, 0xFD);
 
@@ -34,4 +34,4 @@ void OpenSql(platform::db::Query& q, const QString& sql);
 // The first row's integer in `column`; empty when it cannot be read as one.
 QString IntegerText(platform::db::Query& q, const QString& column);
 
-}  // namespace catalogue::periodicals
+}  // namespace catalogue

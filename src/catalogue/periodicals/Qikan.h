@@ -5,17 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "grid/DBGridGx.h"
-#include "grid/output/PrnDbgGx.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/Menus.h"
-
-namespace queries {
-class TfrmFindTy;
-}
+#include "catalogue/ListWindow.h"
 
 namespace catalogue::periodicals {
 
@@ -24,23 +14,16 @@ namespace catalogue::periodicals {
 using PeriodicalLabelHook = std::function<void(platform::db::Query& list, bool design)>;
 void SetPeriodicalLabelHook(PeriodicalLabelHook hook);
 
-class TfrmqiKan : public platform::ui::TForm {
+class TfrmqiKan : public ListWindow {
   Q_OBJECT
  public:
   explicit TfrmqiKan(platform::db::Connection* connection);
   ~TfrmqiKan() override;
 
   void FormShow() override;
-  void elseFind(const QString& filter, const QString& start);
-  void execSql();
-  void Button2Click();  // first page
-  void Button3Click();  // previous page
-  void Button4Click();  // next page
-  void Button5Click();  // last page
-  void TreeView1Click();
-  void SpeedButton1Click();   // search
-  void SpeedButton19Click();  // query builder
-  void SpeedButton20Click();  // show all
+  void elseFind(const QString& filter, const QString& start) override;
+  void TreeView1Click() override;
+  void SpeedButton1Click() override;   // search
   void SpeedButton14Click();  // add
   void SpeedButton15Click();  // edit
   void SpeedButton16Click();  // delete one
@@ -49,50 +32,17 @@ class TfrmqiKan : public platform::ui::TForm {
   void SpeedButton23Click();  // grid print
   void SpeedButton21Click();  // labels of the rows shown
   void SpeedButton22Click();  // design the label template
-  void N8Click();   // only the marked rows
-  void N10Click();  // mark all
-  void N12Click();  // unmark all
-  void N14Click();  // pinyin of every title
+  void N8Click() override;   // only the marked rows
+  void N14Click() override;  // pinyin of every title
   void SpeedButton2Click();  // contents of every issue
   void N3Click();  // add contents to the current issue
   void N4Click();  // contents of the current issue
-  void DataSource1DataChange();
+  void DataSource1DataChange() override;
 
-  int ListPageSize = 1;
-  int ListRowCount = 0;
-  int ListPageCount = 0;
-  int ListPage = 1;
-  QString ListFilter;
-
-  platform::ui::TTreeView* TreeView1;
-  platform::ui::TPanel *Panel6, *Panel2, *Panel4, *Panel7, *Panel5;
-  platform::ui::TSpeedButton *SpeedButton13, *SpeedButton14, *SpeedButton15, *SpeedButton16,
-      *SpeedButton17, *SpeedButton18, *SpeedButton19, *SpeedButton20, *SpeedButton21,
-      *SpeedButton22, *SpeedButton23, *SpeedButton24, *SpeedButton25, *SpeedButton2, *SpeedButton1;
-  platform::ui::TEdit* Edit1;
-  platform::ui::TRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
-  platform::ui::TCheckBox* CheckBox1;
-  grid::TDBGridGx* DBGridGx1;
-  grid::TDBGridGx* DBGridGx2;
-  grid::TDBGridGx* DBGridGx3;
-  platform::ui::TLabel *Label4, *Label17, *Label9, *Label12;  // totals
-  platform::ui::TLabel *Label15, *Label7;                     // page, value
-  platform::ui::TButton *Button2, *Button3, *Button4, *Button5;
-  platform::ui::TImage* Image1;
-  platform::ui::TPageControl* PageControl1;
-  platform::ui::TPopupMenu *PopupMenu1, *PopupMenu4, *PopupMenu5;
-  platform::ui::TMenuItem *N8, *N10, *N12, *N14, *N3, *N4;
-  platform::db::Query ADOQuery1, ADOQuery4, ADOQuery5, ADOQuery6;
-  platform::db::DataSource DataSource1{&ADOQuery1};
-  platform::db::DataSource DataSource4{&ADOQuery4};
-  platform::db::DataSource DataSource5{&ADOQuery5};
-  grid::TPrintDBGridGx PrintDBGridGx1;
-  queries::TfrmFindTy* frmFindTy = nullptr;
+  platform::ui::TMenuItem *N3, *N4;
 
  private:
   void BuildLayout();
-  void OpenList(const QString& sql);
-  platform::db::Connection& Db() const { return *ADOQuery1.GetConnection(); }
 };
 
 extern TfrmqiKan* frmqiKan;

@@ -1,6 +1,6 @@
 #include "catalogue/periodicals/QikanMulu.h"
 
-#include "catalogue/periodicals/GridParts.h"
+#include "catalogue/ListParts.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
@@ -180,17 +180,17 @@ TfrmAddQikanMulu::TfrmAddQikanMulu() {
   SetClientWidth(420);
   SetClientHeight(300);
   platform::db::DataSource* source = frmqikanMulu ? &frmqikanMulu->DataSource1 : nullptr;
-  struct Spec {
+  struct FieldEdit {
     TDBEdit** edit;
     const char* name;
     const char* label;
     const char* column;
   };
-  const Spec fields[] = {{&DBEdit2, "DBEdit2", "期刊名称：", "期刊名称"}, {&DBEdit10, "DBEdit10", "期刊刊次：", "期刊刊次"},
+  const FieldEdit fields[] = {{&DBEdit2, "DBEdit2", "期刊名称：", "期刊名称"}, {&DBEdit10, "DBEdit10", "期刊刊次：", "期刊刊次"},
                          {&DBEdit1, "DBEdit1", "标    题：", "标题"},     {&DBEdit3, "DBEdit3", "关 键 词：", "关键词"},
                          {&DBEdit4, "DBEdit4", "作    者：", "作者"}};
   int y = 12;
-  for (const Spec& s : fields) {
+  for (const FieldEdit& s : fields) {
     (new TLabel(this, QString::fromUtf8(s.label)))->SetBounds(12, y + 4, 70, 18);
     auto* e = new TDBEdit(this);
     e->SetName(QString::fromLatin1(s.name));

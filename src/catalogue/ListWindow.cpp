@@ -1,0 +1,369 @@
+#include "catalogue/ListWindow.h"
+
+#include <QCursor>
+#include <algorithm>
+#include <tuple>
+
+#include "catalogue/ListParts.h"
+#include "catalogue/Transaction.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/FindTy.h"
+#include "shell/DaoChu.h"
+#include "shell/Login.h"
+#include "shell/SkinEngine.h"
+#include "shell/lists/ListServices.h"
+
+namespace catalogue {
+
+using namespace platform::ui;
+using platform::db::Connection;
+using platform::db::Query;
+
+ListWindow::ListWindow(Connection* connection, const QString& table)
+    : ADOQuery1(connection), ADOQuery4(connection), ADOQuery5(connection), ADOQuery6(connection), table_(table) {
+  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+  ADOQuery4.SetReadOnly(true);
+  ADOQuery5.SetReadOnly(true);
+  DataSource1.OnDataChange = [this](platform::db::DataSource&, platform::db::Field* field) {
+    if (!field) DataSource1DataChange();
+  };
+}
+
+int ListWindow::OneToOne() { return shell::frmlogin ? shell::frmlogin->OneToOneMode : 1; }
+
+void ListWindow::BuildToolBar() {
+  Panel6 = new TPanel(this);
+  Panel6->SetName(QStringLiteral("Panel6"));
+  Panel6->SetAlign(alTop);
+  Panel6->SetHeight(44);
+  Panel6->SetColor(kPanelColor);
+  toolLeft_ = 4;
+}
+
+TSpeedButton* ListWindow::ToolButton(const char* name, const QString& caption) {
+  auto* b = new TSpeedButton(Panel6, caption);
+  b->SetName(QString::fromLatin1(name));
+  b->SetBounds(toolLeft_, 6, 68, 32);
+  toolLeft_ += 70;
+  return b;
+}
+
+void ListWindow::BuildMarkMenu(const QString& pinyinCaption) {
+  PopupMenu1 = new TPopupMenu(this);
+  N8 = AddItem(PopupMenu1, "N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });
+  N10 = AddItem(PopupMenu1, "N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
+  N12 = AddItem(PopupMenu1, "N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
+  N14 = AddItem(PopupMenu1, "N14", pinyinCaption, [this] { N14Click(); });
+  PopupBelow(SpeedButton18, PopupMenu1);
+}
+
+void ListWindow::BuildExportMenu() {
+  PopupMenu4 = new TPopupMenu(this);
+  using shell::lists::ExportKind;
+  const std::tuple<const char*, const char*, ExportKind> exports[] = {
+      {"MenuItem13", "导出数据到Excel", ExportKind::Excel},
+      {"MenuItem18", "导出数据到Word", ExportKind::Word},
+      {"N35", "导出数据到文本文件(.txt)", ExportKind::Text},
+      {"N37", "导出数据到网页文件(.htm)", ExportKind::Html}};
+  for (const auto& [name, caption, kind] : exports) {
+    const ExportKind k = kind;
+    AddItem(PopupMenu4, name, QString::fromUtf8(caption), [this, k] { shell::lists::ExportGrid(DBGridGx1, k); });
+  }
+  PopupBelow(SpeedButton24, PopupMenu4);
+}
+
+std::vector<TRadioButton*> ListWindow::BuildSearchBar(std::initializer_list<QString> radios) {
+  Panel2 = new TPanel(this);
+  Panel2->SetName(QStringLiteral("Panel2"));
+  Panel2->SetAlign(alTop);
+  Panel2->SetHeight(34);
+  Edit1 = new TEdit(Panel2);
+  Edit1->SetName(QStringLiteral("Edit1"));
+  Edit1->SetBounds(6, 5, 180, 24);
+  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    SpeedButton1Click();
+  };
+  SpeedButton1 = new TSpeedButton(Panel2, QStringLiteral("查询"));
+  SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->SetBounds(190, 4, 56, 26);
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  int x = 256;
+  std::vector<TRadioButton*> made;
+  for (const QString& caption : radios) {
+    auto* r = new TRadioButton(Panel2, caption);
+    r->SetName(QStringLiteral("RadioButton") + QString::number(made.size() + 1));
+    r->SetBounds(x, 8, 92, 20);
+    x += 94;
+    made.push_back(r);
+  }
+  RadioButton1 = made.at(0);
+  RadioButton2 = made.at(1);
+  RadioButton3 = made.at(2);
+  CheckBox1 = new TCheckBox(Panel2, QStringLiteral("模糊查询"));
+  CheckBox1->SetName(QStringLiteral("CheckBox1"));
+  CheckBox1->SetBounds(x + 6, 8, 90, 20);
+  CheckBox1->SetChecked(true);
+  return made;
+}
+
+TLabel* ListWindow::Caption(QWidget* parent, const QString& text, int left, int width) {
+  auto* l = new TLabel(parent, text);
+  l->SetBounds(left, 9, width, 18);
+  return l;
+}
+
+void ListWindow::BuildPageBar(const QString& valueCaption) {
+  Panel7 = new TPanel(this);
+  Panel7->SetName(QStringLiteral("Panel7"));
+  Panel7->SetAlign(alBottom);
+  Panel7->SetHeight(34);
+  Caption(Panel7, QStringLiteral("页数："), 8, 40);
+  Label15 = Caption(Panel7, {}, 48, 70);
+  Label15->SetName(QStringLiteral("Label15"));
+  Caption(Panel7, valueCaption, 124, 70);
+  Label7 = Caption(Panel7, {}, 194, 130);
+  Label7->SetName(QStringLiteral("Label7"));
+  int bx = 560;
+  auto page = [&](const char* name, const QString& text) {
+    auto* b = new TButton(Panel7, text);
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(bx, 4, 80, 26);
+    bx += 84;
+    return b;
+  };
+  Button2 = page("Button2", QStringLiteral("第一页"));
+  Button3 = page("Button3", QStringLiteral("上一页"));
+  Button4 = page("Button4", QStringLiteral("下一页"));
+  Button5 = page("Button5", QStringLiteral("最后一页"));
+  Button2->OnClick = [this](TObject*) { Button2Click(); };
+  Button3->OnClick = [this](TObject*) { Button3Click(); };
+  Button4->OnClick = [this](TObject*) { Button4Click(); };
+  Button5->OnClick = [this](TObject*) { Button5Click(); };
+}
+
+void ListWindow::BuildTotals() {
+  Panel4 = new TPanel(this);
+  Panel4->SetName(QStringLiteral("Panel4"));
+  Panel4->SetAlign(alBottom);
+  Panel4->SetHeight(30);
+  Panel4->SetColor(kPanelColor);
+  Label4 = Caption(Panel4, QStringLiteral("总行数："), 8, 150);
+  Label17 = Caption(Panel4, QStringLiteral("馆藏总量："), 170, 150);
+  Label9 = Caption(Panel4, QStringLiteral("借出数量："), 330, 150);
+  Label12 = Caption(Panel4, QStringLiteral("剩余数量："), 490, 150);
+}
+
+void ListWindow::BuildTree() {
+  TreeView1 = new TTreeView(this);
+  TreeView1->SetName(QStringLiteral("TreeView1"));
+  TreeView1->SetReadOnly(true);
+  TreeView1->setHeaderHidden(true);
+  TreeView1->SetAlign(alLeft);
+  TreeView1->SetWidth(180);
+  TreeView1->OnClick = [this](TObject*) { TreeView1Click(); };
+}
+
+void ListWindow::BuildDetail(TAlign imageAlign) {
+  Panel5 = new TPanel(this);
+  Panel5->SetName(QStringLiteral("Panel5"));
+  Panel5->SetAlign(alBottom);
+  Panel5->SetHeight(170);
+  Image1 = new TImage(Panel5);
+  Image1->SetName(QStringLiteral("Image1"));
+  Image1->SetAlign(imageAlign);
+  Image1->SetWidth(120);
+  Image1->SetStretch(true);
+  Image1->SetProportional(true);
+  PageControl1 = new TPageControl(Panel5);
+  PageControl1->SetAlign(alClient);
+  auto* tab1 = new TTabSheet(PageControl1, QStringLiteral("借阅人信息"));
+  auto* tab2 = new TTabSheet(PageControl1, QStringLiteral("借阅历史"));
+  DBGridGx2 = MakeGrid(tab1, "DBGridGx2", &DataSource4);
+  DBGridGx2->SetAlign(alClient);
+  DBGridGx2->SetReadOnly(true);
+  DBGridGx3 = MakeGrid(tab2, "DBGridGx3", &DataSource5);
+  DBGridGx3->SetAlign(alClient);
+  DBGridGx3->SetReadOnly(true);
+}
+
+void ListWindow::AddLoanColumns(const LoanColumnNames& n) {
+  for (grid::TDBGridGx* g : {DBGridGx2, DBGridGx3}) {
+    const bool history = g == DBGridGx3;
+    AddColumns(g, {{"读者编号", "", 80, grid::fvtStaticText, "合计"}, {"读者姓名", "", 70, grid::fvtNon, ""},
+                   {"读者类型", "", 70, grid::fvtNon, ""}, {n.number, "", 80, grid::fvtCount, ""},
+                   {n.title, "", 120, grid::fvtNon, ""}, {"中图分类", "", 70, grid::fvtNon, ""},
+                   {"借阅日期", "", 80, grid::fvtNon, ""}, {history ? "归还日期" : "应还日期", "", 80, grid::fvtNon, ""},
+                   {n.price, "", 70, grid::fvtSum, ""}, {n.author, "", 90, grid::fvtNon, ""},
+                   {"分类名称", "", 80, grid::fvtNon, ""}, {"出版社名", "", 100, grid::fvtNon, ""},
+                   {n.issue, "", 70, grid::fvtNon, ""}, {n.pages, "", 70, grid::fvtNon, ""}});
+    if (history)
+      AddColumns(g, {{"超期天数", "", 60, grid::fvtNon, ""}, {"罚款金额", "", 70, grid::fvtSum, ""}});
+    AddColumns(g, {{"操作员", "", 70, grid::fvtNon, ""}});
+  }
+}
+
+void ListWindow::BuildList() {
+  DBGridGx1 = MakeGrid(this, "DBGridGx1", &DataSource1);
+  DBGridGx1->SetAlign(alClient);
+  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection);
+}
+
+void ListWindow::OpenList(const QString& sql) {
+  Screen::Instance().SetCursor(crSQLWait);
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL(sql);
+  ADOQuery1.SetParams({});
+  try {
+    ADOQuery1.Open();
+  } catch (...) {
+    Screen::Instance().SetCursor(crDefault);
+    throw;
+  }
+  Screen::Instance().SetCursor(crDefault);
+  Label15->SetCaption(QString::number(ListPage) + "/" + QString::number(ListPageCount));
+}
+
+void ListWindow::ReadPageSize() {
+  OpenSql(ADOQuery6, QStringLiteral("select 分页记录 from [参数设置]"));
+  // A page size below 1 would divide by zero and page nothing.
+  ListPageSize = std::max(1, ADOQuery6.IsEmpty() ? 1 : ADOQuery6.Fields().front()->AsInteger());
+}
+
+double ListWindow::StockTotals(const QString& filter, const QString& copiesColumn, const QString& priceColumn) {
+  const QString& F = filter;
+  const QString from = " from [" + table_ + "]";
+  const QString head = "select count(id) as 数量" + from;
+  const QString glue = F.isEmpty() ? QStringLiteral(" where ") : F + " and ";
+  if (OneToOne() == 1) {
+    OpenSql(ADOQuery6, head + glue + "[在馆状态]='在馆'");
+    Label12->SetCaption(QStringLiteral("剩余数量：") + IntegerText(ADOQuery6, "数量"));
+    OpenSql(ADOQuery6, head + glue + "[在馆状态]='借出'");
+    Label9->SetCaption(QStringLiteral("借出数量：") + IntegerText(ADOQuery6, "数量"));
+  } else {
+    OpenSql(ADOQuery6, "select sum(" + copiesColumn + "-馆内剩余) as 借出,sum(馆内剩余) as 剩余" + from + F);
+    Label12->SetCaption(QStringLiteral("剩余数量：") + IntegerText(ADOQuery6, "剩余"));
+    Label9->SetCaption(QStringLiteral("借出数量：") + IntegerText(ADOQuery6, "借出"));
+  }
+  OpenSql(ADOQuery6, "select count(id) as 人数,sum(" + copiesColumn + ") as 总数量,sum(" + priceColumn + "*" +
+                         copiesColumn + ") as 总价格" + from + F);
+  ListRowCount = IntegerText(ADOQuery6, "人数").toInt();
+  Label4->SetCaption(QStringLiteral("总行数：") + QString::number(ListRowCount));
+  Label17->SetCaption(QStringLiteral("馆藏总量：") + IntegerText(ADOQuery6, "总数量"));
+  const platform::db::Field* value = ADOQuery6.IsEmpty() ? nullptr : ADOQuery6.FieldByName("总价格");
+  return value && !value->IsNull() ? value->AsFloat() : 0.0;
+}
+
+void ListWindow::OpenFirstOrLast(const QString& start) {
+  const bool paged = ListRowCount > ListPageSize;
+  ListPageCount = paged ? (ListRowCount + ListPageSize - 1) / ListPageSize : 1;
+  if (ListRowCount == 0) ListPageCount = 0;
+  for (TButton* b : {Button2, Button3, Button4, Button5}) b->SetEnabled(paged);
+  if (start == QStringLiteral("f")) Button2Click();
+  else Button5Click();
+}
+
+void ListWindow::execSql() {
+  const QString top = "select top " + QString::number(ListPageSize) + " " + ListColumns + " from [" + table_ + "]";
+  // The first page has nothing before it to skip.
+  if (ListPage <= 1) {
+    OpenList(top + ListFilter + " order by id");
+    return;
+  }
+  const QString skip = "(select max(id) from (select top " + QString::number((ListPage - 1) * ListPageSize) +
+                       " id from [" + table_ + "]" + ListFilter + " order by id) A )";
+  OpenList(top + (ListFilter.isEmpty() ? QStringLiteral(" where ") : ListFilter + " and ") + "id>" + skip +
+           " order by id");
+}
+
+void ListWindow::Button2Click() {
+  ListPage = 1;
+  execSql();
+}
+
+void ListWindow::Button3Click() {
+  --ListPage;
+  if (ListPage > 1) execSql();
+  else Button2Click();
+}
+
+void ListWindow::Button4Click() {
+  ++ListPage;
+  if (ListPage < ListPageCount) execSql();
+  else Button5Click();
+}
+
+void ListWindow::Button5Click() {
+  ListPage = ListPageCount;
+  execSql();
+}
+
+void ListWindow::QuickSearch(const QString& column, const QString& value) {
+  if (value.trimmed().isEmpty()) {
+    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Edit1->SetFocus();
+    return;
+  }
+  // The typed text goes in quoted: the filter is reused in every page and total statement.
+  ListFilter = CheckBox1->Checked() ? " where [" + column + "] like " + Connection::QuoteText("%" + value + "%")
+                                    : " where [" + column + "]=" + Connection::QuoteText(value);
+  elseFind(ListFilter, QStringLiteral("f"));
+}
+
+void ListWindow::SpeedButton19Click() {
+  if (!frmFindTy) {
+    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(&Db());
+    shell::SkinForm(frmFindTy);
+  }
+  frmFindTy->TableList = table_;
+  frmFindTy->ShowModal();
+  if (!frmFindTy->Confirmed) return;
+  ListFilter = " where " + frmFindTy->WhereText;
+  elseFind(ListFilter, QStringLiteral("f"));
+}
+
+void ListWindow::SpeedButton20Click() {
+  ListFilter.clear();
+  elseFind(QString(), QStringLiteral("f"));
+}
+
+QString ListWindow::Mark(bool on) const { return Db().BoolLiteral(on); }
+
+void ListWindow::N10Click() {
+  Db().Execute("update [" + table_ + "] set [选中]=" + Mark(true));
+  SpeedButton20Click();
+}
+
+void ListWindow::N12Click() {
+  Db().Execute("update [" + table_ + "] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
+  SpeedButton20Click();
+}
+
+void ListWindow::RunBatch(const QString& sql, const std::function<void(Query&)>& eachRow) {
+  Query rows(&Db());
+  OpenSql(rows, sql);
+  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
+  shell::frmDaoChu = progress;
+  progress->pb->SetMax(rows.RecordCount());
+  progress->Show();
+  try {
+    // All rows or none: a failure half-way leaves no partly converted table.
+    RunInTransaction(Db(), [&] {
+      for (rows.First(); !rows.Eof(); rows.Next()) {
+        progress->pb->SetPosition(rows.RecNo());
+        progress->Label1->SetCaption(QStringLiteral("系统正在执行操作... ") + QString::number(rows.RecNo()));
+        eachRow(rows);
+      }
+    });
+  } catch (...) {
+    progress->Free();
+    throw;
+  }
+  progress->pb->SetMax(100);
+  progress->Hide();
+  progress->Free();
+}
+
+}  // namespace catalogue
