@@ -1,11 +1,10 @@
 #include "shell/Yulan2.h"
 
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrnDbgGx.h"
-#include "platform/base/ProgramDir.h"
+#include "shell/PreviewStrip.h"
 
 namespace shell {
 
@@ -14,44 +13,15 @@ using namespace platform::ui;
 TfrmYulan2* frmYulan2 = nullptr;
 
 TfrmYulan2::TfrmYulan2() {
-  SetName(QStringLiteral("frmYulan2"));
-  SetCaption(QStringLiteral("预览"));
-  SetClientWidth(800);
-  SetClientHeight(560);
-  SetWindowState(wsMaximized);
-
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alTop);
-  Panel1->SetHeight(50);
-  Image1 = new TImage(Panel1);
-  Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetAlign(alClient);
-  Image1->SetStretch(true);
-  Image1->LoadFromFile(platform::ProgramPath(QStringLiteral("photo/banner.jpg")));
-
-  int x = 4;
-  auto button = [&](const char* name, const char* caption, QStyle::StandardPixmap glyph,
-                    const char* hint) {
-    auto* b = new TSpeedButton(Panel1, QString::fromUtf8(caption));
-    b->SetName(QString::fromUtf8(name));
-    b->SetFlat(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->SetGlyph(style()->standardIcon(glyph));
-    b->SetBounds(x, 2, 52, 46);
-    if (*hint) {
-      b->SetHint(QString::fromUtf8(hint));
-      b->SetShowHint(true);
-    }
-    x += 54;
-    return b;
-  };
-  SpeedButton3 = button("SpeedButton3", "上页", QStyle::SP_ArrowBack, "");
-  SpeedButton4 = button("SpeedButton4", "下页", QStyle::SP_ArrowForward, "");
-  SpeedButton5 = button("SpeedButton5", "停止", QStyle::SP_BrowserStop, "");
-  SpeedButton6 = button("SpeedButton6", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
-  SpeedButton7 = button("SpeedButton7", "打印", QStyle::SP_DialogSaveButton, "开始打印");
-  SpeedButton8 = button("SpeedButton8", "关闭", QStyle::SP_DialogCloseButton, "");
+  PreviewStrip strip(this, QStringLiteral("frmYulan2"), QStringLiteral("预览"));
+  Panel1 = strip.Panel1;
+  Image1 = strip.Image1;
+  SpeedButton3 = strip.Button("SpeedButton3", "上页", QStyle::SP_ArrowBack);
+  SpeedButton4 = strip.Button("SpeedButton4", "下页", QStyle::SP_ArrowForward);
+  SpeedButton5 = strip.Button("SpeedButton5", "停止", QStyle::SP_BrowserStop);
+  SpeedButton6 = strip.Button("SpeedButton6", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
+  SpeedButton7 = strip.Button("SpeedButton7", "打印", QStyle::SP_DialogSaveButton, "开始打印");
+  SpeedButton8 = strip.Button("SpeedButton8", "关闭", QStyle::SP_DialogCloseButton);
 
   Panel2 = new TPanel(this);
   Panel2->SetName(QStringLiteral("Panel2"));

@@ -5,12 +5,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "platform/base/ProgramDir.h"
 #include "platform/print/PrinterCatalogue.h"
 #include "platform/print/PrinterSink.h"
 #include "platform/ui/Dialogs.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
+#include "shell/PreviewStrip.h"
 
 namespace shell::report {
 
@@ -125,51 +125,22 @@ void AttachPreviewCommands(TrpPreview& preview, TrpReport*& report) {
 }
 
 TfrmYulan::TfrmYulan() {
-  SetName(QStringLiteral("frmYulan"));
-  SetCaption(QStringLiteral("打印预览"));
-  SetClientWidth(800);
-  SetClientHeight(560);
-  SetWindowState(wsMaximized);
-
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alTop);
-  Panel1->SetHeight(50);
-  Image1 = new TImage(Panel1);
-  Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetAlign(alClient);
-  Image1->SetStretch(true);
-  Image1->LoadFromFile(platform::ProgramPath(QStringLiteral("photo/banner.jpg")));
-
-  int x = 4;
-  auto button = [&](const char* name, const char* caption, QStyle::StandardPixmap glyph,
-                    const char* hint) {
-    auto* b = new TSpeedButton(Panel1, QString::fromUtf8(caption));
-    b->SetName(QString::fromUtf8(name));
-    b->SetFlat(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->SetGlyph(style()->standardIcon(glyph));
-    b->SetBounds(x, 2, 52, 46);
-    if (*hint) {
-      b->SetHint(QString::fromUtf8(hint));
-      b->SetShowHint(true);
-    }
-    x += 54;
-    return b;
-  };
-  SpeedButton1 = button("SpeedButton1", "100%", QStyle::SP_FileDialogContentsView, "");
-  SpeedButton2 = button("SpeedButton2", "页宽", QStyle::SP_ToolBarHorizontalExtensionButton, "");
-  SpeedButton3 = button("SpeedButton3", "首页", QStyle::SP_MediaSkipBackward, "");
-  SpeedButton4 = button("SpeedButton4", "上页", QStyle::SP_ArrowBack, "");
-  SpeedButton5 = button("SpeedButton5", "下页", QStyle::SP_ArrowForward, "");
-  SpeedButton6 = button("SpeedButton6", "末页", QStyle::SP_MediaSkipForward, "");
-  SpeedButton7 = button("SpeedButton7", "打开", QStyle::SP_DialogOpenButton, "");
-  SpeedButton8 = button("SpeedButton8", "保存", QStyle::SP_DialogSaveButton,
-                        "保存报表到文本文件｜网页文件｜ＥＸＣＥＬ");
-  SpeedButton9 = button("SpeedButton9", "查找", QStyle::SP_FileDialogContentsView, "");
-  SpeedButton10 = button("SpeedButton10", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
-  SpeedButton11 = button("SpeedButton11", "打印", QStyle::SP_DialogApplyButton, "开始打印");
-  SpeedButton12 = button("SpeedButton12", "关闭", QStyle::SP_DialogCloseButton, "");
+  PreviewStrip strip(this, QStringLiteral("frmYulan"), QStringLiteral("打印预览"));
+  Panel1 = strip.Panel1;
+  Image1 = strip.Image1;
+  SpeedButton1 = strip.Button("SpeedButton1", "100%", QStyle::SP_FileDialogContentsView);
+  SpeedButton2 = strip.Button("SpeedButton2", "页宽", QStyle::SP_ToolBarHorizontalExtensionButton);
+  SpeedButton3 = strip.Button("SpeedButton3", "首页", QStyle::SP_MediaSkipBackward);
+  SpeedButton4 = strip.Button("SpeedButton4", "上页", QStyle::SP_ArrowBack);
+  SpeedButton5 = strip.Button("SpeedButton5", "下页", QStyle::SP_ArrowForward);
+  SpeedButton6 = strip.Button("SpeedButton6", "末页", QStyle::SP_MediaSkipForward);
+  SpeedButton7 = strip.Button("SpeedButton7", "打开", QStyle::SP_DialogOpenButton);
+  SpeedButton8 = strip.Button("SpeedButton8", "保存", QStyle::SP_DialogSaveButton,
+                              "保存报表到文本文件｜网页文件｜ＥＸＣＥＬ");
+  SpeedButton9 = strip.Button("SpeedButton9", "查找", QStyle::SP_FileDialogContentsView);
+  SpeedButton10 = strip.Button("SpeedButton10", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
+  SpeedButton11 = strip.Button("SpeedButton11", "打印", QStyle::SP_DialogApplyButton, "开始打印");
+  SpeedButton12 = strip.Button("SpeedButton12", "关闭", QStyle::SP_DialogCloseButton);
 
   Panel2 = new TPanel(this);
   Panel2->SetName(QStringLiteral("Panel2"));
