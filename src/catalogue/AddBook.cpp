@@ -253,6 +253,9 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   SpeedButton11->SetEnabled(false);
   small(SpeedButton13, "SpeedButton13", QStringLiteral("超强版"), 156, barY, 70);
   SpeedButton13->SetVisible(false);
+  SpeedButton13->OnClick = [this](TObject*) {
+    if (Hooks().masterSearch) Hooks().masterSearch(*this);
+  };
   SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   SpeedButton4->OnClick = [this](TObject*) { SpeedButton4Click(); };
@@ -335,6 +338,7 @@ void TfrmAddBook::ApplyHooks() {
   for (QWidget* w : std::initializer_list<QWidget*>{Edit12, SpeedButton16}) w->setEnabled(bool(hooks.titleSearch));
   SpeedButton19->SetEnabled(bool(hooks.camera));
   SpeedButton10->SetEnabled(bool(hooks.numberFormats));
+  SpeedButton13->SetEnabled(bool(hooks.masterSearch));
 }
 
 TfrmAddBook::~TfrmAddBook() {

@@ -21,6 +21,7 @@ struct TAddBookHooks {
   std::function<void(TfrmAddBook&)> titleSearch;  // SpeedButton16, Enter in Edit12
   std::function<void(TfrmAddBook&)> camera;       // SpeedButton19
   std::function<void()> numberFormats;            // SpeedButton10
+  std::function<void(TfrmAddBook&)> masterSearch; // SpeedButton13, shown with the master catalogue
 };
 void SetAddBookHooks(TAddBookHooks hooks);
 const TAddBookHooks& AddBookHooks();

@@ -218,8 +218,11 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   button(SpeedButton13, "SpeedButton13", QStringLiteral("总库查询"), 156, 484, 70);
   button(SpeedButton6, "SpeedButton6", QStringLiteral("保存"), 230, 484, 50);
   button(SpeedButton8, "SpeedButton8", QStringLiteral("取消"), 284, 484, 50);
-  // The cover and master-catalogue windows are not in this program yet.
-  for (TSpeedButton* b : {SpeedButton2, SpeedButton7, SpeedButton13}) b->SetEnabled(false);
+  // The cover window is not in this program yet.
+  for (TSpeedButton* b : {SpeedButton2, SpeedButton7}) b->SetEnabled(false);
+  SpeedButton13->OnClick = [this](TObject*) {
+    if (Hooks().masterSearch) Hooks().masterSearch(*this);
+  };
   SpeedButton19->OnClick = [this](TObject*) {
     if (Hooks().camera) Hooks().camera(*this);
   };
@@ -299,6 +302,7 @@ void TfrmAddqikan::ApplyHooks() {
     w->setEnabled(bool(hooks.search));
   SpeedButton19->SetEnabled(bool(hooks.camera));
   SpeedButton10->SetEnabled(bool(hooks.numberFormats));
+  SpeedButton13->SetEnabled(bool(hooks.masterSearch));
 }
 
 bool TfrmAddqikan::Editing() const {

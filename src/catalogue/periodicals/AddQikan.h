@@ -20,6 +20,7 @@ struct TAddQikanHooks {
   std::function<void(TfrmAddqikan&)> search;  // SpeedButton3, Enter in Edit2 or Edit1
   std::function<void(TfrmAddqikan&)> camera;  // SpeedButton19
   std::function<void()> numberFormats;        // SpeedButton10
+  std::function<void(TfrmAddqikan&)> masterSearch;  // SpeedButton13, shown with the master catalogue
 };
 void SetAddQikanHooks(TAddQikanHooks hooks);
 

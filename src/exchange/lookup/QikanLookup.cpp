@@ -10,6 +10,7 @@
 #include "catalogue/periodicals/Qikan.h"
 #include "circulation/camera/Zhaoxiang.h"
 #include "exchange/lookup/AddBookLookup.h"
+#include "exchange/lookup/FindCqb.h"
 #include "exchange/lookup/LookupProgress.h"
 #include "exchange/lookup/RemoteCatalogue.h"
 #include "exchange/lookup/SelBookYc.h"
@@ -242,6 +243,7 @@ void InstallLookups() {
     };
     circulation::camera::ShowCameraFor(std::move(target));
   };
+  book.masterSearch = [](catalogue::TfrmAddBook& f) { ShowFindCqbBook(f); };
   catalogue::SetAddBookHooks(std::move(book));
 
   catalogue::periodicals::TAddQikanHooks qikan;
@@ -262,6 +264,7 @@ void InstallLookups() {
     };
     circulation::camera::ShowCameraFor(std::move(target));
   };
+  qikan.masterSearch = [](TfrmAddqikan& f) { ShowFindCqbQikan(f); };
   catalogue::periodicals::SetAddQikanHooks(std::move(qikan));
 }
 
