@@ -110,7 +110,10 @@ int LinkWSSoap::ChargeUp(const QString& CorpID, const QString& Pwd, const QStrin
 std::unique_ptr<LinkWSSoap> GetLinkWSSoap(bool UseWSDL, const QString& Addr) {
   if (UseWSDL) throw GatewayError(QStringLiteral("不支持通过服务描述连接短信服务器。"));
   const GatewaySettings settings = Gateway();
-  return std::make_unique<LinkWSSoap>(Addr.isEmpty() ? settings.address : Addr, settings.timeoutMs);
+  const QString address = Addr.isEmpty() ? settings.address : Addr;
+  if (address.isEmpty())
+    throw GatewayError(QStringLiteral("没有设置短信网关地址，请在 set_ini/init_ini.ini 的 [services] sms= 中填写！"));
+  return std::make_unique<LinkWSSoap>(address, settings.timeoutMs);
 }
 
 int SendOne(const QString& account, const QString& password, const QString& phone, const QString& text) {

@@ -20,7 +20,8 @@ class GatewayError : public std::runtime_error {
 
 // Where the gateway lives; the program keeps one setting.
 struct GatewaySettings {
-  QString address = QStringLiteral("http://sms.tushuguanli.cn/WS/LinkWS.asmx");
+  // Each library has its own gateway: [services] sms= in the INI file; empty until set.
+  QString address;
   int timeoutMs = 10000;
 };
 void SetGateway(const GatewaySettings& settings);
