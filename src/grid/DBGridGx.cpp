@@ -629,12 +629,12 @@ void TCustomDBGridGx::DoRelayout() {
 
 void TCustomDBGridGx::BuildMultiTitle() {
   const int lineWidth = (options_ & dgColLines) ? 1 : 0;
-  std::vector<HeadLeafSpec> specs;
+  std::vector<HeadLeafSpec> leaves;
   for (const auto& c : columns_->Items()) {
-    specs.push_back({c.get(), c->Title()->Caption(), c->Visible() ? c->Width() : -lineWidth,
+    leaves.push_back({c.get(), c->Title()->Caption(), c->Visible() ? c->Width() : -lineWidth,
                      c->Title()->SortMarker() != smNoneGx});
   }
-  BuildHeadTree(headTree_, specs, RowHeights(0), lineWidth, leafColumns_);
+  BuildHeadTree(headTree_, leaves, RowHeights(0), lineWidth, leafColumns_);
   const int total = MeasureHeadTreeNodes(headTree_, [this](THeadTreeNode& n) {
     const bool leaf = n.BoundColumn != nullptr && !n.FirstChild;
     const QFont font = leaf ? n.BoundColumn->Title()->Font().font : titleFont_.font;

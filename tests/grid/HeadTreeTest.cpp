@@ -22,12 +22,12 @@ QString Shape(const THeadTreeNode& node, bool widths) {
 
 QString Build(const QStringList& captions, std::vector<int> widths = {}, bool showWidths = false) {
   THeadTreeNode root(QStringLiteral("Root"), 0, 0);
-  std::vector<HeadLeafSpec> specs;
+  std::vector<HeadLeafSpec> leafList;
   for (int i = 0; i < captions.size(); ++i) {
-    specs.push_back({nullptr, captions[i], widths.empty() ? 50 : widths[static_cast<std::size_t>(i)], false});
+    leafList.push_back({nullptr, captions[i], widths.empty() ? 50 : widths[static_cast<std::size_t>(i)], false});
   }
   std::vector<THeadTreeNode*> leaves;
-  BuildHeadTree(root, specs, 40, 1, leaves);
+  BuildHeadTree(root, leafList, 40, 1, leaves);
   return Shape(root, showWidths);
 }
 

@@ -76,10 +76,10 @@ Answer ShowMessageBox(const Request& r) {
     case mtCustom: break;
   }
   QList<QPair<QAbstractButton*, int>> buttons;
-  for (const ButtonSpec& spec : kButtons) {
-    if (!(r.buttons & spec.button)) continue;
-    QPushButton* b = box.addButton(QString::fromUtf8(spec.text), spec.role);
-    buttons.append({b, spec.result});
+  for (const ButtonSpec& def : kButtons) {
+    if (!(r.buttons & def.button)) continue;
+    QPushButton* b = box.addButton(QString::fromUtf8(def.text), def.role);
+    buttons.append({b, def.result});
   }
   if (buttons.isEmpty()) buttons.append({box.addButton(QStringLiteral("确定"),
                                                         QMessageBox::AcceptRole), idOK});

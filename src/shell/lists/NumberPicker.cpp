@@ -57,26 +57,26 @@ TNumberPicker::TNumberPicker(platform::db::Connection* connection, PickerDesign 
   DBGridGx1->SumList()->SetActive(true);
   DBGridGx1->SetOptions((DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection) &
                         ~grid::dgEditing);
-  for (const PickerColumn& spec : design_.columns) {
+  for (const PickerColumn& col : design_.columns) {
     grid::TColumnGx* column = DBGridGx1->Columns()->Add();
-    column->SetFieldName(spec.field);
-    column->Title()->SetCaption(spec.title.isEmpty() ? spec.field : spec.title);
-    column->SetVisible(spec.visible);
+    column->SetFieldName(col.field);
+    column->Title()->SetCaption(col.title.isEmpty() ? col.field : col.title);
+    column->SetVisible(col.visible);
     const QFontMetrics title(DBGridGx1->TitleFont().font);
-    column->SetWidth(spec.width > 0 ? spec.width
+    column->SetWidth(col.width > 0 ? col.width
                                     : std::max(70, title.horizontalAdvance(column->Title()->Caption()) + 16));
-    if (!spec.displayFormat.isEmpty()) column->SetDisplayFormat(spec.displayFormat);
-    if (spec.color.isValid() || spec.bold) {
+    if (!col.displayFormat.isEmpty()) column->SetDisplayFormat(col.displayFormat);
+    if (col.color.isValid() || col.bold) {
       grid::CellFont font = column->Font();
-      if (spec.color.isValid()) font.color = spec.color;
-      font.font.setBold(spec.bold);
+      if (col.color.isValid()) font.color = col.color;
+      font.font.setBold(col.bold);
       column->SetFont(font);
     }
-    if (spec.footer != grid::fvtNon) {
+    if (col.footer != grid::fvtNon) {
       grid::TColumnFooterGx* footer = column->Footer();
-      footer->SetValueType(spec.footer);
-      if (!spec.footerText.isEmpty()) footer->SetValue(spec.footerText);
-      if (!spec.displayFormat.isEmpty()) footer->SetDisplayFormat(spec.displayFormat);
+      footer->SetValueType(col.footer);
+      if (!col.footerText.isEmpty()) footer->SetValue(col.footerText);
+      if (!col.displayFormat.isEmpty()) footer->SetDisplayFormat(col.displayFormat);
     }
   }
   DBGridGx1->SetDataSource(&DataSource1);
