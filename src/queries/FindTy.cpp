@@ -49,7 +49,8 @@ TSpeedButton* MakeButton(QWidget* parent, const char* name, const QString& capti
 
 TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
   auto* label = new TLabel(parent, caption);
-  label->SetBounds(left, top, 60, 18);
+  // As wide as its caption, so it never reaches under the control beside it.
+  label->SetBounds(left, top, label->fontMetrics().horizontalAdvance(caption), 18);
   return label;
 }
 

@@ -1,4 +1,5 @@
 // The query builder over the library database.
+#include "catalogue/LayoutCheck.h"
 #include "queries/FindTy.h"
 #include "queries/FindTySel.h"
 #include "queries/Zhtj.h"
@@ -209,4 +210,12 @@ TEST_F(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
   builder->SpeedButton2Click();
   EXPECT_EQ(builder->xeEdit1->Text(), "留着");
   EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(FindTyTest, QueryWindowsHaveNoCoveredOrCutOffControls) {
+  queries::TfrmZhtj conditions(&connection);
+  for (QWidget* form : std::initializer_list<QWidget*>{Open("书籍资料"), &conditions}) {
+    const QStringList faults = layout_check::Faults(form);
+    EXPECT_TRUE(faults.isEmpty()) << form->objectName().toStdString() << ":\n" << faults.join('\n').toStdString();
+  }
 }
