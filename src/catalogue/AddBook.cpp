@@ -121,23 +121,23 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   constexpr int kTop = 80, kRow = 30, kLabelW = 72, kEditW = 160, kPickW = 22;
   constexpr int kColA = 8, kColB = 256, kColC = 504;
   auto rowY = [](int row) { return kTop + row * kRow; };
-  struct Spec {
+  struct FieldPlace {
     TDBEdit** edit;
     const char* name;
     const char* label;
     const char* column;
   };
-  const Spec left[] = {{&DBEdit1, "DBEdit1", "书籍编号：", "书籍编号"},   {&DBEdit2, "DBEdit2", "书籍名称：", "书籍名称"},
+  const FieldPlace left[] = {{&DBEdit1, "DBEdit1", "书籍编号：", "书籍编号"},   {&DBEdit2, "DBEdit2", "书籍名称：", "书籍名称"},
                        {&DBEdit3, "DBEdit3", "标准ISBN：", "标准ISBN"},   {&DBEdit19, "DBEdit19", "分卷册号：", "当前本数"},
                        {&DBEdit8, "DBEdit8", "出版社名：", "出版社名"},   {&DBEdit4, "DBEdit4", "作者信息：", "作者信息"},
                        {&DBEdit9, "DBEdit9", "出版地点：", "出版地点"},   {&DBEdit5, "DBEdit5", "书籍价格：", "书籍价格"},
                        {&DBEdit11, "DBEdit11", "书籍页码：", "书籍页码"}, {&DBEdit10, "DBEdit10", "出版日期：", "出版日期"},
                        {&DBEdit15, "DBEdit15", "配送物品：", "配送物品"}, {&DBEdit16, "DBEdit16", "书籍版次：", "书籍版次"}};
-  const Spec right[] = {{&DBEdit17, "DBEdit17", "所属丛书：", "所属丛书"}, {&DBEdit12, "DBEdit12", "藏书总量：", "藏书总量"},
+  const FieldPlace right[] = {{&DBEdit17, "DBEdit17", "所属丛书：", "所属丛书"}, {&DBEdit12, "DBEdit12", "藏书总量：", "藏书总量"},
                         {&DBEdit13, "DBEdit13", "馆内剩余：", "馆内剩余"}, {&DBEdit6, "DBEdit6", "分 类 号：", "中图分类"},
                         {&DBEdit7, "DBEdit7", "分类名称：", "分类名称"},   {&DBEdit23, "DBEdit23", "种 次 号：", "种次号"},
                         {&DBEdit22, "DBEdit22", "索 书 号：", "索书号"}};
-  auto place = [&](const Spec& s, int x, int y) {
+  auto place = [&](const FieldPlace& s, int x, int y) {
     auto* l = new TLabel(this, QString::fromUtf8(s.label));
     l->SetBounds(x, y + 4, kLabelW, 18);
     auto* e = new TDBEdit(this);

@@ -110,25 +110,25 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
     };
   }
 
-  struct Spec {
+  struct FieldPlace {
     TDBEdit** edit;
     const char* name;
     const char* label;
     const char* column;
   };
-  const Spec left[] = {{&DBEdit1, "DBEdit1", "期刊编号：", "期刊编号"},   {&DBEdit3, "DBEdit3", "标准ISSN：", "标准ISSN"},
+  const FieldPlace left[] = {{&DBEdit1, "DBEdit1", "期刊编号：", "期刊编号"},   {&DBEdit3, "DBEdit3", "标准ISSN：", "标准ISSN"},
                        {&DBEdit2, "DBEdit2", "期刊名称：", "期刊名称"},   {&DBEdit4, "DBEdit4", "主编信息：", "主编信息"},
                        {&DBEdit5, "DBEdit5", "期刊价格：", "期刊价格"},   {&DBEdit6, "DBEdit6", "中图分类：", "中图分类"},
                        {&DBEdit7, "DBEdit7", "分类名称：", "分类名称"},   {&DBEdit8, "DBEdit8", "出版社名：", "出版社名"},
                        {&DBEdit9, "DBEdit9", "出版地点：", "出版地点"}};
-  const Spec middle[] = {{&DBEdit10, "DBEdit10", "期刊刊次：", "期刊刊次"}, {&DBEdit11, "DBEdit11", "总刊次数：", "总刊次数"},
+  const FieldPlace middle[] = {{&DBEdit10, "DBEdit10", "期刊刊次：", "期刊刊次"}, {&DBEdit11, "DBEdit11", "总刊次数：", "总刊次数"},
                          {&DBEdit12, "DBEdit12", "馆藏总量：", "馆藏总量"}, {&DBEdit13, "DBEdit13", "馆内剩余：", "馆内剩余"},
                          {&DBEdit15, "DBEdit15", "配送物品：", "配送物品"}, {&DBEdit16, "DBEdit16", "期刊页数：", "期刊页数"},
                          {&DBDateTimeEditGx1, "DBDateTimeEditGx1", "入库时间：", "入库时间"}};
   auto label = [this](const char* text, int x, int y) {
     (new TLabel(this, QString::fromUtf8(text)))->SetBounds(x, y + 4, 70, 18);
   };
-  auto place = [&](const Spec& s, int x, int y) {
+  auto place = [&](const FieldPlace& s, int x, int y) {
     label(s.label, x, y);
     auto* e = new TDBEdit(this);
     e->SetName(QString::fromLatin1(s.name));
