@@ -214,14 +214,14 @@ TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
                  {"所属语种", 60, grid::fvtNon, ""},     {"配送物品", 70, grid::fvtNon, ""},
                  {"区域类型", 60, grid::fvtNon, ""},     {"印刷版面", 60, grid::fvtNon, ""},
                  {"入库时间", 80, grid::fvtNon, ""},     {"备注信息", 100, grid::fvtNon, ""}};
-  for (const auto& spec : columns) {
+  for (const auto& col : columns) {
     grid::TColumnGx* c = DBGridGx1->Columns()->Add();
-    c->SetFieldName(QString::fromUtf8(spec.field));
-    c->Title()->SetCaption(QString::fromUtf8(spec.field));
-    c->SetWidth(spec.width);
-    if (spec.footer != grid::fvtNon) {
-      c->Footer()->SetValueType(spec.footer);
-      if (*spec.footerText) c->Footer()->SetValue(QString::fromUtf8(spec.footerText));
+    c->SetFieldName(QString::fromUtf8(col.field));
+    c->Title()->SetCaption(QString::fromUtf8(col.field));
+    c->SetWidth(col.width);
+    if (col.footer != grid::fvtNon) {
+      c->Footer()->SetValueType(col.footer);
+      if (*col.footerText) c->Footer()->SetValue(QString::fromUtf8(col.footerText));
     }
   }
   DBGridGx1->Columns()->ColumnAt(0)->SetAlignment(grid::taCenter);

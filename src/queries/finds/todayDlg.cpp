@@ -113,6 +113,7 @@ void TfrmToday::FormShow() {
       {"select count(*) as 数量,sum(罚款金额) as 罚款 from [书籍归还清单] where [归还日期]=?", Edit5, "数量"},
       {"select count(*) as 数量 from [期刊借阅清单] where [借阅日期]=?", Edit6, "数量"},
       {"select count(*) as 数量,sum(罚款金额) as 罚款 from [期刊归还清单] where [归还日期]=?", Edit7, "数量"},
+      {"select sum(罚款金额) as 罚款 from [丢失罚款] where [罚款日期]=?", Edit9, "罚款"},
   };
   double fines = 0;
   for (const Step& s : steps) {
@@ -120,9 +121,6 @@ void TfrmToday::FormShow() {
     s.edit->SetText(Figure(ADOQuery1, s.column));
     if (s.edit == Edit5 || s.edit == Edit7) fines += Amount(ADOQuery1, "罚款");
   }
-  // Both money figures in 元 show one decimal, so "0.0" and "0" never stand side by side.
-  if (!Open(QStringLiteral("select sum(罚款金额) as 罚款 from [丢失罚款] where [罚款日期]=?"))) return;
-  Edit9->SetText(platform::text::FormatFloat(QStringLiteral("0.0"), Amount(ADOQuery1, "罚款")));
   ADOQuery1.Close();
   Edit8->SetText(platform::text::FormatFloat(QStringLiteral("0.0"), fines));
 }

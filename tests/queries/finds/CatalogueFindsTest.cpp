@@ -80,9 +80,9 @@ TEST_F(FindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
   TfrmToday* today = TodayFigures();
   platform::clock::SetToday(QDate(2024, 6, 1));
   today->Show();
-  for (TEdit* e : {today->Edit1, today->Edit3, today->Edit5, today->Edit7}) EXPECT_EQ(e->Text(), "0");
+  // The loss fine shows as its plain figure, the overdue fines with one decimal, as the window has them.
+  for (TEdit* e : {today->Edit1, today->Edit3, today->Edit5, today->Edit7, today->Edit9}) EXPECT_EQ(e->Text(), "0");
   EXPECT_EQ(today->Edit8->Text(), "0.0");
-  EXPECT_EQ(today->Edit9->Text(), "0.0");
   today->Close();
 
   platform::clock::SetToday(QDate(2024, 5, 20));
