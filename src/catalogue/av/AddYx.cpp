@@ -180,18 +180,46 @@ TfrmAddYx::~TfrmAddYx() {
   if (frmAddYx == this) frmAddYx = nullptr;
 }
 
-Query& TfrmAddYx::List() const { return frmYinXiang->ADOQuery1; }
+Query* TfrmAddYx::List() const { return frmYinXiang ? &frmYinXiang->ADOQuery1 : nullptr; }
+
+bool TfrmAddYx::Editing() const {
+  const Query* q = List();
+  return q && (q->State() == DataSetState::Insert || q->State() == DataSetState::Edit);
+}
 
 QString TfrmAddYx::FieldText(const QString& name) const {
-  const platform::db::Field* f = List().FindField(name);
+  const platform::db::Field* f = List() ? List()->FindField(name) : nullptr;
   return f ? f->AsString() : QString();
 }
 
 void TfrmAddYx::SetField(const QString& name, const QVariant& value) {
-  if (platform::db::Field* f = List().FindField(name)) f->SetValue(value);
+  if (!Editing()) return;
+  if (platform::db::Field* f = List()->FindField(name)) f->SetValue(value);
+}
+
+// The list window may be made after this dialog, or not at all: bind at each show.
+void TfrmAddYx::BindToList() {
+  platform::db::DataSource* source = frmYinXiang ? &frmYinXiang->DataSource1 : nullptr;
+  for (TDBControl* c : std::initializer_list<TDBControl*>{
+           DBEdit1, DBEdit2, DBEdit3, DBEdit6, DBEdit7, DBEdit4, DBEdit5, DBEdit11, DBEdit8,
+           DBEdit9, DBEdit10, DBEdit15, DBDateTimeEditGx1, DBEdit12, DBEdit13, DBEdit14, DBEdit18,
+           DBComboBox1, DBComboBox4, DBComboBox6, DBComboBox5, DBComboBox2, DBComboBox3, DBMemo1})
+    if (c->DataSource() != source) c->SetDataSource(source);
 }
 
 void TfrmAddYx::FormShow() {
+  BindToList();
+  // Without a record in insert or edit state there is nothing to save: only leaving is allowed.
+  const bool editing = Editing();
+  PageControl1->SetEnabled(editing);
+  CheckBox2->SetEnabled(editing);
+  BitBtn1->SetEnabled(editing);
+  if (!editing) {
+    Image1->Clear();
+    Panel1->SetVisible(false);
+    MessageBox(QStringLiteral("没有可编辑的记录。"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    return;
+  }
   if (shell::dm) {
     const std::pair<TDBComboBox*, const char*> lists[] = {
         {DBComboBox1, "密级"},     {DBComboBox5, "存放位置"}, {DBComboBox4, "商品类型"},
@@ -206,7 +234,7 @@ void TfrmAddYx::FormShow() {
 }
 
 void TfrmAddYx::ShowPicture() {
-  const QString name = List().State() == DataSetState::Insert ? QString() : FieldText("图片");
+  const QString name = List()->State() == DataSetState::Insert ? QString() : FieldText("图片");
   if (name.isEmpty()) {
     Image1->Clear();
     Panel1->SetVisible(false);
@@ -222,7 +250,8 @@ void TfrmAddYx::ShowPicture() {
 }
 
 void TfrmAddYx::BitBtn1Click() {
-  Query& q = List();
+  if (!Editing()) return;
+  Query& q = *List();
   q.UpdateRecord();
   if (FieldText("编号").isEmpty()) {
     MessageBox(QStringLiteral("请输入编号！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
@@ -269,13 +298,13 @@ void TfrmAddYx::BitBtn1Click() {
 }
 
 void TfrmAddYx::BitBtn2Click() {
-  List().Cancel();
+  if (Query* q = List()) q->Cancel();
   Close();
 }
 
 void TfrmAddYx::SpeedButton1Click() {
   TfrmYinXiangType* tree = frmYinXiangType;
-  if (!tree) return;
+  if (!tree || !Editing()) return;
   tree->ShowModal();
   TTreeNode* node = tree->TreeView1->Selected();
   if (!tree->Confirmed || !node) return;
@@ -285,7 +314,7 @@ void TfrmAddYx::SpeedButton1Click() {
 }
 
 void TfrmAddYx::SpeedButton4Click() {
-  if (!frmchubanshe) return;
+  if (!frmchubanshe || !Editing()) return;
   frmchubanshe->Button1->SetVisible(true);
   frmchubanshe->ShowModal();
   if (!frmchubanshe->Confirmed || frmchubanshe->ADOQuery1.IsEmpty()) return;
@@ -297,12 +326,14 @@ void TfrmAddYx::SpeedButton4Click() {
 }
 
 void TfrmAddYx::SpeedButton3Click() {
+  if (!Editing()) return;
   const QString file = OpenFileDialog(QStringLiteral("选择文件"), QString());
   if (file.isEmpty()) return;
   SetField("路径", QFileInfo(file).fileName());
 }
 
 void TfrmAddYx::SpeedButton2Click() {
+  if (!Editing()) return;
   const QString folder = platform::ProgramPath(QStringLiteral("bookpic"));
   const QString file = OpenFileDialog(
       QStringLiteral("选择图片"),

@@ -41,7 +41,11 @@ class TfrmAddYx : public platform::ui::TForm {
   platform::db::Query ADOQuery2;
 
  private:
-  platform::db::Query& List() const;
+  // The list query, or null when the list window is absent.
+  platform::db::Query* List() const;
+  // True when the opener has put the list query in insert or edit state.
+  bool Editing() const;
+  void BindToList();
   bool AddMode() const { return Caption() == QStringLiteral("添加"); }
   QString FieldText(const QString& name) const;
   void SetField(const QString& name, const QVariant& value);

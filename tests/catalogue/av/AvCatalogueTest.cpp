@@ -203,3 +203,20 @@ TEST_F(AvCatalogueTest, TypePickerFillsCodeAndName) {
   frmYinXiang->ToolButton1Click();
   EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"4"});
 }
+
+// Created with only the data module (no list window): the dialog opens, has nothing to edit and
+// says so; its buttons neither crash nor touch the database.
+using AvItemFormAloneTest = CatalogueTest;
+
+TEST_F(AvItemFormAloneTest, OpensSafelyWithoutItsList) {
+  ASSERT_EQ(frmYinXiang, nullptr);
+  auto* d = Application::Instance().CreateForm<TfrmAddYx>(&db());
+  d->SetCaption("添加");
+  boxes.Expect(RequestKind::Message, "没有可编辑的记录。", Answer::Button(idOK));
+  d->Show();
+  EXPECT_FALSE(d->BitBtn1->Enabled());
+  d->BitBtn1Click();
+  d->SpeedButton7Click();
+  d->BitBtn2Click();
+  EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"0"});
+}
