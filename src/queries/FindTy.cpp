@@ -154,8 +154,11 @@ TfrmFindTy::~TfrmFindTy() {
 
 QStringList TfrmFindTy::Tables() const {
   QStringList tables;
-  for (const QString& t : TableList.split(',')) {
-    if (!t.trimmed().isEmpty()) tables << t.trimmed();
+  // Callers write names plain or in brackets; the SQL here adds its own brackets.
+  for (const QString& entry : TableList.split(',')) {
+    QString t = entry.trimmed();
+    if (t.startsWith('[') && t.endsWith(']')) t = t.mid(1, t.size() - 2).trimmed();
+    if (!t.isEmpty()) tables << t;
   }
   return tables;
 }

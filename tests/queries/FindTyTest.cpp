@@ -219,3 +219,15 @@ TEST_F(FindTyTest, QueryWindowsHaveNoCoveredOrCutOffControls) {
     EXPECT_TRUE(faults.isEmpty()) << form->objectName().toStdString() << ":\n" << faults.join('\n').toStdString();
   }
 }
+
+TEST_F(FindTyTest, TableNamesInBracketsAreTheSameTables) {
+  AddBooks({{"B1", "数据结构"}, {"B2", "算法"}});
+  const QStringList plain = Open("书籍资料,读者资料")->OfferedColumns();
+  ASSERT_FALSE(plain.isEmpty());
+  EXPECT_EQ(Open(" [书籍资料] ,[读者资料]")->OfferedColumns(), plain);
+  AddCondition("书籍名称", "模糊匹配", "算法");
+  builder->SpeedButton5Click();
+  ASSERT_TRUE(builder->Confirmed);
+  EXPECT_EQ(Values("select [书籍编号] from [书籍资料] where " + builder->WhereText),
+            QStringList{"B2"});
+}
