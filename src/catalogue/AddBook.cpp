@@ -101,9 +101,13 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   RadioButton6->SetBounds(664, 8, 82, 18);
   RadioButton3->SetBounds(664, 26, 82, 18);
   RadioButton4->SetBounds(664, 44, 82, 18);
-  // Cover searches are not offered: this program reaches no picture service.
+  // The cover buttons show only with cover searches switched on (see FormShow).
   SpeedButton15->SetVisible(false);
   SpeedButton12->SetVisible(false);
+  for (TSpeedButton* b : {SpeedButton15, SpeedButton12})
+    b->OnClick = [this](TObject*) {
+      if (Hooks().coverSearch) Hooks().coverSearch(*this);
+    };
   SpeedButton8->OnClick = [this](TObject*) {
     if (Hooks().isbnSearch) Hooks().isbnSearch(*this);
   };
@@ -364,6 +368,9 @@ QString TfrmAddBook::getSsh(const QString& code) const {
 
 void TfrmAddBook::FormShow() {
   SpeedButton13->SetVisible(shell::dm && shell::dm->UseMasterDb == 1);
+  const bool covers = Hooks().coverSearch && shell::dm && shell::dm->SearchCoverWithIsbn == 1;
+  SpeedButton15->SetVisible(covers);
+  SpeedButton12->SetVisible(covers);
   if (shell::dm) {
     const std::pair<TDBComboBox*, const char*> lists[] = {
         {DBComboBox1, "密级"},     {DBComboBox5, "存放位置"}, {DBComboBox4, "书籍开本"},

@@ -22,6 +22,7 @@ struct TAddBookHooks {
   std::function<void(TfrmAddBook&)> camera;       // SpeedButton19
   std::function<void()> numberFormats;            // SpeedButton10
   std::function<void(TfrmAddBook&)> masterSearch; // SpeedButton13, shown with the master catalogue
+  std::function<void(TfrmAddBook&)> coverSearch;  // SpeedButton15/SpeedButton12, shown with cover searches on
 };
 void SetAddBookHooks(TAddBookHooks hooks);
 const TAddBookHooks& AddBookHooks();

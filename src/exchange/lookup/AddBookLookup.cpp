@@ -4,6 +4,7 @@
 
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
+#include "exchange/lookup/Covers.h"
 #include "exchange/lookup/LookupProgress.h"
 #include "exchange/lookup/RemoteCatalogue.h"
 #include "exchange/lookup/SelBookYc.h"
@@ -49,6 +50,7 @@ bool ListReady() { return catalogue::frmbook && shell::dm; }
 }  // namespace
 
 void SetBookApiBase(const QString& base) { ApiBase() = base; }
+QString BookApiBase() { return ApiBase(); }
 
 ProgressWindow::ProgressWindow(const QString& text) {
   window_ = new shell::TfrmDaoChu();
@@ -159,6 +161,7 @@ void Button8Click(TfrmAddBook& form) {
   if (!PickRemoteRow(rows, frmSelBookYc)) return;
   CopyBookinfoRow(rows, BookTarget(form));
   rows.Close();
+  if (!form.SpeedButton15->isHidden()) Button1Click(form);
   form.Edit2->Clear();
   form.DBEdit1->SetFocus();
 }
@@ -225,8 +228,12 @@ void Button12Click(TfrmAddBook& form) {
     }
   };
   const QString author = single("&fields=author");
+  const TBookApiAnswer parsed = ParseBookApiAnswer(answer);
+  if (!parsed.image.isEmpty())
+    DownloadUrlToFile(parsed.image, CoverFile(LookupIsbn));
+  Button2Click(form);
   const QString summary = single("&fields=summary");
-  FillFromBookApi(ParseBookApiAnswer(answer), author, summary, isbn, BookTarget(form));
+  FillFromBookApi(parsed, author, summary, isbn, BookTarget(form));
   form.Edit2->Clear();
   form.DBEdit1->SetFocus();
 }

@@ -17,6 +17,7 @@ extern QString LookupIsbn;
 
 // Scheme and host of the book JSON API; empty means the API is not reachable.
 void SetBookApiBase(const QString& base);
+QString BookApiBase();
 
 void SpeedButton8Click(catalogue::TfrmAddBook& form);   // ISBN: own books, then one source
 void Button8Click(catalogue::TfrmAddBook& form);        // remote catalogue by ISBN

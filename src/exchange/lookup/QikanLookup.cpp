@@ -10,6 +10,7 @@
 #include "catalogue/periodicals/Qikan.h"
 #include "circulation/camera/Zhaoxiang.h"
 #include "exchange/lookup/AddBookLookup.h"
+#include "exchange/lookup/Covers.h"
 #include "exchange/lookup/FindCqb.h"
 #include "exchange/lookup/LookupProgress.h"
 #include "exchange/lookup/RemoteCatalogue.h"
@@ -244,6 +245,7 @@ void InstallLookups() {
     circulation::camera::ShowCameraFor(std::move(target));
   };
   book.masterSearch = [](catalogue::TfrmAddBook& f) { ShowFindCqbBook(f); };
+  book.coverSearch = [](catalogue::TfrmAddBook& f) { SpeedButton15Click(f); };
   catalogue::SetAddBookHooks(std::move(book));
 
   catalogue::periodicals::TAddQikanHooks qikan;
