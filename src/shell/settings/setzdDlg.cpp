@@ -1,5 +1,7 @@
 #include "shell/settings/setzdDlg.h"
 
+#include <QTimer>
+
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Dm.h"
@@ -124,6 +126,9 @@ void TfrmSetZd::TreeView1Click() {
   // the grid on its list so it can be corrected.
   if (!PostPending(true)) {
     SelectList(current_);
+    // A mouse press highlights the clicked node after this handler returns: put the highlight
+    // back on the row's list once the press is done.
+    QTimer::singleShot(0, this, [this] { SelectList(current_); });
     return;
   }
   if (!node->Parent()) {

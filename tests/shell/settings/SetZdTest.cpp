@@ -101,3 +101,28 @@ TEST_F(SettingsTest, DictionaryDeletesAfterConfirmingAndEnterAddsARow) {
   EXPECT_EQ(Value("select count(*) from [商品类型] where [商品类型]='光盘'"), "0");
   EXPECT_EQ(Value("select count(*) from [商品类型] where [商品类型]='蓝光'"), "1");
 }
+
+// The operator clicks another node with the mouse: the refused row, its list and the tree's
+// highlight all stay where the row is.
+TEST_F(SettingsTest, DictionaryKeepsARowTheDatabaseRefusesWhenAnotherListIsChosen) {
+  Exec("create trigger refuse_hall before insert on [馆藏地] when new.[馆藏地]='三馆' "
+       "begin select raise(abort, '馆名已停用'); end");
+  Open<TfrmSetZd>(kItem, kForm, {{"馆名已停用", idOK}}, [this](TfrmSetZd& f) {
+    Choose(f, "馆藏地");
+    f.SpeedButton1->Click();
+    Type(f, "三馆");
+    const QRect other = f.TreeView1->visualItemRect(Node(f, "密级"));
+    QTest::mouseClick(f.TreeView1->viewport(), Qt::LeftButton, {}, other.center());
+    QApplication::processEvents();
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Insert);
+    EXPECT_EQ(f.TreeView1->Selected()->Text(), "馆藏地");
+    ASSERT_EQ(f.TreeView1->selectedItems().size(), 1);
+    EXPECT_EQ(f.TreeView1->selectedItems().front()->text(0), "馆藏地");
+    EXPECT_EQ(f.ADOQuery1.Fields().front()->AsString(), "三馆");
+    // Once the cause is gone the same row saves.
+    Exec("drop trigger refuse_hall");
+    f.SpeedButton2->Click();
+    EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
+  });
+  EXPECT_EQ(Value("select count(*) from [馆藏地] where [馆藏地]='三馆'"), "1");
+}
