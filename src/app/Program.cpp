@@ -14,6 +14,7 @@
 #include "circulation/reservations/ShowYd.h"
 #include "exchange/import/Import.h"
 #include "exchange/lookup/AddBookLookup.h"
+#include "exchange/lookup/Covers.h"
 #include "exchange/sms/SmsCommands.h"
 #include "editors/Editors.h"
 #include "exchange/sms/linkWS.h"
@@ -59,6 +60,8 @@ static void ApplyServiceAddresses() {
   }
   const QString api = ini.ReadString(QStringLiteral("services"), QStringLiteral("bookapi"), QString());
   if (!api.isEmpty()) exchange::lookup::SetBookApiBase(api);
+  const QString cover = ini.ReadString(QStringLiteral("services"), QStringLiteral("cover"), QString());
+  if (!cover.isEmpty()) exchange::lookup::SetCoverSiteBase(cover);
 }
 
 void RegisterCommands(platform::db::Connection* library) {

@@ -144,7 +144,7 @@ QString TLabelListForm::ChosenTemplate() const {
 
 void TLabelListForm::Button1Click() {
   Labels.rpReport1.Preview = rpPreview1;
-  Labels.OpenTemplate(ChosenTemplate());
+  if (!Labels.OpenTemplate(ChosenTemplate())) return;
   report::engine::RunAndPreview(Labels.rpReport1);
 }
 

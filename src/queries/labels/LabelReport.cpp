@@ -1,8 +1,11 @@
 #include "queries/labels/LabelReport.h"
 
+#include <QFile>
+
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
 #include "report/PictureView.h"
 #include "report/barcode/BarCodeView.h"
 #include "shell/report/Yulan.h"
@@ -35,7 +38,14 @@ LabelReport::LabelReport(platform::db::Query* query, bool readerPhotos) : query_
 }
 
 bool LabelReport::OpenTemplate(const QString& relativePath) {
-  return rpReport1.OpenTemplateFile(platform::ProgramPath(relativePath));
+  const QString file = platform::ProgramPath(relativePath);
+  // A template missing from the program folder is said plainly; nothing is previewed.
+  if (!QFile::exists(file)) {
+    platform::ui::MessageBox(QStringLiteral("报表模板文件不存在：") + file, QStringLiteral("提示"),
+                             platform::ui::MB_ICONEXCLAMATION);
+    return false;
+  }
+  return rpReport1.OpenTemplateFile(file);
 }
 
 void LabelReport::BeforePrint(report::TrpView& view) {
@@ -79,7 +89,7 @@ void LabelReport::CentreBarcode(const QStringList& lines, report::TrpView& view)
 
 void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos) {
   LabelReport labels(&query, readerPhotos);
-  labels.OpenTemplate(templateFile);
+  if (!labels.OpenTemplate(templateFile)) return;
   shell::report::PreviewReport(labels.rpReport1);
 }
 

@@ -190,6 +190,16 @@ TEST_F(LabelsTest, ReaderCardsTakeEachReadersOwnPhoto) {
   EXPECT_EQ(hadPhoto, (QList<bool>{true, false}));
 }
 
+TEST_F(LabelsTest, AMissingTemplateIsSaidAndNothingIsPreviewed) {
+  QFile::remove(folder.file("report/bookCode.rpf"));
+  platform::db::Query q(&db());
+  q.SetSQL("select * from [书籍资料]");
+  boxes.Expect(RequestKind::Message, "报表模板文件不存在：" + folder.file("report/bookCode.rpf"),
+               Answer::Button(idOK));
+  // No preview window is asked for: the scripted responder would fail on an unexpected one.
+  queries::labels::PreviewLabels(q, "report/bookCode.rpf", false);
+}
+
 TEST(SelfDefinedBarcode, PadsDigitsToTheWidthInGbkBytesWithoutCutting) {
   struct Case {
     qint64 number;
