@@ -19,11 +19,6 @@ TfrmYinXiangLend* frmYinXiangLend = nullptr;
 
 namespace {
 
-QString Text(const Query& q, const char* name) {
-  const Field* f = q.FindField(QString::fromUtf8(name));
-  return f && !f->IsNull() ? f->AsString() : QString();
-}
-
 void Mark(TControl* control, const QColor& color, bool bold) {
   QFont font = control->Font();
   font.setBold(bold);
@@ -50,10 +45,7 @@ TfrmYinXiangLend::TfrmYinXiangLend() : ADOQuery1(&Library()) {
   SetClientHeight(504);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetBounds(0, 0, 792, 56);
-  Tint(Panel1);
+  Panel1 = AddTopPanel();
   SpeedButton6 = TopButton(Panel1, QStringLiteral("SpeedButton6"), QStringLiteral("借阅"),
                            QStyle::SP_DialogApplyButton, 8);
   SpeedButton7 = TopButton(Panel1, QStringLiteral("SpeedButton7"), QStringLiteral("删除"),
@@ -63,42 +55,20 @@ TfrmYinXiangLend::TfrmYinXiangLend() : ADOQuery1(&Library()) {
   SpeedButton11 = TopButton(Panel1, QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
                             QStyle::SP_DialogCloseButton, 278);
 
-  GroupBox1 = new TGroupBox(this, QStringLiteral("读者信息"));
-  GroupBox1->SetName(QStringLiteral("GroupBox1"));
-  GroupBox1->SetBounds(4, 58, 784, 148);
-  Tint(GroupBox1);
-  Edit1 = AddEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("读者编号【F2】"), 10, 22, 130, 96);
-  SpeedButton8 = SideButton(GroupBox1, QStringLiteral("SpeedButton8"),
-                            QStyle::SP_FileDialogContentsView, 238, 22);
+  GroupBox1 = AddGroup(QStringLiteral("GroupBox1"), QStringLiteral("读者信息"), 58, 148);
+  Edit1 = AddReaderNumber(GroupBox1, QStringLiteral("SpeedButton8"), SpeedButton8);
   auto* nameLabel = new TLabel(GroupBox1, QStringLiteral("读者姓名"));
   nameLabel->SetBounds(272, 26, 60, 18);
   ComboBox1 = new TComboBox(GroupBox1);
   ComboBox1->SetName(QStringLiteral("ComboBox1"));
   ComboBox1->SetBounds(332, 22, 130, 24);
-  Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
-  Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
-  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 136, 60);
-  SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
-  SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
-  SpeedButton13->SetBounds(474, 56, 100, 24);
+  AddReaderDetails(GroupBox1, Edit3, Edit4, Edit11, SpeedButton13);
   Edit5 = AddEdit(GroupBox1, QStringLiteral("Edit5"), QStringLiteral("可借数量"), 10, 90, 60, 60);
   Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 140, 90, 60, 60);
   Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("已借数量"), 272, 90, 60, 60);
-  Panel2 = new TPanel(GroupBox1, QStringLiteral("读者照片"));
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetBevelOuter(bvLowered);
-  Panel2->SetColor(Bgr(0xFDE5C3));
-  Panel2->setAutoFillBackground(true);
-  Panel2->SetBounds(666, 14, 110, 128);
-  Image1 = new TImage(Panel2);
-  Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetStretch(true);
-  Image1->SetBounds(2, 2, 106, 124);
+  Image1 = AddPhoto(GroupBox1, Panel2);
 
-  GroupBox2 = new TGroupBox(this, QStringLiteral("音像资料物品信息"));
-  GroupBox2->SetName(QStringLiteral("GroupBox2"));
-  GroupBox2->SetBounds(4, 208, 784, 58);
-  Tint(GroupBox2);
+  GroupBox2 = AddGroup(QStringLiteral("GroupBox2"), QStringLiteral("音像资料物品信息"), 208, 58);
   Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), QStringLiteral("编号【F3】"), 10, 24, 160, 72);
   SpeedButton5 = SideButton(GroupBox2, QStringLiteral("SpeedButton5"),
                             QStyle::SP_FileDialogContentsView, 244, 24);
@@ -243,31 +213,11 @@ void TfrmYinXiangLend::ComboBox1Click() {
   if (!number.isEmpty()) SetReaderFromNumber(number);
 }
 
-void TfrmYinXiangLend::SpeedButton8Click() {
-  TfrmSelReader* picker = frmSelReader;
-  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
-}
+void TfrmYinXiangLend::SpeedButton8Click() { PickReader(Edit1); }
 
-void TfrmYinXiangLend::Button1Click() {
-  const QString number = ReaderByIdNumber(Edit11->Text().trimmed());
-  if (number.isEmpty()) {
-    Warn(QStringLiteral("号码错误！"));
-    Edit11->Clear();
-    return;
-  }
-  SetReaderFromNumber(number);
-}
+void TfrmYinXiangLend::Button1Click() { ReaderFromIdEdit(Edit11); }
 
-void TfrmYinXiangLend::SpeedButton13Click() {
-  const QString idNumber = ReadIdCardNumber();
-  if (idNumber.isEmpty()) return;
-  Edit11->SetText(idNumber);
-  const QString number = ReaderByIdNumber(idNumber);
-  if (!number.isEmpty()) SetReaderFromNumber(number);
-}
+void TfrmYinXiangLend::SpeedButton13Click() { ReaderFromIdCard(Edit11); }
 
 int TfrmYinXiangLend::PendingCount(int id) const {
   int n = 0;
@@ -312,7 +262,7 @@ void TfrmYinXiangLend::SpeedButton2Click() {
   const int id = ADOQuery1.FieldByName(QStringLiteral("ID"))->AsInteger();
   if (OneToOneMode() == 1) {
     // One row is one copy: a copy already pending is not in the library for a second row.
-    if (Text(ADOQuery1, "在馆状态") != QStringLiteral("在馆") || PendingCount(id) > 0) {
+    if (FieldText(ADOQuery1, "在馆状态") != QStringLiteral("在馆") || PendingCount(id) > 0) {
       Warn(QStringLiteral("不在馆内！"));
       Edit7->SelectAll();
       Edit7->SetFocus();
@@ -327,9 +277,9 @@ void TfrmYinXiangLend::SpeedButton2Click() {
     }
   }
   const QDate due = platform::clock::Today().addDays(IntOf(Edit6->Text()));
-  ListView1->AddItem(Text(ADOQuery1, "编号"),
-                     {Text(ADOQuery1, "名称"), Text(ADOQuery1, "分类名称"), Text(ADOQuery1, "价格"),
-                      Text(ADOQuery1, "出版社名"),
+  ListView1->AddItem(FieldText(ADOQuery1, "编号"),
+                     {FieldText(ADOQuery1, "名称"), FieldText(ADOQuery1, "分类名称"), FieldText(ADOQuery1, "价格"),
+                      FieldText(ADOQuery1, "出版社名"),
                       platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), due),
                       QString::number(id)});
   Edit7->SelectAll();

@@ -50,7 +50,7 @@ class TfrmYinXiangLend : public desks::TDeskForm {
 
  private:
   void ReaderRefused(const QString& message, bool selectText);
-  void SetReaderFromNumber(const QString& number);
+  void SetReaderFromNumber(const QString& number) override;
   int PendingCount(int id) const;
   void Commit();
 };

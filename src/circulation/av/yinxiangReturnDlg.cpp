@@ -20,18 +20,6 @@ TfrmYinXiangReturn* frmYinXiangReturn = nullptr;
 
 namespace {
 
-QString Text(const Query& q, const char* name) {
-  const Field* f = q.FindField(QString::fromUtf8(name));
-  return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-QString DateText(const Query& q, const char* name) {
-  const Field* f = q.FindField(QString::fromUtf8(name));
-  return f && !f->IsNull()
-             ? platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), f->AsDate())
-             : QString();
-}
-
 QDate DateOf(const QString& text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); }
 
 // Sub-item positions of a list row (the caption is 编号).
@@ -52,10 +40,7 @@ TfrmYinXiangReturn::TfrmYinXiangReturn() : ADOQuery1(&Library()) {
   SetClientHeight(504);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetBounds(0, 0, 792, 56);
-  Tint(Panel1);
+  Panel1 = AddTopPanel();
   SpeedButton6 = TopButton(Panel1, QStringLiteral("SpeedButton6"), QStringLiteral("归还【F5】"),
                            QStyle::SP_DialogApplyButton, 8);
   SpeedButton4 = TopButton(Panel1, QStringLiteral("SpeedButton4"), QStringLiteral("选中全部"),
@@ -67,34 +52,15 @@ TfrmYinXiangReturn::TfrmYinXiangReturn() : ADOQuery1(&Library()) {
   SpeedButton11 = TopButton(Panel1, QStringLiteral("SpeedButton11"), QStringLiteral("关闭ESC"),
                             QStyle::SP_DialogCloseButton, 368);
 
-  GroupBox1 = new TGroupBox(this, QStringLiteral("读者信息"));
-  GroupBox1->SetName(QStringLiteral("GroupBox1"));
-  GroupBox1->SetBounds(4, 58, 784, 148);
-  Tint(GroupBox1);
-  Edit1 = AddEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("读者编号【F2】"), 10, 22, 130, 96);
-  SpeedButton5 = SideButton(GroupBox1, QStringLiteral("SpeedButton5"),
-                            QStyle::SP_FileDialogContentsView, 238, 22);
+  GroupBox1 = AddGroup(QStringLiteral("GroupBox1"), QStringLiteral("读者信息"), 58, 148);
+  Edit1 = AddReaderNumber(GroupBox1, QStringLiteral("SpeedButton5"), SpeedButton5);
   Edit2 = AddEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("读者姓名"), 272, 22, 130, 60);
-  Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
-  Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
-  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 136, 60);
-  SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
-  SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
-  SpeedButton13->SetBounds(474, 56, 100, 24);
+  AddReaderDetails(GroupBox1, Edit3, Edit4, Edit11, SpeedButton13);
   Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("借阅数量"), 10, 90, 60, 96);
   Edit7 = AddEdit(GroupBox1, QStringLiteral("Edit7"), QStringLiteral("资料编号【F3】"), 272, 90, 160, 96);
   SpeedButton3 = SideButton(GroupBox1, QStringLiteral("SpeedButton3"),
                             QStyle::SP_FileDialogContentsView, 530, 90);
-  Panel2 = new TPanel(GroupBox1, QStringLiteral("读者照片"));
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetBevelOuter(bvLowered);
-  Panel2->SetColor(Bgr(0xFDE5C3));
-  Panel2->setAutoFillBackground(true);
-  Panel2->SetBounds(666, 14, 110, 128);
-  Image1 = new TImage(Panel2);
-  Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetStretch(true);
-  Image1->SetBounds(2, 2, 106, 124);
+  Image1 = AddPhoto(GroupBox1, Panel2);
 
   Edit1->SetColor(Bgr(0xC6FBFB));
   Edit7->SetColor(Bgr(0xC6FBFB));
@@ -240,12 +206,12 @@ void TfrmYinXiangReturn::AddLoans(Query& loans) {
     for (int i = 0; i < ListView1->Count() && !listed; ++i)
       listed = ListView1->Items(i)->Data().toLongLong() == serial;
     if (listed) continue;
-    const QString lent = DateText(loans, "借阅日期");
-    const QString due = DateText(loans, "应还日期");
+    const QString lent = FieldDateText(loans, "借阅日期");
+    const QString due = FieldDateText(loans, "应还日期");
     const LoanCharge charge = ChargeOf(DateOf(lent), DateOf(due), today, 0.0f, 0.0f);
     TListItem* row = ListView1->AddItem(
-        Text(loans, "编号"),
-        {Text(loans, "名称"), Text(loans, "分类名称"), Text(loans, "价格"), Text(loans, "出版社名"),
+        FieldText(loans, "编号"),
+        {FieldText(loans, "名称"), FieldText(loans, "分类名称"), FieldText(loans, "价格"), FieldText(loans, "出版社名"),
          lent, due, charge.days, charge.rent, charge.overdue, charge.fine,
          loans.FieldByName(QStringLiteral("音像索引"))->AsString()});
     row->SetData(serial);
@@ -305,31 +271,11 @@ void TfrmYinXiangReturn::SpeedButton3Click() {
   Edit7->SetFocus();
 }
 
-void TfrmYinXiangReturn::SpeedButton5Click() {
-  TfrmSelReader* picker = frmSelReader;
-  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
-}
+void TfrmYinXiangReturn::SpeedButton5Click() { PickReader(Edit1); }
 
-void TfrmYinXiangReturn::Button1Click() {
-  const QString number = ReaderByIdNumber(Edit11->Text().trimmed());
-  if (number.isEmpty()) {
-    Warn(QStringLiteral("号码错误！"));
-    Edit11->Clear();
-    return;
-  }
-  SetReaderFromNumber(number);
-}
+void TfrmYinXiangReturn::Button1Click() { ReaderFromIdEdit(Edit11); }
 
-void TfrmYinXiangReturn::SpeedButton13Click() {
-  const QString idNumber = ReadIdCardNumber();
-  if (idNumber.isEmpty()) return;
-  Edit11->SetText(idNumber);
-  const QString number = ReaderByIdNumber(idNumber);
-  if (!number.isEmpty()) SetReaderFromNumber(number);
-}
+void TfrmYinXiangReturn::SpeedButton13Click() { ReaderFromIdCard(Edit11); }
 
 void TfrmYinXiangReturn::SpeedButton6Click() {
   if (Edit1->Text().trimmed().isEmpty()) {

@@ -45,7 +45,7 @@ class TfrmYinXiangReturn : public desks::TDeskForm {
  private:
   void ReaderRefused(const QString& message, bool selectText);
   void AddLoans(platform::db::Query& loans);
-  void SetReaderFromNumber(const QString& number);
+  void SetReaderFromNumber(const QString& number) override;
 };
 
 extern TfrmYinXiangReturn* frmYinXiangReturn;

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "circulation/SelReader.h"
 #include "platform/clock/Clock.h"
 #include "platform/devices/IdCardReader.h"
 #include "platform/text/DateFormat.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "shell/Dm.h"
@@ -92,6 +94,18 @@ QString ReadIdCardNumber() {
       platform::devices::IdCard(), [] { Beep(4000, 200); });
   if (!read.error.isEmpty()) Warn(read.error);
   return read.outcome == platform::devices::IdCardRead::Read ? read.message.idNumber : QString();
+}
+
+QString FieldText(const Query& q, const char* name) {
+  const platform::db::Field* f = q.FindField(QString::fromUtf8(name));
+  return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+QString FieldDateText(const Query& q, const char* name) {
+  const platform::db::Field* f = q.FindField(QString::fromUtf8(name));
+  return f && !f->IsNull()
+             ? platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), f->AsDate())
+             : QString();
 }
 
 int IntOf(const QString& text) {
@@ -211,6 +225,79 @@ TBitBtn* TDeskForm::AddBitBtn(const QString& name, const QString& caption, int l
   button->SetName(name);
   button->SetBounds(left, top, width, 30);
   return button;
+}
+
+TPanel* TDeskForm::AddTopPanel() {
+  auto* panel = new TPanel(this);
+  panel->SetName(QStringLiteral("Panel1"));
+  panel->SetBounds(0, 0, 792, 56);
+  Tint(panel);
+  return panel;
+}
+
+TGroupBox* TDeskForm::AddGroup(const QString& name, const QString& caption, int top, int height) {
+  auto* box = new TGroupBox(this, caption);
+  box->SetName(name);
+  box->SetBounds(4, top, 784, height);
+  Tint(box);
+  return box;
+}
+
+TEdit* TDeskForm::AddReaderNumber(TGroupBox* box, const QString& pickerName, TSpeedButton*& picker) {
+  TEdit* edit =
+      AddEdit(box, QStringLiteral("Edit1"), QStringLiteral("读者编号【F2】"), 10, 22, 130, 96);
+  picker = SideButton(box, pickerName, QStyle::SP_FileDialogContentsView, 238, 22);
+  return edit;
+}
+
+void TDeskForm::AddReaderDetails(TGroupBox* box, TEdit*& sex, TEdit*& type, TEdit*& idNumber,
+                                 TSpeedButton*& readCard) {
+  sex = AddEdit(box, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
+  type = AddEdit(box, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
+  idNumber = AddEdit(box, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 136, 60);
+  readCard = new TSpeedButton(box, QStringLiteral("读身份证"));
+  readCard->SetName(QStringLiteral("SpeedButton13"));
+  readCard->SetBounds(474, 56, 100, 24);
+}
+
+TImage* TDeskForm::AddPhoto(TGroupBox* box, TPanel*& frame) {
+  frame = new TPanel(box, QStringLiteral("读者照片"));
+  frame->SetName(QStringLiteral("Panel2"));
+  frame->SetBevelOuter(bvLowered);
+  frame->SetColor(Bgr(0xFDE5C3));
+  frame->setAutoFillBackground(true);
+  frame->SetBounds(666, 14, 110, 128);
+  auto* image = new TImage(frame);
+  image->SetName(QStringLiteral("Image1"));
+  image->SetStretch(true);
+  image->SetBounds(2, 2, 106, 124);
+  return image;
+}
+
+void TDeskForm::PickReader(TEdit* anchor) {
+  TfrmSelReader* picker = frmSelReader;
+  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
+  PlaceBelow(picker, anchor);
+  picker->ShowModal();
+  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
+}
+
+void TDeskForm::ReaderFromIdEdit(TEdit* idEdit) {
+  const QString number = ReaderByIdNumber(idEdit->Text().trimmed());
+  if (number.isEmpty()) {
+    Warn(QStringLiteral("号码错误！"));
+    idEdit->Clear();
+    return;
+  }
+  SetReaderFromNumber(number);
+}
+
+void TDeskForm::ReaderFromIdCard(TEdit* idEdit) {
+  const QString idNumber = ReadIdCardNumber();
+  if (idNumber.isEmpty()) return;
+  idEdit->SetText(idNumber);
+  const QString number = ReaderByIdNumber(idNumber);
+  if (!number.isEmpty()) SetReaderFromNumber(number);
 }
 
 }  // namespace circulation::desks

@@ -49,6 +49,11 @@ QString ReaderByName(const QString& name);
 // nothing was read.
 QString ReadIdCardNumber();
 
+// A field's text; "" when the field is missing or null.
+QString FieldText(const platform::db::Query& q, const char* name);
+// A date field as yyyy-mm-dd; "" when the field is missing or null.
+QString FieldDateText(const platform::db::Query& q, const char* name);
+
 // An integer out of a limit field ("1000", "5"); 0 when it is not one.
 int IntOf(const QString& text);
 // A number as the desks write amounts: the shortest text of at most 15 significant digits.
@@ -90,6 +95,29 @@ class TDeskForm : public platform::ui::TForm {
                                int left, int top, int width, int labelWidth = 0);
   platform::ui::TBitBtn* AddBitBtn(const QString& name, const QString& caption, int left, int top,
                                    int width);
+
+  // The reader panel, built in this order so the tab order stays the same in every desk:
+  // the top row's Panel1, the tinted 读者信息 box, Edit1 with its picker button, (the desk's
+  // name control), sex, type, ID-card number and the 读身份证 button, (the desk's own rows),
+  // the photo frame.
+  platform::ui::TPanel* AddTopPanel();
+  platform::ui::TGroupBox* AddGroup(const QString& name, const QString& caption, int top,
+                                    int height);
+  platform::ui::TEdit* AddReaderNumber(platform::ui::TGroupBox* box, const QString& pickerName,
+                                       platform::ui::TSpeedButton*& picker);
+  void AddReaderDetails(platform::ui::TGroupBox* box, platform::ui::TEdit*& sex,
+                        platform::ui::TEdit*& type, platform::ui::TEdit*& idNumber,
+                        platform::ui::TSpeedButton*& readCard);
+  platform::ui::TImage* AddPhoto(platform::ui::TGroupBox* box, platform::ui::TPanel*& frame);
+
+  // Fills in the reader number and looks the reader up.
+  virtual void SetReaderFromNumber(const QString& number) = 0;
+  // The reader picker below `anchor`; the chosen reader is loaded.
+  void PickReader(platform::ui::TEdit* anchor);
+  // Loads the reader whose ID-card number stands in `idEdit`; refuses a number nobody has.
+  void ReaderFromIdEdit(platform::ui::TEdit* idEdit);
+  // Reads an ID card into `idEdit` and loads its reader when there is one.
+  void ReaderFromIdCard(platform::ui::TEdit* idEdit);
 };
 
 }  // namespace circulation::desks

@@ -23,11 +23,6 @@ TfrmbookLend* frmbookLend = nullptr;
 
 namespace {
 
-QString Text(const Query& q, const char* name) {
-  const Field* f = q.FindField(QString::fromUtf8(name));
-  return f && !f->IsNull() ? f->AsString() : QString();
-}
-
 QFont Marked(QFont font, const QColor& color, bool bold, TControl* control) {
   font.setBold(bold);
   control->SetFont(font);
@@ -50,10 +45,7 @@ TfrmbookLend::TfrmbookLend(const DeskKind& kind)
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetBounds(0, 0, 792, 56);
-  Tint(Panel1);
+  Panel1 = AddTopPanel();
   SpeedButton6 = TopButton(Panel1, QStringLiteral("SpeedButton6"), QStringLiteral("借阅"),
                            QStyle::SP_DialogApplyButton, 8);
   SpeedButton7 = TopButton(Panel1, QStringLiteral("SpeedButton7"), QStringLiteral("删除"),
@@ -63,24 +55,14 @@ TfrmbookLend::TfrmbookLend(const DeskKind& kind)
   SpeedButton11 = TopButton(Panel1, QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
                             QStyle::SP_DialogCloseButton, 278);
 
-  GroupBox1 = new TGroupBox(this, QStringLiteral("读者信息"));
-  GroupBox1->SetName(QStringLiteral("GroupBox1"));
-  GroupBox1->SetBounds(4, 58, 784, 148);
-  Tint(GroupBox1);
-  Edit1 = AddEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("读者编号【F2】"), 10, 22, 130, 96);
-  SpeedButton5 = SideButton(GroupBox1, QStringLiteral("SpeedButton5"),
-                            QStyle::SP_FileDialogContentsView, 238, 22);
+  GroupBox1 = AddGroup(QStringLiteral("GroupBox1"), QStringLiteral("读者信息"), 58, 148);
+  Edit1 = AddReaderNumber(GroupBox1, QStringLiteral("SpeedButton5"), SpeedButton5);
   auto* nameLabel = new TLabel(GroupBox1, QStringLiteral("读者姓名"));
   nameLabel->SetBounds(272, 26, 60, 18);
   ComboBox1 = new TComboBox(GroupBox1);
   ComboBox1->SetName(QStringLiteral("ComboBox1"));
   ComboBox1->SetBounds(332, 22, 130, 24);
-  Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
-  Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
-  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 136, 60);
-  SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
-  SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
-  SpeedButton13->SetBounds(474, 56, 100, 24);
+  AddReaderDetails(GroupBox1, Edit3, Edit4, Edit11, SpeedButton13);
   Edit5 = AddEdit(GroupBox1, QStringLiteral("Edit5"), QStringLiteral("可借数量"), 10, 90, 60, 60);
   Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 140, 90, 60, 60);
   Edit12 = AddEdit(GroupBox1, QStringLiteral("Edit12"), QStringLiteral("允许续借"), 272, 90, 60, 60);
@@ -89,21 +71,9 @@ TfrmbookLend::TfrmbookLend(const DeskKind& kind)
                              QStyle::SP_FileDialogDetailedView, 530, 90);
   SpeedButton12->SetHint(QStringLiteral("已借信息"));
   SpeedButton12->SetShowHint(true);
-  Panel2 = new TPanel(GroupBox1, QStringLiteral("读者照片"));
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetBevelOuter(bvLowered);
-  Panel2->SetColor(Bgr(0xFDE5C3));
-  Panel2->setAutoFillBackground(true);
-  Panel2->SetBounds(666, 14, 110, 128);
-  Image1 = new TImage(Panel2);
-  Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetStretch(true);
-  Image1->SetBounds(2, 2, 106, 124);
+  Image1 = AddPhoto(GroupBox1, Panel2);
 
-  GroupBox2 = new TGroupBox(this, QStringLiteral("书籍信息"));
-  GroupBox2->SetName(QStringLiteral("GroupBox2"));
-  GroupBox2->SetBounds(4, 208, 784, 58);
-  Tint(GroupBox2);
+  GroupBox2 = AddGroup(QStringLiteral("GroupBox2"), QStringLiteral("书籍信息"), 208, 58);
   Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), kind.Number() + QStringLiteral("【F3】"), 10, 24, 140, 96);
   SpeedButton9 = SideButton(GroupBox2, QStringLiteral("SpeedButton9"),
                             QStyle::SP_FileDialogContentsView, 248, 24);
@@ -259,12 +229,12 @@ void TfrmbookLend::SpeedButton1Click() {
   q.SetSQL(QStringLiteral("select * from [读者类型] where [类型名称]=?"));
   q.SetParams({reader.type});
   q.Open();
-  if (q.IsEmpty() || Text(q, "无限制") == QStringLiteral("是")) {
+  if (q.IsEmpty() || FieldText(q, "无限制") == QStringLiteral("是")) {
     for (TEdit* e : {Edit5, Edit6, Edit12}) e->SetText(QStringLiteral("1000"));
   } else {
-    Edit5->SetText(Text(q, kind_.limitCount.toUtf8().constData()));
-    Edit6->SetText(Text(q, kind_.limitDays.toUtf8().constData()));
-    Edit12->SetText(Text(q, kind_.renewals.toUtf8().constData()));
+    Edit5->SetText(FieldText(q, kind_.limitCount.toUtf8().constData()));
+    Edit6->SetText(FieldText(q, kind_.limitDays.toUtf8().constData()));
+    Edit12->SetText(FieldText(q, kind_.renewals.toUtf8().constData()));
   }
   AcceptedReader = number;
   Edit7->SetFocus();
@@ -280,31 +250,11 @@ void TfrmbookLend::ComboBox1Click() {
   if (!number.isEmpty()) SetReaderFromNumber(number);
 }
 
-void TfrmbookLend::SpeedButton5Click() {
-  TfrmSelReader* picker = frmSelReader;
-  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
-}
+void TfrmbookLend::SpeedButton5Click() { PickReader(Edit1); }
 
-void TfrmbookLend::Button1Click() {
-  const QString number = ReaderByIdNumber(Edit11->Text().trimmed());
-  if (number.isEmpty()) {
-    Warn(QStringLiteral("号码错误！"));
-    Edit11->Clear();
-    return;
-  }
-  SetReaderFromNumber(number);
-}
+void TfrmbookLend::Button1Click() { ReaderFromIdEdit(Edit11); }
 
-void TfrmbookLend::SpeedButton13Click() {
-  const QString idNumber = ReadIdCardNumber();
-  if (idNumber.isEmpty()) return;
-  Edit11->SetText(idNumber);
-  const QString number = ReaderByIdNumber(idNumber);
-  if (!number.isEmpty()) SetReaderFromNumber(number);
-}
+void TfrmbookLend::SpeedButton13Click() { ReaderFromIdCard(Edit11); }
 
 void TfrmbookLend::SpeedButton9Click() {
   shell::lists::TNumberPicker* picker = nullptr;
@@ -447,7 +397,7 @@ bool TfrmbookLend::Available(const Query& book, TEdit* field) {
       field->SetFocus();
       return false;
     }
-    const QString status = Text(book, "在馆状态");
+    const QString status = FieldText(book, "在馆状态");
     if (status == QStringLiteral("在馆")) return true;
     if (kind_.periodical) {
       Warn(QStringLiteral("此期刊不在馆内！"));
@@ -481,7 +431,7 @@ bool TfrmbookLend::Available(const Query& book, TEdit* field) {
 }
 
 void TfrmbookLend::AddPending(const Query& item) {
-  auto text = [&item](const QString& name) { return Text(item, name.toUtf8().constData()); };
+  auto text = [&item](const QString& name) { return FieldText(item, name.toUtf8().constData()); };
   const QString title = text(kind_.Title());
   const Field* volume = item.FindField(QStringLiteral("当前本数"));
   const QDate due = platform::clock::Today().addDays(IntOf(Edit6->Text()));
@@ -536,7 +486,7 @@ void TfrmbookLend::Commit() {
         book.SetSQL(QStringLiteral("select [在馆状态] from [%1] where [ID]=?").arg(kind_.Items()));
         book.SetParams({id});
         book.Open();
-        const QString status = book.IsEmpty() ? QString() : Text(book, "在馆状态");
+        const QString status = book.IsEmpty() ? QString() : FieldText(book, "在馆状态");
         bool lendable = status == QStringLiteral("在馆");
         if (status == QStringLiteral("已被预定") && !kind_.periodical) {
           Query r(&db);

@@ -72,7 +72,7 @@ class TfrmbookLend : public TDeskForm {
   bool Available(const platform::db::Query& book, platform::ui::TEdit* field);
   int PendingCount(int id) const;
   void Commit();
-  void SetReaderFromNumber(const QString& number);
+  void SetReaderFromNumber(const QString& number) override;
 };
 
 extern TfrmbookLend* frmbookLend;

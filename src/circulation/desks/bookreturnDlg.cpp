@@ -26,18 +26,6 @@ float PeriodicalRentRate = 0;
 
 namespace {
 
-QString Text(const Query& q, const char* name) {
-  const Field* f = q.FindField(QString::fromUtf8(name));
-  return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-QString DateText(const Query& q, const char* name) {
-  const Field* f = q.FindField(QString::fromUtf8(name));
-  return f && !f->IsNull()
-             ? platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), f->AsDate())
-             : QString();
-}
-
 QDate DateOf(const QString& text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); }
 
 // Sub-item positions of a list row (the caption is 存放位置).
@@ -56,10 +44,7 @@ Tfrmbookreturn::Tfrmbookreturn(const DeskKind& kind)
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetBounds(0, 0, 792, 56);
-  Tint(Panel1);
+  Panel1 = AddTopPanel();
   SpeedButton6 = TopButton(Panel1, QStringLiteral("SpeedButton6"), QStringLiteral("归还"),
                            QStyle::SP_DialogApplyButton, 8);
   SpeedButton4 = TopButton(Panel1, QStringLiteral("SpeedButton4"), QStringLiteral("选中全部"),
@@ -71,34 +56,15 @@ Tfrmbookreturn::Tfrmbookreturn(const DeskKind& kind)
   SpeedButton11 = TopButton(Panel1, QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
                             QStyle::SP_DialogCloseButton, 368);
 
-  GroupBox1 = new TGroupBox(this, QStringLiteral("读者信息"));
-  GroupBox1->SetName(QStringLiteral("GroupBox1"));
-  GroupBox1->SetBounds(4, 58, 784, 148);
-  Tint(GroupBox1);
-  Edit1 = AddEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("读者编号【F2】"), 10, 22, 130, 96);
-  SpeedButton5 = SideButton(GroupBox1, QStringLiteral("SpeedButton5"),
-                            QStyle::SP_FileDialogContentsView, 238, 22);
+  GroupBox1 = AddGroup(QStringLiteral("GroupBox1"), QStringLiteral("读者信息"), 58, 148);
+  Edit1 = AddReaderNumber(GroupBox1, QStringLiteral("SpeedButton5"), SpeedButton5);
   Edit2 = AddEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("读者姓名"), 272, 22, 130, 60);
-  Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
-  Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
-  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 136, 60);
-  SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
-  SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
-  SpeedButton13->SetBounds(474, 56, 100, 24);
+  AddReaderDetails(GroupBox1, Edit3, Edit4, Edit11, SpeedButton13);
   Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("借阅数量"), 10, 90, 60, 96);
   Edit7 = AddEdit(GroupBox1, QStringLiteral("Edit7"), kind.Number() + QStringLiteral("【F3】"), 272, 90, 160, 96);
   SpeedButton3 = SideButton(GroupBox1, QStringLiteral("SpeedButton3"),
                             QStyle::SP_FileDialogContentsView, 530, 90);
-  Panel2 = new TPanel(GroupBox1, QStringLiteral("读者照片"));
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetBevelOuter(bvLowered);
-  Panel2->SetColor(Bgr(0xFDE5C3));
-  Panel2->setAutoFillBackground(true);
-  Panel2->SetBounds(666, 14, 110, 128);
-  Image1 = new TImage(Panel2);
-  Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetStretch(true);
-  Image1->SetBounds(2, 2, 106, 124);
+  Image1 = AddPhoto(GroupBox1, Panel2);
 
   Edit1->SetColor(Bgr(0xC6FBFB));
   Edit7->SetColor(Bgr(0xC6FBFB));
@@ -311,18 +277,18 @@ void Tfrmbookreturn::AddLoans(Query& loans) {
     for (int i = 0; i < ListView1->Count() && !listed; ++i)
       listed = ListView1->Items(i)->Data().toLongLong() == serial;
     if (listed) continue;
-    const QString lent = DateText(loans, "借阅日期");
-    const QString due = DateText(loans, "应还日期");
+    const QString lent = FieldDateText(loans, "借阅日期");
+    const QString due = FieldDateText(loans, "应还日期");
     const LoanCharge charge = ChargeOf(DateOf(lent), DateOf(due), today, Rent(), Fine());
-    const QString title = Text(loans, kind_.Title().toUtf8().constData());
+    const QString title = FieldText(loans, kind_.Title().toUtf8().constData());
     const Field* volume = loans.FindField(QStringLiteral("当前本数"));
     QStringList cells{
-        Text(loans, kind_.Number().toUtf8().constData()),
+        FieldText(loans, kind_.Number().toUtf8().constData()),
         volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
-        Text(loans, "分类名称"), Text(loans, kind_.Price().toUtf8().constData()),
-        Text(loans, "出版社名"), lent, due, charge.days, charge.rent, charge.overdue, charge.fine,
-        Text(loans, "ID")};
-    if (!kind_.periodical) cells.prepend(Text(loans, "存放位置"));
+        FieldText(loans, "分类名称"), FieldText(loans, kind_.Price().toUtf8().constData()),
+        FieldText(loans, "出版社名"), lent, due, charge.days, charge.rent, charge.overdue, charge.fine,
+        FieldText(loans, "ID")};
+    if (!kind_.periodical) cells.prepend(FieldText(loans, "存放位置"));
     const QString caption = cells.takeFirst();
     TListItem* row = ListView1->AddItem(caption, cells);
     row->SetData(serial);
@@ -439,31 +405,11 @@ void Tfrmbookreturn::SpeedButton3Click() {
   Edit7->SetFocus();
 }
 
-void Tfrmbookreturn::SpeedButton5Click() {
-  TfrmSelReader* picker = frmSelReader;
-  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
-}
+void Tfrmbookreturn::SpeedButton5Click() { PickReader(Edit1); }
 
-void Tfrmbookreturn::Button1Click() {
-  const QString number = ReaderByIdNumber(Edit11->Text().trimmed());
-  if (number.isEmpty()) {
-    Warn(QStringLiteral("号码错误！"));
-    Edit11->Clear();
-    return;
-  }
-  SetReaderFromNumber(number);
-}
+void Tfrmbookreturn::Button1Click() { ReaderFromIdEdit(Edit11); }
 
-void Tfrmbookreturn::SpeedButton13Click() {
-  const QString idNumber = ReadIdCardNumber();
-  if (idNumber.isEmpty()) return;
-  Edit11->SetText(idNumber);
-  const QString number = ReaderByIdNumber(idNumber);
-  if (!number.isEmpty()) SetReaderFromNumber(number);
-}
+void Tfrmbookreturn::SpeedButton13Click() { ReaderFromIdCard(Edit11); }
 
 void Tfrmbookreturn::SpeedButton2Click() {
   if (ListView1->Count() == 0 || Label15->Caption().trimmed().toDouble() == 0) return;

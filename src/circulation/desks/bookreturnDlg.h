@@ -58,7 +58,7 @@ class Tfrmbookreturn : public TDeskForm {
   float& Rent();
   void ReaderRefused(const QString& message, bool selectText);
   void AddLoans(platform::db::Query& loans);
-  void SetReaderFromNumber(const QString& number);
+  void SetReaderFromNumber(const QString& number) override;
   bool filling_ = false;
 };
 

@@ -18,18 +18,6 @@ Tfrmbookxulend* frmbookxulend = nullptr;
 
 namespace {
 
-QString Text(const Query& q, const char* name) {
-  const Field* f = q.FindField(QString::fromUtf8(name));
-  return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-QString DateText(const Query& q, const char* name) {
-  const Field* f = q.FindField(QString::fromUtf8(name));
-  return f && !f->IsNull()
-             ? platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), f->AsDate())
-             : QString();
-}
-
 // Sub-item positions of a list row (the caption is 书籍编号).
 enum { kTitle, kKind, kPrice, kPublisher, kDue, kId, kLent, kAllowed, kDone };
 
@@ -44,10 +32,7 @@ Tfrmbookxulend::Tfrmbookxulend(const DeskKind& kind) : ADOQuery1(&Library()), ki
   SetClientHeight(504);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetBounds(0, 0, 792, 56);
-  Tint(Panel1);
+  Panel1 = AddTopPanel();
   SpeedButton6 = TopButton(Panel1, QStringLiteral("SpeedButton6"), QStringLiteral("续借"),
                            QStyle::SP_DialogApplyButton, 8);
   SpeedButton2 = TopButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("选中全部"),
@@ -59,20 +44,10 @@ Tfrmbookxulend::Tfrmbookxulend(const DeskKind& kind) : ADOQuery1(&Library()), ki
   SpeedButton11 = TopButton(Panel1, QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
                             QStyle::SP_DialogCloseButton, 368);
 
-  GroupBox1 = new TGroupBox(this, QStringLiteral("读者信息"));
-  GroupBox1->SetName(QStringLiteral("GroupBox1"));
-  GroupBox1->SetBounds(4, 58, 784, 148);
-  Tint(GroupBox1);
-  Edit1 = AddEdit(GroupBox1, QStringLiteral("Edit1"), QStringLiteral("读者编号【F2】"), 10, 22, 130, 96);
-  SpeedButton5 = SideButton(GroupBox1, QStringLiteral("SpeedButton5"),
-                            QStyle::SP_FileDialogContentsView, 238, 22);
+  GroupBox1 = AddGroup(QStringLiteral("GroupBox1"), QStringLiteral("读者信息"), 58, 148);
+  Edit1 = AddReaderNumber(GroupBox1, QStringLiteral("SpeedButton5"), SpeedButton5);
   Edit2 = AddEdit(GroupBox1, QStringLiteral("Edit2"), QStringLiteral("读者姓名"), 272, 22, 130, 60);
-  Edit3 = AddEdit(GroupBox1, QStringLiteral("Edit3"), QStringLiteral("读者性别"), 474, 22, 60, 60);
-  Edit4 = AddEdit(GroupBox1, QStringLiteral("Edit4"), QStringLiteral("读者类型"), 10, 56, 130, 96);
-  Edit11 = AddEdit(GroupBox1, QStringLiteral("Edit11"), QStringLiteral("身份证号"), 272, 56, 136, 60);
-  SpeedButton13 = new TSpeedButton(GroupBox1, QStringLiteral("读身份证"));
-  SpeedButton13->SetName(QStringLiteral("SpeedButton13"));
-  SpeedButton13->SetBounds(474, 56, 100, 24);
+  AddReaderDetails(GroupBox1, Edit3, Edit4, Edit11, SpeedButton13);
   Edit5 = AddEdit(GroupBox1, QStringLiteral("Edit5"), QStringLiteral("可借数量"), 10, 90, 44, 60);
   Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 122, 90, 44, 60);
   Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("已借数量"), 234, 90, 44, 60);
@@ -82,16 +57,7 @@ Tfrmbookxulend::Tfrmbookxulend(const DeskKind& kind) : ADOQuery1(&Library()), ki
   Edit7 = AddEdit(GroupBox1, QStringLiteral("Edit7"), QStringLiteral("允许续借"), 474, 90, 44, 60);
   auto* days = new TLabel(GroupBox1, QStringLiteral("天"));
   days->SetBounds(580, 94, 16, 18);
-  Panel2 = new TPanel(GroupBox1, QStringLiteral("读者照片"));
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetBevelOuter(bvLowered);
-  Panel2->SetColor(Bgr(0xFDE5C3));
-  Panel2->setAutoFillBackground(true);
-  Panel2->SetBounds(666, 14, 110, 128);
-  Image1 = new TImage(Panel2);
-  Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetStretch(true);
-  Image1->SetBounds(2, 2, 106, 124);
+  Image1 = AddPhoto(GroupBox1, Panel2);
 
   Edit1->SetColor(Bgr(0xC6FBFB));
   for (TEdit* e : {Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit10, Edit12}) e->SetReadOnly(true);
@@ -220,14 +186,14 @@ void Tfrmbookxulend::SpeedButton1Click() {
   q.SetSQL(QStringLiteral("select * from [读者类型] where [类型名称]=?"));
   q.SetParams({reader.type});
   q.Open();
-  if (q.IsEmpty() || Text(q, "无限制") == QStringLiteral("是")) {
+  if (q.IsEmpty() || FieldText(q, "无限制") == QStringLiteral("是")) {
     for (TEdit* e : {Edit5, Edit6, Edit7, Edit12}) e->SetText(QStringLiteral("1000"));
     if (q.IsEmpty()) return;  // a reader without a type lists no loans
   } else {
-    Edit5->SetText(Text(q, kind_.limitCount.toUtf8().constData()));
-    Edit6->SetText(Text(q, kind_.limitDays.toUtf8().constData()));
-    Edit7->SetText(Text(q, kind_.renewDays.toUtf8().constData()));
-    Edit12->SetText(Text(q, kind_.renewals.toUtf8().constData()));
+    Edit5->SetText(FieldText(q, kind_.limitCount.toUtf8().constData()));
+    Edit6->SetText(FieldText(q, kind_.limitDays.toUtf8().constData()));
+    Edit7->SetText(FieldText(q, kind_.renewDays.toUtf8().constData()));
+    Edit12->SetText(FieldText(q, kind_.renewals.toUtf8().constData()));
   }
 
   ADOQuery1.Close();
@@ -242,16 +208,16 @@ void Tfrmbookxulend::SpeedButton1Click() {
   q.Open();
   Edit10->SetText(q.Fields().front()->AsString());
   for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
-    const QString title = Text(ADOQuery1, kind_.Title().toUtf8().constData());
+    const QString title = FieldText(ADOQuery1, kind_.Title().toUtf8().constData());
     const Field* volume = ADOQuery1.FindField(QStringLiteral("当前本数"));
     const Field* allowed = ADOQuery1.FindField(QStringLiteral("允许续借"));
     const Field* done = ADOQuery1.FindField(QStringLiteral("已经续借"));
     TListItem* row = ListView1->AddItem(
-        Text(ADOQuery1, kind_.Number().toUtf8().constData()),
+        FieldText(ADOQuery1, kind_.Number().toUtf8().constData()),
         {volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
-         Text(ADOQuery1, "分类名称"), Text(ADOQuery1, kind_.Price().toUtf8().constData()),
-         Text(ADOQuery1, "出版社名"),
-         DateText(ADOQuery1, "应还日期"), Text(ADOQuery1, "ID"), DateText(ADOQuery1, "借阅日期"),
+         FieldText(ADOQuery1, "分类名称"), FieldText(ADOQuery1, kind_.Price().toUtf8().constData()),
+         FieldText(ADOQuery1, "出版社名"),
+         FieldDateText(ADOQuery1, "应还日期"), FieldText(ADOQuery1, "ID"), FieldDateText(ADOQuery1, "借阅日期"),
          allowed && !allowed->IsNull() ? allowed->AsString() : QStringLiteral("1"),
          done && !done->IsNull() ? done->AsString() : QStringLiteral("0")});
     row->SetData(ADOQuery1.FieldByName(QStringLiteral("序号"))->AsLargeInt());
@@ -263,31 +229,11 @@ void Tfrmbookxulend::SetReaderFromNumber(const QString& number) {
   SpeedButton1Click();
 }
 
-void Tfrmbookxulend::SpeedButton5Click() {
-  TfrmSelReader* picker = frmSelReader;
-  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
-}
+void Tfrmbookxulend::SpeedButton5Click() { PickReader(Edit1); }
 
-void Tfrmbookxulend::Button1Click() {
-  const QString number = ReaderByIdNumber(Edit11->Text().trimmed());
-  if (number.isEmpty()) {
-    Warn(QStringLiteral("号码错误！"));
-    Edit11->Clear();
-    return;
-  }
-  SetReaderFromNumber(number);
-}
+void Tfrmbookxulend::Button1Click() { ReaderFromIdEdit(Edit11); }
 
-void Tfrmbookxulend::SpeedButton13Click() {
-  const QString idNumber = ReadIdCardNumber();
-  if (idNumber.isEmpty()) return;
-  Edit11->SetText(idNumber);
-  const QString number = ReaderByIdNumber(idNumber);
-  if (!number.isEmpty()) SetReaderFromNumber(number);
-}
+void Tfrmbookxulend::SpeedButton13Click() { ReaderFromIdCard(Edit11); }
 
 void Tfrmbookxulend::BitBtn1Click() {
   if (Edit1->Text().trimmed().isEmpty()) {

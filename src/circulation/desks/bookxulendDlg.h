@@ -48,7 +48,7 @@ class Tfrmbookxulend : public TDeskForm {
  private:
   const DeskKind& kind_;
   void ReaderRefused(const QString& message, bool selectText);
-  void SetReaderFromNumber(const QString& number);
+  void SetReaderFromNumber(const QString& number) override;
 };
 
 extern Tfrmbookxulend* frmbookxulend;
