@@ -15,6 +15,7 @@
 #include "exchange/import/Import.h"
 #include "exchange/lookup/AddBookLookup.h"
 #include "exchange/lookup/Covers.h"
+#include "exchange/lookup/HtmlThreade.h"
 #include "exchange/sms/SmsCommands.h"
 #include "editors/Editors.h"
 #include "exchange/sms/linkWS.h"
@@ -62,6 +63,8 @@ static void ApplyServiceAddresses() {
   if (!api.isEmpty()) exchange::lookup::SetBookApiBase(api);
   const QString cover = ini.ReadString(QStringLiteral("services"), QStringLiteral("cover"), QString());
   if (!cover.isEmpty()) exchange::lookup::SetCoverSiteBase(cover);
+  const QString opac = ini.ReadString(QStringLiteral("services"), QStringLiteral("opac"), QString());
+  if (!opac.isEmpty()) exchange::lookup::SetOpacBase(opac);
 }
 
 void RegisterCommands(platform::db::Connection* library) {

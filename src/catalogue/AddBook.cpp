@@ -114,6 +114,9 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   SpeedButton16->OnClick = [this](TObject*) {
     if (Hooks().titleSearch) Hooks().titleSearch(*this);
   };
+  RadioButton3->OnClick = [this](TObject*) {
+    if (Hooks().opacSession) Hooks().opacSession(*this);
+  };
   Edit12->OnKeyPress = [this](TObject*, char16_t& key) {
     if (key != u'\r') return;
     key = 0;
@@ -338,7 +341,7 @@ void TfrmAddBook::ApplyHooks() {
   const TAddBookHooks& hooks = Hooks();
   for (QWidget* w : std::initializer_list<QWidget*>{Edit2, SpeedButton8, RadioButton6, RadioButton4})
     w->setEnabled(bool(hooks.isbnSearch));
-  RadioButton3->SetEnabled(false);  // the OPAC source is not offered
+  RadioButton3->SetEnabled(bool(hooks.isbnSearch) && bool(hooks.opacSession));
   for (QWidget* w : std::initializer_list<QWidget*>{Edit12, SpeedButton16}) w->setEnabled(bool(hooks.titleSearch));
   SpeedButton19->SetEnabled(bool(hooks.camera));
   SpeedButton10->SetEnabled(bool(hooks.numberFormats));

@@ -23,6 +23,7 @@ struct TAddBookHooks {
   std::function<void()> numberFormats;            // SpeedButton10
   std::function<void(TfrmAddBook&)> masterSearch; // SpeedButton13, shown with the master catalogue
   std::function<void(TfrmAddBook&)> coverSearch;  // SpeedButton15/SpeedButton12, shown with cover searches on
+  std::function<void(TfrmAddBook&)> opacSession;  // RadioButton3: the OPAC source gets its session
 };
 void SetAddBookHooks(TAddBookHooks hooks);
 const TAddBookHooks& AddBookHooks();

@@ -5,6 +5,7 @@
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
 #include "exchange/lookup/Covers.h"
+#include "exchange/lookup/HtmlThreade.h"
 #include "exchange/lookup/LookupProgress.h"
 #include "exchange/lookup/RemoteCatalogue.h"
 #include "exchange/lookup/SelBookYc.h"
@@ -132,7 +133,8 @@ void SpeedButton8Click(TfrmAddBook& form) {
     form.DBEdit1->SetFocus();
     return;
   }
-  if (form.RadioButton6->Checked()) Button8Click(form);
+  if (form.RadioButton3->Checked()) Button11Click(form);
+  else if (form.RadioButton6->Checked()) Button8Click(form);
   else if (form.RadioButton4->Checked()) Button12Click(form);
   form.DBEdit1->SetFocus();
 }

@@ -12,6 +12,7 @@
 #include "exchange/lookup/AddBookLookup.h"
 #include "exchange/lookup/Covers.h"
 #include "exchange/lookup/FindCqb.h"
+#include "exchange/lookup/HtmlThreade.h"
 #include "exchange/lookup/LookupProgress.h"
 #include "exchange/lookup/RemoteCatalogue.h"
 #include "exchange/lookup/SelBookYc.h"
@@ -246,6 +247,7 @@ void InstallLookups() {
   };
   book.masterSearch = [](catalogue::TfrmAddBook& f) { ShowFindCqbBook(f); };
   book.coverSearch = [](catalogue::TfrmAddBook& f) { SpeedButton15Click(f); };
+  book.opacSession = [](catalogue::TfrmAddBook& f) { RadioButton3Click(f); };
   catalogue::SetAddBookHooks(std::move(book));
 
   catalogue::periodicals::TAddQikanHooks qikan;
