@@ -148,17 +148,7 @@ void TfrmbookType::AddClass(int ID, TTreeNode* node) {
 }
 
 void TfrmbookType::AddDataToDB(TTreeNode* node, TTreeNode* parent) {
-  const int parentId = parent && parent->Data().isValid() ? parent->Data().toInt() : 0;
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL("select * from [图书类型] where [父号]=? order by 分类号");
-  ADOQuery1.SetParams({parentId});
-  ADOQuery1.Open();
-  ADOQuery1.Append();
-  ADOQuery1.FieldByName("父号")->SetAsInteger(parentId);
-  ADOQuery1.FieldByName("分类号")->SetAsString(CaptionCode(node->Text()));
-  ADOQuery1.FieldByName("分类名称")->SetAsString(CaptionName(node->Text()));
-  ADOQuery1.Post();
-  node->SetData(ADOQuery1.FieldByName("ID")->AsInteger());
+  InsertClassRow(ADOQuery1, QString::fromUtf8(kBookTreeTable), node, parent);
 }
 
 void TfrmbookType::AddNode(bool child, const QString& caption) {
@@ -187,12 +177,7 @@ void TfrmbookType::Button4Click() {
   if (!node) return;
   QString code = CaptionCode(node->Text()), name = CaptionName(node->Text());
   if (!AskClass(QStringLiteral("修改当前类型"), code, name)) return;
-  platform::db::Connection& c = *ADOQuery1.GetConnection();
-  const int id = node->Data().toInt();
-  RunInTransaction(c, [&] {
-    c.Execute("update [图书类型] set [分类号]=? where [ID]=?", {code, id});
-    c.Execute("update [图书类型] set [分类名称]=? where [ID]=?", {name, id});
-  });
+  RenameClassRow(*ADOQuery1.GetConnection(), QString::fromUtf8(kBookTreeTable), node->Data().toInt(), code, name);
   node->SetText(ClassCaption(code, name));
 }
 
@@ -203,26 +188,14 @@ void TfrmbookType::Button5Click() {
                  mbYes | mbNo) != mrYes)
     return;
   // Every row below the node goes with it, all or none.
-  QList<int> ids;
-  QList<TTreeNode*> pending{node};
-  while (!pending.isEmpty()) {
-    TTreeNode* n = pending.takeFirst();
-    if (n->Data().isValid()) ids << n->Data().toInt();
-    for (int i = 0; i < n->Count(); ++i) pending << n->Item(i);
-  }
-  platform::db::Connection& c = *ADOQuery1.GetConnection();
-  RunInTransaction(c, [&] {
-    for (int id : ids) c.Execute("delete from [图书类型] where [ID]=?", {id});
-  });
+  DeleteClassRows(*ADOQuery1.GetConnection(), QString::fromUtf8(kBookTreeTable), node);
   TreeView1->Delete(node);
 }
 
 void TfrmbookType::Button6Click() { Close(); }
 
 void TfrmbookType::FormClose(TCloseAction&) {
-  const QString path = platform::ProgramPath(QString::fromUtf8(kBookTreeCache));
-  if (QFile::exists(path)) QFile::remove(path);
-  SaveTreeFile(TreeView1, path);
+  WriteTreeCache(TreeView1, QString::fromUtf8(kBookTreeCache));
 }
 
 // ---- Tfrmbooktypesl ----

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "catalogue/Transaction.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -136,6 +137,49 @@ void LoadOrBuildTree(platform::db::Connection& connection, const QString& table,
 QString ClassFilter(const QString& column, const QString& code) {
   return " where left([" + column + "]," + QString::number(code.size()) + ")=" +
          platform::db::Connection::QuoteText(code);
+}
+
+void InsertClassRow(platform::db::Query& query, const QString& table, TTreeNode* node,
+                    TTreeNode* parent) {
+  const int parentId = parent && parent->Data().isValid() ? parent->Data().toInt() : 0;
+  query.Close();
+  query.SetSQL(QStringLiteral("select * from [%1] where [父号]=? order by 分类号").arg(table));
+  query.SetParams({parentId});
+  query.Open();
+  query.Append();
+  query.FieldByName("父号")->SetAsInteger(parentId);
+  query.FieldByName("分类号")->SetAsString(CaptionCode(node->Text()));
+  query.FieldByName("分类名称")->SetAsString(CaptionName(node->Text()));
+  query.Post();
+  node->SetData(query.FieldByName("ID")->AsInteger());
+}
+
+void RenameClassRow(platform::db::Connection& connection, const QString& table, int id,
+                    const QString& code, const QString& name) {
+  RunInTransaction(connection, [&] {
+    connection.Execute(QStringLiteral("update [%1] set [分类号]=? where [ID]=?").arg(table), {code, id});
+    connection.Execute(QStringLiteral("update [%1] set [分类名称]=? where [ID]=?").arg(table),
+                       {name, id});
+  });
+}
+
+void DeleteClassRows(platform::db::Connection& connection, const QString& table, TTreeNode* node) {
+  QList<int> ids;
+  QList<TTreeNode*> pending{node};
+  while (!pending.isEmpty()) {
+    TTreeNode* n = pending.takeFirst();
+    if (n->Data().isValid()) ids << n->Data().toInt();
+    for (int i = 0; i < n->Count(); ++i) pending << n->Item(i);
+  }
+  RunInTransaction(connection, [&] {
+    for (int id : ids) connection.Execute(QStringLiteral("delete from [%1] where [ID]=?").arg(table), {id});
+  });
+}
+
+void WriteTreeCache(const TTreeView* tree, const QString& cacheRelative) {
+  const QString path = platform::ProgramPath(cacheRelative);
+  if (QFile::exists(path)) QFile::remove(path);
+  SaveTreeFile(tree, path);
 }
 
 }  // namespace catalogue

@@ -5,6 +5,7 @@
 
 namespace platform::db {
 class Connection;
+class Query;
 }
 namespace platform::ui {
 class TTreeNode;
@@ -40,6 +41,17 @@ bool LoadTreeFile(platform::ui::TTreeView* tree, const QString& path, QString* e
 // from the table and write the cache. A damaged cache is reported, then rebuilt from the table.
 void LoadOrBuildTree(platform::db::Connection& connection, const QString& table,
                      const QString& cacheRelative, platform::ui::TTreeView* tree);
+
+// The editing of a class table: a new row for `node` under `parent` (its ID goes into the node),
+// a renamed row, and the removal of a node's row with every row below it. Each is all or none.
+void InsertClassRow(platform::db::Query& query, const QString& table, platform::ui::TTreeNode* node,
+                    platform::ui::TTreeNode* parent);
+void RenameClassRow(platform::db::Connection& connection, const QString& table, int id,
+                    const QString& code, const QString& name);
+void DeleteClassRows(platform::db::Connection& connection, const QString& table,
+                     platform::ui::TTreeNode* node);
+// Replaces the cache file with the tree as it stands.
+void WriteTreeCache(const platform::ui::TTreeView* tree, const QString& cacheRelative);
 
 // " where left([column],L)='code'", the code quoted; L counts characters.
 QString ClassFilter(const QString& column, const QString& code);
