@@ -124,4 +124,33 @@ bool ParseAmount(const QString& text, double* value) {
   return true;
 }
 
+QString ReaderOfIdCardInto(platform::db::Connection& connection, platform::ui::TEdit* idEdit) {
+  const auto card = ReadIdCardWithMessages();
+  if (!card) return QString();
+  idEdit->SetText(card->idNumber);
+  return ReaderNumberOfIdCard(connection, card->idNumber);
+}
+
+ReaderNumberRow MakeReaderNumberRow(QWidget* box, std::function<void()> lookUp,
+                                    std::function<void()> pick, std::function<void()> readCard) {
+  using namespace platform::ui;
+  MakeLabel(box, QStringLiteral("读者编号："), 12, 28);
+  ReaderNumberRow row{};
+  row.edit = Make<TEdit>(box, "Edit1", 84, 24, 150, 22);
+  row.edit->OnKeyPress = [lookUp](TObject*, char16_t& Key) {
+    if (Key == u'\r') {
+      Key = 0;
+      lookUp();
+    }
+  };
+  row.picker = Make<TSpeedButton>(box, "SpeedButton5", 236, 24, 24, 22, QStringLiteral("…"));
+  row.picker->OnClick = [pick](TObject*) { pick(); };
+  row.readCard = Make<TSpeedButton>(box, "SpeedButton13", 264, 24, 70, 22, QStringLiteral("读身份证"));
+  row.readCard->OnClick = [readCard](TObject*) { readCard(); };
+  row.lookUp = Make<TSpeedButton>(box, "SpeedButton1", 338, 24, 50, 22, QStringLiteral("查询"));
+  row.lookUp->SetVisible(false);
+  row.lookUp->OnClick = [lookUp](TObject*) { lookUp(); };
+  return row;
+}
+
 }  // namespace circulation::readers

@@ -3,6 +3,7 @@
 // controls, reader look-ups by a typed number, photos and the ID-card read.
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/db/Connection.h"
@@ -55,6 +56,20 @@ QByteArray EncodePhoto(const QImage& picture);
 std::optional<platform::devices::IdCardMessage> ReadIdCardWithMessages();
 // The number of the reader with this ID number; empty when none.
 QString ReaderNumberOfIdCard(platform::db::Connection& connection, const QString& idNumber);
+// Reads an ID card into `idEdit`; the number of its reader, "" when nothing was read or nobody
+// has that card.
+QString ReaderOfIdCardInto(platform::db::Connection& connection, platform::ui::TEdit* idEdit);
+
+// The reader-number row of the look-up panels, built in tab order: Edit1 (Enter looks the reader
+// up), the picker, 读身份证 and the hidden 查询 button.
+struct ReaderNumberRow {
+  platform::ui::TEdit* edit;
+  platform::ui::TSpeedButton* picker;
+  platform::ui::TSpeedButton* readCard;
+  platform::ui::TSpeedButton* lookUp;
+};
+ReaderNumberRow MakeReaderNumberRow(QWidget* box, std::function<void()> lookUp,
+                                    std::function<void()> pick, std::function<void()> readCard);
 
 // A message box captioned "提示" with the exclamation / information icon.
 void Warn(const QString& text);

@@ -28,21 +28,13 @@ TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection)
   SetClientHeight(340);
 
   auto* box = Make<TGroupBox>(this, "GroupBox1", 8, 6, 400, 170, QStringLiteral("读者信息"));
-  MakeLabel(box, QStringLiteral("读者编号："), 12, 28);
-  Edit1 = Make<TEdit>(box, "Edit1", 84, 24, 150, 22);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& Key) {
-    if (Key == u'\r') {
-      Key = 0;
-      SpeedButton1Click();
-    }
-  };
-  SpeedButton5 = Make<TSpeedButton>(box, "SpeedButton5", 236, 24, 24, 22, QStringLiteral("…"));
-  SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
-  SpeedButton13 = Make<TSpeedButton>(box, "SpeedButton13", 264, 24, 70, 22, QStringLiteral("读身份证"));
-  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
-  SpeedButton1 = Make<TSpeedButton>(box, "SpeedButton1", 338, 24, 50, 22, QStringLiteral("查询"));
-  SpeedButton1->SetVisible(false);
-  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
+  const ReaderNumberRow row = MakeReaderNumberRow(
+      box, [this] { SpeedButton1Click(); }, [this] { SpeedButton5Click(); },
+      [this] { SpeedButton13Click(); });
+  Edit1 = row.edit;
+  SpeedButton5 = row.picker;
+  SpeedButton13 = row.readCard;
+  SpeedButton1 = row.lookUp;
   auto readOnly = [box](const char* name, const QString& label, int left, int top, int width) {
     MakeLabel(box, label, left, top + 4);
     auto* e = Make<TEdit>(box, name, left + 72, top, width, 22);
@@ -114,10 +106,7 @@ void TfrmReaderCz::SpeedButton5Click() {
 }
 
 void TfrmReaderCz::SpeedButton13Click() {
-  const auto card = ReadIdCardWithMessages();
-  if (!card) return;
-  Edit11->SetText(card->idNumber);
-  const QString number = ReaderNumberOfIdCard(*connection_, card->idNumber);
+  const QString number = ReaderOfIdCardInto(*connection_, Edit11);
   if (number.isEmpty()) return;
   Edit1->SetText(number);
   SpeedButton1Click();
