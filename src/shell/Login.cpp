@@ -107,7 +107,6 @@ Tfrmlogin::Tfrmlogin() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
 
   se = new TskSkinEngine(this);
   se->SetName(QStringLiteral("se"));
-  se->SkinAllForms = true;
   se->SkinDialogs = true;
   se->DisabledTag = 9999;
   frmlogin = this;
