@@ -64,6 +64,9 @@ TskSkinEngine::~TskSkinEngine() {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
   }
   while (!windows_.isEmpty()) delete windows_.takeFirst();
+  // No widget may keep a style that goes with the engine.
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->style() == style_) w->setStyle(nullptr);
 }
 
 void TskSkinEngine::SetActive(bool on) {
