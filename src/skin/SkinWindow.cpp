@@ -156,6 +156,7 @@ void TskSkinWindow::ApplySkinState() {
   if (!window_) return;
   for (SkinPainter* painter : painters_) painter->ActiveChanged(skinned_);
   if (skinned_) {
+    SkinChildControls();  // controls made since the window was listed
     ApplyPalette(true);
     InstallFrame();
     UpdateRegion();
@@ -287,6 +288,9 @@ bool TskSkinWindow::eventFilter(QObject* watched, QEvent* event) {
       if (frame_) frame_->update();
       if (event->type() == QEvent::WindowStateChange && !(window_->windowState() & Qt::WindowMaximized))
         maximized_ = false;
+      break;
+    case QEvent::Show:
+      if (skinned_) SkinChildControls();
       break;
     case QEvent::Resize:
       if (frame_ && !Form()) frame_->setGeometry(window_->rect());

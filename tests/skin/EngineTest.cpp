@@ -218,6 +218,12 @@ TEST_F(SkinEngineTest, ControlsTakeTheSkinAndGetTheirOwnLookBack) {
   QTest::keyClick(button, Qt::Key_Space);
   EXPECT_EQ(clicks, 1);
 
+  // A control made after the window was listed is skinned when the window shows again.
+  form->Hide();
+  auto* later = new TCheckBox(form, QStringLiteral("后来"));
+  form->Show();
+  EXPECT_EQ(later->style(), engine->Style());
+
   engine->SetActive(false);
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
   EXPECT_NE(check->palette().color(QPalette::WindowText), text);
