@@ -8,7 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <QMenuBar>
+#include <QVBoxLayout>
+
 #include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinFrame.h"
@@ -156,12 +160,14 @@ void TskSkinWindow::ApplySkinState() {
   if (!window_) return;
   for (SkinPainter* painter : painters_) painter->ActiveChanged(skinned_);
   if (skinned_) {
+    InstallMenuBar();
     SkinChildControls();  // controls made since the window was listed
     ApplyPalette(true);
     InstallFrame();
     UpdateRegion();
   } else {
     RemoveFrame();
+    RemoveMenuBar();
     ApplyPalette(false);
     maximized_ = false;
   }
@@ -228,6 +234,57 @@ void TskSkinWindow::RemoveFrame() {
   window_->clearMask();
   window_->resize(window_->size() - QSize(m.left() + m.right(), m.top() + m.bottom()));
   if (visible) window_->show();
+}
+
+// The main menu leaves its slot above the client for a skinned bar inside it: the client grows
+// by the bar's height and the controls move down under the bar, as the skin lays forms out.
+void TskSkinWindow::InstallMenuBar() {
+  TForm* form = Form();
+  if (!form || menuHost_ || !form->Menu() || destroying_) return;
+  const int clientHeight = form->ClientHeight();
+  form->SetMenuBar(nullptr);
+  auto* host = new platform::ui::TCustomControl(form->Client());
+  host->setObjectName(QStringLiteral("qt_skin_menubar"));
+  auto* layout = new QVBoxLayout(host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  QMenuBar* bar = platform::ui::BuildMenuBar(form->Menu(), host);
+  layout->addWidget(bar);
+  bar->setStyle(engine_->Style());
+  menuBarHeight_ = bar->sizeHint().height();
+  menuHost_ = host;
+  form->SetClientHeight(clientHeight + menuBarHeight_);
+  ShiftControls(menuBarHeight_);
+  host->SetBounds(0, -1, form->ClientWidth(), menuBarHeight_);
+  host->SetAlign(platform::ui::alTop);
+  host->show();
+  platform::ui::Realign(form->Client());
+}
+
+void TskSkinWindow::RemoveMenuBar() {
+  TForm* form = Form();
+  if (!form || !menuHost_) return;
+  const int h = menuBarHeight_;
+  delete menuHost_.data();
+  for (qsizetype i = painters_.size() - 1; i >= 0; --i)
+    if (!painters_[i]->Control()) delete painters_.takeAt(i);
+  ShiftControls(-h);
+  form->SetClientHeight(form->ClientHeight() - h);
+  form->SetMenu(form->Menu());  // the form's own bar again
+}
+
+void TskSkinWindow::ShiftControls(int dy) {
+  using namespace platform::ui;
+  TForm* form = Form();
+  for (QObject* o : form->Client()->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    TControl* c = w ? AsControl(w) : nullptr;
+    if (!c || w == menuHost_ || c->Align() != alNone) continue;
+    const TAnchors a = c->Anchors();
+    if ((a & akBottom) && !(a & akTop)) continue;
+    // Anchored to both edges: the control already grew with the client; it keeps its height.
+    const int dh = (a & akTop) && (a & akBottom) ? -dy : 0;
+    c->SetBounds(c->Left(), c->Top() + dy, c->Width(), c->Height() + dh);
+  }
 }
 
 void TskSkinWindow::UpdateRegion() {

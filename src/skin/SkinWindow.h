@@ -50,6 +50,8 @@ class TskSkinWindow : public QObject {
   bool IsMinimized() const;
   bool IsActive() const;
   QMargins FrameMargins() const;
+  // Height of the skinned menu bar inside the client (0 without one).
+  int MenuBarHeight() const { return menuHost_ ? menuBarHeight_ : 0; }
 
   // Caption-button and system-menu commands.
   void CloseWindow();
@@ -71,6 +73,9 @@ class TskSkinWindow : public QObject {
   void RemoveFrame();
   void UpdateRegion();
   void ApplyPalette(bool on);
+  void InstallMenuBar();
+  void RemoveMenuBar();
+  void ShiftControls(int dy);
 
   QPointer<QWidget> window_;
   TskSkinEngine* engine_;
@@ -84,6 +89,8 @@ class TskSkinWindow : public QObject {
   bool hadPalette_ = false;
   bool hadPaletteSaved_ = false;
   QMargins savedMargins_;
+  QPointer<QWidget> menuHost_;  // the skinned bar, inside the client while skinned
+  int menuBarHeight_ = 0;
   QRect normalGeometry_;
   bool maximized_ = false;
   bool titleNeedsRegion_ = false, bottomNeedsRegion_ = false;

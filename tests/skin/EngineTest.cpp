@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Menus.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinFrame.h"
 #include "skin/SkinItems.h"
@@ -231,4 +232,42 @@ TEST_F(SkinEngineTest, ControlsTakeTheSkinAndGetTheirOwnLookBack) {
   // With the engine off every event reaches the control as before.
   QTest::keyClick(button, Qt::Key_Space);
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(SkinEngineTest, MainMenuMovesIntoTheClientAndBack) {
+  TForm* form = NewForm(300, 200);
+  auto* menu = new TMainMenu(form);
+  auto* file = new TMenuItem(menu, QStringLiteral("系统设置"));
+  menu->Items()->Add(file);
+  file->Add(new TMenuItem(file, QStringLiteral("参数设置")));
+  form->SetMenu(menu);
+  auto* top = new TEdit(form);
+  top->SetBounds(10, 10, 100, 22);
+  auto* bottom = new TButton(form);
+  bottom->SetBounds(10, 160, 80, 25);
+  bottom->SetAnchors(akLeft | akBottom);
+  auto* both = new TMemo(form);
+  both->SetBounds(150, 10, 100, 120);
+  both->SetAnchors(akLeft | akTop | akBottom);
+  form->Show();
+  engine->SkinForm(form);
+  SkinOn();
+
+  TskSkinWindow* w = engine->FindSkinWindow(form);
+  const int h = w->MenuBarHeight();
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(form->MenuBar(), nullptr);  // the form's own bar is gone
+  EXPECT_EQ(form->ClientHeight(), 200 + h);
+  EXPECT_EQ(top->Top(), 10 + h);
+  EXPECT_EQ(bottom->Top(), 160 + h);  // same distance from the bottom
+  EXPECT_EQ(both->Top(), 10 + h);
+  EXPECT_EQ(both->Height(), 120);
+
+  engine->SetActive(false);
+  EXPECT_NE(form->MenuBar(), nullptr);
+  EXPECT_EQ(form->ClientHeight(), 200);
+  EXPECT_EQ(top->Top(), 10);
+  EXPECT_EQ(bottom->Top(), 160);
+  EXPECT_EQ(both->Top(), 10);
+  EXPECT_EQ(both->Height(), 120);
 }
