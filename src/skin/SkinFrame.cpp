@@ -106,7 +106,14 @@ void SkinFrame::Compose() {
       buttons_[Icon] = QRect(std::max(e->IconX, 0), iy, 16, 16);
       p.drawPixmap(buttons_[Icon], owner_->Window()->windowIcon().pixmap(16, 16));
     }
-    p.setPen(owner_->IsActive() ? e->TitleFontColor : QColor(0xC0, 0xC0, 0xC0));
+    // Inactive: the caption colour faded into the bar, so it stays readable on any skin.
+    QColor pen = e->TitleFontColor;
+    if (!owner_->IsActive()) {
+      const QColor bar = title_.pixelColor(std::min(W - 1, textX + 2), cap / 2);
+      pen = QColor((pen.red() * 3 + bar.red() * 2) / 5, (pen.green() * 3 + bar.green() * 2) / 5,
+                   (pen.blue() * 3 + bar.blue() * 2) / 5);
+    }
+    p.setPen(pen);
     const int ty = minimized ? 4 : e->CaptionTop;
     p.drawText(QRect(textX, ty, W, cap - ty), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                text);
