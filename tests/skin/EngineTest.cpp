@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "SkinFixture.h"
+#include <QScrollBar>
+
+#include "grid/DBGridGx.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
@@ -270,4 +273,17 @@ TEST_F(SkinEngineTest, MainMenuMovesIntoTheClientAndBack) {
   EXPECT_EQ(bottom->Top(), 160);
   EXPECT_EQ(both->Top(), 10);
   EXPECT_EQ(both->Height(), 120);
+}
+
+TEST_F(SkinEngineTest, GridFixedCellsTakeTheFormColourAndGetTheirOwnBack) {
+  TForm* form = NewForm();
+  auto* grid = new grid::TDBGridGx(form);
+  grid->SetFixedColor(QColor(Qt::red));
+  engine->SkinForm(form);
+  SkinOn();
+  EXPECT_EQ(grid->FixedColor(), scheme.form);
+  EXPECT_EQ(grid->horizontalScrollBar()->style(), engine->Style());
+  engine->SetActive(false);
+  EXPECT_EQ(grid->FixedColor(), QColor(Qt::red));
+  EXPECT_NE(grid->horizontalScrollBar()->style(), engine->Style());
 }

@@ -1,5 +1,6 @@
 // The control painters that Qt-drawn controls get: frames by state, bars, menus.
 #include <QMenu>
+#include <QTabBar>
 #include <QPainter>
 #include <QStyleOption>
 #include <gtest/gtest.h>
@@ -185,4 +186,37 @@ TEST_F(SkinStyleTest, MenuItemsMeasureAndDraw) {
   EXPECT_TRUE(grey);
   // The side bar takes the skin's side-bar colour.
   EXPECT_EQ(disabled.pixelColor(0, 10), engine->GetSkinColor(SKIN2_LEFTBARSTARTCOLOR));
+}
+
+TEST_F(SkinStyleTest, TabFacesTurnWithTheTabPosition) {
+  auto draw = [&](QTabBar::Shape shape, bool selected) {
+    QImage image(60, 22, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    QStyleOptionTab opt;
+    opt.rect = image.rect();
+    opt.shape = shape;
+    opt.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+    engine->Style()->drawControl(QStyle::CE_TabBarTabShape, &opt, &p);
+    return image;
+  };
+  // The active face has an accent line under its top edge; a bottom tab has it turned over.
+  const QImage top = draw(QTabBar::RoundedNorth, true);
+  const QImage bottom = draw(QTabBar::RoundedSouth, true);
+  EXPECT_EQ(top.pixelColor(30, 1), bottom.pixelColor(29, 20));
+  EXPECT_NE(top.pixelColor(30, 1), draw(QTabBar::RoundedNorth, false).pixelColor(30, 1));
+}
+
+TEST_F(SkinStyleTest, SpeedButtonLooksForNormalHotAndDown) {
+  const struct {
+    QStyle::State state;
+    int colour;  // -1: the form colour
+  } cases[] = {{QStyle::State_Enabled, -1},
+               {QStyle::State_Enabled | QStyle::State_MouseOver, SKIN2_TOOLBARONCOLOR},
+               {QStyle::State_Enabled | QStyle::State_Sunken, SKIN2_TOOLBARDOWNCOLOR}};
+  for (const auto& c : cases) {
+    const QImage image = Draw(QStyle::PE_PanelButtonTool, c.state, QSize(30, 30));
+    EXPECT_EQ(image.pixelColor(15, 15),
+              c.colour < 0 ? engine->GetFormColor() : engine->GetSkinColor(c.colour));
+  }
 }
