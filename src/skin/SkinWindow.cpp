@@ -203,6 +203,8 @@ void TskSkinWindow::InstallFrame() {
   }
   // A foreign dialog: frameless, its content moved in by the frame's margins.
   const bool visible = window_->isVisible();
+  // A dialog not yet shown sizes itself from its layout, margins included.
+  const bool sized = visible || window_->testAttribute(Qt::WA_Resized);
   const QPoint pos = window_->pos();
   savedMargins_ = window_->contentsMargins();
   window_->setWindowFlag(Qt::FramelessWindowHint, true);
@@ -211,7 +213,7 @@ void TskSkinWindow::InstallFrame() {
   frame_->setGeometry(window_->rect());
   frame_->lower();
   frame_->show();
-  window_->resize(window_->size() + QSize(m.left() + m.right(), m.top() + m.bottom()));
+  if (sized) window_->resize(window_->size() + QSize(m.left() + m.right(), m.top() + m.bottom()));
   if (visible) {
     window_->move(pos);
     window_->show();
@@ -232,7 +234,8 @@ void TskSkinWindow::RemoveFrame() {
   window_->setContentsMargins(savedMargins_);
   window_->setWindowFlag(Qt::FramelessWindowHint, false);
   window_->clearMask();
-  window_->resize(window_->size() - QSize(m.left() + m.right(), m.top() + m.bottom()));
+  if (visible || window_->testAttribute(Qt::WA_Resized))
+    window_->resize(window_->size() - QSize(m.left() + m.right(), m.top() + m.bottom()));
   if (visible) window_->show();
 }
 

@@ -287,3 +287,18 @@ TEST_F(SkinEngineTest, GridFixedCellsTakeTheFormColourAndGetTheirOwnBack) {
   EXPECT_EQ(grid->FixedColor(), QColor(Qt::red));
   EXPECT_NE(grid->horizontalScrollBar()->style(), engine->Style());
 }
+
+TEST_F(SkinEngineTest, EditsGetSkinnedBordersAndMemosSkinnedScrollBars) {
+  TForm* form = NewForm();
+  auto* edit = new TEdit(form);
+  edit->SetBounds(10, 10, 120, 24);
+  auto* memo = new TMemo(form);
+  memo->SetBounds(10, 50, 200, 100);
+  engine->SkinForm(form);
+  form->Show();
+  SkinOn();
+  const QColor border = engine->GetSkinColor(SKIN2_CONTROLBORDERCOLOR);
+  EXPECT_EQ(edit->grab().toImage().pixelColor(0, 12), border);
+  EXPECT_EQ(memo->verticalScrollBar()->style(), engine->Style());
+  EXPECT_EQ(memo->grab().toImage().pixelColor(0, 50), border);
+}
