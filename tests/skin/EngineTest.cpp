@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SkinFixture.h"
+#include <QMenuBar>
 #include <QScrollBar>
 
 #include "grid/DBGridGx.h"
@@ -301,4 +302,24 @@ TEST_F(SkinEngineTest, EditsGetSkinnedBordersAndMemosSkinnedScrollBars) {
   EXPECT_EQ(edit->grab().toImage().pixelColor(0, 12), border);
   EXPECT_EQ(memo->verticalScrollBar()->style(), engine->Style());
   EXPECT_EQ(memo->grab().toImage().pixelColor(0, 50), border);
+}
+
+TEST_F(SkinEngineTest, EnterOnAnOpenBarItemWithoutSubItemsRunsIt) {
+  TForm* form = NewForm();
+  auto* menu = new TMainMenu(form);
+  auto* help = new TMenuItem(menu, QStringLiteral("帮助"));
+  int runs = 0;
+  help->OnClick = [&](TObject*) { ++runs; };
+  menu->Items()->Add(help);
+  form->SetMenu(menu);
+  engine->SkinForm(form);
+  form->Show();
+  SkinOn();
+  auto* bar = form->Client()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->style(), engine->Style());
+  bar->setFocus();
+  bar->setActiveAction(bar->actions().value(0));
+  QTest::keyClick(bar, Qt::Key_Return);
+  EXPECT_EQ(runs, 1);
 }
