@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "SkinFixture.h"
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QScrollBar>
 
 #include "grid/DBGridGx.h"
+#include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Guard.h"
@@ -322,4 +324,15 @@ TEST_F(SkinEngineTest, EnterOnAnOpenBarItemWithoutSubItemsRunsIt) {
   bar->setActiveAction(bar->actions().value(0));
   QTest::keyClick(bar, Qt::Key_Return);
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(SkinEngineTest, BareNameIsFoundInTheProgramFolder) {
+  const QString before = platform::ProgramDir();
+  QTemporaryDir program;
+  QFile::copy(file, program.filePath(QStringLiteral("mdd_autum.skz")));
+  platform::SetProgramDir(program.path());
+  engine->SetSkinFile(QStringLiteral("mdd_autum.skz"));
+  platform::SetProgramDir(before);
+  EXPECT_EQ(engine->SkinFile(), QFileInfo(program.filePath(QStringLiteral("mdd_autum.skz"))).absoluteFilePath());
+  EXPECT_TRUE(engine->Ready());
 }
