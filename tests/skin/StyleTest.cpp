@@ -1,5 +1,6 @@
 // The control painters that Qt-drawn controls get: frames by state, bars, menus.
 #include <QMenu>
+#include <QSlider>
 #include <QTabBar>
 #include <QPainter>
 #include <QStyleOption>
@@ -219,4 +220,29 @@ TEST_F(SkinStyleTest, SpeedButtonLooksForNormalHotAndDown) {
     EXPECT_EQ(image.pixelColor(15, 15),
               c.colour < 0 ? engine->GetFormColor() : engine->GetSkinColor(c.colour));
   }
+}
+
+TEST_F(SkinStyleTest, TrackBarTicksOnlyWhereAsked) {
+  auto draw = [&](QSlider::TickPosition ticks) {
+    QSlider slider(Qt::Horizontal);
+    slider.setStyle(engine->Style());
+    slider.setRange(0, 10);
+    slider.setTickInterval(1);
+    slider.setTickPosition(ticks);
+    slider.resize(200, 40);
+    QImage image = slider.grab().toImage();
+    // Rows above and below the groove that differ from the form colour hold ticks.
+    int above = 0, below = 0;
+    const QColor form = engine->GetFormColor();
+    for (int x = 20; x < 180; ++x) {
+      above += image.pixelColor(x, 2) != form;
+      below += image.pixelColor(x, image.height() - 3) != form;
+    }
+    return std::pair(above, below);
+  };
+  const auto none = draw(QSlider::NoTicks);
+  EXPECT_EQ(none.first + none.second, 0);
+  const auto both = draw(QSlider::TicksBothSides);
+  EXPECT_GT(both.first, 0);
+  EXPECT_GT(both.second, 0);
 }
