@@ -267,10 +267,17 @@ void TskSkinWindow::RemoveMenuBar() {
   TForm* form = Form();
   if (!form || !menuHost_) return;
   const int h = menuBarHeight_;
-  delete menuHost_.data();
-  for (qsizetype i = painters_.size() - 1; i >= 0; --i)
-    if (!painters_[i]->Control()) delete painters_.takeAt(i);
+  // The bar may be running the very menu command that switched the skin: it goes later.
+  QWidget* host = menuHost_;
+  for (qsizetype i = painters_.size() - 1; i >= 0; --i) {
+    QWidget* c = painters_[i]->Control();
+    if (!c || c == host || host->isAncestorOf(c)) delete painters_.takeAt(i);
+  }
+  host->hide();
+  static_cast<platform::ui::TCustomControl*>(host)->SetAlign(platform::ui::alNone);
   ShiftControls(-h);
+  host->deleteLater();
+  menuHost_ = nullptr;
   form->SetClientHeight(form->ClientHeight() - h);
   form->SetMenu(form->Menu());  // the form's own bar again
 }

@@ -8,6 +8,7 @@
 
 #include "SkinFixture.h"
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 
@@ -335,4 +336,33 @@ TEST_F(SkinEngineTest, BareNameIsFoundInTheProgramFolder) {
   platform::SetProgramDir(before);
   EXPECT_EQ(engine->SkinFile(), QFileInfo(program.filePath(QStringLiteral("mdd_autum.skz"))).absoluteFilePath());
   EXPECT_TRUE(engine->Ready());
+}
+
+TEST_F(SkinEngineTest, ASkinChosenFromTheSkinnedBarSwitchesCleanly) {
+  TForm* form = NewForm();
+  auto* menu = new TMainMenu(form);
+  auto* skins = new TMenuItem(menu, QStringLiteral("选择皮肤"));
+  menu->Items()->Add(skins);
+  auto* spring = new TMenuItem(skins, QStringLiteral("春"));
+  skins->Add(spring);
+  const QString springFile = files.Shipped(1);
+  spring->OnClick = [&](TObject*) {
+    engine->SetActive(false);
+    engine->SetSkinFile(springFile);
+    engine->SetActive(true);
+  };
+  form->SetMenu(menu);
+  engine->SkinForm(form);
+  form->Show();
+  SkinOn();
+  for (int round = 0; round < 2; ++round) {
+    auto* bar = form->Client()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* sub = bar->actions().value(0)->menu();
+    ASSERT_NE(sub, nullptr);
+    sub->actions().value(0)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(engine->GetFormColor(), skinmaker::ShippedSkins().at(1).form);
+    EXPECT_EQ(form->Client()->findChildren<QMenuBar*>().size(), 1);
+  }
 }
