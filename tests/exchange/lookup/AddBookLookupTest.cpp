@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
+#include "circulation/camera/Zhaoxiang.h"
 #include "catalogue/CatalogueFixture.h"
 #include "exchange/lookup/AddBookLookup.h"
 #include "exchange/lookup/SelBookYc.h"
 #include "platform/db/Field.h"
+#include "platform/devices/SimulatedCamera.h"
 
 using namespace catalogue;
 using namespace exchange::lookup;
@@ -177,6 +180,28 @@ TEST_F(AddBookLookupTest, PeriodicalIssnIsNormalisedFoundAndCopied) {
   for (QDeadlineTimer until(20000); boxes.Pending() > 0 && !until.hasExpired();)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   frmqiKan->ADOQuery1.Cancel();
+}
+
+TEST_F(AddBookLookupTest, ClosingAnAddFormClosesTheCameraItOpened) {
+  platform::devices::SimulatedCamera camera;
+  circulation::camera::frmZhaoxiang = Application::Instance().CreateForm<circulation::camera::TfrmZhaoxiang>(&camera);
+  catalogue::periodicals::CreateLongLivedForms(&db());
+  InstallLookups();
+  frmAddBook->Show();
+  QTest::keyClicks(frmAddBook->DBEdit1, "B001");
+  QTest::mouseClick(frmAddBook->SpeedButton19, Qt::LeftButton);
+  ASSERT_TRUE(circulation::camera::frmZhaoxiang->isVisible());
+  QTest::mouseClick(frmAddBook->BitBtn2, Qt::LeftButton);
+  EXPECT_FALSE(circulation::camera::frmZhaoxiang->isVisible());
+
+  frmqiKan->Show();
+  frmqiKan->ADOQuery1.Append();
+  frmAddqikan->Show();
+  QTest::keyClicks(frmAddqikan->DBEdit1, "Q001");
+  QTest::mouseClick(frmAddqikan->SpeedButton19, Qt::LeftButton);
+  ASSERT_TRUE(circulation::camera::frmZhaoxiang->isVisible());
+  frmAddqikan->Close();
+  EXPECT_FALSE(circulation::camera::frmZhaoxiang->isVisible());
 }
 
 }  // namespace
