@@ -127,6 +127,18 @@ TEST_F(AddBookLookupTest, OwnBookWithTheIsbnIsCopiedOnYes) {
   EXPECT_EQ(Field("索书号"), "TP311/7");
 }
 
+TEST_F(AddBookLookupTest, PreparedRecordIsTakenBeforeAnyOutsideSource) {
+  Exec("insert into [书籍预编] ([标准ISBN],[书籍名称],[作者信息],[中图分类]) values ('9787111123453','预编书','某人','TP311')");
+  // The remote catalogue is unreachable: it would say so if it were asked.
+  shell::dm->RemoteSettings.file = dir.filePath("missing/none.db");
+  form->Edit2->setText("9787111123453");
+  QTest::mouseClick(form->SpeedButton8, Qt::LeftButton);
+  EXPECT_EQ(Field("书籍名称"), "预编书");
+  EXPECT_EQ(Field("作者信息"), "某人");
+  EXPECT_EQ(Field("索书号"), "TP311/1");
+  EXPECT_EQ(form->Edit2->Text(), "");
+}
+
 TEST_F(AddBookLookupTest, UnreachableRemoteCatalogueIsReported) {
   shell::dm->RemoteSettings.file = dir.filePath("missing/none.db");
   form->Edit2->setText("9787111123453");
