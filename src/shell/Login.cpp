@@ -20,6 +20,8 @@ namespace shell {
 using namespace platform::ui;
 
 Tfrmlogin* frmlogin = nullptr;
+
+int OneToOneMode() { return frmlogin ? frmlogin->OneToOneMode : 1; }
 QString KindFields;
 int CardPort = 0;
 bool CardReaderEnabled = false;
