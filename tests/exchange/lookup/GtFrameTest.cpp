@@ -190,4 +190,28 @@ TEST_F(GtWalkTest, UnfitNumbersAreRefusedAndSilentPagesTimeOut) {
   EXPECT_EQ(server.Seen().size(), 2);  // the unfit number is never sent; a time-out is not retried
 }
 
+TEST_F(GtWalkTest, SerialsAreSearchedByIssnAndTheirMissesReported) {
+  frame.SetWxlx(TWxlx::CnMag);
+  frame.SetGT_Session("SESSION42");
+  frame.SetIsbns({"1234-567x"});
+  frame.SearchCurrentIsbn();
+  WaitForEnd();
+  EXPECT_EQ(events, QStringList({"not found 1234-567x", "complete"}));
+  EXPECT_EQ(Requests("request=1234-567X&find_code=ISS&FIND_BASE=NLC01"), 1);
+}
+
+TEST_F(GtWalkTest, StoppingAWalkEndsItWithoutCompletion) {
+  server.SetSilent(true);
+  frame.SetGT_Session("SESSION42");
+  frame.SetIsbns({"9787111123453"});
+  frame.SearchCurrentIsbn();
+  for (QDeadlineTimer until(5000); server.Seen().isEmpty() && !until.hasExpired();)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(frame.Walking());
+  frame.Stop();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(frame.Walking());
+  EXPECT_TRUE(events.isEmpty());
+}
+
 }  // namespace
