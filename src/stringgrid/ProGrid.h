@@ -3,8 +3,10 @@
 // row and column structure, its option objects and the operations the rest of the system
 // uses. Display indexes are what Row, RowCount and painting see; real indexes count hidden
 // rows too.
+#include <QDate>
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "stringgrid/BaseGrid.h"
@@ -19,6 +21,27 @@ struct TGridItem {
   int Height = 0;
   std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>> Items;
 };
+
+// The grid's own failures: typed reads of cells that hold no such value, bad indexes.
+class EProGridError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum TColumnSizeLocation { clRegistry, clIniFile };
+struct TColumnSize {
+  bool Save = false;
+  QString Key;      // INI file
+  QString Section;
+  bool Stretch = false;
+  int StretchColumn = -1;  // -1: the last column
+  bool SynchWithGrid = false;
+  TColumnSizeLocation Location = clIniFile;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollType { ssNormal, ssFlat, ssEncarta };
+enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
 
 class TProStringGrid : public TBaseGrid {
   Q_OBJECT
@@ -65,6 +88,118 @@ class TProStringGrid : public TBaseGrid {
   virtual void CellsChanged(const QRect& cells);
   std::function<void(TProStringGrid*, const QRect&)> OnCellsChanged;
 
+  // ---- dimensions and looks ----
+  void SetFixedRowAlways(bool on);
+  bool FixedRowAlways() const { return fixedRowAlways_; }
+  void SetFixedColAlways(bool on);
+  bool FixedColAlways() const { return fixedColAlways_; }
+  TColor FixedColor() const { return fixedColor_; }
+  void SetFixedColor(TColor c);
+  QFont FixedFont;
+  TColor SelectionColor = 0xEACAB6;
+  TColor SelectionTextColor = clHighlightText;
+  bool EnableHTML = true;
+  QString FloatFormat = QStringLiteral("%.2f");
+  TGridLook Look() const { return look_; }
+  void SetLook(TGridLook look);
+  bool RangeSelect = false;
+  bool RowSizing = false;
+  int CellPaddingX = 2, CellPaddingY = 2;
+  int MinAutoColWidth = 0, MaxAutoColWidth = 0, MinAutoRowHeight = 0, MaxAutoRowHeight = 0;
+  bool AutoSizeGrowOnly = false;
+  bool Multilinecells = false;
+  QChar PasswordChar = QChar('*');
+  // The selection rectangle (left col, top row, right col, bottom row).
+  QRect Selection() const;
+  void SetSelection(const QRect& cells);
+  void FocusCell(int col, int row);
+  void RepaintRow(int row);
+  void RepaintCol(int col);
+
+  // ---- typed cell access ----
+  void WriteCellInteger(int col, int row, int value);
+  int ReadCellInteger(int col, int row) const;
+  void WriteCellFloat(int col, int row, double value);
+  double ReadCellFloat(int col, int row) const;
+  void WriteCellDate(int col, int row, const QDate& value);
+  QDate ReadCellDate(int col, int row) const;
+  QString FormatFloat(double value) const;
+
+  // ---- cell and row operations ----
+  void SetCellReadOnly(int col, int row, bool readOnly);
+  bool IsCellReadOnly(int col, int row) const;
+  void SetCellColor(int col, int row, TColor color);
+  void SetRowColor(int row, TColor color);
+  void SetRowFontColor(int row, TColor color);
+  void SetCellFontColor(int col, int row, TColor color);
+  void SetCellAlignment(int col, int row, int hAlign, TVAlignment vAlign = vtaTop);
+
+  // ---- cell graphics ----
+  TCellType GetCellType(int col, int row) const;
+  TCellGraphic* GetCellGraphic(int col, int row) const;
+  TCellGraphic* AddGraphic(int col, int row, TCellType type);
+  void RemoveGraphic(int col, int row);
+  void AddCheckBox(int col, int row, bool state, bool dataCheckBox = false);
+  void AddDataCheckBox(int col, int row) { AddCheckBox(col, row, false, true); }
+  void AddRadio(int col, int row, bool inRow, const QStringList& items, int index = 0);
+  void AddProgress(int col, int row, TColor color = clNone, TColor backColor = clNone);
+  void AddButton(int col, int row, int width, int height, const QString& caption,
+                 TCellHAlign hAlign = haFull, TCellVAlign vAlign = vaFull);
+  void AddComment(int col, int row, const QString& comment);
+  void AddPicture(int col, int row, const QImage& picture, int stretchMode = 0, int margin = 0);
+  void AddRotated(int col, int row, int angle, const QString& text);
+  bool IsCheckBoxCell(int col, int row) const;
+  bool IsToggleCell(int col, int row) const;
+  bool IsButtonCell(int col, int row) const;
+  bool IsRadioCell(int col, int row) const;
+  bool GetCheckBoxState(int col, int row, bool& state) const;
+  bool SetCheckBoxState(int col, int row, bool state);
+  virtual bool ToggleCheckBox(int col, int row, bool fromUser);
+  void NextRadioItem(int col, int row, bool fromUser);
+  QString GetCheckTrue(int col, int row) const;
+  QString GetCheckFalse(int col, int row) const;
+  bool IsPasswordCell(int col, int row) const;
+  QRect GetButtonRect(int col, int row) const;
+  QSize GetGraphicExtent(int col, int row) const;
+  virtual void CanEdit(int col, int row, bool& canEdit) const;
+
+  // ---- sizing ----
+  TColumnSize ColumnSize;
+  void SetColumnStretch(bool on);
+  void StretchColumn(int index);
+  void SaveColumnSizes() const;
+  void LoadColumnSizes();
+  void AutoSizeColumn(int col);
+  void AutoSizeColumns(bool includeFixed, int extra = 0);
+  void AutoSizeRow(int row);
+  void AutoSizeRows(bool includeFixed, int extra = 0);
+  void SetRowHeightForLines(int row, int lines, int extra);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
+  // Width and height the cell's text needs (wrapped to the column when `wrap`).
+  QSize MeasureCellText(int col, int row, bool wrap) const;
+  void SetScrollBars(TScrollStyle bars);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  TScrollType ScrollType = ssNormal;
+  void UpdateScrollBars();
+
+  // ---- events ----
+  std::function<void(TProStringGrid*, int row, int col, grid::TGridDrawState, TColor& brush, QFont& font)> OnGetCellColor;
+  std::function<void(TProStringGrid*, int col, int row, int& hAlign)> OnGetAlignment;
+  std::function<void(TProStringGrid*, int col, int row, bool& isPassword)> OnIsPasswordCell;
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckTrue;
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckFalse;
+  std::function<void(TProStringGrid*, int col, int row, bool& canEdit)> OnCanEditCell;
+  std::function<void(TProStringGrid*, int col, int& width)> OnUpdateColumnSize;
+  std::function<void(TProStringGrid*, int col, int row, bool& isFixed)> OnIsFixedCell;
+  std::function<void(TProStringGrid*, int col, int row)> OnCheckBoxClick;
+  std::function<void(TProStringGrid*, int col, int row, int index)> OnRadioClick;
+
+  bool IsFixed(int col, int row) const override;
+  void GetCellFormat(int col, int row, CellFormat& format) const override;
+  void GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print, bool select,
+                         CellFormat& format) const override;
+
   // ---- option objects ----
   TMouseActions MouseActions;
   TNavigation Navigation;
@@ -88,12 +223,30 @@ class TProStringGrid : public TBaseGrid {
   void SetRowsAndHeights(std::vector<RowCells> rows, const std::vector<int>& heights);
   std::vector<int> AllRowHeights() const;
   bool destroying_ = false;
+  void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
+  void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
+  void ColWidthsChanged() override;
+  void SizeChanged(int oldColCount, int oldRowCount) override;
+  void RowHeightsChanged() override;
+  void TopLeftChanged() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   std::vector<TGridItem> hiddenRows_;
   std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
   int hiddenColCount_ = 0;
   std::vector<int> columnOrder_;
+  bool fixedRowAlways_ = false;
+  bool fixedColAlways_ = false;
+  TColor fixedColor_ = clBtnFace;
+  TGridLook look_ = glXP;
+  QRect selection_{1, 1, 1, 1};
+  bool stretching_ = false;
+  bool mayStretch_ = true;
+  bool autoSize_ = false;
+  TScrollStyle scrollBars_ = ssBoth;
+  bool syncingScroll_ = false;
 };
 
 }  // namespace stringgrid
