@@ -1,6 +1,9 @@
 #include "stringgrid/ProGrid.h"
 
 #include <cmath>
+#include <utility>
+
+#include "stringgrid/ProInplaceEdit.h"
 
 #include "platform/text/FormatSettings.h"
 #include "stringgrid/ProUtil.h"
@@ -22,6 +25,9 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
 
 TProStringGrid::~TProStringGrid() {
   destroying_ = true;
+  // The editor goes first: its focus loss must not reach a grid that is half gone.
+  editingActive_ = false;
+  delete std::exchange(editor_, nullptr);
   if (ColumnSize.Save) SaveColumnSizes();
 }
 

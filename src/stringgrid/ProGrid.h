@@ -43,6 +43,19 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };
 enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
 
+class TProInplaceEdit;
+
+// Checks or corrects a cell's text when an edit ends; the base changes nothing.
+class TProStringGridCheck {
+ public:
+  virtual ~TProStringGridCheck() = default;
+  virtual QString MarkText(int col, int row, const QString& value) { return value; }
+  virtual QString CorrectText(int col, int row, const QString& value) { return value; }
+  bool AutoCorrect = false;
+  bool AutoMarkError = false;
+  bool GotoCell = false, UseCorrect = false, UseMarkError = false;
+};
+
 class TProStringGrid : public TBaseGrid {
   Q_OBJECT
  public:
@@ -200,6 +213,58 @@ class TProStringGrid : public TBaseGrid {
   void GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print, bool select,
                          CellFormat& format) const override;
 
+  // ---- editing ----
+  TEditorType DefaultEditor = edNormal;
+  int MaxEditLength = 0;
+  QString ValidChars;
+  TProStringGridCheck* CellChecker = nullptr;
+  bool IsCellEditable(int col, int row) const;
+  bool EditMode() const { return editingActive_; }
+  TEditorType CurrentEditorType() const { return editorType_; }
+  // Opens the editor on the current cell; false when the cell may not be edited.
+  virtual bool ShowEditor();
+  // Validates and stores the edit; false when the validation refused it (the editor stays).
+  bool EndEdit();
+  // Escape: the text saved when the edit began goes back into the cell.
+  void CancelEdit();
+  TProInplaceEdit* InplaceEditor() const { return editor_; }
+  QWidget* ActiveEditorControl() const;
+  virtual bool ValidateCell(const QString& newText);
+  void AdvanceToNextCell();
+  void NoteEditCell(int col, int row);
+  void EditorKey(QKeyEvent* event);
+  void EditorRefusedKey();
+  void EditorFocusLost();
+  std::function<void(TProStringGrid*, int col, int row, TEditorType& editor)> OnGetEditorType;
+  std::function<void(TProStringGrid*, int col, int row, QString& value, bool& valid)> OnCellValidate;
+  std::function<void(TProStringGrid*)> OnEditingDone;
+  std::function<void(TProStringGrid*, int col, int row)> OnEditCellDone;
+  std::function<void(TProStringGrid*, bool& canAdd)> OnCanAddRow;
+  std::function<void(TProStringGrid*, int row)> OnAutoAddRow;
+
+  // ---- pointer, wheel, scrolling, moving ----
+  std::function<void(TProStringGrid*, int col, int row)> OnClickCell;
+  std::function<void(TProStringGrid*, int col, int row)> OnDblClickCell;
+  std::function<void(TProStringGrid*, int col, int row)> OnButtonClick;
+  // A click on a header cell of the sort row; sorting acts on it.
+  std::function<void(TProStringGrid*, int col)> OnClickSort;
+  std::function<void(TProStringGrid*, int col, int row, const QString& anchor, bool& autoHandle)> OnAnchorClick;
+  std::function<void(TProStringGrid*, int col)> OnEndColumnSize;
+  std::function<void(TProStringGrid*, int from, int to)> OnColumnMove;
+  bool EnableWheel = true;
+  int ZoomDelta() const { return zoom_; }
+  void ZoomBy(int n);
+  bool ScrollProportional = false;
+  // The proportional bar's range and page as the platform bar would take them; (0, 0) when
+  // everything fits.
+  QPair<int, int> VertProportional() const;
+  // Moves a column with its cells, width and sort mark.
+  void MoveColumn(int from, int to);
+  int SortColumn = -1;
+  // Follows an anchor: CELL://RxCy inside the grid moves there; http(s) and mailto go to the
+  // desktop's opener; anything else (files, programs) is not started.
+  void FollowAnchor(int col, int row, const QString& anchor);
+
   // ---- option objects ----
   TMouseActions MouseActions;
   TNavigation Navigation;
@@ -231,6 +296,16 @@ class TProStringGrid : public TBaseGrid {
   void TopLeftChanged() override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void SelectCell(int col, int row) override;
+  // The column whose right border lies under x in the fixed row; -1 when none.
+  int ColumnBorderAt(int x) const;
+  int RadioItemAt(int col, int row, const QPoint& pos) const;
 
  private:
   std::vector<TGridItem> hiddenRows_;
@@ -247,6 +322,22 @@ class TProStringGrid : public TBaseGrid {
   bool autoSize_ = false;
   TScrollStyle scrollBars_ = ssBoth;
   bool syncingScroll_ = false;
+  TProInplaceEdit* editor_ = nullptr;
+  TEditorType editorType_ = edNormal;
+  bool editingActive_ = false;
+  bool editPending_ = false;
+  bool validating_ = false;
+  bool ending_ = false;
+  QString savedCellText_;
+  int notedCol_ = -1, notedRow_ = -1;
+  QString notedText_;
+  int zoom_ = 0;
+  int sizingCol_ = -1, sizingStartX_ = 0, sizingStartWidth_ = 0;
+  bool suppressClickSort_ = false;
+  int movingCol_ = -1, moveStartX_ = 0;
+  bool moving_ = false;
+  QPoint pressCell_{-1, -1};
+  bool forwardingKey_ = false;
 };
 
 }  // namespace stringgrid

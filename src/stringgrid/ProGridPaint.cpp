@@ -60,6 +60,7 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     f.hAlign = p->Alignment;
     f.vAlign = p->VAlignment;
   }
+  if (zoom_ != 0) f.font.setPointSize(std::max(1, f.font.pointSize() + zoom_));
   if (state & grid::gdSelected) f.gradient = GradientVertical;
   if (brush == clNone || controlWithoutColour) {
     brush = Color();

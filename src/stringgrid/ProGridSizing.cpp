@@ -98,6 +98,16 @@ void TProStringGrid::UpdateScrollBars() {
   for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
   for (int r = FixedRows(); r < RowCount(); ++r) scrollable += RowHeights(r);
   QScrollBar* bar = verticalScrollBar();
+  const QPair<int, int> proportional = VertProportional();
+  if (ScrollProportional && proportional.first > 0) {
+    // Thumb positions 0 .. 127 cover the whole range.
+    bar->setRange(0, proportional.first - proportional.second + 1);
+    bar->setPageStep(proportional.second);
+    const int span = RowCount() - VisibleRowCount() - FixedRows();
+    bar->setValue(span > 0 ? (TopRow() - FixedRows()) * 127 / span : 0);
+    syncingScroll_ = false;
+    return;
+  }
   if (fixedHeight + scrollable <= viewport()->height() || RowCount() <= FixedRows()) {
     bar->setRange(0, 0);
   } else {
@@ -126,7 +136,12 @@ void TProStringGrid::scrollContentsBy(int dx, int dy) {
   if (syncingScroll_ || updatingScroll_) return;
   syncingScroll_ = true;
   if (dx != 0) SetLeftCol(FixedCols() + horizontalScrollBar()->value());
-  if (dy != 0) SetTopRow(FixedRows() + verticalScrollBar()->value());
+  if (dy != 0 && ScrollProportional && VertProportional().first > 0) {
+    const int span = std::max(0, RowCount() - VisibleRowCount() - FixedRows());
+    SetTopRow(FixedRows() + verticalScrollBar()->value() * span / 127);
+  } else if (dy != 0) {
+    SetTopRow(FixedRows() + verticalScrollBar()->value());
+  }
   syncingScroll_ = false;
   viewport()->update();
 }
