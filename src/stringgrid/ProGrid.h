@@ -4,6 +4,7 @@
 // uses. Display indexes are what Row, RowCount and painting see; real indexes count hidden
 // rows too.
 #include <QDate>
+#include <QMimeData>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -44,6 +45,30 @@ enum TScrollType { ssNormal, ssFlat, ssEncarta };
 enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
 
 class TProInplaceEdit;
+
+struct TSortSettings {
+  int Column = -1;
+  bool Ascending = true;
+  bool Show = false;
+  // A third click on the sorted column puts the rows back in their order before sorting.
+  bool UndoSort = false;
+  bool BlankPos = true;  // blanks after the values, in both directions
+};
+
+struct TFindParams {
+  bool CaseSensitive = false;
+  bool WholeCell = false;
+  bool Wildcards = false;
+  bool IncludeFixed = false;
+  bool Backward = false;
+  bool ColumnWise = false;
+};
+
+// A failure to read outside data (a cell stream, a text file): the grid is left as it was.
+class EProGridReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Checks or corrects a cell's text when an edit ends; the base changes nothing.
 class TProStringGridCheck {
@@ -260,10 +285,76 @@ class TProStringGrid : public TBaseGrid {
   QPair<int, int> VertProportional() const;
   // Moves a column with its cells, width and sort mark.
   void MoveColumn(int from, int to);
-  int SortColumn = -1;
+  TSortSettings SortSettings;
   // Follows an anchor: CELL://RxCy inside the grid moves there; http(s) and mailto go to the
   // desktop's opener; anything else (files, programs) is not started.
   void FollowAnchor(int col, int row, const QString& anchor);
+
+  // ---- sorting, filtering, finding, footer ----
+  // Typed comparison: numbers, then dates, then text in pinyin order; blanks last.
+  int CompareCells(const QString& a, const QString& b) const;
+  void SortByColumn(int col, bool ascending);
+  void ClickSort(int col);
+  bool SortUndoable() const { return !sortOrigin_.empty(); }
+  void UndoSort();
+  bool FilterActive() const { return filterActive_; }
+  // Hides the data rows that fail `Filter`; nodes are expanded first and the order is kept.
+  void ApplyFilter();
+  void RemoveFilter();
+  virtual bool MatchFilterRow(int row) const;
+  // (-1, -1) after the last match; the next call starts over.
+  QPoint FindFirst(const QString& text, const TFindParams& params);
+  QPoint FindNext();
+  double ColumnSum(int col, int fromRow, int toRow) const;
+  double ColumnAvg(int col, int fromRow, int toRow) const;
+  double ColumnMin(int col, int fromRow, int toRow) const;
+  double ColumnMax(int col, int fromRow, int toRow) const;
+  // "<#n>" becomes the text of column n of `row`.
+  QString ExpandFooterTemplate(const QString& templ, int row) const;
+  std::function<void(TProStringGrid*, int col, bool& allow)> OnCanSort;
+
+  // ---- nodes and grouping ----
+  void AddNode(int row, int span);
+  void RemoveNode(int row);
+  bool IsNode(int row) const;
+  int NodeSpan(int row) const;
+  bool IsNodeContracted(int row) const;
+  void ExpandNode(int row);
+  void ContractNode(int row);
+  void ExpandAll();
+  void ContractAll();
+  int NodeCount() const { return nodeCount_; }
+  bool HasNodes() const override { return nodeCount_ > 0; }
+  int RowIndent(int row) const override;
+  int NodeIndent = 12;
+  // Rows with equal values in `col` go under a node row each; column 0 cannot be grouped.
+  virtual void Group(int col);
+  virtual void UnGroup();
+  int GroupedColumn() const { return groupedColumn_; }
+
+  // ---- cell stream, clipboard, delimited text, drops ----
+  QByteArray WriteCellStream(const QRect& cells) const;
+  // Places the cells of a stream with its first cell at `origin`; a damaged stream raises
+  // EProGridReadError and changes nothing.
+  void ReadCellStream(const QPoint& origin, const QByteArray& stream);
+  bool SaveFixedCells = true;
+  QString SelectionText() const;
+  void CopySelectionToClipboard();
+  void CutSelectionToClipboard();
+  void PasteFromClipboard();
+  // Pastes tab-and-line text at the selection; returns the number of cells written.
+  int PasteText(const QString& text);
+  QChar CsvDelimiter;  // null: detected per file
+  bool CsvReadsFirstLine = true;
+  static QChar DetectDelimiter(const QString& line1, const QString& line2);
+  // Loads a delimited file; raises EProGridReadError when it cannot be read.
+  void LoadFromCSV(const QString& fileName, int maxRows = 0);
+  void SaveToCSV(const QString& fileName) const;
+  void LoadFromXLS(const QString& fileName);
+  // A drop of text lines or files at a viewport point; false when refused.
+  bool DropData(const QMimeData* data, const QPoint& pos, bool move);
+  // What a drag of the selection carries: its text and its cells, marked with this grid.
+  QMimeData* SelectionMimeData() const;
 
   // ---- option objects ----
   TMouseActions MouseActions;
@@ -302,6 +393,9 @@ class TProStringGrid : public TBaseGrid {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void SelectCell(int col, int row) override;
   // The column whose right border lies under x in the fixed row; -1 when none.
   int ColumnBorderAt(int x) const;
@@ -338,6 +432,16 @@ class TProStringGrid : public TBaseGrid {
   bool moving_ = false;
   QPoint pressCell_{-1, -1};
   bool forwardingKey_ = false;
+  std::vector<int> sortOrigin_;  // original index of each data row while sorted
+  int sortClicks_ = 0;
+  bool filterActive_ = false;
+  int nodeCount_ = 0;
+  int groupedColumn_ = -1;
+  int groupedWidth_ = 0;
+  QString groupedHeader_;
+  QString findText_;
+  TFindParams findParams_;
+  QPoint findPos_{-1, -1};
 };
 
 }  // namespace stringgrid

@@ -218,7 +218,10 @@ void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   }
   if (cell.x() < 0 || cell != pressCell_) return;
   if (cell.y() < FixedRows()) {
-    if (cell.y() == FixedRows() - 1 && cell.x() >= FixedCols() && OnClickSort) OnClickSort(this, cell.x());
+    if (cell.y() == FixedRows() - 1 && cell.x() >= FixedCols()) {
+      if (OnClickSort) OnClickSort(this, cell.x());
+      if (SortSettings.Show) ClickSort(cell.x());
+    }
     return;
   }
   const QPoint b = BaseCell(cell.x(), cell.y());
@@ -319,9 +322,10 @@ void TProStringGrid::MoveColumn(int from, int to) {
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   // The sort mark travels with its column.
-  if (SortColumn == from) SortColumn = to;
-  else if (from < SortColumn && SortColumn <= to) --SortColumn;
-  else if (to <= SortColumn && SortColumn < from) ++SortColumn;
+  int& sorted = SortSettings.Column;
+  if (sorted == from) sorted = to;
+  else if (from < sorted && sorted <= to) --sorted;
+  else if (to <= sorted && sorted < from) ++sorted;
   if (OnColumnMove) OnColumnMove(this, from, to);
   viewport()->update();
 }

@@ -167,6 +167,7 @@ void TProStringGrid::UnHideAllRows() {
 
 void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (count < 1) return;
+  sortOrigin_.clear();
   row = std::clamp(row, 0, RowCount());
   // Hidden rows at or after the insertion point keep their own data: their real index moves.
   const int real = RealRowIndex(row);
@@ -189,6 +190,7 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
 void TProStringGrid::RemoveRows(int row, int count) {
   if (row < 0 || row >= RowCount() || count < 1) return;
   count = std::min(count, RowCount() - row);
+  sortOrigin_.clear();
   std::vector<int> removedReal;
   for (int d = row; d < row + count; ++d) removedReal.push_back(RealRowIndex(d));
   for (TGridItem& item : hiddenRows_) {

@@ -92,14 +92,14 @@ TEST(Pointer, ProportionalScrollBar) {
 TEST(Pointer, MovingTheSortedColumnKeepsTheSort) {
   ShownGrid g;
   g.grid.WriteCellText(1, 1, "one");
-  g.grid.SortColumn = 1;
+  g.grid.SortSettings.Column = 1;
   const QPoint from = g.Center(1, 0), to = g.Center(3, 0);
   QTest::mousePress(g.vp(), Qt::LeftButton, {}, from);
   QTest::mouseMove(g.vp(), from + QPoint(20, 0));
   QTest::mouseMove(g.vp(), to);
   QTest::mouseRelease(g.vp(), Qt::LeftButton, {}, to);
   EXPECT_EQ(g.grid.ReadCellText(3, 1), "one");
-  EXPECT_EQ(g.grid.SortColumn, 3);
+  EXPECT_EQ(g.grid.SortSettings.Column, 3);
 }
 
 TEST(Pointer, ClicksOnCheckBoxesRadiosAndAnchors) {
