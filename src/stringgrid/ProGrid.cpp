@@ -3,7 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "stringgrid/ASGEdit.h"
+#include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/ProInplaceEdit.h"
+#include "stringgrid/PsgSpin.h"
 
 #include "platform/text/FormatSettings.h"
 #include "stringgrid/ProUtil.h"
@@ -28,6 +31,14 @@ TProStringGrid::~TProStringGrid() {
   // The editor goes first: its focus loss must not reach a grid that is half gone.
   editingActive_ = false;
   delete std::exchange(editor_, nullptr);
+  activeControl_ = nullptr;
+  for (QWidget* w : std::initializer_list<QWidget*>{spin_, editBtn_, unitEdit_, picker_, combo_, controlEdit_}) delete w;
+  spin_ = nullptr;
+  editBtn_ = nullptr;
+  unitEdit_ = nullptr;
+  picker_ = nullptr;
+  combo_ = nullptr;
+  controlEdit_ = nullptr;
   if (ColumnSize.Save) SaveColumnSizes();
 }
 

@@ -4,6 +4,8 @@
 // uses. Display indexes are what Row, RowCount and painting see; real indexes count hidden
 // rows too.
 #include <QDate>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <array>
 #include <functional>
@@ -45,6 +47,32 @@ enum TScrollType { ssNormal, ssFlat, ssEncarta };
 enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
 
 class TProInplaceEdit;
+class TPsgSpinEdit;
+class TEditBtn;
+class TUnitEditBtn;
+class TProDateTimePicker;
+class TProStringGrid;
+
+// An application control used as a cell editor: in place over the cell or in a popup form of
+// its own.
+class TEditLink {
+ public:
+  enum TEditStyle { esInplace, esPopup };
+  virtual ~TEditLink();
+  virtual QWidget* CreateEditor(QWidget* parent) = 0;
+  virtual QString GetEditorValue() const = 0;
+  virtual void SetEditorValue(const QString& value) = 0;
+  TEditStyle EditStyle = esInplace;
+  int PopupWidth = 200, PopupHeight = 150;
+  QWidget* Editor() const { return editor_; }
+  // The popup form this link shows its editor in; each link has its own.
+  QWidget* PopupForm() const { return popup_; }
+
+ private:
+  friend class TProStringGrid;
+  QWidget* editor_ = nullptr;
+  QWidget* popup_ = nullptr;
+};
 
 struct TSortSettings {
   int Column = -1;
@@ -267,6 +295,29 @@ class TProStringGrid : public TBaseGrid {
   std::function<void(TProStringGrid*, bool& canAdd)> OnCanAddRow;
   std::function<void(TProStringGrid*, int row)> OnAutoAddRow;
 
+  // ---- cell editor controls ----
+  QStringList ComboItems;
+  int DropDownCount = 8;
+  TEditLink* EditLink = nullptr;
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnEllipsClick;
+  std::function<void(TProStringGrid*, int col, int row, TEditLink* link)> OnGetEditorProp;
+  std::function<void(TProStringGrid*, int col, int row, TPsgSpinEdit* spin)> OnGetSpinProp;
+  std::function<void(TProStringGrid*, int col, int row, const QString& id, const QString& type,
+                     const QString& value)> OnControlClick;
+  std::function<void(TProStringGrid*, int col, int row, const QString& id, QStringList& values,
+                     bool& editable)> OnControlComboList;
+  // The open control of a control editor kind, or of a form control in a cell.
+  QWidget* ActiveControl() const { return activeControl_; }
+  TPsgSpinEdit* SpinEditor();
+  TEditBtn* EditBtnEditor();
+  TUnitEditBtn* UnitEditor();
+  TProDateTimePicker* DatePicker();
+  QComboBox* ComboEditor();
+  // Form controls written in cell markup: the first editable one after `afterId`; none left
+  // gives the focus back to the grid.
+  void EditNextControl(int col, int row, const QString& afterId);
+  bool ToggleCellControl(int col, int row, const QPoint& pos);
+
   // ---- pointer, wheel, scrolling, moving ----
   std::function<void(TProStringGrid*, int col, int row)> OnClickCell;
   std::function<void(TProStringGrid*, int col, int row)> OnDblClickCell;
@@ -442,6 +493,21 @@ class TProStringGrid : public TBaseGrid {
   QString findText_;
   TFindParams findParams_;
   QPoint findPos_{-1, -1};
+  bool ShowControlEditor(int col, int row);
+  bool CommitControlEditor(bool& changed, QString& newText);
+  void HideControl();
+  void WatchControl(QWidget* w);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  QWidget* activeControl_ = nullptr;
+  QString controlOpenText_;
+  TPsgSpinEdit* spin_ = nullptr;
+  TEditBtn* editBtn_ = nullptr;
+  TUnitEditBtn* unitEdit_ = nullptr;
+  TProDateTimePicker* picker_ = nullptr;
+  QComboBox* combo_ = nullptr;
+  QLineEdit* controlEdit_ = nullptr;  // a form control's edit box
+  QString formControlId_;
+  QPoint formControlCell_{-1, -1};
 };
 
 }  // namespace stringgrid

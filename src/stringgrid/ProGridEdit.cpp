@@ -52,11 +52,23 @@ bool TProStringGrid::ShowEditor() {
   if (!IsCellEditable(col, row)) return false;
   const QPoint b = BaseCell(col, row);
   if (IsClickOperated(GetCellType(b.x(), b.y()))) return false;
+  if (ContainsControlTag(ReadRawCellText(b.x(), b.y()))) {
+    // Form controls in the cell are edited one by one, never the cell text itself.
+    EditNextControl(b.x(), b.y(), QString());
+    return false;
+  }
   savedCellText_ = ReadRawCellText(b.x(), b.y());
   editorType_ = DefaultEditor;
   if (OnGetEditorType) OnGetEditorType(this, b.x(), b.y(), editorType_);
   if (editorType_ == edNone) return false;
-  if (!IsDefaultEditorKind(editorType_)) return false;  // control editors open their own controls
+  if (!IsDefaultEditorKind(editorType_)) {
+    NoteEditCell(b.x(), b.y());
+    MakeCellVisible(col, row);
+    if (!ShowControlEditor(b.x(), b.y())) return false;
+    editingActive_ = true;
+    editPending_ = true;
+    return true;
+  }
   editingActive_ = true;
   editPending_ = true;
   NoteEditCell(b.x(), b.y());
@@ -114,8 +126,31 @@ bool TProStringGrid::ValidateCell(const QString& newText) {
 bool TProStringGrid::EndEdit() {
   if (!editingActive_ || ending_) return true;
   ending_ = true;
+  if (activeControl_) {
+    bool changed = false;
+    QString text;
+    CommitControlEditor(changed, text);
+    // An untouched control writes nothing: the cell keeps its text exactly.
+    const bool valid = !changed || ValidateCell(text);
+    if (!valid) {
+      ending_ = false;
+      return false;
+    }
+    editingActive_ = false;
+    editPending_ = false;
+    HideControl();
+    ending_ = false;
+    if (OnEditingDone) OnEditingDone(this);
+    const int col = notedCol_, row = notedRow_;
+    QMetaObject::invokeMethod(this, [this, col, row] {
+      if (OnEditCellDone) OnEditCellDone(this, col, row);
+    }, Qt::QueuedConnection);
+    RepaintCell(col, row);
+    return true;
+  }
   const bool valid = ValidateCell(editor_->text());
   if (!valid) {
+    // Refused: the edit stays open on the text from before.
     editor_->setText(ReadCellText(notedCol_, notedRow_));
     editor_->selectAll();
     ending_ = false;
@@ -141,9 +176,13 @@ void TProStringGrid::CancelEdit() {
   editingActive_ = false;
   editPending_ = false;
   WriteCellText(notedCol_, notedRow_, savedCellText_);
-  const bool hadFocus = editor_->hasFocus();
-  editor_->hide();
-  if (hadFocus) setFocus(Qt::OtherFocusReason);
+  if (activeControl_) {
+    HideControl();
+  } else {
+    const bool hadFocus = editor_->hasFocus();
+    editor_->hide();
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
+  }
   ending_ = false;
 }
 

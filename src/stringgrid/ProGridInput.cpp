@@ -156,6 +156,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   if (cell.x() < 0 || cell.x() < FixedCols()) return;
   SelectCell(cell.x(), cell.y());
   const QPoint b = BaseCell(cell.x(), cell.y());
+  if (ToggleCellControl(b.x(), b.y(), pos)) return;
   if (IsCheckBoxCell(b.x(), b.y())) {
     ToggleCheckBox(b.x(), b.y(), true);
   } else if (IsRadioCell(b.x(), b.y())) {
