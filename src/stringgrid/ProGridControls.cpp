@@ -91,15 +91,18 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       break;
     }
     case edComboEdit:
-    case edComboList: {
+    case edComboList:
+    case edUniComboEdit:
+    case edUniComboList: {
       QComboBox* c = ComboEditor();
       if (OnGetEditorProp) OnGetEditorProp(this, col, row, EditLink);
       c->clear();
-      c->setEditable(editorType_ == edComboEdit);
+      const bool pickOnly = editorType_ == edComboList || editorType_ == edUniComboList;
+      c->setEditable(!pickOnly);
       c->addItems(ComboItems);
       c->setMaxVisibleItems(DropDownCount);
       const int index = static_cast<int>(ComboItems.indexOf(text));
-      if (editorType_ == edComboList) c->setCurrentIndex(index >= 0 ? index : (ComboItems.isEmpty() ? -1 : 0));
+      if (pickOnly) c->setCurrentIndex(index >= 0 ? index : (ComboItems.isEmpty() ? -1 : 0));
       else c->setEditText(text);
       controlOpenText_ = c->currentText();
       control = c;
@@ -107,7 +110,8 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     }
     case edEditBtn:
     case edNumericEditBtn:
-    case edFloatEditBtn: {
+    case edFloatEditBtn:
+    case edUniEditBtn: {
       TEditBtn* e = EditBtnEditor();
       e->setText(text);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);

@@ -15,8 +15,9 @@ namespace stringgrid {
 namespace {
 
 bool IsDefaultEditorKind(TEditorType t) {
+  // Every text is wide here, so the wide-text edit is the default editor.
   return t == edNormal || (t >= edNumeric && t <= edPassword) || t == edLowerCase || t == edUpperCase ||
-         t == edValidChars;
+         t == edValidChars || t == edUniEdit;
 }
 
 bool IsClickOperated(TCellType t) {

@@ -26,7 +26,7 @@ struct ControlGrid {
     grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
     grid.show();
     grid.activateWindow();
-    QTest::qWaitForWindowActive(&grid);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
     grid.setFocus();
   }
   void Open(int col, int row, TEditorType kind) {

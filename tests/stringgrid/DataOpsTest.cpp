@@ -60,7 +60,7 @@ TEST(Sorting, TypedBlanksLastAndUndo) {
   TProStringGrid h;
   h.resize(400, 300);
   h.show();
-  QTest::qWaitForWindowExposed(&h);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&h));
   FillColumn(h, 1, {"张", "李", "王"});
   h.SortSettings.Show = true;
   h.SortSettings.UndoSort = true;

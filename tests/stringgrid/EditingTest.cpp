@@ -21,7 +21,7 @@ struct EditGrid {
     grid.SetGridOptions(grid.GridOptions() | grid::goEditing | grid::goColSizing);
     grid.show();
     grid.activateWindow();
-    QTest::qWaitForWindowActive(&grid);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
     grid.setFocus();
     grid.FocusCell(1, 1);
   }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "platform/office/Workbook.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
@@ -146,4 +147,16 @@ TEST(Drops, LinesFilesAndMoves) {
   QStringList col;
   for (int r = 1; r <= 4; ++r) col << g.ReadCellText(1, r);
   EXPECT_EQ(col, QStringList({"", "1", "2", "3"}));
+}
+
+TEST(Workbooks, FirstSheetLoads) {
+  const QString file = QString(LIBRARY_SOURCE_DIR) + "/tests/fixtures/import/books.xls";
+  platform::office::Sheet sheet;
+  ASSERT_TRUE(platform::office::ReadFirstSheet(file, sheet));
+  TProStringGrid g;
+  g.LoadFromXLS(file);
+  EXPECT_EQ(g.RowCount(), std::max(sheet.RowCount(), 2));
+  EXPECT_EQ(g.ReadCellText(0, 0), sheet.Cell(1, 1));
+  EXPECT_EQ(g.ReadCellText(1, sheet.RowCount() - 1), sheet.Cell(sheet.RowCount(), 2));
+  EXPECT_THROW(g.LoadFromXLS(QString(LIBRARY_SOURCE_DIR) + "/README.md"), EProGridReadError);
 }

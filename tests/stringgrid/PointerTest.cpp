@@ -15,7 +15,7 @@ struct ShownGrid {
     grid.resize(500, 300);
     grid.SetGridOptions(grid.GridOptions() | grid::goColSizing | grid::goColMoving | grid::goEditing);
     grid.show();
-    QTest::qWaitForWindowExposed(&grid);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
   }
   QWidget* vp() { return grid.viewport(); }
   QPoint Center(int col, int row) { return grid.UnclippedCellRect(col, row).center(); }
@@ -80,7 +80,7 @@ TEST(Pointer, ProportionalScrollBar) {
   grid.resize(400, 400);
   grid.ScrollProportional = true;
   grid.show();
-  QTest::qWaitForWindowExposed(&grid);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
   grid.UpdateScrollBars();
   const auto [nMax, nPage] = grid.VertProportional();
   EXPECT_EQ(nMax, 155);
