@@ -49,6 +49,7 @@ void TProStringGrid::ResetColumnOrder() {
 
 void TProStringGrid::CellsChanged(const QRect& cells) {
   if (OnCellsChanged) OnCellsChanged(this, cells);
+  RecalcFooter();
 }
 
 // ---- dimensions and looks ----

@@ -42,6 +42,18 @@ struct TColumnSize {
   TColumnSizeLocation Location = clIniFile;
 };
 
+enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
+struct TFloatingFooter {
+  bool Visible = false;
+  TColor Color = clBtnFace;
+  TFooterStyle FooterStyle = fsFixedLastRow;
+  int Column = 0;
+  bool CalculateHiddenRows = true;
+  TColor BorderColor = clNone;
+  QString CustomTemplate;
+  bool EnableCalculation = true;
+};
+
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };
 enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
@@ -363,6 +375,12 @@ class TProStringGrid : public TBaseGrid {
   // "<#n>" becomes the text of column n of `row`.
   QString ExpandFooterTemplate(const QString& templ, int row) const;
   std::function<void(TProStringGrid*, int col, bool& allow)> OnCanSort;
+  // The last row as a footer of column totals: each column's calculation is the CalcKind of its
+  // footer cell (1 sum, 2 average, 3 count, 4 minimum, 5 maximum, 7 custom).
+  TFloatingFooter FloatingFooter;
+  virtual void CalcFooter(int col);
+  void RecalcFooter() { CalcFooter(-1); }
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnFooterCalc;
 
   // ---- nodes and grouping ----
   void AddNode(int row, int span);
@@ -402,6 +420,11 @@ class TProStringGrid : public TBaseGrid {
   void LoadFromCSV(const QString& fileName, int maxRows = 0);
   void SaveToCSV(const QString& fileName) const;
   void LoadFromXLS(const QString& fileName);
+  // The line-oriented cell-copy text: sizes, column widths, then "col,row,text" per cell.
+  QByteArray WriteCellCopyText() const;
+  void ReadCellCopyText(const QByteArray& text);
+  // Copies every cell of another grid through the cell-copy text.
+  virtual void AssignCells(const TProStringGrid& source);
   // A drop of text lines or files at a viewport point; false when refused.
   bool DropData(const QMimeData* data, const QPoint& pos, bool move);
   // What a drag of the selection carries: its text and its cells, marked with this grid.

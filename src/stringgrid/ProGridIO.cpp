@@ -613,6 +613,57 @@ void TProStringGrid::LoadFromXLS(const QString& fileName) {
   viewport()->update();
 }
 
+// ---- cell-copy text ----
+
+QByteArray TProStringGrid::WriteCellCopyText() const {
+  const int c0 = SaveFixedCells ? 0 : FixedCols(), r0 = SaveFixedCells ? 0 : FixedRows();
+  QString out = QStringLiteral("%1,%2\r\n").arg(ColCount() - c0).arg(RowCount() - r0);
+  for (int c = 0; c < ColCount(); ++c) out += QStringLiteral("cw %1,%2\r\n").arg(c).arg(ColWidths(c));
+  for (int r = r0; r < RowCount(); ++r) {
+    for (int c = c0; c < ColCount(); ++c) {
+      const QString t = ReadCellText(c, r);
+      if (t.isEmpty()) continue;
+      out += QStringLiteral("%1,%2,").arg(c - c0).arg(r - r0) + EncodeLineBreaks(t) + QLatin1String("\r\n");
+    }
+  }
+  return out.toUtf8();
+}
+
+void TProStringGrid::ReadCellCopyText(const QByteArray& bytes) {
+  const QStringList lines = QString::fromUtf8(bytes).split(QLatin1String("\r\n"));
+  if (lines.isEmpty() || lines[0].isEmpty()) return;
+  const int c0 = SaveFixedCells ? 0 : FixedCols(), r0 = SaveFixedCells ? 0 : FixedRows();
+  // Everything is parsed before the grid changes.
+  bool ok1 = false, ok2 = false;
+  const int cols = lines[0].section(',', 0, 0).toInt(&ok1), rows = lines[0].section(',', 1, 1).toInt(&ok2);
+  if (!ok1 || !ok2 || cols < 0 || rows < 0) throw EProGridReadError("Damaged cell-copy text");
+  std::vector<std::pair<int, int>> widths;
+  std::vector<std::tuple<int, int, QString>> cells;
+  for (int i = 1; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    if (line.isEmpty()) continue;
+    bool a = false, b = false;
+    if (line.startsWith(QLatin1String("cw"))) {
+      const QString rest = line.mid(3);
+      widths.emplace_back(rest.section(',', 0, 0).toInt(&a), rest.section(',', 1, 1).toInt(&b));
+      if (!a || !b) throw EProGridReadError("Damaged cell-copy text");
+      continue;
+    }
+    const qsizetype p1 = line.indexOf(','), p2 = p1 < 0 ? -1 : line.indexOf(',', p1 + 1);
+    if (p2 < 0) break;
+    const int c = line.left(p1).toInt(&a), r = line.mid(p1 + 1, p2 - p1 - 1).toInt(&b);
+    if (!a || !b) throw EProGridReadError("Damaged cell-copy text");
+    cells.emplace_back(c, r, DecodeLineBreaks(line.mid(p2 + 1), Multilinecells));
+  }
+  SetColCount(cols + c0);
+  SetRowCount(rows + r0);
+  for (const auto& [c, w] : widths) SetColWidths(c, w);
+  for (const auto& [c, r, t] : cells) WriteRawCellText(c + c0, r + r0, t);
+  CellsChanged(QRect(0, 0, ColCount(), RowCount()));
+}
+
+void TProStringGrid::AssignCells(const TProStringGrid& source) { ReadCellCopyText(source.WriteCellCopyText()); }
+
 // ---- drops ----
 
 QMimeData* TProStringGrid::SelectionMimeData() const {

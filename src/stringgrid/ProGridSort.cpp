@@ -210,13 +210,23 @@ namespace {
 
 template <class Fn>
 void ForColumnValues(const TProStringGrid& g, int col, int fromRow, int toRow, Fn fn) {
-  for (int r = std::max(0, fromRow); r <= toRow && r < g.RowCount(); ++r) {
+  const int shownEnd = g.FloatingFooter.Visible ? g.RowCount() - 1 : g.RowCount();
+  for (int r = std::max(0, fromRow); r <= toRow && r < shownEnd; ++r) {
     if (g.IsNode(r) || !g.IsBaseCell(col, r)) continue;
     try {
       fn(g.ReadCellFloat(col, r));
     } catch (const EProGridError&) {
       // Not a number: skipped.
     }
+  }
+  // A range past the shown rows takes in the hidden ones.
+  if (toRow < shownEnd) return;
+  for (const TGridItem& item : g.HiddenRowItems()) {
+    if (col < 0 || col >= static_cast<int>(item.Items.size())) continue;
+    const QString t = NormalizeNumberText(item.Items[static_cast<size_t>(col)].first.trimmed());
+    bool ok = t.isEmpty() || t == QLatin1String("-");
+    const double v = ok ? 0 : t.toDouble(&ok);
+    if (ok) fn(v);
   }
 }
 
@@ -252,6 +262,32 @@ double TProStringGrid::ColumnMax(int col, int fromRow, int toRow) const {
     any = true;
   });
   return m;
+}
+
+void TProStringGrid::CalcFooter(int col) {
+  if (!FloatingFooter.Visible || FloatingFooter.FooterStyle != fsFixedLastRow || !FloatingFooter.EnableCalculation) return;
+  if (RowCount() - 1 <= FixedRows()) return;
+  const int footer = RowCount() - 1;
+  const int hidden = FloatingFooter.CalculateHiddenRows ? HiddenRowCount() : 0;
+  const int last = hidden + RowCount() - 2;
+  const int from = col < 0 ? 0 : col, to = col < 0 ? ColCount() - 1 : col;
+  for (int c = from; c <= to; ++c) {
+    const TCellProperties* p = CellPropertiesOrNull(c, footer);
+    if (!p || p->CalcKind == 0) continue;
+    QString value;
+    switch (p->CalcKind & 0x7F) {
+      case 1: value = FormatFloat(ColumnSum(c, FixedRows(), last)); break;
+      case 2: value = FormatFloat(ColumnAvg(c, FixedRows(), last)); break;
+      case 3: value = QString::number(hidden + RowCount() - FixedRows() - 1); break;
+      case 4: value = FormatFloat(ColumnMin(c, FixedRows(), last)); break;
+      case 5: value = FormatFloat(ColumnMax(c, FixedRows(), last)); break;
+      case 7:
+        if (OnFooterCalc) OnFooterCalc(this, c, hidden + RowCount() - 1, value);
+        break;
+      default: continue;
+    }
+    WriteRawCellText(c, footer, value);
+  }
 }
 
 QString TProStringGrid::ExpandFooterTemplate(const QString& templ, int row) const {

@@ -116,3 +116,22 @@ TEST(Footer, TemplateAndStatistics) {
   EXPECT_DOUBLE_EQ(g.ColumnMax(1, 1, 5), 5);
   EXPECT_DOUBLE_EQ(g.ColumnSum(1, 1, 5), 7);
 }
+
+TEST(Footer, LastRowTotalsFollowTheCells) {
+  TProStringGrid g;
+  g.SetColCount(3);
+  FillColumn(g, 1, {"1", "2", "3", "4", ""});
+  g.FloatingFooter.Visible = true;
+  g.GetCellProperties(1, 5)->CalcKind = 1;
+  g.GetCellProperties(2, 5)->CalcKind = 3;
+  g.RecalcFooter();
+  EXPECT_EQ(g.ReadCellText(1, 5), "10.00");
+  EXPECT_EQ(g.ReadCellText(2, 5), "4");
+  g.HideRow(2);
+  g.RecalcFooter();
+  EXPECT_EQ(g.ReadCellText(1, 4), "10.00");  // hidden rows still count
+  g.FloatingFooter.CalculateHiddenRows = false;
+  g.RecalcFooter();
+  EXPECT_EQ(g.ReadCellText(1, 4), "8.00");
+  EXPECT_EQ(g.ReadCellText(2, 4), "3");
+}

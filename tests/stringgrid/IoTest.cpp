@@ -160,3 +160,24 @@ TEST(Workbooks, FirstSheetLoads) {
   EXPECT_EQ(g.ReadCellText(1, sheet.RowCount() - 1), sheet.Cell(sheet.RowCount(), 2));
   EXPECT_THROW(g.LoadFromXLS(QString(LIBRARY_SOURCE_DIR) + "/README.md"), EProGridReadError);
 }
+
+TEST(CellCopyText, CopiesAnotherGrid) {
+  TProStringGrid src;
+  src.SetColCount(4);
+  src.SetRowCount(3);
+  src.SetColWidths(2, 99);
+  src.WriteCellText(1, 1, "a");
+  src.WriteCellText(3, 2, "two\r\nlines");
+  const QByteArray text = src.WriteCellCopyText();
+  EXPECT_TRUE(text.startsWith("4,3\r\ncw 0,"));
+  EXPECT_TRUE(text.contains("1,1,a\r\n"));
+  TProStringGrid copy;
+  copy.Multilinecells = true;
+  copy.AssignCells(src);
+  EXPECT_EQ(copy.ColCount(), 4);
+  EXPECT_EQ(copy.RowCount(), 3);
+  EXPECT_EQ(copy.ColWidths(2), 99);
+  EXPECT_EQ(copy.ReadCellText(3, 2), "two\r\nlines");
+  EXPECT_THROW(copy.ReadCellCopyText("x,y\r\n"), EProGridReadError);
+  EXPECT_EQ(copy.ReadCellText(1, 1), "a");
+}
