@@ -339,6 +339,12 @@ class TProStringGrid : public TBaseGrid {
   std::function<void(TProStringGrid*, int col, int row, const QString& anchor, bool& autoHandle)> OnAnchorClick;
   std::function<void(TProStringGrid*, int col)> OnEndColumnSize;
   std::function<void(TProStringGrid*, int from, int to)> OnColumnMove;
+  std::function<void(TProStringGrid*, int row)> OnEndRowSize;
+  // Cell hints: the event's text, else a cell comment, else (with HintShowLargeText) a text
+  // wider than its cell.
+  std::function<void(TProStringGrid*, int col, int row, QString& hint)> OnGridHint;
+  bool HintShowLargeText = false;
+  QString CellHint(int col, int row) const;
   bool EnableWheel = true;
   int ZoomDelta() const { return zoom_; }
   void ZoomBy(int n);
@@ -473,6 +479,8 @@ class TProStringGrid : public TBaseGrid {
   void SelectCell(int col, int row) override;
   // The column whose right border lies under x in the fixed row; -1 when none.
   int ColumnBorderAt(int x) const;
+  int RowBorderAt(int y) const;
+  bool viewportEvent(QEvent* event) override;
   int RadioItemAt(int col, int row, const QPoint& pos) const;
 
  private:
@@ -501,6 +509,7 @@ class TProStringGrid : public TBaseGrid {
   QString notedText_;
   int zoom_ = 0;
   int sizingCol_ = -1, sizingStartX_ = 0, sizingStartWidth_ = 0;
+  int sizingRow_ = -1, sizingStartY_ = 0, sizingStartHeight_ = 0;
   bool suppressClickSort_ = false;
   int movingCol_ = -1, moveStartX_ = 0;
   bool moving_ = false;

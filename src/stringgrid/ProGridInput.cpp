@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -115,6 +117,42 @@ int TProStringGrid::ColumnBorderAt(int x) const {
   return -1;
 }
 
+int TProStringGrid::RowBorderAt(int y) const {
+  for (int r = 0; r < RowCount(); ++r) {
+    if (r >= FixedRows() && r < TopRow()) continue;
+    const QRect rect = UnclippedCellRect(0, r);
+    if (std::abs(y - (rect.top() + rect.height())) <= kBorderZone) return r;
+  }
+  return -1;
+}
+
+QString TProStringGrid::CellHint(int col, int row) const {
+  QString hint;
+  if (OnGridHint) {
+    OnGridHint(const_cast<TProStringGrid*>(this), col, row, hint);
+    if (!hint.isEmpty()) return hint;
+  }
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  if (g && g->CellType == ctComment) return g->CellText;
+  if (HintShowLargeText) {
+    const QSize need = MeasureCellText(col, row, false);
+    if (need.width() > MergedCellRect(col, row).width() - CellPaddingX) return HtmlToPlainText(ReadCellText(col, row));
+  }
+  return {};
+}
+
+bool TProStringGrid::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint cell = MouseCoord(help->pos().x(), help->pos().y());
+    const QString hint = cell.x() >= 0 ? CellHint(cell.x(), cell.y()) : QString();
+    if (hint.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), hint, viewport(), MergedCellRect(cell.x(), cell.y()));
+    return true;
+  }
+  return TBaseGrid::viewportEvent(event);
+}
+
 int TProStringGrid::RadioItemAt(int col, int row, const QPoint& pos) const {
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (!g || g->CellType != ctRadio) return -1;
@@ -153,6 +191,15 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
     }
     return;
   }
+  if (cell.x() >= 0 && cell.x() < FixedCols() && (RowSizing || MouseActions.AllRowSize)) {
+    const int border = RowBorderAt(pos.y());
+    if (border >= 0 && (border >= FixedRows() || MouseActions.SizeFixedRow)) {
+      sizingRow_ = border;
+      sizingStartY_ = pos.y();
+      sizingStartHeight_ = RowHeights(border);
+      return;
+    }
+  }
   if (cell.x() < 0 || cell.x() < FixedCols()) return;
   SelectCell(cell.x(), cell.y());
   const QPoint b = BaseCell(cell.x(), cell.y());
@@ -182,12 +229,17 @@ void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
     SetColWidths(sizingCol_, std::max(1, sizingStartWidth_ + pos.x() - sizingStartX_));
     return;
   }
+  if (sizingRow_ >= 0) {
+    SetRowHeights(sizingRow_, std::max(1, sizingStartHeight_ + pos.y() - sizingStartY_));
+    return;
+  }
   if (movingCol_ >= 0 && std::abs(pos.x() - moveStartX_) > kMoveThreshold) moving_ = true;
   if (!(e->buttons() & Qt::LeftButton)) {
     const QPoint cell = MouseCoord(pos.x(), pos.y());
     const bool onBorder = cell.y() >= 0 && cell.y() < FixedRows() && ColumnBorderAt(pos.x()) >= 0 &&
                           (GridOptions() & grid::goColSizing);
-    viewport()->setCursor(onBorder ? Qt::SplitHCursor : Qt::ArrowCursor);
+    const bool onRowBorder = cell.x() >= 0 && cell.x() < FixedCols() && RowSizing && RowBorderAt(pos.y()) >= 0;
+    viewport()->setCursor(onBorder ? Qt::SplitHCursor : onRowBorder ? Qt::SplitVCursor : Qt::ArrowCursor);
   }
 }
 
@@ -202,6 +254,13 @@ void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
     } else if (OnEndColumnSize) {
       OnEndColumnSize(this, col);
     }
+    return;
+  }
+  if (sizingRow_ >= 0) {
+    const int row = sizingRow_;
+    sizingRow_ = -1;
+    if (!viewport()->rect().contains(pos)) SetRowHeights(row, sizingStartHeight_);
+    else if (OnEndRowSize) OnEndRowSize(this, row);
     return;
   }
   if (movingCol_ >= 0) {

@@ -129,3 +129,24 @@ TEST(Pointer, ClicksOnCheckBoxesRadiosAndAnchors) {
   QTest::mouseClick(g.vp(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
   EXPECT_TRUE(responder.Done());
 }
+
+TEST(Pointer, RowSizingAndHints) {
+  ShownGrid g;
+  g.grid.RowSizing = true;
+  const int before = g.grid.RowHeights(2);
+  const QRect r = g.grid.UnclippedCellRect(0, 2);
+  const QPoint border(r.center().x(), r.top() + r.height() - 1);
+  QTest::mousePress(g.vp(), Qt::LeftButton, {}, border);
+  QTest::mouseMove(g.vp(), border + QPoint(0, 15));
+  QTest::mouseRelease(g.vp(), Qt::LeftButton, {}, border + QPoint(0, 15));
+  EXPECT_EQ(g.grid.RowHeights(2), before + 15);
+
+  g.grid.AddComment(2, 3, "说明");
+  EXPECT_EQ(g.grid.CellHint(2, 3), "说明");
+  g.grid.WriteCellText(1, 4, "a text much wider than its narrow cell");
+  EXPECT_EQ(g.grid.CellHint(1, 4), "");
+  g.grid.HintShowLargeText = true;
+  EXPECT_EQ(g.grid.CellHint(1, 4), "a text much wider than its narrow cell");
+  g.grid.OnGridHint = [](TProStringGrid*, int c, int r, QString& h) { h = QString("%1/%2").arg(c).arg(r); };
+  EXPECT_EQ(g.grid.CellHint(1, 4), "1/4");
+}
