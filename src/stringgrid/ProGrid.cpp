@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "stringgrid/ASGEdit.h"
+#include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/PsgSpin.h"

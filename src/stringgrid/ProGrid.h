@@ -63,6 +63,7 @@ class TPsgSpinEdit;
 class TEditBtn;
 class TUnitEditBtn;
 class TProDateTimePicker;
+class TControlEdit;
 class TProStringGrid;
 
 // An application control used as a cell editor: in place over the cell or in a popup form of
@@ -537,7 +538,7 @@ class TProStringGrid : public TBaseGrid {
   TUnitEditBtn* unitEdit_ = nullptr;
   TProDateTimePicker* picker_ = nullptr;
   QComboBox* combo_ = nullptr;
-  QLineEdit* controlEdit_ = nullptr;  // a form control's edit box
+  TControlEdit* controlEdit_ = nullptr;  // a form control's edit box
   QString formControlId_;
   QPoint formControlCell_{-1, -1};
 };

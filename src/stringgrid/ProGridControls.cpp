@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "stringgrid/ASGEdit.h"
+#include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
@@ -251,7 +252,7 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Enter:
         case Qt::Key_Tab: {
           QString cell = ReadRawCellText(formControlCell_.x(), formControlCell_.y());
-          SetControlValue(cell, formControlId_, controlEdit_->text());
+          SetControlValue(cell, formControlId_, controlEdit_->Value());
           WriteCellText(formControlCell_.x(), formControlCell_.y(), cell);
           controlEdit_->hide();
           EditNextControl(formControlCell_.x(), formControlCell_.y(), formControlId_);
@@ -292,7 +293,7 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
       QMetaObject::invokeMethod(this, [this] {
         if (!controlEdit_->isVisible() || controlEdit_->hasFocus()) return;
         QString cell = ReadRawCellText(formControlCell_.x(), formControlCell_.y());
-        SetControlValue(cell, formControlId_, controlEdit_->text());
+        SetControlValue(cell, formControlId_, controlEdit_->Value());
         WriteCellText(formControlCell_.x(), formControlCell_.y(), cell);
         controlEdit_->hide();
       }, Qt::QueuedConnection);
@@ -331,14 +332,14 @@ void TProStringGrid::EditNextControl(int col, int row, const QString& afterId) {
   const auto hit = RenderHtmlText(nullptr, text, r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0), f.font,
                                   Qt::black, params);
   if (!controlEdit_) {
-    controlEdit_ = new QLineEdit(viewport());
-    controlEdit_->setFrame(false);
+    controlEdit_ = new TControlEdit(viewport());
     controlEdit_->installEventFilter(this);
   }
   controlEdit_->setEchoMode(hit.controlType == QLatin1String("PASSWORD") ? QLineEdit::Password : QLineEdit::Normal);
   const int maxLen = GetControlMaxLen(text, id);
   controlEdit_->setMaxLength(maxLen > 0 ? maxLen : 32767);
-  controlEdit_->setText(hit.controlValue);
+  controlEdit_->SetEditMask(hit.controlType == QLatin1String("MASK") ? GetControlProp(text, id) : QString(),
+                            hit.controlValue);
   controlEdit_->setGeometry(hit.controlRect.adjusted(1, 4, -1, -1));
   formControlId_ = id;
   formControlCell_ = QPoint(col, row);

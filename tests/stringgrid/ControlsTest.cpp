@@ -237,3 +237,16 @@ TEST(ControlsScreenshot, OpenEditors) {
   p.end();
   sheet.save(QDir(QCoreApplication::applicationDirPath()).filePath("stringgrid-editors.png"));
 }
+
+TEST(FormControls, MaskControlUsesItsEditMask) {
+  ControlGrid g;
+  g.grid.SetColWidths(2, 300);
+  g.grid.WriteCellText(2, 1, "电话 <CONTROL TYPE=\"MASK\" ID=\"m\" VALUE=\"\" WIDTH=\"90\" PROP=\"000-000;1;_\">");
+  g.grid.FocusCell(2, 1);
+  g.Key(Qt::Key_F2);
+  QWidget* edit = QApplication::focusWidget();
+  ASSERT_NE(edit, &g.grid);
+  QTest::keyClicks(edit, "12a3456");
+  g.Key(Qt::Key_Return);
+  EXPECT_TRUE(g.grid.ReadCellText(2, 1).contains("VALUE=\"123-456\"")) << g.grid.ReadCellText(2, 1).toStdString();
+}
