@@ -33,7 +33,11 @@ TProStringGrid::~TProStringGrid() {
   editingActive_ = false;
   delete std::exchange(editor_, nullptr);
   activeControl_ = nullptr;
-  for (QWidget* w : std::initializer_list<QWidget*>{spin_, editBtn_, unitEdit_, picker_, combo_, controlEdit_}) delete w;
+  for (QWidget* w : std::initializer_list<QWidget*>{spin_, editBtn_, unitEdit_, picker_, combo_, controlEdit_,
+                                                   checkControl_, buttonControl_}) {
+    delete w;
+  }
+  checkControl_ = buttonControl_ = nullptr;
   spin_ = nullptr;
   editBtn_ = nullptr;
   unitEdit_ = nullptr;

@@ -4,6 +4,7 @@
 // uses. Display indexes are what Row, RowCount and painting see; real indexes count hidden
 // rows too.
 #include <QDate>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -538,6 +539,8 @@ class TProStringGrid : public TBaseGrid {
   TUnitEditBtn* unitEdit_ = nullptr;
   TProDateTimePicker* picker_ = nullptr;
   QComboBox* combo_ = nullptr;
+  QAbstractButton* checkControl_ = nullptr;
+  QAbstractButton* buttonControl_ = nullptr;
   TControlEdit* controlEdit_ = nullptr;  // a form control's edit box
   QString formControlId_;
   QPoint formControlCell_{-1, -1};

@@ -1,6 +1,8 @@
 // The control editors of the cells (spin, combo, edit with button, unit, date pickers,
 // program-supplied editor links) and the form controls written in cell markup.
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -152,6 +154,28 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       control = p;
       break;
     }
+    case edCheckBox:
+    case edButton: {
+      // Shown over the cell with its text as caption; they write nothing back.
+      QAbstractButton*& b = editorType_ == edCheckBox ? checkControl_ : buttonControl_;
+      if (!b) {
+        b = editorType_ == edCheckBox ? static_cast<QAbstractButton*>(new QCheckBox(viewport()))
+                                      : static_cast<QAbstractButton*>(new QPushButton(viewport()));
+        WatchControl(b);
+      }
+      b->setText(text);
+      if (editorType_ == edCheckBox) b->setChecked(false);
+      controlOpenText_ = QString();
+      control = b;
+      if (editorType_ == edButton) {
+        control->setGeometry(r.adjusted(-1, -1, 1, 1));
+        control->show();
+        control->setFocus(Qt::OtherFocusReason);
+        activeControl_ = control;
+        return true;
+      }
+      break;
+    }
     case edCustom: {
       if (!EditLink) return false;
       if (OnGetEditorProp) OnGetEditorProp(this, col, row, EditLink);
@@ -221,6 +245,8 @@ bool TProStringGrid::CommitControlEditor(bool& changed, QString& newText) {
     now = picker_->CellText();
   } else if (EditLink && c == EditLink->Editor()) {
     now = EditLink->GetEditorValue();
+  } else {
+    now = controlOpenText_;  // check box and button controls store nothing
   }
   changed = now != controlOpenText_;
   newText = now;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -249,4 +250,19 @@ TEST(FormControls, MaskControlUsesItsEditMask) {
   QTest::keyClicks(edit, "12a3456");
   g.Key(Qt::Key_Return);
   EXPECT_TRUE(g.grid.ReadCellText(2, 1).contains("VALUE=\"123-456\"")) << g.grid.ReadCellText(2, 1).toStdString();
+}
+
+TEST(ControlEditors, CheckBoxAndButtonShowTheTextAndKeepIt) {
+  ControlGrid g;
+  g.grid.WriteCellText(1, 1, "借出");
+  for (TEditorType kind : {edCheckBox, edButton}) {
+    g.Open(1, 1, kind);
+    ASSERT_TRUE(g.grid.EditMode());
+    auto* button = qobject_cast<QAbstractButton*>(g.grid.ActiveControl());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "借出");
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.grid.EditMode());
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), "借出");
+  }
 }
