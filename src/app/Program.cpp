@@ -41,6 +41,7 @@
 #include "shell/lists/selbookldDlg.h"
 #include "shell/lists/selqikanldDlg.h"
 #include "shell/settings/SettingsCommands.h"
+#include "stringgrid/GridUnit.h"
 
 namespace app {
 
@@ -62,6 +63,8 @@ void StartApplication() {
   Application& app = Application::Instance();
   // The editors keep a style controller for the whole run; it goes after the last form.
   app.AddStartStop(nullptr, [] { editors::ShutdownEditors(); });
+  // No window places a string grid, but its units start and stop with the program.
+  app.AddStartStop([] { stringgrid::StartGridUnits(); }, [] { stringgrid::StopGridUnits(); });
   shell::report::InstallReportHooks();  // before Initialize: it adds a start routine
   app.Initialize();
   app.SetTitle(QStringLiteral("图书馆管理系统"));

@@ -1,0 +1,273 @@
+#pragma once
+// The cell model under the advanced string grid: one text and one property object per cell,
+// merged areas mapped to their base cell, display-text events, cell frame drawing and
+// merge-aware navigation, and the undo/redo log of cell changes.
+#include <QFont>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "grid/CustomGrid.h"
+#include "stringgrid/CellGraphic.h"
+#include "stringgrid/ProColors.h"
+
+namespace stringgrid {
+
+class TBaseGrid;
+
+
+enum TVAlignment { vtaTop, vtaCenter, vtaBottom };
+enum TCellGradientDirection { GradientVertical, GradientHorizontal };
+enum TFontStyle : unsigned char { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned char;
+
+enum TEditorType {
+  edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit,
+  edDateEditUpDown, edTimeEdit, edButton, edDataCheckBox, edNumeric, edPositiveNumeric,
+  edFloat, edCapital, edMixedCase, edPassword, edUnitEditBtn, edLowerCase, edUpperCase,
+  edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn,
+  edCustom, edRichEdit, edNone, edUniEdit, edUniComboEdit, edUniComboList, edUniEditBtn,
+  edUniMemo, edValidChars, edDateTimeEdit
+};
+
+class TCellProperties {
+ public:
+  TCellProperties(TBaseGrid* grid, int col, int row) : OwnerGrid(grid), OwnerCol(col), OwnerRow(row) {}
+  ~TCellProperties();
+  TCellProperties(const TCellProperties&) = delete;
+  TCellProperties& operator=(const TCellProperties&) = delete;
+
+  // The base cell of this one in grid coordinates.
+  QPoint BaseCell() const;
+  void Assign(const TCellProperties& other);
+  void SetGraphic(std::unique_ptr<TCellGraphic> graphic);
+  TCellGraphic* Graphic() const { return graphic_.get(); }
+  std::unique_ptr<TCellGraphic> TakeGraphic();
+
+  TBaseGrid* OwnerGrid;
+  int OwnerCol;
+  int OwnerRow;
+  void* CellObject = nullptr;  // never freed by the grid
+  int BrushStyle = 0;          // 0 solid
+  TColor BrushColor = clNone;
+  TColor BrushColorTo = clNone;
+  int FontSize = 0;
+  TColor FontColor = clNone;
+  TFontStyles FontStyle = 0;
+  int CellSpanY = -1;
+  int CellSpanX = -1;
+  int BorderWidth = 0;
+  TColor BorderColor = 0;
+  int Alignment = 0;  // grid::TAlignment
+  TVAlignment VAlignment = vtaTop;
+  int PaintPass = 0;
+  bool WordWrap = true;
+  bool IsBaseCell = true;
+  unsigned char CalcKind = 0;
+  int NodeLevel = 0;
+  TEditorType Editor = edNormal;
+  QString FontName;
+  bool ReadOnly = false;
+  TCellGradientDirection GradientDirection = GradientVertical;
+  QWidget* Control = nullptr;  // not owned
+
+ private:
+  std::unique_ptr<TCellGraphic> graphic_;
+};
+
+struct TUndoRedoItem {
+  int Row = -1;
+  int Col = -1;
+  QString Value;
+  QString OrigValue;
+  bool SequenceStart = false;
+  bool SequenceStop = false;
+};
+
+// The log of cell text changes of one grid, oldest entry first.
+class TProGridUndoRedo : public QObject {
+  Q_OBJECT
+ public:
+  using Event = std::function<void(TProGridUndoRedo*, TBaseGrid*, int col, int row,
+                                   const QString& origValue, const QString& newValue)>;
+  explicit TProGridUndoRedo(QObject* parent = nullptr);
+
+  virtual void AddChange(int col, int row, const QString& origValue, const QString& value);
+  virtual void StartSequence();
+  virtual void EndSequence();
+  // Walk the log: undo writes OrigValue back, redo writes Value again, a whole group at a time.
+  bool CanUndo() const { return position_ > 0; }
+  bool CanRedo() const { return position_ < static_cast<int>(items_.size()); }
+  void Undo();
+  void Redo();
+  void Clear();
+
+  const std::vector<TUndoRedoItem>& Items() const { return items_; }
+  int Level() const { return level_; }
+  int MaxLevel() const { return maxLevel_; }
+  void SetMaxLevel(int level) { maxLevel_ = level; }
+  TBaseGrid* Grid() const { return grid_; }
+  void SetGrid(TBaseGrid* grid);
+  Event OnUndo;
+  Event OnRedo;
+
+ private:
+  void Append(TUndoRedoItem item, bool mayDrop);
+  void Apply(const TUndoRedoItem& item, bool undo);
+  std::vector<TUndoRedoItem> items_;
+  TBaseGrid* grid_ = nullptr;
+  int level_ = 0;
+  int maxLevel_ = 0;
+  int position_ = 0;  // entries applied; the rest can be redone
+};
+
+class TBaseGrid : public grid::TCustomGrid {
+  Q_OBJECT
+ public:
+  explicit TBaseGrid(QWidget* parent = nullptr);
+  ~TBaseGrid() override;
+
+  // Text to show for the cell: the base cell's text through the display-text events.
+  // Outside the grid: "".
+  QString ReadCellText(int col, int row) const;
+  // Stores in the base cell; writes outside the grid are dropped.
+  void WriteCellText(int col, int row, const QString& value);
+  QString ReadRawCellText(int col, int row) const;
+  void WriteRawCellText(int col, int row, const QString& value);
+  bool InGrid(int col, int row) const { return col >= 0 && row >= 0 && col < ColCount() && row < RowCount(); }
+
+  bool HasCellProperties(int col, int row) const;
+  // Created on first use; nullptr outside the grid.
+  TCellProperties* GetCellProperties(int col, int row);
+  TCellProperties* CellPropertiesOrNull(int col, int row) const;
+  void FreeCellProperties(int col, int row);
+  void FreeCellPropertiesRange(int fromCol, int fromRow, int toCol, int toRow);
+  void FreeAllCellProperties();
+  void SetCellObject(int col, int row, void* object);
+  void* GetCellObject(int col, int row) const;
+  void SetCellGraphic(int col, int row, std::unique_ptr<TCellGraphic> graphic);
+  TCellGraphic* GetGraphicOfCell(int col, int row) const;
+  void ClearCell(int col, int row);
+  void ClearColumn(int col);
+  void ClearRow(int row);
+
+  QPoint BaseCell(int col, int row) const;
+  bool FindBaseCell(int col, int row, int& baseCol, int& baseRow) const;
+  bool IsBaseCell(int col, int row) const;
+  bool IsMergedCell(int col, int row) const;
+  bool IsCoveredCell(int col, int row) const;
+  bool SpansColumns(int col, int row) const;
+  bool SpansRows(int col, int row) const;
+  QPoint CellSpan(int col, int row) const;
+  QSize CellExtent(int col, int row) const;
+  QRect MergedCellRect(int col, int row) const;
+  QRect UnclippedCellRect(int col, int row) const;
+  void RepaintCell(int col, int row);
+  void FocusBaseCell();
+  bool RowsShareMergedArea(int row1, int row2) const;
+  int FixedColsWidth() const;
+  int FixedRowsHeight() const;
+
+  virtual void MergeCells(int col, int row, int nCols, int nRows);
+  virtual void SplitCells(int col, int row);
+
+  virtual bool IsFixed(int col, int row) const { return false; }
+  virtual int RowIndent(int row) const { return 0; }
+  virtual bool HasNodes() const { return false; }
+  virtual void UpdateFooter() {}
+  virtual void GetDisplText(int col, int row, QString& value) const;
+  virtual int DisplColIndex(int col) const { return col; }
+
+  struct CellFormat {
+    QFont font;
+    TColor brush = clWindow;
+    TColor colorTo = clNone;
+    TColor mirrorColor = clNone;
+    TColor mirrorColorTo = clNone;
+    TColor fontColor = clWindowText;
+    int hAlign = 0;  // grid::TAlignment
+    TVAlignment vAlign = vtaTop;
+    bool wordWrap = true;
+    TCellGradientDirection gradient = GradientVertical;
+  };
+  virtual void GetCellFormat(int col, int row, CellFormat& format) const;
+  virtual void GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print,
+                                 bool select, CellFormat& format) const {}
+
+  std::function<void(TBaseGrid*, int col, int row, QString& value)> OnGetDisplText;
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  // The grid's own line width; the base grid's cells sit edge to edge and lines are drawn
+  // inside them.
+  int GridLineWidth() const { return gridLineWidth_; }
+  void SetGridLineWidth(int width);
+  TColor GridLineColor() const { return gridLineColor_; }
+  void SetGridLineColor(TColor c);
+  TColor GridFixedLineColor() const { return gridFixedLineColor_; }
+  void SetGridFixedLineColor(TColor c);
+  bool ActiveRowShow() const { return activeRowShow_; }
+  void SetActiveRowShow(bool on) { activeRowShow_ = on; }
+  TColor ActiveRowColor() const { return activeRowColor_; }
+  void SetActiveRowColor(TColor c);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on);
+  bool ShowSelection() const { return showSelection_; }
+  void SetShowSelection(bool on);
+  bool LastRowCovered() const { return lastRowCovered_; }
+  void SetLastRowCovered(bool on) { lastRowCovered_ = on; }
+  int EventRowLimit() const { return eventRowLimit_; }
+  void SetEventRowLimit(int limit) { eventRowLimit_ = limit; }
+  int PaintPass() const { return paintPass_; }
+  bool CellPropsInUse() const { return cellPropsInUse_; }
+  TProGridUndoRedo* UndoRedo() const { return undoRedo_; }
+  void SetUndoRedo(TProGridUndoRedo* log);
+
+ protected:
+  struct Cell {
+    QString text;
+    std::unique_ptr<TCellProperties> props;
+  };
+  using RowCells = std::vector<Cell>;
+
+  void DrawCell(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
+  void Paint(QPainter& p) override;
+  virtual void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state);
+  void SizeChanged(int oldColCount, int oldRowCount) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // Moves the current cell and scrolls it into view; the selection handler of the grid.
+  virtual void SelectCell(int col, int row);
+  void MakeCellVisible(int col, int row);
+
+  // Row storage, for the structure operations of the grid object.
+  std::vector<RowCells>& Rows() { return rows_; }
+  const std::vector<RowCells>& Rows() const { return rows_; }
+  Cell* CellAt(int col, int row);
+  const Cell* CellAt(int col, int row) const;
+  // Retargets the owner coordinates of the property objects of a row after it moved.
+  void RenumberRow(int row);
+
+ private:
+  void DrawCellFrame(QPainter& p, int col, int row, grid::TGridDrawState state);
+  std::vector<RowCells> rows_;
+  TColor color_ = clWindow;
+  int gridLineWidth_ = 1;
+  TColor gridLineColor_ = 0xC0C0C0;
+  TColor gridFixedLineColor_ = 0x808080;
+  bool activeRowShow_ = false;
+  TColor activeRowColor_ = clInfoBk;
+  bool wordWrap_ = true;
+  bool showSelection_ = true;
+  bool lastRowCovered_ = false;
+  int eventRowLimit_ = 0;
+  int paintPass_ = 1;
+  bool cellPropsInUse_ = false;
+  TProGridUndoRedo* undoRedo_ = nullptr;
+  QMetaObject::Connection undoConnection_;
+};
+
+}  // namespace stringgrid

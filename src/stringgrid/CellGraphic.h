@@ -1,0 +1,53 @@
+#pragma once
+// The graphic a cell can carry: check box, radio group, picture, button, node, progress bar,
+// comment and the other kinds; one object in the cell's properties.
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "stringgrid/ProColors.h"
+
+namespace stringgrid {
+
+enum TCellType : unsigned char {
+  ctBitmap, ctIcon, ctNone, ctImageList, ctCheckBox, ctDataCheckBox, ctRotated, ctDataImage,
+  ctNode, ctRadio, ctEmpty, ctImages, ctPicture, ctFilePicture, ctValue, ctProgress, ctComment,
+  ctButton, ctBitButton, ctVirtCheckBox, ctRowCheckBox, ctProgressPie, ctSummary,
+  ctRangeIndicator, ctXPProgress, ctInterface
+};
+enum TCellVAlign { vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull };
+enum TCellHAlign { haLeft, haRight, haCenter, haBeforeText, haAfterText, haFull };
+
+class TCellGraphic {
+ public:
+  virtual ~TCellGraphic() = default;
+  // Copies everything but the kind's objects and the variant.
+  void Assign(const TCellGraphic& other);
+  // Drawn size of a picture in the room given, by the stretch mode in CellAngle.
+  QSize FitPictureSize(int availWidth, int availHeight) const;
+
+  TCellType CellType = ctNone;
+  // The kind's objects: a picture (bitmaps, pictures, image lists) and radio items; colours of
+  // the progress kinds live in the two colour slots.
+  QImage Picture;
+  QStringList RadioItems;
+  TColor GraphicColor = clNone;
+  TColor IconColor = clNone;
+  TCellVAlign CellVAlign = vaTop;
+  TCellHAlign CellHAlign = haLeft;
+  int CellIndex = 0;
+  bool CellTransparent = false;
+  bool CellCreated = false;
+  bool CellBoolean = false;
+  int CellAngle = 0;
+  double CellValue = 0;
+  int CellErrFrom = 0;
+  int CellErrLen = 0;
+  QString CellText;
+  QVariant CellVariant;
+};
+
+}  // namespace stringgrid

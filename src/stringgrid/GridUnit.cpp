@@ -1,0 +1,38 @@
+#include "stringgrid/GridUnit.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace stringgrid {
+
+namespace {
+int startCount = 0;
+bool themeLoaded = false;
+QEvent::Type editDone = QEvent::None;
+}  // namespace
+
+void StartGridUnits() {
+  if (startCount++ > 0) return;
+  themeLoaded = QApplication::style() != nullptr;
+  if (editDone == QEvent::None) editDone = static_cast<QEvent::Type>(QEvent::registerEventType());
+}
+
+void StopGridUnits() {
+  if (startCount == 0 || --startCount > 0) return;
+  themeLoaded = false;
+}
+
+bool GridUnitsStarted() { return startCount > 0; }
+
+QString CellsClipboardFormat() { return QStringLiteral("application/x-tprostringgrid-cells"); }
+
+QEvent::Type GridEditDoneEvent() {
+  if (editDone == QEvent::None) editDone = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return editDone;
+}
+
+bool ThemeLibraryLoaded() { return themeLoaded; }
+bool WindowsXPOrLater() { return true; }
+bool CommonControlsAtLeast470() { return true; }
+
+}  // namespace stringgrid

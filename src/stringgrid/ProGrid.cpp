@@ -1,0 +1,447 @@
+#include "stringgrid/ProGrid.h"
+
+#include <cmath>
+#include <utility>
+
+#include "stringgrid/ASGEdit.h"
+#include "stringgrid/ControlEdit.h"
+#include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/ProInplaceEdit.h"
+#include "stringgrid/PsgSpin.h"
+
+#include "platform/text/FormatSettings.h"
+#include "stringgrid/ProUtil.h"
+
+namespace stringgrid {
+
+TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
+  columnVisible_.fill(true);
+  Bands.OnChange = [this] { viewport()->update(); };
+  ProgressAppearance.OnChange = [this] { viewport()->update(); };
+  FixedFont = font();
+  FixedFont.setBold(true);
+  SetDefaultRowHeight(22);
+  SetRowCount(10);
+  ResetColumnOrder();
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  UpdateScrollBars();
+}
+
+TProStringGrid::~TProStringGrid() {
+  destroying_ = true;
+  // The editor goes first: its focus loss must not reach a grid that is half gone.
+  editingActive_ = false;
+  delete std::exchange(editor_, nullptr);
+  activeControl_ = nullptr;
+  for (QWidget* w : std::initializer_list<QWidget*>{spin_, editBtn_, unitEdit_, picker_, combo_, controlEdit_,
+                                                   checkControl_, buttonControl_}) {
+    delete w;
+  }
+  checkControl_ = buttonControl_ = nullptr;
+  spin_ = nullptr;
+  editBtn_ = nullptr;
+  unitEdit_ = nullptr;
+  picker_ = nullptr;
+  combo_ = nullptr;
+  controlEdit_ = nullptr;
+  if (ColumnSize.Save) SaveColumnSizes();
+}
+
+void TProStringGrid::ResetColumnOrder() {
+  columnOrder_.resize(static_cast<size_t>(ColCount()));
+  for (int i = 0; i < ColCount(); ++i) columnOrder_[static_cast<size_t>(i)] = i;
+}
+
+void TProStringGrid::CellsChanged(const QRect& cells) {
+  if (OnCellsChanged) OnCellsChanged(this, cells);
+  RecalcFooter();
+}
+
+// ---- dimensions and looks ----
+
+void TProStringGrid::SetFixedRowAlways(bool on) {
+  fixedRowAlways_ = on;
+  viewport()->update();
+}
+
+void TProStringGrid::SetFixedColAlways(bool on) {
+  fixedColAlways_ = on;
+  viewport()->update();
+}
+
+void TProStringGrid::SetFixedColor(TColor c) {
+  fixedColor_ = c;
+  viewport()->update();
+}
+
+void TProStringGrid::SetLook(TGridLook look) {
+  look_ = look;
+  viewport()->update();
+}
+
+QRect TProStringGrid::Selection() const { return selection_; }
+
+void TProStringGrid::SetSelection(const QRect& cells) {
+  selection_ = cells.normalized();
+  SetCol(cells.left());
+  SetRow(cells.top());
+  viewport()->update();
+}
+
+void TProStringGrid::FocusCell(int col, int row) {
+  SelectCell(col, row);
+  selection_ = QRect(Col(), Row(), 1, 1);
+}
+
+void TProStringGrid::RepaintRow(int row) { InvalidateRow(row); }
+void TProStringGrid::RepaintCol(int col) { InvalidateCol(col); }
+
+bool TProStringGrid::IsFixed(int col, int row) const {
+  bool fixed = col < FixedCols() || row < FixedRows();
+  if (OnIsFixedCell) OnIsFixedCell(const_cast<TProStringGrid*>(this), col, row, fixed);
+  return fixed;
+}
+
+// ---- typed access ----
+
+void TProStringGrid::WriteCellInteger(int col, int row, int value) {
+  WriteCellText(col, row, QString::number(value));
+}
+
+int TProStringGrid::ReadCellInteger(int col, int row) const {
+  QString t = ReadCellText(col, row).trimmed();
+  if (t.isEmpty() || t == QLatin1String("-")) return 0;
+  bool ok = false;
+  const int v = t.toInt(&ok);
+  if (!ok) throw EProGridError("Cell does not contain integer value");
+  return v;
+}
+
+QString TProStringGrid::FormatFloat(double value) const {
+  return QString::asprintf(FloatFormat.toLatin1().constData(), value);
+}
+
+void TProStringGrid::WriteCellFloat(int col, int row, double value) {
+  WriteCellText(col, row, FormatFloat(value));
+}
+
+double TProStringGrid::ReadCellFloat(int col, int row) const {
+  const QString t = NormalizeNumberText(ReadCellText(col, row).trimmed());
+  if (t.isEmpty() || t == QLatin1String("-")) return 0;
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok) throw EProGridError("Cell does not contain a float value");
+  return v;
+}
+
+void TProStringGrid::WriteCellDate(int col, int row, const QDate& value) {
+  WriteCellText(col, row, value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+}
+
+QDate TProStringGrid::ReadCellDate(int col, int row) const {
+  return QDate::fromString(ReadCellText(col, row).trimmed(), QStringLiteral("yyyy-MM-dd"));
+}
+
+// ---- cell and row operations ----
+
+void TProStringGrid::SetCellReadOnly(int col, int row, bool readOnly) {
+  if (TCellProperties* p = GetCellProperties(col, row)) p->ReadOnly = readOnly;
+}
+
+bool TProStringGrid::IsCellReadOnly(int col, int row) const {
+  const QPoint b = BaseCell(col, row);
+  const TCellProperties* p = CellPropertiesOrNull(b.x(), b.y());
+  return p && p->ReadOnly;
+}
+
+void TProStringGrid::SetCellColor(int col, int row, TColor color) {
+  if (TCellProperties* p = GetCellProperties(col, row)) {
+    p->BrushColor = color;
+    RepaintCell(col, row);
+  }
+}
+
+void TProStringGrid::SetCellFontColor(int col, int row, TColor color) {
+  if (TCellProperties* p = GetCellProperties(col, row)) {
+    p->FontColor = color;
+    RepaintCell(col, row);
+  }
+}
+
+void TProStringGrid::SetCellAlignment(int col, int row, int hAlign, TVAlignment vAlign) {
+  if (TCellProperties* p = GetCellProperties(col, row)) {
+    p->Alignment = hAlign;
+    p->VAlignment = vAlign;
+    RepaintCell(col, row);
+  }
+}
+
+// clNone clears the colour only: freeing the whole record would drop the cells' merges,
+// graphics, fonts and read-only marks along with it.
+void TProStringGrid::SetRowColor(int row, TColor color) {
+  for (int c = FixedCols(); c < ColCount(); ++c) {
+    if (color == clNone) {
+      if (TCellProperties* p = CellPropertiesOrNull(c, row)) p->BrushColor = clNone;
+    } else if (TCellProperties* p = GetCellProperties(c, row)) {
+      p->BrushColor = color;
+    }
+  }
+  RepaintRow(row);
+}
+
+void TProStringGrid::SetRowFontColor(int row, TColor color) {
+  for (int c = FixedCols(); c < ColCount(); ++c) {
+    if (color == clNone) {
+      if (TCellProperties* p = CellPropertiesOrNull(c, row)) p->FontColor = clNone;
+    } else if (TCellProperties* p = GetCellProperties(c, row)) {
+      p->FontColor = color;
+    }
+  }
+  RepaintRow(row);
+}
+
+// ---- graphics ----
+
+TCellGraphic* TProStringGrid::GetCellGraphic(int col, int row) const {
+  const QPoint b = BaseCell(col, row);
+  return GetGraphicOfCell(b.x(), b.y());
+}
+
+TCellType TProStringGrid::GetCellType(int col, int row) const {
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  return g ? g->CellType : ctEmpty;
+}
+
+TCellGraphic* TProStringGrid::AddGraphic(int col, int row, TCellType type) {
+  if (!InGrid(col, row)) return nullptr;
+  auto g = std::make_unique<TCellGraphic>();
+  g->CellType = type;
+  g->CellCreated = true;
+  TCellGraphic* raw = g.get();
+  SetCellGraphic(col, row, std::move(g));
+  return raw;
+}
+
+void TProStringGrid::RemoveGraphic(int col, int row) {
+  if (TCellProperties* p = CellPropertiesOrNull(col, row)) {
+    p->SetGraphic(nullptr);
+    RepaintCell(col, row);
+  }
+}
+
+void TProStringGrid::AddCheckBox(int col, int row, bool state, bool dataCheckBox) {
+  TCellGraphic* g = AddGraphic(col, row, dataCheckBox ? ctDataCheckBox : ctCheckBox);
+  if (!g) return;
+  g->CellBoolean = state;
+  g->CellHAlign = haLeft;
+  g->CellVAlign = vaCenter;
+}
+
+void TProStringGrid::AddRadio(int col, int row, bool inRow, const QStringList& items, int index) {
+  TCellGraphic* g = AddGraphic(col, row, ctRadio);
+  if (!g) return;
+  g->RadioItems = items;
+  g->CellBoolean = inRow;
+  g->CellIndex = index;
+  g->CellVariant = index;
+}
+
+void TProStringGrid::AddProgress(int col, int row, TColor color, TColor backColor) {
+  TCellGraphic* g = AddGraphic(col, row, ctProgress);
+  if (!g) return;
+  g->GraphicColor = color;
+  g->IconColor = backColor;
+  g->CellErrFrom = 0;
+  g->CellErrLen = 100;
+}
+
+void TProStringGrid::AddButton(int col, int row, int width, int height, const QString& caption,
+                               TCellHAlign hAlign, TCellVAlign vAlign) {
+  TCellGraphic* g = AddGraphic(col, row, ctButton);
+  if (!g) return;
+  g->CellText = caption;
+  g->CellIndex = (width & 0xFFFF) | (height << 16);
+  g->CellHAlign = hAlign;
+  g->CellVAlign = vAlign;
+}
+
+void TProStringGrid::AddComment(int col, int row, const QString& comment) {
+  if (TCellGraphic* g = AddGraphic(col, row, ctComment)) {
+    g->CellText = comment;
+    g->CellAngle = static_cast<int>(ControlLook.CommentColor);
+  }
+}
+
+void TProStringGrid::AddPicture(int col, int row, const QImage& picture, int stretchMode, int margin) {
+  if (TCellGraphic* g = AddGraphic(col, row, ctPicture)) {
+    g->Picture = picture;
+    g->CellAngle = stretchMode;
+    g->CellIndex = margin;
+    g->CellHAlign = haCenter;
+    g->CellVAlign = vaCenter;
+  }
+}
+
+void TProStringGrid::AddRotated(int col, int row, int angle, const QString& text) {
+  if (TCellGraphic* g = AddGraphic(col, row, ctRotated)) g->CellAngle = angle;
+  WriteCellText(col, row, text);
+}
+
+bool TProStringGrid::IsCheckBoxCell(int col, int row) const {
+  const TCellType t = GetCellType(col, row);
+  return t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox;
+}
+
+bool TProStringGrid::IsToggleCell(int col, int row) const {
+  return IsCheckBoxCell(col, row) || GetCellType(col, row) == ctRadio || GetCellType(col, row) == ctButton;
+}
+
+bool TProStringGrid::IsButtonCell(int col, int row) const {
+  const TCellType t = GetCellType(col, row);
+  return t == ctButton || t == ctBitButton;
+}
+
+bool TProStringGrid::IsRadioCell(int col, int row) const { return GetCellType(col, row) == ctRadio; }
+
+QString TProStringGrid::GetCheckTrue(int col, int row) const {
+  QString v = QStringLiteral("Y");
+  if (OnGetCheckTrue) OnGetCheckTrue(const_cast<TProStringGrid*>(this), col, row, v);
+  return v;
+}
+
+QString TProStringGrid::GetCheckFalse(int col, int row) const {
+  QString v = QStringLiteral("N");
+  if (OnGetCheckFalse) OnGetCheckFalse(const_cast<TProStringGrid*>(this), col, row, v);
+  return v;
+}
+
+bool TProStringGrid::IsPasswordCell(int col, int row) const {
+  bool pw = false;
+  if (OnIsPasswordCell) OnIsPasswordCell(const_cast<TProStringGrid*>(this), col, row, pw);
+  return pw;
+}
+
+bool TProStringGrid::GetCheckBoxState(int col, int row, bool& state) const {
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  if (!g) return false;
+  switch (g->CellType) {
+    case ctCheckBox: state = g->CellBoolean; return true;
+    case ctDataCheckBox:
+    case ctVirtCheckBox: state = ReadCellText(col, row) == GetCheckTrue(col, row); return true;
+    default: return false;
+  }
+}
+
+bool TProStringGrid::SetCheckBoxState(int col, int row, bool state) {
+  TCellGraphic* g = GetCellGraphic(col, row);
+  if (!g) return false;
+  switch (g->CellType) {
+    case ctCheckBox:
+      g->CellBoolean = state;
+      RepaintCell(col, row);
+      return true;
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+      WriteCellText(col, row, state ? GetCheckTrue(col, row) : GetCheckFalse(col, row));
+      return true;
+    default: return false;
+  }
+}
+
+void TProStringGrid::CanEdit(int col, int row, bool& canEdit) const {
+  if (IsCellReadOnly(col, row) || !(GridOptions() & grid::goEditing)) canEdit = false;
+  if (OnCanEditCell) OnCanEditCell(const_cast<TProStringGrid*>(this), col, row, canEdit);
+}
+
+bool TProStringGrid::ToggleCheckBox(int col, int row, bool fromUser) {
+  if (!IsCheckBoxCell(col, row)) return false;
+  if (fromUser && !ControlLook.CheckAlwaysActive) {
+    bool can = true;
+    CanEdit(col, row, can);
+    if (!can) return false;
+  }
+  TCellGraphic* g = GetCellGraphic(col, row);
+  const QString yes = GetCheckTrue(col, row), no = GetCheckFalse(col, row);
+  bool nowChecked = false;
+  if (g->CellType == ctCheckBox) {
+    g->CellBoolean = !g->CellBoolean;
+    nowChecked = g->CellBoolean;
+  } else {
+    nowChecked = ReadCellText(col, row) != yes;
+    WriteCellText(col, row, nowChecked ? yes : no);
+  }
+  RepaintCell(col, row);
+  if (UndoRedo()) {
+    if (nowChecked) UndoRedo()->AddChange(col, row, no, yes);
+    else UndoRedo()->AddChange(col, row, yes, no);
+  }
+  if (OnCheckBoxClick) OnCheckBoxClick(this, col, row);
+  return true;
+}
+
+void TProStringGrid::NextRadioItem(int col, int row, bool fromUser) {
+  TCellGraphic* g = GetCellGraphic(col, row);
+  if (!g || g->CellType != ctRadio || g->RadioItems.isEmpty()) return;
+  if (fromUser && !ControlLook.RadioAlwaysActive) {
+    bool can = true;
+    CanEdit(col, row, can);
+    if (!can) return;
+  }
+  int n = g->CellIndex >= 0 ? g->CellIndex + 1
+                            : static_cast<int>(g->RadioItems.indexOf(ReadCellText(col, row))) + 1;
+  if (n >= g->RadioItems.size()) n = 0;
+  if (g->CellIndex >= 0) g->CellIndex = n;
+  g->CellVariant = n;
+  WriteCellText(col, row, g->RadioItems.at(n));
+  if (OnRadioClick) OnRadioClick(this, col, row, n);
+}
+
+QRect TProStringGrid::GetButtonRect(int col, int row) const {
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  const QRect r = MergedCellRect(col, row);
+  if (!g) return {};
+  const int p = static_cast<int>(std::lround(g->CellValue));
+  int left = r.left() + (p & 0xFFFF), top = r.top() + (p >> 16);
+  int right = left + (g->CellIndex & 0xFFFF), bottom = top + (g->CellIndex >> 16);
+  if (g->CellVAlign == vaFull) {
+    top = r.top();
+    bottom = r.top() + r.height();
+  }
+  if (g->CellHAlign == haFull) {
+    left = r.left();
+    right = r.left() + r.width();
+  }
+  return QRect(left, top, right - left, bottom - top);
+}
+
+QSize TProStringGrid::GetGraphicExtent(int col, int row) const {
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  if (!g) return {0, 0};
+  switch (g->CellType) {
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox: return {ControlLook.CheckSize + 4, ControlLook.CheckSize + 4};
+    case ctRadio: {
+      const QFontMetrics fm(font());
+      int w = 0, h = 0;
+      for (const QString& item : g->RadioItems) {
+        const int iw = ControlLook.RadioSize + 8 + fm.horizontalAdvance(item);
+        if (g->CellBoolean) {
+          w += iw;
+          h = std::max(h, fm.height() + 2);
+        } else {
+          w = std::max(w, iw);
+          h += fm.height() + 2;
+        }
+      }
+      return {w, h};
+    }
+    case ctPicture:
+    case ctBitmap: return g->Picture.size() + QSize(g->CellIndex * 2, g->CellIndex * 2);
+    case ctButton: return {g->CellIndex & 0xFFFF, g->CellIndex >> 16};
+    default: return {0, 0};
+  }
+}
+
+}  // namespace stringgrid

@@ -1,0 +1,549 @@
+#pragma once
+// The advanced string grid: the cell model of the base grid with hidden rows and columns,
+// row and column structure, its option objects and the operations the rest of the system
+// uses. Display indexes are what Row, RowCount and painting see; real indexes count hidden
+// rows too.
+#include <QDate>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "stringgrid/BaseGrid.h"
+#include "stringgrid/ProGridSettings.h"
+#include "stringgrid/ProObj.h"
+
+namespace stringgrid {
+
+// A hidden row kept aside: its real index, its height and its cells with their properties.
+struct TGridItem {
+  int Idx = 0;
+  int Height = 0;
+  std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>> Items;
+};
+
+// The grid's own failures: typed reads of cells that hold no such value, bad indexes.
+class EProGridError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum TColumnSizeLocation { clRegistry, clIniFile };
+struct TColumnSize {
+  bool Save = false;
+  QString Key;      // INI file
+  QString Section;
+  bool Stretch = false;
+  int StretchColumn = -1;  // -1: the last column
+  bool SynchWithGrid = false;
+  TColumnSizeLocation Location = clIniFile;
+};
+
+enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
+struct TFloatingFooter {
+  bool Visible = false;
+  TColor Color = clBtnFace;
+  TFooterStyle FooterStyle = fsFixedLastRow;
+  int Column = 0;
+  bool CalculateHiddenRows = true;
+  TColor BorderColor = clNone;
+  QString CustomTemplate;
+  bool EnableCalculation = true;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollType { ssNormal, ssFlat, ssEncarta };
+enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
+
+class TProInplaceEdit;
+class TPsgSpinEdit;
+class TEditBtn;
+class TUnitEditBtn;
+class TProDateTimePicker;
+class TControlEdit;
+class TProStringGrid;
+
+// An application control used as a cell editor: in place over the cell or in a popup form of
+// its own.
+class TEditLink {
+ public:
+  enum TEditStyle { esInplace, esPopup };
+  virtual ~TEditLink();
+  virtual QWidget* CreateEditor(QWidget* parent) = 0;
+  virtual QString GetEditorValue() const = 0;
+  virtual void SetEditorValue(const QString& value) = 0;
+  TEditStyle EditStyle = esInplace;
+  int PopupWidth = 200, PopupHeight = 150;
+  QWidget* Editor() const { return editor_; }
+  // The popup form this link shows its editor in; each link has its own.
+  QWidget* PopupForm() const { return popup_; }
+
+ private:
+  friend class TProStringGrid;
+  QWidget* editor_ = nullptr;
+  QWidget* popup_ = nullptr;
+};
+
+struct TSortSettings {
+  int Column = -1;
+  bool Ascending = true;
+  bool Show = false;
+  // A third click on the sorted column puts the rows back in their order before sorting.
+  bool UndoSort = false;
+  bool BlankPos = true;  // blanks after the values, in both directions
+};
+
+struct TFindParams {
+  bool CaseSensitive = false;
+  bool WholeCell = false;
+  bool Wildcards = false;
+  bool IncludeFixed = false;
+  bool Backward = false;
+  bool ColumnWise = false;
+};
+
+// A failure to read outside data (a cell stream, a text file): the grid is left as it was.
+class EProGridReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Checks or corrects a cell's text when an edit ends; the base changes nothing.
+class TProStringGridCheck {
+ public:
+  virtual ~TProStringGridCheck() = default;
+  virtual QString MarkText(int col, int row, const QString& value) { return value; }
+  virtual QString CorrectText(int col, int row, const QString& value) { return value; }
+  bool AutoCorrect = false;
+  bool AutoMarkError = false;
+  bool GotoCell = false, UseCorrect = false, UseMarkError = false;
+};
+
+class TProStringGrid : public TBaseGrid {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxHiddenColumns = 512;
+
+  explicit TProStringGrid(QWidget* parent = nullptr);
+  ~TProStringGrid() override;
+
+  // ---- hidden rows and columns ----
+  bool IsHiddenRow(int realRow) const;
+  int HiddenRowCount() const { return static_cast<int>(hiddenRows_.size()); }
+  int RealRowIndex(int displayRow) const;
+  int DisplRowIndex(int realRow) const;
+  bool IsHiddenColumn(int realCol) const;
+  int HiddenColCount() const { return hiddenColCount_; }
+  int AllColCount() const { return ColCount() + hiddenColCount_; }
+  int RealColIndex(int displayCol) const;
+  int DisplColIndexOf(int realCol) const;
+  int DisplColIndex(int col) const override { return DisplColIndexOf(col); }
+  int RealCurrentCol() const { return RealColIndex(Col()); }
+  void HideRows(int fromReal, int toReal);
+  void HideRow(int realRow) { HideRows(realRow, realRow); }
+  void HideRowList(const std::vector<int>& realRows);
+  void UnHideRows(int fromReal, int toReal);
+  void UnHideRow(int realRow) { UnHideRows(realRow, realRow); }
+  void UnHideAllRows();
+  const std::vector<TGridItem>& HiddenRowItems() const { return hiddenRows_; }
+
+  // ---- row and column structure ----
+  virtual void InsertRows(int row, int count, bool moveControls = true);
+  virtual void RemoveRows(int row, int count);
+  virtual void InsertCols(int col, int count);
+  virtual void RemoveCols(int col, int count);
+  virtual void ClearRect(int col1, int row1, int col2, int row2);
+  void ClearRows(int row, int count);
+  void ClearCols(int col, int count);
+  void ClearAll();
+  void AddRow();
+  virtual void ExchangeRows(int a, int b);
+  void ResetColumnOrder();
+  const std::vector<int>& ColumnOrder() const { return columnOrder_; }
+  // Fires OnCellsChanged with all columns from `fromRow` over `count` rows.
+  virtual void CellsChanged(const QRect& cells);
+  std::function<void(TProStringGrid*, const QRect&)> OnCellsChanged;
+
+  // ---- dimensions and looks ----
+  void SetFixedRowAlways(bool on);
+  bool FixedRowAlways() const { return fixedRowAlways_; }
+  void SetFixedColAlways(bool on);
+  bool FixedColAlways() const { return fixedColAlways_; }
+  TColor FixedColor() const { return fixedColor_; }
+  void SetFixedColor(TColor c);
+  QFont FixedFont;
+  TColor SelectionColor = 0xEACAB6;
+  TColor SelectionTextColor = clHighlightText;
+  bool EnableHTML = true;
+  QString FloatFormat = QStringLiteral("%.2f");
+  TGridLook Look() const { return look_; }
+  void SetLook(TGridLook look);
+  bool RangeSelect = false;
+  bool RowSizing = false;
+  int CellPaddingX = 2, CellPaddingY = 2;
+  int MinAutoColWidth = 0, MaxAutoColWidth = 0, MinAutoRowHeight = 0, MaxAutoRowHeight = 0;
+  bool AutoSizeGrowOnly = false;
+  bool Multilinecells = false;
+  QChar PasswordChar = QChar('*');
+  // The selection rectangle (left col, top row, right col, bottom row).
+  QRect Selection() const;
+  void SetSelection(const QRect& cells);
+  void FocusCell(int col, int row);
+  void RepaintRow(int row);
+  void RepaintCol(int col);
+
+  // ---- typed cell access ----
+  void WriteCellInteger(int col, int row, int value);
+  int ReadCellInteger(int col, int row) const;
+  void WriteCellFloat(int col, int row, double value);
+  double ReadCellFloat(int col, int row) const;
+  void WriteCellDate(int col, int row, const QDate& value);
+  QDate ReadCellDate(int col, int row) const;
+  QString FormatFloat(double value) const;
+
+  // ---- cell and row operations ----
+  void SetCellReadOnly(int col, int row, bool readOnly);
+  bool IsCellReadOnly(int col, int row) const;
+  void SetCellColor(int col, int row, TColor color);
+  void SetRowColor(int row, TColor color);
+  void SetRowFontColor(int row, TColor color);
+  void SetCellFontColor(int col, int row, TColor color);
+  void SetCellAlignment(int col, int row, int hAlign, TVAlignment vAlign = vtaTop);
+
+  // ---- cell graphics ----
+  TCellType GetCellType(int col, int row) const;
+  TCellGraphic* GetCellGraphic(int col, int row) const;
+  TCellGraphic* AddGraphic(int col, int row, TCellType type);
+  void RemoveGraphic(int col, int row);
+  void AddCheckBox(int col, int row, bool state, bool dataCheckBox = false);
+  void AddDataCheckBox(int col, int row) { AddCheckBox(col, row, false, true); }
+  void AddRadio(int col, int row, bool inRow, const QStringList& items, int index = 0);
+  void AddProgress(int col, int row, TColor color = clNone, TColor backColor = clNone);
+  void AddButton(int col, int row, int width, int height, const QString& caption,
+                 TCellHAlign hAlign = haFull, TCellVAlign vAlign = vaFull);
+  void AddComment(int col, int row, const QString& comment);
+  void AddPicture(int col, int row, const QImage& picture, int stretchMode = 0, int margin = 0);
+  void AddRotated(int col, int row, int angle, const QString& text);
+  bool IsCheckBoxCell(int col, int row) const;
+  bool IsToggleCell(int col, int row) const;
+  bool IsButtonCell(int col, int row) const;
+  bool IsRadioCell(int col, int row) const;
+  bool GetCheckBoxState(int col, int row, bool& state) const;
+  bool SetCheckBoxState(int col, int row, bool state);
+  virtual bool ToggleCheckBox(int col, int row, bool fromUser);
+  void NextRadioItem(int col, int row, bool fromUser);
+  QString GetCheckTrue(int col, int row) const;
+  QString GetCheckFalse(int col, int row) const;
+  bool IsPasswordCell(int col, int row) const;
+  QRect GetButtonRect(int col, int row) const;
+  QSize GetGraphicExtent(int col, int row) const;
+  virtual void CanEdit(int col, int row, bool& canEdit) const;
+
+  // ---- sizing ----
+  TColumnSize ColumnSize;
+  void SetColumnStretch(bool on);
+  void StretchColumn(int index);
+  void SaveColumnSizes() const;
+  void LoadColumnSizes();
+  void AutoSizeColumn(int col);
+  void AutoSizeColumns(bool includeFixed, int extra = 0);
+  void AutoSizeRow(int row);
+  void AutoSizeRows(bool includeFixed, int extra = 0);
+  void SetRowHeightForLines(int row, int lines, int extra);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
+  // Width and height the cell's text needs (wrapped to the column when `wrap`).
+  QSize MeasureCellText(int col, int row, bool wrap) const;
+  void SetScrollBars(TScrollStyle bars);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  TScrollType ScrollType = ssNormal;
+  void UpdateScrollBars();
+
+  // ---- events ----
+  std::function<void(TProStringGrid*, int row, int col, grid::TGridDrawState, TColor& brush, QFont& font)> OnGetCellColor;
+  std::function<void(TProStringGrid*, int col, int row, int& hAlign)> OnGetAlignment;
+  std::function<void(TProStringGrid*, int col, int row, bool& isPassword)> OnIsPasswordCell;
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckTrue;
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckFalse;
+  std::function<void(TProStringGrid*, int col, int row, bool& canEdit)> OnCanEditCell;
+  std::function<void(TProStringGrid*, int col, int& width)> OnUpdateColumnSize;
+  std::function<void(TProStringGrid*, int col, int row, bool& isFixed)> OnIsFixedCell;
+  std::function<void(TProStringGrid*, int col, int row)> OnCheckBoxClick;
+  std::function<void(TProStringGrid*, int col, int row, int index)> OnRadioClick;
+
+  bool IsFixed(int col, int row) const override;
+  void GetCellFormat(int col, int row, CellFormat& format) const override;
+  void GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print, bool select,
+                         CellFormat& format) const override;
+
+  // ---- editing ----
+  TEditorType DefaultEditor = edNormal;
+  int MaxEditLength = 0;
+  QString ValidChars;
+  TProStringGridCheck* CellChecker = nullptr;
+  bool IsCellEditable(int col, int row) const;
+  bool EditMode() const { return editingActive_; }
+  TEditorType CurrentEditorType() const { return editorType_; }
+  // Opens the editor on the current cell; false when the cell may not be edited.
+  virtual bool ShowEditor();
+  // Validates and stores the edit; false when the validation refused it (the editor stays).
+  bool EndEdit();
+  // Escape: the text saved when the edit began goes back into the cell.
+  void CancelEdit();
+  TProInplaceEdit* InplaceEditor() const { return editor_; }
+  QWidget* ActiveEditorControl() const;
+  virtual bool ValidateCell(const QString& newText);
+  void AdvanceToNextCell();
+  void NoteEditCell(int col, int row);
+  void EditorKey(QKeyEvent* event);
+  void EditorRefusedKey();
+  void EditorFocusLost();
+  std::function<void(TProStringGrid*, int col, int row, TEditorType& editor)> OnGetEditorType;
+  std::function<void(TProStringGrid*, int col, int row, QString& value, bool& valid)> OnCellValidate;
+  std::function<void(TProStringGrid*)> OnEditingDone;
+  std::function<void(TProStringGrid*, int col, int row)> OnEditCellDone;
+  std::function<void(TProStringGrid*, bool& canAdd)> OnCanAddRow;
+  std::function<void(TProStringGrid*, int row)> OnAutoAddRow;
+
+  // ---- cell editor controls ----
+  QStringList ComboItems;
+  int DropDownCount = 8;
+  TEditLink* EditLink = nullptr;
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnEllipsClick;
+  std::function<void(TProStringGrid*, int col, int row, TEditLink* link)> OnGetEditorProp;
+  std::function<void(TProStringGrid*, int col, int row, TPsgSpinEdit* spin)> OnGetSpinProp;
+  std::function<void(TProStringGrid*, int col, int row, const QString& id, const QString& type,
+                     const QString& value)> OnControlClick;
+  std::function<void(TProStringGrid*, int col, int row, const QString& id, QStringList& values,
+                     bool& editable)> OnControlComboList;
+  // The open control of a control editor kind, or of a form control in a cell.
+  QWidget* ActiveControl() const { return activeControl_; }
+  TPsgSpinEdit* SpinEditor();
+  TEditBtn* EditBtnEditor();
+  TUnitEditBtn* UnitEditor();
+  TProDateTimePicker* DatePicker();
+  QComboBox* ComboEditor();
+  // Form controls written in cell markup: the first editable one after `afterId`; none left
+  // gives the focus back to the grid.
+  void EditNextControl(int col, int row, const QString& afterId);
+  bool ToggleCellControl(int col, int row, const QPoint& pos);
+
+  // ---- pointer, wheel, scrolling, moving ----
+  std::function<void(TProStringGrid*, int col, int row)> OnClickCell;
+  std::function<void(TProStringGrid*, int col, int row)> OnDblClickCell;
+  std::function<void(TProStringGrid*, int col, int row)> OnButtonClick;
+  // A click on a header cell of the sort row; sorting acts on it.
+  std::function<void(TProStringGrid*, int col)> OnClickSort;
+  std::function<void(TProStringGrid*, int col, int row, const QString& anchor, bool& autoHandle)> OnAnchorClick;
+  std::function<void(TProStringGrid*, int col)> OnEndColumnSize;
+  std::function<void(TProStringGrid*, int from, int to)> OnColumnMove;
+  std::function<void(TProStringGrid*, int row)> OnEndRowSize;
+  // Cell hints: the event's text, else a cell comment, else (with HintShowLargeText) a text
+  // wider than its cell.
+  std::function<void(TProStringGrid*, int col, int row, QString& hint)> OnGridHint;
+  bool HintShowLargeText = false;
+  QString CellHint(int col, int row) const;
+  bool EnableWheel = true;
+  int ZoomDelta() const { return zoom_; }
+  void ZoomBy(int n);
+  bool ScrollProportional = false;
+  // The proportional bar's range and page as the platform bar would take them; (0, 0) when
+  // everything fits.
+  QPair<int, int> VertProportional() const;
+  // Moves a column with its cells, width and sort mark.
+  void MoveColumn(int from, int to);
+  TSortSettings SortSettings;
+  // Follows an anchor: CELL://RxCy inside the grid moves there; http(s) and mailto go to the
+  // desktop's opener; anything else (files, programs) is not started.
+  void FollowAnchor(int col, int row, const QString& anchor);
+
+  // ---- sorting, filtering, finding, footer ----
+  // Typed comparison: numbers, then dates, then text in pinyin order; blanks last.
+  int CompareCells(const QString& a, const QString& b) const;
+  void SortByColumn(int col, bool ascending);
+  void ClickSort(int col);
+  bool SortUndoable() const { return !sortOrigin_.empty(); }
+  void UndoSort();
+  bool FilterActive() const { return filterActive_; }
+  // Hides the data rows that fail `Filter`; nodes are expanded first and the order is kept.
+  void ApplyFilter();
+  void RemoveFilter();
+  virtual bool MatchFilterRow(int row) const;
+  // (-1, -1) after the last match; the next call starts over.
+  QPoint FindFirst(const QString& text, const TFindParams& params);
+  QPoint FindNext();
+  double ColumnSum(int col, int fromRow, int toRow) const;
+  double ColumnAvg(int col, int fromRow, int toRow) const;
+  double ColumnMin(int col, int fromRow, int toRow) const;
+  double ColumnMax(int col, int fromRow, int toRow) const;
+  // "<#n>" becomes the text of column n of `row`.
+  QString ExpandFooterTemplate(const QString& templ, int row) const;
+  std::function<void(TProStringGrid*, int col, bool& allow)> OnCanSort;
+  // The last row as a footer of column totals: each column's calculation is the CalcKind of its
+  // footer cell (1 sum, 2 average, 3 count, 4 minimum, 5 maximum, 7 custom).
+  TFloatingFooter FloatingFooter;
+  virtual void CalcFooter(int col);
+  void RecalcFooter() { CalcFooter(-1); }
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnFooterCalc;
+
+  // ---- nodes and grouping ----
+  void AddNode(int row, int span);
+  void RemoveNode(int row);
+  bool IsNode(int row) const;
+  int NodeSpan(int row) const;
+  bool IsNodeContracted(int row) const;
+  void ExpandNode(int row);
+  void ContractNode(int row);
+  void ExpandAll();
+  void ContractAll();
+  int NodeCount() const { return nodeCount_; }
+  bool HasNodes() const override { return nodeCount_ > 0; }
+  int RowIndent(int row) const override;
+  int NodeIndent = 12;
+  // Rows with equal values in `col` go under a node row each; column 0 cannot be grouped.
+  virtual void Group(int col);
+  virtual void UnGroup();
+  int GroupedColumn() const { return groupedColumn_; }
+
+  // ---- cell stream, clipboard, delimited text, drops ----
+  QByteArray WriteCellStream(const QRect& cells) const;
+  // Places the cells of a stream with its first cell at `origin`; a damaged stream raises
+  // EProGridReadError and changes nothing.
+  void ReadCellStream(const QPoint& origin, const QByteArray& stream);
+  bool SaveFixedCells = true;
+  QString SelectionText() const;
+  void CopySelectionToClipboard();
+  void CutSelectionToClipboard();
+  void PasteFromClipboard();
+  // Pastes tab-and-line text at the selection; returns the number of cells written.
+  int PasteText(const QString& text);
+  QChar CsvDelimiter;  // null: detected per file
+  bool CsvReadsFirstLine = true;
+  static QChar DetectDelimiter(const QString& line1, const QString& line2);
+  // Loads a delimited file; raises EProGridReadError when it cannot be read.
+  void LoadFromCSV(const QString& fileName, int maxRows = 0);
+  void SaveToCSV(const QString& fileName) const;
+  void LoadFromXLS(const QString& fileName);
+  // The line-oriented cell-copy text: sizes, column widths, then "col,row,text" per cell.
+  QByteArray WriteCellCopyText() const;
+  void ReadCellCopyText(const QByteArray& text);
+  // Copies every cell of another grid through the cell-copy text.
+  virtual void AssignCells(const TProStringGrid& source);
+  // A drop of text lines or files at a viewport point; false when refused.
+  bool DropData(const QMimeData* data, const QPoint& pos, bool move);
+  // What a drag of the selection carries: its text and its cells, marked with this grid.
+  QMimeData* SelectionMimeData() const;
+
+  // ---- option objects ----
+  TMouseActions MouseActions;
+  TNavigation Navigation;
+  TSizeWhileTyping SizeWhileTyping;
+  TDragDropSettings DragDropSettings;
+  TDragScrollOptions DragScrollOptions;
+  TBalloonSettings Balloon;
+  TFilter Filter;
+  TControlLook ControlLook;
+  TBackGround BackGround;
+  TBands Bands;
+  TShowModified ShowModified;
+  TGridProgressAppearance ProgressAppearance;
+  THTMLSettings HTMLSettings;
+  TPrintSettings PrintSettings;
+  TControlList CellControls;
+
+ protected:
+  // Replaces the displayed rows and their heights in one step, keeping the property objects'
+  // coordinates in step.
+  void SetRowsAndHeights(std::vector<RowCells> rows, const std::vector<int>& heights);
+  std::vector<int> AllRowHeights() const;
+  bool destroying_ = false;
+  void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
+  void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
+  void ColWidthsChanged() override;
+  void SizeChanged(int oldColCount, int oldRowCount) override;
+  void RowHeightsChanged() override;
+  void TopLeftChanged() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void SelectCell(int col, int row) override;
+  // The column whose right border lies under x in the fixed row; -1 when none.
+  int ColumnBorderAt(int x) const;
+  int RowBorderAt(int y) const;
+  bool viewportEvent(QEvent* event) override;
+  int RadioItemAt(int col, int row, const QPoint& pos) const;
+
+ private:
+  std::vector<TGridItem> hiddenRows_;
+  std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
+  int hiddenColCount_ = 0;
+  std::vector<int> columnOrder_;
+  bool fixedRowAlways_ = false;
+  bool fixedColAlways_ = false;
+  TColor fixedColor_ = clBtnFace;
+  TGridLook look_ = glXP;
+  QRect selection_{1, 1, 1, 1};
+  bool stretching_ = false;
+  bool mayStretch_ = true;
+  bool autoSize_ = false;
+  TScrollStyle scrollBars_ = ssBoth;
+  bool syncingScroll_ = false;
+  TProInplaceEdit* editor_ = nullptr;
+  TEditorType editorType_ = edNormal;
+  bool editingActive_ = false;
+  bool editPending_ = false;
+  bool validating_ = false;
+  bool ending_ = false;
+  QString savedCellText_;
+  int notedCol_ = -1, notedRow_ = -1;
+  QString notedText_;
+  int zoom_ = 0;
+  int sizingCol_ = -1, sizingStartX_ = 0, sizingStartWidth_ = 0;
+  int sizingRow_ = -1, sizingStartY_ = 0, sizingStartHeight_ = 0;
+  bool suppressClickSort_ = false;
+  int movingCol_ = -1, moveStartX_ = 0;
+  bool moving_ = false;
+  QPoint pressCell_{-1, -1};
+  bool forwardingKey_ = false;
+  std::vector<int> sortOrigin_;  // original index of each data row while sorted
+  int sortClicks_ = 0;
+  bool filterActive_ = false;
+  int nodeCount_ = 0;
+  int groupedColumn_ = -1;
+  int groupedWidth_ = 0;
+  QString groupedHeader_;
+  QString findText_;
+  TFindParams findParams_;
+  QPoint findPos_{-1, -1};
+  bool ShowControlEditor(int col, int row);
+  bool CommitControlEditor(bool& changed, QString& newText);
+  void HideControl();
+  void WatchControl(QWidget* w);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  QWidget* activeControl_ = nullptr;
+  QString controlOpenText_;
+  TPsgSpinEdit* spin_ = nullptr;
+  TEditBtn* editBtn_ = nullptr;
+  TUnitEditBtn* unitEdit_ = nullptr;
+  TProDateTimePicker* picker_ = nullptr;
+  QComboBox* combo_ = nullptr;
+  QAbstractButton* checkControl_ = nullptr;
+  QAbstractButton* buttonControl_ = nullptr;
+  TControlEdit* controlEdit_ = nullptr;  // a form control's edit box
+  QString formControlId_;
+  QPoint formControlCell_{-1, -1};
+};
+
+}  // namespace stringgrid

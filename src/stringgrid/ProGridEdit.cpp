@@ -1,0 +1,284 @@
+// Editing: which editor a cell takes, opening it, validation when the edit ends, Escape, and
+// the walk to the next cell after Enter.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+
+#include "platform/ui/Dialogs.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProInplaceEdit.h"
+#include "stringgrid/ProUtil.h"
+#include "stringgrid/PsgHTMLE.h"
+
+namespace stringgrid {
+
+namespace {
+
+bool IsDefaultEditorKind(TEditorType t) {
+  // Every text is wide here, so the wide-text edit is the default editor.
+  return t == edNormal || (t >= edNumeric && t <= edPassword) || t == edLowerCase || t == edUpperCase ||
+         t == edValidChars || t == edUniEdit;
+}
+
+bool IsClickOperated(TCellType t) {
+  return t == ctCheckBox || t == ctDataCheckBox || t == ctRadio || t == ctButton || t == ctVirtCheckBox ||
+         t == ctRowCheckBox;
+}
+
+}  // namespace
+
+bool TProStringGrid::IsCellEditable(int col, int row) const {
+  if (!(GridOptions() & grid::goEditing) && !MouseActions.RangeSelectAndEdit) return false;
+  if (!InGrid(col, row)) return false;
+  const QPoint b = BaseCell(col, row);
+  bool can = true;
+  CanEdit(b.x(), b.y(), can);
+  return can && !IsFixed(b.x(), b.y());
+}
+
+QWidget* TProStringGrid::ActiveEditorControl() const {
+  return editingActive_ && editor_ && editor_->isVisible() ? editor_ : nullptr;
+}
+
+void TProStringGrid::NoteEditCell(int col, int row) {
+  notedCol_ = col;
+  notedRow_ = row;
+  const QPoint b = BaseCell(col, row);
+  notedText_ = ReadRawCellText(b.x(), b.y());
+}
+
+bool TProStringGrid::ShowEditor() {
+  if (validating_ || editingActive_) return editingActive_;
+  const int col = Col(), row = Row();
+  if (!IsCellEditable(col, row)) return false;
+  const QPoint b = BaseCell(col, row);
+  if (IsClickOperated(GetCellType(b.x(), b.y()))) return false;
+  if (ContainsControlTag(ReadRawCellText(b.x(), b.y()))) {
+    // Form controls in the cell are edited one by one, never the cell text itself.
+    EditNextControl(b.x(), b.y(), QString());
+    return false;
+  }
+  savedCellText_ = ReadRawCellText(b.x(), b.y());
+  editorType_ = DefaultEditor;
+  if (OnGetEditorType) OnGetEditorType(this, b.x(), b.y(), editorType_);
+  if (editorType_ == edNone) return false;
+  if (!IsDefaultEditorKind(editorType_)) {
+    NoteEditCell(b.x(), b.y());
+    MakeCellVisible(col, row);
+    if (!ShowControlEditor(b.x(), b.y())) return false;
+    editingActive_ = true;
+    editPending_ = true;
+    return true;
+  }
+  editingActive_ = true;
+  editPending_ = true;
+  NoteEditCell(b.x(), b.y());
+  if (!editor_) editor_ = new TProInplaceEdit(this);
+  MakeCellVisible(col, row);
+  const QRect r = MergedCellRect(col, row).adjusted(0, 0, -GridLineWidth(), -GridLineWidth());
+  editor_->setGeometry(r);
+  CellFormat f;
+  GetCellFormat(b.x(), b.y(), f);
+  grid::TGridDrawState state = 0;
+  GetCellAppearance(b.x(), b.y(), state, false, false, f);
+  editor_->setFont(f.font);
+  editor_->SetKind(editorType_, MaxEditLength);
+  QString text = ReadCellText(b.x(), b.y());
+  if (DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
+  editor_->setText(text);
+  if (Navigation.EditSelectAll) editor_->selectAll();
+  editor_->show();
+  editor_->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+bool TProStringGrid::ValidateCell(const QString& newText) {
+  if (!editPending_ || validating_) return true;
+  editPending_ = false;
+  validating_ = true;
+  const int col = notedCol_, row = notedRow_;
+  if (newText == notedText_) {
+    validating_ = false;
+    return true;
+  }
+  const bool advance = Navigation.AdvanceOnEnter;
+  Navigation.AdvanceOnEnter = false;
+  QString value = newText;
+  bool valid = true;
+  if (CellChecker && CellChecker->AutoCorrect) value = CellChecker->CorrectText(col, row, value);
+  if (OnCellValidate) OnCellValidate(this, col, row, value, valid);
+  if (valid && CellChecker && CellChecker->AutoMarkError) value = CellChecker->MarkText(col, row, value);
+  Navigation.AdvanceOnEnter = advance;
+  if (valid) {
+    if (UndoRedo()) UndoRedo()->AddChange(col, row, notedText_, value);
+    WriteCellText(col, row, value);
+    if (value != notedText_) CellsChanged(QRect(col, row, 1, 1));
+    notedText_ = value;
+  } else {
+    // Refused: the cell keeps the text from before the edit (or the handler's) and the edit
+    // stays open on it.
+    WriteCellText(col, row, value != newText ? value : notedText_);
+    editPending_ = true;
+  }
+  validating_ = false;
+  return valid;
+}
+
+bool TProStringGrid::EndEdit() {
+  if (!editingActive_ || ending_) return true;
+  ending_ = true;
+  if (activeControl_) {
+    bool changed = false;
+    QString text;
+    CommitControlEditor(changed, text);
+    // An untouched control writes nothing: the cell keeps its text exactly.
+    const bool valid = !changed || ValidateCell(text);
+    if (!valid) {
+      ending_ = false;
+      return false;
+    }
+    editingActive_ = false;
+    editPending_ = false;
+    HideControl();
+    ending_ = false;
+    if (OnEditingDone) OnEditingDone(this);
+    const int col = notedCol_, row = notedRow_;
+    QMetaObject::invokeMethod(this, [this, col, row] {
+      if (OnEditCellDone) OnEditCellDone(this, col, row);
+    }, Qt::QueuedConnection);
+    RepaintCell(col, row);
+    return true;
+  }
+  const bool valid = ValidateCell(editor_->text());
+  if (!valid) {
+    // Refused: the edit stays open on the text from before.
+    editor_->setText(ReadCellText(notedCol_, notedRow_));
+    editor_->selectAll();
+    ending_ = false;
+    return false;
+  }
+  editingActive_ = false;
+  const bool hadFocus = editor_->hasFocus();
+  editor_->hide();
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
+  ending_ = false;
+  if (OnEditingDone) OnEditingDone(this);
+  const int col = notedCol_, row = notedRow_;
+  QMetaObject::invokeMethod(this, [this, col, row] {
+    if (OnEditCellDone) OnEditCellDone(this, col, row);
+  }, Qt::QueuedConnection);
+  RepaintCell(col, row);
+  return true;
+}
+
+void TProStringGrid::CancelEdit() {
+  if (!editingActive_) return;
+  ending_ = true;
+  editingActive_ = false;
+  editPending_ = false;
+  WriteCellText(notedCol_, notedRow_, savedCellText_);
+  if (activeControl_) {
+    HideControl();
+  } else {
+    const bool hadFocus = editor_->hasFocus();
+    editor_->hide();
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
+  }
+  ending_ = false;
+}
+
+void TProStringGrid::EditorRefusedKey() { platform::ui::Beep(); }
+
+void TProStringGrid::EditorFocusLost() {
+  if (!editingActive_ || ending_) return;
+  // The focus went elsewhere: the edit ends once, here.
+  EndEdit();
+}
+
+void TProStringGrid::EditorKey(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Escape: CancelEdit(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!EndEdit()) return;
+      if (Navigation.AdvanceOnEnter) {
+        AdvanceToNextCell();
+        ShowEditor();
+      }
+      return;
+    default:
+      if (!EndEdit()) return;
+      keyPressEvent(e);
+  }
+}
+
+void TProStringGrid::AdvanceToNextCell() {
+  const int firstCol = FixedCols(), lastRow = RowCount() - 1;
+  if (ColCount() <= firstCol || RowCount() <= FixedRows()) return;
+  int col = Col(), row = Row();
+  const int originCol = col, originRow = row;
+  // Each cell is visited at most once; a grid with no editable cell ends where it began.
+  const long long limit = static_cast<long long>(ColCount()) * RowCount() + 1;
+  for (long long step = 0; step < limit; ++step) {
+    if (Navigation.AdvanceDirection == adLeftRight) {
+      const QPoint span = CellSpan(col, row);
+      if (col + span.x() < ColCount() - 1) {
+        col += span.x() + 1;
+      } else if (row < lastRow) {
+        ++row;
+        col = firstCol;
+      } else if (Navigation.AdvanceInsert) {
+        bool canAdd = true;
+        if (OnCanAddRow) OnCanAddRow(this, canAdd);
+        if (!canAdd) return;
+        AddRow();
+        if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - 1);
+        SelectCell(firstCol, RowCount() - 1);
+        return;
+      } else {
+        row = FixedRows();
+        col = firstCol;
+      }
+    } else {
+      if (row < lastRow) {
+        ++row;
+      } else if (col < ColCount() - 1) {
+        ++col;
+        row = FixedRows();
+      } else if (Navigation.AdvanceInsert) {
+        SetColCount(ColCount() + 1);
+        SelectCell(ColCount() - 1, FixedRows());
+        return;
+      } else {
+        row = FixedRows();
+        col = firstCol;
+      }
+    }
+    if (col == originCol && row == originRow) return;
+    if (IsCellEditable(col, row) && IsBaseCell(col, row)) {
+      SelectCell(col, row);
+      return;
+    }
+  }
+}
+
+void TProStringGrid::FollowAnchor(int col, int row, const QString& anchor) {
+  bool autoHandle = true;
+  if (OnAnchorClick) OnAnchorClick(this, col, row, anchor, autoHandle);
+  if (!autoHandle) return;
+  if (anchor.startsWith(QLatin1String("CELL://"), Qt::CaseInsensitive)) {
+    QPoint cell;
+    if (ParseCellReference(anchor.mid(7), cell) && cell.x() >= FixedCols() && cell.y() >= FixedRows() &&
+        InGrid(cell.x(), cell.y())) {
+      FocusCell(cell.x(), cell.y());
+    }
+    return;
+  }
+  const QString lower = anchor.toLower();
+  if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://")) ||
+      lower.startsWith(QLatin1String("mailto:"))) {
+    platform::ui::ShellOpen(anchor);
+  }
+}
+
+}  // namespace stringgrid

@@ -1,0 +1,275 @@
+// How the grid resolves a cell's look (fonts, colours, bands, selection) and paints its
+// content: the cell graphic, then the plain or mini-HTML text.
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProUtil.h"
+#include "stringgrid/PsgHTMLE.h"
+
+namespace stringgrid {
+
+namespace {
+
+bool IsControlKind(TCellType t) {
+  return t == ctCheckBox || t == ctDataCheckBox || t == ctRadio || t == ctButton;
+}
+
+Qt::Alignment ToQtAlignment(int hAlign, TVAlignment vAlign) {
+  Qt::Alignment a = hAlign == grid::taRightJustify ? Qt::AlignRight
+                    : hAlign == grid::taCenter    ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft;
+  a |= vAlign == vtaCenter ? Qt::AlignVCenter : vAlign == vtaBottom ? Qt::AlignBottom : Qt::AlignTop;
+  return a;
+}
+
+}  // namespace
+
+void TProStringGrid::GetCellFormat(int col, int row, CellFormat& f) const {
+  TBaseGrid::GetCellFormat(col, row, f);
+  if (col < FixedCols() || row < FixedRows()) f.font = FixedFont;
+}
+
+void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print,
+                                       bool select, CellFormat& f) const {
+  const bool fixed = IsFixed(col, row);
+  f.font = fixed ? (print && !PrintSettings.UseDisplayFont ? PrintSettings.FixedFont : FixedFont)
+                 : (print && !PrintSettings.UseDisplayFont ? PrintSettings.Font : font());
+  f.fontColor = clWindowText;
+  TColor brush = clNone;
+  f.colorTo = f.mirrorColor = f.mirrorColorTo = clNone;
+  bool controlWithoutColour = false;
+  const QPoint b = BaseCell(col, row);
+  if (const TCellProperties* p = CellPropertiesOrNull(b.x(), b.y())) {
+    brush = p->BrushColor;
+    const TCellType type = p->Graphic() ? p->Graphic()->CellType : ctEmpty;
+    controlWithoutColour = IsControlKind(type) && p->BrushColor == clNone;
+    if (p->FontColor != clNone) f.fontColor = p->FontColor;
+    if (p->FontStyle) {
+      f.font.setBold(p->FontStyle & fsBold);
+      f.font.setItalic(p->FontStyle & fsItalic);
+      f.font.setUnderline(p->FontStyle & fsUnderline);
+      f.font.setStrikeOut(p->FontStyle & fsStrikeOut);
+    }
+    if (p->FontSize > 0 && p->FontSize != f.font.pointSize()) f.font.setPointSize(p->FontSize);
+    if (!p->FontName.isEmpty() && !fixed) f.font.setFamily(p->FontName);
+    f.wordWrap = p->WordWrap;
+    f.colorTo = p->BrushColorTo;
+    f.gradient = p->GradientDirection;
+    f.hAlign = p->Alignment;
+    f.vAlign = p->VAlignment;
+  }
+  if (zoom_ != 0) f.font.setPointSize(std::max(1, f.font.pointSize() + zoom_));
+  if (state & grid::gdSelected) f.gradient = GradientVertical;
+  if (brush == clNone || controlWithoutColour) {
+    brush = Color();
+    const int period = Bands.PrimaryLength() + Bands.SecondaryLength();
+    const bool dataCell = col >= FixedCols() && col < AllColCount() && row >= FixedRows() && row < RowCount();
+    if (Bands.Active() && (!print || Bands.Print) && dataCell && period > 0) {
+      brush = (row - FixedRows()) % period < Bands.PrimaryLength() ? Bands.PrimaryColor() : Bands.SecondaryColor();
+    }
+    if (col < FixedCols() || row < FixedRows()) brush = fixedColor_;
+  }
+  if (fixed && !print) {
+    brush = fixedColor_;
+    state |= grid::gdFixed;
+    // The XP-style looks fill fixed cells with the fixed-look gradient.
+    if ((look_ == glXP || look_ == glZarn || look_ == glVista) && !(CellPropertiesOrNull(b.x(), b.y()) &&
+                                                                    CellPropertiesOrNull(b.x(), b.y())->BrushColor != clNone)) {
+      brush = ControlLook.FixedGradientFrom != clNone ? ControlLook.FixedGradientFrom : clWhite;
+      f.colorTo = ControlLook.FixedGradientTo != clNone ? ControlLook.FixedGradientTo : fixedColor_;
+      f.mirrorColor = ControlLook.FixedGradientMirrorFrom;
+      f.mirrorColorTo = ControlLook.FixedGradientMirrorTo;
+      f.gradient = GradientVertical;
+    }
+  }
+  if (OnGetCellColor) {
+    QFont fnt = f.font;
+    OnGetCellColor(const_cast<TProStringGrid*>(this), row, col, state, brush, fnt);
+    f.font = fnt;
+  }
+  if (!print && select && ShowSelection() && !fixed) {
+    const bool rowSelect = GridOptions() & grid::goRowSelect;
+    const QRect sel = selection_;
+    const bool inside = rowSelect ? (row >= sel.top() && row <= sel.bottom())
+                                  : (col >= sel.left() && col <= sel.right() && row >= sel.top() && row <= sel.bottom());
+    if (inside && hasFocus()) {
+      brush = SelectionColor;
+      if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
+      state |= grid::gdSelected;
+    } else if (inside && (state & grid::gdFocused)) {
+      brush = SelectionColor;
+      state |= grid::gdSelected;
+    }
+  }
+  f.brush = brush;
+  int hAlign = f.hAlign;
+  if (OnGetAlignment) OnGetAlignment(const_cast<TProStringGrid*>(this), col, row, hAlign);
+  f.hAlign = hAlign;
+}
+
+void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect& rect,
+                                     grid::TGridDrawState state) {
+  CellFormat f;
+  GetCellFormat(col, row, f);
+  GetCellAppearance(col, row, state, false, true, f);
+  QRect r = rect;
+  if (const TCellGraphic* g = GetCellGraphic(col, row)) {
+    DrawCellGraphic(p, col, row, r, *g);
+    if (g->CellType == ctProgress || g->CellType == ctRadio || g->CellType == ctButton ||
+        g->CellType == ctPicture || g->CellType == ctRotated || g->CellType == ctDataCheckBox ||
+        g->CellType == ctVirtCheckBox) {
+      return;
+    }
+  }
+  QString text = ReadCellText(col, row);
+  if (text.isEmpty()) return;
+  const QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  p.setFont(f.font);
+  if (EnableHTML && DetectCellTextKind(text, true) == ctkHtml) {
+    HtmlRenderParams params;
+    params.wordWrap = f.wordWrap;
+    params.keepColors = state & grid::gdSelected;
+    RenderHtmlText(&p, text, textRect, f.font, ToQColor(f.fontColor), params);
+  } else {
+    if (IsPasswordCell(col, row)) text.fill(PasswordChar);
+    text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    p.setPen(ToQColor(f.fontColor));
+    Qt::Alignment a = ToQtAlignment(f.hAlign, f.vAlign);
+    if (f.wordWrap) {
+      p.drawText(textRect, a | Qt::TextWordWrap, text);
+    } else {
+      const QFontMetrics fm(f.font);
+      const QString firstLine = Multilinecells ? text : text.section('\n', 0, 0);
+      p.drawText(textRect, a, Multilinecells ? text : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
+    }
+  }
+  p.restore();
+}
+
+void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, const TCellGraphic& g) {
+  p.save();
+  p.setClipRect(r, Qt::IntersectClip);
+  auto vPlace = [&](int h) {
+    switch (g.CellVAlign) {
+      case vaBottom: return r.bottom() - h - 1;
+      case vaTop: return r.top() + 2;
+      default: return r.top() + (r.height() - h) / 2;
+    }
+  };
+  switch (g.CellType) {
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox: {
+      const int s = ControlLook.CheckSize;
+      int x = r.left() + 2;
+      if (g.CellHAlign == haRight) x = r.right() - s - 2;
+      else if (g.CellHAlign == haCenter) x = r.left() + (r.width() - s) / 2;
+      const QRect box(x, vPlace(s), s, s);
+      bool checked = false;
+      GetCheckBoxState(col, row, checked);
+      p.fillRect(box, Qt::white);
+      p.setPen(QColor(0x1C, 0x51, 0x80));
+      p.drawRect(box.adjusted(0, 0, -1, -1));
+      if (checked) {
+        p.setPen(QPen(QColor(0x21, 0xA1, 0x21), 2));
+        p.drawLine(box.left() + 3, box.center().y(), box.left() + s / 2 - 1, box.bottom() - 3);
+        p.drawLine(box.left() + s / 2 - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);
+      }
+      if (g.CellHAlign == haLeft || g.CellHAlign == haBeforeText) r.setLeft(box.right() + 4);
+      // A data check box shows its box, not the stored check text.
+      if (g.CellType == ctDataCheckBox || g.CellType == ctVirtCheckBox) r = QRect();
+      break;
+    }
+    case ctRadio: {
+      const QFontMetrics fm(font());
+      const int s = ControlLook.RadioSize + 2;
+      int x = r.left() + 2, y = r.top() + 2;
+      const int selected = g.CellIndex >= 0 ? g.CellIndex
+                                            : static_cast<int>(g.RadioItems.indexOf(ReadCellText(col, row)));
+      p.setRenderHint(QPainter::Antialiasing);
+      for (int i = 0; i < g.RadioItems.size(); ++i) {
+        const QRect circle(x, y + (fm.height() - s) / 2, s, s);
+        p.setPen(QColor(0x1C, 0x51, 0x80));
+        p.setBrush(Qt::white);
+        p.drawEllipse(circle);
+        if (i == selected) {
+          p.setBrush(QColor(0x21, 0xA1, 0x21));
+          p.setPen(Qt::NoPen);
+          p.drawEllipse(circle.adjusted(3, 3, -3, -3));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(Qt::black);
+        const int tw = fm.horizontalAdvance(g.RadioItems[i]);
+        p.drawText(QPoint(x + s + 4, y + fm.ascent()), g.RadioItems[i]);
+        if (g.CellBoolean) x += s + 8 + tw;
+        else y += fm.height() + 2;
+      }
+      break;
+    }
+    case ctProgress: {
+      bool ok = false;
+      const int value = ReadCellText(col, row).trimmed().toInt(&ok);
+      const int min = g.CellErrFrom, max = g.CellErrLen;
+      // An empty range shows an empty bar.
+      const int percent = (!ok || max == min) ? 0 : std::clamp((value - min) * 100 / (max - min), 0, 100);
+      const QRect bar = r.adjusted(ControlLook.ProgressMarginX, ControlLook.ProgressMarginY,
+                                   -ControlLook.ProgressMarginX, -ControlLook.ProgressMarginY);
+      const TColor fill = g.GraphicColor != clNone ? g.GraphicColor : ProgressAppearance.CompleteColor;
+      const TColor back = g.IconColor != clNone ? g.IconColor
+                          : ProgressAppearance.UnCompleteColor != clNone ? ProgressAppearance.UnCompleteColor
+                                                                         : clWhite;
+      DrawTextProgressBar(p, bar, percent, fill, back, ProgressAppearance.CompleteFontColor,
+                          QStringLiteral("%1%").arg(percent));
+      p.setPen(ToQColor(ControlLook.ProgressBorderColor));
+      p.drawRect(bar.adjusted(0, 0, -1, -1));
+      break;
+    }
+    case ctButton: {
+      QRect br = GetButtonRect(col, row);
+      br = br.intersected(MergedCellRect(col, row)).adjusted(1, 1, -2, -2);
+      const bool pressed = g.CellBoolean;
+      p.fillRect(br, pressed ? QColor(0xC0, 0xC0, 0xC0) : QColor(0xEC, 0xE9, 0xD8));
+      p.setPen(pressed ? QColor(0x80, 0x80, 0x80) : QColor(0x00, 0x3C, 0x74));
+      p.drawRoundedRect(br, 2, 2);
+      p.setPen(Qt::black);
+      p.drawText(br.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter, g.CellText);
+      break;
+    }
+    case ctComment: {
+      QPainterPath tri;
+      tri.moveTo(r.right() - 6, r.top());
+      tri.lineTo(r.right() + 1, r.top());
+      tri.lineTo(r.right() + 1, r.top() + 7);
+      tri.closeSubpath();
+      p.fillPath(tri, ToQColor(static_cast<TColor>(g.CellAngle)));
+      break;
+    }
+    case ctPicture:
+    case ctBitmap: {
+      if (g.Picture.isNull()) break;
+      const QSize s = g.FitPictureSize(r.width(), r.height());
+      const QRect target(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2,
+                         s.width(), s.height());
+      p.drawImage(target, g.Picture);
+      break;
+    }
+    case ctRotated: {
+      p.translate(r.center());
+      p.rotate(-g.CellAngle);
+      p.setPen(Qt::black);
+      const QString t = ReadCellText(col, row);
+      const QFontMetrics fm(font());
+      p.drawText(QPoint(-fm.horizontalAdvance(t) / 2, fm.ascent() / 2), t);
+      break;
+    }
+    default: break;
+  }
+  p.restore();
+}
+
+}  // namespace stringgrid

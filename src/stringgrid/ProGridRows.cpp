@@ -1,0 +1,304 @@
+// Hidden rows and columns, and the operations that insert, remove and clear rows and columns
+// with everything that hangs on them kept in step.
+#include <algorithm>
+
+#include "stringgrid/ProGrid.h"
+
+namespace stringgrid {
+
+std::vector<int> TProStringGrid::AllRowHeights() const {
+  std::vector<int> h(static_cast<size_t>(RowCount()));
+  for (int r = 0; r < RowCount(); ++r) h[static_cast<size_t>(r)] = RowHeights(r);
+  return h;
+}
+
+void TProStringGrid::SetRowsAndHeights(std::vector<RowCells> rows, const std::vector<int>& heights) {
+  const int count = static_cast<int>(rows.size());
+  Rows() = std::move(rows);
+  SetRowCount(count);
+  Rows().resize(static_cast<size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    Rows()[static_cast<size_t>(r)].resize(static_cast<size_t>(ColCount()));
+    if (r < static_cast<int>(heights.size())) SetRowHeights(r, heights[static_cast<size_t>(r)]);
+    RenumberRow(r);
+  }
+  SetEventRowLimit(RowCount());
+  viewport()->update();
+}
+
+// ---- hidden rows ----
+
+bool TProStringGrid::IsHiddenRow(int realRow) const {
+  return std::any_of(hiddenRows_.begin(), hiddenRows_.end(), [&](const TGridItem& i) { return i.Idx == realRow; });
+}
+
+int TProStringGrid::RealRowIndex(int displayRow) const {
+  int shown = 0, real = 0;
+  size_t next = 0;  // items are sorted by Idx
+  for (;; ++real) {
+    while (next < hiddenRows_.size() && hiddenRows_[next].Idx < real) ++next;
+    if (next < hiddenRows_.size() && hiddenRows_[next].Idx == real) continue;
+    if (shown == displayRow) return real;
+    ++shown;
+  }
+}
+
+int TProStringGrid::DisplRowIndex(int realRow) const {
+  return realRow - static_cast<int>(std::count_if(hiddenRows_.begin(), hiddenRows_.end(),
+                                                  [&](const TGridItem& i) { return i.Idx < realRow; }));
+}
+
+bool TProStringGrid::IsHiddenColumn(int realCol) const {
+  if (realCol < 0 || realCol >= kMaxHiddenColumns) return false;
+  return !columnVisible_[static_cast<size_t>(realCol)];
+}
+
+int TProStringGrid::RealColIndex(int displayCol) const {
+  if (displayCol >= kMaxHiddenColumns || hiddenColCount_ == 0) return displayCol;
+  int shown = 0;
+  for (int j = 0; j < kMaxHiddenColumns; ++j) {
+    if (IsHiddenColumn(j)) continue;
+    if (shown == displayCol) return j;
+    ++shown;
+  }
+  return 0;
+}
+
+int TProStringGrid::DisplColIndexOf(int realCol) const {
+  if (realCol >= kMaxHiddenColumns || hiddenColCount_ == 0) return realCol;
+  int hidden = 0;
+  for (int j = 0; j < realCol; ++j) hidden += IsHiddenColumn(j) ? 1 : 0;
+  return realCol - hidden;
+}
+
+void TProStringGrid::HideRows(int fromReal, int toReal) {
+  const int realCount = RowCount() + HiddenRowCount();
+  toReal = std::min(toReal, realCount - 1);
+  if (fromReal < 0 || fromReal > toReal) return;
+  std::vector<int> display;  // display rows to take out, ascending
+  std::vector<int> reals;
+  for (int r = fromReal; r <= toReal; ++r) {
+    if (IsHiddenRow(r)) continue;
+    display.push_back(DisplRowIndex(r));
+    reals.push_back(r);
+  }
+  if (display.empty()) return;
+  std::vector<RowCells> rows = std::move(Rows());
+  std::vector<int> heights = AllRowHeights();
+  for (size_t i = 0; i < display.size(); ++i) {
+    const size_t d = static_cast<size_t>(display[i]);
+    TGridItem item;
+    item.Idx = reals[i];
+    item.Height = heights[d];
+    for (Cell& cell : rows[d]) item.Items.emplace_back(std::move(cell.text), std::move(cell.props));
+    const auto at = std::lower_bound(hiddenRows_.begin(), hiddenRows_.end(), item.Idx,
+                                     [](const TGridItem& a, int idx) { return a.Idx < idx; });
+    hiddenRows_.insert(at, std::move(item));
+  }
+  for (auto it = display.rbegin(); it != display.rend(); ++it) {
+    rows.erase(rows.begin() + *it);
+    heights.erase(heights.begin() + *it);
+  }
+  const int oldRow = Row();
+  SetRowsAndHeights(std::move(rows), heights);
+  SetRow(std::min(oldRow, RowCount() - 1));
+}
+
+void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
+  if (!hiddenRows_.empty()) return;
+  std::vector<int> sorted = realRows;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  std::vector<RowCells> rows = std::move(Rows());
+  std::vector<int> heights = AllRowHeights();
+  std::vector<RowCells> kept;
+  std::vector<int> keptHeights;
+  size_t next = 0;
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    if (next < sorted.size() && sorted[next] == r) {
+      TGridItem item;
+      item.Idx = r;
+      item.Height = heights[static_cast<size_t>(r)];
+      for (Cell& cell : rows[static_cast<size_t>(r)]) item.Items.emplace_back(std::move(cell.text), std::move(cell.props));
+      hiddenRows_.push_back(std::move(item));
+      ++next;
+      continue;
+    }
+    kept.push_back(std::move(rows[static_cast<size_t>(r)]));
+    keptHeights.push_back(heights[static_cast<size_t>(r)]);
+  }
+  SetRowsAndHeights(std::move(kept), keptHeights);
+}
+
+void TProStringGrid::UnHideRows(int fromReal, int toReal) {
+  if (!IsHiddenRow(fromReal)) return;
+  std::vector<TGridItem> back;
+  for (auto it = hiddenRows_.begin(); it != hiddenRows_.end();) {
+    if (it->Idx >= fromReal && it->Idx <= toReal) {
+      back.push_back(std::move(*it));
+      it = hiddenRows_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::vector<RowCells> rows = std::move(Rows());
+  std::vector<int> heights = AllRowHeights();
+  for (TGridItem& item : back) {  // ascending Idx: earlier ones are already in place
+    const int d = std::min(DisplRowIndex(item.Idx), static_cast<int>(rows.size()));
+    RowCells cells;
+    for (auto& [text, props] : item.Items) {
+      Cell c;
+      c.text = std::move(text);
+      c.props = std::move(props);
+      cells.push_back(std::move(c));
+    }
+    rows.insert(rows.begin() + d, std::move(cells));
+    heights.insert(heights.begin() + d, item.Height);
+  }
+  SetRowsAndHeights(std::move(rows), heights);
+}
+
+void TProStringGrid::UnHideAllRows() {
+  if (hiddenRows_.empty()) return;
+  UnHideRows(hiddenRows_.front().Idx, hiddenRows_.back().Idx);
+}
+
+// ---- structure ----
+
+void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
+  if (count < 1) return;
+  sortOrigin_.clear();
+  row = std::clamp(row, 0, RowCount());
+  // Hidden rows at or after the insertion point keep their own data: their real index moves.
+  const int real = RealRowIndex(row);
+  for (TGridItem& item : hiddenRows_) {
+    if (item.Idx >= real) item.Idx += count;
+  }
+  std::vector<RowCells> rows = std::move(Rows());
+  std::vector<int> heights = AllRowHeights();
+  for (int i = 0; i < count; ++i) rows.emplace(rows.begin() + row);
+  heights.insert(heights.begin() + row, static_cast<size_t>(count), DefaultRowHeight());
+  SetRowsAndHeights(std::move(rows), heights);
+  if (moveControls) {
+    for (TControlEntry& e : CellControls) {
+      if (e.Row >= real) e.Row += count;
+    }
+  }
+  if (!destroying_) CellsChanged(QRect(0, row, ColCount(), count));
+}
+
+void TProStringGrid::RemoveRows(int row, int count) {
+  if (row < 0 || row >= RowCount() || count < 1) return;
+  count = std::min(count, RowCount() - row);
+  sortOrigin_.clear();
+  std::vector<int> removedReal;
+  for (int d = row; d < row + count; ++d) removedReal.push_back(RealRowIndex(d));
+  for (TGridItem& item : hiddenRows_) {
+    item.Idx -= static_cast<int>(std::count_if(removedReal.begin(), removedReal.end(),
+                                               [&](int r) { return r < item.Idx; }));
+  }
+  const int firstReal = removedReal.front(), lastReal = removedReal.back();
+  for (auto it = CellControls.begin(); it != CellControls.end();) {
+    if (it->Row >= firstReal && it->Row <= lastReal) {
+      if (it->Control) it->Control->hide();
+      it = CellControls.erase(it);
+    } else {
+      if (it->Row > lastReal) it->Row -= count;
+      ++it;
+    }
+  }
+  const int oldRow = Row(), oldTop = TopRow();
+  std::vector<RowCells> rows = std::move(Rows());
+  std::vector<int> heights = AllRowHeights();
+  rows.erase(rows.begin() + row, rows.begin() + row + count);
+  heights.erase(heights.begin() + row, heights.begin() + row + count);
+  SetRowsAndHeights(std::move(rows), heights);
+  SetRow(std::min(oldRow, RowCount() - 1));
+  SetTopRow(std::min(oldTop, RowCount() - 1));
+  CellsChanged(QRect(0, row, ColCount(), count));
+}
+
+void TProStringGrid::InsertCols(int col, int count) {
+  if (count < 1) return;
+  col = std::clamp(col, 0, ColCount());
+  std::vector<int> widths;
+  for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
+  widths.insert(widths.begin() + col, static_cast<size_t>(count), DefaultColWidth());
+  for (RowCells& cells : Rows()) {
+    for (int i = 0; i < count; ++i) cells.emplace(cells.begin() + col);
+  }
+  for (TGridItem& item : hiddenRows_) {
+    for (int i = 0; i < count; ++i) item.Items.emplace(item.Items.begin() + std::min<size_t>(col, item.Items.size()));
+  }
+  if (col < kMaxHiddenColumns) {
+    for (int c = kMaxHiddenColumns; c >= col + count; --c) columnVisible_[static_cast<size_t>(c)] = columnVisible_[static_cast<size_t>(c - count)];
+    for (int c = col; c < std::min(col + count, kMaxHiddenColumns + 1); ++c) columnVisible_[static_cast<size_t>(c)] = true;
+  }
+  SetColCount(ColCount() + count);
+  for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
+  for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
+  ResetColumnOrder();
+  viewport()->update();
+}
+
+void TProStringGrid::RemoveCols(int col, int count) {
+  if (col < 0 || col >= ColCount() || count < 1) return;
+  count = std::min(count, ColCount() - col);
+  std::vector<int> widths;
+  for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
+  widths.erase(widths.begin() + col, widths.begin() + col + count);
+  for (RowCells& cells : Rows()) cells.erase(cells.begin() + col, cells.begin() + col + count);
+  for (TGridItem& item : hiddenRows_) {
+    const size_t from = std::min<size_t>(col, item.Items.size());
+    const size_t to = std::min<size_t>(col + count, item.Items.size());
+    item.Items.erase(item.Items.begin() + from, item.Items.begin() + to);
+  }
+  for (int c = col; c <= kMaxHiddenColumns; ++c) {
+    columnVisible_[static_cast<size_t>(c)] = c + count <= kMaxHiddenColumns ? columnVisible_[static_cast<size_t>(c + count)] : true;
+  }
+  SetColCount(ColCount() - count);
+  for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
+  for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
+  ResetColumnOrder();
+  CellsChanged(QRect(col, 0, count, RowCount()));
+}
+
+void TProStringGrid::ClearRect(int col1, int row1, int col2, int row2) {
+  for (int r = std::max(0, row1); r <= row2 && r < RowCount(); ++r) {
+    for (int c = std::max(0, col1); c <= col2 && c < ColCount(); ++c) ClearCell(c, r);
+  }
+  if (!destroying_) CellsChanged(QRect(QPoint(col1, row1), QPoint(col2, row2)));
+}
+
+void TProStringGrid::ClearRows(int row, int count) {
+  if (RowCount() == 0 || count < 1) return;
+  ClearRect(0, row, ColCount() - 1, row + count - 1);
+}
+
+void TProStringGrid::ClearCols(int col, int count) {
+  if (ColCount() == 0 || count < 1) return;
+  ClearRect(col, 0, col + count - 1, RowCount() - 1);
+}
+
+void TProStringGrid::ClearAll() { ClearRect(0, 0, ColCount() - 1, RowCount() - 1); }
+
+void TProStringGrid::AddRow() {
+  InsertRows(RowCount(), 1);
+  ClearRows(RowCount() - 1, 1);
+}
+
+void TProStringGrid::ExchangeRows(int a, int b) {
+  if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
+  std::swap(Rows()[static_cast<size_t>(a)], Rows()[static_cast<size_t>(b)]);
+  const int ha = RowHeights(a), hb = RowHeights(b);
+  if (ha != hb) {
+    SetRowHeights(a, hb);
+    SetRowHeights(b, ha);
+  }
+  RenumberRow(a);
+  RenumberRow(b);
+  InvalidateRow(a);
+  InvalidateRow(b);
+}
+
+}  // namespace stringgrid

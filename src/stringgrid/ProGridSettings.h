@@ -1,0 +1,207 @@
+#pragma once
+// The grid's option objects: interaction settings (mouse, navigation, sizing while typing,
+// drag and drop, balloons, filter) and appearance settings (control look, background, bands,
+// modified marks, progress bars, HTML and print settings). Assign copies fields without
+// running setters, as the grid's persistence expects.
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "stringgrid/ProColors.h"
+
+namespace stringgrid {
+
+enum TGridFixedCellEdit { fceNone, fceDblClick, fceLeftClick, fceRightClick };
+enum TWheelAction { waMoveSelection, waScroll };
+enum TAdvanceDirection { adLeftRight, adTopBottom };
+enum TInsertPosition { pInsertBefore, pInsertAfter };
+enum THomeEndAction { heFirstLastColumn, heFirstLastRow };
+
+struct TMouseActions {
+  bool AutoSizeColOnDblClick = true;
+  TGridFixedCellEdit FixedRowsEdit = fceNone, FixedColsEdit = fceNone;
+  int WheelIncrement = 0;
+  TWheelAction WheelAction = waMoveSelection;
+  bool AllColumnSize = false, AllRowSize = false, AllSelect = false, CaretPositioning = false,
+       CheckAllCheck = false, ColSelect = false, DirectComboClose = false, DirectComboDrop = false,
+       DirectDateClose = false, DirectDateDrop = false, DirectEdit = false,
+       DisjunctRowSelect = false, DisjunctColSelect = false, DisjunctCellSelect = false,
+       EditOnDblClickOnly = false, HotmailRowSelect = false, MoveRowOnNodeClick = false,
+       NoAutoRangeScroll = false, NodeAllExpandContract = false, NoScrollOnPartialRow = false,
+       PreciseCheckBoxCheck = false, RangeSelectAndEdit = false, RowSelect = false,
+       RowSelectPersistent = false, SelectOnRightClick = false, SizeFixedCol = false,
+       SizeFixedRow = false;
+  void Assign(const TMouseActions& o);
+};
+
+struct TNavigation {
+  bool AllowCtrlEnter = true, AllowClipboardRowGrow = true, AllowClipboardColGrow = true,
+       CopyHTMLTagsToClipboard = true, CursorWalkAlwaysEdit = true, EditSelectAll = true,
+       LeftRightRowSelect = true, SkipFixedCells = true;
+  TAdvanceDirection AdvanceDirection = adLeftRight, TabAdvanceDirection = adLeftRight;
+  TInsertPosition InsertPosition = pInsertBefore;
+  THomeEndAction HomeEndKey = heFirstLastColumn;
+  bool AllowInsertRow = false, AllowDeleteRow = false, AlwaysEdit = false, AdvanceOnEnter = false,
+       AdvanceInsert = false, AutoGotoWhenSorted = false, AutoGotoIncremental = false,
+       AutoComboDropSize = false, AllowClipboardShortCuts = false, AllowSmartClipboard = false,
+       AllowRTFClipboard = false, AllowFmtClipboard = false, AllowClipboardAlways = false,
+       AdvanceAuto = false, AppendOnArrowDown = false, CursorWalkEditor = false,
+       MoveRowOnSort = false, KeepScrollOnSort = false, MoveScrollOnly = false,
+       ImproveMaskSel = false, KeepHorizScroll = false, LineFeedOnEnter = false,
+       TabToNextAtEnd = false;
+  void Assign(const TNavigation& o);
+};
+
+struct TSizeWhileTyping {
+  bool Height = false;
+  bool Width = false;
+};
+
+struct TDragDropSettings {
+  bool OleDropTarget = false, OleDropSource = false, OleAcceptText = true, OleAcceptFiles = true,
+       OleAcceptURLs = true, OleDropRTF = false, OleEntireRows = false, OleInsertRows = false,
+       OleRemoveRows = false, OleCopyAlways = false, OleColumnDragDrop = false, ShowCells = true;
+};
+
+struct TDragScrollOptions {
+  bool Active = false;
+  int InitialDelay = 1000, RepeatDelay = 250;
+  int TopMargin = 50, BottomMargin = 50, LeftMargin = 50, RightMargin = 50;
+};
+
+struct TBalloonSettings {
+  TColor TextColor = clNone, BackgroundColor = clNone;
+  int InitialDelay = -1, AutoHideDelay = -1, ReshowDelay = -1;
+  unsigned char Transparency = 0;
+  bool Enable = false;
+  std::function<void()> OnEnableChange;
+  void SetEnable(bool on) {
+    Enable = on;
+    if (OnEnableChange) OnEnableChange();
+  }
+  void Assign(const TBalloonSettings& o);
+};
+
+enum TFilterCells { fcVirtual, fcNormal, fcStripHTML, fcCalculated };
+enum TFilterOperation { foSHORT, foNONE, foAND, foXOR, foOR };
+struct TFilterData {
+  int Column = 0;
+  QString Condition;
+  bool CaseSensitive = true;
+  TFilterCells Data = fcVirtual;
+  QString Prefix, Suffix;
+  TFilterOperation Operation = foSHORT;
+};
+using TFilter = std::vector<TFilterData>;
+
+enum TControlStyle { csClassic, csFlat, csWinXP, csCorvel, csZarn, csGlyph, csTheme };
+struct TControlLook {
+  int CheckSize = 15, RadioSize = 10;
+  QImage CheckedGlyph, UnCheckedGlyph, RadioOnGlyph, RadioOffGlyph;
+  TControlStyle ControlStyle = csWinXP;
+  TColor Color = 0, CommentColor = 0x0000FF, ProgressBorderColor = 0x808080;
+  int ProgressMarginX = 2, ProgressMarginY = 2;
+  TColor FixedGradientFrom = clNone, FixedGradientTo = clNone, FixedGradientMirrorFrom = clNone,
+         FixedGradientMirrorTo = clNone, FixedGradientHoverFrom = clNone,
+         FixedGradientHoverTo = clNone, FixedGradientHoverMirrorFrom = clNone,
+         FixedGradientHoverMirrorTo = clNone, FixedGradientHoverBorder = clNone,
+         FixedGradientDownFrom = clNone, FixedGradientDownTo = clNone,
+         FixedGradientDownMirrorFrom = clNone, FixedGradientDownMirrorTo = clNone,
+         FixedGradientDownBorder = clNone;
+  bool DropDownAlwaysVisible = false, SpinButtonsAlwaysVisible = false, FlatButton = false,
+       NoDisabledCheckRadioLook = false, NoDisabledButtonLook = false, ProgressXP = false,
+       CheckAlwaysActive = false, RadioAlwaysActive = false, FixedDropDownButton = false;
+  void Assign(const TControlLook& o);
+};
+
+enum TBackGroundDisplay { bdTile, bdFixed, bdGradientHorz, bdGradientVert };
+enum TBackGroundCells { bcNormal, bcFixed, bcAll };
+struct TBackGround {
+  int Top = 0, Left = 0;
+  TBackGroundDisplay Display = bdTile;
+  QImage Bitmap;
+  TBackGroundCells Cells = bcNormal;
+  TColor Color = clWindow, ColorTo = clBtnFace;
+};
+
+class TBands {
+ public:
+  bool Active() const { return active_; }
+  void SetActive(bool on) { active_ = on; Changed(true); }
+  bool Print = false;
+  TColor PrimaryColor() const { return primaryColor_; }
+  void SetPrimaryColor(TColor c) { primaryColor_ = c; Changed(active_); }
+  TColor SecondaryColor() const { return secondaryColor_; }
+  void SetSecondaryColor(TColor c) { secondaryColor_ = c; Changed(active_); }
+  int PrimaryLength() const { return primaryLength_; }
+  void SetPrimaryLength(int n) { primaryLength_ = n; totalLength_ = primaryLength_ + secondaryLength_; Changed(active_); }
+  int SecondaryLength() const { return secondaryLength_; }
+  void SetSecondaryLength(int n) { secondaryLength_ = n; totalLength_ = primaryLength_ + secondaryLength_; Changed(active_); }
+  int TotalLength() const { return totalLength_; }
+  void Assign(const TBands& o) {
+    active_ = o.active_; primaryColor_ = o.primaryColor_; primaryLength_ = o.primaryLength_;
+    secondaryColor_ = o.secondaryColor_; secondaryLength_ = o.secondaryLength_; Print = o.Print;
+  }
+  std::function<void()> OnChange;
+
+ private:
+  void Changed(bool repaint) { if (repaint && OnChange) OnChange(); }
+  bool active_ = false;
+  TColor primaryColor_ = clInfoBk, secondaryColor_ = clWindow;
+  int primaryLength_ = 1, secondaryLength_ = 1, totalLength_ = 2;
+};
+
+struct TShowModified {
+  bool Enabled = false;
+  TColor Color = 0x00FFFF;
+};
+
+class TGridProgressAppearance {
+ public:
+  TColor CompleteColor = 0x0000FF, CompleteFontColor = 0xFF0000, UnCompleteColor = clNone,
+         UnCompleteFontColor = clWindowText, BorderColor = 0;
+  bool ShowBorder = false, Stacked = false, ShowPercentage = true, CompletionSmooth = true,
+       ShowGradient = true;
+  int Steps = 11;
+  TColor Level0Color = 0x00FF00, Level0ColorTo = 14811105, Level1Color = 0x00FFFF,
+         Level1ColorTo = 13303807, Level2Color = 5483007, Level2ColorTo = 11064319,
+         Level3Color = 0x0000FF, Level3ColorTo = 13290239;
+  int Level1Perc = 70, Level2Perc = 90;
+  std::function<void()> OnChange;
+  // Stores and notifies only when the value differs.
+  template <class T>
+  void Set(T TGridProgressAppearance::*field, T value) {
+    if (this->*field == value) return;
+    this->*field = value;
+    if (OnChange) OnChange();
+  }
+  void Assign(const TGridProgressAppearance& o) {
+    auto change = OnChange;
+    *this = o;
+    OnChange = change;
+    if (OnChange) OnChange();
+  }
+};
+
+struct THTMLSettings {
+  int BorderSize = 1, CellSpacing = 0, CellPadding = 0, Width = 100;
+  bool SaveColor = true, SaveFonts = true, XHTML = false, ConvertSpecialChars = false,
+       AutoPreview = false, NonBreakingText = false;
+  QString FooterFile, HeaderFile, TableStyle, PrefixTag, SuffixTag;
+  std::vector<int> ColWidths;
+};
+
+struct TPrintSettings {
+  QFont Font, FixedFont, HeaderFont, FooterFont;
+  bool UseDisplayFont = true;
+  QStringList TitleLines;
+  QString DateFormat = QStringLiteral("dd/mm/yyyy");
+  QString PageNumSep = QStringLiteral("/");
+  QString TitleText, PagePrefix, PageSuffix, JobName;
+  bool Centered = true;
+};
+
+}  // namespace stringgrid

@@ -1,0 +1,39 @@
+#pragma once
+// The grid's default in-place text editor: a line edit over the current cell that filters
+// characters by the cell's editor kind and hands Enter, Escape, Tab, arrows and focus loss
+// back to the grid.
+#include <QLineEdit>
+#include <QValidator>
+
+#include "stringgrid/BaseGrid.h"
+
+namespace stringgrid {
+
+class TProStringGrid;
+
+// Accepts the text a default-editor kind allows; a refused change (typed or pasted) is dropped.
+class CellTextValidator : public QValidator {
+ public:
+  explicit CellTextValidator(QObject* parent) : QValidator(parent) {}
+  TEditorType kind = edNormal;
+  QString validChars;  // edValidChars
+  State validate(QString& input, int& pos) const override;
+};
+
+class TProInplaceEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TProInplaceEdit(TProStringGrid* grid);
+  void SetKind(TEditorType kind, int maxLength);
+  TEditorType Kind() const { return validator_->kind; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  TProStringGrid* grid_;
+  CellTextValidator* validator_;
+};
+
+}  // namespace stringgrid

@@ -1,0 +1,68 @@
+#pragma once
+// Small support objects of the grid: an integer list with a change notification, the sort
+// index list, the list of controls placed in cells and a string list read line by line.
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace stringgrid {
+
+class TIntList {
+ public:
+  using ChangeHandler = std::function<void(TIntList&, int col, int row)>;
+  TIntList(int col = 0, int row = 0) : col_(col), row_(row) {}
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  int Item(int index) const { return items_[static_cast<size_t>(index)]; }
+  void SetItem(int index, int value);
+  int Add(int value);
+  void Insert(int index, int value);  // no notification
+  void Delete(int index);
+  void Remove(int value);
+  bool Has(int value) const;
+  int IndexOf(int value) const;
+  void Clear();
+  QString ToText() const;
+  void FromText(const QString& text);
+  void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+  const std::vector<int>& Values() const { return items_; }
+
+ private:
+  void Changed();
+  std::vector<int> items_;
+  int col_, row_;
+  ChangeHandler onChange_;
+};
+
+// Sort columns; bit 31 marks a descending column.
+class TSortIndexList : public TIntList {
+ public:
+  static constexpr unsigned kDescending = 0x80000000u;
+  void AddIndex(int col, bool ascending);
+  int SortColumn(int index) const { return Item(index) & 0x7FFFFFFF; }
+  bool SortAscending(int index) const { return (static_cast<unsigned>(Item(index)) & kDescending) == 0; }
+  int FindIndex(int col) const;
+  void ToggleIndex(int col);
+};
+
+struct TControlEntry {
+  int Col = 0;
+  int Row = 0;
+  QPointer<QWidget> Control;
+};
+using TControlList = std::vector<TControlEntry>;
+
+class TFileStringList : public QStringList {
+ public:
+  void Reset() { pos_ = 0; }
+  bool Eof() const { return pos_ >= size(); }
+  QString ReadLn() { return Eof() ? QString() : at(pos_++); }
+
+ private:
+  qsizetype pos_ = 0;
+};
+
+}  // namespace stringgrid

@@ -1,0 +1,48 @@
+#pragma once
+// Lets a MARC record show itself in a string grid: the record's grid contract answered by a
+// TProStringGrid. The binding lives as the grid's child, so destroying the grid ends it and
+// the record forgets the grid.
+#include <QObject>
+
+#include "exchange/marc/MarcGrid.h"
+#include "stringgrid/ProGrid.h"
+
+namespace stringgrid {
+
+class TProGridMarcBinding : public QObject, public exchange::marc::MarcGrid {
+  Q_OBJECT
+ public:
+  explicit TProGridMarcBinding(TProStringGrid* grid);
+  TProStringGrid* Grid() const { return grid_; }
+
+  QObject* GridObject() override { return grid_; }
+  void SetColCount(int count) override;
+  int RowCount() const override;
+  void SetRowCount(int count) override;
+  void SetFixedColAlways(bool on) override;
+  void SetFixedRowAlways(bool on) override;
+  void SetOptions(GridOptions options) override;
+  void SetWordWrap(bool on) override;
+  void SetSizeWhileTypingHeight(bool on) override;
+  void SetColumnStretch(bool on) override;
+  void SetStretchColumn(int column) override;
+  void SetDirectEdit(bool on) override;
+  void SetRowSelect(bool on) override;
+  void SetGridFont(const QString& family, int pointSize) override;
+  void SetScrollBars(ScrollBars bars) override;
+  void SetScrollType(ScrollType type) override;
+  void SetAutoSize(bool on) override;
+  void SetColWidth(int column, int width) override;
+  QString ReadCellText(int column, int row) const override;
+  void WriteCellText(int column, int row, const QString& text) override;
+  void SetCellReadOnly(int column, int row, bool readOnly) override;
+  void AutoSizeColumn(int column) override;
+  void AutoSizeRows(bool fixedRowsToo, int extraHeight) override;
+  void AutoSizeRow(int row) override;
+  void Repaint() override;
+
+ private:
+  TProStringGrid* grid_;
+};
+
+}  // namespace stringgrid

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+#include "platform/ui/ScriptedResponder.h"
+#include "stringgrid/ASGEdit.h"
+#include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/PsgSpin.h"
+
+using namespace stringgrid;
+
+namespace {
+
+struct ControlGrid {
+  ControlGrid() {
+    responder.Allow(platform::ui::RequestKind::Beep);
+    grid.resize(520, 300);
+    grid.SetColCount(5);
+    grid.SetColWidths(1, 120);
+    grid.SetColWidths(2, 150);
+    grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+    grid.show();
+    grid.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+  }
+  void Open(int col, int row, TEditorType kind) {
+    grid.FocusCell(col, row);
+    grid.DefaultEditor = kind;
+    QTest::keyClick(&grid, Qt::Key_F2);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+  }
+  platform::ui::ScriptedResponder responder;
+  TProStringGrid grid;
+};
+
+}  // namespace
+
+TEST(SpinEdit, LimitsAndSteps) {
+  TPsgSpinEdit spin;
+  spin.MinValue = spin.MaxValue = 0;
+  spin.SetValue(5000);
+  EXPECT_EQ(spin.text(), "5000");
+  spin.MinValue = 0;
+  spin.MaxValue = 100;
+  spin.show();
+  QLineEdit other;
+  other.show();
+  spin.setFocus();
+  spin.clear();
+  QTest::keyClicks(&spin, "250");
+  EXPECT_EQ(spin.text(), "250");
+  other.setFocus();
+  QApplication::processEvents();
+  spin.activateWindow();
+  // Leaving the edit clamps it.
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(&spin, &out);
+  EXPECT_EQ(spin.text(), "100");
+
+  spin.SetSpinType(sptTime);
+  spin.setText("00:00:00");
+  spin.setCursorPosition(0);
+  spin.StepDown(false);
+  EXPECT_EQ(spin.text(), "23:00:00");
+  spin.setCursorPosition(7);
+  spin.setText("00:00:00");
+  spin.setCursorPosition(7);
+  spin.StepDown(false);
+  EXPECT_EQ(spin.text(), "23:59:59");
+
+  spin.DateFormat = "M/d/yyyy";
+  spin.SetSpinType(sptDate);
+  spin.setText("12/31/2023");
+  spin.setCursorPosition(1);
+  spin.StepUp(false);
+  EXPECT_EQ(spin.text(), "1/31/2024");
+  spin.setText("12/31/2023");
+  spin.setCursorPosition(4);
+  spin.StepUp(false);
+  EXPECT_EQ(spin.text(), "1/1/2024");
+  spin.setText("12/31/2023");
+  spin.setCursorPosition(8);
+  spin.StepUp(false);
+  EXPECT_EQ(spin.text(), "12/31/2024");
+}
+
+TEST(EditWithButton, F4ClicksAndUnitsRoundTrip) {
+  TEditBtn edit;
+  int clicks = 0;
+  edit.OnClickBtn = [&](TEditBtn*) { ++clicks; };
+  QTest::keyClick(&edit, Qt::Key_F4);
+  EXPECT_EQ(clicks, 1);
+  QTest::keyClick(&edit, Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_EQ(clicks, 1);
+
+  ControlGrid g;
+  g.grid.WriteCellText(1, 1, "12.5 kg");
+  g.Open(1, 1, edUnitEditBtn);
+  ASSERT_NE(g.grid.UnitEditor(), nullptr);
+  EXPECT_EQ(g.grid.UnitEditor()->text(), "12.5");
+  EXPECT_EQ(g.grid.UnitEditor()->Unit(), " kg");
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "12.5 kg");
+  g.Open(1, 1, edUnitEditBtn);
+  g.Key(Qt::Key_End);
+  QTest::keyClicks(QApplication::focusWidget(), "0");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "12.50 kg");
+}
+
+TEST(ComboEditor, PickOnlyListKeys) {
+  ControlGrid g;
+  g.grid.ComboItems = {"甲", "乙", "丙"};
+  g.grid.WriteCellText(1, 1, "乙");
+  g.Open(1, 1, edComboList);
+  ASSERT_TRUE(g.grid.EditMode());
+  QComboBox* combo = g.grid.ComboEditor();
+  EXPECT_EQ(combo->currentText(), "乙");
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(combo->currentText(), "丙");
+  g.Key(Qt::Key_Up);
+  g.Key(Qt::Key_Up);
+  EXPECT_EQ(combo->currentText(), "甲");
+  g.Key(Qt::Key_Right);
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "甲");
+  EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(2, 1));
+}
+
+TEST(DateEditors, NoMillisecondsAndUntouchedCells) {
+  ControlGrid g;
+  g.grid.WriteCellText(1, 1, "2024-05-06 08:00:00");
+  g.Open(1, 1, edDateTimeEdit);
+  TProDateTimePicker* picker = g.grid.DatePicker();
+  picker->setDateTime(QDateTime(QDate(2024, 5, 7), QTime(10, 11, 12, 345)));
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "2024-05-07 10:11:12");
+  g.Open(1, 1, edDateEdit);
+  picker->SetChecked(false);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "");
+
+  g.grid.WriteCellText(1, 2, "not a date");
+  g.Open(1, 2, edDateEdit);
+  g.Key(Qt::Key_Escape);
+  EXPECT_EQ(g.grid.ReadCellText(1, 2), "not a date");
+  g.Open(1, 2, edDateEdit);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(1, 2), "not a date");
+
+  g.grid.WriteCellText(2, 2, "250");
+  g.Open(2, 2, edSpinEdit);
+  ASSERT_TRUE(g.grid.EditMode());
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(2, 2), "250");
+}
+
+TEST(FormControls, EnterTabAndCheck) {
+  ControlGrid g;
+  g.grid.SetColWidths(2, 300);
+  g.grid.WriteCellText(2, 1, "名 <CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"x\" WIDTH=\"60\"> "
+                             "<CONTROL TYPE=\"EDIT\" ID=\"b\" VALUE=\"y\" WIDTH=\"60\">");
+  g.grid.FocusCell(2, 1);
+  g.Key(Qt::Key_Return);
+  QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "x");
+  edit->setText("one");
+  g.Key(Qt::Key_Tab);
+  edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "y");
+  g.Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), &g.grid);
+  EXPECT_TRUE(g.grid.ReadCellText(2, 1).contains("VALUE=\"one\""));
+
+  g.grid.WriteCellText(2, 2, "<CONTROL TYPE=\"CHECK\" ID=\"c\" VALUE=\"true\" WIDTH=\"16\">");
+  const QRect r = g.grid.UnclippedCellRect(2, 2);
+  QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.bottom() - 6));
+  EXPECT_TRUE(g.grid.ReadCellText(2, 2).contains("VALUE=\"TRUE\"")) << g.grid.ReadCellText(2, 2).toStdString();
+}
+
+TEST(EditorLinks, EachKeepsItsOwnPopup) {
+  struct Link : TEditLink {
+    QWidget* CreateEditor(QWidget* parent) override { return edit = new QLineEdit(parent); }
+    QString GetEditorValue() const override { return edit->text(); }
+    void SetEditorValue(const QString& v) override { edit->setText(v); }
+    QLineEdit* edit = nullptr;
+  } first, second;
+  first.EditStyle = second.EditStyle = TEditLink::esPopup;
+  ControlGrid g;
+  g.grid.WriteCellText(1, 1, "one");
+  g.grid.WriteCellText(1, 2, "two");
+  g.grid.EditLink = &first;
+  g.Open(1, 1, edCustom);
+  EXPECT_EQ(first.edit->text(), "one");
+  first.edit->setText("uno");
+  g.grid.EndEdit();
+  g.grid.EditLink = &second;
+  g.Open(1, 2, edCustom);
+  second.edit->setText("dos");
+  g.grid.EndEdit();
+  ASSERT_NE(first.PopupForm(), nullptr);
+  EXPECT_NE(first.PopupForm(), second.PopupForm());
+  EXPECT_EQ(first.edit->window(), first.PopupForm());
+  EXPECT_EQ(second.edit->window(), second.PopupForm());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "uno");
+  EXPECT_EQ(g.grid.ReadCellText(1, 2), "dos");
+}
+
+// The four control editors opened one after the other, side by side in one picture.
+TEST(ControlsScreenshot, OpenEditors) {
+  ControlGrid g;
+  g.grid.ComboItems = {"中文图书", "期刊"};
+  g.grid.WriteCellText(1, 1, "42");
+  g.grid.WriteCellText(1, 2, "2024-05-06");
+  g.grid.WriteCellText(1, 3, "期刊");
+  g.grid.WriteCellText(1, 4, "12.5 kg");
+  const TEditorType kinds[] = {edSpinEdit, edDateEdit, edComboList, edUnitEditBtn};
+  QImage sheet(g.grid.width(), g.grid.height() * 4, QImage::Format_RGB32);
+  QPainter p(&sheet);
+  for (int i = 0; i < 4; ++i) {
+    g.Open(1, i + 1, kinds[i]);
+    ASSERT_TRUE(g.grid.EditMode()) << i;
+    p.drawImage(0, i * g.grid.height(), g.grid.grab().toImage());
+    g.Key(Qt::Key_Escape);
+  }
+  p.end();
+  sheet.save(QDir(QCoreApplication::applicationDirPath()).filePath("stringgrid-editors.png"));
+}
+
+TEST(FormControls, MaskControlUsesItsEditMask) {
+  ControlGrid g;
+  g.grid.SetColWidths(2, 300);
+  g.grid.WriteCellText(2, 1, "电话 <CONTROL TYPE=\"MASK\" ID=\"m\" VALUE=\"\" WIDTH=\"90\" PROP=\"000-000;1;_\">");
+  g.grid.FocusCell(2, 1);
+  g.Key(Qt::Key_F2);
+  QWidget* edit = QApplication::focusWidget();
+  ASSERT_NE(edit, &g.grid);
+  QTest::keyClicks(edit, "12a3456");
+  g.Key(Qt::Key_Return);
+  EXPECT_TRUE(g.grid.ReadCellText(2, 1).contains("VALUE=\"123-456\"")) << g.grid.ReadCellText(2, 1).toStdString();
+}
+
+TEST(ControlEditors, CheckBoxAndButtonShowTheTextAndKeepIt) {
+  ControlGrid g;
+  g.grid.WriteCellText(1, 1, "借出");
+  for (TEditorType kind : {edCheckBox, edButton}) {
+    g.Open(1, 1, kind);
+    ASSERT_TRUE(g.grid.EditMode());
+    auto* button = qobject_cast<QAbstractButton*>(g.grid.ActiveControl());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "借出");
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(g.grid.EditMode());
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), "借出");
+  }
+}

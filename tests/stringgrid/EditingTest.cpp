@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/ui/ScriptedResponder.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProInplaceEdit.h"
+
+using namespace stringgrid;
+
+namespace {
+
+// A shown, active grid with editing on, the current cell at (1, 1).
+struct EditGrid {
+  EditGrid() {
+    responder.Allow(platform::ui::RequestKind::Beep);
+    grid.resize(400, 300);
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetGridOptions(grid.GridOptions() | grid::goEditing | grid::goColSizing);
+    grid.show();
+    grid.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    grid.FocusCell(1, 1);
+  }
+  void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+  }
+  platform::ui::ScriptedResponder responder;
+  TProStringGrid grid;
+};
+
+}  // namespace
+
+TEST(Editing, TypingOpensTheEditorAndEnterStores) {
+  EditGrid g;
+  g.Type("abc");
+  ASSERT_TRUE(g.grid.EditMode());
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "abc");
+  g.Key(Qt::Key_F2);
+  ASSERT_TRUE(g.grid.EditMode());
+  g.Key(Qt::Key_End);
+  g.Type("d");
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "abc");
+}
+
+TEST(Editing, EditorChoiceAndClickCells) {
+  EditGrid g;
+  g.grid.OnGetEditorType = [](TProStringGrid*, int c, int, TEditorType& e) { if (c == 1) e = edNone; };
+  g.Key(Qt::Key_F2);
+  EXPECT_FALSE(g.grid.EditMode());
+  g.Type("x");
+  EXPECT_FALSE(g.grid.EditMode());
+  g.grid.OnGetEditorType = nullptr;
+  g.grid.AddCheckBox(1, 1, false);
+  g.grid.AddRadio(2, 1, true, {"a", "b"});
+  g.grid.AddButton(1, 2, 30, 16, "b");
+  for (QPoint cell : {QPoint(1, 1), QPoint(2, 1), QPoint(1, 2)}) {
+    g.grid.FocusCell(cell.x(), cell.y());
+    g.Key(Qt::Key_F2);
+    EXPECT_FALSE(g.grid.EditMode()) << cell.x() << "," << cell.y();
+  }
+  g.grid.FocusCell(1, 1);
+  g.Key(Qt::Key_A, Qt::ControlModifier);
+  bool state = true;
+  g.grid.GetCheckBoxState(1, 1, state);
+  EXPECT_FALSE(state);  // Ctrl+A selects, it does not toggle
+  g.Key(Qt::Key_Space);
+  g.grid.GetCheckBoxState(1, 1, state);
+  EXPECT_TRUE(state);
+}
+
+TEST(Editing, CharacterFilters) {
+  EditGrid g;
+  g.grid.DefaultEditor = edFloat;
+  g.Type("1.5.2");
+  EXPECT_EQ(g.grid.InplaceEditor()->text(), "1.52");
+  g.Key(Qt::Key_Escape);
+  g.grid.DefaultEditor = edNormal;
+  g.grid.MaxEditLength = 5;
+  g.Type("abcdef");
+  EXPECT_EQ(g.grid.InplaceEditor()->text(), "abcde");
+  g.Key(Qt::Key_Escape);
+  g.grid.MaxEditLength = 0;
+  g.grid.DefaultEditor = edPositiveNumeric;
+  g.Type("12");
+  QLineEdit* editor = g.grid.InplaceEditor();
+  editor->insert("-5");  // as a paste lands
+  EXPECT_EQ(editor->text(), "12");
+  g.Key(Qt::Key_Escape);
+  g.grid.DefaultEditor = edUpperCase;
+  g.Type("ab");
+  EXPECT_EQ(editor->text(), "AB");
+}
+
+TEST(Editing, ValidationAndFocusLoss) {
+  EditGrid g;
+  int validations = 0, done = 0;
+  bool refuse = true;
+  g.grid.WriteCellText(1, 1, "old");
+  g.grid.OnCellValidate = [&](TProStringGrid*, int, int, QString&, bool& valid) {
+    ++validations;
+    valid = !refuse;
+  };
+  g.grid.OnEditingDone = [&](TProStringGrid*) { ++done; };
+  g.Key(Qt::Key_F2);
+  g.Type("new");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(validations, 1);
+  EXPECT_TRUE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.InplaceEditor()->text(), "old");
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "old");
+  refuse = false;
+  g.Key(Qt::Key_Return);  // unchanged text: no validation
+  EXPECT_EQ(validations, 1);
+  EXPECT_FALSE(g.grid.EditMode());
+
+  QLineEdit other(&g.grid);
+  other.show();
+  g.Key(Qt::Key_F2);
+  g.Type("x");
+  other.setFocus();
+  QApplication::processEvents();
+  other.clearFocus();
+  g.grid.setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(validations, 2);
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "x");
+}
+
+TEST(Editing, CheckerCorrectsTheStoredText) {
+  struct Upper : TProStringGridCheck {
+    QString CorrectText(int, int, const QString& v) override { return v.toUpper(); }
+  } checker;
+  checker.AutoCorrect = true;
+  EditGrid g;
+  g.grid.CellChecker = &checker;
+  g.Type("mixed");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "MIXED");
+}
+
+TEST(Editing, AdvanceOnEnter) {
+  EditGrid g;
+  g.grid.Navigation.AdvanceOnEnter = true;
+  g.grid.FocusCell(2, 2);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(1, 1));  // wraps
+  g.grid.Navigation.AdvanceInsert = true;
+  g.grid.FocusCell(2, 2);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.RowCount(), 4);
+  EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(1, 3));
+  // Nothing editable: Enter comes back.
+  g.grid.Navigation.AdvanceInsert = false;
+  g.grid.SetGridOptions(g.grid.GridOptions() & ~grid::goEditing);
+  g.Key(Qt::Key_Escape);
+  g.grid.setFocus();
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(1, 3));
+}

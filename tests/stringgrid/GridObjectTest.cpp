@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "exchange/marc/MarcTestRecords.h"
+#include "exchange/marc/UMarc.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/marc/ProGridMarc.h"
+
+using namespace stringgrid;
+
+TEST(MarcDisplay, RecordShowsInTheGrid) {
+  auto* grid = new TProStringGrid;
+  grid->resize(500, 300);
+  exchange::marc::TMarc marc;
+  marc.SetMarc(marc_test::AsciiRecord({{"001", "42"}, {"005", "20240101"}, {"200", "1 \x1f" "aTitle"}}));
+  marc.SetProGrid(new TProGridMarcBinding(grid));
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->RowCount(), 5);
+  EXPECT_EQ(grid->ReadCellText(0, 0), "字段名称");
+  EXPECT_EQ(grid->ReadCellText(1, 0), "字段");
+  EXPECT_EQ(grid->ReadCellText(2, 0), "指");
+  EXPECT_EQ(grid->ReadCellText(3, 0), "字段内容");
+  EXPECT_EQ(grid->ColWidths(1), 38);
+  EXPECT_EQ(grid->ColWidths(2), 24);
+  EXPECT_EQ(grid->ReadCellText(1, 1), "LDR");
+  EXPECT_EQ(grid->ReadCellText(3, 4), "$aTitle");
+  for (int col = 1; col <= 3; ++col) {
+    EXPECT_TRUE(grid->IsCellReadOnly(col, 1));  // LDR
+    EXPECT_TRUE(grid->IsCellReadOnly(col, 2));  // 001
+    EXPECT_TRUE(grid->IsCellReadOnly(col, 3));  // 005
+    EXPECT_FALSE(grid->IsCellReadOnly(col, 4));
+  }
+  EXPECT_TRUE(grid->GridOptions() & grid::goEditing);
+  EXPECT_GT(grid->ColWidths(0), 20);  // sized to the field names
+  ASSERT_NE(marc.ProGrid(), nullptr);
+  delete grid;
+  EXPECT_EQ(marc.ProGrid(), nullptr);
+}
+
+TEST(ColumnSizing, StretchAndStoredWidths) {
+  TProStringGrid grid;
+  grid.setFrameShape(QFrame::NoFrame);
+  grid.SetScrollBars(ssNone);
+  grid.resize(400, 200);
+  grid.show();
+  grid.SetColCount(4);
+  const int widths[] = {38, 24, 100, 100};
+  for (int c = 0; c < 4; ++c) grid.SetColWidths(c, widths[c]);
+  ASSERT_EQ(grid.viewport()->width(), 400);
+  grid.ColumnSize.StretchColumn = 3;
+  grid.SetColumnStretch(true);
+  EXPECT_EQ(grid.ColWidths(3), 237);
+  EXPECT_THROW(grid.StretchColumn(4), EProGridError);
+  try {
+    grid.StretchColumn(9);
+  } catch (const EProGridError& e) {
+    EXPECT_STREQ(e.what(), "Stretch column index out of range");
+  }
+
+  QTemporaryDir dir;
+  TProStringGrid saved;
+  saved.SetColCount(3);
+  saved.SetColWidths(1, 77);
+  saved.ColumnSize.Key = dir.filePath("grid.ini");
+  saved.ColumnSize.Section = "widths";
+  saved.SaveColumnSizes();
+  TProStringGrid loaded;
+  loaded.SetColCount(3);
+  loaded.ColumnSize = saved.ColumnSize;
+  loaded.LoadColumnSizes();
+  EXPECT_EQ(loaded.ColWidths(1), 77);
+}
+
+TEST(ColumnSizing, AutoSizeFitsText) {
+  TProStringGrid grid;
+  grid.SetColCount(3);
+  grid.WriteCellText(1, 1, "a fairly long cell text");
+  grid.AutoSizeColumn(1);
+  const QFontMetrics fm(grid.font());
+  EXPECT_EQ(grid.ColWidths(1), 2 + fm.horizontalAdvance("a fairly long cell text") + 2 + 2);
+  grid.AutoSizeGrowOnly = true;
+  grid.SetColWidths(1, 500);
+  bool fired = false;
+  grid.OnUpdateColumnSize = [&](TProStringGrid*, int, int&) { fired = true; };
+  grid.AutoSizeColumn(1);
+  EXPECT_EQ(grid.ColWidths(1), 500);
+  EXPECT_FALSE(fired);
+  grid.WriteCellText(2, 2, "one two three four five six seven eight");
+  grid.AutoSizeRow(2);
+  EXPECT_GT(grid.RowHeights(2), fm.height() * 2);
+}
+
+TEST(TypedAccess, IntegersFloatsAndErrors) {
+  TProStringGrid grid;
+  grid.WriteCellText(1, 1, "");
+  EXPECT_EQ(grid.ReadCellInteger(1, 1), 0);
+  grid.WriteCellText(1, 1, "12abc");
+  try {
+    grid.ReadCellInteger(1, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const EProGridError& e) {
+    EXPECT_STREQ(e.what(), "Cell does not contain integer value");
+  }
+  grid.WriteCellFloat(1, 2, 3.14159);
+  EXPECT_EQ(grid.ReadCellText(1, 2), "3.14");
+  grid.WriteCellText(1, 3, "(1,234.50)");
+  EXPECT_DOUBLE_EQ(grid.ReadCellFloat(1, 3), -1234.5);
+  grid.WriteCellInteger(2, 2, -7);
+  EXPECT_EQ(grid.ReadCellInteger(2, 2), -7);
+}
+
+TEST(CellOperations, RowColourAndRadioEdges) {
+  TProStringGrid grid;
+  grid.MergeCells(1, 1, 2, 1);
+  grid.SetCellReadOnly(3, 1, true);
+  grid.SetRowColor(1, clRed);
+  EXPECT_EQ(grid.CellPropertiesOrNull(1, 1)->BrushColor, clRed);
+  grid.SetRowColor(1, clNone);
+  EXPECT_EQ(grid.CellPropertiesOrNull(1, 1)->BrushColor, clNone);
+  EXPECT_TRUE(grid.IsMergedCell(2, 1));
+  EXPECT_TRUE(grid.IsCellReadOnly(3, 1));
+
+  grid.AddRadio(1, 3, true, {});
+  grid.WriteCellText(1, 3, "keep");
+  grid.NextRadioItem(1, 3, false);
+  EXPECT_EQ(grid.ReadCellText(1, 3), "keep");
+  grid.AddRadio(2, 3, true, {"a", "b"}, -1);
+  grid.WriteCellText(2, 3, "zz");
+  grid.NextRadioItem(2, 3, false);
+  EXPECT_EQ(grid.ReadCellText(2, 3), "a");
+  grid.NextRadioItem(2, 3, false);
+  EXPECT_EQ(grid.ReadCellText(2, 3), "b");
+}
+
+TEST(CellGraphics, CheckBoxesToggleAndLog) {
+  TProStringGrid grid;
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+  TProGridUndoRedo log;
+  grid.SetUndoRedo(&log);
+  grid.AddDataCheckBox(1, 1);
+  grid.WriteCellText(1, 1, "N");
+  EXPECT_TRUE(grid.ToggleCheckBox(1, 1, true));
+  EXPECT_EQ(grid.ReadCellText(1, 1), "Y");
+  ASSERT_EQ(log.Items().size(), 1u);
+  EXPECT_EQ(log.Items()[0].OrigValue, "N");
+  grid.SetCellReadOnly(1, 1, true);
+  EXPECT_FALSE(grid.ToggleCheckBox(1, 1, true));
+  EXPECT_EQ(grid.ReadCellText(1, 1), "Y");
+  EXPECT_FALSE(grid.ToggleCheckBox(2, 2, true));
+  grid.AddButton(2, 2, 40, 16, "Go", haLeft, vaTop);
+  EXPECT_EQ(grid.GetButtonRect(2, 2).size(), QSize(40, 16));
+}

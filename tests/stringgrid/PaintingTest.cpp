@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+#include "stringgrid/ProGrid.h"
+
+using namespace stringgrid;
+
+namespace {
+
+QImage Shot(TProStringGrid& grid) { return grid.viewport()->grab().toImage(); }
+
+QColor Inside(const TProStringGrid& grid, const QImage& image, int col, int row) {
+  const QRect r = grid.UnclippedCellRect(col, row);
+  return image.pixelColor(r.left() + 3, r.top() + 3);
+}
+
+int CountNear(const QImage& image, const QRect& r, const QColor& c) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor p = image.pixelColor(x, y);
+      if (std::abs(p.red() - c.red()) < 30 && std::abs(p.green() - c.green()) < 30 && std::abs(p.blue() - c.blue()) < 30) ++n;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(Painting, BandsAndOwnColours) {
+  TProStringGrid grid;
+  grid.resize(420, 300);
+  grid.Bands.SetPrimaryColor(clYellow);
+  grid.Bands.SetSecondaryColor(clWhite);
+  grid.Bands.SetPrimaryLength(1);
+  grid.Bands.SetSecondaryLength(2);
+  grid.Bands.SetActive(true);
+  grid.SetCellColor(2, 4, 0xFF8000);  // blue-ish, own colour
+  grid.SetSelection(QRect(4, 9, 1, 1));
+  const QImage img = Shot(grid);
+  for (int row = 1; row <= 7; ++row) {
+    const QColor expected = (row - 1) % 3 < 1 ? QColor(255, 255, 0) : QColor(255, 255, 255);
+    EXPECT_EQ(Inside(grid, img, 1, row), expected) << row;
+  }
+  EXPECT_EQ(Inside(grid, img, 2, 4), QColor(0, 0x80, 0xFF));
+  EXPECT_EQ(Inside(grid, img, 1, 4), QColor(255, 255, 0));
+}
+
+TEST(Painting, PasswordCheckBoxesAndProgress) {
+  TProStringGrid grid;
+  grid.resize(420, 300);
+  grid.WriteCellText(1, 1, "abcde");
+  grid.OnIsPasswordCell = [](TProStringGrid*, int c, int r, bool& pw) { pw = c == 1 && r == 1; };
+  TProStringGrid stars;
+  stars.resize(420, 300);
+  stars.WriteCellText(1, 1, "*****");
+  const QRect cell = grid.UnclippedCellRect(1, 1);
+  EXPECT_EQ(Shot(grid).copy(cell), Shot(stars).copy(cell));
+
+  grid.AddDataCheckBox(1, 2);
+  grid.WriteCellText(1, 2, "Y");
+  grid.AddDataCheckBox(1, 3);
+  grid.WriteCellText(1, 3, "y");
+  grid.AddDataCheckBox(1, 4);
+  grid.WriteCellText(1, 4, "N");
+  grid.AddProgress(2, 2);
+  grid.WriteCellText(2, 2, "50");
+  grid.AddProgress(2, 3);
+  grid.GetCellGraphic(2, 3)->CellErrLen = 0;  // min = max
+  grid.WriteCellText(2, 3, "50");
+  const QImage img = Shot(grid);
+  const QColor tick(0x21, 0xA1, 0x21);
+  EXPECT_GT(CountNear(img, grid.UnclippedCellRect(1, 2), tick), 5);
+  EXPECT_EQ(CountNear(img, grid.UnclippedCellRect(1, 3), tick), 0);
+  EXPECT_EQ(CountNear(img, grid.UnclippedCellRect(1, 4), tick), 0);
+  EXPECT_GT(CountNear(img, grid.UnclippedCellRect(2, 2), QColor(255, 0, 0)), 20);
+  EXPECT_EQ(CountNear(img, grid.UnclippedCellRect(2, 3), QColor(255, 0, 0)), 0);
+}
+
+// A picture of the grid's main looks for a person to look at.
+TEST(Painting, Screenshot) {
+  TProStringGrid grid;
+  grid.resize(520, 260);
+  grid.SetColCount(5);
+  grid.SetRowCount(7);
+  for (int c = 1; c < 5; ++c) grid.WriteCellText(c, 0, QStringLiteral("列 %1").arg(c));
+  grid.SetColWidths(1, 120);
+  grid.SetColWidths(2, 120);
+  grid.SetColWidths(3, 180);
+  grid.WriteCellText(1, 1, "merged area");
+  grid.MergeCells(1, 1, 2, 2);
+  grid.SetCellAlignment(1, 1, grid::taCenter, vtaCenter);
+  grid.SetCellColor(1, 1, 0xE0F0FF);
+  grid.WriteCellText(3, 1, "<b>bold</b> and <font color=\"clred\">red</font> <a href=\"x\">link</a>");
+  grid.AddCheckBox(3, 3, true);
+  grid.WriteCellText(3, 3, "checked");
+  grid.AddDataCheckBox(4, 3);
+  grid.WriteCellText(4, 3, "N");
+  grid.AddProgress(1, 4);
+  grid.WriteCellText(1, 4, "65");
+  grid.AddRadio(2, 5, true, {"甲", "乙"}, 1);
+  grid.AddButton(4, 5, 60, 18, "按钮");
+  grid.AddComment(3, 5, "note");
+  grid.WriteCellText(4, 1, "图书馆");
+  grid.Bands.SetActive(true);
+  const QImage img = Shot(grid);
+  const QString dir = QCoreApplication::applicationDirPath();
+  img.save(QDir(dir).filePath("stringgrid-screenshot.png"));
+  EXPECT_FALSE(img.isNull());
+}
