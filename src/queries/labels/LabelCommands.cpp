@@ -1,6 +1,7 @@
 #include "queries/labels/LabelCommands.h"
 
 #include "catalogue/Book.h"
+#include "catalogue/av/YinXiang.h"
 #include "catalogue/periodicals/Qikan.h"
 #include "platform/ui/Application.h"
 #include "queries/labels/LabelReport.h"
@@ -47,8 +48,7 @@ void RegisterCommands(platform::db::Connection* library) {
     if (design) {
       if (!shell::report::DesignerAvailable()) return;
       LabelReport labels(&catalogue::frmbook->ADOQuery1);
-      labels.OpenTemplate(templateFile);
-      shell::report::OpenDesigner(labels.rpReport1);
+      if (labels.OpenTemplate(templateFile)) shell::report::OpenDesigner(labels.rpReport1);
       return;
     }
     PreviewLabels(catalogue::frmbook->ADOQuery1, templateFile);
@@ -64,8 +64,18 @@ void RegisterCommands(platform::db::Connection* library) {
     }
     if (!shell::report::DesignerAvailable()) return;
     LabelReport labels(&list);
-    labels.OpenTemplate(file);
-    shell::report::OpenDesigner(labels.rpReport1);
+    if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
+  });
+
+  // The audio-visual list prints and designs its labels over its own list query.
+  catalogue::av::SetYinXiangLabelHook([](platform::db::Query& list, const QString& file, bool design) {
+    if (!design) {
+      PreviewLabels(list, file);
+      return;
+    }
+    if (!shell::report::DesignerAvailable()) return;
+    LabelReport labels(&list);
+    if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
   });
 }
 
