@@ -167,7 +167,11 @@ void TrpDesignerPage::paintEvent(QPaintEvent* event) {
   for (int i = 0; i < page->Count(); ++i) {
     TrpView* v = page->At(i);
     p.save();
+    // A barcode fits itself to its sample bars when drawn; showing it must not change the room
+    // the template gives it (labels centre the real bars in that room).
+    QRect kept = v->Bounds();
     v->DrawToCanvas(p);
+    if (v->ObjectType == 10) v->SetGeometry(kept.left(), kept.top(), kept.width(), kept.height());
     p.restore();
   }
   ActiveView = nullptr;

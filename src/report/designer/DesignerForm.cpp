@@ -71,7 +71,8 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
   StatusBar1->AddPanel(75);
   StatusBar1->AddPanel(230);
   StatusBar1->AddPanel(0);
-  layout->addWidget(StatusBar1);
+  // The bar aligns itself to the bottom of the client; the frame leaves it that room.
+  layout->setContentsMargins(0, 0, 0, StatusBar1->height());
   Inspector_ = new TrpInspForm(nullptr);
   InspectorDock = new QDockWidget(L(53059).isEmpty() ? QStringLiteral("对象编辑器") : L(53059), frame_);
   InspectorDock->setObjectName(QStringLiteral("InspectorDock"));

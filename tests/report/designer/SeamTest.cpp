@@ -4,6 +4,7 @@
 
 #include "DesignerFixture.h"
 #include "report/DesignerSeam.h"
+#include "report/barcode/BarCodeView.h"
 
 using namespace report;
 using namespace platform::ui;
@@ -69,4 +70,27 @@ TEST_F(DesignerTest, ClosingAsksOnlyWhenChanged) {
   boxes.Expect(RequestKind::Message, "保存变动", Answer::Button(idNo));
   form->Close();
   EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(DesignerTest, AShippedLabelTemplateOpensWithItsBandsAndObjects) {
+  RegisterBarCodeView();
+  ASSERT_TRUE(rep.OpenTemplateFile(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/report/bookCode.rpf"));
+  Open();
+  int bands = 0, barcodes = 0;
+  for (int i = 0; i < page().Count(); ++i) {
+    bands += page().At(i)->ObjectType == 2;
+    barcodes += page().At(i)->ClassName() == QLatin1String("TrpBarCodeView");
+  }
+  EXPECT_GE(bands, 1);
+  EXPECT_EQ(barcodes, 1);
+  for (int i = 1; i < page().Count(); ++i)
+    EXPECT_FALSE(page().At(i)->ObjectType == 2 && page().At(i - 1)->ObjectType != 2) << "bands come first";
+  const QString shot = qEnvironmentVariable("DESIGNER_SHOT");  // a file to look at the window in
+  if (!shot.isEmpty()) {
+    form->SetWindowState(wsMaximized);
+    for (int i = 0; i < 20; ++i) QTest::qWait(20);
+    Click(QPoint(page().At(page().Count() - 1)->Left + 5, page().At(page().Count() - 1)->Top + 5));
+    QTest::qWait(100);
+    form->grab().save(shot);
+  }
 }
