@@ -679,6 +679,7 @@ void TrpDesignerPage::InsertObject() {
   page->Add(std::move(view));
   form_.ReorderBands();
   ComputeSelectionBounds();
+  form_.RecordUndoStep(uaInsert);
   form_.ObjectsChanged();
   if (form_.EditAfterInsert) form_.EditCurrentObject();
 }
@@ -713,6 +714,7 @@ void TrpDesignerPage::InsertLine() {
   line->DesignSelected = true;
   page->Add(std::move(line));
   ComputeSelectionBounds();
+  form_.RecordUndoStep(uaInsert);
   form_.ObjectsChanged();
 }
 

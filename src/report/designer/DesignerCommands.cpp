@@ -7,6 +7,7 @@
 #include "platform/ui/Keys.h"
 #include "report/BandView.h"
 #include "report/MemoView.h"
+#include "report/Report.h"
 #include "report/RpPage.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
@@ -186,7 +187,7 @@ void TrpDesignerForm::AlignClick(int n) {
 void TrpDesignerForm::ZB1Click() {
   QList<TrpView*> sel = Selected();
   if (sel.isEmpty()) return;
-  NotifyBeforeEdit();
+  RecordUndoStep(uaOrder);
   for (TrpView* v : sel)
     if (!(v->Restrictions & rsNoMove)) DesignedPage->Move(DesignedPage->IndexOf(v), DesignedPage->Count() - 1);
   ReorderBands();
@@ -197,7 +198,7 @@ void TrpDesignerForm::ZB1Click() {
 void TrpDesignerForm::ZB2Click() {
   QList<TrpView*> sel = Selected();
   if (sel.isEmpty()) return;
-  NotifyBeforeEdit();
+  RecordUndoStep(uaOrder);
   int to = 0;
   for (TrpView* v : sel)
     if (!(v->Restrictions & rsNoMove)) DesignedPage->Move(DesignedPage->IndexOf(v), to++);
@@ -288,9 +289,17 @@ void TrpDesignerForm::SelectNeighbour(int dx, int dy, bool alt) {
 void TrpDesignerForm::DeleteSelection() {
   QList<TrpView*> sel = Selected();
   if (sel.isEmpty()) return;
-  NotifyBeforeEdit();
-  for (TrpView* v : sel)
-    if (!(v->Restrictions & rsNoDelete)) DesignedPage->Delete(DesignedPage->IndexOf(v));
+  RecordUndoStep(uaDelete);
+  for (auto it = sel.rbegin(); it != sel.rend(); ++it) {
+    TrpView* v = *it;
+    if (v->Restrictions & rsNoDelete) continue;
+    // A deleted child band leaves no band pointing at it.
+    if (auto* child = dynamic_cast<TrpBandView*>(v); child && child->BandType() == btChild)
+      for (int i = 0; i < DesignedPage->Count(); ++i)
+        if (auto* b = dynamic_cast<TrpBandView*>(DesignedPage->At(i)); b && b->ChildBand == v->Name) b->ChildBand.clear();
+    DesignedPage->Delete(DesignedPage->IndexOf(v));
+  }
+  Surface_->AlignAnchor = nullptr;
   UnselectAll();
   Surface_->ComputeSelectionBounds();
   ObjectsChanged();
@@ -332,6 +341,18 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
     return;
   }
   if (inBoxes) return;
+  if (Key == VK_DELETE && shift && count > 0) {
+    CutBClick();
+    return;
+  }
+  if (Key == VK_INSERT && ctrl && count > 0) {
+    CopyBClick();
+    return;
+  }
+  if (Key == VK_INSERT && shift && !DesignerClipboard().isEmpty()) {
+    PstBClick();
+    return;
+  }
   if (Key == VK_DELETE && !shift && count > 0) {
     DeleteSelection();
     Key = 0;
@@ -379,6 +400,120 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
     else SelectNeighbour(dx, dy, alt);
     Key = 0;
   }
+}
+
+}  // namespace report::designer
+
+namespace report::designer {
+
+void TrpDesignerForm::RecordUndoStep(UndoAction action) {
+  if (!DesignedPage) return;
+  if (DisableUndo) {
+    SetModified(true);
+    return;
+  }
+  RedoSteps.Clear();
+  std::vector<std::pair<TrpView*, int>> objects;
+  for (int i = 0; i < DesignedPage->Count(); ++i)
+    if (action == uaOrder || DesignedPage->At(i)->DesignSelected) objects.push_back({DesignedPage->At(i), i});
+  if (!objects.empty()) UndoSteps.Add(action, PageIndex, objects);
+  SetModified(true);
+  EnableUndoCommands();
+}
+
+void TrpDesignerForm::EnableUndoCommands() {
+  UndoB->setEnabled(UndoSteps.Count() > 0);
+  N46->SetEnabled(UndoSteps.Count() > 0);
+  RedoB->setEnabled(RedoSteps.Count() > 0);
+  N48->SetEnabled(RedoSteps.Count() > 0);
+}
+
+void TrpDesignerForm::ClearUndo() {
+  UndoSteps.Clear();
+  RedoSteps.Clear();
+  EnableUndoCommands();
+}
+
+void TrpDesignerForm::UndoBClick() {
+  if (!DesignedPage || !UndoSteps.Apply(*DesignedPage, PageIndex, RedoSteps)) return;
+  SetModified(true);
+  UnselectAll();
+  Surface_->ComputeSelectionBounds();
+  Surface_->update();
+  ShowSelectionAttributes();
+}
+
+void TrpDesignerForm::RedoBClick() {
+  if (!DesignedPage || !RedoSteps.Apply(*DesignedPage, PageIndex, UndoSteps)) return;
+  SetModified(true);
+  UnselectAll();
+  Surface_->ComputeSelectionBounds();
+  Surface_->update();
+  ShowSelectionAttributes();
+}
+
+void TrpDesignerForm::CopyBClick() {
+  QList<TrpView*> sel = Selected();
+  if (sel.isEmpty()) return;
+  DesignerClipboard().clear();
+  for (TrpView* v : sel) DesignerClipboard() << ClipboardEntry(*v);
+  EnableCommands();
+}
+
+void TrpDesignerForm::CutBClick() {
+  if (Selected().isEmpty()) return;
+  CopyBClick();
+  DeleteSelection();
+}
+
+void TrpDesignerForm::PstBClick() {
+  if (!DesignedPage || DesignerClipboard().isEmpty()) return;
+  TrpView* targetBand = nullptr;
+  for (int i = 0; i < DesignedPage->Count(); ++i) {
+    TrpView* v = DesignedPage->At(i);
+    if (v->ObjectType == 2 && v->DesignSelected && !targetBand) targetBand = v;
+    v->DesignSelected = false;
+  }
+  auto onePerPage = [this](const TrpView& v) {
+    if (!(v.Flags & 0x2000) || v.ObjectType != 10) return false;
+    for (int i = 0; i < DesignedPage->Count(); ++i)
+      if (DesignedPage->At(i)->ClassName() == v.ClassName()) return true;
+    return false;
+  };
+  std::vector<std::unique_ptr<TrpView>> pasted;
+  int minLeft = 32767, minTop = 32767;
+  for (const QByteArray& entry : DesignerClipboard()) {
+    std::unique_ptr<TrpView> v = ViewFromEntry(entry);
+    if (!v || onePerPage(*v)) continue;
+    minLeft = std::min(minLeft, v->Left);
+    minTop = std::min(minTop, v->Top);
+    pasted.push_back(std::move(v));
+  }
+  // The group lands at the visible top-left corner of the page, on the grid.
+  int scrollX = std::max(0, -Surface_->x() + ScrollBox1->horizontalScrollBar()->value());
+  int scrollY = std::max(0, -Surface_->y() + ScrollBox1->verticalScrollBar()->value());
+  scrollX -= scrollX % GridSize;
+  scrollY -= scrollY % GridSize;
+  ActiveReport = Report();
+  for (auto& v : pasted) {
+    if (Report()->ObjectByName(v->Name)) v->MakeUniqueName();
+    v->SetProperty(QStringLiteral("Name"), v->Name);
+    if (auto* band = dynamic_cast<TrpBandView*>(v.get())) {
+      int t = band->BandType();
+      bool many = (t >= 4 && t <= 12) || t == 16 || t == 17;
+      if (!many && PageHasBandType(t)) continue;
+    }
+    v->Left = v->Left - minLeft + scrollX;
+    v->Top = v->Top - minTop + scrollY;
+    if (targetBand) v->Top = targetBand->Top;
+    v->DesignSelected = true;
+    DesignedPage->Add(std::move(v));
+  }
+  ReorderBands();
+  Surface_->ComputeSelectionBounds();
+  RecordUndoStep(uaInsert);
+  Surface_->update();
+  ShowSelectionAttributes();
 }
 
 }  // namespace report::designer

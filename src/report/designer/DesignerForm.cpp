@@ -154,12 +154,11 @@ void TrpDesignerForm::BuildToolBars() {
   FileBtn3 = Button(Panel2, "FileBtn3", QStringLiteral("保存"), 53089, [this] { Save(false); });
   FileBtn4 = Button(Panel2, "FileBtn4", QStringLiteral("预览"), 53090, [this] { Preview(); });
   Panel2->addSeparator();
-  CutB = Button(Panel2, "CutB", QStringLiteral("剪切"), 53091, nullptr);
-  CopyB = Button(Panel2, "CopyB", QStringLiteral("复制"), 53092, nullptr);
-  PstB = Button(Panel2, "PstB", QStringLiteral("粘贴"), 53093, nullptr);
-  UndoB = Button(Panel2, "UndoB", QStringLiteral("撤消"), 53094, nullptr);
-  RedoB = Button(Panel2, "RedoB", QStringLiteral("重做"), 53095, nullptr);
-  for (TSpeedButton* b : {CutB, CopyB, PstB, UndoB, RedoB}) b->SetEnabled(false);  // clipboard and undo: later
+  CutB = Button(Panel2, "CutB", QStringLiteral("剪切"), 53091, [this] { CutBClick(); });
+  CopyB = Button(Panel2, "CopyB", QStringLiteral("复制"), 53092, [this] { CopyBClick(); });
+  PstB = Button(Panel2, "PstB", QStringLiteral("粘贴"), 53093, [this] { PstBClick(); });
+  UndoB = Button(Panel2, "UndoB", QStringLiteral("撤消"), 53094, [this] { UndoBClick(); });
+  RedoB = Button(Panel2, "RedoB", QStringLiteral("重做"), 53095, [this] { RedoBClick(); });
   Panel2->addSeparator();
   ZB1 = Button(Panel2, "ZB1", QStringLiteral("置前"), 53096, [this] { ZB1Click(); });
   ZB2 = Button(Panel2, "ZB2", QStringLiteral("置后"), 53097, [this] { ZB2Click(); });
@@ -291,6 +290,12 @@ void TrpDesignerForm::BuildMenus() {
   item(file, "N9", QStringLiteral("-"), nullptr);
   N10 = item(file, "N10", L(53162), [this] { ExitB->Click(); });
   TMenuItem* edit = sub(L(53163));
+  N46 = item(edit, "N46", L(53164), [this] { UndoBClick(); }, QKeySequence("Ctrl+Z"));
+  N48 = item(edit, "N48", L(53165), [this] { RedoBClick(); }, QKeySequence("Ctrl+Y"));
+  item(edit, "N47", QStringLiteral("-"), nullptr);
+  N11 = item(edit, "N11", L(53166), [this] { CutBClick(); }, QKeySequence("Ctrl+X"));
+  N12 = item(edit, "N12", L(53167), [this] { CopyBClick(); }, QKeySequence("Ctrl+C"));
+  N13 = item(edit, "N13", L(53168), [this] { PstBClick(); }, QKeySequence("Ctrl+V"));
   N27 = item(edit, "N27", L(53169), [this] { DeleteSelection(); });
   N28 = item(edit, "N28", L(53170), [this] { SelAllBClick(); }, QKeySequence("Ctrl+A"));
   N36 = item(edit, "N36", L(53171), [this] { EditCurrentObject(); });
@@ -312,7 +317,7 @@ void TrpDesignerForm::SetModified(bool on) {
   N20->SetEnabled(on);
 }
 
-void TrpDesignerForm::NotifyBeforeEdit() {}  // undo steps come with the undo history
+void TrpDesignerForm::NotifyBeforeEdit() { RecordUndoStep(uaChange); }
 
 void TrpDesignerForm::NotifyAfterEdit() {
   Surface_->update();
@@ -359,6 +364,7 @@ void TrpDesignerForm::FormShow() {
   GB1->SetDown(GridShow);
   GB2->SetDown(GridAlign);
   updatingControls_ = false;
+  ClearUndo();
   if (report) {
     SetModified(false);
     report->ChangedInDesigner = false;
@@ -391,6 +397,7 @@ void TrpDesignerForm::FormCloseQuery(bool& CanClose) {
 }
 
 void TrpDesignerForm::FormDestroy() {
+  ClearUndo();
   if (Report()) Report()->FileName = DocumentName;
 }
 
@@ -551,7 +558,13 @@ void TrpDesignerForm::EnableCommands() {
   N32->SetEnabled(any);
   N33->SetEnabled(any);
   N27->SetEnabled(any);
+  for (QWidget* w : std::initializer_list<QWidget*>{CutB, CopyB}) w->setEnabled(any);
+  N11->SetEnabled(any);
+  N12->SetEnabled(any);
+  PstB->setEnabled(!DesignerClipboard().isEmpty());
+  N13->SetEnabled(!DesignerClipboard().isEmpty());
   N36->SetEnabled(kind & (1 | 2 | 4));
+  EnableUndoCommands();
 }
 
 void TrpDesignerForm::ShowSelectionAttributes() {

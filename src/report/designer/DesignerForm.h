@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "report/DesignerSeam.h"
+#include "report/designer/Undo.h"
 
 class QMainWindow;
 class QTabBar;
@@ -105,6 +106,17 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void DeleteSelection();
   void EditCurrentObject();
 
+  // Clipboard and undo.
+  void RecordUndoStep(UndoAction action);
+  void UndoBClick();
+  void RedoBClick();
+  void CopyBClick();
+  void CutBClick();
+  void PstBClick();
+  void ClearUndo();
+  UndoHistory UndoSteps, RedoSteps;
+  bool DisableUndo = false;
+
   // File commands.
   bool Save(bool saveAs);
   void Preview();
@@ -139,12 +151,14 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TScrollBox* ScrollBox1;
   platform::ui::TMainMenu* MainMenu1;
   platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
+  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
   QDockWidget* InspectorDock;
 
  private:
   void BuildToolBars();
   void BuildMenus();
+  void EnableUndoCommands();
   void RefreshPageTabs();
   void ApplyNumberBox(platform::ui::TComboBox* box, int tag);
   platform::ui::TSpeedButton* Button(QToolBar* bar, const char* name, const QString& caption, int hintId,
