@@ -1,6 +1,7 @@
 #pragma once
 // The design surface: the white sheet on which the objects of the page being edited are drawn,
 // selected, moved, resized and inserted with the mouse. Geometry is in design pixels.
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -63,6 +64,8 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  // The window's key handler has acted on the key; it goes no further up the parents.
+  void keyPressEvent(QKeyEvent* event) override { event->accept(); }
 
  private:
   void Press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);

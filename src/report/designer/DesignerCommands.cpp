@@ -312,8 +312,8 @@ void TrpDesignerForm::EditCurrentObject() {
     SetCurrentPage(sub->SubPage);
     return;
   }
-  // Object editors open through the property editors the designer installs.
-  if (v->ObjectType != 2) OpenPropertyEditor(EditorKind::Memo, *v);
+  // Bands have their own editors (data source, group condition); other objects edit their text.
+  if (v->ObjectType != 2) EditObjectText(v);
   Surface_->update();
   RefreshInspectorAndStatus();
 }

@@ -20,6 +20,7 @@
 #include "report/designer/DesignSurface.h"
 #include "report/designer/Inspector.h"
 #include "report/designer/PropText.h"
+#include "report/designer/TextEditor.h"
 #include "report/engine/ReportBuild.h"
 
 namespace report::designer {
@@ -380,6 +381,7 @@ void TrpDesignerForm::FormShow() {
   PressTool(-1);
   ShowSelectionAttributes();
   StatusBar1->SetPanelText(0, UnitName(Units));
+  InstallEngineHooks();
   PostToSelf([this] { Surface_->PlacePage(); });
 }
 
@@ -398,6 +400,9 @@ void TrpDesignerForm::FormCloseQuery(bool& CanClose) {
 
 void TrpDesignerForm::FormDestroy() {
   ClearUndo();
+  SetEditorHook(nullptr);
+  if (TextEditor_) TextEditor_->Free();
+  TextEditor_ = nullptr;
   if (Report()) Report()->FileName = DocumentName;
 }
 
@@ -724,6 +729,27 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
   SetModified(true);
   Surface_->ComputeSelectionBounds();
   refresh();
+}
+
+// ---- object editors ----
+
+void TrpDesignerForm::InstallEngineHooks() {
+  SetEditorHook([this](EditorKind kind, TrpObject& object) {
+    auto* view = dynamic_cast<TrpView*>(&object);
+    if (kind == EditorKind::Memo && view) EditObjectText(view);
+  });
+}
+
+bool TrpDesignerForm::EditObjectText(TrpView* view) {
+  if (!view) view = CurrentObject();
+  if (!view || (view->Restrictions & rsNoContentsEdit)) return false;
+  if (!TextEditor_) TextEditor_ = Application::Instance().CreateForm<TrpEditorForm1>();
+  bool ok = TextEditor_->EditObject(*view, this) == mrOk;
+  if (ok) {
+    Surface_->update();
+    RefreshInspectorAndStatus();
+  }
+  return ok;
 }
 
 // ---- file commands ----

@@ -25,6 +25,7 @@ namespace report::designer {
 
 class TrpDesignerPage;
 class TrpInspForm;
+class TrpEditorForm1;
 
 // The values newly inserted objects receive (one set per program).
 struct RecentValues {
@@ -105,6 +106,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void SelectNeighbour(int dx, int dy, bool alt);
   void DeleteSelection();
   void EditCurrentObject();
+  // The text and script editor on an object (null: the current one); true on OK.
+  bool EditObjectText(report::TrpView* view = nullptr);
+  void InstallEngineHooks();
 
   // Clipboard and undo.
   void RecordUndoStep(UndoAction action);
@@ -168,6 +172,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   QMainWindow* frame_ = nullptr;
   TrpDesignerPage* Surface_ = nullptr;
   TrpInspForm* Inspector_ = nullptr;
+  TrpEditorForm1* TextEditor_ = nullptr;
   bool updatingControls_ = false;
   bool inspectorLocked_ = false;
 };
