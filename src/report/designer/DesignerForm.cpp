@@ -21,6 +21,7 @@
 #include "report/designer/Inspector.h"
 #include "report/designer/PropText.h"
 #include "report/designer/TextEditor.h"
+#include "report/XmlTemplate.h"
 #include "report/engine/ReportBuild.h"
 
 namespace report::designer {
@@ -136,22 +137,8 @@ void TrpDesignerForm::BuildToolBars() {
     return b;
   };
   Panel2 = bar("Panel2", 53082, Qt::TopToolBarArea);
-  FileBtn1 = Button(Panel2, "FileBtn1", QStringLiteral("新建"), 53087, [this] {
-    // A new template: one empty page, the file name kept for Save as.
-    Report()->Clear();
-    Report()->Pages().Add();
-    DocumentName = L(55209);
-    SetCurrentPage(0);
-    SetModified(false);
-  });
-  FileBtn2 = Button(Panel2, "FileBtn2", QStringLiteral("打开"), 53088, [this] {
-    QString file = OpenFileDialog(L(53088), QStringLiteral("报表模板 (*.rpf)"), QFileInfo(DocumentName).path());
-    if (file.isEmpty()) return;
-    if (!Report()->OpenTemplateFile(file)) return;
-    DocumentName = file;
-    SetCurrentPage(0);
-    SetModified(false);
-  });
+  FileBtn1 = Button(Panel2, "FileBtn1", QStringLiteral("新建"), 53087, [this] { NewTemplate(); });
+  FileBtn2 = Button(Panel2, "FileBtn2", QStringLiteral("打开"), 53088, [this] { OpenTemplate(); });
   FileBtn3 = Button(Panel2, "FileBtn3", QStringLiteral("保存"), 53089, [this] { Save(false); });
   FileBtn4 = Button(Panel2, "FileBtn4", QStringLiteral("预览"), 53090, [this] { Preview(); });
   Panel2->addSeparator();
@@ -376,6 +363,7 @@ void TrpDesignerForm::FormShow() {
   Recent().FontSize = 10;
   SetCurrentPage(0);
   DocumentName = EditsTemplate && report ? report->FileName : L(55209);
+  UpdateCaption();
   UnselectAll();
   Surface_->ResetMouseState();
   PressTool(-1);
@@ -756,21 +744,97 @@ bool TrpDesignerForm::EditObjectText(TrpView* view) {
 
 bool TrpDesignerForm::Save(bool saveAs) {
   CommandDone = false;
-  QString file = DocumentName;
-  if (saveAs || file.isEmpty() || file == L(55209)) {
-    file = SaveFileDialog(L(53089), QStringLiteral("报表模板 (*.rpf)"), QFileInfo(DocumentName).path(),
-                          QFileInfo(DocumentName).fileName(), QStringLiteral("rpf"));
-    if (file.isEmpty()) return false;
+  if (!saveAs && !DocumentName.isEmpty() && DocumentName != L(55209)) {
+    if (!WriteTemplateTo(DocumentName)) return false;
+    SetModified(false);
+    CommandDone = true;
+    return true;
   }
-  if (!Report()->SaveTemplateFile(file)) {
-    MessageBox(QStringLiteral("无法保存报表模板：") + file + QStringLiteral("\n原文件保持不变。"), L(55206), MB_ICONERROR);
-    return false;
+  QString file = SaveFileDialog(L(53089),
+                                QStringLiteral("报表模板 (*.rpf)|*.rpf|XML 报表模板 (*.rpx)|*.rpx|"
+                                               "报表模板库 (*.rpg)|*.rpg|数据字典 (*.rpd)|*.rpd"),
+                                QFileInfo(DocumentName).path(), QFileInfo(DocumentName).fileName(), QStringLiteral("rpf"));
+  if (file.isEmpty()) return false;
+  QString ext = QFileInfo(file).suffix().toLower();
+  if (ext == QLatin1String("rpx")) {
+    if (!SaveXMLTemplateFile(*Report(), file)) return Refused(file);
+    DocumentName = file;
+    CommandDone = true;
+  } else if (ext == QLatin1String("rpg")) {
+    QString description;
+    if (!InputQuery(QStringLiteral("报表模板库"), QStringLiteral("模板说明："), description)) return false;
+    if (!Report()->SaveGalleryTemplate(file, description.split('\n'), Surface_->grab().toImage().scaled(
+                                                                          100, 140, Qt::KeepAspectRatio)))
+      return Refused(file);
+    CommandDone = true;
+  } else if (ext == QLatin1String("rpd")) {
+    // Only the dictionary is written: the template itself stays unsaved.
+    if (!Report()->Dictionary().SaveToFile(file)) return Refused(file);
+  } else {
+    if (ext != QLatin1String("rpf")) file += QStringLiteral(".rpf");
+    if (!WriteTemplateTo(file)) return false;
+    DocumentName = file;
+    CommandDone = true;
   }
-  DocumentName = file;
+  if (CommandDone) SetModified(false);
+  UpdateCaption();
+  return CommandDone;
+}
+
+bool TrpDesignerForm::Refused(const QString& file) {
+  MessageBox(QStringLiteral("无法保存文件：") + file + QStringLiteral("\n原文件保持不变。"), L(55206), MB_ICONERROR);
+  return false;
+}
+
+bool TrpDesignerForm::WriteTemplateTo(const QString& file) {
+  if (!Report()->SaveTemplateFile(file)) return Refused(file);
   Report()->FileName = file;
-  SetModified(false);
-  CommandDone = true;
   return true;
+}
+
+bool TrpDesignerForm::AskToSave() {
+  if (!Modified()) return true;
+  QString text = L(55306) + " " + L(55336) + " " + QFileInfo(DocumentName).fileName() + "?";
+  int answer = MessageBox(text, L(55006), MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == idCancel) return false;
+  if (answer == idYes) return Save(false);
+  return true;
+}
+
+void TrpDesignerForm::NewTemplate() {
+  if (!AskToSave()) return;
+  ClearUndo();
+  Report()->Clear();
+  Report()->Pages().Add();
+  DocumentName = L(55209);
+  SetCurrentPage(0);
+  SetModified(false);
+  Report()->ChangedInDesigner = true;
+  UpdateCaption();
+}
+
+void TrpDesignerForm::OpenTemplate() {
+  if (!AskToSave()) return;
+  QString file = OpenFileDialog(L(53088), QStringLiteral("报表模板 (*.rpf)|*.rpf|数据字典 (*.rpd)|*.rpd"),
+                                QFileInfo(DocumentName).path());
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().compare(QLatin1String("rpd"), Qt::CaseInsensitive) == 0) {
+    // A dictionary file replaces only the dictionary.
+    if (!Report()->Dictionary().LoadFromFile(file))
+      MessageBox(QStringLiteral("无法读取数据字典：") + file, L(55206), MB_ICONERROR);
+    return;
+  }
+  if (!Report()->OpenTemplateFile(file)) return;
+  ClearUndo();
+  DocumentName = file;
+  SetModified(false);
+  Report()->ChangedInDesigner = true;
+  SetCurrentPage(0);
+  UpdateCaption();
+}
+
+void TrpDesignerForm::UpdateCaption() {
+  SetCaption(QStringLiteral("报表设计器 - ") + QFileInfo(DocumentName).fileName());
 }
 
 void TrpDesignerForm::Preview() {

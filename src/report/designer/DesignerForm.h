@@ -124,6 +124,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // File commands.
   bool Save(bool saveAs);
   void Preview();
+  void NewTemplate();
+  void OpenTemplate();
+  // Asks to save a modified template; false when the command should stop.
+  bool AskToSave();
 
   // Preferences.
   int GridSize = 4;
@@ -168,6 +172,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TSpeedButton* Button(QToolBar* bar, const char* name, const QString& caption, int hintId,
                                      std::function<void()> click, int tag = 0);
   bool CanModify(const report::TrpView& v) const;
+  bool WriteTemplateTo(const QString& file);
+  bool Refused(const QString& file);
+  void UpdateCaption();
 
   QMainWindow* frame_ = nullptr;
   TrpDesignerPage* Surface_ = nullptr;
