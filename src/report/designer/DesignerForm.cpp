@@ -68,6 +68,7 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
   cl->addWidget(ScrollBox1, 1);
   frame_->setCentralWidget(central);
   Surface_ = new TrpDesignerPage(*this, ScrollBox1->Content());
+  ScrollBox1->viewport()->installEventFilter(this);
   StatusBar1 = new TStatusBar(Client());
   StatusBar1->SetName(QStringLiteral("StatusBar1"));
   StatusBar1->AddPanel(75);
@@ -113,6 +114,11 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
 
 TrpDesignerForm::~TrpDesignerForm() = default;
 
+bool TrpDesignerForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) Surface_->PlacePage();
+  return TForm::eventFilter(watched, event);
+}
+
 TrpReport* TrpDesignerForm::Report() const { return ActiveReport; }
 
 TSpeedButton* TrpDesignerForm::Button(QToolBar* bar, const char* name, const QString& caption, int hintId,
@@ -157,8 +163,12 @@ void TrpDesignerForm::BuildToolBars() {
     Surface_->update();
   });
   GB1->setCheckable(true);
+  GB1->SetGroupIndex(90);
+  GB1->SetAllowAllUp(true);
   GB2 = Button(Panel2, "GB2", QStringLiteral("对齐栅格"), 53103, [this] { GridAlign = GB2->Down(); });
   GB2->setCheckable(true);
+  GB2->SetGroupIndex(91);
+  GB2->SetAllowAllUp(true);
   GB3 = Button(Panel2, "GB3", QStringLiteral("匹配栅格"), 53104, [this] { GB3Click(); });
   Panel2->addSeparator();
   ExitB = Button(Panel2, "ExitB", L(53105), 53106, [this] {
@@ -181,9 +191,12 @@ void TrpDesignerForm::BuildToolBars() {
   C3->SetItems({"5", "6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"});
   C3->OnSelect = [this](TObject*) { DoClick(8); };
   Panel3->addWidget(C3);
+  static int toggleGroup = 100;
   auto toggle = [this](QToolBar* b, const char* name, const QString& caption, int hint, int tag) {
     TSpeedButton* x = Button(b, name, caption, hint, nullptr, tag);
     x->setCheckable(true);
+    x->SetGroupIndex(++toggleGroup);  // a toggle of its own
+    x->SetAllowAllUp(true);
     x->OnClick = [this, tag](TObject*) { DoClick(tag); };
     return x;
   };
@@ -290,6 +303,8 @@ void TrpDesignerForm::BuildMenus() {
   item(edit, "N31", QStringLiteral("-"), nullptr);
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
   N33 = item(edit, "N33", L(53175), [this] { ZB2Click(); });
+  TMenuItem* tools = sub(L(53176));
+  N14 = item(tools, "N14", L(53179), [this] { N14Click(); });
   SetMenu(MainMenu1);
 }
 
@@ -368,7 +383,7 @@ void TrpDesignerForm::FormShow() {
   Surface_->ResetMouseState();
   PressTool(-1);
   ShowSelectionAttributes();
-  StatusBar1->SetPanelText(0, UnitName(Units));
+  LoadSettings();
   InstallEngineHooks();
   PostToSelf([this] { Surface_->PlacePage(); });
 }
@@ -388,6 +403,7 @@ void TrpDesignerForm::FormCloseQuery(bool& CanClose) {
 
 void TrpDesignerForm::FormDestroy() {
   ClearUndo();
+  SaveSettings();
   SetEditorHook(nullptr);
   if (TextEditor_) TextEditor_->Free();
   TextEditor_ = nullptr;

@@ -134,9 +134,18 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool GridShow = true;
   bool GridAlign = true;
   int Units = 0;
-  bool EditAfterInsert = false;
+  bool EditAfterInsert = true;
   int PagePosition = 5;
   bool UnlimitedHeight = false;
+  bool GrayButtons = false;
+  int ContentMode = 1;
+  bool BandTitles = true;
+  bool LocalizedPropNames = false;
+  bool SyntaxHighlight = true;
+  void LoadSettings();
+  void SaveSettings();
+  void ApplyPreferences();
+  void N14Click();  // designer options
 
   int PageIndex = 0;
   int PageKind = 0;
@@ -159,9 +168,12 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TScrollBox* ScrollBox1;
   platform::ui::TMainMenu* MainMenu1;
   platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
-  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13;
+  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
   QDockWidget* InspectorDock;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildToolBars();
@@ -183,6 +195,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool updatingControls_ = false;
   bool inspectorLocked_ = false;
 };
+
+// "Software/RadiRuzezu/" and the application's name: where the preferences live.
+QString DesignerSettingsKey();
 
 // Makes this designer the engine's designer (once, at program start).
 void RegisterDesigner();

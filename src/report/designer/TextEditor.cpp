@@ -61,6 +61,8 @@ TrpEditorForm1::TrpEditorForm1() {
   PasteBtn = button("PasteBtn", QStringLiteral("粘贴"), L(53093, "粘贴"), [this] { ActiveEditor()->paste(); });
   WordWrapBtn = button("WordWrapBtn", QStringLiteral("换行"), L(53063, "自动换行"), [this] { M1->SetWordWrap(WordWrapBtn->Down()); });
   WordWrapBtn->setCheckable(true);
+  WordWrapBtn->SetGroupIndex(1);
+  WordWrapBtn->SetAllowAllUp(true);
   ScriptBtn = button("ScriptBtn", QStringLiteral("脚本"), L(53064, "显示/隐藏脚本"), [this] {
     if (!textShown_) {
       ScriptBtn->SetDown(true);
@@ -70,6 +72,8 @@ TrpEditorForm1::TrpEditorForm1() {
     Layout();
   });
   ScriptBtn->setCheckable(true);
+  ScriptBtn->SetGroupIndex(2);
+  ScriptBtn->SetAllowAllUp(true);
   bar->addStretch(1);
   CancelBtn = button("CancelBtn", LoadLangString(55001), LoadLangString(55001), [this] { SetModalResult(mrCancel); });
   OkBtn = button("OkBtn", LoadLangString(55000), LoadLangString(55000), [this] { OkBtnClick(); });

@@ -1,9 +1,11 @@
 #pragma once
 // A designer window on a one-page report, shown offscreen, with no system printers; boxes and
 // dialogs go through a scripted responder.
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/base/ProgramDir.h"
 #include "platform/print/FixedCatalogue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -21,6 +23,7 @@ class DesignerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ui::Application::Reset();
+    platform::SetProgramDir(home.path());  // the preferences file of each test starts empty
     boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
     report::ResetEnginePrinter();
@@ -37,6 +40,7 @@ class DesignerTest : public ::testing::Test {
     platform::print::SetCatalogue(nullptr);
     report::ResetEnginePrinter();
     platform::ui::Application::Reset();
+    platform::SetProgramDir(QString());
   }
   report::TrpPage& page() { return *rep.Pages().PageAt(0); }
   template <class T>
@@ -57,6 +61,7 @@ class DesignerTest : public ::testing::Test {
     form = platform::ui::Application::Instance().CreateForm<report::designer::TrpDesignerForm>(true);
     form->resize(1200, 900);
     form->Show();
+    form->EditAfterInsert = false;  // tests that want the editor after an insertion say so
     QCoreApplication::processEvents();
   }
   QWidget* surface() { return form->Surface(); }
@@ -86,6 +91,7 @@ class DesignerTest : public ::testing::Test {
     QTest::keyClick(insp->Edit1, Qt::Key_Return);
   }
 
+  QTemporaryDir home;
   report::TrpReport rep;
   report::designer::TrpDesignerForm* form = nullptr;
   platform::ui::ScriptedResponder boxes;
