@@ -18,6 +18,7 @@
 #include "report/RpPage.h"
 #include "report/designer/BandTypesForm.h"
 #include "report/designer/DesignSurface.h"
+#include "report/designer/FormatForm.h"
 #include "report/designer/Inspector.h"
 #include "report/designer/PropText.h"
 #include "report/designer/TextEditor.h"
@@ -741,7 +742,26 @@ void TrpDesignerForm::InstallEngineHooks() {
   SetEditorHook([this](EditorKind kind, TrpObject& object) {
     auto* view = dynamic_cast<TrpView*>(&object);
     if (kind == EditorKind::Memo && view) EditObjectText(view);
+    if (kind == EditorKind::DisplayFormat && view) EditDisplayFormat(*view);
   });
+}
+
+void TrpDesignerForm::EditDisplayFormat(TrpView& view) {
+  auto* f = Application::Instance().CreateForm<TrpFmtForm>();
+  f->FormatCode = view.FormatCode;
+  f->FormatText = view.FormatText;
+  if (f->ShowModal() == mrOk) {
+    RecordUndoStep(uaChange);
+    // Every selected text object takes the format.
+    for (TrpView* v : Selected())
+      if (dynamic_cast<TrpMemoView*>(v)) {
+        v->FormatCode = f->FormatCode;
+        v->FormatText = f->FormatText;
+      }
+    RefreshInspectorAndStatus();
+    Surface_->update();
+  }
+  f->Free();
 }
 
 bool TrpDesignerForm::EditObjectText(TrpView* view) {

@@ -108,6 +108,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void EditCurrentObject();
   // The text and script editor on an object (null: the current one); true on OK.
   bool EditObjectText(report::TrpView* view = nullptr);
+  // The display-format dialog for the selected text objects.
+  void EditDisplayFormat(report::TrpView& view);
   void InstallEngineHooks();
 
   // Clipboard and undo.
