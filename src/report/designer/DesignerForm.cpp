@@ -768,6 +768,7 @@ bool TrpDesignerForm::EditObjectText(TrpView* view) {
   if (!view) view = CurrentObject();
   if (!view || (view->Restrictions & rsNoContentsEdit)) return false;
   if (!TextEditor_) TextEditor_ = Application::Instance().CreateForm<TrpEditorForm1>();
+  TextEditor_->SetHighlighting(SyntaxHighlight);
   bool ok = TextEditor_->EditObject(*view, this) == mrOk;
   if (ok) {
     Surface_->update();

@@ -1,5 +1,7 @@
 #include "report/designer/TextEditor.h"
 
+#include "report/designer/ScriptHighlighter.h"
+
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -97,6 +99,7 @@ TrpEditorForm1::TrpEditorForm1() {
   ScriptMemo->SetWordWrap(false);
   ScriptMemo->SetFont(QFont(QStringLiteral("Courier New"), 10));
   sl->addWidget(ScriptMemo, 1);
+  Highlighter = new TrpScriptHighlighter(ScriptMemo->document());
   ErrorPanel = new TPanel(ScriptPanel);
   ErrorPanel->SetName(QStringLiteral("ErrorPanel"));
   ErrorPanel->setFixedHeight(18);
@@ -114,6 +117,8 @@ TrpEditorForm1::TrpEditorForm1() {
     };
   }
 }
+
+void TrpEditorForm1::SetHighlighting(bool on) { Highlighter->setDocument(on ? ScriptMemo->document() : nullptr); }
 
 TMemo* TrpEditorForm1::ActiveEditor() const { return ScriptMemo->hasFocus() ? ScriptMemo : M1; }
 

@@ -27,6 +27,9 @@ class TrpEditorForm1 : public platform::ui::TForm {
   platform::ui::TSpeedButton *InsExprBtn, *InsDBBtn, *CutBtn, *CopyBtn, *PasteBtn, *WordWrapBtn, *ScriptBtn;
   platform::ui::TSpeedButton *CancelBtn, *OkBtn;
   platform::ui::TMemo *M1, *ScriptMemo;
+  class TrpScriptHighlighter* Highlighter = nullptr;
+  // Colours the script (the designer's "SyntaxHighlight" preference).
+  void SetHighlighting(bool on);
   bool ScriptVisible = true;
 
  private:
