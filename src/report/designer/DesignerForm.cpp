@@ -159,6 +159,9 @@ void TrpDesignerForm::BuildToolBars() {
   ZB2 = Button(Panel2, "ZB2", QStringLiteral("置后"), 53097, [this] { ZB2Click(); });
   SelAllB = Button(Panel2, "SelAllB", QStringLiteral("全选"), 53098, [this] { SelAllBClick(); });
   Panel2->addSeparator();
+  PgB1 = Button(Panel2, "PgB1", QStringLiteral("添加页"), 53099, [this] { PgB1Click(); });
+  PgB2 = Button(Panel2, "PgB2", QStringLiteral("删除页"), 53100, [this] { PgB2Click(); });
+  Panel2->addSeparator();
   GB1 = Button(Panel2, "GB1", QStringLiteral("栅格"), 53102, [this] {
     GridShow = GB1->Down();
     Surface_->update();
@@ -302,6 +305,9 @@ void TrpDesignerForm::BuildMenus() {
   N28 = item(edit, "N28", L(53170), [this] { SelAllBClick(); }, QKeySequence("Ctrl+A"));
   N36 = item(edit, "N36", L(53171), [this] { EditCurrentObject(); });
   item(edit, "N31", QStringLiteral("-"), nullptr);
+  N29 = item(edit, "N29", L(53172), [this] { PgB1Click(); });
+  N30 = item(edit, "N30", L(53173), [this] { PgB2Click(); });
+  item(edit, "N34", QStringLiteral("-"), nullptr);
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
   N33 = item(edit, "N33", L(53175), [this] { ZB2Click(); });
   TMenuItem* tools = sub(L(53176));
@@ -363,6 +369,9 @@ void TrpDesignerForm::FormShow() {
                      static_cast<QWidget*>(OB3), static_cast<QWidget*>(OB5)})
     w->setVisible(EditsTemplate);
   N23->SetEnabled(EditsTemplate);
+  PgB1->setVisible(EditsTemplate);
+  PgB2->setVisible(EditsTemplate);
+  N29->SetEnabled(EditsTemplate);
   N19->SetEnabled(EditsTemplate);
   N39->SetEnabled(EditsTemplate);
   GB1->SetDown(GridShow);
@@ -437,11 +446,20 @@ void TrpDesignerForm::RefreshPageTabs() {
   updatingControls_ = true;
   while (Tab1->count() > Report()->Pages().Count()) Tab1->removeTab(Tab1->count() - 1);
   for (int i = 0; i < Report()->Pages().Count(); ++i) {
-    QString caption = QStringLiteral("第%1页").arg(i + 1);
+    // A page a subreport prints is named after that subreport.
+    QString caption = L(55004) + QString::number(i + 1);
+    for (int p = 0; p < Report()->Pages().Count(); ++p) {
+      TrpPage* page = Report()->Pages().PageAt(p);
+      for (int j = 0; j < page->Count(); ++j)
+        if (auto* sub = dynamic_cast<TrpSubReportView*>(page->At(j)); sub && sub->SubPage == i) caption = sub->Name;
+    }
     if (i < Tab1->count()) Tab1->setTabText(i, caption);
     else Tab1->addTab(caption);
   }
   Tab1->setCurrentIndex(PageIndex);
+  bool several = Report()->Pages().Count() > 1 && EditsTemplate;
+  PgB2->setEnabled(several);
+  N30->SetEnabled(several);
   updatingControls_ = false;
 }
 
@@ -734,6 +752,37 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
   SetModified(true);
   Surface_->ComputeSelectionBounds();
   refresh();
+}
+
+// ---- page commands ----
+
+void TrpDesignerForm::PgB1Click() {
+  if (!EditsTemplate) return;
+  UnselectAll();
+  int n = Report()->Pages().Add();
+  SetModified(true);
+  SetCurrentPage(n);
+}
+
+void TrpDesignerForm::PgB2Click() {
+  TrpReport* report = Report();
+  if (!EditsTemplate || report->Pages().Count() < 2) return;
+  if (MessageBox(L(55005), L(55006), MB_YESNO | MB_ICONQUESTION) != idYes) return;
+  int gone = PageIndex;
+  report->Pages().Delete(gone);
+  // Subreports of the deleted page go; those of later pages follow their page.
+  for (int i = 0; i < report->Pages().Count(); ++i) {
+    TrpPage* p = report->Pages().PageAt(i);
+    for (int j = p->Count() - 1; j >= 0; --j) {
+      auto* sub = dynamic_cast<TrpSubReportView*>(p->At(j));
+      if (!sub) continue;
+      if (sub->SubPage == gone) p->Delete(j);
+      else if (sub->SubPage > gone) --sub->SubPage;
+    }
+  }
+  ClearUndo();
+  SetModified(true);
+  SetCurrentPage(0);
 }
 
 // ---- object editors ----

@@ -127,6 +127,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool Save(bool saveAs);
   void Preview();
   void NewTemplate();
+  void PgB1Click();  // add a report page
+  void PgB2Click();  // delete the current page (asks first)
   void OpenTemplate();
   // Asks to save a modified template; false when the command should stop.
   bool AskToSave();
@@ -159,7 +161,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
 
   // Controls (named as the window's resources name them).
   platform::ui::TSpeedButton *FileBtn1, *FileBtn2, *FileBtn3, *FileBtn4, *CutB, *CopyB, *PstB, *UndoB, *RedoB;
-  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB;
+  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB, *PgB1, *PgB2;
   platform::ui::TSpeedButton *OB1, *OB2, *OB3, *OB4, *OB5, *OB6;
   platform::ui::TSpeedButton *FrB1, *FrB2, *FrB3, *FrB4, *FrB5, *FrB6;
   platform::ui::TSpeedButton *FnB1, *FnB2, *FnB3, *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8;
@@ -170,7 +172,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TScrollBox* ScrollBox1;
   platform::ui::TMainMenu* MainMenu1;
   platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
-  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14;
+  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
   QDockWidget* InspectorDock;
 

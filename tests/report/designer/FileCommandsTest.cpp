@@ -80,3 +80,27 @@ TEST(XmlTemplate, EmptyPageClosesItsTagAndBandsWithoutAnElementWriteNothing) {
   platform::print::SetCatalogue(nullptr);
   ResetEnginePrinter();
 }
+
+TEST_F(DesignerTest, DeletingAPageAsksAndRetargetsTheSubreportsOfLaterPages) {
+  rep.Pages().Add();
+  rep.Pages().Add();
+  auto* toGone = Add<TrpSubReportView>(10, 10, 50, 50);
+  toGone->SubPage = 1;
+  auto* toLast = Add<TrpSubReportView>(10, 100, 50, 50);
+  toLast->SubPage = 2;
+  Open();
+  EXPECT_FALSE(form->PgB2->isHidden());
+  form->Tab1->setCurrentIndex(1);
+  boxes.Expect(RequestKind::Message, "删除该页吗", Answer::Button(idNo));
+  QTest::mouseClick(form->PgB2, Qt::LeftButton);
+  EXPECT_EQ(rep.Pages().Count(), 3);
+  boxes.Expect(RequestKind::Message, "删除该页吗", Answer::Button(idYes));
+  QTest::mouseClick(form->PgB2, Qt::LeftButton);
+  ASSERT_EQ(rep.Pages().Count(), 2);
+  ASSERT_EQ(page().Count(), 1);
+  EXPECT_EQ(static_cast<TrpSubReportView*>(page().At(0))->SubPage, 1);
+  EXPECT_EQ(form->PageIndex, 0);
+  QTest::mouseClick(form->PgB1, Qt::LeftButton);
+  EXPECT_EQ(rep.Pages().Count(), 3);
+  EXPECT_EQ(form->PageIndex, 2);
+}
