@@ -689,7 +689,8 @@ void TrpDesignerForm::FillInspector() {
       kind |= Units != 0 && PageKind == 0 ? rppkFloat : (kind & rppkFloat ? 0 : rppkInteger);
     }
     std::function<void()> editor;
-    if (rec->editor != EditorKind::None) {
+    // Only editors the designer has get a button; the others are not offered yet.
+    if (rec->editor == EditorKind::Memo || rec->editor == EditorKind::DisplayFormat) {
       EditorKind k = rec->editor;
       TrpObject* target = objects.last();
       editor = [k, target] { OpenPropertyEditor(k, *target); };

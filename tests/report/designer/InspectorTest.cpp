@@ -1,5 +1,6 @@
 // The object inspector fed from the objects' property declarations, edited by typing.
 #include "DesignerFixture.h"
+#include "report/designer/FormatForm.h"
 #include "report/designer/PropText.h"
 
 using namespace report;
@@ -72,4 +73,24 @@ TEST_F(DesignerTest, ARenameToATakenNameIsNotApplied) {
   EXPECT_EQ(a->Name, "Memo1");
   TypeProperty("Name", "Title");
   EXPECT_EQ(a->Name, "Title");
+}
+
+TEST_F(DesignerTest, EditorRowsOpenTheirEditorAndRowsWithoutOneOfferNoButton) {
+  auto* memo = Add<TrpMemoView>(10, 10, 50, 20);
+  auto* band = AddBand(btMasterData, 100, 40);
+  Open();
+  Click(QPoint(20, 15));
+  auto* insp = form->Inspector();
+  QTest::mouseClick(insp->PaintBox1, Qt::LeftButton, {}, QPoint(10, insp->IndexOf("DisplayFormat") * insp->LineHeight + 3));
+  ASSERT_FALSE(insp->EditBtn->isHidden());
+  boxes.ExpectModal("TrpFmtForm", [](TForm& f) {
+    static_cast<designer::TrpFmtForm&>(f).FormatCode = 16843566;
+    return int(mrOk);
+  });
+  QTest::mouseClick(insp->EditBtn, Qt::LeftButton);
+  EXPECT_EQ(memo->FormatCode, 16843566u);
+  Click(QPoint(400, 120));
+  ASSERT_TRUE(band->DesignSelected);
+  QTest::mouseClick(insp->PaintBox1, Qt::LeftButton, {}, QPoint(10, insp->IndexOf("DataSource") * insp->LineHeight + 3));
+  EXPECT_TRUE(insp->EditBtn->isHidden());
 }
