@@ -2,7 +2,10 @@
 // template with the list bound, and what is saved there is what the labels print.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
+
+#include "platform/base/ProgramDir.h"
 
 #include "catalogue/Book.h"
 #include "platform/ui/Application.h"
@@ -93,6 +96,18 @@ TEST_F(LabelDesignTest, MovingTheBarcodeInTheDesignerMovesItOnThePrintedLabels) 
   });
   entry->Click();
   EXPECT_EQ(PrintedBarcodeLeft(), before + 10);
+  list->Free();
+}
+
+TEST_F(LabelDesignTest, ADesignEntryIsEnabledExactlyWhenItsTemplateIsThere) {
+  QFile::remove(platform::ProgramPath(QStringLiteral("report/suoshuhao.rpf")));
+  auto* list = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
+  list->Show();
+  TMenuItem* present = list->PopupMenu3->Items()->Items(0);
+  TMenuItem* missing = list->PopupMenu3->Items()->Items(1);
+  EXPECT_EQ(missing->Caption(), QStringLiteral("设计书标--方案1--分类号/种次号"));
+  EXPECT_TRUE(present->Enabled());
+  EXPECT_FALSE(missing->Enabled());
   list->Free();
 }
 
