@@ -99,6 +99,29 @@ TEST_F(LabelDesignTest, MovingTheBarcodeInTheDesignerMovesItOnThePrintedLabels) 
   list->Free();
 }
 
+TEST_F(LabelDesignTest, PreviewFromTheDesignerShowsTheListsRows) {
+  QStringList shown;
+  report::engine::SetPreviewWindowHook([&](report::TrpReport& rep, const QString&) {
+    for (int p = 0; p < rep.PreparedPages().Count(); ++p) {
+      report::TrpPage* page = rep.PreparedPages().ObjectsToPage(p);
+      for (int i = 0; i < page->Count(); ++i) shown << page->At(i)->Memo.join(' ');
+    }
+  });
+  auto* list = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
+  list->Show();
+  boxes.ExpectModal("TrpDesignerForm", [](TForm& f) {
+    auto& d = static_cast<report::designer::TrpDesignerForm&>(f);
+    d.Show();
+    QTest::mouseClick(d.FileBtn4, Qt::LeftButton);
+    EXPECT_EQ(report::EngineMode, 0) << "back to designing";
+    return mrOk;
+  });
+  list->PopupMenu3->Items()->Items(0)->Click();
+  report::engine::SetPreviewWindowHook(nullptr);
+  EXPECT_TRUE(shown.join('|').contains(QStringLiteral("红楼梦"))) << shown.join('|').toStdString();
+  list->Free();
+}
+
 TEST_F(LabelDesignTest, ADesignEntryIsEnabledExactlyWhenItsTemplateIsThere) {
   QFile::remove(platform::ProgramPath(QStringLiteral("report/suoshuhao.rpf")));
   auto* list = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
