@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QTest>
 
 #include "platform/base/ProgramDir.h"
 
 #include "catalogue/Book.h"
+#include "platform/print/PdfSink.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "queries/labels/LabelCommands.h"
@@ -56,12 +59,45 @@ class LabelDesignTest : public ::testing::Test {
     return -1;
   }
 
+  // Prints the book-code labels to a PDF and gives the x (in points) of the first column of the
+  // first page that is dark over a tall run: the left edge of the first barcode.
+  int PrintedBarcodeEdge(const QString& name) {
+    platform::db::Query q(&db());
+    q.SetSQL(QStringLiteral("select * from [书籍资料]"));
+    queries::labels::LabelReport labels(&q);
+    EXPECT_TRUE(labels.OpenTemplate(QStringLiteral("report/bookCode.rpf")));
+    EXPECT_TRUE(report::engine::BuildReport(labels.rpReport1));
+    const QString pdf = folder.file(name + ".pdf");
+    {
+      platform::print::PdfSink sink(pdf, 150);
+      EXPECT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
+    }
+    QProcess render;
+    render.start("pdftoppm", {"-r", "72", "-gray", "-f", "1", "-l", "1", pdf, folder.file(name)});
+    render.waitForFinished(30000);
+    QImage page(folder.file(name + "-1.pgm"));
+    if (page.isNull()) page.load(folder.file(name + "-01.pgm"));
+    if (page.isNull()) {
+      ADD_FAILURE() << "no rendered page";
+      return -1;
+    }
+    for (int x = 0; x < page.width(); ++x) {
+      int run = 0;
+      for (int y = 0; y < page.height(); ++y) {
+        run = qGray(page.pixel(x, y)) < 100 ? run + 1 : 0;
+        if (run >= 20) return x;
+      }
+    }
+    return -1;
+  }
+
   testing_support::ProgramFolder folder;
   ScriptedResponder boxes;
 };
 
 TEST_F(LabelDesignTest, MovingTheBarcodeInTheDesignerMovesItOnThePrintedLabels) {
   const int before = PrintedBarcodeLeft();
+  const int edgeBefore = PrintedBarcodeEdge("before");
   auto* list = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
   list->Show();
   ASSERT_TRUE(list->SpeedButton22->isEnabled());
@@ -96,6 +132,12 @@ TEST_F(LabelDesignTest, MovingTheBarcodeInTheDesignerMovesItOnThePrintedLabels) 
   });
   entry->Click();
   EXPECT_EQ(PrintedBarcodeLeft(), before + 10);
+  // On the printed sheet the bars start that much further right (a few points; the sheet is
+  // rendered at 72 dpi, so the exact count depends on the printer's scaling and rounding).
+  const int edgeAfter = PrintedBarcodeEdge("after");
+  ASSERT_GE(edgeBefore, 0);
+  EXPECT_GE(edgeAfter - edgeBefore, 4);
+  EXPECT_LE(edgeAfter - edgeBefore, 12);
   list->Free();
 }
 
