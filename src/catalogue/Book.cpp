@@ -1,6 +1,7 @@
 #include "catalogue/Book.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QImage>
 
 #include "catalogue/AddBook.h"
@@ -10,6 +11,7 @@
 #include "catalogue/Numbering.h"
 #include "catalogue/SelShubiao.h"
 #include "catalogue/Transaction.h"
+#include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
@@ -134,7 +136,8 @@ void Tfrmbook::BuildLayout() {
   for (const Label& l : labels) {
     const QString file = "report/" + QString::fromLatin1(l.file) + ".rpf";
     AddItem(PopupMenu2, l.print, QString::fromUtf8(l.printCaption), [this, file] { LabelClick(file, false); });
-    AddItem(PopupMenu3, l.design, QString::fromUtf8(l.designCaption), [this, file] { LabelClick(file, true); });
+    AddItem(PopupMenu3, l.design, QString::fromUtf8(l.designCaption), [this, file] { LabelClick(file, true); })
+        ->setProperty("template", file);
   }
   PopupBelow(SpeedButton21, PopupMenu2);
   PopupBelow(SpeedButton22, PopupMenu3);
@@ -217,6 +220,11 @@ void Tfrmbook::FormShow() {
   const BookListHooks& hooks = Hooks();
   SpeedButton21->SetEnabled(static_cast<bool>(hooks.labels));
   SpeedButton22->SetEnabled(static_cast<bool>(hooks.labels) && shell::report::DesignerAvailable());
+  // A design entry opens only a template that is there.
+  for (int i = 0; i < PopupMenu3->Items()->Count(); ++i) {
+    TMenuItem* entry = PopupMenu3->Items()->Items(i);
+    entry->SetEnabled(hooks.labels && shell::report::DesignerAvailable() && QFile::exists(platform::ProgramPath(entry->property("template").toString())));
+  }
   N18->SetEnabled(static_cast<bool>(hooks.loans));
   N20->SetEnabled(static_cast<bool>(hooks.loans));
   N22->SetEnabled(static_cast<bool>(hooks.statistics));

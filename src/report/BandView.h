@@ -33,6 +33,12 @@ class TrpBandView : public TrpView {
   // Names (each followed by ";") of the designer page's other child bands / data bands.
   QString ChildBandChoices() const;
   QString MasterChoices() const;
+  // Design look: the band pattern, its outline, columns and the title tab.
+  void DrawToCanvas(QPainter& canvas) override;
+  QRegion ClipRegion(bool wide) const override;
+  // Width of the title tab: the type name's width in Arial 8 plus 8, at least 100.
+  int TitleWidth() const;
+  QString TypeName() const;
 
   QString ChildBand;
   QString Master;
@@ -55,6 +61,9 @@ class TrpSubReportView : public TrpView {
   std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpSubReportView>(); }
   void LoadFromStream(QIODevice& s) override;
   void SaveToStream(QIODevice& s) override;
+
+  // Design look: a framed box with the name of the page it prints.
+  void DrawToCanvas(QPainter& canvas) override;
 
   int SubPage = 0;
 

@@ -90,6 +90,12 @@ class TrpReport {
   bool SaveGalleryTemplate(const QString& fileName, const QStringList& description, const QImage& picture);
   bool LoadGalleryTemplate(const QString& fileName, QStringList* description, bool loadPages, QImage* picture);
 
+  // Opens the registered designer on this report, modally; its modal result, 2 without one.
+  int OpenDesigner();
+  // Changed since loaded or saved in the designer; changed during the last designer session.
+  bool Modified = false;
+  bool ChangedInDesigner = false;
+
   QString FileName;
   QString Title;
   QString PrinterName;

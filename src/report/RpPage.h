@@ -1,6 +1,7 @@
 #pragma once
 // Template pages (report pages and dialog pages) and the page list of a report.
 #include <QIODevice>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,19 @@ class TrpPage : public TrpObject {
   // Takes the object; it belongs to this page from now on.
   TrpView* Add(std::unique_ptr<TrpView> view);
   std::unique_ptr<TrpView> Take(int index);
+  // Puts the object at index (z-order; an undone delete goes back to its place).
+  TrpView* Insert(int index, std::unique_ptr<TrpView> view) {
+    view->ParentPage = this;
+    index = std::clamp(index, 0, Count());
+    return objects_.insert(objects_.begin() + index, std::move(view))->get();
+  }
+  // Moves an object within the list (drawing order).
+  void Move(int from, int to) { Insert(to, Take(from)); }
+  int IndexOf(const TrpView* view) const {
+    for (int i = 0; i < Count(); ++i)
+      if (objects_[i].get() == view) return i;
+    return -1;
+  }
   void Clear() { objects_.clear(); }
   void Delete(int index);
   int IndexOfID(quint32 id) const;

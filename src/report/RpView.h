@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QColor>
 #include <QRect>
+#include <QRegion>
 #include <QStringList>
 #include <memory>
 
@@ -47,6 +48,9 @@ class TrpView : public TrpObject {
   // Drawing on a preview, printer or measuring canvas. Coordinates on the canvas are
   // Left * ZoomX + ShiftX (device pixels); in the designer (EngineMode 0) the zoom is 1.
   virtual void DrawToCanvas(QPainter& canvas);
+  // The object's area on the design surface; wide: grown by 10 on every side (hit tests,
+  // repaints).
+  virtual QRegion ClipRegion(bool wide) const;
   // Writes the object into the prepared page being built (ActiveBuild answers its values).
   virtual void PrintToStream(QIODevice& s);
   // Remembers the canvas, makes the object the ActiveView and applies BandAlign.

@@ -493,8 +493,8 @@ void Tfrmreader::PrintLabels(bool card) {
 void Tfrmreader::DesignLabels(bool card) {
   if (!shell::report::DesignerAvailable()) return;
   queries::labels::LabelReport labels(&ADOQuery1, card);
-  labels.OpenTemplate(card ? QStringLiteral("report/reader.rpf") : QStringLiteral("report/readercode.rpf"));
-  shell::report::OpenDesigner(labels.rpReport1);
+  const QString file = card ? QStringLiteral("report/reader.rpf") : QStringLiteral("report/readercode.rpf");
+  if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
 }
 
 void Tfrmreader::ShowLoans(bool history) {

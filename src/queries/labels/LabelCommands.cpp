@@ -60,8 +60,7 @@ void RegisterCommands(platform::db::Connection* library) {
     if (design) {
       if (!shell::report::DesignerAvailable()) return;
       LabelReport labels(&catalogue::frmbook->ADOQuery1);
-      labels.OpenTemplate(templateFile);
-      shell::report::OpenDesigner(labels.rpReport1);
+      if (labels.OpenTemplate(templateFile)) shell::report::OpenDesigner(labels.rpReport1);
       return;
     }
     PreviewLabels(catalogue::frmbook->ADOQuery1, templateFile);

@@ -156,8 +156,7 @@ void TfrmpSelf::Button3Click() {
 void TfrmpSelf::Button1Click() {
   if (!shell::report::DesignerAvailable()) return;
   LabelReport labels(&ADOQuery1);
-  labels.OpenTemplate(QStringLiteral("report/zdy.rpf"));
-  shell::report::OpenDesigner(labels.rpReport1);
+  if (labels.OpenTemplate(QStringLiteral("report/zdy.rpf"))) shell::report::OpenDesigner(labels.rpReport1);
 }
 
 void TfrmpSelf::Button2Click() {

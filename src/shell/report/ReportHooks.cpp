@@ -3,7 +3,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "report/EngineState.h"
+#include "report/DesignerSeam.h"
+#include "report/Report.h"
 #include "report/barcode/BarCodeView.h"
+#include "report/designer/DesignerForm.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
 #include "report/script/ReportScope.h"
@@ -24,6 +27,7 @@ void InstallReportHooks() {
     return true;
   });
   ::report::RegisterBarCodeView();
+  ::report::designer::RegisterDesigner();
   // Reports without a preview of their own are shown in the preview window.
   ::report::engine::SetPreviewWindowHook([](::report::TrpReport& report, const QString&) {
     if (frmYulan) return;  // already showing one
@@ -43,8 +47,8 @@ void InstallReportHooks() {
                                        [] { ::report::script::StopScriptEngine(); });
 }
 
-bool DesignerAvailable() { return false; }
+bool DesignerAvailable() { return ::report::DesignerRegistered(); }
 
-void OpenDesigner(::report::TrpReport&) {}
+void OpenDesigner(::report::TrpReport& report) { report.OpenDesigner(); }
 
 }  // namespace shell::report

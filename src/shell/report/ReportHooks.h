@@ -11,8 +11,8 @@ namespace shell::report {
 
 void InstallReportHooks();
 
-// Opens the template designer on a report; the program has no designer, so callers keep their
-// design entries disabled while DesignerAvailable() is false.
+// Opens the template designer on a report (modally); callers keep their design entries disabled
+// while no designer is registered.
 bool DesignerAvailable();
 void OpenDesigner(::report::TrpReport& report);
 

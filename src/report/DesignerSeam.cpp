@@ -1,0 +1,47 @@
+#include "report/DesignerSeam.h"
+
+#include "report/Report.h"
+
+namespace report {
+namespace {
+
+DesignerFactory& Factory() {
+  static DesignerFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void SetDesignerClass(DesignerFactory factory) { Factory() = std::move(factory); }
+
+bool DesignerRegistered() { return static_cast<bool>(Factory()); }
+
+TrpReportDesigner* CreateDesigner(bool editsTemplate) {
+  return Factory() ? Factory()(editsTemplate) : nullptr;
+}
+
+int TrpReport::OpenDesigner() {
+  SelectPrinterByName(PrinterName);
+  if (Pages().Count() == 0) Pages().Add();
+  ActiveReport = this;
+  if (!DesignerRegistered()) return 2;
+  TrpReportDesigner* previous = DesignerInstance;
+  TrpReportDesigner* designer = CreateDesigner(true);
+  DesignerInstance = designer;
+  int result = 2;
+  try {
+    result = designer->ShowDesigner();
+  } catch (...) {
+    DesignerInstance = previous;
+    designer->FreeDesigner();
+    throw;
+  }
+  DesignerInstance = previous;
+  designer->FreeDesigner();
+  // The engine leaves the designer in design mode on this report.
+  EngineMode = 0;
+  ActiveReport = this;
+  return result;
+}
+
+}  // namespace report

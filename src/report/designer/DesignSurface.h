@@ -1,0 +1,90 @@
+#pragma once
+// The design surface: the white sheet on which the objects of the page being edited are drawn,
+// selected, moved, resized and inserted with the mouse. Geometry is in design pixels.
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <map>
+
+#include "platform/ui/Control.h"
+
+namespace report {
+class TrpPage;
+class TrpView;
+}
+
+namespace report::designer {
+
+class TrpDesignerForm;
+
+// Cursor shapes the gestures are told apart by.
+enum class SurfaceCursor { Default, Cross, SizeNESW, SizeNS, SizeNWSE, SizeWE, HSplit, Pencil };
+
+class TrpDesignerPage : public QWidget, public platform::ui::TControl {
+  Q_OBJECT
+ public:
+  explicit TrpDesignerPage(TrpDesignerForm& owner, QWidget* parent);
+  // Arrows, Enter and Esc are the designer's own keys while the surface has the focus.
+  int DialogCodes() const override {
+    return platform::ui::dlgWantArrows | platform::ui::dlgWantReturn | platform::ui::dlgWantEscape;
+  }
+
+  void PlacePage();
+  void ComputeSelectionBounds();
+  QPoint SnapToGrid(QPoint p) const;
+  void ResetMouseState();
+  // The insertion rectangle and the tools' cursor follow the mouse.
+  void ToolChanged();
+
+  bool ButtonHeld = false, IgnoreNextPress = false, RubberBanding = false, MovedSincePress = false;
+  bool CtrlAtPress = false, BandDragPending = false;
+  int ToolMode = 1;
+  int ResizeCorner = 0;
+  int LastMouseX = 0, LastMouseY = 0;
+  QPoint SelectionOrigin{10000, 10000};
+  int BottomRightIndex = -1;
+  SurfaceCursor Cursor = SurfaceCursor::Default;
+  struct Splitter {
+    int startX = 0, x = 0, top = 0, bottom = 0;
+    report::TrpView* left = nullptr;
+    report::TrpView* right = nullptr;
+  } SplitterDrag;
+
+  // Selection state shared with the commands.
+  QRect WorkRect, WorkRectAtPress;  // right/bottom exclusive
+  bool GroupBoundsValid = false;
+  bool UndoPendingOnMove = false;
+  report::TrpView* AlignAnchor = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  // The window's key handler has acted on the key; it goes no further up the parents.
+  void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+
+ private:
+  void Press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+  void Move(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+  void Release(QPoint p);
+  bool SnapDelta(int& dx, int& dy, bool snap) const;
+  void HoverCursor(QPoint p);
+  void ResizeOne(report::TrpView& v, int dx, int dy);
+  void InsertObject();
+  void InsertLine();
+  void FinishRubberBand();
+  void SetCursorShape(SurfaceCursor c);
+  QPoint SnapLineStart(QPoint p) const;
+  bool HitsHandle(QPoint p, int hx, int hy, int t) const;
+
+  TrpDesignerForm& form_;
+  std::map<report::TrpView*, QRect> saved_;  // rectangles at the press, for group resize
+  bool insertRectShown_ = false;
+  bool snapThisMove_ = true;
+};
+
+}  // namespace report::designer

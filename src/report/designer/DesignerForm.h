@@ -1,0 +1,209 @@
+#pragma once
+// The report designer window: tool bars, menus, page tabs, the design surface, the object
+// inspector and the status bar, editing the template of the engine's ActiveReport.
+#include <QPointer>
+#include <functional>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
+#include "report/DesignerSeam.h"
+#include "report/designer/Undo.h"
+
+class QMainWindow;
+class QTabBar;
+class QToolBar;
+class QDockWidget;
+
+namespace report {
+class TrpReport;
+class TrpPage;
+class TrpView;
+}
+
+namespace report::designer {
+
+class TrpDesignerPage;
+class TrpInspForm;
+class TrpEditorForm1;
+
+// The values newly inserted objects receive (one set per program).
+struct RecentValues {
+  QString FontName = QStringLiteral("Arial");
+  int FontSize = 10;
+  int FontStyle = 0;
+  quint32 FontColor = 0;
+  int Charset = 1;
+  int Alignment = 0;
+  int Frames = 0;
+  double FrameWidth = 1.0;
+  double LineWidth = 2.0;
+  quint32 FrameColor = 0;
+  quint32 FillColor = 0x1FFFFFFF;
+};
+RecentValues& Recent();
+
+class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesigner {
+  Q_OBJECT
+ public:
+  explicit TrpDesignerForm(bool editsTemplate);
+  ~TrpDesignerForm() override;
+
+  // The engine seam.
+  bool Modified() const override;
+  void SetModified(bool on) override;
+  void NotifyBeforeEdit() override;
+  void NotifyAfterEdit() override;
+  void RedrawPage() override;
+  void SelectObjectByName(const QString& name) override;
+  QString PickDBField() override;
+  QString PickExpression() override;
+  int ShowDesigner() override { return ShowModal(); }
+  void FreeDesigner() override { Free(); }
+
+  void FormCreate() override;
+  void FormShow() override;
+  void FormCloseQuery(bool& CanClose) override;
+  void FormDestroy() override;
+  void FormKeyDown(int& Key, platform::ui::TShiftState Shift) override;
+
+  report::TrpReport* Report() const;
+  report::TrpPage* Page() const { return DesignedPage; }
+  TrpDesignerPage* Surface() const { return Surface_; }
+  TrpInspForm* Inspector() const { return Inspector_; }
+
+  // Pages and selection.
+  void SetCurrentPage(int n);
+  int SelectedCount() const;
+  QList<report::TrpView*> Selected() const;
+  report::TrpView* CurrentObject() const;
+  int CurrentObjectIndex() const;
+  void UnselectAll();
+  void SelAllBClick();
+  void ReorderBands();
+  bool PageHasBandType(int type) const;
+  QSize DefaultTextSize() const;
+  // The pressed tool: -1 select, 0 text, 1 picture, 2 band, 3 subreport, 4 line, 10+ add-ins.
+  int ActiveTool() const;
+  void PressTool(int tag);
+
+  // After a change: status, inspector, tool bars.
+  void ShowSelectionAttributes();
+  void RefreshInspectorAndStatus();
+  void FillInspector();
+  void InspectorValueChanged(int index);
+  void EnableCommands();
+  void ShowObjectInfo();
+  void ObjectsChanged();  // modified, redraw, refresh
+
+  // Formatting, alignment and arrangement.
+  void DoClick(int tag);
+  void AlignClick(int n);
+  void ZB1Click();
+  void ZB2Click();
+  void GB3Click();
+  void NudgeSelection(int dx, int dy, bool resize);
+  void SelectNeighbour(int dx, int dy, bool alt);
+  void DeleteSelection();
+  void EditCurrentObject();
+  // The text and script editor on an object (null: the current one); true on OK.
+  bool EditObjectText(report::TrpView* view = nullptr);
+  // The display-format dialog for the selected text objects.
+  void EditDisplayFormat(report::TrpView& view);
+  void InstallEngineHooks();
+
+  // Clipboard and undo.
+  void RecordUndoStep(UndoAction action);
+  void UndoBClick();
+  void RedoBClick();
+  void CopyBClick();
+  void CutBClick();
+  void PstBClick();
+  void ClearUndo();
+  UndoHistory UndoSteps, RedoSteps;
+  bool DisableUndo = false;
+
+  // File commands.
+  bool Save(bool saveAs);
+  void Preview();
+  void NewTemplate();
+  void PgB1Click();  // add a report page
+  void PgB2Click();  // delete the current page (asks first)
+  void OpenTemplate();
+  // Asks to save a modified template; false when the command should stop.
+  bool AskToSave();
+
+  // Preferences.
+  int GridSize = 4;
+  bool GridShow = true;
+  bool GridAlign = true;
+  int Units = 0;
+  bool EditAfterInsert = true;
+  int PagePosition = 5;
+  bool UnlimitedHeight = false;
+  bool GrayButtons = false;
+  int ContentMode = 1;
+  bool BandTitles = true;
+  bool LocalizedPropNames = false;
+  bool SyntaxHighlight = true;
+  void LoadSettings();
+  void SaveSettings();
+  void ApplyPreferences();
+  void N14Click();  // designer options
+
+  int PageIndex = 0;
+  int PageKind = 0;
+  QString DocumentName;
+  bool CommandDone = false;
+
+  // The band type chosen for a band insertion; the designer asks with the band-type chooser.
+  std::function<bool(int* type)> AskBandType;
+
+  // Controls (named as the window's resources name them).
+  platform::ui::TSpeedButton *FileBtn1, *FileBtn2, *FileBtn3, *FileBtn4, *CutB, *CopyB, *PstB, *UndoB, *RedoB;
+  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB, *PgB1, *PgB2;
+  platform::ui::TSpeedButton *OB1, *OB2, *OB3, *OB4, *OB5, *OB6;
+  platform::ui::TSpeedButton *FrB1, *FrB2, *FrB3, *FrB4, *FrB5, *FrB6;
+  platform::ui::TSpeedButton *FnB1, *FnB2, *FnB3, *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8;
+  platform::ui::TComboBox *C2, *C3, *C4;
+  QList<platform::ui::TSpeedButton*> AlignButtons;
+  platform::ui::TStatusBar* StatusBar1;
+  QTabBar* Tab1;
+  platform::ui::TScrollBox* ScrollBox1;
+  platform::ui::TMainMenu* MainMenu1;
+  platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
+  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30;
+  QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
+  QDockWidget* InspectorDock;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildToolBars();
+  void BuildMenus();
+  void EnableUndoCommands();
+  void RefreshPageTabs();
+  void ApplyNumberBox(platform::ui::TComboBox* box, int tag);
+  platform::ui::TSpeedButton* Button(QToolBar* bar, const char* name, const QString& caption, int hintId,
+                                     std::function<void()> click, int tag = 0);
+  bool CanModify(const report::TrpView& v) const;
+  bool WriteTemplateTo(const QString& file);
+  bool Refused(const QString& file);
+  void UpdateCaption();
+
+  QMainWindow* frame_ = nullptr;
+  TrpDesignerPage* Surface_ = nullptr;
+  TrpInspForm* Inspector_ = nullptr;
+  TrpEditorForm1* TextEditor_ = nullptr;
+  bool updatingControls_ = false;
+  bool inspectorLocked_ = false;
+};
+
+// "Software/RadiRuzezu/" and the application's name: where the preferences live.
+QString DesignerSettingsKey();
+
+// Makes this designer the engine's designer (once, at program start).
+void RegisterDesigner();
+
+}  // namespace report::designer

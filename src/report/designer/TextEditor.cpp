@@ -1,0 +1,198 @@
+#include "report/designer/TextEditor.h"
+
+#include "report/designer/ScriptHighlighter.h"
+
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "platform/ui/Keys.h"
+#include "report/BandView.h"
+#include "report/DesignerSeam.h"
+#include "report/LangStrings.h"
+#include "report/MemoView.h"
+#include "report/script/Interpreter.h"
+
+namespace report::designer {
+
+using namespace platform::ui;
+
+namespace {
+QString L(int id, const char* fallback) {
+  QString s = LoadLangString(id);
+  return s.isEmpty() ? QString::fromUtf8(fallback) : s;
+}
+const QStringList kSkeleton = {QStringLiteral("begin"), QStringLiteral("  "), QStringLiteral("end")};
+}  // namespace
+
+TrpEditorForm1::TrpEditorForm1() {
+  setObjectName(QStringLiteral("TrpEditorForm1"));
+  SetCaption(L(53060, "文本编辑器"));
+  SetKeyPreview(true);
+  SetPosition(poScreenCenter);
+  resize(432, 450);
+  auto* layout = new QVBoxLayout(Client());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  Panel1 = new TPanel(Client());
+  Panel1->SetName(QStringLiteral("Panel1"));
+  Panel1->setFixedHeight(33);
+  auto* bar = new QHBoxLayout(Panel1);
+  bar->setContentsMargins(4, 4, 4, 4);
+  auto button = [&](const char* name, const QString& caption, const QString& hint, std::function<void()> click) {
+    auto* b = new TSpeedButton(Panel1, caption);
+    b->SetName(QString::fromLatin1(name));
+    b->SetFlat(true);
+    b->SetHint(hint);
+    b->OnClick = [click](TObject*) { click(); };
+    bar->addWidget(b);
+    return b;
+  };
+  InsExprBtn = button("InsExprBtn", QStringLiteral("表达式"), L(53061, "插入表达式"), [this] {
+    QString e = designer_ ? designer_->PickExpression() : QString();
+    if (!e.isEmpty()) ActiveEditor()->insertPlainText(e);
+  });
+  InsDBBtn = button("InsDBBtn", QStringLiteral("字段"), L(53062, "插入数据库字段"), [this] {
+    QString f = designer_ ? designer_->PickDBField() : QString();
+    if (!f.isEmpty()) ActiveEditor()->insertPlainText(f);
+  });
+  // Inserting needs the expression builder and the fields window.
+  InsExprBtn->SetEnabled(false);
+  InsDBBtn->SetEnabled(false);
+  CutBtn = button("CutBtn", QStringLiteral("剪切"), L(53091, "剪切"), [this] { ActiveEditor()->cut(); });
+  CopyBtn = button("CopyBtn", QStringLiteral("复制"), L(53092, "复制"), [this] { ActiveEditor()->copy(); });
+  PasteBtn = button("PasteBtn", QStringLiteral("粘贴"), L(53093, "粘贴"), [this] { ActiveEditor()->paste(); });
+  WordWrapBtn = button("WordWrapBtn", QStringLiteral("换行"), L(53063, "自动换行"), [this] { M1->SetWordWrap(WordWrapBtn->Down()); });
+  WordWrapBtn->setCheckable(true);
+  WordWrapBtn->SetGroupIndex(1);
+  WordWrapBtn->SetAllowAllUp(true);
+  ScriptBtn = button("ScriptBtn", QStringLiteral("脚本"), L(53064, "显示/隐藏脚本"), [this] {
+    if (!textShown_) {
+      ScriptBtn->SetDown(true);
+      return;
+    }
+    ScriptVisible = ScriptBtn->Down();
+    Layout();
+  });
+  ScriptBtn->setCheckable(true);
+  ScriptBtn->SetGroupIndex(2);
+  ScriptBtn->SetAllowAllUp(true);
+  bar->addStretch(1);
+  CancelBtn = button("CancelBtn", LoadLangString(55001), LoadLangString(55001), [this] { SetModalResult(mrCancel); });
+  OkBtn = button("OkBtn", LoadLangString(55000), LoadLangString(55000), [this] { OkBtnClick(); });
+  layout->addWidget(Panel1);
+  MemoPanel = new TPanel(Client());
+  MemoPanel->SetName(QStringLiteral("MemoPanel"));
+  auto* ml = new QVBoxLayout(MemoPanel);
+  ml->setContentsMargins(0, 0, 0, 0);
+  M1 = new TMemo(MemoPanel);
+  M1->SetName(QStringLiteral("M1"));
+  M1->SetWordWrap(false);
+  ml->addWidget(M1);
+  layout->addWidget(MemoPanel, 1);
+  ScriptPanel = new TPanel(Client());
+  ScriptPanel->SetName(QStringLiteral("ScriptPanel"));
+  auto* sl = new QVBoxLayout(ScriptPanel);
+  sl->setContentsMargins(0, 0, 0, 0);
+  sl->setSpacing(0);
+  ScriptMemo = new TMemo(ScriptPanel);
+  ScriptMemo->SetName(QStringLiteral("ScriptMemo"));
+  ScriptMemo->SetWordWrap(false);
+  ScriptMemo->SetFont(QFont(QStringLiteral("Courier New"), 10));
+  sl->addWidget(ScriptMemo, 1);
+  Highlighter = new TrpScriptHighlighter(ScriptMemo->document());
+  ErrorPanel = new TPanel(ScriptPanel);
+  ErrorPanel->SetName(QStringLiteral("ErrorPanel"));
+  ErrorPanel->setFixedHeight(18);
+  ErrorPanel->SetColor(Qt::white);
+  ErrorPanel->hide();
+  sl->addWidget(ErrorPanel);
+  layout->addWidget(ScriptPanel, 1);
+  for (TMemo* m : {M1, ScriptMemo}) {
+    m->OnKeyDown = [this](TObject*, int& key, TShiftState shift) {
+      ErrorPanel->hide();
+      if (key == VK_ESCAPE) {
+        SetModalResult(mrCancel);
+        key = 0;
+      }
+    };
+  }
+}
+
+void TrpEditorForm1::SetHighlighting(bool on) { Highlighter->setDocument(on ? ScriptMemo->document() : nullptr); }
+
+TMemo* TrpEditorForm1::ActiveEditor() const { return ScriptMemo->hasFocus() ? ScriptMemo : M1; }
+
+void TrpEditorForm1::Layout() {
+  MemoPanel->setVisible(textShown_);
+  ScriptPanel->setVisible(!textShown_ || ScriptVisible);
+  ScriptBtn->SetDown(!textShown_ || ScriptVisible);
+}
+
+bool TrpEditorForm1::IsEmptySkeleton(const QStringList& lines) {
+  return lines.size() == 3 && lines[0].trimmed() == QLatin1String("begin") && lines[1].trimmed().isEmpty() &&
+         lines[2].trimmed() == QLatin1String("end");
+}
+
+int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
+  designer_ = designer;
+  textShown_ = !dynamic_cast<TrpBandView*>(&view);
+  ErrorPanel->hide();
+  M1->SetWordWrap(WordWrapBtn->Down());
+  M1->SetLines(view.Memo);
+  ScriptMemo->SetLines(view.Script.isEmpty() ? kSkeleton : view.Script);
+  QFont textFont(QStringLiteral("Arial"), 10);
+  if (auto* memo = dynamic_cast<TrpMemoView*>(&view)) textFont.setFamily(memo->Font.name);
+  M1->SetFont(textFont);
+  M1->SetReadOnly(view.Restrictions & rsNoMemoEdit);
+  ScriptMemo->SetReadOnly(view.Restrictions & rsNoScriptEdit);
+  Layout();
+  M1->moveCursor(QTextCursor::Start);
+  (textShown_ ? M1 : ScriptMemo)->setFocus();
+  int result = ShowModal();
+  if (result != mrOk) return mrCancel;
+  if (designer_) designer_->NotifyBeforeEdit();
+  M1->SetWordWrap(false);
+  if (textShown_) view.Memo = M1->Lines();
+  QStringList script = ScriptMemo->Lines();
+  view.Script = IsEmptySkeleton(script) ? QStringList() : script;
+  if (textShown_) ScriptVisible = ScriptBtn->Down();
+  return mrOk;
+}
+
+void TrpEditorForm1::OkBtnClick() {
+  QStringList code, errors;
+  script::TrpInterpretator compiler;
+  QStringList lines = ScriptMemo->Lines();
+  if (!IsEmptySkeleton(lines)) compiler.CompileScript(lines, code, errors);
+  if (errors.isEmpty()) {
+    SetModalResult(mrOk);
+    return;
+  }
+  // "Line <line>/<column>: <message>"
+  QString first = errors.first();
+  int line = 0, column = 1;
+  int slash = first.indexOf('/');
+  if (slash >= 0) {
+    line = first.mid(5, slash - 5).trimmed().toInt();
+    column = first.mid(slash + 1, first.indexOf(':', slash) - slash - 1).trimmed().toInt();
+  }
+  ErrorPanel->SetCaption(" " + errors.join(' '));
+  ErrorPanel->show();
+  ScriptMemo->setFocus();
+  QStringList all = ScriptMemo->Lines();
+  int offset = 0;
+  for (int i = 0; i < line - 1 && i < all.size(); ++i) offset += all[i].size() + 1;  // the widget counts one per break
+  QTextCursor c = ScriptMemo->textCursor();
+  c.setPosition(std::min(offset + std::max(0, column - 1), static_cast<int>(ScriptMemo->toPlainText().size())));
+  ScriptMemo->setTextCursor(c);
+  ScriptMemo->ensureCursorVisible();
+}
+
+void TrpEditorForm1::FormKeyDown(int& Key, TShiftState Shift) {
+  if (Key == VK_RETURN && (Shift & ssCtrl)) {
+    Key = 0;
+    OkBtnClick();
+  }
+}
+
+}  // namespace report::designer

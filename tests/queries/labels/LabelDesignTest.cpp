@@ -1,0 +1,179 @@
+// Designing a label from the books list: the design entry opens the designer on the shipped
+// template with the list bound, and what is saved there is what the labels print.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include "platform/base/ProgramDir.h"
+
+#include "catalogue/Book.h"
+#include "platform/print/PdfSink.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "queries/labels/LabelCommands.h"
+#include "queries/labels/LabelReport.h"
+#include "report/DesignerSeam.h"
+#include "report/barcode/BarCodeView.h"
+#include "report/designer/DesignSurface.h"
+#include "report/designer/DesignerForm.h"
+#include "report/engine/ReportBuild.h"
+#include "shell/Dm.h"
+#include "support/ProgramFolder.h"
+
+using namespace platform::ui;
+
+namespace {
+
+class LabelDesignTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::Reset();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    report::RegisterBarCodeView();
+    report::designer::RegisterDesigner();
+    Application::Instance().CreateDataModule<shell::Tdm>();
+    ASSERT_TRUE(shell::dm->DatabaseOpen());
+    db().Execute("insert into [书籍资料] ([书籍编号],[书籍名称],[在馆状态]) values ('TS0001','红楼梦','在馆')");
+    queries::labels::RegisterCommands(&db());
+  }
+  void TearDown() override {
+    EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
+    report::SetDesignerClass(nullptr);
+    Application::Reset();
+  }
+  platform::db::Connection& db() { return shell::dm->ADOConnection1; }
+  // Left of the first barcode in the first printed page of the book-code labels.
+  int PrintedBarcodeLeft() {
+    platform::db::Query q(&db());
+    q.SetSQL(QStringLiteral("select * from [书籍资料]"));
+    queries::labels::LabelReport labels(&q);
+    EXPECT_TRUE(labels.OpenTemplate(QStringLiteral("report/bookCode.rpf")));
+    EXPECT_TRUE(report::engine::BuildReport(labels.rpReport1));
+    report::TrpPage* page = labels.rpReport1.PreparedPages().ObjectsToPage(0);
+    for (int i = 0; page && i < page->Count(); ++i)
+      if (dynamic_cast<report::TrpBarCodeView*>(page->At(i))) return page->At(i)->Left;
+    ADD_FAILURE() << "no barcode printed";
+    return -1;
+  }
+
+  // Prints the book-code labels to a PDF and gives the x (in points) of the first column of the
+  // first page that is dark over a tall run: the left edge of the first barcode.
+  int PrintedBarcodeEdge(const QString& name) {
+    platform::db::Query q(&db());
+    q.SetSQL(QStringLiteral("select * from [书籍资料]"));
+    queries::labels::LabelReport labels(&q);
+    EXPECT_TRUE(labels.OpenTemplate(QStringLiteral("report/bookCode.rpf")));
+    EXPECT_TRUE(report::engine::BuildReport(labels.rpReport1));
+    const QString pdf = folder.file(name + ".pdf");
+    {
+      platform::print::PdfSink sink(pdf, 150);
+      EXPECT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
+    }
+    QProcess render;
+    render.start("pdftoppm", {"-r", "72", "-gray", "-f", "1", "-l", "1", pdf, folder.file(name)});
+    render.waitForFinished(30000);
+    QImage page(folder.file(name + "-1.pgm"));
+    if (page.isNull()) page.load(folder.file(name + "-01.pgm"));
+    if (page.isNull()) {
+      ADD_FAILURE() << "no rendered page";
+      return -1;
+    }
+    for (int x = 0; x < page.width(); ++x) {
+      int run = 0;
+      for (int y = 0; y < page.height(); ++y) {
+        run = qGray(page.pixel(x, y)) < 100 ? run + 1 : 0;
+        if (run >= 20) return x;
+      }
+    }
+    return -1;
+  }
+
+  testing_support::ProgramFolder folder;
+  ScriptedResponder boxes;
+};
+
+TEST_F(LabelDesignTest, MovingTheBarcodeInTheDesignerMovesItOnThePrintedLabels) {
+  const int before = PrintedBarcodeLeft();
+  const int edgeBefore = PrintedBarcodeEdge("before");
+  auto* list = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
+  list->Show();
+  ASSERT_TRUE(list->SpeedButton22->isEnabled());
+  auto* entry = list->PopupMenu3->Items()->Items(0);
+  ASSERT_EQ(entry->Caption(), QStringLiteral("设计书籍条形码"));
+  boxes.ExpectModal("TrpDesignerForm", [](TForm& f) {
+    auto& d = static_cast<report::designer::TrpDesignerForm&>(f);
+    d.resize(1200, 900);
+    d.Show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.DocumentName.endsWith("report/bookCode.rpf"));
+    report::TrpView* bar = nullptr;
+    for (int i = 0; i < d.Page()->Count(); ++i)
+      if (dynamic_cast<report::TrpBarCodeView*>(d.Page()->At(i))) bar = d.Page()->At(i);
+    if (!bar) {
+      ADD_FAILURE() << "the template has no barcode";
+      return mrCancel;
+    }
+    const int left = bar->Left;
+    QWidget* surface = d.Surface();
+    QPoint from(bar->Left + bar->Width / 2, bar->Top + bar->Height / 2), to = from + QPoint(10, 0);
+    QTest::mouseMove(surface, from);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::AltModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, surface->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    QCoreApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::AltModifier, to);
+    EXPECT_EQ(bar->Left, left + 10);
+    QTest::mouseClick(d.FileBtn3, Qt::LeftButton);
+    EXPECT_FALSE(d.Modified());
+    d.Close();
+    return mrOk;
+  });
+  entry->Click();
+  EXPECT_EQ(PrintedBarcodeLeft(), before + 10);
+  // On the printed sheet the bars start that much further right (a few points; the sheet is
+  // rendered at 72 dpi, so the exact count depends on the printer's scaling and rounding).
+  const int edgeAfter = PrintedBarcodeEdge("after");
+  ASSERT_GE(edgeBefore, 0);
+  EXPECT_GE(edgeAfter - edgeBefore, 4);
+  EXPECT_LE(edgeAfter - edgeBefore, 12);
+  list->Free();
+}
+
+TEST_F(LabelDesignTest, PreviewFromTheDesignerShowsTheListsRows) {
+  QStringList shown;
+  report::engine::SetPreviewWindowHook([&](report::TrpReport& rep, const QString&) {
+    for (int p = 0; p < rep.PreparedPages().Count(); ++p) {
+      report::TrpPage* page = rep.PreparedPages().ObjectsToPage(p);
+      for (int i = 0; i < page->Count(); ++i) shown << page->At(i)->Memo.join(' ');
+    }
+  });
+  auto* list = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
+  list->Show();
+  boxes.ExpectModal("TrpDesignerForm", [](TForm& f) {
+    auto& d = static_cast<report::designer::TrpDesignerForm&>(f);
+    d.Show();
+    QTest::mouseClick(d.FileBtn4, Qt::LeftButton);
+    EXPECT_EQ(report::EngineMode, 0) << "back to designing";
+    return mrOk;
+  });
+  list->PopupMenu3->Items()->Items(0)->Click();
+  report::engine::SetPreviewWindowHook(nullptr);
+  EXPECT_TRUE(shown.join('|').contains(QStringLiteral("红楼梦"))) << shown.join('|').toStdString();
+  list->Free();
+}
+
+TEST_F(LabelDesignTest, ADesignEntryIsEnabledExactlyWhenItsTemplateIsThere) {
+  QFile::remove(platform::ProgramPath(QStringLiteral("report/suoshuhao.rpf")));
+  auto* list = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
+  list->Show();
+  TMenuItem* present = list->PopupMenu3->Items()->Items(0);
+  TMenuItem* missing = list->PopupMenu3->Items()->Items(1);
+  EXPECT_EQ(missing->Caption(), QStringLiteral("设计书标--方案1--分类号/种次号"));
+  EXPECT_TRUE(present->Enabled());
+  EXPECT_FALSE(missing->Enabled());
+  list->Free();
+}
+
+}  // namespace

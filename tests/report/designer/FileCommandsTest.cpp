@@ -1,0 +1,106 @@
+// Saving and opening from the designer in the engine's file formats, and the XML template text.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "DesignerFixture.h"
+#include "report/XmlTemplate.h"
+
+using namespace report;
+using namespace platform::ui;
+
+TEST_F(DesignerTest, SaveAsWritesEachFormatAndADictionaryLeavesTheTemplateUnsaved) {
+  QTemporaryDir dir;
+  auto* memo = Add<TrpMemoView>(60, 40, 80, 20);
+  memo->Memo = QStringList{"A & B", "第二行"};
+  rep.Dictionary().DictionaryVariables.SetByName("馆名", "城南图书馆");
+  Open();
+  Click(QPoint(70, 45));
+  QTest::keyClick(surface(), Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_TRUE(form->Modified());
+
+  boxes.Expect(RequestKind::SaveFile, Answer::File(dir.filePath("label.rpd")));
+  form->N17->Click();
+  EXPECT_TRUE(QFile::exists(dir.filePath("label.rpd")));
+  EXPECT_TRUE(form->Modified()) << "a dictionary alone does not save the template";
+
+  boxes.Expect(RequestKind::SaveFile, Answer::File(dir.filePath("label.rpx")));
+  form->N17->Click();
+  QFile xml(dir.filePath("label.rpx"));
+  ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+  const QByteArray text = xml.readAll();
+  EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\"?>\r\n<TrpReport "));
+  EXPECT_TRUE(text.contains("Memo.text=\"A &#38; B&#13;&#10;"));
+  EXPECT_TRUE(text.endsWith("</TrpReportPage>\r\n</TrpReport>\r\n"));
+  EXPECT_FALSE(form->Modified());
+
+  boxes.Expect(RequestKind::SaveFile, Answer::File(dir.filePath("copy.rpf")));
+  form->N17->Click();
+  TrpReport back;
+  ASSERT_TRUE(back.OpenTemplateFile(dir.filePath("copy.rpf")));
+  EXPECT_EQ(back.Pages().PageAt(0)->At(0)->Left, 61);
+  EXPECT_EQ(form->DocumentName, dir.filePath("copy.rpf"));
+}
+
+TEST_F(DesignerTest, OpeningADictionaryReplacesOnlyTheDictionary) {
+  QTemporaryDir dir;
+  TrpReport other;
+  other.Dictionary().DictionaryVariables.SetByName(" 分类", QVariant());
+  other.Dictionary().DictionaryVariables.SetByName("Title", "x");
+  ASSERT_TRUE(other.Dictionary().SaveToFile(dir.filePath("d.rpd")));
+  TrpDataDictionary expected;
+  ASSERT_TRUE(expected.LoadFromFile(dir.filePath("d.rpd")));
+  ASSERT_GT(expected.DictionaryVariables.Count(), 0);
+  Add<TrpMemoView>(60, 40, 80, 20);
+  Open();
+  boxes.Expect(RequestKind::OpenFile, Answer::File(dir.filePath("d.rpd")));
+  QTest::mouseClick(form->FileBtn2, Qt::LeftButton);
+  EXPECT_TRUE(rep.Dictionary() == expected);
+  EXPECT_EQ(page().Count(), 1);
+}
+
+TEST(XmlTemplate, EmptyPageClosesItsTagAndBandsWithoutAnElementWriteNothing) {
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  ResetEnginePrinter();
+  TrpReport r;
+  r.Pages().Add();
+  QString text = XMLTemplateText(r);
+  EXPECT_TRUE(text.contains(QRegularExpression("<TrpReportPage [^>]*/>\r\n</TrpReport>\r\n$"))) << text.toStdString();
+  EXPECT_TRUE(text.contains("ScriptText.text=\"begin&#13;&#10;&#13;&#10;end.\""));
+  auto overlay = std::make_unique<TrpBandView>();
+  overlay->SetBandType(btOverlay);
+  r.Pages().PageAt(0)->Add(std::move(overlay));
+  auto memo = std::make_unique<TrpMemoView>();
+  memo->Name = "Memo1";
+  memo->Left = r.Pages().PageAt(0)->PrintAreaLeft() + 22;
+  r.Pages().PageAt(0)->Add(std::move(memo));
+  text = XMLTemplateText(r);
+  EXPECT_FALSE(text.contains("Band"));
+  EXPECT_TRUE(text.contains("<TrpMemoView Name=\"Memo1\" Left=\"22\""));
+  EXPECT_EQ(r.Pages().PageAt(0)->At(1)->Left, r.Pages().PageAt(0)->PrintAreaLeft() + 22);
+  platform::print::SetCatalogue(nullptr);
+  ResetEnginePrinter();
+}
+
+TEST_F(DesignerTest, DeletingAPageAsksAndRetargetsTheSubreportsOfLaterPages) {
+  rep.Pages().Add();
+  rep.Pages().Add();
+  auto* toGone = Add<TrpSubReportView>(10, 10, 50, 50);
+  toGone->SubPage = 1;
+  auto* toLast = Add<TrpSubReportView>(10, 100, 50, 50);
+  toLast->SubPage = 2;
+  Open();
+  EXPECT_FALSE(form->PgB2->isHidden());
+  form->Tab1->setCurrentIndex(1);
+  boxes.Expect(RequestKind::Message, "删除该页吗", Answer::Button(idNo));
+  QTest::mouseClick(form->PgB2, Qt::LeftButton);
+  EXPECT_EQ(rep.Pages().Count(), 3);
+  boxes.Expect(RequestKind::Message, "删除该页吗", Answer::Button(idYes));
+  QTest::mouseClick(form->PgB2, Qt::LeftButton);
+  ASSERT_EQ(rep.Pages().Count(), 2);
+  ASSERT_EQ(page().Count(), 1);
+  EXPECT_EQ(static_cast<TrpSubReportView*>(page().At(0))->SubPage, 1);
+  EXPECT_EQ(form->PageIndex, 0);
+  QTest::mouseClick(form->PgB1, Qt::LeftButton);
+  EXPECT_EQ(rep.Pages().Count(), 3);
+  EXPECT_EQ(form->PageIndex, 2);
+}

@@ -1,0 +1,118 @@
+// The design surface driven with the mouse: insertion, selection, moving and resizing.
+#include "DesignerFixture.h"
+
+using namespace report;
+using namespace platform::ui;
+
+TEST_F(DesignerTest, TextToolClickInsertsADefaultSizedMemoAtTheSnappedPoint) {
+  Open();
+  QTest::mouseClick(form->OB2, Qt::LeftButton);
+  Click(QPoint(101, 99));
+  ASSERT_EQ(page().Count(), 1);
+  auto* memo = dynamic_cast<TrpMemoView*>(page().At(0));
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(memo->Name, "Memo1");
+  EXPECT_EQ(memo->Bounds(), QRect(100, 96, 96, 20));
+  EXPECT_TRUE(memo->DesignSelected);
+  EXPECT_EQ(form->ActiveTool(), -1) << "the select tool is pressed again";
+  EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(DesignerTest, BandToolInsertsAPageWideBandOfTheChosenType) {
+  AddBand(btReportTitle, 20, 40);
+  Open();
+  boxes.ExpectModal("TrpBandTypesForm", [](TForm& f) {
+    auto& types = static_cast<designer::TrpBandTypesForm&>(f);
+    f.Show();
+    EXPECT_FALSE(types.Types[btReportTitle]->isEnabled()) << "a second report title is refused";
+    QTest::mouseClick(types.Types[btMasterData], Qt::LeftButton, {}, QPoint(5, 5));
+    return mrOk;
+  });
+  QTest::mouseClick(form->OB3, Qt::LeftButton);
+  Click(QPoint(50, 200));
+  ASSERT_EQ(page().Count(), 2);
+  auto* band = dynamic_cast<TrpBandView*>(page().At(1));
+  ASSERT_TRUE(band);
+  EXPECT_EQ(band->BandType(), btMasterData);
+  EXPECT_EQ(band->Width, page().Geometry.DesignPageWidth);
+  EXPECT_EQ(band->Top, 200);
+}
+
+TEST_F(DesignerTest, CancellingTheBandTypeInsertsNothing) {
+  Open();
+  boxes.ExpectModal("TrpBandTypesForm", [](TForm&) { return mrCancel; });
+  QTest::mouseClick(form->OB3, Qt::LeftButton);
+  EXPECT_EQ(form->ActiveTool(), 2);
+  Click(QPoint(70, 260));
+  EXPECT_EQ(page().Count(), 0);
+}
+
+TEST_F(DesignerTest, DraggingABandTakesTheObjectsInsideItAndAltMovesItAlone) {
+  auto* band = AddBand(btMasterData, 100, 60);
+  auto* inside = Add<TrpMemoView>(40, 110, 80, 20);
+  auto* across = Add<TrpMemoView>(200, 150, 80, 40);  // reaches below the band
+  Open();
+  Drag(QPoint(300, 104), QPoint(300, 144));
+  EXPECT_EQ(band->Top, 140);
+  EXPECT_EQ(inside->Top, 150);
+  EXPECT_EQ(across->Top, 150) << "an object not wholly inside stays";
+
+  form->UnselectAll();
+  Drag(QPoint(300, 144), QPoint(300, 184), Qt::AltModifier);
+  EXPECT_EQ(band->Top, 180);
+  EXPECT_EQ(inside->Top, 150);
+}
+
+TEST_F(DesignerTest, DraggingTheTopLeftHandlePastTheOppositeCornerFlipsTheObject) {
+  auto* memo = Add<TrpMemoView>(100, 100, 40, 20);
+  Open();
+  Click(QPoint(120, 110));
+  ASSERT_TRUE(memo->DesignSelected);
+  Drag(QPoint(100, 100), QPoint(180, 160));
+  EXPECT_EQ(memo->Bounds(), QRect(140, 120, 40, 40));
+}
+
+TEST_F(DesignerTest, GroupResizeKeepsNeighboursAdjacent) {
+  auto* a = Add<TrpMemoView>(100, 100, 33, 20);
+  auto* b = Add<TrpMemoView>(133, 100, 33, 20);
+  auto* c = Add<TrpMemoView>(166, 100, 33, 20);
+  Open();
+  Click(QPoint(110, 110));
+  Click(QPoint(140, 110), Qt::ShiftModifier);
+  Click(QPoint(170, 110), Qt::ShiftModifier);
+  ASSERT_EQ(form->SelectedCount(), 3);
+  QTest::mouseMove(surface(), QPoint(199, 120));
+  Drag(QPoint(199, 120), QPoint(243, 120), Qt::AltModifier);
+  EXPECT_EQ(a->Left + a->Width, b->Left);
+  EXPECT_EQ(b->Left + b->Width, c->Left);
+  EXPECT_GT(c->Left + c->Width, 230);
+  EXPECT_EQ(a->Left, 100);
+}
+
+TEST_F(DesignerTest, RubberBandSelectsTheObjectsItTouchesElseTheBands) {
+  auto* band = AddBand(btMasterData, 100, 60);
+  auto* m1 = Add<TrpMemoView>(20, 110, 40, 20);
+  auto* m2 = Add<TrpMemoView>(300, 110, 40, 20);
+  Open();
+  form->PressTool(-1);
+  Click(QPoint(500, 500));
+  // Ctrl starts a rubber band even over objects.
+  Drag(QPoint(10, 105), QPoint(70, 140), Qt::ControlModifier);
+  EXPECT_TRUE(m1->DesignSelected);
+  EXPECT_FALSE(m2->DesignSelected);
+  EXPECT_FALSE(band->DesignSelected);
+  Drag(QPoint(400, 105), QPoint(450, 140), Qt::ControlModifier);
+  EXPECT_TRUE(band->DesignSelected);
+  EXPECT_FALSE(m1->DesignSelected);
+}
+
+TEST_F(DesignerTest, BandsDrawTheirPatternAndTitleTab) {
+  AddBand(btMasterData, 100, 60);
+  Open();
+  QImage shot = surface()->grab().toImage();
+  // The band's pattern alternates white and silver; the title tab above it is button face.
+  QColor a = shot.pixelColor(301, 131), b = shot.pixelColor(302, 131);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE((a == QColor(0xC0, 0xC0, 0xC0)) || (b == QColor(0xC0, 0xC0, 0xC0)));
+  EXPECT_EQ(shot.pixelColor(50, 90), QColor(0xF0, 0xF0, 0xF0));
+}

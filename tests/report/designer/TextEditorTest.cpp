@@ -1,0 +1,57 @@
+// The text and script editor opened from the design surface.
+#include <QTextBlock>
+
+#include "DesignerFixture.h"
+#include "report/designer/TextEditor.h"
+#include "report/script/Interpreter.h"
+
+using namespace report;
+using namespace report::designer;
+using namespace platform::ui;
+
+TEST_F(DesignerTest, DoubleClickEditsTheTextAndAnEmptyScriptStaysEmpty) {
+  auto* memo = Add<TrpMemoView>(40, 40, 80, 20);
+  memo->Memo = QStringList{"旧"};
+  Open();
+  boxes.ExpectModal("TrpEditorForm1", [](TForm& f) {
+    auto& e = static_cast<TrpEditorForm1&>(f);
+    EXPECT_EQ(e.ScriptMemo->Lines(), (QStringList{"begin", "  ", "end"}));
+    e.M1->selectAll();
+    QTest::keyClicks(e.M1, "[Books.\"Title\"]");
+    QTest::mouseClick(e.OkBtn, Qt::LeftButton);
+    return e.ModalResult();
+  });
+  Click(QPoint(50, 45));
+  QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(50, 45));
+  EXPECT_EQ(memo->Memo, QStringList{"[Books.\"Title\"]"});
+  EXPECT_TRUE(memo->Script.isEmpty());
+  EXPECT_TRUE(form->Modified());
+  EXPECT_TRUE(form->UndoB->isEnabled());
+}
+
+TEST_F(DesignerTest, AScriptThatDoesNotCompileKeepsTheEditorOpenAtTheError) {
+  auto* memo = Add<TrpMemoView>(40, 40, 80, 20);
+  const QStringList bad{"begin", "  x := 1;", "  y := (2 +;", "end"};
+  QStringList code, errors;
+  script::TrpInterpretator().CompileScript(bad, code, errors);
+  ASSERT_FALSE(errors.isEmpty());
+  const QString first = errors.first();
+  const int line = first.mid(5, first.indexOf('/') - 5).toInt();
+  const int column = first.mid(first.indexOf('/') + 1, first.indexOf(':') - first.indexOf('/') - 1).toInt();
+  Open();
+  Click(QPoint(50, 45));
+  boxes.ExpectModal("TrpEditorForm1", [&](TForm& f) {
+    auto& e = static_cast<TrpEditorForm1&>(f);
+    e.ScriptMemo->SetLines(bad);
+    QTest::mouseClick(e.OkBtn, Qt::LeftButton);
+    EXPECT_EQ(e.ModalResult(), 0) << "the window stays open";
+    EXPECT_FALSE(e.ErrorPanel->isHidden());
+    QTextCursor c = e.ScriptMemo->textCursor();
+    EXPECT_EQ(c.blockNumber() + 1, line);
+    EXPECT_EQ(c.positionInBlock() + 1, column);
+    return int(mrCancel);
+  });
+  QTest::keyClick(surface(), Qt::Key_Return);
+  EXPECT_TRUE(memo->Script.isEmpty()) << "Cancel changes nothing";
+  EXPECT_FALSE(form->Modified());
+}
