@@ -13,7 +13,8 @@ namespace {
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 QFont QtFont(const TrpFont& f, int pixelHeight) {
-  QFont font(f.name);
+  // An empty family name crashes font matching in the picture and PDF devices.
+  QFont font(f.name.trimmed().isEmpty() ? TrpFont().name : f.name);
   font.setPixelSize(std::max(1, pixelHeight));
   font.setItalic(f.style & fsItalic);
   font.setBold(f.style & fsBold);

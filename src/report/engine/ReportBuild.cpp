@@ -20,6 +20,7 @@ using script::TrpDataset;
 namespace {
 
 constexpr int kMaxPending = 100;
+constexpr int kMaxBandDepth = 64;
 
 bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -562,6 +563,10 @@ void TrpReportBuild::Emit(TrpPageBuild& pb, TrpBand* band) {
 }
 
 void TrpReportBuild::StartNewPage(TrpPageBuild& pb) {
+  // Headers and footers printed while a page starts never start another: a flag or script
+  // asking for one there would recurse without end.
+  if (startingPage_ > 0) return;
+  Nesting guard(startingPage_);
   if (report_.OnProgress) report_.OnProgress(pageCounter_ + 1);
   if (!pb.NoRepeatHeaders) Emit(pb, pb.First(btColumnFooter));
   PrintPageFooters(pb);
@@ -575,6 +580,7 @@ void TrpReportBuild::StartNewPage(TrpPageBuild& pb) {
 }
 
 void TrpReportBuild::StartNewColumn(TrpPageBuild& pb, TrpBand* band) {
+  if (startingPage_ > 0) return;
   if (pb.ColumnIndex < pb.PageColumns - 1) {
     Emit(pb, pb.First(btColumnFooter));
     ++pb.ColumnIndex;
@@ -598,6 +604,7 @@ void TrpReportBuild::StartNewColumn(TrpPageBuild& pb, TrpBand* band) {
 }
 
 void TrpReportBuild::PrintPageFooters(TrpPageBuild& pb) {
+  Nesting guard(startingPage_);
   pb.ColumnIndex = 0;
   int shift = pb.ColumnShift;
   pb.ColumnShift = pb.Page->PrintAreaLeft();
@@ -618,6 +625,12 @@ void TrpReportBuild::PrintPageFooters(TrpPageBuild& pb) {
 // ---- one band ----
 
 bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
+  // A band that shows itself (SHOWBAND in its own script) would nest without end.
+  if (bandDepth_ >= kMaxBandDepth) {
+    RecordError(QStringLiteral("带区嵌套打印过深，报表无法生成"), band.BandObject);
+    return false;
+  }
+  Nesting depth(bandDepth_);
   TrpBand* savedBand = activeBand_;
   activeBand_ = &band;
   scope_.ActiveBand = &band.Agg;

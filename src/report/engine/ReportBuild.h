@@ -142,6 +142,13 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   bool appendToPrevious_ = false;
   bool footerOnLastPage_ = false;
   int savedPageY_ = 0, savedPageBottom_ = 0;
+  int startingPage_ = 0;  // > 0 while a page starts or its footers print
+  int bandDepth_ = 0;
+  struct Nesting {  // counts one level for the life of a scope
+    int& count;
+    explicit Nesting(int& c) : count(c) { ++count; }
+    ~Nesting() { --count; }
+  };
 };
 
 // The entry points the windows use.
