@@ -73,6 +73,20 @@ void WrapLine(const QString& s, double avail, const QFontMetricsF& fm, int charE
 
 int TrpMemoView::FontPixelHeight() const { return Round(Font.size * 96.0 / 72.0); }
 
+int TrpMemoView::MinimumHeight() const {
+  return 2 * GapY + (LineStep > 0 ? LineStep : LineSpacing + FontPixelHeight());
+}
+
+int TrpMemoView::LinesFitting() const {
+  int step = LineStep > 0 ? LineStep : LineSpacing + FontPixelHeight();
+  return std::max(0, (Height - 2 * GapY) / std::max(1, step));
+}
+
+int TrpMemoView::RemainingHeight() const {
+  int rest = static_cast<int>(PrintedLines.size()) - LinesFitting();
+  return rest > 0 ? rest * std::max(1, LineStep) + 2 * GapY : 0;
+}
+
 void TrpMemoView::ExpandMemo() {
   PrintedLines.clear();
   static const QRegularExpression breaks("\r\n|\n|\r");
@@ -262,7 +276,13 @@ void TrpMemoView::PrintToStream(QIODevice& s) {
   }
   if (BandAlign == 5) BandAlign = 0;
   QString text = PrintedLines.join("\r\n");
-  if (!((Flags & mfSuppress) && text == LastPrintedText)) {
+  if (StretchPhase == 2) {
+    // One part of a text divided over pages: the lines that fit, the rest stays for the next.
+    QStringList rest = PrintedLines.mid(LinesFitting());
+    PrintedLines = PrintedLines.mid(0, LinesFitting());
+    WriteViewRecord(s, *this);
+    PrintedLines = rest;
+  } else if (!((Flags & mfSuppress) && text == LastPrintedText)) {
     WriteViewRecord(s, *this);
     if (Flags & mfSuppress) LastPrintedText = text;
   }

@@ -34,6 +34,15 @@ class TrpMemoView : public TrpStretcheable {
   void DrawToCanvas(QPainter& canvas) override;
   void PrintToStream(QIODevice& s) override;
   int CalcHeight() override;
+  // Split printing: the height of one line with its gaps, and the height of the laid-out lines
+  // that do not fit into the object's present height. With StretchPhase 2, PrintToStream writes
+  // the lines that fit and keeps the rest for the next part.
+  int MinimumHeight() const;
+  int RemainingHeight() const;
+  int LinesFitting() const;
+  // LINES.ADD/CLEAR/DELETE/INDEXOF besides the inherited methods.
+  void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                  QVariant& result) override;
 
   // PrintedLines from Memo with every [expression] replaced (not with TextOnly).
   void ExpandMemo();

@@ -22,7 +22,7 @@ using script::TrpDataset;
 void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
   TrpPage& page = *pb.Page;
   QStringList errors;
-  if (!page.Script.isEmpty()) scope_.Interpreter().CompileScript(page.Script, scripts_[nullptr], errors);
+  if (!page.Script.isEmpty()) scope_.Interpreter().CompileScript(page.Script, pb.Script, errors);
   std::vector<TrpView*> unplaced;
   for (int i = 0; i < page.Count(); ++i) {
     TrpView* v = page.At(i);
@@ -49,6 +49,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     band->PrintWhenEmpty = band->Flags & bfPrintIfSubsetEmpty;
     band->ChildWhenHidden = band->Flags & bfPrintChildIfInvisible;
     band->BreakAfter = band->Flags & bfFormNewPage;
+    band->Splits = band->SplitMode = band->Flags & bfBreaked;
     band->Script = scripts_.count(bv) ? scripts_[bv] : QStringList();
     band->Agg.Name = band->Name;
     band->Agg.Type = band->Type;

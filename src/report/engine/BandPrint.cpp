@@ -8,6 +8,7 @@
 #include "report/MemoView.h"
 #include "report/Stream.h"
 #include "report/script/Value.h"
+#include "report/OpaqueView.h"
 #include "report/engine/BuildRules.h"
 
 namespace report::engine {
@@ -69,14 +70,18 @@ bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
   band.NeededHeight = std::max(band.NeededHeight, band.Height);
   if (band.Type != btPageFooter && band.Type != btOverlay && band.Type != btColumnFooter && band.Type != btNone) {
     int h = MeasureHeight(band);
-    // A band taller than an empty page prints where it is instead of breaking page after page.
-    if (pb.PrintY + h > pb.PrintBottom &&
-        (pb.PrintBottom - pb.Page->PrintAreaTop() >= h || pb.PrintY != pb.Page->PrintAreaTop())) {
-      NeedsBreak(pb, band, 0, 10000);
-      result = true;
+    if (pb.PrintY + h > pb.PrintBottom && !band.SplitMode) {
+      // A band that would fit on an empty page goes to the next one; a taller band is divided
+      // from here on, never preceded by a page of its own nor printed past the paper's edge.
+      if (pb.PrintBottom - pb.Page->PrintAreaTop() >= h) {
+        NeedsBreak(pb, band, 0, 10000);
+        result = true;
+      }
+      if (pb.PrintY + h > pb.PrintBottom) band.SplitMode = true;
     }
   }
   PrintBody(pb, band);
+  band.SplitMode = band.Splits;
   if (band.Child) PrintBand(pb, *band.Child);
   if (!band.IsDataBand() && band.Type != btGroupHeader && band.BreakAfter && band.Visible) StartNewPage(pb);
   if (!band.NoInit) {
@@ -124,16 +129,21 @@ void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
       heights.emplace_back(v, v->Height);
       if (dynamic_cast<TrpStretcheable*>(v) && (v->Flags & 1) && v->Height > 0) v->Height = a - v->Top;
     }
-    if (!fixed) {
+    if (!fixed && !band.SplitMode) {
       NeedsBreak(pb, band, band.Top, a);
       band.Top = pb.PrintY;
     }
     advance = a;
-  } else if (!fixed) {
+  } else if (!fixed && !band.SplitMode) {
     NeedsBreak(pb, band, band.Top, band.Height);
     band.Top = pb.PrintY;
   }
-  PrintObjects(pb, band);
+  if (band.SplitMode && !fixed) {
+    band.Top = pb.PrintY;
+    advance = PrintSplit(pb, band);
+  } else {
+    PrintObjects(pb, band);
+  }
   for (auto& [v, h] : heights) v->Height = h;
   if (!fixed) pb.PrintY += advance;
   if (pb.LastPrinted != &band) band.ColumnCounter = 1;
@@ -159,30 +169,37 @@ void TrpReportBuild::PrintObjects(TrpPageBuild& pb, TrpBand& band) {
   for (TrpView* v : band.Objects) {
     if (report_.TerminateRequested) return;
     if (v->ObjectType == 3) continue;  // subreports are not built here
-    ActivePage = pb.Page;
-    try {
-      if (!FirstPassOnly) {
-        int left = v->Left, top = v->Top;
-        v->Left = left + pb.ColumnShift - pb.Page->PrintAreaLeft();
-        v->Top = top + band.Top;
-        if (report_.PreparedPages().Count() > 0) report_.PreparedPages().AppendObject(pageCounter_, *v);
-        v->Left = left;
-        v->Top = top;
-      } else {
-        auto* memo = dynamic_cast<TrpMemoView*>(v);
-        if (!memo || memo->StretchPhase == 0) {
-          ActiveView = v;
-          RunViewScript(*v);
-        }
-        if (memo) memo->StretchPhase = 0;
+    PrintObject(pb, band, *v);
+  }
+}
+
+void TrpReportBuild::PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view) {
+  // A class this build does not know cannot be drawn, and its record would hide the objects
+  // after it on the prepared page.
+  if (dynamic_cast<TrpOpaqueView*>(&view)) return;
+  ActivePage = pb.Page;
+  try {
+    if (!FirstPassOnly || band.SplitMode) {
+      int left = view.Left, top = view.Top;
+      view.Left = left + pb.ColumnShift - pb.Page->PrintAreaLeft();
+      view.Top = top + band.Top;
+      if (report_.PreparedPages().Count() > 0) report_.PreparedPages().AppendObject(pageCounter_, view);
+      view.Left = left;
+      view.Top = top;
+    } else {
+      auto* memo = dynamic_cast<TrpMemoView*>(&view);
+      if (!memo || memo->StretchPhase == 0) {
+        ActiveView = &view;
+        RunViewScript(view);
       }
-    } catch (const EParserError& e) {
-      RecordError(e.Message(), v);
-    } catch (const EDSError& e) {
-      RecordError(e.Message(), v);
-    } catch (const std::exception& e) {
-      RecordError(QString::fromUtf8(e.what()), v);
+      if (memo) memo->StretchPhase = 0;
     }
+  } catch (const EParserError& e) {
+    RecordError(e.Message(), &view);
+  } catch (const EDSError& e) {
+    RecordError(e.Message(), &view);
+  } catch (const std::exception& e) {
+    RecordError(QString::fromUtf8(e.what()), &view);
   }
 }
 

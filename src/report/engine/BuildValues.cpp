@@ -120,20 +120,42 @@ bool TrpReportBuild::SpecialValue(const QString& name, QVariant& value) {
 
 TrpView* TrpReportBuild::FindObject(const QString& name) const { return report_.ObjectByName(name); }
 
+TrpObject* TrpReportBuild::ResolveObjectProperty(const QString& text, QString* property) const {
+  int dot = text.indexOf(u'.');
+  if (dot < 0) {
+    *property = text;
+    return ActiveView;
+  }
+  QString head = text.left(dot);
+  *property = text.mid(dot + 1);
+  // "Page" and a number: that template page.
+  if (head.size() > 4 && head.left(4).compare(QLatin1String("PAGE"), Qt::CaseInsensitive) == 0 && head[4].isDigit()) {
+    bool ok = false;
+    int n = head.mid(4).toInt(&ok);
+    return ok && n >= 1 && n <= report_.Pages().Count() ? report_.Pages().PageAt(n - 1) : nullptr;
+  }
+  if (TrpView* v = FindObject(head)) return v;
+  // "Font.Size" is a property of the active object.
+  if (ActiveView && ActiveView->GetProperty(head).isValid()) {
+    *property = text;
+    return ActiveView;
+  }
+  return nullptr;
+}
+
 bool TrpReportBuild::PageValue(const QString& name, QVariant& value) {
   if (activePage_) {
     if (name == QLatin1String("CURY")) return value = activePage_->PrintY, true;
     if (name == QLatin1String("FREESPACE")) return value = activePage_->PrintBottom - activePage_->PrintY, true;
-    if (name == QLatin1String("PAGEHEIGHT")) return value = activePage_->Page->Geometry.DesignPageHeight, true;
-    if (name == QLatin1String("PAGEWIDTH")) return value = activePage_->Page->Geometry.DesignPageWidth, true;
+    if (name == QLatin1String("PAGEHEIGHT")) return value = activePage_->PrintBottom, true;
+    if (name == QLatin1String("PAGEWIDTH")) return value = activePage_->Page->PrintAreaRight(), true;
   }
   if (name == QLatin1String("FINALPASS")) return value = finalPass_, true;
-  int dot = name.indexOf(u'.');
-  if (dot > 0) {
-    if (TrpView* v = FindObject(name.left(dot))) {
-      value = v->GetProperty(name.mid(dot + 1));
-      return value.isValid();
-    }
+  if (!name.contains(u'.')) return false;
+  QString property;
+  if (TrpObject* o = ResolveObjectProperty(name, &property)) {
+    value = o->GetProperty(property);
+    return value.isValid();
   }
   return false;
 }
@@ -143,12 +165,11 @@ bool TrpReportBuild::SetPageValue(const QString& name, const QVariant& value) {
     activePage_->PrintY = value.toInt();
     return true;
   }
-  int dot = name.indexOf(u'.');
-  if (dot > 0) {
-    if (TrpView* v = FindObject(name.left(dot))) {
-      v->SetProperty(name.mid(dot + 1), value);
-      return true;
-    }
+  if (!name.contains(u'.')) return false;
+  QString property;
+  if (TrpObject* o = ResolveObjectProperty(name, &property)) {
+    o->SetProperty(property, value);
+    return true;
   }
   return false;
 }
@@ -167,6 +188,17 @@ bool TrpReportBuild::ReportFunction(const QString& name, const QString& p1, cons
     ++activeBand_->NewColumnCount;
     return true;
   }
+  bool array = name == QLatin1String("SETARRAY") || name == QLatin1String("GETARRAY");
+  if (array && p1.contains(u'.')) {
+    QString property;
+    TrpObject* o = ResolveObjectProperty(p1.trimmed().toUpper(), &property);
+    if (!o) return false;
+    QVariant index = scope_.Evaluate(p2);
+    QVariant v = name.startsWith(u'S') ? scope_.Evaluate(p3) : QVariant();
+    o->CallMethod(name == QLatin1String("SETARRAY") ? QStringLiteral("SETINDEXPROPERTY") : QStringLiteral("GETINDEXPROPERTY"),
+                  property, v.toString(), index.toString(), result);
+    return true;
+  }
   if (name == QLatin1String("SHOWBAND") && activePage_) {
     QString band = p1.trimmed();
     for (auto& chain : activePage_->Chains)
@@ -176,6 +208,15 @@ bool TrpReportBuild::ReportFunction(const QString& name, const QString& p1, cons
           return true;
         }
     return true;
+  }
+  QString method;
+  if (TrpObject* o = ResolveObjectProperty(name, &method)) {
+    QVariant answer;
+    o->CallMethod(method, p1, p2, p3, answer);
+    if (answer.isValid()) {
+      result = answer;
+      return true;
+    }
   }
   return false;
 }
@@ -227,6 +268,8 @@ bool TrpReportBuild::PrintingBand(int* top, int* height, int* bandType) const {
   *bandType = activeBand_->Type;
   return true;
 }
+
+QVariant TrpReportBuild::Evaluate(const QString& expression) { return scope_.Evaluate(expression); }
 
 bool TrpReportBuild::HighlightHolds(TrpView& view, const QString& condition) {
   try {

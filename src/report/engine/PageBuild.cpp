@@ -42,7 +42,7 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
     }
   }
   pb.NoRepeatHeaders = false;
-  RunScript(scripts_[nullptr], nullptr);
+  RunScript(pb.Script, nullptr);
   if (appendToPrevious_ && savedPageY_ == savedPageBottom_) {
     appendToPrevious_ = footerOnLastPage_ = false;
     pageCounter_ = report_.PreparedPages().Count();

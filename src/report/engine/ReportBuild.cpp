@@ -138,7 +138,7 @@ void TrpReportBuild::BuildPages() {
         activePage_ = &pb;
         ActivePage = pb.Page;
         pb.Page->PageNumber = static_cast<int>(j) + 1;
-        if (!pb.Page->Visible) RunScript(scripts_[nullptr], nullptr);
+        if (!pb.Page->Visible) RunScript(pb.Script, nullptr);
         if (!pb.Page->Visible) continue;
         BuildPage(pb);
         appendToPrevious_ = false;

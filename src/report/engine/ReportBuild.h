@@ -33,6 +33,8 @@ struct TrpBand {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   bool Visible = true;
   bool Grows = false, BreakAfter = false, PrintWhenEmpty = false, ChildWhenHidden = false;
+  bool Splits = false;     // may be divided across page ends (the band's flag)
+  bool SplitMode = false;  // is being divided in this print
   std::vector<TrpView*> Objects;  // tops relative to the band
   QStringList Script;             // compiled
   script::TrpDataset* RowSource = nullptr;
@@ -59,6 +61,7 @@ struct TrpBand {
 // Build state of one template page.
 struct TrpPageBuild {
   TrpPage* Page = nullptr;
+  QStringList Script;  // the page's own script, compiled
   std::vector<std::unique_ptr<TrpBand>> Bands;
   std::array<std::vector<TrpBand*>, 23> Chains;
   int PrintY = 0, PrintBottom = 0, ColumnShift = 0, ColumnIndex = 0, ColumnTopY = 0;
@@ -97,6 +100,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void RunViewScript(TrpView& view) override;
   bool PrintingBand(int* top, int* height, int* bandType) const override;
   bool HighlightHolds(TrpView& view, const QString& condition) override;
+  QVariant Evaluate(const QString& expression) override;
 
  private:
   void BuildPages();
@@ -119,6 +123,9 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   int MeasureHeight(TrpBand& band);
   bool NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int height);
   void PrintObjects(TrpPageBuild& pb, TrpBand& band);
+  void PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view);
+  // Prints the band object by object across page ends; returns the height used on the last page.
+  int PrintSplit(TrpPageBuild& pb, TrpBand& band);
   void Accumulate(TrpBand& band);
   void ResetAggregates(TrpPageBuild& pb, TrpBand& band);
 
@@ -128,6 +135,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   script::TrpDataset* ActiveBandDataset() const;
   bool FieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
   TrpView* FindObject(const QString& name) const;
+  // "PageN.Property", "Object.Property" or a property of the active object; nullptr for none.
+  TrpObject* ResolveObjectProperty(const QString& text, QString* property) const;
 
   TrpReport& report_;
   script::TrpReportScope scope_;

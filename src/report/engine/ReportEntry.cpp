@@ -74,7 +74,8 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
   TrpEMFPages& pages = report.PreparedPages();
   if (pages.Count() == 0) return false;
   QList<int> wanted;
-  if (!ParsePageList(pageList, pages.Count(), &wanted)) {
+  // A list that names no page (a reversed range "7-5") prints nothing, never every page.
+  if (!ParsePageList(pageList, pages.Count(), &wanted) || (wanted.isEmpty() && !pageList.trimmed().isEmpty())) {
     ShowErrorBox(QStringLiteral("页码范围无效: ") + pageList);
     return false;
   }
