@@ -3,6 +3,8 @@
 // drawing come with the engine's drawing code.
 #include "report/RpView.h"
 
+class QFont;
+
 namespace report {
 
 // Memo flag bits.
@@ -51,6 +53,8 @@ class TrpMemoView : public TrpStretcheable {
   QStringList WrapMemo();
   // Draws PrintedLines (already laid out) on DrawCanvas inside the scaled geometry.
   void ShowMemo();
+  // Lines turned by 90 degrees, running upward from the bottom edge.
+  void ShowRotated(QPainter& p, const QFont& font, int px);
   // The font's height in design pixels (points at 96 per inch).
   int FontPixelHeight() const;
 
