@@ -165,6 +165,14 @@ bool TrpReportBuild::SetPageValue(const QString& name, const QVariant& value) {
     activePage_->PrintY = value.toInt();
     return true;
   }
+  if (name.compare(QLatin1String("MODALRESULT"), Qt::CaseInsensitive) == 0 && dialogPage_) {
+    dialogResult_ = value.toInt();
+    return true;
+  }
+  if (name.compare(QLatin1String("PROGRESS"), Qt::CaseInsensitive) == 0) {
+    if (report_.OnProgressText) report_.OnProgressText(value.toString());
+    return true;
+  }
   if (!name.contains(u'.')) return false;
   QString property;
   if (TrpObject* o = ResolveObjectProperty(name, &property)) {

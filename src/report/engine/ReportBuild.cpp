@@ -76,6 +76,7 @@ bool TrpReportBuild::Run() {
 
   if (report_.OnBeginDoc) report_.OnBeginDoc();
   report_.TerminateRequested = false;
+  dialogCancelled_ = false;
   report_.PreparedPages().Clear();
   totalPages_ = 0;
   if (report_.TwoPassBuild) {
@@ -108,8 +109,48 @@ bool TrpReportBuild::Run() {
     report_.PreparedPages().Clear();
     return false;
   }
+  if (dialogCancelled_) {
+    report_.PreparedPages().Clear();
+    return false;
+  }
   return !report_.TerminateRequested || report_.PreparedPages().Count() > 0;
 }
+
+void TrpReportBuild::RunDialogPages() {
+  for (int i = 0; i < report_.Pages().Count() && !dialogCancelled_; ++i) {
+    TrpPage* page = report_.Pages().PageAt(i);
+    if (page->PageType != 1) continue;
+    ActivePage = page;
+    QStringList compiled, errors;
+    if (!page->Script.isEmpty()) scope_.Interpreter().CompileScript(page->Script, compiled, errors);
+    if (!errors.isEmpty()) {
+      RecordError(errors.join("\r\n"), nullptr);
+      return;
+    }
+    // The page script runs first; a result it sets (MODALRESULT) answers for the window.
+    dialogResult_ = 0;
+    dialogPage_ = page;
+    RunScript(compiled, nullptr);
+    dialogPage_ = nullptr;
+    if (report_.TerminateRequested) return;
+    int result = dialogResult_;
+    if (result == 0 && page->Visible && page->Count() > 0) result = ShowDialogPage(*page);
+    dialogCancelled_ = result == 2;
+  }
+}
+
+namespace {
+
+DialogPageHook& DialogHook() {
+  static DialogPageHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetDialogPageHook(DialogPageHook hook) { DialogHook() = std::move(hook); }
+
+int ShowDialogPage(TrpPage& page) { return DialogHook() ? DialogHook()(page) : 1; }
 
 void TrpReportBuild::BuildPages() {
   report_.PagesRebuildable = true;
@@ -122,6 +163,14 @@ void TrpReportBuild::BuildPages() {
       report_.Dataset->First();
     }
     pages_.clear();
+    // Dialog pages ask once per build: in the first pass of two.
+    if (!report_.TwoPassBuild || !finalPass_) RunDialogPages();
+    if (dialogCancelled_) {
+      report_.TerminateRequested = true;
+      if (multiple) report_.Dataset->EndScan();
+      activePage_ = nullptr;
+      return;
+    }
     for (int i = 0; i < report_.Pages().Count(); ++i) {
       TrpPage* page = report_.Pages().PageAt(i);
       if (page->PageType != 0) continue;  // dialog pages are not shown here

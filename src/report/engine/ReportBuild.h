@@ -104,6 +104,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
 
  private:
   void BuildPages();
+  // Shows the dialog pages in order; a cancelled one ends the build.
+  void RunDialogPages();
   void PrepareBands(TrpPageBuild& pb);
   void RegisterAggregates(TrpPageBuild& pb);
   void BuildPage(TrpPageBuild& pb);
@@ -151,6 +153,9 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   bool appendToPrevious_ = false;
   bool footerOnLastPage_ = false;
   int savedPageY_ = 0, savedPageBottom_ = 0;
+  bool dialogCancelled_ = false;
+  int dialogResult_ = 0;           // MODALRESULT set by a dialog page's script
+  TrpPage* dialogPage_ = nullptr;  // the dialog page whose script runs
   int startingPage_ = 0;  // > 0 while a page starts or its footers print
   int bandDepth_ = 0;
   struct Nesting {  // counts one level for the life of a scope
@@ -159,6 +164,12 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
     ~Nesting() { --count; }
   };
 };
+
+// Dialog pages: the window that shows one modally (the preview module installs it); answers the
+// modal result (1 OK, 2 Cancel). Without one a dialog page counts as confirmed.
+using DialogPageHook = std::function<int(TrpPage& page)>;
+void SetDialogPageHook(DialogPageHook hook);
+int ShowDialogPage(TrpPage& page);
 
 // The entry points the windows use.
 bool BuildReport(TrpReport& report);

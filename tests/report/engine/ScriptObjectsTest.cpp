@@ -68,3 +68,36 @@ TEST_F(EngineTest, AReversedPageRangePrintsNothing) {
   EXPECT_TRUE(sink.Jobs().empty());
   EXPECT_EQ(errors.size(), 1);
 }
+
+TEST_F(EngineTest, DialogPagesAnswerFromTheirScriptOrTheWindow) {
+  int shown = 0;
+  int answer = 2;
+  engine::SetDialogPageHook([&](TrpPage&) {
+    ++shown;
+    return answer;
+  });
+  TemplateBuilder b(rep);
+  TrpPage& dialog = b.AddPage();
+  dialog.PageType = 1;
+  b.AddMemo(dialog, QRect(10, 10, 100, 20), {"输入"});  // a page with something to show
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btReportTitle, 20, 40);
+  b.AddMemo(page, QRect(40, 25, 300, 24), {"标题"});
+
+  dialog.Script = QStringList{"MODALRESULT := mrOk"};
+  EXPECT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(rep.PreparedPages().Count(), 1);
+
+  rep.Pages().PageAt(0)->Script.clear();  // the build read the template back: new page objects
+  EXPECT_FALSE(engine::BuildReport(rep));  // the window answers Cancel
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(rep.PreparedPages().Count(), 0);
+
+  answer = 1;
+  rep.TwoPassBuild = true;
+  EXPECT_TRUE(engine::BuildReport(rep));
+  EXPECT_EQ(shown, 2);  // once per build, not per pass
+  EXPECT_TRUE(errors.isEmpty());
+  engine::SetDialogPageHook(nullptr);
+}
