@@ -99,14 +99,18 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
       if (open && paper == job.paper) {
         if (!sink.NewPage()) return false;
       } else {
-        // Another paper ends the job and starts a new one on that paper.
-        if (open && !sink.EndJob()) return false;
-        job.paper = paper;
-        if (!sink.BeginJob(job)) {
-          ShowErrorBox(LoadLangString(55210));
-          return false;
+        // Another paper: a new page on it when the device can, else a new job on that paper.
+        if (open && sink.NewPageOn(paper)) {
+          job.paper = paper;
+        } else {
+          if (open && !sink.EndJob()) return false;
+          job.paper = paper;
+          if (!sink.BeginJob(job)) {
+            ShowErrorBox(LoadLangString(55210));
+            return false;
+          }
+          open = true;
         }
-        open = true;
       }
       platform::print::DeviceMetrics m = sink.Metrics();
       QRect target;
