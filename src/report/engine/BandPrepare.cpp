@@ -8,6 +8,8 @@
 #include "report/MemoView.h"
 #include "report/Stream.h"
 #include "report/script/Value.h"
+#include <map>
+
 #include "report/engine/BuildRules.h"
 
 namespace report::engine {
@@ -48,8 +50,9 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     band->Grows = band->Flags & bfStretched;
     band->PrintWhenEmpty = band->Flags & bfPrintIfSubsetEmpty;
     band->ChildWhenHidden = band->Flags & bfPrintChildIfInvisible;
-    band->BreakAfter = band->Flags & bfFormNewPage;
-    band->Splits = band->SplitMode = band->Flags & bfBreaked;
+    // New pages and splitting belong to the page that shows a subreport, not to the subreport.
+    band->BreakAfter = !pb.IsSubreport && (band->Flags & bfFormNewPage);
+    band->Splits = band->SplitMode = !pb.IsSubreport && (band->Flags & bfBreaked);
     band->Script = scripts_.count(bv) ? scripts_[bv] : QStringList();
     band->Agg.Name = band->Name;
     band->Agg.Type = band->Type;
@@ -77,8 +80,26 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     if (band->IsDataBand()) band->Agg.Own = &band->Aggregates;
     return band;
   };
+  // Cross bands run down the page: the objects inside one horizontally are its cells, printed
+  // once per row of the band they also lie in.
+  std::map<TrpView*, TrpBand*> crossOwner;
+  for (int t = btCrossHeader; t <= btCrossFooter; ++t) {
+    for (int i = 0; i < page.Count(); ++i) {
+      auto* bv = dynamic_cast<TrpBandView*>(page.At(i));
+      if (!bv || bv->BandType() != t || !pb.Chains[t].empty()) continue;
+      auto band = makeBand(bv);
+      for (TrpView* v : unplaced)
+        if (!crossOwner.count(v) && v->ObjectType != 3 && v->Left >= band->Left &&
+            v->Left + v->Width <= band->Left + band->Width) {
+          v->Left -= band->Left;
+          crossOwner[v] = band.get();
+        }
+      pb.Chains[t].push_back(band.get());
+      pb.Bands.push_back(std::move(band));
+    }
+  }
   for (int t = 0; t < btNone; ++t) {
-    if (Between(t, btCrossHeader, btCrossFooter)) continue;  // cross bands are not built here
+    if (Between(t, btCrossHeader, btCrossFooter)) continue;
     std::vector<TrpBand*>& chain = pb.Chains[t];
     for (int i = 0; i < page.Count(); ++i) {
       auto* bv = dynamic_cast<TrpBandView*>(page.At(i));
@@ -88,7 +109,9 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
         TrpView* v = *it;
         if (v->Top >= band->Top && v->Top <= band->Top + band->Height) {
           v->Top -= band->Top;
-          band->Objects.push_back(v);
+          if (auto owner = crossOwner.find(v); owner != crossOwner.end()) band->Cells.push_back({v, owner->second});
+          else band->Objects.push_back(v);
+          if (v->ObjectType == 3) band->HasSubreports = true;
           it = unplaced.erase(it);
         } else {
           ++it;

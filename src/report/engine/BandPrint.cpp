@@ -70,7 +70,13 @@ bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
   band.NeededHeight = std::max(band.NeededHeight, band.Height);
   if (band.Type != btPageFooter && band.Type != btOverlay && band.Type != btColumnFooter && band.Type != btNone) {
     int h = MeasureHeight(band);
-    if (pb.PrintY + h > pb.PrintBottom && !band.SplitMode) {
+    // On a subreport page a band that does not fit waits for the next page of the band that
+    // shows it (unless it is already at the top there: it prints clipped rather than wait forever).
+    if (pb.IsSubreport && pb.PrintY + h > pb.PrintBottom && pb.PrintY != pb.RoundTop) {
+      result = true;
+      return finish();
+    }
+    if (!pb.IsSubreport && pb.PrintY + h > pb.PrintBottom && !band.SplitMode) {
       // A band that would fit on an empty page goes to the next one; a taller band is divided
       // from here on, never preceded by a page of its own nor printed past the paper's edge.
       if (pb.PrintBottom - pb.Page->PrintAreaTop() >= h) {
@@ -113,7 +119,7 @@ bool TrpReportBuild::NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int he
   TrpBand* columnFooter = pb.First(btColumnFooter);
   int footer = columnFooter && columnFooter->HasContent() ? columnFooter->Height : 0;
   if (pb.PrintBottom >= top + height + footer) return false;
-  StartNewColumn(pb, &band);
+  if (!pb.IsSubreport) StartNewColumn(pb, &band);
   return true;
 }
 
@@ -143,6 +149,13 @@ void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
     advance = PrintSplit(pb, band);
   } else {
     PrintObjects(pb, band);
+    if (!band.Cells.empty() && band.Type != btPageFooter) PrintCross(pb, band);
+  }
+  if (band.HasSubreports && !fixed && !FirstPassOnly) {
+    int page = pageCounter_;
+    int bottom = PrintSubreports(pb, band);
+    pb.PrintY = page == pageCounter_ ? std::max(band.Top + advance, bottom) : bottom;
+    advance = 0;
   }
   for (auto& [v, h] : heights) v->Height = h;
   if (!fixed) pb.PrintY += advance;
@@ -168,7 +181,7 @@ void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
 void TrpReportBuild::PrintObjects(TrpPageBuild& pb, TrpBand& band) {
   for (TrpView* v : band.Objects) {
     if (report_.TerminateRequested) return;
-    if (v->ObjectType == 3) continue;  // subreports are not built here
+    if (v->ObjectType == 3) continue;  // subreports print after the band's own objects
     PrintObject(pb, band, *v);
   }
 }

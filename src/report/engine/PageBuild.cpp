@@ -101,6 +101,7 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
     TrpDataset* ds = d->RowSource;
     if (!ds) continue;
     ds->First();
+    RecordStep(pb, d, 1);
     ResetLines(d, 1);
     d->LineThrough = 1;
     for (TrpBand* g : d->Groups) {
@@ -181,7 +182,9 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
           ResetLines(d, 0);
         }
       }
-      if (counted) {
+      if (pb.Recording) {
+        RecordStep(pb, d, 2);
+      } else if (counted) {
         ++pb.Current;
         ++d->LineThrough;
         ++d->LineNo;
@@ -212,7 +215,14 @@ void TrpReportBuild::FlushPending(TrpPageBuild& pb) {
   std::vector<TrpBand*> bands;
   bands.swap(pending_);
   for (TrpBand* b : bands)
-    if (b->HasContent()) PrintBand(pb, *b);
+    if (b->HasContent()) {
+      if (pb.Recording) RecordStep(pb, b, 0);
+      else PrintBand(pb, *b);
+    }
+}
+
+void TrpReportBuild::RecordStep(TrpPageBuild& pb, TrpBand* band, int kind) {
+  if (pb.Recording && band) pb.Steps.push_back({band, kind});
 }
 
 void TrpReportBuild::ResetLines(TrpBand* band, int n) {
@@ -223,7 +233,9 @@ void TrpReportBuild::ResetLines(TrpBand* band, int n) {
 }
 
 void TrpReportBuild::Emit(TrpPageBuild& pb, TrpBand* band) {
-  if (band) PrintBand(pb, *band);
+  if (!band) return;
+  if (pb.Recording) RecordStep(pb, band, 0);
+  else PrintBand(pb, *band);
 }
 
 void TrpReportBuild::StartNewPage(TrpPageBuild& pb) {

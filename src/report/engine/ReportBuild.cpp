@@ -2,6 +2,7 @@
 #include "report/engine/ReportBuild.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QCoreApplication>
 
 #include "platform/db/DataSet.h"
@@ -171,11 +172,18 @@ void TrpReportBuild::BuildPages() {
       activePage_ = nullptr;
       return;
     }
+    QSet<int> shownBySubreport;
+    for (int i = 0; i < report_.Pages().Count(); ++i) {
+      TrpPage* page = report_.Pages().PageAt(i);
+      for (int k = 0; k < page->Count(); ++k)
+        if (auto* s = dynamic_cast<TrpSubReportView*>(page->At(k)); s && s->SubPage != i) shownBySubreport.insert(s->SubPage);
+    }
     for (int i = 0; i < report_.Pages().Count(); ++i) {
       TrpPage* page = report_.Pages().PageAt(i);
       if (page->PageType != 0) continue;  // dialog pages are not shown here
       auto pb = std::make_unique<TrpPageBuild>();
       pb->Page = page;
+      pb->IsSubreport = shownBySubreport.contains(i);
       PrepareBands(*pb);
       pages_.push_back(std::move(pb));
     }
@@ -188,7 +196,7 @@ void TrpReportBuild::BuildPages() {
         ActivePage = pb.Page;
         pb.Page->PageNumber = static_cast<int>(j) + 1;
         if (!pb.Page->Visible) RunScript(pb.Script, nullptr);
-        if (!pb.Page->Visible) continue;
+        if (!pb.Page->Visible || pb.IsSubreport) continue;
         BuildPage(pb);
         appendToPrevious_ = false;
         if (j + 1 < pages_.size() && pages_[j + 1]->Page->PrintToPrevPage) {

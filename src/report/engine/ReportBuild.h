@@ -54,6 +54,10 @@ struct TrpBand {
   script::TrpAggregates Aggregates;
   script::TrpAggregateBand Agg;
 
+  bool HasSubreports = false;
+  // Cross cells of a row band: each object with the cross band whose column it is in.
+  std::vector<std::pair<TrpView*, TrpBand*>> Cells;
+
   bool HasContent() const { return BandObject || (Type == btNone && !Objects.empty()); }
   bool IsDataBand() const { return Type == btMasterData || Type == btDetailData || Type == btSubDetailData; }
 };
@@ -69,6 +73,17 @@ struct TrpPageBuild {
   int Current = 0, Column = 1;
   TrpBand* LastPrinted = nullptr;
   bool NoRepeatHeaders = false;
+  // A page a subreport object shows: not built on its own; its data loop is recorded as steps
+  // (print a band, rewind its data set, move to the next row) and replayed where the object is.
+  bool IsSubreport = false;
+  bool Recording = false;
+  struct Step {
+    TrpBand* band;
+    int kind;  // 0 print, 1 rewind, 2 next row
+  };
+  std::vector<Step> Steps;
+  size_t Replay = 0;
+  int RoundTop = 0;  // where this round of the replay started on the page
   TrpBand* First(int type) const { return Chains[type].empty() ? nullptr : Chains[type].front(); }
 };
 
@@ -126,6 +141,19 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   bool NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int height);
   void PrintObjects(TrpPageBuild& pb, TrpBand& band);
   void PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view);
+  // Records and replays the pages the band's subreport objects show, side by side, over as
+  // many pages as the longest needs; returns the lowest end on the last page.
+  int PrintSubreports(TrpPageBuild& pb, TrpBand& band);
+  void RecordSubreport(TrpPageBuild& sub);
+  // Replays from where the last round stopped; true when it stopped at the end of the page.
+  bool ReplaySubreport(TrpPageBuild& sub);
+  void RecordStep(TrpPageBuild& pb, TrpBand* band, int kind);
+  TrpPageBuild* BuildOfPage(int index) const;
+  // The cross header, one cross-data column per row of its data set and the cross footer, for
+  // one row band; columns that do not fit across continue on further prepared pages.
+  void PrintCross(TrpPageBuild& pb, TrpBand& row);
+  void PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& row, int x);
+  void CrossPageCheck(TrpPageBuild& pb, TrpBand& row, int width, int* x, int firstPage);
   // Prints the band object by object across page ends; returns the height used on the last page.
   int PrintSplit(TrpPageBuild& pb, TrpBand& band);
   void Accumulate(TrpBand& band);
