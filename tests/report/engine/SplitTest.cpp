@@ -1,5 +1,10 @@
 // Bands divided across page ends.
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
 #include "EngineFixture.h"
+#include "platform/print/PdfSink.h"
 
 using namespace report;
 
@@ -48,6 +53,18 @@ TEST_F(EngineTest, LongStretchedMemoSplitsOverPagesLosingNothing) {
       EXPECT_TRUE(PageTexts(i).contains(QString("第%1页").arg(i + 1))) << i;
     }
     EXPECT_EQ(all, Lines(150)) << breakable;
+
+    // On paper: the last page holds the end of the text above its footer.
+    QString pdf = dir.filePath("split.pdf");
+    platform::print::PdfSink sink(pdf, 150, platform::print::PdfSink::Streamed);
+    ASSERT_TRUE(engine::PrintPrepared(rep, sink, QString(), 1, 0, true));
+    QProcess text;
+    text.start("pdftotext", {"-f", QString::number(count), "-l", QString::number(count), pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    QString last = QString::fromUtf8(text.readAllStandardOutput());
+    // The CJK font maps 行 to the same glyph as its radical form, which the extractor may return.
+    EXPECT_TRUE(last.contains(QRegularExpression("第150[行⾏]"))) << last.toStdString();
+    if (qEnvironmentVariableIsSet("REPORT_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("REPORT_KEEP_PDF"));
   }
 }
 
