@@ -2,6 +2,7 @@
 // Process-wide state of the report engine (one thread: the window thread) and the seams through
 // which it shows messages and asks for a template's password.
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace report {
@@ -35,6 +36,8 @@ class TrpBuildContext {
   virtual bool PrintingBand(int* top, int* height, int* bandType) const { return false; }
   // The memo's highlight condition; false when it does not hold or cannot be evaluated.
   virtual bool HighlightHolds(TrpView& view, const QString& condition) { return false; }
+  // An expression's value (method parameters of objects).
+  virtual QVariant Evaluate(const QString& expression) { return QVariant(expression); }
 };
 inline TrpBuildContext* ActiveBuild = nullptr;
 

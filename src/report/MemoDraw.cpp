@@ -13,7 +13,8 @@ namespace {
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 QFont QtFont(const TrpFont& f, int pixelHeight) {
-  QFont font(f.name);
+  // An empty family name crashes font matching in the picture and PDF devices.
+  QFont font(f.name.trimmed().isEmpty() ? TrpFont().name : f.name);
   font.setPixelSize(std::max(1, pixelHeight));
   font.setItalic(f.style & fsItalic);
   font.setBold(f.style & fsBold);
@@ -72,6 +73,20 @@ void WrapLine(const QString& s, double avail, const QFontMetricsF& fm, int charE
 
 int TrpMemoView::FontPixelHeight() const { return Round(Font.size * 96.0 / 72.0); }
 
+int TrpMemoView::MinimumHeight() const {
+  return 2 * GapY + (LineStep > 0 ? LineStep : LineSpacing + FontPixelHeight());
+}
+
+int TrpMemoView::LinesFitting() const {
+  int step = LineStep > 0 ? LineStep : LineSpacing + FontPixelHeight();
+  return std::max(0, (Height - 2 * GapY) / std::max(1, step));
+}
+
+int TrpMemoView::RemainingHeight() const {
+  int rest = static_cast<int>(PrintedLines.size()) - LinesFitting();
+  return rest > 0 ? rest * std::max(1, LineStep) + 2 * GapY : 0;
+}
+
 void TrpMemoView::ExpandMemo() {
   PrintedLines.clear();
   static const QRegularExpression breaks("\r\n|\n|\r");
@@ -93,14 +108,17 @@ QStringList TrpMemoView::WrapMemo() {
   QFont font = QtFont(Font, px);
   QFontMetricsF fm(font);
   int step = LineSpacing + px;
-  double avail = Width - 2 * GapX;
+  bool rotated = Alignment & rptaVertical;
+  // Turned text runs upward: its lines are as long as the object is high.
+  double avail = rotated ? Height - 2 * GapY : Width - 2 * GapX;
   QStringList out;
   for (const QString& line : PrintedLines) {
     if (PreWrapped) out << line;
     else if (Flags & mfWordWrap) WrapLine(line, avail, fm, CharSpacing, out);
     else out << line + kLineEnd;
   }
-  LaidOutHeight = GapY + static_cast<int>(out.size()) * step + GapY;
+  LaidOutHeight = rotated ? GapX + static_cast<int>(out.size()) * step + GapX
+                          : GapY + static_cast<int>(out.size()) * step + GapY;
   LineStep = step;
   return out;
 }
@@ -123,6 +141,11 @@ void TrpMemoView::ShowMemo() {
   p.save();
   p.setClipRect(clip, Qt::IntersectClip);
   p.setPen(ColorFromValue(Font.color));
+  if (Alignment & rptaVertical) {
+    ShowRotated(p, font, px);
+    p.restore();
+    return;
+  }
   int y = top + GapY;
   int step = Round(LineSpacing * ZoomY) + px;
   LineCursor = 0;
@@ -154,6 +177,37 @@ void TrpMemoView::ShowMemo() {
     ++LineCursor;
   }
   p.restore();
+}
+
+void TrpMemoView::ShowRotated(QPainter& p, const QFont& font, int px) {
+  int laidOut = Round(LaidOutHeight * ZoomX);
+  int left = Left;
+  int vertical = Alignment & (rptaMiddle | rptaDown);
+  if (vertical == rptaMiddle) left += (DrawRect.width() - laidOut) / 2;
+  else if (vertical == rptaDown) left = DrawRect.right() + 1 - laidOut;
+  int gapX = Round(GapX * ZoomX), gapY = Round(GapY * ZoomY);
+  int step = Round(LineSpacing * ZoomX) + px;
+  int length = DrawRect.height() - 2 * gapY;
+  p.setFont(font);
+  QFontMetricsF fm(font);
+  double x = left + gapX;
+  for (QString line : PrintedLines) {
+    line.remove(kLineEnd);
+    double w = fm.horizontalAdvance(line);
+    // Distance of the text's start above the bottom edge, by the horizontal alignment.
+    double along = 0;
+    switch (Alignment & 3) {
+      case rptaRight: along = length - w; break;
+      case rptaCenter: along = std::floor((length - w) / 2); break;
+      default: break;
+    }
+    p.save();
+    p.translate(x, DrawRect.bottom() - gapY - along);
+    p.rotate(-90);
+    p.drawText(QPointF(0, fm.ascent()), line);
+    p.restore();
+    x += step;
+  }
 }
 
 void TrpMemoView::DrawToCanvas(QPainter& canvas) {
@@ -261,7 +315,13 @@ void TrpMemoView::PrintToStream(QIODevice& s) {
   }
   if (BandAlign == 5) BandAlign = 0;
   QString text = PrintedLines.join("\r\n");
-  if (!((Flags & mfSuppress) && text == LastPrintedText)) {
+  if (StretchPhase == 2) {
+    // One part of a text divided over pages: the lines that fit, the rest stays for the next.
+    QStringList rest = PrintedLines.mid(LinesFitting());
+    PrintedLines = PrintedLines.mid(0, LinesFitting());
+    WriteViewRecord(s, *this);
+    PrintedLines = rest;
+  } else if (!((Flags & mfSuppress) && text == LastPrintedText)) {
     WriteViewRecord(s, *this);
     if (Flags & mfSuppress) LastPrintedText = text;
   }

@@ -5,6 +5,12 @@
 
 namespace report {
 
+void TrpMemoView::CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                             QVariant& result) {
+  TrpStretcheable::CallMethod(name, p1, p2, p3, result);
+  if (!result.isValid()) StringListMethod(Memo, name, result, p1, p2, p3, QStringLiteral("LINES"));
+}
+
 TrpMemoView::TrpMemoView() {
   ObjectType = 0;
   NamePrefix = QStringLiteral("Memo");

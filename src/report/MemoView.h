@@ -3,6 +3,8 @@
 // drawing come with the engine's drawing code.
 #include "report/RpView.h"
 
+class QFont;
+
 namespace report {
 
 // Memo flag bits.
@@ -34,6 +36,15 @@ class TrpMemoView : public TrpStretcheable {
   void DrawToCanvas(QPainter& canvas) override;
   void PrintToStream(QIODevice& s) override;
   int CalcHeight() override;
+  // Split printing: the height of one line with its gaps, and the height of the laid-out lines
+  // that do not fit into the object's present height. With StretchPhase 2, PrintToStream writes
+  // the lines that fit and keeps the rest for the next part.
+  int MinimumHeight() const;
+  int RemainingHeight() const;
+  int LinesFitting() const;
+  // LINES.ADD/CLEAR/DELETE/INDEXOF besides the inherited methods.
+  void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                  QVariant& result) override;
 
   // PrintedLines from Memo with every [expression] replaced (not with TextOnly).
   void ExpandMemo();
@@ -42,6 +53,8 @@ class TrpMemoView : public TrpStretcheable {
   QStringList WrapMemo();
   // Draws PrintedLines (already laid out) on DrawCanvas inside the scaled geometry.
   void ShowMemo();
+  // Lines turned by 90 degrees, running upward from the bottom edge.
+  void ShowRotated(QPainter& p, const QFont& font, int px);
   // The font's height in design pixels (points at 96 per inch).
   int FontPixelHeight() const;
 

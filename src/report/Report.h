@@ -129,6 +129,8 @@ class TrpReport {
   std::function<void(const QString& name, const QVariant& p1, const QVariant& p2,
                      const QVariant& p3, QVariant& value)> OnUserFunction;
   std::function<void(int n)> OnProgress;
+  // PROGRESS := text in a script: the progress window's second line.
+  std::function<void(const QString& text)> OnProgressText;
   std::function<void(TrpView& view)> OnObjectClick;
 
  private:

@@ -2,6 +2,40 @@
 
 namespace report {
 
+namespace {
+
+QVariant EvaluateParameter(const QString& text) {
+  return ActiveBuild ? ActiveBuild->Evaluate(text) : QVariant(text);
+}
+
+}  // namespace
+
+bool StringListMethod(QStringList& list, const QString& method, QVariant& result, const QString& p1,
+                      const QString& p2, const QString& p3, const QString& listName) {
+  if (method == QLatin1String("SETINDEXPROPERTY") || method == QLatin1String("GETINDEXPROPERTY")) {
+    if (p1.compare(listName, Qt::CaseInsensitive) != 0) return false;
+    int index = p3.toInt();
+    if (method.startsWith(u'S')) {
+      while (list.size() <= index && index < 100000) list << QString();
+      if (index >= 0 && index < list.size()) list[index] = p2;
+    } else {
+      result = list.value(index);
+    }
+    return true;
+  }
+  if (!method.startsWith(listName + u'.')) return false;
+  QString verb = method.mid(listName.size() + 1);
+  if (verb == QLatin1String("ADD")) list << EvaluateParameter(p1).toString();
+  else if (verb == QLatin1String("CLEAR")) list.clear();
+  else if (verb == QLatin1String("DELETE")) {
+    int index = EvaluateParameter(p1).toInt();
+    if (index >= 0 && index < list.size()) list.removeAt(index);
+  } else if (verb == QLatin1String("INDEXOF")) result = static_cast<int>(list.indexOf(EvaluateParameter(p1).toString()));
+  else return false;
+  if (!result.isValid()) result = 0;
+  return true;
+}
+
 const PropDecls& TrpObject::Declarations() const {
   static const PropDecls none;
   return none;

@@ -21,6 +21,11 @@ enum : int {
 
 class TrpObject;
 
+// ADD, CLEAR, DELETE and INDEXOF of a string list under its list name ("MEMO.ADD"), and the
+// index access of SETARRAY/GETARRAY. Parameters are evaluated by the running build.
+bool StringListMethod(QStringList& list, const QString& method, QVariant& result, const QString& p1,
+                      const QString& p2, const QString& p3, const QString& listName);
+
 struct TrpPropRec {
   QString name;             // at most 32 characters
   int kind = 0;
@@ -81,6 +86,10 @@ class TrpObject {
   virtual void SetProperty(const QString& name, const QVariant& value);
   // A property's value; Null (invalid) when the object has no such property.
   virtual QVariant GetProperty(const QString& name) const;
+  // Runs a script's method call on the object (name upper-cased, parameters as written);
+  // the result stays invalid when the object has no such method.
+  virtual void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                          QVariant& result) {}
   void BuildPropList();
   void ClearPropList() { PropertyRecords.clear(); }
   const TrpPropRec* FindPropRec(const QString& name) const;

@@ -17,6 +17,16 @@ TrpView::TrpView() : FormatCode(0x0200 | '.') { ObjectID = NextObjectID++; }
 
 TrpView::~TrpView() = default;
 
+void TrpView::CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                         QVariant& result) {
+  TrpObject::CallMethod(name, p1, p2, p3, result);
+  if (result.isValid() || StringListMethod(Memo, name, result, p1, p2, p3, QStringLiteral("MEMO"))) return;
+  if (name == QLatin1String("HIDE") || name == QLatin1String("SHOW")) {
+    SetProperty(QStringLiteral("Visible"), name == QLatin1String("SHOW"));
+    result = 0;
+  }
+}
+
 QStringList SplitLines(const QString& text) {
   QStringList lines = text.split(QRegularExpression("\r\n|\n|\r"));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

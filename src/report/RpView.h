@@ -53,6 +53,9 @@ class TrpView : public TrpObject {
   virtual QRegion ClipRegion(bool wide) const;
   // Writes the object into the prepared page being built (ActiveBuild answers its values).
   virtual void PrintToStream(QIODevice& s);
+  // MEMO.ADD/CLEAR/DELETE/INDEXOF, HIDE and SHOW.
+  void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                  QVariant& result) override;
   // Remembers the canvas, makes the object the ActiveView and applies BandAlign.
   void PrepareDraw(QPainter* canvas);
   void BeginScaling();
@@ -112,6 +115,11 @@ class TrpStretcheable : public TrpView {
   // Height the object needs for what it prints now (band stretching); the object's own height
   // when it does not grow.
   virtual int CalcHeight() { return Height; }
+  void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                  QVariant& result) override {
+    if (name == QLatin1String("CALCHEIGHT")) result = CalcHeight();
+    else TrpView::CallMethod(name, p1, p2, p3, result);
+  }
   int StretchPhase = 0;
 };
 

@@ -119,3 +119,43 @@ TEST_F(DrawTest, LineObjectSettlesOnItsLongerSide) {
   EXPECT_EQ(line.FrameTyp, rpftTop);
   EXPECT_EQ(image.pixel(60, 10), qRgb(0, 0, 0));
 }
+
+TEST_F(DrawTest, RotatedTextDrawsVerticallyOnThePreparedPage) {
+  TrpReport rep;
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  TrpMemoView& flat = b.AddMemo(page, QRect(100, 100, 300, 300), {"ABCDEFGHIJ"});
+  flat.Font.size = 14;
+  TrpMemoView& turned = b.AddMemo(page, QRect(420, 100, 300, 300), {"ABCDEFGHIJ"});
+  turned.Font.size = 14;
+  turned.Alignment = rptaVertical;
+  TrpEMFPages& pages = rep.PreparedPages();
+  pages.AddPage(page, 0);
+  pages.AppendObject(0, flat);
+  pages.AppendObject(0, turned);
+  pages.PageAt(0).PageVisible = true;
+  const TrpPageGeometry& g = page.Geometry;
+  QImage image(g.DesignPageWidth, g.DesignPageHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    pages.DrawPage(0, p, image.rect());
+  }
+  // The box of the dark pixels inside each object.
+  auto ink = [&](const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+  };
+  QRect a = ink(QRect(101, 101, 298, 298)), c = ink(QRect(421, 101, 298, 298));
+  ASSERT_FALSE(a.isEmpty());
+  ASSERT_FALSE(c.isEmpty());
+  EXPECT_GT(a.width(), 3 * a.height());
+  EXPECT_GT(c.height(), 3 * c.width());
+  // Running upward from the bottom edge, starting at the left.
+  EXPECT_GT(c.bottom(), 380);
+  EXPECT_LT(c.left(), 450);
+  EXPECT_NEAR(c.height(), a.width(), 3);
+}

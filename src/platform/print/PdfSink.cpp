@@ -1,7 +1,5 @@
 #include "platform/print/PdfSink.h"
 
-#include <QPdfWriter>
-
 namespace platform::print {
 namespace {
 
@@ -14,10 +12,73 @@ QPageLayout LayoutOf(const PaperSetup& paper) {
 
 }  // namespace
 
-PdfSink::PdfSink(QString fileName, int dpi) : fileName_(std::move(fileName)), dpi_(dpi), recorder_(dpi) {}
+PdfSink::PdfSink(QString fileName, int dpi, Mode mode)
+    : fileName_(std::move(fileName)), dpi_(dpi), mode_(mode), recorder_(dpi) {}
+
+PdfSink::~PdfSink() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+bool PdfSink::BeginJob(const PrintJob& job) {
+  paper_ = job.paper;
+  // Copies are repeated from a recording; a single copy streams.
+  recording_ = mode_ == Recorded || job.copies > 1;
+  if (recording_) return recorder_.BeginJob(job);
+  if (writer_) return false;
+  writer_ = std::make_unique<QPdfWriter>(fileName_);
+  writer_->setResolution(dpi_);
+  writer_->setTitle(job.title);
+  writer_->setPageLayout(LayoutOf(job.paper));
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(writer_.get())) {
+    painter_.reset();
+    writer_.reset();
+    return false;
+  }
+  return true;
+}
+
+QPainter* PdfSink::Painter() { return recording_ ? recorder_.Painter() : painter_.get(); }
+
+bool PdfSink::NewPage() {
+  if (recording_) return recorder_.NewPage();
+  return writer_ && writer_->newPage();
+}
+
+bool PdfSink::NewPageOn(const PaperSetup& paper) {
+  if (!Streaming()) return false;
+  paper_ = paper;
+  writer_->setPageLayout(LayoutOf(paper));
+  return writer_->newPage();
+}
 
 bool PdfSink::EndJob() {
-  if (!recorder_.EndJob()) return false;
+  if (recording_) {
+    if (!recorder_.EndJob()) return false;
+    return WriteRecorded();
+  }
+  if (!writer_) return false;
+  bool ok = painter_->end();
+  painter_.reset();
+  writer_.reset();
+  return ok;
+}
+
+void PdfSink::AbortJob() {
+  if (recording_) {
+    recorder_.AbortJob();
+    return;
+  }
+  if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  writer_.reset();
+}
+
+DeviceMetrics PdfSink::Metrics() const {
+  return recording_ ? recorder_.Metrics() : MetricsFor(paper_, dpi_);
+}
+
+bool PdfSink::WriteRecorded() {
   QList<QPair<int, int>> sheets = recorder_.Sheets();
   if (sheets.isEmpty()) return true;
   const auto& jobs = recorder_.Jobs();

@@ -24,6 +24,9 @@ class PrintSink {
   // The painter of the current page (device pixels); nullptr outside a job.
   virtual QPainter* Painter() = 0;
   virtual bool NewPage() = 0;
+  // A new page on other paper within the job; false when the device cannot change paper inside
+  // a job (the caller then ends the job and starts another).
+  virtual bool NewPageOn(const PaperSetup& paper) { return false; }
   virtual bool EndJob() = 0;
   virtual void AbortJob() = 0;
   // Metrics of the current job's paper on this device.

@@ -614,26 +614,47 @@ void TrpBarcode::DrawPattern(QPainter& painter, const QString& pattern) const {
   else origin += QPoint(-round(c * W) - round(s * H), -round(c * H));
 
   painter.setRenderHint(QPainter::Antialiasing, false);
+  // Neighbouring elements of one colour and height are one run, filled once: a label sheet
+  // then carries a few dozen rectangles per code instead of one per module.
+  QRect run;
+  QColor runColor;
+  auto flush = [&] {
+    if (!run.isEmpty()) painter.fillRect(QRectF(run.left(), run.top(), run.width(), run.height()), runColor);
+    run = QRect();
+  };
   int x = 0;
   for (auto [w, kind] : elements) {
     QColor color = kind == 0 ? Color : ColorBar;
-    painter.setPen(QPen(color, 1));
-    painter.setBrush(color);
     int h = kind == 2 ? height_ * 2 / 5 : height_;
     const QPoint corners[4] = {{x, 0}, {x, h}, {x + w - 1, h}, {x + w - 1, 0}};
     QPolygon polygon;
     for (QPoint p : corners)
       polygon << QPoint(round(c * p.x() + s * p.y()), round(-s * p.x() + c * p.y())) + origin;
     const QRect box = polygon.boundingRect();
+    x += w;
     if (polygon.size() == 4 && (polygon[0].x() == polygon[1].x() || polygon[0].y() == polygon[1].y())) {
       // Turned by a quarter: fill exactly the pixels the outlined polygon covers, so the element
       // keeps its edges on module boundaries when the painter is scaled (print, preview zoom).
-      painter.fillRect(QRectF(box.left(), box.top(), box.width(), box.height()), color);
-    } else {
-      painter.drawPolygon(polygon);
+      bool joins = !run.isEmpty() && color == runColor &&
+                   ((box.top() == run.top() && box.height() == run.height() &&
+                     (box.left() == run.right() + 1 || box.right() + 1 == run.left())) ||
+                    (box.left() == run.left() && box.width() == run.width() &&
+                     (box.top() == run.bottom() + 1 || box.bottom() + 1 == run.top())));
+      if (joins) {
+        run |= box;
+      } else {
+        flush();
+        run = box;
+        runColor = color;
+      }
+      continue;
     }
-    x += w;
+    flush();
+    painter.setPen(QPen(color, 1));
+    painter.setBrush(color);
+    painter.drawPolygon(polygon);
   }
+  flush();
 }
 
 }  // namespace report

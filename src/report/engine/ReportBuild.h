@@ -33,6 +33,8 @@ struct TrpBand {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   bool Visible = true;
   bool Grows = false, BreakAfter = false, PrintWhenEmpty = false, ChildWhenHidden = false;
+  bool Splits = false;     // may be divided across page ends (the band's flag)
+  bool SplitMode = false;  // is being divided in this print
   std::vector<TrpView*> Objects;  // tops relative to the band
   QStringList Script;             // compiled
   script::TrpDataset* RowSource = nullptr;
@@ -52,6 +54,10 @@ struct TrpBand {
   script::TrpAggregates Aggregates;
   script::TrpAggregateBand Agg;
 
+  bool HasSubreports = false;
+  // Cross cells of a row band: each object with the cross band whose column it is in.
+  std::vector<std::pair<TrpView*, TrpBand*>> Cells;
+
   bool HasContent() const { return BandObject || (Type == btNone && !Objects.empty()); }
   bool IsDataBand() const { return Type == btMasterData || Type == btDetailData || Type == btSubDetailData; }
 };
@@ -59,6 +65,7 @@ struct TrpBand {
 // Build state of one template page.
 struct TrpPageBuild {
   TrpPage* Page = nullptr;
+  QStringList Script;  // the page's own script, compiled
   std::vector<std::unique_ptr<TrpBand>> Bands;
   std::array<std::vector<TrpBand*>, 23> Chains;
   int PrintY = 0, PrintBottom = 0, ColumnShift = 0, ColumnIndex = 0, ColumnTopY = 0;
@@ -66,6 +73,17 @@ struct TrpPageBuild {
   int Current = 0, Column = 1;
   TrpBand* LastPrinted = nullptr;
   bool NoRepeatHeaders = false;
+  // A page a subreport object shows: not built on its own; its data loop is recorded as steps
+  // (print a band, rewind its data set, move to the next row) and replayed where the object is.
+  bool IsSubreport = false;
+  bool Recording = false;
+  struct Step {
+    TrpBand* band;
+    int kind;  // 0 print, 1 rewind, 2 next row
+  };
+  std::vector<Step> Steps;
+  size_t Replay = 0;
+  int RoundTop = 0;  // where this round of the replay started on the page
   TrpBand* First(int type) const { return Chains[type].empty() ? nullptr : Chains[type].front(); }
 };
 
@@ -97,9 +115,12 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void RunViewScript(TrpView& view) override;
   bool PrintingBand(int* top, int* height, int* bandType) const override;
   bool HighlightHolds(TrpView& view, const QString& condition) override;
+  QVariant Evaluate(const QString& expression) override;
 
  private:
   void BuildPages();
+  // Shows the dialog pages in order; a cancelled one ends the build.
+  void RunDialogPages();
   void PrepareBands(TrpPageBuild& pb);
   void RegisterAggregates(TrpPageBuild& pb);
   void BuildPage(TrpPageBuild& pb);
@@ -119,6 +140,22 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   int MeasureHeight(TrpBand& band);
   bool NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int height);
   void PrintObjects(TrpPageBuild& pb, TrpBand& band);
+  void PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view);
+  // Records and replays the pages the band's subreport objects show, side by side, over as
+  // many pages as the longest needs; returns the lowest end on the last page.
+  int PrintSubreports(TrpPageBuild& pb, TrpBand& band);
+  void RecordSubreport(TrpPageBuild& sub);
+  // Replays from where the last round stopped; true when it stopped at the end of the page.
+  bool ReplaySubreport(TrpPageBuild& sub);
+  void RecordStep(TrpPageBuild& pb, TrpBand* band, int kind);
+  TrpPageBuild* BuildOfPage(int index) const;
+  // The cross header, one cross-data column per row of its data set and the cross footer, for
+  // one row band; columns that do not fit across continue on further prepared pages.
+  void PrintCross(TrpPageBuild& pb, TrpBand& row);
+  void PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& row, int x);
+  void CrossPageCheck(TrpPageBuild& pb, TrpBand& row, int width, int* x, int firstPage);
+  // Prints the band object by object across page ends; returns the height used on the last page.
+  int PrintSplit(TrpPageBuild& pb, TrpBand& band);
   void Accumulate(TrpBand& band);
   void ResetAggregates(TrpPageBuild& pb, TrpBand& band);
 
@@ -128,6 +165,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   script::TrpDataset* ActiveBandDataset() const;
   bool FieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
   TrpView* FindObject(const QString& name) const;
+  // "PageN.Property", "Object.Property" or a property of the active object; nullptr for none.
+  TrpObject* ResolveObjectProperty(const QString& text, QString* property) const;
 
   TrpReport& report_;
   script::TrpReportScope scope_;
@@ -142,7 +181,23 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   bool appendToPrevious_ = false;
   bool footerOnLastPage_ = false;
   int savedPageY_ = 0, savedPageBottom_ = 0;
+  bool dialogCancelled_ = false;
+  int dialogResult_ = 0;           // MODALRESULT set by a dialog page's script
+  TrpPage* dialogPage_ = nullptr;  // the dialog page whose script runs
+  int startingPage_ = 0;  // > 0 while a page starts or its footers print
+  int bandDepth_ = 0;
+  struct Nesting {  // counts one level for the life of a scope
+    int& count;
+    explicit Nesting(int& c) : count(c) { ++count; }
+    ~Nesting() { --count; }
+  };
 };
+
+// Dialog pages: the window that shows one modally (the preview module installs it); answers the
+// modal result (1 OK, 2 Cancel). Without one a dialog page counts as confirmed.
+using DialogPageHook = std::function<int(TrpPage& page)>;
+void SetDialogPageHook(DialogPageHook hook);
+int ShowDialogPage(TrpPage& page);
 
 // The entry points the windows use.
 bool BuildReport(TrpReport& report);

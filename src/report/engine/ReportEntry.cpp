@@ -74,7 +74,8 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
   TrpEMFPages& pages = report.PreparedPages();
   if (pages.Count() == 0) return false;
   QList<int> wanted;
-  if (!ParsePageList(pageList, pages.Count(), &wanted)) {
+  // A list that names no page (a reversed range "7-5") prints nothing, never every page.
+  if (!ParsePageList(pageList, pages.Count(), &wanted) || (wanted.isEmpty() && !pageList.trimmed().isEmpty())) {
     ShowErrorBox(QStringLiteral("页码范围无效: ") + pageList);
     return false;
   }
@@ -98,14 +99,18 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
       if (open && paper == job.paper) {
         if (!sink.NewPage()) return false;
       } else {
-        // Another paper ends the job and starts a new one on that paper.
-        if (open && !sink.EndJob()) return false;
-        job.paper = paper;
-        if (!sink.BeginJob(job)) {
-          ShowErrorBox(LoadLangString(55210));
-          return false;
+        // Another paper: a new page on it when the device can, else a new job on that paper.
+        if (open && sink.NewPageOn(paper)) {
+          job.paper = paper;
+        } else {
+          if (open && !sink.EndJob()) return false;
+          job.paper = paper;
+          if (!sink.BeginJob(job)) {
+            ShowErrorBox(LoadLangString(55210));
+            return false;
+          }
+          open = true;
         }
-        open = true;
       }
       platform::print::DeviceMetrics m = sink.Metrics();
       QRect target;

@@ -214,3 +214,43 @@ TEST_F(EngineTest, PdfOfTheListReadsBackNamesPricesAndPageNumbers) {
   for (int n : {1, 2}) EXPECT_TRUE(out.contains(QRegularExpression(QString("第%1[页⻚]").arg(n)))) << n;
   if (qEnvironmentVariableIsSet("REPORT_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("REPORT_KEEP_PDF"));
 }
+
+TEST_F(EngineTest, StreamedPdfHoldsTheChosenPagesOnTheirOwnPaper) {
+  AddBooks(7);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
+  b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"});
+  ASSERT_TRUE(engine::BuildReport(rep));
+  ASSERT_EQ(rep.PreparedPages().Count(), 7);
+  // Page 6 on A5 landscape: the streamed file changes paper inside the one job.
+  rep.PreparedPages().PageAt(5).PaperSize = 11;
+  rep.PreparedPages().PageAt(5).Orientation = 1;
+  auto pages = [&](const QString& file) {
+    QProcess text;
+    text.start("pdftotext", {file, "-"});
+    text.waitForFinished(20000);
+    QStringList out = QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    for (QString& s : out) s = s.trimmed();
+    out.removeAll(QString());
+    return out;
+  };
+  struct Case {
+    const char* list;
+    int choice;
+    QStringList texts;
+  } cases[] = {{"1,3,5-7", 0, {"书01", "书03", "书05", "书06", "书07"}}, {"", 1, {"书01", "书03", "书05", "书07"}}};
+  for (const Case& c : cases) {
+    QString pdf = dir.filePath("chosen.pdf");
+    platform::print::PdfSink sink(pdf, 150, platform::print::PdfSink::Streamed);
+    ASSERT_TRUE(engine::PrintPrepared(rep, sink, c.list, 1, c.choice, true)) << c.list;
+    EXPECT_EQ(pages(pdf), c.texts) << c.list;
+    if (c.choice != 0) continue;
+    QProcess info;
+    info.start("pdfinfo", {"-f", "3", "-l", "4", pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    QString sizes = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(sizes.contains(QRegularExpression("Page +3 size: +595 x 842"))) << sizes.toStdString();
+    EXPECT_TRUE(sizes.contains(QRegularExpression("Page +4 size: +595 x 420"))) << sizes.toStdString();
+  }
+}

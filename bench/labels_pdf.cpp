@@ -1,0 +1,119 @@
+// 1,000 book barcode labels to PDF: the shipped template (bookCode.rpf, three labels a row) over
+// 1,000 rows, built and printed into a PDF file, against the anchor: the same labels (frame,
+// two texts, the same bars) painted by hand straight into a PDF writer. Goal: under 1 s.
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/print/FixedCatalogue.h"
+#include "platform/print/PdfSink.h"
+#include "report/Report.h"
+#include "report/barcode/BarCodeView.h"
+#include "report/barcode/Barcode.h"
+#include "report/engine/ReportBuild.h"
+#include "report/script/DataSets.h"
+
+namespace {
+
+constexpr int kLabels = 1000;
+constexpr int kRuns = 5;
+
+QString Number(int i) { return QString("TS%1").arg(i, 6, 10, QChar('0')); }
+
+double ProjectSeconds(const QString& dir, platform::db::Connection& conn) {
+  platform::db::Query query(&conn);
+  query.SetSQL("select * from [书籍资料] order by [书籍编号]");
+  report::script::TrpDBDataSet rows;
+  rows.Name = "rpDBDataSet1";
+  rows.SetDataSet(&query);
+  report::TrpReport rep;
+  rep.DataSets << &rows;
+  if (!rep.OpenTemplateFile(QStringLiteral(LIBRARY_SOURCE_DIR "/resources/report/bookCode.rpf"))) std::abort();
+  rep.OnGetValue = [](const QString& name, QVariant& value) {
+    if (name == QStringLiteral("图书馆名称")) value = QStringLiteral("城南图书馆");
+  };
+  QElapsedTimer clock;
+  clock.start();
+  if (!report::engine::BuildReport(rep)) std::abort();
+  platform::print::PdfSink sink(dir + "/project.pdf", 300, platform::print::PdfSink::Streamed);
+  if (!report::engine::PrintPrepared(rep, sink, QString(), 1, 0, true)) std::abort();
+  return clock.nsecsElapsed() / 1e9;
+}
+
+// The floor: the same page content painted by hand, no template, no engine.
+double AnchorSeconds(const QString& dir) {
+  QElapsedTimer clock;
+  clock.start();
+  QPdfWriter writer(dir + "/anchor.pdf");
+  writer.setResolution(300);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF());
+  QPainter p(&writer);
+  const double k = 300 / 91.6256157635468;  // design pixels to device pixels
+  const int columns = 3, cellWidth = 240, cellHeight = 118, rowsPerPage = 9;
+  QFont bold("Arial");
+  bold.setPixelSize(static_cast<int>(12 * k));
+  bold.setBold(true);
+  QFont plain("Arial");
+  plain.setPixelSize(static_cast<int>(12 * k));
+  for (int i = 0; i < kLabels; ++i) {
+    int onPage = i % (columns * rowsPerPage);
+    if (i > 0 && onPage == 0) writer.newPage();
+    QRectF cell(QPointF((20 + (onPage % columns) * cellWidth) * k, (20 + (onPage / columns) * cellHeight) * k),
+                QSizeF(cellWidth * k, cellHeight * k));
+    p.setPen(Qt::black);
+    p.drawRect(cell);
+    p.setFont(bold);
+    p.drawText(cell.adjusted(4 * k, 4 * k, -4 * k, 0), Qt::AlignHCenter | Qt::AlignTop, "城南图书馆");
+    report::TrpBarcode code;
+    code.SetTyp(report::bcCode39);
+    code.SetChecksum(false);
+    code.SetModul(1);
+    code.SetText(Number(i + 1));
+    code.SetHeight(48);
+    p.save();
+    p.translate(cell.left() + 30 * k, cell.top() + 26 * k);
+    p.scale(k, k);
+    code.PaintBarcode(p);
+    p.restore();
+    p.setFont(plain);
+    p.drawText(cell.adjusted(4 * k, 94 * k, -4 * k, 0), Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("中国通史第%1卷").arg(i + 1));
+  }
+  p.end();
+  return clock.nsecsElapsed() / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  report::RegisterBarCodeView();
+  QTemporaryDir dir;
+  platform::db::Connection conn;
+  platform::db::ConnectionSettings settings;
+  settings.file = dir.filePath("labels.db");
+  if (!conn.Open(settings)) return 1;
+  conn.Execute("create table [书籍资料] ([书籍编号] VARCHAR(20), [书籍名称] VARCHAR(50))");
+  conn.BeginTrans();
+  for (int i = 1; i <= kLabels; ++i)
+    conn.Execute("insert into [书籍资料] values (?, ?)", {Number(i), QStringLiteral("中国通史第%1卷").arg(i)});
+  conn.CommitTrans();
+
+  double project = 1e9, anchor = 1e9;
+  for (int run = 0; run < kRuns; ++run) {
+    project = std::min(project, ProjectSeconds(dir.path(), conn));
+    anchor = std::min(anchor, AnchorSeconds(dir.path()));
+  }
+  std::printf("1,000 labels to PDF (best of %d): project %.3f s, anchor (hand-painted PDF) %.3f s\n", kRuns,
+              project, anchor);
+  std::printf("labels_pdf project %.3f s anchor %.3f s ratio %.2f\n", project, anchor, project / anchor);
+  return 0;
+}

@@ -1,0 +1,210 @@
+// Turning a template page's band objects into bands, and registering their aggregates.
+#include "report/engine/ReportBuild.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/Money.h"
+#include "report/LangStrings.h"
+#include "report/MemoView.h"
+#include "report/Stream.h"
+#include "report/script/Value.h"
+#include <map>
+
+#include "report/engine/BuildRules.h"
+
+namespace report::engine {
+
+using namespace build;
+using script::EDSError;
+using script::EParserError;
+using script::TrpDataset;
+
+// ---- bands of a page ----
+
+void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
+  TrpPage& page = *pb.Page;
+  QStringList errors;
+  if (!page.Script.isEmpty()) scope_.Interpreter().CompileScript(page.Script, pb.Script, errors);
+  std::vector<TrpView*> unplaced;
+  for (int i = 0; i < page.Count(); ++i) {
+    TrpView* v = page.At(i);
+    if (!v->Script.isEmpty()) {
+      QStringList compiled, errs;
+      scope_.Interpreter().CompileScript(v->Script, compiled, errs);
+      if (!errs.isEmpty()) RecordError(errs.join("\r\n"), v);
+      scripts_[v] = compiled;
+    }
+    if (v->ObjectType != 2) unplaced.push_back(v);
+  }
+  auto makeBand = [&](TrpBandView* bv) {
+    auto band = std::make_unique<TrpBand>();
+    band->Type = bv->BandType();
+    band->BandObject = bv;
+    band->Name = bv->Name;
+    band->Flags = bv->Flags & 0xFF;
+    band->Left = bv->Left;
+    band->Top = bv->Top;
+    band->Width = bv->Width;
+    band->Height = bv->Height;
+    band->Visible = bv->Visible;
+    band->Grows = band->Flags & bfStretched;
+    band->PrintWhenEmpty = band->Flags & bfPrintIfSubsetEmpty;
+    band->ChildWhenHidden = band->Flags & bfPrintChildIfInvisible;
+    // New pages and splitting belong to the page that shows a subreport, not to the subreport.
+    band->BreakAfter = !pb.IsSubreport && (band->Flags & bfFormNewPage);
+    band->Splits = band->SplitMode = !pb.IsSubreport && (band->Flags & bfBreaked);
+    band->Script = scripts_.count(bv) ? scripts_[bv] : QStringList();
+    band->Agg.Name = band->Name;
+    band->Agg.Type = band->Type;
+    QString source = bv->FormatText.trimmed();
+    if (band->Type == btGroupHeader) {
+      band->GroupCondition = source;
+    } else if (!source.isEmpty() && !source.contains(u';')) {
+      if (source[0].isDigit() && source[0] != u'0') {
+        auto counted = std::make_unique<script::TrpUserDataset>();
+        counted->RangeEnd = script::reCount;
+        counted->RangeEndCount = source.toInt();
+        band->RowSource = counted.get();
+        band->OwnedSource = std::move(counted);
+      } else if (TrpDataset* ds = FindDataset(source)) {
+        band->RowSource = ds;
+        try {
+          ds->BeginScan();
+        } catch (const EDSError& e) {
+          RecordError(e.Message(), bv);
+        }
+      }
+    }
+    if (band->Type == btMasterData && !band->RowSource && report_.ReportType == rtSimple)
+      band->RowSource = report_.Dataset;
+    if (band->IsDataBand()) band->Agg.Own = &band->Aggregates;
+    return band;
+  };
+  // Cross bands run down the page: the objects inside one horizontally are its cells, printed
+  // once per row of the band they also lie in.
+  std::map<TrpView*, TrpBand*> crossOwner;
+  for (int t = btCrossHeader; t <= btCrossFooter; ++t) {
+    for (int i = 0; i < page.Count(); ++i) {
+      auto* bv = dynamic_cast<TrpBandView*>(page.At(i));
+      if (!bv || bv->BandType() != t || !pb.Chains[t].empty()) continue;
+      auto band = makeBand(bv);
+      for (TrpView* v : unplaced)
+        if (!crossOwner.count(v) && v->ObjectType != 3 && v->Left >= band->Left &&
+            v->Left + v->Width <= band->Left + band->Width) {
+          v->Left -= band->Left;
+          crossOwner[v] = band.get();
+        }
+      pb.Chains[t].push_back(band.get());
+      pb.Bands.push_back(std::move(band));
+    }
+  }
+  for (int t = 0; t < btNone; ++t) {
+    if (Between(t, btCrossHeader, btCrossFooter)) continue;
+    std::vector<TrpBand*>& chain = pb.Chains[t];
+    for (int i = 0; i < page.Count(); ++i) {
+      auto* bv = dynamic_cast<TrpBandView*>(page.At(i));
+      if (!bv || bv->BandType() != t) continue;
+      auto band = makeBand(bv);
+      for (auto it = unplaced.begin(); it != unplaced.end();) {
+        TrpView* v = *it;
+        if (v->Top >= band->Top && v->Top <= band->Top + band->Height) {
+          v->Top -= band->Top;
+          if (auto owner = crossOwner.find(v); owner != crossOwner.end()) band->Cells.push_back({v, owner->second});
+          else band->Objects.push_back(v);
+          if (v->ObjectType == 3) band->HasSubreports = true;
+          it = unplaced.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      chain.push_back(band.get());
+      pb.Bands.push_back(std::move(band));
+    }
+    std::stable_sort(chain.begin(), chain.end(), [](TrpBand* a, TrpBand* b) { return a->Top < b->Top; });
+  }
+  // Objects in no band print at their place on every page.
+  if (!unplaced.empty()) {
+    auto none = std::make_unique<TrpBand>();
+    none->Type = btNone;
+    none->Objects = unplaced;
+    pb.Chains[btNone].push_back(none.get());
+    pb.Bands.push_back(std::move(none));
+  }
+  // Headers and footers of the data bands.
+  for (int d : {btMasterData, btDetailData, btSubDetailData}) {
+    auto& data = pb.Chains[d];
+    for (TrpBand* h : pb.Chains[d - 1])
+      for (TrpBand* b : data)
+        if (h->Top + h->Height < b->Top) {
+          if (!b->Header) b->Header = h;
+          break;
+        }
+    for (TrpBand* f : pb.Chains[d + 1]) {
+      TrpBand* taken = data.empty() ? nullptr : data.back();
+      for (size_t i = 0; i < data.size(); ++i)
+        if (data[i]->Top + data[i]->Height > f->Top) {
+          taken = i > 0 ? data[i - 1] : nullptr;
+          break;
+        }
+      if (taken && !taken->Footer) taken->Footer = f;
+    }
+  }
+  // Group headers pair with group footers innermost first.
+  auto& headers = pb.Chains[btGroupHeader];
+  auto& footers = pb.Chains[btGroupFooter];
+  for (size_t i = 0; i < headers.size() && i < footers.size(); ++i) headers[headers.size() - 1 - i]->Footer = footers[i];
+  // Child bands.
+  for (auto& band : pb.Bands) {
+    if (!band->BandObject || band->BandObject->ChildBand.isEmpty()) continue;
+    for (auto& other : pb.Bands)
+      if (other->BandObject && other->BandObject->Name.compare(band->BandObject->ChildBand, Qt::CaseInsensitive) == 0)
+        band->Child = other.get();
+  }
+  // Groups join the data band they name, or the first master data band.
+  if (TrpBand* master = pb.First(btMasterData)) {
+    for (TrpBand* g : headers) {
+      TrpBand* owner = master;
+      if (!g->BandObject->Master.isEmpty())
+        for (auto& b : pb.Bands)
+          if (b->IsDataBand() && b->Name.compare(g->BandObject->Master, Qt::CaseInsensitive) == 0) owner = b.get();
+      owner->Groups.push_back(g);
+    }
+  }
+  pb.PageColumns = std::max(1, page.PageColumns);
+  pb.ColumnGap = page.PageColumnGap;
+  pb.ColumnWidth = (page.PrintAreaRight() - page.PrintAreaLeft() - (pb.PageColumns - 1) * pb.ColumnGap) / pb.PageColumns;
+}
+
+void TrpReportBuild::RegisterAggregates(TrpPageBuild& pb) {
+  static const std::map<int, std::vector<int>> kShownIn = {
+      {btMasterData, {3, 15, 6, 17, 1}},
+      {btDetailData, {3, 15, 6, 9, 17, 1}},
+      {btSubDetailData, {3, 15, 6, 9, 12, 17, 1}}};
+  scope_.SuppressErrors = true;
+  try {
+    for (const auto& [dataType, shownIn] : kShownIn) {
+      for (TrpBand* data : pb.Chains[dataType]) {
+        if (!data->RowSource) break;
+        scope_.AggregationBand = &data->Agg;
+        for (int t : shownIn) {
+          for (TrpBand* band : pb.Chains[t]) {
+            QStringList texts;
+            for (TrpView* v : band->Objects) texts << v->Memo;
+            QStringList calls = scope_.FindAggregateCalls(texts, band->Script, &report_.Dictionary().DictionaryVariables);
+            for (TrpView* v : band->Objects)
+              if (scripts_.count(v)) calls << scope_.FindAggregateCalls({}, scripts_[v], nullptr);
+            scope_.ActiveBand = &band->Agg;
+            for (const QString& call : calls) scope_.Evaluate(call);
+          }
+        }
+      }
+    }
+  } catch (const EParserError& e) {
+    RecordError(e.Message(), nullptr);
+  }
+  scope_.SuppressErrors = false;
+  scope_.AggregationBand = nullptr;
+  scope_.ActiveBand = nullptr;
+}
+
+}  // namespace report::engine

@@ -1,0 +1,246 @@
+// Printing one band: script, breaks, stretching, its objects and aggregates.
+#include "report/engine/ReportBuild.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/Money.h"
+#include "report/LangStrings.h"
+#include "report/MemoView.h"
+#include "report/Stream.h"
+#include "report/script/Value.h"
+#include "report/OpaqueView.h"
+#include "report/engine/BuildRules.h"
+
+namespace report::engine {
+
+using namespace build;
+using script::EDSError;
+using script::EParserError;
+using script::TrpDataset;
+
+// ---- one band ----
+
+bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
+  // A band that shows itself (SHOWBAND in its own script) would nest without end.
+  if (bandDepth_ >= kMaxBandDepth) {
+    RecordError(QStringLiteral("带区嵌套打印过深，报表无法生成"), band.BandObject);
+    return false;
+  }
+  Nesting depth(bandDepth_);
+  TrpBand* savedBand = activeBand_;
+  activeBand_ = &band;
+  scope_.ActiveBand = &band.Agg;
+  ActiveView = band.BandObject;
+  band.NeededHeight = -1;
+  band.NewPageCount = band.NewColumnCount = 0;
+  if (report_.OnBeginBand) report_.OnBeginBand(band.BandObject);
+  bool result = false;
+  // A different band closes an unfinished row of band columns.
+  TrpBand* last = pb.LastPrinted;
+  if (last && last != &band && last->HasContent() && last->ColumnCounter > 1) {
+    pb.ColumnShift = last->RowStartShift;
+    pb.PrintY += last->Height;
+    last->ColumnCounter = 1;
+  }
+  if (band.BandObject) {
+    band.Visible = band.BandObject->Visible;
+    RunScript(band.Script, band.BandObject);
+    band.Visible = band.BandObject->Visible;
+  }
+  auto finish = [&] {
+    if (report_.OnEndBand) report_.OnEndBand(band.BandObject);
+    activeBand_ = savedBand;
+    scope_.ActiveBand = savedBand ? &savedBand->Agg : nullptr;
+    return result;
+  };
+  if (report_.TerminateRequested) return finish();
+  for (int i = 0; i < band.NewPageCount; ++i) {
+    pb.ColumnIndex = pb.PageColumns - 1;
+    StartNewColumn(pb, &band);
+  }
+  for (int i = 0; i < band.NewColumnCount; ++i) StartNewColumn(pb, &band);
+  if (!band.Visible) {
+    if (band.Child && band.ChildWhenHidden) PrintBand(pb, *band.Child);
+    if (band.IsDataBand()) Accumulate(band);
+    return finish();
+  }
+  if (band.Type == btColumnHeader) pb.ColumnTopY = pb.PrintY;
+  if (band.Type == btPageFooter) band.Top = pb.PrintBottom;
+  if (!band.HasContent()) return finish();
+  band.NeededHeight = std::max(band.NeededHeight, band.Height);
+  if (band.Type != btPageFooter && band.Type != btOverlay && band.Type != btColumnFooter && band.Type != btNone) {
+    int h = MeasureHeight(band);
+    // On a subreport page a band that does not fit waits for the next page of the band that
+    // shows it (unless it is already at the top there: it prints clipped rather than wait forever).
+    if (pb.IsSubreport && pb.PrintY + h > pb.PrintBottom && pb.PrintY != pb.RoundTop) {
+      result = true;
+      return finish();
+    }
+    if (!pb.IsSubreport && pb.PrintY + h > pb.PrintBottom && !band.SplitMode) {
+      // A band that would fit on an empty page goes to the next one; a taller band is divided
+      // from here on, never preceded by a page of its own nor printed past the paper's edge.
+      if (pb.PrintBottom - pb.Page->PrintAreaTop() >= h) {
+        NeedsBreak(pb, band, 0, 10000);
+        result = true;
+      }
+      if (pb.PrintY + h > pb.PrintBottom) band.SplitMode = true;
+    }
+  }
+  PrintBody(pb, band);
+  band.SplitMode = band.Splits;
+  if (band.Child) PrintBand(pb, *band.Child);
+  if (!band.IsDataBand() && band.Type != btGroupHeader && band.BreakAfter && band.Visible) StartNewPage(pb);
+  if (!band.NoInit) {
+    if (band.Type != btPageFooter || pageCounter_ + 1 == report_.PreparedPages().Count())
+      ResetAggregates(pb, band);
+  }
+  return finish();
+}
+
+int TrpReportBuild::MeasureHeight(TrpBand& band) {
+  int result = band.Height;
+  if (band.Grows) {
+    for (TrpView* v : band.Objects) {
+      auto* s = dynamic_cast<TrpStretcheable*>(v);
+      if (!s) continue;
+      try {
+        result = std::max(result, v->Top + s->CalcHeight());
+      } catch (const EParserError& e) {
+        RecordError(e.Message(), v);
+      }
+    }
+  }
+  band.NeededHeight = std::max(band.NeededHeight, result);
+  return result;
+}
+
+bool TrpReportBuild::NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int height) {
+  if (band.Type == btColumnFooter) return false;
+  TrpBand* columnFooter = pb.First(btColumnFooter);
+  int footer = columnFooter && columnFooter->HasContent() ? columnFooter->Height : 0;
+  if (pb.PrintBottom >= top + height + footer) return false;
+  if (!pb.IsSubreport) StartNewColumn(pb, &band);
+  return true;
+}
+
+void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
+  int keptTop = band.Top;
+  bool fixed = FixedPosition(band.Type);
+  if (!fixed) band.Top = pb.PrintY;
+  std::vector<std::pair<TrpView*, int>> heights;
+  int advance = band.Height;
+  if (band.Grows) {
+    int a = band.NeededHeight;
+    for (TrpView* v : band.Objects) {
+      heights.emplace_back(v, v->Height);
+      if (dynamic_cast<TrpStretcheable*>(v) && (v->Flags & 1) && v->Height > 0) v->Height = a - v->Top;
+    }
+    if (!fixed && !band.SplitMode) {
+      NeedsBreak(pb, band, band.Top, a);
+      band.Top = pb.PrintY;
+    }
+    advance = a;
+  } else if (!fixed && !band.SplitMode) {
+    NeedsBreak(pb, band, band.Top, band.Height);
+    band.Top = pb.PrintY;
+  }
+  if (band.SplitMode && !fixed) {
+    band.Top = pb.PrintY;
+    advance = PrintSplit(pb, band);
+  } else {
+    PrintObjects(pb, band);
+    if (!band.Cells.empty() && band.Type != btPageFooter) PrintCross(pb, band);
+  }
+  if (band.HasSubreports && !fixed && !FirstPassOnly) {
+    int page = pageCounter_;
+    int bottom = PrintSubreports(pb, band);
+    pb.PrintY = page == pageCounter_ ? std::max(band.Top + advance, bottom) : bottom;
+    advance = 0;
+  }
+  for (auto& [v, h] : heights) v->Height = h;
+  if (!fixed) pb.PrintY += advance;
+  if (pb.LastPrinted != &band) band.ColumnCounter = 1;
+  pb.LastPrinted = &band;
+  // Band columns: records side by side, then a new row under the first.
+  TrpBandView* bv = band.BandObject;
+  if (bv && bv->Columns > 1 && bv->NewColumnAfter == 1) {
+    if (band.ColumnCounter == 1) band.RowStartShift = pb.ColumnShift;
+    int before = band.ColumnCounter++;
+    if (band.ColumnCounter > bv->Columns) {
+      pb.ColumnShift = band.RowStartShift;
+      band.ColumnCounter = 1;
+    } else {
+      pb.ColumnShift = (bv->ColumnWidth + bv->ColumnGap) * before + band.RowStartShift;
+      pb.PrintY -= band.NeededHeight;
+    }
+  }
+  band.Top = keptTop;
+  if (band.IsDataBand()) Accumulate(band);
+}
+
+void TrpReportBuild::PrintObjects(TrpPageBuild& pb, TrpBand& band) {
+  for (TrpView* v : band.Objects) {
+    if (report_.TerminateRequested) return;
+    if (v->ObjectType == 3) continue;  // subreports print after the band's own objects
+    PrintObject(pb, band, *v);
+  }
+}
+
+void TrpReportBuild::PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view) {
+  // A class this build does not know cannot be drawn, and its record would hide the objects
+  // after it on the prepared page.
+  if (dynamic_cast<TrpOpaqueView*>(&view)) return;
+  ActivePage = pb.Page;
+  try {
+    if (!FirstPassOnly || band.SplitMode) {
+      int left = view.Left, top = view.Top;
+      view.Left = left + pb.ColumnShift - pb.Page->PrintAreaLeft();
+      view.Top = top + band.Top;
+      if (report_.PreparedPages().Count() > 0) report_.PreparedPages().AppendObject(pageCounter_, view);
+      view.Left = left;
+      view.Top = top;
+    } else {
+      auto* memo = dynamic_cast<TrpMemoView*>(&view);
+      if (!memo || memo->StretchPhase == 0) {
+        ActiveView = &view;
+        RunViewScript(view);
+      }
+      if (memo) memo->StretchPhase = 0;
+    }
+  } catch (const EParserError& e) {
+    RecordError(e.Message(), &view);
+  } catch (const EDSError& e) {
+    RecordError(e.Message(), &view);
+  } catch (const std::exception& e) {
+    RecordError(QString::fromUtf8(e.what()), &view);
+  }
+}
+
+void TrpReportBuild::Accumulate(TrpBand& band) {
+  if (band.Aggregates.Count() == 0) return;
+  try {
+    band.Aggregates.Accumulate([this](const QString& e) { return scope_.Evaluate(e); }, band.Visible);
+  } catch (const EParserError& e) {
+    RecordError(e.Message(), band.BandObject);
+  }
+}
+
+void TrpReportBuild::ResetAggregates(TrpPageBuild& pb, TrpBand& band) {
+  if (band.Type == btGroupHeader) {
+    bool from = false;
+    for (TrpBand* g : pb.Chains[btGroupHeader]) {
+      from = from || g == &band;
+      if (!from) continue;
+      try {
+        g->GroupValue = scope_.Evaluate(g->GroupCondition);
+        g->HasGroupValue = true;
+      } catch (const EParserError& e) {
+        RecordError(e.Message(), g->BandObject);
+      }
+    }
+    return;
+  }
+  if (band.Agg.Owner) band.Agg.Owner->Reset(band.Name);
+}
+
+}  // namespace report::engine

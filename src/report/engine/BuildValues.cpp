@@ -1,0 +1,291 @@
+// The values a build answers: data fields, variables, special and page values, report functions.
+#include "report/engine/ReportBuild.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/Money.h"
+#include "report/LangStrings.h"
+#include "report/MemoView.h"
+#include "report/Stream.h"
+#include "report/script/Value.h"
+#include "report/engine/BuildRules.h"
+
+namespace report::engine {
+
+using namespace build;
+using script::EDSError;
+using script::EParserError;
+using script::TrpDataset;
+
+// ---- values ----
+
+TrpDataset* TrpReportBuild::FindDataset(const QString& name) const {
+  QString plain = name.section(u'.', -1).trimmed();
+  for (TrpDataset* ds : report_.DataSets)
+    if (ds && (ds->Name.compare(name, Qt::CaseInsensitive) == 0 || ds->Name.compare(plain, Qt::CaseInsensitive) == 0))
+      return ds;
+  if (report_.Dataset && report_.Dataset->Name.compare(plain, Qt::CaseInsensitive) == 0) return report_.Dataset;
+  return nullptr;
+}
+
+TrpDataset* TrpReportBuild::ActiveBandDataset() const {
+  if (!activePage_ || !activeBand_) return report_.Dataset;
+  int serving = activeBand_->IsDataBand() ? activeBand_->Type : ServingDataBand(activeBand_->Type);
+  if (activeBand_->IsDataBand() && activeBand_->RowSource) return activeBand_->RowSource;
+  if (serving < 0) return report_.Dataset;
+  TrpBand* data = activePage_->First(serving);
+  return data && data->RowSource ? data->RowSource : report_.Dataset;
+}
+
+bool TrpReportBuild::FieldValue(TrpDataset* ds, const QString& fieldName, QVariant& value) const {
+  auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
+  if (!db) return false;
+  platform::db::DataSet* set = db->ResolveDataSet();
+  if (!set->Active()) set->Open();
+  platform::db::Field* f = set->FindField(UnquoteText(fieldName));
+  if (!f) return false;
+  using platform::db::FieldType;
+  FieldType t = f->DataType();
+  if (f->OnGetText || t == FieldType::Largeint) {
+    value = f->DisplayText();
+    return true;
+  }
+  QVariant v = f->Value();
+  if (!v.isValid() || v.isNull()) {
+    switch (t) {
+      case FieldType::String: case FieldType::WideString: case FieldType::FixedChar:
+      case FieldType::Memo: case FieldType::FmtMemo: value = QString(); break;
+      case FieldType::Boolean: value = false; break;
+      default: value = 0; break;
+    }
+    return true;
+  }
+  if (v.canConvert<platform::db::Money>() && v.metaType() == QMetaType::fromType<platform::db::Money>())
+    v = v.value<platform::db::Money>().ToDouble();
+  value = v;
+  return true;
+}
+
+bool TrpReportBuild::UserValue(const QString& name, QVariant& value) {
+  if (!report_.OnGetValue) return false;
+  report_.OnGetValue(name, value);
+  return value.isValid();
+}
+
+bool TrpReportBuild::DataValue(const QString& name, QVariant& value) {
+  const TrpVariables& vars = report_.Dictionary().DictionaryVariables;
+  if (vars.IndexOf(name) >= 0) {
+    if (scope_.ScriptVariables.IndexOf(name) >= 0) {
+      value = scope_.ScriptVariables.GetByName(name);
+      return true;
+    }
+    QVariant v = vars.GetByName(name);
+    QString text = v.toString();
+    value = text.isEmpty() ? v : scope_.Evaluate(text);
+    return true;
+  }
+  QString dataSet, field;
+  if (name.contains(u'.')) {
+    TrpDataDictionary::SplitDataField(name, &dataSet, &field);
+    dataSet = report_.Dictionary().AliasToDataSet(dataSet).isEmpty() ? dataSet
+                                                                      : report_.Dictionary().AliasToDataSet(dataSet);
+    TrpDataset* ds = FindDataset(dataSet);
+    return ds && FieldValue(ds, field, value);
+  }
+  return FieldValue(ActiveBandDataset(), name, value);
+}
+
+bool TrpReportBuild::SpecialValue(const QString& name, QVariant& value) {
+  TrpBand* lineBand = activeBand_;
+  if (lineBand && !lineBand->RowSource && activePage_ && !activePage_->Chains[lineBand->Type].empty())
+    lineBand = activePage_->Chains[lineBand->Type].front();
+  if (name == QLatin1String("PAGE#")) value = pageCounter_ + 1;
+  else if (name == QLatin1String("LINE#")) value = lineBand ? lineBand->LineNo : 0;
+  else if (name == QLatin1String("LINETHROUGH#")) value = lineBand ? lineBand->LineThrough : 0;
+  else if (name == QLatin1String("COLUMN#")) value = activePage_ ? activePage_->Column : 1;
+  else if (name == QLatin1String("CURRENT#")) value = activePage_ ? activePage_->Current : 0;
+  else if (name == QLatin1String("TOTALPAGES")) value = totalPages_;
+  else if (name == QLatin1String("REPORTCOMMENT")) value = report_.Info.Comment;
+  else if (name == QLatin1String("REPORTNAME")) value = report_.Info.Name;
+  else if (name == QLatin1String("REPORTAUTOR")) value = report_.Info.Author;
+  else if (name == QLatin1String("VMAJOR")) value = report_.Info.VersionMajor;
+  else if (name == QLatin1String("VMINOR")) value = report_.Info.VersionMinor;
+  else if (name == QLatin1String("VRELEASE")) value = report_.Info.VersionRelease;
+  else if (name == QLatin1String("VBUILD")) value = report_.Info.VersionBuild;
+  else if (name == QLatin1String("REPORTDATE")) value = DateTimeFromDays(report_.Info.Created);
+  else if (name == QLatin1String("REPORTLASTCHANGE")) value = DateTimeFromDays(report_.Info.LastChange);
+  else return false;
+  return true;
+}
+
+TrpView* TrpReportBuild::FindObject(const QString& name) const { return report_.ObjectByName(name); }
+
+TrpObject* TrpReportBuild::ResolveObjectProperty(const QString& text, QString* property) const {
+  int dot = text.indexOf(u'.');
+  if (dot < 0) {
+    *property = text;
+    return ActiveView;
+  }
+  QString head = text.left(dot);
+  *property = text.mid(dot + 1);
+  // "Page" and a number: that template page.
+  if (head.size() > 4 && head.left(4).compare(QLatin1String("PAGE"), Qt::CaseInsensitive) == 0 && head[4].isDigit()) {
+    bool ok = false;
+    int n = head.mid(4).toInt(&ok);
+    return ok && n >= 1 && n <= report_.Pages().Count() ? report_.Pages().PageAt(n - 1) : nullptr;
+  }
+  if (TrpView* v = FindObject(head)) return v;
+  // "Font.Size" is a property of the active object.
+  if (ActiveView && ActiveView->GetProperty(head).isValid()) {
+    *property = text;
+    return ActiveView;
+  }
+  return nullptr;
+}
+
+bool TrpReportBuild::PageValue(const QString& name, QVariant& value) {
+  if (activePage_) {
+    if (name == QLatin1String("CURY")) return value = activePage_->PrintY, true;
+    if (name == QLatin1String("FREESPACE")) return value = activePage_->PrintBottom - activePage_->PrintY, true;
+    if (name == QLatin1String("PAGEHEIGHT")) return value = activePage_->PrintBottom, true;
+    if (name == QLatin1String("PAGEWIDTH")) return value = activePage_->Page->PrintAreaRight(), true;
+  }
+  if (name == QLatin1String("FINALPASS")) return value = finalPass_, true;
+  if (!name.contains(u'.')) return false;
+  QString property;
+  if (TrpObject* o = ResolveObjectProperty(name, &property)) {
+    value = o->GetProperty(property);
+    return value.isValid();
+  }
+  return false;
+}
+
+bool TrpReportBuild::SetPageValue(const QString& name, const QVariant& value) {
+  if (name.compare(QLatin1String("CURY"), Qt::CaseInsensitive) == 0 && activePage_) {
+    activePage_->PrintY = value.toInt();
+    return true;
+  }
+  if (name.compare(QLatin1String("MODALRESULT"), Qt::CaseInsensitive) == 0 && dialogPage_) {
+    dialogResult_ = value.toInt();
+    return true;
+  }
+  if (name.compare(QLatin1String("PROGRESS"), Qt::CaseInsensitive) == 0) {
+    if (report_.OnProgressText) report_.OnProgressText(value.toString());
+    return true;
+  }
+  if (!name.contains(u'.')) return false;
+  QString property;
+  if (TrpObject* o = ResolveObjectProperty(name, &property)) {
+    o->SetProperty(property, value);
+    return true;
+  }
+  return false;
+}
+
+bool TrpReportBuild::ReportFunction(const QString& name, const QString& p1, const QString& p2,
+                                    const QString& p3, QVariant& result) {
+  if (name == QLatin1String("STOPREPORT")) {
+    report_.TerminateRequested = true;
+    return true;
+  }
+  if (name == QLatin1String("NEWPAGE") && activeBand_) {
+    ++activeBand_->NewPageCount;
+    return true;
+  }
+  if (name == QLatin1String("NEWCOLUMN") && activeBand_) {
+    ++activeBand_->NewColumnCount;
+    return true;
+  }
+  bool array = name == QLatin1String("SETARRAY") || name == QLatin1String("GETARRAY");
+  if (array && p1.contains(u'.')) {
+    QString property;
+    TrpObject* o = ResolveObjectProperty(p1.trimmed().toUpper(), &property);
+    if (!o) return false;
+    QVariant index = scope_.Evaluate(p2);
+    QVariant v = name.startsWith(u'S') ? scope_.Evaluate(p3) : QVariant();
+    o->CallMethod(name == QLatin1String("SETARRAY") ? QStringLiteral("SETINDEXPROPERTY") : QStringLiteral("GETINDEXPROPERTY"),
+                  property, v.toString(), index.toString(), result);
+    return true;
+  }
+  if (name == QLatin1String("SHOWBAND") && activePage_) {
+    QString band = p1.trimmed();
+    for (auto& chain : activePage_->Chains)
+      for (TrpBand* b : chain)
+        if (b->BandObject && b->BandObject->Name.compare(band, Qt::CaseInsensitive) == 0) {
+          PrintBand(*activePage_, *b);
+          return true;
+        }
+    return true;
+  }
+  QString method;
+  if (TrpObject* o = ResolveObjectProperty(name, &method)) {
+    QVariant answer;
+    o->CallMethod(method, p1, p2, p3, answer);
+    if (answer.isValid()) {
+      result = answer;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TrpReportBuild::UserFunction(const QString& name, const QString& p1, const QString& p2,
+                                  const QString& p3, QVariant& result) {
+  if (report_.OnUserFunction) report_.OnUserFunction(name, p1, p2, p3, result);
+}
+
+bool TrpReportBuild::IsDataFieldNull(const QString& reference) {
+  QString dataSet, field;
+  TrpDataset* ds = ActiveBandDataset();
+  if (reference.contains(u'.')) {
+    TrpDataDictionary::SplitDataField(reference, &dataSet, &field);
+    ds = FindDataset(dataSet);
+  } else {
+    field = reference;
+  }
+  auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
+  if (!db) return true;
+  platform::db::Field* f = db->ResolveDataSet()->FieldByName(UnquoteText(field));
+  return f->IsNull();
+}
+
+QString TrpReportBuild::ExpandValue(const QString& expression, TrpView& view) {
+  try {
+    return scope_.ExpandValue(expression, view.FormatCode, view.FormatText, view.Flags);
+  } catch (const EParserError& e) {
+    RecordError(e.Message(), &view);
+  } catch (const EDSError& e) {
+    RecordError(e.Message(), &view);
+  }
+  return QString();
+}
+
+void TrpReportBuild::BeforePrintView(TrpView& view) {
+  if (report_.OnBeforePrint) report_.OnBeforePrint(view.PrintedLines, view);
+}
+
+void TrpReportBuild::RunViewScript(TrpView& view) {
+  auto it = scripts_.find(&view);
+  if (it != scripts_.end()) RunScript(it->second, &view);
+}
+
+bool TrpReportBuild::PrintingBand(int* top, int* height, int* bandType) const {
+  if (!activeBand_) return false;
+  *top = activeBand_->Top;
+  *height = std::max(activeBand_->NeededHeight, activeBand_->Height);
+  *bandType = activeBand_->Type;
+  return true;
+}
+
+QVariant TrpReportBuild::Evaluate(const QString& expression) { return scope_.Evaluate(expression); }
+
+bool TrpReportBuild::HighlightHolds(TrpView& view, const QString& condition) {
+  try {
+    QVariant v = scope_.Evaluate(condition);
+    return !script::VarEqualsZero(v);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace report::engine

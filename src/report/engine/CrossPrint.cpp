@@ -1,0 +1,89 @@
+// Cross bands: per row band, the header column, one column per record of the cross data set and
+// the footer column; columns past the right edge continue on further prepared pages.
+#include "report/engine/BuildRules.h"
+#include "report/engine/ReportBuild.h"
+
+namespace report::engine {
+
+void TrpReportBuild::PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& row, int x) {
+  TrpBand* savedBand = activeBand_;
+  activeBand_ = &cross;
+  cross.LineNo = row.LineNo;
+  cross.LineThrough = row.LineThrough;
+  for (auto& [view, owner] : row.Cells) {
+    if (owner != &cross || report_.TerminateRequested) continue;
+    if (FirstPassOnly) {
+      RunViewScript(*view);
+      continue;
+    }
+    int left = view->Left, top = view->Top;
+    view->Left = left + x + pb.ColumnShift - pb.Page->PrintAreaLeft();
+    view->Top = top + row.Top;
+    try {
+      if (pageCounter_ < report_.PreparedPages().Count()) report_.PreparedPages().AppendObject(pageCounter_, *view);
+    } catch (const std::exception& e) {
+      RecordError(QString::fromUtf8(e.what()), view);
+    }
+    view->Left = left;
+    view->Top = top;
+  }
+  activeBand_ = savedBand;
+}
+
+void TrpReportBuild::CrossPageCheck(TrpPageBuild& pb, TrpBand& row, int width, int* x, int firstPage) {
+  if (*x + width <= pb.Page->PrintAreaRight()) return;
+  *x = pb.Page->PrintAreaLeft();
+  ++pageCounter_;
+  if (pageCounter_ >= report_.PreparedPages().Count()) {
+    // A further page for the columns that do not fit across; the rows keep their height.
+    AddPreparedPage(pb);
+    int y = pb.PrintY;
+    TrpBand* header = pb.First(btPageHeader);
+    Emit(pb, pb.First(btOverlay));
+    if (header && (firstPage > 0 || (header->Flags & bfOnFirstPage))) {
+      pb.PrintY = pb.Page->PrintAreaTop();
+      Emit(pb, header);
+    }
+    pb.PrintY = y;
+    if (report_.OnProgress) report_.OnProgress(pageCounter_ + 1);
+  }
+  TrpBand* header = pb.First(btCrossHeader);
+  if (header && (header->Flags & bfRepeatHeader)) {
+    PrintCrossCells(pb, *header, row, *x);
+    *x += header->Width;
+  }
+}
+
+void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
+  int kept = pageCounter_;
+  int x = 0;
+  pb.Column = 1;
+  if (TrpBand* header = pb.First(btCrossHeader)) {
+    RunScript(header->Script, header->BandObject);
+    PrintCrossCells(pb, *header, row, header->Left);
+    x = header->Left + header->Width;
+  }
+  if (TrpBand* data = pb.First(btCrossData)) {
+    if (x == 0) x = data->Left;
+    if (script::TrpDataset* ds = data->RowSource) {
+      ds->First();
+      while (!ds->Eof() && !report_.TerminateRequested) {
+        RunScript(data->Script, data->BandObject);
+        CrossPageCheck(pb, row, data->Width, &x, kept);
+        PrintCrossCells(pb, *data, row, x);
+        x += data->Width;
+        ++pb.Column;
+        ds->Next();
+      }
+    }
+  }
+  if (TrpBand* footer = pb.First(btCrossFooter)) {
+    if (x == 0) x = footer->Left;
+    RunScript(footer->Script, footer->BandObject);
+    CrossPageCheck(pb, row, footer->Width, &x, kept);
+    PrintCrossCells(pb, *footer, row, x);
+  }
+  pageCounter_ = kept;
+}
+
+}  // namespace report::engine

@@ -1,0 +1,301 @@
+// Building one template page: the data loop, pending bands, new pages and columns, page footers.
+#include "report/engine/ReportBuild.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/db/Money.h"
+#include "report/LangStrings.h"
+#include "report/MemoView.h"
+#include "report/Stream.h"
+#include "report/script/Value.h"
+#include "report/engine/BuildRules.h"
+
+namespace report::engine {
+
+using namespace build;
+using script::EDSError;
+using script::EParserError;
+using script::TrpDataset;
+
+// ---- one template page ----
+
+void TrpReportBuild::AddPreparedPage(TrpPageBuild& pb) {
+  report_.PreparedPages().AddPage(*pb.Page, pageCounter_);
+}
+
+void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
+  TrpPage& page = *pb.Page;
+  TrpBand* master = pb.First(btMasterData);
+  if (!report_.PrintIfEmpty) {
+    bool empty = true;
+    try {
+      if (master && master->RowSource) {
+        master->RowSource->First();
+        empty = master->RowSource->Eof();
+      }
+    } catch (const std::exception&) {
+      empty = true;
+    }
+    if (empty) {
+      if (appendToPrevious_) ++pageCounter_;
+      return;
+    }
+  }
+  pb.NoRepeatHeaders = false;
+  RunScript(pb.Script, nullptr);
+  if (appendToPrevious_ && savedPageY_ == savedPageBottom_) {
+    appendToPrevious_ = footerOnLastPage_ = false;
+    pageCounter_ = report_.PreparedPages().Count();
+  }
+  pb.PrintBottom = appendToPrevious_ && footerOnLastPage_ ? savedPageBottom_ : AreaBottom(pb);
+  pb.ColumnIndex = 0;
+  pb.ColumnShift = page.PrintAreaLeft();
+  if (appendToPrevious_) {
+    pb.PrintY = savedPageY_;
+  } else {
+    AddPreparedPage(pb);
+    pb.PrintY = page.PrintAreaTop();
+    Emit(pb, pb.First(btOverlay));
+    Emit(pb, pb.First(btNone));
+  }
+  int counter = pageCounter_;
+  Emit(pb, pb.First(btReportTitle));
+  if (counter == pageCounter_) {
+    TrpBand* header = pb.First(btPageHeader);
+    if (header && header->HasContent() && (header->Flags & bfOnFirstPage)) Emit(pb, header);
+    Emit(pb, pb.First(btColumnHeader));
+  }
+  pending_.clear();
+  RunDataLevel(pb, 1);
+  pb.NoRepeatHeaders = true;
+  Emit(pb, pb.First(btColumnFooter));
+  Emit(pb, pb.First(btReportSummary));
+  pb.NoRepeatHeaders = false;
+  savedPageY_ = pb.ColumnIndex > 0 ? AreaBottom(pb) : pb.PrintY;
+  savedPageBottom_ = pb.PrintBottom;
+  pb.ColumnIndex = 0;
+  pb.ColumnShift = page.PrintAreaLeft();
+  int b = pageCounter_;
+  footerOnLastPage_ = false;
+  TrpBand* footer = pb.First(btPageFooter);
+  if (footer && ((b == 0 && (footer->Flags & bfOnFirstPage)) || (footer->Flags & bfOnLastPage))) {
+    int flags = footer->Flags;
+    footer->Flags |= bfOnFirstPage;
+    footerOnLastPage_ = footer->HasContent();
+    if (footerOnLastPage_) PrintPageFooters(pb);
+    footer->Flags = flags;
+  }
+  if (report_.OnEndPage) report_.OnEndPage(b);
+  pageCounter_ = b + 1;
+  pb.LastPrinted = nullptr;
+}
+
+void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
+  int deepest = 1;
+  for (int l = 1; l <= 3; ++l) {
+    TrpBand* first = pb.First(DataBandOfLevel(l));
+    if (first && first->HasContent()) deepest = l;
+  }
+  for (TrpBand* d : pb.Chains[DataBandOfLevel(level)]) {
+    if (report_.TerminateRequested) return;
+    TrpDataset* ds = d->RowSource;
+    if (!ds) continue;
+    ds->First();
+    RecordStep(pb, d, 1);
+    ResetLines(d, 1);
+    d->LineThrough = 1;
+    for (TrpBand* g : d->Groups) {
+      ResetLines(g, 0);
+      g->LineThrough = 0;
+      g->HasGroupValue = false;
+    }
+    if (ds->Eof()) continue;
+    AdvanceGroups(pb, d, 0);
+    AddPending(d->Header);
+    if (d->Footer) d->Footer->Aggregates.Reset(d->Footer->Name);
+    while (!report_.TerminateRequested) {
+      bool counted = true;
+      AddPending(d);
+      if (d->PrintWhenEmpty) FlushPending(pb);
+      if (level < deepest) {
+        RunDataLevel(pb, level + 1);
+        if (!pending_.empty()) {
+          if (d->PrintWhenEmpty) {
+            FlushPending(pb);
+          } else {
+            pending_.pop_back();
+            counted = false;
+          }
+        }
+      } else {
+        FlushPending(pb);
+      }
+      ds->Next();
+      TrpBand* savedBand = activeBand_;
+      activeBand_ = d;  // group conditions read the data band's row
+      struct Restore {
+        TrpBand*& ref;
+        TrpBand* value;
+        ~Restore() { ref = value; }
+      } restore{activeBand_, savedBand};
+      // Group test: the first group whose condition changed breaks, with every group inside it.
+      size_t breakAt = d->Groups.size();
+      for (size_t i = 0; i < d->Groups.size(); ++i) {
+        TrpBand* g = d->Groups[i];
+        bool changed = ds->Eof() || !g->HasGroupValue;
+        if (!changed) {
+          QVariant now = scope_.Evaluate(g->GroupCondition);
+          changed = script::VarCompare(now, g->GroupValue) != 0 || now.typeId() != g->GroupValue.typeId();
+          if (changed && script::IsNumberLike(now) && script::IsNumberLike(g->GroupValue))
+            changed = script::VarCompare(now, g->GroupValue) != 0;
+        }
+        if (changed) {
+          breakAt = i;
+          break;
+        }
+      }
+      if (breakAt < d->Groups.size()) {
+        bool steppedBack = false;
+        if (!ds->Eof()) {
+          try {
+            ds->Prior();
+            steppedBack = true;
+          } catch (const std::exception&) {
+          }
+        }
+        for (size_t i = d->Groups.size() - 1; i > breakAt; --i) {
+          AddPending(d->Groups[i]->Footer);
+          ResetLines(d->Groups[i], 0);
+          ResetLines(d->Groups[i]->Footer, 0);
+        }
+        TrpBand* g = d->Groups[breakAt];
+        AddPending(g->Footer);
+        FlushPending(pb);
+        bool atEnd = false;
+        if (steppedBack) {
+          ds->Next();
+        }
+        atEnd = ds->Eof();
+        if (!atEnd) {
+          if (g->BreakAfter && g->Visible) StartNewPage(pb);
+          AdvanceGroups(pb, d, breakAt);
+          ResetLines(d, 0);
+        }
+      }
+      if (pb.Recording) {
+        RecordStep(pb, d, 2);
+      } else if (counted) {
+        ++pb.Current;
+        ++d->LineThrough;
+        ++d->LineNo;
+        if (!ds->Eof() && d->BreakAfter && d->Visible) StartNewPage(pb);
+      }
+      if (ds->Eof()) break;
+    }
+    if (!pending_.empty()) pending_.pop_back();
+    else Emit(pb, d->Footer);
+  }
+}
+
+void TrpReportBuild::AdvanceGroups(TrpPageBuild& pb, TrpBand* data, size_t from) {
+  for (size_t i = from; i < data->Groups.size(); ++i) {
+    TrpBand* g = data->Groups[i];
+    ++g->LineNo;
+    ++g->LineThrough;
+    AddPending(g);
+  }
+}
+
+void TrpReportBuild::AddPending(TrpBand* band) {
+  if (!band || static_cast<int>(pending_.size()) >= kMaxPending) return;
+  pending_.push_back(band);
+}
+
+void TrpReportBuild::FlushPending(TrpPageBuild& pb) {
+  std::vector<TrpBand*> bands;
+  bands.swap(pending_);
+  for (TrpBand* b : bands)
+    if (b->HasContent()) {
+      if (pb.Recording) RecordStep(pb, b, 0);
+      else PrintBand(pb, *b);
+    }
+}
+
+void TrpReportBuild::RecordStep(TrpPageBuild& pb, TrpBand* band, int kind) {
+  if (pb.Recording && band) pb.Steps.push_back({band, kind});
+}
+
+void TrpReportBuild::ResetLines(TrpBand* band, int n) {
+  if (!band) return;
+  band->LineNo = n;
+  for (TrpView* v : band->Objects)
+    if (auto* memo = dynamic_cast<TrpMemoView*>(v)) memo->LastPrintedText.clear();
+}
+
+void TrpReportBuild::Emit(TrpPageBuild& pb, TrpBand* band) {
+  if (!band) return;
+  if (pb.Recording) RecordStep(pb, band, 0);
+  else PrintBand(pb, *band);
+}
+
+void TrpReportBuild::StartNewPage(TrpPageBuild& pb) {
+  // Headers and footers printed while a page starts never start another: a flag or script
+  // asking for one there would recurse without end.
+  if (startingPage_ > 0) return;
+  Nesting guard(startingPage_);
+  if (report_.OnProgress) report_.OnProgress(pageCounter_ + 1);
+  if (!pb.NoRepeatHeaders) Emit(pb, pb.First(btColumnFooter));
+  PrintPageFooters(pb);
+  pb.PrintBottom = AreaBottom(pb);
+  AddPreparedPage(pb);
+  appendToPrevious_ = false;
+  Emit(pb, pb.First(btOverlay));
+  pb.PrintY = pb.Page->PrintAreaTop();
+  Emit(pb, pb.First(btPageHeader));
+  Emit(pb, pb.First(btColumnHeader));
+}
+
+void TrpReportBuild::StartNewColumn(TrpPageBuild& pb, TrpBand* band) {
+  if (startingPage_ > 0) return;
+  if (pb.ColumnIndex < pb.PageColumns - 1) {
+    Emit(pb, pb.First(btColumnFooter));
+    ++pb.ColumnIndex;
+    pb.ColumnShift += pb.ColumnWidth + pb.ColumnGap;
+    pb.PrintY = pb.ColumnTopY;
+    Emit(pb, pb.First(btColumnHeader));
+  } else {
+    StartNewPage(pb);
+  }
+  for (TrpBand* g : pb.Chains[btGroupHeader]) {
+    if (g == band) break;
+    g->NoInit = true;
+    if ((g->Flags & bfRepeatHeader) && !pb.NoRepeatHeaders) Emit(pb, g);
+    g->NoInit = false;
+  }
+  if (band && band->IsDataBand() && band->Header && (band->Header->Flags & bfRepeatHeader)) {
+    band->Header->NoInit = true;
+    Emit(pb, band->Header);
+    band->Header->NoInit = false;
+  }
+}
+
+void TrpReportBuild::PrintPageFooters(TrpPageBuild& pb) {
+  Nesting guard(startingPage_);
+  pb.ColumnIndex = 0;
+  int shift = pb.ColumnShift;
+  pb.ColumnShift = pb.Page->PrintAreaLeft();
+  TrpBand* footer = pb.First(btPageFooter);
+  if (pageCounter_ != 0 || (footer && (footer->Flags & bfOnFirstPage))) {
+    while (pageCounter_ < report_.PreparedPages().Count()) {
+      if (!(appendToPrevious_ && footerOnLastPage_)) {
+        if (report_.OnEndPage) report_.OnEndPage(pageCounter_);
+        Emit(pb, footer);
+      }
+      ++pageCounter_;
+    }
+  }
+  pageCounter_ = report_.PreparedPages().Count();
+  pb.ColumnShift = shift;
+}
+
+}  // namespace report::engine

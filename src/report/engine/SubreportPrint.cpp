@@ -1,0 +1,102 @@
+// Subreports: the pages subreport objects show are built as recorded steps, then replayed side
+// by side where the objects stand, continuing together on the following pages.
+#include "report/BandView.h"
+#include "report/engine/BuildRules.h"
+#include "report/engine/ReportBuild.h"
+
+namespace report::engine {
+
+TrpPageBuild* TrpReportBuild::BuildOfPage(int index) const {
+  if (index < 0 || index >= report_.Pages().Count()) return nullptr;
+  TrpPage* page = report_.Pages().PageAt(index);
+  for (const auto& pb : pages_)
+    if (pb->Page == page && pb->IsSubreport) return pb.get();
+  return nullptr;
+}
+
+void TrpReportBuild::RecordSubreport(TrpPageBuild& sub) {
+  sub.Steps.clear();
+  sub.Replay = 0;
+  std::vector<TrpBand*> pending;
+  pending.swap(pending_);
+  TrpPageBuild* active = activePage_;
+  activePage_ = &sub;
+  sub.Recording = true;
+  RunDataLevel(sub, 1);
+  sub.Recording = false;
+  activePage_ = active;
+  pending_.swap(pending);
+}
+
+bool TrpReportBuild::ReplaySubreport(TrpPageBuild& sub) {
+  while (sub.Replay < sub.Steps.size() && !report_.TerminateRequested) {
+    const TrpPageBuild::Step& step = sub.Steps[sub.Replay];
+    TrpBand& band = *step.band;
+    if (step.kind == 0) {
+      if (PrintBand(sub, band)) return true;  // repeated at the top of the next page
+    } else if (band.RowSource) {
+      if (step.kind == 1) {
+        band.RowSource->First();
+        ResetLines(&band, 1);
+      } else {
+        band.RowSource->Next();
+        ++sub.Current;
+        ++band.LineThrough;
+        ++band.LineNo;
+      }
+    }
+    ++sub.Replay;
+  }
+  return false;
+}
+
+int TrpReportBuild::PrintSubreports(TrpPageBuild& pb, TrpBand& band) {
+  std::vector<TrpPageBuild*> subs;
+  for (TrpView* v : band.Objects) {
+    auto* object = dynamic_cast<TrpSubReportView*>(v);
+    if (!object || !object->Visible) continue;
+    TrpPageBuild* sub = BuildOfPage(object->SubPage);
+    if (!sub || sub == &pb || std::find(subs.begin(), subs.end(), sub) != subs.end()) continue;
+    sub->PrintY = band.Top + object->Top;
+    sub->PrintBottom = pb.PrintBottom;
+    sub->ColumnShift = pb.ColumnShift + object->Left;
+    sub->PageColumns = 1;
+    sub->ColumnIndex = 0;
+    sub->LastPrinted = nullptr;
+    RecordSubreport(*sub);
+    subs.push_back(sub);
+  }
+  TrpPageBuild* active = activePage_;
+  TrpBand* activeBand = activeBand_;
+  std::vector<bool> finished(subs.size(), false);
+  int bottom = pb.PrintY;
+  while (!report_.TerminateRequested) {
+    bottom = pb.PrintY;
+    bool unfinished = false;
+    for (size_t i = 0; i < subs.size(); ++i) {
+      if (finished[i]) continue;
+      TrpPageBuild& sub = *subs[i];
+      sub.RoundTop = sub.PrintY;
+      activePage_ = &sub;
+      ActivePage = sub.Page;
+      finished[i] = !ReplaySubreport(sub);
+      unfinished = unfinished || !finished[i];
+      bottom = std::max(bottom, sub.PrintY);
+    }
+    activePage_ = active;
+    ActivePage = pb.Page;
+    activeBand_ = activeBand;
+    if (!unfinished) break;
+    int page = pageCounter_;
+    StartNewPage(pb);
+    if (page == pageCounter_) break;  // no new page here (a subreport in a page header)
+    for (TrpPageBuild* sub : subs) {
+      sub->PrintY = pb.PrintY;
+      sub->PrintBottom = pb.PrintBottom;
+    }
+  }
+  for (TrpPageBuild* sub : subs) sub->Steps.clear();
+  return bottom;
+}
+
+}  // namespace report::engine

@@ -1,0 +1,64 @@
+// Cross bands: columns per record of a column data set beside each row.
+#include "EngineFixture.h"
+
+using namespace report;
+
+namespace {
+
+TrpBandView& CrossBand(TemplateBuilder& b, TrpPage& page, int type, int left, int width, const QString& source = {}) {
+  TrpBandView& band = b.AddBand(page, type, 0, 0, source);
+  band.SetGeometry(left, 0, width, page.Geometry.DesignPageHeight);
+  return band;
+}
+
+}  // namespace
+
+TEST_F(EngineTest, CrossBandPrintsItsColumnsInEveryRowAndContinuesOnAFurtherPage) {
+  for (int columns : {3, 12}) {
+    rep.Clear();
+    TemplateBuilder b(rep);
+    TrpPage& page = b.AddPage();
+    b.AddBand(page, btPageHeader, 20, 30).Flags |= bfOnFirstPage;
+    b.AddMemo(page, QRect(300, 22, 100, 20), {"页眉"});
+    b.AddBand(page, btMasterData, 100, 30, "2");
+    CrossBand(b, page, btCrossHeader, 40, 100).Flags |= bfRepeatHeader;
+    b.AddMemo(page, QRect(42, 102, 90, 20), {"行[LINE#]"});
+    CrossBand(b, page, btCrossData, 150, 80, QString::number(columns));
+    b.AddMemo(page, QRect(152, 102, 70, 20), {"C[COLUMN#]"});
+    ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+    // Every row holds its header cell and the columns in order, across the pages.
+    QStringList rows[2];
+    for (int i = 0; i < rep.PreparedPages().Count(); ++i) {
+      TrpPage* p = rep.PreparedPages().ObjectsToPage(i);
+      int lastLeft[2] = {-1, -1};
+      int rowTop[2] = {0, 0};  // the header cell of each row gives its top
+      for (int j = 0; j < p->Count(); ++j) {
+        QString t = p->At(j)->Memo.join("");
+        if (t.startsWith("行")) rowTop[t == "行2" ? 1 : 0] = p->At(j)->Top;
+      }
+      for (int j = 0; j < p->Count(); ++j) {
+        TrpView* v = p->At(j);
+        QString t = v->Memo.join("");
+        EXPECT_LE(v->Left + v->Width, p->PrintAreaRight()) << i << t.toStdString();
+        if (t == "页眉") continue;
+        int row = v->Top == rowTop[1] ? 1 : 0;
+        if (t.startsWith("C")) {
+          EXPECT_GT(v->Left, lastLeft[row]);
+          lastLeft[row] = v->Left;
+          rows[row] << t;
+        } else if (i == 0) {
+          rows[row] << t;
+        } else {
+          EXPECT_EQ(t, QString("行%1").arg(row + 1));  // the repeated cross header
+        }
+      }
+      EXPECT_TRUE(PageTexts(i).contains("页眉")) << i;
+    }
+    QStringList want;
+    for (int c = 1; c <= columns; ++c) want << QString("C%1").arg(c);
+    EXPECT_EQ(rows[0], QStringList{"行1"} + want) << columns;
+    EXPECT_EQ(rows[1], QStringList{"行2"} + want) << columns;
+    if (columns == 3) EXPECT_EQ(rep.PreparedPages().Count(), 1);
+    else EXPECT_GE(rep.PreparedPages().Count(), 2);
+  }
+}

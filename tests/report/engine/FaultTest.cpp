@@ -1,0 +1,76 @@
+// Templates that once brought the program down: they build to an end, with pages or a message.
+#include <QProcess>
+
+#include "EngineFixture.h"
+#include "platform/print/PdfSink.h"
+#include "platform/print/RecordingSink.h"
+
+using namespace report;
+
+namespace {
+
+struct BreakingBand {
+  const char* what;
+  int type;
+  bool flag;            // the "new page" flag
+  const char* script;   // or a script that asks for a new page
+};
+
+}  // namespace
+
+TEST_F(EngineTest, BandsPrintedWhilePageStartsNeverStartAnother) {
+  const BreakingBand cases[] = {
+      {"page header flag", btPageHeader, true, ""},
+      {"page footer flag", btPageFooter, true, ""},
+      {"column footer flag", btColumnFooter, true, ""},
+      {"column header flag", btColumnHeader, true, ""},
+      {"page header NEWPAGE", btPageHeader, false, "NEWPAGE"},
+      {"page footer NEWPAGE", btPageFooter, false, "NEWPAGE"},
+  };
+  AddBooks(40);
+  for (const BreakingBand& c : cases) {
+    rep.Clear();
+    errors.clear();
+    TemplateBuilder b(rep);
+    TrpPage& page = b.AddPage();
+    int top = c.type == btPageFooter ? 900 : 20;
+    TrpBandView& band = b.AddBand(page, c.type, top, 40);
+    band.Flags |= bfOnFirstPage | bfOnLastPage;
+    if (c.flag) band.Flags |= bfFormNewPage;
+    if (*c.script) band.Script = QStringList{c.script};
+    b.AddMemo(page, QRect(40, top + 5, 200, 24), {"带区"});
+    b.AddBand(page, btMasterData, 100, 60, "rpDBDataSet1");
+    b.AddMemo(page, QRect(40, 105, 300, 24), {"[书籍名称]"});
+    engine::BuildReport(rep);
+    EXPECT_GT(rep.PreparedPages().Count(), 1) << c.what;
+    EXPECT_LT(rep.PreparedPages().Count(), 40) << c.what;
+  }
+}
+
+TEST_F(EngineTest, BandShowingItselfEndsTheBuildWithAMessage) {
+  AddBooks(2);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 100, 60, "rpDBDataSet1").Script = QStringList{"SHOWBAND(Band1)"};
+  b.AddMemo(page, QRect(40, 105, 300, 24), {"[书籍名称]"});
+  EXPECT_FALSE(engine::BuildReport(rep));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains("嵌套")) << errors[0].toStdString();
+}
+
+TEST_F(EngineTest, EmptyFontFamilyPrintsInTheDefaultFamily) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btReportTitle, 20, 40);
+  b.AddMemo(page, QRect(40, 25, 300, 24), {"空字体ABC"}).Font.name = QString();
+  ASSERT_TRUE(engine::BuildReport(rep));
+  platform::print::RecordingSink recorder;
+  ASSERT_TRUE(engine::PrintPrepared(rep, recorder, QString(), 1, 0, true));
+  QString pdf = dir.filePath("font.pdf");
+  platform::print::PdfSink sink(pdf, 150);
+  ASSERT_TRUE(engine::PrintPrepared(rep, sink, QString(), 1, 0, true));
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("ABC"));
+}

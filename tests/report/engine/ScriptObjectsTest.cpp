@@ -1,0 +1,103 @@
+// What scripts and expressions reach during a build: page scripts, page and object properties,
+// object methods, and the print area.
+#include "EngineFixture.h"
+#include "report/OpaqueView.h"
+#include "platform/print/RecordingSink.h"
+
+using namespace report;
+
+TEST_F(EngineTest, EachPageRunsItsOwnScript) {
+  TemplateBuilder b(rep);
+  for (int n : {1, 2}) {
+    TrpPage& page = b.AddPage();
+    page.Script = QStringList{QString("X := %1").arg(n)};
+    b.AddBand(page, btReportTitle, 20, 40);
+    b.AddMemo(page, QRect(40, 25, 300, 24), {"X=[X]"});
+  }
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  ASSERT_EQ(rep.PreparedPages().Count(), 2);
+  EXPECT_EQ(PageTexts(0), QStringList{"X=1"});
+  EXPECT_EQ(PageTexts(1), QStringList{"X=2"});
+}
+
+TEST_F(EngineTest, PagePropertiesObjectMethodsAndThePrintArea) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btReportTitle, 20, 200).Script =
+      QStringList{"begin", "  Memo3.Hide;", "  Memo4.Lines.Add('加的');", "  Memo5.Visible := False;", "  Memo5.Show",
+                  "end"};
+  b.AddMemo(page, QRect(40, 25, 300, 24), {"[Page1.Width]"});                   // Memo1
+  b.AddMemo(page, QRect(40, 50, 300, 24), {"[PAGEHEIGHT] [PAGEWIDTH]"});         // Memo2
+  b.AddMemo(page, QRect(40, 75, 300, 24), {"藏起来"});                             // Memo3
+  b.AddMemo(page, QRect(40, 100, 300, 48), {"原有"}).Flags |= mfStretched;       // Memo4
+  b.AddMemo(page, QRect(40, 150, 300, 24), {"又显示"});                            // Memo5
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  QStringList texts = PageTexts(0);
+  EXPECT_EQ(texts.value(0), page.GetProperty("Width").toString());
+  EXPECT_EQ(texts.value(1), QString("%1 %2").arg(page.PrintAreaBottom()).arg(page.PrintAreaRight()));
+  EXPECT_FALSE(texts.contains("藏起来"));
+  EXPECT_TRUE(texts.contains("原有\n加的"));
+  EXPECT_TRUE(texts.contains("又显示"));
+  // The template itself is unchanged after the build.
+  EXPECT_TRUE(rep.ObjectByName("Memo3")->Visible);
+  EXPECT_EQ(rep.ObjectByName("Memo4")->Memo, QStringList{"原有"});
+}
+
+TEST_F(EngineTest, AnObjectOfAnUnknownClassIsSkippedAndTheOthersPrint) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btReportTitle, 20, 100);
+  b.AddMemo(page, QRect(40, 25, 300, 24), {"前"});
+  auto chart = std::make_unique<TrpOpaqueView>(10, "TrpChartViewOfAnotherBuild", QByteArray(40, 'x'));
+  chart->SetGeometry(40, 50, 100, 20);
+  page.Add(std::move(chart));
+  b.AddMemo(page, QRect(40, 75, 300, 24), {"后"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_EQ(PageTexts(0), (QStringList{"前", "后"}));
+}
+
+TEST_F(EngineTest, AReversedPageRangePrintsNothing) {
+  AddBooks(5);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
+  b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"});
+  ASSERT_TRUE(engine::BuildReport(rep));
+  platform::print::RecordingSink sink;
+  EXPECT_FALSE(engine::PrintPrepared(rep, sink, "5-3", 1, 0, true));
+  EXPECT_TRUE(sink.Jobs().empty());
+  EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(EngineTest, DialogPagesAnswerFromTheirScriptOrTheWindow) {
+  int shown = 0;
+  int answer = 2;
+  engine::SetDialogPageHook([&](TrpPage&) {
+    ++shown;
+    return answer;
+  });
+  TemplateBuilder b(rep);
+  TrpPage& dialog = b.AddPage();
+  dialog.PageType = 1;
+  b.AddMemo(dialog, QRect(10, 10, 100, 20), {"输入"});  // a page with something to show
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btReportTitle, 20, 40);
+  b.AddMemo(page, QRect(40, 25, 300, 24), {"标题"});
+
+  dialog.Script = QStringList{"MODALRESULT := mrOk"};
+  EXPECT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(rep.PreparedPages().Count(), 1);
+
+  rep.Pages().PageAt(0)->Script.clear();  // the build read the template back: new page objects
+  EXPECT_FALSE(engine::BuildReport(rep));  // the window answers Cancel
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(rep.PreparedPages().Count(), 0);
+
+  answer = 1;
+  rep.TwoPassBuild = true;
+  EXPECT_TRUE(engine::BuildReport(rep));
+  EXPECT_EQ(shown, 2);  // once per build, not per pass
+  EXPECT_TRUE(errors.isEmpty());
+  engine::SetDialogPageHook(nullptr);
+}

@@ -1,0 +1,62 @@
+// Subreports side by side and the band under them.
+#include "EngineFixture.h"
+
+using namespace report;
+
+TEST_F(EngineTest, TwoSubreportsSideBySideContinueTogether) {
+  TemplateBuilder b(rep);
+  TrpPage& main = b.AddPage();
+  b.AddBand(main, btReportTitle, 20, 60);
+  b.AddMemo(main, QRect(40, 22, 300, 20), {"标题"});
+  b.Add<TrpSubReportView>(main, QRect(40, 50, 300, 20)).SubPage = 1;
+  b.Add<TrpSubReportView>(main, QRect(400, 50, 300, 20)).SubPage = 2;
+  b.AddBand(main, btReportSummary, 120, 30);
+  b.AddMemo(main, QRect(40, 122, 300, 20), {"下面"});
+  b.AddBand(main, btPageHeader, 200, 30);
+  b.AddMemo(main, QRect(40, 202, 300, 20), {"页眉[PAGE#]"});
+  for (auto [count, text] : {std::pair{"60", "左"}, std::pair{"40", "右"}}) {
+    TrpPage& sub = b.AddPage();
+    b.AddBand(sub, btMasterData, 20, 30, count);
+    b.AddMemo(sub, QRect(0, 22, 200, 20), {QString(text) + "[LINE#]"});
+  }
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  int count = rep.PreparedPages().Count();
+  ASSERT_GE(count, 2);
+  QStringList left, right;
+  int lastLeftPage = -1, lastRightPage = -1, summaryPage = -1, summaryTop = 0, lowest = 0;
+  for (int i = 0; i < count; ++i) {
+    TrpPage* p = rep.PreparedPages().ObjectsToPage(i);
+    for (int j = 0; j < p->Count(); ++j) {
+      TrpView* v = p->At(j);
+      QString t = v->Memo.join("");
+      EXPECT_LE(v->Top + v->Height, p->PrintAreaBottom()) << t.toStdString();
+      if (t.startsWith("左")) {
+        left << t;
+        EXPECT_LT(v->Left, 350);
+        lastLeftPage = i;
+        lowest = v->Top + v->Height;
+      } else if (t.startsWith("右")) {
+        right << t;
+        EXPECT_GE(v->Left, 350);
+        lastRightPage = i;
+      } else if (t == "下面") {
+        summaryPage = i;
+        summaryTop = v->Top;
+      }
+    }
+    if (i > 0) EXPECT_TRUE(PageTexts(i).contains(QString("页眉%1").arg(i + 1))) << i;
+  }
+  QStringList wantLeft, wantRight;
+  for (int i = 1; i <= 60; ++i) wantLeft << QString("左%1").arg(i);
+  for (int i = 1; i <= 40; ++i) wantRight << QString("右%1").arg(i);
+  EXPECT_EQ(left, wantLeft);
+  EXPECT_EQ(right, wantRight);
+  // Both started on the first page and went on together; the summary follows the longer one.
+  EXPECT_TRUE(PageTexts(0).contains("左1") && PageTexts(0).contains("右1"));
+  QString second = PageTexts(1).join(" ");
+  EXPECT_TRUE(second.contains("左") && second.contains("右")) << second.toStdString();
+  EXPECT_GT(lastLeftPage, 0);
+  EXPECT_LE(lastRightPage, lastLeftPage);
+  EXPECT_EQ(summaryPage, lastLeftPage);
+  EXPECT_GE(summaryTop, lowest);
+}
