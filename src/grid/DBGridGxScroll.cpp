@@ -246,6 +246,7 @@ void TCustomDBGridGx::DataScrolled(int distance) {
   }
   InvalidateRow(Row());
   InvalidateFooters();
+  UpdateEditor();
 }
 
 void TCustomDBGridGx::SaveViewPosition() {
