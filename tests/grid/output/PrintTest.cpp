@@ -238,3 +238,40 @@ TEST(GridPreview, ClickZoomsTheWholePageTo150AndBackAndDraggingPans) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST(GridPrint, OptimalWidthsFitTheWidestPrintedText) {
+  BookList books(3);
+  books.data.Last();
+  books.data.Edit();
+  books.data.FieldByName("作者")->SetAsString("一位名字很长很长的作者");
+  books.data.Post();
+  auto grid = MakeGrid(&books.source);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.Options = pghOptimalColWidths;
+  TPreviewBox box;
+  printer.RenderToPrinter(*box.PreviewPrinter());
+  const std::vector<int>& widths = printer.PrintedColumnWidths;
+  ASSERT_EQ(widths.size(), 4u);  // 书名, 作者, 价格, 选中
+  // Measured as the printer measures: its own resolution.
+  platform::print::DeviceMetrics m;
+  m.dpiX = m.dpiY = box.PreviewPrinter()->PixelsPerInchX();
+  m.physicalWidth = m.printableWidth = box.PreviewPrinter()->PrintableWidth();
+  m.physicalHeight = m.printableHeight = box.PreviewPrinter()->PrintableHeight();
+  platform::print::PagePicture device(m);
+  const QFontMetrics fm(grid->ColumnAt(1)->Font().font, &device);
+  const QFontMetrics title(grid->ColumnAt(0)->Title()->Font().font, &device);
+  // The same padding on both sides of the widest text of every column.
+  const int pad = widths[1] - fm.horizontalAdvance(QStringLiteral("一位名字很长很长的作者"));
+  EXPECT_GT(pad, 0);
+  EXPECT_EQ(widths[0], std::max(title.horizontalAdvance(QStringLiteral("书名")),
+                                fm.horizontalAdvance(QStringLiteral("书名1"))) + pad);
+  EXPECT_EQ(widths[2], std::max(title.horizontalAdvance(QStringLiteral("价格")),
+                                fm.horizontalAdvance(QStringLiteral("31.5"))) + pad);
+}
+
+}  // namespace
+}  // namespace grid_test
