@@ -24,6 +24,10 @@ namespace grid {
 
 class TCustomDBGridGx;
 class TDBGridGxStyle;
+
+// The clipboard commands the grid's keys may run (EditActions).
+enum TDBGridGxEditAction : unsigned { geaCutGx = 1u << 0, geaCopyGx = 1u << 1, geaPasteGx = 1u << 2, geaDeleteGx = 1u << 3, geaSelectAllGx = 1u << 4 };
+using TDBGridGxEditActions = unsigned;
 using platform::db::DataSet;
 using platform::db::DataSource;
 
@@ -120,6 +124,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   // Published properties.
   TAllowedOperations AllowedOperations = alopInsertGx | alopUpdateGx | alopDeleteGx | alopAppendGx;
   TAllowedSelections AllowedSelections = gstRecordBookmarks | gstRectangle | gstColumns | gstAll;
+  TDBGridGxEditActions EditActions = 0;
   bool AutoFitColWidths() const { return autoFitColWidths_; }
   void SetAutoFitColWidths(bool value);
   QColor Color() const { return TControl::Color(); }
@@ -301,6 +306,12 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void CopyValueFromRecordAbove();
   // The find dialog on the grid (Ctrl+F with dghDialogFind).
   void ShowFindDialog();
+  // Incremental search by typing in the focused column (dghIncSearch): the records whose
+  // display text starts with the typed text; a negative timeout never ends the search.
+  void IncrementalSearch(const QString& typed, int timeout, bool next);
+  void StopIncrementalSearch();
+  bool SearchActive() const { return searchActive_; }
+  QString SearchText() const { return searchText_; }
   // Answers whether the grid wants Return and Escape (its editor is open) for the key dispatcher.
   int DialogCodes() const override;
   std::function<void(QObject* Sender)> OnEditButtonClick;
@@ -408,6 +419,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
 
   QString editText_;
   int editTextCol_ = -1;
+  bool searchActive_ = false;
+  bool searchMoving_ = false;
+  QString searchText_;
+  int searchTimer_ = 0;
   std::unique_ptr<TDBGridGxSumList> sumList_;
   TBookmarkListGx selectedRows_{this};
   TDBGridGxSelection selection_{this};
@@ -489,6 +504,9 @@ class TDBGridGx : public TCustomDBGridGx {
  public:
   explicit TDBGridGx(QWidget* parent = nullptr) : TCustomDBGridGx(parent) {}
 };
+
+// The clipboard command behind a key (set by the grid's output library when it is in use).
+extern void (*GridClipboardCommandHook)(TCustomDBGridGx* grid, TDBGridGxEditAction action);
 
 // The find dialog the grid opens on Ctrl+F (grid, initial text, modal); set by the dialog's unit.
 extern void (*ShowGridFindDialogHook)(TCustomDBGridGx* grid, const QString& text, bool modal);

@@ -105,8 +105,67 @@ void TCustomDBGridGx::CopyValueFromRecordAbove() {
   if (InplaceEditor()) InplaceEditor()->selectAll();
 }
 
+void (*GridClipboardCommandHook)(TCustomDBGridGx* grid, TDBGridGxEditAction action) = nullptr;
+
 void TCustomDBGridGx::ShowFindDialog() {
   if (ShowGridFindDialogHook) ShowGridFindDialogHook(this, QString(), true);
+}
+
+void TCustomDBGridGx::IncrementalSearch(const QString& typed, int timeout, bool next) {
+  DataSet* ds = dataLink_->GetDataSet();
+  TColumnGx* column = CurrentColumn();
+  if (!dataLink_->Active() || !ds || !column) return;
+  const QString wanted = searchText_ + typed;
+  QString found = searchText_;
+  if (!wanted.isEmpty()) {
+    auto prefix = [&] { return column->CurrentDisplayText().left(static_cast<int>(wanted.size())); };
+    const bool here = prefix().compare(wanted, Qt::CaseInsensitive) == 0;
+    if (!here || next) {
+      ds->DisableControls();
+      SaveViewPosition();
+      bool hit = false;
+      try {
+        if (next) {
+          ds->Next();
+        } else {
+          ds->First();
+        }
+        for (; !ds->Eof(); ds->Next()) {
+          if (prefix().compare(wanted, Qt::CaseInsensitive) == 0) {
+            hit = true;
+            break;
+          }
+        }
+        if (!hit) RestoreViewPosition();
+      } catch (...) {
+        RestoreViewPosition();
+        ds->EnableControls();
+        throw;
+      }
+      searchMoving_ = true;
+      ds->EnableControls();
+      searchMoving_ = false;
+      if (hit) found = prefix();
+    } else {
+      found = prefix();
+    }
+  }
+  HideEditor();
+  searchActive_ = true;
+  searchText_ = found;
+  InvalidateRow(Row());
+  if (searchTimer_ != 0) killTimer(searchTimer_);
+  searchTimer_ = timeout >= 0 ? startTimer(timeout) : 0;
+}
+
+void TCustomDBGridGx::StopIncrementalSearch() {
+  if (searchTimer_ != 0) killTimer(searchTimer_);
+  searchTimer_ = 0;
+  if (!searchActive_) return;
+  searchActive_ = false;
+  searchText_.clear();
+  InvalidateRow(Row());
+  if ((options_ & dgAlwaysShowEditor) && CanEditShow()) ShowEditor();
 }
 
 bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
@@ -117,8 +176,54 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   const bool alt = mods & Qt::AltModifier;
   TInplaceEdit* editor = InplaceEditor();
   const bool shown = EditorMode() && editor && editor->isVisible();
+  // A running search takes the typing.
+  if (searchActive_) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctrl) {
+      IncrementalSearch(QString(), -1, true);
+      return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_F2) {
+      StopIncrementalSearch();
+      return true;
+    }
+    if (key == Qt::Key_Backspace) {
+      searchText_.chop(1);
+      InvalidateRow(Row());
+      if (searchTimer_ != 0) {
+        killTimer(searchTimer_);
+        searchTimer_ = startTimer(1500);
+      }
+      return true;
+    }
+  }
+  // Clipboard keys, each when its action is allowed.
+  const bool shift = mods & Qt::ShiftModifier;
+  auto clipboard = [&](TDBGridGxEditAction action) {
+    if (!(EditActions & action) || !GridClipboardCommandHook) return false;
+    if (action != geaCopyGx && (readOnly_ || !ds->CanModify())) return false;
+    if (shown) EditorCellLeaving();
+    GridClipboardCommandHook(this, action);
+    return true;
+  };
+  if (!shown || !(InplaceEditor()->hasSelectedText() || event->key() == Qt::Key_Insert)) {
+    if ((ctrl && (event->key() == Qt::Key_C || event->key() == Qt::Key_Insert)) && clipboard(geaCopyGx)) return true;
+    if (((ctrl && event->key() == Qt::Key_V) || (shift && event->key() == Qt::Key_Insert)) && clipboard(geaPasteGx))
+      return true;
+    if (((ctrl && event->key() == Qt::Key_X) || (shift && event->key() == Qt::Key_Delete)) && clipboard(geaCutGx))
+      return true;
+  }
   switch (event->key()) {
     case Qt::Key_F:
+      if (ctrl && (optionsGx_ & dghIncSearch)) {
+        if (searchActive_ && (optionsGx_ & dghDialogFind)) {
+          StopIncrementalSearch();
+          ShowFindDialog();
+        } else {
+          IncrementalSearch(QString(), -1, false);
+        }
+        return true;
+      }
       if (ctrl && (optionsGx_ & dghDialogFind)) {
         if (shown) EditorCellLeaving();
         ShowFindDialog();
@@ -173,8 +278,16 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
       return true;
     default: break;
   }
-  // Typing on a cell opens the editor with the typed character replacing the value.
+  // Typing searches where the cell cannot be edited (or while a search runs).
   const QString text = event->text();
+  const bool printable = !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint();
+  if (printable && ds->State() == DataSetState::Browse &&
+      (searchActive_ || ((optionsGx_ & dghIncSearch) && !CanEditShow()) ||
+       ((optionsGx_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !shown))) {
+    IncrementalSearch(text, searchActive_ ? (searchTimer_ != 0 ? 1500 : -1) : 1500, false);
+    return true;
+  }
+  // Typing on a cell opens the editor with the typed character replacing the value.
   if (!shown && !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint() && CanEditShow()) {
     ShowEditor();
     editor = InplaceEditor();

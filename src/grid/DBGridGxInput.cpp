@@ -671,6 +671,10 @@ void TCustomDBGridGx::StopAutoScrollTimer() {
 }
 
 void TCustomDBGridGx::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == searchTimer_ && searchTimer_ != 0) {
+    StopIncrementalSearch();
+    return;
+  }
   if (event->timerId() == autoScrollTimer_) {
     if (mouseMode_ >= 1 && mouseMode_ <= 3) {
       AutoScrollStep();

@@ -231,5 +231,27 @@ TEST(GridEditor, CtrlApostropheCopiesTheValueFromTheRecordAbove) {
   EXPECT_EQ(g.books.data.FieldByName("作者")->AsString(), "作者1");
 }
 
+TEST(GridEditor, TypingOnAReadOnlyColumnSearchesIncrementally) {
+  EditGrid g(12);
+  g.grid->SetOptionsGx(g.grid->OptionsGx() | dghIncSearch);
+  g.grid->ColumnAt(0)->SetReadOnly(true);
+  g.grid->SetSelectedColumnIndex(0);
+  g.Type("书名1");
+  EXPECT_TRUE(g.grid->SearchActive());
+  EXPECT_EQ(g.books.data.RecNo(), 1);
+  g.Type("1");
+  EXPECT_EQ(g.books.data.RecNo(), 11);
+  EXPECT_EQ(g.grid->SearchText(), "书名11");
+  g.Type("x");  // no record: the text and the row stay
+  EXPECT_EQ(g.grid->SearchText(), "书名11");
+  EXPECT_EQ(g.books.data.RecNo(), 11);
+  g.Key(Qt::Key_Backspace);
+  g.Key(Qt::Key_Return, Qt::ControlModifier);  // the next match of 书名1
+  EXPECT_EQ(g.books.data.RecNo(), 12);
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(g.grid->SearchActive());
+  EXPECT_FALSE(g.EditorShown());
+}
+
 }  // namespace
 }  // namespace grid_test

@@ -583,3 +583,21 @@ void DeleteGridSelection(TCustomDBGridGx* grid, bool wholeGrid) {
 }
 
 }  // namespace grid
+
+namespace grid {
+
+void InstallGridClipboard() {
+  GridClipboardCommandHook = [](TCustomDBGridGx* grid, TDBGridGxEditAction action) {
+    // Copy, cut and delete work on a selection; paste fills from the focused cell.
+    if (action != geaPasteGx && grid->Selection().SelectionType() == gstSelNon) return;
+    switch (action) {
+      case geaCopyGx: CopyGridToClipboard(grid, false); break;
+      case geaCutGx: CutGridToClipboard(grid, false); break;
+      case geaPasteGx: PasteGridFromClipboard(grid, false); break;
+      case geaDeleteGx: DeleteGridSelection(grid, false); break;
+      default: break;
+    }
+  };
+}
+
+}  // namespace grid

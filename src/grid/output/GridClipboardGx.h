@@ -93,6 +93,9 @@ void CutGridToClipboard(TCustomDBGridGx* grid, bool wholeGrid);
 void PasteGridFromClipboard(TCustomDBGridGx* grid, bool loadToAll);
 void DeleteGridSelection(TCustomDBGridGx* grid, bool wholeGrid);
 
+// Lets the grid's keys run these commands (its EditActions decide which).
+void InstallGridClipboard();
+
 // The clipboard's name of the record format.
 inline constexpr const char* kVclDbifMime = "application/x-library-grid-records";
 

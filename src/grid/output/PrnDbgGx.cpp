@@ -1,5 +1,7 @@
 #include "grid/output/PrnDbgGx.h"
 
+#include "grid/output/GridClipboardGx.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -51,7 +53,10 @@ QString ReplacePageMacros(const QString& text, int page, int pages, const QDateT
   return ReplaceOne(s, "&[Pages]", QString::number(pages));
 }
 
-TPrintDBGridGx::TPrintDBGridGx(QObject* owner) : QObject(owner) {}
+TPrintDBGridGx::TPrintDBGridGx(QObject* owner) : QObject(owner) {
+  // A window with a grid printer has the grid's output library: its clipboard keys work.
+  InstallGridClipboard();
+}
 TPrintDBGridGx::~TPrintDBGridGx() = default;
 
 void TPrintDBGridGx::SetUnits(TMeasureUnits units) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMimeData>
 
 #include "../GridFixture.h"
@@ -85,6 +86,36 @@ TEST(GridClipboard, DeletingTheWholeGridRemovesEveryRecordWithoutAsking) {
   auto grid = MakeGrid(&books.source);
   DeleteGridSelection(grid.get(), true);
   EXPECT_TRUE(books.data.IsEmpty());
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST(GridClipboard, KeysRunTheCommandsTheGridAllows) {
+  InstallGridClipboard();
+  BookList books(3);
+  auto grid = MakeGrid(&books.source);
+  grid->SetOptions(grid->Options() | dgMultiSelect);
+  grid->Selection().SelectEverything();
+  QApplication::clipboard()->clear();
+  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(grid.get(), &copy);
+  const QMimeData* none = QApplication::clipboard()->mimeData();
+  EXPECT_TRUE(!none || !none->hasFormat(kVclDbifMime));  // not allowed
+  grid->EditActions = geaCopyGx | geaPasteGx;
+  QApplication::sendEvent(grid.get(), &copy);
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(kVclDbifMime));
+  grid->Selection().DropSelection();
+  books.data.Last();
+  grid->SetSelectedColumnIndex(0);
+  QApplication::clipboard()->setText("新\t新作者");
+  QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+  QApplication::sendEvent(grid.get(), &paste);
+  books.data.CheckBrowseMode();
+  EXPECT_EQ(Cell(books, 3, "书名"), "新");
 }
 
 }  // namespace
