@@ -1,4 +1,5 @@
 #include "grid/CustomGrid.h"
+#include "grid/InplaceEdit.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@ TCustomGrid::TCustomGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
+  viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   colWidths_.assign(5, defaultColWidth_);
   rowHeights_.assign(5, defaultRowHeight_);
@@ -74,6 +76,7 @@ void TCustomGrid::SetColWidths(int col, int width) {
   colWidths_[static_cast<std::size_t>(col)] = width;
   ColWidthsChanged();
   UpdateHorzScrollRange();
+  UpdateEditorPosition();
   viewport()->update();
 }
 
@@ -120,6 +123,7 @@ void TCustomGrid::SetLeftCol(int col) {
   col = std::clamp(col, fixedCols_, std::max(fixedCols_, ColCount() - 1));
   if (col == leftCol_) return;
   leftCol_ = col;
+  UpdateEditorPosition();
   if (!updatingScroll_) {
     updatingScroll_ = true;
     horizontalScrollBar()->setValue(leftCol_ - fixedCols_);
@@ -133,6 +137,7 @@ void TCustomGrid::SetTopRow(int row) {
   row = std::clamp(row, fixedRows_, std::max(fixedRows_, RowCount() - 1));
   if (row == topRow_) return;
   topRow_ = row;
+  UpdateEditorPosition();
   TopLeftChanged();
   viewport()->update();
 }
@@ -140,9 +145,11 @@ void TCustomGrid::SetTopRow(int row) {
 void TCustomGrid::SetCol(int col) {
   col = std::clamp(col, fixedCols_, std::max(fixedCols_, ColCount() - 1));
   if (col == col_) return;
+  if (editorMode_) EditorCellLeaving();
   InvalidateCell(col_, row_);
   col_ = col;
   InvalidateCell(col_, row_);
+  UpdateEditor();
 }
 
 void TCustomGrid::SetRow(int row) {
@@ -151,6 +158,7 @@ void TCustomGrid::SetRow(int row) {
   InvalidateRow(row_);
   row_ = row;
   InvalidateRow(row_);
+  UpdateEditorPosition();
 }
 
 void TCustomGrid::SetGridOptions(TGridOptions options) {
@@ -299,11 +307,13 @@ void TCustomGrid::Paint(QPainter& p) {
 void TCustomGrid::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
   Paint(p);
+  PaintColumnMouse(p);
 }
 
 void TCustomGrid::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateHorzScrollRange();
+  UpdateEditorPosition();
 }
 
 void TCustomGrid::UpdateHorzScrollRange() {

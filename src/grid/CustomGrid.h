@@ -8,8 +8,12 @@
 #include "grid/GridTypesGx.h"
 
 class QPainter;
+class QMouseEvent;
+class QKeyEvent;
 
 namespace grid {
+
+class TInplaceEdit;
 
 enum TGridOption {
   goFixedVertLine = 1 << 0,
@@ -91,7 +95,68 @@ class TCustomGrid : public QAbstractScrollArea {
 
   void CalcDrawInfo(AxisDrawInfo& horz, AxisDrawInfo& vert) const;
 
+  // The in-place editor over the current cell (goEditing). It is created on first use by
+  // CreateEditor and moved from cell to cell; EditorMode says whether it is meant to show.
+  bool EditorMode() const { return editorMode_; }
+  void SetEditorMode(bool on);
+  TInplaceEdit* InplaceEditor() const { return inplaceEdit_; }
+  void ShowEditor();
+  void HideEditor();
+  // Re-reads the current cell into a shown editor and places it over that cell.
+  void UpdateEditor();
+  // Places a shown editor over the current cell again (after scrolling or sizing).
+  void UpdateEditorPosition();
+
+  // The hooks of the editor; a subclass answers them for its cells.
+  virtual bool CanEditShow() const;
+  virtual QString GetEditText(int col, int row);
+  virtual void SetEditText(int col, int row, const QString& text) {}
+  virtual QString GetEditMask(int col, int row) const { return {}; }
+  virtual int GetEditLimit() const { return 0; }
+  virtual bool CanEditModify() { return true; }
+  virtual bool CanEditAcceptKey(QChar key) const { return true; }
+
+  // Column sizing and moving by mouse on the fixed rows (goColSizing, goColMoving).
+  // The column whose right border lies under a viewport point of the fixed rows, else -1.
+  int ColumnBorderAt(const QPoint& pos) const;
+  bool ColumnSizing() const { return colMouse_ == ColMouse::Sizing; }
+  bool ColumnMoving() const { return colMouse_ == ColMouse::Moving; }
+
  protected:
+  friend class TInplaceEdit;
+  virtual TInplaceEdit* CreateEditor();
+  // A key the editor passes on (navigation, Enter, Esc): the grid's own key handling.
+  virtual void EditorKeyDown(QKeyEvent* event);
+  // The focus left the editor for a window outside the grid.
+  virtual void EditorExit() {}
+  // The current cell is about to change while the editor is in use.
+  virtual void EditorCellLeaving() {}
+  // A column moved by the user; the default moves its width and tab stop along.
+  virtual void ColumnMoved(int fromIndex, int toIndex);
+  // A double click on a title border: fit the column to its content.
+  virtual void ColumnSizeFit(int col) {}
+  // Smallest width a user may size a column to.
+  virtual int MinColumnWidth(int col) const { return 1; }
+  // The first column a user may size (fixed columns before it keep their width).
+  virtual int FirstSizableCol() const { return fixedCols_; }
+
+  // The column mouse operations; the subclass's mouse handlers call these first.
+  // A press that starts sizing (true), or arms a move when allowMove (true as well).
+  bool StartColumnMouse(const QPoint& pos, bool allowMove);
+  // True while the move is consumed by sizing or moving.
+  bool ColumnMouseMove(const QPoint& pos);
+  // True when the release ended a sizing or a move; false for a plain click.
+  bool ColumnMouseRelease(const QPoint& pos);
+  bool ColumnMouseDoubleClick(const QPoint& pos);
+  bool ColumnMouseArmed() const { return colMouse_ != ColMouse::None; }
+  void CancelColumnMouse();
+  void UpdateColumnCursor(const QPoint& pos);
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
   virtual void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) = 0;
   // Paints lines and cells; the data grid replaces it.
   virtual void Paint(QPainter& p);
@@ -108,6 +173,18 @@ class TCustomGrid : public QAbstractScrollArea {
   bool updatingScroll_ = false;
 
  private:
+  enum class ColMouse { None, Sizing, MoveArmed, Moving };
+  int MoveTargetAt(int x) const;
+  void PaintColumnMouse(QPainter& p);
+
+  TInplaceEdit* inplaceEdit_ = nullptr;
+  bool editorMode_ = false;
+  ColMouse colMouse_ = ColMouse::None;
+  int colMouseCol_ = -1;
+  int colMouseStartX_ = 0;
+  int colMouseStartWidth_ = 0;
+  int moveTarget_ = -1;
+
   void CalcAxis(AxisDrawInfo& axis, int fixedCount, int firstCell, int cellCount, int lineWidth,
                 int extent, const std::function<int(int)>& size) const;
 

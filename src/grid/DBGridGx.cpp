@@ -1,4 +1,5 @@
 #include "grid/DBGridGx.h"
+#include "grid/InplaceEdit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -158,7 +159,12 @@ void TGridDataLinkGx::RecordChanged(Field* field) {
 void TGridDataLinkGx::UpdateData() {
   if (inUpdateData_) return;
   inUpdateData_ = true;
-  // No cell editor yet: nothing pending to write.
+  try {
+    if (modified_) grid_->WriteEditTextToField();
+  } catch (...) {
+    inUpdateData_ = false;
+    throw;
+  }
   modified_ = false;
   inUpdateData_ = false;
 }
@@ -314,11 +320,20 @@ void TCustomDBGridGx::SetMinAutoFitWidth(int width) {
 
 void TCustomDBGridGx::SetOptions(TDBGridOptions options) {
   options_ = options;
-  TGridOptions base = GridOptions() & ~(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect);
+  TGridOptions base = GridOptions() & ~(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect |
+                                       goEditing | goAlwaysShowEditor | goColSizing | goColMoving | goTabs);
   if (options & dgColLines) base |= goFixedVertLine | goVertLine;
   if (options & dgRowLines) base |= goFixedHorzLine | goHorzLine;
-  if (options & dgRowSelect) base |= goRowSelect;
+  if (options & dgColumnResize) base |= goColSizing | goColMoving;
+  if (options & dgTabs) base |= goTabs;
+  if (options & dgRowSelect) {
+    base |= goRowSelect;
+  } else {
+    if (options & dgEditing) base |= goEditing;
+    if (options & dgAlwaysShowEditor) base |= goAlwaysShowEditor;
+  }
   SetGridOptions(base);
+  if (!(options & dgEditing) || (options & dgRowSelect)) HideEditor();
   RefitColumns();
 }
 
@@ -329,6 +344,7 @@ void TCustomDBGridGx::SetOptionsGx(TDBGridGxOptions options) {
 
 void TCustomDBGridGx::SetReadOnly(bool value) {
   readOnly_ = value;
+  if (value) HideEditor();
   InvalidateGrid();
 }
 
@@ -739,6 +755,7 @@ void TCustomDBGridGx::DataLinkActiveChanged() {
   if (!loading_) sumList_->AttachDataSet(dataLink_->GetDataSet());
   selection_.DataLinkSwitched(dataLink_->Active());
   lastSort_ = dataLink_->Active() ? dataLink_->GetDataSet()->Sort() : QString();
+  if (!dataLink_->Active()) HideEditor();
   RefitColumns();
   UpdateVertScrollBar();
   InvalidateGrid();
@@ -759,6 +776,7 @@ void TCustomDBGridGx::UpdateView() {
   }
   inUpdateView_ = false;
   InvalidateGrid();
+  UpdateEditor();
 }
 
 void TCustomDBGridGx::FieldChanged(Field* field) {
@@ -772,6 +790,12 @@ void TCustomDBGridGx::FieldChanged(Field* field) {
     }
   }
   if (!found) InvalidateGrid();
+  // A changed value of the edited cell shows in the editor.
+  TInplaceEdit* editor = InplaceEditor();
+  if (EditorMode() && editor && editor->isVisible() && (!field || field == SelectedField()) &&
+      GetEditText(Col(), Row()) != editText_) {
+    editor->UpdateContents();
+  }
 }
 
 void TCustomDBGridGx::ColumnsChanged(TColumnGx* column) {
@@ -919,11 +943,13 @@ bool TCustomDBGridGx::CanEditModify() {
 }
 
 bool TCustomDBGridGx::CanEditShow() const {
-  if (layoutLock_ != 0) return false;
+  if (layoutLock_ != 0 || !(options_ & dgEditing) || (options_ & dgRowSelect) || readOnly_) return false;
+  if (!dataLink_->Active()) return false;
   TColumnGx* c = CurrentColumn();
   if (!c) return false;
   const TColumnCellKind kind = c->CellKind();
-  return kind != cckImage && kind != cckCheckBox;
+  // A read-only column opens no editor.
+  return kind != cckImage && kind != cckCheckBox && ColumnEditable(SelectedColumnIndex());
 }
 
 bool TCustomDBGridGx::CanEditAcceptKey(QChar key) const {

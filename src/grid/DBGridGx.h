@@ -24,6 +24,10 @@ namespace grid {
 
 class TCustomDBGridGx;
 class TDBGridGxStyle;
+
+// The clipboard commands the grid's keys may run (EditActions).
+enum TDBGridGxEditAction : unsigned { geaCutGx = 1u << 0, geaCopyGx = 1u << 1, geaPasteGx = 1u << 2, geaDeleteGx = 1u << 3, geaSelectAllGx = 1u << 4 };
+using TDBGridGxEditActions = unsigned;
 using platform::db::DataSet;
 using platform::db::DataSource;
 
@@ -120,6 +124,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   // Published properties.
   TAllowedOperations AllowedOperations = alopInsertGx | alopUpdateGx | alopDeleteGx | alopAppendGx;
   TAllowedSelections AllowedSelections = gstRecordBookmarks | gstRectangle | gstColumns | gstAll;
+  TDBGridGxEditActions EditActions = 0;
   bool AutoFitColWidths() const { return autoFitColWidths_; }
   void SetAutoFitColWidths(bool value);
   QColor Color() const { return TControl::Color(); }
@@ -283,12 +288,33 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   // Editing rules.
   bool ColumnEditable(int columnIndex) const;
   bool BeginCellEdit();
-  bool CanEditModify();
-  bool CanEditShow() const;
-  bool CanEditAcceptKey(QChar key) const;
-  QString GetEditText(int gridCol, int gridRow);
-  QString GetEditMask(int gridCol, int gridRow) const;
-  int GetEditLimit() const;
+  bool CanEditModify() override;
+  bool CanEditShow() const override;
+  bool CanEditAcceptKey(QChar key) const override;
+  QString GetEditText(int gridCol, int gridRow) override;
+  QString GetEditMask(int gridCol, int gridRow) const override;
+  int GetEditLimit() const override;
+
+  // The cell editor's pending text (what the grid will write into the field), the column it
+  // belongs to, and the key a key-list column chose.
+  void SetEditText(int gridCol, int gridRow, const QString& text) override;
+  QString EditText() const { return editText_; }
+  QVariant EditKeyValue;
+  // Writes the pending text into the field of its column (the data link calls it).
+  void WriteEditTextToField();
+  // Copies the focused column's value from the record above and opens the editor.
+  void CopyValueFromRecordAbove();
+  // The find dialog on the grid (Ctrl+F with dghDialogFind).
+  void ShowFindDialog();
+  // Incremental search by typing in the focused column (dghIncSearch): the records whose
+  // display text starts with the typed text; a negative timeout never ends the search.
+  void IncrementalSearch(const QString& typed, int timeout, bool next);
+  void StopIncrementalSearch();
+  bool SearchActive() const { return searchActive_; }
+  QString SearchText() const { return searchText_; }
+  // Answers whether the grid wants Return and Escape (its editor is open) for the key dispatcher.
+  int DialogCodes() const override;
+  std::function<void(QObject* Sender)> OnEditButtonClick;
 
   // Style.
   TDBGridGxStyle* Style() const { return style_; }
@@ -317,13 +343,21 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
                           TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis,
                           const QString& text);
   // Moves the column at a grid column to another (user drag).
-  void ColumnMoved(int fromGridCol, int toGridCol);
+  void ColumnMoved(int fromGridCol, int toGridCol) override;
   // Title row height as the last layout measured it.
   int TitleRowHeight() const { return (options_ & dgTitles) && RowCount() > 0 ? RowHeights(0) : 0; }
   bool Loading() const { return loading_; }
   void SetLoading(bool loading);
 
  protected:
+  TInplaceEdit* CreateEditor() override;
+  void EditorExit() override;
+  void EditorCellLeaving() override;
+  void ColumnSizeFit(int gridCol) override;
+  int MinColumnWidth(int gridCol) const override;
+  int FirstSizableCol() const override { return indicatorOffset_; }
+  // The editor's key handling of the grid: F2, Enter, Esc, typing.
+  bool EditKeyPress(QKeyEvent* event);
   void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
   void Paint(QPainter& p) override;
   void ColWidthsChanged() override;
@@ -349,6 +383,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   friend class TGridDataLinkGx;
   friend class TDBGridGxStyle;
   friend class TColumnTitleGx;
+  friend class TDBGridInplaceEdit;
 
   void LayoutChangedFromLink();
   void DoRelayout();
@@ -382,6 +417,12 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void RefreshDefaultFonts();
   QFontMetrics CanvasMetrics(const QFont& font) const;
 
+  QString editText_;
+  int editTextCol_ = -1;
+  bool searchActive_ = false;
+  bool searchMoving_ = false;
+  QString searchText_;
+  int searchTimer_ = 0;
   std::unique_ptr<TDBGridGxSumList> sumList_;
   TBookmarkListGx selectedRows_{this};
   TDBGridGxSelection selection_{this};
@@ -463,6 +504,12 @@ class TDBGridGx : public TCustomDBGridGx {
  public:
   explicit TDBGridGx(QWidget* parent = nullptr) : TCustomDBGridGx(parent) {}
 };
+
+// The clipboard command behind a key (set by the grid's output library when it is in use).
+extern void (*GridClipboardCommandHook)(TCustomDBGridGx* grid, TDBGridGxEditAction action);
+
+// The find dialog the grid opens on Ctrl+F (grid, initial text, modal); set by the dialog's unit.
+extern void (*ShowGridFindDialogHook)(TCustomDBGridGx* grid, const QString& text, bool modal);
 
 // The data set's own bookmark order.
 int CompareBookmarkStrings(const DataSet* dataSet, const QByteArray& a, const QByteArray& b);

@@ -210,6 +210,10 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
     TCustomGrid::keyPressEvent(event);
     return;
   }
+  if (EditKeyPress(event)) {
+    event->accept();
+    return;
+  }
   const bool multi = options_ & dgMultiSelect;
   const bool rowSelect = options_ & dgRowSelect;
   const bool rectAllowed = SelectionTypeAllowed(gstRectangle);
@@ -392,6 +396,9 @@ void TCustomDBGridGx::focusOutEvent(QFocusEvent* event) {
     pendingSortMarking_ = false;
     SortMarkingChanged();
   }
+  // Leaving for a window outside the grid (not for its own editor).
+  QWidget* now = QApplication::focusWidget();
+  if (event->reason() != Qt::PopupFocusReason && !(now && (now == this || isAncestorOf(now)))) EditorExit();
   TCustomGrid::focusOutEvent(event);
 }
 
@@ -441,6 +448,14 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
         }
       }
       return;
+    }
+    // A press on a title border sizes the column; a press on a title may become a move.
+    if (event->button() == Qt::LeftButton && StartColumnMouse(pos, false)) {
+      if (dataLink_->Active() && dataLink_->IsModified()) dataLink_->UpdateRecord();
+      return;
+    }
+    if (event->button() == Qt::LeftButton && (options_ & dgColumnResize) && dataCol >= frozenCols_) {
+      StartColumnMouse(pos, true);
     }
     TColumnGx* column = columns_->ColumnAt(dataCol);
     const bool onBand = useMultiTitle_ && dataCol < static_cast<int>(leafColumns_.size()) && leafColumns_[dataCol] &&
@@ -538,6 +553,16 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
 void TCustomDBGridGx::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   lastMousePos_ = pos;
+  if ((event->buttons() & Qt::LeftButton) && ColumnMouseArmed() && ColumnMouseMove(pos)) {
+    // Dragged sideways: the title press became a column move.
+    if (pressedTitleColumn_ >= 0) {
+      InvalidateCell(pressedTitleColumn_, 0);
+      pressedTitleColumn_ = -1;
+      titlePressedLook_ = false;
+      trackingMouse_ = false;
+    }
+    return;
+  }
   if (pressedTitleColumn_ >= 0) {
     const QPoint cell = MouseCoord(pos.x(), pos.y());
     const bool over = viewport()->rect().contains(pos) && cell.y() == 0 && cell.x() == pressedTitleColumn_;
@@ -646,6 +671,10 @@ void TCustomDBGridGx::StopAutoScrollTimer() {
 }
 
 void TCustomDBGridGx::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == searchTimer_ && searchTimer_ != 0) {
+    StopIncrementalSearch();
+    return;
+  }
   if (event->timerId() == autoScrollTimer_) {
     if (mouseMode_ >= 1 && mouseMode_ <= 3) {
       AutoScrollStep();
@@ -659,6 +688,10 @@ void TCustomDBGridGx::timerEvent(QTimerEvent* event) {
 
 void TCustomDBGridGx::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && ColumnMouseArmed() && ColumnMouseRelease(pos)) {
+    EndMouseTracking();
+    return;
+  }
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   if (pressedTitleColumn_ >= 0) {
@@ -693,6 +726,10 @@ void TCustomDBGridGx::mouseReleaseEvent(QMouseEvent* event) {
 
 void TCustomDBGridGx::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && (optionsGx_ & dghDblClickOptimizeColWidth) &&
+      ColumnMouseDoubleClick(pos)) {
+    return;
+  }
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   if (event->button() == Qt::LeftButton && cell.x() >= indicatorOffset_ && InDataArea(cell)) {
     TColumnGx* column = columns_->ColumnAt(cell.x() - indicatorOffset_);
@@ -701,8 +738,12 @@ void TCustomDBGridGx::mouseDoubleClickEvent(QMouseEvent* event) {
       StepCheckBox(event->modifiers() & Qt::ShiftModifier);
     }
   }
-  // A double click is also a press of its own.
+  // A double click is also a press of its own; on a cell it opens the editor.
   mousePressEvent(event);
+  if (event->button() == Qt::LeftButton && cell.x() >= indicatorOffset_ && InDataArea(cell) &&
+      cell.y() - topDataOffset_ < std::max(1, dataLink_->RecordCount())) {
+    ShowEditor();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -217,6 +217,7 @@ void TCustomDBGridGx::wheelEvent(QWheelEvent* event) {
 }
 
 void TCustomDBGridGx::DataScrolled(int distance) {
+  if (searchActive_ && !searchMoving_) StopIncrementalSearch();
   const int oldRow = Row();
   if (dataLink_->ActiveRecord() >= DataRowCount()) RecountRows();
   RefreshScrollBars();
@@ -246,6 +247,7 @@ void TCustomDBGridGx::DataScrolled(int distance) {
   }
   InvalidateRow(Row());
   InvalidateFooters();
+  UpdateEditor();
 }
 
 void TCustomDBGridGx::SaveViewPosition() {

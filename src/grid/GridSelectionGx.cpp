@@ -1,5 +1,8 @@
 #include "grid/GridSelectionGx.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
 #include <algorithm>
 
 #include "grid/DBGridGx.h"
@@ -95,15 +98,26 @@ void TBookmarkListGx::Clear() {
 void TBookmarkListGx::DeleteSelectedRecords() {
   DataSet* ds = grid_->DataLink()->GetDataSet();
   if (!ds) return;
+  // All the selected records go, or none: one transaction over the deletes.
+  auto* query = dynamic_cast<platform::db::Query*>(ds);
+  platform::db::Connection* connection = query ? query->GetConnection() : nullptr;
+  const std::vector<QByteArray> selected = list_;
   ds->DisableControls();
   try {
+    if (connection) connection->BeginTrans();
     while (!list_.empty()) {
       ds->GotoBookmark(list_.back());
       ds->Delete();
       list_.pop_back();
+    }
+    if (connection) connection->CommitTrans();
+    Changed();
+  } catch (...) {
+    if (connection) {
+      connection->RollbackTrans();
+      list_ = selected;
       Changed();
     }
-  } catch (...) {
     ds->EnableControls();
     grid_->Selection().FallBackWhenEmpty();
     throw;

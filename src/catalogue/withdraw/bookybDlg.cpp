@@ -36,6 +36,8 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   SetClientHeight(600);
   SetWindowState(wsMaximized);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
+  // The default of a new row is not a typed value: a row left untouched is dropped, not saved.
+  ADOQuery1.OnNewRecord = [](platform::db::DataSet& q) { q.FieldByName("选中")->SetAsBoolean(false); };
 
   Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 1000, 38);
   Panel1->SetAlign(alTop);
@@ -206,13 +208,17 @@ void TfrmbookYb::SpeedButton19Click() {
 void TfrmbookYb::SpeedButton14Click() {
   if (!ADOQuery1.Active()) return;
   ADOQuery1.Append();
-  ADOQuery1.FieldByName("选中")->SetAsBoolean(false);
   DBGridGx1->SetFocus();
   DBGridGx1->SetSelectedColumnIndex(2);
 }
 
 void TfrmbookYb::SpeedButton15Click() {
   if (!Editing(ADOQuery1)) return;
+  ADOQuery1.UpdateRecord();
+  if (!ADOQuery1.Modified()) {
+    ADOQuery1.Cancel();  // nothing typed: no blank row
+    return;
+  }
   try {
     ADOQuery1.Post();
   } catch (const std::exception&) {

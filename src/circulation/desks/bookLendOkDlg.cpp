@@ -25,6 +25,7 @@ grid::TDBGridGx* MakeGrid(TForm* form, const QString& name, platform::db::DataSo
   g->SetReadOnly(true);
   g->SetOptions(g->Options() | grid::dgRowSelect);
   g->SetFooterRowCount(1);
+  g->SumList()->SetActive(true);  // the footers count the loans and sum their prices
   for (const Column& c : columns) {
     grid::TColumnGx* column = g->Columns()->Add();
     column->SetFieldName(QString::fromUtf8(c.field));

@@ -1,5 +1,7 @@
 #include "grid/output/DBGridGxImpExp.h"
 
+#include <climits>
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
@@ -354,7 +356,85 @@ void TDBGridGxExportAsHTML::EmitHeader() {
 
 void TDBGridGxExportAsHTML::EmitTrailer() { Write("</TABLE>\r\n</BODY>\r\n</HTML>\r\n"); }
 
+
+namespace {
+
+// The title tree as rows of cells: level 0 holds each exported column's leaf, each level above
+// the groups reached by climbing from the shortest columns; null entries are merged away.
+using TitleLevels = std::vector<std::vector<THeadTreeNode*>>;
+
+TitleLevels BuildTitleLevels(TCustomDBGridGx* grid, const std::vector<TColumnGx*>& columns) {
+  THeadTreeNode* root = &grid->HeadTree();
+  const auto& leaves = grid->LeafColumns();
+  std::vector<THeadTreeNode*> current;
+  std::vector<int> heights;
+  for (TColumnGx* c : columns) {
+    THeadTreeNode* leaf = c->Index() < static_cast<int>(leaves.size()) ? leaves[static_cast<std::size_t>(c->Index())] : nullptr;
+    current.push_back(leaf);
+    heights.push_back(1);
+  }
+  TitleLevels levels{current};
+  for (;;) {
+    int smallest = INT_MAX;
+    for (int h : heights) smallest = std::min(smallest, h);
+    bool moved = false;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+      THeadTreeNode* n = current[i];
+      if (heights[i] == smallest && n && n->Parent && n->Parent != root) {
+        current[i] = n->Parent;
+        heights[i] += 1;
+        moved = true;
+      }
+    }
+    if (!moved) break;
+    levels.push_back(current);
+  }
+  return levels;
+}
+
+// The rows and columns the entry (level, column) covers; the covered entries are cleared.
+std::pair<int, int> MergeTitleSpan(TitleLevels& levels, int level, int col) {
+  THeadTreeNode* n = levels[static_cast<std::size_t>(level)][static_cast<std::size_t>(col)];
+  if (!n) return {1, 1};
+  int rows = 1;
+  while (level - rows >= 0 && levels[static_cast<std::size_t>(level - rows)][static_cast<std::size_t>(col)] == n) ++rows;
+  auto& row = levels[static_cast<std::size_t>(level)];
+  int cols = 1;
+  while (col + cols < static_cast<int>(row.size()) && row[static_cast<std::size_t>(col + cols)] == n) ++cols;
+  for (int l = level; l > level - rows; --l) {
+    for (int c = col; c < col + cols; ++c) {
+      if (l != level || c != col) levels[static_cast<std::size_t>(l)][static_cast<std::size_t>(c)] = nullptr;
+    }
+  }
+  return {rows, cols};
+}
+
+}  // namespace
+
 void TDBGridGxExportAsHTML::EmitTitleRow(const std::vector<TColumnGx*>& columns) {
+  if (!DBGrid->UseMultiTitle()) {
+    EmitPlainTitleRow(columns);
+    return;
+  }
+  TitleLevels levels = BuildTitleLevels(DBGrid, columns);
+  for (int level = static_cast<int>(levels.size()) - 1; level >= 0; --level) {
+    Write("<TR>\r\n");
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+      THeadTreeNode* n = levels[static_cast<std::size_t>(level)][static_cast<std::size_t>(c)];
+      if (!n) continue;
+      const auto [rows, cols] = MergeTitleSpan(levels, level, c);
+      TColumnGx* column = columns[static_cast<std::size_t>(c)];
+      QByteArray cell = level == 0 ? "  <TD WIDTH=" + Num(column->Width()) + " ALIGN=\"CENTER\"" : "  <TD ALIGN=\"CENTER\"";
+      if (cols > 1) cell += " COLSPAN = \"" + Num(cols) + "\"";
+      if (rows > 1) cell += " ROWSPAN = \"" + Num(rows) + "\"";
+      const CellFont font = level == 0 ? column->Title()->Font() : DBGrid->TitleFont();
+      Write(cell + ">" + HtmlCellText(n->CaptionText, font) + "</TD>\r\n");
+    }
+    Write("</TR>\r\n");
+  }
+}
+
+void TDBGridGxExportAsHTML::EmitPlainTitleRow(const std::vector<TColumnGx*>& columns) {
   Write("<TR>\r\n");
   for (TColumnGx* c : columns) {
     Write("  <TD WIDTH=" + Num(c->Width()) + " ALIGN=\"" + AlignWord(c->Title()->Alignment()) + "\">" +
@@ -477,6 +557,10 @@ void TDBGridGxExportAsRTF::EmitTrailer() {
 }
 
 void TDBGridGxExportAsRTF::EmitTitleRow(const std::vector<TColumnGx*>& columns) {
+  if (DBGrid->UseMultiTitle()) {
+    EmitMultiTitleRows(columns);
+    return;
+  }
   std::vector<QColor> shading;
   for (TColumnGx* c : columns) shading.push_back(c->Title()->Color());
   RowDefinition(shading);
@@ -488,6 +572,55 @@ void TDBGridGxExportAsRTF::EmitTitleRow(const std::vector<TColumnGx*>& columns) 
           CellText(c->Title()->Caption(), c->Title()->Font(), c->Title()->Color()) + "\\cell}\r\n");
   }
   Write("\\pard\\intbl\\row}\r\n");
+}
+
+void TDBGridGxExportAsRTF::EmitMultiTitleRows(const std::vector<TColumnGx*>& columns) {
+  TitleLevels levels = BuildTitleLevels(DBGrid, columns);
+  const int n = static_cast<int>(columns.size());
+  const int top = static_cast<int>(levels.size()) - 1;
+  // The rectangle each cell belongs to, found from the top level down before any is written.
+  struct Area {
+    int left = 0, right = 0, upper = 0, lower = 0;
+  };
+  std::vector<std::vector<Area>> area(levels.size(), std::vector<Area>(static_cast<std::size_t>(n)));
+  TitleLevels entries = levels;
+  for (int level = top; level >= 0; --level) {
+    for (int c = 0; c < n; ++c) {
+      if (!entries[static_cast<std::size_t>(level)][static_cast<std::size_t>(c)]) continue;
+      const auto [rows, cols] = MergeTitleSpan(entries, level, c);
+      for (int l = level; l > level - rows; --l) {
+        for (int k = c; k < c + cols; ++k) area[static_cast<std::size_t>(l)][static_cast<std::size_t>(k)] = {c, c + cols - 1, level, level - rows + 1};
+      }
+    }
+  }
+  const int dpi = std::max(1, DBGrid->logicalDpiX());
+  const QByteArray space = Num(static_cast<int>(std::lround(DBGrid->VTitleMargin() / 2.0 / dpi * 1440 - 20)));
+  for (int level = top; level >= 0; --level) {
+    Write("\\trowd\\trgaph40\r\n");
+    for (int c = 0; c < n; ++c) {
+      const Area& a = area[static_cast<std::size_t>(level)][static_cast<std::size_t>(c)];
+      if (c == a.left) Write("\\clbrdrl\\brdrs\\brdrcf0\r\n");
+      if (level == a.upper) Write("\\clbrdrt\\brdrs\\brdrcf0\r\n");
+      if (level == a.lower) Write("\\clbrdrb\\brdrs\\brdrcf0\r\n");
+      if (c == a.right) Write("\\clbrdrr\\brdrs\\brdrcf0\r\n");
+      const QColor shade = level == 0 ? columns[static_cast<std::size_t>(c)]->Title()->Color() : DBGrid->FixedColor();
+      Write("\\clshdng10000\\clcfpat" + Num(ColorIndex(shade)) + "\\cellx" + Num(edges_[static_cast<std::size_t>(c)]) + "\r\n");
+    }
+    Write("{\\trrh0\r\n");
+    for (int c = 0; c < n; ++c) {
+      TColumnGx* column = columns[static_cast<std::size_t>(c)];
+      const QColor shade = level == 0 ? column->Title()->Color() : DBGrid->FixedColor();
+      const CellFont font = level == 0 ? column->Title()->Font() : DBGrid->TitleFont();
+      THeadTreeNode* node = entries[static_cast<std::size_t>(level)][static_cast<std::size_t>(c)];
+      if (node) {
+        Write("\\pard\\intbl{\\qc\\sb" + space + "\\sa" + space + CellText(node->CaptionText, font, shade) +
+              "\\cell}\r\n");
+      } else {
+        Write("\\pard\\intbl{\\qc" + CellText(QString(), font, shade) + "\\cell}\r\n");
+      }
+    }
+    Write("\\pard\\intbl\\row}\r\n");
+  }
 }
 
 namespace {

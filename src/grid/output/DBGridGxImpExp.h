@@ -107,6 +107,7 @@ class TDBGridGxExportAsXLS : public TDBGridGxExport {
 
 class TDBGridGxExportAsHTML : public TDBGridGxExport {
  protected:
+  void EmitPlainTitleRow(const std::vector<TColumnGx*>& columns);
   void EmitHeader() override;
   void EmitTrailer() override;
   void EmitTitleRow(const std::vector<TColumnGx*>& columns) override;
@@ -133,6 +134,7 @@ class TDBGridGxExportAsRTF : public TDBGridGxExport {
   using TDBGridGxExport::Write;
 
  private:
+  void EmitMultiTitleRows(const std::vector<TColumnGx*>& columns);
   int ColorIndex(const QColor& color);
   int FontIndex(const QString& name);
   QByteArray CellText(const QString& text, const CellFont& font, const QColor& background);

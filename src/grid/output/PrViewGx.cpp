@@ -113,7 +113,43 @@ class TDrawPanel : public QWidget {
  public:
   explicit TDrawPanel(TPreviewBox* box) : QWidget(box), box_(box) {
     setAutoFillBackground(false);
-    setCursor(Qt::CrossCursor);
+    setCursor(MagnifierCursor());
+  }
+
+  static QCursor MagnifierCursor() { return QCursor(Qt::PointingHandCursor); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    box_->setFocus();
+    if (event->button() != Qt::LeftButton) return;
+    anchor_ = event->globalPosition().toPoint();
+    press_ = anchor_;
+    panning_ = false;
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    const QPoint now = event->globalPosition().toPoint();
+    if (!panning_ && (now - press_).manhattanLength() < 3) return;
+    if (!panning_) {
+      panning_ = true;
+      setCursor(Qt::ClosedHandCursor);
+    }
+    // The page follows the hand; where a bar cannot move the anchor follows the mouse.
+    QScrollBar* h = box_->horizontalScrollBar();
+    QScrollBar* v = box_->verticalScrollBar();
+    const int hx = h->value(), vy = v->value();
+    h->setValue(hx - (now.x() - anchor_.x()));
+    v->setValue(vy - (now.y() - anchor_.y()));
+    anchor_ = now;
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    if (panning_) {
+      panning_ = false;
+      setCursor(MagnifierCursor());
+      return;
+    }
+    box_->ZoomAt(event->position().toPoint());
   }
 
  protected:
@@ -134,6 +170,8 @@ class TDrawPanel : public QWidget {
 
  private:
   TPreviewBox* box_;
+  QPoint anchor_, press_;
+  bool panning_ = false;
 };
 
 const int kZooms[] = {500, 200, 150, 100, 75, 50, 25, 10};
@@ -211,6 +249,22 @@ void TPreviewBox::LayoutPages() {
   panel_->update();
 }
 
+void TPreviewBox::ZoomAt(const QPoint& point) {
+  if (viewScale_ != 9) {
+    SetViewScale(9);
+    return;
+  }
+  const QSize oldSize = panel_->size();
+  const QPoint oldPos = panel_->pos();
+  SetViewScale(2);  // 150%
+  const QSize newSize = panel_->size();
+  // Keep the clicked spot of the page near the mouse.
+  verticalScrollBar()->setValue(newSize.height() * point.y() / std::max(1, oldSize.height()) + 16 - oldPos.y() -
+                                point.y());
+  horizontalScrollBar()->setValue(newSize.width() * point.x() / std::max(1, oldSize.width()) + 16 - oldPos.x() -
+                                  point.x());
+}
+
 void TPreviewBox::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   if (viewScale_ >= 8) LayoutPages();
@@ -230,6 +284,28 @@ void TPreviewBox::keyPressEvent(QKeyEvent* event) {
   if (verticalScrollBar()->maximum() == 0 && (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
     GoToPage(currentPage_ + (event->key() == Qt::Key_PageDown ? 1 : -1));
     return;
+  }
+  QScrollBar* v = verticalScrollBar();
+  QScrollBar* h = horizontalScrollBar();
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const int vStep = v->singleStep(), hStep = h->singleStep();
+  const int height = viewport()->height(), width = viewport()->width();
+  switch (event->key()) {
+    case Qt::Key_PageUp: ctrl ? v->setValue(0) : v->setValue(v->value() + vStep - height); return;
+    case Qt::Key_PageDown: ctrl ? v->setValue(v->maximum()) : v->setValue(v->value() + height - vStep); return;
+    case Qt::Key_Up: v->setValue(ctrl ? v->value() + vStep - height : v->value() - vStep); return;
+    case Qt::Key_Down: v->setValue(ctrl ? v->value() + height - vStep : v->value() + vStep); return;
+    case Qt::Key_Home:
+      h->setValue(0);
+      if (ctrl) v->setValue(0);
+      return;
+    case Qt::Key_End:
+      h->setValue(h->maximum());
+      if (ctrl) v->setValue(v->maximum());
+      return;
+    case Qt::Key_Left: h->setValue(ctrl ? h->value() + hStep - width : h->value() - hStep); return;
+    case Qt::Key_Right: h->setValue(ctrl ? h->value() + width - hStep : h->value() + hStep); return;
+    default: break;
   }
   QScrollArea::keyPressEvent(event);
 }

@@ -80,6 +80,9 @@ class TPreviewBox : public QScrollArea {
   int ViewScale() const { return viewScale_; }
   void SetViewScale(int mode);
   int ZoomPercent() const { return zoom_; }
+  // A click on the page: a whole page zooms to 150% around the point, any other zoom returns
+  // to the whole page.
+  void ZoomAt(const QPoint& panelPoint);
   void LayoutPages();
   // Print dialog with the page range, then the chosen pages on the chosen printer.
   void PrintPagesWithDialog();

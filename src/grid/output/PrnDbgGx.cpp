@@ -1,5 +1,7 @@
 #include "grid/output/PrnDbgGx.h"
 
+#include "grid/output/GridClipboardGx.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -51,7 +53,10 @@ QString ReplacePageMacros(const QString& text, int page, int pages, const QDateT
   return ReplaceOne(s, "&[Pages]", QString::number(pages));
 }
 
-TPrintDBGridGx::TPrintDBGridGx(QObject* owner) : QObject(owner) {}
+TPrintDBGridGx::TPrintDBGridGx(QObject* owner) : QObject(owner) {
+  // A window with a grid printer has the grid's output library: its clipboard keys work.
+  InstallGridClipboard();
+}
 TPrintDBGridGx::~TPrintDBGridGx() = default;
 
 void TPrintDBGridGx::SetUnits(TMeasureUnits units) {
@@ -107,6 +112,14 @@ class Renderer {
   void FooterText(TColumnGx* column, int row, QString& text, CellFont& font, QColor& background,
                   TAlignment& alignment);
   int RowHeight(const PrintRow& row);
+  // Each column as wide as its widest printed text (title, cells, footers), at least 10.
+  void OptimalWidths(const TOutputRangeGx& range);
+  int TextWidth(const CellFont& font, const QString& text) const {
+    const QFontMetrics fm = Metrics(PrintFont(font));
+    int widest = 0;
+    for (const QString& line : text.split(u'\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+  }
   void DrawBand(int band, int firstRow, int rowCount);
   void Sequence();
 
@@ -365,6 +378,32 @@ void Renderer::Sequence() {
   } while (true);
 }
 
+void Renderer::OptimalWidths(const TOutputRangeGx& range) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    TColumnGx* c = columns_[i];
+    QString title = c->Title()->Caption();
+    if (grid_.UseMultiTitle()) title = title.section(u'|', -1);
+    widths_[i] = std::max(10, TextWidth(c->Title()->Font(), title) + 2 * hpad_);
+  }
+  range.ForEachRecord([&] {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      QString text;
+      CellFont font;
+      QColor background;
+      TAlignment alignment = taLeftJustify;
+      CellText(columns_[i], text, font, background, alignment);
+      widths_[i] = std::max(widths_[i], TextWidth(font, text) + 2 * hpad_);
+    }
+  });
+  for (int f = 0; f < grid_.FooterRowCount(); ++f) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const TColumnFooterGx* footer = columns_[i]->FooterForRow(f);
+      const QString text = grid_.FooterValueText(f, columns_[i]->Index());
+      if (!text.isEmpty()) widths_[i] = std::max(widths_[i], TextWidth(footer->Font(), text) + 2 * hpad_);
+    }
+  }
+}
+
 void Renderer::Run() {
   ds_ = grid_.GetDataSource()->GetDataSet();
   now_ = platform::clock::Now();
@@ -398,6 +437,7 @@ void Renderer::Run() {
   // Column widths, fitted to the page when asked.
   widths_.clear();
   for (TColumnGx* c : columns_) widths_.push_back(Round((c->Width() + 1) * scaleX_));
+  if (o_.Options & pghOptimalColWidths) OptimalWidths(range);
   int total = lineW_;
   for (int w : widths_) total += w;
   const int bodyWidth = right_ - left_;
@@ -416,6 +456,7 @@ void Renderer::Run() {
       bottom_ = Round(bottom_ / fit_);
     }
   }
+  o_.PrintedColumnWidths = widths_;
   // Bands: columns that fit side by side.
   bandEnds_.clear();
   int edge = left_ + lineW_;

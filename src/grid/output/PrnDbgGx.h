@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "grid/DBGridGx.h"
 #include "grid/output/PrntsGx.h"
@@ -64,6 +65,8 @@ class TPrintDBGridGx : public QObject {
   // The print setup dialog filled from this printer; applied when confirmed.
   bool ExecuteSetupDialog();
   void SetupThenPreview();
+  // The column widths (printer pixels) of the last rendered document, in printed-column order.
+  std::vector<int> PrintedColumnWidths;
 
  private:
   QPointer<TCustomDBGridGx> grid_;

@@ -2,6 +2,7 @@
 // as a whole, or not at all.
 #include "../CatalogueFixture.h"
 #include "catalogue/withdraw/BookFF.h"
+#include "support/GridTyping.h"
 
 using namespace platform::ui;
 using namespace catalogue::withdraw;
@@ -130,4 +131,26 @@ TEST_F(DistributionTest, LedgerSearchesAndModes) {
   boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
   l.ToolButton3Click();
   EXPECT_EQ(Value("select count(*) from [书籍发放]"), "1");
+}
+
+TEST_F(DistributionTest, TheLedgerIsCorrectedByTypingIntoItsGridInManagementOnly) {
+  using namespace test_support;
+  Exec("insert into [书籍发放] ([书籍编号],[书籍名称],[读者编号],[读者姓名],[发放数量]) values "
+       "('B1','甲','R1','王五',1),('B2','乙','R2','赵六',2)");
+  Application::Instance().CreateForm<TfrmBookFFman>(&db());
+  TfrmBookFFman& l = *frmBookFFman;
+  l.SetManagement(false);
+  l.Show();
+  grid::TDBGridGx* g = l.DBGridGx1;
+  g->SetSelectedColumnIndex(4);  // 发放数量
+  GridKey(g, Qt::Key_F2);
+  GridType(g, "9");
+  EXPECT_FALSE(g->InplaceEditor() && g->InplaceEditor()->isVisible());  // query mode: read only
+  l.SetManagement(true);
+  GridKey(g, Qt::Key_F2);
+  GridKey(g, Qt::Key_Backspace);
+  GridType(g, "3");
+  GridClick(g, 2, 2);  // another row: the corrected one is saved
+  EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B1'"), "3");
+  EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B2'"), "2");
 }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+#include "support/GridTyping.h"
+
 using namespace platform::ui;
 using namespace catalogue::withdraw;
 
@@ -81,6 +83,40 @@ TEST_F(PrecataloguingTest, EnterOnTheLastColumnAddsARowThatSaveKeeps) {
   w.ADOQuery1.FieldByName("书籍名称")->SetAsString("未存");
   w.Close();  // the row being typed is dropped
   EXPECT_EQ(Values("select [书籍名称] from [书籍预编]"), QStringList{"新书"});
+}
+
+TEST_F(PrecataloguingTest, ARecordTypedIntoTheGridIsSavedAndAnUntouchedOneIsNot) {
+  using namespace test_support;
+  Prepare("9787101003048", "水浒传");
+  TfrmbookYb& w = Window();
+  grid::TDBGridGx* g = w.DBGridGx1;
+  QTest::mouseClick(w.SpeedButton14, Qt::LeftButton);  // 添加预编
+  EXPECT_EQ(g->SelectedColumnIndex(), 2);                // 标准ISBN
+  GridType(g, "9787020002207");
+  GridKey(g, Qt::Key_Return);  // on to 书籍名称
+  EXPECT_EQ(g->SelectedColumnIndex(), 3);
+  GridType(g, "红楼梦");
+  QTest::mouseClick(w.SpeedButton15, Qt::LeftButton);  // 保存资料
+  EXPECT_EQ(Values("select [标准ISBN]||'/'||[书籍名称] from [书籍预编] order by ID"),
+            (QStringList{"9787101003048/水浒传", "9787020002207/红楼梦"}));
+
+  // Added and left without a typed value: saving or moving away keeps no blank row.
+  QTest::mouseClick(w.SpeedButton14, Qt::LeftButton);
+  QTest::mouseClick(w.SpeedButton15, Qt::LeftButton);
+  QTest::mouseClick(w.SpeedButton14, Qt::LeftButton);
+  GridClick(g, 3, 1);
+  EXPECT_EQ(Value("select count(*) from [书籍预编]"), "2");
+
+  // Correcting a value in place: Esc restores it, a typed one is saved on leaving the row.
+  ASSERT_TRUE(w.ADOQuery1.Locate(QStringLiteral("书籍名称"), QStringLiteral("水浒传")));
+  g->SetSelectedColumnIndex(3);
+  GridKey(g, Qt::Key_F2);
+  GridType(g, "全传");
+  GridKey(g, Qt::Key_Escape);
+  GridKey(g, Qt::Key_F2);
+  GridType(g, "新编");
+  GridKey(g, Qt::Key_Down);
+  EXPECT_EQ(Value("select [书籍名称] from [书籍预编] where [标准ISBN]='9787101003048'"), "水浒传新编");
 }
 
 TEST_F(PrecataloguingTest, DeletionsAskAndFollowTheMarks) {

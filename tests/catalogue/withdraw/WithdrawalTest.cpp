@@ -8,6 +8,7 @@
 #include "catalogue/withdraw/qikanzxManDlg.h"
 #include "shell/Main.h"
 #include "shell/SelBook.h"
+#include "support/GridTyping.h"
 
 using namespace platform::ui;
 using namespace catalogue::withdraw;
@@ -223,4 +224,24 @@ TEST_F(WithdrawalTest, MenuCommandsOpenTheWindowsInTheirModes) {
   RegisterCommands();
   for (const char* key : {"N94", "N159", "N161", "N163", "N162", "N164", "N69", "N71", "N133"})
     EXPECT_TRUE(shell::FindCommand(QString::fromLatin1(key))) << key;
+}
+
+TEST_F(WithdrawalTest, TheListTakesTypedReasonsInItsEditableColumnsOnly) {
+  using namespace test_support;
+  AddBook("B1", "红楼梦");
+  TfrmbookZx& d = Dialog();
+  LookUp(d, "B1");
+  d.Edit11->SetText("破损");
+  Withdraw(d);
+  TfrmBookZxMan& l = List(true);
+  grid::TDBGridGx* g = l.DBGridGx1;
+  g->SetSelectedColumnIndex(1);  // 书籍名称: read only
+  GridKey(g, Qt::Key_F2);
+  EXPECT_FALSE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+  g->SetSelectedColumnIndex(5);  // 注销原因
+  GridKey(g, Qt::Key_F2);
+  ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+  GridType(g, "，已报损");
+  GridKey(g, Qt::Key_Return);
+  EXPECT_EQ(Value("select [注销原因] from [书籍注销] where [书籍编号]='B1'"), "破损，已报损");
 }

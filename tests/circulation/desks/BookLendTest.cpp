@@ -2,7 +2,9 @@
 #include <QTest>
 
 #include "DeskFixture.h"
+#include "circulation/desks/bookLendOkDlg.h"
 #include "circulation/desks/booklendDlg.h"
+#include "grid/DBGridGx.h"
 #include "platform/ui/Keys.h"
 #include "shell/SelBook.h"
 
@@ -291,4 +293,18 @@ TEST_F(BookLendTest, LimitsOfTheBorrowingReaderHoldAtCommit) {
   QTest::keyClick(desk->Edit7, Qt::Key_F5);
   EXPECT_EQ(Rows("select [读者索引]||'|'||[应还日期] from [书籍借阅清单]"),
             (QStringList{"R1|2024-06-19", "R1|2024-06-19"}));
+}
+
+TEST_F(BookLendTest, TheLoansPopupFootersCountTheLoansAndSumTheirPrices) {
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) values "
+       "('R1',?,'2024-05-01','2024-05-31'),('R1',?,'2024-05-02','2024-06-01')",
+       {BookId("B1"), BookId("B3")});
+  auto* popup = platform::ui::Application::Instance().CreateForm<circulation::desks::TfrmbookLendOk>();
+  popup->ReaderNumber = QStringLiteral("R1");
+  popup->DBGridGx2->SetVisible(false);
+  popup->Show();
+  ASSERT_EQ(popup->ADOQuery1.RecordCount(), 2);
+  EXPECT_EQ(popup->DBGridGx1->FooterValueText(0, 3), "2");   // 读者姓名: count
+  EXPECT_EQ(popup->DBGridGx1->FooterValueText(0, 5), "￥45.00");  // 书籍价格: sum
+  popup->Close();
 }

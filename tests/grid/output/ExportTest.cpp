@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -227,6 +228,39 @@ TEST(Export, FailedExportLeavesTheEarlierFile) {
 
   EXPECT_THROW(ExportGridToFile<TDBGridGxExportAsText>(grid.get(), dir.filePath("none/books.txt")),
                std::runtime_error);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST(Export, TwoLevelTitlesMergeTheGroupCellInHtmlAndRtf) {
+  BookList books(2);
+  auto grid = MakeGrid(&books.source);
+  grid->ColumnAt(0)->Title()->SetCaption("书目|书名");
+  grid->ColumnAt(1)->Title()->SetCaption("书目|作者");
+  grid->SetUseMultiTitle(true);
+  const QString html = FromGbk(Export<TDBGridGxExportAsHTML>(grid.get()));
+  EXPECT_EQ(html.count("COLSPAN = \"2\""), 1);
+  EXPECT_TRUE(html.contains(QRegularExpression("<TD ALIGN=\"CENTER\" COLSPAN = \"2\">[^\\n]*书目")));
+  EXPECT_EQ(html.count("ROWSPAN = \"2\""), 2);  // 价格 and 选中 reach through both rows
+  EXPECT_EQ(html.count("<TR>"), 2 + 2);        // two title rows, two records
+  EXPECT_EQ(html.count("书目"), 1);
+
+  const QByteArray rtf = Export<TDBGridGxExportAsRTF>(grid.get());
+  EXPECT_EQ(rtf.count("\\trowd"), 2 + 2);
+  // The group row: the left cell has no right border, the right cell no left border.
+  const QByteArray group = rtf.mid(rtf.indexOf("\\trowd"), rtf.indexOf("{\\trrh0") - rtf.indexOf("\\trowd"));
+  const QList<QByteArray> cells = group.split('x');  // each cell definition ends at \cellx
+  ASSERT_GE(cells.size(), 3);
+  EXPECT_FALSE(cells[0].contains("\\clbrdrr"));
+  EXPECT_TRUE(cells[0].contains("\\clbrdrl"));
+  EXPECT_FALSE(cells[1].contains("\\clbrdrl"));
+  EXPECT_TRUE(cells[1].contains("\\clbrdrr"));
+  grid->SetUseMultiTitle(false);
+  EXPECT_EQ(Export<TDBGridGxExportAsRTF>(grid.get()).count("\\trowd"), 1 + 2);
 }
 
 }  // namespace

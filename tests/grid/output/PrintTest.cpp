@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -188,6 +192,85 @@ TEST(GridPrintSetup, ChecksEveryMarginBeforeApplyingAny) {
 
   printer.SetUnits(Inches);
   EXPECT_DOUBLE_EQ(printer.Page.LeftMargin, 0.7874);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST(GridPreview, ClickZoomsTheWholePageTo150AndBackAndDraggingPans) {
+  BookList books(5);
+  auto grid = MakeGrid(&books.source);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  TPreviewBox box;
+  box.resize(600, 500);
+  box.show();
+  printer.RenderToPrinter(*box.PreviewPrinter());
+  ASSERT_EQ(box.ViewScale(), 9);
+  QWidget* page = box.PagePanel();
+  const int wholeWidth = page->width();
+  QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(page->width() / 2, page->height() / 3));
+  EXPECT_EQ(box.ViewScale(), 2);
+  EXPECT_EQ(box.ZoomPercent(), 150);
+  EXPECT_GT(page->width(), wholeWidth);
+  // Dragging the page moves the view with the hand.
+  box.verticalScrollBar()->setValue(200);
+  const QPoint from(100, 300);
+  QTest::mousePress(page, Qt::LeftButton, Qt::NoModifier, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, -50)), page->mapToGlobal(QPointF(from + QPoint(0, -50))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(page, &move);
+  QTest::mouseRelease(page, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -50));
+  EXPECT_EQ(box.verticalScrollBar()->value(), 250);
+  EXPECT_EQ(box.ViewScale(), 2);  // a pan is no click
+  QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(box.ViewScale(), 9);
+  // Keys scroll a zoomed page.
+  box.SetViewScale(1);
+  QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum());
+  QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(box.verticalScrollBar()->value(), 0);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST(GridPrint, OptimalWidthsFitTheWidestPrintedText) {
+  BookList books(3);
+  books.data.Last();
+  books.data.Edit();
+  books.data.FieldByName("作者")->SetAsString("一位名字很长很长的作者");
+  books.data.Post();
+  auto grid = MakeGrid(&books.source);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.Options = pghOptimalColWidths;
+  TPreviewBox box;
+  printer.RenderToPrinter(*box.PreviewPrinter());
+  const std::vector<int>& widths = printer.PrintedColumnWidths;
+  ASSERT_EQ(widths.size(), 4u);  // 书名, 作者, 价格, 选中
+  // Measured as the printer measures: its own resolution.
+  platform::print::DeviceMetrics m;
+  m.dpiX = m.dpiY = box.PreviewPrinter()->PixelsPerInchX();
+  m.physicalWidth = m.printableWidth = box.PreviewPrinter()->PrintableWidth();
+  m.physicalHeight = m.printableHeight = box.PreviewPrinter()->PrintableHeight();
+  platform::print::PagePicture device(m);
+  const QFontMetrics fm(grid->ColumnAt(1)->Font().font, &device);
+  const QFontMetrics title(grid->ColumnAt(0)->Title()->Font().font, &device);
+  // The same padding on both sides of the widest text of every column.
+  const int pad = widths[1] - fm.horizontalAdvance(QStringLiteral("一位名字很长很长的作者"));
+  EXPECT_GT(pad, 0);
+  EXPECT_EQ(widths[0], std::max(title.horizontalAdvance(QStringLiteral("书名")),
+                                fm.horizontalAdvance(QStringLiteral("书名1"))) + pad);
+  EXPECT_EQ(widths[2], std::max(title.horizontalAdvance(QStringLiteral("价格")),
+                                fm.horizontalAdvance(QStringLiteral("31.5"))) + pad);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The data dictionary: lists by tree node, typed values kept when the list changes, blanks.
 #include "SettingsFixture.h"
 #include "shell/settings/setzdDlg.h"
+#include "support/GridTyping.h"
 
 using namespace platform::ui;
 using platform::db::DataSetState;
@@ -16,8 +17,14 @@ TTreeNode* Node(TfrmSetZd& f, const QString& text) {
   return nullptr;
 }
 void Choose(TfrmSetZd& f, const QString& text) { f.TreeView1->SetSelected(Node(f, text)); }
+// Replaces the cell's value by typing, as the operator does.
 void Type(TfrmSetZd& f, const QString& value) {
-  f.ADOQuery1.Fields().front()->SetAsString(value);
+  grid::TDBGridGx* g = f.DBGrid1;
+  if (!(g->InplaceEditor() && g->InplaceEditor()->isVisible())) test_support::GridKey(g, Qt::Key_F2);
+  test_support::GridKey(g, Qt::Key_Home);
+  test_support::GridKey(g, Qt::Key_End, Qt::ShiftModifier);
+  test_support::GridKey(g, Qt::Key_Backspace);
+  test_support::GridType(g, value);
 }
 }  // namespace
 

@@ -1,0 +1,303 @@
+// The data grid's side of cell editing: the pending text, writing it into the field, the keys
+// that open, commit and cancel the editor, copying from the record above, and the find dialog.
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "grid/DBGridGx.h"
+#include "grid/DBGridInplaceEdit.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+namespace grid {
+
+using platform::db::DataSetState;
+
+TInplaceEdit* TCustomDBGridGx::CreateEditor() { return new TDBGridInplaceEdit(this); }
+
+void TCustomDBGridGx::SetEditText(int gridCol, int, const QString& text) {
+  editText_ = text;
+  editTextCol_ = gridCol - indicatorOffset_;
+}
+
+void TCustomDBGridGx::WriteEditTextToField() {
+  const int index = editTextCol_ >= 0 ? editTextCol_ : SelectedColumnIndex();
+  if (index < 0 || index >= columns_->Count()) return;
+  TColumnGx* c = columns_->ColumnAt(index);
+  Field* f = c->BoundField();
+  if (!f) {
+    c->ApplyValue(QString(), editText_, false);
+    return;
+  }
+  if (!c->KeyList().isEmpty()) {
+    int at = -1;
+    for (int i = 0; i < c->PickList().size(); ++i) {
+      if (c->PickList()[i].compare(editText_, Qt::CaseInsensitive) == 0) {
+        at = i;
+        break;
+      }
+    }
+    EditKeyValue = at >= 0 && at < c->KeyList().size() ? QVariant(c->KeyList()[at]) : QVariant();
+    c->ApplyValue(editText_, EditKeyValue, false);
+    return;
+  }
+  c->ApplyValue(editText_, QVariant(), true);
+}
+
+void TCustomDBGridGx::EditorCellLeaving() {
+  // The text typed into the cell being left goes into its field before the editor moves on.
+  if (dataLink_->Active() && dataLink_->IsModified()) dataLink_->UpdateRecord();
+}
+
+void TCustomDBGridGx::EditorExit() {
+  DataSet* ds = dataLink_->GetDataSet();
+  if (!dataLink_->Active() || !ds) return;
+  try {
+    if ((options_ & dgCancelOnExit) && ds->State() == DataSetState::Insert && !ds->Modified() &&
+        !dataLink_->IsModified()) {
+      ds->Cancel();
+    } else if (dataLink_->IsModified()) {
+      dataLink_->UpdateRecord();
+    }
+  } catch (...) {
+    setFocus();
+    throw;
+  }
+}
+
+void TCustomDBGridGx::ColumnSizeFit(int gridCol) {
+  const int index = gridCol - indicatorOffset_;
+  if (index >= 0 && index < columns_->Count()) OptimizeColumnWidth(columns_->ColumnAt(index));
+}
+
+int TCustomDBGridGx::MinColumnWidth(int gridCol) const {
+  const int index = gridCol - indicatorOffset_;
+  if (index < 0 || index >= columns_->Count()) return 1;
+  return std::max(1, columns_->ColumnAt(index)->MinWidth());
+}
+
+int TCustomDBGridGx::DialogCodes() const {
+  int codes = TControl::DialogCodes() | platform::ui::dlgWantArrows;
+  // While a cell is edited Enter and Esc belong to the editor, not to the form's buttons.
+  if (InplaceEditor() && InplaceEditor()->isVisible()) codes |= platform::ui::dlgWantReturn | platform::ui::dlgWantEscape;
+  return codes;
+}
+
+void TCustomDBGridGx::CopyValueFromRecordAbove() {
+  DataSet* ds = dataLink_->GetDataSet();
+  TColumnGx* c = CurrentColumn();
+  if (!dataLink_->Active() || !ds || !c || dataLink_->ActiveRecord() == 0) return;
+  Field* f = c->BoundField();
+  if (!f || !c->IsEditable(false)) return;
+  const int saved = dataLink_->ActiveRecord();
+  QVariant value;
+  dataLink_->SetActiveRecord(saved - 1);
+  try {
+    value = f->Value();
+  } catch (...) {
+    dataLink_->SetActiveRecord(saved);
+    throw;
+  }
+  dataLink_->SetActiveRecord(saved);
+  ClearSelectionByKey();
+  if (!c->IsEditable(true)) return;
+  c->ApplyValue(QString(), value, false);
+  ShowEditor();
+  if (InplaceEditor()) InplaceEditor()->selectAll();
+}
+
+void (*GridClipboardCommandHook)(TCustomDBGridGx* grid, TDBGridGxEditAction action) = nullptr;
+
+void TCustomDBGridGx::ShowFindDialog() {
+  if (ShowGridFindDialogHook) ShowGridFindDialogHook(this, QString(), true);
+}
+
+void TCustomDBGridGx::IncrementalSearch(const QString& typed, int timeout, bool next) {
+  DataSet* ds = dataLink_->GetDataSet();
+  TColumnGx* column = CurrentColumn();
+  if (!dataLink_->Active() || !ds || !column) return;
+  const QString wanted = searchText_ + typed;
+  QString found = searchText_;
+  if (!wanted.isEmpty()) {
+    auto prefix = [&] { return column->CurrentDisplayText().left(static_cast<int>(wanted.size())); };
+    const bool here = prefix().compare(wanted, Qt::CaseInsensitive) == 0;
+    if (!here || next) {
+      ds->DisableControls();
+      SaveViewPosition();
+      bool hit = false;
+      try {
+        if (next) {
+          ds->Next();
+        } else {
+          ds->First();
+        }
+        for (; !ds->Eof(); ds->Next()) {
+          if (prefix().compare(wanted, Qt::CaseInsensitive) == 0) {
+            hit = true;
+            break;
+          }
+        }
+        if (!hit) RestoreViewPosition();
+      } catch (...) {
+        RestoreViewPosition();
+        ds->EnableControls();
+        throw;
+      }
+      searchMoving_ = true;
+      ds->EnableControls();
+      searchMoving_ = false;
+      if (hit) found = prefix();
+    } else {
+      found = prefix();
+    }
+  }
+  HideEditor();
+  searchActive_ = true;
+  searchText_ = found;
+  InvalidateRow(Row());
+  if (searchTimer_ != 0) killTimer(searchTimer_);
+  searchTimer_ = timeout >= 0 ? startTimer(timeout) : 0;
+}
+
+void TCustomDBGridGx::StopIncrementalSearch() {
+  if (searchTimer_ != 0) killTimer(searchTimer_);
+  searchTimer_ = 0;
+  if (!searchActive_) return;
+  searchActive_ = false;
+  searchText_.clear();
+  InvalidateRow(Row());
+  if ((options_ & dgAlwaysShowEditor) && CanEditShow()) ShowEditor();
+}
+
+bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
+  DataSet* ds = dataLink_->GetDataSet();
+  if (!dataLink_->Active() || !ds) return false;
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool alt = mods & Qt::AltModifier;
+  TInplaceEdit* editor = InplaceEditor();
+  const bool shown = EditorMode() && editor && editor->isVisible();
+  // A running search takes the typing.
+  if (searchActive_) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctrl) {
+      IncrementalSearch(QString(), -1, true);
+      return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_F2) {
+      StopIncrementalSearch();
+      return true;
+    }
+    if (key == Qt::Key_Backspace) {
+      searchText_.chop(1);
+      InvalidateRow(Row());
+      if (searchTimer_ != 0) {
+        killTimer(searchTimer_);
+        searchTimer_ = startTimer(1500);
+      }
+      return true;
+    }
+  }
+  // Clipboard keys, each when its action is allowed.
+  const bool shift = mods & Qt::ShiftModifier;
+  auto clipboard = [&](TDBGridGxEditAction action) {
+    if (!(EditActions & action) || !GridClipboardCommandHook) return false;
+    if (action != geaCopyGx && (readOnly_ || !ds->CanModify())) return false;
+    if (shown) EditorCellLeaving();
+    GridClipboardCommandHook(this, action);
+    return true;
+  };
+  if (!shown || !(InplaceEditor()->hasSelectedText() || event->key() == Qt::Key_Insert)) {
+    if ((ctrl && (event->key() == Qt::Key_C || event->key() == Qt::Key_Insert)) && clipboard(geaCopyGx)) return true;
+    if (((ctrl && event->key() == Qt::Key_V) || (shift && event->key() == Qt::Key_Insert)) && clipboard(geaPasteGx))
+      return true;
+    if (((ctrl && event->key() == Qt::Key_X) || (shift && event->key() == Qt::Key_Delete)) && clipboard(geaCutGx))
+      return true;
+  }
+  switch (event->key()) {
+    case Qt::Key_F:
+      if (ctrl && (optionsGx_ & dghIncSearch)) {
+        if (searchActive_ && (optionsGx_ & dghDialogFind)) {
+          StopIncrementalSearch();
+          ShowFindDialog();
+        } else {
+          IncrementalSearch(QString(), -1, false);
+        }
+        return true;
+      }
+      if (ctrl && (optionsGx_ & dghDialogFind)) {
+        if (shown) EditorCellLeaving();
+        ShowFindDialog();
+        return true;
+      }
+      return false;
+    case Qt::Key_Apostrophe:
+      if (!ctrl) return false;
+      CopyValueFromRecordAbove();
+      return true;
+    case Qt::Key_F2:
+      if (!shown) {
+        // F2 edits the value as it stands: the caret at its end.
+        ShowEditor();
+        if (InplaceEditor() && InplaceEditor()->isVisible()) {
+          InplaceEditor()->deselect();
+          InplaceEditor()->end(false);
+        }
+      } else {
+        editor->deselect();
+        editor->end(false);
+      }
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (ctrl || alt || (optionsGx_ & dghEnterAsTab)) return false;
+      if (shown) {
+        // The typed value goes into the record, and the record is saved once.
+        if (dataLink_->IsModified()) dataLink_->UpdateRecord();
+        if ((ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert) && ds->Modified()) ds->Post();
+        if (options_ & dgAlwaysShowEditor) {
+          UpdateEditor();
+        } else {
+          HideEditor();
+        }
+        return true;
+      }
+      if (CanEditShow()) {
+        ShowEditor();
+        return true;
+      }
+      return false;
+    case Qt::Key_Escape:
+      if (!shown) return false;
+      if (dataLink_->IsModified()) {
+        dataLink_->Reset();
+        if (editor) static_cast<TDBGridInplaceEdit*>(editor)->UpdateContents();
+      } else {
+        ds->Cancel();
+      }
+      if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+      return true;
+    default: break;
+  }
+  // Typing searches where the cell cannot be edited (or while a search runs).
+  const QString text = event->text();
+  const bool printable = !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint();
+  if (printable && ds->State() == DataSetState::Browse &&
+      (searchActive_ || ((optionsGx_ & dghIncSearch) && !CanEditShow()) ||
+       ((optionsGx_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !shown))) {
+    IncrementalSearch(text, searchActive_ ? (searchTimer_ != 0 ? 1500 : -1) : 1500, false);
+    return true;
+  }
+  // Typing on a cell opens the editor with the typed character replacing the value.
+  if (!shown && !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint() && CanEditShow()) {
+    ShowEditor();
+    editor = InplaceEditor();
+    if (editor && editor->isVisible()) {
+      editor->selectAll();
+      QApplication::sendEvent(editor, event);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace grid

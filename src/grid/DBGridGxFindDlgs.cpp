@@ -1,0 +1,233 @@
+#include "grid/DBGridGxFindDlgs.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "grid/DBGridGx.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Keys.h"
+
+namespace grid {
+
+using namespace platform::ui;
+
+namespace {
+QPointer<TDBGridGxFindDlg> findDialog;
+}  // namespace
+
+void (*ShowGridFindDialogHook)(TCustomDBGridGx* grid, const QString& text, bool modal) = &ShowGridFindDialog;
+
+TDBGridGxFindDlg* GridFindDialog() {
+  if (!findDialog) findDialog = Application::Instance().CreateForm<TDBGridGxFindDlg>();
+  return findDialog;
+}
+
+void ShowGridFindDialog(TCustomDBGridGx* grid, const QString& text, bool modal) {
+  GridFindDialog()->OpenForGrid(grid, text, modal);
+}
+
+TDBGridGxFindDlg::TDBGridGxFindDlg() {
+  SetName(QStringLiteral("DBGridGxFindDlg"));
+  SetCaption(QStringLiteral("Find text"));
+  SetBorderStyle(bsDialog);
+  SetClientWidth(505);
+  SetClientHeight(124);
+  SetPosition(poScreenCenter);
+  SetKeyPreview(true);
+  auto label = [this](const char* name, const char* caption, int left, int top) {
+    auto* l = new TLabel(Client(), QString::fromLatin1(caption).remove(u'&'));
+    l->SetName(QString::fromLatin1(name));
+    l->SetBounds(left, top + 3, 76, 16);
+    return l;
+  };
+  auto combo = [this](const char* name, int left, int top, int width, TComboBoxStyle style) {
+    auto* c = new TComboBox(Client());
+    c->SetName(QString::fromLatin1(name));
+    c->SetStyle(style);
+    c->SetBounds(left, top, width, 21);
+    c->SetDropDownCount(17);
+    return c;
+  };
+  Label1 = label("Label1", "Fi&nd What:", 10, 12);
+  cbText = combo("cbText", 88, 9, 316, csDropDown);
+  Label2 = label("Label2", "Find &in:", 10, 35);
+  cbFindIn = combo("cbFindIn", 88, 32, 192, csDropDownList);
+  cbMatchType = label("cbMatchType", "Matc&h:", 10, 58);
+  cbMatchinType = combo("cbMatchinType", 88, 55, 144, csDropDownList);
+  cbMatchinType->SetItems({QStringLiteral("From any part of field"), QStringLiteral("Whole field"),
+                           QStringLiteral("From beging of field")});
+  cbMatchinType->SetItemIndex(0);
+  Label3 = label("Label3", "Sea&rch:", 10, 82);
+  cbFindDirection = combo("cbFindDirection", 88, 79, 144, csDropDownList);
+  cbFindDirection->SetItems({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("All")});
+  cbFindDirection->SetItemIndex(2);
+  cbCharCase = new TCheckBox(Client(), QStringLiteral("Match Case"));
+  cbCharCase->SetName(QStringLiteral("cbCharCase"));
+  cbCharCase->SetBounds(88, 105, 144, 17);
+  cbUseFormat = new TCheckBox(Client(), QStringLiteral("Match Format"));
+  cbUseFormat->SetName(QStringLiteral("cbUseFormat"));
+  cbUseFormat->SetBounds(260, 105, 144, 17);
+  cbUseFormat->SetChecked(true);
+  bFind = new TButton(Client(), QStringLiteral("Find next"));
+  bFind->SetName(QStringLiteral("bFind"));
+  bFind->SetBounds(413, 9, 82, 25);
+  bCancel = new TButton(Client(), QStringLiteral("Close"));
+  bCancel->SetName(QStringLiteral("bCancel"));
+  bCancel->SetBounds(413, 37, 82, 25);
+  bCancel->SetCancel(true);
+  bCancel->SetModalResult(mrCancel);
+  cbText->OnChange = [this](QObject*) { cbTextChange(); };
+  cbFindDirection->OnChange = [this](QObject*) { cbTextChange(); };
+  cbFindIn->OnChange = [this](QObject*) {
+    if (!filling_) BuildFindColumns();
+  };
+  bFind->OnClick = [this](QObject*) { bFindClick(); };
+  bCancel->OnClick = [this](QObject*) {
+    if (!modal_) Close();
+  };
+}
+
+void TDBGridGxFindDlg::OpenForGrid(TCustomDBGridGx* grid, const QString& text, bool modal) {
+  currentIndex_ = -1;
+  cbText->SetText(text);
+  grid_ = grid;
+  modal_ = modal;
+  FillFindInList();
+  const TColumnGx* focused = grid->CurrentColumn();
+  filling_ = true;
+  cbFindIn->SetItemIndex(focused ? cbFindIn->findText(focused->Title()->Caption()) : -1);
+  filling_ = false;
+  firstTry_ = true;
+  if (isVisible()) Close();
+  SetActiveControl(cbText);
+  BuildFindColumns();
+  if (modal) {
+    ShowModal();
+  } else {
+    Show();
+    activateWindow();
+  }
+}
+
+void TDBGridGxFindDlg::FillFindInList() {
+  filling_ = true;
+  cbFindIn->ClearItems();
+  for (TColumnGx* c : grid_->VisibleColumns()) cbFindIn->addItem(c->Title()->Caption(), QVariant::fromValue<void*>(c));
+  cbFindIn->addItem(QStringLiteral("<All>"), QVariant::fromValue<void*>(nullptr));
+  filling_ = false;
+}
+
+void TDBGridGxFindDlg::BuildFindColumns() {
+  findColumns_.clear();
+  if (cbFindIn->ItemIndex() < 0) {
+    filling_ = true;
+    cbFindIn->SetItemIndex(cbFindIn->count() - 1);
+    filling_ = false;
+  }
+  const int chosen = cbFindIn->ItemIndex();
+  if (chosen == cbFindIn->count() - 1) {
+    for (int i = 0; i < chosen; ++i) findColumns_.push_back(static_cast<TColumnGx*>(cbFindIn->itemData(i).value<void*>()));
+  } else if (chosen >= 0) {
+    findColumns_.push_back(static_cast<TColumnGx*>(cbFindIn->itemData(chosen).value<void*>()));
+  }
+  cbTextChange();
+}
+
+void TDBGridGxFindDlg::cbTextChange() {
+  firstTry_ = true;
+  currentIndex_ = cbFindDirection->ItemIndex() == 0 ? static_cast<int>(findColumns_.size()) - 1 : 0;
+}
+
+QString TDBGridGxFindDlg::CellTextForSearch(TColumnGx* column) const {
+  if (cbUseFormat->Checked()) return column->CurrentDisplayText();
+  const Field* f = column->BoundField();
+  return f ? f->Text() : QString();
+}
+
+bool TDBGridGxFindDlg::Matches(const QString& cell, const QString& text) const {
+  const Qt::CaseSensitivity cs = cbCharCase->Checked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  switch (cbMatchinType->ItemIndex()) {
+    case 1: return cell.compare(text, cs) == 0;
+    case 2: return cell.startsWith(text, cs);
+    default: return cell.contains(text, cs);
+  }
+}
+
+bool TDBGridGxFindDlg::StepCell(bool forward) {
+  DataSet* ds = grid_->DataLink()->GetDataSet();
+  const int last = static_cast<int>(findColumns_.size()) - 1;
+  if (forward) {
+    if (currentIndex_ >= last) {
+      ds->Next();
+      currentIndex_ = 0;
+    } else {
+      ++currentIndex_;
+    }
+    return !ds->Eof();
+  }
+  if (currentIndex_ <= 0) {
+    const int before = ds->RecNo();
+    ds->Prior();
+    currentIndex_ = last;
+    return !(ds->Bof() && ds->RecNo() == before);
+  }
+  --currentIndex_;
+  return true;
+}
+
+void TDBGridGxFindDlg::bFindClick() {
+  bool forward = cbFindDirection->ItemIndex() != 0;
+  if (QApplication::keyboardModifiers() & Qt::ControlModifier) forward = !forward;
+  const QString text = cbText->Text();
+  if (!text.isEmpty() && cbText->findText(text) < 0) cbText->AddItem(text);
+  bool found = false;
+  DataSet* ds = grid_ ? grid_->DataLink()->GetDataSet() : nullptr;
+  if (grid_ && grid_->DataLink()->Active() && ds && !findColumns_.empty() && !ds->IsEmpty()) {
+    ds->CheckBrowseMode();
+    ds->DisableControls();
+    grid_->SaveViewPosition();
+    try {
+      bool inside = true;
+      if (cbFindDirection->ItemIndex() == 2 && firstTry_) {
+        ds->First();
+        currentIndex_ = 0;
+      } else if (!firstTry_) {
+        inside = StepCell(forward);
+      }
+      currentIndex_ = std::clamp(currentIndex_, 0, static_cast<int>(findColumns_.size()) - 1);
+      while (inside) {
+        if (Matches(CellTextForSearch(findColumns_[static_cast<std::size_t>(currentIndex_)]), text)) {
+          found = true;
+          break;
+        }
+        inside = StepCell(forward);
+      }
+    } catch (...) {
+      grid_->RestoreViewPosition();
+      ds->EnableControls();
+      throw;
+    }
+    if (!found) grid_->RestoreViewPosition();
+    ds->EnableControls();
+    if (found) {
+      grid_->SetSelectedColumnIndex(findColumns_[static_cast<std::size_t>(currentIndex_)]->Index());
+      firstTry_ = false;
+    }
+  }
+  if (!found) ShowMessage(QStringLiteral("String \"") + text + QStringLiteral("\" not found."));
+}
+
+void TDBGridGxFindDlg::FormKeyDown(int& key, TShiftState) {
+  if (key == VK_ESCAPE && !modal_) {
+    Close();
+    key = 0;
+  } else if (key == VK_RETURN) {
+    bFindClick();
+    key = 0;
+  }
+}
+
+}  // namespace grid

@@ -1,0 +1,352 @@
+#include "grid/DBGridInplaceEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QScreen>
+#include <QToolButton>
+#include <map>
+
+#include "grid/CalculatorGx.h"
+#include "grid/DBGridGx.h"
+#include "platform/db/Field.h"
+
+namespace grid {
+
+namespace {
+
+std::map<int, TInplaceDropDownFactoryGx>& Factories() {
+  static std::map<int, TInplaceDropDownFactoryGx> factories;
+  return factories;
+}
+
+// The column's pick list under the cell.
+class PickListDropDown : public TInplaceDropDownGx {
+ public:
+  PickListDropDown() : list_(new QListWidget) {
+    list_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    list_->setAttribute(Qt::WA_ShowWithoutActivating);
+    list_->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(list_, &QListWidget::itemClicked, list_, [this](QListWidgetItem*) {
+      if (CloseUp) CloseUp(true);
+    });
+  }
+  ~PickListDropDown() override { delete list_; }
+  QWidget* Widget() override { return list_; }
+  void Open(const QString& text, TColumnGx* column) override {
+    list_->clear();
+    QStringList items = column->PickList();
+    if (!column->KeyList().isEmpty()) items = items.mid(0, std::min(items.size(), column->KeyList().size()));
+    list_->addItems(items);
+    const int row = static_cast<int>(items.indexOf(text));
+    list_->setCurrentRow(row);
+    const int rows = std::max<int>(1, std::min<int>(static_cast<int>(items.size()), column->DropDownRows));
+    const int itemHeight = list_->fontMetrics().height() + 2;
+    int width = 0;
+    for (const QString& s : items) width = std::max(width, list_->fontMetrics().horizontalAdvance(s));
+    list_->resize(std::max(list_->width(), width + 4 + 20), rows * itemHeight + 4);
+  }
+  QString ChosenText() const override {
+    const QListWidgetItem* item = list_->currentItem();
+    return item ? item->text() : QString();
+  }
+  bool HandleKey(QKeyEvent* event) override {
+    if (event->modifiers() & Qt::ShiftModifier) return false;
+    const int n = list_->count();
+    int row = list_->currentRow();
+    switch (event->key()) {
+      case Qt::Key_Up: row = std::max(0, row - 1); break;
+      case Qt::Key_Down: row = std::min(n - 1, row + 1); break;
+      case Qt::Key_PageUp: row = std::max(0, row - 7); break;
+      case Qt::Key_PageDown: row = std::min(n - 1, row + 7); break;
+      default: return false;
+    }
+    list_->setCurrentRow(row);
+    return true;
+  }
+  int RowCount() const { return list_->count(); }
+
+ private:
+  QListWidget* list_;
+};
+
+// The calculator for numeric columns.
+class CalculatorDropDown : public TInplaceDropDownGx {
+ public:
+  CalculatorDropDown() : calc_(new TPopupCalculatorGx) {
+    calc_->CloseUp = [this](bool accept) {
+      if (CloseUp) CloseUp(accept);
+    };
+  }
+  ~CalculatorDropDown() override { delete calc_; }
+  QWidget* Widget() override { return calc_; }
+  void Open(const QString& text, TColumnGx*) override {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    calc_->SetValue(ok ? v : 0.0);
+  }
+  QString ChosenText() const override {
+    const QVariant v = calc_->Value();
+    return v.isValid() ? FormatCalculatorNumber(v.toDouble()) : QString();
+  }
+  bool HandleKey(QKeyEvent* event) override { return calc_->HandleHostKey(event); }
+
+ private:
+  TPopupCalculatorGx* calc_;
+};
+
+bool IsDateField(const Field* f) {
+  return f && (f->DataType() == platform::db::FieldType::Date || f->DataType() == platform::db::FieldType::DateTime ||
+               f->DataType() == platform::db::FieldType::TimeStamp);
+}
+
+}  // namespace
+
+void RegisterInplaceDropDown(TEditKindGx kind, TInplaceDropDownFactoryGx factory) {
+  Factories()[kind] = std::move(factory);
+}
+
+bool InplaceDropDownRegistered(TEditKindGx kind) {
+  const auto it = Factories().find(kind);
+  return it != Factories().end() && it->second;
+}
+
+TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridGx* grid) : TInplaceEdit(grid), dbGrid_(grid) {
+  button_ = new QToolButton(this);
+  button_->setFocusPolicy(Qt::NoFocus);
+  button_->setCursor(Qt::ArrowCursor);
+  button_->hide();
+  connect(button_, &QToolButton::pressed, this, [this] { ButtonPressed(); });
+}
+
+TDBGridInplaceEdit::~TDBGridInplaceEdit() {
+  if (droppedDown_) qApp->removeEventFilter(this);
+}
+
+TColumnGx* TDBGridInplaceEdit::Column() const { return dbGrid_->CurrentColumn(); }
+
+TEditKindGx TDBGridInplaceEdit::DefaultEditKind(const TCustomDBGridGx* grid, TColumnGx* column) {
+  if (!column) return ekPlainGx;
+  const Field* f = column->BoundField();
+  switch (column->ButtonStyle) {
+    case cbsEllipsis: return ekEllipsisGx;
+    case cbsUpDown: return ekUpDownGx;
+    case cbsDropDown: return ekDropDownGx;
+    case cbsNone: return ekPlainGx;
+    case cbsAuto: break;
+  }
+  if (f && f->Kind() == platform::db::FieldKind::Lookup) return ekPlainGx;
+  if (!column->PickList().isEmpty() && !column->ReadOnly()) return ekPickListGx;
+  if (IsDateField(f) && !column->ReadOnly() && InplaceDropDownRegistered(ekDateGx)) return ekDateGx;
+  return ekPlainGx;
+}
+
+TInplaceDropDownGx* TDBGridInplaceEdit::DropDownFor(TEditKindGx kind) {
+  switch (kind) {
+    case ekPickListGx:
+      if (!pickList_) pickList_ = std::make_unique<PickListDropDown>();
+      return pickList_.get();
+    case ekDropDownGx: {
+      const Field* f = Column() ? Column()->BoundField() : nullptr;
+      if (!f || !platform::db::IsNumericType(f->DataType())) return nullptr;
+      if (!calculator_) calculator_ = std::make_unique<CalculatorDropDown>();
+      return calculator_.get();
+    }
+    case ekDateGx:
+    case ekLookupGx: {
+      auto& slot = registered_[kind];
+      if (!slot && InplaceDropDownRegistered(kind)) slot = Factories()[kind]();
+      return slot.get();
+    }
+    default: return nullptr;
+  }
+}
+
+void TDBGridInplaceEdit::SetEditKind(TEditKindGx kind) {
+  if (droppedDown_) CloseDropDown(false);
+  editKind_ = kind;
+  dropDown_ = DropDownFor(kind);
+  if (dropDown_) dropDown_->CloseUp = [this](bool accept) { CloseDropDown(accept); };
+  button_->setVisible(kind != ekPlainGx);
+  button_->setArrowType(kind == ekUpDownGx ? Qt::NoArrow : Qt::DownArrow);
+  button_->setText(kind == ekEllipsisGx ? QStringLiteral("…") : kind == ekUpDownGx ? QStringLiteral("±") : QString());
+  if (kind == ekEllipsisGx || kind == ekUpDownGx) button_->setArrowType(Qt::NoArrow);
+}
+
+void TDBGridInplaceEdit::UpdateContents() {
+  TColumnGx* column = Column();
+  SetEditKind(DefaultEditKind(dbGrid_, column));
+  if (column) {
+    const CellFont font = column->Font();
+    setFont(font.font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, font.color);
+    pal.setColor(QPalette::Base, column->Color());
+    setPalette(pal);
+    setAlignment(column->Alignment() == taRightJustify ? Qt::AlignRight
+                 : column->Alignment() == taCenter     ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft);
+    setReadOnly(!column->IsEditable(false));
+  }
+  TInplaceEdit::UpdateContents();
+  dbGrid_->editText_ = text();
+  dbGrid_->editTextCol_ = dbGrid_->SelectedColumnIndex();
+}
+
+void TDBGridInplaceEdit::Move(const QRect& rect) {
+  TInplaceEdit::Move(rect);
+  const int w = button_->isVisible() ? std::min(dbGrid_->EditButtonWidth(), rect.width() / 2) : 0;
+  button_->setGeometry(rect.width() - w, 0, w, rect.height());
+  setTextMargins(2, 0, w, 0);
+}
+
+void TDBGridInplaceEdit::ButtonPressed() {
+  setFocus();
+  switch (editKind_) {
+    case ekUpDownGx: {
+      const QPoint at = button_->mapFromGlobal(QCursor::pos());
+      StepValue(at.y() < button_->height() / 2);
+      return;
+    }
+    case ekEllipsisGx:
+      if (dbGrid_->OnEditButtonClick) dbGrid_->OnEditButtonClick(dbGrid_);
+      return;
+    default:
+      if (droppedDown_) {
+        CloseDropDown(false);
+      } else if (dropDown_) {
+        OpenDropDown();
+      } else if (dbGrid_->OnEditButtonClick) {
+        dbGrid_->OnEditButtonClick(dbGrid_);
+      }
+  }
+}
+
+void TDBGridInplaceEdit::StepValue(bool up) {
+  TColumnGx* column = Column();
+  if (!column || isReadOnly()) return;
+  // A pending text goes into the cell before the step.
+  if (text() != dbGrid_->GetEditText(dbGrid_->Col(), dbGrid_->Row()) && dbGrid_->DataLink()->IsModified()) {
+    dbGrid_->WriteEditTextToField();
+  }
+  column->StepValue(up ? column->Increment : -column->Increment);
+  SetText(dbGrid_->GetEditText(dbGrid_->Col(), dbGrid_->Row()));
+}
+
+void TDBGridInplaceEdit::OpenDropDown() {
+  if (droppedDown_ || !dropDown_ || isReadOnly()) return;
+  QWidget* w = dropDown_->Widget();
+  textBeforeDrop_ = text();
+  if (w->width() < width()) w->resize(width(), w->height());
+  dropDown_->Open(text(), Column());
+  // Below the cell, or above it when the screen ends.
+  QPoint at = mapToGlobal(QPoint(0, height()));
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    if (at.y() + w->height() > area.bottom()) at.setY(mapToGlobal(QPoint(0, 0)).y() - w->height());
+    if (at.x() + w->width() > area.right()) at.setX(area.right() - w->width());
+  }
+  w->move(at);
+  w->show();
+  droppedDown_ = true;
+  qApp->installEventFilter(this);
+  setFocus();
+}
+
+void TDBGridInplaceEdit::CloseDropDown(bool accept) {
+  if (!droppedDown_ || !dropDown_) return;
+  qApp->removeEventFilter(this);
+  droppedDown_ = false;
+  dropDown_->Widget()->hide();
+  if (!accept) {
+    if (editKind_ == ekPickListGx) setText(textBeforeDrop_);
+    return;
+  }
+  const QString chosen = dropDown_->ChosenText();
+  if (chosen.isNull() && editKind_ != ekDropDownGx) return;
+  if (isReadOnly() || !dbGrid_->CanEditModify()) return;
+  setText(chosen);
+  selectAll();
+  dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), chosen);
+}
+
+bool TDBGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
+  // A press anywhere outside the editor and its drop-down closes the drop-down.
+  if (droppedDown_ && event->type() == QEvent::MouseButtonPress) {
+    QWidget* w = qobject_cast<QWidget*>(watched);
+    QWidget* popup = dropDown_ ? dropDown_->Widget() : nullptr;
+    const bool inside = w && (w == this || isAncestorOf(w) || w == popup || (popup && popup->isAncestorOf(w)));
+    if (!inside) CloseDropDown(false);
+  }
+  return false;
+}
+
+void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const int key = event->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (ctrl && enter && (editKind_ == ekEllipsisGx || editKind_ == ekDropDownGx) && !droppedDown_) {
+    if (dbGrid_->OnEditButtonClick) dbGrid_->OnEditButtonClick(dbGrid_);
+    return;
+  }
+  if (dropDown_) {
+    if (alt && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+      droppedDown_ ? CloseDropDown(true) : OpenDropDown();
+      return;
+    }
+    if (ctrl && enter && !droppedDown_) {
+      OpenDropDown();
+      return;
+    }
+    if (droppedDown_) {
+      if (editKind_ != ekDropDownGx && !alt && (enter || key == Qt::Key_Escape)) {
+        CloseDropDown(enter);
+        return;
+      }
+      if (dropDown_->HandleKey(event)) {
+        if (editKind_ == ekPickListGx) setText(dropDown_->ChosenText());
+        return;
+      }
+    }
+  }
+  if (editKind_ == ekUpDownGx && !ctrl && (key == Qt::Key_Up || key == Qt::Key_Down) && alt) {
+    StepValue(key == Qt::Key_Up);
+    return;
+  }
+  TInplaceEdit::keyPressEvent(event);
+  // Type-ahead in a pick list: a typed prefix completes to the first entry it starts.
+  TColumnGx* column = Column();
+  if (editKind_ == ekPickListGx && column && !event->text().isEmpty() && event->text().at(0).isPrint() && !ctrl &&
+      !isReadOnly()) {
+    const QString typed = text().left(cursorPosition());
+    for (const QString& entry : column->PickList()) {
+      if (!typed.isEmpty() && entry.startsWith(typed, Qt::CaseInsensitive)) {
+        setText(entry);
+        setSelection(static_cast<int>(entry.size()), static_cast<int>(typed.size() - entry.size()));
+        dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), entry);
+        break;
+      }
+    }
+  }
+}
+
+void TDBGridInplaceEdit::focusOutEvent(QFocusEvent* event) {
+  if (droppedDown_) {
+    QWidget* now = QApplication::focusWidget();
+    QWidget* popup = dropDown_->Widget();
+    if (!now || !(now == popup || popup->isAncestorOf(now))) CloseDropDown(false);
+  }
+  TInplaceEdit::focusOutEvent(event);
+}
+
+void TDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  TColumnGx* column = Column();
+  if (column && column->DblClickNextVal() && !isReadOnly()) {
+    StepValue(!(event->modifiers() & Qt::ShiftModifier));
+    return;
+  }
+  TInplaceEdit::mouseDoubleClickEvent(event);
+}
+
+}  // namespace grid

@@ -1,0 +1,96 @@
+#pragma once
+// The data grid's cell editor: per column a plain text, ellipsis, up-down or drop-down editor.
+// Drop-downs open under the cell while the editor keeps the focus and routes keys to them.
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "grid/InplaceEdit.h"
+
+class QToolButton;
+class QListWidget;
+
+namespace platform::db {
+class Field;
+}
+
+namespace grid {
+
+class TCustomDBGridGx;
+class TColumnGx;
+class TPopupCalculatorGx;
+
+enum TEditKindGx : unsigned char {
+  ekPlainGx = 0,
+  ekEllipsisGx = 1,
+  ekPickListGx = 2,
+  ekLookupGx = 3,
+  ekDateGx = 4,
+  ekUpDownGx = 5,
+  ekDropDownGx = 6,
+};
+
+// A drop-down window of the cell editor. The editor opens it with the cell's text, passes it
+// the keys while it is open and, on accept, takes its chosen text into the cell.
+class TInplaceDropDownGx {
+ public:
+  virtual ~TInplaceDropDownGx() = default;
+  virtual QWidget* Widget() = 0;
+  virtual void Open(const QString& text, TColumnGx* column) = 0;
+  virtual QString ChosenText() const = 0;
+  // A key while open; true when used.
+  virtual bool HandleKey(QKeyEvent* event) = 0;
+  // Set by the editor: the drop-down asks to close (accepting or not).
+  std::function<void(bool accept)> CloseUp;
+};
+using TInplaceDropDownFactoryGx = std::function<std::unique_ptr<TInplaceDropDownGx>()>;
+
+// The drop-down of an editor kind made elsewhere (the date kind's calendar comes from the
+// editors' library). A kind without a drop-down shows no button.
+void RegisterInplaceDropDown(TEditKindGx kind, TInplaceDropDownFactoryGx factory);
+bool InplaceDropDownRegistered(TEditKindGx kind);
+
+class TDBGridInplaceEdit : public TInplaceEdit {
+  Q_OBJECT
+ public:
+  explicit TDBGridInplaceEdit(TCustomDBGridGx* grid);
+  ~TDBGridInplaceEdit() override;
+
+  TCustomDBGridGx* DBGrid() const { return dbGrid_; }
+  TColumnGx* Column() const;
+  TEditKindGx EditKind() const { return editKind_; }
+  void SetEditKind(TEditKindGx kind);
+  // The kind a column's cells are edited with.
+  static TEditKindGx DefaultEditKind(const TCustomDBGridGx* grid, TColumnGx* column);
+  void UpdateContents() override;
+  void Move(const QRect& rect) override;
+
+  bool IsDroppedDown() const { return droppedDown_; }
+  void OpenDropDown();
+  void CloseDropDown(bool accept);
+  TInplaceDropDownGx* CurrentDropDown() const { return dropDown_; }
+  QToolButton* EditButton() const { return button_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ButtonPressed();
+  void StepValue(bool up);
+  TInplaceDropDownGx* DropDownFor(TEditKindGx kind);
+
+  TCustomDBGridGx* dbGrid_;
+  TEditKindGx editKind_ = ekPlainGx;
+  QToolButton* button_ = nullptr;
+  TInplaceDropDownGx* dropDown_ = nullptr;
+  std::unique_ptr<TInplaceDropDownGx> pickList_;
+  std::unique_ptr<TInplaceDropDownGx> calculator_;
+  std::unique_ptr<TInplaceDropDownGx> registered_[7];
+  bool droppedDown_ = false;
+  QString textBeforeDrop_;
+};
+
+}  // namespace grid

@@ -1,0 +1,257 @@
+// Typing into the grid: the cell editor opens on F2, typing and double click; Enter or leaving
+// the row posts once; Esc restores; read-only columns open nothing; appends and their cancel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include "GridFixture.h"
+#include "grid/DBGridInplaceEdit.h"
+#include "platform/db/DataSet.h"
+
+namespace grid_test {
+namespace {
+
+// A grid on screen with the keyboard focus, as a librarian finds it.
+struct EditGrid {
+  BookList books;
+  std::unique_ptr<TDBGridGx> grid;
+  int posts = 0;
+  explicit EditGrid(int rows = 5) : books(rows) {
+    grid = MakeGrid(&books.source, 520, 240);
+    books.data.AfterPost = [this](platform::db::DataSet&) { ++posts; };
+    grid->show();
+    grid->activateWindow();
+    grid->setFocus();
+    QApplication::processEvents();
+  }
+  QWidget* Focused() const { return QApplication::focusWidget(); }
+  // Keys go where the focus is.
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = Focused() ? Focused() : grid.get();
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  }
+  void Type(const QString& text) {
+    for (const QChar c : text) {
+      QWidget* target = Focused() ? Focused() : grid.get();
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(target, &press);
+    }
+  }
+  QLineEdit* Editor() const { return grid->InplaceEditor(); }
+  bool EditorShown() const { return Editor() && Editor()->isVisible(); }
+  void ClickCell(int col, int row, bool twice = false) {
+    const QPoint pos = grid->CellRect(col, row).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    if (twice) QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+  }
+  QString Title(int record) {
+    books.data.SetRecNo(record);
+    return books.data.FieldByName("书名")->AsString();
+  }
+};
+
+TEST(GridEditor, F2TypingAndClickingAnotherRowPostsOnce) {
+  EditGrid g;
+  g.grid->SetSelectedColumnIndex(0);  // 书名
+  g.Key(Qt::Key_F2);
+  ASSERT_TRUE(g.EditorShown());
+  EXPECT_EQ(g.Focused(), g.Editor());
+  EXPECT_EQ(g.Editor()->geometry(), g.grid->CellRect(g.grid->Col(), g.grid->Row()));
+  EXPECT_EQ(g.Editor()->text(), "书名1");
+  g.Type("新");
+  EXPECT_EQ(g.books.data.State(), platform::db::DataSetState::Edit);
+  g.ClickCell(1, 3);
+  EXPECT_EQ(g.posts, 1);
+  EXPECT_EQ(g.books.data.RecNo(), 3);
+  EXPECT_EQ(g.Title(1), "书名1新");
+}
+
+TEST(GridEditor, EscapeRestoresTheOldValueAndNothingIsPosted) {
+  EditGrid g;
+  g.grid->SetSelectedColumnIndex(1);  // 作者
+  g.Key(Qt::Key_F2);
+  g.Type("王");
+  EXPECT_EQ(g.Editor()->text(), "作者1王");
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(g.EditorShown());
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(g.posts, 0);
+  g.books.data.SetRecNo(1);
+  EXPECT_EQ(g.books.data.FieldByName("作者")->AsString(), "作者1");
+}
+
+TEST(GridEditor, TypingOnACellReplacesItsValueAndEnterPostsOnce) {
+  EditGrid g;
+  g.grid->SetSelectedColumnIndex(2);  // 价格
+  g.Type("88");
+  ASSERT_TRUE(g.EditorShown());
+  EXPECT_EQ(g.Editor()->text(), "88");
+  g.Type("x");  // not a number: refused
+  EXPECT_EQ(g.Editor()->text(), "88");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.posts, 1);
+  EXPECT_FALSE(g.EditorShown());
+  EXPECT_DOUBLE_EQ(g.books.data.FieldByName("价格")->AsFloat(), 88.0);
+}
+
+TEST(GridEditor, DoubleClickOpensTheEditorAndTabCarriesTheTextToTheNextColumn) {
+  EditGrid g;
+  g.ClickCell(1, 2, true);
+  ASSERT_TRUE(g.EditorShown());
+  EXPECT_EQ(g.books.data.RecNo(), 2);
+  g.Editor()->selectAll();
+  g.Type("甲");
+  g.Key(Qt::Key_Tab);
+  EXPECT_EQ(g.grid->SelectedColumnIndex(), 1);
+  EXPECT_TRUE(g.EditorShown());
+  EXPECT_EQ(g.books.data.FieldByName("书名")->AsString(), "甲");  // written, not yet posted
+  EXPECT_EQ(g.posts, 0);
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(g.posts, 1);
+}
+
+TEST(GridEditor, ReadOnlyColumnsAndReadOnlyGridsOpenNothing) {
+  EditGrid g;
+  g.grid->ColumnAt(0)->SetReadOnly(true);
+  g.grid->SetSelectedColumnIndex(0);
+  g.Key(Qt::Key_F2);
+  EXPECT_FALSE(g.EditorShown());
+  g.Type("z");
+  EXPECT_FALSE(g.EditorShown());
+  EXPECT_EQ(g.books.data.State(), platform::db::DataSetState::Browse);
+  g.grid->SetSelectedColumnIndex(1);
+  g.grid->SetReadOnly(true);
+  g.Key(Qt::Key_F2);
+  EXPECT_FALSE(g.EditorShown());
+}
+
+TEST(GridEditor, DownOnTheLastRecordAppendsAndUpCancelsTheUntouchedRow) {
+  EditGrid g(3);
+  g.books.data.Last();
+  g.grid->SetSelectedColumnIndex(0);
+  g.Key(Qt::Key_F2);
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(g.books.data.State(), platform::db::DataSetState::Insert);
+  EXPECT_TRUE(g.EditorShown());
+  EXPECT_EQ(g.Editor()->text(), "");
+  g.Key(Qt::Key_Up);
+  EXPECT_EQ(g.books.data.State(), platform::db::DataSetState::Browse);
+  EXPECT_EQ(g.books.data.RecordCount(), 3);
+  EXPECT_EQ(g.posts, 0);
+  // Typed into, the new row is kept when the user moves on.
+  g.books.data.Last();
+  g.Key(Qt::Key_Down);
+  g.Type("新书");
+  g.Key(Qt::Key_Up);
+  EXPECT_EQ(g.posts, 1);
+  EXPECT_EQ(g.books.data.RecordCount(), 4);
+}
+
+TEST(GridEditor, LeavingTheGridCancelsAnUntouchedAppendedRow) {
+  EditGrid g(2);
+  g.books.data.Append();
+  g.grid->SetSelectedColumnIndex(0);
+  g.Key(Qt::Key_F2);
+  ASSERT_EQ(g.Focused(), g.Editor());
+  QLineEdit other;
+  other.show();
+  other.activateWindow();
+  other.setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(g.books.data.State(), platform::db::DataSetState::Browse);
+  EXPECT_EQ(g.books.data.RecordCount(), 2);
+}
+
+TEST(GridEditor, PickListDropsDownAndTypeAheadCompletes) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->SetPickList({"鲁迅", "老舍", "巴金"});
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.grid->InplaceEditor());
+  EXPECT_EQ(editor->EditKind(), ekPickListGx);
+  EXPECT_TRUE(editor->EditButton()->isVisible());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  auto* list = static_cast<QListWidget*>(editor->CurrentDropDown()->Widget());
+  EXPECT_EQ(list->count(), 3);
+  g.Key(Qt::Key_Down);
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->text(), "鲁迅");
+  g.Key(Qt::Key_Escape);  // restores
+  editor->clear();
+  g.grid->SetEditText(g.grid->Col(), g.grid->Row(), QString());
+  g.Type("老");
+  EXPECT_EQ(editor->text(), "老舍");
+  g.Key(Qt::Key_Return);
+  g.books.data.SetRecNo(1);
+  EXPECT_EQ(g.books.data.FieldByName("作者")->AsString(), "老舍");
+}
+
+TEST(GridEditor, NumericDropDownColumnOpensTheCalculator) {
+  EditGrid g;
+  TColumnGx* price = g.grid->ColumnAt(2);
+  price->ButtonStyle = cbsDropDown;
+  g.grid->SetSelectedColumnIndex(2);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.grid->InplaceEditor());
+  EXPECT_EQ(editor->EditKind(), ekDropDownGx);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  g.Type("*2");
+  g.Key(Qt::Key_Return);  // computes: the key reads "="
+  EXPECT_TRUE(editor->IsDroppedDown());
+  g.Key(Qt::Key_Return);  // now "Ok": closes with the result
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->text(), "21");
+  g.Key(Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(g.books.data.FieldByName("价格")->AsFloat(), 21.0);
+  // A text column with a drop-down button opens nothing.
+  g.grid->ColumnAt(0)->ButtonStyle = cbsDropDown;
+  g.grid->SetSelectedColumnIndex(0);
+  g.Key(Qt::Key_F2);
+  EXPECT_EQ(editor->CurrentDropDown(), nullptr);
+}
+
+TEST(GridEditor, CtrlApostropheCopiesTheValueFromTheRecordAbove) {
+  EditGrid g;
+  g.books.data.SetRecNo(2);
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_Apostrophe, Qt::ControlModifier);
+  EXPECT_TRUE(g.EditorShown());
+  g.Key(Qt::Key_Down);
+  g.books.data.SetRecNo(2);
+  EXPECT_EQ(g.books.data.FieldByName("作者")->AsString(), "作者1");
+}
+
+TEST(GridEditor, TypingOnAReadOnlyColumnSearchesIncrementally) {
+  EditGrid g(12);
+  g.grid->SetOptionsGx(g.grid->OptionsGx() | dghIncSearch);
+  g.grid->ColumnAt(0)->SetReadOnly(true);
+  g.grid->SetSelectedColumnIndex(0);
+  g.Type("书名1");
+  EXPECT_TRUE(g.grid->SearchActive());
+  EXPECT_EQ(g.books.data.RecNo(), 1);
+  g.Type("1");
+  EXPECT_EQ(g.books.data.RecNo(), 11);
+  EXPECT_EQ(g.grid->SearchText(), "书名11");
+  g.Type("x");  // no record: the text and the row stay
+  EXPECT_EQ(g.grid->SearchText(), "书名11");
+  EXPECT_EQ(g.books.data.RecNo(), 11);
+  g.Key(Qt::Key_Backspace);
+  g.Key(Qt::Key_Return, Qt::ControlModifier);  // the next match of 书名1
+  EXPECT_EQ(g.books.data.RecNo(), 12);
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(g.grid->SearchActive());
+  EXPECT_FALSE(g.EditorShown());
+}
+
+}  // namespace
+}  // namespace grid_test
