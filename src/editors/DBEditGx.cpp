@@ -1,0 +1,804 @@
+#include "editors/DBEditGx.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include "platform/db/DataSet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Menus.h"
+
+namespace editors {
+
+using platform::db::DataSetState;
+using platform::db::FieldType;
+using platform::ui::Guard;
+
+void GxBeep() { platform::ui::Beep(); }
+
+namespace {
+
+bool IsFocusMove(Qt::FocusReason r) { return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason; }
+
+}  // namespace
+
+// ---- data link ----
+
+void TFieldDataLinkGx::SetFieldName(const QString& name) {
+  if (fieldName_ == name) return;
+  fieldName_ = name;
+  UpdateUnbound();
+  ResolveFields();
+  if (!fieldName_.isEmpty() && Active() && GetDataSet() && !field_)
+    throw platform::ui::Exception(QStringLiteral("%1: Field '%2' not found")
+                                      .arg(control_->objectName(), fieldName_));
+}
+
+void TFieldDataLinkGx::SetSource(platform::db::DataSource* source) {
+  if (GetDataSource() == source) return;
+  SetDataSource(source);
+  UpdateUnbound();
+  ResolveFields();
+}
+
+bool TFieldDataLinkGx::IsActive() const { return unbound_ || (Active() && field_); }
+
+bool TFieldDataLinkGx::CanModify() const {
+  if (field_) return !ReadOnly() && field_->CanModify();
+  return unbound_;
+}
+
+bool TFieldDataLinkGx::StartEdit() {
+  if (unbound_) {
+    if (!editingState_ && !ReadOnly()) {
+      editingState_ = true;
+      modified_ = false;
+      if (EditingChangeHook) EditingChangeHook();
+    }
+  } else if (CanModify() && !editingState_) {
+    Guard([&] { Edit(); });
+  }
+  return editingState_;
+}
+
+void TFieldDataLinkGx::WriteText(const QString& text) {
+  if (unbound_) {
+    UnboundValue = text;
+    RecordChanged(nullptr);
+  } else if (field_) {
+    if (field_->DataType() == FieldType::Memo) field_->SetAsString(text);
+    else field_->SetText(text);
+  }
+}
+
+void TFieldDataLinkGx::WriteValue(const QVariant& value) {
+  if (unbound_) {
+    UnboundValue = value;
+    RecordChanged(nullptr);
+  } else if (field_) {
+    field_->SetValue(value);
+  }
+}
+
+void TFieldDataLinkGx::ActiveChanged() {
+  ResolveFields();
+  if (ActiveChangeHook) ActiveChangeHook();
+}
+
+void TFieldDataLinkGx::RecordChanged(platform::db::Field* field) {
+  if (field && field != field_) return;
+  if (DataChangeHook) DataChangeHook();
+  modified_ = false;
+}
+
+void TFieldDataLinkGx::UpdateData() {
+  if (unbound_) {
+    if (modified_ && UpdateDataHook) UpdateDataHook();
+    editingState_ = false;
+  } else if (modified_ && field_ && UpdateDataHook) {
+    UpdateDataHook();
+  }
+  modified_ = false;
+}
+
+void TFieldDataLinkGx::FocusControl(platform::db::Field** field) {
+  if (field && *field && *field == field_ && control_->isVisible() && control_->isEnabled()) {
+    *field = nullptr;
+    control_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void TFieldDataLinkGx::ResolveFields() {
+  field_ = nullptr;
+  if (Active() && !fieldName_.isEmpty() && GetDataSet()) field_ = GetDataSet()->FindField(fieldName_);
+  SetEditingState(Editing() && CanModify());
+  RecordChanged(nullptr);
+}
+
+void TFieldDataLinkGx::SetEditingState(bool on) {
+  if (unbound_ || editingState_ == on) return;
+  editingState_ = on;
+  modified_ = false;
+  if (EditingChangeHook) EditingChangeHook();
+}
+
+void TFieldDataLinkGx::UpdateUnbound() {
+  const bool now = !GetDataSource() && fieldName_.isEmpty();
+  if (now == unbound_) return;
+  unbound_ = now;
+  editingState_ = false;
+  UnboundValue = QVariant();
+}
+
+// ---- the edit ----
+
+TCustomDBEditGx::TCustomDBEditGx(QWidget* parent) : QLineEdit(parent), TControl(this) {
+  link_.DataChangeHook = [this] { LinkDataChanged(); };
+  link_.EditingChangeHook = [this] { LinkEditingChanged(); };
+  link_.UpdateDataHook = [this] { CommitEdit(); };
+  link_.ActiveChangeHook = [this] { UpdateButtonStates(); };
+  editButtons_.OnChanged = [this](TEditButtonGx*) { ButtonsChanged(); };
+  connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+  setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+TCustomDBEditGx::~TCustomDBEditGx() {
+  link_.DataChangeHook = nullptr;
+  link_.EditingChangeHook = nullptr;
+  link_.UpdateDataHook = nullptr;
+  link_.ActiveChangeHook = nullptr;
+  delete mruBox_;
+}
+
+std::unique_ptr<TEditButtonGx> TCustomDBEditGx::MakeBuiltInButton() { return std::make_unique<TEditButtonGx>(); }
+
+void TCustomDBEditGx::SetDataSource(platform::db::DataSource* source) {
+  EnsureButtons();
+  link_.SetSource(source);
+  LinkDataChanged();
+}
+
+void TCustomDBEditGx::SetDataField(const QString& name) {
+  EnsureButtons();
+  link_.SetFieldName(name);
+  LinkDataChanged();
+}
+
+void TCustomDBEditGx::SetReadOnly(bool on) {
+  if (readOnly_ == on) return;
+  readOnly_ = on;
+  LinkEditingChanged();
+}
+
+void TCustomDBEditGx::SetFlat(bool on) {
+  flat_ = on;
+  ButtonsChanged();
+}
+
+void TCustomDBEditGx::SetEditMask(const QString& mask) {
+  maskExplicit_ = true;
+  if (mask == mask_.Mask()) return;
+  mask_ = editors::EditMask(mask);
+  if (link_.Unbound()) {
+    MaskEditState s(mask_);
+    s.SetText(text());
+    SetWindowText(s.windowText);
+  } else {
+    LinkDataChanged();
+  }
+}
+
+void TCustomDBEditGx::SetWindowText(const QString& t) {
+  const bool was = loading_;
+  loading_ = true;
+  if (t != text()) setText(t);
+  loading_ = was;
+}
+
+MaskEditState TCustomDBEditGx::ReadMaskState() const {
+  MaskEditState s(mask_);
+  s.windowText = text();
+  if (hasSelectedText()) {
+    s.selStart = selectionStart();
+    s.selLength = selectedText().size();
+  } else {
+    s.selStart = cursorPosition();
+  }
+  s.modified = isModified();
+  return s;
+}
+
+void TCustomDBEditGx::WriteMaskState(const MaskEditState& s) {
+  if (s.windowText != text()) setText(s.windowText);
+  if (s.selLength > 0) setSelection(s.selStart, s.selLength);
+  else setCursorPosition(s.selStart);
+  for (int i = 0; i < s.beeps; ++i) GxBeep();
+}
+
+void TCustomDBEditGx::ApplyText(const QString& t) {
+  if (IsMasked()) {
+    MaskEditState s(mask_);
+    s.SetText(t);
+    setText(s.windowText);
+  } else {
+    setText(t);
+  }
+}
+
+void TCustomDBEditGx::ApplyValue(const QVariant& v) { ApplyText(v.isNull() ? QString() : v.toString()); }
+
+void TCustomDBEditGx::PostValueToField() { link_.WriteText(text()); }
+
+void TCustomDBEditGx::SetText(const QString& t) {
+  if (!link_.Unbound()) {
+    platform::db::DataSet* ds = link_.GetDataSet();
+    if (!ds || !Field()) return;  // a field name without a data source: nothing to edit
+    if (ds->State() == DataSetState::Browse) ds->Edit();
+  }
+  try {
+    ApplyText(t);
+    if (!dataPosting_) CommitEdit();
+  } catch (...) {
+    link_.Reload();
+    throw;
+  }
+}
+
+void TCustomDBEditGx::SetValue(const QVariant& v) {
+  if (!link_.Unbound()) {
+    platform::db::DataSet* ds = link_.GetDataSet();
+    if (!ds || !Field()) return;
+    if (ds->State() == DataSetState::Browse) ds->Edit();
+  }
+  try {
+    ApplyValue(v);
+    if (!dataPosting_) CommitEdit();
+  } catch (...) {
+    link_.Reload();
+    throw;
+  }
+}
+
+void TCustomDBEditGx::LoadFromField() {
+  const bool was = loading_;
+  loading_ = true;
+  if (platform::db::Field* f = Field()) {
+    if (!maskExplicit_ && f->EditMask() != mask_.Mask()) mask_ = editors::EditMask(f->EditMask());
+    if ((f->DataType() == FieldType::String) && f->Size() > 0 && maxLength() >= 32767)
+      setMaxLength(f->Size());
+    const bool memo = f->DataType() == FieldType::Memo;
+    if (focused_ && link_.CanModify()) {
+      ApplyText(memo ? f->AsString() : f->Text());
+    } else {
+      setText(memo ? f->AsString() : f->DisplayText());
+    }
+    const Qt::Alignment a = f->Alignment() & Qt::AlignHorizontal_Mask;
+    setAlignment(focused_ ? Qt::AlignLeft : a);
+  } else if (link_.Unbound()) {
+    if (!maskExplicit_) mask_ = editors::EditMask();
+    const QVariant v = link_.UnboundValue;
+    setText(v.isNull() || v.typeId() == QMetaType::QVariantList ? QString() : v.toString());
+  } else {
+    if (!maskExplicit_) mask_ = editors::EditMask();
+    setText(QString());
+  }
+  loading_ = was;
+  UpdateWindowReadOnly();
+  setModified(false);
+}
+
+void TCustomDBEditGx::LinkDataChanged() {
+  LoadFromField();
+  UpdateButtonStates();
+}
+
+void TCustomDBEditGx::UpdateWindowReadOnly() {
+  bool ro = readOnly_ || (!link_.EditingState() && !OnUpdateData);
+  if (!ro && holderIf_ && !holderIf_->CanEditorModify(this)) ro = true;
+  setReadOnly(ro);
+}
+
+bool TCustomDBEditGx::AcceptsChar(QChar ch) const {
+  platform::db::Field* f = Field();
+  return !f || link_.Unbound() || f->IsValidChar(ch);
+}
+
+void TCustomDBEditGx::ValidateEdit() {
+  if (!IsMasked() || !isModified()) return;
+  MaskEditState s = ReadMaskState();
+  if (s.Validate() >= 0) {
+    WriteMaskState(s);
+    GxBeep();
+    throw platform::ui::Exception(QString::fromLatin1(kMaskInvalidInputText));
+  }
+}
+
+void TCustomDBEditGx::CommitEdit() {
+  if (focused_) ValidateEdit();
+  bool handled = false;
+  if (OnUpdateData) {
+    dataPosting_ = true;
+    try {
+      OnUpdateData(this, handled);
+    } catch (...) {
+      dataPosting_ = false;
+      throw;
+    }
+    dataPosting_ = false;
+  }
+  if (!handled) PostValueToField();
+  setModified(false);
+  if (mru_.AutoAdd && mru_.Active && isVisible()) mru_.AddText(text());
+}
+
+void TCustomDBEditGx::CommitPending() {
+  if (focused_) link_.UpdateRecord();
+}
+
+void TCustomDBEditGx::Change() {
+  if (!loading_) {
+    link_.MarkModified();
+    setModified(true);
+  }
+  if (OnChange) Guard([&] { OnChange(this); });
+  if (selfChange_) UserTextChanged();
+}
+
+// ---- keys ----
+
+bool TCustomDBEditGx::HolderKeyDown(int qtKey, Qt::KeyboardModifiers mods) {
+  if (!holderIf_) return false;
+  QKeyEvent probe(QEvent::KeyPress, qtKey, mods);
+  int vk = platform::ui::VirtualKey(&probe);
+  if (!vk) return false;
+  holderIf_->EditorKeyDown(this, vk, platform::ui::ShiftStateOf(mods));
+  return vk == 0;
+}
+
+void TCustomDBEditGx::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+  const QString typed = e->text();
+  const QChar ch = typed.size() == 1 ? typed[0] : QChar();
+
+  if (holderIf_) {
+    if (HolderKeyDown(key, mods)) return;
+    if (!ch.isNull()) {
+      char16_t c = ch.unicode();
+      holderIf_->EditorKeyPress(this, c);
+      if (!c) return;
+    }
+  }
+
+  if (MRUOpen()) {
+    switch (key) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter: CloseMRUList(true); return;
+      case Qt::Key_Escape: CloseMRUList(false); return;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown: {
+        if (alt) break;
+        const int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1
+                       : key == Qt::Key_PageUp ? -mruBox_->RowCount() : mruBox_->RowCount();
+        const int row = std::clamp(mruBox_->currentRow() + step, 0, mruBox_->count() - 1);
+        mruBox_->setCurrentRow(row);
+        return;
+      }
+      default: break;
+    }
+  }
+
+  const int vk = platform::ui::VirtualKey(e);
+  const int shortcut = ShortCutOf(vk, platform::ui::ShiftStateOf(mods));
+  int index = -1;
+  TEditButtonGx* button = ButtonForShortCut(shortcut, &index);
+
+  if (droppedDown_ && !button) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      CloseUp(true);
+      return;
+    }
+    if (key == Qt::Key_Escape) {
+      CloseUp(false);
+      return;
+    }
+    if (DropDownKey(key, mods)) return;
+  }
+
+  if (button) {
+    EnsureButtons();
+    if (TEditButtonControlGx* c = ButtonControl(index)) {
+      bool autoRepeat = false;
+      c->RaiseOnDown(false, autoRepeat);
+      ButtonClicked(c);
+    }
+    return;
+  }
+  if (EditKeyDown(key, mods)) return;
+  if (ctrl && !alt && key == Qt::Key_A) {
+    selectAll();
+    return;
+  }
+  if (key == Qt::Key_Escape) {
+    if (isModified() || link_.Modified()) {
+      link_.Reload();
+      selectAll();
+    } else {
+      e->ignore();
+    }
+    return;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    e->ignore();  // never part of the text
+    return;
+  }
+  if (!ch.isNull() && !ctrl && !alt && EditKeyPress(ch)) return;
+
+  selfChange_ = true;
+  if (IsMasked()) {
+    MaskedKey(e);
+    selfChange_ = false;
+    return;
+  }
+  const bool paste = e->matches(QKeySequence::Paste), cut = e->matches(QKeySequence::Cut);
+  const bool printable = !ch.isNull() && ch.unicode() >= 0x20 && ch.unicode() != 0x7f && !ctrl && !alt;
+  const bool edits = printable || paste || cut || e->matches(QKeySequence::Undo) ||
+                     key == Qt::Key_Backspace || key == Qt::Key_Delete ||
+                     (key == Qt::Key_Insert && (mods & Qt::ShiftModifier));
+  if (edits) {
+    if (key == Qt::Key_Backspace && text().isEmpty() && mru_.Active && !droppedDown_) OpenMRUList();
+    if (readOnly_ || !link_.StartEdit()) {
+      selfChange_ = false;
+      return;
+    }
+    if (printable && !AcceptsChar(ch)) {
+      GxBeep();
+      selfChange_ = false;
+      return;
+    }
+    UpdateWindowReadOnly();
+  }
+  QLineEdit::keyPressEvent(e);
+  selfChange_ = false;
+}
+
+bool TCustomDBEditGx::MaskedKey(QKeyEvent* e) {
+  const int key = e->key();
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier;
+  if (mods & Qt::AltModifier) return false;
+  MaskEditState s = ReadMaskState();
+  auto canEdit = [&] { return !readOnly_ && link_.StartEdit(); };
+  switch (key) {
+    case Qt::Key_Left:
+      if (ctrl) return false;
+      s.Left(shift);
+      break;
+    case Qt::Key_Right:
+      if (ctrl) return false;
+      s.Right(shift);
+      break;
+    case Qt::Key_Home: s.Home(shift); break;
+    case Qt::Key_End: s.End(shift); break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    case Qt::Key_Delete:
+      if (shift || ctrl) return false;
+      if (!canEdit()) return true;
+      s.Delete();
+      break;
+    case Qt::Key_Backspace:
+      if (!canEdit()) return true;
+      s.Backspace();
+      break;
+    default:
+      if (e->matches(QKeySequence::Copy)) {
+        QLineEdit::keyPressEvent(e);
+        return true;
+      }
+      if (e->matches(QKeySequence::Paste)) {
+        if (!canEdit()) return true;
+        s.Paste(QApplication::clipboard()->text());
+        break;
+      }
+      if (e->text().size() != 1 || ctrl || e->text()[0].unicode() < 0x20) return false;
+      if (!canEdit()) return true;
+      s.InputChar(e->text()[0]);
+      break;
+  }
+  WriteMaskState(s);
+  return true;
+}
+
+void TCustomDBEditGx::keyReleaseEvent(QKeyEvent* e) {
+  if (holderIf_) {
+    int vk = platform::ui::VirtualKey(e);
+    if (vk) {
+      holderIf_->EditorKeyUp(this, vk, platform::ui::ShiftStateOf(e->modifiers()));
+      if (!vk) return;
+    }
+  }
+  QLineEdit::keyReleaseEvent(e);
+}
+
+int TCustomDBEditGx::DialogCodes() const {
+  int codes = platform::ui::dlgWantArrows;
+  if (droppedDown_ || MRUOpen()) codes |= platform::ui::dlgWantReturn | platform::ui::dlgWantEscape;
+  if (isModified() || link_.Modified()) codes |= platform::ui::dlgWantEscape;
+  return codes;
+}
+
+// ---- focus ----
+
+void TCustomDBEditGx::FocusChanged(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  link_.Reload();
+}
+
+// Any focus, also the first one a window gives when it is activated, enters the edit.
+void TCustomDBEditGx::focusInEvent(QFocusEvent* e) {
+  const bool entering = !focused_ && e->reason() != Qt::PopupFocusReason;
+  if (entering) {
+    EnterEdit();
+    FocusChanged(true);
+  }
+  QLineEdit::focusInEvent(e);
+  if (entering && autoSelect_ && e->reason() != Qt::MouseFocusReason) selectAll();
+}
+
+// Runs before OnExit: the typed text is checked (and a date completed) first.
+void TCustomDBEditGx::DoExit() {
+  CloseUp(false);
+  CloseMRUList(false);
+  if (IsMasked()) ValidateEdit();
+}
+
+// Runs after OnExit, so its handlers still see the field's old value.
+void TCustomDBEditGx::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  if (!IsFocusMove(e->reason()) || !focused_) return;
+  try {
+    link_.UpdateRecord();
+  } catch (...) {
+    selectAll();
+    QPointer<TCustomDBEditGx> self(this);
+    platform::ui::ShowCurrentException();
+    if (self) setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  FocusChanged(false);
+}
+
+void TCustomDBEditGx::changeEvent(QEvent* e) {
+  QLineEdit::changeEvent(e);
+  if (e->type() == QEvent::EnabledChange) UpdateButtonStates();
+  if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) FlushButtonFaceCache();
+}
+
+// ---- buttons ----
+
+void TCustomDBEditGx::EnsureButtons() {
+  if (editButton_) return;
+  editButton_ = MakeBuiltInButton();
+  editButton_->OnChanged = [this](TEditButtonGx*) { ButtonsChanged(); };
+  ButtonsChanged();
+}
+
+void TCustomDBEditGx::showEvent(QShowEvent* e) {
+  EnsureButtons();
+  QLineEdit::showEvent(e);
+}
+
+void TCustomDBEditGx::resizeEvent(QResizeEvent* e) {
+  QLineEdit::resizeEvent(e);
+  UpdateButtonStrip();
+}
+
+void TCustomDBEditGx::ButtonsChanged() {
+  UpdateButtonStrip();
+  UpdateButtonStates();
+  update();
+}
+
+void TCustomDBEditGx::UpdateButtonStrip() {
+  if (!editButton_) return;
+  const size_t n = size_t(editButtons_.Count()) + 1;
+  while (buttons_.size() > n) {
+    delete buttons_.back();
+    buttons_.pop_back();
+  }
+  while (buttons_.size() < n) {
+    auto* c = new TEditButtonControlGx(this);
+    c->OnDown = [this](TObject* s, bool top, bool& autoRepeat, bool& handled) {
+      ButtonPressed(static_cast<TEditButtonControlGx*>(s), top, autoRepeat, handled);
+    };
+    c->OnButtonClick = [this](TEditButtonControlGx* b) { ButtonClicked(b); };
+    c->OnButtonMouseUp = [this](TEditButtonControlGx* b, int x, int y) {
+      if (!b->rect().contains(x, y)) noClickCloseUp_ = false;
+    };
+    c->setCursor(Qt::ArrowCursor);
+    buttons_.push_back(c);
+  }
+  const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  const int clientH = std::max(0, height() - 2 * fw);
+  const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int x = width() - fw;
+  for (int i = int(n) - 1; i >= 0; --i) {
+    const TEditButtonGx* s = i == 0 ? editButton_.get() : editButtons_.ButtonAt(i - 1);
+    TEditButtonControlGx* c = buttons_[i];
+    c->setProperty("elementIndex", i);
+    c->SetStyle(s->Style());
+    c->SetGlyph(s->Glyph());
+    c->SetFlat(flat_);
+    c->setToolTip(s->Hint());
+    const int w = s->Visible() ? (s->Width() > 0 ? s->Width() : flat_ ? DefaultFlatButtonWidth() : scroll) : 0;
+    c->setGeometry(x - w, fw, w, clientH);
+    c->setVisible(s->Visible());
+    x -= w;
+  }
+  stripWidth_ = width() - fw - x;
+  setTextMargins(0, 0, stripWidth_, 0);
+}
+
+void TCustomDBEditGx::UpdateButtonStates() {
+  const bool enabled = isEnabled() && link_.IsActive();
+  for (TEditButtonControlGx* c : buttons_) {
+    c->setEnabled(enabled);
+    c->SetActive(hasFocus() || underMouse());
+  }
+}
+
+TEditButtonGx* TCustomDBEditGx::ButtonForShortCut(int shortcut, int* index) const {
+  if (!shortcut || !editButton_) return nullptr;
+  if (editButton_->ShortCut == shortcut) {
+    *index = 0;
+    return editButton_.get();
+  }
+  for (int i = 0; i < editButtons_.Count(); ++i) {
+    if (editButtons_.ButtonAt(i)->ShortCut == shortcut) {
+      *index = i + 1;
+      return editButtons_.ButtonAt(i);
+    }
+  }
+  return nullptr;
+}
+
+void TCustomDBEditGx::ButtonPressed(TEditButtonControlGx* c, bool top, bool& autoRepeat, bool& handled) {
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  handled = false;
+  const int i = c->property("elementIndex").toInt();
+  const TEditButtonGx* s = i == 0 ? editButton_.get() : editButtons_.ButtonAt(i - 1);
+  if (i == 0 && OnButtonDown) Guard([&] { OnButtonDown(c, top, autoRepeat, handled); });
+  if (i > 0 && s->OnDown) Guard([&] { s->OnDown(c, top, autoRepeat, handled); });
+  if (handled) return;
+  if (s->DropdownMenu) {
+    const QPoint at = c->mapToGlobal(QPoint(0, c->height()));
+    s->DropdownMenu->Popup(at.x(), at.y());
+    return;
+  }
+  if (i == 0) DropButtonDown(top, autoRepeat);
+}
+
+void TCustomDBEditGx::DropButtonDown(bool, bool&) {
+  if (editButton_->Style() == ebsUpDownGx || droppedDown_) return;
+  DropDown();
+  noClickCloseUp_ = true;
+}
+
+void TCustomDBEditGx::ButtonClicked(TEditButtonControlGx* c) {
+  bool handled = false;
+  const int i = c->property("elementIndex").toInt();
+  if (i == 0 && OnButtonClick) Guard([&] { OnButtonClick(c, handled); });
+  if (i > 0 && editButtons_.ButtonAt(i - 1)->OnClick)
+    Guard([&] { editButtons_.ButtonAt(i - 1)->OnClick(c, handled); });
+  if (!handled && droppedDown_ && !noClickCloseUp_ && i == 0) CloseUp(false);
+  noClickCloseUp_ = false;
+}
+
+void TCustomDBEditGx::DropDown() {
+  EnsureButtons();
+  if (droppedDown_) return;
+  CloseMRUList(false);
+  if (!DoDropDown()) return;
+  droppedDown_ = true;
+  if (!buttons_.empty()) buttons_[0]->KeepPressed(true);
+}
+
+void TCustomDBEditGx::CloseUp(bool accept) {
+  if (!droppedDown_) return;
+  droppedDown_ = false;
+  if (!buttons_.empty()) buttons_[0]->KeepPressed(false);
+  DoCloseUp(accept);
+}
+
+// ---- MRU ----
+
+bool TCustomDBEditGx::MRUOpen() const { return mruBox_ && mruBox_->isVisible(); }
+
+void TCustomDBEditGx::UserTextChanged() {
+  const QString blank = IsMasked() ? mask_.EmptyText() : QString();
+  if (MRUOpen() && text() == blank) {
+    CloseMRUList(false);
+    return;
+  }
+  if (mru_.Active && isVisible() && !droppedDown_ && text() != blank) OpenMRUList();
+}
+
+void TCustomDBEditGx::OpenMRUList() {
+  QStringList matches;
+  mru_.CollectMatches(matches, text());
+  matches.sort(Qt::CaseInsensitive);
+  if (matches.isEmpty()) {
+    CloseMRUList(false);
+    return;
+  }
+  if (!mruBox_) {
+    mruBox_ = new TPopupListboxGx(this);
+    mruBox_->OnCloseUp = [this](bool accept) { CloseMRUList(accept); };
+  }
+  mruBox_->clear();
+  mruBox_->addItems(matches);
+  mruBox_->setCurrentRow(-1);
+  mruBox_->setFont(font());
+  mruBox_->resize(std::max(20, width() - stripWidth_), mruBox_->height());
+  mruBox_->SizeToRows(std::min<int>(int(matches.size()), mru_.Rows));
+  PlaceDropDownAtControl(this, mruBox_, 0);
+  mruBox_->show();
+  mru_.DroppedDown = true;
+}
+
+void TCustomDBEditGx::CloseMRUList(bool accept) {
+  if (!MRUOpen()) return;
+  mruBox_->hide();
+  mru_.DroppedDown = false;
+  if (accept && !readOnly_ && link_.StartEdit() && mruBox_->currentItem()) {
+    ApplyText(mruBox_->currentItem()->text());
+    if (hasFocus()) selectAll();
+  }
+}
+
+// ---- in-place hosting ----
+
+void TCustomDBEditGx::SetInplaceHolder(QWidget* holder) {
+  if (holder == holder_) return;
+  if (!holder) {
+    holder_ = nullptr;
+    holderIf_ = nullptr;
+    return;
+  }
+  auto* iface = dynamic_cast<IInplaceEditHolderGx*>(holder);
+  if (!iface)
+    throw platform::ui::Exception(QStringLiteral("InplaceEditHolder have to support IInplaceEditHolderGx interface"));
+  holder_ = holder;
+  holderIf_ = iface;
+  UpdateWindowReadOnly();
+}
+
+void TCustomDBEditGx::MoveInPlace(const QRect& rect) {
+  if (rect.isEmpty()) {
+    HideInPlace();
+    return;
+  }
+  CloseUp(false);
+  CloseMRUList(false);
+  setGeometry(rect);
+  show();
+  if (holder_ && holder_->hasFocus()) setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomDBEditGx::HideInPlace() {
+  if (!isVisible()) return;
+  const bool had = hasFocus();
+  CloseUp(false);
+  hide();
+  if (had && holder_) holder_->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace editors
