@@ -54,8 +54,7 @@ void PlaceDropDownAtControl(QWidget* control, QWidget* dropDown, int alignment) 
 // ---- list box ----
 
 TPopupListboxGx::TPopupListboxGx(QWidget* owner) : QListWidget(nullptr) {
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                 Qt::WindowDoesNotAcceptFocus);
+  setWindowFlags(kDropDownWindowFlags);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);

@@ -13,6 +13,12 @@ namespace editors {
 
 // Implemented by every editor that owns drop-downs: close the open one, taking its value when
 // accepted.
+// A drop-down is a borderless window above everything that never takes the focus; it bypasses
+// the window manager so that it opens at once where it is placed, over its editor's window.
+inline constexpr Qt::WindowFlags kDropDownWindowFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+    Qt::X11BypassWindowManagerHint;
+
 using TCloseUpEventGx = std::function<void(QObject* Sender, bool Accept)>;
 
 class IDropDownHostGx {

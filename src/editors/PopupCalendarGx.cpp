@@ -2,20 +2,36 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace editors {
 
 TPopupMonthCalendarGx::TPopupMonthCalendarGx(QWidget* owner) : QCalendarWidget(nullptr), owner_(owner) {
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                 Qt::WindowDoesNotAcceptFocus);
+  setWindowFlags(kDropDownWindowFlags);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setParent(owner, windowFlags());
+  setLocale(QLocale(QLocale::Chinese, QLocale::China));
+  setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
   setGridVisible(false);
   setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   setFirstDayOfWeek(Qt::Sunday);
   setFocusPolicy(Qt::NoFocus);
   for (QWidget* w : findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+  // The month name in the title accepts the shown date; the year in the title does nothing.
+  if (auto* month = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))) {
+    month->setMenu(nullptr);
+    connect(month, &QToolButton::clicked, this, [this] { CloseUp(true); });
+  }
+  if (auto* year = findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")))
+    year->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Paging the month carries the selected day along, as the title then shows it.
+  connect(this, &QCalendarWidget::currentPageChanged, this, [this](int y, int m) {
+    const QDate d = selectedDate();
+    if (d.year() == y && d.month() == m) return;
+    setSelectedDate(QDate(y, m, std::min(d.day(), QDate(y, m, 1).daysInMonth())));
+  });
   // A day picked with the mouse (also the grey days of the neighbouring months) is accepted.
   connect(this, &QCalendarWidget::clicked, this, [this](QDate) { CloseUp(true); });
   adjustSize();
@@ -36,6 +52,9 @@ void TPopupMonthCalendarGx::ShowUnder(QWidget* anchor) {
   PlaceDropDownAtControl(anchor, this, 0);
   show();
   raise();
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) raise();
+  });
 }
 
 bool TPopupMonthCalendarGx::HandleKey(int key, Qt::KeyboardModifiers mods) {
@@ -94,6 +113,11 @@ void TPopupMonthCalendarGx::hideEvent(QHideEvent* e) {
 
 // A press anywhere outside the calendar abandons it.
 bool TPopupMonthCalendarGx::eventFilter(QObject* watched, QEvent* event) {
+  // A window activated under the calendar (its editor's form) must not cover it.
+  if (event->type() == QEvent::WindowActivate && watched != this && isVisible())
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) raise();
+    });
   if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isVisible()) {
     auto* w = static_cast<QWidget*>(watched);
     const bool inside = w == this || isAncestorOf(w);

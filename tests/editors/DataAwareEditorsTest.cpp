@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 #include "editors/DBCheckBoxGx.h"
 #include "editors/DBComboBoxGx.h"
@@ -141,6 +142,23 @@ TEST_F(DataAware, CalendarOpensOnTodayEnterAcceptsEscLeaves) {
   emit date->Calendar()->clicked(QDate(2026, 3, 2));
   EXPECT_FALSE(date->CalendarShown());
   EXPECT_EQ(date->Text(), "2026-03-02");
+
+  // The next-month button pages and leaves it open; the month name accepts the shown date.
+  QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+  auto* next = date->Calendar()->findChild<QToolButton*>("qt_calendar_nextmonth");
+  auto* month = date->Calendar()->findChild<QToolButton*>("qt_calendar_monthbutton");
+  ASSERT_TRUE(next && month);
+  QTest::mouseClick(next, Qt::LeftButton);
+  EXPECT_TRUE(date->CalendarShown());
+  QTest::mouseClick(month, Qt::LeftButton);
+  EXPECT_FALSE(date->CalendarShown());
+  EXPECT_EQ(date->Text(), "2026-04-02");
+
+  // A press outside abandons it.
+  QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+  QTest::mouseClick(other, Qt::LeftButton);
+  EXPECT_FALSE(date->CalendarShown());
+  EXPECT_EQ(date->Text(), "2026-04-02");
 }
 
 TEST_F(DataAware, ADateOnlyEditorKeepsTheTimeOfADateTimeField) {
@@ -241,6 +259,41 @@ TEST_F(DataAware, KeyBasedComboSearchesItemsAndCheckBoxMatchesValueLists) {
   EXPECT_EQ(check->State(), cbUnchecked);
   ds.Post();
   EXPECT_EQ(Stored("无限制").toString(), "N");
+}
+
+TEST_F(DataAware, TextComboCompletesAndTheMRUListOffersCommittedTexts) {
+  auto* combo = new TDBComboBoxGx(form);
+  combo->SetBounds(10, 80, 120, 22);
+  combo->SetItems({"apple", "apricot"});
+  combo->show();
+  Focus(combo);
+  QTest::keyClicks(combo, "a");
+  EXPECT_EQ(combo->Text(), "apple");
+  EXPECT_EQ(combo->selectedText(), "pple");
+  QTest::keyClicks(combo, "pr");
+  EXPECT_EQ(combo->Text(), "apricot");
+  EXPECT_EQ(combo->ItemIndex(), 1);
+
+  auto* edit = new TCustomDBEditGx(form);
+  edit->SetBounds(10, 110, 120, 22);
+  edit->MRUList().Active = true;
+  edit->MRUList().SetItems({"abc", "abd", "x"});
+  edit->show();
+  Focus(edit);
+  QTest::keyClicks(edit, "a");
+  ASSERT_TRUE(edit->MRUListBox() && edit->MRUListBox()->isVisible());
+  EXPECT_EQ(edit->MRUListBox()->count(), 2);
+  QTest::keyClicks(edit, "x");
+  EXPECT_FALSE(edit->MRUListBox()->isVisible()) << "nothing matches";
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Down);
+  QTest::keyClick(edit, Qt::Key_Down);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(edit->Text(), "abd");
+  QTest::keyClick(edit, Qt::Key_Tab);
+  edit->setFocus();
+  edit->SetText("new");
+  EXPECT_EQ(edit->MRUList().Items().last(), "new") << "a committed text becomes the newest";
 }
 
 TEST_F(DataAware, UnboundCheckBoxCyclesAndStoresBooleans) {
