@@ -1,6 +1,7 @@
 #include "exchange/import/Dr.h"
 
 #include "catalogue/Transaction.h"
+#include "platform/base/ProgramDir.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -129,7 +130,8 @@ void TfrmDr::FormShow() {
 
 void TfrmDr::Button1Click() {
   Memo1->Clear();
-  const QString path = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("Excel|*.XLS|Excel|*.XLSX"));
+  const QString path = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("Excel|*.XLS|Excel|*.XLSX"),
+                                      platform::ProgramPath(QStringLiteral("excel")));
   if (path.isEmpty()) return;
   Edit1->SetText(path);
   names_.clear();

@@ -6,6 +6,7 @@
 
 #include "platform/db/Convert.h"
 #include "platform/db/Money.h"
+#include "platform/text/Collation.h"
 
 namespace platform::db {
 
@@ -317,8 +318,9 @@ int RowStore::Compare(const char* a, const char* b, int column) const {
       std::memcpy(&v, y.data(), 8);
       return u < v ? -1 : u > v ? 1 : 0;
     }
+    case CellClass::Text:
+      return text::PinyinCompareUtf8(x, y);
     default: {
-      // UTF-8 byte order is code point order.
       const int r = x.compare(y);
       return r < 0 ? -1 : r > 0 ? 1 : 0;
     }

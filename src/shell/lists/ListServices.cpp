@@ -152,7 +152,8 @@ ExportFormat FormatOf(ExportKind kind) {
 
 bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind) {
   const ExportFormat format = FormatOf(kind);
-  const QString chosen = SaveFileDialog(QString(), format.filter);
+  const QString chosen = SaveFileDialog(QString(), format.filter,
+                                        platform::ProgramPath(QStringLiteral("excel")));
   if (chosen.isEmpty()) return false;
   // A name that already carries the extension keeps it once.
   const QString target =
