@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -163,6 +165,8 @@ void TCustomDBEditGx::SetDataSource(platform::db::DataSource* source) {
 
 void TCustomDBEditGx::SetDataField(const QString& name) {
   EnsureButtons();
+  if (fieldMaxLength_ > 0 && maxLength() == fieldMaxLength_) setMaxLength(32767);
+  fieldMaxLength_ = 0;
   link_.SetFieldName(name);
   LinkDataChanged();
 }
@@ -267,8 +271,10 @@ void TCustomDBEditGx::LoadFromField() {
   loading_ = true;
   if (platform::db::Field* f = Field()) {
     if (!maskExplicit_ && f->EditMask() != mask_.Mask()) mask_ = editors::EditMask(f->EditMask());
-    if ((f->DataType() == FieldType::String) && f->Size() > 0 && maxLength() >= 32767)
+    if ((f->DataType() == FieldType::String) && f->Size() > 0 && maxLength() >= 32767) {
       setMaxLength(f->Size());
+      fieldMaxLength_ = f->Size();
+    }
     const bool memo = f->DataType() == FieldType::Memo;
     if (focused_ && link_.CanModify()) {
       ApplyText(memo ? f->AsString() : f->Text());
@@ -345,6 +351,54 @@ void TCustomDBEditGx::Change() {
   }
   if (OnChange) Guard([&] { OnChange(this); });
   if (selfChange_) UserTextChanged();
+}
+
+// ---- painting and tool tips ----
+
+void TCustomDBEditGx::SetHighlightRequired(bool on) {
+  highlightRequired_ = on;
+  update();
+}
+
+bool TCustomDBEditGx::RequiredMarkShown() const {
+  bool draw = false;
+  if (highlightRequired_ && link_.IsActive()) {
+    if (link_.Unbound()) {
+      draw = Value().isNull() || text().isEmpty();
+    } else if (platform::db::DataSet* ds = link_.GetDataSet()) {
+      const DataSetState st = ds->State();
+      draw = (st == DataSetState::Edit || st == DataSetState::Insert) && Field() && Field()->Required() &&
+             Field()->IsNull();
+    }
+  }
+  if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(const_cast<TCustomDBEditGx*>(this), draw);
+  return draw;
+}
+
+void TCustomDBEditGx::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  if (!RequiredMarkShown()) return;
+  QPainter p(this);
+  QPen pen(Qt::red);
+  pen.setStyle(Qt::DotLine);
+  p.setPen(pen);
+  const int y = height() - 2;
+  p.drawLine(2, y, width() - stripWidth_ - 3, y);
+}
+
+bool TCustomDBEditGx::TextExceedsArea() const {
+  const int area = std::max(1, width() - stripWidth_ - 4);
+  return fontMetrics().horizontalAdvance(text()) > area - 2;
+}
+
+bool TCustomDBEditGx::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && tooltips_) {
+    if (TextExceedsArea()) QToolTip::showText(mapToGlobal(QPoint(0, height())), text(), this);
+    else if (!TControl::ShowHint()) QToolTip::hideText();
+    else return QLineEdit::event(e);
+    return true;
+  }
+  return QLineEdit::event(e);
 }
 
 // ---- keys ----

@@ -117,6 +117,14 @@ class TCustomDBEditGx : public QLineEdit, public platform::ui::TControl, public 
   // Element 0 is EditButton's control, element i EditButtons item i - 1.
   TEditButtonControlGx* ButtonControl(int i) const { return i < int(buttons_.size()) ? buttons_[i] : nullptr; }
   int ButtonStripWidth() const { return stripWidth_; }
+  // A red dotted line under an empty required field of a record being edited.
+  bool HighlightRequired() const { return highlightRequired_; }
+  void SetHighlightRequired(bool on);
+  bool RequiredMarkShown() const;
+  // The whole text as a tool tip when it does not fit.
+  bool Tooltips() const { return tooltips_; }
+  void SetTooltips(bool on) { tooltips_ = on; }
+  bool TextExceedsArea() const;
   TMRUListGx& MRUList() { return mru_; }
   TPopupListboxGx* MRUListBox() const { return mruBox_; }
   bool DroppedDown() const { return droppedDown_; }
@@ -135,6 +143,7 @@ class TCustomDBEditGx : public QLineEdit, public platform::ui::TControl, public 
   TButtonClickEventGx OnButtonClick;
   TButtonDownEventGx OnButtonDown;
   TUpdateDataEventGx OnUpdateData;
+  std::function<void(TObject* Sender, bool& DrawState)> OnCheckDrawRequiredState;
   platform::ui::TNotifyEvent OnChange;
 
  protected:
@@ -174,6 +183,8 @@ class TCustomDBEditGx : public QLineEdit, public platform::ui::TControl, public 
   bool IsFocusedEdit() const { return focused_; }
   void SelectAllText() { selectAll(); }
 
+  void paintEvent(QPaintEvent* e) override;
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -200,6 +211,9 @@ class TCustomDBEditGx : public QLineEdit, public platform::ui::TControl, public 
   bool MRUOpen() const;
 
   bool readOnly_ = false;
+  bool highlightRequired_ = false;
+  bool tooltips_ = false;
+  int fieldMaxLength_ = 0;  // the limit a string field gave; released with the binding
   bool autoSelect_ = true;
   bool flat_ = false;
   editors::EditMask mask_;

@@ -96,7 +96,8 @@ void TPopupMonthCalendarGx::wheelEvent(QWheelEvent* e) {
 }
 
 void TPopupMonthCalendarGx::CloseUp(bool accept) {
-  if (auto* host = dynamic_cast<IDropDownHostGx*>(owner_)) host->CloseUp(accept);
+  if (OnCloseUp) OnCloseUp(accept);
+  else if (auto* host = dynamic_cast<IDropDownHostGx*>(owner_)) host->CloseUp(accept);
 }
 
 void TPopupMonthCalendarGx::showEvent(QShowEvent* e) {

@@ -6,6 +6,8 @@
 #include <QCalendarWidget>
 #include <QPointer>
 
+#include <functional>
+
 #include "editors/DropDownsGx.h"
 
 namespace editors {
@@ -13,7 +15,7 @@ namespace editors {
 class TPopupMonthCalendarGx : public QCalendarWidget {
   Q_OBJECT
  public:
-  // owner: the editor (a widget implementing IDropDownHostGx).
+  // owner: the editor (a widget implementing IDropDownHostGx, or any widget with OnCloseUp set).
   explicit TPopupMonthCalendarGx(QWidget* owner);
   ~TPopupMonthCalendarGx() override;
 
@@ -24,6 +26,8 @@ class TPopupMonthCalendarGx : public QCalendarWidget {
   // Keys the owner forwards while the calendar is open: arrows, Page Up/Down, Ctrl+Home/End
   // move the date; Enter accepts; Esc abandons. True when the key was used.
   bool HandleKey(int qtKey, Qt::KeyboardModifiers mods);
+  // Where the decisions go when the owner is no IDropDownHostGx (a grid cell editor).
+  std::function<void(bool accept)> OnCloseUp;
   // A widget (such as the owner's drop button) whose presses the owner handles itself.
   void SetIgnoredWidget(QWidget* w) { ignored_ = w; }
 

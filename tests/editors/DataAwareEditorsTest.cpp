@@ -25,6 +25,7 @@ using platform::ui::Application;
 using platform::ui::RequestKind;
 using platform::ui::ScriptedResponder;
 using platform::ui::TForm;
+using platform::ui::TShiftState;
 
 class DataAware : public ::testing::Test {
  protected:
@@ -309,6 +310,63 @@ TEST_F(DataAware, UnboundCheckBoxCyclesAndStoresBooleans) {
   check.SetReadOnly(true);
   QTest::mouseClick(&check, Qt::LeftButton);
   EXPECT_EQ(check.State(), cbChecked) << "read-only ignores clicks";
+}
+
+// A host control for in-place editing that drops the characters it claims.
+class Holder : public QWidget, public IInplaceEditHolderGx {
+ public:
+  using QWidget::QWidget;
+  bool canModify = true;
+  QString seen;
+  bool CanEditorModify(QWidget*) override { return canModify; }
+  void EditorKeyDown(QWidget*, int&, TShiftState) override {}
+  void EditorKeyPress(QWidget*, char16_t& key) override {
+    seen += QChar(key);
+    if (key == u'#') key = 0;
+  }
+  void EditorKeyUp(QWidget*, int&, TShiftState) override {}
+};
+
+TEST_F(DataAware, HostedEditSeesItsHoldersKeysAndRights) {
+  QWidget plain(form);
+  auto* edit = new TCustomDBEditGx(form);
+  try {
+    edit->SetInplaceHolder(&plain);
+    ADD_FAILURE() << "a plain widget became a holder";
+  } catch (const platform::ui::Exception& e) {
+    EXPECT_EQ(e.Message(), "InplaceEditHolder have to support IInplaceEditHolderGx interface");
+  }
+  Holder holder(form);
+  holder.setGeometry(10, 120, 200, 60);
+  holder.show();
+  edit->SetInplaceHolder(&holder);
+  edit->MoveInPlace(QRect(10, 120, 100, 20));
+  EXPECT_TRUE(edit->isVisible());
+  Focus(edit);
+  QTest::keyClicks(edit, "a#b");
+  EXPECT_EQ(holder.seen, "a#b");
+  EXPECT_EQ(edit->Text(), "ab");
+  holder.canModify = false;
+  edit->SetReadOnly(true);
+  edit->SetReadOnly(false);
+  EXPECT_TRUE(edit->isReadOnly()) << "the holder forbids changes";
+  edit->MoveInPlace(QRect());
+  EXPECT_FALSE(edit->isVisible());
+}
+
+TEST_F(DataAware, RequiredMarkOnlyWhileAnEmptyRequiredFieldIsEdited) {
+  auto* money = new TCustomDBEditGx(form);
+  money->SetDataSource(&src);
+  money->SetDataField("押金金额");
+  money->SetHighlightRequired(true);
+  ds.FieldByName("押金金额")->SetRequired(true);
+  EXPECT_FALSE(money->RequiredMarkShown());
+  ds.Edit();
+  EXPECT_FALSE(money->RequiredMarkShown()) << "the field holds a value";
+  ds.FieldByName("押金金额")->Clear();
+  EXPECT_TRUE(money->RequiredMarkShown());
+  ds.Cancel();
+  EXPECT_FALSE(money->RequiredMarkShown());
 }
 
 TEST(EditButtons, HeldUpDownRepeatsAfter400ThenEvery100) {
