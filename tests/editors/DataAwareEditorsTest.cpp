@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include "editors/DBCheckBoxGx.h"
@@ -105,6 +106,11 @@ TEST_F(DataAware, UpAndDownStepTheSectionAtTheCaret) {
   QTest::keyClick(date, Qt::Key_Left);  // leaves the day for the month
   QTest::keyClick(date, Qt::Key_Down);
   EXPECT_EQ(date->Text(), "2024-12-01") << "month 01 steps down to 12";
+  QWheelEvent up(QPointF(5, 5), date->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(date, &up);
+  EXPECT_EQ(date->Text(), "2024-01-01") << "the wheel steps the section at the caret";
+  QTest::keyClick(date, Qt::Key_Down);
   QTest::keyClick(date, Qt::Key_Tab);
   EXPECT_EQ(Stored("办证日期").toDate(), QDate(2024, 12, 1));
 
