@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
@@ -16,7 +17,8 @@ using platform::db::DataSetState;
 using platform::db::FieldType;
 
 TCustomDBCheckBoxGx::TCustomDBCheckBoxGx(QWidget* parent, const QString& caption)
-    : TCustomControl(parent), caption_(caption) {
+    : TCustomControl(parent) {
+  SetCaption(caption);
   link_.UnboundValue = false;
   link_.DataChangeHook = [this] { LoadState(); };
   link_.UpdateDataHook = [this] { PostValueToField(); };
@@ -41,6 +43,18 @@ void TCustomDBCheckBoxGx::SetDataField(const QString& name) {
 
 void TCustomDBCheckBoxGx::SetCaption(const QString& caption) {
   caption_ = caption;
+  // The caption's accelerator (the letter after '&') focuses the check box and toggles it.
+  delete accelerator_;
+  accelerator_ = nullptr;
+  const QKeySequence key = QKeySequence::mnemonic(caption);
+  if (!key.isEmpty()) {
+    accelerator_ = new QShortcut(key, this);
+    QObject::connect(accelerator_, &QShortcut::activated, this, [this] {
+      if (!isVisible() || !isEnabled()) return;
+      setFocus(Qt::ShortcutFocusReason);
+      if (!ReadOnly()) Toggle();
+    });
+  }
   update();
 }
 void TCustomDBCheckBoxGx::SetFlat(bool on) {

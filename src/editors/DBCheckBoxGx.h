@@ -4,6 +4,8 @@
 // ValueChecked and ValueUnchecked (";"-separated lists, case and surrounding blanks ignored).
 // It paints its box with the edit buttons' check face; a toggle is written to the field when the
 // record is saved or the check box is left.
+#include <QShortcut>
+
 #include "editors/DBEditGx.h"
 
 namespace editors {
@@ -80,6 +82,7 @@ class TCustomDBCheckBoxGx : public platform::ui::TCustomControl {
   bool spacePressed_ = false;
   bool mousePressed_ = false;
   bool hot_ = false;
+  QShortcut* accelerator_ = nullptr;
 };
 
 class TDBCheckBoxGx : public TCustomDBCheckBoxGx {

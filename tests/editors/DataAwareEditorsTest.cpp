@@ -313,9 +313,14 @@ TEST_F(DataAware, UnboundCheckBoxCyclesAndStoresBooleans) {
   check.SetFocus();
   QTest::keyClick(&check, Qt::Key_Space);
   EXPECT_EQ(check.State(), cbChecked);
+  other->setFocus();
+  QTest::keyClick(other, Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(check.hasFocus()) << "the caption's accelerator";
+  EXPECT_EQ(check.State(), cbUnchecked);
   check.SetReadOnly(true);
   QTest::mouseClick(&check, Qt::LeftButton);
-  EXPECT_EQ(check.State(), cbChecked) << "read-only ignores clicks";
+  QTest::keyClick(&check, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(check.State(), cbUnchecked) << "read-only ignores clicks and the accelerator";
 }
 
 // A host control for in-place editing that drops the characters it claims.
