@@ -119,6 +119,17 @@ TEST_F(DataAware, UpAndDownStepTheSectionAtTheCaret) {
   QTest::keyClick(date, Qt::Key_Up);
   QTest::keyClicks(date, "9");
   EXPECT_EQ(date->Text(), "2024-12-01") << "read-only ignores steps and typing";
+
+  // With an up-down button the halves step the section instead of opening the calendar.
+  date->SetReadOnly(false);
+  date->EditButton()->SetStyle(ebsUpDownGx);
+  TEditButtonControlGx* button = date->ButtonControl(0);
+  date->setCursorPosition(0);
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 2));
+  EXPECT_EQ(date->Text(), "2025-12-01");
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() - 2));
+  EXPECT_EQ(date->Text(), "2024-12-01");
+  EXPECT_FALSE(date->CalendarShown());
 }
 
 TEST_F(DataAware, CalendarOpensOnTodayEnterAcceptsEscLeaves) {
