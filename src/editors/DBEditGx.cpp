@@ -617,6 +617,11 @@ void TCustomDBEditGx::DoExit() {
 // Runs after OnExit, so its handlers still see the field's old value.
 void TCustomDBEditGx::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
+  // Another program's window came forward: an open drop-down must not stay above it.
+  if (e->reason() == Qt::ActiveWindowFocusReason) {
+    CloseUp(false);
+    CloseMRUList(false);
+  }
   if (!IsFocusMove(e->reason()) || !focused_) return;
   try {
     link_.UpdateRecord();
