@@ -14,6 +14,7 @@
 
 #include "editors/DropDownsGx.h"
 #include "editors/EditButtonsGx.h"
+#include "editors/FieldDataLinkGx.h"
 #include "editors/MaskEngine.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -22,52 +23,6 @@
 namespace editors {
 
 using platform::ui::TShiftState;
-
-class TFieldDataLinkGx : public platform::db::DataLink {
- public:
-  explicit TFieldDataLinkGx(QWidget* control) : control_(control) { SetVisualControl(true); }
-
-  platform::db::Field* Field() const { return field_; }
-  QString FieldName() const { return fieldName_; }
-  void SetFieldName(const QString& name);
-  void SetSource(platform::db::DataSource* source);
-  bool Unbound() const { return unbound_; }
-  bool EditingState() const { return editingState_; }
-  bool Modified() const { return modified_; }
-  QVariant UnboundValue;
-
-  // Unbound, or active with a bound field.
-  bool IsActive() const;
-  bool CanModify() const;
-  // Starts an edit (bound: the data set goes into Edit); answers whether one is running.
-  bool StartEdit();
-  void MarkModified() { modified_ = true; }
-  void WriteText(const QString& text);
-  void WriteValue(const QVariant& value);
-  // Shows the field's value again, dropping pending input.
-  void Reload() { RecordChanged(nullptr); }
-
-  std::function<void()> DataChangeHook, EditingChangeHook, UpdateDataHook, ActiveChangeHook;
-
- protected:
-  void ActiveChanged() override;
-  void LayoutChanged() override { ResolveFields(); }
-  void RecordChanged(platform::db::Field* field) override;
-  void EditingChanged() override { SetEditingState(Editing() && CanModify()); }
-  void UpdateData() override;
-  void FocusControl(platform::db::Field** field) override;
-
- private:
-  void ResolveFields();
-  void SetEditingState(bool on);
-  void UpdateUnbound();
-  QWidget* control_;
-  platform::db::Field* field_ = nullptr;
-  QString fieldName_;
-  bool unbound_ = true;
-  bool editingState_ = false;
-  bool modified_ = false;
-};
 
 // A control that hosts a data-aware edit inside itself (the grid's in-place editing). It sees
 // the edit's keys first; a cleared key stops the edit's own handling.
