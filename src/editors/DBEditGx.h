@@ -176,6 +176,7 @@ class TCustomDBEditGx : public QLineEdit, public platform::ui::TControl, public 
   std::unique_ptr<TEditButtonGx> editButton_;
   TEditButtonsGx editButtons_;
   std::vector<TEditButtonControlGx*> buttons_;
+  std::vector<QWidget*> separators_;  // one per button, shown for visible buttons of a flat edit
   int stripWidth_ = 0;
   bool droppedDown_ = false;
   bool noClickCloseUp_ = false;

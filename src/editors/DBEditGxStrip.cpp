@@ -40,6 +40,8 @@ void TCustomDBEditGx::UpdateButtonStrip() {
   while (buttons_.size() > n) {
     delete buttons_.back();
     buttons_.pop_back();
+    delete separators_.back();
+    separators_.pop_back();
   }
   while (buttons_.size() < n) {
     auto* c = new TEditButtonControlGx(this);
@@ -52,6 +54,9 @@ void TCustomDBEditGx::UpdateButtonStrip() {
     };
     c->setCursor(Qt::ArrowCursor);
     buttons_.push_back(c);
+    auto* separator = new QWidget(this);
+    separator->setAutoFillBackground(true);
+    separators_.push_back(separator);
   }
   const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
   const int clientH = std::max(0, height() - 2 * fw);
@@ -69,6 +74,11 @@ void TCustomDBEditGx::UpdateButtonStrip() {
     c->setGeometry(x - w, fw, w, clientH);
     c->setVisible(s->Visible());
     x -= w;
+    // A flat edit separates each visible button from its left neighbour by one pixel.
+    const int sep = s->Visible() && flat_ ? 1 : 0;
+    separators_[i]->setGeometry(x - sep, fw, sep, clientH);
+    separators_[i]->setVisible(sep > 0);
+    x -= sep;
   }
   stripWidth_ = width() - fw - x;
   setTextMargins(0, 0, stripWidth_, 0);
@@ -76,6 +86,11 @@ void TCustomDBEditGx::UpdateButtonStrip() {
 
 void TCustomDBEditGx::UpdateButtonStates() {
   const bool enabled = isEnabled() && link_.IsActive();
+  for (QWidget* separator : separators_) {
+    QPalette pal = separator->palette();
+    pal.setColor(QPalette::Window, palette().color(hasFocus() || underMouse() ? QPalette::Button : QPalette::Base));
+    separator->setPalette(pal);
+  }
   for (TEditButtonControlGx* c : buttons_) {
     c->setEnabled(enabled);
     c->SetActive(hasFocus() || underMouse());

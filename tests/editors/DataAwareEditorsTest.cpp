@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyle>
 #include <QTest>
 #include <QWheelEvent>
 #include <QToolButton>
@@ -374,6 +375,24 @@ TEST_F(DataAware, HostedEditSeesItsHoldersKeysAndRights) {
   EXPECT_TRUE(edit->isReadOnly()) << "the holder forbids changes";
   edit->MoveInPlace(QRect());
   EXPECT_FALSE(edit->isVisible());
+}
+
+TEST_F(DataAware, FlatStripHasTheBuiltInButtonNearestTheText) {
+  auto* edit = new TDBComboBoxGx(form);
+  edit->SetBounds(10, 140, 200, 22);
+  edit->show();
+  edit->EditButtons().Add()->SetStyle(ebsEllipsisGx);
+  edit->EditButtons().Add()->SetStyle(ebsPlusGx);
+  edit->SetFlat(true);
+  const int w = DefaultFlatButtonWidth();
+  TEditButtonControlGx *builtIn = edit->ButtonControl(0), *first = edit->ButtonControl(1),
+                       *second = edit->ButtonControl(2);
+  ASSERT_TRUE(builtIn && first && second);
+  EXPECT_EQ(second->geometry().right() + 1, edit->width() - edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+  EXPECT_EQ(first->geometry().right() + 2, second->x()) << "a separator between them";
+  EXPECT_EQ(builtIn->geometry().right() + 2, first->x());
+  EXPECT_EQ(edit->ButtonStripWidth(), 3 * (w + 1));
+  EXPECT_EQ(edit->textMargins().right(), edit->ButtonStripWidth()) << "the text ends at the strip";
 }
 
 TEST_F(DataAware, RequiredMarkOnlyWhileAnEmptyRequiredFieldIsEdited) {
