@@ -80,7 +80,7 @@ QString TCustomDBDateTimeEditGx::FormatValue(const QVariant& v) const {
 
 void TCustomDBDateTimeEditGx::WriteInternalText(const QString& t) {
   internal_ = true;
-  setText(t);
+  ReplaceText(t);
   internal_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -85,6 +86,10 @@ void TCustomDBEditGx::SetEditMask(const QString& mask) {
   }
 }
 
+void TCustomDBEditGx::ReplaceText(const QString& t) {
+  if (t != text()) setText(t);
+}
+
 void TCustomDBEditGx::SetWindowText(const QString& t) {
   const bool was = loading_;
   loading_ = true;
@@ -116,9 +121,9 @@ void TCustomDBEditGx::ApplyText(const QString& t) {
   if (IsMasked()) {
     MaskEditState s(mask_);
     s.SetText(t);
-    setText(s.windowText);
+    ReplaceText(s.windowText);
   } else {
-    setText(t);
+    ReplaceText(t);
   }
 }
 
@@ -169,17 +174,17 @@ void TCustomDBEditGx::LoadFromField() {
     if (focused_ && link_.CanModify()) {
       ApplyText(memo ? f->AsString() : f->Text());
     } else {
-      setText(memo ? f->AsString() : f->DisplayText());
+      ReplaceText(memo ? f->AsString() : f->DisplayText());
     }
     const Qt::Alignment a = f->Alignment() & Qt::AlignHorizontal_Mask;
     setAlignment(focused_ ? Qt::AlignLeft : a);
   } else if (link_.Unbound()) {
     if (!maskExplicit_) mask_ = editors::EditMask();
     const QVariant v = link_.UnboundValue;
-    setText(v.isNull() || v.typeId() == QMetaType::QVariantList ? QString() : v.toString());
+    ReplaceText(v.isNull() || v.typeId() == QMetaType::QVariantList ? QString() : v.toString());
   } else {
     if (!maskExplicit_) mask_ = editors::EditMask();
-    setText(QString());
+    ReplaceText(QString());
   }
   loading_ = was;
   UpdateWindowReadOnly();
@@ -494,7 +499,28 @@ void TCustomDBEditGx::focusInEvent(QFocusEvent* e) {
     FocusChanged(true);
   }
   QLineEdit::focusInEvent(e);
+  // Chinese input composes before the first character arrives: a writable field opens the
+  // window at once; the edit itself starts with the composed text.
+  if (entering && !readOnly_ && link_.CanModify() && !IsMasked()) setReadOnly(false);
   if (entering && autoSelect_ && e->reason() != Qt::MouseFocusReason) selectAll();
+}
+
+void TCustomDBEditGx::inputMethodEvent(QInputMethodEvent* e) {
+  if (!e->commitString().isEmpty()) {
+    if (readOnly_ || !link_.StartEdit()) {
+      e->ignore();
+      return;
+    }
+    for (QChar ch : e->commitString())
+      if (!AcceptsChar(ch)) {
+        GxBeep();
+        e->ignore();
+        return;
+      }
+    selfChange_ = true;
+  }
+  QLineEdit::inputMethodEvent(e);
+  selfChange_ = false;
 }
 
 // Runs before OnExit: the typed text is checked (and a date completed) first.

@@ -131,6 +131,8 @@ class TCustomDBEditGx : public QLineEdit, public platform::ui::TControl, public 
   void LinkDataChanged();
   void LinkEditingChanged() { UpdateWindowReadOnly(); }
   void SetWindowText(const QString& text);  // no change handling, no modified flag
+  // An unchanged text keeps the selection (a reload when an edit starts must not lose it).
+  void ReplaceText(const QString& text);
   void WriteMaskState(const MaskEditState& s);
   MaskEditState ReadMaskState() const;
   bool Loading() const { return loading_; }
@@ -143,6 +145,7 @@ class TCustomDBEditGx : public QLineEdit, public platform::ui::TControl, public 
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;

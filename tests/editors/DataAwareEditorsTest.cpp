@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <QToolButton>
@@ -233,8 +234,36 @@ TEST_F(DataAware, BoundEditShowsEditTextWhileFocusedAndStartsEditingAtTheFirstKe
   EXPECT_EQ(ds.State(), DataSetState::Browse) << "read-only never edits";
   EXPECT_EQ(money->Text(), "12.55");
 
+  // Entered by Tab the text is selected, and the first key replaces it although the edit
+  // starts (and reloads the record) on that key.
+  money->SetReadOnly(false);
+  Focus(other);
+  Focus(money);
+  QTest::keyClicks(money, "3");
+  EXPECT_EQ(money->Text(), "3");
+  QTest::keyClick(money, Qt::Key_Escape);
+  EXPECT_EQ(money->Text(), "12.55");
+  ds.Cancel();
+
+  // Chinese input: the composed text starts the edit like a typed character.
+  auto* note = new TCustomDBEditGx(form);
+  note->SetDataSource(&src);
+  note->SetDataField("无限制");
+  note->show();
+  Focus(note);
+  EXPECT_FALSE(note->isReadOnly()) << "composition is not blocked";
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("是"));
+  QApplication::sendEvent(note, &composed);
+  EXPECT_EQ(ds.State(), DataSetState::Edit);
+  EXPECT_EQ(note->Text(), QStringLiteral("是"));
+  QTest::keyClick(note, Qt::Key_Tab);
+  EXPECT_EQ(Stored("无限制").toString(), QStringLiteral("是"));
+  ds.Post();
+
   // Esc abandons typed text.
   money->SetReadOnly(false);
+  Focus(money);
   QTest::keyClick(money, Qt::Key_End);
   QTest::keyClicks(money, "9");
   QTest::keyClick(money, Qt::Key_Escape);
