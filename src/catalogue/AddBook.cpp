@@ -180,13 +180,13 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   DBEdit18->SetDataField(QStringLiteral("图片"));
   DBEdit18->SetDataSource(source);
   DBEdit18->SetVisible(false);
-  DBEdit20 = new TDBEdit(this);  // 入库时间
-  DBEdit20->SetName(QStringLiteral("DBEdit20"));
-  DBEdit20->SetDataField(QStringLiteral("入库时间"));
-  DBEdit20->SetDataSource(source);
+  DBDateTimeEditGx1 = new editors::TDBDateTimeEditGx(this);  // 入库时间
+  DBDateTimeEditGx1->SetName(QStringLiteral("DBDateTimeEditGx1"));
+  DBDateTimeEditGx1->SetDataSource(source);
+  DBDateTimeEditGx1->SetDataField(QStringLiteral("入库时间"));
   auto* dateLabel = new TLabel(this, QStringLiteral("入库时间："));
   dateLabel->SetBounds(kColB, rowY(7) + 4, kLabelW, 18);
-  DBEdit20->SetBounds(kColB + kLabelW + 2, rowY(7), kEditW, 24);
+  DBDateTimeEditGx1->SetBounds(kColB + kLabelW + 2, rowY(7), kEditW, 24);
 
   struct ComboSpec {
     TDBComboBox** box;

@@ -4,6 +4,7 @@
 // The book add/edit dialog. It owns no data: its controls edit the current row of the books
 // list query, which the opener has put in insert or edit state; the caption is the mode.
 #include "catalogue/Numbering.h"
+#include "editors/DBDateTimeEditGx.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -71,7 +72,8 @@ class TfrmAddBook : public platform::ui::TForm {
   bool Confirmed = false;
   platform::ui::TDBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit19, *DBEdit8, *DBEdit4, *DBEdit9,
       *DBEdit5, *DBEdit11, *DBEdit10, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit12, *DBEdit13,
-      *DBEdit6, *DBEdit7, *DBEdit23, *DBEdit22, *DBEdit14, *DBEdit18, *DBEdit20;
+      *DBEdit6, *DBEdit7, *DBEdit23, *DBEdit22, *DBEdit14, *DBEdit18;
+  editors::TDBDateTimeEditGx* DBDateTimeEditGx1;  // 入库时间
   platform::ui::TDBComboBox *DBComboBox4, *DBComboBox2, *DBComboBox3, *DBComboBox1, *DBComboBox5,
       *DBComboBox6, *DBComboBox7;
   platform::ui::TDBMemo *DBMemo2, *DBMemo1;

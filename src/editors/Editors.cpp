@@ -1,5 +1,7 @@
 #include "editors/Editors.h"
 
+#include "editors/EditButtonsGx.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -36,6 +38,9 @@ void TCustomxeCalcEdit::PasteText(const QString& text) {
   TxeInplaceCalcEdit::PasteText(value);
 }
 
-void ShutdownEditors() { ShutdownEditStyles(); }
+void ShutdownEditors() {
+  ShutdownEditStyles();
+  FlushButtonFaceCache();
+}
 
 }  // namespace editors

@@ -37,7 +37,8 @@ class TxeCalcEdit : public TCustomxeCalcEdit {
   explicit TxeCalcEdit(QWidget* parent = nullptr) : TCustomxeCalcEdit(parent) {}
 };
 
-// Frees what the editors keep for the whole run (the default style controller).
+// Frees what the editors keep for the whole run (the default style controller, the painted
+// button faces).
 void ShutdownEditors();
 
 }  // namespace editors

@@ -120,7 +120,12 @@ TfrmAddYx::TfrmAddYx(platform::db::Connection* connection) : ADOQuery2(connectio
   DBComboBox2 = combo("DBComboBox2", "所属语种：", "所属语种", kColB, 7);
   DBComboBox3 = combo("DBComboBox3", "印刷版面：", "印刷版面", kColA, 8);
   DBEdit15 = edit("DBEdit15", "配送物品：", "配送物品", kColB, 8);
-  DBDateTimeEditGx1 = edit("DBDateTimeEditGx1", "入库时间：", "入库时间", kColA, 9);
+  label("入库时间：", kColA, 9);
+  DBDateTimeEditGx1 = new editors::TDBDateTimeEditGx(TabSheet1);
+  DBDateTimeEditGx1->SetName(QStringLiteral("DBDateTimeEditGx1"));
+  DBDateTimeEditGx1->SetBounds(kColA + kLabelW, kTop + 9 * kRow, kEditW, 24);
+  DBDateTimeEditGx1->SetDataSource(source);
+  DBDateTimeEditGx1->SetDataField(QStringLiteral("入库时间"));
   DBEdit12 = edit("DBEdit12", "总 数 量：", "总数量", kColB, 9);
   DBEdit13 = edit("DBEdit13", "剩余数量：", "剩余数量", kColA, 10);
   DBEdit14 = edit("DBEdit14", "选择文件：", "路径", kColB, 10, kEditW - 26);
@@ -204,9 +209,10 @@ void TfrmAddYx::BindToList() {
   platform::db::DataSource* source = frmYinXiang ? &frmYinXiang->DataSource1 : nullptr;
   for (TDBControl* c : std::initializer_list<TDBControl*>{
            DBEdit1, DBEdit2, DBEdit3, DBEdit6, DBEdit7, DBEdit4, DBEdit5, DBEdit11, DBEdit8,
-           DBEdit9, DBEdit10, DBEdit15, DBDateTimeEditGx1, DBEdit12, DBEdit13, DBEdit14, DBEdit18,
+           DBEdit9, DBEdit10, DBEdit15, DBEdit12, DBEdit13, DBEdit14, DBEdit18,
            DBComboBox1, DBComboBox4, DBComboBox6, DBComboBox5, DBComboBox2, DBComboBox3, DBMemo1})
     if (c->DataSource() != source) c->SetDataSource(source);
+  if (DBDateTimeEditGx1->DataSource() != source) DBDateTimeEditGx1->SetDataSource(source);
 }
 
 void TfrmAddYx::FormShow() {

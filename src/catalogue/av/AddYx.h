@@ -2,6 +2,7 @@
 // The audio-visual item add/edit dialog. It owns no data: its controls edit the current row of
 // the items list query, which the opener has put in insert or edit state; the caption ("添加" or
 // "修改") is the mode.
+#include "editors/DBDateTimeEditGx.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -27,8 +28,9 @@ class TfrmAddYx : public platform::ui::TForm {
   platform::ui::TPageControl* PageControl1;
   platform::ui::TTabSheet *TabSheet1, *TabSheet2;
   platform::ui::TDBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit6, *DBEdit7, *DBEdit4, *DBEdit5,
-      *DBEdit11, *DBEdit8, *DBEdit9, *DBEdit10, *DBEdit15, *DBDateTimeEditGx1, *DBEdit12,
+      *DBEdit11, *DBEdit8, *DBEdit9, *DBEdit10, *DBEdit15, *DBEdit12,
       *DBEdit13, *DBEdit14, *DBEdit18;
+  editors::TDBDateTimeEditGx* DBDateTimeEditGx1;  // 入库时间
   platform::ui::TDBComboBox *DBComboBox1, *DBComboBox4, *DBComboBox6, *DBComboBox5, *DBComboBox2,
       *DBComboBox3;
   platform::ui::TDBMemo* DBMemo1;

@@ -124,8 +124,7 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
                        {&DBEdit9, "DBEdit9", "出版地点：", "出版地点"}};
   const FieldPlace middle[] = {{&DBEdit10, "DBEdit10", "期刊刊次：", "期刊刊次"}, {&DBEdit11, "DBEdit11", "总刊次数：", "总刊次数"},
                          {&DBEdit12, "DBEdit12", "馆藏总量：", "馆藏总量"}, {&DBEdit13, "DBEdit13", "馆内剩余：", "馆内剩余"},
-                         {&DBEdit15, "DBEdit15", "配送物品：", "配送物品"}, {&DBEdit16, "DBEdit16", "期刊页数：", "期刊页数"},
-                         {&DBDateTimeEditGx1, "DBDateTimeEditGx1", "入库时间：", "入库时间"}};
+                         {&DBEdit15, "DBEdit15", "配送物品：", "配送物品"}, {&DBEdit16, "DBEdit16", "期刊页数：", "期刊页数"}};
   auto label = [this](const char* text, int x, int y) {
     (new TLabel(this, QString::fromUtf8(text)))->SetBounds(x, y + 4, 70, 18);
   };
@@ -139,7 +138,13 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
     *s.edit = e;
   };
   for (int i = 0; i < 9; ++i) place(left[i], 8, 72 + i * 30);
-  for (int i = 0; i < 7; ++i) place(middle[i], 272, 72 + i * 30);
+  for (int i = 0; i < 6; ++i) place(middle[i], 272, 72 + i * 30);
+  label("入库时间：", 272, 72 + 6 * 30);
+  DBDateTimeEditGx1 = new editors::TDBDateTimeEditGx(this);
+  DBDateTimeEditGx1->SetName(QStringLiteral("DBDateTimeEditGx1"));
+  DBDateTimeEditGx1->SetBounds(272 + 72, 72 + 6 * 30, 160, 24);
+  DBDateTimeEditGx1->SetDataSource(source);
+  DBDateTimeEditGx1->SetDataField(QStringLiteral("入库时间"));
   DBEdit14 = new TDBEdit(this);  // 拼音, hidden
   DBEdit14->SetDataField(QStringLiteral("拼音"));
   DBEdit14->SetDataSource(source);

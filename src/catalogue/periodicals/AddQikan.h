@@ -5,6 +5,7 @@
 // periodicals list query, which the opener has put in insert or edit state; the caption is the
 // mode.
 #include "catalogue/Numbering.h"
+#include "editors/DBDateTimeEditGx.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -55,8 +56,8 @@ class TfrmAddqikan : public platform::ui::TForm {
   bool Editing() const;
 
   platform::ui::TDBEdit *DBEdit1, *DBEdit3, *DBEdit2, *DBEdit4, *DBEdit5, *DBEdit6, *DBEdit7, *DBEdit8,
-      *DBEdit9, *DBEdit10, *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit15, *DBEdit16, *DBEdit14, *DBEdit18,
-      *DBDateTimeEditGx1;
+      *DBEdit9, *DBEdit10, *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit15, *DBEdit16, *DBEdit14, *DBEdit18;
+  editors::TDBDateTimeEditGx* DBDateTimeEditGx1;  // 入库时间
   platform::ui::TDBComboBox *DBComboBox4, *DBComboBox2, *DBComboBox1, *DBEdit17;
   platform::ui::TDBMemo* DBMemo1;
   platform::ui::TImage* Image1;

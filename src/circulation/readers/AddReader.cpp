@@ -75,13 +75,20 @@ TfrmAddreader::TfrmAddreader(platform::db::Connection* connection, platform::db:
   DBComboBox3 = combo("DBComboBox3", QStringLiteral("单位部门："), "单位部门", 12, 174, 150, {});
   DBComboBox3->OnSelect = [this](TObject*) { DBEdit6->SetFocus(); };
   DBEdit6 = edit("DBEdit6", QStringLiteral("押金金额："), "押金金额", 12, 206, 100);
-  DBDateTimeEditGx1 = edit("DBDateTimeEditGx1", QStringLiteral("出生日期："), "出生日期", 12, 238, 100);
-  DBDateTimeEditGx2 = edit("DBDateTimeEditGx2", QStringLiteral("办证日期："), "办证日期", 12, 270, 100);
+  auto dateEdit = [this](const char* name, const QString& label, const char* field, int left, int top) {
+    MakeLabel(this, label, left, top + 4);
+    auto* e = Make<editors::TDBDateTimeEditGx>(this, name, left + 72, top, 110, 22);
+    e->SetDataSource(source_);
+    e->SetDataField(QString::fromUtf8(field));
+    return e;
+  };
+  DBDateTimeEditGx1 = dateEdit("DBDateTimeEditGx1", QStringLiteral("出生日期："), "出生日期", 12, 238);
+  DBDateTimeEditGx2 = dateEdit("DBDateTimeEditGx2", QStringLiteral("办证日期："), "办证日期", 12, 270);
   DBComboBox1 = combo("DBComboBox1", QStringLiteral("无限制："), "无限制", 12, 302, 80,
                       {QStringLiteral("否"), QStringLiteral("是")});
   DBComboBox1->SetStyle(csDropDownList);
   DBComboBox1->OnSelect = [this](TObject*) { DBComboBox1Click(); };
-  DBDateTimeEditGx3 = edit("DBDateTimeEditGx3", QStringLiteral("截止日期："), "截止日期", 180, 302, 100);
+  DBDateTimeEditGx3 = dateEdit("DBDateTimeEditGx3", QStringLiteral("截止日期："), "截止日期", 180, 302);
   DBEdit10 = edit("DBEdit10", QStringLiteral("联系电话："), "联系电话", 12, 334, 150);
   DBEdit11 = edit("DBEdit11", QStringLiteral("电子邮件："), "电子邮件", 250, 334, 104);
   DBEdit12 = edit("DBEdit12", QStringLiteral("联系地址："), "联系地址", 12, 366, 338);

@@ -2,6 +2,7 @@
 // The reader form: registers a reader or edits one, on the current row of the readers list's
 // query, which the caller has put into insert or edit. The caption is the mode: "添加新读者"
 // adds, anything else edits.
+#include "editors/DBDateTimeEditGx.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -44,8 +45,8 @@ class TfrmAddreader : public platform::ui::TForm {
 
   platform::ui::TDBEdit *DBEdit1, *DBEdit3, *DBEdit2, *DBEdit14, *DBEdit4, *DBEdit6, *DBEdit10,
       *DBEdit11, *DBEdit12, *DBEdit18;
-  // Date editors of 出生日期, 办证日期, 截止日期 (yyyy-mm-dd text).
-  platform::ui::TDBEdit *DBDateTimeEditGx1, *DBDateTimeEditGx2, *DBDateTimeEditGx3;
+  // Date editors of 出生日期, 办证日期, 截止日期, with a drop-down calendar.
+  editors::TDBDateTimeEditGx *DBDateTimeEditGx1, *DBDateTimeEditGx2, *DBDateTimeEditGx3;
   platform::ui::TDBComboBox *DBComboBox4, *DBComboBox3, *DBComboBox1, *DBComboBox2;
   platform::ui::TDBMemo* DBMemo1;
   platform::ui::TPanel* Panel2;  // 此处为照片

@@ -1,0 +1,386 @@
+#include "editors/EditButtonsGx.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <cmath>
+
+#include "editors/Drawing.h"
+
+namespace editors {
+
+int FaceKindOfStyle(TEditButtonStyleGx style) {
+  switch (style) {
+    case ebsDropDownGx: return bfkDropDown;
+    case ebsEllipsisGx: return bfkEllipsis;
+    case ebsUpDownGx: return bfkUpDown;
+    case ebsPlusGx: return bfkPlus;
+    case ebsMinusGx: return bfkMinus;
+    default: return -1;
+  }
+}
+
+int ShortCutOf(int key, platform::ui::TShiftState shift) {
+  if (!key) return 0;
+  int sc = key;
+  if (shift & platform::ui::ssShift) sc |= scShift;
+  if (shift & platform::ui::ssCtrl) sc |= scCtrl;
+  if (shift & platform::ui::ssAlt) sc |= scAlt;
+  return sc;
+}
+
+// ---- settings ----
+
+void TEditButtonGx::SetGlyph(const QPixmap& glyph) {
+  glyph_ = glyph;
+  Changed();
+}
+void TEditButtonGx::SetHint(const QString& hint) {
+  if (hint_ == hint) return;
+  hint_ = hint;
+  Changed();
+}
+void TEditButtonGx::SetNumGlyphs(int n) {
+  n = std::clamp(n, 1, 4);
+  if (numGlyphs_ == n) return;
+  numGlyphs_ = n;
+  Changed();
+}
+void TEditButtonGx::SetStyle(TEditButtonStyleGx style) {
+  if (style_ == style) return;
+  style_ = style;
+  Changed();
+}
+void TEditButtonGx::SetVisible(bool on) {
+  if (visible_ == on) return;
+  visible_ = on;
+  Changed();
+}
+void TEditButtonGx::SetWidth(int width) {
+  if (width_ == width) return;
+  width_ = width;
+  Changed();
+}
+
+void TEditButtonGx::Assign(const TEditButtonGx& o) {
+  DropdownMenu = o.DropdownMenu;
+  glyph_ = o.glyph_;
+  hint_ = o.hint_;
+  numGlyphs_ = o.numGlyphs_;
+  ShortCut = o.ShortCut;
+  style_ = o.style_;
+  visible_ = o.visible_;
+  width_ = o.width_;
+  OnClick = o.OnClick;
+  OnDown = o.OnDown;
+  Changed();
+}
+
+void TEditButtonGx::Changed() {
+  if (OnChanged) OnChanged(this);
+}
+
+TVisibleEditButtonGx* TEditButtonsGx::Add() {
+  items_.push_back(std::make_unique<TVisibleEditButtonGx>());
+  TVisibleEditButtonGx* b = items_.back().get();
+  b->OnChanged = [this](TEditButtonGx* item) {
+    if (OnChanged) OnChanged(item);
+  };
+  if (OnChanged) OnChanged(b);
+  return b;
+}
+
+void TEditButtonsGx::Clear() {
+  items_.clear();
+  if (OnChanged) OnChanged(nullptr);
+}
+
+// ---- the button control ----
+
+TEditButtonControlGx::TEditButtonControlGx(QWidget* parent) : TCustomControl(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  resize(10, 17);
+}
+
+void TEditButtonControlGx::SetActive(bool on) {
+  if (active_ == on) return;
+  active_ = on;
+  update();
+}
+void TEditButtonControlGx::SetStyle(TEditButtonStyleGx style) {
+  if (style_ == style) return;
+  style_ = style;
+  update();
+}
+void TEditButtonControlGx::SetFlat(bool on) {
+  flat_ = on;
+  update();
+}
+void TEditButtonControlGx::SetGlyph(const QPixmap& glyph) {
+  glyph_ = glyph;
+  update();
+}
+
+void TEditButtonControlGx::KeepPressed(bool on) {
+  if (kept_ == on) return;
+  kept_ = on;
+  down_ = on;
+  pressedPart_ = on ? 1 : 0;
+  update();
+}
+
+void TEditButtonControlGx::RaiseOnDown(bool topButton, bool& autoRepeat) {
+  bool handled = false;
+  if (OnDown) OnDown(this, topButton, autoRepeat, handled);
+}
+
+void TEditButtonControlGx::UpdatePressedPart(int y) {
+  int part = 0;
+  if (down_) {
+    const int h = height();
+    if (style_ != ebsUpDownGx) part = 1;
+    else if (y < h / 2) part = 1;
+    else if (y > h - h / 2) part = 2;
+  }
+  if (part != pressedPart_) {
+    pressedPart_ = part;
+    update();
+  }
+}
+
+void TEditButtonControlGx::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !isEnabled()) return;
+  down_ = true;
+  UpdatePressedPart(e->position().toPoint().y());
+  if (pressedPart_ == 1 || pressedPart_ == 2) {
+    bool autoRepeat = style_ == ebsUpDownGx;
+    QPointer<TEditButtonControlGx> self(this);
+    RaiseOnDown(pressedPart_ == 1, autoRepeat);
+    if (!self) return;
+    if (autoRepeat) {
+      if (!timer_) {
+        timer_ = new QTimer(this);
+        connect(timer_, &QTimer::timeout, this, &TEditButtonControlGx::TimerTick);
+      }
+      timer_->start(400);
+    }
+  }
+}
+
+void TEditButtonControlGx::TimerTick() {
+  if (!down_) return;
+  if (timer_->interval() == 400) timer_->setInterval(100);
+  bool autoRepeat = style_ == ebsUpDownGx;
+  QPointer<TEditButtonControlGx> self(this);
+  RaiseOnDown(pressedPart_ == 1, autoRepeat);
+  if (self && !autoRepeat) timer_->stop();
+}
+
+void TEditButtonControlGx::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  if (down_ && style_ == ebsUpDownGx && !kept_) {
+    const int h = height();
+    if ((pressedPart_ == 2 && p.y() < h / 2) || (pressedPart_ == 1 && p.y() > h - h / 2)) {
+      down_ = false;
+      pressedPart_ = 0;
+      update();
+    }
+  }
+  if (OnButtonMouseMove) OnButtonMouseMove(this, p.x(), p.y());
+}
+
+void TEditButtonControlGx::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const QPoint p = e->position().toPoint();
+  const bool wasDown = down_;
+  if (!kept_) down_ = false;
+  if (timer_) timer_->stop();
+  UpdatePressedPart(p.y());
+  QPointer<TEditButtonControlGx> self(this);
+  if (OnButtonMouseUp) OnButtonMouseUp(this, p.x(), p.y());
+  if (!self) return;
+  // An up-down button released after sliding off its half does not click.
+  if (wasDown && rect().contains(p) && OnButtonClick) OnButtonClick(this);
+}
+
+void TEditButtonControlGx::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor parent = parentWidget() ? parentWidget()->palette().color(QPalette::Base)
+                                       : palette().color(QPalette::Button);
+  const int kind = FaceKindOfStyle(style_);
+  if (kind >= 0) {
+    DrawEditButtonFace(p, rect(), parent, 0, isEnabled(), active_, flat_, down_ ? pressedPart_ : 0, kind);
+    return;
+  }
+  QStyleOptionButton o;
+  o.initFrom(this);
+  o.state |= down_ ? QStyle::State_Sunken : QStyle::State_Raised;
+  style()->drawPrimitive(QStyle::PE_PanelButtonTool, &o, &p, this);
+  if (!glyph_.isNull()) {
+    const QPoint at = rect().center() - QPoint(glyph_.width() / 2, glyph_.height() / 2) +
+                      (down_ ? QPoint(1, 1) : QPoint());
+    p.drawPixmap(at, glyph_);
+  }
+}
+
+// ---- faces ----
+
+namespace {
+
+struct FaceKey {
+  int width, height, kind;
+  bool flat, pressed, active, enabled, lower;
+  int check;
+  bool operator==(const FaceKey&) const = default;
+};
+
+size_t qHash(const FaceKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.width, k.height, k.kind, k.flat, k.pressed, k.active, k.enabled, k.lower,
+                    k.check);
+}
+
+QHash<FaceKey, QPixmap>& Cache() {
+  static QHash<FaceKey, QPixmap>* cache = new QHash<FaceKey, QPixmap>;
+  return *cache;
+}
+
+void DrawMarks(QPainter& p, const QRect& inner, int kind, bool pressed, bool enabled, bool flat,
+               const QPalette& pal) {
+  const QPoint shift = pressed ? QPoint(1, 1) : QPoint();
+  auto fill = [&](const QRect& r) {
+    if (!enabled) p.fillRect(r.translated(1, 1), pal.color(QPalette::Light));
+    p.fillRect(r, enabled ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Dark));
+  };
+  if (kind == bfkEllipsis) {
+    const int dot = inner.width() > 7 ? 2 : 1;
+    const int gap = inner.width() > 11 ? 2 : 1;
+    const QPoint c = inner.center() + shift;
+    for (int i = -1; i <= 1; ++i)
+      fill(QRect(c.x() - dot / 2 + i * (dot + gap), c.y() - dot / 2, dot, dot));
+    return;
+  }
+  const int m = std::min(inner.width(), inner.height());
+  int len = std::max(1, m * 4 / 7);
+  const int thick = std::max(1, len / 3);
+  if (flat) len = std::max(1, len - 1);
+  if ((len % 2) != (m % 2)) ++len;
+  if (kind == bfkPlus && (len % 2) != (thick % 2)) len += m < 12 ? 1 : -1;
+  const QPoint c = inner.center() + shift;
+  fill(QRect(c.x() - len / 2, c.y() - thick / 2, len, thick));
+  if (kind == bfkPlus) fill(QRect(c.x() - thick / 2, c.y() - len / 2, thick, len));
+}
+
+QPixmap PaintFace(const FaceKey& k) {
+  QPixmap pm(std::max(1, k.width), std::max(1, k.height));
+  const QPalette pal = QApplication::palette();
+  pm.fill(pal.color(QPalette::Button));
+  QPainter p(&pm);
+  QStyle* style = QApplication::style();
+  const QRect r(0, 0, k.width, k.height);
+  QStyleOption o;
+  o.rect = r;
+  o.palette = pal;
+  o.state = k.enabled ? QStyle::State_Enabled : QStyle::State_None;
+  if (k.active) o.state |= QStyle::State_MouseOver;
+  if (k.kind == bfkCheckBox) {
+    pm.fill(pal.color(QPalette::Base));
+    o.state |= k.check == 1 ? QStyle::State_On : k.check == 2 ? QStyle::State_NoChange : QStyle::State_Off;
+    if (k.pressed) o.state |= QStyle::State_Sunken;
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p);
+    return pm;
+  }
+  XRect edge = XRect::from(r);
+  if (!k.flat || k.active)
+    DrawEdge(p, edge, k.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST, pal);
+  const QRect inner = edge.toQRect();
+  if (k.kind == bfkDropDown || k.kind == bfkUpDown) {
+    QStyleOption a;
+    a.rect = inner.translated(k.pressed ? QPoint(1, 1) : QPoint());
+    a.palette = pal;
+    a.state = o.state;
+    const bool up = k.kind == bfkUpDown && !k.lower;
+    style->drawPrimitive(up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &a, &p);
+  } else {
+    DrawMarks(p, inner, k.kind, k.pressed, k.enabled, k.flat, pal);
+  }
+  return pm;
+}
+
+QPixmap Face(const FaceKey& k) {
+  auto& cache = Cache();
+  auto it = cache.find(k);
+  if (it == cache.end()) it = cache.insert(k, PaintFace(k));
+  return *it;
+}
+
+}  // namespace
+
+void DrawEditButtonFace(QPainter& p, const QRect& rect, const QColor& parentColor, int checkState,
+                        bool enabled, bool active, bool flat, int pressedPart, int faceKind) {
+  FaceKey k{std::max(0, rect.width()), std::max(0, rect.height()), faceKind, flat,
+            pressedPart != 0, active, enabled, false, checkState};
+  if (faceKind == bfkCheckBox) {
+    const int side = std::min(rect.width(), rect.height());
+    const QRect sq(rect.left() + (rect.width() - side + 1) / 2, rect.top() + (rect.height() - side + 1) / 2,
+                   side, side);
+    k.width = k.height = side;
+    p.drawPixmap(sq, Face(k));
+    return;
+  }
+  if (faceKind == bfkUpDown) {
+    const int half = rect.height() / 2;
+    FaceKey upper = k, lower = k;
+    upper.height = lower.height = half;
+    upper.pressed = pressedPart == 1;
+    lower.pressed = pressedPart == 2;
+    lower.lower = true;
+    p.drawPixmap(QRect(rect.left(), rect.top(), rect.width(), half), Face(upper));
+    p.drawPixmap(QRect(rect.left(), rect.bottom() + 1 - half, rect.width(), half), Face(lower));
+    if (rect.height() % 2) p.fillRect(QRect(rect.left(), rect.top() + half, rect.width(), 1), parentColor);
+    return;
+  }
+  p.drawPixmap(rect, Face(k));
+  if (flat && !active) {
+    p.setPen(parentColor);
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+  }
+}
+
+void FlushButtonFaceCache() { Cache().clear(); }
+int ButtonFaceCacheSize() { return int(Cache().size()); }
+
+int DefaultFlatButtonWidth() {
+  const int scroll = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const double h = QFontMetrics(QApplication::font()).height() * 2.0 / 3.0;
+  int w = int(std::nearbyint(h));  // halves to even
+  if (w % 2 == 0) ++w;
+  return std::min(w, scroll);
+}
+
+int EditButtonHeightForWidth(int width, bool flat) {
+  return flat ? int(std::nearbyint(width * 3.0 / 2.0)) : width;
+}
+
+int CheckBoxWidth() { return QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth); }
+int CheckBoxHeight() { return QApplication::style()->pixelMetric(QStyle::PM_IndicatorHeight); }
+
+QRect PlaceCheckBoxInRect(const QRect& r, int alignment, int layout) {
+  const int w = std::min(CheckBoxWidth(), r.width()), h = std::min(CheckBoxHeight(), r.height());
+  int x = r.left(), y = r.top();
+  if (CheckBoxWidth() <= r.width()) {
+    if (alignment == 1) x = r.left() + r.width() - w;
+    else if (alignment == 2) x = r.left() + r.width() / 2 - w / 2;
+  }
+  if (CheckBoxHeight() <= r.height()) {
+    if (layout == 1) y = r.top() + r.height() / 2 - h / 2;
+    else if (layout == 2) y = r.top() + r.height() - h;
+  }
+  return QRect(x, y, w, h);
+}
+
+}  // namespace editors
