@@ -45,6 +45,8 @@ const TAddBookHooks& AddBookHooks() { return Hooks(); }
 namespace {
 
 const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
+// At most this many copies or volumes in one save.
+constexpr int kMaxCopies = 999;
 
 // The columns a duplicate check copies, in this order.
 const QStringList kCopyColumns = {
@@ -755,7 +757,33 @@ void TfrmAddBook::BitBtn1Click() {
     Close();
     return;
   }
-  // The new row and the counter advance together, or neither. An automatic number is taken
+  // What the ticked option promises: several copies, or one row per volume.
+  const QStringList volumes = VolumeTexts();
+  int copies = 1;
+  if (CheckBox4->Checked()) {
+    bool ok = false;
+    copies = Edit1->Text().trimmed().toInt(&ok);
+    if (!ok || copies < 1 || copies > kMaxCopies) {
+      MessageBox(QStringLiteral("复本数量应在1到%1之间！").arg(kMaxCopies), QStringLiteral("提示"),
+                 MB_ICONEXCLAMATION);
+      Edit1->SetFocus();
+      return;
+    }
+  }
+  if (CheckBox7->Checked() && volumes.isEmpty()) {
+    MessageBox(QStringLiteral("卷册数量应在1到%1之间！").arg(kMaxCopies), QStringLiteral("提示"),
+               MB_ICONEXCLAMATION);
+    Edit10->SetFocus();
+    return;
+  }
+  const bool perCopy = shell::OneToOneMode() == 1;
+  if (copies > 1 && !perCopy) {
+    // Count mode: one row that holds every copy.
+    SetField(QStringLiteral("藏书总量"), copies);
+    SetField(QStringLiteral("馆内剩余"), copies);
+  }
+  if (!volumes.isEmpty()) SetField(QStringLiteral("当前本数"), volumes.front());
+  // The new rows and the counter advance together, or none of them. An automatic number is taken
   // only now, so a workstation saving at the same moment cannot be handed the same one.
   RunInTransaction(*connection_, [&] {
     const QString taken = numbering_.takeNum();
@@ -764,6 +792,10 @@ void TfrmAddBook::BitBtn1Click() {
       SetField(QStringLiteral("书籍编号"), taken);
     }
     q.Post();
+    QStringList extra = volumes.mid(1);
+    if (perCopy)
+      for (int i = 1; i < copies; ++i) extra << FieldText(QStringLiteral("当前本数"));
+    for (const QString& volume : extra) AddSibling(q, volume);
   });
   autoNumber_.clear();
   Confirmed = true;
@@ -797,5 +829,34 @@ void TfrmAddBook::BitBtn1Click() {
 }
 
 void TfrmAddBook::BitBtn2Click() { Close(); }
+
+QStringList TfrmAddBook::VolumeTexts() const {
+  if (CheckBox6->Checked()) return {QStringLiteral("上册"), QStringLiteral("下册")};
+  if (CheckBox5->Checked()) return {QStringLiteral("上册"), QStringLiteral("中册"), QStringLiteral("下册")};
+  if (!CheckBox7->Checked()) return {};
+  bool ok = false;
+  const int count = Edit10->Text().trimmed().toInt(&ok);
+  if (!ok || count < 1 || count > kMaxCopies) return {};
+  QStringList out;
+  for (int i = 1; i <= count; ++i)
+    out << QStringLiteral("第") + QString::number(i) + Edit11->Text().trimmed();
+  return out;
+}
+
+void TfrmAddBook::AddSibling(const Query& saved, const QString& volume) {
+  // The saved row's description under the next accession number; the species number stays.
+  Query sibling(connection_);
+  sibling.SetSQL(QStringLiteral("select * from [书籍资料] where 1=0"));
+  sibling.Open();
+  sibling.Append();
+  for (const platform::db::Field* from : saved.Fields()) {
+    const QString name = from->FieldName();
+    if (name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0 || from->IsNull()) continue;
+    if (platform::db::Field* to = sibling.FindField(name)) to->SetValue(from->Value());
+  }
+  sibling.FieldByName(QStringLiteral("书籍编号"))->SetAsString(numbering_.takeNum());
+  sibling.FieldByName(QStringLiteral("当前本数"))->SetValue(volume.isEmpty() ? QVariant() : QVariant(volume));
+  sibling.Post();
+}
 
 }  // namespace catalogue

@@ -96,6 +96,10 @@ class TfrmAddBook : public platform::ui::TForm {
   void KeyFlow();
   platform::db::Query& List() const;
   bool AddMode() const;
+  // 分卷册号 texts of the rows one save writes for the ticked volume option; empty without one.
+  QStringList VolumeTexts() const;
+  // Writes one more row like the saved one under the next accession number.
+  void AddSibling(const platform::db::Query& saved, const QString& volume);
   void SetField(const QString& name, const QVariant& value);
   QString FieldText(const QString& name) const;
   void SetCallNumber(const QString& code);

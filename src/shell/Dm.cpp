@@ -74,6 +74,11 @@ void ShowError(const QString& text) {
 }  // namespace
 
 const RemoteCatalogueServer& RemoteServer() { return RemoteServerSetting(); }
+
+QString RemoteNotConfiguredText() {
+  return QStringLiteral("未设置远程书目服务器：请在 set_ini/init_ini.ini 的 [services] 中填写 "
+                        "remote=地址:端口，或选用备用服务器搜索。");
+}
 void SetRemoteServer(const RemoteCatalogueServer& server) { RemoteServerSetting() = server; }
 
 ConnectionSettings LibrarySettings(int net, const Tdm& module) {
@@ -126,6 +131,12 @@ void Tdm::DataModuleCreate() {
   ProxyUser = ini->ReadString("setnet", "dlname", "");
   ProxyPassword = ini->ReadString("setnet", "dlpass", "");
   ApplyProxy();
+  if (const QString address = ini->ReadString("services", "remote", "").trimmed(); !address.isEmpty()) {
+    RemoteCatalogueServer remote = RemoteServer();
+    SplitServer(address, &remote.host, &remote.port);
+    if (!address.contains(':') || remote.port <= 0) remote.port = 1888;
+    SetRemoteServer(remote);
+  }
   RemindRelend = ini->ReadInteger("setnet", "chongfu", 0);
   BackupDir = ini->ReadString("setnet", "backup", "");
   if (BackupDir.isEmpty()) BackupDir = platform::ProgramPath(QStringLiteral("backup"));
@@ -157,6 +168,7 @@ void Tdm::DataModuleCreate() {
 void Tdm::LookUpRemoteCatalogue() {
   const RemoteCatalogueServer& server = RemoteServer();
   RemoteConnected = false;
+  if (!server.Configured()) return;  // nothing to reach: the Z39.50 settings stay empty
   ConnectionSettings credentials;
   credentials.server = true;
   credentials.host = server.host;

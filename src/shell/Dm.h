@@ -13,15 +13,20 @@ namespace shell {
 
 // Where the remote catalogue lives: the credential look-up and the catalogue `allmarc` share
 // one server. Fixed for the program; tests point it at a local server.
+// The remote shared catalogue: [services] remote=host[:port] in the INI file. A library that has
+// none leaves the host empty and the program never tries to reach one.
 struct RemoteCatalogueServer {
-  QString host = QStringLiteral("127.0.0.1");
+  QString host;
   int port = 1888;
   QString credentialDatabase = QStringLiteral("allmarc");
   QString catalogueDatabase = QStringLiteral("allmarc");
   QString account = QStringLiteral("libmarc");
   QString password = QStringLiteral("pxt");
   int timeoutMs = 1500;  // per connection attempt; start-up never waits much longer
+  bool Configured() const { return !host.isEmpty(); }
 };
+// What the program says where a remote catalogue search is asked for and none is set up.
+QString RemoteNotConfiguredText();
 const RemoteCatalogueServer& RemoteServer();
 void SetRemoteServer(const RemoteCatalogueServer& server);
 

@@ -13,7 +13,9 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/Dm.h"
 #include "shell/Main.h"
+#include "shell/Banner.h"
 #include "shell/Rights.h"
+#include "shell/helpers/Passwords.h"
 
 namespace shell {
 
@@ -146,6 +148,10 @@ void Tfrmlogin::FormShow() {
   ADOQuery1.SetSQL(QStringLiteral("select * from [系统信息]"));
   ADOQuery1.Open();
   LibraryName = ADOQuery1.FieldByName("图书馆名称")->AsString();
+  if (!(dm && dm->OemMode == 1)) {
+    const QImage banner(platform::ProgramPath(QStringLiteral("photo/tsgtop.jpg")));
+    if (!banner.isNull()) Image3->SetPicture(NameOnBanner(banner, QRect(20, 28, 214, 38), LibraryName, 28));
+  }
 
   ADOQuery1.Close();
   ADOQuery1.SetSQL(QStringLiteral("select * from [参数设置]"));
@@ -178,13 +184,24 @@ void Tfrmlogin::BitBtn1Click() {
     ComboBox1->SetFocus();
     return;
   }
-  // Name and password are bound: no text typed here ever becomes SQL.
+  // The name is bound (no typed text becomes SQL); the password is checked against its hash.
   ADOQuery1.Close();
-  ADOQuery1.SetSQL(QStringLiteral("select * from [管理员] where [用户名]=? and [密码]=?"));
-  ADOQuery1.SetParams({user, Edit1->Text()});
+  ADOQuery1.SetSQL(QStringLiteral("select * from [管理员] where [用户名]=?"));
+  ADOQuery1.SetParams({user});
   ADOQuery1.Open();
   ADOQuery1.SetParams({});
-  if (ADOQuery1.IsEmpty()) {
+  bool matched = false;
+  for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
+    const QString stored = ADOQuery1.FieldByName(QStringLiteral("密码"))->AsString();
+    if (!helpers::VerifyPassword(Edit1->Text(), stored)) continue;
+    matched = true;
+    if (!helpers::IsPasswordHash(stored))  // an older plain password: store its hash now
+      dm->ADOConnection1.Execute(QStringLiteral("update [管理员] set [密码]=? where [ID]=?"),
+                                 {helpers::HashPassword(Edit1->Text()),
+                                  ADOQuery1.FieldByName(QStringLiteral("ID"))->Value()});
+    break;
+  }
+  if (!matched) {
     ADOQuery1.Close();
     MessageBox(QStringLiteral("密码输入错误！"), QStringLiteral("警告"), MB_ICONEXCLAMATION);
     Edit1->SelectAll();
@@ -223,6 +240,7 @@ void Tfrmlogin::ApplyRights() {
     for (const QString& name : right.items)
       if (TMenuItem* item = frmmain->MenuItem(name)) item->SetEnabled(false);
   }
+  frmmain->SyncButtonsWithItems();
 }
 
 void Tfrmlogin::BitBtn2Click() { Close(); }

@@ -14,6 +14,7 @@
 #include "platform/ui/Keys.h"
 #include "shell/Backup.h"
 #include "shell/Commands.h"
+#include "shell/Banner.h"
 #include "shell/Dm.h"
 #include "shell/ExitDlg.h"
 #include "shell/Login.h"
@@ -482,9 +483,32 @@ void Tfrmmain::BuildPanels() {
 
 TMenuItem* Tfrmmain::MenuItem(const QString& name) const { return items_.value(name); }
 
+bool Tfrmmain::ItemAvailable(const QString& name) const {
+  const TMenuItem* item = items_.value(name);
+  if (!item) return false;
+  // An item under a disabled menu is unavailable like a disabled one.
+  for (const TMenuItem* i = item; i; i = i->Parent())
+    if (!i->Enabled()) return false;
+  return true;
+}
+
 void Tfrmmain::ClickItem(const QString& name) {
-  TMenuItem* item = items_.value(name);
-  if (item && item->Enabled()) item->Click();
+  if (ItemAvailable(name)) items_.value(name)->Click();
+}
+
+void Tfrmmain::SyncButtonsWithItems() {
+  for (const auto& b : kTopButtons) {
+    TSpeedButton* button = SpeedButtons.value(b.number);
+    const QString item = QString::fromUtf8(b.item);
+    if (b.number == 23)
+      button->SetEnabled(FindCommand(QStringLiteral("SpeedButton23")) != nullptr && ItemAvailable("N11"));
+    else if (!item.isEmpty())
+      button->SetEnabled(HasAction(item) && ItemAvailable(item));
+  }
+  for (int i = 0; i < 12; ++i) {
+    const QString item = QString::fromUtf8(kFKeyItems[i]);
+    SpeedButtons.value(28 + i)->SetEnabled(HasAction(item) && ItemAvailable(item));
+  }
 }
 
 void Tfrmmain::SpeedButtonClick(int number) {
@@ -534,8 +558,12 @@ void Tfrmmain::FormShow() {
   if (background.isEmpty() ||
       !Image1->LoadFromFile(platform::ProgramPath(QStringLiteral("photo/") + background)))
     Image1->Clear();
+  const QImage banner(platform::ProgramPath(QStringLiteral("photo/banner.jpg")));
+  if (!banner.isNull() && frmlogin)
+    Image2->SetPicture(NameOnBanner(banner, QRect(72, 18, 150, 30), frmlogin->LibraryName, 19));
   Label1->SetCaption(QStringLiteral("操作员：  ") + (frmlogin ? frmlogin->OperatorName : QString()));
-  Label3->SetCaption(dm && dm->RemoteConnected
+  Label3->SetCaption(!RemoteServer().Configured() ? QStringLiteral("未设置远程书目服务器")
+                     : dm && dm->RemoteConnected
                          ? QStringLiteral("连接远程书目服务器成功！")
                          : QStringLiteral("连接远程书目主服务器失败，请选备用服务器！"));
   if (frmlogin && frmlogin->ShowOverdueAtStart == QStringLiteral("是")) ClickItem("N61");
@@ -588,7 +616,7 @@ void Tfrmmain::N92Click() {
   const QString target = chosen + extension;
   QString error;
   if (BackupLibrary(target, &error))
-    MessageDlg(QStringLiteral("备份文件成功！文件路径为：") + target, mtWarning, mbOK);
+    MessageDlg(QStringLiteral("备份文件成功！文件路径为：") + target, mtInformation, mbOK);
   else
     MessageDlg(QStringLiteral("数据库备份出现错误，请重新启动软件！"), mtError, mbOK);
 }

@@ -27,6 +27,8 @@ class Tfrmmain : public platform::ui::TForm {
   platform::ui::TMenuItem* MenuItem(const QString& name) const;
   // What a toolbar button or F-key does: clicks the item only while it is enabled.
   void ClickItem(const QString& name);
+  // Toolbar and F-key buttons show disabled where their item is (rights, a missing window).
+  void SyncButtonsWithItems();
   // F1 ... F12 and the picture buttons of the left panel (1-based).
   void SpeedButtonClick(int number);
 
@@ -78,6 +80,8 @@ class Tfrmmain : public platform::ui::TForm {
   void BuildPanels();
   void RunItem(const QString& name);
   bool HasAction(const QString& name) const;
+  // The item and every menu above it are enabled.
+  bool ItemAvailable(const QString& name) const;
 
   std::unique_ptr<platform::text::TIniFile> ini_;
   QHash<QString, platform::ui::TMenuItem*> items_;

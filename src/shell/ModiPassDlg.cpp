@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "shell/Dm.h"
+#include "shell/helpers/Passwords.h"
 #include "shell/Login.h"
 
 namespace shell {
@@ -58,16 +59,19 @@ void TfrmModiPass::FormShow() {
 
 void TfrmModiPass::BitBtn1Click() {
   ADOQuery1.Close();
-  ADOQuery1.SetSQL(QStringLiteral("select * from [管理员] where [用户名]=? and [密码]=?"));
-  ADOQuery1.SetParams({Edit1->Text(), Edit4->Text()});
+  ADOQuery1.SetSQL(QStringLiteral("select * from [管理员] where [用户名]=?"));
+  ADOQuery1.SetParams({Edit1->Text()});
   ADOQuery1.Open();
-  if (ADOQuery1.IsEmpty()) {
+  QVariant id;
+  for (ADOQuery1.First(); !ADOQuery1.Eof() && id.isNull(); ADOQuery1.Next())
+    if (helpers::VerifyPassword(Edit4->Text(), ADOQuery1.FieldByName("密码")->AsString()))
+      id = ADOQuery1.FieldByName("ID")->Value();
+  if (id.isNull()) {
     ADOQuery1.Close();
     MessageBox(QStringLiteral("旧密码错误！"), QStringLiteral("警告"), MB_ICONEXCLAMATION);
     Edit4->SetFocus();
     return;
   }
-  const QVariant id = ADOQuery1.FieldByName("ID")->Value();
   ADOQuery1.Close();
   if (Edit2->Text().isEmpty()) {
     MessageDlg(QStringLiteral("密码不能为空！"), mtWarning, mbOK);
@@ -81,7 +85,7 @@ void TfrmModiPass::BitBtn1Click() {
   }
   // The row the old password matched, and no other operator's of the same name.
   dm->ADOConnection1.Execute(QStringLiteral("update [管理员] set [密码]=? where [ID]=?"),
-                             {Edit2->Text(), id});
+                             {helpers::HashPassword(Edit2->Text()), id});
   MessageDlg(QStringLiteral("密码修改成功！"), mtInformation, mbOK);
   Close();
 }

@@ -5,15 +5,16 @@ namespace shell {
 const std::vector<Right>& Rights() {
   static const std::vector<Right> rights = {
       {"系统设置", {"N1"}},
-      {"书籍管理", {"N3", "N159", "N71", "N66", "N38"}},
+      // The imports add books and periodicals: they need the rights that adding them needs.
+      {"书籍管理", {"N3", "N159", "N71", "N66", "N38", "N119", "Marc1"}},
       {"读者管理", {"N15", "N167"}},
-      {"期刊管理", {"N6", "N162"}},
+      {"期刊管理", {"N6", "N162", "Marc2"}},
       {"资料管理", {"N137"}},
       {"书籍借还", {"N23", "N24", "N25"}},
       {"期刊借还", {"N27", "N28", "N29"}},
       {"资料借还", {"N180", "N181"}},
-      {"添加图书", {"N31"}},
-      {"添加期刊", {"N32"}},
+      {"添加图书", {"N31", "N119", "Marc1"}},
+      {"添加期刊", {"N32", "Marc2"}},
       {"添加读者", {"N33"}},
       {"读者续费", {"N165"}},
       {"读者挂失", {"N35"}},

@@ -72,7 +72,8 @@ TfrmSelBook::TfrmSelBook() {
   for (const auto& c : kColumns) {
     grid::TColumnGx* column = DBGridGx1->Columns()->Add();
     column->SetFieldName(QString::fromUtf8(c.field));
-    if (*c.title) column->Title()->SetCaption(QString::fromUtf8(c.title));
+    // Every column says what it holds, whatever data set the picker is shown over.
+    column->Title()->SetCaption(QString::fromUtf8(*c.title ? c.title : c.field));
     if (c.footer != grid::fvtNon) column->Footer()->SetValueType(c.footer);
     if (c.marked) {
       grid::CellFont font = column->Font();

@@ -3,6 +3,7 @@
 #include "grid/DBGridGx.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Dm.h"
+#include "shell/helpers/Passwords.h"
 
 namespace shell {
 
@@ -181,6 +182,10 @@ void TfrmSetMan::Button1Click() {
       return;
     }
   }
+  // A password typed here is stored as its hash; an unchanged one already is one.
+  platform::db::Field* password = ADOQuery1.FieldByName("密码");
+  if (!helpers::IsPasswordHash(password->AsString()))
+    password->SetAsString(helpers::HashPassword(password->AsString()));
   ADOQuery1.Post();
   MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
   SetEditing(false);

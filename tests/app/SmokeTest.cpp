@@ -84,6 +84,7 @@ class SmokeTest : public ::testing::Test {
   void SetUp() override {
     Application::Reset();
     shell::RemoteCatalogueServer nowhere;
+    nowhere.host = QStringLiteral("127.0.0.1");
     nowhere.port = 9;  // nothing listens: the look-up fails at once
     shell::SetRemoteServer(nowhere);
     platform::clock::SetToday(QDate(2024, 5, 20));

@@ -162,6 +162,55 @@ TEST_F(BookListTest, AddingSavesTheRowAndAdvancesTheCounterTogether) {
   EXPECT_EQ(Value("select [编号值] from [系统信息]"), "8");
 }
 
+// Each option writes what it promises: copies under consecutive numbers with one species number
+// (or one row holding them all in count mode), or one row per volume.
+TEST_F(BookListTest, CopyAndVolumeOptionsWriteEveryPromisedRow) {
+  struct Case {
+    const char* name;
+    int perCopy;
+    const char* count;
+    QStringList rows;  // 书籍编号|当前本数|藏书总量|馆内剩余|种次号
+  } cases[] = {
+      {"CheckBox4", 1, "3", {"000007||1|1|5", "000008||1|1|5", "000009||1|1|5"}},
+      {"CheckBox4", 0, "3", {"000007||3|3|5"}},
+      {"CheckBox7", 1, "3", {"000007|第1卷|1|1|5", "000008|第2卷|1|1|5", "000009|第3卷|1|1|5"}},
+      {"CheckBox6", 1, "", {"000007|上册|1|1|5", "000008|下册|1|1|5"}},
+      {"CheckBox5", 0, "", {"000007|上册|1|1|5", "000008|中册|1|1|5", "000009|下册|1|1|5"}},
+  };
+  if (!shell::frmlogin) Application::Instance().CreateForm<shell::Tfrmlogin>();
+  frmbook->Show();
+  for (const Case& c : cases) {
+    Exec("delete from [书籍资料]");
+    Exec("update [系统信息] set [编号宽度]=6,[前置字符]='',[后置字符]='',[编号值]=7");
+    shell::frmlogin->OneToOneMode = c.perCopy;
+    boxes.ExpectModal("TfrmAddBook", [&](TForm& f) {
+      auto& d = static_cast<TfrmAddBook&>(f);
+      auto* option = static_cast<TCheckBox*>(d.FindComponent(c.name));
+      if (!option->Checked()) QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+      EXPECT_TRUE(option->Checked()) << c.name;
+      EXPECT_TRUE(d.RadioButton2->Checked() && !d.RadioButton1->Checked()) << c.name;
+      if (*c.count) {
+        TEdit* count = QString(c.name) == "CheckBox4" ? d.Edit1 : d.Edit10;
+        count->SelectAll();
+        QTest::keyClicks(count, c.count);
+      }
+      d.DBEdit1->SetFocus();
+      QTest::keyClick(d.DBEdit1, Qt::Key_Return);  // the next number
+      Type(d.DBEdit2, "红楼梦");
+      Type(d.DBEdit23, "5");
+      boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+      QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+      return mrOk;
+    });
+    frmbook->SpeedButton14Click();
+    EXPECT_EQ(Values("select [书籍编号]||'|'||coalesce([当前本数],'')||'|'||[藏书总量]||'|'||[馆内剩余]||'|'||"
+                     "[种次号] from [书籍资料] order by [书籍编号]"),
+              c.rows)
+        << c.name << " per copy " << c.perCopy;
+    EXPECT_EQ(Value("select [编号值] from [系统信息]"), QString::number(7 + c.rows.size())) << c.name;
+  }
+}
+
 TEST_F(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
   frmbook->Show();
   boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {

@@ -116,6 +116,7 @@ TEST_F(ServerTest, RemoteCatalogueWithoutZ39TableGivesTheDefaultServer) {
     c.Execute("insert into \"user\" values (' postgres ', '')");
   }
   shell::RemoteCatalogueServer remote;
+  remote.host = QStringLiteral("127.0.0.1");
   remote.port = pg().port();
   remote.credentialDatabase = remote.catalogueDatabase = database;
   remote.account = pg().user();

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "ShellFixture.h"
+#include "shell/helpers/Passwords.h"
 #include "platform/text/IniFile.h"
 #include "shell/ModiPassDlg.h"
 #include "shell/NameDlg.h"
@@ -64,6 +65,9 @@ TEST_F(DialogTest, OperatorsAreAddedWithoutRightsAndValidatedAtSave) {
   });
   EXPECT_EQ(Value("select count(*) from [管理员]"), "2");
   EXPECT_EQ(Value("select [书籍借还] from [管理员] where [用户名]='clerk'"), "True");
+  const QString stored = Value("select [密码] from [管理员] where [用户名]='clerk'");
+  EXPECT_TRUE(shell::helpers::IsPasswordHash(stored));
+  EXPECT_TRUE(shell::helpers::VerifyPassword("pw", stored));
   for (const QString& column : shell::TfrmSetMan::RightColumns()) {
     if (column == "书籍借还") continue;
     EXPECT_EQ(Value("select [" + column + "] from [管理员] where [用户名]='clerk'"), "False")
@@ -94,7 +98,9 @@ TEST_F(DialogTest, PasswordChangeChecksAndChangesOnlyTheOwnRow) {
     f.Edit3->SetText("new");
     f.BitBtn1->Click();
   });
-  EXPECT_EQ(Value("select count(*) from [管理员] where [密码]='new'"), "1");
+  // The new password is stored as its hash, on the own row only.
+  EXPECT_TRUE(shell::helpers::VerifyPassword("new", Value("select [密码] from [管理员] order by [ID]")));
+  EXPECT_EQ(Value("select count(*) from [管理员] where [密码]='new'"), "0");
   EXPECT_EQ(Value("select count(*) from [管理员] where [密码]='other'"), "1");
 }
 

@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "ShellFixture.h"
+#include "shell/helpers/Passwords.h"
 #include "platform/devices/SimulatedIcCardReader.h"
 #include "platform/text/IniFile.h"
 
@@ -21,9 +22,61 @@ TEST_F(ShellTest, AdminLogsInAndSeesTheMainWindow) {
   EXPECT_TRUE(frmmain->isVisible());
   EXPECT_EQ(frmlogin->OperatorName, "admin");
   EXPECT_EQ(frmmain->Caption(), "东城图书馆");
+  // The banners carry the library's name: the shorter name leaves the end of the program's
+  // name empty on both pictures.
+  auto whiteIn = [](const QImage& image, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) n += qGray(image.pixel(x, y)) > 235;
+    return n;
+  };
+  const QRect loginTail(190, 30, 40, 34), mainTail(185, 20, 36, 26);
+  EXPECT_GT(whiteIn(QImage(folder.file("photo/tsgtop.jpg")), loginTail), 20);
+  EXPECT_EQ(whiteIn(frmlogin->Image3->Picture(), loginTail), 0);
+  EXPECT_GT(whiteIn(frmlogin->Image3->Picture(), QRect(20, 28, 150, 38)), 20);
+  EXPECT_GT(whiteIn(QImage(folder.file("photo/banner.jpg")), mainTail), 20);
+  EXPECT_EQ(whiteIn(frmmain->Image2->Picture(), mainTail), 0);
   EXPECT_EQ(frmmain->Label1->Caption(), "操作员：  admin");
   EXPECT_EQ(frmmain->Label3->Caption(), "连接远程书目主服务器失败，请选备用服务器！");
   EXPECT_TRUE(frmmain->MenuItem("N22")->Visible());
+}
+
+// Without a remote catalogue in the INI file nothing is tried and the status bar says so; an
+// address there is the one the program tries.
+TEST_F(ShellTest, RemoteCatalogueComesFromTheIniAndItsAbsenceIsSaid) {
+  shell::SetRemoteServer({});
+  Start();
+  Login("admin", "admin");
+  EXPECT_EQ(frmmain->Label3->Caption(), "未设置远程书目服务器");
+  EXPECT_FALSE(shell::RemoteServer().Configured());
+
+  Application::Reset();
+  platform::text::TIniFile(folder.file("set_ini/init_ini.ini")).WriteString("services", "remote", "127.0.0.1:9");
+  Start();
+  EXPECT_EQ(shell::RemoteServer().host, "127.0.0.1");
+  EXPECT_EQ(shell::RemoteServer().port, 9);
+  Login("admin", "admin");
+  EXPECT_EQ(frmmain->Label3->Caption(), "连接远程书目主服务器失败，请选备用服务器！");
+}
+
+// Passwords are kept as salted hashes; a plain one from an older install logs in once and is
+// then replaced by its hash.
+TEST_F(ShellTest, APlainPasswordLogsInOnceAndIsThenStoredAsItsHash) {
+  Start();
+  EXPECT_EQ(Value("select [密码] from [管理员] where [用户名]='admin'"), "admin");
+  Login("admin", "admin");
+  const QString stored = Value("select [密码] from [管理员] where [用户名]='admin'");
+  EXPECT_TRUE(shell::helpers::IsPasswordHash(stored));
+  EXPECT_LE(stored.size(), 50);
+  EXPECT_NE(stored, shell::helpers::HashPassword("admin"));  // salted
+  frmmain->Hide();
+  frmlogin->Show();
+  boxes.Expect(RequestKind::Message, "密码输入错误！", Answer::Button(idOK));
+  Login("admin", "Admin");
+  EXPECT_TRUE(frmlogin->isVisible());
+  Login("admin", "admin");
+  EXPECT_FALSE(frmlogin->isVisible());
+  EXPECT_EQ(Value("select [密码] from [管理员] where [用户名]='admin'"), stored);
 }
 
 TEST_F(ShellTest, WrongPasswordsAndEmptyUserAreRefused) {
@@ -45,7 +98,7 @@ TEST_F(ShellTest, WrongPasswordsAndEmptyUserAreRefused) {
 }
 
 TEST_F(ShellTest, RightsDisableOnlyTheirOwnItems) {
-  const QStringList all = {"N1", "N3", "N11", "N14", "N16", "N23", "N39", "N63", "N69", "N97"};
+  const QStringList all = {"N1", "N3", "N11", "N14", "N16", "N23", "N31", "N39", "N63", "N69", "N97"};
   const struct {
     const char* assignments;
     QStringList disabled;
@@ -54,13 +107,14 @@ TEST_F(ShellTest, RightsDisableOnlyTheirOwnItems) {
       // NULL leaves its items alone and the rights after it still count.
       {"[书籍管理]=NULL,[系统设置]=false,[丢失罚款]=false", {"N1", "N63", "N69"}},
       {"[统计分析]=false,[书籍借还]=false", {"N14", "N39", "N23"}},
+      {"[添加图书]=false", {"N31"}},
   };
   for (const auto& c : cases) {
     Application::Reset();
     RegisterAllCommands();
     Start();
     Exec("update [管理员] set [系统设置]=true,[书籍管理]=true,[系统查询]=true,[统计分析]=true,"
-         "[报表打印]=true,[书籍借还]=true,[丢失罚款]=true,[旧数据清理]=true");
+         "[报表打印]=true,[书籍借还]=true,[丢失罚款]=true,[旧数据清理]=true,[添加图书]=true");
     Exec(QStringLiteral("update [管理员] set ") + c.assignments);
     Login("admin", "admin");
     for (const QString& name : all)

@@ -49,6 +49,9 @@ TEST_F(ShellTest, KeysAndButtonsFollowTheItemsAndTheirGuards) {
   frmmain->FormKeyDown(key, 0);  // 新增书籍
   frmmain->SpeedButtons.value(13)->Click();  // 书籍管理
   EXPECT_EQ(ran, (QStringList{"N31", "N3"}));
+  // What a right forbids shows disabled on the buttons too, not only in the menu.
+  for (int number : {28, 29, 30}) EXPECT_FALSE(frmmain->SpeedButtons.value(number)->isEnabled()) << number;
+  for (int number : {13, 34}) EXPECT_TRUE(frmmain->SpeedButtons.value(number)->isEnabled()) << number;
 
   // An enabled item under a disabled top-level menu does nothing either.
   ran.clear();

@@ -1,6 +1,7 @@
 #include "catalogue/periodicals/AddQikan.h"
 
 #include <QImage>
+#include <QStyle>
 
 #include "catalogue/BookType.h"
 #include "catalogue/Chubanshe.h"
@@ -213,7 +214,9 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
     b->SetName(QString::fromLatin1(name));
     b->SetBounds(x, y, w, 26);
   };
-  button(SpeedButton5, "SpeedButton5", QStringLiteral("自动编号"), 8, 420, 70);
+  // 自动编号 beside the number it fills.
+  DBEdit1->SetWidth(104);
+  button(SpeedButton5, "SpeedButton5", QStringLiteral("自动编号"), 186, 71, 54);
   button(SpeedButton1, "SpeedButton1", QStringLiteral("..."), 242, 72 + 5 * 30, 24);
   button(SpeedButton4, "SpeedButton4", QStringLiteral("..."), 242, 72 + 7 * 30, 24);
   button(SpeedButton2, "SpeedButton2", QStringLiteral("选择图片"), 516, 380, 70);
@@ -222,8 +225,14 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   button(SpeedButton10, "SpeedButton10", QStringLiteral("编号格式"), 8, 484, 70);
   button(SpeedButton11, "SpeedButton11", QStringLiteral("复制期刊"), 82, 484, 70);
   button(SpeedButton13, "SpeedButton13", QStringLiteral("总库查询"), 156, 484, 70);
-  button(SpeedButton6, "SpeedButton6", QStringLiteral("保存"), 230, 484, 50);
-  button(SpeedButton8, "SpeedButton8", QStringLiteral("取消"), 284, 484, 50);
+  // The bottom bar's save and cancel are picture buttons beside 保存信息 and 取消退出.
+  button(SpeedButton6, "SpeedButton6", QString(), 230, 484, 30);
+  button(SpeedButton8, "SpeedButton8", QString(), 264, 484, 30);
+  SpeedButton6->SetGlyph(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  SpeedButton6->SetHint(QStringLiteral("保存"));
+  SpeedButton8->SetGlyph(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  SpeedButton8->SetHint(QStringLiteral("取消"));
+  for (TSpeedButton* b : {SpeedButton6, SpeedButton8}) b->SetShowHint(true);
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   SpeedButton7->OnClick = [this](TObject*) { SpeedButton7Click(); };
   SpeedButton13->OnClick = [this](TObject*) {
@@ -238,7 +247,7 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   SpeedButton13->SetVisible(false);
   CheckBox2 = new TCheckBox(this, QStringLiteral("复制上本信息"));
   CheckBox2->SetName(QStringLiteral("CheckBox2"));
-  CheckBox2->SetBounds(340, 486, 110, 20);
+  CheckBox2->SetBounds(300, 486, 110, 20);
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   SpeedButton4->OnClick = [this](TObject*) { SpeedButton4Click(); };

@@ -73,7 +73,7 @@ TfrmbookLend::TfrmbookLend(const DeskKind& kind)
   SpeedButton12->SetShowHint(true);
   Image1 = AddPhoto(GroupBox1, Panel2);
 
-  GroupBox2 = AddGroup(QStringLiteral("GroupBox2"), QStringLiteral("书籍信息"), 208, 58);
+  GroupBox2 = AddGroup(QStringLiteral("GroupBox2"), kind.word + QStringLiteral("信息"), 208, 58);
   Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), kind.Number() + QStringLiteral("【F3】"), 10, 24, 140, 96);
   SpeedButton9 = SideButton(GroupBox2, QStringLiteral("SpeedButton9"),
                             QStyle::SP_FileDialogContentsView, 248, 24);

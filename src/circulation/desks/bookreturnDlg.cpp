@@ -85,7 +85,7 @@ Tfrmbookreturn::Tfrmbookreturn(const DeskKind& kind)
   const struct {
     QString caption;
     int width;
-  } columns[] = {{QStringLiteral("存放位置"), 90}, {kind.Number(), 100},
+  } columns[] = {{QStringLiteral("归还（存放位置）"), 110}, {kind.Number(), 100},
                  {kind.Title(), 180},             {kind.Kind(), 80},
                  {kind.Price(), 70},              {QStringLiteral("出版社"), 110},
                  {QStringLiteral("借阅日期"), 86}, {QStringLiteral("应还日期"), 86},

@@ -266,25 +266,39 @@ void Tfrmbookxulend::BitBtn1Click() {
     Edit1->SetFocus();
     return;
   }
-  platform::db::Connection& db = Library();
   const QDate today = platform::clock::Today();
+  // An overdue loan owes a fine: renewing it would wipe the fine, so it is returned first.
+  for (int i = 0; i < ListView1->Count(); ++i) {
+    TListItem* row = ListView1->Items(i);
+    const QDate listedDue = QDate::fromString(row->SubItems().value(kDue), Qt::ISODate);
+    if (row->Checked() && listedDue.isValid() && listedDue < today) {
+      ListView1->SetItemIndex(i);
+      Warn(kind_.Say("此书已超期，请先归还并缴纳罚款！", "此期刊已超期，请先归还并缴纳罚款！"));
+      return;
+    }
+  }
+  platform::db::Connection& db = Library();
   // Bound as dates so a renewed loan is stored like a new one (date text, no time).
   const QDate lent = today;
-  const QDate due = today.addDays(IntOf(Edit7->Text()));
+  const QDate renewedDue = today.addDays(IntOf(Edit7->Text()));
   db.BeginTrans();
   try {
     for (int i = 0; i < ListView1->Count(); ++i) {
       TListItem* row = ListView1->Items(i);
       if (!row->Checked()) continue;
-      // Exactly the listed loan, and only while it is below its limit: another desk may have
-      // returned or renewed it since it was listed.
+      // A renewal never moves the due date earlier than it already is.
+      const QDate listedDue = QDate::fromString(row->SubItems().value(kDue), Qt::ISODate);
+      const QDate due = listedDue.isValid() && listedDue > renewedDue ? listedDue : renewedDue;
+      // Exactly the listed loan, still due as listed and below its limit: another desk may
+      // have returned or renewed it since it was listed.
       if (db.Execute(QStringLiteral(
                          "update [%1] set [借阅日期]=?,[应还日期]=?,"
                          "[已经续借]=coalesce([已经续借],0)+1 where [序号]=? and [读者索引]=? "
-                         "and [%2]=? and coalesce([已经续借],0)<coalesce([允许续借],1)")
+                         "and [%2]=? and [应还日期]>=? "
+                         "and coalesce([已经续借],0)<coalesce([允许续借],1)")
                          .arg(kind_.Loans(), kind_.Index()),
                      {lent, due, row->Data(), AcceptedReader,
-                      row->SubItems().value(kId).toInt()}) != 1) {
+                      row->SubItems().value(kId).toInt(), today}) != 1) {
         db.RollbackTrans();
         ListView1->SetItemIndex(i);
         Warn(row->Caption() + QStringLiteral("：借阅信息已经改变，请重新查询读者！"));

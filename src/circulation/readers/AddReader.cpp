@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "circulation/readers/Deposits.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "circulation/readers/ReaderType.h"
 #include "platform/base/ProgramDir.h"
@@ -327,7 +328,7 @@ bool TfrmAddreader::Save() {
     return false;
   }
   const bool adding = Adding();
-  // The number change, the post and the counter belong together: all or nothing.
+  // The number change, the post, the deposit ledger and the counter belong together.
   connection_->BeginTrans();
   try {
     if (!adding) {
@@ -350,12 +351,20 @@ bool TfrmAddreader::Save() {
               {typed.trimmed(), old});
       }
     }
+    Row().UpdateRecord();
     // An automatic number is taken only now, so two desks saving at once never share one.
     if (adding) {
       const QString taken = takeNum();
       platform::db::Field* number = Row().FieldByName(QStringLiteral("读者编号"));
       if (!autoNumber_.isEmpty() && number->AsString() == autoNumber_) number->SetAsString(taken);
     }
+    // A deposit typed here is a deposit like one taken at the deposit dialog.
+    const platform::db::Field* deposit = Row().FieldByName(QStringLiteral("押金金额"));
+    const platform::db::Money before =
+        adding || deposit->OldValue().isNull()
+            ? platform::db::Money()
+            : platform::db::Money::FromDouble(deposit->OldValue().toDouble());
+    const platform::db::Money change = deposit->AsMoney() - before;
     try {
       Row().Post();
     } catch (const platform::db::DbError&) {
@@ -363,6 +372,15 @@ bool TfrmAddreader::Save() {
       MessageBox(QStringLiteral("读者编号已经存在！请重新输入！"), QStringLiteral("警告"), MB_ICONERROR);
       DBEdit1->SetFocus();
       return false;
+    }
+    if (change != platform::db::Money()) {
+      DepositMovement movement;
+      movement.readerNumber = Row().FieldByName(QStringLiteral("读者编号"))->AsString();
+      movement.readerName = Row().FieldByName(QStringLiteral("读者姓名"))->AsString();
+      movement.readerType = Row().FieldByName(QStringLiteral("读者类型"))->AsString();
+      movement.amount = change;
+      movement.memo = adding ? QStringLiteral("办证押金") : QStringLiteral("修改读者资料");
+      RecordDepositMovement(*connection_, movement);
     }
     connection_->CommitTrans();
     autoNumber_.clear();
@@ -381,7 +399,7 @@ void TfrmAddreader::BitBtn1Click() {
     Close();
     return;
   }
-  if (!AskYesNo(QStringLiteral("读者保存成功！是否继续添加新读者"), MB_ICONEXCLAMATION)) {
+  if (!AskYesNo(QStringLiteral("读者保存成功！是否继续添加新读者"), MB_ICONINFORMATION)) {
     Close();
     return;
   }

@@ -48,6 +48,13 @@ TLookupTarget BookTarget(TfrmAddBook& form) {
 
 bool ListReady() { return catalogue::frmbook && shell::dm; }
 
+// A remote catalogue search needs a remote catalogue: say so when none is set up.
+bool RemoteReady() {
+  if (shell::RemoteServer().Configured()) return true;
+  MessageBox(shell::RemoteNotConfiguredText(), QStringLiteral("提示"), MB_ICONINFORMATION);
+  return false;
+}
+
 }  // namespace
 
 void SetBookApiBase(const QString& base) { ApiBase() = base; }
@@ -145,7 +152,7 @@ void SpeedButton8Click(TfrmAddBook& form) {
 }
 
 void Button8Click(TfrmAddBook& form) {
-  if (!ListReady()) return;
+  if (!ListReady() || !RemoteReady()) return;
   ProgressWindow progress(QStringLiteral("系统正在连接到服务器1搜索，请稍后......"));
   const bool wasConnected = shell::dm->ADOConnection3.Connected();
   TRemoteCatalogue remote(shell::dm->ADOConnection3, shell::dm->RemoteSettings);
@@ -183,7 +190,7 @@ void SpeedButton16Click(TfrmAddBook& form) {
     form.Edit12->SetFocus();
     return;
   }
-  if (!ListReady()) return;
+  if (!ListReady() || !RemoteReady()) return;
   ProgressWindow progress(QStringLiteral("系统正在连接到服务器搜索，请稍后......"));
   TRemoteCatalogue remote(shell::dm->ADOConnection3, shell::dm->RemoteSettings);
   Query rows(&shell::dm->ADOConnection3);

@@ -47,6 +47,10 @@ void Say(const QString& text, unsigned icon) { MessageBox(text, QStringLiteral("
 // One remote periodical search: a miss runs `onMiss`; a hit is picked and copied.
 void RemoteQikanSearch(TfrmAddqikan& form, bool byIssn, const std::function<void()>& onMiss) {
   if (!ListReady()) return;
+  if (!shell::RemoteServer().Configured()) {
+    Say(shell::RemoteNotConfiguredText(), MB_ICONINFORMATION);
+    return;
+  }
   ProgressWindow progress(QStringLiteral("系统正在连接到服务器1搜索，请稍后......"));
   TRemoteCatalogue remote(shell::dm->ADOConnection3, shell::dm->RemoteSettings);
   Query rows(&shell::dm->ADOConnection3);

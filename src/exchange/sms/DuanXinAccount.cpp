@@ -16,6 +16,7 @@ TfrmDuanxinCz* frmDuanxinCz = nullptr;
 namespace {
 
 void Tip(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONEXCLAMATION); }
+void Done(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONINFORMATION); }
 
 constexpr int kWidth = 330;
 constexpr int kRowHeight = 34;
@@ -100,7 +101,7 @@ void TfrmDuanXinServer::BitBtn1Click() {
     Tip(QStringLiteral("保存失败：") + e.Message());
     return;
   }
-  Tip(QStringLiteral("保存成功！请点击【测试】按钮！"));
+  Done(QStringLiteral("保存成功！请点击【测试】按钮！"));
 }
 
 void TfrmDuanXinServer::Button1Click() {
@@ -169,7 +170,7 @@ void TfrmDuanxinEditpass::BitBtn1Click() {
         QStringLiteral("\n请在短信帐号设置中输入新密码并保存。"));
     return;
   }
-  Tip(QStringLiteral("密码修改成功！"));
+  Done(QStringLiteral("密码修改成功！"));
 }
 
 // ---- TfrmDuanxinCz ----
@@ -211,7 +212,7 @@ void TfrmDuanxinCz::BitBtn1Click() {
     ShowMessage(e.Message());
     return;
   }
-  Tip(QStringLiteral("充值成功！"));
+  Done(QStringLiteral("充值成功！"));
 }
 
 }  // namespace exchange::sms

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextEdit>
 
 #include "platform/base/Threads.h"
 #include "platform/ui/Controls.h"
@@ -306,6 +309,22 @@ bool Screen::DispatchKey(QWidget* receiver, QKeyEvent* e) {
       if (TControl* c = AsControl(w); c && c->PopupMenu() && c->PopupMenu()->IsShortCut(shortcut))
         return true;
     if (form->Menu() && form->Menu()->IsShortCut(shortcut)) return true;
+  }
+
+  // Ctrl+A selects the whole text of any edit, whatever its key filters drop.
+  if (vk == 'A' && (shift & ssCtrl) && !(shift & (ssAlt | ssShift))) {
+    if (auto* line = qobject_cast<QLineEdit*>(receiver)) {
+      line->selectAll();
+      return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(receiver)) {
+      text->selectAll();
+      return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(receiver)) {
+      plain->selectAll();
+      return true;
+    }
   }
 
   // 2. Dialog keys, unless the focused control wants them.

@@ -206,9 +206,23 @@ TCheckBox::TCheckBox(QWidget* parent, const QString& caption)
 
 TRadioButton::TRadioButton(QWidget* parent, const QString& caption)
     : QRadioButton(caption, parent), TControl(this) {
+  // Radio buttons exclude only the radio buttons beside them, never those inside a nested group
+  // box or panel (Qt's own grouping reaches into nested containers).
+  setAutoExclusive(false);
   connect(this, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) Click();
+    if (!on) return;
+    if (QWidget* parent = parentWidget()) {
+      for (QObject* sibling : parent->children()) {
+        auto* other = qobject_cast<TRadioButton*>(sibling);
+        if (other && other != this && other->isChecked()) other->setChecked(false);
+      }
+    }
+    Click();
   });
+}
+
+void TRadioButton::nextCheckState() {
+  if (!isChecked()) setChecked(true);
 }
 
 // ---- containers ----

@@ -207,6 +207,10 @@ class TRadioButton : public QRadioButton, public TControl {
   void SetCaption(const QString& caption) { setText(caption); }
   bool Checked() const { return isChecked(); }
   void SetChecked(bool on) { setChecked(on); }  // OnClick runs when it becomes checked
+
+ protected:
+  // A click on a checked radio button leaves it checked.
+  void nextCheckState() override;
 };
 
 // ---- Containers ----

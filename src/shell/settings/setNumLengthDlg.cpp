@@ -19,15 +19,19 @@ struct NumberGroup {
   const char* noWidth;
   const char* noCounter;
   const char* tooSmall;
+  const char* tooLarge;
 };
+
+// A generated number must fit the columns that hold it (reader numbers are 50 characters).
+constexpr int kMaxWidth = 50;
 
 constexpr NumberGroup kGroups[] = {
     {"书籍编号设置", {"编号宽度", "前置字符", "后置字符", "编号值"}, "输入书籍编号宽度！",
-     "输入书籍编号数值！", "书籍编号宽度太小！"},
+     "输入书籍编号数值！", "书籍编号宽度太小！", "书籍编号宽度不能超过50！"},
     {"期刊编号设置", {"期刊编号宽度", "期刊前置字符", "期刊后置字符", "期刊编号值"},
-     "输入期刊编号宽度！", "输入期刊编号数值！", "期刊编号宽度太小！"},
+     "输入期刊编号宽度！", "输入期刊编号数值！", "期刊编号宽度太小！", "期刊编号宽度不能超过50！"},
     {"读者编号设置", {"读者编号宽度", "读者前置字符", "读者后置字符", "读者编号值"},
-     "输入读者编号宽度！", "输入读者编号数值！", "读者编号宽度太小！"},
+     "输入读者编号宽度！", "输入读者编号数值！", "读者编号宽度太小！", "读者编号宽度不能超过50！"},
 };
 
 constexpr const char* kFieldLabels[] = {"编号宽度：", "前置字符：", "后置字符：", "编号数值："};
@@ -138,6 +142,10 @@ void TfrmSetNumLength::BitBtn1Click() {
       refuse(kGroups[g].tooSmall, width);
       return;
     }
+    if (w > kMaxWidth) {
+      refuse(kGroups[g].tooLarge, width);
+      return;
+    }
   }
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) {
     MessageBox(QStringLiteral("系统信息表中没有记录，无法保存！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
@@ -155,7 +163,7 @@ void TfrmSetNumLength::BitBtn1Click() {
     MessageBox(QStringLiteral("保存失败：") + e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
-  MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+  MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
   Close();
 }
 

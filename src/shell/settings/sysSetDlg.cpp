@@ -208,6 +208,12 @@ void TfrmsysSet::FormShow() {
   const platform::db::Field* kinds = ADOQuery1.FindField(QStringLiteral("种类条件"));
   Edit5->SetText(kinds ? kinds->AsString()
                        : QStringLiteral("[书籍名称],[标准ISBN],[作者信息],[出版社名]"));
+  // The boxes show the stored condition.
+  QStringList stored;
+  for (QString column : Edit5->Text().split(u',')) stored << column.remove(u'[').remove(u']').trimmed();
+  TCheckBox* kindBoxes[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
+  for (int i = 0; i < 4; ++i)
+    kindBoxes[i]->SetChecked(stored.contains(QString::fromUtf8(kKindBoxes[i].column)));
   ComboBox1->SetText(text("显示超期"));
   if (text("一对一") == QStringLiteral("1"))
     RadioButton1->SetChecked(true);

@@ -1,4 +1,6 @@
 // The book renewal desk.
+#include <QTest>
+
 #include "DeskFixture.h"
 #include "circulation/desks/bookxulendDlg.h"
 
@@ -12,10 +14,11 @@ class BookRenewTest : public DeskTest {
     desk = Application::Instance().CreateForm<Tfrmbookxulend>();
     desk->Show();
   }
-  void Lend(const QString& book, const QString& reader, int allowed, int done) {
+  void Lend(const QString& book, const QString& reader, int allowed, int done,
+            const QString& due = QStringLiteral("2024-05-25")) {
     Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[允许续借],"
-         "[已经续借]) values (?,?,'2024-04-01','2024-05-01',?,?)",
-         {reader, BookId(book), allowed, done});
+         "[已经续借]) values (?,?,'2024-04-25',?,?,?)",
+         {reader, BookId(book), due, allowed, done});
   }
   void Reader(const QString& number) {
     desk->Edit1->SetText(number);
@@ -35,8 +38,8 @@ TEST_F(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
   ASSERT_EQ(desk->ListView1->Count(), 2);
   EXPECT_EQ(desk->ListView1->Items(0)->Caption() + "|" +
                 desk->ListView1->Items(0)->SubItems().join('|'),
-            "B1|红楼梦 上册|小说|20|人民文学|2024-05-01|" + QString::number(BookId("B1")) +
-                "|2024-04-01|1|0");
+            "B1|红楼梦 上册|小说|20|人民文学|2024-05-25|" + QString::number(BookId("B1")) +
+                "|2024-04-25|1|0");
   EXPECT_FALSE(desk->ListView1->Items(0)->Checked());
 
   // Only the loan at its limit ticked: nothing to renew.
@@ -50,8 +53,8 @@ TEST_F(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
   desk->BitBtn1Click();
   EXPECT_EQ(Rows("select [读者索引],[借阅日期],[应还日期],[已经续借] from [书籍借阅清单] "
                  "order by [序号]"),
-            (QStringList{"R1|2024-05-20|2024-06-04|1", "R1|2024-04-01|2024-05-01|2",
-                         "R2|2024-04-01|2024-05-01|0"}));
+            (QStringList{"R1|2024-05-20|2024-06-04|1", "R1|2024-04-25|2024-05-25|2",
+                         "R2|2024-04-25|2024-05-25|0"}));
   // Stored as plain date text like a new loan, so text comparisons of due dates still hold.
   EXPECT_EQ(Rows("select [借阅日期]||' '||[应还日期] from [书籍借阅清单] where [序号]=1"),
             QStringList{"2024-05-20 2024-06-04"});
@@ -72,7 +75,7 @@ TEST_F(BookRenewTest, TypeLimitsAndRefusals) {
   desk->BitBtn1Click();
 
   // An unlimited type renews for 1000 days.
-  Lend("B2", "R2", 1, 0);
+  Lend("B2", "R2", 1, 0, "2024-06-01");
   Reader("R2");
   desk->BitBtn2Click();
   ExpectBox("书籍续借成功！");
@@ -91,5 +94,29 @@ TEST_F(BookRenewTest, ALoanChangedElsewhereMeanwhileRenewsNothing) {
   ExpectBox("B2：借阅信息已经改变，请重新查询读者！");
   desk->BitBtn1Click();
   EXPECT_EQ(Rows("select [借阅日期],[已经续借] from [书籍借阅清单] order by [序号]"),
-            (QStringList{"2024-04-01|0", "2024-04-01|1"}));
+            (QStringList{"2024-04-25|0", "2024-04-25|1"}));
+}
+
+// Renewing early never brings the due date forward, and an overdue loan keeps its fine: it is
+// refused, the librarian is told to take it back first, and nothing is renewed.
+TEST_F(BookRenewTest, EarlyRenewalKeepsTheLaterDateAndOverdueLoansAreRefused) {
+  Lend("B1", "R1", 2, 0, "2024-06-30");
+  Lend("B2", "R1", 2, 0, "2024-05-19");
+  desk->Edit1->SetFocus();
+  QTest::keyClicks(desk->Edit1, "R1");
+  QTest::keyClick(desk->Edit1, Qt::Key_Return);
+  ASSERT_EQ(desk->ListView1->Count(), 2);
+
+  desk->BitBtn2Click();  // 全选
+  ExpectBox("此书已超期，请先归还并缴纳罚款！");
+  QTest::keyClick(desk, Qt::Key_F5);
+  EXPECT_EQ(desk->ListView1->ItemIndex(), 1);
+  EXPECT_EQ(Rows("select [应还日期],[已经续借] from [书籍借阅清单] order by [序号]"),
+            (QStringList{"2024-06-30|0", "2024-05-19|0"}));
+
+  desk->ListView1->Items(1)->SetChecked(false);
+  ExpectBox("书籍续借成功！");
+  QTest::mouseClick(desk->BitBtn1, Qt::LeftButton);
+  EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [书籍借阅清单] order by [序号]"),
+            (QStringList{"2024-05-20|2024-06-30|1", "2024-04-25|2024-05-19|0"}));
 }

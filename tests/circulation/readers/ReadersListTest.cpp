@@ -1,4 +1,6 @@
 // The readers list and the reader form.
+#include <QTest>
+
 #include "circulation/camera/Zhaoxiang.h"
 #include "circulation/readers/AddReader.h"
 #include "circulation/readers/Reader.h"
@@ -100,6 +102,42 @@ TEST_F(ReadersListTest, AddingAdvancesTheCounterEvenForATypedNumber) {
             "ZL正常是2024-05-20");
   EXPECT_EQ(Value("select count(*) from [读者资料] where [读者姓名]='孙七' and [读者编号]<>''"), "1");
   EXPECT_EQ(frmreader->ADOQuery1.State(), platform::db::DataSetState::Browse);
+}
+
+// A deposit typed into the reader form is booked like one taken at the deposit dialog, so the
+// deposit ledger adds up to the balances; a later correction books the difference.
+TEST_F(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
+  boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
+    TfrmAddreader* f = frmAddreader;
+    Type(f->DBEdit1, "N1");
+    Type(f->DBEdit2, "赵六");
+    Type(f->DBEdit4, "学生");
+    f->DBEdit6->SetFocus();
+    f->DBEdit6->SelectAll();
+    QTest::keyClicks(f->DBEdit6, "50");
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    return f->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
+  frmreader->SpeedButton14Click();
+  EXPECT_EQ(Values("select [读者编号]||'|'||[读者姓名]||'|'||[充押金额]||'|'||[充值日期]||'|'||[备注] "
+                   "from [读者充押金]"),
+            QStringList{"N1|赵六|50|2024-05-20|办证押金"});
+
+  frmreader->ADOQuery1.Locate("读者编号", "N1");
+  boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
+    TfrmAddreader* f = frmAddreader;
+    f->DBEdit6->SetFocus();
+    f->DBEdit6->SelectAll();
+    QTest::keyClicks(f->DBEdit6, "30");
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    return f->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
+  frmreader->SpeedButton15Click();
+  EXPECT_EQ(Values("select [充押金额] from [读者充押金] order by [序号]"), (QStringList{"50", "-20"}));
+  EXPECT_EQ(Value("select sum([充押金额]) from [读者充押金]"),
+            Value("select [押金金额] from [读者资料] where [读者编号]='N1'"));
 }
 
 TEST_F(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {

@@ -80,6 +80,15 @@ TEST_F(UiTest, KeyDownThenKeyPressWithPreviewFirstAndClearedKeys) {
   // Enter reaches KeyPress as #13 when no button takes it.
   QTest::keyClick(desk->Edit1, Qt::Key_Return);
   EXPECT_EQ(order, QStringList({"down 13", "press 13"}));
+
+  // Ctrl+A selects all even in an edit whose filter drops every control character.
+  desk->Edit1->OnKeyPress = [](TObject*, char16_t& Key) {
+    if (Key < u'0' || Key > u'9') Key = 0;
+  };
+  desk->Edit1->SetText("2024");
+  desk->Edit1->setCursorPosition(1);
+  QTest::keyClick(desk->Edit1, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(desk->Edit1->selectedText(), "2024");
 }
 
 TEST_F(UiTest, FKeysOfAFormActOnlyWhileItIsActive) {

@@ -21,6 +21,7 @@ class FindsTest : public ::testing::Test {
     platform::ui::Application::Reset();
     boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     shell::RemoteCatalogueServer nowhere;
+    nowhere.host = QStringLiteral("127.0.0.1");
     nowhere.port = 9;
     shell::SetRemoteServer(nowhere);
     platform::clock::SetToday(QDate(2024, 5, 20));

@@ -45,6 +45,9 @@ TEST_F(SettingsTest, NumberFormatChecksComeInOrderAndStopTheSave) {
       {9, "1", "读者编号宽度太小！"},
       {12, "", "输入读者编号数值！"},
       {1, "x6", "输入书籍编号宽度！"},  // pasted past the filter
+      {1, "86", "书籍编号宽度不能超过50！"},
+      {5, "51", "期刊编号宽度不能超过50！"},
+      {9, "99", "读者编号宽度不能超过50！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

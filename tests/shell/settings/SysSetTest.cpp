@@ -12,17 +12,25 @@ constexpr const char* kItem = "N20";
 constexpr const char* kForm = "TfrmsysSet";
 }  // namespace
 
-TEST_F(SettingsTest, KindBoxesBuildTheListInFixedOrderAndStartUnticked) {
+// The boxes show the stored condition and build the list in their fixed order.
+TEST_F(SettingsTest, KindBoxesShowTheStoredListAndBuildItInFixedOrder) {
   Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
     EXPECT_EQ(f.Edit5->Text(), "书籍名称,出版社名,作者信息,标准ISBN");
-    for (TCheckBox* box : {f.CheckBox1, f.CheckBox2, f.CheckBox3, f.CheckBox4}) EXPECT_FALSE(box->Checked());
-    f.CheckBox3->click();  // 作者信息
-    f.CheckBox1->click();  // 书籍名称
-    EXPECT_EQ(f.Edit5->Text(), "书籍名称,作者信息");
-    f.CheckBox4->click();
+    for (TCheckBox* box : {f.CheckBox1, f.CheckBox2, f.CheckBox3, f.CheckBox4}) EXPECT_TRUE(box->Checked());
+    f.CheckBox2->click();  // 出版社名 off
     EXPECT_EQ(f.Edit5->Text(), "书籍名称,作者信息,标准ISBN");
     for (TCheckBox* box : {f.CheckBox1, f.CheckBox3, f.CheckBox4}) box->click();
     EXPECT_EQ(f.Edit5->Text(), "");
+    f.CheckBox3->click();  // 作者信息
+    f.CheckBox1->click();  // 书籍名称
+    EXPECT_EQ(f.Edit5->Text(), "书籍名称,作者信息");
+  });
+  Exec("update [参数设置] set [种类条件]='[作者信息],标准ISBN'");
+  Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
+    EXPECT_FALSE(f.CheckBox1->Checked());
+    EXPECT_FALSE(f.CheckBox2->Checked());
+    EXPECT_TRUE(f.CheckBox3->Checked());
+    EXPECT_TRUE(f.CheckBox4->Checked());
   });
 }
 

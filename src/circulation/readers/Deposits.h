@@ -1,0 +1,26 @@
+#pragma once
+// The deposit ledger: every change of a reader's 押金金额 has its row in 读者充押金, so the
+// deposit reports add up to the balances.
+#include <QString>
+
+#include "platform/db/Money.h"
+
+namespace platform::db {
+class Connection;
+}
+
+namespace circulation::readers {
+
+struct DepositMovement {
+  QString readerNumber;
+  QString readerName;
+  QString readerType;
+  platform::db::Money amount;  // negative for a deduction
+  QString memo;
+};
+
+// Writes the movement dated today by the logged-in operator; the caller's transaction holds it
+// together with the balance change.
+void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& movement);
+
+}  // namespace circulation::readers
