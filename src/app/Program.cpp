@@ -1,5 +1,9 @@
 #include "app/Program.h"
 
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/av/CatalogueAv.h"
 #include "catalogue/periodicals/Periodicals.h"
@@ -40,7 +44,20 @@
 
 namespace app {
 
+// Qt's own dialogs (Save As, Open, Print, Page Setup) speak the program's language.
+static void LoadQtTranslations() {
+  if (qApp->findChild<QTranslator*>(QStringLiteral("qtbase_zh_CN"))) return;
+  auto* translator = new QTranslator(qApp);
+  translator->setObjectName(QStringLiteral("qtbase_zh_CN"));
+  if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+
 void StartApplication() {
+  LoadQtTranslations();
   using platform::ui::Application;
   Application& app = Application::Instance();
   // The editors keep a style controller for the whole run; it goes after the last form.

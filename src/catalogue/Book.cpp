@@ -23,6 +23,7 @@
 #include "shell/helpers/Isbn.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/lists/ListServices.h"
+#include "shell/report/ReportHooks.h"
 
 namespace catalogue {
 
@@ -201,12 +202,12 @@ void Tfrmbook::BuildLayout() {
 }
 
 void Tfrmbook::FormShow() {
-  // The colour kind follows the mode: light mode has only the odd-row colour.
+  // Both modes mark lent books; only the full mode adds the odd-row colour.
   fullMode_ = !shell::dm || shell::dm->ListMode != QStringLiteral("0");
   ListColumns = fullMode_ ? QStringLiteral("*") : QString::fromUtf8(kLightColumns);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1,
                                    fullMode_ ? shell::lists::RowColours::Stock
-                                             : shell::lists::RowColours::OddRows,
+                                             : shell::lists::RowColours::StockPlain,
                                    true);
   Panel4->SetVisible(fullMode_);
   Label7->SetVisible(fullMode_);
@@ -215,7 +216,7 @@ void Tfrmbook::FormShow() {
   // Hooks other subsystems have not supplied leave their commands disabled.
   const BookListHooks& hooks = Hooks();
   SpeedButton21->SetEnabled(static_cast<bool>(hooks.labels));
-  SpeedButton22->SetEnabled(static_cast<bool>(hooks.labels));
+  SpeedButton22->SetEnabled(static_cast<bool>(hooks.labels) && shell::report::DesignerAvailable());
   N18->SetEnabled(static_cast<bool>(hooks.loans));
   N20->SetEnabled(static_cast<bool>(hooks.loans));
   N22->SetEnabled(static_cast<bool>(hooks.statistics));

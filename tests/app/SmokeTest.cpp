@@ -201,6 +201,12 @@ class SmokeTest : public ::testing::Test {
   QStringList opened;
 };
 
+TEST_F(SmokeTest, QtsOwnDialogsSpeakChinese) {
+  StartProgram();
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("另存为"));
+  EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
+}
+
 // One run of the program, as the operator would have it: first on the empty library, then with
 // rows for the lists and finds (the windows' globals live for the run, as in the program).
 TEST_F(SmokeTest, EveryItemOpensOnAnEmptyLibraryAndWithData) {

@@ -2,6 +2,7 @@
 #include "exchange/import/ImportProgress.h"
 
 #include "catalogue/Transaction.h"
+#include "platform/base/ProgramDir.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -105,7 +106,8 @@ void TfrmDr::FormShow() {
 
 void TfrmDr::Button1Click() {
   Memo1->Clear();
-  const QString path = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("Excel|*.XLS|Excel|*.XLSX"));
+  const QString path = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("Excel|*.XLS|Excel|*.XLSX"),
+                                      platform::ProgramPath(QStringLiteral("excel")));
   if (path.isEmpty()) return;
   Edit1->SetText(path);
   names_.clear();

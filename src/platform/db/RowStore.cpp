@@ -6,6 +6,7 @@
 
 #include "platform/db/Convert.h"
 #include "platform/db/Money.h"
+#include "platform/text/Collation.h"
 
 namespace platform::db {
 
@@ -350,8 +351,9 @@ int RowStore::Compare(const char* a, const char* b, int column) const {
       std::memcpy(&v, y.data(), 8);
       return u < v ? -1 : u > v ? 1 : 0;
     }
+    case CellClass::Text:
+      return text::PinyinCompareUtf8(x, y);
     default: {
-      // UTF-8 byte order is code point order.
       const int r = x.compare(y);
       return r < 0 ? -1 : r > 0 ? 1 : 0;
     }
@@ -365,7 +367,7 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
   const bool isText = id == QMetaType::QString;
   const QString text = isText ? value.toString() : QString();
   auto fail = [&](const char* what) -> QVariant {
-    throw DbError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), QLatin1String(what)));
+    throw InvalidValue(value.toString(), what);
   };
   if (IsTextType(t)) {
     if (id == QMetaType::QDate) return convert::DateText(value.toDate());

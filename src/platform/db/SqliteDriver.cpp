@@ -10,6 +10,7 @@
 #include "platform/db/Driver.h"
 #include "platform/db/Money.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/text/Collation.h"
 
 namespace platform::db {
 namespace {
@@ -190,6 +191,11 @@ class SqliteCursor : public Cursor {
   std::vector<ColumnInfo> columns_;
 };
 
+int PinyinCollation(void*, int n1, const void* s1, int n2, const void* s2) {
+  return text::PinyinCompareUtf8(std::string_view(static_cast<const char*>(s1), static_cast<size_t>(n1)),
+                                 std::string_view(static_cast<const char*>(s2), static_cast<size_t>(n2)));
+}
+
 // left(text, n) counted in characters.
 void LeftFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -247,6 +253,7 @@ class SqliteDriver : public Driver {
                             DatePartFunction<0>, nullptr, nullptr);
     sqlite3_create_function(db_, "month", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             DatePartFunction<1>, nullptr, nullptr);
+    sqlite3_create_collation(db_, "pinyin", SQLITE_UTF8, nullptr, PinyinCollation);
     sqlite3_create_function(db_, "day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             DatePartFunction<2>, nullptr, nullptr);
     try {
@@ -284,8 +291,40 @@ class SqliteDriver : public Driver {
         limits.pop_back();
       }
     };
+    // Every ORDER BY term sorts text in pinyin order (the collation is ignored for numbers).
+    int orderDepth = -1;
+    bool termCollated = false;
+    bool afterOrder = false;
+    auto collateTerm = [&](bool wordFollows) {
+      if (!termCollated) out += wordFollows && out.endsWith(' ') ? QStringLiteral("collate pinyin ")
+                                                                   : QStringLiteral(" collate pinyin");
+      termCollated = true;
+    };
     for (size_t i = 0; i < tokens.size(); ++i) {
       const sql::Token& t = tokens[i];
+      if (orderDepth >= 0 && depth == orderDepth) {
+        if (t.kind == TokenKind::Punct && t.text == ",") {
+          collateTerm(false);
+          termCollated = false;
+        } else if ((t.kind == TokenKind::Punct && (t.text == ")" || t.text == ";")) ||
+                   (t.kind == TokenKind::Word &&
+                    (t.Is("limit") || t.Is("offset") || t.Is("union") || t.Is("except") ||
+                     t.Is("intersect")))) {
+          collateTerm(t.kind == TokenKind::Word);
+          orderDepth = -1;
+        } else if (t.kind == TokenKind::Word && (t.Is("asc") || t.Is("desc"))) {
+          collateTerm(true);
+        }
+      }
+      if (t.kind == TokenKind::Word) {
+        if (afterOrder && t.Is("by")) {
+          orderDepth = depth;
+          termCollated = false;
+        }
+        afterOrder = t.Is("order");
+      } else if (t.kind != TokenKind::Space && t.kind != TokenKind::Comment) {
+        afterOrder = false;
+      }
       switch (t.kind) {
         case TokenKind::Bracket:
           out += QuoteIdentifier(t.Name());
@@ -335,6 +374,7 @@ class SqliteDriver : public Driver {
           out += t.text;
       }
     }
+    if (orderDepth >= 0) collateTerm(false);
     flush(0);
     return out;
   }

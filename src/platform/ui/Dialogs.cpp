@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
@@ -329,13 +330,19 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
   return a.accepted;
 }
 
+// A file dialog without a folder of its own starts in the program folder, never in the
+// process's working folder.
+static QString StartFolder(const QString& initialDir) {
+  return initialDir.isEmpty() ? platform::ProgramDir() : initialDir;
+}
+
 QString OpenFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
                        const QString& fileName) {
   Request r;
   r.kind = RequestKind::OpenFile;
   r.caption = caption;
   r.filter = filter;
-  r.initialDir = initialDir;
+  r.initialDir = StartFolder(initialDir);
   r.fileName = fileName;
   const Answer a = Respond(r);
   return a.accepted ? a.files.value(0, a.text) : QString();
@@ -347,7 +354,7 @@ QStringList OpenFilesDialog(const QString& caption, const QString& filter,
   r.kind = RequestKind::OpenFile;
   r.caption = caption;
   r.filter = filter;
-  r.initialDir = initialDir;
+  r.initialDir = StartFolder(initialDir);
   r.multiSelect = true;
   const Answer a = Respond(r);
   return a.accepted ? a.files : QStringList();
@@ -359,7 +366,7 @@ QString SaveFileDialog(const QString& caption, const QString& filter, const QStr
   r.kind = RequestKind::SaveFile;
   r.caption = caption;
   r.filter = filter;
-  r.initialDir = initialDir;
+  r.initialDir = StartFolder(initialDir);
   r.fileName = fileName;
   r.defaultExt = defaultExt;
   const Answer a = Respond(r);
@@ -370,7 +377,7 @@ QString SelectFolderDialog(const QString& caption, const QString& initialDir) {
   Request r;
   r.kind = RequestKind::SelectFolder;
   r.caption = caption;
-  r.initialDir = initialDir;
+  r.initialDir = StartFolder(initialDir);
   const Answer a = Respond(r);
   return a.accepted ? a.text : QString();
 }

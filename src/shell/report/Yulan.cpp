@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/base/ProgramDir.h"
 #include "platform/print/PrinterCatalogue.h"
 #include "platform/print/PrinterSink.h"
 #include "platform/ui/Dialogs.h"
@@ -51,14 +52,16 @@ int FindPage(TrpReport& report, const QString& text, int from) {
 
 void OpenPrepared(TrpReport* report, TrpPreview& preview) {
   if (!report) return;
-  const QString file = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("报表文件(*.rpp)|*.rpp"));
+  const QString file = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("报表文件(*.rpp)|*.rpp"),
+                                      platform::ProgramPath(QStringLiteral("report")));
   if (file.isEmpty()) return;
   if (report->LoadPreparedFile(file)) preview.AttachReport(*report);
 }
 
 void SavePrepared(TrpReport* report) {
   if (!report || report->PreparedPages().Count() == 0) return;
-  const QString file = SaveFileDialog(QStringLiteral("保存"), QStringLiteral("报表文件(*.rpp)|*.rpp"), {}, {},
+  const QString file = SaveFileDialog(QStringLiteral("保存"), QStringLiteral("报表文件(*.rpp)|*.rpp"),
+                                      platform::ProgramPath(QStringLiteral("report")), {},
                                       QStringLiteral("rpp"));
   if (!file.isEmpty()) report->SavePreparedFile(file);
 }

@@ -20,7 +20,11 @@ QStringList Column(Connection& c, const QString& sql, const QString& name) {
 TEST(SqliteRewrite, LeavesQuotedTextAlone) {
   auto d = MakeSqliteDriver();
   struct Case { const char* in; const char* out; } cases[] = {
-      {"select top 3 * from [书籍资料] order by id", "select * from \"书籍资料\" order by id limit 3"},
+      {"select top 3 * from [书籍资料] order by id", "select * from \"书籍资料\" order by id collate pinyin limit 3"},
+      {"select * from T order by [a] desc, left(b,2), c",
+       "select * from T order by \"a\" collate pinyin desc, lib_left(b,2) collate pinyin, c collate pinyin"},
+      {"select * from T where id in (select top 2 id from T order by a) order by b;",
+       "select * from T where id in (select id from T order by a collate pinyin limit 2) order by b collate pinyin;"},
       {"select * from T where a='[x] top 3 left(' and b=[y]", "select * from T where a='[x] top 3 left(' and b=\"y\""},
       {"select * from T where d=#2024-01-02#", "select * from T where d='2024-01-02'"},
       {"select * from T left join U on 1", "select * from T left join U on 1"},
@@ -28,6 +32,24 @@ TEST(SqliteRewrite, LeavesQuotedTextAlone) {
       {"select distinct top 2 a from T", "select distinct a from T limit 2"},
   };
   for (const auto& c : cases) EXPECT_EQ(d->Rewrite(c.in), c.out) << c.in;
+}
+
+// Chinese titles in pinyin order (埃 ai, 曹 cao, 刘 liu), not code point order (刘 埃 曹), both
+// when the database sorts and when the data set sorts; the Chinese locale puts Han before Latin.
+TEST_F(DbTest, ChineseTextSortsByPinyin) {
+  const char* titles[] = {"刘", "埃", "曹", "B", "a"};
+  for (int i = 0; i < 5; ++i) AddBook(QString("B%1").arg(i), titles[i], 1, 1, "2024-01-01");
+  const QStringList pinyin({"埃", "曹", "刘", "a", "B"});
+  EXPECT_EQ(Column(conn_, "select * from [书籍资料] order by [书籍名称]", "书籍名称"), pinyin);
+  EXPECT_EQ(Column(conn_, "select * from [书籍资料] order by ID", "书籍名称"),
+            QStringList({"刘", "埃", "曹", "B", "a"}));
+  Query q(&conn_);
+  q.SetSQL("select * from [书籍资料] order by ID");
+  q.Open();
+  q.SetSort("书籍名称");
+  QStringList sorted;
+  for (q.First(); !q.Eof(); q.Next()) sorted << q.FieldByName("书籍名称")->AsString();
+  EXPECT_EQ(sorted, pinyin);
 }
 
 TEST_F(DbTest, DialectStatementsRunOnTheEmbeddedEngine) {

@@ -1,3 +1,4 @@
+#include "platform/base/ProgramDir.h"
 #include "TestForms.h"
 #include "UiFixture.h"
 
@@ -65,4 +66,17 @@ TEST_F(UiTest, InputAndFileRequestsCarryTheirAnswers) {
   Beep();
   EXPECT_EQ(SaveFileDialog("导出", "Excel文件 (*.xls)|*.xls", {}, {}, "xls"), "/tmp/out.xls");
   EXPECT_EQ(boxes.Requests().last().filter, "Excel文件 (*.xls)|*.xls");
+}
+
+TEST_F(UiTest, FileDialogsStartInTheProgramFolderUnlessGivenOne) {
+  boxes.Expect(RequestKind::OpenFile, Answer::Cancel());
+  boxes.Expect(RequestKind::SaveFile, Answer::Cancel());
+  boxes.Expect(RequestKind::SelectFolder, Answer::Cancel());
+  OpenFileDialog("打开", "iso|*.iso");
+  SaveFileDialog("导出", "Excel文件 (*.xls)|*.xls", "/tmp/excel");
+  SelectFolderDialog("选择");
+  ASSERT_EQ(boxes.Requests().size(), 3);
+  EXPECT_EQ(boxes.Requests()[0].initialDir, platform::ProgramDir());
+  EXPECT_EQ(boxes.Requests()[1].initialDir, "/tmp/excel");
+  EXPECT_EQ(boxes.Requests()[2].initialDir, platform::ProgramDir());
 }
