@@ -1,5 +1,6 @@
-// Opening and walking a 100,000-row, 30-column table shaped like 书籍资料, against the sqlite3
-// command-line tool reading the same file. Goal: within 2x the tool's time, under 200 MB.
+// Opening and walking a 100,000-row, 30-column table shaped like 书籍资料 (the books list's
+// statement), against the sqlite3 command-line tool reading the same file. Goals: within 1.5x
+// the tool's time and 3x its memory. The last line gives both figures and the ratios.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -112,9 +113,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("best open+walk: %.1f ms, best sqlite3 CLI: %.1f ms, ratio %.2f (goal <= 2)\n",
-              g_bestLayer * 1000, g_bestCli * 1000, g_bestLayer / g_bestCli);
-  std::printf("peak memory: %.1f MB (goal < 200), sqlite3 CLI: %.1f MB\n", usage.ru_maxrss / 1024.0,
-              CliPeakMemoryMb());
+  const double memory = usage.ru_maxrss / 1024.0, cliMemory = CliPeakMemoryMb();
+  std::printf("books list open at %d rows: %.1f ms, %.1f MB; sqlite3 tool: %.1f ms, %.1f MB; "
+              "ratio %.2f time (goal <= 1.5), %.2f memory (goal <= 3)\n",
+              kRows, g_bestLayer * 1000, memory, g_bestCli * 1000, cliMemory, g_bestLayer / g_bestCli,
+              cliMemory > 0 ? memory / cliMemory : 0.0);
   return 0;
 }

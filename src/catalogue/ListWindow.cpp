@@ -6,6 +6,7 @@
 
 #include "catalogue/ListParts.h"
 #include "catalogue/Transaction.h"
+#include "platform/db/Where.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
@@ -237,11 +238,10 @@ double ListWindow::StockTotals(const QString& filter, const QString& copiesColum
   const QString& F = filter;
   const QString from = " from [" + table_ + "]";
   const QString head = "select count(id) as 数量" + from;
-  const QString glue = F.isEmpty() ? QStringLiteral(" where ") : F + " and ";
   if (OneToOne() == 1) {
-    OpenSql(ADOQuery6, head + glue + "[在馆状态]='在馆'");
+    OpenSql(ADOQuery6, head + platform::db::AndWhere(F, "[在馆状态]='在馆'"));
     Label12->SetCaption(QStringLiteral("剩余数量：") + IntegerText(ADOQuery6, "数量"));
-    OpenSql(ADOQuery6, head + glue + "[在馆状态]='借出'");
+    OpenSql(ADOQuery6, head + platform::db::AndWhere(F, "[在馆状态]='借出'"));
     Label9->SetCaption(QStringLiteral("借出数量：") + IntegerText(ADOQuery6, "数量"));
   } else {
     OpenSql(ADOQuery6, "select sum(" + copiesColumn + "-馆内剩余) as 借出,sum(馆内剩余) as 剩余" + from + F);
@@ -275,8 +275,7 @@ void ListWindow::execSql() {
   }
   const QString skip = "(select max(id) from (select top " + QString::number((ListPage - 1) * ListPageSize) +
                        " id from [" + table_ + "]" + ListFilter + " order by id) A )";
-  OpenList(top + (ListFilter.isEmpty() ? QStringLiteral(" where ") : ListFilter + " and ") + "id>" + skip +
-           " order by id");
+  OpenList(top + platform::db::AndWhere(ListFilter, "id>" + skip) + " order by id");
 }
 
 void ListWindow::Button2Click() {

@@ -118,10 +118,12 @@ QString getSsh(platform::db::Connection& connection, const QString& classCode,
                const QString& kindFields) {
   const QString groupBy = KindGroupBy(connection, kindFields);
   Query q(&connection);
-  q.SetSQL("select count(*) from [书籍资料] where [中图分类]=? group by " + groupBy);
+  // The kinds are counted by the database: fetching one row per kind made an import of many
+  // books of one class slow down with every book.
+  q.SetSQL("select count(*) from (select 1 as k from [书籍资料] where [中图分类]=? group by " + groupBy + ") kinds");
   q.SetParams({classCode});
   q.Open();
-  return QString::number(q.RecordCount() + 1);
+  return QString::number((q.IsEmpty() ? 0 : q.Fields().front()->AsInteger()) + 1);
 }
 
 QString getJG(const QString& text) {

@@ -220,9 +220,15 @@ class Checker {
     return true;
   }
   bool Not() {
-    if (Accept(Tok::Not)) return Not();
-    if (Accept(Tok::Open)) return Or() && Expect(Tok::Close);
-    return Comparison();
+    // Each "(" and "not" goes one level deeper; a hostile text must not exhaust the stack.
+    if (depth_ >= kMaxDepth) return Fail(QStringLiteral("括号或not嵌套超过%1层").arg(kMaxDepth));
+    ++depth_;
+    bool ok;
+    if (Accept(Tok::Not)) ok = Not();
+    else if (Accept(Tok::Open)) ok = Or() && Expect(Tok::Close);
+    else ok = Comparison();
+    --depth_;
+    return ok;
   }
   bool Comparison() {
     if (!Value()) return false;
@@ -263,7 +269,9 @@ class Checker {
   const QList<Token>& t_;
   const QStringList& columns_;
   const QStringList& tables_;
+  static constexpr int kMaxDepth = 64;
   int pos_ = 0;
+  int depth_ = 0;
   QString error_;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/Dm.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QTcpSocket>
 
 #include "platform/base/ProgramDir.h"
@@ -67,6 +68,23 @@ bool OpenWithin(Connection& connection, const ConnectionSettings& settings, int 
   return connection.Open(settings);
 }
 
+// What the INI lacks to say which database to open; empty when nothing.
+QString MissingDatabaseSettings(const platform::text::TIniFile& ini, bool exists) {
+  const QString file = QStringLiteral("set_ini/init_ini.ini");
+  if (!exists) return QStringLiteral("找不到INI文件：") + file;
+  if (!ini.SectionExists(QStringLiteral("setnet"))) return QStringLiteral("缺少[setnet]节（数据库设置）：") + file;
+  const QString net = ini.ReadString(QStringLiteral("setnet"), QStringLiteral("net"), QString()).trimmed();
+  if (net != u'0' && net != u'1')
+    return QStringLiteral("[setnet]节的net项应为0（本机数据库）或1（服务器数据库）：") + file;
+  if (net == u'1') {
+    for (const char* key : {"sn", "dn"}) {
+      if (ini.ReadString(QStringLiteral("setnet"), QString::fromLatin1(key), QString()).trimmed().isEmpty())
+        return QStringLiteral("[setnet]节缺少服务器数据库的%1项：").arg(QString::fromLatin1(key)) + file;
+    }
+  }
+  return {};
+}
+
 void ShowError(const QString& text) {
   MessageDlg(text, platform::ui::mtError, platform::ui::mbOK);
 }
@@ -110,10 +128,20 @@ Tdm::~Tdm() {
 void Tdm::DataModuleCreate() {
   using platform::text::TIniFile;
   std::unique_ptr<TIniFile> ini;
+  const QString iniPath = platform::ProgramPath(QStringLiteral("set_ini/init_ini.ini"));
   try {
-    ini = std::make_unique<TIniFile>(platform::ProgramPath(QStringLiteral("set_ini/init_ini.ini")));
+    ini = std::make_unique<TIniFile>(iniPath);
   } catch (const std::exception&) {
     ShowError(QStringLiteral("INI文件连接错误！"));
+    DatabaseErrorShown = true;
+    return;
+  }
+  // Without its database settings the program would guess the embedded database and make an
+  // empty one, while the library's data may live on a server: stop and say what is missing.
+  const QString missing = MissingDatabaseSettings(*ini, QFileInfo::exists(iniPath));
+  if (!missing.isEmpty()) {
+    ShowError(QStringLiteral("INI文件连接错误！\n") + missing);
+    DatabaseErrorShown = true;
     return;
   }
 
@@ -154,7 +182,7 @@ void Tdm::DataModuleCreate() {
                         OpenWithin(ADOConnection1, settings, 3000);
     if (!opened) {
       // The windows assume an open library database: the program block ends the run.
-      ShowError(QStringLiteral("数据库连接错误！"));
+      ShowError(error.isEmpty() ? QStringLiteral("数据库连接错误！") : QStringLiteral("数据库连接错误！\n") + error);
       DatabaseErrorShown = true;
       return;
     }

@@ -62,6 +62,21 @@ TEST_F(BookListTest, PagesCutInIdOrderWithTheirButtons) {
   EXPECT_EQ(Numbers().front(), "B001");
 }
 
+// A builder condition with "or": the page and total statements must not bind their own
+// "and" into its second half.
+TEST_F(BookListTest, AnOrConditionPagesAndCountsAsAWhole) {
+  AddBooks(23);
+  Exec("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0 where [书籍编号]='B020'");
+  frmbook->Show();
+  frmbook->ListFilter = " where [书籍编号]<='B012' or [书籍编号]='B020'";
+  frmbook->elseFind(frmbook->ListFilter, "f");
+  EXPECT_EQ(frmbook->ListPageCount, 2);
+  EXPECT_EQ(frmbook->Label12->Caption(), "剩余数量：12");
+  EXPECT_EQ(frmbook->Label9->Caption(), "借出数量：1");
+  frmbook->Button4Click();
+  EXPECT_EQ(Numbers(), (QStringList{"B011", "B012", "B020"}));
+}
+
 TEST_F(BookListTest, NothingMatchingDisablesThePagesAndShowsZeroValue) {
   frmbook->Show();
   EXPECT_EQ(frmbook->Label15->Caption(), "1/0");

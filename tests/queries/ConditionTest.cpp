@@ -56,3 +56,18 @@ TEST(ConditionCheck, AcceptsOnlyOfferedColumnsWithLiterals) {
     EXPECT_FALSE(error.isEmpty()) << bad;
   }
 }
+
+// Deep nesting is refused with a message long before the checker could run out of stack.
+TEST(ConditionCheck, NestingIsBounded) {
+  const QStringList columns = {"书籍价格"};
+  auto nested = [](int depth, const QString& open) {
+    return open.repeated(depth) + "书籍价格>1" + QString(")").repeated(open.contains('(') ? depth : 0);
+  };
+  QString error;
+  EXPECT_TRUE(IsValidCondition(nested(60, "("), columns, {}, &error)) << error.toStdString();
+  for (const QString& open : {QString("("), QString("not "), QString("not (")}) {
+    error.clear();
+    EXPECT_FALSE(IsValidCondition(nested(200000, open), columns, {}, &error));
+    EXPECT_TRUE(error.contains("嵌套超过64层")) << error.toStdString();
+  }
+}

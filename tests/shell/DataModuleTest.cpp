@@ -1,6 +1,7 @@
 // Start-up: INI settings, the library database, the remote catalogue and the reservation expiry.
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 #include "ShellFixture.h"
 #include "platform/base/ProgramDir.h"
@@ -9,9 +10,9 @@
 
 using namespace platform::ui;
 
-TEST_F(ShellTest, IniWithoutSetnetGivesTheEmbeddedDatabaseAndDefaults) {
+TEST_F(ShellTest, IniWithOnlyTheDatabaseChoiceGivesTheEmbeddedDatabaseAndDefaults) {
   QFile::remove(folder.file("set_ini/init_ini.ini"));
-  platform::text::TIniFile(folder.file("set_ini/init_ini.ini")).WriteString("skin", "s", "无");
+  platform::text::TIniFile(folder.file("set_ini/init_ini.ini")).WriteString("setnet", "net", "0");
   shell::Tdm* dm = CreateDm();
   ASSERT_TRUE(dm->DatabaseOpen());
   EXPECT_TRUE(dm->IsAccess);
@@ -25,6 +26,69 @@ TEST_F(ShellTest, IniWithoutSetnetGivesTheEmbeddedDatabaseAndDefaults) {
   EXPECT_FALSE(dm->RemoteConnected);
   EXPECT_TRUE(dm->RemoteConnStr.isEmpty());
   EXPECT_TRUE(dm->Z3950Port.isEmpty());
+}
+
+// A damaged, empty or partial INI never starts the program on a new empty embedded database.
+TEST_F(ShellTest, IniWithoutItsDatabaseSettingsStopsTheStart) {
+  const QString ini = folder.file("set_ini/init_ini.ini");
+  const struct {
+    const char* name;
+    QByteArray content;  // "-": no file at all
+    const char* says;
+  } cases[] = {
+      {"garbage", QByteArray("\x89PNG\r\n\x1a\n\x00\x00garbage\xff\xfe", 18), "缺少[setnet]节"},
+      {"empty", "", "缺少[setnet]节"},
+      {"no file", "-", "找不到INI文件"},
+      {"no net key", "[setnet]\r\nsn=\r\n", "net项应为0（本机数据库）或1（服务器数据库）"},
+      {"net is text", "[setnet]\r\nnet=abc\r\n", "net项应为0"},
+      {"server without its name", "[setnet]\r\nnet=1\r\ndn=library\r\n", "缺少服务器数据库的sn项"},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(ini);
+    if (c.content != "-") {
+      QFile f(ini);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+    }
+    boxes.Expect(RequestKind::Message, [&](const Request& r) {
+      EXPECT_TRUE(r.text.startsWith("INI文件连接错误！")) << c.name;
+      EXPECT_TRUE(r.text.contains(QString::fromUtf8(c.says))) << c.name << r.text.toStdString();
+      return Answer::Button(idOK);
+    });
+    shell::Tdm* dm = CreateDm();
+    EXPECT_FALSE(dm->DatabaseOpen()) << c.name;
+    EXPECT_TRUE(dm->DatabaseErrorShown) << c.name;
+    EXPECT_FALSE(QFile::exists(folder.file("database/database.db"))) << c.name;
+    platform::ui::Application::Reset();
+  }
+}
+
+// Another program's SQLite file is recognised before anything opens it for writing.
+TEST_F(ShellTest, ForeignSqliteFileIsRefusedUntouched) {
+  const QString path = folder.file("database/database.db");
+  QDir().mkpath(folder.file("database"));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "create table photos (id integer primary key, name text);"
+                             "insert into photos values (1, 'x');", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  QFile before(path);
+  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+  const QByteArray bytes = before.readAll();
+  before.close();
+
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_TRUE(r.text.contains("数据库连接错误！")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("不是本系统的数据库")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  shell::Tdm* dm = CreateDm();
+  EXPECT_FALSE(dm->DatabaseOpen());
+  QFile after(path);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), bytes);
+  EXPECT_FALSE(QFile::exists(path + "-wal"));
+  EXPECT_FALSE(QFile::exists(path + "-shm"));
 }
 
 TEST_F(ShellTest, DatabaseThatCannotBeOpenedIsReported) {

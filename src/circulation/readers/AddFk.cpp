@@ -88,12 +88,14 @@ void TfrmAddFk::FormShow() { Confirmed = false; }
 void TfrmAddFk::ClearEntry() {
   Image1->Clear();
   for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit6, Edit11}) e->Clear();
+  shownReader_.clear();
   Memo1->Clear();
   Edit5->SetText(QStringLiteral("0"));
   DateTimePicker1->SetDate(platform::clock::Today());
 }
 
 void TfrmAddFk::SpeedButton1Click() {
+  shownReader_.clear();
   const QString number = Edit1->Text().trimmed();
   if (number.isEmpty()) {
     Warn(QStringLiteral("请输入读者编号！"));
@@ -108,6 +110,7 @@ void TfrmAddFk::SpeedButton1Click() {
     return;
   }
   for (TEdit* e : {Edit2, Edit11, Edit3, Edit4}) e->Clear();
+  shownReader_ = ADOQuery1.FieldByName(QStringLiteral("读者编号"))->AsString();
   Edit2->SetText(ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString());
   Edit3->SetText(ADOQuery1.FieldByName(QStringLiteral("读者性别"))->AsString());
   Edit4->SetText(ADOQuery1.FieldByName(QStringLiteral("读者类型"))->AsString());
@@ -136,6 +139,7 @@ bool TfrmAddFk::CheckEntry() {
     Edit1->SetFocus();
     return false;
   }
+  if (!StillShown(Edit1, shownReader_)) return false;
   if (Edit5->Text().isEmpty() || Edit5->Text() == QStringLiteral("0")) {
     Warn(QStringLiteral("请输入罚款金额！"));
     Edit5->SetFocus();
@@ -160,7 +164,7 @@ void TfrmAddFk::BitBtn1Click() {
     q.SetSQL(QStringLiteral("select * from [丢失罚款] where [读者编号]='0'"));
     q.Open();
     q.Append();
-    q.FieldByName(QStringLiteral("读者编号"))->SetAsString(Edit1->Text());
+    q.FieldByName(QStringLiteral("读者编号"))->SetAsString(shownReader_);
     q.FieldByName(QStringLiteral("读者姓名"))->SetAsString(Edit2->Text());
     q.FieldByName(QStringLiteral("读者性别"))->SetAsString(Edit3->Text());
     q.FieldByName(QStringLiteral("读者类型"))->SetAsString(Edit4->Text());
@@ -190,7 +194,7 @@ void TfrmAddFk::BitBtn1Click() {
 void TfrmAddFk::Button1Click() {
   if (!CheckEntry()) return;
   TfrmReaderCz* cz = ReaderCzDialog();
-  cz->Edit1->SetText(Edit1->Text().trimmed());
+  cz->Edit1->SetText(shownReader_);
   cz->SpeedButton1Click();
   cz->RadioButton2->SetChecked(true);
   cz->Edit4->SetText(Edit5->Text());

@@ -46,6 +46,9 @@ class TfrmAddFk : public platform::ui::TForm {
   // Tests 1 to 3 of the save; false after telling the user what is wrong.
   bool CheckEntry();
   platform::db::Connection* connection_;
+  // The number of the reader on display; money goes to this reader only, and a number typed
+  // since must be looked up first.
+  QString shownReader_;
 };
 
 extern TfrmAddFk* frmAddFk;

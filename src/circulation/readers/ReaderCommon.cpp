@@ -110,6 +110,14 @@ QString ReaderNumberOfIdCard(platform::db::Connection& connection, const QString
   return q.IsEmpty() ? QString() : q.Fields().front()->AsString();
 }
 
+bool StillShown(platform::ui::TEdit* edit, const QString& shownNumber) {
+  if (!shownNumber.isEmpty() && edit->Text().trimmed() == shownNumber) return true;
+  Warn(QStringLiteral("读者编号已改变，请先按回车键查询该读者！"));
+  edit->SelectAll();
+  edit->SetFocus();
+  return false;
+}
+
 void Warn(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONEXCLAMATION); }
 void Inform(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONINFORMATION); }
 bool AskYesNo(const QString& text, unsigned icon) {

@@ -73,6 +73,9 @@ ReaderNumberRow MakeReaderNumberRow(QWidget* box, std::function<void()> lookUp,
 
 // A message box captioned "提示" with the exclamation / information icon.
 void Warn(const QString& text);
+// True when `edit` still holds `shownNumber`, the reader on display; otherwise says a changed
+// number must be looked up first and puts the focus there.
+bool StillShown(platform::ui::TEdit* edit, const QString& shownNumber);
 void Inform(const QString& text);
 bool AskYesNo(const QString& text, unsigned icon);
 

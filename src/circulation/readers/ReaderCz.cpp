@@ -83,13 +83,15 @@ void TfrmReaderCz::FormShow() {
 }
 
 void TfrmReaderCz::SpeedButton1Click() {
+  shownReader_.clear();
   if (!OpenReader(ADOQuery1, Edit1->Text())) {
     Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
     Edit1->SelectAll();
     Edit1->SetFocus();
     return;
   }
-  Edit1->SetText(ADOQuery1.FieldByName(QStringLiteral("读者编号"))->AsString());
+  shownReader_ = ADOQuery1.FieldByName(QStringLiteral("读者编号"))->AsString();
+  Edit1->SetText(shownReader_);
   Edit2->SetText(ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString());
   Edit3->SetText(ADOQuery1.FieldByName(QStringLiteral("读者类型"))->AsString());
   const platform::db::Field* balance = ADOQuery1.FieldByName(QStringLiteral("押金金额"));
@@ -118,6 +120,7 @@ void TfrmReaderCz::BitBtn1Click() {
     Edit1->SetFocus();
     return;
   }
+  if (!StillShown(Edit1, shownReader_)) return;
   const QString typed = Edit4->Text().trimmed();
   if (typed.isEmpty() || typed == QStringLiteral("0")) {
     Warn(QStringLiteral("请输入充扣金额！"));
@@ -137,7 +140,7 @@ void TfrmReaderCz::BitBtn1Click() {
   if (deduct) amount = -amount;
 
   // The movement and the balance go together; a number that no reader has records nothing.
-  const QString number = Edit1->Text();
+  const QString number = shownReader_;
   platform::db::Connection& db = *connection_;
   platform::db::Query movement(&db);
   db.BeginTrans();
@@ -182,6 +185,7 @@ void TfrmReaderCz::BitBtn1Click() {
   }
   Inform(QStringLiteral("操作成功！"));
   for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11}) e->Clear();
+  shownReader_.clear();
   memo1->Clear();
   Image1->Clear();
   Edit5->SetText(QStringLiteral("0"));

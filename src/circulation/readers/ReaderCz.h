@@ -37,6 +37,9 @@ class TfrmReaderCz : public platform::ui::TForm {
 
  private:
   platform::db::Connection* connection_;
+  // The number of the reader on display; money goes to this reader only, and a number typed
+  // since must be looked up first.
+  QString shownReader_;
 };
 
 extern TfrmReaderCz* frmReaderCz;

@@ -96,7 +96,9 @@ void TReaderStatusForm::BitBtn1Click() {
     return;
   if (!Allowed(number)) return;
   // A number changed after the look-up that no reader has changes nothing: say so.
-  if (Apply(number) == 0) {
+  const int64_t changed = Apply(number);
+  if (changed < 0) return;
+  if (changed == 0) {
     Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
     Edit1->SelectAll();
     Edit1->SetFocus();
@@ -167,16 +169,29 @@ QString TfrmReaderTk::Question(const QString& number, const QString& name) const
          QStringLiteral(",退卡后将删除此读者资料，是否确定？[Y/N]");
 }
 
-bool TfrmReaderTk::Allowed(const QString& number) {
-  // Removing a reader who still holds items would leave loans that belong to nobody.
-  const QString kind = OpenLoanKind(*connection_, number);
-  if (kind.isEmpty()) return true;
-  Warn(QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！"));
-  return false;
-}
-
 int64_t TfrmReaderTk::Apply(const QString& number) {
-  return connection_->Execute(QStringLiteral("delete from [读者资料]  where  [读者编号]=?"), {number});
+  // Removing a reader who still holds items would leave loans that belong to nobody. A desk may
+  // lend while the question is open: the delete itself requires that no loan exists, and the
+  // look-up of why it did nothing runs in the same transaction.
+  platform::db::Connection& db = *connection_;
+  db.BeginTrans();
+  try {
+    const int64_t deleted = db.Execute(
+        QStringLiteral("delete from [读者资料] where [读者编号]=?"
+                       " and not exists (select 1 from [书籍借阅清单] where [读者索引]=?)"
+                       " and not exists (select 1 from [期刊借阅清单] where [读者索引]=?)"
+                       " and not exists (select 1 from [音像借阅清单] where [读者索引]=?)"),
+        {number, number, number, number});
+    const QString kind = deleted == 0 ? OpenLoanKind(db, number) : QString();
+    db.CommitTrans();
+    if (kind.isEmpty()) return deleted;
+    Warn(QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！"));
+    return -1;
+  } catch (const platform::db::DbError& e) {
+    db.RollbackTrans();
+    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    return -1;
+  }
 }
 
 // The windows are kept for the run; a freed one must not stay reachable through its variable.

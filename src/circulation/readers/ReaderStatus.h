@@ -31,6 +31,7 @@ class TReaderStatusForm : public platform::ui::TForm {
   // Refuses the action for the reader (a message shown); true to go on.
   virtual bool Allowed(const QString& number) { return true; }
   // Runs the change; the number of reader rows changed.
+  // Rows changed; 0 when no reader has the number, -1 when refused with a message given.
   virtual int64_t Apply(const QString& number) = 0;
   virtual QString Done() const = 0;
   platform::db::Connection* connection_;
@@ -72,7 +73,6 @@ class TfrmReaderTk : public TReaderStatusForm {
  protected:
   void Filled() override;
   QString Question(const QString& number, const QString& name) const override;
-  bool Allowed(const QString& number) override;
   int64_t Apply(const QString& number) override;
   QString Done() const override { return QStringLiteral("读者退卡成功！"); }
 };

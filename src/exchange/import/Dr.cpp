@@ -1,11 +1,11 @@
 #include "exchange/import/Dr.h"
+#include "exchange/import/ImportProgress.h"
 
 #include "catalogue/Transaction.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/DaoChu.h"
 
 namespace exchange_import {
 
@@ -20,30 +20,6 @@ const QStringList kTables = {QStringLiteral("书籍资料"), QStringLiteral("期
                              QStringLiteral("读者资料"), QStringLiteral("书籍预编"),
                              QStringLiteral("期刊目录")};
 
-class Progress {
- public:
-  Progress(const QString& text, int max) {
-    window_ = Application::Instance().CreateForm<shell::TfrmDaoChu>();
-    shell::frmDaoChu = window_;
-    window_->Label1->SetCaption(text);
-    window_->pb->SetMax(std::max(max, 1));
-    window_->Show();
-    window_->repaint();
-  }
-  ~Progress() {
-    if (shell::frmDaoChu == window_) shell::frmDaoChu = nullptr;
-    window_->Hide();
-    window_->Free();
-  }
-  void Step(const QString& text, int n) {
-    window_->Label1->SetCaption(text + QString::number(n));
-    window_->pb->SetPosition(n);
-    window_->repaint();
-  }
-
- private:
-  shell::TfrmDaoChu* window_;
-};
 
 int IndexOfName(const QStringList& names, const QString& name) {
   for (int i = 0; i < names.size(); ++i)
@@ -175,10 +151,12 @@ void TfrmDr::BitBtn4Click() {
     return;
   }
   ListView1->Clear();
-  Progress progress(QStringLiteral("系统正在预览Excel数据......"), sheet_.RowCount());
+  const std::vector<int> rows = BodyRows();
+  ImportProgress progress(QStringLiteral("系统正在预览Excel数据......"), int(rows.size()));
   ListView1->setUpdatesEnabled(false);
-  for (int r = 2; r <= sheet_.RowCount(); ++r) {
-    progress.Step(QStringLiteral("系统正在预览Excel数据... "), r);
+  int n = 0;
+  for (int r : rows) {
+    progress.Step(QStringLiteral("系统正在预览Excel数据... "), ++n);
     QStringList rest;
     for (int c = 2; c <= names_.size(); ++c) rest << sheet_.Cell(r, c).trimmed();
     ListView1->AddItem(sheet_.Cell(r, 1).trimmed(), rest);
@@ -209,12 +187,18 @@ void TfrmDr::BitBtn1Click() {
   }
   bool failed = false;
   {
-    Progress progress(QStringLiteral("系统正在导入到数据库......"), sheet_.RowCount());
+    const std::vector<int> rows = BodyRows();
+    ImportProgress progress(QStringLiteral("系统正在导入到数据库......"), int(rows.size()));
     try {
       // All rows or none: a bad row leaves the table as it was before the import.
       catalogue::RunInTransaction(*library_, [&] {
-        for (int r = 2; r <= sheet_.RowCount(); ++r) {
-          progress.Step(QStringLiteral("系统正在导入到数据库... "), r);
+        int n = 0;
+        for (int r : rows) {
+          progress.Step(QStringLiteral("系统正在导入到数据库... "), ++n);
+          // A row with nothing for the table's columns is no record.
+          bool blank = true;
+          for (const auto& [field, column] : columns) blank = blank && sheet_.Cell(r, column).trimmed().isEmpty();
+          if (blank) continue;
           qry2.Append();
           try {
             for (const auto& [field, column] : columns) field->SetAsString(sheet_.Cell(r, column));
@@ -238,5 +222,11 @@ void TfrmDr::BitBtn1Click() {
 }
 
 void TfrmDr::BitBtn2Click() { Close(); }
+
+std::vector<int> TfrmDr::BodyRows() const {
+  std::vector<int> rows = sheet_.DataRows();
+  std::erase(rows, 1);  // the column names
+  return rows;
+}
 
 }  // namespace exchange_import

@@ -38,6 +38,8 @@ class TfrmDr : public platform::ui::TForm {
   const platform::office::Sheet& Workbook() const { return sheet_; }
 
  private:
+  // The sheet rows under the names row that hold data.
+  std::vector<int> BodyRows() const;
   platform::db::Connection* library_;
   platform::office::Sheet sheet_;
   QStringList names_;  // row 1 of the sheet, in sheet order

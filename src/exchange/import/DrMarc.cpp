@@ -1,4 +1,5 @@
 #include "exchange/import/DrMarc.h"
+#include "exchange/import/ImportProgress.h"
 
 #include <QFile>
 
@@ -8,7 +9,6 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/DaoChu.h"
 #include "shell/Login.h"
 
 namespace exchange_import {
@@ -28,30 +28,6 @@ void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
 }
 
 // The progress window of one step, freed however the step ends.
-class Progress {
- public:
-  Progress(const QString& text, int max) {
-    window_ = Application::Instance().CreateForm<shell::TfrmDaoChu>();
-    shell::frmDaoChu = window_;
-    window_->Label1->SetCaption(text);
-    window_->pb->SetMax(std::max(max, 1));
-    window_->Show();
-    window_->repaint();
-  }
-  ~Progress() {
-    if (shell::frmDaoChu == window_) shell::frmDaoChu = nullptr;
-    window_->Hide();
-    window_->Free();
-  }
-  void Step(const QString& text, int n) {
-    window_->Label1->SetCaption(text + QString::number(n));
-    window_->pb->SetPosition(n);
-    window_->repaint();
-  }
-
- private:
-  shell::TfrmDaoChu* window_;
-};
 
 QString ErrorText(const std::exception& e) {
   if (auto* db = dynamic_cast<const platform::db::DbError*>(&e)) return db->Message();
@@ -172,12 +148,35 @@ void TMarcImportForm::Button1Click() {
     return;
   }
   LoadRecords(file.readAll());
+  ListView1->Clear();
+  preview_.clear();
+  skipped_.clear();
+  Label7->SetCaption(QStringLiteral("0"));
+  // The first readable record tells the file's format; a file without one is not opened.
+  RecordReader reader;
+  QString why;
+  bool readable = false;
+  for (const QByteArray& record : records_) {
+    if (reader.Read(record, {}, &why)) {
+      readable = true;
+      break;
+    }
+    if (reader.Format() == exchange::marc::TMarcCategory::mcUSMarc) break;
+  }
+  if (!readable) {
+    const bool usmarc = reader.Format() == exchange::marc::TMarcCategory::mcUSMarc;
+    records_.clear();
+    Label6->SetCaption(QStringLiteral("0"));
+    Label16->SetCaption(QStringLiteral("打开失败！"));
+    Tell(usmarc ? QStringLiteral("该文件是USMARC（MARC 21）格式的数据，导入对照表按CNMARC字段设置，"
+                                 "不能导入！")
+                : QStringLiteral("文件中没有可以识别的Marc记录，请检查文件是否为ISO 2709格式！") +
+                      (why.isEmpty() ? QString() : QStringLiteral("\n") + why));
+    return;
+  }
   Label6->SetCaption(QString::number(records_.size()));
   Label16->SetCaption(QStringLiteral("打开成功"));
   Tell(QStringLiteral("Marc数据打开成功！请点击【预览Marc数据】按钮！"));
-  ListView1->Clear();
-  preview_.clear();
-  Label7->SetCaption(QStringLiteral("0"));
 }
 
 void TMarcImportForm::LoadRecords(const QByteArray& file) {
@@ -187,7 +186,7 @@ void TMarcImportForm::LoadRecords(const QByteArray& file) {
     return;
   }
   // One line holds every record: cut it with the progress window showing.
-  Progress progress(QStringLiteral("系统正在为MARC数据换行......"),
+  ImportProgress progress(QStringLiteral("系统正在为MARC数据换行......"),
                     int(lines.front().count(char(0x1D))) + 1);
   records_ = CutAtTerminators(lines.front(), [&](int n) {
     progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n);
@@ -201,13 +200,19 @@ void TMarcImportForm::Button4Click() {
   }
   ListView1->Clear();
   preview_.clear();
+  skipped_.clear();
   {
-    Progress progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
+    ImportProgress progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     ListView1->setUpdatesEnabled(false);
+    RecordReader reader;
     for (int i = 0; i < records_.size(); ++i) {
       progress.Step(QStringLiteral("系统正在进行数据分析预览... "), i + 1);
-      const auto pieces = ParseRecord(records_[i], tags_);
-      if (!pieces) continue;  // an unreadable record is left out
+      QString why;
+      const auto pieces = reader.Read(records_[i], tags_, &why);
+      if (!pieces) {  // left out, and named in the import's report
+        skipped_ << QStringLiteral("第%1条：%2").arg(i + 1).arg(why);
+        continue;
+      }
       QStringList row = PreviewRow(*pieces, mapping_);
       preview_ << row;
       if (row.isEmpty()) row << QString();
@@ -273,7 +278,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   int rowNumber = 0;
   QString failure;
   {
-    Progress progress(firstText, int(preview_.size()));
+    ImportProgress progress(firstText, int(preview_.size()));
     try {
       // One transaction: a failed row takes the whole import back, so nothing is half there
       // and the number counter stays where it was.
@@ -344,7 +349,16 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     Tell(QStringLiteral("第%1条记录导入失败，本次没有导入任何数据！\n%2").arg(rowNumber).arg(failure));
     return;
   }
-  MessageBox(QStringLiteral("导入数据成功！"), kCaption, MB_ICONINFORMATION);
+  const QString counts = QStringLiteral("读取记录%1条，导入%2条").arg(records_.size()).arg(preview_.size());
+  if (skipped_.isEmpty()) {
+    MessageBox(QStringLiteral("导入数据成功！\n") + counts + QStringLiteral("。"), kCaption, MB_ICONINFORMATION);
+    return;
+  }
+  constexpr int kNamed = 10;
+  QStringList reasons = skipped_.mid(0, kNamed);
+  if (skipped_.size() > kNamed) reasons << QStringLiteral("……");
+  Tell(QStringLiteral("导入完成，但有%1条记录无法识别，没有导入！\n").arg(skipped_.size()) + counts +
+       QStringLiteral("，跳过%1条：\n").arg(skipped_.size()) + reasons.join(u'\n'));
 }
 
 TfrmDrMarc::TfrmDrMarc(platform::db::Connection* library)

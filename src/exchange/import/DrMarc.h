@@ -75,6 +75,7 @@ class TMarcImportForm : public platform::ui::TForm {
   QList<MarcMapping> mapping_;
   QSet<QString> tags_;
   QList<QStringList> preview_;
+  QStringList skipped_;  // "第n条：why" for each record the preview left out
 };
 
 class TfrmDrMarc : public TMarcImportForm {

@@ -1,32 +1,16 @@
 #include "exchange/import/MarcRecords.h"
 
-#include "platform/text/Gbk.h"
+#include "exchange/marc/UMarc.h"
 
 namespace exchange_import {
 
 namespace {
 
+using namespace exchange::marc;
+
 constexpr char kRecordEnd = 0x1D;
 constexpr char kFieldEnd = 0x1E;
 constexpr char kSubfield = 0x1F;
-
-// Blanks and control bytes in front of a record. Trailing ones stay: they may be the last
-// field's terminator.
-QByteArray TrimFront(const QByteArray& text) {
-  qsizetype from = 0;
-  while (from < text.size() && uchar(text[from]) <= ' ') ++from;
-  return text.mid(from);
-}
-
-// A leader or directory number: digits only (spaces around allowed), nothing else.
-std::optional<int> Number(const QByteArray& digits) {
-  const QByteArray t = digits.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  bool ok = false;
-  const int value = t.toInt(&ok);
-  if (!ok || value < 0) return std::nullopt;
-  return value;
-}
 
 }  // namespace
 
@@ -37,14 +21,20 @@ QString MarcMapping::Key() const {
 
 QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress) {
   QList<QByteArray> records;
-  QByteArray rest = line;
-  qsizetype end;
-  while ((end = rest.indexOf(kRecordEnd)) >= 0) {
-    records << rest.left(end);
+  const qsizetype size = line.size();
+  qsizetype from = 0;
+  while (from < size) {
+    const qsizetype end = line.indexOf(kRecordEnd, from);
+    if (end < 0) {
+      records << line.mid(from);
+      break;
+    }
+    records << line.mid(from, end - from);
     if (progress) progress(int(records.size()));
-    rest = TrimFront(rest.mid(end + 1));
+    from = end + 1;
+    // Blanks and control bytes between records; trailing ones of the last record stay.
+    while (from < size && uchar(line[from]) <= ' ') ++from;
   }
-  if (!rest.isEmpty()) records << rest;
   return records;
 }
 
@@ -62,35 +52,36 @@ QList<QByteArray> SplitRecords(const QByteArray& file) {
   return lines;
 }
 
-std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>& tags) {
-  if (record.size() < 24) return std::nullopt;
-  const auto length = Number(record.mid(0, 5));
-  const auto base = Number(record.mid(12, 5));
-  if (!length || *length <= 0 || !base || *base < 25) return std::nullopt;
+RecordReader::RecordReader() : marc_(std::make_unique<TMarc>()) {}
+RecordReader::~RecordReader() = default;
+
+TMarcCategory RecordReader::Format() const { return marc_->MarcType(); }
+
+std::optional<Pieces> RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, QString* why) {
+  auto refuse = [why](const QString& reason) -> std::optional<Pieces> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  // The cutter drops the record terminator; the record's length counts it.
+  marc_->SetMarcBytes(record.endsWith(kRecordEnd) ? record : record + kRecordEnd);
+  if (!marc_->Faults().empty()) return refuse(MarcFaultText(marc_->Faults().front()));
+  if (marc_->RecordLength() <= 0) return refuse(MarcFaultText(MarcFault::BadLeaderNumber));
+  if (marc_->MarcType() == TMarcCategory::mcUSMarc) return refuse(QStringLiteral("USMARC（MARC 21）格式的记录"));
   Pieces pieces;
-  const int entries = (*base - 25) / 12;
-  for (int k = 0; k < entries; ++k) {
-    const qsizetype at = 24 + 12 * qsizetype(k);
-    if (at + 12 > record.size()) return std::nullopt;
-    const QByteArray entry = record.mid(at, 12).trimmed();
-    const QString tag = QString::fromLatin1(entry.left(3));
-    const auto fieldLength = Number(entry.mid(3, 4));
-    const auto start = Number(entry.mid(7, 5));
-    if (!fieldLength || !start) return std::nullopt;
-    if (!tags.contains(tag)) continue;
-    const qsizetype from = qsizetype(*base) + *start - 1;
-    if (from < 0 || from + *fieldLength > record.size()) return std::nullopt;
-    QByteArray text = record.mid(from, *fieldLength);
-    if (!text.isEmpty()) text[0] = '@';  // the terminator in front of the field
-    const QList<QByteArray> parts = text.split(kSubfield);
-    for (const QByteArray& part : parts) {
-      if (part.isEmpty()) continue;
-      QByteArray value = part.mid(1);
-      if (value.endsWith(kFieldEnd)) value.chop(1);
-      pieces.append({tag + QChar::fromLatin1(part[0]), platform::text::FromGbk(value)});
+  for (const TField& f : marc_->Fields()) {
+    if (!tags.contains(f.Tag())) continue;
+    if (marc_->IsControlField(f.Tag())) {
+      pieces.append({f.Tag() + u'@', f.Text()});
+      continue;
     }
+    pieces.append({f.Tag() + u'@', QString(f.Ind1()) + f.Ind2()});
+    for (const TSubField& sub : f.Subfields()) pieces.append({f.Tag() + sub.Code(), sub.Value()});
   }
   return pieces;
+}
+
+std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>& tags) {
+  return RecordReader().Read(record, tags);
 }
 
 QString CellText(const Pieces& pieces, const QString& key) {

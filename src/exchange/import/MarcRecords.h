@@ -7,8 +7,15 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include "exchange/marc/UMarcConst.h"
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace exchange::marc {
+class TMarc;
+}
 
 namespace exchange_import {
 
@@ -28,13 +35,30 @@ struct MarcMapping {
 QList<QByteArray> SplitRecords(const QByteArray& file);
 // The file's lines, without line breaks; a break at the very end makes no further line.
 QList<QByteArray> Lines(const QByteArray& file);
-// Cuts one line of records at its terminators. `progress` is told the number of each record.
+// Cuts one line of records at its terminators, walking through it once. `progress` is told the
+// number of each record.
 QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress = {});
 
-// The pieces (key, value) of the fields whose tag is in `tags`, in record order: "@" + the
-// indicators or a control field's text under tag + "@", each subfield under tag + its code.
-// Nothing when the leader or the directory cannot be read or a field lies outside the record.
+// The pieces (key, value) of the fields whose tag is in `tags`, in record order: the indicators
+// or a control field's text under tag + "@", each subfield under tag + its code.
 using Pieces = QList<QPair<QString, QString>>;
+
+// Reads records with the MARC record class the look-ups use, in the character set each record
+// declares. One reader serves a whole file.
+class RecordReader {
+ public:
+  RecordReader();
+  ~RecordReader();
+  // The record's pieces; nothing when the record is damaged or not CNMARC, with the reason
+  // in `why`.
+  std::optional<Pieces> Read(const QByteArray& record, const QSet<QString>& tags, QString* why = nullptr);
+  // The format of the last record read, damaged or not.
+  exchange::marc::TMarcCategory Format() const;
+
+ private:
+  std::unique_ptr<exchange::marc::TMarc> marc_;
+};
+
 std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>& tags);
 
 // The cell of one mapping row: the values under its key joined by ",", a value equal to the

@@ -107,7 +107,7 @@ class QikanZ3950Search : public QObject {
     h.status = [form](const QString& text) {
       if (form) form->Label43->SetCaption(text);
     };
-    h.addRecordRow = [this](const QString& recordText) { AddRecordRow(recordText); };
+    h.addRecordRow = [this](const QByteArray& record) { AddRecordRow(record); };
     h.done = [this] { Done(); };
     thread_ = std::make_unique<TQueryThread>();
     thread_->Start(server, query, QStringLiteral("正在搜索:"), 3, std::move(h));
@@ -127,9 +127,9 @@ class QikanZ3950Search : public QObject {
   }
 
  private:
-  void AddRecordRow(const QString& recordText) {
+  void AddRecordRow(const QByteArray& record) {
     exchange::marc::TMarc marc;
-    marc.SetMarc(recordText);
+    marc.SetMarcBytes(record);
     if (progress_) progress_->SetPosition(50);
     if (frmSelWebBook) frmSelWebBook->AddRow(MakeWebRecordRow(marc, &TfrmAddqikan::getJG));
     if (progress_) progress_->SetPosition(80);

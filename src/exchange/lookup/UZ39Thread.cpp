@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/text/Gbk.h"
 
 namespace exchange::lookup {
 
@@ -26,13 +25,6 @@ bool Failed(ZOOM_connection c) {
   const char* message = nullptr;
   const char* info = nullptr;
   return ZOOM_connection_error(c, &message, &info) != 0;
-}
-
-// Chinese servers send GBK records; anything that is not GBK is read as UTF-8.
-QString RecordText(const char* data, int length) {
-  bool ok = false;
-  QString text = platform::text::FromGbk(data, length, &ok);
-  return ok ? text : QString::fromUtf8(data, length);
 }
 
 void Search(platform::Worker& worker, const TZ3950Server& server, const QString& queryText,
@@ -86,8 +78,9 @@ void Search(platform::Worker& worker, const TZ3950Server& server, const QString&
     int length = 0;
     const char* raw = ZOOM_record_get(record, "raw", &length);
     if (!raw || length <= 0) continue;
-    const QString text = RecordText(raw, length);
-    if (text.isEmpty() || !handlers.addRecordRow) continue;
+    // The record class reads the bytes in the character set the record declares.
+    const QByteArray text(raw, length);
+    if (!handlers.addRecordRow) continue;
     const bool handed = worker.RunOnMainThread([&] {
       try {
         handlers.addRecordRow(text);

@@ -1,6 +1,7 @@
 #pragma once
 // One Z39.50 search on a worker thread: connect, search in prefix query notation, fetch up to
 // a number of records and hand each record's ISO 2709 text to the main thread.
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -22,7 +23,8 @@ class TQueryThread {
   struct Handlers {
     std::function<void(const QString& text)> status;
     // Called for each record and waited for; an exception thrown here skips the record.
-    std::function<void(const QString& recordText)> addRecordRow;
+    // The record's bytes as the server sent them (GBK or UTF-8).
+    std::function<void(const QByteArray& record)> addRecordRow;
     std::function<void()> noHits;
     // After every end: records done, no hits, failure or stop.
     std::function<void()> done;

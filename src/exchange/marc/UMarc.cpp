@@ -56,12 +56,52 @@ bool IsAscii(QStringView s) {
   return true;
 }
 
-// Length in the record's counting units; bytes follow GbkLength (a character outside GBK
-// counts two, like any double-byte character).
-int Units(const QString& s, TMarcCode code) {
-  return code == TMarcCode::TcUnicode ? static_cast<int>(s.size())
-                                      : platform::text::GbkLength(s);
+// Bytes of one character (a surrogate pair is one) in the counting mode's encoding; GBK
+// follows GbkLength: a character outside GBK counts two, like any double-byte character.
+int CharBytes(char32_t c, TMarcCode code) {
+  if (c < 0x80) return 1;
+  if (code != TMarcCode::TcUtf8) return 2;
+  if (c < 0x800) return 2;
+  return c < 0x10000 ? 3 : 4;
 }
+
+// Length in the record's counting units.
+int Units(const QString& s, TMarcCode code) {
+  if (code == TMarcCode::TcUnicode) return static_cast<int>(s.size());
+  if (code == TMarcCode::TcUtf8) return static_cast<int>(s.toUtf8().size());
+  return platform::text::GbkLength(s);
+}
+
+// True when the bytes are well-formed UTF-8; *wide when any is not ASCII. GBK text fails at
+// its first Chinese character, so the walk is short for it.
+bool IsUtf8(const QByteArray& bytes, bool* wide) {
+  *wide = false;
+  const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n;) {
+    const uchar c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    *wide = true;
+    int more = 0;
+    char32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) more = 1, min = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) more = 2, min = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) more = 3, min = 0x10000;
+    else return false;
+    char32_t value = c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+      value = (value << 6) | (p[i + k] & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
 
 // Trims spaces and control characters at both ends.
 QString TrimControls(const QString& s) {
@@ -106,6 +146,15 @@ void TMarc::SetMarc(const QString& record) {
   marc_ = record;
   DecodeRecord();
   ShowRecordInGrid();
+}
+
+void TMarc::SetMarcBytes(const QByteArray& record) {
+  bool wide = false;
+  const bool declaredUtf8 = record.size() > 9 && record[9] == 'a';
+  const bool utf8 = declaredUtf8 || (IsUtf8(record, &wide) && wide);
+  marcCode_ = utf8 ? TMarcCode::TcUtf8 : TMarcCode::TcAnsi;
+  codeGiven_ = true;
+  SetMarc(utf8 ? QString::fromUtf8(record) : platform::text::FromGbk(record));
 }
 
 void TMarc::SetMarcType(TMarcCategory format) {
@@ -240,8 +289,9 @@ void TMarc::SortFieldsAndEncode(bool byTag, bool subfieldOrder) {
 }
 
 QString TMarc::EncodeRecord(TMarcFields& list) const {
-  const TMarcCode code = marcCode_ == TMarcCode::TcUnicode ? TMarcCode::TcUnicode
-                                                           : TMarcCode::TcAnsi;
+  const TMarcCode code = marcCode_ == TMarcCode::TcUnicode || marcCode_ == TMarcCode::TcUtf8
+                            ? marcCode_
+                            : TMarcCode::TcAnsi;
   QString directory;
   QString data;
   directory.reserve(list.Count() * kEntryLength);
@@ -289,6 +339,7 @@ void TMarc::ReadLeader() {
 void TMarc::DecodeRecord() {
   faults_.clear();
   if (marc_.isEmpty()) {
+    codeGiven_ = false;
     AddFault(MarcFault::EmptyRecord);
     return;
   }
@@ -298,12 +349,14 @@ void TMarc::DecodeRecord() {
   ReadLeader();
   if (baseAddress_ == 0 || marc_.size() < kLeaderLength) return;
   const qsizetype size = marc_.size();
-  marcCode_ = recordLength_ == size ? TMarcCode::TcUnicode : TMarcCode::TcAnsi;
+  if (!std::exchange(codeGiven_, false)) {
+    marcCode_ = recordLength_ == size ? TMarcCode::TcUnicode : TMarcCode::TcAnsi;
+  }
   if (baseAddress_ < kLeaderLength + 1) {
     AddFault(MarcFault::BadBaseAddress);
     return;
   }
-  if (marcCode_ == TMarcCode::TcAnsi && recordLength_ > platform::text::GbkLength(marc_)) {
+  if (marcCode_ != TMarcCode::TcUnicode && recordLength_ > Units(marc_, marcCode_)) {
     AddFault(MarcFault::Truncated);
   }
   qsizetype directoryEnd = baseAddress_ - 1;  // the directory's terminator
@@ -342,21 +395,21 @@ void TMarc::DetectFormat() {
 void TMarc::ParseFields() {
   const QStringView text(decoded_);
   const QStringView data = text.mid(dataStart_);
-  // In byte counting, map each byte offset of the data's GBK form to its character; -1 marks
-  // the second byte of a double-byte character.
+  // In byte counting, map each byte offset of the data's GBK or UTF-8 form to its character;
+  // -1 marks the further bytes of a multi-byte character.
   const bool bytes = marcCode_ != TMarcCode::TcUnicode && !IsAscii(data);
   qsizetype dataUnits = data.size();
   if (bytes) {
-    charAtByte_.assign(static_cast<size_t>(data.size()) * 2 + 1, -1);
+    charAtByte_.assign(static_cast<size_t>(data.size()) * 3 + 1, -1);
     qsizetype b = 0;
     for (qsizetype i = 0; i < data.size(); ++i) {
       charAtByte_[static_cast<size_t>(b)] = static_cast<int>(i);
-      if (data[i].unicode() < 0x80) {
-        b += 1;
-      } else {
-        if (data[i].isHighSurrogate() && i + 1 < data.size() && data[i + 1].isLowSurrogate()) ++i;
-        b += 2;
+      char32_t c = data[i].unicode();
+      if (data[i].isHighSurrogate() && i + 1 < data.size() && data[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(data[i], data[i + 1]);
+        ++i;
       }
+      b += CharBytes(c, marcCode_);
     }
     charAtByte_[static_cast<size_t>(b)] = static_cast<int>(data.size());
     dataUnits = b;
@@ -390,13 +443,17 @@ void TMarc::ParseFields() {
     if (IsControlField(f.Tag())) {
       f.SetText(body.toString());
     } else {
-      qsizetype mark = body.indexOf(kSubfieldMark);
+      const qsizetype mark = body.indexOf(kSubfieldMark);
       const QStringView head = mark < 0 ? body : body.left(mark);
-      if (head.size() == 2 && IsAscii(head)) {
+      // Any two characters are indicators, a Chinese one included.
+      const bool indicators = head.size() == 2;
+      if (indicators) {
         f.SetInd1(head[0]);
         f.SetInd2(head[1]);
       }
-      f.SetText((mark < 0 ? body : body.mid(mark)).toString());
+      // A field of indicators only has no subfields; the two characters are not one.
+      if (mark >= 0) f.SetText(body.mid(mark).toString());
+      else if (!indicators) f.SetText(body.toString());
       f.ParseSubfields();
     }
     fields_.Add(std::move(f));

@@ -45,6 +45,10 @@ class TMarc : public QObject {
   const QString& Marc() const { return marc_; }
   // Stores and decodes the record text, then refreshes the attached grid.
   void SetMarc(const QString& record);
+  // A record as it arrived from outside: decoded in the character set its leader declares
+  // (position 10 "a": UTF-8), else UTF-8 when the bytes are UTF-8 and GBK otherwise; lengths
+  // and positions count that encoding's bytes.
+  void SetMarcBytes(const QByteArray& record);
 
   int RecordLength() const { return recordLength_; }
   int BaseAddress() const { return baseAddress_; }
@@ -133,6 +137,7 @@ class TMarc : public QObject {
   QString marcId_;
   std::vector<MarcFault> faults_;
   std::vector<int> charAtByte_;  // reused by ParseFields
+  bool codeGiven_ = false;       // the next decoding keeps marcCode_
 };
 
 }  // namespace exchange::marc

@@ -4,14 +4,14 @@
 
 namespace exchange::marc {
 
-// How lengths and positions in a record are counted.
-enum class TMarcCode { TcAnsi, TcUnicode, TcUnKnow };
+// How lengths and positions in a record are counted: GBK bytes, UTF-16 units, UTF-8 bytes.
+enum class TMarcCode { TcAnsi, TcUnicode, TcUnKnow, TcUtf8 };
 
 enum class TMarcCategory { mcUnKnown, mcCNMarc, mcUSMarc };
 
 enum class TNewWxlx { NwCnBook, NwCnMag, NwUsBook, NwUsMag, NwAuto };
 
-// True when the format lists the tag as a control field (exact match; none for mcUnKnown).
+// True when the tag is a control field: LDR and 001-009, whatever the format.
 bool IsControlTag(TMarcCategory format, QStringView tag);
 
 }  // namespace exchange::marc

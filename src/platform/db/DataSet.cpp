@@ -14,7 +14,7 @@ namespace platform::db {
 struct DataSet::Undo {
   enum Kind { Inserted, Edited, Deleted } kind;
   int store = -1;                  // index in all_
-  std::unique_ptr<char[]> data;    // stored row before the change (Edited, Deleted)
+  RowData data;    // stored row before the change (Edited, Deleted)
   int64_t rowId = 0;
   int rowsIndex = 0;               // place in the visible order (Deleted)
   int orderIndex = 0;              // place in the fetched order (Deleted)
@@ -178,7 +178,7 @@ std::vector<Field*> DataSet::PersistentFieldsInOrder() const {
   return out;
 }
 
-void DataSet::AddFetchedRow(int64_t rowId, std::unique_ptr<char[]> data) {
+void DataSet::AddFetchedRow(int64_t rowId, RowData data) {
   StoredRow r;
   r.rowId = rowId;
   r.id = nextId_++;
@@ -643,7 +643,7 @@ void DataSet::Post() {
   if (!inserting) row.oldValues = store_.DecodeAll(all_[storeIndex].data.get());
   WriteRow(row);  // throws: the record stays in Edit/Insert with its values
 
-  std::unique_ptr<char[]> old = std::move(all_[storeIndex].data);
+  RowData old = std::move(all_[storeIndex].data);
   all_[storeIndex].data = store_.Encode(row.values);
   all_[storeIndex].rowId = row.rowId;
   if (inserting) {

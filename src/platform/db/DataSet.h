@@ -147,7 +147,7 @@ class DataSet {
 
   RowStore& Store() { return store_; }
   // Appends a fetched row (InternalOpen), or a loaded row of an open memory data set.
-  void AddFetchedRow(int64_t rowId, std::unique_ptr<char[]> data);
+  void AddFetchedRow(int64_t rowId, RowData data);
   void ReserveRows(size_t n) { all_.reserve(n); order_.reserve(n); }
   void CheckInactive() const;
   void CheckActive() const;

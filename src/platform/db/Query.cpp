@@ -189,7 +189,7 @@ void Query::InternalOpen() {
         default: store.AddCell(c, cls, 0, 0, cursor->Bytes(k)); break;
       }
     }
-    AddFetchedRow(withRowId ? cursor->Integer(0) : 0, store.EndRow());
+    AddFetchedRow(withRowId ? cursor->Integer(0) : 0, store.EndFetchedRow());
   }
   cursor.reset();
   if (rowIdAttempt) rowIdAttempt->Release();

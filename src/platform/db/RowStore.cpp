@@ -195,21 +195,54 @@ void RowStore::AddCell(int column, CellClass cls, int64_t i, double r, std::stri
   }
 }
 
-std::unique_ptr<char[]> RowStore::EndRow() {
+size_t RowStore::PackedSize() const {
+  return HeaderSize(ColumnCount()) + buf_.size();
+}
+
+void RowStore::Pack(char* p) const {
   const int n = ColumnCount();
-  while (static_cast<int>(ends_.size()) < n) AddNull();
   const size_t header = HeaderSize(n);
   const uint32_t total = static_cast<uint32_t>(header + buf_.size());
-  std::unique_ptr<char[]> row(new char[total]);
-  char* p = row.get();
   std::memcpy(p, &total, 4);
   std::memcpy(p + 4, ends_.data(), 4 * static_cast<size_t>(n));
   std::memcpy(p + 4 + 4 * static_cast<size_t>(n), nulls_.data(), nulls_.size());
   std::memcpy(p + header, buf_.data(), buf_.size());
+}
+
+char* RowStore::Allocate(size_t size) {
+  // A row too large for a block gets one of its own; the current block goes on being filled.
+  if (size > kBlockSize / 4) return blocks_.emplace_back(new char[size]).get();
+  if (blockUsed_ + size > kBlockSize) {
+    block_ = blocks_.emplace_back(new char[kBlockSize]).get();
+    blockUsed_ = 0;
+  }
+  char* p = block_ + blockUsed_;
+  blockUsed_ += size;
+  return p;
+}
+
+void RowStore::Clear() {
+  columns_.clear();
+  blocks_.clear();
+  block_ = nullptr;
+  blockUsed_ = kBlockSize;
+}
+
+RowData RowStore::EndRow() {
+  while (static_cast<int>(ends_.size()) < ColumnCount()) AddNull();
+  RowData row(new char[PackedSize()], RowFree{true});
+  Pack(row.get());
   return row;
 }
 
-std::unique_ptr<char[]> RowStore::Encode(const std::vector<QVariant>& values) {
+RowData RowStore::EndFetchedRow() {
+  while (static_cast<int>(ends_.size()) < ColumnCount()) AddNull();
+  RowData row(Allocate(PackedSize()), RowFree{false});
+  Pack(row.get());
+  return row;
+}
+
+RowData RowStore::Encode(const std::vector<QVariant>& values) {
   BeginRow();
   for (int c = 0; c < ColumnCount(); ++c) {
     const QVariant& v = c < static_cast<int>(values.size()) ? values[c] : QVariant();
@@ -293,10 +326,10 @@ size_t RowStore::RowSize(const char* row) const {
   return total;
 }
 
-std::unique_ptr<char[]> RowStore::Copy(const char* row) const {
+RowData RowStore::Copy(const char* row) const {
   if (!row) return nullptr;
   const size_t n = RowSize(row);
-  std::unique_ptr<char[]> out(new char[n]);
+  RowData out(new char[n], RowFree{true});
   std::memcpy(out.get(), row, n);
   return out;
 }

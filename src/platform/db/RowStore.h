@@ -1,6 +1,8 @@
 #pragma once
-// Compact storage of a fetched result: one heap block per row holding every cell, no object
-// per cell. Cells are kept in a storage class chosen from the column's field type.
+// Compact storage of a fetched result: one packed run of bytes per row holding every cell, no
+// object per cell. Fetched rows are packed into large blocks the store owns (one allocation per
+// many rows); rows made by edits have their own allocation. Cells are kept in a storage class
+// chosen from the column's field type.
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -26,10 +28,19 @@ struct StoredColumn {
   QString originName;          // column name in the base table
 };
 
+// Frees a row made by an edit; a row inside one of the store's blocks goes with the store.
+struct RowFree {
+  bool heap = true;
+  void operator()(char* p) const {
+    if (heap) delete[] p;
+  }
+};
+using RowData = std::unique_ptr<char[], RowFree>;
+
 struct StoredRow {
   int64_t rowId = 0;          // hidden row identity in the database (0: none)
   uint32_t id = 0;            // stable per open: the bookmark
-  std::unique_ptr<char[]> data;
+  RowData data;
 };
 
 class RowStore {
@@ -47,15 +58,17 @@ class RowStore {
   void AddBlob(std::string_view bytes);
   // Adds a raw driver cell converted to the column's storage class.
   void AddCell(int column, CellClass cls, int64_t i, double r, std::string_view bytes);
-  std::unique_ptr<char[]> EndRow();
+  RowData EndRow();
+  // The same, packed into the store's blocks: valid until Clear.
+  RowData EndFetchedRow();
 
   // Encodes a row of values (one per column).
-  std::unique_ptr<char[]> Encode(const std::vector<QVariant>& values);
+  RowData Encode(const std::vector<QVariant>& values);
   QVariant Decode(const char* row, int column) const;
   bool IsNull(const char* row, int column) const;
   std::vector<QVariant> DecodeAll(const char* row) const;
   size_t RowSize(const char* row) const;
-  std::unique_ptr<char[]> Copy(const char* row) const;
+  RowData Copy(const char* row) const;
   // Three-way comparison of one column of two rows (NULL first).
   int Compare(const char* a, const char* b, int column) const;
 
@@ -63,10 +76,18 @@ class RowStore {
   // Converts a value to the column's type; throws DbError when it cannot.
   QVariant Coerce(int column, const QVariant& value) const;
 
-  void Clear() { columns_.clear(); }
+  // Forgets the columns and frees the blocks: every fetched row must be gone by then.
+  void Clear();
 
  private:
   std::string_view Cell(const char* row, int column) const;
+  size_t PackedSize() const;
+  void Pack(char* p) const;
+  char* Allocate(size_t size);
+  static constexpr size_t kBlockSize = 256 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* block_ = nullptr;  // the block rows are packed into now
+  size_t blockUsed_ = kBlockSize;
   std::vector<StoredColumn> columns_;
   std::string buf_;
   std::vector<uint32_t> ends_;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/office/Readers.h"
@@ -13,6 +14,16 @@ quint64 Key(int row, int column) { return (quint64(quint32(row)) << 32) | quint3
 }  // namespace
 
 QString Sheet::Cell(int row, int column) const { return cells_.value(Key(row, column)); }
+
+std::vector<int> Sheet::DataRows() const {
+  std::vector<int> rows;
+  for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) {
+    if (!it.value().trimmed().isEmpty()) rows.push_back(int(it.key() >> 32));
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
 
 void Sheet::SetCell(int row, int column, const QString& text) {
   if (row < 1 || column < 1 || text.isEmpty()) return;

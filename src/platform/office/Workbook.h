@@ -4,8 +4,13 @@
 // trailing ".0", dates as yyyy-mm-dd (with hh:mm:ss when they carry a time).
 #include <QHash>
 #include <QString>
+#include <vector>
 
 namespace platform::office {
+
+// A worksheet's size: no reference beyond these is a cell.
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
 
 class Sheet {
  public:
@@ -14,6 +19,9 @@ class Sheet {
   int ColumnCount() const { return columns_; }
   // A cell's text, 1-based; empty outside the used range or for an empty cell.
   QString Cell(int row, int column) const;
+  // The rows that hold a cell with more than blanks, ascending: a stray far cell does not make
+  // the rows before it worth reading.
+  std::vector<int> DataRows() const;
 
   void SetCell(int row, int column, const QString& text);
   void Clear();

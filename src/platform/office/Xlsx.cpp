@@ -37,13 +37,15 @@ QString AttributeNamed(const QXmlStreamAttributes& attributes, QStringView local
   return {};
 }
 
-// "B12" -> column 2, row 12; false when the reference is not of that form.
+// "B12" -> column 2, row 12; false when the reference is not of that form or lies outside a
+// worksheet's rows and columns.
 bool ParseReference(QStringView ref, int& row, int& column) {
   int i = 0, c = 0, r = 0;
-  while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z') c = c * 26 + (ref[i++].unicode() - 'A' + 1);
+  while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z' && i < 3) c = c * 26 + (ref[i++].unicode() - 'A' + 1);
   const int letters = i;
-  while (i < ref.size() && ref[i].isDigit()) r = r * 10 + ref[i++].digitValue();
+  while (i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9' && i - letters < 7) r = r * 10 + (ref[i++].unicode() - '0');
   if (letters == 0 || i == letters || i != ref.size()) return false;
+  if (r < 1 || r > kMaxRows || c > kMaxColumns) return false;
   row = r;
   column = c;
   return true;
@@ -184,14 +186,19 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error) {
     if (!xml.isStartElement()) continue;
     if (xml.name() == u"row") {
       const QString r = AttributeNamed(xml.attributes(), u"r");
-      row = r.isEmpty() ? row + 1 : r.toInt();
+      bool ok = true;
+      row = r.isEmpty() ? row + 1 : r.toInt(&ok);
+      if (!ok || row < 1 || row > kMaxRows) {
+        error = damaged + QStringLiteral("（行号超出工作表范围）");
+        return false;
+      }
       column = 0;
     } else if (xml.name() == u"c") {
       const QXmlStreamAttributes a = xml.attributes();
       int r = row, c = column + 1;
       const QString ref = AttributeNamed(a, u"r");
-      if (!ref.isEmpty() && !ParseReference(ref, r, c)) {
-        error = damaged;
+      if ((!ref.isEmpty() && !ParseReference(ref, r, c)) || c > kMaxColumns) {
+        error = damaged + QStringLiteral("（单元格引用无效或超出工作表范围）");
         return false;
       }
       column = c;

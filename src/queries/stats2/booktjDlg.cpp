@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/db/Query.h"
+#include "platform/db/Where.h"
 #include "platform/text/NumberFormat.h"
 #include "queries/stats/StatsCommon.h"
 
@@ -51,10 +52,9 @@ void TfrmbookTj::Button1Click() {
   };
   auto whole = [](double v) { return QString::number(std::llround(v)); };
   const QString count = QStringLiteral("select count(id) as 数量 from [书籍资料]");
-  const QString glue = W.isEmpty() ? QStringLiteral(" where ") : W + " and ";
   if (queries::stats::OneToOneMode() == 1) {
-    Label3->SetCaption(whole(scalar(count + glue + "[在馆状态]='在馆'", QStringLiteral("数量"))));
-    Label2->SetCaption(whole(scalar(count + glue + "[在馆状态]='借出'", QStringLiteral("数量"))));
+    Label3->SetCaption(whole(scalar(count + platform::db::AndWhere(W, "[在馆状态]='在馆'"), QStringLiteral("数量"))));
+    Label2->SetCaption(whole(scalar(count + platform::db::AndWhere(W, "[在馆状态]='借出'"), QStringLiteral("数量"))));
   } else {
     platform::db::Query q(&c);
     q.SetSQL("select sum(藏书总量-馆内剩余) as 借出,sum(馆内剩余) as 剩余 from [书籍资料]" + W);

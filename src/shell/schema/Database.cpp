@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <sqlite3.h>
 
 #include "platform/db/Types.h"
 #include "shell/schema/BaseTables.h"
@@ -82,6 +84,41 @@ bool BuildFile(const ConnectionSettings& settings, QString* error) {
   return true;
 }
 
+// True when the file is an SQLite database holding the library's tables. Read without locks
+// and without journal files, so a foreign file is left exactly as it was.
+bool IsLibraryFile(const QString& path, QString* error) {
+  const QString shown = QDir::toNativeSeparators(path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = "无法读取数据库文件：" + shown;
+    return false;
+  }
+  if (file.read(16) != QByteArray("SQLite format 3\0", 16)) {
+    *error = "数据库文件不是本系统的数据库（不是SQLite数据库文件）：" + shown;
+    return false;
+  }
+  file.close();
+  sqlite3* db = nullptr;
+  const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+  QStringList found;
+  if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW)
+        found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  QStringList missing;
+  for (const QString& table : {QStringLiteral("系统信息"), QStringLiteral("书籍资料"), QStringLiteral("读者资料")}) {
+    if (!found.contains(table, Qt::CaseInsensitive)) missing << table;
+  }
+  if (missing.isEmpty()) return true;
+  *error = "数据库文件不是本系统的数据库（缺少表：" + missing.join(u'、') + "），文件没有被改动：" + shown;
+  return false;
+}
+
 }  // namespace
 
 bool EnsureDatabase(const ConnectionSettings& settings, QString* error) {
@@ -89,7 +126,8 @@ bool EnsureDatabase(const ConnectionSettings& settings, QString* error) {
   if (!error) error = &ignored;
   if (!settings.server) {
     const QFileInfo file(settings.file);
-    if (file.exists() && file.size() > 0) return true;
+    // Recognised before the connection opens it: opening switches the journal mode.
+    if (file.exists() && file.size() > 0) return IsLibraryFile(settings.file, error);
     return BuildFile(settings, error);
   }
   Connection connection;

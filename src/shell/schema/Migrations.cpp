@@ -39,6 +39,14 @@ Change UniqueKey(const QString& table, const QString& column) {
   return c;
 }
 
+Change Index(const QString& table, const QString& column) {
+  Change c;
+  c.kind = Change::Kind::Index;
+  c.table.name = table;
+  c.columns = {Plain(TextCol(column))};
+  return c;
+}
+
 TableDef WebText(const QString& name) {
   return {name, {AutoIncCol("ID"), MemoCol(name), CounterCol("阅读次数")}};
 }
@@ -139,6 +147,22 @@ std::vector<Migration> Build() {
   add("读者资料.读者编号 unique", {UniqueKey("读者资料", "读者编号")});
   add("读者类型.类型名称 unique", {UniqueKey("读者类型", "类型名称")});
   add("出版社.ISBN unique", {UniqueKey("出版社", "ISBN")});
+  {
+    // The columns the desks, finds and pickers look items and readers up by; non-unique, as
+    // copies share numbers and titles share ISBNs.
+    std::vector<Change> indexes = {
+        Index("书籍资料", "书籍编号"), Index("书籍资料", "标准ISBN"), Index("书籍资料", "索书号"),
+        Index("期刊资料", "期刊编号"), Index("期刊资料", "标准ISSN"), Index("音像制品", "编号"),
+        Index("读者预定", "书籍索引"), Index("读者预定", "读者编号"), Index("读者充押金", "读者编号")};
+    for (const char* item : {"书籍", "期刊", "音像"}) {
+      for (const char* kind : {"借阅清单", "归还清单"}) {
+        const QString table = QString::fromUtf8(item) + QString::fromUtf8(kind);
+        indexes.push_back(Index(table, QStringLiteral("读者索引")));
+        indexes.push_back(Index(table, QString::fromUtf8(item) + QStringLiteral("索引")));
+      }
+    }
+    add("look-up indexes", std::move(indexes));
+  }
   return m;
 }
 

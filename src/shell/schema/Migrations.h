@@ -20,10 +20,10 @@ struct NewColumn {
 };
 
 struct Change {
-  enum class Kind { CreateTable, AddColumns, WidenColumn, UniqueKey };
+  enum class Kind { CreateTable, AddColumns, WidenColumn, UniqueKey, Index };
   Kind kind = Kind::AddColumns;
   TableDef table;                  // CreateTable: the table; otherwise only its name is used
-  std::vector<NewColumn> columns;  // AddColumns; WidenColumn and UniqueKey: the one column
+  std::vector<NewColumn> columns;  // AddColumns; WidenColumn, UniqueKey and Index: the one column
   std::vector<QVariantList> rows;  // CreateTable: rows inserted with the new table (values in
                                    // column order; null: the column default)
 };

@@ -143,6 +143,15 @@ void Migrator::Apply(const Change& change) {
       Exec(UniqueIndexSql(table, column));
       return;
     }
+    case Change::Kind::Index: {
+      const QString column = change.columns.front().column.name;
+      if (!HasTable(table) || HasIndex(IndexName(table, column))) return;
+      // A table of an older database may lack the column; it gains no index then.
+      bool present = false;
+      for (const auto& [name, type] : Columns(table)) present = present || name.compare(column, Qt::CaseInsensitive) == 0;
+      if (present) Exec(IndexSql(table, column));
+      return;
+    }
   }
 }
 

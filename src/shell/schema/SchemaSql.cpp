@@ -58,6 +58,15 @@ QString UniqueIndexSql(const QString& table, const QString& column) {
          QuoteName(table) + " (" + QuoteName(column) + ")";
 }
 
+QString IndexName(const QString& table, const QString& column) {
+  return table + "_" + column + "_index";
+}
+
+QString IndexSql(const QString& table, const QString& column) {
+  return "CREATE INDEX " + QuoteName(IndexName(table, column)) + " ON " + QuoteName(table) + " (" +
+         QuoteName(column) + ")";
+}
+
 QString Literal(Engine engine, const QVariant& value) {
   if (value.isNull()) return QStringLiteral("NULL");
   switch (value.typeId()) {

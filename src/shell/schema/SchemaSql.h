@@ -20,6 +20,9 @@ QString CreateTableSql(Engine engine, const TableDef& table, const QString& hidd
 QString AddColumnSql(Engine engine, const QString& table, const ColumnDef& column);
 QString UniqueIndexName(const QString& table, const QString& column);
 QString UniqueIndexSql(const QString& table, const QString& column);
+// A plain (non-unique) index for look-ups by one column.
+QString IndexName(const QString& table, const QString& column);
+QString IndexSql(const QString& table, const QString& column);
 // A value as a literal: NULL, a number, a Boolean, or a quoted text.
 QString Literal(Engine engine, const QVariant& value);
 QString InsertSql(Engine engine, const QString& table, const QStringList& columns,

@@ -1,4 +1,6 @@
 // The deposit dialog and the loss-fine dialog.
+#include <QTest>
+
 #include "circulation/readers/AddFk.h"
 #include "circulation/readers/ReaderCz.h"
 #include "platform/clock/Clock.h"
@@ -79,7 +81,7 @@ TEST_F(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
   EXPECT_EQ(boxes.Messages(),
             (QStringList{"请先输入读者编号！", "请输入充扣金额！", "请输入充扣金额！",
                          "请输入充扣金额！", "金额输入错误！", "金额输入错误！",
-                         "是否确定充押金？", "没有找到该读者，请重新输入读者编号！"}));
+                         "读者编号已改变，请先按回车键查询该读者！"}));
   EXPECT_TRUE(Movements().isEmpty());
   EXPECT_EQ(Balance("R2").toDouble(), 50.0);
   EXPECT_EQ(cz->Edit4->Text(), "8");
@@ -127,21 +129,25 @@ TEST_F(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   EXPECT_EQ(Balance("R1").toDouble(), -15.5);
   EXPECT_EQ(Value("select count(*) from [丢失罚款]"), "0");
 
-  // 确定: the fine under the typed number with the looked-up name; "0" refused, "0.0" taken.
+  // 确定: the fine goes to the reader shown; a retyped number must be looked up first; "0"
+  // refused, "0.0" taken.
   boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
     fk->Edit5->SetText("0");
     fk->BitBtn1Click();
     fk->Edit5->SetText("0.0");
     fk->Edit1->SetText("R7");
     fk->BitBtn1Click();
+    fk->Edit1->SetText("R1");
+    fk->BitBtn1Click();
     return fk->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "请输入罚款金额！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "读者编号已改变，请先按回车键查询该读者！", Answer::Button(idOK));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
   EXPECT_TRUE(fk->Confirmed);
   EXPECT_EQ(Values("select [读者编号] || ':' || [读者姓名] || ':' || [罚款金额] || ':' || [罚款日期] from [丢失罚款]"),
-            QStringList{"R7:张三:0:2024-05-20"});
+            QStringList{"R1:张三:0:2024-05-20"});
   EXPECT_EQ(Balance("R1").toDouble(), -15.5);
 }
 
@@ -158,4 +164,31 @@ TEST_F(MoneyDialogsTest, FineLookUpMessages) {
   fk->BitBtn1Click();
   EXPECT_EQ(boxes.Messages(),
             (QStringList{"请输入读者编号！", "没有找到该读者编号！", "罚款金额输入错误！"}));
+}
+
+// 张三 shown, another number retyped: the deposit is refused until that number is looked up,
+// then goes to the reader now shown, under that reader's name.
+TEST_F(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
+  TfrmReaderCz* cz = ReaderCzDialog();
+  cz->Show();
+  QTest::keyClicks(cz->Edit1, "R1");
+  QTest::keyClick(cz->Edit1, Qt::Key_Return);
+  ASSERT_EQ(cz->Edit2->Text(), "张三");
+  cz->Edit1->SelectAll();
+  QTest::keyClicks(cz->Edit1, "R2");
+  QTest::keyClicks(cz->Edit4, "50");
+  boxes.Expect(RequestKind::Message, "读者编号已改变，请先按回车键查询该读者！", Answer::Button(idOK));
+  cz->BitBtn1->click();
+  EXPECT_TRUE(Movements().isEmpty());
+  EXPECT_EQ(Balance("R2").toDouble(), 50.0);
+
+  QTest::keyClick(cz->Edit1, Qt::Key_Return);
+  ASSERT_EQ(cz->Edit3->Text(), "教师");
+  boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  cz->BitBtn1->click();
+  EXPECT_EQ(Balance("R2").toDouble(), 100.0);
+  EXPECT_EQ(Movements().size(), 1);
+  EXPECT_TRUE(Movements().front().startsWith("R2:50:")) << Movements().front().toStdString();
+  EXPECT_NE(Balance("R1").toDouble(), 50.0);
 }

@@ -65,6 +65,16 @@ TEST_F(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   boxes.Expect(RequestKind::Message, "此读者有期刊未归还，不能退卡！", Answer::Button(idOK));
   tk->BitBtn1Click();
   connection.Execute("delete from [期刊借阅清单]");
+  // Another desk lends while the question is open: the reader stays.
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_TRUE(r.text.contains("退卡后将删除此读者资料"));
+    connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R2',1)");
+    return Answer::Button(idYes);
+  });
+  boxes.Expect(RequestKind::Message, "此读者有书籍未归还，不能退卡！", Answer::Button(idOK));
+  tk->BitBtn1Click();
+  EXPECT_EQ(Values("select count(*) from [读者资料] where [读者编号]='R2'"), QStringList{"1"});
+  connection.Execute("delete from [书籍借阅清单]");
   boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "读者退卡成功！", Answer::Button(idOK));
   tk->BitBtn1Click();

@@ -79,3 +79,35 @@ TEST_F(ExcelImportTest, MissingFileOrTableAndHeaderOnlySheets) {
   form->BitBtn1->click();
   EXPECT_EQ(Rows("select count(*) from [期刊目录]"), QStringList{"0"});
 }
+
+// One stray cell far down the sheet: the rows between are skipped, not imported empty.
+TEST_F(ExcelImportTest, AFarCellImportsOnlyTheRowsThatHoldData) {
+  const QString path = folder.file("far.xlsx");
+  ASSERT_TRUE(office_testing::WriteZip(
+      path,
+      {{"xl/workbook.xml",
+        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels",
+        "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+       {"xl/worksheets/sheet1.xml",
+        "<worksheet><sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>读者编号</t></is></c>"
+        "<c r=\"B1\" t=\"inlineStr\"><is><t>读者姓名</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>R001</t></is></c>"
+        "<c r=\"B2\" t=\"inlineStr\"><is><t>张三</t></is></c></row>"
+        "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>R002</t></is></c></row>"
+        "</sheetData></worksheet>"}}));
+  auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
+  form->Show();
+  boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+  form->Button1->click();
+  form->ComboBox1->SetItemIndex(form->ComboBox1->Items().indexOf(QStringLiteral("读者资料")));
+  form->ComboBox1Click();
+  form->BitBtn4->click();
+  EXPECT_EQ(form->ListView1->Count(), 2);
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  form->BitBtn1->click();
+  EXPECT_EQ(Rows("select [读者编号],[读者姓名] from [读者资料] order by [读者编号]"),
+            (QStringList{"R001|张三", "R002|"}));
+}

@@ -59,7 +59,12 @@ TEST_F(MarcImportTest, BooksGetNumbersSpeciesAndCallNumbersAndSkipUnreadableReco
   EXPECT_EQ(form->Label7->Caption(), "2");
   EXPECT_EQ(form->ListView1->Items(0)->text(2), "红楼梦");
 
-  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  // The skipped record is counted and named; success is not claimed.
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message,
+               "导入完成，但有1条记录无法识别，没有导入！\n读取记录3条，导入2条，跳过1条：\n"
+               "第2条：记录头标区的记录长度或数据起始地址不是数字",
+               Answer::Button(idOK));
   form->Button5->click();
   const QStringList rows = Rows(
       "select [书籍编号],[书籍名称],[书籍价格],[中图分类],[种次号],[索书号],[在馆状态],[藏书总量],"
@@ -128,14 +133,31 @@ TEST_F(MarcImportTest, RequestsOutOfOrderAndDamagedFilesWriteNothing) {
   form->Button1->click();
   EXPECT_EQ(form->Label16->Caption(), "打开失败！");
 
+  // No readable record: the open fails and says why.
   const QString path = WriteFile("junk.iso", "这不是MARC数据\x1d还是不是\x1d");
   boxes.Expect(RequestKind::OpenFile, Answer::File(path));
-  boxes.Expect(RequestKind::Message, "Marc数据打开成功！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "文件中没有可以识别的Marc记录", Answer::Button(idOK));
   form->Button1->click();
-  boxes.Expect(RequestKind::Message, "没有可以识别的Marc记录", Answer::Button(idOK));
+  EXPECT_EQ(form->Label16->Caption(), "打开失败！");
+  EXPECT_EQ(form->Label6->Caption(), "0");
+  boxes.Expect(RequestKind::Message, "请先打开Marc数据！", Answer::Button(idOK));
   form->Button4->click();
+
+  // A MARC 21 file is refused by name, never mapped into CNMARC columns.
+  exchange::marc::TMarc usmarc;
+  usmarc.NewRecord(exchange::marc::TMarcCategory::mcUSMarc);
+  usmarc.AddField("020");
+  usmarc.AddSubfield('a', "9780140449136");
+  usmarc.AddField("245", '1', '0');
+  usmarc.AddSubfield('a', "Crime and punishment");
+  const QString us = WriteFile("us.iso", platform::text::ToGbk(usmarc.EncodeRecord()));
+  boxes.Expect(RequestKind::OpenFile, Answer::File(us));
+  boxes.Expect(RequestKind::Message, "该文件是USMARC（MARC 21）格式的数据", Answer::Button(idOK));
+  form->Button1->click();
+  EXPECT_EQ(form->Label16->Caption(), "打开失败！");
   boxes.Expect(RequestKind::Message, "请先预览Marc数据！", Answer::Button(idOK));
   form->Button5->click();
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 
   form->Hide();
   form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4"));

@@ -17,7 +17,7 @@ namespace {
 
 struct SearchOutcome {
   QStringList statuses;
-  QStringList records;
+  QList<QByteArray> records;
   bool noHits = false;
   bool done = false;
 };
@@ -27,7 +27,7 @@ SearchOutcome RunSearch(const TZ3950Server& server, const QString& query, int ma
   TQueryThread thread;
   TQueryThread::Handlers h;
   h.status = [&](const QString& s) { out.statuses << s; };
-  h.addRecordRow = [&](const QString& r) { out.records << r; };
+  h.addRecordRow = [&](const QByteArray& r) { out.records << r; };
   h.noHits = [&] { out.noHits = true; };
   h.done = [&] { out.done = true; };
   thread.Start(server, query, QStringLiteral("正在搜索:"), maxRecords, h);
@@ -51,9 +51,9 @@ TEST(Z3950Search, FetchesAtMostMaxRecordsAndReportsTheFullHitCount) {
   EXPECT_EQ(out.statuses.first(), QStringLiteral("正在搜索: :正在连接..."));
   EXPECT_TRUE(out.statuses.contains(QStringLiteral("正在搜索: 连接成功")));
   EXPECT_EQ(out.statuses.last(), QStringLiteral("正在搜索:3 / 40"));
-  for (const QString& record : out.records) {
+  for (const QByteArray& record : out.records) {
     exchange::marc::TMarc marc;
-    marc.SetMarc(record);
+    marc.SetMarcBytes(record);
     EXPECT_TRUE(marc.Faults().empty());
     EXPECT_GT(marc.FieldCount(), 0);
   }

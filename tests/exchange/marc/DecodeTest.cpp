@@ -65,22 +65,18 @@ TEST(MarcDecode, FormatFollowsTheFirstTitleTagInTheDirectory) {
   }
 }
 
-TEST(MarcDecode, UnknownFormatTreatsControlTagsAsDataFields) {
+TEST(MarcDecode, UnknownFormatKeepsControlFields) {
   TMarc m;
-  m.SetMarc(AsciiRecord({{"001", "12345"}, {"210", "  \x1f" "aP"}}));
+  m.SetMarc(AsciiRecord({{"001", "12345"}, {"009", "x\x1f" "y"}, {"210", "  \x1f" "aP"}}));
   ASSERT_EQ(m.MarcType(), TMarcCategory::mcUnKnown);
-  const TField* f = m.Fields().FieldAt(0);
-  EXPECT_EQ(f->Ind1(), ' ');
-  EXPECT_EQ(f->Ind2(), ' ');
-  ASSERT_EQ(f->SubfieldCount(), 1);
-  EXPECT_EQ(f->SubfieldAt(0)->Code(), '1');
-  EXPECT_EQ(f->SubfieldAt(0)->Value(), "2345");
-
-  // Switching the format re-reads the held record: 001 is a control field again.
-  m.SetMarcType(TMarcCategory::mcCNMarc);
-  EXPECT_EQ(m.Fields().FieldAt(0)->Text(), "12345");
-  EXPECT_EQ(m.Fields().FieldAt(0)->SubfieldCount(), 0);
   EXPECT_EQ(m.MarcID(), "12345");
+  for (int i : {0, 1}) {
+    const TField* f = m.Fields().FieldAt(i);
+    EXPECT_EQ(f->SubfieldCount(), 0) << f->Tag().toStdString();
+    EXPECT_EQ(QString(f->Ind1()) + f->Ind2(), "  ");
+  }
+  EXPECT_EQ(m.Fields().FieldAt(1)->Text(), QString("x") + kSf + "y");
+  EXPECT_EQ(m.GetSubfield("210", 'a'), QStringList{"P"});
 }
 
 TEST(MarcDecode, IndicatorsOnlyFromAPrefixOfExactlyTwoCharacters) {
@@ -95,6 +91,19 @@ TEST(MarcDecode, IndicatorsOnlyFromAPrefixOfExactlyTwoCharacters) {
     EXPECT_EQ(QString(f->Ind1()) + f->Ind2(), inds[i]) << f->Tag().toStdString();
   }
   EXPECT_EQ(m.Fields().FieldAt(1)->Text(), QString(kSf) + "aB");
+  // Indicators only: no phantom subfield "x" with the value "y".
+  EXPECT_EQ(m.Fields().FieldAt(3)->SubfieldCount(), 0);
+  EXPECT_EQ(m.GetField("330"), QStringList{""});
+}
+
+TEST(MarcDecode, NonAsciiIndicatorIsKept) {
+  // Counted in UTF-16 units so the record builder needs no GBK arithmetic.
+  TMarc m;
+  m.SetMarc(AsciiRecord({{"200", QString::fromUtf8("中1") + kSf + "aA"}}));
+  const TField* f = m.Fields().FieldAt(0);
+  EXPECT_EQ(f->Ind1(), QChar(0x4E2D));
+  EXPECT_EQ(f->Ind2(), '1');
+  EXPECT_EQ(m.GetSubfield("200", 'a'), QStringList{"A"});
 }
 
 TEST(MarcDecode, GetSubfieldReadsEveryFieldTrimmedAndMissingGivesOneEmptyString) {
@@ -172,4 +181,52 @@ TEST(MarcDecode, ByteCountedRecordCutShortOrSplittingACharacterFailsCleanly) {
   EXPECT_NE(std::find(m.Faults().begin(), m.Faults().end(), MarcFault::SplitCharacter),
             m.Faults().end());
   EXPECT_EQ(m.FieldCount(), 4);
+}
+
+namespace {
+
+// An ISO 2709 record counted in UTF-8 bytes; `leader9` is leader position 10.
+QByteArray Utf8Record(const FieldList& fields, char leader9) {
+  QByteArray directory, data;
+  for (const auto& [tag, text] : fields) {
+    const QByteArray bytes = text.toUtf8() + char(0x1E);
+    directory += tag.toLatin1() + QByteArray::number(bytes.size()).rightJustified(4, '0') +
+                 QByteArray::number(data.size()).rightJustified(5, '0');
+    data += bytes;
+  }
+  const QByteArray rest = directory + char(0x1E) + data + char(0x1D);
+  QByteArray leader = QByteArray::number(24 + rest.size()).rightJustified(5, '0') + "nam " +
+                      leader9 + "22" +
+                      QByteArray::number(24 + directory.size() + 1).rightJustified(5, '0') +
+                      "   450 ";
+  return leader + rest;
+}
+
+}  // namespace
+
+// Two UTF-8 records as a Z39.50 server sends them: one declares UTF-8 in its leader, the other
+// does not. Counting their bytes as GBK made 200 swallow 210 and lose the fields after it.
+TEST(MarcDecode, Utf8RecordsCountUtf8Bytes) {
+  const FieldList fields = {{"001", "u1"},
+                            {"200", QString("1 ") + kSf + "a红楼梦" + kSf + "f曹雪芹著"},
+                            {"210", QString("  ") + kSf + "a北京" + kSf + "c人民文学出版社"},
+                            {"690", QString("  ") + kSf + "aI242.4"}};
+  for (char leader9 : {'a', ' '}) {
+    TMarc m;
+    m.SetMarcBytes(Utf8Record(fields, leader9));
+    EXPECT_EQ(m.MarcCode(), TMarcCode::TcUtf8);
+    EXPECT_TRUE(m.Faults().empty()) << leader9;
+    ASSERT_EQ(m.FieldCount(), 4) << leader9;
+    EXPECT_EQ(m.GetSubfield("200", 'a'), QStringList{"红楼梦"});
+    EXPECT_EQ(m.GetSubfield("200", 'f'), QStringList{"曹雪芹著"});
+    EXPECT_EQ(m.GetSubfield("210", 'c'), QStringList{"人民文学出版社"});
+    EXPECT_EQ(m.GetSubfield("690", 'a'), QStringList{"I242.4"});
+    // Encoding keeps counting UTF-8 bytes: the encoded text is the record again.
+    EXPECT_EQ(m.EncodeRecord().toUtf8(), Utf8Record(fields, leader9));
+  }
+  // GBK bytes still decode as GBK.
+  TMarc gbk;
+  gbk.SetMarcBytes(ReadFixture("cnmarc-gbk.mrc"));
+  EXPECT_EQ(gbk.MarcCode(), TMarcCode::TcAnsi);
+  ExpectSampleFields(gbk);
 }

@@ -66,14 +66,16 @@ TEST(MarcFieldTables, FieldNamesComeFromTheCurrentTable) {
   EXPECT_EQ(us.FullName(), "题名说明");
 }
 
-TEST(MarcFieldTables, ControlTagsFollowTheFormat) {
+TEST(MarcFieldTables, ControlTagsAreLeaderAnd001To009InEveryFormat) {
+  // MARC 21 002, 004 and 009 are control fields too, and a record of unknown format keeps its
+  // control number in 001.
   const QStringList tags = {"LDR", "001", "002", "003", "004", "005", "006",
                             "007", "008", "009", "000", "010", "ldr", "01"};
-  const QString cn = "11111111110000";
-  const QString us = "11010111100000";
+  const QString control = "11111111110000";
   for (int i = 0; i < tags.size(); ++i) {
-    EXPECT_EQ(IsControlTag(TMarcCategory::mcCNMarc, tags[i]), cn[i] == '1') << tags[i].toStdString();
-    EXPECT_EQ(IsControlTag(TMarcCategory::mcUSMarc, tags[i]), us[i] == '1') << tags[i].toStdString();
-    EXPECT_FALSE(IsControlTag(TMarcCategory::mcUnKnown, tags[i]));
+    for (TMarcCategory format : {TMarcCategory::mcCNMarc, TMarcCategory::mcUSMarc,
+                                 TMarcCategory::mcUnKnown}) {
+      EXPECT_EQ(IsControlTag(format, tags[i]), control[i] == '1') << tags[i].toStdString();
+    }
   }
 }

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the MARC decoder as GBK, UTF-16 or Latin-1 record text, then reads,
-// re-types and re-encodes what it decoded. Any crash or out-of-bounds access is a fault.
+// Feeds arbitrary bytes to the MARC decoder as raw record bytes and as GBK, UTF-16 or Latin-1
+// record text, then reads, re-types and re-encodes what it decoded. Any crash or out-of-bounds access is a fault.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: text = QString::fromLatin1(bytes, n); break;
   }
   TMarc m;
+  // Raw bytes as a server or a file hands them over, in the character set they declare.
+  m.SetMarcBytes(QByteArray(bytes, n));
+  m.GetSubfield(QStringLiteral("245"), QLatin1Char('a'));
   m.SetMarc(text);
   m.GetField(QStringLiteral("001"));
   m.GetSubfield(QStringLiteral("200"), QLatin1Char('a'));

@@ -129,3 +129,46 @@ TEST(WorkbookTest, NumbersAndDateSerialsAsTheyAreShown) {
   EXPECT_EQ(SerialDateText(0.5), "12:00:00");
   EXPECT_EQ(SerialDateText(45432.99999999), "2024-05-21");
 }
+
+namespace {
+
+QString WriteOneSheet(const QTemporaryDir& dir, const char* name, const QByteArray& rows) {
+  const QString path = dir.filePath(name);
+  const bool ok = office_testing::WriteZip(
+      path, {{"xl/workbook.xml", kWorkbook},
+             {"xl/_rels/workbook.xml.rels", kRels},
+             {"xl/worksheets/data.xml", "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}});
+  EXPECT_TRUE(ok);
+  return path;
+}
+
+}  // namespace
+
+// A stray cell on the last row is data; the rows before it are not.
+TEST(WorkbookTest, FarCellsAreBoundedAndOnlyRowsWithDataCount) {
+  QTemporaryDir dir;
+  const QByteArray far =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>书籍名称</t></is></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>红楼梦</t></is></c></row>"
+      "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>  </t></is></c></row>"
+      "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+  Sheet sheet;
+  ASSERT_TRUE(ReadFirstSheet(WriteOneSheet(dir, "far.xlsx", far), sheet));
+  EXPECT_EQ(sheet.RowCount(), 1048576);
+  EXPECT_EQ(sheet.DataRows(), (std::vector<int>{1, 2, 1048576}));
+
+  const char* beyond[] = {
+      "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>",
+      "<row r=\"1\"><c r=\"A99999999999\"><v>1</v></c></row>",
+      "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",
+      "<row r=\"1\"><c r=\"AAAA1\"><v>1</v></c></row>",
+      "<row r=\"99999999999\"><c><v>1</v></c></row>",
+      "<row r=\"1\"><c r=\"A0\"><v>1</v></c></row>",
+  };
+  for (const char* rows : beyond) {
+    QString error;
+    EXPECT_FALSE(ReadFirstSheet(WriteOneSheet(dir, "beyond.xlsx", rows), sheet, &error)) << rows;
+    EXPECT_TRUE(error.contains("超出工作表范围")) << error.toStdString();
+    QFile::remove(dir.filePath("beyond.xlsx"));
+  }
+}

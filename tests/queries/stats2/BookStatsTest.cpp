@@ -98,6 +98,9 @@ TEST_F(BookStatsTest, TotalsDialogCountsTheListFilterOrEverything) {
       {1, " where left([中图分类],1)='I'", {"3", "1", "1", "1", "￥ 30.00"}},
       {0, "", {"5", "2", "3", "2", "￥ 2,499.00"}},
       {0, " where [书籍名称]='无此书'", {"0", "0", "0", "0", "￥ 0.00"}},
+      // "or" in the filter stays inside its own parentheses.
+      {1, " where [书籍名称]='甲' or [书籍名称]='乙'", {"5", "1", "2", "2", "￥ 2,499.00"}},
+      {1, " where [书籍名称]='无此书' or [中图分类]='TP1'", {"2", "0", "1", "1", "￥ 2,469.00"}},
   };
   for (const Case& c : cases) {
     shell::frmlogin->OneToOneMode = c.mode;

@@ -9,6 +9,8 @@
 #include "SchemaFixture.h"
 #include "platform/db/Query.h"
 #include "shell/schema/Database.h"
+#include "shell/schema/Migrator.h"
+#include "shell/schema/SchemaSql.h"
 
 namespace schema_tests {
 namespace {
@@ -218,6 +220,39 @@ TEST_P(SchemaTest, UpgradeBringsAnOlderDatabaseUpToDateOnceAndOnlyOnce) {
   EXPECT_EQ(Value("select count(*) from [联系我们]"), "1");
   EXPECT_EQ(Value("select count(*) from [userlogin]"), "1");
   for (const char* t : kTables) EXPECT_NO_THROW(FieldNames(connection, t)) << t;
+}
+
+// The columns the desks and finds look up by are indexed, in new databases and by the upgrade.
+TEST_P(SchemaTest, LookUpColumnsAreIndexedNewAndUpgraded) {
+  const std::pair<const char*, const char*> indexed[] = {
+      {"书籍资料", "书籍编号"}, {"书籍资料", "标准ISBN"}, {"书籍资料", "索书号"},
+      {"期刊资料", "期刊编号"}, {"期刊资料", "标准ISSN"}, {"音像制品", "编号"},
+      {"书籍借阅清单", "读者索引"}, {"书籍借阅清单", "书籍索引"}, {"期刊归还清单", "期刊索引"},
+      {"音像借阅清单", "音像索引"}, {"音像归还清单", "读者索引"}};
+  auto expectIndexes = [&](const char* when) {
+    Migrator migrator(connection);
+    for (const auto& [table, column] : indexed)
+      EXPECT_TRUE(migrator.HasIndex(IndexName(table, column))) << when << " " << table << "." << column;
+  };
+  QString error;
+  ASSERT_TRUE(EnsureDatabase(settings, &error)) << error.toStdString();
+  Connect();
+  expectIndexes("new");
+  if (GetParam() == Kind::Sqlite) {
+    // The desk's look-up by number searches the index instead of scanning the table.
+    Query plan(&connection);
+    plan.SetSQL("explain query plan select * from [书籍资料] where [书籍编号]='B1'");
+    plan.Open();
+    EXPECT_TRUE(plan.FieldByName("detail")->AsString().contains("书籍资料_书籍编号_index"))
+        << plan.FieldByName("detail")->AsString().toStdString();
+  }
+  connection.Close();
+  if (GetParam() == Kind::Sqlite) QFile::remove(settings.file);
+  else settings.database = testing_support::PgServer::Shared().CreateDatabase();
+  Connect();
+  FillOldDatabase(connection);
+  ASSERT_TRUE(UpgradeDatabase(connection, folder.path()).ok);
+  expectIndexes("upgraded");
 }
 
 TEST_P(SchemaTest, UpgradeWithoutTheNoticeBoardStillRunsTheLaterGroups) {

@@ -1,0 +1,117 @@
+// The MARC import window on a file of GBK CNMARC records (open, preview, import into the
+// embedded database), beside a yaz-marcdump process converting the same file from GBK to UTF-8.
+// Records: MARC_RECORDS (default 100000). The last line gives both times and their ratio.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+
+#include "exchange/import/DrMarc.h"
+#include "exchange/marc/UMarc.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "support/ProgramFolder.h"
+
+using namespace exchange::marc;
+using namespace platform::ui;
+
+namespace {
+
+QString Sf(char code) { return QString(QChar(0x1F)) + QLatin1Char(code); }
+
+// CNMARC records shaped like catalogue downloads: a dozen fields, Chinese text.
+QByteArray RecordFile(int records) {
+  QByteArray out;
+  TMarc m;
+  for (int i = 0; i < records; ++i) {
+    m.ClearFields();
+    m.SetLDR(QStringLiteral("00000nam0 2200000   450 "));
+    const QString n = QString::number(i);
+    m.AddFieldText("001", "CAL0120" + n.rightJustified(8, '0'));
+    m.AddFieldText("005", "20240301101010.0");
+    m.AddFieldText("010", Sf('a') + "978-7-5322-" + n.right(4) + "-X" + Sf('d') + "CNY38.00");
+    m.AddFieldText("100", Sf('a') + "20240301d2023    em y0chiy50      ea");
+    m.AddFieldText("101", Sf('a') + "chi", '0', ' ');
+    m.AddFieldText("200", Sf('a') + "中国古代建筑史第" + n + "卷" + Sf('9') + "zhong guo gu dai" + Sf('f') +
+                              "梁思成著" + Sf('g') + "林洙编",
+                   '1', ' ');
+    m.AddFieldText("210", Sf('a') + "北京" + Sf('c') + "中国建筑工业出版社" + Sf('d') + "2023");
+    m.AddFieldText("215", Sf('a') + "412页" + Sf('c') + "图" + Sf('d') + "26cm");
+    m.AddFieldText("330", Sf('a') + "本书系统论述了中国古代建筑的发展历程、结构特点与艺术成就，"
+                                    "并附有大量实测图与照片。");
+    m.AddFieldText("606", Sf('a') + "建筑史" + Sf('y') + "中国" + Sf('z') + "古代", '0', ' ');
+    m.AddFieldText("690", Sf('a') + "TU-092.2" + Sf('v') + "5");
+    m.AddFieldText("701", Sf('a') + "梁思成" + Sf('4') + "著", ' ', '0');
+    m.AddFieldText("801", Sf('a') + "CN" + Sf('b') + "NLC" + Sf('c') + "20240301", ' ', '0');
+    out += platform::text::ToGbk(m.EncodeRecord());
+  }
+  return out;
+}
+
+double YazSeconds(const QString& path) {
+  if (QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump")).isEmpty()) return 0;
+  QProcess p;
+  p.setStandardOutputFile(QProcess::nullDevice());
+  QElapsedTimer t;
+  t.start();
+  p.start(QStringLiteral("yaz-marcdump"), {"-f", "GBK", "-t", "UTF-8", path});
+  p.waitForFinished(-1);
+  return t.nsecsElapsed() / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qt(argc, argv);
+  const int records = qEnvironmentVariableIntValue("MARC_RECORDS") > 0
+                          ? qEnvironmentVariableIntValue("MARC_RECORDS")
+                          : 100000;
+  testing_support::ProgramFolder folder;
+  const QString path = folder.file("records.iso");
+  {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    f.write(RecordFile(records));
+  }
+
+  ScriptedResponder boxes;
+  boxes.Allow(RequestKind::OpenFile, Answer::File(path));
+  boxes.Allow(RequestKind::Message, Answer::Button(idYes));
+  Application::Instance().CreateDataModule<shell::Tdm>();
+  if (!shell::dm->DatabaseOpen()) return 1;
+  platform::db::Connection& db = shell::dm->ADOConnection1;
+  shell::KindFields = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
+
+  auto* form = Application::Instance().CreateForm<exchange_import::TfrmDrMarc>(&db);
+  form->Show();
+  QElapsedTimer t;
+  t.start();
+  form->Button1->click();
+  const double opened = t.nsecsElapsed() / 1e9;
+  form->Button4->click();
+  const double previewed = t.nsecsElapsed() / 1e9;
+  form->Button5->click();
+  const double project = t.nsecsElapsed() / 1e9;
+
+  platform::db::Query count(&db);
+  count.SetSQL(QStringLiteral("select count(*) from [书籍资料]"));
+  count.Open();
+  const auto rows = count.Fields().front()->AsInteger();
+  if (rows != records) std::printf("warning: %lld rows imported of %d records\n", static_cast<long long>(rows), records);
+  std::printf("open %.2f s, preview %.2f s, import %.2f s\n", opened, previewed - opened, project - previewed);
+  const double yaz = YazSeconds(path);
+  std::printf("MARC import of %d records: %.2f s; yaz-marcdump -f GBK -t UTF-8: %.2f s; ratio %.2f (goal <= 3)\n",
+              records, project, yaz, yaz > 0 ? project / yaz : 0.0);
+  form->Hide();
+  Application::Reset();
+  return 0;
+}
