@@ -87,11 +87,9 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
     return false;
   auto* dialog = circulation::readers::AddFkDialog();
   shell::SkinForm(dialog);
+  // The loan's reader is looked up as if typed, so the fine goes to the reader the dialog shows.
   dialog->Edit1->SetText(reader);
-  dialog->Edit2->SetText(Text(row, "读者姓名"));
-  dialog->Edit3->SetText(Text(row, "读者性别"));
-  dialog->Edit4->SetText(Text(row, "读者类型"));
-  dialog->Edit11->SetText(Text(row, "身份证号"));
+  dialog->SpeedButton1Click();
   const QString price = Text(row, "书籍价格");
   dialog->Edit5->SetText(price.isEmpty() ? QStringLiteral("0") : price);
   dialog->Edit6->SetText(title);
