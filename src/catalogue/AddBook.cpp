@@ -8,14 +8,18 @@
 #include "catalogue/BookType.h"
 #include "catalogue/Chubanshe.h"
 #include "catalogue/ClassTree.h"
+#include "catalogue/FieldFlow.h"
 #include "catalogue/Transaction.h"
 #include "platform/base/ProgramDir.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Keys.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
 #include "shell/SelBook.h"
 #include "shell/ShowPic.h"
 #include "shell/helpers/Pinyin.h"
+#include "shell/lists/selbookldDlg.h"
 
 namespace catalogue {
 
@@ -47,6 +51,18 @@ const QStringList kCopyColumns = {
     "书籍名称", "作者信息", "书籍价格", "中图分类", "分类名称", "出版社名", "出版地点", "出版日期",
     "书籍页码", "存放位置", "密级",     "当前本数", "书籍开本", "所属语种", "配送物品", "书籍版次",
     "所属丛书", "印刷版面", "备注信息", "内容简介", "图片",     "bookimage", "索书号",  "种次号"};
+
+// The description a pre-catalogued record carries over into the new book.
+const char* const kPrecataloguedColumns[] = {
+    "标准ISBN", "书籍名称", "作者信息", "书籍价格", "中图分类", "分类名称", "出版社名", "出版地点", "出版日期",
+    "书籍页码", "书籍开本", "所属语种", "配送物品", "书籍版次", "所属丛书", "印刷版面", "内容简介", "当前本数"};
+
+// Everything but the accession number, for a copy of another book.
+const char* const kWholeCopyColumns[] = {
+    "书籍名称", "拼音",     "标准ISBN", "作者信息", "书籍价格", "中图分类", "分类名称", "出版社名",
+    "出版地点", "出版日期", "书籍页码", "存放位置", "密级",     "当前本数", "书籍开本", "所属语种",
+    "配送物品", "书籍版次", "所属丛书", "印刷版面", "备注信息", "内容简介", "图片",     "bookimage",
+    "藏书总量", "馆内剩余", "馆藏地",   "索书号",   "种次号"};
 
 }  // namespace
 
@@ -257,7 +273,7 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
     if (Hooks().numberFormats) Hooks().numberFormats();
   };
   small(SpeedButton11, "SpeedButton11", QStringLiteral("复制书籍"), 82, barY, 70);
-  SpeedButton11->SetEnabled(false);
+  SpeedButton11->OnClick = [this](TObject*) { SpeedButton11Click(); };
   small(SpeedButton13, "SpeedButton13", QStringLiteral("超强版"), 156, barY, 70);
   SpeedButton13->SetVisible(false);
   SpeedButton13->OnClick = [this](TObject*) {
@@ -334,7 +350,45 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   BitBtn2->SetCancel(true);
   BitBtn2->SetBounds(660, barY - 2, 98, 30);
   BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+  KeyFlow();
   ApplyHooks();
+}
+
+void TfrmAddBook::KeyFlow() {
+  // Enter moves on where a field has no Enter rule of its own; choosing in a list does too.
+  ChainEnter({DBEdit19, DBEdit8});
+  ChainEnter({DBEdit4, DBEdit9, DBEdit5, DBEdit11, DBEdit10, DBComboBox4});
+  ChoiceMovesTo(DBComboBox4, DBComboBox2);
+  ChoiceMovesTo(DBComboBox2, DBEdit15);
+  ChainEnter({DBEdit15, DBEdit16, DBComboBox3});
+  ChoiceMovesTo(DBComboBox3, DBEdit17);
+  ChainEnter({DBEdit17, DBEdit12, DBEdit13, DBComboBox1});
+  ChoiceMovesTo(DBComboBox1, DBEdit6);
+  ChainEnter({DBEdit7, DBEdit23});
+  ChoiceMovesTo(DBComboBox5, DBComboBox6);
+  ChoiceMovesTo(DBComboBox6, DBMemo2);
+  ChainArrows({{Edit2, ArrowKeys::DownOnly}, {DBEdit1, ArrowKeys::DownOnly}, {DBEdit3}, {DBEdit2}, {DBEdit19},
+               {DBEdit8}, {DBEdit4}, {DBEdit9}, {DBEdit5}, {DBEdit11}, {DBEdit10},
+               {DBComboBox4, ArrowKeys::DownOnly}, {DBComboBox2, ArrowKeys::DownOnly}, {DBEdit15}, {DBEdit16},
+               {DBComboBox3, ArrowKeys::DownOnly}, {DBEdit17}, {DBEdit12}, {DBEdit13}, {DBEdit6}, {DBEdit7},
+               {DBEdit23}, {DBEdit22}, {DBComboBox5, ArrowKeys::DownOnly}, {DBComboBox1, ArrowKeys::None}});
+  BitBtn1->OnKeyDown = [this](TObject*, int& key, TShiftState) {
+    if (key == VK_UP) Edit2->SetFocus();
+    else if (key == VK_DOWN) BitBtn2->SetFocus();
+    else return;
+    key = 0;
+  };
+  HighlightFocus({DBEdit5,  DBEdit4,  DBEdit8,     DBEdit9,     DBEdit10,    DBEdit11,    DBEdit12, DBEdit13,
+                  DBEdit19, DBEdit15, DBEdit16,    DBEdit17,    DBEdit6,     DBEdit7,     DBEdit23, DBEdit22,
+                  DBComboBox4, DBComboBox2, DBComboBox3, DBComboBox1, DBComboBox5, DBMemo1, Edit2, Edit12});
+  SetKeyPreview(true);
+}
+
+void TfrmAddBook::FormKeyDown(int& Key, TShiftState Shift) {
+  if (Key == VK_F2 && Shift == 0) {
+    Key = 0;
+    Edit2->SetFocus();
+  }
 }
 
 void TfrmAddBook::ApplyHooks() {
@@ -381,13 +435,14 @@ void TfrmAddBook::FormShow() {
     for (const auto& [box, table] : lists) shell::dm->FillComboFromTable(box, QString::fromUtf8(table));
   }
   Panel3->SetVisible(AddMode());
-  const bool perCopy = shell::frmlogin ? shell::frmlogin->OneToOneMode == 1 : true;
+  const bool perCopy = shell::OneToOneMode() == 1;
   DBEdit12->TDBControl::SetReadOnly(perCopy);
   DBEdit13->TDBControl::SetReadOnly(perCopy);
   CheckBox2->SetChecked(false);
   if (shell::dm && shell::dm->ProxyEnabled == 1) RadioButton4->SetChecked(true);
   ShowCover();
   Confirmed = false;
+  autoNumber_.clear();
   Edit2->Clear();
   Edit12->Clear();
   Edit2->SetFocus();
@@ -403,6 +458,7 @@ void TfrmAddBook::ShowCover() {
 }
 
 void TfrmAddBook::FormClose(TCloseAction&) {
+  if (Hooks().closeCamera) Hooks().closeCamera();
   Query& q = List();
   if (q.State() == DataSetState::Insert || q.State() == DataSetState::Edit) q.Cancel();
 }
@@ -432,7 +488,8 @@ void TfrmAddBook::DBEdit1KeyPress(char16_t& Key) {
 }
 
 bool TfrmAddBook::OfferCopy(const QString& column, const QString& value, const QString& question,
-                            const QStringList& columns) {
+                            const QStringList& columns, bool* copied) {
+  if (copied) *copied = false;
   Query found(connection_);
   found.SetSQL("select * from [书籍资料] where [" + column + "]=?");
   found.SetParams({value});
@@ -449,6 +506,33 @@ bool TfrmAddBook::OfferCopy(const QString& column, const QString& value, const Q
   for (const QString& name : columns) {
     if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
   }
+  if (copied) *copied = true;
+  return true;
+}
+
+bool TfrmAddBook::TakePrecatalogued(const QString& isbn) {
+  if (isbn.trimmed().isEmpty()) return false;
+  const DataSetState state = List().State();
+  if (state != DataSetState::Insert && state != DataSetState::Edit) return false;
+  Query found(connection_);
+  found.SetSQL(QStringLiteral("select * from [书籍预编] where [标准ISBN]=? order by [ID]"));
+  found.SetParams({isbn.trimmed()});
+  found.Open();
+  if (found.IsEmpty()) return false;
+  if (found.RecordCount() > 1) {
+    if (!shell::frmSelBook) return false;
+    shell::frmSelBook->DataSource1.SetDataSet(&found);
+    shell::frmSelBook->ShowModal();
+    shell::frmSelBook->DataSource1.SetDataSet(nullptr);
+    if (!shell::frmSelBook->Confirmed) return false;
+  }
+  for (const char* column : kPrecataloguedColumns) {
+    const QString name = QString::fromUtf8(column);
+    if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
+  }
+  SetField(QStringLiteral("拼音"), shell::helpers::PinyinInitials(FieldText(QStringLiteral("书籍名称"))));
+  const QString code = FieldText(QStringLiteral("中图分类"));
+  if (!code.isEmpty()) SetCallNumber(code);
   return true;
 }
 
@@ -463,10 +547,15 @@ void TfrmAddBook::DBEdit3KeyPress(char16_t& Key) {
   }
   const QString t = text.trimmed();
   if (t.size() == 13 || t.size() == 10) FillPublisher(t);
-  if (AddMode() && CheckBox3->Checked() &&
-      !OfferCopy(QStringLiteral("标准ISBN"), text,
-                 QStringLiteral("检测到系统中已经存在相同的ISBN,是否调出相应信息？"), kCopyColumns))
-    return;
+  if (AddMode()) {
+    bool copied = false;
+    if (CheckBox3->Checked() &&
+        !OfferCopy(QStringLiteral("标准ISBN"), text,
+                   QStringLiteral("检测到系统中已经存在相同的ISBN,是否调出相应信息？"), kCopyColumns, &copied))
+      return;
+    // A book prepared ahead of its arrival brings its description along.
+    if (!copied) TakePrecatalogued(text);
+  }
   DBEdit2->SetFocus();
 }
 
@@ -539,7 +628,10 @@ void TfrmAddBook::DBEdit8KeyPress(char16_t& Key) {
   else DBEdit4->SetFocus();
 }
 
-void TfrmAddBook::SpeedButton3Click() { SetField(QStringLiteral("书籍编号"), getNum()); }
+void TfrmAddBook::SpeedButton3Click() {
+  autoNumber_ = getNum();
+  SetField(QStringLiteral("书籍编号"), autoNumber_);
+}
 
 void TfrmAddBook::SpeedButton1Click() {
   if (!frmbooktypesl) return;
@@ -561,6 +653,32 @@ void TfrmAddBook::SpeedButton4Click() {
   SetField(QStringLiteral("出版社名"), frmchubanshe->ADOQuery1.FieldByName("出版社名称")->Value());
   SetField(QStringLiteral("出版地点"), frmchubanshe->ADOQuery1.FieldByName("出版地")->Value());
   DBEdit4->SetFocus();
+}
+
+void TfrmAddBook::SpeedButton11Click() {
+  shell::lists::TfrmSelBookLd* picker = shell::lists::frmSelBookLd;
+  if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(connection_);
+  picker->ShowModal();
+  if (!picker->Confirmed) return;
+  Query found(connection_);
+  found.SetSQL(QStringLiteral("select * from [书籍资料] where [书籍编号]=?"));
+  found.SetParams({picker->SelectedNumber});
+  found.Open();
+  if (found.IsEmpty()) return;
+  if (found.RecordCount() > 1) {
+    if (!shell::frmSelBook) return;
+    shell::frmSelBook->DataSource1.SetDataSet(&found);
+    shell::frmSelBook->ShowModal();
+    shell::frmSelBook->DataSource1.SetDataSet(nullptr);
+    if (!shell::frmSelBook->Confirmed) return;
+  }
+  const DataSetState state = List().State();
+  if (state != DataSetState::Insert && state != DataSetState::Edit) return;
+  SetNewBookDefaults(List(), false);
+  for (const char* column : kWholeCopyColumns) {
+    const QString name = QString::fromUtf8(column);
+    if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
+  }
 }
 
 void TfrmAddBook::SpeedButton2Click() {
@@ -630,18 +748,24 @@ void TfrmAddBook::BitBtn1Click() {
     DBEdit2->SetFocus();
     return;
   }
-  const QString number = FieldText(QStringLiteral("书籍编号"));
+  QString number = FieldText(QStringLiteral("书籍编号"));
   if (!AddMode()) {
     q.Post();  // a refused post shows its error and keeps the row in edit here
     MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
     Close();
     return;
   }
-  // The new row and the counter advance together, or neither.
+  // The new row and the counter advance together, or neither. An automatic number is taken
+  // only now, so a workstation saving at the same moment cannot be handed the same one.
   RunInTransaction(*connection_, [&] {
+    const QString taken = numbering_.takeNum();
+    if (!autoNumber_.isEmpty() && number == autoNumber_) {
+      number = taken;
+      SetField(QStringLiteral("书籍编号"), taken);
+    }
     q.Post();
-    incNum();
   });
+  autoNumber_.clear();
   Confirmed = true;
   if (!CheckBox2->Checked()) {
     if (MessageBox(QStringLiteral("保存成功！是否继续添加？（Y/N）"), QStringLiteral("提示"),

@@ -20,6 +20,7 @@ struct TAddBookHooks {
   std::function<void(TfrmAddBook&)> isbnSearch;   // SpeedButton8, Enter in Edit2
   std::function<void(TfrmAddBook&)> titleSearch;  // SpeedButton16, Enter in Edit12
   std::function<void(TfrmAddBook&)> camera;       // SpeedButton19
+  std::function<void()> closeCamera;              // the form closes the camera it opened
   std::function<void()> numberFormats;            // SpeedButton10
   std::function<void(TfrmAddBook&)> masterSearch; // SpeedButton13, shown with the master catalogue
   std::function<void(TfrmAddBook&)> coverSearch;  // SpeedButton15/SpeedButton12, shown with cover searches on
@@ -35,6 +36,7 @@ class TfrmAddBook : public platform::ui::TForm {
   ~TfrmAddBook() override;
   void FormShow() override;
   void FormClose(platform::ui::TCloseAction& Action) override;
+  void FormKeyDown(int& Key, platform::ui::TShiftState Shift) override;  // F2: the ISBN look-up box
 
   // Numbering for this window, the imports and the look-ups.
   QString getNum() const { return numbering_.getNum(); }
@@ -57,8 +59,12 @@ class TfrmAddBook : public platform::ui::TForm {
   void SpeedButton2Click();  // choose a cover picture
   void SpeedButton7Click();  // remove the cover
   void SpeedButton14Click(); // enlarge the cover
+  void SpeedButton11Click(); // copy another book's description
   void DBEdit2Change();
   void OptionClick(platform::ui::TCheckBox* box);
+  // Takes the description of the pre-catalogued record with this ISBN (the picker chooses among
+  // several) into the row being entered; false when there is none or the choice is cancelled.
+  bool TakePrecatalogued(const QString& isbn);
   // Enables the buttons whose handlers are installed.
   void ApplyHooks();
 
@@ -84,6 +90,8 @@ class TfrmAddBook : public platform::ui::TForm {
       *SpeedButton7, *SpeedButton14, *SpeedButton19, *SpeedButton10, *SpeedButton11, *SpeedButton13;
 
  private:
+  // Enter and arrow moves between the fields and the focused field's highlight.
+  void KeyFlow();
   platform::db::Query& List() const;
   bool AddMode() const;
   void SetField(const QString& name, const QVariant& value);
@@ -92,10 +100,11 @@ class TfrmAddBook : public platform::ui::TForm {
   void FillPublisher(const QString& isbn);
   // The duplicate check by one column; true when a book was copied or the check is over.
   bool OfferCopy(const QString& column, const QString& value, const QString& question,
-                 const QStringList& columns);
+                 const QStringList& columns, bool* copied = nullptr);
   void ShowCover();
   platform::db::Connection* connection_;
   Numbering numbering_;
+  QString autoNumber_;  // the number 自动编号 last put into the row, until it is saved
 };
 
 extern TfrmAddBook* frmAddBook;

@@ -25,6 +25,7 @@
 #include "shell/helpers/Isbn.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/lists/ListServices.h"
+#include "shell/report/ReportHooks.h"
 
 namespace catalogue {
 
@@ -204,12 +205,12 @@ void Tfrmbook::BuildLayout() {
 }
 
 void Tfrmbook::FormShow() {
-  // The colour kind follows the mode: light mode has only the odd-row colour.
+  // Both modes mark lent books; only the full mode adds the odd-row colour.
   fullMode_ = !shell::dm || shell::dm->ListMode != QStringLiteral("0");
   ListColumns = fullMode_ ? QStringLiteral("*") : QString::fromUtf8(kLightColumns);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1,
                                    fullMode_ ? shell::lists::RowColours::Stock
-                                             : shell::lists::RowColours::OddRows,
+                                             : shell::lists::RowColours::StockPlain,
                                    true);
   Panel4->SetVisible(fullMode_);
   Label7->SetVisible(fullMode_);
@@ -218,11 +219,12 @@ void Tfrmbook::FormShow() {
   // Hooks other subsystems have not supplied leave their commands disabled.
   const BookListHooks& hooks = Hooks();
   SpeedButton21->SetEnabled(static_cast<bool>(hooks.labels));
-  SpeedButton22->SetEnabled(static_cast<bool>(hooks.labels));
+  SpeedButton22->SetEnabled(static_cast<bool>(hooks.labels) && shell::report::DesignerAvailable());
   // A design entry opens only a template that is there.
   for (int i = 0; i < PopupMenu3->Items()->Count(); ++i) {
     TMenuItem* entry = PopupMenu3->Items()->Items(i);
-    entry->SetEnabled(hooks.labels && QFile::exists(platform::ProgramPath(entry->property("template").toString())));
+    entry->SetEnabled(SpeedButton22->isEnabled() &&
+                      QFile::exists(platform::ProgramPath(entry->property("template").toString())));
   }
   N18->SetEnabled(static_cast<bool>(hooks.loans));
   N20->SetEnabled(static_cast<bool>(hooks.loans));

@@ -1,5 +1,7 @@
 #include "catalogue/ListParts.h"
 
+#include "catalogue/Transaction.h"
+
 namespace catalogue {
 
 using namespace platform::ui;
@@ -54,6 +56,43 @@ QString IntegerText(platform::db::Query& q, const QString& column) {
   bool ok = false;
   const qint64 v = q.FieldByName(column)->AsString().toLongLong(&ok);
   return ok ? QString::number(v) : QString();
+}
+
+void MarkedRows::Watch(platform::db::DataSet& list) {
+  auto previous = list.AfterPost;
+  list.AfterPost = [this, previous](platform::db::DataSet& ds) {
+    if (previous) previous(ds);
+    const platform::db::Field* id = ds.FindField(QStringLiteral("ID"));
+    const platform::db::Field* mark = ds.FindField(QStringLiteral("选中"));
+    if (!id || !mark || id->IsNull()) return;
+    if (!mark->IsNull() && mark->AsBoolean()) ids_.insert(id->AsLargeInt());
+    else ids_.erase(id->AsLargeInt());
+  };
+}
+
+void MarkedRows::AddAll(platform::db::Connection& db, const QString& table) {
+  platform::db::Query rows(&db);
+  OpenSql(rows, "select [ID] from [" + table + "]");
+  for (rows.First(); !rows.Eof(); rows.Next()) ids_.insert(rows.Fields().front()->AsLargeInt());
+}
+
+int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list) {
+  std::set<qint64> ids = ids_;
+  const platform::db::Field* id = list.FindField(QStringLiteral("ID"));
+  const platform::db::Field* mark = list.FindField(QStringLiteral("选中"));
+  if (id && mark && list.Active()) {
+    list.DisableControls();
+    for (list.First(); !list.Eof(); list.Next())
+      if (!id->IsNull() && !mark->IsNull() && mark->AsBoolean()) ids.insert(id->AsLargeInt());
+    list.EnableControls();
+  }
+  int64_t deleted = 0;
+  RunInTransaction(db, [&] {
+    for (qint64 row : ids)
+      deleted += db.Execute("delete from [" + table + "] where [ID]=? and [选中]=" + db.BoolLiteral(true), {row});
+  });
+  ids_.clear();
+  return deleted;
 }
 
 }  // namespace catalogue

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <functional>
 #include <initializer_list>
+#include <set>
 
 #include "grid/DBGridGx.h"
 #include "platform/db/DataSource.h"
@@ -31,6 +32,23 @@ platform::ui::TMenuItem* AddItem(platform::ui::TPopupMenu* menu, const char* nam
 void PopupBelow(platform::ui::TSpeedButton* button, platform::ui::TPopupMenu* menu);
 
 void OpenSql(platform::db::Query& q, const QString& sql);
+
+// The rows one list window has marked (选中 is a shared column): those it read marked and those
+// it marked itself, so its batch delete never reaches a row another workstation marked.
+class MarkedRows {
+ public:
+  // Follows the ticks the window's list posts.
+  void Watch(platform::db::DataSet& list);
+  // Every row of the table, as 【选中全部记录】 marks them.
+  void AddAll(platform::db::Connection& db, const QString& table);
+  void Clear() { ids_.clear(); }
+  // Deletes, in one transaction, the rows remembered or marked in `list` that are still marked
+  // in the table; returns how many went.
+  int64_t Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list);
+
+ private:
+  std::set<qint64> ids_;
+};
 // The first row's integer in `column`; empty when it cannot be read as one.
 QString IntegerText(platform::db::Query& q, const QString& column);
 

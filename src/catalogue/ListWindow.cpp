@@ -25,12 +25,13 @@ ListWindow::ListWindow(Connection* connection, const QString& table)
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery4.SetReadOnly(true);
   ADOQuery5.SetReadOnly(true);
+  marks_.Watch(ADOQuery1);
   DataSource1.OnDataChange = [this](platform::db::DataSource&, platform::db::Field* field) {
     if (!field) DataSource1DataChange();
   };
 }
 
-int ListWindow::OneToOne() { return shell::frmlogin ? shell::frmlogin->OneToOneMode : 1; }
+int ListWindow::OneToOne() { return shell::OneToOneMode(); }
 
 void ListWindow::BuildToolBar() {
   Panel6 = new TPanel(this);
@@ -332,11 +333,13 @@ void ListWindow::SpeedButton20Click() {
 QString ListWindow::Mark(bool on) const { return Db().BoolLiteral(on); }
 
 void ListWindow::N10Click() {
+  marks_.AddAll(Db(), table_);
   Db().Execute("update [" + table_ + "] set [选中]=" + Mark(true));
   SpeedButton20Click();
 }
 
 void ListWindow::N12Click() {
+  marks_.Clear();
   Db().Execute("update [" + table_ + "] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
   SpeedButton20Click();
 }

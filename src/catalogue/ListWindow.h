@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "catalogue/ListParts.h"
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -109,6 +110,7 @@ class ListWindow : public platform::ui::TForm {
   QString Mark(bool on) const;
   platform::db::Connection& Db() const { return *ADOQuery1.GetConnection(); }
   static int OneToOne();
+  MarkedRows marks_;  // what this window marked, for its batch delete
 
  private:
   QString table_;

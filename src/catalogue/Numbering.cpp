@@ -38,7 +38,7 @@ qint64 IntegerOf(const Query& q, const QString& column) {
       field && !q.IsEmpty() ? field->AsString().trimmed().toLongLong(&ok) : 0;
   if (!ok) {
     const QString text = field && !q.IsEmpty() ? field->AsString() : QString();
-    throw platform::ui::Exception("'" + text + "' is not a valid integer value");
+    throw platform::ui::Exception("编号设置中的“" + text + "”不是有效的整数！");
   }
   return value;
 }
@@ -62,11 +62,25 @@ int Numbering::getNumLength() const {
 }
 
 QString Numbering::getNum() const {
+  Query q(connection_);
+  q.SetSQL("select * from [系统信息]");
+  q.Open();
+  return Format(IntegerOf(q, QString::fromUtf8(ColumnsOf(kind_).counter)));
+}
+
+QString Numbering::takeNum() const {
+  incNum();
+  Query q(connection_);
+  q.SetSQL("select * from [系统信息]");
+  q.Open();
+  return Format(IntegerOf(q, QString::fromUtf8(ColumnsOf(kind_).counter)) - 1);
+}
+
+QString Numbering::Format(qint64 counter) const {
   const KindColumns c = ColumnsOf(kind_);
   Query q(connection_);
   q.SetSQL("select * from [系统信息]");
   q.Open();
-  const qint64 counter = IntegerOf(q, QString::fromUtf8(c.counter));
   const QString prefix = TextOf(q, QString::fromUtf8(c.prefix));
   const QString suffix = TextOf(q, QString::fromUtf8(c.suffix));
   const int width = getNumLength();

@@ -24,6 +24,12 @@ class Numbering {
   QString getNum() const;
   // Advances the counter by one, relative to the stored value.
   void incNum() const;
+  // Advances the counter and returns the number it stood at. Called inside the transaction
+  // that saves the new row: the advance holds the counter until that transaction ends, so two
+  // workstations saving at once never take one number.
+  QString takeNum() const;
+  // The number getNum() gives while the counter stands at `counter`.
+  QString Format(qint64 counter) const;
 
  private:
   platform::db::Connection* connection_;

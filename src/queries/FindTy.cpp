@@ -199,11 +199,27 @@ void TfrmFindTy::showField() {
     for (platform::db::Field* field : ADOQuery1.Fields()) {
       if (Excluded(field->FieldName())) continue;
       columns_.push_back({field->FieldName(), tables[i], field->DataType()});
-      ComboBox1->AddItem(field->FieldName());
-      ComboBox3->AddItem(field->FieldName());
     }
   }
   ADOQuery1.Close();
+  for (const Column& column : columns_) {
+    ComboBox1->AddItem(ShownName(column));
+    ComboBox3->AddItem(ShownName(column));
+  }
+}
+
+bool TfrmFindTy::Shared(const Column& column) const {
+  int count = 0;
+  for (const Column& c : columns_) count += c.name.compare(column.name, Qt::CaseInsensitive) == 0 ? 1 : 0;
+  return count > 1;
+}
+
+QString TfrmFindTy::ShownName(const Column& column) const {
+  return Shared(column) ? column.table + "." + column.name : column.name;
+}
+
+QString TfrmFindTy::SqlName(const Column& column) const {
+  return Shared(column) ? "[" + column.table + "].[" + column.name + "]" : column.name.trimmed();
 }
 
 void TfrmFindTy::showIf() {
@@ -258,7 +274,7 @@ void TfrmFindTy::SpeedButton1Click() {
     return;
   }
   const Column& column = columns_[queryColumn_];
-  const QString name = column.name.trimmed();
+  const QString name = SqlName(column);
   QString shown, sql;
   switch (KindOfType(column.type)) {
     case ValueKind::Text:
@@ -284,7 +300,7 @@ void TfrmFindTy::SpeedButton1Click() {
     case ValueKind::Other:
       return;
   }
-  ListView1->AddItem(name, {ComboBox2->Text(), shown, ComboBox4->Text(), sql});
+  ListView1->AddItem(ShownName(column), {ComboBox2->Text(), shown, ComboBox4->Text(), sql});
   showIf();
   ComboBox1->SetFocus();
 }
@@ -295,7 +311,11 @@ void TfrmFindTy::ListView1DblClick() {
   showIf();
 }
 
-void TfrmFindTy::ComboBox3Click() { sortColumn_ = ComboBox3->Text().trimmed(); }
+void TfrmFindTy::ComboBox3Click() {
+  const int index = ComboBox3->ItemIndex();
+  sortColumn_ = index >= 0 && index < static_cast<int>(columns_.size()) ? SqlName(columns_[index])
+                                                                        : ComboBox3->Text().trimmed();
+}
 
 void TfrmFindTy::SpeedButton3Click() {
   if (sortColumn_.isEmpty()) {

@@ -80,6 +80,11 @@ class TfrmFindTy : public platform::ui::TForm {
   };
   QStringList Tables() const;
   bool CheckCondition(const QString& text);
+  // A column that more than one of the tables has is named with its table, on screen
+  // ("书籍资料.拼音") and in the statement ("[书籍资料].[拼音]"); any other by its name alone.
+  bool Shared(const Column& column) const;
+  QString ShownName(const Column& column) const;
+  QString SqlName(const Column& column) const;
 
   platform::db::Connection* connection_;
   std::vector<Column> columns_;  // parallel to ComboBox1's items

@@ -20,6 +20,8 @@ namespace shell {
 using namespace platform::ui;
 
 Tfrmlogin* frmlogin = nullptr;
+
+int OneToOneMode() { return frmlogin ? frmlogin->OneToOneMode : 1; }
 QString KindFields;
 int CardPort = 0;
 bool CardReaderEnabled = false;
@@ -107,7 +109,6 @@ Tfrmlogin::Tfrmlogin() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
 
   se = new TskSkinEngine(this);
   se->SetName(QStringLiteral("se"));
-  se->SkinAllForms = true;
   se->SkinDialogs = true;
   se->DisabledTag = 9999;
   frmlogin = this;

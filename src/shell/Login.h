@@ -27,7 +27,7 @@ class Tfrmlogin : public platform::ui::TForm {
   QString LibraryName;
   QString BackgroundFile;
   QString ShowOverdueAtStart;
-  int OneToOneMode = 0;
+  int OneToOneMode = 1;  // per-copy, as a new database is set up
   int ValidYears = 0;
   int ReturnMode = 0;
 
@@ -48,6 +48,10 @@ class Tfrmlogin : public platform::ui::TForm {
 };
 
 extern Tfrmlogin* frmlogin;
+
+// The stock mode (1 per copy, 0 by counts) of the login, and per copy before any login: every
+// desk, list and statistic asks here.
+int OneToOneMode();
 
 // The columns that define one title (books list, species numbers); set at each login show.
 extern QString KindFields;

@@ -8,6 +8,7 @@
 #include "catalogue/EditPiliang.h"
 #include "catalogue/SelShubiao.h"
 #include "shell/Login.h"
+#include "shell/lists/ListServices.h"
 
 using namespace platform::ui;
 using namespace catalogue;
@@ -255,4 +256,22 @@ TEST_F(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName
   });
   frmchubanshe->Button2Click();
   EXPECT_EQ(Value("select 出版社名称 from 出版社 where ISBN='7-99999'"), "新出版社");
+}
+
+TEST_F(BookListTest, LightModeMarksLentBooksWithoutOddRowColours) {
+  shell::dm->ListMode = "0";
+  AddBook("B001", "在架", "TP3");
+  AddBook("B002", "借走", "TP3", {}, "借出");
+  frmbook->Show();
+  auto background = [](int record, int column) {
+    frmbook->ADOQuery1.SetRecNo(record);
+    QColor colour = Qt::white;
+    grid::CellFont font;
+    frmbook->DBGridGx1->OnGetCellParams(nullptr, frmbook->DBGridGx1->Columns()->ColumnAt(column), font, colour, {});
+    return colour;
+  };
+  EXPECT_EQ(background(1, 3), QColor(Qt::white));
+  EXPECT_EQ(background(2, 3), shell::lists::kUnavailableColor);
+  EXPECT_EQ(background(1, 0), shell::lists::kFirstColumnColor);
+  frmbook->Close();
 }

@@ -63,7 +63,10 @@ TEST_F(FindTyTest, ColumnListsAndTypeGroups) {
   for (const char* hidden : {"ID", "密码", "选中", "图片", "照片"}) {
     EXPECT_FALSE(columns.contains(hidden)) << hidden;
   }
-  EXPECT_EQ(columns.count("拼音"), 2);  // books and readers
+  // Books and readers both have 拼音: each is offered with its table.
+  EXPECT_FALSE(columns.contains("拼音"));
+  EXPECT_TRUE(columns.contains("书籍资料.拼音"));
+  EXPECT_TRUE(columns.contains("读者资料.拼音"));
 
   Choose(builder->ComboBox1, "借阅日期");
   builder->ComboBox1Click();
@@ -78,6 +81,26 @@ TEST_F(FindTyTest, ColumnListsAndTypeGroups) {
   builder->SpeedButton1Click();
   EXPECT_EQ(builder->Memo1->Text(), "借阅日期>'2008-05-01'");
   EXPECT_TRUE(boxes.Done());
+}
+
+TEST_F(FindTyTest, ColumnsTwoTablesShareAreQualifiedInTheJoin) {
+  AddBooks({{"B1", "数据结构"}, {"B2", "算法"}});
+  connection.Execute("update [书籍资料] set [拼音]='SJJG' where [书籍编号]='B1'");
+  connection.Execute("insert into [读者资料] ([读者编号],[读者姓名],[拼音]) values ('R1','张三','ZS')");
+  connection.Execute("insert into [书籍借阅清单] ([书籍索引],[读者索引],[借阅日期],[应还日期]) "
+       "select [ID],'R1','2024-05-01','2024-06-01' from [书籍资料]");
+  Open("书籍资料,读者资料,书籍借阅清单");
+  AddCondition("书籍资料.拼音", "模糊匹配", "SJ");
+  Choose(builder->ComboBox3, "读者资料.拼音");
+  builder->ComboBox3Click();
+  builder->SpeedButton3Click();
+  builder->SpeedButton5Click();
+  ASSERT_TRUE(builder->Confirmed);
+  EXPECT_EQ(builder->WhereText, "[书籍资料].[拼音] like '%SJ%'");
+  EXPECT_EQ(Values("select [书籍编号] from [书籍资料],[读者资料],[书籍借阅清单] where "
+                   "[书籍资料].[ID]=[书籍借阅清单].[书籍索引] and [读者资料].[读者编号]=[书籍借阅清单].[读者索引] and (" +
+                   builder->WhereOrderText.replace(" order by ", ") order by ")),
+            QStringList{"B1"});
 }
 
 TEST_F(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {

@@ -1,5 +1,7 @@
 #include "catalogue/av/AddYx.h"
 
+#include "catalogue/CoverFile.h"
+
 #include <QFileInfo>
 #include <QImage>
 
@@ -226,7 +228,7 @@ void TfrmAddYx::FormShow() {
         {DBComboBox2, "所属语种"}, {DBComboBox3, "印刷版面"}, {DBComboBox6, "区域类型"}};
     for (const auto& [box, table] : lists) shell::dm->FillComboFromTable(box, QString::fromUtf8(table));
   }
-  const bool perCopy = !shell::frmlogin || shell::frmlogin->OneToOneMode == 1;
+  const bool perCopy = shell::OneToOneMode() == 1;
   DBEdit12->TDBControl::SetReadOnly(perCopy);
   DBEdit13->TDBControl::SetReadOnly(perCopy);
   ShowPicture();
@@ -334,27 +336,11 @@ void TfrmAddYx::SpeedButton3Click() {
 
 void TfrmAddYx::SpeedButton2Click() {
   if (!Editing()) return;
-  const QString folder = platform::ProgramPath(QStringLiteral("bookpic"));
-  const QString file = OpenFileDialog(
-      QStringLiteral("选择图片"),
-      QStringLiteral("图片文件(*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png"), folder);
-  if (file.isEmpty()) return;
-  const QImage picture(file);
-  if (picture.isNull()) {
-    MessageBox(QStringLiteral("图片格式不对！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    return;
-  }
-  const QString name = QFileInfo(file).fileName();
-  const QString target = folder + "/" + name;
-  // A copy in bookpic/ in the same format; the chosen file itself may already be that copy.
-  if (QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath() &&
-      !picture.save(target)) {
-    MessageBox("图片保存失败：" + target, QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    return;
-  }
-  Image1->SetPicture(picture);
+  const CoverFile cover = ChooseCoverFile();
+  if (cover.name.isEmpty()) return;
+  Image1->SetPicture(cover.picture);
   Panel1->SetVisible(true);
-  SetField("图片", name);
+  SetField("图片", cover.name);
 }
 
 void TfrmAddYx::SpeedButton7Click() {

@@ -14,6 +14,7 @@
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
+#include "shell/report/ReportHooks.h"
 
 namespace catalogue::av {
 
@@ -58,6 +59,7 @@ void SetNewItemDefaults(Query& query, bool withCopies) {
 TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
     : ADOQuery1(connection), ADOQuery2(connection) {
   frmYinXiang = this;
+  marks_.Watch(ADOQuery1);
   SetName(QStringLiteral("frmYinXiang"));
   SetCaption(QStringLiteral("音像制品管理"));
   SetPosition(poDesktopCenter);
@@ -247,10 +249,10 @@ void TfrmYinXiang::SetManagementMode(bool on) {
 }
 
 void TfrmYinXiang::FormShow() {
-  const bool perCopy = !shell::frmlogin || shell::frmlogin->OneToOneMode == 1;
+  const bool perCopy = shell::OneToOneMode() == 1;
   DBGridGx1->Columns()->ColumnAt(1)->SetVisible(perCopy);
   ToolButton16->SetEnabled(static_cast<bool>(Labels()));
-  ToolButton17->SetEnabled(static_cast<bool>(Labels()));
+  ToolButton17->SetEnabled(static_cast<bool>(Labels()) && shell::report::DesignerAvailable());
   LoadOrBuildTree(Db(), QString::fromUtf8(kAvTreeTable), QString::fromUtf8(kAvTreeCache), TreeView1);
   ToolButton6Click();
   Edit1->Clear();
@@ -332,7 +334,7 @@ void TfrmYinXiang::ToolButton13Click() {
   if (MessageBox(QStringLiteral("是否确定批量删除所选中的记录？"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) == idNo)
     return;
-  Db().Execute("delete from [音像制品] where [选中]=" + Db().BoolLiteral(true));
+  marks_.Delete(Db(), QStringLiteral("音像制品"), ADOQuery1);
   ToolButton6Click();
 }
 
@@ -342,12 +344,14 @@ void TfrmYinXiang::N8Click() {
 
 void TfrmYinXiang::N10Click() {
   if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
+  marks_.AddAll(Db(), QStringLiteral("音像制品"));
   Db().Execute("update [音像制品] set [选中]=" + Db().BoolLiteral(true));
   ToolButton6Click();
 }
 
 void TfrmYinXiang::N12Click() {
   if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
+  marks_.Clear();
   Db().Execute("update [音像制品] set [选中]=" + Db().BoolLiteral(false) + " where [选中]=" +
                Db().BoolLiteral(true));
   ToolButton6Click();

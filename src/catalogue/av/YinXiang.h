@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "catalogue/ListParts.h"
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -74,6 +75,7 @@ class TfrmYinXiang : public platform::ui::TForm {
  private:
   void OpenList(const QString& sql, const QVariantList& params = {});
   platform::db::Connection& Db() const { return *ADOQuery1.GetConnection(); }
+  catalogue::MarkedRows marks_;  // what this window marked, for its batch delete
 };
 
 extern TfrmYinXiang* frmYinXiang;

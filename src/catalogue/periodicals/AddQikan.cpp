@@ -5,6 +5,8 @@
 #include "catalogue/BookType.h"
 #include "catalogue/Chubanshe.h"
 #include "catalogue/ClassTree.h"
+#include "catalogue/CoverFile.h"
+#include "catalogue/FieldFlow.h"
 #include "catalogue/Transaction.h"
 #include "catalogue/periodicals/Qikan.h"
 #include "platform/base/ProgramDir.h"
@@ -28,7 +30,6 @@ TfrmAddqikan* frmAddqikan = nullptr;
 namespace {
 
 const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
-const QColor kAqua(0x00, 0xFF, 0xFF);
 
 void SetTextColour(QWidget* w, const QColor& colour) {
   QPalette p = w->palette();
@@ -218,8 +219,8 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   button(SpeedButton13, "SpeedButton13", QStringLiteral("总库查询"), 156, 484, 70);
   button(SpeedButton6, "SpeedButton6", QStringLiteral("保存"), 230, 484, 50);
   button(SpeedButton8, "SpeedButton8", QStringLiteral("取消"), 284, 484, 50);
-  // The cover window is not in this program yet.
-  for (TSpeedButton* b : {SpeedButton2, SpeedButton7}) b->SetEnabled(false);
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  SpeedButton7->OnClick = [this](TObject*) { SpeedButton7Click(); };
   SpeedButton13->OnClick = [this](TObject*) {
     if (Hooks().masterSearch) Hooks().masterSearch(*this);
   };
@@ -263,33 +264,17 @@ void TfrmAddqikan::ChainKeys() {
   const std::vector<QWidget*> main = {DBEdit1,  DBEdit3,  DBEdit2,  DBEdit4,  DBEdit5,     DBEdit6,
                                       DBEdit7,  DBEdit8,  DBEdit9,  DBEdit10, DBEdit11,    DBEdit12,
                                       DBEdit13, DBComboBox4, DBComboBox2, DBComboBox1};
-  const std::vector<QWidget*> second = {DBEdit15, DBEdit16, DBEdit17};
-  // Every field in a chain but the second chain's last answers Up and Down.
-  auto chain = [](const std::vector<QWidget*>& fields, size_t handled) {
-    for (size_t i = 0; i < handled; ++i) {
-      auto* control = dynamic_cast<TControl*>(fields[i]);
-      QWidget* prev = i > 0 ? fields[i - 1] : nullptr;
-      QWidget* next = i + 1 < fields.size() ? fields[i + 1] : nullptr;
-      control->OnKeyDown = [prev, next](TObject*, int& key, TShiftState) {
-        QWidget* to = key == VK_DOWN ? next : key == VK_UP ? prev : nullptr;
-        if (!to) return;
-        key = 0;
-        to->setFocus(Qt::OtherFocusReason);
-      };
-    }
-  };
-  chain(main, main.size());
-  chain(second, 2);
+  std::vector<ChainLink> chain;
+  for (QWidget* w : main) chain.push_back({w});
+  chain.front().keys = ArrowKeys::DownOnly;
+  ChainArrows(chain);
+  ChainArrows({{DBEdit15, ArrowKeys::DownOnly}, {DBEdit16}, {DBEdit17, ArrowKeys::None}});
   // Highlight the focused field; the number and the title keep their pale yellow.
   std::vector<QWidget*> lit(main.begin() + 1, main.end());
   lit.erase(std::find(lit.begin(), lit.end(), DBEdit2));
   lit.push_back(DBEdit15);
   lit.push_back(DBEdit16);
-  for (QWidget* w : lit) {
-    auto* control = dynamic_cast<TControl*>(w);
-    control->OnEnter = [control](TObject*) { control->SetColor(kAqua); };
-    control->OnExit = [control](TObject*) { control->SetColor(Qt::white); };
-  }
+  HighlightFocus(lit);
 }
 
 Query& TfrmAddqikan::List() const { return frmqiKan->ADOQuery1; }
@@ -324,10 +309,11 @@ void TfrmAddqikan::FormShow() {
     shell::dm->FillComboFromTable(DBComboBox2, QStringLiteral("所属语种"));
     shell::dm->FillComboFromTable(DBEdit17, QStringLiteral("存放位置"));
   }
-  const bool perCopy = shell::frmlogin ? shell::frmlogin->OneToOneMode == 1 : true;
+  const bool perCopy = shell::OneToOneMode() == 1;
   DBEdit12->TDBControl::SetReadOnly(perCopy);
   DBEdit13->TDBControl::SetReadOnly(perCopy);
   CheckBox2->SetChecked(false);
+  autoNumber_.clear();
   const QString file = FieldText(QStringLiteral("图片"));
   const QImage picture = List().State() == DataSetState::Insert || file.isEmpty()
                              ? QImage()
@@ -340,11 +326,30 @@ void TfrmAddqikan::FormShow() {
 }
 
 void TfrmAddqikan::FormClose(TCloseAction&) {
+  if (Hooks().closeCamera) Hooks().closeCamera();
   if (Editing()) List().Cancel();
 }
 
+void TfrmAddqikan::SpeedButton2Click() {
+  if (!Editing()) return;
+  const CoverFile cover = ChooseCoverFile();
+  if (cover.name.isEmpty()) return;
+  Image1->SetPicture(cover.picture);
+  Image1->SetVisible(true);
+  SetField(QStringLiteral("图片"), cover.name);
+}
+
+void TfrmAddqikan::SpeedButton7Click() {
+  if (!Editing()) return;
+  SetField(QStringLiteral("图片"), QString());
+  Image1->Clear();
+  Image1->SetVisible(false);
+}
+
 void TfrmAddqikan::SpeedButton5Click() {
-  if (Editing()) SetField(QStringLiteral("期刊编号"), getNum());
+  if (!Editing()) return;
+  autoNumber_ = getNum();
+  SetField(QStringLiteral("期刊编号"), autoNumber_);
 }
 
 void TfrmAddqikan::DBEdit2Change() {
@@ -408,18 +413,24 @@ void TfrmAddqikan::BitBtn1Click() {
     DBEdit2->SetFocus();
     return;
   }
-  const QString number = FieldText(QStringLiteral("期刊编号"));
+  QString number = FieldText(QStringLiteral("期刊编号"));
   if (!AddMode()) {
     q.Post();  // a refused post shows its error and leaves the row in edit, the dialog open
     MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
     Close();
     return;
   }
-  // The new row and the counter advance belong together.
+  // The new row and the counter advance belong together; an automatic number is taken only
+  // now, so a workstation saving at the same moment cannot be handed the same one.
   RunInTransaction(*connection_, [&] {
+    const QString taken = numbering_.takeNum();
+    if (!autoNumber_.isEmpty() && number == autoNumber_) {
+      number = taken;
+      SetField(QStringLiteral("期刊编号"), taken);
+    }
     q.Post();
-    incNum();
   });
+  autoNumber_.clear();
   if (!CheckBox2->Checked()) {
     if (MessageBox(QStringLiteral("保存成功！是否继续添加？（Y/N）"), QStringLiteral("提示"),
                    MB_YESNO | MB_ICONINFORMATION) == idYes) {

@@ -19,6 +19,7 @@ class TfrmAddqikan;
 struct TAddQikanHooks {
   std::function<void(TfrmAddqikan&)> search;  // SpeedButton3, Enter in Edit2 or Edit1
   std::function<void(TfrmAddqikan&)> camera;  // SpeedButton19
+  std::function<void()> closeCamera;          // the form closes the camera it opened
   std::function<void()> numberFormats;        // SpeedButton10
   std::function<void(TfrmAddqikan&)> masterSearch;  // SpeedButton13, shown with the master catalogue
 };
@@ -45,6 +46,8 @@ class TfrmAddqikan : public platform::ui::TForm {
   void SpeedButton1Click();   // class picker
   void SpeedButton4Click();   // publisher picker
   void SpeedButton11Click();  // copy from another periodical
+  void SpeedButton2Click();   // choose a cover picture
+  void SpeedButton7Click();   // remove the cover
   void DBEdit2Change();
   // Enables the buttons whose handlers are installed.
   void ApplyHooks();
@@ -75,6 +78,7 @@ class TfrmAddqikan : public platform::ui::TForm {
   void ChainKeys();
   platform::db::Connection* connection_;
   Numbering numbering_;
+  QString autoNumber_;  // the number 自动编号 last put into the row, until it is saved
 };
 
 extern TfrmAddqikan* frmAddqikan;

@@ -20,6 +20,7 @@
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/lists/ListServices.h"
+#include "shell/report/ReportHooks.h"
 
 namespace catalogue::periodicals {
 
@@ -155,7 +156,8 @@ void TfrmqiKan::SpeedButton22Click() {
 }
 
 void TfrmqiKan::FormShow() {
-  for (TSpeedButton* b : {SpeedButton21, SpeedButton22}) b->SetEnabled(static_cast<bool>(LabelHook()));
+  SpeedButton21->SetEnabled(static_cast<bool>(LabelHook()));
+  SpeedButton22->SetEnabled(static_cast<bool>(LabelHook()) && shell::report::DesignerAvailable());
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::Stock, true);
   shell::lists::LoadLayout(*DBGridGx1->Columns(), QStringLiteral("qk"));
   LoadOrBuildTree(Db(), QString::fromUtf8(kBookTreeTable), QString::fromUtf8(kBookTreeCache), TreeView1);
@@ -245,7 +247,7 @@ void TfrmqiKan::SpeedButton17Click() {
       MessageBox(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONINFORMATION) != idYes)
     return;
-  Db().Execute("delete from [期刊资料] where [选中]=" + Db().BoolLiteral(true));
+  marks_.Delete(Db(), QStringLiteral("期刊资料"), ADOQuery1);
   SpeedButton20Click();
 }
 

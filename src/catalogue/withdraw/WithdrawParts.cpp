@@ -69,6 +69,6 @@ QString TodayText() { return platform::clock::Today().toString(QStringLiteral("y
 
 QString OperatorName() { return shell::frmlogin ? shell::frmlogin->OperatorName : QString(); }
 
-bool OneToOneMode() { return shell::frmlogin && shell::frmlogin->OneToOneMode == 1; }
+bool OneToOneMode() { return shell::OneToOneMode() == 1; }
 
 }  // namespace catalogue::withdraw

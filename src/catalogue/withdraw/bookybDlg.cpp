@@ -29,6 +29,7 @@ bool Editing(const Query& q) { return q.State() == DataSetState::Edit || q.State
 
 TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connection) {
   frmbookYb = this;
+  marks_.Watch(ADOQuery1);
   SetName(QStringLiteral("frmbookYb"));
   SetCaption(QStringLiteral("书籍预编管理"));
   SetClientWidth(1000);
@@ -242,7 +243,7 @@ void TfrmbookYb::SpeedButton17Click() {
   SaveExistingRow();
   if (!AskYesNo(QStringLiteral("是否确定批量删除所选中的记录？"), MB_ICONEXCLAMATION)) return;
   if (!AskYesNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), MB_ICONINFORMATION)) return;
-  ADOQuery1.GetConnection()->Execute("delete from [书籍预编] where [选中]=" + Mark(true));
+  marks_.Delete(*ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), ADOQuery1);
   SpeedButton20Click();
 }
 
@@ -252,11 +253,13 @@ void TfrmbookYb::N8Click() {
 }
 
 void TfrmbookYb::N10Click() {
+  marks_.AddAll(*ADOQuery1.GetConnection(), QStringLiteral("书籍预编"));
   ADOQuery1.GetConnection()->Execute("update [书籍预编] set [选中]=" + Mark(true));
   SpeedButton20Click();
 }
 
 void TfrmbookYb::N12Click() {
+  marks_.Clear();
   ADOQuery1.GetConnection()->Execute("update [书籍预编] set [选中]=" + Mark(false) + " where [选中]=" + Mark(true));
   SpeedButton20Click();
 }

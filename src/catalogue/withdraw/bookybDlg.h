@@ -1,6 +1,7 @@
 #pragma once
 // Pre-cataloguing: book records prepared ahead of the books (书籍预编), typed straight into an
 // editable grid; the add-book form takes a description over by its ISBN.
+#include "catalogue/ListParts.h"
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -57,6 +58,7 @@ class TfrmbookYb : public platform::ui::TForm {
   // Posts an existing row with changes; a new row not yet posted is dropped.
   void SaveExistingRow();
   queries::TfrmFindTy* frmFindTy_ = nullptr;
+  catalogue::MarkedRows marks_;  // what this window marked, for its batch delete
 };
 
 // Created at start and kept for the run.

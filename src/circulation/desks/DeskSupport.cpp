@@ -23,7 +23,7 @@ using platform::db::Query;
 
 platform::db::Connection& Library() { return shell::dm->ADOConnection1; }
 QString OperatorName() { return shell::frmlogin ? shell::frmlogin->OperatorName : QString(); }
-int OneToOneMode() { return shell::frmlogin ? shell::frmlogin->OneToOneMode : 0; }
+int OneToOneMode() { return shell::OneToOneMode(); }
 int ReturnMode() { return shell::frmlogin ? shell::frmlogin->ReturnMode : 0; }
 int RemindRelend() { return shell::dm ? shell::dm->RemindRelend : 0; }
 

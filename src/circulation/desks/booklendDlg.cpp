@@ -213,19 +213,9 @@ void TfrmbookLend::SpeedButton1Click() {
   Edit11->SetText(reader.idNumber);
   Image1->SetPicture(reader.photo);
 
-  Query q(&Library());
-  // Book loans of deleted books do not count; every periodical loan row does.
-  q.SetSQL(kind_.periodical
-               ? QStringLiteral("select count(*) as 数量 from [%1] where [读者索引]=?").arg(kind_.Loans())
-               : QStringLiteral("select count(*) as 数量 from [%1],[%2] where [%1].[%3]=[%2].[ID] "
-                                "and [读者索引]=?")
-                     .arg(kind_.Loans(), kind_.Items(), kind_.Index()));
-  q.SetParams({number});
-  q.Open();
-  Edit10->SetText(q.IsEmpty() || q.Fields().front()->IsNull() ? QStringLiteral("0")
-                                                              : q.Fields().front()->AsString());
+  Edit10->SetText(QString::number(CurrentLoans(number)));
 
-  q.Close();
+  Query q(&Library());
   q.SetSQL(QStringLiteral("select * from [读者类型] where [类型名称]=?"));
   q.SetParams({reader.type});
   q.Open();
@@ -238,6 +228,18 @@ void TfrmbookLend::SpeedButton1Click() {
   }
   AcceptedReader = number;
   Edit7->SetFocus();
+}
+
+int TfrmbookLend::CurrentLoans(const QString& reader) const {
+  Query q(&Library());
+  q.SetSQL(kind_.periodical
+               ? QStringLiteral("select count(*) as 数量 from [%1] where [读者索引]=?").arg(kind_.Loans())
+               : QStringLiteral("select count(*) as 数量 from [%1],[%2] where [%1].[%3]=[%2].[ID] "
+                                "and [读者索引]=?")
+                     .arg(kind_.Loans(), kind_.Items(), kind_.Index()));
+  q.SetParams({reader});
+  q.Open();
+  return q.IsEmpty() || q.Fields().front()->IsNull() ? 0 : q.Fields().front()->AsInteger();
 }
 
 void TfrmbookLend::SetReaderFromNumber(const QString& number) {
@@ -470,6 +472,16 @@ void TfrmbookLend::Commit() {
   const bool perCopy = OneToOneMode() == 1;
   db.BeginTrans();
   try {
+    // The list may have been filled for another reader: the limits of the reader who borrows
+    // hold, counted with the loans other desks made meanwhile.
+    if (CurrentLoans(AcceptedReader) + ListView1->Count() > IntOf(Edit5->Text())) {
+      db.RollbackTrans();
+      Edit10->SetText(QString::number(CurrentLoans(AcceptedReader)));
+      Warn(QStringLiteral("借阅数量已经到达可借数量！"));
+      Edit7->SetFocus();
+      return;
+    }
+    const QDate latestDue = platform::clock::Today().addDays(IntOf(Edit6->Text()));
     Query loans(&db);
     loans.SetSQL(QStringLiteral("select * from [%1] where [序号]=0").arg(kind_.Loans()));
     loans.Open();
@@ -522,8 +534,9 @@ void TfrmbookLend::Commit() {
       loans.FieldByName(QStringLiteral("读者索引"))->SetAsString(AcceptedReader);
       loans.FieldByName(kind_.Index())->SetAsInteger(id);
       loans.FieldByName(QStringLiteral("借阅日期"))->SetAsDateTime(today);
+      const QDate listedDue = QDate::fromString(sub.value(4), QStringLiteral("yyyy-MM-dd"));
       loans.FieldByName(QStringLiteral("应还日期"))
-          ->SetAsDateTime(QDateTime(QDate::fromString(sub.value(4), QStringLiteral("yyyy-MM-dd")),
+          ->SetAsDateTime(QDateTime(listedDue.isValid() && listedDue < latestDue ? listedDue : latestDue,
                                     QTime(0, 0)));
       loans.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
       loans.FieldByName(QStringLiteral("允许续借"))->SetAsInteger(IntOf(Edit12->Text()));

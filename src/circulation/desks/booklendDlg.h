@@ -71,6 +71,8 @@ class TfrmbookLend : public TDeskForm {
   void AddPending(const platform::db::Query& book);
   bool Available(const platform::db::Query& book, platform::ui::TEdit* field);
   int PendingCount(int id) const;
+  // The reader's loans now (loans of deleted books do not count; every periodical loan does).
+  int CurrentLoans(const QString& reader) const;
   void Commit();
   void SetReaderFromNumber(const QString& number) override;
 };

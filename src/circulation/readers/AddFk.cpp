@@ -155,6 +155,7 @@ void TfrmAddFk::BitBtn1Click() {
   double fine = 0;
   ParseAmount(Edit5->Text().trimmed(), &fine);
   platform::db::Query q(connection_);
+  connection_->BeginTrans();
   try {
     q.SetSQL(QStringLiteral("select * from [丢失罚款] where [读者编号]='0'"));
     q.Open();
@@ -169,7 +170,15 @@ void TfrmAddFk::BitBtn1Click() {
         ->SetAsString(DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")));
     q.FieldByName(QStringLiteral("备注"))->SetAsString(Memo1->Text());
     q.Post();
+    if (WithFine && !WithFine(*connection_)) {
+      connection_->RollbackTrans();
+      Confirmed = false;
+      Close();
+      return;
+    }
+    connection_->CommitTrans();
   } catch (const platform::db::DbError& e) {
+    if (connection_->InTransaction()) connection_->RollbackTrans();
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }

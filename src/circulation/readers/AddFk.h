@@ -2,6 +2,8 @@
 // The loss-fine dialog: records one fine for a lost item, and can hand the amount to the
 // deposit dialog for a deduction. Callers fill the edits, show it modally and read Confirmed
 // (true only after a fine was stored).
+#include <functional>
+
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -15,6 +17,9 @@ class TfrmAddFk : public platform::ui::TForm {
   ~TfrmAddFk() override;
 
   bool Confirmed = false;
+  // Work that stands or falls with the fine (the loss of a loan): it runs in the fine's
+  // transaction and returns false, after saying why, when the fine must not be stored.
+  std::function<bool(platform::db::Connection&)> WithFine;
 
   void FormShow() override;
   // The clearing the main menu and the fine list do before they show it.

@@ -152,13 +152,20 @@ int TfrmAddreader::getNumLength() {
   return q.IsEmpty() ? 0 : q.Fields().front()->AsInteger();
 }
 
-QString TfrmAddreader::getNum() {
+QString TfrmAddreader::getNum() { return FormatNum(0); }
+
+QString TfrmAddreader::takeNum() {
+  incNum();
+  return FormatNum(-1);
+}
+
+QString TfrmAddreader::FormatNum(int fromCounter) {
   platform::db::Query q(connection_);
   q.SetSQL(QStringLiteral("select * from [系统信息]"));
   q.Open();
   const QString prefix = q.FieldByName(QStringLiteral("读者前置字符"))->AsString();
   const QString suffix = q.FieldByName(QStringLiteral("读者后置字符"))->AsString();
-  QString digits = QString::number(q.FieldByName(QStringLiteral("读者编号值"))->AsLargeInt());
+  QString digits = QString::number(q.FieldByName(QStringLiteral("读者编号值"))->AsLargeInt() + fromCounter);
   const int width = getNumLength();
   while (prefix.size() + digits.size() + suffix.size() < width) digits.prepend(u'0');
   return prefix + digits + suffix;
@@ -169,6 +176,7 @@ void TfrmAddreader::incNum() {
 }
 
 void TfrmAddreader::FormShow() {
+  autoNumber_.clear();
   if (shell::dm) shell::dm->FillComboFromTable(DBComboBox3, QStringLiteral("单位部门"));
   if (Adding())
     Image1->Clear();
@@ -215,7 +223,8 @@ void TfrmAddreader::FormKeyDown(int& Key, TShiftState Shift) {
 
 void TfrmAddreader::SpeedButton5Click() {
   if (Row().State() == DataSetState::Browse) Row().Edit();
-  Row().FieldByName(QStringLiteral("读者编号"))->SetAsString(getNum());
+  autoNumber_ = getNum();
+  Row().FieldByName(QStringLiteral("读者编号"))->SetAsString(autoNumber_);
 }
 
 void TfrmAddreader::SpeedButton1Click() {
@@ -334,6 +343,12 @@ bool TfrmAddreader::Save() {
               {typed.trimmed(), old});
       }
     }
+    // An automatic number is taken only now, so two desks saving at once never share one.
+    if (adding) {
+      const QString taken = takeNum();
+      platform::db::Field* number = Row().FieldByName(QStringLiteral("读者编号"));
+      if (!autoNumber_.isEmpty() && number->AsString() == autoNumber_) number->SetAsString(taken);
+    }
     try {
       Row().Post();
     } catch (const platform::db::DbError&) {
@@ -342,8 +357,8 @@ bool TfrmAddreader::Save() {
       DBEdit1->SetFocus();
       return false;
     }
-    if (adding) incNum();
     connection_->CommitTrans();
+    autoNumber_.clear();
   } catch (const platform::db::DbError& e) {
     connection_->RollbackTrans();
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);

@@ -24,6 +24,8 @@ class TfrmAddreader : public platform::ui::TForm {
   int getNumLength();
   QString getNum();
   void incNum();
+  // Advances the counter and returns the number it stood at, inside the saving transaction.
+  QString takeNum();
 
   // The new-reader defaults of an appended row (办证日期, 读者状态, 押金金额, 无限制).
   static void SetNewReaderDefaults(platform::db::DataSet& set);
@@ -56,8 +58,11 @@ class TfrmAddreader : public platform::ui::TForm {
   platform::db::DataSet& Row() const;
   void StorePhoto(const QString& file);
   bool Save();
+  // The number getNum() formats from the counter plus `fromCounter`.
+  QString FormatNum(int fromCounter);
   platform::db::Connection* connection_;
   platform::db::DataSource* source_;
+  QString autoNumber_;  // the number 自动编号 last put into the row, until it is saved
 };
 
 extern TfrmAddreader* frmAddreader;

@@ -293,7 +293,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           }
           QStringList numbers;
           if (autoNumbers) {
-            numbers << numbering.getNum();
+            // Taken in the import's transaction: another workstation waits for it to end.
+            numbers << numbering.takeNum();
           } else {
             const QStringList parts = cell(numberColumn).split(u',');
             for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
@@ -332,7 +333,6 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
                   ->SetAsString(cell(classColumn) + u'/' + cell(speciesColumn));
             }
             target.Post();
-            if (autoNumbers) numbering.incNum();
           }
         }
       });

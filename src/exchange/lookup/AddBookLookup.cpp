@@ -133,6 +133,11 @@ void SpeedButton8Click(TfrmAddBook& form) {
     form.DBEdit1->SetFocus();
     return;
   }
+  if (form.TakePrecatalogued(isbn)) {
+    form.Edit2->Clear();
+    form.DBEdit1->SetFocus();
+    return;
+  }
   if (form.RadioButton3->Checked()) Button11Click(form);
   else if (form.RadioButton6->Checked()) Button8Click(form);
   else if (form.RadioButton4->Checked()) Button12Click(form);

@@ -233,7 +233,7 @@ void InstallLookups() {
     target.numberEdit = f.DBEdit1;
     // The picture goes into the record being edited: the blob and 图片 = number + ".jpg".
     target.saved = [form = QPointer<catalogue::TfrmAddBook>(&f)](const QString& jpeg) {
-      if (!form || !catalogue::frmbook) return;
+      if (!form || !form->isVisible() || !catalogue::frmbook) return;
       QFile file(jpeg);
       if (!file.open(QIODevice::ReadOnly)) return;
       platform::db::DataSet& record = catalogue::frmbook->ADOQuery1;
@@ -245,6 +245,7 @@ void InstallLookups() {
     };
     circulation::camera::ShowCameraFor(std::move(target));
   };
+  book.closeCamera = [] { circulation::camera::CloseCamera(); };
   book.masterSearch = [](catalogue::TfrmAddBook& f) { ShowFindCqbBook(f); };
   book.coverSearch = [](catalogue::TfrmAddBook& f) { SpeedButton15Click(f); };
   book.opacSession = [](catalogue::TfrmAddBook& f) { RadioButton3Click(f); };
@@ -268,6 +269,7 @@ void InstallLookups() {
     };
     circulation::camera::ShowCameraFor(std::move(target));
   };
+  qikan.closeCamera = [] { circulation::camera::CloseCamera(); };
   qikan.masterSearch = [](TfrmAddqikan& f) { ShowFindCqbQikan(f); };
   catalogue::periodicals::SetAddQikanHooks(std::move(qikan));
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "platform/db/Types.h"
+
 namespace platform::db::convert {
 
 namespace {
@@ -298,3 +300,18 @@ QDateTime SerialToDateTime(double serial) {
 }
 
 }  // namespace platform::db::convert
+
+namespace platform::db {
+
+DbError InvalidValue(const QString& text, const char* kind) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"integer value", "整数"}, {"floating point value", "数值"}, {"currency value", "金额"},
+      {"boolean value", "是否值"}, {"date", "日期"},          {"time", "时间"},
+      {"date and time", "日期"}};
+  QString name = QStringLiteral("值");
+  for (const auto& [key, chinese] : kNames)
+    if (qstrcmp(key, kind) == 0) name = QString::fromUtf8(chinese);
+  return DbError(QStringLiteral("“%1”不是有效的%2！").arg(text, name));
+}
+
+}  // namespace platform::db

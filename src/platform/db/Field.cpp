@@ -104,7 +104,7 @@ void Field::SetValue(const QVariant& value) { dataSet_->WriteCell(*this, value);
 namespace {
 
 [[noreturn]] void CannotRead(const QString& text, const char* what) {
-  throw DbError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+  throw InvalidValue(text, what);
 }
 
 }  // namespace

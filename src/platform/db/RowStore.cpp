@@ -334,7 +334,7 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
   const bool isText = id == QMetaType::QString;
   const QString text = isText ? value.toString() : QString();
   auto fail = [&](const char* what) -> QVariant {
-    throw DbError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), QLatin1String(what)));
+    throw InvalidValue(value.toString(), what);
   };
   if (IsTextType(t)) {
     if (id == QMetaType::QDate) return convert::DateText(value.toDate());

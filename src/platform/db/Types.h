@@ -20,6 +20,11 @@ class DbError : public std::exception {
   std::string utf8_;
 };
 
+// The error of a value that does not convert, in the words a librarian reads: `kind` is one of
+// "integer value", "floating point value", "currency value", "boolean value", "date", "time",
+// "date and time".
+DbError InvalidValue(const QString& text, const char* kind);
+
 // Ordered: code tests "Insert or later" and "editing, inserting or setting a key".
 enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey, CalcFields, Filter, NewValue,
                           OldValue, CurValue, BlockRead, InternalCalc, Opening };

@@ -97,20 +97,24 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
   dialog->Edit6->SetText(title);
   dialog->Memo1->SetText(Text(row, "书籍编号"));
   dialog->DateTimePicker1->SetDate(platform::clock::Today());
+  // The fine, the loan's removal and the status change stand or fall together; a loan another
+  // desk has closed meanwhile is not a loss.
+  bool loanGone = false;
+  dialog->WithFine = [&](platform::db::Connection& c) {
+    if (c.Execute(QStringLiteral("delete from [书籍借阅清单]  where [书籍索引]=? and [读者索引]=?"),
+                  {id.toLongLong(), reader}) == 0) {
+      loanGone = true;
+      MessageBox("图书【" + title + "】的借阅记录已经不存在（可能已经归还），未做丢失处理！", QStringLiteral("提示"),
+                 MB_ICONEXCLAMATION);
+      return false;
+    }
+    c.Execute(QStringLiteral("update [书籍资料] set [在馆状态]='不可借'  where [ID]=?"), {id.toLongLong()});
+    return true;
+  };
   dialog->ShowModal();
+  dialog->WithFine = nullptr;
+  if (loanGone) return true;  // the list is read again without the closed loan
   if (!dialog->Confirmed) return false;
-  // The loan removal and the status change stand or fall together.
-  db.BeginTrans();
-  try {
-    db.Execute(QStringLiteral("delete from [书籍借阅清单]  where [书籍索引]=? and [读者索引]=?"),
-               {id.toLongLong(), reader});
-    db.Execute(QStringLiteral("update [书籍资料] set [在馆状态]='不可借'  where [ID]=?"), {id.toLongLong()});
-    db.CommitTrans();
-  } catch (const DbError& e) {
-    db.RollbackTrans();
-    MessageDlg(e.Message(), mtError, mbOK);
-    return false;
-  }
   MessageBox(QStringLiteral("操作成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
   return true;
 }

@@ -16,6 +16,8 @@ TfrmshowqkCq::TfrmshowqkCq(platform::db::Connection* connection)
   SetPosition(platform::ui::poDesktopCenter);
   SetClientWidth(650);
   SetClientHeight(500);
+  SpeedButton25 = AddButton("SpeedButton25", QStringLiteral("退出操作"));
+  SpeedButton25->OnClick = [this](platform::ui::TObject*) { Close(); };
   AddColumns(DBGridGx1, {{"读者编号", "", 100, fvtStaticText, "合计", true}, {"读者姓名", "", 80},
                          {"读者类型", "", 80}, {"期刊编号", "", 120, fvtCount, "", true}, {"期刊名称", "", 200},
                          {"中图分类", "", 100}, {"借阅日期", "", 80}, {"应还日期", "", 80},

@@ -25,6 +25,17 @@ Form* FirstUse(Form*& shared, platform::db::Connection* library) {
   return shared;
 }
 
+// Previews a list's labels, or opens the template in the designer when there is one.
+void ListLabels(platform::db::Query& list, const QString& file, bool design) {
+  if (!design) {
+    PreviewLabels(list, file);
+    return;
+  }
+  if (!shell::report::DesignerAvailable()) return;
+  LabelReport labels(&list);
+  if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
+}
+
 }  // namespace
 
 void RegisterCommands(platform::db::Connection* library) {
@@ -57,26 +68,11 @@ void RegisterCommands(platform::db::Connection* library) {
 
   // The periodicals list prints the labels of the page it shows.
   catalogue::periodicals::SetPeriodicalLabelHook([](platform::db::Query& list, bool design) {
-    const QString file = QStringLiteral("report/qikanCode.rpf");
-    if (!design) {
-      PreviewLabels(list, file);
-      return;
-    }
-    if (!shell::report::DesignerAvailable()) return;
-    LabelReport labels(&list);
-    if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
+    ListLabels(list, QStringLiteral("report/qikanCode.rpf"), design);
   });
-
-  // The audio-visual list prints and designs its labels over its own list query.
-  catalogue::av::SetYinXiangLabelHook([](platform::db::Query& list, const QString& file, bool design) {
-    if (!design) {
-      PreviewLabels(list, file);
-      return;
-    }
-    if (!shell::report::DesignerAvailable()) return;
-    LabelReport labels(&list);
-    if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
-  });
+  // The audio-visual list prints the labels of every row of its list.
+  catalogue::av::SetYinXiangLabelHook(
+      [](platform::db::Query& list, const QString& templateFile, bool design) { ListLabels(list, templateFile, design); });
 }
 
 void PrintReaderLabels(platform::db::Query& list, bool card) {

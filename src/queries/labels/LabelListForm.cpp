@@ -89,11 +89,9 @@ TLabelListForm::~TLabelListForm() { rpPreview1->DetachReport(); }
 
 void TLabelListForm::FormShow() {
   if (TreeView1) {
-    TreeView1->Clear();
-    const QString cache = platform::ProgramPath(QStringLiteral("excel/tree.txt"));
-    QString error;
-    // A missing or damaged cache shows an empty tree: only the cache's writers rebuild it.
-    if (QFile::exists(cache)) catalogue::LoadTreeFile(TreeView1, cache, &error);
+    // A fresh install has no cache yet: the tree is built from the table and cached.
+    catalogue::LoadOrBuildTree(*ADOQuery1.GetConnection(), QString::fromUtf8(catalogue::kBookTreeTable),
+                               QString::fromUtf8(catalogue::kBookTreeCache), TreeView1);
   }
   rpPreview1->ZoomPageWidth();
   SpeedButton20Click();

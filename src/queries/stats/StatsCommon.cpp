@@ -30,7 +30,7 @@ platform::db::Connection* Library() {
 }
 void SetLibrary(platform::db::Connection* connection) { library = connection; }
 
-int OneToOneMode() { return shell::frmlogin ? shell::frmlogin->OneToOneMode : 1; }
+int OneToOneMode() { return shell::OneToOneMode(); }
 
 std::optional<QString> CheckedKindFields(platform::db::Connection& connection, const QString& fields) {
   platform::db::Query probe(&connection);

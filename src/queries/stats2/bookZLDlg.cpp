@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogue/ClassTree.h"
+#include "platform/text/NumberFormat.h"
 #include "queries/stats/StatsCommon.h"
 #include "shell/lists/ListServices.h"
 
@@ -146,10 +147,24 @@ void TfrmBookZL::BitBtn1Click() {
     c.RollbackTrans();
     ADOQuery1.SetSQL(QStringLiteral("select * from [书籍分类统计]"));
     ADOQuery1.Open();
+    ShowSharesAsPercent();
     throw;
   }
   ADOQuery1.SetSQL(QStringLiteral("select * from [书籍分类统计]"));
   ADOQuery1.Open();
+  ShowSharesAsPercent();
+}
+
+void TfrmBookZL::ShowSharesAsPercent() {
+  // The share is stored as text, so the grid's number formats do not reach it.
+  platform::db::Field* share = ADOQuery1.FindField(QStringLiteral("比例"));
+  if (!share) return;
+  share->OnGetText = [](platform::db::Field& f, QString& text, bool displayText) {
+    if (!displayText || f.IsNull()) return;
+    bool ok = false;
+    const double value = f.AsString().toDouble(&ok);
+    if (ok) text = platform::text::FormatFloat(QStringLiteral("0.00,%"), value);
+  };
 }
 
 void TfrmBookZL::Button1Click() { shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("书籍分类报表")); }

@@ -32,6 +32,7 @@ class TfrmBookZL : public platform::ui::TForm {
   grid::TPrintDBGridGx PrintDBGridGx1;
 
  private:
+  void ShowSharesAsPercent();
   platform::db::Connection* connection_;
 };
 

@@ -46,9 +46,9 @@ void SortByTitle(DataSet& query, grid::TColumnGx* column) {
 
 void ApplyRowColours(RowColours kind, const DataSet& query, int columnIndex, QColor& background) {
   if (kind == RowColours::None) return;
-  if (query.RecNo() % 2 != 0) background = kOddRowColor;
-  if (kind == RowColours::Stock || kind == RowColours::StockNoFirst) {
-    const QString left = kind == RowColours::Stock ? QStringLiteral("馆内剩余") : QStringLiteral("剩余数量");
+  if (kind != RowColours::StockPlain && query.RecNo() % 2 != 0) background = kOddRowColor;
+  if (kind == RowColours::Stock || kind == RowColours::StockNoFirst || kind == RowColours::StockPlain) {
+    const QString left = kind == RowColours::StockNoFirst ? QStringLiteral("剩余数量") : QStringLiteral("馆内剩余");
     const platform::db::Field* status = query.FindField(QStringLiteral("在馆状态"));
     const platform::db::Field* copies = query.FindField(left);
     try {
@@ -60,7 +60,8 @@ void ApplyRowColours(RowColours kind, const DataSet& query, int columnIndex, QCo
       // A value that is not a number colours nothing.
     }
   }
-  if ((kind == RowColours::OddAndFirst || kind == RowColours::Stock) && columnIndex == 0) {
+  if ((kind == RowColours::OddAndFirst || kind == RowColours::Stock || kind == RowColours::StockPlain) &&
+      columnIndex == 0) {
     background = kFirstColumnColor;
   }
 }

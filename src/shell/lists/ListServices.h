@@ -34,6 +34,7 @@ enum class RowColours {
   OddAndFirst,      // odd rows and the first column
   Stock,            // odd rows, unavailable books/periodicals (在馆状态, 馆内剩余), first column
   StockNoFirst,     // odd rows, unavailable items (在馆状态, 剩余数量), no first-column colour
+  StockPlain,       // unavailable books (在馆状态, 馆内剩余) and first column, no odd-row colour
 };
 
 // Ascending on the first click (up marker), descending on the next (down marker); the other

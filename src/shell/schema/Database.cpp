@@ -109,9 +109,11 @@ bool EnsureDatabase(const ConnectionSettings& settings, QString* error) {
 
 UpgradeResult UpgradeDatabase(Connection& connection, const QString& programDir) {
   UpgradeResult result;
-  QStringList failures;
+  QStringList failures, notes;
   try {
-    failures = Migrator(connection).RunAll();
+    Migrator migrator(connection);
+    failures = migrator.RunAll();
+    notes = migrator.Notes();
   } catch (const DbError& e) {
     failures << e.Message();
   }
@@ -130,6 +132,7 @@ UpgradeResult UpgradeDatabase(Connection& connection, const QString& programDir)
   }
   result.ok = true;
   result.message = "升级成功！";
+  if (!notes.isEmpty()) result.message += "\n\n" + notes.join('\n');
   return result;
 }
 

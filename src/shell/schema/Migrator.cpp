@@ -128,6 +128,18 @@ void Migrator::Apply(const Change& change) {
     case Change::Kind::UniqueKey: {
       const QString column = change.columns.front().column.name;
       if (!HasTable(table) || HasIndex(UniqueIndexName(table, column))) return;
+      // Old data may repeat a value: say which, and leave the index for a later upgrade.
+      const auto repeated = Rows("SELECT " + QuoteName(column) + ", COUNT(*) FROM " + QuoteName(table) + " WHERE " +
+                                 QuoteName(column) + " IS NOT NULL GROUP BY " + QuoteName(column) +
+                                 " HAVING COUNT(*) > 1 ORDER BY " + QuoteName(column));
+      if (!repeated.empty()) {
+        QStringList values;
+        for (const QStringList& r : repeated)
+          values << (r.value(0).isEmpty() ? QStringLiteral("（空）") : r.value(0)) + "（" + r.value(1) + "条）";
+        notes_ << "表【" + table + "】中【" + column + "】有重复的值：" + values.join("、") +
+                      "。请修改重复的记录后再次升级。";
+        return;
+      }
       Exec(UniqueIndexSql(table, column));
       return;
     }

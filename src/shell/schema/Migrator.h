@@ -31,6 +31,9 @@ class Migrator {
   // Runs every migration, each in its own transaction (a savepoint inside an outer one).
   // Returns one text per migration that failed; the others are applied.
   QStringList RunAll();
+  // What the runs left undone for the operator to mend (repeated values that keep a unique
+  // index out), in plain words.
+  const QStringList& Notes() const { return notes_; }
 
  private:
   std::vector<QStringList> Rows(const QString& sql, const QVariantList& params = {});
@@ -42,6 +45,7 @@ class Migrator {
   platform::db::Connection& connection_;
   platform::db::Driver& driver_;
   Engine engine_;
+  QStringList notes_;
 };
 
 }  // namespace shell::schema

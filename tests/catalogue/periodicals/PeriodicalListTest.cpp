@@ -5,6 +5,7 @@
 #include "catalogue/periodicals/AddQikan.h"
 #include "catalogue/periodicals/Periodicals.h"
 #include "catalogue/periodicals/Qikan.h"
+#include "catalogue/FieldFlow.h"
 #include "shell/lists/selqikanldDlg.h"
 
 using namespace platform::ui;
@@ -219,9 +220,47 @@ TEST_F(PeriodicalListTest, LabelButtonsHandTheListToTheLabelHook) {
   });
   frmqiKan->Show();
   EXPECT_TRUE(frmqiKan->SpeedButton21->Enabled());
-  EXPECT_TRUE(frmqiKan->SpeedButton22->Enabled());
+  EXPECT_FALSE(frmqiKan->SpeedButton22->Enabled());  // no designer in this program
   frmqiKan->SpeedButton21Click();
   frmqiKan->SpeedButton22Click();
   EXPECT_EQ(calls, (QList<bool>{false, true}));
   SetPeriodicalLabelHook({});
+}
+
+TEST_F(PeriodicalListTest, CoverIsChosenIntoBookpicAndRemovedAgain) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString source = folder.file("scan.png");
+  ASSERT_TRUE(picture.save(source));
+  frmqiKan->Show();
+  boxes.ExpectModal("TfrmAddqikan", [&](TForm& f) {
+    auto& d = static_cast<TfrmAddqikan&>(f);
+    boxes.Expect(RequestKind::OpenFile, Answer::File(source));
+    QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("图片")->AsString(), "scan.png");
+    EXPECT_TRUE(QFile::exists(folder.file("bookpic/scan.png")));
+    EXPECT_TRUE(d.Image1->isVisibleTo(&d));
+    QTest::mouseClick(d.SpeedButton7, Qt::LeftButton);
+    EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("图片")->AsString(), "");
+    EXPECT_FALSE(d.Image1->isVisibleTo(&d));
+    boxes.Expect(RequestKind::OpenFile, Answer::File(source));
+    QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+    // Up and Down walk the fields; the focused one is lit.
+    d.Show();
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.DBEdit3->SetFocus();
+    QTest::keyClick(d.DBEdit3, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), d.DBEdit2);
+    QTest::keyClick(d.DBEdit2, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), d.DBEdit4);
+    EXPECT_EQ(d.DBEdit4->palette().color(QPalette::Base), catalogue::kFocusColour);
+    Type(d.DBEdit1, "Q1");
+    Type(d.DBEdit2, "读者");
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+    d.BitBtn1Click();
+    return mrOk;
+  });
+  frmqiKan->SpeedButton14Click();
+  EXPECT_EQ(Value("select [图片] from [期刊资料]"), "scan.png");
 }

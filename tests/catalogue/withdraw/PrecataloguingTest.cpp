@@ -1,10 +1,13 @@
 // Pre-cataloguing: the editable list of prepared records, its marks, searches and batch commands.
 #include "../CatalogueFixture.h"
+#include "catalogue/AddBook.h"
+#include "catalogue/Book.h"
 #include "catalogue/withdraw/Withdraw.h"
 #include "catalogue/withdraw/bookybDlg.h"
 #include "platform/base/ProgramDir.h"
 
 #include <QFile>
+#include <QTest>
 
 using namespace platform::ui;
 using namespace catalogue::withdraw;
@@ -120,4 +123,40 @@ TEST_F(PrecataloguingTest, BatchIsbn13ConvertsOnlyHyphenatedValues) {
   w.ISBN131Click();
   EXPECT_EQ(Values("select [书籍名称]||'='||coalesce([标准ISBN],'') from [书籍预编] order by ID"),
             (QStringList{"十位=9780306406157", "十三位=9787020002207", "无连字符=9787101003048", "空="}));
+}
+
+TEST_F(PrecataloguingTest, APreparedRecordBecomesABookByItsIsbn) {
+  catalogue::CreateLongLivedForms(&db());
+  // Prepared in the pre-cataloguing window.
+  TfrmbookYb& w = Window();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::mouseClick(w.SpeedButton14, Qt::LeftButton);
+  w.ADOQuery1.FieldByName("标准ISBN")->SetAsString("9787040195835");
+  w.ADOQuery1.FieldByName("书籍名称")->SetAsString("数据库系统概论");
+  QTest::mouseClick(w.SpeedButton15, Qt::LeftButton);
+  ASSERT_EQ(Values("select [标准ISBN]||'|'||[书籍名称] from [书籍预编]"),
+            QStringList{"9787040195835|数据库系统概论"});
+  w.Close();
+
+  // The book arrives: its ISBN typed in the add-book form brings the description along.
+  catalogue::frmbook->Show();
+  boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {
+    auto& d = static_cast<catalogue::TfrmAddBook&>(f);
+    d.Show();
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.DBEdit1->SetFocus();
+    QTest::keyClicks(d.DBEdit1, "T0001");
+    QTest::keyClick(d.DBEdit1, Qt::Key_Return);
+    QTest::keyClicks(d.DBEdit3, "9787040195835");
+    QTest::keyClick(d.DBEdit3, Qt::Key_Return);
+    EXPECT_EQ(d.DBEdit2->Text(), "数据库系统概论");
+    boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    return mrOk;
+  });
+  QTest::mouseClick(catalogue::frmbook->SpeedButton14, Qt::LeftButton);
+  EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称]||'|'||[标准ISBN] from [书籍资料] where [书籍编号]='T0001'"),
+            QStringList{"T0001|数据库系统概论|9787040195835"});
 }

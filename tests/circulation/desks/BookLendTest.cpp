@@ -259,3 +259,36 @@ TEST_F(BookLendTest, TypedKeysReachTheDesk) {
   QTest::keyClick(desk->Edit1, Qt::Key_Escape);
   EXPECT_FALSE(desk->isVisible());
 }
+
+TEST_F(BookLendTest, LimitsOfTheBorrowingReaderHoldAtCommit) {
+  desk->activateWindow();
+  auto reader = [this](const char* number) {
+    desk->Edit1->SetFocus();
+    desk->Edit1->SelectAll();
+    QTest::keyClicks(desk->Edit1, number);
+    QTest::keyClick(desk->Edit1, Qt::Key_Return);
+  };
+  // Three books listed for a reader without limits ...
+  reader("R2");
+  for (const char* book : {"B1", "B2", "B3"}) {
+    QTest::keyClicks(desk->Edit7, book);
+    QTest::keyClick(desk->Edit7, Qt::Key_Return);
+  }
+  ASSERT_EQ(desk->ListView1->Count(), 3);
+  // ... then a reader limited to two: the list does not go to him.
+  reader("R1");
+  ASSERT_EQ(desk->AcceptedReader, "R1");
+  ExpectBox("借阅数量已经到达可借数量！");
+  QTest::keyClick(desk->Edit7, Qt::Key_F5);
+  EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"0"});
+  EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"在馆"});
+
+  // Two of them may go, due after his own loan period.
+  desk->ListView1->SetItemIndex(2);
+  QTest::keyClick(desk->Edit7, Qt::Key_F6);
+  ASSERT_EQ(desk->ListView1->Count(), 2);
+  ExpectBox("书籍借阅成功！");
+  QTest::keyClick(desk->Edit7, Qt::Key_F5);
+  EXPECT_EQ(Rows("select [读者索引]||'|'||[应还日期] from [书籍借阅清单]"),
+            (QStringList{"R1|2024-06-19", "R1|2024-06-19"}));
+}

@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
+#include "circulation/camera/Zhaoxiang.h"
 #include "catalogue/CatalogueFixture.h"
 #include "exchange/lookup/AddBookLookup.h"
 #include "exchange/lookup/SelBookYc.h"
 #include "platform/db/Field.h"
+#include "platform/devices/SimulatedCamera.h"
 
 using namespace catalogue;
 using namespace exchange::lookup;
@@ -124,6 +127,18 @@ TEST_F(AddBookLookupTest, OwnBookWithTheIsbnIsCopiedOnYes) {
   EXPECT_EQ(Field("索书号"), "TP311/7");
 }
 
+TEST_F(AddBookLookupTest, PreparedRecordIsTakenBeforeAnyOutsideSource) {
+  Exec("insert into [书籍预编] ([标准ISBN],[书籍名称],[作者信息],[中图分类]) values ('9787111123453','预编书','某人','TP311')");
+  // The remote catalogue is unreachable: it would say so if it were asked.
+  shell::dm->RemoteSettings.file = dir.filePath("missing/none.db");
+  form->Edit2->setText("9787111123453");
+  QTest::mouseClick(form->SpeedButton8, Qt::LeftButton);
+  EXPECT_EQ(Field("书籍名称"), "预编书");
+  EXPECT_EQ(Field("作者信息"), "某人");
+  EXPECT_EQ(Field("索书号"), "TP311/1");
+  EXPECT_EQ(form->Edit2->Text(), "");
+}
+
 TEST_F(AddBookLookupTest, UnreachableRemoteCatalogueIsReported) {
   shell::dm->RemoteSettings.file = dir.filePath("missing/none.db");
   form->Edit2->setText("9787111123453");
@@ -177,6 +192,28 @@ TEST_F(AddBookLookupTest, PeriodicalIssnIsNormalisedFoundAndCopied) {
   for (QDeadlineTimer until(20000); boxes.Pending() > 0 && !until.hasExpired();)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   frmqiKan->ADOQuery1.Cancel();
+}
+
+TEST_F(AddBookLookupTest, ClosingAnAddFormClosesTheCameraItOpened) {
+  platform::devices::SimulatedCamera camera;
+  circulation::camera::frmZhaoxiang = Application::Instance().CreateForm<circulation::camera::TfrmZhaoxiang>(&camera);
+  catalogue::periodicals::CreateLongLivedForms(&db());
+  InstallLookups();
+  frmAddBook->Show();
+  QTest::keyClicks(frmAddBook->DBEdit1, "B001");
+  QTest::mouseClick(frmAddBook->SpeedButton19, Qt::LeftButton);
+  ASSERT_TRUE(circulation::camera::frmZhaoxiang->isVisible());
+  QTest::mouseClick(frmAddBook->BitBtn2, Qt::LeftButton);
+  EXPECT_FALSE(circulation::camera::frmZhaoxiang->isVisible());
+
+  frmqiKan->Show();
+  frmqiKan->ADOQuery1.Append();
+  frmAddqikan->Show();
+  QTest::keyClicks(frmAddqikan->DBEdit1, "Q001");
+  QTest::mouseClick(frmAddqikan->SpeedButton19, Qt::LeftButton);
+  ASSERT_TRUE(circulation::camera::frmZhaoxiang->isVisible());
+  frmAddqikan->Close();
+  EXPECT_FALSE(circulation::camera::frmZhaoxiang->isVisible());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "queries/finds/showcqDlg.h"
 #include "queries/finds/showqkcqDlg.h"
 
+#include <QTest>
+
 using namespace platform::ui;
 using namespace queries::finds;
 
@@ -104,11 +106,13 @@ TEST_F(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) 
     EXPECT_EQ(fine.Edit11->Text(), "110101");
     EXPECT_EQ(fine.Edit5->Text().toDouble(), 20.0);
     EXPECT_EQ(fine.Memo1->Text(), "B1");
-    fine.Confirmed = true;
+    QTest::mouseClick(fine.BitBtn1, Qt::LeftButton);
     return int(mrOk);
   });
-  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));  // the fine
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));  // the loss
   find->SpeedButton4Click();
+  EXPECT_EQ(Column("select [读者编号]||'|'||[备注] from [丢失罚款]"), QStringList{"R1|B1"});
   EXPECT_EQ(Column("select [读者索引] from [书籍借阅清单] where [书籍索引]=? order by [读者索引]", {BookId("B1")}),
             QStringList{"R2"});
   EXPECT_EQ(Column("select [在馆状态] from [书籍资料] where [书籍编号]='B1'").value(0), "不可借");
@@ -116,6 +120,26 @@ TEST_F(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) 
   QStringList shown = Values(find->ADOQuery1, "书籍编号");
   shown.sort();
   EXPECT_EQ(shown, (QStringList{"B1", "B12", "C1"}));  // 显示全部 after the loss
+}
+
+TEST_F(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
+  Lend("B1", "R1", "2024-04-02", "2024-05-10");
+  TfrmShowCq* list = BookOverdueList();
+  list->cq();
+  ASSERT_TRUE(list->ADOQuery1.Locate("书籍编号", "B1"));
+  // Another desk takes the book back while the fine is being entered.
+  boxes.Expect(RequestKind::Message, "红楼梦", Answer::Button(idYes));
+  boxes.ExpectModal("TfrmAddFk", [this](TForm& form) {
+    Exec("delete from [书籍借阅清单]");
+    Exec("update [书籍资料] set [在馆状态]='在馆' where [书籍编号]='B1'");
+    QTest::mouseClick(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1, Qt::LeftButton);
+    return int(mrOk);
+  });
+  boxes.Expect(RequestKind::Message, "借阅记录已经不存在", Answer::Button(idOK));
+  QTest::mouseClick(list->SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(Column("select count(*) from [丢失罚款]").value(0), "0");
+  EXPECT_EQ(Column("select [在馆状态] from [书籍资料] where [书籍编号]='B1'").value(0), "在馆");
+  EXPECT_TRUE(list->ADOQuery1.IsEmpty());
 }
 
 TEST_F(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {
@@ -162,6 +186,9 @@ TEST_F(LoanFindsTest, PeriodicalAndReturnWindowsUseTheirOwnTables) {
   TfrmshowqkCq* overdue = PeriodicalOverdueList();
   overdue->cq();
   EXPECT_EQ(Values(overdue->ADOQuery1, "期刊编号"), QStringList{"Q1"});
+  overdue->Show();
+  QTest::mouseClick(overdue->SpeedButton25, Qt::LeftButton);
+  EXPECT_FALSE(overdue->isVisible());
   Tfrmqikanlendfind* lend = PeriodicalLendFind();
   boxes.Expect(RequestKind::Message, "请输入期刊编号！", Answer::Button(idOK));
   lend->SpeedButton1Click();

@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTest>
 
+#include "catalogue/Book.h"
+#include "catalogue/av/YinXiang.h"
+#include "catalogue/periodicals/Qikan.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Query.h"
 #include "platform/print/PdfSink.h"
@@ -20,6 +24,7 @@
 #include "report/barcode/BarCodeView.h"
 #include "report/engine/ReportBuild.h"
 #include "shell/Dm.h"
+#include "shell/Login.h"
 #include "support/ProgramFolder.h"
 
 using namespace platform::ui;
@@ -249,18 +254,53 @@ TEST_F(LabelsTest, ClassNodeSelectsBooksOfThatClassWithTheCodeBound) {
   AddBook("TS0002", "网络", "TP393");
   AddBook("TS0003", "文学", "I242");
   auto* form = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&db());
+  Exec("delete from [图书类型]");
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I','文学'),(0,'TP','自动化技术、计算机技术')");
+  ASSERT_FALSE(QFile::exists(folder.file("excel/tree.txt")));
   form->FormShow();
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 3);
-  form->TreeView1->AddChild(nullptr, QStringLiteral("TP*自动化技术、计算机技术"));
-  form->TreeView1->AddChild(nullptr, QStringLiteral("T'P*引号"));
-  form->TreeView1->SetSelected(form->TreeView1->TopItem(0));
+  // A fresh install: the tree comes from the class table and is cached for the other windows.
+  ASSERT_EQ(form->TreeView1->TopCount(), 2);
+  EXPECT_TRUE(QFile::exists(folder.file("excel/tree.txt")));
+  form->TreeView1->SetSelected(form->TreeView1->TopItem(1));
   form->TreeView1Click();
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 2);
   EXPECT_TRUE(PreparedText(form->Labels.rpReport1).contains("计算机原理"));
   // A quote in a caption is data, not statement text.
-  form->TreeView1->SetSelected(form->TreeView1->TopItem(1));
+  form->TreeView1->AddChild(nullptr, QStringLiteral("T'P*引号"));
+  form->TreeView1->SetSelected(form->TreeView1->TopItem(2));
   form->TreeView1Click();
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 0);
+}
+
+
+TEST_F(LabelsTest, ListsPrintTheirLabelsAndKeepDesignShutWithoutADesigner) {
+  Application::Instance().CreateForm<shell::Tfrmlogin>();
+  queries::labels::RegisterCommands(&db());
+  Exec("insert into [音像制品] ([编号],[名称],[在馆状态]) values ('YX0001','钢琴曲','在馆')");
+  auto* av = Application::Instance().CreateForm<catalogue::av::TfrmYinXiang>(&db());
+  av->Show();
+  EXPECT_TRUE(av->ToolButton16->Enabled());
+  EXPECT_FALSE(av->ToolButton17->Enabled());
+  bool previewed = false;
+  boxes.ExpectModal("TfrmYulan", [&](TForm&) {
+    previewed = true;
+    return mrCancel;
+  });
+  QTest::mouseClick(av->ToolButton16, Qt::LeftButton);
+  EXPECT_TRUE(previewed);
+  av->Close();
+
+  auto* books = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
+  books->Show();
+  EXPECT_TRUE(books->SpeedButton21->Enabled());
+  EXPECT_FALSE(books->SpeedButton22->Enabled());
+  books->Close();
+  auto* periodicals = Application::Instance().CreateForm<catalogue::periodicals::TfrmqiKan>(&db());
+  periodicals->Show();
+  EXPECT_TRUE(periodicals->SpeedButton21->Enabled());
+  EXPECT_FALSE(periodicals->SpeedButton22->Enabled());
+  periodicals->Close();
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ TEST_F(BookStatsTest, ClassRowsPerCopyAndByCountsWithEmptyClassesAndShares) {
   EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|2|3|2|1|60.00|40", "TP-自动化技术|1|1|1|0|20.00|30",
                                         "O'X-引号类|0|0|0|0|0.00|0"}));
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 3);
+  // The grid shows the share in its percent format.
+  EXPECT_EQ((*w->DBGridGx1->Columns())[3]->CurrentDisplayText(), "60.00%");
 
   // By counts: copies from 藏书总量/馆内剩余, value = price x copies; shares over records can pass 100.
   shell::frmlogin->OneToOneMode = 0;

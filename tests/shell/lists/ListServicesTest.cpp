@@ -137,6 +137,10 @@ TEST(RowColours, KindsAndRules) {
       {RowColours::Stock, 1, 1, kOddRowColor},
       {RowColours::StockNoFirst, 1, 0, kUnavailableColor},
       {RowColours::StockNoFirst, 4, 1, plain},
+      {RowColours::StockPlain, 1, 1, plain},
+      {RowColours::StockPlain, 3, 1, kUnavailableColor},
+      {RowColours::StockPlain, 4, 2, kUnavailableColor},
+      {RowColours::StockPlain, 3, 0, kFirstColumnColor},
   };
   for (const Case& c : cases) {
     data.SetRecNo(c.record);

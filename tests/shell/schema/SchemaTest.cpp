@@ -230,6 +230,24 @@ TEST_P(SchemaTest, UpgradeWithoutTheNoticeBoardStillRunsTheLaterGroups) {
   EXPECT_TRUE(FieldNames(connection, "管理员").contains("短信充值"));
 }
 
+TEST_P(SchemaTest, UpgradeNamesRepeatedKeysAndFinishesEverythingElse) {
+  Connect();
+  FillOldDatabase(connection);
+  connection.Execute("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','甲'),('R1','乙'),('R2','丙')");
+  UpgradeResult result = UpgradeDatabase(connection, folder.path());
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.message,
+            "升级成功！\n\n表【读者资料】中【读者编号】有重复的值：R1（2条）。请修改重复的记录后再次升级。");
+  EXPECT_TRUE(FieldNames(connection, "管理员").contains("短信充值"));
+  EXPECT_THROW(connection.Execute("insert into [读者类型] ([类型名称]) values ('学生')"), platform::db::DbError);
+
+  // Once the repeat is mended the next upgrade adds the index.
+  connection.Execute("update [读者资料] set [读者编号]='R3' where [读者姓名]='乙'");
+  result = UpgradeDatabase(connection, folder.path());
+  EXPECT_EQ(result.message, "升级成功！");
+  EXPECT_THROW(connection.Execute("insert into [读者资料] ([读者编号]) values ('R1')"), platform::db::DbError);
+}
+
 TEST_P(SchemaTest, UpgradeReportsAFolderThatCannotBeMade) {
   Connect();
   CreateSchema(connection);

@@ -74,6 +74,40 @@ TEST_F(DBControls, EditHandsItsTextToTheFieldOnFocusLossAndBeforePost) {
   EXPECT_EQ(edit->Text(), "000198") << "cancel shows the stored value again";
 }
 
+TEST(DBControlsValues, ABadValueIsRefusedInChinese) {
+  Application::Reset();
+  ScriptedResponder boxes;
+  MemDataSet ds;
+  ds.AddField("借阅日期", FieldType::Date);
+  ds.AddField("书籍价格", FieldType::Currency);
+  ds.Open();
+  ds.AppendRow({QDate(2024, 5, 1), 1});
+  ds.First();
+  platform::db::DataSource src{&ds};
+  auto* form = Application::Instance().CreateForm<TForm>();
+  auto* other = new TEdit(form);
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  const std::pair<const char*, const char*> cases[] = {
+      {"借阅日期", "“2024-05-01abc”不是有效的日期！"}, {"书籍价格", "“1abc”不是有效的金额！"}};
+  for (const auto& [field, message] : cases) {
+    auto* edit = new TDBEdit(form);
+    edit->SetDataSource(&src);
+    edit->SetDataField(field);
+    edit->show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "abc");
+    boxes.Expect(RequestKind::ErrorBox, QString::fromUtf8(message), Answer::Button(idOK));
+    other->setFocus();
+    EXPECT_EQ(boxes.Pending(), 0) << field;
+    ds.Cancel();
+  }
+  Application::Reset();
+  QApplication::processEvents();
+}
+
 TEST_F(DBControls, CheckBoxStoresTrueFalseTextOrABoolean) {
   auto* asText = new TDBCheckBox(form, "备注");
   asText->SetDataSource(&src);

@@ -1,0 +1,260 @@
+#include "skin/SkinEngine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "platform/base/ProgramDir.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
+#include "skin/SkinDraw.h"
+#include "skin/SkinFrame.h"
+#include "skin/SkinItems.h"
+#include "skin/SkinPainters.h"
+#include "skin/SkinStyle.h"
+#include "skin/SkinWindow.h"
+
+namespace skin {
+
+using platform::ui::Exception;
+using platform::ui::Screen;
+using platform::ui::TForm;
+
+namespace {
+TskSkinEngine* hookEngine = nullptr;  // the engine whose hooks are installed
+}
+
+TskSkinEngine* TskSkinEngine::HookEngine() { return hookEngine; }
+
+TskSkinEngine::TskSkinEngine(TForm* owner) : QObject(owner), owner_(owner) {
+  if (!owner) throw Exception(QStringLiteral("Must be placed on a Form"));
+  for (QObject* o : owner->children())
+    if (o != this && qobject_cast<TskSkinEngine*>(o))
+      throw Exception(QStringLiteral("One form can only catch one TskSkinEngine!"));
+  style_ = new SkinStyle(this);
+  style_->setParent(this);
+  reader_.OnLoaded = [this](TskSkinReader*) { ApplySkin(); };
+  if (!hookEngine) {
+    hookEngine = this;
+    Screen& screen = Screen::Instance();
+    connect(&screen, &Screen::MainFormShown, this, [this](TForm*) {
+      mainShown_ = true;
+      if (skinAllForms_ && IsSkinning()) SkinAllFormsNow();
+    });
+    connect(&screen, &Screen::WindowActivated, this, [this](QWidget* w) { WindowActivated(w); });
+    connect(&screen, &Screen::FormDestroyed, this, [this](TForm* form) {
+      if (TskSkinWindow* w = FindSkinWindow(form)) {
+        w->WindowGone();
+        windows_.removeAll(w);
+        delete w;
+      }
+    });
+    qApp->installEventFilter(this);
+  }
+  AddSkinWindow(owner, false);
+}
+
+TskSkinEngine::~TskSkinEngine() {
+  if (hookEngine == this) {
+    hookEngine = nullptr;
+    qApp->removeEventFilter(this);
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+  }
+  while (!windows_.isEmpty()) delete windows_.takeFirst();
+  // No widget may keep a style that goes with the engine.
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->style() == style_) w->setStyle(nullptr);
+}
+
+void TskSkinEngine::SetActive(bool on) {
+  active_ = on;
+  for (TskSkinWindow* w : windows_) w->SetSkinned(IsSkinning());
+  // Skinning switched on later in the run reaches the windows that exist by then.
+  if (IsSkinning() && skinAllForms_ && mainShown_) SkinAllFormsNow();
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, IsSkinning());
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(w)) {
+      menu->setStyle(IsSkinning() ? style_ : nullptr);
+      if (IsSkinning()) menu->setPalette(SkinPalette(*this, QApplication::palette()));
+      else menu->setPalette(QPalette());
+    }
+}
+
+void TskSkinEngine::SetSkinAllForms(bool on) {
+  skinAllForms_ = on;
+  if (on)
+    SkinAllFormsNow();
+  else
+    UnskinAllForms();
+}
+
+void TskSkinEngine::SetSkinFile(const QString& file) {
+  QString resolved;
+  if (!file.isEmpty() && QFileInfo(file).isFile()) {
+    resolved = QFileInfo(file).absoluteFilePath();
+  } else if (!file.isEmpty()) {
+    const QString inProgram = platform::ProgramPath(QFileInfo(file).fileName());
+    if (QFileInfo(inProgram).isFile()) resolved = inProgram;
+  }
+  if (resolved.isEmpty()) return;  // found nowhere: the skin stays
+  skinFile_ = resolved;
+  try {
+    reader_.LoadSkinFile(resolved, Password);
+  } catch (const Exception&) {
+    // A damaged archive: no skin, the standard look, and the caller hears why.
+    skinFile_.clear();
+    active_ = false;
+    for (TskSkinWindow* w : windows_) w->SetSkinned(false);
+    scrollRes_.SetReader(&reader_);
+    progressRes_.SetReader(&reader_);
+    throw;
+  }
+}
+
+QImage TskSkinEngine::GetSkinBitmap(int index, int n, int k) const {
+  const QImage* b = reader_.GetBitmap(index);
+  if (!b) return QImage();
+  return n && k ? ExtractBitmapFrame(*b, n, k) : *b;
+}
+
+QStyle* TskSkinEngine::Style() const { return style_; }
+
+void TskSkinEngine::ApplySkin() {
+  formColor_ = GetSkinColor(SKIN2_FORMCOLOR);
+  TitleRegionMinY = reader_.GetMetric(SKIN2_TITLEBARREGIONMINY);
+  TitleRegionMaxY = reader_.GetMetric(SKIN2_TITLEBARREGIONMAXY);
+  BottomRegionMinY = reader_.GetMetric(SKIN2_BOTTOMREGIONMINY);
+  BottomRegionMaxY = reader_.GetMetric(SKIN2_BOTTOMREGIONMAXY);
+  auto width = [this](int i) { const QImage* b = reader_.GetBitmap(i); return b ? b->width() : 0; };
+  auto height = [this](int i) { const QImage* b = reader_.GetBitmap(i); return b ? b->height() : 0; };
+  const int buttons = width(SKIN2_TITLEBUTTONS) / 6 + 35;
+  MinTitleWidth = reader_.GetBoolean(SKIN2_TITLEFIVESECT)
+                      ? width(SKIN2_TITLEBAR1) + width(SKIN2_TITLEBAR3) + buttons
+                      : width(SKIN2_TITLEBAR1) + std::max(buttons, width(SKIN2_TITLEBAR3));
+  CaptionHeight = height(SKIN2_TITLEBAR1);
+  LeftBorderWidth = width(SKIN2_FORMLEFTBORDER);
+  RightBorderWidth = width(SKIN2_FORMRIGHTBORDER);
+  BottomBorderHeight = height(SKIN2_FORMBOTTOMBORDER1);
+  transparent_ = reader_.GetColor(SKIN2_TRANSCOLOR);
+  IconX = reader_.GetMetric(SKIN2_TITLEBARICONPOSX);
+  IconY = reader_.GetMetric(SKIN2_TITLEBARICONPOSY);
+  ButtonX = reader_.GetMetric(SKIN2_TITLEBARBUTTONPOSX);
+  ButtonY = reader_.GetMetric(SKIN2_TITLEBARBUTTONPOSY);
+  CaptionTop = reader_.GetMetric(SKIN2_TITLEBARCAPTIONTOP);
+  TitleFontColor = GetSkinColor(SKIN2_TITLEFONTCOLOR);
+  scrollRes_.SetReader(&reader_);
+  progressRes_.SetReader(&reader_);
+  if (const QImage* mark = reader_.GetBitmap(SKIN2_CHECKEDMENUICON))
+    checkMark_ = Masked(*mark, transparent_);  // a skin without one keeps the last
+  for (TskSkinWindow* w : windows_) {
+    if (active_) {
+      w->SetSkinned(false);
+      w->SetSkinned(true);
+    }
+    w->RefreshSkinFlags();
+  }
+  if (OnSkinChanged) OnSkinChanged(this);
+}
+
+TskSkinWindow* TskSkinEngine::FindSkinWindow(const QWidget* window) const {
+  for (TskSkinWindow* w : windows_)
+    if (w->Window() == window) return w;
+  return nullptr;
+}
+
+void TskSkinEngine::SkinForm(TForm* form) {
+  if (form) AddSkinWindow(form, false);
+}
+
+TskSkinWindow* TskSkinEngine::AddSkinWindow(QWidget* window, bool fromHook) {
+  if (!window) return nullptr;
+  if (TskSkinWindow* w = FindSkinWindow(window)) return w;
+  auto* w = new TskSkinWindow(window, fromHook, this);
+  windows_.append(w);
+  if (!qobject_cast<TForm*>(window)) {
+    connect(window, &QObject::destroyed, this, [this, w] {
+      if (!windows_.contains(w)) return;
+      w->WindowGone();
+      windows_.removeAll(w);
+      delete w;
+    });
+  }
+  w->RefreshSkinFlags();
+  return w;
+}
+
+void TskSkinEngine::RemoveSkinWindow(QWidget* window) {
+  if (TskSkinWindow* w = FindSkinWindow(window)) {
+    windows_.removeAll(w);
+    delete w;
+  }
+}
+
+void TskSkinEngine::SkinAllFormsNow() {
+  skinningAll_ = true;
+  for (TForm* form : Screen::Instance().Forms()) {
+    if (form->Tag() == DisabledTag || FindSkinWindow(form)) continue;
+    AddSkinWindow(form, false);
+  }
+  skinningAll_ = false;
+}
+
+void TskSkinEngine::UnskinAllForms() {
+  for (TskSkinWindow* w : QList<TskSkinWindow*>(windows_))
+    if (w->Window() != owner_) RemoveSkinWindow(w->Window());
+}
+
+void TskSkinEngine::WindowActivated(QWidget* window) {
+  if (!IsSkinning() || !window || FindSkinWindow(window)) return;
+  if (auto* form = qobject_cast<TForm*>(window)) {
+    if (form->Tag() != DisabledTag) AddSkinWindow(form, true);
+  } else {
+    DialogShown(window);
+  }
+}
+
+void TskSkinEngine::DialogShown(QWidget* window) {
+  if (!IsSkinning() || !SkinDialogs || !qobject_cast<QDialog*>(window)) return;
+  if (window == skipDialog_) {
+    skipDialog_ = nullptr;
+    return;
+  }
+  AddSkinWindow(window, true);
+}
+
+bool TskSkinEngine::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Polish && IsSkinning()) {
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+      menu->setStyle(style_);
+      menu->setPalette(SkinPalette(*this, QApplication::palette()));
+    } else if (auto* dialog = qobject_cast<QDialog*>(watched);
+               dialog && dialog->isWindow() && !qobject_cast<TForm*>(watched)) {
+      DialogShown(dialog);
+    }
+  }
+  return false;
+}
+
+void TskSkinEngine::ShowSystemMenu(TskSkinWindow* window, const QPoint& pos) {
+  systemMenuWindow_ = window;
+  QMenu menu;
+  menu.setStyle(style_);
+  QAction* min = menu.addAction(ResSysMenuMin);
+  QAction* max = menu.addAction(ResSysMenuMax);
+  menu.addSeparator();
+  QAction* close = menu.addAction(ResSysMenuClose);
+  min->setEnabled(window->CanMinimize());
+  max->setEnabled(window->CanMaximize());
+  close->setEnabled(window->HasCloseButton());
+  QPointer<QWidget> target = window->Window();
+  QAction* chosen = menu.exec(pos);
+  if (!target || !windows_.contains(window)) return;
+  if (chosen == min) window->MinimizeWindow();
+  if (chosen == max) window->MaximizeRestore();
+  if (chosen == close) window->CloseWindow();
+}
+
+}  // namespace skin

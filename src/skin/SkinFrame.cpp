@@ -1,0 +1,279 @@
+#include "skin/SkinFrame.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "skin/SkinDraw.h"
+#include "skin/SkinEngine.h"
+#include "skin/SkinItems.h"
+#include "skin/SkinWindow.h"
+
+namespace skin {
+
+SkinFrame::SkinFrame(TskSkinWindow* owner, QWidget* window)
+    : QWidget(window), owner_(owner), window_(window) {
+  setObjectName(QStringLiteral("qt_skin_frame"));  // not a component of the form
+  setMouseTracking(true);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+QRect SkinFrame::ButtonRect(int button) const {
+  return button >= 0 && button < 5 ? buttons_[button] : QRect();
+}
+
+void SkinFrame::Compose() {
+  TskSkinEngine* e = owner_->Engine();
+  const int W = width(), H = height();
+  const QColor form = e->GetFormColor();
+  const int key = e->TransparentColor();
+  const int cap = owner_->HasCaption() ? e->CaptionHeight : 0;
+  for (QRect& r : buttons_) r = QRect();
+  title_ = QImage();
+  if (cap > 0 && W > 0) {
+    title_ = QImage(W, cap, QImage::Format_ARGB32);
+    title_.fill(form);
+    QPainter p(&title_);
+    const QImage b1 = e->GetSkinBitmap(SKIN2_TITLEBAR1);
+    const QImage b2 = e->GetSkinBitmap(SKIN2_TITLEBAR2);
+    const QImage b3 = e->GetSkinBitmap(SKIN2_TITLEBAR3);
+    const bool five = e->GetSkinBoolean(SKIN2_TITLEFIVESECT);
+    const QImage strip = e->GetSkinBitmap(SKIN2_TITLEBUTTONS);
+    const int bw = strip.width() / 18;
+    const int n = int(owner_->HasCloseButton()) + int(owner_->CanMaximize()) +
+                  int(owner_->CanMinimize());
+    int reserve = bw * n + 2 * (n - 1) + 15;
+    const bool icon = owner_->Window()->windowIcon().isNull() == false && owner_->CanMaximize();
+    const int textX = icon ? e->IconX + 20 : e->IconX;
+    p.setFont([] {
+      QFont f = QApplication::font();
+      f.setBold(true);
+      return f;
+    }());
+    const QString caption = owner_->Window()->windowTitle();
+    QString text;
+    if (owner_->IsMinimized()) {
+      StretchDraw(p, e->GetSkinBitmap(SKIN2_MINIMIZEDTITLE), {0, 0, W, cap});
+      text = FitTextWithEllipsis(p.fontMetrics(), caption, W - textX - reserve - 4);
+    } else if (!five) {
+      const int rightStart = W - b3.width();
+      p.drawImage(rightStart, 0, b3);
+      p.drawImage(0, 0, b1);
+      text = FitTextWithEllipsis(p.fontMetrics(), caption, W - textX - reserve - 4);
+      if (rightStart > b1.width()) StretchDraw(p, b2, {b1.width(), 0, rightStart, b2.height()});
+      if (W - reserve < b1.width()) {  // narrow window: the right piece wins
+        p.drawImage(std::max(rightStart, e->LeftBorderWidth), 0,
+                    b3.copy(std::max(0, e->LeftBorderWidth - rightStart), 0, b3.width(), cap));
+        StretchDraw(p, b1, {e->LeftBorderWidth, 0, std::max(e->LeftBorderWidth, rightStart), cap});
+      }
+    } else {
+      const QImage b4 = e->GetSkinBitmap(SKIN2_TITLEBAR4);
+      const QImage b5 = e->GetSkinBitmap(SKIN2_TITLEBAR5);
+      const int rightStart = W - b5.width();
+      p.drawImage(rightStart, 0, b5);
+      p.drawImage(0, 0, b1);
+      reserve += b3.width();
+      text = FitTextWithEllipsis(p.fontMetrics(), caption, W - textX - reserve - 4);
+      const int textEnd = textX + p.fontMetrics().horizontalAdvance(text) + 2;
+      StretchDraw(p, b2, {b1.width(), 0, textEnd, b2.height()});
+      p.drawImage(textEnd, 0, b3);
+      const int from = textEnd + b3.width();
+      if (rightStart > from) StretchDraw(p, b4, {from, 0, rightStart, b4.height()});
+    }
+    // Caption buttons from the right: close, maximise or restore, minimise, help.
+    const bool minimized = owner_->IsMinimized();
+    const int bh = strip.height();
+    int x = minimized ? W - bw - 5 : W - e->ButtonX - bw;
+    const int y = minimized ? std::max((26 - bh) / 2, 0) : e->ButtonY;
+    const bool trans = e->GetSkinBoolean(SKIN2_TITLEBTNTRANS);
+    auto button = [&](int which, int firstFrame) {
+      const QRect r(x, y, bw, bh);
+      buttons_[which] = r;
+      const bool hot = hot_ == which;
+      const int frame = firstFrame + (hot ? (pressed_ ? 2 : 1) : 0);
+      QImage face = ExtractBitmapFrame(strip, 18, frame);
+      if (trans) face = Masked(face, key);
+      p.drawImage(r.topLeft(), face);
+      x -= bw + 2;
+    };
+    if (owner_->HasCloseButton()) button(CloseBtn, 16);
+    if (owner_->CanMaximize()) button(MaxBtn, owner_->IsMaximized() ? 10 : 7);
+    if (owner_->CanMinimize()) button(MinBtn, 13);
+    if (owner_->HasHelpButton()) button(HelpBtn, 4);
+    if (icon) {
+      const int iy = e->IconY <= 3 ? 4 : e->IconY;
+      buttons_[Icon] = QRect(std::max(e->IconX, 0), iy, 16, 16);
+      p.drawPixmap(buttons_[Icon], owner_->Window()->windowIcon().pixmap(16, 16));
+    }
+    // Inactive: the caption colour faded into the bar, so it stays readable on any skin.
+    QColor pen = e->TitleFontColor;
+    if (!owner_->IsActive()) {
+      const QColor bar = title_.pixelColor(std::min(W - 1, textX + 2), cap / 2);
+      pen = QColor((pen.red() * 3 + bar.red() * 2) / 5, (pen.green() * 3 + bar.green() * 2) / 5,
+                   (pen.blue() * 3 + bar.blue() * 2) / 5);
+    }
+    p.setPen(pen);
+    const int ty = minimized ? 4 : e->CaptionTop;
+    p.drawText(QRect(textX, ty, W, cap - ty), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               text);
+  }
+  bottom_ = QImage();
+  const int bb = e->BottomBorderHeight;
+  if (owner_->HasBorder() && bb > 0 && W > 0) {
+    bottom_ = QImage(W, bb, QImage::Format_ARGB32);
+    bottom_.fill(form);
+    QPainter p(&bottom_);
+    if (e->GetSkinBoolean(SKIN2_BOTTOMBORDERTHREESECT)) {
+      const QImage b1 = e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER1);
+      const QImage b3 = e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER3);
+      p.drawImage(0, 0, b1);
+      p.drawImage(W - b3.width(), 0, b3);
+      StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER2), {b1.width(), 0, W - b3.width(), bb});
+    } else {
+      DrawThreeFrameBitmap(p, e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER1), {0, 0, W, bb}, true, key);
+    }
+  }
+  (void)H;
+}
+
+void SkinFrame::paintEvent(QPaintEvent*) {
+  TskSkinEngine* e = owner_->Engine();
+  if (!e->IsSkinning()) return;
+  Compose();
+  QPainter p(this);
+  const int W = width(), H = height();
+  const QMargins m = owner_->FrameMargins();
+  p.fillRect(rect(), e->GetFormColor());
+  if (!title_.isNull()) p.drawImage(0, 0, title_);
+  if (owner_->HasBorder() && !owner_->IsMinimized()) {
+    const int f = title_.height();
+    const int bb = bottom_.height();
+    StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMLEFTBORDER), {0, f, m.left(), H - bb});
+    StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMRIGHTBORDER), {W - m.right(), f, W, H - bb});
+    if (!bottom_.isNull()) p.drawImage(0, H - bb, bottom_);
+  }
+}
+
+int SkinFrame::ButtonAt(const QPoint& pos) const {
+  for (int b : {CloseBtn, MaxBtn, MinBtn, HelpBtn, Icon})
+    if (buttons_[b].contains(pos)) return b;
+  return None;
+}
+
+Qt::Edges SkinFrame::EdgesAt(const QPoint& pos) const {
+  Qt::Edges edges;
+  if (!owner_->HasBorder() || owner_->IsMaximized()) return edges;
+  auto* form = window_;
+  if (form->minimumSize() == form->maximumSize()) return edges;  // fixed size
+  const QMargins m = owner_->FrameMargins();
+  const int grip = std::max(4, m.left());
+  if (pos.x() < grip) edges |= Qt::LeftEdge;
+  if (pos.x() >= width() - std::max(4, m.right())) edges |= Qt::RightEdge;
+  if (pos.y() >= height() - std::max(4, m.bottom())) edges |= Qt::BottomEdge;
+  if (pos.y() < 3) edges |= Qt::TopEdge;
+  return edges;
+}
+
+void SkinFrame::SetHot(int hot) {
+  if (hot == hot_) return;
+  hot_ = hot;
+  update();
+}
+
+void SkinFrame::mouseMoveEvent(QMouseEvent* e) {
+  if (dragging_) {
+    const QPoint delta = e->globalPosition().toPoint() - dragStart_;
+    QRect g = dragGeometry_;
+    if (!dragEdges_) {
+      window_->move(g.topLeft() + delta);
+    } else {
+      if (dragEdges_ & Qt::LeftEdge) g.setLeft(g.left() + delta.x());
+      if (dragEdges_ & Qt::RightEdge) g.setRight(g.right() + delta.x());
+      if (dragEdges_ & Qt::TopEdge) g.setTop(g.top() + delta.y());
+      if (dragEdges_ & Qt::BottomEdge) g.setBottom(g.bottom() + delta.y());
+      g.setSize(g.size().expandedTo(window_->minimumSize()).boundedTo(window_->maximumSize()));
+      window_->setGeometry(g);
+    }
+    return;
+  }
+  const int b = ButtonAt(e->position().toPoint());
+  if (pressed_ && b != hot_ && b == None) pressed_ = false;
+  SetHot(b);
+  const Qt::Edges edges = EdgesAt(e->position().toPoint());
+  if ((edges & Qt::LeftEdge && edges & Qt::TopEdge) || (edges & Qt::RightEdge && edges & Qt::BottomEdge))
+    setCursor(Qt::SizeFDiagCursor);
+  else if ((edges & Qt::RightEdge && edges & Qt::TopEdge) || (edges & Qt::LeftEdge && edges & Qt::BottomEdge))
+    setCursor(Qt::SizeBDiagCursor);
+  else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+    setCursor(Qt::SizeHorCursor);
+  else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+    setCursor(Qt::SizeVerCursor);
+  else
+    unsetCursor();
+}
+
+void SkinFrame::mousePressEvent(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  window_->activateWindow();
+  if (e->button() == Qt::RightButton) {
+    if (pos.y() < owner_->FrameMargins().top() && ButtonAt(pos) == None)
+      owner_->Engine()->ShowSystemMenu(owner_, e->globalPosition().toPoint());
+    return;
+  }
+  if (e->button() != Qt::LeftButton) return;
+  hot_ = ButtonAt(pos);
+  pressed_ = true;
+  update();
+  if (hot_ != None) return;
+  const Qt::Edges edges = EdgesAt(pos);
+  const bool inTitle = pos.y() < owner_->FrameMargins().top();
+  if (!edges && (!inTitle || owner_->IsMaximized())) return;  // a maximised window stays put
+  QWindow* handle = window_->windowHandle();
+  const bool system = handle && QGuiApplication::platformName() == QLatin1String("xcb") &&
+                      (edges ? handle->startSystemResize(edges) : handle->startSystemMove());
+  if (system) {
+    pressed_ = false;
+    return;
+  }
+  dragging_ = true;
+  dragEdges_ = edges;
+  dragStart_ = e->globalPosition().toPoint();
+  dragGeometry_ = window_->geometry();
+}
+
+void SkinFrame::mouseReleaseEvent(QMouseEvent* e) {
+  dragging_ = false;
+  if (e->button() != Qt::LeftButton) return;
+  const int b = ButtonAt(e->position().toPoint());
+  const bool act = pressed_ && b != None && b == hot_;
+  pressed_ = false;
+  update();
+  if (!act) return;
+  switch (b) {
+    case Icon: owner_->Engine()->ShowSystemMenu(owner_, mapToGlobal(QPoint(0, owner_->FrameMargins().top()))); break;
+    case CloseBtn: owner_->CloseWindow(); break;
+    case MaxBtn: owner_->MaximizeRestore(); break;
+    case MinBtn: owner_->MinimizeWindow(); break;
+    default: break;
+  }
+}
+
+void SkinFrame::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  if (e->button() != Qt::LeftButton || pos.y() >= owner_->FrameMargins().top()) return;
+  const int b = ButtonAt(pos);
+  pressed_ = false;
+  if (b == None) {
+    owner_->MaximizeRestore();
+  } else if (b == Icon) {
+    owner_->CloseWindow();
+  }
+  update();
+}
+
+void SkinFrame::leaveEvent(QEvent*) {
+  if (!dragging_) SetHot(None);
+}
+
+}  // namespace skin

@@ -1,0 +1,231 @@
+#include "skin/SkinPainters.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "skin/SkinEngine.h"
+#include "skin/SkinItems.h"
+#include "skin/SkinWindow.h"
+
+namespace skin {
+
+using namespace platform::ui;
+
+namespace {
+
+struct Entry {
+  std::function<bool(QWidget*)> test;
+  PainterKind kind;
+};
+
+template <class T>
+bool Is(QWidget* w) {
+  return dynamic_cast<T*>(w) != nullptr;
+}
+
+// Our own classes that are known only by name here (the skin depends on no component).
+bool InheritsName(QWidget* w, const char* name) {
+  for (const QMetaObject* m = w->metaObject(); m; m = m->superClass()) {
+    const QByteArray cls(m->className());
+    if (cls == name || cls.endsWith(QByteArray("::") + name)) return true;
+  }
+  return false;
+}
+
+std::vector<Entry>& Registry() {
+  static std::vector<Entry> entries;
+  if (entries.empty()) {
+    // The painter table, general classes first; the last matching row wins.
+    entries = {
+        {Is<TCustomControl>, PainterKind::ScrollWin},
+        {Is<TScrollBox>, PainterKind::ScrollWin},
+        {Is<TStatusBar>, PainterKind::Panel},
+        {Is<TDateTimePicker>, PainterKind::ScrollWin},
+        {Is<TTreeView>, PainterKind::ScrollWin},
+        {Is<TProgressBar>, PainterKind::Bar},
+        {Is<TPageControl>, PainterKind::Bar},
+        {Is<TTabSheet>, PainterKind::Panel},
+        {[](QWidget* w) { return InheritsName(w, "TCustomGrid") || InheritsName(w, "TCustomDBGridGx"); },
+         PainterKind::Grid},
+        {Is<TSpeedButton>, PainterKind::SpeedButton},
+        {Is<TPanel>, PainterKind::Panel},
+        {Is<TBevel>, PainterKind::Panel},
+        {Is<TGroupBox>, PainterKind::Panel},
+        {Is<TListView>, PainterKind::ScrollWin},
+        {Is<TRadioButton>, PainterKind::Label},
+        {Is<TComboBox>, PainterKind::ScrollWin},
+        {Is<TCheckBox>, PainterKind::Label},
+        {Is<TEdit>, PainterKind::ScrollWin},
+        {Is<TMemo>, PainterKind::ScrollWin},
+        {Is<TButtonControl>, PainterKind::Button},
+        {Is<TLabel>, PainterKind::Label},
+        {[](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; }, PainterKind::MenuBar},
+    };
+  }
+  return entries;
+}
+
+// Every role of every group set, so nothing is resolved from the parent any more.
+QPalette Frozen(const QPalette& p) {
+  QPalette out;
+  for (int g = 0; g < QPalette::NColorGroups; ++g)
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+      const auto group = QPalette::ColorGroup(g);
+      const auto role = QPalette::ColorRole(r);
+      out.setBrush(group, role, p.brush(group, role));
+    }
+  return out;
+}
+
+}  // namespace
+
+void RegisterSkinControlClass(std::function<bool(QWidget*)> test, PainterKind kind) {
+  Registry().push_back(Entry{std::move(test), kind});
+}
+
+SkinPainter* FindControlPainter(QWidget* control, TskSkinWindow* owner) {
+  const int disabled = owner->Engine()->DisabledTag;
+  if (TControl* c = AsControl(control); c && disabled != 0 && c->Tag() == disabled)
+    return new SkinPainter(control, owner, PainterKind::Exempt);
+  const std::vector<Entry>& entries = Registry();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (!AsControl(control) && it->kind != PainterKind::MenuBar) continue;
+    bool match = false;
+    try {
+      match = it->test(control);
+    } catch (...) {
+      match = false;
+    }
+    if (match) return new SkinPainter(control, owner, it->kind);
+  }
+  return nullptr;
+}
+
+QPalette SkinPalette(const TskSkinEngine& e, const QPalette& base) {
+  QPalette p = base;
+  const QColor form = e.GetFormColor();
+  const QColor control = e.GetSkinColor(SKIN2_CONTROLCOLOR);
+  const QColor border = e.GetSkinColor(SKIN2_CONTROLBORDERCOLOR);
+  const QColor text = e.GetSkinColor(SKIN2_CONTROLFONTCOLOR);
+  const QColor buttonText = e.GetSkinColor(SKIN2_BUTTONFONTCOLOR);
+  const QColor accent = e.GetSkinColor(SKIN2_SELECTEDMENUBORDERCOLOR);
+  auto set = [&](QPalette::ColorRole role, const QColor& c) {
+    if (c.isValid()) p.setColor(role, c);
+  };
+  set(QPalette::Window, form);
+  set(QPalette::Button, form);
+  set(QPalette::Base, control);
+  set(QPalette::AlternateBase, form.isValid() ? form.lighter(104) : QColor());
+  set(QPalette::WindowText, text);
+  set(QPalette::Text, text);
+  set(QPalette::ButtonText, buttonText);
+  set(QPalette::Highlight, accent);
+  set(QPalette::HighlightedText, QColor(Qt::white));
+  if (form.isValid()) {
+    set(QPalette::Light, form.lighter(130));
+    set(QPalette::Midlight, form.lighter(110));
+  }
+  if (border.isValid()) {
+    set(QPalette::Mid, border.lighter(115));
+    set(QPalette::Dark, border);
+    set(QPalette::Shadow, border.darker(140));
+  }
+  const QColor grey(0x80, 0x80, 0x80);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, grey);
+  return p;
+}
+
+SkinPainter::SkinPainter(QWidget* control, TskSkinWindow* owner, PainterKind kind)
+    : QObject(owner), control_(control), owner_(owner), kind_(kind) {
+  if (kind_ == PainterKind::Button || kind_ == PainterKind::SpeedButton || kind_ == PainterKind::Bar)
+    control->setAttribute(Qt::WA_Hover);
+}
+
+void SkinPainter::ApplyStyle(QWidget* w, QStyle* style) {
+  // The control and its inner Qt parts (scroll bars, header, viewport, tab bar), not the
+  // controls of ours inside it: they get painters of their own.
+  if (w != control_ && AsControl(w)) return;
+  if (qobject_cast<QMenuBar*>(w) && w != control_) return;
+  if (w->isWindow()) return;
+  w->setStyle(style);
+  for (QObject* o : w->children())
+    if (auto* child = qobject_cast<QWidget*>(o)) ApplyStyle(child, style);
+}
+
+void SkinPainter::ActiveChanged(bool on) {
+  if (!control_) return;
+  TskSkinEngine* e = owner_->Engine();
+  if (on && !applied_) {
+    saved_ = control_->palette();
+    hadPalette_ = control_->testAttribute(Qt::WA_SetPalette);
+  }
+  if (!on && !applied_) return;
+  if (!on) {
+    applied_ = false;
+    control_->setPalette(hadPalette_ ? saved_ : QPalette());
+    if (kind_ != PainterKind::Exempt) ApplyStyle(control_, nullptr);
+    control_->update();
+    return;
+  }
+  applied_ = true;
+  if (kind_ == PainterKind::Exempt) {
+    // Its own look, whatever the skinned form around it resolves to.
+    control_->setPalette(Frozen(saved_));
+    return;
+  }
+  QPalette p = saved_;
+  const QColor form = e->GetFormColor();
+  auto set = [&](QPalette::ColorRole role, const QColor& c) {
+    if (c.isValid()) p.setColor(role, c);
+  };
+  switch (kind_) {
+    case PainterKind::Panel:
+      set(QPalette::Window, form);
+      set(QPalette::Button, form);
+      set(QPalette::WindowText, e->GetSkinColor(SKIN2_CONTROLFONTCOLOR));
+      break;
+    case PainterKind::Label:
+      set(QPalette::WindowText, e->GetSkinColor(SKIN2_CONTROLFONTCOLOR));
+      set(QPalette::Text, e->GetSkinColor(SKIN2_CONTROLFONTCOLOR));
+      set(QPalette::Window, form);
+      break;
+    case PainterKind::Button:
+    case PainterKind::SpeedButton:
+      set(QPalette::ButtonText, e->GetSkinColor(SKIN2_BUTTONFONTCOLOR));
+      set(QPalette::Button, form);
+      set(QPalette::Window, form);
+      break;
+    case PainterKind::Grid:
+      set(QPalette::Button, form);  // the fixed cells
+      set(QPalette::ButtonText, e->GetSkinColor(SKIN2_CONTROLFONTCOLOR));
+      break;
+    case PainterKind::MenuBar:
+      set(QPalette::Window, e->GetMenuBarColor());
+      set(QPalette::Button, e->GetMenuBarColor());
+      set(QPalette::ButtonText, e->GetSkinColor(SKIN2_TOPMENUFONTCOLOR));
+      set(QPalette::WindowText, e->GetSkinColor(SKIN2_TOPMENUFONTCOLOR));
+      break;
+    default:
+      set(QPalette::Window, form);
+      break;
+  }
+  const QColor grey(0x80, 0x80, 0x80);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, grey);
+  control_->setPalette(p);
+  ApplyStyle(control_, e->Style());
+  control_->update();
+}
+
+void SkinPainter::Teardown() {
+  ActiveChanged(false);
+}
+
+bool SkinPainter::eventFilter(QObject*, QEvent*) { return false; }
+
+}  // namespace skin

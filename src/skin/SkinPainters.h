@@ -1,0 +1,63 @@
+#pragma once
+// Control painters: the registry that picks one by the control's class (the later registered
+// class wins over an earlier, more general one), and the painter that gives a control the
+// skin's look while skinning is on (the skin style on the control and its inner parts, the
+// palette roles its kind takes from the skin) and puts the control's own look back after.
+#include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QStyle>
+#include <QWidget>
+#include <functional>
+
+namespace skin {
+
+class TskSkinEngine;
+class TskSkinWindow;
+
+enum class PainterKind {
+  Exempt,       // Tag = DisabledTag: keeps its own look, palette included
+  ScrollWin,    // edits, memos, lists, trees, our own painted controls: borders, scroll bars
+  Panel,        // panels, group boxes, status bars, frames: the form colour
+  Label,        // labels, check boxes, radio buttons: the control font colour
+  Button,       // push buttons
+  SpeedButton,  // flat tool buttons
+  Grid,         // data and string grids: fixed cells in the form colour
+  Bar,          // progress bars, scroll bars, track bars, tabs: the style alone
+  MenuBar,
+};
+
+class SkinPainter : public QObject {
+  Q_OBJECT
+ public:
+  SkinPainter(QWidget* control, TskSkinWindow* owner, PainterKind kind);
+  QWidget* Control() const { return control_; }
+  PainterKind Kind() const { return kind_; }
+  bool Exempt() const { return kind_ == PainterKind::Exempt; }
+  // Skinning switched on or off, or a new skin applied.
+  void ActiveChanged(bool on);
+  void Teardown();
+  void ControlGone() { control_ = nullptr; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ApplyStyle(QWidget* w, QStyle* style);
+  QPointer<QWidget> control_;
+  TskSkinWindow* owner_;
+  PainterKind kind_;
+  bool applied_ = false;
+  QPalette saved_;
+  bool hadPalette_ = false;
+};
+
+// Registers (control test, painter kind) pairs; tests run from the last pair to the first.
+void RegisterSkinControlClass(std::function<bool(QWidget*)> test, PainterKind kind);
+// The painter for a control (an exempt one for Tag = DisabledTag), or null for none.
+SkinPainter* FindControlPainter(QWidget* control, TskSkinWindow* owner);
+
+// The skin's colours laid over a palette: form, controls, texts, selection.
+QPalette SkinPalette(const TskSkinEngine& engine, const QPalette& base);
+
+}  // namespace skin

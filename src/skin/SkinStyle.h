@@ -1,0 +1,34 @@
+#pragma once
+// The painters of the controls that Qt draws (buttons, check boxes, radio buttons, scroll bars,
+// progress and track bars, combo boxes, tabs, list headers, menu bars and menus), as one style
+// the engine sets on each skinned control. Every paint reads the engine's current skin.
+#include <QProxyStyle>
+
+namespace skin {
+
+class TskSkinEngine;
+
+class SkinStyle : public QProxyStyle {
+  Q_OBJECT
+ public:
+  explicit SkinStyle(const TskSkinEngine* engine);
+
+  void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w = nullptr) const override;
+  void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                   const QWidget* w = nullptr) const override;
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                          const QWidget* w = nullptr) const override;
+  int pixelMetric(PixelMetric m, const QStyleOption* opt = nullptr,
+                  const QWidget* w = nullptr) const override;
+  QSize sizeFromContents(ContentsType ct, const QStyleOption* opt, const QSize& size,
+                         const QWidget* w = nullptr) const override;
+
+ private:
+  bool On() const;
+  void DrawMenuItem(const QStyleOption* opt, QPainter* p) const;
+  void DrawScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
+  const TskSkinEngine* e_;
+};
+
+}  // namespace skin

@@ -1,0 +1,188 @@
+// The book form as a cataloguer drives it: a prepared record taken over by its ISBN, another
+// book copied, and the keyboard flow between the fields.
+#include <QTest>
+
+#include "CatalogueFixture.h"
+#include "catalogue/AddBook.h"
+#include "catalogue/Book.h"
+#include "catalogue/FieldFlow.h"
+#include "catalogue/Numbering.h"
+#include "catalogue/Transaction.h"
+#include "shell/lists/selbookldDlg.h"
+
+using namespace platform::ui;
+using namespace catalogue;
+
+namespace {
+
+// Types text as key presses (Chinese characters too, which the test library's key clicks refuse).
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+class AddBookFormTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    Exec("delete from [书籍资料]");
+    CreateLongLivedForms(&db());
+    frmbook->Show();
+  }
+  void TearDown() override {
+    if (frmAddBook) frmAddBook->Close();
+    CatalogueTest::TearDown();
+  }
+  // The form over a new row, shown and active, as 添加新书 leaves it.
+  TfrmAddBook* OpenNew() {
+    PrepareNewBook(*frmbook);
+    frmAddBook->SetCaption("添加新书籍资料");
+    frmAddBook->Show();
+    frmAddBook->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frmAddBook));
+    return frmAddBook;
+  }
+  QString Field(const char* name) { return frmbook->ADOQuery1.FieldByName(QString::fromUtf8(name))->AsString(); }
+  static QWidget* Focused() { return QApplication::focusWidget(); }
+};
+
+TEST_F(AddBookFormTest, IsbnTypedInTheFormTakesOverThePreparedRecord) {
+  Exec("insert into [书籍预编] ([标准ISBN],[书籍名称],[作者信息],[书籍价格],[中图分类],[分类名称],[出版社名],[内容简介],[选中]) "
+       "values ('9787111123453','数据库系统概论','王珊',39.5,'TP311','数据库','高等教育出版社','教材',0)");
+  TfrmAddBook* form = OpenNew();
+  form->DBEdit3->SetFocus();
+  QTest::keyClicks(form->DBEdit3, "9787111123453");
+  QTest::keyClick(form->DBEdit3, Qt::Key_Return);
+  EXPECT_EQ(Field("书籍名称"), "数据库系统概论");
+  EXPECT_EQ(Field("作者信息"), "王珊");
+  EXPECT_EQ(Field("出版社名"), "高等教育出版社");
+  EXPECT_EQ(Field("内容简介"), "教材");
+  EXPECT_EQ(Field("拼音"), "SJKXTGL");
+  EXPECT_EQ(Field("索书号"), "TP311/1");
+  EXPECT_EQ(Focused(), form->DBEdit2);
+
+  // A number and a save make it a book.
+  form->DBEdit1->SetFocus();
+  QTest::keyClicks(form->DBEdit1, "T0001");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+  EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称]||'|'||[书籍价格] from [书籍资料]"),
+            QStringList{"T0001|数据库系统概论|39.5"});
+}
+
+TEST_F(AddBookFormTest, OwnBookWinsOverThePreparedRecordAndNoMatchChangesNothing) {
+  Exec("insert into [书籍预编] ([标准ISBN],[书籍名称]) values ('9787000000002','预编书名')");
+  AddBook("A1", "馆藏书名", {}, "9787000000002");
+  TfrmAddBook* form = OpenNew();
+  form->DBEdit3->SetFocus();
+  QTest::keyClicks(form->DBEdit3, "9787000000002");
+  boxes.Expect(RequestKind::Message, "检测到系统中已经存在相同的ISBN", Answer::Button(idYes));
+  QTest::keyClick(form->DBEdit3, Qt::Key_Return);
+  EXPECT_EQ(Field("书籍名称"), "馆藏书名");
+
+  form->DBEdit3->SetFocus();
+  form->DBEdit3->selectAll();
+  QTest::keyClicks(form->DBEdit3, "9780000000000");
+  QTest::keyClick(form->DBEdit3, Qt::Key_Return);
+  EXPECT_EQ(Field("书籍名称"), "馆藏书名");
+}
+
+TEST_F(AddBookFormTest, CopyButtonTakesEverythingButTheNumberFromThePickedBook) {
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[标准ISBN],[作者信息],[索书号],[种次号],[藏书总量],[馆内剩余],"
+       "[在馆状态],[入库时间]) values ('A1','原书','9787','某人','I247/3','3',1,0,'借出','2020-01-01')");
+  TfrmAddBook* form = OpenNew();
+  form->DBEdit1->SetFocus();
+  QTest::keyClicks(form->DBEdit1, "A2");
+  EXPECT_TRUE(form->SpeedButton11->isEnabled());
+  boxes.ExpectModal("TfrmSelBookLd", [](TForm& f) {
+    auto& picker = static_cast<shell::lists::TfrmSelBookLd&>(f);
+    picker.SelectedNumber = "A1";
+    picker.Confirmed = true;
+    return mrOk;
+  });
+  QTest::mouseClick(form->SpeedButton11, Qt::LeftButton);
+  frmbook->ADOQuery1.UpdateRecord();
+  EXPECT_EQ(Field("书籍编号"), "A2");
+  EXPECT_EQ(Field("书籍名称"), "原书");
+  EXPECT_EQ(Field("索书号"), "I247/3");
+  EXPECT_EQ(Field("在馆状态"), "在馆");
+  EXPECT_EQ(Field("入库时间"), "2024-05-20");
+
+  // A cancelled pick copies nothing.
+  boxes.ExpectModal("TfrmSelBookLd", [](TForm& f) {
+    static_cast<shell::lists::TfrmSelBookLd&>(f).Confirmed = false;
+    return mrCancel;
+  });
+  frmbook->ADOQuery1.FieldByName("书籍名称")->SetAsString("改过");
+  QTest::mouseClick(form->SpeedButton11, Qt::LeftButton);
+  EXPECT_EQ(Field("书籍名称"), "改过");
+}
+
+TEST_F(AddBookFormTest, KeyboardFlowWalksTheFieldsAndLightsTheFocusedOne) {
+  TAddBookHooks hooks;
+  hooks.isbnSearch = [](TfrmAddBook&) {};
+  SetAddBookHooks(hooks);
+  TfrmAddBook* form = OpenNew();
+  // Enter from 分卷册号 down to the size list, each field taking the typed text.
+  form->DBEdit19->SetFocus();
+  const std::vector<std::pair<QWidget*, const char*>> chain = {
+      {form->DBEdit19, "上"}, {form->DBEdit8, "出版社"}, {form->DBEdit4, "作者"},  {form->DBEdit9, "北京"},
+      {form->DBEdit5, "12"},  {form->DBEdit11, "300"},   {form->DBEdit10, "2020"}};
+  for (const auto& [field, text] : chain) {
+    ASSERT_EQ(Focused(), field) << text;
+    Type(field, QString::fromUtf8(text));
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  EXPECT_EQ(Focused(), form->DBComboBox4);
+  EXPECT_EQ(Field("作者信息"), "作者");
+  EXPECT_EQ(Field("出版日期"), "2020");
+
+  // Up and Down along the arrow chain; the number box answers only Down.
+  form->DBEdit3->SetFocus();
+  QTest::keyClick(Focused(), Qt::Key_Down);
+  EXPECT_EQ(Focused(), form->DBEdit2);
+  QTest::keyClick(Focused(), Qt::Key_Up);
+  QTest::keyClick(Focused(), Qt::Key_Up);
+  EXPECT_EQ(Focused(), form->DBEdit1);
+  QTest::keyClick(Focused(), Qt::Key_Up);
+  EXPECT_EQ(Focused(), form->DBEdit1);
+
+  // The focused field is lit, and loses the colour when the focus moves on.
+  form->DBEdit4->SetFocus();
+  EXPECT_EQ(form->DBEdit4->palette().color(QPalette::Base), kFocusColour);
+  QTest::keyClick(Focused(), Qt::Key_Down);
+  EXPECT_EQ(form->DBEdit4->palette().color(QPalette::Base), QColor(Qt::white));
+
+  // F2 jumps to the ISBN look-up box wherever the focus is.
+  QTest::keyClick(Focused(), Qt::Key_F2);
+  EXPECT_EQ(Focused(), form->Edit2);
+  SetAddBookHooks({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AddBookFormTest, AnAutomaticNumberIsTakenOnlyWhenTheBookIsSaved) {
+  Exec("update [系统信息] set [编号宽度]=6,[前置字符]='',[后置字符]='',[编号值]=7");
+  TfrmAddBook* form = OpenNew();
+  form->DBEdit1->SetFocus();
+  QTest::keyClick(form->DBEdit1, Qt::Key_Return);  // empty: 自动编号
+  EXPECT_EQ(form->DBEdit1->Text(), "000007");
+  // Another workstation saves a book with that number first.
+  RunInTransaction(db(), [&] {
+    const QString taken = Numbering(&db(), NumberKind::Book).takeNum();
+    Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,'别处的书')", {taken});
+  });
+  form->DBEdit2->SetFocus();
+  Type(form->DBEdit2, "新书");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+  EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"000007|别处的书", "000008|新书"}));
+  EXPECT_EQ(Value("select [编号值] from [系统信息]"), "9");
+}
+
+}  // namespace
