@@ -223,7 +223,8 @@ void Tfrmbook::FormShow() {
   // A design entry opens only a template that is there.
   for (int i = 0; i < PopupMenu3->Items()->Count(); ++i) {
     TMenuItem* entry = PopupMenu3->Items()->Items(i);
-    entry->SetEnabled(hooks.labels && shell::report::DesignerAvailable() && QFile::exists(platform::ProgramPath(entry->property("template").toString())));
+    entry->SetEnabled(SpeedButton22->isEnabled() &&
+                      QFile::exists(platform::ProgramPath(entry->property("template").toString())));
   }
   N18->SetEnabled(static_cast<bool>(hooks.loans));
   N20->SetEnabled(static_cast<bool>(hooks.loans));

@@ -33,8 +33,7 @@ void ListLabels(platform::db::Query& list, const QString& file, bool design) {
   }
   if (!shell::report::DesignerAvailable()) return;
   LabelReport labels(&list);
-  labels.OpenTemplate(file);
-  shell::report::OpenDesigner(labels.rpReport1);
+  if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
 }
 
 }  // namespace
