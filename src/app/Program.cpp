@@ -22,6 +22,7 @@
 #include "exchange/lookup/HtmlThreade.h"
 #include "exchange/sms/SmsCommands.h"
 #include "editors/Editors.h"
+#include "editors/GridCalendarGx.h"
 #include "exchange/sms/linkWS.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/text/IniFile.h"
@@ -63,6 +64,7 @@ void StartApplication() {
   Application& app = Application::Instance();
   // The editors keep a style controller for the whole run; it goes after the last form.
   app.AddStartStop(nullptr, [] { editors::ShutdownEditors(); });
+  editors::RegisterGridCalendar();  // date cells of the grids drop down the calendar
   // No window places a string grid, but its units start and stop with the program.
   app.AddStartStop([] { stringgrid::StartGridUnits(); }, [] { stringgrid::StopGridUnits(); });
   shell::report::InstallReportHooks();  // before Initialize: it adds a start routine

@@ -2,6 +2,7 @@
 #include "ReadersFixture.h"
 #include "circulation/readers/Fk.h"
 #include "platform/ui/Application.h"
+#include "editors/GridCalendarGx.h"
 #include "support/GridTyping.h"
 
 using namespace circulation::readers;
@@ -31,4 +32,26 @@ TEST_F(ReadersTest, AFineIsCorrectedByTypingIntoTheList) {
   GridKey(g, Qt::Key_Escape);
   GridKey(g, Qt::Key_Return);
   EXPECT_EQ(Value("select [罚款金额] from [丢失罚款]"), "25.5");
+}
+
+// The fine date is picked from the calendar that the date cell's editor drops down.
+TEST_F(ReadersTest, AFineDateIsPickedFromTheCalendarInTheList) {
+  editors::RegisterGridCalendar();
+  connection.Execute(
+      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
+      "('R1','张三',20,'红楼梦','2024-05-01','')");
+  auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
+  fines->Show();
+  grid::TDBGridGx* g = fines->DBGridGx1;
+  int dateColumn = -1;
+  for (int i = 0; i < g->Columns()->Count(); ++i)
+    if ((*g->Columns())[i]->FieldName() == "罚款日期") dateColumn = i;
+  ASSERT_GE(dateColumn, 0);
+  g->SetSelectedColumnIndex(dateColumn);
+  GridKey(g, Qt::Key_F2);
+  GridKey(g, Qt::Key_Down, Qt::AltModifier);  // the calendar opens on the cell's date
+  GridKey(g, Qt::Key_Right);                  // the next day
+  GridKey(g, Qt::Key_Return);                 // taken into the cell
+  GridKey(g, Qt::Key_Return);                 // saved
+  EXPECT_EQ(Value("select [罚款日期] from [丢失罚款]"), "2024-05-02");
 }
