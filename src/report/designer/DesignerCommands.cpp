@@ -11,7 +11,7 @@
 #include "report/RpPage.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
-#include "report/designer/Inspector.h"
+#include "report/designer/PropertyRows.h"
 
 namespace report::designer {
 

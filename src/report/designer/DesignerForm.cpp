@@ -19,7 +19,7 @@
 #include "report/designer/BandTypesForm.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/FormatForm.h"
-#include "report/designer/Inspector.h"
+#include "report/designer/PropertyRows.h"
 #include "report/designer/PropText.h"
 #include "report/designer/TextEditor.h"
 #include "report/XmlTemplate.h"

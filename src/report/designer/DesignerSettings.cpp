@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
-#include "report/designer/Inspector.h"
+#include "report/designer/PropertyRows.h"
 #include "report/designer/OptionsForm.h"
 #include "report/designer/PropText.h"
 

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "../../platform/web/LocalServer.h"
+#include "OpacPages.h"
 #include "exchange/lookup/Frame_GT.h"
 #include "exchange/marc/UMarc.h"
 #include "platform/web/Html.h"
@@ -16,16 +17,8 @@ using testing_web::HttpRequestSeen;
 
 namespace {
 
-QByteArray Fixture(const char* name) {
-  QFile f(testing_support::FixturePath(QString("lookup/") + name));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-const exchange::marc::TField* FieldWithTag(const exchange::marc::TMarc& marc, const QString& tag) {
-  for (int i = 0; i < marc.FieldCount(); ++i)
-    if (marc.Fields().FieldAt(i)->Tag() == tag) return marc.Fields().FieldAt(i);
-  return nullptr;
-}
+using opac_pages::FieldWithTag;
+using opac_pages::Fixture;
 
 TEST(GtPages, MarcViewTextBecomesARecord) {
   const QString view = platform::web::HtmlDocument(QString::fromUtf8(Fixture("opac_marc_view.html"))).BodyText();

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "../../platform/web/LocalServer.h"
+#include "OpacPages.h"
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
 #include "catalogue/CatalogueFixture.h"
@@ -25,16 +26,8 @@ using testing_web::HttpRequestSeen;
 
 namespace {
 
-QByteArray Fixture(const char* name) {
-  QFile f(testing_support::FixturePath(QString("lookup/") + name));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-const exchange::marc::TField* FieldWithTag(const exchange::marc::TMarc& marc, const QString& tag) {
-  for (int i = 0; i < marc.FieldCount(); ++i)
-    if (marc.Fields().FieldAt(i)->Tag() == tag) return marc.Fields().FieldAt(i);
-  return nullptr;
-}
+using opac_pages::FieldWithTag;
+using opac_pages::Fixture;
 
 TEST(OpacPages, SearchPagesLeadToTheirMarcViews) {
   const QString base = "http://opac.test";

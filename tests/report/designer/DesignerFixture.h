@@ -17,7 +17,7 @@
 #include "report/designer/BandTypesForm.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
-#include "report/designer/Inspector.h"
+#include "report/designer/PropertyRows.h"
 
 class DesignerTest : public ::testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "report/designer/Inspector.h"
+#include "report/designer/PropertyRows.h"
 
 #include <QKeyEvent>
 #include <QMenu>
