@@ -15,8 +15,8 @@ void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& 
   row.FieldByName(QStringLiteral("读者姓名"))->SetAsString(m.readerName);
   row.FieldByName(QStringLiteral("读者类型"))->SetAsString(m.readerType);
   row.FieldByName(QStringLiteral("充押金额"))->SetAsMoney(m.amount);
-  row.FieldByName(QStringLiteral("充值日期"))->SetValue(platform::clock::Today());
-  row.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
+  row.FieldByName(QStringLiteral("充值日期"))->SetValue(m.date.isValid() ? m.date : platform::clock::Today());
+  row.FieldByName(QStringLiteral("操作员"))->SetAsString(m.operatorName.isEmpty() ? OperatorName() : m.operatorName);
   row.FieldByName(QStringLiteral("备注"))->SetAsString(m.memo);
   row.Post();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The deposit ledger: every change of a reader's 押金金额 has its row in 读者充押金, so the
 // deposit reports add up to the balances.
+#include <QDate>
 #include <QString>
 
 #include "platform/db/Money.h"
@@ -17,10 +18,11 @@ struct DepositMovement {
   QString readerType;
   platform::db::Money amount;  // negative for a deduction
   QString memo;
+  QDate date;                  // invalid: today
+  QString operatorName;        // empty: the logged-in operator
 };
 
-// Writes the movement dated today by the logged-in operator; the caller's transaction holds it
-// together with the balance change.
+// Writes the movement; the caller's transaction holds it together with the balance change.
 void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& movement);
 
 }  // namespace circulation::readers

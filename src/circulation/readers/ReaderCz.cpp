@@ -1,5 +1,6 @@
 #include "circulation/readers/ReaderCz.h"
 
+#include "circulation/readers/Deposits.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Types.h"
@@ -142,21 +143,17 @@ void TfrmReaderCz::BitBtn1Click() {
   // The movement and the balance go together; a number that no reader has records nothing.
   const QString number = shownReader_;
   platform::db::Connection& db = *connection_;
-  platform::db::Query movement(&db);
   db.BeginTrans();
   try {
-    movement.SetSQL(QStringLiteral("select * from [读者充押金] where [序号]=0"));
-    movement.Open();
-    movement.Append();
-    movement.FieldByName(QStringLiteral("读者编号"))->SetAsString(number);
-    movement.FieldByName(QStringLiteral("读者姓名"))->SetAsString(Edit2->Text());
-    movement.FieldByName(QStringLiteral("读者类型"))->SetAsString(Edit3->Text());
-    movement.FieldByName(QStringLiteral("充押金额"))->SetAsFloat(amount);
-    movement.FieldByName(QStringLiteral("充值日期"))
-        ->SetAsString(DateTimePicker2->Date().toString(QStringLiteral("yyyy-MM-dd")));
-    movement.FieldByName(QStringLiteral("操作员"))->SetAsString(Edit6->Text());
-    movement.FieldByName(QStringLiteral("备注"))->SetAsString(memo1->Text());
-    movement.Post();
+    DepositMovement entry;
+    entry.readerNumber = number;
+    entry.readerName = Edit2->Text();
+    entry.readerType = Edit3->Text();
+    entry.amount = platform::db::Money::FromDouble(amount);
+    entry.memo = memo1->Text();
+    entry.date = DateTimePicker2->Date();
+    entry.operatorName = Edit6->Text();
+    RecordDepositMovement(db, entry);
     const int64_t changed = db.Execute(
         QStringLiteral("update [读者资料] set [押金金额]=[押金金额]+? where [读者编号]=?"),
         {amount, number});
