@@ -353,6 +353,11 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
     PstBClick();
     return;
   }
+  if (Key == VK_INSERT && !shift && !ctrl && !alt && PageKind == 0) {
+    ShowFieldsWindow(true);
+    Key = 0;
+    return;
+  }
   if (Key == VK_DELETE && !shift && count > 0) {
     DeleteSelection();
     Key = 0;

@@ -17,6 +17,8 @@
 #include "report/Report.h"
 #include "report/RpPage.h"
 #include "report/designer/BandTypesForm.h"
+#include "report/designer/DesignerTexts.h"
+#include "report/designer/FieldsWindow.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/FormatForm.h"
 #include "report/designer/PropertyRows.h"
@@ -311,6 +313,9 @@ void TrpDesignerForm::BuildMenus() {
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
   N33 = item(edit, "N33", L(53175), [this] { ZB2Click(); });
   TMenuItem* tools = sub(L(53176));
+  Pan8 = item(tools, "Pan8", Lang(53450, "数据库字段"), [this] { ShowFieldsWindow(!FieldsWindow); });
+  InsertFieldsItem = item(tools, "InsertFieldsItem", Lang(55305, "插入数据库字段..."), [this] { InsertFieldObjects(); });
+  item(tools, "N21", QStringLiteral("-"), nullptr);
   N14 = item(tools, "N14", L(53179), [this] { N14Click(); });
   SetMenu(MainMenu1);
 }
@@ -355,8 +360,6 @@ void TrpDesignerForm::SelectObjectByName(const QString& name) {
   }
 }
 
-QString TrpDesignerForm::PickDBField() { return QString(); }
-QString TrpDesignerForm::PickExpression() { return QString(); }
 
 // ---- the window's life ----
 
@@ -412,6 +415,7 @@ void TrpDesignerForm::FormCloseQuery(bool& CanClose) {
 }
 
 void TrpDesignerForm::FormDestroy() {
+  if (FieldsWindow) FieldsWindow->Free();
   ClearUndo();
   SaveSettings();
   SetEditorHook(nullptr);

@@ -26,6 +26,7 @@ namespace report::designer {
 class TrpDesignerPage;
 class TrpInspForm;
 class TrpEditorForm1;
+class TrpInsFieldsForm;
 
 // The values newly inserted objects receive (one set per program).
 struct RecentValues {
@@ -133,6 +134,12 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // Asks to save a modified template; false when the command should stop.
   bool AskToSave();
 
+  // Data fields: the fields window (show or close), Insert DB fields.
+  void ShowFieldsWindow(bool show);
+  void RefreshFieldsWindow();
+  void InsertFieldObjects();
+  QPointer<TrpInsFieldsForm> FieldsWindow;
+
   // Preferences.
   int GridSize = 4;
   bool GridShow = true;
@@ -173,6 +180,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TMainMenu* MainMenu1;
   platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
   platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30;
+  platform::ui::TMenuItem *N8, *N42, *N25, *Pan8, *InsertFieldsItem;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
   QDockWidget* InspectorDock;
 
