@@ -19,6 +19,7 @@
 #include "report/designer/BandTypesForm.h"
 #include "report/designer/DesignerTexts.h"
 #include "report/designer/FieldsWindow.h"
+#include "report/designer/FlatControls.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/FormatForm.h"
 #include "report/designer/PropertyRows.h"
@@ -183,12 +184,9 @@ void TrpDesignerForm::BuildToolBars() {
   });
 
   Panel3 = bar("Panel3", 53083, Qt::TopToolBarArea);
-  C2 = new TComboBox(Panel3);
+  C2 = new TrpFontComboBox(Panel3);
   C2->SetName(QStringLiteral("C2"));
   C2->SetHint(L(53121));
-  C2->SetItems({QStringLiteral("Arial"), QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
-                QStringLiteral("Times New Roman"), QStringLiteral("Courier New")});
-  C2->setMinimumWidth(120);
   C2->OnSelect = [this](TObject*) { DoClick(7); };
   Panel3->addWidget(C2);
   C3 = new TComboBox(Panel3);
@@ -209,6 +207,7 @@ void TrpDesignerForm::BuildToolBars() {
   FnB1 = toggle(Panel3, "FnB1", QStringLiteral("B"), 53115, 9);
   FnB2 = toggle(Panel3, "FnB2", QStringLiteral("I"), 53116, 10);
   FnB3 = toggle(Panel3, "FnB3", QStringLiteral("U"), 53117, 18);
+  ClB2 = Button(Panel3, "ClB2", QString(), 53118, [this] { ClB1Click(ClB2); }, 17);
   AlB1 = toggle(Panel3, "AlB1", QStringLiteral("左"), 53107, 11);
   AlB2 = toggle(Panel3, "AlB2", QStringLiteral("右"), 53108, 12);
   AlB3 = toggle(Panel3, "AlB3", QStringLiteral("中"), 53109, 13);
@@ -227,6 +226,11 @@ void TrpDesignerForm::BuildToolBars() {
   FrB4 = toggle(Panel1, "FrB4", QStringLiteral("右框"), 53125, 4);
   FrB5 = Button(Panel1, "FrB5", QStringLiteral("全框"), 53126, [this] { DoClick(20); }, 20);
   FrB6 = Button(Panel1, "FrB6", QStringLiteral("无框"), 53127, [this] { DoClick(21); }, 21);
+  ClB1 = Button(Panel1, "ClB1", QString(), 53128, [this] { ClB1Click(ClB1); }, 5);
+  ClB3 = Button(Panel1, "ClB3", QString(), 53129, [this] { ClB1Click(ClB3); }, 19);
+  for (TSpeedButton* b : {ClB1, ClB2, ClB3}) PaintColorButtonGlyph(b, 0);
+  ColorPicker = new TColorSelector(Client());
+  ColorPicker->OnColorSelected = [this] { ColorChosen(); };
   C4 = new TComboBox(Panel1);
   C4->SetName(QStringLiteral("C4"));
   C4->SetHint(L(53130));
@@ -581,9 +585,10 @@ void TrpDesignerForm::EnableCommands() {
   if (sel.size() > 1) kind = 8;
   else if (sel.size() == 1) kind = sel.first()->ObjectType == 2 ? 1 : dynamic_cast<TrpMemoView*>(sel.first()) ? 2 : 4;
   bool frame = (kind & (2 | 4 | 8)) && PageKind == 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, C4}) w->setEnabled(frame);
+  for (QWidget* w : std::initializer_list<QWidget*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, C4, ClB3}) w->setEnabled(frame);
+  ClB1->setEnabled(kind != 0 && PageKind == 0);
   bool text = kind & (2 | 8);
-  for (QWidget* w : std::initializer_list<QWidget*>{C2, C3, FnB1, FnB2, FnB3, AlB1, AlB2, AlB3, AlB4, AlB5, AlB6, AlB7, AlB8})
+  for (QWidget* w : std::initializer_list<QWidget*>{C2, C3, FnB1, FnB2, FnB3, ClB2, AlB1, AlB2, AlB3, AlB4, AlB5, AlB6, AlB7, AlB8})
     w->setEnabled(text);
   bool any = kind != 0;
   for (QWidget* w : std::initializer_list<QWidget*>{ZB1, ZB2, GB3}) w->setEnabled(any);
@@ -601,6 +606,7 @@ void TrpDesignerForm::EnableCommands() {
 
 void TrpDesignerForm::ShowSelectionAttributes() {
   updatingControls_ = true;
+  ColorPicker->hide();
   EnableCommands();
   QList<TrpView*> sel = Selected();
   if (sel.size() == 1 && sel.first()->ObjectType != 2) {
@@ -610,7 +616,10 @@ void TrpDesignerForm::ShowSelectionAttributes() {
     FrB3->SetDown(v->FrameTyp & 2);
     FrB4->SetDown(v->FrameTyp & 1);
     C4->SetText(QString::number(v->FrameWidth, 'g', 2).replace('.', ','));
+    PaintColorButtonGlyph(ClB1, v->FillColor);
+    PaintColorButtonGlyph(ClB3, v->FrameColor);
     if (auto* m = dynamic_cast<TrpMemoView*>(v)) {
+      PaintColorButtonGlyph(ClB2, m->Font.color);
       if (C2->Text() != m->Font.name) C2->SetText(m->Font.name);
       if (C3->Text() != QString::number(m->Font.size)) C3->SetText(QString::number(m->Font.size));
       FnB1->SetDown(m->Font.style & 2);
@@ -630,6 +639,7 @@ void TrpDesignerForm::ShowSelectionAttributes() {
   } else if (sel.size() > 1) {
     for (TSpeedButton* b : {FrB1, FrB2, FrB3, FrB4, FnB1, FnB2, FnB3, AlB4, AlB5}) b->SetDown(false);
     C4->SetText("1");
+    PaintColorButtonGlyph(ClB1, 0);
     C2->SetText(QString());
     C3->SetText(QString());
     AlB1->SetDown(true);

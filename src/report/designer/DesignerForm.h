@@ -27,6 +27,8 @@ class TrpDesignerPage;
 class TrpInspForm;
 class TrpEditorForm1;
 class TrpInsFieldsForm;
+class TColorSelector;
+class TrpFontComboBox;
 
 // The values newly inserted objects receive (one set per program).
 struct RecentValues {
@@ -99,6 +101,11 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
 
   // Formatting, alignment and arrangement.
   void DoClick(int tag);
+  // Colour buttons: the drop-down under the pressed one; the picked colour applied by its tag.
+  void ClB1Click(platform::ui::TSpeedButton* button);
+  void ColorChosen();
+  void PaintColorButtonGlyph(platform::ui::TSpeedButton* button, quint32 color);
+  quint32 ButtonColor(platform::ui::TSpeedButton* button) const;
   void AlignClick(int n);
   void ZB1Click();
   void ZB2Click();
@@ -172,7 +179,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TSpeedButton *OB1, *OB2, *OB3, *OB4, *OB5, *OB6;
   platform::ui::TSpeedButton *FrB1, *FrB2, *FrB3, *FrB4, *FrB5, *FrB6;
   platform::ui::TSpeedButton *FnB1, *FnB2, *FnB3, *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8;
-  platform::ui::TComboBox *C2, *C3, *C4;
+  TrpFontComboBox* C2;
+  platform::ui::TComboBox *C3, *C4;
+  platform::ui::TSpeedButton *ClB1, *ClB2, *ClB3;
+  TColorSelector* ColorPicker;
   QList<platform::ui::TSpeedButton*> AlignButtons;
   platform::ui::TStatusBar* StatusBar1;
   QTabBar* Tab1;
@@ -205,6 +215,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   TrpInspForm* Inspector_ = nullptr;
   TrpEditorForm1* TextEditor_ = nullptr;
   bool updatingControls_ = false;
+  platform::ui::TSpeedButton* colorButton_ = nullptr;
+  quint32 chosenColor_ = 0;
   bool inspectorLocked_ = false;
 };
 
