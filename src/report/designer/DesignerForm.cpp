@@ -298,6 +298,8 @@ void TrpDesignerForm::BuildMenus() {
   N20 = item(file, "N20", L(53157), [this] { Save(false); }, QKeySequence("Ctrl+S"));
   N17 = item(file, "N17", L(53188), [this] { Save(true); });
   N39 = item(file, "N39", L(53161), [this] { Preview(); }, QKeySequence("Ctrl+P"));
+  item(file, "N16", QStringLiteral("-"), nullptr);
+  N42 = item(file, "N42", Lang(53158, "数据字典(&D)..."), [this] { N42Click(); });
   item(file, "N9", QStringLiteral("-"), nullptr);
   N10 = item(file, "N10", L(53162), [this] { ExitB->Click(); });
   TMenuItem* edit = sub(L(53163));
@@ -381,6 +383,7 @@ void TrpDesignerForm::FormShow() {
   N29->SetEnabled(EditsTemplate);
   N19->SetEnabled(EditsTemplate);
   N39->SetEnabled(EditsTemplate);
+  N42->SetEnabled(EditsTemplate);
   GB1->SetDown(GridShow);
   GB2->SetDown(GridAlign);
   updatingControls_ = false;

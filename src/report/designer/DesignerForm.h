@@ -145,6 +145,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void ShowFieldsWindow(bool show);
   void RefreshFieldsWindow();
   void InsertFieldObjects();
+  void N42Click();  // data dictionary
   QPointer<TrpInsFieldsForm> FieldsWindow;
 
   // Preferences.
