@@ -9,6 +9,8 @@
 #include "report/MemoView.h"
 #include "report/Report.h"
 #include "report/RpPage.h"
+#include "platform/ui/Application.h"
+#include "report/designer/BandEditors.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
 #include "report/designer/FlatControls.h"
@@ -345,8 +347,22 @@ void TrpDesignerForm::EditCurrentObject() {
   }
   // Bands have their own editors (data source, group condition); other objects edit their text.
   if (v->ObjectType != 2) EditObjectText(v);
+  else EditBand(*static_cast<TrpBandView*>(v));
   Surface_->update();
   RefreshInspectorAndStatus();
+}
+
+void TrpDesignerForm::EditBand(TrpBandView& band) {
+  int type = band.BandType();
+  if (type == btMasterData || type == btDetailData || type == btSubDetailData || type == btCrossData) {
+    auto* f = Application::Instance().CreateForm<TrpBandEditorForm>(Report());
+    if (f->EditObject(band, this) == mrOk) ObjectsChanged();
+    f->Free();
+  } else if (type == btGroupHeader) {
+    auto* f = Application::Instance().CreateForm<TrpGroupEditorForm>(this);
+    if (f->EditCondition(band) == mrOk) ObjectsChanged();
+    f->Free();
+  }
 }
 
 void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {

@@ -810,6 +810,8 @@ void TrpDesignerForm::InstallEngineHooks() {
     auto* view = dynamic_cast<TrpView*>(&object);
     if (kind == EditorKind::Memo && view) EditObjectText(view);
     if (kind == EditorKind::DisplayFormat && view) EditDisplayFormat(*view);
+    if ((kind == EditorKind::DataSource || kind == EditorKind::CrossDataSource) && view && view->ObjectType == 2)
+      EditBand(*static_cast<TrpBandView*>(view));
   });
 }
 

@@ -18,6 +18,7 @@ class QDockWidget;
 namespace report {
 class TrpReport;
 class TrpPage;
+class TrpBandView;
 class TrpView;
 }
 
@@ -114,6 +115,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void SelectNeighbour(int dx, int dy, bool alt);
   void DeleteSelection();
   void EditCurrentObject();
+  // The data-source editor of a data band, the condition of a group header.
+  void EditBand(report::TrpBandView& band);
   // The text and script editor on an object (null: the current one); true on OK.
   bool EditObjectText(report::TrpView* view = nullptr);
   // The display-format dialog for the selected text objects.
