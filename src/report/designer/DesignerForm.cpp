@@ -208,6 +208,7 @@ void TrpDesignerForm::BuildToolBars() {
   FnB2 = toggle(Panel3, "FnB2", QStringLiteral("I"), 53116, 10);
   FnB3 = toggle(Panel3, "FnB3", QStringLiteral("U"), 53117, 18);
   ClB2 = Button(Panel3, "ClB2", QString(), 53118, [this] { ClB1Click(ClB2); }, 17);
+  HlB1 = Button(Panel3, "HlB1", QStringLiteral("高亮"), 53119, [this] { HlB1Click(); });
   AlB1 = toggle(Panel3, "AlB1", QStringLiteral("左"), 53107, 11);
   AlB2 = toggle(Panel3, "AlB2", QStringLiteral("右"), 53108, 12);
   AlB3 = toggle(Panel3, "AlB3", QStringLiteral("中"), 53109, 13);
@@ -300,6 +301,7 @@ void TrpDesignerForm::BuildMenus() {
   N39 = item(file, "N39", L(53161), [this] { Preview(); }, QKeySequence("Ctrl+P"));
   item(file, "N16", QStringLiteral("-"), nullptr);
   N42 = item(file, "N42", Lang(53158, "数据字典(&D)..."), [this] { N42Click(); });
+  N8 = item(file, "N8", Lang(53159, "报表设置(&R)..."), [this] { N8Click(); });
   item(file, "N9", QStringLiteral("-"), nullptr);
   N10 = item(file, "N10", L(53162), [this] { ExitB->Click(); });
   TMenuItem* edit = sub(L(53163));
@@ -323,6 +325,8 @@ void TrpDesignerForm::BuildMenus() {
   InsertFieldsItem = item(tools, "InsertFieldsItem", Lang(55305, "插入数据库字段..."), [this] { InsertFieldObjects(); });
   item(tools, "N21", QStringLiteral("-"), nullptr);
   N14 = item(tools, "N14", L(53179), [this] { N14Click(); });
+  TMenuItem* help = sub(QStringLiteral("帮助(&H)"));
+  item(help, "N37", Lang(53184, "关于(&A)..."), [this] { AboutClick(); });
   SetMenu(MainMenu1);
 }
 
@@ -384,6 +388,7 @@ void TrpDesignerForm::FormShow() {
   N19->SetEnabled(EditsTemplate);
   N39->SetEnabled(EditsTemplate);
   N42->SetEnabled(EditsTemplate);
+  N8->SetEnabled(EditsTemplate);
   GB1->SetDown(GridShow);
   GB2->SetDown(GridAlign);
   updatingControls_ = false;
@@ -591,7 +596,7 @@ void TrpDesignerForm::EnableCommands() {
   for (QWidget* w : std::initializer_list<QWidget*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, C4, ClB3}) w->setEnabled(frame);
   ClB1->setEnabled(kind != 0 && PageKind == 0);
   bool text = kind & (2 | 8);
-  for (QWidget* w : std::initializer_list<QWidget*>{C2, C3, FnB1, FnB2, FnB3, ClB2, AlB1, AlB2, AlB3, AlB4, AlB5, AlB6, AlB7, AlB8})
+  for (QWidget* w : std::initializer_list<QWidget*>{C2, C3, FnB1, FnB2, FnB3, ClB2, HlB1, AlB1, AlB2, AlB3, AlB4, AlB5, AlB6, AlB7, AlB8})
     w->setEnabled(text);
   bool any = kind != 0;
   for (QWidget* w : std::initializer_list<QWidget*>{ZB1, ZB2, GB3}) w->setEnabled(any);
@@ -810,6 +815,10 @@ void TrpDesignerForm::InstallEngineHooks() {
     auto* view = dynamic_cast<TrpView*>(&object);
     if (kind == EditorKind::Memo && view) EditObjectText(view);
     if (kind == EditorKind::DisplayFormat && view) EditDisplayFormat(*view);
+    if (kind == EditorKind::Tag && view) EditTagOf(view);
+    if (kind == EditorKind::Restrictions && view) EditRestrictionsOf(view);
+    if (kind == EditorKind::Highlight && view) HlB1Click();
+    if (kind == EditorKind::DataField && view) PickDataFieldFor(view);
     if ((kind == EditorKind::DataSource || kind == EditorKind::CrossDataSource) && view && view->ObjectType == 2)
       EditBand(*static_cast<TrpBandView*>(view));
   });

@@ -149,6 +149,12 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void RefreshFieldsWindow();
   void InsertFieldObjects();
   void N42Click();  // data dictionary
+  void N8Click();   // report options
+  void EditTagOf(report::TrpView* view);
+  void EditRestrictionsOf(report::TrpView* view);
+  void HlB1Click();  // highlight of the current text object
+  void PickDataFieldFor(report::TrpView* view);
+  void AboutClick();
   QPointer<TrpInsFieldsForm> FieldsWindow;
 
   // Preferences.
@@ -185,7 +191,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TSpeedButton *FnB1, *FnB2, *FnB3, *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8;
   TrpFontComboBox* C2;
   platform::ui::TComboBox *C3, *C4;
-  platform::ui::TSpeedButton *ClB1, *ClB2, *ClB3;
+  platform::ui::TSpeedButton *ClB1, *ClB2, *ClB3, *HlB1;
   TColorSelector* ColorPicker;
   QList<platform::ui::TSpeedButton*> AlignButtons;
   platform::ui::TStatusBar* StatusBar1;

@@ -1,11 +1,14 @@
 #include "report/designer/ExprForms.h"
 
+#include <QHash>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "report/Report.h"
 #include "report/designer/DataLists.h"
 #include "report/designer/DialogKit.h"
 #include "report/script/FunctionLibrary.h"
+#include "report/script/ReportScope.h"
 
 namespace report::designer {
 
@@ -43,6 +46,24 @@ QStringList SystemVariableTexts() {
 }
 
 namespace {
+// Call forms of the standard functions, for libraries that describe a function without one.
+QString KnownSyntax(const QString& name) {
+  static const QHash<QString, QString> forms{
+      {"AVG", "AVG(<X> [,<Band> [,1]])"}, {"COUNT", "COUNT(<Band>)"}, {"MAX", "MAX(<X> [,<Band> [,1]])"},
+      {"MIN", "MIN(<X> [,<Band> [,1]])"}, {"SUM", "SUM(<X> [,<Band> [,1]])"}, {"DAYOF", "DAYOF(<Date>)"},
+      {"MONTHOF", "MONTHOF(<Date>)"}, {"YEAROF", "YEAROF(<Date>)"}, {"STRTODATE", "STRTODATE(<Text>)"},
+      {"STRTOTIME", "STRTOTIME(<Text>)"}, {"FORMATDATETIME", "FORMATDATETIME(<Format>, <DateTime>)"},
+      {"FORMATFLOAT", "FORMATFLOAT(<Format>, <Number>)"}, {"FORMATTEXT", "FORMATTEXT(<Mask>, <Text>)"},
+      {"LENGTH", "LENGTH(<Text>)"}, {"LOWERCASE", "LOWERCASE(<Text>)"}, {"NAMECASE", "NAMECASE(<Text>)"},
+      {"TRIM", "TRIM(<Text>)"}, {"UPPERCASE", "UPPERCASE(<Text>)"}, {"POS", "POS(<Part>, <Text>)"},
+      {"COPY", "COPY(<Text>, <From>, <Count>)"}, {"STR", "STR(<Number>)"}, {"INPUT", "INPUT(<Prompt> [,<Default>])"},
+      {"MESSAGEBOX", "MESSAGEBOX(<Text>, <Title>, <Buttons>)"}, {"IF", "IF(<Condition>, <Then>, <Else>)"},
+      {"MAXNUM", "MAXNUM(<X>, <Y>)"}, {"MINNUM", "MINNUM(<X>, <Y>)"}, {"MOD", "MOD(<X>, <Y>)"},
+      {"ROUND", "ROUND(<X>)"}, {"FRAC", "FRAC(<X>)"}, {"INT", "INT(<X>)"}, {"FIELDISNULL", "FIELDISNULL(<Field>)"},
+      {"INC", "INC(<Variable>)"}, {"DEC", "DEC(<Variable>)"}, {"SHOWBAND", "SHOWBAND(<Band>)"}};
+  return forms.value(name.toUpper());
+}
+
 void SelectText(QListWidget* list, const QString& text) {
   auto found = list->findItems(text, Qt::MatchFixedString);
   list->setCurrentRow(found.isEmpty() ? (list->count() ? 0 : -1) : list->row(found.first()));
@@ -211,6 +232,7 @@ TrpFuncForm::TrpFuncForm() {
   DescrLabel = Named<TLabel>("DescrLabel", Client(), 8, 256, 424, 36);
   DescrLabel->SetWordWrap(true);
   OkCancel(*this, 440, 298, &Button1, &Button2);
+  script::StartScriptEngine();  // the standard functions are described once registered
   auto* root = new QTreeWidgetItem(Tree1, QStringList{Lang(55348, "所有函数")});
   for (const QString& c : script::InstalledFunctions().ListCategories()) new QTreeWidgetItem(root, QStringList{c});
   Tree1->expandAll();
@@ -227,9 +249,12 @@ TrpFuncForm::TrpFuncForm() {
 }
 
 void TrpFuncForm::ShowFunction() {
-  QString d = script::InstalledFunctions().DescriptionOf(CurrentText(FuncLB));
+  QString name = CurrentText(FuncLB);
+  QString d = script::InstalledFunctions().DescriptionOf(name);
   int slash = d.indexOf('/');
-  FuncLabel->SetCaption(slash < 0 ? d : d.left(slash));
+  QString syntax = slash < 0 ? d : d.left(slash);
+  if (syntax.trimmed().isEmpty()) syntax = KnownSyntax(name).isEmpty() ? name : KnownSyntax(name);
+  FuncLabel->SetCaption(syntax);
   DescrLabel->SetCaption(slash < 0 ? QString() : d.mid(slash + 1).left(1000));
 }
 
