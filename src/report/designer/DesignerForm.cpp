@@ -300,6 +300,7 @@ void TrpDesignerForm::BuildMenus() {
   N17 = item(file, "N17", L(53188), [this] { Save(true); });
   N39 = item(file, "N39", L(53161), [this] { Preview(); }, QKeySequence("Ctrl+P"));
   item(file, "N16", QStringLiteral("-"), nullptr);
+  N25 = item(file, "N25", Lang(53160, "页面设置(&G)..."), [this] { PgB3Click(); });
   N42 = item(file, "N42", Lang(53158, "数据字典(&D)..."), [this] { N42Click(); });
   N8 = item(file, "N8", Lang(53159, "报表设置(&R)..."), [this] { N8Click(); });
   item(file, "N9", QStringLiteral("-"), nullptr);
@@ -782,9 +783,16 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
 void TrpDesignerForm::PgB1Click() {
   if (!EditsTemplate) return;
   UnselectAll();
+  int previous = PageIndex;
   int n = Report()->Pages().Add();
-  SetModified(true);
   SetCurrentPage(n);
+  // The new page stays only when its options are confirmed.
+  if (PgB3Click()) {
+    SetModified(true);
+  } else {
+    Report()->Pages().Delete(n);
+    SetCurrentPage(previous);
+  }
 }
 
 void TrpDesignerForm::PgB2Click() {

@@ -140,6 +140,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void NewTemplate();
   void PgB1Click();  // add a report page
   void PgB2Click();  // delete the current page (asks first)
+  bool PgB3Click();  // page options; true when confirmed
   void OpenTemplate();
   // Asks to save a modified template; false when the command should stop.
   bool AskToSave();

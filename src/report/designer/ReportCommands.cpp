@@ -5,6 +5,7 @@
 #include "report/designer/DictionaryForm.h"
 #include "report/designer/ExprForms.h"
 #include "report/designer/ObjectDialogs.h"
+#include "report/designer/PageOptionsForm.h"
 #include "report/MemoView.h"
 #include "report/Printer.h"
 #include "report/RpPage.h"
@@ -81,6 +82,71 @@ void TrpDesignerForm::N8Click() {
   }
   f->Free();
   SetCurrentPage(PageIndex);
+}
+
+namespace {
+QString Mm(double v) { return QString::number(v, 'g', 4); }
+bool ReadNumber(const QString& text, double* v) {
+  bool ok = false;
+  *v = QString(text).replace(',', '.').trimmed().toDouble(&ok);
+  return ok;
+}
+}  // namespace
+
+bool TrpDesignerForm::PgB3Click() {
+  CommandDone = false;
+  TrpPage* page = DesignedPage;
+  if (!page) return false;
+  TrpPrinter& printer = EnginePrinter();
+  auto* f = Application::Instance().CreateForm<TrpPgoptForm>();
+  f->CB1->SetChecked(page->PrintToPrevPage);
+  f->CB5->SetChecked(!page->KeepMargins);
+  f->CB2->SetChecked(UnlimitedHeight);
+  (page->PaperOrientation == 1 ? f->RB2 : f->RB1)->SetChecked(true);
+  f->ComB1->SetItems(printer.PaperTitles);
+  f->ComB1->SetItemIndex(printer.PaperSizeIndex(page->PaperSize));
+  if (page->PaperSize == 256) {
+    f->E1->SetText(Mm(page->PaperWidth / 10.0));
+    f->E2->SetText(Mm(page->PaperHeight / 10.0));
+  }
+  f->BinList->SetItems(printer.BinTitles);
+  f->BinList->SetItemIndex(printer.BinIndex(page->PaperBin));
+  TEdit* margins[] = {f->E3, f->E4, f->E5, f->E6};
+  for (int i = 0; i < 4; ++i) margins[i]->SetText(Mm(page->Margins[i] * 5.0 / 18.0));
+  f->E7->SetText(Mm(page->PageColumnGap * 5.0 / 18.0));
+  f->Edit1->SetText(QString::number(page->PageColumns));
+  if (f->ShowModal() == mrOk) {
+    SetModified(true);
+    CommandDone = true;
+    page->PrintToPrevPage = f->CB1->Checked();
+    page->KeepMargins = !f->CB5->Checked();
+    UnlimitedHeight = f->CB2->Checked();
+    int orientation = f->RB1->Checked() ? 0 : 1;
+    int size = f->ChosenPaperCode(), width = page->PaperWidth, height = page->PaperHeight;
+    if (size == 256) {
+      double w = 0, h = 0;
+      if (ReadNumber(f->E1->Text(), &w) && ReadNumber(f->E2->Text(), &h)) {
+        width = static_cast<int>(std::lround(w * 10));
+        height = static_cast<int>(std::lround(h * 10));
+      } else {
+        size = 9;
+      }
+    }
+    double m[5];
+    bool all = true;
+    TEdit* boxes[] = {f->E3, f->E4, f->E5, f->E6, f->E7};
+    for (int i = 0; i < 5; ++i) all = ReadNumber(boxes[i]->Text(), &m[i]) && all;
+    for (int i = 0; i < 4; ++i) page->Margins[i] = all ? static_cast<int>(std::lround(m[i] * 18 / 5)) : 0;
+    page->PageColumnGap = all ? static_cast<int>(std::lround(m[4] * 18 / 5)) : 0;
+    bool ok = false;
+    int columns = f->Edit1->Text().trimmed().toInt(&ok);
+    if (ok) page->PageColumns = columns;
+    int bin = printer.BinCodes.value(f->BinList->ItemIndex(), page->PaperBin);
+    page->ApplyPaper(size, width, height, bin, orientation);
+    SetCurrentPage(PageIndex);
+  }
+  f->Free();
+  return CommandDone;
 }
 
 void TrpDesignerForm::EditTagOf(TrpView* view) {
