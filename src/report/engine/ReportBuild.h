@@ -14,6 +14,7 @@
 
 #include "report/BandView.h"
 #include "report/EngineState.h"
+#include "report/MemoView.h"
 #include "report/Report.h"
 #include "report/script/Aggregates.h"
 #include "report/script/DataSets.h"
@@ -171,6 +172,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   script::TrpDataset* ActiveBandDataset() const;
   bool FieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
   TrpView* FindObject(const QString& name) const;
+  // CALCWIDTH: the width the active text object's expanded text needs; other objects' width.
+  int CalcWidth();
   // "PageN.Property", "Object.Property" or a property of the active object; nullptr for none.
   TrpObject* ResolveObjectProperty(const QString& text, QString* property) const;
 
@@ -192,6 +195,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   TrpPage* dialogPage_ = nullptr;  // the dialog page whose script runs
   int startingPage_ = 0;  // > 0 while a page starts or its footers print
   int bandDepth_ = 0;
+  const TrpMemoView* calcWidthOf_ = nullptr;
   struct Nesting {  // counts one level for the life of a scope
     int& count;
     explicit Nesting(int& c) : count(c) { ++count; }
