@@ -105,7 +105,7 @@ TEST_F(PrintToPdfTest, TheBooksListsReportAndBarcodesPrintToPdf) {
   });
   Click(shell::frmmain->SpeedButtons.value(13));  // 书籍管理
   const QString listText = testing_support::PdfText(list);
-  for (const char* s : {"书籍资料报表", "红楼梦", "Python编程", "TS0002"})
+  for (const char* s : {"书籍资料报表", "红楼梦", "Python编程", "在馆"})
     EXPECT_TRUE(listText.contains(QString::fromUtf8(s))) << s << " in " << listText.toStdString();
   const QString labelText = testing_support::PdfText(labels);
   for (const char* s : {"红楼梦", "Python编程"})

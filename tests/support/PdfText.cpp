@@ -27,4 +27,17 @@ QString PdfText(const QString& file) {
   return text.remove(QRegularExpression(QStringLiteral("\\s+")));
 }
 
+QStringList PdfFonts(const QString& file) {
+  QProcess fonts;
+  fonts.start(QStringLiteral("pdffonts"), {file});
+  if (!fonts.waitForFinished(20000) || fonts.exitCode() != 0) return {};
+  QStringList names;
+  const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(QChar('\n'));
+  for (int i = 2; i < lines.size(); ++i) {
+    const QString name = lines[i].section(QChar(' '), 0, 0, QString::SectionSkipEmpty);
+    if (!name.isEmpty()) names << name;
+  }
+  return names;
+}
+
 }  // namespace testing_support

@@ -11,4 +11,7 @@ QStringList PdfPages(const QString& file);
 // Every page's text in one string, spaces and line breaks removed (so "中国 通史" matches).
 QString PdfText(const QString& file);
 
+// The names of the fonts the file uses (pdffonts), in its order.
+QStringList PdfFonts(const QString& file);
+
 }  // namespace testing_support
