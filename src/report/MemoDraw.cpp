@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "platform/print/ChineseFont.h"
 #include "report/MemoView.h"
 #include "report/Stream.h"
 
@@ -12,9 +13,10 @@ namespace {
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-QFont QtFont(const TrpFont& f, int pixelHeight) {
+QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
   // An empty family name crashes font matching in the picture and PDF devices.
   QFont font(f.name.trimmed().isEmpty() ? TrpFont().name : f.name);
+  if (platform::print::HasChinese(lines)) font = platform::print::WithChineseFamily(font);
   font.setPixelSize(std::max(1, pixelHeight));
   font.setItalic(f.style & fsItalic);
   font.setBold(f.style & fsBold);
@@ -116,7 +118,7 @@ void TrpMemoView::ExpandMemo() {
 
 QStringList TrpMemoView::WrapMemo() {
   int px = FontPixelHeight();
-  QFont font = QtFont(Font, px);
+  QFont font = QtFont(Font, px, PrintedLines);
   QFontMetricsF fm(font);
   int step = LineSpacing + px;
   bool rotated = Alignment & rptaVertical;
@@ -139,7 +141,7 @@ void TrpMemoView::ShowMemo() {
   QPainter& p = *DrawCanvas;
   double exact = Font.size * 96.0 / 72.0 * ZoomY;
   int px = ZoomY == 1 ? Round(exact) : static_cast<int>(exact);
-  QFont font = QtFont(Font, px);
+  QFont font = QtFont(Font, px, PrintedLines);
   int extra = Round(CharSpacing * ZoomX);
   if (extra) font.setLetterSpacing(QFont::AbsoluteSpacing, extra);
   QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 2, DrawRect.bottom() - 1));
