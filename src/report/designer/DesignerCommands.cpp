@@ -346,8 +346,9 @@ void TrpDesignerForm::EditCurrentObject() {
     return;
   }
   // Bands have their own editors (data source, group condition); other objects edit their text.
-  if (v->ObjectType != 2) EditObjectText(v);
-  else EditBand(*static_cast<TrpBandView*>(v));
+  if (v->ObjectType == 2) EditBand(*static_cast<TrpBandView*>(v));
+  else if (v->ObjectType == 1) EditPicture(v);
+  else EditObjectText(v);
   Surface_->update();
   RefreshInspectorAndStatus();
 }

@@ -20,6 +20,7 @@
 #include "report/designer/DesignerTexts.h"
 #include "report/designer/FieldsWindow.h"
 #include "report/designer/FlatControls.h"
+#include "report/designer/GalleryForms.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/FormatForm.h"
 #include "report/designer/PropertyRows.h"
@@ -294,7 +295,7 @@ void TrpDesignerForm::BuildMenus() {
     return m;
   };
   TMenuItem* file = sub(L(53154));
-  N23 = item(file, "N23", L(53155), [this] { FileBtn1->Click(); }, QKeySequence("Ctrl+N"));
+  N23 = item(file, "N23", L(53155), [this] { N23Click(); }, QKeySequence("Ctrl+N"));
   N19 = item(file, "N19", L(53156), [this] { FileBtn2->Click(); }, QKeySequence("Ctrl+O"));
   N20 = item(file, "N20", L(53157), [this] { Save(false); }, QKeySequence("Ctrl+S"));
   N17 = item(file, "N17", L(53188), [this] { Save(true); });
@@ -824,6 +825,7 @@ void TrpDesignerForm::InstallEngineHooks() {
     if (kind == EditorKind::Memo && view) EditObjectText(view);
     if (kind == EditorKind::DisplayFormat && view) EditDisplayFormat(*view);
     if (kind == EditorKind::Tag && view) EditTagOf(view);
+    if (kind == EditorKind::Picture && view) EditPicture(view);
     if (kind == EditorKind::Restrictions && view) EditRestrictionsOf(view);
     if (kind == EditorKind::Highlight && view) HlB1Click();
     if (kind == EditorKind::DataField && view) PickDataFieldFor(view);
@@ -884,11 +886,16 @@ bool TrpDesignerForm::Save(bool saveAs) {
     DocumentName = file;
     CommandDone = true;
   } else if (ext == QLatin1String("rpg")) {
-    QString description;
-    if (!InputQuery(QStringLiteral("报表模板库"), QStringLiteral("模板说明："), description)) return false;
-    if (!Report()->SaveGalleryTemplate(file, description.split('\n'), Surface_->grab().toImage().scaled(
-                                                                          100, 140, Qt::KeepAspectRatio)))
-      return Refused(file);
+    auto* f = Application::Instance().CreateForm<TrpTemplNewForm>();
+    bool ok = f->ShowModal() == mrOk;
+    QStringList description = f->Memo1->Lines();
+    // Without a picture of its own the template shows its first page.
+    QImage picture = f->Image1->Picture().isNull()
+                         ? Surface_->grab().toImage().scaled(100, 140, Qt::KeepAspectRatio)
+                         : f->Image1->Picture();
+    f->Free();
+    if (!ok) return false;
+    if (!Report()->SaveGalleryTemplate(file, description, picture)) return Refused(file);
     CommandDone = true;
   } else if (ext == QLatin1String("rpd")) {
     // Only the dictionary is written: the template itself stays unsaved.

@@ -156,6 +156,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void HlB1Click();  // highlight of the current text object
   void PickDataFieldFor(report::TrpView* view);
   void AboutClick();
+  void EditPicture(report::TrpView* view);
+  void N23Click();  // a new template from the gallery
   QPointer<TrpInsFieldsForm> FieldsWindow;
 
   // Preferences.

@@ -4,6 +4,9 @@
 #include "report/designer/DesignerForm.h"
 #include "report/designer/DictionaryForm.h"
 #include "report/designer/ExprForms.h"
+#include "report/designer/GalleryForms.h"
+#include "report/LangStrings.h"
+#include "report/PictureView.h"
 #include "report/designer/ObjectDialogs.h"
 #include "report/designer/PageOptionsForm.h"
 #include "report/MemoView.h"
@@ -221,6 +224,32 @@ void TrpDesignerForm::PickDataFieldFor(TrpView* view) {
   NotifyBeforeEdit();
   view->SetProperty(QStringLiteral("DataField"), "[" + field + "]");
   ObjectsChanged();
+}
+
+void TrpDesignerForm::EditPicture(TrpView* view) {
+  auto* picture = dynamic_cast<TrpPictureView*>(view);
+  if (!picture || (view->Restrictions & rsNoContentsEdit)) return;
+  auto* f = Application::Instance().CreateForm<TrpGEditorForm>();
+  if (f->EditObject(*picture, this) == mrOk) ObjectsChanged();
+  f->Free();
+}
+
+void TrpDesignerForm::N23Click() {
+  if (!EditsTemplate || !Report()) return;
+  auto* f = Application::Instance().CreateForm<TrpTemplForm>(GalleryFolder());
+  if (f->ShowModal() == mrOk && !f->ChosenTemplate.isEmpty()) {
+    ClearUndo();
+    UnselectAll();
+    TrpReport* report = Report();
+    bool loaded = report->LoadGalleryTemplate(f->ChosenTemplate, nullptr, true, nullptr);
+    ActiveReport = report;  // the load leaves the engine pointing at its scratch report
+    if (loaded) {
+      DocumentName = LoadLangString(55209);
+      UpdateCaption();
+      SetCurrentPage(0);
+    }
+  }
+  f->Free();
 }
 
 void TrpDesignerForm::AboutClick() {
