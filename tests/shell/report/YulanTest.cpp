@@ -1,11 +1,17 @@
 // The report preview window: a fresh window per print, its zoom menu and paging.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTimer>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
+#include "report/preview/PreviewFind.h"
 #include "report/script/DataSets.h"
 #include "shell/report/Yulan.h"
 
@@ -59,18 +65,30 @@ TEST(YulanTest, EachPrintGetsAFreshWindowAndTheButtonsDriveThePreview) {
   Application::Reset();
 }
 
-TEST(YulanTest, FindShowsThePageHoldingTheText) {
+TEST(YulanTest, FindShowsAndMarksThePageHoldingTheText) {
   ScriptedResponder boxes;
   boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   report::TrpReport rep;
   ThreePages(rep);
+  auto find = [](const QString& text) {
+    QTimer::singleShot(0, [text] {
+      auto* dialog = dynamic_cast<report::TrpPreviewSearchForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->Edit1->selectAll();
+      // Chinese comes in through the input method, committed as a whole.
+      QInputMethodEvent typed;
+      typed.setCommitString(text);
+      QApplication::sendEvent(dialog->Edit1, &typed);
+      QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+    });
+  };
   boxes.ExpectModal("frmYulan", [&](TForm& f) {
     auto& form = static_cast<shell::report::TfrmYulan&>(f);
-    boxes.Expect(RequestKind::InputBox, Answer::Text(QStringLiteral("第3页")));
+    find(QStringLiteral("第3页"));
     form.SpeedButton9->Click();
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
-    boxes.Expect(RequestKind::InputBox, Answer::Text(QStringLiteral("没有的")));
-    boxes.Expect(RequestKind::Message, "没有找到", Answer::Button(idOK));
+    EXPECT_FALSE(form.rpPreview1->MatchRect().isEmpty());
+    find(QStringLiteral("没有的"));  // not found: the view stays, nothing is said
     form.SpeedButton9->Click();
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
     return mrCancel;
