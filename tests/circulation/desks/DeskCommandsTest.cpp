@@ -8,6 +8,7 @@
 #include "circulation/desks/bookreturnDlg.h"
 #include "circulation/desks/bookxulendDlg.h"
 #include "shell/Main.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 namespace desks = circulation::desks;
@@ -38,7 +39,7 @@ TEST_P(DeskTest, MenuItemsOpenEachDeskOnceModelessAndCleared) {
   desks::TfrmbookLend* lend = desks::frmbookLend;
   lend->Edit1->SetText("R1");
   lend->SpeedButton1Click();
-  lend->BitBtn4->Click();
+  test_support::Click(lend->BitBtn4);
   EXPECT_FALSE(lend->isVisible());
   shell::FindCommand("N23")(*shell::frmmain);
   EXPECT_EQ(desks::frmbookLend, lend);

@@ -6,6 +6,7 @@
 #include "shell/settings/setNumLengthDlg.h"
 #include "shell/settings/setzdDlg.h"
 #include "shell/settings/sysSetDlg.h"
+#include "support/Drive.h"
 
 TEST_F(SettingsTest, ScreenshotsOfTheSettingsDialogs) {
   const QString out = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
@@ -19,7 +20,7 @@ TEST_F(SettingsTest, ScreenshotsOfTheSettingsDialogs) {
       EXPECT_TRUE(f.grab().save(out + "/" + file));
       return platform::ui::mrCancel;
     });
-    shell::frmmain->MenuItem(item)->Click();
+    test_support::Choose(shell::frmmain->MenuItem(item));
   };
   grab("N20", "TfrmsysSet", "sysset.png");
   grab("N67", "TfrmSetNumLength", "numlength.png");
