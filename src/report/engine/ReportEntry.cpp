@@ -4,7 +4,7 @@
 
 #include "platform/print/PrintSink.h"
 #include "platform/print/PrinterCatalogue.h"
-#include "platform/print/PrinterSink.h"
+#include "platform/print/PrintOutput.h"
 #include "report/LangStrings.h"
 #include "report/RpPage.h"
 #include "report/engine/ReportBuild.h"
@@ -140,16 +140,19 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
 
 void PrintWithDialog(TrpReport& report) {
   if (report.PreparedPages().Count() == 0) return;
-  auto& catalogue = platform::print::Catalogue();
-  QStringList printers = catalogue.PrinterNames();
-  if (printers.isEmpty()) return;
   if (report.Preview) {
     report.Preview->PrintReport();
     return;
   }
-  int index = std::max(0, catalogue.DefaultPrinterIndex());
-  platform::print::PrinterSink sink(printers.value(index));
-  PrintPrepared(report, sink, QString(), report.DefaultCopies, 0, report.DefaultCollate);
+  platform::print::PrintQuestion question;
+  question.title = report.Title;
+  question.printer = report.PrinterName;
+  question.copies = report.DefaultCopies;
+  question.collate = report.DefaultCollate;
+  const auto output = platform::print::ChoosePrintOutput(question);
+  if (!output) return;
+  const auto sink = platform::print::OpenPrintOutput(*output);
+  PrintPrepared(report, *sink, QString(), output->copies, 0, output->collate);
 }
 
 }  // namespace report::engine

@@ -1,13 +1,12 @@
 #include "shell/report/Yulan.h"
 
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/print/PrinterCatalogue.h"
-#include "platform/print/PrinterSink.h"
+#include "platform/print/PrintOutput.h"
 #include "platform/ui/Dialogs.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
@@ -27,13 +26,6 @@ namespace {
 QPrinter& SharedPrinter() {
   static QPrinter printer(QPrinter::HighResolution);
   return printer;
-}
-
-QString DefaultPrinterName() {
-  auto& catalogue = platform::print::Catalogue();
-  const QStringList names = catalogue.PrinterNames();
-  const int index = catalogue.DefaultPrinterIndex();
-  return index >= 0 && index < names.size() ? names[index] : QString();
 }
 
 // Index of the first prepared page after `from` (0-based) whose text holds `text`; -1 when none.
@@ -88,30 +80,20 @@ void FindInPreview(TrpReport* report, TrpPreview& preview, bool ask) {
 void PrintPreparedWithDialog(TrpReport& report) {
   const int pages = report.PreparedPages().Count();
   if (pages == 0) return;
-  QString printer = report.PrinterName.isEmpty() ? DefaultPrinterName() : report.PrinterName;
-  if (printer.isEmpty()) {
-    MessageBox(QStringLiteral("没有安装打印机！"), QStringLiteral("错误"), MB_ICONERROR);
-    return;
-  }
-  QPrinter& shared = SharedPrinter();
-  shared.setPrinterName(printer);
-  Request r;
-  r.kind = RequestKind::Print;
-  r.printer = &shared;
-  r.minPage = 1;
-  r.maxPage = pages;
-  r.fromPage = 1;
-  r.toPage = pages;
-  r.copies = report.DefaultCopies;
-  r.collate = report.DefaultCollate;
-  const Answer a = Respond(r);
-  if (!a.accepted) return;
+  platform::print::PrintQuestion question;
+  question.title = report.Title;
+  // A printer named by the template but not installed here gives way to the default one.
+  question.printer = report.PrinterName.isEmpty() ? SharedPrinter().printerName() : report.PrinterName;
+  question.pageCount = pages;
+  question.copies = report.DefaultCopies;
+  question.collate = report.DefaultCollate;
+  const auto output = platform::print::ChoosePrintOutput(question);
+  if (!output) return;
   QString pageList;
-  if (a.fromPage > 0 && a.toPage >= a.fromPage && (a.fromPage > 1 || a.toPage < pages))
-    pageList = QString::number(a.fromPage) + "-" + QString::number(a.toPage);
-  if (!shared.printerName().isEmpty()) printer = shared.printerName();
-  platform::print::PrinterSink sink(printer);
-  ::report::engine::PrintPrepared(report, sink, pageList, std::max(1, a.copies), 0, a.collate);
+  if (output->fromPage > 0) pageList = QString::number(output->fromPage) + "-" + QString::number(output->toPage);
+  if (!output->printer.isEmpty()) SharedPrinter().setPrinterName(output->printer);
+  const auto sink = platform::print::OpenPrintOutput(*output);
+  ::report::engine::PrintPrepared(report, *sink, pageList, output->copies, 0, output->collate);
 }
 
 void PreviewPageSetup() { PageSetupDialog(&SharedPrinter()); }
