@@ -5,6 +5,7 @@
 
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
+#include "support/Script.h"
 
 using namespace stringgrid;
 
@@ -119,7 +120,7 @@ TEST(Pointer, ClicksOnCheckBoxesRadiosAndAnchors) {
   QTest::mouseClick(g.vp(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
   EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(2, 2));
 
-  platform::ui::ScriptedResponder responder;
+  test_support::Script responder;
   responder.Expect(platform::ui::RequestKind::ShellOpen, platform::ui::Answer::Accept());
   g.grid.WriteCellText(2, 2, "<a href=\"https://example.org\">web</a>");
   QTest::mouseClick(g.vp(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));

@@ -14,6 +14,7 @@
 #include "report/preview/PreviewFind.h"
 #include "report/script/DataSets.h"
 #include "shell/report/Yulan.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 
@@ -41,16 +42,16 @@ TEST(YulanTest, EachPrintGetsAFreshWindowAndTheButtonsDriveThePreview) {
     EXPECT_EQ(form.Caption(), QStringLiteral("打印预览"));
     EXPECT_EQ(shell::report::frmYulan, &form);
     EXPECT_EQ(form.rpPreview1->PageCount(), 3);
-    form.SpeedButton6->Click();
+    test_support::Click(form.SpeedButton6);
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
-    form.SpeedButton5->Click();  // 下页 on the last page stays there
+    test_support::Click(form.SpeedButton5);  // 下页 on the last page stays there
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
-    form.SpeedButton3->Click();
-    form.SpeedButton5->Click();
+    test_support::Click(form.SpeedButton3);
+    test_support::Click(form.SpeedButton5);
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 2);
-    form.PopupMenu1->Items()->Items(4)->Click();  // 50%
+    test_support::Choose(form.PopupMenu1->Items()->Items(4));  // 50%
     EXPECT_DOUBLE_EQ(form.rpPreview1->Zoom, 0.5);
-    form.SpeedButton2->Click();
+    test_support::Click(form.SpeedButton2);
     EXPECT_EQ(form.rpPreview1->ZoomMode, report::zmPageWidth);
     return mrCancel;
   };
@@ -85,11 +86,11 @@ TEST(YulanTest, FindShowsAndMarksThePageHoldingTheText) {
   boxes.ExpectModal("frmYulan", [&](TForm& f) {
     auto& form = static_cast<shell::report::TfrmYulan&>(f);
     find(QStringLiteral("第3页"));
-    form.SpeedButton9->Click();
+    test_support::Click(form.SpeedButton9);
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
     EXPECT_FALSE(form.rpPreview1->MatchRect().isEmpty());
     find(QStringLiteral("没有的"));  // not found: the view stays, nothing is said
-    form.SpeedButton9->Click();
+    test_support::Click(form.SpeedButton9);
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
     return mrCancel;
   });
