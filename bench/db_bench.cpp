@@ -3,6 +3,7 @@
 // the tool's time and 3x its memory. The last line gives both figures and the ratios.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +24,21 @@ namespace {
 constexpr int kRows = 100000;
 QString g_file;
 double g_bestLayer = 1e9, g_bestCli = 1e9;
+double g_bestLayerCpu = 1e9, g_bestCliCpu = 1e9;
+
+// On a shared machine the wall clock measures the other programs too; CPU time (user + system)
+// compares the work of the two programs alone.
+double ProcessCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double ChildrenCpu() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 void BuildTable(const QString& file) {
   Connection c;
@@ -60,6 +76,7 @@ void OpenAndWalk(benchmark::State& state) {
   if (!c.Open(s)) std::abort();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ProcessCpu();
     Query q(&c);
     q.SetSQL("select * from [书籍资料]");
     q.Open();
@@ -69,6 +86,7 @@ void OpenAndWalk(benchmark::State& state) {
     benchmark::DoNotOptimize(chars);
     if (q.RecordCount() != kRows) state.SkipWithError("wrong row count");
     g_bestLayer = std::min(g_bestLayer, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    g_bestLayerCpu = std::min(g_bestLayerCpu, ProcessCpu() - cpu0);
   }
 }
 BENCHMARK(OpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -77,7 +95,9 @@ void SqliteCli(benchmark::State& state) {
   const std::string cmd = "sqlite3 '" + g_file.toStdString() + "' \"select * from 书籍资料\" > /dev/null";
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ChildrenCpu();
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("sqlite3 failed");
+    g_bestCliCpu = std::min(g_bestCliCpu, ChildrenCpu() - cpu0);
     g_bestCli = std::min(g_bestCli, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   }
 }
@@ -114,9 +134,9 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double memory = usage.ru_maxrss / 1024.0, cliMemory = CliPeakMemoryMb();
-  std::printf("books list open at %d rows: %.1f ms, %.1f MB; sqlite3 tool: %.1f ms, %.1f MB; "
-              "ratio %.2f time (goal <= 1.5), %.2f memory (goal <= 3)\n",
-              kRows, g_bestLayer * 1000, memory, g_bestCli * 1000, cliMemory, g_bestLayer / g_bestCli,
-              cliMemory > 0 ? memory / cliMemory : 0.0);
+  std::printf("books list open at %d rows: %.1f ms (CPU %.1f ms), %.1f MB; sqlite3 tool: %.1f ms (CPU %.1f ms), "
+              "%.1f MB; ratio %.2f time (CPU %.2f) (goal <= 1.5), %.2f memory (goal <= 3)\n",
+              kRows, g_bestLayer * 1000, g_bestLayerCpu * 1000, memory, g_bestCli * 1000, g_bestCliCpu * 1000,
+              cliMemory, g_bestLayer / g_bestCli, g_bestLayerCpu / g_bestCliCpu, cliMemory > 0 ? memory / cliMemory : 0.0);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "exchange/import/DrMarc.h"
 #include "exchange/marc/UMarc.h"
@@ -56,15 +57,27 @@ QByteArray RecordFile(int records) {
   return out;
 }
 
-double YazSeconds(const QString& path) {
-  if (QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump")).isEmpty()) return 0;
+double CpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Figures {
+  double wall = 0, cpu = 0;
+};
+
+// Wall time and CPU time (user + system) of the converting process.
+Figures Yaz(const QString& path) {
+  if (QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump")).isEmpty()) return {};
   QProcess p;
   p.setStandardOutputFile(QProcess::nullDevice());
+  const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
   QElapsedTimer t;
   t.start();
   p.start(QStringLiteral("yaz-marcdump"), {"-f", "GBK", "-t", "UTF-8", path});
   p.waitForFinished(-1);
-  return t.nsecsElapsed() / 1e9;
+  return {t.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpu0};
 }
 
 }  // namespace
@@ -93,24 +106,31 @@ int main(int argc, char** argv) {
 
   auto* form = Application::Instance().CreateForm<exchange_import::TfrmDrMarc>(&db);
   form->Show();
+  const double cpu0 = CpuSeconds(RUSAGE_SELF);
   QElapsedTimer t;
   t.start();
   form->Button1->click();
-  const double opened = t.nsecsElapsed() / 1e9;
+  const double opened = t.nsecsElapsed() / 1e9, openedCpu = CpuSeconds(RUSAGE_SELF) - cpu0;
   form->Button4->click();
-  const double previewed = t.nsecsElapsed() / 1e9;
+  const double previewed = t.nsecsElapsed() / 1e9, previewedCpu = CpuSeconds(RUSAGE_SELF) - cpu0;
   form->Button5->click();
   const double project = t.nsecsElapsed() / 1e9;
+  const double projectCpu = CpuSeconds(RUSAGE_SELF) - cpu0;
 
   platform::db::Query count(&db);
   count.SetSQL(QStringLiteral("select count(*) from [书籍资料]"));
   count.Open();
   const auto rows = count.Fields().front()->AsInteger();
   if (rows != records) std::printf("warning: %lld rows imported of %d records\n", static_cast<long long>(rows), records);
-  std::printf("open %.2f s, preview %.2f s, import %.2f s\n", opened, previewed - opened, project - previewed);
-  const double yaz = YazSeconds(path);
-  std::printf("MARC import of %d records: %.2f s; yaz-marcdump -f GBK -t UTF-8: %.2f s; ratio %.2f (goal <= 3)\n",
-              records, project, yaz, yaz > 0 ? project / yaz : 0.0);
+  std::printf("open %.2f s (CPU %.2f s), preview %.2f s (CPU %.2f s), import %.2f s (CPU %.2f s)\n", opened, openedCpu,
+              previewed - opened, previewedCpu - openedCpu, project - previewed, projectCpu - previewedCpu);
+  const Figures yaz = Yaz(path);
+  // On a shared machine the wall clock measures the other programs too; CPU time compares the
+  // work of the two programs alone.
+  std::printf("MARC import of %d records: %.2f s (CPU %.2f s); yaz-marcdump -f GBK -t UTF-8: %.2f s (CPU %.2f s); "
+              "ratio %.2f (CPU %.2f) (goal <= 3)\n",
+              records, project, projectCpu, yaz.wall, yaz.cpu, yaz.wall > 0 ? project / yaz.wall : 0.0,
+              yaz.cpu > 0 ? projectCpu / yaz.cpu : 0.0);
   form->Hide();
   Application::Reset();
   return 0;

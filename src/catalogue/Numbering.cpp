@@ -48,6 +48,36 @@ QString TextOf(const Query& q, const QString& column) {
   return field && !q.IsEmpty() ? field->AsString() : QString();
 }
 
+QString FormatNumber(const QString& prefix, const QString& suffix, int width, qint64 counter) {
+  QString digits = QString::number(counter);
+  const int fixed = platform::text::GbkLength(prefix) + platform::text::GbkLength(suffix);
+  // Never cut: a number already as long as the width stays as it is.
+  if (fixed + digits.size() < width) digits = QString(width - fixed - digits.size(), u'0') + digits;
+  return prefix + digits + suffix;
+}
+
+// The checked kind column names of 书籍资料; throws on a bad name.
+QStringList KindColumnNames(platform::db::Connection& connection, const QString& kindFields) {
+  Query probe(&connection);
+  probe.SetSQL("select * from [书籍资料] where 1=0");
+  probe.Open();
+  QStringList names;
+  for (const QString& raw : kindFields.split(u',')) {
+    const QString name = raw.trimmed();
+    const platform::db::Field* field = name.isEmpty() ? nullptr : probe.FindField(name);
+    if (!field)
+      throw platform::ui::Exception(QStringLiteral("种类条件中的字段不存在：") + name);
+    names << field->FieldName();
+  }
+  return names;
+}
+
+QString Bracketed(const QStringList& names) {
+  QStringList out;
+  for (const QString& n : names) out << "[" + n + "]";
+  return out.join(u',');
+}
+
 }  // namespace
 
 Numbering::Numbering(platform::db::Connection* connection, NumberKind kind)
@@ -83,12 +113,27 @@ QString Numbering::Format(qint64 counter) const {
   q.Open();
   const QString prefix = TextOf(q, QString::fromUtf8(c.prefix));
   const QString suffix = TextOf(q, QString::fromUtf8(c.suffix));
-  const int width = getNumLength();
-  QString digits = QString::number(counter);
-  const int fixed = platform::text::GbkLength(prefix) + platform::text::GbkLength(suffix);
-  // Never cut: a number already as long as the width stays as it is.
-  if (fixed + digits.size() < width) digits = QString(width - fixed - digits.size(), u'0') + digits;
-  return prefix + digits + suffix;
+  return FormatNumber(prefix, suffix, getNumLength(), counter);
+}
+
+QStringList Numbering::takeNums(int count) const {
+  if (count <= 0) return {};
+  const KindColumns c = ColumnsOf(kind_);
+  const QString column = QString::fromUtf8(c.counter);
+  const int64_t changed = connection_->Execute(
+      "update [系统信息] set [" + column + "]=[" + column + "]+?", {count});
+  if (changed < 1) throw platform::ui::Exception(QStringLiteral("编号计数器不存在！"));
+  Query q(connection_);
+  q.SetSQL("select * from [系统信息]");
+  q.Open();
+  const qint64 first = IntegerOf(q, column) - count;
+  const QString prefix = TextOf(q, QString::fromUtf8(c.prefix));
+  const QString suffix = TextOf(q, QString::fromUtf8(c.suffix));
+  const int width = static_cast<int>(IntegerOf(q, QString::fromUtf8(c.width)));
+  QStringList numbers;
+  numbers.reserve(count);
+  for (int k = 0; k < count; ++k) numbers << FormatNumber(prefix, suffix, width, first + k);
+  return numbers;
 }
 
 void Numbering::incNum() const {
@@ -100,18 +145,58 @@ void Numbering::incNum() const {
 }
 
 QString KindGroupBy(platform::db::Connection& connection, const QString& kindFields) {
-  Query probe(&connection);
-  probe.SetSQL("select * from [书籍资料] where 1=0");
-  probe.Open();
-  QStringList names;
-  for (const QString& raw : kindFields.split(u',')) {
-    const QString name = raw.trimmed();
-    const platform::db::Field* field = name.isEmpty() ? nullptr : probe.FindField(name);
-    if (!field)
-      throw platform::ui::Exception(QStringLiteral("种类条件中的字段不存在：") + name);
-    names << "[" + field->FieldName() + "]";
+  return Bracketed(KindColumnNames(connection, kindFields));
+}
+
+SpeciesCounter::SpeciesCounter(platform::db::Connection& connection, const QString& kindFields)
+    : connection_(connection), columns_(KindColumnNames(connection, kindFields)) {}
+
+void SpeciesCounter::Load(const QStringList& classCodes) {
+  QStringList missing;
+  for (const QString& code : classCodes)
+    if (!kinds_.contains(code)) {
+      kinds_.insert(code, {});
+      missing << code;
+    }
+  constexpr int kChunk = 500;
+  const QString kinds = Bracketed(columns_);
+  for (int at = 0; at < missing.size(); at += kChunk) {
+    const QStringList chunk = missing.mid(at, kChunk);
+    QVariantList params;
+    for (const QString& code : chunk) params << code;
+    Query q(&connection_);
+    q.SetSQL("select [中图分类]," + kinds + " from [书籍资料] where [中图分类] in (" +
+             QStringList(chunk.size(), QStringLiteral("?")).join(u',') + ") group by [中图分类]," + kinds);
+    q.SetParams(params);
+    q.Open();
+    platform::db::Field* code = q.Fields().front();
+    for (q.First(); !q.Eof(); q.Next()) kinds_[code->AsString()].insert(KindOf(q));
   }
-  return names.join(u',');
+}
+
+QString SpeciesCounter::Next(const QString& classCode) {
+  if (!kinds_.contains(classCode)) Load({classCode});
+  return QString::number(kinds_.value(classCode).size() + 1);
+}
+
+void SpeciesCounter::Add(const platform::db::DataSet& saved) {
+  const platform::db::Field* code = saved.FindField(QStringLiteral("中图分类"));
+  // A book without a class is never counted by "中图分类=?"; an unread class is read when asked.
+  if (!code || code->IsNull()) return;
+  auto it = kinds_.find(code->AsString());
+  if (it != kinds_.end()) it->insert(KindOf(saved));
+}
+
+QString SpeciesCounter::KindOf(const platform::db::DataSet& row) const {
+  // NULL and empty text are different kinds to the database's grouping; so they are here.
+  QString key;
+  for (const QString& name : columns_) {
+    const platform::db::Field* f = row.FindField(name);
+    if (!f || f->IsNull()) key += QChar(1);
+    else key += QChar(2) + f->AsString();
+    key += QChar(0);
+  }
+  return key;
 }
 
 QString getSsh(platform::db::Connection& connection, const QString& classCode,

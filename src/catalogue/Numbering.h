@@ -2,11 +2,14 @@
 // Accession numbers, species numbers, call numbers and price texts. Every call reads the
 // database anew: a change made in the number-formats dialog or at another workstation counts
 // at the next call.
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 namespace platform::db {
 class Connection;
+class DataSet;
 }
 
 namespace catalogue {
@@ -28,6 +31,9 @@ class Numbering {
   // that saves the new row: the advance holds the counter until that transaction ends, so two
   // workstations saving at once never take one number.
   QString takeNum() const;
+  // `count` numbers at once, as that many takeNum() calls in a row give them: one advance of
+  // the counter and one read of the settings.
+  QStringList takeNums(int count) const;
   // The number getNum() gives while the counter stands at `counter`.
   QString Format(qint64 counter) const;
 
@@ -43,6 +49,27 @@ QString getSsh(platform::db::Connection& connection, const QString& classCode,
                const QString& kindFields);
 // The kind columns as checked, bracketed names ("[书籍名称],[出版社名]"); throws on a bad name.
 QString KindGroupBy(platform::db::Connection& connection, const QString& kindFields);
+
+// Species numbers for many books saved one after another (an import): the kinds of a class are
+// read once, then each saved book is counted in memory. Next() gives what getSsh() would give
+// at that moment, as long as only the books passed to Add() are saved meanwhile.
+class SpeciesCounter {
+ public:
+  // Throws like getSsh() on a bad kind column.
+  SpeciesCounter(platform::db::Connection& connection, const QString& kindFields);
+  // Reads the kinds of these classes in a few statements instead of one per class.
+  void Load(const QStringList& classCodes);
+  QString Next(const QString& classCode);
+  // Counts the current record of `saved` (a 书籍资料 row as stored: its 中图分类 and kind columns).
+  void Add(const platform::db::DataSet& saved);
+
+ private:
+  QString KindOf(const platform::db::DataSet& row) const;
+
+  platform::db::Connection& connection_;
+  QStringList columns_;
+  QHash<QString, QSet<QString>> kinds_;  // class code -> kinds present
+};
 
 // The digits and points of a catalogued price, up to the first "," or ";".
 QString getJG(const QString& text);

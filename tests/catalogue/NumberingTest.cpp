@@ -1,6 +1,7 @@
 // Accession numbers, species numbers, price texts and publisher keys.
 #include "CatalogueFixture.h"
 #include "catalogue/Numbering.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
 
 using catalogue::NumberKind;
@@ -38,6 +39,15 @@ TEST_F(CatalogueTest, GetNumReservesNothingAndIncNumAdvancesEachKindAlone) {
   EXPECT_EQ(readers.getNum(), "R05");
 }
 
+TEST_F(CatalogueTest, TakingManyNumbersAtOnceGivesWhatTakingThemOneByOneGives) {
+  Exec("update [系统信息] set [编号宽度]=4,[前置字符]='B',[后置字符]='',[编号值]=98");
+  const Numbering books(&db(), NumberKind::Book);
+  EXPECT_EQ(books.takeNum(), "B098");
+  EXPECT_EQ(books.takeNums(3), (QStringList{"B099", "B100", "B101"}));
+  EXPECT_EQ(books.takeNums(0), QStringList{});
+  EXPECT_EQ(books.getNum(), "B102");
+}
+
 TEST_F(CatalogueTest, NonNumericCounterIsAnErrorNotANumber) {
   Exec("update [系统信息] set [编号值]=null");
   EXPECT_THROW(Numbering(&db(), NumberKind::Book).getNum(), platform::ui::Exception);
@@ -51,8 +61,48 @@ TEST_F(CatalogueTest, SpeciesNumberCountsKindsOfExactlyThatClass) {
   EXPECT_EQ(catalogue::getSsh(db(), "TP311", shell::KindFields), "3");
 }
 
+TEST_F(CatalogueTest, SpeciesCounterFollowsTheDatabaseCountBookByBook) {
+  AddBook("A1", "C语言", "TP311", "9787111000001");
+  AddBook("A2", "C语言", "TP311", "9787111000002");
+  AddBook("A3", "红楼梦", "I242.4");
+  catalogue::SpeciesCounter counter(db(), shell::KindFields);
+  counter.Load({"TP311", "I242.4", "O1"});  // "TP3111" and "" are read when first asked
+  struct Step {
+    QString title, code;
+    QVariant isbn;  // a null variant stores NULL
+  } steps[] = {
+      {"C语言", "TP311", "9787111000001"},  // a kind already there
+      {"C语言", "TP311", "9787111000003"},  // a new kind
+      {"C语言", "TP311", "9787111000003"},  // the same new kind again
+      {"C语言", "TP311", QVariant()},       // NULL and empty text are two kinds
+      {"C语言", "TP311", ""},
+      {"操作系统", "TP3111", ""},           // a longer code is another class
+      {"数学分析", "O1", ""},
+      {"无分类", "", ""},
+      {"无分类二", "", ""},
+  };
+  platform::db::Query saved(&db());
+  saved.SetSQL("select * from [书籍资料] where 1=0");
+  saved.Open();
+  int n = 0;
+  for (const Step& s : steps) {
+    for (const QString& code : {QStringLiteral("TP311"), QStringLiteral("TP3111"), QStringLiteral("O1"), QString()})
+      ASSERT_EQ(counter.Next(code), catalogue::getSsh(db(), code, shell::KindFields))
+          << "before step " << n << " class " << code.toStdString();
+    saved.Append();
+    saved.FieldByName("书籍编号")->SetAsString(QString("S%1").arg(++n));
+    saved.FieldByName("书籍名称")->SetAsString(s.title);
+    saved.FieldByName("中图分类")->SetAsString(s.code);
+    saved.FieldByName("标准ISBN")->SetValue(s.isbn);
+    saved.Post();
+    counter.Add(saved);
+  }
+  EXPECT_EQ(counter.Next("TP311"), "6");
+}
+
 TEST_F(CatalogueTest, KindFieldsNamingAnUnknownColumnNeverReachTheStatement) {
   EXPECT_THROW(catalogue::getSsh(db(), "I", "书籍名称,1;drop table 书籍资料"), platform::ui::Exception);
+  EXPECT_THROW(catalogue::SpeciesCounter(db(), "书籍名称,1;drop table 书籍资料"), platform::ui::Exception);
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
 }
 

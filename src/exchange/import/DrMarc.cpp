@@ -2,6 +2,8 @@
 #include "exchange/import/ImportProgress.h"
 
 #include <QFile>
+#include <QSet>
+#include <optional>
 
 #include "catalogue/Transaction.h"
 #include "platform/clock/Clock.h"
@@ -203,7 +205,6 @@ void TMarcImportForm::Button4Click() {
   skipped_.clear();
   {
     ImportProgress progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
-    ListView1->setUpdatesEnabled(false);
     RecordReader reader;
     for (int i = 0; i < records_.size(); ++i) {
       progress.Step(QStringLiteral("系统正在进行数据分析预览... "), i + 1);
@@ -213,13 +214,18 @@ void TMarcImportForm::Button4Click() {
         skipped_ << QStringLiteral("第%1条：%2").arg(i + 1).arg(why);
         continue;
       }
-      QStringList row = PreviewRow(*pieces, mapping_);
-      preview_ << row;
-      if (row.isEmpty()) row << QString();
-      ListView1->AddItem(row.front(), row.mid(1));
+      preview_ << PreviewRow(*pieces, mapping_);
     }
-    ListView1->setUpdatesEnabled(true);
   }
+  // One insertion for all rows: adding them one by one redraws and measures the list per cell.
+  QList<QTreeWidgetItem*> items;
+  items.reserve(preview_.size());
+  for (const QStringList& row : preview_) {
+    auto* item = new TListItem();
+    for (int i = 0; i < row.size(); ++i) item->setText(i, row[i]);
+    items << item;
+  }
+  ListView1->addTopLevelItems(items);
   Label7->SetCaption(QString::number(preview_.size()));
   if (preview_.isEmpty())
     Tell(QStringLiteral("没有可以识别的Marc记录，请检查文件是否为ISO 2709格式！"));
@@ -286,6 +292,24 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         Query target(library_);
         target.SetSQL("select * from [" + table + "] where [" + kind_.numberTarget + "]='0'");
         target.Open();
+        // Numbers and species numbers are worked out once for the whole import: taking them per
+        // record read the settings and counted the class's kinds anew for every book.
+        QStringList taken;
+        if (catalogueRows && autoNumbers) taken = numbering.takeNums(int(preview_.size()));
+        std::optional<catalogue::SpeciesCounter> species;
+        if (catalogueRows && kind_.callNumbers && speciesNumbers && classColumn >= 0) {
+          platform::db::SavepointScope savepoint(*library_);
+          try {
+            species.emplace(*library_, shell::KindFields);
+            QSet<QString> codes;
+            for (const QStringList& cells : preview_)
+              codes.insert(classColumn < cells.size() ? cells[classColumn] : QString());
+            species->Load(codes.values());
+            savepoint.Release();
+          } catch (const std::exception&) {
+            species.reset();  // no species numbers then; the rows go in without them
+          }
+        }
         for (const QStringList& cells : preview_) {
           ++rowNumber;
           progress.Step(QStringLiteral("系统正在将Marc数据导入数据库... "), rowNumber);
@@ -299,7 +323,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           QStringList numbers;
           if (autoNumbers) {
             // Taken in the import's transaction: another workstation waits for it to end.
-            numbers << numbering.takeNum();
+            numbers << taken[rowNumber - 1];
           } else {
             const QStringList parts = cell(numberColumn).split(u',');
             for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
@@ -310,18 +334,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             }
           }
           // Every copy of a record is the same title: one species number for all of them.
-          QString species;
-          bool haveSpecies = false;
-          if (kind_.callNumbers && speciesNumbers && classColumn >= 0) {
-            platform::db::SavepointScope savepoint(*library_);
-            try {
-              species = catalogue::getSsh(*library_, cell(classColumn), shell::KindFields);
-              haveSpecies = true;
-              savepoint.Release();
-            } catch (const std::exception&) {
-              // No species number then; the row goes in without one.
-            }
-          }
+          const QString speciesNumber = species ? species->Next(cell(classColumn)) : QString();
           for (const QString& number : numbers) {
             target.Append();
             target.FieldByName(QStringLiteral("入库时间"))->SetValue(platform::clock::Today());
@@ -330,14 +343,15 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             target.FieldByName(QStringLiteral("馆内剩余"))->SetAsInteger(1);
             target.FieldByName(kind_.numberTarget)->SetAsString(number);
             FillRow(target, cells, true);
-            if (haveSpecies) {
-              target.FieldByName(QStringLiteral("种次号"))->SetAsString(species);
-              target.FieldByName(QStringLiteral("索书号"))->SetAsString(cell(classColumn) + u'/' + species);
+            if (species) {
+              target.FieldByName(QStringLiteral("种次号"))->SetAsString(speciesNumber);
+              target.FieldByName(QStringLiteral("索书号"))->SetAsString(cell(classColumn) + u'/' + speciesNumber);
             } else if (kind_.callNumbers && !speciesNumbers && classColumn >= 0 && speciesColumn >= 0) {
               target.FieldByName(QStringLiteral("索书号"))
                   ->SetAsString(cell(classColumn) + u'/' + cell(speciesColumn));
             }
             target.Post();
+            if (species) species->Add(target);
           }
         }
       });

@@ -190,7 +190,7 @@ void DataSet::AddFetchedRow(int64_t rowId, RowData data) {
   // A row added to an open data set (memory data sets): show it at the end.
   if (!filtered_ || PassesFilter(index)) {
     rows_.push_back(index);
-    positionsDirty_ = true;
+    NoteLastRow();
     if (current_ < 0) {
       current_ = active_ = 0;
       bof_ = true;
@@ -324,6 +324,15 @@ void DataSet::EnsurePositions() const {
   position_.assign(nextId_, -1);
   for (int i = 0; i < static_cast<int>(rows_.size()); ++i) position_[all_[rows_[i]].id] = i;
   positionsDirty_ = false;
+}
+
+void DataSet::NoteLastRow() {
+  // Rows appended one by one (imports) keep the positions up to date instead of rebuilding
+  // them for every row.
+  if (positionsDirty_) return;
+  const uint32_t id = all_[rows_.back()].id;
+  if (position_.size() <= id) position_.resize(id + 1, -1);
+  position_[id] = static_cast<int>(rows_.size()) - 1;
 }
 
 int DataSet::VisibleIndexOf(uint32_t id) const {
@@ -554,7 +563,8 @@ void DataSet::BeginNewRecord(bool append) {
   const int storeIndex = static_cast<int>(all_.size()) - 1;
   const int at = append || rows_.empty() ? RecordCount() : current_;
   rows_.insert(rows_.begin() + at, storeIndex);
-  positionsDirty_ = true;
+  if (at + 1 == RecordCount()) NoteLastRow();
+  else positionsDirty_ = true;
   current_ = active_ = at;
   insertedAt_ = storeIndex;
   editValues_.assign(static_cast<size_t>(store_.ColumnCount()), QVariant());

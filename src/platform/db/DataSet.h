@@ -191,6 +191,7 @@ class DataSet {
   void RemovePlaceholder();
   void DiscardEdit();
   void FieldReordered();
+  void NoteLastRow();  // rows_ gained one row at its end
 
   RowStore store_;
   std::vector<StoredRow> all_;       // every fetched row, in fetched order (plus appended ones)

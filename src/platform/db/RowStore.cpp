@@ -10,12 +10,58 @@
 
 namespace platform::db {
 
-// Row layout: uint32 total size, uint32 end offset of each cell, null bits, cell bytes.
+// Row layout: one byte w (1, 2 or 4), the total size and the end offset of each cell in w bytes
+// each (the narrowest that holds the row), null bits, cell bytes. Whole numbers take the fewest
+// bytes that hold them; a list of 100,000 rows spends its memory on the values, not on offsets.
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 
-size_t HeaderSize(int n) { return 4 + 4 * static_cast<size_t>(n) + (static_cast<size_t>(n) + 7) / 8; }
+size_t HeaderSize(int n, size_t w) {
+  return 1 + w * (static_cast<size_t>(n) + 1) + (static_cast<size_t>(n) + 7) / 8;
+}
+
+size_t ReadWidth(const char* p, size_t w) {
+  switch (w) {
+    case 1: return static_cast<uint8_t>(*p);
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    default: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+  }
+}
+
+void WriteWidth(char* p, size_t w, size_t v) {
+  switch (w) {
+    case 1: *p = static_cast<char>(static_cast<uint8_t>(v)); break;
+    case 2: {
+      const uint16_t x = static_cast<uint16_t>(v);
+      std::memcpy(p, &x, 2);
+      break;
+    }
+    default: {
+      const uint32_t x = static_cast<uint32_t>(v);
+      std::memcpy(p, &x, 4);
+    }
+  }
+}
+
+size_t WidthOf(const char* row) { return static_cast<uint8_t>(*row); }
+
+// A whole number cell: little-endian, sign-extended from its length.
+int64_t ReadWhole(std::string_view cell) {
+  uint64_t u = 0;
+  std::memcpy(&u, cell.data(), cell.size());
+  const unsigned bits = static_cast<unsigned>(cell.size()) * 8;
+  if (bits < 64 && (u >> (bits - 1)) & 1) u |= ~uint64_t{0} << bits;
+  return static_cast<int64_t>(u);
+}
 
 int64_t DateTimeMs(const QDateTime& dt) {
   return dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
@@ -87,7 +133,16 @@ void RowStore::AddNull() {
 }
 
 void RowStore::AddInteger(int64_t v) {
-  buf_.append(reinterpret_cast<const char*>(&v), sizeof v);
+  size_t n = 1;
+  while (n < 8) {
+    const int64_t lo = -(int64_t{1} << (8 * n - 1)), hi = (int64_t{1} << (8 * n - 1)) - 1;
+    if (v >= lo && v <= hi) break;
+    ++n;
+  }
+  const uint64_t u = static_cast<uint64_t>(v);
+  char bytes[8];
+  std::memcpy(bytes, &u, 8);  // little-endian hosts only, as the rest of the layout
+  buf_.append(bytes, n);
   ends_.push_back(static_cast<uint32_t>(buf_.size()));
 }
 
@@ -195,17 +250,27 @@ void RowStore::AddCell(int column, CellClass cls, int64_t i, double r, std::stri
   }
 }
 
+namespace {
+size_t PackedWidth(int n, size_t data) {
+  if (HeaderSize(n, 1) + data <= 0xFF) return 1;
+  if (HeaderSize(n, 2) + data <= 0xFFFF) return 2;
+  return 4;
+}
+}  // namespace
+
 size_t RowStore::PackedSize() const {
-  return HeaderSize(ColumnCount()) + buf_.size();
+  const int n = ColumnCount();
+  return HeaderSize(n, PackedWidth(n, buf_.size())) + buf_.size();
 }
 
 void RowStore::Pack(char* p) const {
   const int n = ColumnCount();
-  const size_t header = HeaderSize(n);
-  const uint32_t total = static_cast<uint32_t>(header + buf_.size());
-  std::memcpy(p, &total, 4);
-  std::memcpy(p + 4, ends_.data(), 4 * static_cast<size_t>(n));
-  std::memcpy(p + 4 + 4 * static_cast<size_t>(n), nulls_.data(), nulls_.size());
+  const size_t w = PackedWidth(n, buf_.size());
+  const size_t header = HeaderSize(n, w);
+  p[0] = static_cast<char>(w);
+  WriteWidth(p + 1, w, header + buf_.size());
+  for (int c = 0; c < n; ++c) WriteWidth(p + 1 + w * (static_cast<size_t>(c) + 1), w, ends_[c]);
+  std::memcpy(p + 1 + w * (static_cast<size_t>(n) + 1), nulls_.data(), nulls_.size());
   std::memcpy(p + header, buf_.data(), buf_.size());
 }
 
@@ -275,15 +340,17 @@ RowData RowStore::Encode(const std::vector<QVariant>& values) {
 
 std::string_view RowStore::Cell(const char* row, int column) const {
   const int n = ColumnCount();
-  uint32_t end, start = 0;
-  std::memcpy(&end, row + 4 + 4 * static_cast<size_t>(column), 4);
-  if (column > 0) std::memcpy(&start, row + 4 + 4 * static_cast<size_t>(column - 1), 4);
-  return std::string_view(row + HeaderSize(n) + start, end - start);
+  const size_t w = WidthOf(row);
+  const char* ends = row + 1 + w;
+  const size_t end = ReadWidth(ends + w * static_cast<size_t>(column), w);
+  const size_t start = column > 0 ? ReadWidth(ends + w * static_cast<size_t>(column - 1), w) : 0;
+  return std::string_view(row + HeaderSize(n, w) + start, end - start);
 }
 
 bool RowStore::IsNull(const char* row, int column) const {
   if (!row) return true;
-  const uint8_t bits = static_cast<uint8_t>(row[4 + 4 * static_cast<size_t>(ColumnCount()) + column / 8]);
+  const size_t w = WidthOf(row);
+  const uint8_t bits = static_cast<uint8_t>(row[1 + w * (static_cast<size_t>(ColumnCount()) + 1) + column / 8]);
   return (bits >> (column % 8)) & 1;
 }
 
@@ -301,8 +368,7 @@ QVariant RowStore::Decode(const char* row, int column) const {
     }
     default: break;
   }
-  int64_t v;
-  std::memcpy(&v, cell.data(), sizeof v);
+  const int64_t v = ReadWhole(cell);
   switch (t) {
     case FieldType::Currency: return QVariant::fromValue(Money::FromUnits(v));
     case FieldType::Boolean: return v != 0;
@@ -320,11 +386,7 @@ std::vector<QVariant> RowStore::DecodeAll(const char* row) const {
   return out;
 }
 
-size_t RowStore::RowSize(const char* row) const {
-  uint32_t total;
-  std::memcpy(&total, row, 4);
-  return total;
-}
+size_t RowStore::RowSize(const char* row) const { return ReadWidth(row + 1, WidthOf(row)); }
 
 RowData RowStore::Copy(const char* row) const {
   if (!row) return nullptr;
@@ -346,9 +408,7 @@ int RowStore::Compare(const char* a, const char* b, int column) const {
       return u < v ? -1 : u > v ? 1 : 0;
     }
     case CellClass::Integer: {
-      int64_t u, v;
-      std::memcpy(&u, x.data(), 8);
-      std::memcpy(&v, y.data(), 8);
+      const int64_t u = ReadWhole(x), v = ReadWhole(y);
       return u < v ? -1 : u > v ? 1 : 0;
     }
     case CellClass::Text:

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "platform/db/Convert.h"
@@ -57,6 +58,22 @@ FieldType MapDeclaredType(const QString& declared, int* size, bool* fromValue) {
   return FieldType::String;
 }
 
+// The same few declared types come back with every row set: map each once.
+FieldType DeclaredType(const char* declared, int* size, bool* fromValue) {
+  struct Mapped { FieldType type; int size; bool fromValue; };
+  thread_local QHash<QByteArray, Mapped> known;
+  const QByteArray key(declared ? declared : "");
+  auto it = known.constFind(key);
+  if (it == known.constEnd()) {
+    Mapped m{};
+    m.type = MapDeclaredType(QString::fromUtf8(key), &m.size, &m.fromValue);
+    it = known.insert(key, m);
+  }
+  *size = it->size;
+  *fromValue = it->fromValue;
+  return it->type;
+}
+
 QString ErrorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
 void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v) {
@@ -96,52 +113,151 @@ void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v) {
   if (rc != SQLITE_OK) throw DbError(ErrorText(db));
 }
 
+using ColumnList = std::vector<ColumnInfo>;
+
+// A prepared statement with the text it was made from and the result columns as described
+// when it was last run (re-described when the engine prepared it anew).
+struct Prepared {
+  QByteArray sql;
+  sqlite3_stmt* st = nullptr;
+  std::shared_ptr<const ColumnList> columns;
+  int reprepares = 0;
+};
+
+// Prepared statements of single-statement texts, kept for the next run of the same text: the
+// desks, finds and imports run the same few statements over and over.
+class StatementCache {
+ public:
+  ~StatementCache() { Clear(); }
+  // The entry of `sql` (taken out of the cache), or one without a statement.
+  Prepared Take(const QByteArray& sql) {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+      if (it->sql != sql) continue;
+      Prepared p = std::move(*it);
+      entries_.erase(std::next(it).base());
+      return p;
+    }
+    return {};
+  }
+  void SetDatabase(sqlite3* db) { db_ = db; }
+  void Give(Prepared p) {
+    if (sqlite3_db_handle(p.st) != db_) {  // left over from a connection closed since
+      sqlite3_finalize(p.st);
+      return;
+    }
+    sqlite3_reset(p.st);
+    sqlite3_clear_bindings(p.st);
+    if (entries_.size() >= kSize) {
+      sqlite3_finalize(entries_.front().st);
+      entries_.erase(entries_.begin());
+    }
+    entries_.push_back(std::move(p));
+  }
+  void Clear() {
+    for (auto& e : entries_) sqlite3_finalize(e.st);
+    entries_.clear();
+  }
+
+ private:
+  static constexpr size_t kSize = 32;
+  sqlite3* db_ = nullptr;
+  std::vector<Prepared> entries_;  // least recently used first
+};
+
+bool OnlySpace(const char* p, const char* end) {
+  for (; p < end; ++p)
+    if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t' && *p != ';') return false;
+  return true;
+}
+
+// CREATE, ALTER and DROP change what kept statements return: the cache is emptied after them.
+bool ChangesSchema(const QByteArray& sql) {
+  qsizetype i = 0;
+  for (;;) {  // past spaces and comments
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '\t' || sql[i] == ';'))
+      ++i;
+    if (sql.mid(i, 2) == "--") {
+      const qsizetype eol = sql.indexOf('\n', i);
+      i = eol < 0 ? sql.size() : eol + 1;
+    } else if (sql.mid(i, 2) == "/*") {
+      const qsizetype close = sql.indexOf("*/", i + 2);
+      i = close < 0 ? sql.size() : close + 2;
+    } else {
+      break;
+    }
+  }
+  const QByteArray word = sql.mid(i, 6).toUpper();
+  return word.startsWith("CREATE") || word.startsWith("ALTER") || word.startsWith("DROP");
+}
+
 class Statement {
  public:
-  Statement(sqlite3* db, const QByteArray& sql, const char** tail = nullptr) : db_(db) {
+  // Prepares the first statement of `sql`; a text that holds only that statement is taken from
+  // and goes back to `cache`.
+  Statement(sqlite3* db, const QByteArray& sql, const char** tail = nullptr,
+            const std::shared_ptr<StatementCache>& cache = {})
+      : db_(db) {
+    if (cache) p_ = cache->Take(sql);
+    if (p_.st) {
+      if (tail) *tail = sql.constData() + sql.size();
+      cache_ = cache;
+      return;
+    }
     const char* end = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &st_, &end) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &p_.st, &end) != SQLITE_OK)
       throw DbError(ErrorText(db));
     if (tail) *tail = end;
+    if (cache && p_.st && end && OnlySpace(end, sql.constData() + sql.size())) {
+      p_.sql = QByteArray(sql.constData(), sql.size());  // a deep copy: `sql` may be raw data
+      cache_ = cache;
+    }
   }
-  ~Statement() { sqlite3_finalize(st_); }
+  ~Statement() {
+    if (!p_.st) return;
+    if (auto cache = cache_.lock()) cache->Give(std::move(p_));
+    else sqlite3_finalize(p_.st);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* get() const { return st_; }
-  explicit operator bool() const { return st_ != nullptr; }
+  sqlite3_stmt* get() const { return p_.st; }
+  explicit operator bool() const { return p_.st != nullptr; }
 
   void BindAll(const QVariantList& params, int* consumed) {
-    const int n = sqlite3_bind_parameter_count(st_);
+    const int n = sqlite3_bind_parameter_count(p_.st);
     for (int i = 1; i <= n; ++i) {
       const int at = *consumed + i - 1;
-      Bind(db_, st_, i, at < params.size() ? params[at] : QVariant());
+      Bind(db_, p_.st, i, at < params.size() ? params[at] : QVariant());
     }
     *consumed += n;
   }
   // Runs to completion.
   void Run() {
     int rc;
-    while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(p_.st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) throw DbError(ErrorText(db_));
   }
 
- private:
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
-};
+  // The result columns; described once per preparation of the statement.
+  std::shared_ptr<const ColumnList> Columns() {
+    const int reprepares = sqlite3_stmt_status(p_.st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!p_.columns || p_.reprepares != reprepares) {
+      p_.columns = std::make_shared<const ColumnList>(Describe());
+      p_.reprepares = reprepares;
+    }
+    return p_.columns;
+  }
 
-class SqliteCursor : public Cursor {
- public:
-  SqliteCursor(sqlite3* db, std::unique_ptr<Statement> st) : db_(db), st_(std::move(st)) {
-    sqlite3_stmt* s = st_->get();
+ private:
+  ColumnList Describe() const {
+    sqlite3_stmt* s = p_.st;
     const int n = sqlite3_column_count(s);
-    columns_.resize(static_cast<size_t>(n));
+    ColumnList columns(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
-      ColumnInfo& info = columns_[c];
+      ColumnInfo& info = columns[c];
       info.name = QString::fromUtf8(sqlite3_column_name(s, c));
       const char* decl = sqlite3_column_decltype(s, c);
-      info.type = MapDeclaredType(decl ? QString::fromUtf8(decl) : QString(), &info.size, &info.typeFromValue);
+      info.type = DeclaredType(decl, &info.size, &info.typeFromValue);
       const char* table = sqlite3_column_table_name(s, c);
       const char* origin = sqlite3_column_origin_name(s, c);
       if (table && origin) {
@@ -149,7 +265,7 @@ class SqliteCursor : public Cursor {
         info.origin = QString::fromUtf8(origin);
         const char* dbName = sqlite3_column_database_name(s, c);
         int notNull = 0, primary = 0, autoinc = 0;
-        if (sqlite3_table_column_metadata(db, dbName, table, origin, nullptr, nullptr, &notNull, &primary,
+        if (sqlite3_table_column_metadata(db_, dbName, table, origin, nullptr, nullptr, &notNull, &primary,
                                           &autoinc) == SQLITE_OK &&
             autoinc) {
           info.type = FieldType::AutoInc;
@@ -157,9 +273,20 @@ class SqliteCursor : public Cursor {
       }
       info.autoIncrement = info.type == FieldType::AutoInc;
     }
+    return columns;
   }
-  int ColumnCount() const override { return static_cast<int>(columns_.size()); }
-  const ColumnInfo& Column(int index) const override { return columns_[index]; }
+
+  sqlite3* db_;
+  Prepared p_;
+  std::weak_ptr<StatementCache> cache_;
+};
+
+class SqliteCursor : public Cursor {
+ public:
+  SqliteCursor(sqlite3* db, std::unique_ptr<Statement> st)
+      : db_(db), st_(std::move(st)), columns_(st_->Columns()) {}
+  int ColumnCount() const override { return static_cast<int>(columns_->size()); }
+  const ColumnInfo& Column(int index) const override { return (*columns_)[index]; }
   bool Next() override {
     const int rc = sqlite3_step(st_->get());
     if (rc == SQLITE_ROW) return true;
@@ -188,7 +315,7 @@ class SqliteCursor : public Cursor {
  private:
   sqlite3* db_;
   std::unique_ptr<Statement> st_;
-  std::vector<ColumnInfo> columns_;
+  std::shared_ptr<const ColumnList> columns_;
 };
 
 int PinyinCollation(void*, int n1, const void* s1, int n2, const void* s2) {
@@ -245,6 +372,7 @@ class SqliteDriver : public Driver {
       Close();
       return false;
     }
+    cache_->SetDatabase(db_);
     sqlite3_busy_timeout(db_, settings.busyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_create_function(db_, "lib_left", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LeftFunction,
@@ -268,6 +396,8 @@ class SqliteDriver : public Driver {
   }
 
   void Close() override {
+    cache_->Clear();
+    cache_->SetDatabase(nullptr);
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
   }
@@ -381,7 +511,7 @@ class SqliteDriver : public Driver {
 
   std::unique_ptr<Cursor> Query(const QString& sql, const QVariantList& params) override {
     CheckOpen();
-    auto st = std::make_unique<Statement>(db_, sql.toUtf8());
+    auto st = std::make_unique<Statement>(db_, sql.toUtf8(), nullptr, cache_);
     if (!*st) throw DbError(QStringLiteral("Empty statement"));
     int consumed = 0;
     st->BindAll(params, &consumed);
@@ -395,9 +525,19 @@ class SqliteDriver : public Driver {
     const char* end = p + all.size();
     const int64_t before = sqlite3_total_changes64(db_);
     int consumed = 0;
+    bool schema = false;
+    struct ClearAfterSchemaChange {
+      const bool& schema;
+      StatementCache& cache;
+      ~ClearAfterSchemaChange() {
+        if (schema) cache.Clear();
+      }
+    } clearAfter{schema, *cache_};
     while (p < end) {
       const char* tail = nullptr;
-      Statement st(db_, QByteArray::fromRawData(p, static_cast<qsizetype>(end - p)), &tail);
+      const QByteArray rest = QByteArray::fromRawData(p, static_cast<qsizetype>(end - p));
+      schema = schema || ChangesSchema(rest);
+      Statement st(db_, rest, &tail, p == all.constData() ? cache_ : std::shared_ptr<StatementCache>());
       p = tail ? tail : end;
       if (!st) continue;  // only spaces or comments left
       st.BindAll(params, &consumed);
@@ -413,11 +553,16 @@ class SqliteDriver : public Driver {
 
   void Begin() override { Execute(QStringLiteral("BEGIN IMMEDIATE"), {}); }
   void Commit() override { Execute(QStringLiteral("COMMIT"), {}); }
-  void Rollback() override { Execute(QStringLiteral("ROLLBACK"), {}); }
+  // A rollback may take back a schema change: kept statements are prepared anew after it.
+  void Rollback() override {
+    Execute(QStringLiteral("ROLLBACK"), {});
+    cache_->Clear();
+  }
   void Savepoint(const QString& name) override { Execute("SAVEPOINT " + QuoteIdentifier(name), {}); }
   void ReleaseSavepoint(const QString& name) override { Execute("RELEASE " + QuoteIdentifier(name), {}); }
   void RollbackToSavepoint(const QString& name) override {
     Execute("ROLLBACK TO " + QuoteIdentifier(name), {});
+    cache_->Clear();
   }
 
  private:
@@ -425,6 +570,7 @@ class SqliteDriver : public Driver {
     if (!db_) throw DbError(QStringLiteral("Connection is not open"));
   }
   sqlite3* db_ = nullptr;
+  std::shared_ptr<StatementCache> cache_ = std::make_shared<StatementCache>();
 };
 
 }  // namespace

@@ -404,3 +404,35 @@ TEST_F(DbTest, OpenFailuresAreReported) {
   EXPECT_TRUE(conn_.IsAccess());
   EXPECT_EQ(conn_.DateDelimiter(), "'");
 }
+
+TEST_F(DbTest, RepeatedStatementsFollowSchemaChangesAndRunSideBySide) {
+  AddBook("B1", "红楼梦", 25, 1);
+  AddBook("B2", "水浒传", 30, 2);
+  const QString byNumber = "select * from [书籍资料] where [书籍编号]=?";
+  platform::db::Query outer(&conn_), inner(&conn_);
+  outer.SetSQL(byNumber);
+  outer.SetParams({"B1"});
+  outer.Open();
+  inner.SetSQL(byNumber);
+  inner.SetParams({"B2"});
+  inner.Open();
+  EXPECT_EQ(outer.FieldByName("书籍名称")->AsString(), "红楼梦");
+  EXPECT_EQ(inner.FieldByName("书籍名称")->AsString(), "水浒传");
+  const int before = outer.FieldCount();
+  outer.Close();
+  inner.Close();
+
+  // The same text after a column was added, and after a rollback took a second one back.
+  conn_.Execute("alter table [书籍资料] add column [馆藏地] TEXT");
+  conn_.BeginTrans();
+  conn_.Execute("alter table [书籍资料] add column [存放位置] TEXT");
+  outer.Open();
+  EXPECT_EQ(outer.FieldCount(), before + 2);
+  outer.Close();
+  conn_.RollbackTrans();
+  outer.Open();
+  EXPECT_EQ(outer.FieldCount(), before + 1);
+  EXPECT_NE(outer.FindField("馆藏地"), nullptr);
+  EXPECT_EQ(outer.FindField("存放位置"), nullptr);
+  EXPECT_EQ(outer.FieldByName("书籍名称")->AsString(), "红楼梦");
+}
