@@ -35,17 +35,22 @@ class CollatePicture : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
+    // Two stacks of three sheets, fanned so every number shows: 1 2 3 twice when collated,
+    // else 1 1, 2 2, 3 3 (drawn as three stacks of two).
     const bool collated = box_->isChecked();
-    const int order[2][6] = {{1, 2, 3, 1, 2, 3}, {1, 1, 2, 2, 3, 3}};
-    for (int i = 0; i < 6; ++i) {
-      const int stack = i / (collated ? 3 : 2), inStack = i % (collated ? 3 : 2);
-      const int x = (collated ? 8 + stack * 40 : stack * 31) + inStack * 6;
-      QRect sheet(x, 4 + inStack * 6, 18, 24);
-      p.setPen(Qt::black);
-      p.setBrush(Qt::white);
-      p.drawRect(sheet);
-      p.drawText(sheet, Qt::AlignCenter, QString::number(order[collated ? 0 : 1][i]));
-    }
+    const int stacks = collated ? 2 : 3, sheets = collated ? 3 : 2;
+    QFont font = p.font();
+    font.setPixelSize(9);
+    p.setFont(font);
+    for (int s = 0; s < stacks; ++s)
+      for (int k = sheets - 1; k >= 0; --k) {
+        const QRect sheet(4 + s * (collated ? 44 : 30) + k * 6, 4 + k * 6, 18, 24);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(sheet);
+        const int number = collated ? k + 1 : s + 1;
+        p.drawText(sheet.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(number));
+      }
   }
 
  private:
