@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "platform/print/ChineseFont.h"
 #include "report/MemoView.h"
 #include "report/Stream.h"
 
@@ -12,9 +13,10 @@ namespace {
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-QFont QtFont(const TrpFont& f, int pixelHeight) {
+QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
   // An empty family name crashes font matching in the picture and PDF devices.
   QFont font(f.name.trimmed().isEmpty() ? TrpFont().name : f.name);
+  if (platform::print::HasChinese(lines)) font = platform::print::WithChineseFamily(font);
   font.setPixelSize(std::max(1, pixelHeight));
   font.setItalic(f.style & fsItalic);
   font.setBold(f.style & fsBold);
@@ -87,6 +89,17 @@ int TrpMemoView::RemainingHeight() const {
   return rest > 0 ? rest * std::max(1, LineStep) + 2 * GapY : 0;
 }
 
+int TrpMemoView::CalcWidth() const {
+  QString text = PrintedLines.join(u'\n').remove(kLineEnd);
+  if (text.endsWith(u'\n')) text.chop(1);
+  QFont font = QtFont(Font, FontPixelHeight(), QStringList{text});
+  QFontMetricsF fm(font);
+  double widest = 0;
+  for (const QString& line : text.split(u'\n'))
+    widest = std::max(widest, fm.horizontalAdvance(line) + CharSpacing * line.size());
+  return Round(std::ceil(widest) + FrameWidth + 2 * GapX + 1);
+}
+
 void TrpMemoView::ExpandMemo() {
   PrintedLines.clear();
   static const QRegularExpression breaks("\r\n|\n|\r");
@@ -105,7 +118,7 @@ void TrpMemoView::ExpandMemo() {
 
 QStringList TrpMemoView::WrapMemo() {
   int px = FontPixelHeight();
-  QFont font = QtFont(Font, px);
+  QFont font = QtFont(Font, px, PrintedLines);
   QFontMetricsF fm(font);
   int step = LineSpacing + px;
   bool rotated = Alignment & rptaVertical;
@@ -128,7 +141,7 @@ void TrpMemoView::ShowMemo() {
   QPainter& p = *DrawCanvas;
   double exact = Font.size * 96.0 / 72.0 * ZoomY;
   int px = ZoomY == 1 ? Round(exact) : static_cast<int>(exact);
-  QFont font = QtFont(Font, px);
+  QFont font = QtFont(Font, px, PrintedLines);
   int extra = Round(CharSpacing * ZoomX);
   if (extra) font.setLetterSpacing(QFont::AbsoluteSpacing, extra);
   QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 2, DrawRect.bottom() - 1));
@@ -141,6 +154,7 @@ void TrpMemoView::ShowMemo() {
   p.save();
   p.setClipRect(clip, Qt::IntersectClip);
   p.setPen(ColorFromValue(Font.color));
+  p.setLayoutDirection(Flags & mfRTLReading ? Qt::RightToLeft : Qt::LeftToRight);
   if (Alignment & rptaVertical) {
     ShowRotated(p, font, px);
     p.restore();
@@ -211,6 +225,17 @@ void TrpMemoView::ShowRotated(QPainter& p, const QFont& font, int px) {
 }
 
 void TrpMemoView::DrawToCanvas(QPainter& canvas) {
+  bool autoWidth = (Flags & mfAutoWidth) && EngineMode == 1 && !Memo.isEmpty();
+  if (autoWidth) {
+    PrintedLines = Memo;
+    int w = CalcWidth();
+    if (Alignment & rptaVertical) {
+      Height = w;
+    } else {
+      if (Alignment & rptaRight) Left += Width - w;
+      Width = w;
+    }
+  }
   PrepareDraw(&canvas);
   StopAtBottom = false;
   PrintedLines = Memo;
@@ -222,6 +247,8 @@ void TrpMemoView::DrawToCanvas(QPainter& canvas) {
     int sx = ShiftX, sy = ShiftY;
     ZoomX = ZoomY = 1;
     BeginScaling();
+    // The width was fitted to the text: nothing may wrap.
+    if (autoWidth) Width += 100;
     QStringList laidOut = WrapMemo();
     EndScaling();
     ZoomX = zx;

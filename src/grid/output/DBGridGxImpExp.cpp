@@ -1,5 +1,7 @@
 #include "grid/output/DBGridGxImpExp.h"
 
+#include "grid/output/BooleanText.h"
+
 #include <climits>
 
 #include <QFileInfo>
@@ -101,6 +103,8 @@ void TDBGridGxExport::EmitRecordRow(const std::vector<TColumnGx*>& columns) {
     params_.Background = background;
     column->RaiseGetCellParams(false, params_);
     params_.Background = background;  // a column's own background is not exported
+    if (const Field* f = column->BoundField(); IsBooleanField(f) && params_.Text == f->DisplayText())
+      params_.Text = ExportedBoolean(*f);
     EmitDataCell(column, params_);
   }
 }
@@ -284,6 +288,7 @@ void TDBGridGxExportAsXLS::EmitDataCell(TColumnGx* column, const TColCellParamsG
   if (!f) return Blank();
   if (!column->KeyList().isEmpty() && !column->PickList().isEmpty()) return Label(params.Text);
   if (f->IsNull()) return Blank();
+  if (IsBooleanField(f)) return Integer(f->AsBoolean() ? 1 : 0);
   if (IsWholeType(f->DataType())) return Integer(f->AsLargeInt());
   if (f->DataType() == FieldType::Largeint) return Integer(f->AsLargeInt());
   if (IsRealType(f->DataType())) return Number(f->AsFloat());

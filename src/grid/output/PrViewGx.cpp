@@ -1,14 +1,14 @@
 #include "grid/output/PrViewGx.h"
 
 #include <QKeyEvent>
-#include <QPrinter>
 #include <QPaintEvent>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include "grid/output/PrnDbgGx.h"
 #include "platform/print/PrinterCatalogue.h"
-#include "platform/print/PrinterSink.h"
+#include "platform/print/PrintOutput.h"
 #include "platform/ui/Dialogs.h"
 
 namespace grid {
@@ -331,33 +331,45 @@ void TPreviewBox::ShowPrinterSetup() {
 
 void TPreviewBox::PrintPagesWithDialog() {
   if (pageCount_ <= 0) return;
-  QPrinter qprinter;
-  const QString target = printer_->TargetPrinter();
-  if (!target.isEmpty()) qprinter.setPrinterName(target);
-  platform::ui::Request request;
-  request.kind = platform::ui::RequestKind::Print;
-  request.printer = target.isEmpty() ? nullptr : &qprinter;
-  request.minPage = 1;
-  request.maxPage = pageCount_;
-  request.fromPage = 1;
-  request.toPage = pageCount_;
-  if (!platform::ui::PrintDialog(request)) return;
-  const QString name = request.printer && !qprinter.printerName().isEmpty() ? qprinter.printerName() : target;
-  if (name.isEmpty()) return;  // nothing to print on
-  const int from = std::clamp(request.fromPage > 0 ? request.fromPage : 1, 1, pageCount_);
-  const int to = std::clamp(request.toPage > 0 ? request.toPage : pageCount_, from, pageCount_);
-  platform::print::PrinterSink sink(name);
+  platform::print::PrintQuestion question;
+  question.title = printer_->DocumentTitle();
+  question.printer = printer_->TargetPrinter();
+  question.pageCount = pageCount_;
+  const auto output = platform::print::ChoosePrintOutput(question);
+  if (!output) return;
+  const int from = std::clamp(output->fromPage > 0 ? output->fromPage : 1, 1, pageCount_);
+  const int to = std::clamp(output->toPage > 0 ? output->toPage : pageCount_, from, pageCount_);
+  const auto sink = platform::print::OpenPrintOutput(*output);
   platform::print::PrintJob job;
   job.title = printer_->DocumentTitle();
-  job.copies = std::max(1, request.copies);
-  job.collate = request.collate;
-  if (auto setup = platform::print::Catalogue().CurrentSetup(name)) job.paper = *setup;
-  if (!sink.BeginJob(job)) return;
-  for (int n = from; n <= to; ++n) {
-    if (n > from) sink.NewPage();
-    printer_->DrawPage(*sink.Painter(), n);
+  job.copies = output->copies;
+  job.collate = output->collate;
+  const DeviceMetrics& m = printer_->Metrics();
+  if (!output->printer.isEmpty()) {
+    if (auto setup = platform::print::Catalogue().CurrentSetup(output->printer)) job.paper = *setup;
   }
-  sink.EndJob();
+  if (!sink->BeginJob(job)) {
+    platform::ui::MessageBox(QStringLiteral("无法打印到：") + (output->pdfFile.isEmpty() ? output->printer : output->pdfFile),
+                             QStringLiteral("错误"), platform::ui::MB_ICONERROR);
+    return;
+  }
+  for (int n = from; n <= to; ++n) {
+    if (n > from) sink->NewPage();
+    QPainter* painter = sink->Painter();
+    painter->save();
+    if (output->printer.isEmpty()) {
+      // A PDF page is the whole sheet: the pages keep the printable area's place and size.
+      const DeviceMetrics d = sink->Metrics();
+      const double k = double(d.dpiX) / std::max(1, m.dpiX);
+      painter->scale(k, k);
+      painter->translate(m.offsetX, m.offsetY);
+    }
+    printer_->DrawPage(*painter, n);
+    painter->restore();
+  }
+  if (!sink->EndJob()) {
+    platform::ui::MessageBox(QStringLiteral("打印失败！"), QStringLiteral("错误"), platform::ui::MB_ICONERROR);
+  }
 }
 
 }  // namespace grid

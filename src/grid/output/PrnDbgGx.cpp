@@ -7,12 +7,14 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "grid/output/BooleanText.h"
 #include "grid/output/OutputRangeGx.h"
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrvFrmGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "platform/print/ChineseFont.h"
 #include "platform/print/RecordingSink.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/FormatSettings.h"
@@ -88,7 +90,7 @@ class Renderer {
     QFont font = f.font;
     if (!o_.PrintFontName.isEmpty()) font.setFamily(o_.PrintFontName);
     if (font.pointSizeF() <= 0) font.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
-    return font;
+    return platform::print::WithChineseFamily(font);
   }
   QFontMetrics Metrics(const QFont& font) const { return QFontMetrics(font, measure_.get()); }
   int TextHeight(const QFont& font, const QString& text, int width, bool wrap) const {
@@ -226,6 +228,10 @@ void Renderer::CellText(TColumnGx* column, QString& text, CellFont& font, QColor
   text = params.Text;
   background = params.Background;
   alignment = params.Alignment;
+  if (const Field* f = column->BoundField(); IsBooleanField(f) && text == f->DisplayText()) {
+    text = PrintedBoolean(*f);
+    alignment = taCenter;
+  }
 }
 
 const Field* Renderer::FooterField(const TColumnGx* column, const TColumnFooterGx* footer) const {

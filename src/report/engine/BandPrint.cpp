@@ -255,7 +255,7 @@ void TrpReportBuild::ResetAggregates(TrpPageBuild& pb, TrpBand& band) {
     }
     return;
   }
-  if (band.Agg.Owner) band.Agg.Owner->Reset(band.Name);
+  for (script::TrpAggregates* owner : band.Agg.Owners) owner->Reset(band.Name);
 }
 
 }  // namespace report::engine

@@ -4,7 +4,7 @@
 
 #include "platform/print/PrintSink.h"
 #include "platform/print/PrinterCatalogue.h"
-#include "platform/print/PrinterSink.h"
+#include "platform/print/PrintOutput.h"
 #include "report/LangStrings.h"
 #include "report/RpPage.h"
 #include "report/engine/ReportBuild.h"
@@ -173,17 +173,21 @@ void PrintWithDialog(TrpReport& report) {
     report.Preview->PrintReport();
     return;
   }
-  // The dialog also offers a PDF file, so it serves machines without a printer.
-  if (PrintHook()) {
+  // The print dialog (installed by the preview module) where a printer is installed; without
+  // one the librarian is asked straight for the PDF file.
+  if (PrintHook() && !platform::print::Catalogue().PrinterNames().isEmpty()) {
     PrintHook()(report);
     return;
   }
-  auto& catalogue = platform::print::Catalogue();
-  QStringList printers = catalogue.PrinterNames();
-  if (printers.isEmpty()) return;
-  int index = std::max(0, catalogue.DefaultPrinterIndex());
-  platform::print::PrinterSink sink(printers.value(index));
-  PrintPrepared(report, sink, QString(), report.DefaultCopies, 0, report.DefaultCollate);
+  platform::print::PrintQuestion question;
+  question.title = report.Title;
+  question.printer = report.PrinterName;
+  question.copies = report.DefaultCopies;
+  question.collate = report.DefaultCollate;
+  const auto output = platform::print::ChoosePrintOutput(question);
+  if (!output) return;
+  const auto sink = platform::print::OpenPrintOutput(*output);
+  PrintPrepared(report, *sink, QString(), output->copies, 0, output->collate);
 }
 
 }  // namespace report::engine

@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "platform/print/PdfSink.h"
-#include "platform/print/PrinterSink.h"
+#include "platform/print/PrintOutput.h"
+#include "platform/print/PrinterCatalogue.h"
 #include "platform/ui/Dialogs.h"
 #include "report/EngineState.h"
 #include "report/LangStrings.h"
@@ -24,7 +24,7 @@ namespace {
 
 QString Lang(int id) { return LoadLangString(id); }
 
-const QString kPdfChoice = QStringLiteral("PDF 文件");
+const QString kPdfChoice = QStringLiteral("PDF文件");
 
 // Stacks of numbered sheets: 1 2 3, 1 2 3 when collated, else 1 1, 2 2, 3 3.
 class CollatePicture : public QWidget {
@@ -243,23 +243,37 @@ bool PrinterSettingsDialog(QWidget* parent) {
 
 bool PrintPreparedWithDialog(TrpReport& report, int currentPage, QWidget* parent) {
   if (report.PreparedPages().Count() == 0) return false;
+  // Without any printer the librarian is asked straight for the PDF file (all pages).
+  if (platform::print::Catalogue().PrinterNames().isEmpty()) {
+    platform::print::PrintOutput output;
+    const QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
+    output.pdfFile = platform::ui::SaveFileDialog(platform::print::NoPrinterCaption(),
+                                                  QStringLiteral("PDF文件 (*.pdf)|*.pdf"), QString(), title + ".pdf",
+                                                  QStringLiteral("pdf"));
+    if (output.pdfFile.isEmpty()) return false;
+    const auto sink = platform::print::OpenPrintOutput(output);
+    return RunPrintWithProgress(report, *sink, QString(), report.DefaultCopies, 0, report.DefaultCollate);
+  }
   TrpPrintForm form(parent);
   form.E1->setText(QString::number(std::max(1, report.DefaultCopies)));
   form.CollateCB->setChecked(report.DefaultCollate);
   form.RB2->setEnabled(currentPage > 0);
   if (report.ShowPrintDialog && form.exec() != QDialog::Accepted) return false;
   const QString pages = form.PageList(currentPage);
+  platform::print::PrintOutput output;
   if (form.PdfChosen()) {
-    QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
-    const QString file = platform::ui::SaveFileDialog(QStringLiteral("打印到 PDF 文件"),
-                                                      QStringLiteral("PDF 文件(*.pdf)|*.pdf"), QString(),
-                                                      title + ".pdf", QStringLiteral("pdf"));
-    if (file.isEmpty()) return false;
-    platform::print::PdfSink sink(file, 600, platform::print::PdfSink::Streamed);
-    return RunPrintWithProgress(report, sink, pages, form.Copies(), form.Choice(), form.Collate());
+    // Without a printer the caption says why a file is asked for.
+    const bool noPrinter = platform::print::Catalogue().PrinterNames().isEmpty();
+    const QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
+    output.pdfFile = platform::ui::SaveFileDialog(
+        noPrinter ? platform::print::NoPrinterCaption() : QStringLiteral("打印到PDF文件"),
+        QStringLiteral("PDF文件 (*.pdf)|*.pdf"), QString(), title + ".pdf", QStringLiteral("pdf"));
+    if (output.pdfFile.isEmpty()) return false;
+  } else {
+    output.printer = EnginePrinter().SelectedName();
   }
-  platform::print::PrinterSink sink(EnginePrinter().SelectedName());
-  return RunPrintWithProgress(report, sink, pages, form.Copies(), form.Choice(), form.Collate());
+  const auto sink = platform::print::OpenPrintOutput(output);
+  return RunPrintWithProgress(report, *sink, pages, form.Copies(), form.Choice(), form.Collate());
 }
 
 }  // namespace report

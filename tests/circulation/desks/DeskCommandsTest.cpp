@@ -13,7 +13,7 @@ using namespace platform::ui;
 namespace desks = circulation::desks;
 
 
-TEST_F(DeskTest, MenuItemsOpenEachDeskOnceModelessAndCleared) {
+TEST_P(DeskTest, MenuItemsOpenEachDeskOnceModelessAndCleared) {
   // A standing clock, so the desk's clock text cannot tick between show and check.
   platform::clock::SetNow(QDateTime(QDate(2024, 5, 20), QTime(9, 30, 15)));
   desks::RegisterCommands();

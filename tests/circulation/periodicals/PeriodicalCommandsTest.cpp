@@ -14,7 +14,7 @@
 using namespace platform::ui;
 namespace periodicals = circulation::periodicals;
 
-TEST_F(PeriodicalDeskTest, MenuItemsOpenThePeriodicalDesks) {
+TEST_P(PeriodicalDeskTest, MenuItemsOpenThePeriodicalDesks) {
   periodicals::RegisterCommands();
   Application::Instance().CreateForm<shell::Tfrmmain>();
   for (const char* item : {"N27", "N28", "N29"}) {

@@ -47,13 +47,13 @@ TEST(Export, TextIsTabSeparatedWithCrLfBetweenRows) {
   auto grid = MakeGrid(&books.source);
   books.data.Next();
   const QByteArray text = Export<TDBGridGxExportAsText>(grid.get());
-  EXPECT_EQ(FromGbk(text), "书名\t作者\t价格\t选中\r\n书名1\t作者1\t10.5\tFalse\r\n书名2\t作者2\t21\tTrue");
+  EXPECT_EQ(FromGbk(text), "书名\t作者\t价格\t选中\r\n书名1\t作者1\t10.5\t否\r\n书名2\t作者2\t21\t是");
   EXPECT_EQ(books.data.RecNo(), 2);  // the current record is back
 
   grid->SetOptions(grid->Options() & ~dgTitles);
   BookList one(1);
   grid->SetDataSource(&one.source);
-  EXPECT_EQ(FromGbk(Export<TDBGridGxExportAsText>(grid.get())), "书名1\t作者1\t10.5\tFalse");
+  EXPECT_EQ(FromGbk(Export<TDBGridGxExportAsText>(grid.get())), "书名1\t作者1\t10.5\t否");
   // Only a selection: with none, nothing is written.
   EXPECT_TRUE(Export<TDBGridGxExportAsText>(grid.get(), false).isEmpty());
 }
@@ -95,7 +95,7 @@ TEST(Export, WithoutTheWholeGridFlagTheSelectionIsExported) {
   grid->SelectedRows().SetCurrentRowSelected(true);
   books.data.SetRecNo(1);
   grid->SelectedRows().SetCurrentRowSelected(true);
-  EXPECT_EQ(text(), "书名1\t作者1\t10.5\tFalse\r\n书名3\t作者3\t31.5\tFalse\r\n\t2\t\t");
+  EXPECT_EQ(text(), "书名1\t作者1\t10.5\t否\r\n书名3\t作者3\t31.5\t否\r\n\t2\t\t");
   EXPECT_EQ(books.data.RecNo(), 1);
 
   // A rectangle: its columns (a hidden one skipped) from its upper to its bottom row.
@@ -172,6 +172,17 @@ TEST(Export, XlsCellsByFieldType) {
   EXPECT_EQ(qFromLittleEndian<double>(cell(1, 3).data.constData() + 6), 2.5);
   EXPECT_EQ(cell(2, 1).id, 0x0201);
   EXPECT_EQ(qFromLittleEndian<quint16>(cell(2, 1).data.constData() + 4), 23);
+}
+
+TEST(Export, YesNoCellsAreXlsNumbers) {
+  BookList books(2);
+  auto grid = MakeGrid(&books.source);
+  const auto records = ParseXls(Export<TDBGridGxExportAsXLS>(grid.get()));
+  QList<qint32> marks;  // the RK values of column 3 (选中), rows 1 and 2
+  for (const auto& r : records)
+    if (r.id == 0x027E && qFromLittleEndian<quint16>(r.data.constData() + 2) == 3)
+      marks << qFromLittleEndian<qint32>(r.data.constData() + 6);
+  EXPECT_EQ(marks, (QList<qint32>{0 * 4 + 2, 1 * 4 + 2}));
 }
 
 TEST(Export, HtmlEscapesMarkup) {

@@ -13,8 +13,10 @@
 #include "grid/output/PrnDgDlg.h"
 #include "grid/output/PrViewGx.h"
 #include "platform/clock/Clock.h"
+#include "platform/print/ChineseFont.h"
 #include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
+#include "support/PdfText.h"
 
 namespace grid_test {
 namespace {
@@ -65,6 +67,11 @@ TEST(GridPrint, PdfPagesCarryThePageMacrosAndTheWholeGrid) {
   EXPECT_TRUE(pages[0].contains("作者1"));
   EXPECT_TRUE(pages[2].contains("作者20"));
   EXPECT_TRUE(pages[2].contains("210"));
+  // Yes/no cells print a check mark or nothing; every text is drawn in one Chinese-capable family,
+  // so Chinese is not set smaller and lower than the Latin beside it.
+  EXPECT_EQ(pages.join("").count(QStringLiteral("✓")), 10);
+  for (const QString& page : pages) EXPECT_FALSE(page.contains("True") || page.contains("False"));
+  EXPECT_EQ(testing_support::PdfFonts(file), QStringList{"NotoSansCJKsc-Regular"});
 }
 
 TEST(GridPrint, SelectedRecordsPrintWithTheirOwnFooterSums) {
@@ -262,8 +269,9 @@ TEST(GridPrint, OptimalWidthsFitTheWidestPrintedText) {
   m.physicalWidth = m.printableWidth = box.PreviewPrinter()->PrintableWidth();
   m.physicalHeight = m.printableHeight = box.PreviewPrinter()->PrintableHeight();
   platform::print::PagePicture device(m);
-  const QFontMetrics fm(grid->ColumnAt(1)->Font().font, &device);
-  const QFontMetrics title(grid->ColumnAt(0)->Title()->Font().font, &device);
+  // In the printed family: one that draws Chinese.
+  const QFontMetrics fm(platform::print::WithChineseFamily(grid->ColumnAt(1)->Font().font), &device);
+  const QFontMetrics title(platform::print::WithChineseFamily(grid->ColumnAt(0)->Title()->Font().font), &device);
   // The same padding on both sides of the widest text of every column.
   const int pad = widths[1] - fm.horizontalAdvance(QStringLiteral("一位名字很长很长的作者"));
   EXPECT_GT(pad, 0);

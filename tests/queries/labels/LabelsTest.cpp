@@ -15,14 +15,19 @@
 #include "catalogue/periodicals/Qikan.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Query.h"
+#include "platform/print/FixedCatalogue.h"
 #include "platform/print/PdfSink.h"
+#include "platform/print/PrinterCatalogue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/labels/LabelReport.h"
+#include "queries/labels/allQikanDlg.h"
 #include "queries/labels/allbookDlg.h"
+#include "queries/labels/allreaderdlg.h"
 #include "queries/labels/pselfDlg.h"
 #include "report/PictureView.h"
+#include "report/Printer.h"
 #include "report/barcode/BarCodeView.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/PrintForm.h"
@@ -31,6 +36,7 @@
 #include "shell/report/Yulan.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolder.h"
 
 using namespace platform::ui;
@@ -70,6 +76,15 @@ class LabelsTest : public ::testing::Test {
       for (int i = 0; i < page->Count(); ++i) out << page->At(i)->Memo.join(' ').remove(QChar(1));
     }
     return out.join('|');
+  }
+  // Fourteen books, a periodical, an audio-visual item, a reader and a self-defined barcode.
+  void AddFixtureRows() {
+    for (int i = 1; i <= 14; ++i)
+      AddBook(QString("TS%1").arg(i, 4, 10, QChar('0')), QStringLiteral("中国通史第%1卷").arg(i), "K20");
+    Exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('QK0001','读者文摘')");
+    Exec("insert into [音像制品] ([编号],[名称]) values ('YX0001','茶馆')");
+    Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型]) values ('DZ0001','张三','学生')");
+    Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values ('LS0001','上册','下册')");
   }
   void AddBook(const QString& number, const QString& title, const QString& code) {
     Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[种次号],[索书号],[在馆状态]) values (?,?,?,?,?,'在馆')",
@@ -118,43 +133,85 @@ TEST_F(LabelsTest, EveryShippedTemplateBuildsOverItsRows) {
   }
 }
 
-TEST_F(LabelsTest, EveryLabelSheetPrintsToPdf) {
-  for (int i = 1; i <= 14; ++i) AddBook(QString("TS%1").arg(i, 4, 10, QChar('0')), QStringLiteral("中国通史第%1卷").arg(i), "K20");
-  Exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('QK0001','读者文摘')");
-  Exec("insert into [音像制品] ([编号],[名称]) values ('YX0001','茶馆')");
-  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型]) values ('DZ0001','张三','学生')");
-  Exec("insert into [barcode] ([条形码],[上方标题],[下方描述]) values ('LS0001','上册','下册')");
-  const QString books = QStringLiteral("select * from [书籍资料] order by [书籍编号]");
-  const struct {
-    const char* file;
-    QString sql;
-  } cases[] = {
-      {"bookCode", books}, {"suoshuhao", books}, {"fenlei_bianhao", books}, {"fenlei_bianhao_b", books},
-      {"fenlei_bianhao_c", books}, {"fenlei_name", books}, {"fenlei_zdy", books},
-      {"qikanCode", "select * from [期刊资料]"}, {"yxCode", "select * from [音像制品]"},
-      {"readercode", "select * from [读者资料]"}, {"reader", "select * from [读者资料]"},
-      {"zdy", "select * from [barcode]"},
-  };
-  const QString keep = qEnvironmentVariable("LABELS_KEEP_PDF");  // a folder to look at the sheets in
-  for (const auto& c : cases) {
+// What each shipped sheet prints over the fixture rows, and what it must not: a sheet printed
+// from another template fails its row. (Digits right after letters in the Chinese family are not
+// in the PDF's text map, so those sheets are told apart by their other texts.)
+struct SheetText {
+  const char* file;
+  const char* table;
+  QStringList shows, lacks;
+};
+const SheetText kSheets[] = {
+    {"bookCode", "书籍资料", {"城南图书馆", "TS0001", "中国通史第14卷"}, {"K", "读者"}},
+    {"suoshuhao", "书籍资料", {"城南图书馆", "K", "12"}, {"TS", "中国通史", "/"}},
+    {"fenlei_bianhao", "书籍资料", {"K", "12", "TS"}, {"TS0001", "中国通史", "书籍编号"}},
+    {"fenlei_bianhao_b", "书籍资料", {"K", "12", "TS0001", "TS0014"}, {"中国通史"}},
+    {"fenlei_bianhao_c", "书籍资料", {"K", "书籍编号", "TS"}, {"中国通史"}},
+    {"fenlei_name", "书籍资料", {"K", "12", "中国通史第1卷"}, {"TS"}},
+    {"fenlei_zdy", "书籍资料", {"城南图书馆", "K", "/"}, {"TS", "中国通史"}},
+    {"qikanCode", "期刊资料", {"城南图书馆", "QK0001", "读者文摘"}, {}},
+    {"yxCode", "音像制品", {"城南图书馆", "YX0001", "茶馆"}, {}},
+    {"readercode", "读者资料", {"城南图书馆", "DZ0001", "张三"}, {"借阅证", "学生"}},
+    {"reader", "读者资料", {"城南图书馆读者借阅证", "DZ0001", "张三", "学生"}, {}},
+    {"zdy", "barcode", {"上册", "LS0001", "下册"}, {"城南图书馆"}},
+};
+
+void CheckSheet(const QString& pdf, const QStringList& shows, const QStringList& lacks) {
+  const QString text = testing_support::PdfText(pdf);
+  for (const QString& s : shows) EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+  for (const QString& s : lacks) EXPECT_FALSE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
+}
+
+TEST_F(LabelsTest, EveryLabelSheetPrintsItsOwnTextToPdf) {
+  AddFixtureRows();
+  const QString keep = qEnvironmentVariable("LIBRARY_SCREENSHOTS");  // a folder to look at the sheets in
+  for (const SheetText& c : kSheets) {
     SCOPED_TRACE(c.file);
     platform::db::Query q(&db());
-    q.SetSQL(c.sql);
+    q.SetSQL(QStringLiteral("select * from [%1] order by 1").arg(QString::fromUtf8(c.table)));
     queries::labels::LabelReport labels(&q, true);
     ASSERT_TRUE(labels.OpenTemplate(QStringLiteral("report/%1.rpf").arg(c.file)));
     ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
     const QString pdf = folder.file(QStringLiteral("%1.pdf").arg(c.file));
     platform::print::PdfSink sink(pdf, 150);
     ASSERT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
-    EXPECT_GT(QFileInfo(pdf).size(), 0);
     if (!keep.isEmpty()) QFile::copy(pdf, keep + "/" + QFileInfo(pdf).fileName());
-    if (QString(c.file) != "bookCode") continue;
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(20000));
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* s : {"城南图书馆", "中国通史第1卷", "中国通史第14卷"}) EXPECT_TRUE(out.contains(QString::fromUtf8(s))) << s;
+    CheckSheet(pdf, c.shows, c.lacks);
   }
+}
+
+// The label windows as the librarian uses them: pick a sheet by its radio button, 开始打印, name
+// the PDF file (no printer here); the file holds that sheet.
+TEST_F(LabelsTest, TheLabelWindowsPrintTheChosenSheetToPdf) {
+  AddFixtureRows();
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  auto* books = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&db());
+  auto* periodicals = Application::Instance().CreateForm<queries::labels::TfrmAllqikan>(&db());
+  auto* readers = Application::Instance().CreateForm<queries::labels::TfrmAllreader>(&db());
+  const struct {
+    queries::labels::TLabelListForm* form;
+    int radio;
+    const char* sheet;
+  } cases[] = {
+      {books, 0, "bookCode"},       {books, 1, "suoshuhao"},  {books, 2, "fenlei_bianhao"},
+      {books, 3, "fenlei_name"},    {books, 4, "fenlei_zdy"}, {periodicals, 0, "qikanCode"},
+      {readers, 0, "readercode"},   {readers, 1, "reader"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    c.form->Show();
+    // On the button's caption, where a librarian clicks (the row is wider than the caption).
+    if (c.form->RadioButtons.size() > 1) QTest::mouseClick(c.form->RadioButtons[c.radio], Qt::LeftButton, {}, QPoint(10, 9));
+    ASSERT_TRUE(c.form->RadioButtons[c.radio]->Checked());
+    const QString pdf = folder.file(QStringLiteral("window-%1.pdf").arg(c.sheet));
+    boxes.Expect(RequestKind::SaveFile, "没有安装打印机", Answer::File(pdf));
+    QTest::mouseClick(c.form->SpeedButton23, Qt::LeftButton);  // 开始打印
+    const SheetText* sheet = std::find_if(std::begin(kSheets), std::end(kSheets),
+                                          [&](const SheetText& s) { return QString(s.file) == c.sheet; });
+    CheckSheet(pdf, sheet->shows, sheet->lacks);
+    c.form->Close();
+  }
+  platform::print::SetCatalogue(nullptr);
 }
 
 TEST_F(LabelsTest, BarcodesPrintCentredWhateverTheNumberLength) {
@@ -314,6 +371,10 @@ TEST_F(LabelsTest, ALongLabelRunStoppedWithCancelStillPrintsItsPagesToPdf) {
   Exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
        "insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[种次号],[索书号],[在馆状态]) "
        "select printf('TS%04d', i), '中国通史第' || i || '卷', 'K20', '12', 'K20/12', '在馆' from n");
+  platform::print::FixedPrinter printer;
+  printer.name = "办公室打印机";
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>(QList{printer}));
+  report::ResetEnginePrinter();
   report::InstallProgressWindow();
   // The librarian presses Cancel once the progress window counts page 5.
   report::TrpProgressForm& progress = report::ProgressWindow();
@@ -339,6 +400,8 @@ TEST_F(LabelsTest, ALongLabelRunStoppedWithCancelStillPrintsItsPagesToPdf) {
     QTimer::singleShot(0, [] {
       auto* dialog = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
+      dialog->CB1->setFocus();
+      QTest::keyClick(dialog->CB1, Qt::Key_End);  // PDF文件
       QTest::keyClicks(dialog->E2, "2-3");
       QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     });
@@ -359,6 +422,9 @@ TEST_F(LabelsTest, ALongLabelRunStoppedWithCancelStillPrintsItsPagesToPdf) {
   EXPECT_TRUE(pages.value(0).contains(wanted)) << wanted.toStdString();
   const QString keep = qEnvironmentVariable("LABELS_KEEP_PDF");
   if (!keep.isEmpty()) QFile::copy(pdf, keep + "/pages.pdf");
+  report::engine::SetProgressWindowHook(nullptr);
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "platform/print/PrintOutput.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "platform/base/ProgramDir.h"
+#include "platform/print/PdfSink.h"
+#include "platform/print/PrinterCatalogue.h"
+#include "platform/print/PrinterSink.h"
+#include "platform/ui/Dialogs.h"
+
+namespace platform::print {
+namespace {
+
+QString SuggestedFile(const QString& title) {
+  QString name = title.trimmed();
+  name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+  return (name.isEmpty() ? QStringLiteral("打印") : name) + QStringLiteral(".pdf");
+}
+
+std::optional<PrintOutput> AskPdfFile(const PrintQuestion& q, const QString& caption) {
+  const QString file = ui::SaveFileDialog(caption, QStringLiteral("PDF文件 (*.pdf)|*.pdf"),
+                                          ProgramPath(QStringLiteral("report")), SuggestedFile(q.title),
+                                          QStringLiteral("pdf"));
+  if (file.isEmpty()) return std::nullopt;
+  PrintOutput out;
+  out.pdfFile = file;
+  return out;
+}
+
+}  // namespace
+
+QString NoPrinterCaption() { return QStringLiteral("没有安装打印机，打印到PDF文件"); }
+
+std::optional<PrintOutput> ChoosePrintOutput(const PrintQuestion& q) {
+  auto& catalogue = Catalogue();
+  const QStringList names = catalogue.PrinterNames();
+  if (names.isEmpty()) return AskPdfFile(q, NoPrinterCaption());
+  QString printer = q.printer;
+  if (!names.contains(printer)) printer = names.value(std::max(0, catalogue.DefaultPrinterIndex()));
+  QPrinter qprinter;
+  qprinter.setPrinterName(printer);
+  qprinter.setDocName(q.title);
+  qprinter.setCopyCount(std::max(1, q.copies));
+  qprinter.setCollateCopies(q.collate);
+  ui::Request r;
+  r.kind = ui::RequestKind::Print;
+  r.printer = &qprinter;
+  r.copies = std::max(1, q.copies);
+  r.collate = q.collate;
+  if (q.pageCount > 0) {
+    r.minPage = 1;
+    r.maxPage = q.pageCount;
+    r.fromPage = 1;
+    r.toPage = q.pageCount;
+  }
+  const ui::Answer a = ui::Respond(r);
+  if (!a.accepted) return std::nullopt;
+  PrintOutput out;
+  // The dialog's "print to file" leaves the file in the printer (or, from a script, in the answer).
+  if (!a.files.isEmpty()) out.pdfFile = a.files.front();
+  else if (qprinter.outputFormat() == QPrinter::PdfFormat) out.pdfFile = qprinter.outputFileName();
+  if (out.pdfFile.isEmpty()) out.printer = qprinter.printerName().isEmpty() ? printer : qprinter.printerName();
+  if (out.pdfFile.isEmpty() && out.printer.isEmpty()) return std::nullopt;
+  if (a.fromPage > 0 && a.toPage >= a.fromPage && (a.fromPage > 1 || a.toPage < q.pageCount)) {
+    out.fromPage = a.fromPage;
+    out.toPage = a.toPage;
+  }
+  out.copies = std::max(1, a.copies);
+  out.collate = a.collate;
+  return out;
+}
+
+std::unique_ptr<PrintSink> OpenPrintOutput(const PrintOutput& output) {
+  if (!output.pdfFile.isEmpty()) return std::make_unique<PdfSink>(output.pdfFile, 600, PdfSink::Streamed);
+  return std::make_unique<PrinterSink>(output.printer);
+}
+
+}  // namespace platform::print

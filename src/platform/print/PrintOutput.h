@@ -1,0 +1,38 @@
+#pragma once
+// Where a print goes: an installed printer, or a PDF file the librarian names. Every print path
+// asks here, so a desk without a printer still prints (to PDF) and is told why.
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "platform/print/PrintSink.h"
+
+namespace platform::print {
+
+struct PrintQuestion {
+  QString title;       // the document, for the suggested file name
+  QString printer;     // the printer to start from; empty or not installed: the default one
+  int pageCount = 0;   // 0: no page range to choose
+  int copies = 1;
+  bool collate = false;
+};
+
+struct PrintOutput {
+  QString printer;  // empty: the PDF file
+  QString pdfFile;
+  int fromPage = 0, toPage = 0;  // 0: every page
+  int copies = 1;
+  bool collate = false;
+};
+
+// The caption of the file dialog shown when no printer is installed.
+QString NoPrinterCaption();
+
+// With printers installed, the print dialog (its "print to file" gives a PDF file); without,
+// the PDF file dialog, captioned to say that no printer is installed. Nothing when cancelled.
+std::optional<PrintOutput> ChoosePrintOutput(const PrintQuestion& question);
+
+// The sink for a chosen output.
+std::unique_ptr<PrintSink> OpenPrintOutput(const PrintOutput& output);
+
+}  // namespace platform::print

@@ -1,0 +1,144 @@
+// A desk without a printer, as a new librarian meets it: the books list's report, today's
+// figures and the book barcodes each print to a PDF file the librarian names, and the file
+// holds the list, the report and the labels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include "app/Program.h"
+#include "catalogue/Book.h"
+#include "platform/clock/Clock.h"
+#include "platform/print/FixedCatalogue.h"
+#include "platform/print/PrinterCatalogue.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "queries/labels/allbookDlg.h"
+#include "shell/Commands.h"
+#include "shell/Dm.h"
+#include "shell/Login.h"
+#include "shell/Main.h"
+#include "shell/Yulan2.h"
+#include "shell/report/Yulan.h"
+#include "support/PdfText.h"
+#include "support/ProgramFolder.h"
+
+using namespace platform::ui;
+
+namespace {
+
+class PrintToPdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application::Reset();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+    shell::RemoteCatalogueServer nowhere;
+    nowhere.host = QStringLiteral("127.0.0.1");
+    nowhere.port = 9;
+    shell::SetRemoteServer(nowhere);
+    platform::clock::SetToday(QDate(2024, 5, 20));
+    app::StartApplication();
+    auto* module = Application::Instance().CreateDataModule<shell::Tdm>();
+    ASSERT_TRUE(module->DatabaseOpen());
+    module->ADOConnection1.Execute(
+        "insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[书籍价格],[藏书总量],[馆内剩余],[在馆状态]) values "
+        "('TS0001','红楼梦','I242',20,1,1,'在馆'),('TS0002','Python编程','TP311',59,1,1,'在馆')");
+    app::RegisterCommands(&module->ADOConnection1);
+    app::CreateLongLivedForms(&module->ADOConnection1);
+    shell::frmlogin->Show();
+    shell::frmlogin->ComboBox1->SetText("admin");
+    shell::frmlogin->Edit1->SetText("admin");
+    QTest::mouseClick(shell::frmlogin->BitBtn1, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(shell::frmmain && shell::frmmain->isVisible());
+  }
+  void TearDown() override {
+    // A folder to look at the printed files in.
+    const QString keep = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
+    for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("*.pdf")}))
+      if (!keep.isEmpty()) QFile::copy(folder.file(f), keep + "/" + f);
+    EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
+    Application::Reset();
+    shell::ClearCommands();
+    shell::SetRemoteServer({});
+    platform::clock::ResetClock();
+    platform::print::SetCatalogue(nullptr);
+    QApplication::processEvents();
+  }
+  // The file dialog that says no printer is installed, answered with `file`.
+  void ExpectPdfFile(const QString& file) {
+    boxes.Expect(RequestKind::SaveFile, [file](const Request& r) {
+      EXPECT_EQ(r.caption, QStringLiteral("没有安装打印机，打印到PDF文件"));
+      return Answer::File(file);
+    });
+  }
+  static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+  testing_support::ProgramFolder folder;
+  ScriptedResponder boxes;
+};
+
+TEST_F(PrintToPdfTest, TheBooksListsReportAndBarcodesPrintToPdf) {
+  const QString list = folder.file("list.pdf");
+  const QString labels = folder.file("barcodes.pdf");
+  boxes.ExpectModal("Tfrmbook", [&](TForm& books) {
+    boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+      ExpectPdfFile(list);
+      Click(static_cast<shell::TfrmYulan2&>(f).SpeedButton7);  // 打印
+      return int(mrCancel);
+    });
+    Click(static_cast<catalogue::Tfrmbook&>(books).SpeedButton23);  // 报表打印
+    boxes.ExpectModal("TfrmSelShubiao", [&](TForm& f) {
+      Click(f.findChild<QWidget*>(QStringLiteral("Button1")));  // 开始打印
+      return int(mrOk);
+    });
+    boxes.ExpectModal("frmYulan", [&](TForm& f) {
+      ExpectPdfFile(labels);
+      Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
+      return int(mrCancel);
+    });
+    books.findChild<TMenuItem*>(QStringLiteral("N1"))->Click();  // 打印书籍条形码
+    return int(mrCancel);
+  });
+  Click(shell::frmmain->SpeedButtons.value(13));  // 书籍管理
+  const QString listText = testing_support::PdfText(list);
+  for (const char* s : {"书籍资料报表", "红楼梦", "Python编程", "在馆"})
+    EXPECT_TRUE(listText.contains(QString::fromUtf8(s))) << s << " in " << listText.toStdString();
+  const QString labelText = testing_support::PdfText(labels);
+  for (const char* s : {"红楼梦", "Python编程"})
+    EXPECT_TRUE(labelText.contains(QString::fromUtf8(s))) << s << " in " << labelText.toStdString();
+}
+
+TEST_F(PrintToPdfTest, TodaysFiguresPrintToPdf) {
+  const QString file = folder.file("today.pdf");
+  boxes.ExpectModal("frmToday", [&](TForm& today) {
+    boxes.ExpectModal("frmYulan", [&](TForm& f) {
+      ExpectPdfFile(file);
+      Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);
+      return int(mrCancel);
+    });
+    Click(today.findChild<QWidget*>(QStringLiteral("BitBtn1")));  // 打印
+    return int(mrCancel);
+  });
+  Click(shell::frmmain->SpeedButtons.value(23));  // 今日数据
+  const QString text = testing_support::PdfText(file);
+  EXPECT_TRUE(text.contains(QStringLiteral("2024-05-20"))) << text.toStdString();
+}
+
+TEST_F(PrintToPdfTest, TheLabelWindowsStartPrintingToPdf) {
+  const QString file = folder.file("labels.pdf");
+  boxes.ExpectModal("TfrmAllBook", [&](TForm& f) {
+    ExpectPdfFile(file);
+    Click(static_cast<queries::labels::TfrmAllBook&>(f).SpeedButton23);  // 开始打印
+    return int(mrCancel);
+  });
+  shell::frmmain->MenuItem("N104")->Click();
+  const QString text = testing_support::PdfText(file);
+  for (const char* s : {"红楼梦", "Python编程"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in " << text.toStdString();
+}
+
+}  // namespace

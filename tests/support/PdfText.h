@@ -1,0 +1,17 @@
+#pragma once
+// What a printed PDF file says: the text of each page (pdftotext), for tests that check the
+// content of a print rather than that a file exists.
+#include <QString>
+#include <QStringList>
+
+namespace testing_support {
+
+// The text of every page, in order; empty when the file is not a PDF.
+QStringList PdfPages(const QString& file);
+// Every page's text in one string, spaces and line breaks removed (so "中国 通史" matches).
+QString PdfText(const QString& file);
+
+// The names of the fonts the file uses (pdffonts), in its order.
+QStringList PdfFonts(const QString& file);
+
+}  // namespace testing_support
