@@ -143,6 +143,7 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
       for (int j = 0; j < static_cast<int>(s->points.size()); ++j)
         *set << (j == i ? s->points[static_cast<size_t>(i)].value : 0.0);
       set->setColor(PointColor(*s, i));
+      set->setLabelColor(qGray(set->color().rgb()) < 110 ? Qt::white : Qt::black);
       stacked->append(set);
     }
     series = stacked;
@@ -154,6 +155,7 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
       auto* set = new QBarSet(s->title);
       for (size_t i = 0; i < count; ++i) *set << (i < s->points.size() ? s->points[i].value : 0.0);
       set->setColor(s->color.isValid() ? s->color : ChartSequenceColor(n));
+      set->setLabelColor(Qt::black);
       ++n;
       grouped->append(set);
     }
@@ -187,8 +189,9 @@ QChart* BuildChart(const TrpChart& model) {
 }  // namespace
 
 QColor ChartSequenceColor(int n) {
+  // No white: a white bar or slice vanishes on the paper.
   static const QColor colours[] = {Qt::red,         Qt::green,     QColor(0xFF, 0xFF, 0x00), Qt::blue,
-                                   Qt::white,       Qt::gray,      Qt::magenta,              Qt::darkCyan,
+                                   QColor(0xFF, 0x80, 0x00), Qt::gray, Qt::magenta,        Qt::darkCyan,
                                    Qt::darkBlue,    Qt::darkRed,   QColor(0x00, 0xFF, 0x00), Qt::darkYellow,
                                    Qt::darkMagenta, Qt::lightGray, Qt::cyan,                 Qt::black};
   return colours[static_cast<size_t>(n) % (sizeof colours / sizeof colours[0])];

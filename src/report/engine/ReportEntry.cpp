@@ -173,8 +173,9 @@ void PrintWithDialog(TrpReport& report) {
     report.Preview->PrintReport();
     return;
   }
-  // The dialog also offers a PDF file, so it serves machines without a printer.
-  if (PrintHook()) {
+  // The print dialog (installed by the preview module) where a printer is installed; without
+  // one the librarian is asked straight for the PDF file.
+  if (PrintHook() && !platform::print::Catalogue().PrinterNames().isEmpty()) {
     PrintHook()(report);
     return;
   }

@@ -59,14 +59,16 @@ TrpPageSetupForm::TrpPageSetupForm(QWidget* parent) : QDialog(parent) {
   MarginTop = spin("MarginTop");
   MarginRight = spin("MarginRight");
   MarginBottom = spin("MarginBottom");
-  margins->addWidget(new QLabel(QStringLiteral("左(&L):")), 0, 0);
-  margins->addWidget(MarginLeft, 0, 1);
-  margins->addWidget(new QLabel(QStringLiteral("右(&R):")), 0, 2);
-  margins->addWidget(MarginRight, 0, 3);
-  margins->addWidget(new QLabel(QStringLiteral("上(&T):")), 1, 0);
-  margins->addWidget(MarginTop, 1, 1);
-  margins->addWidget(new QLabel(QStringLiteral("下(&B):")), 1, 2);
-  margins->addWidget(MarginBottom, 1, 3);
+  auto labelled = [&](const QString& text, QSpinBox* box, int row, int column) {
+    auto* label = new QLabel(text, marginBox);
+    label->setBuddy(box);
+    margins->addWidget(label, row, column);
+    margins->addWidget(box, row, column + 1);
+  };
+  labelled(QStringLiteral("左(&L):"), MarginLeft, 0, 0);
+  labelled(QStringLiteral("右(&R):"), MarginRight, 0, 2);
+  labelled(QStringLiteral("上(&T):"), MarginTop, 1, 0);
+  labelled(QStringLiteral("下(&B):"), MarginBottom, 1, 2);
   row->addWidget(marginBox);
   root->addLayout(row);
 

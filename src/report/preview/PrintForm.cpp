@@ -9,9 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "platform/print/PdfSink.h"
 #include "platform/print/PrintOutput.h"
-#include "platform/print/PrinterSink.h"
+#include "platform/print/PrinterCatalogue.h"
 #include "platform/ui/Dialogs.h"
 #include "report/EngineState.h"
 #include "report/LangStrings.h"
@@ -25,7 +24,7 @@ namespace {
 
 QString Lang(int id) { return LoadLangString(id); }
 
-const QString kPdfChoice = QStringLiteral("PDF 文件");
+const QString kPdfChoice = QStringLiteral("PDF文件");
 
 // Stacks of numbered sheets: 1 2 3, 1 2 3 when collated, else 1 1, 2 2, 3 3.
 class CollatePicture : public QWidget {
@@ -36,17 +35,22 @@ class CollatePicture : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
+    // Two stacks of three sheets, fanned so every number shows: 1 2 3 twice when collated,
+    // else 1 1, 2 2, 3 3 (drawn as three stacks of two).
     const bool collated = box_->isChecked();
-    const int order[2][6] = {{1, 2, 3, 1, 2, 3}, {1, 1, 2, 2, 3, 3}};
-    for (int i = 0; i < 6; ++i) {
-      const int stack = i / (collated ? 3 : 2), inStack = i % (collated ? 3 : 2);
-      const int x = (collated ? 8 + stack * 40 : stack * 31) + inStack * 6;
-      QRect sheet(x, 4 + inStack * 6, 18, 24);
-      p.setPen(Qt::black);
-      p.setBrush(Qt::white);
-      p.drawRect(sheet);
-      p.drawText(sheet, Qt::AlignCenter, QString::number(order[collated ? 0 : 1][i]));
-    }
+    const int stacks = collated ? 2 : 3, sheets = collated ? 3 : 2;
+    QFont font = p.font();
+    font.setPixelSize(9);
+    p.setFont(font);
+    for (int s = 0; s < stacks; ++s)
+      for (int k = sheets - 1; k >= 0; --k) {
+        const QRect sheet(4 + s * (collated ? 44 : 30) + k * 6, 4 + k * 6, 18, 24);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(sheet);
+        const int number = collated ? k + 1 : s + 1;
+        p.drawText(sheet.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, QString::number(number));
+      }
   }
 
  private:
@@ -239,24 +243,37 @@ bool PrinterSettingsDialog(QWidget* parent) {
 
 bool PrintPreparedWithDialog(TrpReport& report, int currentPage, QWidget* parent) {
   if (report.PreparedPages().Count() == 0) return false;
+  // Without any printer the librarian is asked straight for the PDF file (all pages).
+  if (platform::print::Catalogue().PrinterNames().isEmpty()) {
+    platform::print::PrintOutput output;
+    const QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
+    output.pdfFile = platform::ui::SaveFileDialog(platform::print::NoPrinterCaption(),
+                                                  QStringLiteral("PDF文件 (*.pdf)|*.pdf"), QString(), title + ".pdf",
+                                                  QStringLiteral("pdf"));
+    if (output.pdfFile.isEmpty()) return false;
+    const auto sink = platform::print::OpenPrintOutput(output);
+    return RunPrintWithProgress(report, *sink, QString(), report.DefaultCopies, 0, report.DefaultCollate);
+  }
   TrpPrintForm form(parent);
   form.E1->setText(QString::number(std::max(1, report.DefaultCopies)));
   form.CollateCB->setChecked(report.DefaultCollate);
   form.RB2->setEnabled(currentPage > 0);
   if (report.ShowPrintDialog && form.exec() != QDialog::Accepted) return false;
   const QString pages = form.PageList(currentPage);
+  platform::print::PrintOutput output;
   if (form.PdfChosen()) {
-    QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
-    const QString file = platform::ui::SaveFileDialog(
-        EnginePrinter().PrinterNames.size() > 1 ? QStringLiteral("打印到 PDF 文件") : platform::print::NoPrinterCaption(),
-                                                      QStringLiteral("PDF 文件(*.pdf)|*.pdf"), QString(),
-                                                      title + ".pdf", QStringLiteral("pdf"));
-    if (file.isEmpty()) return false;
-    platform::print::PdfSink sink(file, 600, platform::print::PdfSink::Streamed);
-    return RunPrintWithProgress(report, sink, pages, form.Copies(), form.Choice(), form.Collate());
+    // Without a printer the caption says why a file is asked for.
+    const bool noPrinter = platform::print::Catalogue().PrinterNames().isEmpty();
+    const QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
+    output.pdfFile = platform::ui::SaveFileDialog(
+        noPrinter ? platform::print::NoPrinterCaption() : QStringLiteral("打印到PDF文件"),
+        QStringLiteral("PDF文件 (*.pdf)|*.pdf"), QString(), title + ".pdf", QStringLiteral("pdf"));
+    if (output.pdfFile.isEmpty()) return false;
+  } else {
+    output.printer = EnginePrinter().SelectedName();
   }
-  platform::print::PrinterSink sink(EnginePrinter().SelectedName());
-  return RunPrintWithProgress(report, sink, pages, form.Copies(), form.Choice(), form.Collate());
+  const auto sink = platform::print::OpenPrintOutput(output);
+  return RunPrintWithProgress(report, *sink, pages, form.Copies(), form.Choice(), form.Collate());
 }
 
 }  // namespace report

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include "catalogue/Book.h"
 #include "catalogue/av/YinXiang.h"
@@ -25,8 +27,13 @@
 #include "queries/labels/allreaderdlg.h"
 #include "queries/labels/pselfDlg.h"
 #include "report/PictureView.h"
+#include "report/Printer.h"
 #include "report/barcode/BarCodeView.h"
 #include "report/engine/ReportBuild.h"
+#include "report/preview/PrintForm.h"
+#include "report/preview/Preview.h"
+#include "report/preview/ProgressForm.h"
+#include "shell/report/Yulan.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
 #include "support/PdfText.h"
@@ -357,6 +364,67 @@ TEST_F(LabelsTest, ListsPrintTheirLabelsAndKeepDesignShutWithoutADesigner) {
   EXPECT_TRUE(periodicals->SpeedButton21->Enabled());
   EXPECT_FALSE(periodicals->SpeedButton22->Enabled());
   periodicals->Close();
+}
+
+
+TEST_F(LabelsTest, ALongLabelRunStoppedWithCancelStillPrintsItsPagesToPdf) {
+  Exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+       "insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[种次号],[索书号],[在馆状态]) "
+       "select printf('TS%04d', i), '中国通史第' || i || '卷', 'K20', '12', 'K20/12', '在馆' from n");
+  platform::print::FixedPrinter printer;
+  printer.name = "办公室打印机";
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>(QList{printer}));
+  report::ResetEnginePrinter();
+  report::InstallProgressWindow();
+  // The librarian presses Cancel once the progress window counts page 5.
+  report::TrpProgressForm& progress = report::ProgressWindow();
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (progress.isVisible() && progress.Label1->text().section(' ', -1).toInt() >= 5)
+      QTest::mouseClick(progress.Button1, Qt::LeftButton);
+  });
+  watcher.start(0);
+  const QString pdf = folder.file("pages.pdf");
+  int shown = 0;
+  QString wanted;  // the first book on prepared page 2
+  boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+    watcher.stop();
+    auto& form = static_cast<shell::report::TfrmYulan&>(f);
+    shown = form.rpPreview1->PageCount();
+    report::TrpPage* page = form.Report->PreparedPages().ObjectsToPage(1);
+    for (int i = 0; i < page->Count() && wanted.isEmpty(); ++i) {
+      const QString text = page->At(i)->Memo.join(' ');
+      if (text.startsWith("TS")) wanted = text;
+    }
+    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    QTimer::singleShot(0, [] {
+      auto* dialog = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->CB1->setFocus();
+      QTest::keyClick(dialog->CB1, Qt::Key_End);  // PDF文件
+      QTest::keyClicks(dialog->E2, "2-3");
+      QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    });
+    form.SpeedButton11->Click();  // 打印
+    return mrCancel;
+  });
+  platform::db::Query q(&db());
+  q.SetSQL("select * from [书籍资料] order by [书籍编号]");
+  queries::labels::PreviewLabels(q, QStringLiteral("report/bookCode.rpf"));
+  EXPECT_GE(shown, 5);
+  EXPECT_LT(shown, 20);  // far from the whole run
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+  EXPECT_EQ(pages.size(), 2);
+  ASSERT_FALSE(wanted.isEmpty());
+  EXPECT_TRUE(pages.value(0).contains(wanted)) << wanted.toStdString();
+  const QString keep = qEnvironmentVariable("LABELS_KEEP_PDF");
+  if (!keep.isEmpty()) QFile::copy(pdf, keep + "/pages.pdf");
+  report::engine::SetProgressWindowHook(nullptr);
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TEST_F(CommandsTest, CopiesNeverGoBelowOne) {
 }
 
 TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
+  UseCatalogue({Printer("甲")});
   BuildPages(7);
   struct Case {
     const char* list;  // typed into the page list; empty: all pages
@@ -133,7 +134,9 @@ TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
     platform::ui::ScriptedResponder boxes;
     boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
     WhenModal<TrpPrintForm>([c](TrpPrintForm& f) {
-      EXPECT_TRUE(f.PdfChosen());  // no printer: the PDF file is the choice
+      f.CB1->setFocus();
+      QTest::keyClick(f.CB1, Qt::Key_End);  // the PDF file, after the printers
+      EXPECT_TRUE(f.PdfChosen());
       if (*c.list) QTest::keyClicks(f.E2, c.list);
       EXPECT_EQ(f.RB3->isChecked(), *c.list != 0);
       f.CB2->setFocus();
@@ -149,6 +152,8 @@ TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
   platform::ui::ScriptedResponder boxes;
   boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
   WhenModal<TrpPrintForm>([](TrpPrintForm& f) {
+    f.CB1->setFocus();
+    QTest::keyClick(f.CB1, Qt::Key_End);
     QTest::mouseClick(f.RB2, Qt::LeftButton, {}, QPoint(6, f.RB2->height() / 2));
     QTest::keyClick(f.Button1, Qt::Key_Space);
   });
