@@ -76,6 +76,11 @@ class PrintToPdfTest : public ::testing::Test {
     });
   }
   static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  // Keeps a picture of a window for a person to look at (LIBRARY_SCREENSHOTS=<folder>).
+  static void Keep(QWidget& w, const QString& name) {
+    const QString keep = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
+    if (!keep.isEmpty()) w.grab().save(keep + "/" + name + ".png");
+  }
 
   testing_support::ProgramFolder folder;
   ScriptedResponder boxes;
@@ -86,6 +91,7 @@ TEST_F(PrintToPdfTest, TheBooksListsReportAndBarcodesPrintToPdf) {
   const QString labels = folder.file("barcodes.pdf");
   boxes.ExpectModal("Tfrmbook", [&](TForm& books) {
     boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+      Keep(f, "grid-preview");
       ExpectPdfFile(list);
       Click(static_cast<shell::TfrmYulan2&>(f).SpeedButton7);  // 打印
       return int(mrCancel);
@@ -116,6 +122,7 @@ TEST_F(PrintToPdfTest, TodaysFiguresPrintToPdf) {
   const QString file = folder.file("today.pdf");
   boxes.ExpectModal("frmToday", [&](TForm& today) {
     boxes.ExpectModal("frmYulan", [&](TForm& f) {
+      Keep(f, "report-preview");
       ExpectPdfFile(file);
       Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);
       return int(mrCancel);
