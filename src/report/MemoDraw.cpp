@@ -89,6 +89,17 @@ int TrpMemoView::RemainingHeight() const {
   return rest > 0 ? rest * std::max(1, LineStep) + 2 * GapY : 0;
 }
 
+int TrpMemoView::CalcWidth() const {
+  QString text = PrintedLines.join(u'\n').remove(kLineEnd);
+  if (text.endsWith(u'\n')) text.chop(1);
+  QFont font = QtFont(Font, FontPixelHeight(), QStringList{text});
+  QFontMetricsF fm(font);
+  double widest = 0;
+  for (const QString& line : text.split(u'\n'))
+    widest = std::max(widest, fm.horizontalAdvance(line) + CharSpacing * line.size());
+  return Round(std::ceil(widest) + FrameWidth + 2 * GapX + 1);
+}
+
 void TrpMemoView::ExpandMemo() {
   PrintedLines.clear();
   static const QRegularExpression breaks("\r\n|\n|\r");
@@ -143,6 +154,7 @@ void TrpMemoView::ShowMemo() {
   p.save();
   p.setClipRect(clip, Qt::IntersectClip);
   p.setPen(ColorFromValue(Font.color));
+  p.setLayoutDirection(Flags & mfRTLReading ? Qt::RightToLeft : Qt::LeftToRight);
   if (Alignment & rptaVertical) {
     ShowRotated(p, font, px);
     p.restore();
@@ -213,6 +225,17 @@ void TrpMemoView::ShowRotated(QPainter& p, const QFont& font, int px) {
 }
 
 void TrpMemoView::DrawToCanvas(QPainter& canvas) {
+  bool autoWidth = (Flags & mfAutoWidth) && EngineMode == 1 && !Memo.isEmpty();
+  if (autoWidth) {
+    PrintedLines = Memo;
+    int w = CalcWidth();
+    if (Alignment & rptaVertical) {
+      Height = w;
+    } else {
+      if (Alignment & rptaRight) Left += Width - w;
+      Width = w;
+    }
+  }
   PrepareDraw(&canvas);
   StopAtBottom = false;
   PrintedLines = Memo;
@@ -224,6 +247,8 @@ void TrpMemoView::DrawToCanvas(QPainter& canvas) {
     int sx = ShiftX, sy = ShiftY;
     ZoomX = ZoomY = 1;
     BeginScaling();
+    // The width was fitted to the text: nothing may wrap.
+    if (autoWidth) Width += 100;
     QStringList laidOut = WrapMemo();
     EndScaling();
     ZoomX = zx;

@@ -42,6 +42,8 @@ class TrpMemoView : public TrpStretcheable {
   int MinimumHeight() const;
   int RemainingHeight() const;
   int LinesFitting() const;
+  // The width the text needs on one line per paragraph, with frame and gaps (design pixels).
+  int CalcWidth() const;
   // LINES.ADD/CLEAR/DELETE/INDEXOF besides the inherited methods.
   void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
                   QVariant& result) override;

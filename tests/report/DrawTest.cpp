@@ -159,3 +159,49 @@ TEST_F(DrawTest, RotatedTextDrawsVerticallyOnThePreparedPage) {
   EXPECT_LT(c.left(), 450);
   EXPECT_NEAR(c.height(), a.width(), 3);
 }
+
+TEST_F(DrawTest, AutoWidthFitsTheTextAndRightToLeftReadingTurnsTheParagraph) {
+  TrpReport rep;
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  TrpMemoView& right = b.AddMemo(page, QRect(100, 100, 300, 40), {"ABC"});
+  right.Alignment = rptaRight;
+  right.FrameTyp = rpftLeft | rpftRight | rpftTop | rpftBottom;
+  TrpMemoView& narrow = b.AddMemo(page, QRect(100, 200, 60, 100), {"ABCDEFGHIJKLMNOP"});
+  TrpMemoView& rtl = b.AddMemo(page, QRect(100, 400, 200, 40), {"ABC!"});
+  TrpMemoView& ltr = b.AddMemo(page, QRect(100, 500, 200, 40), {"!ABC"});
+  right.Flags |= mfAutoWidth;
+  narrow.Flags |= mfAutoWidth;
+  rtl.Flags |= mfRTLReading;
+  TrpEMFPages& pages = rep.PreparedPages();
+  pages.AddPage(page, 0);
+  for (TrpView* v : std::initializer_list<TrpView*>{&right, &narrow, &rtl, &ltr}) pages.AppendObject(0, *v);
+  pages.PageAt(0).PageVisible = true;
+  const TrpPageGeometry& g = page.Geometry;
+  QImage image(g.DesignPageWidth, g.DesignPageHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    pages.DrawPage(0, p, image.rect());
+  }
+  auto ink = [&](const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+  };
+  int needed = static_cast<int>(TextWidth(right, "ABC")) + 2 * right.GapX;
+  // The frame shrinks to the text and keeps its right edge.
+  QRect frame = ink(QRect(90, 95, 320, 50));
+  EXPECT_NEAR(frame.right(), 399, 2);
+  EXPECT_NEAR(frame.width(), needed, 4);
+  // A text wider than the box stays on one line.
+  QRect line = ink(QRect(90, 195, 400, 110));
+  EXPECT_NEAR(line.width(), TextWidth(narrow, "ABCDEFGHIJKLMNOP"), 4);
+  EXPECT_LT(line.height(), right.FontPixelHeight() + 2);
+  // "ABC!" read right to left shows as "!ABC".
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x)
+      ASSERT_EQ(image.pixel(100 + x, 400 + y), image.pixel(100 + x, 500 + y)) << x << "," << y;
+}

@@ -176,13 +176,14 @@ bool PgServer::Start() {
   return false;
 }
 
-QString PgServer::CreateDatabase() {
+QString PgServer::CreateDatabase(const QString& from) {
   if (!running_) return {};
   const QString name = QString("test_%1").arg(++databases_);
+  QStringList args{"-h", host(), "-p", QString::number(port_), "-U", user(), "-E", "UTF8"};
+  // A file copy: much quicker than logging every page of a small database.
+  if (!from.isEmpty()) args << "-T" << from << "-S" << "file_copy";
   QString out;
-  if (!Run(bin_ + "/createdb",
-           {"-h", host(), "-p", QString::number(port_), "-U", user(), "-E", "UTF8", name},
-           &out)) {
+  if (!Run(bin_ + "/createdb", args << name, &out)) {
     error_ = "createdb failed: " + out.trimmed();
     return {};
   }

@@ -20,9 +20,9 @@ class PgServer {
   QString serverName() const { return host() + ":" + QString::number(port_); }
   QString user() const { return QStringLiteral("postgres"); }
 
-  // Creates a new empty database with a unique name and returns the name; empty on failure
-  // (error() then says why).
-  QString CreateDatabase();
+  // Creates a new database with a unique name (empty, or a copy of `from`) and returns the
+  // name; empty on failure (error() then says why).
+  QString CreateDatabase(const QString& from = QString());
 
   void Stop();
 

@@ -191,7 +191,7 @@ void TfrmYinXiangReturn::SpeedButton1Click() {
     return;
   }
   ADOQuery1.Close();
-  ADOQuery1.SetSQL(QString::fromUtf8(kLoansJoin));
+  ADOQuery1.SetSQL(QString::fromUtf8(kLoansJoin) + QStringLiteral(" order by [序号]"));
   ADOQuery1.SetParams({number});
   ADOQuery1.Open();
   AddLoans(ADOQuery1);
@@ -263,7 +263,8 @@ void TfrmYinXiangReturn::SpeedButton3Click() {
   }
   ADOQuery1.Close();
   ADOQuery1.SetSQL(QString::fromUtf8(kLoansJoin) +
-                   QStringLiteral(" and [音像索引] in (select [ID] from [音像制品] where [编号]=?)"));
+                   QStringLiteral(" and [音像索引] in (select [ID] from [音像制品] where [编号]=?) "
+                                  "order by [序号]"));
   ADOQuery1.SetParams({AcceptedReader, number});
   ADOQuery1.Open();
   AddLoans(ADOQuery1);

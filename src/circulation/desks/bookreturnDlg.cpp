@@ -260,7 +260,8 @@ void Tfrmbookreturn::SpeedButton1Click() {
   }
   ADOQuery1.Close();
   ADOQuery1.SetSQL(
-      QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=?")
+      QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=? "
+                     "order by [序号]")
           .arg(kind_.Items(), kind_.Loans(), kind_.Index()));
   ADOQuery1.SetParams({number});
   ADOQuery1.Open();
@@ -396,7 +397,8 @@ void Tfrmbookreturn::SpeedButton3Click() {
   }
   ADOQuery1.Close();
   ADOQuery1.SetSQL(QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and "
-                                  "[读者索引]=? and [%3] in (select [ID] from [%1] where [%4]=?)")
+                                  "[读者索引]=? and [%3] in (select [ID] from [%1] where [%4]=?) "
+                                  "order by [序号]")
                        .arg(kind_.Items(), kind_.Loans(), kind_.Index(), kind_.Number()));
   ADOQuery1.SetParams({AcceptedReader, number});
   ADOQuery1.Open();

@@ -198,7 +198,8 @@ void Tfrmbookxulend::SpeedButton1Click() {
 
   ADOQuery1.Close();
   ADOQuery1.SetSQL(
-      QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=?")
+      QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=? "
+                     "order by [序号]")
           .arg(kind_.Items(), kind_.Loans(), kind_.Index()));
   ADOQuery1.SetParams({number});
   ADOQuery1.Open();

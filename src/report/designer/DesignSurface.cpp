@@ -1,5 +1,6 @@
 #include "report/designer/DesignSurface.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -11,6 +12,7 @@
 #include "report/Report.h"
 #include "report/RpPage.h"
 #include "report/designer/DesignerForm.h"
+#include "report/designer/FieldsWindow.h"
 
 namespace report::designer {
 
@@ -29,6 +31,51 @@ TrpDesignerPage::TrpDesignerPage(TrpDesignerForm& owner, QWidget* parent)
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);
+  setAcceptDrops(true);
+}
+
+void TrpDesignerPage::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(QString::fromLatin1(kFieldMime)) && form_.Page() && form_.PageKind == 0) {
+    fieldDragActive_ = true;
+    event->acceptProposedAction();
+  }
+}
+
+void TrpDesignerPage::dragMoveEvent(QDragMoveEvent* event) {
+  if (!fieldDragActive_) return;
+  QPoint p = SnapToGrid(event->position().toPoint());
+  WorkRect = QRect(p - QPoint(4, 4), form_.DefaultTextSize());
+  insertRectShown_ = true;
+  update();
+  event->acceptProposedAction();
+}
+
+void TrpDesignerPage::dragLeaveEvent(QDragLeaveEvent*) {
+  fieldDragActive_ = false;
+  insertRectShown_ = false;
+  update();
+}
+
+void TrpDesignerPage::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasFormat(QString::fromLatin1(kFieldMime))) return;
+  event->acceptProposedAction();
+  InsertField(event->position().toPoint(), QString::fromUtf8(event->mimeData()->data(QString::fromLatin1(kFieldMime))));
+}
+
+void TrpDesignerPage::InsertField(QPoint p, const QString& field) {
+  fieldDragActive_ = false;
+  insertRectShown_ = false;
+  if (!form_.Page() || form_.PageKind != 0 || field.isEmpty()) return;
+  WorkRect = QRect(SnapToGrid(p) - QPoint(4, 4), form_.DefaultTextSize());
+  form_.PressTool(0);
+  fromFieldDrop_ = true;
+  InsertObject();
+  fromFieldDrop_ = false;
+  form_.PressTool(-1);
+  if (TrpView* v = form_.CurrentObject()) {
+    v->Memo = QStringList{"[" + field + "]"};
+    form_.ObjectsChanged();
+  }
 }
 
 void TrpDesignerPage::PlacePage() {
@@ -606,6 +653,20 @@ void TrpDesignerPage::FinishRubberBand() {
   update();
 }
 
+std::unique_ptr<TrpBandView> NewBand(int type) {
+  auto band = std::make_unique<TrpBandView>();
+  band->SetBandType(type);
+  // The type's display name without its first blank.
+  QString base = band->TypeName();
+  int blank = base.indexOf(' ');
+  if (blank >= 0) {
+    base.remove(blank, 1);
+    if (blank < base.size()) base[blank] = base[blank].toUpper();
+  }
+  band->NamePrefix = base.isEmpty() ? QStringLiteral("Band") : base;
+  return band;
+}
+
 void TrpDesignerPage::InsertObject() {
   TrpPage* page = form_.Page();
   int tool = form_.ActiveTool();
@@ -616,17 +677,7 @@ void TrpDesignerPage::InsertObject() {
       update();
       return;
     }
-    auto band = std::make_unique<TrpBandView>();
-    band->SetBandType(type);
-    // The type's display name without its first blank.
-    QString base = band->TypeName();
-    int blank = base.indexOf(' ');
-    if (blank >= 0) {
-      base.remove(blank, 1);
-      if (blank < base.size()) base[blank] = base[blank].toUpper();
-    }
-    band->NamePrefix = base.isEmpty() ? QStringLiteral("Band") : base;
-    view = std::move(band);
+    view = NewBand(type);
   } else if (tool == 3) {
     auto sub = std::make_unique<TrpSubReportView>();
     sub->SubPage = form_.Report()->Pages().Count();
@@ -681,7 +732,7 @@ void TrpDesignerPage::InsertObject() {
   ComputeSelectionBounds();
   form_.RecordUndoStep(uaInsert);
   form_.ObjectsChanged();
-  if (form_.EditAfterInsert) form_.EditCurrentObject();
+  if (form_.EditAfterInsert && !fromFieldDrop_) form_.EditCurrentObject();
 }
 
 void TrpDesignerPage::InsertLine() {

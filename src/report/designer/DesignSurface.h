@@ -9,14 +9,20 @@
 
 #include "platform/ui/Control.h"
 
+#include <memory>
+
 namespace report {
 class TrpPage;
 class TrpView;
+class TrpBandView;
 }
 
 namespace report::designer {
 
 class TrpDesignerForm;
+
+// A new band of that type, named after the type ("MasterData1").
+std::unique_ptr<report::TrpBandView> NewBand(int type);
 
 // Cursor shapes the gestures are told apart by.
 enum class SurfaceCursor { Default, Cross, SizeNESW, SizeNS, SizeNWSE, SizeWE, HSplit, Pencil };
@@ -36,6 +42,8 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   void ResetMouseState();
   // The insertion rectangle and the tools' cursor follow the mouse.
   void ToolChanged();
+  // A data field dropped at p: a text object holding "[field]" (no editor opens).
+  void InsertField(QPoint p, const QString& field);
 
   bool ButtonHeld = false, IgnoreNextPress = false, RubberBanding = false, MovedSincePress = false;
   bool CtrlAtPress = false, BandDragPending = false;
@@ -64,6 +72,10 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // The window's key handler has acted on the key; it goes no further up the parents.
   void keyPressEvent(QKeyEvent* event) override { event->accept(); }
 
@@ -85,6 +97,8 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   std::map<report::TrpView*, QRect> saved_;  // rectangles at the press, for group resize
   bool insertRectShown_ = false;
   bool snapThisMove_ = true;
+  bool fieldDragActive_ = false;
+  bool fromFieldDrop_ = false;
 };
 
 }  // namespace report::designer

@@ -9,8 +9,11 @@
 #include "report/MemoView.h"
 #include "report/Report.h"
 #include "report/RpPage.h"
+#include "platform/ui/Application.h"
+#include "report/designer/BandEditors.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
+#include "report/designer/FlatControls.h"
 #include "report/designer/PropertyRows.h"
 
 namespace report::designer {
@@ -63,6 +66,8 @@ void TrpDesignerForm::DoClick(int tag) {
         v->FrameWidth = frameWidth;
         (v->ObjectType == 4 ? rv.LineWidth : rv.FrameWidth) = frameWidth;
         break;
+      case 5: v->FillColor = rv.FillColor = chosenColor_; break;
+      case 19: v->FrameColor = rv.FrameColor = chosenColor_; break;
       case 20: v->FrameTyp |= 15; rv.Frames = 15; break;
       case 21: v->FrameTyp &= ~15; rv.Frames = 0; break;
       default: break;
@@ -71,6 +76,7 @@ void TrpDesignerForm::DoClick(int tag) {
     switch (tag) {
       case 7: m->Font.name = rv.FontName = C2->Text(); break;
       case 8: m->Font.size = rv.FontSize = fontSize; break;
+      case 17: m->Font.color = rv.FontColor = chosenColor_; break;
       case 9: styleBit(2, FnB1->Down()); break;
       case 10: styleBit(1, FnB2->Down()); break;
       case 18: styleBit(4, FnB3->Down()); break;
@@ -92,6 +98,33 @@ void TrpDesignerForm::DoClick(int tag) {
   FillInspector();
   Inspector_->RefreshItems();
   if (tag == 20 || tag == 21) ShowSelectionAttributes();
+}
+
+void TrpDesignerForm::PaintColorButtonGlyph(TSpeedButton* button, quint32 color) {
+  button->SetGlyph(ColorGlyph(color));
+  button->setProperty("color", color);
+}
+
+quint32 TrpDesignerForm::ButtonColor(TSpeedButton* button) const { return button->property("color").toUInt(); }
+
+void TrpDesignerForm::ClB1Click(TSpeedButton* button) {
+  if (ColorPicker->isVisible() && colorButton_ == button) {
+    ColorPicker->hide();
+    return;
+  }
+  colorButton_ = button;
+  QPoint at = button->mapTo(Client(), QPoint(0, 26));
+  ColorPicker->move(std::min(at.x(), Client()->width() - ColorPicker->width()), at.y());
+  ColorPicker->SelectColor(ButtonColor(button));
+  ColorPicker->show();
+  ColorPicker->raise();
+}
+
+void TrpDesignerForm::ColorChosen() {
+  if (!colorButton_) return;
+  chosenColor_ = ColorPicker->SelectedColor;
+  PaintColorButtonGlyph(colorButton_, chosenColor_);
+  DoClick(colorButton_->Tag());
 }
 
 void TrpDesignerForm::AlignClick(int n) {
@@ -313,9 +346,24 @@ void TrpDesignerForm::EditCurrentObject() {
     return;
   }
   // Bands have their own editors (data source, group condition); other objects edit their text.
-  if (v->ObjectType != 2) EditObjectText(v);
+  if (v->ObjectType == 2) EditBand(*static_cast<TrpBandView*>(v));
+  else if (v->ObjectType == 1) EditPicture(v);
+  else EditObjectText(v);
   Surface_->update();
   RefreshInspectorAndStatus();
+}
+
+void TrpDesignerForm::EditBand(TrpBandView& band) {
+  int type = band.BandType();
+  if (type == btMasterData || type == btDetailData || type == btSubDetailData || type == btCrossData) {
+    auto* f = Application::Instance().CreateForm<TrpBandEditorForm>(Report());
+    if (f->EditObject(band, this) == mrOk) ObjectsChanged();
+    f->Free();
+  } else if (type == btGroupHeader) {
+    auto* f = Application::Instance().CreateForm<TrpGroupEditorForm>(this);
+    if (f->EditCondition(band) == mrOk) ObjectsChanged();
+    f->Free();
+  }
 }
 
 void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
@@ -351,6 +399,11 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
   }
   if (Key == VK_INSERT && shift && !DesignerClipboard().isEmpty()) {
     PstBClick();
+    return;
+  }
+  if (Key == VK_INSERT && !shift && !ctrl && !alt && PageKind == 0) {
+    ShowFieldsWindow(true);
+    Key = 0;
     return;
   }
   if (Key == VK_DELETE && !shift && count > 0) {

@@ -17,6 +17,10 @@
 #include "report/Report.h"
 #include "report/RpPage.h"
 #include "report/designer/BandTypesForm.h"
+#include "report/designer/DesignerTexts.h"
+#include "report/designer/FieldsWindow.h"
+#include "report/designer/FlatControls.h"
+#include "report/designer/GalleryForms.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/FormatForm.h"
 #include "report/designer/PropertyRows.h"
@@ -181,12 +185,9 @@ void TrpDesignerForm::BuildToolBars() {
   });
 
   Panel3 = bar("Panel3", 53083, Qt::TopToolBarArea);
-  C2 = new TComboBox(Panel3);
+  C2 = new TrpFontComboBox(Panel3);
   C2->SetName(QStringLiteral("C2"));
   C2->SetHint(L(53121));
-  C2->SetItems({QStringLiteral("Arial"), QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
-                QStringLiteral("Times New Roman"), QStringLiteral("Courier New")});
-  C2->setMinimumWidth(120);
   C2->OnSelect = [this](TObject*) { DoClick(7); };
   Panel3->addWidget(C2);
   C3 = new TComboBox(Panel3);
@@ -207,6 +208,8 @@ void TrpDesignerForm::BuildToolBars() {
   FnB1 = toggle(Panel3, "FnB1", QStringLiteral("B"), 53115, 9);
   FnB2 = toggle(Panel3, "FnB2", QStringLiteral("I"), 53116, 10);
   FnB3 = toggle(Panel3, "FnB3", QStringLiteral("U"), 53117, 18);
+  ClB2 = Button(Panel3, "ClB2", QString(), 53118, [this] { ClB1Click(ClB2); }, 17);
+  HlB1 = Button(Panel3, "HlB1", QStringLiteral("高亮"), 53119, [this] { HlB1Click(); });
   AlB1 = toggle(Panel3, "AlB1", QStringLiteral("左"), 53107, 11);
   AlB2 = toggle(Panel3, "AlB2", QStringLiteral("右"), 53108, 12);
   AlB3 = toggle(Panel3, "AlB3", QStringLiteral("中"), 53109, 13);
@@ -225,6 +228,11 @@ void TrpDesignerForm::BuildToolBars() {
   FrB4 = toggle(Panel1, "FrB4", QStringLiteral("右框"), 53125, 4);
   FrB5 = Button(Panel1, "FrB5", QStringLiteral("全框"), 53126, [this] { DoClick(20); }, 20);
   FrB6 = Button(Panel1, "FrB6", QStringLiteral("无框"), 53127, [this] { DoClick(21); }, 21);
+  ClB1 = Button(Panel1, "ClB1", QString(), 53128, [this] { ClB1Click(ClB1); }, 5);
+  ClB3 = Button(Panel1, "ClB3", QString(), 53129, [this] { ClB1Click(ClB3); }, 19);
+  for (TSpeedButton* b : {ClB1, ClB2, ClB3}) PaintColorButtonGlyph(b, 0);
+  ColorPicker = new TColorSelector(Client());
+  ColorPicker->OnColorSelected = [this] { ColorChosen(); };
   C4 = new TComboBox(Panel1);
   C4->SetName(QStringLiteral("C4"));
   C4->SetHint(L(53130));
@@ -287,11 +295,15 @@ void TrpDesignerForm::BuildMenus() {
     return m;
   };
   TMenuItem* file = sub(L(53154));
-  N23 = item(file, "N23", L(53155), [this] { FileBtn1->Click(); }, QKeySequence("Ctrl+N"));
+  N23 = item(file, "N23", L(53155), [this] { N23Click(); }, QKeySequence("Ctrl+N"));
   N19 = item(file, "N19", L(53156), [this] { FileBtn2->Click(); }, QKeySequence("Ctrl+O"));
   N20 = item(file, "N20", L(53157), [this] { Save(false); }, QKeySequence("Ctrl+S"));
   N17 = item(file, "N17", L(53188), [this] { Save(true); });
   N39 = item(file, "N39", L(53161), [this] { Preview(); }, QKeySequence("Ctrl+P"));
+  item(file, "N16", QStringLiteral("-"), nullptr);
+  N25 = item(file, "N25", Lang(53160, "页面设置(&G)..."), [this] { PgB3Click(); });
+  N42 = item(file, "N42", Lang(53158, "数据字典(&D)..."), [this] { N42Click(); });
+  N8 = item(file, "N8", Lang(53159, "报表设置(&R)..."), [this] { N8Click(); });
   item(file, "N9", QStringLiteral("-"), nullptr);
   N10 = item(file, "N10", L(53162), [this] { ExitB->Click(); });
   TMenuItem* edit = sub(L(53163));
@@ -311,7 +323,12 @@ void TrpDesignerForm::BuildMenus() {
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
   N33 = item(edit, "N33", L(53175), [this] { ZB2Click(); });
   TMenuItem* tools = sub(L(53176));
+  Pan8 = item(tools, "Pan8", Lang(53450, "数据库字段"), [this] { ShowFieldsWindow(!FieldsWindow); });
+  InsertFieldsItem = item(tools, "InsertFieldsItem", Lang(55305, "插入数据库字段..."), [this] { InsertFieldObjects(); });
+  item(tools, "N21", QStringLiteral("-"), nullptr);
   N14 = item(tools, "N14", L(53179), [this] { N14Click(); });
+  TMenuItem* help = sub(QStringLiteral("帮助(&H)"));
+  item(help, "N37", Lang(53184, "关于(&A)..."), [this] { AboutClick(); });
   SetMenu(MainMenu1);
 }
 
@@ -355,8 +372,6 @@ void TrpDesignerForm::SelectObjectByName(const QString& name) {
   }
 }
 
-QString TrpDesignerForm::PickDBField() { return QString(); }
-QString TrpDesignerForm::PickExpression() { return QString(); }
 
 // ---- the window's life ----
 
@@ -374,6 +389,8 @@ void TrpDesignerForm::FormShow() {
   N29->SetEnabled(EditsTemplate);
   N19->SetEnabled(EditsTemplate);
   N39->SetEnabled(EditsTemplate);
+  N42->SetEnabled(EditsTemplate);
+  N8->SetEnabled(EditsTemplate);
   GB1->SetDown(GridShow);
   GB2->SetDown(GridAlign);
   updatingControls_ = false;
@@ -412,6 +429,7 @@ void TrpDesignerForm::FormCloseQuery(bool& CanClose) {
 }
 
 void TrpDesignerForm::FormDestroy() {
+  if (FieldsWindow) FieldsWindow->Free();
   ClearUndo();
   SaveSettings();
   SetEditorHook(nullptr);
@@ -577,9 +595,10 @@ void TrpDesignerForm::EnableCommands() {
   if (sel.size() > 1) kind = 8;
   else if (sel.size() == 1) kind = sel.first()->ObjectType == 2 ? 1 : dynamic_cast<TrpMemoView*>(sel.first()) ? 2 : 4;
   bool frame = (kind & (2 | 4 | 8)) && PageKind == 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, C4}) w->setEnabled(frame);
+  for (QWidget* w : std::initializer_list<QWidget*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, C4, ClB3}) w->setEnabled(frame);
+  ClB1->setEnabled(kind != 0 && PageKind == 0);
   bool text = kind & (2 | 8);
-  for (QWidget* w : std::initializer_list<QWidget*>{C2, C3, FnB1, FnB2, FnB3, AlB1, AlB2, AlB3, AlB4, AlB5, AlB6, AlB7, AlB8})
+  for (QWidget* w : std::initializer_list<QWidget*>{C2, C3, FnB1, FnB2, FnB3, ClB2, HlB1, AlB1, AlB2, AlB3, AlB4, AlB5, AlB6, AlB7, AlB8})
     w->setEnabled(text);
   bool any = kind != 0;
   for (QWidget* w : std::initializer_list<QWidget*>{ZB1, ZB2, GB3}) w->setEnabled(any);
@@ -597,6 +616,7 @@ void TrpDesignerForm::EnableCommands() {
 
 void TrpDesignerForm::ShowSelectionAttributes() {
   updatingControls_ = true;
+  ColorPicker->hide();
   EnableCommands();
   QList<TrpView*> sel = Selected();
   if (sel.size() == 1 && sel.first()->ObjectType != 2) {
@@ -606,7 +626,10 @@ void TrpDesignerForm::ShowSelectionAttributes() {
     FrB3->SetDown(v->FrameTyp & 2);
     FrB4->SetDown(v->FrameTyp & 1);
     C4->SetText(QString::number(v->FrameWidth, 'g', 2).replace('.', ','));
+    PaintColorButtonGlyph(ClB1, v->FillColor);
+    PaintColorButtonGlyph(ClB3, v->FrameColor);
     if (auto* m = dynamic_cast<TrpMemoView*>(v)) {
+      PaintColorButtonGlyph(ClB2, m->Font.color);
       if (C2->Text() != m->Font.name) C2->SetText(m->Font.name);
       if (C3->Text() != QString::number(m->Font.size)) C3->SetText(QString::number(m->Font.size));
       FnB1->SetDown(m->Font.style & 2);
@@ -626,6 +649,7 @@ void TrpDesignerForm::ShowSelectionAttributes() {
   } else if (sel.size() > 1) {
     for (TSpeedButton* b : {FrB1, FrB2, FrB3, FrB4, FnB1, FnB2, FnB3, AlB4, AlB5}) b->SetDown(false);
     C4->SetText("1");
+    PaintColorButtonGlyph(ClB1, 0);
     C2->SetText(QString());
     C3->SetText(QString());
     AlB1->SetDown(true);
@@ -760,9 +784,16 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
 void TrpDesignerForm::PgB1Click() {
   if (!EditsTemplate) return;
   UnselectAll();
+  int previous = PageIndex;
   int n = Report()->Pages().Add();
-  SetModified(true);
   SetCurrentPage(n);
+  // The new page stays only when its options are confirmed.
+  if (PgB3Click()) {
+    SetModified(true);
+  } else {
+    Report()->Pages().Delete(n);
+    SetCurrentPage(previous);
+  }
 }
 
 void TrpDesignerForm::PgB2Click() {
@@ -793,6 +824,13 @@ void TrpDesignerForm::InstallEngineHooks() {
     auto* view = dynamic_cast<TrpView*>(&object);
     if (kind == EditorKind::Memo && view) EditObjectText(view);
     if (kind == EditorKind::DisplayFormat && view) EditDisplayFormat(*view);
+    if (kind == EditorKind::Tag && view) EditTagOf(view);
+    if (kind == EditorKind::Picture && view) EditPicture(view);
+    if (kind == EditorKind::Restrictions && view) EditRestrictionsOf(view);
+    if (kind == EditorKind::Highlight && view) HlB1Click();
+    if (kind == EditorKind::DataField && view) PickDataFieldFor(view);
+    if ((kind == EditorKind::DataSource || kind == EditorKind::CrossDataSource) && view && view->ObjectType == 2)
+      EditBand(*static_cast<TrpBandView*>(view));
   });
 }
 
@@ -848,11 +886,16 @@ bool TrpDesignerForm::Save(bool saveAs) {
     DocumentName = file;
     CommandDone = true;
   } else if (ext == QLatin1String("rpg")) {
-    QString description;
-    if (!InputQuery(QStringLiteral("报表模板库"), QStringLiteral("模板说明："), description)) return false;
-    if (!Report()->SaveGalleryTemplate(file, description.split('\n'), Surface_->grab().toImage().scaled(
-                                                                          100, 140, Qt::KeepAspectRatio)))
-      return Refused(file);
+    auto* f = Application::Instance().CreateForm<TrpTemplNewForm>();
+    bool ok = f->ShowModal() == mrOk;
+    QStringList description = f->Memo1->Lines();
+    // Without a picture of its own the template shows its first page.
+    QImage picture = f->Image1->Picture().isNull()
+                         ? Surface_->grab().toImage().scaled(100, 140, Qt::KeepAspectRatio)
+                         : f->Image1->Picture();
+    f->Free();
+    if (!ok) return false;
+    if (!Report()->SaveGalleryTemplate(file, description, picture)) return Refused(file);
     CommandDone = true;
   } else if (ext == QLatin1String("rpd")) {
     // Only the dictionary is written: the template itself stays unsaved.

@@ -18,6 +18,7 @@ class QDockWidget;
 namespace report {
 class TrpReport;
 class TrpPage;
+class TrpBandView;
 class TrpView;
 }
 
@@ -26,6 +27,9 @@ namespace report::designer {
 class TrpDesignerPage;
 class TrpInspForm;
 class TrpEditorForm1;
+class TrpInsFieldsForm;
+class TColorSelector;
+class TrpFontComboBox;
 
 // The values newly inserted objects receive (one set per program).
 struct RecentValues {
@@ -98,6 +102,11 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
 
   // Formatting, alignment and arrangement.
   void DoClick(int tag);
+  // Colour buttons: the drop-down under the pressed one; the picked colour applied by its tag.
+  void ClB1Click(platform::ui::TSpeedButton* button);
+  void ColorChosen();
+  void PaintColorButtonGlyph(platform::ui::TSpeedButton* button, quint32 color);
+  quint32 ButtonColor(platform::ui::TSpeedButton* button) const;
   void AlignClick(int n);
   void ZB1Click();
   void ZB2Click();
@@ -106,6 +115,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void SelectNeighbour(int dx, int dy, bool alt);
   void DeleteSelection();
   void EditCurrentObject();
+  // The data-source editor of a data band, the condition of a group header.
+  void EditBand(report::TrpBandView& band);
   // The text and script editor on an object (null: the current one); true on OK.
   bool EditObjectText(report::TrpView* view = nullptr);
   // The display-format dialog for the selected text objects.
@@ -129,9 +140,25 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void NewTemplate();
   void PgB1Click();  // add a report page
   void PgB2Click();  // delete the current page (asks first)
+  bool PgB3Click();  // page options; true when confirmed
   void OpenTemplate();
   // Asks to save a modified template; false when the command should stop.
   bool AskToSave();
+
+  // Data fields: the fields window (show or close), Insert DB fields.
+  void ShowFieldsWindow(bool show);
+  void RefreshFieldsWindow();
+  void InsertFieldObjects();
+  void N42Click();  // data dictionary
+  void N8Click();   // report options
+  void EditTagOf(report::TrpView* view);
+  void EditRestrictionsOf(report::TrpView* view);
+  void HlB1Click();  // highlight of the current text object
+  void PickDataFieldFor(report::TrpView* view);
+  void AboutClick();
+  void EditPicture(report::TrpView* view);
+  void N23Click();  // a new template from the gallery
+  QPointer<TrpInsFieldsForm> FieldsWindow;
 
   // Preferences.
   int GridSize = 4;
@@ -165,7 +192,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TSpeedButton *OB1, *OB2, *OB3, *OB4, *OB5, *OB6;
   platform::ui::TSpeedButton *FrB1, *FrB2, *FrB3, *FrB4, *FrB5, *FrB6;
   platform::ui::TSpeedButton *FnB1, *FnB2, *FnB3, *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8;
-  platform::ui::TComboBox *C2, *C3, *C4;
+  TrpFontComboBox* C2;
+  platform::ui::TComboBox *C3, *C4;
+  platform::ui::TSpeedButton *ClB1, *ClB2, *ClB3, *HlB1;
+  TColorSelector* ColorPicker;
   QList<platform::ui::TSpeedButton*> AlignButtons;
   platform::ui::TStatusBar* StatusBar1;
   QTabBar* Tab1;
@@ -173,6 +203,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TMainMenu* MainMenu1;
   platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
   platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30;
+  platform::ui::TMenuItem *N8, *N42, *N25, *Pan8, *InsertFieldsItem;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
   QDockWidget* InspectorDock;
 
@@ -197,6 +228,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   TrpInspForm* Inspector_ = nullptr;
   TrpEditorForm1* TextEditor_ = nullptr;
   bool updatingControls_ = false;
+  platform::ui::TSpeedButton* colorButton_ = nullptr;
+  quint32 chosenColor_ = 0;
   bool inspectorLocked_ = false;
 };
 

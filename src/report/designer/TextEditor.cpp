@@ -53,11 +53,8 @@ TrpEditorForm1::TrpEditorForm1() {
   });
   InsDBBtn = button("InsDBBtn", QStringLiteral("字段"), L(53062, "插入数据库字段"), [this] {
     QString f = designer_ ? designer_->PickDBField() : QString();
-    if (!f.isEmpty()) ActiveEditor()->insertPlainText(f);
+    if (!f.isEmpty()) ActiveEditor()->insertPlainText(ActiveEditor() == M1 ? "[" + f + "]" : f);
   });
-  // Inserting needs the expression builder and the fields window.
-  InsExprBtn->SetEnabled(false);
-  InsDBBtn->SetEnabled(false);
   CutBtn = button("CutBtn", QStringLiteral("剪切"), L(53091, "剪切"), [this] { ActiveEditor()->cut(); });
   CopyBtn = button("CopyBtn", QStringLiteral("复制"), L(53092, "复制"), [this] { ActiveEditor()->copy(); });
   PasteBtn = button("PasteBtn", QStringLiteral("粘贴"), L(53093, "粘贴"), [this] { ActiveEditor()->paste(); });

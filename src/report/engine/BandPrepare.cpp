@@ -77,7 +77,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     }
     if (band->Type == btMasterData && !band->RowSource && report_.ReportType == rtSimple)
       band->RowSource = report_.Dataset;
-    if (band->IsDataBand()) band->Agg.Own = &band->Aggregates;
+    if (band->IsDataBand() || band->Type == btCrossData) band->Agg.Own = &band->Aggregates;
     return band;
   };
   // Cross bands run down the page: the objects inside one horizontally are its cells, printed
@@ -109,8 +109,16 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
         TrpView* v = *it;
         if (v->Top >= band->Top && v->Top <= band->Top + band->Height) {
           v->Top -= band->Top;
-          if (auto owner = crossOwner.find(v); owner != crossOwner.end()) band->Cells.push_back({v, owner->second});
-          else band->Objects.push_back(v);
+          if (auto owner = crossOwner.find(v); owner != crossOwner.end()) {
+            TrpBand* cross = owner->second;
+            band->Cells.push_back({v, cross});
+            script::TrpAggregateBand& agg = band->CellAgg[cross];
+            agg.Name = band->Name + QChar(u'\002') + cross->Name;
+            agg.Type = cross->Type == btCrossFooter ? btCrossFooter : band->Type;
+            agg.CellColumnType = cross->Type;
+          } else {
+            band->Objects.push_back(v);
+          }
           if (v->ObjectType == 3) band->HasSubreports = true;
           it = unplaced.erase(it);
         } else {
@@ -175,6 +183,20 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
   pb.ColumnWidth = (page.PrintAreaRight() - page.PrintAreaLeft() - (pb.PageColumns - 1) * pb.ColumnGap) / pb.PageColumns;
 }
 
+void TrpReportBuild::RegisterCellAggregates(TrpBand& band, const TrpBand* onlyCross) {
+  for (auto& [cross, agg] : band.CellAgg) {
+    if (onlyCross && cross != onlyCross) continue;
+    QStringList texts, calls;
+    for (auto& [v, owner] : band.Cells)
+      if (owner == cross) texts << v->Memo;
+    calls = scope_.FindAggregateCalls(texts, {}, &report_.Dictionary().DictionaryVariables);
+    for (auto& [v, owner] : band.Cells)
+      if (owner == cross && scripts_.count(v)) calls << scope_.FindAggregateCalls({}, scripts_[v], nullptr);
+    scope_.ActiveBand = &agg;
+    for (const QString& call : calls) scope_.Evaluate(call);
+  }
+}
+
 void TrpReportBuild::RegisterAggregates(TrpPageBuild& pb) {
   static const std::map<int, std::vector<int>> kShownIn = {
       {btMasterData, {3, 15, 6, 17, 1}},
@@ -195,9 +217,16 @@ void TrpReportBuild::RegisterAggregates(TrpPageBuild& pb) {
               if (scripts_.count(v)) calls << scope_.FindAggregateCalls({}, scripts_[v], nullptr);
             scope_.ActiveBand = &band->Agg;
             for (const QString& call : calls) scope_.Evaluate(call);
+            RegisterCellAggregates(*band, nullptr);
           }
         }
       }
+    }
+    // Sums across the columns of a row, shown in the cross footer's cells.
+    if (TrpBand* cross = pb.First(btCrossData)) {
+      scope_.AggregationBand = &cross->Agg;
+      for (auto& band : pb.Bands)
+        if (TrpBand* footer = pb.First(btCrossFooter)) RegisterCellAggregates(*band, footer);
     }
   } catch (const EParserError& e) {
     RecordError(e.Message(), nullptr);

@@ -114,8 +114,24 @@ bool TrpReportBuild::SpecialValue(const QString& name, QVariant& value) {
   else if (name == QLatin1String("VBUILD")) value = report_.Info.VersionBuild;
   else if (name == QLatin1String("REPORTDATE")) value = DateTimeFromDays(report_.Info.Created);
   else if (name == QLatin1String("REPORTLASTCHANGE")) value = DateTimeFromDays(report_.Info.LastChange);
+  else if (name == QLatin1String("CALCWIDTH")) value = CalcWidth();
   else return false;
   return true;
+}
+
+int TrpReportBuild::CalcWidth() {
+  if (!ActiveView) return 0;
+  auto* memo = dynamic_cast<TrpMemoView*>(ActiveView);
+  if (!memo) return ActiveView->Width;
+  // The memo's own text naming CALCWIDTH would expand itself without end.
+  if (calcWidthOf_ == memo) return memo->Width;
+  calcWidthOf_ = memo;
+  QStringList kept = memo->PrintedLines;
+  memo->ExpandMemo();
+  int width = memo->CalcWidth();
+  memo->PrintedLines = kept;
+  calcWidthOf_ = nullptr;
+  return width;
 }
 
 TrpView* TrpReportBuild::FindObject(const QString& name) const { return report_.ObjectByName(name); }

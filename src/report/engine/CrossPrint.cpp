@@ -7,7 +7,12 @@ namespace report::engine {
 
 void TrpReportBuild::PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& row, int x) {
   TrpBand* savedBand = activeBand_;
+  script::TrpAggregateBand* savedAgg = scope_.ActiveBand;
   activeBand_ = &cross;
+  if (auto agg = row.CellAgg.find(&cross); agg != row.CellAgg.end()) {
+    agg->second.Column = pb.Column;
+    scope_.ActiveBand = &agg->second;
+  }
   cross.LineNo = row.LineNo;
   cross.LineThrough = row.LineThrough;
   for (auto& [view, owner] : row.Cells) {
@@ -28,6 +33,17 @@ void TrpReportBuild::PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& 
     view->Top = top;
   }
   activeBand_ = savedBand;
+  scope_.ActiveBand = savedAgg;
+}
+
+void TrpReportBuild::AccumulateColumn(TrpPageBuild& pb, TrpBand& row) {
+  auto evaluate = [this](const QString& e) { return scope_.Evaluate(e); };
+  try {
+    if (TrpBand* cross = pb.First(btCrossData)) cross->Aggregates.Accumulate(evaluate, true);
+    if (row.IsDataBand()) row.Aggregates.AccumulateColumn(evaluate, pb.Column);
+  } catch (const script::EParserError& e) {
+    RecordError(e.Message(), row.BandObject);
+  }
 }
 
 void TrpReportBuild::CrossPageCheck(TrpPageBuild& pb, TrpBand& row, int width, int* x, int firstPage) {
@@ -58,12 +74,16 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
   int kept = pageCounter_;
   int x = 0;
   pb.Column = 1;
+  // Sums across this row's columns start again.
+  TrpBand* data = pb.First(btCrossData);
+  for (auto& [cross, agg] : row.CellAgg)
+    if (data && cross->Type == btCrossFooter) data->Aggregates.Reset(agg.Name);
   if (TrpBand* header = pb.First(btCrossHeader)) {
     RunScript(header->Script, header->BandObject);
     PrintCrossCells(pb, *header, row, header->Left);
     x = header->Left + header->Width;
   }
-  if (TrpBand* data = pb.First(btCrossData)) {
+  if (data) {
     if (x == 0) x = data->Left;
     if (script::TrpDataset* ds = data->RowSource) {
       ds->First();
@@ -71,6 +91,7 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
         RunScript(data->Script, data->BandObject);
         CrossPageCheck(pb, row, data->Width, &x, kept);
         PrintCrossCells(pb, *data, row, x);
+        AccumulateColumn(pb, row);
         x += data->Width;
         ++pb.Column;
         ds->Next();
@@ -83,6 +104,9 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
     CrossPageCheck(pb, row, footer->Width, &x, kept);
     PrintCrossCells(pb, *footer, row, x);
   }
+  // What the cells showed starts again (per column sums after the footer row shows them).
+  for (auto& [cross, agg] : row.CellAgg)
+    for (script::TrpAggregates* owner : agg.Owners) owner->Reset(agg.Name);
   pageCounter_ = kept;
 }
 

@@ -14,6 +14,7 @@
 
 #include "report/BandView.h"
 #include "report/EngineState.h"
+#include "report/MemoView.h"
 #include "report/Report.h"
 #include "report/script/Aggregates.h"
 #include "report/script/DataSets.h"
@@ -57,6 +58,8 @@ struct TrpBand {
   bool HasSubreports = false;
   // Cross cells of a row band: each object with the cross band whose column it is in.
   std::vector<std::pair<TrpView*, TrpBand*>> Cells;
+  // The aggregates its cells show, per cross band.
+  std::map<const TrpBand*, script::TrpAggregateBand> CellAgg;
 
   bool HasContent() const { return BandObject || (Type == btNone && !Objects.empty()); }
   bool IsDataBand() const { return Type == btMasterData || Type == btDetailData || Type == btSubDetailData; }
@@ -123,6 +126,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void RunDialogPages();
   void PrepareBands(TrpPageBuild& pb);
   void RegisterAggregates(TrpPageBuild& pb);
+  // The aggregate calls of the band's cross cells (only those under `onlyCross` when given).
+  void RegisterCellAggregates(TrpBand& band, const TrpBand* onlyCross);
   void BuildPage(TrpPageBuild& pb);
   void RunDataLevel(TrpPageBuild& pb, int level);
   void AdvanceGroups(TrpPageBuild& pb, TrpBand* data, size_t from);
@@ -153,6 +158,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   // one row band; columns that do not fit across continue on further prepared pages.
   void PrintCross(TrpPageBuild& pb, TrpBand& row);
   void PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& row, int x);
+  // After a cross data column of a row: the row's sums across columns and the column sums.
+  void AccumulateColumn(TrpPageBuild& pb, TrpBand& row);
   void CrossPageCheck(TrpPageBuild& pb, TrpBand& row, int width, int* x, int firstPage);
   // Prints the band object by object across page ends; returns the height used on the last page.
   int PrintSplit(TrpPageBuild& pb, TrpBand& band);
@@ -165,6 +172,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   script::TrpDataset* ActiveBandDataset() const;
   bool FieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
   TrpView* FindObject(const QString& name) const;
+  // CALCWIDTH: the width the active text object's expanded text needs; other objects' width.
+  int CalcWidth();
   // "PageN.Property", "Object.Property" or a property of the active object; nullptr for none.
   TrpObject* ResolveObjectProperty(const QString& text, QString* property) const;
 
@@ -186,6 +195,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   TrpPage* dialogPage_ = nullptr;  // the dialog page whose script runs
   int startingPage_ = 0;  // > 0 while a page starts or its footers print
   int bandDepth_ = 0;
+  const TrpMemoView* calcWidthOf_ = nullptr;
   struct Nesting {  // counts one level for the life of a scope
     int& count;
     explicit Nesting(int& c) : count(c) { ++count; }
@@ -199,7 +209,19 @@ using DialogPageHook = std::function<int(TrpPage& page)>;
 void SetDialogPageHook(DialogPageHook hook);
 int ShowDialogPage(TrpPage& page);
 
-// The entry points the windows use.
+// Long work (build, print) in the progress window, which the preview module installs: caption,
+// text before the page counter, the work (it reports pages through the report's OnProgress).
+// False when the window's Cancel stopped it.
+using ProgressWindowHook = std::function<bool(TrpReport& report, const QString& caption,
+                                              const QString& firstCaption, const std::function<void()>& work)>;
+void SetProgressWindowHook(ProgressWindowHook hook);
+// Directly, without the window, when the report has OnProgress, ShowProgress is off or no window
+// is installed.
+bool RunWithProgress(TrpReport& report, const QString& caption, const QString& firstCaption,
+                     const std::function<void()>& work);
+
+// The entry points the windows use. A build stopped with Cancel returns false and keeps the
+// pages made so far.
 bool BuildReport(TrpReport& report);
 // Builds, then shows the prepared pages (nothing is shown when no page was built).
 void RunAndPreview(TrpReport& report);
@@ -215,8 +237,10 @@ void SetPreviewWindowHook(PreviewWindowHook hook);
 // 1 odd, 2 even), collate. False with a message for a bad page list or a refused job.
 bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList,
                    int copies, int choice, bool collate);
-// Through the Preview's print command, else on the default printer with the report's defaults;
-// nothing without prepared pages or without an installed printer.
+// Through the Preview's print command, else the print dialog (installed by the preview module),
+// else on the default printer with the report's defaults; nothing without prepared pages.
 void PrintWithDialog(TrpReport& report);
+using PrintDialogHook = std::function<void(TrpReport& report)>;
+void SetPrintDialogHook(PrintDialogHook hook);
 
 }  // namespace report::engine

@@ -1,5 +1,7 @@
 #include "report/script/ReportScope.h"
 
+#include <algorithm>
+
 #include "platform/clock/Clock.h"
 #include "report/LangStrings.h"
 #include "report/script/DisplayFormat.h"
@@ -9,6 +11,7 @@ namespace report::script {
 namespace {
 
 constexpr int kHideZeros = 64;
+constexpr int kCrossDataType = 19;
 
 // The data band type whose rows an aggregate without a band name sums, by the type of the band
 // showing it; -1 for none.
@@ -214,14 +217,28 @@ void TrpReportScope::Aggregate(int code, const QString& p1, const QString& p2, c
       bandArg = AggregationBand->Name;
     }
     if (bandArg.compare(AggregationBand->Name, Qt::CaseInsensitive) != 0) return;
-    QString prefix = ActiveBand->HasCrossCells && ActiveBand->Type != 20 ? QStringLiteral("0\001") : QString();
-    AggregationBand->Own->Register(prefix + AggregateKey(ActiveBand->Name, code, expression, invisible));
-    ActiveBand->Owner = AggregationBand->Own;
+    // A cross cell summing rows keeps a sum per column (data column) or over all columns.
+    QString mark;
+    if (ActiveBand->CellColumnType >= 0 && AggregationBand->Type != kCrossDataType)
+      mark = ActiveBand->CellColumnType == kCrossDataType ? CrossColumnMark(0) : CrossAllMark();
+    AggregationBand->Own->Register(mark + AggregateKey(ActiveBand->Name, code, expression, invisible));
+    auto& owners = ActiveBand->Owners;
+    if (std::find(owners.begin(), owners.end(), AggregationBand->Own) == owners.end())
+      owners.push_back(AggregationBand->Own);
     return;
   }
-  if (!ActiveBand->Owner) return;
-  QVariant v = ActiveBand->Owner->Value(AggregateKey(ActiveBand->Name, code, expression, invisible));
-  result = v;
+  QString key = AggregateKey(ActiveBand->Name, code, expression, invisible);
+  QStringList candidates = {key};
+  if (ActiveBand->CellColumnType >= 0) {
+    candidates << CrossAllMark() + key;
+    if (ActiveBand->CellColumnType == kCrossDataType) candidates << CrossColumnMark(ActiveBand->Column) + key;
+  }
+  for (TrpAggregates* owner : ActiveBand->Owners)
+    for (const QString& k : candidates)
+      if (owner->Contains(k)) {
+        result = owner->Value(k);
+        return;
+      }
 }
 
 bool TrpReportScope::IsDataFieldNull(const QString& reference) {

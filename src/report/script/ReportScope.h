@@ -18,12 +18,15 @@
 namespace report::script {
 
 // A band as the aggregate rules see it (the band engine keeps one per band).
+// A cross cell (a row band's object in a cross column) has one of its own, named after the row
+// and the cross band, so its sums per column, per row and over all columns keep apart.
 struct TrpAggregateBand {
   QString Name;
   int Type = 0;                 // band type 0..22
-  bool HasCrossCells = false;
-  TrpAggregates* Own = nullptr;  // a data band's aggregates
-  TrpAggregates* Owner = nullptr;  // the data band this band shows aggregates of
+  TrpAggregates* Own = nullptr;  // a data band's (or cross data band's) aggregates
+  std::vector<TrpAggregates*> Owners;  // the data bands this band shows aggregates of
+  int CellColumnType = -1;  // a cross cell: the type of its cross band
+  int Column = 0;           // a cross cell: the column being printed
 };
 
 // The band engine's and report objects' part. Each answer returns true when it knew the name.

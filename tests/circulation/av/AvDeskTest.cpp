@@ -13,6 +13,7 @@ class AvDeskTest : public DeskTest {
  protected:
   void SetUp() override {
     DeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // V1 and V2 on the shelf, V3 lent, V4 not lendable; V5 has no copies left in count mode.
     Exec("insert into [音像制品] ([编号],[名称],[分类名称],[价格],[出版社名],[在馆状态],[总数量],"
          "[剩余数量],[借出次数]) values "
@@ -32,6 +33,7 @@ class AvLendTest : public AvDeskTest {
  protected:
   void SetUp() override {
     AvDeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     desk = Application::Instance().CreateForm<TfrmYinXiangLend>();
     desk->Show();
   }
@@ -53,7 +55,7 @@ class AvLendTest : public AvDeskTest {
   TfrmYinXiangLend* desk = nullptr;
 };
 
-TEST_F(AvLendTest, AnyReaderGetsTheFixedLimitsAndAThousandDayLoan) {
+TEST_P(AvLendTest, AnyReaderGetsTheFixedLimitsAndAThousandDayLoan) {
   EXPECT_EQ(desk->FormStyle(), fsNormal);
   Reader("R1");
   EXPECT_EQ(desk->ComboBox1->Text() + desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" +
@@ -78,7 +80,7 @@ TEST_F(AvLendTest, AnyReaderGetsTheFixedLimitsAndAThousandDayLoan) {
   EXPECT_EQ(desk->Edit1->Text(), "");
 }
 
-TEST_F(AvLendTest, RefusalsOfReaderAndItems) {
+TEST_P(AvLendTest, RefusalsOfReaderAndItems) {
   ExpectBox("请先输入读者编号！");
   Scan("V1");
   const struct {
@@ -113,7 +115,7 @@ TEST_F(AvLendTest, RefusalsOfReaderAndItems) {
   desk->BitBtn1Click();
 }
 
-TEST_F(AvLendTest, CountModeLooksOnlyAtCopiesLeftAndTakesThemAtCommit) {
+TEST_P(AvLendTest, CountModeLooksOnlyAtCopiesLeftAndTakesThemAtCommit) {
   shell::frmlogin->OneToOneMode = 0;
   Reader("R2");
   Scan("V4");  // 不可借 but a copy left
@@ -142,7 +144,7 @@ TEST_F(AvLendTest, CountModeLooksOnlyAtCopiesLeftAndTakesThemAtCommit) {
   EXPECT_EQ(Rows("select count(*) from [音像借阅清单] where [读者索引]='R2'"), QStringList{"2"});
 }
 
-TEST_F(AvLendTest, ACommitGoesOnlyToTheReaderWhoseLookUpPassed) {
+TEST_P(AvLendTest, ACommitGoesOnlyToTheReaderWhoseLookUpPassed) {
   Reader("R1");
   Scan("V1");
   desk->Edit1->SetText("R2");
@@ -155,6 +157,7 @@ class AvReturnTest : public AvDeskTest {
  protected:
   void SetUp() override {
     AvDeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     desk = Application::Instance().CreateForm<TfrmYinXiangReturn>();
     desk->Show();
   }
@@ -178,7 +181,7 @@ class AvReturnTest : public AvDeskTest {
   const QDate today{2024, 5, 20};
 };
 
-TEST_F(AvReturnTest, ItemFindsItsBorrowerAndNothingIsCharged) {
+TEST_P(AvReturnTest, ItemFindsItsBorrowerAndNothingIsCharged) {
   shell::frmlogin->ReturnMode = 1;
   Lend("V3", today.addDays(-33), today.addDays(-3));
   Lend("V1", today, today.addDays(1000));
@@ -200,7 +203,7 @@ TEST_F(AvReturnTest, ItemFindsItsBorrowerAndNothingIsCharged) {
   EXPECT_EQ(desk->ListView1->Count(), 0);
 }
 
-TEST_F(AvReturnTest, CardFirstCountModeReturnsExactlyTheTickedLoans) {
+TEST_P(AvReturnTest, CardFirstCountModeReturnsExactlyTheTickedLoans) {
   shell::frmlogin->OneToOneMode = 0;
   Exec("update [音像制品] set [剩余数量]=0 where [编号]='V1'");
   // Two loans of one record and one of another.
@@ -220,7 +223,7 @@ TEST_F(AvReturnTest, CardFirstCountModeReturnsExactlyTheTickedLoans) {
   EXPECT_EQ(Rows("select [剩余数量] from [音像制品] where [编号]='V1'"), QStringList{"1"});
 }
 
-TEST_F(AvReturnTest, CommitRefusals) {
+TEST_P(AvReturnTest, CommitRefusals) {
   const struct {
     const char* reader;
     const char* message;
@@ -248,8 +251,55 @@ TEST_F(AvReturnTest, CommitRefusals) {
   EXPECT_EQ(Rows("select [在馆状态] from [音像制品] where [编号]='V3'"), QStringList{"借出"});
 }
 
-TEST_F(AvDeskTest, MenuItemsAreRegistered) {
+TEST_P(AvDeskTest, MenuItemsAreRegistered) {
   circulation::av::RegisterCommands();
   EXPECT_TRUE(shell::FindCommand("N180"));
   EXPECT_TRUE(shell::FindCommand("N181"));
+}
+
+BOTH_ENGINES(AvLendTest);
+BOTH_ENGINES(AvReturnTest);
+BOTH_ENGINES(AvDeskTest);
+
+// Both desks driven by keys and clicks: R1 borrows V1 by the button and V2 by F5, then brings
+// V1 back by the button and V2 by F5; the focus goes back to the reader number after each.
+TEST_P(AvDeskTest, ItemsGoOutAndComeBackByKeysAndClicks) {
+  using test_support::Focused;
+  using test_support::FocusName;
+  auto* lend = Application::Instance().CreateForm<TfrmYinXiangLend>();
+  test_support::Activate(lend);
+  for (const char* item : {"V1", "V2"}) {
+    EXPECT_EQ(Focused(), lend->Edit1) << FocusName();
+    test_support::Scan("R1");
+    EXPECT_EQ(Focused(), lend->Edit7) << FocusName();
+    test_support::Scan(item);
+    EXPECT_EQ(lend->ListView1->Count(), 1);
+    EXPECT_EQ(Focused(), lend->Edit7) << FocusName();
+    ExpectBox("借阅成功！");
+    if (QString(item) == "V1") test_support::Click(lend->BitBtn1);
+    else test_support::Key(Qt::Key_F5);
+    EXPECT_EQ(Focused(), lend->Edit1) << FocusName();
+  }
+  EXPECT_EQ(Rows("select [读者索引],[编号] from [音像借阅清单],[音像制品] where "
+                 "[音像制品].[ID]=[音像借阅清单].[音像索引] order by [编号]"),
+            (QStringList{"R1|V1", "R1|V2"}));
+  lend->Close();
+
+  auto* back = Application::Instance().CreateForm<TfrmYinXiangReturn>();
+  test_support::Activate(back);
+  for (const char* item : {"V1", "V2"}) {
+    EXPECT_EQ(Focused(), back->Edit1) << FocusName();
+    test_support::Scan("R1");
+    EXPECT_EQ(Focused(), back->Edit7) << FocusName();
+    test_support::Scan(item);
+    EXPECT_EQ(back->ListView1->Count(), 1);
+    ExpectBox("归还成功！");
+    if (QString(item) == "V1") test_support::Click(back->SpeedButton6);
+    else test_support::Key(Qt::Key_F5);
+    EXPECT_EQ(Focused(), back->Edit1) << FocusName();
+  }
+  EXPECT_EQ(Rows("select [编号] from [音像归还清单],[音像制品] where "
+                 "[音像制品].[ID]=[音像归还清单].[音像索引] order by [编号]"),
+            (QStringList{"V1", "V2"}));
+  EXPECT_TRUE(Rows("select * from [音像借阅清单]").isEmpty());
 }

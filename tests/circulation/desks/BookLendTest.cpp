@@ -7,6 +7,7 @@
 #include "grid/DBGridGx.h"
 #include "platform/ui/Keys.h"
 #include "shell/SelBook.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::desks::TfrmbookLend;
@@ -15,6 +16,7 @@ class BookLendTest : public DeskTest {
  protected:
   void SetUp() override {
     DeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     desk = Application::Instance().CreateForm<TfrmbookLend>();
     desk->Show();
   }
@@ -36,7 +38,7 @@ class BookLendTest : public DeskTest {
   TfrmbookLend* desk = nullptr;
 };
 
-TEST_F(BookLendTest, ReaderChecksAndLimits) {
+TEST_P(BookLendTest, ReaderChecksAndLimits) {
   const struct {
     const char* number;
     const char* message;  // "" when the reader is accepted
@@ -66,7 +68,7 @@ TEST_F(BookLendTest, ReaderChecksAndLimits) {
   }
 }
 
-TEST_F(BookLendTest, ShowsTheReaderAndCountsOnlyLoansOfExistingBooks) {
+TEST_P(BookLendTest, ShowsTheReaderAndCountsOnlyLoansOfExistingBooks) {
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) values "
        "('R1',?,'2024-05-01','2024-05-31'),('R1',9999,'2024-05-01','2024-05-31')",
        {BookId("B4")});
@@ -84,7 +86,7 @@ TEST_F(BookLendTest, ShowsTheReaderAndCountsOnlyLoansOfExistingBooks) {
   EXPECT_TRUE(desk->Edit7->Text().isEmpty());
 }
 
-TEST_F(BookLendTest, CommitLendsTheWholeListOnce) {
+TEST_P(BookLendTest, CommitLendsTheWholeListOnce) {
   const int b5 = BookId("B5");
   Exec("insert into [读者预定] ([书籍索引],[读者编号]) values (?,'R2'),(?,'R1')", {b5, b5});
   Reader("R2");
@@ -106,7 +108,7 @@ TEST_F(BookLendTest, CommitLendsTheWholeListOnce) {
   EXPECT_EQ(Rows("select [借阅次数] from [读者资料] where [读者编号]='R2'"), QStringList{"1"});
 }
 
-TEST_F(BookLendTest, PerCopyAvailability) {
+TEST_P(BookLendTest, PerCopyAvailability) {
   const int b5 = BookId("B5");
   Reader("R2");
   ExpectBox("此书不在馆内或者不允许借出！");
@@ -125,7 +127,7 @@ TEST_F(BookLendTest, PerCopyAvailability) {
   EXPECT_EQ(desk->ListView1->Count(), 2);
 }
 
-TEST_F(BookLendTest, CountModeLooksOnlyAtCopiesLeft) {
+TEST_P(BookLendTest, CountModeLooksOnlyAtCopiesLeft) {
   shell::frmlogin->OneToOneMode = 0;
   Exec("update [书籍资料] set [在馆状态]='不可借' where [书籍编号]='B1'");
   Reader("R2");
@@ -140,7 +142,7 @@ TEST_F(BookLendTest, CountModeLooksOnlyAtCopiesLeft) {
             QStringList{"0|不可借"});
 }
 
-TEST_F(BookLendTest, ACopyLentElsewhereMeanwhileLendsNothing) {
+TEST_P(BookLendTest, ACopyLentElsewhereMeanwhileLendsNothing) {
   Reader("R2");
   Scan("B1");
   Scan("B2");
@@ -164,7 +166,7 @@ TEST_F(BookLendTest, ACopyLentElsewhereMeanwhileLendsNothing) {
   EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
 }
 
-TEST_F(BookLendTest, TheListGoesOnlyToTheReaderLookedUp) {
+TEST_P(BookLendTest, TheListGoesOnlyToTheReaderLookedUp) {
   Reader("R1");
   Scan("B1");
   // A number typed over the reader, then refused, lends nothing to anyone.
@@ -184,14 +186,14 @@ TEST_F(BookLendTest, TheListGoesOnlyToTheReaderLookedUp) {
   EXPECT_EQ(desk->ListView1->Count(), 2);
 }
 
-TEST_F(BookLendTest, TitleLookUpPickerAndReLendReminder) {
+TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
   shell::dm->RemindRelend = 1;
   Application::Instance().CreateForm<shell::TfrmSelBook>();
   Reader("R2");
   // Two copies of 呐喊: the picker; cancelled, nothing is added.
   boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
     EXPECT_EQ(static_cast<shell::TfrmSelBook&>(f).DataSource1.GetDataSet()->RecordCount(), 2);
-    static_cast<shell::TfrmSelBook&>(f).SpeedButton2->Click();
+    test_support::Click(static_cast<shell::TfrmSelBook&>(f).SpeedButton2);
     return f.ModalResult();
   });
   desk->Edit8->SetText("呐");
@@ -200,7 +202,7 @@ TEST_F(BookLendTest, TitleLookUpPickerAndReLendReminder) {
   // The second copy chosen.
   boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
     static_cast<shell::TfrmSelBook&>(f).DataSource1.GetDataSet()->Last();
-    static_cast<shell::TfrmSelBook&>(f).SpeedButton1->Click();
+    test_support::Click(static_cast<shell::TfrmSelBook&>(f).SpeedButton1);
     return f.ModalResult();
   });
   desk->SpeedButton3Click();
@@ -222,7 +224,7 @@ TEST_F(BookLendTest, TitleLookUpPickerAndReLendReminder) {
   EXPECT_EQ(desk->ListView1->Count(), 3);
 }
 
-TEST_F(BookLendTest, ReaderRoadsByNameAndIdNumber) {
+TEST_P(BookLendTest, ReaderRoadsByNameAndIdNumber) {
   desk->FormShow();
   EXPECT_TRUE(desk->ComboBox1->Items().contains("张三"));
   desk->ComboBox1->SetText("张三");
@@ -246,7 +248,7 @@ TEST_F(BookLendTest, ReaderRoadsByNameAndIdNumber) {
   EXPECT_EQ(desk->ListView1->Count(), 0);
 }
 
-TEST_F(BookLendTest, TypedKeysReachTheDesk) {
+TEST_P(BookLendTest, TypedKeysReachTheDesk) {
   desk->activateWindow();
   desk->Edit1->SetFocus();
   QTest::keyClicks(desk->Edit1, "R2");
@@ -262,7 +264,7 @@ TEST_F(BookLendTest, TypedKeysReachTheDesk) {
   EXPECT_FALSE(desk->isVisible());
 }
 
-TEST_F(BookLendTest, LimitsOfTheBorrowingReaderHoldAtCommit) {
+TEST_P(BookLendTest, LimitsOfTheBorrowingReaderHoldAtCommit) {
   desk->activateWindow();
   auto reader = [this](const char* number) {
     desk->Edit1->SetFocus();
@@ -295,7 +297,7 @@ TEST_F(BookLendTest, LimitsOfTheBorrowingReaderHoldAtCommit) {
             (QStringList{"R1|2024-06-19", "R1|2024-06-19"}));
 }
 
-TEST_F(BookLendTest, TheLoansPopupFootersCountTheLoansAndSumTheirPrices) {
+TEST_P(BookLendTest, TheLoansPopupFootersCountTheLoansAndSumTheirPrices) {
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) values "
        "('R1',?,'2024-05-01','2024-05-31'),('R1',?,'2024-05-02','2024-06-01')",
        {BookId("B1"), BookId("B3")});
@@ -308,3 +310,5 @@ TEST_F(BookLendTest, TheLoansPopupFootersCountTheLoansAndSumTheirPrices) {
   EXPECT_EQ(popup->DBGridGx1->FooterValueText(0, 5), "￥45.00");  // 书籍价格: sum
   popup->Close();
 }
+
+BOTH_ENGINES(BookLendTest);

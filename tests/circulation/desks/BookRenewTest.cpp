@@ -11,6 +11,7 @@ class BookRenewTest : public DeskTest {
  protected:
   void SetUp() override {
     DeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     desk = Application::Instance().CreateForm<Tfrmbookxulend>();
     desk->Show();
   }
@@ -27,7 +28,7 @@ class BookRenewTest : public DeskTest {
   Tfrmbookxulend* desk = nullptr;
 };
 
-TEST_F(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
+TEST_P(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
   Lend("B1", "R1", 1, 0);
   Lend("B2", "R1", 2, 2);
   Lend("B3", "R2", 1, 0);
@@ -61,7 +62,7 @@ TEST_F(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
   EXPECT_EQ(desk->ListView1->Count(), 0);
 }
 
-TEST_F(BookRenewTest, TypeLimitsAndRefusals) {
+TEST_P(BookRenewTest, TypeLimitsAndRefusals) {
   Lend("B1", "R6", 1, 0);
   Reader("R6");  // type missing: 1000 everywhere and no loans listed
   EXPECT_EQ(desk->Edit7->Text() + desk->Edit12->Text(), "10001000");
@@ -84,7 +85,7 @@ TEST_F(BookRenewTest, TypeLimitsAndRefusals) {
             QStringList{"2027-02-14"});
 }
 
-TEST_F(BookRenewTest, ALoanChangedElsewhereMeanwhileRenewsNothing) {
+TEST_P(BookRenewTest, ALoanChangedElsewhereMeanwhileRenewsNothing) {
   Lend("B1", "R1", 1, 0);
   Lend("B2", "R1", 1, 0);
   Reader("R1");
@@ -99,7 +100,7 @@ TEST_F(BookRenewTest, ALoanChangedElsewhereMeanwhileRenewsNothing) {
 
 // Renewing early never brings the due date forward, and an overdue loan keeps its fine: it is
 // refused, the librarian is told to take it back first, and nothing is renewed.
-TEST_F(BookRenewTest, EarlyRenewalKeepsTheLaterDateAndOverdueLoansAreRefused) {
+TEST_P(BookRenewTest, EarlyRenewalKeepsTheLaterDateAndOverdueLoansAreRefused) {
   Lend("B1", "R1", 2, 0, "2024-06-30");
   Lend("B2", "R1", 2, 0, "2024-05-19");
   desk->Edit1->SetFocus();
@@ -120,3 +121,5 @@ TEST_F(BookRenewTest, EarlyRenewalKeepsTheLaterDateAndOverdueLoansAreRefused) {
   EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [书籍借阅清单] order by [序号]"),
             (QStringList{"2024-05-20|2024-06-30|1", "2024-04-25|2024-05-19|0"}));
 }
+
+BOTH_ENGINES(BookRenewTest);

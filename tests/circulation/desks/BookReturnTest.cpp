@@ -11,6 +11,7 @@ class BookReturnTest : public DeskTest {
  protected:
   void SetUp() override {
     DeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     desk = Application::Instance().CreateForm<Tfrmbookreturn>();
     desk->Show();
   }
@@ -39,7 +40,7 @@ class BookReturnTest : public DeskTest {
   const QDate today{2024, 5, 20};
 };
 
-TEST_F(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
+TEST_P(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
   shell::frmlogin->ReturnMode = 1;
   Lend("B1", today.addDays(-33), today.addDays(-3));
   Lend("B2", today.addDays(-2), today.addDays(28));
@@ -69,7 +70,7 @@ TEST_F(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
   Scan("B9");
 }
 
-TEST_F(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
+TEST_P(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
   shell::frmlogin->OneToOneMode = 0;
   ExpectBox("请先输入读者编号！");
   Scan("B3");
@@ -92,7 +93,7 @@ TEST_F(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
   EXPECT_EQ(Rows("select [馆内剩余] from [书籍资料] where [书籍编号]='B3'"), QStringList{"2"});
 }
 
-TEST_F(BookReturnTest, RefusalsAndCommitChecks) {
+TEST_P(BookReturnTest, RefusalsAndCommitChecks) {
   // A lost reader is refused and shows nothing; an expired card may still return books.
   ExpectBox("该读者已经挂失！");
   desk->Edit1->SetText("R3");
@@ -126,7 +127,7 @@ TEST_F(BookReturnTest, RefusalsAndCommitChecks) {
   EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
 }
 
-TEST_F(BookReturnTest, ALoanReturnedElsewhereMeanwhileReturnsNothing) {
+TEST_P(BookReturnTest, ALoanReturnedElsewhereMeanwhileReturnsNothing) {
   shell::frmlogin->ReturnMode = 1;
   Lend("B1", today.addDays(-1), today.addDays(29));
   Lend("B2", today.addDays(-1), today.addDays(29));
@@ -142,7 +143,7 @@ TEST_F(BookReturnTest, ALoanReturnedElsewhereMeanwhileReturnsNothing) {
   EXPECT_EQ(desk->ListView1->Count(), 2);
 }
 
-TEST_F(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
+TEST_P(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
   shell::frmlogin->ReturnMode = 1;
   desk->SpeedButton2Click();  // empty list: nothing
   Lend("B1", today.addDays(-33), today.addDays(-3));
@@ -162,3 +163,5 @@ TEST_F(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
   desk->SpeedButton2Click();
   EXPECT_EQ(desk->ListView1->Count(), 1);
 }
+
+BOTH_ENGINES(BookReturnTest);

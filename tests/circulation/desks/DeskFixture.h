@@ -1,12 +1,15 @@
 #pragma once
-// A program folder with a fresh library database, the data module and the login state the
-// desks read, reader types, readers and books, and a scripted responder whose unexpected
-// requests fail the test.
+// A program folder with a fresh library database on either engine (the test's parameter), the
+// data module and the login state the desks read, reader types, readers and books, and a
+// scripted responder whose unexpected requests fail the test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "circulation/desks/DeskSupport.h"
+#include "circulation/desks/booklendDlg.h"
+#include "circulation/desks/bookreturnDlg.h"
+#include "circulation/desks/bookxulendDlg.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/DateFormat.h"
 #include "platform/db/Query.h"
@@ -15,6 +18,8 @@
 #include "shell/Commands.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
+#include "support/Drive.h"
+#include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
 // Readable failure output of texts and lists.
@@ -23,7 +28,7 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
   *os << '{' << l.join(QStringLiteral(", ")).toStdString() << '}';
 }
 
-class DeskTest : public ::testing::Test {
+class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
  protected:
   void SetUp() override {
     platform::ui::Application::Reset();
@@ -33,6 +38,7 @@ class DeskTest : public ::testing::Test {
     nowhere.port = 9;
     shell::SetRemoteServer(nowhere);
     platform::clock::SetToday(QDate(2024, 5, 20));
+    USE_ENGINE(GetParam(), folder);
     auto& app = platform::ui::Application::Instance();
     app.CreateDataModule<shell::Tdm>();
     ASSERT_TRUE(shell::dm->DatabaseOpen());
@@ -99,6 +105,91 @@ class DeskTest : public ::testing::Test {
       EXPECT_EQ(r.caption, QStringLiteral("提示"));
       return platform::ui::Answer::Button(answer);
     });
+  }
+
+  // The main path of each desk as the librarian drives it: a reader scanned and Enter, the
+  // items scanned and Enter, then the commit by its button for the first reader and by F5 for
+  // the second; the rows and the focus are checked after each step. `items`: three numbers in
+  // the library; R1 takes the first two, R2 the third.
+  void DriveLend(circulation::desks::TfrmbookLend* desk, const circulation::desks::DeskKind& kind,
+                 const QStringList& items) {
+    using test_support::Focused;
+    test_support::Activate(desk);
+    EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
+    const auto lend = [&](const QString& reader, const QStringList& numbers, bool byKey) {
+      test_support::Scan(reader);
+      EXPECT_EQ(desk->AcceptedReader, reader);
+      EXPECT_EQ(Focused(), desk->Edit7) << test_support::FocusName();
+      for (const QString& n : numbers) test_support::Scan(n);
+      EXPECT_EQ(desk->ListView1->Count(), numbers.size());
+      // The next scan starts afresh (books clear the number, periodicals keep it selected).
+      EXPECT_EQ(desk->Edit7->selectedText(), desk->Edit7->Text());
+      EXPECT_EQ(Focused(), desk->Edit7) << test_support::FocusName();
+      ExpectBox(kind.word + "借阅成功！");
+      if (byKey) test_support::Key(Qt::Key_F5);
+      else test_support::Click(desk->BitBtn1);
+      EXPECT_EQ(desk->ListView1->Count(), 0);
+      EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
+    };
+    lend("R1", items.mid(0, 2), false);
+    lend("R2", items.mid(2, 1), true);
+    EXPECT_EQ(Rows(QString("select [读者索引],[%1] from [%2],[%3] where [%3].[ID]=[%2].[%4] "
+                           "order by [%1]")
+                       .arg(kind.Number(), kind.Loans(), kind.Items(), kind.Index())),
+              (QStringList{"R1|" + items[0], "R1|" + items[1], "R2|" + items[2]}));
+    EXPECT_EQ(Rows(QString("select [在馆状态] from [%1] where [%2] in (?,?,?)")
+                       .arg(kind.Items(), kind.Number()),
+                   {items[0], items[1], items[2]}),
+              QStringList(3, "借出"));
+  }
+
+  // Renews every loan of R1: the reader scanned, 选中全部, then the commit button; R2's loan by F5.
+  void DriveRenew(circulation::desks::Tfrmbookxulend* desk, const circulation::desks::DeskKind& kind) {
+    using test_support::Focused;
+    test_support::Activate(desk);
+    EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
+    test_support::Scan("R1");
+    EXPECT_EQ(desk->ListView1->Count(), 2);
+    test_support::Click(desk->BitBtn2);
+    ExpectBox(kind.word + "续借成功！");
+    test_support::Click(desk->BitBtn1);
+    EXPECT_EQ(desk->ListView1->Count(), 0);
+    EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
+    test_support::Scan("R2");
+    EXPECT_EQ(desk->ListView1->Count(), 1);
+    test_support::Click(desk->BitBtn2);
+    ExpectBox(kind.word + "续借成功！");
+    test_support::Key(Qt::Key_F5);
+    EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
+    EXPECT_EQ(Rows(QString("select [读者索引],[已经续借] from [%1] order by [读者索引]").arg(kind.Loans())),
+              (QStringList{"R1|1", "R1|1", "R2|1"}));
+  }
+
+  // Returns R1's first item by button and his second by F5, each scanned after the reader.
+  void DriveReturn(circulation::desks::Tfrmbookreturn* desk, const circulation::desks::DeskKind& kind,
+                   const QStringList& items) {
+    using test_support::Focused;
+    test_support::Activate(desk);
+    EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
+    const auto back = [&](const QString& item, bool byKey) {
+      test_support::Scan("R1");
+      EXPECT_EQ(Focused(), desk->Edit7) << test_support::FocusName();
+      test_support::Scan(item);
+      EXPECT_EQ(desk->ListView1->Count(), 1);
+      EXPECT_EQ(Focused(), desk->Edit7) << test_support::FocusName();
+      ExpectBox(kind.word + "归还成功！");
+      if (byKey) test_support::Key(Qt::Key_F5);
+      else test_support::Click(desk->BitBtn1);
+      EXPECT_EQ(desk->ListView1->Count(), 0);
+      EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
+    };
+    back(items[0], false);
+    back(items[1], true);
+    EXPECT_EQ(Rows(QString("select [读者索引],[%1] from [%2],[%3] where [%3].[ID]=[%2].[%4] "
+                           "order by [%1]")
+                       .arg(kind.Number(), kind.Returns(), kind.Items(), kind.Index())),
+              (QStringList{"R1|" + items[0], "R1|" + items[1]}));
+    EXPECT_EQ(Rows(QString("select [读者索引] from [%1]").arg(kind.Loans())), QStringList{"R2"});
   }
 
   testing_support::ProgramFolder folder;

@@ -8,7 +8,7 @@
 
 using namespace circulation::desks;
 
-TEST_F(DeskTest, DesksHaveNoCoveredOrCutOffControls) {
+TEST_P(DeskTest, DesksHaveNoCoveredOrCutOffControls) {
   auto& app = platform::ui::Application::Instance();
   app.CreateForm<TfrmbookLend>();
   app.CreateForm<Tfrmbookxulend>();
@@ -19,3 +19,5 @@ TEST_F(DeskTest, DesksHaveNoCoveredOrCutOffControls) {
     EXPECT_TRUE(faults.isEmpty()) << form->objectName().toStdString() << ":\n" << faults.join('\n').toStdString();
   }
 }
+
+BOTH_ENGINES(DeskTest);

@@ -7,6 +7,7 @@ class PeriodicalDeskTest : public DeskTest {
  protected:
   void SetUp() override {
     DeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Exec("update [读者类型] set [杂志借出册数]=2,[杂志借出天数]=10,[期刊续借次数]=1,"
          "[期刊续借天数]=7,[期刊每日租金]=0.2,[期刊超期罚款]=0.5 where [类型名称]='学生'");
     Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[分类名称],[期刊价格],[出版社名],"

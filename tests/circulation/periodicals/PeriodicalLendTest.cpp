@@ -9,6 +9,7 @@ class PeriodicalLendTest : public PeriodicalDeskTest {
  protected:
   void SetUp() override {
     PeriodicalDeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     desk = Application::Instance().CreateForm<Tfrmqikanlend>();
     desk->Show();
   }
@@ -19,7 +20,7 @@ class PeriodicalLendTest : public PeriodicalDeskTest {
   Tfrmqikanlend* desk = nullptr;
 };
 
-TEST_F(PeriodicalLendTest, PeriodicalLimitsAndEveryLoanRowCounts) {
+TEST_P(PeriodicalLendTest, PeriodicalLimitsAndEveryLoanRowCounts) {
   // Two loans of a periodical record that no longer exists still count.
   Exec("insert into [期刊借阅清单] ([读者索引],[期刊索引]) values ('R1',9999),('R1',9999)");
   Reader("R1");
@@ -34,7 +35,7 @@ TEST_F(PeriodicalLendTest, PeriodicalLimitsAndEveryLoanRowCounts) {
   EXPECT_EQ(desk->ListView1->ColumnCount(), 7);
 }
 
-TEST_F(PeriodicalLendTest, ItemRoadsAndRefusals) {
+TEST_P(PeriodicalLendTest, ItemRoadsAndRefusals) {
   Reader("R2");
   const struct {
     TEdit* field;
@@ -65,7 +66,7 @@ TEST_F(PeriodicalLendTest, ItemRoadsAndRefusals) {
             QStringList{"Q1|读者|文摘|5|读者出版社|2027-02-14|" + QString::number(PeriodicalId("Q1"))});
 }
 
-TEST_F(PeriodicalLendTest, CommitLendsTheListInOneGo) {
+TEST_P(PeriodicalLendTest, CommitLendsTheListInOneGo) {
   Reader("R1");
   desk->Edit7->SetText("Q2");
   desk->SpeedButton2Click();
@@ -91,7 +92,7 @@ TEST_F(PeriodicalLendTest, CommitLendsTheListInOneGo) {
   EXPECT_EQ(desk->ListView1->Count(), 0);
 }
 
-TEST_F(PeriodicalLendTest, ACopyTakenMeanwhileLendsNothing) {
+TEST_P(PeriodicalLendTest, ACopyTakenMeanwhileLendsNothing) {
   shell::frmlogin->OneToOneMode = 0;
   Exec("update [期刊资料] set [馆内剩余]=0 where [期刊编号]='Q2'");
   Reader("R1");
@@ -112,3 +113,5 @@ TEST_F(PeriodicalLendTest, ACopyTakenMeanwhileLendsNothing) {
   EXPECT_EQ(Rows("select [馆内剩余] from [期刊资料] where [期刊编号]='Q1'"), QStringList{"1"});
   EXPECT_EQ(desk->ListView1->Count(), 2);
 }
+
+BOTH_ENGINES(PeriodicalLendTest);

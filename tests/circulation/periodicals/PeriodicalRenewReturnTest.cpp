@@ -2,6 +2,7 @@
 #include "PeriodicalFixture.h"
 #include "circulation/periodicals/qikanreturnDlg.h"
 #include "circulation/periodicals/qikanxulenddlg.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::periodicals::Tfrmqikanreturn;
@@ -11,7 +12,7 @@ namespace {
 const QDate kToday(2024, 5, 20);
 }
 
-TEST_F(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
+TEST_P(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
   auto* desk = Application::Instance().CreateForm<Tfrmqikanxulend>();
   desk->Show();
   Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
@@ -26,7 +27,7 @@ TEST_F(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
                         QString::number(PeriodicalId("Q4")) + "|2024-05-15|1|0"});
   ExpectBox("请选中要续借的期刊！达到续借次数的期刊将不能续借！");
   desk->BitBtn1Click();
-  desk->SpeedButton3->Click();
+  test_support::Click(desk->SpeedButton3);
   ExpectBox("期刊续借成功！");
   desk->BitBtn1Click();
   EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [期刊借阅清单]"),
@@ -43,6 +44,7 @@ class PeriodicalReturnTest : public PeriodicalDeskTest {
  protected:
   void SetUp() override {
     PeriodicalDeskTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     desk = Application::Instance().CreateForm<Tfrmqikanreturn>();
     desk->Show();
   }
@@ -56,7 +58,7 @@ class PeriodicalReturnTest : public PeriodicalDeskTest {
   Tfrmqikanreturn* desk = nullptr;
 };
 
-TEST_F(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRates) {
+TEST_P(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRates) {
   shell::frmlogin->ReturnMode = 1;
   ExpectBox("此期刊还没有借出！");
   Scan("Q1");  // not lent
@@ -95,7 +97,7 @@ TEST_F(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRate
             QStringList{"在馆"});
 }
 
-TEST_F(PeriodicalReturnTest, CardFirstCountModeAndRefusals) {
+TEST_P(PeriodicalReturnTest, CardFirstCountModeAndRefusals) {
   shell::frmlogin->ReturnMode = 0;
   shell::frmlogin->OneToOneMode = 0;
   ExpectBox("请先输入读者编号或期刊编号！");
@@ -129,3 +131,6 @@ TEST_F(PeriodicalReturnTest, CardFirstCountModeAndRefusals) {
   desk->BitBtn1Click();
   EXPECT_EQ(Rows("select [馆内剩余] from [期刊资料] where [期刊编号]='Q2'"), QStringList{"2"});
 }
+
+BOTH_ENGINES(PeriodicalDeskTest);
+BOTH_ENGINES(PeriodicalReturnTest);

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QListWidget>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QToolBar>
 #include <QTest>
 
 #include "platform/base/ProgramDir.h"
@@ -19,6 +23,7 @@
 #include "report/barcode/BarCodeView.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
+#include "report/designer/FieldsWindow.h"
 #include "report/engine/ReportBuild.h"
 #include "shell/Dm.h"
 #include "support/ProgramFolder.h"
@@ -174,6 +179,114 @@ TEST_F(LabelDesignTest, ADesignEntryIsEnabledExactlyWhenItsTemplateIsThere) {
   EXPECT_TRUE(present->Enabled());
   EXPECT_FALSE(missing->Enabled());
   list->Free();
+}
+
+TEST_F(LabelDesignTest, ALabelDesignedFromScratchSavesAndPrintsFromTheList) {
+  auto* list = Application::Instance().CreateForm<catalogue::Tfrmbook>(&db());
+  list->Show();
+  boxes.ExpectModal("TrpDesignerForm", [this](TForm& f) {
+    auto& d = static_cast<report::designer::TrpDesignerForm&>(f);
+    d.resize(1200, 900);
+    d.Show();
+    QCoreApplication::processEvents();
+    QWidget* surface = d.Surface();
+    QTest::mouseClick(d.FileBtn1, Qt::LeftButton);  // a blank template
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.Page()->Count(), 0);
+
+    // A master data band bound to the list's rows.
+    boxes.ExpectModal("TrpBandTypesForm", [](TForm& t) {
+      QTest::mouseClick(t.findChild<QRadioButton*>("RB6"), Qt::LeftButton, {}, QPoint(8, 8));
+      QTest::mouseClick(t.findChild<TBitBtn*>("Button1"), Qt::LeftButton);
+      return t.ModalResult();
+    });
+    boxes.ExpectModal("TrpBandEditorForm", [](TForm& e) {
+      auto* sources = e.findChild<QListWidget*>("LB1");
+      auto found = sources->findItems("rpDBDataSet1", Qt::MatchExactly);
+      EXPECT_EQ(found.size(), 1);
+      if (!found.isEmpty())
+        QTest::mouseClick(sources->viewport(), Qt::LeftButton, {}, sources->visualItemRect(found.first()).center());
+      QTest::mouseClick(e.findChild<TBitBtn*>("Button1"), Qt::LeftButton);
+      return e.ModalResult();
+    });
+    QTest::mouseClick(d.OB3, Qt::LeftButton);
+    auto drag = [surface](QPoint from, QPoint to) {
+      QMouseEvent hover(QEvent::MouseMove, from, surface->mapToGlobal(from), Qt::NoButton, Qt::NoButton, {});
+      QCoreApplication::sendEvent(surface, &hover);
+      QTest::mousePress(surface, Qt::LeftButton, {}, from);
+      for (int i = 1; i <= 4; ++i) {
+        QPoint p = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, p, surface->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(surface, &move);
+      }
+      QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
+    };
+    drag(QPoint(40, 40), QPoint(400, 200));
+    EXPECT_EQ(d.Page()->Count(), 1);
+
+    // A barcode of the book number.
+    TSpeedButton* barTool = nullptr;
+    for (auto* b : d.Panel4->findChildren<TSpeedButton*>())
+      if (b->Caption() == QStringLiteral("条码")) barTool = b;
+    EXPECT_TRUE(barTool);
+    if (!barTool) return mrCancel;
+    boxes.ExpectModal("TrpEditorForm1", [](TForm& e) {
+      auto* text = e.findChild<TMemo*>("M1");
+      text->selectAll();
+      QTest::keyClicks(text, "[rpDBDataSet1.\"");
+      text->insertPlainText(QStringLiteral("书籍编号"));
+      QTest::keyClicks(text, "\"]");
+      QTest::mouseClick(e.findChild<TSpeedButton*>("OkBtn"), Qt::LeftButton);
+      return e.ModalResult();
+    });
+    QTest::mouseClick(barTool, Qt::LeftButton);
+    QMouseEvent hover(QEvent::MouseMove, QPoint(60, 60), surface->mapToGlobal(QPoint(60, 60)), Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(surface, &hover);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(60, 60));
+
+    // The book's title from the fields window.
+    QTest::keyClick(surface, Qt::Key_Escape);
+    QTest::keyClick(surface, Qt::Key_Insert);
+    auto* fields = d.FieldsWindow.data();
+    EXPECT_TRUE(fields);
+    if (!fields) return mrCancel;
+    auto title = fields->FieldsLB->findItems(QStringLiteral("书籍名称"), Qt::MatchExactly);
+    EXPECT_EQ(title.size(), 1);
+    if (title.isEmpty()) return mrCancel;
+    QTest::mouseClick(fields->FieldsLB->viewport(), Qt::LeftButton, {}, fields->FieldsLB->visualItemRect(title.first()).center());
+    std::unique_ptr<QMimeData> data(fields->FieldsLB->model()->mimeData(fields->FieldsLB->selectionModel()->selectedIndexes()));
+    QPoint at(60, 170);
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(surface, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(surface, &drop);
+    EXPECT_EQ(d.Page()->Count(), 3);
+
+    boxes.Expect(RequestKind::SaveFile, Answer::File(folder.file("report/bookCode.rpf")));
+    QTest::mouseClick(d.FileBtn3, Qt::LeftButton);
+    EXPECT_FALSE(d.Modified());
+    d.Close();
+    return mrOk;
+  });
+  list->PopupMenu3->Items()->Items(0)->Click();
+  list->Free();
+
+  // Printed from the list: one label per book with its number in bars and its title.
+  platform::db::Query q(&db());
+  q.SetSQL(QStringLiteral("select * from [书籍资料]"));
+  queries::labels::LabelReport labels(&q);
+  ASSERT_TRUE(labels.OpenTemplate(QStringLiteral("report/bookCode.rpf")));
+  ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+  report::TrpPage* page = labels.rpReport1.PreparedPages().ObjectsToPage(0);
+  ASSERT_TRUE(page);
+  QStringList texts;
+  bool bars = false;
+  for (int i = 0; i < page->Count(); ++i) {
+    texts << page->At(i)->Memo.join(' ').remove(QChar(1));
+    if (dynamic_cast<report::TrpBarCodeView*>(page->At(i))) bars = page->At(i)->Memo.join("").contains("TS0001");
+  }
+  EXPECT_TRUE(texts.contains(QStringLiteral("红楼梦"))) << texts.join('|').toStdString();
+  EXPECT_TRUE(bars) << texts.join('|').toStdString();
 }
 
 }  // namespace

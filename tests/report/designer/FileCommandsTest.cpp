@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "DesignerFixture.h"
+#include "report/designer/PageOptionsForm.h"
 #include "report/XmlTemplate.h"
 
 using namespace report;
@@ -100,7 +101,54 @@ TEST_F(DesignerTest, DeletingAPageAsksAndRetargetsTheSubreportsOfLaterPages) {
   ASSERT_EQ(page().Count(), 1);
   EXPECT_EQ(static_cast<TrpSubReportView*>(page().At(0))->SubPage, 1);
   EXPECT_EQ(form->PageIndex, 0);
+  // A new page shows its options first; cancelling them leaves the report as it was.
+  boxes.ExpectModal("TrpPgoptForm", [](TForm&) { return mrCancel; });
+  QTest::mouseClick(form->PgB1, Qt::LeftButton);
+  EXPECT_EQ(rep.Pages().Count(), 2);
+  EXPECT_EQ(form->PageIndex, 0);
+  boxes.ExpectModal("TrpPgoptForm", [](TForm& f) {
+    QTest::mouseClick(f.findChild<TBitBtn*>("Button1"), Qt::LeftButton);
+    return f.ModalResult();
+  });
   QTest::mouseClick(form->PgB1, Qt::LeftButton);
   EXPECT_EQ(rep.Pages().Count(), 3);
   EXPECT_EQ(form->PageIndex, 2);
+}
+
+TEST_F(DesignerTest, PageOptionsSetPaperMarginsAndColumns) {
+  Open();
+  report::TrpPrinter& printer = report::EnginePrinter();
+  int custom = printer.PaperCodes.indexOf(256);
+  ASSERT_GE(custom, 0);
+  boxes.ExpectModal("TrpPgoptForm", [&](TForm& f) {
+    auto& o = static_cast<report::designer::TrpPgoptForm&>(f);
+    EXPECT_FALSE(o.E1->isEnabled()) << "a standard paper has no width box";
+    o.ComB1->showPopup();
+    QAbstractItemView* list = o.ComB1->view();
+    list->scrollTo(list->model()->index(custom, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(custom, 0)).center());
+    EXPECT_TRUE(o.E1->isEnabled());
+    o.E1->selectAll();
+    QTest::keyClicks(o.E1, "100");
+    o.E2->selectAll();
+    QTest::keyClicks(o.E2, "50,5");
+    o.E3->selectAll();
+    QTest::keyClicks(o.E3, "10");
+    QTest::mouseClick(o.RB2, Qt::LeftButton, {}, QPoint(8, 10));
+    o.Edit1->SetText("0");
+    QTest::mouseClick(o.SB2, Qt::LeftButton);
+    EXPECT_EQ(o.Edit1->Text(), "0") << "never below 0";
+    QTest::mouseClick(o.SB1, Qt::LeftButton);
+    QTest::mouseClick(o.SB1, Qt::LeftButton);
+    QTest::mouseClick(o.Button1, Qt::LeftButton);
+    return o.ModalResult();
+  });
+  form->N25->Click();
+  EXPECT_EQ(page().PaperSize, 256);
+  EXPECT_EQ(page().PaperWidth, 1000);
+  EXPECT_EQ(page().PaperHeight, 505);
+  EXPECT_EQ(page().PaperOrientation, 1);
+  EXPECT_EQ(page().Margins[0], 36);
+  EXPECT_EQ(page().PageColumns, 2);
+  EXPECT_TRUE(rep.Modified);
 }

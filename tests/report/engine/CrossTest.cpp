@@ -62,3 +62,22 @@ TEST_F(EngineTest, CrossBandPrintsItsColumnsInEveryRowAndContinuesOnAFurtherPage
     else EXPECT_GE(rep.PreparedPages().Count(), 2);
   }
 }
+
+TEST_F(EngineTest, CrossCellsSumAcrossTheRowAndDownEachColumn) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 100, 30, "2").Name = "MasterData1";
+  b.AddBand(page, btMasterFooter, 200, 30);
+  CrossBand(b, page, btCrossData, 150, 80, "3");
+  CrossBand(b, page, btCrossFooter, 240, 200);
+  // Row r, column c holds 10r + c.
+  b.AddMemo(page, QRect(152, 102, 70, 20), {"[[LINE#]*10+[COLUMN#]]"});
+  b.AddMemo(page, QRect(242, 102, 190, 20), {"[SUM([LINE#]*10+[COLUMN#])]/[AVG([LINE#]*10+[COLUMN#])]"});
+  b.AddMemo(page, QRect(152, 202, 70, 20), {"列[SUM([LINE#]*10+[COLUMN#], MasterData1)]"});
+  b.AddMemo(page, QRect(242, 202, 190, 20), {"总[SUM([LINE#]*10+[COLUMN#], MasterData1)]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+  QStringList texts = PageTexts(0);
+  EXPECT_EQ(texts, (QStringList{"11", "12", "13", "36/12", "21", "22", "23", "66/22",
+                                "列32", "列34", "列36", "总102"}));
+}

@@ -1,6 +1,8 @@
 // What scripts and expressions reach during a build: page scripts, page and object properties,
 // object methods, and the print area.
 #include "EngineFixture.h"
+#include <QFontMetricsF>
+#include "report/MemoView.h"
 #include "report/OpaqueView.h"
 #include "platform/print/RecordingSink.h"
 
@@ -100,4 +102,29 @@ TEST_F(EngineTest, DialogPagesAnswerFromTheirScriptOrTheWindow) {
   EXPECT_EQ(shown, 2);  // once per build, not per pass
   EXPECT_TRUE(errors.isEmpty());
   engine::SetDialogPageHook(nullptr);
+}
+
+TEST_F(EngineTest, CalcWidthAnswersTheWidthTheExpandedTextNeeds) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  page.Script = QStringList{"Name := '图书馆'"};
+  b.AddBand(page, btReportTitle, 20, 200);
+  TrpMemoView& shortText = b.AddMemo(page, QRect(40, 25, 300, 24), {"[Name]"});
+  shortText.Script = QStringList{"A := CALCWIDTH"};
+  TrpMemoView& longText = b.AddMemo(page, QRect(40, 50, 300, 24), {"[Name][Name][Name]"});
+  longText.Script = QStringList{"B := CALCWIDTH"};
+  b.AddMemo(page, QRect(40, 75, 300, 24), {"[A] [B]"}).Script = QStringList{"C := CALCWIDTH"};
+  b.AddMemo(page, QRect(40, 100, 300, 24), {"[C]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  QStringList texts = PageTexts(0);
+  ASSERT_EQ(texts.size(), 4);
+  int a = texts[2].section(' ', 0, 0).toInt(), c = texts[3].toInt();
+  int bw = texts[2].section(' ', 1, 1).toInt();
+  QFont f(shortText.Font.name);
+  f.setPixelSize(shortText.FontPixelHeight());
+  f.setHintingPreference(QFont::PreferNoHinting);
+  double text = QFontMetricsF(f).horizontalAdvance("图书馆");
+  EXPECT_NEAR(a, text + 2 * shortText.GapX + 2, 2);
+  EXPECT_NEAR(bw, 3 * text + 2 * shortText.GapX + 2, 3);
+  EXPECT_GT(c, 0);  // its own text, with the values set before it
 }

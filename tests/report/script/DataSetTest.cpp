@@ -104,8 +104,8 @@ TEST_F(QueryTest, AggregatesSumPerGroupAndResetAfterTheFooter) {
   FieldResolver resolver(query);
   TrpReportScope scope(&resolver);
   TrpAggregates masterAggregates;
-  TrpAggregateBand master{"MasterData1", 5, false, &masterAggregates, nullptr};
-  TrpAggregateBand footer{"GroupFooter1", 17, false, nullptr, nullptr};
+  TrpAggregateBand master{"MasterData1", 5, &masterAggregates, {}};
+  TrpAggregateBand footer{"GroupFooter1", 17, nullptr, {}};
   const QStringList calls = {"SUM([数量])", "AVG([数量])", "MIN([数量])", "MAX([数量])",
                              "COUNT(MasterData1)"};
 
@@ -116,7 +116,7 @@ TEST_F(QueryTest, AggregatesSumPerGroupAndResetAfterTheFooter) {
   for (const QString& c : calls) scope.Evaluate(c);
   scope.SuppressErrors = false;
   ASSERT_EQ(masterAggregates.Count(), 5);
-  EXPECT_EQ(footer.Owner, &masterAggregates);
+  EXPECT_EQ(footer.Owners, std::vector<TrpAggregates*>{&masterAggregates});
 
   auto footerValues = [&] {
     QStringList out;

@@ -1,0 +1,47 @@
+#pragma once
+// Editors of bands: the data source of a data band (none, a number of records, or one of the
+// report's data sources) and the condition of a group header.
+#include <QListWidget>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace report {
+class TrpReport;
+class TrpBandView;
+}  // namespace report
+
+namespace report::designer {
+
+class TrpDesignerForm;
+
+class TrpBandEditorForm : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  explicit TrpBandEditorForm(report::TrpReport* report);
+  // Shows the dialog on the band; on OK the designer records the edit and FormatText changes.
+  int EditObject(report::TrpBandView& band, TrpDesignerForm* designer);
+  void LB1Click();
+
+  report::TrpReport* Report;
+  platform::ui::TGroupBox* GB1;
+  QListWidget* LB1;
+  platform::ui::TLabel* Label2;
+  platform::ui::TEdit* Edit1;
+  platform::ui::TBitBtn *Button1, *Button2;
+};
+
+class TrpGroupEditorForm : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  explicit TrpGroupEditorForm(TrpDesignerForm* designer);
+  int EditCondition(report::TrpBandView& band);
+
+  TrpDesignerForm* Designer;
+  platform::ui::TGroupBox* GB1;
+  platform::ui::TEdit* Edit1;
+  platform::ui::TSpeedButton* Edit1Button;
+  platform::ui::TBitBtn *Button1, *Button2;
+};
+
+}  // namespace report::designer

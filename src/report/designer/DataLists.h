@@ -1,0 +1,33 @@
+#pragma once
+// The data a report offers its designer: the report's data sets and their fields, by the
+// aliases of its data dictionary; the data sources bands may name.
+#include <QStringList>
+
+namespace platform::db {
+class DataSet;
+class Field;
+}  // namespace platform::db
+
+namespace report {
+class TrpReport;
+namespace script {
+class TrpDataset;
+}
+}  // namespace report
+
+namespace report::designer {
+
+// Data sets with fields (sorted; by alias when the dictionary gives one).
+QStringList ListDataSets(const TrpReport& report);
+// Fields of a data set named by name or alias; aliased fields by alias, excluded ones left out.
+QStringList ListFields(const TrpReport& report, const QString& dataSet);
+// Every data cursor of the report (sorted; by alias where the dictionary gives one).
+QStringList ListDataSources(const TrpReport& report);
+// The report's data cursor of that name (or alias); null when none.
+script::TrpDataset* FindReportDataset(const TrpReport& report, const QString& nameOrAlias);
+// The database field behind a listed field; null when none.
+platform::db::Field* FindListedField(const TrpReport& report, const QString& dataSet, const QString& field);
+// "[DataSet."Field"]" as the designer writes a field into a text.
+QString FieldReference(const QString& dataSetName, const QString& field);
+
+}  // namespace report::designer

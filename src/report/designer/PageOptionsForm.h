@@ -1,0 +1,29 @@
+#pragma once
+// Page options: paper, orientation, paper source, margins, columns of the page being edited.
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace report::designer {
+
+class TrpPgoptForm : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  TrpPgoptForm();
+  void FormShow() override;
+  void ComB1Click();
+  // The paper code of the chosen entry (the printer's list parallel to its names).
+  int ChosenPaperCode() const;
+
+  platform::ui::TPageControl* PageControl1;
+  platform::ui::TRadioButton *RB1, *RB2;
+  platform::ui::TComboBox* ComB1;
+  platform::ui::TLabel *Label1, *Label2;
+  platform::ui::TEdit *E1, *E2;
+  platform::ui::TCheckBox *CB1, *CB2, *CB5;
+  platform::ui::TComboBox* BinList;
+  platform::ui::TEdit *E3, *E4, *E5, *E6, *E7, *Edit1;
+  platform::ui::TSpeedButton *SB1, *SB2;
+  platform::ui::TBitBtn *Button1, *Button2;
+};
+
+}  // namespace report::designer

@@ -1,0 +1,95 @@
+// The colour drop-down of the tool bars and the font combo's recent fonts.
+#include "DesignerFixture.h"
+#include "platform/base/UserSettings.h"
+#include "report/designer/FlatControls.h"
+#include "report/designer/PropText.h"
+
+using namespace report::designer;
+using namespace platform::ui;
+
+namespace {
+// Opens the list and clicks the entry of that text, as a librarian picks a font.
+void Pick(TrpFontComboBox* box, const QString& name) {
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  int row = box->findText(name, Qt::MatchFixedString);
+  ASSERT_GE(row, 0) << name.toStdString();
+  view->scrollTo(view->model()->index(row, 0));
+  QRect r = view->visualRect(view->model()->index(row, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+  QCoreApplication::processEvents();
+}
+}  // namespace
+
+TEST_F(DesignerTest, ChoosingSixFontsKeepsTheFiveNewestOnTopAndInTheStore) {
+  auto* box = new TrpFontComboBox(nullptr);
+  box->show();
+  QStringList chosen;
+  for (int i = 0; chosen.size() < 6; ++i) {
+    QString f = box->itemText(box->count() - 1 - i * 2);
+    if (!chosen.contains(f)) chosen << f;
+  }
+  for (const QString& f : chosen) Pick(box, f);
+  QStringList top;
+  for (int i = 0; i < 5; ++i) top << box->itemText(i);
+  QStringList newest{chosen[5], chosen[4], chosen[3], chosen[2], chosen[1]};
+  EXPECT_EQ(top, newest);
+  EXPECT_EQ(box->MRUCount, 4);
+  EXPECT_EQ(box->Text(), chosen[5]);
+  platform::UserSettings store(box->MRURegKey);
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(store.ReadString("Font" + QString::number(n), ""), newest[n]);
+
+  // A recent font chosen again moves to the top without a second entry.
+  Pick(box, chosen[2]);
+  EXPECT_EQ(box->itemText(0), chosen[2]);
+  EXPECT_EQ(box->itemText(1), chosen[5]);
+  int copies = 0;
+  for (int i = 0; i <= box->MRUCount; ++i) copies += box->itemText(i) == chosen[2];
+  EXPECT_EQ(copies, 1);
+  delete box;
+
+  // A new box reads the recent list back; a font no longer installed is dropped from the store.
+  store.WriteString("Font4", "没有这个字体");
+  TrpFontComboBox again(nullptr);
+  EXPECT_EQ(again.itemText(0), chosen[2]);
+  EXPECT_EQ(again.MRUCount, 3);
+  EXPECT_EQ(platform::UserSettings(again.MRURegKey).ReadString("Font4", "x"), "");
+}
+
+TEST_F(DesignerTest, ColourButtonsPickFromTheSixteenOrShowAnotherColourOnItsButton) {
+  auto* m = Add<report::TrpMemoView>(40, 40, 96, 20);
+  m->FillColor = 0x123456;  // not one of the 16
+  Open();
+  Click(QPoint(60, 50));
+  ASSERT_EQ(form->SelectedCount(), 1);
+  QTest::mouseClick(form->ClB1, Qt::LeftButton);
+  TColorSelector* picker = form->ColorPicker;
+  ASSERT_TRUE(picker->isVisible());
+  EXPECT_FALSE(picker->OtherButton->icon().isNull()) << "the other colour shows on its button";
+  QImage glyph = picker->OtherButton->icon().pixmap(12, 12).toImage();
+  EXPECT_EQ(glyph.pixelColor(6, 6), QColor(0x56, 0x34, 0x12));
+  for (int k = 0; k < 17; ++k) EXPECT_FALSE(picker->Buttons[k]->Down());
+
+  QTest::mouseClick(picker->Buttons[4], Qt::LeftButton);  // the fifth basic colour
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(m->FillColor, NamedColors()[4].value);
+  form->UndoBClick();
+  EXPECT_EQ(rep.Pages().PageAt(0)->At(0)->FillColor, 0x123456u) << "one undo step";
+
+  // The font colour through the text bar; the dialog of "其它..." picks any colour.
+  Click(QPoint(60, 50));
+  QTest::mouseClick(form->ClB2, Qt::LeftButton);
+  boxes.Expect(RequestKind::Color, [](const Request&) {
+    Answer a;
+    a.accepted = true;
+    a.color = QColor(1, 2, 3);
+    return a;
+  });
+  QTest::mouseClick(form->ColorPicker->OtherButton, Qt::LeftButton);
+  auto* memo = static_cast<report::TrpMemoView*>(rep.Pages().PageAt(0)->At(0));
+  EXPECT_EQ(memo->Font.color, 0x030201u);
+  // Twice on the same button closes the drop-down again.
+  QTest::mouseClick(form->ClB3, Qt::LeftButton);
+  QTest::mouseClick(form->ClB3, Qt::LeftButton);
+  EXPECT_FALSE(form->ColorPicker->isVisible());
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Driving a window as a librarian does: a mouse click on a control that is shown and enabled,
+// keys typed into the control that has the focus, a menu command chosen by its caption.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <type_traits>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Menus.h"
+
+namespace test_support {
+
+inline QString Describe(const QWidget* w) {
+  if (!w) return QStringLiteral("(none)");
+  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                   : w->objectName();
+}
+
+// A left click in the middle of the control. A hidden control cannot be clicked at all, so that
+// fails the test; a disabled one takes the click and does nothing, as on screen.
+inline void ClickWidget(QWidget* w) {
+  ASSERT_TRUE(w);
+  if (!w->isVisible()) {
+    ADD_FAILURE() << "clicked a control that is not shown: " << Describe(w).toStdString();
+    return;
+  }
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+template <class C>
+void Click(C* c) {
+  if constexpr (std::is_base_of_v<QWidget, C>) ClickWidget(c);
+  else ClickWidget(c ? c->Widget() : nullptr);
+}
+
+// Makes the window active so the focus and the keys behave as on screen.
+inline void Activate(QWidget* w) {
+  QWidget* window = w->window();
+  if (!window->isVisible()) window->show();
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  QApplication::processEvents();
+}
+
+// The widget with the keyboard focus (its TControl's widget when it is part of one).
+inline QWidget* Focused() {
+  QWidget* f = QApplication::focusWidget();
+  if (!f) return nullptr;
+  if (platform::ui::TControl* c = platform::ui::ControlOf(f)) return c->Widget();
+  return f;
+}
+inline std::string FocusName() { return Describe(Focused()).toStdString(); }
+
+// Keys go where the focus is, as on a keyboard; fails when nothing has the focus.
+inline void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* f = QApplication::focusWidget();
+  ASSERT_TRUE(f) << "no control has the focus";
+  QTest::keyClick(f, Qt::Key(key), mods);
+}
+inline void Type(const QString& text) {
+  QWidget* f = QApplication::focusWidget();
+  ASSERT_TRUE(f) << "no control has the focus";
+  QTest::keyClicks(f, text);
+}
+// Types into the focused control and presses Enter: a scan.
+inline void Scan(const QString& text) {
+  Type(text);
+  Key(Qt::Key_Return);
+}
+
+// Chooses a command by its caption path ("基本操作/读者挂失"), as a mouse does: the item and every
+// item above it must be shown and enabled.
+inline platform::ui::TMenuItem* FindItem(platform::ui::TMenuItem* root, const QString& path) {
+  platform::ui::TMenuItem* at = root;
+  for (const QString& caption : path.split(u'/')) {
+    platform::ui::TMenuItem* next = nullptr;
+    for (int i = 0; at && i < at->Count(); ++i)
+      if (at->Items(i)->Caption() == caption) next = at->Items(i);
+    at = next;
+  }
+  return at;
+}
+// Chooses this item, as a mouse does: it and every item above it must be shown and enabled.
+inline void Choose(platform::ui::TMenuItem* item) {
+  ASSERT_TRUE(item) << "no such menu item";
+  for (platform::ui::TMenuItem* at = item; at && at->Parent(); at = at->Parent()) {
+    ASSERT_TRUE(at->Visible()) << "menu item not shown: " << at->Caption().toStdString();
+    ASSERT_TRUE(at->Enabled()) << "menu item disabled: " << at->Caption().toStdString();
+  }
+  item->Click();
+}
+inline void Choose(platform::ui::TMenuItem* root, const QString& path) {
+  platform::ui::TMenuItem* item = FindItem(root, path);
+  ASSERT_TRUE(item) << "no menu item " << path.toStdString();
+  Choose(item);
+}
+inline void Choose(platform::ui::TMenu* menu, const QString& path) { Choose(menu->Items(), path); }
+
+}  // namespace test_support
