@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "catalogue/Book.h"
 #include "catalogue/av/YinXiang.h"
@@ -27,6 +29,7 @@
 #include "report/PictureView.h"
 #include "report/barcode/BarCodeView.h"
 #include "report/engine/ReportBuild.h"
+#include "report/preview/PrintForm.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
 #include "support/PdfText.h"
@@ -36,6 +39,21 @@ using namespace platform::ui;
 using queries::labels::TfrmpSelf;
 
 namespace {
+
+// Confirms the print form (no printer: PDF is its choice) once it is up; the labels are built
+// first, which may take a few turns of the event loop.
+void ConfirmPrintForm(int tries = 200) {
+  QTimer::singleShot(10, [tries] {
+    auto* form = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
+    if (!form) {
+      if (tries > 0) ConfirmPrintForm(tries - 1);
+      else ADD_FAILURE() << "no print form";
+      return;
+    }
+    EXPECT_TRUE(form->PdfChosen());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+  });
+}
 
 class LabelsTest : public ::testing::Test {
  protected:
@@ -198,6 +216,7 @@ TEST_F(LabelsTest, TheLabelWindowsPrintTheChosenSheetToPdf) {
     ASSERT_TRUE(c.form->RadioButtons[c.radio]->Checked());
     const QString pdf = folder.file(QStringLiteral("window-%1.pdf").arg(c.sheet));
     boxes.Expect(RequestKind::SaveFile, "没有安装打印机", Answer::File(pdf));
+    ConfirmPrintForm();
     QTest::mouseClick(c.form->SpeedButton23, Qt::LeftButton);  // 开始打印
     const SheetText* sheet = std::find_if(std::begin(kSheets), std::end(kSheets),
                                           [&](const SheetText& s) { return QString(s.file) == c.sheet; });
