@@ -1,6 +1,6 @@
 #include "shell/PreviewStrip.h"
 
-#include "platform/base/ProgramDir.h"
+#include <algorithm>
 
 namespace shell {
 
@@ -17,11 +17,12 @@ PreviewStrip::PreviewStrip(TForm* form, const QString& name, const QString& capt
   Panel1->SetName(QStringLiteral("Panel1"));
   Panel1->SetAlign(alTop);
   Panel1->SetHeight(50);
+  Panel1->SetBevelOuter(bvNone);
+  // The banner picture carries the program's title: under the buttons it would show through
+  // them, so the strip is a plain row and the picture stays off it.
   Image1 = new TImage(Panel1);
   Image1->SetName(QStringLiteral("Image1"));
-  Image1->SetAlign(alClient);
-  Image1->SetStretch(true);
-  Image1->LoadFromFile(platform::ProgramPath(QStringLiteral("photo/banner.jpg")));
+  Image1->SetVisible(false);
 }
 
 TSpeedButton* PreviewStrip::Button(const char* name, const char* caption, QStyle::StandardPixmap glyph,
@@ -31,12 +32,14 @@ TSpeedButton* PreviewStrip::Button(const char* name, const char* caption, QStyle
   b->SetFlat(true);
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   b->SetGlyph(form_->style()->standardIcon(glyph));
-  b->SetBounds(x_, 2, 52, 46);
+  // As wide as the caption needs, so neighbouring captions never run into each other.
+  const int width = std::max(52, b->sizeHint().width());
+  b->SetBounds(x_, 2, width, 46);
   if (*hint) {
     b->SetHint(QString::fromUtf8(hint));
     b->SetShowHint(true);
   }
-  x_ += 54;
+  x_ += width + 2;
   return b;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The look the preview windows share: a maximised form with a banner strip on top whose flat
-// buttons show their glyph over the caption.
+// The look the preview windows share: a maximised form with a plain strip on top, a row of flat
+// buttons that show their glyph over the caption.
 #include <QStyle>
 
 #include "platform/ui/Controls.h"

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/Program.h"
 #include "catalogue/Book.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "queries/labels/allbookDlg.h"
+#include "report/preview/PrintForm.h"
 #include "shell/Commands.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
@@ -28,6 +30,21 @@
 using namespace platform::ui;
 
 namespace {
+
+// Confirms the print form (no printer: PDF is its choice) once it is up; the labels are built
+// first, which may take a few turns of the event loop.
+void ConfirmPrintForm(int tries = 200) {
+  QTimer::singleShot(10, [tries] {
+    auto* form = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
+    if (!form) {
+      if (tries > 0) ConfirmPrintForm(tries - 1);
+      else ADD_FAILURE() << "no print form";
+      return;
+    }
+    EXPECT_TRUE(form->PdfChosen());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+  });
+}
 
 class PrintToPdfTest : public ::testing::Test {
  protected:
@@ -76,6 +93,11 @@ class PrintToPdfTest : public ::testing::Test {
     });
   }
   static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  // Keeps a picture of a window for a person to look at (LIBRARY_SCREENSHOTS=<folder>).
+  static void Keep(QWidget& w, const QString& name) {
+    const QString keep = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
+    if (!keep.isEmpty()) w.grab().save(keep + "/" + name + ".png");
+  }
 
   testing_support::ProgramFolder folder;
   ScriptedResponder boxes;
@@ -86,6 +108,7 @@ TEST_F(PrintToPdfTest, TheBooksListsReportAndBarcodesPrintToPdf) {
   const QString labels = folder.file("barcodes.pdf");
   boxes.ExpectModal("Tfrmbook", [&](TForm& books) {
     boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+      Keep(f, "grid-preview");
       ExpectPdfFile(list);
       Click(static_cast<shell::TfrmYulan2&>(f).SpeedButton7);  // 打印
       return int(mrCancel);
@@ -97,6 +120,7 @@ TEST_F(PrintToPdfTest, TheBooksListsReportAndBarcodesPrintToPdf) {
     });
     boxes.ExpectModal("frmYulan", [&](TForm& f) {
       ExpectPdfFile(labels);
+      ConfirmPrintForm();
       Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
       return int(mrCancel);
     });
@@ -116,7 +140,9 @@ TEST_F(PrintToPdfTest, TodaysFiguresPrintToPdf) {
   const QString file = folder.file("today.pdf");
   boxes.ExpectModal("frmToday", [&](TForm& today) {
     boxes.ExpectModal("frmYulan", [&](TForm& f) {
+      Keep(f, "report-preview");
       ExpectPdfFile(file);
+      ConfirmPrintForm();
       Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);
       return int(mrCancel);
     });
@@ -132,6 +158,7 @@ TEST_F(PrintToPdfTest, TheLabelWindowsStartPrintingToPdf) {
   const QString file = folder.file("labels.pdf");
   boxes.ExpectModal("TfrmAllBook", [&](TForm& f) {
     ExpectPdfFile(file);
+    ConfirmPrintForm();
     Click(static_cast<queries::labels::TfrmAllBook&>(f).SpeedButton23);  // 开始打印
     return int(mrCancel);
   });

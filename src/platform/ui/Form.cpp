@@ -1,5 +1,6 @@
 #include "platform/ui/Form.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -260,6 +261,14 @@ void TForm::Hide() { hide(); }
 
 bool TForm::Active() const { return isActiveWindow(); }
 
+namespace {
+// The window a modal run is being started from, while its window is shown.
+QPointer<QWidget>& ModalOpener() {
+  static QPointer<QWidget> opener;
+  return opener;
+}
+}  // namespace
+
 void TForm::PlaceOnShow() {
   QRect area;
   if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->geometry();
@@ -283,6 +292,19 @@ void TForm::PlaceOnShow() {
       break;
     }
     default:
+      // A window no code has placed opens centred, not in the screen's corner: a modal one on
+      // the window it was opened from, any other on the screen.
+      if (!shownOnce_ && !testAttribute(Qt::WA_Moved) && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QWidget* over = inModal_ ? ModalOpener().data() : nullptr;
+        if (!over) over = owner_.data();
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect free = screen ? screen->availableGeometry() : QRect();
+        centreOn(over && over != this && over->isVisible() ? over->frameGeometry() : free);
+        // A window larger than its opener still starts on the screen.
+        if (free.isValid())
+          move(std::clamp(x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())),
+               std::clamp(y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
+      }
       break;
   }
 }
@@ -411,7 +433,9 @@ int TForm::ShowModal() {
   modalClosed_ = false;
   modalResult_ = mrNone;
   screen.modalStack_.append(this);
+  ModalOpener() = parentForm;
   Show();
+  ModalOpener() = nullptr;
 
   Request request;
   request.kind = RequestKind::ShowModal;

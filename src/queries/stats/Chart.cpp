@@ -102,6 +102,8 @@ QChart* TChart::Build() const {
       auto* pie = new QPieSeries;
       pie->setName(s->Name);
       for (int i = 0; i < s->Count(); ++i) {
+        // A part without value has no slice to label; its label would sit on its neighbours'.
+        if (!(s->At(i).value > 0)) continue;
         QPieSlice* slice = pie->append(s->At(i).label + " " + Mark(s->At(i).value), s->At(i).value);
         slice->setColor(SequenceColor(i));
         slice->setLabelVisible(true);

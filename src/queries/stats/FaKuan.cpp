@@ -152,14 +152,13 @@ void TfrmFaKuan::Button1Click() {
   Edit6->SetText(Figure(r1 + r2));
   Edit7->SetText(Figure(f1 + f2 + r1 + r2 + loss));
   Edit8->SetText(Figure(loss));
+  // The pies show the parts; their totals are the figures above.
   Series1->Clear();
   Series1->Add(f1.ToDouble(), QStringLiteral("书籍超期罚款"));
   Series1->Add(f2.ToDouble(), QStringLiteral("期刊超期罚款"));
-  Series1->Add((f1 + f2).ToDouble(), QStringLiteral("共计超期罚款"));
   BarSeries1->Clear();
   BarSeries1->Add(r1.ToDouble(), QStringLiteral("书籍租金金额"));
   BarSeries1->Add(r2.ToDouble(), QStringLiteral("期刊租金金额"));
-  BarSeries1->Add((r1 + r2).ToDouble(), QStringLiteral("共计租金金额"));
   Chart1->Refresh();
   Chart2->Refresh();
 }

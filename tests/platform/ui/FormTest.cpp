@@ -227,3 +227,30 @@ TEST_F(UiTest, StartRoutinesRunBeforeTheFirstFormAndStopsInReverse) {
   Application::Reset();
   EXPECT_EQ(log, QStringList({"start a", "start b", "form", "destroy", "stop b", "stop a"}));
 }
+
+TEST_F(UiTest, UnplacedWindowsOpenCentredDialogsOnTheirOpenerWindowsOnTheScreen) {
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  auto centre = [](const QWidget* w) { return w->frameGeometry().center(); };
+  auto* desk = Application::Instance().CreateForm<TfrmDesk>();
+  Activate(desk);
+  EXPECT_LE((centre(desk) - free.center()).manhattanLength(), 16);  // within the frame's margins
+
+  desk->SetBounds(40, 30, desk->Width(), desk->Height());  // moved by code: stays there
+  auto* picker = Application::Instance().CreateForm<TfrmPicker>();
+  QPoint seen;
+  boxes.Expect(RequestKind::ShowModal, [&](const Request& r) {
+    seen = centre(r.form);
+    return Answer::Button(mrCancel);
+  });
+  desk->Button1->OnClick = [&](TObject*) { picker->ShowModal(); };
+  QTest::mouseClick(desk->Button1, Qt::LeftButton);
+  EXPECT_EQ(desk->Left(), 40);
+  EXPECT_LE((seen - centre(desk)).manhattanLength(), 16);
+
+  // A window placed by code keeps its place.
+  auto* placed = Application::Instance().CreateForm<TfrmPicker>();
+  placed->SetBounds(10, 20, 306, 145);
+  placed->Show();
+  EXPECT_EQ(placed->Left(), 10);
+  EXPECT_EQ(placed->Top(), 20);
+}

@@ -1,4 +1,6 @@
 // Rankings, grouping statistics and the rent and fine income window over a fresh database.
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QValueAxis>
 
 #include "queries/stats/Chart.h"
@@ -146,11 +148,19 @@ TEST_F(StatsTest, IncomeFiguresAreExactAndCountTheBoundaryDays) {
   EXPECT_EQ(w->Edit6->Text(), "1.70");
   EXPECT_EQ(w->Edit8->Text(), "30.00");
   EXPECT_EQ(w->Edit7->Text(), "1000031.81");
-  EXPECT_EQ(Labels(w->BarSeries1), (QStringList{"书籍租金金额=1.5", "期刊租金金额=0.2", "共计租金金额=1.7"}));
+  // The pies hold the parts only: the total is its own figure, not a slice beside them.
+  EXPECT_EQ(Labels(w->BarSeries1), (QStringList{"书籍租金金额=1.5", "期刊租金金额=0.2"}));
 
   w->DateTimePicker1->SetDate(QDate(2024, 5, 19));
   w->Button1Click();
   EXPECT_EQ(w->Edit1->Text(), "2234567.90");
+  // A part without money draws no slice and no label over the others.
+  connection.Execute("delete from [期刊归还清单]");
+  w->Button1Click();
+  auto* pie = qobject_cast<QPieSeries*>(w->Chart1->chart()->series().value(0));
+  ASSERT_TRUE(pie);
+  ASSERT_EQ(pie->count(), 1);
+  EXPECT_TRUE(pie->slices().front()->label().startsWith(QStringLiteral("书籍超期罚款")));
 
   w->DateTimePicker1->SetDate(QDate(2024, 6, 1));
   w->DateTimePicker2->SetDate(QDate(2024, 6, 30));
