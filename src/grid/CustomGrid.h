@@ -1,7 +1,10 @@
 #pragma once
-// A scrollable matrix of painted cells with fixed rows and columns: the base of the data grid.
-// It keeps no cell data; a subclass paints each cell in DrawCell.
+// A scrollable matrix of painted cells with fixed rows and columns: the one base of the data grid
+// and the string grid. It keeps no cell data; a subclass paints each cell in DrawCell. The base
+// owns what every grid does alike: cell navigation by key, the current cell and the selected
+// range, row and column sizing and column moving by mouse, and auto-scroll while dragging.
 #include <QAbstractScrollArea>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -10,6 +13,7 @@
 class QPainter;
 class QMouseEvent;
 class QKeyEvent;
+class QTimerEvent;
 
 namespace grid {
 
@@ -26,6 +30,8 @@ enum TGridOption {
   goTabs = 1 << 7,
   goRowSelect = 1 << 8,
   goAlwaysShowEditor = 1 << 9,
+  goRangeSelect = 1 << 10,
+  goRowSizing = 1 << 11,
 };
 using TGridOptions = unsigned;
 
@@ -116,11 +122,24 @@ class TCustomGrid : public QAbstractScrollArea {
   virtual bool CanEditModify() { return true; }
   virtual bool CanEditAcceptKey(QChar key) const { return true; }
 
-  // Column sizing and moving by mouse on the fixed rows (goColSizing, goColMoving).
+  // Column sizing and moving by mouse on the fixed rows (goColSizing, goColMoving), row sizing
+  // on the fixed columns (goRowSizing).
   // The column whose right border lies under a viewport point of the fixed rows, else -1.
   int ColumnBorderAt(const QPoint& pos) const;
+  // The row whose lower border lies under a viewport point of the fixed columns, else -1.
+  int RowBorderAt(const QPoint& pos) const;
   bool ColumnSizing() const { return colMouse_ == ColMouse::Sizing; }
   bool ColumnMoving() const { return colMouse_ == ColMouse::Moving; }
+  bool RowSizingActive() const { return colMouse_ == ColMouse::RowSizing; }
+
+  // The selected range in cells (left col, top row, right col, bottom row); one cell, the
+  // current one, unless a range was extended. Setting it makes its top left cell current.
+  QRect SelectedCells() const { return selRange_; }
+  void SetSelectedCells(const QRect& cells);
+  // Scrolls a cell of the scrolling area into view.
+  void MakeCellVisible(int col, int row);
+  // The delay of the auto-scroll timer in ms; shorter the farther the pointer is outside.
+  int AutoScrollInterval() const { return autoScrollInterval_; }
 
  protected:
   friend class TInplaceEdit;
@@ -140,7 +159,7 @@ class TCustomGrid : public QAbstractScrollArea {
   // The first column a user may size (fixed columns before it keep their width).
   virtual int FirstSizableCol() const { return fixedCols_; }
 
-  // The column mouse operations; the subclass's mouse handlers call these first.
+  // The column (and row) mouse operations; the subclass's mouse handlers call these first.
   // A press that starts sizing (true), or arms a move when allowMove (true as well).
   bool StartColumnMouse(const QPoint& pos, bool allowMove);
   // True while the move is consumed by sizing or moving.
@@ -151,6 +170,51 @@ class TCustomGrid : public QAbstractScrollArea {
   bool ColumnMouseArmed() const { return colMouse_ != ColMouse::None; }
   void CancelColumnMouse();
   void UpdateColumnCursor(const QPoint& pos);
+  // The end of a sizing by mouse.
+  virtual void ColumnSized(int col) {}
+  virtual void RowSized(int row) {}
+  // Whether a sizing released outside the view goes back to the old size.
+  virtual bool SizingCancelsOutside() const { return false; }
+  virtual bool RowSizingAllowed() const { return gridOptions_ & goRowSizing; }
+  virtual int FirstSizableRow() const { return fixedRows_; }
+
+  // Current cell and selection. CanSelectCell may refuse a move (an editor that will not close).
+  virtual bool CanSelectCell(int col, int row) { return true; }
+  // Makes a cell current, scrolls it into view and collapses the range to it.
+  virtual void SelectCell(int col, int row);
+  // Makes a cell current and stretches the range from its anchor to it.
+  void ExtendSelection(int col, int row);
+  // Moves the current cell and scrolls it into view; a subclass repaints more (merged areas).
+  virtual void MoveCurrentCell(int col, int row);
+  virtual bool RangeSelectAllowed() const { return gridOptions_ & goRangeSelect; }
+
+  // Cell navigation: arrows, pages, Home/End (Ctrl for rows), Tab with goTabs, Shift to extend a
+  // range, Ctrl+A for all cells. False for a key it does not move by.
+  bool HandleNavigationKey(QKeyEvent* event);
+  // Where a key's step starts; a subclass steps from the far edge of a merged area.
+  virtual void KeyMoveOrigin(int key, int& col, int& row) const {}
+  virtual int PageDownLimit() const { return RowCount() - 1; }
+  virtual void CellMovedByKey() {}
+  void keyPressEvent(QKeyEvent* event) override;
+
+  // A press on a scrolling cell: selects it (Shift extends with range select) and starts the
+  // drag that stretches the range. False outside the scrolling cells.
+  bool PressCell(const QPoint& pos, Qt::KeyboardModifiers modifiers);
+  bool CellDragging() const { return cellDrag_; }
+  void EndCellDrag();
+
+  // Auto-scroll: the base runs the timer, AutoScrollTick does one step.
+  struct DragOutside {
+    int hdir = 0, vdir = 0, distance = 0;
+  };
+  // How far a point lies outside the rows top..bottom and the view's width.
+  DragOutside DistanceOutside(const QPoint& pos, int top, int bottom) const;
+  static int AutoScrollDelay(int distance) { return std::max(200 - 15 * distance, 0); }
+  void StartAutoScrollTimer(int interval);
+  void StopAutoScrollTimer();
+  bool AutoScrollRunning() const { return autoScrollTimer_ != 0; }
+  virtual void AutoScrollTick();
+  void timerEvent(QTimerEvent* event) override;
 
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -173,7 +237,8 @@ class TCustomGrid : public QAbstractScrollArea {
   bool updatingScroll_ = false;
 
  private:
-  enum class ColMouse { None, Sizing, MoveArmed, Moving };
+  enum class ColMouse { None, Sizing, MoveArmed, Moving, RowSizing };
+  void CellDragTo(const QPoint& pos);
   int MoveTargetAt(int x) const;
   void PaintColumnMouse(QPainter& p);
 
@@ -184,6 +249,12 @@ class TCustomGrid : public QAbstractScrollArea {
   int colMouseStartX_ = 0;
   int colMouseStartWidth_ = 0;
   int moveTarget_ = -1;
+  QRect selRange_{1, 1, 1, 1};
+  QPoint selAnchor_{1, 1};
+  bool cellDrag_ = false;
+  QPoint dragPos_;
+  int autoScrollTimer_ = 0;
+  int autoScrollInterval_ = 0;
 
   void CalcAxis(AxisDrawInfo& axis, int fixedCount, int firstCell, int cellCount, int lineWidth,
                 int extent, const std::function<int(int)>& size) const;

@@ -1,4 +1,5 @@
-// The grid base's in-place editor management and its column sizing and moving by mouse.
+// The grid base's in-place editor management, row and column sizing and column moving by mouse,
+// and the cell press and drag that select a range.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -111,6 +112,28 @@ int TCustomGrid::ColumnBorderAt(const QPoint& pos) const {
   return found;
 }
 
+int TCustomGrid::RowBorderAt(const QPoint& pos) const {
+  if (!RowSizingAllowed() || fixedCols_ == 0) return -1;
+  AxisDrawInfo h, v;
+  CalcDrawInfo(h, v);
+  if (pos.x() < 0 || pos.x() >= h.FixedBoundary) return -1;
+  int found = -1;
+  int y = 0;
+  for (int r = 0; r < fixedRows_; ++r) {
+    y += std::max(RowHeights(r), 0) + v.EffectiveLineWidth;
+    if (r >= FirstSizableRow() && std::abs(pos.y() - (y - 1)) <= kBorderGrip) found = r;
+  }
+  y = v.FixedBoundary;
+  for (int r = v.FirstGridCell; r < RowCount() && y <= v.GridExtent; ++r) {
+    const int hgt = RowHeights(r);
+    if (hgt < 0) continue;
+    y += hgt + v.EffectiveLineWidth;
+    if (r >= FirstSizableRow() && std::abs(pos.y() - (y - 1)) <= kBorderGrip) found = r;
+    if (y - 1 > pos.y() + kBorderGrip) break;
+  }
+  return found;
+}
+
 int TCustomGrid::MoveTargetAt(int x) const {
   AxisDrawInfo h, v;
   CalcDrawInfo(h, v);
@@ -136,6 +159,14 @@ bool TCustomGrid::StartColumnMouse(const QPoint& pos, bool allowMove) {
     colMouseStartWidth_ = ColWidths(border);
     return true;
   }
+  const int rowBorder = RowBorderAt(pos);
+  if (rowBorder >= 0) {
+    colMouse_ = ColMouse::RowSizing;
+    colMouseCol_ = rowBorder;
+    colMouseStartX_ = pos.y();
+    colMouseStartWidth_ = RowHeights(rowBorder);
+    return true;
+  }
   if (!allowMove || !(gridOptions_ & goColMoving)) return false;
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   if (cell.y() < 0 || cell.y() >= fixedRows_ || cell.x() < fixedCols_) return false;
@@ -150,6 +181,10 @@ bool TCustomGrid::ColumnMouseMove(const QPoint& pos) {
   switch (colMouse_) {
     case ColMouse::Sizing:
       SetColWidths(colMouseCol_, std::max(MinColumnWidth(colMouseCol_), colMouseStartWidth_ + pos.x() - colMouseStartX_));
+      UpdateEditorPosition();
+      return true;
+    case ColMouse::RowSizing:
+      SetRowHeights(colMouseCol_, std::max(1, colMouseStartWidth_ + pos.y() - colMouseStartX_));
       UpdateEditorPosition();
       return true;
     case ColMouse::MoveArmed:
@@ -174,13 +209,21 @@ bool TCustomGrid::ColumnMouseRelease(const QPoint& pos) {
   const ColMouse mode = colMouse_;
   const int from = colMouseCol_;
   const int to = moveTarget_;
+  const int oldSize = colMouseStartWidth_;
   CancelColumnMouse();
   if (mode == ColMouse::Moving) {
     if (to >= fixedCols_ && to != from) ColumnMoved(from, to);
     viewport()->update();
     return true;
   }
-  return mode == ColMouse::Sizing;
+  if (mode != ColMouse::Sizing && mode != ColMouse::RowSizing) return false;
+  const bool rows = mode == ColMouse::RowSizing;
+  if (SizingCancelsOutside() && !viewport()->rect().contains(pos)) {
+    rows ? SetRowHeights(from, oldSize) : SetColWidths(from, oldSize);
+  } else {
+    rows ? RowSized(from) : ColumnSized(from);
+  }
+  return true;
 }
 
 bool TCustomGrid::ColumnMouseDoubleClick(const QPoint& pos) {
@@ -203,6 +246,8 @@ void TCustomGrid::UpdateColumnCursor(const QPoint& pos) {
   if (colMouse_ != ColMouse::None) return;
   if (ColumnBorderAt(pos) >= 0) {
     viewport()->setCursor(Qt::SplitHCursor);
+  } else if (RowBorderAt(pos) >= 0) {
+    viewport()->setCursor(Qt::SplitVCursor);
   } else {
     viewport()->unsetCursor();
   }
@@ -234,19 +279,65 @@ void TCustomGrid::PaintColumnMouse(QPainter& p) {
   p.fillRect(QRect(x - 1, 0, 3, v.FixedBoundary), QColor(Qt::red));
 }
 
+bool TCustomGrid::PressCell(const QPoint& pos, Qt::KeyboardModifiers modifiers) {
+  const QPoint cell = MouseCoord(pos.x(), pos.y());
+  if (cell.x() < fixedCols_ || cell.y() < fixedRows_) return false;
+  if ((modifiers & Qt::ShiftModifier) && RangeSelectAllowed()) {
+    ExtendSelection(cell.x(), cell.y());
+  } else {
+    SelectCell(cell.x(), cell.y());
+  }
+  cellDrag_ = RangeSelectAllowed() && col_ == cell.x() && row_ == cell.y();
+  dragPos_ = pos;
+  return true;
+}
+
+void TCustomGrid::CellDragTo(const QPoint& pos) {
+  dragPos_ = pos;
+  // The cell under the pointer, held inside the view so a drag outside keeps the edge cell.
+  const QPoint inside(std::clamp(pos.x(), 0, std::max(0, viewport()->width() - 1)),
+                      std::clamp(pos.y(), 0, std::max(0, viewport()->height() - 1)));
+  const QPoint cell = MouseCoord(inside.x(), inside.y());
+  if (cell.x() >= fixedCols_ && cell.y() >= fixedRows_ && (cell.x() != col_ || cell.y() != row_)) {
+    ExtendSelection(cell.x(), cell.y());
+  }
+  AxisDrawInfo h, v;
+  CalcDrawInfo(h, v);
+  const DragOutside d = DistanceOutside(pos, v.FixedBoundary, v.GridBoundary);
+  if (d.distance == 0) {
+    StopAutoScrollTimer();
+  } else {
+    StartAutoScrollTimer(AutoScrollDelay(d.distance));
+  }
+}
+
+void TCustomGrid::EndCellDrag() {
+  cellDrag_ = false;
+  StopAutoScrollTimer();
+}
+
 void TCustomGrid::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && StartColumnMouse(event->position().toPoint(), true)) return;
+  const QPoint pos = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    if (StartColumnMouse(pos, true)) return;
+    if (PressCell(pos, event->modifiers())) return;
+  }
   QAbstractScrollArea::mousePressEvent(event);
 }
 
 void TCustomGrid::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if ((event->buttons() & Qt::LeftButton) && ColumnMouseMove(pos)) return;
+  if ((event->buttons() & Qt::LeftButton) && cellDrag_) {
+    CellDragTo(pos);
+    return;
+  }
   UpdateColumnCursor(pos);
   QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void TCustomGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) EndCellDrag();
   if (event->button() == Qt::LeftButton && ColumnMouseRelease(event->position().toPoint())) return;
   QAbstractScrollArea::mouseReleaseEvent(event);
 }

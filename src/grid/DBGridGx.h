@@ -210,7 +210,6 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void SortMarkingChanged();
   // One step of auto-scrolling while the button is held outside the data area.
   void AutoScrollStep();
-  int AutoScrollInterval() const { return autoScrollInterval_; }
   int MouseMode() const { return mouseMode_; }
 
   // The tooltip for a point of the viewport: true with the whole text and the cell when the
@@ -375,6 +374,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void timerEvent(QTimerEvent* event) override;
+  void AutoScrollTick() override;
   bool viewportEvent(QEvent* event) override;
 
  private:
@@ -394,8 +394,6 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void ScrollBarAction(int action);
   void DataPress(QMouseEvent* event, const QPoint& cell);
   void DataMove(const QPoint& pos, Qt::KeyboardModifiers modifiers, bool leftHeld);
-  void StartAutoScrollTimer(int interval);
-  void StopAutoScrollTimer();
   bool InDataArea(const QPoint& cell) const;
   int SeparatorRow() const;
   QByteArray CurrentBookmarkOrEmpty() const;
@@ -434,8 +432,6 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool pendingSortMarking_ = false;
   QPoint mouseDownPoint_;
   QPoint clickedCell_{-1, -1};
-  int autoScrollTimer_ = 0;
-  int autoScrollInterval_ = 0;
   QPoint lastMousePos_;
   bool toggleMode_ = false;
   bool anchorTaken_ = false;

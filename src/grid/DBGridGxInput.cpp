@@ -207,7 +207,7 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
   toggleMode_ = ctrl || !(optionsGx_ & dghClearSelection);
   DataSet* ds = dataLink_->GetDataSet();
   if (!dataLink_->Active() || !ds) {
-    TCustomGrid::keyPressEvent(event);
+    QAbstractScrollArea::keyPressEvent(event);
     return;
   }
   if (EditKeyPress(event)) {
@@ -277,7 +277,7 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
       default: break;
     }
     event->ignore();
-    TCustomGrid::keyPressEvent(event);
+    QAbstractScrollArea::keyPressEvent(event);
     return;
   }
   switch (event->key()) {
@@ -379,8 +379,9 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
     }
     default: break;
   }
+  // Records are navigated above; the base's cell navigation does not apply to them.
   event->ignore();
-  TCustomGrid::keyPressEvent(event);
+  QAbstractScrollArea::keyPressEvent(event);
 }
 
 void TCustomDBGridGx::keyReleaseEvent(QKeyEvent* event) {
@@ -610,23 +611,8 @@ void TCustomDBGridGx::AutoScrollStep() {
   const QRect last = CellRect(0, lastRow);
   const int top = first.isNull() ? 0 : first.top();
   const int bottom = last.isNull() ? viewport()->height() : BottomOf(last);
-  int vdir = 0, vdist = 0;
-  if (pos.y() < top) {
-    vdir = -1;
-    vdist = top - pos.y();
-  } else if (pos.y() >= bottom) {
-    vdir = 1;
-    vdist = pos.y() - bottom + 1;
-  }
-  int hdir = 0, hdist = 0;
-  if (pos.x() < 0) {
-    hdir = -1;
-    hdist = -pos.x();
-  } else if (pos.x() >= viewport()->width()) {
-    hdir = 1;
-    hdist = pos.x() - viewport()->width() + 1;
-  }
-  const int d = std::max(vdist, hdist);
+  const DragOutside out = DistanceOutside(pos, top, bottom);
+  const int vdir = out.vdir, hdir = out.hdir, d = out.distance;
   if (d == 0) {
     StopAutoScrollTimer();
     return;
@@ -655,32 +641,20 @@ void TCustomDBGridGx::AutoScrollStep() {
   }
   EndUpdate();
   viewport()->update();
-  StartAutoScrollTimer(std::max(200 - 15 * d, 0));
+  StartAutoScrollTimer(AutoScrollDelay(d));
 }
 
-void TCustomDBGridGx::StartAutoScrollTimer(int interval) {
-  if (autoScrollTimer_ != 0 && interval == autoScrollInterval_) return;
-  StopAutoScrollTimer();
-  autoScrollInterval_ = interval;
-  autoScrollTimer_ = startTimer(interval);
-}
-
-void TCustomDBGridGx::StopAutoScrollTimer() {
-  if (autoScrollTimer_ != 0) killTimer(autoScrollTimer_);
-  autoScrollTimer_ = 0;
+void TCustomDBGridGx::AutoScrollTick() {
+  if (mouseMode_ >= 1 && mouseMode_ <= 3) {
+    AutoScrollStep();
+  } else {
+    StopAutoScrollTimer();
+  }
 }
 
 void TCustomDBGridGx::timerEvent(QTimerEvent* event) {
   if (event->timerId() == searchTimer_ && searchTimer_ != 0) {
     StopIncrementalSearch();
-    return;
-  }
-  if (event->timerId() == autoScrollTimer_) {
-    if (mouseMode_ >= 1 && mouseMode_ <= 3) {
-      AutoScrollStep();
-    } else {
-      StopAutoScrollTimer();
-    }
     return;
   }
   TCustomGrid::timerEvent(event);

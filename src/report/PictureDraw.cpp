@@ -9,15 +9,26 @@ namespace {
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+MetafileRenderer& Renderer() {
+  static MetafileRenderer renderer;
+  return renderer;
+}
+
 }  // namespace
+
+void SetMetafileRenderer(MetafileRenderer renderer) { Renderer() = std::move(renderer); }
+const MetafileRenderer& CurrentMetafileRenderer() { return Renderer(); }
 
 void TrpPictureView::DrawToCanvas(QPainter& canvas) {
   PrepareDraw(&canvas);
   BeginScaling();
   DrawBackground();
   QImage image = Picture.Image();
-  if (!image.isNull() && image.width() > 0 && image.height() > 0) {
-    double pw = image.width(), ph = image.height();
+  QSizeF metafileSize;
+  const bool metafile = Picture.kind == TrpGraphic::Metafile && CurrentMetafileRenderer() &&
+                        CurrentMetafileRenderer()(Picture.data, &metafileSize, nullptr, {});
+  if (metafile ? !metafileSize.isEmpty() : !image.isNull() && image.width() > 0 && image.height() > 0) {
+    double pw = metafile ? metafileSize.width() : image.width(), ph = metafile ? metafileSize.height() : image.height();
     QRect r = DrawRect;
     if (Flags & pfStretched) {
       if (Flags & pfKeepAspect) {
@@ -34,7 +45,8 @@ void TrpPictureView::DrawToCanvas(QPainter& canvas) {
     }
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-    canvas.drawImage(r, image);
+    if (metafile) CurrentMetafileRenderer()(Picture.data, nullptr, &canvas, QRectF(r));
+    else canvas.drawImage(r, image);
     canvas.restore();
   }
   DrawFrame();

@@ -2,6 +2,7 @@
 // Picture and line objects.
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 
 #include "report/RpView.h"
 
@@ -38,6 +39,14 @@ class TrpPictureView : public TrpView {
  protected:
   const PropDecls& Declarations() const override;
 };
+
+// Metafiles (WMF, EMF) are drawn by the renderer the metafile module installs: it gives the
+// picture's own size and, with a painter, draws it stretched into target. False for data it
+// cannot read; without a renderer a metafile draws nothing.
+using MetafileRenderer =
+    std::function<bool(const QByteArray& data, QSizeF* size, QPainter* painter, const QRectF& target)>;
+void SetMetafileRenderer(MetafileRenderer renderer);
+const MetafileRenderer& CurrentMetafileRenderer();
 
 class TrpLineView : public TrpStretcheable {
  public:

@@ -112,6 +112,7 @@ class TrpReport {
   int ReportType = rtSimple;
   bool PrintIfEmpty = true;
   bool ShowPrintDialog = true;
+  bool ShowProgress = true;  // builds and prints run in the progress window
   int DefaultCopies = 1;
   bool DefaultCollate = true;
   TrpPreviewTarget* Preview = nullptr;

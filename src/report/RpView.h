@@ -39,6 +39,8 @@ class TrpView : public TrpObject {
   virtual void SaveToStream(QIODevice& s);
   // Called for every object once a template is read.
   virtual void AfterLoad() {}
+  // Told of every text object printed while Flags has bit 0x8000 (the chart collects values).
+  virtual void ObserveView(TrpView& printed) {}
 
   // Names this object NamePrefix + N with the first N no object of the active report has.
   void MakeUniqueName();

@@ -561,71 +561,36 @@ void TBaseGrid::DrawCellContent(QPainter& p, int col, int row, const QRect& rect
   p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, ReadCellText(col, row));
 }
 
-void TBaseGrid::MakeCellVisible(int col, int row) {
-  if (row >= FixedRows()) {
-    if (row < TopRow()) SetTopRow(row);
-    while (row > TopRow() && row > TopRow() + std::max(1, VisibleRowCount()) - 1) SetTopRow(TopRow() + 1);
-  }
-  if (col >= FixedCols()) {
-    if (col < LeftCol()) SetLeftCol(col);
-    while (col > LeftCol() && col > LeftCol() + std::max(1, VisibleColCount()) - 1) SetLeftCol(LeftCol() + 1);
-  }
-}
-
-void TBaseGrid::SelectCell(int col, int row) {
+void TBaseGrid::MoveCurrentCell(int col, int row) {
+  // Merged areas repaint whole.
   RepaintCell(Col(), Row());
-  SetCol(col);
-  SetRow(row);
-  MakeCellVisible(Col(), Row());
+  grid::TCustomGrid::MoveCurrentCell(col, row);
   RepaintCell(Col(), Row());
 }
 
-void TBaseGrid::keyPressEvent(QKeyEvent* e) {
-  int col = Col(), row = Row();
-  if (HasCellProperties(col, row)) {
-    const QPoint b = BaseCell(col, row);
-    const QPoint span = CellSpan(b.x(), b.y());
-    // Step from the area's far edge, so the one-cell step leaves the area.
-    if (e->key() == Qt::Key_Right) {
-      const int end = b.x() + span.x();
-      if (end >= col && col < ColCount() - 1 && b.x() < ColCount() - 1 && end < ColCount()) col = end;
-    } else if (e->key() == Qt::Key_Down) {
-      const int end = b.y() + span.y();
-      if (end >= row && row < RowCount() - 1 && b.y() < RowCount() - 1) row = end;
-    } else if (e->key() == Qt::Key_Left) {
-      col = b.x();
-    } else if (e->key() == Qt::Key_Up) {
-      row = b.y();
-    }
+void TBaseGrid::KeyMoveOrigin(int key, int& col, int& row) const {
+  if (!HasCellProperties(col, row)) return;
+  const QPoint b = BaseCell(col, row);
+  const QPoint span = CellSpan(b.x(), b.y());
+  // Step from the area's far edge, so the one-cell step leaves the area.
+  if (key == Qt::Key_Right) {
+    const int end = b.x() + span.x();
+    if (end >= col && col < ColCount() - 1 && b.x() < ColCount() - 1 && end < ColCount()) col = end;
+  } else if (key == Qt::Key_Down) {
+    const int end = b.y() + span.y();
+    if (end >= row && row < RowCount() - 1 && b.y() < RowCount() - 1) row = end;
+  } else if (key == Qt::Key_Left) {
+    col = b.x();
+  } else if (key == Qt::Key_Up) {
+    row = b.y();
   }
-  const int page = std::max(1, VisibleRowCount());
-  switch (e->key()) {
-    case Qt::Key_Right: ++col; break;
-    case Qt::Key_Left: --col; break;
-    case Qt::Key_Down: ++row; break;
-    case Qt::Key_Up: --row; break;
-    case Qt::Key_PageDown:
-      row += page;
-      if (lastRowCovered_ && RowCount() > 1) row = std::min(row, RowCount() - 2);
-      break;
-    case Qt::Key_PageUp: row -= page; break;
-    case Qt::Key_Home:
-      if (e->modifiers() & Qt::ControlModifier) row = FixedRows();
-      col = FixedCols();
-      break;
-    case Qt::Key_End:
-      if (e->modifiers() & Qt::ControlModifier) row = RowCount() - 1;
-      col = ColCount() - 1;
-      break;
-    default:
-      grid::TCustomGrid::keyPressEvent(e);
-      return;
-  }
-  col = std::clamp(col, FixedCols(), std::max(FixedCols(), ColCount() - 1));
-  row = std::clamp(row, FixedRows(), std::max(FixedRows(), RowCount() - 1));
-  SelectCell(col, row);
-  FocusBaseCell();
-  e->accept();
 }
+
+int TBaseGrid::PageDownLimit() const {
+  // A covered last row (the footer) is not paged onto.
+  return lastRowCovered_ && RowCount() > 1 ? RowCount() - 2 : RowCount() - 1;
+}
+
+void TBaseGrid::CellMovedByKey() { FocusBaseCell(); }
 
 }  // namespace stringgrid

@@ -238,10 +238,10 @@ class TBaseGrid : public grid::TCustomGrid {
   void Paint(QPainter& p) override;
   virtual void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state);
   void SizeChanged(int oldColCount, int oldRowCount) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  // Moves the current cell and scrolls it into view; the selection handler of the grid.
-  virtual void SelectCell(int col, int row);
-  void MakeCellVisible(int col, int row);
+  void MoveCurrentCell(int col, int row) override;
+  void KeyMoveOrigin(int key, int& col, int& row) const override;
+  int PageDownLimit() const override;
+  void CellMovedByKey() override;
 
   // Row storage, for the structure operations of the grid object.
   std::vector<RowCells>& Rows() { return rows_; }

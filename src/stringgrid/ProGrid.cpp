@@ -79,19 +79,11 @@ void TProStringGrid::SetLook(TGridLook look) {
   viewport()->update();
 }
 
-QRect TProStringGrid::Selection() const { return selection_; }
+QRect TProStringGrid::Selection() const { return SelectedCells(); }
 
-void TProStringGrid::SetSelection(const QRect& cells) {
-  selection_ = cells.normalized();
-  SetCol(cells.left());
-  SetRow(cells.top());
-  viewport()->update();
-}
+void TProStringGrid::SetSelection(const QRect& cells) { SetSelectedCells(cells); }
 
-void TProStringGrid::FocusCell(int col, int row) {
-  SelectCell(col, row);
-  selection_ = QRect(Col(), Row(), 1, 1);
-}
+void TProStringGrid::FocusCell(int col, int row) { SelectCell(col, row); }
 
 void TProStringGrid::RepaintRow(int row) { InvalidateRow(row); }
 void TProStringGrid::RepaintCol(int col) { InvalidateCol(col); }

@@ -471,17 +471,22 @@ class TProStringGrid : public TBaseGrid {
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  void SelectCell(int col, int row) override;
-  // The column whose right border lies under x in the fixed row; -1 when none.
-  int ColumnBorderAt(int x) const;
-  int RowBorderAt(int y) const;
+  bool CanSelectCell(int col, int row) override;
+  bool RangeSelectAllowed() const override;
+  bool RowSizingAllowed() const override;
+  int FirstSizableCol() const override;
+  int FirstSizableRow() const override;
+  bool SizingCancelsOutside() const override { return true; }
+  void ColumnSized(int col) override;
+  void RowSized(int row) override;
+  void ColumnMoved(int fromIndex, int toIndex) override;
+  void ColumnSizeFit(int col) override;
   bool viewportEvent(QEvent* event) override;
   int RadioItemAt(int col, int row, const QPoint& pos) const;
 
@@ -494,7 +499,6 @@ class TProStringGrid : public TBaseGrid {
   bool fixedColAlways_ = false;
   TColor fixedColor_ = clBtnFace;
   TGridLook look_ = glXP;
-  QRect selection_{1, 1, 1, 1};
   bool stretching_ = false;
   bool mayStretch_ = true;
   bool autoSize_ = false;
@@ -510,11 +514,7 @@ class TProStringGrid : public TBaseGrid {
   int notedCol_ = -1, notedRow_ = -1;
   QString notedText_;
   int zoom_ = 0;
-  int sizingCol_ = -1, sizingStartX_ = 0, sizingStartWidth_ = 0;
-  int sizingRow_ = -1, sizingStartY_ = 0, sizingStartHeight_ = 0;
   bool suppressClickSort_ = false;
-  int movingCol_ = -1, moveStartX_ = 0;
-  bool moving_ = false;
   QPoint pressCell_{-1, -1};
   bool forwardingKey_ = false;
   std::vector<int> sortOrigin_;  // original index of each data row while sorted

@@ -320,7 +320,7 @@ void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stre
 // ---- clipboard ----
 
 QString TProStringGrid::SelectionText() const {
-  const QRect r = selection_;
+  const QRect r = SelectedCells();
   QString out;
   for (int row = r.top(); row <= r.bottom(); ++row) {
     QStringList cells;
@@ -342,15 +342,16 @@ QString TProStringGrid::SelectionText() const {
 void TProStringGrid::CopySelectionToClipboard() {
   auto* mime = new QMimeData;
   mime->setText(SelectionText());
-  if (Navigation.AllowFmtClipboard) mime->setData(CellsClipboardFormat(), WriteCellStream(selection_));
+  if (Navigation.AllowFmtClipboard) mime->setData(CellsClipboardFormat(), WriteCellStream(SelectedCells()));
   QApplication::clipboard()->setMimeData(mime);
 }
 
 void TProStringGrid::CutSelectionToClipboard() {
   CopySelectionToClipboard();
   if (UndoRedo()) UndoRedo()->StartSequence();
-  for (int c = selection_.left(); c <= selection_.right(); ++c) {
-    for (int r = selection_.top(); r <= selection_.bottom(); ++r) {
+  const QRect sel = SelectedCells();
+  for (int c = sel.left(); c <= sel.right(); ++c) {
+    for (int r = sel.top(); r <= sel.bottom(); ++r) {
       if (!IsCellEditable(c, r) && !Navigation.AllowClipboardAlways) continue;
       if (UndoRedo()) UndoRedo()->AddChange(c, r, ReadCellText(c, r), QString());
       WriteCellText(c, r, QString());
@@ -364,7 +365,7 @@ void TProStringGrid::PasteFromClipboard() {
   if (!mime) return;
   if (Navigation.AllowFmtClipboard && mime->hasFormat(CellsClipboardFormat())) {
     try {
-      ReadCellStream(selection_.topLeft(), mime->data(CellsClipboardFormat()));
+      ReadCellStream(SelectedCells().topLeft(), mime->data(CellsClipboardFormat()));
     } catch (const EProGridReadError&) {
       platform::ui::Beep();
     }
@@ -374,7 +375,7 @@ void TProStringGrid::PasteFromClipboard() {
 }
 
 int TProStringGrid::PasteText(const QString& text) {
-  const QRect sel = selection_;
+  const QRect sel = SelectedCells();
   const int col = sel.left(), row = sel.top();
   if (col < 0 || row < 0) return 0;
   if (!(GridOptions() & grid::goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
@@ -669,9 +670,9 @@ void TProStringGrid::AssignCells(const TProStringGrid& source) { ReadCellCopyTex
 QMimeData* TProStringGrid::SelectionMimeData() const {
   auto* mime = new QMimeData;
   mime->setText(SelectionText());
-  mime->setData(CellsClipboardFormat(), WriteCellStream(selection_));
+  mime->setData(CellsClipboardFormat(), WriteCellStream(SelectedCells()));
   mime->setProperty("sourceGrid", QVariant::fromValue(reinterpret_cast<quintptr>(this)));
-  mime->setProperty("sourceRect", selection_);
+  mime->setProperty("sourceRect", SelectedCells());
   return mime;
 }
 
@@ -719,7 +720,7 @@ bool TProStringGrid::DropData(const QMimeData* data, const QPoint& pos, bool mov
   if (DragDropSettings.OleInsertRows) InsertRows(cell.y(), lines);
   const bool always = Navigation.AllowClipboardAlways;
   Navigation.AllowClipboardAlways = true;
-  selection_ = QRect(cell.x(), cell.y(), 1, 1);
+  SetSelectedCells(QRect(cell.x(), cell.y(), 1, 1));
   PasteText(text);
   Navigation.AllowClipboardAlways = always;
   return true;

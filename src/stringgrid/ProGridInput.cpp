@@ -1,5 +1,6 @@
-// Keyboard, mouse and wheel: cell selection, check boxes, radio groups and buttons by click
-// and key, anchors, column sizing and moving with the mouse, zoom and proportional scrolling.
+// Keyboard, mouse and wheel over the grid base's navigation, selection, sizing and moving: check
+// boxes, radio groups and buttons by click and key, anchors, sort clicks, zoom and proportional
+// scrolling.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,18 +17,32 @@
 
 namespace stringgrid {
 
-namespace {
-constexpr int kBorderZone = 3;
-constexpr int kMoveThreshold = 5;
-}  // namespace
+bool TProStringGrid::CanSelectCell(int, int) { return !editingActive_ || EndEdit(); }
 
-void TProStringGrid::SelectCell(int col, int row) {
-  if (editingActive_ && (col != Col() || row != Row())) {
-    if (!EndEdit()) return;
-  }
-  TBaseGrid::SelectCell(col, row);
-  selection_ = QRect(Col(), Row(), 1, 1);
-  viewport()->update();
+bool TProStringGrid::RangeSelectAllowed() const { return RangeSelect || TBaseGrid::RangeSelectAllowed(); }
+
+bool TProStringGrid::RowSizingAllowed() const {
+  return RowSizing || MouseActions.AllRowSize || TBaseGrid::RowSizingAllowed();
+}
+
+int TProStringGrid::FirstSizableCol() const { return MouseActions.SizeFixedCol ? 0 : FixedCols(); }
+
+int TProStringGrid::FirstSizableRow() const { return MouseActions.SizeFixedRow ? 0 : FixedRows(); }
+
+void TProStringGrid::ColumnSized(int col) {
+  if (OnEndColumnSize) OnEndColumnSize(this, col);
+}
+
+void TProStringGrid::RowSized(int row) {
+  if (OnEndRowSize) OnEndRowSize(this, row);
+}
+
+void TProStringGrid::ColumnMoved(int fromIndex, int toIndex) { MoveColumn(fromIndex, toIndex); }
+
+void TProStringGrid::ColumnSizeFit(int col) {
+  AutoSizeColumn(col);
+  // The release that follows the double click is not a sort click.
+  suppressClickSort_ = true;
 }
 
 void TProStringGrid::keyPressEvent(QKeyEvent* e) {
@@ -69,30 +84,6 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
         return;
       }
       break;
-    case Qt::Key_A:
-      if (ctrl) {
-        // Select all; a check box under the cursor stays as it is.
-        selection_ = QRect(QPoint(FixedCols(), FixedRows()), QPoint(ColCount() - 1, RowCount() - 1));
-        viewport()->update();
-        return;
-      }
-      break;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      if (GridOptions() & grid::goTabs) {
-        const bool back = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier);
-        int c = col + (back ? -1 : 1), r = row;
-        if (c >= ColCount()) {
-          c = FixedCols();
-          r = row + 1 < RowCount() ? row + 1 : FixedRows();
-        } else if (c < FixedCols()) {
-          c = ColCount() - 1;
-          r = row - 1 >= FixedRows() ? row - 1 : RowCount() - 1;
-        }
-        SelectCell(c, r);
-        return;
-      }
-      break;
     default: break;
   }
   const QString t = e->text();
@@ -103,27 +94,8 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
       return;
     }
   }
+  // Navigation, Tab and Ctrl+A (which never toggles the check box under the cursor).
   TBaseGrid::keyPressEvent(e);
-  selection_ = QRect(Col(), Row(), 1, 1);
-}
-
-int TProStringGrid::ColumnBorderAt(int x) const {
-  for (int c = 0; c < ColCount(); ++c) {
-    const QRect r = UnclippedCellRect(c, 0);
-    if (c >= FixedCols() && c < LeftCol()) continue;
-    const int right = r.left() + r.width();
-    if (std::abs(x - right) <= kBorderZone) return c;
-  }
-  return -1;
-}
-
-int TProStringGrid::RowBorderAt(int y) const {
-  for (int r = 0; r < RowCount(); ++r) {
-    if (r >= FixedRows() && r < TopRow()) continue;
-    const QRect rect = UnclippedCellRect(0, r);
-    if (std::abs(y - (rect.top() + rect.height())) <= kBorderZone) return r;
-  }
-  return -1;
 }
 
 QString TProStringGrid::CellHint(int col, int row) const {
@@ -177,31 +149,9 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   pressCell_ = cell;
   if (e->button() != Qt::LeftButton) return;
   suppressClickSort_ = false;
-  if (cell.y() >= 0 && cell.y() < FixedRows()) {
-    const int border = ColumnBorderAt(pos.x());
-    if (border >= 0 && (GridOptions() & grid::goColSizing) && (border >= FixedCols() || MouseActions.SizeFixedCol)) {
-      sizingCol_ = border;
-      sizingStartX_ = pos.x();
-      sizingStartWidth_ = ColWidths(border);
-      return;
-    }
-    if (cell.x() >= FixedCols() && (GridOptions() & grid::goColMoving)) {
-      movingCol_ = cell.x();
-      moveStartX_ = pos.x();
-    }
-    return;
-  }
-  if (cell.x() >= 0 && cell.x() < FixedCols() && (RowSizing || MouseActions.AllRowSize)) {
-    const int border = RowBorderAt(pos.y());
-    if (border >= 0 && (border >= FixedRows() || MouseActions.SizeFixedRow)) {
-      sizingRow_ = border;
-      sizingStartY_ = pos.y();
-      sizingStartHeight_ = RowHeights(border);
-      return;
-    }
-  }
-  if (cell.x() < 0 || cell.x() < FixedCols()) return;
-  SelectCell(cell.x(), cell.y());
+  if (StartColumnMouse(pos, true)) return;
+  if (!PressCell(pos, e->modifiers())) return;
+  if ((e->modifiers() & Qt::ShiftModifier) && RangeSelectAllowed()) return;  // stretched the range
   const QPoint b = BaseCell(cell.x(), cell.y());
   if (ToggleCellControl(b.x(), b.y(), pos)) return;
   if (IsCheckBoxCell(b.x(), b.y())) {
@@ -223,55 +173,11 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   }
 }
 
-void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint pos = e->position().toPoint();
-  if (sizingCol_ >= 0) {
-    SetColWidths(sizingCol_, std::max(1, sizingStartWidth_ + pos.x() - sizingStartX_));
-    return;
-  }
-  if (sizingRow_ >= 0) {
-    SetRowHeights(sizingRow_, std::max(1, sizingStartHeight_ + pos.y() - sizingStartY_));
-    return;
-  }
-  if (movingCol_ >= 0 && std::abs(pos.x() - moveStartX_) > kMoveThreshold) moving_ = true;
-  if (!(e->buttons() & Qt::LeftButton)) {
-    const QPoint cell = MouseCoord(pos.x(), pos.y());
-    const bool onBorder = cell.y() >= 0 && cell.y() < FixedRows() && ColumnBorderAt(pos.x()) >= 0 &&
-                          (GridOptions() & grid::goColSizing);
-    const bool onRowBorder = cell.x() >= 0 && cell.x() < FixedCols() && RowSizing && RowBorderAt(pos.y()) >= 0;
-    viewport()->setCursor(onBorder ? Qt::SplitHCursor : onRowBorder ? Qt::SplitVCursor : Qt::ArrowCursor);
-  }
-}
-
 void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
-  if (sizingCol_ >= 0) {
-    const int col = sizingCol_;
-    sizingCol_ = -1;
-    if (!viewport()->rect().contains(pos)) {
-      SetColWidths(col, sizingStartWidth_);
-    } else if (OnEndColumnSize) {
-      OnEndColumnSize(this, col);
-    }
-    return;
-  }
-  if (sizingRow_ >= 0) {
-    const int row = sizingRow_;
-    sizingRow_ = -1;
-    if (!viewport()->rect().contains(pos)) SetRowHeights(row, sizingStartHeight_);
-    else if (OnEndRowSize) OnEndRowSize(this, row);
-    return;
-  }
-  if (movingCol_ >= 0) {
-    const int from = movingCol_;
-    movingCol_ = -1;
-    if (moving_) {
-      moving_ = false;
-      if (cell.x() >= FixedCols() && cell.x() != from) MoveColumn(from, cell.x());
-      return;
-    }
-  }
+  if (e->button() == Qt::LeftButton) EndCellDrag();
+  if (e->button() == Qt::LeftButton && ColumnMouseRelease(pos)) return;
   if (suppressClickSort_) {
     suppressClickSort_ = false;
     return;
@@ -314,14 +220,7 @@ void TProStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   if (cell.y() >= 0 && cell.y() < FixedRows()) {
-    const int border = ColumnBorderAt(pos.x());
-    if (border >= 0 && MouseActions.AutoSizeColOnDblClick && (GridOptions() & grid::goColSizing)) {
-      sizingCol_ = -1;
-      AutoSizeColumn(border);
-      // The release that follows the double click is not a sort click.
-      suppressClickSort_ = true;
-      return;
-    }
+    if (MouseActions.AutoSizeColOnDblClick) ColumnMouseDoubleClick(pos);
     return;
   }
   if (cell.x() < FixedCols() || cell.x() < 0) return;

@@ -91,7 +91,7 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
   }
   if (!print && select && ShowSelection() && !fixed) {
     const bool rowSelect = GridOptions() & grid::goRowSelect;
-    const QRect sel = selection_;
+    const QRect sel = SelectedCells();
     const bool inside = rowSelect ? (row >= sel.top() && row <= sel.bottom())
                                   : (col >= sel.left() && col <= sel.right() && row >= sel.top() && row <= sel.bottom());
     if (inside && hasFocus()) {

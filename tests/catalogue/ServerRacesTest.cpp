@@ -8,6 +8,7 @@
 #include "catalogue/periodicals/Periodicals.h"
 #include "catalogue/periodicals/Qikan.h"
 #include "shell/schema/Database.h"
+#include "support/Peers.h"
 #include "support/PgServer.h"
 
 using namespace platform::ui;
@@ -21,7 +22,7 @@ class ServerRacesTest : public CatalogueTest {
   void SetUp() override {
     CatalogueTest::SetUp();
     auto& server = testing_support::PgServer::Shared();
-    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    REQUIRE_PEER(server.ok(), server.error());
     settings.server = true;
     settings.host = server.serverName();
     settings.user = server.user();

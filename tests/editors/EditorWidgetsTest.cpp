@@ -9,6 +9,8 @@
 
 #include "editors/Editors.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/Pictures.h"
+#include "support/Script.h"
 
 namespace editors {
 namespace {
@@ -32,7 +34,7 @@ struct Window {
 void Type(QWidget* target, const QString& keys) { QTest::keyClicks(target, keys); }
 
 TEST(TxeEdit, MaxLengthAndCharCaseOnTypingAndPaste) {
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   Window w;
   TxeEdit edit(&w.form);
   edit.SetMaxLength(-5);
@@ -55,7 +57,7 @@ TEST(TxeEdit, MaxLengthAndCharCaseOnTypingAndPaste) {
 }
 
 TEST(TxeEdit, EscapeRestoresTheEntryText) {
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   Window w;
   TxeEdit edit(&w.form);
   edit.SetText("xeEdit1");
@@ -69,7 +71,7 @@ TEST(TxeEdit, EscapeRestoresTheEntryText) {
 }
 
 TEST(TxeEdit, RefusingOnValidateKeepsTheFocus) {
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   boxes.Allow(RequestKind::Beep);
   boxes.Expect(RequestKind::ErrorBox, "请输入", Answer::Button(platform::ui::idOK));
   Window w;
@@ -89,7 +91,7 @@ TEST(TxeEdit, RefusingOnValidateKeepsTheFocus) {
 }
 
 TEST(TxeEdit, ContextMenuEnablesItsItems) {
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   Window w;
   TxeEdit edit(&w.form);
   QApplication::clipboard()->clear();
@@ -127,7 +129,7 @@ TEST(TxeEdit, AutoSizeFollowsTheFont) {
 }
 
 TEST(TxeCalcEdit, CalculatorWritesIntoTheEditor) {
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   boxes.Allow(RequestKind::Beep);
   Window w;
   TxeCalcEdit edit(&w.form);
@@ -158,7 +160,7 @@ TEST(TxeCalcEdit, CalculatorWritesIntoTheEditor) {
 }
 
 TEST(TxeCalcEdit, EscapeAfterAnErrorLeavesZero) {
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   boxes.Allow(RequestKind::Beep);
   Window w;
   TxeCalcEdit edit(&w.form);
@@ -193,7 +195,7 @@ TEST(TxeCalcEdit, ReadOnlyDoesNotDropDown) {
 }
 
 TEST(TxeCalcEdit, AcceptsOnlyAPlainNumber) {
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   boxes.Allow(RequestKind::Beep);
   Window w;
   TxeCalcEdit edit(&w.form);
@@ -292,8 +294,7 @@ TEST(TxeCalcEdit, OpenCalculatorPaintsItsButtons) {
   EXPECT_FALSE(hasColour(calc->ButtonRect(cbEquals).translated(client), 0x0000FF));
 
   // LIBRARY_SCREENSHOTS=<folder> keeps a picture of the edit with its open calculator.
-  const QString folder = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
-  if (!folder.isEmpty()) {
+  if (qEnvironmentVariableIsSet("LIBRARY_SCREENSHOTS")) {
     QImage shot(260, 220, QImage::Format_RGB32);
     shot.fill(w.form.palette().color(QPalette::Window));
     QPainter p(&shot);
@@ -301,7 +302,7 @@ TEST(TxeCalcEdit, OpenCalculatorPaintsItsButtons) {
     p.drawImage(20 + calc->pos().x() - edit.mapToGlobal(QPoint()).x(),
                 20 + calc->pos().y() - edit.mapToGlobal(QPoint()).y(), image);
     p.end();
-    shot.save(folder + "/calc-edit.png");
+    test_support::KeepPicture(shot, "calc-edit");
   }
 }
 

@@ -1,6 +1,5 @@
-// A window showing a 1,000-row query of books, as a list window shows it. Set GRID_DEMO_SCREENSHOT
-// to a file name to keep a picture of it (run under Xvfb with QT_QPA_PLATFORM=xcb to see the
-// real window).
+// A window showing a 1,000-row query of books, as a list window shows it (a picture is kept with
+// LIBRARY_SCREENSHOTS=<folder>; run under Xvfb with QT_QPA_PLATFORM=xcb to see the real window).
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QScrollBar>
@@ -12,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "support/Pictures.h"
 
 using namespace grid_test;
 
@@ -82,10 +82,7 @@ TEST(GridDemo, ThousandBookQueryLooksLikeAList) {
   // The title row is the fixed colour; lines and text put ink into the data area.
   const QRect cell = grid->CellRect(2, 3).translated(grid->viewport()->mapTo(&window, QPoint(0, 0)));
   EXPECT_GT(InkIn(shot, cell.adjusted(2, 2, -2, -2), shot.pixelColor(cell.right() - 2, cell.center().y())), 10);
-  const QString file = qEnvironmentVariable("GRID_DEMO_SCREENSHOT");
-  if (!file.isEmpty()) {
-    query.First();
-    QApplication::processEvents();
-    window.grab().save(file);
-  }
+  query.First();
+  QApplication::processEvents();
+  test_support::Picture(&window, "grid-demo");
 }

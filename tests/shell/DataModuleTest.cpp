@@ -7,6 +7,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/text/IniFile.h"
 #include "support/PgServer.h"
+#include "support/Peers.h"
 
 using namespace platform::ui;
 
@@ -144,8 +145,7 @@ class ServerTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    if (!testing_support::PgServer::Shared().ok())
-      GTEST_SKIP() << testing_support::PgServer::Shared().error().toStdString();
+    REQUIRE_PEER(testing_support::PgServer::Shared().ok(), testing_support::PgServer::Shared().error());
   }
   testing_support::PgServer& pg() { return testing_support::PgServer::Shared(); }
 };

@@ -14,6 +14,7 @@
 #include "shell/clearDlg.h"
 #include "shell/dailiDlg.h"
 #include "shell/setmanDlg.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using shell::frmmain;
@@ -33,7 +34,7 @@ void OpenDialog(ScriptedResponder& boxes, const char* item, const char* form, Bo
   });
   for (const auto& [text, answer] : shown)
     boxes.Expect(RequestKind::Message, text, Answer::Button(answer));
-  frmmain->MenuItem(item)->Click();
+  test_support::Choose(frmmain->MenuItem(item));
 }
 
 }  // namespace
@@ -50,17 +51,17 @@ class DialogTest : public ShellTest {
 TEST_F(DialogTest, OperatorsAreAddedWithoutRightsAndValidatedAtSave) {
   OpenDialog<shell::TfrmSetMan>(boxes, "N111", "TfrmSetMan", {{"请输入密码！", idOK}, {"用户名已存在", idOK}, {"保存成功！", idOK}}, [](shell::TfrmSetMan& f) {
     EXPECT_FALSE(f.Button1->isEnabled());
-    f.Button2->Click();
+    test_support::Click(f.Button2);
     EXPECT_TRUE(f.DBEdit1->isEnabled());
     for (TCheckBox* box : f.DBCheckBoxes) EXPECT_FALSE(box->Checked());
     QTest::keyClicks(f.DBEdit1, "admin");
-    f.Button1->Click();  // no password
+    test_support::Click(f.Button1);  // no password
     QTest::keyClicks(f.DBEdit2, "pw");
-    f.Button1->Click();  // name taken
+    test_support::Click(f.Button1);  // name taken
     f.DBEdit1->clear();
     QTest::keyClicks(f.DBEdit1, "clerk");
     f.DBCheckBoxes[1]->click();  // 书籍借还
-    f.Button1->Click();
+    test_support::Click(f.Button1);
     EXPECT_FALSE(f.Button1->isEnabled());
   });
   EXPECT_EQ(Value("select count(*) from [管理员]"), "2");
@@ -76,7 +77,7 @@ TEST_F(DialogTest, OperatorsAreAddedWithoutRightsAndValidatedAtSave) {
 }
 
 TEST_F(DialogTest, TheLastOperatorCannotBeDeleted) {
-  const auto remove = [](shell::TfrmSetMan& f) { f.Button5->Click(); };
+  const auto remove = [](shell::TfrmSetMan& f) { test_support::Click(f.Button5); };
   OpenDialog<shell::TfrmSetMan>(boxes, "N111", "TfrmSetMan", {}, remove);
   EXPECT_EQ(Value("select count(*) from [管理员]"), "1");
   Exec("insert into [管理员] ([用户名],[密码]) values ('clerk','x')");
@@ -90,13 +91,13 @@ TEST_F(DialogTest, PasswordChangeChecksAndChangesOnlyTheOwnRow) {
   OpenDialog<shell::TfrmModiPass>(boxes, "N116", "TfrmModiPass", {{"旧密码错误！", idOK}, {"确认密码不符！", idOK}, {"密码修改成功！", idOK}}, [](shell::TfrmModiPass& f) {
     EXPECT_EQ(f.Edit1->Text(), "admin");
     f.Edit4->SetText("nope");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
     f.Edit4->SetText("admin");
     f.Edit2->SetText("new");
     f.Edit3->SetText("neW");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
     f.Edit3->SetText("new");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
   });
   // The new password is stored as its hash, on the own row only.
   EXPECT_TRUE(shell::helpers::VerifyPassword("new", Value("select [密码] from [管理员] order by [ID]")));
@@ -112,7 +113,7 @@ TEST_F(DialogTest, CleanUpDeletesTheRangeOfOneReaderAndNoMore) {
     f.CheckBox1->SetChecked(true);
     f.CheckBox3->SetChecked(true);
     f.Edit1->SetText("x' or '1'='1");  // names no reader: nothing goes
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
   });
   EXPECT_EQ(Value("select count(*) from [书籍归还清单]"), "3");
 
@@ -120,7 +121,7 @@ TEST_F(DialogTest, CleanUpDeletesTheRangeOfOneReaderAndNoMore) {
     f.CheckBox1->SetChecked(true);
     f.CheckBox3->SetChecked(true);
     f.Edit1->SetText(" R1 ");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
   });
   EXPECT_EQ(Value("select count(*) from [书籍归还清单]"), "2");
   EXPECT_EQ(Value("select count(*) from [书籍归还清单] where [读者索引]='R1'"), "1");
@@ -129,9 +130,9 @@ TEST_F(DialogTest, CleanUpDeletesTheRangeOfOneReaderAndNoMore) {
 TEST_F(DialogTest, LibraryNameRefusesBlanksAndKeepsTrailingBlank) {
   OpenDialog<shell::TfrmName>(boxes, "N10", "TfrmName", {{"请输入图书馆名称！", idOK}, {"保存成功！", idOK}}, [](shell::TfrmName& f) {
     f.Edit1->SetText("   ");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
     f.Edit1->SetText("西城图书馆 ");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
   });
   EXPECT_EQ(Value("select [图书馆名称] from [系统信息]"), "西城图书馆 ");
   EXPECT_NE(shell::frmlogin->LibraryName, "西城图书馆 ");  // until the next login
@@ -140,12 +141,12 @@ TEST_F(DialogTest, LibraryNameRefusesBlanksAndKeepsTrailingBlank) {
 TEST_F(DialogTest, UntickingTheProxyKeepsItsAddress) {
   OpenDialog<shell::TfrmDaiLi>(boxes, "N160", "TfrmDaiLi", {{"请输入代理服务器地址！", idOK}, {"保存成功！", idOK}, {"保存成功！", idOK}}, [](shell::TfrmDaiLi& f) {
     f.CheckBox1->SetChecked(true);
-    f.BitBtn1->Click();  // no address
+    test_support::Click(f.BitBtn1);  // no address
     f.Edit1->SetText("10.0.0.8");
     f.Edit2->SetText("3128");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
     f.CheckBox1->SetChecked(false);
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
   });
   platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
   EXPECT_EQ(ini.ReadInteger("setnet", "dl", -1), 0);

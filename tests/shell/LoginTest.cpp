@@ -5,6 +5,7 @@
 #include "shell/helpers/Passwords.h"
 #include "platform/devices/SimulatedIcCardReader.h"
 #include "platform/text/IniFile.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using shell::frmlogin;
@@ -93,7 +94,7 @@ TEST_F(ShellTest, WrongPasswordsAndEmptyUserAreRefused) {
   }
   frmlogin->ComboBox1->ClearItems();
   boxes.Expect(RequestKind::Message, "请选择用户名！", Answer::Button(idOK));
-  frmlogin->BitBtn1->Click();
+  test_support::Click(frmlogin->BitBtn1);
   EXPECT_FALSE(frmmain->isVisible());
 }
 

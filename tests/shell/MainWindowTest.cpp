@@ -1,13 +1,17 @@
 // The main window: command roads and guards, the background, skins, exit and backup.
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include "ShellFixture.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Keys.h"
 #include "shell/ExitDlg.h"
+#include "support/Drive.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using shell::frmmain;
@@ -30,8 +34,23 @@ QStringList Tables(const QString& file) {
   return names;
 }
 
+// Column 0 of a statement's rows in an embedded database file.
+QStringList Column(const QString& file, const char* sql) {
+  sqlite3* db = nullptr;
+  QStringList out;
+  if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+      out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
 int ExitWith(TfrmExit* dialog, TBitBtn* TfrmExit::*button) {
-  (dialog->*button)->Click();
+  test_support::Click(dialog->*button);
   return dialog->ModalResult();
 }
 
@@ -44,10 +63,10 @@ TEST_F(ShellTest, KeysAndButtonsFollowTheItemsAndTheirGuards) {
   Login("admin", "admin");
   int key = VK_F1;
   frmmain->FormKeyDown(key, 0);  // 书籍借阅: right off
-  frmmain->SpeedButtons.value(28)->Click();
+  test_support::Click(frmmain->SpeedButtons.value(28));
   key = VK_F7;
   frmmain->FormKeyDown(key, 0);  // 新增书籍
-  frmmain->SpeedButtons.value(13)->Click();  // 书籍管理
+  test_support::Click(frmmain->SpeedButtons.value(13));  // 书籍管理
   EXPECT_EQ(ran, (QStringList{"N31", "N3"}));
   // What a right forbids shows disabled on the buttons too, not only in the menu.
   for (int number : {28, 29, 30}) EXPECT_FALSE(frmmain->SpeedButtons.value(number)->isEnabled()) << number;
@@ -56,7 +75,7 @@ TEST_F(ShellTest, KeysAndButtonsFollowTheItemsAndTheirGuards) {
   // An enabled item under a disabled top-level menu does nothing either.
   ran.clear();
   frmmain->MenuItem("N9")->SetEnabled(false);
-  frmmain->MenuItem("N31")->Click();
+  frmmain->MenuItem("N31")->Click();  // what a shortcut does: the program's own guard holds
   frmmain->MenuItem("N2")->SetEnabled(false);
   frmmain->MenuItem("N3")->Click();
   frmmain->MenuItem("N97")->Click();  // 旧数据清理 is guarded by 【系统管理】
@@ -87,10 +106,10 @@ TEST_F(ShellTest, SkinMenuWritesTheIni) {
   Start();
   Login("admin", "admin");
   platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
-  frmmain->MenuItem("N149")->Click();
+  test_support::Choose(frmmain->MenuItem("N149"));
   EXPECT_EQ(ini.ReadString("skin", "s", ""), "mdd_spring.skz");
   EXPECT_TRUE(shell::frmlogin->se->Active());
-  frmmain->MenuItem("N154")->Click();
+  test_support::Choose(frmmain->MenuItem("N154"));
   EXPECT_EQ(ini.ReadString("skin", "s", ""), "无");
   EXPECT_FALSE(shell::frmlogin->se->Active());
 }
@@ -117,10 +136,19 @@ TEST_F(ShellTest, ExitDialogCancelKeepsTheProgramRunning) {
   frmmain->Close();
 }
 
-TEST_F(ShellTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
+class BackupTest : public ShellTest, public ::testing::WithParamInterface<test_support::Engine> {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    USE_ENGINE(GetParam(), folder);
+  }
+};
+
+// The copy holds the rows written just before it (still in the embedded engine's journal).
+TEST_P(BackupTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
   Start();
   Login("admin", "admin");
-  Exec("insert into [书籍资料] ([书籍编号]) values ('B1')");
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B1','备份前一刻')");
   QFile::remove(folder.file("backup/.keep"));
   QDir(folder.file("backup")).removeRecursively();  // the folder is made when missing
   boxes.ExpectModal("TfrmExit", [](TForm& f) {
@@ -128,11 +156,26 @@ TEST_F(ShellTest, BackupOnExitWritesAConsistentCopyOfTheDay) {
   });
   frmmain->Close();
   EXPECT_TRUE(Application::Instance().Terminated());
-  const QString copy = folder.file("backup/2024-05-20.db");
-  ASSERT_TRUE(QFile::exists(copy));
-  EXPECT_EQ(Tables(copy), Tables(folder.file("database/database.db")));
-  EXPECT_GT(Tables(copy).size(), 30);
+  if (GetParam() == test_support::Engine::Embedded) {
+    const QString copy = folder.file("backup/2024-05-20.db");
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(Tables(copy), Tables(folder.file("database/database.db")));
+    EXPECT_GT(Tables(copy).size(), 30);
+    EXPECT_EQ(Column(copy, "select 书籍名称 from 书籍资料 where 书籍编号='B1'"), QStringList{"备份前一刻"});
+  } else {
+    const QString copy = folder.file("backup/2024-05-20.bak");
+    ASSERT_TRUE(QFile::exists(copy));
+    // The dump restored as text: the row is in the data of its table.
+    QProcess restore;
+    restore.start("pg_restore", {"--data-only", "--table=书籍资料", "-f", "-", copy});
+    ASSERT_TRUE(restore.waitForFinished(30000));
+    const QString text = QString::fromUtf8(restore.readAllStandardOutput());
+    EXPECT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
+    EXPECT_TRUE(text.contains("备份前一刻")) << text.left(2000).toStdString();
+  }
 }
+
+BOTH_ENGINES(BackupTest);
 
 TEST_F(ShellTest, FailedBackupOnExitLetsTheOperatorStay) {
   Start();
@@ -154,11 +197,11 @@ TEST_F(ShellTest, MenuBackupAppendsTheExtensionAndCancelWritesNothing) {
   Start();
   Login("admin", "admin");
   boxes.Expect(RequestKind::SaveFile, Answer::Cancel());
-  frmmain->MenuItem("N92")->Click();
+  test_support::Choose(frmmain->MenuItem("N92"));
   const QString chosen = folder.file("copies/mine");
   boxes.Expect(RequestKind::SaveFile, Answer::File(chosen));
   boxes.Expect(RequestKind::Message, "备份文件成功！文件路径为：" + chosen + ".db",
                Answer::Button(idOK));
-  frmmain->MenuItem("N92")->Click();
+  test_support::Choose(frmmain->MenuItem("N92"));
   EXPECT_FALSE(Tables(chosen + ".db").isEmpty());
 }

@@ -14,6 +14,7 @@
 #include "shell/Login.h"
 #include "shell/Main.h"
 #include "support/ProgramFolder.h"
+#include "support/Drive.h"
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -55,7 +56,7 @@ class ShellTest : public ::testing::Test {
   void Login(const QString& user, const QString& password) {
     shell::frmlogin->ComboBox1->SetText(user);
     shell::frmlogin->Edit1->SetText(password);
-    shell::frmlogin->BitBtn1->Click();
+    test_support::Click(shell::frmlogin->BitBtn1);
   }
   int64_t Exec(const QString& sql, const QVariantList& params = {}) {
     return shell::dm->ADOConnection1.Execute(sql, params);

@@ -12,6 +12,7 @@
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/PsgSpin.h"
+#include "support/Script.h"
 
 using namespace stringgrid;
 
@@ -38,7 +39,7 @@ struct ControlGrid {
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, mods);
   }
-  platform::ui::ScriptedResponder responder;
+  test_support::Script responder;
   TProStringGrid grid;
 };
 

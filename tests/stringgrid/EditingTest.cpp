@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProInplaceEdit.h"
+#include "support/Script.h"
 
 using namespace stringgrid;
 
@@ -29,7 +30,7 @@ struct EditGrid {
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, mods);
   }
-  platform::ui::ScriptedResponder responder;
+  test_support::Script responder;
   TProStringGrid grid;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
+#include "support/Script.h"
 
 using namespace stringgrid;
 
@@ -119,7 +120,7 @@ TEST(Pointer, ClicksOnCheckBoxesRadiosAndAnchors) {
   QTest::mouseClick(g.vp(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
   EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(2, 2));
 
-  platform::ui::ScriptedResponder responder;
+  test_support::Script responder;
   responder.Expect(platform::ui::RequestKind::ShellOpen, platform::ui::Answer::Accept());
   g.grid.WriteCellText(2, 2, "<a href=\"https://example.org\">web</a>");
   QTest::mouseClick(g.vp(), Qt::LeftButton, {}, QPoint(r.left() + 6, r.center().y()));
@@ -149,4 +150,36 @@ TEST(Pointer, RowSizingAndHints) {
   EXPECT_EQ(g.grid.CellHint(1, 4), "a text much wider than its narrow cell");
   g.grid.OnGridHint = [](TProStringGrid*, int c, int r, QString& h) { h = QString("%1/%2").arg(c).arg(r); };
   EXPECT_EQ(g.grid.CellHint(1, 4), "1/4");
+}
+
+TEST(Pointer, RangeSelectByShiftKeysAndByDraggingPastTheEdge) {
+  ShownGrid g;
+  g.grid.SetRowCount(60);
+  g.grid.RangeSelect = true;
+  QTest::mouseClick(g.vp(), Qt::LeftButton, {}, g.Center(1, 2));
+  QTest::keyClick(&g.grid, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(&g.grid, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(g.grid.Selection(), QRect(QPoint(1, 2), QPoint(2, 3)));
+  QTest::keyClick(&g.grid, Qt::Key_Down);
+  EXPECT_EQ(g.grid.Selection(), QRect(2, 4, 1, 1));
+
+  // A drag stretches the range; held below the view it keeps scrolling until released.
+  QTest::mousePress(g.vp(), Qt::LeftButton, {}, g.Center(1, 1));
+  QTest::mouseMove(g.vp(), g.Center(3, 3));
+  EXPECT_EQ(g.grid.Selection(), QRect(QPoint(1, 1), QPoint(3, 3)));
+  const QPoint below(g.Center(3, 3).x(), g.vp()->height() + 40);
+  QTest::mouseMove(g.vp(), below);
+  QTRY_VERIFY(g.grid.TopRow() > 3);
+  QTest::mouseRelease(g.vp(), Qt::LeftButton, {}, below);
+  const int top = g.grid.TopRow();
+  EXPECT_EQ(g.grid.Selection().topLeft(), QPoint(1, 1));
+  EXPECT_EQ(g.grid.Selection().bottom(), g.grid.Row());
+  EXPECT_GT(g.grid.Row(), 10);
+  QTest::qWait(250);
+  EXPECT_EQ(g.grid.TopRow(), top);
+
+  // Without range select a Shift key moves the one selected cell.
+  g.grid.RangeSelect = false;
+  QTest::keyClick(&g.grid, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(g.grid.Selection().size(), QSize(1, 1));
 }

@@ -82,14 +82,19 @@ inline platform::ui::TMenuItem* FindItem(platform::ui::TMenuItem* root, const QS
   }
   return at;
 }
-inline void Choose(platform::ui::TMenuItem* root, const QString& path) {
-  platform::ui::TMenuItem* item = FindItem(root, path);
-  ASSERT_TRUE(item) << "no menu item " << path.toStdString();
-  for (platform::ui::TMenuItem* at = item; at && at != root; at = at->Parent()) {
+// Chooses this item, as a mouse does: it and every item above it must be shown and enabled.
+inline void Choose(platform::ui::TMenuItem* item) {
+  ASSERT_TRUE(item) << "no such menu item";
+  for (platform::ui::TMenuItem* at = item; at && at->Parent(); at = at->Parent()) {
     ASSERT_TRUE(at->Visible()) << "menu item not shown: " << at->Caption().toStdString();
     ASSERT_TRUE(at->Enabled()) << "menu item disabled: " << at->Caption().toStdString();
   }
   item->Click();
+}
+inline void Choose(platform::ui::TMenuItem* root, const QString& path) {
+  platform::ui::TMenuItem* item = FindItem(root, path);
+  ASSERT_TRUE(item) << "no menu item " << path.toStdString();
+  Choose(item);
 }
 inline void Choose(platform::ui::TMenu* menu, const QString& path) { Choose(menu->Items(), path); }
 

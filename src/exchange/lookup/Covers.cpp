@@ -169,7 +169,7 @@ void Button2Click(TfrmAddBook& form) {
   if (platform::db::Field* blob = record.FindField(QStringLiteral("bookimage"))) blob->SetValue(bytes);
 }
 
-void Button1Click(TfrmAddBook& form) {
+void Button1Click(TfrmAddBook& form, bool asked) {
   const int mode = shell::dm ? shell::dm->CoverSearchMode : -1;
   if (mode == 0) {
     Button14Click(form);
@@ -177,7 +177,7 @@ void Button1Click(TfrmAddBook& form) {
   }
   if (mode != 1) return;
   if (SiteBase().isEmpty()) {
-    MessageBox(QStringLiteral("未设置封面图片网站的地址！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    if (asked) MessageBox(QStringLiteral("未设置封面图片网站的地址！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
     return;
   }
   QPointer<TfrmAddBook> alive(&form);
@@ -214,7 +214,7 @@ void Button14Click(TfrmAddBook& form) {
 void SpeedButton15Click(TfrmAddBook& form) {
   const QString typed = form.Edit2->Text().trimmed();
   if (!typed.isEmpty()) LookupIsbn = typed;
-  if (!LookupIsbn.isEmpty()) Button1Click(form);
+  if (!LookupIsbn.isEmpty()) Button1Click(form, true);
 }
 
 }  // namespace exchange::lookup

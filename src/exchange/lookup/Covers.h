@@ -46,7 +46,9 @@ CoverResult FetchCoverFromSite(const QString& isbn, const QString& smallDir, con
 // bookpic/<LookupIsbn>.jpg into the window's cover, and into the record when it is being edited.
 void Button2Click(catalogue::TfrmAddBook& form);
 // Cover search by the source Tdm.CoverSearchMode names (1 site, 0 JSON API, else nothing).
-void Button1Click(catalogue::TfrmAddBook& form);
+// A missing cover site is told only when the librarian asked for the cover, not after every
+// look-up.
+void Button1Click(catalogue::TfrmAddBook& form, bool asked = false);
 // The JSON API's image field only.
 void Button14Click(catalogue::TfrmAddBook& form);
 // The cover buttons: the typed ISBN, when there is one, becomes the search term.

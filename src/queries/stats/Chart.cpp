@@ -181,4 +181,25 @@ QImage TChart::Render(const QSize& size) const {
   return image;
 }
 
+report::TrpChart TChart::ReportChart() const {
+  report::TrpChart out;
+  out.title = TitleVisible ? Title : QString();
+  out.legendVisible = LegendVisible;
+  out.axesVisible = true;
+  out.background = BackColor;
+  int colour = 0;
+  for (const auto& s : series_) {
+    report::TrpChartSeries series;
+    series.kind = s->Kind == SeriesKind::Pie ? report::skPie : report::skBar;
+    series.title = s->Name;
+    series.colorEachPoint = s->Kind == SeriesKind::Pie || s->ColorEachPoint;
+    series.color = s->Color.isValid() ? s->Color : SequenceColor(colour);
+    series.markStyle = s->Kind == SeriesKind::Pie ? report::msLabelValue : report::msValue;
+    for (int i = 0; i < s->Count(); ++i) series.Add(s->At(i).value, s->At(i).label, series.colorEachPoint ? SequenceColor(i) : QColor());
+    out.series.push_back(std::move(series));
+    if (s->Kind != SeriesKind::Pie) ++colour;
+  }
+  return out;
+}
+
 }  // namespace queries::stats

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/Control.h"
+#include "report/chart/ChartModel.h"
 
 namespace queries::stats {
 
@@ -52,8 +53,10 @@ class TChart : public QChartView, public platform::ui::TControl {
   void ClearAll();
   // Redraws from the series; call after filling them.
   void Refresh();
-  // The chart drawn at the given size, for a report's picture object.
+  // The chart drawn at the given size.
   QImage Render(const QSize& size) const;
+  // Its settings and series for a chart report object (CopyChartSeries).
+  report::TrpChart ReportChart() const;
 
   // The default colour of the n-th bar or series.
   static QColor SequenceColor(int n);

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "queries/stats/StatsCommon.h"
 #include "report/BandView.h"
+#include "report/chart/ChartView.h"
 #include "report/MemoView.h"
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
@@ -108,15 +109,11 @@ void TfrmFaKuan::BuildReport() {
     memo(QString::fromUtf8(right[i][1]), QRect(490, top, 120, 20), QStringLiteral("0"), fsBold);
   }
   b.AddLine(page, QRect(20, 168, 700, 0));
-  // Empty pictures are not printed, so the chart places start with a blank picture.
-  QImage blank(8, 8, QImage::Format_RGB32);
-  blank.fill(Qt::white);
-  TrpPictureView& rent = b.AddPicture(page, QRect(20, 176, 700, 380));
+  RegisterChartView();
+  TrpChartView& rent = b.Add<TrpChartView>(page, QRect(20, 176, 700, 380));
   rent.Name = QStringLiteral("Chart1");
-  SetPicture(rent, blank);
-  TrpPictureView& fines = b.AddPicture(page, QRect(20, 564, 700, 380));
+  TrpChartView& fines = b.Add<TrpChartView>(page, QRect(20, 564, 700, 380));
   fines.Name = QStringLiteral("Chart2");
-  SetPicture(fines, blank);
   memo(QString(), QRect(500, 956, 72, 20), QStringLiteral("打印日期："));
   memo("Memo16", QRect(574, 956, 100, 20), QStringLiteral("[DATE]"), fsBold);
   rpReport1.OnBeforePrint = [this](QStringList& lines, TrpView& view) { rpReport1BeforePrint(lines, view); };
@@ -178,8 +175,8 @@ void TfrmFaKuan::rpReport1BeforePrint(QStringList& lines, report::TrpView& view)
   else if (n == QStringLiteral("Memo3")) lines = QStringList{DateText(DateTimePicker2->Date())};
   else if (n == QStringLiteral("Memo16")) lines = QStringList{TodayText()};
   // The upper chart of the page is the rent, the lower the fines.
-  else if (n == QStringLiteral("Chart1")) SetPicture(view, Chart2->Render(QSize(1400, 800)));
-  else if (n == QStringLiteral("Chart2")) SetPicture(view, Chart1->Render(QSize(1400, 800)));
+  else if (n == QStringLiteral("Chart1")) report::CopyChartSeries(view, Chart2->ReportChart());
+  else if (n == QStringLiteral("Chart2")) report::CopyChartSeries(view, Chart1->ReportChart());
 }
 
 void TfrmFaKuan::Button2Click() { PreviewReport(rpReport1, Caption()); }

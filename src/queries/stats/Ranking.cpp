@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/stats/StatsCommon.h"
 #include "report/BandView.h"
+#include "report/chart/ChartView.h"
 #include "report/MemoView.h"
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
@@ -79,12 +80,9 @@ void TRankingForm::BuildReport() {
   TrpMemoView& title = b.AddMemo(page, QRect(290, 68, 140, 20), {Caption()});
   title.Name = QStringLiteral("Memo4");
   title.Font = TrpFont{QStringLiteral("宋体"), 11, fsBold};
-  // Empty pictures are not printed, so the chart place starts with a blank picture.
-  QImage blank(8, 8, QImage::Format_RGB32);
-  blank.fill(Qt::white);
-  TrpPictureView& chart = b.AddPicture(page, QRect(18, 126, 722, 500));
+  RegisterChartView();
+  TrpChartView& chart = b.Add<TrpChartView>(page, QRect(18, 126, 722, 500));
   chart.Name = QStringLiteral("Chart1");
-  SetPicture(chart, blank);
   TrpMemoView& label = b.AddMemo(page, QRect(477, 650, 72, 20), {QStringLiteral("打印日期：")});
   label.Name = QStringLiteral("Memo15");
   label.Font = TrpFont{QStringLiteral("宋体"), 10, 0};
@@ -137,7 +135,7 @@ void TRankingForm::Button1Click() {
 
 void TRankingForm::rpReport1BeforePrint(QStringList& lines, report::TrpView& view) {
   if (view.Name == QStringLiteral("Memo16")) lines = QStringList{TodayText()};
-  else if (view.Name == QStringLiteral("Chart1")) SetPicture(view, Chart1->Render(QSize(722 * 2, 500 * 2)));
+  else if (view.Name == QStringLiteral("Chart1")) report::CopyChartSeries(view, Chart1->ReportChart());
 }
 
 void TRankingForm::BitBtn2Click() { PreviewReport(rpReport1, Caption()); }

@@ -131,14 +131,5 @@ void PreviewReport(report::TrpReport& report, const QString& caption) {
   shell::report::PreviewReport(report);
 }
 
-void SetPicture(report::TrpView& view, const QImage& image) {
-  auto* picture = dynamic_cast<report::TrpPictureView*>(&view);
-  if (!picture) return;
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "BMP");
-  picture->Picture = report::TrpGraphic{report::TrpGraphic::Bitmap, bytes};
-}
 
 }  // namespace queries::stats

@@ -59,7 +59,5 @@ grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QS
 
 // Builds the report into the program's report preview window (shown modal, freed afterwards).
 void PreviewReport(report::TrpReport& report, const QString& caption);
-// A chart picture for a report's picture object.
-void SetPicture(report::TrpView& view, const QImage& image);
 
 }  // namespace queries::stats

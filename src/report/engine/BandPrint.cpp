@@ -18,6 +18,20 @@ using script::EDSError;
 using script::EParserError;
 using script::TrpDataset;
 
+namespace {
+
+// Objects with flag 0x8000 (charts) are told of every text object printed.
+void NotifyObservers(TrpReport& report, TrpView& printed) {
+  const TrpPages& pages = report.Pages();
+  for (int p = 0; p < pages.Count(); ++p) {
+    const TrpPage* page = pages.PageAt(p);
+    for (int i = 0; i < page->Count(); ++i)
+      if (TrpView* v = page->At(i); v != &printed && (v->Flags & 0x8000)) v->ObserveView(printed);
+  }
+}
+
+}  // namespace
+
 // ---- one band ----
 
 bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
@@ -199,6 +213,7 @@ void TrpReportBuild::PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view)
       if (report_.PreparedPages().Count() > 0) report_.PreparedPages().AppendObject(pageCounter_, view);
       view.Left = left;
       view.Top = top;
+      if (auto* memo = dynamic_cast<TrpMemoView*>(&view); memo && memo->StretchPhase < 2) NotifyObservers(report_, view);
     } else {
       auto* memo = dynamic_cast<TrpMemoView*>(&view);
       if (!memo || memo->StretchPhase == 0) {

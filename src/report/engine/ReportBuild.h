@@ -209,7 +209,19 @@ using DialogPageHook = std::function<int(TrpPage& page)>;
 void SetDialogPageHook(DialogPageHook hook);
 int ShowDialogPage(TrpPage& page);
 
-// The entry points the windows use.
+// Long work (build, print) in the progress window, which the preview module installs: caption,
+// text before the page counter, the work (it reports pages through the report's OnProgress).
+// False when the window's Cancel stopped it.
+using ProgressWindowHook = std::function<bool(TrpReport& report, const QString& caption,
+                                              const QString& firstCaption, const std::function<void()>& work)>;
+void SetProgressWindowHook(ProgressWindowHook hook);
+// Directly, without the window, when the report has OnProgress, ShowProgress is off or no window
+// is installed.
+bool RunWithProgress(TrpReport& report, const QString& caption, const QString& firstCaption,
+                     const std::function<void()>& work);
+
+// The entry points the windows use. A build stopped with Cancel returns false and keeps the
+// pages made so far.
 bool BuildReport(TrpReport& report);
 // Builds, then shows the prepared pages (nothing is shown when no page was built).
 void RunAndPreview(TrpReport& report);
@@ -225,8 +237,10 @@ void SetPreviewWindowHook(PreviewWindowHook hook);
 // 1 odd, 2 even), collate. False with a message for a bad page list or a refused job.
 bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList,
                    int copies, int choice, bool collate);
-// Through the Preview's print command, else on the default printer with the report's defaults;
-// nothing without prepared pages or without an installed printer.
+// Through the Preview's print command, else the print dialog (installed by the preview module),
+// else on the default printer with the report's defaults; nothing without prepared pages.
 void PrintWithDialog(TrpReport& report);
+using PrintDialogHook = std::function<void(TrpReport& report)>;
+void SetPrintDialogHook(PrintDialogHook hook);
 
 }  // namespace report::engine

@@ -17,6 +17,16 @@ PreviewWindowHook& PreviewHook() {
   return hook;
 }
 
+PrintDialogHook& PrintHook() {
+  static PrintDialogHook hook;
+  return hook;
+}
+
+ProgressWindowHook& ProgressHook() {
+  static ProgressWindowHook hook;
+  return hook;
+}
+
 bool builds = false;  // builds are not reentrant: the engine state is process-wide
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
@@ -35,20 +45,35 @@ platform::print::PaperSetup PaperOf(const TrpPreparedPage& page) {
 
 void SetPreviewWindowHook(PreviewWindowHook hook) { PreviewHook() = std::move(hook); }
 
+void SetProgressWindowHook(ProgressWindowHook hook) { ProgressHook() = std::move(hook); }
+
+bool RunWithProgress(TrpReport& report, const QString& caption, const QString& firstCaption,
+                     const std::function<void()>& work) {
+  if (ProgressHook() && !report.OnProgress && report.ShowProgress)
+    return ProgressHook()(report, caption, firstCaption, work);
+  work();
+  return true;
+}
+
 bool BuildReport(TrpReport& report) {
   if (builds) return false;
   builds = true;
   bool ok = false;
-  try {
-    TrpReportBuild build(report);
-    ok = build.Run();
-  } catch (const std::exception& e) {
-    report.PreparedPages().Clear();
-    ShowErrorBox(QString::fromUtf8(e.what()));
-  }
+  QString failure;
+  // The build may run inside the progress window's loop: nothing is thrown out of it.
+  const bool finished = RunWithProgress(report, LoadLangString(55203), LoadLangString(55205), [&] {
+    try {
+      TrpReportBuild build(report);
+      ok = build.Run();
+    } catch (const std::exception& e) {
+      report.PreparedPages().Clear();
+      failure = QString::fromUtf8(e.what());
+    }
+  });
+  if (!failure.isEmpty()) ShowErrorBox(failure);
   builds = false;
   ActiveView = nullptr;
-  return ok;
+  return ok && finished;
 }
 
 QString PreviewCaption(const TrpReport& report) {
@@ -66,7 +91,9 @@ void ShowPreparedReport(TrpReport& report) {
 }
 
 void RunAndPreview(TrpReport& report) {
-  if (BuildReport(report)) ShowPreparedReport(report);
+  // A build stopped with Cancel still shows the pages made so far.
+  BuildReport(report);
+  ShowPreparedReport(report);
 }
 
 bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList, int copies,
@@ -138,10 +165,17 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
   return !open || sink.EndJob();
 }
 
+void SetPrintDialogHook(PrintDialogHook hook) { PrintHook() = std::move(hook); }
+
 void PrintWithDialog(TrpReport& report) {
   if (report.PreparedPages().Count() == 0) return;
   if (report.Preview) {
     report.Preview->PrintReport();
+    return;
+  }
+  // The dialog also offers a PDF file, so it serves machines without a printer.
+  if (PrintHook()) {
+    PrintHook()(report);
     return;
   }
   platform::print::PrintQuestion question;

@@ -57,20 +57,21 @@ void TrpPBox::paintEvent(QPaintEvent* event) {
     p.drawRect(r.adjusted(0, 0, -1, -1));
     const int right = r.x() + r.width(), bottom = r.y() + r.height();
     p.drawPolyline(QPolygon{QPoint(r.left() + 1, bottom), QPoint(right, bottom), QPoint(right, r.top() + 1)});
-    QRect target = r;
-    if (!page.UseMargins) {
-      const TrpPageGeometry& g = page.Geometry;
-      const double z = pv.Zoom;
-      int left = r.left() + Round((g.DesignOffsetX + page.Margins[0]) * z);
-      int top = r.top() + Round((g.DesignOffsetY + page.Margins[1]) * z);
-      int w = Round((g.DesignPrintWidth - page.Margins[0] - page.Margins[2]) * z);
-      int h = Round((g.DesignPrintHeight - page.Margins[1] - page.Margins[3]) * z);
-      target = QRect(left, top, w, h);
-    }
     p.save();
-    pages->DrawPage(i, p, target);
+    pages->DrawPage(i, p, pv.PageTarget(i));
     p.restore();
   }
+  // The find match, inverted.
+  const QRect match = pv.MatchRect();
+  if (!match.isEmpty()) {
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect(match, Qt::white);
+  }
+}
+
+void TrpPBox::keyPressEvent(QKeyEvent* event) {
+  if (preview_->HandleKey(event->key(), event->modifiers())) event->accept();
+  else QWidget::keyPressEvent(event);
 }
 
 void TrpPBox::mousePressEvent(QMouseEvent* event) {
@@ -147,10 +148,13 @@ TrpPreview::~TrpPreview() = default;
 
 void TrpPreview::AttachReport(TrpReport& report) {
   report_ = &report;
+  matchPage_ = matchObject_ = -1;
+  SearchPageIndex = ResumeRecord = 0;
   ResetView(true);
 }
 
 void TrpPreview::DetachReport() {
+  matchPage_ = matchObject_ = -1;
   if (TrpEMFPages* pages = Pages())
     for (int i = 0; i < pages->Count(); ++i) pages->PageAt(i).PageObject.reset();
   report_ = nullptr;
@@ -170,6 +174,19 @@ int TrpPreview::PageCount() const { return Pages() ? Pages()->Count() : 0; }
 
 QRect TrpPreview::PageRect(int index) const {
   return layout_.Rects.value(index).translated(OriginX, OriginY);
+}
+
+QRect TrpPreview::PageTarget(int index) const {
+  QRect r = PageRect(index);
+  const TrpPreparedPage& page = Pages()->PageAt(index);
+  if (page.UseMargins) return r;
+  const TrpPageGeometry& g = page.Geometry;
+  const double z = Zoom;
+  int left = r.left() + Round((g.DesignOffsetX + page.Margins[0]) * z);
+  int top = r.top() + Round((g.DesignOffsetY + page.Margins[1]) * z);
+  int w = Round((g.DesignPrintWidth - page.Margins[0] - page.Margins[2]) * z);
+  int h = Round((g.DesignPrintHeight - page.Margins[1] - page.Margins[3]) * z);
+  return QRect(left, top, w, h);
 }
 
 void TrpPreview::ShowPage(int n) {
@@ -320,10 +337,15 @@ bool TrpPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       UpdatePageLabel();
       ScrollToCurrentPage();
       return true;
-    case Qt::Key_F3: return ctrl ? true : call(OnFindNext);
+    case Qt::Key_F3:
+      if (!ctrl) OnFindNext ? OnFindNext() : FindNext();
+      return true;
     case Qt::Key_O: return ctrl ? call(OnOpen) : false;
     case Qt::Key_S: return ctrl ? call(OnSave) : false;
-    case Qt::Key_F: return ctrl ? call(OnFind) : false;
+    case Qt::Key_F:
+      if (!ctrl) return false;
+      OnFind ? OnFind() : FindText();
+      return true;
     case Qt::Key_P: return ctrl ? call(OnPrint) : false;
     default: return ctrl;  // any other key with Ctrl is swallowed
   }

@@ -25,6 +25,7 @@ class TrpPBox : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -58,6 +59,23 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
 
   // Keys as the preview window handles them; true when the key was used (or swallowed).
   bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+
+  // Find: the find dialog, then the search from the first or the current page; F3 goes on after
+  // the last match. The match is marked on its page.
+  void FindText();
+  void FindNext();
+  // Searches from SearchPageIndex / ResumeRecord; true when a match was found and shown.
+  bool FindInPages();
+  // The match in page-box coordinates; empty without one.
+  QRect MatchRect() const;
+  QString SearchText;
+  bool MatchCase = false;
+  int SearchPageIndex = 0;
+  int ResumeRecord = 0;  // object after the last match on that page
+
+  // Page setup: paper, orientation and margins for every report page, then the report is built
+  // again and shown from its first page.
+  void PageSetup();
 
   QString PageLabelText() const { return pageLabel_->text(); }
   QScrollBar* VScrollBar() const { return vbar_; }
@@ -93,6 +111,9 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   TrpEMFPages* Pages() const;
   // The page's rectangle in the box after scrolling.
   QRect PageRect(int index) const;
+  // Where the page's objects are drawn: the whole page or its printable area.
+  QRect PageTarget(int index) const;
+  int matchPage_ = -1, matchObject_ = -1;
 
   TrpReport* report_ = nullptr;
   TrpPBox* box_;

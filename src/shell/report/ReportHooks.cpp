@@ -6,9 +6,14 @@
 #include "report/DesignerSeam.h"
 #include "report/Report.h"
 #include "report/barcode/BarCodeView.h"
+#include "report/chart/ChartView.h"
+#include "report/metafile/Metafile.h"
 #include "report/designer/DesignerForm.h"
 #include "report/engine/ReportBuild.h"
+#include "report/preview/PasswordForm.h"
 #include "report/preview/Preview.h"
+#include "report/preview/PrintForm.h"
+#include "report/preview/ProgressForm.h"
 #include "report/script/ReportScope.h"
 #include "shell/report/Yulan.h"
 
@@ -20,13 +25,12 @@ void InstallReportHooks() {
   ::report::SetErrorBoxHook([](const QString& text, const QString& caption) {
     MessageBox(text, caption.isEmpty() ? QStringLiteral("错误") : caption, MB_ICONERROR);
   });
-  ::report::SetPasswordPromptHook([](QString* password) {
-    QString text;
-    if (!InputQuery(QStringLiteral("密码"), QStringLiteral("请输入报表密码："), text)) return false;
-    *password = text;
-    return true;
-  });
+  ::report::SetPasswordPromptHook([](QString* password) { return ::report::AskPassword(password); });
   ::report::RegisterBarCodeView();
+  ::report::RegisterChartView();
+  ::report::InstallMetafileRenderer();
+  ::report::InstallProgressWindow();
+  ::report::engine::SetPrintDialogHook([](::report::TrpReport& report) { ::report::PrintPreparedWithDialog(report, 0); });
   ::report::designer::RegisterDesigner();
   // Reports without a preview of their own are shown in the preview window.
   ::report::engine::SetPreviewWindowHook([](::report::TrpReport& report, const QString&) {

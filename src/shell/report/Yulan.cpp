@@ -1,15 +1,14 @@
 #include "shell/report/Yulan.h"
 
-#include <QPrinter>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/base/ProgramDir.h"
-#include "platform/print/PrinterCatalogue.h"
-#include "platform/print/PrintOutput.h"
 #include "platform/ui/Dialogs.h"
 #include "report/engine/ReportBuild.h"
+#include "report/export/ExportFilter.h"
 #include "report/preview/Preview.h"
+#include "report/preview/PrintForm.h"
 #include "shell/PreviewStrip.h"
 
 namespace shell::report {
@@ -22,26 +21,6 @@ TfrmYulan* frmYulan = nullptr;
 
 namespace {
 
-// The printer the next report print starts from (page setup changes it).
-QPrinter& SharedPrinter() {
-  static QPrinter printer(QPrinter::HighResolution);
-  return printer;
-}
-
-// Index of the first prepared page after `from` (0-based) whose text holds `text`; -1 when none.
-int FindPage(TrpReport& report, const QString& text, int from) {
-  auto& pages = report.PreparedPages();
-  const int count = pages.Count();
-  for (int step = 1; step <= count; ++step) {
-    const int index = (from + step) % count;
-    ::report::TrpPage* page = pages.ObjectsToPage(index);
-    if (!page) continue;
-    for (int i = 0; i < page->Count(); ++i)
-      if (page->At(i)->Memo.join('\n').contains(text, Qt::CaseInsensitive)) return index;
-  }
-  return -1;
-}
-
 void OpenPrepared(TrpReport* report, TrpPreview& preview) {
   if (!report) return;
   const QString file = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("报表文件(*.rpp)|*.rpp"),
@@ -52,61 +31,24 @@ void OpenPrepared(TrpReport* report, TrpPreview& preview) {
 
 void SavePrepared(TrpReport* report) {
   if (!report || report->PreparedPages().Count() == 0) return;
-  const QString file = SaveFileDialog(QStringLiteral("保存"), QStringLiteral("报表文件(*.rpp)|*.rpp"),
+  // The prepared-report file, or text, web page and Excel by the chosen extension.
+  const QString file = SaveFileDialog(QStringLiteral("保存"), ::report::SaveDialogFilter(),
                                       platform::ProgramPath(QStringLiteral("report")), {},
                                       QStringLiteral("rpp"));
-  if (!file.isEmpty()) report->SavePreparedFile(file);
-}
-
-QString lastFind;
-
-void FindInPreview(TrpReport* report, TrpPreview& preview, bool ask) {
-  if (!report || report->PreparedPages().Count() == 0) return;
-  if (ask || lastFind.isEmpty()) {
-    QString text = lastFind;
-    if (!InputQuery(QStringLiteral("查找"), QStringLiteral("查找内容："), text) || text.isEmpty()) return;
-    lastFind = text;
-  }
-  const int index = FindPage(*report, lastFind, preview.CurrentPage() - 1);
-  if (index < 0) {
-    MessageBox(QStringLiteral("没有找到：") + lastFind, QStringLiteral("提示"), MB_ICONINFORMATION);
-    return;
-  }
-  preview.ShowPage(index + 1);
+  if (!file.isEmpty()) ::report::SaveOrExport(*report, file);
 }
 
 }  // namespace
 
-void PrintPreparedWithDialog(TrpReport& report) {
-  const int pages = report.PreparedPages().Count();
-  if (pages == 0) return;
-  platform::print::PrintQuestion question;
-  question.title = report.Title;
-  // A printer named by the template but not installed here gives way to the default one.
-  question.printer = report.PrinterName.isEmpty() ? SharedPrinter().printerName() : report.PrinterName;
-  question.pageCount = pages;
-  question.copies = report.DefaultCopies;
-  question.collate = report.DefaultCollate;
-  const auto output = platform::print::ChoosePrintOutput(question);
-  if (!output) return;
-  QString pageList;
-  if (output->fromPage > 0) pageList = QString::number(output->fromPage) + "-" + QString::number(output->toPage);
-  if (!output->printer.isEmpty()) SharedPrinter().setPrinterName(output->printer);
-  const auto sink = platform::print::OpenPrintOutput(*output);
-  ::report::engine::PrintPrepared(report, *sink, pageList, output->copies, 0, output->collate);
-}
-
-void PreviewPageSetup() { PageSetupDialog(&SharedPrinter()); }
+void PrintPreparedWithDialog(TrpReport& report) { ::report::PrintPreparedWithDialog(report, 0); }
 
 void AttachPreviewCommands(TrpPreview& preview, TrpReport*& report) {
   TrpReport** source = &report;
-  preview.OnPrint = [source] {
-    if (*source) PrintPreparedWithDialog(**source);
+  preview.OnPrint = [source, &preview] {
+    if (*source) ::report::PrintPreparedWithDialog(**source, preview.CurrentPage(), &preview);
   };
   preview.OnOpen = [source, &preview] { OpenPrepared(*source, preview); };
   preview.OnSave = [source] { SavePrepared(*source); };
-  preview.OnFind = [source, &preview] { FindInPreview(*source, preview, true); };
-  preview.OnFindNext = [source, &preview] { FindInPreview(*source, preview, false); };
 }
 
 TfrmYulan::TfrmYulan() {
@@ -184,8 +126,8 @@ void TfrmYulan::ZoomMenuClick(int zoom) {
 
 void TfrmYulan::OpenClick() { OpenPrepared(Report, *rpPreview1); }
 void TfrmYulan::SaveClick() { SavePrepared(Report); }
-void TfrmYulan::FindClick() { FindInPreview(Report, *rpPreview1, true); }
-void TfrmYulan::SetupClick() { PreviewPageSetup(); }
+void TfrmYulan::FindClick() { rpPreview1->FindText(); }
+void TfrmYulan::SetupClick() { rpPreview1->PageSetup(); }
 
 void PreviewReport(TrpReport& report) {
   if (!frmYulan) frmYulan = new TfrmYulan();

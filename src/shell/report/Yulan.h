@@ -52,12 +52,10 @@ extern TfrmYulan* frmYulan;
 // clears the variable. The report's previous preview target comes back afterwards.
 void PreviewReport(::report::TrpReport& report);
 
-// The preview's print command: print dialog (pages, copies), then the chosen printer.
+// The report's print command outside a preview: the print dialog, then the chosen printer or PDF.
 void PrintPreparedWithDialog(::report::TrpReport& report);
-// The preview's page setup: the printer's page dialog; the choice serves the next print.
-void PreviewPageSetup();
 
-// Wires a preview panel's commands (print, open, save, find) to the dialogs above.
+// Wires a preview panel's print, open and save commands to the dialogs above.
 void AttachPreviewCommands(::report::TrpPreview& preview, ::report::TrpReport*& report);
 
 }  // namespace shell::report

@@ -1,9 +1,10 @@
-// Pictures of the withdrawal and distribution windows for a look by eye: run under a real
-// display with LIBRARY_SCREENSHOTS=<folder>; skipped otherwise.
-#include <QPixmap>
-#include <QTest>
+// The withdrawal and distribution windows as painted: no covered or cut-off control, text and
+// frames on the picture (kept for a look by eye with LIBRARY_SCREENSHOTS=<folder>).
+#include <QApplication>
 
 #include "../CatalogueFixture.h"
+#include "../LayoutCheck.h"
+#include "support/Pictures.h"
 #include "catalogue/withdraw/BookFF.h"
 #include "catalogue/withdraw/Withdraw.h"
 #include "catalogue/withdraw/bookybDlg.h"
@@ -12,30 +13,30 @@
 
 using namespace catalogue::withdraw;
 
-TEST_F(CatalogueTest, ScreenshotsOfTheWithdrawalWindows) {
-  const QString out = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
-  if (out.isEmpty()) GTEST_SKIP() << "LIBRARY_SCREENSHOTS not set";
+TEST_F(CatalogueTest, WithdrawalWindowsArePaintedWithEveryControlInSight) {
   AddBook("B1", "红楼梦", "I242", "9787020002207");
   auto& app = platform::ui::Application::Instance();
   auto shoot = [&](platform::ui::TForm* f, const char* file) {
     f->Show();
-    QTest::qWait(200);
-    EXPECT_TRUE(f->grab().save(out + "/" + file));
+    QApplication::processEvents();
+    const QStringList faults = layout_check::Faults(f);
+    EXPECT_TRUE(faults.isEmpty()) << file << ":\n" << faults.join('\n').toStdString();
+    EXPECT_GE(test_support::Colours(test_support::Picture(f, file)), 16) << file;
   };
   app.CreateForm<TfrmbookZx>(&db());
   frmbookZx->Show();
   frmbookZx->Edit1->SetText("B1");
   frmbookZx->SpeedButton2Click();
-  shoot(frmbookZx, "bookzx.png");
+  shoot(frmbookZx, "bookzx");
   app.CreateForm<TfrmBookZxMan>(&db());
   frmBookZxMan->SetManagement(true);
-  shoot(frmBookZxMan, "bookzxman.png");
+  shoot(frmBookZxMan, "bookzxman");
   app.CreateForm<TfrmBookFF>(&db());
-  shoot(frmBookFF, "bookff.png");
+  shoot(frmBookFF, "bookff");
   app.CreateForm<TfrmBookFFman>(&db());
   frmBookFFman->SetManagement(true);
-  shoot(frmBookFFman, "bookffman.png");
+  shoot(frmBookFFman, "bookffman");
   db().Execute("insert into [书籍预编] ([标准ISBN],[书籍名称],[书籍价格]) values ('9787020002207','红楼梦',59)");
   CreateLongLivedForms(&db());
-  shoot(frmbookYb, "bookyb.png");
+  shoot(frmbookYb, "bookyb");
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "support/ProgramFolder.h"
+#include "catalogue/LayoutCheck.h"
+#include "support/Pictures.h"
 
 using namespace circulation::camera;
 using namespace platform::ui;
@@ -151,13 +153,13 @@ TEST_F(ZhaoxiangTest, ACameraThatDoesNotConnectSavesNothingAndSaysSo) {
   EXPECT_FALSE(QFile::exists(TfrmZhaoxiang::PictureFile("B1", ".bmp")));
 }
 
-// Under Xvfb with CAMERA_SCREENSHOT set to a file name: the window as a librarian sees it.
-TEST_F(ZhaoxiangTest, Screenshot) {
-  const QString file = qEnvironmentVariable("CAMERA_SCREENSHOT");
-  if (file.isEmpty()) GTEST_SKIP();
+// The window as a librarian sees it: every control in sight, painted.
+TEST_F(ZhaoxiangTest, WindowIsPaintedWithEveryControlInSight) {
   window->SetTarget(Target(CaptureKind::Reader));
   window->Show();
   window->SpeedButton1Click();
   QApplication::processEvents();
-  EXPECT_TRUE(window->grab().save(file));
+  const QStringList faults = layout_check::Faults(window);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  EXPECT_GE(test_support::Colours(test_support::Picture(window, "camera")), 16);
 }

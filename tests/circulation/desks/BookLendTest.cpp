@@ -7,6 +7,7 @@
 #include "grid/DBGridGx.h"
 #include "platform/ui/Keys.h"
 #include "shell/SelBook.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::desks::TfrmbookLend;
@@ -192,7 +193,7 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
   // Two copies of 呐喊: the picker; cancelled, nothing is added.
   boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
     EXPECT_EQ(static_cast<shell::TfrmSelBook&>(f).DataSource1.GetDataSet()->RecordCount(), 2);
-    static_cast<shell::TfrmSelBook&>(f).SpeedButton2->Click();
+    test_support::Click(static_cast<shell::TfrmSelBook&>(f).SpeedButton2);
     return f.ModalResult();
   });
   desk->Edit8->SetText("呐");
@@ -201,7 +202,7 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
   // The second copy chosen.
   boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
     static_cast<shell::TfrmSelBook&>(f).DataSource1.GetDataSet()->Last();
-    static_cast<shell::TfrmSelBook&>(f).SpeedButton1->Click();
+    test_support::Click(static_cast<shell::TfrmSelBook&>(f).SpeedButton1);
     return f.ModalResult();
   });
   desk->SpeedButton3Click();

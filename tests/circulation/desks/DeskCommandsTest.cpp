@@ -1,5 +1,4 @@
-// The desks' menu commands, and a look at each desk (saved as a picture when
-// DESK_SCREENSHOT_DIR names a folder).
+// The desks' menu commands, and each desk as painted.
 #include <QDir>
 
 #include "DeskFixture.h"
@@ -8,6 +7,8 @@
 #include "circulation/desks/bookreturnDlg.h"
 #include "circulation/desks/bookxulendDlg.h"
 #include "shell/Main.h"
+#include "support/Drive.h"
+#include "support/Pictures.h"
 
 using namespace platform::ui;
 namespace desks = circulation::desks;
@@ -38,18 +39,14 @@ TEST_P(DeskTest, MenuItemsOpenEachDeskOnceModelessAndCleared) {
   desks::TfrmbookLend* lend = desks::frmbookLend;
   lend->Edit1->SetText("R1");
   lend->SpeedButton1Click();
-  lend->BitBtn4->Click();
+  test_support::Click(lend->BitBtn4);
   EXPECT_FALSE(lend->isVisible());
   shell::FindCommand("N23")(*shell::frmmain);
   EXPECT_EQ(desks::frmbookLend, lend);
   EXPECT_TRUE(lend->Edit1->Text().isEmpty());
   EXPECT_TRUE(lend->Edit4->Text().isEmpty());
 
-  const QString dir = qEnvironmentVariable("DESK_SCREENSHOT_DIR");
   for (TForm* desk : std::initializer_list<TForm*>{desks::frmbookLend, desks::frmbookxulend,
-                                                   desks::frmbookreturn}) {
-    const QPixmap picture = desk->grab();
-    EXPECT_FALSE(picture.isNull());
-    if (!dir.isEmpty()) picture.save(QDir(dir).filePath(desk->Name() + ".png"));
-  }
+                                                   desks::frmbookreturn})
+    EXPECT_GE(test_support::Colours(test_support::Picture(desk, desk->Name())), 16) << desk->Name().toStdString();
 }

@@ -1,5 +1,4 @@
-// The periodical desks' menu commands, their layout, and a look at each (saved as a picture
-// when DESK_SCREENSHOT_DIR names a folder).
+// The periodical desks' menu commands, their layout, and each desk as painted.
 #include <QDir>
 
 #include "PeriodicalFixture.h"
@@ -10,6 +9,7 @@
 #include "circulation/periodicals/qikanxulenddlg.h"
 #include "circulation/desks/booklendDlg.h"
 #include "shell/Main.h"
+#include "support/Pictures.h"
 
 using namespace platform::ui;
 namespace periodicals = circulation::periodicals;
@@ -28,7 +28,6 @@ TEST_P(PeriodicalDeskTest, MenuItemsOpenThePeriodicalDesks) {
   // The book desks' instances are not taken over.
   EXPECT_EQ(circulation::desks::frmbookLend, nullptr);
   QStringList captions;
-  const QString dir = qEnvironmentVariable("DESK_SCREENSHOT_DIR");
   for (TForm* desk : desks) {
     EXPECT_TRUE(desk->isVisible());
     EXPECT_FALSE(desk->Modal());
@@ -36,9 +35,7 @@ TEST_P(PeriodicalDeskTest, MenuItemsOpenThePeriodicalDesks) {
     const QStringList faults = layout_check::Faults(desk);
     EXPECT_TRUE(faults.isEmpty()) << desk->objectName().toStdString() << ":\n"
                                   << faults.join('\n').toStdString();
-    const QPixmap picture = desk->grab();
-    EXPECT_FALSE(picture.isNull());
-    if (!dir.isEmpty()) picture.save(QDir(dir).filePath(desk->Name() + ".png"));
+    EXPECT_GE(test_support::Colours(test_support::Picture(desk, desk->Name())), 16);
   }
   EXPECT_EQ(captions, (QStringList{"期刊借阅", "期刊续借", "期刊归还"}));
   EXPECT_EQ(periodicals::frmqikanlend->SpeedButton5->Name(), "SpeedButton5");

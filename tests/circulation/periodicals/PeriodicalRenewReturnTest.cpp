@@ -2,6 +2,7 @@
 #include "PeriodicalFixture.h"
 #include "circulation/periodicals/qikanreturnDlg.h"
 #include "circulation/periodicals/qikanxulenddlg.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::periodicals::Tfrmqikanreturn;
@@ -26,7 +27,7 @@ TEST_P(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
                         QString::number(PeriodicalId("Q4")) + "|2024-05-15|1|0"});
   ExpectBox("请选中要续借的期刊！达到续借次数的期刊将不能续借！");
   desk->BitBtn1Click();
-  desk->SpeedButton3->Click();
+  test_support::Click(desk->SpeedButton3);
   ExpectBox("期刊续借成功！");
   desk->BitBtn1Click();
   EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [期刊借阅清单]"),

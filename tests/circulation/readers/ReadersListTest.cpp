@@ -13,6 +13,7 @@
 #include "shell/Dm.h"
 #include "shell/report/Yulan.h"
 #include "ReadersFixture.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
@@ -172,8 +173,8 @@ TEST_F(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {
   EXPECT_TRUE(menu->Items()->Items(1)->Enabled());
   EXPECT_TRUE(menu->Items()->Items(2)->Enabled());
   frmreader->ADOQuery1.Locate("读者编号", "R2");
-  menu->Items()->Items(1)->Click();
-  menu->Items()->Items(2)->Click();
+  test_support::Choose(menu->Items()->Items(1));
+  test_support::Choose(menu->Items()->Items(2));
   frmreader->Edit1->SetText("nobody");  // an empty list asks nothing
   frmreader->SpeedButton3Click();
   frmreader->ShowLoans(true);
@@ -193,7 +194,7 @@ TEST_F(ReadersListTest, LabelEntriesPreviewTheListedReaders) {
       if (preview.Report) pages = preview.Report->PreparedPages().Count();
       return mrOk;
     });
-    frmreader->PopupMenu2->Items()->Items(entry)->Click();
+    test_support::Choose(frmreader->PopupMenu2->Items()->Items(entry));
     EXPECT_GT(pages, 0) << entry;
     // The labels walk every row; the chosen reader stays current for 修改资料.
     EXPECT_EQ(frmreader->ADOQuery1.FieldByName("读者编号")->AsString(), "R2") << entry;
@@ -238,5 +239,6 @@ TEST_F(ReadersListTest, CameraPictureGoesIntoTheEditedReader) {
 TEST_F(ReadersListTest, NumberSettingsOpenFromTheReaderForm) {
   Application::Instance().CreateDataModule<shell::Tdm>();  // the settings dialog's connection
   boxes.ExpectModal("TfrmSetNumLength", [](TForm&) { return mrCancel; });
-  frmAddreader->SpeedButton10->Click();
+  frmAddreader->Show();
+  test_support::Click(frmAddreader->SpeedButton10);
 }

@@ -224,6 +224,7 @@ TEST_F(AddBookLookupTest, ClosingAnAddFormClosesTheCameraItOpened) {
 #include "ZtestPeer.h"
 #include "shell/DaoChu.h"
 #include "exchange/lookup/SelWebBook.h"
+#include "support/Peers.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ class QikanZ3950Test : public AddBookLookupTest {
   void SetUp() override {
     AddBookLookupTest::SetUp();
     if (HasFatalFailure()) return;
-    if (!lookup_testing::ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+    REQUIRE_PEER(lookup_testing::ZtestPeer::Shared().ok(), "yaz-ztest");
     {
       platform::db::Connection remote;
       ASSERT_TRUE(remote.Open(shell::dm->RemoteSettings));

@@ -131,6 +131,17 @@ TEST_F(CoverTest, MissesAndOtherModesLeaveTheCoverAsItWas) {
   EXPECT_FALSE(QFile::exists(folder.file("bookpic/9787000000002.jpg")));
 }
 
+TEST_F(CoverTest, MissingCoverSiteIsToldOnlyWhenTheCoverIsAskedFor) {
+  SetCoverSiteBase({});
+  LookupIsbn = "9787111123453";
+  Button1Click(*form);  // after a look-up: silent
+  boxes.Expect(platform::ui::RequestKind::Message, QString::fromUtf8("未设置封面图片网站的地址"),
+               platform::ui::Answer::Button(platform::ui::idOK));
+  SpeedButton15Click(*form);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_TRUE(server.Seen().isEmpty());
+}
+
 TEST_F(CoverTest, LoadingTheCoverFile) {
   // Browse state: shown, not stored.
   frmbook->ADOQuery1.Cancel();

@@ -10,6 +10,7 @@
 #include "exchange/lookup/FindCqb.h"
 #include "platform/db/Field.h"
 #include "support/PgServer.h"
+#include "support/Peers.h"
 
 using namespace catalogue;
 using namespace exchange::lookup;
@@ -24,7 +25,7 @@ class FindCqbTest : public CatalogueTest {
   void SetUp() override {
     CatalogueTest::SetUp();
     PgServer& server = PgServer::Shared();
-    if (!server.ok()) GTEST_SKIP() << server.error().toStdString();
+    REQUIRE_PEER(server.ok(), server.error());
     platform::db::ConnectionSettings master;
     master.server = true;
     master.host = server.serverName();

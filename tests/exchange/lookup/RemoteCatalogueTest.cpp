@@ -7,6 +7,7 @@
 #include "exchange/lookup/WebRecordRow.h"
 #include "platform/db/Field.h"
 #include "support/PgServer.h"
+#include "support/Peers.h"
 
 using namespace exchange::lookup;
 using namespace platform::db;
@@ -27,7 +28,7 @@ class RemoteCatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PgServer& server = PgServer::Shared();
-    if (!server.ok()) GTEST_SKIP() << server.error().toStdString();
+    REQUIRE_PEER(server.ok(), server.error());
     remoteSettings.server = true;
     remoteSettings.host = server.serverName();
     remoteSettings.database = server.CreateDatabase();

@@ -8,6 +8,7 @@
 #include "exchange/lookup/WebRecordRow.h"
 #include "exchange/marc/UMarc.h"
 #include "ZtestPeer.h"
+#include "support/Peers.h"
 
 using lookup_testing::ZtestPeer;
 
@@ -44,7 +45,7 @@ TZ3950Server LocalServer() {
 }  // namespace
 
 TEST(Z3950Search, FetchesAtMostMaxRecordsAndReportsTheFullHitCount) {
-  if (!ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+  REQUIRE_PEER(ZtestPeer::Shared().ok(), "yaz-ztest");
   const SearchOutcome out = RunSearch(LocalServer(), "@attr 1=4 40", 3);
   ASSERT_TRUE(out.done);
   ASSERT_EQ(out.records.size(), 3) << out.statuses.join('|').toStdString();
@@ -60,7 +61,7 @@ TEST(Z3950Search, FetchesAtMostMaxRecordsAndReportsTheFullHitCount) {
 }
 
 TEST(Z3950Search, ZeroHitsAndUnreachableServerGiveNoRecords) {
-  if (!ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+  REQUIRE_PEER(ZtestPeer::Shared().ok(), "yaz-ztest");
   const SearchOutcome none = RunSearch(LocalServer(), "@attr 1=4 0", 3);
   EXPECT_TRUE(none.done);
   EXPECT_TRUE(none.noHits);
@@ -77,7 +78,7 @@ TEST(Z3950Search, ZeroHitsAndUnreachableServerGiveNoRecords) {
 }
 
 TEST(Z3950Search, BadQueryEndsAsConnectionFailure) {
-  if (!ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+  REQUIRE_PEER(ZtestPeer::Shared().ok(), "yaz-ztest");
   const SearchOutcome out = RunSearch(LocalServer(), "@attr", 3);
   EXPECT_TRUE(out.done);
   EXPECT_TRUE(out.records.isEmpty());
@@ -85,7 +86,7 @@ TEST(Z3950Search, BadQueryEndsAsConnectionFailure) {
 }
 
 TEST(Z3950Search, DestroyingARunningSearchJoinsIt) {
-  if (!ZtestPeer::Shared().ok()) GTEST_SKIP() << "yaz-ztest is not available";
+  REQUIRE_PEER(ZtestPeer::Shared().ok(), "yaz-ztest");
   bool done = false;
   {
     TQueryThread thread;

@@ -6,6 +6,7 @@
 
 #include "MarcTestRecords.h"
 #include "exchange/marc/UMarc.h"
+#include "support/Peers.h"
 
 using namespace exchange::marc;
 using namespace marc_test;
@@ -32,7 +33,7 @@ QString AsLines(const TMarc& m) {
 
 TEST(MarcInterop, PeerReadsOurEncodedRecords) {
   const QString peer = QStandardPaths::findExecutable("yaz-marcdump");
-  if (peer.isEmpty()) GTEST_SKIP() << "yaz-marcdump is not installed";
+  REQUIRE_PEER(!peer.isEmpty(), "yaz-marcdump");
 
   TMarc cn;
   cn.SetMarc(GbkRecord());

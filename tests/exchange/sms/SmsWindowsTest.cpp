@@ -8,6 +8,7 @@
 #include "exchange/sms/DuanXinMain.h"
 #include "platform/clock/Clock.h"
 #include "shell/lists/LibraryFixture.h"
+#include "support/Pictures.h"
 
 using namespace exchange::sms;
 using platform::ui::Answer;
@@ -246,7 +247,7 @@ TEST_F(SmsWindowsTest, PasswordChangeAndRecharge) {
   EXPECT_EQ(gateway.Calls().back().args["CardNo"], "C1");
 }
 
-// Grabs each window; with SCREENSHOT_DIR set the pictures are kept there for a look.
+// Each window paints its controls (pictures kept with LIBRARY_SCREENSHOTS=<folder>).
 TEST_F(SmsWindowsTest, WindowsPaint) {
   auto* main = OpenMain();
   main->AddNumber("13900000001", QStringLiteral("张三"));
@@ -258,10 +259,6 @@ TEST_F(SmsWindowsTest, WindowsPaint) {
     f->Show();
     forms << f;
   }
-  const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-  for (TForm* f : forms) {
-    const QPixmap shot = f->grab();
-    EXPECT_FALSE(shot.isNull());
-    if (!dir.isEmpty()) shot.save(dir + "/" + f->Name() + ".png");
-  }
+  for (TForm* f : forms)
+    EXPECT_GE(test_support::Colours(test_support::Picture(f, f->Name())), 16) << f->Name().toStdString();
 }

@@ -11,6 +11,7 @@
 #include "queries/finds/todayDlg.h"
 #include "report/RpPage.h"
 #include "shell/Main.h"
+#include "support/Pictures.h"
 
 using namespace platform::ui;
 using namespace queries::finds;
@@ -118,11 +119,10 @@ TEST_F(FindsTest, MenuCommandsOpenTheirWindowsWithTodaysPresets) {
   RegisterCommands();
   Application::Instance().CreateForm<shell::Tfrmmain>();
   Lend("B1", "R1", "2024-05-20", "2024-06-19");
-  const QString dir = qEnvironmentVariable("FINDS_SCREENSHOT_DIR");
   auto run = [&](const char* item, const QString& caption) {
     boxes.ExpectModal(QString(), [&, caption, item](TForm& form) {
       EXPECT_EQ(form.Caption(), caption) << item;
-      if (!dir.isEmpty()) form.grab().save(QDir(dir).filePath(QString::fromLatin1(item) + ".png"));
+      test_support::Picture(&form, QString::fromLatin1(item));
       return int(mrOk);
     });
     shell::FindCommand(item)(*shell::frmmain);

@@ -9,6 +9,7 @@
 #include "queries/stats/bookSortDlg.h"
 #include "queries/stats/readersortdepDlg.h"
 #include "report/PictureView.h"
+#include "report/chart/ChartView.h"
 #include "report/RpPage.h"
 #include "report/PreparedPages.h"
 #include "shell/lists/LibraryFixture.h"
@@ -158,7 +159,7 @@ TEST_F(StatsTest, IncomeFiguresAreExactAndCountTheBoundaryDays) {
     EXPECT_EQ(e->Text(), "0.00");
 }
 
-TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartPictures) {
+TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartObjects) {
   connection.Execute(
       "insert into [书籍归还清单] ([读者索引],[书籍索引],[归还日期],[罚款金额],[租金金额]) values "
       "('R1',1,'2024-05-20',3,4)");
@@ -171,7 +172,7 @@ TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartPictures) {
     report::TrpPage* page = w->rpReport1.PreparedPages().ObjectsToPage(0);
     for (int i = 0; i < page->Count(); ++i) {
       texts << page->At(i)->Memo.join("\n").remove(QChar(1));
-      if (auto* p = dynamic_cast<report::TrpPictureView*>(page->At(i)); p && !p->Picture.Image().isNull())
+      if (auto* c = dynamic_cast<report::TrpChartView*>(page->At(i)); c && c->Picture.contains("<svg"))
         ++pictures;
     }
     return mrCancel;
@@ -192,7 +193,7 @@ TEST_F(StatsTest, RankingChartPrintsBeforeAnyRunWithTodaysDate) {
     report::TrpPage* page = w->rpReport1.PreparedPages().ObjectsToPage(0);
     for (int i = 0; i < page->Count(); ++i) {
       texts << page->At(i)->Memo.join("\n").remove(QChar(1));
-      if (auto* p = dynamic_cast<report::TrpPictureView*>(page->At(i)); p && !p->Picture.Image().isNull())
+      if (auto* c = dynamic_cast<report::TrpChartView*>(page->At(i)); c && c->Picture.contains("<svg"))
         ++pictures;
     }
     return mrCancel;

@@ -7,6 +7,7 @@
 #include "queries/stats2/booktjDlg.h"
 #include "shell/Login.h"
 #include "shell/lists/LibraryFixture.h"
+#include "support/Pictures.h"
 
 using namespace platform::ui;
 using namespace queries::stats2;
@@ -134,10 +135,8 @@ TEST_F(BookStatsTest, BooksListStatisticsHookOpensTheDialogOnItsFilter) {
   catalogue::GetBookListHooks().statistics(" where [中图分类]='TP1'", "书籍名称");
 }
 
-// Under Xvfb with STATS2_SCREENSHOT set to a file name prefix: both windows after a run.
-TEST_F(BookStatsTest, Screenshots) {
-  const QString prefix = qEnvironmentVariable("STATS2_SCREENSHOT");
-  if (prefix.isEmpty()) GTEST_SKIP();
+// Both windows after a run paint their results (kept with LIBRARY_SCREENSHOTS=<folder>).
+TEST_F(BookStatsTest, WindowsPaintTheirResults) {
   Book("I247", "甲", 10, 1, 1, "在馆");
   Book("TP31", "丙", 30, 2, 2, "在馆");
   auto* w = Application::Instance().CreateForm<TfrmBookZL>(&connection);
@@ -146,10 +145,10 @@ TEST_F(BookStatsTest, Screenshots) {
   w->Show();
   w->BitBtn1Click();
   QApplication::processEvents();
-  EXPECT_TRUE(w->grab().save(prefix + "-zl.png"));
+  EXPECT_GE(test_support::Colours(test_support::Picture(w, "stats-zl")), 16);
   auto* d = Application::Instance().CreateForm<TfrmbookTj>(&connection);
   d->Show();
   d->Button1Click();
   QApplication::processEvents();
-  EXPECT_TRUE(d->grab().save(prefix + "-tj.png"));
+  EXPECT_GE(test_support::Colours(test_support::Picture(d, "stats-tj")), 16);
 }

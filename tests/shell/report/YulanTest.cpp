@@ -1,13 +1,20 @@
 // The report preview window: a fresh window per print, its zoom menu and paging.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTimer>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
+#include "report/preview/PreviewFind.h"
 #include "report/script/DataSets.h"
 #include "shell/report/Yulan.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 
@@ -35,16 +42,16 @@ TEST(YulanTest, EachPrintGetsAFreshWindowAndTheButtonsDriveThePreview) {
     EXPECT_EQ(form.Caption(), QStringLiteral("打印预览"));
     EXPECT_EQ(shell::report::frmYulan, &form);
     EXPECT_EQ(form.rpPreview1->PageCount(), 3);
-    form.SpeedButton6->Click();
+    test_support::Click(form.SpeedButton6);
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
-    form.SpeedButton5->Click();  // 下页 on the last page stays there
+    test_support::Click(form.SpeedButton5);  // 下页 on the last page stays there
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
-    form.SpeedButton3->Click();
-    form.SpeedButton5->Click();
+    test_support::Click(form.SpeedButton3);
+    test_support::Click(form.SpeedButton5);
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 2);
-    form.PopupMenu1->Items()->Items(4)->Click();  // 50%
+    test_support::Choose(form.PopupMenu1->Items()->Items(4));  // 50%
     EXPECT_DOUBLE_EQ(form.rpPreview1->Zoom, 0.5);
-    form.SpeedButton2->Click();
+    test_support::Click(form.SpeedButton2);
     EXPECT_EQ(form.rpPreview1->ZoomMode, report::zmPageWidth);
     return mrCancel;
   };
@@ -59,19 +66,31 @@ TEST(YulanTest, EachPrintGetsAFreshWindowAndTheButtonsDriveThePreview) {
   Application::Reset();
 }
 
-TEST(YulanTest, FindShowsThePageHoldingTheText) {
+TEST(YulanTest, FindShowsAndMarksThePageHoldingTheText) {
   ScriptedResponder boxes;
   boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   report::TrpReport rep;
   ThreePages(rep);
+  auto find = [](const QString& text) {
+    QTimer::singleShot(0, [text] {
+      auto* dialog = dynamic_cast<report::TrpPreviewSearchForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->Edit1->selectAll();
+      // Chinese comes in through the input method, committed as a whole.
+      QInputMethodEvent typed;
+      typed.setCommitString(text);
+      QApplication::sendEvent(dialog->Edit1, &typed);
+      QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+    });
+  };
   boxes.ExpectModal("frmYulan", [&](TForm& f) {
     auto& form = static_cast<shell::report::TfrmYulan&>(f);
-    boxes.Expect(RequestKind::InputBox, Answer::Text(QStringLiteral("第3页")));
-    form.SpeedButton9->Click();
+    find(QStringLiteral("第3页"));
+    test_support::Click(form.SpeedButton9);
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
-    boxes.Expect(RequestKind::InputBox, Answer::Text(QStringLiteral("没有的")));
-    boxes.Expect(RequestKind::Message, "没有找到", Answer::Button(idOK));
-    form.SpeedButton9->Click();
+    EXPECT_FALSE(form.rpPreview1->MatchRect().isEmpty());
+    find(QStringLiteral("没有的"));  // not found: the view stays, nothing is said
+    test_support::Click(form.SpeedButton9);
     EXPECT_EQ(form.rpPreview1->CurrentPage(), 3);
     return mrCancel;
   });

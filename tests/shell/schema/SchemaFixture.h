@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "support/PgServer.h"
 #include "support/ProgramFolder.h"
+#include "support/Peers.h"
 
 namespace schema_tests {
 
@@ -26,7 +27,7 @@ class EngineTest : public ::testing::TestWithParam<Kind> {
       settings.file = folder.file("database/database.db");
     } else {
       auto& server = testing_support::PgServer::Shared();
-      ASSERT_TRUE(server.ok()) << server.error().toStdString();
+      REQUIRE_PEER(server.ok(), server.error());
       settings.server = true;
       settings.host = server.serverName();
       settings.user = server.user();

@@ -1,6 +1,7 @@
 // Number formats: the key filters, the order of the checks and the save of all three groups.
 #include "SettingsFixture.h"
 #include "shell/settings/setNumLengthDlg.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using shell::settings::TfrmSetNumLength;
@@ -54,7 +55,7 @@ TEST_F(SettingsTest, NumberFormatChecksComeInOrderAndStopTheSave) {
     Open<TfrmSetNumLength>(kItem, kForm, {{c.message, idOK}}, [&](TfrmSetNumLength& f) {
       Fill(f, good);
       f.Edit(c.field)->SetText(c.value);
-      f.BitBtn1->Click();
+      test_support::Click(f.BitBtn1);
       EXPECT_EQ(f.ModalResult(), mrNone);  // still open
     });
     EXPECT_EQ(Value("select [编号宽度] from [系统信息]"), "8");
@@ -64,16 +65,16 @@ TEST_F(SettingsTest, NumberFormatChecksComeInOrderAndStopTheSave) {
     Fill(f, good);
     f.Edit(1)->SetText("2");
     f.Edit(8)->SetText("");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
   });
 }
 
 TEST_F(SettingsTest, NumberFormatSaveWritesAllThreeGroups) {
   Open<TfrmSetNumLength>(kItem, kForm, {{"如果编号宽度为６位", idOK}, {"保存成功！", idOK}},
                          [](TfrmSetNumLength& f) {
-                           f.BitBtn3->Click();
+                           test_support::Click(f.BitBtn3);
                            Fill(f, {"6", "A", "Z", "12", "5", " ", "", "1", "3", "R", "", "7 "});
-                           f.BitBtn1->Click();
+                           test_support::Click(f.BitBtn1);
                            EXPECT_EQ(f.ModalResult(), mrCancel);  // closed
                          });
   EXPECT_EQ(Value("select [编号宽度] || '|' || [前置字符] || '|' || [后置字符] || '|' || [编号值] from [系统信息]"),

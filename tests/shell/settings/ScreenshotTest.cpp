@@ -1,27 +1,29 @@
-// Pictures of the settings dialogs for a look by eye: run under a real display with
-// LIBRARY_SCREENSHOTS=<folder>; skipped otherwise.
-#include <QPixmap>
+// The settings dialogs as painted: no covered or cut-off control, text and frames on the
+// picture (kept for a look by eye with LIBRARY_SCREENSHOTS=<folder>).
+#include "catalogue/LayoutCheck.h"
+#include "support/Pictures.h"
 
 #include "SettingsFixture.h"
 #include "shell/settings/setNumLengthDlg.h"
 #include "shell/settings/setzdDlg.h"
 #include "shell/settings/sysSetDlg.h"
+#include "support/Drive.h"
 
-TEST_F(SettingsTest, ScreenshotsOfTheSettingsDialogs) {
-  const QString out = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
-  if (out.isEmpty()) GTEST_SKIP() << "LIBRARY_SCREENSHOTS not set";
+TEST_F(SettingsTest, SettingsDialogsArePaintedWithEveryControlInSight) {
   auto grab = [&](const char* item, const char* form, const QString& file) {
     boxes.ExpectModal(form, [&](platform::ui::TForm& f) {
       if (auto* zd = qobject_cast<shell::settings::TfrmSetZd*>(&f))
         zd->TreeView1->SetSelected(zd->TreeView1->TopItem(0)->Item(2));
       f.show();
-      QTest::qWait(200);
-      EXPECT_TRUE(f.grab().save(out + "/" + file));
+      QApplication::processEvents();
+      const QStringList faults = layout_check::Faults(&f);
+      EXPECT_TRUE(faults.isEmpty()) << form << ":\n" << faults.join('\n').toStdString();
+      EXPECT_GE(test_support::Colours(test_support::Picture(&f, file)), 16) << form;
       return platform::ui::mrCancel;
     });
-    shell::frmmain->MenuItem(item)->Click();
+    test_support::Choose(shell::frmmain->MenuItem(item));
   };
-  grab("N20", "TfrmsysSet", "sysset.png");
-  grab("N67", "TfrmSetNumLength", "numlength.png");
-  grab("N134", "TfrmSetZd", "setzd.png");
+  grab("N20", "TfrmsysSet", "sysset");
+  grab("N67", "TfrmSetNumLength", "numlength");
+  grab("N134", "TfrmSetZd", "setzd");
 }

@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "shell/settings/setzdDlg.h"
 #include "support/GridTyping.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using platform::db::DataSetState;
@@ -41,7 +42,7 @@ TEST_F(SettingsTest, DictionaryTreeOpensEachListAndTheRootEmptiesTheGrid) {
     EXPECT_EQ(f.ADOQuery1.RecordCount(), 3);
     Choose(f, "设置数据字典");
     EXPECT_FALSE(f.ADOQuery1.Active());
-    f.SpeedButton1->Click();  // nothing to add to
+    test_support::Click(f.SpeedButton1);  // nothing to add to
     EXPECT_FALSE(f.ADOQuery1.Active());
   });
 }
@@ -49,13 +50,13 @@ TEST_F(SettingsTest, DictionaryTreeOpensEachListAndTheRootEmptiesTheGrid) {
 TEST_F(SettingsTest, DictionaryKeepsATypedValueWhenAnotherListOpens) {
   Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
     Choose(f, "馆藏地");
-    f.SpeedButton1->Click();
+    test_support::Click(f.SpeedButton1);
     EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Insert);
     Type(f, "三馆");
     Choose(f, "密级");
     EXPECT_EQ(f.ADOQuery1.RecordCount(), 3);
     // A blank new row holds nothing: it goes without a message.
-    f.SpeedButton1->Click();
+    test_support::Click(f.SpeedButton1);
     Choose(f, "区域类型");
     EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
   });
@@ -71,12 +72,12 @@ TEST_F(SettingsTest, DictionaryKeepsATypedValueWhenAnotherListOpens) {
 TEST_F(SettingsTest, DictionaryRefusesABlankValueAndKeepsItsRowForCorrecting) {
   Open<TfrmSetZd>(kItem, kForm, {{"项目名称不能为空！", idOK}, {"项目名称不能为空！", idOK}}, [](TfrmSetZd& f) {
     Choose(f, "书籍开本");
-    f.SpeedButton1->Click();
+    test_support::Click(f.SpeedButton1);
     Type(f, "  ");
-    f.SpeedButton2->Click();
+    test_support::Click(f.SpeedButton2);
     EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Insert);
     Type(f, "小32开");
-    f.SpeedButton2->Click();
+    test_support::Click(f.SpeedButton2);
     EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
     // Blanking a stored value is refused even when the list changes; the grid stays on it.
     f.ADOQuery1.First();
@@ -96,14 +97,14 @@ TEST_F(SettingsTest, DictionaryDeletesAfterConfirmingAndEnterAddsARow) {
                   [](TfrmSetZd& f) {
                     Choose(f, "商品类型");
                     f.ADOQuery1.Last();
-                    f.SpeedButton3->Click();
-                    f.SpeedButton3->Click();
+                    test_support::Click(f.SpeedButton3);
+                    test_support::Click(f.SpeedButton3);
                     EXPECT_EQ(f.ADOQuery1.RecordCount(), 4);
                     f.DBGrid1->SetFocus();
                     QTest::keyClick(f.DBGrid1, Qt::Key_Return);
                     EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Insert);
                     Type(f, "蓝光");
-                    f.SpeedButton4->Click();  // the close posts it
+                    test_support::Click(f.SpeedButton4);  // the close posts it
                   });
   EXPECT_EQ(Value("select count(*) from [商品类型] where [商品类型]='光盘'"), "0");
   EXPECT_EQ(Value("select count(*) from [商品类型] where [商品类型]='蓝光'"), "1");
@@ -116,7 +117,7 @@ TEST_F(SettingsTest, DictionaryKeepsARowTheDatabaseRefusesWhenAnotherListIsChose
        "begin select raise(abort, '馆名已停用'); end");
   Open<TfrmSetZd>(kItem, kForm, {{"馆名已停用", idOK}}, [this](TfrmSetZd& f) {
     Choose(f, "馆藏地");
-    f.SpeedButton1->Click();
+    test_support::Click(f.SpeedButton1);
     Type(f, "三馆");
     const QRect other = f.TreeView1->visualItemRect(Node(f, "密级"));
     QTest::mouseClick(f.TreeView1->viewport(), Qt::LeftButton, {}, other.center());
@@ -128,7 +129,7 @@ TEST_F(SettingsTest, DictionaryKeepsARowTheDatabaseRefusesWhenAnotherListIsChose
     EXPECT_EQ(f.ADOQuery1.Fields().front()->AsString(), "三馆");
     // Once the cause is gone the same row saves.
     Exec("drop trigger refuse_hall");
-    f.SpeedButton2->Click();
+    test_support::Click(f.SpeedButton2);
     EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
   });
   EXPECT_EQ(Value("select count(*) from [馆藏地] where [馆藏地]='三馆'"), "1");

@@ -6,6 +6,7 @@
 #include "../ShellFixture.h"
 #include "platform/text/IniFile.h"
 #include "shell/settings/SettingsCommands.h"
+#include "support/Drive.h"
 
 class SettingsTest : public ShellTest {
  protected:
@@ -26,7 +27,7 @@ class SettingsTest : public ShellTest {
     });
     for (const auto& [text, answer] : shown)
       boxes.Expect(platform::ui::RequestKind::Message, text, platform::ui::Answer::Button(answer));
-    shell::frmmain->MenuItem(item)->Click();
+    test_support::Choose(shell::frmmain->MenuItem(item));
   }
 
   platform::text::TIniFile Ini() { return platform::text::TIniFile(folder.file("set_ini/init_ini.ini")); }

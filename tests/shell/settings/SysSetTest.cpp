@@ -3,6 +3,7 @@
 
 #include "SettingsFixture.h"
 #include "shell/settings/sysSetDlg.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using shell::settings::TfrmsysSet;
@@ -51,7 +52,7 @@ TEST_F(SettingsTest, SaveWritesTheRowTheIniFileAndTheLiveSettings) {
     f.RadioButton6->click();
     f.CheckBox7->SetChecked(true);
     f.Edit6->SetText(backup + " ");
-    f.BitBtn1->Click();
+    test_support::Click(f.BitBtn1);
     EXPECT_EQ(f.ModalResult(), mrCancel);  // closed
   });
   EXPECT_EQ(Value("select [一对一] from [参数设置]"), "0");
@@ -99,7 +100,7 @@ TEST_F(SettingsTest, RefusalsStopTheSaveAndChangeNothing) {
     Open<TfrmsysSet>(kItem, kForm, {{c.message, idOK}}, [&](TfrmsysSet& f) {
       f.RadioButton2->click();
       c.spoil(f);
-      f.BitBtn1->Click();
+      test_support::Click(f.BitBtn1);
       EXPECT_EQ(f.ModalResult(), mrNone);  // still open
     });
     EXPECT_EQ(Value("select [一对一] from [参数设置]"), "1");
@@ -109,14 +110,14 @@ TEST_F(SettingsTest, RefusalsStopTheSaveAndChangeNothing) {
   // A fine rate that cannot be read is reported before everything else.
   Exec("update [参数设置] set [期刊罚款]=null");
   Open<TfrmsysSet>(kItem, kForm, {{"请输入期刊超期罚款金额！", idOK}},
-                   [](TfrmsysSet& f) { f.BitBtn1->Click(); });
+                   [](TfrmsysSet& f) { test_support::Click(f.BitBtn1); });
 }
 
 TEST_F(SettingsTest, CardReaderOptionIsWrittenAtOnceEvenWhenClosed) {
   ASSERT_FALSE(Ini().ReadBool("OpenCard", "IsOpenCard", false));
   Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
     f.CheckBox5->click();
-    f.BitBtn2->Click();
+    test_support::Click(f.BitBtn2);
   });
   EXPECT_TRUE(Ini().ReadBool("OpenCard", "IsOpenCard", false));
   Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) { EXPECT_TRUE(f.CheckBox5->Checked()); });

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/db/DBControls.h"
+#include "support/Script.h"
 
 using namespace platform::ui;
 using platform::db::DataSetState;
@@ -40,7 +41,7 @@ class DBControls : public ::testing::Test {
     Application::Reset();
     QApplication::processEvents();
   }
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   MemDataSet ds;
   platform::db::DataSource src{&ds};
   TForm* form = nullptr;
@@ -76,7 +77,7 @@ TEST_F(DBControls, EditHandsItsTextToTheFieldOnFocusLossAndBeforePost) {
 
 TEST(DBControlsValues, ABadValueIsRefusedInChinese) {
   Application::Reset();
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   MemDataSet ds;
   ds.AddField("借阅日期", FieldType::Date);
   ds.AddField("书籍价格", FieldType::Currency);
@@ -128,7 +129,7 @@ TEST_F(DBControls, CheckBoxStoresTrueFalseTextOrABoolean) {
 
 TEST(DBControlsKinds, EditTextWhileFocusedAndEveryKindHandsOverBeforePost) {
   Application::Reset();
-  ScriptedResponder boxes;
+  test_support::Script boxes;
   boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
   MemDataSet ds;
   ds.AddField("书籍价格", FieldType::Currency)->SetDisplayFormat("￥,0.00");

@@ -1,0 +1,174 @@
+// The grid base's current cell and selected range, cell navigation by key and auto-scroll.
+#include <QKeyEvent>
+#include <QTimerEvent>
+
+#include "grid/CustomGrid.h"
+
+namespace grid {
+
+void TCustomGrid::MakeCellVisible(int col, int row) {
+  if (row >= fixedRows_) {
+    if (row < TopRow()) SetTopRow(row);
+    while (row > TopRow() && row > TopRow() + std::max(1, VisibleRowCount()) - 1) SetTopRow(TopRow() + 1);
+  }
+  if (col >= fixedCols_) {
+    if (col < LeftCol()) SetLeftCol(col);
+    while (col > LeftCol() && col > LeftCol() + std::max(1, VisibleColCount()) - 1) SetLeftCol(LeftCol() + 1);
+  }
+}
+
+void TCustomGrid::MoveCurrentCell(int col, int row) {
+  SetCol(col);
+  SetRow(row);
+  MakeCellVisible(col_, row_);
+}
+
+void TCustomGrid::SelectCell(int col, int row) {
+  if ((col != col_ || row != row_) && !CanSelectCell(col, row)) return;
+  MoveCurrentCell(col, row);
+  selAnchor_ = QPoint(col_, row_);
+  selRange_ = QRect(col_, row_, 1, 1);
+  viewport()->update();
+}
+
+void TCustomGrid::ExtendSelection(int col, int row) {
+  if ((col != col_ || row != row_) && !CanSelectCell(col, row)) return;
+  // A current cell moved in code outside the range starts a new one.
+  if (!selRange_.contains(QPoint(col_, row_))) selAnchor_ = QPoint(col_, row_);
+  MoveCurrentCell(col, row);
+  selRange_ = QRect(selAnchor_, QPoint(col_, row_)).normalized();
+  viewport()->update();
+}
+
+void TCustomGrid::SetSelectedCells(const QRect& cells) {
+  selRange_ = cells.normalized();
+  selAnchor_ = selRange_.topLeft();
+  SetCol(selRange_.left());
+  SetRow(selRange_.top());
+  viewport()->update();
+}
+
+bool TCustomGrid::HandleNavigationKey(QKeyEvent* e) {
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  if (ctrl && e->key() == Qt::Key_A) {
+    selAnchor_ = QPoint(fixedCols_, fixedRows_);
+    selRange_ = QRect(selAnchor_, QPoint(ColCount() - 1, RowCount() - 1));
+    viewport()->update();
+    e->accept();
+    return true;
+  }
+  int col = col_, row = row_;
+  if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+    if (!(gridOptions_ & goTabs)) return false;
+    const bool back = e->key() == Qt::Key_Backtab || shift;
+    col += back ? -1 : 1;
+    if (col >= ColCount()) {
+      col = fixedCols_;
+      row = row + 1 < RowCount() ? row + 1 : fixedRows_;
+    } else if (col < fixedCols_) {
+      col = ColCount() - 1;
+      row = row - 1 >= fixedRows_ ? row - 1 : RowCount() - 1;
+    }
+    SelectCell(col, row);
+    CellMovedByKey();
+    e->accept();
+    return true;
+  }
+  KeyMoveOrigin(e->key(), col, row);
+  const int page = std::max(1, VisibleRowCount());
+  switch (e->key()) {
+    case Qt::Key_Right: ++col; break;
+    case Qt::Key_Left: --col; break;
+    case Qt::Key_Down: ++row; break;
+    case Qt::Key_Up: --row; break;
+    case Qt::Key_PageDown: row = std::min(row + page, std::max(PageDownLimit(), fixedRows_)); break;
+    case Qt::Key_PageUp: row -= page; break;
+    case Qt::Key_Home:
+      if (ctrl) row = fixedRows_;
+      col = fixedCols_;
+      break;
+    case Qt::Key_End:
+      if (ctrl) row = RowCount() - 1;
+      col = ColCount() - 1;
+      break;
+    default: return false;
+  }
+  col = std::clamp(col, fixedCols_, std::max(fixedCols_, ColCount() - 1));
+  row = std::clamp(row, fixedRows_, std::max(fixedRows_, RowCount() - 1));
+  if (shift && RangeSelectAllowed()) {
+    ExtendSelection(col, row);
+  } else {
+    SelectCell(col, row);
+  }
+  CellMovedByKey();
+  e->accept();
+  return true;
+}
+
+void TCustomGrid::keyPressEvent(QKeyEvent* event) {
+  if (!HandleNavigationKey(event)) QAbstractScrollArea::keyPressEvent(event);
+}
+
+TCustomGrid::DragOutside TCustomGrid::DistanceOutside(const QPoint& pos, int top, int bottom) const {
+  DragOutside d;
+  int vdist = 0, hdist = 0;
+  if (pos.y() < top) {
+    d.vdir = -1;
+    vdist = top - pos.y();
+  } else if (pos.y() >= bottom) {
+    d.vdir = 1;
+    vdist = pos.y() - bottom + 1;
+  }
+  if (pos.x() < 0) {
+    d.hdir = -1;
+    hdist = -pos.x();
+  } else if (pos.x() >= viewport()->width()) {
+    d.hdir = 1;
+    hdist = pos.x() - viewport()->width() + 1;
+  }
+  d.distance = std::max(vdist, hdist);
+  return d;
+}
+
+void TCustomGrid::StartAutoScrollTimer(int interval) {
+  if (autoScrollTimer_ != 0 && interval == autoScrollInterval_) return;
+  StopAutoScrollTimer();
+  autoScrollInterval_ = interval;
+  autoScrollTimer_ = startTimer(interval);
+}
+
+void TCustomGrid::StopAutoScrollTimer() {
+  if (autoScrollTimer_ != 0) killTimer(autoScrollTimer_);
+  autoScrollTimer_ = 0;
+}
+
+void TCustomGrid::AutoScrollTick() {
+  if (!cellDrag_) {
+    StopAutoScrollTimer();
+    return;
+  }
+  AxisDrawInfo h, v;
+  CalcDrawInfo(h, v);
+  const DragOutside d = DistanceOutside(dragPos_, v.FixedBoundary, v.GridBoundary);
+  if (d.distance == 0) {
+    StopAutoScrollTimer();
+    return;
+  }
+  // Rows go faster the farther out the pointer is; columns one at a time.
+  const int rows = d.vdir * std::clamp(d.distance / 6, 1, 8);
+  const int col = std::clamp(col_ + d.hdir, fixedCols_, std::max(fixedCols_, ColCount() - 1));
+  const int row = std::clamp(row_ + (d.vdir != 0 ? rows : 0), fixedRows_, std::max(fixedRows_, RowCount() - 1));
+  if (col != col_ || row != row_) ExtendSelection(col, row);
+  StartAutoScrollTimer(AutoScrollDelay(d.distance));
+}
+
+void TCustomGrid::timerEvent(QTimerEvent* event) {
+  if (autoScrollTimer_ != 0 && event->timerId() == autoScrollTimer_) {
+    AutoScrollTick();
+    return;
+  }
+  QAbstractScrollArea::timerEvent(event);
+}
+
+}  // namespace grid

@@ -1,0 +1,106 @@
+#include "report/export/ExportFilter.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "report/EngineState.h"
+#include "report/LangStrings.h"
+#include "report/MemoView.h"
+#include "report/Report.h"
+#include "report/RpPage.h"
+#include "report/engine/ReportBuild.h"
+#include "report/export/PageExporters.h"
+
+namespace report {
+
+const std::vector<std::unique_ptr<TrpExportFilter>>& ExportFilters() {
+  static const std::vector<std::unique_ptr<TrpExportFilter>> filters = [] {
+    std::vector<std::unique_ptr<TrpExportFilter>> list;
+    list.push_back(std::make_unique<TrpTextExport>());
+    list.push_back(std::make_unique<TrpHtmlExport>());
+    list.push_back(std::make_unique<TrpXlsExport>());
+    return list;
+  }();
+  return filters;
+}
+
+TrpExportFilter* ExportFilterFor(const QString& fileName) {
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  for (const auto& f : ExportFilters())
+    if (f->Mask().mid(2).compare(suffix, Qt::CaseInsensitive) == 0) return f.get();
+  return nullptr;
+}
+
+namespace {
+
+// Hands one prepared page's objects to the filter; text objects line by line.
+void ExportPage(TrpEMFPages& pages, int index, TrpExportFilter& filter) {
+  TrpPage* page = pages.ObjectsToPage(index);
+  if (!page) return;
+  for (int i = 0; i < page->Count(); ++i) {
+    TrpView& view = *page->At(i);
+    if (!view.Visible) continue;
+    filter.ExportObject(view.Left, view.Top, view);
+    if (view.ObjectType != 0) continue;
+    QStringList lines = view.Memo;
+    for (QString& line : lines) line.remove(QChar(1));
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    if (lines.isEmpty()) continue;
+    const int h = std::max(1, view.Height / static_cast<int>(lines.size()));
+    for (int k = 0; k < lines.size(); ++k)
+      filter.ExportText(QRect(view.Left, view.Top + k * h, view.Width, h), view, lines[k]);
+  }
+  if (!pages.PageAt(index).PageVisible) pages.PageAt(index).PageObject.reset();
+}
+
+}  // namespace
+
+bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& fileName) {
+  TrpEMFPages& pages = report.PreparedPages();
+  if (pages.Count() == 0) return false;
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) {
+    ShowErrorBox(QStringLiteral("无法写入文件：") + fileName);
+    return false;
+  }
+  EngineMode = 1;
+  ActiveReport = &report;
+  report.TerminateRequested = false;
+  filter.FileName = fileName;
+  filter.Stream = &file;
+  filter.BeginDoc();
+  const bool finished = engine::RunWithProgress(report, LoadLangString(55203), LoadLangString(55205), [&] {
+    for (int i = 0; i < pages.Count() && !report.TerminateRequested; ++i) {
+      filter.BeginPage(pages.PageAt(i));
+      ExportPage(pages, i, filter);
+      filter.EndPage();
+      if (report.OnProgress) report.OnProgress(i + 1);
+    }
+  });
+  filter.EndDoc();
+  filter.Stream = nullptr;
+  if (!finished || report.TerminateRequested) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    ShowErrorBox(QStringLiteral("无法写入文件：") + fileName);
+    return false;
+  }
+  return true;
+}
+
+QString SaveDialogFilter() {
+  QString filter = LoadLangString(55211) + QStringLiteral(" (*.rpp)|*.rpp");
+  for (const auto& f : ExportFilters()) filter += "|" + f->Description() + " (" + f->Mask() + ")|" + f->Mask();
+  return filter;
+}
+
+bool SaveOrExport(TrpReport& report, const QString& fileName) {
+  if (TrpExportFilter* filter = ExportFilterFor(fileName)) return ExportPrepared(report, *filter, fileName);
+  QString name = fileName;
+  if (QFileInfo(name).suffix().compare("rpp", Qt::CaseInsensitive) != 0) name = QFileInfo(name).path() + "/" + QFileInfo(name).completeBaseName() + ".rpp";
+  return report.SavePreparedFile(name);
+}
+
+}  // namespace report

@@ -1,0 +1,53 @@
+#pragma once
+// Export of prepared pages: a filter receives the pages' objects as they were printed, page by
+// page, and writes its own file. The system's filters: plain text, a web page and an Excel
+// worksheet.
+#include <QIODevice>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace report {
+
+class TrpReport;
+class TrpView;
+struct TrpPreparedPage;
+
+class TrpExportFilter {
+ public:
+  virtual ~TrpExportFilter() = default;
+  // For the save dialog: "文本文件", "*.txt".
+  virtual QString Description() const = 0;
+  virtual QString Mask() const = 0;
+
+  virtual void BeginDoc() {}
+  virtual void EndDoc() {}
+  virtual void BeginPage(const TrpPreparedPage& page) {}
+  virtual void EndPage() {}
+  // Every object of the page, at its place in page design pixels.
+  virtual void ExportObject(int left, int top, TrpView& view) {}
+  // Each line of a text object, with the line's rectangle.
+  virtual void ExportText(const QRect& rect, TrpView& view, const QString& text) {}
+
+  QString FileName;
+  QIODevice* Stream = nullptr;
+};
+
+// The registered filters, in the order the save dialog offers them.
+const std::vector<std::unique_ptr<TrpExportFilter>>& ExportFilters();
+// The filter whose mask is *.ext for a file name's extension; nullptr for none.
+TrpExportFilter* ExportFilterFor(const QString& fileName);
+
+// Writes the prepared pages through the filter into the file (in the progress window when one
+// is installed). False, with the message shown, when the file cannot be written or the export
+// was cancelled.
+bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& fileName);
+
+// The save dialog's filter: the prepared-report file, then every export filter.
+QString SaveDialogFilter();
+// Saves the prepared pages as a prepared-report file, or exports them when the file's extension
+// is an export filter's.
+bool SaveOrExport(TrpReport& report, const QString& fileName);
+
+}  // namespace report

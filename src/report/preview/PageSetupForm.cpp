@@ -1,0 +1,114 @@
+#include "report/preview/PageSetupForm.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "report/LangStrings.h"
+#include "report/Printer.h"
+#include "report/RpPage.h"
+#include "report/engine/ReportBuild.h"
+#include "report/preview/Preview.h"
+
+namespace report {
+namespace {
+
+// Margins are kept in design pixels: 18 of them are 5 mm.
+int MillimetresOf(int designPixels) { return designPixels * 5 / 18; }
+int DesignPixelsOf(int millimetres) { return millimetres * 18 / 5; }
+
+}  // namespace
+
+TrpPageSetupForm::TrpPageSetupForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("页面设置"));
+  TrpPrinter& printer = EnginePrinter();
+  auto* root = new QVBoxLayout(this);
+  auto* paperBox = new QGroupBox(QStringLiteral("纸张"), this);
+  auto* paperForm = new QFormLayout(paperBox);
+  Paper = new QComboBox(paperBox);
+  Paper->setObjectName("Paper");
+  Paper->addItems(printer.PaperTitles);
+  Paper->setCurrentIndex(printer.PaperSizeIndex(printer.PaperCode));
+  paperForm->addRow(QStringLiteral("大小(&Z):"), Paper);
+  root->addWidget(paperBox);
+
+  auto* row = new QHBoxLayout;
+  auto* orientationBox = new QGroupBox(QStringLiteral("方向"), this);
+  auto* orientation = new QVBoxLayout(orientationBox);
+  Portrait = new QRadioButton(QStringLiteral("纵向(&O)"), orientationBox);
+  Portrait->setObjectName("Portrait");
+  Landscape = new QRadioButton(QStringLiteral("横向(&A)"), orientationBox);
+  Landscape->setObjectName("Landscape");
+  (printer.SheetOrientation == 1 ? Landscape : Portrait)->setChecked(true);
+  orientation->addWidget(Portrait);
+  orientation->addWidget(Landscape);
+  row->addWidget(orientationBox);
+
+  auto* marginBox = new QGroupBox(QStringLiteral("页边距(毫米)"), this);
+  auto* margins = new QGridLayout(marginBox);
+  auto spin = [&](const char* name) {
+    auto* s = new QSpinBox(marginBox);
+    s->setObjectName(name);
+    s->setRange(0, 200);
+    return s;
+  };
+  MarginLeft = spin("MarginLeft");
+  MarginTop = spin("MarginTop");
+  MarginRight = spin("MarginRight");
+  MarginBottom = spin("MarginBottom");
+  margins->addWidget(new QLabel(QStringLiteral("左(&L):")), 0, 0);
+  margins->addWidget(MarginLeft, 0, 1);
+  margins->addWidget(new QLabel(QStringLiteral("右(&R):")), 0, 2);
+  margins->addWidget(MarginRight, 0, 3);
+  margins->addWidget(new QLabel(QStringLiteral("上(&T):")), 1, 0);
+  margins->addWidget(MarginTop, 1, 1);
+  margins->addWidget(new QLabel(QStringLiteral("下(&B):")), 1, 2);
+  margins->addWidget(MarginBottom, 1, 3);
+  row->addWidget(marginBox);
+  root->addLayout(row);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  OK = new QPushButton(LoadLangString(55000), this);
+  OK->setObjectName("OK");
+  OK->setDefault(true);
+  Cancel = new QPushButton(LoadLangString(55001), this);
+  Cancel->setObjectName("Cancel");
+  buttons->addWidget(OK);
+  buttons->addWidget(Cancel);
+  root->addLayout(buttons);
+  connect(OK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TrpPreview::PageSetup() {
+  if (!report_ || PageCount() == 0) return;
+  TrpPageSetupForm form(this);
+  const TrpPreparedPage& first = Pages()->PageAt(0);
+  QSpinBox* boxes[4] = {form.MarginLeft, form.MarginTop, form.MarginRight, form.MarginBottom};
+  for (int k = 0; k < 4; ++k) boxes[k]->setValue(MillimetresOf(first.Margins[k]));
+  // The dialog starts from the paper of the pages shown.
+  TrpPrinter& printer = EnginePrinter();
+  form.Paper->setCurrentIndex(printer.PaperSizeIndex(first.PaperSize));
+  (first.Orientation == 1 ? form.Landscape : form.Portrait)->setChecked(true);
+  if (form.exec() != QDialog::Accepted) return;
+  const int code = printer.PaperCodes.value(form.Paper->currentIndex(), printer.PaperCode);
+  const int orientation = form.Landscape->isChecked() ? 1 : 0;
+  TrpReport& report = *report_;
+  for (int i = 0; i < report.Pages().Count(); ++i) {
+    TrpPage* page = report.Pages().PageAt(i);
+    if (page->PageType != 0) continue;
+    for (int k = 0; k < 4; ++k) page->Margins[k] = DesignPixelsOf(boxes[k]->value());
+    page->ApplyPaper(code, code == 256 ? page->PaperWidth : 0, code == 256 ? page->PaperHeight : 0, page->PaperBin,
+                     orientation);
+  }
+  if (!report.PagesRebuildable) return;
+  DetachReport();
+  engine::BuildReport(report);
+  AttachReport(report);
+}
+
+}  // namespace report

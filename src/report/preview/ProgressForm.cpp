@@ -1,0 +1,109 @@
+#include "report/preview/ProgressForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "report/EngineState.h"
+#include "report/LangStrings.h"
+#include "report/Report.h"
+#include "report/engine/ReportBuild.h"
+
+namespace report {
+
+TrpProgressForm::TrpProgressForm() {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  Label2 = new QLabel(this);
+  Label2->setObjectName("Label2");
+  for (QLabel* l : {Label1, Label2}) {
+    l->setAlignment(Qt::AlignCenter);
+    l->setFixedWidth(237);
+    layout->addWidget(l, 0, Qt::AlignHCenter);
+  }
+  Button1 = new QPushButton(LoadLangString(55001), this);
+  Button1->setObjectName("Button1");
+  layout->addWidget(Button1, 0, Qt::AlignHCenter);
+  connect(Button1, &QPushButton::clicked, this, &TrpProgressForm::reject);
+}
+
+int TrpProgressForm::RunModal(TrpReport& report) {
+  Button1->setText(LoadLangString(55001));
+  ProgressReport = &report;
+  Label2->clear();
+  // The work starts once the modal window runs its loop.
+  QTimer::singleShot(0, this, [this] {
+    if (OnStart) OnStart(*this);
+  });
+  return exec();
+}
+
+void TrpProgressForm::ShowPage(int n) {
+  Label1->setText(FirstCaption + "  " + QString::number(n));
+}
+
+void TrpProgressForm::reject() {
+  if (ProgressReport) ProgressReport->TerminateRequested = true;
+  done(2);
+}
+
+void TrpProgressForm::closeEvent(QCloseEvent* event) {
+  // No close box: only Cancel ends the work early.
+  event->ignore();
+}
+
+TrpProgressForm& ProgressWindow() {
+  static TrpProgressForm* form = new TrpProgressForm;  // lives for the process
+  return *form;
+}
+
+namespace {
+
+// Runs the work inside the window; page numbers come through the report's progress event.
+bool RunInWindow(TrpReport& report, const QString& caption, const QString& firstCaption,
+                 const std::function<void()>& work) {
+  TrpProgressForm& form = ProgressWindow();
+  if (form.isVisible()) {  // already inside the window (the final pass of a two-pass build)
+    work();
+    return !report.TerminateRequested;
+  }
+  form.setWindowTitle(report.Title.isEmpty() ? caption : caption + " - " + report.Title);
+  form.FirstCaption = firstCaption;
+  form.Label1->setText(firstCaption);
+  auto saved = report.OnProgress;
+  report.OnProgress = [&form, firstCaption](int n) {
+    form.FirstCaption = FirstPassOnly ? LoadLangString(55204) : firstCaption;
+    form.ShowPage(n);
+    QApplication::processEvents();
+  };
+  bool cancelled = false;
+  form.OnStart = [&](TrpProgressForm& f) {
+    work();
+    cancelled = report.TerminateRequested;
+    if (f.isVisible()) f.done(cancelled ? 2 : 1);
+  };
+  const int result = form.RunModal(report);
+  form.OnStart = nullptr;
+  form.ProgressReport = nullptr;
+  report.OnProgress = saved;
+  return result != 2 && !cancelled;
+}
+
+}  // namespace
+
+void InstallProgressWindow() { engine::SetProgressWindowHook(RunInWindow); }
+
+bool RunPrintWithProgress(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList,
+                          int copies, int choice, bool collate) {
+  bool ok = false;
+  const bool finished = engine::RunWithProgress(report, LoadLangString(55203), LoadLangString(55208), [&] {
+    ok = engine::PrintPrepared(report, sink, pageList, copies, choice, collate);
+  });
+  return finished && ok;
+}
+
+}  // namespace report

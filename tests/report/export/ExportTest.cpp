@@ -1,0 +1,124 @@
+// Export of prepared pages: text and Excel keep the rows and columns of a list, the web page
+// keeps every object at its place.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QMap>
+#include <QtEndian>
+#include "platform/print/FixedCatalogue.h"
+#include "platform/text/Gbk.h"
+#include "report/EngineState.h"
+#include "report/Printer.h"
+#include "report/TemplateBuilder.h"
+#include "report/engine/ReportBuild.h"
+#include "report/export/ExportFilter.h"
+
+using namespace report;
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+    ResetEnginePrinter();
+    SetErrorBoxHook([this](const QString& text, const QString&) { errors << text; });
+    // A title, then 40 rows of two columns: two pages.
+    TemplateBuilder b(report);
+    TrpPage& page = b.AddPage();
+    b.AddBand(page, btPageHeader, 0, 40);
+    b.AddMemo(page, QRect(10, 5, 100, 20), {"书名"});
+    b.AddMemo(page, QRect(200, 5, 80, 20), {"价格"});
+    b.AddLine(page, QRect(10, 30, 300, 0));
+    b.AddBand(page, btMasterData, 50, 30, "40");
+    b.AddMemo(page, QRect(10, 55, 150, 20), {"第[LINE#]本"});
+    b.AddMemo(page, QRect(200, 55, 80, 20), {"[LINE#]"});
+    ASSERT_TRUE(engine::BuildReport(report)) << errors.join("\n").toStdString();
+    ASSERT_EQ(report.PreparedPages().Count(), 2);
+  }
+  void TearDown() override {
+    SetErrorBoxHook(nullptr);
+    platform::print::SetCatalogue(nullptr);
+    ResetEnginePrinter();
+    ActiveReport = nullptr;
+  }
+  QByteArray Export(const QString& name) {
+    const QString file = dir.filePath(name);
+    TrpExportFilter* filter = ExportFilterFor(file);
+    EXPECT_NE(filter, nullptr) << name.toStdString();
+    if (!filter) return {};
+    EXPECT_TRUE(ExportPrepared(report, *filter, file));
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
+
+  QTemporaryDir dir;
+  TrpReport report;
+  QStringList errors;
+};
+
+TEST_F(ExportTest, TextKeepsRowsAndColumnsPageAfterPage) {
+  const QStringList pages = platform::text::FromGbk(Export("list.txt")).split('\f');
+  ASSERT_EQ(pages.size(), 2);
+  const QStringList lines = pages[0].split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8(" 书名"))) << lines[0].toStdString();
+  EXPECT_EQ(lines[1].simplified(), QString::fromUtf8("第1本 1"));
+  // The second column starts where the heading's does (wide characters take two columns).
+  auto column = [](const QString& line, int index) {
+    int w = 0;
+    for (int i = 0; i < index; ++i) w += line[i].unicode() >= 0x1100 ? 2 : 1;
+    return w;
+  };
+  EXPECT_EQ(column(lines[1], lines[1].lastIndexOf('1')), column(lines[0], lines[0].indexOf(QString::fromUtf8("价"))));
+  EXPECT_TRUE(pages[1].contains(QString::fromUtf8("第40本")));
+}
+
+TEST_F(ExportTest, ExcelSheetHoldsTheCellsWithNumbersAsNumbers) {
+  // The worksheet's cell records: labels (GBK text) and numbers, by row and column.
+  const QByteArray xls = Export("list.xls");
+  QMap<QPair<int, int>, QString> cells;
+  QList<int> kinds;
+  for (int at = 0; at + 4 <= xls.size();) {
+    const int id = qFromLittleEndian<quint16>(xls.constData() + at);
+    const int size = qFromLittleEndian<quint16>(xls.constData() + at + 2);
+    const char* d = xls.constData() + at + 4;
+    kinds << id;
+    const QPair<int, int> rc(qFromLittleEndian<quint16>(d), qFromLittleEndian<quint16>(d + 2));
+    if (id == 0x0204) cells[rc] = platform::text::FromGbk(QByteArray(d + 8, qFromLittleEndian<quint16>(d + 6)));
+    if (id == 0x0203) cells[rc] = QString::number(qFromLittleEndian<double>(d + 6));
+    at += 4 + size;
+  }
+  EXPECT_EQ(kinds.first(), 0x0809);
+  EXPECT_EQ(kinds.last(), 0x000A);
+  EXPECT_EQ(cells.value({0, 0}), QString::fromUtf8("书名"));
+  EXPECT_EQ(cells.value({0, 1}), QString::fromUtf8("价格"));
+  EXPECT_EQ(cells.value({1, 0}), QString::fromUtf8("第1本"));
+  EXPECT_EQ(cells.value({1, 1}), "1");
+  EXPECT_TRUE(kinds.contains(0x0203));  // the numbers as numbers
+  // The second page follows after an empty row, with its heading again.
+  const QList<QPair<int, int>> headings = cells.keys(QString::fromUtf8("书名"));
+  ASSERT_EQ(headings.size(), 2);
+  EXPECT_EQ(cells.value({headings[1].first - 1, 0}), QString());
+  EXPECT_EQ(cells.values().count(QString::fromUtf8("第40本")), 1);
+}
+
+TEST_F(ExportTest, WebPagePlacesTextsAndDrawsOtherObjects) {
+  const QString html = QString::fromUtf8(Export("list.htm"));
+  if (qEnvironmentVariableIsSet("REPORT_KEEP_HTML")) QFile::copy(dir.filePath("list.htm"), qEnvironmentVariable("REPORT_KEEP_HTML"));
+  EXPECT_EQ(html.count("class=\"page\""), 2);
+  EXPECT_TRUE(html.contains(QString::fromUtf8(">第1本</div>")));
+  EXPECT_TRUE(html.contains(QString::fromUtf8("left:200px;top:23px;width:80px;height:20px;font-family:'Arial';font-size:10pt;\">价格</div>")));
+  EXPECT_TRUE(html.contains("width:300px;height:0px;border-top:1px solid #000000"));  // the rule under the heading
+}
+
+TEST_F(ExportTest, SaveByExtensionAndUnwritableFile) {
+  EXPECT_TRUE(SaveOrExport(report, dir.filePath("copy")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("copy.rpp")));
+  EXPECT_TRUE(SaveDialogFilter().contains("*.xls"));
+  TrpExportFilter* text = ExportFilterFor("a.TXT");
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(ExportPrepared(report, *text, dir.filePath("missing/folder/a.txt")));
+  EXPECT_EQ(errors.size(), 1);
+}

@@ -1,0 +1,257 @@
+// The preview's commands as a librarian drives them: the print dialog (printer, copies, page
+// list, odd pages, PDF file), the progress window's Cancel, page setup and find.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/print/FixedCatalogue.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "report/EngineState.h"
+#include "report/Printer.h"
+#include "report/TemplateBuilder.h"
+#include "report/engine/ReportBuild.h"
+#include "report/preview/PageSetupForm.h"
+#include "report/preview/PasswordForm.h"
+#include "report/preview/Preview.h"
+#include "report/preview/PreviewFind.h"
+#include "report/preview/PrintForm.h"
+#include "report/preview/ProgressForm.h"
+
+using namespace report;
+using platform::ui::Answer;
+using platform::ui::RequestKind;
+
+namespace {
+
+// Runs `act` on the modal dialog of type T once it is up.
+template <class T, class F>
+void WhenModal(F act) {
+  QTimer::singleShot(0, [act] {
+    auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    act(*dialog);
+  });
+}
+
+QStringList PdfPages(const QString& file) {
+  QProcess text;
+  text.start("pdftotext", {file, "-"});
+  text.waitForFinished(20000);
+  QStringList out = QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+  for (QString& s : out) s = s.trimmed().section('\n', 0, 0);  // the page's number line
+  out.removeAll(QString());
+  return out;
+}
+
+platform::print::FixedPrinter Printer(const QString& name) {
+  platform::print::FixedPrinter p;
+  p.name = name;
+  p.papers = {{9, "A4", 2100, 2970}, {11, "A5", 1480, 2100}};
+  p.current.paperCode = 9;
+  p.current.width = 2100;
+  p.current.height = 2970;
+  return p;
+}
+
+}  // namespace
+
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseCatalogue({}); }
+  void TearDown() override {
+    engine::SetProgressWindowHook(nullptr);
+    SetErrorBoxHook(nullptr);
+    platform::print::SetCatalogue(nullptr);
+    ResetEnginePrinter();
+    ActiveReport = nullptr;
+  }
+  void UseCatalogue(QList<platform::print::FixedPrinter> printers) {
+    platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>(printers));
+    ResetEnginePrinter();
+  }
+  // One page per row of a counted data band: "P1", "P2", ...
+  void BuildPages(int rows) {
+    TemplateBuilder b(report);
+    TrpPage& page = b.AddPage();
+    b.AddBand(page, btMasterData, 20, 900, QString::number(rows));
+    b.AddMemo(page, QRect(40, 30, 200, 24), {"P[PAGE#]"}).Name = "Number";
+    b.AddMemo(page, QRect(300, 400, 200, 24), {"-"}).Name = "Mark";
+    ASSERT_TRUE(engine::BuildReport(report));
+    ASSERT_EQ(report.PreparedPages().Count(), rows);
+  }
+
+  QTemporaryDir dir;
+  TrpReport report;
+};
+
+TEST_F(CommandsTest, PrinterChosenInTheDialogIsUndoneByCancel) {
+  UseCatalogue({Printer("甲"), Printer("乙")});
+  ASSERT_EQ(EnginePrinter().SelectedIndex, 0);
+  TrpPrintForm form;
+  form.show();
+  EXPECT_EQ(form.CB1->count(), 3);  // two printers and the PDF file
+  form.CB1->setFocus();
+  QTest::keyClick(form.CB1, Qt::Key_Down);
+  EXPECT_EQ(EnginePrinter().SelectedName(), "乙");  // switched at once
+  QTest::mouseClick(form.Button2, Qt::LeftButton);
+  EXPECT_EQ(EnginePrinter().SelectedName(), "甲");
+}
+
+TEST_F(CommandsTest, CopiesNeverGoBelowOne) {
+  TrpPrintForm form;
+  form.show();
+  struct Case {
+    const char* typed;
+    QToolButton* button;
+    const char* shown;
+  } cases[] = {{"1", form.rpSpeedButton2, "1"}, {"0", form.rpSpeedButton2, "1"}, {"-3", form.rpSpeedButton2, "1"},
+               {"2", form.rpSpeedButton2, "1"}, {"2", form.rpSpeedButton1, "3"}, {"5", form.rpSpeedButton2, "4"}};
+  for (const Case& c : cases) {
+    form.E1->selectAll();
+    QTest::keyClicks(form.E1, c.typed);
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    EXPECT_EQ(form.E1->text(), c.shown) << c.typed;
+  }
+  EXPECT_EQ(form.Copies(), 4);
+}
+
+TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
+  BuildPages(7);
+  struct Case {
+    const char* list;  // typed into the page list; empty: all pages
+    int downs;         // presses of Down in the odd/even choice
+    QStringList pages;
+  } cases[] = {{"1,3,5-7", 0, {"P1", "P3", "P5", "P6", "P7"}}, {"", 1, {"P1", "P3", "P5", "P7"}},
+               {"2-3", 0, {"P2", "P3"}}, {"", 2, {"P2", "P4", "P6"}}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString pdf = dir.filePath(QString("out%1.pdf").arg(++n));
+    platform::ui::ScriptedResponder boxes;
+    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    WhenModal<TrpPrintForm>([c](TrpPrintForm& f) {
+      EXPECT_TRUE(f.PdfChosen());  // no printer: the PDF file is the choice
+      if (*c.list) QTest::keyClicks(f.E2, c.list);
+      EXPECT_EQ(f.RB3->isChecked(), *c.list != 0);
+      f.CB2->setFocus();
+      for (int i = 0; i < c.downs; ++i) QTest::keyClick(f.CB2, Qt::Key_Down);
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+    });
+    EXPECT_TRUE(PrintPreparedWithDialog(report, 4));
+    EXPECT_TRUE(boxes.Done());
+    EXPECT_EQ(PdfPages(pdf), c.pages) << c.list;
+  }
+  // The current page.
+  const QString pdf = dir.filePath("current.pdf");
+  platform::ui::ScriptedResponder boxes;
+  boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+  WhenModal<TrpPrintForm>([](TrpPrintForm& f) {
+    QTest::mouseClick(f.RB2, Qt::LeftButton, {}, QPoint(6, f.RB2->height() / 2));
+    QTest::keyClick(f.Button1, Qt::Key_Space);
+  });
+  EXPECT_TRUE(PrintPreparedWithDialog(report, 4));
+  EXPECT_EQ(PdfPages(pdf), QStringList{"P4"});
+}
+
+TEST_F(CommandsTest, CancelInTheProgressWindowStopsTheBuild) {
+  InstallProgressWindow();
+  TrpProgressForm& window = ProgressWindow();
+  QTimer watcher;
+  int seen = 0;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (!window.isVisible()) return;
+    seen = window.Label1->text().section(' ', -1).toInt();
+    if (seen >= 50) QTest::mouseClick(window.Button1, Qt::LeftButton);
+  });
+  watcher.start(0);
+  TemplateBuilder b(report);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 20, 900, "200");
+  b.AddMemo(page, QRect(40, 30, 200, 24), {"P[PAGE#]"});
+  EXPECT_FALSE(engine::BuildReport(report));
+  watcher.stop();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(window.Label1->text().startsWith(QString::fromUtf8("正在处理页:")));
+  // The pages made before Cancel stay for the preview.
+  EXPECT_GE(report.PreparedPages().Count(), 50);
+  EXPECT_LT(report.PreparedPages().Count(), 200);
+  // The next build runs to its end again.
+  engine::SetProgressWindowHook(nullptr);
+  EXPECT_TRUE(engine::BuildReport(report));
+  EXPECT_EQ(report.PreparedPages().Count(), 200);
+}
+
+TEST_F(CommandsTest, PageSetupRebuildsOnTheChosenPaper) {
+  BuildPages(3);
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  WhenModal<TrpPageSetupForm>([](TrpPageSetupForm& f) {
+    f.Paper->setFocus();
+    QTest::keyClicks(f.Paper, "A5");
+    EXPECT_TRUE(f.Paper->currentText().startsWith("A5 148")) << f.Paper->currentText().toStdString();
+    QTest::mouseClick(f.Landscape, Qt::LeftButton);
+    f.MarginLeft->selectAll();
+    QTest::keyClicks(f.MarginLeft, "10");
+    QTest::mouseClick(f.OK, Qt::LeftButton);
+  });
+  preview.PageSetup();
+  ASSERT_EQ(report.PreparedPages().Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const TrpPreparedPage& p = report.PreparedPages().PageAt(i);
+    EXPECT_EQ(p.PaperSize, 11);
+    EXPECT_EQ(p.Orientation, 1);
+    EXPECT_EQ(p.Geometry.DesignPageWidth, 758);  // 210 mm across
+    EXPECT_EQ(p.Geometry.DesignPageHeight, 534);
+  }
+  EXPECT_EQ(report.Pages().PageAt(0)->Margins[0], 36);
+  EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+}
+
+TEST_F(CommandsTest, FindMarksTheMatchAndF3GoesOn) {
+  int printed = 0;
+  report.OnBeforePrint = [&](QStringList& lines, TrpView& view) {
+    if (view.Name != "Mark") return;
+    ++printed;
+    lines = QStringList{printed == 2 || printed == 4 ? "xABCx" : "-"};
+  };
+  BuildPages(5);
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  WhenModal<TrpPreviewSearchForm>([](TrpPreviewSearchForm& f) {
+    QTest::keyClicks(f.Edit1, "abc");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+  });
+  preview.FindText();
+  EXPECT_EQ(preview.CurrentPage(), 2);
+  const QRect match = preview.MatchRect();
+  ASSERT_FALSE(match.isEmpty());
+  ASSERT_TRUE(preview.PageBox()->rect().contains(match.center()));
+  // The match is inverted: white paper turns dark where it is.
+  QImage shot = preview.PageBox()->grab().toImage();
+  EXPECT_LT(qGray(shot.pixel(match.left() + 2, match.bottom() - 2)), 60);
+
+  preview.PageBox()->setFocus();
+  QTest::keyClick(preview.PageBox(), Qt::Key_F3);
+  EXPECT_EQ(preview.CurrentPage(), 4);
+  QTest::keyClick(preview.PageBox(), Qt::Key_F3);  // no further match: the view stays
+  EXPECT_EQ(preview.CurrentPage(), 4);
+}
+
+TEST_F(CommandsTest, PasswordPromptMasksWhatIsTyped) {
+  WhenModal<TrpPasswForm>([](TrpPasswForm& f) {
+    EXPECT_EQ(f.E1->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(f.E1, "s3cret");
+    EXPECT_FALSE(f.E1->displayText().contains("s3cret"));
+    QTest::keyClick(f.E1, Qt::Key_Return);
+  });
+  QString password;
+  ASSERT_TRUE(AskPassword(&password));
+  EXPECT_EQ(password, "s3cret");
+}
