@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -61,6 +62,8 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
   Tab1 = new QTabBar(central);
   Tab1->setObjectName(QStringLiteral("Tab1"));
   Tab1->setExpanding(false);
+  Tab1->setMovable(true);
+  Tab1->setContextMenuPolicy(Qt::CustomContextMenu);
   cl->addWidget(Tab1);
   ScrollBox1 = new TScrollBox(central);
   ScrollBox1->SetName(QStringLiteral("ScrollBox1"));
@@ -112,6 +115,17 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
     for (int i = 0; i < DesignedPage->Count(); ++i) items << DesignedPage->At(i)->Name;
     for (int i = 0; i < Report()->Pages().Count(); ++i) items << "Page" + QString::number(i + 1);
   };
+  QObject::connect(Tab1, &QTabBar::tabMoved, this, [this](int from, int to) {
+    if (!updatingControls_) Guard([&] { MovePage(from, to); });
+  });
+  QObject::connect(Tab1, &QTabBar::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(Tab1);
+    menu.setObjectName(QStringLiteral("Popup2"));
+    menu.addAction(L(53172), this, [this] { PgB1Click(); })->setEnabled(EditsTemplate);
+    menu.addAction(L(53173), this, [this] { PgB2Click(); })->setEnabled(EditsTemplate && Report()->Pages().Count() > 1);
+    menu.addAction(Lang(53160, "页面设置(&G)..."), this, [this] { PgB3Click(); });
+    menu.exec(Tab1->mapToGlobal(at));
+  });
   QObject::connect(Tab1, &QTabBar::currentChanged, this, [this](int i) {
     if (i >= 0 && i != PageIndex && !updatingControls_) Guard([&] { SetCurrentPage(i); });
   });
@@ -794,6 +808,31 @@ void TrpDesignerForm::PgB1Click() {
     Report()->Pages().Delete(n);
     SetCurrentPage(previous);
   }
+}
+
+void TrpDesignerForm::MovePage(int from, int to) {
+  TrpReport* report = Report();
+  if (!EditsTemplate || from == to || from < 0 || to < 0 || to >= report->Pages().Count()) return;
+  // Subreports follow their pages: the moved page's to -1, the pages between one step toward
+  // the vacated place, then -1 to the new position.
+  auto retarget = [report](int a, int b) {
+    for (int i = 0; i < report->Pages().Count(); ++i) {
+      TrpPage* p = report->Pages().PageAt(i);
+      for (int j = 0; j < p->Count(); ++j)
+        if (auto* sub = dynamic_cast<TrpSubReportView*>(p->At(j)); sub && sub->SubPage == a) sub->SubPage = b;
+    }
+  };
+  retarget(from, -1);
+  if (from < to)
+    for (int i = from + 1; i <= to; ++i) retarget(i, i - 1);
+  else
+    for (int i = from - 1; i >= to; --i) retarget(i, i + 1);
+  retarget(-1, to);
+  report->Pages().Move(from, to);
+  ClearUndo();
+  SetModified(true);
+  PageIndex = to;
+  SetCurrentPage(to);
 }
 
 void TrpDesignerForm::PgB2Click() {

@@ -141,6 +141,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void PgB1Click();  // add a report page
   void PgB2Click();  // delete the current page (asks first)
   bool PgB3Click();  // page options; true when confirmed
+  // A page tab dragged onto another place: the page moves there, subreports follow.
+  void MovePage(int from, int to);
   void OpenTemplate();
   // Asks to save a modified template; false when the command should stop.
   bool AskToSave();

@@ -1,10 +1,28 @@
 #include "report/designer/OptionsForm.h"
 
+#include "platform/base/UserSettings.h"
 #include "report/LangStrings.h"
+#include "report/designer/DesignerForm.h"
+#include "report/designer/FlatControls.h"
 
 namespace report::designer {
 
 using namespace platform::ui;
+
+namespace {
+platform::UserSettings FontStore() { return platform::UserSettings(DesignerSettingsKey() + "/Form/TrpDesignerForm"); }
+}  // namespace
+
+EditorFonts ReadEditorFonts() {
+  platform::UserSettings s = FontStore();
+  EditorFonts f;
+  f.TextFontName = s.ReadString("TextFontName", f.TextFontName);
+  f.TextFontSize = s.ReadString("TextFontSize", f.TextFontSize);
+  f.ScriptFontName = s.ReadString("ScriptFontName", f.ScriptFontName);
+  f.ScriptFontSize = s.ReadString("ScriptFontSize", f.ScriptFontSize);
+  f.UseDefaultFont = s.ReadString("UseDefaultFont", "1") == "1";
+  return f;
+}
 
 TrpDesOptionsForm::TrpDesOptionsForm() {
   setObjectName(QStringLiteral("TrpDesOptionsForm"));
@@ -12,7 +30,7 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(420);
-  SetClientHeight(330);
+  SetClientHeight(480);
   auto group = [this](const QString& caption, int l, int t, int w, int h) {
     auto* g = new TGroupBox(Client(), caption);
     g->SetBounds(l, t, w, h);
@@ -56,12 +74,84 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   Button1->SetName(QStringLiteral("Button1"));
   Button1->SetKind(bkOK);
   Button1->SetCaption(LoadLangString(55000));
-  Button1->SetBounds(420 - 170, 295, 75, 25);
+  Button1->SetBounds(420 - 170, 445, 75, 25);
   Button2 = new TBitBtn(Client(), LoadLangString(55001));
   Button2->SetName(QStringLiteral("Button2"));
   Button2->SetKind(bkCancel);
   Button2->SetCaption(LoadLangString(55001));
-  Button2->SetBounds(420 - 85, 295, 75, 25);
+  Button2->SetBounds(420 - 85, 445, 75, 25);
+
+  TGroupBox* editor = group(QStringLiteral("编辑器"), 8, 286, 404, 150);
+  ERB1 = radio(editor, "ERB1", QStringLiteral("使用对象的字体"), 10, 20);
+  ERB2 = radio(editor, "ERB2", QStringLiteral("使用固定字体"), 200, 20);
+  Label2 = new TLabel(editor, QStringLiteral("文本"));
+  Label2->SetBounds(10, 48, 40, 18);
+  TextFontNameCB = new TrpFontComboBox(editor, false);
+  TextFontNameCB->SetName(QStringLiteral("TextFontNameCB"));
+  TextFontNameCB->SetBounds(50, 46, 150, 22);
+  TextFontSizeCB = new TComboBox(editor);
+  TextFontSizeCB->SetName(QStringLiteral("TextFontSizeCB"));
+  TextFontSizeCB->SetItems({"8", "9", "10", "11", "12", "14"});
+  TextFontSizeCB->SetBounds(206, 46, 50, 22);
+  SampleTextPanel = new TPanel(editor, QStringLiteral("AaBbCcDdEe"));
+  SampleTextPanel->SetName(QStringLiteral("SampleTextPanel"));
+  SampleTextPanel->SetBounds(262, 42, 132, 30);
+  Label3 = new TLabel(editor, QStringLiteral("脚本"));
+  Label3->SetBounds(10, 94, 40, 18);
+  ScriptFontNameCB = new TrpFontComboBox(editor, false);
+  ScriptFontNameCB->SetName(QStringLiteral("ScriptFontNameCB"));
+  ScriptFontNameCB->SetBounds(50, 92, 150, 22);
+  ScriptFontSizeCB = new TComboBox(editor);
+  ScriptFontSizeCB->SetName(QStringLiteral("ScriptFontSizeCB"));
+  ScriptFontSizeCB->SetItems({"8", "9", "10", "11", "12", "14"});
+  ScriptFontSizeCB->SetBounds(206, 92, 50, 22);
+  SampleScriptPanel = new TPanel(editor, QStringLiteral("AaBbCcDdEe"));
+  SampleScriptPanel->SetName(QStringLiteral("SampleScriptPanel"));
+  SampleScriptPanel->SetBounds(262, 88, 132, 30);
+  EditorFonts fonts = ReadEditorFonts();
+  TextFontNameCB->SetText(fonts.TextFontName);
+  TextFontSizeCB->SetText(fonts.TextFontSize);
+  ScriptFontNameCB->SetText(fonts.ScriptFontName);
+  ScriptFontSizeCB->SetText(fonts.ScriptFontSize);
+  (fonts.UseDefaultFont ? ERB1 : ERB2)->SetChecked(true);
+  ERB1->OnClick = [this](TObject*) { FontChoice(); };
+  ERB2->OnClick = [this](TObject*) { FontChoice(); };
+  for (TComboBox* box : {static_cast<TComboBox*>(TextFontNameCB), TextFontSizeCB,
+                         static_cast<TComboBox*>(ScriptFontNameCB), ScriptFontSizeCB}) {
+    box->OnChange = [this](TObject*) { UpdateSamples(); };
+    box->OnSelect = [this](TObject*) { UpdateSamples(); };
+  }
+  FontChoice();
+  UpdateSamples();
+}
+
+void TrpDesOptionsForm::FontChoice() {
+  bool fixed = ERB2->Checked();
+  for (QWidget* w : {static_cast<QWidget*>(TextFontNameCB), static_cast<QWidget*>(TextFontSizeCB),
+                     static_cast<QWidget*>(Label2)})
+    w->setEnabled(fixed);
+}
+
+void TrpDesOptionsForm::UpdateSamples() {
+  auto apply = [](TPanel* panel, TComboBox* name, TComboBox* size) {
+    QFont f(name->Text());
+    bool ok = false;
+    int points = size->Text().trimmed().toInt(&ok);
+    if (ok && points > 0) f.setPointSize(points);
+    panel->setFont(f);
+  };
+  apply(SampleTextPanel, TextFontNameCB, TextFontSizeCB);
+  apply(SampleScriptPanel, ScriptFontNameCB, ScriptFontSizeCB);
+}
+
+void TrpDesOptionsForm::FormHide() {
+  if (ModalResult() != mrOk) return;
+  platform::UserSettings s = FontStore();
+  s.WriteString("TextFontName", TextFontNameCB->Text());
+  s.WriteString("TextFontSize", TextFontSizeCB->Text());
+  s.WriteString("ScriptFontName", ScriptFontNameCB->Text());
+  s.WriteString("ScriptFontSize", ScriptFontSizeCB->Text());
+  s.WriteString("UseDefaultFont", ERB1->Checked() ? "1" : "0");
 }
 
 }  // namespace report::designer

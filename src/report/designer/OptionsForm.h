@@ -5,15 +5,33 @@
 
 namespace report::designer {
 
+class TrpFontComboBox;
+
+// The editors' fonts as the options dialog stores them.
+struct EditorFonts {
+  QString TextFontName = QStringLiteral("Arial"), TextFontSize = QStringLiteral("10");
+  QString ScriptFontName = QStringLiteral("Courier New"), ScriptFontSize = QStringLiteral("10");
+  bool UseDefaultFont = true;
+};
+EditorFonts ReadEditorFonts();
+
 class TrpDesOptionsForm : public platform::ui::TForm {
   Q_OBJECT
  public:
   TrpDesOptionsForm();
+  void FormHide() override;
+  void FontChoice();
+  void UpdateSamples();
 
   platform::ui::TCheckBox *CB1, *CB2, *CB3, *CB4, *CB5, *CB6, *CB7, *CB8, *CB9;
   platform::ui::TRadioButton *RB1, *RB2, *RB3;           // grid 4, 8, 18
   platform::ui::TRadioButton *RB6, *RB7, *RB8;           // pixels, millimetres, inches
   platform::ui::TRadioButton *RB9, *RB10, *RB11;         // centre, left, right
+  platform::ui::TRadioButton *ERB1, *ERB2;               // the object's font, fixed settings
+  TrpFontComboBox *TextFontNameCB, *ScriptFontNameCB;
+  platform::ui::TComboBox *TextFontSizeCB, *ScriptFontSizeCB;
+  platform::ui::TLabel *Label2, *Label3;
+  platform::ui::TPanel *SampleTextPanel, *SampleScriptPanel;
   platform::ui::TBitBtn *Button1, *Button2;
 };
 

@@ -1,5 +1,7 @@
 #include "report/designer/TextEditor.h"
 
+#include "report/designer/OptionsForm.h"
+
 #include "report/designer/ScriptHighlighter.h"
 
 #include <QTextBlock>
@@ -137,9 +139,11 @@ int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
   M1->SetWordWrap(WordWrapBtn->Down());
   M1->SetLines(view.Memo);
   ScriptMemo->SetLines(view.Script.isEmpty() ? kSkeleton : view.Script);
-  QFont textFont(QStringLiteral("Arial"), 10);
-  if (auto* memo = dynamic_cast<TrpMemoView*>(&view)) textFont.setFamily(memo->Font.name);
+  EditorFonts fonts = ReadEditorFonts();
+  QFont textFont(fonts.TextFontName, std::max(1, fonts.TextFontSize.toInt()));
+  if (auto* memo = dynamic_cast<TrpMemoView*>(&view); memo && fonts.UseDefaultFont) textFont.setFamily(memo->Font.name);
   M1->SetFont(textFont);
+  ScriptMemo->SetFont(QFont(fonts.ScriptFontName, std::max(1, fonts.ScriptFontSize.toInt())));
   M1->SetReadOnly(view.Restrictions & rsNoMemoEdit);
   ScriptMemo->SetReadOnly(view.Restrictions & rsNoScriptEdit);
   Layout();

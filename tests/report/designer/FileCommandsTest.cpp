@@ -1,5 +1,6 @@
 // Saving and opening from the designer in the engine's file formats, and the XML template text.
 #include <QFile>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include "DesignerFixture.h"
@@ -150,5 +151,35 @@ TEST_F(DesignerTest, PageOptionsSetPaperMarginsAndColumns) {
   EXPECT_EQ(page().PaperOrientation, 1);
   EXPECT_EQ(page().Margins[0], 36);
   EXPECT_EQ(page().PageColumns, 2);
+  EXPECT_TRUE(rep.Modified);
+}
+
+TEST_F(DesignerTest, DraggingAPageTabMovesThePageAndItsSubreportsFollow) {
+  rep.Pages().Add();
+  rep.Pages().Add();
+  // Page 1 prints page 3 through a subreport; page 2 holds a text to recognise it.
+  auto* sub = Add<TrpSubReportView>(40, 40, 100, 40);
+  sub->SubPage = 2;
+  report::ActiveReport = &rep;
+  auto memo = std::make_unique<TrpMemoView>();
+  memo->MakeUniqueName();
+  TrpView* second = rep.Pages().PageAt(1)->Add(std::move(memo));
+  Open();
+  QTabBar* tabs = form->Tab1;
+  ASSERT_EQ(tabs->count(), 3);
+  QPoint from = tabs->tabRect(0).center(), to = tabs->tabRect(2).center() + QPoint(tabs->tabRect(2).width() / 3, 0);
+  QTest::mousePress(tabs, Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 8; ++i) {
+    QPoint p = from + (to - from) * i / 8;
+    QMouseEvent move(QEvent::MouseMove, p, tabs->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(tabs, &move);
+  }
+  QTest::mouseRelease(tabs, Qt::LeftButton, {}, to);
+  QCoreApplication::processEvents();
+  // Old page 1 is now page 3; old pages 2 and 3 moved one place forward.
+  EXPECT_EQ(rep.Pages().PageAt(2)->Count(), 1);
+  EXPECT_EQ(rep.Pages().PageAt(2)->At(0), sub);
+  EXPECT_EQ(rep.Pages().PageAt(0)->At(0), second);
+  EXPECT_EQ(sub->SubPage, 1) << "the subreport still prints its page";
   EXPECT_TRUE(rep.Modified);
 }

@@ -73,3 +73,27 @@ TEST_F(DesignerTest, CancelledOptionsChangeNothing) {
   form->N14->Click();
   EXPECT_EQ(form->GridSize, 4);
 }
+
+TEST_F(DesignerTest, EditorFontsAreStoredByOkOnlyAndTheTextBoxesFollowTheChoice) {
+  auto run = [this](bool ok, const QString& size) {
+    boxes.ExpectModal("TrpDesOptionsForm", [ok, size](TForm& form) {
+      auto* f = static_cast<TrpDesOptionsForm*>(&form);
+      EXPECT_FALSE(f->TextFontSizeCB->isEnabled()) << "the object's own font by default";
+      EXPECT_TRUE(f->ScriptFontSizeCB->isEnabled());
+      QTest::mouseClick(f->ERB2, Qt::LeftButton, {}, QPoint(8, 10));
+      EXPECT_TRUE(f->TextFontSizeCB->isEnabled());
+      f->ScriptFontSizeCB->lineEdit()->selectAll();
+      QTest::keyClicks(f->ScriptFontSizeCB->lineEdit(), size);
+      QTest::mouseClick(f->ERB1, Qt::LeftButton, {}, QPoint(8, 10));
+      QTest::mouseClick(ok ? f->Button1 : f->Button2, Qt::LeftButton);
+      return f->ModalResult();
+    });
+    auto* f = Application::Instance().CreateForm<TrpDesOptionsForm>();
+    f->ShowModal();
+    f->Free();
+  };
+  run(true, "12");
+  run(false, "14");
+  EXPECT_EQ(ReadEditorFonts().ScriptFontSize, "12");
+  EXPECT_TRUE(ReadEditorFonts().UseDefaultFont);
+}

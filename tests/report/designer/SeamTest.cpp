@@ -1,5 +1,7 @@
 // The engine opens the registered designer; saving and closing the window.
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "DesignerFixture.h"
@@ -90,7 +92,8 @@ TEST_F(DesignerTest, AShippedLabelTemplateOpensWithItsBandsAndObjects) {
     form->SetWindowState(wsMaximized);
     for (int i = 0; i < 20; ++i) QTest::qWait(20);
     Click(QPoint(page().At(page().Count() - 1)->Left + 5, page().At(page().Count() - 1)->Top + 5));
+    form->ShowFieldsWindow(true);
     QTest::qWait(100);
-    form->grab().save(shot);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
   }
 }
