@@ -1017,3 +1017,82 @@ void TDBGridColumnsGx::Update(TColumnGx* column) {
 }
 
 }  // namespace grid
+
+namespace grid {
+
+void TColumnDefValuesGx::Repaint() {
+  if (grid) grid->InvalidateGrid();
+}
+
+void TColumnDefValuesGx::Refit() {
+  if (grid) grid->RefitColumns();
+}
+
+void TColumnDefValuesGx::SetTitleAlignment(TAlignment value) {
+  // Setting the value it already shows still marks it as the grid's own.
+  if (Title.alignmentAssigned && Title.alignment == value) return;
+  Title.alignment = value;
+  Title.alignmentAssigned = true;
+  Refit();
+}
+
+void TColumnDefValuesGx::SetTitleColor(const QColor& value) {
+  if (Title.colorAssigned && Title.color == value) return;
+  Title.color = value;
+  Title.colorAssigned = true;
+  Repaint();
+}
+
+void TColumnDefValuesGx::SetTitleEndEllipsis(bool value) {
+  if (Title.EndEllipsis == value) return;
+  Title.EndEllipsis = value;
+  Repaint();
+}
+
+void TColumnDefValuesGx::SetTitleOrientation(TTextOrientationGx value) {
+  if (Title.Orientation == value) return;
+  Title.Orientation = value;
+  Refit();
+}
+
+void TColumnDefValuesGx::SetAlwaysShowEditButton(bool value) {
+  if (AlwaysShowEditButton == value) return;
+  AlwaysShowEditButton = value;
+  Repaint();
+}
+
+void TColumnDefValuesGx::SetEndEllipsis(bool value) {
+  if (EndEllipsis == value) return;
+  EndEllipsis = value;
+  Repaint();
+}
+
+void TColumnDefValuesGx::SetLayout(TTextLayout value) {
+  if (Layout == value) return;
+  Layout = value;
+  Repaint();
+}
+
+void TColumnDefValuesGx::SetHighlightRequired(bool value) {
+  if (HighlightRequired == value) return;
+  HighlightRequired = value;
+  Repaint();
+}
+
+void TColumnDefValuesGx::Assign(const TColumnDefValuesGx& source) {
+  if (source.Title.alignmentAssigned) SetTitleAlignment(source.Title.alignment);
+  if (source.Title.colorAssigned) SetTitleColor(source.Title.color);
+  SetTitleEndEllipsis(source.Title.EndEllipsis);
+  Title.TitleButton = source.Title.TitleButton;
+  Title.ToolTips = source.Title.ToolTips;
+  SetTitleOrientation(source.Title.Orientation);
+  SetAlwaysShowEditButton(source.AlwaysShowEditButton);
+  SetEndEllipsis(source.EndEllipsis);
+  AutoDropDown = source.AutoDropDown;
+  DblClickNextVal = source.DblClickNextVal;
+  ToolTips = source.ToolTips;
+  DropDownSizing = source.DropDownSizing;
+  DropDownShowTitles = source.DropDownShowTitles;
+}
+
+}  // namespace grid

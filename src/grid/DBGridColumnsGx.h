@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/ColumnFilterGx.h"
 #include "grid/ColumnFootersGx.h"
 #include "grid/GridTypesGx.h"
 
@@ -84,6 +85,24 @@ struct TColumnDefValuesGx {
   struct FooterDefaults {
     bool ToolTips = false;
   } Footer;
+
+  // The setters that make every column follow: alignment and orientation of titles refit the
+  // columns; colours, ellipses, layout, edit buttons and required marks repaint.
+  TCustomDBGridGx* grid = nullptr;
+  void SetTitleAlignment(TAlignment value);
+  void SetTitleColor(const QColor& value);
+  void SetTitleEndEllipsis(bool value);
+  void SetTitleOrientation(TTextOrientationGx value);
+  void SetAlwaysShowEditButton(bool value);
+  void SetEndEllipsis(bool value);
+  void SetLayout(TTextLayout value);
+  void SetHighlightRequired(bool value);
+  // Copies what the defaults of another grid carry over (not Layout, HighlightRequired, Footer).
+  void Assign(const TColumnDefValuesGx& source);
+
+ private:
+  void Repaint();
+  void Refit();
 };
 
 // The parameters of one data cell, handed to OnGetCellParams and filled by painting.
@@ -270,6 +289,9 @@ class TColumnGx {
   bool IsEditable(bool enterEditState) const;
   void RaiseGetCellParams(bool editMode, TColCellParamsGx& params);
 
+  // The column's condition in the filter row.
+  TSTColumnFilterGx* STFilter() const { return stFilter_.get(); }
+
   void Assign(const TColumnGx& source);
   virtual void ResetToDefaults();
   // Reports a change of this column (or of all columns) to the grid.
@@ -283,6 +305,7 @@ class TColumnGx {
   void FieldDestroyed(Field* field);
 
   TDBGridColumnsGx* collection_;
+  std::unique_ptr<TSTColumnFilterGx> stFilter_ = std::make_unique<TSTColumnFilterGx>(this);
   TColumnValues assigned_ = 0;
   TAlignment alignment_ = taLeftJustify;
   bool alwaysShowEditButton_ = false;

@@ -174,6 +174,7 @@ void TGridDataLinkGx::UpdateData() {
 
 TCustomDBGridGx::TCustomDBGridGx(QWidget* parent) : TCustomGrid(parent), TControl(this) {
   setBackgroundRole(QPalette::Base);
+  columnDefValues_.grid = this;
   DefaultGridStyle()->AttachGrid(this);
   style_ = DefaultGridStyle();
   sumList_ = std::make_unique<TDBGridGxSumList>(this);
@@ -732,6 +733,7 @@ void TCustomDBGridGx::UpdateColumnAttributes() {
 
 void TCustomDBGridGx::resizeEvent(QResizeEvent* event) {
   TCustomGrid::resizeEvent(event);
+  if (filterEditing_) PlaceFilterEditor(false);
   if (autoFitColWidths_) {
     RefitColumns();
   } else {

@@ -16,6 +16,8 @@
 #include "platform/db/DataSource.h"
 #include "platform/ui/Control.h"
 
+class QComboBox;
+
 namespace platform::db {
 class DataSet;
 }
@@ -24,6 +26,7 @@ namespace grid {
 
 class TCustomDBGridGx;
 class TDBGridGxStyle;
+class TSTDBGridGxFilter;
 
 // The clipboard commands the grid's keys may run (EditActions).
 enum TDBGridGxEditAction : unsigned { geaCutGx = 1u << 0, geaCopyGx = 1u << 1, geaPasteGx = 1u << 2, geaDeleteGx = 1u << 3, geaSelectAllGx = 1u << 4 };
@@ -268,7 +271,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int IndicatorOffset() const { return indicatorOffset_; }
   int TopDataOffset() const { return topDataOffset_; }
   int TitleRowCount() const { return (options_ & dgTitles) ? 1 : 0; }
-  int FilterRowCount() const { return 0; }
+  int FilterRowCount() const { return stFilter_->Visible() ? 1 : 0; }
   int SelectedColumnIndex() const;
   // Window record of the data set's current record (painting reads other records out of turn).
   int CurrentDataRow() const;
@@ -314,6 +317,27 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   // Answers whether the grid wants Return and Escape (its editor is open) for the key dispatcher.
   int DialogCodes() const override;
   std::function<void(QObject* Sender)> OnEditButtonClick;
+
+  // The filter row under the titles (STFilter()->SetVisible): a cell per column with a visible
+  // column filter; a click opens the filter editor over it. Applying hands the conditions to
+  // OnApplyFilter.
+  TSTDBGridGxFilter* STFilter() const { return stFilter_.get(); }
+  bool IsFilterCell(int gridCol, int gridRow) const;
+  void StartFilterEdit(int dataCol);
+  void PlaceFilterEditor(bool first);
+  void EndFilterEdit();
+  void HideFilterEditor();
+  // Parses the editor's text into the column's filter; a rejected text raises the parser's error.
+  void StoreFilterText(int dataCol);
+  void ApplyColumnFilters();
+  void ClearAllFilters();
+  bool FilterEditorMayShow() const;
+  int FilterColumn() const { return filterColumn_; }
+  bool FilterEditing() const { return filterEditing_; }
+  QComboBox* FilterEditor() const { return filterEditor_; }
+  // Relays the grid out after the filter row was shown or hidden.
+  void FilterRowShown();
+  std::function<void(QObject* Sender)> OnApplyFilter;
 
   // Style.
   TDBGridGxStyle* Style() const { return style_; }
@@ -393,6 +417,14 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void UpdateVertScrollBar() { RefreshScrollBars(); }
   void ScrollBarAction(int action);
   void DataPress(QMouseEvent* event, const QPoint& cell);
+  void DrawFilterCell(QPainter& p, TColumnGx* column, const QRect& rect);
+  void SetupFilterEditor(int dataCol);
+  void StoreFilterTextQuietly(int dataCol);
+  void ApplyFilterFromEditor();
+  void ChooseFilterItem(int index);
+  int NextFilterColumn(int from, int direction) const;
+  int EndFilterColumn(bool last) const;
+  bool FilterEditorKey(QKeyEvent* event);
   void DataMove(const QPoint& pos, Qt::KeyboardModifiers modifiers, bool leftHeld);
   bool InDataArea(const QPoint& cell) const;
   int SeparatorRow() const;
@@ -422,6 +454,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   QString searchText_;
   int searchTimer_ = 0;
   std::unique_ptr<TDBGridGxSumList> sumList_;
+  std::unique_ptr<TSTDBGridGxFilter> stFilter_ = std::make_unique<TSTDBGridGxFilter>(this);
+  QComboBox* filterEditor_ = nullptr;
+  int filterColumn_ = -1;
+  bool filterEditing_ = false;
   TBookmarkListGx selectedRows_{this};
   TDBGridGxSelection selection_{this};
   int mouseMode_ = 0;

@@ -143,7 +143,7 @@ void TCustomDBGridGx::Paint(QPainter& p) {
       p.setPen(fixedZone ? fixedLine : dataLine);
       if (h.EffectiveLineWidth > 0 && cw >= 0) {
         int top = y;
-        if (r < topDataOffset_ && useMultiTitle_ && c >= indicatorOffset_) {
+        if (r < TitleRowCount() && useMultiTitle_ && c >= indicatorOffset_) {
           const int index = c - indicatorOffset_;
           if (index < static_cast<int>(leafColumns_.size()) && leafColumns_[static_cast<std::size_t>(index)]) {
             top = y + rh - leafColumns_[static_cast<std::size_t>(index)]->BandHeight;
@@ -175,13 +175,16 @@ void TCustomDBGridGx::DrawCell(QPainter& p, int col, int row, const QRect& rect,
     dx = dy = 1;
   }
   if (flat_) dy -= 1;
-  bool pressed = false;
+  // A held title button is drawn sunken.
+  const bool pressed = row == 0 && TitleRowCount() > 0 && col == pressedTitleColumn_ && titlePressedLook_;
   QRect frameRect = rect;
   TColumnGx* column = dataCol >= 0 && dataCol < columns_->Count() ? columns_->ColumnAt(dataCol) : nullptr;
   if (dataCol < 0) {
     DrawIndicatorCell(p, row, r, state, dx);
   } else if (column) {
-    if (row < topDataOffset_) {
+    if (FilterRowCount() > 0 && row == TitleRowCount()) {
+      DrawFilterCell(p, column, rect);
+    } else if (row < topDataOffset_) {
       if (useMultiTitle_ && dataCol < static_cast<int>(leafColumns_.size()) && leafColumns_[dataCol]) {
         frameRect = MakeRect(rect.left(), BottomOf(rect) - leafColumns_[dataCol]->BandHeight + 1, RightOf(rect),
                              BottomOf(rect));
@@ -207,7 +210,7 @@ void TCustomDBGridGx::DrawCell(QPainter& p, int col, int row, const QRect& rect,
     p.fillRect(rect, Color());
   }
   if (frame) Draw3DFrame(p, frameRect, pressed);
-  if (column && row < topDataOffset_ && useMultiTitle_) DrawMultiTitleBands(p, column, dataCol, rect);
+  if (column && row < TitleRowCount() && useMultiTitle_) DrawMultiTitleBands(p, column, dataCol, rect);
 }
 
 void TCustomDBGridGx::DrawIndicatorCell(QPainter& p, int row, const QRect& rect, TGridDrawState state, int dx) {
@@ -244,11 +247,16 @@ void TCustomDBGridGx::DrawTitleCell(QPainter& p, TColumnGx* column, int gridCol,
     caption.clear();
     imageWidth = image->width();
   }
+  const bool pressed = gridCol == pressedTitleColumn_ && titlePressedLook_;
   TSortMarkerGx marker = title->SortMarker();
   if (column->BoundField() && OnGetBtnParams) {
-    OnGetBtnParams(this, column, font, background, marker, false);
-    OnGetBtnParams(this, column, font, background, marker, false);
+    OnGetBtnParams(this, column, font, background, marker, pressed);
+    OnGetBtnParams(this, column, font, background, marker, pressed);
   }
+  // A pressed title moves its contents right and down.
+  const bool singleLine = !useMultiTitle_ && titleHeight_ == 0 && titleLines_ == 0;
+  const int down = pressed ? (singleLine ? 1 : 2) : 0;
+  if (down != 0) textRect.setTop(textRect.top() + down);
   bool showGlyph = marker != smNoneGx;
   bool showIndex = showGlyph && sortedColumns_.size() >= 2;
   const QFont indexFont = SortIndexFont();
@@ -269,8 +277,8 @@ void TCustomDBGridGx::DrawTitleCell(QPainter& p, TColumnGx* column, int gridCol,
   p.setBrush(background);
   p.setPen(font.color);
   p.setFont(font.font);
-  const int tdx = dx == 1 ? 1 : 2;
-  const int tdy = tdx - (flat_ ? 1 : 0);
+  const int tdx = (dx == 1 ? 1 : 2) + down;
+  const int tdy = (dx == 1 ? 1 : 2) - (flat_ ? 1 : 0);
   const TAlignment alignment = title->Alignment();
   if (title->Orientation() == tohVertical) {
     DrawVerticalText(p, textRect, false, false, false, tlBottom, leaf ? taCenter : alignment, caption, tdy + 2, tdx);
@@ -285,15 +293,15 @@ void TCustomDBGridGx::DrawTitleCell(QPainter& p, TColumnGx* column, int gridCol,
   const int areaTop = leaf ? BottomOf(cellRect) - leaf->BandHeight : rect.top();
   if (showGlyph) {
     const QPixmap& glyph = SortMarkerGlyph(marker == smUpGx ? 1 : 0);
-    const int x = RightOf(rect) - glyph.width() - indexWidth - 2;
-    const int y = (areaTop + BottomOf(rect) - glyph.height()) / 2;
+    const int x = RightOf(rect) + down - glyph.width() - indexWidth - 2;
+    const int y = (areaTop + BottomOf(rect) - glyph.height()) / 2 + down;
     p.drawPixmap(x, y, glyph);
   }
   if (showIndex) {
     const QPixmap& glyph = SortMarkerGlyph(0);
-    const int y = (areaTop + BottomOf(rect) - glyph.height()) / 2 - 1;
+    const int y = (areaTop + BottomOf(rect) - glyph.height()) / 2 - 1 + down;
     p.setFont(indexFont);
-    p.drawText(QPoint(RightOf(rect) - indexWidth - 2, y + QFontMetrics(indexFont).ascent()),
+    p.drawText(QPoint(RightOf(rect) + down - indexWidth - 2, y + QFontMetrics(indexFont).ascent()),
                QString::number(title->SortIndex()));
     p.setFont(titleFont_.font);
   }

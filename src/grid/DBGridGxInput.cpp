@@ -439,6 +439,10 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   if (cell.x() < 0) return;
   const int dataCol = cell.x() - indicatorOffset_;
+  if (FilterRowCount() > 0 && cell.y() == TitleRowCount()) {
+    if (dataCol >= 0) StartFilterEdit(dataCol);
+    return;
+  }
   if (cell.y() < topDataOffset_) {
     if (dataCol < 0) {
       if ((options_ & dgMultiSelect) && SelectionTypeAllowed(gstAll)) {

@@ -204,6 +204,7 @@ void TCustomDBGridGx::ScrollBarAction(int action) {
 void TCustomDBGridGx::scrollContentsBy(int dx, int dy) {
   if (updatingScroll_ || dy != 0) return;
   TCustomGrid::scrollContentsBy(dx, dy);
+  if (filterEditing_) PlaceFilterEditor(false);
 }
 
 void TCustomDBGridGx::wheelEvent(QWheelEvent* event) {

@@ -183,3 +183,28 @@ TEST(GridColumns, ReadOnlyGridEditsNothing) {
   for (int i = 0; i < grid->Columns()->Count(); ++i) EXPECT_FALSE(grid->ColumnEditable(i));
   EXPECT_FALSE(grid->CanEditModify());
 }
+
+TEST(GridColumns, ChangedDefaultValuesReachEveryColumnWithoutItsOwn) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  TColumnTitleGx* title = grid->ColumnAt(0)->Title();
+  grid->ColumnAt(1)->Title()->SetColor(Qt::green);
+  EXPECT_EQ(title->Alignment(), taLeftJustify);
+  grid->SetUseMultiTitle(true);
+  EXPECT_EQ(title->Alignment(), taCenter);
+  grid->SetUseMultiTitle(false);
+
+  // Setting the alignment a title already shows makes it the grid's own, and refits.
+  const int layouts = grid->RelayoutCount();
+  grid->ColumnDefValues().SetTitleAlignment(taLeftJustify);
+  EXPECT_GT(grid->RelayoutCount(), layouts);
+  grid->SetUseMultiTitle(true);
+  EXPECT_EQ(title->Alignment(), taLeftJustify);
+  grid->SetUseMultiTitle(false);
+
+  grid->ColumnDefValues().SetTitleColor(QColor(Qt::yellow));
+  const QImage image = Render(*grid);
+  const QRect own = grid->CellRect(1, 0), other = grid->CellRect(2, 0);
+  EXPECT_EQ(image.pixelColor(own.right() - 3, own.bottom() - 3), QColor(Qt::yellow));
+  EXPECT_EQ(image.pixelColor(other.right() - 3, other.bottom() - 3), QColor(Qt::green));
+}

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "GridFixture.h"
@@ -171,4 +172,26 @@ TEST(GridPainting, RowSelectHighlightsOnlyTheCurrentRow) {
     EXPECT_EQ(background.rgb() == shadow.rgb(), row == grid->Row()) << row;
   }
   EXPECT_EQ(grid->Row(), grid->TopDataOffset() + grid->DataLink()->ActiveRecord());
+}
+
+TEST(GridPainting, AHeldTitleButtonIsDrawnPressedAndReportedDown) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  grid->ColumnAt(0)->Title()->SetTitleButton(true);
+  std::vector<bool> downs;
+  grid->OnGetBtnParams = [&](QObject*, TColumnGx* column, CellFont&, QColor&, TSortMarkerGx&, bool isDown) {
+    if (column == grid->ColumnAt(0)) downs.push_back(isDown);
+  };
+  grid->show();
+  const QRect title = grid->CellRect(1, 0);
+  const QImage up = Render(*grid).copy(title);
+  ASSERT_FALSE(downs.empty());
+  EXPECT_FALSE(downs.back());
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+  const QImage down = Render(*grid).copy(title);
+  EXPECT_TRUE(downs.back());
+  EXPECT_NE(down, up);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, title.center());
+  EXPECT_EQ(Render(*grid).copy(title), up);
+  EXPECT_FALSE(downs.back());
 }

@@ -1,0 +1,153 @@
+// The lookup grid: its height in whole rows, the key chosen by keys, typing and clicks, and the
+// key written into the bound data set.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include "GridFixture.h"
+#include "grid/DBLookupGridGx.h"
+#include "grid/PopupDataGridGx.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+namespace grid_test {
+namespace {
+
+struct LookupList {
+  BookList books{8};
+  TDBLookupGridGx grid;
+  int clicks = 0;
+  LookupList() {
+    grid.resize(300, 200);
+    grid.AssignListSource(&books.source);
+    grid.SetKeyFieldNames("ID");
+    grid.SetListFieldNames("书名;作者");
+    grid.OnClick = [this](QObject*) { ++clicks; };
+    grid.show();
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+};
+
+TEST(LookupGrid, SizeToRowsShowsWholeRowsBetweenOneAndAHundred) {
+  LookupList l;
+  const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {5, 5}, {150, 100}};
+  for (const auto& [asked, shown] : cases) {
+    l.grid.SizeToRows(asked);
+    EXPECT_EQ(l.grid.RowsShown(), shown) << asked;
+  }
+  l.grid.SizeToRows(4);
+  const int h4 = l.grid.height();
+  l.grid.SizeToRows(5);
+  EXPECT_EQ(l.grid.height() - h4, l.grid.DefaultRowHeight());
+}
+
+TEST(LookupGrid, KeysAndTypingChooseTheKeyAndTheSelectedText) {
+  LookupList l;
+  l.grid.AssignKeyValue(3);
+  EXPECT_EQ(l.grid.SelectedText(), "书名3");
+  QTest::keyClick(&l.grid, Qt::Key_Down);
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 4);
+  EXPECT_EQ(l.grid.SelectedText(), "书名4");
+  EXPECT_EQ(l.clicks, 1);
+  QTest::keyClick(&l.grid, Qt::Key_End);
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 8);
+  QTest::keyClick(&l.grid, Qt::Key_Home);
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 1);
+
+  // Characters typed in quick succession search together, by prefix.
+  for (const QChar c : QString("书名6")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&l.grid, &press);
+  }
+  EXPECT_EQ(l.grid.SearchText(), "书名6");
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 6);
+  QTest::keyClick(&l.grid, Qt::Key_X);  // "书名6x" matches nothing: dropped
+  EXPECT_EQ(l.grid.SearchText(), "书名6");
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 6);
+
+  // A two-field key with three values never locates.
+  l.grid.SetKeyFieldNames("ID;作者");
+  l.grid.AssignKeyValue(QVariantList{1, QString("作者1"), 3});
+  EXPECT_EQ(l.grid.SelectedText(), "");
+}
+
+TEST(LookupGrid, AClickedRowWritesItsKeyIntoTheBoundField) {
+  LookupList l;
+  MemDataSet loans;
+  loans.AddField("书号", FieldType::Integer);
+  loans.Open();
+  loans.AppendRow({2});
+  loans.First();
+  platform::db::DataSource loanSource(&loans);
+  l.grid.SetDataBinding(&loanSource, "书号");
+  EXPECT_EQ(l.grid.SelectedText(), "书名2");
+  const QPoint row5 = l.grid.CellRect(0, l.grid.TopDataOffset() + 4).center();
+  QTest::mouseClick(l.grid.viewport(), Qt::LeftButton, Qt::NoModifier, row5);
+  EXPECT_EQ(loans.FieldByName("书号")->AsInteger(), 5);
+  EXPECT_EQ(l.grid.SelectedText(), "书名5");
+  EXPECT_EQ(l.clicks, 1);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+struct DropDown {
+  BookList books{6};
+  TPopupDataGridGx grid;
+  std::vector<bool> closes;
+  int userChanges = 0;
+  DropDown() {
+    grid.resize(300, 160);
+    grid.SetOptions(grid.Options() | dgTitles | dgColumnResize);
+    grid.AssignListSource(&books.source);
+    grid.SetKeyFieldNames("ID");
+    grid.SetListFieldNames("书名;作者");
+    grid.OnCloseUp = [this](QObject*, bool accept) { closes.push_back(accept); };
+    grid.OnUserKeyValueChange = [this](QObject*) { ++userChanges; };
+    grid.show();
+    QApplication::processEvents();
+  }
+  QPoint Row(int dataRow) const { return grid.CellRect(0, grid.TopDataOffset() + dataRow).center(); }
+};
+
+TEST(DropDownGrid, HoverSelectsAClickAcceptsAndAReleaseOutsideDeclines) {
+  DropDown d;
+  QTest::mouseMove(d.grid.viewport(), d.Row(2));
+  EXPECT_EQ(d.grid.KeyValue().toInt(), 3);
+  EXPECT_EQ(d.userChanges, 1);
+  EXPECT_TRUE(d.closes.empty());
+  d.grid.AssignKeyValue(5);  // the host's change is not the user's
+  EXPECT_EQ(d.userChanges, 1);
+
+  QTest::mouseClick(d.grid.viewport(), Qt::LeftButton, Qt::NoModifier, d.Row(1));
+  EXPECT_EQ(d.grid.KeyValue().toInt(), 2);
+  ASSERT_EQ(d.closes.size(), 1u);
+  EXPECT_TRUE(d.closes[0]);
+
+  QTest::mousePress(d.grid.viewport(), Qt::LeftButton, Qt::NoModifier, d.Row(0));
+  QTest::mouseRelease(d.grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(-40, -40));
+  ASSERT_EQ(d.closes.size(), 2u);
+  EXPECT_FALSE(d.closes[1]);
+}
+
+TEST(DropDownGrid, SizingAColumnDoesNotClose) {
+  DropDown d;
+  const QRect title = d.grid.CellRect(0, 0);
+  const QPoint border(title.right(), title.center().y());
+  const int before = d.grid.ColWidths(0);
+  QTest::mousePress(d.grid.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+  QTest::mouseMove(d.grid.viewport(), border + QPoint(25, 0));
+  QTest::mouseRelease(d.grid.viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(25, 0));
+  EXPECT_EQ(d.grid.ColWidths(0), before + 25);
+  EXPECT_TRUE(d.closes.empty());
+  EXPECT_TRUE(d.grid.GripResized);
+}
+
+}  // namespace
+}  // namespace grid_test
