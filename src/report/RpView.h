@@ -39,6 +39,9 @@ class TrpView : public TrpObject {
   virtual void SaveToStream(QIODevice& s);
   // Called for every object once a template is read.
   virtual void AfterLoad() {}
+  // Fills the object from a blob field of the current record before it prints (its bytes, or
+  // its text for text kinds; Null for a Null field).
+  virtual void LoadFromBlob(const QVariant& content) {}
 
   // Names this object NamePrefix + N with the first N no object of the active report has.
   void MakeUniqueName();
