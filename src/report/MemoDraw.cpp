@@ -100,6 +100,13 @@ int TrpMemoView::CalcWidth() const {
   return Round(std::ceil(widest) + FrameWidth + 2 * GapX + 1);
 }
 
+void TrpMemoView::LoadFromBlob(const QVariant& content) {
+  static const QRegularExpression breaks("\r\n|\n|\r");
+  QString text = content.toString();
+  PrintedLines = text.isEmpty() ? QStringList() : text.split(breaks);
+  if (PrintedLines.size() > 1 && PrintedLines.last().isEmpty()) PrintedLines.removeLast();
+}
+
 void TrpMemoView::ExpandMemo() {
   PrintedLines.clear();
   static const QRegularExpression breaks("\r\n|\n|\r");

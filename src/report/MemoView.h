@@ -48,6 +48,8 @@ class TrpMemoView : public TrpStretcheable {
   void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
                   QVariant& result) override;
 
+  // PrintedLines from the field's text.
+  void LoadFromBlob(const QVariant& content) override;
   // PrintedLines from Memo with every [expression] replaced (not with TextOnly).
   void ExpandMemo();
   // Lays PrintedLines out at scale 1 into the returned lines (each paragraph's last line ends

@@ -1,9 +1,11 @@
 #include "report/PictureView.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 
+#include "report/EngineState.h"
 #include "report/Stream.h"
 
 namespace report {
@@ -31,7 +33,12 @@ const PropDecls& TrpPictureView::Declarations() const {
     b.Add("Stretched", rppkBoolean, nullptr, nullptr);
     b.FlagBit("Center", rppkBoolean, &TrpPictureView::Flags, pfCenter);
     b.FlagBit("KeepAspect", rppkBoolean, &TrpPictureView::Flags, pfKeepAspect);
-    b.Add("DataField", rppkText | rppkEditor | rppkSingleObject, nullptr, nullptr).editor = EditorKind::DataField;
+    b.Add("DataField", rppkText | rppkEditor | rppkSingleObject,
+          [](const TrpPictureView& p) { return QVariant(p.Memo.value(0)); },
+          [](TrpPictureView& p, const QVariant& v) {
+            if (p.Memo.isEmpty()) p.Memo << QString();
+            p.Memo[0] = v.toString();
+          }).editor = EditorKind::DataField;
     PropDecl& blob = b.Add("BlobType", rppkEnum, [](const TrpPictureView& p) { return QVariant(p.BlobType); },
                            [](TrpPictureView& p, const QVariant& v) { p.BlobType = v.toInt(); });
     blob.enumNames = "btBMP;btJPG;btICO;btWMF";
@@ -87,6 +94,46 @@ void TrpPictureView::LoadFromFile(const QString& fileName) {
   QBuffer bmp;
   bmp.open(QIODevice::WriteOnly);
   if (image.save(&bmp, "BMP")) Picture = TrpGraphic{TrpGraphic::Bitmap, bmp.data()};
+}
+
+namespace {
+
+// The graphic of some bytes: of the kind asked for when they are that, else of the kind they
+// turn out to be (a photo column often holds another format than the object was told).
+TrpGraphic GraphicOfBytes(const QByteArray& data, int kind) {
+  TrpGraphic wanted{kind, data};
+  if (kind == TrpGraphic::Metafile || !wanted.Image().isNull()) return wanted;
+  for (int k : {TrpGraphic::Jpeg, TrpGraphic::Bitmap, TrpGraphic::Icon}) {
+    TrpGraphic other{k, data};
+    if (!other.Image().isNull()) return other;
+  }
+  QImage image = QImage::fromData(data);
+  QBuffer bmp;
+  bmp.open(QIODevice::WriteOnly);
+  if (!image.isNull() && image.save(&bmp, "BMP")) return TrpGraphic{TrpGraphic::Bitmap, bmp.data()};
+  return TrpGraphic{};
+}
+
+}  // namespace
+
+void TrpPictureView::LoadFromBlob(const QVariant& content) {
+  static const int kKinds[] = {TrpGraphic::Bitmap, TrpGraphic::Jpeg, TrpGraphic::Icon, TrpGraphic::Metafile};
+  Picture = TrpGraphic{};
+  if (content.isNull() || !content.isValid()) return;
+  QByteArray data = content.toByteArray();
+  if (!data.isEmpty()) Picture = GraphicOfBytes(data, kKinds[std::clamp(BlobType, 0, 3)]);
+}
+
+void TrpPictureView::CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                                QVariant& result) {
+  if (name == QLatin1String("LOADFROMFILE")) {
+    QString file = (ActiveBuild ? ActiveBuild->Evaluate(p1) : QVariant(p1)).toString();
+    Picture = TrpGraphic{};
+    if (!file.isEmpty() && QFileInfo(file).isFile()) LoadFromFile(file);
+    result = 0;
+    return;
+  }
+  TrpView::CallMethod(name, p1, p2, p3, result);
 }
 
 TrpLineView::TrpLineView() {

@@ -32,6 +32,11 @@ class TrpPictureView : public TrpView {
 
   // Loads a picture file (kind by extension); a missing or unreadable file empties the picture.
   void LoadFromFile(const QString& fileName);
+  // The graphic a blob field holds, of the kind BlobType names; a Null field empties it.
+  void LoadFromBlob(const QVariant& content) override;
+  // LOADFROMFILE (its parameter evaluated) besides the inherited methods.
+  void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
+                  QVariant& result) override;
 
   TrpGraphic Picture;
   int BlobType = 0;  // 0 btBMP, 1 btJPG, 2 btICO, 3 btWMF

@@ -133,6 +133,9 @@ class TrpReport {
   // PROGRESS := text in a script: the progress window's second line.
   std::function<void(const QString& text)> OnProgressText;
   std::function<void(TrpView& view)> OnObjectClick;
+  // Replaces the band loop of every report page: the handler prints bands itself
+  // (engine::ShowBand, or SHOWBAND in scripts).
+  std::function<void(TrpPage& page)> OnManualBuild;
 
  private:
   // Reads body and trailer into this (empty) report; throws StreamError on damage.

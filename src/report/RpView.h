@@ -41,6 +41,9 @@ class TrpView : public TrpObject {
   virtual void AfterLoad() {}
   // Told of every text object printed while Flags has bit 0x8000 (the chart collects values).
   virtual void ObserveView(TrpView& printed) {}
+  // Fills the object from a blob field of the current record before it prints (its bytes, or
+  // its text for text kinds; Null for a Null field).
+  virtual void LoadFromBlob(const QVariant& content) {}
 
   // Names this object NamePrefix + N with the first N no object of the active report has.
   void MakeUniqueName();

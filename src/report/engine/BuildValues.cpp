@@ -72,7 +72,34 @@ bool TrpReportBuild::UserValue(const QString& name, QVariant& value) {
   return value.isValid();
 }
 
+bool TrpReportBuild::ResolveField(const QString& text, TrpDataset** ds, QString* field) {
+  const TrpDataDictionary& dictionary = report_.Dictionary();
+  TrpDataset* set = ActiveBandDataset();
+  QString name = text.trimmed();
+  if (name.contains(u'.')) {
+    QString dataSet;
+    TrpDataDictionary::SplitDataField(name, &dataSet, &name);
+    QString real = dictionary.AliasToDataSet(dataSet);
+    name = dictionary.FieldAliasToField(real.isEmpty() ? dataSet : real, UnquoteText(name));
+    set = FindDataset(real.isEmpty() ? dataSet : real);
+  }
+  auto* db = dynamic_cast<script::TrpDBDataSet*>(set);
+  if (!db || name.isEmpty()) return false;
+  platform::db::DataSet* data = db->ResolveDataSet();
+  if (!data) return false;
+  if (!data->Active()) data->Open();
+  if (!data->FindField(UnquoteText(name))) return false;
+  *ds = set;
+  *field = UnquoteText(name);
+  return true;
+}
+
 bool TrpReportBuild::DataValue(const QString& name, QVariant& value) {
+  // Names once found to be fields of a named data set are read from it directly.
+  if (auto cached = lookupCache_.find(name); cached != lookupCache_.end())
+    return FieldValue(cached->second.first, cached->second.second, value);
+  TrpDataset* ds = nullptr;
+  QString field;
   const TrpVariables& vars = report_.Dictionary().DictionaryVariables;
   if (vars.IndexOf(name) >= 0) {
     if (scope_.ScriptVariables.IndexOf(name) >= 0) {
@@ -81,18 +108,16 @@ bool TrpReportBuild::DataValue(const QString& name, QVariant& value) {
     }
     QVariant v = vars.GetByName(name);
     QString text = v.toString();
+    if (text.contains(u'.') && ResolveField(text, &ds, &field)) {
+      lookupCache_[name] = {ds, field};
+      return FieldValue(ds, field, value);
+    }
     value = text.isEmpty() ? v : scope_.Evaluate(text);
     return true;
   }
-  QString dataSet, field;
-  if (name.contains(u'.')) {
-    TrpDataDictionary::SplitDataField(name, &dataSet, &field);
-    dataSet = report_.Dictionary().AliasToDataSet(dataSet).isEmpty() ? dataSet
-                                                                      : report_.Dictionary().AliasToDataSet(dataSet);
-    TrpDataset* ds = FindDataset(dataSet);
-    return ds && FieldValue(ds, field, value);
-  }
-  return FieldValue(ActiveBandDataset(), name, value);
+  if (!ResolveField(name, &ds, &field)) return false;
+  if (name.contains(u'.')) lookupCache_[name] = {ds, field};
+  return FieldValue(ds, field, value);
 }
 
 bool TrpReportBuild::SpecialValue(const QString& name, QVariant& value) {
@@ -223,14 +248,8 @@ bool TrpReportBuild::ReportFunction(const QString& name, const QString& p1, cons
                   property, v.toString(), index.toString(), result);
     return true;
   }
-  if (name == QLatin1String("SHOWBAND") && activePage_) {
-    QString band = p1.trimmed();
-    for (auto& chain : activePage_->Chains)
-      for (TrpBand* b : chain)
-        if (b->BandObject && b->BandObject->Name.compare(band, Qt::CaseInsensitive) == 0) {
-          PrintBand(*activePage_, *b);
-          return true;
-        }
+  if (name == QLatin1String("SHOWBAND")) {
+    ShowNamedBand(p1);
     return true;
   }
   QString method;
@@ -243,6 +262,23 @@ bool TrpReportBuild::ReportFunction(const QString& name, const QString& p1, cons
     }
   }
   return false;
+}
+
+bool TrpReportBuild::ShowNamedBand(const QString& name) {
+  if (!activePage_) return false;
+  QString band = name.trimmed();
+  for (auto& chain : activePage_->Chains)
+    for (TrpBand* b : chain)
+      if (b->BandObject && b->BandObject->Name.compare(band, Qt::CaseInsensitive) == 0) {
+        PrintBand(*activePage_, *b);
+        return true;
+      }
+  return false;
+}
+
+bool ShowBand(const QString& name) {
+  auto* build = dynamic_cast<TrpReportBuild*>(ActiveBuild);
+  return build && build->ShowNamedBand(name);
 }
 
 void TrpReportBuild::UserFunction(const QString& name, const QString& p1, const QString& p2,
@@ -277,7 +313,42 @@ QString TrpReportBuild::ExpandValue(const QString& expression, TrpView& view) {
 }
 
 void TrpReportBuild::BeforePrintView(TrpView& view) {
+  // An object whose whole text names a blob field shows the field's content.
+  if (WholeFieldName(view)) {
+    auto bound = blobFields_.find(&view);
+    if (bound == blobFields_.end()) {
+      TrpDataset* ds = nullptr;
+      QString field;
+      QString text = view.Memo.join(QString());
+      QString name = text.mid(1, text.lastIndexOf(u']') - 1);
+      if (auto cached = lookupCache_.find(name); cached != lookupCache_.end()) {
+        ds = cached->second.first;
+        field = cached->second.second;
+      } else {
+        QString reference = name;
+        QVariant variable = report_.Dictionary().DictionaryVariables.GetByName(name);
+        if (report_.Dictionary().IsDictionaryVariable(name)) reference = variable.toString();
+        if (!ResolveField(reference, &ds, &field)) ds = nullptr;
+      }
+      bound = blobFields_.emplace(&view, std::make_pair(ds, field)).first;
+    }
+    if (auto* db = dynamic_cast<script::TrpDBDataSet*>(bound->second.first)) {
+      platform::db::Field* f = db->ResolveDataSet()->FindField(bound->second.second);
+      if (f && f->IsBlob()) {
+        using platform::db::FieldType;
+        bool text = f->DataType() == FieldType::Memo || f->DataType() == FieldType::FmtMemo;
+        view.LoadFromBlob(f->IsNull() ? QVariant() : text ? QVariant(f->AsString()) : QVariant(f->AsBytes()));
+      }
+    }
+  }
   if (report_.OnBeforePrint) report_.OnBeforePrint(view.PrintedLines, view);
+}
+
+bool TrpReportBuild::WholeFieldName(const TrpView& view) const {
+  if (view.ObjectType == 2 || view.ObjectType == 3) return false;
+  if (auto* memo = dynamic_cast<const TrpMemoView*>(&view); memo && (memo->Flags & mfTextOnly)) return false;
+  QString text = view.Memo.join(QString());
+  return text.size() > 2 && text.startsWith(u'[') && text.lastIndexOf(u']') > 1;
 }
 
 void TrpReportBuild::RunViewScript(TrpView& view) {

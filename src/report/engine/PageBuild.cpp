@@ -58,19 +58,24 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
     Emit(pb, pb.First(btOverlay));
     Emit(pb, pb.First(btNone));
   }
+  const bool manual = static_cast<bool>(report_.OnManualBuild);
   int counter = pageCounter_;
-  Emit(pb, pb.First(btReportTitle));
+  if (!manual) Emit(pb, pb.First(btReportTitle));
   if (counter == pageCounter_) {
     TrpBand* header = pb.First(btPageHeader);
     if (header && header->HasContent() && (header->Flags & bfOnFirstPage)) Emit(pb, header);
     Emit(pb, pb.First(btColumnHeader));
   }
-  pending_.clear();
-  RunDataLevel(pb, 1);
-  pb.NoRepeatHeaders = true;
-  Emit(pb, pb.First(btColumnFooter));
-  Emit(pb, pb.First(btReportSummary));
-  pb.NoRepeatHeaders = false;
+  if (manual) {
+    report_.OnManualBuild(page);
+  } else {
+    pending_.clear();
+    RunDataLevel(pb, 1);
+    pb.NoRepeatHeaders = true;
+    Emit(pb, pb.First(btColumnFooter));
+    Emit(pb, pb.First(btReportSummary));
+    pb.NoRepeatHeaders = false;
+  }
   savedPageY_ = pb.ColumnIndex > 0 ? AreaBottom(pb) : pb.PrintY;
   savedPageBottom_ = pb.PrintBottom;
   pb.ColumnIndex = 0;
@@ -78,7 +83,7 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
   int b = pageCounter_;
   footerOnLastPage_ = false;
   TrpBand* footer = pb.First(btPageFooter);
-  if (footer && ((b == 0 && (footer->Flags & bfOnFirstPage)) || (footer->Flags & bfOnLastPage))) {
+  if (!manual && footer && ((b == 0 && (footer->Flags & bfOnFirstPage)) || (footer->Flags & bfOnLastPage))) {
     int flags = footer->Flags;
     footer->Flags |= bfOnFirstPage;
     footerOnLastPage_ = footer->HasContent();

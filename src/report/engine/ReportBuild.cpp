@@ -164,6 +164,8 @@ void TrpReportBuild::BuildPages() {
       report_.Dataset->First();
     }
     pages_.clear();
+    lookupCache_.clear();
+    blobFields_.clear();
     // Dialog pages ask once per build: in the first pass of two.
     if (!report_.TwoPassBuild || !finalPass_) RunDialogPages();
     if (dialogCancelled_) {
@@ -188,6 +190,9 @@ void TrpReportBuild::BuildPages() {
       pages_.push_back(std::move(pb));
     }
     for (auto& pb : pages_) RegisterAggregates(*pb);
+    hasWholeFields_ = false;
+    for (auto& pb : pages_)
+      for (int k = 0; k < pb->Page->Count(); ++k) hasWholeFields_ = hasWholeFields_ || WholeFieldName(*pb->Page->At(k));
     do {
       if (report_.OnProgress) report_.OnProgress(pageCounter_ + 1);
       for (size_t j = 0; j < pages_.size() && !report_.TerminateRequested; ++j) {

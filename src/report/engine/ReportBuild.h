@@ -97,6 +97,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
 
   // One complete build (one or two passes); false when it failed or was stopped.
   bool Run();
+  // Prints the band of the active page with that name now; false when there is none.
+  bool ShowNamedBand(const QString& name);
 
   // TrpBuildResolver
   bool UserValue(const QString& name, QVariant& value) override;
@@ -114,7 +116,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   // TrpBuildContext
   QString ExpandValue(const QString& expression, TrpView& view) override;
   void BeforePrintView(TrpView& view) override;
-  bool HasBeforePrint() const override { return static_cast<bool>(report_.OnBeforePrint); }
+  // Also true for a build whose objects may be filled from blob fields.
+  bool HasBeforePrint() const override { return report_.OnBeforePrint || hasWholeFields_; }
   void RunViewScript(TrpView& view) override;
   bool PrintingBand(int* top, int* height, int* bandType) const override;
   bool HighlightHolds(TrpView& view, const QString& condition) override;
@@ -171,6 +174,11 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   script::TrpDataset* FindDataset(const QString& name) const;
   script::TrpDataset* ActiveBandDataset() const;
   bool FieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
+  // "DataSet.Field" (data set and field aliases allowed) or a field of the active band's data
+  // set: the data set and the field's real name; false when it names no field.
+  bool ResolveField(const QString& text, script::TrpDataset** ds, QString* field);
+  // The object's whole text is one [name] (blob fields fill such objects).
+  bool WholeFieldName(const TrpView& view) const;
   TrpView* FindObject(const QString& name) const;
   // CALCWIDTH: the width the active text object's expanded text needs; other objects' width.
   int CalcWidth();
@@ -184,6 +192,11 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   TrpBand* activeBand_ = nullptr;
   std::vector<TrpBand*> pending_;
   std::map<const TrpView*, QStringList> scripts_;
+  // Names resolved to a field of a named data set, for this pass.
+  std::map<QString, std::pair<script::TrpDataset*, QString>> lookupCache_;
+  // Objects whose whole text names a field: the field (no data set when it names none).
+  std::map<const TrpView*, std::pair<script::TrpDataset*, QString>> blobFields_;
+  bool hasWholeFields_ = false;
   int pageCounter_ = 0;
   int totalPages_ = 0;
   bool finalPass_ = true;
@@ -208,6 +221,9 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
 using DialogPageHook = std::function<int(TrpPage& page)>;
 void SetDialogPageHook(DialogPageHook hook);
 int ShowDialogPage(TrpPage& page);
+
+// From an OnManualBuild handler: prints the named band of the page being built now.
+bool ShowBand(const QString& name);
 
 // Long work (build, print) in the progress window, which the preview module installs: caption,
 // text before the page counter, the work (it reports pages through the report's OnProgress).

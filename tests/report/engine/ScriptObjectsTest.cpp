@@ -128,3 +128,21 @@ TEST_F(EngineTest, CalcWidthAnswersTheWidthTheExpandedTextNeeds) {
   EXPECT_NEAR(bw, 3 * text + 2 * shortText.GapX + 2, 3);
   EXPECT_GT(c, 0);  // its own text, with the values set before it
 }
+
+TEST_F(EngineTest, AManualBuildPrintsOnlyTheBandsItsHandlerShows) {
+  AddBooks(3);
+  TrpPage& page = ListTemplate();
+  TemplateBuilder b(rep);
+  b.AddBand(page, btReportTitle, 200, 30).Name = "标题带";
+  b.AddMemo(page, QRect(40, 202, 200, 24), {"标题"});
+  rep.OnManualBuild = [&](TrpPage& built) {
+    EXPECT_EQ(&built, &page);
+    EXPECT_TRUE(engine::ShowBand("标题带"));
+    EXPECT_TRUE(engine::ShowBand("标题带"));
+    EXPECT_FALSE(engine::ShowBand("没有的带"));
+  };
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  ASSERT_EQ(rep.PreparedPages().Count(), 1);
+  // The page header still starts the page; no data rows, no footer at the end.
+  EXPECT_EQ(PageTexts(0), (QStringList{"图书清单", "标题", "标题"}));
+}

@@ -1,0 +1,95 @@
+// Fields during a build: blob fields filling pictures and text objects, pictures loaded from
+// files by scripts, dictionary variables and aliases naming fields.
+#include <QBuffer>
+#include <QImage>
+
+#include "EngineFixture.h"
+#include "report/DataDictionary.h"
+#include "report/MemoView.h"
+#include "report/PictureView.h"
+
+using namespace report;
+
+namespace {
+
+QByteArray ImageBytes(const char* format, QColor color) {
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(color);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return buffer.data();
+}
+
+}  // namespace
+
+TEST_F(EngineTest, BlobFieldsFillPicturesAndTextObjectsOfTheirRecord) {
+  conn.Execute("create table [读者] (ID INTEGER, 照片 BLOB, 简介 MEMO)");
+  conn.Execute("insert into [读者] values (1, ?, ?)", {ImageBytes("PNG", Qt::red), "第一行\r\n第二行"});
+  conn.Execute("insert into [读者] values (2, NULL, NULL)");
+  conn.Execute("insert into [读者] values (3, ?, '三')", {ImageBytes("JPEG", Qt::blue)});
+  query.SetSQL("select * from [读者] order by ID");
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 100, 60, "rpDBDataSet1");
+  TrpPictureView& photo = b.AddPicture(page, QRect(40, 102, 40, 40), TrpGraphic{});
+  photo.SetProperty("DataField", "[照片]");
+  photo.BlobType = 1;  // told JPEG; the first record holds another format
+  b.AddMemo(page, QRect(100, 102, 200, 40), {"[rpDBDataSet1.简介]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  TrpPage* p = rep.PreparedPages().ObjectsToPage(0);
+  std::vector<QColor> colors;
+  QStringList texts;
+  for (int i = 0; i < p->Count(); ++i) {
+    if (auto* picture = dynamic_cast<TrpPictureView*>(p->At(i))) {
+      QImage image = picture->Picture.Image();
+      colors.push_back(image.isNull() ? QColor() : QColor(image.pixel(5, 5)));
+    } else {
+      texts << p->At(i)->Memo.join("|").remove(QChar(1));
+    }
+  }
+  ASSERT_EQ(colors.size(), 3u);
+  EXPECT_EQ(colors[0], QColor(Qt::red));
+  EXPECT_FALSE(colors[1].isValid());  // a Null photo prints an empty picture
+  EXPECT_LT(colors[2].red(), 40);
+  EXPECT_GT(colors[2].blue(), 200);
+  EXPECT_EQ(texts, (QStringList{"第一行|第二行", "", "三"}));
+}
+
+TEST_F(EngineTest, ScriptsLoadPicturesFromFilesAndMissingFilesEmptyThem) {
+  QString file = dir.filePath("封面.png");
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  ASSERT_TRUE(image.save(file));
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  page.Script = QStringList{QString("F := '%1'").arg(file)};
+  b.AddBand(page, btReportTitle, 20, 100).Script =
+      QStringList{"begin", "  Picture1.LoadFromFile(F);", "  Picture2.LoadFromFile(F + '.没有');", "end"};
+  b.AddPicture(page, QRect(40, 25, 40, 40), TrpGraphic{});
+  QImage old(4, 4, QImage::Format_RGB32);
+  old.fill(Qt::black);
+  QBuffer bmp;
+  bmp.open(QIODevice::WriteOnly);
+  old.save(&bmp, "BMP");
+  b.AddPicture(page, QRect(100, 25, 40, 40), TrpGraphic{TrpGraphic::Bitmap, bmp.data()});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  TrpPage* p = rep.PreparedPages().ObjectsToPage(0);
+  ASSERT_EQ(p->Count(), 2);
+  EXPECT_EQ(QColor(static_cast<TrpPictureView*>(p->At(0))->Picture.Image().pixel(1, 1)), QColor(Qt::green));
+  EXPECT_TRUE(static_cast<TrpPictureView*>(p->At(1))->Picture.IsEmpty());
+}
+
+TEST_F(EngineTest, DictionaryVariablesAndAliasesNameFields) {
+  AddBooks(2);
+  rep.Dictionary().DictionaryVariables.SetByName("书名", "rpDBDataSet1.\"书籍名称\"");
+  rep.Dictionary().DictionaryVariables.SetByName("加价", "[书籍价格] + 1");
+  rep.Dictionary().AliasTable.SetByName("rpDBDataSet1", "书籍表");
+  rep.Dictionary().AliasTable.SetByName("rpDBDataSet1.书籍名称", "名称");
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 100, 30, "rpDBDataSet1");
+  b.AddMemo(page, QRect(40, 102, 400, 24), {"[书名]/[书籍表.名称]/[加价]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_EQ(PageTexts(0), (QStringList{"书01/书01/11.5", "书02/书02/12"}));
+}
