@@ -49,8 +49,6 @@ const char* const kLightColumns =
     "印刷版面,入库时间,备注信息,在馆状态,书籍流水,借出次数,内容简介,图片,密级,索书号,种次号,拼音,"
     "选中,馆藏地,ID";
 
-QString OperatorName() { return shell::frmlogin ? shell::frmlogin->OperatorName : QString(); }
-
 }  // namespace
 
 void SetBookListHooks(BookListHooks hooks) { Hooks() = std::move(hooks); }
@@ -334,7 +332,7 @@ void Tfrmbook::CopyToWithdrawal(Query& withdrawal, const QString& reason) {
   }
   withdrawal.FieldByName("注销日期")->SetAsString(platform::clock::Today().toString("yyyy-MM-dd"));
   withdrawal.FieldByName("注销原因")->SetAsString(reason);
-  withdrawal.FieldByName("操作员")->SetAsString(OperatorName());
+  withdrawal.FieldByName("操作员")->SetAsString(shell::OperatorName());
   withdrawal.Post();
 }
 

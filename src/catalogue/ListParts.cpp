@@ -45,12 +45,6 @@ void PopupBelow(TSpeedButton* button, TPopupMenu* menu) {
   };
 }
 
-void OpenSql(platform::db::Query& q, const QString& sql) {
-  q.Close();
-  q.SetSQL(sql);
-  q.Open();
-}
-
 QString IntegerText(platform::db::Query& q, const QString& column) {
   if (q.IsEmpty()) return {};
   bool ok = false;

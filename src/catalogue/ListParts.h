@@ -31,7 +31,7 @@ platform::ui::TMenuItem* AddItem(platform::ui::TPopupMenu* menu, const char* nam
 // Pops the menu up under the button on each click.
 void PopupBelow(platform::ui::TSpeedButton* button, platform::ui::TPopupMenu* menu);
 
-void OpenSql(platform::db::Query& q, const QString& sql);
+using platform::db::OpenSql;
 
 // The rows one list window has marked (选中 is a shared column): those it read marked and those
 // it marked itself, so its batch delete never reaches a row another workstation marked.

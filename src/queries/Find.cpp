@@ -1,6 +1,7 @@
 #include "queries/Find.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Condition.h"
 
@@ -12,20 +13,7 @@ namespace {
 
 const QStringList kCompare6 = {"=", "<>", ">", ">=", "<", "<="};
 
-void Warn(const QString& text, QWidget* focus) {
-  MessageBox(text, QStringLiteral("提示"), MB_ICONEXCLAMATION);
-  if (auto* control = AsControl(focus)) control->SetFocus();
-}
-
-template <class T>
-T* Make(TForm* form, const QString& name, int left, int top, int width, int height) {
-  T* control = new T(form);
-  control->SetName(name);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
-TComboBox* MakeCombo(TForm* form, const QString& name, int left, int top, int width,
+TComboBox* MakeCombo(TForm* form, const char* name, int left, int top, int width,
                      TComboBoxStyle style, const QStringList& items = {}) {
   auto* box = Make<TComboBox>(form, name, left, top, width, 22);
   box->SetStyle(style);

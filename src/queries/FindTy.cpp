@@ -5,6 +5,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Condition.h"
 #include "queries/FindTySel.h"
@@ -24,11 +25,6 @@ bool Excluded(const QString& name) {
   return excluded.contains(name);
 }
 
-void Warn(const QString& text, QWidget* focus) {
-  MessageBox(text, QStringLiteral("提示"), MB_ICONEXCLAMATION);
-  if (auto* control = AsControl(focus)) control->SetFocus();
-}
-
 TComboBox* MakeCombo(QWidget* parent, const char* name, int left, int top, int width,
                      const QStringList& items = {}) {
   auto* box = new TComboBox(parent);
@@ -45,13 +41,6 @@ TSpeedButton* MakeButton(QWidget* parent, const char* name, const QString& capti
   b->SetName(QString::fromLatin1(name));
   b->SetBounds(left, top, width, 26);
   return b;
-}
-
-TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
-  auto* label = new TLabel(parent, caption);
-  // As wide as its caption, so it never reaches under the control beside it.
-  label->SetBounds(left, top, label->fontMetrics().horizontalAdvance(caption), 18);
-  return label;
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ using namespace platform::ui;
 
 Tfrmlogin* frmlogin = nullptr;
 
-int OneToOneMode() { return frmlogin ? frmlogin->OneToOneMode : 1; }
 QString KindFields;
 int CardPort = 0;
 bool CardReaderEnabled = false;

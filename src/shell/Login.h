@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "shell/Session.h"
 #include "shell/SkinEngine.h"
 
 namespace shell {
@@ -49,9 +50,6 @@ class Tfrmlogin : public platform::ui::TForm {
 
 extern Tfrmlogin* frmlogin;
 
-// The stock mode (1 per copy, 0 by counts) of the login, and per copy before any login: every
-// desk, list and statistic asks here.
-int OneToOneMode();
 
 // The columns that define one title (books list, species numbers); set at each login show.
 extern QString KindFields;

@@ -305,12 +305,6 @@ QString FirstProgram(const QStringList& names) {
   return names.front();
 }
 
-template <class T>
-T* Ensure(T*& window) {
-  if (!window) window = Application::Instance().CreateForm<T>();
-  return window;
-}
-
 }  // namespace
 
 Tfrmmain::Tfrmmain() {
@@ -571,7 +565,7 @@ void Tfrmmain::FormShow() {
 
 void Tfrmmain::FormCloseQuery(bool& CanClose) {
   if (closing_) return;
-  TfrmExit* exitDialog = Ensure(frmExit);
+  TfrmExit* exitDialog = platform::ui::Kept(frmExit);
   SkinForm(exitDialog);
   exitDialog->ShowModal();
   const QString choice = exitDialog->ExitChoice;
@@ -598,12 +592,12 @@ void Tfrmmain::FormClose(TCloseAction& Action) {
 
 void Tfrmmain::N19Click() { Close(); }
 
-void Tfrmmain::N10Click() { ShowWindow(Ensure(frmName), ShowMode::Modal, false); }
-void Tfrmmain::N12Click() { ShowWindow(Ensure(frmyyDay), ShowMode::Modal, false); }
-void Tfrmmain::N111Click() { ShowWindow(Ensure(frmSetMan), ShowMode::Modal, false); }
-void Tfrmmain::N97Click() { ShowWindow(Ensure(frmClear), ShowMode::Modal, false); }
-void Tfrmmain::N116Click() { ShowWindow(Ensure(frmModiPass), ShowMode::Modal, false); }
-void Tfrmmain::N160Click() { ShowWindow(Ensure(frmDaiLi), ShowMode::Modal, false); }
+void Tfrmmain::N10Click() { ShowWindow(platform::ui::Kept(frmName), ShowMode::Modal, false); }
+void Tfrmmain::N12Click() { ShowWindow(platform::ui::Kept(frmyyDay), ShowMode::Modal, false); }
+void Tfrmmain::N111Click() { ShowWindow(platform::ui::Kept(frmSetMan), ShowMode::Modal, false); }
+void Tfrmmain::N97Click() { ShowWindow(platform::ui::Kept(frmClear), ShowMode::Modal, false); }
+void Tfrmmain::N116Click() { ShowWindow(platform::ui::Kept(frmModiPass), ShowMode::Modal, false); }
+void Tfrmmain::N160Click() { ShowWindow(platform::ui::Kept(frmDaiLi), ShowMode::Modal, false); }
 
 void Tfrmmain::N92Click() {
   const bool embedded = dm && dm->IsAccess;

@@ -401,23 +401,23 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(c
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
 
-  DBGridGx1 = MakeListGrid(this, &DataSource1);
-  AddColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 80, grid::fvtStaticText);
-  AddColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 80, grid::fvtCount);
-  AddColumn(DBGridGx1, QStringLiteral("书籍编号"), {}, 100);
-  AddColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200);
-  AddColumn(DBGridGx1, QStringLiteral("发放数量"), {}, 70, grid::fvtSum);
-  AddColumn(DBGridGx1, QStringLiteral("价值金额"), {}, 80, grid::fvtSum);
-  AddColumn(DBGridGx1, QStringLiteral("发放日期"), {}, 90);
-  AddColumn(DBGridGx1, QStringLiteral("标准ISBN"), {}, 120);
-  AddColumn(DBGridGx1, QStringLiteral("作者信息"), {}, 100);
-  grid::TColumnGx* price = AddColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum);
+  DBGridGx1 = MakeListGrid(this, &DataSource1, false);
+  AddListColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 80, grid::fvtStaticText);
+  AddListColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 80, grid::fvtCount);
+  AddListColumn(DBGridGx1, QStringLiteral("书籍编号"), {}, 100);
+  AddListColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200);
+  AddListColumn(DBGridGx1, QStringLiteral("发放数量"), {}, 70, grid::fvtSum);
+  AddListColumn(DBGridGx1, QStringLiteral("价值金额"), {}, 80, grid::fvtSum);
+  AddListColumn(DBGridGx1, QStringLiteral("发放日期"), {}, 90);
+  AddListColumn(DBGridGx1, QStringLiteral("标准ISBN"), {}, 120);
+  AddListColumn(DBGridGx1, QStringLiteral("作者信息"), {}, 100);
+  grid::TColumnGx* price = AddListColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum);
   grid::CellFont red = price->Font();
   red.font.setBold(true);
   red.color = Qt::red;
   price->SetFont(red);
   for (const char* field : {"中图分类", "分类名称", "出版社名", "出版地点", "出版日期", "书籍页码", "读者类型"})
-    AddColumn(DBGridGx1, QString::fromUtf8(field), {}, 90);
+    AddListColumn(DBGridGx1, QString::fromUtf8(field), {}, 90);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }

@@ -8,6 +8,7 @@
 #include "catalogue/withdraw/qikanzxManDlg.h"
 #include "platform/ui/Application.h"
 #include "shell/Commands.h"
+#include "shell/Session.h"
 #include "shell/Dm.h"
 #include "shell/Main.h"
 
@@ -18,20 +19,10 @@ using Show = shell::Tfrmmain::ShowMode;
 
 namespace {
 
-platform::db::Connection* library = nullptr;
-
-platform::db::Connection* Library() { return library ? library : &shell::dm->ADOConnection1; }
-
-template <class T>
-T* Kept(T*& shared) {
-  if (!shared) Application::Instance().CreateForm<T>(Library());
-  return shared;
-}
-
 template <class T>
 void RegisterList(const char* key, T*& shared, bool management) {
   shell::RegisterCommand(QString::fromLatin1(key), [&shared, management](shell::Tfrmmain& main) {
-    T* list = Kept(shared);
+    T* list = platform::ui::Kept(shared, &shell::Library());
     list->SetManagement(management);
     main.ShowWindow(list, Show::Modal, false);
   });
@@ -40,12 +31,10 @@ void RegisterList(const char* key, T*& shared, bool management) {
 template <class T>
 void RegisterDialog(const char* key, T*& shared) {
   shell::RegisterCommand(QString::fromLatin1(key),
-                         [&shared](shell::Tfrmmain& main) { main.ShowWindow(Kept(shared), Show::Modal, true); });
+                         [&shared](shell::Tfrmmain& main) { main.ShowWindow(platform::ui::Kept(shared, &shell::Library()), Show::Modal, true); });
 }
 
 }  // namespace
-
-void SetLibrary(platform::db::Connection* connection) { library = connection; }
 
 void RegisterCommands() {
   RegisterDialog("N94", frmbookZx);

@@ -308,10 +308,10 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 414, 4, 56, 26, QStringLiteral("查询"));
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
 
-  DBGridGx1 = MakeListGrid(this, &DataSource1);
+  DBGridGx1 = MakeListGrid(this, &DataSource1, false);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgMultiSelect);
   for (const ListColumn& c : kind.columns) {
-    grid::TColumnGx* column = AddColumn(DBGridGx1, c.field, c.title, c.width, c.footer, c.format);
+    grid::TColumnGx* column = AddListColumn(DBGridGx1, c.field, c.title, c.width, c.footer, c.format);
     if (c.colour.isValid()) {
       grid::CellFont font = column->Font();
       font.font.setBold(true);

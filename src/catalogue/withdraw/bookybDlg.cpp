@@ -115,19 +115,19 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 510, 4, 56, 26, QStringLiteral("查询"));
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
 
-  DBGridGx1 = MakeListGrid(this, &DataSource1);
+  DBGridGx1 = MakeListGrid(this, &DataSource1, false);
   DBGridGx1->SetFixedColor(kFixed);
   DBGridGx1->SetFooterColor(kFixed);
-  AddColumn(DBGridGx1, QString(), QStringLiteral("序号"), 40);
-  AddColumn(DBGridGx1, QStringLiteral("选中"), {}, 40);
-  AddColumn(DBGridGx1, QStringLiteral("标准ISBN"), QStringLiteral("ISBN"), 120, grid::fvtStaticText);
-  AddColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200, grid::fvtCount);
-  AddColumn(DBGridGx1, QStringLiteral("当前本数"), QStringLiteral("卷册号"), 60);
-  AddColumn(DBGridGx1, QStringLiteral("作者信息"), {}, 100);
-  AddColumn(DBGridGx1, QStringLiteral("中图分类"), QStringLiteral("分类号"), 60);
-  AddColumn(DBGridGx1, QStringLiteral("分类名称"), {}, 100);
+  AddListColumn(DBGridGx1, QString(), QStringLiteral("序号"), 40);
+  AddListColumn(DBGridGx1, QStringLiteral("选中"), {}, 40);
+  AddListColumn(DBGridGx1, QStringLiteral("标准ISBN"), QStringLiteral("ISBN"), 120, grid::fvtStaticText);
+  AddListColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200, grid::fvtCount);
+  AddListColumn(DBGridGx1, QStringLiteral("当前本数"), QStringLiteral("卷册号"), 60);
+  AddListColumn(DBGridGx1, QStringLiteral("作者信息"), {}, 100);
+  AddListColumn(DBGridGx1, QStringLiteral("中图分类"), QStringLiteral("分类号"), 60);
+  AddListColumn(DBGridGx1, QStringLiteral("分类名称"), {}, 100);
   grid::TColumnGx* price =
-      AddColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum, QStringLiteral("￥,0.00"));
+      AddListColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum, QStringLiteral("￥,0.00"));
   grid::CellFont red = price->Font();
   red.font.setBold(true);
   red.color = Qt::red;
@@ -135,7 +135,7 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   for (const auto& [field, width] : std::initializer_list<std::pair<const char*, int>>{
            {"出版社名", 120}, {"出版地点", 100}, {"出版日期", 150}, {"书籍页码", 60}, {"书籍开本", 60}, {"所属语种", 60},
            {"配送物品", 100}, {"书籍版次", 150}, {"所属丛书", 100}, {"印刷版面", 100}, {"内容简介", 500}})
-    AddColumn(DBGridGx1, QString::fromUtf8(field), {}, width);
+    AddListColumn(DBGridGx1, QString::fromUtf8(field), {}, width);
   grid::TColumnGx* number = DBGridGx1->Columns()->ColumnAt(0);
   number->SetAlignment(grid::taCenter);
   grid::CellFont blue = number->Font();

@@ -97,17 +97,9 @@ TfrmYinXiangLend::TfrmYinXiangLend() : ADOQuery1(&Library()) {
   BitBtn4->SetCancel(true);
   BuildStatusLine(792, 504);
 
-  auto enter = [](std::function<void()> run) {
-    return [run](TObject*, char16_t& Key) {
-      if (Key == u'\r') {
-        Key = 0;
-        run();
-      }
-    };
-  };
-  Edit1->OnKeyPress = enter([this] { SpeedButton1Click(); });
-  Edit7->OnKeyPress = enter([this] { SpeedButton2Click(); });
-  Edit11->OnKeyPress = enter([this] { Button1Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit7->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
+  Edit11->OnKeyPress = RunOnEnter([this] { Button1Click(); });
   // Enter in the name list does nothing here; choosing an entry looks the reader up.
   ComboBox1->OnSelect = [this](TObject*) { ComboBox1Click(); };
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton2Click(); };

@@ -88,17 +88,9 @@ TfrmYinXiangReturn::TfrmYinXiangReturn() : ADOQuery1(&Library()) {
   for (const auto& c : columns) ListView1->AddColumn(QString::fromUtf8(c.caption), c.width);
   BuildStatusLine(792, 504);
 
-  auto enter = [](std::function<void()> run) {
-    return [run](TObject*, char16_t& Key) {
-      if (Key == u'\r') {
-        Key = 0;
-        run();
-      }
-    };
-  };
-  Edit1->OnKeyPress = enter([this] { SpeedButton1Click(); });
-  Edit7->OnKeyPress = enter([this] { SpeedButton3Click(); });
-  Edit11->OnKeyPress = enter([this] { Button1Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit7->OnKeyPress = RunOnEnter([this] { SpeedButton3Click(); });
+  Edit11->OnKeyPress = RunOnEnter([this] { Button1Click(); });
   SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };

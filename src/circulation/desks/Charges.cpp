@@ -25,18 +25,19 @@ LoanCharge ChargeOf(const QDate& lent, const QDate& due, const QDate& today, flo
     // Not overdue: rent for the days out, at least one.
     const qint64 n = lent.daysTo(today);
     c.days = n <= 0 ? QStringLiteral("1") : QString::number(n);
-    c.rent = FloatText(Money4(n <= 0 ? rent : rent * static_cast<double>(n)));
+    c.rentAmount = Money4(n <= 0 ? rent : rent * static_cast<double>(n));
     c.overdue = QStringLiteral("未超期");
-    c.fine = QStringLiteral("0");
   } else {
     // Overdue: rent for the loan period, the fine for the days past it.
     const qint64 period = lent.daysTo(due);
     const qint64 late = due.daysTo(today);
     c.days = QString::number(period);
-    c.rent = FloatText(Money4(rent * static_cast<double>(period)));
+    c.rentAmount = Money4(rent * static_cast<double>(period));
     c.overdue = QString::number(late);
-    c.fine = FloatText(Money4(fine * static_cast<double>(late)));
+    c.fineAmount = Money4(fine * static_cast<double>(late));
   }
+  c.rent = FloatText(c.rentAmount);
+  c.fine = FloatText(c.fineAmount);
   return c;
 }
 

@@ -14,12 +14,15 @@ struct LoanCharge {
   QString rent;     // 租金金额
   QString overdue;  // 超期天数: a number or "未超期"
   QString fine;     // 罚款金额
+  double rentAmount = 0;  // the same amounts as numbers, for the desk's totals
+  double fineAmount = 0;
 };
 
 LoanCharge ChargeOf(const QDate& lent, const QDate& due, const QDate& today, float rentRate,
                     float fineRate);
 
-// The sum of amount texts, added in extended precision and written like the amounts.
+// The sum of amount texts, added in extended precision and written like the amounts (the
+// texts of the loan rows the return writes).
 QString SumAmounts(const QStringList& amounts);
 
 }  // namespace circulation::desks

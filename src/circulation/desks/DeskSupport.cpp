@@ -21,24 +21,11 @@ namespace circulation::desks {
 using namespace platform::ui;
 using platform::db::Query;
 
-platform::db::Connection& Library() { return shell::dm->ADOConnection1; }
-QString OperatorName() { return shell::frmlogin ? shell::frmlogin->OperatorName : QString(); }
-int OneToOneMode() { return shell::OneToOneMode(); }
 int ReturnMode() { return shell::frmlogin ? shell::frmlogin->ReturnMode : 0; }
 int RemindRelend() { return shell::dm ? shell::dm->RemindRelend : 0; }
 
 QColor Bgr(unsigned value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-void Warn(const QString& text) {
-  MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
-}
-void Inform(const QString& text) {
-  MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
-}
-bool AskYesNo(const QString& text) {
-  return MessageBox(text, QStringLiteral("提示"), MB_YESNO | MB_ICONEXCLAMATION) == idYes;
 }
 
 namespace {
@@ -125,11 +112,6 @@ QImage DecodePhoto(const QByteArray& blob) {
   QImage image;
   if (!blob.isEmpty()) image.loadFromData(blob);
   return image;
-}
-
-void PlaceBelow(TForm* form, QWidget* anchor) {
-  const QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
-  form->SetBounds(at.x(), at.y(), form->Width(), form->Height());
 }
 
 // ---- the desk window ----

@@ -1,12 +1,13 @@
 #pragma once
-// What the circulation desks share: the login and data-module settings they read, the reader
-// checks, photos, the ID-card road, message boxes, and the desk window frame (clock, operator
-// line, F-keys scoped to the desk).
+// What the circulation desks share beyond the program's helper set: the login settings only
+// desks read, the reader checks, photos, the ID-card road, and the desk window frame (clock,
+// operator line, F-keys scoped to the desk).
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
 
+#include "shell/HelperSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -14,20 +15,13 @@
 
 namespace circulation::desks {
 
-// The library database of the data module.
-platform::db::Connection& Library();
-QString OperatorName();
-int OneToOneMode();  // 1: one row is one copy
+using namespace shell::common;
+
 int ReturnMode();    // 1: the book number finds its borrower
 int RemindRelend();
 
 // A Windows colour value written $BBGGRR.
 QColor Bgr(unsigned value);
-
-// "提示" boxes: exclamation OK, information OK, and a Yes/No question (true on Yes).
-void Warn(const QString& text);
-void Inform(const QString& text);
-bool AskYesNo(const QString& text);
 
 // The reader row a look-up found, as the desks show it.
 struct ReaderInfo {
@@ -60,9 +54,6 @@ int IntOf(const QString& text);
 QString FloatText(double value);
 // A JPEG (or any picture) blob; null when it is not a picture.
 QImage DecodePhoto(const QByteArray& blob);
-
-// Places a modal picker with its top-left corner at the lower-left corner of a control.
-void PlaceBelow(platform::ui::TForm* form, QWidget* anchor);
 
 // The desk window: fixed dialog border, stays on top, a clock label updated every second, the
 // operator's name, F-keys that act only in this desk.

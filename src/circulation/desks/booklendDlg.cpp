@@ -110,20 +110,12 @@ TfrmbookLend::TfrmbookLend(const DeskKind& kind)
   BitBtn4->SetCancel(true);
   BuildStatusLine(792, 504);
 
-  auto enter = [](std::function<void()> run) {
-    return [run](TObject*, char16_t& Key) {
-      if (Key == u'\r') {
-        Key = 0;
-        run();
-      }
-    };
-  };
-  Edit1->OnKeyPress = enter([this] { SpeedButton1Click(); });
-  Edit7->OnKeyPress = enter([this] { SpeedButton2Click(); });
-  Edit8->OnKeyPress = enter([this] { SpeedButton3Click(); });
-  Edit9->OnKeyPress = enter([this] { SpeedButton4Click(); });
-  Edit11->OnKeyPress = enter([this] { Button1Click(); });
-  ComboBox1->OnKeyPress = enter([this] { ComboBox1Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit7->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
+  Edit8->OnKeyPress = RunOnEnter([this] { SpeedButton3Click(); });
+  Edit9->OnKeyPress = RunOnEnter([this] { SpeedButton4Click(); });
+  Edit11->OnKeyPress = RunOnEnter([this] { Button1Click(); });
+  ComboBox1->OnKeyPress = RunOnEnter([this] { ComboBox1Click(); });
   ComboBox1->OnSelect = [this](TObject*) { ComboBox1Click(); };
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton9->OnClick = [this](TObject*) { SpeedButton9Click(); };

@@ -7,6 +7,7 @@
 #include "circulation/readers/ReaderCz.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/DateFormat.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "shell/SelBook.h"
@@ -136,17 +137,9 @@ Tfrmbookreturn::Tfrmbookreturn(const DeskKind& kind)
   BitBtn4->SetCancel(true);
   BuildStatusLine(792, 504);
 
-  auto enter = [](std::function<void()> run) {
-    return [run](TObject*, char16_t& Key) {
-      if (Key == u'\r') {
-        Key = 0;
-        run();
-      }
-    };
-  };
-  Edit1->OnKeyPress = enter([this] { SpeedButton1Click(); });
-  Edit7->OnKeyPress = enter([this] { SpeedButton3Click(); });
-  Edit11->OnKeyPress = enter([this] { Button1Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit7->OnKeyPress = RunOnEnter([this] { SpeedButton3Click(); });
+  Edit11->OnKeyPress = RunOnEnter([this] { Button1Click(); });
   SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
@@ -191,9 +184,8 @@ float& Tfrmbookreturn::Rent() { return kind_.periodical ? PeriodicalRentRate : R
 void Tfrmbookreturn::BitBtn3Click() {
   Image1->Clear();
   ShowOperatorAndClock();
-  for (TLabel* l : {Label6, Label9, Label15}) l->SetCaption(QStringLiteral("0"));
   for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit7, Edit10, Edit11}) e->Clear();
-  ListView1->Clear();
+  ClearList();
   AcceptedReader.clear();
   Edit1->SetFocus();
 }
@@ -245,8 +237,7 @@ void Tfrmbookreturn::SpeedButton1Click() {
   q.Open();
   const int loans = q.Fields().front()->AsInteger();
   Edit10->SetText(QString::number(loans));
-  ListView1->Clear();
-  ListView1Click();
+  ClearList();
   AcceptedReader = number;
   if (loans == 0) {
     Inform(kind_.Say("该读者还未借阅书籍！", "该读者还未借阅期刊！"));
@@ -294,22 +285,31 @@ void Tfrmbookreturn::AddLoans(Query& loans) {
     TListItem* row = ListView1->AddItem(caption, cells);
     row->SetData(serial);
     row->SetChecked(true);
+    charges_.insert(serial, charge);
   }
   filling_ = false;
   ListView1Click();
 }
 
+void Tfrmbookreturn::ClearList() {
+  ListView1->Clear();
+  charges_.clear();
+  ListView1Click();
+}
+
 void Tfrmbookreturn::ListView1Click() {
-  QStringList rents, fines;
+  double rent = 0, fine = 0;
   for (int i = 0; i < ListView1->Count(); ++i) {
     TListItem* row = ListView1->Items(i);
     if (!row->Checked()) continue;
-    rents << Cell(row, kRent);
-    fines << Cell(row, kFine);
+    const LoanCharge charge = charges_.value(row->Data().toLongLong());
+    rent += charge.rentAmount;
+    fine += charge.fineAmount;
   }
-  Label9->SetCaption(SumAmounts(rents));
-  Label6->SetCaption(SumAmounts(fines));
-  Label15->SetCaption(SumAmounts({Label6->Caption(), Label9->Caption()}));
+  total_ = rent + fine;
+  Label9->SetCaption(platform::text::MoneyText(rent));
+  Label6->SetCaption(platform::text::MoneyText(fine));
+  Label15->SetCaption(platform::text::MoneyText(total_));
 }
 
 void Tfrmbookreturn::BitBtn2Click() {
@@ -414,12 +414,12 @@ void Tfrmbookreturn::Button1Click() { ReaderFromIdEdit(Edit11); }
 void Tfrmbookreturn::SpeedButton13Click() { ReaderFromIdCard(Edit11); }
 
 void Tfrmbookreturn::SpeedButton2Click() {
-  if (ListView1->Count() == 0 || Label15->Caption().trimmed().toDouble() == 0) return;
+  if (ListView1->Count() == 0 || total_ == 0) return;
   readers::TfrmReaderCz* dialog = readers::ReaderCzDialog();
   dialog->Edit1->SetText(Edit1->Text());
   dialog->SpeedButton1Click();
   dialog->RadioButton2->SetChecked(true);
-  dialog->Edit4->SetText(Label15->Caption());
+  dialog->Edit4->SetText(FloatText(total_));
   dialog->memo1->SetText(kind_.word + QStringLiteral("租金罚款"));
   shell::SkinForm(dialog);
   dialog->ShowModal();

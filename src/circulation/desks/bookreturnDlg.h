@@ -2,6 +2,9 @@
 // The return desk: a reader's current loans with rent and overdue fine per loan, ticked loans
 // moved into the return history on commit, the total handed to the deposit dialog. Books by
 // default; the periodical desk is this desk made with the periodical kind.
+#include <QHash>
+
+#include "circulation/desks/Charges.h"
 #include "circulation/desks/DeskKind.h"
 #include "circulation/desks/DeskSupport.h"
 #include "platform/db/Query.h"
@@ -59,7 +62,11 @@ class Tfrmbookreturn : public TDeskForm {
   void ReaderRefused(const QString& message, bool selectText);
   void AddLoans(platform::db::Query& loans);
   void SetReaderFromNumber(const QString& number) override;
+  void ClearList();
   bool filling_ = false;
+  // Each listed loan's rent and fine by its serial, and the total of the ticked ones.
+  QHash<qint64, LoanCharge> charges_;
+  double total_ = 0;
 };
 
 // Daily fine and rent of the reader looked up last, kept in single precision across shows; the

@@ -92,16 +92,8 @@ Tfrmbookxulend::Tfrmbookxulend(const DeskKind& kind) : ADOQuery1(&Library()), ki
   BitBtn4->SetCancel(true);
   BuildStatusLine(792, 504);
 
-  auto enter = [](std::function<void()> run) {
-    return [run](TObject*, char16_t& Key) {
-      if (Key == u'\r') {
-        Key = 0;
-        run();
-      }
-    };
-  };
-  Edit1->OnKeyPress = enter([this] { SpeedButton1Click(); });
-  Edit11->OnKeyPress = enter([this] { Button1Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit11->OnKeyPress = RunOnEnter([this] { Button1Click(); });
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
   for (auto* b : std::initializer_list<TControl*>{BitBtn1, SpeedButton6})

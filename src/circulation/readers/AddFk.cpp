@@ -15,8 +15,7 @@ using namespace platform::ui;
 TfrmAddFk* frmAddFk = nullptr;
 
 TfrmAddFk* AddFkDialog() {
-  if (!frmAddFk) Application::Instance().CreateForm<TfrmAddFk>(Library());
-  return frmAddFk;
+  return Kept(frmAddFk, &Library());
 }
 
 TfrmAddFk::TfrmAddFk(platform::db::Connection* connection)
@@ -57,12 +56,7 @@ TfrmAddFk::TfrmAddFk(platform::db::Connection* connection)
 
   MakeLabel(this, QStringLiteral("罚款金额："), 16, 200);
   Edit5 = Make<TEdit>(this, "Edit5", 88, 196, 110, 22);
-  Edit5->OnKeyPress = [this](TObject*, char16_t& Key) {
-    if (Key == u'\r') {
-      Key = 0;
-      BitBtn1->SetFocus();
-    }
-  };
+  Edit5->OnKeyPress = RunOnEnter([this] { BitBtn1->SetFocus(); });
   MakeLabel(this, QStringLiteral("罚款日期："), 214, 200);
   DateTimePicker1 = Make<TDateTimePicker>(this, "DateTimePicker1", 286, 196, 110, 22);
   MakeLabel(this, QStringLiteral("书籍名称："), 16, 230);

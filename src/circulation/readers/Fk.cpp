@@ -60,16 +60,8 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   MakeLabel(Panel2, QStringLiteral("到"), 644, 9);
   DateTimePicker2 = Make<TDateTimePicker>(Panel2, "DateTimePicker2", 662, 6, 100, 22);
   SpeedButton3 = Make<TSpeedButton>(Panel2, "SpeedButton3", 764, 6, 40, 22, QStringLiteral("查询"));
-  auto enter = [](TEdit* edit, std::function<void()> run) {
-    edit->OnKeyPress = [run](TObject*, char16_t& Key) {
-      if (Key == u'\r') {
-        Key = 0;
-        run();
-      }
-    };
-  };
-  enter(Edit1, [this] { SpeedButton1Click(); });
-  enter(Edit2, [this] { SpeedButton2Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit2->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
@@ -77,14 +69,14 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   DBGridGx1 = MakeListGrid(this);
   DBGridGx1->SetReadOnly(false);
   DBGridGx1->SetOptions((DBGridGx1->Options() & ~grid::dgRowSelect) | grid::dgEditing);
-  AddColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
-  AddColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount);
-  AddColumn(DBGridGx1, QStringLiteral("读者性别"), {}, 70);
-  AddColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80);
-  AddColumn(DBGridGx1, QStringLiteral("罚款金额"), {}, 90, grid::fvtSum);
-  AddColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200);
-  AddColumn(DBGridGx1, QStringLiteral("罚款日期"), {}, 90);
-  AddColumn(DBGridGx1, QStringLiteral("备注"), {}, 200);
+  AddListColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
+  AddListColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount);
+  AddListColumn(DBGridGx1, QStringLiteral("读者性别"), {}, 70);
+  AddListColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80);
+  AddListColumn(DBGridGx1, QStringLiteral("罚款金额"), {}, 90, grid::fvtSum);
+  AddListColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200);
+  AddListColumn(DBGridGx1, QStringLiteral("罚款日期"), {}, 90);
+  AddListColumn(DBGridGx1, QStringLiteral("备注"), {}, 200);
   DBGridGx1->SetDataSource(&DataSource1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);

@@ -121,12 +121,7 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
   Panel2->SetAlign(alTop);
   Panel2->SetHeight(34);
   Edit1 = Make<TEdit>(Panel2, "Edit1", 8, 6, 160, 22);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& Key) {
-    if (Key == u'\r') {
-      Key = 0;
-      SpeedButton3Click();
-    }
-  };
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton3Click(); });
   SpeedButton3 = Make<TSpeedButton>(Panel2, "SpeedButton3", 170, 6, 44, 22, QStringLiteral("查询"));
   SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
   SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 216, 6, 44, 22, QStringLiteral("读卡"));
@@ -175,7 +170,7 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
       grid::TFooterValueType footer = grid::fvtNon;
       if (field == columns.front()) footer = grid::fvtCount;
       if (price || field == QStringLiteral("罚款金额")) footer = grid::fvtSum;
-      AddColumn(g, field, field == QStringLiteral("当前本数") ? QStringLiteral("卷册号") : QString(), 80, footer);
+      AddListColumn(g, field, field == QStringLiteral("当前本数") ? QStringLiteral("卷册号") : QString(), 80, footer);
     }
     // "合计" under the first column, the count under the item number.
     g->Columns()->ColumnAt(0)->Footer()->SetValueType(grid::fvtStaticText);
@@ -189,17 +184,17 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
   DBGridGx1 = MakeListGrid(this);
   DBGridGx1->SetReadOnly(false);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgEditing);
-  AddColumn(DBGridGx1, QString(), QStringLiteral("序号"), 40)->SetReadOnly(true);
-  AddColumn(DBGridGx1, QStringLiteral("选中"), {}, 36)->SetCheckboxes(true);
-  AddColumn(DBGridGx1, QStringLiteral("读者状态"), {}, 60, grid::fvtStaticText);
-  AddColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtCount);
+  AddListColumn(DBGridGx1, QString(), QStringLiteral("序号"), 40)->SetReadOnly(true);
+  AddListColumn(DBGridGx1, QStringLiteral("选中"), {}, 36)->SetCheckboxes(true);
+  AddListColumn(DBGridGx1, QStringLiteral("读者状态"), {}, 60, grid::fvtStaticText);
+  AddListColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtCount);
   for (const char* f : {"读者姓名", "读者性别", "读者类型", "单位部门"})
-    AddColumn(DBGridGx1, QString::fromUtf8(f), {}, 70);
-  AddColumn(DBGridGx1, QStringLiteral("押金金额"), {}, 80, grid::fvtSum, QStringLiteral("￥,0.00"));
+    AddListColumn(DBGridGx1, QString::fromUtf8(f), {}, 70);
+  AddListColumn(DBGridGx1, QStringLiteral("押金金额"), {}, 80, grid::fvtSum, QStringLiteral("￥,0.00"));
   for (const char* f : {"身份证号", "出生日期", "办证日期", "截止日期", "联系电话", "电子邮件", "联系地址"})
-    AddColumn(DBGridGx1, QString::fromUtf8(f), {}, 90);
-  AddColumn(DBGridGx1, QStringLiteral("借阅次数"), {}, 60, grid::fvtSum);
-  AddColumn(DBGridGx1, QStringLiteral("无限制"), {}, 50);
+    AddListColumn(DBGridGx1, QString::fromUtf8(f), {}, 90);
+  AddListColumn(DBGridGx1, QStringLiteral("借阅次数"), {}, 60, grid::fvtSum);
+  AddListColumn(DBGridGx1, QStringLiteral("无限制"), {}, 50);
   // Only the mark is changed in the grid; the reader form edits the rest.
   for (int i = 2; i < DBGridGx1->Columns()->Count(); ++i) DBGridGx1->ColumnAt(i)->SetReadOnly(true);
   DBGridGx1->SetDataSource(&DataSource1);

@@ -16,17 +16,8 @@
 namespace circulation::readers {
 
 using platform::ui::Application;
+using platform::ui::Kept;
 using Mode = shell::Tfrmmain::ShowMode;
-
-namespace {
-
-template <class T>
-T* Ensure(T*& window) {
-  if (!window) Application::Instance().CreateForm<T>(Library());
-  return window;
-}
-
-}  // namespace
 
 void CreateLongLivedForms(platform::db::Connection* library) {
   SetLibrary(library);
@@ -59,22 +50,22 @@ void RegisterCommands(platform::db::Connection* library) {
   });
   RegisterCommand("N165", [](Tfrmmain& m) { m.ShowWindow(ReaderCzDialog(), Mode::Modal, false); });
   RegisterCommand("N167", [](Tfrmmain& m) {
-    Ensure(frmReaderCzMan)->SetManagement(true);
+    Kept(frmReaderCzMan, &Library())->SetManagement(true);
     m.ShowWindow(frmReaderCzMan, Mode::Modal, false);
   });
   RegisterCommand("N168", [](Tfrmmain& m) {
-    Ensure(frmReaderCzMan)->SetManagement(false);
+    Kept(frmReaderCzMan, &Library())->SetManagement(false);
     m.ShowWindow(frmReaderCzMan, Mode::Modal, false);
   });
-  RegisterCommand("N35", [](Tfrmmain& m) { m.ShowWindow(Ensure(frmReaderGs), Mode::Modal, false); });
-  RegisterCommand("N36", [](Tfrmmain& m) { m.ShowWindow(Ensure(frmReaderZx), Mode::Modal, false); });
-  RegisterCommand("N17", [](Tfrmmain& m) { m.ShowWindow(Ensure(frmReaderTk), Mode::Modal, false); });
+  RegisterCommand("N35", [](Tfrmmain& m) { m.ShowWindow(Kept(frmReaderGs, &Library()), Mode::Modal, false); });
+  RegisterCommand("N36", [](Tfrmmain& m) { m.ShowWindow(Kept(frmReaderZx, &Library()), Mode::Modal, false); });
+  RegisterCommand("N17", [](Tfrmmain& m) { m.ShowWindow(Kept(frmReaderTk, &Library()), Mode::Modal, false); });
   RegisterCommand("N63", [](Tfrmmain& m) {
     TfrmAddFk* fk = AddFkDialog();
     fk->ClearEntry();
     m.ShowWindow(fk, Mode::Modal, true);
   });
-  RegisterCommand("N66", [](Tfrmmain& m) { m.ShowWindow(Ensure(frmfk), Mode::Modal, false); });
+  RegisterCommand("N66", [](Tfrmmain& m) { m.ShowWindow(Kept(frmfk, &Library()), Mode::Modal, false); });
 }
 
 }  // namespace circulation::readers

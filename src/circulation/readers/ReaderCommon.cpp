@@ -15,62 +15,15 @@ namespace circulation::readers {
 
 using namespace platform::ui;
 
-namespace {
-platform::db::Connection* library = nullptr;
-}
-
-platform::db::Connection* Library() {
-  if (library) return library;
-  return shell::dm ? &shell::dm->ADOConnection1 : nullptr;
-}
-void SetLibrary(platform::db::Connection* connection) { library = connection; }
-
 QString PickReader(TEdit* edit) {
-  if (!frmSelReader) Application::Instance().CreateForm<TfrmSelReader>(Library());
+  if (!frmSelReader) Application::Instance().CreateForm<TfrmSelReader>(&Library());
   TfrmSelReader* picker = frmSelReader;
-  const QPoint at = edit->mapToGlobal(QPoint(0, edit->height()));
-  picker->SetBounds(at.x(), at.y(), picker->Width(), picker->Height());
+  PlaceBelow(picker, edit);
   picker->ShowModal();
   return picker->Confirmed ? picker->SelectedNumber : QString();
 }
 
-QString OperatorName() { return shell::frmlogin ? shell::frmlogin->OperatorName : QString(); }
 int ValidYears() { return shell::frmlogin ? shell::frmlogin->ValidYears : 0; }
-QString TodayText() { return platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd")); }
-
-TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
-  auto* label = new TLabel(parent, caption);
-  label->move(left, top);
-  return label;
-}
-
-grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QString& title,
-                           int width, grid::TFooterValueType footer, const QString& format) {
-  grid::TColumnGx* column = grid->Columns()->Add();
-  column->SetFieldName(field);
-  column->Title()->SetCaption(title.isEmpty() ? field : title);
-  column->SetWidth(width);
-  if (!format.isEmpty()) column->SetDisplayFormat(format);
-  if (footer != grid::fvtNon) {
-    column->Footer()->SetValueType(footer);
-    if (footer == grid::fvtStaticText) column->Footer()->SetValue(QStringLiteral("合计"));
-    if (!format.isEmpty()) column->Footer()->SetDisplayFormat(format);
-  }
-  return column;
-}
-
-grid::TDBGridGx* MakeListGrid(QWidget* parent) {
-  auto* g = new grid::TDBGridGx(parent);
-  g->SetName(QStringLiteral("DBGridGx1"));
-  g->SetAlign(alClient);
-  g->SetReadOnly(true);
-  g->SetUseMultiTitle(true);
-  g->SetFooterRowCount(1);
-  g->SumList()->SetActive(true);
-  g->SetFooterColor(QColor(0xFF, 0xFF, 0x80));
-  g->SetOptions((g->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection) & ~grid::dgEditing);
-  return g;
-}
 
 bool OpenReader(platform::db::Query& query, const QString& number) {
   query.Close();
@@ -118,12 +71,6 @@ bool StillShown(platform::ui::TEdit* edit, const QString& shownNumber) {
   return false;
 }
 
-void Warn(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONEXCLAMATION); }
-void Inform(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONINFORMATION); }
-bool AskYesNo(const QString& text, unsigned icon) {
-  return MessageBox(text, QStringLiteral("提示"), MB_YESNO | icon) == idYes;
-}
-
 bool ParseAmount(const QString& text, double* value) {
   // Only what the database takes as a number literal: no blanks, thousands marks or exponents.
   static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
@@ -145,12 +92,7 @@ ReaderNumberRow MakeReaderNumberRow(QWidget* box, std::function<void()> lookUp,
   MakeLabel(box, QStringLiteral("读者编号："), 12, 28);
   ReaderNumberRow row{};
   row.edit = Make<TEdit>(box, "Edit1", 84, 24, 150, 22);
-  row.edit->OnKeyPress = [lookUp](TObject*, char16_t& Key) {
-    if (Key == u'\r') {
-      Key = 0;
-      lookUp();
-    }
-  };
+  row.edit->OnKeyPress = RunOnEnter(lookUp);
   row.picker = Make<TSpeedButton>(box, "SpeedButton5", 236, 24, 24, 22, QStringLiteral("…"));
   row.picker->OnClick = [pick](TObject*) { pick(); };
   row.readCard = Make<TSpeedButton>(box, "SpeedButton13", 264, 24, 70, 22, QStringLiteral("读身份证"));

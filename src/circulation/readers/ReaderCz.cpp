@@ -14,8 +14,7 @@ using namespace platform::ui;
 TfrmReaderCz* frmReaderCz = nullptr;
 
 TfrmReaderCz* ReaderCzDialog() {
-  if (!frmReaderCz) Application::Instance().CreateForm<TfrmReaderCz>(Library());
-  return frmReaderCz;
+  return Kept(frmReaderCz, &Library());
 }
 
 TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection)

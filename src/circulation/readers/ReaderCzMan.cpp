@@ -54,13 +54,13 @@ TfrmReaderCzMan::TfrmReaderCzMan(platform::db::Connection* connection) : ADOQuer
   ToolButton9->OnClick = [this](TObject*) { ToolButton9Click(); };
 
   DBGridGx1 = MakeListGrid(this);
-  AddColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
-  AddColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount);
-  AddColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80);
-  AddColumn(DBGridGx1, QStringLiteral("充押金额"), {}, 90, grid::fvtSum, QStringLiteral("￥,0.00"));
-  AddColumn(DBGridGx1, QStringLiteral("充值日期"), QStringLiteral("日期"), 90);
-  AddColumn(DBGridGx1, QStringLiteral("操作员"), {}, 80);
-  AddColumn(DBGridGx1, QStringLiteral("备注"), {}, 260);
+  AddListColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
+  AddListColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount);
+  AddListColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80);
+  AddListColumn(DBGridGx1, QStringLiteral("充押金额"), {}, 90, grid::fvtSum, QStringLiteral("￥,0.00"));
+  AddListColumn(DBGridGx1, QStringLiteral("充值日期"), QStringLiteral("日期"), 90);
+  AddListColumn(DBGridGx1, QStringLiteral("操作员"), {}, 80);
+  AddListColumn(DBGridGx1, QStringLiteral("备注"), {}, 260);
   DBGridGx1->SetDataSource(&DataSource1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);

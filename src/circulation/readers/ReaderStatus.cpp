@@ -35,12 +35,7 @@ TReaderStatusForm::TReaderStatusForm(platform::db::Connection* connection, const
   GroupBox1 = Make<TGroupBox>(this, "GroupBox1", 8, 6, 344, 150, QStringLiteral("读者信息"));
   MakeLabel(GroupBox1, QStringLiteral("读者编号："), 14, 30);
   Edit1 = Make<TEdit>(GroupBox1, "Edit1", 86, 26, 180, 22);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& Key) {
-    if (Key == u'\r') {
-      Key = 0;
-      SpeedButton1Click();
-    }
-  };
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
   SpeedButton5 = Make<TSpeedButton>(GroupBox1, "SpeedButton5", 268, 26, 24, 22, QStringLiteral("…"));
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton1 = Make<TSpeedButton>(GroupBox1, "SpeedButton1", 294, 26, 40, 22, QStringLiteral("查询"));

@@ -12,10 +12,10 @@
 namespace circulation::reservations {
 
 using namespace platform::ui;
-using readers::AddColumn;
-using readers::AskYesNo;
-using readers::Inform;
-using readers::Make;
+using grid::AddListColumn;
+using platform::ui::AskYesNo;
+
+
 
 TfrmShowYd* frmShowYd = nullptr;
 
@@ -67,7 +67,7 @@ TfrmShowYd::TfrmShowYd(platform::db::Connection* connection) : ADOQuery1(connect
     return bar;
   };
   auto grid = [](QWidget* parent, const char* name, platform::db::DataSource* source) {
-    auto* g = readers::MakeListGrid(parent);
+    auto* g = grid::MakeListGrid(parent);
     g->SetName(QString::fromLatin1(name));
     g->SetDataSource(source);
     return g;
@@ -86,26 +86,26 @@ TfrmShowYd::TfrmShowYd(platform::db::Connection* connection) : ADOQuery1(connect
   buttons(top, {{&BitBtn1, "BitBtn1"}, {&BitBtn2, "BitBtn2"}, {&BitBtn3, "BitBtn3"}, {&BitBtn4, "BitBtn4"}},
           {"删除当前预定(&C)", "删除全部预定(&D)", "导出EXCEL", "打印报表"});
   DBGridGx1 = grid(GroupBox1, "DBGridGx1", &DataSource1);
-  AddColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
-  AddColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90);
-  AddColumn(DBGridGx1, QStringLiteral("联系电话"), {}, 110);
-  AddColumn(DBGridGx1, QStringLiteral("当前本数"), QStringLiteral("书籍编号"), 100);
-  AddColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200, grid::fvtCount);
-  AddColumn(DBGridGx1, QStringLiteral("中图分类"), {}, 80);
-  AddColumn(DBGridGx1, QStringLiteral("预定日期"), {}, 90);
-  AddColumn(DBGridGx1, QStringLiteral("终止日期"), {}, 90);
+  AddListColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
+  AddListColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90);
+  AddListColumn(DBGridGx1, QStringLiteral("联系电话"), {}, 110);
+  AddListColumn(DBGridGx1, QStringLiteral("当前本数"), QStringLiteral("书籍编号"), 100);
+  AddListColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200, grid::fvtCount);
+  AddListColumn(DBGridGx1, QStringLiteral("中图分类"), {}, 80);
+  AddListColumn(DBGridGx1, QStringLiteral("预定日期"), {}, 90);
+  AddListColumn(DBGridGx1, QStringLiteral("终止日期"), {}, 90);
 
   TPanel* lower = section(GroupBox2, "GroupBox2", QStringLiteral("申请归还记录"), 278, alClient);
   buttons(lower, {{&BitBtn5, "BitBtn5"}, {&BitBtn6, "BitBtn6"}, {&BitBtn7, "BitBtn7"}, {&BitBtn8, "BitBtn8"}},
           {"删除当前申请", "删除全部申请", "导出EXCEL", "打印报表"});
   DBGridGx2 = grid(GroupBox2, "DBGridGx2", &DataSource2);
-  AddColumn(DBGridGx2, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
-  AddColumn(DBGridGx2, QStringLiteral("读者姓名"), {}, 90);
-  AddColumn(DBGridGx2, QStringLiteral("联系电话"), {}, 110);
-  AddColumn(DBGridGx2, QStringLiteral("书籍编号"), {}, 100);
-  AddColumn(DBGridGx2, QStringLiteral("书籍名称"), {}, 200, grid::fvtCount);
-  AddColumn(DBGridGx2, QStringLiteral("中图分类"), {}, 80);
-  AddColumn(DBGridGx2, QStringLiteral("申请日期"), {}, 140);
+  AddListColumn(DBGridGx2, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
+  AddListColumn(DBGridGx2, QStringLiteral("读者姓名"), {}, 90);
+  AddListColumn(DBGridGx2, QStringLiteral("联系电话"), {}, 110);
+  AddListColumn(DBGridGx2, QStringLiteral("书籍编号"), {}, 100);
+  AddListColumn(DBGridGx2, QStringLiteral("书籍名称"), {}, 200, grid::fvtCount);
+  AddListColumn(DBGridGx2, QStringLiteral("中图分类"), {}, 80);
+  AddListColumn(DBGridGx2, QStringLiteral("申请日期"), {}, 140);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
   PrintDBGridGx2.SetDBGridGx(DBGridGx2);
 

@@ -23,8 +23,6 @@ bool Editing(const platform::db::DataSet& record) {
   return record.State() == DataSetState::Insert || record.State() == DataSetState::Edit;
 }
 
-void Tip(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONINFORMATION); }
-
 }  // namespace
 
 TFindCqbWindow::TFindCqbWindow(MasterTable table, const Texts& texts, const std::vector<Column>& columns)
@@ -113,7 +111,7 @@ void TFindCqbWindow::BitBtn1Click() {
     if (boxes[i]->Checked()) last_ = MasterSearchStatement(table_, i + 1, edits[i]->Text(), CheckBox5->Checked());
   // Nothing to run yet: say so instead of sending an empty statement.
   if (last_.sql.isEmpty()) {
-    Tip(QStringLiteral("请选择查询条件！"));
+    Inform(QStringLiteral("请选择查询条件！"));
     return;
   }
   ADOQuery1.Close();
@@ -125,7 +123,7 @@ void TFindCqbWindow::BitBtn1Click() {
     MessageBox(e.Message(), QStringLiteral("错误"), MB_ICONERROR);
     return;
   }
-  Tip(QStringLiteral("共找到 ") + QString::number(ADOQuery1.RecordCount()) + unit_);
+  Inform(QStringLiteral("共找到 ") + QString::number(ADOQuery1.RecordCount()) + unit_);
 }
 
 void TFindCqbWindow::BitBtn3Click() {

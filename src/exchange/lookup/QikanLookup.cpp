@@ -42,13 +42,12 @@ TLookupTarget QikanTarget() {
   return {&catalogue::periodicals::frmqiKan->ADOQuery1, {}, &TfrmAddqikan::getJG};
 }
 
-void Say(const QString& text, unsigned icon) { MessageBox(text, QStringLiteral("提示"), icon); }
 
 // One remote periodical search: a miss runs `onMiss`; a hit is picked and copied.
 void RemoteQikanSearch(TfrmAddqikan& form, bool byIssn, const std::function<void()>& onMiss) {
   if (!ListReady()) return;
   if (!shell::RemoteServer().Configured()) {
-    Say(shell::RemoteNotConfiguredText(), MB_ICONINFORMATION);
+    Inform(shell::RemoteNotConfiguredText());
     return;
   }
   ProgressWindow progress(QStringLiteral("系统正在连接到服务器1搜索，请稍后......"));
@@ -59,7 +58,7 @@ void RemoteQikanSearch(TfrmAddqikan& form, bool byIssn, const std::function<void
   switch (outcome) {
     case Outcome::Unreachable:
       progress.Close();
-      Say(QStringLiteral("连接主服务器失败，请关闭软件尝试重新连接！"), MB_ICONINFORMATION);
+      Inform(QStringLiteral("连接主服务器失败，请关闭软件尝试重新连接！"));
       return;
     case Outcome::NoRows:
       progress.Close();
@@ -76,7 +75,7 @@ void RemoteQikanSearch(TfrmAddqikan& form, bool byIssn, const std::function<void
   form.DBEdit1->SetFocus();
 }
 
-void NotFound() { Say(QStringLiteral("未找到匹配记录！"), MB_ICONINFORMATION); }
+void NotFound() { Inform(QStringLiteral("未找到匹配记录！")); }
 
 const QString kWaiting = QStringLiteral("等待搜索......");
 
@@ -187,8 +186,7 @@ void SpeedButton3Click(TfrmAddqikan& form) {
   if (form.RadioButton1->Checked()) {
     const QString typed = form.Edit2->Text().trimmed();
     if (typed.isEmpty() || typed.size() < 6) {
-      Say(typed.isEmpty() ? QStringLiteral("请输入ISSN号！") : QStringLiteral("请输入正确的ISSN号码！"),
-          MB_ICONEXCLAMATION);
+      Warn(typed.isEmpty() ? QStringLiteral("请输入ISSN号！") : QStringLiteral("请输入正确的ISSN号码！"));
       form.Edit2->SetFocus();
       return;
     }
@@ -200,7 +198,7 @@ void SpeedButton3Click(TfrmAddqikan& form) {
   }
   const QString title = form.Edit1->Text().trimmed();
   if (title.isEmpty() || platform::text::GbkLength(title) <= 1) {
-    Say(title.isEmpty() ? QStringLiteral("请输入期刊名称！") : QStringLiteral("期刊名称太短！"), MB_ICONEXCLAMATION);
+    Warn(title.isEmpty() ? QStringLiteral("请输入期刊名称！") : QStringLiteral("期刊名称太短！"));
     form.Edit1->SetFocus();
     return;
   }

@@ -15,9 +15,6 @@ TfrmDuanxinCz* frmDuanxinCz = nullptr;
 
 namespace {
 
-void Tip(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONEXCLAMATION); }
-void Done(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_ICONINFORMATION); }
-
 constexpr int kWidth = 330;
 constexpr int kRowHeight = 34;
 
@@ -58,7 +55,7 @@ void TSmsAccountForm::FinishLayout() { SetClientHeight(nextRow_ + 54); }
 
 bool TSmsAccountForm::Missing(TEdit* edit, const QString& message) {
   if (!edit->Text().trimmed().isEmpty()) return false;
-  Tip(message);
+  Warn(message);
   edit->SetFocus();
   return true;
 }
@@ -98,10 +95,10 @@ void TfrmDuanXinServer::BitBtn1Click() {
   try {
     WriteAccount(connection_, Edit2->Text().trimmed(), Edit3->Text().trimmed());
   } catch (const platform::db::DbError& e) {
-    Tip(QStringLiteral("保存失败：") + e.Message());
+    Warn(QStringLiteral("保存失败：") + e.Message());
     return;
   }
-  Done(QStringLiteral("保存成功！请点击【测试】按钮！"));
+  Inform(QStringLiteral("保存成功！请点击【测试】按钮！"));
 }
 
 void TfrmDuanXinServer::Button1Click() {
@@ -111,7 +108,7 @@ void TfrmDuanXinServer::Button1Click() {
       ShowMessage(QStringLiteral("帐号或密码错误，请重新输入在保存！"));
       return;
     }
-    Tip(QStringLiteral("剩余短信数量：%1 条，测试通过，可以发短信，请点击保存！").arg(left));
+    Warn(QStringLiteral("剩余短信数量：%1 条，测试通过，可以发短信，请点击保存！").arg(left));
   } catch (const GatewayError& e) {
     ShowMessage(e.Message());
   }
@@ -149,7 +146,7 @@ void TfrmDuanxinEditpass::BitBtn1Click() {
   const QString name = Edit2->Text().trimmed(), oldPassword = Edit3->Text().trimmed(),
                 newPassword = Edit4->Text().trimmed();
   if (Edit1->Text().trimmed() != newPassword) {
-    Tip(QStringLiteral("新密码确认不符！"));
+    Warn(QStringLiteral("新密码确认不符！"));
     Edit1->SetFocus();
     return;
   }
@@ -166,11 +163,11 @@ void TfrmDuanxinEditpass::BitBtn1Click() {
     WriteAccount(connection_, std::nullopt, newPassword);
   } catch (const platform::db::DbError& e) {
     // The gateway already has the new password: say so, or the stored one is silently stale.
-    Tip(QStringLiteral("短信服务器上的密码已修改，但保存到本系统失败：") + e.Message() +
+    Warn(QStringLiteral("短信服务器上的密码已修改，但保存到本系统失败：") + e.Message() +
         QStringLiteral("\n请在短信帐号设置中输入新密码并保存。"));
     return;
   }
-  Done(QStringLiteral("密码修改成功！"));
+  Inform(QStringLiteral("密码修改成功！"));
 }
 
 // ---- TfrmDuanxinCz ----
@@ -212,7 +209,7 @@ void TfrmDuanxinCz::BitBtn1Click() {
     ShowMessage(e.Message());
     return;
   }
-  Done(QStringLiteral("充值成功！"));
+  Inform(QStringLiteral("充值成功！"));
 }
 
 }  // namespace exchange::sms

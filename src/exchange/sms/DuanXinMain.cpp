@@ -20,10 +20,7 @@ TfrmDuanxinAdd* frmDuanxinAdd = nullptr;
 
 namespace {
 
-const QString kTip = QStringLiteral("提示");
 constexpr int kMaxContent = 128;
-
-void Tip(const QString& text) { MessageBox(text, kTip, MB_ICONEXCLAMATION); }
 
 }  // namespace
 
@@ -65,7 +62,7 @@ void TfrmDuanxinAdd::FormShow() {
 
 void TfrmDuanxinAdd::BitBtn1Click() {
   if (Memo1->Text().trimmed().isEmpty()) {
-    Tip(QStringLiteral("请输入手机号码！"));
+    Warn(QStringLiteral("请输入手机号码！"));
     Memo1->SetFocus();
     return;
   }
@@ -223,7 +220,7 @@ void TfrmDuanXinMain::BitBtn4Click() {
   if (!file.isEmpty()) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-      Tip(QStringLiteral("无法打开文件：") + file);
+      Warn(QStringLiteral("无法打开文件：") + file);
       return;
     }
     QStringList lines;
@@ -247,7 +244,7 @@ void TfrmDuanXinMain::FillFromReaders(const QString& sql, const QVariantList& pa
       AddNumber(q.FieldByName(QStringLiteral("联系电话"))->AsString(),
                 q.FieldByName(QStringLiteral("读者姓名"))->AsString());
   } catch (const std::exception& e) {
-    Tip(QString::fromUtf8(e.what()));
+    Warn(QString::fromUtf8(e.what()));
   }
 }
 
@@ -296,17 +293,17 @@ void TfrmDuanXinMain::BitBtn2Click() {
 void TfrmDuanXinMain::BitBtn11Click() {
   Memo2->Clear();
   if (ListView1->Count() == 0) {
-    Tip(QStringLiteral("请输入手机号码！"));
+    Warn(QStringLiteral("请输入手机号码！"));
     return;
   }
   const QString content = Memo1->Text();
   if (content.isEmpty()) {
-    Tip(QStringLiteral("请输入短信内容！"));
+    Warn(QStringLiteral("请输入短信内容！"));
     Memo1->SetFocus();
     return;
   }
   if (content.size() > kMaxContent) {
-    Tip(QStringLiteral("短信内容最大为128个字符！"));
+    Warn(QStringLiteral("短信内容最大为128个字符！"));
     Memo1->SetFocus();
     return;
   }
@@ -337,7 +334,7 @@ void TfrmDuanXinMain::BitBtn8Click() {
       ShowMessage(QStringLiteral("帐号或密码错误，请重新输入！"));
       return;
     }
-    Tip(QStringLiteral("剩余短信数量：%1 条，测试通过，可以发短信！").arg(left));
+    Warn(QStringLiteral("剩余短信数量：%1 条，测试通过，可以发短信！").arg(left));
   } catch (const GatewayError& e) {
     ShowMessage(e.Message());
   }

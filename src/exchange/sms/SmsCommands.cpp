@@ -11,15 +11,9 @@ namespace exchange::sms {
 namespace {
 
 template <class T>
-T* Ensure(T*& window, platform::db::Connection* library) {
-  if (!window) platform::ui::Application::Instance().CreateForm<T>(library);
-  return window;
-}
-
-template <class T>
 void Register(const char* key, T*& window, platform::db::Connection* library) {
   shell::RegisterCommand(QString::fromLatin1(key), [&window, library](shell::Tfrmmain& main) {
-    main.ShowWindow(Ensure(window, library), shell::Tfrmmain::ShowMode::Modal, false);
+    main.ShowWindow(platform::ui::Kept(window, library), shell::Tfrmmain::ShowMode::Modal, false);
   });
 }
 

@@ -282,4 +282,11 @@ void Query::WriteDelete(int64_t rowId) {
                                  "changed since it was last read."));
 }
 
+void OpenSql(Query& q, const QString& sql, const QVariantList& params) {
+  q.Close();
+  q.SetSQL(sql);
+  q.SetParams(params);
+  q.Open();
+}
+
 }  // namespace platform::db

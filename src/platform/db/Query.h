@@ -58,4 +58,7 @@ class Query : public DataSet {
   QString table_;  // base table of a single-table result
 };
 
+// Closes the query and opens it again on a statement with bound values.
+void OpenSql(Query& q, const QString& sql, const QVariantList& params = {});
+
 }  // namespace platform::db

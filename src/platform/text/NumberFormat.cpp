@@ -317,4 +317,8 @@ int StrToIntDef(const QString& text, int def) {
   return TryStrToInt(text, &v) ? v : def;
 }
 
+QString MoneyFormat() { return QStringLiteral("￥,0.00"); }
+
+QString MoneyText(double value) { return FormatFloat(MoneyFormat(), value); }
+
 }  // namespace platform::text

@@ -15,6 +15,11 @@ QString FormatFloat(const QString& format, double value);
 // empty when the text is no number.
 QString FormatDecimal(const QString& format, const QString& decimalText, bool* ok = nullptr);
 
+// Money as every list, desk and label shows it: "￥1,235.50", "-￥5.00". MoneyFormat() is the
+// pattern for grid columns and footers.
+QString MoneyFormat();
+QString MoneyText(double value);
+
 // General form with 15 significant digits: "0.3", "1234.5", "1E20", "1.5E-7".
 QString FloatToStr(double value);
 

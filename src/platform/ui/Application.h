@@ -141,4 +141,23 @@ class Screen : public QObject {
   TCursor cursor_ = crDefault;
 };
 
+// The "create once, keep" window: made on first use, the same one after. The caller's pointer is
+// the program's global for that window (its constructor may set it too).
+template <class T, class... Args>
+T* Kept(T*& window, Args&&... args) {
+  if (!window) window = Application::Instance().CreateForm<T>(std::forward<Args>(args)...);
+  return window;
+}
+template <class T, class... Args>
+T* Kept(QPointer<T>& window, Args&&... args) {
+  if (!window) window = Application::Instance().CreateForm<T>(std::forward<Args>(args)...);
+  return window;
+}
+// The same for a window no global names: one per type, made again after it was freed.
+template <class T, class... Args>
+T* KeptOne(Args&&... args) {
+  static QPointer<T> window;
+  return Kept(window, std::forward<Args>(args)...);
+}
+
 }  // namespace platform::ui

@@ -442,4 +442,15 @@ void Beep(int frequency, int duration) {
   Respond(r);
 }
 
+void Warn(const QString& text, QWidget* focus) {
+  MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+  if (auto* control = AsControl(focus)) control->SetFocus();
+}
+
+void Inform(const QString& text) { MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION); }
+
+bool AskYesNo(const QString& text, unsigned icon) {
+  return MessageBox(text, QStringLiteral("提示"), MB_YESNO | icon) == idYes;
+}
+
 }  // namespace platform::ui

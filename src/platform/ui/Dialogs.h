@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPrinter;
+class QWidget;
 
 namespace platform::ui {
 
@@ -155,5 +156,11 @@ bool PageSetupDialog(QPrinter* printer);
 bool ShellOpen(const QString& target, const QString& parameters = {});
 // frequency 0: the default sound.
 void Beep(int frequency = 0, int duration = 0);
+
+// The program's own "提示" boxes: a warning (exclamation, OK), a notice (information, OK) and a
+// Yes/No question (true on Yes). A warning with `focus` puts the focus back on that control.
+void Warn(const QString& text, QWidget* focus = nullptr);
+void Inform(const QString& text);
+bool AskYesNo(const QString& text, unsigned icon = MB_ICONEXCLAMATION);
 
 }  // namespace platform::ui

@@ -68,7 +68,6 @@ bool OpenList(platform::db::Query& query, const QString& sql, const QVariantList
   }
 }
 
-QString TodayText() { return platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool ReadCardNumber(QString* number) {
   if (platform::devices::ReadReaderNumber(platform::devices::IcCard(), number)) return true;

@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <initializer_list>
 
+#include "shell/Session.h"
 #include "grid/DBGridGx.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -29,7 +30,7 @@ void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns
 bool OpenList(platform::db::Query& query, const QString& sql, const QVariantList& params = {});
 
 // Today as yyyy-mm-dd, the form every date statement compares with.
-QString TodayText();
+using shell::TodayText;
 
 // The reader number from the IC card; shows "初始化失败！" and returns false when it fails.
 bool ReadCardNumber(QString* number);

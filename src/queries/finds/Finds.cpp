@@ -26,9 +26,7 @@ namespace {
 // the pointer is dropped when it goes (a reset between tests).
 template <class T>
 T* Window() {
-  static QPointer<T> window;
-  if (!window && shell::dm) window = Application::Instance().CreateForm<T>(&shell::dm->ADOConnection1);
-  return window;
+  return shell::dm ? platform::ui::KeptOne<T>(&shell::dm->ADOConnection1) : nullptr;
 }
 
 void ShowModal(shell::Tfrmmain& main, TForm* form, const QString& caption) {

@@ -58,7 +58,7 @@ TGroupingForm::TGroupingForm(platform::db::Connection* connection, GroupingDefin
   MakeLabel(legend, QString::fromUtf8(definition_.redLegend), 10, 4, Qt::red);
   MakeLabel(legend, QString::fromUtf8(definition_.greenLegend), 200, 4, QColor(0, 0x80, 0));
 
-  DBGridGx1 = MakeStatGrid(this);
+  DBGridGx1 = MakeListGrid(this);
   DBGridGx1->SetFixedColor(QColor(0xC3, 0xE5, 0xFD));
   DBGridGx1->SetFooterColor(QColor(0xFF, 0xFF, 0x80));
   for (const GroupingColumn& c : definition_.columns)

@@ -54,7 +54,7 @@ TRankingForm::TRankingForm(platform::db::Connection* connection, RankingDefiniti
   Series1->ColorEachPoint = true;
   Chart1->Refresh();
 
-  DBGridGx1 = MakeStatGrid(this);
+  DBGridGx1 = MakeListGrid(this);
   for (const RankingColumn& c : definition_.columns) {
     grid::TColumnGx* column = AddColumn(DBGridGx1, QString::fromUtf8(c.field), QString::fromUtf8(c.title),
                                         c.width, Qt::black, false, c.footer);

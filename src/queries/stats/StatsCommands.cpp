@@ -24,23 +24,16 @@ using Mode = shell::Tfrmmain::ShowMode;
 namespace {
 
 template <class T>
-T* Ensure() {
-  static QPointer<T> window;
-  if (!window) window = platform::ui::Application::Instance().CreateForm<T>(Library());
-  return window;
-}
-
-template <class T>
 void Ranking(const char* key) {
   shell::RegisterCommand(QString::fromUtf8(key),
-                         [](shell::Tfrmmain& m) { m.ShowWindow(Ensure<T>(), Mode::Modal, true); });
+                         [](shell::Tfrmmain& m) { m.ShowWindow(platform::ui::KeptOne<T>(&Library()), Mode::Modal, true); });
 }
 
 template <class T>
 void Grouping(const char* key, const char* column) {
   const QString field = QString::fromUtf8(column);
   shell::RegisterCommand(QString::fromUtf8(key), [field](shell::Tfrmmain& m) {
-    T* window = Ensure<T>();
+    T* window = platform::ui::KeptOne<T>(&Library());
     window->Choose(field);
     m.ShowWindow(window, Mode::Modal, false);
   });

@@ -20,18 +20,6 @@ namespace queries::stats {
 
 using namespace platform::ui;
 
-namespace {
-platform::db::Connection* library = nullptr;
-}
-
-platform::db::Connection* Library() {
-  if (library) return library;
-  return shell::dm ? &shell::dm->ADOConnection1 : nullptr;
-}
-void SetLibrary(platform::db::Connection* connection) { library = connection; }
-
-int OneToOneMode() { return shell::OneToOneMode(); }
-
 std::optional<QString> CheckedKindFields(platform::db::Connection& connection, const QString& fields) {
   platform::db::Query probe(&connection);
   probe.SetSQL(QStringLiteral("select * from [书籍资料] where 1=0"));
@@ -51,9 +39,6 @@ std::optional<QString> CheckedKindFields(platform::db::Connection& connection, c
 QString KindFields() {
   return shell::KindFields.isEmpty() ? QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN") : shell::KindFields;
 }
-
-QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
-QString TodayText() { return DateText(platform::clock::Today()); }
 
 std::optional<int> ParseTopCount(const QString& text) {
   static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,9}\\s*$"));
@@ -80,48 +65,15 @@ double ScalarOf(platform::db::Connection& connection, const QString& sql, const 
   return q.IsEmpty() ? 0 : NumberOf(q, field);
 }
 
-TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour) {
-  auto* label = new TLabel(parent, caption);
-  label->move(left, top);
-  label->adjustSize();
-  if (colour.isValid()) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-  }
-  return label;
-}
-
-grid::TDBGridGx* MakeStatGrid(QWidget* parent) {
-  auto* g = new grid::TDBGridGx(parent);
-  g->SetName(QStringLiteral("DBGridGx1"));
-  g->SetAlign(alClient);
-  g->SetReadOnly(true);
-  g->SetFooterRowCount(1);
-  g->SumList()->SetActive(true);
-  g->SetFooterColor(QColor(0xFF, 0xFF, 0x80));
-  g->SetOptions((g->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection) & ~grid::dgEditing);
-  return g;
-}
-
 grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QString& title, int width,
                            const QColor& colour, bool bold, grid::TFooterValueType footer,
                            const QString& format) {
-  grid::TColumnGx* column = grid->Columns()->Add();
-  column->SetFieldName(field);
-  column->Title()->SetCaption(title.isEmpty() ? field : title);
-  column->SetWidth(width);
+  grid::TColumnGx* column = grid::AddListColumn(grid, field, title, width, footer, format);
   grid::CellFont font = column->Font();
   font.color = colour;
   font.font.setBold(bold);
   column->SetFont(font);
-  if (!format.isEmpty()) column->SetDisplayFormat(format);
-  if (footer != grid::fvtNon) {
-    column->Footer()->SetValueType(footer);
-    if (footer == grid::fvtStaticText) column->Footer()->SetValue(QStringLiteral("合计"));
-    if (!format.isEmpty()) column->Footer()->SetDisplayFormat(format);
-    column->Footer()->SetFont(font);
-  }
+  if (footer != grid::fvtNon) column->Footer()->SetFont(font);
   return column;
 }
 

@@ -13,19 +13,8 @@
 
 namespace queries::stats2 {
 
-namespace {
-
-template <class T>
-T* Ensure() {
-  static QPointer<T> window;
-  if (!window) window = platform::ui::Application::Instance().CreateForm<T>(queries::stats::Library());
-  return window;
-}
-
-}  // namespace
-
 void ShowBookTotals(const QString& condition, const QString& kindFields) {
-  TfrmbookTj* dialog = Ensure<TfrmbookTj>();
+  TfrmbookTj* dialog = platform::ui::KeptOne<TfrmbookTj>(&queries::stats::Library());
   shell::SkinForm(dialog);
   dialog->Condition = condition;
   dialog->KindFields = kindFields;
@@ -35,7 +24,7 @@ void ShowBookTotals(const QString& condition, const QString& kindFields) {
 void RegisterCommands(platform::db::Connection* library) {
   queries::stats::SetLibrary(library);
   shell::RegisterCommand(QStringLiteral("N176"), [](shell::Tfrmmain& main) {
-    main.ShowWindow(Ensure<TfrmBookZL>(), shell::Tfrmmain::ShowMode::Modal, false);
+    main.ShowWindow(platform::ui::KeptOne<TfrmBookZL>(&queries::stats::Library()), shell::Tfrmmain::ShowMode::Modal, false);
   });
   catalogue::BookListHooks hooks = catalogue::GetBookListHooks();
   hooks.statistics = ShowBookTotals;

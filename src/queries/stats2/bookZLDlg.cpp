@@ -58,7 +58,7 @@ TfrmBookZL::TfrmBookZL(platform::db::Connection* connection)
   Button3->OnClick = [this](TObject*) { Button3Click(); };
   BitBtn3->OnClick = [this](TObject*) { BitBtn3Click(); };
 
-  DBGridGx1 = queries::stats::MakeStatGrid(this);
+  DBGridGx1 = queries::stats::MakeListGrid(this);
   const QColor fixed(0xC3, 0xE5, 0xFD);
   DBGridGx1->SetFixedColor(fixed);
   DBGridGx1->SetFooterColor(fixed);

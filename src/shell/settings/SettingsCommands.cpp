@@ -13,31 +13,21 @@ namespace shell::settings {
 using platform::ui::Application;
 using Show = Tfrmmain::ShowMode;
 
-namespace {
-
-template <class T>
-T* Ensure(T*& window) {
-  if (!window) window = Application::Instance().CreateForm<T>();
-  return window;
-}
-
-}  // namespace
-
 void ShowNumberFormats() {
-  TfrmSetNumLength* form = Ensure(frmSetNumLength);
+  TfrmSetNumLength* form = platform::ui::Kept(frmSetNumLength);
   SkinForm(form);
   form->ShowModal();
 }
 
 void RegisterCommands() {
   RegisterCommand("N20", [](Tfrmmain& main) {
-    main.ShowWindow(Ensure(frmsysSet), Show::Modal, false);
+    main.ShowWindow(platform::ui::Kept(frmsysSet), Show::Modal, false);
   });
   RegisterCommand("N67", [](Tfrmmain& main) {
-    main.ShowWindow(Ensure(frmSetNumLength), Show::Modal, false);
+    main.ShowWindow(platform::ui::Kept(frmSetNumLength), Show::Modal, false);
   });
   RegisterCommand("N134", [](Tfrmmain& main) {
-    main.ShowWindow(Ensure(frmSetZd), Show::Modal, true);
+    main.ShowWindow(platform::ui::Kept(frmSetZd), Show::Modal, true);
   });
 }
 

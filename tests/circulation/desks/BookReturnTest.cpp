@@ -4,6 +4,8 @@
 #include "circulation/readers/ReaderCz.h"
 #include "platform/ui/Keys.h"
 
+#include <QTest>
+
 using namespace platform::ui;
 using circulation::desks::Tfrmbookreturn;
 
@@ -49,9 +51,9 @@ TEST_P(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
   EXPECT_EQ(desk->Edit2->Text() + desk->Edit10->Text(), "张三2");
   EXPECT_EQ(Listed(), (QStringList{"B1|2024-04-17|2024-05-17|30|15|3|3",
                                    "B2|2024-05-18|2024-06-17|2|1|未超期|0"}));
-  EXPECT_EQ(Totals(), "16|3|19");
+  EXPECT_EQ(Totals(), "￥16.00|￥3.00|￥19.00");
   desk->ListView1->Items(1)->SetChecked(false);
-  EXPECT_EQ(Totals(), "15|3|18");
+  EXPECT_EQ(Totals(), "￥15.00|￥3.00|￥18.00");
 
   ExpectBox("书籍归还成功！");
   int key = VK_F5;
@@ -62,7 +64,7 @@ TEST_P(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
   EXPECT_EQ(Rows("select [书籍索引] from [书籍借阅清单]"), QStringList{QString::number(BookId("B2"))});
   EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"在馆"});
   EXPECT_EQ(desk->ListView1->Count(), 0);
-  EXPECT_EQ(Totals(), "0|0|0");
+  EXPECT_EQ(Totals(), "￥0.00|￥0.00|￥0.00");
 
   ExpectBox("此书还没有借出！");
   Scan("B1");
@@ -84,7 +86,7 @@ TEST_P(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
   Scan("B3");  // a repeated scan lists nothing twice
   EXPECT_EQ(Listed(), (QStringList{"B3|2024-05-15|2024-06-14|5|2.5|未超期|0",
                                    "B3|2024-05-19|2024-06-18|1|0.5|未超期|0"}));
-  EXPECT_EQ(Totals(), "3|0|3");
+  EXPECT_EQ(Totals(), "￥3.00|￥0.00|￥3.00");
   desk->ListView1->Items(0)->SetChecked(false);
   ExpectBox("书籍归还成功！");
   desk->BitBtn1Click();
@@ -115,11 +117,11 @@ TEST_P(BookReturnTest, RefusalsAndCommitChecks) {
   desk->SpeedButton1Click();
   Scan("B1");
   desk->BitBtn5Click();
-  EXPECT_EQ(Totals(), "0|0|0");
+  EXPECT_EQ(Totals(), "￥0.00|￥0.00|￥0.00");
   ExpectBox("请选中要归还的书籍！");
   desk->BitBtn1Click();
   desk->BitBtn2Click();
-  EXPECT_EQ(Totals(), "0.5|0|0.5");
+  EXPECT_EQ(Totals(), "￥0.50|￥0.00|￥0.50");
   // The listed loans go back only for the reader they were listed for.
   desk->Edit1->SetText("R2");
   ExpectBox("读者编号已经改变，请重新查询读者！");
@@ -162,6 +164,26 @@ TEST_P(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
   });
   desk->SpeedButton2Click();
   EXPECT_EQ(desk->ListView1->Count(), 1);
+}
+
+// Money on the desk reads like money in the lists: the librarian types the reader number and
+// Enter, then unticks a loan with the space key, and the totals follow as ￥ amounts.
+TEST_P(BookReturnTest, TotalsShowMoneyAsTheListsDo) {
+  Lend("B1", today.addDays(-33), today.addDays(-3));
+  Lend("B2", today.addDays(-3), today.addDays(27));
+  QTest::keyClicks(desk->Edit1, "R1");
+  QTest::keyClick(desk->Edit1, Qt::Key_Return);
+  ASSERT_EQ(desk->ListView1->Count(), 0);  // card first: the loans come with each scanned book
+  QTest::keyClicks(desk->Edit7, "B1");
+  QTest::keyClick(desk->Edit7, Qt::Key_Return);
+  QTest::keyClicks(desk->Edit7, "B2");
+  QTest::keyClick(desk->Edit7, Qt::Key_Return);
+  ASSERT_EQ(desk->ListView1->Count(), 2);
+  EXPECT_EQ(Totals(), "￥16.50|￥3.00|￥19.50");
+  desk->ListView1->setFocus();
+  desk->ListView1->setCurrentItem(desk->ListView1->topLevelItem(1));
+  QTest::keyClick(desk->ListView1, Qt::Key_Space);
+  EXPECT_EQ(Totals(), "￥15.00|￥3.00|￥18.00");
 }
 
 BOTH_ENGINES(BookReturnTest);

@@ -81,7 +81,7 @@ TEST_P(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRate
                              QString::number(PeriodicalId("Q1")),
                          "Q4|青年|文摘|6|青年出版社|2024-05-15|2024-05-25|5|1|未超期|0|" +
                              QString::number(PeriodicalId("Q4"))}));
-  EXPECT_EQ(Totals(), "3|5|8");
+  EXPECT_EQ(Totals(), "￥3.00|￥5.00|￥8.00");
 
   ExpectBox("期刊归还成功！");
   desk->BitBtn1Click();

@@ -1,0 +1,31 @@
+#include "platform/ui/Build.h"
+
+namespace platform::ui {
+
+TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour) {
+  auto* label = new TLabel(parent, caption);
+  label->move(left, top);
+  label->adjustSize();
+  if (colour.isValid()) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+  }
+  return label;
+}
+
+std::function<void(TObject*, char16_t&)> RunOnEnter(std::function<void()> run) {
+  return [run = std::move(run)](TObject*, char16_t& Key) {
+    if (Key == u'\r') {
+      Key = 0;
+      run();
+    }
+  };
+}
+
+void PlaceBelow(TForm* form, QWidget* anchor) {
+  const QPoint at = anchor->mapToGlobal(QPoint(0, anchor->height()));
+  form->SetBounds(at.x(), at.y(), form->Width(), form->Height());
+}
+
+}  // namespace platform::ui

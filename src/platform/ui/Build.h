@@ -1,0 +1,32 @@
+#pragma once
+// Control factories the windows build with: a named control at its place, a caption label, and
+// a picker placed under the control it belongs to.
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <utility>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace platform::ui {
+
+// A named control at its place on a parent; extra arguments go to its constructor.
+template <class T, class... Args>
+T* Make(QWidget* parent, const char* name, int left, int top, int width, int height, Args&&... args) {
+  T* c = new T(parent, std::forward<Args>(args)...);
+  c->SetName(QString::fromUtf8(name));
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
+// A caption as wide as its text, in the given colour (the label's own when invalid).
+TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour = {});
+
+// A key-press handler in which Enter runs `run` and goes no further; other keys type as usual.
+std::function<void(TObject*, char16_t&)> RunOnEnter(std::function<void()> run);
+
+// Puts a form's top-left corner at the anchor's lower-left corner (pickers open under their edit).
+void PlaceBelow(TForm* form, QWidget* anchor);
+
+}  // namespace platform::ui
