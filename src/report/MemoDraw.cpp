@@ -92,7 +92,7 @@ int TrpMemoView::RemainingHeight() const {
 int TrpMemoView::CalcWidth() const {
   QString text = PrintedLines.join(u'\n').remove(kLineEnd);
   if (text.endsWith(u'\n')) text.chop(1);
-  QFont font = QtFont(Font, FontPixelHeight());
+  QFont font = QtFont(Font, FontPixelHeight(), PrintedLines);
   QFontMetricsF fm(font);
   double widest = 0;
   for (const QString& line : text.split(u'\n'))
