@@ -11,33 +11,10 @@
 #include "report/PictureView.h"
 #include "report/RpPage.h"
 #include "report/PreparedPages.h"
-#include "shell/lists/LibraryFixture.h"
+#include "StatsFixture.h"
 
 using namespace platform::ui;
 using namespace queries::stats;
-
-class StatsTest : public LibraryTest {
- protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    SetLibrary(&connection);
-    platform::clock::SetToday(QDate(2024, 5, 20));
-  }
-  void TearDown() override {
-    LibraryTest::TearDown();
-    SetLibrary(nullptr);
-    platform::clock::ResetClock();
-  }
-  static QStringList Labels(const TChartSeries* s) {
-    QStringList out;
-    for (int i = 0; i < s->Count(); ++i) out << s->At(i).label + "=" + QString::number(s->At(i).value);
-    return out;
-  }
-  template <class T>
-  T* Create() {
-    return Application::Instance().CreateForm<T>(&connection);
-  }
-};
 
 TEST_F(StatsTest, BookRankingAllTimeAndByPeriodWithInclusiveBounds) {
   connection.Execute(
