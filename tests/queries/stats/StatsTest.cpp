@@ -12,6 +12,7 @@
 #include "report/RpPage.h"
 #include "report/PreparedPages.h"
 #include "StatsFixture.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace queries::stats;
@@ -97,7 +98,8 @@ TEST_F(StatsTest, ReaderGroupingNamesTheEmptyGroupAndRetitlesTheGrid) {
   EXPECT_EQ(deposits, (QStringList{"一班=15", "无=20"}));
   EXPECT_EQ(w->DBGridGx1->ColumnAt(0)->Title()->Caption(), "单位部门");
   // A click on another choice runs it again.
-  w->RadioButtons[0]->click();
+  w->Show();
+  test_support::Click(w->RadioButtons[0]);
   EXPECT_EQ(w->DBGridGx1->ColumnAt(0)->Title()->Caption(), "读者性别");
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 2);
   // Only the window's own columns reach the statement.
