@@ -60,7 +60,7 @@ TEST_F(DialogTest, OperatorsAreAddedWithoutRightsAndValidatedAtSave) {
     test_support::Click(f.Button1);  // name taken
     f.DBEdit1->clear();
     QTest::keyClicks(f.DBEdit1, "clerk");
-    f.DBCheckBoxes[1]->click();  // 书籍借还
+    test_support::Click(f.DBCheckBoxes[1]);  // 书籍借还
     test_support::Click(f.Button1);
     EXPECT_FALSE(f.Button1->isEnabled());
   });
@@ -202,12 +202,12 @@ TEST_F(ShellTest, EachGridPrintGetsAFreshPreviewThatKeepsItsPageInRange) {
     EXPECT_EQ(preview.Caption(), "预览");
     grid::TPreviewBox* box = preview.PreviewBox1;
     EXPECT_GT(box->PageCount(), 1);
-    preview.SpeedButton3->click();  // 上页 on page 1
+    test_support::Click(preview.SpeedButton3);  // 上页 on page 1
     EXPECT_EQ(box->CurrentPage(), 1);
-    preview.SpeedButton4->click();
+    test_support::Click(preview.SpeedButton4);
     EXPECT_EQ(box->CurrentPage(), 2);
     box->GoToPage(box->PageCount());
-    preview.SpeedButton4->click();  // 下页 on the last page
+    test_support::Click(preview.SpeedButton4);  // 下页 on the last page
     EXPECT_EQ(box->CurrentPage(), box->PageCount());
     return mrCancel;
   });

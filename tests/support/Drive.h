@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QWidget>
 #include <type_traits>
@@ -27,7 +29,10 @@ inline void ClickWidget(QWidget* w) {
     ADD_FAILURE() << "clicked a control that is not shown: " << Describe(w).toStdString();
     return;
   }
-  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+  // A check box or radio button takes the click on its box, at its left end.
+  const bool boxed = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+  const QPoint at = boxed ? QPoint(qMin(6, w->width() / 2), w->height() / 2) : w->rect().center();
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 template <class C>
 void Click(C* c) {

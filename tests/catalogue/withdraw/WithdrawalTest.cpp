@@ -9,6 +9,7 @@
 #include "shell/Main.h"
 #include "shell/SelBook.h"
 #include "support/GridTyping.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue::withdraw;
@@ -133,7 +134,7 @@ TEST_F(WithdrawalTest, TwoBooksOfOneNumberOpenThePicker) {
   boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
     auto& picker = static_cast<shell::TfrmSelBook&>(f);
     picker.DataSource1.GetDataSet()->Last();
-    picker.SpeedButton1->click();
+    test_support::Click(picker.SpeedButton1);
     return mrOk;
   });
   LookUp(d, "B1");

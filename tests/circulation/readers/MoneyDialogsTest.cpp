@@ -5,6 +5,7 @@
 #include "circulation/readers/ReaderCz.h"
 #include "platform/clock/Clock.h"
 #include "ReadersFixture.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
@@ -178,7 +179,7 @@ TEST_F(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
   QTest::keyClicks(cz->Edit1, "R2");
   QTest::keyClicks(cz->Edit4, "50");
   boxes.Expect(RequestKind::Message, "读者编号已改变，请先按回车键查询该读者！", Answer::Button(idOK));
-  cz->BitBtn1->click();
+  test_support::Click(cz->BitBtn1);
   EXPECT_TRUE(Movements().isEmpty());
   EXPECT_EQ(Balance("R2").toDouble(), 50.0);
 
@@ -186,7 +187,7 @@ TEST_F(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
   ASSERT_EQ(cz->Edit3->Text(), "教师");
   boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
-  cz->BitBtn1->click();
+  test_support::Click(cz->BitBtn1);
   EXPECT_EQ(Balance("R2").toDouble(), 100.0);
   EXPECT_EQ(Movements().size(), 1);
   EXPECT_TRUE(Movements().front().startsWith("R2:50:")) << Movements().front().toStdString();

@@ -3,6 +3,7 @@
 #include "../../platform/office/XlsxFile.h"
 #include "ImportFixture.h"
 #include "exchange/import/Dr.h"
+#include "support/Drive.h"
 
 using namespace exchange_import;
 using platform::ui::Answer;
@@ -20,7 +21,7 @@ class ExcelImportTest : public ImportTest {
     QFile::remove(path);
     EXPECT_TRUE(office_testing::WriteSimpleXlsx(path, rows));
     boxes.Expect(RequestKind::OpenFile, Answer::File(path));
-    form->Button1->click();
+    test_support::Click(form->Button1);
     form->ComboBox1->SetItemIndex(form->ComboBox1->Items().indexOf(table));
     form->ComboBox1Click();
     return form;
@@ -35,12 +36,12 @@ TEST_F(ExcelImportTest, RowsGoInByColumnNameIgnoringCaseButNeverIntoID) {
                      {"B0002", "水浒传", "998", "", "精装", "y"}},
                     QStringLiteral("书籍资料"));
   EXPECT_EQ(form->Memo1->toPlainText().split('\n').size(), 6);
-  form->BitBtn4->click();
+  test_support::Click(form->BitBtn4);
   ASSERT_EQ(form->ListView1->Count(), 2);
   EXPECT_EQ(form->ListView1->Items(0)->text(1), "红楼梦");  // the preview trims
 
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
-  form->BitBtn1->click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[标准ISBN],[备注信息] from [书籍资料] order by [书籍编号]"),
             (QStringList{"B0001| 红楼梦 |9787020002207|", "B0002|水浒传||"}));
   EXPECT_EQ(Rows("select count(*) from [书籍资料] where ID in (998,999)"), QStringList{"0"});
@@ -50,7 +51,7 @@ TEST_F(ExcelImportTest, ADuplicateNumberTakesTheWholeImportBack) {
   auto* form = Open({{"读者编号", "读者姓名"}, {"R001", "张三"}, {"R002", "李四"}, {"R001", "王五"}},
                     QStringLiteral("读者资料"));
   boxes.Expect(RequestKind::Message, "数据导入错误！", Answer::Button(idOK));
-  form->BitBtn1->click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
 }
 
@@ -58,25 +59,25 @@ TEST_F(ExcelImportTest, MissingFileOrTableAndHeaderOnlySheets) {
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
   form->Show();
   boxes.Expect(RequestKind::Message, "请先打开Excel文件！", Answer::Button(idOK));
-  form->BitBtn1->click();
+  test_support::Click(form->BitBtn1);
   boxes.Expect(RequestKind::Message, "请先打开Excel文件！", Answer::Button(idOK));
-  form->BitBtn4->click();
+  test_support::Click(form->BitBtn4);
 
   const QString junk = WriteFile("junk.xlsx", "书籍编号\t书籍名称\n");
   boxes.Expect(RequestKind::OpenFile, Answer::File(junk));
   boxes.Expect(RequestKind::Message, "无法读取Excel文件！", Answer::Button(idOK));
-  form->Button1->click();
+  test_support::Click(form->Button1);
   EXPECT_EQ(form->ListView1->ColumnCount(), 0);
   form->Hide();
 
   form = Open({{"期刊名称", "标题"}}, QStringLiteral("期刊目录"));
   form->ComboBox1->SetItemIndex(-1);
   boxes.Expect(RequestKind::Message, "请选择要导入的数据表！", Answer::Button(idOK));
-  form->BitBtn1->click();
+  test_support::Click(form->BitBtn1);
   form->ComboBox1->SetItemIndex(4);
   form->ComboBox1Click();
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
-  form->BitBtn1->click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select count(*) from [期刊目录]"), QStringList{"0"});
 }
 
@@ -101,13 +102,13 @@ TEST_F(ExcelImportTest, AFarCellImportsOnlyTheRowsThatHoldData) {
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
   form->Show();
   boxes.Expect(RequestKind::OpenFile, Answer::File(path));
-  form->Button1->click();
+  test_support::Click(form->Button1);
   form->ComboBox1->SetItemIndex(form->ComboBox1->Items().indexOf(QStringLiteral("读者资料")));
   form->ComboBox1Click();
-  form->BitBtn4->click();
+  test_support::Click(form->BitBtn4);
   EXPECT_EQ(form->ListView1->Count(), 2);
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
-  form->BitBtn1->click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select [读者编号],[读者姓名] from [读者资料] order by [读者编号]"),
             (QStringList{"R001|张三", "R002|"}));
 }

@@ -3,6 +3,7 @@
 #include "ImportFixture.h"
 #include "catalogue/Numbering.h"
 #include "exchange/import/DrMarc.h"
+#include "support/Drive.h"
 
 using namespace exchange_import;
 using platform::ui::Answer;
@@ -32,8 +33,8 @@ class MarcImportTest : public ImportTest {
     const QString path = WriteFile("data.iso", file);
     boxes.Expect(RequestKind::OpenFile, Answer::File(path));
     boxes.Expect(RequestKind::Message, "Marc数据打开成功！", Answer::Button(idOK));
-    form->Button1->click();
-    form->Button4->click();
+    test_support::Click(form->Button1);
+    test_support::Click(form->Button4);
     return form;
   }
   void ExpectImport(const QString& question, const QString& outcome) {
@@ -65,7 +66,7 @@ TEST_F(MarcImportTest, BooksGetNumbersSpeciesAndCallNumbersAndSkipUnreadableReco
                "导入完成，但有1条记录无法识别，没有导入！\n读取记录3条，导入2条，跳过1条：\n"
                "第2条：记录头标区的记录长度或数据起始地址不是数字",
                Answer::Button(idOK));
-  form->Button5->click();
+  test_support::Click(form->Button5);
   const QStringList rows = Rows(
       "select [书籍编号],[书籍名称],[书籍价格],[中图分类],[种次号],[索书号],[在馆状态],[藏书总量],"
       "[馆内剩余],[入库时间],[出版社名] from [书籍资料] order by [书籍编号]");
@@ -84,7 +85,7 @@ TEST_F(MarcImportTest, TypedNumbersMakeOneRowEachWithOneSpeciesNumberPerTitle) {
   auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25.00,30.00", "I242.4", "B0001, B0002"));
   form->CheckBox3->SetChecked(false);
   ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
-  form->Button5->click();
+  test_support::Click(form->Button5);
   EXPECT_EQ(Rows("select [书籍编号],[书籍价格],[种次号],[索书号] from [书籍资料] order by ID"),
             (QStringList{"B0002|25|1|I242.4/1", "B0001|25|1|I242.4/1"}));
   EXPECT_EQ(BookNumber(), counter);
@@ -112,7 +113,7 @@ TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
                                 Book("水浒传", "25", "I242.4", {}, "不是日期"));
   boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "第2条记录导入失败，本次没有导入任何数据！", Answer::Button(idOK));
-  form->Button5->click();
+  test_support::Click(form->Button5);
   EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
   EXPECT_EQ(BookNumber(), counter);
   EXPECT_EQ(form->Label7->Caption(), "2");  // what was loaded stays for another try
@@ -122,7 +123,7 @@ TEST_F(MarcImportTest, PreCataloguingAndPeriodicals) {
   auto* books = Open<TfrmDrMarc>(Book("红楼梦", "￥25.00", "I242.4"));
   books->CheckBox1->SetChecked(false);
   ExpectImport("是否确定导入Marc数据到预编库？", "导入数据成功！");
-  books->Button3->click();
+  test_support::Click(books->Button3);
   EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[书籍价格],[中图分类] from [书籍预编]"),
             QStringList{"|红楼梦|0|I242.4"});
 
@@ -131,7 +132,7 @@ TEST_F(MarcImportTest, PreCataloguingAndPeriodicals) {
       {{"011", "  ", {{'a', "1000-0000"}, {'d', "CNY12.50"}}}, {"200", "1 ", {{'a', "读者"}}}}));
   EXPECT_EQ(periodicals->Button3, nullptr);
   ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
-  periodicals->Button5->click();
+  test_support::Click(periodicals->Button5);
   EXPECT_EQ(Rows("select [期刊编号],[期刊名称],[期刊价格],[标准ISSN],[馆藏总量],[馆内剩余],[在馆状态] "
                  "from [期刊资料]"),
             QStringList{first + "|读者|12.5|1000-0000|1|1|在馆"});
@@ -141,22 +142,22 @@ TEST_F(MarcImportTest, RequestsOutOfOrderAndDamagedFilesWriteNothing) {
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDrMarc>(&db());
   form->Show();
   boxes.Expect(RequestKind::Message, "请先打开Marc数据！", Answer::Button(idOK));
-  form->Button4->click();
+  test_support::Click(form->Button4);
   boxes.Expect(RequestKind::Message, "请先预览Marc数据！", Answer::Button(idOK));
-  form->Button5->click();
+  test_support::Click(form->Button5);
   boxes.Expect(RequestKind::OpenFile, Answer::Cancel());
-  form->Button1->click();
+  test_support::Click(form->Button1);
   EXPECT_EQ(form->Label16->Caption(), "打开失败！");
 
   // No readable record: the open fails and says why.
   const QString path = WriteFile("junk.iso", "这不是MARC数据\x1d还是不是\x1d");
   boxes.Expect(RequestKind::OpenFile, Answer::File(path));
   boxes.Expect(RequestKind::Message, "文件中没有可以识别的Marc记录", Answer::Button(idOK));
-  form->Button1->click();
+  test_support::Click(form->Button1);
   EXPECT_EQ(form->Label16->Caption(), "打开失败！");
   EXPECT_EQ(form->Label6->Caption(), "0");
   boxes.Expect(RequestKind::Message, "请先打开Marc数据！", Answer::Button(idOK));
-  form->Button4->click();
+  test_support::Click(form->Button4);
 
   // A MARC 21 file is refused by name, never mapped into CNMARC columns.
   exchange::marc::TMarc usmarc;
@@ -168,10 +169,10 @@ TEST_F(MarcImportTest, RequestsOutOfOrderAndDamagedFilesWriteNothing) {
   const QString us = WriteFile("us.iso", platform::text::ToGbk(usmarc.EncodeRecord()));
   boxes.Expect(RequestKind::OpenFile, Answer::File(us));
   boxes.Expect(RequestKind::Message, "该文件是USMARC（MARC 21）格式的数据", Answer::Button(idOK));
-  form->Button1->click();
+  test_support::Click(form->Button1);
   EXPECT_EQ(form->Label16->Caption(), "打开失败！");
   boxes.Expect(RequestKind::Message, "请先预览Marc数据！", Answer::Button(idOK));
-  form->Button5->click();
+  test_support::Click(form->Button5);
   EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 
   form->Hide();
@@ -179,6 +180,6 @@ TEST_F(MarcImportTest, RequestsOutOfOrderAndDamagedFilesWriteNothing) {
   form->CheckBox3->SetChecked(false);
   boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "系统没有检测到【书籍编号】字段，请选择 书籍自动编号！", Answer::Button(idOK));
-  form->Button5->click();
+  test_support::Click(form->Button5);
   EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 }

@@ -13,6 +13,7 @@
 #include "exchange/lookup/SelBookYc.h"
 #include "platform/db/Field.h"
 #include "platform/devices/SimulatedCamera.h"
+#include "support/Drive.h"
 
 using namespace catalogue;
 using namespace exchange::lookup;
@@ -84,7 +85,7 @@ TEST_F(AddBookLookupTest, RemoteIsbnHitsArePickedAndCopiedWithTheCallNumber) {
     auto& picker = static_cast<TfrmSelBookYc&>(f);
     EXPECT_EQ(picker.DataSource1.GetDataSet()->RecordCount(), 2);
     picker.DataSource1.GetDataSet()->Next();
-    picker.SpeedButton1->click();
+    test_support::Click(picker.SpeedButton1);
     return mrOk;
   });
   SpeedButton8Click(*form);
@@ -97,7 +98,7 @@ TEST_F(AddBookLookupTest, RemoteIsbnHitsArePickedAndCopiedWithTheCallNumber) {
 TEST_F(AddBookLookupTest, CancelledPickerLeavesTheRecordAndTheEntry) {
   form->Edit2->setText("9787111123453");
   boxes.ExpectModal("TfrmSelBookYc", [](TForm& f) {
-    static_cast<TfrmSelBookYc&>(f).SpeedButton2->click();
+    test_support::Click(static_cast<TfrmSelBookYc&>(f).SpeedButton2);
     return mrCancel;
   });
   SpeedButton8Click(*form);
@@ -284,9 +285,9 @@ TEST_F(QikanZ3950Test, RemoteMissUploadsEveryHitThenCopiesThePickedOne) {
     // Uploaded before anything is chosen.
     EXPECT_EQ(RemoteRows(), shownRows);
     boxes.Expect(RequestKind::Message, "请选中一条记录！", Answer::Button(idOK));
-    picker.SpeedButton5->click();
+    test_support::Click(picker.SpeedButton5);
     picker.ListView1->SetItemIndex(1);
-    picker.SpeedButton5->click();
+    test_support::Click(picker.SpeedButton5);
     return mrOk;
   });
   SpeedButton3Click(*frmAddqikan);

@@ -13,6 +13,7 @@
 #include "exchange/lookup/Covers.h"
 #include "platform/db/Field.h"
 #include "support/ProgramFolder.h"
+#include "support/Drive.h"
 
 using namespace catalogue;
 using namespace exchange::lookup;
@@ -101,11 +102,11 @@ class CoverTest : public CatalogueTest {
 };
 
 TEST_F(CoverTest, SiteCoverIsSavedInBothSizesAndGoesIntoTheNewRecord) {
-  form->FormShow();
+  form->Show();
   ASSERT_FALSE(form->SpeedButton15->isHidden());
   ASSERT_FALSE(form->SpeedButton12->isHidden());
   form->Edit2->setText(" 9787111123453 ");
-  form->SpeedButton15->click();
+  test_support::Click(form->SpeedButton15);
   EXPECT_EQ(FileBytes("bookpic/9787111123453.jpg"), small);
   EXPECT_EQ(FileBytes("bookpic/x/9787111123453.jpg"), big);
   EXPECT_EQ(LookupIsbn, "9787111123453");

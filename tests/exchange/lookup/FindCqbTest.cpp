@@ -11,6 +11,7 @@
 #include "platform/db/Field.h"
 #include "support/PgServer.h"
 #include "support/Peers.h"
+#include "support/Drive.h"
 
 using namespace catalogue;
 using namespace exchange::lookup;
@@ -69,7 +70,7 @@ TEST_F(FindCqbTest, BookWindowSearchesByOneConditionAndCopiesTheChosenBook) {
     // No condition and nothing searched before: a message, no statement.
     w.CheckBox1->SetChecked(false);
     boxes.Expect(RequestKind::Message, "请选择查询条件！", Answer::Button(idOK));
-    w.BitBtn1->click();
+    test_support::Click(w.BitBtn1);
     EXPECT_FALSE(w.ADOQuery1.Active());
 
     w.CheckBox1->SetChecked(true);
@@ -81,18 +82,18 @@ TEST_F(FindCqbTest, BookWindowSearchesByOneConditionAndCopiesTheChosenBook) {
     w.Edit3->setText("O'Reilly");
     w.CheckBox5->SetChecked(true);
     boxes.Expect(RequestKind::Message, "共找到 1 条图书！", Answer::Button(idOK));
-    w.BitBtn1->click();
+    test_support::Click(w.BitBtn1);
 
     // A contains-search for part of a barcode lists every book holding it.
     w.CheckBox1->SetChecked(true);
     w.Edit1->setText("97871");
     boxes.Expect(RequestKind::Message, "共找到 2 条图书！", Answer::Button(idOK));
-    w.BitBtn1->click();
+    test_support::Click(w.BitBtn1);
     w.ADOQuery1.First();
-    w.BitBtn3->click();
+    test_support::Click(w.BitBtn3);
     return mrCancel;
   });
-  frmAddBook->SpeedButton13->click();
+  test_support::Click(frmAddBook->SpeedButton13);
   EXPECT_EQ(BookField("书籍名称"), "数据库原理");
   EXPECT_EQ(BookField("标准ISBN"), "9787111123453");
   EXPECT_EQ(BookField("拼音"), "SJKYL");
@@ -115,10 +116,10 @@ TEST_F(FindCqbTest, PeriodicalWindowCopiesTheFoundPeriodical) {
     boxes.Expect(RequestKind::Message, "共找到 1 条期刊！", Answer::Button(idOK));
     char16_t enter = u'\r';
     w.Edit1->OnKeyPress(w.Edit1, enter);
-    w.BitBtn3->click();
+    test_support::Click(w.BitBtn3);
     return mrCancel;
   });
-  frmAddqikan->SpeedButton13->click();
+  test_support::Click(frmAddqikan->SpeedButton13);
   EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("期刊名称")->AsString(), "读者");
   EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("标准ISSN")->AsString(), "1002-8439");
   EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("统一刊号")->AsString(), "62-1118");

@@ -17,6 +17,7 @@
 #include "platform/db/Field.h"
 #include "shell/DaoChu.h"
 #include "support/ProgramFolder.h"
+#include "support/Drive.h"
 
 using namespace catalogue;
 using namespace exchange::lookup;
@@ -184,7 +185,7 @@ TEST_F(OpacLookupTest, SeveralHitsGoThroughThePicker) {
     auto& picker = static_cast<TfrmSelWebBook&>(f);
     shown = picker.RowCount();
     picker.ListView1->SetItemIndex(2);
-    picker.SpeedButton5->click();
+    test_support::Click(picker.SpeedButton5);
     return mrOk;
   });
   Search("9787000000002");

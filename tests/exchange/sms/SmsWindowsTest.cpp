@@ -9,6 +9,7 @@
 #include "platform/clock/Clock.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Pictures.h"
+#include "support/Drive.h"
 
 using namespace exchange::sms;
 using platform::ui::Answer;
@@ -62,21 +63,21 @@ TEST_F(SmsWindowsTest, AddingRuleKeepsElevenCharacterNumbersOnce) {
   boxes.ExpectModal("TfrmDuanxinAdd", [](TForm& f) {
     auto& add = static_cast<TfrmDuanxinAdd&>(f);
     add.Memo1->SetText("13900000009\n13900000001\n");
-    add.BitBtn2->click();
+    test_support::Click(add.BitBtn2);
     return 0;
   });
-  form->BitBtn1->click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(form->ListView1->Count(), 2);
   boxes.ExpectModal("TfrmDuanxinAdd", [this](TForm& f) {
     auto& add = static_cast<TfrmDuanxinAdd&>(f);
     ExpectTip(QStringLiteral("请输入手机号码！"));
     add.Memo1->SetText("  \n");
-    add.BitBtn1->click();
+    test_support::Click(add.BitBtn1);
     add.Memo1->SetText("13900000009\n13900000001\n");
-    add.BitBtn1->click();
+    test_support::Click(add.BitBtn1);
     return 0;
   });
-  form->BitBtn1->click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Numbers(form), (QStringList{"13900000001", "13900000003", "13900000009"}));
 
   // A text file's numbers, through the failed-numbers box, which ends empty.
@@ -87,14 +88,14 @@ TEST_F(SmsWindowsTest, AddingRuleKeepsElevenCharacterNumbersOnce) {
   f.write("13800000001\r\n12345\n13800000002\n");
   f.close();
   boxes.Expect(RequestKind::OpenFile, Answer::File(file));
-  form->BitBtn4->click();
+  test_support::Click(form->BitBtn4);
   EXPECT_EQ(Numbers(form).mid(3), (QStringList{"13800000001", "13800000002"}));
   EXPECT_TRUE(form->Memo2->Text().isEmpty());
 
   form->ListView1->SetItemIndex(0);
   form->BitBtn2Click();
   EXPECT_EQ(form->Label4->Caption(), QStringLiteral("手机号码数量：4"));
-  form->BitBtn3->click();
+  test_support::Click(form->BitBtn3);
   EXPECT_EQ(form->Label4->Caption(), QStringLiteral("手机号码数量：0"));
 }
 
@@ -128,19 +129,19 @@ TEST_F(SmsWindowsTest, SendCountsRefusalsAndChecksTheContent) {
   gateway.SetResult([](const SoapCall& c) -> std::optional<int> { return c.args["Mobile"] == "13900000002" ? -1 : 1; });
   auto* form = OpenMain();
   ExpectTip(QStringLiteral("请输入手机号码！"));
-  form->BitBtn11->click();
+  test_support::Click(form->BitBtn11);
   for (const char* n : {"13900000001", "13900000002", "13900000003"}) form->AddNumber(n);
   ExpectTip(QStringLiteral("请输入短信内容！"));
-  form->BitBtn11->click();
+  test_support::Click(form->BitBtn11);
   form->Memo1->SetText(QString(129, QChar(u'书')));
   EXPECT_EQ(form->Edit3->Text(), "129");
   ExpectTip(QStringLiteral("短信内容最大为128个字符！"));
-  form->BitBtn11->click();
+  test_support::Click(form->BitBtn11);
   EXPECT_TRUE(gateway.Calls().isEmpty());
 
   form->Memo1->SetText(QString(128, QChar(u'书')));
   boxes.Expect(RequestKind::Message, QStringLiteral("发送成功：2条，发送失败：1条。"), Answer::Button(1));
-  form->BitBtn11->click();
+  test_support::Click(form->BitBtn11);
   ASSERT_EQ(gateway.Calls().size(), 3);
   EXPECT_EQ(gateway.Calls()[0].args["CorpID"], "lib");
   EXPECT_EQ(gateway.Calls()[0].args["Content"], QString(128, QChar(u'书')));
@@ -157,7 +158,7 @@ TEST_F(SmsWindowsTest, AFaultStopsSendingAndKeepsTheFailuresSoFar) {
   for (const char* n : {"13900000001", "13900000002", "13900000003"}) form->AddNumber(n);
   form->Memo1->SetText("hi");
   boxes.Expect(RequestKind::Message, "unable to process", Answer::Button(1));
-  form->BitBtn11->click();
+  test_support::Click(form->BitBtn11);
   EXPECT_EQ(gateway.Calls().size(), 2);
   EXPECT_EQ(form->Memo2->Lines(), QStringList{"13900000001"});
 }
@@ -176,14 +177,14 @@ TEST_F(SmsWindowsTest, TestButtonsReportTheBalance) {
   gateway.SetResult([](const SoapCall& c) -> std::optional<int> { return c.args["Pwd"] == "pw" ? 35 : 0; });
   auto* form = OpenMain();
   ExpectTip(QStringLiteral("剩余短信数量：35 条，测试通过，可以发短信！"));
-  form->BitBtn8->click();
+  test_support::Click(form->BitBtn8);
 
   auto* server = Application::Instance().CreateForm<TfrmDuanXinServer>(&connection);
   server->Show();
   EXPECT_EQ(server->Edit2->Text(), "lib");
   server->Edit3->SetText("bad");
   boxes.Expect(RequestKind::Message, QStringLiteral("帐号或密码错误，请重新输入在保存！"), Answer::Button(1));
-  server->Button1->click();
+  test_support::Click(server->Button1);
   EXPECT_EQ(gateway.Calls().back().args["Pwd"], "bad");
   EXPECT_EQ(Values(kAccount), QStringList{"lib/pw"});  // testing does not save
 
@@ -191,10 +192,10 @@ TEST_F(SmsWindowsTest, TestButtonsReportTheBalance) {
   server->Edit2->SetText(" lib2 ");
   server->Edit3->SetText("");
   ExpectTip(QStringLiteral("输入短信密码！"));
-  server->BitBtn1->click();
+  test_support::Click(server->BitBtn1);
   server->Edit3->SetText(" pw2 ");
   ExpectTip(QStringLiteral("保存成功！请点击【测试】按钮！"));
-  server->BitBtn1->click();
+  test_support::Click(server->BitBtn1);
   EXPECT_EQ(Values(kAccount), QStringList{"lib2/pw2"});
   form->Close();
   form->Show();
@@ -204,7 +205,7 @@ TEST_F(SmsWindowsTest, TestButtonsReportTheBalance) {
   gateway.Server().SetSilent(true);
   SetGateway({gateway.Server().Url("/WS/LinkWS.asmx"), 300});
   boxes.Expect(RequestKind::Message, QStringLiteral("超时"), Answer::Button(1));
-  form->BitBtn8->click();
+  test_support::Click(form->BitBtn8);
 }
 
 TEST_F(SmsWindowsTest, PasswordChangeAndRecharge) {
@@ -215,18 +216,18 @@ TEST_F(SmsWindowsTest, PasswordChangeAndRecharge) {
   edit->Edit4->SetText("new");
   edit->Edit1->SetText("nwe");
   ExpectTip(QStringLiteral("新密码确认不符！"));
-  edit->BitBtn1->click();
+  test_support::Click(edit->BitBtn1);
   EXPECT_TRUE(gateway.Calls().isEmpty());
 
   edit->Edit1->SetText(" new ");
   gateway.SetResult([](const SoapCall&) { return -1; });
   boxes.Expect(RequestKind::Message, QStringLiteral("帐号或密码错误，请重新输入！"), Answer::Button(1));
-  edit->BitBtn1->click();
+  test_support::Click(edit->BitBtn1);
   EXPECT_EQ(Values(kAccount), QStringList{"lib/pw"});
 
   gateway.SetResult([](const SoapCall&) { return 1; });
   ExpectTip(QStringLiteral("密码修改成功！"));
-  edit->BitBtn1->click();
+  test_support::Click(edit->BitBtn1);
   EXPECT_EQ(gateway.Calls().back().args["NewPwd"], "new");
   EXPECT_EQ(Values(kAccount), QStringList{"lib/new"});
 
@@ -235,15 +236,15 @@ TEST_F(SmsWindowsTest, PasswordChangeAndRecharge) {
   cz->Edit2->SetText("lib");
   cz->Edit3->SetText("new");
   ExpectTip(QStringLiteral("输入充值卡卡号！"));
-  cz->BitBtn1->click();
+  test_support::Click(cz->BitBtn1);
   cz->Edit4->SetText("C1");
   cz->Edit1->SetText("P1");
   gateway.SetResult([](const SoapCall&) { return -5; });
   boxes.Expect(RequestKind::Message, QStringLiteral("充值失败！请检查帐号或密码！"), Answer::Button(1));
-  cz->BitBtn1->click();
+  test_support::Click(cz->BitBtn1);
   gateway.SetResult([](const SoapCall&) { return 100; });
   ExpectTip(QStringLiteral("充值成功！"));
-  cz->BitBtn1->click();
+  test_support::Click(cz->BitBtn1);
   EXPECT_EQ(gateway.Calls().back().args["CardNo"], "C1");
 }
 

@@ -14,33 +14,11 @@
 #include "report/chart/ChartView.h"
 #include "report/RpPage.h"
 #include "report/PreparedPages.h"
-#include "shell/lists/LibraryFixture.h"
+#include "StatsFixture.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace queries::stats;
-
-class StatsTest : public LibraryTest {
- protected:
-  void SetUp() override {
-    LibraryTest::SetUp();
-    SetLibrary(&connection);
-    platform::clock::SetToday(QDate(2024, 5, 20));
-  }
-  void TearDown() override {
-    LibraryTest::TearDown();
-    SetLibrary(nullptr);
-    platform::clock::ResetClock();
-  }
-  static QStringList Labels(const TChartSeries* s) {
-    QStringList out;
-    for (int i = 0; i < s->Count(); ++i) out << s->At(i).label + "=" + QString::number(s->At(i).value);
-    return out;
-  }
-  template <class T>
-  T* Create() {
-    return Application::Instance().CreateForm<T>(&connection);
-  }
-};
 
 TEST_F(StatsTest, BookRankingAllTimeAndByPeriodWithInclusiveBounds) {
   connection.Execute(
@@ -123,7 +101,8 @@ TEST_F(StatsTest, ReaderGroupingNamesTheEmptyGroupAndRetitlesTheGrid) {
   EXPECT_EQ(deposits, (QStringList{"一班=15", "无=20"}));
   EXPECT_EQ(w->DBGridGx1->ColumnAt(0)->Title()->Caption(), "单位部门");
   // A click on another choice runs it again.
-  w->RadioButtons[0]->click();
+  w->Show();
+  test_support::Click(w->RadioButtons[0]);
   EXPECT_EQ(w->DBGridGx1->ColumnAt(0)->Title()->Caption(), "读者性别");
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 2);
   // Only the window's own columns reach the statement.

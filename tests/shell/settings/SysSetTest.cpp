@@ -18,12 +18,12 @@ TEST_F(SettingsTest, KindBoxesShowTheStoredListAndBuildItInFixedOrder) {
   Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
     EXPECT_EQ(f.Edit5->Text(), "书籍名称,出版社名,作者信息,标准ISBN");
     for (TCheckBox* box : {f.CheckBox1, f.CheckBox2, f.CheckBox3, f.CheckBox4}) EXPECT_TRUE(box->Checked());
-    f.CheckBox2->click();  // 出版社名 off
+    test_support::Click(f.CheckBox2);  // 出版社名 off
     EXPECT_EQ(f.Edit5->Text(), "书籍名称,作者信息,标准ISBN");
-    for (TCheckBox* box : {f.CheckBox1, f.CheckBox3, f.CheckBox4}) box->click();
+    for (TCheckBox* box : {f.CheckBox1, f.CheckBox3, f.CheckBox4}) test_support::Click(box);
     EXPECT_EQ(f.Edit5->Text(), "");
-    f.CheckBox3->click();  // 作者信息
-    f.CheckBox1->click();  // 书籍名称
+    test_support::Click(f.CheckBox3);  // 作者信息
+    test_support::Click(f.CheckBox1);  // 书籍名称
     EXPECT_EQ(f.Edit5->Text(), "书籍名称,作者信息");
   });
   Exec("update [参数设置] set [种类条件]='[作者信息],标准ISBN'");
@@ -41,15 +41,15 @@ TEST_F(SettingsTest, SaveWritesTheRowTheIniFileAndTheLiveSettings) {
   Open<TfrmsysSet>(kItem, kForm, {{"保存成功！", idOK}}, [&](TfrmsysSet& f) {
     EXPECT_TRUE(f.RadioButton1->Checked());
     EXPECT_TRUE(f.RadioButton3->Checked());
-    f.RadioButton2->click();  // 一对多
-    f.RadioButton4->click();
+    test_support::Click(f.RadioButton2);  // 一对多
+    test_support::Click(f.RadioButton4);
     f.Edit4->SetText("50");
     f.ComboBox1->SetText("是");
     f.Edit1->SetText("5");
     f.UpDown1->Step(1);
     f.Edit5->SetText(" [作者信息], 书籍名称 ");
     f.CheckBox6->SetChecked(false);
-    f.RadioButton6->click();
+    test_support::Click(f.RadioButton6);
     f.CheckBox7->SetChecked(true);
     f.Edit6->SetText(backup + " ");
     test_support::Click(f.BitBtn1);
@@ -98,7 +98,7 @@ TEST_F(SettingsTest, RefusalsStopTheSaveAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open<TfrmsysSet>(kItem, kForm, {{c.message, idOK}}, [&](TfrmsysSet& f) {
-      f.RadioButton2->click();
+      test_support::Click(f.RadioButton2);
       c.spoil(f);
       test_support::Click(f.BitBtn1);
       EXPECT_EQ(f.ModalResult(), mrNone);  // still open
@@ -116,7 +116,7 @@ TEST_F(SettingsTest, RefusalsStopTheSaveAndChangeNothing) {
 TEST_F(SettingsTest, CardReaderOptionIsWrittenAtOnceEvenWhenClosed) {
   ASSERT_FALSE(Ini().ReadBool("OpenCard", "IsOpenCard", false));
   Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
-    f.CheckBox5->click();
+    test_support::Click(f.CheckBox5);
     test_support::Click(f.BitBtn2);
   });
   EXPECT_TRUE(Ini().ReadBool("OpenCard", "IsOpenCard", false));
