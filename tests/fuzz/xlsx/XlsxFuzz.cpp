@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QFile::remove(path);
   const int road = data[0] % 4;
   if (road == 0) {
+    // Only packages: other bytes go to the .xls library, whose own faults are not ours to find.
+    if (!bytes.startsWith("PK")) return 0;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return 0;
     f.write(bytes);
