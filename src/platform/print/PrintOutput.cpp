@@ -18,9 +18,13 @@ QString SuggestedFile(const QString& title) {
   return (name.isEmpty() ? QStringLiteral("打印") : name) + QStringLiteral(".pdf");
 }
 
-std::optional<PrintOutput> AskPdfFile(const PrintQuestion& q, const QString& caption) {
+}  // namespace
+
+QString NoPrinterCaption() { return QStringLiteral("没有安装打印机，打印到PDF文件"); }
+
+std::optional<PrintOutput> AskPdfFile(const QString& title, const QString& caption) {
   const QString file = ui::SaveFileDialog(caption, QStringLiteral("PDF文件 (*.pdf)|*.pdf"),
-                                          ProgramPath(QStringLiteral("report")), SuggestedFile(q.title),
+                                          ProgramPath(QStringLiteral("report")), SuggestedFile(title),
                                           QStringLiteral("pdf"));
   if (file.isEmpty()) return std::nullopt;
   PrintOutput out;
@@ -28,14 +32,10 @@ std::optional<PrintOutput> AskPdfFile(const PrintQuestion& q, const QString& cap
   return out;
 }
 
-}  // namespace
-
-QString NoPrinterCaption() { return QStringLiteral("没有安装打印机，打印到PDF文件"); }
-
 std::optional<PrintOutput> ChoosePrintOutput(const PrintQuestion& q) {
   auto& catalogue = Catalogue();
   const QStringList names = catalogue.PrinterNames();
-  if (names.isEmpty()) return AskPdfFile(q, NoPrinterCaption());
+  if (names.isEmpty()) return AskPdfFile(q.title, NoPrinterCaption());
   QString printer = q.printer;
   if (!names.contains(printer)) printer = names.value(std::max(0, catalogue.DefaultPrinterIndex()));
   QPrinter qprinter;

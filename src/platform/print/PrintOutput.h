@@ -28,6 +28,9 @@ struct PrintOutput {
 // The caption of the file dialog shown when no printer is installed.
 QString NoPrinterCaption();
 
+// The PDF file a print goes to, the file dialog captioned `caption`; nothing when cancelled.
+std::optional<PrintOutput> AskPdfFile(const QString& title, const QString& caption);
+
 // With printers installed, the print dialog (its "print to file" gives a PDF file); without,
 // the PDF file dialog, captioned to say that no printer is installed. Nothing when cancelled.
 std::optional<PrintOutput> ChoosePrintOutput(const PrintQuestion& question);

@@ -243,15 +243,12 @@ bool PrinterSettingsDialog(QWidget* parent) {
 
 bool PrintPreparedWithDialog(TrpReport& report, int currentPage, QWidget* parent) {
   if (report.PreparedPages().Count() == 0) return false;
+  const QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
   // Without any printer the librarian is asked straight for the PDF file (all pages).
   if (platform::print::Catalogue().PrinterNames().isEmpty()) {
-    platform::print::PrintOutput output;
-    const QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
-    output.pdfFile = platform::ui::SaveFileDialog(platform::print::NoPrinterCaption(),
-                                                  QStringLiteral("PDF文件 (*.pdf)|*.pdf"), QString(), title + ".pdf",
-                                                  QStringLiteral("pdf"));
-    if (output.pdfFile.isEmpty()) return false;
-    const auto sink = platform::print::OpenPrintOutput(output);
+    const auto output = platform::print::AskPdfFile(title, platform::print::NoPrinterCaption());
+    if (!output) return false;
+    const auto sink = platform::print::OpenPrintOutput(*output);
     return RunPrintWithProgress(report, *sink, QString(), report.DefaultCopies, 0, report.DefaultCollate);
   }
   TrpPrintForm form(parent);
@@ -262,13 +259,9 @@ bool PrintPreparedWithDialog(TrpReport& report, int currentPage, QWidget* parent
   const QString pages = form.PageList(currentPage);
   platform::print::PrintOutput output;
   if (form.PdfChosen()) {
-    // Without a printer the caption says why a file is asked for.
-    const bool noPrinter = platform::print::Catalogue().PrinterNames().isEmpty();
-    const QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
-    output.pdfFile = platform::ui::SaveFileDialog(
-        noPrinter ? platform::print::NoPrinterCaption() : QStringLiteral("打印到PDF文件"),
-        QStringLiteral("PDF文件 (*.pdf)|*.pdf"), QString(), title + ".pdf", QStringLiteral("pdf"));
-    if (output.pdfFile.isEmpty()) return false;
+    const auto file = platform::print::AskPdfFile(title, QStringLiteral("打印到PDF文件"));
+    if (!file) return false;
+    output = *file;
   } else {
     output.printer = EnginePrinter().SelectedName();
   }
