@@ -89,9 +89,20 @@ bool TrpReportBuild::Run() {
     FirstPassOnly = false;
     pages_.clear();
     scripts_.clear();
-    // The first pass changed objects; the final pass starts from the template again.
+    // The first pass changed objects; the final pass starts from the template again, but
+    // dialog pages keep what the librarian entered into them.
+    std::vector<std::vector<std::unique_ptr<TrpView>>> dialogObjects(report_.Pages().Count());
+    for (int i = 0; i < report_.Pages().Count(); ++i)
+      if (TrpPage* page = report_.Pages().PageAt(i); page->PageType == 1)
+        while (page->Count() > 0) dialogObjects[i].push_back(page->Take(0));
     copy.seek(0);
     report_.ReadTemplate(copy);
+    for (int i = 0; i < report_.Pages().Count() && i < static_cast<int>(dialogObjects.size()); ++i) {
+      if (dialogObjects[i].empty()) continue;
+      TrpPage* page = report_.Pages().PageAt(i);
+      page->Clear();
+      for (auto& view : dialogObjects[i]) page->Add(std::move(view));
+    }
   }
   finalPass_ = true;
   if (!report_.TerminateRequested) BuildPages();

@@ -7,6 +7,7 @@
 #include "report/Report.h"
 #include "report/barcode/BarCodeView.h"
 #include "report/chart/ChartView.h"
+#include "report/dialog/DialogPageForm.h"
 #include "report/metafile/Metafile.h"
 #include "report/designer/DesignerForm.h"
 #include "report/engine/ReportBuild.h"
@@ -28,6 +29,7 @@ void InstallReportHooks() {
   ::report::SetPasswordPromptHook([](QString* password) { return ::report::AskPassword(password); });
   ::report::RegisterBarCodeView();
   ::report::RegisterChartView();
+  ::report::InstallDialogPages();
   ::report::InstallMetafileRenderer();
   ::report::InstallProgressWindow();
   ::report::engine::SetPrintDialogHook([](::report::TrpReport& report) { ::report::PrintPreparedWithDialog(report, 0); });

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock/Clock.h"
-#include "platform/ui/ScriptedResponder.h"
 #include "report/script/DisplayFormat.h"
 #include "report/script/ReportScope.h"
+#include "support/Script.h"
 
 using namespace report::script;
 
@@ -72,7 +72,7 @@ TEST_F(ScopeTest, StandardFunctions) {
 }
 
 TEST_F(ScopeTest, InputAndMessageBoxGoThroughTheResponder) {
-  platform::ui::ScriptedResponder boxes;
+  test_support::Script boxes;
   boxes.Expect(platform::ui::RequestKind::InputBox, "书名", platform::ui::Answer::Cancel());
   boxes.Expect(platform::ui::RequestKind::Message, "打印?", platform::ui::Answer::Button(6));
   EXPECT_EQ(Eval("INPUT('书名', 'preset')").toString(), "preset");

@@ -1,0 +1,378 @@
+#include "report/dialog/DialogControls.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "report/Stream.h"
+
+namespace report {
+
+using namespace platform::ui;
+
+namespace {
+
+QStringList Lines(const QString& text) {
+  QString t = text;
+  t.replace("\r\n", "\n");
+  return t.split('\n');
+}
+
+}  // namespace
+
+// ---- TrpControl ----
+
+TrpControl::TrpControl() {
+  FillColor = 0xFF00000F;
+  FrameTyp = 0;
+}
+
+TrpControl::~TrpControl() { delete control_.data(); }
+
+QWidget* TrpControl::WrappedControl() {
+  if (!control_) {
+    control_ = MakeControl();
+    control_->setVisible(false);
+    ApplyToControl();
+  }
+  return control_;
+}
+
+QWidget* TrpControl::MakeControl() { return new TPanel(nullptr); }
+
+void TrpControl::PlaceOnForm(TForm& form) {
+  QWidget* c = WrappedControl();
+  if (auto* control = dynamic_cast<TControl*>(c)) control->SetName(Name);
+  c->setParent(form.Client());
+  c->setGeometry(Left, Top, Width, Height);
+  c->setVisible(Visible);
+}
+
+void TrpControl::TakeOffForm() {
+  if (!control_) return;
+  control_->setVisible(false);
+  control_->setParent(nullptr);
+}
+
+PropDecls TrpControl::ControlDeclarations() {
+  // A control lists only its name, place, visibility and restrictions of the view's properties.
+  static const QStringList kept{"Name", "Left", "Top", "Width", "Height", "Visible", "Restrictions"};
+  PropDecls out;
+  for (PropDecl& d : ViewDeclarations())
+    if (kept.contains(d.name)) out.push_back(d);
+  return out;
+}
+
+const PropDecls& TrpControl::Declarations() const {
+  static const PropDecls decls = ControlDeclarations();
+  return decls;
+}
+
+void TrpControl::SetProperty(const QString& name, const QVariant& value) {
+  TrpView::SetProperty(name, value);
+  if (control_ && name.compare(QLatin1String("VISIBLE"), Qt::CaseInsensitive) == 0 && control_->parentWidget())
+    control_->setVisible(Visible);
+}
+
+void TrpControl::DrawToCanvas(QPainter& canvas) {
+  PrepareDraw(&canvas);
+  WrappedControl()->resize(Width, Height);
+  BeginScaling();
+  PaintControl();
+  EndScaling();
+}
+
+void TrpControl::PaintControl() {
+  if (!DrawCanvas || FirstPassOnly) return;
+  QWidget* c = WrappedControl();
+  const QSize design = c->size();
+  QPixmap picture(design.width() + 1, design.height() + 1);
+  picture.fill(ColorFromValue(0xFF00000F));
+  c->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  // Drawn at the object's scaled place; the designer draws at scale 1.
+  DrawCanvas->drawPixmap(QRect(Left, Top, Width + 1, Height + 1), picture);
+}
+
+// ---- label ----
+
+TrpLabelControl::TrpLabelControl() {
+  NamePrefix = QStringLiteral("Label");
+  SetGeometry(0, 0, 60, 16);
+  caption_ = QStringLiteral("Label");
+}
+
+QWidget* TrpLabelControl::MakeControl() { return new TLabel(nullptr); }
+
+void TrpLabelControl::ApplyToControl() { static_cast<TLabel*>(WrappedControl())->SetCaption(caption_); }
+
+QString TrpLabelControl::Caption() const { return caption_; }
+
+void TrpLabelControl::SetCaption(const QString& caption) {
+  caption_ = caption;
+  if (HasControl()) ApplyToControl();
+}
+
+const PropDecls& TrpLabelControl::Declarations() const {
+  static const PropDecls decls = [] {
+    PropDecls out = ControlDeclarations();
+    PropBuilder<TrpLabelControl> b{out};
+    b.Add("Caption", rppkText, [](const TrpLabelControl& c) { return QVariant(c.Caption()); },
+          [](TrpLabelControl& c, const QVariant& v) { c.SetCaption(v.toString()); });
+    return out;
+  }();
+  return decls;
+}
+
+void TrpLabelControl::LoadFromStream(QIODevice& s) {
+  TrpControl::LoadFromStream(s);
+  SetCaption(StreamReadString(s));
+}
+
+void TrpLabelControl::SaveToStream(QIODevice& s) {
+  TrpControl::SaveToStream(s);
+  StreamWriteString(s, caption_);
+}
+
+// ---- edit ----
+
+TrpEditControl::TrpEditControl() {
+  NamePrefix = QStringLiteral("Edit");
+  SetGeometry(0, 0, 121, 21);
+}
+
+QWidget* TrpEditControl::MakeControl() { return new TEdit(nullptr); }
+
+void TrpEditControl::ApplyToControl() { static_cast<TEdit*>(WrappedControl())->SetText(text_); }
+
+QString TrpEditControl::Text() const {
+  return HasControl() ? static_cast<TEdit*>(const_cast<TrpEditControl*>(this)->WrappedControl())->Text() : text_;
+}
+
+void TrpEditControl::SetText(const QString& text) {
+  text_ = text;
+  if (HasControl()) ApplyToControl();
+}
+
+const PropDecls& TrpEditControl::Declarations() const {
+  static const PropDecls decls = [] {
+    PropDecls out = ControlDeclarations();
+    PropBuilder<TrpEditControl> b{out};
+    b.Add("Text", rppkText, [](const TrpEditControl& c) { return QVariant(c.Text()); },
+          [](TrpEditControl& c, const QVariant& v) { c.SetText(v.toString()); });
+    return out;
+  }();
+  return decls;
+}
+
+void TrpEditControl::LoadFromStream(QIODevice& s) {
+  TrpControl::LoadFromStream(s);
+  SetText(StreamReadString(s));
+}
+
+void TrpEditControl::SaveToStream(QIODevice& s) {
+  TrpControl::SaveToStream(s);
+  StreamWriteString(s, Text());
+}
+
+// ---- check box ----
+
+TrpCheckBoxControl::TrpCheckBoxControl() {
+  NamePrefix = QStringLiteral("CheckBox");
+  SetGeometry(0, 0, 97, 17);
+  caption_ = QStringLiteral("CheckBox");
+}
+
+QWidget* TrpCheckBoxControl::MakeControl() { return new TCheckBox(nullptr); }
+
+void TrpCheckBoxControl::ApplyToControl() {
+  auto* box = static_cast<TCheckBox*>(WrappedControl());
+  box->SetCaption(caption_);
+  box->setChecked(checked_);
+}
+
+QString TrpCheckBoxControl::Caption() const { return caption_; }
+
+void TrpCheckBoxControl::SetCaption(const QString& caption) {
+  caption_ = caption;
+  if (HasControl()) static_cast<TCheckBox*>(WrappedControl())->SetCaption(caption);
+}
+
+bool TrpCheckBoxControl::Checked() const {
+  return HasControl() ? static_cast<TCheckBox*>(const_cast<TrpCheckBoxControl*>(this)->WrappedControl())->Checked()
+                      : checked_;
+}
+
+void TrpCheckBoxControl::SetChecked(bool on) {
+  checked_ = on;
+  if (HasControl()) static_cast<TCheckBox*>(WrappedControl())->setChecked(on);
+}
+
+const PropDecls& TrpCheckBoxControl::Declarations() const {
+  static const PropDecls decls = [] {
+    PropDecls out = ControlDeclarations();
+    PropBuilder<TrpCheckBoxControl> b{out};
+    b.Add("Caption", rppkText, [](const TrpCheckBoxControl& c) { return QVariant(c.Caption()); },
+          [](TrpCheckBoxControl& c, const QVariant& v) { c.SetCaption(v.toString()); });
+    b.Add("Checked", rppkBoolean, [](const TrpCheckBoxControl& c) { return QVariant(c.Checked()); },
+          [](TrpCheckBoxControl& c, const QVariant& v) { c.SetChecked(v.toBool()); });
+    return out;
+  }();
+  return decls;
+}
+
+void TrpCheckBoxControl::LoadFromStream(QIODevice& s) {
+  TrpControl::LoadFromStream(s);
+  SetCaption(StreamReadString(s));
+  SetChecked(StreamReadByte(s) != 0);
+}
+
+void TrpCheckBoxControl::SaveToStream(QIODevice& s) {
+  TrpControl::SaveToStream(s);
+  StreamWriteString(s, caption_);
+  StreamWriteByte(s, Checked() ? 1 : 0);
+}
+
+// ---- combo box ----
+
+TrpComboBoxControl::TrpComboBoxControl() {
+  NamePrefix = QStringLiteral("ComboBox");
+  SetGeometry(0, 0, 145, 21);
+}
+
+QWidget* TrpComboBoxControl::MakeControl() {
+  auto* box = new TComboBox(nullptr);
+  box->SetStyle(csDropDownList);
+  return box;
+}
+
+void TrpComboBoxControl::ApplyToControl() {
+  auto* box = static_cast<TComboBox*>(WrappedControl());
+  box->SetItems(items_);
+  box->SetItemIndex(itemIndex_ < items_.size() ? itemIndex_ : -1);
+}
+
+void TrpComboBoxControl::SetItems(const QStringList& items) {
+  items_ = items;
+  if (itemIndex_ >= items_.size()) itemIndex_ = -1;
+  if (HasControl()) ApplyToControl();
+}
+
+int TrpComboBoxControl::ItemIndex() const {
+  return HasControl() ? static_cast<TComboBox*>(const_cast<TrpComboBoxControl*>(this)->WrappedControl())->ItemIndex()
+                      : itemIndex_;
+}
+
+void TrpComboBoxControl::SetItemIndex(int index) {
+  itemIndex_ = index >= 0 && index < items_.size() ? index : -1;
+  if (HasControl()) static_cast<TComboBox*>(WrappedControl())->SetItemIndex(itemIndex_);
+}
+
+QString TrpComboBoxControl::Text() const {
+  int i = ItemIndex();
+  return i >= 0 && i < items_.size() ? items_[i] : QString();
+}
+
+const PropDecls& TrpComboBoxControl::Declarations() const {
+  static const PropDecls decls = [] {
+    PropDecls out = ControlDeclarations();
+    PropBuilder<TrpComboBoxControl> b{out};
+    b.Add("Items", rppkText, [](const TrpComboBoxControl& c) { return QVariant(c.Items().join("\r\n")); },
+          [](TrpComboBoxControl& c, const QVariant& v) { c.SetItems(Lines(v.toString())); });
+    b.Add("ItemIndex", rppkInteger, [](const TrpComboBoxControl& c) { return QVariant(c.ItemIndex()); },
+          [](TrpComboBoxControl& c, const QVariant& v) { c.SetItemIndex(v.toInt()); });
+    b.Hidden("Text", [](const TrpComboBoxControl& c) { return QVariant(c.Text()); },
+             [](TrpComboBoxControl& c, const QVariant& v) { c.SetItemIndex(static_cast<int>(c.Items().indexOf(v.toString()))); });
+    return out;
+  }();
+  return decls;
+}
+
+void TrpComboBoxControl::LoadFromStream(QIODevice& s) {
+  TrpControl::LoadFromStream(s);
+  items_ = StreamReadMemo(s);
+  SetItemIndex(StreamReadInt(s));
+}
+
+void TrpComboBoxControl::SaveToStream(QIODevice& s) {
+  TrpControl::SaveToStream(s);
+  StreamWriteMemo(s, items_);
+  StreamWriteInt(s, ItemIndex());
+}
+
+// ---- button ----
+
+TrpButtonControl::TrpButtonControl() {
+  NamePrefix = QStringLiteral("Button");
+  SetGeometry(0, 0, 75, 25);
+  caption_ = QStringLiteral("Button");
+}
+
+QWidget* TrpButtonControl::MakeControl() { return new TButton(nullptr); }
+
+void TrpButtonControl::ApplyToControl() {
+  auto* button = static_cast<TButton*>(WrappedControl());
+  button->SetCaption(caption_);
+  button->SetModalResult(ModalResult);
+  button->SetDefault(Default);
+  button->SetCancel(Cancel);
+}
+
+void TrpButtonControl::SetCaption(const QString& caption) {
+  caption_ = caption;
+  if (HasControl()) ApplyToControl();
+}
+
+const PropDecls& TrpButtonControl::Declarations() const {
+  static const PropDecls decls = [] {
+    PropDecls out = ControlDeclarations();
+    PropBuilder<TrpButtonControl> b{out};
+    auto flag = [&](const QString& name, bool TrpButtonControl::*field) {
+      b.Add(name, rppkBoolean, [field](const TrpButtonControl& c) { return QVariant(c.*field); },
+            [field](TrpButtonControl& c, const QVariant& v) {
+              c.*field = v.toBool();
+              if (c.HasControl()) c.ApplyToControl();
+            });
+    };
+    b.Add("Caption", rppkText, [](const TrpButtonControl& c) { return QVariant(c.Caption()); },
+          [](TrpButtonControl& c, const QVariant& v) { c.SetCaption(v.toString()); });
+    PropDecl& result = b.Add("ModalResult", rppkEnum, [](const TrpButtonControl& c) { return QVariant(c.ModalResult); },
+                             [](TrpButtonControl& c, const QVariant& v) {
+                               c.ModalResult = v.toInt();
+                               if (c.HasControl()) c.ApplyToControl();
+                             });
+    result.enumNames = "mrNone;mrOk;mrCancel";
+    result.enumValues = QVariantList{0, 1, 2};
+    flag("Default", &TrpButtonControl::Default);
+    flag("Cancel", &TrpButtonControl::Cancel);
+    return out;
+  }();
+  return decls;
+}
+
+void TrpButtonControl::LoadFromStream(QIODevice& s) {
+  TrpControl::LoadFromStream(s);
+  caption_ = StreamReadString(s);
+  ModalResult = StreamReadInt(s);
+  Default = StreamReadByte(s) != 0;
+  Cancel = StreamReadByte(s) != 0;
+  if (HasControl()) ApplyToControl();
+}
+
+void TrpButtonControl::SaveToStream(QIODevice& s) {
+  TrpControl::SaveToStream(s);
+  StreamWriteString(s, caption_);
+  StreamWriteInt(s, ModalResult);
+  StreamWriteByte(s, Default ? 1 : 0);
+  StreamWriteByte(s, Cancel ? 1 : 0);
+}
+
+void RegisterDialogControls() {
+  RegisterAddInView(std::make_unique<TrpLabelControl>(), QStringLiteral("标签"));
+  RegisterAddInView(std::make_unique<TrpEditControl>(), QStringLiteral("编辑框"));
+  RegisterAddInView(std::make_unique<TrpButtonControl>(), QStringLiteral("按钮"));
+  RegisterAddInView(std::make_unique<TrpCheckBoxControl>(), QStringLiteral("复选框"));
+  RegisterAddInView(std::make_unique<TrpComboBoxControl>(), QStringLiteral("组合框"));
+}
+
+}  // namespace report

@@ -1,0 +1,162 @@
+#pragma once
+// The controls of a dialog page: report objects that each wrap one window control. They are
+// read from and written to templates like any add-in object, drawn on the design surface as the
+// control looks, and placed on the page's window when the dialog is shown during a build.
+// Scripts and [Object.Property] texts read what the librarian entered through their properties.
+#include <QPointer>
+#include <QWidget>
+
+#include "report/RpView.h"
+
+namespace platform::ui {
+class TForm;
+}
+
+namespace report {
+
+class TrpControl : public TrpView {
+ public:
+  TrpControl();
+  ~TrpControl() override;
+  QString ClassName() const override { return QStringLiteral("TrpControl"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpControl>(); }
+
+  // The window control, made on first use (templates are read where no window may exist yet).
+  QWidget* WrappedControl();
+  bool HasControl() const { return !control_.isNull(); }
+  // Puts the control on the form's client area at the object's place.
+  void PlaceOnForm(platform::ui::TForm& form);
+  // Takes the control back from the form before the form goes.
+  void TakeOffForm();
+
+  void DrawToCanvas(QPainter& canvas) override;
+  // Paints the control as it looks at the object's place on DrawCanvas (after BeginScaling).
+  void PaintControl();
+  void SetProperty(const QString& name, const QVariant& value) override;
+
+ protected:
+  const PropDecls& Declarations() const override;
+  static PropDecls ControlDeclarations();
+  virtual QWidget* MakeControl();
+  // Gives a freshly made control the object's values.
+  virtual void ApplyToControl() {}
+
+ private:
+  QPointer<QWidget> control_;
+};
+
+// A fixed text.
+class TrpLabelControl : public TrpControl {
+ public:
+  TrpLabelControl();
+  QString ClassName() const override { return QStringLiteral("TrpLabelControl"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpLabelControl>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+  QString Caption() const;
+  void SetCaption(const QString& caption);
+
+ protected:
+  const PropDecls& Declarations() const override;
+  QWidget* MakeControl() override;
+  void ApplyToControl() override;
+
+ private:
+  QString caption_;
+};
+
+// A one-line entry.
+class TrpEditControl : public TrpControl {
+ public:
+  TrpEditControl();
+  QString ClassName() const override { return QStringLiteral("TrpEditControl"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpEditControl>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+  QString Text() const;
+  void SetText(const QString& text);
+
+ protected:
+  const PropDecls& Declarations() const override;
+  QWidget* MakeControl() override;
+  void ApplyToControl() override;
+
+ private:
+  QString text_;
+};
+
+// A check box with its caption.
+class TrpCheckBoxControl : public TrpControl {
+ public:
+  TrpCheckBoxControl();
+  QString ClassName() const override { return QStringLiteral("TrpCheckBoxControl"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpCheckBoxControl>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+  QString Caption() const;
+  void SetCaption(const QString& caption);
+  bool Checked() const;
+  void SetChecked(bool on);
+
+ protected:
+  const PropDecls& Declarations() const override;
+  QWidget* MakeControl() override;
+  void ApplyToControl() override;
+
+ private:
+  QString caption_;
+  bool checked_ = false;
+};
+
+// A drop-down list of fixed items; Text is the chosen one.
+class TrpComboBoxControl : public TrpControl {
+ public:
+  TrpComboBoxControl();
+  QString ClassName() const override { return QStringLiteral("TrpComboBoxControl"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpComboBoxControl>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+  QStringList Items() const { return items_; }
+  void SetItems(const QStringList& items);
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  QString Text() const;
+
+ protected:
+  const PropDecls& Declarations() const override;
+  QWidget* MakeControl() override;
+  void ApplyToControl() override;
+
+ private:
+  QStringList items_;
+  int itemIndex_ = -1;
+};
+
+// A push button; a ModalResult other than 0 closes the dialog with that result, Default answers
+// Enter and Cancel answers Esc.
+class TrpButtonControl : public TrpControl {
+ public:
+  TrpButtonControl();
+  QString ClassName() const override { return QStringLiteral("TrpButtonControl"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpButtonControl>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+  int ModalResult = 0;
+  bool Default = false;
+  bool Cancel = false;
+
+ protected:
+  const PropDecls& Declarations() const override;
+  QWidget* MakeControl() override;
+  void ApplyToControl() override;
+
+ private:
+  QString caption_;
+};
+
+// Registers the dialog controls as add-in object classes (once per process).
+void RegisterDialogControls();
+
+}  // namespace report
