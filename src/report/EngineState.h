@@ -34,6 +34,10 @@ class TrpBuildContext {
   virtual void RunViewScript(TrpView& view) = 0;
   // Top and printed height of the band being printed; false outside a band.
   virtual bool PrintingBand(int* top, int* height, int* bandType) const { return false; }
+  // What the build added to the Left of the object it prints now (page columns, cross cells).
+  virtual int PrintShiftX() const { return 0; }
+  // The object of the active page lies in one of its bands (its Top is then band-relative).
+  virtual bool HeldByBand(const TrpView& view) const { return false; }
   // The memo's highlight condition; false when it does not hold or cannot be evaluated.
   virtual bool HighlightHolds(TrpView& view, const QString& condition) { return false; }
   // An expression's value (method parameters of objects).

@@ -72,7 +72,34 @@ void TrpView::PrepareDraw(QPainter* canvas) {
         Width = right - left - 1;
       }
       break;
-    default: break;  // neighbour alignment is settled in the designer
+    case 1: case 2: case 7: {
+      // Neighbours are compared on the design page: without the build's column shift and,
+      // for objects of the band being printed, with band-relative tops.
+      const int shift = ActiveBuild ? ActiveBuild->PrintShiftX() : 0;
+      const int designLeft = Left - shift;
+      const TrpView* leftOne = nullptr;
+      const TrpView* rightOne = nullptr;
+      for (int i = 0; i < ActivePage->Count(); ++i) {
+        const TrpView* v = ActivePage->At(i);
+        if (v == this || v->ObjectType == 2 || (v->BandAlign != 1 && v->BandAlign != 2)) continue;
+        const bool relative = inBand && ActiveBuild->HeldByBand(*v);
+        if (v->Top != (relative ? Top - bandTop : Top)) continue;
+        if (v->BandAlign == 1 && v->Left < designLeft && (!leftOne || v->Left >= leftOne->Left)) leftOne = v;
+        if (v->BandAlign == 2 && v->Left > designLeft && (!rightOne || v->Left < rightOne->Left)) rightOne = v;
+      }
+      const int leftEdge = leftOne ? leftOne->Left + leftOne->Width : left;
+      if (BandAlign == 1) {
+        Left = leftEdge;
+      } else if (BandAlign == 2) {
+        Left = rightOne ? rightOne->Left - Width - 1 : right - Width;
+      } else {
+        Left = leftEdge;
+        Width = (rightOne ? rightOne->Left : right) - Left;
+      }
+      Left += shift;
+      break;
+    }
+    default: break;
   }
 }
 

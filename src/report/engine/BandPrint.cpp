@@ -208,10 +208,15 @@ void TrpReportBuild::PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view)
   try {
     if (!FirstPassOnly || band.SplitMode) {
       int left = view.Left, top = view.Top;
-      view.Left = left + pb.ColumnShift - pb.Page->PrintAreaLeft();
+      printShift_ = pb.ColumnShift - pb.Page->PrintAreaLeft();
+      view.Left = left + printShift_;
       view.Top = top + band.Top;
       if (report_.PreparedPages().Count() > 0) report_.PreparedPages().AppendObject(pageCounter_, view);
-      view.Left = left;
+      // A neighbour-aligned object keeps the place it took, so the next one on its line packs
+      // against it.
+      const bool packed = view.BandAlign == 1 || view.BandAlign == 2 || view.BandAlign == 7;
+      view.Left = packed ? view.Left - printShift_ : left;
+      printShift_ = 0;
       view.Top = top;
       if (auto* memo = dynamic_cast<TrpMemoView*>(&view); memo && memo->StretchPhase < 2) NotifyObservers(report_, view);
     } else {

@@ -1,6 +1,8 @@
 // The values a build answers: data fields, variables, special and page values, report functions.
 #include "report/engine/ReportBuild.h"
 
+#include <algorithm>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Money.h"
@@ -362,6 +364,13 @@ bool TrpReportBuild::PrintingBand(int* top, int* height, int* bandType) const {
   *height = std::max(activeBand_->NeededHeight, activeBand_->Height);
   *bandType = activeBand_->Type;
   return true;
+}
+
+bool TrpReportBuild::HeldByBand(const TrpView& view) const {
+  if (!activePage_) return false;
+  for (const auto& band : activePage_->Bands)
+    if (std::find(band->Objects.begin(), band->Objects.end(), &view) != band->Objects.end()) return true;
+  return false;
 }
 
 QVariant TrpReportBuild::Evaluate(const QString& expression) { return scope_.Evaluate(expression); }

@@ -22,13 +22,15 @@ void TrpReportBuild::PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& 
       continue;
     }
     int left = view->Left, top = view->Top;
-    view->Left = left + x + pb.ColumnShift - pb.Page->PrintAreaLeft();
+    printShift_ = x + pb.ColumnShift - pb.Page->PrintAreaLeft();
+    view->Left = left + printShift_;
     view->Top = top + row.Top;
     try {
       if (pageCounter_ < report_.PreparedPages().Count()) report_.PreparedPages().AppendObject(pageCounter_, *view);
     } catch (const std::exception& e) {
       RecordError(QString::fromUtf8(e.what()), view);
     }
+    printShift_ = 0;
     view->Left = left;
     view->Top = top;
   }

@@ -120,6 +120,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   bool HasBeforePrint() const override { return report_.OnBeforePrint || hasWholeFields_; }
   void RunViewScript(TrpView& view) override;
   bool PrintingBand(int* top, int* height, int* bandType) const override;
+  int PrintShiftX() const override { return printShift_; }
+  bool HeldByBand(const TrpView& view) const override;
   bool HighlightHolds(TrpView& view, const QString& condition) override;
   QVariant Evaluate(const QString& expression) override;
 
@@ -208,6 +210,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   TrpPage* dialogPage_ = nullptr;  // the dialog page whose script runs
   int startingPage_ = 0;  // > 0 while a page starts or its footers print
   int bandDepth_ = 0;
+  int printShift_ = 0;  // added to the Left of the object being written
   const TrpMemoView* calcWidthOf_ = nullptr;
   struct Nesting {  // counts one level for the life of a scope
     int& count;
