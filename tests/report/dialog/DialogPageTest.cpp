@@ -14,6 +14,7 @@
 #include "report/dialog/DialogPageForm.h"
 #include "report/engine/ReportBuild.h"
 #include "support/Drive.h"
+#include "support/Pictures.h"
 #include "support/Script.h"
 
 using namespace report;
@@ -120,7 +121,12 @@ TEST_F(DialogPageTest, TheLibrarianFillsInTheDialogAndTheReportPrintsTheAnswers)
     combo->setFocus();
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
-    Click(Control<platform::ui::TButton>(f, "Button1"));
+    // The page's controls are painted where the page puts them.
+    QImage shot = Picture(&f, "dialog_page");
+    auto* ok = Control<platform::ui::TButton>(f, "Button1");
+    EXPECT_EQ(ok->geometry(), QRect(60, 100, 75, 25));
+    EXPECT_GT(Colours(shot, AreaOf(shot, &f, ok)), 4);
+    Click(ok);
     return f.ModalResult();
   });
   EXPECT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
