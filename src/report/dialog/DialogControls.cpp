@@ -5,7 +5,11 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "report/Report.h"
 #include "report/Stream.h"
+#include "report/script/DataSets.h"
 
 namespace report {
 
@@ -44,6 +48,7 @@ QWidget* TrpControl::MakeControl() { return new TPanel(nullptr); }
 void TrpControl::PlaceOnForm(TForm& form) {
   QWidget* c = WrappedControl();
   if (auto* control = dynamic_cast<TControl*>(c)) control->SetName(Name);
+  BeforeShow();
   c->setParent(form.Client());
   c->setGeometry(Left, Top, Width, Height);
   c->setVisible(Visible);
@@ -367,12 +372,110 @@ void TrpButtonControl::SaveToStream(QIODevice& s) {
   StreamWriteByte(s, Cancel ? 1 : 0);
 }
 
+// ---- data look-up ----
+
+TrpDBLookupControl::TrpDBLookupControl() {
+  NamePrefix = QStringLiteral("DBLookup");
+  SetGeometry(0, 0, 145, 21);
+}
+
+QWidget* TrpDBLookupControl::MakeControl() {
+  auto* box = new TComboBox(nullptr);
+  box->SetStyle(csDropDownList);
+  return box;
+}
+
+void TrpDBLookupControl::BeforeShow() {
+  // The rows as they are now; the data set's own position is kept.
+  auto* box = static_cast<TComboBox*>(WrappedControl());
+  QStringList texts;
+  keys_.clear();
+  platform::db::DataSet* data = nullptr;
+  if (ActiveReport)
+    for (script::TrpDataset* d : ActiveReport->DataSets)
+      if (d && d->Name.compare(ListSource, Qt::CaseInsensitive) == 0)
+        if (auto* db = dynamic_cast<script::TrpDBDataSet*>(d)) data = db->DataSet();
+  if (data) {
+    if (!data->Active()) data->Open();
+    platform::db::Field* key = data->FindField(KeyField);
+    platform::db::Field* shown = data->FindField(ListField.isEmpty() ? KeyField : ListField);
+    if (key && shown) {
+      data->DisableControls();
+      const platform::db::Bookmark at = data->GetBookmark();
+      for (data->First(); !data->Eof(); data->Next()) {
+        keys_ << key->Value();
+        texts << shown->DisplayText();
+      }
+      try {
+        data->GotoBookmark(at);
+      } catch (const std::exception&) {  // an empty data set had no row to go back to
+      }
+      data->EnableControls();
+    }
+  }
+  box->SetItems(texts);
+  box->SetItemIndex(key_.isValid() ? static_cast<int>(keys_.indexOf(key_)) : -1);
+}
+
+int TrpDBLookupControl::ChosenRow() const {
+  return HasControl() ? static_cast<TComboBox*>(const_cast<TrpDBLookupControl*>(this)->WrappedControl())->ItemIndex() : -1;
+}
+
+QVariant TrpDBLookupControl::KeyValue() const {
+  int row = ChosenRow();
+  return row >= 0 && row < keys_.size() ? keys_[row] : key_;
+}
+
+void TrpDBLookupControl::SetKeyValue(const QVariant& key) {
+  key_ = key;
+  if (HasControl() && !keys_.isEmpty())
+    static_cast<TComboBox*>(WrappedControl())->SetItemIndex(static_cast<int>(keys_.indexOf(key)));
+}
+
+QString TrpDBLookupControl::Text() const {
+  return HasControl() ? static_cast<TComboBox*>(const_cast<TrpDBLookupControl*>(this)->WrappedControl())->Text() : QString();
+}
+
+const PropDecls& TrpDBLookupControl::Declarations() const {
+  static const PropDecls decls = [] {
+    PropDecls out = ControlDeclarations();
+    PropBuilder<TrpDBLookupControl> b{out};
+    auto text = [&](const QString& name, QString TrpDBLookupControl::*field) {
+      b.Add(name, rppkText, [field](const TrpDBLookupControl& c) { return QVariant(c.*field); },
+            [field](TrpDBLookupControl& c, const QVariant& v) { c.*field = v.toString(); });
+    };
+    text("ListSource", &TrpDBLookupControl::ListSource);
+    text("KeyField", &TrpDBLookupControl::KeyField);
+    text("ListField", &TrpDBLookupControl::ListField);
+    b.Hidden("KeyValue", [](const TrpDBLookupControl& c) { return c.KeyValue(); },
+             [](TrpDBLookupControl& c, const QVariant& v) { c.SetKeyValue(v); });
+    b.Hidden("Text", [](const TrpDBLookupControl& c) { return QVariant(c.Text()); }, nullptr);
+    return out;
+  }();
+  return decls;
+}
+
+void TrpDBLookupControl::LoadFromStream(QIODevice& s) {
+  TrpControl::LoadFromStream(s);
+  ListSource = StreamReadString(s);
+  KeyField = StreamReadString(s);
+  ListField = StreamReadString(s);
+}
+
+void TrpDBLookupControl::SaveToStream(QIODevice& s) {
+  TrpControl::SaveToStream(s);
+  StreamWriteString(s, ListSource);
+  StreamWriteString(s, KeyField);
+  StreamWriteString(s, ListField);
+}
+
 void RegisterDialogControls() {
   RegisterAddInView(std::make_unique<TrpLabelControl>(), QStringLiteral("标签"));
   RegisterAddInView(std::make_unique<TrpEditControl>(), QStringLiteral("编辑框"));
   RegisterAddInView(std::make_unique<TrpButtonControl>(), QStringLiteral("按钮"));
   RegisterAddInView(std::make_unique<TrpCheckBoxControl>(), QStringLiteral("复选框"));
   RegisterAddInView(std::make_unique<TrpComboBoxControl>(), QStringLiteral("组合框"));
+  RegisterAddInView(std::make_unique<TrpDBLookupControl>(), QStringLiteral("数据查找框"));
 }
 
 }  // namespace report

@@ -4,6 +4,7 @@
 // control looks, and placed on the page's window when the dialog is shown during a build.
 // Scripts and [Object.Property] texts read what the librarian entered through their properties.
 #include <QPointer>
+#include <QVariantList>
 #include <QWidget>
 
 #include "report/RpView.h"
@@ -40,6 +41,8 @@ class TrpControl : public TrpView {
   virtual QWidget* MakeControl();
   // Gives a freshly made control the object's values.
   virtual void ApplyToControl() {}
+  // Just before the control goes on a shown window.
+  virtual void BeforeShow() {}
 
  private:
   QPointer<QWidget> control_;
@@ -154,6 +157,32 @@ class TrpButtonControl : public TrpControl {
 
  private:
   QString caption_;
+};
+
+// A drop-down list of the rows of one of the report's data sets: ListSource names the data set,
+// ListField the field shown, KeyField the field whose value KeyValue answers for the chosen row.
+class TrpDBLookupControl : public TrpControl {
+ public:
+  TrpDBLookupControl();
+  QString ClassName() const override { return QStringLiteral("TrpDBLookupControl"); }
+  std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpDBLookupControl>(); }
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+  // The key of the chosen row (Null while none is chosen); setting it chooses the row.
+  QVariant KeyValue() const;
+  void SetKeyValue(const QVariant& key);
+  QString Text() const;
+  QString ListSource, KeyField, ListField;
+
+ protected:
+  const PropDecls& Declarations() const override;
+  QWidget* MakeControl() override;
+  void BeforeShow() override;
+
+ private:
+  int ChosenRow() const;
+  QVariantList keys_;
+  QVariant key_;
 };
 
 // Registers the dialog controls as add-in object classes (once per process).

@@ -1,10 +1,13 @@
 // Dialog pages: their controls go through templates, and a build shows the page as a window the
 // librarian fills in and confirms (or cancels) before the report pages are built.
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/print/FixedCatalogue.h"
 #include "platform/ui/Controls.h"
 #include "report/Printer.h"
@@ -13,6 +16,7 @@
 #include "report/dialog/DialogControls.h"
 #include "report/dialog/DialogPageForm.h"
 #include "report/engine/ReportBuild.h"
+#include "report/script/DataSets.h"
 #include "support/Drive.h"
 #include "support/Pictures.h"
 #include "support/Script.h"
@@ -193,6 +197,51 @@ TEST_F(DialogPageTest, TheDesignerDrawsAControlAsItLooks) {
   EXPECT_GT(dark, 10);
   EXPECT_NE(image.pixel(ok->Left + 3, ok->Top + ok->Height / 2), QColor(Qt::white).rgb());
   EXPECT_EQ(image.pixel(ok->Left + ok->Width + 5, ok->Top), QColor(Qt::white).rgb());
+}
+
+TEST_F(DialogPageTest, ALookupListOffersTheRowsOfAReportDataSetAndAnswersTheChosenKey) {
+  QTemporaryDir dir;
+  platform::db::Connection conn;
+  platform::db::ConnectionSettings settings;
+  settings.file = dir.filePath("database.db");
+  ASSERT_TRUE(conn.Open(settings));
+  conn.Execute("create table [读者类型] (ID INTEGER, 类型名称 VARCHAR(20))");
+  conn.Execute("insert into [读者类型] values (7, '教师'), (9, '学生')");
+  platform::db::Query query(&conn);
+  query.SetSQL("select * from [读者类型] order by ID");
+  script::TrpDBDataSet types;
+  types.Name = "rpDBDataSet1";
+  types.SetDataSet(&query);
+  rep.DataSets << &types;
+
+  TemplateBuilder b(rep);
+  TrpPage& dialog = b.AddPage();
+  dialog.PageType = 1;
+  dialog.Name = "Page1";
+  auto& lookup = b.Add<TrpDBLookupControl>(dialog, QRect(10, 10, 120, 21));
+  lookup.ListSource = "rpDBDataSet1";
+  lookup.KeyField = "ID";
+  lookup.ListField = "类型名称";
+  auto& ok = b.Add<TrpButtonControl>(dialog, QRect(10, 40, 75, 25));
+  ok.ModalResult = 1;
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btReportTitle, 20, 40);
+  b.AddMemo(page, QRect(40, 25, 500, 24), {"[DBLookup1.KeyValue]|[DBLookup1.Text]"});
+
+  Script boxes;
+  boxes.ExpectModal("Page1", [&](TForm& f) {
+    Activate(&f);
+    auto* list = Control<platform::ui::TComboBox>(f, "DBLookup1");
+    EXPECT_EQ(list->Items(), (QStringList{"教师", "学生"}));
+    list->setFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Click(Control<platform::ui::TButton>(f, "Button1"));
+    return f.ModalResult();
+  });
+  EXPECT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_EQ(PrintedText(), "9|学生");
+  rep.DataSets.clear();
 }
 
 }  // namespace
