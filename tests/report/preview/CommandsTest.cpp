@@ -14,6 +14,7 @@
 #include "report/Printer.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
+#include "report/export/ExportFilter.h"
 #include "report/preview/PageSetupForm.h"
 #include "report/preview/PasswordForm.h"
 #include "report/preview/Preview.h"
@@ -187,6 +188,32 @@ TEST_F(CommandsTest, CancelInTheProgressWindowStopsTheBuild) {
   engine::SetProgressWindowHook(nullptr);
   EXPECT_TRUE(engine::BuildReport(report));
   EXPECT_EQ(report.PreparedPages().Count(), 200);
+}
+
+TEST_F(CommandsTest, TheCounterShowsTheTotalInTheFinalPassAndInAnExport) {
+  InstallProgressWindow();
+  TrpProgressForm& window = ProgressWindow();
+  QStringList seen;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (window.isVisible() && (seen.isEmpty() || seen.last() != window.Label1->text())) seen << window.Label1->text();
+  });
+  watcher.start(0);
+  report.TwoPassBuild = true;
+  BuildPages(3);
+  EXPECT_TRUE(seen.contains(QString::fromUtf8("进行第一次处理:  2"))) << seen.join('|').toStdString();
+  EXPECT_TRUE(seen.contains(QString::fromUtf8("正在处理页:  2 从 3"))) << seen.join('|').toStdString();
+  seen.clear();
+  TrpExportFilter* text = ExportFilterFor("a.txt");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(ExportPrepared(report, *text, dir.filePath("a.txt")));
+  EXPECT_TRUE(seen.contains(QString::fromUtf8("正在处理页:  2 从 3"))) << seen.join('|').toStdString();
+  // A single-pass build counts pages alone.
+  seen.clear();
+  report.TwoPassBuild = false;
+  ASSERT_TRUE(engine::BuildReport(report));
+  EXPECT_TRUE(seen.contains(QString::fromUtf8("正在处理页:  2"))) << seen.join('|').toStdString();
+  watcher.stop();
 }
 
 TEST_F(CommandsTest, PageSetupRebuildsOnTheChosenPaper) {
