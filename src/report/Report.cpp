@@ -82,6 +82,28 @@ void TrpReport::SelectPrinterByName(const QString& name) {
   PrinterName = name;
 }
 
+bool TrpReport::ChangePrinter(int oldIndex, int newIndex) {
+  TrpPrinter& printer = EnginePrinter();
+  auto applyPages = [&] {
+    PrinterName = printer.SelectedName();
+    printer.PaperCode = 0;  // forget the paper so every page sets its own again
+    for (int i = 0; i < pages_.Count(); ++i) {
+      TrpPage& p = *pages_.PageAt(i);
+      p.ApplyPaper(p.PaperSize, p.PaperWidth, p.PaperHeight, p.PaperBin, p.PaperOrientation);
+    }
+  };
+  printer.SelectPrinter(newIndex);
+  // A printer that cannot be read falls back to the virtual one.
+  if (printer.SelectedIndex == newIndex) {
+    applyPages();
+    return true;
+  }
+  ShowErrorBox(LoadLangString(55210));
+  printer.SelectPrinter(oldIndex);
+  applyPages();
+  return false;
+}
+
 bool TrpReport::WriteTemplate(QIODevice& s) {
   if (!pages_.CanSave()) return false;
   StreamState saved;

@@ -70,6 +70,9 @@ class TrpReport {
   void ResetInfo();
   TrpView* ObjectByName(const QString& name) const;
   void SelectPrinterByName(const QString& name);
+  // Switches the engine printer and lays every page out on it again; false, with a message and
+  // the old printer back, when the new one cannot be used.
+  bool ChangePrinter(int oldIndex, int newIndex);
 
   // Writes the whole template stream. False (nothing written) when it cannot be stored: objects
   // on page 256 or later.
@@ -112,6 +115,8 @@ class TrpReport {
   int ReportType = rtSimple;
   bool PrintIfEmpty = true;
   bool ShowPrintDialog = true;
+  bool RebuildPrinter = false;  // the preview builds again when the print dialog changed the printer
+  bool ModifyPrepared = true;   // the preview may edit, add and delete prepared pages
   bool ShowProgress = true;  // builds and prints run in the progress window
   int DefaultCopies = 1;
   bool DefaultCollate = true;

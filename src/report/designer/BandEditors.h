@@ -9,6 +9,7 @@
 namespace report {
 class TrpReport;
 class TrpBandView;
+class TrpPage;
 }  // namespace report
 
 namespace report::designer {
@@ -29,6 +30,33 @@ class TrpBandEditorForm : public platform::ui::TForm {
   platform::ui::TLabel* Label2;
   platform::ui::TEdit* Edit1;
   platform::ui::TBitBtn *Button1, *Button2;
+};
+
+// The data sources of a cross-tab data band: one per band of the page it crosses, kept in its
+// FormatText as "Band=value;" entries.
+class TrpVBandEditorForm : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  explicit TrpVBandEditorForm(report::TrpReport* report);
+  // Cancel without showing when the page has no band to cross.
+  int EditObject(report::TrpBandView& band, const report::TrpPage& page, TrpDesignerForm* designer);
+  void LB1Click();
+  void StoreChoice();
+
+  report::TrpReport* Report;
+  report::TrpBandView* EditedBand = nullptr;
+  QList<std::pair<QString, QString>> SourceList;  // band name, value text
+  platform::ui::TGroupBox *GroupBox1, *GroupBox2;
+  QListWidget* LB1;
+  platform::ui::TComboBox* CB1;
+  platform::ui::TLabel* Label1;
+  platform::ui::TEdit* Edit1;
+  platform::ui::TBitBtn *Button1, *Button2;
+
+ private:
+  void EnableCount();
+  int shown_ = -1;  // the SourceList entry CB1 and Edit1 show
+  bool showing_ = false;
 };
 
 class TrpGroupEditorForm : public platform::ui::TForm {

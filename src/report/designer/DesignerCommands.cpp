@@ -70,6 +70,7 @@ void TrpDesignerForm::DoClick(int tag) {
       case 19: v->FrameColor = rv.FrameColor = chosenColor_; break;
       case 20: v->FrameTyp |= 15; rv.Frames = 15; break;
       case 21: v->FrameTyp &= ~15; rv.Frames = 0; break;
+      case 25: case 26: case 27: case 28: case 29: case 30: v->FrameStyle = tag - 25; break;
       default: break;
     }
     if (!m) continue;
@@ -113,6 +114,7 @@ void TrpDesignerForm::ClB1Click(TSpeedButton* button) {
     return;
   }
   colorButton_ = button;
+  LinePanel->hide();
   QPoint at = button->mapTo(Client(), QPoint(0, 26));
   ColorPicker->move(std::min(at.x(), Client()->width() - ColorPicker->width()), at.y());
   ColorPicker->SelectColor(ButtonColor(button));
@@ -355,7 +357,11 @@ void TrpDesignerForm::EditCurrentObject() {
 
 void TrpDesignerForm::EditBand(TrpBandView& band) {
   int type = band.BandType();
-  if (type == btMasterData || type == btDetailData || type == btSubDetailData || type == btCrossData) {
+  if (type == btCrossData) {
+    auto* f = Application::Instance().CreateForm<TrpVBandEditorForm>(Report());
+    if (DesignedPage && f->EditObject(band, *DesignedPage, this) == mrOk) ObjectsChanged();
+    f->Free();
+  } else if (type == btMasterData || type == btDetailData || type == btSubDetailData) {
     auto* f = Application::Instance().CreateForm<TrpBandEditorForm>(Report());
     if (f->EditObject(band, this) == mrOk) ObjectsChanged();
     f->Free();

@@ -247,6 +247,8 @@ void TrpDesignerForm::BuildToolBars() {
   for (TSpeedButton* b : {ClB1, ClB2, ClB3}) PaintColorButtonGlyph(b, 0);
   ColorPicker = new TColorSelector(Client());
   ColorPicker->OnColorSelected = [this] { ColorChosen(); };
+  StB1 = Button(Panel1, "StB1", L(53191), 53191, [this] { StB1Click(); });
+  BuildLinePanel();
   C4 = new TComboBox(Panel1);
   C4->SetName(QStringLiteral("C4"));
   C4->SetHint(L(53130));
@@ -609,7 +611,7 @@ void TrpDesignerForm::EnableCommands() {
   if (sel.size() > 1) kind = 8;
   else if (sel.size() == 1) kind = sel.first()->ObjectType == 2 ? 1 : dynamic_cast<TrpMemoView*>(sel.first()) ? 2 : 4;
   bool frame = (kind & (2 | 4 | 8)) && PageKind == 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, C4, ClB3}) w->setEnabled(frame);
+  for (QWidget* w : std::initializer_list<QWidget*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, C4, ClB3, StB1}) w->setEnabled(frame);
   ClB1->setEnabled(kind != 0 && PageKind == 0);
   bool text = kind & (2 | 8);
   for (QWidget* w : std::initializer_list<QWidget*>{C2, C3, FnB1, FnB2, FnB3, ClB2, HlB1, AlB1, AlB2, AlB3, AlB4, AlB5, AlB6, AlB7, AlB8})
@@ -631,6 +633,7 @@ void TrpDesignerForm::EnableCommands() {
 void TrpDesignerForm::ShowSelectionAttributes() {
   updatingControls_ = true;
   ColorPicker->hide();
+  LinePanel->hide();
   EnableCommands();
   QList<TrpView*> sel = Selected();
   if (sel.size() == 1 && sel.first()->ObjectType != 2) {

@@ -107,6 +107,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void ColorChosen();
   void PaintColorButtonGlyph(platform::ui::TSpeedButton* button, quint32 color);
   quint32 ButtonColor(platform::ui::TSpeedButton* button) const;
+  // The line-style drop-down of the frame bar; its buttons set FrameStyle 0-5 (tags 25-30).
+  void StB1Click();
+  void rpSpeedButton1Click(platform::ui::TSpeedButton* sender);
   void AlignClick(int n);
   void ZB1Click();
   void ZB2Click();
@@ -198,6 +201,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TComboBox *C3, *C4;
   platform::ui::TSpeedButton *ClB1, *ClB2, *ClB3, *HlB1;
   TColorSelector* ColorPicker;
+  platform::ui::TSpeedButton* StB1;
+  QFrame* LinePanel;
+  QList<platform::ui::TSpeedButton*> LineStyleButtons;  // rpSpeedButton1-6
   QList<platform::ui::TSpeedButton*> AlignButtons;
   platform::ui::TStatusBar* StatusBar1;
   QTabBar* Tab1;
@@ -214,6 +220,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
 
  private:
   void BuildToolBars();
+  void BuildLinePanel();
   void BuildMenus();
   void EnableUndoCommands();
   void RefreshPageTabs();

@@ -64,8 +64,9 @@ void TrpDesignerForm::N8Click() {
   if (f->ShowModal() == mrOk) {
     report->UseDefaultPrinter = !f->CB1->Checked();
     report->TwoPassBuild = f->CB2->Checked();
+    // The pages are laid out on the chosen printer at once.
     if (f->LB1->currentItem() && f->LB1->currentRow() != EnginePrinter().SelectedIndex)
-      report->SelectPrinterByName(f->LB1->currentItem()->text());
+      report->ChangePrinter(EnginePrinter().SelectedIndex, f->LB1->currentRow());
     SetModified(true);
     info.Comment = f->M1->Text();
     info.Name = f->E1->Text();

@@ -55,9 +55,13 @@ void ExportPage(TrpEMFPages& pages, int index, TrpExportFilter& filter) {
 
 }  // namespace
 
-bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& fileName) {
+bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& requestedName) {
   TrpEMFPages& pages = report.PreparedPages();
   if (pages.Count() == 0) return false;
+  QString fileName = requestedName;
+  bool goOn = true;
+  if (filter.OnBeforeExport) filter.OnBeforeExport(fileName, goOn);
+  if (!goOn) return false;
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) {
     ShowErrorBox(QStringLiteral("无法写入文件：") + fileName);
@@ -69,6 +73,7 @@ bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& f
   filter.FileName = fileName;
   filter.Stream = &file;
   filter.BeginDoc();
+  ExportTotalPages = pages.Count();
   const bool finished = engine::RunWithProgress(report, LoadLangString(55203), LoadLangString(55205), [&] {
     for (int i = 0; i < pages.Count() && !report.TerminateRequested; ++i) {
       filter.BeginPage(pages.PageAt(i));
@@ -77,17 +82,14 @@ bool ExportPrepared(TrpReport& report, TrpExportFilter& filter, const QString& f
       if (report.OnProgress) report.OnProgress(i + 1);
     }
   });
+  ExportTotalPages = 0;
   filter.EndDoc();
   filter.Stream = nullptr;
-  if (!finished || report.TerminateRequested) {
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    ShowErrorBox(QStringLiteral("无法写入文件：") + fileName);
-    return false;
-  }
-  return true;
+  bool written = false;
+  if (!finished || report.TerminateRequested) file.cancelWriting();
+  else if (!(written = file.commit())) ShowErrorBox(QStringLiteral("无法写入文件：") + fileName);
+  if (filter.OnAfterExport) filter.OnAfterExport(fileName);
+  return written;
 }
 
 QString SaveDialogFilter() {

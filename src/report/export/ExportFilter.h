@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,10 @@ class TrpExportFilter {
 
   QString FileName;
   QIODevice* Stream = nullptr;
+  // Before the file is opened: may change the file name, or stop the export (goOn := false).
+  std::function<void(QString& fileName, bool& goOn)> OnBeforeExport;
+  // After the pages were written (or the writing was stopped), with the file's name.
+  std::function<void(const QString& fileName)> OnAfterExport;
 };
 
 // The registered filters, in the order the save dialog offers them.

@@ -241,6 +241,23 @@ bool PrinterSettingsDialog(QWidget* parent) {
   return true;
 }
 
+namespace {
+
+// A report that asks for it is laid out and built again on the printer the dialog switched to.
+// False when that printer cannot be used (the message was shown).
+bool RebuildForChangedPrinter(TrpReport& report, int oldIndex) {
+  const int newIndex = EnginePrinter().SelectedIndex;
+  if (!report.RebuildPrinter || newIndex == oldIndex || !report.PagesRebuildable) return true;
+  if (!report.ChangePrinter(oldIndex, newIndex)) return false;
+  TrpPreviewTarget* preview = report.Preview;
+  if (preview) preview->DetachReport();
+  engine::BuildReport(report);
+  if (preview) preview->AttachReport(report);
+  return report.PreparedPages().Count() > 0;
+}
+
+}  // namespace
+
 bool PrintPreparedWithDialog(TrpReport& report, int currentPage, QWidget* parent) {
   if (report.PreparedPages().Count() == 0) return false;
   const QString title = report.Title.isEmpty() ? QStringLiteral("报表") : report.Title;
@@ -256,6 +273,7 @@ bool PrintPreparedWithDialog(TrpReport& report, int currentPage, QWidget* parent
   form.CollateCB->setChecked(report.DefaultCollate);
   form.RB2->setEnabled(currentPage > 0);
   if (report.ShowPrintDialog && form.exec() != QDialog::Accepted) return false;
+  if (!RebuildForChangedPrinter(report, form.OldIndex)) return false;
   const QString pages = form.PageList(currentPage);
   platform::print::PrintOutput output;
   if (form.PdfChosen()) {

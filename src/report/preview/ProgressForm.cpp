@@ -43,7 +43,9 @@ int TrpProgressForm::RunModal(TrpReport& report) {
 }
 
 void TrpProgressForm::ShowPage(int n) {
-  Label1->setText(FirstCaption + "  " + QString::number(n));
+  QString text = FirstCaption + "  " + QString::number(n);
+  if (TotalPages > 0) text += " " + LoadLangString(55199) + " " + QString::number(TotalPages);
+  Label1->setText(text);
 }
 
 void TrpProgressForm::reject() {
@@ -63,6 +65,18 @@ TrpProgressForm& ProgressWindow() {
 
 namespace {
 
+// The page total the counter can show: during an export, or in the final pass of a two-pass
+// build (the first pass counted the pages); 0 otherwise.
+int KnownTotal(TrpReport& report) {
+  if (ExportTotalPages > 0) return ExportTotalPages;
+  if (!report.TwoPassBuild || FirstPassOnly || !ActiveBuild) return 0;
+  try {
+    return ActiveBuild->Evaluate(QStringLiteral("TOTALPAGES")).toInt();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 // Runs the work inside the window; page numbers come through the report's progress event.
 bool RunInWindow(TrpReport& report, const QString& caption, const QString& firstCaption,
                  const std::function<void()>& work) {
@@ -73,10 +87,12 @@ bool RunInWindow(TrpReport& report, const QString& caption, const QString& first
   }
   form.setWindowTitle(report.Title.isEmpty() ? caption : caption + " - " + report.Title);
   form.FirstCaption = firstCaption;
+  form.TotalPages = 0;
   form.Label1->setText(firstCaption);
   auto saved = report.OnProgress;
-  report.OnProgress = [&form, firstCaption](int n) {
+  report.OnProgress = [&form, &report, firstCaption](int n) {
     form.FirstCaption = FirstPassOnly ? LoadLangString(55204) : firstCaption;
+    form.TotalPages = KnownTotal(report);
     form.ShowPage(n);
     QApplication::processEvents();
   };

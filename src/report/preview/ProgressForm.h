@@ -20,8 +20,10 @@ class TrpProgressForm : public QDialog {
 
   // Runs OnStart once the window is up; the modal result (1 done, 2 cancelled).
   int RunModal(TrpReport& report);
-  // The counter line: FirstCaption, two blanks, the page number.
+  // The counter line: FirstCaption, two blanks, the page number, and " 从 total" while
+  // TotalPages is known (the final pass of a two-pass build, an export).
   void ShowPage(int n);
+  int TotalPages = 0;
 
   QLabel *Label1, *Label2;
   QPushButton* Button1;

@@ -68,3 +68,68 @@ TEST_F(DesignerTest, GroupHeaderEditorTakesTheConditionFromTheExpressionBuilder)
   QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(400, 120));
   EXPECT_EQ(band->FormatText, "[And]");
 }
+
+TEST_F(DesignerTest, CrossBandEditorKeepsOneSourcePerCrossedBand) {
+  report::script::TrpUserDataset customers;
+  customers.Name = "Customers";
+  rep.DataSets << &customers;
+  AddBand(report::btReportTitle, 0, 30);
+  report::TrpBandView* master = AddBand(report::btMasterData, 40, 30);
+  report::TrpBandView* detail = AddBand(report::btDetailData, 80, 30);
+  report::TrpBandView* cross = Add<report::TrpBandView>(300, 0, 60, 0);
+  cross->SetBandType(report::btCrossData);
+  cross->FormatText = "Customers";  // given before the page had other bands
+  Open();
+  QPoint inCross(330, 200);
+  boxes.ExpectModal("TrpVBandEditorForm", [&](TForm& f) {
+    auto& e = static_cast<TrpVBandEditorForm&>(f);
+    EXPECT_EQ(e.LB1->count(), 2) << "titles and cross bands are not crossed";
+    if (e.LB1->count() != 2) return int(mrCancel);
+    EXPECT_TRUE(e.LB1->item(0)->text().startsWith(master->Name + ": "));
+    EXPECT_EQ(e.CB1->Text(), "Customers") << "the single source shows for every band";
+    EXPECT_FALSE(e.Edit1->isEnabled());
+    // The detail band gets a virtual data set of 5 records.
+    QTest::mouseClick(e.LB1->viewport(), Qt::LeftButton, {}, e.LB1->visualItemRect(e.LB1->item(1)).center());
+    EXPECT_EQ(e.CB1->Text(), "Customers");
+    e.CB1->setFocus();
+    QTest::keyClick(e.CB1, Qt::Key_Up);
+    EXPECT_TRUE(e.Edit1->isEnabled());
+    e.Edit1->selectAll();
+    QTest::keyClicks(e.Edit1, "5");
+    // Back on the master band, the detail band's choice is kept.
+    QTest::mouseClick(e.LB1->viewport(), Qt::LeftButton, {}, e.LB1->visualItemRect(e.LB1->item(0)).center());
+    EXPECT_EQ(e.CB1->Text(), "Customers");
+    QTest::mouseClick(e.LB1->viewport(), Qt::LeftButton, {}, e.LB1->visualItemRect(e.LB1->item(1)).center());
+    EXPECT_EQ(e.CB1->ItemIndex(), 1);
+    EXPECT_EQ(e.Edit1->Text(), "5");
+    QTest::mouseClick(e.Button1, Qt::LeftButton);
+    return e.ModalResult();
+  });
+  Click(inCross);
+  QTest::mouseDClick(surface(), Qt::LeftButton, {}, inCross);
+  EXPECT_EQ(cross->FormatText, master->Name + "=Customers;" + detail->Name + "=5;");
+
+  // Read back from the list form; Cancel changes nothing.
+  boxes.ExpectModal("TrpVBandEditorForm", [&](TForm& f) {
+    auto& e = static_cast<TrpVBandEditorForm&>(f);
+    QTest::mouseClick(e.LB1->viewport(), Qt::LeftButton, {}, e.LB1->visualItemRect(e.LB1->item(1)).center());
+    EXPECT_EQ(e.Edit1->Text(), "5");
+    e.CB1->setFocus();
+    QTest::keyClick(e.CB1, Qt::Key_Up);  // none
+    QTest::mouseClick(e.Button2, Qt::LeftButton);
+    return e.ModalResult();
+  });
+  Click(inCross);
+  QTest::mouseDClick(surface(), Qt::LeftButton, {}, inCross);
+  EXPECT_EQ(cross->FormatText, master->Name + "=Customers;" + detail->Name + "=5;");
+}
+
+TEST_F(DesignerTest, CrossBandEditorWithNothingToCrossShowsNothing) {
+  AddBand(report::btReportTitle, 0, 30);
+  AddBand(report::btPageHeader, 40, 30);
+  auto* cross = Add<report::TrpBandView>(300, 0, 60, 0);
+  cross->SetBandType(report::btCrossData);
+  TrpVBandEditorForm f(&rep);
+  EXPECT_EQ(f.EditObject(*cross, page(), nullptr), mrCancel);  // the strict script fails any shown dialog
+  EXPECT_EQ(cross->FormatText, "");
+}

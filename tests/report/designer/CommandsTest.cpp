@@ -1,5 +1,6 @@
 // Alignment, arrangement, formatting and keys of the designer window.
 #include "DesignerFixture.h"
+#include "report/designer/FlatControls.h"
 
 using namespace report;
 using namespace platform::ui;
@@ -76,6 +77,37 @@ TEST_F(DesignerTest, FrameButtonsChangeTextObjectsButNeverBands) {
   EXPECT_EQ(band->BandType(), btMasterData);
   EXPECT_EQ(designer::Recent().Frames, 15);
   designer::Recent().Frames = 0;
+}
+
+TEST_F(DesignerTest, TheLineStylePanelSetsTheFrameStyleOfTheSelectedObjects) {
+  auto* band = AddBand(btMasterData, 0, 100);
+  auto* m = Add<TrpMemoView>(10, 10, 20, 20);
+  auto* locked = Add<TrpMemoView>(40, 10, 20, 20);
+  locked->Restrictions = rsNoModify;
+  Open();
+  SelectOnly({band, m, locked}, page(), form);
+  form->ShowSelectionAttributes();
+  QTest::mouseClick(form->StB1, Qt::LeftButton);
+  ASSERT_TRUE(form->LinePanel->isVisible());
+  QTest::mouseClick(form->LineStyleButtons[2], Qt::LeftButton);  // dots
+  EXPECT_FALSE(form->LinePanel->isVisible());
+  EXPECT_EQ(m->FrameStyle, 2);
+  EXPECT_EQ(locked->FrameStyle, 0) << "a restricted object keeps its style";
+  EXPECT_EQ(band->FrameStyle, 0);
+  form->UndoBClick();
+  m = static_cast<TrpMemoView*>(page().At(1));
+  EXPECT_EQ(m->FrameStyle, 0);
+
+  // A second click closes the panel; the colour drop-down closes it too.
+  SelectOnly({m}, page(), form);
+  QTest::mouseClick(form->StB1, Qt::LeftButton);
+  EXPECT_TRUE(form->LinePanel->isVisible());
+  QTest::mouseClick(form->StB1, Qt::LeftButton);
+  EXPECT_FALSE(form->LinePanel->isVisible());
+  QTest::mouseClick(form->StB1, Qt::LeftButton);
+  QTest::mouseClick(form->ClB1, Qt::LeftButton);
+  EXPECT_FALSE(form->LinePanel->isVisible());
+  EXPECT_TRUE(form->ColorPicker->isVisible());
 }
 
 TEST_F(DesignerTest, KeysNudgeResizeAndDelete) {

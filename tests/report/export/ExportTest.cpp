@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <QMap>
@@ -121,4 +122,24 @@ TEST_F(ExportTest, SaveByExtensionAndUnwritableFile) {
   ASSERT_NE(text, nullptr);
   EXPECT_FALSE(ExportPrepared(report, *text, dir.filePath("missing/folder/a.txt")));
   EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(ExportTest, BeforeExportMayRenameOrStopAndAfterExportHearsTheName) {
+  TrpExportFilter* text = ExportFilterFor("a.txt");
+  ASSERT_NE(text, nullptr);
+  QStringList heard;
+  text->OnBeforeExport = [&](QString& name, bool& goOn) {
+    goOn = !name.endsWith("stop.txt");
+    name.replace("asked", "renamed");
+  };
+  text->OnAfterExport = [&](const QString& name) { heard << QFileInfo(name).fileName(); };
+  EXPECT_TRUE(ExportPrepared(report, *text, dir.filePath("asked.txt")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("renamed.txt")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("asked.txt")));
+  EXPECT_FALSE(ExportPrepared(report, *text, dir.filePath("stop.txt")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("stop.txt")));
+  EXPECT_TRUE(errors.isEmpty()) << "a stopped export says nothing";
+  EXPECT_EQ(heard, QStringList{"renamed.txt"}) << "only an export that went on is reported after";
+  text->OnBeforeExport = nullptr;
+  text->OnAfterExport = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "report/Printer.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
+#include "report/export/ExportFilter.h"
 #include "report/preview/PageSetupForm.h"
 #include "report/preview/PasswordForm.h"
 #include "report/preview/Preview.h"
@@ -161,6 +162,58 @@ TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
   EXPECT_EQ(PdfPages(pdf), QStringList{"P4"});
 }
 
+TEST_F(CommandsTest, AnotherPrinterInTheDialogRebuildsWhenTheReportAsksForIt) {
+  auto offset = Printer("甲");
+  offset.offsetX = 600;  // an inch of unprintable margin
+  auto broken = Printer("丙");
+  broken.readable = false;
+  UseCatalogue({offset, Printer("乙"), broken});
+  int builds = 0;
+  report.OnBeginDoc = [&] { ++builds; };
+  BuildPages(3);
+  const int inch = report.PreparedPages().PageAt(0).Geometry.DesignOffsetX;
+  ASSERT_GT(inch, 50);
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  report.Preview = &preview;
+  auto printTo = [&](const QString& pdf, int downs) {
+    platform::ui::ScriptedResponder boxes;
+    boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    WhenModal<TrpPrintForm>([downs](TrpPrintForm& f) {
+      f.CB1->setFocus();
+      for (int i = 0; i < downs; ++i) QTest::keyClick(f.CB1, Qt::Key_Down);
+      QTest::keyClick(f.CB1, Qt::Key_End);  // the PDF file
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+    });
+    EXPECT_TRUE(PrintPreparedWithDialog(report, 1, &preview));
+    EXPECT_TRUE(boxes.Done());
+  };
+  // Without RebuildPrinter the pages print as they were built.
+  printTo(dir.filePath("same.pdf"), 0);
+  EXPECT_EQ(builds, 1);
+  EnginePrinter().SelectPrinter(0);
+  report.RebuildPrinter = true;
+  printTo(dir.filePath("rebuilt.pdf"), 0);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(report.PrinterName, EnginePrinter().SelectedName());
+  EXPECT_LT(report.PreparedPages().PageAt(0).Geometry.DesignOffsetX, inch) << "laid out on the new printer";
+  EXPECT_EQ(PdfPages(dir.filePath("rebuilt.pdf")), (QStringList{"P1", "P2", "P3"}));
+  EXPECT_EQ(preview.PageCount(), 3);
+  EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+
+  // A printer that cannot be used: the message, and the old printer stays.
+  QStringList errors;
+  SetErrorBoxHook([&](const QString& text, const QString&) { errors << text; });
+  EnginePrinter().SelectPrinter(1);
+  EXPECT_FALSE(report.ChangePrinter(1, 2));
+  EXPECT_EQ(errors, QStringList{QString::fromUtf8("所选打印机错误")});
+  EXPECT_EQ(EnginePrinter().SelectedName(), "乙");
+  EXPECT_EQ(report.PrinterName, "乙");
+  report.Preview = nullptr;
+}
+
 TEST_F(CommandsTest, CancelInTheProgressWindowStopsTheBuild) {
   InstallProgressWindow();
   TrpProgressForm& window = ProgressWindow();
@@ -187,6 +240,32 @@ TEST_F(CommandsTest, CancelInTheProgressWindowStopsTheBuild) {
   engine::SetProgressWindowHook(nullptr);
   EXPECT_TRUE(engine::BuildReport(report));
   EXPECT_EQ(report.PreparedPages().Count(), 200);
+}
+
+TEST_F(CommandsTest, TheCounterShowsTheTotalInTheFinalPassAndInAnExport) {
+  InstallProgressWindow();
+  TrpProgressForm& window = ProgressWindow();
+  QStringList seen;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (window.isVisible() && (seen.isEmpty() || seen.last() != window.Label1->text())) seen << window.Label1->text();
+  });
+  watcher.start(0);
+  report.TwoPassBuild = true;
+  BuildPages(3);
+  EXPECT_TRUE(seen.contains(QString::fromUtf8("进行第一次处理:  2"))) << seen.join('|').toStdString();
+  EXPECT_TRUE(seen.contains(QString::fromUtf8("正在处理页:  2 从 3"))) << seen.join('|').toStdString();
+  seen.clear();
+  TrpExportFilter* text = ExportFilterFor("a.txt");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(ExportPrepared(report, *text, dir.filePath("a.txt")));
+  EXPECT_TRUE(seen.contains(QString::fromUtf8("正在处理页:  2 从 3"))) << seen.join('|').toStdString();
+  // A single-pass build counts pages alone.
+  seen.clear();
+  report.TwoPassBuild = false;
+  ASSERT_TRUE(engine::BuildReport(report));
+  EXPECT_TRUE(seen.contains(QString::fromUtf8("正在处理页:  2"))) << seen.join('|').toStdString();
+  watcher.stop();
 }
 
 TEST_F(CommandsTest, PageSetupRebuildsOnTheChosenPaper) {
