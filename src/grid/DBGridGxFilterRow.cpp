@@ -244,9 +244,7 @@ void TCustomDBGridGx::ClearAllFilters() {
 void TCustomDBGridGx::ApplyFilterFromEditor() {
   try {
     ApplyColumnFilters();
-  } catch (const FilterExpressionError& e) {
-    platform::ui::MessageDlg(QString::fromUtf8(e.what()), platform::ui::mtError, platform::ui::mbOK);
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // the parser's message among them
     platform::ui::MessageDlg(QString::fromUtf8(e.what()), platform::ui::mtError, platform::ui::mbOK);
   }
 }
