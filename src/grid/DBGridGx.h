@@ -320,7 +320,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
 
   // The filter row under the titles (STFilter()->SetVisible): a cell per column with a visible
   // column filter; a click opens the filter editor over it. Applying hands the conditions to
-  // OnApplyFilter.
+  // OnApplyFilter, or without one to the grid data service.
   TSTDBGridGxFilter* STFilter() const { return stFilter_.get(); }
   bool IsFilterCell(int gridCol, int gridRow) const;
   void StartFilterEdit(int dataCol);

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "grid/DBGridGx.h"
+#include "grid/DataServiceGx.h"
 #include "grid/GridStyleGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Dialogs.h"
@@ -228,6 +229,7 @@ void TCustomDBGridGx::ApplyColumnFilters() {
   try {
     if (filterEditing_) StoreFilterText(filterColumn_);
     if (OnApplyFilter) OnApplyFilter(this);
+    else DBGridGxDataService().ApplyFilter(this);
   } catch (...) {
     restore();
     throw;
@@ -244,9 +246,7 @@ void TCustomDBGridGx::ClearAllFilters() {
 void TCustomDBGridGx::ApplyFilterFromEditor() {
   try {
     ApplyColumnFilters();
-  } catch (const FilterExpressionError& e) {
-    platform::ui::MessageDlg(QString::fromUtf8(e.what()), platform::ui::mtError, platform::ui::mbOK);
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // the parser's message among them
     platform::ui::MessageDlg(QString::fromUtf8(e.what()), platform::ui::mtError, platform::ui::mbOK);
   }
 }

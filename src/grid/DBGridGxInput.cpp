@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include "grid/DBGridGx.h"
+#include "grid/DataServiceGx.h"
 #include "grid/TextPaintingGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -406,6 +407,7 @@ void TCustomDBGridGx::focusOutEvent(QFocusEvent* event) {
 void TCustomDBGridGx::SortMarkingChanged() {
   if (!(optionsGx_ & dghAutoSortMarking)) return;
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+  else DBGridGxDataService().ApplySorting(this);
 }
 
 // ---------------------------------------------------------------------------------------------

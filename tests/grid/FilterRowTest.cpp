@@ -10,6 +10,7 @@
 
 #include "GridFixture.h"
 #include "platform/db/DataSet.h"
+#include "support/Script.h"
 
 namespace grid_test {
 namespace {
@@ -91,6 +92,18 @@ TEST(FilterRow, ChoosingNotEmptyWritesTheConditionAndEnterApplies) {
   EXPECT_EQ(g.applied, 0);
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.applied, 1);
+}
+
+TEST(FilterRow, ARefusedTextShowsTheParsersMessageAndIsNeverApplied) {
+  FilterGrid g;
+  test_support::Script script;
+  g.ClickFilterCell(2);
+  QTest::keyClicks(g.grid->FilterEditor()->lineEdit(), "> Null");
+  script.Expect(platform::ui::RequestKind::Message, QStringLiteral("Unexpected expression before Null: > Null"),
+                platform::ui::Answer::Button(platform::ui::idOK));
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.applied, 0);
+  EXPECT_EQ(g.grid->ColumnAt(2)->STFilter()->ExpressionText(), "");
 }
 
 TEST(FilterRow, TabWalksTheFilterCellsAndWrapsDownLeavesTheRow) {

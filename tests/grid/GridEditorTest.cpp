@@ -195,6 +195,26 @@ TEST(GridEditor, PickListDropsDownAndTypeAheadCompletes) {
   EXPECT_EQ(g.books.data.FieldByName("作者")->AsString(), "老舍");
 }
 
+TEST(GridEditor, PickListDropsAtMostSevenRows) {
+  const std::pair<int, int> cases[] = {{3, 3}, {10, 7}};
+  for (const auto& [entries, shown] : cases) {
+    EditGrid g;
+    QStringList items;
+    for (int i = 0; i < entries; ++i) items << QStringLiteral("作者%1").arg(i);
+    g.grid->ColumnAt(1)->SetPickList(items);
+    g.grid->SetSelectedColumnIndex(1);
+    g.Key(Qt::Key_F2);
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(g.grid->InplaceEditor());
+    ASSERT_TRUE(editor->IsDroppedDown());
+    auto* list = static_cast<QListWidget*>(editor->CurrentDropDown()->Widget());
+    const int rowHeight = list->fontMetrics().height() + 2;
+    EXPECT_EQ((list->height() - 4) / rowHeight, shown) << entries;
+    EXPECT_EQ(list->count(), entries);
+    g.Key(Qt::Key_Escape);
+  }
+}
+
 TEST(GridEditor, NumericDropDownColumnOpensTheCalculator) {
   EditGrid g;
   TColumnGx* price = g.grid->ColumnAt(2);

@@ -10,6 +10,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "support/Script.h"
 
 namespace grid_test {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(FindFixture, FindNextMovesToEachMatchAndAMissKeepsTheRow) {
   BookList books(12);
   auto grid = MakeGrid(&books.source);
   books.data.SetRecNo(4);
-  ScriptedResponder script;
+  test_support::Script script;
   CtrlF(*grid, script, [&](TDBGridGxFindDlg& dialog) {
     EXPECT_EQ(dialog.cbFindIn->Text(), "书名");  // the focused column
     dialog.cbFindIn->SetItemIndex(dialog.cbFindIn->count() - 1);  // <All>
@@ -69,7 +70,7 @@ TEST_F(FindFixture, ColumnChoiceMatchKindsAndDirection) {
   auto grid = MakeGrid(&books.source);
   grid->SetSelectedColumnIndex(1);  // 作者
   books.data.SetRecNo(5);
-  ScriptedResponder script;
+  test_support::Script script;
   CtrlF(*grid, script, [&](TDBGridGxFindDlg& dialog) {
     dialog.cbFindDirection->SetItemIndex(1);  // Down: from the current record
     Find(dialog, "作者1");
@@ -88,7 +89,7 @@ TEST_F(FindFixture, WithoutTheFindOptionCtrlFDoesNothing) {
   BookList books(3);
   auto grid = MakeGrid(&books.source);
   grid->SetOptionsGx(grid->OptionsGx() & ~dghDialogFind);
-  ScriptedResponder script;
+  test_support::Script script;
   QTest::keyClick(grid.get(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_TRUE(script.Requests().isEmpty());
 }
