@@ -2,29 +2,68 @@
 
 namespace circulation::desks {
 
+namespace {
+
+// A kind whose tables and columns all start with its word (书籍资料, 书籍编号, ...).
+DeskKind Prefixed(DeskItem item, const QString& word, const QString& self, const QString& code,
+                  const QString& limitWord) {
+  DeskKind k;
+  k.item = item;
+  k.word = k.caption = k.thing = word;
+  k.group = word + QStringLiteral("信息");
+  k.self = self;
+  k.itemTable = word + QStringLiteral("资料");
+  k.loanTable = word + QStringLiteral("借阅清单");
+  k.returnTable = word + QStringLiteral("归还清单");
+  k.indexColumn = word + QStringLiteral("索引");
+  k.numberColumn = k.returnNumber = word + QStringLiteral("编号");
+  k.titleColumn = word + QStringLiteral("名称");
+  k.priceColumn = word + QStringLiteral("价格");
+  k.code = code;
+  k.copiesLeft = QStringLiteral("馆内剩余");
+  k.limitCount = limitWord + QStringLiteral("借出册数");
+  k.limitDays = limitWord + QStringLiteral("借出天数");
+  k.renewDays = word + QStringLiteral("续借天数");
+  k.renewals = word + QStringLiteral("续借次数");
+  k.dailyRent = word + QStringLiteral("每日租金");
+  k.dailyFine = word + QStringLiteral("超期罚款");
+  return k;
+}
+
+}  // namespace
+
 const DeskKind& BookDesk() {
-  static const DeskKind kind{false,
-                             QStringLiteral("书籍"),
-                             QStringLiteral("标准ISBN"),
-                             QStringLiteral("书籍借出册数"),
-                             QStringLiteral("书籍借出天数"),
-                             QStringLiteral("书籍续借天数"),
-                             QStringLiteral("书籍续借次数"),
-                             QStringLiteral("书籍每日租金"),
-                             QStringLiteral("书籍超期罚款")};
+  static const DeskKind kind = Prefixed(DeskItem::Book, QStringLiteral("书籍"), QStringLiteral("此书"),
+                                        QStringLiteral("标准ISBN"), QStringLiteral("书籍"));
   return kind;
 }
 
 const DeskKind& PeriodicalDesk() {
-  static const DeskKind kind{true,
-                             QStringLiteral("期刊"),
-                             QStringLiteral("标准ISSN"),
-                             QStringLiteral("杂志借出册数"),
-                             QStringLiteral("杂志借出天数"),
-                             QStringLiteral("期刊续借天数"),
-                             QStringLiteral("期刊续借次数"),
-                             QStringLiteral("期刊每日租金"),
-                             QStringLiteral("期刊超期罚款")};
+  // The reader type's lend limits of periodicals are named 杂志.
+  static const DeskKind kind = Prefixed(DeskItem::Periodical, QStringLiteral("期刊"),
+                                        QStringLiteral("此期刊"), QStringLiteral("标准ISSN"),
+                                        QStringLiteral("杂志"));
+  return kind;
+}
+
+const DeskKind& AudioVisualDesk() {
+  static const DeskKind kind = [] {
+    DeskKind k;
+    k.item = DeskItem::AudioVisual;
+    k.caption = QStringLiteral("音像、资料、物品");
+    k.thing = QStringLiteral("音像资料物品");
+    k.group = QStringLiteral("音像资料物品信息");
+    k.itemTable = QStringLiteral("音像制品");
+    k.loanTable = QStringLiteral("音像借阅清单");
+    k.returnTable = QStringLiteral("音像归还清单");
+    k.indexColumn = QStringLiteral("音像索引");
+    k.numberColumn = QStringLiteral("编号");
+    k.titleColumn = QStringLiteral("名称");
+    k.priceColumn = QStringLiteral("价格");
+    k.copiesLeft = QStringLiteral("剩余数量");
+    k.returnNumber = QStringLiteral("资料编号");
+    return k;
+  }();
   return kind;
 }
 

@@ -63,7 +63,7 @@ TEST_P(AvLendTest, AnyReaderGetsTheFixedLimitsAndAThousandDayLoan) {
             "张三1000|1000|0");
   Scan("V1");
   Scan("V2");
-  EXPECT_EQ(Pending(), (QStringList{"V1|英语听力|教育|15|外语社|2027-02-14",
+  EXPECT_EQ(Pending(), (QStringList{"V1|英语听力|教育|￥15.00|外语社|2027-02-14",
                                     "V2|古典音乐||||2027-02-14"}));
 
   ExpectBox("借阅成功！");
@@ -190,8 +190,8 @@ TEST_P(AvReturnTest, ItemFindsItsBorrowerAndNothingIsCharged) {
   Scan("V1");
   EXPECT_EQ(desk->Edit1->Text() + desk->Edit2->Text() + desk->Edit10->Text(), "R1张三2");
   // The overdue days are shown; rent and fine stay nothing.
-  EXPECT_EQ(Listed(), (QStringList{"V3|2024-04-17|2024-05-17|30|0|3|0",
-                                   "V1|2024-05-20|2027-02-14|1|0|未超期|0"}));
+  EXPECT_EQ(Listed(), (QStringList{"V3|2024-04-17|2024-05-17|30|￥0.00|3|￥0.00",
+                                   "V1|2024-05-20|2027-02-14|1|￥0.00|未超期|￥0.00"}));
   desk->ListView1->Items(1)->SetChecked(false);
   ExpectBox("归还成功！");
   Key(desk, VK_F5);
