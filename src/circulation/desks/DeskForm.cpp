@@ -8,6 +8,7 @@
 #include "platform/text/DateFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
+#include "shell/SelBook.h"
 
 namespace circulation::desks {
 
@@ -61,12 +62,11 @@ void TDeskForm::Mark(TControl* control, const QColor& color, bool bold) {
   control->Widget()->setPalette(palette);
 }
 
-void TDeskForm::Wire(std::initializer_list<TControl*> controls, std::function<void()> run) {
-  for (TControl* c : controls)
-    if (c) c->OnClick = [run](TObject*) { run(); };
+void TDeskForm::Wire(TControl* button, std::function<void()> run) {
+  if (button) button->OnClick = [run](TObject*) { run(); };
 }
 
-void TDeskForm::BuildStatusLine() {
+void TDeskForm::FinishDesk() {
   const int width = ClientWidth(), height = ClientHeight();
   auto* panel = new TPanel(this);
   panel->SetName(QStringLiteral("Panel3"));
@@ -83,17 +83,23 @@ void TDeskForm::BuildStatusLine() {
   Label13->SetName(QStringLiteral("Label13"));
   Label13->SetAlignment(taRightJustify);
   Label13->SetBounds(width - 200, 4, 190, 16);
+
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit11->OnKeyPress = RunOnEnter([this] { Button1Click(); });
+  Wire(ReaderPicker, [this] { PickReader(); });
+  Wire(SpeedButton13, [this] { SpeedButton13Click(); });
 }
 
 TSpeedButton* TDeskForm::TopButton(const QString& name, const QString& caption, int standardIcon,
-                                   int left) {
+                                   std::function<void()> run) {
   auto* button = new TSpeedButton(Panel1, caption);
   button->SetName(name);
   button->SetFlat(true);
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setIconSize(QSize(24, 24));
   button->SetGlyph(style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)));
-  button->SetBounds(left, 2, 86, 50);
+  button->SetBounds(8 + 90 * topButtons_++, 2, 86, 50);
+  Wire(button, std::move(run));
   return button;
 }
 
@@ -122,12 +128,17 @@ TEdit* TDeskForm::AddEdit(QWidget* parent, const QString& name, const QString& l
   return edit;
 }
 
-TBitBtn* TDeskForm::AddBitBtn(const QString& name, const QString& caption, int left, int top,
-                              int width) {
-  auto* button = new TBitBtn(this, caption);
-  button->SetName(name);
-  button->SetBounds(left, top, width, 30);
-  return button;
+void TDeskForm::AddButtonRow(int left, int top, int width, std::initializer_list<RowButton> buttons) {
+  TBitBtn* last = nullptr;
+  for (const RowButton& b : buttons) {
+    b.button = new TBitBtn(this, QString::fromUtf8(b.caption));
+    b.button->SetName(QStringLiteral("BitBtn%1").arg(b.number));
+    b.button->SetBounds(left, top, width, 30);
+    b.button->OnClick = b.twin->OnClick;
+    left += width + 8;
+    last = b.button;
+  }
+  if (last) last->SetCancel(true);
 }
 
 TGroupBox* TDeskForm::AddGroup(const QString& name, const QString& caption, int top, int height) {
@@ -178,13 +189,6 @@ void TDeskForm::AddPhoto() {
   Image1->SetName(QStringLiteral("Image1"));
   Image1->SetStretch(true);
   Image1->SetBounds(2, 2, 106, 124);
-}
-
-void TDeskForm::WireReaderRoads() {
-  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
-  Edit11->OnKeyPress = RunOnEnter([this] { Button1Click(); });
-  Wire({ReaderPicker}, [this] { PickReader(); });
-  Wire({SpeedButton13}, [this] { SpeedButton13Click(); });
 }
 
 void TDeskForm::PickReader() {
@@ -291,7 +295,8 @@ int TDeskForm::LoanCount(const QString& reader, bool existingOnly) const {
   return q.IsEmpty() || q.Fields().front()->IsNull() ? 0 : q.Fields().front()->AsInteger();
 }
 
-bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>& work) {
+bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>& work,
+                         const QString& done) {
   platform::db::Connection& db = Library();
   QString refusal;
   db.BeginTrans();
@@ -302,10 +307,36 @@ bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>
     if (db.InTransaction()) db.RollbackTrans();
     throw;
   }
-  if (refusal.isEmpty()) return true;
+  if (refusal.isEmpty()) {
+    Inform(done);
+    return true;
+  }
   if (db.InTransaction()) db.RollbackTrans();
   Warn(refusal);
   return false;
+}
+
+void TDeskForm::OpenLoans(Query& q, const QString& reader) const {
+  q.Close();
+  q.SetSQL(QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=? "
+                          "order by [序号]")
+               .arg(kind_.Items(), kind_.Loans(), kind_.Index()));
+  q.SetParams({reader});
+  q.Open();
+}
+
+bool TDeskForm::PickBook(Query& books, QWidget* anchor) {
+  shell::TfrmSelBook* picker = shell::frmSelBook;
+  if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
+  PlaceBelow(picker, anchor);
+  picker->DataSource1.SetDataSet(&books);
+  picker->ShowModal();
+  picker->DataSource1.SetDataSet(nullptr);
+  return picker->Confirmed;
+}
+
+void TDeskForm::AddColumns(std::initializer_list<std::pair<QString, int>> columns) {
+  for (const auto& [caption, width] : columns) ListView1->AddColumn(caption, width);
 }
 
 void TDeskForm::OpenReaderType(Query& q, const QString& type) {

@@ -66,25 +66,33 @@ class TDeskForm : public platform::ui::TForm {
   virtual bool DeskKey(int key) = 0;
   // Name, caption and client size.
   void Frame(const QString& name, const QString& caption);
-  // The status line along the bottom edge of the client.
-  void BuildStatusLine();
+  // Once the desk's own controls stand: the status line along the bottom edge and the reader
+  // roads' keys and buttons.
+  void FinishDesk();
   void ShowOperatorAndClock();
   // A group box or panel in the desks' light background.
   static void Tint(platform::ui::TControl* control);
   // An entry's colour and weight.
   static void Mark(platform::ui::TControl* control, const QColor& color, bool bold);
-  // One handler for a command's bottom button and its picture button.
-  static void Wire(std::initializer_list<platform::ui::TControl*> controls, std::function<void()> run);
-  // A picture button of the top row (icon over caption).
+  // A button's handler; nothing for a button the desk does not have.
+  static void Wire(platform::ui::TControl* button, std::function<void()> run);
+  // A picture button of the top row (icon over caption) in the row's next place, doing `run`.
   platform::ui::TSpeedButton* TopButton(const QString& name, const QString& caption,
-                                        int standardIcon, int left);
+                                        int standardIcon, std::function<void()> run);
+  // A button of the bottom row, BitBtn<number>, doing what its twin on the top row does.
+  struct RowButton {
+    platform::ui::TBitBtn*& button;
+    int number;
+    const char* caption;
+    platform::ui::TSpeedButton* twin;
+  };
+  // The bottom row from `left` on; its last button is the cancel button (Esc).
+  void AddButtonRow(int left, int top, int width, std::initializer_list<RowButton> buttons);
   // A small picture button beside an edit.
   platform::ui::TSpeedButton* SideButton(QWidget* parent, const QString& name, int standardIcon,
                                          int left, int top);
   platform::ui::TEdit* AddEdit(QWidget* parent, const QString& name, const QString& label,
                                int left, int top, int width, int labelWidth = 0);
-  platform::ui::TBitBtn* AddBitBtn(const QString& name, const QString& caption, int left, int top,
-                                   int width);
   platform::ui::TGroupBox* AddGroup(const QString& name, const QString& caption, int top,
                                     int height);
 
@@ -94,8 +102,6 @@ class TDeskForm : public platform::ui::TForm {
   void BuildReaderBox(const QString& pickerName, bool nameList);
   // The photo frame, after the desk's own rows.
   void AddPhoto();
-  // The reader roads' keys and buttons.
-  void WireReaderRoads();
   // The reader picker below the reader number; the chosen reader is looked up.
   void PickReader();
   platform::ui::TSpeedButton* ReaderPicker = nullptr;
@@ -117,14 +123,23 @@ class TDeskForm : public platform::ui::TForm {
   // The reader's current loans of this kind (with `existingOnly`, loans of deleted items do not
   // count).
   int LoanCount(const QString& reader, bool existingOnly = false) const;
-  // Runs a commit in one transaction: `work` returns "" to commit, or a refusal, which is shown
-  // after everything is rolled back. An error rolls back too and goes on to the error guard.
-  bool Transact(const std::function<QString(platform::db::Connection&)>& work);
+  // Runs a commit in one transaction: `work` returns "" to commit, and `done` is shown; or a
+  // refusal, which is shown after everything is rolled back. An error rolls back too and goes
+  // on to the error guard. True when committed.
+  bool Transact(const std::function<QString(platform::db::Connection&)>& work, const QString& done);
+  // The reader's loans of this kind joined with their items, in lending order.
+  void OpenLoans(platform::db::Query& q, const QString& reader) const;
+  // The shared book picker over several books, below `anchor`; true when one was chosen (the
+  // current row of `books`).
+  static bool PickBook(platform::db::Query& books, QWidget* anchor);
+  // The list's columns: caption and width.
+  void AddColumns(std::initializer_list<std::pair<QString, int>> columns);
   // The row of the reader's type (empty when the type is not there).
   static void OpenReaderType(platform::db::Query& q, const QString& type);
 
  private:
   const DeskKind& kind_;
+  int topButtons_ = 0;
 };
 
 }  // namespace circulation::desks

@@ -47,23 +47,13 @@ const DeskKind& PeriodicalDesk() {
 }
 
 const DeskKind& AudioVisualDesk() {
-  static const DeskKind kind = [] {
-    DeskKind k;
-    k.item = DeskItem::AudioVisual;
-    k.caption = QStringLiteral("音像、资料、物品");
-    k.thing = QStringLiteral("音像资料物品");
-    k.group = QStringLiteral("音像资料物品信息");
-    k.itemTable = QStringLiteral("音像制品");
-    k.loanTable = QStringLiteral("音像借阅清单");
-    k.returnTable = QStringLiteral("音像归还清单");
-    k.indexColumn = QStringLiteral("音像索引");
-    k.numberColumn = QStringLiteral("编号");
-    k.titleColumn = QStringLiteral("名称");
-    k.priceColumn = QStringLiteral("价格");
-    k.copiesLeft = QStringLiteral("剩余数量");
-    k.returnNumber = QStringLiteral("资料编号");
-    return k;
-  }();
+  // No word of its own, no code, and nothing from the reader's type.
+  static const DeskKind kind{DeskItem::AudioVisual, QString(), QStringLiteral("音像、资料、物品"),
+                             QStringLiteral("音像资料物品"), QStringLiteral("音像资料物品信息"),
+                             QString(), QStringLiteral("音像制品"), QStringLiteral("音像借阅清单"),
+                             QStringLiteral("音像归还清单"), QStringLiteral("音像索引"),
+                             QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("价格"),
+                             QString(), QStringLiteral("剩余数量"), QStringLiteral("资料编号")};
   return kind;
 }
 

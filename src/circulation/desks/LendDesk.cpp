@@ -7,7 +7,6 @@
 #include "platform/text/DateFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
-#include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/selbookldDlg.h"
 #include "shell/lists/selqikanldDlg.h"
@@ -34,10 +33,14 @@ TLendDesk::TLendDesk(const DeskKind& kind)
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
 
   BuildReaderBox(kind.Say("SpeedButton5", "SpeedButton8", "SpeedButton8"), true);
-  SpeedButton6 = TopButton(QStringLiteral("SpeedButton6"), QStringLiteral("借阅"), QStyle::SP_DialogApplyButton, 8);
-  SpeedButton7 = TopButton(QStringLiteral("SpeedButton7"), QStringLiteral("删除"), QStyle::SP_TrashIcon, 98);
-  SpeedButton10 = TopButton(QStringLiteral("SpeedButton10"), QStringLiteral("清空"), QStyle::SP_DialogResetButton, 188);
-  SpeedButton11 = TopButton(QStringLiteral("SpeedButton11"), QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, 278);
+  SpeedButton6 = TopButton(QStringLiteral("SpeedButton6"), QStringLiteral("借阅"),
+                           QStyle::SP_DialogApplyButton, [this] { BitBtn1Click(); });
+  SpeedButton7 = TopButton(QStringLiteral("SpeedButton7"), QStringLiteral("删除"), QStyle::SP_TrashIcon,
+                           [this] { BitBtn2Click(); });
+  SpeedButton10 = TopButton(QStringLiteral("SpeedButton10"), QStringLiteral("清空"),
+                            QStyle::SP_DialogResetButton, [this] { BitBtn3Click(); });
+  SpeedButton11 = TopButton(QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
+                            QStyle::SP_DialogCloseButton, [this] { BitBtn4Click(); });
   Edit5 = AddEdit(GroupBox1, QStringLiteral("Edit5"), QStringLiteral("可借数量"), 10, 90, 60, 60);
   Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 140, 90, 60, 60);
   if (typed)
@@ -71,36 +74,21 @@ TLendDesk::TLendDesk(const DeskKind& kind)
   ListView1 = new TListView(this);
   ListView1->SetName(QStringLiteral("ListView1"));
   ListView1->SetBounds(4, 270, 784, 164);
-  const struct {
-    QString caption;
-    int width;
-  } columns[] = {{kind.Number(), 150},           {kind.Title(), 250},
-                 {kind.Kind(), 150},             {kind.Price(), 100},
-                 {QStringLiteral("出版社"), 200}, {QStringLiteral("应还日期"), 100},
-                 {QStringLiteral("ID"), 1}};
-  for (const auto& c : columns) ListView1->AddColumn(c.caption, c.width);
+  AddColumns({{kind.Number(), 150}, {kind.Title(), 250}, {kind.Kind(), 150}, {kind.Price(), 100},
+              {QStringLiteral("出版社"), 200}, {QStringLiteral("应还日期"), 100}, {QStringLiteral("ID"), 1}});
   if (kind.item == DeskItem::Book) ListView1->AddColumn(QStringLiteral("密级"), 80);
 
-  BitBtn1 = AddBitBtn(QStringLiteral("BitBtn1"), QStringLiteral("借阅【F5】"), 318, 440, 110);
-  BitBtn2 = AddBitBtn(QStringLiteral("BitBtn2"), QStringLiteral("删除【F6】"), 436, 440, 110);
-  BitBtn3 = AddBitBtn(QStringLiteral("BitBtn3"), QStringLiteral("清空【F7】"), 554, 440, 110);
-  BitBtn4 = AddBitBtn(QStringLiteral("BitBtn4"), QStringLiteral("关闭ESC"), 672, 440, 110);
-  BitBtn4->SetCancel(true);
-  BuildStatusLine();
-
-  WireReaderRoads();
+  AddButtonRow(318, 440, 110, {{BitBtn1, 1, "借阅【F5】", SpeedButton6}, {BitBtn2, 2, "删除【F6】", SpeedButton7},
+                               {BitBtn3, 3, "清空【F7】", SpeedButton10}, {BitBtn4, 4, "关闭ESC", SpeedButton11}});
+  FinishDesk();
   Edit7->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
   if (Edit8) Edit8->OnKeyPress = RunOnEnter([this] { SpeedButton3Click(); });
   if (Edit9) Edit9->OnKeyPress = RunOnEnter([this] { SpeedButton4Click(); });
   // Enter in the name list looks the reader up, except on the audio-visual desk.
   if (!kind.AudioVisual()) ComboBox1->OnKeyPress = RunOnEnter([this] { ComboBox1Click(); });
   ComboBox1->OnSelect = [this](TObject*) { ComboBox1Click(); };
-  Wire({ItemButton}, [this] { ItemButtonClick(); });
-  Wire({SpeedButton12}, [this] { SpeedButton12Click(); });
-  Wire({BitBtn1, SpeedButton6}, [this] { BitBtn1Click(); });
-  Wire({BitBtn2, SpeedButton7}, [this] { BitBtn2Click(); });
-  Wire({BitBtn3, SpeedButton10}, [this] { BitBtn3Click(); });
-  Wire({BitBtn4, SpeedButton11}, [this] { BitBtn4Click(); });
+  Wire(ItemButton, [this] { ItemButtonClick(); });
+  Wire(SpeedButton12, [this] { SpeedButton12Click(); });
 }
 
 TLendDesk::~TLendDesk() = default;
@@ -267,15 +255,7 @@ void TLendDesk::ItemLookUp(ItemRoad road) {
     return;
   }
   // Several books: the operator picks one; of the other kinds the first row.
-  if (ADOQuery2.RecordCount() > 1 && book) {
-    shell::TfrmSelBook* picker = shell::frmSelBook;
-    if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
-    PlaceBelow(picker, Edit7);
-    picker->DataSource1.SetDataSet(&ADOQuery2);
-    picker->ShowModal();
-    picker->DataSource1.SetDataSet(nullptr);
-    if (!picker->Confirmed) return;
-  }
+  if (ADOQuery2.RecordCount() > 1 && book && !PickBook(ADOQuery2, Edit7)) return;
   if (road == ItemRoad::Number && book && RemindRelend() == 1) {
     Query q(&Library());
     q.SetSQL(QStringLiteral(
@@ -452,10 +432,8 @@ void TLendDesk::Commit() {
         QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+1 where [读者编号]=?"),
         {AcceptedReader});
     return QString();
-  });
-  if (!lent) return;
-  Inform(kind.word + QStringLiteral("借阅成功！"));
-  BitBtn3Click();
+  }, kind.word + QStringLiteral("借阅成功！"));
+  if (lent) BitBtn3Click();
 }
 
 }  // namespace circulation::desks

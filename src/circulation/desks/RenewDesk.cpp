@@ -4,7 +4,6 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/text/DateFormat.h"
-#include "platform/ui/Keys.h"
 
 namespace circulation::desks {
 
@@ -19,23 +18,9 @@ enum { kTitle, kKind, kPrice, kPublisher, kDue, kId, kLent, kAllowed, kDone };
 
 }  // namespace
 
-TRenewDesk::TRenewDesk(const DeskKind& kind) : TDeskForm(kind), ADOQuery1(&Library()) {
-  Frame(kind.Say("frmbookxulend", "frmqikanxulend"), kind.caption + QStringLiteral("续借"));
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
-
-  BuildReaderBox(QStringLiteral("SpeedButton5"), false);
-  SpeedButton5 = ReaderPicker;
-  SpeedButton6 = TopButton(QStringLiteral("SpeedButton6"), QStringLiteral("续借"),
-                           QStyle::SP_DialogApplyButton, 8);
-  // The periodical desk names its 选中全部 button SpeedButton3.
-  TickAllButton = TopButton(kind.Say("SpeedButton2", "SpeedButton3"), QStringLiteral("选中全部"),
-                            QStyle::SP_DialogYesButton, 98);
-  SpeedButton7 = TopButton(QStringLiteral("SpeedButton7"), QStringLiteral("取消选中"),
-                           QStyle::SP_DialogNoButton, 188);
-  SpeedButton10 = TopButton(QStringLiteral("SpeedButton10"), QStringLiteral("清空"),
-                            QStyle::SP_DialogResetButton, 278);
-  SpeedButton11 = TopButton(QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
-                            QStyle::SP_DialogCloseButton, 368);
+TRenewDesk::TRenewDesk(const DeskKind& kind)
+    : TLoanListDesk(kind, kind.Say("frmbookxulend", "frmqikanxulend"), QStringLiteral("续借"),
+                    kind.Say("SpeedButton2", "SpeedButton3"), false) {
   Edit5 = AddEdit(GroupBox1, QStringLiteral("Edit5"), QStringLiteral("可借数量"), 10, 90, 44, 60);
   Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 122, 90, 44, 60);
   Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("已借数量"), 234, 90, 44, 60);
@@ -52,58 +37,20 @@ TRenewDesk::TRenewDesk(const DeskKind& kind) : TDeskForm(kind), ADOQuery1(&Libra
     Mark(e, e == Edit10 ? Qt::red : Qt::blue, true);
   }
 
-  ListView1 = new TListView(this);
-  ListView1->SetName(QStringLiteral("ListView1"));
-  ListView1->SetCheckboxes(true);
-  ListView1->SetBounds(4, 210, 784, 224);
-  const struct {
-    QString caption;
-    int width;
-  } columns[] = {{kind.Number(), 110},           {kind.Title(), 190},
-                 {kind.Kind(), 90},              {kind.Price(), 70},
-                 {QStringLiteral("出版社"), 110}, {QStringLiteral("应还日期"), 86},
-                 {QStringLiteral("ID"), 0},      {QStringLiteral("借阅日期"), 86},
-                 {QStringLiteral("允许续借"), 64}, {QStringLiteral("已经续借"), 64}};
-  for (const auto& c : columns) ListView1->AddColumn(c.caption, c.width);
+  AddLoanList(224);
+  AddColumns({{kind.Number(), 110}, {kind.Title(), 190}, {kind.Kind(), 90}, {kind.Price(), 70},
+              {QStringLiteral("出版社"), 110}, {QStringLiteral("应还日期"), 86}, {QStringLiteral("ID"), 0},
+              {QStringLiteral("借阅日期"), 86}, {QStringLiteral("允许续借"), 64},
+              {QStringLiteral("已经续借"), 64}});
 
-  BitBtn1 = AddBitBtn(QStringLiteral("BitBtn1"), QStringLiteral("续借【F5】"), 222, 442, 106);
-  BitBtn2 = AddBitBtn(QStringLiteral("BitBtn2"), QStringLiteral("选中全部"), 336, 442, 106);
-  BitBtn5 = AddBitBtn(QStringLiteral("BitBtn5"), QStringLiteral("取消选中"), 450, 442, 106);
-  BitBtn3 = AddBitBtn(QStringLiteral("BitBtn3"), QStringLiteral("清空【F7】"), 564, 442, 106);
-  BitBtn4 = AddBitBtn(QStringLiteral("BitBtn4"), QStringLiteral("关闭ESC"), 678, 442, 106);
-  BitBtn4->SetCancel(true);
-  BuildStatusLine();
-
-  WireReaderRoads();
-  Wire({BitBtn1, SpeedButton6}, [this] { BitBtn1Click(); });
-  Wire({BitBtn2, TickAllButton}, [this] { BitBtn2Click(); });
-  Wire({BitBtn5, SpeedButton7}, [this] { BitBtn5Click(); });
-  Wire({BitBtn3, SpeedButton10}, [this] { BitBtn3Click(); });
-  Wire({BitBtn4, SpeedButton11}, [this] { BitBtn4Click(); });
+  AddCommandRow();
+  FinishDesk();
 }
-
-TRenewDesk::~TRenewDesk() = default;
-
-bool TRenewDesk::DeskKey(int key) {
-  switch (key) {
-    case VK_F2: Edit1->SetFocus(); return true;
-    case VK_F5: BitBtn1Click(); return true;
-    case VK_F7: BitBtn3Click(); return true;
-    default: return false;
-  }
-}
-
-void TRenewDesk::FormShow() { BitBtn3Click(); }
 
 void TRenewDesk::BitBtn3Click() {
   ListView1->Clear();
   ClearDesk({Edit5, Edit6, Edit7, Edit10, Edit12});
 }
-
-void TRenewDesk::BitBtn4Click() { Close(); }
-
-void TRenewDesk::BitBtn2Click() { TickAll(true); }
-void TRenewDesk::BitBtn5Click() { TickAll(false); }
 
 void TRenewDesk::SpeedButton1Click() {
   const std::optional<ReaderInfo> reader = ShowReader(true);
@@ -127,13 +74,7 @@ void TRenewDesk::SpeedButton1Click() {
     Edit12->SetText(FieldText(q, kind.renewals));
   }
 
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(
-      QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=? "
-                     "order by [序号]")
-          .arg(kind.Items(), kind.Loans(), kind.Index()));
-  ADOQuery1.SetParams({number});
-  ADOQuery1.Open();
+  OpenLoans(ADOQuery1, number);
   Edit10->SetText(QString::number(LoanCount(number)));
   for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
     const QString title = FieldText(ADOQuery1, kind.Title());
@@ -211,10 +152,8 @@ void TRenewDesk::BitBtn1Click() {
       }
     }
     return QString();
-  });
-  if (!renewed) return;
-  Inform(kind.word + QStringLiteral("续借成功！"));
-  BitBtn3Click();
+  }, kind.word + QStringLiteral("续借成功！"));
+  if (renewed) BitBtn3Click();
 }
 
 }  // namespace circulation::desks

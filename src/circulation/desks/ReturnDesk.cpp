@@ -7,7 +7,6 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
-#include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 
 namespace circulation::desks {
@@ -26,29 +25,13 @@ enum { kNumber, kTitle, kKind, kPrice, kPublisher, kLent, kDue, kDays, kRent, kO
 }  // namespace
 
 TReturnDesk::TReturnDesk(const DeskKind& kind)
-    : TDeskForm(kind), ADOQuery1(&Library()), ADOQuery2(&Library()) {
-  // The audio-visual desk has no bottom buttons: its tool bar carries the keys.
+    // The audio-visual desk works from its tool bar only.
+    : TLoanListDesk(kind, kind.Say("frmbookreturn", "frmqikanreturn", "frmYinXiangReturn"),
+                    QStringLiteral("归还"), QStringLiteral("SpeedButton4"), kind.AudioVisual()),
+      SpeedButton4(TickAllButton),
+      ADOQuery2(&Library()) {
   const bool toolBarOnly = kind.AudioVisual();
-  Frame(kind.Say("frmbookreturn", "frmqikanreturn", "frmYinXiangReturn"),
-        kind.caption + QStringLiteral("归还"));
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
-
-  BuildReaderBox(QStringLiteral("SpeedButton5"), false);
-  SpeedButton5 = ReaderPicker;
-  SpeedButton6 = TopButton(QStringLiteral("SpeedButton6"),
-                           toolBarOnly ? QStringLiteral("归还【F5】") : QStringLiteral("归还"),
-                           QStyle::SP_DialogApplyButton, 8);
-  SpeedButton4 = TopButton(QStringLiteral("SpeedButton4"), QStringLiteral("选中全部"),
-                           QStyle::SP_DialogYesButton, 98);
-  SpeedButton7 = TopButton(QStringLiteral("SpeedButton7"), QStringLiteral("取消选中"),
-                           QStyle::SP_DialogNoButton, 188);
-  SpeedButton10 = TopButton(QStringLiteral("SpeedButton10"),
-                            toolBarOnly ? QStringLiteral("清空【F7】") : QStringLiteral("清空"),
-                            QStyle::SP_DialogResetButton, 278);
-  SpeedButton11 = TopButton(QStringLiteral("SpeedButton11"),
-                            toolBarOnly ? QStringLiteral("关闭ESC") : QStringLiteral("关闭"),
-                            QStyle::SP_DialogCloseButton, 368);
   Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("借阅数量"), 10, 90, 60, 96);
   Edit7 = AddEdit(GroupBox1, QStringLiteral("Edit7"), kind.returnNumber + QStringLiteral("【F3】"),
                   272, 90, 160, 96);
@@ -61,31 +44,18 @@ TReturnDesk::TReturnDesk(const DeskKind& kind)
   Mark(Edit7, Qt::blue, true);
   Mark(Edit10, Qt::red, true);
 
-  ListView1 = new TListView(this);
-  ListView1->SetName(QStringLiteral("ListView1"));
-  ListView1->SetCheckboxes(true);
-  ListView1->SetBounds(4, 210, 784, toolBarOnly ? 264 : 190);
+  AddLoanList(toolBarOnly ? 264 : 190);
+  // Only books have a shelf place column.
+  if (kind.item == DeskItem::Book) AddColumns({{QStringLiteral("归还（存放位置）"), 110}});
   // Without charges, rent, overdue days and fine ride along unseen.
   const bool charged = kind.TypeLimits();
-  const struct {
-    QString caption;
-    int width;
-  } columns[] = {{QStringLiteral("归还（存放位置）"), 110},
-                 {kind.Number(), 100},
-                 {kind.Title(), 180},
-                 {kind.Kind(), 80},
-                 {kind.Price(), 70},
-                 {QStringLiteral("出版社"), 110},
-                 {QStringLiteral("借阅日期"), 86},
-                 {QStringLiteral("应还日期"), 86},
-                 {QStringLiteral("借出天数"), 64},
-                 {charged ? QStringLiteral("租金金额") : QString(), charged ? 64 : 0},
-                 {charged ? QStringLiteral("超期天数") : QString(), charged ? 64 : 0},
-                 {charged ? QStringLiteral("罚款金额") : QString(), charged ? 64 : 0},
-                 {QStringLiteral("ID"), 1}};
-  // Only books have a shelf place column.
-  for (const auto& c : columns)
-    if (kind.item == DeskItem::Book || &c != &columns[0]) ListView1->AddColumn(c.caption, c.width);
+  const auto charge = [charged](const char* caption) {
+    return std::pair<QString, int>{charged ? QString::fromUtf8(caption) : QString(), charged ? 64 : 0};
+  };
+  AddColumns({{kind.Number(), 100}, {kind.Title(), 180}, {kind.Kind(), 80}, {kind.Price(), 70},
+              {QStringLiteral("出版社"), 110}, {QStringLiteral("借阅日期"), 86},
+              {QStringLiteral("应还日期"), 86}, {QStringLiteral("借出天数"), 64}, charge("租金金额"),
+              charge("超期天数"), charge("罚款金额"), {QStringLiteral("ID"), 1}});
   ListView1->OnClick = [this](TObject*) { ListView1Click(); };
   ListView1->OnItemChecked = [this](TObject*, TListItem*) {
     if (!filling_) ListView1Click();
@@ -93,27 +63,13 @@ TReturnDesk::TReturnDesk(const DeskKind& kind)
 
   if (!toolBarOnly) {
     BuildTotals();
-    BitBtn1 = AddBitBtn(QStringLiteral("BitBtn1"), QStringLiteral("归还【F5】"), 222, 442, 106);
-    BitBtn2 = AddBitBtn(QStringLiteral("BitBtn2"), QStringLiteral("选中全部"), 336, 442, 106);
-    BitBtn5 = AddBitBtn(QStringLiteral("BitBtn5"), QStringLiteral("取消选中"), 450, 442, 106);
-    BitBtn3 = AddBitBtn(QStringLiteral("BitBtn3"), QStringLiteral("清空【F7】"), 564, 442, 106);
-    BitBtn4 = AddBitBtn(QStringLiteral("BitBtn4"), QStringLiteral("关闭ESC"), 678, 442, 106);
-    BitBtn4->SetCancel(true);
+    AddCommandRow();
   }
-  BuildStatusLine();
-
-  WireReaderRoads();
+  FinishDesk();
   Edit7->OnKeyPress = RunOnEnter([this] { SpeedButton3Click(); });
-  Wire({SpeedButton3}, [this] { SpeedButton3Click(); });
-  Wire({SpeedButton2}, [this] { SpeedButton2Click(); });
-  Wire({BitBtn1, SpeedButton6}, [this] { BitBtn1Click(); });
-  Wire({BitBtn2, SpeedButton4}, [this] { BitBtn2Click(); });
-  Wire({BitBtn5, SpeedButton7}, [this] { BitBtn5Click(); });
-  Wire({BitBtn3, SpeedButton10}, [this] { BitBtn3Click(); });
-  Wire({BitBtn4, SpeedButton11}, [this] { BitBtn4Click(); });
+  Wire(SpeedButton3, [this] { SpeedButton3Click(); });
+  Wire(SpeedButton2, [this] { SpeedButton2Click(); });
 }
-
-TReturnDesk::~TReturnDesk() = default;
 
 void TReturnDesk::BuildTotals() {
   // Totals line: 应收租金 Label9, 应收罚款 Label6, 合计 Label15, and the deduction button.
@@ -146,16 +102,10 @@ void TReturnDesk::BuildTotals() {
 }
 
 bool TReturnDesk::DeskKey(int key) {
-  switch (key) {
-    case VK_F2: Edit1->SetFocus(); return true;
-    case VK_F3: Edit7->SetFocus(); return true;
-    case VK_F5: BitBtn1Click(); return true;
-    case VK_F7: BitBtn3Click(); return true;
-    default: return false;
-  }
+  if (key != VK_F3) return TLoanListDesk::DeskKey(key);
+  Edit7->SetFocus();
+  return true;
 }
-
-void TReturnDesk::FormShow() { BitBtn3Click(); }
 
 QString TReturnDesk::Cell(TListItem* row, int column) const {
   if (Kind().item == DeskItem::Book) return row->SubItems().value(column);
@@ -166,8 +116,6 @@ void TReturnDesk::BitBtn3Click() {
   ClearList();
   ClearDesk({Edit7, Edit10});
 }
-
-void TReturnDesk::BitBtn4Click() { Close(); }
 
 void TReturnDesk::SpeedButton1Click() {
   const std::optional<ReaderInfo> reader = ShowReader(false);  // expired cards bring items back too
@@ -199,13 +147,7 @@ void TReturnDesk::SpeedButton1Click() {
     Edit7->SetFocus();
     return;
   }
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(
-      QStringLiteral("select * from [%1],[%2] where [%1].[ID]=[%2].[%3] and [读者索引]=? "
-                     "order by [序号]")
-          .arg(kind.Items(), kind.Loans(), kind.Index()));
-  ADOQuery1.SetParams({number});
-  ADOQuery1.Open();
+  OpenLoans(ADOQuery1, number);
   AddLoans(ADOQuery1);
 }
 
@@ -265,15 +207,12 @@ void TReturnDesk::ListView1Click() {
   Label15->SetCaption(platform::text::MoneyText(total_));
 }
 
-void TReturnDesk::TickAllRows(bool on) {
+void TReturnDesk::SetTicks(bool on) {
   filling_ = true;
   TickAll(on);
   filling_ = false;
   ListView1Click();
 }
-
-void TReturnDesk::BitBtn2Click() { TickAllRows(true); }
-void TReturnDesk::BitBtn5Click() { TickAllRows(false); }
 
 void TReturnDesk::FindBorrower(const QString& number) {
   const DeskKind& kind = Kind();
@@ -290,15 +229,7 @@ void TReturnDesk::FindBorrower(const QString& number) {
       Edit7->SetFocus();
       return;
     }
-    if (ADOQuery2.RecordCount() > 1) {
-      shell::TfrmSelBook* picker = shell::frmSelBook;
-      if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
-      PlaceBelow(picker, Edit7);
-      picker->DataSource1.SetDataSet(&ADOQuery2);
-      picker->ShowModal();
-      picker->DataSource1.SetDataSet(nullptr);
-      if (!picker->Confirmed) return;
-    }
+    if (ADOQuery2.RecordCount() > 1 && !PickBook(ADOQuery2, Edit7)) return;
     q.SetSQL(QStringLiteral("select [读者索引] from [书籍借阅清单] where [书籍索引]=?"));
     q.SetParams({ADOQuery2.FieldByName(QStringLiteral("ID"))->AsInteger()});
   } else {
@@ -415,10 +346,8 @@ void TReturnDesk::BitBtn1Click() {
                  {id});
     }
     return QString();
-  });
-  if (!returned) return;
-  Inform(kind.word + QStringLiteral("归还成功！"));
-  BitBtn3Click();
+  }, kind.word + QStringLiteral("归还成功！"));
+  if (returned) BitBtn3Click();
 }
 
 }  // namespace circulation::desks
