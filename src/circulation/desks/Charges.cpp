@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "circulation/desks/DeskSupport.h"
+#include "circulation/desks/DeskHelpers.h"
 
 namespace circulation::desks {
 

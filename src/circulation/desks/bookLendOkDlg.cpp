@@ -1,6 +1,6 @@
 #include "circulation/desks/bookLendOkDlg.h"
 
-#include "circulation/desks/DeskSupport.h"
+#include "circulation/desks/DeskHelpers.h"
 #include "grid/DBGridGx.h"
 
 namespace circulation::desks {

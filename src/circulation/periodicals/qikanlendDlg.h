@@ -1,23 +1,24 @@
 #pragma once
 // The periodical lend desk: the lend desk over 期刊资料 and 期刊借阅清单.
-#include "circulation/desks/booklendDlg.h"
+#include "circulation/desks/LendDesk.h"
 
 namespace circulation::periodicals {
 
-class Tfrmqikanlend : public desks::TfrmbookLend {
+class Tfrmqikanlend;
+extern Tfrmqikanlend* frmqikanlend;
+
+class Tfrmqikanlend : public desks::TLendDesk {
   Q_OBJECT
  public:
-  Tfrmqikanlend();
-  ~Tfrmqikanlend() override;
+  Tfrmqikanlend()
+      : TLendDesk(desks::PeriodicalDesk()), SpeedButton8(ReaderPicker), SpeedButton5(ItemButton) {}
+  void SpeedButton8Click() { PickReader(); }
+  void SpeedButton5Click() { ItemButtonClick(); }
+  platform::ui::TSpeedButton* SpeedButton8;  // reader picker
+  platform::ui::TSpeedButton* SpeedButton5;  // periodical picker
 
-  // On this desk the reader picker sits in SpeedButton8 and the periodical picker in
-  // SpeedButton5 (the book desk's reader picker name).
-  void SpeedButton8Click() { desks::TfrmbookLend::SpeedButton5Click(); }
-  void SpeedButton5Click() { SpeedButton9Click(); }
-  platform::ui::TSpeedButton* SpeedButton8;
-  platform::ui::TSpeedButton* SpeedButton5;
+ private:
+  desks::InstanceSlot<Tfrmqikanlend> slot_{frmqikanlend, this};
 };
-
-extern Tfrmqikanlend* frmqikanlend;
 
 }  // namespace circulation::periodicals

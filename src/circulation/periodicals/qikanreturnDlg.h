@@ -1,17 +1,20 @@
 #pragma once
 // The periodical return desk: the return desk over 期刊借阅清单, 期刊归还清单 and the
 // periodical rates.
-#include "circulation/desks/bookreturnDlg.h"
+#include "circulation/desks/ReturnDesk.h"
 
 namespace circulation::periodicals {
 
-class Tfrmqikanreturn : public desks::Tfrmbookreturn {
+class Tfrmqikanreturn;
+extern Tfrmqikanreturn* frmqikanreturn;
+
+class Tfrmqikanreturn : public desks::TReturnDesk {
   Q_OBJECT
  public:
-  Tfrmqikanreturn();
-  ~Tfrmqikanreturn() override;
-};
+  Tfrmqikanreturn() : TReturnDesk(desks::PeriodicalDesk()) {}
 
-extern Tfrmqikanreturn* frmqikanreturn;
+ private:
+  desks::InstanceSlot<Tfrmqikanreturn> slot_{frmqikanreturn, this};
+};
 
 }  // namespace circulation::periodicals

@@ -1,19 +1,20 @@
 #pragma once
 // The periodical renewal desk: the renewal desk over 期刊借阅清单 and the periodical limits.
-#include "circulation/desks/bookxulendDlg.h"
+#include "circulation/desks/RenewDesk.h"
 
 namespace circulation::periodicals {
 
-class Tfrmqikanxulend : public desks::Tfrmbookxulend {
+class Tfrmqikanxulend;
+extern Tfrmqikanxulend* frmqikanxulend;
+
+class Tfrmqikanxulend : public desks::TRenewDesk {
   Q_OBJECT
  public:
-  Tfrmqikanxulend();
-  ~Tfrmqikanxulend() override;
+  Tfrmqikanxulend() : TRenewDesk(desks::PeriodicalDesk()), SpeedButton3(TickAllButton) {}
+  platform::ui::TSpeedButton* SpeedButton3;  // 选中全部
 
-  // The 选中全部 picture button is named SpeedButton3 on this desk.
-  platform::ui::TSpeedButton* SpeedButton3;
+ private:
+  desks::InstanceSlot<Tfrmqikanxulend> slot_{frmqikanxulend, this};
 };
-
-extern Tfrmqikanxulend* frmqikanxulend;
 
 }  // namespace circulation::periodicals

@@ -1,9 +1,12 @@
 // The audio-visual lend and return desks.
 #include "../desks/DeskFixture.h"
+#include "catalogue/LayoutCheck.h"
 #include "circulation/av/AvDeskCommands.h"
 #include "circulation/av/yinxiangLenddlg.h"
 #include "circulation/av/yinxiangReturnDlg.h"
 #include "platform/ui/Keys.h"
+#include "shell/Main.h"
+#include "support/Pictures.h"
 
 using namespace platform::ui;
 using circulation::av::TfrmYinXiangLend;
@@ -63,7 +66,7 @@ TEST_P(AvLendTest, AnyReaderGetsTheFixedLimitsAndAThousandDayLoan) {
             "张三1000|1000|0");
   Scan("V1");
   Scan("V2");
-  EXPECT_EQ(Pending(), (QStringList{"V1|英语听力|教育|15|外语社|2027-02-14",
+  EXPECT_EQ(Pending(), (QStringList{"V1|英语听力|教育|￥15.00|外语社|2027-02-14",
                                     "V2|古典音乐||||2027-02-14"}));
 
   ExpectBox("借阅成功！");
@@ -190,8 +193,8 @@ TEST_P(AvReturnTest, ItemFindsItsBorrowerAndNothingIsCharged) {
   Scan("V1");
   EXPECT_EQ(desk->Edit1->Text() + desk->Edit2->Text() + desk->Edit10->Text(), "R1张三2");
   // The overdue days are shown; rent and fine stay nothing.
-  EXPECT_EQ(Listed(), (QStringList{"V3|2024-04-17|2024-05-17|30|0|3|0",
-                                   "V1|2024-05-20|2027-02-14|1|0|未超期|0"}));
+  EXPECT_EQ(Listed(), (QStringList{"V3|2024-04-17|2024-05-17|30|￥0.00|3|￥0.00",
+                                   "V1|2024-05-20|2027-02-14|1|￥0.00|未超期|￥0.00"}));
   desk->ListView1->Items(1)->SetChecked(false);
   ExpectBox("归还成功！");
   Key(desk, VK_F5);
@@ -251,10 +254,34 @@ TEST_P(AvReturnTest, CommitRefusals) {
   EXPECT_EQ(Rows("select [在馆状态] from [音像制品] where [编号]='V3'"), QStringList{"借出"});
 }
 
-TEST_P(AvDeskTest, MenuItemsAreRegistered) {
+TEST_P(AvDeskTest, MenuItemsOpenTheDesksWithTheirOwnControlsLaidOut) {
   circulation::av::RegisterCommands();
-  EXPECT_TRUE(shell::FindCommand("N180"));
-  EXPECT_TRUE(shell::FindCommand("N181"));
+  Application::Instance().CreateForm<shell::Tfrmmain>();
+  for (const char* item : {"N180", "N181"}) {
+    shell::Command command = shell::FindCommand(item);
+    ASSERT_TRUE(command) << item;
+    command(*shell::frmmain);
+  }
+  using circulation::av::frmYinXiangLend;
+  using circulation::av::frmYinXiangReturn;
+  ASSERT_TRUE(frmYinXiangLend && frmYinXiangReturn);
+  for (TForm* desk : std::initializer_list<TForm*>{frmYinXiangLend, frmYinXiangReturn}) {
+    EXPECT_TRUE(desk->isVisible());
+    EXPECT_EQ(desk->FormStyle(), fsNormal);
+    const QStringList faults = layout_check::Faults(desk);
+    EXPECT_TRUE(faults.isEmpty()) << desk->objectName().toStdString() << ":\n"
+                                  << faults.join('\n').toStdString();
+    EXPECT_GE(test_support::Colours(test_support::Picture(desk, desk->Name())), 16);
+  }
+  EXPECT_EQ((QStringList{frmYinXiangLend->Caption(), frmYinXiangReturn->Caption()}),
+            (QStringList{"音像、资料、物品借阅", "音像、资料、物品归还"}));
+  // The pickers keep their names; the book desks' extra fields and the money are not there.
+  EXPECT_EQ(frmYinXiangLend->SpeedButton8->Name() + frmYinXiangLend->SpeedButton5->Name(),
+            "SpeedButton8SpeedButton5");
+  EXPECT_EQ(frmYinXiangLend->GroupBox2->Caption(), "音像资料物品信息");
+  EXPECT_EQ(frmYinXiangLend->findChild<QWidget*>("Edit8"), nullptr);
+  EXPECT_EQ(frmYinXiangReturn->findChild<QWidget*>("Label15"), nullptr);
+  EXPECT_EQ(frmYinXiangReturn->findChild<QWidget*>("BitBtn1"), nullptr);
 }
 
 BOTH_ENGINES(AvLendTest);

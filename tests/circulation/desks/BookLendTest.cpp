@@ -81,7 +81,7 @@ TEST_P(BookLendTest, ShowsTheReaderAndCountsOnlyLoansOfExistingBooks) {
   Scan("B1");
   ExpectBox("借阅数量已经到达可借数量！");
   Scan("B2");
-  EXPECT_EQ(Pending(), (QStringList{"B1|红楼梦 上册|小说|20|人民文学|2024-06-19|" +
+  EXPECT_EQ(Pending(), (QStringList{"B1|红楼梦 上册|小说|￥20.00|人民文学|2024-06-19|" +
                                     QString::number(BookId("B1")) + "|"}));
   EXPECT_TRUE(desk->Edit7->Text().isEmpty());
 }

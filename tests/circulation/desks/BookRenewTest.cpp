@@ -39,7 +39,7 @@ TEST_P(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
   ASSERT_EQ(desk->ListView1->Count(), 2);
   EXPECT_EQ(desk->ListView1->Items(0)->Caption() + "|" +
                 desk->ListView1->Items(0)->SubItems().join('|'),
-            "B1|红楼梦 上册|小说|20|人民文学|2024-05-25|" + QString::number(BookId("B1")) +
+            "B1|红楼梦 上册|小说|￥20.00|人民文学|2024-05-25|" + QString::number(BookId("B1")) +
                 "|2024-04-25|1|0");
   EXPECT_FALSE(desk->ListView1->Items(0)->Checked());
 

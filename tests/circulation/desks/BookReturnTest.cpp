@@ -49,8 +49,8 @@ TEST_P(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
   Scan("B2");
   EXPECT_EQ(desk->Edit1->Text(), "R1");
   EXPECT_EQ(desk->Edit2->Text() + desk->Edit10->Text(), "张三2");
-  EXPECT_EQ(Listed(), (QStringList{"B1|2024-04-17|2024-05-17|30|15|3|3",
-                                   "B2|2024-05-18|2024-06-17|2|1|未超期|0"}));
+  EXPECT_EQ(Listed(), (QStringList{"B1|2024-04-17|2024-05-17|30|￥15.00|3|￥3.00",
+                                   "B2|2024-05-18|2024-06-17|2|￥1.00|未超期|￥0.00"}));
   EXPECT_EQ(Totals(), "￥16.00|￥3.00|￥19.00");
   desk->ListView1->Items(1)->SetChecked(false);
   EXPECT_EQ(Totals(), "￥15.00|￥3.00|￥18.00");
@@ -84,8 +84,8 @@ TEST_P(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
   desk->Edit1->SetText("R1");
   Scan("B3");
   Scan("B3");  // a repeated scan lists nothing twice
-  EXPECT_EQ(Listed(), (QStringList{"B3|2024-05-15|2024-06-14|5|2.5|未超期|0",
-                                   "B3|2024-05-19|2024-06-18|1|0.5|未超期|0"}));
+  EXPECT_EQ(Listed(), (QStringList{"B3|2024-05-15|2024-06-14|5|￥2.50|未超期|￥0.00",
+                                   "B3|2024-05-19|2024-06-18|1|￥0.50|未超期|￥0.00"}));
   EXPECT_EQ(Totals(), "￥3.00|￥0.00|￥3.00");
   desk->ListView1->Items(0)->SetChecked(false);
   ExpectBox("书籍归还成功！");

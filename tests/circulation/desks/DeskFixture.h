@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "circulation/desks/DeskSupport.h"
+#include "circulation/desks/DeskForm.h"
 #include "circulation/desks/booklendDlg.h"
 #include "circulation/desks/bookreturnDlg.h"
 #include "circulation/desks/bookxulendDlg.h"
@@ -111,7 +111,7 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
   // items scanned and Enter, then the commit by its button for the first reader and by F5 for
   // the second; the rows and the focus are checked after each step. `items`: three numbers in
   // the library; R1 takes the first two, R2 the third.
-  void DriveLend(circulation::desks::TfrmbookLend* desk, const circulation::desks::DeskKind& kind,
+  void DriveLend(circulation::desks::TLendDesk* desk, const circulation::desks::DeskKind& kind,
                  const QStringList& items) {
     using test_support::Focused;
     test_support::Activate(desk);
@@ -144,7 +144,7 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
   }
 
   // Renews every loan of R1: the reader scanned, 选中全部, then the commit button; R2's loan by F5.
-  void DriveRenew(circulation::desks::Tfrmbookxulend* desk, const circulation::desks::DeskKind& kind) {
+  void DriveRenew(circulation::desks::TRenewDesk* desk, const circulation::desks::DeskKind& kind) {
     using test_support::Focused;
     test_support::Activate(desk);
     EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
@@ -166,7 +166,7 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
   }
 
   // Returns R1's first item by button and his second by F5, each scanned after the reader.
-  void DriveReturn(circulation::desks::Tfrmbookreturn* desk, const circulation::desks::DeskKind& kind,
+  void DriveReturn(circulation::desks::TReturnDesk* desk, const circulation::desks::DeskKind& kind,
                    const QStringList& items) {
     using test_support::Focused;
     test_support::Activate(desk);

@@ -1,7 +1,7 @@
 // Before anyone logs in, the desks and the statistics count stock the same way.
 #include <gtest/gtest.h>
 
-#include "circulation/desks/DeskSupport.h"
+#include "circulation/desks/DeskHelpers.h"
 #include "platform/ui/Application.h"
 #include "queries/stats/StatsCommon.h"
 #include "shell/Login.h"

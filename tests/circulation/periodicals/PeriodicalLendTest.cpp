@@ -63,7 +63,7 @@ TEST_P(PeriodicalLendTest, ItemRoadsAndRefusals) {
   // The title road keeps its text.
   EXPECT_EQ(desk->Edit8->Text(), "读者");
   EXPECT_EQ(RowsOf(desk->ListView1),
-            QStringList{"Q1|读者|文摘|5|读者出版社|2027-02-14|" + QString::number(PeriodicalId("Q1"))});
+            QStringList{"Q1|读者|文摘|￥5.00|读者出版社|2027-02-14|" + QString::number(PeriodicalId("Q1"))});
 }
 
 TEST_P(PeriodicalLendTest, CommitLendsTheListInOneGo) {

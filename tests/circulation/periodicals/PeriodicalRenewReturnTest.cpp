@@ -23,7 +23,7 @@ TEST_P(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
                 desk->Edit12->Text() + "|" + desk->Edit10->Text(),
             "2|10|7|1|1");
   EXPECT_EQ(RowsOf(desk->ListView1),
-            QStringList{"Q4|青年|文摘|6|青年出版社|2024-05-25|" +
+            QStringList{"Q4|青年|文摘|￥6.00|青年出版社|2024-05-25|" +
                         QString::number(PeriodicalId("Q4")) + "|2024-05-15|1|0"});
   ExpectBox("请选中要续借的期刊！达到续借次数的期刊将不能续借！");
   desk->BitBtn1Click();
@@ -77,9 +77,9 @@ TEST_P(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRate
   desk->Edit1->SetText("R1");
   desk->SpeedButton1Click();
   EXPECT_EQ(RowsOf(desk->ListView1),
-            (QStringList{"Q1|读者|文摘|5|读者出版社|2024-04-30|2024-05-10|10|2|10|5|" +
+            (QStringList{"Q1|读者|文摘|￥5.00|读者出版社|2024-04-30|2024-05-10|10|￥2.00|10|￥5.00|" +
                              QString::number(PeriodicalId("Q1")),
-                         "Q4|青年|文摘|6|青年出版社|2024-05-15|2024-05-25|5|1|未超期|0|" +
+                         "Q4|青年|文摘|￥6.00|青年出版社|2024-05-15|2024-05-25|5|￥1.00|未超期|￥0.00|" +
                              QString::number(PeriodicalId("Q4"))}));
   EXPECT_EQ(Totals(), "￥3.00|￥5.00|￥8.00");
 
