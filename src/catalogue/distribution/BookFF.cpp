@@ -1,7 +1,7 @@
-#include "catalogue/withdraw/BookFF.h"
+#include "catalogue/distribution/BookFF.h"
 
 #include "catalogue/Transaction.h"
-#include "catalogue/withdraw/WithdrawParts.h"
+#include "shell/HelperSet.h"
 #include "circulation/SelReader.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Money.h"
@@ -15,9 +15,10 @@
 #include "shell/lists/ListServices.h"
 #include "shell/lists/selbookldDlg.h"
 
-namespace catalogue::withdraw {
+namespace catalogue::distribution {
 
 using namespace platform::ui;
+using namespace shell::common;
 using platform::db::Money;
 using platform::db::Query;
 
@@ -483,4 +484,4 @@ void TfrmBookFFman::ToolButton2Click() {
   ToolButton6Click();
 }
 
-}  // namespace catalogue::withdraw
+}  // namespace catalogue::distribution

@@ -1,8 +1,8 @@
-#include "catalogue/withdraw/bookybDlg.h"
+#include "catalogue/precataloguing/bookybDlg.h"
 
 #include "catalogue/ClassTree.h"
 #include "catalogue/Transaction.h"
-#include "catalogue/withdraw/WithdrawParts.h"
+#include "shell/HelperSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
@@ -11,9 +11,10 @@
 #include "shell/helpers/Isbn.h"
 #include "shell/lists/ListServices.h"
 
-namespace catalogue::withdraw {
+namespace catalogue::precataloguing {
 
 using namespace platform::ui;
+using namespace shell::common;
 using platform::db::DataSetState;
 using platform::db::Query;
 
@@ -289,4 +290,4 @@ void TfrmbookYb::ISBN131Click() {
   progress.Close();
 }
 
-}  // namespace catalogue::withdraw
+}  // namespace catalogue::precataloguing
