@@ -9,7 +9,7 @@
 #include "exchange/lookup/LookupProgress.h"
 #include "exchange/lookup/RemoteCatalogue.h"
 #include "exchange/lookup/SelBookYc.h"
-#include "exchange/lookup/Unit_GT.h"
+#include "exchange/lookup/BookApi.h"
 #include "platform/db/Field.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/Dialogs.h"
