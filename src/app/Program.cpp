@@ -7,6 +7,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/av/CatalogueAv.h"
 #include "catalogue/periodicals/Periodicals.h"
+#include "catalogue/precataloguing/Precataloguing.h"
 #include "catalogue/withdraw/Withdraw.h"
 #include "circulation/SelReader.h"
 #include "circulation/av/AvDeskCommands.h"
@@ -32,7 +33,7 @@
 #include "queries/finds/showcqDlg.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/stats/StatsCommands.h"
-#include "queries/stats2/Stats2Commands.h"
+#include "queries/bookstats/BookStatsCommands.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
 #include "shell/SelBook.h"
@@ -103,12 +104,12 @@ void RegisterCommands(platform::db::Connection* library) {
   queries::finds::RegisterCommands();  // after the labels: it keeps the book list's label hook
   circulation::readers::SetReaderLoansHook(&queries::finds::ShowReaderLoans);
   queries::stats::RegisterCommands(library);
-  queries::stats2::RegisterCommands(library);  // after the labels and finds: sets the statistics hook
+  queries::bookstats::RegisterCommands(library);  // after the labels and finds: sets the statistics hook
   circulation::camera::RegisterCommands();
   exchange::sms::RegisterCommands(library);
   exchange_import::RegisterCommands(library);
   catalogue::withdraw::RegisterCommands();
-  catalogue::withdraw::RegisterPrecataloguingCommand(QStringLiteral("NYb"));
+  catalogue::precataloguing::RegisterPrecataloguingCommand(QStringLiteral("NYb"));
   circulation::reservations::RegisterCommands();
   queries::finds::SetSmsGateway(&exchange::sms::SendOne);  // the overdue list's reminders
 }
@@ -131,7 +132,7 @@ void CreateLongLivedForms(platform::db::Connection* library) {
   catalogue::CreateLongLivedForms(library);
   catalogue::periodicals::CreateLongLivedForms(library);
   catalogue::av::CreateLongLivedForms(library);
-  catalogue::withdraw::CreateLongLivedForms(library);
+  catalogue::precataloguing::CreateLongLivedForms(library);
   // The look-ups fill the add forms' hooks, so they come after those forms.
   exchange::lookup::CreateLongLivedForms();
   exchange::lookup::InstallLookups();

@@ -55,12 +55,12 @@ const QStringList kCopyColumns = {
     "所属丛书", "印刷版面", "备注信息", "内容简介", "图片",     "bookimage", "索书号",  "种次号"};
 
 // The description a pre-catalogued record carries over into the new book.
-const char* const kPrecataloguedColumns[] = {
+const QStringList kPrecataloguedColumns = {
     "标准ISBN", "书籍名称", "作者信息", "书籍价格", "中图分类", "分类名称", "出版社名", "出版地点", "出版日期",
     "书籍页码", "书籍开本", "所属语种", "配送物品", "书籍版次", "所属丛书", "印刷版面", "内容简介", "当前本数"};
 
 // Everything but the accession number, for a copy of another book.
-const char* const kWholeCopyColumns[] = {
+const QStringList kWholeCopyColumns = {
     "书籍名称", "拼音",     "标准ISBN", "作者信息", "书籍价格", "中图分类", "分类名称", "出版社名",
     "出版地点", "出版日期", "书籍页码", "存放位置", "密级",     "当前本数", "书籍开本", "所属语种",
     "配送物品", "书籍版次", "所属丛书", "印刷版面", "备注信息", "内容简介", "图片",     "bookimage",
@@ -146,74 +146,43 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   constexpr int kTop = 80, kRow = 30, kLabelW = 72, kEditW = 160, kPickW = 22;
   constexpr int kColA = 8, kColB = 256, kColC = 504;
   auto rowY = [](int row) { return kTop + row * kRow; };
-  struct FieldPlace {
-    TDBEdit** edit;
-    const char* name;
-    const char* label;
-    const char* column;
-  };
-  const FieldPlace left[] = {{&DBEdit1, "DBEdit1", "书籍编号：", "书籍编号"},   {&DBEdit2, "DBEdit2", "书籍名称：", "书籍名称"},
-                       {&DBEdit3, "DBEdit3", "标准ISBN：", "标准ISBN"},   {&DBEdit19, "DBEdit19", "分卷册号：", "当前本数"},
-                       {&DBEdit8, "DBEdit8", "出版社名：", "出版社名"},   {&DBEdit4, "DBEdit4", "作者信息：", "作者信息"},
-                       {&DBEdit9, "DBEdit9", "出版地点：", "出版地点"},   {&DBEdit5, "DBEdit5", "书籍价格：", "书籍价格"},
-                       {&DBEdit11, "DBEdit11", "书籍页码：", "书籍页码"}, {&DBEdit10, "DBEdit10", "出版日期：", "出版日期"},
-                       {&DBEdit15, "DBEdit15", "配送物品：", "配送物品"}, {&DBEdit16, "DBEdit16", "书籍版次：", "书籍版次"}};
-  const FieldPlace right[] = {{&DBEdit17, "DBEdit17", "所属丛书：", "所属丛书"}, {&DBEdit12, "DBEdit12", "藏书总量：", "藏书总量"},
-                        {&DBEdit13, "DBEdit13", "馆内剩余：", "馆内剩余"}, {&DBEdit6, "DBEdit6", "分 类 号：", "中图分类"},
-                        {&DBEdit7, "DBEdit7", "分类名称：", "分类名称"},   {&DBEdit23, "DBEdit23", "种 次 号：", "种次号"},
-                        {&DBEdit22, "DBEdit22", "索 书 号：", "索书号"}};
-  auto place = [&](const FieldPlace& s, int x, int y) {
-    auto* l = new TLabel(this, QString::fromUtf8(s.label));
-    l->SetBounds(x, y + 4, kLabelW, 18);
-    auto* e = new TDBEdit(this);
-    e->SetName(QString::fromLatin1(s.name));
-    e->SetBounds(x + kLabelW + 2, y, kEditW, 24);
-    e->SetDataField(QString::fromUtf8(s.column));
-    e->SetDataSource(source);
-    *s.edit = e;
-  };
-  for (int i = 0; i < int(std::size(left)); ++i) place(left[i], kColA, rowY(i));
-  for (int i = 0; i < int(std::size(right)); ++i) place(right[i], kColB, rowY(i));
-  DBEdit14 = new TDBEdit(this);  // 拼音, hidden
-  DBEdit14->SetDataField(QStringLiteral("拼音"));
-  DBEdit14->SetDataSource(source);
-  DBEdit14->SetVisible(false);
-  DBEdit18 = new TDBEdit(this);  // 图片, hidden
-  DBEdit18->SetDataField(QStringLiteral("图片"));
-  DBEdit18->SetDataSource(source);
-  DBEdit18->SetVisible(false);
-  DBDateTimeEditGx1 = new editors::TDBDateTimeEditGx(this);  // 入库时间
-  DBDateTimeEditGx1->SetName(QStringLiteral("DBDateTimeEditGx1"));
-  DBDateTimeEditGx1->SetDataSource(source);
-  DBDateTimeEditGx1->SetDataField(QStringLiteral("入库时间"));
-  auto* dateLabel = new TLabel(this, QStringLiteral("入库时间："));
-  dateLabel->SetBounds(kColB, rowY(7) + 4, kLabelW, 18);
-  DBDateTimeEditGx1->SetBounds(kColB + kLabelW + 2, rowY(7), kEditW, 24);
-
-  struct ComboSpec {
-    TDBComboBox** box;
-    const char* name;
-    const char* label;
-    const char* column;
-  };
-  const ComboSpec combos[] = {{&DBComboBox4, "DBComboBox4", "书籍开本：", "书籍开本"},
-                              {&DBComboBox2, "DBComboBox2", "所属语种：", "所属语种"},
-                              {&DBComboBox3, "DBComboBox3", "印刷版面：", "印刷版面"},
-                              {&DBComboBox1, "DBComboBox1", "密    级：", "密级"},
-                              {&DBComboBox5, "DBComboBox5", "存放位置：", "存放位置"},
-                              {&DBComboBox6, "DBComboBox6", "馆 藏 地：", "馆藏地"},
-                              {&DBComboBox7, "DBComboBox7", "在馆状态：", "在馆状态"}};
-  for (int i = 0; i < int(std::size(combos)); ++i) {
-    const ComboSpec& c = combos[i];
-    auto* l = new TLabel(this, QString::fromUtf8(c.label));
-    l->SetBounds(kColC, rowY(i) + 4, kLabelW, 18);
-    auto* b = new TDBComboBox(this);
-    b->SetName(QString::fromLatin1(c.name));
-    b->SetBounds(kColC + kLabelW + 2, rowY(i), 180, 24);
-    b->SetDataField(QString::fromUtf8(c.column));
-    b->SetDataSource(source);
-    *c.box = b;
-  }
+  SetFieldLayout(source, kLabelW, kLabelW + 2);
+  PlaceColumn<TDBEdit>(this,
+                       {{&DBEdit1, {"DBEdit1", "书籍编号：", "书籍编号"}},
+                        {&DBEdit2, {"DBEdit2", "书籍名称：", "书籍名称"}},
+                        {&DBEdit3, {"DBEdit3", "标准ISBN：", "标准ISBN"}},
+                        {&DBEdit19, {"DBEdit19", "分卷册号：", "当前本数"}},
+                        {&DBEdit8, {"DBEdit8", "出版社名：", "出版社名"}},
+                        {&DBEdit4, {"DBEdit4", "作者信息：", "作者信息"}},
+                        {&DBEdit9, {"DBEdit9", "出版地点：", "出版地点"}},
+                        {&DBEdit5, {"DBEdit5", "书籍价格：", "书籍价格"}},
+                        {&DBEdit11, {"DBEdit11", "书籍页码：", "书籍页码"}},
+                        {&DBEdit10, {"DBEdit10", "出版日期：", "出版日期"}},
+                        {&DBEdit15, {"DBEdit15", "配送物品：", "配送物品"}},
+                        {&DBEdit16, {"DBEdit16", "书籍版次：", "书籍版次"}}},
+                       kColA, kTop, kRow, kEditW);
+  PlaceColumn<TDBEdit>(this,
+                       {{&DBEdit17, {"DBEdit17", "所属丛书：", "所属丛书"}},
+                        {&DBEdit12, {"DBEdit12", "藏书总量：", "藏书总量"}},
+                        {&DBEdit13, {"DBEdit13", "馆内剩余：", "馆内剩余"}},
+                        {&DBEdit6, {"DBEdit6", "分 类 号：", "中图分类"}},
+                        {&DBEdit7, {"DBEdit7", "分类名称：", "分类名称"}},
+                        {&DBEdit23, {"DBEdit23", "种 次 号：", "种次号"}},
+                        {&DBEdit22, {"DBEdit22", "索 书 号：", "索书号"}}},
+                       kColB, kTop, kRow, kEditW);
+  DBEdit14 = HiddenField(this, QStringLiteral("拼音"));
+  DBEdit18 = HiddenField(this, QStringLiteral("图片"));
+  DBDateTimeEditGx1 =
+      PlaceField<editors::TDBDateTimeEditGx>(this, {"DBDateTimeEditGx1", "入库时间：", "入库时间"}, kColB, rowY(7), kEditW);
+  PlaceColumn<TDBComboBox>(this,
+                           {{&DBComboBox4, {"DBComboBox4", "书籍开本：", "书籍开本"}},
+                            {&DBComboBox2, {"DBComboBox2", "所属语种：", "所属语种"}},
+                            {&DBComboBox3, {"DBComboBox3", "印刷版面：", "印刷版面"}},
+                            {&DBComboBox1, {"DBComboBox1", "密    级：", "密级"}},
+                            {&DBComboBox5, {"DBComboBox5", "存放位置：", "存放位置"}},
+                            {&DBComboBox6, {"DBComboBox6", "馆 藏 地：", "馆藏地"}},
+                            {&DBComboBox7, {"DBComboBox7", "在馆状态：", "在馆状态"}}},
+                           kColC, kTop, kRow, 180);
   DBComboBox7->SetItems({QStringLiteral("在馆"), QStringLiteral("不可借"), QStringLiteral("借出")});
   DBEdit1->SetColor(kPaleYellow);
   QFont bold = DBEdit1->font();
@@ -412,15 +381,6 @@ Query& TfrmAddBook::List() const { return frmbook->ADOQuery1; }
 
 bool TfrmAddBook::AddMode() const { return Caption() == QStringLiteral("添加新书籍资料"); }
 
-void TfrmAddBook::SetField(const QString& name, const QVariant& value) {
-  if (platform::db::Field* f = List().FindField(name)) f->SetValue(value);
-}
-
-QString TfrmAddBook::FieldText(const QString& name) const {
-  const platform::db::Field* f = List().FindField(name);
-  return f ? f->AsString() : QString();
-}
-
 QString TfrmAddBook::getSsh(const QString& code) const {
   return catalogue::getSsh(*connection_, code, shell::KindFields);
 }
@@ -505,9 +465,7 @@ bool TfrmAddBook::OfferCopy(const QString& column, const QString& value, const Q
     shell::frmSelBook->DataSource1.SetDataSet(nullptr);
     if (!shell::frmSelBook->Confirmed) return false;  // the focus stays
   }
-  for (const QString& name : columns) {
-    if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
-  }
+  CopyColumns(found, columns, false);
   if (copied) *copied = true;
   return true;
 }
@@ -528,10 +486,7 @@ bool TfrmAddBook::TakePrecatalogued(const QString& isbn) {
     shell::frmSelBook->DataSource1.SetDataSet(nullptr);
     if (!shell::frmSelBook->Confirmed) return false;
   }
-  for (const char* column : kPrecataloguedColumns) {
-    const QString name = QString::fromUtf8(column);
-    if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
-  }
+  CopyColumns(found, kPrecataloguedColumns, false);
   SetField(QStringLiteral("拼音"), shell::helpers::PinyinInitials(FieldText(QStringLiteral("书籍名称"))));
   const QString code = FieldText(QStringLiteral("中图分类"));
   if (!code.isEmpty()) SetCallNumber(code);
@@ -636,25 +591,16 @@ void TfrmAddBook::SpeedButton3Click() {
 }
 
 void TfrmAddBook::SpeedButton1Click() {
-  if (!frmbooktypesl) return;
-  frmbooktypesl->ShowModal();
-  TTreeNode* node = frmbooktypesl->TreeView1->Selected();
-  if (!frmbooktypesl->Confirmed || !node) return;
-  const QString code = CaptionCode(node->Text());
+  QString code, name;
+  if (!PickClass(frmbooktypesl, &code, &name)) return;
   SetField(QStringLiteral("中图分类"), code);
-  SetField(QStringLiteral("分类名称"), CaptionName(node->Text()));
+  SetField(QStringLiteral("分类名称"), name);
   SetCallNumber(code);
   DBEdit5->SetFocus();
 }
 
 void TfrmAddBook::SpeedButton4Click() {
-  if (!frmchubanshe) return;
-  frmchubanshe->Button1->SetVisible(true);
-  frmchubanshe->ShowModal();
-  if (!frmchubanshe->Confirmed || frmchubanshe->ADOQuery1.IsEmpty()) return;
-  SetField(QStringLiteral("出版社名"), frmchubanshe->ADOQuery1.FieldByName("出版社名称")->Value());
-  SetField(QStringLiteral("出版地点"), frmchubanshe->ADOQuery1.FieldByName("出版地")->Value());
-  DBEdit4->SetFocus();
+  if (PickPublisher()) DBEdit4->SetFocus();
 }
 
 void TfrmAddBook::SpeedButton11Click() {
@@ -674,13 +620,9 @@ void TfrmAddBook::SpeedButton11Click() {
     shell::frmSelBook->DataSource1.SetDataSet(nullptr);
     if (!shell::frmSelBook->Confirmed) return;
   }
-  const DataSetState state = List().State();
-  if (state != DataSetState::Insert && state != DataSetState::Edit) return;
+  if (!Editing()) return;
   SetNewBookDefaults(List(), false);
-  for (const char* column : kWholeCopyColumns) {
-    const QString name = QString::fromUtf8(column);
-    if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
-  }
+  CopyColumns(found, kWholeCopyColumns, false);
 }
 
 void TfrmAddBook::SpeedButton2Click() {
@@ -721,11 +663,7 @@ void TfrmAddBook::SpeedButton14Click() {
   shell::frmShowPic->ShowModal();
 }
 
-void TfrmAddBook::DBEdit2Change() {
-  if (List().State() != DataSetState::Insert && List().State() != DataSetState::Edit) return;
-  const QString pinyin = shell::helpers::PinyinInitials(DBEdit2->Text());
-  if (FieldText(QStringLiteral("拼音")) != pinyin) SetField(QStringLiteral("拼音"), pinyin);
-}
+void TfrmAddBook::DBEdit2Change() { KeepPinyin(DBEdit2->Text()); }
 
 void TfrmAddBook::OptionClick(TCheckBox* box) {
   if (box->Checked()) {
@@ -740,21 +678,11 @@ void TfrmAddBook::OptionClick(TCheckBox* box) {
 void TfrmAddBook::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
-  if (FieldText(QStringLiteral("书籍编号")).isEmpty()) {
-    MessageBox(QStringLiteral("请输入书籍编号！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit1->SetFocus();
-    return;
-  }
-  if (FieldText(QStringLiteral("书籍名称")).isEmpty()) {
-    MessageBox(QStringLiteral("请输入书籍名称！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit2->SetFocus();
-    return;
-  }
+  if (!HasRequired({{"书籍编号", "请输入书籍编号！", DBEdit1}, {"书籍名称", "请输入书籍名称！", DBEdit2}})) return;
   QString number = FieldText(QStringLiteral("书籍编号"));
   if (!AddMode()) {
     q.Post();  // a refused post shows its error and keeps the row in edit here
-    MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
-    Close();
+    SavedAndClose();
     return;
   }
   // What the ticked option promises: several copies, or one row per volume.
@@ -800,13 +728,10 @@ void TfrmAddBook::BitBtn1Click() {
   autoNumber_.clear();
   Confirmed = true;
   if (!CheckBox2->Checked()) {
-    if (MessageBox(QStringLiteral("保存成功！是否继续添加？（Y/N）"), QStringLiteral("提示"),
-                   MB_YESNO | MB_ICONINFORMATION) == idYes) {
+    if (SavedAddAnother()) {
       q.Append();
       SetNewBookDefaults(q);
       DBEdit1->SetFocus();
-    } else {
-      Close();
     }
     return;
   }
@@ -816,15 +741,7 @@ void TfrmAddBook::BitBtn1Click() {
   found.SetSQL(QStringLiteral("select * from [书籍资料] where [书籍编号]=?"));
   found.SetParams({number});
   found.Open();
-  if (!found.IsEmpty()) {
-    for (const char* column : {"书籍名称", "拼音", "标准ISBN", "作者信息", "书籍价格", "中图分类", "分类名称",
-                               "出版社名", "出版地点", "出版日期", "书籍页码", "存放位置", "密级", "当前本数",
-                               "书籍开本", "所属语种", "配送物品", "书籍版次", "所属丛书", "印刷版面", "备注信息",
-                               "内容简介", "图片", "bookimage", "藏书总量", "馆内剩余", "馆藏地", "索书号", "种次号"}) {
-      const QString name = QString::fromUtf8(column);
-      if (const platform::db::Field* from = found.FindField(name)) SetField(name, from->Value());
-    }
-  }
+  CopyColumns(found, kWholeCopyColumns, false);
   DBEdit1->SetFocus();
 }
 

@@ -3,6 +3,7 @@
 
 // The book add/edit dialog. It owns no data: its controls edit the current row of the books
 // list query, which the opener has put in insert or edit state; the caption is the mode.
+#include "catalogue/AddForm.h"
 #include "catalogue/Numbering.h"
 #include "editors/DBDateTimeEditGx.h"
 #include "platform/db/Query.h"
@@ -30,7 +31,7 @@ struct TAddBookHooks {
 void SetAddBookHooks(TAddBookHooks hooks);
 const TAddBookHooks& AddBookHooks();
 
-class TfrmAddBook : public platform::ui::TForm {
+class TfrmAddBook : public TAddForm {
   Q_OBJECT
  public:
   explicit TfrmAddBook(platform::db::Connection* connection);
@@ -100,8 +101,7 @@ class TfrmAddBook : public platform::ui::TForm {
   QStringList VolumeTexts() const;
   // Writes one more row like the saved one under the next accession number.
   void AddSibling(const platform::db::Query& saved, const QString& volume);
-  void SetField(const QString& name, const QVariant& value);
-  QString FieldText(const QString& name) const;
+  platform::db::Query* Record() const override { return &List(); }
   void SetCallNumber(const QString& code);
   void FillPublisher(const QString& isbn);
   // The duplicate check by one column; true when a book was copied or the check is over.

@@ -17,7 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
-#include "shell/DaoChu.h"
+#include "shell/ProgressRun.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
 #include "shell/ShowPic.h"
@@ -375,30 +375,18 @@ void Tfrmbook::SpeedButton17Click() {
     return;
   OpenList("select " + ListColumns + " from [书籍资料] where [选中]=" + Mark(true) + " order by [书籍编号]");
   Query withdrawal(&Db());
-  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
-  shell::frmDaoChu = progress;
-  progress->pb->SetMax(ADOQuery1.RecordCount());
-  progress->Show();
-  try {
-    // Exactly the rows copied are deleted, all in one go: a book marked meanwhile elsewhere is
-    // never deleted without its withdrawal row.
-    RunInTransaction(Db(), [&] {
-      OpenSql(withdrawal, QStringLiteral("select * from [书籍注销] where ID=0"));
-      for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
-        progress->pb->SetPosition(ADOQuery1.RecNo());
-        progress->Label1->SetCaption(QStringLiteral("系统正在执行删除操作... ") + QString::number(ADOQuery1.RecNo()));
-        CopyToWithdrawal(withdrawal, QStringLiteral("书库中删除"));
-        Db().Execute("delete from [书籍资料] where ID=?", {ADOQuery1.FieldByName("ID")->AsLargeInt()});
-      }
+  shell::ProgressRun progress(ADOQuery1.RecordCount());
+  // Exactly the rows copied are deleted, all in one go: a book marked meanwhile elsewhere is
+  // never deleted without its withdrawal row.
+  RunInTransaction(Db(), [&] {
+    OpenSql(withdrawal, QStringLiteral("select * from [书籍注销] where ID=0"));
+    progress.EachRow(ADOQuery1, QStringLiteral("系统正在执行删除操作... "), [&] {
+      CopyToWithdrawal(withdrawal, QStringLiteral("书库中删除"));
+      Db().Execute("delete from [书籍资料] where ID=?", {ADOQuery1.FieldByName("ID")->AsLargeInt()});
     });
-    progress->Label1->SetCaption(QStringLiteral("删除成功！ "));
-  } catch (...) {
-    progress->Free();
-    throw;
-  }
-  progress->pb->SetMax(100);
-  progress->Hide();
-  progress->Free();
+  });
+  progress.SetText(QStringLiteral("删除成功！ "));
+  progress.Close();
   SpeedButton20Click();
 }
 

@@ -10,7 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
-#include "shell/DaoChu.h"
+#include "shell/ProgressRun.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
@@ -346,26 +346,9 @@ void ListWindow::N12Click() {
 void ListWindow::RunBatch(const QString& sql, const std::function<void(Query&)>& eachRow) {
   Query rows(&Db());
   OpenSql(rows, sql);
-  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
-  shell::frmDaoChu = progress;
-  progress->pb->SetMax(rows.RecordCount());
-  progress->Show();
-  try {
-    // All rows or none: a failure half-way leaves no partly converted table.
-    RunInTransaction(Db(), [&] {
-      for (rows.First(); !rows.Eof(); rows.Next()) {
-        progress->pb->SetPosition(rows.RecNo());
-        progress->Label1->SetCaption(QStringLiteral("系统正在执行操作... ") + QString::number(rows.RecNo()));
-        eachRow(rows);
-      }
-    });
-  } catch (...) {
-    progress->Free();
-    throw;
-  }
-  progress->pb->SetMax(100);
-  progress->Hide();
-  progress->Free();
+  shell::ProgressRun progress(rows.RecordCount());
+  // All rows or none: a failure half-way leaves no partly converted table.
+  RunInTransaction(Db(), [&] { progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] { eachRow(rows); }); });
 }
 
 }  // namespace catalogue

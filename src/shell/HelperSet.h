@@ -1,13 +1,14 @@
 #pragma once
 // The program's one set of shared helpers, gathered for the windows of every subsystem: the
 // session (library database, operator, stock mode, today), the "提示" boxes, control factories,
-// the Enter key, the create-once window, the list grid and reopening a query. A subsystem's
+// the Enter key, the create-once window, the progress loop, the list grid and reopening a query. A subsystem's
 // namespace takes them all with `using namespace shell::common;` instead of keeping its own copies.
 #include "grid/ListGrid.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/ProgressRun.h"
 #include "shell/Session.h"
 
 namespace shell::common {
@@ -16,6 +17,7 @@ using shell::DateText;
 using shell::Library;
 using shell::OneToOneMode;
 using shell::OperatorName;
+using shell::ProgressRun;
 using shell::SetLibrary;
 using shell::TodayText;
 

@@ -71,28 +71,13 @@ TfrmAddYx::TfrmAddYx(platform::db::Connection* connection) : ADOQuery2(connectio
   // Two columns of fields on a 30-pixel row grid.
   constexpr int kTop = 10, kRow = 30, kLabelW = 72, kEditW = 190;
   constexpr int kColA = 8, kColB = 300;
-  auto label = [&](const char* text, int x, int row) {
-    auto* l = new TLabel(TabSheet1, QString::fromUtf8(text));
-    l->SetBounds(x, kTop + row * kRow + 4, kLabelW, 18);
-  };
+  SetFieldLayout(source, kLabelW, kLabelW);
   auto edit = [&](const char* name, const char* text, const char* column, int x, int row,
                   int width = 190) {
-    label(text, x, row);
-    auto* e = new TDBEdit(TabSheet1);
-    e->SetName(QString::fromLatin1(name));
-    e->SetBounds(x + kLabelW, kTop + row * kRow, width, 24);
-    e->SetDataField(QString::fromUtf8(column));
-    e->SetDataSource(source);
-    return e;
+    return PlaceField<TDBEdit>(TabSheet1, {name, text, column}, x, kTop + row * kRow, width);
   };
   auto combo = [&](const char* name, const char* text, const char* column, int x, int row) {
-    label(text, x, row);
-    auto* c = new TDBComboBox(TabSheet1);
-    c->SetName(QString::fromLatin1(name));
-    c->SetBounds(x + kLabelW, kTop + row * kRow, kEditW, 24);
-    c->SetDataField(QString::fromUtf8(column));
-    c->SetDataSource(source);
-    return c;
+    return PlaceField<TDBComboBox>(TabSheet1, {name, text, column}, x, kTop + row * kRow, kEditW);
   };
   auto picker = [&](const char* name, int x, int row) {
     auto* b = new TSpeedButton(TabSheet1, QStringLiteral("…"));
@@ -120,17 +105,13 @@ TfrmAddYx::TfrmAddYx(platform::db::Connection* connection) : ADOQuery2(connectio
   DBComboBox2 = combo("DBComboBox2", "所属语种：", "所属语种", kColB, 7);
   DBComboBox3 = combo("DBComboBox3", "印刷版面：", "印刷版面", kColA, 8);
   DBEdit15 = edit("DBEdit15", "配送物品：", "配送物品", kColB, 8);
-  label("入库时间：", kColA, 9);
-  DBDateTimeEditGx1 = new editors::TDBDateTimeEditGx(TabSheet1);
-  DBDateTimeEditGx1->SetName(QStringLiteral("DBDateTimeEditGx1"));
-  DBDateTimeEditGx1->SetBounds(kColA + kLabelW, kTop + 9 * kRow, kEditW, 24);
-  DBDateTimeEditGx1->SetDataSource(source);
-  DBDateTimeEditGx1->SetDataField(QStringLiteral("入库时间"));
+  DBDateTimeEditGx1 = PlaceField<editors::TDBDateTimeEditGx>(TabSheet1, {"DBDateTimeEditGx1", "入库时间：", "入库时间"},
+                                                               kColA, kTop + 9 * kRow, kEditW);
   DBEdit12 = edit("DBEdit12", "总 数 量：", "总数量", kColB, 9);
   DBEdit13 = edit("DBEdit13", "剩余数量：", "剩余数量", kColA, 10);
   DBEdit14 = edit("DBEdit14", "选择文件：", "路径", kColB, 10, kEditW - 26);
   SpeedButton3 = picker("SpeedButton3", kColB, 10);
-  label("备注信息：", kColA, 11);
+  PlaceLabel(TabSheet1, "备注信息：", kColA, kTop + 11 * kRow);
   DBMemo1 = new TDBMemo(TabSheet1);
   DBMemo1->SetName(QStringLiteral("DBMemo1"));
   DBMemo1->SetBounds(kColA + kLabelW, kTop + 11 * kRow, 510, 50);
@@ -189,21 +170,6 @@ TfrmAddYx::~TfrmAddYx() {
 
 Query* TfrmAddYx::List() const { return frmYinXiang ? &frmYinXiang->ADOQuery1 : nullptr; }
 
-bool TfrmAddYx::Editing() const {
-  const Query* q = List();
-  return q && (q->State() == DataSetState::Insert || q->State() == DataSetState::Edit);
-}
-
-QString TfrmAddYx::FieldText(const QString& name) const {
-  const platform::db::Field* f = List() ? List()->FindField(name) : nullptr;
-  return f ? f->AsString() : QString();
-}
-
-void TfrmAddYx::SetField(const QString& name, const QVariant& value) {
-  if (!Editing()) return;
-  if (platform::db::Field* f = List()->FindField(name)) f->SetValue(value);
-}
-
 // The list window may be made after this dialog, or not at all: bind at each show.
 void TfrmAddYx::BindToList() {
   platform::db::DataSource* source = frmYinXiang ? &frmYinXiang->DataSource1 : nullptr;
@@ -261,30 +227,16 @@ void TfrmAddYx::BitBtn1Click() {
   if (!Editing()) return;
   Query& q = *List();
   q.UpdateRecord();
-  if (FieldText("编号").isEmpty()) {
-    MessageBox(QStringLiteral("请输入编号！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit1->SetFocus();
-    return;
-  }
-  if (FieldText("名称").isEmpty()) {
-    MessageBox(QStringLiteral("请输入名称！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit2->SetFocus();
-    return;
-  }
+  if (!HasRequired({{"编号", "请输入编号！", DBEdit1}, {"名称", "请输入名称！", DBEdit2}})) return;
   const QString number = FieldText("编号");
   // A refused post shows its error and keeps the record being edited in the open dialog.
   q.Post();
   if (!AddMode()) {
-    MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
-    Close();
+    SavedAndClose();
     return;
   }
   if (!CheckBox2->Checked()) {
-    if (MessageBox(QStringLiteral("保存成功！是否继续添加？（Y/N）"), QStringLiteral("提示"),
-                   MB_YESNO | MB_ICONINFORMATION) != idYes) {
-      Close();
-      return;
-    }
+    if (!SavedAddAnother()) return;
     SetCaption(QStringLiteral("添加"));
     q.Append();
     SetNewItemDefaults(q);
@@ -299,8 +251,7 @@ void TfrmAddYx::BitBtn1Click() {
   ADOQuery2.SetSQL(QStringLiteral("select * from [音像制品] where [编号]=? order by [ID]"));
   ADOQuery2.SetParams({number});
   ADOQuery2.Open();
-  if (!ADOQuery2.IsEmpty())
-    for (const QString& column : kCopyColumns) SetField(column, ADOQuery2.FieldByName(column)->Value());
+  CopyColumns(ADOQuery2, kCopyColumns, false);
   ShowPicture();
   DBEdit1->SetFocus();
 }
@@ -311,25 +262,18 @@ void TfrmAddYx::BitBtn2Click() {
 }
 
 void TfrmAddYx::SpeedButton1Click() {
-  TfrmYinXiangType* tree = frmYinXiangType;
-  if (!tree || !Editing()) return;
-  tree->ShowModal();
-  TTreeNode* node = tree->TreeView1->Selected();
-  if (!tree->Confirmed || !node) return;
-  SetField("分类号", CaptionCode(node->Text()));
-  SetField("分类名称", CaptionName(node->Text()));
+  QString code, name;
+  if (!Editing() || !PickClass(frmYinXiangType, &code, &name)) return;
+  SetField("分类号", code);
+  SetField("分类名称", name);
   DBComboBox1->SetFocus();
 }
 
 void TfrmAddYx::SpeedButton4Click() {
-  if (!frmchubanshe || !Editing()) return;
-  frmchubanshe->Button1->SetVisible(true);
-  frmchubanshe->ShowModal();
-  if (!frmchubanshe->Confirmed || frmchubanshe->ADOQuery1.IsEmpty()) return;
-  const Query& p = frmchubanshe->ADOQuery1;
-  SetField("出版社名", p.FieldByName("出版社名称")->Value());
-  SetField("出版地点", p.FieldByName("出版地")->Value());
-  SetField("ISBN", p.FieldByName("ISBN")->Value());
+  if (!Editing()) return;
+  const Query* p = PickPublisher();
+  if (!p) return;
+  SetField("ISBN", p->FieldByName("ISBN")->Value());
   DBComboBox4->SetFocus();
 }
 

@@ -2,6 +2,7 @@
 // The audio-visual item add/edit dialog. It owns no data: its controls edit the current row of
 // the items list query, which the opener has put in insert or edit state; the caption ("添加" or
 // "修改") is the mode.
+#include "catalogue/AddForm.h"
 #include "editors/DBDateTimeEditGx.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
@@ -10,7 +11,7 @@
 
 namespace catalogue::av {
 
-class TfrmAddYx : public platform::ui::TForm {
+class TfrmAddYx : public catalogue::TAddForm {
   Q_OBJECT
  public:
   explicit TfrmAddYx(platform::db::Connection* connection);
@@ -45,12 +46,13 @@ class TfrmAddYx : public platform::ui::TForm {
  private:
   // The list query, or null when the list window is absent.
   platform::db::Query* List() const;
-  // True when the opener has put the list query in insert or edit state.
-  bool Editing() const;
+  platform::db::Query* Record() const override { return List(); }
   void BindToList();
   bool AddMode() const { return Caption() == QStringLiteral("添加"); }
-  QString FieldText(const QString& name) const;
-  void SetField(const QString& name, const QVariant& value);
+  // Only while the opener has put the list query in insert or edit state.
+  void SetField(const QString& name, const QVariant& value) {
+    if (Editing()) TAddForm::SetField(name, value);
+  }
   void ShowPicture();
 };
 

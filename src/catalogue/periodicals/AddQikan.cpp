@@ -40,7 +40,7 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 
 // What the copy-from button copies, in this order; 期刊编号, 配送物品, 备注信息, 图片 and 借出次数
 // stay as they are.
-const char* const kCopyColumns[] = {"馆藏总量", "馆内剩余", "期刊名称", "标准ISSN", "主编信息", "期刊价格",
+const QStringList kCopyColumns = {"馆藏总量", "馆内剩余", "期刊名称", "标准ISSN", "主编信息", "期刊价格",
                                     "中图分类", "分类名称", "出版社名", "出版地点", "期刊刊次", "总刊次数",
                                     "期刊刊期", "所属语种", "期刊开本", "期刊页数", "存放位置"};
 
@@ -112,70 +112,36 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
     };
   }
 
-  struct FieldPlace {
-    TDBEdit** edit;
-    const char* name;
-    const char* label;
-    const char* column;
-  };
-  const FieldPlace left[] = {{&DBEdit1, "DBEdit1", "期刊编号：", "期刊编号"},   {&DBEdit3, "DBEdit3", "标准ISSN：", "标准ISSN"},
-                       {&DBEdit2, "DBEdit2", "期刊名称：", "期刊名称"},   {&DBEdit4, "DBEdit4", "主编信息：", "主编信息"},
-                       {&DBEdit5, "DBEdit5", "期刊价格：", "期刊价格"},   {&DBEdit6, "DBEdit6", "中图分类：", "中图分类"},
-                       {&DBEdit7, "DBEdit7", "分类名称：", "分类名称"},   {&DBEdit8, "DBEdit8", "出版社名：", "出版社名"},
-                       {&DBEdit9, "DBEdit9", "出版地点：", "出版地点"}};
-  const FieldPlace middle[] = {{&DBEdit10, "DBEdit10", "期刊刊次：", "期刊刊次"}, {&DBEdit11, "DBEdit11", "总刊次数：", "总刊次数"},
-                         {&DBEdit12, "DBEdit12", "馆藏总量：", "馆藏总量"}, {&DBEdit13, "DBEdit13", "馆内剩余：", "馆内剩余"},
-                         {&DBEdit15, "DBEdit15", "配送物品：", "配送物品"}, {&DBEdit16, "DBEdit16", "期刊页数：", "期刊页数"}};
-  auto label = [this](const char* text, int x, int y) {
-    (new TLabel(this, QString::fromUtf8(text)))->SetBounds(x, y + 4, 70, 18);
-  };
-  auto place = [&](const FieldPlace& s, int x, int y) {
-    label(s.label, x, y);
-    auto* e = new TDBEdit(this);
-    e->SetName(QString::fromLatin1(s.name));
-    e->SetBounds(x + 72, y, 160, 24);
-    e->SetDataField(QString::fromUtf8(s.column));
-    e->SetDataSource(source);
-    *s.edit = e;
-  };
-  for (int i = 0; i < 9; ++i) place(left[i], 8, 72 + i * 30);
-  for (int i = 0; i < 6; ++i) place(middle[i], 272, 72 + i * 30);
-  label("入库时间：", 272, 72 + 6 * 30);
-  DBDateTimeEditGx1 = new editors::TDBDateTimeEditGx(this);
-  DBDateTimeEditGx1->SetName(QStringLiteral("DBDateTimeEditGx1"));
-  DBDateTimeEditGx1->SetBounds(272 + 72, 72 + 6 * 30, 160, 24);
-  DBDateTimeEditGx1->SetDataSource(source);
-  DBDateTimeEditGx1->SetDataField(QStringLiteral("入库时间"));
-  DBEdit14 = new TDBEdit(this);  // 拼音, hidden
-  DBEdit14->SetDataField(QStringLiteral("拼音"));
-  DBEdit14->SetDataSource(source);
-  DBEdit14->SetVisible(false);
-  DBEdit18 = new TDBEdit(this);  // 图片, hidden
-  DBEdit18->SetDataField(QStringLiteral("图片"));
-  DBEdit18->SetDataSource(source);
-  DBEdit18->SetVisible(false);
-
-  struct ComboSpec {
-    TDBComboBox** box;
-    const char* name;
-    const char* label;
-    const char* column;
-  };
-  const ComboSpec combos[] = {{&DBComboBox4, "DBComboBox4", "期刊刊期：", "期刊刊期"},
-                              {&DBComboBox2, "DBComboBox2", "所属语种：", "所属语种"},
-                              {&DBComboBox1, "DBComboBox1", "期刊开本：", "期刊开本"},
-                              {&DBEdit17, "DBEdit17", "存放位置：", "存放位置"}};
-  int y = 72;
-  for (const ComboSpec& c : combos) {
-    label(c.label, 516, y);
-    auto* b = new TDBComboBox(this);
-    b->SetName(QString::fromLatin1(c.name));
-    b->SetBounds(588, y, 144, 24);
-    b->SetDataField(QString::fromUtf8(c.column));
-    b->SetDataSource(source);
-    *c.box = b;
-    y += 30;
-  }
+  SetFieldLayout(source, 70, 72);
+  PlaceColumn<TDBEdit>(this,
+                       {{&DBEdit1, {"DBEdit1", "期刊编号：", "期刊编号"}},
+                        {&DBEdit3, {"DBEdit3", "标准ISSN：", "标准ISSN"}},
+                        {&DBEdit2, {"DBEdit2", "期刊名称：", "期刊名称"}},
+                        {&DBEdit4, {"DBEdit4", "主编信息：", "主编信息"}},
+                        {&DBEdit5, {"DBEdit5", "期刊价格：", "期刊价格"}},
+                        {&DBEdit6, {"DBEdit6", "中图分类：", "中图分类"}},
+                        {&DBEdit7, {"DBEdit7", "分类名称：", "分类名称"}},
+                        {&DBEdit8, {"DBEdit8", "出版社名：", "出版社名"}},
+                        {&DBEdit9, {"DBEdit9", "出版地点：", "出版地点"}}},
+                       8, 72, 30, 160);
+  PlaceColumn<TDBEdit>(this,
+                       {{&DBEdit10, {"DBEdit10", "期刊刊次：", "期刊刊次"}},
+                        {&DBEdit11, {"DBEdit11", "总刊次数：", "总刊次数"}},
+                        {&DBEdit12, {"DBEdit12", "馆藏总量：", "馆藏总量"}},
+                        {&DBEdit13, {"DBEdit13", "馆内剩余：", "馆内剩余"}},
+                        {&DBEdit15, {"DBEdit15", "配送物品：", "配送物品"}},
+                        {&DBEdit16, {"DBEdit16", "期刊页数：", "期刊页数"}}},
+                       272, 72, 30, 160);
+  DBDateTimeEditGx1 =
+      PlaceField<editors::TDBDateTimeEditGx>(this, {"DBDateTimeEditGx1", "入库时间：", "入库时间"}, 272, 72 + 6 * 30, 160);
+  DBEdit14 = HiddenField(this, QStringLiteral("拼音"));
+  DBEdit18 = HiddenField(this, QStringLiteral("图片"));
+  PlaceColumn<TDBComboBox>(this,
+                           {{&DBComboBox4, {"DBComboBox4", "期刊刊期：", "期刊刊期"}},
+                            {&DBComboBox2, {"DBComboBox2", "所属语种：", "所属语种"}},
+                            {&DBComboBox1, {"DBComboBox1", "期刊开本：", "期刊开本"}},
+                            {&DBEdit17, {"DBEdit17", "存放位置：", "存放位置"}}},
+                           516, 72, 30, 144);
   DBComboBox4->SetItems({"每日", "周刊", "半月刊", "月刊", "双月刊", "季刊", "年刊"});
   DBComboBox1->SetItems({"64开", "32开", "16开", "8开", "4开"});
   DBEdit17->OnSelect = [this](TObject*) { DBMemo1->SetFocus(); };
@@ -193,7 +159,7 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
   DBEdit13->SetFont(bold);
   SetTextColour(DBEdit13, QColor(0, 128, 0));
 
-  label("内容附注：", 8, 346);
+  PlaceLabel(this, "内容附注：", 8, 346);
   DBMemo1 = new TDBMemo(this);
   DBMemo1->SetName(QStringLiteral("DBMemo1"));
   DBMemo1->SetDataField(QStringLiteral("备注信息"));
@@ -304,19 +270,6 @@ void TfrmAddqikan::ApplyHooks() {
   SpeedButton13->SetEnabled(bool(hooks.masterSearch));
 }
 
-bool TfrmAddqikan::Editing() const {
-  return List().State() == DataSetState::Insert || List().State() == DataSetState::Edit;
-}
-
-void TfrmAddqikan::SetField(const QString& name, const QVariant& value) {
-  if (platform::db::Field* f = List().FindField(name)) f->SetValue(value);
-}
-
-QString TfrmAddqikan::FieldText(const QString& name) const {
-  const platform::db::Field* f = List().FindField(name);
-  return f ? f->AsString() : QString();
-}
-
 void TfrmAddqikan::FormShow() {
   SpeedButton13->SetVisible(shell::dm && shell::dm->UseMasterDb == 1);
   if (shell::dm) {
@@ -366,39 +319,21 @@ void TfrmAddqikan::SpeedButton5Click() {
   SetField(QStringLiteral("期刊编号"), autoNumber_);
 }
 
-void TfrmAddqikan::DBEdit2Change() {
-  if (!Editing()) return;
-  const QString pinyin = shell::helpers::PinyinInitials(DBEdit2->Text());
-  if (FieldText(QStringLiteral("拼音")) != pinyin) SetField(QStringLiteral("拼音"), pinyin);
-}
+void TfrmAddqikan::DBEdit2Change() { KeepPinyin(DBEdit2->Text()); }
 
 void TfrmAddqikan::SpeedButton1Click() {
-  if (!frmbooktypesl) return;
-  frmbooktypesl->ShowModal();
-  TTreeNode* node = frmbooktypesl->TreeView1->Selected();
-  if (!frmbooktypesl->Confirmed || !node) return;
-  SetField(QStringLiteral("中图分类"), CaptionCode(node->Text()));
-  SetField(QStringLiteral("分类名称"), CaptionName(node->Text()));
+  QString code, name;
+  if (!PickClass(frmbooktypesl, &code, &name)) return;
+  SetField(QStringLiteral("中图分类"), code);
+  SetField(QStringLiteral("分类名称"), name);
   DBEdit8->SetFocus();
 }
 
 void TfrmAddqikan::SpeedButton4Click() {
-  if (!frmchubanshe) return;
-  frmchubanshe->Button1->SetVisible(true);
-  frmchubanshe->ShowModal();
-  if (!frmchubanshe->Confirmed || frmchubanshe->ADOQuery1.IsEmpty()) return;
-  SetField(QStringLiteral("出版社名"), frmchubanshe->ADOQuery1.FieldByName("出版社名称")->Value());
-  SetField(QStringLiteral("出版地点"), frmchubanshe->ADOQuery1.FieldByName("出版地")->Value());
-  DBEdit10->SetFocus();
+  if (PickPublisher()) DBEdit10->SetFocus();
 }
 
-void TfrmAddqikan::CopyFrom(Query& found) {
-  for (const char* column : kCopyColumns) {
-    const QString name = QString::fromUtf8(column);
-    const platform::db::Field* from = found.IsEmpty() ? nullptr : found.FindField(name);
-    SetField(name, from ? from->Value() : QVariant());
-  }
-}
+void TfrmAddqikan::CopyFrom(Query& found) { CopyColumns(found, kCopyColumns, true); }
 
 void TfrmAddqikan::SpeedButton11Click() {
   shell::lists::TfrmSelQikanLd* picker = shell::lists::frmSelQikanLd;
@@ -417,21 +352,11 @@ void TfrmAddqikan::SpeedButton11Click() {
 void TfrmAddqikan::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
-  if (FieldText(QStringLiteral("期刊编号")).isEmpty()) {
-    MessageBox(QStringLiteral("请输入期刊编号！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit1->SetFocus();
-    return;
-  }
-  if (FieldText(QStringLiteral("期刊名称")).isEmpty()) {
-    MessageBox(QStringLiteral("请输入期刊名称！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit2->SetFocus();
-    return;
-  }
+  if (!HasRequired({{"期刊编号", "请输入期刊编号！", DBEdit1}, {"期刊名称", "请输入期刊名称！", DBEdit2}})) return;
   QString number = FieldText(QStringLiteral("期刊编号"));
   if (!AddMode()) {
     q.Post();  // a refused post shows its error and leaves the row in edit, the dialog open
-    MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
-    Close();
+    SavedAndClose();
     return;
   }
   // The new row and the counter advance belong together; an automatic number is taken only
@@ -446,13 +371,10 @@ void TfrmAddqikan::BitBtn1Click() {
   });
   autoNumber_.clear();
   if (!CheckBox2->Checked()) {
-    if (MessageBox(QStringLiteral("保存成功！是否继续添加？（Y/N）"), QStringLiteral("提示"),
-                   MB_YESNO | MB_ICONINFORMATION) == idYes) {
+    if (SavedAddAnother()) {
       q.Append();
       SetNewPeriodicalDefaults(q);
       DBEdit1->SetFocus();
-    } else {
-      Close();
     }
     return;
   }

@@ -4,6 +4,7 @@
 // The periodical add/edit dialog. It owns no data: its controls edit the current row of the
 // periodicals list query, which the opener has put in insert or edit state; the caption is the
 // mode.
+#include "catalogue/AddForm.h"
 #include "catalogue/Numbering.h"
 #include "editors/DBDateTimeEditGx.h"
 #include "platform/db/Query.h"
@@ -26,7 +27,7 @@ struct TAddQikanHooks {
 };
 void SetAddQikanHooks(TAddQikanHooks hooks);
 
-class TfrmAddqikan : public platform::ui::TForm {
+class TfrmAddqikan : public TAddForm {
   Q_OBJECT
  public:
   explicit TfrmAddqikan(platform::db::Connection* connection);
@@ -52,8 +53,7 @@ class TfrmAddqikan : public platform::ui::TForm {
   void DBEdit2Change();
   // Enables the buttons whose handlers are installed.
   void ApplyHooks();
-  // The list row is being inserted or edited.
-  bool Editing() const;
+
 
   platform::ui::TDBEdit *DBEdit1, *DBEdit3, *DBEdit2, *DBEdit4, *DBEdit5, *DBEdit6, *DBEdit7, *DBEdit8,
       *DBEdit9, *DBEdit10, *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit15, *DBEdit16, *DBEdit14, *DBEdit18;
@@ -73,8 +73,7 @@ class TfrmAddqikan : public platform::ui::TForm {
  private:
   platform::db::Query& List() const;
   bool AddMode() const;
-  void SetField(const QString& name, const QVariant& value);
-  QString FieldText(const QString& name) const;
+  platform::db::Query* Record() const override { return &List(); }
   void CopyFrom(platform::db::Query& found);
   void ChainKeys();
   platform::db::Connection* connection_;

@@ -14,7 +14,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
-#include "shell/DaoChu.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"

@@ -1,6 +1,6 @@
 #pragma once
-// What the withdrawal and distribution windows share beyond the program's helper set: copying a
-// row by column names.
+// What the withdrawal windows share beyond the program's helper set: copying a row by column
+// names.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>

@@ -9,7 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
-#include "shell/DaoChu.h"
+#include "shell/ProgressRun.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
@@ -403,46 +403,30 @@ void TWithdrawnList::ToolButton15Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   if (!AskYesNo("是否确定把当前显示的所有" + kind_.noun + "都上架吗？", MB_ICONEXCLAMATION)) return;
   Query target(ADOQuery1.GetConnection());
-  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
-  shell::frmDaoChu = progress;
-  progress->pb->SetMax(ADOQuery1.RecordCount());
-  progress->pb->SetPosition(0);
-  progress->Show();
-  try {
-    // Each restored row leaves the archive in the same transaction, so a book is never in both
-    // tables and a second batch cannot restore it twice.
-    RunInTransaction(*ADOQuery1.GetConnection(), [&] {
-      OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
-      int done = 0;
-      ADOQuery1.DisableControls();
-      try {
-        ADOQuery1.First();
-        while (!ADOQuery1.IsEmpty()) {
-          ++done;
-          progress->pb->SetPosition(done);
-          progress->Label1->SetCaption(QStringLiteral("系统正在执行上架操作... ") + QString::number(done));
-          RestoreCurrent(target);
-          ADOQuery1.Delete();
-        }
-      } catch (...) {
-        ADOQuery1.EnableControls();
-        throw;
+  shell::ProgressRun progress(ADOQuery1.RecordCount());
+  // Each restored row leaves the archive in the same transaction, so a book is never in both
+  // tables and a second batch cannot restore it twice.
+  RunInTransaction(*ADOQuery1.GetConnection(), [&] {
+    OpenSql(target, "select * from [" + kind_.table + "] where ID=0");
+    int done = 0;
+    ADOQuery1.DisableControls();
+    try {
+      ADOQuery1.First();
+      while (!ADOQuery1.IsEmpty()) {
+        progress.Step(++done, QStringLiteral("系统正在执行上架操作... "));
+        RestoreCurrent(target);
+        ADOQuery1.Delete();
       }
+    } catch (...) {
       ADOQuery1.EnableControls();
-    });
-  } catch (...) {
-    progress->Free();
-    shell::frmDaoChu = nullptr;
-    throw;
-  }
-  progress->Label1->SetCaption(QStringLiteral("批量上架成功！ "));
+      throw;
+    }
+    ADOQuery1.EnableControls();
+  });
+  progress.SetText(QStringLiteral("批量上架成功！ "));
   // The closing word stays readable for a second; user input waits.
   QDeadlineTimer shown(1000);
   while (!shown.hasExpired()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-  progress->pb->SetMax(100);
-  progress->Hide();
-  progress->Free();
-  shell::frmDaoChu = nullptr;
 }
 
 void TWithdrawnList::ToolButton3Click() {

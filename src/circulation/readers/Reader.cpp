@@ -10,7 +10,7 @@
 #include "queries/FindTy.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/labels/LabelReport.h"
-#include "shell/DaoChu.h"
+#include "shell/ProgressRun.h"
 #include "shell/Dm.h"
 #include "shell/ShowPic.h"
 #include "shell/SkinEngine.h"
@@ -355,25 +355,14 @@ void Tfrmreader::FillPinyin() {
   platform::db::Query q(connection_);
   q.SetSQL(QStringLiteral("select 读者编号,读者姓名,拼音 from [读者资料] order by [读者编号]"));
   q.Open();
-  auto* progress = new shell::TfrmDaoChu();
-  shell::frmDaoChu = progress;
-  progress->pb->SetMax(q.RecordCount());
-  progress->Show();
-  int row = 0;
-  for (q.First(); !q.Eof(); q.Next()) {
-    ++row;
-    progress->pb->SetPosition(row);
-    progress->Label1->SetCaption(QStringLiteral("系统正在执行操作... ") + QString::number(row));
+  shell::ProgressRun progress(q.RecordCount());
+  progress.EachRow(q, QStringLiteral("系统正在执行操作... "), [&] {
     const platform::db::Field* name = q.FieldByName(QStringLiteral("读者姓名"));
-    if (name->IsNull() || name->AsString().isEmpty()) continue;
+    if (name->IsNull() || name->AsString().isEmpty()) return;
     q.Edit();
     q.FieldByName(QStringLiteral("拼音"))->SetAsString(shell::helpers::PinyinInitials(name->AsString().trimmed()));
     q.Post();
-  }
-  progress->pb->SetMax(100);
-  progress->Hide();
-  progress->Free();
-  shell::frmDaoChu = nullptr;
+  });
 }
 
 void Tfrmreader::AddReader() {

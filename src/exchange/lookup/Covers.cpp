@@ -15,7 +15,7 @@
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
 #include "exchange/lookup/AddBookLookup.h"
-#include "exchange/lookup/Unit_GT.h"
+#include "exchange/lookup/BookApi.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Controls.h"

@@ -2,15 +2,18 @@
 // and every caption fits its control.
 #include "../CatalogueFixture.h"
 #include "catalogue/LayoutCheck.h"
-#include "catalogue/withdraw/BookFF.h"
+#include "catalogue/distribution/BookFF.h"
+#include "catalogue/precataloguing/Precataloguing.h"
 #include "catalogue/withdraw/Withdraw.h"
-#include "catalogue/withdraw/bookybDlg.h"
+#include "catalogue/precataloguing/bookybDlg.h"
 #include "catalogue/withdraw/bookzxDlg.h"
 #include "catalogue/withdraw/bookzxmandDlg.h"
 #include "catalogue/withdraw/qikanzxDlg.h"
 #include "catalogue/withdraw/qikanzxManDlg.h"
 
 using namespace catalogue::withdraw;
+using namespace catalogue::distribution;
+using namespace catalogue::precataloguing;
 
 TEST_F(CatalogueTest, WithdrawalWindowsHaveNoCoveredOrCutOffControls) {
   auto& app = platform::ui::Application::Instance();

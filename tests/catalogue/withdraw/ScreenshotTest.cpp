@@ -5,13 +5,16 @@
 #include "../CatalogueFixture.h"
 #include "../LayoutCheck.h"
 #include "support/Pictures.h"
-#include "catalogue/withdraw/BookFF.h"
+#include "catalogue/distribution/BookFF.h"
+#include "catalogue/precataloguing/Precataloguing.h"
 #include "catalogue/withdraw/Withdraw.h"
-#include "catalogue/withdraw/bookybDlg.h"
+#include "catalogue/precataloguing/bookybDlg.h"
 #include "catalogue/withdraw/bookzxDlg.h"
 #include "catalogue/withdraw/bookzxmandDlg.h"
 
 using namespace catalogue::withdraw;
+using namespace catalogue::distribution;
+using namespace catalogue::precataloguing;
 
 TEST_F(CatalogueTest, WithdrawalWindowsArePaintedWithEveryControlInSight) {
   AddBook("B1", "红楼梦", "I242", "9787020002207");

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "exchange/lookup/Unit_GT.h"
+#include "exchange/lookup/BookApi.h"
 #include "support/ProgramFolder.h"
 
 using namespace exchange::lookup;

@@ -1,7 +1,7 @@
-#include "catalogue/withdraw/BookFF.h"
+#include "catalogue/distribution/BookFF.h"
 
 #include "catalogue/Transaction.h"
-#include "catalogue/withdraw/WithdrawParts.h"
+#include "shell/HelperSet.h"
 #include "circulation/SelReader.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Money.h"
@@ -9,15 +9,16 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "queries/Find.h"
-#include "shell/DaoChu.h"
+#include "shell/ProgressRun.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/selbookldDlg.h"
 
-namespace catalogue::withdraw {
+namespace catalogue::distribution {
 
 using namespace platform::ui;
+using namespace shell::common;
 using platform::db::Money;
 using platform::db::Query;
 
@@ -286,23 +287,13 @@ void TfrmBookFF::BitBtn1Click() {
   platform::db::Connection& db = *ADOQuery1.GetConnection();
   Query ledger(&db);
   Query book(&db);
-  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
-  shell::frmDaoChu = progress;
-  progress->Label1->SetCaption(QStringLiteral("系统正在进行书籍发放,请稍后......"));
-  progress->pb->SetMax(ListView1->Count());
-  progress->Show();
-  auto closeProgress = [&] {
-    progress->pb->SetMax(100);
-    progress->Hide();
-    progress->Free();
-    shell::frmDaoChu = nullptr;
-  };
+  shell::ProgressRun progress(ListView1->Count(), QStringLiteral("系统正在进行书籍发放,请稍后......"));
   try {
     // The whole list or nothing: a refused line leaves no line of it recorded.
     RunInTransaction(db, [&] {
       OpenSql(ledger, QStringLiteral("select * from [书籍发放] where ID=0"));
       for (int i = 0; i < ListView1->Count(); ++i) {
-        progress->pb->SetPosition(i + 1);
+        progress.Step(i + 1);
         const TListItem* line = ListView1->Items(i);
         const QStringList sub = line->SubItems();
         const int quantity = sub[kQuantity].toInt();
@@ -329,14 +320,11 @@ void TfrmBookFF::BitBtn1Click() {
       }
     });
   } catch (const RefusedLine& refused) {
-    closeProgress();
+    progress.Close();
     Warn(refused.message);
     return;
-  } catch (...) {
-    closeProgress();
-    throw;
   }
-  closeProgress();
+  progress.Close();
   Inform(QStringLiteral("书籍发放成功！"));
   BitBtn3Click();
 }
@@ -496,4 +484,4 @@ void TfrmBookFFman::ToolButton2Click() {
   ToolButton6Click();
 }
 
-}  // namespace catalogue::withdraw
+}  // namespace catalogue::distribution

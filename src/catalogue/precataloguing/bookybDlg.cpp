@@ -1,19 +1,20 @@
-#include "catalogue/withdraw/bookybDlg.h"
+#include "catalogue/precataloguing/bookybDlg.h"
 
 #include "catalogue/ClassTree.h"
 #include "catalogue/Transaction.h"
-#include "catalogue/withdraw/WithdrawParts.h"
+#include "shell/HelperSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
-#include "shell/DaoChu.h"
+#include "shell/ProgressRun.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Isbn.h"
 #include "shell/lists/ListServices.h"
 
-namespace catalogue::withdraw {
+namespace catalogue::precataloguing {
 
 using namespace platform::ui;
+using namespace shell::common;
 using platform::db::DataSetState;
 using platform::db::Query;
 
@@ -275,33 +276,18 @@ void TfrmbookYb::ISBN131Click() {
   platform::db::Connection& db = *ADOQuery1.GetConnection();
   Query rows(&db);
   OpenSql(rows, QStringLiteral("select ID,标准ISBN from [书籍预编] order by ID"));
-  auto* progress = Application::Instance().CreateForm<shell::TfrmDaoChu>();
-  shell::frmDaoChu = progress;
-  progress->pb->SetMax(rows.RecordCount());
-  progress->pb->SetPosition(0);
-  progress->Show();
-  try {
-    // All rows or none: a failure half-way leaves no partly converted table.
-    RunInTransaction(db, [&] {
-      for (rows.First(); !rows.Eof(); rows.Next()) {
-        progress->pb->SetPosition(rows.RecNo());
-        progress->Label1->SetCaption(QStringLiteral("系统正在执行操作... ") + QString::number(rows.RecNo()));
-        const QString isbn = rows.FieldByName("标准ISBN")->AsString();
-        if (isbn.isEmpty() || !isbn.contains(u'-')) continue;
-        rows.Edit();
-        rows.FieldByName("标准ISBN")->SetAsString(shell::helpers::IsbnTo13(isbn));
-        rows.Post();
-      }
+  shell::ProgressRun progress(rows.RecordCount());
+  // All rows or none: a failure half-way leaves no partly converted table.
+  RunInTransaction(db, [&] {
+    progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] {
+      const QString isbn = rows.FieldByName("标准ISBN")->AsString();
+      if (isbn.isEmpty() || !isbn.contains(u'-')) return;
+      rows.Edit();
+      rows.FieldByName("标准ISBN")->SetAsString(shell::helpers::IsbnTo13(isbn));
+      rows.Post();
     });
-  } catch (...) {
-    progress->Free();
-    shell::frmDaoChu = nullptr;
-    throw;
-  }
-  progress->pb->SetMax(100);
-  progress->Hide();
-  progress->Free();
-  shell::frmDaoChu = nullptr;
+  });
+  progress.Close();
 }
 
-}  // namespace catalogue::withdraw
+}  // namespace catalogue::precataloguing

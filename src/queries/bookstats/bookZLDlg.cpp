@@ -1,4 +1,4 @@
-#include "queries/stats2/bookZLDlg.h"
+#include "queries/bookstats/bookZLDlg.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "queries/stats/StatsCommon.h"
 #include "shell/lists/ListServices.h"
 
-namespace queries::stats2 {
+namespace queries::bookstats {
 
 using namespace platform::ui;
 using queries::stats::AddColumn;
@@ -173,4 +173,4 @@ void TfrmBookZL::Button3Click() { shell::lists::ExportGrid(DBGridGx1, shell::lis
 
 void TfrmBookZL::BitBtn3Click() { Close(); }
 
-}  // namespace queries::stats2
+}  // namespace queries::bookstats

@@ -1,11 +1,11 @@
 // The distribution desk and its ledger: a committed list is recorded and taken from the stock
 // as a whole, or not at all.
 #include "../CatalogueFixture.h"
-#include "catalogue/withdraw/BookFF.h"
+#include "catalogue/distribution/BookFF.h"
 #include "support/GridTyping.h"
 
 using namespace platform::ui;
-using namespace catalogue::withdraw;
+using namespace catalogue::distribution;
 
 class DistributionTest : public CatalogueTest {
  protected:

@@ -2,8 +2,8 @@
 #include "../CatalogueFixture.h"
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
-#include "catalogue/withdraw/Withdraw.h"
-#include "catalogue/withdraw/bookybDlg.h"
+#include "catalogue/precataloguing/Precataloguing.h"
+#include "catalogue/precataloguing/bookybDlg.h"
 #include "platform/base/ProgramDir.h"
 
 #include <QFile>
@@ -12,7 +12,7 @@
 #include "support/GridTyping.h"
 
 using namespace platform::ui;
-using namespace catalogue::withdraw;
+using namespace catalogue::precataloguing;
 
 class PrecataloguingTest : public CatalogueTest {
  protected:

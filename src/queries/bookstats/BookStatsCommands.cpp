@@ -1,17 +1,17 @@
-#include "queries/stats2/Stats2Commands.h"
+#include "queries/bookstats/BookStatsCommands.h"
 
 #include <QPointer>
 
 #include "catalogue/Book.h"
 #include "platform/ui/Application.h"
 #include "queries/stats/StatsCommon.h"
-#include "queries/stats2/bookZLDlg.h"
-#include "queries/stats2/booktjDlg.h"
+#include "queries/bookstats/bookZLDlg.h"
+#include "queries/bookstats/booktjDlg.h"
 #include "shell/Commands.h"
 #include "shell/Main.h"
 #include "shell/SkinEngine.h"
 
-namespace queries::stats2 {
+namespace queries::bookstats {
 
 void ShowBookTotals(const QString& condition, const QString& kindFields) {
   TfrmbookTj* dialog = platform::ui::KeptOne<TfrmbookTj>(&queries::stats::Library());
@@ -31,4 +31,4 @@ void RegisterCommands(platform::db::Connection* library) {
   catalogue::SetBookListHooks(std::move(hooks));
 }
 
-}  // namespace queries::stats2
+}  // namespace queries::bookstats

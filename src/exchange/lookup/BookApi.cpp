@@ -1,4 +1,4 @@
-#include "exchange/lookup/Unit_GT.h"
+#include "exchange/lookup/BookApi.h"
 
 #include <QStringList>
 

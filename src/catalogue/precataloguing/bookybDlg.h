@@ -14,7 +14,7 @@ namespace queries {
 class TfrmFindTy;
 }
 
-namespace catalogue::withdraw {
+namespace catalogue::precataloguing {
 
 class TfrmbookYb : public platform::ui::TForm {
   Q_OBJECT
@@ -64,4 +64,4 @@ class TfrmbookYb : public platform::ui::TForm {
 // Created at start and kept for the run.
 extern TfrmbookYb* frmbookYb;
 
-}  // namespace catalogue::withdraw
+}  // namespace catalogue::precataloguing

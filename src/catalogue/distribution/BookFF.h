@@ -12,7 +12,7 @@ namespace queries {
 class TfrmFind;
 }
 
-namespace catalogue::withdraw {
+namespace catalogue::distribution {
 
 class TfrmBookFF : public platform::ui::TForm {
   Q_OBJECT
@@ -78,4 +78,4 @@ class TfrmBookFFman : public platform::ui::TForm {
 extern TfrmBookFF* frmBookFF;
 extern TfrmBookFFman* frmBookFFman;
 
-}  // namespace catalogue::withdraw
+}  // namespace catalogue::distribution

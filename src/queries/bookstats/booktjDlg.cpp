@@ -1,4 +1,4 @@
-#include "queries/stats2/booktjDlg.h"
+#include "queries/bookstats/booktjDlg.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "platform/text/NumberFormat.h"
 #include "queries/stats/StatsCommon.h"
 
-namespace queries::stats2 {
+namespace queries::bookstats {
 
 using namespace platform::ui;
 using queries::stats::Make;
@@ -88,4 +88,4 @@ void TfrmbookTj::Button1Click() {
 
 void TfrmbookTj::Button2Click() { Close(); }
 
-}  // namespace queries::stats2
+}  // namespace queries::bookstats

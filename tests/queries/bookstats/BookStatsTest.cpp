@@ -2,15 +2,15 @@
 // modes, over a fresh database.
 #include "catalogue/Book.h"
 #include "queries/stats/StatsCommon.h"
-#include "queries/stats2/Stats2Commands.h"
-#include "queries/stats2/bookZLDlg.h"
-#include "queries/stats2/booktjDlg.h"
+#include "queries/bookstats/BookStatsCommands.h"
+#include "queries/bookstats/bookZLDlg.h"
+#include "queries/bookstats/booktjDlg.h"
 #include "shell/Login.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Pictures.h"
 
 using namespace platform::ui;
-using namespace queries::stats2;
+using namespace queries::bookstats;
 
 class BookStatsTest : public LibraryTest {
  protected:

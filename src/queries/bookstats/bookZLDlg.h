@@ -9,7 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
-namespace queries::stats2 {
+namespace queries::bookstats {
 
 class TfrmBookZL : public platform::ui::TForm {
   Q_OBJECT
@@ -36,4 +36,4 @@ class TfrmBookZL : public platform::ui::TForm {
   platform::db::Connection* connection_;
 };
 
-}  // namespace queries::stats2
+}  // namespace queries::bookstats

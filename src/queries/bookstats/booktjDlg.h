@@ -5,7 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
-namespace queries::stats2 {
+namespace queries::bookstats {
 
 class TfrmbookTj : public platform::ui::TForm {
   Q_OBJECT
@@ -29,4 +29,4 @@ class TfrmbookTj : public platform::ui::TForm {
   platform::db::Connection* connection_;
 };
 
-}  // namespace queries::stats2
+}  // namespace queries::bookstats

@@ -1,0 +1,98 @@
+#include "catalogue/AddForm.h"
+
+#include "catalogue/Chubanshe.h"
+#include "catalogue/ClassTree.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/helpers/Pinyin.h"
+
+namespace catalogue {
+
+using namespace platform::ui;
+using platform::db::DataSetState;
+using platform::db::Query;
+
+bool TAddForm::Editing() const {
+  const Query* q = Record();
+  return q && (q->State() == DataSetState::Insert || q->State() == DataSetState::Edit);
+}
+
+void TAddForm::SetField(const QString& name, const QVariant& value) {
+  if (Query* q = Record())
+    if (platform::db::Field* f = q->FindField(name)) f->SetValue(value);
+}
+
+QString TAddForm::FieldText(const QString& name) const {
+  const Query* q = Record();
+  const platform::db::Field* f = q ? q->FindField(name) : nullptr;
+  return f ? f->AsString() : QString();
+}
+
+void TAddForm::CopyColumns(const Query& found, const QStringList& columns, bool clearMissing) {
+  for (const QString& name : columns) {
+    const platform::db::Field* from = found.IsEmpty() ? nullptr : found.FindField(name);
+    if (from) SetField(name, from->Value());
+    else if (clearMissing) SetField(name, QVariant());
+  }
+}
+
+void TAddForm::KeepPinyin(const QString& title) {
+  if (!Editing()) return;
+  const QString pinyin = shell::helpers::PinyinInitials(title);
+  if (FieldText(QStringLiteral("拼音")) != pinyin) SetField(QStringLiteral("拼音"), pinyin);
+}
+
+void TAddForm::SetFieldLayout(platform::db::DataSource* source, int labelWidth, int offset) {
+  source_ = source;
+  labelWidth_ = labelWidth;
+  offset_ = offset;
+}
+
+void TAddForm::PlaceLabel(QWidget* parent, const char* text, int x, int y) const {
+  (new TLabel(parent, QString::fromUtf8(text)))->SetBounds(x, y + 4, labelWidth_, 18);
+}
+
+TDBEdit* TAddForm::HiddenField(QWidget* parent, const QString& column) const {
+  auto* e = new TDBEdit(parent);
+  e->SetDataField(column);
+  e->SetDataSource(source_);
+  e->SetVisible(false);
+  return e;
+}
+
+void TAddForm::SplitClass(const QString& caption, QString* code, QString* name) {
+  *code = CaptionCode(caption);
+  *name = CaptionName(caption);
+}
+
+const Query* TAddForm::PickPublisher() {
+  if (!frmchubanshe) return nullptr;
+  frmchubanshe->Button1->SetVisible(true);
+  frmchubanshe->ShowModal();
+  if (!frmchubanshe->Confirmed || frmchubanshe->ADOQuery1.IsEmpty()) return nullptr;
+  const Query& p = frmchubanshe->ADOQuery1;
+  SetField(QStringLiteral("出版社名"), p.FieldByName("出版社名称")->Value());
+  SetField(QStringLiteral("出版地点"), p.FieldByName("出版地")->Value());
+  return &p;
+}
+
+bool TAddForm::HasRequired(std::initializer_list<Required> required) {
+  for (const Required& r : required) {
+    if (!FieldText(QString::fromUtf8(r.column)).isEmpty()) continue;
+    Warn(QString::fromUtf8(r.message), r.focus);
+    return false;
+  }
+  return true;
+}
+
+void TAddForm::SavedAndClose() {
+  Inform(QStringLiteral("保存成功！"));
+  Close();
+}
+
+bool TAddForm::SavedAddAnother() {
+  if (AskYesNo(QStringLiteral("保存成功！是否继续添加？（Y/N）"), MB_ICONINFORMATION)) return true;
+  Close();
+  return false;
+}
+
+}  // namespace catalogue

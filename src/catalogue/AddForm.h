@@ -1,0 +1,105 @@
+#pragma once
+// What the add forms of books, periodicals and audio-visual items share: the record they edit,
+// their labelled data fields placed from tables, the class and publisher pickers, and the steps
+// of saving. Each form describes only what differs (its columns, texts and places).
+#include <functional>
+#include <initializer_list>
+
+#include "platform/db/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/db/DBControls.h"
+#include "platform/ui/Form.h"
+
+namespace catalogue {
+
+// One labelled field: the control's name, its label and its column.
+struct FieldSpec {
+  const char* name;
+  const char* label;
+  const char* column;
+};
+
+// A field with the member it fills.
+template <class Control>
+struct FieldPlace {
+  Control** control;
+  FieldSpec spec;
+};
+
+class TAddForm : public platform::ui::TForm {
+  Q_OBJECT
+ public:
+  using TForm::TForm;
+  // The record being added or changed (the list window's query), or none.
+  virtual platform::db::Query* Record() const = 0;
+  bool Editing() const;
+  void SetField(const QString& name, const QVariant& value);
+  QString FieldText(const QString& name) const;
+
+ protected:
+  // The columns of `found`'s row set on the record; one it lacks (or no row) is emptied with
+  // `clearMissing`, otherwise left as it is.
+  void CopyColumns(const platform::db::Query& found, const QStringList& columns, bool clearMissing);
+  // Keeps 拼音 the initials of `title` while editing.
+  void KeepPinyin(const QString& title);
+
+  // Labels `labelWidth` wide; each control `offset` pixels right of its label's left.
+  void SetFieldLayout(platform::db::DataSource* source, int labelWidth, int offset);
+  void PlaceLabel(QWidget* parent, const char* text, int x, int y) const;
+  template <class Control>
+  Control* PlaceField(QWidget* parent, const FieldSpec& spec, int x, int y, int width) const {
+    PlaceLabel(parent, spec.label, x, y);
+    auto* c = new Control(parent);
+    c->SetName(QString::fromLatin1(spec.name));
+    c->SetBounds(x + offset_, y, width, 24);
+    c->SetDataField(QString::fromUtf8(spec.column));
+    c->SetDataSource(source_);
+    return c;
+  }
+  // A column of fields from (x, top), one every `step` pixels.
+  template <class Control>
+  void PlaceColumn(QWidget* parent, std::initializer_list<FieldPlace<Control>> fields, int x, int top,
+                   int step, int width) const {
+    for (const FieldPlace<Control>& f : fields) {
+      *f.control = PlaceField<Control>(parent, f.spec, x, top, width);
+      top += step;
+    }
+  }
+  // A data edit kept out of sight, bound to `column`.
+  platform::ui::TDBEdit* HiddenField(QWidget* parent, const QString& column) const;
+
+  // The class picker (a tree window with Confirmed): the chosen class's code and name.
+  template <class Picker>
+  static bool PickClass(Picker* picker, QString* code, QString* name) {
+    if (!picker) return false;
+    picker->ShowModal();
+    platform::ui::TTreeNode* node = picker->TreeView1->Selected();
+    if (!picker->Confirmed || !node) return false;
+    SplitClass(node->Text(), code, name);
+    return true;
+  }
+  // The publisher picker: sets 出版社名 and 出版地点 and returns the chosen row, or null.
+  const platform::db::Query* PickPublisher();
+
+  // Saving: false, with the message and the focus on its control, while one of the required
+  // columns is empty.
+  struct Required {
+    const char* column;
+    const char* message;
+    QWidget* focus;
+  };
+  bool HasRequired(std::initializer_list<Required> required);
+  // "保存成功！" and the form closes.
+  void SavedAndClose();
+  // "保存成功！是否继续添加？": true for another record, otherwise the form closes.
+  bool SavedAddAnother();
+
+ private:
+  static void SplitClass(const QString& caption, QString* code, QString* name);
+
+  platform::db::DataSource* source_ = nullptr;
+  int labelWidth_ = 72;
+  int offset_ = 72;
+};
+
+}  // namespace catalogue
