@@ -24,6 +24,7 @@
 #include "shell/Main.h"
 #include "shell/Yulan2.h"
 #include "shell/report/Yulan.h"
+#include "support/Drive.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
 
@@ -92,7 +93,7 @@ class PrintToPdfTest : public ::testing::Test {
       return Answer::File(file);
     });
   }
-  static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+  static void Click(QWidget* w) { test_support::Click(w); }
   // Keeps a picture of a window for a person to look at (LIBRARY_SCREENSHOTS=<folder>).
   static void Keep(QWidget& w, const QString& name) {
     const QString keep = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
@@ -124,7 +125,7 @@ TEST_F(PrintToPdfTest, TheBooksListsReportAndBarcodesPrintToPdf) {
       Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
       return int(mrCancel);
     });
-    books.findChild<TMenuItem*>(QStringLiteral("N1"))->Click();  // 打印书籍条形码
+    test_support::Choose(books.findChild<TMenuItem*>(QStringLiteral("N1")));  // 打印书籍条形码
     return int(mrCancel);
   });
   Click(shell::frmmain->SpeedButtons.value(13));  // 书籍管理
@@ -162,7 +163,7 @@ TEST_F(PrintToPdfTest, TheLabelWindowsStartPrintingToPdf) {
     Click(static_cast<queries::labels::TfrmAllBook&>(f).SpeedButton23);  // 开始打印
     return int(mrCancel);
   });
-  shell::frmmain->MenuItem("N104")->Click();
+  test_support::Choose(shell::frmmain->MenuItem("N104"));
   const QString text = testing_support::PdfText(file);
   for (const char* s : {"红楼梦", "Python编程"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in " << text.toStdString();

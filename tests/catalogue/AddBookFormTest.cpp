@@ -9,6 +9,8 @@
 #include "catalogue/Numbering.h"
 #include "catalogue/Transaction.h"
 #include "shell/lists/selbookldDlg.h"
+#include "support/Engines.h"
+#include "support/Rows.h"
 
 using namespace platform::ui;
 using namespace catalogue;
@@ -23,7 +25,7 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
-class AddBookFormTest : public CatalogueTest {
+class AddBookFormTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -48,9 +50,9 @@ class AddBookFormTest : public CatalogueTest {
   static QWidget* Focused() { return QApplication::focusWidget(); }
 };
 
-TEST_F(AddBookFormTest, IsbnTypedInTheFormTakesOverThePreparedRecord) {
+TEST_P(AddBookFormTest, IsbnTypedInTheFormTakesOverThePreparedRecord) {
   Exec("insert into [书籍预编] ([标准ISBN],[书籍名称],[作者信息],[书籍价格],[中图分类],[分类名称],[出版社名],[内容简介],[选中]) "
-       "values ('9787111123453','数据库系统概论','王珊',39.5,'TP311','数据库','高等教育出版社','教材',0)");
+       "values ('9787111123453','数据库系统概论','王珊',39.5,'TP311','数据库','高等教育出版社','教材',false)");
   TfrmAddBook* form = OpenNew();
   form->DBEdit3->SetFocus();
   QTest::keyClicks(form->DBEdit3, "9787111123453");
@@ -68,11 +70,11 @@ TEST_F(AddBookFormTest, IsbnTypedInTheFormTakesOverThePreparedRecord) {
   QTest::keyClicks(form->DBEdit1, "T0001");
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
   QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-  EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称]||'|'||[书籍价格] from [书籍资料]"),
+  EXPECT_EQ(test_support::Rows(db(), "select [书籍编号],[书籍名称],[书籍价格] from [书籍资料]"),
             QStringList{"T0001|数据库系统概论|39.5"});
 }
 
-TEST_F(AddBookFormTest, OwnBookWinsOverThePreparedRecordAndNoMatchChangesNothing) {
+TEST_P(AddBookFormTest, OwnBookWinsOverThePreparedRecordAndNoMatchChangesNothing) {
   Exec("insert into [书籍预编] ([标准ISBN],[书籍名称]) values ('9787000000002','预编书名')");
   AddBook("A1", "馆藏书名", {}, "9787000000002");
   TfrmAddBook* form = OpenNew();
@@ -89,7 +91,7 @@ TEST_F(AddBookFormTest, OwnBookWinsOverThePreparedRecordAndNoMatchChangesNothing
   EXPECT_EQ(Field("书籍名称"), "馆藏书名");
 }
 
-TEST_F(AddBookFormTest, CopyButtonTakesEverythingButTheNumberFromThePickedBook) {
+TEST_P(AddBookFormTest, CopyButtonTakesEverythingButTheNumberFromThePickedBook) {
   Exec("insert into [书籍资料] ([书籍编号],[书籍名称],[标准ISBN],[作者信息],[索书号],[种次号],[藏书总量],[馆内剩余],"
        "[在馆状态],[入库时间]) values ('A1','原书','9787','某人','I247/3','3',1,0,'借出','2020-01-01')");
   TfrmAddBook* form = OpenNew();
@@ -120,7 +122,7 @@ TEST_F(AddBookFormTest, CopyButtonTakesEverythingButTheNumberFromThePickedBook) 
   EXPECT_EQ(Field("书籍名称"), "改过");
 }
 
-TEST_F(AddBookFormTest, KeyboardFlowWalksTheFieldsAndLightsTheFocusedOne) {
+TEST_P(AddBookFormTest, KeyboardFlowWalksTheFieldsAndLightsTheFocusedOne) {
   TAddBookHooks hooks;
   hooks.isbnSearch = [](TfrmAddBook&) {};
   SetAddBookHooks(hooks);
@@ -165,7 +167,7 @@ TEST_F(AddBookFormTest, KeyboardFlowWalksTheFieldsAndLightsTheFocusedOne) {
 
 namespace {
 
-TEST_F(AddBookFormTest, AnAutomaticNumberIsTakenOnlyWhenTheBookIsSaved) {
+TEST_P(AddBookFormTest, AnAutomaticNumberIsTakenOnlyWhenTheBookIsSaved) {
   Exec("update [系统信息] set [编号宽度]=6,[前置字符]='',[后置字符]='',[编号值]=7");
   TfrmAddBook* form = OpenNew();
   form->DBEdit1->SetFocus();
@@ -184,5 +186,7 @@ TEST_F(AddBookFormTest, AnAutomaticNumberIsTakenOnlyWhenTheBookIsSaved) {
             (QStringList{"000007|别处的书", "000008|新书"}));
   EXPECT_EQ(Value("select [编号值] from [系统信息]"), "9");
 }
+
+BOTH_ENGINES(AddBookFormTest);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "catalogue/SelShubiao.h"
 #include "shell/Login.h"
 #include "shell/lists/ListServices.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace catalogue;
@@ -23,7 +24,7 @@ void Type(QWidget* widget, const QString& text) {
 }
 }  // namespace
 
-class BookListTest : public CatalogueTest {
+class BookListTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -44,7 +45,7 @@ class BookListTest : public CatalogueTest {
   }
 };
 
-TEST_F(BookListTest, PagesCutInIdOrderWithTheirButtons) {
+TEST_P(BookListTest, PagesCutInIdOrderWithTheirButtons) {
   AddBooks(23);
   frmbook->Show();
   EXPECT_EQ(frmbook->ListPageCount, 3);
@@ -64,7 +65,7 @@ TEST_F(BookListTest, PagesCutInIdOrderWithTheirButtons) {
 
 // A builder condition with "or": the page and total statements must not bind their own
 // "and" into its second half.
-TEST_F(BookListTest, AnOrConditionPagesAndCountsAsAWhole) {
+TEST_P(BookListTest, AnOrConditionPagesAndCountsAsAWhole) {
   AddBooks(23);
   Exec("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0 where [书籍编号]='B020'");
   frmbook->Show();
@@ -77,14 +78,14 @@ TEST_F(BookListTest, AnOrConditionPagesAndCountsAsAWhole) {
   EXPECT_EQ(Numbers(), (QStringList{"B011", "B012", "B020"}));
 }
 
-TEST_F(BookListTest, NothingMatchingDisablesThePagesAndShowsZeroValue) {
+TEST_P(BookListTest, NothingMatchingDisablesThePagesAndShowsZeroValue) {
   frmbook->Show();
   EXPECT_EQ(frmbook->Label15->Caption(), "1/0");
   EXPECT_FALSE(frmbook->Button4->Enabled());
   EXPECT_EQ(frmbook->Label7->Caption(), "￥ 0.00");
 }
 
-TEST_F(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
+TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddBook("A1", "O'Reilly 手册", "", "9787111000001");
   AddBook("A2", "其他", "", "9787111000002");
   frmbook->Show();
@@ -102,7 +103,7 @@ TEST_F(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   frmbook->SpeedButton1Click();
 }
 
-TEST_F(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
+TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
   AddBook("A1", "甲", "", "", "借出");
   frmbook->Show();
   boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续删除？", Answer::Button(idYes));
@@ -113,7 +114,7 @@ TEST_F(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
             QStringList{"A1|书库中删除|2024-05-20"});
 }
 
-TEST_F(BookListTest, DeleteMarkedCopiesAndDeletesExactlyTheMarkedBooks) {
+TEST_P(BookListTest, DeleteMarkedCopiesAndDeletesExactlyTheMarkedBooks) {
   AddBooks(5);
   Exec("update [书籍资料] set [选中]=1 where [书籍编号] in ('B002','B003','B005')");
   frmbook->Show();
@@ -124,14 +125,14 @@ TEST_F(BookListTest, DeleteMarkedCopiesAndDeletesExactlyTheMarkedBooks) {
   EXPECT_EQ(Values("select [书籍编号] from [书籍注销] order by [书籍编号]"), (QStringList{"B002", "B003", "B005"}));
 }
 
-TEST_F(BookListTest, DeleteMarkedWithoutMarksSaysSo) {
+TEST_P(BookListTest, DeleteMarkedWithoutMarksSaysSo) {
   AddBooks(1);
   frmbook->Show();
   boxes.Expect(RequestKind::Message, "未选中记录！", Answer::Button(idOK));
   frmbook->SpeedButton17Click();
 }
 
-TEST_F(BookListTest, BatchIsbnConversionTouchesOnlyHyphenatedValues) {
+TEST_P(BookListTest, BatchIsbnConversionTouchesOnlyHyphenatedValues) {
   AddBook("A1", "甲", "", "7-111-12345-6");
   AddBook("A2", "乙", "", "9787111000002");
   frmbook->Show();
@@ -141,7 +142,7 @@ TEST_F(BookListTest, BatchIsbnConversionTouchesOnlyHyphenatedValues) {
             (QStringList{"9787111123453", "9787111000002"}));
 }
 
-TEST_F(BookListTest, ClassNodeFiltersByCodePrefix) {
+TEST_P(BookListTest, ClassNodeFiltersByCodePrefix) {
   AddBook("A1", "甲", "TP311");
   AddBook("A2", "乙", "TP2");
   frmbook->Show();
@@ -151,7 +152,7 @@ TEST_F(BookListTest, ClassNodeFiltersByCodePrefix) {
   EXPECT_EQ(Numbers(), QStringList{"A1"});
 }
 
-TEST_F(BookListTest, AddingSavesTheRowAndAdvancesTheCounterTogether) {
+TEST_P(BookListTest, AddingSavesTheRowAndAdvancesTheCounterTogether) {
   Exec("update [系统信息] set [编号宽度]=6,[前置字符]='',[后置字符]='',[编号值]=7");
   Exec("delete from 出版社 where ISBN='7-111'");
   Exec("insert into 出版社 (ISBN,出版社名称,出版地) values ('7-111','机械工业出版社','北京')");
@@ -179,7 +180,7 @@ TEST_F(BookListTest, AddingSavesTheRowAndAdvancesTheCounterTogether) {
 
 // Each option writes what it promises: copies under consecutive numbers with one species number
 // (or one row holding them all in count mode), or one row per volume.
-TEST_F(BookListTest, CopyAndVolumeOptionsWriteEveryPromisedRow) {
+TEST_P(BookListTest, CopyAndVolumeOptionsWriteEveryPromisedRow) {
   struct Case {
     const char* name;
     int perCopy;
@@ -226,7 +227,7 @@ TEST_F(BookListTest, CopyAndVolumeOptionsWriteEveryPromisedRow) {
   }
 }
 
-TEST_F(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
+TEST_P(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
   frmbook->Show();
   boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {
     auto& d = static_cast<TfrmAddBook&>(f);
@@ -241,7 +242,7 @@ TEST_F(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
   EXPECT_EQ(Value("select [编号值] from [系统信息]"), "1");
 }
 
-TEST_F(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
+TEST_P(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
   Exec("insert into ztfl (ztcode,ztname) values ('I247.5','新体长篇小说')");
   AddBook("A1", "甲");
   AddBook("A0", "乙", "I247.5");
@@ -261,7 +262,7 @@ TEST_F(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
   frmbook->ADOQuery1.Cancel();
 }
 
-TEST_F(BookListTest, OptionsExcludeOneAnother) {
+TEST_P(BookListTest, OptionsExcludeOneAnother) {
   frmAddBook->CheckBox4->SetChecked(true);
   frmAddBook->CheckBox2->SetChecked(true);
   EXPECT_FALSE(frmAddBook->CheckBox4->Checked());
@@ -270,7 +271,7 @@ TEST_F(BookListTest, OptionsExcludeOneAnother) {
   EXPECT_TRUE(frmAddBook->RadioButton1->Checked());
 }
 
-TEST_F(BookListTest, LabelRangeReplacesTheListRowsByTextOrder) {
+TEST_P(BookListTest, LabelRangeReplacesTheListRowsByTextOrder) {
   AddBooks(25);
   frmbook->Show();
   frmSelShubiao->RadioButton2->SetChecked(true);
@@ -284,7 +285,7 @@ TEST_F(BookListTest, LabelRangeReplacesTheListRowsByTextOrder) {
   frmSelShubiao->Button1Click();
 }
 
-TEST_F(BookListTest, BatchEditRenamesALocationEverywhereButRefusesSameValues) {
+TEST_P(BookListTest, BatchEditRenamesALocationEverywhereButRefusesSameValues) {
   Exec("delete from 存放位置");
   Exec("insert into 存放位置 (存放位置) values ('A区')");
   Exec("insert into 存放位置 (存放位置) values ('B区')");
@@ -304,7 +305,7 @@ TEST_F(BookListTest, BatchEditRenamesALocationEverywhereButRefusesSameValues) {
   EXPECT_EQ(Values("select distinct [存放位置] from [书籍资料]"), QStringList{"B区"});
 }
 
-TEST_F(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName) {
+TEST_P(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName) {
   frmchubanshe->Show();
   frmchubanshe->Edit2->SetText("'");
   EXPECT_TRUE(frmchubanshe->ADOQuery1.IsEmpty());
@@ -322,7 +323,7 @@ TEST_F(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName
   EXPECT_EQ(Value("select 出版社名称 from 出版社 where ISBN='7-99999'"), "新出版社");
 }
 
-TEST_F(BookListTest, LightModeMarksLentBooksWithoutOddRowColours) {
+TEST_P(BookListTest, LightModeMarksLentBooksWithoutOddRowColours) {
   shell::dm->ListMode = "0";
   AddBook("B001", "在架", "TP3");
   AddBook("B002", "借走", "TP3", {}, "借出");
@@ -339,3 +340,5 @@ TEST_F(BookListTest, LightModeMarksLentBooksWithoutOddRowColours) {
   EXPECT_EQ(background(1, 0), shell::lists::kFirstColumnColor);
   frmbook->Close();
 }
+
+BOTH_ENGINES(BookListTest);

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh program folder whose data module opens a new library database, a scripted responder
-// whose unexpected requests fail the test, and the catalogue's long-lived windows.
+// whose unexpected requests fail the test, and the catalogue's long-lived windows. The database
+// is the embedded file, or a server one for a suite run on both engines (test_support::OnEngines).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "shell/Commands.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
+#include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
 class CatalogueTest : public ::testing::Test {
@@ -25,6 +27,7 @@ class CatalogueTest : public ::testing::Test {
     nowhere.port = 9;
     shell::SetRemoteServer(nowhere);
     platform::clock::SetToday(QDate(2024, 5, 20));
+    test_support::ChooseEngine(engine(), folder);
     platform::ui::Application::Instance().CreateDataModule<shell::Tdm>();
     ASSERT_TRUE(shell::dm->DatabaseOpen());
     shell::KindFields = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
@@ -37,6 +40,7 @@ class CatalogueTest : public ::testing::Test {
     platform::clock::ResetClock();
     QApplication::processEvents();
   }
+  virtual test_support::Engine engine() const { return test_support::Engine::Embedded; }
   platform::db::Connection& db() { return shell::dm->ADOConnection1; }
   int64_t Exec(const QString& sql, const QVariantList& params = {}) { return db().Execute(sql, params); }
   // Column 0 of every row, as text.

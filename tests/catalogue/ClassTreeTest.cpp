@@ -5,11 +5,12 @@
 #include "catalogue/BookType.h"
 #include "catalogue/ClassTree.h"
 #include "platform/text/Gbk.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace catalogue;
 
-class ClassTreeTest : public CatalogueTest {
+class ClassTreeTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -44,7 +45,7 @@ class ClassTreeTest : public CatalogueTest {
   }
 };
 
-TEST_F(ClassTreeTest, EditorAddsChildrenAndTopLevelSiblingsAsRows) {
+TEST_P(ClassTreeTest, EditorAddsChildrenAndTopLevelSiblingsAsRows) {
   const int literature = AddRow(0, "I", "文学");
   frmbookType->Show();
   frmbookType->TreeView1->SetSelected(Find(frmbookType->TreeView1, "I*文学"));
@@ -62,7 +63,7 @@ TEST_F(ClassTreeTest, EditorAddsChildrenAndTopLevelSiblingsAsRows) {
   EXPECT_EQ(Value("select [父号] from [图书类型] where [分类号]='T'"), "0");
 }
 
-TEST_F(ClassTreeTest, DeletingAClassRemovesEveryRowBelowItAndTheCacheFollowsAtClose) {
+TEST_P(ClassTreeTest, DeletingAClassRemovesEveryRowBelowItAndTheCacheFollowsAtClose) {
   const int t = AddRow(0, "T", "工业技术");
   const int tp = AddRow(t, "TP", "自动化技术");
   AddRow(tp, "TP3", "计算技术");
@@ -76,7 +77,7 @@ TEST_F(ClassTreeTest, DeletingAClassRemovesEveryRowBelowItAndTheCacheFollowsAtCl
   EXPECT_EQ(Cache(), "I*文学\r\n");
 }
 
-TEST_F(ClassTreeTest, RenamingChangesRowAndCaptionButNotTheBooks) {
+TEST_P(ClassTreeTest, RenamingChangesRowAndCaptionButNotTheBooks) {
   const int id = AddRow(0, "TP", "计算机");
   AddBook("B1", "书", "TP");
   frmbookType->Show();
@@ -88,7 +89,7 @@ TEST_F(ClassTreeTest, RenamingChangesRowAndCaptionButNotTheBooks) {
   EXPECT_EQ(Value("select [中图分类] from [书籍资料]"), "TP");
 }
 
-TEST_F(ClassTreeTest, DialogRefusesEmptyTextsWithoutConfirming) {
+TEST_P(ClassTreeTest, DialogRefusesEmptyTextsWithoutConfirming) {
   boxes.ExpectModal("TfrmAddBookType", [this](TForm& f) {
     auto& d = static_cast<TfrmAddBookType&>(f);
     d.Edit1->SetText("I");
@@ -104,7 +105,7 @@ TEST_F(ClassTreeTest, DialogRefusesEmptyTextsWithoutConfirming) {
   EXPECT_EQ(Value("select count(*) from [图书类型]"), "0");
 }
 
-TEST_F(ClassTreeTest, PickerBuildsTheMissingCacheAndLaterWindowsLoadIt) {
+TEST_P(ClassTreeTest, PickerBuildsTheMissingCacheAndLaterWindowsLoadIt) {
   const int t = AddRow(0, "T", "工业技术");
   AddRow(t, "TP", "自动化技术");
   frmbooktypesl->Show();
@@ -116,7 +117,7 @@ TEST_F(ClassTreeTest, PickerBuildsTheMissingCacheAndLaterWindowsLoadIt) {
   EXPECT_EQ(frmbooktypesl->TreeView1->AllNodes().size(), 2);
 }
 
-TEST_F(ClassTreeTest, DamagedCacheIsReportedAndRebuiltFromTheTable) {
+TEST_P(ClassTreeTest, DamagedCacheIsReportedAndRebuiltFromTheTable) {
   AddRow(0, "I", "文学");
   QFile f(folder.file("excel/tree.txt"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -127,7 +128,7 @@ TEST_F(ClassTreeTest, DamagedCacheIsReportedAndRebuiltFromTheTable) {
   EXPECT_EQ(Cache(), "I*文学\r\n");
 }
 
-TEST_F(ClassTreeTest, ClassFilterMatchesByPrefixOfCharacters) {
+TEST_P(ClassTreeTest, ClassFilterMatchesByPrefixOfCharacters) {
   EXPECT_EQ(ClassFilter("中图分类", "TP3"), " where left([中图分类],3)='TP3'");
   EXPECT_EQ(ClassFilter("中图分类", "文学"), " where left([中图分类],2)='文学'");
   AddBook("B1", "a", "TP3");
@@ -139,3 +140,5 @@ TEST_F(ClassTreeTest, ClassFilterMatchesByPrefixOfCharacters) {
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料]" + ClassFilter("中图分类", "it's")),
             QStringList{"B4"});
 }
+
+BOTH_ENGINES(ClassTreeTest);

@@ -3,11 +3,14 @@
 #include "catalogue/Numbering.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
+#include "support/Engines.h"
 
 using catalogue::NumberKind;
 using catalogue::Numbering;
 
-TEST_F(CatalogueTest, AccessionNumberIsPaddedToTheWidthInGbkBytes) {
+class NumberingTest : public test_support::OnEngines<CatalogueTest> {};
+
+TEST_P(NumberingTest, AccessionNumberIsPaddedToTheWidthInGbkBytes) {
   struct Case {
     int width;
     QString prefix, suffix;
@@ -27,7 +30,7 @@ TEST_F(CatalogueTest, AccessionNumberIsPaddedToTheWidthInGbkBytes) {
   }
 }
 
-TEST_F(CatalogueTest, GetNumReservesNothingAndIncNumAdvancesEachKindAlone) {
+TEST_P(NumberingTest, GetNumReservesNothingAndIncNumAdvancesEachKindAlone) {
   Exec("update [系统信息] set [编号宽度]=4,[前置字符]='',[后置字符]='',[编号值]=9,"
        "[读者编号宽度]=3,[读者前置字符]='R',[读者编号值]=5");
   const Numbering books(&db(), NumberKind::Book);
@@ -39,7 +42,7 @@ TEST_F(CatalogueTest, GetNumReservesNothingAndIncNumAdvancesEachKindAlone) {
   EXPECT_EQ(readers.getNum(), "R05");
 }
 
-TEST_F(CatalogueTest, TakingManyNumbersAtOnceGivesWhatTakingThemOneByOneGives) {
+TEST_P(NumberingTest, TakingManyNumbersAtOnceGivesWhatTakingThemOneByOneGives) {
   Exec("update [系统信息] set [编号宽度]=4,[前置字符]='B',[后置字符]='',[编号值]=98");
   const Numbering books(&db(), NumberKind::Book);
   EXPECT_EQ(books.takeNum(), "B098");
@@ -48,12 +51,12 @@ TEST_F(CatalogueTest, TakingManyNumbersAtOnceGivesWhatTakingThemOneByOneGives) {
   EXPECT_EQ(books.getNum(), "B102");
 }
 
-TEST_F(CatalogueTest, NonNumericCounterIsAnErrorNotANumber) {
+TEST_P(NumberingTest, NonNumericCounterIsAnErrorNotANumber) {
   Exec("update [系统信息] set [编号值]=null");
   EXPECT_THROW(Numbering(&db(), NumberKind::Book).getNum(), platform::ui::Exception);
 }
 
-TEST_F(CatalogueTest, SpeciesNumberCountsKindsOfExactlyThatClass) {
+TEST_P(NumberingTest, SpeciesNumberCountsKindsOfExactlyThatClass) {
   EXPECT_EQ(catalogue::getSsh(db(), "TP311", shell::KindFields), "1");
   for (int i = 0; i < 3; ++i) AddBook(QString("B%1").arg(i), "C语言", "TP311", "9787111000001");
   AddBook("B9", "数据库", "TP311");
@@ -61,7 +64,7 @@ TEST_F(CatalogueTest, SpeciesNumberCountsKindsOfExactlyThatClass) {
   EXPECT_EQ(catalogue::getSsh(db(), "TP311", shell::KindFields), "3");
 }
 
-TEST_F(CatalogueTest, SpeciesCounterFollowsTheDatabaseCountBookByBook) {
+TEST_P(NumberingTest, SpeciesCounterFollowsTheDatabaseCountBookByBook) {
   AddBook("A1", "C语言", "TP311", "9787111000001");
   AddBook("A2", "C语言", "TP311", "9787111000002");
   AddBook("A3", "红楼梦", "I242.4");
@@ -100,20 +103,20 @@ TEST_F(CatalogueTest, SpeciesCounterFollowsTheDatabaseCountBookByBook) {
   EXPECT_EQ(counter.Next("TP311"), "6");
 }
 
-TEST_F(CatalogueTest, KindFieldsNamingAnUnknownColumnNeverReachTheStatement) {
+TEST_P(NumberingTest, KindFieldsNamingAnUnknownColumnNeverReachTheStatement) {
   EXPECT_THROW(catalogue::getSsh(db(), "I", "书籍名称,1;drop table 书籍资料"), platform::ui::Exception);
   EXPECT_THROW(catalogue::SpeciesCounter(db(), "书籍名称,1;drop table 书籍资料"), platform::ui::Exception);
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
 }
 
-TEST_F(CatalogueTest, PriceTextKeepsDigitsAndPointsUpToTheFirstSeparator) {
+TEST_P(NumberingTest, PriceTextKeepsDigitsAndPointsUpToTheFirstSeparator) {
   const std::pair<QString, QString> cases[] = {
       {"CNY25.00", "25.00"}, {"38.00元,2册", "38.00"}, {"", ""},       {"¥12.50", "12.50"},
       {"12,50", "12"},       {"定价:30元;赠光盘", "30"}, {"1.2.3", "1.2.3"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(catalogue::getJG(in), out) << in.toStdString();
 }
 
-TEST_F(CatalogueTest, PublisherKeyFollowsTheCodeLengthOfItsFirstDigit) {
+TEST_P(NumberingTest, PublisherKeyFollowsTheCodeLengthOfItsFirstDigit) {
   const std::pair<QString, QString> cases[] = {
       {"9787111123453", "7-111"}, {"9787530212345", "7-5302"}, {"9787801234567", "7-80123"},
       {"9787021234567", "7-02"},  {"7021234567", "7-02"},      {"9787412345678", "7-"},
@@ -127,3 +130,5 @@ TEST_F(CatalogueTest, PublisherKeyFollowsTheCodeLengthOfItsFirstDigit) {
   EXPECT_EQ(p.place, "北京");
   EXPECT_FALSE(catalogue::LookUpPublisher(db(), "9787412345678").found);
 }
+
+BOTH_ENGINES(NumberingTest);

@@ -1,11 +1,12 @@
 // The reader picker.
 #include "circulation/SelReader.h"
 #include "shell/lists/LibraryFixture.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using circulation::TfrmSelReader;
 
-class SelReaderTest : public LibraryTest {
+class SelReaderTest : public test_support::OnEngines<LibraryTest> {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
@@ -31,7 +32,7 @@ class SelReaderTest : public LibraryTest {
   TfrmSelReader* picker = nullptr;
 };
 
-TEST_F(SelReaderTest, SearchesAndChoosesAReader) {
+TEST_P(SelReaderTest, SearchesAndChoosesAReader) {
   Run([](TfrmSelReader& p) {
     EXPECT_EQ(p.Caption(), "选择读者");
     EXPECT_EQ(Numbers(p), (QStringList{"R1", "R2", "R3"}));
@@ -72,7 +73,7 @@ TEST_F(SelReaderTest, SearchesAndChoosesAReader) {
   EXPECT_FALSE(picker->Confirmed);
 }
 
-TEST_F(SelReaderTest, SearchFieldsAndColumnsAreColumnsOfTheReaderTable) {
+TEST_P(SelReaderTest, SearchFieldsAndColumnsAreColumnsOfTheReaderTable) {
   picker->FormShow();
   for (const QString& field : picker->ComboBox1->Items()) {
     picker->ComboBox1->SetItemIndex(picker->ComboBox1->Items().indexOf(field));
@@ -85,3 +86,5 @@ TEST_F(SelReaderTest, SearchFieldsAndColumnsAreColumnsOfTheReaderTable) {
     EXPECT_LT(picker->DBGridGx1->ColumnAt(i)->Width(), 300) << field.toStdString();
   }
 }
+
+BOTH_ENGINES(SelReaderTest);

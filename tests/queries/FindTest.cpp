@@ -1,11 +1,12 @@
 // The simple condition builder as a deposits list uses it.
 #include "queries/Find.h"
 #include "shell/lists/LibraryFixture.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using queries::TfrmFind;
 
-class FindTest : public LibraryTest {
+class FindTest : public test_support::OnEngines<LibraryTest> {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
@@ -18,7 +19,7 @@ class FindTest : public LibraryTest {
   TfrmFind* find = nullptr;
 };
 
-TEST_F(FindTest, BuildsTheConditionTheDepositsListRuns) {
+TEST_P(FindTest, BuildsTheConditionTheDepositsListRuns) {
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1001', 80)");
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1001', 20)");
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1002', 90)");
@@ -37,7 +38,7 @@ TEST_F(FindTest, BuildsTheConditionTheDepositsListRuns) {
   EXPECT_EQ(Values("select [充押金额] from [读者充押金] where " + find->WhereText), QStringList{"80"});
 }
 
-TEST_F(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
+TEST_P(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
   struct Case {
     QString column, value, message;
     bool number;
@@ -67,7 +68,7 @@ TEST_F(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
   EXPECT_TRUE(boxes.Done());
 }
 
-TEST_F(FindTest, QuotedTextAndRepeatedDateRows) {
+TEST_P(FindTest, QuotedTextAndRepeatedDateRows) {
   find->ComboBox1->SetText("读者姓名");
   find->ComboBox2->SetItemIndex(find->ComboBox2->Items().indexOf("模糊匹配"));
   find->Edit1->SetText("O'Neil");
@@ -84,3 +85,5 @@ TEST_F(FindTest, QuotedTextAndRepeatedDateRows) {
   // The text is a valid statement with the quote inside the value.
   EXPECT_NO_THROW(Values("select * from [读者充押金] where " + find->WhereText));
 }
+
+BOTH_ENGINES(FindTest);

@@ -4,11 +4,12 @@
 #include "queries/FindTySel.h"
 #include "queries/Zhtj.h"
 #include "shell/lists/LibraryFixture.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using queries::TfrmFindTy;
 
-class FindTyTest : public LibraryTest {
+class FindTyTest : public test_support::OnEngines<LibraryTest> {
  protected:
   TfrmFindTy* Open(const QString& tables) {
     if (!builder) builder = Application::Instance().CreateForm<TfrmFindTy>(&connection);
@@ -37,7 +38,7 @@ class FindTyTest : public LibraryTest {
   TfrmFindTy* builder = nullptr;
 };
 
-TEST_F(FindTyTest, BuildsTheBookFindCondition) {
+TEST_P(FindTyTest, BuildsTheBookFindCondition) {
   AddBooks({{"B1", "数据结构"}, {"B2", "数据库"}, {"B3", "算法"}});  // prices 10, 20, 30
   Open("书籍资料");
   AddCondition("书籍名称", "模糊匹配", "数据");
@@ -55,7 +56,7 @@ TEST_F(FindTyTest, BuildsTheBookFindCondition) {
   EXPECT_EQ(builder->Memo1->Text(), "书籍价格>=20");
 }
 
-TEST_F(FindTyTest, ColumnListsAndTypeGroups) {
+TEST_P(FindTyTest, ColumnListsAndTypeGroups) {
   Open("书籍资料,读者资料,书籍借阅清单");
   const QStringList columns = builder->ComboBox1->Items();
   EXPECT_EQ(columns.first(), "序号");  // the last table's columns come first
@@ -83,7 +84,7 @@ TEST_F(FindTyTest, ColumnListsAndTypeGroups) {
   EXPECT_TRUE(boxes.Done());
 }
 
-TEST_F(FindTyTest, ColumnsTwoTablesShareAreQualifiedInTheJoin) {
+TEST_P(FindTyTest, ColumnsTwoTablesShareAreQualifiedInTheJoin) {
   AddBooks({{"B1", "数据结构"}, {"B2", "算法"}});
   connection.Execute("update [书籍资料] set [拼音]='SJJG' where [书籍编号]='B1'");
   connection.Execute("insert into [读者资料] ([读者编号],[读者姓名],[拼音]) values ('R1','张三','ZS')");
@@ -103,7 +104,7 @@ TEST_F(FindTyTest, ColumnsTwoTablesShareAreQualifiedInTheJoin) {
             QStringList{"B1"});
 }
 
-TEST_F(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
+TEST_P(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
   AddBooks({{"B1", "O'Neil 文集"}, {"B2", "别的书"}});
   Open("书籍资料");
   // A quote in a text value stays inside the value.
@@ -132,7 +133,7 @@ TEST_F(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
   EXPECT_TRUE(boxes.Done());
 }
 
-TEST_F(FindTyTest, SortListGivesWhereOrderText) {
+TEST_P(FindTyTest, SortListGivesWhereOrderText) {
   Open("书籍资料");
   boxes.Expect(RequestKind::Message, "请选择要排序的字段！", Answer::Button(idOK));
   builder->SpeedButton3Click();
@@ -150,7 +151,7 @@ TEST_F(FindTyTest, SortListGivesWhereOrderText) {
   EXPECT_EQ(builder->WhereOrderText, "书籍价格>5 order by 书籍价格 desc,书籍编号");
 }
 
-TEST_F(FindTyTest, SavedConditionsAreKeyedByTableList) {
+TEST_P(FindTyTest, SavedConditionsAreKeyedByTableList) {
   Open("书籍资料");
   AddCondition("书籍名称", "=", "it's");
   auto save = [&](const QString& name, const QString& answer = {}) {
@@ -203,7 +204,7 @@ TEST_F(FindTyTest, SavedConditionsAreKeyedByTableList) {
   EXPECT_TRUE(boxes.Done());
 }
 
-TEST_F(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
+TEST_P(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
   AddBooks({{"B1", "甲"}, {"B2", "乙"}, {"B3", "甲"}});
   connection.Execute("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1', '丙')");
   Open("书籍资料,读者资料");
@@ -235,7 +236,7 @@ TEST_F(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
   EXPECT_TRUE(boxes.Done());
 }
 
-TEST_F(FindTyTest, QueryWindowsHaveNoCoveredOrCutOffControls) {
+TEST_P(FindTyTest, QueryWindowsHaveNoCoveredOrCutOffControls) {
   queries::TfrmZhtj conditions(&connection);
   for (QWidget* form : std::initializer_list<QWidget*>{Open("书籍资料"), &conditions}) {
     const QStringList faults = layout_check::Faults(form);
@@ -243,7 +244,7 @@ TEST_F(FindTyTest, QueryWindowsHaveNoCoveredOrCutOffControls) {
   }
 }
 
-TEST_F(FindTyTest, TableNamesInBracketsAreTheSameTables) {
+TEST_P(FindTyTest, TableNamesInBracketsAreTheSameTables) {
   AddBooks({{"B1", "数据结构"}, {"B2", "算法"}});
   const QStringList plain = Open("书籍资料,读者资料")->OfferedColumns();
   ASSERT_FALSE(plain.isEmpty());
@@ -254,3 +255,5 @@ TEST_F(FindTyTest, TableNamesInBracketsAreTheSameTables) {
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料] where " + builder->WhereText),
             QStringList{"B2"});
 }
+
+BOTH_ENGINES(FindTyTest);

@@ -22,32 +22,53 @@ inline std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
 }
 
 // Points the folder's INI at a new server database with the library's tables (a copy of one
-// made once per test program); the reason it cannot, or "".
-inline QString UseServer(const testing_support::ProgramFolder& folder) {
+// made once per test program) and fills `settings` for it when given; the reason it cannot, or "".
+inline QString UseServer(const testing_support::ProgramFolder& folder,
+                         platform::db::ConnectionSettings* settings = nullptr) {
   auto& server = testing_support::PgServer::Shared();
   if (!server.ok()) return "PostgreSQL: " + server.error();
-  static QString made;
-  if (made.isEmpty()) {
-    const QString name = server.CreateDatabase();
-    if (name.isEmpty()) return "PostgreSQL: " + server.error();
-    platform::db::ConnectionSettings settings;
-    settings.server = true;
-    settings.host = server.serverName();
-    settings.user = server.user();
-    settings.database = name;
+  platform::db::ConnectionSettings made;
+  made.server = true;
+  made.host = server.serverName();
+  made.user = server.user();
+  static QString source;
+  if (source.isEmpty()) {
+    made.database = server.CreateDatabase();
+    if (made.database.isEmpty()) return "PostgreSQL: " + server.error();
     QString error;
-    if (!shell::schema::EnsureDatabase(settings, &error)) return "library tables: " + error;
-    made = name;
+    if (!shell::schema::EnsureDatabase(made, &error)) return "library tables: " + error;
+    source = made.database;
   }
-  const QString database = server.CreateDatabase(made);
-  if (database.isEmpty()) return "PostgreSQL: " + server.error();
+  made.database = server.CreateDatabase(source);
+  if (made.database.isEmpty()) return "PostgreSQL: " + server.error();
   platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
   ini.WriteInteger("setnet", "net", 1);
   ini.WriteString("setnet", "sn", server.serverName());
-  ini.WriteString("setnet", "dn", database);
+  ini.WriteString("setnet", "dn", made.database);
   ini.WriteString("setnet", "sa", server.user());
+  if (settings) *settings = made;
   return {};
 }
+
+// For a base fixture's SetUp that derived fixtures go on from: a missing server fails the test
+// under CI or skips it, and the folder then stays on the embedded file so the rest of SetUp
+// still has a database. True when the test runs on the server.
+inline bool ChooseEngine(Engine engine, const testing_support::ProgramFolder& folder,
+                         platform::db::ConnectionSettings* settings = nullptr) {
+  if (engine != Engine::Server) return false;
+  const QString reason = UseServer(folder, settings);
+  if (reason.isEmpty()) return true;
+  [&] { REQUIRE_PEER(false, reason); }();
+  return false;
+}
+
+// A fixture that asks engine() in its SetUp, run on the engine of the test's parameter
+// (TEST_P and BOTH_ENGINES of the derived suite).
+template <class Fixture>
+class OnEngines : public Fixture, public ::testing::WithParamInterface<Engine> {
+ protected:
+  Engine engine() const override { return this->GetParam(); }
+};
 
 }  // namespace test_support
 

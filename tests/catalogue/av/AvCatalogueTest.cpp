@@ -8,11 +8,12 @@
 #include "catalogue/av/YinXiangType.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/text/Gbk.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace catalogue::av;
 
-class AvCatalogueTest : public CatalogueTest {
+class AvCatalogueTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -45,7 +46,7 @@ class AvCatalogueTest : public CatalogueTest {
   }
 };
 
-TEST_F(AvCatalogueTest, TypeEditorAddsDeletesWholeSubtreesAndRewritesTheCache) {
+TEST_P(AvCatalogueTest, TypeEditorAddsDeletesWholeSubtreesAndRewritesTheCache) {
   Exec("delete from [音像制品类型]");
   TfrmYinXiangType* tree = frmYinXiangType;
   tree->Show();
@@ -78,7 +79,7 @@ TEST_F(AvCatalogueTest, TypeEditorAddsDeletesWholeSubtreesAndRewritesTheCache) {
   EXPECT_EQ(platform::text::FromGbk(file.readAll()), "8*留下\r\n");
 }
 
-TEST_F(AvCatalogueTest, ListFiltersAndModes) {
+TEST_P(AvCatalogueTest, ListFiltersAndModes) {
   frmYinXiang->SetManagementMode(true);
   frmYinXiang->Show();
   EXPECT_TRUE(frmYinXiang->DBGridGx1->Columns()->ColumnAt(1)->Visible());
@@ -124,7 +125,7 @@ TEST_F(AvCatalogueTest, ListFiltersAndModes) {
   EXPECT_EQ(Listed(), (QStringList{"", "A2"}));
 }
 
-TEST_F(AvCatalogueTest, SaveSequenceOfTheItemForm) {
+TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
   frmYinXiang->SetManagementMode(true);
   frmYinXiang->Show();
   // Add: a missing number is refused, then a save that goes on with fresh defaults, then one
@@ -181,7 +182,7 @@ TEST_F(AvCatalogueTest, SaveSequenceOfTheItemForm) {
   EXPECT_EQ(Value("select [名称] from [音像制品] where [编号]='A2'"), "交响曲");
 }
 
-TEST_F(AvCatalogueTest, TypePickerFillsCodeAndName) {
+TEST_P(AvCatalogueTest, TypePickerFillsCodeAndName) {
   frmYinXiang->SetManagementMode(true);
   frmYinXiang->Show();
   boxes.ExpectModal("TfrmAddYx", [this](TForm& f) {
@@ -206,9 +207,9 @@ TEST_F(AvCatalogueTest, TypePickerFillsCodeAndName) {
 
 // Created with only the data module (no list window): the dialog opens, has nothing to edit and
 // says so; its buttons neither crash nor touch the database.
-using AvItemFormAloneTest = CatalogueTest;
+class AvItemFormAloneTest : public test_support::OnEngines<CatalogueTest> {};
 
-TEST_F(AvItemFormAloneTest, OpensSafelyWithoutItsList) {
+TEST_P(AvItemFormAloneTest, OpensSafelyWithoutItsList) {
   ASSERT_EQ(frmYinXiang, nullptr);
   auto* d = Application::Instance().CreateForm<TfrmAddYx>(&db());
   d->SetCaption("添加");
@@ -220,3 +221,6 @@ TEST_F(AvItemFormAloneTest, OpensSafelyWithoutItsList) {
   d->BitBtn2Click();
   EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"0"});
 }
+
+BOTH_ENGINES(AvCatalogueTest);
+BOTH_ENGINES(AvItemFormAloneTest);

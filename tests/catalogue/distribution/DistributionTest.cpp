@@ -3,11 +3,13 @@
 #include "../CatalogueFixture.h"
 #include "catalogue/distribution/BookFF.h"
 #include "support/GridTyping.h"
+#include "support/Engines.h"
+#include "support/Rows.h"
 
 using namespace platform::ui;
 using namespace catalogue::distribution;
 
-class DistributionTest : public CatalogueTest {
+class DistributionTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -35,7 +37,7 @@ class DistributionTest : public CatalogueTest {
   }
 };
 
-TEST_F(DistributionTest, ReaderLookUpFillsTheRecipientOrRefusesIt) {
+TEST_P(DistributionTest, ReaderLookUpFillsTheRecipientOrRefusesIt) {
   Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态],[无限制],[截止日期]) values "
        "('R1','王五','教师','正常','否','2025-01-01'),('R2','赵六','学生','挂失','是',null),"
        "('R3','钱七','学生','正常','否','2024-05-19')");
@@ -54,7 +56,7 @@ TEST_F(DistributionTest, ReaderLookUpFillsTheRecipientOrRefusesIt) {
   d.SpeedButton1Click();
 }
 
-TEST_F(DistributionTest, LinesAreCheckedOneAtATime) {
+TEST_P(DistributionTest, LinesAreCheckedOneAtATime) {
   Stock("B1", 3);
   struct Case {
     const char* quantity;
@@ -74,7 +76,7 @@ TEST_F(DistributionTest, LinesAreCheckedOneAtATime) {
   EXPECT_EQ(frmBookFF->ListView1->Items(0)->SubItems(), (QStringList{"书B1", "2", "", "12.5", "", Value("select [ID] from [书籍资料]")}));
 }
 
-TEST_F(DistributionTest, CommitRecordsEveryLineAndTakesTheStock) {
+TEST_P(DistributionTest, CommitRecordsEveryLineAndTakesTheStock) {
   Stock("B1", 5);
   Stock("B2", 2, QStringLiteral("0"));
   TfrmBookFF& d = *frmBookFF;
@@ -84,14 +86,14 @@ TEST_F(DistributionTest, CommitRecordsEveryLineAndTakesTheStock) {
   AddLine("B2", "2");
   Commit("书籍发放成功！");
   EXPECT_EQ(d.ListView1->Count(), 0);
-  EXPECT_EQ(Values("select [书籍编号]||'|'||[发放数量]||'|'||[价值金额]||'|'||[读者编号]||'|'||[读者姓名]||'|'||"
-                   "[操作员] from [书籍发放] order by [书籍编号]"),
+  EXPECT_EQ(test_support::Rows(db(), "select [书籍编号],[发放数量],[价值金额],[读者编号],[读者姓名],[操作员] "
+                                    "from [书籍发放] order by [书籍编号]"),
             (QStringList{"B1|3|37.5|X9|外单位|张老师", "B2|2|0|X9|外单位|张老师"}));
   EXPECT_EQ(Value("select [发放日期] from [书籍发放]").left(10), "2024-05-20");
   EXPECT_EQ(Values("select [馆内剩余] from [书籍资料] order by [书籍编号]"), (QStringList{"2", "0"}));
 }
 
-TEST_F(DistributionTest, ACommitThatRunsOutOfStockRecordsNothing) {
+TEST_P(DistributionTest, ACommitThatRunsOutOfStockRecordsNothing) {
   Stock("B1", 3);
   Stock("B2", 5);
   AddLine("B2", "1");
@@ -103,7 +105,7 @@ TEST_F(DistributionTest, ACommitThatRunsOutOfStockRecordsNothing) {
   EXPECT_EQ(frmBookFF->ListView1->Count(), 3);  // kept for the operator to mend
 }
 
-TEST_F(DistributionTest, LedgerSearchesAndModes) {
+TEST_P(DistributionTest, LedgerSearchesAndModes) {
   Exec("insert into [书籍发放] ([书籍编号],[书籍名称],[读者编号],[读者姓名],[发放数量]) values "
        "('B1','O''Neil集','R1','王五',1),('B2','其他','R2','赵六',2)");
   Application::Instance().CreateForm<TfrmBookFFman>(&db());
@@ -133,7 +135,7 @@ TEST_F(DistributionTest, LedgerSearchesAndModes) {
   EXPECT_EQ(Value("select count(*) from [书籍发放]"), "1");
 }
 
-TEST_F(DistributionTest, TheLedgerIsCorrectedByTypingIntoItsGridInManagementOnly) {
+TEST_P(DistributionTest, TheLedgerIsCorrectedByTypingIntoItsGridInManagementOnly) {
   using namespace test_support;
   Exec("insert into [书籍发放] ([书籍编号],[书籍名称],[读者编号],[读者姓名],[发放数量]) values "
        "('B1','甲','R1','王五',1),('B2','乙','R2','赵六',2)");
@@ -154,3 +156,5 @@ TEST_F(DistributionTest, TheLedgerIsCorrectedByTypingIntoItsGridInManagementOnly
   EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B1'"), "3");
   EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B2'"), "2");
 }
+
+BOTH_ENGINES(DistributionTest);

@@ -5,6 +5,7 @@
 #include "catalogue/periodicals/Periodicals.h"
 #include "catalogue/periodicals/Qikan.h"
 #include "catalogue/periodicals/QikanMulu.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace catalogue::periodicals;
@@ -18,7 +19,7 @@ void Type(QWidget* widget, const QString& text) {
 }
 }  // namespace
 
-class ContentsListTest : public CatalogueTest {
+class ContentsListTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -37,7 +38,7 @@ class ContentsListTest : public CatalogueTest {
   }
 };
 
-TEST_F(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
+TEST_P(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
   frmqiKan->Show();
   frmqiKan->N3Click();  // empty list: nothing happens
   Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[期刊刊次],[在馆状态]) values ('P1','读者''s','2024-05','在馆')");
@@ -70,7 +71,7 @@ TEST_F(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
   frmqiKan->N4Click();
 }
 
-TEST_F(ContentsListTest, SearchBindsTheTextAndCoversEveryIssue) {
+TEST_P(ContentsListTest, SearchBindsTheTextAndCoversEveryIssue) {
   AddArticle("甲", "1", "论O'Neil", "李四");
   AddArticle("乙", "2", "杂谈", "李四");
   AddArticle("乙", "3", "随笔", "王五");
@@ -91,3 +92,5 @@ TEST_F(ContentsListTest, SearchBindsTheTextAndCoversEveryIssue) {
   EXPECT_EQ(Value("select count(*) from [期刊目录]"), "2");
   frmqikanMulu->SpeedButton16Click();  // empty list: no question
 }
+
+BOTH_ENGINES(ContentsListTest);

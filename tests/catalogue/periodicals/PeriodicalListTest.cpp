@@ -7,6 +7,7 @@
 #include "catalogue/periodicals/Qikan.h"
 #include "catalogue/FieldFlow.h"
 #include "shell/lists/selqikanldDlg.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace catalogue::periodicals;
@@ -20,7 +21,7 @@ void Type(QWidget* widget, const QString& text) {
 }
 }  // namespace
 
-class PeriodicalListTest : public CatalogueTest {
+class PeriodicalListTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -44,7 +45,7 @@ class PeriodicalListTest : public CatalogueTest {
   using Query = platform::db::Query;
 };
 
-TEST_F(PeriodicalListTest, PagesTotalsAndButtons) {
+TEST_P(PeriodicalListTest, PagesTotalsAndButtons) {
   db().BeginTrans();
   for (int i = 1; i <= 23; ++i) AddIssue(QString("Q%1").arg(i, 3, 10, QChar('0')), QString("刊%1").arg(i));
   db().CommitTrans();
@@ -72,7 +73,7 @@ TEST_F(PeriodicalListTest, PagesTotalsAndButtons) {
   EXPECT_EQ(frmqiKan->Label7->Caption(), "￥ 0.00");
 }
 
-TEST_F(PeriodicalListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
+TEST_P(PeriodicalListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddIssue("A1", "O'Brien 评论", "在馆", "OB");
   AddIssue("A2", "读者", "在馆", "DZ");
   AddIssue("A3", "读者文摘", "在馆", "DZWZ");
@@ -93,7 +94,7 @@ TEST_F(PeriodicalListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   frmqiKan->SpeedButton1Click();
 }
 
-TEST_F(PeriodicalListTest, DeletingALentIssueAsksFirstAndRefreshesWhateverTheAnswer) {
+TEST_P(PeriodicalListTest, DeletingALentIssueAsksFirstAndRefreshesWhateverTheAnswer) {
   AddIssue("A1", "甲", "借出");
   AddIssue("A2", "乙");
   frmqiKan->Show();
@@ -109,7 +110,7 @@ TEST_F(PeriodicalListTest, DeletingALentIssueAsksFirstAndRefreshesWhateverTheAns
   EXPECT_EQ(frmqiKan->Label4->Caption(), "总行数：1");
 }
 
-TEST_F(PeriodicalListTest, MarkedRowsListedUnpagedThenDeletedAfterTwoYes) {
+TEST_P(PeriodicalListTest, MarkedRowsListedUnpagedThenDeletedAfterTwoYes) {
   for (int i = 1; i <= 12; ++i) AddIssue(QString("M%1").arg(i, 2, 10, QChar('0')), "刊");
   Exec("update [期刊资料] set [选中]=1 where [期刊编号] in ('M01','M11','M12')");
   frmqiKan->Show();
@@ -123,7 +124,7 @@ TEST_F(PeriodicalListTest, MarkedRowsListedUnpagedThenDeletedAfterTwoYes) {
   EXPECT_EQ(Value("select count(*) from [期刊资料]"), "9");
 }
 
-TEST_F(PeriodicalListTest, AddingNumbersSavesAndAdvancesTheCounterTogether) {
+TEST_P(PeriodicalListTest, AddingNumbersSavesAndAdvancesTheCounterTogether) {
   Exec("update [系统信息] set [期刊编号宽度]=6,[期刊前置字符]='QK',[期刊后置字符]='',[期刊编号值]=7");
   frmqiKan->Show();
   boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
@@ -148,7 +149,7 @@ TEST_F(PeriodicalListTest, AddingNumbersSavesAndAdvancesTheCounterTogether) {
   EXPECT_EQ(frmqiKan->Label4->Caption(), "总行数：1");
 }
 
-TEST_F(PeriodicalListTest, CopyingTheLastIssueStartsTheNextWithItsColumnsAndNoMessage) {
+TEST_P(PeriodicalListTest, CopyingTheLastIssueStartsTheNextWithItsColumnsAndNoMessage) {
   frmqiKan->Show();
   boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
     auto& d = static_cast<TfrmAddqikan&>(f);
@@ -173,7 +174,7 @@ TEST_F(PeriodicalListTest, CopyingTheLastIssueStartsTheNextWithItsColumnsAndNoMe
   EXPECT_EQ(Values("select [期刊编号] from [期刊资料]"), QStringList{"P1"});
 }
 
-TEST_F(PeriodicalListTest, EditingSavesTheRowAndCopyFromInBrowseChangesNothing) {
+TEST_P(PeriodicalListTest, EditingSavesTheRowAndCopyFromInBrowseChangesNothing) {
   AddIssue("E1", "旧名");
   frmqiKan->Show();
   boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
@@ -205,7 +206,7 @@ TEST(PeriodicalPrice, KeepsDigitsAndPointsWithOneDecimal) {
     EXPECT_EQ(TfrmAddqikan::getJG(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
 }
 
-TEST_F(PeriodicalListTest, LabelButtonsHandTheListToTheLabelHook) {
+TEST_P(PeriodicalListTest, LabelButtonsHandTheListToTheLabelHook) {
   AddIssue("A1", "读者");
   SetPeriodicalLabelHook({});
   frmqiKan->Show();
@@ -227,7 +228,7 @@ TEST_F(PeriodicalListTest, LabelButtonsHandTheListToTheLabelHook) {
   SetPeriodicalLabelHook({});
 }
 
-TEST_F(PeriodicalListTest, CoverIsChosenIntoBookpicAndRemovedAgain) {
+TEST_P(PeriodicalListTest, CoverIsChosenIntoBookpicAndRemovedAgain) {
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(Qt::red);
   const QString source = folder.file("scan.png");
@@ -264,3 +265,5 @@ TEST_F(PeriodicalListTest, CoverIsChosenIntoBookpicAndRemovedAgain) {
   frmqiKan->SpeedButton14Click();
   EXPECT_EQ(Value("select [图片] from [期刊资料]"), "scan.png");
 }
+
+BOTH_ENGINES(PeriodicalListTest);

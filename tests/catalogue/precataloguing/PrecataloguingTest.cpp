@@ -10,11 +10,12 @@
 #include <QTest>
 
 #include "support/GridTyping.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace catalogue::precataloguing;
 
-class PrecataloguingTest : public CatalogueTest {
+class PrecataloguingTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -22,7 +23,7 @@ class PrecataloguingTest : public CatalogueTest {
     CreateLongLivedForms(&db());
   }
   void Prepare(const QString& isbn, const QString& title, const QString& code = {}) {
-    Exec("insert into [书籍预编] ([标准ISBN],[书籍名称],[中图分类],[选中]) values (?,?,?," + db().BoolLiteral(false) + ")",
+    Exec("insert into [书籍预编] ([标准ISBN],[书籍名称],[中图分类],[选中]) values (?,?,?,false)",
          {isbn, title, code});
   }
   TfrmbookYb& Window() {
@@ -37,7 +38,7 @@ class PrecataloguingTest : public CatalogueTest {
   }
 };
 
-TEST_F(PrecataloguingTest, SearchesAndTheClassFilterBindWhatWasTyped) {
+TEST_P(PrecataloguingTest, SearchesAndTheClassFilterBindWhatWasTyped) {
   Prepare("9787020002207", "红楼梦", "I242");
   Prepare("9787101003048", "O'Neil戏剧集", "I712");
   Prepare("9787300000000", "红楼梦研究", "I207");
@@ -68,7 +69,7 @@ TEST_F(PrecataloguingTest, SearchesAndTheClassFilterBindWhatWasTyped) {
   EXPECT_EQ(Titles(), (QStringList{"红楼梦", "红楼梦研究"}));
 }
 
-TEST_F(PrecataloguingTest, EnterOnTheLastColumnAddsARowThatSaveKeeps) {
+TEST_P(PrecataloguingTest, EnterOnTheLastColumnAddsARowThatSaveKeeps) {
   TfrmbookYb& w = Window();
   w.SpeedButton14Click();
   EXPECT_EQ(w.DBGridGx1->SelectedColumnIndex(), 2);
@@ -85,7 +86,7 @@ TEST_F(PrecataloguingTest, EnterOnTheLastColumnAddsARowThatSaveKeeps) {
   EXPECT_EQ(Values("select [书籍名称] from [书籍预编]"), QStringList{"新书"});
 }
 
-TEST_F(PrecataloguingTest, ARecordTypedIntoTheGridIsSavedAndAnUntouchedOneIsNot) {
+TEST_P(PrecataloguingTest, ARecordTypedIntoTheGridIsSavedAndAnUntouchedOneIsNot) {
   using namespace test_support;
   Prepare("9787101003048", "水浒传");
   TfrmbookYb& w = Window();
@@ -119,7 +120,7 @@ TEST_F(PrecataloguingTest, ARecordTypedIntoTheGridIsSavedAndAnUntouchedOneIsNot)
   EXPECT_EQ(Value("select [书籍名称] from [书籍预编] where [标准ISBN]='9787101003048'"), "水浒传新编");
 }
 
-TEST_F(PrecataloguingTest, DeletionsAskAndFollowTheMarks) {
+TEST_P(PrecataloguingTest, DeletionsAskAndFollowTheMarks) {
   Prepare("1", "甲");
   Prepare("2", "乙");
   Prepare("3", "丙");
@@ -149,7 +150,7 @@ TEST_F(PrecataloguingTest, DeletionsAskAndFollowTheMarks) {
   EXPECT_EQ(Titles(), (QStringList{"甲", "丙"}));
 }
 
-TEST_F(PrecataloguingTest, BatchIsbn13ConvertsOnlyHyphenatedValues) {
+TEST_P(PrecataloguingTest, BatchIsbn13ConvertsOnlyHyphenatedValues) {
   Prepare("0-306-40615-2", "十位");
   Prepare("978-7-02-000220-7", "十三位");
   Prepare("9787101003048", "无连字符");
@@ -161,7 +162,7 @@ TEST_F(PrecataloguingTest, BatchIsbn13ConvertsOnlyHyphenatedValues) {
             (QStringList{"十位=9780306406157", "十三位=9787020002207", "无连字符=9787101003048", "空="}));
 }
 
-TEST_F(PrecataloguingTest, APreparedRecordBecomesABookByItsIsbn) {
+TEST_P(PrecataloguingTest, APreparedRecordBecomesABookByItsIsbn) {
   catalogue::CreateLongLivedForms(&db());
   // Prepared in the pre-cataloguing window.
   TfrmbookYb& w = Window();
@@ -196,3 +197,5 @@ TEST_F(PrecataloguingTest, APreparedRecordBecomesABookByItsIsbn) {
   EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称]||'|'||[标准ISBN] from [书籍资料] where [书籍编号]='T0001'"),
             QStringList{"T0001|数据库系统概论|9787040195835"});
 }
+
+BOTH_ENGINES(PrecataloguingTest);

@@ -10,11 +10,12 @@
 #include "shell/SelBook.h"
 #include "support/GridTyping.h"
 #include "support/Drive.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace catalogue::withdraw;
 
-class WithdrawalTest : public CatalogueTest {
+class WithdrawalTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
@@ -46,7 +47,7 @@ class WithdrawalTest : public CatalogueTest {
   }
 };
 
-TEST_F(WithdrawalTest, WithdrawalMovesTheWholeRowAndKeepsTheWithdrawalDataForTheNext) {
+TEST_P(WithdrawalTest, WithdrawalMovesTheWholeRowAndKeepsTheWithdrawalDataForTheNext) {
   AddBook("B1", "红楼梦", "I242", "9787020002207");
   AddBook("B2", "水浒传");
   Exec("update [书籍资料] set [借出次数]=7,[作者信息]='曹雪芹',[存放位置]='A区' where [书籍编号]='B1'");
@@ -75,7 +76,7 @@ TEST_F(WithdrawalTest, WithdrawalMovesTheWholeRowAndKeepsTheWithdrawalDataForThe
   EXPECT_EQ(Value("select count(*) from [书籍注销] where [注销原因]='破损'"), "2");
 }
 
-TEST_F(WithdrawalTest, WithdrawalIsRefusedWithoutALookedUpBook) {
+TEST_P(WithdrawalTest, WithdrawalIsRefusedWithoutALookedUpBook) {
   AddBook("B1", "红楼梦");
   AddBook("B2", "水浒传");
   TfrmbookZx& d = Dialog();
@@ -93,7 +94,7 @@ TEST_F(WithdrawalTest, WithdrawalIsRefusedWithoutALookedUpBook) {
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "2");
 }
 
-TEST_F(WithdrawalTest, AFailedDeleteLeavesNoArchiveRow) {
+TEST_P(WithdrawalTest, AFailedDeleteLeavesNoArchiveRow) {
   AddBook("B1", "红楼梦");
   TfrmbookZx& d = Dialog();
   LookUp(d, "B1");
@@ -103,7 +104,7 @@ TEST_F(WithdrawalTest, AFailedDeleteLeavesNoArchiveRow) {
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
 }
 
-TEST_F(WithdrawalTest, ABookOutOnLoanAsksBeforeWithdrawal) {
+TEST_P(WithdrawalTest, ABookOutOnLoanAsksBeforeWithdrawal) {
   struct Case {
     int oneToOne;
     const char* status;
@@ -124,7 +125,7 @@ TEST_F(WithdrawalTest, ABookOutOnLoanAsksBeforeWithdrawal) {
   }
 }
 
-TEST_F(WithdrawalTest, TwoBooksOfOneNumberOpenThePicker) {
+TEST_P(WithdrawalTest, TwoBooksOfOneNumberOpenThePicker) {
   AddBook("B1", "上册");
   AddBook("B1", "下册");
   TfrmbookZx& d = Dialog();
@@ -143,7 +144,7 @@ TEST_F(WithdrawalTest, TwoBooksOfOneNumberOpenThePicker) {
   EXPECT_EQ(Values("select [书籍名称] from [书籍资料]"), QStringList{"上册"});
 }
 
-TEST_F(WithdrawalTest, RestoreMovesTheBookBackAsANewRow) {
+TEST_P(WithdrawalTest, RestoreMovesTheBookBackAsANewRow) {
   AddBook("B1", "红楼梦");
   Exec("update [书籍资料] set [借出次数]=4,[入库时间]='2020-01-01'");
   const QString oldId = Value("select [ID] from [书籍资料]");
@@ -162,7 +163,7 @@ TEST_F(WithdrawalTest, RestoreMovesTheBookBackAsANewRow) {
   EXPECT_NE(Value("select [ID] from [书籍资料]"), oldId);
 }
 
-TEST_F(WithdrawalTest, BatchRestoreMovesOnlyTheRowsShown) {
+TEST_P(WithdrawalTest, BatchRestoreMovesOnlyTheRowsShown) {
   for (const char* n : {"B1", "B2", "B3"}) AddBook(n, QStringLiteral("书") + n);
   Exec("update [书籍资料] set [书籍名称]='O''Neil传' where [书籍编号]='B2'");
   TfrmbookZx& d = Dialog();
@@ -186,7 +187,7 @@ TEST_F(WithdrawalTest, BatchRestoreMovesOnlyTheRowsShown) {
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
 }
 
-TEST_F(WithdrawalTest, QueryModeChangesNothing) {
+TEST_P(WithdrawalTest, QueryModeChangesNothing) {
   TfrmBookZxMan& list = List(false);
   for (TControl* c : std::initializer_list<TControl*>{list.ToolButton2, list.ToolButton14, list.ToolButton15,
                                                       list.ToolButton3, list.ToolButton12})
@@ -197,7 +198,7 @@ TEST_F(WithdrawalTest, QueryModeChangesNothing) {
   EXPECT_FALSE(list.DBGridGx1->ReadOnly());
 }
 
-TEST_F(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
+TEST_P(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
   Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[期刊刊次],[在馆状态],[馆藏总量],[馆内剩余]) values "
        "('P1','读者','2024-01','在馆',1,1),('P1','读者','2024-02','在馆',1,1)");
   Application::Instance().CreateForm<TfrmQikanZx>(&db());
@@ -221,13 +222,13 @@ TEST_F(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
   EXPECT_EQ(Value("select count(*) from [期刊注销]"), "0");
 }
 
-TEST_F(WithdrawalTest, MenuCommandsOpenTheWindowsInTheirModes) {
+TEST_P(WithdrawalTest, MenuCommandsOpenTheWindowsInTheirModes) {
   RegisterCommands();
   for (const char* key : {"N94", "N159", "N161", "N163", "N162", "N164", "N69", "N71", "N133"})
     EXPECT_TRUE(shell::FindCommand(QString::fromLatin1(key))) << key;
 }
 
-TEST_F(WithdrawalTest, TheListTakesTypedReasonsInItsEditableColumnsOnly) {
+TEST_P(WithdrawalTest, TheListTakesTypedReasonsInItsEditableColumnsOnly) {
   using namespace test_support;
   AddBook("B1", "红楼梦");
   TfrmbookZx& d = Dialog();
@@ -246,3 +247,5 @@ TEST_F(WithdrawalTest, TheListTakesTypedReasonsInItsEditableColumnsOnly) {
   GridKey(g, Qt::Key_Return);
   EXPECT_EQ(Value("select [注销原因] from [书籍注销] where [书籍编号]='B1'"), "破损，已报损");
 }
+
+BOTH_ENGINES(WithdrawalTest);

@@ -4,11 +4,14 @@
 #include "platform/ui/Application.h"
 #include "editors/GridCalendarGx.h"
 #include "support/GridTyping.h"
+#include "support/Engines.h"
 
 using namespace circulation::readers;
 using namespace test_support;
 
-TEST_F(ReadersTest, AFineIsCorrectedByTypingIntoTheList) {
+class FineListTest : public test_support::OnEngines<ReadersTest> {};
+
+TEST_P(FineListTest, AFineIsCorrectedByTypingIntoTheList) {
   connection.Execute(
       "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
       "('R1','张三',20,'红楼梦','2024-05-01','')");
@@ -35,7 +38,7 @@ TEST_F(ReadersTest, AFineIsCorrectedByTypingIntoTheList) {
 }
 
 // The fine date is picked from the calendar that the date cell's editor drops down.
-TEST_F(ReadersTest, AFineDateIsPickedFromTheCalendarInTheList) {
+TEST_P(FineListTest, AFineDateIsPickedFromTheCalendarInTheList) {
   editors::RegisterGridCalendar();
   connection.Execute(
       "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
@@ -55,3 +58,5 @@ TEST_F(ReadersTest, AFineDateIsPickedFromTheCalendarInTheList) {
   GridKey(g, Qt::Key_Return);                 // saved
   EXPECT_EQ(Value("select [罚款日期] from [丢失罚款]"), "2024-05-02");
 }
+
+BOTH_ENGINES(FineListTest);

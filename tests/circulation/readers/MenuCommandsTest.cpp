@@ -7,11 +7,12 @@
 #include "platform/ui/Application.h"
 #include "shell/Main.h"
 #include "support/Drive.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
 
-class MenuCommandsTest : public ReadersTest {
+class MenuCommandsTest : public test_support::OnEngines<ReadersTest> {
  protected:
   void SetUp() override {
     ReadersTest::SetUp();
@@ -32,7 +33,7 @@ class MenuCommandsTest : public ReadersTest {
   }
 };
 
-TEST_F(MenuCommandsTest, LossAndCancelOfACardEachByItsOwnItem) {
+TEST_P(MenuCommandsTest, LossAndCancelOfACardEachByItsOwnItem) {
   boxes.ExpectModal("TfrmReaderGs", [](TForm& f) { return ApplyTo(static_cast<TfrmReaderGs&>(f), "R1"); });
   boxes.Expect(RequestKind::Message, "您选择的操作为：[挂失],当前读者：卡号为R1,姓名为张三,是否确定操作？[Y/N]",
                Answer::Button(idYes));
@@ -47,3 +48,5 @@ TEST_F(MenuCommandsTest, LossAndCancelOfACardEachByItsOwnItem) {
   EXPECT_EQ(Status("R2"), "注销");
   EXPECT_EQ(Status("R1"), "挂失");
 }
+
+BOTH_ENGINES(MenuCommandsTest);

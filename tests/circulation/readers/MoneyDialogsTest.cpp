@@ -6,11 +6,13 @@
 #include "platform/clock/Clock.h"
 #include "ReadersFixture.h"
 #include "support/Drive.h"
+#include "support/Engines.h"
+#include "support/Rows.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
 
-class MoneyDialogsTest : public ReadersTest {
+class MoneyDialogsTest : public test_support::OnEngines<ReadersTest> {
  protected:
   void SetUp() override {
     ReadersTest::SetUp();
@@ -24,11 +26,11 @@ class MoneyDialogsTest : public ReadersTest {
     return Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'");
   }
   QStringList Movements() {
-    return Values("select [读者编号] || ':' || [充押金额] || ':' || [读者姓名] from [读者充押金] order by [序号]");
+    return test_support::Rows(connection, "select [读者编号],[充押金额],[读者姓名] from [读者充押金] order by [序号]", {}, ":");
   }
 };
 
-TEST_F(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) {
+TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) {
   TfrmReaderCz* cz = ReaderCzDialog();
   struct Case {
     bool deduct;
@@ -64,7 +66,7 @@ TEST_F(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
   EXPECT_TRUE(cz->RadioButton1->Checked());
 }
 
-TEST_F(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
+TEST_P(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
   boxes.Allow(RequestKind::Message, Answer::Button(idYes));
   TfrmReaderCz* cz = ReaderCzDialog();
   cz->Show();
@@ -89,7 +91,7 @@ TEST_F(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
   cz->Hide();
 }
 
-TEST_F(MoneyDialogsTest, DepositLookUpAndUnknownReader) {
+TEST_P(MoneyDialogsTest, DepositLookUpAndUnknownReader) {
   TfrmReaderCz* cz = ReaderCzDialog();
   cz->Edit1->SetText("R9");
   boxes.Expect(RequestKind::Message, "没有找到该读者，请重新输入读者编号！", Answer::Button(idOK));
@@ -100,7 +102,7 @@ TEST_F(MoneyDialogsTest, DepositLookUpAndUnknownReader) {
   EXPECT_EQ(cz->Edit5->Text().toDouble(), 50.0);
 }
 
-TEST_F(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
+TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   TfrmAddFk* fk = AddFkDialog();
   fk->ClearEntry();
   EXPECT_EQ(fk->Edit5->Text(), "0");
@@ -147,12 +149,12 @@ TEST_F(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
   EXPECT_TRUE(fk->Confirmed);
-  EXPECT_EQ(Values("select [读者编号] || ':' || [读者姓名] || ':' || [罚款金额] || ':' || [罚款日期] from [丢失罚款]"),
+  EXPECT_EQ(test_support::Rows(connection, "select [读者编号],[读者姓名],[罚款金额],[罚款日期] from [丢失罚款]", {}, ":"),
             QStringList{"R1:张三:0:2024-05-20"});
   EXPECT_EQ(Balance("R1").toDouble(), -15.5);
 }
 
-TEST_F(MoneyDialogsTest, FineLookUpMessages) {
+TEST_P(MoneyDialogsTest, FineLookUpMessages) {
   boxes.Allow(RequestKind::Message, Answer::Button(idOK));
   TfrmAddFk* fk = AddFkDialog();
   fk->Edit1->SetText("  ");
@@ -169,7 +171,7 @@ TEST_F(MoneyDialogsTest, FineLookUpMessages) {
 
 // 张三 shown, another number retyped: the deposit is refused until that number is looked up,
 // then goes to the reader now shown, under that reader's name.
-TEST_F(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
+TEST_P(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
   TfrmReaderCz* cz = ReaderCzDialog();
   cz->Show();
   QTest::keyClicks(cz->Edit1, "R1");
@@ -193,3 +195,5 @@ TEST_F(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
   EXPECT_TRUE(Movements().front().startsWith("R2:50:")) << Movements().front().toStdString();
   EXPECT_NE(Balance("R1").toDouble(), 50.0);
 }
+
+BOTH_ENGINES(MoneyDialogsTest);

@@ -7,11 +7,12 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "ReadersFixture.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
 
-class ReaderDatesTest : public ReadersTest {
+class ReaderDatesTest : public test_support::OnEngines<ReadersTest> {
  protected:
   void SetUp() override {
     ReadersTest::SetUp();
@@ -32,7 +33,7 @@ class ReaderDatesTest : public ReadersTest {
   }
 };
 
-TEST_F(ReaderDatesTest, ExpiryDatePickedFromTheCalendarIsStoredAndListed) {
+TEST_P(ReaderDatesTest, ExpiryDatePickedFromTheCalendarIsStoredAndListed) {
   QDate picked;
   boxes.ExpectModal("TfrmAddreader", [&](TForm& form) {
     TfrmAddreader* f = frmAddreader;
@@ -75,3 +76,5 @@ TEST_F(ReaderDatesTest, ExpiryDatePickedFromTheCalendarIsStoredAndListed) {
   ASSERT_TRUE(list.Locate("读者编号", "N1"));
   EXPECT_EQ(list.FieldByName("截止日期")->DisplayText(), picked.toString("yyyy-MM-dd"));
 }
+
+BOTH_ENGINES(ReaderDatesTest);

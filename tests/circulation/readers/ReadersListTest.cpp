@@ -14,11 +14,13 @@
 #include "shell/report/Yulan.h"
 #include "ReadersFixture.h"
 #include "support/Drive.h"
+#include "support/Engines.h"
+#include "support/Rows.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
 
-class ReadersListTest : public ReadersTest {
+class ReadersListTest : public test_support::OnEngines<ReadersTest> {
  protected:
   void SetUp() override {
     ReadersTest::SetUp();
@@ -44,7 +46,7 @@ class ReadersListTest : public ReadersTest {
   }
 };
 
-TEST_F(ReadersListTest, SearchExpiryAndTree) {
+TEST_P(ReadersListTest, SearchExpiryAndTree) {
   EXPECT_EQ(Listed(), (QStringList{"R1", "R2", "R3"}));
   frmreader->SpeedButton2Click();  // 到期查询: 无限制 "是" never listed
   EXPECT_EQ(Listed(), QStringList{"R1"});
@@ -65,7 +67,7 @@ TEST_F(ReadersListTest, SearchExpiryAndTree) {
   EXPECT_TRUE(nodes.contains("学生") || nodes.size() >= 2);
 }
 
-TEST_F(ReadersListTest, DeletesRefuseReadersWithLoans) {
+TEST_P(ReadersListTest, DeletesRefuseReadersWithLoans) {
   connection.Execute("insert into [音像借阅清单] ([读者索引],[音像索引]) values ('R1',1)");
   frmreader->ADOQuery1.Locate("读者编号", "R1");
   boxes.Expect(RequestKind::Message, "此读者有音像制品未归还，不能删除！", Answer::Button(idOK));
@@ -78,7 +80,7 @@ TEST_F(ReadersListTest, DeletesRefuseReadersWithLoans) {
   EXPECT_EQ(Listed(), QStringList{"R1"});
 }
 
-TEST_F(ReadersListTest, AddingAdvancesTheCounterEvenForATypedNumber) {
+TEST_P(ReadersListTest, AddingAdvancesTheCounterEvenForATypedNumber) {
   const QString counter = Value("select [读者编号值] from [系统信息]");
   boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
     TfrmAddreader* f = frmAddreader;
@@ -107,7 +109,7 @@ TEST_F(ReadersListTest, AddingAdvancesTheCounterEvenForATypedNumber) {
 
 // A deposit typed into the reader form is booked like one taken at the deposit dialog, so the
 // deposit ledger adds up to the balances; a later correction books the difference.
-TEST_F(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
+TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
   boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
     TfrmAddreader* f = frmAddreader;
     Type(f->DBEdit1, "N1");
@@ -121,7 +123,7 @@ TEST_F(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
   });
   boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
   frmreader->SpeedButton14Click();
-  EXPECT_EQ(Values("select [读者编号]||'|'||[读者姓名]||'|'||[充押金额]||'|'||[充值日期]||'|'||[备注] "
+  EXPECT_EQ(test_support::Rows(connection, "select [读者编号],[读者姓名],[充押金额],[充值日期],[备注] "
                    "from [读者充押金]"),
             QStringList{"N1|赵六|50|2024-05-20|办证押金"});
 
@@ -141,7 +143,7 @@ TEST_F(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
             Value("select [押金金额] from [读者资料] where [读者编号]='N1'"));
 }
 
-TEST_F(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
+TEST_P(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
   connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)");
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('R1',5)");
   frmreader->ADOQuery1.Locate("读者编号", "R1");
@@ -161,7 +163,7 @@ TEST_F(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
   EXPECT_EQ(Value("select count(*) from [读者资料] where [读者编号] like 'R9%'"), "1");
 }
 
-TEST_F(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {
+TEST_P(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {
   TPopupMenu* menu = frmreader->PopupMenu5;
   menu->OnPopup(menu);
   EXPECT_FALSE(menu->Items()->Items(1)->Enabled());  // no find windows handed over
@@ -182,7 +184,7 @@ TEST_F(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {
   EXPECT_EQ(asked, (QStringList{"R2:loans", "R2:history"}));
 }
 
-TEST_F(ReadersListTest, LabelEntriesPreviewTheListedReaders) {
+TEST_P(ReadersListTest, LabelEntriesPreviewTheListedReaders) {
   report::RegisterBarCodeView();
   EXPECT_TRUE(frmreader->SpeedButton21->Enabled());
   EXPECT_FALSE(frmreader->SpeedButton22->Enabled());  // no template designer in the program
@@ -201,7 +203,7 @@ TEST_F(ReadersListTest, LabelEntriesPreviewTheListedReaders) {
   }
 }
 
-TEST_F(ReadersListTest, CameraPictureGoesIntoTheEditedReader) {
+TEST_P(ReadersListTest, CameraPictureGoesIntoTheEditedReader) {
   platform::devices::SimulatedCamera camera;
   circulation::camera::frmZhaoxiang = Application::Instance().CreateForm<circulation::camera::TfrmZhaoxiang>(&camera);
   QImage red(64, 48, QImage::Format_RGB32);
@@ -236,9 +238,11 @@ TEST_F(ReadersListTest, CameraPictureGoesIntoTheEditedReader) {
   EXPECT_GT(stored.pixelColor(10, 10).red(), 200);
 }
 
-TEST_F(ReadersListTest, NumberSettingsOpenFromTheReaderForm) {
+TEST_P(ReadersListTest, NumberSettingsOpenFromTheReaderForm) {
   Application::Instance().CreateDataModule<shell::Tdm>();  // the settings dialog's connection
   boxes.ExpectModal("TfrmSetNumLength", [](TForm&) { return mrCancel; });
   frmAddreader->Show();
   test_support::Click(frmAddreader->SpeedButton10);
 }
+
+BOTH_ENGINES(ReadersListTest);

@@ -5,18 +5,20 @@
 
 #include "platform/ui/Application.h"
 #include "ReadersFixture.h"
+#include "support/Engines.h"
+#include "support/Rows.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
 
-class StatusAndTypesTest : public ReadersTest {
+class StatusAndTypesTest : public test_support::OnEngines<ReadersTest> {
  protected:
   QString Status(const QString& number) {
     return Value("select [读者状态] from [读者资料] where [读者编号]='" + number + "'");
   }
 };
 
-TEST_F(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
+TEST_P(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
   auto& app = Application::Instance();
   auto* gs = app.CreateForm<TfrmReaderGs>(&connection);
   // 解挂 of a cancelled reader makes it 正常 again.
@@ -52,7 +54,7 @@ TEST_F(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
   EXPECT_EQ(Status("R1"), "注销");
 }
 
-TEST_F(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) {
+TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) {
   auto* tk = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
   tk->Show();
   boxes.Expect(RequestKind::Message, "请先输入读者编号！", Answer::Button(idOK));
@@ -81,7 +83,7 @@ TEST_F(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   EXPECT_EQ(Values("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R3"}));
 }
 
-TEST_F(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
+TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   auto& app = Application::Instance();
   auto* list = app.CreateForm<Tfrmreadertype>(&connection);
   app.CreateForm<TfrmAddRdType>(&list->DataSource1);
@@ -100,8 +102,8 @@ TEST_F(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   boxes.Expect(RequestKind::Message, "请输入读者类型名称！", Answer::Button(idOK));
   list->Button2Click();
   EXPECT_EQ(Values("select [类型名称] from [读者类型]").size(), before + 1);
-  EXPECT_EQ(Value("select [书籍借出册数] || [杂志借出天数] || [无限制] from [读者类型] where [类型名称]='访客'"),
-            "00否");
+  EXPECT_EQ(test_support::Rows(connection, "select [书籍借出册数],[杂志借出天数],[无限制] from [读者类型] where [类型名称]='访客'"),
+            QStringList{"0|0|否"});
   // A double click does nothing while the selection button is hidden.
   list->DBGridGx1->OnDblClick(list->DBGridGx1);
   EXPECT_FALSE(list->Confirmed);
@@ -123,7 +125,7 @@ TEST_F(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   EXPECT_EQ(list->ADOQuery1.State(), platform::db::DataSetState::Browse);
 }
 
-TEST_F(StatusAndTypesTest, TypesWindowShowsEveryColumnWhole) {
+TEST_P(StatusAndTypesTest, TypesWindowShowsEveryColumnWhole) {
   auto* list = Application::Instance().CreateForm<Tfrmreadertype>(&connection);
   list->Show();
   QApplication::processEvents();
@@ -132,3 +134,5 @@ TEST_F(StatusAndTypesTest, TypesWindowShowsEveryColumnWhole) {
   ASSERT_FALSE(last.isEmpty());
   EXPECT_LE(last.right(), g->viewport()->width());
 }
+
+BOTH_ENGINES(StatusAndTypesTest);

@@ -10,17 +10,19 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/Commands.h"
 #include "shell/Dm.h"
+#include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
 using namespace platform::ui;
 using namespace circulation::reservations;
 
-class ShowYdTest : public ::testing::Test {
+class ShowYdTest : public ::testing::TestWithParam<test_support::Engine> {
  protected:
   void SetUp() override {
     Application::Reset();
     boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     platform::clock::SetToday(QDate(2024, 5, 20));
+    test_support::ChooseEngine(GetParam(), folder);
     Application::Instance().CreateDataModule<shell::Tdm>();
     ASSERT_TRUE(shell::dm->DatabaseOpen());
     Exec("delete from [书籍资料]");
@@ -72,7 +74,7 @@ class ShowYdTest : public ::testing::Test {
   ScriptedResponder boxes;
 };
 
-TEST_F(ShowYdTest, ShowPurgesExpiredReservationsAndFreesOnlyTheBooksTheyHeld) {
+TEST_P(ShowYdTest, ShowPurgesExpiredReservationsAndFreesOnlyTheBooksTheyHeld) {
   const qint64 expired = AddBook("B1", "已被预定");
   const qint64 today = AddBook("B2", "已被预定");
   const qint64 lent = AddBook("B3", "借出");
@@ -90,7 +92,7 @@ TEST_F(ShowYdTest, ShowPurgesExpiredReservationsAndFreesOnlyTheBooksTheyHeld) {
   EXPECT_EQ(Status(stillHeld), "已被预定");
 }
 
-TEST_F(ShowYdTest, DeletingAReservationFreesItsBookOnlyWhenNothingElseHoldsIt) {
+TEST_P(ShowYdTest, DeletingAReservationFreesItsBookOnlyWhenNothingElseHoldsIt) {
   const qint64 shared = AddBook("B1", "已被预定");
   const qint64 lent = AddBook("B2", "已被预定");
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) values ('R9',?,'2024-05-01','2024-06-01')",
@@ -112,7 +114,7 @@ TEST_F(ShowYdTest, DeletingAReservationFreesItsBookOnlyWhenNothingElseHoldsIt) {
   EXPECT_EQ(Value("select count(*) from [读者预定]"), "0");
 }
 
-TEST_F(ShowYdTest, DeleteAllFreesHeldBooksButNotLentOnes) {
+TEST_P(ShowYdTest, DeleteAllFreesHeldBooksButNotLentOnes) {
   const qint64 held = AddBook("B1", "已被预定");
   const qint64 lent = AddBook("B2", "借出");
   Reserve(held, "R1", "2024-05-10", "2024-05-30");
@@ -125,7 +127,7 @@ TEST_F(ShowYdTest, DeleteAllFreesHeldBooksButNotLentOnes) {
   EXPECT_EQ(Status(lent), "借出");
 }
 
-TEST_F(ShowYdTest, ReturnRequestsAreDeletedWithoutTouchingBooks) {
+TEST_P(ShowYdTest, ReturnRequestsAreDeletedWithoutTouchingBooks) {
   const qint64 book = AddBook("B1", "借出");
   Exec("insert into [申请归还] ([读者编号],[书籍编号],[书籍索引],[申请日期]) values ('R1','B1',?,'2024-05-19 10:00:00'),"
        "('R2','B1',?,'2024-05-18 09:00:00')",
@@ -143,7 +145,9 @@ TEST_F(ShowYdTest, ReturnRequestsAreDeletedWithoutTouchingBooks) {
   EXPECT_TRUE(v.ADOQuery2.IsEmpty());
 }
 
-TEST_F(ShowYdTest, TheMenuItemHasItsCommand) {
+TEST_P(ShowYdTest, TheMenuItemHasItsCommand) {
   RegisterCommands();
   EXPECT_TRUE(shell::FindCommand(QStringLiteral("N38")));
 }
+
+BOTH_ENGINES(ShowYdTest);

@@ -94,13 +94,13 @@ TEST_F(MarcImportTest, TypedNumbersMakeOneRowEachWithOneSpeciesNumberPerTitle) {
 TEST_F(MarcImportTest, SpeciesNumbersCountKindsAlreadyThereAndThoseImportedBefore) {
   auto* first = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4"));
   ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
-  first->Button5->click();
+  test_support::Click(first->Button5);
   first->Close();
   // The same title again is no new kind; a title repeated in the file is counted once it is in.
   auto* second = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("西游记", "25", "I242.4") +
                                   Book("西游记", "25", "I242.4") + Book("三国演义", "25", "K20"));
   ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
-  second->Button5->click();
+  test_support::Click(second->Button5);
   EXPECT_EQ(Rows("select [书籍名称],[索书号] from [书籍资料] order by ID"),
             (QStringList{"红楼梦|I242.4/1", "红楼梦|I242.4/2", "西游记|I242.4/2", "西游记|I242.4/3",
                          "三国演义|K20/1"}));

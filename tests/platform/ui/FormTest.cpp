@@ -4,6 +4,7 @@
 
 #include "TestForms.h"
 #include "UiFixture.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace ui_test;
@@ -65,7 +66,7 @@ TEST_F(UiTest, ModalRunEndsOnlyWhenTheResultSticks) {
   std::function<void()> drive = [&] {
     switch (step++) {
       case 0:
-        picker->BitBtn1->click();
+        test_support::Click(picker->BitBtn1);
         EXPECT_TRUE(picker->isVisible());
         QTimer::singleShot(0, drive);
         break;
@@ -86,7 +87,7 @@ TEST_F(UiTest, ScriptedShowModalRunsTheShowAndCloseHandlers) {
   boxes.ExpectModal("TfrmPicker", [](TForm& f) {
     auto& p = static_cast<TfrmPicker&>(f);
     p.Edit1->SetText("42");
-    p.BitBtn1->click();
+    test_support::Click(p.BitBtn1);
     return p.ModalResult();
   });
   EXPECT_EQ(picker->ShowModal(), mrOk);

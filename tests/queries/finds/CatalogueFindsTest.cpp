@@ -12,11 +12,14 @@
 #include "report/RpPage.h"
 #include "shell/Main.h"
 #include "support/Pictures.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace queries::finds;
 
-TEST_F(FindsTest, BookSearchIsPartialWhenFuzzyAndExactOtherwise) {
+class CatalogueFindsTest : public test_support::OnEngines<FindsTest> {};
+
+TEST_P(CatalogueFindsTest, BookSearchIsPartialWhenFuzzyAndExactOtherwise) {
   Tfrmbookfind* find = BookFind();
   find->Show();
   find->Edit1->SetText("1");
@@ -36,7 +39,7 @@ TEST_F(FindsTest, BookSearchIsPartialWhenFuzzyAndExactOtherwise) {
   find->Close();
 }
 
-TEST_F(FindsTest, ClassNodeListsTheClassAndItsSubclasses) {
+TEST_P(CatalogueFindsTest, ClassNodeListsTheClassAndItsSubclasses) {
   Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('TP3','计算技术',0)");
   const QString parent = Column("select [ID] from [图书类型] where [分类号]='TP3'").value(0);
   Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('TP31','软件',?)", {parent.toLongLong()});
@@ -52,7 +55,7 @@ TEST_F(FindsTest, ClassNodeListsTheClassAndItsSubclasses) {
   find->Close();
 }
 
-TEST_F(FindsTest, ReaderFindTypesCardReadAndCardExpiry) {
+TEST_P(CatalogueFindsTest, ReaderFindTypesCardReadAndCardExpiry) {
   Exec("insert into [读者类型] ([类型名称]) values ('学生'),('教师')");
   Tfrmreaderfind* find = ReaderFind();
   find->Show();
@@ -77,7 +80,7 @@ TEST_F(FindsTest, ReaderFindTypesCardReadAndCardExpiry) {
   find->Close();
 }
 
-TEST_F(FindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
+TEST_P(CatalogueFindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
   TfrmToday* today = TodayFigures();
   platform::clock::SetToday(QDate(2024, 6, 1));
   today->Show();
@@ -115,7 +118,7 @@ TEST_F(FindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
   today->Close();
 }
 
-TEST_F(FindsTest, MenuCommandsOpenTheirWindowsWithTodaysPresets) {
+TEST_P(CatalogueFindsTest, MenuCommandsOpenTheirWindowsWithTodaysPresets) {
   RegisterCommands();
   Application::Instance().CreateForm<shell::Tfrmmain>();
   Lend("B1", "R1", "2024-05-20", "2024-06-19");
@@ -148,3 +151,5 @@ TEST_F(FindsTest, MenuCommandsOpenTheirWindowsWithTodaysPresets) {
   ASSERT_TRUE(BookOverdueList());
   EXPECT_TRUE(BookOverdueList()->isVisible());
 }
+
+BOTH_ENGINES(CatalogueFindsTest);

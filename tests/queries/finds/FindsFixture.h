@@ -13,6 +13,7 @@
 #include "shell/Commands.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
+#include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
 class FindsTest : public ::testing::Test {
@@ -25,6 +26,7 @@ class FindsTest : public ::testing::Test {
     nowhere.port = 9;
     shell::SetRemoteServer(nowhere);
     platform::clock::SetToday(QDate(2024, 5, 20));
+    test_support::ChooseEngine(engine(), folder);
     auto& app = platform::ui::Application::Instance();
     app.CreateDataModule<shell::Tdm>();
     ASSERT_TRUE(shell::dm->DatabaseOpen());
@@ -49,6 +51,7 @@ class FindsTest : public ::testing::Test {
     platform::devices::SetIcCard(nullptr);
     QApplication::processEvents();
   }
+  virtual test_support::Engine engine() const { return test_support::Engine::Embedded; }
   int64_t Exec(const QString& sql, const QVariantList& params = {}) {
     return shell::dm->ADOConnection1.Execute(sql, params);
   }

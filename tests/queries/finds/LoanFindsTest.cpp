@@ -10,11 +10,12 @@
 #include "queries/finds/showqkcqDlg.h"
 
 #include <QTest>
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace queries::finds;
 
-class LoanFindsTest : public FindsTest {
+class LoanFindsTest : public test_support::OnEngines<FindsTest> {
  protected:
   void SetUp() override {
     FindsTest::SetUp();
@@ -24,7 +25,7 @@ class LoanFindsTest : public FindsTest {
   }
 };
 
-TEST_F(LoanFindsTest, OverdueListsLoansDueBeforeTodayOnly) {
+TEST_P(LoanFindsTest, OverdueListsLoansDueBeforeTodayOnly) {
   TfrmbooklendFind* find = BookLendFind();
   find->SpeedButton3Click();
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), QStringList{"B1"});
@@ -38,7 +39,7 @@ TEST_F(LoanFindsTest, OverdueListsLoansDueBeforeTodayOnly) {
   EXPECT_EQ(list->DBGridGx1->Columns()->ColumnAt(1)->Footer()->Value(), "合计");
 }
 
-TEST_F(LoanFindsTest, SearchesBindTheTypedNumberAndRefuseAnEmptyBox) {
+TEST_P(LoanFindsTest, SearchesBindTheTypedNumberAndRefuseAnEmptyBox) {
   TfrmbooklendFind* find = BookLendFind();
   find->SearchItem("B1");
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R1"});
@@ -54,7 +55,7 @@ TEST_F(LoanFindsTest, SearchesBindTheTypedNumberAndRefuseAnEmptyBox) {
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R1", "R1", "R2"}));
 }
 
-TEST_F(LoanFindsTest, BuilderConditionWithOrStaysInsideTheJoin) {
+TEST_P(LoanFindsTest, BuilderConditionWithOrStaysInsideTheJoin) {
   TfrmbooklendFind* find = BookLendFind();
   boxes.ExpectModal("TfrmFindTy", [](TForm& form) {
     auto& builder = static_cast<queries::TfrmFindTy&>(form);
@@ -69,7 +70,7 @@ TEST_F(LoanFindsTest, BuilderConditionWithOrStaysInsideTheJoin) {
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R1", "R2"}));
 }
 
-TEST_F(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
+TEST_P(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
   TfrmbooklendFind* find = BookLendFind();
   find->Edit2->SetText("R2");
   boxes.Expect(RequestKind::Message, "初始化失败！", Answer::Button(idOK));
@@ -82,7 +83,7 @@ TEST_F(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
 }
 
-TEST_F(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) {
+TEST_P(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) {
   Lend("B1", "R1", "2024-04-02", "2024-05-10");  // the same book twice to one reader
   Lend("B1", "R2", "2024-04-02", "2024-05-10");
   TfrmbooklendFind* find = BookLendFind();
@@ -122,7 +123,7 @@ TEST_F(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) 
   EXPECT_EQ(shown, (QStringList{"B1", "B12", "C1"}));  // 显示全部 after the loss
 }
 
-TEST_F(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
+TEST_P(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
   Lend("B1", "R1", "2024-04-02", "2024-05-10");
   TfrmShowCq* list = BookOverdueList();
   list->cq();
@@ -142,7 +143,7 @@ TEST_F(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
   EXPECT_TRUE(list->ADOQuery1.IsEmpty());
 }
 
-TEST_F(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {
+TEST_P(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {
   Lend("C1", "R1", "2024-04-01", "2024-05-01");
   Lend("B12", "R2", "2024-04-01", "2024-05-01");
   Exec("delete from [系统信息]");
@@ -176,7 +177,7 @@ TEST_F(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {
   list->Close();
 }
 
-TEST_F(LoanFindsTest, PeriodicalAndReturnWindowsUseTheirOwnTables) {
+TEST_P(LoanFindsTest, PeriodicalAndReturnWindowsUseTheirOwnTables) {
   Exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','读者')");
   const QString qid = Column("select [ID] from [期刊资料]").value(0);
   Exec("insert into [期刊借阅清单] ([期刊索引],[读者索引],[借阅日期],[应还日期]) values (?,'R2','2024-04-01','2024-05-01')",
@@ -199,3 +200,5 @@ TEST_F(LoanFindsTest, PeriodicalAndReturnWindowsUseTheirOwnTables) {
   EXPECT_EQ(Values(returns->ADOQuery1, "书籍编号"), QStringList{"C1"});
   EXPECT_FALSE(returns->SpeedButton4->isVisibleTo(returns));
 }
+
+BOTH_ENGINES(LoanFindsTest);

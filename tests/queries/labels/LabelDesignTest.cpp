@@ -27,6 +27,7 @@
 #include "report/engine/ReportBuild.h"
 #include "shell/Dm.h"
 #include "support/ProgramFolder.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 
@@ -135,7 +136,7 @@ TEST_F(LabelDesignTest, MovingTheBarcodeInTheDesignerMovesItOnThePrintedLabels) 
     d.Close();
     return mrOk;
   });
-  entry->Click();
+  test_support::Choose(entry);
   EXPECT_EQ(PrintedBarcodeLeft(), before + 10);
   // On the printed sheet the bars start that much further right (a few points; the sheet is
   // rendered at 72 dpi, so the exact count depends on the printer's scaling and rounding).
@@ -163,7 +164,7 @@ TEST_F(LabelDesignTest, PreviewFromTheDesignerShowsTheListsRows) {
     EXPECT_EQ(report::EngineMode, 0) << "back to designing";
     return mrOk;
   });
-  list->PopupMenu3->Items()->Items(0)->Click();
+  test_support::Choose(list->PopupMenu3->Items()->Items(0));
   report::engine::SetPreviewWindowHook(nullptr);
   EXPECT_TRUE(shown.join('|').contains(QStringLiteral("红楼梦"))) << shown.join('|').toStdString();
   list->Free();
@@ -268,7 +269,7 @@ TEST_F(LabelDesignTest, ALabelDesignedFromScratchSavesAndPrintsFromTheList) {
     d.Close();
     return mrOk;
   });
-  list->PopupMenu3->Items()->Items(0)->Click();
+  test_support::Choose(list->PopupMenu3->Items()->Items(0));
   list->Free();
 
   // Printed from the list: one label per book with its number in bars and its title.

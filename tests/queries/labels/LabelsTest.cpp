@@ -38,6 +38,7 @@
 #include "shell/Login.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using queries::labels::TfrmpSelf;
@@ -421,7 +422,7 @@ TEST_F(LabelsTest, ALongLabelRunStoppedWithCancelStillPrintsItsPagesToPdf) {
       QTest::keyClicks(dialog->E2, "2-3");
       QTest::mouseClick(dialog->Button1, Qt::LeftButton);
     });
-    form.SpeedButton11->Click();  // 打印
+    test_support::Click(form.SpeedButton11);  // 打印
     return mrCancel;
   });
   platform::db::Query q(&db());

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh program folder with a new library database, a fresh Application and a scripted
 // responder whose unexpected requests fail the test. Shared by the list, picker and builder tests.
+// The database is the embedded file, or a server one for a suite run on both engines
+// (test_support::OnEngines).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/schema/Database.h"
+#include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
 class LibraryTest : public ::testing::Test {
@@ -17,9 +20,11 @@ class LibraryTest : public ::testing::Test {
   void SetUp() override {
     platform::ui::Application::Reset();
     boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    settings.file = folder.file("database/database.db");
-    QString error;
-    ASSERT_TRUE(shell::schema::EnsureDatabase(settings, &error)) << error.toStdString();
+    if (!test_support::ChooseEngine(engine(), folder, &settings)) {
+      settings.file = folder.file("database/database.db");
+      QString error;
+      ASSERT_TRUE(shell::schema::EnsureDatabase(settings, &error)) << error.toStdString();
+    }
     ASSERT_TRUE(connection.Open(settings)) << connection.LastError().toStdString();
   }
   void TearDown() override {
@@ -27,6 +32,8 @@ class LibraryTest : public ::testing::Test {
     platform::ui::Application::Reset();
     QApplication::processEvents();
   }
+
+  virtual test_support::Engine engine() const { return test_support::Engine::Embedded; }
 
   // Books with the given numbers and titles (price = 10 x position, one copy each).
   void AddBooks(const QList<std::pair<QString, QString>>& books) {

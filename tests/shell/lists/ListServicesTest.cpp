@@ -14,6 +14,7 @@
 #include "shell/Yulan2.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/SelectItem.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using namespace shell::lists;
@@ -53,7 +54,7 @@ QList<QStringList> ReadWorksheet(const QString& path) {
 
 }  // namespace
 
-class ListServicesTest : public LibraryTest {
+class ListServicesTest : public test_support::OnEngines<LibraryTest> {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
@@ -85,7 +86,7 @@ class ListServicesTest : public LibraryTest {
   std::unique_ptr<grid::TDBGridGx> grid;
 };
 
-TEST_F(ListServicesTest, TitleClicksCycleTheSortAndMoveTheMarker) {
+TEST_P(ListServicesTest, TitleClicksCycleTheSortAndMoveTheMarker) {
   AttachListServices(grid.get(), &books.data, RowColours::None, false);
   ClickTitle(1);
   EXPECT_EQ(Column(1)->Title()->SortMarker(), grid::smUpGx);
@@ -150,7 +151,7 @@ TEST(RowColours, KindsAndRules) {
   }
 }
 
-TEST_F(ListServicesTest, GridPaintsTheRowColoursAndRecordNumbers) {
+TEST_P(ListServicesTest, GridPaintsTheRowColoursAndRecordNumbers) {
   AttachListServices(grid.get(), &books.data, RowColours::OddAndFirst, true);
   books.data.SetRecNo(3);  // the current row is painted as such; rows 1 and 2 show the rule
   const QImage image = grid_test::Render(*grid);
@@ -169,7 +170,7 @@ TEST_F(ListServicesTest, GridPaintsTheRowColoursAndRecordNumbers) {
   EXPECT_GT(grid_test::InkIn(image, cell(0, 2).adjusted(1, 1, -1, -1), kFirstColumnColor), 0);
 }
 
-TEST_F(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
+TEST_P(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
   QDir().mkpath(folder.file("database"));
   const QString plain = LayoutFile("book", false), loaded = LayoutFile("book", true);
   EXPECT_EQ(plain, folder.file("database/book.txt"));
@@ -212,7 +213,7 @@ TEST_F(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
   EXPECT_TRUE(QFile::exists(plain) && QFile::exists(loaded));
 }
 
-TEST_F(ListServicesTest, DamagedLayoutFileKeepsTheColumns) {
+TEST_P(ListServicesTest, DamagedLayoutFileKeepsTheColumns) {
   QDir().mkpath(folder.file("database"));
   QFile file(LayoutFile("reader", false));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -224,7 +225,7 @@ TEST_F(ListServicesTest, DamagedLayoutFileKeepsTheColumns) {
   EXPECT_TRUE(QFile::exists(LayoutFile("reader", false)));
 }
 
-TEST_F(ListServicesTest, ChooserChecksEveryWidthBeforeChangingAny) {
+TEST_P(ListServicesTest, ChooserChecksEveryWidthBeforeChangingAny) {
   auto* chooser = Application::Instance().CreateForm<Tfmselectitem>();
   chooser->TargetColumns = grid->Columns();
   const int before = Column(1)->Width();
@@ -255,7 +256,7 @@ TEST_F(ListServicesTest, ChooserChecksEveryWidthBeforeChangingAny) {
   EXPECT_TRUE(Column(0)->Visible());
 }
 
-TEST_F(ListServicesTest, ExportAppendsTheExtensionOnceAndAsksBeforeReplacing) {
+TEST_P(ListServicesTest, ExportAppendsTheExtensionOnceAndAsksBeforeReplacing) {
   const QString base = folder.file("书目");
   auto chooseFile = [&](const QString& name) {
     boxes.Expect(RequestKind::SaveFile, [name](const Request& r) {
@@ -286,7 +287,7 @@ TEST_F(ListServicesTest, ExportAppendsTheExtensionOnceAndAsksBeforeReplacing) {
   EXPECT_TRUE(boxes.Done());
 }
 
-TEST_F(ListServicesTest, ExcelExportHoldsEveryRecordNotOnlyTheVisibleOnes) {
+TEST_P(ListServicesTest, ExcelExportHoldsEveryRecordNotOnlyTheVisibleOnes) {
   BookList many{250};
   auto big = grid_test::MakeGrid(&many.source);
   for (const char* field : {"书名", "价格"}) big->Columns()->Add()->SetFieldName(field);
@@ -302,7 +303,7 @@ TEST_F(ListServicesTest, ExcelExportHoldsEveryRecordNotOnlyTheVisibleOnes) {
   EXPECT_EQ(rows.back(), (QStringList{"书名250", "2625"}));
 }
 
-TEST_F(ListServicesTest, PrintShowsTheGridUnderItsTitleInAFreshPreview) {
+TEST_P(ListServicesTest, PrintShowsTheGridUnderItsTitleInAFreshPreview) {
   platform::clock::SetToday(QDate(2024, 3, 5));
   grid::TPrintDBGridGx printer;
   printer.SetDBGridGx(grid.get());
@@ -316,3 +317,5 @@ TEST_F(ListServicesTest, PrintShowsTheGridUnderItsTitleInAFreshPreview) {
   EXPECT_EQ(shell::frmYulan2, nullptr);
   platform::clock::ResetClock();
 }
+
+BOTH_ENGINES(ListServicesTest);

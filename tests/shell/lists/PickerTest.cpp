@@ -2,6 +2,7 @@
 #include "LibraryFixture.h"
 #include "shell/lists/selbookldDlg.h"
 #include "shell/lists/selqikanldDlg.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using shell::lists::TfrmSelBookLd;
@@ -36,7 +37,7 @@ void ExpectFieldsOfTheSchema(TNumberPicker& p) {
 
 }  // namespace
 
-class BookPickerTest : public LibraryTest {
+class BookPickerTest : public test_support::OnEngines<LibraryTest> {
  protected:
   void SetUp() override {
     LibraryTest::SetUp();
@@ -67,7 +68,7 @@ class BookPickerTest : public LibraryTest {
   TfrmSelBookLd* picker = nullptr;
 };
 
-TEST_F(BookPickerTest, ShowListsTheThousandLowestNumbers) {
+TEST_P(BookPickerTest, ShowListsTheThousandLowestNumbers) {
   QList<std::pair<QString, QString>> books;
   for (int i = 1005; i >= 1; --i) books.push_back({QString("B%1").arg(i), "书"});
   AddBooks(books);
@@ -83,7 +84,7 @@ TEST_F(BookPickerTest, ShowListsTheThousandLowestNumbers) {
   EXPECT_FALSE(picker->Confirmed);
 }
 
-TEST_F(BookPickerTest, SearchesBindTheValue) {
+TEST_P(BookPickerTest, SearchesBindTheValue) {
   AddBooks({{"B1", "O'Neil 诗选"}, {"B2", "数据库"}, {"B3", "O'Neil 文集"}, {"B4", "数据结构"}});
   Run([this](TfrmSelBookLd& p) {
     Search(p, "书籍名称", "模糊匹配", "O'Neil");
@@ -120,7 +121,7 @@ TEST_F(BookPickerTest, SearchesBindTheValue) {
   EXPECT_FALSE(picker->Confirmed);
 }
 
-TEST_F(BookPickerTest, ClosingTheWindowIsNoChoice) {
+TEST_P(BookPickerTest, ClosingTheWindowIsNoChoice) {
   AddBooks({{"B1", "书"}});
   Run([](TfrmSelBookLd& p) {
     p.SpeedButton1Click();
@@ -130,9 +131,9 @@ TEST_F(BookPickerTest, ClosingTheWindowIsNoChoice) {
   EXPECT_FALSE(picker->Confirmed);
 }
 
-using PeriodicalPickerTest = LibraryTest;
+class PeriodicalPickerTest : public test_support::OnEngines<LibraryTest> {};
 
-TEST_F(PeriodicalPickerTest, ChoosesByPeriodicalNumber) {
+TEST_P(PeriodicalPickerTest, ChoosesByPeriodicalNumber) {
   connection.Execute(
       "insert into [期刊资料] ([期刊编号],[期刊名称],[期刊价格],[借出次数]) values "
       "('Q2','读者',1234.5,3),('Q1','读书',1,4)");
@@ -155,7 +156,9 @@ TEST_F(PeriodicalPickerTest, ChoosesByPeriodicalNumber) {
   EXPECT_EQ(picker->SelectedNumber, "Q2");
 }
 
-TEST_F(LibraryTest, PickerFieldsAndColumnsAreColumnsOfTheirTables) {
+class PickerTest : public test_support::OnEngines<LibraryTest> {};
+
+TEST_P(PickerTest, PickerFieldsAndColumnsAreColumnsOfTheirTables) {
   auto* books = Application::Instance().CreateForm<TfrmSelBookLd>(&connection);
   auto* periodicals = Application::Instance().CreateForm<TfrmSelQikanLd>(&connection);
   for (TNumberPicker* picker : {static_cast<TNumberPicker*>(books), static_cast<TNumberPicker*>(periodicals)}) {
@@ -163,3 +166,7 @@ TEST_F(LibraryTest, PickerFieldsAndColumnsAreColumnsOfTheirTables) {
     ExpectFieldsOfTheSchema(*picker);
   }
 }
+
+BOTH_ENGINES(BookPickerTest);
+BOTH_ENGINES(PeriodicalPickerTest);
+BOTH_ENGINES(PickerTest);

@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "shell/settings/setNumLengthDlg.h"
 #include "support/Drive.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using shell::settings::TfrmSetNumLength;
@@ -16,7 +17,9 @@ void Fill(TfrmSetNumLength& f, const QStringList& values) {
 }
 }  // namespace
 
-TEST_F(SettingsTest, NumberFieldsTakeDigitsAndAffixFieldsTakeLetters) {
+class NumLengthTest : public test_support::OnEngines<SettingsTest> {};
+
+TEST_P(NumLengthTest, NumberFieldsTakeDigitsAndAffixFieldsTakeLetters) {
   Open<TfrmSetNumLength>(kItem, kForm, {}, [](TfrmSetNumLength& f) {
     EXPECT_EQ(f.Edit(1)->Text(), "8");
     EXPECT_EQ(f.Edit(2)->Text(), "");  // the stored prefix is empty
@@ -30,7 +33,7 @@ TEST_F(SettingsTest, NumberFieldsTakeDigitsAndAffixFieldsTakeLetters) {
   });
 }
 
-TEST_F(SettingsTest, NumberFormatChecksComeInOrderAndStopTheSave) {
+TEST_P(NumLengthTest, NumberFormatChecksComeInOrderAndStopTheSave) {
   const QStringList good = {"6", "A", "Z", "12", "5", "", "", "1", "4", "R", "", "7"};
   struct Case {
     int field;
@@ -69,7 +72,7 @@ TEST_F(SettingsTest, NumberFormatChecksComeInOrderAndStopTheSave) {
   });
 }
 
-TEST_F(SettingsTest, NumberFormatSaveWritesAllThreeGroups) {
+TEST_P(NumLengthTest, NumberFormatSaveWritesAllThreeGroups) {
   Open<TfrmSetNumLength>(kItem, kForm, {{"如果编号宽度为６位", idOK}, {"保存成功！", idOK}},
                          [](TfrmSetNumLength& f) {
                            test_support::Click(f.BitBtn3);
@@ -84,3 +87,5 @@ TEST_F(SettingsTest, NumberFormatSaveWritesAllThreeGroups) {
   EXPECT_EQ(Value("select [读者编号宽度] || '|' || [读者前置字符] || '|' || [读者编号值] from [系统信息]"),
             "3|R|7");
 }
+
+BOTH_ENGINES(NumLengthTest);

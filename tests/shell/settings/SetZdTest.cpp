@@ -3,6 +3,7 @@
 #include "shell/settings/setzdDlg.h"
 #include "support/GridTyping.h"
 #include "support/Drive.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using platform::db::DataSetState;
@@ -29,7 +30,9 @@ void Type(TfrmSetZd& f, const QString& value) {
 }
 }  // namespace
 
-TEST_F(SettingsTest, DictionaryTreeOpensEachListAndTheRootEmptiesTheGrid) {
+class SetZdTest : public test_support::OnEngines<SettingsTest> {};
+
+TEST_P(SetZdTest, DictionaryTreeOpensEachListAndTheRootEmptiesTheGrid) {
   Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
     ASSERT_EQ(f.TreeView1->TopCount(), 1);
     TTreeNode* root = f.TreeView1->TopItem(0);
@@ -47,7 +50,7 @@ TEST_F(SettingsTest, DictionaryTreeOpensEachListAndTheRootEmptiesTheGrid) {
   });
 }
 
-TEST_F(SettingsTest, DictionaryKeepsATypedValueWhenAnotherListOpens) {
+TEST_P(SetZdTest, DictionaryKeepsATypedValueWhenAnotherListOpens) {
   Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
     Choose(f, "馆藏地");
     test_support::Click(f.SpeedButton1);
@@ -69,7 +72,7 @@ TEST_F(SettingsTest, DictionaryKeepsATypedValueWhenAnotherListOpens) {
   });
 }
 
-TEST_F(SettingsTest, DictionaryRefusesABlankValueAndKeepsItsRowForCorrecting) {
+TEST_P(SetZdTest, DictionaryRefusesABlankValueAndKeepsItsRowForCorrecting) {
   Open<TfrmSetZd>(kItem, kForm, {{"项目名称不能为空！", idOK}, {"项目名称不能为空！", idOK}}, [](TfrmSetZd& f) {
     Choose(f, "书籍开本");
     test_support::Click(f.SpeedButton1);
@@ -92,7 +95,7 @@ TEST_F(SettingsTest, DictionaryRefusesABlankValueAndKeepsItsRowForCorrecting) {
   EXPECT_EQ(Value("select count(*) from [书籍开本] where [书籍开本]='16开'"), "1");
 }
 
-TEST_F(SettingsTest, DictionaryDeletesAfterConfirmingAndEnterAddsARow) {
+TEST_P(SetZdTest, DictionaryDeletesAfterConfirmingAndEnterAddsARow) {
   Open<TfrmSetZd>(kItem, kForm, {{"是否确定删除当前记录？", idNo}, {"是否确定删除当前记录？", idYes}},
                   [](TfrmSetZd& f) {
                     Choose(f, "商品类型");
@@ -112,10 +115,17 @@ TEST_F(SettingsTest, DictionaryDeletesAfterConfirmingAndEnterAddsARow) {
 
 // The operator clicks another node with the mouse: the refused row, its list and the tree's
 // highlight all stay where the row is.
-TEST_F(SettingsTest, DictionaryKeepsARowTheDatabaseRefusesWhenAnotherListIsChosen) {
-  Exec("create trigger refuse_hall before insert on [馆藏地] when new.[馆藏地]='三馆' "
-       "begin select raise(abort, '馆名已停用'); end");
-  Open<TfrmSetZd>(kItem, kForm, {{"馆名已停用", idOK}}, [this](TfrmSetZd& f) {
+TEST_P(SetZdTest, DictionaryKeepsARowTheDatabaseRefusesWhenAnotherListIsChosen) {
+  const bool server = GetParam() == test_support::Engine::Server;
+  if (server) {
+    Exec("create function refuse_hall() returns trigger language plpgsql as $$ begin "
+         "if new.\"馆藏地\"='三馆' then raise exception '馆名已停用'; end if; return new; end $$");
+    Exec("create trigger refuse_hall before insert on \"馆藏地\" for each row execute function refuse_hall()");
+  } else {
+    Exec("create trigger refuse_hall before insert on [馆藏地] when new.[馆藏地]='三馆' "
+         "begin select raise(abort, '馆名已停用'); end");
+  }
+  Open<TfrmSetZd>(kItem, kForm, {{"馆名已停用", idOK}}, [this, server](TfrmSetZd& f) {
     Choose(f, "馆藏地");
     test_support::Click(f.SpeedButton1);
     Type(f, "三馆");
@@ -128,9 +138,11 @@ TEST_F(SettingsTest, DictionaryKeepsARowTheDatabaseRefusesWhenAnotherListIsChose
     EXPECT_EQ(f.TreeView1->selectedItems().front()->text(0), "馆藏地");
     EXPECT_EQ(f.ADOQuery1.Fields().front()->AsString(), "三馆");
     // Once the cause is gone the same row saves.
-    Exec("drop trigger refuse_hall");
+    Exec(server ? "drop trigger refuse_hall on \"馆藏地\"" : "drop trigger refuse_hall");
     test_support::Click(f.SpeedButton2);
     EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Browse);
   });
   EXPECT_EQ(Value("select count(*) from [馆藏地] where [馆藏地]='三馆'"), "1");
 }
+
+BOTH_ENGINES(SetZdTest);

@@ -7,15 +7,19 @@
 #include "platform/text/IniFile.h"
 #include "shell/settings/SettingsCommands.h"
 #include "support/Drive.h"
+#include "support/Engines.h"
 
 class SettingsTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
     shell::settings::RegisterCommands();
+    test_support::ChooseEngine(engine(), folder);
     Start();
     Login("admin", "admin");
   }
+
+  virtual test_support::Engine engine() const { return test_support::Engine::Embedded; }
 
   // Opens the dialog of a menu item; `act` runs while it is shown. `shown`: the boxes it
   // shows, as (part of the text, button answered).

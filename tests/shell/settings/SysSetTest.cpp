@@ -4,6 +4,7 @@
 #include "SettingsFixture.h"
 #include "shell/settings/sysSetDlg.h"
 #include "support/Drive.h"
+#include "support/Engines.h"
 
 using namespace platform::ui;
 using shell::settings::TfrmsysSet;
@@ -13,8 +14,10 @@ constexpr const char* kItem = "N20";
 constexpr const char* kForm = "TfrmsysSet";
 }  // namespace
 
+class SysSetTest : public test_support::OnEngines<SettingsTest> {};
+
 // The boxes show the stored condition and build the list in their fixed order.
-TEST_F(SettingsTest, KindBoxesShowTheStoredListAndBuildItInFixedOrder) {
+TEST_P(SysSetTest, KindBoxesShowTheStoredListAndBuildItInFixedOrder) {
   Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
     EXPECT_EQ(f.Edit5->Text(), "书籍名称,出版社名,作者信息,标准ISBN");
     for (TCheckBox* box : {f.CheckBox1, f.CheckBox2, f.CheckBox3, f.CheckBox4}) EXPECT_TRUE(box->Checked());
@@ -35,7 +38,7 @@ TEST_F(SettingsTest, KindBoxesShowTheStoredListAndBuildItInFixedOrder) {
   });
 }
 
-TEST_F(SettingsTest, SaveWritesTheRowTheIniFileAndTheLiveSettings) {
+TEST_P(SysSetTest, SaveWritesTheRowTheIniFileAndTheLiveSettings) {
   Exec("update [参数设置] set [书籍罚款]=0.15, [期刊罚款]=0.2");
   const QString backup = folder.file("backup");
   Open<TfrmsysSet>(kItem, kForm, {{"保存成功！", idOK}}, [&](TfrmsysSet& f) {
@@ -79,7 +82,7 @@ TEST_F(SettingsTest, SaveWritesTheRowTheIniFileAndTheLiveSettings) {
   EXPECT_EQ(shell::frmlogin->OneToOneMode, 1);
 }
 
-TEST_F(SettingsTest, RefusalsStopTheSaveAndChangeNothing) {
+TEST_P(SysSetTest, RefusalsStopTheSaveAndChangeNothing) {
   struct Case {
     const char* name;
     std::function<void(TfrmsysSet&)> spoil;
@@ -113,7 +116,7 @@ TEST_F(SettingsTest, RefusalsStopTheSaveAndChangeNothing) {
                    [](TfrmsysSet& f) { test_support::Click(f.BitBtn1); });
 }
 
-TEST_F(SettingsTest, CardReaderOptionIsWrittenAtOnceEvenWhenClosed) {
+TEST_P(SysSetTest, CardReaderOptionIsWrittenAtOnceEvenWhenClosed) {
   ASSERT_FALSE(Ini().ReadBool("OpenCard", "IsOpenCard", false));
   Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
     test_support::Click(f.CheckBox5);
@@ -123,7 +126,7 @@ TEST_F(SettingsTest, CardReaderOptionIsWrittenAtOnceEvenWhenClosed) {
   Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) { EXPECT_TRUE(f.CheckBox5->Checked()); });
 }
 
-TEST_F(SettingsTest, FolderListToleratesAMissingFolderAndFillsThePath) {
+TEST_P(SysSetTest, FolderListToleratesAMissingFolderAndFillsThePath) {
   const QString missing = folder.file("backup/gone/away");
   shell::dm->BackupDir = missing;
   QDir(folder.path()).mkpath("backup/daily");
@@ -138,3 +141,5 @@ TEST_F(SettingsTest, FolderListToleratesAMissingFolderAndFillsThePath) {
     EXPECT_EQ(f.Edit6->Text(), QDir::cleanPath(folder.file("backup/daily")));
   });
 }
+
+BOTH_ENGINES(SysSetTest);

@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "platform/ui/db/DBControls.h"
 #include "support/Script.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using platform::db::DataSetState;
@@ -116,13 +117,16 @@ TEST_F(DBControls, CheckBoxStoresTrueFalseTextOrABoolean) {
   auto* asBool = new TDBCheckBox(form, "选中");
   asBool->SetDataSource(&src);
   asBool->SetDataField("选中");
+  asBool->move(0, 30);
+  asText->show();  // made after the form was shown
+  asBool->show();
   EXPECT_FALSE(asText->Checked());
-  asText->click();
-  asBool->click();
+  test_support::Click(asText);
+  test_support::Click(asBool);
   ds.Post();
   EXPECT_EQ(ds.FieldByName("备注")->AsString(), "True");
   EXPECT_EQ(ds.FieldByName("选中")->Value(), QVariant(true));
-  asText->click();
+  test_support::Click(asText);
   ds.Post();
   EXPECT_EQ(ds.FieldByName("备注")->AsString(), "False");
 }
