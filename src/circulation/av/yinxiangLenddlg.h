@@ -13,9 +13,9 @@ class TfrmYinXiangLend : public desks::TLendDesk {
  public:
   TfrmYinXiangLend()
       : TLendDesk(desks::AudioVisualDesk()), SpeedButton8(ReaderPicker), SpeedButton5(ItemButton) {}
+  // Beside the item number sits no picker but the look-up itself.
+  platform::ui::TSpeedButton *SpeedButton8, *SpeedButton5;
   void SpeedButton8Click() { PickReader(); }
-  platform::ui::TSpeedButton* SpeedButton8;  // reader picker
-  platform::ui::TSpeedButton* SpeedButton5;  // the item look-up beside the number
 
  private:
   desks::InstanceSlot<TfrmYinXiangLend> slot_{frmYinXiangLend, this};

@@ -128,7 +128,8 @@ TEdit* TDeskForm::AddEdit(QWidget* parent, const QString& name, const QString& l
   return edit;
 }
 
-void TDeskForm::AddButtonRow(int left, int top, int width, std::initializer_list<RowButton> buttons) {
+void TDeskForm::AddButtonRow(int left, int top, int width,
+                             std::initializer_list<RowButton> buttons) {
   TBitBtn* last = nullptr;
   for (const RowButton& b : buttons) {
     b.button = new TBitBtn(this, QString::fromUtf8(b.caption));

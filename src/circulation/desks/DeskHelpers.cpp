@@ -78,7 +78,9 @@ QString ReadIdCardNumber() {
   return read.outcome == platform::devices::IdCardRead::Read ? read.message.idNumber : QString();
 }
 
-QString FieldText(const Query& q, const char* name) { return FieldText(q, QString::fromUtf8(name)); }
+QString FieldText(const Query& q, const char* name) {
+  return FieldText(q, QString::fromUtf8(name));
+}
 
 QString FieldText(const Query& q, const QString& name) {
   const platform::db::Field* f = q.FindField(name);

@@ -29,7 +29,8 @@ struct ReaderInfo {
 
 // Reads 读者资料 by number and applies the desk's checks. Returns the refusal text ("" when the
 // reader passes); `found` says whether a row exists.
-QString LoadReader(const QString& number, bool testExpiry, ReaderInfo& reader, bool* found = nullptr);
+QString LoadReader(const QString& number, bool testExpiry, ReaderInfo& reader,
+                   bool* found = nullptr);
 
 // The reader number of the first reader with this ID-card number ("" when none).
 QString ReaderByIdNumber(const QString& idNumber);

@@ -21,22 +21,25 @@ namespace {
 
 const QString kNoLimit = QStringLiteral("1000");
 
-QString DayText(const QDate& day) { return platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), day); }
+QString DayText(const QDate& day) {
+  return platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd"), day);
+}
 
 }  // namespace
 
 TLendDesk::TLendDesk(const DeskKind& kind)
     : TDeskForm(kind), ADOQuery1(&Library()), ADOQuery2(&Library()) {
   const bool typed = kind.TypeLimits();
-  Frame(kind.Say("frmbookLend", "frmqikanlend", "frmYinXiangLend"), kind.caption + QStringLiteral("借阅"));
+  Frame(kind.Say("frmbookLend", "frmqikanlend", "frmYinXiangLend"),
+        kind.caption + QStringLiteral("借阅"));
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
 
   BuildReaderBox(kind.Say("SpeedButton5", "SpeedButton8", "SpeedButton8"), true);
   SpeedButton6 = TopButton(QStringLiteral("SpeedButton6"), QStringLiteral("借阅"),
                            QStyle::SP_DialogApplyButton, [this] { BitBtn1Click(); });
-  SpeedButton7 = TopButton(QStringLiteral("SpeedButton7"), QStringLiteral("删除"), QStyle::SP_TrashIcon,
-                           [this] { BitBtn2Click(); });
+  SpeedButton7 = TopButton(QStringLiteral("SpeedButton7"), QStringLiteral("删除"),
+                           QStyle::SP_TrashIcon, [this] { BitBtn2Click(); });
   SpeedButton10 = TopButton(QStringLiteral("SpeedButton10"), QStringLiteral("清空"),
                             QStyle::SP_DialogResetButton, [this] { BitBtn3Click(); });
   SpeedButton11 = TopButton(QStringLiteral("SpeedButton11"), QStringLiteral("关闭"),
@@ -45,7 +48,8 @@ TLendDesk::TLendDesk(const DeskKind& kind)
   Edit6 = AddEdit(GroupBox1, QStringLiteral("Edit6"), QStringLiteral("可借天数"), 140, 90, 60, 60);
   if (typed)
     Edit12 = AddEdit(GroupBox1, QStringLiteral("Edit12"), QStringLiteral("允许续借"), 272, 90, 60, 60);
-  Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("已借数量"), typed ? 402 : 272, 90, 60, 60);
+  Edit10 = AddEdit(GroupBox1, QStringLiteral("Edit10"), QStringLiteral("已借数量"),
+                   typed ? 402 : 272, 90, 60, 60);
   if (!kind.AudioVisual()) {
     SpeedButton12 = SideButton(GroupBox1, QStringLiteral("SpeedButton12"),
                                QStyle::SP_FileDialogDetailedView, 530, 90);
@@ -55,7 +59,8 @@ TLendDesk::TLendDesk(const DeskKind& kind)
   AddPhoto();
 
   GroupBox2 = AddGroup(QStringLiteral("GroupBox2"), kind.group, 208, 58);
-  Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), kind.Number() + QStringLiteral("【F3】"), 10, 24, 140, 96);
+  Edit7 = AddEdit(GroupBox2, QStringLiteral("Edit7"), kind.Number() + QStringLiteral("【F3】"), 10,
+                  24, 140, 96);
   ItemButton = SideButton(GroupBox2, kind.Say("SpeedButton9", "SpeedButton5", "SpeedButton5"),
                           QStyle::SP_FileDialogContentsView, 248, 24);
   if (!kind.AudioVisual()) {
@@ -74,12 +79,20 @@ TLendDesk::TLendDesk(const DeskKind& kind)
   ListView1 = new TListView(this);
   ListView1->SetName(QStringLiteral("ListView1"));
   ListView1->SetBounds(4, 270, 784, 164);
-  AddColumns({{kind.Number(), 150}, {kind.Title(), 250}, {kind.Kind(), 150}, {kind.Price(), 100},
-              {QStringLiteral("出版社"), 200}, {QStringLiteral("应还日期"), 100}, {QStringLiteral("ID"), 1}});
+  AddColumns({{kind.Number(), 150},
+              {kind.Title(), 250},
+              {kind.Kind(), 150},
+              {kind.Price(), 100},
+              {QStringLiteral("出版社"), 200},
+              {QStringLiteral("应还日期"), 100},
+              {QStringLiteral("ID"), 1}});
   if (kind.item == DeskItem::Book) ListView1->AddColumn(QStringLiteral("密级"), 80);
 
-  AddButtonRow(318, 440, 110, {{BitBtn1, 1, "借阅【F5】", SpeedButton6}, {BitBtn2, 2, "删除【F6】", SpeedButton7},
-                               {BitBtn3, 3, "清空【F7】", SpeedButton10}, {BitBtn4, 4, "关闭ESC", SpeedButton11}});
+  AddButtonRow(318, 440, 110,
+               {{BitBtn1, 1, "借阅【F5】", SpeedButton6},
+                {BitBtn2, 2, "删除【F6】", SpeedButton7},
+                {BitBtn3, 3, "清空【F7】", SpeedButton10},
+                {BitBtn4, 4, "关闭ESC", SpeedButton11}});
   FinishDesk();
   Edit7->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
   if (Edit8) Edit8->OnKeyPress = RunOnEnter([this] { SpeedButton3Click(); });
@@ -166,10 +179,12 @@ void TLendDesk::ItemButtonClick() {
   shell::lists::TNumberPicker* picker = nullptr;
   if (Kind().Periodical()) {
     picker = shell::lists::frmSelQikanLd;
-    if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelQikanLd>(&Library());
+    if (!picker)
+      picker = Application::Instance().CreateForm<shell::lists::TfrmSelQikanLd>(&Library());
   } else {
     picker = shell::lists::frmSelBookLd;
-    if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(&Library());
+    if (!picker)
+      picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(&Library());
   }
   PlaceBelow(picker, Edit7);
   picker->ShowModal();
@@ -240,10 +255,12 @@ void TLendDesk::ItemLookUp(ItemRoad road) {
   ADOQuery2.Close();
   // Numbers match exactly; book titles and ISBNs match in part, the others exactly.
   if (road == ItemRoad::Number || !book) {
-    ADOQuery2.SetSQL(QStringLiteral("select * from [%1] where [%2]=? order by [ID]").arg(kind.Items(), column));
+    ADOQuery2.SetSQL(
+        QStringLiteral("select * from [%1] where [%2]=? order by [ID]").arg(kind.Items(), column));
     ADOQuery2.SetParams({text});
   } else {
-    ADOQuery2.SetSQL(QStringLiteral("select * from [%1] where [%2] like ? order by [ID]").arg(kind.Items(), column));
+    ADOQuery2.SetSQL(QStringLiteral("select * from [%1] where [%2] like ? order by [ID]")
+                         .arg(kind.Items(), column));
     ADOQuery2.SetParams({QStringLiteral("%") + text + QStringLiteral("%")});
   }
   ADOQuery2.Open();
@@ -415,8 +432,8 @@ void TLendDesk::Commit() {
       loans.FieldByName(QStringLiteral("借阅日期"))->SetAsDateTime(today);
       const QDate listedDue = QDate::fromString(sub.value(4), QStringLiteral("yyyy-MM-dd"));
       loans.FieldByName(QStringLiteral("应还日期"))
-          ->SetAsDateTime(QDateTime(listedDue.isValid() && listedDue < latestDue ? listedDue : latestDue,
-                                    QTime(0, 0)));
+          ->SetAsDateTime(QDateTime(
+              listedDue.isValid() && listedDue < latestDue ? listedDue : latestDue, QTime(0, 0)));
       loans.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
       if (Edit12) {
         loans.FieldByName(QStringLiteral("允许续借"))->SetAsInteger(IntOf(Edit12->Text()));

@@ -33,7 +33,8 @@ class TLendDesk : public TDeskForm {
   platform::ui::TSpeedButton *SpeedButton6, *SpeedButton7, *SpeedButton10, *SpeedButton11;
   // 可借数量, 可借天数, 已借数量; 允许续借 (none on the audio-visual desk).
   platform::ui::TEdit *Edit5, *Edit6, *Edit10, *Edit12 = nullptr;
-  platform::ui::TSpeedButton* SpeedButton12 = nullptr;  // loans popup (not on the audio-visual desk)
+  platform::ui::TSpeedButton* SpeedButton12 =
+      nullptr;  // loans popup (not on the audio-visual desk)
   platform::ui::TGroupBox* GroupBox2;                    // the item group
   // Number; title and ISBN / ISSN (not on the audio-visual desk).
   platform::ui::TEdit *Edit7, *Edit8 = nullptr, *Edit9 = nullptr;

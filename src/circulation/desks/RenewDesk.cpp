@@ -85,8 +85,8 @@ void TRenewDesk::SpeedButton1Click() {
         FieldText(ADOQuery1, kind.Number()),
         {volume && !volume->IsNull() ? title + QStringLiteral(" ") + volume->AsString() : title,
          FieldText(ADOQuery1, "分类名称"), FieldMoneyText(ADOQuery1, kind.Price()),
-         FieldText(ADOQuery1, "出版社名"),
-         FieldDateText(ADOQuery1, "应还日期"), FieldText(ADOQuery1, "ID"), FieldDateText(ADOQuery1, "借阅日期"),
+         FieldText(ADOQuery1, "出版社名"), FieldDateText(ADOQuery1, "应还日期"),
+         FieldText(ADOQuery1, "ID"), FieldDateText(ADOQuery1, "借阅日期"),
          allowed && !allowed->IsNull() ? allowed->AsString() : QStringLiteral("1"),
          done && !done->IsNull() ? done->AsString() : QStringLiteral("0")});
     row->SetData(ADOQuery1.FieldByName(QStringLiteral("序号"))->AsLargeInt());

@@ -9,13 +9,12 @@ class TRenewDesk : public TLoanListDesk {
   Q_OBJECT
  public:
   explicit TRenewDesk(const DeskKind& kind);
-
-  void SpeedButton1Click() override;  // reader look-up
-  void BitBtn1Click() override;       // commit
-  void BitBtn3Click() override;       // clear
-
   // 可借数量, 可借天数, 续借天数, 已借数量, 允许续借
   platform::ui::TEdit *Edit5, *Edit6, *Edit7, *Edit10, *Edit12;
+
+  void SpeedButton1Click() override;  // reader look-up: the loans and what each may still have
+  void BitBtn1Click() override;       // commit
+  void BitBtn3Click() override;       // clear
 };
 
 }  // namespace circulation::desks

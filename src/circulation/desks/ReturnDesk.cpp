@@ -20,7 +20,20 @@ namespace {
 QDate DateOf(const QString& text) { return QDate::fromString(text, QStringLiteral("yyyy-MM-dd")); }
 
 // Sub-item positions of a book desk's row (the caption is 存放位置).
-enum { kNumber, kTitle, kKind, kPrice, kPublisher, kLent, kDue, kDays, kRent, kOverdue, kFine, kId };
+enum {
+  kNumber,
+  kTitle,
+  kKind,
+  kPrice,
+  kPublisher,
+  kLent,
+  kDue,
+  kDays,
+  kRent,
+  kOverdue,
+  kFine,
+  kId
+};
 
 }  // namespace
 
@@ -50,7 +63,8 @@ TReturnDesk::TReturnDesk(const DeskKind& kind)
   // Without charges, rent, overdue days and fine ride along unseen.
   const bool charged = kind.TypeLimits();
   const auto charge = [charged](const char* caption) {
-    return std::pair<QString, int>{charged ? QString::fromUtf8(caption) : QString(), charged ? 64 : 0};
+    return std::pair<QString, int>{charged ? QString::fromUtf8(caption) : QString(),
+                                   charged ? 64 : 0};
   };
   AddColumns({{kind.Number(), 100}, {kind.Title(), 180}, {kind.Kind(), 80}, {kind.Price(), 70},
               {QStringLiteral("出版社"), 110}, {QStringLiteral("借阅日期"), 86},
@@ -86,7 +100,8 @@ void TReturnDesk::BuildTotals() {
     caption->SetBounds(t.left, 410, 72, 18);
     auto* value = new TLabel(this, QStringLiteral("0"));
     value->SetName(QString::fromUtf8(t.name));
-    value->SetAutoSize(false);  // a long amount stays in its slot instead of covering the next caption
+    value->SetAutoSize(
+        false);  // a long amount stays in its slot instead of covering the next caption
     value->SetBounds(t.left + 72, 410, 80, 18);
     QFont font = value->font();
     font.setBold(true);
@@ -340,10 +355,11 @@ void TReturnDesk::BitBtn1Click() {
       }
       returns.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
       returns.Post();
-      db.Execute(QStringLiteral("update [%1] set %2 where [ID]=?")
-                     .arg(kind.Items(), perCopy ? QStringLiteral("[在馆状态]='在馆'")
-                                                : QStringLiteral("[%1]=[%1]+1").arg(kind.copiesLeft)),
-                 {id});
+      db.Execute(
+          QStringLiteral("update [%1] set %2 where [ID]=?")
+              .arg(kind.Items(), perCopy ? QStringLiteral("[在馆状态]='在馆'")
+                                         : QStringLiteral("[%1]=[%1]+1").arg(kind.copiesLeft)),
+          {id});
     }
     return QString();
   }, kind.word + QStringLiteral("归还成功！"));

@@ -282,6 +282,11 @@ TEST_P(AvDeskTest, MenuItemsOpenTheDesksWithTheirOwnControlsLaidOut) {
   EXPECT_EQ(frmYinXiangLend->findChild<QWidget*>("Edit8"), nullptr);
   EXPECT_EQ(frmYinXiangReturn->findChild<QWidget*>("Label15"), nullptr);
   EXPECT_EQ(frmYinXiangReturn->findChild<QWidget*>("BitBtn1"), nullptr);
+  // Beside the item number the button looks the number up; beside the reader number it picks.
+  ExpectBox("请先输入读者编号！");
+  test_support::Click(frmYinXiangLend->SpeedButton5);
+  boxes.ExpectModal("TfrmSelReader", [](TForm&) { return mrCancel; });
+  test_support::Click(frmYinXiangLend->SpeedButton8);
 }
 
 BOTH_ENGINES(AvLendTest);

@@ -40,4 +40,9 @@ TEST_P(PeriodicalDeskTest, MenuItemsOpenThePeriodicalDesks) {
   EXPECT_EQ(captions, (QStringList{"期刊借阅", "期刊续借", "期刊归还"}));
   EXPECT_EQ(periodicals::frmqikanlend->SpeedButton5->Name(), "SpeedButton5");
   EXPECT_EQ(periodicals::frmqikanlend->SpeedButton8->Name(), "SpeedButton8");
+  // Each picker button opens its own picker.
+  boxes.ExpectModal("TfrmSelQikanLd", [](TForm&) { return mrCancel; });
+  test_support::Click(periodicals::frmqikanlend->SpeedButton5);
+  boxes.ExpectModal("TfrmSelReader", [](TForm&) { return mrCancel; });
+  test_support::Click(periodicals::frmqikanlend->SpeedButton8);
 }
