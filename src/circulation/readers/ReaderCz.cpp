@@ -4,6 +4,7 @@
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Types.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -95,7 +96,7 @@ void TfrmReaderCz::SpeedButton1Click() {
   Edit2->SetText(ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString());
   Edit3->SetText(ADOQuery1.FieldByName(QStringLiteral("读者类型"))->AsString());
   const platform::db::Field* balance = ADOQuery1.FieldByName(QStringLiteral("押金金额"));
-  Edit5->SetText(balance->IsNull() ? QStringLiteral("0") : balance->AsString());
+  Edit5->SetText(platform::text::MoneyText(balance->IsNull() ? 0.0 : balance->AsFloat()));
   Edit11->SetText(ADOQuery1.FieldByName(QStringLiteral("身份证号"))->AsString());
   Image1->SetPicture(DecodePhoto(ADOQuery1.FieldByName(QStringLiteral("Image"))));
 }
@@ -175,7 +176,7 @@ void TfrmReaderCz::BitBtn1Click() {
     balance.SetSQL(QStringLiteral("select [押金金额] from [读者资料] where [读者编号]=?"));
     balance.SetParams({number});
     balance.Open();
-    if (!balance.IsEmpty()) Edit5->SetText(balance.Fields().front()->AsString());
+    if (!balance.IsEmpty()) Edit5->SetText(platform::text::MoneyText(balance.Fields().front()->AsFloat()));
   } catch (const platform::db::DbError&) {
     // The movement is stored; only the display stays as it was.
   }
@@ -184,7 +185,7 @@ void TfrmReaderCz::BitBtn1Click() {
   shownReader_.clear();
   memo1->Clear();
   Image1->Clear();
-  Edit5->SetText(QStringLiteral("0"));
+  Edit5->SetText(platform::text::MoneyText(0));
   Edit6->SetText(OperatorName());
   Close();
 }

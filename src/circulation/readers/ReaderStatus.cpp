@@ -1,6 +1,7 @@
 #include "circulation/readers/ReaderStatus.h"
 
 #include "circulation/readers/ReaderCommon.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 
 namespace circulation::readers {
@@ -156,7 +157,7 @@ TfrmReaderTk::TfrmReaderTk(platform::db::Connection* connection)
 
 void TfrmReaderTk::Filled() {
   const platform::db::Field* balance = ADOQuery1.FieldByName(QStringLiteral("押金金额"));
-  Edit4->SetText(balance->IsNull() ? QStringLiteral("0") : balance->AsString());
+  Edit4->SetText(platform::text::MoneyText(balance->IsNull() ? 0.0 : balance->AsFloat()));
 }
 
 QString TfrmReaderTk::Question(const QString& number, const QString& name) const {

@@ -70,7 +70,7 @@ QString OutputFooterText(const TColumnFooterGx& footer, const Field* field, doub
       return format.isEmpty() ? QString::number(std::llround(value)) : FormatFloat(format, value);
     case FieldType::Float: case FieldType::Currency: case FieldType::BCD: case FieldType::FMTBcd:
       if (!format.isEmpty()) return FormatFloat(format, value);
-      if (field->Currency()) return FormatFloat(QStringLiteral("￥#,##0.00;￥-#,##0.00"), value);
+      if (field->Currency()) return platform::text::MoneyText(value);
       return platform::text::FloatToStr(value);
     default: return {};
   }

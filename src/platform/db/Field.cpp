@@ -5,6 +5,7 @@
 
 #include "platform/db/Convert.h"
 #include "platform/db/DataSet.h"
+#include "platform/text/NumberFormat.h"
 
 namespace platform::db {
 
@@ -250,7 +251,7 @@ QString Field::DefaultText(bool display) const {
     const QString format = display ? displayFormat_ : editFormat_;
     const double d = v.typeId() == qMetaTypeId<Money>() ? v.value<Money>().ToDouble() : v.toDouble();
     if (!format.isEmpty()) return convert::FormatNumber(d, format);
-    if (display && currency_) return convert::FormatNumber(d, QStringLiteral("￥#,##0.00;￥-#,##0.00"));
+    if (display && currency_) return platform::text::MoneyText(d);
     if (v.typeId() == qMetaTypeId<Money>()) return v.value<Money>().ToString();
     if (IsIntegerType(type_)) return QString::number(v.toLongLong());
     return convert::FloatText(d);

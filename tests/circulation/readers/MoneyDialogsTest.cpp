@@ -36,7 +36,8 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     bool deduct;
     QString amount;
     QString balance;
-  } cases[] = {{true, "30", "-20"}, {false, "-5", "-25"}, {false, "0.0", "-25"}};
+    QString shown;
+  } cases[] = {{true, "30", "-20", "-￥20.00"}, {false, "-5", "-25", "-￥25.00"}, {false, "0.0", "-25", "-￥25.00"}};
   for (const Case& c : cases) {
     boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
       cz->Edit1->SetText("R1");
@@ -53,13 +54,13 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     // The confirmation is shown over the balance as it now stands.
     boxes.Expect(RequestKind::Message, [&](const Request& r) {
       EXPECT_EQ(r.text, "操作成功！");
-      EXPECT_EQ(cz->Edit5->Text().toDouble(), c.balance.toDouble());
+      EXPECT_EQ(cz->Edit5->Text(), c.shown);
       return Answer::Button(idOK);
     });
     cz->ShowModal();
     EXPECT_EQ(Balance("R1").toDouble(), c.balance.toDouble()) << c.amount.toStdString();
     EXPECT_TRUE(cz->Edit1->Text().isEmpty());
-    EXPECT_EQ(cz->Edit5->Text(), "0");
+    EXPECT_EQ(cz->Edit5->Text(), "￥0.00");
   }
   EXPECT_EQ(Movements(), (QStringList{"R1:-30:张三", "R1:-5:张三", "R1:0:张三"}));
   // The deduction choice stays for the next use.
@@ -99,7 +100,7 @@ TEST_P(MoneyDialogsTest, DepositLookUpAndUnknownReader) {
   cz->Edit1->SetText("R2");
   cz->SpeedButton1Click();
   EXPECT_EQ(cz->Edit3->Text(), "教师");
-  EXPECT_EQ(cz->Edit5->Text().toDouble(), 50.0);
+  EXPECT_EQ(cz->Edit5->Text(), "￥50.00");
 }
 
 TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {

@@ -61,7 +61,7 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   tk->BitBtn1Click();
   tk->Edit1->SetText("R2");
   tk->SpeedButton1Click();
-  EXPECT_EQ(tk->Edit4->Text().toDouble(), 50.0);
+  EXPECT_EQ(tk->Edit4->Text(), "￥50.00");
   connection.Execute("insert into [期刊借阅清单] ([读者索引],[期刊索引]) values ('R2',1)");
   boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "此读者有期刊未归还，不能退卡！", Answer::Button(idOK));
