@@ -76,6 +76,7 @@ void TrpView::PrepareDraw(QPainter* canvas) {
       // Neighbours are compared on the design page: without the build's column shift and,
       // for objects of the band being printed, with band-relative tops.
       const int shift = ActiveBuild ? ActiveBuild->PrintShiftX() : 0;
+      if (ActiveBuild) right = ActiveBuild->AlignRight(right);
       const int designLeft = Left - shift;
       const TrpView* leftOne = nullptr;
       const TrpView* rightOne = nullptr;

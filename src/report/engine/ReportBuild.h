@@ -121,6 +121,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void RunViewScript(TrpView& view) override;
   bool PrintingBand(int* top, int* height, int* bandType) const override;
   int PrintShiftX() const override { return printShift_; }
+  int AlignRight(int printAreaRight) const override;
   bool HeldByBand(const TrpView& view) const override;
   bool HighlightHolds(TrpView& view, const QString& condition) override;
   QVariant Evaluate(const QString& expression) override;
