@@ -21,6 +21,7 @@ class TrpControl : public TrpView {
   ~TrpControl() override;
   QString ClassName() const override { return QStringLiteral("TrpControl"); }
   std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpControl>(); }
+  bool IsDialogControl() const override { return true; }
 
   // The window control, made on first use (templates are read where no window may exist yet).
   QWidget* WrappedControl();

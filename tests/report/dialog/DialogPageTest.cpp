@@ -110,6 +110,7 @@ TEST_F(DialogPageTest, ControlsKeepTheirSettingsThroughATemplate) {
   ok->BuildPropList();
   EXPECT_TRUE(ok->FindPropRec("Caption"));
   EXPECT_FALSE(ok->FindPropRec("FrameTyp"));
+  EXPECT_TRUE(ok->IsDialogControl());
 }
 
 TEST_F(DialogPageTest, TheLibrarianFillsInTheDialogAndTheReportPrintsTheAnswers) {
