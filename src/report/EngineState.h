@@ -41,6 +41,8 @@ class TrpBuildContext {
   virtual int AlignRight(int printAreaRight) const { return printAreaRight; }
   // The object of the active page lies in one of its bands (its Top is then band-relative).
   virtual bool HeldByBand(const TrpView& view) const { return false; }
+  // The band being printed grows with its contents.
+  virtual bool PrintingStretchedBand() const { return false; }
   // The memo's highlight condition; false when it does not hold or cannot be evaluated.
   virtual bool HighlightHolds(TrpView& view, const QString& condition) { return false; }
   // An expression's value (method parameters of objects).

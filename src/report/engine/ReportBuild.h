@@ -123,6 +123,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   int PrintShiftX() const override { return printShift_; }
   int AlignRight(int printAreaRight) const override;
   bool HeldByBand(const TrpView& view) const override;
+  bool PrintingStretchedBand() const override { return activeBand_ && activeBand_->Grows; }
   bool HighlightHolds(TrpView& view, const QString& condition) override;
   QVariant Evaluate(const QString& expression) override;
 
