@@ -37,8 +37,13 @@ class TrpBuildContext {
   virtual bool PrintingBand(int* top, int* height, int* bandType) const { return false; }
   // What the build added to the Left of the object it prints now (page columns, cross cells).
   virtual int PrintShiftX() const { return 0; }
+  // The right edge objects align to on the design page: the first page column's while a page
+  // of several columns prints, else the print area's.
+  virtual int AlignRight(int printAreaRight) const { return printAreaRight; }
   // The object of the active page lies in one of its bands (its Top is then band-relative).
   virtual bool HeldByBand(const TrpView& view) const { return false; }
+  // The band being printed grows with its contents.
+  virtual bool PrintingStretchedBand() const { return false; }
   // The memo's highlight condition; false when it does not hold or cannot be evaluated.
   virtual bool HighlightHolds(TrpView& view, const QString& condition) { return false; }
   // An expression's value (method parameters of objects).

@@ -33,6 +33,8 @@ class TrpView : public TrpObject {
   // The class name written before add-in records and used by the add-in registry.
   virtual QString ClassName() const { return QStringLiteral("TrpView"); }
   virtual std::unique_ptr<TrpView> Create() const { return std::make_unique<TrpView>(); }
+  // A window control of a dialog page (its tools belong on dialog pages only).
+  virtual bool IsDialogControl() const { return false; }
 
   // The object's record: common head, then the class's own fields.
   virtual void LoadFromStream(QIODevice& s);

@@ -76,14 +76,17 @@ void TrpView::PrepareDraw(QPainter* canvas) {
       // Neighbours are compared on the design page: without the build's column shift and,
       // for objects of the band being printed, with band-relative tops.
       const int shift = ActiveBuild ? ActiveBuild->PrintShiftX() : 0;
+      if (ActiveBuild) right = ActiveBuild->AlignRight(right);
       const int designLeft = Left - shift;
       const TrpView* leftOne = nullptr;
       const TrpView* rightOne = nullptr;
+      const bool stretched = inBand && ActiveBuild->PrintingStretchedBand();
       for (int i = 0; i < ActivePage->Count(); ++i) {
         const TrpView* v = ActivePage->At(i);
         if (v == this || v->ObjectType == 2 || (v->BandAlign != 1 && v->BandAlign != 2)) continue;
         const bool relative = inBand && ActiveBuild->HeldByBand(*v);
-        if (v->Top != (relative ? Top - bandTop : Top)) continue;
+        // In a stretched band a candidate at this object's own top counts as well.
+        if (v->Top != (relative ? Top - bandTop : Top) && !(stretched && v->Top == Top)) continue;
         if (v->BandAlign == 1 && v->Left < designLeft && (!leftOne || v->Left >= leftOne->Left)) leftOne = v;
         if (v->BandAlign == 2 && v->Left > designLeft && (!rightOne || v->Left < rightOne->Left)) rightOne = v;
       }

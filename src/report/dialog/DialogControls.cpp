@@ -23,6 +23,13 @@ QStringList Lines(const QString& text) {
   return t.split('\n');
 }
 
+// A list to choose from, without free text.
+TComboBox* DropDownList() {
+  auto* box = new TComboBox(nullptr);
+  box->SetStyle(csDropDownList);
+  return box;
+}
+
 }  // namespace
 
 // ---- TrpControl ----
@@ -99,86 +106,63 @@ void TrpControl::PaintControl() {
   DrawCanvas->drawPixmap(QRect(Left, Top, Width + 1, Height + 1), picture);
 }
 
-// ---- label ----
+// ---- one text ----
+
+QString TrpTextControl::Text() const {
+  return HasControl() ? const_cast<TrpTextControl*>(this)->ControlText() : text_;
+}
+
+void TrpTextControl::SetText(const QString& text) {
+  text_ = text;
+  if (HasControl()) ApplyToControl();
+}
+
+PropDecls TrpTextControl::TextDeclarations(const QString& property) {
+  PropDecls out = ControlDeclarations();
+  PropBuilder<TrpTextControl> b{out};
+  b.Add(property, rppkText, [](const TrpTextControl& c) { return QVariant(c.Text()); },
+        [](TrpTextControl& c, const QVariant& v) { c.SetText(v.toString()); });
+  return out;
+}
+
+void TrpTextControl::LoadFromStream(QIODevice& s) {
+  TrpControl::LoadFromStream(s);
+  SetText(StreamReadString(s));
+}
+
+void TrpTextControl::SaveToStream(QIODevice& s) {
+  TrpControl::SaveToStream(s);
+  StreamWriteString(s, Text());
+}
 
 TrpLabelControl::TrpLabelControl() {
   NamePrefix = QStringLiteral("Label");
   SetGeometry(0, 0, 60, 16);
-  caption_ = QStringLiteral("Label");
-}
-
-QWidget* TrpLabelControl::MakeControl() { return new TLabel(nullptr); }
-
-void TrpLabelControl::ApplyToControl() { static_cast<TLabel*>(WrappedControl())->SetCaption(caption_); }
-
-QString TrpLabelControl::Caption() const { return caption_; }
-
-void TrpLabelControl::SetCaption(const QString& caption) {
-  caption_ = caption;
-  if (HasControl()) ApplyToControl();
+  SetText(QStringLiteral("Label"));
 }
 
 const PropDecls& TrpLabelControl::Declarations() const {
-  static const PropDecls decls = [] {
-    PropDecls out = ControlDeclarations();
-    PropBuilder<TrpLabelControl> b{out};
-    b.Add("Caption", rppkText, [](const TrpLabelControl& c) { return QVariant(c.Caption()); },
-          [](TrpLabelControl& c, const QVariant& v) { c.SetCaption(v.toString()); });
-    return out;
-  }();
+  static const PropDecls decls = TextDeclarations(QStringLiteral("Caption"));
   return decls;
 }
 
-void TrpLabelControl::LoadFromStream(QIODevice& s) {
-  TrpControl::LoadFromStream(s);
-  SetCaption(StreamReadString(s));
-}
-
-void TrpLabelControl::SaveToStream(QIODevice& s) {
-  TrpControl::SaveToStream(s);
-  StreamWriteString(s, caption_);
-}
-
-// ---- edit ----
+QWidget* TrpLabelControl::MakeControl() { return new TLabel(nullptr); }
+QString TrpLabelControl::ControlText() { return static_cast<TLabel*>(WrappedControl())->Caption(); }
+void TrpLabelControl::SetControlText(const QString& text) { static_cast<TLabel*>(WrappedControl())->SetCaption(text); }
 
 TrpEditControl::TrpEditControl() {
   NamePrefix = QStringLiteral("Edit");
   SetGeometry(0, 0, 121, 21);
 }
 
-QWidget* TrpEditControl::MakeControl() { return new TEdit(nullptr); }
-
-void TrpEditControl::ApplyToControl() { static_cast<TEdit*>(WrappedControl())->SetText(text_); }
-
-QString TrpEditControl::Text() const {
-  return HasControl() ? static_cast<TEdit*>(const_cast<TrpEditControl*>(this)->WrappedControl())->Text() : text_;
-}
-
-void TrpEditControl::SetText(const QString& text) {
-  text_ = text;
-  if (HasControl()) ApplyToControl();
-}
-
 const PropDecls& TrpEditControl::Declarations() const {
-  static const PropDecls decls = [] {
-    PropDecls out = ControlDeclarations();
-    PropBuilder<TrpEditControl> b{out};
-    b.Add("Text", rppkText, [](const TrpEditControl& c) { return QVariant(c.Text()); },
-          [](TrpEditControl& c, const QVariant& v) { c.SetText(v.toString()); });
-    return out;
-  }();
+  static const PropDecls decls = TextDeclarations(QStringLiteral("Text"));
   return decls;
 }
 
-void TrpEditControl::LoadFromStream(QIODevice& s) {
-  TrpControl::LoadFromStream(s);
-  SetText(StreamReadString(s));
-}
-
-void TrpEditControl::SaveToStream(QIODevice& s) {
-  TrpControl::SaveToStream(s);
-  StreamWriteString(s, Text());
-}
+QWidget* TrpEditControl::MakeControl() { return new TEdit(nullptr); }
+QString TrpEditControl::ControlText() { return static_cast<TEdit*>(WrappedControl())->Text(); }
+void TrpEditControl::SetControlText(const QString& text) { static_cast<TEdit*>(WrappedControl())->SetText(text); }
 
 // ---- check box ----
 
@@ -245,11 +229,7 @@ TrpComboBoxControl::TrpComboBoxControl() {
   SetGeometry(0, 0, 145, 21);
 }
 
-QWidget* TrpComboBoxControl::MakeControl() {
-  auto* box = new TComboBox(nullptr);
-  box->SetStyle(csDropDownList);
-  return box;
-}
+QWidget* TrpComboBoxControl::MakeControl() { return DropDownList(); }
 
 void TrpComboBoxControl::ApplyToControl() {
   auto* box = static_cast<TComboBox*>(WrappedControl());
@@ -379,11 +359,7 @@ TrpDBLookupControl::TrpDBLookupControl() {
   SetGeometry(0, 0, 145, 21);
 }
 
-QWidget* TrpDBLookupControl::MakeControl() {
-  auto* box = new TComboBox(nullptr);
-  box->SetStyle(csDropDownList);
-  return box;
-}
+QWidget* TrpDBLookupControl::MakeControl() { return DropDownList(); }
 
 void TrpDBLookupControl::BeforeShow() {
   // The rows as they are now; the data set's own position is kept.

@@ -21,6 +21,7 @@ class TrpControl : public TrpView {
   ~TrpControl() override;
   QString ClassName() const override { return QStringLiteral("TrpControl"); }
   std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpControl>(); }
+  bool IsDialogControl() const override { return true; }
 
   // The window control, made on first use (templates are read where no window may exist yet).
   QWidget* WrappedControl();
@@ -48,44 +49,54 @@ class TrpControl : public TrpView {
   QPointer<QWidget> control_;
 };
 
+// A control with one text (a label's caption, an entry's text), kept in templates; once the
+// control is made its text is the truth.
+class TrpTextControl : public TrpControl {
+ public:
+  QString Text() const;
+  void SetText(const QString& text);
+  void LoadFromStream(QIODevice& s) override;
+  void SaveToStream(QIODevice& s) override;
+
+ protected:
+  // The control's declarations with the text under that property name.
+  static PropDecls TextDeclarations(const QString& property);
+  void ApplyToControl() override { SetControlText(text_); }
+  virtual QString ControlText() = 0;
+  virtual void SetControlText(const QString& text) = 0;
+
+ private:
+  QString text_;
+};
+
 // A fixed text.
-class TrpLabelControl : public TrpControl {
+class TrpLabelControl : public TrpTextControl {
  public:
   TrpLabelControl();
   QString ClassName() const override { return QStringLiteral("TrpLabelControl"); }
   std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpLabelControl>(); }
-  void LoadFromStream(QIODevice& s) override;
-  void SaveToStream(QIODevice& s) override;
-  QString Caption() const;
-  void SetCaption(const QString& caption);
+  QString Caption() const { return Text(); }
+  void SetCaption(const QString& caption) { SetText(caption); }
 
  protected:
   const PropDecls& Declarations() const override;
   QWidget* MakeControl() override;
-  void ApplyToControl() override;
-
- private:
-  QString caption_;
+  QString ControlText() override;
+  void SetControlText(const QString& text) override;
 };
 
 // A one-line entry.
-class TrpEditControl : public TrpControl {
+class TrpEditControl : public TrpTextControl {
  public:
   TrpEditControl();
   QString ClassName() const override { return QStringLiteral("TrpEditControl"); }
   std::unique_ptr<TrpView> Create() const override { return std::make_unique<TrpEditControl>(); }
-  void LoadFromStream(QIODevice& s) override;
-  void SaveToStream(QIODevice& s) override;
-  QString Text() const;
-  void SetText(const QString& text);
 
  protected:
   const PropDecls& Declarations() const override;
   QWidget* MakeControl() override;
-  void ApplyToControl() override;
-
- private:
-  QString text_;
+  QString ControlText() override;
+  void SetControlText(const QString& text) override;
 };
 
 // A check box with its caption.

@@ -366,6 +366,11 @@ bool TrpReportBuild::PrintingBand(int* top, int* height, int* bandType) const {
   return true;
 }
 
+int TrpReportBuild::AlignRight(int printAreaRight) const {
+  if (!activePage_ || !activeBand_ || activePage_->PageColumns < 2) return printAreaRight;
+  return activePage_->Page->PrintAreaLeft() + activePage_->ColumnWidth;
+}
+
 bool TrpReportBuild::HeldByBand(const TrpView& view) const {
   if (!activePage_) return false;
   for (const auto& band : activePage_->Bands)

@@ -145,8 +145,10 @@ void TrpReportBuild::RunDialogPages() {
     RunScript(compiled, nullptr);
     dialogPage_ = nullptr;
     if (report_.TerminateRequested) return;
+    // A page with nothing to show only runs its script.
+    if (!page->Visible || page->Count() == 0) continue;
     int result = dialogResult_;
-    if (result == 0 && page->Visible && page->Count() > 0) result = ShowDialogPage(*page);
+    if (result == 0) result = ShowDialogPage(*page);
     dialogCancelled_ = result == 2;
   }
 }

@@ -121,7 +121,9 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void RunViewScript(TrpView& view) override;
   bool PrintingBand(int* top, int* height, int* bandType) const override;
   int PrintShiftX() const override { return printShift_; }
+  int AlignRight(int printAreaRight) const override;
   bool HeldByBand(const TrpView& view) const override;
+  bool PrintingStretchedBand() const override { return activeBand_ && activeBand_->Grows; }
   bool HighlightHolds(TrpView& view, const QString& condition) override;
   QVariant Evaluate(const QString& expression) override;
 

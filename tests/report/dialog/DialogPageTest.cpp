@@ -110,6 +110,7 @@ TEST_F(DialogPageTest, ControlsKeepTheirSettingsThroughATemplate) {
   ok->BuildPropList();
   EXPECT_TRUE(ok->FindPropRec("Caption"));
   EXPECT_FALSE(ok->FindPropRec("FrameTyp"));
+  EXPECT_TRUE(ok->IsDialogControl());
 }
 
 TEST_F(DialogPageTest, TheLibrarianFillsInTheDialogAndTheReportPrintsTheAnswers) {
@@ -178,6 +179,12 @@ TEST_F(DialogPageTest, AScriptThatAnswersTheDialogShowsNoWindow) {
   rep.Pages().PageAt(0)->Script = QStringList{"MODALRESULT := mrCancel"};
   EXPECT_FALSE(engine::BuildReport(rep));
   EXPECT_EQ(rep.PreparedPages().Count(), 0);
+
+  // A dialog page with nothing on it asks nothing: only its script runs.
+  rep.Pages().PageAt(0)->Clear();
+  rep.ObjectByName("Memo1")->Memo = QStringList{"标题"};
+  EXPECT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_EQ(rep.PreparedPages().Count(), 1);
 }
 
 TEST_F(DialogPageTest, TheDesignerDrawsAControlAsItLooks) {

@@ -40,3 +40,25 @@ TEST_F(EngineTest, NeighbourAlignedObjectsPackAlongTheirLineInEveryRow) {
       EXPECT_EQ(v->Width, expected[i].width());
     }
 }
+
+TEST_F(EngineTest, InPageColumnsObjectsAlignWithinTheirColumn) {
+  AddBooks(2);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  page.PageColumns = 2;
+  page.PageColumnGap = 20;
+  b.AddBand(page, btMasterData, 100, 40, "rpDBDataSet1").Script = QStringList{"IF [LINE#] = 2 THEN NEWCOLUMN"};
+  b.AddMemo(page, QRect(100, 105, 80, 20), {"L"}).BandAlign = 1;
+  b.AddMemo(page, QRect(200, 105, 40, 20), {"R"}).BandAlign = 2;
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  const int pl = page.PrintAreaLeft();
+  const int column = (page.PrintAreaRight() - pl - 20) / 2;
+  TrpPage* prepared = rep.PreparedPages().ObjectsToPage(0);
+  ASSERT_EQ(prepared->Count(), 4);
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    const int columnLeft = pl + row * (column + 20);
+    EXPECT_EQ(prepared->At(row * 2)->Left, columnLeft);
+    EXPECT_EQ(prepared->At(row * 2 + 1)->Left, columnLeft + column - 40);
+  }
+}
