@@ -9,6 +9,7 @@
 #include "report/LangStrings.h"
 #include "report/engine/ReportBuild.h"
 #include "report/export/ExportFilter.h"
+#include "report/preview/FormPosition.h"
 #include "report/preview/Preview.h"
 #include "report/preview/PrintForm.h"
 #include "shell/PreviewStrip.h"
@@ -136,6 +137,10 @@ void TfrmYulan::ZoomMenuClick(int zoom) {
   else
     rpPreview1->SetZoomPercent(zoom);
 }
+
+void TfrmYulan::FormShow() { ::report::RestoreFormPosition(*this, QStringLiteral("TrpPreviewForm")); }
+
+void TfrmYulan::FormClose(TCloseAction&) { ::report::SaveFormPosition(*this, QStringLiteral("TrpPreviewForm")); }
 
 void TfrmYulan::PopupZoomMenu() {
   const bool edit = rpPreview1->EditItemsVisible;

@@ -42,6 +42,9 @@ class TfrmYulan : public platform::ui::TForm {
 
   void ZoomMenuClick(int percent);  // 0 whole page, -2 two pages
   void PopupZoomMenu();
+  // The window comes back where the librarian last left it.
+  void FormShow() override;
+  void FormClose(platform::ui::TCloseAction& Action) override;
   void OpenClick();
   void SaveClick();
   void FindClick();

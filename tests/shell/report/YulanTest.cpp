@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "report/DesignerSeam.h"
@@ -199,4 +201,28 @@ TEST(YulanTest, PreparedPagesAreEditedAddedAndDeletedFromTheMenuOfTheRightButton
   EXPECT_EQ(rep.Pages().PageAt(1)->Owner, &rep.Pages());
   report::SetDesignerClass(nullptr);
   Application::Reset();
+}
+
+TEST(YulanTest, TheWindowComesBackWhereItWasLeft) {
+  QTemporaryDir home;
+  platform::SetProgramDir(home.path());  // an empty preferences file
+  test_support::Script boxes;
+  report::TrpReport rep;
+  ThreePages(rep);
+  boxes.ExpectModal("frmYulan", [](TForm& f) {
+    EXPECT_TRUE(f.isMaximized()) << "nothing stored: maximised";
+    f.showNormal();
+    f.setGeometry(120, 90, 640, 480);
+    return mrCancel;
+  });
+  boxes.ExpectModal("frmYulan", [](TForm& f) {
+    EXPECT_FALSE(f.isMaximized());
+    EXPECT_EQ(f.geometry().size(), QSize(640, 480));
+    EXPECT_EQ(f.geometry().topLeft(), QPoint(120, 90));
+    return mrCancel;
+  });
+  shell::report::PreviewReport(rep);
+  shell::report::PreviewReport(rep);
+  Application::Reset();
+  platform::SetProgramDir(QString());
 }
