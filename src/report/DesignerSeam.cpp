@@ -1,5 +1,7 @@
 #include "report/DesignerSeam.h"
 
+#include <QCoreApplication>
+
 #include "report/Report.h"
 
 namespace report {
@@ -19,6 +21,8 @@ bool DesignerRegistered() { return static_cast<bool>(Factory()); }
 TrpReportDesigner* CreateDesigner(bool editsTemplate) {
   return Factory() ? Factory()(editsTemplate) : nullptr;
 }
+
+QString DesignerSettingsKey() { return "Software/RadiRuzezu/" + QCoreApplication::applicationName(); }
 
 int TrpReport::OpenDesigner() {
   SelectPrinterByName(PrinterName);

@@ -50,6 +50,9 @@ void SetDesignerClass(DesignerFactory factory);
 bool DesignerRegistered();
 TrpReportDesigner* CreateDesigner(bool editsTemplate);
 
+// Root of the stored preferences of the designer and the preview windows.
+QString DesignerSettingsKey();
+
 // The designer window that is open, null otherwise.
 inline TrpReportDesigner* DesignerInstance = nullptr;
 

@@ -66,7 +66,7 @@ bool AskTemplatePassword(QString* password);
 // Editors the designer installs for property records (the records only name them).
 enum class EditorKind {
   None, Tag, Memo, Restrictions, Picture, DataField, Font, DisplayFormat, Highlight,
-  DataSource, CrossDataSource, PageScript
+  DataSource, CrossDataSource, PageScript, Chart
 };
 using EditorHook = std::function<void(EditorKind kind, TrpObject& object)>;
 void SetEditorHook(EditorHook hook);

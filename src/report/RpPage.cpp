@@ -250,6 +250,19 @@ void TrpPages::Delete(int index) {
   if (index >= 0 && index < Count()) pages_.erase(pages_.begin() + index);
 }
 
+TrpPage* TrpPages::Adopt(std::unique_ptr<TrpPage> page) {
+  page->Owner = this;
+  pages_.push_back(std::move(page));
+  return pages_.back().get();
+}
+
+std::unique_ptr<TrpPage> TrpPages::Release(int index) {
+  std::unique_ptr<TrpPage> page = std::move(pages_.at(index));
+  pages_.erase(pages_.begin() + index);
+  page->Owner = nullptr;
+  return page;
+}
+
 void TrpPages::Move(int from, int to) {
   if (from < 0 || from >= Count() || to < 0 || to >= Count()) return;
   auto page = std::move(pages_[from]);

@@ -92,6 +92,10 @@ class TrpPages {
   int Add();
   void Delete(int index);
   void Move(int from, int to);
+  // Puts a page made elsewhere at the end (a prepared page edited in the designer); Release
+  // gives it back.
+  TrpPage* Adopt(std::unique_ptr<TrpPage> page);
+  std::unique_ptr<TrpPage> Release(int index);
   TrpReport* Report() const { return report_; }
   // Exchanges the pages with another list (a template read into a scratch report).
   void Swap(TrpPages& other);

@@ -46,6 +46,9 @@ class TrpView : public TrpObject {
   // Fills the object from a blob field of the current record before it prints (its bytes, or
   // its text for text kinds; Null for a Null field).
   virtual void LoadFromBlob(const QVariant& content) {}
+  // An add-in object's own editor dialog: 0 when it has none, else the dialog's result (1 OK,
+  // 2 Cancel); the object tells the open designer before it changes.
+  virtual int OpenEditor() { return 0; }
 
   // Names this object NamePrefix + N with the first N no object of the active report has.
   void MakeUniqueName();

@@ -23,6 +23,9 @@ class TrpChartView : public TrpView {
   void PrintToStream(QIODevice& s) override;
   // Collects the first printed line of the label or value object.
   void ObserveView(TrpView& printed) override;
+  const PropDecls& Declarations() const override;
+  // The chart editor (TrpChartForm).
+  int OpenEditor() override;
 
   // The data-mode chart of the given memo lines; false when the lines draw nothing.
   bool ChartFromLines(const QStringList& lines, TrpChart* out) const;

@@ -350,7 +350,9 @@ void TrpDesignerForm::EditCurrentObject() {
   // Bands have their own editors (data source, group condition); other objects edit their text.
   if (v->ObjectType == 2) EditBand(*static_cast<TrpBandView*>(v));
   else if (v->ObjectType == 1) EditPicture(v);
-  else EditObjectText(v);
+  else if (int r = v->OpenEditor()) {  // an add-in object with a dialog of its own
+    if (r == mrOk) ObjectsChanged();
+  } else EditObjectText(v);
   Surface_->update();
   RefreshInspectorAndStatus();
 }

@@ -731,7 +731,7 @@ void TrpDesignerForm::FillInspector() {
     }
     std::function<void()> editor;
     // Only editors the designer has get a button; the others are not offered yet.
-    if (rec->editor == EditorKind::Memo || rec->editor == EditorKind::DisplayFormat) {
+    if (rec->editor == EditorKind::Memo || rec->editor == EditorKind::DisplayFormat || rec->editor == EditorKind::Chart) {
       EditorKind k = rec->editor;
       TrpObject* target = objects.last();
       editor = [k, target] { OpenPropertyEditor(k, *target); };
@@ -871,6 +871,7 @@ void TrpDesignerForm::InstallEngineHooks() {
     if (kind == EditorKind::Restrictions && view) EditRestrictionsOf(view);
     if (kind == EditorKind::Highlight && view) HlB1Click();
     if (kind == EditorKind::DataField && view) PickDataFieldFor(view);
+    if (kind == EditorKind::Chart && view && view->OpenEditor() == mrOk) ObjectsChanged();
     if ((kind == EditorKind::DataSource || kind == EditorKind::CrossDataSource) && view && view->ObjectType == 2)
       EditBand(*static_cast<TrpBandView*>(view));
   });

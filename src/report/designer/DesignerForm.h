@@ -242,9 +242,6 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool inspectorLocked_ = false;
 };
 
-// "Software/RadiRuzezu/" and the application's name: where the preferences live.
-QString DesignerSettingsKey();
-
 // Makes this designer the engine's designer (once, at program start).
 void RegisterDesigner();
 

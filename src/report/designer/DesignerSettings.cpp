@@ -15,8 +15,6 @@ namespace report::designer {
 
 using namespace platform::ui;
 
-QString DesignerSettingsKey() { return "Software/RadiRuzezu/" + QCoreApplication::applicationName(); }
-
 namespace {
 platform::UserSettings Section(const QString& form) { return platform::UserSettings(DesignerSettingsKey() + "/Form/" + form); }
 int OneOf(int v, std::initializer_list<int> allowed, int def) {

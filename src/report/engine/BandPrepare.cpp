@@ -36,6 +36,26 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     }
     if (v->ObjectType != 2) unplaced.push_back(v);
   }
+  // A band's data source text: a record count (a counted data set of its own) or a data set.
+  auto openSource = [&](const QString& source, std::unique_ptr<TrpDataset>& owned, TrpView* bv) -> TrpDataset* {
+    if (source.isEmpty()) return nullptr;
+    if (source[0].isDigit() && source[0] != u'0') {
+      auto counted = std::make_unique<script::TrpUserDataset>();
+      counted->RangeEnd = script::reCount;
+      counted->RangeEndCount = source.toInt();
+      owned = std::move(counted);
+      return owned.get();
+    }
+    TrpDataset* ds = FindDataset(source);
+    if (ds) {
+      try {
+        ds->BeginScan();
+      } catch (const EDSError& e) {
+        RecordError(e.Message(), bv);
+      }
+    }
+    return ds;
+  };
   auto makeBand = [&](TrpBandView* bv) {
     auto band = std::make_unique<TrpBand>();
     band->Type = bv->BandType();
@@ -60,20 +80,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     if (band->Type == btGroupHeader) {
       band->GroupCondition = source;
     } else if (!source.isEmpty() && !source.contains(u';')) {
-      if (source[0].isDigit() && source[0] != u'0') {
-        auto counted = std::make_unique<script::TrpUserDataset>();
-        counted->RangeEnd = script::reCount;
-        counted->RangeEndCount = source.toInt();
-        band->RowSource = counted.get();
-        band->OwnedSource = std::move(counted);
-      } else if (TrpDataset* ds = FindDataset(source)) {
-        band->RowSource = ds;
-        try {
-          ds->BeginScan();
-        } catch (const EDSError& e) {
-          RecordError(e.Message(), bv);
-        }
-      }
+      band->RowSource = openSource(source, band->OwnedSource, bv);
     }
     if (band->Type == btMasterData && !band->RowSource && report_.ReportType == rtSimple)
       band->RowSource = report_.Dataset;
@@ -129,6 +136,18 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
       pb.Bands.push_back(std::move(band));
     }
     std::stable_sort(chain.begin(), chain.end(), [](TrpBand* a, TrpBand* b) { return a->Top < b->Top; });
+  }
+  // A cross-data band in list form names the columns of each band it crosses.
+  if (TrpBand* cross = pb.First(btCrossData)) {
+    const QString list = cross->BandObject->FormatText;
+    if (list.contains(u';'))
+      for (const QString& entry : list.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.section(u'=', 0, 0).trimmed();
+        const QString value = entry.section(u'=', 1).trimmed();
+        for (auto& band : pb.Bands)
+          if (band.get() != cross && band->Name.compare(name, Qt::CaseInsensitive) == 0)
+            band->ColumnSource = openSource(value, band->OwnedColumnSource, cross->BandObject);
+      }
   }
   // Objects in no band print at their place on every page.
   if (!unplaced.empty()) {

@@ -87,7 +87,8 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
   }
   if (data) {
     if (x == 0) x = data->Left;
-    if (script::TrpDataset* ds = data->RowSource) {
+    // The cross-data band's own source, else the one it names for this row band.
+    if (script::TrpDataset* ds = data->RowSource ? data->RowSource : row.ColumnSource) {
       ds->First();
       while (!ds->Eof() && !report_.TerminateRequested) {
         RunScript(data->Script, data->BandObject);

@@ -40,6 +40,9 @@ struct TrpBand {
   QStringList Script;             // compiled
   script::TrpDataset* RowSource = nullptr;
   std::unique_ptr<script::TrpDataset> OwnedSource;
+  // The columns of the cross-data band along this row band (its "Name=value;" list entry).
+  script::TrpDataset* ColumnSource = nullptr;
+  std::unique_ptr<script::TrpDataset> OwnedColumnSource;
   TrpBand* Header = nullptr;
   TrpBand* Footer = nullptr;  // data bands and group headers
   std::vector<TrpBand*> Groups;  // a data band's group headers, outermost first

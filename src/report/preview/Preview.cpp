@@ -77,6 +77,7 @@ void TrpPBox::keyPressEvent(QKeyEvent* event) {
 void TrpPBox::mousePressEvent(QMouseEvent* event) {
   TrpPreview& pv = *preview_;
   if (event->button() == Qt::RightButton) {
+    if (pv.PageEditingAllowed()) pv.EditItemsVisible = true;
     if (pv.OnZoomMenu) pv.OnZoomMenu();
     return;
   }
@@ -114,9 +115,16 @@ void TrpPBox::mouseMoveEvent(QMouseEvent* event) {
 
 void TrpPBox::mouseReleaseEvent(QMouseEvent*) { panning_ = false; }
 
-void TrpPBox::mouseDoubleClickEvent(QMouseEvent*) {
+void TrpPBox::mouseDoubleClickEvent(QMouseEvent* event) {
   panning_ = false;
   ignorePress_ = true;
+  TrpPreview& pv = *preview_;
+  if (event->button() != Qt::LeftButton || pv.PageCount() == 0) return;
+  const int pressed = PageAt(pv.layout_, event->position().toPoint() - QPoint(pv.OriginX, pv.OriginY));
+  if (pressed < 0) return;
+  pv.PageNo = pressed + 1;
+  pv.UpdatePageLabel();
+  if (pv.EditItemsVisible) pv.EditPage();
 }
 
 void TrpPBox::wheelEvent(QWheelEvent* event) {
@@ -325,7 +333,9 @@ bool TrpPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       if (ctrl) PagedBy(1);
       else vbar_->setValue(vbar_->value() + kLargeChange);
       return true;
-    case Qt::Key_Space: return call(OnZoomMenu);
+    case Qt::Key_Space:
+      EditItemsVisible = false;  // as the zoom button: the zoom alone
+      return call(OnZoomMenu);
     case Qt::Key_Escape: return call(OnExit);
     case Qt::Key_Home:
       if (!ctrl) return false;
@@ -347,6 +357,10 @@ bool TrpPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
       OnFind ? OnFind() : FindText();
       return true;
     case Qt::Key_P: return ctrl ? call(OnPrint) : false;
+    case Qt::Key_E:
+      if (!ctrl) return false;
+      if (EditItemsVisible) EditPage();
+      return true;
     default: return ctrl;  // any other key with Ctrl is swallowed
   }
 }

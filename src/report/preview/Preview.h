@@ -35,6 +35,10 @@ class TrpPBox : public QWidget {
   bool ignorePress_ = false;
 };
 
+// Opens the registered designer on a prepared page (the template pages wait aside meanwhile);
+// when the page was changed and the user says so, the page is rewritten. True when rewritten.
+bool EditPreparedPage(TrpReport& report, int index);
+
 class TrpPreview : public QWidget, public TrpPreviewTarget {
  public:
   explicit TrpPreview(QWidget* parent = nullptr);
@@ -76,6 +80,16 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   // Page setup: paper, orientation and margins for every report page, then the report is built
   // again and shown from its first page.
   void PageSetup();
+
+  // Page editing, allowed with a designer registered and the report's ModifyPrepared: the
+  // current page in the designer, an empty page before it, the current page deleted.
+  bool PageEditingAllowed() const;
+  void EditPage();
+  void NewPage();
+  void DeletePage();
+  // The zoom menu's page-edit items show: set by a right press when editing is allowed, cleared
+  // by the zoom button. A double click and Ctrl+E edit the page only while they show.
+  bool EditItemsVisible = false;
 
   QString PageLabelText() const { return pageLabel_->text(); }
   QScrollBar* VScrollBar() const { return vbar_; }

@@ -1,12 +1,15 @@
 #include "shell/report/Yulan.h"
 
+#include <QCursor>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Dialogs.h"
+#include "report/LangStrings.h"
 #include "report/engine/ReportBuild.h"
 #include "report/export/ExportFilter.h"
+#include "report/preview/FormPosition.h"
 #include "report/preview/Preview.h"
 #include "report/preview/PrintForm.h"
 #include "shell/PreviewStrip.h"
@@ -80,7 +83,7 @@ TfrmYulan::TfrmYulan() {
   layout->addWidget(rpPreview1);
   AttachPreviewCommands(*rpPreview1, Report);
   rpPreview1->OnExit = [this] { Close(); };
-  rpPreview1->OnZoomMenu = [this] { SpeedButton1->Click(); };
+  rpPreview1->OnZoomMenu = [this] { PopupZoomMenu(); };
 
   PopupMenu1 = new TPopupMenu(this);
   PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
@@ -93,10 +96,21 @@ TfrmYulan::TfrmYulan() {
   item(QStringLiteral("-"), 0);
   item(QStringLiteral("一页"), -1);
   item(QStringLiteral("双页"), -2);
+  auto editItem = [this](const char* name, const QString& caption, std::function<void()> act) {
+    auto* m = new TMenuItem(PopupMenu1, caption);
+    m->SetName(QString::fromLatin1(name));
+    if (act) m->OnClick = [act](TObject*) { act(); };
+    PopupMenu1->Items()->Add(m);
+    return m;
+  };
+  N4 = editItem("N4", QStringLiteral("-"), nullptr);
+  N5 = editItem("N5", ::report::LoadLangString(53029), [this] { rpPreview1->EditPage(); });
+  N6 = editItem("N6", ::report::LoadLangString(53030), [this] { rpPreview1->NewPage(); });
+  N7 = editItem("N7", ::report::LoadLangString(53031), [this] { rpPreview1->DeletePage(); });
 
   SpeedButton1->OnClick = [this](TObject*) {
-    const QPoint at = SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()));
-    PopupMenu1->Popup(at.x(), at.y());
+    rpPreview1->EditItemsVisible = false;  // the zoom button shows the zoom alone
+    PopupZoomMenu();
   };
   SpeedButton2->OnClick = [this](TObject*) { rpPreview1->ZoomPageWidth(); };
   SpeedButton3->OnClick = [this](TObject*) { rpPreview1->FirstPage(); };
@@ -122,6 +136,18 @@ void TfrmYulan::ZoomMenuClick(int zoom) {
     rpPreview1->ZoomTwoPages();
   else
     rpPreview1->SetZoomPercent(zoom);
+}
+
+void TfrmYulan::FormShow() { ::report::RestoreFormPosition(*this, QStringLiteral("TrpPreviewForm")); }
+
+void TfrmYulan::FormClose(TCloseAction&) { ::report::SaveFormPosition(*this, QStringLiteral("TrpPreviewForm")); }
+
+void TfrmYulan::PopupZoomMenu() {
+  const bool edit = rpPreview1->EditItemsVisible;
+  for (TMenuItem* m : {N4, N5, N6, N7}) m->SetVisible(edit);
+  N7->SetEnabled(rpPreview1->PageCount() > 1);
+  const QPoint at = rpPreview1->EditItemsVisible ? QCursor::pos() : SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()));
+  PopupMenu1->Popup(at.x(), at.y());
 }
 
 void TfrmYulan::OpenClick() { OpenPrepared(Report, *rpPreview1); }

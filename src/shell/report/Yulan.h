@@ -35,10 +35,16 @@ class TfrmYulan : public platform::ui::TForm {
   platform::ui::TPanel* Panel2;
   ::report::TrpPreview* rpPreview1;
   platform::ui::TPopupMenu* PopupMenu1;
+  // The zoom menu's page-edit items: shown after a right press on the pages when editing is allowed.
+  platform::ui::TMenuItem *N4, *N5, *N6, *N7;
   // The report shown (set by PreviewReport).
   ::report::TrpReport* Report = nullptr;
 
   void ZoomMenuClick(int percent);  // 0 whole page, -2 two pages
+  void PopupZoomMenu();
+  // The window comes back where the librarian last left it.
+  void FormShow() override;
+  void FormClose(platform::ui::TCloseAction& Action) override;
   void OpenClick();
   void SaveClick();
   void FindClick();

@@ -81,3 +81,19 @@ TEST_F(EngineTest, CrossCellsSumAcrossTheRowAndDownEachColumn) {
   EXPECT_EQ(texts, (QStringList{"11", "12", "13", "36/12", "21", "22", "23", "66/22",
                                 "列32", "列34", "列36", "总102"}));
 }
+
+TEST_F(EngineTest, ACrossDataBandInListFormTakesTheColumnsNamedForEachRowBand) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 100, 30, "1").Name = "Rows";
+  b.AddBand(page, btMasterFooter, 200, 30).Name = "Totals";
+  // As the designer's cross-band dialog writes it: three columns for the data rows, two under
+  // the footer.
+  CrossBand(b, page, btCrossData, 150, 80, "Rows=3;Totals=2;");
+  b.AddMemo(page, QRect(152, 102, 70, 20), {"D[COLUMN#]"});
+  b.AddMemo(page, QRect(152, 202, 70, 20), {"F[COLUMN#]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  QStringList texts = PageTexts(0);
+  texts.sort();
+  EXPECT_EQ(texts, (QStringList{"D1", "D2", "D3", "F1", "F2"}));
+}

@@ -3,11 +3,15 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "report/DesignerSeam.h"
+#include "report/MemoView.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
@@ -15,6 +19,7 @@
 #include "report/script/DataSets.h"
 #include "shell/report/Yulan.h"
 #include "support/Drive.h"
+#include "support/Script.h"
 
 using namespace platform::ui;
 
@@ -99,4 +104,125 @@ TEST(YulanTest, FindShowsAndMarksThePageHoldingTheText) {
   Application::Reset();
 }
 
+// A designer that rewrites the first text of the page it is given and says it changed it.
+class FakeDesigner : public report::TrpReportDesigner {
+ public:
+  explicit FakeDesigner(bool editsTemplate) : TrpReportDesigner(editsTemplate) { ++opened; }
+  bool Modified() const override { return modified_; }
+  void SetModified(bool on) override { modified_ = on; }
+  void NotifyBeforeEdit() override {}
+  void NotifyAfterEdit() override {}
+  void RedrawPage() override {}
+  void SelectObjectByName(const QString&) override {}
+  QString PickDBField() override { return {}; }
+  QString PickExpression() override { return {}; }
+  int ShowDesigner() override {
+    report::TrpReport& rep = *report::ActiveReport;
+    EXPECT_FALSE(EditsTemplate);
+    EXPECT_EQ(rep.Pages().Count(), 1) << "the prepared page alone";
+    for (int i = 0; i < rep.Pages().PageAt(0)->Count(); ++i)
+      if (auto* m = dynamic_cast<report::TrpMemoView*>(rep.Pages().PageAt(0)->At(i))) {
+        m->Memo = QStringList{QStringLiteral("改过的页")};
+        modified_ = true;
+        break;
+      }
+    return mrOk;
+  }
+  static inline int opened = 0;
+
+ private:
+  bool modified_ = false;
+};
+
+// The texts printed on a prepared page.
+QStringList PageTexts(report::TrpReport& rep, int index) {
+  QStringList texts;
+  report::TrpPage* page = rep.PreparedPages().ObjectsToPage(index);
+  for (int i = 0; page && i < page->Count(); ++i)
+    if (dynamic_cast<report::TrpMemoView*>(page->At(i))) texts << page->At(i)->Memo.join("");
+  rep.PreparedPages().PageAt(index).PageObject.reset();
+  return texts;
+}
+
 }  // namespace
+
+TEST(YulanTest, PreparedPagesAreEditedAddedAndDeletedFromTheMenuOfTheRightButton) {
+  test_support::Script boxes;
+  report::TrpReport rep;
+  ThreePages(rep);
+  auto rightClickPage = [](shell::report::TfrmYulan& form) {
+    QWidget* box = form.rpPreview1->PageBox();
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(box->width() / 2, 60));
+  };
+  boxes.ExpectModal("frmYulan", [&](TForm& f) {
+    auto& form = static_cast<shell::report::TfrmYulan&>(f);
+    // Without a designer the page items never show.
+    rightClickPage(form);
+    EXPECT_FALSE(form.N5->Visible());
+    report::SetDesignerClass([](bool editsTemplate) { return new FakeDesigner(editsTemplate); });
+    QTest::keyClick(form.rpPreview1->PageBox(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(FakeDesigner::opened, 0) << "Ctrl+E edits only while the items show";
+    rightClickPage(form);
+    EXPECT_TRUE(form.N5->Visible());
+    test_support::Choose(form.N6);  // 增加页: an empty page before the first
+    EXPECT_EQ(form.rpPreview1->PageCount(), 4);
+    EXPECT_TRUE(PageTexts(rep, 0).isEmpty());
+    rightClickPage(form);
+    boxes.Expect(RequestKind::Message, QStringLiteral("删除该页吗?"), Answer::Button(idNo));
+    test_support::Choose(form.N7);
+    EXPECT_EQ(form.rpPreview1->PageCount(), 4);
+    boxes.Expect(RequestKind::Message, QStringLiteral("删除该页吗?"), Answer::Button(idYes));
+    test_support::Choose(form.N7);
+    EXPECT_EQ(form.rpPreview1->PageCount(), 3);
+    EXPECT_EQ(PageTexts(rep, 0), QStringList{QStringLiteral("第1页内容")});
+    // The zoom button hides the page items again.
+    test_support::Click(form.SpeedButton1);
+    EXPECT_FALSE(form.N5->Visible());
+
+    // A double click on page 2 (after a right press) opens it in the designer.
+    form.rpPreview1->ZoomWholePage();
+    form.rpPreview1->ShowPage(2);
+    rightClickPage(form);
+    const QRect second = form.rpPreview1->Layout().Rects.value(1).translated(form.rpPreview1->OriginX, form.rpPreview1->OriginY);
+    boxes.Expect(RequestKind::Message, QStringLiteral("保存变动?"), Answer::Button(idNo));
+    QTest::mouseDClick(form.rpPreview1->PageBox(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(FakeDesigner::opened, 1);
+    EXPECT_EQ(PageTexts(rep, 1), QStringList{QStringLiteral("第2页内容")}) << "No keeps the page";
+    boxes.Expect(RequestKind::Message, QStringLiteral("保存变动?"), Answer::Button(idYes));
+    QTest::keyClick(form.rpPreview1->PageBox(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(FakeDesigner::opened, 2);
+    EXPECT_EQ(PageTexts(rep, 1), QStringList{QStringLiteral("改过的页")});
+    EXPECT_EQ(form.rpPreview1->PageCount(), 3);
+    return mrCancel;
+  });
+  shell::report::PreviewReport(rep);
+  // The template is whole again.
+  EXPECT_EQ(rep.Pages().Count(), 3);
+  EXPECT_EQ(rep.Pages().PageAt(1)->Owner, &rep.Pages());
+  report::SetDesignerClass(nullptr);
+  Application::Reset();
+}
+
+TEST(YulanTest, TheWindowComesBackWhereItWasLeft) {
+  QTemporaryDir home;
+  platform::SetProgramDir(home.path());  // an empty preferences file
+  test_support::Script boxes;
+  report::TrpReport rep;
+  ThreePages(rep);
+  boxes.ExpectModal("frmYulan", [](TForm& f) {
+    EXPECT_TRUE(f.isMaximized()) << "nothing stored: maximised";
+    f.showNormal();
+    f.setGeometry(120, 90, 640, 480);
+    return mrCancel;
+  });
+  boxes.ExpectModal("frmYulan", [](TForm& f) {
+    EXPECT_FALSE(f.isMaximized());
+    EXPECT_EQ(f.geometry().size(), QSize(640, 480));
+    EXPECT_EQ(f.geometry().topLeft(), QPoint(120, 90));
+    return mrCancel;
+  });
+  shell::report::PreviewReport(rep);
+  shell::report::PreviewReport(rep);
+  Application::Reset();
+  platform::SetProgramDir(QString());
+}
