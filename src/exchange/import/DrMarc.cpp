@@ -188,7 +188,7 @@ void TMarcImportForm::LoadRecords(const QByteArray& file) {
     return;
   }
   // One line holds every record: cut it with the progress window showing.
-  ImportProgress progress(QStringLiteral("系统正在为MARC数据换行......"),
+  ProgressWindow progress(QStringLiteral("系统正在为MARC数据换行......"),
                     int(lines.front().count(char(0x1D))) + 1);
   records_ = CutAtTerminators(lines.front(), [&](int n) {
     progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n);
@@ -204,7 +204,7 @@ void TMarcImportForm::Button4Click() {
   preview_.clear();
   skipped_.clear();
   {
-    ImportProgress progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
+    ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     RecordReader reader;
     for (int i = 0; i < records_.size(); ++i) {
       progress.Step(QStringLiteral("系统正在进行数据分析预览... "), i + 1);
@@ -293,7 +293,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   int rowNumber = 0;
   QString failure;
   {
-    ImportProgress progress(firstText, int(preview_.size()));
+    ProgressWindow progress(firstText, int(preview_.size()));
     try {
       // One transaction: a failed row takes the whole import back, so nothing is half there
       // and the number counter stays where it was.

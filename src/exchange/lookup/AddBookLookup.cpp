@@ -60,40 +60,6 @@ bool RemoteReady() {
 void SetBookApiBase(const QString& base) { ApiBase() = base; }
 QString BookApiBase() { return ApiBase(); }
 
-ProgressWindow::ProgressWindow(const QString& text) {
-  window_ = new shell::TfrmDaoChu();
-  shell::frmDaoChu = window_;
-  window_->Show();
-  window_->Label1->SetCaption(text);
-  window_->Label1->repaint();
-  window_->pb->SetPosition(10);
-}
-
-void ProgressWindow::SetMax(int max) {
-  if (window_) window_->pb->SetMax(max);
-}
-
-void ProgressWindow::SetPosition(int position) {
-  if (window_) window_->pb->SetPosition(position);
-}
-
-void ProgressWindow::Finish(const QString& text) {
-  if (!window_) return;
-  window_->pb->SetPosition(100);
-  window_->Label1->SetCaption(text);
-  window_->Label1->repaint();
-  Close();
-}
-
-void ProgressWindow::Close() {
-  if (!window_) return;
-  window_->pb->SetMax(100);
-  window_->Hide();
-  if (shell::frmDaoChu == window_) shell::frmDaoChu = nullptr;
-  delete window_.data();
-  window_ = nullptr;
-}
-
 bool PickRemoteRow(Query& rows, TRemotePicker* picker) {
   if (rows.RecordCount() < 2) return true;
   if (!picker) return false;
