@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -125,9 +126,15 @@ double CliPeakMemoryMb() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // The table is written by a child run of this program, so the memory figure below is the
+  // list's and not the writing's.
+  if (argc == 3 && std::string(argv[1]) == "--build-table") {
+    BuildTable(QString::fromLocal8Bit(argv[2]));
+    return 0;
+  }
   QTemporaryDir dir;
   g_file = dir.filePath("database.db");
-  BuildTable(g_file);
+  if (QProcess::execute(QCoreApplication::applicationFilePath(), {"--build-table", g_file}) != 0) return 1;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -152,7 +152,7 @@ void TfrmDr::BitBtn4Click() {
   }
   ListView1->Clear();
   const std::vector<int> rows = BodyRows();
-  ImportProgress progress(QStringLiteral("系统正在预览Excel数据......"), int(rows.size()));
+  ProgressWindow progress(QStringLiteral("系统正在预览Excel数据......"), int(rows.size()));
   ListView1->setUpdatesEnabled(false);
   int n = 0;
   for (int r : rows) {
@@ -188,7 +188,7 @@ void TfrmDr::BitBtn1Click() {
   bool failed = false;
   {
     const std::vector<int> rows = BodyRows();
-    ImportProgress progress(QStringLiteral("系统正在导入到数据库......"), int(rows.size()));
+    ProgressWindow progress(QStringLiteral("系统正在导入到数据库......"), int(rows.size()));
     try {
       // All rows or none: a bad row leaves the table as it was before the import.
       catalogue::RunInTransaction(*library_, [&] {

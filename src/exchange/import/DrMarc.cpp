@@ -188,7 +188,7 @@ void TMarcImportForm::LoadRecords(const QByteArray& file) {
     return;
   }
   // One line holds every record: cut it with the progress window showing.
-  ImportProgress progress(QStringLiteral("系统正在为MARC数据换行......"),
+  ProgressWindow progress(QStringLiteral("系统正在为MARC数据换行......"),
                     int(lines.front().count(char(0x1D))) + 1);
   records_ = CutAtTerminators(lines.front(), [&](int n) {
     progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n);
@@ -204,7 +204,7 @@ void TMarcImportForm::Button4Click() {
   preview_.clear();
   skipped_.clear();
   {
-    ImportProgress progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
+    ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     RecordReader reader;
     for (int i = 0; i < records_.size(); ++i) {
       progress.Step(QStringLiteral("系统正在进行数据分析预览... "), i + 1);
@@ -244,13 +244,22 @@ int TMarcImportForm::TargetColumn(const QString& target) const {
   return -1;
 }
 
-void TMarcImportForm::FillRow(Query& target, const QStringList& cells, bool catalogueRows) {
-  auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
+TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(Query& target) const {
+  MappedFields fields;
+  fields.cells.assign(mapping_.size(), nullptr);
   for (int i = 0; i < mapping_.size(); ++i) {
     const QString& name = mapping_[i].target;
     if (name.isEmpty() || name == kind_.priceTarget || name == kind_.numberTarget) continue;
-    target.FieldByName(name)->SetAsString(cell(i));
+    fields.cells[i] = target.FieldByName(name);
   }
+  fields.price = target.FieldByName(kind_.priceTarget);
+  return fields;
+}
+
+void TMarcImportForm::FillRow(const MappedFields& fields, const QStringList& cells) {
+  auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
+  for (int i = 0; i < mapping_.size(); ++i)
+    if (fields.cells[i]) fields.cells[i]->SetAsString(cell(i));
   double price = 0;
   const int priceColumn = TargetColumn(kind_.priceTarget);
   if (CheckBox1->Checked() && priceColumn >= 0) {
@@ -258,7 +267,7 @@ void TMarcImportForm::FillRow(Query& target, const QStringList& cells, bool cata
     const double value = catalogue::getJG(cell(priceColumn)).toDouble(&ok);
     if (ok) price = value;
   }
-  target.FieldByName(kind_.priceTarget)->SetAsFloat(price);
+  fields.price->SetAsFloat(price);
 }
 
 void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const QString& question,
@@ -284,7 +293,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   int rowNumber = 0;
   QString failure;
   {
-    ImportProgress progress(firstText, int(preview_.size()));
+    ProgressWindow progress(firstText, int(preview_.size()));
     try {
       // One transaction: a failed row takes the whole import back, so nothing is half there
       // and the number counter stays where it was.
@@ -310,13 +319,18 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             species.reset();  // no species numbers then; the rows go in without them
           }
         }
+        // Looked up at the first row, so a missing column fails as that row's fault.
+        std::optional<MappedFields> fields;
+        platform::db::Field *entered = nullptr, *status = nullptr, *total = nullptr, *remaining = nullptr,
+                            *number = nullptr, *speciesField = nullptr, *callNumber = nullptr;
         for (const QStringList& cells : preview_) {
           ++rowNumber;
           progress.Step(QStringLiteral("系统正在将Marc数据导入数据库... "), rowNumber);
           auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
           if (!catalogueRows) {
             target.Append();
-            FillRow(target, cells, false);
+            if (!fields) fields = ResolveFields(target);
+            FillRow(*fields, cells);
             target.Post();
             continue;
           }
@@ -335,20 +349,30 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           }
           // Every copy of a record is the same title: one species number for all of them.
           const QString speciesNumber = species ? species->Next(cell(classColumn)) : QString();
-          for (const QString& number : numbers) {
+          for (const QString& copyNumber : numbers) {
             target.Append();
-            target.FieldByName(QStringLiteral("入库时间"))->SetValue(platform::clock::Today());
-            target.FieldByName(QStringLiteral("在馆状态"))->SetAsString(QStringLiteral("在馆"));
-            target.FieldByName(kind_.totalColumn)->SetAsInteger(1);
-            target.FieldByName(QStringLiteral("馆内剩余"))->SetAsInteger(1);
-            target.FieldByName(kind_.numberTarget)->SetAsString(number);
-            FillRow(target, cells, true);
+            if (!entered) {
+              entered = target.FieldByName(QStringLiteral("入库时间"));
+              status = target.FieldByName(QStringLiteral("在馆状态"));
+              total = target.FieldByName(kind_.totalColumn);
+              remaining = target.FieldByName(QStringLiteral("馆内剩余"));
+              number = target.FieldByName(kind_.numberTarget);
+              fields = ResolveFields(target);
+            }
+            entered->SetValue(platform::clock::Today());
+            status->SetAsString(QStringLiteral("在馆"));
+            total->SetAsInteger(1);
+            remaining->SetAsInteger(1);
+            number->SetAsString(copyNumber);
+            FillRow(*fields, cells);
             if (species) {
-              target.FieldByName(QStringLiteral("种次号"))->SetAsString(speciesNumber);
-              target.FieldByName(QStringLiteral("索书号"))->SetAsString(cell(classColumn) + u'/' + speciesNumber);
+              if (!speciesField) speciesField = target.FieldByName(QStringLiteral("种次号"));
+              if (!callNumber) callNumber = target.FieldByName(QStringLiteral("索书号"));
+              speciesField->SetAsString(speciesNumber);
+              callNumber->SetAsString(cell(classColumn) + u'/' + speciesNumber);
             } else if (kind_.callNumbers && !speciesNumbers && classColumn >= 0 && speciesColumn >= 0) {
-              target.FieldByName(QStringLiteral("索书号"))
-                  ->SetAsString(cell(classColumn) + u'/' + cell(speciesColumn));
+              if (!callNumber) callNumber = target.FieldByName(QStringLiteral("索书号"));
+              callNumber->SetAsString(cell(classColumn) + u'/' + cell(speciesColumn));
             }
             target.Post();
             if (species) species->Add(target);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <vector>
 
 #include "catalogue/Numbering.h"
 #include "exchange/import/MarcRecords.h"
@@ -12,6 +13,7 @@
 
 namespace platform::db {
 class Connection;
+class Field;
 class Query;
 }
 
@@ -65,8 +67,14 @@ class TMarcImportForm : public platform::ui::TForm {
 
  private:
   void LoadRecords(const QByteArray& file);
+  // The target's fields the mapping fills, looked up once per import (nullptr: not filled).
+  struct MappedFields {
+    std::vector<platform::db::Field*> cells;
+    platform::db::Field* price = nullptr;
+  };
+  MappedFields ResolveFields(platform::db::Query& target) const;
   // Fills one appended row; throws on an error of the data.
-  void FillRow(platform::db::Query& target, const QStringList& cells, bool catalogueRows);
+  void FillRow(const MappedFields& fields, const QStringList& cells);
   int TargetColumn(const QString& target) const;
 
   platform::db::Connection* library_;

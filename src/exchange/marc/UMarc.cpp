@@ -400,7 +400,10 @@ void TMarc::ParseFields() {
   const bool bytes = marcCode_ != TMarcCode::TcUnicode && !IsAscii(data);
   qsizetype dataUnits = data.size();
   if (bytes) {
-    charAtByte_.assign(static_cast<size_t>(data.size()) * 3 + 1, -1);
+    // Every entry up to the data's end is written below: the table is kept between records
+    // and only grown, not cleared.
+    const size_t most = static_cast<size_t>(data.size()) * 3 + 1;
+    if (charAtByte_.size() < most) charAtByte_.resize(most);
     qsizetype b = 0;
     for (qsizetype i = 0; i < data.size(); ++i) {
       charAtByte_[static_cast<size_t>(b)] = static_cast<int>(i);
@@ -409,7 +412,9 @@ void TMarc::ParseFields() {
         c = QChar::surrogateToUcs4(data[i], data[i + 1]);
         ++i;
       }
-      b += CharBytes(c, marcCode_);
+      const int n = CharBytes(c, marcCode_);
+      for (int k = 1; k < n; ++k) charAtByte_[static_cast<size_t>(b + k)] = -1;
+      b += n;
     }
     charAtByte_[static_cast<size_t>(b)] = static_cast<int>(data.size());
     dataUnits = b;

@@ -654,7 +654,7 @@ void DataSet::Post() {
   WriteRow(row);  // throws: the record stays in Edit/Insert with its values
 
   RowData old = std::move(all_[storeIndex].data);
-  all_[storeIndex].data = store_.Encode(row.values);
+  all_[storeIndex].data = row.stored ? std::move(row.stored) : store_.Encode(row.values);
   all_[storeIndex].rowId = row.rowId;
   if (inserting) {
     // Place the new row in the fetched order next to its visible neighbour.

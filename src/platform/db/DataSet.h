@@ -137,6 +137,9 @@ class DataSet {
     std::vector<QVariant> values;
     std::vector<bool> assigned;
     std::vector<QVariant> oldValues;
+    // The row as the database now holds it, when the writer read it back whole; `values` are
+    // then left as they were.
+    RowData stored;
   };
   virtual void WriteRow(PendingRow& row) = 0;
   virtual void WriteDelete(int64_t rowId) = 0;

@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QStringList>
@@ -126,6 +127,7 @@ void Query::InternalOpen() {
   if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("No SQL statement"));
   Driver& driver = Conn().GetDriver();
   table_.clear();
+  ForgetTexts();
   const std::vector<sql::Token> tokens = sql::Tokenize(sql_);
   const SingleTable single = AnalyseSelect(tokens);
   std::unique_ptr<Cursor> cursor;
@@ -195,41 +197,77 @@ void Query::InternalOpen() {
   if (rowIdAttempt) rowIdAttempt->Release();
 }
 
-void Query::InternalClose() { table_.clear(); }
+void Query::InternalClose() {
+  table_.clear();
+  ForgetTexts();
+}
+
+void Query::ForgetTexts() {
+  quotedNames_.clear();
+  quotedTable_.clear();
+  readBackSql_.clear();
+  insertSql_.clear();
+  insertColumns_.clear();
+}
+
+const QStringList& Query::QuotedNames() {
+  const auto& columns = Store().Columns();
+  if (quotedNames_.size() != static_cast<qsizetype>(columns.size())) {
+    Driver& d = Conn().GetDriver();
+    quotedNames_.clear();
+    for (const StoredColumn& c : columns) quotedNames_ << (c.writable ? d.QuoteIdentifier(c.originName) : QString());
+  }
+  return quotedNames_;
+}
+
+const QString& Query::QuotedTable() {
+  if (quotedTable_.isEmpty()) quotedTable_ = Conn().GetDriver().QuoteIdentifier(table_);
+  return quotedTable_;
+}
 
 void Query::WriteRow(PendingRow& row) {
   if (!CanWrite()) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
   Driver& d = Conn().GetDriver();
   const auto& columns = Store().Columns();
-  QStringList names;
+  const QStringList& quoted = QuotedNames();
+  std::vector<bool> written(columns.size(), false);
   QVariantList params;
+  int count = 0;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     if (!columns[c].writable || !row.assigned[c]) continue;
     if (!row.inserting && row.values[c] == row.oldValues[c] &&
         row.values[c].isNull() == row.oldValues[c].isNull())
       continue;
-    names << d.QuoteIdentifier(columns[c].originName);
+    written[c] = true;
+    ++count;
     params << row.values[c];
   }
-  const QString table = d.QuoteIdentifier(table_);
+  auto namesOf = [&](const QString& suffix) {
+    QStringList names;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+      if (written[c]) names << quoted[c] + suffix;
+    return names.join(',');
+  };
   if (row.inserting) {
-    QString sql = "INSERT INTO " + table;
-    if (names.isEmpty()) {
-      sql += " DEFAULT VALUES";
-    } else {
-      QStringList marks;
-      for (int i = 0; i < names.size(); ++i) marks << "?";
-      sql += " (" + names.join(',') + ") VALUES (" + marks.join(',') + ")";
+    if (insertSql_.isEmpty() || insertColumns_ != written) {
+      QString sql = "INSERT INTO " + QuotedTable();
+      if (count == 0) {
+        sql += " DEFAULT VALUES";
+      } else {
+        QStringList marks;
+        for (int i = 0; i < count; ++i) marks << "?";
+        sql += " (" + namesOf(QString()) + ") VALUES (" + marks.join(',') + ")";
+      }
+      insertSql_ = sql;
+      insertColumns_ = written;
     }
-    row.rowId = d.Insert(sql, params);
+    row.rowId = d.Insert(insertSql_, params);
     ReadBack(row);
     return;
   }
-  if (names.isEmpty()) return;
-  QStringList sets;
-  for (const QString& n : names) sets << n + "=?";
+  if (count == 0) return;
   params << static_cast<qlonglong>(row.rowId);
-  const int64_t changed = d.Execute("UPDATE " + table + " SET " + sets.join(',') + " WHERE " +
+  const int64_t changed = d.Execute("UPDATE " + QuotedTable() + " SET " + namesOf(QStringLiteral("=?")) + " WHERE " +
                                         d.QuoteIdentifier(d.RowIdColumn()) + "=?",
                                     params);
   if (changed == 0)
@@ -242,13 +280,15 @@ void Query::ReadBack(PendingRow& row) {
   Driver& d = Conn().GetDriver();
   RowStore& store = Store();
   const auto& columns = store.Columns();
-  QStringList names;
-  for (const StoredColumn& c : columns)
-    if (c.writable) names << d.QuoteIdentifier(c.originName);
-  if (names.isEmpty()) return;
-  auto cursor = d.Query("SELECT " + names.join(',') + " FROM " + d.QuoteIdentifier(table_) + " WHERE " +
-                            d.QuoteIdentifier(d.RowIdColumn()) + "=?",
-                        {static_cast<qlonglong>(row.rowId)});
+  if (readBackSql_.isEmpty()) {
+    QStringList names;
+    for (const QString& n : QuotedNames())
+      if (!n.isEmpty()) names << n;
+    if (names.isEmpty()) return;
+    readBackSql_ = "SELECT " + names.join(',') + " FROM " + QuotedTable() + " WHERE " +
+                   d.QuoteIdentifier(d.RowIdColumn()) + "=?";
+  }
+  auto cursor = d.Query(readBackSql_, {static_cast<qlonglong>(row.rowId)});
   if (!cursor->Next()) return;
   store.BeginRow();
   int k = 0;
@@ -266,7 +306,12 @@ void Query::ReadBack(PendingRow& row) {
     }
     ++k;
   }
-  const auto data = store.EndRow();
+  RowData data = store.EndRow();
+  // Every column came back: the row is kept as read, as a fetch would have stored it.
+  if (std::all_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.writable; })) {
+    row.stored = std::move(data);
+    return;
+  }
   for (int c = 0; c < static_cast<int>(columns.size()); ++c)
     if (columns[c].writable) row.values[c] = store.Decode(data.get(), c);
 }

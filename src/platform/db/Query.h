@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 #include "platform/db/DataSet.h"
 
@@ -50,12 +51,22 @@ class Query : public DataSet {
  private:
   Connection& Conn() const;
   void ReadBack(PendingRow& row);
+  // Texts worked out once per open: an import posts thousands of rows through one query.
+  const QStringList& QuotedNames();
+  const QString& QuotedTable();
+  void ForgetTexts();
+
 
   Connection* connection_;
   QString sql_;
   QVariantList params_;
   bool readOnly_ = false;
   QString table_;  // base table of a single-table result
+  QStringList quotedNames_;      // per column: its base-table name quoted, empty when not writable
+  QString quotedTable_;
+  QString readBackSql_;
+  QString insertSql_;            // the last INSERT text and the columns it names
+  std::vector<bool> insertColumns_;
 };
 
 // Closes the query and opens it again on a statement with bound values.

@@ -76,7 +76,9 @@ FieldType DeclaredType(const char* declared, int* size, bool* fromValue) {
 
 QString ErrorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v) {
+// Texts are bound in place: `texts` keeps their bytes until the statement is reset and its
+// bindings cleared.
+void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std::vector<QByteArray>& texts) {
   int rc;
   if (!v.isValid() || v.isNull()) {
     rc = sqlite3_bind_null(st, index);
@@ -104,9 +106,9 @@ void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v) {
           text = convert::DateTimeText(v.toDateTime());  // midnight as a bare date, as Post stores it
         else if (v.typeId() == QMetaType::QTime) text = convert::TimeText(v.toTime());
         else text = v.toString();
-        const QByteArray u = text.toUtf8();
-        rc = sqlite3_bind_text64(st, index, u.constData(), static_cast<sqlite3_uint64>(u.size()),
-                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+        const QByteArray& u = texts.emplace_back(text.toUtf8());
+        rc = sqlite3_bind_text64(st, index, u.constData(), static_cast<sqlite3_uint64>(u.size()), SQLITE_STATIC,
+                                 SQLITE_UTF8);
       }
     }
   }
@@ -226,7 +228,7 @@ class Statement {
     const int n = sqlite3_bind_parameter_count(p_.st);
     for (int i = 1; i <= n; ++i) {
       const int at = *consumed + i - 1;
-      Bind(db_, p_.st, i, at < params.size() ? params[at] : QVariant());
+      Bind(db_, p_.st, i, at < params.size() ? params[at] : QVariant(), texts_);
     }
     *consumed += n;
   }
@@ -278,6 +280,7 @@ class Statement {
 
   sqlite3* db_;
   Prepared p_;
+  std::vector<QByteArray> texts_;  // bound texts; destroyed after the statement went back
   std::weak_ptr<StatementCache> cache_;
 };
 

@@ -97,6 +97,46 @@ TEST_F(DbTest, AppendPostGivesAutonumberAndColumnDefaults) {
   EXPECT_EQ(Scalar("select 入库时间 from [书籍资料] where id=2").toString(), "2024-05-06");
 }
 
+// One query posts rows that fill different columns in turn, then is opened on another table:
+// each row goes in with its own columns and is kept as the database holds it.
+TEST_F(DbTest, PostsOfDifferentColumnSetsThroughOneQuery) {
+  Query q(&conn_);
+  q.SetSQL("select * from [书籍资料] where id=0");
+  q.Open();
+  struct Row {
+    QString number, title;
+    int copies;  // 0: left unset
+  };
+  const Row rows[] = {{"N1", "", 0}, {"N2", "Beta", 0}, {"N3", "", 3}, {"N4", "Delta", 5}};
+  for (const Row& r : rows) {
+    q.Append();
+    q.FieldByName("书籍编号")->SetAsString(r.number);
+    if (!r.title.isEmpty()) q.FieldByName("书籍名称")->SetAsString(r.title);
+    if (r.copies) q.FieldByName("藏书总量")->SetAsInteger(r.copies);
+    q.Post();
+    EXPECT_EQ(q.FieldByName("书籍名称")->IsNull(), r.title.isEmpty()) << r.number.toStdString();
+    EXPECT_EQ(q.FieldByName("藏书总量")->IsNull(), r.copies == 0) << r.number.toStdString();
+    EXPECT_FALSE(q.FieldByName("选中")->IsNull());
+  }
+  EXPECT_EQ(Scalar("select group_concat(x, ' ') from (select 书籍编号 || ':' || ifnull(书籍名称,'-') || ':' || "
+                   "ifnull(藏书总量,'-') as x from [书籍资料] order by id)")
+                .toString(),
+            "N1:-:- N2:Beta:- N3:-:3 N4:Delta:5");
+  q.First();
+  q.Edit();
+  q.FieldByName("书籍名称")->SetAsString("Alpha");
+  q.Post();
+  EXPECT_EQ(Scalar("select 书籍名称 from [书籍资料] where 书籍编号='N1'").toString(), "Alpha");
+
+  OpenSql(q, "select * from [读者资料] where 1=0");
+  q.Append();
+  q.FieldByName("读者编号")->SetAsString("R1");
+  q.FieldByName("押金金额")->SetAsMoney(Money::FromDouble(50));
+  q.Post();
+  EXPECT_EQ(q.FieldByName("押金金额")->AsMoney(), Money::FromDouble(50));
+  EXPECT_EQ(Scalar("select 读者编号 from [读者资料] where 押金金额=50").toString(), "R1");
+}
+
 TEST_F(DbTest, EditsKeylessTableAndColumnSubset) {
   {
     Query q(&conn_);
