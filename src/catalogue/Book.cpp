@@ -55,11 +55,8 @@ void SetBookListHooks(BookListHooks hooks) { Hooks() = std::move(hooks); }
 const BookListHooks& GetBookListHooks() { return Hooks(); }
 
 void SetNewBookDefaults(Query& query, bool withCopies) {
-  query.FieldByName("入库时间")->SetValue(platform::clock::Today());
-  query.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
-  if (!withCopies) return;
-  query.FieldByName("藏书总量")->SetAsInteger(1);
-  query.FieldByName("馆内剩余")->SetAsInteger(1);
+  if (withCopies) SetNewStockDefaults(query, "藏书总量", "馆内剩余");
+  else SetNewStockDefaults(query);
 }
 
 void PrepareNewBook(Tfrmbook& list) {
@@ -68,13 +65,9 @@ void PrepareNewBook(Tfrmbook& list) {
   SetNewBookDefaults(list.ADOQuery1);
 }
 
-Tfrmbook::Tfrmbook(Connection* connection) : ListWindow(connection, QStringLiteral("书籍资料")) {
+Tfrmbook::Tfrmbook(Connection* connection)
+    : ListWindow(connection, QStringLiteral("书籍资料"), QStringLiteral("frmbook"), QStringLiteral("书籍资料管理")) {
   frmbook = this;
-  SetName(QStringLiteral("frmbook"));
-  SetCaption(QStringLiteral("书籍资料管理"));
-  SetPosition(poDesktopCenter);
-  SetClientWidth(1000);
-  SetClientHeight(640);
   BuildLayout();
 }
 
@@ -84,30 +77,7 @@ Tfrmbook::~Tfrmbook() {
 
 void Tfrmbook::BuildLayout() {
   BuildToolBar();
-  SpeedButton13 = ToolButton("SpeedButton13", QStringLiteral("设置列选"));
-  SpeedButton14 = ToolButton("SpeedButton14", QStringLiteral("添加新书"));
-  SpeedButton15 = ToolButton("SpeedButton15", QStringLiteral("修改资料"));
-  SpeedButton16 = ToolButton("SpeedButton16", QStringLiteral("删除书籍"));
-  SpeedButton17 = ToolButton("SpeedButton17", QStringLiteral("删除选中"));
-  SpeedButton18 = ToolButton("SpeedButton18", QStringLiteral("选中操作"));
-  SpeedButton19 = ToolButton("SpeedButton19", QStringLiteral("高级查询"));
-  SpeedButton20 = ToolButton("SpeedButton20", QStringLiteral("显示全部"));
-  SpeedButton21 = ToolButton("SpeedButton21", QStringLiteral("打印书标"));
-  SpeedButton22 = ToolButton("SpeedButton22", QStringLiteral("设计书标"));
-  SpeedButton23 = ToolButton("SpeedButton23", QStringLiteral("报表打印"));
-  SpeedButton24 = ToolButton("SpeedButton24", QStringLiteral("导出数据"));
-  SpeedButton2 = ToolButton("SpeedButton2", QStringLiteral("批量修改"));
-  SpeedButton25 = ToolButton("SpeedButton25", QStringLiteral("退出操作"));
-  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
-  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
-  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
-  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
-  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
-  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
-  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
-  SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
-  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  BuildToolButtons({"添加新书", "删除书籍", "打印书标", "设计书标", "批量修改", false});
 
   // The selection, label print, label design, export and grid menus.
   BuildMarkMenu(QStringLiteral("【批量获取书籍名称拼音简码】"));

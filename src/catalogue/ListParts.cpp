@@ -1,6 +1,7 @@
 #include "catalogue/ListParts.h"
 
 #include "catalogue/Transaction.h"
+#include "platform/clock/Clock.h"
 
 namespace catalogue {
 
@@ -87,6 +88,14 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
   });
   ids_.clear();
   return deleted;
+}
+
+void SetNewStockDefaults(platform::db::Query& query, const char* copiesColumn, const char* remainingColumn) {
+  query.FieldByName("入库时间")->SetValue(platform::clock::Today());
+  query.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
+  if (!copiesColumn) return;
+  query.FieldByName(QString::fromUtf8(copiesColumn))->SetAsInteger(1);
+  query.FieldByName(QString::fromUtf8(remainingColumn))->SetAsInteger(1);
 }
 
 }  // namespace catalogue

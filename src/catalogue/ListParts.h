@@ -51,5 +51,9 @@ class MarkedRows {
 };
 // The first row's integer in `column`; empty when it cannot be read as one.
 QString IntegerText(platform::db::Query& q, const QString& column);
+// A new stock row: entered today, on the shelf, and, when `copiesColumn` and `remainingColumn`
+// are given, one copy of which one is in.
+void SetNewStockDefaults(platform::db::Query& query, const char* copiesColumn = nullptr,
+                         const char* remainingColumn = nullptr);
 
 }  // namespace catalogue

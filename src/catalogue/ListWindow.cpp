@@ -21,8 +21,13 @@ using namespace platform::ui;
 using platform::db::Connection;
 using platform::db::Query;
 
-ListWindow::ListWindow(Connection* connection, const QString& table)
+ListWindow::ListWindow(Connection* connection, const QString& table, const QString& name, const QString& caption)
     : ADOQuery1(connection), ADOQuery4(connection), ADOQuery5(connection), ADOQuery6(connection), table_(table) {
+  SetName(name);
+  SetCaption(caption);
+  SetPosition(poDesktopCenter);
+  SetClientWidth(1000);
+  SetClientHeight(640);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery4.SetReadOnly(true);
   ADOQuery5.SetReadOnly(true);
@@ -49,6 +54,35 @@ TSpeedButton* ListWindow::ToolButton(const char* name, const QString& caption) {
   b->SetBounds(toolLeft_, 6, 68, 32);
   toolLeft_ += 70;
   return b;
+}
+
+void ListWindow::BuildToolButtons(const ToolCaptions& captions) {
+  auto text = [](const char* caption) { return QString::fromUtf8(caption); };
+  SpeedButton13 = ToolButton("SpeedButton13", QStringLiteral("设置列选"));
+  SpeedButton14 = ToolButton("SpeedButton14", text(captions.add));
+  SpeedButton15 = ToolButton("SpeedButton15", QStringLiteral("修改资料"));
+  SpeedButton16 = ToolButton("SpeedButton16", text(captions.remove));
+  SpeedButton17 = ToolButton("SpeedButton17", QStringLiteral("删除选中"));
+  SpeedButton18 = ToolButton("SpeedButton18", QStringLiteral("选中操作"));
+  SpeedButton19 = ToolButton("SpeedButton19", QStringLiteral("高级查询"));
+  SpeedButton20 = ToolButton("SpeedButton20", QStringLiteral("显示全部"));
+  SpeedButton21 = ToolButton("SpeedButton21", text(captions.printLabels));
+  SpeedButton22 = ToolButton("SpeedButton22", text(captions.designLabels));
+  SpeedButton23 = ToolButton("SpeedButton23", QStringLiteral("报表打印"));
+  SpeedButton24 = ToolButton("SpeedButton24", QStringLiteral("导出数据"));
+  if (!captions.ownLast) SpeedButton2 = ToolButton("SpeedButton2", text(captions.own));
+  SpeedButton25 = ToolButton("SpeedButton25", QStringLiteral("退出操作"));
+  if (captions.ownLast) SpeedButton2 = ToolButton("SpeedButton2", text(captions.own));
+  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
+  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
+  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
+  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
+  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
+  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
+  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
+  SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  SpeedButton25->OnClick = [this](TObject*) { Close(); };
 }
 
 void ListWindow::BuildMarkMenu(const QString& pinyinCaption) {

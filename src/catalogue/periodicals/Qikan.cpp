@@ -39,12 +39,7 @@ PeriodicalLabelHook& LabelHook() {
 
 }  // namespace
 
-void SetNewPeriodicalDefaults(Query& query) {
-  query.FieldByName("入库时间")->SetValue(platform::clock::Today());
-  query.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
-  query.FieldByName("馆藏总量")->SetAsInteger(1);
-  query.FieldByName("馆内剩余")->SetAsInteger(1);
-}
+void SetNewPeriodicalDefaults(Query& query) { SetNewStockDefaults(query, "馆藏总量", "馆内剩余"); }
 
 void PrepareNewPeriodical(TfrmqiKan& list) {
   OpenSql(list.ADOQuery1, QStringLiteral("select * from [期刊资料] where [期刊编号]='0'"));
@@ -52,14 +47,10 @@ void PrepareNewPeriodical(TfrmqiKan& list) {
   SetNewPeriodicalDefaults(list.ADOQuery1);
 }
 
-TfrmqiKan::TfrmqiKan(Connection* connection) : ListWindow(connection, QStringLiteral("期刊资料")) {
+TfrmqiKan::TfrmqiKan(Connection* connection)
+    : ListWindow(connection, QStringLiteral("期刊资料"), QStringLiteral("frmqiKan"), QStringLiteral("期刊资料管理")) {
   frmqiKan = this;
-  SetName(QStringLiteral("frmqiKan"));
-  SetCaption(QStringLiteral("期刊资料管理"));
-  SetPosition(poDesktopCenter);
   SetWindowState(wsMaximized);
-  SetClientWidth(1000);
-  SetClientHeight(640);
   BuildLayout();
 }
 
@@ -69,32 +60,9 @@ TfrmqiKan::~TfrmqiKan() {
 
 void TfrmqiKan::BuildLayout() {
   BuildToolBar();
-  SpeedButton13 = ToolButton("SpeedButton13", QStringLiteral("设置列选"));
-  SpeedButton14 = ToolButton("SpeedButton14", QStringLiteral("添加期刊"));
-  SpeedButton15 = ToolButton("SpeedButton15", QStringLiteral("修改资料"));
-  SpeedButton16 = ToolButton("SpeedButton16", QStringLiteral("删除期刊"));
-  SpeedButton17 = ToolButton("SpeedButton17", QStringLiteral("删除选中"));
-  SpeedButton18 = ToolButton("SpeedButton18", QStringLiteral("选中操作"));
-  SpeedButton19 = ToolButton("SpeedButton19", QStringLiteral("高级查询"));
-  SpeedButton20 = ToolButton("SpeedButton20", QStringLiteral("显示全部"));
-  SpeedButton21 = ToolButton("SpeedButton21", QStringLiteral("打印条码"));
-  SpeedButton22 = ToolButton("SpeedButton22", QStringLiteral("条码设计"));
-  SpeedButton23 = ToolButton("SpeedButton23", QStringLiteral("报表打印"));
-  SpeedButton24 = ToolButton("SpeedButton24", QStringLiteral("导出数据"));
-  SpeedButton25 = ToolButton("SpeedButton25", QStringLiteral("退出操作"));
-  SpeedButton2 = ToolButton("SpeedButton2", QStringLiteral("期刊目录"));
+  BuildToolButtons({"添加期刊", "删除期刊", "打印条码", "条码设计", "期刊目录", true});
   SpeedButton21->OnClick = [this](TObject*) { SpeedButton21Click(); };
   SpeedButton22->OnClick = [this](TObject*) { SpeedButton22Click(); };
-  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
-  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
-  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
-  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
-  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
-  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
-  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
-  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
-  SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
 
   BuildMarkMenu(QStringLiteral("【批量获取期刊名称拼音简码】"));
   BuildExportMenu();
