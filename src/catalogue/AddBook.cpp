@@ -631,7 +631,7 @@ void TfrmAddBook::SpeedButton2Click() {
   if (file.isEmpty()) return;
   QImage picture(file);
   if (picture.isNull()) {
-    MessageBox(QStringLiteral("照片格式不对！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("照片格式不对！"));
     return;
   }
   // Every reader of the cover decodes JPEG, so any picture is stored as JPEG.

@@ -334,7 +334,7 @@ void Tfrmbook::SpeedButton17Click() {
   OpenSql(ADOQuery6, "select count(id) as 数量 from [书籍资料] where [选中]=" + Mark(true));
   const int n = IntegerText(ADOQuery6, "数量").toInt();
   if (n == 0) {
-    MessageBox(QStringLiteral("未选中记录！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("未选中记录！"));
     return;
   }
   const QString count = QString::number(n);
@@ -416,7 +416,7 @@ void Tfrmbook::N2Click() {
 void Tfrmbook::N18Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   if (ADOQuery1.FieldByName("在馆状态")->AsString() == QStringLiteral("在馆")) {
-    MessageBox(QStringLiteral("此书正在馆内！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("此书正在馆内！"));
     return;
   }
   if (Hooks().loans) Hooks().loans(ADOQuery1.FieldByName("书籍编号")->AsString(), false);

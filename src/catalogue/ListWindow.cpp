@@ -336,8 +336,7 @@ void ListWindow::Button5Click() {
 
 void ListWindow::QuickSearch(const QString& column, const QString& value) {
   if (value.trimmed().isEmpty()) {
-    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入查询内容！"), Edit1);
     return;
   }
   // The typed text goes in quoted: the filter is reused in every page and total statement.

@@ -409,7 +409,7 @@ void TfrmFindTy::SpeedButton7Click() {
   connection_->Execute(
       QStringLiteral("insert into [查询条件] ([表名称],[条件名称],[条件内容]) values (?,?,?)"),
       {TableList, name, text});
-  MessageBox(QStringLiteral("查询条件保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("查询条件保存成功！"));
 }
 
 void TfrmFindTy::SpeedButton8Click() {

@@ -10,6 +10,7 @@
 #include "platform/ui/Keys.h"
 #include "queries/Find.h"
 #include "shell/ProgressRun.h"
+#include "shell/ToolRow.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
@@ -340,20 +341,10 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(c
   SetWindowState(wsMaximized);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 980, 38);
-  Panel1->SetAlign(alTop);
-  int left = 4;
-  auto button = [this, &left](const char* name, const QString& caption) {
-    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 30, caption);
-    left += 86;
-    return b;
-  };
-  auto separator = [this, &left](const char* name) {
-    auto* s = Make<TBevel>(Panel1, name, left, 6, 4, 26);
-    s->SetShape(bsLeftLine);
-    left += 8;
-    return s;
-  };
+  shell::ToolRow tools(this, "Panel1", 980);
+  Panel1 = tools.Panel();
+  auto button = [&tools](const char* name, const QString& caption) { return tools.Button(name, caption); };
+  auto separator = [&tools](const char* name) { return tools.Separator(name); };
   ToolButton2 = button("ToolButton2", QStringLiteral("书籍发放"));
   ToolButton4 = separator("ToolButton4");
   ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));

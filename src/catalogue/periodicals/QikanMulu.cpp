@@ -128,8 +128,7 @@ void TfrmqikanMulu::SpeedButton20Click() {
 void TfrmqikanMulu::SpeedButton3Click() {
   const QString v = Edit1->Text();
   if (v.trimmed().isEmpty()) {
-    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入查询内容！"), Edit1);
     return;
   }
   QString column = QStringLiteral("标题");
@@ -257,15 +256,14 @@ void TfrmAddQikanMulu::SpeedButton6Click() {
       {"期刊名称", "请输入期刊名称！", DBEdit2}, {"期刊刊次", "请输入期刊刊次！", DBEdit10}, {"标题", "请输入期刊标题！", DBEdit1}};
   for (const auto& [column, message, edit] : required) {
     if (!FieldText(QString::fromUtf8(column)).isEmpty()) continue;
-    MessageBox(QString::fromUtf8(message), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    edit->SetFocus();
+    Warn(QString::fromUtf8(message), edit);
     return;
   }
   const QString title = FieldText(QStringLiteral("期刊名称"));
   const QString issue = FieldText(QStringLiteral("期刊刊次"));
   q.Post();  // a refused post shows the database's error; the row stays unsaved, the dialog open
   if (Caption() != QStringLiteral("添加期刊目录")) {
-    MessageBox(QStringLiteral("期刊目录修改成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    Inform(QStringLiteral("期刊目录修改成功！"));
     Close();
     return;
   }

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
 #include "shell/ProgressRun.h"
+#include "shell/ToolRow.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Isbn.h"
 #include "shell/lists/ListServices.h"
@@ -40,13 +41,9 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   // The default of a new row is not a typed value: a row left untouched is dropped, not saved.
   ADOQuery1.OnNewRecord = [](platform::db::DataSet& q) { q.FieldByName("选中")->SetAsBoolean(false); };
 
-  Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 1000, 38);
-  Panel1->SetAlign(alTop);
-  int left = 4;
-  auto button = [this, &left](TSpeedButton*& b, const char* name, const QString& caption) {
-    b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 30, caption);
-    left += 86;
-  };
+  shell::ToolRow tools(this, "Panel1", 1000);
+  Panel1 = tools.Panel();
+  auto button = [&tools](TSpeedButton*& b, const char* name, const QString& caption) { b = tools.Button(name, caption); };
   button(SpeedButton14, "SpeedButton14", QStringLiteral("添加预编"));
   button(SpeedButton15, "SpeedButton15", QStringLiteral("保存资料"));
   button(SpeedButton16, "SpeedButton16", QStringLiteral("删除书籍"));

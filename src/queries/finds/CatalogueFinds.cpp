@@ -141,8 +141,7 @@ void TCatalogueFindForm::BuildReaderTypes() {
 void TCatalogueFindForm::SpeedButton1Click() {
   const QString v = Edit1->Text();
   if (v.trimmed().isEmpty()) {
-    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入查询内容！"), Edit1);
     return;
   }
   int i = RadioButton2->Checked() ? 1 : RadioButton3->Checked() ? 2 : 0;

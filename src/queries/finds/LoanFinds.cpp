@@ -127,8 +127,7 @@ void TLoanFindForm::FormShow() {
 
 void TLoanFindForm::Search(TEdit* box, const QString& column, const QString& message) {
   if (box->Text().trimmed().isEmpty()) {
-    MessageBox(message, QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    box->SetFocus();
+    Warn(message, box);
     return;
   }
   // The number as typed, bound: a quote in it is part of the number.
