@@ -343,28 +343,25 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(c
 
   shell::ToolRow tools(this, "Panel1", 980);
   Panel1 = tools.Panel();
-  auto button = [&tools](const char* name, const QString& caption) { return tools.Button(name, caption); };
-  auto separator = [&tools](const char* name) { return tools.Separator(name); };
-  ToolButton2 = button("ToolButton2", QStringLiteral("书籍发放"));
-  ToolButton4 = separator("ToolButton4");
-  ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));
-  ToolButton12 = button("ToolButton12", QStringLiteral("批量删除"));
+  ToolButton2 = tools.Button("ToolButton2", QStringLiteral("书籍发放"));
+  ToolButton4 = tools.Separator("ToolButton4");
+  ToolButton3 = tools.Button("ToolButton3", QStringLiteral("删除记录"));
+  ToolButton12 = tools.Button("ToolButton12", QStringLiteral("批量删除"));
   ToolButton12->SetVisible(false);
-  ToolButton13 = separator("ToolButton13");
-  ToolButton5 = button("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = button("ToolButton6", QStringLiteral("显示全部"));
-  ToolButton1 = button("ToolButton1", QStringLiteral("选择输出列"));
-  ToolButton8 = button("ToolButton8", QStringLiteral("导出数据"));
-  ToolButton9 = button("ToolButton9", QStringLiteral("报表打印"));
-  ToolButton11 = button("ToolButton11", QStringLiteral("退出操作"));
+  ToolButton13 = tools.Separator("ToolButton13");
+  ToolButton5 = tools.Button("ToolButton5", QStringLiteral("高级查询"));
+  ToolButton6 = tools.Button("ToolButton6", QStringLiteral("显示全部"));
+  ToolButton1 = tools.Button("ToolButton1", QStringLiteral("选择输出列"));
+  ToolButton8 = tools.Button("ToolButton8", QStringLiteral("导出数据"));
+  ToolButton9 = tools.Button("ToolButton9", QStringLiteral("报表打印"));
+  ToolButton11 = tools.Button("ToolButton11", QStringLiteral("退出操作"));
   ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
   ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
   ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
   ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
   ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
-  ToolButton8->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  ToolButton9->OnClick = [this](TObject*) { shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("书籍发放报表")); };
-  ToolButton11->OnClick = [this](TObject*) { Close(); };
+  shell::lists::WireListOutput(this, ToolButton9, ToolButton8, ToolButton11, PrintDBGridGx1,
+                               QStringLiteral("书籍发放报表"));
 
   Panel2 = Make<TPanel>(this, "Panel2", 0, 38, 980, 34);
   Panel2->SetAlign(alTop);

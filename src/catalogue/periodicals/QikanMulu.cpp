@@ -55,11 +55,8 @@ TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
   SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
   SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
-  SpeedButton23->OnClick = [this](TObject*) {
-    shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("期刊目录报表"));
-  };
-  SpeedButton24->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
+                               QStringLiteral("期刊目录报表"));
 
   auto* search = new TPanel(this);
   search->SetName(QStringLiteral("Panel2"));

@@ -60,11 +60,8 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
   SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
   SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
-  SpeedButton23->OnClick = [this](TObject*) {
-    shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("书籍预编报表"));
-  };
-  SpeedButton24->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
+                               QStringLiteral("书籍预编报表"));
 
   PopupMenu3 = new TPopupMenu(this);
   auto item = [this](const char* name, const QString& caption, std::function<void()> run) {

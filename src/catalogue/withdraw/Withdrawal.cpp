@@ -250,24 +250,22 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
 
   shell::ToolRow tools(this, "Panel1", 980);
   Panel1 = tools.Panel();
-  auto button = [&tools](const char* name, const QString& caption) { return tools.Button(name, caption); };
-  auto separator = [&tools](const char* name) { return tools.Separator(name); };
-  ToolButton2 = button("ToolButton2", kind.noun + QStringLiteral("注销"));
+  ToolButton2 = tools.Button("ToolButton2", kind.noun + QStringLiteral("注销"));
   const QString restore = kind.batch ? QStringLiteral("单个上架") : kind.noun + QStringLiteral("上架");
-  ToolButton14 = button("ToolButton14", restore);
-  ToolButton15 = button("ToolButton15", QStringLiteral("批量上架"));
-  ToolButton4 = separator("ToolButton4");
-  ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));
-  ToolButton12 = button("ToolButton12", QStringLiteral("删除全部"));
-  ToolButton13 = separator("ToolButton13");
-  ToolButton5 = button("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = button("ToolButton6", QStringLiteral("显示全部"));
-  ToolButton7 = separator("ToolButton7");
-  ToolButton1 = button("ToolButton1", QStringLiteral("选择输出列"));
-  ToolButton8 = button("ToolButton8", QStringLiteral("导出数据"));
-  ToolButton9 = button("ToolButton9", QStringLiteral("报表打印"));
-  ToolButton10 = separator("ToolButton10");
-  ToolButton11 = button("ToolButton11", QStringLiteral("退出操作"));
+  ToolButton14 = tools.Button("ToolButton14", restore);
+  ToolButton15 = tools.Button("ToolButton15", QStringLiteral("批量上架"));
+  ToolButton4 = tools.Separator("ToolButton4");
+  ToolButton3 = tools.Button("ToolButton3", QStringLiteral("删除记录"));
+  ToolButton12 = tools.Button("ToolButton12", QStringLiteral("删除全部"));
+  ToolButton13 = tools.Separator("ToolButton13");
+  ToolButton5 = tools.Button("ToolButton5", QStringLiteral("高级查询"));
+  ToolButton6 = tools.Button("ToolButton6", QStringLiteral("显示全部"));
+  ToolButton7 = tools.Separator("ToolButton7");
+  ToolButton1 = tools.Button("ToolButton1", QStringLiteral("选择输出列"));
+  ToolButton8 = tools.Button("ToolButton8", QStringLiteral("导出数据"));
+  ToolButton9 = tools.Button("ToolButton9", QStringLiteral("报表打印"));
+  ToolButton10 = tools.Separator("ToolButton10");
+  ToolButton11 = tools.Button("ToolButton11", QStringLiteral("退出操作"));
   if (!kind.batch) {
     ToolButton15->SetVisible(false);
     ToolButton12->SetVisible(false);
@@ -280,11 +278,8 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
   ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
   ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
-  ToolButton8->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  ToolButton9->OnClick = [this](TObject*) {
-    shell::lists::PrintGrid(PrintDBGridGx1, kind_.noun + QStringLiteral("注销报表"));
-  };
-  ToolButton11->OnClick = [this](TObject*) { Close(); };
+  shell::lists::WireListOutput(this, ToolButton9, ToolButton8, ToolButton11, PrintDBGridGx1,
+                               kind.noun + QStringLiteral("注销报表"));
 
   Panel2 = Make<TPanel>(this, "Panel2", 0, 38, 980, 34);
   Panel2->SetAlign(alTop);
