@@ -346,14 +346,9 @@ void ListWindow::QuickSearch(const QString& column, const QString& value) {
 }
 
 void ListWindow::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(&Db());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = table_;
-  frmFindTy->ShowModal();
-  if (!frmFindTy->Confirmed) return;
-  ListFilter = " where " + frmFindTy->WhereText;
+  const std::optional<QString> where = queries::AskWhere(frmFindTy, &Db(), table_, shell::SkinForm);
+  if (!where) return;
+  ListFilter = " where " + *where;
   elseFind(ListFilter, QStringLiteral("f"));
 }
 

@@ -424,4 +424,16 @@ void TfrmFindTy::SpeedButton8Click() {
   }
 }
 
+std::optional<QString> AskWhere(TfrmFindTy*& finder, platform::db::Connection* connection, const QString& tables,
+                                const std::function<void(platform::ui::TForm*)>& made) {
+  if (!finder) {
+    finder = platform::ui::Application::Instance().CreateForm<TfrmFindTy>(connection);
+    if (made) made(finder);
+  }
+  finder->TableList = tables;
+  finder->ShowModal();
+  if (!finder->Confirmed) return std::nullopt;
+  return finder->WhereText;
+}
+
 }  // namespace queries

@@ -196,8 +196,7 @@ void TfrmBookFF::SpeedButton1Click() {
       refusal = QStringLiteral("该读者已经过期！");
   }
   if (!refusal.isEmpty()) {
-    Warn(refusal);
-    Edit1->SetFocus();
+    Warn(refusal, Edit1);
     return;
   }
   if (ADOQuery1.FindField(QStringLiteral("读者姓名"))) Edit2->SetText(FieldText(ADOQuery1, "读者姓名"));
@@ -228,8 +227,7 @@ void TfrmBookFF::BitBtn5Click() {
 void TfrmBookFF::SpeedButton3Click() {
   int quantity = 0;
   if (Edit3->Text().trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入发放数量！"));
-    Edit3->SetFocus();
+    Warn(QStringLiteral("请输入发放数量！"), Edit3);
     return;
   }
   if (!ParseQuantity(Edit3->Text(), &quantity)) {
@@ -240,8 +238,7 @@ void TfrmBookFF::SpeedButton3Click() {
   }
   const QString number = Edit7->Text().trimmed();
   if (number.isEmpty()) {
-    Warn(QStringLiteral("请输入书籍编号！"));
-    Edit7->SetFocus();
+    Warn(QStringLiteral("请输入书籍编号！"), Edit7);
     return;
   }
   OpenSql(ADOQuery1, QStringLiteral("select * from [书籍资料] where [书籍编号]=?"), {number});
@@ -261,8 +258,7 @@ void TfrmBookFF::SpeedButton3Click() {
     if (!picker->Confirmed) return;
   }
   if (ADOQuery1.FieldByName("馆内剩余")->AsInteger() < quantity) {
-    Warn(QStringLiteral("此书馆内剩余数量小于发放数量！"));
-    Edit7->SetFocus();
+    Warn(QStringLiteral("此书馆内剩余数量小于发放数量！"), Edit7);
     return;
   }
   ListView1->AddItem(FieldText(ADOQuery1, "书籍编号"),
@@ -280,8 +276,7 @@ void TfrmBookFF::BitBtn2Click() {
 
 void TfrmBookFF::BitBtn1Click() {
   if (ListView1->Count() == 0) {
-    Warn(QStringLiteral("请输入书籍信息！"));
-    Edit7->SetFocus();
+    Warn(QStringLiteral("请输入书籍信息！"), Edit7);
     return;
   }
   if (!AskYesNo(QStringLiteral("是否确定书籍发放？"), MB_ICONEXCLAMATION)) return;
@@ -422,8 +417,7 @@ void TfrmBookFFman::ToolButton6Click() { Run(QStringLiteral("select * from [书�
 void TfrmBookFFman::SpeedButton1Click() {
   const QString text = Edit1->Text();
   if (text.trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入书籍编号或书籍名称！"));
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入书籍编号或书籍名称！"), Edit1);
     return;
   }
   Run(QStringLiteral("select * from [书籍发放] where [书籍编号]=?"), {text});
@@ -433,8 +427,7 @@ void TfrmBookFFman::SpeedButton1Click() {
 void TfrmBookFFman::SpeedButton2Click() {
   const QString text = Edit2->Text();
   if (text.trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入读者编号或读者名称！"));
-    Edit2->SetFocus();
+    Warn(QStringLiteral("请输入读者编号或读者名称！"), Edit2);
     return;
   }
   Run(QStringLiteral("select * from [书籍发放] where [读者编号] like ?"), {"%" + text + "%"});

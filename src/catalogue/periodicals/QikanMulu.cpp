@@ -138,13 +138,9 @@ void TfrmqikanMulu::SpeedButton3Click() {
 }
 
 void TfrmqikanMulu::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = QStringLiteral("期刊目录");
-  frmFindTy->ShowModal();
-  if (frmFindTy->Confirmed) Load("select * from [期刊目录] where " + frmFindTy->WhereText);
+  const std::optional<QString> where =
+      queries::AskWhere(frmFindTy, ADOQuery1.GetConnection(), QStringLiteral("期刊目录"), shell::SkinForm);
+  if (where) Load("select * from [期刊目录] where " + *where);
 }
 
 void TfrmqikanMulu::SpeedButton14Click() {

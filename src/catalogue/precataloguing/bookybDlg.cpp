@@ -181,8 +181,7 @@ void TfrmbookYb::TreeView1Click() {
 void TfrmbookYb::SpeedButton1Click() {
   const QString text = Edit1->Text().trimmed();
   if (text.isEmpty()) {
-    Warn(QStringLiteral("请输入查询内容！"));
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入查询内容！"), Edit1);
     return;
   }
   const QString column = RadioButton3->Checked() ? QStringLiteral("书籍名称") : QStringLiteral("标准ISBN");
@@ -191,13 +190,9 @@ void TfrmbookYb::SpeedButton1Click() {
 }
 
 void TfrmbookYb::SpeedButton19Click() {
-  if (!frmFindTy_) {
-    frmFindTy_ = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy_);
-  }
-  frmFindTy_->TableList = QStringLiteral("书籍预编");
-  frmFindTy_->ShowModal();
-  if (frmFindTy_->Confirmed) Run("select * from [书籍预编] where " + frmFindTy_->WhereText);
+  const std::optional<QString> where =
+      queries::AskWhere(frmFindTy_, ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), shell::SkinForm);
+  if (where) Run("select * from [书籍预编] where " + *where);
 }
 
 void TfrmbookYb::SpeedButton14Click() {

@@ -213,8 +213,7 @@ void TWithdrawDialog::BitBtn1Click() {
   const bool looked = ADOQuery1.Active() && !ADOQuery1.IsEmpty() &&
                       ADOQuery1.FieldByName(kind_.number)->AsString().trimmed() == number;
   if (number.isEmpty() || Fields[0]->Text().trimmed().isEmpty() || !looked) {
-    Warn("请查找要注销的" + kind_.noun + "！");
-    Edit1->SetFocus();
+    Warn("请查找要注销的" + kind_.noun + "！", Edit1);
     return;
   }
   if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
@@ -333,8 +332,7 @@ void TWithdrawnList::ToolButton6Click() {
 void TWithdrawnList::SpeedButton1Click() {
   const QString text = Edit1->Text();
   if (text.trimmed().isEmpty()) {
-    Warn("请输入" + kind_.noun + "编号或" + kind_.noun + "名称！");
-    Edit1->SetFocus();
+    Warn("请输入" + kind_.noun + "编号或" + kind_.noun + "名称！", Edit1);
     return;
   }
   Run("select * from [" + kind_.archive + "] where [" + kind_.number + "]=?", {text});

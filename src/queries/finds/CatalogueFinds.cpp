@@ -168,14 +168,8 @@ void TCatalogueFindForm::TreeView1Click() {
 }
 
 void TCatalogueFindForm::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = kind_.table;
-  frmFindTy->ShowModal();
-  if (!frmFindTy->Confirmed) return;
-  Run("select * from [" + kind_.table + "] where " + frmFindTy->WhereText);
+  const std::optional<QString> where = queries::AskWhere(frmFindTy, ADOQuery1.GetConnection(), kind_.table, shell::SkinForm);
+  if (where) Run("select * from [" + kind_.table + "] where " + *where);
 }
 
 void TCatalogueFindForm::SpeedButton20Click() {

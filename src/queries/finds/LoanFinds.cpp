@@ -161,15 +161,10 @@ void TLoanFindForm::BitBtn6Click() {
 }
 
 void TLoanFindForm::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = kind_.itemTable + ",读者资料," + kind_.eventTable;
-  frmFindTy->ShowModal();
-  if (!frmFindTy->Confirmed) return;
+  const std::optional<QString> where = queries::AskWhere(
+      frmFindTy, ADOQuery1.GetConnection(), kind_.itemTable + ",读者资料," + kind_.eventTable, shell::SkinForm);
   // One term, so an 或者 in the condition cannot loosen the join.
-  RunTail(" and (" + frmFindTy->WhereText + ")");
+  if (where) RunTail(" and (" + *where + ")");
 }
 
 void TLoanFindForm::SpeedButton20Click() { RunTail(kind_.showAllTail); }
