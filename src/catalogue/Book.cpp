@@ -229,15 +229,15 @@ void Tfrmbook::elseFind(const QString& filter, const QString& start) {
 }
 
 void Tfrmbook::TreeView1Click() {
-  TTreeNode* node = TreeView1->Selected();
-  if (!node) return;
-  if (node->Text() == QStringLiteral("全部图书")) {
-    SpeedButton20Click();
-    return;
+  QString filter;
+  switch (ClickedClass(TreeView1->Selected(), QStringLiteral("中图分类"), &filter)) {
+    case ClassClick::All: SpeedButton20Click(); break;
+    case ClassClick::OneClass:
+      ListFilter = filter;
+      elseFind(ListFilter, QStringLiteral("f"));
+      break;
+    case ClassClick::Nothing: break;
   }
-  if (!node->Text().contains(u'*')) return;
-  ListFilter = ClassFilter(QStringLiteral("中图分类"), CaptionCode(node->Text()));
-  elseFind(ListFilter, QStringLiteral("f"));
 }
 
 void Tfrmbook::SpeedButton1Click() {

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "queries/Find.h"
+#include "shell/PickBelow.h"
 #include "shell/ProgressRun.h"
 #include "shell/ToolRow.h"
 #include "shell/SelBook.h"
@@ -207,21 +208,13 @@ void TfrmBookFF::SpeedButton1Click() {
 void TfrmBookFF::SpeedButton2Click() {
   circulation::TfrmSelReader* picker = circulation::frmSelReader;
   if (!picker) picker = Application::Instance().CreateForm<circulation::TfrmSelReader>(ADOQuery1.GetConnection());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (!picker->Confirmed) return;
-  Edit1->SetText(picker->SelectedNumber);
-  SpeedButton1Click();
+  if (shell::PickNumberBelow(picker, Edit1, Edit1)) SpeedButton1Click();
 }
 
 void TfrmBookFF::BitBtn5Click() {
   shell::lists::TfrmSelBookLd* picker = shell::lists::frmSelBookLd;
   if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(ADOQuery1.GetConnection());
-  PlaceBelow(picker, Edit3);
-  picker->ShowModal();
-  if (!picker->Confirmed) return;
-  Edit7->SetText(picker->SelectedNumber);
-  SpeedButton3Click();
+  if (shell::PickNumberBelow(picker, Edit3, Edit7)) SpeedButton3Click();
 }
 
 void TfrmBookFF::SpeedButton3Click() {

@@ -168,14 +168,12 @@ void TfrmbookYb::FormClose(TCloseAction&) {
 void TfrmbookYb::SpeedButton20Click() { Run(QStringLiteral("select * from [书籍预编] order by [标准ISBN]")); }
 
 void TfrmbookYb::TreeView1Click() {
-  TTreeNode* node = TreeView1->Selected();
-  if (!node) return;
-  if (node->Text() == QStringLiteral("全部图书")) {
-    SpeedButton20Click();
-    return;
+  QString filter;
+  switch (ClickedClass(TreeView1->Selected(), QStringLiteral("中图分类"), &filter)) {
+    case ClassClick::All: SpeedButton20Click(); break;
+    case ClassClick::OneClass: Run("select * from [书籍预编]" + filter); break;
+    case ClassClick::Nothing: break;
   }
-  if (!node->Text().contains(u'*')) return;
-  Run("select * from [书籍预编]" + ClassFilter(QStringLiteral("中图分类"), CaptionCode(node->Text())));
 }
 
 void TfrmbookYb::SpeedButton1Click() {

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
+#include "shell/PickBelow.h"
 #include "shell/ProgressRun.h"
 #include "shell/ToolRow.h"
 #include "shell/SelBook.h"
@@ -168,11 +169,7 @@ void TWithdrawDialog::FormShow() {
 
 void TWithdrawDialog::BitBtn5Click() {
   shell::lists::TNumberPicker* picker = kind_.picker(ADOQuery1.GetConnection());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (!picker->Confirmed) return;
-  Edit1->SetText(picker->SelectedNumber);
-  SpeedButton2Click();
+  if (shell::PickNumberBelow(picker, Edit1, Edit1)) SpeedButton2Click();
 }
 
 void TWithdrawDialog::SpeedButton2Click() {
