@@ -241,15 +241,7 @@ void TfrmBookFF::SpeedButton3Click() {
     Edit7->SetFocus();
     return;
   }
-  if (ADOQuery1.RecordCount() > 1) {
-    shell::TfrmSelBook* picker = shell::frmSelBook;
-    if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
-    PlaceBelow(picker, Edit7);
-    picker->DataSource1.SetDataSet(&ADOQuery1);
-    picker->ShowModal();
-    picker->DataSource1.SetDataSet(nullptr);
-    if (!picker->Confirmed) return;
-  }
+  if (!shell::ChooseBookRow(ADOQuery1, Edit7)) return;
   if (ADOQuery1.FieldByName("馆内剩余")->AsInteger() < quantity) {
     Warn(QStringLiteral("此书馆内剩余数量小于发放数量！"), Edit7);
     return;

@@ -184,15 +184,7 @@ void TWithdrawDialog::SpeedButton2Click() {
     notFound();
     return;
   }
-  if (ADOQuery1.RecordCount() > 1 && kind_.pickOnDuplicates) {
-    shell::TfrmSelBook* picker = shell::frmSelBook;
-    if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
-    PlaceBelow(picker, Edit1);
-    picker->DataSource1.SetDataSet(&ADOQuery1);
-    picker->ShowModal();
-    picker->DataSource1.SetDataSet(nullptr);
-    if (!picker->Confirmed) return;
-  }
+  if (kind_.pickOnDuplicates && !shell::ChooseBookRow(ADOQuery1, Edit1)) return;
   for (int i = 0; i < kind_.shown.size(); ++i)
     if (const platform::db::Field* f = ADOQuery1.FindField(kind_.shown[i])) Fields[i]->SetText(f->AsString());
   const platform::db::Field* status = ADOQuery1.FindField(QStringLiteral("在馆状态"));
