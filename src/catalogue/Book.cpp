@@ -366,31 +366,11 @@ void Tfrmbook::N8Click() {
 }
 
 void Tfrmbook::N14Click() {
-  if (MessageBox(QStringLiteral("是否确定执行【批量获取书籍名称拼音简码】？"), QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONINFORMATION) != idYes)
-    return;
-  RunBatch(QStringLiteral("select 书籍编号,书籍名称,拼音,ID from [书籍资料] order by [书籍编号]"), [](Query& q) {
-    const QString title = q.FieldByName("书籍名称")->AsString();
-    if (title.isEmpty()) return;
-    q.Edit();
-    q.FieldByName("拼音")->SetAsString(shell::helpers::PinyinInitials(title.trimmed()));
-    q.Post();
-  });
+  FillPinyin(Db(), QStringLiteral("【批量获取书籍名称拼音简码】"), QStringLiteral("书籍资料"), QStringLiteral("书籍编号"),
+             QStringLiteral("书籍名称"));
 }
 
-void Tfrmbook::ISBN131Click() {
-  if (MessageBox(QStringLiteral("是否确定执行【批量修改ISBN为13位】？"), QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONINFORMATION) != idYes)
-    return;
-  RunBatch(QStringLiteral("select ID,标准ISBN from [书籍资料] order by ID"), [](Query& q) {
-    const QString isbn = q.FieldByName("标准ISBN")->AsString();
-    if (isbn.isEmpty() || !isbn.contains(u'-')) return;
-    const QString converted = shell::helpers::IsbnTo13(isbn);
-    q.Edit();
-    q.FieldByName("标准ISBN")->SetAsString(converted);
-    q.Post();
-  });
-}
+void Tfrmbook::ISBN131Click() { ConvertIsbnsTo13(Db(), QStringLiteral("书籍资料")); }
 
 void Tfrmbook::LabelClick(const QString& templateFile, bool design) {
   if (!Hooks().labels) return;

@@ -372,11 +372,7 @@ void ListWindow::N12Click() {
 }
 
 void ListWindow::RunBatch(const QString& sql, const std::function<void(Query&)>& eachRow) {
-  Query rows(&Db());
-  OpenSql(rows, sql);
-  shell::ProgressRun progress(rows.RecordCount());
-  // All rows or none: a failure half-way leaves no partly converted table.
-  RunInTransaction(Db(), [&] { progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] { eachRow(rows); }); });
+  RunRowsBatch(Db(), sql, eachRow);
 }
 
 }  // namespace catalogue

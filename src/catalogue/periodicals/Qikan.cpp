@@ -227,16 +227,8 @@ void TfrmqiKan::N8Click() {
 }
 
 void TfrmqiKan::N14Click() {
-  if (MessageBox(QStringLiteral("是否确定执行【批量获取期刊名称拼音简码】？"), QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONINFORMATION) != idYes)
-    return;
-  RunBatch(QStringLiteral("select 期刊编号,期刊名称,拼音,ID from [期刊资料] order by [期刊编号]"), [](Query& q) {
-    const QString title = q.FieldByName("期刊名称")->AsString();
-    if (title.isEmpty()) return;
-    q.Edit();
-    q.FieldByName("拼音")->SetAsString(shell::helpers::PinyinInitials(title.trimmed()));
-    q.Post();
-  });
+  FillPinyin(Db(), QStringLiteral("【批量获取期刊名称拼音简码】"), QStringLiteral("期刊资料"), QStringLiteral("期刊编号"),
+             QStringLiteral("期刊名称"));
 }
 
 void TfrmqiKan::SpeedButton2Click() {

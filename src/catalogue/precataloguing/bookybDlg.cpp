@@ -258,23 +258,6 @@ void TfrmbookYb::N12Click() {
   SpeedButton20Click();
 }
 
-void TfrmbookYb::ISBN131Click() {
-  if (!AskYesNo(QStringLiteral("是否确定执行【批量修改ISBN为13位】？"), MB_ICONINFORMATION)) return;
-  platform::db::Connection& db = *ADOQuery1.GetConnection();
-  Query rows(&db);
-  OpenSql(rows, QStringLiteral("select ID,标准ISBN from [书籍预编] order by ID"));
-  shell::ProgressRun progress(rows.RecordCount());
-  // All rows or none: a failure half-way leaves no partly converted table.
-  RunInTransaction(db, [&] {
-    progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] {
-      const QString isbn = rows.FieldByName("标准ISBN")->AsString();
-      if (isbn.isEmpty() || !isbn.contains(u'-')) return;
-      rows.Edit();
-      rows.FieldByName("标准ISBN")->SetAsString(shell::helpers::IsbnTo13(isbn));
-      rows.Post();
-    });
-  });
-  progress.Close();
-}
+void TfrmbookYb::ISBN131Click() { ConvertIsbnsTo13(*ADOQuery1.GetConnection(), QStringLiteral("书籍预编")); }
 
 }  // namespace catalogue::precataloguing
