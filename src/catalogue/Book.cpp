@@ -250,25 +250,11 @@ void Tfrmbook::SpeedButton1Click() {
 
 void Tfrmbook::DataSource1DataChange() {
   if (!fullMode_) return;
-  const DataSetState state = ADOQuery1.State();
-  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty() || state == DataSetState::Edit ||
-      state == DataSetState::Insert) {
-    ADOQuery4.Close();
-    ADOQuery5.Close();
-    Image1->SetVisible(false);
-    return;
-  }
+  if (!OpenLoanDetail(QStringLiteral("书籍"))) return;
   const platform::db::Field* cover = ADOQuery1.FindField(QStringLiteral("bookimage"));
   const QImage picture = cover && !cover->IsNull() ? QImage::fromData(cover->AsBytes(), "JPG") : QImage();
   Image1->SetPicture(picture);
   Image1->SetVisible(!picture.isNull());
-  const QString id = QString::number(ADOQuery1.FieldByName("ID")->AsLargeInt());
-  OpenSql(ADOQuery4,
-          "select * from [书籍资料],[读者资料],[书籍借阅清单] where [书籍资料].[ID]=[书籍借阅清单].[书籍索引] and "
-          "[读者资料].[读者编号]=[书籍借阅清单].[读者索引] and [书籍资料].[ID]=" + id);
-  OpenSql(ADOQuery5,
-          "select * from [书籍资料],[读者资料],[书籍归还清单] where [书籍资料].[ID]=[书籍归还清单].[书籍索引] and "
-          "[读者资料].[读者编号]=[书籍归还清单].[读者索引] and [书籍资料].[ID]=" + id + " order by [读者编号]");
 }
 
 void Tfrmbook::SpeedButton14Click() {
@@ -308,11 +294,7 @@ void Tfrmbook::CopyToWithdrawal(Query& withdrawal, const QString& reason) {
 
 void Tfrmbook::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  const bool lent = OneToOne() == 1
-                        ? ADOQuery1.FieldByName("在馆状态")->AsString() != QStringLiteral("在馆")
-                        : ADOQuery1.FieldByName("馆内剩余")->AsInteger() !=
-                              ADOQuery1.FieldByName("藏书总量")->AsInteger();
-  if (lent && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
+  if (CurrentLent(QStringLiteral("藏书总量")) && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
   if (MessageBox("是否确定继续删除图书：《" + ADOQuery1.FieldByName("书籍名称")->AsString() + "》？",

@@ -375,4 +375,29 @@ void ListWindow::RunBatch(const QString& sql, const std::function<void(Query&)>&
   RunRowsBatch(Db(), sql, eachRow);
 }
 
+bool ListWindow::OpenLoanDetail(const QString& kind) {
+  const platform::db::DataSetState state = ADOQuery1.State();
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty() || state == platform::db::DataSetState::Edit ||
+      state == platform::db::DataSetState::Insert) {
+    ADOQuery4.Close();
+    ADOQuery5.Close();
+    Image1->SetVisible(false);
+    return false;
+  }
+  const QString id = QString::number(ADOQuery1.FieldByName("ID")->AsLargeInt());
+  const QString items = "[" + kind + "资料]";
+  auto loans = [&](const QString& table) {
+    return "select * from " + items + ",[读者资料],[" + table + "] where " + items + ".[ID]=[" + table + "].[" + kind +
+           "索引] and [读者资料].[读者编号]=[" + table + "].[读者索引] and " + items + ".[ID]=" + id;
+  };
+  OpenSql(ADOQuery4, loans(kind + "借阅清单"));
+  OpenSql(ADOQuery5, loans(kind + "归还清单") + " order by [读者编号]");
+  return true;
+}
+
+bool ListWindow::CurrentLent(const QString& totalColumn) const {
+  return OneToOne() == 1 ? ADOQuery1.FieldByName("在馆状态")->AsString() != QStringLiteral("在馆")
+                         : ADOQuery1.FieldByName("馆内剩余")->AsInteger() != ADOQuery1.FieldByName(totalColumn)->AsInteger();
+}
+
 }  // namespace catalogue

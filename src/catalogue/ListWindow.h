@@ -121,6 +121,13 @@ class ListWindow : public platform::ui::TForm {
   // Page count and page buttons from ListRowCount, then the first ("f") or last page.
   void OpenFirstOrLast(const QString& start);
   void QuickSearch(const QString& column, const QString& value);
+  // The borrowers (ADOQuery4) and history (ADOQuery5) of the current row from the `kind`
+  // ("书籍", "期刊") loan tables; with no row, or one being edited, both close, the cover hides
+  // and the answer is false.
+  bool OpenLoanDetail(const QString& kind);
+  // True when a copy of the current row is out: not 在馆 (one row per copy) or fewer 馆内剩余
+  // than `totalColumn`.
+  bool CurrentLent(const QString& totalColumn) const;
   // Runs `eachRow` over the rows of `sql` in one transaction under a progress window.
   void RunBatch(const QString& sql, const std::function<void(platform::db::Query&)>& eachRow);
   QString Mark(bool on) const;

@@ -154,25 +154,11 @@ void TfrmqiKan::SpeedButton1Click() {
 }
 
 void TfrmqiKan::DataSource1DataChange() {
-  const DataSetState state = ADOQuery1.State();
-  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty() || state == DataSetState::Edit ||
-      state == DataSetState::Insert) {
-    ADOQuery4.Close();
-    ADOQuery5.Close();
-    Image1->SetVisible(false);
-    return;
-  }
+  if (!OpenLoanDetail(QStringLiteral("期刊"))) return;
   const QString file = ADOQuery1.FieldByName("图片")->AsString();
   const QImage picture = file.isEmpty() ? QImage() : QImage(platform::ProgramPath("bookpic/" + file));
   Image1->SetPicture(picture);
   Image1->SetVisible(!picture.isNull());
-  const QString id = QString::number(ADOQuery1.FieldByName("ID")->AsLargeInt());
-  OpenSql(ADOQuery4,
-          "select * from [期刊资料],[读者资料],[期刊借阅清单] where [期刊资料].[ID]=[期刊借阅清单].[期刊索引] and "
-          "[读者资料].[读者编号]=[期刊借阅清单].[读者索引] and [期刊资料].[id]=" + id);
-  OpenSql(ADOQuery5,
-          "select * from [期刊资料],[读者资料],[期刊归还清单] where [期刊资料].[ID]=[期刊归还清单].[期刊索引] and "
-          "[读者资料].[读者编号]=[期刊归还清单].[读者索引] and [期刊资料].[id]=" + id + " order by [读者编号]");
 }
 
 void TfrmqiKan::SpeedButton14Click() {
@@ -193,11 +179,7 @@ void TfrmqiKan::SpeedButton15Click() {
 
 void TfrmqiKan::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  const bool lent = OneToOne() == 1
-                        ? ADOQuery1.FieldByName("在馆状态")->AsString() != QStringLiteral("在馆")
-                        : ADOQuery1.FieldByName("馆内剩余")->AsInteger() !=
-                              ADOQuery1.FieldByName("馆藏总量")->AsInteger();
-  if (lent && MessageBox(QStringLiteral("此期刊已经被借出！是否继续删除？"), QStringLiteral("提示"),
+  if (CurrentLent(QStringLiteral("馆藏总量")) && MessageBox(QStringLiteral("此期刊已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
   if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？", mtConfirmation,
