@@ -458,13 +458,7 @@ bool TfrmAddBook::OfferCopy(const QString& column, const QString& value, const Q
   found.Open();
   if (found.IsEmpty()) return true;
   if (MessageBox(question, QStringLiteral("提示"), MB_YESNO | MB_ICONINFORMATION) != idYes) return true;
-  if (found.RecordCount() > 1) {
-    if (!shell::frmSelBook) return false;
-    shell::frmSelBook->DataSource1.SetDataSet(&found);
-    shell::frmSelBook->ShowModal();
-    shell::frmSelBook->DataSource1.SetDataSet(nullptr);
-    if (!shell::frmSelBook->Confirmed) return false;  // the focus stays
-  }
+  if (!shell::ChooseBookRow(found, nullptr, false)) return false;  // the focus stays
   CopyColumns(found, columns, false);
   if (copied) *copied = true;
   return true;
@@ -479,13 +473,7 @@ bool TfrmAddBook::TakePrecatalogued(const QString& isbn) {
   found.SetParams({isbn.trimmed()});
   found.Open();
   if (found.IsEmpty()) return false;
-  if (found.RecordCount() > 1) {
-    if (!shell::frmSelBook) return false;
-    shell::frmSelBook->DataSource1.SetDataSet(&found);
-    shell::frmSelBook->ShowModal();
-    shell::frmSelBook->DataSource1.SetDataSet(nullptr);
-    if (!shell::frmSelBook->Confirmed) return false;
-  }
+  if (!shell::ChooseBookRow(found, nullptr, false)) return false;
   CopyColumns(found, kPrecataloguedColumns, false);
   SetField(QStringLiteral("拼音"), shell::helpers::PinyinInitials(FieldText(QStringLiteral("书籍名称"))));
   const QString code = FieldText(QStringLiteral("中图分类"));
@@ -613,13 +601,7 @@ void TfrmAddBook::SpeedButton11Click() {
   found.SetParams({picker->SelectedNumber});
   found.Open();
   if (found.IsEmpty()) return;
-  if (found.RecordCount() > 1) {
-    if (!shell::frmSelBook) return;
-    shell::frmSelBook->DataSource1.SetDataSet(&found);
-    shell::frmSelBook->ShowModal();
-    shell::frmSelBook->DataSource1.SetDataSet(nullptr);
-    if (!shell::frmSelBook->Confirmed) return;
-  }
+  if (!shell::ChooseBookRow(found, nullptr, false)) return;
   if (!Editing()) return;
   SetNewBookDefaults(List(), false);
   CopyColumns(found, kWholeCopyColumns, false);
@@ -631,7 +613,7 @@ void TfrmAddBook::SpeedButton2Click() {
   if (file.isEmpty()) return;
   QImage picture(file);
   if (picture.isNull()) {
-    MessageBox(QStringLiteral("照片格式不对！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("照片格式不对！"));
     return;
   }
   // Every reader of the cover decodes JPEG, so any picture is stored as JPEG.

@@ -55,11 +55,8 @@ void SetBookListHooks(BookListHooks hooks) { Hooks() = std::move(hooks); }
 const BookListHooks& GetBookListHooks() { return Hooks(); }
 
 void SetNewBookDefaults(Query& query, bool withCopies) {
-  query.FieldByName("入库时间")->SetValue(platform::clock::Today());
-  query.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
-  if (!withCopies) return;
-  query.FieldByName("藏书总量")->SetAsInteger(1);
-  query.FieldByName("馆内剩余")->SetAsInteger(1);
+  if (withCopies) SetNewStockDefaults(query, "藏书总量", "馆内剩余");
+  else SetNewStockDefaults(query);
 }
 
 void PrepareNewBook(Tfrmbook& list) {
@@ -68,13 +65,9 @@ void PrepareNewBook(Tfrmbook& list) {
   SetNewBookDefaults(list.ADOQuery1);
 }
 
-Tfrmbook::Tfrmbook(Connection* connection) : ListWindow(connection, QStringLiteral("书籍资料")) {
+Tfrmbook::Tfrmbook(Connection* connection)
+    : ListWindow(connection, QStringLiteral("书籍资料"), QStringLiteral("frmbook"), QStringLiteral("书籍资料管理")) {
   frmbook = this;
-  SetName(QStringLiteral("frmbook"));
-  SetCaption(QStringLiteral("书籍资料管理"));
-  SetPosition(poDesktopCenter);
-  SetClientWidth(1000);
-  SetClientHeight(640);
   BuildLayout();
 }
 
@@ -84,30 +77,7 @@ Tfrmbook::~Tfrmbook() {
 
 void Tfrmbook::BuildLayout() {
   BuildToolBar();
-  SpeedButton13 = ToolButton("SpeedButton13", QStringLiteral("设置列选"));
-  SpeedButton14 = ToolButton("SpeedButton14", QStringLiteral("添加新书"));
-  SpeedButton15 = ToolButton("SpeedButton15", QStringLiteral("修改资料"));
-  SpeedButton16 = ToolButton("SpeedButton16", QStringLiteral("删除书籍"));
-  SpeedButton17 = ToolButton("SpeedButton17", QStringLiteral("删除选中"));
-  SpeedButton18 = ToolButton("SpeedButton18", QStringLiteral("选中操作"));
-  SpeedButton19 = ToolButton("SpeedButton19", QStringLiteral("高级查询"));
-  SpeedButton20 = ToolButton("SpeedButton20", QStringLiteral("显示全部"));
-  SpeedButton21 = ToolButton("SpeedButton21", QStringLiteral("打印书标"));
-  SpeedButton22 = ToolButton("SpeedButton22", QStringLiteral("设计书标"));
-  SpeedButton23 = ToolButton("SpeedButton23", QStringLiteral("报表打印"));
-  SpeedButton24 = ToolButton("SpeedButton24", QStringLiteral("导出数据"));
-  SpeedButton2 = ToolButton("SpeedButton2", QStringLiteral("批量修改"));
-  SpeedButton25 = ToolButton("SpeedButton25", QStringLiteral("退出操作"));
-  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
-  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
-  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
-  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
-  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
-  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
-  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
-  SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
-  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  BuildToolButtons({"添加新书", "删除书籍", "打印书标", "设计书标", "批量修改", false});
 
   // The selection, label print, label design, export and grid menus.
   BuildMarkMenu(QStringLiteral("【批量获取书籍名称拼音简码】"));
@@ -259,15 +229,15 @@ void Tfrmbook::elseFind(const QString& filter, const QString& start) {
 }
 
 void Tfrmbook::TreeView1Click() {
-  TTreeNode* node = TreeView1->Selected();
-  if (!node) return;
-  if (node->Text() == QStringLiteral("全部图书")) {
-    SpeedButton20Click();
-    return;
+  QString filter;
+  switch (ClickedClass(TreeView1->Selected(), QStringLiteral("中图分类"), &filter)) {
+    case ClassClick::All: SpeedButton20Click(); break;
+    case ClassClick::OneClass:
+      ListFilter = filter;
+      elseFind(ListFilter, QStringLiteral("f"));
+      break;
+    case ClassClick::Nothing: break;
   }
-  if (!node->Text().contains(u'*')) return;
-  ListFilter = ClassFilter(QStringLiteral("中图分类"), CaptionCode(node->Text()));
-  elseFind(ListFilter, QStringLiteral("f"));
 }
 
 void Tfrmbook::SpeedButton1Click() {
@@ -280,25 +250,11 @@ void Tfrmbook::SpeedButton1Click() {
 
 void Tfrmbook::DataSource1DataChange() {
   if (!fullMode_) return;
-  const DataSetState state = ADOQuery1.State();
-  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty() || state == DataSetState::Edit ||
-      state == DataSetState::Insert) {
-    ADOQuery4.Close();
-    ADOQuery5.Close();
-    Image1->SetVisible(false);
-    return;
-  }
+  if (!OpenLoanDetail(QStringLiteral("书籍"))) return;
   const platform::db::Field* cover = ADOQuery1.FindField(QStringLiteral("bookimage"));
   const QImage picture = cover && !cover->IsNull() ? QImage::fromData(cover->AsBytes(), "JPG") : QImage();
   Image1->SetPicture(picture);
   Image1->SetVisible(!picture.isNull());
-  const QString id = QString::number(ADOQuery1.FieldByName("ID")->AsLargeInt());
-  OpenSql(ADOQuery4,
-          "select * from [书籍资料],[读者资料],[书籍借阅清单] where [书籍资料].[ID]=[书籍借阅清单].[书籍索引] and "
-          "[读者资料].[读者编号]=[书籍借阅清单].[读者索引] and [书籍资料].[ID]=" + id);
-  OpenSql(ADOQuery5,
-          "select * from [书籍资料],[读者资料],[书籍归还清单] where [书籍资料].[ID]=[书籍归还清单].[书籍索引] and "
-          "[读者资料].[读者编号]=[书籍归还清单].[读者索引] and [书籍资料].[ID]=" + id + " order by [读者编号]");
 }
 
 void Tfrmbook::SpeedButton14Click() {
@@ -338,11 +294,7 @@ void Tfrmbook::CopyToWithdrawal(Query& withdrawal, const QString& reason) {
 
 void Tfrmbook::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  const bool lent = OneToOne() == 1
-                        ? ADOQuery1.FieldByName("在馆状态")->AsString() != QStringLiteral("在馆")
-                        : ADOQuery1.FieldByName("馆内剩余")->AsInteger() !=
-                              ADOQuery1.FieldByName("藏书总量")->AsInteger();
-  if (lent && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
+  if (CurrentLent(QStringLiteral("藏书总量")) && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
   if (MessageBox("是否确定继续删除图书：《" + ADOQuery1.FieldByName("书籍名称")->AsString() + "》？",
@@ -364,7 +316,7 @@ void Tfrmbook::SpeedButton17Click() {
   OpenSql(ADOQuery6, "select count(id) as 数量 from [书籍资料] where [选中]=" + Mark(true));
   const int n = IntegerText(ADOQuery6, "数量").toInt();
   if (n == 0) {
-    MessageBox(QStringLiteral("未选中记录！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("未选中记录！"));
     return;
   }
   const QString count = QString::number(n);
@@ -396,31 +348,11 @@ void Tfrmbook::N8Click() {
 }
 
 void Tfrmbook::N14Click() {
-  if (MessageBox(QStringLiteral("是否确定执行【批量获取书籍名称拼音简码】？"), QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONINFORMATION) != idYes)
-    return;
-  RunBatch(QStringLiteral("select 书籍编号,书籍名称,拼音,ID from [书籍资料] order by [书籍编号]"), [](Query& q) {
-    const QString title = q.FieldByName("书籍名称")->AsString();
-    if (title.isEmpty()) return;
-    q.Edit();
-    q.FieldByName("拼音")->SetAsString(shell::helpers::PinyinInitials(title.trimmed()));
-    q.Post();
-  });
+  FillPinyin(Db(), QStringLiteral("【批量获取书籍名称拼音简码】"), QStringLiteral("书籍资料"), QStringLiteral("书籍编号"),
+             QStringLiteral("书籍名称"));
 }
 
-void Tfrmbook::ISBN131Click() {
-  if (MessageBox(QStringLiteral("是否确定执行【批量修改ISBN为13位】？"), QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONINFORMATION) != idYes)
-    return;
-  RunBatch(QStringLiteral("select ID,标准ISBN from [书籍资料] order by ID"), [](Query& q) {
-    const QString isbn = q.FieldByName("标准ISBN")->AsString();
-    if (isbn.isEmpty() || !isbn.contains(u'-')) return;
-    const QString converted = shell::helpers::IsbnTo13(isbn);
-    q.Edit();
-    q.FieldByName("标准ISBN")->SetAsString(converted);
-    q.Post();
-  });
-}
+void Tfrmbook::ISBN131Click() { ConvertIsbnsTo13(Db(), QStringLiteral("书籍资料")); }
 
 void Tfrmbook::LabelClick(const QString& templateFile, bool design) {
   if (!Hooks().labels) return;
@@ -446,7 +378,7 @@ void Tfrmbook::N2Click() {
 void Tfrmbook::N18Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   if (ADOQuery1.FieldByName("在馆状态")->AsString() == QStringLiteral("在馆")) {
-    MessageBox(QStringLiteral("此书正在馆内！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("此书正在馆内！"));
     return;
   }
   if (Hooks().loans) Hooks().loans(ADOQuery1.FieldByName("书籍编号")->AsString(), false);

@@ -34,13 +34,13 @@ class Tfrmbook : public ListWindow {
   void elseFind(const QString& filter, const QString& start) override;
   void TreeView1Click() override;
   void SpeedButton1Click() override;  // search
-  void SpeedButton14Click();  // add
-  void SpeedButton15Click();  // edit
-  void SpeedButton16Click();  // delete one
-  void SpeedButton17Click();  // delete marked
-  void SpeedButton2Click();   // batch edit
-  void SpeedButton13Click();  // column chooser
-  void SpeedButton23Click();  // grid print
+  void SpeedButton14Click() override;  // add
+  void SpeedButton15Click() override;  // edit
+  void SpeedButton16Click() override;  // delete one
+  void SpeedButton17Click() override;  // delete marked
+  void SpeedButton2Click() override;  // batch edit
+  void SpeedButton13Click() override;  // column chooser
+  void SpeedButton23Click() override;  // grid print
   void N8Click() override;   // only the marked rows
   void N14Click() override;  // pinyin of every title
   void ISBN131Click();  // every hyphenated ISBN to 13 digits

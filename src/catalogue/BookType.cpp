@@ -81,7 +81,7 @@ void Tfrmbooktypesl::Button2Click() {
   frmbookType->ShowModal();
   QString error;
   if (!LoadTreeFile(TreeView1, platform::ProgramPath(QString::fromUtf8(kBookTreeCache)), &error))
-    MessageBox(error, QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(error);
 }
 
 }  // namespace catalogue

@@ -184,13 +184,11 @@ void TfrmAddCbs::BitBtn1Click() {
   DBEdit2->CommitPending();
   DBEdit3->CommitPending();
   if (DBEdit1->Text().isEmpty()) {
-    MessageBox(QStringLiteral("请输入ISBN！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit1->SetFocus();
+    Warn(QStringLiteral("请输入ISBN！"), DBEdit1);
     return;
   }
   if (DBEdit2->Text().isEmpty()) {
-    MessageBox(QStringLiteral("请输入出版社名称！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit2->SetFocus();
+    Warn(QStringLiteral("请输入出版社名称！"), DBEdit2);
     return;
   }
   // A refused post shows its error (the guard) and leaves the row pending here.

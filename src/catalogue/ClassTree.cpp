@@ -139,6 +139,14 @@ QString ClassFilter(const QString& column, const QString& code) {
          platform::db::Connection::QuoteText(code);
 }
 
+ClassClick ClickedClass(const TTreeNode* node, const QString& column, QString* filter) {
+  if (!node) return ClassClick::Nothing;
+  if (node->Text() == QStringLiteral("全部图书")) return ClassClick::All;
+  if (!node->Text().contains(u'*')) return ClassClick::Nothing;
+  *filter = ClassFilter(column, CaptionCode(node->Text()));
+  return ClassClick::OneClass;
+}
+
 void InsertClassRow(platform::db::Query& query, const QString& table, TTreeNode* node,
                     TTreeNode* parent) {
   const int parentId = parent && parent->Data().isValid() ? parent->Data().toInt() : 0;

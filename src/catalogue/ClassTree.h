@@ -56,4 +56,9 @@ void WriteTreeCache(const platform::ui::TTreeView* tree, const QString& cacheRel
 // " where left([column],L)='code'", the code quoted; L counts characters.
 QString ClassFilter(const QString& column, const QString& code);
 
+// What a click on a node of a list's class tree asks for: the whole list (the root "全部图书",
+// where the tree has one), the rows of one class (`filter` set for `column`), or nothing.
+enum class ClassClick { Nothing, All, OneClass };
+ClassClick ClickedClass(const platform::ui::TTreeNode* node, const QString& column, QString* filter);
+
 }  // namespace catalogue

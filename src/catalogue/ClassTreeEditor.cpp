@@ -48,7 +48,7 @@ void TClassDialog::FormShow() {
 
 void TClassDialog::BitBtn1Click() {
   if (Edit1->Text().isEmpty() || Edit2->Text().isEmpty()) {
-    MessageBox(QStringLiteral("分类号和分类名必须填写！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("分类号和分类名必须填写！"));
     (Edit1->Text().isEmpty() ? Edit1 : Edit2)->SetFocus();
     return;
   }

@@ -16,14 +16,14 @@ CoverFile ChooseCoverFile() {
   if (file.isEmpty()) return {};
   const QImage picture(file);
   if (picture.isNull()) {
-    MessageBox(QStringLiteral("图片格式不对！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("图片格式不对！"));
     return {};
   }
   const QString name = QFileInfo(file).fileName();
   const QString target = folder + "/" + name;
   // The chosen file itself may already be the copy.
   if (QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath() && !picture.save(target)) {
-    MessageBox("图片保存失败：" + target, QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn("图片保存失败：" + target);
     return {};
   }
   return {name, picture};

@@ -70,31 +70,31 @@ void TfrmEditPiliang::FormShow() {
 
 void TfrmEditPiliang::BitBtn1Click() {
   if (!CheckBox1->Checked() && !CheckBox2->Checked()) {
-    MessageBox(QStringLiteral("请选择要修改的字段！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("请选择要修改的字段！"));
     return;
   }
   platform::db::Connection& db = *ADOQuery1.GetConnection();
   if (CheckBox1->Checked()) {
     if (ComboBox1->Text() == ComboBox2->Text()) {
-      MessageBox(QStringLiteral("新位置和旧位置一样！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+      Warn(QStringLiteral("新位置和旧位置一样！"));
       return;
     }
     if (MessageBox(QStringLiteral("是否确定批量修改存放位置？"), QStringLiteral("提示"),
                    MB_YESNO | MB_ICONEXCLAMATION) != idYes)
       return;
     db.Execute("update 书籍资料 set 存放位置=? where 存放位置=?", {ComboBox2->Text(), ComboBox1->Text()});
-    MessageBox(QStringLiteral("存放位置修改成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    Inform(QStringLiteral("存放位置修改成功！"));
   }
   if (CheckBox2->Checked()) {
     if (ComboBox3->Text() == ComboBox4->Text()) {
-      MessageBox(QStringLiteral("新馆藏地和旧馆藏地一样！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+      Warn(QStringLiteral("新馆藏地和旧馆藏地一样！"));
       return;
     }
     if (MessageBox(QStringLiteral("是否确定批量修改馆藏地？"), QStringLiteral("提示"),
                    MB_YESNO | MB_ICONEXCLAMATION) != idYes)
       return;
     db.Execute("update 书籍资料 set 馆藏地=? where 馆藏地=?", {ComboBox4->Text(), ComboBox3->Text()});
-    MessageBox(QStringLiteral("馆藏地修改成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    Inform(QStringLiteral("馆藏地修改成功！"));
   }
 }
 

@@ -1,6 +1,12 @@
 #include "catalogue/ListParts.h"
 
 #include "catalogue/Transaction.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/ProgressRun.h"
+#include "shell/helpers/Isbn.h"
+#include "shell/helpers/Pinyin.h"
 
 namespace catalogue {
 
@@ -87,6 +93,48 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
   });
   ids_.clear();
   return deleted;
+}
+
+void SetNewStockDefaults(platform::db::Query& query, const char* copiesColumn, const char* remainingColumn) {
+  query.FieldByName("入库时间")->SetValue(platform::clock::Today());
+  query.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
+  if (!copiesColumn) return;
+  query.FieldByName(QString::fromUtf8(copiesColumn))->SetAsInteger(1);
+  query.FieldByName(QString::fromUtf8(remainingColumn))->SetAsInteger(1);
+}
+
+void RunRowsBatch(platform::db::Connection& db, const QString& sql,
+                  const std::function<void(platform::db::Query&)>& eachRow) {
+  platform::db::Query rows(&db);
+  platform::db::OpenSql(rows, sql);
+  shell::ProgressRun progress(rows.RecordCount());
+  // All rows or none: a failure half-way leaves no partly converted table.
+  RunInTransaction(db, [&] { progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] { eachRow(rows); }); });
+}
+
+void ConvertIsbnsTo13(platform::db::Connection& db, const QString& table) {
+  if (!AskYesNo(QStringLiteral("是否确定执行【批量修改ISBN为13位】？"), MB_ICONINFORMATION)) return;
+  RunRowsBatch(db, "select ID,标准ISBN from [" + table + "] order by ID", [](platform::db::Query& q) {
+    const QString isbn = q.FieldByName("标准ISBN")->AsString();
+    if (isbn.isEmpty() || !isbn.contains(u'-')) return;
+    q.Edit();
+    q.FieldByName("标准ISBN")->SetAsString(shell::helpers::IsbnTo13(isbn));
+    q.Post();
+  });
+}
+
+void FillPinyin(platform::db::Connection& db, const QString& command, const QString& table,
+                const QString& numberColumn, const QString& titleColumn) {
+  if (!AskYesNo("是否确定执行" + command + "？", MB_ICONINFORMATION)) return;
+  const QString sql = "select " + numberColumn + "," + titleColumn + ",拼音,ID from [" + table + "] order by [" +
+                      numberColumn + "]";
+  RunRowsBatch(db, sql, [titleColumn](platform::db::Query& q) {
+    const QString title = q.FieldByName(titleColumn)->AsString();
+    if (title.isEmpty()) return;
+    q.Edit();
+    q.FieldByName("拼音")->SetAsString(shell::helpers::PinyinInitials(title.trimmed()));
+    q.Post();
+  });
 }
 
 }  // namespace catalogue

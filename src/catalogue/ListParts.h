@@ -51,5 +51,17 @@ class MarkedRows {
 };
 // The first row's integer in `column`; empty when it cannot be read as one.
 QString IntegerText(platform::db::Query& q, const QString& column);
+// Runs `eachRow` over the rows of `sql` in one transaction under a progress window.
+void RunRowsBatch(platform::db::Connection& db, const QString& sql,
+                  const std::function<void(platform::db::Query&)>& eachRow);
+// After the user agreed: 标准ISBN of every row of `table` that has a hyphen, in its 13-digit form.
+void ConvertIsbnsTo13(platform::db::Connection& db, const QString& table);
+// After the user agreed to `command`: 拼音 of every row of `table`, the initials of `titleColumn`.
+void FillPinyin(platform::db::Connection& db, const QString& command, const QString& table,
+                const QString& numberColumn, const QString& titleColumn);
+// A new stock row: entered today, on the shelf, and, when `copiesColumn` and `remainingColumn`
+// are given, one copy of which one is in.
+void SetNewStockDefaults(platform::db::Query& query, const char* copiesColumn = nullptr,
+                         const char* remainingColumn = nullptr);
 
 }  // namespace catalogue

@@ -21,8 +21,13 @@ using namespace platform::ui;
 using platform::db::Connection;
 using platform::db::Query;
 
-ListWindow::ListWindow(Connection* connection, const QString& table)
+ListWindow::ListWindow(Connection* connection, const QString& table, const QString& name, const QString& caption)
     : ADOQuery1(connection), ADOQuery4(connection), ADOQuery5(connection), ADOQuery6(connection), table_(table) {
+  SetName(name);
+  SetCaption(caption);
+  SetPosition(poDesktopCenter);
+  SetClientWidth(1000);
+  SetClientHeight(640);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery4.SetReadOnly(true);
   ADOQuery5.SetReadOnly(true);
@@ -49,6 +54,35 @@ TSpeedButton* ListWindow::ToolButton(const char* name, const QString& caption) {
   b->SetBounds(toolLeft_, 6, 68, 32);
   toolLeft_ += 70;
   return b;
+}
+
+void ListWindow::BuildToolButtons(const ToolCaptions& captions) {
+  auto text = [](const char* caption) { return QString::fromUtf8(caption); };
+  SpeedButton13 = ToolButton("SpeedButton13", QStringLiteral("设置列选"));
+  SpeedButton14 = ToolButton("SpeedButton14", text(captions.add));
+  SpeedButton15 = ToolButton("SpeedButton15", QStringLiteral("修改资料"));
+  SpeedButton16 = ToolButton("SpeedButton16", text(captions.remove));
+  SpeedButton17 = ToolButton("SpeedButton17", QStringLiteral("删除选中"));
+  SpeedButton18 = ToolButton("SpeedButton18", QStringLiteral("选中操作"));
+  SpeedButton19 = ToolButton("SpeedButton19", QStringLiteral("高级查询"));
+  SpeedButton20 = ToolButton("SpeedButton20", QStringLiteral("显示全部"));
+  SpeedButton21 = ToolButton("SpeedButton21", text(captions.printLabels));
+  SpeedButton22 = ToolButton("SpeedButton22", text(captions.designLabels));
+  SpeedButton23 = ToolButton("SpeedButton23", QStringLiteral("报表打印"));
+  SpeedButton24 = ToolButton("SpeedButton24", QStringLiteral("导出数据"));
+  if (!captions.ownLast) SpeedButton2 = ToolButton("SpeedButton2", text(captions.own));
+  SpeedButton25 = ToolButton("SpeedButton25", QStringLiteral("退出操作"));
+  if (captions.ownLast) SpeedButton2 = ToolButton("SpeedButton2", text(captions.own));
+  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
+  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
+  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
+  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
+  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
+  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
+  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
+  SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
+  SpeedButton25->OnClick = [this](TObject*) { Close(); };
 }
 
 void ListWindow::BuildMarkMenu(const QString& pinyinCaption) {
@@ -302,8 +336,7 @@ void ListWindow::Button5Click() {
 
 void ListWindow::QuickSearch(const QString& column, const QString& value) {
   if (value.trimmed().isEmpty()) {
-    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入查询内容！"), Edit1);
     return;
   }
   // The typed text goes in quoted: the filter is reused in every page and total statement.
@@ -313,14 +346,9 @@ void ListWindow::QuickSearch(const QString& column, const QString& value) {
 }
 
 void ListWindow::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(&Db());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = table_;
-  frmFindTy->ShowModal();
-  if (!frmFindTy->Confirmed) return;
-  ListFilter = " where " + frmFindTy->WhereText;
+  const std::optional<QString> where = queries::AskWhere(frmFindTy, &Db(), table_, shell::SkinForm);
+  if (!where) return;
+  ListFilter = " where " + *where;
   elseFind(ListFilter, QStringLiteral("f"));
 }
 
@@ -344,11 +372,32 @@ void ListWindow::N12Click() {
 }
 
 void ListWindow::RunBatch(const QString& sql, const std::function<void(Query&)>& eachRow) {
-  Query rows(&Db());
-  OpenSql(rows, sql);
-  shell::ProgressRun progress(rows.RecordCount());
-  // All rows or none: a failure half-way leaves no partly converted table.
-  RunInTransaction(Db(), [&] { progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] { eachRow(rows); }); });
+  RunRowsBatch(Db(), sql, eachRow);
+}
+
+bool ListWindow::OpenLoanDetail(const QString& kind) {
+  const platform::db::DataSetState state = ADOQuery1.State();
+  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty() || state == platform::db::DataSetState::Edit ||
+      state == platform::db::DataSetState::Insert) {
+    ADOQuery4.Close();
+    ADOQuery5.Close();
+    Image1->SetVisible(false);
+    return false;
+  }
+  const QString id = QString::number(ADOQuery1.FieldByName("ID")->AsLargeInt());
+  const QString items = "[" + kind + "资料]";
+  auto loans = [&](const QString& table) {
+    return "select * from " + items + ",[读者资料],[" + table + "] where " + items + ".[ID]=[" + table + "].[" + kind +
+           "索引] and [读者资料].[读者编号]=[" + table + "].[读者索引] and " + items + ".[ID]=" + id;
+  };
+  OpenSql(ADOQuery4, loans(kind + "借阅清单"));
+  OpenSql(ADOQuery5, loans(kind + "归还清单") + " order by [读者编号]");
+  return true;
+}
+
+bool ListWindow::CurrentLent(const QString& totalColumn) const {
+  return OneToOne() == 1 ? ADOQuery1.FieldByName("在馆状态")->AsString() != QStringLiteral("在馆")
+                         : ADOQuery1.FieldByName("馆内剩余")->AsInteger() != ADOQuery1.FieldByName(totalColumn)->AsInteger();
 }
 
 }  // namespace catalogue

@@ -25,7 +25,9 @@ namespace catalogue {
 class ListWindow : public platform::ui::TForm {
   Q_OBJECT
  public:
-  ListWindow(platform::db::Connection* connection, const QString& table);
+  // The window `name` captioned `caption`, listing `table`.
+  ListWindow(platform::db::Connection* connection, const QString& table, const QString& name,
+             const QString& caption);
 
   // Counts and totals for `filter`, then opens the first ("f") or last page.
   virtual void elseFind(const QString& filter, const QString& start) = 0;
@@ -34,6 +36,13 @@ class ListWindow : public platform::ui::TForm {
   virtual void SpeedButton1Click() = 0;  // search
   virtual void N8Click() = 0;   // only the marked rows
   virtual void N14Click() = 0;  // pinyin of every title
+  virtual void SpeedButton13Click() = 0;  // column chooser
+  virtual void SpeedButton14Click() = 0;  // add
+  virtual void SpeedButton15Click() = 0;  // edit
+  virtual void SpeedButton16Click() = 0;  // delete one
+  virtual void SpeedButton17Click() = 0;  // delete marked
+  virtual void SpeedButton23Click() = 0;  // grid print
+  virtual void SpeedButton2Click() = 0;   // the list's own command
   void execSql();
   void Button2Click();  // first page
   void Button3Click();  // previous page
@@ -80,6 +89,13 @@ class ListWindow : public platform::ui::TForm {
   // The layout pieces, called in this order so the aligned panels stack alike.
   void BuildToolBar();
   platform::ui::TSpeedButton* ToolButton(const char* name, const QString& caption);
+  // The tool bar's buttons SpeedButton13..25 and SpeedButton2 with the captions that differ
+  // between the lists; the list's own command (SpeedButton2) stands before 退出操作, or after it.
+  struct ToolCaptions {
+    const char *add, *remove, *printLabels, *designLabels, *own;
+    bool ownLast;
+  };
+  void BuildToolButtons(const ToolCaptions& captions);
   // The selection menu under 选中操作; `pinyinCaption` names the title pinyin command.
   void BuildMarkMenu(const QString& pinyinCaption);
   void BuildExportMenu();
@@ -105,6 +121,13 @@ class ListWindow : public platform::ui::TForm {
   // Page count and page buttons from ListRowCount, then the first ("f") or last page.
   void OpenFirstOrLast(const QString& start);
   void QuickSearch(const QString& column, const QString& value);
+  // The borrowers (ADOQuery4) and history (ADOQuery5) of the current row from the `kind`
+  // ("书籍", "期刊") loan tables; with no row, or one being edited, both close, the cover hides
+  // and the answer is false.
+  bool OpenLoanDetail(const QString& kind);
+  // True when a copy of the current row is out: not 在馆 (one row per copy) or fewer 馆内剩余
+  // than `totalColumn`.
+  bool CurrentLent(const QString& totalColumn) const;
   // Runs `eachRow` over the rows of `sql` in one transaction under a progress window.
   void RunBatch(const QString& sql, const std::function<void(platform::db::Query&)>& eachRow);
   QString Mark(bool on) const;

@@ -57,7 +57,7 @@ void TfrmSelShubiao::Button1Click() {
   if (RadioButton2->Checked()) {
     const QString from = Edit1->Text().trimmed(), to = Edit2->Text().trimmed();
     if (from.isEmpty() || to.isEmpty()) {
-      MessageBox(QStringLiteral("请输入编号范围！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+      Warn(QStringLiteral("请输入编号范围！"));
       (from.isEmpty() ? Edit1 : Edit2)->SetFocus();
       return;
     }

@@ -409,7 +409,7 @@ void TfrmFindTy::SpeedButton7Click() {
   connection_->Execute(
       QStringLiteral("insert into [查询条件] ([表名称],[条件名称],[条件内容]) values (?,?,?)"),
       {TableList, name, text});
-  MessageBox(QStringLiteral("查询条件保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("查询条件保存成功！"));
 }
 
 void TfrmFindTy::SpeedButton8Click() {
@@ -422,6 +422,18 @@ void TfrmFindTy::SpeedButton8Click() {
   if (frmZhtj_->Confirmed) {
     Memo1->SetText(frmZhtj_->ADOQuery1.FieldByName(QStringLiteral("条件内容"))->AsString());
   }
+}
+
+std::optional<QString> AskWhere(TfrmFindTy*& finder, platform::db::Connection* connection, const QString& tables,
+                                const std::function<void(platform::ui::TForm*)>& made) {
+  if (!finder) {
+    finder = platform::ui::Application::Instance().CreateForm<TfrmFindTy>(connection);
+    if (made) made(finder);
+  }
+  finder->TableList = tables;
+  finder->ShowModal();
+  if (!finder->Confirmed) return std::nullopt;
+  return finder->WhereText;
 }
 
 }  // namespace queries

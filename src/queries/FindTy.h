@@ -3,6 +3,7 @@
 // an SQL condition, saved conditions per table list, and a picker of a column's values.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "editors/Editors.h"
@@ -93,5 +94,10 @@ class TfrmFindTy : public platform::ui::TForm {
   TfrmZhtj* frmZhtj_ = nullptr;
   bool ownsPicker_ = false;
 };
+
+// The query builder over `tables`, made on first use on `connection` and kept in `finder` (`made`
+// runs once on the new window); the condition built, or nothing when it was cancelled.
+std::optional<QString> AskWhere(TfrmFindTy*& finder, platform::db::Connection* connection, const QString& tables,
+                                const std::function<void(platform::ui::TForm*)>& made);
 
 }  // namespace queries

@@ -1,8 +1,9 @@
 #pragma once
 // The program's one set of shared helpers, gathered for the windows of every subsystem: the
 // session (library database, operator, stock mode, today), the "提示" boxes, control factories,
-// the Enter key, the create-once window, the progress loop, the list grid and reopening a query. A subsystem's
-// namespace takes them all with `using namespace shell::common;` instead of keeping its own copies.
+// the Enter key, the create-once window, the progress loop, the tool row, the list grid and
+// reopening a query. A subsystem's namespace takes them all with `using namespace shell::common;`
+// instead of keeping its own copies.
 #include "grid/ListGrid.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/ProgressRun.h"
 #include "shell/Session.h"
+#include "shell/ToolRow.h"
 
 namespace shell::common {
 
@@ -20,6 +22,7 @@ using shell::OperatorName;
 using shell::ProgressRun;
 using shell::SetLibrary;
 using shell::TodayText;
+using shell::ToolRow;
 
 using platform::ui::AskYesNo;
 using platform::ui::Inform;

@@ -179,8 +179,7 @@ void Tfrmlogin::FormShow() {
 void Tfrmlogin::BitBtn1Click() {
   const QString user = ComboBox1->Text();
   if (user.isEmpty()) {
-    MessageBox(QStringLiteral("请选择用户名！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    ComboBox1->SetFocus();
+    Warn(QStringLiteral("请选择用户名！"), ComboBox1);
     return;
   }
   // The name is bound (no typed text becomes SQL); the password is checked against its hash.

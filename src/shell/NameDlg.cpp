@@ -50,8 +50,7 @@ void TSysInfoFieldForm::FormShow() {
 
 void TSysInfoFieldForm::BitBtn1Click() {
   if (Edit1->Text().trimmed().isEmpty()) {
-    MessageBox(emptyMessage_, QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
+    Warn(emptyMessage_, Edit1);
     return;
   }
   platform::db::Field* field = ADOQuery1.FieldByName(column_);
@@ -59,14 +58,13 @@ void TSysInfoFieldForm::BitBtn1Click() {
   bool number = true;
   if (platform::db::IsIntegerType(field->DataType())) Edit1->Text().trimmed().toInt(&number);
   if (!number) {
-    MessageBox(column_ + QStringLiteral("必须是整数！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
+    Warn(column_ + QStringLiteral("必须是整数！"), Edit1);
     return;
   }
   ADOQuery1.Edit();
   field->SetText(Edit1->Text());
   ADOQuery1.Post();
-  MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("保存成功！"));
   Close();
 }
 

@@ -2,6 +2,10 @@
 
 #include <QStyle>
 
+#include "platform/db/DataSet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
+
 #include "grid/DBGridGx.h"
 
 namespace shell {
@@ -96,6 +100,18 @@ void TfrmSelBook::FormShow() { Confirmed = false; }
 void TfrmSelBook::Choose(bool confirmed) {
   Confirmed = confirmed;
   Close();
+}
+
+bool ChooseBookRow(platform::db::DataSet& rows, QWidget* below, bool make) {
+  if (rows.RecordCount() < 2) return true;
+  TfrmSelBook* picker = frmSelBook;
+  if (!picker && make) picker = platform::ui::Application::Instance().CreateForm<TfrmSelBook>();
+  if (!picker) return false;
+  if (below) platform::ui::PlaceBelow(picker, below);
+  picker->DataSource1.SetDataSet(&rows);
+  picker->ShowModal();
+  picker->DataSource1.SetDataSet(nullptr);
+  return picker->Confirmed;
 }
 
 }  // namespace shell

@@ -32,4 +32,8 @@ class TfrmSelBook : public platform::ui::TForm {
 
 extern TfrmSelBook* frmSelBook;
 
+// With more than one row in `rows` the picker lets the user choose (made first when missing and
+// `make`; placed under `below` when given). True when `rows` stands on the chosen or only row.
+bool ChooseBookRow(platform::db::DataSet& rows, QWidget* below = nullptr, bool make = true);
+
 }  // namespace shell

@@ -105,7 +105,7 @@ void TfrmClear::BitBtn1Click() {
         QStringLiteral("书籍归还清单"));
   clean(CheckBox2->Checked(), QStringLiteral("是否确定清理期刊归还记录？"),
         QStringLiteral("期刊归还清单"));
-  MessageBox(QStringLiteral("操作完成！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("操作完成！"));
   Close();
 }
 

@@ -104,7 +104,7 @@ void TfrmDaiLi::BitBtn1Click() {
     ini_->WriteInteger("setnet", "dl", 0);
   }
   dm->ApplyProxy();  // the proxy acts at once
-  MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("保存成功！"));
 }
 
 TfrmDaiLi::~TfrmDaiLi() {

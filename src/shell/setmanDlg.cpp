@@ -159,13 +159,11 @@ void TfrmSetMan::Button1Click() {
   ADOQuery1.UpdateRecord();  // what the edits and boxes hold goes to the row
   const QString user = ADOQuery1.FieldByName("用户名")->AsString();
   if (user.isEmpty()) {
-    MessageBox(QStringLiteral("请输入用户名！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit1->SetFocus();
+    Warn(QStringLiteral("请输入用户名！"), DBEdit1);
     return;
   }
   if (ADOQuery1.FieldByName("密码")->AsString().isEmpty()) {
-    MessageBox(QStringLiteral("请输入密码！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    DBEdit2->SetFocus();
+    Warn(QStringLiteral("请输入密码！"), DBEdit2);
     return;
   }
   // Login finds an operator by name: two rows of one name would share one login.
@@ -187,7 +185,7 @@ void TfrmSetMan::Button1Click() {
   if (!helpers::IsPasswordHash(password->AsString()))
     password->SetAsString(helpers::HashPassword(password->AsString()));
   ADOQuery1.Post();
-  MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("保存成功！"));
   SetEditing(false);
 }
 

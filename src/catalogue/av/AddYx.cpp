@@ -191,7 +191,7 @@ void TfrmAddYx::FormShow() {
   if (!editing) {
     Image1->Clear();
     Panel1->SetVisible(false);
-    MessageBox(QStringLiteral("没有可编辑的记录。"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("没有可编辑的记录。"));
     return;
   }
   if (shell::dm) {
@@ -217,7 +217,7 @@ void TfrmAddYx::ShowPicture() {
   // A picture that cannot be read is reported; the dialog still opens, without it.
   if (!Image1->LoadFromFile(platform::ProgramPath("bookpic/" + name))) {
     Panel1->SetVisible(false);
-    MessageBox("无法读取图片：" + name, QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn("无法读取图片：" + name);
     return;
   }
   Panel1->SetVisible(true);

@@ -49,11 +49,8 @@ TMenuItem* AddItem(TPopupMenu* menu, const char* name, const QString& caption,
 void SetYinXiangLabelHook(LabelHook hook) { Labels() = std::move(hook); }
 
 void SetNewItemDefaults(Query& query, bool withCopies) {
-  query.FieldByName("入库时间")->SetValue(platform::clock::Today());
-  query.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
-  if (!withCopies) return;
-  query.FieldByName("总数量")->SetAsInteger(1);
-  query.FieldByName("剩余数量")->SetAsInteger(1);
+  if (withCopies) SetNewStockDefaults(query, "总数量", "剩余数量");
+  else SetNewStockDefaults(query);
 }
 
 TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)

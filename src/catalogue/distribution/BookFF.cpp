@@ -9,7 +9,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "queries/Find.h"
+#include "shell/PickBelow.h"
 #include "shell/ProgressRun.h"
+#include "shell/ToolRow.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
@@ -195,8 +197,7 @@ void TfrmBookFF::SpeedButton1Click() {
       refusal = QStringLiteral("该读者已经过期！");
   }
   if (!refusal.isEmpty()) {
-    Warn(refusal);
-    Edit1->SetFocus();
+    Warn(refusal, Edit1);
     return;
   }
   if (ADOQuery1.FindField(QStringLiteral("读者姓名"))) Edit2->SetText(FieldText(ADOQuery1, "读者姓名"));
@@ -207,28 +208,19 @@ void TfrmBookFF::SpeedButton1Click() {
 void TfrmBookFF::SpeedButton2Click() {
   circulation::TfrmSelReader* picker = circulation::frmSelReader;
   if (!picker) picker = Application::Instance().CreateForm<circulation::TfrmSelReader>(ADOQuery1.GetConnection());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (!picker->Confirmed) return;
-  Edit1->SetText(picker->SelectedNumber);
-  SpeedButton1Click();
+  if (shell::PickNumberBelow(picker, Edit1, Edit1)) SpeedButton1Click();
 }
 
 void TfrmBookFF::BitBtn5Click() {
   shell::lists::TfrmSelBookLd* picker = shell::lists::frmSelBookLd;
   if (!picker) picker = Application::Instance().CreateForm<shell::lists::TfrmSelBookLd>(ADOQuery1.GetConnection());
-  PlaceBelow(picker, Edit3);
-  picker->ShowModal();
-  if (!picker->Confirmed) return;
-  Edit7->SetText(picker->SelectedNumber);
-  SpeedButton3Click();
+  if (shell::PickNumberBelow(picker, Edit3, Edit7)) SpeedButton3Click();
 }
 
 void TfrmBookFF::SpeedButton3Click() {
   int quantity = 0;
   if (Edit3->Text().trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入发放数量！"));
-    Edit3->SetFocus();
+    Warn(QStringLiteral("请输入发放数量！"), Edit3);
     return;
   }
   if (!ParseQuantity(Edit3->Text(), &quantity)) {
@@ -239,8 +231,7 @@ void TfrmBookFF::SpeedButton3Click() {
   }
   const QString number = Edit7->Text().trimmed();
   if (number.isEmpty()) {
-    Warn(QStringLiteral("请输入书籍编号！"));
-    Edit7->SetFocus();
+    Warn(QStringLiteral("请输入书籍编号！"), Edit7);
     return;
   }
   OpenSql(ADOQuery1, QStringLiteral("select * from [书籍资料] where [书籍编号]=?"), {number});
@@ -250,18 +241,9 @@ void TfrmBookFF::SpeedButton3Click() {
     Edit7->SetFocus();
     return;
   }
-  if (ADOQuery1.RecordCount() > 1) {
-    shell::TfrmSelBook* picker = shell::frmSelBook;
-    if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
-    PlaceBelow(picker, Edit7);
-    picker->DataSource1.SetDataSet(&ADOQuery1);
-    picker->ShowModal();
-    picker->DataSource1.SetDataSet(nullptr);
-    if (!picker->Confirmed) return;
-  }
+  if (!shell::ChooseBookRow(ADOQuery1, Edit7)) return;
   if (ADOQuery1.FieldByName("馆内剩余")->AsInteger() < quantity) {
-    Warn(QStringLiteral("此书馆内剩余数量小于发放数量！"));
-    Edit7->SetFocus();
+    Warn(QStringLiteral("此书馆内剩余数量小于发放数量！"), Edit7);
     return;
   }
   ListView1->AddItem(FieldText(ADOQuery1, "书籍编号"),
@@ -279,8 +261,7 @@ void TfrmBookFF::BitBtn2Click() {
 
 void TfrmBookFF::BitBtn1Click() {
   if (ListView1->Count() == 0) {
-    Warn(QStringLiteral("请输入书籍信息！"));
-    Edit7->SetFocus();
+    Warn(QStringLiteral("请输入书籍信息！"), Edit7);
     return;
   }
   if (!AskYesNo(QStringLiteral("是否确定书籍发放？"), MB_ICONEXCLAMATION)) return;
@@ -340,40 +321,27 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(c
   SetWindowState(wsMaximized);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 980, 38);
-  Panel1->SetAlign(alTop);
-  int left = 4;
-  auto button = [this, &left](const char* name, const QString& caption) {
-    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 30, caption);
-    left += 86;
-    return b;
-  };
-  auto separator = [this, &left](const char* name) {
-    auto* s = Make<TBevel>(Panel1, name, left, 6, 4, 26);
-    s->SetShape(bsLeftLine);
-    left += 8;
-    return s;
-  };
-  ToolButton2 = button("ToolButton2", QStringLiteral("书籍发放"));
-  ToolButton4 = separator("ToolButton4");
-  ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));
-  ToolButton12 = button("ToolButton12", QStringLiteral("批量删除"));
+  shell::ToolRow tools(this, "Panel1", 980);
+  Panel1 = tools.Panel();
+  ToolButton2 = tools.Button("ToolButton2", QStringLiteral("书籍发放"));
+  ToolButton4 = tools.Separator("ToolButton4");
+  ToolButton3 = tools.Button("ToolButton3", QStringLiteral("删除记录"));
+  ToolButton12 = tools.Button("ToolButton12", QStringLiteral("批量删除"));
   ToolButton12->SetVisible(false);
-  ToolButton13 = separator("ToolButton13");
-  ToolButton5 = button("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = button("ToolButton6", QStringLiteral("显示全部"));
-  ToolButton1 = button("ToolButton1", QStringLiteral("选择输出列"));
-  ToolButton8 = button("ToolButton8", QStringLiteral("导出数据"));
-  ToolButton9 = button("ToolButton9", QStringLiteral("报表打印"));
-  ToolButton11 = button("ToolButton11", QStringLiteral("退出操作"));
+  ToolButton13 = tools.Separator("ToolButton13");
+  ToolButton5 = tools.Button("ToolButton5", QStringLiteral("高级查询"));
+  ToolButton6 = tools.Button("ToolButton6", QStringLiteral("显示全部"));
+  ToolButton1 = tools.Button("ToolButton1", QStringLiteral("选择输出列"));
+  ToolButton8 = tools.Button("ToolButton8", QStringLiteral("导出数据"));
+  ToolButton9 = tools.Button("ToolButton9", QStringLiteral("报表打印"));
+  ToolButton11 = tools.Button("ToolButton11", QStringLiteral("退出操作"));
   ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
   ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
   ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
   ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
   ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
-  ToolButton8->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  ToolButton9->OnClick = [this](TObject*) { shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("书籍发放报表")); };
-  ToolButton11->OnClick = [this](TObject*) { Close(); };
+  shell::lists::WireListOutput(this, ToolButton9, ToolButton8, ToolButton11, PrintDBGridGx1,
+                               QStringLiteral("书籍发放报表"));
 
   Panel2 = Make<TPanel>(this, "Panel2", 0, 38, 980, 34);
   Panel2->SetAlign(alTop);
@@ -434,8 +402,7 @@ void TfrmBookFFman::ToolButton6Click() { Run(QStringLiteral("select * from [书�
 void TfrmBookFFman::SpeedButton1Click() {
   const QString text = Edit1->Text();
   if (text.trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入书籍编号或书籍名称！"));
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入书籍编号或书籍名称！"), Edit1);
     return;
   }
   Run(QStringLiteral("select * from [书籍发放] where [书籍编号]=?"), {text});
@@ -445,8 +412,7 @@ void TfrmBookFFman::SpeedButton1Click() {
 void TfrmBookFFman::SpeedButton2Click() {
   const QString text = Edit2->Text();
   if (text.trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入读者编号或读者名称！"));
-    Edit2->SetFocus();
+    Warn(QStringLiteral("请输入读者编号或读者名称！"), Edit2);
     return;
   }
   Run(QStringLiteral("select * from [书籍发放] where [读者编号] like ?"), {"%" + text + "%"});

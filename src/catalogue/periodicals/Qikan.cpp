@@ -39,12 +39,7 @@ PeriodicalLabelHook& LabelHook() {
 
 }  // namespace
 
-void SetNewPeriodicalDefaults(Query& query) {
-  query.FieldByName("入库时间")->SetValue(platform::clock::Today());
-  query.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
-  query.FieldByName("馆藏总量")->SetAsInteger(1);
-  query.FieldByName("馆内剩余")->SetAsInteger(1);
-}
+void SetNewPeriodicalDefaults(Query& query) { SetNewStockDefaults(query, "馆藏总量", "馆内剩余"); }
 
 void PrepareNewPeriodical(TfrmqiKan& list) {
   OpenSql(list.ADOQuery1, QStringLiteral("select * from [期刊资料] where [期刊编号]='0'"));
@@ -52,14 +47,10 @@ void PrepareNewPeriodical(TfrmqiKan& list) {
   SetNewPeriodicalDefaults(list.ADOQuery1);
 }
 
-TfrmqiKan::TfrmqiKan(Connection* connection) : ListWindow(connection, QStringLiteral("期刊资料")) {
+TfrmqiKan::TfrmqiKan(Connection* connection)
+    : ListWindow(connection, QStringLiteral("期刊资料"), QStringLiteral("frmqiKan"), QStringLiteral("期刊资料管理")) {
   frmqiKan = this;
-  SetName(QStringLiteral("frmqiKan"));
-  SetCaption(QStringLiteral("期刊资料管理"));
-  SetPosition(poDesktopCenter);
   SetWindowState(wsMaximized);
-  SetClientWidth(1000);
-  SetClientHeight(640);
   BuildLayout();
 }
 
@@ -69,32 +60,9 @@ TfrmqiKan::~TfrmqiKan() {
 
 void TfrmqiKan::BuildLayout() {
   BuildToolBar();
-  SpeedButton13 = ToolButton("SpeedButton13", QStringLiteral("设置列选"));
-  SpeedButton14 = ToolButton("SpeedButton14", QStringLiteral("添加期刊"));
-  SpeedButton15 = ToolButton("SpeedButton15", QStringLiteral("修改资料"));
-  SpeedButton16 = ToolButton("SpeedButton16", QStringLiteral("删除期刊"));
-  SpeedButton17 = ToolButton("SpeedButton17", QStringLiteral("删除选中"));
-  SpeedButton18 = ToolButton("SpeedButton18", QStringLiteral("选中操作"));
-  SpeedButton19 = ToolButton("SpeedButton19", QStringLiteral("高级查询"));
-  SpeedButton20 = ToolButton("SpeedButton20", QStringLiteral("显示全部"));
-  SpeedButton21 = ToolButton("SpeedButton21", QStringLiteral("打印条码"));
-  SpeedButton22 = ToolButton("SpeedButton22", QStringLiteral("条码设计"));
-  SpeedButton23 = ToolButton("SpeedButton23", QStringLiteral("报表打印"));
-  SpeedButton24 = ToolButton("SpeedButton24", QStringLiteral("导出数据"));
-  SpeedButton25 = ToolButton("SpeedButton25", QStringLiteral("退出操作"));
-  SpeedButton2 = ToolButton("SpeedButton2", QStringLiteral("期刊目录"));
+  BuildToolButtons({"添加期刊", "删除期刊", "打印条码", "条码设计", "期刊目录", true});
   SpeedButton21->OnClick = [this](TObject*) { SpeedButton21Click(); };
   SpeedButton22->OnClick = [this](TObject*) { SpeedButton22Click(); };
-  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
-  SpeedButton13->OnClick = [this](TObject*) { SpeedButton13Click(); };
-  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
-  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
-  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
-  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
-  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
-  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
-  SpeedButton23->OnClick = [this](TObject*) { SpeedButton23Click(); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
 
   BuildMarkMenu(QStringLiteral("【批量获取期刊名称拼音简码】"));
   BuildExportMenu();
@@ -186,25 +154,11 @@ void TfrmqiKan::SpeedButton1Click() {
 }
 
 void TfrmqiKan::DataSource1DataChange() {
-  const DataSetState state = ADOQuery1.State();
-  if (!ADOQuery1.Active() || ADOQuery1.IsEmpty() || state == DataSetState::Edit ||
-      state == DataSetState::Insert) {
-    ADOQuery4.Close();
-    ADOQuery5.Close();
-    Image1->SetVisible(false);
-    return;
-  }
+  if (!OpenLoanDetail(QStringLiteral("期刊"))) return;
   const QString file = ADOQuery1.FieldByName("图片")->AsString();
   const QImage picture = file.isEmpty() ? QImage() : QImage(platform::ProgramPath("bookpic/" + file));
   Image1->SetPicture(picture);
   Image1->SetVisible(!picture.isNull());
-  const QString id = QString::number(ADOQuery1.FieldByName("ID")->AsLargeInt());
-  OpenSql(ADOQuery4,
-          "select * from [期刊资料],[读者资料],[期刊借阅清单] where [期刊资料].[ID]=[期刊借阅清单].[期刊索引] and "
-          "[读者资料].[读者编号]=[期刊借阅清单].[读者索引] and [期刊资料].[id]=" + id);
-  OpenSql(ADOQuery5,
-          "select * from [期刊资料],[读者资料],[期刊归还清单] where [期刊资料].[ID]=[期刊归还清单].[期刊索引] and "
-          "[读者资料].[读者编号]=[期刊归还清单].[读者索引] and [期刊资料].[id]=" + id + " order by [读者编号]");
 }
 
 void TfrmqiKan::SpeedButton14Click() {
@@ -225,11 +179,7 @@ void TfrmqiKan::SpeedButton15Click() {
 
 void TfrmqiKan::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  const bool lent = OneToOne() == 1
-                        ? ADOQuery1.FieldByName("在馆状态")->AsString() != QStringLiteral("在馆")
-                        : ADOQuery1.FieldByName("馆内剩余")->AsInteger() !=
-                              ADOQuery1.FieldByName("馆藏总量")->AsInteger();
-  if (lent && MessageBox(QStringLiteral("此期刊已经被借出！是否继续删除？"), QStringLiteral("提示"),
+  if (CurrentLent(QStringLiteral("馆藏总量")) && MessageBox(QStringLiteral("此期刊已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
   if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？", mtConfirmation,
@@ -259,16 +209,8 @@ void TfrmqiKan::N8Click() {
 }
 
 void TfrmqiKan::N14Click() {
-  if (MessageBox(QStringLiteral("是否确定执行【批量获取期刊名称拼音简码】？"), QStringLiteral("提示"),
-                 MB_YESNO | MB_ICONINFORMATION) != idYes)
-    return;
-  RunBatch(QStringLiteral("select 期刊编号,期刊名称,拼音,ID from [期刊资料] order by [期刊编号]"), [](Query& q) {
-    const QString title = q.FieldByName("期刊名称")->AsString();
-    if (title.isEmpty()) return;
-    q.Edit();
-    q.FieldByName("拼音")->SetAsString(shell::helpers::PinyinInitials(title.trimmed()));
-    q.Post();
-  });
+  FillPinyin(Db(), QStringLiteral("【批量获取期刊名称拼音简码】"), QStringLiteral("期刊资料"), QStringLiteral("期刊编号"),
+             QStringLiteral("期刊名称"));
 }
 
 void TfrmqiKan::SpeedButton2Click() {

@@ -24,17 +24,17 @@ class TfrmqiKan : public ListWindow {
   void elseFind(const QString& filter, const QString& start) override;
   void TreeView1Click() override;
   void SpeedButton1Click() override;   // search
-  void SpeedButton14Click();  // add
-  void SpeedButton15Click();  // edit
-  void SpeedButton16Click();  // delete one
-  void SpeedButton17Click();  // delete marked
-  void SpeedButton13Click();  // column chooser
-  void SpeedButton23Click();  // grid print
+  void SpeedButton14Click() override;  // add
+  void SpeedButton15Click() override;  // edit
+  void SpeedButton16Click() override;  // delete one
+  void SpeedButton17Click() override;  // delete marked
+  void SpeedButton13Click() override;  // column chooser
+  void SpeedButton23Click() override;  // grid print
   void SpeedButton21Click();  // labels of the rows shown
   void SpeedButton22Click();  // design the label template
   void N8Click() override;   // only the marked rows
   void N14Click() override;  // pinyin of every title
-  void SpeedButton2Click();  // contents of every issue
+  void SpeedButton2Click() override;  // contents of every issue
   void N3Click();  // add contents to the current issue
   void N4Click();  // contents of the current issue
   void DataSource1DataChange() override;

@@ -55,11 +55,8 @@ TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
   SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
   SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
-  SpeedButton23->OnClick = [this](TObject*) {
-    shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("期刊目录报表"));
-  };
-  SpeedButton24->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
+                               QStringLiteral("期刊目录报表"));
 
   auto* search = new TPanel(this);
   search->SetName(QStringLiteral("Panel2"));
@@ -128,8 +125,7 @@ void TfrmqikanMulu::SpeedButton20Click() {
 void TfrmqikanMulu::SpeedButton3Click() {
   const QString v = Edit1->Text();
   if (v.trimmed().isEmpty()) {
-    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入查询内容！"), Edit1);
     return;
   }
   QString column = QStringLiteral("标题");
@@ -142,13 +138,9 @@ void TfrmqikanMulu::SpeedButton3Click() {
 }
 
 void TfrmqikanMulu::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = QStringLiteral("期刊目录");
-  frmFindTy->ShowModal();
-  if (frmFindTy->Confirmed) Load("select * from [期刊目录] where " + frmFindTy->WhereText);
+  const std::optional<QString> where =
+      queries::AskWhere(frmFindTy, ADOQuery1.GetConnection(), QStringLiteral("期刊目录"), shell::SkinForm);
+  if (where) Load("select * from [期刊目录] where " + *where);
 }
 
 void TfrmqikanMulu::SpeedButton14Click() {
@@ -257,15 +249,14 @@ void TfrmAddQikanMulu::SpeedButton6Click() {
       {"期刊名称", "请输入期刊名称！", DBEdit2}, {"期刊刊次", "请输入期刊刊次！", DBEdit10}, {"标题", "请输入期刊标题！", DBEdit1}};
   for (const auto& [column, message, edit] : required) {
     if (!FieldText(QString::fromUtf8(column)).isEmpty()) continue;
-    MessageBox(QString::fromUtf8(message), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    edit->SetFocus();
+    Warn(QString::fromUtf8(message), edit);
     return;
   }
   const QString title = FieldText(QStringLiteral("期刊名称"));
   const QString issue = FieldText(QStringLiteral("期刊刊次"));
   q.Post();  // a refused post shows the database's error; the row stays unsaved, the dialog open
   if (Caption() != QStringLiteral("添加期刊目录")) {
-    MessageBox(QStringLiteral("期刊目录修改成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+    Inform(QStringLiteral("期刊目录修改成功！"));
     Close();
     return;
   }

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
 #include "shell/ProgressRun.h"
+#include "shell/ToolRow.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Isbn.h"
 #include "shell/lists/ListServices.h"
@@ -40,13 +41,9 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   // The default of a new row is not a typed value: a row left untouched is dropped, not saved.
   ADOQuery1.OnNewRecord = [](platform::db::DataSet& q) { q.FieldByName("选中")->SetAsBoolean(false); };
 
-  Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 1000, 38);
-  Panel1->SetAlign(alTop);
-  int left = 4;
-  auto button = [this, &left](TSpeedButton*& b, const char* name, const QString& caption) {
-    b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 30, caption);
-    left += 86;
-  };
+  shell::ToolRow tools(this, "Panel1", 1000);
+  Panel1 = tools.Panel();
+  auto button = [&tools](TSpeedButton*& b, const char* name, const QString& caption) { b = tools.Button(name, caption); };
   button(SpeedButton14, "SpeedButton14", QStringLiteral("添加预编"));
   button(SpeedButton15, "SpeedButton15", QStringLiteral("保存资料"));
   button(SpeedButton16, "SpeedButton16", QStringLiteral("删除书籍"));
@@ -63,11 +60,8 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
   SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
   SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
-  SpeedButton23->OnClick = [this](TObject*) {
-    shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("书籍预编报表"));
-  };
-  SpeedButton24->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
+                               QStringLiteral("书籍预编报表"));
 
   PopupMenu3 = new TPopupMenu(this);
   auto item = [this](const char* name, const QString& caption, std::function<void()> run) {
@@ -174,21 +168,18 @@ void TfrmbookYb::FormClose(TCloseAction&) {
 void TfrmbookYb::SpeedButton20Click() { Run(QStringLiteral("select * from [书籍预编] order by [标准ISBN]")); }
 
 void TfrmbookYb::TreeView1Click() {
-  TTreeNode* node = TreeView1->Selected();
-  if (!node) return;
-  if (node->Text() == QStringLiteral("全部图书")) {
-    SpeedButton20Click();
-    return;
+  QString filter;
+  switch (ClickedClass(TreeView1->Selected(), QStringLiteral("中图分类"), &filter)) {
+    case ClassClick::All: SpeedButton20Click(); break;
+    case ClassClick::OneClass: Run("select * from [书籍预编]" + filter); break;
+    case ClassClick::Nothing: break;
   }
-  if (!node->Text().contains(u'*')) return;
-  Run("select * from [书籍预编]" + ClassFilter(QStringLiteral("中图分类"), CaptionCode(node->Text())));
 }
 
 void TfrmbookYb::SpeedButton1Click() {
   const QString text = Edit1->Text().trimmed();
   if (text.isEmpty()) {
-    Warn(QStringLiteral("请输入查询内容！"));
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入查询内容！"), Edit1);
     return;
   }
   const QString column = RadioButton3->Checked() ? QStringLiteral("书籍名称") : QStringLiteral("标准ISBN");
@@ -197,13 +188,9 @@ void TfrmbookYb::SpeedButton1Click() {
 }
 
 void TfrmbookYb::SpeedButton19Click() {
-  if (!frmFindTy_) {
-    frmFindTy_ = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy_);
-  }
-  frmFindTy_->TableList = QStringLiteral("书籍预编");
-  frmFindTy_->ShowModal();
-  if (frmFindTy_->Confirmed) Run("select * from [书籍预编] where " + frmFindTy_->WhereText);
+  const std::optional<QString> where =
+      queries::AskWhere(frmFindTy_, ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), shell::SkinForm);
+  if (where) Run("select * from [书籍预编] where " + *where);
 }
 
 void TfrmbookYb::SpeedButton14Click() {
@@ -271,23 +258,6 @@ void TfrmbookYb::N12Click() {
   SpeedButton20Click();
 }
 
-void TfrmbookYb::ISBN131Click() {
-  if (!AskYesNo(QStringLiteral("是否确定执行【批量修改ISBN为13位】？"), MB_ICONINFORMATION)) return;
-  platform::db::Connection& db = *ADOQuery1.GetConnection();
-  Query rows(&db);
-  OpenSql(rows, QStringLiteral("select ID,标准ISBN from [书籍预编] order by ID"));
-  shell::ProgressRun progress(rows.RecordCount());
-  // All rows or none: a failure half-way leaves no partly converted table.
-  RunInTransaction(db, [&] {
-    progress.EachRow(rows, QStringLiteral("系统正在执行操作... "), [&] {
-      const QString isbn = rows.FieldByName("标准ISBN")->AsString();
-      if (isbn.isEmpty() || !isbn.contains(u'-')) return;
-      rows.Edit();
-      rows.FieldByName("标准ISBN")->SetAsString(shell::helpers::IsbnTo13(isbn));
-      rows.Post();
-    });
-  });
-  progress.Close();
-}
+void TfrmbookYb::ISBN131Click() { ConvertIsbnsTo13(*ADOQuery1.GetConnection(), QStringLiteral("书籍预编")); }
 
 }  // namespace catalogue::precataloguing

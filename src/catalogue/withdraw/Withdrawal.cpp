@@ -9,7 +9,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
+#include "shell/PickBelow.h"
 #include "shell/ProgressRun.h"
+#include "shell/ToolRow.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
@@ -167,11 +169,7 @@ void TWithdrawDialog::FormShow() {
 
 void TWithdrawDialog::BitBtn5Click() {
   shell::lists::TNumberPicker* picker = kind_.picker(ADOQuery1.GetConnection());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (!picker->Confirmed) return;
-  Edit1->SetText(picker->SelectedNumber);
-  SpeedButton2Click();
+  if (shell::PickNumberBelow(picker, Edit1, Edit1)) SpeedButton2Click();
 }
 
 void TWithdrawDialog::SpeedButton2Click() {
@@ -186,15 +184,7 @@ void TWithdrawDialog::SpeedButton2Click() {
     notFound();
     return;
   }
-  if (ADOQuery1.RecordCount() > 1 && kind_.pickOnDuplicates) {
-    shell::TfrmSelBook* picker = shell::frmSelBook;
-    if (!picker) picker = Application::Instance().CreateForm<shell::TfrmSelBook>();
-    PlaceBelow(picker, Edit1);
-    picker->DataSource1.SetDataSet(&ADOQuery1);
-    picker->ShowModal();
-    picker->DataSource1.SetDataSet(nullptr);
-    if (!picker->Confirmed) return;
-  }
+  if (kind_.pickOnDuplicates && !shell::ChooseBookRow(ADOQuery1, Edit1)) return;
   for (int i = 0; i < kind_.shown.size(); ++i)
     if (const platform::db::Field* f = ADOQuery1.FindField(kind_.shown[i])) Fields[i]->SetText(f->AsString());
   const platform::db::Field* status = ADOQuery1.FindField(QStringLiteral("在馆状态"));
@@ -212,8 +202,7 @@ void TWithdrawDialog::BitBtn1Click() {
   const bool looked = ADOQuery1.Active() && !ADOQuery1.IsEmpty() &&
                       ADOQuery1.FieldByName(kind_.number)->AsString().trimmed() == number;
   if (number.isEmpty() || Fields[0]->Text().trimmed().isEmpty() || !looked) {
-    Warn("请查找要注销的" + kind_.noun + "！");
-    Edit1->SetFocus();
+    Warn("请查找要注销的" + kind_.noun + "！", Edit1);
     return;
   }
   if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
@@ -247,36 +236,24 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   SetWindowState(wsMaximized);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  Panel1 = Make<TPanel>(this, "Panel1", 0, 0, 980, 38);
-  Panel1->SetAlign(alTop);
-  int left = 4;
-  auto button = [this, &left](const char* name, const QString& caption) {
-    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 30, caption);
-    left += 86;
-    return b;
-  };
-  auto separator = [this, &left](const char* name) {
-    auto* s = Make<TBevel>(Panel1, name, left, 6, 4, 26);
-    s->SetShape(bsLeftLine);
-    left += 8;
-    return s;
-  };
-  ToolButton2 = button("ToolButton2", kind.noun + QStringLiteral("注销"));
+  shell::ToolRow tools(this, "Panel1", 980);
+  Panel1 = tools.Panel();
+  ToolButton2 = tools.Button("ToolButton2", kind.noun + QStringLiteral("注销"));
   const QString restore = kind.batch ? QStringLiteral("单个上架") : kind.noun + QStringLiteral("上架");
-  ToolButton14 = button("ToolButton14", restore);
-  ToolButton15 = button("ToolButton15", QStringLiteral("批量上架"));
-  ToolButton4 = separator("ToolButton4");
-  ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));
-  ToolButton12 = button("ToolButton12", QStringLiteral("删除全部"));
-  ToolButton13 = separator("ToolButton13");
-  ToolButton5 = button("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = button("ToolButton6", QStringLiteral("显示全部"));
-  ToolButton7 = separator("ToolButton7");
-  ToolButton1 = button("ToolButton1", QStringLiteral("选择输出列"));
-  ToolButton8 = button("ToolButton8", QStringLiteral("导出数据"));
-  ToolButton9 = button("ToolButton9", QStringLiteral("报表打印"));
-  ToolButton10 = separator("ToolButton10");
-  ToolButton11 = button("ToolButton11", QStringLiteral("退出操作"));
+  ToolButton14 = tools.Button("ToolButton14", restore);
+  ToolButton15 = tools.Button("ToolButton15", QStringLiteral("批量上架"));
+  ToolButton4 = tools.Separator("ToolButton4");
+  ToolButton3 = tools.Button("ToolButton3", QStringLiteral("删除记录"));
+  ToolButton12 = tools.Button("ToolButton12", QStringLiteral("删除全部"));
+  ToolButton13 = tools.Separator("ToolButton13");
+  ToolButton5 = tools.Button("ToolButton5", QStringLiteral("高级查询"));
+  ToolButton6 = tools.Button("ToolButton6", QStringLiteral("显示全部"));
+  ToolButton7 = tools.Separator("ToolButton7");
+  ToolButton1 = tools.Button("ToolButton1", QStringLiteral("选择输出列"));
+  ToolButton8 = tools.Button("ToolButton8", QStringLiteral("导出数据"));
+  ToolButton9 = tools.Button("ToolButton9", QStringLiteral("报表打印"));
+  ToolButton10 = tools.Separator("ToolButton10");
+  ToolButton11 = tools.Button("ToolButton11", QStringLiteral("退出操作"));
   if (!kind.batch) {
     ToolButton15->SetVisible(false);
     ToolButton12->SetVisible(false);
@@ -289,11 +266,8 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
   ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
   ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
-  ToolButton8->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  ToolButton9->OnClick = [this](TObject*) {
-    shell::lists::PrintGrid(PrintDBGridGx1, kind_.noun + QStringLiteral("注销报表"));
-  };
-  ToolButton11->OnClick = [this](TObject*) { Close(); };
+  shell::lists::WireListOutput(this, ToolButton9, ToolButton8, ToolButton11, PrintDBGridGx1,
+                               kind.noun + QStringLiteral("注销报表"));
 
   Panel2 = Make<TPanel>(this, "Panel2", 0, 38, 980, 34);
   Panel2->SetAlign(alTop);
@@ -347,8 +321,7 @@ void TWithdrawnList::ToolButton6Click() {
 void TWithdrawnList::SpeedButton1Click() {
   const QString text = Edit1->Text();
   if (text.trimmed().isEmpty()) {
-    Warn("请输入" + kind_.noun + "编号或" + kind_.noun + "名称！");
-    Edit1->SetFocus();
+    Warn("请输入" + kind_.noun + "编号或" + kind_.noun + "名称！", Edit1);
     return;
   }
   Run("select * from [" + kind_.archive + "] where [" + kind_.number + "]=?", {text});

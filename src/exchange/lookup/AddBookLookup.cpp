@@ -50,7 +50,7 @@ bool ListReady() { return catalogue::frmbook && shell::dm; }
 // A remote catalogue search needs a remote catalogue: say so when none is set up.
 bool RemoteReady() {
   if (shell::RemoteServer().Configured()) return true;
-  MessageBox(shell::RemoteNotConfiguredText(), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(shell::RemoteNotConfiguredText());
   return false;
 }
 
@@ -71,8 +71,7 @@ bool PickRemoteRow(Query& rows, TRemotePicker* picker) {
 void SpeedButton8Click(TfrmAddBook& form) {
   const QString isbn = form.Edit2->Text().trimmed();
   if (isbn.isEmpty() || isbn.size() < 10) {
-    MessageBox(QStringLiteral("请输入13位ISBN号，不需要横线！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    form.Edit2->SetFocus();
+    Warn(QStringLiteral("请输入13位ISBN号，不需要横线！"), form.Edit2);
     return;
   }
   if (!ListReady()) return;
@@ -151,8 +150,7 @@ void SpeedButton16Click(TfrmAddBook& form) {
                            : platform::text::GbkLength(title) < 4 ? QStringLiteral("书名太短！")
                                                                         : QString();
   if (!tooShort.isEmpty()) {
-    MessageBox(tooShort, QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    form.Edit12->SetFocus();
+    Warn(tooShort, form.Edit12);
     return;
   }
   if (!ListReady() || !RemoteReady()) return;
@@ -162,11 +160,11 @@ void SpeedButton16Click(TfrmAddBook& form) {
   switch (FindBookinfoByTitle(remote, rows, title)) {
     case Outcome::Unreachable:
       progress.Close();
-      MessageBox(QStringLiteral("连接主服务器失败，请关闭软件尝试重新连接！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+      Inform(QStringLiteral("连接主服务器失败，请关闭软件尝试重新连接！"));
       return;
     case Outcome::NoRows:
       progress.Close();
-      MessageBox(QStringLiteral("未找到匹配记录！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+      Inform(QStringLiteral("未找到匹配记录！"));
       return;
     case Outcome::Rows:
       break;
@@ -188,7 +186,7 @@ void Button12Click(TfrmAddBook& form) {
     if (base.isEmpty()) throw platform::web::HttpError(platform::web::HttpError::Kind::BadUrl, {});
     const platform::web::Response r = platform::web::Get(BookApiUrl(base, isbn, QLatin1String(kBookApiMainFields)));
     if (r.status == 404) {
-      MessageBox(QStringLiteral("未找到匹配记录！请尝试连接其他服务器！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+      Warn(QStringLiteral("未找到匹配记录！请尝试连接其他服务器！"));
       return;
     }
     // Any other failing status is no answer either: the record stays as it was.

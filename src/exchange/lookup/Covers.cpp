@@ -177,7 +177,7 @@ void Button1Click(TfrmAddBook& form, bool asked) {
   }
   if (mode != 1) return;
   if (SiteBase().isEmpty()) {
-    if (asked) MessageBox(QStringLiteral("未设置封面图片网站的地址！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    if (asked) Warn(QStringLiteral("未设置封面图片网站的地址！"));
     return;
   }
   QPointer<TfrmAddBook> alive(&form);

@@ -262,7 +262,7 @@ class OpacLookup : public QObject {
     using namespace platform::ui;
     if (!notFound_.isEmpty() || marcLines_.isEmpty()) {
       progress.reset();
-      MessageBox(QStringLiteral("未找到匹配记录！请尝试连接其他服务器！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+      Inform(QStringLiteral("未找到匹配记录！请尝试连接其他服务器！"));
       return;
     }
     TfrmSelWebBook* picker = frmSelWebBook;

@@ -67,7 +67,7 @@ void TfrmSelWebBook::FormShow() {
 
 void TfrmSelWebBook::SpeedButton5Click() {
   if (SelectedIndex() < 0) {
-    MessageBox(QStringLiteral("请选中一条记录！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("请选中一条记录！"));
     return;
   }
   Confirmed = true;

@@ -141,8 +141,7 @@ void TCatalogueFindForm::BuildReaderTypes() {
 void TCatalogueFindForm::SpeedButton1Click() {
   const QString v = Edit1->Text();
   if (v.trimmed().isEmpty()) {
-    MessageBox(QStringLiteral("请输入查询内容！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    Edit1->SetFocus();
+    Warn(QStringLiteral("请输入查询内容！"), Edit1);
     return;
   }
   int i = RadioButton2->Checked() ? 1 : RadioButton3->Checked() ? 2 : 0;
@@ -169,14 +168,8 @@ void TCatalogueFindForm::TreeView1Click() {
 }
 
 void TCatalogueFindForm::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = kind_.table;
-  frmFindTy->ShowModal();
-  if (!frmFindTy->Confirmed) return;
-  Run("select * from [" + kind_.table + "] where " + frmFindTy->WhereText);
+  const std::optional<QString> where = queries::AskWhere(frmFindTy, ADOQuery1.GetConnection(), kind_.table, shell::SkinForm);
+  if (where) Run("select * from [" + kind_.table + "] where " + *where);
 }
 
 void TCatalogueFindForm::SpeedButton20Click() {

@@ -112,7 +112,7 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
   dialog->WithFine = nullptr;
   if (loanGone) return true;  // the list is read again without the closed loan
   if (!dialog->Confirmed) return false;
-  MessageBox(QStringLiteral("操作成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("操作成功！"));
   return true;
 }
 

@@ -127,8 +127,7 @@ void TLoanFindForm::FormShow() {
 
 void TLoanFindForm::Search(TEdit* box, const QString& column, const QString& message) {
   if (box->Text().trimmed().isEmpty()) {
-    MessageBox(message, QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    box->SetFocus();
+    Warn(message, box);
     return;
   }
   // The number as typed, bound: a quote in it is part of the number.
@@ -162,15 +161,10 @@ void TLoanFindForm::BitBtn6Click() {
 }
 
 void TLoanFindForm::SpeedButton19Click() {
-  if (!frmFindTy) {
-    frmFindTy = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy);
-  }
-  frmFindTy->TableList = kind_.itemTable + ",读者资料," + kind_.eventTable;
-  frmFindTy->ShowModal();
-  if (!frmFindTy->Confirmed) return;
+  const std::optional<QString> where = queries::AskWhere(
+      frmFindTy, ADOQuery1.GetConnection(), kind_.itemTable + ",读者资料," + kind_.eventTable, shell::SkinForm);
   // One term, so an 或者 in the condition cannot loosen the join.
-  RunTail(" and (" + frmFindTy->WhereText + ")");
+  if (where) RunTail(" and (" + *where + ")");
 }
 
 void TLoanFindForm::SpeedButton20Click() { RunTail(kind_.showAllTail); }

@@ -124,14 +124,8 @@ void TLabelListForm::TreeView1Click() {
 }
 
 void TLabelListForm::SpeedButton19Click() {
-  if (!frmFindTy_) {
-    frmFindTy_ = Application::Instance().CreateForm<queries::TfrmFindTy>(ADOQuery1.GetConnection());
-    shell::SkinForm(frmFindTy_);
-  }
-  frmFindTy_->TableList = table_;
-  frmFindTy_->ShowModal();
-  if (!frmFindTy_->Confirmed) return;
-  OpenList("select * from [" + table_ + "] where " + frmFindTy_->WhereText);
+  const std::optional<QString> where = queries::AskWhere(frmFindTy_, ADOQuery1.GetConnection(), table_, shell::SkinForm);
+  if (where) OpenList("select * from [" + table_ + "] where " + *where);
 }
 
 QString TLabelListForm::ChosenTemplate() const {

@@ -117,8 +117,7 @@ void TfrmpSelf::BitBtn1Click() {
     bool ok = false;
     if (!t.isEmpty()) *out = t.toLongLong(&ok);
     if (t.isEmpty() || !ok) {
-      MessageBox(QString::fromUtf8(t.isEmpty() ? empty : wrong), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-      e->SetFocus();
+      Warn(QString::fromUtf8(t.isEmpty() ? empty : wrong), e);
       return false;
     }
     return true;

@@ -10,6 +10,8 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Yulan2.h"
 #include "shell/lists/SelectItem.h"
@@ -186,6 +188,14 @@ void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title) {
 void PrintGrid(grid::TPrintDBGridGx& printer, const QString& title) {
   SetPrintHeader(printer, title);
   shell::PreviewGridPrint(printer);
+}
+
+void WireListOutput(platform::ui::TForm* form, platform::ui::TSpeedButton* print,
+                    platform::ui::TSpeedButton* exportButton, platform::ui::TSpeedButton* close,
+                    grid::TPrintDBGridGx& printer, const QString& title) {
+  print->OnClick = [&printer, title](platform::ui::TObject*) { PrintGrid(printer, title); };
+  exportButton->OnClick = [&printer](platform::ui::TObject*) { ExportGrid(printer.DBGridGx(), ExportKind::Excel); };
+  close->OnClick = [form](platform::ui::TObject*) { form->Close(); };
 }
 
 }  // namespace shell::lists

@@ -14,6 +14,10 @@ class QPainter;
 namespace platform::db {
 class DataSet;
 }
+namespace platform::ui {
+class TForm;
+class TSpeedButton;
+}
 namespace grid {
 class TColumnGx;
 class TCustomDBGridGx;
@@ -83,5 +87,11 @@ void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title);
 // The print command: the header above, then the whole grid in a fresh preview window, shown
 // modal and destroyed when it closes.
 void PrintGrid(grid::TPrintDBGridGx& printer, const QString& title);
+
+// The output and leave buttons every list window has: print the grid under `title`, export it to
+// Excel, close the window.
+void WireListOutput(platform::ui::TForm* form, platform::ui::TSpeedButton* print,
+                    platform::ui::TSpeedButton* exportButton, platform::ui::TSpeedButton* close,
+                    grid::TPrintDBGridGx& printer, const QString& title);
 
 }  // namespace shell::lists

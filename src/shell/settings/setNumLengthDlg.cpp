@@ -119,8 +119,7 @@ void TfrmSetNumLength::BitBtn2Click() { Close(); }
 
 void TfrmSetNumLength::BitBtn1Click() {
   auto refuse = [](const char* text, TEdit* focus) {
-    MessageBox(QString::fromUtf8(text), QStringLiteral("提示"), MB_ICONEXCLAMATION);
-    focus->SetFocus();
+    Warn(QString::fromUtf8(text), focus);
   };
   for (int g = 0; g < 3; ++g) {
     TEdit* width = Edits[g * 4];
@@ -148,7 +147,7 @@ void TfrmSetNumLength::BitBtn1Click() {
     }
   }
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) {
-    MessageBox(QStringLiteral("系统信息表中没有记录，无法保存！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("系统信息表中没有记录，无法保存！"));
     return;
   }
   try {
@@ -163,7 +162,7 @@ void TfrmSetNumLength::BitBtn1Click() {
     MessageBox(QStringLiteral("保存失败：") + e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
-  MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("保存成功！"));
   Close();
 }
 

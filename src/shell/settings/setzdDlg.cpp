@@ -106,13 +106,13 @@ bool TfrmSetZd::PostPending(bool dropBlankNew) {
       ADOQuery1.Cancel();
       return true;
     }
-    MessageBox(QStringLiteral("项目名称不能为空！"), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("项目名称不能为空！"));
     return false;
   }
   try {
     ADOQuery1.Post();
   } catch (const DbError& e) {
-    MessageBox(QStringLiteral("保存失败：") + e.Message(), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("保存失败：") + e.Message());
     return false;
   }
   return true;
@@ -175,7 +175,7 @@ void TfrmSetZd::SpeedButton3Click() {
   try {
     ADOQuery1.Delete();
   } catch (const DbError& e) {
-    MessageBox(QStringLiteral("删除失败：") + e.Message(), QStringLiteral("提示"), MB_ICONEXCLAMATION);
+    Warn(QStringLiteral("删除失败：") + e.Message());
   }
 }
 

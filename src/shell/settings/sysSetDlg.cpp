@@ -255,7 +255,7 @@ void TfrmsysSet::DirectoryListBox1Change() { Edit6->SetText(DirectoryListBox1->D
 void TfrmsysSet::BitBtn2Click() { Close(); }
 
 bool TfrmsysSet::Refuse(const QString& text, QWidget* focus) {
-  MessageBox(text, QStringLiteral("提示"), MB_ICONEXCLAMATION);
+  Warn(text);
   if (auto* control = focus ? AsControl(focus) : nullptr) control->SetFocus();
   return false;
 }
@@ -348,7 +348,7 @@ void TfrmsysSet::BitBtn1Click() {
   dm->BackupDir = backup;
   KindFields = *kinds;
   Edit5->SetText(*kinds);
-  MessageBox(QStringLiteral("保存成功！"), QStringLiteral("提示"), MB_ICONINFORMATION);
+  Inform(QStringLiteral("保存成功！"));
   Close();
 }
 
