@@ -2,6 +2,7 @@
 #include "circulation/SelReader.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::TfrmSelReader;
@@ -39,7 +40,7 @@ TEST_P(SelReaderTest, SearchesAndChoosesAReader) {
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("读者类型"));
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("<>"));
     p.Edit1->SetText(" 教师 ");
-    p.SpeedButton3Click();
+    test_support::Click(p.SpeedButton3);
     EXPECT_EQ(Numbers(p), (QStringList{"R2", "R3"}));
     // 合计, the row count and the sums of the listed readers.
     QStringList footers;
@@ -49,15 +50,15 @@ TEST_P(SelReaderTest, SearchesAndChoosesAReader) {
     EXPECT_EQ(footers[13], "7");        // 借阅次数
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("="));
     p.Edit1->SetText("nobody'");
-    p.SpeedButton3Click();
+    test_support::Click(p.SpeedButton3);
     EXPECT_TRUE(p.ADOQuery1.IsEmpty());
-    p.SpeedButton1Click();  // an empty list: nothing happens
+    test_support::Click(p.SpeedButton1);  // an empty list: nothing happens
     EXPECT_EQ(p.ModalResult(), mrNone);
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("模糊匹配"));
     p.Edit1->SetText("王");
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("读者姓名"));
-    p.SpeedButton3Click();
-    p.SpeedButton1Click();
+    test_support::Click(p.SpeedButton3);
+    test_support::Click(p.SpeedButton1);
   });
   EXPECT_TRUE(picker->Confirmed);
   EXPECT_EQ(picker->SelectedNumber, "R2");

@@ -9,6 +9,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/text/Gbk.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue::av;
@@ -40,7 +41,7 @@ class AvCatalogueTest : public test_support::OnEngines<CatalogueTest> {
       EXPECT_EQ(d.Caption(), caption);
       d.Edit1->SetText(code);
       d.Edit2->SetText(name);
-      d.BitBtn1Click();
+      test_support::Click(d.BitBtn1);
       return mrOk;
     });
   }
@@ -51,27 +52,27 @@ TEST_P(AvCatalogueTest, TypeEditorAddsDeletesWholeSubtreesAndRewritesTheCache) {
   TfrmYinXiangType* tree = frmYinXiangType;
   tree->Show();
   ExpectClass("增加下级类型", "9", "其他");
-  tree->Button3Click();  // nothing selected: a top type
+  test_support::Click(tree->Button3);  // nothing selected: a top type
   EXPECT_EQ(Values("select [父号] from [音像制品类型] where [分类号]='9'"), QStringList{"0"});
   ExpectClass("增加下级类型", "91", "杂项");
-  tree->Button3Click();
+  test_support::Click(tree->Button3);
   ExpectClass("增加下级类型", "911", "零件");
-  tree->Button3Click();
+  test_support::Click(tree->Button3);
   ExpectClass("增加同级类型", "912", "工具");
-  tree->Button2Click();
+  test_support::Click(tree->Button2);
   ExpectClass("增加同级类型", "8", "留下");
   tree->TreeView1->SetSelected(tree->TreeView1->TopItem(0));
-  tree->Button2Click();
+  test_support::Click(tree->Button2);
   EXPECT_EQ(Values("select count(*) from [音像制品类型]"), QStringList{"5"});
 
   // Blank texts pass the dialog but change nothing.
   ExpectClass("修改当前类型", " ", " ");
-  tree->Button4Click();
+  test_support::Click(tree->Button4);
   EXPECT_EQ(tree->TreeView1->Selected()->Text(), "8*留下");
 
   tree->TreeView1->SetSelected(tree->TreeView1->TopItem(0));
   boxes.Expect(RequestKind::Message, "是否确定删除当前类别？子类别也将随之删除！", Answer::Button(mrYes));
-  tree->Button5Click();
+  test_support::Click(tree->Button5);
   EXPECT_EQ(Values("select [分类号] from [音像制品类型]"), QStringList{"8"});
   tree->Close();
   QFile file(platform::ProgramPath("excel/treeyx.txt"));
@@ -93,13 +94,13 @@ TEST_P(AvCatalogueTest, ListFiltersAndModes) {
   frmYinXiang->TreeView1Click();
   EXPECT_EQ(Listed(), (QStringList{"A1", "A2"}));
 
-  frmYinXiang->SpeedButton1Click();  // an empty box matches the empty number
+  test_support::Click(frmYinXiang->SpeedButton1);  // an empty box matches the empty number
   EXPECT_EQ(Listed(), QStringList{""});
   frmYinXiang->Edit2->SetText("乐'");
-  frmYinXiang->SpeedButton2Click();  // a quote in the text is only text
+  test_support::Click(frmYinXiang->SpeedButton2);  // a quote in the text is only text
   EXPECT_TRUE(Listed().isEmpty());
   frmYinXiang->Edit2->SetText("乐");
-  frmYinXiang->SpeedButton2Click();
+  test_support::Click(frmYinXiang->SpeedButton2);
   EXPECT_EQ(Listed(), (QStringList{"A2"}));
 
   frmYinXiang->ToolButton14Click();
@@ -135,16 +136,16 @@ TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
     auto& q = frmYinXiang->ADOQuery1;
     EXPECT_EQ(d.Caption(), "添加");
     boxes.Expect(RequestKind::Message, "请输入编号！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     q.FieldByName("编号")->SetAsString("B1");
     boxes.Expect(RequestKind::Message, "请输入名称！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     q.FieldByName("名称")->SetAsString("民歌");
     q.FieldByName("主演")->SetAsString("张");
     q.FieldByName("总数量")->SetAsInteger(4);
     q.FieldByName("图片")->SetAsString("b.jpg");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     EXPECT_EQ(q.FieldByName("编号")->AsString() + "|" + q.FieldByName("在馆状态")->AsString() + "|" +
                   q.FieldByName("总数量")->AsString() + "|" + q.FieldByName("剩余数量")->AsString() +
                   "|" + q.FieldByName("入库时间")->AsString(),
@@ -155,11 +156,11 @@ TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
     q.FieldByName("主演")->SetAsString("赵");
     q.FieldByName("图片")->SetAsString("c.jpg");
     d.CheckBox2->SetChecked(true);
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     EXPECT_EQ(q.FieldByName("编号")->AsString() + "|" + q.FieldByName("名称")->AsString() + "|" +
                   q.FieldByName("主演")->AsString() + "|" + q.FieldByName("图片")->AsString(),
               "|民歌二|赵|");
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn2);
     return mrCancel;
   });
   frmYinXiang->ToolButton1Click();
@@ -175,7 +176,7 @@ TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
     EXPECT_EQ(d.Caption(), "修改");
     frmYinXiang->ADOQuery1.FieldByName("名称")->SetAsString("交响曲");
     boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     return mrOk;
   });
   frmYinXiang->ToolButton3Click();
@@ -194,11 +195,11 @@ TEST_P(AvCatalogueTest, TypePickerFillsCodeAndName) {
       tree.TreeView1->OnDblClick(nullptr);
       return mrOk;
     });
-    d.SpeedButton1Click();
+    test_support::Click(d.SpeedButton1);
     auto& q = frmYinXiang->ADOQuery1;
     EXPECT_EQ(q.FieldByName("分类号")->AsString() + "|" + q.FieldByName("分类名称")->AsString(),
               "2|影视");
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn2);
     return mrCancel;
   });
   frmYinXiang->ToolButton1Click();
@@ -216,9 +217,10 @@ TEST_P(AvItemFormAloneTest, OpensSafelyWithoutItsList) {
   boxes.Expect(RequestKind::Message, "没有可编辑的记录。", Answer::Button(idOK));
   d->Show();
   EXPECT_FALSE(d->BitBtn1->Enabled());
-  d->BitBtn1Click();
-  d->SpeedButton7Click();
-  d->BitBtn2Click();
+  test_support::Click(d->BitBtn1);
+  d->PageControl1->SetActivePage(d->TabSheet2);
+  test_support::Click(d->SpeedButton7);
+  test_support::Click(d->BitBtn2);
   EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"0"});
 }
 

@@ -10,6 +10,7 @@
 #include "catalogue/withdraw/bookybDlg.h"
 #include "catalogue/withdraw/bookzxDlg.h"
 #include "catalogue/withdraw/bookzxmandDlg.h"
+#include "support/Drive.h"
 
 using namespace catalogue::withdraw;
 
@@ -25,8 +26,7 @@ TEST_F(CatalogueTest, WithdrawalWindowsArePaintedWithEveryControlInSight) {
   };
   app.CreateForm<TfrmbookZx>(&db());
   frmbookZx->Show();
-  frmbookZx->Edit1->SetText("B1");
-  frmbookZx->SpeedButton2Click();
+  test_support::Enter(frmbookZx->Edit1, "B1");
   shoot(frmbookZx, "bookzx");
   app.CreateForm<TfrmBookZxMan>(&db());
   frmBookZxMan->SetManagement(true);

@@ -37,13 +37,12 @@ class WithdrawalTest : public test_support::OnEngines<CatalogueTest> {
     return *frmBookZxMan;
   }
   void LookUp(TfrmbookZx& d, const QString& number) {
-    d.Edit1->SetText(number);
-    d.SpeedButton2Click();
+    test_support::Enter(d.Edit1, number);
   }
   void Withdraw(TfrmbookZx& d) {
     boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
     boxes.Expect(RequestKind::Message, "书籍注销成功！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
   }
 };
 
@@ -57,7 +56,7 @@ TEST_P(WithdrawalTest, WithdrawalMovesTheWholeRowAndKeepsTheWithdrawalDataForThe
   EXPECT_EQ(d.Fields[2]->Text(), "曹雪芹");
   EXPECT_EQ(d.Fields[7]->Text(), "A区");
   d.DateTimePicker1->SetDate(QDate(2024, 5, 1));
-  d.Edit11->SetText("破损");
+  test_support::Fill(d.Edit11, "破损");
   d.Memo1->SetText("水渍");
   Withdraw(d);
   EXPECT_EQ(d.Edit1->Text(), "");
@@ -84,13 +83,13 @@ TEST_P(WithdrawalTest, WithdrawalIsRefusedWithoutALookedUpBook) {
   LookUp(d, "NOPE");
   EXPECT_EQ(d.Edit1->Text(), "");
   boxes.Expect(RequestKind::Message, "请查找要注销的书籍！", Answer::Button(idOK));
-  d.BitBtn1Click();
+  test_support::Click(d.BitBtn1);
 
   // A number typed after the look-up does not withdraw the book still shown.
   LookUp(d, "B1");
-  d.Edit1->SetText("B2");
+  test_support::Fill(d.Edit1, "B2");
   boxes.Expect(RequestKind::Message, "请查找要注销的书籍！", Answer::Button(idOK));
-  d.BitBtn1Click();
+  test_support::Click(d.BitBtn1);
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "2");
 }
 
@@ -172,8 +171,8 @@ TEST_P(WithdrawalTest, BatchRestoreMovesOnlyTheRowsShown) {
     Withdraw(d);
   }
   TfrmBookZxMan& list = List();
-  list.Edit1->SetText("O'Neil");  // no such number: the title search, quote and all
-  list.SpeedButton1Click();
+  test_support::Fill(list.Edit1, "O'Neil");  // no such number: the title search, quote and all
+  test_support::Click(list.SpeedButton1);
   ASSERT_EQ(list.ADOQuery1.RecordCount(), 1);
   boxes.Expect(RequestKind::Message, "是否确定把当前显示的所有书籍都上架吗？", Answer::Button(idYes));
   list.ToolButton15Click();
@@ -203,12 +202,11 @@ TEST_P(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
        "('P1','读者','2024-01','在馆',1,1),('P1','读者','2024-02','在馆',1,1)");
   Application::Instance().CreateForm<TfrmQikanZx>(&db());
   frmQikanZx->Show();
-  frmQikanZx->Edit1->SetText("P1");
-  frmQikanZx->SpeedButton2Click();  // no picker
+  test_support::Enter(frmQikanZx->Edit1, "P1");  // no picker
   EXPECT_EQ(frmQikanZx->Fields[8]->Text(), "2024-01");
   boxes.Expect(RequestKind::Message, "是否确定注销当前期刊？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "期刊注销成功！", Answer::Button(idOK));
-  frmQikanZx->BitBtn1Click();
+  test_support::Click(frmQikanZx->BitBtn1);
   EXPECT_EQ(Values("select [期刊刊次] from [期刊资料]"), QStringList{"2024-02"});
 
   Application::Instance().CreateForm<TfrmQikanZxMan>(&db());
@@ -233,7 +231,7 @@ TEST_P(WithdrawalTest, TheListTakesTypedReasonsInItsEditableColumnsOnly) {
   AddBook("B1", "红楼梦");
   TfrmbookZx& d = Dialog();
   LookUp(d, "B1");
-  d.Edit11->SetText("破损");
+  test_support::Fill(d.Edit11, "破损");
   Withdraw(d);
   TfrmBookZxMan& l = List(true);
   grid::TDBGridGx* g = l.DBGridGx1;
