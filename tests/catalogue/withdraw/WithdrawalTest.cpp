@@ -59,6 +59,7 @@ TEST_P(WithdrawalTest, WithdrawalMovesTheWholeRowAndKeepsTheWithdrawalDataForThe
   test_support::Fill(d.Edit11, "破损");
   d.Memo1->SetText("水渍");
   Withdraw(d);
+  EXPECT_EQ(test_support::FocusName(), "Edit1");  // ready for the next book number
   EXPECT_EQ(d.Edit1->Text(), "");
   EXPECT_EQ(d.Fields[0]->Text(), "");
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料]"), QStringList{"B2"});

@@ -68,11 +68,16 @@ TEST_P(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
   boxes.Allow(RequestKind::Message, Answer::Button(idYes));
   TfrmReaderCz* cz = ReaderCzDialog();
   cz->Show();
+  test_support::Activate(cz);
   test_support::Click(cz->BitBtn1);  // no reader looked up
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
   test_support::Enter(cz->Edit1, "R2");
+  EXPECT_EQ(cz->Edit2->Text(), "李四");
   for (const char* amount : {"", "0", " 0 ", "12abc", "1e3"}) {
     test_support::Fill(cz->Edit4, amount);
+    cz->Edit1->SetFocus();
     test_support::Click(cz->BitBtn1);
+    EXPECT_EQ(test_support::FocusName(), "Edit4") << "back to the amount after " << amount;
   }
   // A number changed after the look-up to one no reader has: nothing is recorded.
   test_support::Fill(cz->Edit4, "8");
