@@ -90,16 +90,16 @@ TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddBook("A1", "O'Reilly 手册", "", "9787111000001");
   AddBook("A2", "其他", "", "9787111000002");
   frmbook->Show();
-  frmbook->RadioButton3->SetChecked(true);
-  frmbook->Edit1->SetText("O'Reilly");
+  test_support::Click(frmbook->RadioButton3);
+  test_support::Fill(frmbook->Edit1, "O'Reilly");
   test_support::Click(frmbook->SpeedButton1);
   EXPECT_EQ(Numbers(), QStringList{"A1"});
-  frmbook->RadioButton4->SetChecked(true);
+  test_support::Click(frmbook->RadioButton4);
   frmbook->CheckBox1->SetChecked(false);
-  frmbook->Edit1->SetText("978711100000");
+  test_support::Fill(frmbook->Edit1, "978711100000");
   test_support::Click(frmbook->SpeedButton1);
   EXPECT_TRUE(Numbers().isEmpty());  // exact match only
-  frmbook->Edit1->SetText("  ");
+  test_support::Fill(frmbook->Edit1, "  ");
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
   test_support::Click(frmbook->SpeedButton1);
 }
@@ -309,9 +309,9 @@ TEST_P(BookListTest, BatchEditRenamesALocationEverywhereButRefusesSameValues) {
 
 TEST_P(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName) {
   frmchubanshe->Show();
-  frmchubanshe->Edit2->SetText("'");
+  test_support::Fill(frmchubanshe->Edit2, "'");
   EXPECT_TRUE(frmchubanshe->ADOQuery1.IsEmpty());
-  frmchubanshe->Edit2->SetText("");
+  test_support::Fill(frmchubanshe->Edit2, "");
   boxes.ExpectModal("TfrmAddCbs", [this](TForm& f) {
     auto& d = static_cast<TfrmAddCbs&>(f);
     Type(d.DBEdit2, "新出版社");

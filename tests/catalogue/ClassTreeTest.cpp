@@ -29,8 +29,8 @@ class ClassTreeTest : public test_support::OnEngines<CatalogueTest> {
     boxes.ExpectModal("TfrmAddBookType", [=](TForm& f) {
       auto& d = static_cast<TfrmAddBookType&>(f);
       EXPECT_EQ(d.Caption(), expectedCaption);
-      d.Edit1->SetText(code);
-      d.Edit2->SetText(name);
+      test_support::Fill(d.Edit1, code);
+      test_support::Fill(d.Edit2, name);
       test_support::Click(d.BitBtn1);
       return mrOk;
     });
@@ -93,8 +93,8 @@ TEST_P(ClassTreeTest, RenamingChangesRowAndCaptionButNotTheBooks) {
 TEST_P(ClassTreeTest, DialogRefusesEmptyTextsWithoutConfirming) {
   boxes.ExpectModal("TfrmAddBookType", [this](TForm& f) {
     auto& d = static_cast<TfrmAddBookType&>(f);
-    d.Edit1->SetText("I");
-    d.Edit2->SetText("");
+    test_support::Fill(d.Edit1, "I");
+    test_support::Fill(d.Edit2, "");
     boxes.Expect(RequestKind::Message, "分类号和分类名必须填写！", Answer::Button(idOK));
     test_support::Click(d.BitBtn1);
     EXPECT_FALSE(d.Confirmed);

@@ -25,12 +25,12 @@ TEST_P(FindTest, BuildsTheConditionTheDepositsListRuns) {
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1001', 20)");
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1002', 90)");
   find->ComboBox1->SetText("读者编号");
-  find->Edit1->SetText("1001");
+  test_support::Fill(find->Edit1, "1001");
   test_support::Click(find->Button1);
   EXPECT_EQ(find->ComboBox1->Text(), "");
   find->ComboBox3->SetText("充押金额");
   find->ComboBox5->SetItemIndex(find->ComboBox5->Items().indexOf(">"));
-  find->Edit2->SetText("50");
+  test_support::Fill(find->Edit2, "50");
   find->ComboBox6->SetItemIndex(1);  // the last row's link is never used
   test_support::Click(find->Button2);
   test_support::Click(find->BitBtn1);
@@ -54,11 +54,11 @@ TEST_P(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
     boxes.Expect(RequestKind::Message, c.message, Answer::Button(idOK));
     if (c.number) {
       find->ComboBox3->SetText(c.column);
-      find->Edit2->SetText(c.value);
+      test_support::Fill(find->Edit2, c.value);
       test_support::Click(find->Button2);
     } else {
       find->ComboBox1->SetText(c.column);
-      find->Edit1->SetText(c.value);
+      test_support::Fill(find->Edit1, c.value);
       test_support::Click(find->Button1);
     }
     EXPECT_EQ(find->ListView1->Count(), 0) << c.message.toStdString();
@@ -72,7 +72,7 @@ TEST_P(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
 TEST_P(FindTest, QuotedTextAndRepeatedDateRows) {
   find->ComboBox1->SetText("读者姓名");
   find->ComboBox2->SetItemIndex(find->ComboBox2->Items().indexOf("模糊匹配"));
-  find->Edit1->SetText("O'Neil");
+  test_support::Fill(find->Edit1, "O'Neil");
   test_support::Click(find->Button1);
   find->ComboBox7->SetText("充值日期");
   find->ComboBox8->SetItemIndex(find->ComboBox8->Items().indexOf(">="));

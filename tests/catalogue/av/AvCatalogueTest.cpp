@@ -39,8 +39,8 @@ class AvCatalogueTest : public test_support::OnEngines<CatalogueTest> {
     boxes.ExpectModal("TfrmAddYxType", [=](TForm& f) {
       auto& d = static_cast<TfrmAddYxType&>(f);
       EXPECT_EQ(d.Caption(), caption);
-      d.Edit1->SetText(code);
-      d.Edit2->SetText(name);
+      test_support::Fill(d.Edit1, code);
+      test_support::Fill(d.Edit2, name);
       test_support::Click(d.BitBtn1);
       return mrOk;
     });
@@ -96,10 +96,10 @@ TEST_P(AvCatalogueTest, ListFiltersAndModes) {
 
   test_support::Click(frmYinXiang->SpeedButton1);  // an empty box matches the empty number
   EXPECT_EQ(Listed(), QStringList{""});
-  frmYinXiang->Edit2->SetText("乐'");
+  test_support::Fill(frmYinXiang->Edit2, "乐'");
   test_support::Click(frmYinXiang->SpeedButton2);  // a quote in the text is only text
   EXPECT_TRUE(Listed().isEmpty());
-  frmYinXiang->Edit2->SetText("乐");
+  test_support::Fill(frmYinXiang->Edit2, "乐");
   test_support::Click(frmYinXiang->SpeedButton2);
   EXPECT_EQ(Listed(), (QStringList{"A2"}));
 

@@ -78,14 +78,14 @@ TEST_P(ContentsListTest, SearchBindsTheTextAndCoversEveryIssue) {
   AddArticle("乙", "3", "随笔", "王五");
   frmqikanMulu->Load("select * from [期刊目录] where [期刊名称]='甲'");
   frmqikanMulu->Show();
-  frmqikanMulu->RadioButton3->SetChecked(true);
-  frmqikanMulu->Edit1->SetText("李四");
+  test_support::Click(frmqikanMulu->RadioButton3);
+  test_support::Fill(frmqikanMulu->Edit1, "李四");
   frmqikanMulu->CheckBox1->SetChecked(false);
   test_support::Click(frmqikanMulu->SpeedButton3);
   EXPECT_EQ(Headings(), (QStringList{"论O'Neil", "杂谈"}));
-  frmqikanMulu->RadioButton1->SetChecked(true);
+  test_support::Click(frmqikanMulu->RadioButton1);
   frmqikanMulu->CheckBox1->SetChecked(true);
-  frmqikanMulu->Edit1->SetText("O'N");
+  test_support::Fill(frmqikanMulu->Edit1, "O'N");
   test_support::Click(frmqikanMulu->SpeedButton3);
   EXPECT_EQ(Headings(), QStringList{"论O'Neil"});
   boxes.Expect(RequestKind::Message, "是否确定删除当前目录？", Answer::Button(idYes));

@@ -79,18 +79,18 @@ TEST_P(PeriodicalListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddIssue("A2", "读者", "在馆", "DZ");
   AddIssue("A3", "读者文摘", "在馆", "DZWZ");
   frmqiKan->Show();
-  frmqiKan->RadioButton3->SetChecked(true);
-  frmqiKan->Edit1->SetText("O'Brien");
+  test_support::Click(frmqiKan->RadioButton3);
+  test_support::Fill(frmqiKan->Edit1, "O'Brien");
   test_support::Click(frmqiKan->SpeedButton1);
   EXPECT_EQ(Numbers(), QStringList{"A1"});
-  frmqiKan->RadioButton2->SetChecked(true);
-  frmqiKan->Edit1->SetText("DZ");
+  test_support::Click(frmqiKan->RadioButton2);
+  test_support::Fill(frmqiKan->Edit1, "DZ");
   test_support::Click(frmqiKan->SpeedButton1);
   EXPECT_EQ(Numbers(), (QStringList{"A2", "A3"}));
   frmqiKan->CheckBox1->SetChecked(false);
   test_support::Click(frmqiKan->SpeedButton1);
   EXPECT_EQ(Numbers(), QStringList{"A2"});
-  frmqiKan->Edit1->SetText("  ");
+  test_support::Fill(frmqiKan->Edit1, "  ");
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
   test_support::Click(frmqiKan->SpeedButton1);
 }

@@ -45,16 +45,16 @@ TEST_P(PrecataloguingTest, SearchesAndTheClassFilterBindWhatWasTyped) {
   Prepare("9787300000000", "红楼梦研究", "I207");
   TfrmbookYb& w = Window();
   EXPECT_EQ(Titles(), (QStringList{"红楼梦", "O'Neil戏剧集", "红楼梦研究"}));  // by ISBN
-  w.RadioButton3->SetChecked(true);
-  w.Edit1->SetText(" O'Neil ");
+  test_support::Click(w.RadioButton3);
+  test_support::Fill(w.Edit1, " O'Neil ");
   test_support::Click(w.SpeedButton1);
   EXPECT_EQ(Titles(), QStringList{"O'Neil戏剧集"});
   w.CheckBox1->SetChecked(false);
-  w.Edit1->SetText("红楼梦");
+  test_support::Fill(w.Edit1, "红楼梦");
   test_support::Click(w.SpeedButton1);
   EXPECT_EQ(Titles(), QStringList{"红楼梦"});
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
-  w.Edit1->SetText("  ");
+  test_support::Fill(w.Edit1, "  ");
   test_support::Click(w.SpeedButton1);
 
   Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('I2','中国文学',0)");

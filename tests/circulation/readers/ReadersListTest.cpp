@@ -50,15 +50,15 @@ TEST_P(ReadersListTest, SearchExpiryAndTree) {
   EXPECT_EQ(Listed(), (QStringList{"R1", "R2", "R3"}));
   test_support::Click(frmreader->SpeedButton2);  // 到期查询: 无限制 "是" never listed
   EXPECT_EQ(Listed(), QStringList{"R1"});
-  frmreader->Edit1->SetText(" R");  // blanks stay in the condition
+  test_support::Fill(frmreader->Edit1, " R");  // blanks stay in the condition
   test_support::Click(frmreader->SpeedButton3);
   EXPECT_TRUE(Listed().isEmpty());
-  frmreader->RadioButton3->SetChecked(true);
+  test_support::Click(frmreader->RadioButton3);
   frmreader->CheckBox1->SetChecked(false);
-  frmreader->Edit1->SetText("李四");
+  test_support::Fill(frmreader->Edit1, "李四");
   test_support::Click(frmreader->SpeedButton3);
   EXPECT_EQ(Listed(), QStringList{"R2"});
-  frmreader->Edit1->SetText("   ");
+  test_support::Fill(frmreader->Edit1, "   ");
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
   test_support::Click(frmreader->SpeedButton3);
   QStringList nodes;
@@ -177,7 +177,7 @@ TEST_P(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {
   frmreader->ADOQuery1.Locate("读者编号", "R2");
   test_support::Choose(menu->Items()->Items(1));
   test_support::Choose(menu->Items()->Items(2));
-  frmreader->Edit1->SetText("nobody");  // an empty list asks nothing
+  test_support::Fill(frmreader->Edit1, "nobody");  // an empty list asks nothing
   test_support::Click(frmreader->SpeedButton3);
   frmreader->ShowLoans(true);
   SetReaderLoansHook(nullptr);

@@ -23,19 +23,19 @@ class CatalogueFindsTest : public test_support::OnEngines<FindsTest> {};
 TEST_P(CatalogueFindsTest, BookSearchIsPartialWhenFuzzyAndExactOtherwise) {
   Tfrmbookfind* find = BookFind();
   find->Show();
-  find->Edit1->SetText("1");
+  test_support::Fill(find->Edit1, "1");
   test_support::Click(find->SpeedButton1);
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12", "C1"}));
   find->CheckBox1->SetChecked(false);
-  find->Edit1->SetText("B1");
+  test_support::Fill(find->Edit1, "B1");
   test_support::Click(find->SpeedButton1);
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), QStringList{"B1"});
-  find->RadioButton3->SetChecked(true);
-  find->Edit1->SetText("红楼梦' or '1'='1");
+  test_support::Click(find->RadioButton3);
+  test_support::Fill(find->Edit1, "红楼梦' or '1'='1");
   test_support::Click(find->SpeedButton1);
   EXPECT_TRUE(find->ADOQuery1.IsEmpty());
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
-  find->Edit1->SetText(" ");
+  test_support::Fill(find->Edit1, " ");
   test_support::Click(find->SpeedButton1);
   find->Close();
 }
@@ -72,7 +72,7 @@ TEST_P(CatalogueFindsTest, ReaderFindTypesCardReadAndCardExpiry) {
   // The card's number goes where the options point: here the names.
   platform::devices::SimulatedIcCardReader::PresentCard("张三");
   platform::devices::IcCard().Open(1);
-  find->RadioButton3->SetChecked(true);
+  test_support::Click(find->RadioButton3);
   test_support::Click(find->BitBtn6);
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R1"});
   // Expired cards, never those without a limit.

@@ -77,7 +77,7 @@ TEST_P(LoanFindsTest, BuilderConditionWithOrStaysInsideTheJoin) {
 TEST_P(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
   TfrmbooklendFind* find = BookLendFind();
   find->Show();
-  find->Edit2->SetText("R2");
+  test_support::Fill(find->Edit2, "R2");
   boxes.Expect(RequestKind::Message, "初始化失败！", Answer::Button(idOK));
   test_support::Click(find->BitBtn6);
   EXPECT_EQ(find->Edit2->Text(), "R2");

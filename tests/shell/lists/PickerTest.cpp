@@ -26,7 +26,7 @@ void ExpectFieldsOfTheSchema(TNumberPicker& p) {
   for (const QString& field : p.ComboBox1->Items()) {
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf(field));
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("="));
-    p.Edit1->SetText("x");
+    test_support::Fill(p.Edit1, "x");
     EXPECT_NO_THROW(p.SpeedButton3Click()) << field.toStdString();
   }
   for (int i = 0; i < p.DBGridGx1->Columns()->Count(); ++i) {
@@ -56,7 +56,7 @@ class BookPickerTest : public test_support::OnEngines<LibraryTest> {
   void Search(TfrmSelBookLd& p, const QString& field, const QString& op, const QString& value) {
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf(field));
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf(op));
-    p.Edit1->SetText(value);
+    test_support::Fill(p.Edit1, value);
     char16_t enter = u'\r';
     p.Edit1KeyPress(enter);
   }
@@ -147,7 +147,7 @@ TEST_P(PeriodicalPickerTest, ChoosesByPeriodicalNumber) {
     EXPECT_EQ(FooterOf(p, "期刊价格"), "￥1,235.50");
     EXPECT_EQ(FooterOf(p, "借出次数"), "7");
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("期刊名称"));
-    p.Edit1->SetText("读者");
+    test_support::Fill(p.Edit1, "读者");
     test_support::Click(p.SpeedButton3);
     test_support::Click(p.SpeedButton1);
     return p.ModalResult();
