@@ -95,10 +95,12 @@ TEST_P(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
 
 TEST_P(MoneyDialogsTest, DepositLookUpAndUnknownReader) {
   TfrmReaderCz* cz = ReaderCzDialog();
-  test_support::Fill(cz->Edit1, "R9");
   boxes.Expect(RequestKind::Message, "没有找到该读者，请重新输入读者编号！", Answer::Button(idOK));
-  test_support::Enter(cz->Edit1, cz->Edit1->Text());
-  test_support::Enter(cz->Edit1, "R2");
+  test_support::Enter(cz->Edit1, "R9");
+  // The number stays, selected, for typing again.
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
+  EXPECT_EQ(cz->Edit1->selectedText(), "R9");
+  test_support::Scan("R2");
   EXPECT_EQ(cz->Edit3->Text(), "教师");
   EXPECT_EQ(cz->Edit5->Text().toDouble(), 50.0);
 }

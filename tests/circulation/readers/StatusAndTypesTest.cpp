@@ -44,6 +44,7 @@ TEST_P(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
   boxes.Expect(RequestKind::Message, "是否确定注销当前读者", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "没有找到该读者，请重新输入读者编号！", Answer::Button(idOK));
   test_support::Click(zx->BitBtn1);
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
   EXPECT_EQ(Values("select [读者状态] from [读者资料] order by [读者编号]"),
             (QStringList{"正常", "正常", "正常"}));
   test_support::Fill(zx->Edit1, "R1");
