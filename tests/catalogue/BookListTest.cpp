@@ -138,7 +138,7 @@ TEST_P(BookListTest, BatchIsbnConversionTouchesOnlyHyphenatedValues) {
   AddBook("A2", "乙", "", "9787111000002");
   frmbook->Show();
   boxes.Expect(RequestKind::Message, "批量修改ISBN为13位", Answer::Button(idYes));
-  frmbook->ISBN131Click();
+  test_support::Choose(frmbook->ISBN131);
   EXPECT_EQ(Values("select [标准ISBN] from [书籍资料] order by ID"),
             (QStringList{"9787111123453", "9787111000002"}));
 }

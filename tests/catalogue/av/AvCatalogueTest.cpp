@@ -103,26 +103,31 @@ TEST_P(AvCatalogueTest, ListFiltersAndModes) {
   test_support::Click(frmYinXiang->SpeedButton2);
   EXPECT_EQ(Listed(), (QStringList{"A2"}));
 
-  frmYinXiang->ToolButton14Click();
+  test_support::Click(frmYinXiang->ToolButton14);
   EXPECT_FALSE(frmYinXiang->Panel3->isVisible());
-  frmYinXiang->ToolButton14Click();
+  test_support::Click(frmYinXiang->ToolButton14);
   EXPECT_TRUE(frmYinXiang->Panel3->isVisible());
   EXPECT_EQ(frmYinXiang->ToolButton14->Caption(), "隐藏类型树");
 
-  // Query mode: the editing buttons are hidden and a double click opens nothing.
+  // Query mode: the editing buttons are hidden.
   frmYinXiang->Hide();
   shell::frmlogin->OneToOneMode = 0;
   frmYinXiang->SetManagementMode(false);
   frmYinXiang->Show();
   EXPECT_FALSE(frmYinXiang->DBGridGx1->Columns()->ColumnAt(1)->Visible());
   EXPECT_FALSE(frmYinXiang->ToolButton1->isVisible());
-  frmYinXiang->ToolButton3Click();
+  EXPECT_FALSE(frmYinXiang->ToolButton3->isVisible());
+  EXPECT_FALSE(frmYinXiang->ToolButton13->isVisible());
 
+  // Back in management mode the marked rows are listed and deleted.
+  frmYinXiang->Hide();
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
   Exec("update [音像制品] set [选中]=" + db().BoolLiteral(true) + " where [编号] in ('A1','A3')");
-  frmYinXiang->N8Click();
+  test_support::Choose(frmYinXiang->N8);
   EXPECT_EQ(Listed(), (QStringList{"A1", "A3"}));
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
-  frmYinXiang->ToolButton13Click();
+  test_support::Click(frmYinXiang->ToolButton13);
   EXPECT_EQ(Listed(), (QStringList{"", "A2"}));
 }
 
@@ -163,7 +168,7 @@ TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
     test_support::Click(d.BitBtn2);
     return mrCancel;
   });
-  frmYinXiang->ToolButton1Click();
+  test_support::Click(frmYinXiang->ToolButton1);
   EXPECT_EQ(Values("select [编号]||'|'||[名称]||'|'||[总数量]||'|'||[图片] from [音像制品] where "
                    "[编号] like 'B%' order by [编号]"),
             (QStringList{"B1|民歌|4|b.jpg", "B2|民歌二|1|c.jpg"}));
@@ -179,7 +184,7 @@ TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
     test_support::Click(d.BitBtn1);
     return mrOk;
   });
-  frmYinXiang->ToolButton3Click();
+  test_support::Click(frmYinXiang->ToolButton3);
   EXPECT_EQ(Value("select [名称] from [音像制品] where [编号]='A2'"), "交响曲");
 }
 
@@ -202,7 +207,7 @@ TEST_P(AvCatalogueTest, TypePickerFillsCodeAndName) {
     test_support::Click(d.BitBtn2);
     return mrCancel;
   });
-  frmYinXiang->ToolButton1Click();
+  test_support::Click(frmYinXiang->ToolButton1);
   EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"4"});
 }
 

@@ -41,7 +41,7 @@ class ContentsListTest : public test_support::OnEngines<CatalogueTest> {
 
 TEST_P(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
   frmqiKan->Show();
-  frmqiKan->N3Click();  // empty list: nothing happens
+  test_support::Choose(frmqiKan->N3);  // empty list: nothing happens
   Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[期刊刊次],[在馆状态]) values ('P1','读者''s','2024-05','在馆')");
   test_support::Click(frmqiKan->SpeedButton20);
   boxes.ExpectModal("TfrmAddQikanMulu", [this](TForm& f) {
@@ -59,7 +59,7 @@ TEST_P(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
     test_support::Click(d.SpeedButton8);
     return mrCancel;
   });
-  frmqiKan->N3Click();
+  test_support::Choose(frmqiKan->N3);
   EXPECT_EQ(Values("select [期刊名称]||'|'||[期刊刊次]||'|'||[标题]||'|'||[作者] from [期刊目录]"),
             QStringList{"读者's|2024-05|第一篇|张三"});
 
@@ -69,7 +69,7 @@ TEST_P(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
     EXPECT_EQ(Headings(), QStringList{"第一篇"});
     return mrOk;
   });
-  frmqiKan->N4Click();
+  test_support::Choose(frmqiKan->N4);
 }
 
 TEST_P(ContentsListTest, SearchBindsTheTextAndCoversEveryIssue) {

@@ -116,7 +116,7 @@ TEST_P(PeriodicalListTest, MarkedRowsListedUnpagedThenDeletedAfterTwoYes) {
   Exec("update [期刊资料] set [选中]=1 where [期刊编号] in ('M01','M11','M12')");
   frmqiKan->Show();
   test_support::Click(frmqiKan->Button4);
-  frmqiKan->N8Click();
+  test_support::Choose(frmqiKan->N8);
   EXPECT_EQ(Numbers(), (QStringList{"M01", "M11", "M12"}));
   EXPECT_EQ(frmqiKan->Label15->Caption(), "2/2");
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));

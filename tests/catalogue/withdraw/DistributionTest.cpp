@@ -131,7 +131,7 @@ TEST_P(DistributionTest, LedgerSearchesAndModes) {
   EXPECT_TRUE(l.ToolButton3->isVisible());
   EXPECT_FALSE(l.ToolButton12->isVisible());
   boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
-  l.ToolButton3Click();
+  test_support::Click(l.ToolButton3);
   EXPECT_EQ(Value("select count(*) from [书籍发放]"), "1");
 }
 

@@ -136,13 +136,13 @@ TEST_P(PrecataloguingTest, DeletionsAskAndFollowTheMarks) {
   test_support::Click(w.SpeedButton17);
   EXPECT_EQ(w.ADOQuery1.RecordCount(), 3);
 
-  w.N10Click();
+  test_support::Choose(w.N10);
   EXPECT_EQ(Value("select count(*) from [书籍预编] where [选中]=" + db().BoolLiteral(true)), "3");
-  w.N12Click();
+  test_support::Choose(w.N12);
   ASSERT_TRUE(w.ADOQuery1.Locate(QStringLiteral("书籍名称"), QStringLiteral("乙")));
   w.ADOQuery1.Edit();
   w.ADOQuery1.FieldByName("选中")->SetAsBoolean(true);
-  w.N8Click();  // the unsaved mark is saved first
+  test_support::Choose(w.N8);  // the unsaved mark is saved first
   EXPECT_EQ(Titles(), QStringList{"乙"});
   test_support::Click(w.SpeedButton20);
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
@@ -158,7 +158,7 @@ TEST_P(PrecataloguingTest, BatchIsbn13ConvertsOnlyHyphenatedValues) {
   Prepare("", "空");
   TfrmbookYb& w = Window();
   boxes.Expect(RequestKind::Message, "是否确定执行【批量修改ISBN为13位】？", Answer::Button(idYes));
-  w.ISBN131Click();
+  test_support::Choose(w.ISBN131);
   EXPECT_EQ(Values("select [书籍名称]||'='||coalesce([标准ISBN],'') from [书籍预编] order by ID"),
             (QStringList{"十位=9780306406157", "十三位=9787020002207", "无连字符=9787101003048", "空="}));
 }

@@ -155,7 +155,7 @@ TEST_P(WithdrawalTest, RestoreMovesTheBookBackAsANewRow) {
   ASSERT_EQ(list.ADOQuery1.RecordCount(), 1);
   boxes.Expect(RequestKind::Message, "是否确定把当前书籍上架？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "书籍上架成功！", Answer::Button(idOK));
-  list.ToolButton14Click();
+  test_support::Click(list.ToolButton14);
   EXPECT_TRUE(list.ADOQuery1.IsEmpty());
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
   EXPECT_EQ(Value("select [书籍编号]||'|'||[在馆状态]||'|'||[借出次数] from [书籍资料]"), "B1|在馆|4");
@@ -176,14 +176,14 @@ TEST_P(WithdrawalTest, BatchRestoreMovesOnlyTheRowsShown) {
   test_support::Click(list.SpeedButton1);
   ASSERT_EQ(list.ADOQuery1.RecordCount(), 1);
   boxes.Expect(RequestKind::Message, "是否确定把当前显示的所有书籍都上架吗？", Answer::Button(idYes));
-  list.ToolButton15Click();
+  test_support::Click(list.ToolButton15);
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料]"), QStringList{"B2"});
   EXPECT_EQ(Values("select [书籍编号] from [书籍注销] order by [书籍编号]"), (QStringList{"B1", "B3"}));
 
   boxes.Expect(RequestKind::Message, "是否确定删除全部记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "删除全部记录成功！", Answer::Button(idOK));
-  list.ToolButton6Click();
-  list.ToolButton12Click();
+  test_support::Click(list.ToolButton6);
+  test_support::Click(list.ToolButton12);
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
 }
 
@@ -216,7 +216,7 @@ TEST_P(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
   EXPECT_FALSE(frmQikanZxMan->ToolButton15->isVisible());
   boxes.Expect(RequestKind::Message, "是否确定把当前期刊上架？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "期刊上架成功！", Answer::Button(idOK));
-  frmQikanZxMan->ToolButton14Click();
+  test_support::Click(frmQikanZxMan->ToolButton14);
   EXPECT_EQ(Value("select count(*) from [期刊资料] where [期刊刊次]='2024-01' and [在馆状态]='在馆'"), "1");
   EXPECT_EQ(Value("select count(*) from [期刊注销]"), "0");
 }
