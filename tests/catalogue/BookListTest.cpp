@@ -203,7 +203,7 @@ TEST_P(BookListTest, CopyAndVolumeOptionsWriteEveryPromisedRow) {
     boxes.ExpectModal("TfrmAddBook", [&](TForm& f) {
       auto& d = static_cast<TfrmAddBook&>(f);
       auto* option = static_cast<TCheckBox*>(d.FindComponent(c.name));
-      if (!option->Checked()) QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+      if (!option->Checked()) test_support::Click(option);
       EXPECT_TRUE(option->Checked()) << c.name;
       EXPECT_TRUE(d.RadioButton2->Checked() && !d.RadioButton1->Checked()) << c.name;
       if (*c.count) {

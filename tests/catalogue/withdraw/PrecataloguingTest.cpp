@@ -194,7 +194,7 @@ TEST_P(PrecataloguingTest, APreparedRecordBecomesABookByItsIsbn) {
     test_support::Click(d.BitBtn1);
     return mrOk;
   });
-  QTest::mouseClick(catalogue::frmbook->SpeedButton14, Qt::LeftButton);
+  test_support::Click(catalogue::frmbook->SpeedButton14);
   EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称]||'|'||[标准ISBN] from [书籍资料] where [书籍编号]='T0001'"),
             QStringList{"T0001|数据库系统概论|9787040195835"});
 }

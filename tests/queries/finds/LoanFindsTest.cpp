@@ -140,7 +140,7 @@ TEST_P(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
   boxes.ExpectModal("TfrmAddFk", [this](TForm& form) {
     Exec("delete from [书籍借阅清单]");
     Exec("update [书籍资料] set [在馆状态]='在馆' where [书籍编号]='B1'");
-    QTest::mouseClick(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1, Qt::LeftButton);
+    test_support::Click(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1);
     return int(mrOk);
   });
   boxes.Expect(RequestKind::Message, "借阅记录已经不存在", Answer::Button(idOK));
