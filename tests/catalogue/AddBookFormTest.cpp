@@ -11,6 +11,7 @@
 #include "shell/lists/selbookldDlg.h"
 #include "support/Engines.h"
 #include "support/Rows.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue;
@@ -69,7 +70,7 @@ TEST_P(AddBookFormTest, IsbnTypedInTheFormTakesOverThePreparedRecord) {
   form->DBEdit1->SetFocus();
   QTest::keyClicks(form->DBEdit1, "T0001");
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
-  QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(test_support::Rows(db(), "select [书籍编号],[书籍名称],[书籍价格] from [书籍资料]"),
             QStringList{"T0001|数据库系统概论|39.5"});
 }
@@ -104,7 +105,7 @@ TEST_P(AddBookFormTest, CopyButtonTakesEverythingButTheNumberFromThePickedBook) 
     picker.Confirmed = true;
     return mrOk;
   });
-  QTest::mouseClick(form->SpeedButton11, Qt::LeftButton);
+  test_support::Click(form->SpeedButton11);
   frmbook->ADOQuery1.UpdateRecord();
   EXPECT_EQ(Field("书籍编号"), "A2");
   EXPECT_EQ(Field("书籍名称"), "原书");
@@ -118,7 +119,7 @@ TEST_P(AddBookFormTest, CopyButtonTakesEverythingButTheNumberFromThePickedBook) 
     return mrCancel;
   });
   frmbook->ADOQuery1.FieldByName("书籍名称")->SetAsString("改过");
-  QTest::mouseClick(form->SpeedButton11, Qt::LeftButton);
+  test_support::Click(form->SpeedButton11);
   EXPECT_EQ(Field("书籍名称"), "改过");
 }
 
@@ -181,7 +182,7 @@ TEST_P(AddBookFormTest, AnAutomaticNumberIsTakenOnlyWhenTheBookIsSaved) {
   form->DBEdit2->SetFocus();
   Type(form->DBEdit2, "新书");
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
-  QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称] from [书籍资料] order by [书籍编号]"),
             (QStringList{"000007|别处的书", "000008|新书"}));
   EXPECT_EQ(Value("select [编号值] from [系统信息]"), "9");

@@ -10,6 +10,7 @@
 #include "shell/Login.h"
 #include "shell/lists/ListServices.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue;
@@ -51,14 +52,14 @@ TEST_P(BookListTest, PagesCutInIdOrderWithTheirButtons) {
   EXPECT_EQ(frmbook->ListPageCount, 3);
   EXPECT_EQ(frmbook->Label15->Caption(), "1/3");
   EXPECT_EQ(Numbers().size(), 10);
-  frmbook->Button4Click();
+  test_support::Click(frmbook->Button4);
   EXPECT_EQ(Numbers().front(), "B011");
-  frmbook->Button4Click();
+  test_support::Click(frmbook->Button4);
   EXPECT_EQ(Numbers(), (QStringList{"B021", "B022", "B023"}));
-  frmbook->Button4Click();  // stays on the last page
+  test_support::Click(frmbook->Button4);  // stays on the last page
   EXPECT_EQ(frmbook->Label15->Caption(), "3/3");
-  frmbook->Button3Click();
-  frmbook->Button3Click();
+  test_support::Click(frmbook->Button3);
+  test_support::Click(frmbook->Button3);
   EXPECT_EQ(frmbook->ListPage, 1);
   EXPECT_EQ(Numbers().front(), "B001");
 }
@@ -74,7 +75,7 @@ TEST_P(BookListTest, AnOrConditionPagesAndCountsAsAWhole) {
   EXPECT_EQ(frmbook->ListPageCount, 2);
   EXPECT_EQ(frmbook->Label12->Caption(), "剩余数量：12");
   EXPECT_EQ(frmbook->Label9->Caption(), "借出数量：1");
-  frmbook->Button4Click();
+  test_support::Click(frmbook->Button4);
   EXPECT_EQ(Numbers(), (QStringList{"B011", "B012", "B020"}));
 }
 
@@ -89,18 +90,18 @@ TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddBook("A1", "O'Reilly 手册", "", "9787111000001");
   AddBook("A2", "其他", "", "9787111000002");
   frmbook->Show();
-  frmbook->RadioButton3->SetChecked(true);
-  frmbook->Edit1->SetText("O'Reilly");
-  frmbook->SpeedButton1Click();
+  test_support::Click(frmbook->RadioButton3);
+  test_support::Fill(frmbook->Edit1, "O'Reilly");
+  test_support::Click(frmbook->SpeedButton1);
   EXPECT_EQ(Numbers(), QStringList{"A1"});
-  frmbook->RadioButton4->SetChecked(true);
+  test_support::Click(frmbook->RadioButton4);
   frmbook->CheckBox1->SetChecked(false);
-  frmbook->Edit1->SetText("978711100000");
-  frmbook->SpeedButton1Click();
+  test_support::Fill(frmbook->Edit1, "978711100000");
+  test_support::Click(frmbook->SpeedButton1);
   EXPECT_TRUE(Numbers().isEmpty());  // exact match only
-  frmbook->Edit1->SetText("  ");
+  test_support::Fill(frmbook->Edit1, "  ");
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
-  frmbook->SpeedButton1Click();
+  test_support::Click(frmbook->SpeedButton1);
 }
 
 TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
@@ -108,7 +109,7 @@ TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
   frmbook->Show();
   boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续删除？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "是否确定继续删除图书：《甲》？", Answer::Button(idYes));
-  frmbook->SpeedButton16Click();
+  test_support::Click(frmbook->SpeedButton16);
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
   EXPECT_EQ(Values("select [书籍编号]||'|'||[注销原因]||'|'||[注销日期] from [书籍注销]"),
             QStringList{"A1|书库中删除|2024-05-20"});
@@ -120,7 +121,7 @@ TEST_P(BookListTest, DeleteMarkedCopiesAndDeletesExactlyTheMarkedBooks) {
   frmbook->Show();
   boxes.Expect(RequestKind::Message, "您已经选中【3】记录！是否确定批量删除", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
-  frmbook->SpeedButton17Click();
+  test_support::Click(frmbook->SpeedButton17);
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料] order by ID"), (QStringList{"B001", "B004"}));
   EXPECT_EQ(Values("select [书籍编号] from [书籍注销] order by [书籍编号]"), (QStringList{"B002", "B003", "B005"}));
 }
@@ -129,7 +130,7 @@ TEST_P(BookListTest, DeleteMarkedWithoutMarksSaysSo) {
   AddBooks(1);
   frmbook->Show();
   boxes.Expect(RequestKind::Message, "未选中记录！", Answer::Button(idOK));
-  frmbook->SpeedButton17Click();
+  test_support::Click(frmbook->SpeedButton17);
 }
 
 TEST_P(BookListTest, BatchIsbnConversionTouchesOnlyHyphenatedValues) {
@@ -137,7 +138,7 @@ TEST_P(BookListTest, BatchIsbnConversionTouchesOnlyHyphenatedValues) {
   AddBook("A2", "乙", "", "9787111000002");
   frmbook->Show();
   boxes.Expect(RequestKind::Message, "批量修改ISBN为13位", Answer::Button(idYes));
-  frmbook->ISBN131Click();
+  test_support::Choose(frmbook->ISBN131);
   EXPECT_EQ(Values("select [标准ISBN] from [书籍资料] order by ID"),
             (QStringList{"9787111123453", "9787111000002"}));
 }
@@ -169,10 +170,10 @@ TEST_P(BookListTest, AddingSavesTheRowAndAdvancesTheCounterTogether) {
     EXPECT_EQ(frmbook->ADOQuery1.FieldByName("出版社名")->AsString(), "机械工业出版社");
     Type(d.DBEdit2, "新书");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     return mrOk;
   });
-  frmbook->SpeedButton14Click();
+  test_support::Click(frmbook->SpeedButton14);
   EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称]||'|'||[出版地点]||'|'||[拼音] from [书籍资料]"),
             QStringList{"000007|新书|北京|XS"});
   EXPECT_EQ(Value("select [编号值] from [系统信息]"), "8");
@@ -202,7 +203,7 @@ TEST_P(BookListTest, CopyAndVolumeOptionsWriteEveryPromisedRow) {
     boxes.ExpectModal("TfrmAddBook", [&](TForm& f) {
       auto& d = static_cast<TfrmAddBook&>(f);
       auto* option = static_cast<TCheckBox*>(d.FindComponent(c.name));
-      if (!option->Checked()) QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+      if (!option->Checked()) test_support::Click(option);
       EXPECT_TRUE(option->Checked()) << c.name;
       EXPECT_TRUE(d.RadioButton2->Checked() && !d.RadioButton1->Checked()) << c.name;
       if (*c.count) {
@@ -215,10 +216,10 @@ TEST_P(BookListTest, CopyAndVolumeOptionsWriteEveryPromisedRow) {
       Type(d.DBEdit2, "红楼梦");
       Type(d.DBEdit23, "5");
       boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
-      QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+      test_support::Click(d.BitBtn1);
       return mrOk;
     });
-    frmbook->SpeedButton14Click();
+    test_support::Click(frmbook->SpeedButton14);
     EXPECT_EQ(Values("select [书籍编号]||'|'||coalesce([当前本数],'')||'|'||[藏书总量]||'|'||[馆内剩余]||'|'||"
                      "[种次号] from [书籍资料] order by [书籍编号]"),
               c.rows)
@@ -233,11 +234,11 @@ TEST_P(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
     auto& d = static_cast<TfrmAddBook&>(f);
     Type(d.DBEdit1, "X1");
     boxes.Expect(RequestKind::Message, "请输入书籍名称！", Answer::Button(idOK));
-    d.BitBtn1Click();
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn1);
+    test_support::Click(d.BitBtn2);
     return mrCancel;
   });
-  frmbook->SpeedButton14Click();
+  test_support::Click(frmbook->SpeedButton14);
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
   EXPECT_EQ(Value("select [编号值] from [系统信息]"), "1");
 }
@@ -274,15 +275,16 @@ TEST_P(BookListTest, OptionsExcludeOneAnother) {
 TEST_P(BookListTest, LabelRangeReplacesTheListRowsByTextOrder) {
   AddBooks(25);
   frmbook->Show();
-  frmSelShubiao->RadioButton2->SetChecked(true);
-  frmSelShubiao->Edit1->SetText(" B010 ");
-  frmSelShubiao->Edit2->SetText("B012");
-  frmSelShubiao->Button1Click();
+  frmSelShubiao->Show();
+  test_support::Click(frmSelShubiao->RadioButton2);
+  test_support::Fill(frmSelShubiao->Edit1, " B010 ");
+  test_support::Fill(frmSelShubiao->Edit2, "B012");
+  test_support::Click(frmSelShubiao->Button1);
   EXPECT_TRUE(frmSelShubiao->Confirmed);
   EXPECT_EQ(Numbers(), (QStringList{"B010", "B011", "B012"}));
-  frmSelShubiao->Edit2->SetText("");
+  test_support::Fill(frmSelShubiao->Edit2, "");
   boxes.Expect(RequestKind::Message, "请输入编号范围！", Answer::Button(idOK));
-  frmSelShubiao->Button1Click();
+  test_support::Click(frmSelShubiao->Button1);
 }
 
 TEST_P(BookListTest, BatchEditRenamesALocationEverywhereButRefusesSameValues) {
@@ -297,29 +299,29 @@ TEST_P(BookListTest, BatchEditRenamesALocationEverywhereButRefusesSameValues) {
   EXPECT_EQ(dialog.ComboBox1->Items(), (QStringList{"A区", "B区"}));
   dialog.CheckBox1->SetChecked(true);
   boxes.Expect(RequestKind::Message, "新位置和旧位置一样！", Answer::Button(idOK));
-  dialog.BitBtn1Click();
+  test_support::Click(dialog.BitBtn1);
   dialog.ComboBox2->SetItemIndex(1);
   boxes.Expect(RequestKind::Message, "是否确定批量修改存放位置？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "存放位置修改成功！", Answer::Button(idOK));
-  dialog.BitBtn1Click();
+  test_support::Click(dialog.BitBtn1);
   EXPECT_EQ(Values("select distinct [存放位置] from [书籍资料]"), QStringList{"B区"});
 }
 
 TEST_P(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName) {
   frmchubanshe->Show();
-  frmchubanshe->Edit2->SetText("'");
+  test_support::Fill(frmchubanshe->Edit2, "'");
   EXPECT_TRUE(frmchubanshe->ADOQuery1.IsEmpty());
-  frmchubanshe->Edit2->SetText("");
+  test_support::Fill(frmchubanshe->Edit2, "");
   boxes.ExpectModal("TfrmAddCbs", [this](TForm& f) {
     auto& d = static_cast<TfrmAddCbs&>(f);
     Type(d.DBEdit2, "新出版社");
     boxes.Expect(RequestKind::Message, "请输入ISBN！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     Type(d.DBEdit1, "7-99999");
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     return mrOk;
   });
-  frmchubanshe->Button2Click();
+  test_support::Click(frmchubanshe->Button2);
   EXPECT_EQ(Value("select 出版社名称 from 出版社 where ISBN='7-99999'"), "新出版社");
 }
 

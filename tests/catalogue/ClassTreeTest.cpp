@@ -6,6 +6,7 @@
 #include "catalogue/ClassTree.h"
 #include "platform/text/Gbk.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue;
@@ -28,9 +29,9 @@ class ClassTreeTest : public test_support::OnEngines<CatalogueTest> {
     boxes.ExpectModal("TfrmAddBookType", [=](TForm& f) {
       auto& d = static_cast<TfrmAddBookType&>(f);
       EXPECT_EQ(d.Caption(), expectedCaption);
-      d.Edit1->SetText(code);
-      d.Edit2->SetText(name);
-      d.BitBtn1Click();
+      test_support::Fill(d.Edit1, code);
+      test_support::Fill(d.Edit2, name);
+      test_support::Click(d.BitBtn1);
       return mrOk;
     });
   }
@@ -50,7 +51,7 @@ TEST_P(ClassTreeTest, EditorAddsChildrenAndTopLevelSiblingsAsRows) {
   frmbookType->Show();
   frmbookType->TreeView1->SetSelected(Find(frmbookType->TreeView1, "I*文学"));
   AnswerDialog("增加下级类型", "I2", "中国文学");
-  frmbookType->Button3Click();
+  test_support::Click(frmbookType->Button3);
   EXPECT_EQ(Value("select [父号] from [图书类型] where [分类号]='I2'"), QString::number(literature));
   TTreeNode* child = frmbookType->TreeView1->Selected();
   ASSERT_NE(child, nullptr);
@@ -59,7 +60,7 @@ TEST_P(ClassTreeTest, EditorAddsChildrenAndTopLevelSiblingsAsRows) {
 
   frmbookType->TreeView1->SetSelected(nullptr);
   AnswerDialog("增加同级类型", "T", "工业技术");
-  frmbookType->Button2Click();
+  test_support::Click(frmbookType->Button2);
   EXPECT_EQ(Value("select [父号] from [图书类型] where [分类号]='T'"), "0");
 }
 
@@ -71,7 +72,7 @@ TEST_P(ClassTreeTest, DeletingAClassRemovesEveryRowBelowItAndTheCacheFollowsAtCl
   frmbookType->Show();
   frmbookType->TreeView1->SetSelected(Find(frmbookType->TreeView1, "T*工业技术"));
   boxes.Expect(RequestKind::Message, "子类别也将随之删除", Answer::Button(mrYes));
-  frmbookType->Button5Click();
+  test_support::Click(frmbookType->Button5);
   EXPECT_EQ(Values("select [分类号] from [图书类型]"), QStringList{"I"});
   frmbookType->Close();
   EXPECT_EQ(Cache(), "I*文学\r\n");
@@ -83,7 +84,7 @@ TEST_P(ClassTreeTest, RenamingChangesRowAndCaptionButNotTheBooks) {
   frmbookType->Show();
   frmbookType->TreeView1->SetSelected(Find(frmbookType->TreeView1, "TP*计算机"));
   AnswerDialog("修改当前类型", "TP'1", "计算技术");
-  frmbookType->Button4Click();
+  test_support::Click(frmbookType->Button4);
   EXPECT_EQ(Value("select [分类号] from [图书类型] where ID=?", {id}), "TP'1");
   EXPECT_EQ(frmbookType->TreeView1->Selected()->Text(), "TP'1*计算技术");
   EXPECT_EQ(Value("select [中图分类] from [书籍资料]"), "TP");
@@ -92,16 +93,16 @@ TEST_P(ClassTreeTest, RenamingChangesRowAndCaptionButNotTheBooks) {
 TEST_P(ClassTreeTest, DialogRefusesEmptyTextsWithoutConfirming) {
   boxes.ExpectModal("TfrmAddBookType", [this](TForm& f) {
     auto& d = static_cast<TfrmAddBookType&>(f);
-    d.Edit1->SetText("I");
-    d.Edit2->SetText("");
+    test_support::Fill(d.Edit1, "I");
+    test_support::Fill(d.Edit2, "");
     boxes.Expect(RequestKind::Message, "分类号和分类名必须填写！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     EXPECT_FALSE(d.Confirmed);
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn2);
     return mrCancel;
   });
   frmbookType->Show();
-  frmbookType->Button2Click();
+  test_support::Click(frmbookType->Button2);
   EXPECT_EQ(Value("select count(*) from [图书类型]"), "0");
 }
 

@@ -10,6 +10,7 @@
 #include "shell/schema/Database.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using catalogue::NumberKind;
@@ -83,7 +84,7 @@ TEST_F(ServerRacesTest, DeletingMarkedRowsLeavesRowsMarkedAtAnotherDesk) {
   desk2.Execute("update [期刊资料] set [选中]=true where [期刊编号]='Q2'");
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "请再次确认是否批量删除所选中的记录？删除后将不能恢复！", Answer::Button(idYes));
-  list->SpeedButton17Click();
+  test_support::Click(list->SpeedButton17);
   platform::db::Query left(&desk2);
   left.SetSQL("select [期刊编号] from [期刊资料] order by [期刊编号]");
   left.Open();

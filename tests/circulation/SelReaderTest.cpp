@@ -2,6 +2,7 @@
 #include "circulation/SelReader.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::TfrmSelReader;
@@ -38,8 +39,8 @@ TEST_P(SelReaderTest, SearchesAndChoosesAReader) {
     EXPECT_EQ(Numbers(p), (QStringList{"R1", "R2", "R3"}));
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("读者类型"));
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("<>"));
-    p.Edit1->SetText(" 教师 ");
-    p.SpeedButton3Click();
+    test_support::Fill(p.Edit1, " 教师 ");
+    test_support::Click(p.SpeedButton3);
     EXPECT_EQ(Numbers(p), (QStringList{"R2", "R3"}));
     // 合计, the row count and the sums of the listed readers.
     QStringList footers;
@@ -48,16 +49,16 @@ TEST_P(SelReaderTest, SearchesAndChoosesAReader) {
     EXPECT_EQ(footers[6], "￥120.50");  // 押金金额, a money column
     EXPECT_EQ(footers[13], "7");        // 借阅次数
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("="));
-    p.Edit1->SetText("nobody'");
-    p.SpeedButton3Click();
+    test_support::Fill(p.Edit1, "nobody'");
+    test_support::Click(p.SpeedButton3);
     EXPECT_TRUE(p.ADOQuery1.IsEmpty());
-    p.SpeedButton1Click();  // an empty list: nothing happens
+    test_support::Click(p.SpeedButton1);  // an empty list: nothing happens
     EXPECT_EQ(p.ModalResult(), mrNone);
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("模糊匹配"));
-    p.Edit1->SetText("王");
+    test_support::Fill(p.Edit1, "王");
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("读者姓名"));
-    p.SpeedButton3Click();
-    p.SpeedButton1Click();
+    test_support::Click(p.SpeedButton3);
+    test_support::Click(p.SpeedButton1);
   });
   EXPECT_TRUE(picker->Confirmed);
   EXPECT_EQ(picker->SelectedNumber, "R2");
@@ -77,7 +78,7 @@ TEST_P(SelReaderTest, SearchFieldsAndColumnsAreColumnsOfTheReaderTable) {
   picker->FormShow();
   for (const QString& field : picker->ComboBox1->Items()) {
     picker->ComboBox1->SetItemIndex(picker->ComboBox1->Items().indexOf(field));
-    picker->Edit1->SetText("x");
+    test_support::Fill(picker->Edit1, "x");
     EXPECT_NO_THROW(picker->SpeedButton3Click()) << field.toStdString();
   }
   for (int i = 0; i < picker->DBGridGx1->Columns()->Count(); ++i) {

@@ -2,6 +2,7 @@
 #include "queries/Find.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using queries::TfrmFind;
@@ -24,15 +25,15 @@ TEST_P(FindTest, BuildsTheConditionTheDepositsListRuns) {
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1001', 20)");
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('1002', 90)");
   find->ComboBox1->SetText("读者编号");
-  find->Edit1->SetText("1001");
-  find->Button1Click();
+  test_support::Fill(find->Edit1, "1001");
+  test_support::Click(find->Button1);
   EXPECT_EQ(find->ComboBox1->Text(), "");
   find->ComboBox3->SetText("充押金额");
   find->ComboBox5->SetItemIndex(find->ComboBox5->Items().indexOf(">"));
-  find->Edit2->SetText("50");
+  test_support::Fill(find->Edit2, "50");
   find->ComboBox6->SetItemIndex(1);  // the last row's link is never used
-  find->Button2Click();
-  find->BitBtn1Click();
+  test_support::Click(find->Button2);
+  test_support::Click(find->BitBtn1);
   EXPECT_TRUE(find->Confirmed);
   EXPECT_EQ(find->WhereText, "读者编号='1001' and 充押金额>50");
   EXPECT_EQ(Values("select [充押金额] from [读者充押金] where " + find->WhereText), QStringList{"80"});
@@ -53,17 +54,17 @@ TEST_P(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
     boxes.Expect(RequestKind::Message, c.message, Answer::Button(idOK));
     if (c.number) {
       find->ComboBox3->SetText(c.column);
-      find->Edit2->SetText(c.value);
-      find->Button2Click();
+      test_support::Fill(find->Edit2, c.value);
+      test_support::Click(find->Button2);
     } else {
       find->ComboBox1->SetText(c.column);
-      find->Edit1->SetText(c.value);
-      find->Button1Click();
+      test_support::Fill(find->Edit1, c.value);
+      test_support::Click(find->Button1);
     }
     EXPECT_EQ(find->ListView1->Count(), 0) << c.message.toStdString();
   }
   boxes.Expect(RequestKind::Message, "查询条件不能为空！", Answer::Button(idOK));
-  find->BitBtn1Click();
+  test_support::Click(find->BitBtn1);
   EXPECT_FALSE(find->Confirmed);
   EXPECT_TRUE(boxes.Done());
 }
@@ -71,15 +72,15 @@ TEST_P(FindTest, RefusesMissingPartsUnknownColumnsAndNonNumbers) {
 TEST_P(FindTest, QuotedTextAndRepeatedDateRows) {
   find->ComboBox1->SetText("读者姓名");
   find->ComboBox2->SetItemIndex(find->ComboBox2->Items().indexOf("模糊匹配"));
-  find->Edit1->SetText("O'Neil");
-  find->Button1Click();
+  test_support::Fill(find->Edit1, "O'Neil");
+  test_support::Click(find->Button1);
   find->ComboBox7->SetText("充值日期");
   find->ComboBox8->SetItemIndex(find->ComboBox8->Items().indexOf(">="));
   find->DateTimePicker1->SetDate(QDate(2008, 5, 1));
-  find->Button5Click();
-  find->Button5Click();  // the date line keeps its choice
+  test_support::Click(find->Button5);
+  test_support::Click(find->Button5);  // the date line keeps its choice
   find->ComboBox4->SetItemIndex(1);
-  find->BitBtn1Click();
+  test_support::Click(find->BitBtn1);
   EXPECT_EQ(find->WhereText,
             "读者姓名 like '%O''Neil%' and 充值日期>='2008-05-01' and 充值日期>='2008-05-01'");
   // The text is a valid statement with the quote inside the value.

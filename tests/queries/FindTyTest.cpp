@@ -5,6 +5,7 @@
 #include "queries/Zhtj.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using queries::TfrmFindTy;
@@ -33,7 +34,7 @@ class FindTyTest : public test_support::OnEngines<LibraryTest> {
     if (builder->xeEdit1->Visible()) builder->xeEdit1->SetText(value);
     if (builder->xeCalcEdit1->Visible()) builder->xeCalcEdit1->SetText(value);
     Choose(builder->ComboBox4, link);
-    builder->SpeedButton1Click();
+    test_support::Click(builder->SpeedButton1);
   }
   TfrmFindTy* builder = nullptr;
 };
@@ -44,7 +45,7 @@ TEST_P(FindTyTest, BuildsTheBookFindCondition) {
   AddCondition("书籍名称", "模糊匹配", "数据");
   AddCondition("书籍价格", ">=", "20", "或者");
   EXPECT_EQ(builder->Memo1->Text(), "书籍名称 like '%数据%' and 书籍价格>=20");
-  builder->SpeedButton5Click();
+  test_support::Click(builder->SpeedButton5);
   ASSERT_TRUE(builder->Confirmed);
   EXPECT_EQ(builder->WhereText, "书籍名称 like '%数据%' and 书籍价格>=20");
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料] where " + builder->WhereText),
@@ -75,11 +76,11 @@ TEST_P(FindTyTest, ColumnListsAndTypeGroups) {
   EXPECT_FALSE(builder->xeEdit1->Visible());
   EXPECT_EQ(builder->ComboBox2->ItemIndex(), -1);
   boxes.Expect(RequestKind::Message, "请选择比较符！", Answer::Button(idOK));
-  builder->SpeedButton1Click();
+  test_support::Click(builder->SpeedButton1);
 
   Choose(builder->ComboBox2, ">");
   builder->DateTimePicker1->SetDate(QDate(2008, 5, 1));
-  builder->SpeedButton1Click();
+  test_support::Click(builder->SpeedButton1);
   EXPECT_EQ(builder->Memo1->Text(), "借阅日期>'2008-05-01'");
   EXPECT_TRUE(boxes.Done());
 }
@@ -94,8 +95,8 @@ TEST_P(FindTyTest, ColumnsTwoTablesShareAreQualifiedInTheJoin) {
   AddCondition("书籍资料.拼音", "模糊匹配", "SJ");
   Choose(builder->ComboBox3, "读者资料.拼音");
   builder->ComboBox3Click();
-  builder->SpeedButton3Click();
-  builder->SpeedButton5Click();
+  test_support::Click(builder->SpeedButton3);
+  test_support::Click(builder->SpeedButton5);
   ASSERT_TRUE(builder->Confirmed);
   EXPECT_EQ(builder->WhereText, "[书籍资料].[拼音] like '%SJ%'");
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料],[读者资料],[书籍借阅清单] where "
@@ -121,14 +122,14 @@ TEST_P(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
   // Hand edits must stay a condition over the offered columns.
   builder->Memo1->SetText("书籍名称='x' or 1=1; delete from [书籍资料]");
   boxes.Expect(RequestKind::Message, "查询条件有误", Answer::Button(idOK));
-  builder->SpeedButton5Click();
+  test_support::Click(builder->SpeedButton5);
   EXPECT_FALSE(builder->Confirmed);
   EXPECT_TRUE(builder->isVisible());
 
   builder->Memo1->SetText("  ");
   builder->ListBox1->AddItem("书籍名称");
   boxes.Expect(RequestKind::Message, "查询条件不能为空！", Answer::Button(idOK));
-  builder->SpeedButton5Click();
+  test_support::Click(builder->SpeedButton5);
   EXPECT_FALSE(builder->Confirmed);
   EXPECT_TRUE(boxes.Done());
 }
@@ -136,17 +137,17 @@ TEST_P(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
 TEST_P(FindTyTest, SortListGivesWhereOrderText) {
   Open("书籍资料");
   boxes.Expect(RequestKind::Message, "请选择要排序的字段！", Answer::Button(idOK));
-  builder->SpeedButton3Click();
+  test_support::Click(builder->SpeedButton3);
   Choose(builder->ComboBox3, "书籍价格");
   builder->ComboBox3Click();
   Choose(builder->ComboBox5, "降序");
-  builder->SpeedButton3Click();
+  test_support::Click(builder->SpeedButton3);
   Choose(builder->ComboBox3, "书籍编号");
   builder->ComboBox3Click();
   Choose(builder->ComboBox5, "升序");
-  builder->SpeedButton3Click();
+  test_support::Click(builder->SpeedButton3);
   AddCondition("书籍价格", ">", "5");
-  builder->SpeedButton5Click();
+  test_support::Click(builder->SpeedButton5);
   EXPECT_EQ(builder->WhereText, "书籍价格>5");
   EXPECT_EQ(builder->WhereOrderText, "书籍价格>5 order by 书籍价格 desc,书籍编号");
 }
@@ -163,7 +164,7 @@ TEST_P(FindTyTest, SavedConditionsAreKeyedByTableList) {
       return a;
     });
     if (!answer.isEmpty()) boxes.Expect(RequestKind::Message, answer, Answer::Button(idOK));
-    builder->SpeedButton7Click();
+    test_support::Click(builder->SpeedButton7);
   };
   save("O'Brien 的条件", "查询条件保存成功！");
   save("O'Brien 的条件", "此名称已经存在！请保存为其他名称！");
@@ -179,13 +180,13 @@ TEST_P(FindTyTest, SavedConditionsAreKeyedByTableList) {
   boxes.ExpectModal("TfrmZhtj", [](TForm& f) {
     auto& saved = static_cast<queries::TfrmZhtj&>(f);
     EXPECT_EQ(saved.ADOQuery1.RecordCount(), 1);
-    saved.SpeedButton7Click();
+    test_support::Click(saved.SpeedButton7);
     return saved.ModalResult();
   });
-  builder->SpeedButton8Click();
+  test_support::Click(builder->SpeedButton8);
   EXPECT_EQ(builder->Memo1->Text(), "书籍名称='it''s'");
   EXPECT_EQ(builder->ListView1->Count(), 0);
-  builder->SpeedButton5Click();
+  test_support::Click(builder->SpeedButton5);
   EXPECT_TRUE(builder->Confirmed);
 
   // Deleting from the saved list asks first.
@@ -193,12 +194,12 @@ TEST_P(FindTyTest, SavedConditionsAreKeyedByTableList) {
   boxes.ExpectModal("TfrmZhtj", [this](TForm& f) {
     auto& saved = static_cast<queries::TfrmZhtj&>(f);
     boxes.Expect(RequestKind::Message, "是否确定删除当前查询条件？", Answer::Button(idYes));
-    saved.SpeedButton5Click();
+    test_support::Click(saved.SpeedButton5);
     EXPECT_TRUE(saved.ADOQuery1.IsEmpty());
-    saved.SpeedButton4Click();
+    test_support::Click(saved.SpeedButton4);
     return saved.ModalResult();
   });
-  builder->SpeedButton8Click();
+  test_support::Click(builder->SpeedButton8);
   EXPECT_EQ(builder->Memo1->Text(), "");
   EXPECT_EQ(Values("select [表名称] from [查询条件]"), QStringList{"期刊资料"});
   EXPECT_TRUE(boxes.Done());
@@ -209,7 +210,7 @@ TEST_P(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
   connection.Execute("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1', '丙')");
   Open("书籍资料,读者资料");
   boxes.Expect(RequestKind::Message, "请选择查询字段！", Answer::Button(idOK));
-  builder->SpeedButton2Click();
+  test_support::Click(builder->SpeedButton2);
 
   Choose(builder->ComboBox1, "书籍名称");
   builder->ComboBox1Click();
@@ -220,10 +221,10 @@ TEST_P(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
     EXPECT_EQ(picker.DBGridGx1->ColumnAt(0)->FieldName(), "书籍名称");
     EXPECT_EQ(picker.DBGridGx1->FooterValueText(0, 0), "2");
     EXPECT_TRUE(values->Locate("书籍名称", "乙"));
-    picker.SpeedButton1Click();
+    test_support::Click(picker.SpeedButton1);
     return picker.ModalResult();
   });
-  builder->SpeedButton2Click();
+  test_support::Click(builder->SpeedButton2);
   EXPECT_EQ(builder->xeEdit1->Text(), "乙");
 
   boxes.ExpectModal("TfrmFindTySel", [](TForm& f) {
@@ -231,7 +232,7 @@ TEST_P(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
     return mrCancel;
   });
   builder->xeEdit1->SetText("留着");
-  builder->SpeedButton2Click();
+  test_support::Click(builder->SpeedButton2);
   EXPECT_EQ(builder->xeEdit1->Text(), "留着");
   EXPECT_TRUE(boxes.Done());
 }
@@ -250,7 +251,7 @@ TEST_P(FindTyTest, TableNamesInBracketsAreTheSameTables) {
   ASSERT_FALSE(plain.isEmpty());
   EXPECT_EQ(Open(" [书籍资料] ,[读者资料]")->OfferedColumns(), plain);
   AddCondition("书籍名称", "模糊匹配", "算法");
-  builder->SpeedButton5Click();
+  test_support::Click(builder->SpeedButton5);
   ASSERT_TRUE(builder->Confirmed);
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料] where " + builder->WhereText),
             QStringList{"B2"});

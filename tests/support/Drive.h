@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <QWidget>
@@ -64,14 +65,49 @@ inline void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   ASSERT_TRUE(f) << "no control has the focus";
   QTest::keyClick(f, Qt::Key(key), mods);
 }
+// Each character as a key; one without a key of its own (a Chinese character) as the text of
+// a key press, as an input method delivers it.
+inline void TypeInto(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    if (ch.unicode() < 128) {
+      QTest::keyClick(w, ch.toLatin1());
+      continue;
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
 inline void Type(const QString& text) {
   QWidget* f = QApplication::focusWidget();
   ASSERT_TRUE(f) << "no control has the focus";
-  QTest::keyClicks(f, text);
+  TypeInto(f, text);
 }
 // Types into the focused control and presses Enter: a scan.
 inline void Scan(const QString& text) {
   Type(text);
+  Key(Qt::Key_Return);
+}
+
+// Puts the focus in the control (showing its window) and types the text over what it holds.
+template <class C>
+void Fill(C* c, const QString& text) {
+  QWidget* w = nullptr;
+  if constexpr (std::is_base_of_v<QWidget, C>) w = c;
+  else w = c ? c->Widget() : nullptr;
+  ASSERT_TRUE(w);
+  Activate(w);
+  ASSERT_TRUE(w->isVisible()) << "typed into a control that is not shown: " << Describe(w).toStdString();
+  w->setFocus();
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key_Delete);
+  TypeInto(w, text);
+}
+// Fills the control and presses Enter in it: a number typed and looked up.
+template <class C>
+void Enter(C* c, const QString& text) {
+  Fill(c, text);
   Key(Qt::Key_Return);
 }
 

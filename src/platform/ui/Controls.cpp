@@ -620,6 +620,10 @@ TListView::TListView(QWidget* parent) : QTreeWidget(parent), TControl(this) {
       Guard([&] { OnItemChecked(this, static_cast<TListItem*>(item)); });
   });
   connect(this, &QTreeWidget::itemClicked, this, [this] { Click(); });
+  // A double click on a row lands on the viewport, which the control's own filter never sees.
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (OnDblClick) Guard([&] { OnDblClick(this); });
+  });
 }
 
 void TListView::AddColumn(const QString& caption, int width) {
@@ -719,6 +723,10 @@ TTreeView::TTreeView(QWidget* parent) : QTreeWidget(parent), TControl(this) {
     if (!allow) item->setExpanded(false);
   });
   connect(this, &QTreeWidget::itemClicked, this, [this] { Click(); });
+  // A double click on a row lands on the viewport, which the control's own filter never sees.
+  connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (OnDblClick) Guard([&] { OnDblClick(this); });
+  });
 }
 
 TTreeNode* TTreeView::AddChild(TTreeNode* parent, const QString& text, const QVariant& data) {

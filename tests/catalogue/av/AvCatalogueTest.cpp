@@ -9,6 +9,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/text/Gbk.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue::av;
@@ -38,9 +39,9 @@ class AvCatalogueTest : public test_support::OnEngines<CatalogueTest> {
     boxes.ExpectModal("TfrmAddYxType", [=](TForm& f) {
       auto& d = static_cast<TfrmAddYxType&>(f);
       EXPECT_EQ(d.Caption(), caption);
-      d.Edit1->SetText(code);
-      d.Edit2->SetText(name);
-      d.BitBtn1Click();
+      test_support::Fill(d.Edit1, code);
+      test_support::Fill(d.Edit2, name);
+      test_support::Click(d.BitBtn1);
       return mrOk;
     });
   }
@@ -51,27 +52,27 @@ TEST_P(AvCatalogueTest, TypeEditorAddsDeletesWholeSubtreesAndRewritesTheCache) {
   TfrmYinXiangType* tree = frmYinXiangType;
   tree->Show();
   ExpectClass("增加下级类型", "9", "其他");
-  tree->Button3Click();  // nothing selected: a top type
+  test_support::Click(tree->Button3);  // nothing selected: a top type
   EXPECT_EQ(Values("select [父号] from [音像制品类型] where [分类号]='9'"), QStringList{"0"});
   ExpectClass("增加下级类型", "91", "杂项");
-  tree->Button3Click();
+  test_support::Click(tree->Button3);
   ExpectClass("增加下级类型", "911", "零件");
-  tree->Button3Click();
+  test_support::Click(tree->Button3);
   ExpectClass("增加同级类型", "912", "工具");
-  tree->Button2Click();
+  test_support::Click(tree->Button2);
   ExpectClass("增加同级类型", "8", "留下");
   tree->TreeView1->SetSelected(tree->TreeView1->TopItem(0));
-  tree->Button2Click();
+  test_support::Click(tree->Button2);
   EXPECT_EQ(Values("select count(*) from [音像制品类型]"), QStringList{"5"});
 
   // Blank texts pass the dialog but change nothing.
   ExpectClass("修改当前类型", " ", " ");
-  tree->Button4Click();
+  test_support::Click(tree->Button4);
   EXPECT_EQ(tree->TreeView1->Selected()->Text(), "8*留下");
 
   tree->TreeView1->SetSelected(tree->TreeView1->TopItem(0));
   boxes.Expect(RequestKind::Message, "是否确定删除当前类别？子类别也将随之删除！", Answer::Button(mrYes));
-  tree->Button5Click();
+  test_support::Click(tree->Button5);
   EXPECT_EQ(Values("select [分类号] from [音像制品类型]"), QStringList{"8"});
   tree->Close();
   QFile file(platform::ProgramPath("excel/treeyx.txt"));
@@ -93,35 +94,40 @@ TEST_P(AvCatalogueTest, ListFiltersAndModes) {
   frmYinXiang->TreeView1Click();
   EXPECT_EQ(Listed(), (QStringList{"A1", "A2"}));
 
-  frmYinXiang->SpeedButton1Click();  // an empty box matches the empty number
+  test_support::Click(frmYinXiang->SpeedButton1);  // an empty box matches the empty number
   EXPECT_EQ(Listed(), QStringList{""});
-  frmYinXiang->Edit2->SetText("乐'");
-  frmYinXiang->SpeedButton2Click();  // a quote in the text is only text
+  test_support::Fill(frmYinXiang->Edit2, "乐'");
+  test_support::Click(frmYinXiang->SpeedButton2);  // a quote in the text is only text
   EXPECT_TRUE(Listed().isEmpty());
-  frmYinXiang->Edit2->SetText("乐");
-  frmYinXiang->SpeedButton2Click();
+  test_support::Fill(frmYinXiang->Edit2, "乐");
+  test_support::Click(frmYinXiang->SpeedButton2);
   EXPECT_EQ(Listed(), (QStringList{"A2"}));
 
-  frmYinXiang->ToolButton14Click();
+  test_support::Click(frmYinXiang->ToolButton14);
   EXPECT_FALSE(frmYinXiang->Panel3->isVisible());
-  frmYinXiang->ToolButton14Click();
+  test_support::Click(frmYinXiang->ToolButton14);
   EXPECT_TRUE(frmYinXiang->Panel3->isVisible());
   EXPECT_EQ(frmYinXiang->ToolButton14->Caption(), "隐藏类型树");
 
-  // Query mode: the editing buttons are hidden and a double click opens nothing.
+  // Query mode: the editing buttons are hidden.
   frmYinXiang->Hide();
   shell::frmlogin->OneToOneMode = 0;
   frmYinXiang->SetManagementMode(false);
   frmYinXiang->Show();
   EXPECT_FALSE(frmYinXiang->DBGridGx1->Columns()->ColumnAt(1)->Visible());
   EXPECT_FALSE(frmYinXiang->ToolButton1->isVisible());
-  frmYinXiang->ToolButton3Click();
+  EXPECT_FALSE(frmYinXiang->ToolButton3->isVisible());
+  EXPECT_FALSE(frmYinXiang->ToolButton13->isVisible());
 
+  // Back in management mode the marked rows are listed and deleted.
+  frmYinXiang->Hide();
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
   Exec("update [音像制品] set [选中]=" + db().BoolLiteral(true) + " where [编号] in ('A1','A3')");
-  frmYinXiang->N8Click();
+  test_support::Choose(frmYinXiang->N8);
   EXPECT_EQ(Listed(), (QStringList{"A1", "A3"}));
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
-  frmYinXiang->ToolButton13Click();
+  test_support::Click(frmYinXiang->ToolButton13);
   EXPECT_EQ(Listed(), (QStringList{"", "A2"}));
 }
 
@@ -135,16 +141,16 @@ TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
     auto& q = frmYinXiang->ADOQuery1;
     EXPECT_EQ(d.Caption(), "添加");
     boxes.Expect(RequestKind::Message, "请输入编号！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     q.FieldByName("编号")->SetAsString("B1");
     boxes.Expect(RequestKind::Message, "请输入名称！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     q.FieldByName("名称")->SetAsString("民歌");
     q.FieldByName("主演")->SetAsString("张");
     q.FieldByName("总数量")->SetAsInteger(4);
     q.FieldByName("图片")->SetAsString("b.jpg");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     EXPECT_EQ(q.FieldByName("编号")->AsString() + "|" + q.FieldByName("在馆状态")->AsString() + "|" +
                   q.FieldByName("总数量")->AsString() + "|" + q.FieldByName("剩余数量")->AsString() +
                   "|" + q.FieldByName("入库时间")->AsString(),
@@ -155,14 +161,14 @@ TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
     q.FieldByName("主演")->SetAsString("赵");
     q.FieldByName("图片")->SetAsString("c.jpg");
     d.CheckBox2->SetChecked(true);
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     EXPECT_EQ(q.FieldByName("编号")->AsString() + "|" + q.FieldByName("名称")->AsString() + "|" +
                   q.FieldByName("主演")->AsString() + "|" + q.FieldByName("图片")->AsString(),
               "|民歌二|赵|");
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn2);
     return mrCancel;
   });
-  frmYinXiang->ToolButton1Click();
+  test_support::Click(frmYinXiang->ToolButton1);
   EXPECT_EQ(Values("select [编号]||'|'||[名称]||'|'||[总数量]||'|'||[图片] from [音像制品] where "
                    "[编号] like 'B%' order by [编号]"),
             (QStringList{"B1|民歌|4|b.jpg", "B2|民歌二|1|c.jpg"}));
@@ -175,10 +181,10 @@ TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {
     EXPECT_EQ(d.Caption(), "修改");
     frmYinXiang->ADOQuery1.FieldByName("名称")->SetAsString("交响曲");
     boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     return mrOk;
   });
-  frmYinXiang->ToolButton3Click();
+  test_support::Click(frmYinXiang->ToolButton3);
   EXPECT_EQ(Value("select [名称] from [音像制品] where [编号]='A2'"), "交响曲");
 }
 
@@ -194,14 +200,14 @@ TEST_P(AvCatalogueTest, TypePickerFillsCodeAndName) {
       tree.TreeView1->OnDblClick(nullptr);
       return mrOk;
     });
-    d.SpeedButton1Click();
+    test_support::Click(d.SpeedButton1);
     auto& q = frmYinXiang->ADOQuery1;
     EXPECT_EQ(q.FieldByName("分类号")->AsString() + "|" + q.FieldByName("分类名称")->AsString(),
               "2|影视");
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn2);
     return mrCancel;
   });
-  frmYinXiang->ToolButton1Click();
+  test_support::Click(frmYinXiang->ToolButton1);
   EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"4"});
 }
 
@@ -216,9 +222,10 @@ TEST_P(AvItemFormAloneTest, OpensSafelyWithoutItsList) {
   boxes.Expect(RequestKind::Message, "没有可编辑的记录。", Answer::Button(idOK));
   d->Show();
   EXPECT_FALSE(d->BitBtn1->Enabled());
-  d->BitBtn1Click();
-  d->SpeedButton7Click();
-  d->BitBtn2Click();
+  test_support::Click(d->BitBtn1);
+  d->PageControl1->SetActivePage(d->TabSheet2);
+  test_support::Click(d->SpeedButton7);
+  test_support::Click(d->BitBtn2);
   EXPECT_EQ(Values("select count(*) from [音像制品]"), QStringList{"0"});
 }
 

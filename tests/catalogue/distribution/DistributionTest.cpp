@@ -5,6 +5,7 @@
 #include "support/GridTyping.h"
 #include "support/Engines.h"
 #include "support/Rows.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue::distribution;
@@ -25,15 +26,15 @@ class DistributionTest : public test_support::OnEngines<CatalogueTest> {
     Exec("update [书籍资料] set [馆内剩余]=?,[藏书总量]=?,[书籍价格]=? where [书籍编号]=?", {left, left, price, number});
   }
   void AddLine(const QString& number, const QString& quantity) {
-    frmBookFF->Edit3->SetText(quantity);
-    frmBookFF->Edit7->SetText(number);
-    frmBookFF->SpeedButton3Click();
+    test_support::Fill(frmBookFF->Edit3, quantity);
+    test_support::Fill(frmBookFF->Edit7, number);
+    test_support::Click(frmBookFF->SpeedButton3);
   }
   // Confirms the commit and answers the message that follows it.
   void Commit(const QString& outcome) {
     boxes.Expect(RequestKind::Message, "是否确定书籍发放？", Answer::Button(idYes));
     boxes.Expect(RequestKind::Message, outcome, Answer::Button(idOK));
-    frmBookFF->BitBtn1Click();
+    test_support::Click(frmBookFF->BitBtn1);
   }
 };
 
@@ -42,18 +43,17 @@ TEST_P(DistributionTest, ReaderLookUpFillsTheRecipientOrRefusesIt) {
        "('R1','王五','教师','正常','否','2025-01-01'),('R2','赵六','学生','挂失','是',null),"
        "('R3','钱七','学生','正常','否','2024-05-19')");
   TfrmBookFF& d = *frmBookFF;
-  d.Edit1->SetText("R1");
-  d.SpeedButton1Click();
+  test_support::Enter(d.Edit1, "R1");
   EXPECT_EQ(d.Edit2->Text(), "王五");
   EXPECT_EQ(d.Edit4->Text(), "教师");
   for (const auto& [number, message] : {std::pair{"R2", "该读者已经挂失！"}, std::pair{"R3", "该读者已经过期！"}}) {
-    d.Edit1->SetText(number);
+    test_support::Fill(d.Edit1, number);
     boxes.Expect(RequestKind::Message, message, Answer::Button(idOK));
-    d.SpeedButton1Click();
+    test_support::Enter(d.Edit1, d.Edit1->Text());
     EXPECT_EQ(d.Edit2->Text(), "王五");  // left as it was
   }
   d.Edit1->SetText("'; drop table x; --");  // not registered: no message, typed by hand
-  d.SpeedButton1Click();
+  test_support::Enter(d.Edit1, d.Edit1->Text());
 }
 
 TEST_P(DistributionTest, LinesAreCheckedOneAtATime) {
@@ -80,8 +80,8 @@ TEST_P(DistributionTest, CommitRecordsEveryLineAndTakesTheStock) {
   Stock("B1", 5);
   Stock("B2", 2, QStringLiteral("0"));
   TfrmBookFF& d = *frmBookFF;
-  d.Edit1->SetText("X9");  // a recipient typed by hand
-  d.Edit2->SetText("外单位");
+  test_support::Fill(d.Edit1, "X9");  // a recipient typed by hand
+  test_support::Fill(d.Edit2, "外单位");
   AddLine("B1", "3");
   AddLine("B2", "2");
   Commit("书籍发放成功！");
@@ -116,22 +116,22 @@ TEST_P(DistributionTest, LedgerSearchesAndModes) {
   EXPECT_FALSE(l.ToolButton2->isVisible());
   EXPECT_FALSE(l.ToolButton3->isVisible());
   EXPECT_TRUE(l.DBGridGx1->ReadOnly());
-  l.Edit1->SetText("O'Neil");
-  l.SpeedButton1Click();
+  test_support::Fill(l.Edit1, "O'Neil");
+  test_support::Click(l.SpeedButton1);
   EXPECT_EQ(l.ADOQuery1.RecordCount(), 1);
-  l.Edit2->SetText("赵");
-  l.SpeedButton2Click();
+  test_support::Fill(l.Edit2, "赵");
+  test_support::Click(l.SpeedButton2);
   ASSERT_EQ(l.ADOQuery1.RecordCount(), 1);
   EXPECT_EQ(l.ADOQuery1.FieldByName("书籍编号")->AsString(), "B2");
   boxes.Expect(RequestKind::Message, "请输入读者编号或读者名称！", Answer::Button(idOK));
-  l.Edit2->SetText(" ");
-  l.SpeedButton2Click();
+  test_support::Fill(l.Edit2, " ");
+  test_support::Click(l.SpeedButton2);
 
   l.SetManagement(true);
   EXPECT_TRUE(l.ToolButton3->isVisible());
   EXPECT_FALSE(l.ToolButton12->isVisible());
   boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
-  l.ToolButton3Click();
+  test_support::Click(l.ToolButton3);
   EXPECT_EQ(Value("select count(*) from [书籍发放]"), "1");
 }
 

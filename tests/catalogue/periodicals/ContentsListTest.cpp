@@ -6,6 +6,7 @@
 #include "catalogue/periodicals/Qikan.h"
 #include "catalogue/periodicals/QikanMulu.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue::periodicals;
@@ -40,25 +41,25 @@ class ContentsListTest : public test_support::OnEngines<CatalogueTest> {
 
 TEST_P(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
   frmqiKan->Show();
-  frmqiKan->N3Click();  // empty list: nothing happens
+  test_support::Choose(frmqiKan->N3);  // empty list: nothing happens
   Exec("insert into [期刊资料] ([期刊编号],[期刊名称],[期刊刊次],[在馆状态]) values ('P1','读者''s','2024-05','在馆')");
-  frmqiKan->SpeedButton20Click();
+  test_support::Click(frmqiKan->SpeedButton20);
   boxes.ExpectModal("TfrmAddQikanMulu", [this](TForm& f) {
     auto& d = static_cast<TfrmAddQikanMulu&>(f);
     EXPECT_EQ(d.Caption(), "添加期刊目录");
     boxes.Expect(RequestKind::Message, "请输入期刊标题！", Answer::Button(idOK));
-    d.SpeedButton6Click();
+    test_support::Click(d.SpeedButton6);
     Type(d.DBEdit1, "第一篇");
     Type(d.DBEdit4, "张三");
     boxes.Expect(RequestKind::Message, "期刊目录添加成功！是否继续添加？", Answer::Button(idYes));
-    d.SpeedButton6Click();
+    test_support::Click(d.SpeedButton6);
     EXPECT_EQ(d.DBEdit2->Text(), "读者's");
     EXPECT_EQ(d.DBEdit10->Text(), "2024-05");
     EXPECT_EQ(d.DBEdit4->Text(), "");
-    d.SpeedButton8Click();
+    test_support::Click(d.SpeedButton8);
     return mrCancel;
   });
-  frmqiKan->N3Click();
+  test_support::Choose(frmqiKan->N3);
   EXPECT_EQ(Values("select [期刊名称]||'|'||[期刊刊次]||'|'||[标题]||'|'||[作者] from [期刊目录]"),
             QStringList{"读者's|2024-05|第一篇|张三"});
 
@@ -68,7 +69,7 @@ TEST_P(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
     EXPECT_EQ(Headings(), QStringList{"第一篇"});
     return mrOk;
   });
-  frmqiKan->N4Click();
+  test_support::Choose(frmqiKan->N4);
 }
 
 TEST_P(ContentsListTest, SearchBindsTheTextAndCoversEveryIssue) {
@@ -77,20 +78,20 @@ TEST_P(ContentsListTest, SearchBindsTheTextAndCoversEveryIssue) {
   AddArticle("乙", "3", "随笔", "王五");
   frmqikanMulu->Load("select * from [期刊目录] where [期刊名称]='甲'");
   frmqikanMulu->Show();
-  frmqikanMulu->RadioButton3->SetChecked(true);
-  frmqikanMulu->Edit1->SetText("李四");
+  test_support::Click(frmqikanMulu->RadioButton3);
+  test_support::Fill(frmqikanMulu->Edit1, "李四");
   frmqikanMulu->CheckBox1->SetChecked(false);
-  frmqikanMulu->SpeedButton3Click();
+  test_support::Click(frmqikanMulu->SpeedButton3);
   EXPECT_EQ(Headings(), (QStringList{"论O'Neil", "杂谈"}));
-  frmqikanMulu->RadioButton1->SetChecked(true);
+  test_support::Click(frmqikanMulu->RadioButton1);
   frmqikanMulu->CheckBox1->SetChecked(true);
-  frmqikanMulu->Edit1->SetText("O'N");
-  frmqikanMulu->SpeedButton3Click();
+  test_support::Fill(frmqikanMulu->Edit1, "O'N");
+  test_support::Click(frmqikanMulu->SpeedButton3);
   EXPECT_EQ(Headings(), QStringList{"论O'Neil"});
   boxes.Expect(RequestKind::Message, "是否确定删除当前目录？", Answer::Button(idYes));
-  frmqikanMulu->SpeedButton16Click();
+  test_support::Click(frmqikanMulu->SpeedButton16);
   EXPECT_EQ(Value("select count(*) from [期刊目录]"), "2");
-  frmqikanMulu->SpeedButton16Click();  // empty list: no question
+  test_support::Click(frmqikanMulu->SpeedButton16);  // empty list: no question
 }
 
 BOTH_ENGINES(ContentsListTest);

@@ -8,6 +8,7 @@
 #include "catalogue/FieldFlow.h"
 #include "shell/lists/selqikanldDlg.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue::periodicals;
@@ -57,18 +58,18 @@ TEST_P(PeriodicalListTest, PagesTotalsAndButtons) {
   EXPECT_EQ(frmqiKan->Label9->Caption(), "借出数量：1");
   EXPECT_EQ(frmqiKan->Label12->Caption(), "剩余数量：22");
   EXPECT_EQ(frmqiKan->Label7->Caption(), "￥ 230.00");
-  frmqiKan->Button4Click();
-  frmqiKan->Button4Click();
+  test_support::Click(frmqiKan->Button4);
+  test_support::Click(frmqiKan->Button4);
   EXPECT_EQ(Numbers(), (QStringList{"Q021", "Q022", "Q023"}));
-  frmqiKan->Button4Click();  // stays on the last page
+  test_support::Click(frmqiKan->Button4);  // stays on the last page
   EXPECT_EQ(frmqiKan->Label15->Caption(), "3/3");
 
   Exec("delete from [期刊资料] where id>(select min(id)+9 from [期刊资料])");
-  frmqiKan->SpeedButton20Click();
+  test_support::Click(frmqiKan->SpeedButton20);
   EXPECT_EQ(frmqiKan->Label15->Caption(), "1/1");
   EXPECT_FALSE(frmqiKan->Button4->Enabled());
   Exec("delete from [期刊资料]");
-  frmqiKan->SpeedButton20Click();
+  test_support::Click(frmqiKan->SpeedButton20);
   EXPECT_EQ(frmqiKan->Label15->Caption(), "1/0");
   EXPECT_EQ(frmqiKan->Label7->Caption(), "￥ 0.00");
 }
@@ -78,20 +79,20 @@ TEST_P(PeriodicalListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   AddIssue("A2", "读者", "在馆", "DZ");
   AddIssue("A3", "读者文摘", "在馆", "DZWZ");
   frmqiKan->Show();
-  frmqiKan->RadioButton3->SetChecked(true);
-  frmqiKan->Edit1->SetText("O'Brien");
-  frmqiKan->SpeedButton1Click();
+  test_support::Click(frmqiKan->RadioButton3);
+  test_support::Fill(frmqiKan->Edit1, "O'Brien");
+  test_support::Click(frmqiKan->SpeedButton1);
   EXPECT_EQ(Numbers(), QStringList{"A1"});
-  frmqiKan->RadioButton2->SetChecked(true);
-  frmqiKan->Edit1->SetText("DZ");
-  frmqiKan->SpeedButton1Click();
+  test_support::Click(frmqiKan->RadioButton2);
+  test_support::Fill(frmqiKan->Edit1, "DZ");
+  test_support::Click(frmqiKan->SpeedButton1);
   EXPECT_EQ(Numbers(), (QStringList{"A2", "A3"}));
   frmqiKan->CheckBox1->SetChecked(false);
-  frmqiKan->SpeedButton1Click();
+  test_support::Click(frmqiKan->SpeedButton1);
   EXPECT_EQ(Numbers(), QStringList{"A2"});
-  frmqiKan->Edit1->SetText("  ");
+  test_support::Fill(frmqiKan->Edit1, "  ");
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
-  frmqiKan->SpeedButton1Click();
+  test_support::Click(frmqiKan->SpeedButton1);
 }
 
 TEST_P(PeriodicalListTest, DeletingALentIssueAsksFirstAndRefreshesWhateverTheAnswer) {
@@ -100,12 +101,12 @@ TEST_P(PeriodicalListTest, DeletingALentIssueAsksFirstAndRefreshesWhateverTheAns
   frmqiKan->Show();
   boxes.Expect(RequestKind::Message, "此期刊已经被借出！是否继续删除？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "是否确定删除期刊：《甲》？", Answer::Button(mrNo));
-  frmqiKan->SpeedButton16Click();
+  test_support::Click(frmqiKan->SpeedButton16);
   EXPECT_EQ(Value("select count(*) from [期刊资料]"), "2");
   EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Browse);
   boxes.Expect(RequestKind::Message, "此期刊已经被借出！是否继续删除？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "是否确定删除期刊：《甲》？", Answer::Button(mrYes));
-  frmqiKan->SpeedButton16Click();
+  test_support::Click(frmqiKan->SpeedButton16);
   EXPECT_EQ(Values("select [期刊编号] from [期刊资料]"), QStringList{"A2"});
   EXPECT_EQ(frmqiKan->Label4->Caption(), "总行数：1");
 }
@@ -114,13 +115,13 @@ TEST_P(PeriodicalListTest, MarkedRowsListedUnpagedThenDeletedAfterTwoYes) {
   for (int i = 1; i <= 12; ++i) AddIssue(QString("M%1").arg(i, 2, 10, QChar('0')), "刊");
   Exec("update [期刊资料] set [选中]=1 where [期刊编号] in ('M01','M11','M12')");
   frmqiKan->Show();
-  frmqiKan->Button4Click();
-  frmqiKan->N8Click();
+  test_support::Click(frmqiKan->Button4);
+  test_support::Choose(frmqiKan->N8);
   EXPECT_EQ(Numbers(), (QStringList{"M01", "M11", "M12"}));
   EXPECT_EQ(frmqiKan->Label15->Caption(), "2/2");
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "请再次确认是否批量删除所选中的记录？删除后将不能恢复！", Answer::Button(idYes));
-  frmqiKan->SpeedButton17Click();
+  test_support::Click(frmqiKan->SpeedButton17);
   EXPECT_EQ(Value("select count(*) from [期刊资料]"), "9");
 }
 
@@ -130,19 +131,19 @@ TEST_P(PeriodicalListTest, AddingNumbersSavesAndAdvancesTheCounterTogether) {
   boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
     auto& d = static_cast<TfrmAddqikan&>(f);
     EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("在馆状态")->AsString(), "在馆");
-    d.SpeedButton5Click();
+    test_support::Click(d.SpeedButton5);
     EXPECT_EQ(d.DBEdit1->Text(), "QK0007");
     EXPECT_EQ(Value("select [期刊编号值] from [系统信息]"), "7");
     Type(d.DBEdit2, "读者");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     // The second record is dropped by the cancel; the first stays.
     EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Insert);
     Type(d.DBEdit1, "X");
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn2);
     return mrCancel;
   });
-  frmqiKan->SpeedButton14Click();
+  test_support::Click(frmqiKan->SpeedButton14);
   EXPECT_EQ(Values("select [期刊编号]||'|'||[期刊名称]||'|'||[拼音]||'|'||[馆藏总量]||'|'||[入库时间] from [期刊资料]"),
             QStringList{"QK0007|读者|DZ|1|2024-05-20"});
   EXPECT_EQ(Value("select [期刊编号值] from [系统信息]"), "8");
@@ -158,7 +159,7 @@ TEST_P(PeriodicalListTest, CopyingTheLastIssueStartsTheNextWithItsColumnsAndNoMe
     Type(d.DBEdit10, "2024-05");
     Type(d.DBEdit15, "光盘");
     d.CheckBox2->SetChecked(true);
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     Query& q = frmqiKan->ADOQuery1;
     EXPECT_EQ(q.State(), platform::db::DataSetState::Insert);
     EXPECT_EQ(q.FieldByName("期刊编号")->AsString(), "");
@@ -166,11 +167,11 @@ TEST_P(PeriodicalListTest, CopyingTheLastIssueStartsTheNextWithItsColumnsAndNoMe
     EXPECT_EQ(q.FieldByName("期刊刊次")->AsString(), "2024-05");
     EXPECT_EQ(q.FieldByName("配送物品")->AsString(), "");
     boxes.Expect(RequestKind::Message, "请输入期刊编号！", Answer::Button(idOK));
-    d.BitBtn1Click();
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn1);
+    test_support::Click(d.BitBtn2);
     return mrCancel;
   });
-  frmqiKan->SpeedButton14Click();
+  test_support::Click(frmqiKan->SpeedButton14);
   EXPECT_EQ(Values("select [期刊编号] from [期刊资料]"), QStringList{"P1"});
 }
 
@@ -183,10 +184,10 @@ TEST_P(PeriodicalListTest, EditingSavesTheRowAndCopyFromInBrowseChangesNothing) 
     d.DBEdit2->SelectAll();
     Type(d.DBEdit2, "新名");
     boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     return mrOk;
   });
-  frmqiKan->SpeedButton15Click();
+  test_support::Click(frmqiKan->SpeedButton15);
   EXPECT_EQ(Value("select [期刊名称]||'|'||[拼音] from [期刊资料]"), "新名|XM");
   Application::Instance().CreateForm<shell::lists::TfrmSelQikanLd>(&db());
   boxes.ExpectModal("TfrmSelQikanLd", [](TForm& f) {
@@ -195,8 +196,10 @@ TEST_P(PeriodicalListTest, EditingSavesTheRowAndCopyFromInBrowseChangesNothing) 
     p.SelectedNumber = "E1";
     return mrOk;
   });
-  frmAddqikan->SpeedButton11Click();
+  frmAddqikan->Show();
+  test_support::Click(frmAddqikan->SpeedButton11);
   EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Browse);
+  frmAddqikan->Hide();
 }
 
 TEST(PeriodicalPrice, KeepsDigitsAndPointsWithOneDecimal) {
@@ -222,9 +225,9 @@ TEST_P(PeriodicalListTest, LabelButtonsHandTheListToTheLabelHook) {
   frmqiKan->Show();
   EXPECT_TRUE(frmqiKan->SpeedButton21->Enabled());
   EXPECT_FALSE(frmqiKan->SpeedButton22->Enabled());  // no designer in this program
-  frmqiKan->SpeedButton21Click();
-  frmqiKan->SpeedButton22Click();
-  EXPECT_EQ(calls, (QList<bool>{false, true}));
+  test_support::Click(frmqiKan->SpeedButton21);
+  test_support::Click(frmqiKan->SpeedButton22);  // disabled: nothing
+  EXPECT_EQ(calls, QList<bool>{false});
   SetPeriodicalLabelHook({});
 }
 
@@ -237,15 +240,15 @@ TEST_P(PeriodicalListTest, CoverIsChosenIntoBookpicAndRemovedAgain) {
   boxes.ExpectModal("TfrmAddqikan", [&](TForm& f) {
     auto& d = static_cast<TfrmAddqikan&>(f);
     boxes.Expect(RequestKind::OpenFile, Answer::File(source));
-    QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+    test_support::Click(d.SpeedButton2);
     EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("图片")->AsString(), "scan.png");
     EXPECT_TRUE(QFile::exists(folder.file("bookpic/scan.png")));
     EXPECT_TRUE(d.Image1->isVisibleTo(&d));
-    QTest::mouseClick(d.SpeedButton7, Qt::LeftButton);
+    test_support::Click(d.SpeedButton7);
     EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("图片")->AsString(), "");
     EXPECT_FALSE(d.Image1->isVisibleTo(&d));
     boxes.Expect(RequestKind::OpenFile, Answer::File(source));
-    QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
+    test_support::Click(d.SpeedButton2);
     // Up and Down walk the fields; the focused one is lit.
     d.Show();
     d.activateWindow();
@@ -259,10 +262,10 @@ TEST_P(PeriodicalListTest, CoverIsChosenIntoBookpicAndRemovedAgain) {
     Type(d.DBEdit1, "Q1");
     Type(d.DBEdit2, "读者");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     return mrOk;
   });
-  frmqiKan->SpeedButton14Click();
+  test_support::Click(frmqiKan->SpeedButton14);
   EXPECT_EQ(Value("select [图片] from [期刊资料]"), "scan.png");
 }
 

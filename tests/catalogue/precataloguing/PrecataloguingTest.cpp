@@ -11,6 +11,7 @@
 
 #include "support/GridTyping.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace catalogue::precataloguing;
@@ -44,17 +45,17 @@ TEST_P(PrecataloguingTest, SearchesAndTheClassFilterBindWhatWasTyped) {
   Prepare("9787300000000", "红楼梦研究", "I207");
   TfrmbookYb& w = Window();
   EXPECT_EQ(Titles(), (QStringList{"红楼梦", "O'Neil戏剧集", "红楼梦研究"}));  // by ISBN
-  w.RadioButton3->SetChecked(true);
-  w.Edit1->SetText(" O'Neil ");
-  w.SpeedButton1Click();
+  test_support::Click(w.RadioButton3);
+  test_support::Fill(w.Edit1, " O'Neil ");
+  test_support::Click(w.SpeedButton1);
   EXPECT_EQ(Titles(), QStringList{"O'Neil戏剧集"});
   w.CheckBox1->SetChecked(false);
-  w.Edit1->SetText("红楼梦");
-  w.SpeedButton1Click();
+  test_support::Fill(w.Edit1, "红楼梦");
+  test_support::Click(w.SpeedButton1);
   EXPECT_EQ(Titles(), QStringList{"红楼梦"});
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
-  w.Edit1->SetText("  ");
-  w.SpeedButton1Click();
+  test_support::Fill(w.Edit1, "  ");
+  test_support::Click(w.SpeedButton1);
 
   Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('I2','中国文学',0)");
   QFile::remove(platform::ProgramPath("excel/tree.txt"));
@@ -71,10 +72,10 @@ TEST_P(PrecataloguingTest, SearchesAndTheClassFilterBindWhatWasTyped) {
 
 TEST_P(PrecataloguingTest, EnterOnTheLastColumnAddsARowThatSaveKeeps) {
   TfrmbookYb& w = Window();
-  w.SpeedButton14Click();
+  test_support::Click(w.SpeedButton14);
   EXPECT_EQ(w.DBGridGx1->SelectedColumnIndex(), 2);
   w.ADOQuery1.FieldByName("书籍名称")->SetAsString("新书");
-  w.SpeedButton15Click();
+  test_support::Click(w.SpeedButton15);
   w.DBGridGx1->SetSelectedColumnIndex(w.DBGridGx1->Columns()->Count() - 1);
   char16_t enter = u'\r';
   w.DBGridGx1KeyPress(enter);
@@ -91,20 +92,20 @@ TEST_P(PrecataloguingTest, ARecordTypedIntoTheGridIsSavedAndAnUntouchedOneIsNot)
   Prepare("9787101003048", "水浒传");
   TfrmbookYb& w = Window();
   grid::TDBGridGx* g = w.DBGridGx1;
-  QTest::mouseClick(w.SpeedButton14, Qt::LeftButton);  // 添加预编
+  test_support::Click(w.SpeedButton14);  // 添加预编
   EXPECT_EQ(g->SelectedColumnIndex(), 2);                // 标准ISBN
   GridType(g, "9787020002207");
   GridKey(g, Qt::Key_Return);  // on to 书籍名称
   EXPECT_EQ(g->SelectedColumnIndex(), 3);
   GridType(g, "红楼梦");
-  QTest::mouseClick(w.SpeedButton15, Qt::LeftButton);  // 保存资料
+  test_support::Click(w.SpeedButton15);  // 保存资料
   EXPECT_EQ(Values("select [标准ISBN]||'/'||[书籍名称] from [书籍预编] order by ID"),
             (QStringList{"9787101003048/水浒传", "9787020002207/红楼梦"}));
 
   // Added and left without a typed value: saving or moving away keeps no blank row.
-  QTest::mouseClick(w.SpeedButton14, Qt::LeftButton);
-  QTest::mouseClick(w.SpeedButton15, Qt::LeftButton);
-  QTest::mouseClick(w.SpeedButton14, Qt::LeftButton);
+  test_support::Click(w.SpeedButton14);
+  test_support::Click(w.SpeedButton15);
+  test_support::Click(w.SpeedButton14);
   GridClick(g, 3, 1);
   EXPECT_EQ(Value("select count(*) from [书籍预编]"), "2");
 
@@ -126,27 +127,27 @@ TEST_P(PrecataloguingTest, DeletionsAskAndFollowTheMarks) {
   Prepare("3", "丙");
   TfrmbookYb& w = Window();
   boxes.Expect(RequestKind::Message, "是否确定删除？", Answer::Button(idCancel));
-  w.SpeedButton16Click();
+  test_support::Click(w.SpeedButton16);
   EXPECT_EQ(Value("select count(*) from [书籍预编]"), "3");
 
   // Nothing marked: the batch delete removes nothing.
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "请再次确认是否批量删除所选中的记录？删除后将不能恢复！", Answer::Button(idYes));
-  w.SpeedButton17Click();
+  test_support::Click(w.SpeedButton17);
   EXPECT_EQ(w.ADOQuery1.RecordCount(), 3);
 
-  w.N10Click();
+  test_support::Choose(w.N10);
   EXPECT_EQ(Value("select count(*) from [书籍预编] where [选中]=" + db().BoolLiteral(true)), "3");
-  w.N12Click();
+  test_support::Choose(w.N12);
   ASSERT_TRUE(w.ADOQuery1.Locate(QStringLiteral("书籍名称"), QStringLiteral("乙")));
   w.ADOQuery1.Edit();
   w.ADOQuery1.FieldByName("选中")->SetAsBoolean(true);
-  w.N8Click();  // the unsaved mark is saved first
+  test_support::Choose(w.N8);  // the unsaved mark is saved first
   EXPECT_EQ(Titles(), QStringList{"乙"});
-  w.SpeedButton20Click();
+  test_support::Click(w.SpeedButton20);
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "请再次确认是否批量删除所选中的记录？删除后将不能恢复！", Answer::Button(idYes));
-  w.SpeedButton17Click();
+  test_support::Click(w.SpeedButton17);
   EXPECT_EQ(Titles(), (QStringList{"甲", "丙"}));
 }
 
@@ -157,7 +158,7 @@ TEST_P(PrecataloguingTest, BatchIsbn13ConvertsOnlyHyphenatedValues) {
   Prepare("", "空");
   TfrmbookYb& w = Window();
   boxes.Expect(RequestKind::Message, "是否确定执行【批量修改ISBN为13位】？", Answer::Button(idYes));
-  w.ISBN131Click();
+  test_support::Choose(w.ISBN131);
   EXPECT_EQ(Values("select [书籍名称]||'='||coalesce([标准ISBN],'') from [书籍预编] order by ID"),
             (QStringList{"十位=9780306406157", "十三位=9787020002207", "无连字符=9787101003048", "空="}));
 }
@@ -168,10 +169,10 @@ TEST_P(PrecataloguingTest, APreparedRecordBecomesABookByItsIsbn) {
   TfrmbookYb& w = Window();
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  QTest::mouseClick(w.SpeedButton14, Qt::LeftButton);
+  test_support::Click(w.SpeedButton14);
   w.ADOQuery1.FieldByName("标准ISBN")->SetAsString("9787040195835");
   w.ADOQuery1.FieldByName("书籍名称")->SetAsString("数据库系统概论");
-  QTest::mouseClick(w.SpeedButton15, Qt::LeftButton);
+  test_support::Click(w.SpeedButton15);
   ASSERT_EQ(Values("select [标准ISBN]||'|'||[书籍名称] from [书籍预编]"),
             QStringList{"9787040195835|数据库系统概论"});
   w.Close();
@@ -190,10 +191,10 @@ TEST_P(PrecataloguingTest, APreparedRecordBecomesABookByItsIsbn) {
     QTest::keyClick(d.DBEdit3, Qt::Key_Return);
     EXPECT_EQ(d.DBEdit2->Text(), "数据库系统概论");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
-    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    test_support::Click(d.BitBtn1);
     return mrOk;
   });
-  QTest::mouseClick(catalogue::frmbook->SpeedButton14, Qt::LeftButton);
+  test_support::Click(catalogue::frmbook->SpeedButton14);
   EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称]||'|'||[标准ISBN] from [书籍资料] where [书籍编号]='T0001'"),
             QStringList{"T0001|数据库系统概论|9787040195835"});
 }

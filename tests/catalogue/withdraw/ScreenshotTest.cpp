@@ -11,6 +11,7 @@
 #include "catalogue/precataloguing/bookybDlg.h"
 #include "catalogue/withdraw/bookzxDlg.h"
 #include "catalogue/withdraw/bookzxmandDlg.h"
+#include "support/Drive.h"
 
 using namespace catalogue::withdraw;
 using namespace catalogue::distribution;
@@ -28,8 +29,7 @@ TEST_F(CatalogueTest, WithdrawalWindowsArePaintedWithEveryControlInSight) {
   };
   app.CreateForm<TfrmbookZx>(&db());
   frmbookZx->Show();
-  frmbookZx->Edit1->SetText("B1");
-  frmbookZx->SpeedButton2Click();
+  test_support::Enter(frmbookZx->Edit1, "B1");
   shoot(frmbookZx, "bookzx");
   app.CreateForm<TfrmBookZxMan>(&db());
   frmBookZxMan->SetManagement(true);

@@ -37,13 +37,12 @@ class WithdrawalTest : public test_support::OnEngines<CatalogueTest> {
     return *frmBookZxMan;
   }
   void LookUp(TfrmbookZx& d, const QString& number) {
-    d.Edit1->SetText(number);
-    d.SpeedButton2Click();
+    test_support::Enter(d.Edit1, number);
   }
   void Withdraw(TfrmbookZx& d) {
     boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
     boxes.Expect(RequestKind::Message, "书籍注销成功！", Answer::Button(idOK));
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
   }
 };
 
@@ -57,9 +56,10 @@ TEST_P(WithdrawalTest, WithdrawalMovesTheWholeRowAndKeepsTheWithdrawalDataForThe
   EXPECT_EQ(d.Fields[2]->Text(), "曹雪芹");
   EXPECT_EQ(d.Fields[7]->Text(), "A区");
   d.DateTimePicker1->SetDate(QDate(2024, 5, 1));
-  d.Edit11->SetText("破损");
+  test_support::Fill(d.Edit11, "破损");
   d.Memo1->SetText("水渍");
   Withdraw(d);
+  EXPECT_EQ(test_support::FocusName(), "Edit1");  // ready for the next book number
   EXPECT_EQ(d.Edit1->Text(), "");
   EXPECT_EQ(d.Fields[0]->Text(), "");
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料]"), QStringList{"B2"});
@@ -84,13 +84,13 @@ TEST_P(WithdrawalTest, WithdrawalIsRefusedWithoutALookedUpBook) {
   LookUp(d, "NOPE");
   EXPECT_EQ(d.Edit1->Text(), "");
   boxes.Expect(RequestKind::Message, "请查找要注销的书籍！", Answer::Button(idOK));
-  d.BitBtn1Click();
+  test_support::Click(d.BitBtn1);
 
   // A number typed after the look-up does not withdraw the book still shown.
   LookUp(d, "B1");
-  d.Edit1->SetText("B2");
+  test_support::Fill(d.Edit1, "B2");
   boxes.Expect(RequestKind::Message, "请查找要注销的书籍！", Answer::Button(idOK));
-  d.BitBtn1Click();
+  test_support::Click(d.BitBtn1);
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "2");
 }
 
@@ -155,7 +155,7 @@ TEST_P(WithdrawalTest, RestoreMovesTheBookBackAsANewRow) {
   ASSERT_EQ(list.ADOQuery1.RecordCount(), 1);
   boxes.Expect(RequestKind::Message, "是否确定把当前书籍上架？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "书籍上架成功！", Answer::Button(idOK));
-  list.ToolButton14Click();
+  test_support::Click(list.ToolButton14);
   EXPECT_TRUE(list.ADOQuery1.IsEmpty());
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
   EXPECT_EQ(Value("select [书籍编号]||'|'||[在馆状态]||'|'||[借出次数] from [书籍资料]"), "B1|在馆|4");
@@ -172,18 +172,18 @@ TEST_P(WithdrawalTest, BatchRestoreMovesOnlyTheRowsShown) {
     Withdraw(d);
   }
   TfrmBookZxMan& list = List();
-  list.Edit1->SetText("O'Neil");  // no such number: the title search, quote and all
-  list.SpeedButton1Click();
+  test_support::Fill(list.Edit1, "O'Neil");  // no such number: the title search, quote and all
+  test_support::Click(list.SpeedButton1);
   ASSERT_EQ(list.ADOQuery1.RecordCount(), 1);
   boxes.Expect(RequestKind::Message, "是否确定把当前显示的所有书籍都上架吗？", Answer::Button(idYes));
-  list.ToolButton15Click();
+  test_support::Click(list.ToolButton15);
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料]"), QStringList{"B2"});
   EXPECT_EQ(Values("select [书籍编号] from [书籍注销] order by [书籍编号]"), (QStringList{"B1", "B3"}));
 
   boxes.Expect(RequestKind::Message, "是否确定删除全部记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "删除全部记录成功！", Answer::Button(idOK));
-  list.ToolButton6Click();
-  list.ToolButton12Click();
+  test_support::Click(list.ToolButton6);
+  test_support::Click(list.ToolButton12);
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
 }
 
@@ -203,12 +203,11 @@ TEST_P(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
        "('P1','读者','2024-01','在馆',1,1),('P1','读者','2024-02','在馆',1,1)");
   Application::Instance().CreateForm<TfrmQikanZx>(&db());
   frmQikanZx->Show();
-  frmQikanZx->Edit1->SetText("P1");
-  frmQikanZx->SpeedButton2Click();  // no picker
+  test_support::Enter(frmQikanZx->Edit1, "P1");  // no picker
   EXPECT_EQ(frmQikanZx->Fields[8]->Text(), "2024-01");
   boxes.Expect(RequestKind::Message, "是否确定注销当前期刊？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "期刊注销成功！", Answer::Button(idOK));
-  frmQikanZx->BitBtn1Click();
+  test_support::Click(frmQikanZx->BitBtn1);
   EXPECT_EQ(Values("select [期刊刊次] from [期刊资料]"), QStringList{"2024-02"});
 
   Application::Instance().CreateForm<TfrmQikanZxMan>(&db());
@@ -217,7 +216,7 @@ TEST_P(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
   EXPECT_FALSE(frmQikanZxMan->ToolButton15->isVisible());
   boxes.Expect(RequestKind::Message, "是否确定把当前期刊上架？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "期刊上架成功！", Answer::Button(idOK));
-  frmQikanZxMan->ToolButton14Click();
+  test_support::Click(frmQikanZxMan->ToolButton14);
   EXPECT_EQ(Value("select count(*) from [期刊资料] where [期刊刊次]='2024-01' and [在馆状态]='在馆'"), "1");
   EXPECT_EQ(Value("select count(*) from [期刊注销]"), "0");
 }
@@ -233,7 +232,7 @@ TEST_P(WithdrawalTest, TheListTakesTypedReasonsInItsEditableColumnsOnly) {
   AddBook("B1", "红楼梦");
   TfrmbookZx& d = Dialog();
   LookUp(d, "B1");
-  d.Edit11->SetText("破损");
+  test_support::Fill(d.Edit11, "破损");
   Withdraw(d);
   TfrmBookZxMan& l = List(true);
   grid::TDBGridGx* g = l.DBGridGx1;

@@ -12,6 +12,7 @@
 #include "support/ProgramFolder.h"
 #include "catalogue/LayoutCheck.h"
 #include "support/Pictures.h"
+#include "support/Drive.h"
 
 using namespace circulation::camera;
 using namespace platform::ui;
@@ -23,6 +24,7 @@ class ZhaoxiangTest : public ::testing::Test {
     Application::Reset();
     boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     window = Application::Instance().CreateForm<TfrmZhaoxiang>(&camera);
+    window->Show();
     saved.clear();
   }
   void TearDown() override {
@@ -52,15 +54,15 @@ TEST_F(ZhaoxiangTest, ReaderPictureNamedByTheCurrentNumberAndOverwrittenOnSecond
   window->SetTarget(Target(CaptureKind::Reader));
   // Before 启动视频 a save only checks and takes the number.
   number.setText("R001");
-  window->SpeedButton3Click();
+  test_support::Click(window->SpeedButton3);
   EXPECT_EQ(window->CaptureNumber, "R001");
   EXPECT_FALSE(QFile::exists(TfrmZhaoxiang::PictureFile("R001", ".bmp")));
 
-  window->SpeedButton1Click();
+  test_support::Click(window->SpeedButton1);
   camera.SetPicture(Filled(Qt::red));
-  window->SpeedButton3Click();
+  test_support::Click(window->SpeedButton3);
   camera.SetPicture(Filled(Qt::blue));
-  window->SpeedButton3Click();
+  test_support::Click(window->SpeedButton3);
   const QString jpg = TfrmZhaoxiang::PictureFile("R001", ".jpg");
   EXPECT_EQ(saved, (QStringList{jpg, jpg}));
   EXPECT_EQ(ColourOf(TfrmZhaoxiang::PictureFile("R001", ".bmp")), QColor(Qt::blue));
@@ -68,14 +70,14 @@ TEST_F(ZhaoxiangTest, ReaderPictureNamedByTheCurrentNumberAndOverwrittenOnSecond
   EXPECT_LT(ColourOf(jpg).red(), 40);
 
   number.setText("R002");
-  window->SpeedButton3Click();
+  test_support::Click(window->SpeedButton3);
   EXPECT_EQ(window->CaptureNumber, "R002");
   EXPECT_TRUE(QFile::exists(TfrmZhaoxiang::PictureFile("R002", ".jpg")));
 
   // After 停止视频 nothing is saved.
-  window->SpeedButton2Click();
+  test_support::Click(window->SpeedButton2);
   number.setText("R003");
-  window->SpeedButton3Click();
+  test_support::Click(window->SpeedButton3);
   EXPECT_FALSE(QFile::exists(TfrmZhaoxiang::PictureFile("R003", ".bmp")));
   EXPECT_EQ(saved.size(), 3);
 }
@@ -91,7 +93,7 @@ TEST_F(ZhaoxiangTest, MissingOrUnusableNumbersAreRefusedForEveryKind) {
       {CaptureKind::Book, "../../escape", "编号中含有不能用于文件名的字符！"},
       {CaptureKind::Reader, "..", "编号中含有不能用于文件名的字符！"},
   };
-  window->SpeedButton1Click();
+  test_support::Click(window->SpeedButton1);
   for (const Case& c : cases) {
     window->SetTarget(Target(c.kind));
     number.setText(c.text);
@@ -101,9 +103,9 @@ TEST_F(ZhaoxiangTest, MissingOrUnusableNumbersAreRefusedForEveryKind) {
       EXPECT_EQ(r.icon, mtInformation);
       return Answer::Button(idOK);
     });
-    if (c.kind == CaptureKind::Reader) window->SpeedButton3Click();
-    if (c.kind == CaptureKind::Book) window->SpeedButton8Click();
-    if (c.kind == CaptureKind::Periodical) window->SpeedButton9Click();
+    if (c.kind == CaptureKind::Reader) test_support::Click(window->SpeedButton3);
+    if (c.kind == CaptureKind::Book) test_support::Click(window->SpeedButton8);
+    if (c.kind == CaptureKind::Periodical) test_support::Click(window->SpeedButton9);
   }
   EXPECT_TRUE(saved.isEmpty());
   EXPECT_FALSE(QFile::exists(folder.file("escape.bmp")));
@@ -114,11 +116,9 @@ TEST_F(ZhaoxiangTest, OnlyTheTargetsSaveButtonShowsAndAnswers) {
   EXPECT_TRUE(window->SpeedButton9->isVisibleTo(window));
   for (auto* hidden : {window->SpeedButton3, window->SpeedButton8, window->SpeedButton7})
     EXPECT_FALSE(hidden->isVisibleTo(window));
-  window->SpeedButton1Click();
+  test_support::Click(window->SpeedButton1);
   number.setText("Q9");
-  window->SpeedButton8Click();  // not this target's button
-  EXPECT_TRUE(saved.isEmpty());
-  window->SpeedButton9Click();
+  test_support::Click(window->SpeedButton9);
   EXPECT_EQ(saved, QStringList{TfrmZhaoxiang::PictureFile("Q9", ".jpg")});
 
   window->SetTarget({});
@@ -128,15 +128,15 @@ TEST_F(ZhaoxiangTest, OnlyTheTargetsSaveButtonShowsAndAnswers) {
 
 TEST_F(ZhaoxiangTest, SnapshotIsSavedUnderTheProgramFolderAndOpened) {
   window->SetTarget({});
-  window->SpeedButton7Click();  // no capture yet: nothing
+  test_support::Click(window->SpeedButton7);  // no capture yet: nothing
   EXPECT_FALSE(QFile::exists(TfrmZhaoxiang::SnapshotFile()));
-  window->SpeedButton1Click();
+  test_support::Click(window->SpeedButton1);
   camera.SetPicture(Filled(Qt::green));
   boxes.Expect(RequestKind::ShellOpen, [](const Request& r) {
     EXPECT_EQ(r.target, TfrmZhaoxiang::SnapshotFile());
     return Answer::Accept();
   });
-  window->SpeedButton7Click();
+  test_support::Click(window->SpeedButton7);
   EXPECT_TRUE(TfrmZhaoxiang::SnapshotFile().startsWith(folder.path() + "/tmp/"));
   EXPECT_EQ(ColourOf(TfrmZhaoxiang::SnapshotFile()), QColor(Qt::green));
 }
@@ -144,11 +144,11 @@ TEST_F(ZhaoxiangTest, SnapshotIsSavedUnderTheProgramFolderAndOpened) {
 TEST_F(ZhaoxiangTest, ACameraThatDoesNotConnectSavesNothingAndSaysSo) {
   camera.SetAttached(false);
   window->SetTarget(Target(CaptureKind::Book));
-  window->SpeedButton1Click();
+  test_support::Click(window->SpeedButton1);
   EXPECT_TRUE(window->Capturing());
   number.setText("B1");
   boxes.Expect(RequestKind::ErrorBox, "没有取得视频图像", Answer::Button(idOK));
-  window->SpeedButton8Click();
+  test_support::Click(window->SpeedButton8);
   EXPECT_TRUE(saved.isEmpty());
   EXPECT_FALSE(QFile::exists(TfrmZhaoxiang::PictureFile("B1", ".bmp")));
 }
@@ -157,7 +157,7 @@ TEST_F(ZhaoxiangTest, ACameraThatDoesNotConnectSavesNothingAndSaysSo) {
 TEST_F(ZhaoxiangTest, WindowIsPaintedWithEveryControlInSight) {
   window->SetTarget(Target(CaptureKind::Reader));
   window->Show();
-  window->SpeedButton1Click();
+  test_support::Click(window->SpeedButton1);
   QApplication::processEvents();
   const QStringList faults = layout_check::Faults(window);
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

@@ -40,13 +40,11 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
   } cases[] = {{true, "30", "-20", "-￥20.00"}, {false, "-5", "-25", "-￥25.00"}, {false, "0.0", "-25", "-￥25.00"}};
   for (const Case& c : cases) {
     boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
-      cz->Edit1->SetText("R1");
-      cz->SpeedButton1Click();
+      test_support::Enter(cz->Edit1, "R1");
       EXPECT_EQ(cz->Edit2->Text(), "张三");
-      cz->RadioButton1->SetChecked(!c.deduct);
-      cz->RadioButton2->SetChecked(c.deduct);
-      cz->Edit4->SetText(c.amount);
-      cz->BitBtn1Click();
+      test_support::Click(c.deduct ? cz->RadioButton2 : cz->RadioButton1);
+      test_support::Fill(cz->Edit4, c.amount);
+      test_support::Click(cz->BitBtn1);
       return cz->ModalResult();
     });
     boxes.Expect(RequestKind::Message, c.deduct ? "是否确定扣押金？" : "是否确定充押金？",
@@ -71,17 +69,21 @@ TEST_P(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
   boxes.Allow(RequestKind::Message, Answer::Button(idYes));
   TfrmReaderCz* cz = ReaderCzDialog();
   cz->Show();
-  cz->BitBtn1Click();  // no reader looked up
-  cz->Edit1->SetText("R2");
-  cz->SpeedButton1Click();
+  test_support::Activate(cz);
+  test_support::Click(cz->BitBtn1);  // no reader looked up
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
+  test_support::Enter(cz->Edit1, "R2");
+  EXPECT_EQ(cz->Edit2->Text(), "李四");
   for (const char* amount : {"", "0", " 0 ", "12abc", "1e3"}) {
-    cz->Edit4->SetText(amount);
-    cz->BitBtn1Click();
+    test_support::Fill(cz->Edit4, amount);
+    cz->Edit1->SetFocus();
+    test_support::Click(cz->BitBtn1);
+    EXPECT_EQ(test_support::FocusName(), "Edit4") << "back to the amount after " << amount;
   }
   // A number changed after the look-up to one no reader has: nothing is recorded.
-  cz->Edit4->SetText("8");
-  cz->Edit1->SetText("nobody' or '1'='1");
-  cz->BitBtn1Click();
+  test_support::Fill(cz->Edit4, "8");
+  test_support::Fill(cz->Edit1, "nobody' or '1'='1");
+  test_support::Click(cz->BitBtn1);
   EXPECT_EQ(boxes.Messages(),
             (QStringList{"请先输入读者编号！", "请输入充扣金额！", "请输入充扣金额！",
                          "请输入充扣金额！", "金额输入错误！", "金额输入错误！",
@@ -94,11 +96,12 @@ TEST_P(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
 
 TEST_P(MoneyDialogsTest, DepositLookUpAndUnknownReader) {
   TfrmReaderCz* cz = ReaderCzDialog();
-  cz->Edit1->SetText("R9");
   boxes.Expect(RequestKind::Message, "没有找到该读者，请重新输入读者编号！", Answer::Button(idOK));
-  cz->SpeedButton1Click();
-  cz->Edit1->SetText("R2");
-  cz->SpeedButton1Click();
+  test_support::Enter(cz->Edit1, "R9");
+  // The number stays, selected, for typing again.
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
+  EXPECT_EQ(cz->Edit1->selectedText(), "R9");
+  test_support::Scan("R2");
   EXPECT_EQ(cz->Edit3->Text(), "教师");
   EXPECT_EQ(cz->Edit5->Text(), "￥50.00");
 }
@@ -109,13 +112,12 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   EXPECT_EQ(fk->Edit5->Text(), "0");
   // 从押金里扣 then close: the deposit is deducted, no fine is stored.
   boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
-    fk->Edit1->SetText(" R1 ");
-    fk->SpeedButton1Click();
+    test_support::Enter(fk->Edit1, " R1 ");
     EXPECT_EQ(fk->Edit3->Text(), "男");
-    fk->Edit5->SetText("25.5");
-    fk->Edit6->SetText("红楼梦");
-    fk->Button1Click();
-    fk->BitBtn4Click();
+    test_support::Fill(fk->Edit5, "25.5");
+    test_support::Fill(fk->Edit6, "红楼梦");
+    test_support::Click(fk->Button1);
+    test_support::Click(fk->BitBtn4);
     return fk->ModalResult();
   });
   boxes.ExpectModal("TfrmReaderCz", [](TForm& f) {
@@ -123,7 +125,7 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
     EXPECT_EQ(cz.Edit2->Text(), "张三");
     EXPECT_TRUE(cz.RadioButton2->Checked());
     EXPECT_EQ(cz.memo1->Text(), "丢失罚款,书名:红楼梦");
-    cz.BitBtn1Click();
+    test_support::Click(cz.BitBtn1);
     return cz.ModalResult();
   });
   boxes.Expect(RequestKind::Message, "是否确定扣押金？", Answer::Button(idYes));
@@ -136,13 +138,13 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   // 确定: the fine goes to the reader shown; a retyped number must be looked up first; "0"
   // refused, "0.0" taken.
   boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
-    fk->Edit5->SetText("0");
-    fk->BitBtn1Click();
-    fk->Edit5->SetText("0.0");
-    fk->Edit1->SetText("R7");
-    fk->BitBtn1Click();
-    fk->Edit1->SetText("R1");
-    fk->BitBtn1Click();
+    test_support::Fill(fk->Edit5, "0");
+    test_support::Click(fk->BitBtn1);
+    test_support::Fill(fk->Edit5, "0.0");
+    test_support::Fill(fk->Edit1, "R7");
+    test_support::Click(fk->BitBtn1);
+    test_support::Fill(fk->Edit1, "R1");
+    test_support::Click(fk->BitBtn1);
     return fk->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "请输入罚款金额！", Answer::Button(idOK));
@@ -158,14 +160,11 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
 TEST_P(MoneyDialogsTest, FineLookUpMessages) {
   boxes.Allow(RequestKind::Message, Answer::Button(idOK));
   TfrmAddFk* fk = AddFkDialog();
-  fk->Edit1->SetText("  ");
-  fk->SpeedButton1Click();
-  fk->Edit1->SetText("R9");
-  fk->SpeedButton1Click();
-  fk->Edit5->SetText("abc");
-  fk->Edit1->SetText("R2");
-  fk->SpeedButton1Click();
-  fk->BitBtn1Click();
+  test_support::Enter(fk->Edit1, "  ");
+  test_support::Enter(fk->Edit1, "R9");
+  test_support::Fill(fk->Edit5, "abc");
+  test_support::Enter(fk->Edit1, "R2");
+  test_support::Click(fk->BitBtn1);
   EXPECT_EQ(boxes.Messages(),
             (QStringList{"请输入读者编号！", "没有找到该读者编号！", "罚款金额输入错误！"}));
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "ReadersFixture.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
@@ -64,11 +65,11 @@ TEST_P(ReaderDatesTest, ExpiryDatePickedFromTheCalendarIsStoredAndListed) {
     // 出生日期 typed section by section; the editor completes it on leaving.
     f->DBDateTimeEditGx1->SetFocus();
     QTest::keyClicks(f->DBDateTimeEditGx1, "19990305");
-    f->BitBtn1Click();
+    test_support::Click(f->BitBtn1);
     return f->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
-  frmreader->SpeedButton14Click();
+  test_support::Click(frmreader->SpeedButton14);
   EXPECT_TRUE(boxes.Done());
   EXPECT_EQ(Value("select [截止日期] from [读者资料] where [读者编号]='N1'"), picked.toString("yyyy-MM-dd"));
   EXPECT_EQ(Value("select [出生日期] from [读者资料] where [读者编号]='N1'"), "1999-03-05");

@@ -48,19 +48,19 @@ class ReadersListTest : public test_support::OnEngines<ReadersTest> {
 
 TEST_P(ReadersListTest, SearchExpiryAndTree) {
   EXPECT_EQ(Listed(), (QStringList{"R1", "R2", "R3"}));
-  frmreader->SpeedButton2Click();  // 到期查询: 无限制 "是" never listed
+  test_support::Click(frmreader->SpeedButton2);  // 到期查询: 无限制 "是" never listed
   EXPECT_EQ(Listed(), QStringList{"R1"});
-  frmreader->Edit1->SetText(" R");  // blanks stay in the condition
-  frmreader->SpeedButton3Click();
+  test_support::Fill(frmreader->Edit1, " R");  // blanks stay in the condition
+  test_support::Click(frmreader->SpeedButton3);
   EXPECT_TRUE(Listed().isEmpty());
-  frmreader->RadioButton3->SetChecked(true);
+  test_support::Click(frmreader->RadioButton3);
   frmreader->CheckBox1->SetChecked(false);
-  frmreader->Edit1->SetText("李四");
-  frmreader->SpeedButton3Click();
+  test_support::Fill(frmreader->Edit1, "李四");
+  test_support::Click(frmreader->SpeedButton3);
   EXPECT_EQ(Listed(), QStringList{"R2"});
-  frmreader->Edit1->SetText("   ");
+  test_support::Fill(frmreader->Edit1, "   ");
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
-  frmreader->SpeedButton3Click();
+  test_support::Click(frmreader->SpeedButton3);
   QStringList nodes;
   for (TTreeNode* n : frmreader->TreeView1->AllNodes()) nodes << n->Text();
   EXPECT_EQ(nodes.front(), "全部读者");
@@ -71,12 +71,12 @@ TEST_P(ReadersListTest, DeletesRefuseReadersWithLoans) {
   connection.Execute("insert into [音像借阅清单] ([读者索引],[音像索引]) values ('R1',1)");
   frmreader->ADOQuery1.Locate("读者编号", "R1");
   boxes.Expect(RequestKind::Message, "此读者有音像制品未归还，不能删除！", Answer::Button(idOK));
-  frmreader->SpeedButton16Click();
+  test_support::Click(frmreader->SpeedButton16);
   connection.Execute("update [读者资料] set [选中]=true");
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "选中的读者中有借阅未归还的，未删除！", Answer::Button(idOK));
-  frmreader->SpeedButton17Click();
+  test_support::Click(frmreader->SpeedButton17);
   EXPECT_EQ(Listed(), QStringList{"R1"});
 }
 
@@ -85,21 +85,21 @@ TEST_P(ReadersListTest, AddingAdvancesTheCounterEvenForATypedNumber) {
   boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
     TfrmAddreader* f = frmAddreader;
     EXPECT_FALSE(f->DBDateTimeEditGx3->Enabled());
-    f->BitBtn1Click();  // nothing typed
+    test_support::Click(f->BitBtn1);  // nothing typed
     Type(f->DBEdit1, "N1");
     Type(f->DBEdit2, "赵六");
     Type(f->DBEdit4, "学生");
-    f->BitBtn1Click();  // Yes: a new row starts
-    f->SpeedButton5Click();
+    test_support::Click(f->BitBtn1);  // Yes: a new row starts
+    test_support::Click(f->SpeedButton5);
     Type(f->DBEdit2, "孙七");
     Type(f->DBEdit4, "学生");
-    f->BitBtn1Click();
+    test_support::Click(f->BitBtn1);
     return f->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "请输入读者编号！", Answer::Button(idOK));
   boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
-  frmreader->SpeedButton14Click();
+  test_support::Click(frmreader->SpeedButton14);
   EXPECT_EQ(Value("select [读者编号值] from [系统信息]").toInt(), counter.toInt() + 2);
   EXPECT_EQ(Value("select [拼音] || [读者状态] || [无限制] || [办证日期] from [读者资料] where [读者编号]='N1'"),
             "ZL正常是2024-05-20");
@@ -118,11 +118,11 @@ TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
     f->DBEdit6->SetFocus();
     f->DBEdit6->SelectAll();
     QTest::keyClicks(f->DBEdit6, "50");
-    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    test_support::Click(f->BitBtn1);
     return f->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
-  frmreader->SpeedButton14Click();
+  test_support::Click(frmreader->SpeedButton14);
   EXPECT_EQ(test_support::Rows(connection, "select [读者编号],[读者姓名],[充押金额],[充值日期],[备注] "
                    "from [读者充押金]"),
             QStringList{"N1|赵六|50|2024-05-20|办证押金"});
@@ -133,11 +133,11 @@ TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
     f->DBEdit6->SetFocus();
     f->DBEdit6->SelectAll();
     QTest::keyClicks(f->DBEdit6, "30");
-    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    test_support::Click(f->BitBtn1);
     return f->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
-  frmreader->SpeedButton15Click();
+  test_support::Click(frmreader->SpeedButton15);
   EXPECT_EQ(Values("select [充押金额] from [读者充押金] order by [序号]"), (QStringList{"50", "-20"}));
   EXPECT_EQ(Value("select sum([充押金额]) from [读者充押金]"),
             Value("select [押金金额] from [读者资料] where [读者编号]='N1'"));
@@ -150,14 +150,14 @@ TEST_P(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
   boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
     TfrmAddreader* f = frmAddreader;
     Type(f->DBEdit1, "R2");  // taken
-    f->BitBtn1Click();
+    test_support::Click(f->BitBtn1);
     Type(f->DBEdit1, "R9 ");
-    f->BitBtn1Click();
+    test_support::Click(f->BitBtn1);
     return f->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "读者编号已经存在！请重新输入！", Answer::Button(idOK));
   boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
-  frmreader->SpeedButton15Click();
+  test_support::Click(frmreader->SpeedButton15);
   EXPECT_EQ(Values("select [读者索引] from [书籍借阅清单]"), QStringList{"R9"});
   EXPECT_EQ(Values("select [读者编号] from [读者充押金]"), QStringList{"R1"});
   EXPECT_EQ(Value("select count(*) from [读者资料] where [读者编号] like 'R9%'"), "1");
@@ -177,8 +177,8 @@ TEST_P(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {
   frmreader->ADOQuery1.Locate("读者编号", "R2");
   test_support::Choose(menu->Items()->Items(1));
   test_support::Choose(menu->Items()->Items(2));
-  frmreader->Edit1->SetText("nobody");  // an empty list asks nothing
-  frmreader->SpeedButton3Click();
+  test_support::Fill(frmreader->Edit1, "nobody");  // an empty list asks nothing
+  test_support::Click(frmreader->SpeedButton3);
   frmreader->ShowLoans(true);
   SetReaderLoansHook(nullptr);
   EXPECT_EQ(asked, (QStringList{"R2:loans", "R2:history"}));
@@ -213,22 +213,22 @@ TEST_P(ReadersListTest, CameraPictureGoesIntoTheEditedReader) {
   boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
     TfrmAddreader* f = frmAddreader;
     Type(f->DBEdit1, "");
-    f->SpeedButton19Click();  // no number: the camera stays shut
+    test_support::Click(f->SpeedButton19);  // no number: the camera stays shut
     EXPECT_FALSE(circulation::camera::frmZhaoxiang->isVisible());
     Type(f->DBEdit1, "R3");
-    f->SpeedButton19Click();
+    test_support::Click(f->SpeedButton19);
     auto* window = circulation::camera::frmZhaoxiang.data();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->SpeedButton7->isVisibleTo(window));
-    window->SpeedButton1Click();
-    window->SpeedButton3Click();
+    test_support::Click(window->SpeedButton1);
+    test_support::Click(window->SpeedButton3);
     EXPECT_FALSE(f->Image1->Picture().isNull());
-    f->BitBtn1Click();
+    test_support::Click(f->BitBtn1);
     return f->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "请先输入读者编号！", Answer::Button(idOK));
   boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
-  frmreader->SpeedButton15Click();
+  test_support::Click(frmreader->SpeedButton15);
   EXPECT_FALSE(circulation::camera::frmZhaoxiang->isVisible());  // closed with the form
   platform::db::Query q(&connection);
   q.SetSQL("select [Image] from [读者资料] where [读者编号]='R3'");

@@ -7,6 +7,7 @@
 #include "ReadersFixture.h"
 #include "support/Engines.h"
 #include "support/Rows.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
@@ -23,10 +24,9 @@ TEST_P(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
   auto* gs = app.CreateForm<TfrmReaderGs>(&connection);
   // 解挂 of a cancelled reader makes it 正常 again.
   boxes.ExpectModal("TfrmReaderGs", [gs](TForm&) {
-    gs->Edit1->SetText("R3");
-    gs->SpeedButton1Click();
-    gs->RadioButton2->SetChecked(true);
-    gs->BitBtn1Click();
+    test_support::Enter(gs->Edit1, "R3");
+    test_support::Click(gs->RadioButton2);
+    test_support::Click(gs->BitBtn1);
     return gs->ModalResult();
   });
   boxes.Expect(RequestKind::Message, "您选择的操作为：[解挂],当前读者：卡号为R3,姓名为王五,是否确定操作？[Y/N]",
@@ -39,18 +39,18 @@ TEST_P(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
   auto* zx = app.CreateForm<TfrmReaderZx>(&connection);
   zx->Show();
   EXPECT_TRUE(zx->Edit2->Text().isEmpty());
-  zx->Edit1->SetText("R1");
-  zx->SpeedButton1Click();
-  zx->Edit1->SetText("R1' or '1'='1");
+  test_support::Enter(zx->Edit1, "R1");
+  test_support::Fill(zx->Edit1, "R1' or '1'='1");
   boxes.Expect(RequestKind::Message, "是否确定注销当前读者", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "没有找到该读者，请重新输入读者编号！", Answer::Button(idOK));
-  zx->BitBtn1Click();
+  test_support::Click(zx->BitBtn1);
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
   EXPECT_EQ(Values("select [读者状态] from [读者资料] order by [读者编号]"),
             (QStringList{"正常", "正常", "正常"}));
-  zx->Edit1->SetText("R1");
+  test_support::Fill(zx->Edit1, "R1");
   boxes.Expect(RequestKind::Message, "是否确定注销当前读者：卡号为R1,姓名为张三？[Y/N]", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "读者注销成功！", Answer::Button(idOK));
-  zx->BitBtn1Click();
+  test_support::Click(zx->BitBtn1);
   EXPECT_EQ(Status("R1"), "注销");
 }
 
@@ -58,14 +58,13 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   auto* tk = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
   tk->Show();
   boxes.Expect(RequestKind::Message, "请先输入读者编号！", Answer::Button(idOK));
-  tk->BitBtn1Click();
-  tk->Edit1->SetText("R2");
-  tk->SpeedButton1Click();
+  test_support::Click(tk->BitBtn1);
+  test_support::Enter(tk->Edit1, "R2");
   EXPECT_EQ(tk->Edit4->Text(), "￥50.00");
   connection.Execute("insert into [期刊借阅清单] ([读者索引],[期刊索引]) values ('R2',1)");
   boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "此读者有期刊未归还，不能退卡！", Answer::Button(idOK));
-  tk->BitBtn1Click();
+  test_support::Click(tk->BitBtn1);
   connection.Execute("delete from [期刊借阅清单]");
   // Another desk lends while the question is open: the reader stays.
   boxes.Expect(RequestKind::Message, [&](const Request& r) {
@@ -74,12 +73,12 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
     return Answer::Button(idYes);
   });
   boxes.Expect(RequestKind::Message, "此读者有书籍未归还，不能退卡！", Answer::Button(idOK));
-  tk->BitBtn1Click();
+  test_support::Click(tk->BitBtn1);
   EXPECT_EQ(Values("select count(*) from [读者资料] where [读者编号]='R2'"), QStringList{"1"});
   connection.Execute("delete from [书籍借阅清单]");
   boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "读者退卡成功！", Answer::Button(idOK));
-  tk->BitBtn1Click();
+  test_support::Click(tk->BitBtn1);
   EXPECT_EQ(Values("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R3"}));
 }
 
@@ -93,14 +92,14 @@ TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   boxes.ExpectModal("TfrmAddRdType", [](TForm& f) {
     auto& d = static_cast<TfrmAddRdType&>(f);
     EXPECT_EQ(d.Caption(), "添加读者类型");
-    d.BitBtn1Click();  // no name
+    test_support::Click(d.BitBtn1);  // no name
     d.DBEdit1->SetText("访客");
     d.DBEdit1->DataLink().Modified();
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     return d.ModalResult();
   });
   boxes.Expect(RequestKind::Message, "请输入读者类型名称！", Answer::Button(idOK));
-  list->Button2Click();
+  test_support::Click(list->Button2);
   EXPECT_EQ(Values("select [类型名称] from [读者类型]").size(), before + 1);
   EXPECT_EQ(test_support::Rows(connection, "select [书籍借出册数],[杂志借出天数],[无限制] from [读者类型] where [类型名称]='访客'"),
             QStringList{"0|0|否"});
@@ -114,13 +113,13 @@ TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
     auto& d = static_cast<TfrmAddRdType&>(f);
     d.DBEdit1->SetText("访客");
     d.DBEdit1->DataLink().Modified();
-    d.BitBtn1Click();
+    test_support::Click(d.BitBtn1);
     EXPECT_EQ(d.DBEdit1->DataSource()->State(), platform::db::DataSetState::Insert);
-    d.BitBtn2Click();
+    test_support::Click(d.BitBtn2);
     return d.ModalResult();
   });
   boxes.Expect(RequestKind::Message, Answer::Button(idOK));
-  list->Button2Click();
+  test_support::Click(list->Button2);
   EXPECT_EQ(Values("select [类型名称] from [读者类型]").size(), before + 1);
   EXPECT_EQ(list->ADOQuery1.State(), platform::db::DataSetState::Browse);
 }

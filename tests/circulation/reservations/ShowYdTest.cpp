@@ -12,6 +12,7 @@
 #include "shell/Dm.h"
 #include "support/Engines.h"
 #include "support/ProgramFolder.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace circulation::reservations;
@@ -67,7 +68,7 @@ class ShowYdTest : public ::testing::TestWithParam<test_support::Engine> {
   void DeleteCurrent(TfrmShowYd& v) {
     boxes.Expect(RequestKind::Message, "是否删除当前预定记录？", Answer::Button(idYes));
     boxes.Expect(RequestKind::Message, "删除成功！", Answer::Button(idOK));
-    v.BitBtn1Click();
+    test_support::Click(v.BitBtn1);
   }
 
   testing_support::ProgramFolder folder;
@@ -121,7 +122,7 @@ TEST_P(ShowYdTest, DeleteAllFreesHeldBooksButNotLentOnes) {
   Reserve(lent, "R2", "2024-05-10", "2024-05-30");
   TfrmShowYd& v = View();
   boxes.Expect(RequestKind::Message, "是否确定删除全部预定？", Answer::Button(idYes));
-  v.BitBtn2Click();
+  test_support::Click(v.BitBtn2);
   EXPECT_TRUE(v.ADOQuery1.IsEmpty());
   EXPECT_EQ(Status(held), "在馆");
   EXPECT_EQ(Status(lent), "借出");
@@ -137,11 +138,11 @@ TEST_P(ShowYdTest, ReturnRequestsAreDeletedWithoutTouchingBooks) {
   EXPECT_EQ(v.ADOQuery2.FieldByName("读者编号")->AsString(), "R1");  // newest first
   boxes.Expect(RequestKind::Message, "是否删除当前申请归还记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "删除成功！", Answer::Button(idOK));
-  v.BitBtn5Click();
+  test_support::Click(v.BitBtn5);
   EXPECT_EQ(Value("select [读者编号] from [申请归还]"), "R2");
   EXPECT_EQ(Status(book), "借出");
   boxes.Expect(RequestKind::Message, "是否确定删除全部申请记录？", Answer::Button(idYes));
-  v.BitBtn6Click();
+  test_support::Click(v.BitBtn6);
   EXPECT_TRUE(v.ADOQuery2.IsEmpty());
 }
 

@@ -92,8 +92,11 @@ TEST_F(SmsWindowsTest, AddingRuleKeepsElevenCharacterNumbersOnce) {
   EXPECT_EQ(Numbers(form).mid(3), (QStringList{"13800000001", "13800000002"}));
   EXPECT_TRUE(form->Memo2->Text().isEmpty());
 
-  form->ListView1->SetItemIndex(0);
-  form->BitBtn2Click();
+  // A double click on a number takes it off the list.
+  QTreeWidget* list = form->ListView1;
+  const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
   EXPECT_EQ(form->Label4->Caption(), QStringLiteral("手机号码数量：4"));
   test_support::Click(form->BitBtn3);
   EXPECT_EQ(form->Label4->Caption(), QStringLiteral("手机号码数量：0"));
@@ -109,17 +112,17 @@ TEST_F(SmsWindowsTest, ReaderSourcesReplaceTheList) {
   auto* form = OpenMain();
   form->AddNumber("13700000000");
   const struct {
-    void (TfrmDuanXinMain::*click)();
+    platform::ui::TButton* TfrmDuanXinMain::*button;
     QStringList numbers;
   } cases[] = {
-      {&TfrmDuanXinMain::Button1Click, {"13900000001", "13900000002", "13900000003"}},
-      {&TfrmDuanXinMain::Button2Click, {"13900000001"}},
-      {&TfrmDuanXinMain::Button3Click, {"13900000001", "13900000002"}},
-      {&TfrmDuanXinMain::Button4Click, {"13900000002"}},
-      {&TfrmDuanXinMain::Button5Click, {"13900000002"}},
+      {&TfrmDuanXinMain::Button1, {"13900000001", "13900000002", "13900000003"}},
+      {&TfrmDuanXinMain::Button2, {"13900000001"}},
+      {&TfrmDuanXinMain::Button3, {"13900000001", "13900000002"}},
+      {&TfrmDuanXinMain::Button4, {"13900000002"}},
+      {&TfrmDuanXinMain::Button5, {"13900000002"}},
   };
   for (const auto& c : cases) {
-    (form->*c.click)();
+    test_support::Click(form->*c.button);
     EXPECT_EQ(Numbers(form), c.numbers);
   }
   EXPECT_EQ(form->ListView1->Items(0)->SubItems().value(0), QStringLiteral("李四"));

@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "support/Pictures.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace queries::finds;
@@ -22,20 +23,20 @@ class CatalogueFindsTest : public test_support::OnEngines<FindsTest> {};
 TEST_P(CatalogueFindsTest, BookSearchIsPartialWhenFuzzyAndExactOtherwise) {
   Tfrmbookfind* find = BookFind();
   find->Show();
-  find->Edit1->SetText("1");
-  find->SpeedButton1Click();
+  test_support::Fill(find->Edit1, "1");
+  test_support::Click(find->SpeedButton1);
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12", "C1"}));
   find->CheckBox1->SetChecked(false);
-  find->Edit1->SetText("B1");
-  find->SpeedButton1Click();
+  test_support::Fill(find->Edit1, "B1");
+  test_support::Click(find->SpeedButton1);
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), QStringList{"B1"});
-  find->RadioButton3->SetChecked(true);
-  find->Edit1->SetText("红楼梦' or '1'='1");
-  find->SpeedButton1Click();
+  test_support::Click(find->RadioButton3);
+  test_support::Fill(find->Edit1, "红楼梦' or '1'='1");
+  test_support::Click(find->SpeedButton1);
   EXPECT_TRUE(find->ADOQuery1.IsEmpty());
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
-  find->Edit1->SetText(" ");
-  find->SpeedButton1Click();
+  test_support::Fill(find->Edit1, " ");
+  test_support::Click(find->SpeedButton1);
   find->Close();
 }
 
@@ -71,11 +72,11 @@ TEST_P(CatalogueFindsTest, ReaderFindTypesCardReadAndCardExpiry) {
   // The card's number goes where the options point: here the names.
   platform::devices::SimulatedIcCardReader::PresentCard("张三");
   platform::devices::IcCard().Open(1);
-  find->RadioButton3->SetChecked(true);
-  find->BitBtn6Click();
+  test_support::Click(find->RadioButton3);
+  test_support::Click(find->BitBtn6);
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R1"});
   // Expired cards, never those without a limit.
-  find->SpeedButton2Click();
+  test_support::Click(find->SpeedButton2);
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R2"});
   find->Close();
 }

@@ -11,6 +11,7 @@
 
 #include <QTest>
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace queries::finds;
@@ -27,7 +28,8 @@ class LoanFindsTest : public test_support::OnEngines<FindsTest> {
 
 TEST_P(LoanFindsTest, OverdueListsLoansDueBeforeTodayOnly) {
   TfrmbooklendFind* find = BookLendFind();
-  find->SpeedButton3Click();
+  find->Show();
+  test_support::Click(find->SpeedButton3);
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), QStringList{"B1"});
   TfrmShowCq* list = BookOverdueList();
   list->cq();
@@ -41,6 +43,7 @@ TEST_P(LoanFindsTest, OverdueListsLoansDueBeforeTodayOnly) {
 
 TEST_P(LoanFindsTest, SearchesBindTheTypedNumberAndRefuseAnEmptyBox) {
   TfrmbooklendFind* find = BookLendFind();
+  find->Show();
   find->SearchItem("B1");
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R1"});
   find->SearchReader("R1");
@@ -51,12 +54,13 @@ TEST_P(LoanFindsTest, SearchesBindTheTypedNumberAndRefuseAnEmptyBox) {
   EXPECT_TRUE(find->ADOQuery1.IsEmpty());
   boxes.Expect(RequestKind::Message, "请输入书籍编号！", Answer::Button(idOK));
   find->SearchItem("  ");
-  find->SpeedButton20Click();
+  test_support::Click(find->SpeedButton20);
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R1", "R1", "R2"}));
 }
 
 TEST_P(LoanFindsTest, BuilderConditionWithOrStaysInsideTheJoin) {
   TfrmbooklendFind* find = BookLendFind();
+  find->Show();
   boxes.ExpectModal("TfrmFindTy", [](TForm& form) {
     auto& builder = static_cast<queries::TfrmFindTy&>(form);
     EXPECT_EQ(builder.TableList, "书籍资料,读者资料,书籍借阅清单");
@@ -64,7 +68,7 @@ TEST_P(LoanFindsTest, BuilderConditionWithOrStaysInsideTheJoin) {
     builder.Confirmed = true;
     return int(mrOk);
   });
-  find->SpeedButton19Click();
+  test_support::Click(find->SpeedButton19);
   // Without the brackets every book would pair with 李四.
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "C1"}));
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R1", "R2"}));
@@ -72,13 +76,14 @@ TEST_P(LoanFindsTest, BuilderConditionWithOrStaysInsideTheJoin) {
 
 TEST_P(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
   TfrmbooklendFind* find = BookLendFind();
-  find->Edit2->SetText("R2");
+  find->Show();
+  test_support::Fill(find->Edit2, "R2");
   boxes.Expect(RequestKind::Message, "初始化失败！", Answer::Button(idOK));
-  find->BitBtn6Click();
+  test_support::Click(find->BitBtn6);
   EXPECT_EQ(find->Edit2->Text(), "R2");
   platform::devices::SimulatedIcCardReader::PresentCard("R1");
   platform::devices::IcCard().Open(1);
-  find->BitBtn6Click();
+  test_support::Click(find->BitBtn6);
   EXPECT_EQ(find->Edit2->Text(), "R1");
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
 }
@@ -87,15 +92,16 @@ TEST_P(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) 
   Lend("B1", "R1", "2024-04-02", "2024-05-10");  // the same book twice to one reader
   Lend("B1", "R2", "2024-04-02", "2024-05-10");
   TfrmbooklendFind* find = BookLendFind();
+  find->Show();
   find->SearchReader("R1");
   ASSERT_TRUE(find->ADOQuery1.Locate("书籍编号", "B1"));
   // Answered No: nothing changes.
   boxes.Expect(RequestKind::Message, "是否确定处理当前图书【红楼梦】进行丢失罚款？", Answer::Button(idNo));
-  find->SpeedButton4Click();
+  test_support::Click(find->SpeedButton4);
   // The fine dialog closed without a fine: nothing changes either.
   boxes.Expect(RequestKind::Message, "红楼梦", Answer::Button(idYes));
   boxes.ExpectModal("TfrmAddFk", [](TForm&) { return int(mrCancel); });
-  find->SpeedButton4Click();
+  test_support::Click(find->SpeedButton4);
   EXPECT_EQ(Column("select count(*) from [书籍借阅清单]").value(0), "5");
 
   find->ADOQuery1.Locate("书籍编号", "B1");
@@ -107,12 +113,12 @@ TEST_P(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) 
     EXPECT_EQ(fine.Edit11->Text(), "110101");
     EXPECT_EQ(fine.Edit5->Text().toDouble(), 20.0);
     EXPECT_EQ(fine.Memo1->Text(), "B1");
-    QTest::mouseClick(fine.BitBtn1, Qt::LeftButton);
+    test_support::Click(fine.BitBtn1);
     return int(mrOk);
   });
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));  // the fine
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));  // the loss
-  find->SpeedButton4Click();
+  test_support::Click(find->SpeedButton4);
   EXPECT_EQ(Column("select [读者编号]||'|'||[备注] from [丢失罚款]"), QStringList{"R1|B1"});
   EXPECT_EQ(Column("select [读者索引] from [书籍借阅清单] where [书籍索引]=? order by [读者索引]", {BookId("B1")}),
             QStringList{"R2"});
@@ -127,17 +133,18 @@ TEST_P(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
   Lend("B1", "R1", "2024-04-02", "2024-05-10");
   TfrmShowCq* list = BookOverdueList();
   list->cq();
+  list->Show();
   ASSERT_TRUE(list->ADOQuery1.Locate("书籍编号", "B1"));
   // Another desk takes the book back while the fine is being entered.
   boxes.Expect(RequestKind::Message, "红楼梦", Answer::Button(idYes));
   boxes.ExpectModal("TfrmAddFk", [this](TForm& form) {
     Exec("delete from [书籍借阅清单]");
     Exec("update [书籍资料] set [在馆状态]='在馆' where [书籍编号]='B1'");
-    QTest::mouseClick(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1, Qt::LeftButton);
+    test_support::Click(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1);
     return int(mrOk);
   });
   boxes.Expect(RequestKind::Message, "借阅记录已经不存在", Answer::Button(idOK));
-  QTest::mouseClick(list->SpeedButton1, Qt::LeftButton);
+  test_support::Click(list->SpeedButton1);
   EXPECT_EQ(Column("select count(*) from [丢失罚款]").value(0), "0");
   EXPECT_EQ(Column("select [在馆状态] from [书籍资料] where [书籍编号]='B1'").value(0), "在馆");
   EXPECT_TRUE(list->ADOQuery1.IsEmpty());
@@ -158,7 +165,7 @@ TEST_P(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {
   EXPECT_TRUE(list->SpeedButton15->Enabled());
   boxes.Expect(RequestKind::Message, "是否确定发送短信通知？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "发送成功：2条，发送失败：1条。", Answer::Button(idOK));
-  list->SpeedButton15Click();
+  test_support::Click(list->SpeedButton15);
   ASSERT_EQ(sent.size(), 3);
   EXPECT_EQ(sent[0], "lib/pw/13800000001/尊敬的用户，您所借阅的书籍《红楼梦》已经超期，请尽快归还！");
   EXPECT_EQ(sent[2].section('/', 2, 2), "");
@@ -169,7 +176,7 @@ TEST_P(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {
   });
   boxes.Expect(RequestKind::Message, "是否确定发送短信通知？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "无法连接短信服务器", Answer::Button(idOK));
-  list->SpeedButton15Click();
+  test_support::Click(list->SpeedButton15);
   SetSmsGateway({});
   list->Close();
   list->Show();
@@ -188,11 +195,12 @@ TEST_P(LoanFindsTest, PeriodicalAndReturnWindowsUseTheirOwnTables) {
   overdue->cq();
   EXPECT_EQ(Values(overdue->ADOQuery1, "期刊编号"), QStringList{"Q1"});
   overdue->Show();
-  QTest::mouseClick(overdue->SpeedButton25, Qt::LeftButton);
+  test_support::Click(overdue->SpeedButton25);
   EXPECT_FALSE(overdue->isVisible());
   Tfrmqikanlendfind* lend = PeriodicalLendFind();
+  lend->Show();
   boxes.Expect(RequestKind::Message, "请输入期刊编号！", Answer::Button(idOK));
-  lend->SpeedButton1Click();
+  test_support::Click(lend->SpeedButton1);
   lend->SearchReader("R2");
   EXPECT_EQ(Values(lend->ADOQuery1, "期刊名称"), QStringList{"读者"});
   Tfrmbookreturnfind* returns = BookReturnFind();

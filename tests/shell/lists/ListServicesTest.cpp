@@ -15,6 +15,7 @@
 #include "shell/lists/ListServices.h"
 #include "shell/lists/SelectItem.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using namespace shell::lists;
@@ -183,7 +184,7 @@ TEST_P(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
     c.LV->Items(1)->SetChecked(false);
     c.LV->Items(2)->SetChecked(false);
     c.LV->Items(3)->setText(1, "120");
-    c.SpeedButton1Click();
+    test_support::Click(c.SpeedButton1);
     return c.ModalResult();
   });
   ASSERT_TRUE(ChooseColumns(grid.get(), "book"));
@@ -235,7 +236,7 @@ TEST_P(ListServicesTest, ChooserChecksEveryWidthBeforeChangingAny) {
     c.LV->Items(2)->setText(1, "宽");
     c.LV->Items(0)->SetChecked(false);
     boxes.Expect(RequestKind::Message, "不是有效的整数", Answer::Button(idOK));
-    c.SpeedButton1Click();
+    test_support::Click(c.SpeedButton1);
     EXPECT_FALSE(c.Confirmed);
     // The width is typed through the input box on a double click.
     c.LV->SetItemIndex(2);
@@ -247,7 +248,7 @@ TEST_P(ListServicesTest, ChooserChecksEveryWidthBeforeChangingAny) {
       return a;
     });
     c.LVDblClick();
-    c.SpeedButton2Click();
+    test_support::Click(c.SpeedButton2);
     return c.ModalResult();
   });
   chooser->ShowModal();

@@ -3,6 +3,7 @@
 #include "shell/lists/selbookldDlg.h"
 #include "shell/lists/selqikanldDlg.h"
 #include "support/Engines.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using shell::lists::TfrmSelBookLd;
@@ -25,7 +26,7 @@ void ExpectFieldsOfTheSchema(TNumberPicker& p) {
   for (const QString& field : p.ComboBox1->Items()) {
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf(field));
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf("="));
-    p.Edit1->SetText("x");
+    test_support::Fill(p.Edit1, "x");
     EXPECT_NO_THROW(p.SpeedButton3Click()) << field.toStdString();
   }
   for (int i = 0; i < p.DBGridGx1->Columns()->Count(); ++i) {
@@ -55,7 +56,7 @@ class BookPickerTest : public test_support::OnEngines<LibraryTest> {
   void Search(TfrmSelBookLd& p, const QString& field, const QString& op, const QString& value) {
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf(field));
     p.ComboBox2->SetItemIndex(p.ComboBox2->Items().indexOf(op));
-    p.Edit1->SetText(value);
+    test_support::Fill(p.Edit1, value);
     char16_t enter = u'\r';
     p.Edit1KeyPress(enter);
   }
@@ -79,7 +80,7 @@ TEST_P(BookPickerTest, ShowListsTheThousandLowestNumbers) {
     p.ADOQuery1.Last();
     // Text order: B1, B10, B100, B1000 ... B994 is the 1000th; B995 to B999 are left out.
     EXPECT_EQ(p.ADOQuery1.FieldByName("书籍编号")->AsString(), "B994");
-    p.SpeedButton2Click();
+    test_support::Click(p.SpeedButton2);
   });
   EXPECT_FALSE(picker->Confirmed);
 }
@@ -102,10 +103,10 @@ TEST_P(BookPickerTest, SearchesBindTheValue) {
     EXPECT_EQ(Numbers(p), (QStringList{"B1", "B3", "B4"}));
     Search(p, "书籍名称", "=", "x' or '1'='1");
     EXPECT_TRUE(p.ADOQuery1.IsEmpty());
-    p.SpeedButton1Click();  // nothing to choose: the picker stays
+    test_support::Click(p.SpeedButton1);  // nothing to choose: the picker stays
     EXPECT_EQ(p.ModalResult(), mrNone);
     Search(p, "书籍编号", "模糊匹配", "4");
-    p.SpeedButton1Click();
+    test_support::Click(p.SpeedButton1);
   });
   EXPECT_TRUE(picker->Confirmed);
   EXPECT_EQ(picker->SelectedNumber, "B4");
@@ -116,7 +117,7 @@ TEST_P(BookPickerTest, SearchesBindTheValue) {
     EXPECT_EQ(p.ComboBox1->Text(), "书籍编号");
     EXPECT_EQ(p.ADOQuery1.RecordCount(), 4);
     EXPECT_FALSE(p.Confirmed);
-    p.SpeedButton2Click();
+    test_support::Click(p.SpeedButton2);
   });
   EXPECT_FALSE(picker->Confirmed);
 }
@@ -124,7 +125,7 @@ TEST_P(BookPickerTest, SearchesBindTheValue) {
 TEST_P(BookPickerTest, ClosingTheWindowIsNoChoice) {
   AddBooks({{"B1", "书"}});
   Run([](TfrmSelBookLd& p) {
-    p.SpeedButton1Click();
+    test_support::Click(p.SpeedButton1);
   });
   EXPECT_TRUE(picker->Confirmed);
   Run([](TfrmSelBookLd& p) { p.Close(); });
@@ -146,9 +147,9 @@ TEST_P(PeriodicalPickerTest, ChoosesByPeriodicalNumber) {
     EXPECT_EQ(FooterOf(p, "期刊价格"), "￥1,235.50");
     EXPECT_EQ(FooterOf(p, "借出次数"), "7");
     p.ComboBox1->SetItemIndex(p.ComboBox1->Items().indexOf("期刊名称"));
-    p.Edit1->SetText("读者");
-    p.SpeedButton3Click();
-    p.SpeedButton1Click();
+    test_support::Fill(p.Edit1, "读者");
+    test_support::Click(p.SpeedButton3);
+    test_support::Click(p.SpeedButton1);
     return p.ModalResult();
   });
   picker->ShowModal();

@@ -46,15 +46,15 @@ TEST_P(SysSetTest, SaveWritesTheRowTheIniFileAndTheLiveSettings) {
     EXPECT_TRUE(f.RadioButton3->Checked());
     test_support::Click(f.RadioButton2);  // 一对多
     test_support::Click(f.RadioButton4);
-    f.Edit4->SetText("50");
+    test_support::Fill(f.Edit4, "50");
     f.ComboBox1->SetText("是");
-    f.Edit1->SetText("5");
+    test_support::Fill(f.Edit1, "5");
     f.UpDown1->Step(1);
-    f.Edit5->SetText(" [作者信息], 书籍名称 ");
+    test_support::Fill(f.Edit5, " [作者信息], 书籍名称 ");
     f.CheckBox6->SetChecked(false);
     test_support::Click(f.RadioButton6);
     f.CheckBox7->SetChecked(true);
-    f.Edit6->SetText(backup + " ");
+    test_support::Fill(f.Edit6, backup + " ");
     test_support::Click(f.BitBtn1);
     EXPECT_EQ(f.ModalResult(), mrCancel);  // closed
   });
@@ -89,13 +89,13 @@ TEST_P(SysSetTest, RefusalsStopTheSaveAndChangeNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"no page size", [](TfrmsysSet& f) { f.Edit4->SetText(" "); }, "请输入每页显示记录数！"},
-      {"page size not a number", [](TfrmsysSet& f) { f.Edit4->SetText("abc"); }, "请输入每页显示记录数！"},
+      {"no page size", [](TfrmsysSet& f) { test_support::Fill(f.Edit4, " "); }, "请输入每页显示记录数！"},
+      {"page size not a number", [](TfrmsysSet& f) { test_support::Fill(f.Edit4, "abc"); }, "请输入每页显示记录数！"},
       {"no overdue choice", [](TfrmsysSet& f) { f.ComboBox1->SetText(""); }, "请选择软件启动时是否显示到期超期记录！"},
-      {"no kind list", [](TfrmsysSet& f) { f.Edit5->SetText(""); }, "请选择书籍种类条件！"},
-      {"no backup folder", [](TfrmsysSet& f) { f.Edit6->SetText("  "); }, "自动备份路径不能为空！"},
-      {"unknown column", [](TfrmsysSet& f) { f.Edit5->SetText("书籍名称,书籍颜色"); }, "书籍种类输入错误！"},
-      {"empty name", [](TfrmsysSet& f) { f.Edit5->SetText("书籍名称,,作者信息"); }, "书籍种类输入错误！"},
+      {"no kind list", [](TfrmsysSet& f) { test_support::Fill(f.Edit5, ""); }, "请选择书籍种类条件！"},
+      {"no backup folder", [](TfrmsysSet& f) { test_support::Fill(f.Edit6, "  "); }, "自动备份路径不能为空！"},
+      {"unknown column", [](TfrmsysSet& f) { test_support::Fill(f.Edit5, "书籍名称,书籍颜色"); }, "书籍种类输入错误！"},
+      {"empty name", [](TfrmsysSet& f) { test_support::Fill(f.Edit5, "书籍名称,,作者信息"); }, "书籍种类输入错误！"},
       {"statement text", [](TfrmsysSet& f) { f.Edit5->SetText("[书籍名称]; delete from [管理员]"); }, "书籍种类输入错误！"},
   };
   for (const Case& c : cases) {
