@@ -11,6 +11,7 @@
 #include "grid/output/OutputRangeGx.h"
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrvFrmGx.h"
+#include "grid/TextPaintingGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -320,11 +321,26 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
     QString caption = col->Title()->Caption();
     if (grid_.UseMultiTitle()) caption.replace('|', '\n');
     const QRect r(x, rowsTop - titleH_, w, titleH_);
-    cell(r, caption, col->Title()->Font(), (o_.Options & pghColored) ? grid_.FixedColor() : QColor(Qt::white),
-         AlignOf(col->Title()->Alignment()) | Qt::AlignVCenter, grid_.UseMultiTitle());
+    const QColor titleBackground = (o_.Options & pghColored) ? grid_.FixedColor() : QColor(Qt::white);
+    if (col->Title()->Orientation() == tohVertical) {
+      cell(r, QString(), col->Title()->Font(), titleBackground, Qt::AlignLeft, false);
+      p.setFont(PrintFont(col->Title()->Font()));
+      p.setPen(col->Title()->Font().color.isValid() ? col->Title()->Font().color : QColor(Qt::black));
+      p.save();
+      p.setClipRect(r);
+      DrawVerticalText(p, r.adjusted(hpad_, 2 * vpad_, -hpad_, -2 * vpad_), false, false, false, tlBottom,
+                       col->Title()->Alignment(), caption.section(u'\n', -1), 0, 0);
+      p.restore();
+    } else {
+      cell(r, caption, col->Title()->Font(), titleBackground, AlignOf(col->Title()->Alignment()) | Qt::AlignVCenter,
+           grid_.UseMultiTitle());
+    }
     x += w;
   }
   int top = rowsTop;
+  // The text printed last per column, for columns that hide repeated values; the first row of
+  // every page and band shows its value again.
+  std::vector<QString> lastTexts(columns_.size());
   for (int i = firstRow; i < firstRow + rowCount; ++i) {
     const PrintRow& row = rows_[static_cast<std::size_t>(i)];
     const int h = heights_[static_cast<std::size_t>(i)];
@@ -337,8 +353,15 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
       CellFont font;
       QColor background;
       TAlignment alignment;
-      if (row.footerRow < 0) CellText(col, text, font, background, alignment);
-      else FooterText(col, row.footerRow, text, font, background, alignment);
+      if (row.footerRow < 0) {
+        CellText(col, text, font, background, alignment);
+        QString& last = lastTexts[static_cast<std::size_t>(c)];
+        const bool repeated = col->HideDuplicates() && i > firstRow && text == last;
+        last = text;
+        if (repeated) text.clear();
+      } else {
+        FooterText(col, row.footerRow, text, font, background, alignment);
+      }
       const Qt::Alignment v =
           col->Layout() == tlBottom ? Qt::AlignBottom : col->Layout() == tlCenter ? Qt::AlignVCenter : Qt::AlignTop;
       cell(QRect(x, top, w, h), text, font, background, AlignOf(alignment) | v, wrap);
@@ -495,7 +518,12 @@ void Renderer::Run() {
   for (TColumnGx* c : columns_) {
     QString caption = c->Title()->Caption();
     const int lines = grid_.UseMultiTitle() ? static_cast<int>(caption.count('|')) + 1 : 1;
-    titleH_ = std::max(titleH_, lines * Metrics(PrintFont(c->Title()->Font())).height() + 2 * vpad_);
+    const QFontMetrics fm = Metrics(PrintFont(c->Title()->Font()));
+    titleH_ = std::max(titleH_, lines * fm.height() + 2 * vpad_);
+    // A vertical title is as high as its caption is long.
+    if (c->Title()->Orientation() == tohVertical) {
+      titleH_ = std::max(titleH_, TextWidth(c->Title()->Font(), caption.section(u'|', -1)) + 4 * vpad_ + Round(4 * scaleY_));
+    }
   }
   const QFontMetrics gfm = Metrics(PrintFont(grid_.Font()));
   minRowH_ = (grid_.RowHeight() || grid_.RowLines())

@@ -249,6 +249,54 @@ TEST(GridPreview, ClickZoomsTheWholePageTo150AndBackAndDraggingPans) {
 namespace grid_test {
 namespace {
 
+TEST(GridPrint, HiddenDuplicatesShowAgainAtTheTopOfEveryPage) {
+  BookList books(20);
+  for (books.data.First(); !books.data.Eof(); books.data.Next()) {
+    books.data.Edit();
+    books.data.FieldByName("作者")->SetAsString(books.data.RecNo() <= 19 ? "鲁迅" : "老舍");
+    books.data.Post();
+  }
+  auto grid = MakeGrid(&books.source);
+  grid->SetRowHeight(100);
+  grid->ColumnAt(1)->SetHideDuplicates(true);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  QTemporaryDir dir;
+  const QString file = dir.filePath("grid.pdf");
+  platform::print::PdfSink sink(file);
+  TSinkPrinter target(sink);
+  printer.RenderToPrinter(target);
+  const QStringList pages = PdfPages(file);
+  ASSERT_EQ(pages.size(), 3);
+  for (const QString& page : pages) EXPECT_EQ(page.count(QStringLiteral("鲁迅")), 1) << page.toStdString();
+  EXPECT_EQ(pages[2].count(QStringLiteral("舍")), 1);  // a new value shows at once
+  EXPECT_EQ(pages.join("").count(QStringLiteral("书名")), 3 + 20);  // other columns print every row
+}
+
+TEST(GridPrint, AVerticalTitleIsAsHighAsItsCaptionIsLong) {
+  BookList books(40);
+  auto grid = MakeGrid(&books.source);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  const auto firstPageRows = [&] {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("grid.pdf");
+    {
+      platform::print::PdfSink sink(file);
+      TSinkPrinter target(sink);
+      printer.RenderToPrinter(target);
+    }
+    return PdfPages(file).first().count(QRegularExpression("作者\\d+"));
+  };
+  const int flat = firstPageRows();
+  grid->ColumnAt(1)->Title()->SetCaption(QStringLiteral("作者姓名与别名及其所处朝代和籍贯之类的说明文字"));
+  EXPECT_EQ(firstPageRows(), flat);
+  grid->ColumnAt(1)->Title()->SetOrientation(tohVertical);
+  const int upright = firstPageRows();
+  EXPECT_LT(upright, flat);  // the title row takes the caption's length from the rows
+  EXPECT_GT(upright, 0);
+}
+
 TEST(GridPrint, OptimalWidthsFitTheWidestPrintedText) {
   BookList books(3);
   books.data.Last();
