@@ -188,4 +188,9 @@ void PrintGrid(grid::TPrintDBGridGx& printer, const QString& title) {
   shell::PreviewGridPrint(printer);
 }
 
+void PrintGridOwnPreview(grid::TPrintDBGridGx& printer, const QString& title) {
+  SetPrintHeader(printer, title);
+  printer.ShowPrintPreview();
+}
+
 }  // namespace shell::lists

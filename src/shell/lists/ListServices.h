@@ -83,5 +83,8 @@ void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title);
 // The print command: the header above, then the whole grid in a fresh preview window, shown
 // modal and destroyed when it closes.
 void PrintGrid(grid::TPrintDBGridGx& printer, const QString& title);
+// The same page header, shown in the grid printer's own preview, whose printer setup renders
+// the grid again with the new settings.
+void PrintGridOwnPreview(grid::TPrintDBGridGx& printer, const QString& title);
 
 }  // namespace shell::lists

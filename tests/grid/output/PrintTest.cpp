@@ -16,7 +16,10 @@
 #include "platform/print/ChineseFont.h"
 #include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
+#include "grid/output/PrvFrmGx.h"
+#include "support/Drive.h"
 #include "support/PdfText.h"
+#include "support/Script.h"
 
 namespace grid_test {
 namespace {
@@ -44,6 +47,18 @@ QStringList PdfPages(const QString& file) {
   QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
   if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
+}
+
+// The printer's document printed to a PDF file, as the text of each page.
+QStringList PrintedPages(TPrintDBGridGx& printer) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("grid.pdf");
+  {
+    platform::print::PdfSink sink(file);
+    TSinkPrinter target(sink);
+    printer.RenderToPrinter(target);
+  }
+  return PdfPages(file);
 }
 
 TEST(GridPrint, PdfPagesCarryThePageMacrosAndTheWholeGrid) {
@@ -88,13 +103,7 @@ TEST(GridPrint, SelectedRecordsPrintWithTheirOwnFooterSums) {
   }
   TPrintDBGridGx printer;
   printer.SetDBGridGx(grid.get());
-  QTemporaryDir dir;
-  const QString file = dir.filePath("selected.pdf");
-  platform::print::PdfSink sink(file);
-  TSinkPrinter target(sink);
-  printer.RenderToPrinter(target);
-
-  const QStringList pages = PdfPages(file);
+  const QStringList pages = PrintedPages(printer);
   ASSERT_EQ(pages.size(), 1);
   EXPECT_TRUE(pages[0].contains("作者2") && pages[0].contains("作者4")) << pages[0].toStdString();
   EXPECT_FALSE(pages[0].contains("作者1") || pages[0].contains("作者3"));
@@ -261,12 +270,7 @@ TEST(GridPrint, HiddenDuplicatesShowAgainAtTheTopOfEveryPage) {
   grid->ColumnAt(1)->SetHideDuplicates(true);
   TPrintDBGridGx printer;
   printer.SetDBGridGx(grid.get());
-  QTemporaryDir dir;
-  const QString file = dir.filePath("grid.pdf");
-  platform::print::PdfSink sink(file);
-  TSinkPrinter target(sink);
-  printer.RenderToPrinter(target);
-  const QStringList pages = PdfPages(file);
+  const QStringList pages = PrintedPages(printer);
   ASSERT_EQ(pages.size(), 3);
   for (const QString& page : pages) EXPECT_EQ(page.count(QStringLiteral("鲁迅")), 1) << page.toStdString();
   EXPECT_EQ(pages[2].count(QStringLiteral("舍")), 1);  // a new value shows at once
@@ -278,16 +282,7 @@ TEST(GridPrint, AVerticalTitleIsAsHighAsItsCaptionIsLong) {
   auto grid = MakeGrid(&books.source);
   TPrintDBGridGx printer;
   printer.SetDBGridGx(grid.get());
-  const auto firstPageRows = [&] {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("grid.pdf");
-    {
-      platform::print::PdfSink sink(file);
-      TSinkPrinter target(sink);
-      printer.RenderToPrinter(target);
-    }
-    return PdfPages(file).first().count(QRegularExpression("作者\\d+"));
-  };
+  const auto firstPageRows = [&] { return PrintedPages(printer).first().count(QRegularExpression("作者\\d+")); };
   const int flat = firstPageRows();
   grid->ColumnAt(1)->Title()->SetCaption(QStringLiteral("作者姓名与别名及其所处朝代和籍贯之类的说明文字"));
   EXPECT_EQ(firstPageRows(), flat);
@@ -327,6 +322,45 @@ TEST(GridPrint, OptimalWidthsFitTheWidestPrintedText) {
                                 fm.horizontalAdvance(QStringLiteral("书名1"))) + pad);
   EXPECT_EQ(widths[2], std::max(title.horizontalAdvance(QStringLiteral("价格")),
                                 fm.horizontalAdvance(QStringLiteral("31.5"))) + pad);
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST(GridPreview, PrinterSetupInTheOwnPreviewRendersAgainWithTheNewSettings) {
+  test_support::Script script;
+  BookList books(2);
+  auto grid = MakeGrid(&books.source);
+  for (int i = 0; i < grid->Columns()->Count(); ++i) grid->ColumnAt(i)->SetWidth(250);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.ShowPrintPreview();
+  TPreviewFormGx* form = SharedPreviewForm();
+  ASSERT_TRUE(form->isVisible());
+  EXPECT_EQ(form->PreviewGx1->PageCount(), 2);  // two bands
+  EXPECT_EQ(form->stbMain->SimpleText(), "Page 1 of 2");
+
+  script.ExpectModal("TfPrnDBGridGxSetupDialog", [](platform::ui::TForm& f) {
+    auto& dialog = static_cast<TfPrnDBGridGxSetupDialog&>(f);
+    EXPECT_FALSE(dialog.cbFitWidthToPage->Checked());
+    dialog.cbFitWidthToPage->SetChecked(true);
+    dialog.cbFitWidthToPageClick();
+    return int(platform::ui::mrOk);
+  });
+  test_support::Click(form->tbtPrinterSetupDialog);
+  EXPECT_EQ(printer.Options, unsigned(pghFitGridToPageWidth));
+  EXPECT_EQ(form->PreviewGx1->PageCount(), 1);
+  EXPECT_EQ(form->stbMain->SimpleText(), "Page 1 of 1");
+
+  // Cancelling the setup keeps the settings and the pages.
+  script.ExpectModal("TfPrnDBGridGxSetupDialog", [](platform::ui::TForm&) { return int(platform::ui::mrCancel); });
+  test_support::Click(form->tbtPrinterSetupDialog);
+  EXPECT_EQ(printer.Options, unsigned(pghFitGridToPageWidth));
+  EXPECT_EQ(form->PreviewGx1->PageCount(), 1);
+  form->Close();
 }
 
 }  // namespace
