@@ -3,7 +3,10 @@
 #include "grid/output/GridClipboardGx.h"
 
 #include <QApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -125,6 +128,8 @@ class Renderer {
   }
   void DrawBand(int band, int firstRow, int rowCount);
   void Sequence();
+  // Prints the text from y on, line by line, starting new pages while text is left.
+  void PrintRichText(const QTextDocument* source);
 
   TPrintDBGridGx& o_;
   TCustomDBGridGx& grid_;
@@ -373,11 +378,67 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
   }
 }
 
+void Renderer::PrintRichText(const QTextDocument* source) {
+  if (!source || source->isEmpty()) return;
+  const std::unique_ptr<QTextDocument> doc(source->clone());
+  doc->documentLayout()->setPaintDevice(measure_.get());  // the printer's metrics
+  doc->setDocumentMargin(0);
+  doc->setTextWidth(right_ - left_);
+  std::vector<double> lineTops, lineBottoms;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const double blockTop = doc->documentLayout()->blockBoundingRect(b).top();
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      lineTops.push_back(blockTop + layout->lineAt(i).rect().top());
+      lineBottoms.push_back(blockTop + layout->lineAt(i).rect().bottom());
+    }
+  }
+  const int bodyHeight = bottom_ - top_;
+  double from = 0;
+  std::size_t next = 0;
+  while (next < lineBottoms.size()) {
+    std::size_t last = next;
+    while (last < lineBottoms.size() && lineBottoms[last] - from <= bodyHeight - y_) ++last;
+    if (last == next) {
+      if (y_ > 0) {  // not one line fits below what is there: the next page
+        StartPage();
+        y_ = 0;
+        continue;
+      }
+      last = next + 1;  // a line taller than a page is clipped
+    }
+    const double to = lineBottoms[last - 1];
+    if (!counting_ && canvas_) {
+      QPainter& p = *canvas_;
+      p.save();
+      p.translate(left_, top_ + y_ - from);
+      QAbstractTextDocumentLayout::PaintContext context;
+      // From this piece's first line: a block whose margin reaches into the piece is not drawn again.
+      context.clip = QRectF(0, lineTops[next], right_ - left_, to - lineTops[next]);
+      p.setClipRect(context.clip);
+      doc->documentLayout()->draw(&p, context);
+      p.restore();
+    }
+    y_ += Round(to - from);
+    from = to;
+    next = last;
+    if (next < lineBottoms.size()) {
+      StartPage();
+      y_ = 0;
+    }
+  }
+}
+
 void Renderer::Sequence() {
   const int gridTop = top_;
   const int rowsOffset = titleTextH_ + titleH_;
   std::size_t pos = 0;
   y_ = 0;
+  PrintRichText(&o_.BeforeGridText());
+  if (y_ >= bottom_ - top_) {
+    StartPage();
+    y_ = 0;
+  }
   do {
     // As many rows as fit below the titles; an empty page takes at least one, clipped.
     const int room = bottom_ - (gridTop + rowsOffset + y_);
@@ -394,17 +455,18 @@ void Renderer::Sequence() {
       ++n;
     }
     if (n == 0 && pos < rows_.size()) {  // not even one row below earlier content: next page
-      if (!fresh_) StartPage();
+      if (!fresh_ || y_ > 0) StartPage();  // the page holds rows or text already
       fresh_ = true;
       y_ = 0;
       continue;
     }
     for (std::size_t b = 0; b < bandEnds_.size(); ++b) DrawBand(static_cast<int>(b), static_cast<int>(pos), static_cast<int>(n));
     pos += n;
-    y_ = rowsOffset + used + lineW_;
+    y_ += rowsOffset + used + lineW_;  // from the grid block's top, below any text before it
     if (pos >= rows_.size()) break;
     y_ = 0;
   } while (true);
+  PrintRichText(&o_.AfterGridText());
 }
 
 void Renderer::OptimalWidths(const TOutputRangeGx& range) {
@@ -619,6 +681,16 @@ void TPrintDBGridGx::ShowPrintPreview() {
                                                    : std::function<void()>([this] { SetupThenPreview(); });
   printer->PendingGrid = this;
   RenderToPrinter(*printer);
+}
+
+QTextDocument& TPrintDBGridGx::BeforeGridText() {
+  if (!beforeText_) beforeText_ = std::make_unique<QTextDocument>();
+  return *beforeText_;
+}
+
+QTextDocument& TPrintDBGridGx::AfterGridText() {
+  if (!afterText_) afterText_ = std::make_unique<QTextDocument>();
+  return *afterText_;
 }
 
 void TPrintDBGridGx::SetupThenPreview() {

@@ -365,3 +365,33 @@ TEST(GridPreview, PrinterSetupInTheOwnPreviewRendersAgainWithTheNewSettings) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+TEST(GridPrint, TextBeforeTheGridContinuesOverPagesAndTheGridFollowsIt) {
+  BookList books(3);
+  auto grid = MakeGrid(&books.source);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.PageHeader.CenterText = QStringList{"&[Page]/&[Pages]"};
+  QString before;
+  for (int i = 1; i <= 120; ++i) before += QStringLiteral("<p><b>序章第%1段</b></p>").arg(i);
+  printer.BeforeGridText().setHtml(before);
+  printer.AfterGridText().setHtml(QStringLiteral("<p><i>后记</i></p>"));
+  const QStringList pages = PrintedPages(printer);
+  ASSERT_GE(pages.size(), 2);
+  const int n = static_cast<int>(pages.size());
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(pages[i].contains(QString("%1/%2").arg(i + 1).arg(n))) << i;
+  // Every paragraph once, none cut between pages; the grid on the page the text ends on, below it.
+  const QString all = pages.join("");
+  for (int i = 1; i <= 120; ++i) EXPECT_EQ(all.count(QStringLiteral("序章第%1段\n").arg(i)), 1) << i;
+  const QString& last = pages.last();
+  ASSERT_TRUE(last.contains(QStringLiteral("序章第120段")));
+  EXPECT_LT(last.indexOf(QStringLiteral("序章第120段")), last.indexOf(QStringLiteral("书名1")));
+  EXPECT_LT(last.indexOf(QStringLiteral("作者3")), last.indexOf(QStringLiteral("后记")));
+  EXPECT_FALSE(pages.first().contains(QStringLiteral("书名1")));
+}
+
+}  // namespace
+}  // namespace grid_test
