@@ -324,12 +324,6 @@ TEST(GridPrint, OptimalWidthsFitTheWidestPrintedText) {
                                 fm.horizontalAdvance(QStringLiteral("31.5"))) + pad);
 }
 
-}  // namespace
-}  // namespace grid_test
-
-namespace grid_test {
-namespace {
-
 TEST(GridPreview, PrinterSetupInTheOwnPreviewRendersAgainWithTheNewSettings) {
   test_support::Script script;
   BookList books(2);
@@ -362,12 +356,6 @@ TEST(GridPreview, PrinterSetupInTheOwnPreviewRendersAgainWithTheNewSettings) {
   EXPECT_EQ(form->PreviewGx1->PageCount(), 1);
   form->Close();
 }
-
-}  // namespace
-}  // namespace grid_test
-
-namespace grid_test {
-namespace {
 
 TEST(GridPrint, TextBeforeTheGridContinuesOverPagesAndTheGridFollowsIt) {
   BookList books(3);
