@@ -16,15 +16,29 @@ class TCustomDBGridGx;
 
 class TSTColumnFilterGx {
  public:
-  explicit TSTColumnFilterGx(TColumnGx* column) : column_(column) { ResetFilterExpression(condition_); }
+  explicit TSTColumnFilterGx(TColumnGx* column);
 
-  // The field(s) the condition applies to; empty means the column's field.
+  ~TSTColumnFilterGx();
+
+  // The field(s) the condition applies to; empty means the column's field (a lookup field's
+  // KeyFields).
   QString DataField;
   // The data set whose ListField values the filter row offers (the column's field name when
   // ListField is empty); with it the filter cell has a drop-down button.
-  platform::db::DataSource* ListSource = nullptr;
+  platform::db::DataSource* ListSource() const;
+  // When the list data set opens with ListField and KeyField set, its display texts and keys
+  // are appended to ValueStrings and KeyStrings.
+  void SetListSource(platform::db::DataSource* source);
   QString ListField;
-  bool ShowsDropDownButton() const { return ListSource != nullptr; }
+  bool ShowsDropDownButton() const { return ListSource() != nullptr; }
+
+  // Lookup mode: the key field(s) of the list data set; empty means a lookup field's
+  // LookupKeyFields. A typed display text then stands for the key(s) of its list record.
+  QString KeyField;
+  bool LookupMode() const;
+  QStringList KeyStrings;
+  QStringList ValueStrings;
+  QVariant KeyValuesOfText = NullVariant();
   // The distinct values offered; empty without an open list data set.
   QStringList ValueList();
   // The size of the filter row's drop-down list for this column, kept by the filter row.
@@ -37,17 +51,29 @@ class TSTColumnFilterGx {
   // Parses the text by the value kind of the column's field; a text the parser rejects raises
   // its error and the previous text stays.
   void SetExpressionText(const QString& text);
-  void ClearFilter() { SetExpressionText(QString()); }
+  void ClearFilter() {
+    KeyValuesOfText = NullVariant();
+    SetExpressionText(QString());
+  }
   TSTFilterExpressionGx Condition() const { return condition_; }
   // The condition written back as text: "<>Null", ">= 10 AND < 20", "In ('1','2')".
   QString RenderExpression() const;
   QString ConditionFieldName() const;
-  QVariant FirstOperand() const { return condition_.Operand1; }
+  QVariant FirstOperand() const { return LookupMode() ? KeyValuesOfText : condition_.Operand1; }
   QVariant SecondOperand() const { return condition_.Operand2; }
   void Assign(const TSTColumnFilterGx& source);
 
  private:
+  class ListLink;
+  platform::db::Field* LookupField() const;
+  QString LookupKeyField() const;
+  QString LookupListField() const;
+  platform::db::DataSet* ListDataSet() const;
+  QVariant KeysOfText(const QString& text) const;
+  void FillListStrings();
+
   TColumnGx* column_;
+  std::unique_ptr<ListLink> listLink_;
   bool visible_ = true;
   QString expressionText_;
   TSTFilterExpressionGx condition_;

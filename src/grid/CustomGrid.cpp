@@ -332,8 +332,8 @@ void TCustomGrid::UpdateHorzScrollRange() {
       room -= ColWidths(last) + gridLineWidth_;
       --last;
     }
-    bar->setRange(0, std::max(0, last + 1 - fixedCols_));
     bar->setPageStep(std::max(1, VisibleColCount()));
+    bar->setRange(0, std::max(0, last + 1 - fixedCols_));
   }
   bar->setValue(leftCol_ - fixedCols_);
   updatingScroll_ = false;

@@ -594,8 +594,9 @@ void TColumnGx::SetPickList(const QStringList& list) {
   if (TCustomDBGridGx* grid = OwnerGrid()) grid->InvalidateGrid();
 }
 
-bool TColumnGx::ReadOnly() const {
-  if (assigned_ & cvReadOnly) return readOnly_;
+bool TColumnGx::ReadOnly() const { return (assigned_ & cvReadOnly) ? readOnly_ : DefaultReadOnly(); }
+
+bool TColumnGx::DefaultReadOnly() const {
   const TCustomDBGridGx* grid = OwnerGrid();
   const Field* f = BoundField();
   return (grid && grid->ReadOnly()) || (f && f->ReadOnly());

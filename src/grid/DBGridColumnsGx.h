@@ -244,6 +244,8 @@ class TColumnGx {
   const QStringList& PickList() const { return pickList_; }
   void SetPickList(const QStringList& list);
   bool ReadOnly() const;
+  // What ReadOnly reads while unassigned: the grid's or the bound field's read-only flag.
+  bool DefaultReadOnly() const;
   virtual void SetReadOnly(bool value);
   bool ShowImageAndText() const { return showImageAndText_; }
   void SetShowImageAndText(bool value);

@@ -195,9 +195,10 @@ TCustomDBGridGx::TCustomDBGridGx(QWidget* parent) : TCustomGrid(parent), TContro
   SetFixedRows(1);
   SetOptions(options_);
   verticalScrollBar()->setTracking(true);
-  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { ScrollBarAction(action); });
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+          [this](int action) { ScrollBarAction(verticalScrollBar(), action); });
   connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
-          [this] { ScrollBarAction(QAbstractSlider::SliderNoAction); });
+          [this] { ScrollBarAction(verticalScrollBar(), QAbstractSlider::SliderNoAction); });
 }
 
 TCustomDBGridGx::~TCustomDBGridGx() {
@@ -614,7 +615,8 @@ void TCustomDBGridGx::DoRelayout() {
     SetRowHeights(0, titleHeight);
   }
 
-  setHorizontalScrollBarPolicy(autoFitColWidths_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  const bool horzBar = !autoFitColWidths_ && HorzScrollBar.OwnBarWanted();
+  setHorizontalScrollBarPolicy(horzBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   UpdateColumnAttributes();
   if (autoFitColWidths_) FitColumns();
 

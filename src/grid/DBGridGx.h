@@ -10,6 +10,7 @@
 
 #include "grid/CustomGrid.h"
 #include "grid/DBGridColumnsGx.h"
+#include "grid/GridScrollBarGx.h"
 #include "grid/GridSelectionGx.h"
 #include "grid/GxSumLst.h"
 #include "grid/HeadTreeGx.h"
@@ -88,20 +89,6 @@ class TDBGridGxSumList : public TDBSumListProducer {
 
  private:
   TCustomDBGridGx* grid_;
-};
-
-enum TScrollBarVisibleModeGx : unsigned char { sbAlwaysShowGx = 0, sbNeverShowGx = 1, sbAutoShowGx = 2 };
-
-// A scroll bar of the grid: whether it shows, whether dragging the thumb scrolls at once, and
-// the range the grid last gave it (min, max, page and position as record numbers).
-struct TDBGridGxScrollBar {
-  bool Tracking = false;
-  TScrollBarVisibleModeGx VisibleMode = sbAutoShowGx;
-  bool Visible() const { return VisibleMode != sbNeverShowGx; }
-  int Min = 0;
-  int Max = 0;
-  int Page = 0;
-  int Position = 0;
 };
 
 // Scroll requests of the vertical bar.
@@ -188,8 +175,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void InvalidateFooters();
 
   // Scrolling over the record window.
-  TDBGridGxScrollBar VertScrollBar;
-  void SetVertScrollBarVisibleMode(TScrollBarVisibleModeGx mode);
+  TDBGridGxScrollBar VertScrollBar{this, TDBGridGxScrollBar::sbVertical};
+  TDBGridGxScrollBar HorzScrollBar{this, TDBGridGxScrollBar::sbHorizontal};
   void VertScroll(TScrollCodeGx code, int position = 0);
   void RefreshScrollBars();
   // Data rows between the titles and the footers, and those fully visible (at least 1).
@@ -214,6 +201,24 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   // One step of auto-scrolling while the button is held outside the data area.
   void AutoScrollStep();
   int MouseMode() const { return mouseMode_; }
+
+  // Moving records by dragging their indicator cell (dghRecordMoving): a dotted line shows where
+  // they land; the drop goes to OnMoveRecords, or without one to the grid data service.
+  bool StartRecordDrag(int x, int y, bool testOnly);
+  void TrackRecordDrag(const QPoint& pos, bool fromTimer);
+  void EndRecordDrag(bool drop);
+  // Moves the selected records, or the dragged one when none is selected, to a data row.
+  bool MoveDraggedRecords(int toDataRow, int treeLevel, bool checkOnly);
+  bool MoveRecordList(const std::vector<QByteArray>& bookmarks, int toDataRow, bool checkOnly, int treeLevel);
+  bool MoveRecordsThroughService(const std::vector<QByteArray>& bookmarks, int toRecNo, bool checkOnly,
+                                 int treeLevel);
+  int DragFromRow() const { return dragFromRow_; }
+  int DragToRow() const { return dragToRow_; }
+  // The y of the drop line while a drag runs, else -1.
+  int DropLineY() const;
+  std::function<bool(QObject* Sender, const std::vector<QByteArray>& BookmarkList, int ToRecNo, int TreeLevel,
+                     bool CheckOnly)>
+      OnMoveRecords;
 
   // The tooltip for a point of the viewport: true with the whole text and the cell when the
   // text there does not fit.
@@ -408,6 +413,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   friend class TDBGridGxStyle;
   friend class TColumnTitleGx;
   friend class TDBGridInplaceEdit;
+  friend class TDBGridGxScrollBar;
 
   void LayoutChangedFromLink();
   void DoRelayout();
@@ -415,7 +421,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void BuildMultiTitle();
   void FitColumns();
   void UpdateVertScrollBar() { RefreshScrollBars(); }
-  void ScrollBarAction(int action);
+  // A scroll request from the vertical bar (the grid's own or an attached one).
+  void ScrollBarAction(QScrollBar* bar, int action);
   void DataPress(QMouseEvent* event, const QPoint& cell);
   void DrawFilterCell(QPainter& p, TColumnGx* column, const QRect& rect);
   void SetupFilterEditor(int dataCol);
@@ -433,6 +440,9 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void AfterDataSetReordered();
   bool RecordNumbersKnown() const;
   int RecordNumberOfBufferRow(int bufferRow);
+  QByteArray BookmarkOfBufferRow(int bufferRow);
+  int LastDataGridRow() const;
+  void PaintDropLine(QPainter& p);
   void DrawIndicatorCell(QPainter& p, int row, const QRect& rect, TGridDrawState state, int dx);
   void DrawTitleCell(QPainter& p, TColumnGx* column, int gridCol, const QRect& cellRect, const QRect& rect,
                      TGridDrawState state, int dx, int dy);
@@ -461,12 +471,17 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   TBookmarkListGx selectedRows_{this};
   TDBGridGxSelection selection_{this};
   int mouseMode_ = 0;
+  int dragFromRow_ = -1;
+  int dragToRow_ = -1;
+  QByteArray dragBookmark_;
+  int dragTimer_ = 0;
   bool trackingMouse_ = false;
   bool areaTracking_ = false;
   int pressedTitleColumn_ = -1;
   bool titlePressedLook_ = false;
   bool pendingSortMarking_ = false;
   QPoint mouseDownPoint_;
+  Qt::KeyboardModifiers mouseDownModifiers_;
   QPoint clickedCell_{-1, -1};
   QPoint lastMousePos_;
   bool toggleMode_ = false;

@@ -157,6 +157,7 @@ void TCustomDBGridGx::Paint(QPainter& p) {
     y += rh + v.EffectiveLineWidth;
   }
   if (useMultiTitle_) headTree_.ForEachNode([](THeadTreeNode* n) { n->Painted = false; });
+  PaintDropLine(p);
 }
 
 void TCustomDBGridGx::DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) {
@@ -470,6 +471,11 @@ void TCustomDBGridGx::DrawFooterCell(QPainter& p, TColumnGx* column, int dataCol
 bool TCustomDBGridGx::RecordNumbersKnown() const {
   const DataSet* ds = dataLink_->GetDataSet();
   return ds && ds->IsSequenced();
+}
+
+QByteArray TCustomDBGridGx::BookmarkOfBufferRow(int bufferRow) {
+  ActiveRecordScope active(dataLink_.get(), bufferRow, savedActiveRecord_);
+  return dataLink_->GetDataSet()->GetBookmark();
 }
 
 int TCustomDBGridGx::RecordNumberOfBufferRow(int bufferRow) {

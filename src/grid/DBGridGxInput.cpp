@@ -211,6 +211,10 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
+  if (dragTimer_ && event->key() == Qt::Key_Escape) {
+    EndRecordDrag(false);
+    return;
+  }
   if (EditKeyPress(event)) {
     event->accept();
     return;
@@ -419,6 +423,7 @@ bool TCustomDBGridGx::InDataArea(const QPoint& cell) const {
 }
 
 void TCustomDBGridGx::EndMouseTracking() {
+  EndRecordDrag(false);
   StopAutoScrollTimer();
   if (pressedTitleColumn_ >= 0) InvalidateCell(pressedTitleColumn_, 0);
   pressedTitleColumn_ = -1;
@@ -435,6 +440,7 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
     return;
   }
   mouseDownPoint_ = pos;
+  mouseDownModifiers_ = event->modifiers();
   lastMousePos_ = pos;
   clickedCell_ = {-1, -1};
   setFocus();
@@ -484,6 +490,7 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (footerRowCount_ > 0 && cell.y() >= SeparatorRow()) return;
+  if (event->button() == Qt::LeftButton && StartRecordDrag(pos.x(), pos.y(), false)) return;
   DataPress(event, cell);
 }
 
@@ -560,6 +567,10 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
 void TCustomDBGridGx::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   lastMousePos_ = pos;
+  if (dragTimer_) {
+    TrackRecordDrag(pos, false);
+    return;
+  }
   if ((event->buttons() & Qt::LeftButton) && ColumnMouseArmed() && ColumnMouseMove(pos)) {
     // Dragged sideways: the title press became a column move.
     if (pressedTitleColumn_ >= 0) {
@@ -659,6 +670,10 @@ void TCustomDBGridGx::AutoScrollTick() {
 }
 
 void TCustomDBGridGx::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == dragTimer_ && dragTimer_ != 0) {
+    TrackRecordDrag(lastMousePos_, true);
+    return;
+  }
   if (event->timerId() == searchTimer_ && searchTimer_ != 0) {
     StopIncrementalSearch();
     return;
@@ -668,6 +683,10 @@ void TCustomDBGridGx::timerEvent(QTimerEvent* event) {
 
 void TCustomDBGridGx::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
+  if (dragTimer_) {
+    EndRecordDrag(event->button() == Qt::LeftButton);
+    return;
+  }
   if (event->button() == Qt::LeftButton && ColumnMouseArmed() && ColumnMouseRelease(pos)) {
     EndMouseTracking();
     return;

@@ -83,13 +83,6 @@ void TCustomDBGridGx::SyncCurrentRow() {
 // ---------------------------------------------------------------------------------------------
 // Vertical scroll bar
 
-void TCustomDBGridGx::SetVertScrollBarVisibleMode(TScrollBarVisibleModeGx mode) {
-  if (mode == VertScrollBar.VisibleMode) return;
-  VertScrollBar.VisibleMode = mode;
-  RefreshScrollBars();
-  RefitColumns();
-}
-
 void TCustomDBGridGx::RefreshScrollBars() {
   if (!dataLink_) return;
   int min = 0, max = 1, page = 2, pos = 0;
@@ -111,11 +104,13 @@ void TCustomDBGridGx::RefreshScrollBars() {
   const bool canScroll = !(min >= max || page >= max - min);
   const TDBGridGxScrollBar& b = VertScrollBar;
   bool shown = false;
-  switch (b.VisibleMode) {
+  switch (b.VisibleMode()) {
     case sbAlwaysShowGx: shown = true; break;
     case sbNeverShowGx: shown = false; break;
     case sbAutoShowGx: shown = canScroll; break;
   }
+  // An attached bar of the form takes the place of the grid's own.
+  if (b.ExtScrollBar()) shown = false;
   const bool wasShown = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
   const bool changed = min != b.Min || max != b.Max || page != b.Page || pos != b.Position || shown != wasShown;
   if (!changed) return;
@@ -125,11 +120,12 @@ void TCustomDBGridGx::RefreshScrollBars() {
   VertScrollBar.Position = pos;
   QScrollBar* bar = verticalScrollBar();
   updatingScroll_ = true;
-  // The window's bar runs its thumb over min .. max - page + 1, as record numbers.
-  bar->setRange(min, std::max(min, page > 0 ? max - page + 1 : max));
-  bar->setPageStep(std::max(page, 1));
-  bar->setValue(pos);
+  // The window's bar runs its thumb over min .. max - page + 1, as record numbers; an attached
+  // bar copies it on each change, so it is enabled first.
   bar->setEnabled(canScroll);
+  bar->setPageStep(std::max(page, 1));
+  bar->setRange(min, std::max(min, page > 0 ? max - page + 1 : max));
+  bar->setValue(pos);
   updatingScroll_ = false;
   if (shown != wasShown) {
     setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -180,9 +176,8 @@ void TCustomDBGridGx::VertScroll(TScrollCodeGx code, int position) {
   RefreshScrollBars();
 }
 
-void TCustomDBGridGx::ScrollBarAction(int action) {
+void TCustomDBGridGx::ScrollBarAction(QScrollBar* bar, int action) {
   if (updatingScroll_) return;
-  QScrollBar* bar = verticalScrollBar();
   const int target = bar->sliderPosition();
   // The data set decides where the bar goes, not the bar.
   if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction) {

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -70,7 +71,7 @@ TEST(FilterRow, ConditionsAreWrittenBackAsText) {
 TEST(FilterRow, ChoosingNotEmptyWritesTheConditionAndEnterApplies) {
   FilterGrid g;
   ASSERT_EQ(g.grid->TopDataOffset(), 2);  // titles, then the filter row
-  g.grid->ColumnAt(1)->STFilter()->ListSource = &g.books.source;
+  g.grid->ColumnAt(1)->STFilter()->SetListSource(&g.books.source);
   g.ClickFilterCell(1);
   QComboBox* editor = g.grid->FilterEditor();
   ASSERT_TRUE(editor && editor->isVisible());
@@ -104,6 +105,84 @@ TEST(FilterRow, ARefusedTextShowsTheParsersMessageAndIsNeverApplied) {
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.applied, 0);
   EXPECT_EQ(g.grid->ColumnAt(2)->STFilter()->ExpressionText(), "");
+}
+
+// Books with a publisher number, shown as the publisher's name through a lookup field.
+struct PublisherBooks {
+  MemDataSet publishers;
+  MemDataSet books;
+  platform::db::DataSource publisherSource{&publishers};
+  platform::db::DataSource source{&books};
+  PublisherBooks() {
+    publishers.AddField("社号", FieldType::Integer);
+    publishers.AddField("社名", FieldType::String, 20);
+    publishers.Open();
+    publishers.AppendRow({7, QStringLiteral("人民出版社")});
+    publishers.AppendRow({9, QStringLiteral("中华书局")});
+    books.AddField("书名", FieldType::String, 20);
+    books.AddField("社号", FieldType::Integer);
+    platform::db::Field* name = books.AddField("出版社", FieldType::String, 20, platform::db::FieldKind::Lookup);
+    name->KeyFields = "社号";
+    name->LookupDataSet = &publishers;
+    name->LookupKeyFields = "社号";
+    name->LookupResultField = "社名";
+    books.Open();
+    books.AppendRow({QStringLiteral("史记"), 9, QVariant()});
+  }
+};
+
+TEST(FilterRow, ALookupColumnFiltersByTheKeyOfTheTypedName) {
+  PublisherBooks data;
+  auto grid = MakeGrid(&data.source, 560, 240);
+  grid->STFilter()->SetVisible(true);
+  int applied = 0;
+  grid->OnApplyFilter = [&](QObject*) { ++applied; };
+  grid->show();
+  QApplication::processEvents();
+  TSTColumnFilterGx* plain = grid->ColumnAt(0)->STFilter();
+  TSTColumnFilterGx* publisher = grid->ColumnAt(2)->STFilter();
+  EXPECT_FALSE(plain->LookupMode());
+  EXPECT_FALSE(plain->ShowsDropDownButton());
+  ASSERT_TRUE(publisher->LookupMode());
+  EXPECT_EQ(publisher->ConditionFieldName(), "社号");
+
+  const QPoint cell = grid->CellRect(2 + grid->IndicatorOffset(), grid->TitleRowCount()).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  for (const QChar c : QStringLiteral("中华书局")) {  // as an input method hands the characters over
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(grid->FilterEditor()->lineEdit(), &press);
+  }
+  QTest::keyClick(grid->FilterEditor()->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(publisher->Condition().Operator1, foInGx);
+  EXPECT_EQ(publisher->FirstOperand().toInt(), 9);
+  EXPECT_EQ(data.publishers.RecNo(), 1);  // the look-up leaves the list where it was
+
+  publisher->SetExpressionText("商务印书馆");  // no such publisher
+  EXPECT_EQ(publisher->Condition().Operator1, foNullGx);
+  EXPECT_TRUE(IsNullVariant(publisher->FirstOperand()));
+  publisher->SetExpressionText("");
+  EXPECT_EQ(publisher->Condition().Operator1, foNonGx);
+  publisher->SetExpressionText("<> Null");  // the null tests stay as typed
+  EXPECT_EQ(publisher->Condition().Operator1, foNotNullGx);
+}
+
+TEST(FilterRow, AnOpenedListSourceFillsTheOfferedNamesAndKeys) {
+  PublisherBooks data;
+  auto grid = MakeGrid(&data.source);
+  TSTColumnFilterGx* f = grid->ColumnAt(1)->STFilter();
+  f->ListField = "社名";
+  f->KeyField = "社号";
+  f->SetListSource(&data.publisherSource);
+  EXPECT_EQ(f->ValueStrings, (QStringList{"人民出版社", "中华书局"}));
+  EXPECT_EQ(f->KeyStrings, (QStringList{"7", "9"}));
+  EXPECT_EQ(data.publishers.RecNo(), 1);
+  // Each opening of the list appends again.
+  f->SetListSource(nullptr);
+  EXPECT_FALSE(f->ShowsDropDownButton());
+  f->SetListSource(&data.publisherSource);
+  EXPECT_EQ(f->ValueStrings.size(), 4);
+  EXPECT_TRUE(f->ShowsDropDownButton());
 }
 
 TEST(FilterRow, TabWalksTheFilterCellsAndWrapsDownLeavesTheRow) {

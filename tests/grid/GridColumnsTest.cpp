@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GridFixture.h"
+#include "grid/ColumnInterceptorsGx.h"
 #include "platform/db/Field.h"
 
 using namespace grid_test;
@@ -208,3 +209,50 @@ TEST(GridColumns, ChangedDefaultValuesReachEveryColumnWithoutItsOwn) {
   EXPECT_EQ(image.pixelColor(own.right() - 3, own.bottom() - 3), QColor(Qt::yellow));
   EXPECT_EQ(image.pixelColor(other.right() - 3, other.bottom() - 3), QColor(Qt::green));
 }
+
+namespace grid_test {
+namespace {
+
+QStringList FieldOrder(const TCustomDBGridGx& grid) {
+  QStringList names;
+  for (int i = 0; i < grid.Columns()->Count(); ++i) names << grid.ColumnAt(i)->FieldName();
+  return names;
+}
+
+TEST(ColumnStorage, AStoredOrderMovesTheFirstColumnOfEachNamedField) {
+  BookList books(2);
+  auto grid = MakeGrid(&books.source);
+  for (const char* name : {"书名", "作者", "价格", "作者"}) grid->Columns()->Add()->SetFieldName(name);
+  TColumnsGxPropertyInterceptor storage(grid->Columns());
+  EXPECT_EQ(storage.ColumnsIndex(), R"("书名","作者","价格","作者")");
+  const struct {
+    const char* stored;
+    QStringList order;
+  } cases[] = {
+      {R"("价格","作者","书名")", {"价格", "作者", "书名", "作者"}},  // only the first 作者 moves
+      {R"("没有","书名")", {"价格", "书名", "作者", "作者"}},         // an unknown name is skipped
+      {R"("书名" , 作者,"价格")", {"书名", "作者", "价格", "作者"}},
+  };
+  for (const auto& c : cases) {
+    storage.SetColumnsIndex(QString::fromUtf8(c.stored));
+    EXPECT_EQ(FieldOrder(*grid), c.order) << c.stored;
+  }
+}
+
+TEST(ColumnStorage, AStoredWidthBecomesTheFittingBaseOfAnAutoFittingGrid) {
+  BookList books(2);
+  auto grid = MakeGrid(&books.source);
+  grid->Columns()->Add()->SetFieldName("书名");
+  TColumnGx* column = grid->ColumnAt(0);
+  TColumnGxPropertyInterceptor storage(column);
+  storage.SetWidth(90);
+  EXPECT_EQ(column->Width(), 90);
+  grid->SetAutoFitColWidths(true);
+  const int fitted = column->Width();
+  storage.SetWidth(40);
+  EXPECT_EQ(column->InitialWidth(), 40);
+  EXPECT_EQ(column->Width(), fitted);
+}
+
+}  // namespace
+}  // namespace grid_test

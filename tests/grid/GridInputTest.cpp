@@ -286,7 +286,7 @@ TEST(GridWidths, AutoFitSharesTheClientWidth) {
     c->SetWidth(100);
   }
   grid->SetDataSource(&books.source);
-  grid->SetVertScrollBarVisibleMode(sbNeverShowGx);
+  grid->VertScrollBar.SetVisibleMode(sbNeverShowGx);
   grid->resize(400 + 2 * grid->frameWidth(), 200);
   grid->show();
   QApplication::processEvents();

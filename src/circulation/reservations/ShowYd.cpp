@@ -112,11 +112,11 @@ TfrmShowYd::TfrmShowYd(platform::db::Connection* connection) : ADOQuery1(connect
   BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
   BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
   BitBtn3->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); };
-  BitBtn4->OnClick = [this](TObject*) { shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("预定记录")); };
+  BitBtn4->OnClick = [this](TObject*) { shell::lists::PrintGridOwnPreview(PrintDBGridGx1, QStringLiteral("预定记录")); };
   BitBtn5->OnClick = [this](TObject*) { BitBtn5Click(); };
   BitBtn6->OnClick = [this](TObject*) { BitBtn6Click(); };
   BitBtn7->OnClick = [this](TObject*) { shell::lists::ExportGrid(DBGridGx2, shell::lists::ExportKind::Excel); };
-  BitBtn8->OnClick = [this](TObject*) { shell::lists::PrintGrid(PrintDBGridGx2, QStringLiteral("申请归还记录")); };
+  BitBtn8->OnClick = [this](TObject*) { shell::lists::PrintGridOwnPreview(PrintDBGridGx2, QStringLiteral("申请归还记录")); };
 }
 
 TfrmShowYd::~TfrmShowYd() {

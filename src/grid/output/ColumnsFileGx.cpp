@@ -284,7 +284,7 @@ void WriteColumn(Writer& w, const TColumnGx& c) {
   if (c.MinWidth() != 0) { w.Name("MinWidth"); w.Integer(c.MinWidth()); }
   if (c.NotInKeyListIndex() != -1) { w.Name("NotInKeyListIndex"); w.Integer(c.NotInKeyListIndex()); }
   w.Strings("PickList.Strings", c.PickList());
-  if (differs(cvReadOnly, c.ReadOnly())) { w.Name("ReadOnly"); w.Bool(c.ReadOnly()); }
+  if (differs(cvReadOnly, c.ReadOnly() != c.DefaultReadOnly())) { w.Name("ReadOnly"); w.Bool(c.ReadOnly()); }
   if (c.ShowImageAndText()) { w.Name("ShowImageAndText"); w.Bool(true); }
   if (c.Tag != 0) { w.Name("Tag"); w.Integer(c.Tag); }
   const TColumnTitleGx& t = *c.Title();

@@ -3,7 +3,10 @@
 #include "grid/output/GridClipboardGx.h"
 
 #include <QApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -11,6 +14,7 @@
 #include "grid/output/OutputRangeGx.h"
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrvFrmGx.h"
+#include "grid/TextPaintingGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -124,6 +128,8 @@ class Renderer {
   }
   void DrawBand(int band, int firstRow, int rowCount);
   void Sequence();
+  // Prints the text from y on, line by line, starting new pages while text is left.
+  void PrintRichText(const QTextDocument* source);
 
   TPrintDBGridGx& o_;
   TCustomDBGridGx& grid_;
@@ -320,11 +326,26 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
     QString caption = col->Title()->Caption();
     if (grid_.UseMultiTitle()) caption.replace('|', '\n');
     const QRect r(x, rowsTop - titleH_, w, titleH_);
-    cell(r, caption, col->Title()->Font(), (o_.Options & pghColored) ? grid_.FixedColor() : QColor(Qt::white),
-         AlignOf(col->Title()->Alignment()) | Qt::AlignVCenter, grid_.UseMultiTitle());
+    const QColor titleBackground = (o_.Options & pghColored) ? grid_.FixedColor() : QColor(Qt::white);
+    if (col->Title()->Orientation() == tohVertical) {
+      cell(r, QString(), col->Title()->Font(), titleBackground, Qt::AlignLeft, false);
+      p.setFont(PrintFont(col->Title()->Font()));
+      p.setPen(col->Title()->Font().color.isValid() ? col->Title()->Font().color : QColor(Qt::black));
+      p.save();
+      p.setClipRect(r);
+      DrawVerticalText(p, r.adjusted(hpad_, 2 * vpad_, -hpad_, -2 * vpad_), false, false, false, tlBottom,
+                       col->Title()->Alignment(), caption.section(u'\n', -1), 0, 0);
+      p.restore();
+    } else {
+      cell(r, caption, col->Title()->Font(), titleBackground, AlignOf(col->Title()->Alignment()) | Qt::AlignVCenter,
+           grid_.UseMultiTitle());
+    }
     x += w;
   }
   int top = rowsTop;
+  // The text printed last per column, for columns that hide repeated values; the first row of
+  // every page and band shows its value again.
+  std::vector<QString> lastTexts(columns_.size());
   for (int i = firstRow; i < firstRow + rowCount; ++i) {
     const PrintRow& row = rows_[static_cast<std::size_t>(i)];
     const int h = heights_[static_cast<std::size_t>(i)];
@@ -337,8 +358,15 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
       CellFont font;
       QColor background;
       TAlignment alignment;
-      if (row.footerRow < 0) CellText(col, text, font, background, alignment);
-      else FooterText(col, row.footerRow, text, font, background, alignment);
+      if (row.footerRow < 0) {
+        CellText(col, text, font, background, alignment);
+        QString& last = lastTexts[static_cast<std::size_t>(c)];
+        const bool repeated = col->HideDuplicates() && i > firstRow && text == last;
+        last = text;
+        if (repeated) text.clear();
+      } else {
+        FooterText(col, row.footerRow, text, font, background, alignment);
+      }
       const Qt::Alignment v =
           col->Layout() == tlBottom ? Qt::AlignBottom : col->Layout() == tlCenter ? Qt::AlignVCenter : Qt::AlignTop;
       cell(QRect(x, top, w, h), text, font, background, AlignOf(alignment) | v, wrap);
@@ -350,11 +378,67 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
   }
 }
 
+void Renderer::PrintRichText(const QTextDocument* source) {
+  if (!source || source->isEmpty()) return;
+  const std::unique_ptr<QTextDocument> doc(source->clone());
+  doc->documentLayout()->setPaintDevice(measure_.get());  // the printer's metrics
+  doc->setDocumentMargin(0);
+  doc->setTextWidth(right_ - left_);
+  std::vector<double> lineTops, lineBottoms;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const double blockTop = doc->documentLayout()->blockBoundingRect(b).top();
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      lineTops.push_back(blockTop + layout->lineAt(i).rect().top());
+      lineBottoms.push_back(blockTop + layout->lineAt(i).rect().bottom());
+    }
+  }
+  const int bodyHeight = bottom_ - top_;
+  double from = 0;
+  std::size_t next = 0;
+  while (next < lineBottoms.size()) {
+    std::size_t last = next;
+    while (last < lineBottoms.size() && lineBottoms[last] - from <= bodyHeight - y_) ++last;
+    if (last == next) {
+      if (y_ > 0) {  // not one line fits below what is there: the next page
+        StartPage();
+        y_ = 0;
+        continue;
+      }
+      last = next + 1;  // a line taller than a page is clipped
+    }
+    const double to = lineBottoms[last - 1];
+    if (!counting_ && canvas_) {
+      QPainter& p = *canvas_;
+      p.save();
+      p.translate(left_, top_ + y_ - from);
+      QAbstractTextDocumentLayout::PaintContext context;
+      // From this piece's first line: a block whose margin reaches into the piece is not drawn again.
+      context.clip = QRectF(0, lineTops[next], right_ - left_, to - lineTops[next]);
+      p.setClipRect(context.clip);
+      doc->documentLayout()->draw(&p, context);
+      p.restore();
+    }
+    y_ += Round(to - from);
+    from = to;
+    next = last;
+    if (next < lineBottoms.size()) {
+      StartPage();
+      y_ = 0;
+    }
+  }
+}
+
 void Renderer::Sequence() {
   const int gridTop = top_;
   const int rowsOffset = titleTextH_ + titleH_;
   std::size_t pos = 0;
   y_ = 0;
+  PrintRichText(&o_.BeforeGridText());
+  if (y_ >= bottom_ - top_) {
+    StartPage();
+    y_ = 0;
+  }
   do {
     // As many rows as fit below the titles; an empty page takes at least one, clipped.
     const int room = bottom_ - (gridTop + rowsOffset + y_);
@@ -371,17 +455,18 @@ void Renderer::Sequence() {
       ++n;
     }
     if (n == 0 && pos < rows_.size()) {  // not even one row below earlier content: next page
-      if (!fresh_) StartPage();
+      if (!fresh_ || y_ > 0) StartPage();  // the page holds rows or text already
       fresh_ = true;
       y_ = 0;
       continue;
     }
     for (std::size_t b = 0; b < bandEnds_.size(); ++b) DrawBand(static_cast<int>(b), static_cast<int>(pos), static_cast<int>(n));
     pos += n;
-    y_ = rowsOffset + used + lineW_;
+    y_ += rowsOffset + used + lineW_;  // from the grid block's top, below any text before it
     if (pos >= rows_.size()) break;
     y_ = 0;
   } while (true);
+  PrintRichText(&o_.AfterGridText());
 }
 
 void Renderer::OptimalWidths(const TOutputRangeGx& range) {
@@ -495,7 +580,12 @@ void Renderer::Run() {
   for (TColumnGx* c : columns_) {
     QString caption = c->Title()->Caption();
     const int lines = grid_.UseMultiTitle() ? static_cast<int>(caption.count('|')) + 1 : 1;
-    titleH_ = std::max(titleH_, lines * Metrics(PrintFont(c->Title()->Font())).height() + 2 * vpad_);
+    const QFontMetrics fm = Metrics(PrintFont(c->Title()->Font()));
+    titleH_ = std::max(titleH_, lines * fm.height() + 2 * vpad_);
+    // A vertical title is as high as its caption is long.
+    if (c->Title()->Orientation() == tohVertical) {
+      titleH_ = std::max(titleH_, TextWidth(c->Title()->Font(), caption.section(u'|', -1)) + 4 * vpad_ + Round(4 * scaleY_));
+    }
   }
   const QFontMetrics gfm = Metrics(PrintFont(grid_.Font()));
   minRowH_ = (grid_.RowHeight() || grid_.RowLines())
@@ -591,6 +681,16 @@ void TPrintDBGridGx::ShowPrintPreview() {
                                                    : std::function<void()>([this] { SetupThenPreview(); });
   printer->PendingGrid = this;
   RenderToPrinter(*printer);
+}
+
+QTextDocument& TPrintDBGridGx::BeforeGridText() {
+  if (!beforeText_) beforeText_ = std::make_unique<QTextDocument>();
+  return *beforeText_;
+}
+
+QTextDocument& TPrintDBGridGx::AfterGridText() {
+  if (!afterText_) afterText_ = std::make_unique<QTextDocument>();
+  return *afterText_;
 }
 
 void TPrintDBGridGx::SetupThenPreview() {

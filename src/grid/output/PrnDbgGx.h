@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTextDocument>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "grid/DBGridGx.h"
@@ -65,10 +67,14 @@ class TPrintDBGridGx : public QObject {
   // The print setup dialog filled from this printer; applied when confirmed.
   bool ExecuteSetupDialog();
   void SetupThenPreview();
+  // Formatted text printed before and after the grid, continuing over as many pages as it needs.
+  QTextDocument& BeforeGridText();
+  QTextDocument& AfterGridText();
   // The column widths (printer pixels) of the last rendered document, in printed-column order.
   std::vector<int> PrintedColumnWidths;
 
  private:
+  std::unique_ptr<QTextDocument> beforeText_, afterText_;
   QPointer<TCustomDBGridGx> grid_;
   TMeasureUnits units_ = MM;
 };

@@ -198,4 +198,9 @@ void WireListOutput(platform::ui::TForm* form, platform::ui::TSpeedButton* print
   close->OnClick = [form](platform::ui::TObject*) { form->Close(); };
 }
 
+void PrintGridOwnPreview(grid::TPrintDBGridGx& printer, const QString& title) {
+  SetPrintHeader(printer, title);
+  printer.ShowPrintPreview();
+}
+
 }  // namespace shell::lists

@@ -87,6 +87,9 @@ void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title);
 // The print command: the header above, then the whole grid in a fresh preview window, shown
 // modal and destroyed when it closes.
 void PrintGrid(grid::TPrintDBGridGx& printer, const QString& title);
+// The same page header, shown in the grid printer's own preview, whose printer setup renders
+// the grid again with the new settings.
+void PrintGridOwnPreview(grid::TPrintDBGridGx& printer, const QString& title);
 
 // The output and leave buttons every list window has: print the grid under `title`, export it to
 // Excel, close the window.

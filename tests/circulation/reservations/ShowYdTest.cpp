@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "circulation/reservations/ShowYd.h"
+#include "grid/output/PrvFrmGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -144,6 +145,18 @@ TEST_P(ShowYdTest, ReturnRequestsAreDeletedWithoutTouchingBooks) {
   boxes.Expect(RequestKind::Message, "是否确定删除全部申请记录？", Answer::Button(idYes));
   test_support::Click(v.BitBtn6);
   EXPECT_TRUE(v.ADOQuery2.IsEmpty());
+}
+
+// Both 打印报表 buttons open the grid printer's own preview (not a modal preview window).
+TEST_P(ShowYdTest, PrintReportShowsTheGridPrintersOwnPreview) {
+  TfrmShowYd& v = View();
+  for (TBitBtn* print : {v.BitBtn4, v.BitBtn8}) {
+    test_support::Click(print);
+    grid::TPreviewFormGx* preview = grid::SharedPreviewForm();
+    ASSERT_TRUE(preview->isVisible());
+    EXPECT_GE(preview->PreviewGx1->PageCount(), 1);
+    preview->Close();
+  }
 }
 
 TEST_P(ShowYdTest, TheMenuItemHasItsCommand) {

@@ -153,6 +153,32 @@ TEST(ColumnsFile, FootersAreStoredAndReadBack) {
   EXPECT_EQ(back[0]->Footer()->ValueType(), fvtSum);
 }
 
+TEST(ColumnsFile, ReadOnlyIsWrittenOnlyWhereItDiffersFromTheGridsOwn) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  TDBGridColumnsGx& columns = *grid->Columns();
+  columns.Clear();
+  columns.Add()->SetFieldName("书名");
+  columns.Add()->SetFieldName("作者");
+  columns[0]->SetReadOnly(true);
+  columns[1]->SetReadOnly(false);
+  const QByteArray entry = Short("ReadOnly");
+  EXPECT_EQ(SaveColumnsToBytes(columns).count(entry), 1);  // only the read-only one
+
+  grid->SetReadOnly(true);  // now true is every column's default
+  const QByteArray bytes = SaveColumnsToBytes(columns);
+  ASSERT_EQ(bytes.count(entry), 1);
+  EXPECT_TRUE(bytes.contains(entry + Hex("08")));  // the writable one, as false
+
+  auto other = MakeGrid(&books.source);
+  other->SetReadOnly(true);
+  LoadColumnsFromBytes(*other->Columns(), bytes);
+  EXPECT_TRUE(other->ColumnAt(0)->ReadOnly());
+  EXPECT_FALSE(other->ColumnAt(1)->ReadOnly());
+  other->SetReadOnly(false);
+  EXPECT_FALSE(other->ColumnAt(0)->ReadOnly());  // it follows the grid again
+}
+
 TEST(ColumnsFile, DamagedFilesAreRefusedAndKeepTheColumns) {
   BookList books;
   auto grid = MakeGrid(&books.source);

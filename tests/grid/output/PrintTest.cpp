@@ -16,7 +16,10 @@
 #include "platform/print/ChineseFont.h"
 #include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
+#include "grid/output/PrvFrmGx.h"
+#include "support/Drive.h"
 #include "support/PdfText.h"
+#include "support/Script.h"
 
 namespace grid_test {
 namespace {
@@ -44,6 +47,18 @@ QStringList PdfPages(const QString& file) {
   QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
   if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
+}
+
+// The printer's document printed to a PDF file, as the text of each page.
+QStringList PrintedPages(TPrintDBGridGx& printer) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("grid.pdf");
+  {
+    platform::print::PdfSink sink(file);
+    TSinkPrinter target(sink);
+    printer.RenderToPrinter(target);
+  }
+  return PdfPages(file);
 }
 
 TEST(GridPrint, PdfPagesCarryThePageMacrosAndTheWholeGrid) {
@@ -88,13 +103,7 @@ TEST(GridPrint, SelectedRecordsPrintWithTheirOwnFooterSums) {
   }
   TPrintDBGridGx printer;
   printer.SetDBGridGx(grid.get());
-  QTemporaryDir dir;
-  const QString file = dir.filePath("selected.pdf");
-  platform::print::PdfSink sink(file);
-  TSinkPrinter target(sink);
-  printer.RenderToPrinter(target);
-
-  const QStringList pages = PdfPages(file);
+  const QStringList pages = PrintedPages(printer);
   ASSERT_EQ(pages.size(), 1);
   EXPECT_TRUE(pages[0].contains("作者2") && pages[0].contains("作者4")) << pages[0].toStdString();
   EXPECT_FALSE(pages[0].contains("作者1") || pages[0].contains("作者3"));
@@ -249,6 +258,40 @@ TEST(GridPreview, ClickZoomsTheWholePageTo150AndBackAndDraggingPans) {
 namespace grid_test {
 namespace {
 
+TEST(GridPrint, HiddenDuplicatesShowAgainAtTheTopOfEveryPage) {
+  BookList books(20);
+  for (books.data.First(); !books.data.Eof(); books.data.Next()) {
+    books.data.Edit();
+    books.data.FieldByName("作者")->SetAsString(books.data.RecNo() <= 19 ? "鲁迅" : "老舍");
+    books.data.Post();
+  }
+  auto grid = MakeGrid(&books.source);
+  grid->SetRowHeight(100);
+  grid->ColumnAt(1)->SetHideDuplicates(true);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  const QStringList pages = PrintedPages(printer);
+  ASSERT_EQ(pages.size(), 3);
+  for (const QString& page : pages) EXPECT_EQ(page.count(QStringLiteral("鲁迅")), 1) << page.toStdString();
+  EXPECT_EQ(pages[2].count(QStringLiteral("舍")), 1);  // a new value shows at once
+  EXPECT_EQ(pages.join("").count(QStringLiteral("书名")), 3 + 20);  // other columns print every row
+}
+
+TEST(GridPrint, AVerticalTitleIsAsHighAsItsCaptionIsLong) {
+  BookList books(40);
+  auto grid = MakeGrid(&books.source);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  const auto firstPageRows = [&] { return PrintedPages(printer).first().count(QRegularExpression("作者\\d+")); };
+  const int flat = firstPageRows();
+  grid->ColumnAt(1)->Title()->SetCaption(QStringLiteral("作者姓名与别名及其所处朝代和籍贯之类的说明文字"));
+  EXPECT_EQ(firstPageRows(), flat);
+  grid->ColumnAt(1)->Title()->SetOrientation(tohVertical);
+  const int upright = firstPageRows();
+  EXPECT_LT(upright, flat);  // the title row takes the caption's length from the rows
+  EXPECT_GT(upright, 0);
+}
+
 TEST(GridPrint, OptimalWidthsFitTheWidestPrintedText) {
   BookList books(3);
   books.data.Last();
@@ -279,6 +322,63 @@ TEST(GridPrint, OptimalWidthsFitTheWidestPrintedText) {
                                 fm.horizontalAdvance(QStringLiteral("书名1"))) + pad);
   EXPECT_EQ(widths[2], std::max(title.horizontalAdvance(QStringLiteral("价格")),
                                 fm.horizontalAdvance(QStringLiteral("31.5"))) + pad);
+}
+
+TEST(GridPreview, PrinterSetupInTheOwnPreviewRendersAgainWithTheNewSettings) {
+  test_support::Script script;
+  BookList books(2);
+  auto grid = MakeGrid(&books.source);
+  for (int i = 0; i < grid->Columns()->Count(); ++i) grid->ColumnAt(i)->SetWidth(250);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.ShowPrintPreview();
+  TPreviewFormGx* form = SharedPreviewForm();
+  ASSERT_TRUE(form->isVisible());
+  EXPECT_EQ(form->PreviewGx1->PageCount(), 2);  // two bands
+  EXPECT_EQ(form->stbMain->SimpleText(), "Page 1 of 2");
+
+  script.ExpectModal("TfPrnDBGridGxSetupDialog", [](platform::ui::TForm& f) {
+    auto& dialog = static_cast<TfPrnDBGridGxSetupDialog&>(f);
+    EXPECT_FALSE(dialog.cbFitWidthToPage->Checked());
+    dialog.cbFitWidthToPage->SetChecked(true);
+    dialog.cbFitWidthToPageClick();
+    return int(platform::ui::mrOk);
+  });
+  test_support::Click(form->tbtPrinterSetupDialog);
+  EXPECT_EQ(printer.Options, unsigned(pghFitGridToPageWidth));
+  EXPECT_EQ(form->PreviewGx1->PageCount(), 1);
+  EXPECT_EQ(form->stbMain->SimpleText(), "Page 1 of 1");
+
+  // Cancelling the setup keeps the settings and the pages.
+  script.ExpectModal("TfPrnDBGridGxSetupDialog", [](platform::ui::TForm&) { return int(platform::ui::mrCancel); });
+  test_support::Click(form->tbtPrinterSetupDialog);
+  EXPECT_EQ(printer.Options, unsigned(pghFitGridToPageWidth));
+  EXPECT_EQ(form->PreviewGx1->PageCount(), 1);
+  form->Close();
+}
+
+TEST(GridPrint, TextBeforeTheGridContinuesOverPagesAndTheGridFollowsIt) {
+  BookList books(3);
+  auto grid = MakeGrid(&books.source);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.PageHeader.CenterText = QStringList{"&[Page]/&[Pages]"};
+  QString before;
+  for (int i = 1; i <= 120; ++i) before += QStringLiteral("<p><b>序章第%1段</b></p>").arg(i);
+  printer.BeforeGridText().setHtml(before);
+  printer.AfterGridText().setHtml(QStringLiteral("<p><i>后记</i></p>"));
+  const QStringList pages = PrintedPages(printer);
+  ASSERT_GE(pages.size(), 2);
+  const int n = static_cast<int>(pages.size());
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(pages[i].contains(QString("%1/%2").arg(i + 1).arg(n))) << i;
+  // Every paragraph once, none cut between pages; the grid on the page the text ends on, below it.
+  const QString all = pages.join("");
+  for (int i = 1; i <= 120; ++i) EXPECT_EQ(all.count(QStringLiteral("序章第%1段\n").arg(i)), 1) << i;
+  const QString& last = pages.last();
+  ASSERT_TRUE(last.contains(QStringLiteral("序章第120段")));
+  EXPECT_LT(last.indexOf(QStringLiteral("序章第120段")), last.indexOf(QStringLiteral("书名1")));
+  EXPECT_LT(last.indexOf(QStringLiteral("作者3")), last.indexOf(QStringLiteral("后记")));
+  EXPECT_FALSE(pages.first().contains(QStringLiteral("书名1")));
 }
 
 }  // namespace
