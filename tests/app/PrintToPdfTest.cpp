@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
-#include <QTimer>
 
 #include "app/Program.h"
 #include "catalogue/Book.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "queries/labels/allbookDlg.h"
-#include "report/preview/PrintForm.h"
 #include "shell/Commands.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"
@@ -31,21 +29,6 @@
 using namespace platform::ui;
 
 namespace {
-
-// Confirms the print form (no printer: PDF is its choice) once it is up; the labels are built
-// first, which may take a few turns of the event loop.
-void ConfirmPrintForm(int tries = 200) {
-  QTimer::singleShot(10, [tries] {
-    auto* form = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
-    if (!form) {
-      if (tries > 0) ConfirmPrintForm(tries - 1);
-      else ADD_FAILURE() << "no print form";
-      return;
-    }
-    EXPECT_TRUE(form->PdfChosen());
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-  });
-}
 
 class PrintToPdfTest : public ::testing::Test {
  protected:
@@ -121,7 +104,6 @@ TEST_F(PrintToPdfTest, TheBooksListsReportAndBarcodesPrintToPdf) {
     });
     boxes.ExpectModal("frmYulan", [&](TForm& f) {
       ExpectPdfFile(labels);
-      ConfirmPrintForm();
       Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
       return int(mrCancel);
     });
@@ -143,7 +125,6 @@ TEST_F(PrintToPdfTest, TodaysFiguresPrintToPdf) {
     boxes.ExpectModal("frmYulan", [&](TForm& f) {
       Keep(f, "report-preview");
       ExpectPdfFile(file);
-      ConfirmPrintForm();
       Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);
       return int(mrCancel);
     });
@@ -159,7 +140,6 @@ TEST_F(PrintToPdfTest, TheLabelWindowsStartPrintingToPdf) {
   const QString file = folder.file("labels.pdf");
   boxes.ExpectModal("TfrmAllBook", [&](TForm& f) {
     ExpectPdfFile(file);
-    ConfirmPrintForm();
     Click(static_cast<queries::labels::TfrmAllBook&>(f).SpeedButton23);  // 开始打印
     return int(mrCancel);
   });

@@ -45,21 +45,6 @@ using queries::labels::TfrmpSelf;
 
 namespace {
 
-// Confirms the print form (no printer: PDF is its choice) once it is up; the labels are built
-// first, which may take a few turns of the event loop.
-void ConfirmPrintForm(int tries = 200) {
-  QTimer::singleShot(10, [tries] {
-    auto* form = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
-    if (!form) {
-      if (tries > 0) ConfirmPrintForm(tries - 1);
-      else ADD_FAILURE() << "no print form";
-      return;
-    }
-    EXPECT_TRUE(form->PdfChosen());
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-  });
-}
-
 class LabelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -221,7 +206,6 @@ TEST_F(LabelsTest, TheLabelWindowsPrintTheChosenSheetToPdf) {
     ASSERT_TRUE(c.form->RadioButtons[c.radio]->Checked());
     const QString pdf = folder.file(QStringLiteral("window-%1.pdf").arg(c.sheet));
     boxes.Expect(RequestKind::SaveFile, "没有安装打印机", Answer::File(pdf));
-    ConfirmPrintForm();
     QTest::mouseClick(c.form->SpeedButton23, Qt::LeftButton);  // 开始打印
     const SheetText* sheet = std::find_if(std::begin(kSheets), std::end(kSheets),
                                           [&](const SheetText& s) { return QString(s.file) == c.sheet; });
