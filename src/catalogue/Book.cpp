@@ -260,10 +260,7 @@ void Tfrmbook::DataSource1DataChange() {
 void Tfrmbook::SpeedButton14Click() {
   if (!frmAddBook) return;
   if (!fullMode_) OpenSql(ADOQuery1, QStringLiteral("select * from [书籍资料] where id=0"));
-  ADOQuery1.Append();
-  SetNewBookDefaults(ADOQuery1);
-  frmAddBook->SetCaption(QStringLiteral("添加新书籍资料"));
-  frmAddBook->ShowModal();
+  ShowAddForm(frmAddBook, QStringLiteral("添加新书籍资料"), [](Query& q) { SetNewBookDefaults(q); });
   if (frmAddBook->Confirmed || !fullMode_) elseFind(ListFilter, QStringLiteral("f"));
 }
 
@@ -273,9 +270,7 @@ void Tfrmbook::SpeedButton15Click() {
     const QString id = QString::number(ADOQuery1.FieldByName("ID")->AsLargeInt());
     OpenSql(ADOQuery1, "select * from [书籍资料] where id=" + id);
   }
-  ADOQuery1.Edit();
-  frmAddBook->SetCaption(QStringLiteral("修改书籍资料"));
-  frmAddBook->ShowModal();
+  ShowEditForm(frmAddBook, QStringLiteral("修改书籍资料"));
   if (!fullMode_) elseFind(ListFilter, QStringLiteral("f"));
 }
 

@@ -334,6 +334,19 @@ void ListWindow::Button5Click() {
   execSql();
 }
 
+void ListWindow::ShowAddForm(TForm* form, const QString& caption, const std::function<void(Query&)>& defaults) {
+  ADOQuery1.Append();
+  defaults(ADOQuery1);
+  form->SetCaption(caption);
+  form->ShowModal();
+}
+
+void ListWindow::ShowEditForm(TForm* form, const QString& caption) {
+  ADOQuery1.Edit();
+  form->SetCaption(caption);
+  form->ShowModal();
+}
+
 void ListWindow::QuickSearch(const QString& column, const QString& value) {
   if (value.trimmed().isEmpty()) {
     Warn(QStringLiteral("请输入查询内容！"), Edit1);

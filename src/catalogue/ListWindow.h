@@ -121,6 +121,11 @@ class ListWindow : public platform::ui::TForm {
   // Page count and page buttons from ListRowCount, then the first ("f") or last page.
   void OpenFirstOrLast(const QString& start);
   void QuickSearch(const QString& column, const QString& value);
+  // 添加 and 修改 through the item's add form: the form, captioned, over a new row of the list
+  // (its defaults set by `defaults`) or over the current row.
+  void ShowAddForm(platform::ui::TForm* form, const QString& caption,
+                   const std::function<void(platform::db::Query&)>& defaults);
+  void ShowEditForm(platform::ui::TForm* form, const QString& caption);
   // The borrowers (ADOQuery4) and history (ADOQuery5) of the current row from the `kind`
   // ("书籍", "期刊") loan tables; with no row, or one being edited, both close, the cover hides
   // and the answer is false.

@@ -7,11 +7,12 @@
 
 namespace shell {
 
-// A dialog, shown modal in the middle.
+// A dialog, shown modal; `placed`: at the main window's picture, else where it places itself.
+// Its database is `library`, or the library database when none is given.
 template <class T>
-void RegisterKeptDialog(const char* key, T*& shared) {
-  RegisterCommand(QString::fromLatin1(key), [&shared](Tfrmmain& main) {
-    main.ShowWindow(platform::ui::Kept(shared, &Library()), Tfrmmain::ShowMode::Modal, true);
+void RegisterKeptDialog(const char* key, T*& shared, bool placed = true, platform::db::Connection* library = nullptr) {
+  RegisterCommand(QString::fromLatin1(key), [&shared, placed, library](Tfrmmain& main) {
+    main.ShowWindow(platform::ui::Kept(shared, library ? library : &Library()), Tfrmmain::ShowMode::Modal, placed);
   });
 }
 

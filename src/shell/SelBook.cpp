@@ -7,6 +7,7 @@
 #include "platform/ui/Build.h"
 
 #include "grid/DBGridGx.h"
+#include "shell/PickerFrame.h"
 
 namespace shell {
 
@@ -41,50 +42,20 @@ const struct {
 }  // namespace
 
 TfrmSelBook::TfrmSelBook() {
-  SetName(QStringLiteral("frmSelBook"));
-  SetCaption(QStringLiteral("选择书籍"));
-  SetPosition(poScreenCenter);
-  SetClientWidth(760);
-  SetClientHeight(360);
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alTop);
-  Panel1->SetHeight(34);
-  SpeedButton1 = new TSpeedButton(Panel1, QStringLiteral("确定"));
-  SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->SetFlat(true);
-  SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  SpeedButton1->SetGlyph(style()->standardIcon(QStyle::SP_DialogApplyButton));
-  SpeedButton1->SetBounds(6, 3, 76, 28);
+  Panel1 = MakePickerFrame(this, QStringLiteral("frmSelBook"), QStringLiteral("选择书籍"), poScreenCenter);
+  SpeedButton1 = MakeGlyphButton(Panel1, "SpeedButton1", QStringLiteral("确定"), QStyle::SP_DialogApplyButton, 6);
   SpeedButton1->OnClick = [this](TObject*) { Choose(true); };
-  SpeedButton2 = new TSpeedButton(Panel1, QStringLiteral("取消"));
-  SpeedButton2->SetName(QStringLiteral("SpeedButton2"));
-  SpeedButton2->SetFlat(true);
-  SpeedButton2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  SpeedButton2->SetGlyph(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  SpeedButton2->SetBounds(86, 3, 76, 28);
+  SpeedButton2 = MakeGlyphButton(Panel1, "SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, 86);
   SpeedButton2->OnClick = [this](TObject*) { Choose(false); };
 
-  DBGridGx1 = new grid::TDBGridGx(this);
-  DBGridGx1->SetName(QStringLiteral("DBGridGx1"));
-  DBGridGx1->SetAlign(alClient);
-  DBGridGx1->SetReadOnly(true);
-  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect);
-  DBGridGx1->SetUseMultiTitle(true);
-  DBGridGx1->SetFooterRowCount(1);
-  DBGridGx1->SumList()->SetActive(true);  // the count and sum footers follow the rows
+  DBGridGx1 = MakePickerGrid(this);
   for (const auto& c : kColumns) {
     grid::TColumnGx* column = DBGridGx1->Columns()->Add();
     column->SetFieldName(QString::fromUtf8(c.field));
     // Every column says what it holds, whatever data set the picker is shown over.
     column->Title()->SetCaption(QString::fromUtf8(*c.title ? c.title : c.field));
     if (c.footer != grid::fvtNon) column->Footer()->SetValueType(c.footer);
-    if (c.marked) {
-      grid::CellFont font = column->Font();
-      font.font.setBold(true);
-      font.color = Qt::red;
-      column->SetFont(font);
-    }
+    if (c.marked) MarkColumn(column);
   }
   DBGridGx1->OnDblClick = [this](TObject*) { Choose(true); };
   DBGridGx1->SetDataSource(&DataSource1);

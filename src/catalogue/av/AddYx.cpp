@@ -9,6 +9,7 @@
 #include "catalogue/ClassTree.h"
 #include "catalogue/av/YinXiang.h"
 #include "catalogue/av/YinXiangType.h"
+#include "platform/ui/Build.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Dialogs.h"
@@ -33,15 +34,6 @@ const QStringList kCopyColumns = {"名称",     "ISBN",     "主演",     "价�
                                   "存放位置", "密级",     "商品类型", "所属语种", "配送物品",
                                   "区域类型", "印刷版面", "备注信息", "总数量",   "剩余数量",
                                   "路径"};
-
-void Colour(TControl* control, const QColor& text, bool bold) {
-  QFont font = control->Font();
-  font.setBold(bold);
-  control->SetFont(font);
-  QPalette palette = control->Widget()->palette();
-  palette.setColor(QPalette::Text, text);
-  control->Widget()->setPalette(palette);
-}
 
 }  // namespace
 
@@ -120,10 +112,10 @@ TfrmAddYx::TfrmAddYx(platform::db::Connection* connection) : ADOQuery2(connectio
   DBMemo1->SetDataSource(source);
 
   for (TDBEdit* e : {DBEdit1, DBEdit2}) e->SetColor(kPaleYellow);
-  Colour(DBEdit1, Qt::blue, true);
-  Colour(DBEdit5, Qt::blue, true);
-  Colour(DBEdit12, Qt::red, true);
-  Colour(DBEdit13, Qt::blue, true);
+  MarkEntry(DBEdit1, Qt::blue, true);
+  MarkEntry(DBEdit5, Qt::blue, true);
+  MarkEntry(DBEdit12, Qt::red, true);
+  MarkEntry(DBEdit13, Qt::blue, true);
 
   Panel1 = new TPanel(TabSheet2, QStringLiteral("此处为图片"));
   Panel1->SetName(QStringLiteral("Panel1"));

@@ -163,18 +163,13 @@ void TfrmqiKan::DataSource1DataChange() {
 
 void TfrmqiKan::SpeedButton14Click() {
   if (!frmAddqikan) return;
-  ADOQuery1.Append();
-  SetNewPeriodicalDefaults(ADOQuery1);
-  frmAddqikan->SetCaption(QStringLiteral("添加新期刊资料"));
-  frmAddqikan->ShowModal();
+  ShowAddForm(frmAddqikan, QStringLiteral("添加新期刊资料"), SetNewPeriodicalDefaults);
   elseFind(ListFilter, QStringLiteral("f"));
 }
 
 void TfrmqiKan::SpeedButton15Click() {
   if (!frmAddqikan || !ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  ADOQuery1.Edit();
-  frmAddqikan->SetCaption(QStringLiteral("修改期刊资料"));
-  frmAddqikan->ShowModal();
+  ShowEditForm(frmAddqikan, QStringLiteral("修改期刊资料"));
 }
 
 void TfrmqiKan::SpeedButton16Click() {

@@ -9,10 +9,7 @@ TfrmBookZxMan* frmBookZxMan = nullptr;
 
 TfrmBookZxMan::TfrmBookZxMan(platform::db::Connection* connection) : TWithdrawnList(BookKind(), connection) {
   frmBookZxMan = this;
-  Dialog = [connection]() -> TWithdrawDialog* {
-    if (!frmbookZx) platform::ui::Application::Instance().CreateForm<TfrmbookZx>(connection);
-    return frmbookZx;
-  };
+  Dialog = [connection]() -> TWithdrawDialog* { return platform::ui::Kept(frmbookZx, connection); };
   SetName(QStringLiteral("frmBookZxMan"));
 }
 

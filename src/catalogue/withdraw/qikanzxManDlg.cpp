@@ -9,10 +9,7 @@ TfrmQikanZxMan* frmQikanZxMan = nullptr;
 
 TfrmQikanZxMan::TfrmQikanZxMan(platform::db::Connection* connection) : TWithdrawnList(PeriodicalKind(), connection) {
   frmQikanZxMan = this;
-  Dialog = [connection]() -> TWithdrawDialog* {
-    if (!frmQikanZx) platform::ui::Application::Instance().CreateForm<TfrmQikanZx>(connection);
-    return frmQikanZx;
-  };
+  Dialog = [connection]() -> TWithdrawDialog* { return platform::ui::Kept(frmQikanZx, connection); };
   SetName(QStringLiteral("frmQikanZxMan"));
 }
 

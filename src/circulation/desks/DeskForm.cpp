@@ -3,6 +3,7 @@
 #include <QStyle>
 
 #include "circulation/SelReader.h"
+#include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/text/DateFormat.h"
@@ -51,15 +52,6 @@ void TDeskForm::FormKeyDown(int& Key, TShiftState Shift) {
 void TDeskForm::Tint(TControl* control) {
   control->SetColor(Bgr(0xFFFFEE));
   control->Widget()->setAutoFillBackground(true);
-}
-
-void TDeskForm::Mark(TControl* control, const QColor& color, bool bold) {
-  QFont font = control->Font();
-  font.setBold(bold);
-  control->SetFont(font);
-  QPalette palette = control->Widget()->palette();
-  palette.setColor(QPalette::Text, color);
-  control->Widget()->setPalette(palette);
 }
 
 void TDeskForm::Wire(TControl* button, std::function<void()> run) {
@@ -176,7 +168,7 @@ void TDeskForm::BuildReaderBox(const QString& pickerName, bool nameList) {
   SpeedButton13->SetBounds(474, 56, 100, 24);
   for (TEdit* e : {Edit3, Edit4}) e->SetReadOnly(true);
   Edit1->SetColor(Bgr(0xC6FBFB));
-  Mark(Edit1, Qt::blue, false);
+  MarkEntry(Edit1, Qt::blue, false);
 }
 
 void TDeskForm::AddPhoto() {

@@ -72,8 +72,6 @@ class TDeskForm : public platform::ui::TForm {
   void ShowOperatorAndClock();
   // A group box or panel in the desks' light background.
   static void Tint(platform::ui::TControl* control);
-  // An entry's colour and weight.
-  static void Mark(platform::ui::TControl* control, const QColor& color, bool bold);
   // A button's handler; nothing for a button the desk does not have.
   static void Wire(platform::ui::TControl* button, std::function<void()> run);
   // A picture button of the top row (icon over caption) in the row's next place, doing `run`.

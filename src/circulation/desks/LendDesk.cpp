@@ -3,6 +3,7 @@
 #include <QStyle>
 
 #include "circulation/desks/bookLendOkDlg.h"
+#include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/DateFormat.h"
 #include "platform/ui/Application.h"
@@ -71,8 +72,8 @@ TLendDesk::TLendDesk(const DeskKind& kind)
   // The item number light yellow, entries and limits blue, the count of current loans red.
   Edit7->SetColor(Bgr(0xC6FBFB));
   for (TEdit* e : {Edit7, Edit8, Edit9, Edit11, Edit5, Edit6, Edit12})
-    if (e) Mark(e, Qt::blue, true);
-  Mark(Edit10, Qt::red, true);
+    if (e) MarkEntry(e, Qt::blue, true);
+  MarkEntry(Edit10, Qt::red, true);
   for (TEdit* e : {Edit5, Edit6, Edit12, Edit10})
     if (e) e->SetReadOnly(true);
 

@@ -2,6 +2,7 @@
 
 #include <QStyle>
 
+#include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/DateFormat.h"
 
@@ -34,7 +35,7 @@ TRenewDesk::TRenewDesk(const DeskKind& kind)
 
   for (TEdit* e : {Edit5, Edit6, Edit7, Edit10, Edit12}) {
     e->SetReadOnly(true);
-    Mark(e, e == Edit10 ? Qt::red : Qt::blue, true);
+    MarkEntry(e, e == Edit10 ? Qt::red : Qt::blue, true);
   }
 
   AddLoanList(224);

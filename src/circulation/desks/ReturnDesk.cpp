@@ -3,6 +3,7 @@
 #include <QStyle>
 
 #include "circulation/readers/ReaderCz.h"
+#include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
@@ -54,8 +55,8 @@ TReturnDesk::TReturnDesk(const DeskKind& kind)
 
   Edit7->SetColor(Bgr(0xC6FBFB));
   Edit10->SetReadOnly(true);
-  Mark(Edit7, Qt::blue, true);
-  Mark(Edit10, Qt::red, true);
+  MarkEntry(Edit7, Qt::blue, true);
+  MarkEntry(Edit10, Qt::red, true);
 
   AddLoanList(toolBarOnly ? 264 : 190);
   // Only books have a shelf place column.

@@ -5,6 +5,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/SkinEngine.h"
+#include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
 
 namespace circulation::readers {
@@ -21,22 +22,14 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   SetClientHeight(520);
   SetWindowState(wsMaximized);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alTop);
-  Panel1->SetHeight(36);
-  int left = 4;
-  auto button = [this, &left](const char* name, const QString& caption) {
-    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 80, 28, caption);
-    left += 82;
-    return b;
-  };
-  ToolButton1 = button("ToolButton1", QStringLiteral("添加(F3)"));
-  ToolButton2 = button("ToolButton2", QStringLiteral("删除(F6)"));
-  ToolButton3 = button("ToolButton3", QStringLiteral("显示全部"));
-  ToolButton4 = button("ToolButton4", QStringLiteral("报表打印"));
-  ToolButton5 = button("ToolButton5", QStringLiteral("导出数据"));
-  ToolButton6 = button("ToolButton6", QStringLiteral("退出操作"));
+  shell::ToolRow row(this, "Panel1", 900);
+  Panel1 = row.Panel();
+  ToolButton1 = row.Button("ToolButton1", QStringLiteral("添加(F3)"));
+  ToolButton2 = row.Button("ToolButton2", QStringLiteral("删除(F6)"));
+  ToolButton3 = row.Button("ToolButton3", QStringLiteral("显示全部"));
+  ToolButton4 = row.Button("ToolButton4", QStringLiteral("报表打印"));
+  ToolButton5 = row.Button("ToolButton5", QStringLiteral("导出数据"));
+  ToolButton6 = row.Button("ToolButton6", QStringLiteral("退出操作"));
   ToolButton1->OnClick = [this](TObject*) { ToolButton1Click(); };
   ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
   ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };

@@ -320,14 +320,13 @@ void Tfrmreader::SpeedButton2Click() {
 }
 
 void Tfrmreader::SpeedButton19Click() {
-  if (!frmFindTy_) {
-    frmFindTy_ = Application::Instance().CreateForm<queries::TfrmFindTy>(connection_);
-    frmFindTy_->OnNewForm = [](TForm* f) { shell::SkinForm(f); };
-    shell::SkinForm(frmFindTy_);
-  }
-  frmFindTy_->TableList = QStringLiteral("读者资料");
-  frmFindTy_->ShowModal();
-  if (frmFindTy_->Confirmed) Run(QStringLiteral("select * from [读者资料] where ") + frmFindTy_->WhereText);
+  const std::optional<QString> where =
+      queries::AskWhere(frmFindTy_, connection_, QStringLiteral("读者资料"), [](TForm* made) {
+        // The builder's own pickers wear the skin too.
+        static_cast<queries::TfrmFindTy*>(made)->OnNewForm = [](TForm* f) { shell::SkinForm(f); };
+        shell::SkinForm(made);
+      });
+  if (where) Run(QStringLiteral("select * from [读者资料] where ") + *where);
 }
 
 void Tfrmreader::ShowMarked() {

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
 #include "shell/SkinEngine.h"
+#include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
 
 namespace circulation::readers {
@@ -23,27 +24,17 @@ TfrmReaderCzMan::TfrmReaderCzMan(platform::db::Connection* connection) : ADOQuer
   SetWindowState(wsMaximized);
   ADOQuery1.SetReadOnly(false);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alTop);
-  Panel1->SetHeight(36);
-  int left = 4;
-  auto button = [this, &left](const char* name, const QString& caption) {
-    auto* b = Make<TSpeedButton>(Panel1, name, left, 4, 84, 28, caption);
-    left += 86;
-    return b;
-  };
-  ToolButton1 = button("ToolButton1", QStringLiteral("显示全部"));
-  ToolButton2 = button("ToolButton2", QStringLiteral("充押金"));
-  ToolButton3 = button("ToolButton3", QStringLiteral("删除记录"));
-  ToolButton13 = Make<TBevel>(Panel1, "ToolButton13", left, 6, 4, 24);
-  ToolButton13->SetShape(bsLeftLine);
-  left += 8;
-  ToolButton5 = button("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = button("ToolButton6", QStringLiteral("选择输出列"));
-  ToolButton7 = button("ToolButton7", QStringLiteral("导出数据"));
-  ToolButton8 = button("ToolButton8", QStringLiteral("报表打印"));
-  ToolButton9 = button("ToolButton9", QStringLiteral("退出操作"));
+  shell::ToolRow row(this, "Panel1", 900);
+  Panel1 = row.Panel();
+  ToolButton1 = row.Button("ToolButton1", QStringLiteral("显示全部"));
+  ToolButton2 = row.Button("ToolButton2", QStringLiteral("充押金"));
+  ToolButton3 = row.Button("ToolButton3", QStringLiteral("删除记录"));
+  ToolButton13 = row.Separator("ToolButton13");
+  ToolButton5 = row.Button("ToolButton5", QStringLiteral("高级查询"));
+  ToolButton6 = row.Button("ToolButton6", QStringLiteral("选择输出列"));
+  ToolButton7 = row.Button("ToolButton7", QStringLiteral("导出数据"));
+  ToolButton8 = row.Button("ToolButton8", QStringLiteral("报表打印"));
+  ToolButton9 = row.Button("ToolButton9", QStringLiteral("退出操作"));
   ToolButton1->OnClick = [this](TObject*) { ToolButton1Click(); };
   ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
   ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };

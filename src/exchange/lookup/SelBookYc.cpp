@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "grid/DBGridGx.h"
+#include "shell/PickerFrame.h"
 
 namespace exchange::lookup {
 
@@ -14,37 +15,13 @@ Tfrmselqkyc* frmselqkyc = nullptr;
 
 TRemotePicker::TRemotePicker(const QString& name, const QString& caption,
                              const std::vector<Column>& columns) {
-  SetName(name);
-  SetCaption(caption);
-  SetPosition(poDesktopCenter);
-  SetClientWidth(760);
-  SetClientHeight(360);
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alTop);
-  Panel1->SetHeight(34);
-  auto button = [this](TSpeedButton*& b, const char* objectName, const QString& text,
-                       QStyle::StandardPixmap icon, int x) {
-    b = new TSpeedButton(Panel1, text);
-    b->SetName(QString::fromLatin1(objectName));
-    b->SetFlat(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->SetGlyph(style()->standardIcon(icon));
-    b->SetBounds(x, 3, 76, 28);
-  };
-  button(SpeedButton1, "SpeedButton1", QStringLiteral("确定"), QStyle::SP_DialogApplyButton, 6);
-  button(SpeedButton2, "SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, 86);
+  Panel1 = shell::MakePickerFrame(this, name, caption, poDesktopCenter);
+  SpeedButton1 = shell::MakeGlyphButton(Panel1, "SpeedButton1", QStringLiteral("确定"), QStyle::SP_DialogApplyButton, 6);
+  SpeedButton2 = shell::MakeGlyphButton(Panel1, "SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, 86);
   SpeedButton1->OnClick = [this](TObject*) { Choose(true); };
   SpeedButton2->OnClick = [this](TObject*) { Choose(false); };
 
-  DBGridGx1 = new grid::TDBGridGx(this);
-  DBGridGx1->SetName(QStringLiteral("DBGridGx1"));
-  DBGridGx1->SetAlign(alClient);
-  DBGridGx1->SetReadOnly(true);
-  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect);
-  DBGridGx1->SetUseMultiTitle(true);
-  DBGridGx1->SetFooterRowCount(1);
-  DBGridGx1->SumList()->SetActive(true);
+  DBGridGx1 = shell::MakePickerGrid(this);
   for (size_t i = 0; i < columns.size(); ++i) {
     const Column& c = columns[i];
     grid::TColumnGx* column = DBGridGx1->Columns()->Add();
@@ -58,12 +35,7 @@ TRemotePicker::TRemotePicker(const QString& name, const QString& caption,
     } else if (i == 1) {
       column->Footer()->SetValueType(grid::fvtCount);
     }
-    if (c.marked) {
-      grid::CellFont font = column->Font();
-      font.font.setBold(true);
-      font.color = Qt::red;
-      column->SetFont(font);
-    }
+    if (c.marked) shell::MarkColumn(column);
   }
   DBGridGx1->OnDblClick = [this](TObject*) { Choose(true); };
   DBGridGx1->OnKeyPress = [this](TObject*, char16_t& key) {

@@ -3,6 +3,7 @@
 #include <QStyle>
 
 #include "platform/ui/Dialogs.h"
+#include "shell/PickerFrame.h"
 
 namespace exchange::lookup {
 
@@ -12,15 +13,8 @@ TfrmSelWebBook* frmSelWebBook = nullptr;
 
 TfrmSelWebBook::TfrmSelWebBook() {
   frmSelWebBook = this;
-  SetName(QStringLiteral("frmSelWebBook"));
-  SetCaption(QStringLiteral("选择搜索到的信息"));
-  SetPosition(poDesktopCenter);
-  SetClientWidth(760);
-  SetClientHeight(360);
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alTop);
-  Panel1->SetHeight(34);
+  Panel1 = shell::MakePickerFrame(this, QStringLiteral("frmSelWebBook"), QStringLiteral("选择搜索到的信息"),
+                                  poDesktopCenter);
   Label1 = new TLabel(Panel1, QStringLiteral("共搜索到本数："));
   Label1->SetName(QStringLiteral("Label1"));
   Label1->SetBounds(8, 9, 96, 18);
@@ -33,17 +27,8 @@ TfrmSelWebBook::TfrmSelWebBook() {
   QPalette red = Label2->palette();
   red.setColor(QPalette::WindowText, Qt::red);
   Label2->setPalette(red);
-  auto button = [this](TSpeedButton*& b, const char* objectName, const QString& text,
-                       QStyle::StandardPixmap icon, int x) {
-    b = new TSpeedButton(Panel1, text);
-    b->SetName(QString::fromLatin1(objectName));
-    b->SetFlat(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->SetGlyph(style()->standardIcon(icon));
-    b->SetBounds(x, 3, 76, 28);
-  };
-  button(SpeedButton5, "SpeedButton5", QStringLiteral("确定"), QStyle::SP_DialogApplyButton, 160);
-  button(SpeedButton1, "SpeedButton1", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, 240);
+  SpeedButton5 = shell::MakeGlyphButton(Panel1, "SpeedButton5", QStringLiteral("确定"), QStyle::SP_DialogApplyButton, 160);
+  SpeedButton1 = shell::MakeGlyphButton(Panel1, "SpeedButton1", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, 240);
   SpeedButton5->OnClick = [this](TObject*) { SpeedButton5Click(); };
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
 

@@ -14,6 +14,15 @@ TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, co
   return label;
 }
 
+void MarkEntry(TControl* control, const QColor& colour, bool bold) {
+  QFont font = control->Font();
+  font.setBold(bold);
+  control->SetFont(font);
+  QPalette palette = control->Widget()->palette();
+  palette.setColor(QPalette::Text, colour);
+  control->Widget()->setPalette(palette);
+}
+
 std::function<void(TObject*, char16_t&)> RunOnEnter(std::function<void()> run) {
   return [run = std::move(run)](TObject*, char16_t& Key) {
     if (Key == u'\r') {

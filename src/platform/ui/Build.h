@@ -23,6 +23,9 @@ T* Make(QWidget* parent, const char* name, int left, int top, int width, int hei
 // A caption as wide as its text, in the given colour (the label's own when invalid).
 TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour = {});
 
+// An entry's text colour and weight (the fields a librarian checks first stand out).
+void MarkEntry(TControl* control, const QColor& colour, bool bold);
+
 // A key-press handler in which Enter runs `run` and goes no further; other keys type as usual.
 std::function<void(TObject*, char16_t&)> RunOnEnter(std::function<void()> run);
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/ClassTree.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
 #include "queries/finds/FindSupport.h"
@@ -14,45 +15,21 @@ using grid::fvtCount;
 using grid::fvtStaticText;
 using grid::fvtSum;
 
-namespace {
-const QColor kPanelColor(0xC3, 0xE5, 0xFD);
-}
-
 QString CardExpirySql() {
   return QStringLiteral("select *  from [读者资料] where [无限制]='否'  and [截止日期]<? order by [读者编号]");
 }
 
 TCatalogueFindForm::TCatalogueFindForm(platform::db::Connection* connection, CatalogueFindKind kind)
     : ADOQuery1(connection), ADOQuery2(connection), kind_(std::move(kind)) {
-  SetCaption(kind_.caption);
-  SetClientWidth(1000);
-  SetClientHeight(640);
-  SetWindowState(wsMaximized);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery1.SetReadOnly(true);
 
-  Panel6 = new TPanel(this);
-  Panel6->SetName(QStringLiteral("Panel6"));
-  Panel6->SetAlign(alTop);
-  Panel6->SetHeight(44);
-  Panel6->SetColor(kPanelColor);
-  int left = 4;
-  auto bar = [&](const char* name, const QString& caption, std::function<void()> click) {
-    auto* b = new TSpeedButton(Panel6, caption);
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(left, 6, 72, 32);
-    left += 74;
-    b->OnClick = [click](TObject*) { click(); };
-    return b;
-  };
-  SpeedButton13 = bar("SpeedButton13", QStringLiteral("设置列选"), [this] { SpeedButton13Click(); });
-  SpeedButton19 = bar("SpeedButton19", QStringLiteral("高级查询"), [this] { SpeedButton19Click(); });
-  SpeedButton20 = bar("SpeedButton20", QStringLiteral("显示全部"), [this] { SpeedButton20Click(); });
+  FindToolRow bar(this, kind_.caption);
+  Panel6 = bar.Panel();
+  AddListButtons(bar, this);
   if (kind_.readers)
-    SpeedButton2 = bar("SpeedButton2", QStringLiteral("到期查询"), [this] { SpeedButton2Click(); });
-  SpeedButton23 = bar("SpeedButton23", QStringLiteral("报表打印"), [this] { SpeedButton23Click(); });
-  SpeedButton24 = bar("SpeedButton24", QStringLiteral("导出数据"), [this] { SpeedButton24Click(); });
-  SpeedButton25 = bar("SpeedButton25", QStringLiteral("退出操作"), [this] { Close(); });
+    SpeedButton2 = bar.Button("SpeedButton2", QStringLiteral("到期查询"), [this] { SpeedButton2Click(); });
+  AddOutputButtons(bar, this);
 
   Panel2 = new TPanel(this);
   Panel2->SetName(QStringLiteral("Panel2"));
@@ -61,11 +38,7 @@ TCatalogueFindForm::TCatalogueFindForm(platform::db::Connection* connection, Cat
   Edit1 = new TEdit(Panel2);
   Edit1->SetName(QStringLiteral("Edit1"));
   Edit1->SetBounds(6, 5, 180, 24);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    SpeedButton1Click();
-  };
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
   SpeedButton1 = new TSpeedButton(Panel2, QStringLiteral("查询"));
   SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
   SpeedButton1->SetBounds(190, 4, 56, 26);
@@ -180,13 +153,7 @@ void TCatalogueFindForm::SpeedButton13Click() { shell::lists::ChooseColumns(DBGr
 
 void TCatalogueFindForm::SpeedButton23Click() { shell::lists::PrintGrid(PrintDBGridGx1, kind_.printTitle); }
 
-void TCatalogueFindForm::SpeedButton24Click() {
-  try {
-    shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel);
-  } catch (const std::exception& e) {
-    MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
-  }
-}
+void TCatalogueFindForm::SpeedButton24Click() { ExportFindGrid(DBGridGx1); }
 
 void TCatalogueFindForm::BitBtn6Click() {
   QString number;

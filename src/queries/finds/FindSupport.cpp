@@ -6,6 +6,7 @@
 #include "platform/devices/IcCardReader.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/SkinEngine.h"
+#include "shell/lists/ListServices.h"
 
 namespace queries::finds {
 
@@ -13,8 +14,6 @@ using namespace platform::ui;
 using platform::db::DbError;
 
 namespace {
-const QColor kTitleColor(0xC3, 0xE5, 0xFD);  // $FDE5C3
-
 // The text of a column of the current row; empty when it cannot be read.
 QString Text(const platform::db::DataSet& row, const char* column) {
   const platform::db::Field* f = row.FindField(QString::fromUtf8(column));
@@ -22,13 +21,44 @@ QString Text(const platform::db::DataSet& row, const char* column) {
 }
 }  // namespace
 
+QColor FindPanelColour() { return QColor(0xC3, 0xE5, 0xFD); }  // $FDE5C3
+
+FindToolRow::FindToolRow(TForm* form, const QString& caption) {
+  form->SetCaption(caption);
+  form->SetClientWidth(1000);
+  form->SetClientHeight(640);
+  form->SetWindowState(wsMaximized);
+  panel_ = new TPanel(form);
+  panel_->SetName(QStringLiteral("Panel6"));
+  panel_->SetAlign(alTop);
+  panel_->SetHeight(44);
+  panel_->SetColor(FindPanelColour());
+}
+
+TSpeedButton* FindToolRow::Button(const char* name, const QString& caption, std::function<void()> click) {
+  auto* b = new TSpeedButton(panel_, caption);
+  b->SetName(QString::fromLatin1(name));
+  b->SetBounds(left_, 6, 72, 32);
+  left_ += 74;
+  b->OnClick = [click = std::move(click)](TObject*) { click(); };
+  return b;
+}
+
+void ExportFindGrid(grid::TDBGridGx* grid) {
+  try {
+    shell::lists::ExportGrid(grid, shell::lists::ExportKind::Excel);
+  } catch (const std::exception& e) {
+    MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+  }
+}
+
 grid::TDBGridGx* MakeFindGrid(QWidget* parent, platform::db::DataSource* source) {
   auto* g = new grid::TDBGridGx(parent);
   g->SetName(QStringLiteral("DBGridGx1"));
   g->SetUseMultiTitle(true);
   g->SetFooterRowCount(1);
   g->SumList()->SetActive(true);
-  g->SetFixedColor(kTitleColor);
+  g->SetFixedColor(FindPanelColour());
   g->SetReadOnly(true);
   g->SetDataSource(source);
   g->SetAlign(alClient);

@@ -1,8 +1,10 @@
 #pragma once
 // What the find, overdue and today windows share: grid columns, opening a list with the error
 // shown, today's date text, the IC-card read and the loss processing of a lent book.
+#include <QColor>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <initializer_list>
 
 #include "shell/Session.h"
@@ -10,6 +12,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
 
 namespace queries::finds {
 
@@ -21,6 +24,40 @@ struct GridColumn {
   const char* footerText = "";
   bool red = false;  // red bold key columns
 };
+
+// The light blue of the find windows' search panels and grid titles.
+QColor FindPanelColour();
+
+// Sets up a find window (caption, maximised) and makes its top row of tool buttons, Panel6.
+class FindToolRow {
+ public:
+  FindToolRow(platform::ui::TForm* form, const QString& caption);
+  platform::ui::TPanel* Panel() const { return panel_; }
+  // The next button along the row; a click runs `click`.
+  platform::ui::TSpeedButton* Button(const char* name, const QString& caption, std::function<void()> click);
+
+ private:
+  platform::ui::TPanel* panel_;
+  int left_ = 4;
+};
+
+// The buttons a find row begins with (设置列选, 高级查询, 显示全部) and ends with (报表打印,
+// 导出数据, 退出操作), wired to the form's handlers of the same names.
+template <class Form>
+void AddListButtons(FindToolRow& bar, Form* f) {
+  f->SpeedButton13 = bar.Button("SpeedButton13", QStringLiteral("设置列选"), [f] { f->SpeedButton13Click(); });
+  f->SpeedButton19 = bar.Button("SpeedButton19", QStringLiteral("高级查询"), [f] { f->SpeedButton19Click(); });
+  f->SpeedButton20 = bar.Button("SpeedButton20", QStringLiteral("显示全部"), [f] { f->SpeedButton20Click(); });
+}
+template <class Form>
+void AddOutputButtons(FindToolRow& bar, Form* f) {
+  f->SpeedButton23 = bar.Button("SpeedButton23", QStringLiteral("报表打印"), [f] { f->SpeedButton23Click(); });
+  f->SpeedButton24 = bar.Button("SpeedButton24", QStringLiteral("导出数据"), [f] { f->SpeedButton24Click(); });
+  f->SpeedButton25 = bar.Button("SpeedButton25", QStringLiteral("退出操作"), [f] { f->Close(); });
+}
+
+// 导出数据: the list to a workbook; a failure is shown.
+void ExportFindGrid(grid::TDBGridGx* grid);
 
 grid::TDBGridGx* MakeFindGrid(QWidget* parent, platform::db::DataSource* source);
 void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns);

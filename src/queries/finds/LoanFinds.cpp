@@ -1,6 +1,7 @@
 #include "queries/finds/LoanFinds.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/FindTy.h"
 #include "queries/finds/FindSupport.h"
@@ -14,42 +15,17 @@ using grid::fvtCount;
 using grid::fvtStaticText;
 using grid::fvtSum;
 
-namespace {
-const QColor kSearchPanelColor(0xC3, 0xE5, 0xFD);  // $FDE5C3
-}
-
 TLoanFindForm::TLoanFindForm(platform::db::Connection* connection, LoanFindKind kind)
     : ADOQuery1(connection), kind_(std::move(kind)) {
-  SetCaption(kind_.caption);
-  SetClientWidth(1000);
-  SetClientHeight(640);
-  SetWindowState(wsMaximized);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery1.SetReadOnly(true);
 
-  Panel6 = new TPanel(this);
-  Panel6->SetName(QStringLiteral("Panel6"));
-  Panel6->SetAlign(alTop);
-  Panel6->SetHeight(44);
-  Panel6->SetColor(kSearchPanelColor);
-  int left = 4;
-  auto bar = [&](const char* name, const QString& caption, void (TLoanFindForm::*handler)()) {
-    auto* b = new TSpeedButton(Panel6, caption);
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(left, 6, 72, 32);
-    left += 74;
-    b->OnClick = [this, handler](TObject*) { (this->*handler)(); };
-    return b;
-  };
-  SpeedButton13 = bar("SpeedButton13", QStringLiteral("设置列选"), &TLoanFindForm::SpeedButton13Click);
-  SpeedButton19 = bar("SpeedButton19", QStringLiteral("高级查询"), &TLoanFindForm::SpeedButton19Click);
-  SpeedButton20 = bar("SpeedButton20", QStringLiteral("显示全部"), &TLoanFindForm::SpeedButton20Click);
-  SpeedButton3 = bar("SpeedButton3", QStringLiteral("显示超期"), &TLoanFindForm::SpeedButton3Click);
-  SpeedButton4 = bar("SpeedButton4", QStringLiteral("丢失处理"), &TLoanFindForm::SpeedButton4Click);
-  SpeedButton23 = bar("SpeedButton23", QStringLiteral("报表打印"), &TLoanFindForm::SpeedButton23Click);
-  SpeedButton24 = bar("SpeedButton24", QStringLiteral("导出数据"), &TLoanFindForm::SpeedButton24Click);
-  SpeedButton25 = bar("SpeedButton25", QStringLiteral("退出操作"), nullptr);
-  SpeedButton25->OnClick = [this](TObject*) { Close(); };
+  FindToolRow bar(this, kind_.caption);
+  Panel6 = bar.Panel();
+  AddListButtons(bar, this);
+  SpeedButton3 = bar.Button("SpeedButton3", QStringLiteral("显示超期"), [this] { SpeedButton3Click(); });
+  SpeedButton4 = bar.Button("SpeedButton4", QStringLiteral("丢失处理"), [this] { SpeedButton4Click(); });
+  AddOutputButtons(bar, this);
   SpeedButton13->SetVisible(!kind_.layout.isEmpty());
   SpeedButton3->SetVisible(kind_.overdue);
   SpeedButton4->SetVisible(kind_.loss);
@@ -58,7 +34,7 @@ TLoanFindForm::TLoanFindForm(platform::db::Connection* connection, LoanFindKind 
   Panel1->SetName(QStringLiteral("Panel1"));
   Panel1->SetAlign(alTop);
   Panel1->SetHeight(36);
-  Panel1->SetColor(kSearchPanelColor);
+  Panel1->SetColor(FindPanelColour());
   Label1 = new TLabel(Panel1, QStringLiteral("快速查询=>"));
   QFont bold = Label1->font();
   bold.setBold(true);
@@ -87,15 +63,8 @@ TLoanFindForm::TLoanFindForm(platform::db::Connection* connection, LoanFindKind 
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   BitBtn6->OnClick = [this](TObject*) { BitBtn6Click(); };
-  auto enterSearches = [](TEdit* box, std::function<void()> search) {
-    box->OnKeyPress = [search](TObject*, char16_t& key) {
-      if (key != u'\r') return;
-      key = 0;
-      search();
-    };
-  };
-  enterSearches(Edit1, [this] { SpeedButton1Click(); });
-  enterSearches(Edit2, [this] { SpeedButton2Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit2->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
 
   DBGridGx1 = MakeFindGrid(this, &DataSource1);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgAlwaysShowSelection);
@@ -184,47 +153,37 @@ void TLoanFindForm::SpeedButton13Click() {
 
 void TLoanFindForm::SpeedButton23Click() { shell::lists::PrintGrid(PrintDBGridGx1, kind_.printTitle); }
 
-void TLoanFindForm::SpeedButton24Click() {
-  try {
-    shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel);
-  } catch (const std::exception& e) {
-    MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
-  }
-}
+void TLoanFindForm::SpeedButton24Click() { ExportFindGrid(DBGridGx1); }
 
 // ---- The six windows ----
 
 namespace {
-LoanFindKind BookKind(bool loans) {
+// The book and periodical windows differ only in the noun and the layout names.
+LoanFindKind ShelfKind(const QString& noun, const QString& layoutStem, bool loans) {
+  const QString act = loans ? QStringLiteral("借阅") : QStringLiteral("归还");
   LoanFindKind k;
-  k.caption = loans ? QStringLiteral("书籍借阅查询") : QStringLiteral("书籍归还查询");
-  k.itemTable = QStringLiteral("书籍资料");
-  k.eventTable = loans ? QStringLiteral("书籍借阅清单") : QStringLiteral("书籍归还清单");
-  k.key = QStringLiteral("书籍索引");
-  k.numberColumn = QStringLiteral("书籍编号");
-  k.emptyMessage = QStringLiteral("请输入书籍编号！");
-  k.numberLabel = QStringLiteral("书籍编号：");
+  k.caption = noun + act + QStringLiteral("查询");
+  k.itemTable = noun + QStringLiteral("资料");
+  k.eventTable = noun + act + QStringLiteral("清单");
+  k.key = noun + QStringLiteral("索引");
+  k.numberColumn = noun + QStringLiteral("编号");
+  k.emptyMessage = QStringLiteral("请输入") + noun + QStringLiteral("编号！");
+  k.numberLabel = noun + QStringLiteral("编号：");
   k.showAllTail = QStringLiteral(" order by [读者编号]");
-  k.layout = loans ? QStringLiteral("bookLendfind") : QStringLiteral("bookReturnfind");
-  k.printTitle = loans ? QStringLiteral("书籍借阅报表") : QStringLiteral("书籍归还报表");
+  k.layout = layoutStem + (loans ? QStringLiteral("Lendfind") : QStringLiteral("Returnfind"));
+  k.printTitle = noun + act + QStringLiteral("报表");
   k.overdue = loans;
+  return k;
+}
+
+LoanFindKind BookKind(bool loans) {
+  LoanFindKind k = ShelfKind(QStringLiteral("书籍"), QStringLiteral("book"), loans);
   k.loss = loans;
   return k;
 }
 
 LoanFindKind PeriodicalKind(bool loans) {
-  LoanFindKind k;
-  k.caption = loans ? QStringLiteral("期刊借阅查询") : QStringLiteral("期刊归还查询");
-  k.itemTable = QStringLiteral("期刊资料");
-  k.eventTable = loans ? QStringLiteral("期刊借阅清单") : QStringLiteral("期刊归还清单");
-  k.key = QStringLiteral("期刊索引");
-  k.numberColumn = QStringLiteral("期刊编号");
-  k.emptyMessage = QStringLiteral("请输入期刊编号！");
-  k.numberLabel = QStringLiteral("期刊编号：");
-  k.showAllTail = QStringLiteral(" order by [读者编号]");
-  k.layout = loans ? QStringLiteral("qkLendfind") : QStringLiteral("qkReturnfind");
-  k.printTitle = loans ? QStringLiteral("期刊借阅报表") : QStringLiteral("期刊归还报表");
-  k.overdue = loans;
+  LoanFindKind k = ShelfKind(QStringLiteral("期刊"), QStringLiteral("qk"), loans);
   k.clearOnShow = true;
   return k;
 }

@@ -7,6 +7,12 @@ namespace queries::stats {
 
 using namespace platform::ui;
 
+std::vector<GroupingColumn> StockGroupingColumns() {
+  return {{"统计名", 350, Qt::blue, grid::fvtCount},         {"总价格", 120, Qt::red, grid::fvtSum},
+          {"总数量", 100, Qt::blue, grid::fvtSum},           {"馆内数量", 80, QColor(0, 0x80, 0), grid::fvtSum},
+          {"借出数量", 80, Qt::magenta, grid::fvtSum},       {"借出次数", 80, QColor(0x80, 0, 0), grid::fvtSum}};
+}
+
 TGroupingForm::TGroupingForm(platform::db::Connection* connection, GroupingDefinition definition)
     : ADOQuery1(connection), definition_(std::move(definition)) {
   SetName(QString::fromUtf8(definition_.name));

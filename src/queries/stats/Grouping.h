@@ -35,6 +35,9 @@ struct GroupingDefinition {
   const char* greenLegend;
 };
 
+// The columns of the book and periodical windows: name, value, copies, on the shelf, lent, loans.
+std::vector<GroupingColumn> StockGroupingColumns();
+
 class TGroupingForm : public platform::ui::TForm {
   Q_OBJECT
  public:
