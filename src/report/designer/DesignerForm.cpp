@@ -279,6 +279,7 @@ void TrpDesignerForm::BuildToolBars() {
     TSpeedButton* b = tool(qPrintable("AddIn" + QString::number(i)), number ? L(id) : hint, 0, 10 + i);
     b->SetHint(number ? L(id) : hint);
     if (AddInAt(i)->ClassName() == QLatin1String("TrpBarCodeView")) b->SetCaption(QStringLiteral("条码"));
+    AddInTools << b;
   }
   OB1->SetDown(true);
 
@@ -396,8 +397,7 @@ void TrpDesignerForm::FormCreate() { SetWindowState(wsMaximized); }
 void TrpDesignerForm::FormShow() {
   TrpReport* report = Report();
   updatingControls_ = true;
-  for (QWidget* w : {static_cast<QWidget*>(FileBtn1), static_cast<QWidget*>(FileBtn2), static_cast<QWidget*>(FileBtn4),
-                     static_cast<QWidget*>(OB3), static_cast<QWidget*>(OB5)})
+  for (QWidget* w : {static_cast<QWidget*>(FileBtn1), static_cast<QWidget*>(FileBtn2), static_cast<QWidget*>(FileBtn4)})
     w->setVisible(EditsTemplate);
   N23->SetEnabled(EditsTemplate);
   PgB1->setVisible(EditsTemplate);
@@ -464,6 +464,7 @@ void TrpDesignerForm::SetCurrentPage(int n) {
   DesignedPage = report->Pages().PageAt(n);
   PageKind = DesignedPage->PageType;
   ActivePage = DesignedPage;
+  ShowInsertionTools();
   EngineMode = 0;
   ScrollBox1->horizontalScrollBar()->setValue(0);
   ScrollBox1->verticalScrollBar()->setValue(0);
@@ -474,6 +475,27 @@ void TrpDesignerForm::SetCurrentPage(int n) {
   ReorderBands();
   Surface_->update();
   ShowSelectionAttributes();
+}
+
+void TrpDesignerForm::ShowInsertionTools() {
+  // A report page takes report objects only, a dialog page dialog controls only.
+  bool dialog = PageKind == 1;
+  int tool = ActiveTool();
+  auto show = [&](TSpeedButton* b, bool on) {
+    // A tool bar hides its widgets through their actions.
+    for (QAction* a : Panel4->actions())
+      if (Panel4->widgetForAction(a) == b) a->setVisible(on);
+    if (!on && b->Tag() == tool) PressTool(-1);
+  };
+  for (TSpeedButton* b : {OB2, OB4, OB6}) show(b, !dialog);
+  for (TSpeedButton* b : {OB3, OB5}) show(b, !dialog && EditsTemplate);
+  for (int i = 0; i < AddInTools.size(); ++i) show(AddInTools[i], AddInAt(i)->IsDialogControl() == dialog);
+}
+
+bool TrpDesignerForm::ToolShown(TSpeedButton* b) const {
+  for (QAction* a : Panel4->actions())
+    if (Panel4->widgetForAction(a) == b) return a->isVisible();
+  return false;
 }
 
 void TrpDesignerForm::RefreshPageTabs() {

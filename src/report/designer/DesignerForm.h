@@ -90,6 +90,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // The pressed tool: -1 select, 0 text, 1 picture, 2 band, 3 subreport, 4 line, 10+ add-ins.
   int ActiveTool() const;
   void PressTool(int tag);
+  // The objects bar offers the tools the current page takes.
+  void ShowInsertionTools();
+  bool ToolShown(platform::ui::TSpeedButton* b) const;
+  QList<platform::ui::TSpeedButton*> AddInTools;  // in add-in registry order
 
   // After a change: status, inspector, tool bars.
   void ShowSelectionAttributes();
