@@ -22,6 +22,7 @@
 #include "report/designer/FieldsWindow.h"
 #include "report/designer/FlatControls.h"
 #include "report/designer/GalleryForms.h"
+#include "report/designer/PageForm.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/FormatForm.h"
 #include "report/designer/PropertyRows.h"
@@ -122,6 +123,7 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
     QMenu menu(Tab1);
     menu.setObjectName(QStringLiteral("Popup2"));
     menu.addAction(L(53172), this, [this] { PgB1Click(); })->setEnabled(EditsTemplate);
+    menu.addAction(L(53192), this, [this] { PgB4Click(); })->setEnabled(EditsTemplate);
     menu.addAction(L(53173), this, [this] { PgB2Click(); })->setEnabled(EditsTemplate && Report()->Pages().Count() > 1);
     menu.addAction(Lang(53160, "页面设置(&G)..."), this, [this] { PgB3Click(); });
     menu.exec(Tab1->mapToGlobal(at));
@@ -178,6 +180,7 @@ void TrpDesignerForm::BuildToolBars() {
   SelAllB = Button(Panel2, "SelAllB", QStringLiteral("全选"), 53098, [this] { SelAllBClick(); });
   Panel2->addSeparator();
   PgB1 = Button(Panel2, "PgB1", QStringLiteral("添加页"), 53099, [this] { PgB1Click(); });
+  PgB4 = Button(Panel2, "PgB4", QStringLiteral("添加对话框"), 53193, [this] { PgB4Click(); });
   PgB2 = Button(Panel2, "PgB2", QStringLiteral("删除页"), 53100, [this] { PgB2Click(); });
   Panel2->addSeparator();
   GB1 = Button(Panel2, "GB1", QStringLiteral("栅格"), 53102, [this] {
@@ -335,6 +338,7 @@ void TrpDesignerForm::BuildMenus() {
   N36 = item(edit, "N36", L(53171), [this] { EditCurrentObject(); });
   item(edit, "N31", QStringLiteral("-"), nullptr);
   N29 = item(edit, "N29", L(53172), [this] { PgB1Click(); });
+  N15 = item(edit, "N15", L(53192), [this] { PgB4Click(); });
   N30 = item(edit, "N30", L(53173), [this] { PgB2Click(); });
   item(edit, "N34", QStringLiteral("-"), nullptr);
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
@@ -402,7 +406,9 @@ void TrpDesignerForm::FormShow() {
   N23->SetEnabled(EditsTemplate);
   PgB1->setVisible(EditsTemplate);
   PgB2->setVisible(EditsTemplate);
+  PgB4->setVisible(EditsTemplate);
   N29->SetEnabled(EditsTemplate);
+  N15->SetEnabled(EditsTemplate);
   N19->SetEnabled(EditsTemplate);
   N39->SetEnabled(EditsTemplate);
   N42->SetEnabled(EditsTemplate);
@@ -445,6 +451,11 @@ void TrpDesignerForm::FormCloseQuery(bool& CanClose) {
 }
 
 void TrpDesignerForm::FormDestroy() {
+  if (DialogWindow) {
+    // The surface belongs to the designer, not to the dialog page's window.
+    Surface_->setParent(ScrollBox1->Content());
+    DialogWindow->Free();
+  }
   if (FieldsWindow) FieldsWindow->Free();
   ClearUndo();
   SaveSettings();
@@ -465,6 +476,7 @@ void TrpDesignerForm::SetCurrentPage(int n) {
   PageKind = DesignedPage->PageType;
   ActivePage = DesignedPage;
   ShowInsertionTools();
+  ShowDialogWindow();
   EngineMode = 0;
   ScrollBox1->horizontalScrollBar()->setValue(0);
   ScrollBox1->verticalScrollBar()->setValue(0);

@@ -30,6 +30,7 @@ class TrpEditorForm1;
 class TrpInsFieldsForm;
 class TColorSelector;
 class TrpFontComboBox;
+class TrpPageForm;
 
 // The values newly inserted objects receive (one set per program).
 struct RecentValues {
@@ -146,6 +147,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void Preview();
   void NewTemplate();
   void PgB1Click();  // add a report page
+  void PgB4Click();  // add a dialog page
   void PgB2Click();  // delete the current page (asks first)
   bool PgB3Click();  // page options; true when confirmed
   // A page tab dragged onto another place: the page moves there, subreports follow.
@@ -187,6 +189,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void ApplyPreferences();
   void N14Click();  // designer options
 
+  // The window the current dialog page is designed in (null on a report page).
+  QPointer<TrpPageForm> DialogWindow;
   int PageIndex = 0;
   int PageKind = 0;
   QString DocumentName;
@@ -197,7 +201,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
 
   // Controls (named as the window's resources name them).
   platform::ui::TSpeedButton *FileBtn1, *FileBtn2, *FileBtn3, *FileBtn4, *CutB, *CopyB, *PstB, *UndoB, *RedoB;
-  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB, *PgB1, *PgB2;
+  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB, *PgB1, *PgB2, *PgB4;
   platform::ui::TSpeedButton *OB1, *OB2, *OB3, *OB4, *OB5, *OB6;
   platform::ui::TSpeedButton *FrB1, *FrB2, *FrB3, *FrB4, *FrB5, *FrB6;
   platform::ui::TSpeedButton *FnB1, *FnB2, *FnB3, *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8;
@@ -214,7 +218,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TScrollBox* ScrollBox1;
   platform::ui::TMainMenu* MainMenu1;
   platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
-  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30;
+  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30, *N15;
   platform::ui::TMenuItem *N8, *N42, *N25, *Pan8, *InsertFieldsItem;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
   QDockWidget* InspectorDock;
@@ -228,6 +232,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void BuildMenus();
   void EnableUndoCommands();
   void RefreshPageTabs();
+  // Opens, places or closes the dialog page's window for the current page.
+  void ShowDialogWindow();
+  void DialogPageResized();
+  void DialogPageKeyDown(int& key, platform::ui::TShiftState shift);
   void ApplyNumberBox(platform::ui::TComboBox* box, int tag);
   platform::ui::TSpeedButton* Button(QToolBar* bar, const char* name, const QString& caption, int hintId,
                                      std::function<void()> click, int tag = 0);
