@@ -26,6 +26,14 @@ class DialogDesignTest : public DesignerTest {
     return out;
   }
   void ClickTab(int i) { QTest::mouseClick(form->Tab1, Qt::LeftButton, {}, form->Tab1->tabRect(i).center()); }
+  // A report with a report page and a dialog page, designed on the dialog page.
+  TrpPage& OpenOnDialogPage() {
+    rep.Pages().Add();
+    rep.Pages().PageAt(1)->PageType = 1;
+    Open();
+    ClickTab(1);
+    return *rep.Pages().PageAt(1);
+  }
   // The offscreen platform cannot stack the dialog page's window over the designer, so the
   // pointer's move reaches the surface directly.
   void ClickInDialog(QPoint p) {
@@ -112,14 +120,19 @@ TEST_F(DialogDesignTest, AddedDialogPageIsDesignedInItsOwnWindowAndTakesControls
   EXPECT_EQ(button->Caption(), "确定");
   TypeProperty("ModalResult", "1");
   EXPECT_EQ(button->ModalResult, 1);
+
+  // The Edit menu adds another, with a name of its own.
+  test_support::Choose(form->MainMenu1->Items(), "编辑(&E)/添加对话框(&f)");
+  ASSERT_EQ(rep.Pages().Count(), 3);
+  EXPECT_EQ(rep.Pages().PageAt(2)->PageType, 1);
+  EXPECT_NE(rep.Pages().PageAt(2)->Name, dialog.Name);
+  EXPECT_EQ(form->PageIndex, 2);
+  EXPECT_EQ(form->DialogWindow, window) << "one window serves every dialog page";
+  EXPECT_EQ(dialog.Count(), 1);
 }
 
 TEST_F(DialogDesignTest, DialogPageFormFollowsItsPropertiesAndItsWindow) {
-  rep.Pages().Add();
-  rep.Pages().PageAt(1)->PageType = 1;
-  Open();
-  ClickTab(1);
-  TrpPage& dialog = *rep.Pages().PageAt(1);
+  TrpPage& dialog = OpenOnDialogPage();
   ASSERT_TRUE(form->DialogWindow);
   TrpPageForm* window = form->DialogWindow;
 
@@ -151,11 +164,7 @@ TEST_F(DialogDesignTest, DialogPageFormFollowsItsPropertiesAndItsWindow) {
 }
 
 TEST_F(DialogDesignTest, ClipboardKeysWorkInTheDialogPageWindow) {
-  rep.Pages().Add();
-  rep.Pages().PageAt(1)->PageType = 1;
-  Open();
-  ClickTab(1);
-  TrpPage& dialog = *rep.Pages().PageAt(1);
+  TrpPage& dialog = OpenOnDialogPage();
   QTest::mouseClick(ToolFor("TrpEditControl"), Qt::LeftButton);
   ClickInDialog(QPoint(20, 20));
   ASSERT_EQ(dialog.Count(), 1);
