@@ -494,9 +494,7 @@ void TrpDesignerForm::ShowInsertionTools() {
   bool dialog = PageKind == 1;
   int tool = ActiveTool();
   auto show = [&](TSpeedButton* b, bool on) {
-    // A tool bar hides its widgets through their actions.
-    for (QAction* a : Panel4->actions())
-      if (Panel4->widgetForAction(a) == b) a->setVisible(on);
+    if (QAction* a = ToolAction(b)) a->setVisible(on);
     if (!on && b->Tag() == tool) PressTool(-1);
   };
   for (TSpeedButton* b : {OB2, OB4, OB6}) show(b, !dialog);
@@ -504,10 +502,16 @@ void TrpDesignerForm::ShowInsertionTools() {
   for (int i = 0; i < AddInTools.size(); ++i) show(AddInTools[i], AddInAt(i)->IsDialogControl() == dialog);
 }
 
-bool TrpDesignerForm::ToolShown(TSpeedButton* b) const {
+// A tool bar shows and hides its widgets through their actions.
+QAction* TrpDesignerForm::ToolAction(TSpeedButton* b) const {
   for (QAction* a : Panel4->actions())
-    if (Panel4->widgetForAction(a) == b) return a->isVisible();
-  return false;
+    if (Panel4->widgetForAction(a) == b) return a;
+  return nullptr;
+}
+
+bool TrpDesignerForm::ToolShown(TSpeedButton* b) const {
+  QAction* a = ToolAction(b);
+  return a && a->isVisible();
 }
 
 void TrpDesignerForm::RefreshPageTabs() {

@@ -14,6 +14,7 @@ class QMainWindow;
 class QTabBar;
 class QToolBar;
 class QDockWidget;
+class QAction;
 
 namespace report {
 class TrpReport;
@@ -243,6 +244,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool WriteTemplateTo(const QString& file);
   bool Refused(const QString& file);
   void UpdateCaption();
+  QAction* ToolAction(platform::ui::TSpeedButton* b) const;
 
   QMainWindow* frame_ = nullptr;
   TrpDesignerPage* Surface_ = nullptr;
