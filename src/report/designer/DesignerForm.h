@@ -71,6 +71,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void FormShow() override;
   void FormCloseQuery(bool& CanClose) override;
   void FormDestroy() override;
+  void FormHide() override;
   void FormKeyDown(int& Key, platform::ui::TShiftState Shift) override;
 
   report::TrpReport* Report() const;

@@ -52,6 +52,11 @@ void TrpDesignerForm::ShowDialogWindow() {
   if (!DialogWindow->isVisible()) DialogWindow->Show();
 }
 
+// The dialog page's window goes and comes with the designer.
+void TrpDesignerForm::FormHide() {
+  if (DialogWindow) DialogWindow->Hide();
+}
+
 void TrpDesignerForm::DialogPageResized() {
   TrpPage* page = DesignedPage;
   if (!page || PageKind != 1 || !DialogWindow) return;

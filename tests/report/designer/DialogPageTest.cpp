@@ -154,9 +154,17 @@ TEST_F(DialogDesignTest, DialogPageFormFollowsItsPropertiesAndItsWindow) {
   EXPECT_EQ(dialog.Top, window->Top());
   EXPECT_TRUE(form->Modified());
 
-  // The window will not close on its own; a report page takes the surface back.
+  // The window will not close on its own, and goes and comes with the designer.
   window->close();
   EXPECT_TRUE(window->isVisible());
+  form->Hide();
+  EXPECT_FALSE(window->isVisible());
+  form->Show();  // shows the first page again
+  ClickTab(1);
+  ASSERT_TRUE(form->DialogWindow);
+  EXPECT_TRUE(form->DialogWindow->isVisible());
+  EXPECT_EQ(form->DialogWindow->windowTitle(), "查询条件");
+  // A report page takes the surface back.
   ClickTab(0);
   EXPECT_FALSE(form->DialogWindow);
   EXPECT_EQ(surface()->window(), form);
