@@ -12,6 +12,7 @@
 #include "report/Report.h"
 #include "report/RpPage.h"
 #include "report/designer/DesignerForm.h"
+#include "report/designer/PageForm.h"
 #include "report/designer/FieldsWindow.h"
 
 namespace report::designer {
@@ -81,6 +82,11 @@ void TrpDesignerPage::InsertField(QPoint p, const QString& field) {
 void TrpDesignerPage::PlacePage() {
   TrpPage* page = form_.Page();
   if (!page) return;
+  if (form_.PageKind == 1 && form_.DialogWindow) {
+    // A dialog page fills its window's client area.
+    setGeometry(QRect(QPoint(0, 0), parentWidget()->size()));
+    return;
+  }
   QScrollArea* box = form_.ScrollBox1;
   int w = page->Geometry.DesignPageWidth, h = page->Geometry.DesignPageHeight;
   if (form_.UnlimitedHeight) h *= 3;

@@ -22,6 +22,7 @@
 #include "report/designer/FieldsWindow.h"
 #include "report/designer/FlatControls.h"
 #include "report/designer/GalleryForms.h"
+#include "report/designer/PageForm.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/FormatForm.h"
 #include "report/designer/PropertyRows.h"
@@ -122,6 +123,7 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
     QMenu menu(Tab1);
     menu.setObjectName(QStringLiteral("Popup2"));
     menu.addAction(L(53172), this, [this] { PgB1Click(); })->setEnabled(EditsTemplate);
+    menu.addAction(L(53192), this, [this] { PgB4Click(); })->setEnabled(EditsTemplate);
     menu.addAction(L(53173), this, [this] { PgB2Click(); })->setEnabled(EditsTemplate && Report()->Pages().Count() > 1);
     menu.addAction(Lang(53160, "页面设置(&G)..."), this, [this] { PgB3Click(); });
     menu.exec(Tab1->mapToGlobal(at));
@@ -178,6 +180,7 @@ void TrpDesignerForm::BuildToolBars() {
   SelAllB = Button(Panel2, "SelAllB", QStringLiteral("全选"), 53098, [this] { SelAllBClick(); });
   Panel2->addSeparator();
   PgB1 = Button(Panel2, "PgB1", QStringLiteral("添加页"), 53099, [this] { PgB1Click(); });
+  PgB4 = Button(Panel2, "PgB4", QStringLiteral("添加对话框"), 53193, [this] { PgB4Click(); });
   PgB2 = Button(Panel2, "PgB2", QStringLiteral("删除页"), 53100, [this] { PgB2Click(); });
   Panel2->addSeparator();
   GB1 = Button(Panel2, "GB1", QStringLiteral("栅格"), 53102, [this] {
@@ -279,6 +282,7 @@ void TrpDesignerForm::BuildToolBars() {
     TSpeedButton* b = tool(qPrintable("AddIn" + QString::number(i)), number ? L(id) : hint, 0, 10 + i);
     b->SetHint(number ? L(id) : hint);
     if (AddInAt(i)->ClassName() == QLatin1String("TrpBarCodeView")) b->SetCaption(QStringLiteral("条码"));
+    AddInTools << b;
   }
   OB1->SetDown(true);
 
@@ -334,6 +338,7 @@ void TrpDesignerForm::BuildMenus() {
   N36 = item(edit, "N36", L(53171), [this] { EditCurrentObject(); });
   item(edit, "N31", QStringLiteral("-"), nullptr);
   N29 = item(edit, "N29", L(53172), [this] { PgB1Click(); });
+  N15 = item(edit, "N15", L(53192), [this] { PgB4Click(); });
   N30 = item(edit, "N30", L(53173), [this] { PgB2Click(); });
   item(edit, "N34", QStringLiteral("-"), nullptr);
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
@@ -396,13 +401,14 @@ void TrpDesignerForm::FormCreate() { SetWindowState(wsMaximized); }
 void TrpDesignerForm::FormShow() {
   TrpReport* report = Report();
   updatingControls_ = true;
-  for (QWidget* w : {static_cast<QWidget*>(FileBtn1), static_cast<QWidget*>(FileBtn2), static_cast<QWidget*>(FileBtn4),
-                     static_cast<QWidget*>(OB3), static_cast<QWidget*>(OB5)})
+  for (QWidget* w : {static_cast<QWidget*>(FileBtn1), static_cast<QWidget*>(FileBtn2), static_cast<QWidget*>(FileBtn4)})
     w->setVisible(EditsTemplate);
   N23->SetEnabled(EditsTemplate);
   PgB1->setVisible(EditsTemplate);
   PgB2->setVisible(EditsTemplate);
+  PgB4->setVisible(EditsTemplate);
   N29->SetEnabled(EditsTemplate);
+  N15->SetEnabled(EditsTemplate);
   N19->SetEnabled(EditsTemplate);
   N39->SetEnabled(EditsTemplate);
   N42->SetEnabled(EditsTemplate);
@@ -445,6 +451,11 @@ void TrpDesignerForm::FormCloseQuery(bool& CanClose) {
 }
 
 void TrpDesignerForm::FormDestroy() {
+  if (DialogWindow) {
+    // The surface belongs to the designer, not to the dialog page's window.
+    Surface_->setParent(ScrollBox1->Content());
+    DialogWindow->Free();
+  }
   if (FieldsWindow) FieldsWindow->Free();
   ClearUndo();
   SaveSettings();
@@ -464,6 +475,8 @@ void TrpDesignerForm::SetCurrentPage(int n) {
   DesignedPage = report->Pages().PageAt(n);
   PageKind = DesignedPage->PageType;
   ActivePage = DesignedPage;
+  ShowInsertionTools();
+  ShowDialogWindow();
   EngineMode = 0;
   ScrollBox1->horizontalScrollBar()->setValue(0);
   ScrollBox1->verticalScrollBar()->setValue(0);
@@ -474,6 +487,31 @@ void TrpDesignerForm::SetCurrentPage(int n) {
   ReorderBands();
   Surface_->update();
   ShowSelectionAttributes();
+}
+
+void TrpDesignerForm::ShowInsertionTools() {
+  // A report page takes report objects only, a dialog page dialog controls only.
+  bool dialog = PageKind == 1;
+  int tool = ActiveTool();
+  auto show = [&](TSpeedButton* b, bool on) {
+    if (QAction* a = ToolAction(b)) a->setVisible(on);
+    if (!on && b->Tag() == tool) PressTool(-1);
+  };
+  for (TSpeedButton* b : {OB2, OB4, OB6}) show(b, !dialog);
+  for (TSpeedButton* b : {OB3, OB5}) show(b, !dialog && EditsTemplate);
+  for (int i = 0; i < AddInTools.size(); ++i) show(AddInTools[i], AddInAt(i)->IsDialogControl() == dialog);
+}
+
+// A tool bar shows and hides its widgets through their actions.
+QAction* TrpDesignerForm::ToolAction(TSpeedButton* b) const {
+  for (QAction* a : Panel4->actions())
+    if (Panel4->widgetForAction(a) == b) return a;
+  return nullptr;
+}
+
+bool TrpDesignerForm::ToolShown(TSpeedButton* b) const {
+  QAction* a = ToolAction(b);
+  return a && a->isVisible();
 }
 
 void TrpDesignerForm::RefreshPageTabs() {

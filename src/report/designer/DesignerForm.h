@@ -14,6 +14,7 @@ class QMainWindow;
 class QTabBar;
 class QToolBar;
 class QDockWidget;
+class QAction;
 
 namespace report {
 class TrpReport;
@@ -30,6 +31,7 @@ class TrpEditorForm1;
 class TrpInsFieldsForm;
 class TColorSelector;
 class TrpFontComboBox;
+class TrpPageForm;
 
 // The values newly inserted objects receive (one set per program).
 struct RecentValues {
@@ -69,6 +71,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void FormShow() override;
   void FormCloseQuery(bool& CanClose) override;
   void FormDestroy() override;
+  void FormHide() override;
   void FormKeyDown(int& Key, platform::ui::TShiftState Shift) override;
 
   report::TrpReport* Report() const;
@@ -90,6 +93,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // The pressed tool: -1 select, 0 text, 1 picture, 2 band, 3 subreport, 4 line, 10+ add-ins.
   int ActiveTool() const;
   void PressTool(int tag);
+  // The objects bar offers the tools the current page takes.
+  void ShowInsertionTools();
+  bool ToolShown(platform::ui::TSpeedButton* b) const;
+  QList<platform::ui::TSpeedButton*> AddInTools;  // in add-in registry order
 
   // After a change: status, inspector, tool bars.
   void ShowSelectionAttributes();
@@ -142,6 +149,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void Preview();
   void NewTemplate();
   void PgB1Click();  // add a report page
+  void PgB4Click();  // add a dialog page
   void PgB2Click();  // delete the current page (asks first)
   bool PgB3Click();  // page options; true when confirmed
   // A page tab dragged onto another place: the page moves there, subreports follow.
@@ -183,6 +191,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void ApplyPreferences();
   void N14Click();  // designer options
 
+  // The window the current dialog page is designed in (null on a report page).
+  QPointer<TrpPageForm> DialogWindow;
   int PageIndex = 0;
   int PageKind = 0;
   QString DocumentName;
@@ -193,7 +203,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
 
   // Controls (named as the window's resources name them).
   platform::ui::TSpeedButton *FileBtn1, *FileBtn2, *FileBtn3, *FileBtn4, *CutB, *CopyB, *PstB, *UndoB, *RedoB;
-  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB, *PgB1, *PgB2;
+  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB, *PgB1, *PgB2, *PgB4;
   platform::ui::TSpeedButton *OB1, *OB2, *OB3, *OB4, *OB5, *OB6;
   platform::ui::TSpeedButton *FrB1, *FrB2, *FrB3, *FrB4, *FrB5, *FrB6;
   platform::ui::TSpeedButton *FnB1, *FnB2, *FnB3, *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8;
@@ -210,7 +220,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TScrollBox* ScrollBox1;
   platform::ui::TMainMenu* MainMenu1;
   platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
-  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30;
+  platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30, *N15;
   platform::ui::TMenuItem *N8, *N42, *N25, *Pan8, *InsertFieldsItem;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
   QDockWidget* InspectorDock;
@@ -224,6 +234,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void BuildMenus();
   void EnableUndoCommands();
   void RefreshPageTabs();
+  // Opens, places or closes the dialog page's window for the current page.
+  void ShowDialogWindow();
+  void DialogPageResized();
+  void DialogPageKeyDown(int& key, platform::ui::TShiftState shift);
   void ApplyNumberBox(platform::ui::TComboBox* box, int tag);
   platform::ui::TSpeedButton* Button(QToolBar* bar, const char* name, const QString& caption, int hintId,
                                      std::function<void()> click, int tag = 0);
@@ -231,6 +245,7 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool WriteTemplateTo(const QString& file);
   bool Refused(const QString& file);
   void UpdateCaption();
+  QAction* ToolAction(platform::ui::TSpeedButton* b) const;
 
   QMainWindow* frame_ = nullptr;
   TrpDesignerPage* Surface_ = nullptr;

@@ -18,6 +18,7 @@
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
 #include "report/designer/PropertyRows.h"
+#include "support/Drive.h"
 
 class DesignerTest : public ::testing::Test {
  protected:
@@ -87,7 +88,7 @@ class DesignerTest : public ::testing::Test {
     ASSERT_GE(row, 0) << name.toStdString();
     QTest::mouseClick(insp->PaintBox1, Qt::LeftButton, {}, QPoint(10, row * insp->LineHeight + 3));
     insp->Edit1->selectAll();
-    QTest::keyClicks(insp->Edit1, text);
+    test_support::TypeInto(insp->Edit1, text);
     QTest::keyClick(insp->Edit1, Qt::Key_Return);
   }
 
