@@ -89,6 +89,14 @@ const QPixmap* ImageAt(const TColumnGx* column, int index) {
   return &(*images)[static_cast<std::size_t>(index)];
 }
 
+// The grid's title image of the column, when its title shows one in place of the caption.
+const QPixmap* TitleImage(const TCustomDBGridGx& grid, const TColumnGx* column) {
+  const std::vector<QPixmap>* images = grid.TitleImages();
+  const int i = column->Title()->ImageIndex();
+  if (!images || i < 0 || i >= static_cast<int>(images->size())) return nullptr;
+  return &(*images)[static_cast<std::size_t>(i)];
+}
+
 QSize ImageSize(const std::vector<QPixmap>& images) { return images.front().deviceIndependentSize().toSize(); }
 
 // One row of the print: a record (by bookmark) or a footer row.
@@ -404,6 +412,8 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
     const int w = std::min(widths_[c], right_ - left_);
     QString caption = col->Title()->Caption();
     if (grid_.UseMultiTitle()) caption.replace('|', '\n');
+    const QPixmap* titleImage = TitleImage(grid_, col);
+    if (titleImage) caption.clear();
     const QRect r(x, rowsTop - titleH_, w, titleH_);
     const QColor titleBackground = (o_.Options & pghColored) ? grid_.FixedColor() : QColor(Qt::white);
     if (col->Title()->Orientation() == tohVertical) {
@@ -419,6 +429,7 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
       cell(r, caption, col->Title()->Font(), titleBackground, AlignOf(col->Title()->Alignment()) | Qt::AlignVCenter,
            grid_.UseMultiTitle());
     }
+    if (titleImage) DrawImage(r.adjusted(hpad_, vpad_, -hpad_, -vpad_), *titleImage, col->Title()->Alignment());
     x += w;
   }
   int top = rowsTop;
@@ -571,7 +582,9 @@ void Renderer::OptimalWidths(const TOutputRangeGx& range) {
     TColumnGx* c = columns_[i];
     QString title = c->Title()->Caption();
     if (grid_.UseMultiTitle()) title = title.section(u'|', -1);
-    widths_[i] = std::max(10, TextWidth(c->Title()->Font(), title) + 2 * hpad_);
+    const QPixmap* image = TitleImage(grid_, c);
+    const int w = image ? Round(image->deviceIndependentSize().width() * scaleX_) : TextWidth(c->Title()->Font(), title);
+    widths_[i] = std::max(10, w + 2 * hpad_);
   }
   range.ForEachRecord([&] {
     for (std::size_t i = 0; i < columns_.size(); ++i) {

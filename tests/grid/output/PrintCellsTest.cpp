@@ -119,6 +119,19 @@ TEST(GridPrintCells, OptimalWidthOfAPictureColumnFollowsItsPicture) {
   EXPECT_EQ(widthWith(96) - widthWith(64), Scaled(96, *grid) - Scaled(64, *grid));
 }
 
+TEST(GridPrintCells, ATitleImageTakesThePlaceOfTheCaption) {
+  BookList books(2);
+  auto grid = MakeGrid(&books.source);
+  const std::vector<QPixmap> images{Solid(Qt::green, {8, 8})};
+  grid->SetTitleImages(&images);
+  grid->ColumnAt(1)->Title()->SetImageIndex(0);
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  const int side = Scaled(8, *grid);
+  EXPECT_EQ(Pixels(printer, Qt::green), side * side);
+  EXPECT_EQ(PrintedText(printer).count(QStringLiteral("作者")), 2);  // the cells only
+}
+
 TEST(GridPrintCells, YesNoColumnsPrintABoxShadedWhenTheValueIsMissing) {
   BookList books(3);
   auto grid = MakeGrid(&books.source);
