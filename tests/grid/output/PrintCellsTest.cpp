@@ -1,12 +1,10 @@
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "../GridFixture.h"
+#include "PrintedPages.h"
 #include "grid/output/PrnDbgGx.h"
-#include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
 
 namespace grid_test {
@@ -41,19 +39,7 @@ int Pixels(TPrintDBGridGx& printer, QColor colour) {
   return n;
 }
 
-QString PrintedText(TPrintDBGridGx& printer) {
-  QTemporaryDir dir;
-  const QString file = dir.filePath("grid.pdf");
-  {
-    platform::print::PdfSink sink(file);
-    TSinkPrinter target(sink);
-    printer.RenderToPrinter(target);
-  }
-  QProcess text;
-  text.start("pdftotext", {"-layout", file, "-"});
-  text.waitForFinished(20000);
-  return QString::fromUtf8(text.readAllStandardOutput());
-}
+QString PrintedText(TPrintDBGridGx& printer) { return PrintedPages(printer).join(""); }
 
 // Four books whose 选中 holds the image numbers 1, 0, 1, 0.
 struct NumberedBooks {
