@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/MemTableGx.h"
 #include "grid/CustomGrid.h"
 #include "grid/DBGridColumnsGx.h"
 #include "grid/GridScrollBarGx.h"
@@ -138,6 +139,13 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   CellFont FooterFont() const { return footerFont_; }
   void SetFooterFont(const CellFont& font);
   int FooterRowCount() const { return footerRowCount_; }
+  // The data set's memory-table side, when it has one.
+  IMemTableGx* MemTable() const;
+  bool UsesMemTableInterface() const { return MemTable() != nullptr; }
+  // On with a memory table and no footers.
+  bool ViewMode() const { return MemTable() && footerRowCount_ == 0; }
+  // The current record's tree indent in screen pixels (0 without a tree or outside the view mode).
+  int TreeIndentWidth() const;
   void SetFooterRowCount(int count);
   int FrozenCols() const { return frozenCols_; }
   void SetFrozenCols(int count);

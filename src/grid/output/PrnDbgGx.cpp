@@ -97,6 +97,13 @@ const QPixmap* TitleImage(const TCustomDBGridGx& grid, const TColumnGx* column) 
   return &(*images)[static_cast<std::size_t>(i)];
 }
 
+bool IsFirstVisibleColumn(const TCustomDBGridGx& grid, const TColumnGx* column) {
+  for (int i = 0; i < grid.Columns()->Count(); ++i) {
+    if (grid.Columns()->ColumnAt(i)->Visible()) return grid.Columns()->ColumnAt(i) == column;
+  }
+  return false;
+}
+
 QSize ImageSize(const std::vector<QPixmap>& images) { return images.front().deviceIndependentSize().toSize(); }
 
 // One row of the print: a record (by bookmark) or a footer row.
@@ -141,6 +148,8 @@ class Renderer {
   // A picture of the column's image list, stretched to the printer's resolution and clipped.
   void DrawImage(const QRect& rect, const QPixmap& image, TAlignment alignment);
   void DrawCheckBox(const QRect& rect, int state);
+  // The tree lines of the current record of a memory table, one box per level.
+  void DrawTreeArea(const QRect& area);
   QSize CheckBoxSize() const;
   const Field* FooterField(const TColumnGx* column, const TColumnFooterGx* footer) const;
   void FooterText(TColumnGx* column, int row, QString& text, CellFont& font, QColor& background,
@@ -281,6 +290,38 @@ void Renderer::DrawImage(const QRect& rect, const QPixmap& image, TAlignment ali
   canvas_->setClipRect(rect, Qt::IntersectClip);
   canvas_->drawPixmap(QRect(QPoint(x, y), size), image);
   canvas_->restore();
+}
+
+void Renderer::DrawTreeArea(const QRect& area) {
+  const IMemTableGx* table = grid_.MemTable();
+  if (counting_ || !canvas_ || !table) return;
+  const int index = table->CurrentIndex();
+  const int level = table->TreeLevel(index);
+  const int box = Round(kTreeLevelWidth * scaleX_);
+  QPainter& p = *canvas_;
+  p.save();
+  p.setClipRect(area, Qt::IntersectClip);
+  p.setPen(QPen(Qt::gray, lineW_));
+  const int top = area.top(), bottom = BottomOf(area), middle = (top + bottom) / 2;
+  for (int l = 1; l <= level; ++l) {
+    const int left = area.left() + (l - 1) * box, centre = left + box / 2;
+    if (l < level) {
+      if (table->LineContinues(index, l)) p.drawLine(centre, top, centre, bottom);
+      continue;
+    }
+    p.drawLine(centre, top, centre, table->LastSibling(index) ? middle : bottom);
+    p.drawLine(centre, middle, left + box, middle);
+    if (table->HasChildren(index)) {
+      const int half = box / 4;
+      const QRect sign(centre - half, middle - half, 2 * half, 2 * half);
+      p.fillRect(sign, Qt::white);
+      p.setPen(QPen(Qt::black, lineW_));
+      p.drawRect(sign);
+      p.drawLine(sign.left() + half / 2, middle, RightOf(sign) - half / 2, middle);
+      if (!table->Expanded(index)) p.drawLine(centre, sign.top() + half / 2, centre, BottomOf(sign) - half / 2);
+    }
+  }
+  p.restore();
 }
 
 QSize Renderer::CheckBoxSize() const {
@@ -471,8 +512,14 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
         continue;
       }
       QRect textRect = r;
+      if (const int indent = grid_.TreeIndentWidth(); indent > 0 && IsFirstVisibleColumn(grid_, col)) {
+        const QRect area(r.left(), r.top(), Round(indent * scaleX_), r.height());
+        DrawTreeArea(area);
+        textRect.setLeft(area.left() + area.width() + Round(scaleX_));
+      }
       if (const auto* images = ImagesBeforeText(col)) {
-        const QRect area(r.left(), r.top(), ImageAreaWidth(*images), r.height());
+        // The picture follows the tree lines.
+        const QRect area(textRect.left(), r.top(), ImageAreaWidth(*images), r.height());
         const QColor areaBackground = (o_.Options & pghColored) ? col->Color() : QColor(Qt::white);
         if (areaBackground != QColor(Qt::white)) p.fillRect(area, areaBackground);
         if (image) DrawImage(area, *image, taCenter);
@@ -598,6 +645,9 @@ void Renderer::OptimalWidths(const TOutputRangeGx& range) {
         CellFont font;
         w = TextWidth(font, CellText(c, font).Text);
         if (const auto* images = ImagesBeforeText(c)) w += Round(scaleX_ + scaleX_ * ImageSize(*images).width() + 4 * scaleX_);
+        if (const int indent = grid_.TreeIndentWidth(); indent > 0 && IsFirstVisibleColumn(grid_, c)) {
+          w += Round(scaleX_ + scaleX_ * indent);
+        }
       }
       widths_[i] = std::max(widths_[i], w + 2 * hpad_);
     }

@@ -4,6 +4,7 @@
 
 #include "../GridFixture.h"
 #include "PrintedPages.h"
+#include "grid/MemTableGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/print/RecordingSink.h"
 
@@ -132,6 +133,62 @@ TEST(GridPrintCells, YesNoColumnsPrintABoxShadedWhenTheValueIsMissing) {
   const int box = Scaled(10, *grid);
   EXPECT_GT(Pixels(printer, shade) - before, box * box);
   EXPECT_EQ(PrintedText(printer).count(QStringLiteral("✓")), 2);  // the missing value's shaded mark too
+}
+
+// Books as a tree of memory-table records, one level per record.
+class BookTree : public MemDataSet, public IMemTableGx {
+ public:
+  explicit BookTree(std::vector<int> levels) : levels_(std::move(levels)) {
+    AddField("书名", FieldType::String, 30);
+    Open();
+    for (std::size_t i = 0; i < levels_.size(); ++i) AppendRow({QStringLiteral("一本书名很长的书")});
+    First();
+  }
+  bool treeShown = true;
+  int CurrentIndex() const override { return RecNo() - 1; }
+  bool TreeShown() const override { return treeShown; }
+  int TreeLevel(int i) const override { return levels_.at(static_cast<std::size_t>(i)); }
+  bool HasChildren(int i) const override { return i + 1 < Count() && TreeLevel(i + 1) > TreeLevel(i); }
+  bool Expanded(int) const override { return true; }
+  bool LastSibling(int i) const override {
+    for (int j = i + 1; j < Count(); ++j) {
+      if (TreeLevel(j) <= TreeLevel(i)) return TreeLevel(j) < TreeLevel(i);
+    }
+    return true;
+  }
+  bool LineContinues(int, int) const override { return true; }
+
+ private:
+  int Count() const { return static_cast<int>(levels_.size()); }
+  std::vector<int> levels_;
+};
+
+TEST(GridPrintTree, TreeRowsIndentTheFirstColumnOnlyInTheViewMode) {
+  BookTree tree({1, 2, 3, 1});
+  platform::db::DataSource source(&tree);
+  auto grid = MakeGrid(&source);
+  EXPECT_TRUE(grid->ViewMode());
+  TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.Options = pghOptimalColWidths;
+  const auto firstWidth = [&] {
+    platform::print::RecordingSink sink(kDpi);
+    TSinkPrinter target(sink);
+    printer.RenderToPrinter(target);
+    return printer.PrintedColumnWidths.at(0);
+  };
+  const int indented = firstWidth();
+  tree.treeShown = false;
+  const int plain = firstWidth();
+  // The deepest record's three levels widen the column, with a little room before the text.
+  const double scale = double(kDpi) / grid->logicalDpiX();
+  EXPECT_EQ(indented - plain, qRound(scale + scale * 3 * kTreeLevelWidth));
+
+  // With footers the memory table is shown like any data set: no tree.
+  tree.treeShown = true;
+  grid->SetFooterRowCount(1);
+  EXPECT_FALSE(grid->ViewMode());
+  EXPECT_EQ(firstWidth(), plain);
 }
 
 }  // namespace
