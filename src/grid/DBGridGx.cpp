@@ -582,7 +582,7 @@ void TCustomDBGridGx::DoRelayout() {
   }
   if (visibleColumns_.empty()) fixed = std::max(0, fixed - 1);
   SetFixedCols(std::min(fixed, std::max(0, ColCount() - 1)));
-  topDataOffset_ = TitleRowCount() + FilterRowCount();
+  topDataOffset_ = TitleRowCount() + FilterRowCount() + SpecRowCount();
 
   // Row heights.
   const QFontMetrics fm = CanvasMetrics(font_.font);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "grid/MemTableGx.h"
 #include "grid/CustomGrid.h"
 #include "grid/DBGridColumnsGx.h"
 #include "grid/GridScrollBarGx.h"
@@ -138,6 +139,13 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   CellFont FooterFont() const { return footerFont_; }
   void SetFooterFont(const CellFont& font);
   int FooterRowCount() const { return footerRowCount_; }
+  // The data set's memory-table side, when it has one.
+  IMemTableGx* MemTable() const;
+  bool UsesMemTableInterface() const { return MemTable() != nullptr; }
+  // On with a memory table and no footers.
+  bool ViewMode() const { return MemTable() && footerRowCount_ == 0; }
+  // The current record's tree indent in screen pixels (0 without a tree or outside the view mode).
+  int TreeIndentWidth() const;
   void SetFooterRowCount(int count);
   int FrozenCols() const { return frozenCols_; }
   void SetFrozenCols(int count);
@@ -277,6 +285,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int TopDataOffset() const { return topDataOffset_; }
   int TitleRowCount() const { return (options_ & dgTitles) ? 1 : 0; }
   int FilterRowCount() const { return stFilter_->Visible() ? 1 : 0; }
+  // Fixed rows a subclass keeps below the titles and the filter row (the lookup grid's special row).
+  virtual int SpecRowCount() const { return 0; }
   int SelectedColumnIndex() const;
   // Window record of the data set's current record (painting reads other records out of turn).
   int CurrentDataRow() const;
@@ -350,7 +360,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool SelectionHasFocus() const;
 
   // Highlight rules (handed to the style when one is attached).
-  bool DataCellHighlight(int gridCol, CellFont& font, QColor& background, bool marked, TGridDrawState state,
+  virtual bool DataCellHighlight(int gridCol, CellFont& font, QColor& background, bool marked, TGridDrawState state,
                          int dataCol, int dataRow);
   bool FixedCellHighlight(int gridCol, int gridRow, CellFont& font, QColor& background, bool selected,
                           TGridDrawState state);
@@ -387,6 +397,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   // The editor's key handling of the grid: F2, Enter, Esc, typing.
   bool EditKeyPress(QKeyEvent* event);
   void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
+  virtual void DrawSpecRowCell(QPainter& p, TColumnGx* column, const QRect& rect) {}
   void Paint(QPainter& p) override;
   void ColWidthsChanged() override;
   bool event(QEvent* event) override;

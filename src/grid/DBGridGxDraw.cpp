@@ -185,6 +185,8 @@ void TCustomDBGridGx::DrawCell(QPainter& p, int col, int row, const QRect& rect,
   } else if (column) {
     if (FilterRowCount() > 0 && row == TitleRowCount()) {
       DrawFilterCell(p, column, rect);
+    } else if (row < topDataOffset_ && row >= TitleRowCount() + FilterRowCount()) {
+      DrawSpecRowCell(p, column, rect);
     } else if (row < topDataOffset_) {
       if (useMultiTitle_ && dataCol < static_cast<int>(leafColumns_.size()) && leafColumns_[dataCol]) {
         frameRect = MakeRect(rect.left(), BottomOf(rect) - leafColumns_[dataCol]->BandHeight + 1, RightOf(rect),

@@ -27,6 +27,20 @@ bool TDBGridGxSumList::DataSetReachable() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Memory tables
+
+IMemTableGx* TCustomDBGridGx::MemTable() const {
+  return dataLink_ ? dynamic_cast<IMemTableGx*>(dataLink_->GetDataSet()) : nullptr;
+}
+
+int TCustomDBGridGx::TreeIndentWidth() const {
+  const IMemTableGx* table = ViewMode() ? MemTable() : nullptr;
+  if (!table || !table->TreeShown() || !dataLink_->Active()) return 0;
+  const int index = table->CurrentIndex();
+  return index < 0 ? 0 : kTreeLevelWidth * table->TreeLevel(index);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Rows
 
 int TCustomDBGridGx::SeparatorRow() const { return footerRowCount_ > 0 ? RowCount() - footerRowCount_ - 1 : -1; }

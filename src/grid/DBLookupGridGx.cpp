@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include "grid/DataHelpersGx.h"
@@ -21,6 +22,12 @@ TDBLookupGridGx::TDBLookupGridGx(QWidget* parent) : TCustomDBGridGx(parent) {
   SetOptions(dgColLines | dgRowSelect);
   setFocusPolicy(Qt::ClickFocus);
   keyValue_ = NullVariant();
+  specRow_.OnChange = [this](TSpecRowGx*) {
+    BeginLayout();
+    EndLayout();
+    ApplyKeyValue();
+    InvalidateGrid();
+  };
 }
 
 void TDBLookupGridGx::SetKeyFieldNames(const QString& names) {
@@ -73,6 +80,10 @@ void TDBLookupGridGx::AssignKeyValue(const QVariant& value) {
 }
 
 bool TDBLookupGridGx::SelectRowAt(const QPoint& pos) {
+  if (OnSpecRow(pos)) {
+    SelectSpecRow();
+    return true;
+  }
   const QPoint inside(pos.x(), std::min(pos.y(), viewport()->height() - 1));
   const QPoint cell = MouseCoord(inside.x(), inside.y());
   const int dataRow = cell.y() - TopDataOffset();
@@ -83,30 +94,89 @@ bool TDBLookupGridGx::SelectRowAt(const QPoint& pos) {
   return true;
 }
 
-void TDBLookupGridGx::ApplyKeyValue() {
+bool TDBLookupGridGx::FindKeyInList() {
   DataSet* ds = DataLink()->Active() ? DataLink()->GetDataSet() : nullptr;
-  selectedText_.clear();
-  if (!ds || keyFieldNames_.isEmpty()) return;
-  bool found = false;
+  if (!ds || keyFieldNames_.isEmpty()) return false;
   const int keyCount = static_cast<int>(keyFieldNames_.split(';', Qt::SkipEmptyParts).size());
   const bool fits = !IsNullVariant(keyValue_) && keyValue_.isValid() &&
                     (keyCount == 1 ? keyValue_.typeId() != QMetaType::QVariantList
                                    : keyValue_.typeId() == QMetaType::QVariantList &&
                                          keyValue_.toList().size() == keyCount);
-  if (fits) {
-    try {
-      found = ds->Locate(keyFieldNames_, keyValue_);
-    } catch (const std::exception&) {
-      found = false;  // a failed locate counts as not found
+  if (!fits) return false;
+  try {
+    return ds->Locate(keyFieldNames_, keyValue_);
+  } catch (const std::exception&) {
+    return false;  // a failed locate counts as not found
+  }
+}
+
+void TDBLookupGridGx::ApplyKeyValue() {
+  DataSet* ds = DataLink()->Active() ? DataLink()->GetDataSet() : nullptr;
+  selectedText_.clear();
+  specRowSelected_ = false;
+  bool found = false, sought = false;
+  if (specRow_.Visible()) {
+    specRowSelected_ = VariantsEqual(keyValue_, specRow_.Value());
+    if (!specRowSelected_ && specRow_.ShowIfNotInKeyList()) {
+      found = FindKeyInList();
+      sought = true;
+      specRowSelected_ = !found;
     }
   }
+  if (specRowSelected_) {
+    selectedText_ = specRow_.TextOfCell(ListFieldIndex);
+    InvalidateGrid();
+    return;
+  }
+  if (!ds || keyFieldNames_.isEmpty()) return;
+  if (!sought) found = FindKeyInList();
   if (!found) {
     ds->First();
+    InvalidateGrid();
     return;
   }
   const Field* list = ds->FindField(ListFieldName());
   selectedText_ = list ? list->DisplayText() : QString();
   InvalidateGrid();
+}
+
+void TDBLookupGridGx::SelectSpecRow() {
+  search_.clear();
+  if (DataSet* ds = DataLink()->GetDataSet()) ds->First();
+  if (!VariantsEqual(specRow_.Value(), keyValue_)) {
+    ChooseKey(specRow_.Value());
+  } else if (!specRowSelected_) {
+    specRowSelected_ = true;
+    selectedText_ = specRow_.TextOfCell(ListFieldIndex);
+    InvalidateGrid();
+  }
+}
+
+bool TDBLookupGridGx::OnSpecRow(const QPoint& pos) const {
+  if (!specRow_.Visible()) return false;
+  const QPoint cell = MouseCoord(pos.x(), pos.y());
+  return cell.y() == TitleRowCount() + FilterRowCount();
+}
+
+void TDBLookupGridGx::DrawSpecRowCell(QPainter& p, TColumnGx* column, const QRect& rect) {
+  CellFont font = specRow_.Font();
+  QColor background = specRow_.Color();
+  if (specRowSelected_) {
+    background = palette().color(QPalette::Highlight);
+    font.color = palette().color(QPalette::HighlightedText);
+  }
+  p.fillRect(rect, background);
+  p.setFont(font.font);
+  p.setPen(font.color);
+  const TAlignment a = column->Alignment();
+  const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  p.drawText(rect.adjusted(2, 0, -2, 0), int(h | Qt::AlignVCenter), specRow_.TextOfCell(column->Index()));
+}
+
+bool TDBLookupGridGx::DataCellHighlight(int gridCol, CellFont& font, QColor& background, bool marked,
+                                        TGridDrawState state, int dataCol, int dataRow) {
+  if (specRowSelected_) return false;
+  return TCustomDBGridGx::DataCellHighlight(gridCol, font, background, marked, state, dataCol, dataRow);
 }
 
 void TDBLookupGridGx::ChooseKey(const QVariant& value) {
@@ -134,7 +204,8 @@ int TDBLookupGridGx::DataRowHeight() const {
 int TDBLookupGridGx::ChromeHeight() const {
   const int title = TitleRowCount() > 0 ? RowHeights(0) + GridLineWidth() : 0;
   const int scrollBar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
-  return 2 * frameWidth() + title + scrollBar;
+  const int specRow = specRow_.Visible() ? DataRowHeight() : 0;
+  return 2 * frameWidth() + title + scrollBar + specRow;
 }
 
 void TDBLookupGridGx::SizeToRows(int n) {
@@ -220,15 +291,47 @@ void TDBLookupGridGx::keyPressEvent(QKeyEvent* event) {
     }
   }
   search_.clear();
+  event->accept();
+  if (specRow_.Visible()) {
+    if (move < 0 && (specRowSelected_ || ds->Bof())) {
+      SelectSpecRow();
+      return;
+    }
+    if (move > 0 && specRowSelected_) {  // down from the special row starts at the first record
+      ds->First();
+      specRowSelected_ = false;
+      ds->MoveBy(move - 1);
+      SelectCurrent();
+      return;
+    }
+  }
   // The list stands on the key's record before it moves.
   const QVariant key = ds->FieldValues(keyFieldNames_);
   if (!VariantsEqual(key, keyValue_) && !IsNullVariant(keyValue_)) ApplyKeyValue();
   ds->MoveBy(move);
+  // A move up past the first record reaches the special row.
+  if (move < 0 && specRow_.Visible() && ds->Bof()) {
+    SelectSpecRow();
+    return;
+  }
   SelectCurrent();
-  event->accept();
+}
+
+void TDBLookupGridGx::mousePressEvent(QMouseEvent* event) {
+  // The special row is no title: a press there only chooses it.
+  if (OnSpecRow(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && KeyMayChange()) SelectRowAt(event->position().toPoint());
+    event->accept();
+    return;
+  }
+  TCustomDBGridGx::mousePressEvent(event);
 }
 
 void TDBLookupGridGx::mouseReleaseEvent(QMouseEvent* event) {
+  if (OnSpecRow(event->position().toPoint())) {
+    event->accept();
+    return;
+  }
   TCustomDBGridGx::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton || !KeyMayChange()) return;
   SelectRowAt(event->position().toPoint());

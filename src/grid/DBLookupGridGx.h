@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 #include "grid/DBGridGx.h"
+#include "grid/SpecRowGx.h"
 
 namespace grid {
 
@@ -28,8 +29,14 @@ class TDBLookupGridGx : public TCustomDBGridGx {
   QVariant KeyValue() const { return keyValue_; }
   // A value different by VariantsEqual moves the list to its record.
   void AssignKeyValue(const QVariant& value);
-  // The list field's text of the selected record.
+  // The list field's text of the selected record, or the special row's cell when it is selected.
   QString SelectedText() const { return selectedText_; }
+
+  // The row above the records that stands for a value not in the list (shown when Visible).
+  TSpecRowGx& SpecRow() { return specRow_; }
+  void AssignSpecRow(const TSpecRowGx& row) { specRow_.Assign(row); }
+  bool SpecRowSelected() const { return specRowSelected_; }
+  int SpecRowCount() const override { return specRow_.Visible() ? 1 : 0; }
 
   // Makes the height show n whole rows (1..100).
   void SizeToRows(int n);
@@ -43,19 +50,28 @@ class TDBLookupGridGx : public TCustomDBGridGx {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void DrawSpecRowCell(QPainter& p, TColumnGx* column, const QRect& rect) override;
+  // The list's current record is not marked while the special row is selected.
+  bool DataCellHighlight(int gridCol, CellFont& font, QColor& background, bool marked, TGridDrawState state,
+                         int dataCol, int dataRow) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   // After KeyValue changed.
   virtual void KeyValueChanged() {}
   bool KeyMayChange() const;
   // Chooses the list's current record.
   void SelectCurrent();
-  // Makes the data row under a viewport point current and chooses it; false off the rows.
+  bool OnSpecRow(const QPoint& pos) const;
+  // Makes the data row (or the special row) under a viewport point current and chooses it;
+  // false off the rows.
   bool SelectRowAt(const QPoint& pos);
 
  private:
   int DataRowHeight() const;
   int ChromeHeight() const;
   void ApplyKeyValue();
+  bool FindKeyInList();
+  void SelectSpecRow();
   void ChooseKey(const QVariant& value);
   QString ListFieldName() const;
 
@@ -67,6 +83,8 @@ class TDBLookupGridGx : public TCustomDBGridGx {
   QString selectedText_;
   QString search_;
   QElapsedTimer lastSearchKey_;
+  TSpecRowGx specRow_{this};
+  bool specRowSelected_ = false;
 };
 
 }  // namespace grid

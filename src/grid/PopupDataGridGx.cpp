@@ -65,7 +65,8 @@ void TPopupDataGridGx::mouseReleaseEvent(QMouseEvent* event) {
   }
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   const int dataRow = cell.y() - TopDataOffset();
-  if (cell.y() >= 0 && dataRow >= 0 && dataRow < DataLink()->RecordCount() && OnCloseUp) OnCloseUp(this, true);
+  const bool onRow = cell.y() >= 0 && dataRow >= 0 && dataRow < DataLink()->RecordCount();
+  if ((onRow || OnSpecRow(pos)) && OnCloseUp) OnCloseUp(this, true);
 }
 
 void TPopupDataGridGx::resizeEvent(QResizeEvent* event) {

@@ -91,6 +91,69 @@ TEST(LookupGrid, AClickedRowWritesItsKeyIntoTheBoundField) {
   EXPECT_EQ(l.clicks, 1);
 }
 
+TEST(LookupGrid, SpecialRowCellsSplitAtSemicolonsOutsideQuotes) {
+  const std::pair<QString, QStringList> cases[] = {
+      {"", {}},
+      {"(无);无作者", {"(无)", "无作者"}},
+      {"\"甲;乙\";丙", {"甲;乙", "丙"}},
+      {"\"说\"\"好\"\"\"", {"说\"好\""}},
+      {QString("\x01 a ;\x02" "b\r\n"), {" a ", "b"}},
+  };
+  for (const auto& [text, cells] : cases) EXPECT_EQ(SplitSpecRowCells(text), cells) << text.toStdString();
+}
+
+TEST(LookupGrid, TheSpecialRowStandsForKeysNotInTheList) {
+  LookupList l;
+  l.grid.SizeToRows(3);
+  const int plain = l.grid.height();
+  l.grid.SpecRow().SetCellsText("(无);无作者");
+  l.grid.SpecRow().SetVisible(true);
+  l.grid.SizeToRows(3);
+  EXPECT_EQ(l.grid.RowsShown(), 3);
+  EXPECT_EQ(l.grid.height() - plain, l.grid.DefaultRowHeight());  // one row more for the special row
+
+  l.grid.AssignKeyValue(99);  // not in the list
+  EXPECT_TRUE(l.grid.SpecRowSelected());
+  {  // drawn selected; the list's current record is not
+    const QImage shown = Render(l.grid);
+    const QColor highlight = l.grid.palette().color(QPalette::Highlight);
+    const auto colourAt = [&](int row) { return shown.pixelColor(l.grid.CellRect(0, row).topLeft() + QPoint(1, 1)); };
+    EXPECT_EQ(colourAt(l.grid.TopDataOffset() - 1), highlight);
+    EXPECT_NE(colourAt(l.grid.TopDataOffset()), highlight);
+  }
+  EXPECT_EQ(l.grid.SelectedText(), "(无)");
+  l.grid.SpecRow().SetShowIfNotInKeyList(false);
+  l.grid.AssignKeyValue(98);
+  EXPECT_FALSE(l.grid.SpecRowSelected());
+  EXPECT_EQ(l.grid.SelectedText(), "");
+
+  // Up from the first record reaches the special row and its value; Down leaves it for the first record.
+  QTest::keyClick(&l.grid, Qt::Key_Home);
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 1);
+  QTest::keyClick(&l.grid, Qt::Key_Down);
+  QTest::keyClick(&l.grid, Qt::Key_Up);
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 1);
+  EXPECT_FALSE(l.grid.SpecRowSelected());
+  QTest::keyClick(&l.grid, Qt::Key_Up);
+  EXPECT_TRUE(l.grid.SpecRowSelected());
+  EXPECT_TRUE(IsNullVariant(l.grid.KeyValue()));
+  EXPECT_EQ(l.grid.SelectedText(), "(无)");
+  QTest::keyClick(&l.grid, Qt::Key_Down);
+  EXPECT_FALSE(l.grid.SpecRowSelected());
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 1);
+
+  // A click on the special row chooses it; one on a record chooses the record.
+  const QPoint special = l.grid.CellRect(0, l.grid.TopDataOffset() - 1).center();
+  QTest::mouseClick(l.grid.viewport(), Qt::LeftButton, Qt::NoModifier, special);
+  EXPECT_TRUE(l.grid.SpecRowSelected());
+  EXPECT_TRUE(IsNullVariant(l.grid.KeyValue()));
+  QTest::mouseClick(l.grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    l.grid.CellRect(0, l.grid.TopDataOffset() + 1).center());
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 2);
+  EXPECT_EQ(l.grid.SelectedText(), "书名2");
+  EXPECT_EQ(l.clicks, 7);  // every choice, the special row's included
+}
+
 }  // namespace
 }  // namespace grid_test
 
@@ -134,6 +197,19 @@ TEST(DropDownGrid, HoverSelectsAClickAcceptsAndAReleaseOutsideDeclines) {
   QTest::mouseRelease(d.grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(-40, -40));
   ASSERT_EQ(d.closes.size(), 2u);
   EXPECT_FALSE(d.closes[1]);
+}
+
+TEST(DropDownGrid, AClickOnTheSpecialRowAcceptsItsValue) {
+  DropDown d;
+  d.grid.AssignKeyValue(3);
+  d.grid.SpecRow().SetCellsText("(不限)");
+  d.grid.SpecRow().SetValue(0);
+  d.grid.SpecRow().SetVisible(true);
+  QTest::mouseClick(d.grid.viewport(), Qt::LeftButton, Qt::NoModifier, d.Row(-1));
+  EXPECT_EQ(d.grid.KeyValue().toInt(), 0);
+  EXPECT_EQ(d.grid.SelectedText(), "(不限)");
+  ASSERT_EQ(d.closes.size(), 1u);
+  EXPECT_TRUE(d.closes[0]);
 }
 
 TEST(DropDownGrid, SizingAColumnDoesNotClose) {

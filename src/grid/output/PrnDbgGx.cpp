@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -76,6 +77,35 @@ void TPrintDBGridGx::SetUnits(TMeasureUnits units) {
 
 namespace {
 
+// The column's images when it shows a picture before its text.
+const std::vector<QPixmap>* ImagesBeforeText(const TColumnGx* column) {
+  const std::vector<QPixmap>* images = column->ImageList();
+  return images && column->ShowImageAndText() && !images->empty() ? images : nullptr;
+}
+
+const QPixmap* ImageAt(const TColumnGx* column, int index) {
+  const std::vector<QPixmap>* images = column->ImageList();
+  if (!images || index < 0 || index >= static_cast<int>(images->size())) return nullptr;
+  return &(*images)[static_cast<std::size_t>(index)];
+}
+
+// The grid's title image of the column, when its title shows one in place of the caption.
+const QPixmap* TitleImage(const TCustomDBGridGx& grid, const TColumnGx* column) {
+  const std::vector<QPixmap>* images = grid.TitleImages();
+  const int i = column->Title()->ImageIndex();
+  if (!images || i < 0 || i >= static_cast<int>(images->size())) return nullptr;
+  return &(*images)[static_cast<std::size_t>(i)];
+}
+
+bool IsFirstVisibleColumn(const TCustomDBGridGx& grid, const TColumnGx* column) {
+  for (int i = 0; i < grid.Columns()->Count(); ++i) {
+    if (grid.Columns()->ColumnAt(i)->Visible()) return grid.Columns()->ColumnAt(i) == column;
+  }
+  return false;
+}
+
+QSize ImageSize(const std::vector<QPixmap>& images) { return images.front().deviceIndependentSize().toSize(); }
+
 // One row of the print: a record (by bookmark) or a footer row.
 struct PrintRow {
   platform::db::Bookmark bookmark;
@@ -113,11 +143,20 @@ class Renderer {
   void DrawColontitle(const TPageColontitle& c, const QRect& rect, bool header);
   void StartPage();
   void BeginPageState();
-  void CellText(TColumnGx* column, QString& text, CellFont& font, QColor& background, TAlignment& alignment);
+  // The data cell's parameters after the grid's and the column's events.
+  TColCellParamsGx CellText(TColumnGx* column, CellFont& font);
+  // A picture of the column's image list, stretched to the printer's resolution and clipped.
+  void DrawImage(const QRect& rect, const QPixmap& image, TAlignment alignment);
+  void DrawCheckBox(const QRect& rect, int state);
+  // The tree lines of the current record of a memory table, one box per level.
+  void DrawTreeArea(const QRect& area);
+  QSize CheckBoxSize() const;
   const Field* FooterField(const TColumnGx* column, const TColumnFooterGx* footer) const;
   void FooterText(TColumnGx* column, int row, QString& text, CellFont& font, QColor& background,
                   TAlignment& alignment);
   int RowHeight(const PrintRow& row);
+  // The room at a cell's left for the picture of a column that shows a picture and text.
+  int ImageAreaWidth(const std::vector<QPixmap>& images) const;
   // Each column as wide as its widest printed text (title, cells, footers), at least 10.
   void OptimalWidths(const TOutputRangeGx& range);
   int TextWidth(const CellFont& font, const QString& text) const {
@@ -222,22 +261,96 @@ void Renderer::StartPage() {
   DrawColontitle(o_.PageFooter, footerRect_, false);
 }
 
-void Renderer::CellText(TColumnGx* column, QString& text, CellFont& font, QColor& background, TAlignment& alignment) {
+TColCellParamsGx Renderer::CellText(TColumnGx* column, CellFont& font) {
   TColCellParamsGx params;
   column->FillCellParams(params);
   font = column->Font();
-  background = (o_.Options & pghColored) ? column->Color() : QColor(Qt::white);
+  QColor background = (o_.Options & pghColored) ? column->Color() : QColor(Qt::white);
   params.Font = &font;
   if (grid_.OnGetCellParams) grid_.OnGetCellParams(&grid_, column, font, background, 0);
   params.Background = background;
   column->RaiseGetCellParams(false, params);
-  text = params.Text;
-  background = params.Background;
-  alignment = params.Alignment;
-  if (const Field* f = column->BoundField(); IsBooleanField(f) && text == f->DisplayText()) {
-    text = PrintedBoolean(*f);
-    alignment = taCenter;
+  if (const Field* f = column->BoundField(); IsBooleanField(f) && params.Text == f->DisplayText()) {
+    params.Text = PrintedBoolean(*f);
+    params.Alignment = taCenter;
   }
+  params.Font = nullptr;
+  return params;
+}
+
+void Renderer::DrawImage(const QRect& rect, const QPixmap& image, TAlignment alignment) {
+  if (counting_ || !canvas_ || image.isNull()) return;
+  const QSize natural = image.deviceIndependentSize().toSize();
+  const QSize size(Round(natural.width() * scaleX_), Round(natural.height() * scaleY_));
+  int x = rect.left();
+  if (alignment == taRightJustify) x = RightOf(rect) - size.width();
+  else if (alignment == taCenter) x = (rect.left() + RightOf(rect) - size.width()) / 2;
+  const int y = (rect.top() + BottomOf(rect) - size.height()) / 2;
+  canvas_->save();
+  canvas_->setClipRect(rect, Qt::IntersectClip);
+  canvas_->drawPixmap(QRect(QPoint(x, y), size), image);
+  canvas_->restore();
+}
+
+void Renderer::DrawTreeArea(const QRect& area) {
+  const IMemTableGx* table = grid_.MemTable();
+  if (counting_ || !canvas_ || !table) return;
+  const int index = table->CurrentIndex();
+  const int level = table->TreeLevel(index);
+  const int box = Round(kTreeLevelWidth * scaleX_);
+  QPainter& p = *canvas_;
+  p.save();
+  p.setClipRect(area, Qt::IntersectClip);
+  p.setPen(QPen(Qt::gray, lineW_));
+  const int top = area.top(), bottom = BottomOf(area), middle = (top + bottom) / 2;
+  for (int l = 1; l <= level; ++l) {
+    const int left = area.left() + (l - 1) * box, centre = left + box / 2;
+    if (l < level) {
+      if (table->LineContinues(index, l)) p.drawLine(centre, top, centre, bottom);
+      continue;
+    }
+    p.drawLine(centre, top, centre, table->LastSibling(index) ? middle : bottom);
+    p.drawLine(centre, middle, left + box, middle);
+    if (table->HasChildren(index)) {
+      const int half = box / 4;
+      const QRect sign(centre - half, middle - half, 2 * half, 2 * half);
+      p.fillRect(sign, Qt::white);
+      p.setPen(QPen(Qt::black, lineW_));
+      p.drawRect(sign);
+      p.drawLine(sign.left() + half / 2, middle, RightOf(sign) - half / 2, middle);
+      if (!table->Expanded(index)) p.drawLine(centre, sign.top() + half / 2, centre, BottomOf(sign) - half / 2);
+    }
+  }
+  p.restore();
+}
+
+QSize Renderer::CheckBoxSize() const {
+  const QStyle* style = QApplication::style();
+  return {Round(style->pixelMetric(QStyle::PM_IndicatorWidth) * scaleX_),
+          Round(style->pixelMetric(QStyle::PM_IndicatorHeight) * scaleY_)};
+}
+
+// A frame with a check mark; a grayed box (no value) is shaded under its mark.
+void Renderer::DrawCheckBox(const QRect& rect, int state) {
+  if (counting_ || !canvas_) return;
+  const QSize size = CheckBoxSize();
+  const QRect box((rect.left() + RightOf(rect) - size.width()) / 2,
+                  (rect.top() + BottomOf(rect) - size.height()) / 2, size.width(), size.height());
+  QPainter& p = *canvas_;
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  if (state == 2) p.fillRect(box, QColor(Qt::lightGray));
+  p.setPen(QPen(Qt::black, lineW_));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(box);
+  if (state != 0) {
+    QFont mark = platform::print::WithChineseFamily(QFont());
+    mark.setPixelSize(std::max(1, box.height()));
+    p.setFont(mark);
+    p.setPen(state == 2 ? QColor(Qt::darkGray) : QColor(Qt::black));
+    p.drawText(box, Qt::AlignCenter, QStringLiteral("✓"));
+  }
+  p.restore();
 }
 
 const Field* Renderer::FooterField(const TColumnGx* column, const TColumnFooterGx* footer) const {
@@ -264,18 +377,33 @@ void Renderer::FooterText(TColumnGx* column, int row, QString& text, CellFont& f
   }
 }
 
+int Renderer::ImageAreaWidth(const std::vector<QPixmap>& images) const {
+  return Round(ImageSize(images).width() * scaleY_ + 4 * scaleY_);
+}
+
 int Renderer::RowHeight(const PrintRow& row) {
-  if (!(o_.Options & pghRowAutoStretch)) return minRowH_;
-  if (row.footerRow < 0) ds_->GotoBookmark(row.bookmark);
   int h = minRowH_;
+  if (row.footerRow < 0) {
+    for (const TColumnGx* c : columns_) {
+      if (const auto* images = ImagesBeforeText(c)) h = std::max(h, Round(ImageSize(*images).height() * scaleY_ + 4 * scaleY_));
+    }
+  }
+  if (!(o_.Options & pghRowAutoStretch)) return h;
+  if (row.footerRow < 0) ds_->GotoBookmark(row.bookmark);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     QString text;
     CellFont font;
     QColor background;
     TAlignment alignment;
-    if (row.footerRow < 0) CellText(columns_[i], text, font, background, alignment);
-    else FooterText(columns_[i], row.footerRow, text, font, background, alignment);
-    const int w = std::min(widths_[i], right_ - left_) - 2 * hpad_;
+    int w = std::min(widths_[i], right_ - left_) - 2 * hpad_;
+    if (row.footerRow < 0) {
+      const TColumnCellKind kind = columns_[i]->CellKind();
+      if (kind == cckImage || kind == cckCheckBox) continue;
+      text = CellText(columns_[i], font).Text;
+      if (const auto* images = ImagesBeforeText(columns_[i])) w -= ImageAreaWidth(*images) + Round(scaleY_);
+    } else {
+      FooterText(columns_[i], row.footerRow, text, font, background, alignment);
+    }
     h = std::max(h, TextHeight(PrintFont(font), text, w, true) + 2 * vpad_);
   }
   return h;
@@ -297,7 +425,7 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
   const bool wrap = o_.Options & pghRowAutoStretch;
   const QPen linePen(Qt::black, lineW_);
   auto cell = [&](const QRect& r, const QString& text, const CellFont& font, const QColor& background,
-                  Qt::Alignment align, bool wrapText) {
+                  Qt::Alignment align, bool wrapText, const QRect& frame = QRect()) {
     if (background.isValid() && background != QColor(Qt::white)) p.fillRect(r, background);
     p.setFont(PrintFont(font));
     p.setPen(font.color.isValid() ? font.color : QColor(Qt::black));
@@ -307,7 +435,7 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
     p.restore();
     p.setPen(linePen);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
+    p.drawRect(frame.isNull() ? r : frame);
   };
   int bandWidth = 0;
   for (int c = firstCol; c <= lastCol; ++c) bandWidth += std::min(widths_[c], right_ - left_);
@@ -325,6 +453,8 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
     const int w = std::min(widths_[c], right_ - left_);
     QString caption = col->Title()->Caption();
     if (grid_.UseMultiTitle()) caption.replace('|', '\n');
+    const QPixmap* titleImage = TitleImage(grid_, col);
+    if (titleImage) caption.clear();
     const QRect r(x, rowsTop - titleH_, w, titleH_);
     const QColor titleBackground = (o_.Options & pghColored) ? grid_.FixedColor() : QColor(Qt::white);
     if (col->Title()->Orientation() == tohVertical) {
@@ -340,6 +470,7 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
       cell(r, caption, col->Title()->Font(), titleBackground, AlignOf(col->Title()->Alignment()) | Qt::AlignVCenter,
            grid_.UseMultiTitle());
     }
+    if (titleImage) DrawImage(r.adjusted(hpad_, vpad_, -hpad_, -vpad_), *titleImage, col->Title()->Alignment());
     x += w;
   }
   int top = rowsTop;
@@ -358,19 +489,43 @@ void Renderer::DrawBand(int band, int firstRow, int rowCount) {
       CellFont font;
       QColor background;
       TAlignment alignment;
-      if (row.footerRow < 0) {
-        CellText(col, text, font, background, alignment);
-        QString& last = lastTexts[static_cast<std::size_t>(c)];
-        const bool repeated = col->HideDuplicates() && i > firstRow && text == last;
-        last = text;
-        if (repeated) text.clear();
-      } else {
-        FooterText(col, row.footerRow, text, font, background, alignment);
-      }
       const Qt::Alignment v =
           col->Layout() == tlBottom ? Qt::AlignBottom : col->Layout() == tlCenter ? Qt::AlignVCenter : Qt::AlignTop;
-      cell(QRect(x, top, w, h), text, font, background, AlignOf(alignment) | v, wrap);
+      const QRect r(x, top, w, h);
       x += w;
+      if (row.footerRow >= 0) {
+        FooterText(col, row.footerRow, text, font, background, alignment);
+        cell(r, text, font, background, AlignOf(alignment) | v, wrap);
+        continue;
+      }
+      const TColCellParamsGx params = CellText(col, font);
+      QString& last = lastTexts[static_cast<std::size_t>(c)];
+      const bool repeated = col->HideDuplicates() && i > firstRow && params.Text == last;
+      last = params.Text;
+      const TColumnCellKind kind = col->CellKind();
+      const QPixmap* image = repeated ? nullptr : ImageAt(col, params.ImageIndex);
+      if (kind == cckImage || kind == cckCheckBox) {
+        cell(r, QString(), font, params.Background, Qt::AlignLeft, false);
+        const QRect inner = r.adjusted(hpad_, vpad_, -hpad_, -vpad_);
+        if (kind == cckCheckBox) DrawCheckBox(inner, params.CheckMark);
+        else if (image) DrawImage(r, *image, taCenter);
+        continue;
+      }
+      QRect textRect = r;
+      if (const int indent = grid_.TreeIndentWidth(); indent > 0 && IsFirstVisibleColumn(grid_, col)) {
+        const QRect area(r.left(), r.top(), Round(indent * scaleX_), r.height());
+        DrawTreeArea(area);
+        textRect.setLeft(area.left() + area.width() + Round(scaleX_));
+      }
+      if (const auto* images = ImagesBeforeText(col)) {
+        // The picture follows the tree lines.
+        const QRect area(textRect.left(), r.top(), ImageAreaWidth(*images), r.height());
+        const QColor areaBackground = (o_.Options & pghColored) ? col->Color() : QColor(Qt::white);
+        if (areaBackground != QColor(Qt::white)) p.fillRect(area, areaBackground);
+        if (image) DrawImage(area, *image, taCenter);
+        textRect.setLeft(area.left() + area.width() + Round(scaleY_));
+      }
+      cell(textRect, repeated ? QString() : params.Text, font, params.Background, AlignOf(params.Alignment) | v, wrap, r);
     }
     top += h;
     QCoreApplication::processEvents();  // a preview stays responsive; its stop button aborts
@@ -474,16 +629,27 @@ void Renderer::OptimalWidths(const TOutputRangeGx& range) {
     TColumnGx* c = columns_[i];
     QString title = c->Title()->Caption();
     if (grid_.UseMultiTitle()) title = title.section(u'|', -1);
-    widths_[i] = std::max(10, TextWidth(c->Title()->Font(), title) + 2 * hpad_);
+    const QPixmap* image = TitleImage(grid_, c);
+    const int w = image ? Round(image->deviceIndependentSize().width() * scaleX_) : TextWidth(c->Title()->Font(), title);
+    widths_[i] = std::max(10, w + 2 * hpad_);
   }
   range.ForEachRecord([&] {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      QString text;
-      CellFont font;
-      QColor background;
-      TAlignment alignment = taLeftJustify;
-      CellText(columns_[i], text, font, background, alignment);
-      widths_[i] = std::max(widths_[i], TextWidth(font, text) + 2 * hpad_);
+      TColumnGx* c = columns_[i];
+      int w = 0;
+      if (c->CellKind() == cckImage) {
+        if (c->ImageList() && !c->ImageList()->empty()) w = Round(ImageSize(*c->ImageList()).width() * scaleX_);
+      } else if (c->CellKind() == cckCheckBox) {
+        w = CheckBoxSize().width();
+      } else {
+        CellFont font;
+        w = TextWidth(font, CellText(c, font).Text);
+        if (const auto* images = ImagesBeforeText(c)) w += Round(scaleX_ + scaleX_ * ImageSize(*images).width() + 4 * scaleX_);
+        if (const int indent = grid_.TreeIndentWidth(); indent > 0 && IsFirstVisibleColumn(grid_, c)) {
+          w += Round(scaleX_ + scaleX_ * indent);
+        }
+      }
+      widths_[i] = std::max(widths_[i], w + 2 * hpad_);
     }
   });
   for (int f = 0; f < grid_.FooterRowCount(); ++f) {

@@ -9,6 +9,7 @@
 
 
 #include "../GridFixture.h"
+#include "PrintedPages.h"
 #include "grid/output/PrnDbgGx.h"
 #include "grid/output/PrnDgDlg.h"
 #include "grid/output/PrViewGx.h"
@@ -39,27 +40,6 @@ TEST(GridPrint, MacroReplacement) {
   for (const Case& c : cases) EXPECT_EQ(ReplacePageMacros(c.text, 2, 7, now), c.expected) << c.text;
 }
 
-// The text of each page of a PDF file.
-QStringList PdfPages(const QString& file) {
-  QProcess text;
-  text.start("pdftotext", {"-layout", file, "-"});
-  text.waitForFinished(20000);
-  QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f');
-  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-  return pages;
-}
-
-// The printer's document printed to a PDF file, as the text of each page.
-QStringList PrintedPages(TPrintDBGridGx& printer) {
-  QTemporaryDir dir;
-  const QString file = dir.filePath("grid.pdf");
-  {
-    platform::print::PdfSink sink(file);
-    TSinkPrinter target(sink);
-    printer.RenderToPrinter(target);
-  }
-  return PdfPages(file);
-}
 
 TEST(GridPrint, PdfPagesCarryThePageMacrosAndTheWholeGrid) {
   BookList books(20);

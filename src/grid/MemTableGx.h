@@ -1,0 +1,25 @@
+#pragma once
+// What a data set with numbered, directly reachable records (and optionally a tree over them)
+// offers the grid. A grid over such a data set without footers shows it in its view mode.
+
+namespace grid {
+
+class IMemTableGx {
+ public:
+  virtual ~IMemTableGx() = default;
+  // Index of the current record, 0-based; -1 for none.
+  virtual int CurrentIndex() const = 0;
+  virtual bool TreeShown() const = 0;
+  // Tree level of a record, 1 for a root.
+  virtual int TreeLevel(int index) const = 0;
+  virtual bool HasChildren(int index) const = 0;
+  virtual bool Expanded(int index) const = 0;
+  virtual bool LastSibling(int index) const = 0;
+  // Whether sibling lines of a shallower level continue past the record.
+  virtual bool LineContinues(int index, int level) const = 0;
+};
+
+// Pixels a tree level takes at the screen's resolution.
+constexpr int kTreeLevelWidth = 18;
+
+}  // namespace grid

@@ -1,0 +1,124 @@
+#include "grid/SpecRowGx.h"
+
+#include <QWidget>
+
+#include "grid/DataHelpersGx.h"
+
+namespace grid {
+
+namespace {
+bool IsControl(QChar c) { return c.unicode() >= 1 && c.unicode() <= 31; }
+}  // namespace
+
+QStringList SplitSpecRowCells(const QString& text) {
+  QStringList cells;
+  const int n = static_cast<int>(text.size());
+  int i = 0;
+  while (i < n && IsControl(text[i])) ++i;
+  while (i < n) {
+    QString cell;
+    if (text[i] == '"') {
+      for (++i; i < n; ++i) {
+        if (text[i] != '"') {
+          cell += text[i];
+        } else if (i + 1 < n && text[i + 1] == '"') {
+          cell += '"';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+    } else {
+      while (i < n && !IsControl(text[i]) && text[i] != ';') cell += text[i++];
+    }
+    cells << cell;
+    while (i < n && IsControl(text[i])) ++i;
+    if (i < n && text[i] == ';') {
+      ++i;
+      while (i < n && IsControl(text[i])) ++i;
+    }
+  }
+  return cells;
+}
+
+void TSpecRowGx::SetCellsText(const QString& text) {
+  if (text == cellsText_) return;
+  cellsText_ = text;
+  cells_ = SplitSpecRowCells(text);
+  Changed();
+}
+
+QColor TSpecRowGx::Color() const {
+  if (color_) return *color_;
+  return owner_ ? owner_->palette().color(QPalette::Base) : QColor(Qt::white);
+}
+
+void TSpecRowGx::SetColor(const QColor& colour) {
+  if (color_ && *color_ == colour) return;
+  color_ = colour;
+  Changed();
+}
+
+CellFont TSpecRowGx::Font() const {
+  if (font_) return *font_;
+  CellFont f;
+  if (owner_) {
+    f.font = owner_->font();
+    f.color = owner_->palette().color(QPalette::Text);
+  }
+  return f;
+}
+
+void TSpecRowGx::SetFont(const CellFont& font) {
+  if (font_ && *font_ == font) return;
+  font_ = font;
+  Changed();
+}
+
+void TSpecRowGx::SetShortCut(const QKeySequence& key) {
+  if (key == shortCut_) return;
+  shortCut_ = key;
+  Changed();
+}
+
+void TSpecRowGx::SetShowIfNotInKeyList(bool value) {
+  if (value == showIfNotInKeyList_) return;
+  showIfNotInKeyList_ = value;
+  Changed();
+}
+
+void TSpecRowGx::SetValue(const QVariant& value) {
+  if (VariantsEqual(value, value_) && value.typeId() == value_.typeId()) return;
+  value_ = value;
+  Changed();
+}
+
+void TSpecRowGx::SetVisible(bool value) {
+  if (value == visible_) return;
+  visible_ = value;
+  Changed();
+}
+
+void TSpecRowGx::Assign(const TSpecRowGx& source) {
+  BeginUpdate();
+  SetCellsText(source.cellsText_);
+  if (source.color_) SetColor(*source.color_);
+  if (source.font_) SetFont(*source.font_);
+  SetShortCut(source.shortCut_);
+  SetShowIfNotInKeyList(source.showIfNotInKeyList_);
+  SetValue(source.value_);
+  SetVisible(source.visible_);
+  EndUpdate();
+}
+
+void TSpecRowGx::EndUpdate() {
+  if (updateCount_ > 0) --updateCount_;
+  if (updateCount_ == 0 && OnChange) OnChange(this);
+}
+
+void TSpecRowGx::Changed() {
+  if (updateCount_ == 0 && OnChange) OnChange(this);
+}
+
+}  // namespace grid
