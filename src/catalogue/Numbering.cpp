@@ -217,10 +217,17 @@ void SpeciesCounter::Add(const platform::db::DataSet& saved) {
 QString SpeciesCounter::KindOf(const std::vector<platform::db::Field*>& fields, std::span<const int> at) const {
   // NULL and empty text are different kinds to the database's grouping; so they are here.
   QString key;
+  key.reserve(64);
   for (const int i : at) {
     const platform::db::Field* f = i < 0 ? nullptr : fields[i];
-    if (!f || f->IsNull()) key += QChar(1);
-    else key += QChar(2) + f->AsString();
+    // A NULL reads as empty text: only an empty text needs the NULL check.
+    const QString text = f ? f->AsString() : QString();
+    if (!f || (text.isEmpty() && f->IsNull())) {
+      key += QChar(1);
+    } else {
+      key += QChar(2);
+      key += text;
+    }
     key += QChar(0);
   }
   return key;
