@@ -36,8 +36,6 @@ class Converter {
     return true;
   }
 
-  iconv_t handle() const { return cd_; }
-
  private:
   iconv_t cd_;
 };
