@@ -1,5 +1,7 @@
 #include "catalogue/Numbering.h"
 
+#include <algorithm>
+
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/text/Gbk.h"
@@ -160,8 +162,11 @@ void SpeciesCounter::Load(const QStringList& classCodes) {
     }
   constexpr int kChunk = 500;
   const QString kinds = Bracketed(columns_);
-  for (int at = 0; at < missing.size(); at += kChunk) {
-    const QStringList chunk = missing.mid(at, kChunk);
+  // The statement gives the class code, then the kind columns in order.
+  std::vector<int> at;
+  for (int i = 1; i <= columns_.size(); ++i) at.push_back(i);
+  for (int i = 0; i < missing.size(); i += kChunk) {
+    const QStringList chunk = missing.mid(i, kChunk);
     QVariantList params;
     for (const QString& code : chunk) params << code;
     Query q(&connection_);
@@ -170,7 +175,7 @@ void SpeciesCounter::Load(const QStringList& classCodes) {
     q.SetParams(params);
     q.Open();
     platform::db::Field* code = q.Fields().front();
-    for (q.First(); !q.Eof(); q.Next()) kinds_[code->AsString()].insert(KindOf(q));
+    for (q.First(); !q.Eof(); q.Next()) kinds_[code->AsString()].insert(KindOf(q.Fields(), at));
   }
 }
 
@@ -180,20 +185,49 @@ QString SpeciesCounter::Next(const QString& classCode) {
 }
 
 void SpeciesCounter::Add(const platform::db::DataSet& saved) {
-  const platform::db::Field* code = saved.FindField(QStringLiteral("中图分类"));
+  const std::vector<platform::db::Field*>& fields = saved.Fields();
+  // An import adds every row through one data set: its columns are found by name once, and the
+  // remembered places are only checked by name afterwards.
+  auto stillThere = [&] {
+    if (savedAt_.size() != static_cast<size_t>(columns_.size()) + 1) return false;
+    for (size_t i = 0; i < savedAt_.size(); ++i) {
+      const int at = savedAt_[i];
+      if (at < 0 || at >= static_cast<int>(fields.size()) || fields[at]->FieldName() != savedNames_[i])
+        return false;
+    }
+    return true;
+  };
+  if (!stillThere()) {
+    auto place = [&](const QString& name) {
+      const platform::db::Field* f = saved.FindField(name);
+      return f ? static_cast<int>(std::find(fields.begin(), fields.end(), f) - fields.begin()) : -1;
+    };
+    savedAt_ = {place(QStringLiteral("中图分类"))};
+    for (const QString& name : columns_) savedAt_.push_back(place(name));
+    savedNames_.clear();
+    for (const int at : savedAt_) savedNames_ << (at < 0 ? QString() : fields[at]->FieldName());
+  }
+  const platform::db::Field* code = savedAt_[0] < 0 ? nullptr : fields[savedAt_[0]];
   // A book without a class is never counted by "中图分类=?"; an unread class is read when asked.
   if (!code || code->IsNull()) return;
   auto it = kinds_.find(code->AsString());
-  if (it != kinds_.end()) it->insert(KindOf(saved));
+  if (it != kinds_.end()) it->insert(KindOf(fields, std::span(savedAt_).subspan(1)));
 }
 
-QString SpeciesCounter::KindOf(const platform::db::DataSet& row) const {
+QString SpeciesCounter::KindOf(const std::vector<platform::db::Field*>& fields, std::span<const int> at) const {
   // NULL and empty text are different kinds to the database's grouping; so they are here.
   QString key;
-  for (const QString& name : columns_) {
-    const platform::db::Field* f = row.FindField(name);
-    if (!f || f->IsNull()) key += QChar(1);
-    else key += QChar(2) + f->AsString();
+  key.reserve(64);
+  for (const int i : at) {
+    const platform::db::Field* f = i < 0 ? nullptr : fields[i];
+    // A NULL reads as empty text: only an empty text needs the NULL check.
+    const QString text = f ? f->AsString() : QString();
+    if (!f || (text.isEmpty() && f->IsNull())) {
+      key += QChar(1);
+    } else {
+      key += QChar(2);
+      key += text;
+    }
     key += QChar(0);
   }
   return key;

@@ -6,10 +6,13 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <span>
+#include <vector>
 
 namespace platform::db {
 class Connection;
 class DataSet;
+class Field;
 }
 
 namespace catalogue {
@@ -64,11 +67,15 @@ class SpeciesCounter {
   void Add(const platform::db::DataSet& saved);
 
  private:
-  QString KindOf(const platform::db::DataSet& row) const;
+  // The kind key of the fields at these places (a place of -1: no such column).
+  QString KindOf(const std::vector<platform::db::Field*>& fields, std::span<const int> at) const;
 
   platform::db::Connection& connection_;
   QStringList columns_;
   QHash<QString, QSet<QString>> kinds_;  // class code -> kinds present
+  // Places of 中图分类 and the kind columns in Add()'s data set, and the names found there.
+  std::vector<int> savedAt_;
+  QStringList savedNames_;
 };
 
 // The digits and points of a catalogued price, up to the first "," or ";".

@@ -103,6 +103,34 @@ TEST_P(NumberingTest, SpeciesCounterFollowsTheDatabaseCountBookByBook) {
   EXPECT_EQ(counter.Next("TP311"), "6");
 }
 
+// Kinds saved again and anew through data sets of other column orders, one after another:
+// each row is read by its own data set's columns.
+TEST_P(NumberingTest, SpeciesCounterFollowsEachDataSetsColumns) {
+  catalogue::SpeciesCounter counter(db(), shell::KindFields);
+  counter.Load({"TP311"});
+  const char* selects[] = {"select * from [书籍资料] where 1=0",
+                           "select [标准ISBN],[作者信息],[出版社名],[书籍名称],[书籍编号],[中图分类] from [书籍资料] where 1=0",
+                           "select * from [书籍资料] where 1=0"};
+  int n = 0;
+  for (const char* sql : selects) {
+    platform::db::Query saved(&db());
+    saved.SetSQL(sql);
+    saved.Open();
+    const QString own = QString("第%1套").arg(n);  // one new kind per data set
+    for (const QString& title : {QStringLiteral("C语言"), QStringLiteral("操作系统"), own}) {
+      saved.Append();
+      saved.FieldByName("书籍编号")->SetAsString(QString("S%1").arg(++n));
+      saved.FieldByName("书籍名称")->SetAsString(title);
+      saved.FieldByName("中图分类")->SetAsString("TP311");
+      saved.FieldByName("标准ISBN")->SetAsString(title == "C语言" ? "9787111000001" : "9787111000002");
+      saved.Post();
+      counter.Add(saved);
+      ASSERT_EQ(counter.Next("TP311"), catalogue::getSsh(db(), "TP311", shell::KindFields)) << "row " << n;
+    }
+  }
+  EXPECT_EQ(counter.Next("TP311"), "6");
+}
+
 TEST_P(NumberingTest, KindFieldsNamingAnUnknownColumnNeverReachTheStatement) {
   EXPECT_THROW(catalogue::getSsh(db(), "I", "书籍名称,1;drop table 书籍资料"), platform::ui::Exception);
   EXPECT_THROW(catalogue::SpeciesCounter(db(), "书籍名称,1;drop table 书籍资料"), platform::ui::Exception);

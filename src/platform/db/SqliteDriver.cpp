@@ -2,6 +2,8 @@
 // the shared dialect into SQLite's.
 #include <sqlite3.h>
 
+#include <array>
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -514,7 +516,7 @@ class SqliteDriver : public Driver {
 
   std::unique_ptr<Cursor> Query(const QString& sql, const QVariantList& params) override {
     CheckOpen();
-    auto st = std::make_unique<Statement>(db_, sql.toUtf8(), nullptr, cache_);
+    auto st = std::make_unique<Statement>(db_, Utf8Of(sql), nullptr, cache_);
     if (!*st) throw DbError(QStringLiteral("Empty statement"));
     int consumed = 0;
     st->BindAll(params, &consumed);
@@ -523,7 +525,7 @@ class SqliteDriver : public Driver {
 
   int64_t Execute(const QString& sql, const QVariantList& params) override {
     CheckOpen();
-    const QByteArray all = sql.toUtf8();
+    const QByteArray all = Utf8Of(sql);
     const char* p = all.constData();
     const char* end = p + all.size();
     const int64_t before = sqlite3_total_changes64(db_);
@@ -572,8 +574,22 @@ class SqliteDriver : public Driver {
   void CheckOpen() const {
     if (!db_) throw DbError(QStringLiteral("Connection is not open"));
   }
+  // A data set posting row after row passes the same statement texts again and again: their
+  // UTF-8 is kept. Only texts on the heap are kept; while the copy here shares them, nobody
+  // can change them in place.
+  QByteArray Utf8Of(const QString& sql) {
+    if (!sql.data_ptr().isMutable()) return sql.toUtf8();
+    for (const auto& [text, utf8] : utf8_)
+      if (text.isSharedWith(sql) && text.constData() == sql.constData() && text.size() == sql.size()) return utf8;
+    utf8_[utf8Next_] = {sql, sql.toUtf8()};
+    const QByteArray& utf8 = utf8_[utf8Next_].second;
+    utf8Next_ = (utf8Next_ + 1) % utf8_.size();
+    return utf8;
+  }
   sqlite3* db_ = nullptr;
   std::shared_ptr<StatementCache> cache_ = std::make_shared<StatementCache>();
+  std::array<std::pair<QString, QByteArray>, 4> utf8_;
+  size_t utf8Next_ = 0;
 };
 
 }  // namespace

@@ -36,8 +36,6 @@ class Converter {
     return true;
   }
 
-  iconv_t handle() const { return cd_; }
-
  private:
   iconv_t cd_;
 };
@@ -47,9 +45,44 @@ Converter& ToGbkConverter() {
   return c;
 }
 
-Converter& FromGbkConverter() {
-  thread_local Converter c("UTF-8", "GBK");
-  return c;
+// Every GBK byte and byte pair decoded once through iconv. Built at first use and read-only
+// afterwards, so threads share it safely; a zero entry means the sequence is not GBK.
+struct DecodeTable {
+  char16_t single[128] = {};       // bytes 0x80..0xFF standing alone
+  char16_t pair[128 * 256] = {};  // lead 0x80..0xFF, then any trail byte
+};
+
+const DecodeTable& GbkDecodeTable() {
+  static const DecodeTable* table = [] {
+    auto* t = new DecodeTable;
+    iconv_t cd = iconv_open("UTF-16LE", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+    // One character out of exactly `n` bytes, or 0.
+    auto decode = [cd](const char* in, size_t n) -> char16_t {
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      char16_t buf[4];
+      char* inp = const_cast<char*>(in);
+      size_t inleft = n;
+      char* outp = reinterpret_cast<char*>(buf);
+      size_t outleft = sizeof buf;
+      if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) || inleft != 0 ||
+          outleft != sizeof buf - sizeof(char16_t))
+        return 0;
+      return buf[0];
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      const char one[1] = {static_cast<char>(lead)};
+      t->single[lead - 0x80] = decode(one, 1);
+      if (t->single[lead - 0x80]) continue;
+      for (int trail = 0; trail <= 0xFF; ++trail) {
+        const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        t->pair[(lead - 0x80) * 256 + trail] = decode(two, 2);
+      }
+    }
+    iconv_close(cd);
+    return t;
+  }();
+  return *table;
 }
 
 }  // namespace
@@ -84,30 +117,32 @@ QByteArray ToGbk(const QString& s, bool* ok) {
 
 QString FromGbk(const char* data, qsizetype size, bool* ok) {
   if (ok) *ok = true;
-  QString out;
-  out.reserve(size);
-  iconv_t cd = FromGbkConverter().handle();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  // Runs of valid text go through iconv in one call; a bad byte becomes U+FFFD and the
-  // conversion resumes after it.
-  QByteArray utf8;
-  utf8.resize(size * 3 / 2 + 16);
-  char* inp = const_cast<char*>(data);
-  size_t inleft = static_cast<size_t>(size);
-  while (inleft > 0) {
-    char* outp = utf8.data();
-    size_t outleft = static_cast<size_t>(utf8.size());
-    size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
-    out.append(QString::fromUtf8(utf8.constData(), outp - utf8.constData()));
-    if (r != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) continue;
-    // EILSEQ or EINVAL (a lead byte cut off at the end): skip one byte.
-    out.append(QChar(0xFFFD));
-    if (ok) *ok = false;
-    ++inp;
-    --inleft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  const DecodeTable& table = GbkDecodeTable();
+  QString out(size, Qt::Uninitialized);
+  char16_t* o = reinterpret_cast<char16_t*>(out.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(data);
+  qsizetype i = 0;
+  while (i < size) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      *o++ = b;
+      ++i;
+      continue;
+    }
+    char16_t c = table.single[b - 0x80];
+    if (c) {
+      ++i;
+    } else if (i + 1 < size && (c = table.pair[(b - 0x80) * 256 + in[i + 1]])) {
+      i += 2;
+    } else {
+      // A bad byte or a lead byte cut off at the end: U+FFFD, and decoding resumes after it.
+      c = 0xFFFD;
+      if (ok) *ok = false;
+      ++i;
+    }
+    *o++ = c;
   }
+  out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
   return out;
 }
 

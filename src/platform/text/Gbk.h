@@ -1,6 +1,6 @@
 #pragma once
-// GBK <-> Unicode through glibc iconv. Safe to call from any thread: each thread keeps its own
-// converters, nothing is shared.
+// GBK <-> Unicode through glibc iconv. Safe to call from any thread: encoding uses a converter of
+// each thread's own; decoding reads a table iconv fills once, never written afterwards.
 #include <QByteArray>
 #include <QString>
 

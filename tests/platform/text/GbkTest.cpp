@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -31,6 +34,68 @@ TEST(Gbk, ReportsWhatItCannotConvert) {
   QString d = FromGbk(QByteArray("ab\xCD"), &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(d, QStringLiteral("ab\uFFFD"));
+}
+
+TEST(Gbk, DecodesTheCasesThatMatter) {
+  struct Case {
+    QByteArray bytes;
+    QString text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {QByteArray(), QString(), true},
+      {QByteArray("ISBN 7-5322"), QStringLiteral("ISBN 7-5322"), true},
+      {QByteArray("\xCD\xBC\xCA\xE9" "a\xB9\xDD"), QStringLiteral("图书a馆"), true},
+      {QByteArray("\xA1\xA1"), QStringLiteral("\u3000"), true},           // ideographic space
+      {QByteArray("\x80"), QStringLiteral("\u20AC"), true},                // the euro sign stands alone
+      {QByteArray("\xFF"), QStringLiteral("\uFFFD"), false},               // never a GBK byte
+      {QByteArray("\xCD\x7F\xBC"), QStringLiteral("\uFFFD\x7F\uFFFD"), false},  // bad trail: lead lost only
+      {QByteArray("\x81\x30x"), QStringLiteral("\uFFFD0x"), false},       // four-byte forms are not GBK
+      {QByteArray("\xCD\xBC\xCD"), QStringLiteral("图\uFFFD"), false},    // lead cut off at the end
+      {QByteArray("a\0b", 3), QString(QStringLiteral("a")) + QChar(0) + u'b', true},
+  };
+  for (const Case& c : cases) {
+    bool ok = !c.ok;
+    EXPECT_EQ(FromGbk(c.bytes, &ok), c.text) << c.bytes.toHex().constData();
+    EXPECT_EQ(ok, c.ok) << c.bytes.toHex().constData();
+  }
+}
+
+// Straight through iconv: a bad byte becomes U+FFFD and decoding resumes after it.
+QString IconvDecode(const QByteArray& bytes, bool* ok) {
+  *ok = true;
+  iconv_t cd = iconv_open("UTF-16LE", "GBK");
+  QString out;
+  char* in = const_cast<char*>(bytes.constData());
+  size_t inleft = static_cast<size_t>(bytes.size());
+  while (inleft > 0) {
+    char16_t buf[64];
+    char* o = reinterpret_cast<char*>(buf);
+    size_t oleft = sizeof buf;
+    const size_t r = iconv(cd, &in, &inleft, &o, &oleft);
+    out += QStringView(buf, (sizeof buf - oleft) / 2).toString();
+    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    out += QChar(0xFFFD);
+    *ok = false;
+    ++in;
+    --inleft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return out;
+}
+
+TEST(Gbk, DecodesEveryBytePairAsIconvDoes) {
+  int differences = 0;
+  for (int lead = 0x80; lead <= 0xFF; ++lead)
+    for (int trail = 0; trail <= 0xFF; ++trail) {
+      const QByteArray bytes = QByteArray("a") + char(lead) + char(trail) + "b";
+      bool ok = true, iconvOk = true;
+      const QString text = FromGbk(bytes, &ok);
+      if ((text != IconvDecode(bytes, &iconvOk) || ok != iconvOk) && ++differences <= 5)
+        ADD_FAILURE() << "differs from iconv on " << bytes.toHex().constData();
+    }
+  EXPECT_EQ(differences, 0);
 }
 
 TEST(Gbk, ConvertsOnSeveralThreadsAtOnce) {
