@@ -44,8 +44,7 @@ TEST_P(ReaderDatesTest, ExpiryDatePickedFromTheCalendarIsStoredAndListed) {
     Type(f->DBEdit1, "N1");
     Type(f->DBEdit2, "赵六");
     Type(f->DBEdit4, "学生");
-    f->DBComboBox1->setCurrentIndex(f->DBComboBox1->findText("否"));
-    f->DBComboBox1Click();
+    test_support::Pick(f->DBComboBox1, "否");
     editors::TDBDateTimeEditGx* expiry = f->DBDateTimeEditGx3;
     EXPECT_TRUE(expiry->Enabled());
     const QDate proposed = expiry->Value().toDateTime().date();

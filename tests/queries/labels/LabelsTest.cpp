@@ -337,19 +337,16 @@ TEST_F(LabelsTest, ClassNodeSelectsBooksOfThatClassWithTheCodeBound) {
   Exec("delete from [图书类型]");
   Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I','文学'),(0,'TP','自动化技术、计算机技术')");
   ASSERT_FALSE(QFile::exists(folder.file("excel/tree.txt")));
-  form->FormShow();
+  form->Show();
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 3);
   // A fresh install: the tree comes from the class table and is cached for the other windows.
   ASSERT_EQ(form->TreeView1->TopCount(), 2);
   EXPECT_TRUE(QFile::exists(folder.file("excel/tree.txt")));
-  form->TreeView1->SetSelected(form->TreeView1->TopItem(1));
-  form->TreeView1Click();
+  test_support::ClickItem(form->TreeView1, form->TreeView1->TopItem(1));
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 2);
   EXPECT_TRUE(PreparedText(form->Labels.rpReport1).contains("计算机原理"));
   // A quote in a caption is data, not statement text.
-  form->TreeView1->AddChild(nullptr, QStringLiteral("T'P*引号"));
-  form->TreeView1->SetSelected(form->TreeView1->TopItem(2));
-  form->TreeView1Click();
+  test_support::ClickItem(form->TreeView1, form->TreeView1->AddChild(nullptr, QStringLiteral("T'P*引号")));
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 0);
 }
 
