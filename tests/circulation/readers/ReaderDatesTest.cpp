@@ -44,8 +44,10 @@ TEST_P(ReaderDatesTest, ExpiryDatePickedFromTheCalendarIsStoredAndListed) {
     Type(f->DBEdit1, "N1");
     Type(f->DBEdit2, "赵六");
     Type(f->DBEdit4, "学生");
-    test_support::Pick(f->DBComboBox1, "否");
     editors::TDBDateTimeEditGx* expiry = f->DBDateTimeEditGx3;
+    test_support::Pick(f->DBComboBox1, "是");  // no limit: no date to pick
+    EXPECT_FALSE(expiry->Enabled());
+    test_support::Pick(f->DBComboBox1, "否");
     EXPECT_TRUE(expiry->Enabled());
     const QDate proposed = expiry->Value().toDateTime().date();
     EXPECT_TRUE(proposed.isValid());
