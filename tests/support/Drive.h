@@ -163,6 +163,19 @@ inline void ClickItem(QTreeWidget* view, const QString& text) {
   ClickItem(view, item);
 }
 
+// A double click on a grid's cell (its first data column and the data row `row`, counted from
+// the first row below the titles).
+template <class Grid>
+void DoubleClickRow(Grid* grid, int row) {
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(grid->isVisible()) << "clicked in a grid that is not shown: " << Describe(grid).toStdString();
+  Activate(grid);
+  const QPoint at = grid->CellRect(grid->FixedCols(), grid->FixedRows() + row).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 // Chooses a command by its caption path ("基本操作/读者挂失"), as a mouse does: the item and every
 // item above it must be shown and enabled.
 inline platform::ui::TMenuItem* FindItem(platform::ui::TMenuItem* root, const QString& path) {
