@@ -306,25 +306,25 @@ TEST_F(LabelsTest, GeneratingRunsChecksEntriesAndAsksBeforeAddingToAList) {
   form->Edit6->SetText("6");
   form->Edit1->SetText("x");
   boxes.Expect(RequestKind::Message, "起始数值输入错误！", Answer::Button(idOK));
-  form->BitBtn1Click();
+  test_support::Click(form->BitBtn1);
   form->Edit1->SetText("1");
   boxes.Expect(RequestKind::Message, "请输入条码产生数量！", Answer::Button(idOK));
-  form->BitBtn1Click();
+  test_support::Click(form->BitBtn1);
   EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
 
   form->Edit2->SetText("LS");
   form->Edit3->SetText("城南图书馆");
   form->Edit5->SetText("3");
-  form->BitBtn1Click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Column("select 条形码 from [barcode] order by 条形码"), (QStringList{"LS0001", "LS0002", "LS0003"}));
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 3);
 
   boxes.Expect(RequestKind::Message, "数据库中有数据，是否继续产生条形码？", Answer::Button(idNo));
-  form->BitBtn1Click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Column("select 条形码 from [barcode]").size(), 3);
 
   boxes.Expect(RequestKind::Message, "数据清空完毕！", Answer::Button(idOK));
-  form->Button3Click();
+  test_support::Click(form->Button3);
   EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 0);
 }
