@@ -302,19 +302,21 @@ TEST(SelfDefinedBarcode, PadsDigitsToTheWidthInGbkBytesWithoutCutting) {
 
 TEST_F(LabelsTest, GeneratingRunsChecksEntriesAndAsksBeforeAddingToAList) {
   auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
-  form->FormShow();
-  form->Edit6->SetText("6");
-  form->Edit1->SetText("x");
+  form->Show();
+  test_support::Fill(form->Edit6, "6");
+  test_support::Fill(form->Edit1, "x");
   boxes.Expect(RequestKind::Message, "起始数值输入错误！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
-  form->Edit1->SetText("1");
+  EXPECT_EQ(test_support::FocusName(), "Edit1");  // back in the wrong entry
+  test_support::Fill(form->Edit1, "1");
   boxes.Expect(RequestKind::Message, "请输入条码产生数量！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
+  EXPECT_EQ(test_support::FocusName(), "Edit5");
   EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
 
-  form->Edit2->SetText("LS");
-  form->Edit3->SetText("城南图书馆");
-  form->Edit5->SetText("3");
+  test_support::Fill(form->Edit2, "LS");
+  test_support::Fill(form->Edit3, "城南图书馆");
+  test_support::Fill(form->Edit5, "3");
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Column("select 条形码 from [barcode] order by 条形码"), (QStringList{"LS0001", "LS0002", "LS0003"}));
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 3);
