@@ -55,7 +55,7 @@ TEST_P(BookLendTest, ReaderChecksAndLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
-    desk->BitBtn3Click();
+    test_support::Click(desk->BitBtn3);
     if (*c.message) ExpectBox(QString::fromUtf8(c.message));
     Reader(QString::fromUtf8(c.number));
     if (*c.message) {
@@ -137,7 +137,7 @@ TEST_P(BookLendTest, CountModeLooksOnlyAtCopiesLeft) {
   ExpectBox("此书馆内剩余不足！");
   Scan("B4");
   ExpectBox("书籍借阅成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [馆内剩余],[在馆状态] from [书籍资料] where [书籍编号]='B1'"),
             QStringList{"0|不可借"});
 }
@@ -149,7 +149,7 @@ TEST_P(BookLendTest, ACopyLentElsewhereMeanwhileLendsNothing) {
   // Another desk lends B2 between the scan and the commit.
   Exec("update [书籍资料] set [在馆状态]='借出' where [书籍编号]='B2'");
   ExpectBox("B2：此书不在馆内或者不允许借出！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
   EXPECT_EQ(Rows("select [在馆状态],[借出次数] from [书籍资料] where [书籍编号]='B1'"),
             QStringList{"在馆|0"});
@@ -162,7 +162,7 @@ TEST_P(BookLendTest, ACopyLentElsewhereMeanwhileLendsNothing) {
   desk->ListView1->DeleteItem(1);
   Exec("update [书籍资料] set [馆内剩余]=0 where [书籍编号]='B1'");
   ExpectBox("B1：此书馆内剩余不足！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
 }
 
@@ -172,12 +172,12 @@ TEST_P(BookLendTest, TheListGoesOnlyToTheReaderLookedUp) {
   // A number typed over the reader, then refused, lends nothing to anyone.
   desk->Edit1->SetText("R5");
   ExpectBox("读者编号已经改变，请重新查询读者！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   ExpectBox("该读者已经过期！");
   Reader("R5");
   desk->Edit1->SetText("R1");
   ExpectBox("读者编号已经改变，请重新查询读者！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
   // A book scanned after typing a number looks that reader up first.
   desk->Edit1->SetText("R2");

@@ -1,6 +1,7 @@
 // The periodical lend desk.
 #include "PeriodicalFixture.h"
 #include "circulation/periodicals/qikanlendDlg.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::periodicals::Tfrmqikanlend;
@@ -79,7 +80,7 @@ TEST_P(PeriodicalLendTest, CommitLendsTheListInOneGo) {
   EXPECT_TRUE(desk->Edit7->Text().isEmpty());
 
   ExpectBox("期刊借阅成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   const QString q1 = QString::number(PeriodicalId("Q1")), q2 = QString::number(PeriodicalId("Q2"));
   EXPECT_EQ(Rows("select [读者索引],[期刊索引],[借阅日期],[应还日期],[操作员],[允许续借],[已经续借] "
                  "from [期刊借阅清单] order by [序号]"),
@@ -108,7 +109,7 @@ TEST_P(PeriodicalLendTest, ACopyTakenMeanwhileLendsNothing) {
   // Another desk takes the last Q4 before the commit.
   Exec("update [期刊资料] set [馆内剩余]=0 where [期刊编号]='Q4'");
   ExpectBox("Q4：此期刊馆内剩余不足！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [期刊借阅清单]").isEmpty());
   EXPECT_EQ(Rows("select [馆内剩余] from [期刊资料] where [期刊编号]='Q1'"), QStringList{"1"});
   EXPECT_EQ(desk->ListView1->Count(), 2);
