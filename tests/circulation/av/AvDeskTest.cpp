@@ -42,12 +42,10 @@ class AvLendTest : public AvDeskTest {
     desk->Show();
   }
   void Reader(const QString& number) {
-    desk->Edit1->SetText(number);
-    desk->SpeedButton1Click();
+    test_support::Enter(desk->Edit1, number);
   }
   void Scan(const QString& number) {
-    desk->Edit7->SetText(number);
-    desk->SpeedButton2Click();
+    test_support::Enter(desk->Edit7, number);
   }
   QStringList Pending() {
     QStringList out;

@@ -21,12 +21,10 @@ class BookLendTest : public DeskTest {
     desk->Show();
   }
   void Reader(const QString& number) {
-    desk->Edit1->SetText(number);
-    desk->SpeedButton1Click();
+    test_support::Enter(desk->Edit1, number);
   }
   void Scan(const QString& number) {
-    desk->Edit7->SetText(number);
-    desk->SpeedButton2Click();
+    test_support::Enter(desk->Edit7, number);
   }
   QStringList Pending() {
     QStringList out;
@@ -196,8 +194,7 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
     test_support::Click(static_cast<shell::TfrmSelBook&>(f).SpeedButton2);
     return f.ModalResult();
   });
-  desk->Edit8->SetText("呐");
-  desk->SpeedButton3Click();
+  test_support::Enter(desk->Edit8, "呐");
   EXPECT_EQ(desk->ListView1->Count(), 0);
   // The second copy chosen.
   boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
@@ -210,8 +207,7 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
   EXPECT_EQ(desk->ListView1->Items(0)->SubItems().value(5).toInt(), BookId("B6") + 1);
   EXPECT_EQ(desk->Edit8->Text(), "呐");
   // A title found once is added without the picker, by ISBN likewise.
-  desk->Edit9->SetText("020008735");
-  desk->SpeedButton4Click();
+  test_support::Enter(desk->Edit9, "020008735");
   EXPECT_EQ(desk->ListView1->Count(), 2);
 
   // The reminder asks about a book this reader returned before; No keeps the list.

@@ -23,8 +23,7 @@ class BookRenewTest : public DeskTest {
          {reader, BookId(book), due, allowed, done});
   }
   void Reader(const QString& number) {
-    desk->Edit1->SetText(number);
-    desk->SpeedButton1Click();
+    test_support::Enter(desk->Edit1, number);
   }
   Tfrmbookxulend* desk = nullptr;
 };

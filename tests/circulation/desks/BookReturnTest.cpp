@@ -99,12 +99,10 @@ TEST_P(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
 TEST_P(BookReturnTest, RefusalsAndCommitChecks) {
   // A lost reader is refused and shows nothing; an expired card may still return books.
   ExpectBox("该读者已经挂失！");
-  desk->Edit1->SetText("R3");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R3");
   EXPECT_TRUE(desk->Edit2->Text().isEmpty());
   ExpectBox("该读者还未借阅书籍！");
-  desk->Edit1->SetText("R5");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R5");
   EXPECT_EQ(desk->Edit2->Text(), "钱七");
 
   ExpectBox("该读者没有借阅图书！");
@@ -114,8 +112,7 @@ TEST_P(BookReturnTest, RefusalsAndCommitChecks) {
   test_support::Click(desk->BitBtn1);
 
   Lend("B1", today.addDays(-1), today.addDays(29));
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   Scan("B1");
   test_support::Click(desk->BitBtn5);
   EXPECT_EQ(Totals(), "￥0.00|￥0.00|￥0.00");

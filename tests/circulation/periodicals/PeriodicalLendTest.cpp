@@ -15,8 +15,7 @@ class PeriodicalLendTest : public PeriodicalDeskTest {
     desk->Show();
   }
   void Reader(const QString& number) {
-    desk->Edit1->SetText(number);
-    desk->SpeedButton1Click();
+    test_support::Enter(desk->Edit1, number);
   }
   Tfrmqikanlend* desk = nullptr;
 };
@@ -69,14 +68,11 @@ TEST_P(PeriodicalLendTest, ItemRoadsAndRefusals) {
 
 TEST_P(PeriodicalLendTest, CommitLendsTheListInOneGo) {
   Reader("R1");
-  desk->Edit7->SetText("Q2");
-  desk->SpeedButton2Click();
+  test_support::Enter(desk->Edit7, "Q2");
   EXPECT_EQ(desk->Edit7->Text(), "Q2");  // the number road keeps its text too
-  desk->Edit7->SetText("Q1");
-  desk->SpeedButton2Click();
+  test_support::Enter(desk->Edit7, "Q1");
   ExpectBox("借阅数量已经到达可借数量！");
-  desk->Edit9->SetText("1000-1234");
-  desk->SpeedButton4Click();
+  test_support::Enter(desk->Edit9, "1000-1234");
   EXPECT_TRUE(desk->Edit7->Text().isEmpty());
 
   ExpectBox("期刊借阅成功！");
@@ -98,10 +94,8 @@ TEST_P(PeriodicalLendTest, ACopyTakenMeanwhileLendsNothing) {
   Exec("update [期刊资料] set [馆内剩余]=0 where [期刊编号]='Q2'");
   Reader("R1");
   ExpectBox("此期刊馆内剩余不足！");
-  desk->Edit7->SetText("Q2");
-  desk->SpeedButton2Click();
-  desk->Edit7->SetText("Q1");
-  desk->SpeedButton2Click();
+  test_support::Enter(desk->Edit7, "Q2");
+  test_support::Enter(desk->Edit7, "Q1");
   desk->Edit7->SetText("Q4");
   Exec("update [期刊资料] set [馆内剩余]=1 where [期刊编号]='Q4'");
   desk->SpeedButton2Click();

@@ -17,8 +17,7 @@ TEST_P(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
   desk->Show();
   Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',?)", {BookId("B1")});
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   EXPECT_EQ(desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" + desk->Edit7->Text() + "|" +
                 desk->Edit12->Text() + "|" + desk->Edit10->Text(),
             "2|10|7|1|1");
@@ -34,8 +33,7 @@ TEST_P(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
             QStringList{"2024-05-20|2024-05-27|1"});
 
   Exec("delete from [期刊借阅清单]");
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   ExpectBox("该读者没有续借期刊信息！");
   test_support::Click(desk->BitBtn1);
 }
@@ -74,8 +72,7 @@ TEST_P(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRate
   EXPECT_EQ(desk->Edit1->Text(), "R2");
 
   Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   EXPECT_EQ(RowsOf(desk->ListView1),
             (QStringList{"Q1|读者|文摘|￥5.00|读者出版社|2024-04-30|2024-05-10|10|￥2.00|10|￥5.00|" +
                              QString::number(PeriodicalId("Q1")),
@@ -103,8 +100,7 @@ TEST_P(PeriodicalReturnTest, CardFirstCountModeAndRefusals) {
   ExpectBox("请先输入读者编号或期刊编号！");
   test_support::Click(desk->BitBtn1);
   ExpectBox("该读者还未借阅期刊！");
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   ExpectBox("该读者没有借阅期刊！");
   test_support::Click(desk->BitBtn1);
 
