@@ -88,14 +88,14 @@ TEST_P(BookLendTest, CommitLendsTheWholeListOnce) {
   const int b5 = BookId("B5");
   Exec("insert into [读者预定] ([书籍索引],[读者编号]) values (?,'R2'),(?,'R1')", {b5, b5});
   Reader("R2");
+  EXPECT_EQ(test_support::FocusName(), "Edit7");  // ready for the first book
   for (const char* number : {"B1", "B2", "B5"}) Scan(number);
   ASSERT_EQ(desk->ListView1->Count(), 3);
   ExpectBox("书籍借阅成功！");
-  int key = VK_F5;
-  desk->FormKeyDown(key, 0);
-  EXPECT_EQ(key, 0);
+  test_support::Key(Qt::Key_F5);
   EXPECT_EQ(desk->ListView1->Count(), 0);
   EXPECT_TRUE(desk->Edit1->Text().isEmpty());
+  EXPECT_EQ(test_support::FocusName(), "Edit1");  // ready for the next reader
   EXPECT_EQ(Rows("select [读者索引],[借阅日期],[应还日期],[操作员],[允许续借],[已经续借] from "
                  "[书籍借阅清单] order by [书籍索引]"),
             QStringList(3, "R2|2024-05-20|2027-02-14|张老师|1000|0"));
