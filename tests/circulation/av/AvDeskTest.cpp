@@ -30,7 +30,11 @@ class AvDeskTest : public DeskTest {
   int ItemId(const QString& number) {
     return Rows("select [ID] from [音像制品] where [编号]=?", {number}).value(0).toInt();
   }
-  void Key(TForm* desk, int key) { desk->FormKeyDown(key, 0); }
+  // A function key pressed wherever the desk's focus is.
+  void Key(TForm* desk, int key) {
+    test_support::Activate(desk);
+    test_support::Key(Qt::Key_F1 + (key - VK_F1));
+  }
 };
 
 class AvLendTest : public AvDeskTest {

@@ -235,12 +235,10 @@ TEST_P(BookLendTest, ReaderRoadsByNameAndIdNumber) {
   EXPECT_TRUE(desk->Edit11->Text().isEmpty());
   // F6 removes the selected row, nothing without a selection.
   Scan("B1");
-  int key = VK_F6;
-  desk->FormKeyDown(key, 0);
+  test_support::Key(Qt::Key_F6);
   EXPECT_EQ(desk->ListView1->Count(), 1);
   desk->ListView1->SetItemIndex(0);
-  key = VK_F6;
-  desk->FormKeyDown(key, 0);
+  test_support::Key(Qt::Key_F6);
   EXPECT_EQ(desk->ListView1->Count(), 0);
 }
 

@@ -57,8 +57,9 @@ TEST_P(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
   EXPECT_EQ(Totals(), "￥15.00|￥3.00|￥18.00");
 
   ExpectBox("书籍归还成功！");
-  int key = VK_F5;
-  desk->FormKeyDown(key, 0);
+  test_support::Activate(desk);
+  desk->ListView1->setFocus();  // where the ticks were just changed
+  test_support::Key(Qt::Key_F5);
   EXPECT_EQ(Rows("select [读者索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
                  "[罚款金额],[操作员] from [书籍归还清单]"),
             QStringList{"R1|2024-04-17|2024-05-20|30|15|3|3|张老师"});
