@@ -202,7 +202,7 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
     test_support::Click(static_cast<shell::TfrmSelBook&>(f).SpeedButton1);
     return f.ModalResult();
   });
-  desk->SpeedButton3Click();
+  test_support::Enter(desk->Edit8, "呐");
   ASSERT_EQ(desk->ListView1->Count(), 1);
   EXPECT_EQ(desk->ListView1->Items(0)->SubItems().value(5).toInt(), BookId("B6") + 1);
   EXPECT_EQ(desk->Edit8->Text(), "呐");
@@ -223,15 +223,13 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
 TEST_P(BookLendTest, ReaderRoadsByNameAndIdNumber) {
   desk->FormShow();
   EXPECT_TRUE(desk->ComboBox1->Items().contains("张三"));
-  desk->ComboBox1->SetText("张三");
-  desk->ComboBox1Click();
+  test_support::Enter(desk->ComboBox1, "张三");  // the name typed
   EXPECT_EQ(desk->Edit1->Text(), "R1");
-  desk->Edit11->SetText(" 220202 ");
-  desk->Button1Click();
+  test_support::Enter(desk->Edit11, " 220202 ");
   EXPECT_EQ(desk->AcceptedReader, "R2");
+  EXPECT_EQ(test_support::FocusName(), "Edit7");
   ExpectBox("号码错误！");
-  desk->Edit11->SetText("999");
-  desk->Button1Click();
+  test_support::Enter(desk->Edit11, "999");
   EXPECT_TRUE(desk->Edit11->Text().isEmpty());
   // F6 removes the selected row, nothing without a selection.
   Scan("B1");
