@@ -240,10 +240,10 @@ TEST_P(AvReturnTest, CommitRefusals) {
     test_support::Click(desk->SpeedButton6);
   }
   ExpectBox("该读者还未借阅音像资料物品！");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, desk->Edit1->Text());  // the same reader again
 
   Lend("V3", today.addDays(-3), today);
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, desk->Edit1->Text());  // the same reader again
   Scan("V3");
   test_support::Click(desk->SpeedButton7);
   ExpectBox("请选中要归还的！");

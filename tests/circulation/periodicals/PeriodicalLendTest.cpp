@@ -96,9 +96,8 @@ TEST_P(PeriodicalLendTest, ACopyTakenMeanwhileLendsNothing) {
   ExpectBox("此期刊馆内剩余不足！");
   test_support::Enter(desk->Edit7, "Q2");
   test_support::Enter(desk->Edit7, "Q1");
-  desk->Edit7->SetText("Q4");
   Exec("update [期刊资料] set [馆内剩余]=1 where [期刊编号]='Q4'");
-  desk->SpeedButton2Click();
+  test_support::Enter(desk->Edit7, "Q4");
   ASSERT_EQ(desk->ListView1->Count(), 2);
   // Another desk takes the last Q4 before the commit.
   Exec("update [期刊资料] set [馆内剩余]=0 where [期刊编号]='Q4'");

@@ -106,7 +106,7 @@ TEST_P(PeriodicalReturnTest, CardFirstCountModeAndRefusals) {
 
   Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
   Loan("Q2", "R1", kToday.addDays(-5), kToday.addDays(5));
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, desk->Edit1->Text());  // the same reader again
   EXPECT_EQ(desk->ListView1->Count(), 0);
   Scan("Q4");
   Scan("Q4");  // listed once
