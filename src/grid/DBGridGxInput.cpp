@@ -12,6 +12,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 
 namespace grid {
 
@@ -742,6 +743,11 @@ void TCustomDBGridGx::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && cell.x() >= indicatorOffset_ && InDataArea(cell) &&
       cell.y() - topDataOffset_ < std::max(1, dataLink_->RecordCount())) {
     ShowEditor();
+  }
+  // The click lands on the viewport, which the control's own event filter never sees.
+  if (event->button() == Qt::LeftButton && OnDblClick) {
+    event->accept();
+    platform::ui::Guard([&] { OnDblClick(this); });
   }
 }
 

@@ -148,8 +148,7 @@ TEST_P(BookListTest, ClassNodeFiltersByCodePrefix) {
   AddBook("A2", "乙", "TP2");
   frmbook->Show();
   TTreeNode* node = frmbook->TreeView1->AddChild(nullptr, "TP3*计算技术");
-  frmbook->TreeView1->SetSelected(node);
-  frmbook->TreeView1Click();
+  test_support::ClickItem(frmbook->TreeView1, node);
   EXPECT_EQ(Numbers(), QStringList{"A1"});
 }
 
@@ -252,13 +251,11 @@ TEST_P(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
   frmbook->ADOQuery1.Edit();
   frmAddBook->SetCaption("修改书籍资料");
   Type(frmAddBook->DBEdit6, "I247.5");
-  char16_t enter = u'\r';
-  frmAddBook->DBEdit6KeyPress(enter);
+  QTest::keyClick(frmAddBook->DBEdit6, Qt::Key_Return);
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/2");
   frmAddBook->DBEdit23->SelectAll();
   Type(frmAddBook->DBEdit23, "7");
-  enter = u'\r';
-  frmAddBook->DBEdit23KeyPress(enter);
+  QTest::keyClick(frmAddBook->DBEdit23, Qt::Key_Return);
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/7");
   frmbook->ADOQuery1.Cancel();
 }

@@ -19,21 +19,16 @@ class FindTyTest : public test_support::OnEngines<LibraryTest> {
     builder->Show();
     return builder;
   }
-  // Chooses an entry of a list as the user would.
-  static void Choose(TComboBox* box, const QString& text, int occurrence = 0) {
-    int index = -1;
-    for (int i = 0; i <= occurrence; ++i) index = box->Items().indexOf(text, index + 1);
-    ASSERT_GE(index, 0) << text.toStdString();
-    box->SetItemIndex(index);
-  }
+  // Column, comparison, value and link as the librarian enters them; after 添加 the focus is back
+  // on the column list for the next condition.
   void AddCondition(const QString& column, const QString& op, const QString& value,
                     const QString& link = "并且") {
-    Choose(builder->ComboBox1, column);
-    builder->ComboBox1Click();
-    if (!op.isEmpty()) Choose(builder->ComboBox2, op);
-    if (builder->xeEdit1->Visible()) builder->xeEdit1->SetText(value);
-    if (builder->xeCalcEdit1->Visible()) builder->xeCalcEdit1->SetText(value);
-    Choose(builder->ComboBox4, link);
+    test_support::Pick(builder->ComboBox1, column);
+    EXPECT_EQ(test_support::FocusName(), "ComboBox2");
+    if (!op.isEmpty()) test_support::Pick(builder->ComboBox2, op);
+    if (builder->xeEdit1->Visible()) test_support::Fill(builder->xeEdit1, value);
+    if (builder->xeCalcEdit1->Visible()) test_support::Fill(builder->xeCalcEdit1, value);
+    test_support::Pick(builder->ComboBox4, link);
     test_support::Click(builder->SpeedButton1);
   }
   TfrmFindTy* builder = nullptr;
@@ -44,17 +39,17 @@ TEST_P(FindTyTest, BuildsTheBookFindCondition) {
   Open("书籍资料");
   AddCondition("书籍名称", "模糊匹配", "数据");
   AddCondition("书籍价格", ">=", "20", "或者");
+  // A double click removes a row and rebuilds the text.
+  AddCondition("书籍编号", "=", "B9");
+  ASSERT_EQ(builder->ListView1->Count(), 3);
+  test_support::DoubleClickItem(builder->ListView1, builder->ListView1->Items(2));
+  EXPECT_EQ(builder->ListView1->Count(), 2);
   EXPECT_EQ(builder->Memo1->Text(), "书籍名称 like '%数据%' and 书籍价格>=20");
   test_support::Click(builder->SpeedButton5);
   ASSERT_TRUE(builder->Confirmed);
   EXPECT_EQ(builder->WhereText, "书籍名称 like '%数据%' and 书籍价格>=20");
   EXPECT_EQ(Values("select [书籍编号] from [书籍资料] where " + builder->WhereText),
             QStringList{"B2"});
-
-  // A double click removes a row and rebuilds the text.
-  builder->ListView1->SetItemIndex(0);
-  builder->ListView1DblClick();
-  EXPECT_EQ(builder->Memo1->Text(), "书籍价格>=20");
 }
 
 TEST_P(FindTyTest, ColumnListsAndTypeGroups) {
@@ -70,15 +65,16 @@ TEST_P(FindTyTest, ColumnListsAndTypeGroups) {
   EXPECT_TRUE(columns.contains("书籍资料.拼音"));
   EXPECT_TRUE(columns.contains("读者资料.拼音"));
 
-  Choose(builder->ComboBox1, "借阅日期");
-  builder->ComboBox1Click();
+  test_support::Pick(builder->ComboBox1, "借阅日期");
   EXPECT_TRUE(builder->DateTimePicker1->Visible());
   EXPECT_FALSE(builder->xeEdit1->Visible());
   EXPECT_EQ(builder->ComboBox2->ItemIndex(), -1);
   boxes.Expect(RequestKind::Message, "请选择比较符！", Answer::Button(idOK));
   test_support::Click(builder->SpeedButton1);
 
-  Choose(builder->ComboBox2, ">");
+  EXPECT_EQ(test_support::FocusName(), "ComboBox2");
+  test_support::Pick(builder->ComboBox2, ">");
+  EXPECT_EQ(test_support::FocusName(), "DateTimePicker1");
   builder->DateTimePicker1->SetDate(QDate(2008, 5, 1));
   test_support::Click(builder->SpeedButton1);
   EXPECT_EQ(builder->Memo1->Text(), "借阅日期>'2008-05-01'");
@@ -93,8 +89,7 @@ TEST_P(FindTyTest, ColumnsTwoTablesShareAreQualifiedInTheJoin) {
        "select [ID],'R1','2024-05-01','2024-06-01' from [书籍资料]");
   Open("书籍资料,读者资料,书籍借阅清单");
   AddCondition("书籍资料.拼音", "模糊匹配", "SJ");
-  Choose(builder->ComboBox3, "读者资料.拼音");
-  builder->ComboBox3Click();
+  test_support::Pick(builder->ComboBox3, "读者资料.拼音");
   test_support::Click(builder->SpeedButton3);
   test_support::Click(builder->SpeedButton5);
   ASSERT_TRUE(builder->Confirmed);
@@ -120,13 +115,13 @@ TEST_P(FindTyTest, RefusesWhatWouldBreakOrWidenTheStatement) {
   EXPECT_EQ(builder->ListView1->Count(), 1);
 
   // Hand edits must stay a condition over the offered columns.
-  builder->Memo1->SetText("书籍名称='x' or 1=1; delete from [书籍资料]");
+  test_support::Fill(builder->Memo1, "书籍名称='x' or 1=1; delete from [书籍资料]");
   boxes.Expect(RequestKind::Message, "查询条件有误", Answer::Button(idOK));
   test_support::Click(builder->SpeedButton5);
   EXPECT_FALSE(builder->Confirmed);
   EXPECT_TRUE(builder->isVisible());
 
-  builder->Memo1->SetText("  ");
+  test_support::Fill(builder->Memo1, "  ");
   builder->ListBox1->AddItem("书籍名称");
   boxes.Expect(RequestKind::Message, "查询条件不能为空！", Answer::Button(idOK));
   test_support::Click(builder->SpeedButton5);
@@ -138,13 +133,11 @@ TEST_P(FindTyTest, SortListGivesWhereOrderText) {
   Open("书籍资料");
   boxes.Expect(RequestKind::Message, "请选择要排序的字段！", Answer::Button(idOK));
   test_support::Click(builder->SpeedButton3);
-  Choose(builder->ComboBox3, "书籍价格");
-  builder->ComboBox3Click();
-  Choose(builder->ComboBox5, "降序");
+  test_support::Pick(builder->ComboBox3, "书籍价格");
+  test_support::Pick(builder->ComboBox5, "降序");
   test_support::Click(builder->SpeedButton3);
-  Choose(builder->ComboBox3, "书籍编号");
-  builder->ComboBox3Click();
-  Choose(builder->ComboBox5, "升序");
+  test_support::Pick(builder->ComboBox3, "书籍编号");
+  test_support::Pick(builder->ComboBox5, "升序");
   test_support::Click(builder->SpeedButton3);
   AddCondition("书籍价格", ">", "5");
   test_support::Click(builder->SpeedButton5);
@@ -212,8 +205,7 @@ TEST_P(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
   boxes.Expect(RequestKind::Message, "请选择查询字段！", Answer::Button(idOK));
   test_support::Click(builder->SpeedButton2);
 
-  Choose(builder->ComboBox1, "书籍名称");
-  builder->ComboBox1Click();
+  test_support::Pick(builder->ComboBox1, "书籍名称");
   boxes.ExpectModal("TfrmFindTySel", [](TForm& f) {
     auto& picker = static_cast<queries::TfrmFindTySel&>(f);
     platform::db::DataSet* values = picker.DataSource1.GetDataSet();
@@ -228,10 +220,11 @@ TEST_P(FindTyTest, ValuePickerOffersTheOwningTablesValues) {
   EXPECT_EQ(builder->xeEdit1->Text(), "乙");
 
   boxes.ExpectModal("TfrmFindTySel", [](TForm& f) {
-    static_cast<queries::TfrmFindTySel&>(f).SpeedButton2Click();
-    return mrCancel;
+    auto& picker = static_cast<queries::TfrmFindTySel&>(f);
+    test_support::Click(picker.SpeedButton2);
+    return picker.ModalResult();
   });
-  builder->xeEdit1->SetText("留着");
+  test_support::Fill(builder->xeEdit1, "留着");
   test_support::Click(builder->SpeedButton2);
   EXPECT_EQ(builder->xeEdit1->Text(), "留着");
   EXPECT_TRUE(boxes.Done());

@@ -165,9 +165,9 @@ TEST_F(ShellTest, BookPickerLeavesTheChoiceAsTheCallersCurrentRow) {
   books.Open();
   picker->DataSource1.SetDataSet(&books);
 
-  boxes.ExpectModal("TfrmSelBook", [&](TForm&) {
-    books.Next();
-    picker->DBGridGx1->OnDblClick(picker->DBGridGx1);
+  boxes.ExpectModal("TfrmSelBook", [&](TForm& f) {
+    f.show();
+    test_support::DoubleClickRow(picker->DBGridGx1, 1);
     return picker->ModalResult();
   });
   picker->ShowModal();

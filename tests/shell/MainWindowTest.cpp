@@ -61,11 +61,11 @@ TEST_F(ShellTest, KeysAndButtonsFollowTheItemsAndTheirGuards) {
   Start();
   Exec("update [管理员] set [书籍借还]=false");
   Login("admin", "admin");
-  int key = VK_F1;
-  frmmain->FormKeyDown(key, 0);  // 书籍借阅: right off
+  test_support::Activate(frmmain);
+  if (!QApplication::focusWidget()) frmmain->setFocus();
+  test_support::Key(Qt::Key_F1);  // 书籍借阅: right off
   test_support::Click(frmmain->SpeedButtons.value(28));
-  key = VK_F7;
-  frmmain->FormKeyDown(key, 0);  // 新增书籍
+  test_support::Key(Qt::Key_F7);  // 新增书籍
   test_support::Click(frmmain->SpeedButtons.value(13));  // 书籍管理
   EXPECT_EQ(ran, (QStringList{"N31", "N3"}));
   // What a right forbids shows disabled on the buttons too, not only in the menu.

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 #include <type_traits>
 
@@ -100,6 +103,9 @@ void Fill(C* c, const QString& text) {
   Activate(w);
   ASSERT_TRUE(w->isVisible()) << "typed into a control that is not shown: " << Describe(w).toStdString();
   w->setFocus();
+  // A control built of parts takes the keys in the part that holds its focus.
+  QWidget* f = QApplication::focusWidget();
+  if (f && f != w && w->isAncestorOf(f)) w = f;
   QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(w, Qt::Key_Delete);
   TypeInto(w, text);
@@ -109,6 +115,65 @@ template <class C>
 void Enter(C* c, const QString& text) {
   Fill(c, text);
   Key(Qt::Key_Return);
+}
+
+// Chooses an entry of a drop-down list as the keyboard does: the list opened, the cursor moved
+// to the entry, Enter. `occurrence` picks among entries with the same text.
+inline void Pick(QComboBox* box, const QString& text, int occurrence = 0) {
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(box->isVisible()) << "chose in a list that is not shown: " << Describe(box).toStdString();
+  Activate(box);
+  ASSERT_TRUE(box->isEnabled()) << "chose in a disabled list: " << Describe(box).toStdString();
+  int index = -1;
+  for (int j = 0; j < box->count() && occurrence >= 0; ++j)
+    if (box->itemText(j) == text && occurrence-- == 0) index = j;
+  ASSERT_GE(index, 0) << "no entry " << text.toStdString() << " in " << Describe(box).toStdString();
+  box->setFocus();
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  ASSERT_TRUE(list->isVisible()) << "the list did not open";
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+}
+
+// A click on a row of a tree or list view, its branch opened first as the user would.
+inline void ClickItem(QTreeWidget* view, QTreeWidgetItem* item, bool twice = false) {
+  ASSERT_TRUE(view && item);
+  ASSERT_TRUE(view->isVisible()) << "clicked in a view that is not shown: " << Describe(view).toStdString();
+  Activate(view);
+  for (QTreeWidgetItem* up = item->parent(); up; up = up->parent()) up->setExpanded(true);
+  view->scrollToItem(item);
+  const QPoint at = view->visualItemRect(item).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  if (!twice) return;
+  // The second press of a double click arrives as the double click itself.
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+inline void DoubleClickItem(QTreeWidget* view, QTreeWidgetItem* item) { ClickItem(view, item, true); }
+// The first row whose first column reads `text`, at any depth.
+inline QTreeWidgetItem* ItemNamed(QTreeWidget* view, const QString& text) {
+  const QList<QTreeWidgetItem*> found = view->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.first();
+}
+inline void ClickItem(QTreeWidget* view, const QString& text) {
+  QTreeWidgetItem* item = ItemNamed(view, text);
+  ASSERT_TRUE(item) << "no row " << text.toStdString() << " in " << Describe(view).toStdString();
+  ClickItem(view, item);
+}
+
+// A double click on a grid's cell (its first data column and the data row `row`, counted from
+// the first row below the titles).
+template <class Grid>
+void DoubleClickRow(Grid* grid, int row) {
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(grid->isVisible()) << "clicked in a grid that is not shown: " << Describe(grid).toStdString();
+  Activate(grid);
+  const QPoint at = grid->CellRect(grid->FixedCols(), grid->FixedRows() + row).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // Chooses a command by its caption path ("基本操作/读者挂失"), as a mouse does: the item and every

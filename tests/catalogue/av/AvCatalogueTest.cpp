@@ -89,9 +89,7 @@ TEST_P(AvCatalogueTest, ListFiltersAndModes) {
   EXPECT_TRUE(QFile::exists(platform::ProgramPath("excel/treeyx.txt")));
 
   Exec("insert into [音像制品类型] ([父号],[分类号],[分类名称]) values (0,'01','唱片')");
-  frmYinXiang->TreeView1->AddChild(nullptr, "01*唱片");
-  frmYinXiang->TreeView1->SetSelected(frmYinXiang->TreeView1->TopItem(frmYinXiang->TreeView1->TopCount() - 1));
-  frmYinXiang->TreeView1Click();
+  test_support::ClickItem(frmYinXiang->TreeView1, frmYinXiang->TreeView1->AddChild(nullptr, "01*唱片"));
   EXPECT_EQ(Listed(), (QStringList{"A1", "A2"}));
 
   test_support::Click(frmYinXiang->SpeedButton1);  // an empty box matches the empty number
@@ -196,8 +194,9 @@ TEST_P(AvCatalogueTest, TypePickerFillsCodeAndName) {
     boxes.ExpectModal("TfrmYinXiangType", [](TForm& t) {
       auto& tree = static_cast<TfrmYinXiangType&>(t);
       EXPECT_FALSE(tree.Confirmed);
-      tree.TreeView1->SetSelected(tree.TreeView1->TopItem(1));
-      tree.TreeView1->OnDblClick(nullptr);
+      tree.show();
+      test_support::DoubleClickItem(tree.TreeView1, tree.TreeView1->TopItem(1));
+      EXPECT_TRUE(tree.Confirmed);
       return mrOk;
     });
     test_support::Click(d.SpeedButton1);

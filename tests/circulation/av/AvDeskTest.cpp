@@ -7,6 +7,7 @@
 #include "platform/ui/Keys.h"
 #include "shell/Main.h"
 #include "support/Pictures.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::av::TfrmYinXiangLend;
@@ -29,7 +30,11 @@ class AvDeskTest : public DeskTest {
   int ItemId(const QString& number) {
     return Rows("select [ID] from [音像制品] where [编号]=?", {number}).value(0).toInt();
   }
-  void Key(TForm* desk, int key) { desk->FormKeyDown(key, 0); }
+  // A function key pressed wherever the desk's focus is.
+  void Key(TForm* desk, int key) {
+    test_support::Activate(desk);
+    test_support::Key(Qt::Key_F1 + (key - VK_F1));
+  }
 };
 
 class AvLendTest : public AvDeskTest {
@@ -41,12 +46,10 @@ class AvLendTest : public AvDeskTest {
     desk->Show();
   }
   void Reader(const QString& number) {
-    desk->Edit1->SetText(number);
-    desk->SpeedButton1Click();
+    test_support::Enter(desk->Edit1, number);
   }
   void Scan(const QString& number) {
-    desk->Edit7->SetText(number);
-    desk->SpeedButton2Click();
+    test_support::Enter(desk->Edit7, number);
   }
   QStringList Pending() {
     QStringList out;
@@ -113,9 +116,9 @@ TEST_P(AvLendTest, RefusalsOfReaderAndItems) {
   EXPECT_EQ(desk->ListView1->Count(), 1);
 
   ExpectBox("请输入音像资料物品信息！");
-  desk->BitBtn3Click();
+  test_support::Click(desk->BitBtn3);
   desk->Edit1->SetText("R6");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
 }
 
 TEST_P(AvLendTest, CountModeLooksOnlyAtCopiesLeftAndTakesThemAtCommit) {
@@ -133,7 +136,7 @@ TEST_P(AvLendTest, CountModeLooksOnlyAtCopiesLeftAndTakesThemAtCommit) {
   // Another desk takes the last copy of V4 meanwhile: nothing is lent.
   Exec("update [音像制品] set [剩余数量]=0 where [编号]='V4'");
   ExpectBox("V4：剩余数量不足！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [音像借阅清单]").isEmpty());
   EXPECT_EQ(Rows("select [剩余数量] from [音像制品] where [编号]='V1'"), QStringList{"2"});
   EXPECT_EQ(desk->ListView1->Count(), 3);
@@ -141,7 +144,7 @@ TEST_P(AvLendTest, CountModeLooksOnlyAtCopiesLeftAndTakesThemAtCommit) {
   desk->ListView1->SetItemIndex(0);
   Key(desk, VK_F6);
   ExpectBox("借阅成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [剩余数量],[在馆状态],[借出次数] from [音像制品] where [编号]='V1'"),
             QStringList{"0|在馆|2"});
   EXPECT_EQ(Rows("select count(*) from [音像借阅清单] where [读者索引]='R2'"), QStringList{"2"});
@@ -152,7 +155,7 @@ TEST_P(AvLendTest, ACommitGoesOnlyToTheReaderWhoseLookUpPassed) {
   Scan("V1");
   desk->Edit1->SetText("R2");
   ExpectBox("读者编号已经改变，请重新查询读者！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [音像借阅清单]").isEmpty());
 }
 
@@ -171,7 +174,7 @@ class AvReturnTest : public AvDeskTest {
   }
   void Scan(const QString& number) {
     desk->Edit7->SetText(number);
-    desk->SpeedButton3Click();
+    test_support::Click(desk->SpeedButton3);
   }
   QStringList Listed() {
     QStringList out;
@@ -219,7 +222,7 @@ TEST_P(AvReturnTest, CardFirstCountModeReturnsExactlyTheTickedLoans) {
   EXPECT_EQ(desk->ListView1->Count(), 2);
   desk->ListView1->Items(1)->SetChecked(false);
   ExpectBox("归还成功！");
-  desk->SpeedButton6Click();
+  test_support::Click(desk->SpeedButton6);
   EXPECT_EQ(Rows("select [借阅日期] from [音像借阅清单] where [音像索引]=? order by [序号]",
                  {ItemId("V1")}),
             QStringList{"2024-05-19"});
@@ -234,22 +237,22 @@ TEST_P(AvReturnTest, CommitRefusals) {
   for (const auto& c : cases) {
     desk->Edit1->SetText(QString::fromUtf8(c.reader));
     ExpectBox(QString::fromUtf8(c.message));
-    desk->SpeedButton6Click();
+    test_support::Click(desk->SpeedButton6);
   }
   ExpectBox("该读者还未借阅音像资料物品！");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, desk->Edit1->Text());  // the same reader again
 
   Lend("V3", today.addDays(-3), today);
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, desk->Edit1->Text());  // the same reader again
   Scan("V3");
-  desk->SpeedButton7Click();
+  test_support::Click(desk->SpeedButton7);
   ExpectBox("请选中要归还的！");
-  desk->SpeedButton6Click();
-  desk->SpeedButton4Click();
+  test_support::Click(desk->SpeedButton6);
+  test_support::Click(desk->SpeedButton4);
   // Returned at another desk meanwhile: nothing is written twice.
   Exec("delete from [音像借阅清单]");
   ExpectBox("V3：还没有借出！");
-  desk->SpeedButton6Click();
+  test_support::Click(desk->SpeedButton6);
   EXPECT_TRUE(Rows("select * from [音像归还清单]").isEmpty());
   EXPECT_EQ(Rows("select [在馆状态] from [音像制品] where [编号]='V3'"), QStringList{"借出"});
 }

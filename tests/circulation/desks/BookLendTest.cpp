@@ -21,12 +21,10 @@ class BookLendTest : public DeskTest {
     desk->Show();
   }
   void Reader(const QString& number) {
-    desk->Edit1->SetText(number);
-    desk->SpeedButton1Click();
+    test_support::Enter(desk->Edit1, number);
   }
   void Scan(const QString& number) {
-    desk->Edit7->SetText(number);
-    desk->SpeedButton2Click();
+    test_support::Enter(desk->Edit7, number);
   }
   QStringList Pending() {
     QStringList out;
@@ -55,7 +53,7 @@ TEST_P(BookLendTest, ReaderChecksAndLimits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
-    desk->BitBtn3Click();
+    test_support::Click(desk->BitBtn3);
     if (*c.message) ExpectBox(QString::fromUtf8(c.message));
     Reader(QString::fromUtf8(c.number));
     if (*c.message) {
@@ -90,14 +88,14 @@ TEST_P(BookLendTest, CommitLendsTheWholeListOnce) {
   const int b5 = BookId("B5");
   Exec("insert into [读者预定] ([书籍索引],[读者编号]) values (?,'R2'),(?,'R1')", {b5, b5});
   Reader("R2");
+  EXPECT_EQ(test_support::FocusName(), "Edit7");  // ready for the first book
   for (const char* number : {"B1", "B2", "B5"}) Scan(number);
   ASSERT_EQ(desk->ListView1->Count(), 3);
   ExpectBox("书籍借阅成功！");
-  int key = VK_F5;
-  desk->FormKeyDown(key, 0);
-  EXPECT_EQ(key, 0);
+  test_support::Key(Qt::Key_F5);
   EXPECT_EQ(desk->ListView1->Count(), 0);
   EXPECT_TRUE(desk->Edit1->Text().isEmpty());
+  EXPECT_EQ(test_support::FocusName(), "Edit1");  // ready for the next reader
   EXPECT_EQ(Rows("select [读者索引],[借阅日期],[应还日期],[操作员],[允许续借],[已经续借] from "
                  "[书籍借阅清单] order by [书籍索引]"),
             QStringList(3, "R2|2024-05-20|2027-02-14|张老师|1000|0"));
@@ -137,7 +135,7 @@ TEST_P(BookLendTest, CountModeLooksOnlyAtCopiesLeft) {
   ExpectBox("此书馆内剩余不足！");
   Scan("B4");
   ExpectBox("书籍借阅成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [馆内剩余],[在馆状态] from [书籍资料] where [书籍编号]='B1'"),
             QStringList{"0|不可借"});
 }
@@ -149,7 +147,7 @@ TEST_P(BookLendTest, ACopyLentElsewhereMeanwhileLendsNothing) {
   // Another desk lends B2 between the scan and the commit.
   Exec("update [书籍资料] set [在馆状态]='借出' where [书籍编号]='B2'");
   ExpectBox("B2：此书不在馆内或者不允许借出！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
   EXPECT_EQ(Rows("select [在馆状态],[借出次数] from [书籍资料] where [书籍编号]='B1'"),
             QStringList{"在馆|0"});
@@ -162,7 +160,7 @@ TEST_P(BookLendTest, ACopyLentElsewhereMeanwhileLendsNothing) {
   desk->ListView1->DeleteItem(1);
   Exec("update [书籍资料] set [馆内剩余]=0 where [书籍编号]='B1'");
   ExpectBox("B1：此书馆内剩余不足！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
 }
 
@@ -172,12 +170,12 @@ TEST_P(BookLendTest, TheListGoesOnlyToTheReaderLookedUp) {
   // A number typed over the reader, then refused, lends nothing to anyone.
   desk->Edit1->SetText("R5");
   ExpectBox("读者编号已经改变，请重新查询读者！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   ExpectBox("该读者已经过期！");
   Reader("R5");
   desk->Edit1->SetText("R1");
   ExpectBox("读者编号已经改变，请重新查询读者！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [书籍借阅清单]").isEmpty());
   // A book scanned after typing a number looks that reader up first.
   desk->Edit1->SetText("R2");
@@ -196,8 +194,7 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
     test_support::Click(static_cast<shell::TfrmSelBook&>(f).SpeedButton2);
     return f.ModalResult();
   });
-  desk->Edit8->SetText("呐");
-  desk->SpeedButton3Click();
+  test_support::Enter(desk->Edit8, "呐");
   EXPECT_EQ(desk->ListView1->Count(), 0);
   // The second copy chosen.
   boxes.ExpectModal("TfrmSelBook", [](TForm& f) {
@@ -205,13 +202,12 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
     test_support::Click(static_cast<shell::TfrmSelBook&>(f).SpeedButton1);
     return f.ModalResult();
   });
-  desk->SpeedButton3Click();
+  test_support::Enter(desk->Edit8, "呐");
   ASSERT_EQ(desk->ListView1->Count(), 1);
   EXPECT_EQ(desk->ListView1->Items(0)->SubItems().value(5).toInt(), BookId("B6") + 1);
   EXPECT_EQ(desk->Edit8->Text(), "呐");
   // A title found once is added without the picker, by ISBN likewise.
-  desk->Edit9->SetText("020008735");
-  desk->SpeedButton4Click();
+  test_support::Enter(desk->Edit9, "020008735");
   EXPECT_EQ(desk->ListView1->Count(), 2);
 
   // The reminder asks about a book this reader returned before; No keeps the list.
@@ -227,24 +223,20 @@ TEST_P(BookLendTest, TitleLookUpPickerAndReLendReminder) {
 TEST_P(BookLendTest, ReaderRoadsByNameAndIdNumber) {
   desk->FormShow();
   EXPECT_TRUE(desk->ComboBox1->Items().contains("张三"));
-  desk->ComboBox1->SetText("张三");
-  desk->ComboBox1Click();
+  test_support::Enter(desk->ComboBox1, "张三");  // the name typed
   EXPECT_EQ(desk->Edit1->Text(), "R1");
-  desk->Edit11->SetText(" 220202 ");
-  desk->Button1Click();
+  test_support::Enter(desk->Edit11, " 220202 ");
   EXPECT_EQ(desk->AcceptedReader, "R2");
+  EXPECT_EQ(test_support::FocusName(), "Edit7");
   ExpectBox("号码错误！");
-  desk->Edit11->SetText("999");
-  desk->Button1Click();
+  test_support::Enter(desk->Edit11, "999");
   EXPECT_TRUE(desk->Edit11->Text().isEmpty());
   // F6 removes the selected row, nothing without a selection.
   Scan("B1");
-  int key = VK_F6;
-  desk->FormKeyDown(key, 0);
+  test_support::Key(Qt::Key_F6);
   EXPECT_EQ(desk->ListView1->Count(), 1);
   desk->ListView1->SetItemIndex(0);
-  key = VK_F6;
-  desk->FormKeyDown(key, 0);
+  test_support::Key(Qt::Key_F6);
   EXPECT_EQ(desk->ListView1->Count(), 0);
 }
 

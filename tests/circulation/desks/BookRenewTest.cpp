@@ -3,6 +3,7 @@
 
 #include "DeskFixture.h"
 #include "circulation/desks/bookxulendDlg.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::desks::Tfrmbookxulend;
@@ -22,8 +23,7 @@ class BookRenewTest : public DeskTest {
          {reader, BookId(book), due, allowed, done});
   }
   void Reader(const QString& number) {
-    desk->Edit1->SetText(number);
-    desk->SpeedButton1Click();
+    test_support::Enter(desk->Edit1, number);
   }
   Tfrmbookxulend* desk = nullptr;
 };
@@ -46,12 +46,12 @@ TEST_P(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
   // Only the loan at its limit ticked: nothing to renew.
   desk->ListView1->Items(1)->SetChecked(true);
   ExpectBox("请选中要续借的书籍！达到续借次数的书籍将不能续借！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_FALSE(desk->ListView1->Items(1)->Checked());
 
-  desk->BitBtn2Click();
+  test_support::Click(desk->BitBtn2);
   ExpectBox("书籍续借成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [读者索引],[借阅日期],[应还日期],[已经续借] from [书籍借阅清单] "
                  "order by [序号]"),
             (QStringList{"R1|2024-05-20|2024-06-04|1", "R1|2024-04-25|2024-05-25|2",
@@ -68,19 +68,19 @@ TEST_P(BookRenewTest, TypeLimitsAndRefusals) {
   EXPECT_EQ(desk->Edit7->Text() + desk->Edit12->Text(), "10001000");
   EXPECT_EQ(desk->ListView1->Count(), 0);
   ExpectBox("该读者没有续借图书信息！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   ExpectBox("该读者已经过期！");
   Reader("R5");
   desk->Edit1->Clear();
   ExpectBox("请先输入读者编号！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
 
   // An unlimited type renews for 1000 days.
   Lend("B2", "R2", 1, 0, "2024-06-01");
   Reader("R2");
-  desk->BitBtn2Click();
+  test_support::Click(desk->BitBtn2);
   ExpectBox("书籍续借成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [应还日期] from [书籍借阅清单] where [读者索引]='R2'"),
             QStringList{"2027-02-14"});
 }
@@ -89,11 +89,11 @@ TEST_P(BookRenewTest, ALoanChangedElsewhereMeanwhileRenewsNothing) {
   Lend("B1", "R1", 1, 0);
   Lend("B2", "R1", 1, 0);
   Reader("R1");
-  desk->BitBtn2Click();
+  test_support::Click(desk->BitBtn2);
   // Another desk renews B2 up to its limit after the list was made.
   Exec("update [书籍借阅清单] set [已经续借]=1 where [书籍索引]=?", {BookId("B2")});
   ExpectBox("B2：借阅信息已经改变，请重新查询读者！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [借阅日期],[已经续借] from [书籍借阅清单] order by [序号]"),
             (QStringList{"2024-04-25|0", "2024-04-25|1"}));
 }
@@ -108,7 +108,7 @@ TEST_P(BookRenewTest, EarlyRenewalKeepsTheLaterDateAndOverdueLoansAreRefused) {
   QTest::keyClick(desk->Edit1, Qt::Key_Return);
   ASSERT_EQ(desk->ListView1->Count(), 2);
 
-  desk->BitBtn2Click();  // 全选
+  test_support::Click(desk->BitBtn2);  // 全选
   ExpectBox("此书已超期，请先归还并缴纳罚款！");
   QTest::keyClick(desk, Qt::Key_F5);
   EXPECT_EQ(desk->ListView1->ItemIndex(), 1);

@@ -3,6 +3,7 @@
 #include "circulation/desks/bookreturnDlg.h"
 #include "circulation/readers/ReaderCz.h"
 #include "platform/ui/Keys.h"
+#include "support/Drive.h"
 
 #include <QTest>
 
@@ -25,7 +26,7 @@ class BookReturnTest : public DeskTest {
   }
   void Scan(const QString& number) {
     desk->Edit7->SetText(number);
-    desk->SpeedButton3Click();
+    test_support::Click(desk->SpeedButton3);
   }
   QString Totals() {
     return desk->Label9->Caption() + "|" + desk->Label6->Caption() + "|" + desk->Label15->Caption();
@@ -56,8 +57,9 @@ TEST_P(BookReturnTest, BookNumberFindsTheBorrowerAndTicksEveryLoan) {
   EXPECT_EQ(Totals(), "￥15.00|￥3.00|￥18.00");
 
   ExpectBox("书籍归还成功！");
-  int key = VK_F5;
-  desk->FormKeyDown(key, 0);
+  test_support::Activate(desk);
+  desk->ListView1->setFocus();  // where the ticks were just changed
+  test_support::Key(Qt::Key_F5);
   EXPECT_EQ(Rows("select [读者索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
                  "[罚款金额],[操作员] from [书籍归还清单]"),
             QStringList{"R1|2024-04-17|2024-05-20|30|15|3|3|张老师"});
@@ -89,7 +91,7 @@ TEST_P(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
   EXPECT_EQ(Totals(), "￥3.00|￥0.00|￥3.00");
   desk->ListView1->Items(0)->SetChecked(false);
   ExpectBox("书籍归还成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [借阅日期] from [书籍借阅清单] where [书籍索引]=? ", {BookId("B3")}),
             QStringList{"2024-05-15"});
   EXPECT_EQ(Rows("select [馆内剩余] from [书籍资料] where [书籍编号]='B3'"), QStringList{"2"});
@@ -98,34 +100,31 @@ TEST_P(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
 TEST_P(BookReturnTest, RefusalsAndCommitChecks) {
   // A lost reader is refused and shows nothing; an expired card may still return books.
   ExpectBox("该读者已经挂失！");
-  desk->Edit1->SetText("R3");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R3");
   EXPECT_TRUE(desk->Edit2->Text().isEmpty());
   ExpectBox("该读者还未借阅书籍！");
-  desk->Edit1->SetText("R5");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R5");
   EXPECT_EQ(desk->Edit2->Text(), "钱七");
 
   ExpectBox("该读者没有借阅图书！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   desk->Edit1->Clear();
   ExpectBox("请先输入读者编号或书籍编号！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
 
   Lend("B1", today.addDays(-1), today.addDays(29));
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   Scan("B1");
-  desk->BitBtn5Click();
+  test_support::Click(desk->BitBtn5);
   EXPECT_EQ(Totals(), "￥0.00|￥0.00|￥0.00");
   ExpectBox("请选中要归还的书籍！");
-  desk->BitBtn1Click();
-  desk->BitBtn2Click();
+  test_support::Click(desk->BitBtn1);
+  test_support::Click(desk->BitBtn2);
   EXPECT_EQ(Totals(), "￥0.50|￥0.00|￥0.50");
   // The listed loans go back only for the reader they were listed for.
   desk->Edit1->SetText("R2");
   ExpectBox("读者编号已经改变，请重新查询读者！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
 }
 
@@ -138,7 +137,7 @@ TEST_P(BookReturnTest, ALoanReturnedElsewhereMeanwhileReturnsNothing) {
   ASSERT_EQ(desk->ListView1->Count(), 2);
   Exec("delete from [书籍借阅清单] where [书籍索引]=?", {BookId("B2")});
   ExpectBox("B2：此书还没有借出！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [书籍归还清单]").isEmpty());
   EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
   EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"借出"});
@@ -147,12 +146,12 @@ TEST_P(BookReturnTest, ALoanReturnedElsewhereMeanwhileReturnsNothing) {
 
 TEST_P(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
   shell::frmlogin->ReturnMode = 1;
-  desk->SpeedButton2Click();  // empty list: nothing
+  test_support::Click(desk->SpeedButton2);  // empty list: nothing
   Lend("B1", today.addDays(-33), today.addDays(-3));
   Scan("B1");
-  desk->BitBtn5Click();
-  desk->SpeedButton2Click();  // zero total: nothing
-  desk->BitBtn2Click();
+  test_support::Click(desk->BitBtn5);
+  test_support::Click(desk->SpeedButton2);  // zero total: nothing
+  test_support::Click(desk->BitBtn2);
   boxes.ExpectModal("TfrmReaderCz", [](TForm& f) {
     auto& cz = static_cast<circulation::readers::TfrmReaderCz&>(f);
     EXPECT_EQ(cz.Edit1->Text(), "R1");
@@ -162,7 +161,7 @@ TEST_P(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
     EXPECT_EQ(cz.memo1->Text(), "书籍租金罚款");
     return mrCancel;
   });
-  desk->SpeedButton2Click();
+  test_support::Click(desk->SpeedButton2);
   EXPECT_EQ(desk->ListView1->Count(), 1);
 }
 

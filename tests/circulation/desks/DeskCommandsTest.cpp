@@ -37,8 +37,7 @@ TEST_P(DeskTest, MenuItemsOpenEachDeskOnceModelessAndCleared) {
                                                          "yyyy-mm-dd hh:mm:ss", platform::clock::Now()));
   // Hidden and opened again: the same window, cleared by its show.
   desks::TfrmbookLend* lend = desks::frmbookLend;
-  lend->Edit1->SetText("R1");
-  lend->SpeedButton1Click();
+  test_support::Enter(lend->Edit1, "R1");
   test_support::Click(lend->BitBtn4);
   EXPECT_FALSE(lend->isVisible());
   shell::FindCommand("N23")(*shell::frmmain);

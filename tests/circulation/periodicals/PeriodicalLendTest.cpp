@@ -1,6 +1,7 @@
 // The periodical lend desk.
 #include "PeriodicalFixture.h"
 #include "circulation/periodicals/qikanlendDlg.h"
+#include "support/Drive.h"
 
 using namespace platform::ui;
 using circulation::periodicals::Tfrmqikanlend;
@@ -14,8 +15,7 @@ class PeriodicalLendTest : public PeriodicalDeskTest {
     desk->Show();
   }
   void Reader(const QString& number) {
-    desk->Edit1->SetText(number);
-    desk->SpeedButton1Click();
+    test_support::Enter(desk->Edit1, number);
   }
   Tfrmqikanlend* desk = nullptr;
 };
@@ -68,18 +68,15 @@ TEST_P(PeriodicalLendTest, ItemRoadsAndRefusals) {
 
 TEST_P(PeriodicalLendTest, CommitLendsTheListInOneGo) {
   Reader("R1");
-  desk->Edit7->SetText("Q2");
-  desk->SpeedButton2Click();
+  test_support::Enter(desk->Edit7, "Q2");
   EXPECT_EQ(desk->Edit7->Text(), "Q2");  // the number road keeps its text too
-  desk->Edit7->SetText("Q1");
-  desk->SpeedButton2Click();
+  test_support::Enter(desk->Edit7, "Q1");
   ExpectBox("借阅数量已经到达可借数量！");
-  desk->Edit9->SetText("1000-1234");
-  desk->SpeedButton4Click();
+  test_support::Enter(desk->Edit9, "1000-1234");
   EXPECT_TRUE(desk->Edit7->Text().isEmpty());
 
   ExpectBox("期刊借阅成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   const QString q1 = QString::number(PeriodicalId("Q1")), q2 = QString::number(PeriodicalId("Q2"));
   EXPECT_EQ(Rows("select [读者索引],[期刊索引],[借阅日期],[应还日期],[操作员],[允许续借],[已经续借] "
                  "from [期刊借阅清单] order by [序号]"),
@@ -97,18 +94,15 @@ TEST_P(PeriodicalLendTest, ACopyTakenMeanwhileLendsNothing) {
   Exec("update [期刊资料] set [馆内剩余]=0 where [期刊编号]='Q2'");
   Reader("R1");
   ExpectBox("此期刊馆内剩余不足！");
-  desk->Edit7->SetText("Q2");
-  desk->SpeedButton2Click();
-  desk->Edit7->SetText("Q1");
-  desk->SpeedButton2Click();
-  desk->Edit7->SetText("Q4");
+  test_support::Enter(desk->Edit7, "Q2");
+  test_support::Enter(desk->Edit7, "Q1");
   Exec("update [期刊资料] set [馆内剩余]=1 where [期刊编号]='Q4'");
-  desk->SpeedButton2Click();
+  test_support::Enter(desk->Edit7, "Q4");
   ASSERT_EQ(desk->ListView1->Count(), 2);
   // Another desk takes the last Q4 before the commit.
   Exec("update [期刊资料] set [馆内剩余]=0 where [期刊编号]='Q4'");
   ExpectBox("Q4：此期刊馆内剩余不足！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [期刊借阅清单]").isEmpty());
   EXPECT_EQ(Rows("select [馆内剩余] from [期刊资料] where [期刊编号]='Q1'"), QStringList{"1"});
   EXPECT_EQ(desk->ListView1->Count(), 2);

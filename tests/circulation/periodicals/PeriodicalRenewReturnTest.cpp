@@ -17,8 +17,7 @@ TEST_P(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
   desk->Show();
   Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',?)", {BookId("B1")});
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   EXPECT_EQ(desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" + desk->Edit7->Text() + "|" +
                 desk->Edit12->Text() + "|" + desk->Edit10->Text(),
             "2|10|7|1|1");
@@ -26,18 +25,17 @@ TEST_P(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
             QStringList{"Q4|青年|文摘|￥6.00|青年出版社|2024-05-25|" +
                         QString::number(PeriodicalId("Q4")) + "|2024-05-15|1|0"});
   ExpectBox("请选中要续借的期刊！达到续借次数的期刊将不能续借！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   test_support::Click(desk->SpeedButton3);
   ExpectBox("期刊续借成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [期刊借阅清单]"),
             QStringList{"2024-05-20|2024-05-27|1"});
 
   Exec("delete from [期刊借阅清单]");
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   ExpectBox("该读者没有续借期刊信息！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
 }
 
 class PeriodicalReturnTest : public PeriodicalDeskTest {
@@ -50,7 +48,7 @@ class PeriodicalReturnTest : public PeriodicalDeskTest {
   }
   void Scan(const QString& number) {
     desk->Edit7->SetText(number);
-    desk->SpeedButton3Click();
+    test_support::Click(desk->SpeedButton3);
   }
   QString Totals() {
     return desk->Label9->Caption() + "|" + desk->Label6->Caption() + "|" + desk->Label15->Caption();
@@ -74,8 +72,7 @@ TEST_P(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRate
   EXPECT_EQ(desk->Edit1->Text(), "R2");
 
   Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   EXPECT_EQ(RowsOf(desk->ListView1),
             (QStringList{"Q1|读者|文摘|￥5.00|读者出版社|2024-04-30|2024-05-10|10|￥2.00|10|￥5.00|" +
                              QString::number(PeriodicalId("Q1")),
@@ -84,7 +81,7 @@ TEST_P(PeriodicalReturnTest, NumberFindsTheFirstBorrowerAndChargesPeriodicalRate
   EXPECT_EQ(Totals(), "￥3.00|￥5.00|￥8.00");
 
   ExpectBox("期刊归还成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [读者索引],[期刊索引],[借阅日期],[归还日期],[借出天数],[租金金额],"
                  "[超期天数],[罚款金额],[操作员] from [期刊归还清单] order by [序号]"),
             (QStringList{"R1|" + QString::number(PeriodicalId("Q1")) +
@@ -101,34 +98,33 @@ TEST_P(PeriodicalReturnTest, CardFirstCountModeAndRefusals) {
   shell::frmlogin->ReturnMode = 0;
   shell::frmlogin->OneToOneMode = 0;
   ExpectBox("请先输入读者编号或期刊编号！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   ExpectBox("该读者还未借阅期刊！");
-  desk->Edit1->SetText("R1");
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, "R1");
   ExpectBox("该读者没有借阅期刊！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
 
   Loan("Q4", "R1", kToday.addDays(-5), kToday.addDays(5));
   Loan("Q2", "R1", kToday.addDays(-5), kToday.addDays(5));
-  desk->SpeedButton1Click();
+  test_support::Enter(desk->Edit1, desk->Edit1->Text());  // the same reader again
   EXPECT_EQ(desk->ListView1->Count(), 0);
   Scan("Q4");
   Scan("Q4");  // listed once
   ASSERT_EQ(desk->ListView1->Count(), 1);
-  desk->BitBtn5Click();
+  test_support::Click(desk->BitBtn5);
   ExpectBox("请选中要归还的期刊！");
-  desk->BitBtn1Click();
-  desk->BitBtn2Click();
+  test_support::Click(desk->BitBtn1);
+  test_support::Click(desk->BitBtn2);
   // Returned at another desk meanwhile: nothing is written.
   Exec("delete from [期刊借阅清单] where [期刊索引]=?", {PeriodicalId("Q4")});
   ExpectBox("Q4：此期刊还没有借出！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_TRUE(Rows("select * from [期刊归还清单]").isEmpty());
 
   Scan("Q2");
   desk->ListView1->Items(0)->SetChecked(false);
   ExpectBox("期刊归还成功！");
-  desk->BitBtn1Click();
+  test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [馆内剩余] from [期刊资料] where [期刊编号]='Q2'"), QStringList{"2"});
 }
 

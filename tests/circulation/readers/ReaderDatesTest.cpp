@@ -44,9 +44,10 @@ TEST_P(ReaderDatesTest, ExpiryDatePickedFromTheCalendarIsStoredAndListed) {
     Type(f->DBEdit1, "N1");
     Type(f->DBEdit2, "赵六");
     Type(f->DBEdit4, "学生");
-    f->DBComboBox1->setCurrentIndex(f->DBComboBox1->findText("否"));
-    f->DBComboBox1Click();
     editors::TDBDateTimeEditGx* expiry = f->DBDateTimeEditGx3;
+    test_support::Pick(f->DBComboBox1, "是");  // no limit: no date to pick
+    EXPECT_FALSE(expiry->Enabled());
+    test_support::Pick(f->DBComboBox1, "否");
     EXPECT_TRUE(expiry->Enabled());
     const QDate proposed = expiry->Value().toDateTime().date();
     EXPECT_TRUE(proposed.isValid());

@@ -104,7 +104,7 @@ TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   EXPECT_EQ(test_support::Rows(connection, "select [书籍借出册数],[杂志借出天数],[无限制] from [读者类型] where [类型名称]='访客'"),
             QStringList{"0|0|否"});
   // A double click does nothing while the selection button is hidden.
-  list->DBGridGx1->OnDblClick(list->DBGridGx1);
+  test_support::DoubleClickRow(list->DBGridGx1, 0);
   EXPECT_FALSE(list->Confirmed);
   EXPECT_TRUE(list->Visible());
 

@@ -22,8 +22,7 @@ class ExcelImportTest : public ImportTest {
     EXPECT_TRUE(office_testing::WriteSimpleXlsx(path, rows));
     boxes.Expect(RequestKind::OpenFile, Answer::File(path));
     test_support::Click(form->Button1);
-    form->ComboBox1->SetItemIndex(form->ComboBox1->Items().indexOf(table));
-    form->ComboBox1Click();
+    test_support::Pick(form->ComboBox1, table);
     return form;
   }
 };
@@ -74,8 +73,7 @@ TEST_F(ExcelImportTest, MissingFileOrTableAndHeaderOnlySheets) {
   form->ComboBox1->SetItemIndex(-1);
   boxes.Expect(RequestKind::Message, "请选择要导入的数据表！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
-  form->ComboBox1->SetItemIndex(4);
-  form->ComboBox1Click();
+  test_support::Pick(form->ComboBox1, form->ComboBox1->Items().value(4));
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select count(*) from [期刊目录]"), QStringList{"0"});
@@ -103,8 +101,7 @@ TEST_F(ExcelImportTest, AFarCellImportsOnlyTheRowsThatHoldData) {
   form->Show();
   boxes.Expect(RequestKind::OpenFile, Answer::File(path));
   test_support::Click(form->Button1);
-  form->ComboBox1->SetItemIndex(form->ComboBox1->Items().indexOf(QStringLiteral("读者资料")));
-  form->ComboBox1Click();
+  test_support::Pick(form->ComboBox1, QStringLiteral("读者资料"));
   test_support::Click(form->BitBtn4);
   EXPECT_EQ(form->ListView1->Count(), 2);
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));

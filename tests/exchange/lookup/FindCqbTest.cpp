@@ -112,10 +112,9 @@ TEST_F(FindCqbTest, PeriodicalWindowCopiesTheFoundPeriodical) {
   ASSERT_TRUE(frmAddqikan->SpeedButton13->isEnabled());
   boxes.ExpectModal("TfrmFindCqbQikan", [this](TForm& f) {
     auto& w = static_cast<TfrmFindCqbQikan&>(f);
-    w.Edit1->setText("1002-8439");
+    w.show();
     boxes.Expect(RequestKind::Message, "共找到 1 条期刊！", Answer::Button(idOK));
-    char16_t enter = u'\r';
-    w.Edit1->OnKeyPress(w.Edit1, enter);
+    test_support::Enter(w.Edit1, "1002-8439");
     test_support::Click(w.BitBtn3);
     return mrCancel;
   });

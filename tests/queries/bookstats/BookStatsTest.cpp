@@ -7,6 +7,7 @@
 #include "queries/bookstats/booktjDlg.h"
 #include "shell/Login.h"
 #include "shell/lists/LibraryFixture.h"
+#include "support/Drive.h"
 #include "support/Pictures.h"
 
 using namespace platform::ui;
@@ -49,7 +50,8 @@ TEST_F(BookStatsTest, ClassRowsPerCopyAndByCountsWithEmptyClassesAndShares) {
   Book("TP31", "丙", 30, 2, 2, "在馆");
   Book("Z1", "丁", 5, 1, 1, "注销", "2024-01-01");
   auto* w = Application::Instance().CreateForm<TfrmBookZL>(&connection);
-  w->BitBtn1Click();
+  w->Show();
+  test_support::Click(w->BitBtn1);
   // Per copy: E = 5 records; the withdrawn one counts in E only.
   EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|2|3|2|1|60.00|40", "TP-自动化技术|1|1|1|0|20.00|30",
                                         "O'X-引号类|0|0|0|0|0.00|0"}));
@@ -59,24 +61,25 @@ TEST_F(BookStatsTest, ClassRowsPerCopyAndByCountsWithEmptyClassesAndShares) {
 
   // By counts: copies from 藏书总量/馆内剩余, value = price x copies; shares over records can pass 100.
   shell::frmlogin->OneToOneMode = 0;
-  w->BitBtn1Click();
+  test_support::Click(w->BitBtn1);
   EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|2|5|2|3|100.00|80", "TP-自动化技术|1|2|2|0|40.00|60",
                                         "O'X-引号类|0|0|0|0|0.00|0"}));
 
   // A period leaves out books outside it and those without a date, E included.
-  w->RadioButton2->SetChecked(true);
+  test_support::Click(w->RadioButton2);
   w->DateTimePicker1->SetDate(QDate(2024, 1, 10));
   w->DateTimePicker2->SetDate(QDate(2024, 2, 10));
   shell::frmlogin->OneToOneMode = 1;
-  w->BitBtn1Click();
+  test_support::Click(w->BitBtn1);
   EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|1|2|1|1|100.00|20", "TP-自动化技术|0|0|0|0|0.00|0",
                                         "O'X-引号类|0|0|0|0|0.00|0"}));
 }
 
 TEST_F(BookStatsTest, EmptyBooksTableGivesZeroSharesAndEachRunReplacesTheScratchRows) {
   auto* w = Application::Instance().CreateForm<TfrmBookZL>(&connection);
-  w->BitBtn1Click();
-  w->BitBtn1Click();
+  w->Show();
+  test_support::Click(w->BitBtn1);
+  test_support::Click(w->BitBtn1);
   EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|0|0|0|0|0.00|0", "TP-自动化技术|0|0|0|0|0.00|0",
                                         "O'X-引号类|0|0|0|0|0.00|0"}));
 }
@@ -107,15 +110,17 @@ TEST_F(BookStatsTest, TotalsDialogCountsTheListFilterOrEverything) {
     shell::frmlogin->OneToOneMode = c.mode;
     d->Condition = c.condition;
     d->KindFields = "书籍名称,出版社名";
-    d->FormShow();
+    d->Show();
     EXPECT_EQ(d->Label1->Caption(), "0");
-    d->Button1Click();
+    test_support::Click(d->Button1);
     EXPECT_EQ(figures(), c.expected) << c.condition.toStdString() << " mode " << c.mode;
+    d->Close();
   }
   // Kind columns that are not columns of the table are never put into the statement.
   d->Condition.clear();
   d->KindFields = "书籍名称;drop table [书籍资料]";
-  d->Button1Click();
+  d->Show();
+  test_support::Click(d->Button1);
   EXPECT_EQ(d->Label4->Caption(), "0");
   EXPECT_EQ(Values("select count(*) from [书籍资料]"), QStringList{"3"});
 }
@@ -143,12 +148,12 @@ TEST_F(BookStatsTest, WindowsPaintTheirResults) {
   w->SetWindowState(wsNormal);
   w->resize(1000, 400);
   w->Show();
-  w->BitBtn1Click();
+  test_support::Click(w->BitBtn1);
   QApplication::processEvents();
   EXPECT_GE(test_support::Colours(test_support::Picture(w, "stats-zl")), 16);
   auto* d = Application::Instance().CreateForm<TfrmbookTj>(&connection);
   d->Show();
-  d->Button1Click();
+  test_support::Click(d->Button1);
   QApplication::processEvents();
   EXPECT_GE(test_support::Colours(test_support::Picture(d, "stats-tj")), 16);
 }

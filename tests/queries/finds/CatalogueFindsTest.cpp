@@ -46,12 +46,7 @@ TEST_P(CatalogueFindsTest, ClassNodeListsTheClassAndItsSubclasses) {
   Exec("insert into [图书类型] ([分类号],[分类名称],[父号]) values ('TP31','软件',?)", {parent.toLongLong()});
   Tfrmbookfind* find = BookFind();
   find->Show();
-  TTreeNode* node = nullptr;
-  for (TTreeNode* n : find->TreeView1->AllNodes())
-    if (n->Text() == "TP3*计算技术") node = n;
-  ASSERT_TRUE(node);
-  find->TreeView1->SetSelected(node);
-  find->TreeView1Click();
+  test_support::ClickItem(find->TreeView1, "TP3*计算技术");
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
   find->Close();
 }
@@ -66,8 +61,7 @@ TEST_P(CatalogueFindsTest, ReaderFindTypesCardReadAndCardExpiry) {
   const int teachers = nodes.indexOf("教师");
   ASSERT_GT(teachers, 0);
   EXPECT_TRUE(nodes.contains("学生"));
-  find->TreeView1->SetSelected(find->TreeView1->AllNodes().at(teachers));
-  find->TreeView1Click();
+  test_support::ClickItem(find->TreeView1, find->TreeView1->AllNodes().at(teachers));
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R2", "R3"}));
   // The card's number goes where the options point: here the names.
   platform::devices::SimulatedIcCardReader::PresentCard("张三");

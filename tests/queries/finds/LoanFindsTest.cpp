@@ -32,11 +32,12 @@ TEST_P(LoanFindsTest, OverdueListsLoansDueBeforeTodayOnly) {
   test_support::Click(find->SpeedButton3);
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), QStringList{"B1"});
   TfrmShowCq* list = BookOverdueList();
-  list->cq();
+  list->Show();
   EXPECT_EQ(Values(list->ADOQuery1, "书籍编号"), QStringList{"B1"});
   // The next day the loan due today is overdue too.
+  test_support::Click(list->SpeedButton25);
   platform::clock::SetToday(QDate(2024, 5, 21));
-  list->cq();
+  list->Show();
   EXPECT_EQ(Values(list->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
   EXPECT_EQ(list->DBGridGx1->Columns()->ColumnAt(1)->Footer()->Value(), "合计");
 }
@@ -44,16 +45,23 @@ TEST_P(LoanFindsTest, OverdueListsLoansDueBeforeTodayOnly) {
 TEST_P(LoanFindsTest, SearchesBindTheTypedNumberAndRefuseAnEmptyBox) {
   TfrmbooklendFind* find = BookLendFind();
   find->Show();
-  find->SearchItem("B1");
+  test_support::Enter(find->Edit1, "B1");
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), QStringList{"R1"});
-  find->SearchReader("R1");
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
+  test_support::Fill(find->Edit2, "R1");
+  test_support::Click(find->SpeedButton2);
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
   // A quote is part of the number, not of the statement.
-  find->SearchItem("B1' or '1'='1");
+  test_support::Enter(find->Edit1, "B1' or '1'='1");
   EXPECT_TRUE(find->ADOQuery1.Active());
   EXPECT_TRUE(find->ADOQuery1.IsEmpty());
+  // An empty box: the message, and the focus back in the box to type the number.
+  test_support::Enter(find->Edit2, "R2");
   boxes.Expect(RequestKind::Message, "请输入书籍编号！", Answer::Button(idOK));
-  find->SearchItem("  ");
+  test_support::Fill(find->Edit1, "  ");
+  test_support::Click(find->SpeedButton1);
+  EXPECT_EQ(test_support::FocusName(), "Edit1");
+  EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), QStringList{"C1"});
   test_support::Click(find->SpeedButton20);
   EXPECT_EQ(Values(find->ADOQuery1, "读者编号"), (QStringList{"R1", "R1", "R2"}));
 }
@@ -93,7 +101,7 @@ TEST_P(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) 
   Lend("B1", "R2", "2024-04-02", "2024-05-10");
   TfrmbooklendFind* find = BookLendFind();
   find->Show();
-  find->SearchReader("R1");
+  test_support::Enter(find->Edit2, "R1");
   ASSERT_TRUE(find->ADOQuery1.Locate("书籍编号", "B1"));
   // Answered No: nothing changes.
   boxes.Expect(RequestKind::Message, "是否确定处理当前图书【红楼梦】进行丢失罚款？", Answer::Button(idNo));
@@ -132,7 +140,6 @@ TEST_P(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) 
 TEST_P(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
   Lend("B1", "R1", "2024-04-02", "2024-05-10");
   TfrmShowCq* list = BookOverdueList();
-  list->cq();
   list->Show();
   ASSERT_TRUE(list->ADOQuery1.Locate("书籍编号", "B1"));
   // Another desk takes the book back while the fine is being entered.
@@ -192,16 +199,15 @@ TEST_P(LoanFindsTest, PeriodicalAndReturnWindowsUseTheirOwnTables) {
   Exec("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[罚款金额]) values (?,'R1','2024-04-01','2024-05-20',1)",
        {BookId("C1").toLongLong()});
   TfrmshowqkCq* overdue = PeriodicalOverdueList();
-  overdue->cq();
-  EXPECT_EQ(Values(overdue->ADOQuery1, "期刊编号"), QStringList{"Q1"});
   overdue->Show();
+  EXPECT_EQ(Values(overdue->ADOQuery1, "期刊编号"), QStringList{"Q1"});
   test_support::Click(overdue->SpeedButton25);
   EXPECT_FALSE(overdue->isVisible());
   Tfrmqikanlendfind* lend = PeriodicalLendFind();
   lend->Show();
   boxes.Expect(RequestKind::Message, "请输入期刊编号！", Answer::Button(idOK));
   test_support::Click(lend->SpeedButton1);
-  lend->SearchReader("R2");
+  test_support::Enter(lend->Edit2, "R2");
   EXPECT_EQ(Values(lend->ADOQuery1, "期刊名称"), QStringList{"读者"});
   Tfrmbookreturnfind* returns = BookReturnFind();
   returns->ShowToday("归还日期");

@@ -286,29 +286,31 @@ TEST(SelfDefinedBarcode, PadsDigitsToTheWidthInGbkBytesWithoutCutting) {
 
 TEST_F(LabelsTest, GeneratingRunsChecksEntriesAndAsksBeforeAddingToAList) {
   auto* form = Application::Instance().CreateForm<TfrmpSelf>(&db());
-  form->FormShow();
-  form->Edit6->SetText("6");
-  form->Edit1->SetText("x");
+  form->Show();
+  test_support::Fill(form->Edit6, "6");
+  test_support::Fill(form->Edit1, "x");
   boxes.Expect(RequestKind::Message, "起始数值输入错误！", Answer::Button(idOK));
-  form->BitBtn1Click();
-  form->Edit1->SetText("1");
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(test_support::FocusName(), "Edit1");  // back in the wrong entry
+  test_support::Fill(form->Edit1, "1");
   boxes.Expect(RequestKind::Message, "请输入条码产生数量！", Answer::Button(idOK));
-  form->BitBtn1Click();
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(test_support::FocusName(), "Edit5");
   EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
 
-  form->Edit2->SetText("LS");
-  form->Edit3->SetText("城南图书馆");
-  form->Edit5->SetText("3");
-  form->BitBtn1Click();
+  test_support::Fill(form->Edit2, "LS");
+  test_support::Fill(form->Edit3, "城南图书馆");
+  test_support::Fill(form->Edit5, "3");
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Column("select 条形码 from [barcode] order by 条形码"), (QStringList{"LS0001", "LS0002", "LS0003"}));
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 3);
 
   boxes.Expect(RequestKind::Message, "数据库中有数据，是否继续产生条形码？", Answer::Button(idNo));
-  form->BitBtn1Click();
+  test_support::Click(form->BitBtn1);
   EXPECT_EQ(Column("select 条形码 from [barcode]").size(), 3);
 
   boxes.Expect(RequestKind::Message, "数据清空完毕！", Answer::Button(idOK));
-  form->Button3Click();
+  test_support::Click(form->Button3);
   EXPECT_TRUE(Column("select 条形码 from [barcode]").isEmpty());
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 0);
 }
@@ -321,19 +323,16 @@ TEST_F(LabelsTest, ClassNodeSelectsBooksOfThatClassWithTheCodeBound) {
   Exec("delete from [图书类型]");
   Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I','文学'),(0,'TP','自动化技术、计算机技术')");
   ASSERT_FALSE(QFile::exists(folder.file("excel/tree.txt")));
-  form->FormShow();
+  form->Show();
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 3);
   // A fresh install: the tree comes from the class table and is cached for the other windows.
   ASSERT_EQ(form->TreeView1->TopCount(), 2);
   EXPECT_TRUE(QFile::exists(folder.file("excel/tree.txt")));
-  form->TreeView1->SetSelected(form->TreeView1->TopItem(1));
-  form->TreeView1Click();
+  test_support::ClickItem(form->TreeView1, form->TreeView1->TopItem(1));
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 2);
   EXPECT_TRUE(PreparedText(form->Labels.rpReport1).contains("计算机原理"));
   // A quote in a caption is data, not statement text.
-  form->TreeView1->AddChild(nullptr, QStringLiteral("T'P*引号"));
-  form->TreeView1->SetSelected(form->TreeView1->TopItem(2));
-  form->TreeView1Click();
+  test_support::ClickItem(form->TreeView1, form->TreeView1->AddChild(nullptr, QStringLiteral("T'P*引号")));
   EXPECT_EQ(form->ADOQuery1.RecordCount(), 0);
 }
 

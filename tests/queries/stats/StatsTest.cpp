@@ -28,9 +28,9 @@ TEST_F(StatsTest, BookRankingAllTimeAndByPeriodWithInclusiveBounds) {
       "('R1',1,'2024-05-01'),('R1',1,'2024-05-10'),('R2',2,'2024-05-10'),('R2',3,'2024-04-30'),"
       "('R2',3,'2024-05-11')");
   auto* w = Create<TfrmBookSort>();
-  w->FormShow();
-  w->Edit1->SetText("5");
-  w->Button1Click();
+  w->Show();
+  test_support::Fill(w->Edit1, "5");
+  test_support::Click(w->Button1);
   // Same title, same other columns: one group; fewer groups than N shows them all.
   EXPECT_EQ(Labels(w->Series1), (QStringList{"乙=7", "甲=5", "丙=1"}));
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 3);
@@ -44,11 +44,11 @@ TEST_F(StatsTest, BookRankingAllTimeAndByPeriodWithInclusiveBounds) {
       {QDate(2024, 5, 12), QDate(2024, 5, 1), {}},
       {QDate(2023, 1, 1), QDate(2023, 12, 31), {}},
   };
-  w->RadioButton2->SetChecked(true);
+  test_support::Click(w->RadioButton2);
   for (const Case& c : cases) {
     w->DateTimePicker1->SetDate(c.from);
     w->DateTimePicker2->SetDate(c.to);
-    w->Button1Click();
+    test_support::Click(w->Button1);
     QStringList bars = Labels(w->Series1);
     QStringList expected = c.bars;
     bars.sort();
@@ -56,22 +56,23 @@ TEST_F(StatsTest, BookRankingAllTimeAndByPeriodWithInclusiveBounds) {
     EXPECT_EQ(bars, expected) << c.from.toString().toStdString();
     EXPECT_EQ(w->ADOQuery1.RecordCount(), c.bars.size());
   }
-  w->Edit1->SetText("1");
+  test_support::Fill(w->Edit1, "1");
   w->DateTimePicker1->SetDate(QDate(2024, 5, 1));
   w->DateTimePicker2->SetDate(QDate(2024, 5, 31));
-  w->Button1Click();
+  test_support::Click(w->Button1);
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 1);
 }
 
 TEST_F(StatsTest, RankingRefusesACountThatIsNotAWholeNumber) {
   connection.Execute("insert into [书籍资料] ([书籍名称],[借出次数]) values ('甲',3)");
   auto* w = Create<TfrmBookSort>();
-  w->Button1Click();
+  w->Show();
+  test_support::Click(w->Button1);
   ASSERT_EQ(w->Series1->Count(), 1);
   for (const char* typed : {"", "0", "2.5", "5 书籍名称 from [读者资料]--", "-1"}) {
-    w->Edit1->SetText(QString::fromUtf8(typed));
+    test_support::Fill(w->Edit1, QString::fromUtf8(typed));
     boxes.Expect(RequestKind::Message, "统计前的数量必须是大于0的整数！", Answer::Button(idOK));
-    w->Button1Click();
+    test_support::Click(w->Button1);
     EXPECT_EQ(w->Series1->Count(), 0) << typed;
     EXPECT_FALSE(w->ADOQuery1.Active()) << typed;
   }
@@ -82,7 +83,8 @@ TEST_F(StatsTest, DepartmentRankingLeavesGroupsWithoutCountersOutOfTheChart) {
       "insert into [读者资料] ([读者编号],[读者姓名],[单位部门],[借阅次数]) values "
       "('R1','张','一班',4),('R2','李','二班',NULL),('R3','王','一班',1)");
   auto* w = Create<TfrmReaderSortDep>();
-  w->Button1Click();
+  w->Show();
+  test_support::Click(w->Button1);
   EXPECT_EQ(Labels(w->Series1), (QStringList{"一班=5"}));
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 2);
 }
@@ -119,9 +121,9 @@ TEST_F(StatsTest, IncomeFiguresAreExactAndCountTheBoundaryDays) {
       "('R1',1,'2024-05-20',0.1,0.2)");
   connection.Execute("insert into [丢失罚款] ([读者编号],[罚款金额],[罚款日期]) values ('R1',30,'2024-05-20')");
   auto* w = Create<TfrmFaKuan>();
-  w->FormShow();
+  w->Show();
   EXPECT_EQ(w->Edit7->Text(), "0");
-  w->Button1Click();  // today only
+  test_support::Click(w->Button1);  // today only
   EXPECT_EQ(w->Edit1->Text(), "1000000.01");
   EXPECT_EQ(w->Edit3->Text(), "1000000.11");
   EXPECT_EQ(w->Edit6->Text(), "1.70");
@@ -131,11 +133,11 @@ TEST_F(StatsTest, IncomeFiguresAreExactAndCountTheBoundaryDays) {
   EXPECT_EQ(Labels(w->BarSeries1), (QStringList{"书籍租金金额=1.5", "期刊租金金额=0.2"}));
 
   w->DateTimePicker1->SetDate(QDate(2024, 5, 19));
-  w->Button1Click();
+  test_support::Click(w->Button1);
   EXPECT_EQ(w->Edit1->Text(), "2234567.90");
   // A part without money draws no slice and no label over the others.
   connection.Execute("delete from [期刊归还清单]");
-  w->Button1Click();
+  test_support::Click(w->Button1);
   auto* pie = qobject_cast<QPieSeries*>(w->Chart1->chart()->series().value(0));
   ASSERT_TRUE(pie);
   ASSERT_EQ(pie->count(), 1);
@@ -143,7 +145,7 @@ TEST_F(StatsTest, IncomeFiguresAreExactAndCountTheBoundaryDays) {
 
   w->DateTimePicker1->SetDate(QDate(2024, 6, 1));
   w->DateTimePicker2->SetDate(QDate(2024, 6, 30));
-  w->Button1Click();
+  test_support::Click(w->Button1);
   for (TEdit* e : {w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->Edit5, w->Edit6, w->Edit7, w->Edit8})
     EXPECT_EQ(e->Text(), "0.00");
 }
@@ -153,8 +155,8 @@ TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartObjects) {
       "insert into [书籍归还清单] ([读者索引],[书籍索引],[归还日期],[罚款金额],[租金金额]) values "
       "('R1',1,'2024-05-20',3,4)");
   auto* w = Create<TfrmFaKuan>();
-  w->FormShow();
-  w->Button1Click();
+  w->Show();
+  test_support::Click(w->Button1);
   QStringList texts;
   int pictures = 0;
   boxes.ExpectModal("TfrmYulan", [&](TForm&) {
@@ -166,7 +168,7 @@ TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartObjects) {
     }
     return mrCancel;
   });
-  w->Button2Click();
+  test_support::Click(w->Button2);
   EXPECT_TRUE(texts.contains("2024-05-20"));
   EXPECT_TRUE(texts.contains("3.00"));
   EXPECT_TRUE(texts.contains("7.00"));
@@ -176,6 +178,7 @@ TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartObjects) {
 
 TEST_F(StatsTest, RankingChartPrintsBeforeAnyRunWithTodaysDate) {
   auto* w = Create<TfrmBookSort>();
+  w->Show();
   QStringList texts;
   int pictures = 0;
   boxes.ExpectModal("TfrmYulan", [&](TForm&) {
@@ -187,7 +190,7 @@ TEST_F(StatsTest, RankingChartPrintsBeforeAnyRunWithTodaysDate) {
     }
     return mrCancel;
   });
-  w->BitBtn2Click();
+  test_support::Click(w->BitBtn2);
   EXPECT_TRUE(texts.contains("书籍借阅排行榜"));
   EXPECT_TRUE(texts.contains("2024-05-20"));
   EXPECT_EQ(pictures, 1);

@@ -239,7 +239,7 @@ TEST_P(ListServicesTest, ChooserChecksEveryWidthBeforeChangingAny) {
     test_support::Click(c.SpeedButton1);
     EXPECT_FALSE(c.Confirmed);
     // The width is typed through the input box on a double click.
-    c.LV->SetItemIndex(2);
+    c.show();
     boxes.Expect(RequestKind::InputBox, [](const Request& r) {
       EXPECT_EQ(r.caption, "修改宽度");
       EXPECT_EQ(r.text, "输入列宽度：     ");
@@ -247,7 +247,8 @@ TEST_P(ListServicesTest, ChooserChecksEveryWidthBeforeChangingAny) {
       a.accepted = true;
       return a;
     });
-    c.LVDblClick();
+    test_support::DoubleClickItem(c.LV, c.LV->Items(2));
+    EXPECT_EQ(c.LV->Items(2)->text(1), "66");
     test_support::Click(c.SpeedButton2);
     return c.ModalResult();
   });
