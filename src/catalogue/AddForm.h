@@ -13,7 +13,7 @@
 namespace catalogue {
 
 // One labelled field: the control's name, its label and its column.
-struct FieldSpec {
+struct LabelledField {
   const char* name;
   const char* label;
   const char* column;
@@ -23,7 +23,7 @@ struct FieldSpec {
 template <class Control>
 struct FieldPlace {
   Control** control;
-  FieldSpec spec;
+  LabelledField field;
 };
 
 class TAddForm : public platform::ui::TForm {
@@ -47,12 +47,12 @@ class TAddForm : public platform::ui::TForm {
   void SetFieldLayout(platform::db::DataSource* source, int labelWidth, int offset);
   void PlaceLabel(QWidget* parent, const char* text, int x, int y) const;
   template <class Control>
-  Control* PlaceField(QWidget* parent, const FieldSpec& spec, int x, int y, int width) const {
-    PlaceLabel(parent, spec.label, x, y);
+  Control* PlaceField(QWidget* parent, const LabelledField& field, int x, int y, int width) const {
+    PlaceLabel(parent, field.label, x, y);
     auto* c = new Control(parent);
-    c->SetName(QString::fromLatin1(spec.name));
+    c->SetName(QString::fromLatin1(field.name));
     c->SetBounds(x + offset_, y, width, 24);
-    c->SetDataField(QString::fromUtf8(spec.column));
+    c->SetDataField(QString::fromUtf8(field.column));
     c->SetDataSource(source_);
     return c;
   }
@@ -61,7 +61,7 @@ class TAddForm : public platform::ui::TForm {
   void PlaceColumn(QWidget* parent, std::initializer_list<FieldPlace<Control>> fields, int x, int top,
                    int step, int width) const {
     for (const FieldPlace<Control>& f : fields) {
-      *f.control = PlaceField<Control>(parent, f.spec, x, top, width);
+      *f.control = PlaceField<Control>(parent, f.field, x, top, width);
       top += step;
     }
   }

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 
 #include "grid/DBGridGx.h"
-#include "grid/SpecRowGx.h"
+#include "grid/SpecialRowGx.h"
 
 namespace grid {
 

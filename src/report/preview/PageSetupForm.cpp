@@ -1,3 +1,4 @@
+#include "report/preview/DialogButtons.h"
 #include "report/preview/PageSetupForm.h"
 
 #include <QFormLayout>
@@ -72,18 +73,7 @@ TrpPageSetupForm::TrpPageSetupForm(QWidget* parent) : QDialog(parent) {
   row->addWidget(marginBox);
   root->addLayout(row);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  OK = new QPushButton(LoadLangString(55000), this);
-  OK->setObjectName("OK");
-  OK->setDefault(true);
-  Cancel = new QPushButton(LoadLangString(55001), this);
-  Cancel->setObjectName("Cancel");
-  buttons->addWidget(OK);
-  buttons->addWidget(Cancel);
-  root->addLayout(buttons);
-  connect(OK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancelRow(this, root, "OK", "Cancel", &OK, &Cancel);
 }
 
 void TrpPreview::PageSetup() {

@@ -1,3 +1,4 @@
+#include "report/preview/DialogButtons.h"
 #include "report/preview/PasswordForm.h"
 
 #include <QHBoxLayout>
@@ -19,18 +20,7 @@ TrpPasswForm::TrpPasswForm(QWidget* parent) : QDialog(parent) {
   root->addWidget(L1);
   root->addWidget(L2);
   root->addWidget(E1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  OK = new QPushButton(LoadLangString(55000), this);
-  OK->setObjectName("OK");
-  OK->setDefault(true);
-  Cancel = new QPushButton(LoadLangString(55001), this);
-  Cancel->setObjectName("Cancel");
-  buttons->addWidget(OK);
-  buttons->addWidget(Cancel);
-  root->addLayout(buttons);
-  connect(OK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancelRow(this, root, "OK", "Cancel", &OK, &Cancel);
   E1->setFocus();
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "report/preview/DialogButtons.h"
 #include "report/LangStrings.h"
 #include "report/RpPage.h"
 #include "report/preview/Preview.h"
@@ -47,18 +48,7 @@ TrpPreviewSearchForm::TrpPreviewSearchForm(QWidget* parent) : QDialog(parent) {
   groups->addWidget(group1);
   groups->addWidget(group2);
   root->addLayout(groups);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  Button1 = new QPushButton(LoadLangString(55000), this);
-  Button1->setObjectName("Button1");
-  Button1->setDefault(true);
-  Button2 = new QPushButton(LoadLangString(55001), this);
-  Button2->setObjectName("Button2");
-  buttons->addWidget(Button1);
-  buttons->addWidget(Button2);
-  root->addLayout(buttons);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  AddOkCancelRow(this, root, "Button1", "Button2", &Button1, &Button2);
   Edit1->setFocus();
 }
 

@@ -1,4 +1,4 @@
-#include "grid/SpecRowGx.h"
+#include "grid/SpecialRowGx.h"
 
 #include <QWidget>
 
