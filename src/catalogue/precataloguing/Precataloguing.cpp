@@ -1,6 +1,6 @@
 #include "catalogue/precataloguing/Precataloguing.h"
 
-#include "catalogue/precataloguing/bookybDlg.h"
+#include "catalogue/precataloguing/PrecataloguedBooks.h"
 #include "platform/ui/Application.h"
 #include "shell/Commands.h"
 #include "shell/Main.h"

@@ -1,10 +1,10 @@
 #include "catalogue/withdraw/Withdraw.h"
 
 #include "catalogue/distribution/Distribution.h"
-#include "catalogue/withdraw/bookzxDlg.h"
-#include "catalogue/withdraw/bookzxmandDlg.h"
-#include "catalogue/withdraw/qikanzxDlg.h"
-#include "catalogue/withdraw/qikanzxManDlg.h"
+#include "catalogue/withdraw/BookWithdrawDialog.h"
+#include "catalogue/withdraw/WithdrawnBooksList.h"
+#include "catalogue/withdraw/PeriodicalWithdrawDialog.h"
+#include "catalogue/withdraw/WithdrawnPeriodicalsList.h"
 #include "shell/KeptCommands.h"
 
 namespace catalogue::withdraw {

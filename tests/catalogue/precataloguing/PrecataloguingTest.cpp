@@ -3,7 +3,7 @@
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
 #include "catalogue/precataloguing/Precataloguing.h"
-#include "catalogue/precataloguing/bookybDlg.h"
+#include "catalogue/precataloguing/PrecataloguedBooks.h"
 #include "platform/base/ProgramDir.h"
 
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "catalogue/distribution/BookFF.h"
 #include "catalogue/precataloguing/Precataloguing.h"
 #include "catalogue/withdraw/Withdraw.h"
-#include "catalogue/precataloguing/bookybDlg.h"
-#include "catalogue/withdraw/bookzxDlg.h"
-#include "catalogue/withdraw/bookzxmandDlg.h"
-#include "catalogue/withdraw/qikanzxDlg.h"
-#include "catalogue/withdraw/qikanzxManDlg.h"
+#include "catalogue/precataloguing/PrecataloguedBooks.h"
+#include "catalogue/withdraw/BookWithdrawDialog.h"
+#include "catalogue/withdraw/WithdrawnBooksList.h"
+#include "catalogue/withdraw/PeriodicalWithdrawDialog.h"
+#include "catalogue/withdraw/WithdrawnPeriodicalsList.h"
 
 using namespace catalogue::withdraw;
 using namespace catalogue::distribution;

@@ -8,9 +8,9 @@
 #include "catalogue/distribution/BookFF.h"
 #include "catalogue/precataloguing/Precataloguing.h"
 #include "catalogue/withdraw/Withdraw.h"
-#include "catalogue/precataloguing/bookybDlg.h"
-#include "catalogue/withdraw/bookzxDlg.h"
-#include "catalogue/withdraw/bookzxmandDlg.h"
+#include "catalogue/precataloguing/PrecataloguedBooks.h"
+#include "catalogue/withdraw/BookWithdrawDialog.h"
+#include "catalogue/withdraw/WithdrawnBooksList.h"
 #include "support/Drive.h"
 
 using namespace catalogue::withdraw;

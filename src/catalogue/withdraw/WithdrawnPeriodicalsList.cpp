@@ -1,6 +1,6 @@
-#include "catalogue/withdraw/qikanzxManDlg.h"
+#include "catalogue/withdraw/WithdrawnPeriodicalsList.h"
 
-#include "catalogue/withdraw/qikanzxDlg.h"
+#include "catalogue/withdraw/PeriodicalWithdrawDialog.h"
 #include "platform/ui/Application.h"
 
 namespace catalogue::withdraw {

@@ -1,6 +1,6 @@
-#include "catalogue/withdraw/bookzxmandDlg.h"
+#include "catalogue/withdraw/WithdrawnBooksList.h"
 
-#include "catalogue/withdraw/bookzxDlg.h"
+#include "catalogue/withdraw/BookWithdrawDialog.h"
 #include "platform/ui/Application.h"
 
 namespace catalogue::withdraw {

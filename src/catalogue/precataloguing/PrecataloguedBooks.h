@@ -1,6 +1,6 @@
 #pragma once
-// Pre-cataloguing: book records prepared ahead of the books (书籍预编), typed straight into an
-// editable grid; the add-book form takes a description over by its ISBN.
+// Unit bookybDlg: pre-cataloguing: book records prepared ahead of the books (书籍预编), typed
+// straight into an editable grid; the add-book form takes a description over by its ISBN.
 #include "catalogue/ListParts.h"
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"

@@ -1,4 +1,4 @@
-#include "catalogue/withdraw/qikanzxDlg.h"
+#include "catalogue/withdraw/PeriodicalWithdrawDialog.h"
 
 namespace catalogue::withdraw {
 

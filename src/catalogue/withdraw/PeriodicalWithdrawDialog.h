@@ -1,5 +1,5 @@
 #pragma once
-// The periodical withdrawal dialog.
+// Unit qikanzxDlg: the periodical withdrawal dialog.
 #include "catalogue/withdraw/Withdrawal.h"
 
 namespace catalogue::withdraw {

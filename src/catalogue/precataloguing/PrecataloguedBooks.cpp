@@ -1,4 +1,4 @@
-#include "catalogue/precataloguing/bookybDlg.h"
+#include "catalogue/precataloguing/PrecataloguedBooks.h"
 
 #include "catalogue/ClassTree.h"
 #include "catalogue/Transaction.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The book withdrawal dialog.
+// Unit bookzxDlg: the book withdrawal dialog.
 #include "catalogue/withdraw/Withdrawal.h"
 
 namespace catalogue::withdraw {

@@ -1,5 +1,5 @@
 #pragma once
-// The list of withdrawn books.
+// Unit bookzxmandDlg: the list of withdrawn books.
 #include "catalogue/withdraw/Withdrawal.h"
 
 namespace catalogue::withdraw {

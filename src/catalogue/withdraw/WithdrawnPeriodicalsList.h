@@ -1,5 +1,5 @@
 #pragma once
-// The list of withdrawn periodicals.
+// Unit qikanzxManDlg: the list of withdrawn periodicals.
 #include "catalogue/withdraw/Withdrawal.h"
 
 namespace catalogue::withdraw {

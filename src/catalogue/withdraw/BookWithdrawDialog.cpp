@@ -1,4 +1,4 @@
-#include "catalogue/withdraw/bookzxDlg.h"
+#include "catalogue/withdraw/BookWithdrawDialog.h"
 
 namespace catalogue::withdraw {
 
