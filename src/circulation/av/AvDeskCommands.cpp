@@ -1,7 +1,7 @@
 #include "circulation/av/AvDeskCommands.h"
 
-#include "circulation/av/yinxiangLenddlg.h"
-#include "circulation/av/yinxiangReturnDlg.h"
+#include "circulation/av/AvLendDesk.h"
+#include "circulation/av/AvReturnDesk.h"
 #include "circulation/desks/DeskCommands.h"
 
 namespace circulation::av {

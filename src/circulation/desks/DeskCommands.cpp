@@ -1,8 +1,8 @@
 #include "circulation/desks/DeskCommands.h"
 
-#include "circulation/desks/booklendDlg.h"
-#include "circulation/desks/bookreturnDlg.h"
-#include "circulation/desks/bookxulendDlg.h"
+#include "circulation/desks/BookLendDesk.h"
+#include "circulation/desks/BookReturnDesk.h"
+#include "circulation/desks/BookRenewDesk.h"
 
 namespace circulation::desks {
 

@@ -2,7 +2,7 @@
 
 #include <QStyle>
 
-#include "circulation/desks/bookLendOkDlg.h"
+#include "circulation/desks/ReaderLoansPopup.h"
 #include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/DateFormat.h"

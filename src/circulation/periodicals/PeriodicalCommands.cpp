@@ -1,9 +1,9 @@
 #include "circulation/periodicals/PeriodicalCommands.h"
 
 #include "circulation/desks/DeskCommands.h"
-#include "circulation/periodicals/qikanlendDlg.h"
-#include "circulation/periodicals/qikanreturnDlg.h"
-#include "circulation/periodicals/qikanxulenddlg.h"
+#include "circulation/periodicals/PeriodicalLendDesk.h"
+#include "circulation/periodicals/PeriodicalReturnDesk.h"
+#include "circulation/periodicals/PeriodicalRenewDesk.h"
 
 namespace circulation::periodicals {
 

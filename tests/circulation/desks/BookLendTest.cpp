@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "DeskFixture.h"
-#include "circulation/desks/bookLendOkDlg.h"
-#include "circulation/desks/booklendDlg.h"
+#include "circulation/desks/ReaderLoansPopup.h"
+#include "circulation/desks/BookLendDesk.h"
 #include "grid/DBGridGx.h"
 #include "platform/ui/Keys.h"
 #include "shell/SelBook.h"

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "DeskFixture.h"
-#include "circulation/desks/bookxulendDlg.h"
+#include "circulation/desks/BookRenewDesk.h"
 #include "support/Drive.h"
 
 using namespace platform::ui;

@@ -1,6 +1,6 @@
 // The book return desk.
 #include "DeskFixture.h"
-#include "circulation/desks/bookreturnDlg.h"
+#include "circulation/desks/BookReturnDesk.h"
 #include "circulation/readers/ReaderCz.h"
 #include "platform/ui/Keys.h"
 #include "support/Drive.h"

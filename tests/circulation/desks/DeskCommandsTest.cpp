@@ -3,9 +3,9 @@
 
 #include "DeskFixture.h"
 #include "circulation/desks/DeskCommands.h"
-#include "circulation/desks/booklendDlg.h"
-#include "circulation/desks/bookreturnDlg.h"
-#include "circulation/desks/bookxulendDlg.h"
+#include "circulation/desks/BookLendDesk.h"
+#include "circulation/desks/BookReturnDesk.h"
+#include "circulation/desks/BookRenewDesk.h"
 #include "shell/Main.h"
 #include "support/Drive.h"
 #include "support/Pictures.h"

@@ -7,9 +7,9 @@
 #include <QApplication>
 
 #include "circulation/desks/DeskForm.h"
-#include "circulation/desks/booklendDlg.h"
-#include "circulation/desks/bookreturnDlg.h"
-#include "circulation/desks/bookxulendDlg.h"
+#include "circulation/desks/BookLendDesk.h"
+#include "circulation/desks/BookReturnDesk.h"
+#include "circulation/desks/BookRenewDesk.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/DateFormat.h"
 #include "platform/db/Query.h"

@@ -1,10 +1,10 @@
 // The desks on screen: no control covers another and every caption fits its control.
 #include "DeskFixture.h"
 #include "catalogue/LayoutCheck.h"
-#include "circulation/desks/bookLendOkDlg.h"
-#include "circulation/desks/booklendDlg.h"
-#include "circulation/desks/bookreturnDlg.h"
-#include "circulation/desks/bookxulendDlg.h"
+#include "circulation/desks/ReaderLoansPopup.h"
+#include "circulation/desks/BookLendDesk.h"
+#include "circulation/desks/BookReturnDesk.h"
+#include "circulation/desks/BookRenewDesk.h"
 
 using namespace circulation::desks;
 

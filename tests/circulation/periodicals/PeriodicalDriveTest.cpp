@@ -1,8 +1,8 @@
 // The periodical desks driven by keys and clicks, one after the other on the same loans.
 #include "PeriodicalFixture.h"
-#include "circulation/periodicals/qikanlendDlg.h"
-#include "circulation/periodicals/qikanreturnDlg.h"
-#include "circulation/periodicals/qikanxulenddlg.h"
+#include "circulation/periodicals/PeriodicalLendDesk.h"
+#include "circulation/periodicals/PeriodicalReturnDesk.h"
+#include "circulation/periodicals/PeriodicalRenewDesk.h"
 
 using namespace platform::ui;
 using namespace circulation::periodicals;

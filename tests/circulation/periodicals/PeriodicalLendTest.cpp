@@ -1,6 +1,6 @@
 // The periodical lend desk.
 #include "PeriodicalFixture.h"
-#include "circulation/periodicals/qikanlendDlg.h"
+#include "circulation/periodicals/PeriodicalLendDesk.h"
 #include "support/Drive.h"
 
 using namespace platform::ui;

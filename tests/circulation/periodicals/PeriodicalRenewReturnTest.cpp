@@ -1,7 +1,7 @@
 // The periodical renewal and return desks.
 #include "PeriodicalFixture.h"
-#include "circulation/periodicals/qikanreturnDlg.h"
-#include "circulation/periodicals/qikanxulenddlg.h"
+#include "circulation/periodicals/PeriodicalReturnDesk.h"
+#include "circulation/periodicals/PeriodicalRenewDesk.h"
 #include "support/Drive.h"
 
 using namespace platform::ui;

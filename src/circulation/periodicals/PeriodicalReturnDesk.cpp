@@ -1,3 +1,3 @@
-#include "circulation/periodicals/qikanreturnDlg.h"
+#include "circulation/periodicals/PeriodicalReturnDesk.h"
 
 circulation::periodicals::Tfrmqikanreturn* circulation::periodicals::frmqikanreturn = nullptr;

@@ -1,3 +1,3 @@
-#include "circulation/desks/bookreturnDlg.h"
+#include "circulation/desks/BookReturnDesk.h"
 
 circulation::desks::Tfrmbookreturn* circulation::desks::frmbookreturn = nullptr;

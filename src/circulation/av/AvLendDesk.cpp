@@ -1,3 +1,3 @@
-#include "circulation/av/yinxiangLenddlg.h"
+#include "circulation/av/AvLendDesk.h"
 
 circulation::av::TfrmYinXiangLend* circulation::av::frmYinXiangLend = nullptr;

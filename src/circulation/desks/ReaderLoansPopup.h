@@ -1,6 +1,6 @@
 #pragma once
-// The loans popup of the lend desks: the current book loans (or periodical loans) of the reader
-// whose number the desk holds.
+// Unit bookLendOkDlg: the loans popup of the lend desks: the current book loans (or periodical
+// loans) of the reader whose number the desk holds.
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"

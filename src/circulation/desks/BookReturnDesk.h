@@ -1,5 +1,6 @@
 #pragma once
-// The book return desk: the return desk over 书籍借阅清单, 书籍归还清单 and the book rates.
+// Unit bookreturnDlg: the book return desk: the return desk over 书籍借阅清单, 书籍归还清单 and the
+// book rates.
 #include "circulation/desks/ReturnDesk.h"
 
 namespace circulation::desks {

@@ -1,5 +1,5 @@
 #pragma once
-// The book lend desk: the lend desk over 书籍资料 and 书籍借阅清单.
+// Unit booklendDlg: the book lend desk: the lend desk over 书籍资料 and 书籍借阅清单.
 #include "circulation/desks/LendDesk.h"
 
 namespace circulation::desks {

@@ -1,6 +1,6 @@
 #pragma once
-// The audio-visual lend desk: the lend desk over 音像制品 and 音像借阅清单, with one item field
-// and no limits from the reader type.
+// Unit yinxiangLenddlg: the audio-visual lend desk: the lend desk over 音像制品 and 音像借阅清单,
+// with one item field and no limits from the reader type.
 #include "circulation/desks/LendDesk.h"
 
 namespace circulation::av {

@@ -1,5 +1,6 @@
 #pragma once
-// The book renewal desk: the renewal desk over 书籍借阅清单 and the book limits.
+// Unit bookxulendDlg: the book renewal desk: the renewal desk over 书籍借阅清单 and the book
+// limits.
 #include "circulation/desks/RenewDesk.h"
 
 namespace circulation::desks {

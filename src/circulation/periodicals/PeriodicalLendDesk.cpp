@@ -1,3 +1,3 @@
-#include "circulation/periodicals/qikanlendDlg.h"
+#include "circulation/periodicals/PeriodicalLendDesk.h"
 
 circulation::periodicals::Tfrmqikanlend* circulation::periodicals::frmqikanlend = nullptr;

@@ -1,4 +1,4 @@
-#include "circulation/av/yinxiangReturnDlg.h"
+#include "circulation/av/AvReturnDesk.h"
 
 #include "platform/ui/Keys.h"
 

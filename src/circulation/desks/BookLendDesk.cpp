@@ -1,3 +1,3 @@
-#include "circulation/desks/booklendDlg.h"
+#include "circulation/desks/BookLendDesk.h"
 
 circulation::desks::TfrmbookLend* circulation::desks::frmbookLend = nullptr;

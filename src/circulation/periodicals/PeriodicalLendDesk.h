@@ -1,5 +1,5 @@
 #pragma once
-// The periodical lend desk: the lend desk over 期刊资料 and 期刊借阅清单.
+// Unit qikanlendDlg: the periodical lend desk: the lend desk over 期刊资料 and 期刊借阅清单.
 #include "circulation/desks/LendDesk.h"
 
 namespace circulation::periodicals {

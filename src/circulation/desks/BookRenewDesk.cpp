@@ -1,3 +1,3 @@
-#include "circulation/desks/bookxulendDlg.h"
+#include "circulation/desks/BookRenewDesk.h"
 
 circulation::desks::Tfrmbookxulend* circulation::desks::frmbookxulend = nullptr;

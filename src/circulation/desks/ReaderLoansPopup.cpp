@@ -1,4 +1,4 @@
-#include "circulation/desks/bookLendOkDlg.h"
+#include "circulation/desks/ReaderLoansPopup.h"
 
 #include "circulation/desks/DeskHelpers.h"
 #include "grid/DBGridGx.h"

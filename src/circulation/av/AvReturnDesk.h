@@ -1,6 +1,7 @@
 #pragma once
-// The audio-visual return desk: the return desk over 音像借阅清单 and 音像归还清单 with nothing
-// charged (days on loan and overdue days are still worked out), driven from its tool bar.
+// Unit yinxiangReturnDlg: the audio-visual return desk: the return desk over 音像借阅清单 and
+// 音像归还清单 with nothing charged (days on loan and overdue days are still worked out), driven
+// from its tool bar.
 #include "circulation/desks/ReturnDesk.h"
 
 namespace circulation::av {

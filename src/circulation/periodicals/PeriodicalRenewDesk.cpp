@@ -1,3 +1,3 @@
-#include "circulation/periodicals/qikanxulenddlg.h"
+#include "circulation/periodicals/PeriodicalRenewDesk.h"
 
 circulation::periodicals::Tfrmqikanxulend* circulation::periodicals::frmqikanxulend = nullptr;

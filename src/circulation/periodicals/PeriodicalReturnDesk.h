@@ -1,6 +1,6 @@
 #pragma once
-// The periodical return desk: the return desk over 期刊借阅清单, 期刊归还清单 and the
-// periodical rates.
+// Unit qikanreturnDlg: the periodical return desk: the return desk over 期刊借阅清单, 期刊归还清单
+// and the periodical rates.
 #include "circulation/desks/ReturnDesk.h"
 
 namespace circulation::periodicals {

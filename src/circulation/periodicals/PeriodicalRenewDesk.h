@@ -1,5 +1,6 @@
 #pragma once
-// The periodical renewal desk: the renewal desk over 期刊借阅清单 and the periodical limits.
+// Unit qikanxulenddlg: the periodical renewal desk: the renewal desk over 期刊借阅清单 and the
+// periodical limits.
 #include "circulation/desks/RenewDesk.h"
 
 namespace circulation::periodicals {
