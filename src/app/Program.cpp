@@ -24,7 +24,7 @@
 #include "exchange/sms/SmsCommands.h"
 #include "editors/Editors.h"
 #include "editors/GridCalendarGx.h"
-#include "exchange/sms/linkWS.h"
+#include "exchange/sms/GatewayClient.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Application.h"

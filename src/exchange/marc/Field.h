@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/marc/subfield.h"
+#include "exchange/marc/SubField.h"
 
 namespace exchange::marc {
 

@@ -1,7 +1,7 @@
 #include "exchange/sms/DuanXinAccount.h"
 
 #include "exchange/sms/Account.h"
-#include "exchange/sms/linkWS.h"
+#include "exchange/sms/GatewayClient.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 

@@ -4,7 +4,7 @@
 #include <QTextStream>
 
 #include "exchange/sms/Account.h"
-#include "exchange/sms/linkWS.h"
+#include "exchange/sms/GatewayClient.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "../../platform/web/LocalServer.h"
-#include "exchange/sms/linkWS.h"
+#include "exchange/sms/GatewayClient.h"
 
 struct SoapCall {
   QString operation;

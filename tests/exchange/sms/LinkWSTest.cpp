@@ -1,4 +1,4 @@
-#include "exchange/sms/linkWS.h"
+#include "exchange/sms/GatewayClient.h"
 
 #include <gtest/gtest.h>
 
