@@ -30,7 +30,7 @@
 #include "platform/ui/Application.h"
 #include "queries/FindTySel.h"
 #include "queries/finds/Finds.h"
-#include "queries/finds/showcqDlg.h"
+#include "queries/finds/OverdueList.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/stats/StatsCommands.h"
 #include "queries/bookstats/BookStatsCommands.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "queries/labels/allbookDlg.h"
+#include "queries/labels/BookLabels.h"
 #include "shell/Commands.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"

@@ -6,8 +6,8 @@
 #include "queries/FindTy.h"
 #include "queries/finds/Finds.h"
 #include "queries/finds/LoanFinds.h"
-#include "queries/finds/showcqDlg.h"
-#include "queries/finds/showqkcqDlg.h"
+#include "queries/finds/OverdueList.h"
+#include "queries/finds/PeriodicalOverdueList.h"
 
 #include <QTest>
 #include "support/Engines.h"

@@ -1,11 +1,11 @@
 // The rankings and grouping statistics a librarian runs by a click: the bars and rows they show.
 #include "StatsFixture.h"
-#include "queries/stats/bookfenleiDlg.h"
-#include "queries/stats/qikanFenleiDlg.h"
-#include "queries/stats/qikansortDlg.h"
-#include "queries/stats/readerSortDlg.h"
-#include "queries/stats/readersortTypeDlg.h"
-#include "queries/stats/yinxiangfenleiDlg.h"
+#include "queries/stats/BookGrouping.h"
+#include "queries/stats/PeriodicalGrouping.h"
+#include "queries/stats/PeriodicalRanking.h"
+#include "queries/stats/ReaderRanking.h"
+#include "queries/stats/ReaderTypeRanking.h"
+#include "queries/stats/AvGrouping.h"
 #include "support/Drive.h"
 
 using namespace queries::stats;

@@ -1,0 +1,168 @@
+#include "queries/labels/CustomBarcodes.h"
+
+#include "platform/text/Gbk.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Dialogs.h"
+#include "queries/labels/LabelReport.h"
+#include "shell/lists/ListServices.h"
+#include "shell/report/ReportHooks.h"
+
+namespace queries::labels {
+
+using namespace platform::ui;
+
+TfrmpSelf* frmpSelf = nullptr;
+
+TfrmpSelf::TfrmpSelf(platform::db::Connection* connection) : ADOQuery1(connection) {
+  frmpSelf = this;
+  SetName(QStringLiteral("frmpSelf"));
+  SetCaption(QStringLiteral("自定义条码打印"));
+  SetBorderStyle(bsDialog);
+  SetPosition(poDesktopCenter);
+  SetClientWidth(620);
+  SetClientHeight(430);
+
+  auto step = [this](const char* caption, int top) {
+    auto* l = new TLabel(this, QString::fromUtf8(caption));
+    l->SetBounds(10, top, 200, 18);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+  };
+  step("第一步：设计条码", 8);
+  auto edit = [this](const char* name, const char* caption, int left, int top) {
+    auto* l = new TLabel(this, QString::fromUtf8(caption));
+    l->SetBounds(left, top + 4, 72, 18);
+    auto* e = new TEdit(this);
+    e->SetName(QString::fromLatin1(name));
+    e->SetBounds(left + 74, top, 110, 24);
+    return e;
+  };
+  Edit6 = edit("Edit6", "条码宽度:", 10, 30);
+  Edit1 = edit("Edit1", "起始数值：", 210, 30);
+  Edit2 = edit("Edit2", "前置字符：", 410, 30);
+  Edit7 = edit("Edit7", "后置字符：", 10, 60);
+  Edit3 = edit("Edit3", "上方标题：", 210, 60);
+  Edit4 = edit("Edit4", "下方描述：", 410, 60);
+  step("第二步：产生条码", 94);
+  Edit5 = edit("Edit5", "产生数量：", 10, 116);
+  BitBtn1 = new TBitBtn(this, QStringLiteral("立即产生"));
+  BitBtn1->SetName(QStringLiteral("BitBtn1"));
+  BitBtn1->SetBounds(210, 114, 90, 28);
+  BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+
+  DBGridGx1 = new grid::TDBGridGx(this);
+  DBGridGx1->SetName(QStringLiteral("DBGridGx1"));
+  DBGridGx1->SetBounds(10, 150, 600, 220);
+  DBGridGx1->SetReadOnly(true);
+  DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect);
+  for (const char* field : {"条形码", "上方标题", "下方描述"}) {
+    grid::TColumnGx* column = DBGridGx1->Columns()->Add();
+    column->SetFieldName(QString::fromUtf8(field));
+    column->SetWidth(100);
+  }
+  DBGridGx1->SetDataSource(&DataSource1);
+
+  step("第三步：打印条码", 378);
+  int x = 10;
+  auto button = [&](const char* name, const char* caption) {
+    auto* b = new TButton(this, QString::fromUtf8(caption));
+    b->SetName(QString::fromLatin1(name));
+    b->SetBounds(x, 398, 90, 28);
+    x += 98;
+    return b;
+  };
+  Button3 = button("Button3", "清空数据");
+  Button5 = button("Button5", "导出数据");
+  Button1 = button("Button1", "打印设计");
+  Button2 = button("Button2", "打印条码");
+  BitBtn2 = new TBitBtn(this, QStringLiteral("关闭"));
+  BitBtn2->SetName(QStringLiteral("BitBtn2"));
+  BitBtn2->SetBounds(x, 398, 90, 28);
+  Button3->OnClick = [this](TObject*) { Button3Click(); };
+  Button5->OnClick = [this](TObject*) { Button5Click(); };
+  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  Button2->OnClick = [this](TObject*) { Button2Click(); };
+  BitBtn2->OnClick = [this](TObject*) { Close(); };
+  // Without a template designer there is nothing to open.
+  Button1->SetEnabled(shell::report::DesignerAvailable());
+}
+
+TfrmpSelf::~TfrmpSelf() {
+  if (frmpSelf == this) frmpSelf = nullptr;
+}
+
+void TfrmpSelf::OpenList() {
+  ADOQuery1.Close();
+  ADOQuery1.SetSQL(QStringLiteral("select 条形码,上方标题,下方描述 from [barcode] order by [条形码]"));
+  ADOQuery1.Open();
+}
+
+void TfrmpSelf::FormShow() {
+  OpenList();
+  Edit6->SetFocus();
+}
+
+QString TfrmpSelf::MakeBarcode(qint64 number, const QString& prefix, const QString& suffix, int width) {
+  QString digits = QString::number(number);
+  const int fixed = platform::text::GbkLength(prefix) + platform::text::GbkLength(suffix);
+  while (platform::text::GbkLength(digits) + fixed < width) digits.prepend(u'0');
+  return prefix + digits + suffix;
+}
+
+void TfrmpSelf::BitBtn1Click() {
+  // Each entry: empty message, wrong-number message; the edit gets the focus after either.
+  auto number = [](TEdit* e, const char* empty, const char* wrong, qint64* out) {
+    const QString t = e->Text().trimmed();
+    bool ok = false;
+    if (!t.isEmpty()) *out = t.toLongLong(&ok);
+    if (t.isEmpty() || !ok) {
+      Warn(QString::fromUtf8(t.isEmpty() ? empty : wrong), e);
+      return false;
+    }
+    return true;
+  };
+  qint64 width = 0, start = 0, count = 0;
+  if (!number(Edit6, "请输入条码宽度！", "条码宽度输入错误！", &width)) return;
+  if (!number(Edit1, "请输入条码起始数值！", "起始数值输入错误！", &start)) return;
+  if (!number(Edit5, "请输入条码产生数量！", "条码产生数量输入错误！", &count)) return;
+  if (!ADOQuery1.Active()) OpenList();
+  if (!ADOQuery1.IsEmpty() &&
+      MessageDlg(QStringLiteral("数据库中有数据，是否继续产生条形码？"), mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
+  // The whole run is stored or none of it.
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  db.BeginTrans();
+  try {
+    for (qint64 i = 0; i < count; ++i)
+      db.Execute(QStringLiteral("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,?,?)"),
+                 {MakeBarcode(start + i, Edit2->Text(), Edit7->Text(), static_cast<int>(width)), Edit3->Text(),
+                  Edit4->Text()});
+    db.CommitTrans();
+  } catch (...) {
+    db.RollbackTrans();
+    throw;
+  }
+  OpenList();
+}
+
+void TfrmpSelf::Button3Click() {
+  ADOQuery1.GetConnection()->Execute(QStringLiteral("delete from [barCode]"));
+  OpenList();
+  ShowMessage(QStringLiteral("数据清空完毕！"));
+}
+
+void TfrmpSelf::Button1Click() {
+  if (!shell::report::DesignerAvailable()) return;
+  LabelReport labels(&ADOQuery1);
+  if (labels.OpenTemplate(QStringLiteral("report/zdy.rpf"))) shell::report::OpenDesigner(labels.rpReport1);
+}
+
+void TfrmpSelf::Button2Click() {
+  if (!ADOQuery1.Active()) OpenList();
+  PreviewLabels(ADOQuery1, QStringLiteral("report/zdy.rpf"));
+}
+
+void TfrmpSelf::Button5Click() { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); }
+
+}  // namespace queries::labels
