@@ -40,8 +40,8 @@
 #include "shell/ShowPic.h"
 #include "shell/report/ReportHooks.h"
 #include "shell/lists/SelectItem.h"
-#include "shell/lists/selbookldDlg.h"
-#include "shell/lists/selqikanldDlg.h"
+#include "shell/lists/BookPicker.h"
+#include "shell/lists/PeriodicalPicker.h"
 #include "shell/settings/SettingsCommands.h"
 #include "stringgrid/GridUnit.h"
 

@@ -19,7 +19,7 @@
 #include "shell/SelBook.h"
 #include "shell/ShowPic.h"
 #include "shell/helpers/Pinyin.h"
-#include "shell/lists/selbookldDlg.h"
+#include "shell/lists/BookPicker.h"
 
 namespace catalogue {
 

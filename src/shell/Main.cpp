@@ -16,15 +16,15 @@
 #include "shell/Commands.h"
 #include "shell/Banner.h"
 #include "shell/Dm.h"
-#include "shell/ExitDlg.h"
+#include "shell/ExitDialog.h"
 #include "shell/Login.h"
-#include "shell/ModiPassDlg.h"
-#include "shell/NameDlg.h"
-#include "shell/clearDlg.h"
-#include "shell/dailiDlg.h"
+#include "shell/PasswordChangeDialog.h"
+#include "shell/LibraryNameDialog.h"
+#include "shell/ReturnHistoryCleanup.h"
+#include "shell/ProxySettings.h"
 #include "shell/schema/Database.h"
-#include "shell/setmanDlg.h"
-#include "shell/yyDayDlg.h"
+#include "shell/OperatorsDialog.h"
+#include "shell/ReservationDaysDialog.h"
 
 namespace shell {
 

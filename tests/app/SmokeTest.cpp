@@ -18,7 +18,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/Commands.h"
 #include "shell/Dm.h"
-#include "shell/ExitDlg.h"
+#include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
 #include "support/ProgramFolder.h"

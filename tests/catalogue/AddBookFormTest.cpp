@@ -8,7 +8,7 @@
 #include "catalogue/FieldFlow.h"
 #include "catalogue/Numbering.h"
 #include "catalogue/Transaction.h"
-#include "shell/lists/selbookldDlg.h"
+#include "shell/lists/BookPicker.h"
 #include "support/Engines.h"
 #include "support/Rows.h"
 #include "support/Drive.h"

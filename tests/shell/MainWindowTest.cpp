@@ -9,7 +9,7 @@
 #include "ShellFixture.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Keys.h"
-#include "shell/ExitDlg.h"
+#include "shell/ExitDialog.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 

@@ -15,7 +15,7 @@
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
-#include "shell/lists/selbookldDlg.h"
+#include "shell/lists/BookPicker.h"
 
 namespace catalogue::distribution {
 

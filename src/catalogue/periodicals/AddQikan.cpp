@@ -18,7 +18,7 @@
 #include "shell/Dm.h"
 #include "shell/Login.h"
 #include "shell/helpers/Pinyin.h"
-#include "shell/lists/selqikanldDlg.h"
+#include "shell/lists/PeriodicalPicker.h"
 
 namespace catalogue::periodicals {
 

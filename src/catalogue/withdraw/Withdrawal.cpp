@@ -15,8 +15,8 @@
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
-#include "shell/lists/selbookldDlg.h"
-#include "shell/lists/selqikanldDlg.h"
+#include "shell/lists/BookPicker.h"
+#include "shell/lists/PeriodicalPicker.h"
 
 namespace catalogue::withdraw {
 

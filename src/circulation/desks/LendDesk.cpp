@@ -9,8 +9,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "shell/SkinEngine.h"
-#include "shell/lists/selbookldDlg.h"
-#include "shell/lists/selqikanldDlg.h"
+#include "shell/lists/BookPicker.h"
+#include "shell/lists/PeriodicalPicker.h"
 
 namespace circulation::desks {
 

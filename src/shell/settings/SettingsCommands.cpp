@@ -4,9 +4,9 @@
 #include "shell/Commands.h"
 #include "shell/Main.h"
 #include "shell/SkinEngine.h"
-#include "shell/settings/setNumLengthDlg.h"
-#include "shell/settings/setzdDlg.h"
-#include "shell/settings/sysSetDlg.h"
+#include "shell/settings/GeneratedNumbers.h"
+#include "shell/settings/DictionaryEditor.h"
+#include "shell/settings/SystemParameters.h"
 
 namespace shell::settings {
 

@@ -6,7 +6,7 @@
 #include "catalogue/periodicals/Periodicals.h"
 #include "catalogue/periodicals/Qikan.h"
 #include "catalogue/FieldFlow.h"
-#include "shell/lists/selqikanldDlg.h"
+#include "shell/lists/PeriodicalPicker.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
 

@@ -1,7 +1,7 @@
 // The book and periodical pickers of the lend desks.
 #include "LibraryFixture.h"
-#include "shell/lists/selbookldDlg.h"
-#include "shell/lists/selqikanldDlg.h"
+#include "shell/lists/BookPicker.h"
+#include "shell/lists/PeriodicalPicker.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
 

@@ -1,6 +1,6 @@
 // Number formats: the key filters, the order of the checks and the save of all three groups.
 #include "SettingsFixture.h"
-#include "shell/settings/setNumLengthDlg.h"
+#include "shell/settings/GeneratedNumbers.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 

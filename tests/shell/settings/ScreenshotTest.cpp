@@ -4,9 +4,9 @@
 #include "support/Pictures.h"
 
 #include "SettingsFixture.h"
-#include "shell/settings/setNumLengthDlg.h"
-#include "shell/settings/setzdDlg.h"
-#include "shell/settings/sysSetDlg.h"
+#include "shell/settings/GeneratedNumbers.h"
+#include "shell/settings/DictionaryEditor.h"
+#include "shell/settings/SystemParameters.h"
 #include "support/Drive.h"
 
 TEST_F(SettingsTest, SettingsDialogsArePaintedWithEveryControlInSight) {

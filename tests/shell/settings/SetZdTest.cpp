@@ -1,6 +1,6 @@
 // The data dictionary: lists by tree node, typed values kept when the list changes, blanks.
 #include "SettingsFixture.h"
-#include "shell/settings/setzdDlg.h"
+#include "shell/settings/DictionaryEditor.h"
 #include "support/GridTyping.h"
 #include "support/Drive.h"
 #include "support/Engines.h"

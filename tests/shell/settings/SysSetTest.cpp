@@ -2,7 +2,7 @@
 #include <QDir>
 
 #include "SettingsFixture.h"
-#include "shell/settings/sysSetDlg.h"
+#include "shell/settings/SystemParameters.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 

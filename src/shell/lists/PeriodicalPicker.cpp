@@ -1,4 +1,4 @@
-#include "shell/lists/selqikanldDlg.h"
+#include "shell/lists/PeriodicalPicker.h"
 
 namespace shell::lists {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The logged-in operator changes his own password.
+// Unit ModiPassDlg: the logged-in operator changes his own password.
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"

@@ -1,4 +1,4 @@
-#include "shell/settings/sysSetDlg.h"
+#include "shell/settings/SystemParameters.h"
 
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Types.h"

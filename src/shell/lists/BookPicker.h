@@ -1,5 +1,5 @@
 #pragma once
-// The book picker of the lend desk and the catalogue windows.
+// Unit selbookldDlg: the book picker of the lend desk and the catalogue windows.
 #include "shell/lists/NumberPicker.h"
 
 namespace shell::lists {

@@ -1,8 +1,8 @@
-#include "shell/NameDlg.h"
+#include "shell/LibraryNameDialog.h"
 
 #include "platform/ui/Dialogs.h"
 #include "shell/Dm.h"
-#include "shell/yyDayDlg.h"
+#include "shell/ReservationDaysDialog.h"
 
 namespace shell {
 

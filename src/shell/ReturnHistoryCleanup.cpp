@@ -1,4 +1,4 @@
-#include "shell/clearDlg.h"
+#include "shell/ReturnHistoryCleanup.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/Dialogs.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Proxy settings of the web look-ups: kept in the INI file and in the data module.
+// Unit dailiDlg: proxy settings of the web look-ups: kept in the INI file and in the data module.
 #include <memory>
 
 #include "platform/text/IniFile.h"

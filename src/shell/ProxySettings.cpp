@@ -1,4 +1,4 @@
-#include "shell/dailiDlg.h"
+#include "shell/ProxySettings.h"
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Dialogs.h"

@@ -1,5 +1,7 @@
 #pragma once
-#include "shell/NameDlg.h"
+// Unit yyDayDlg: the reservation period in days, one field of 系统信息 (the design is in
+// LibraryNameDialog.h).
+#include "shell/LibraryNameDialog.h"
 
 namespace shell {
 

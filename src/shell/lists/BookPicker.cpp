@@ -1,4 +1,4 @@
-#include "shell/lists/selbookldDlg.h"
+#include "shell/lists/BookPicker.h"
 
 namespace shell::lists {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Formats and next values of the generated book, periodical and reader numbers (系统信息).
+// Unit setNumLengthDlg: formats and next values of the generated book, periodical and reader
+// numbers (系统信息).
 #include <QString>
 
 #include "platform/db/Query.h"

@@ -1,6 +1,6 @@
 #pragma once
-// System parameters: the circulation settings of the one-row table 参数设置 and the program
-// options of the INI file.
+// Unit sysSetDlg: system parameters: the circulation settings of the one-row table 参数设置 and the
+// program options of the INI file.
 #include <QString>
 #include <memory>
 #include <optional>

@@ -1,5 +1,6 @@
 #pragma once
-// Old-data clean-up: deletes return history of a date range, for everyone or for one reader.
+// Unit clearDlg: old-data clean-up: deletes return history of a date range, for everyone or for one
+// reader.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 

@@ -1,4 +1,4 @@
-#include "shell/setmanDlg.h"
+#include "shell/OperatorsDialog.h"
 
 #include "grid/DBGridGx.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "shell/ExitDlg.h"
+#include "shell/ExitDialog.h"
 
 namespace shell {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The library name and the reservation days: one field each of 系统信息.
+// Unit NameDlg: the library name; with the reservation days (ReservationDaysDialog.h) one
+// design for one field each of 系统信息.
 #include <QString>
 
 #include "platform/db/Query.h"

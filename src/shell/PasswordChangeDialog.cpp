@@ -1,4 +1,4 @@
-#include "shell/ModiPassDlg.h"
+#include "shell/PasswordChangeDialog.h"
 
 #include "platform/ui/Dialogs.h"
 #include "shell/Dm.h"

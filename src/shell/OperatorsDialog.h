@@ -1,5 +1,5 @@
 #pragma once
-// Operators: add, edit and delete them and set their 25 rights.
+// Unit setmanDlg: operators: add, edit and delete them and set their 25 rights.
 #include <QList>
 
 #include "platform/db/DataSource.h"

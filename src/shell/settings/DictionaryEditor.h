@@ -1,6 +1,6 @@
 #pragma once
-// The data dictionary: the value lists the catalogue and reader forms fill their combo boxes
-// from, one single-column table each.
+// Unit setzdDlg: the data dictionary: the value lists the catalogue and reader forms fill their
+// combo boxes from, one single-column table each.
 #include <QString>
 #include <QStringList>
 

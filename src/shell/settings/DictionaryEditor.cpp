@@ -1,4 +1,4 @@
-#include "shell/settings/setzdDlg.h"
+#include "shell/settings/DictionaryEditor.h"
 
 #include <QTimer>
 

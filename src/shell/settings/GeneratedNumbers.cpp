@@ -1,4 +1,4 @@
-#include "shell/settings/setNumLengthDlg.h"
+#include "shell/settings/GeneratedNumbers.h"
 
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"

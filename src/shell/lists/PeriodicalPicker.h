@@ -1,5 +1,6 @@
 #pragma once
-// The periodical picker of the periodical lend desk and the add-periodical form.
+// Unit selqikanldDlg: the periodical picker of the periodical lend desk and the add-periodical
+// form.
 #include "shell/lists/NumberPicker.h"
 
 namespace shell::lists {
