@@ -6,7 +6,7 @@
 
 #include "catalogue/Book.h"
 #include "catalogue/BookType.h"
-#include "catalogue/Chubanshe.h"
+#include "catalogue/Publishers.h"
 #include "catalogue/ClassTree.h"
 #include "catalogue/FieldFlow.h"
 #include "catalogue/Transaction.h"

@@ -1,6 +1,6 @@
 #include "catalogue/AddForm.h"
 
-#include "catalogue/Chubanshe.h"
+#include "catalogue/Publishers.h"
 #include "catalogue/ClassTree.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/helpers/Pinyin.h"

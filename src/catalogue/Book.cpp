@@ -6,10 +6,10 @@
 
 #include "catalogue/AddBook.h"
 #include "catalogue/ClassTree.h"
-#include "catalogue/EditPiliang.h"
+#include "catalogue/BatchEdit.h"
 #include "catalogue/ListParts.h"
 #include "catalogue/Numbering.h"
-#include "catalogue/SelShubiao.h"
+#include "catalogue/SpineLabelRange.h"
 #include "catalogue/Transaction.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"

@@ -4,9 +4,9 @@
 #include "catalogue/AddBook.h"
 #include "catalogue/BookType.h"
 #include "catalogue/Book.h"
-#include "catalogue/Chubanshe.h"
-#include "catalogue/EditPiliang.h"
-#include "catalogue/SelShubiao.h"
+#include "catalogue/Publishers.h"
+#include "catalogue/BatchEdit.h"
+#include "catalogue/SpineLabelRange.h"
 
 using namespace platform::ui;
 

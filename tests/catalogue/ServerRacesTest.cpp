@@ -6,7 +6,7 @@
 #include "catalogue/Numbering.h"
 #include "catalogue/Transaction.h"
 #include "catalogue/periodicals/Periodicals.h"
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "shell/schema/Database.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"

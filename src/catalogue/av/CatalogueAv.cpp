@@ -1,8 +1,8 @@
 #include "catalogue/av/CatalogueAv.h"
 
-#include "catalogue/av/AddYx.h"
-#include "catalogue/av/YinXiang.h"
-#include "catalogue/av/YinXiangType.h"
+#include "catalogue/av/AddAvItem.h"
+#include "catalogue/av/AvItemList.h"
+#include "catalogue/av/AvTypeTree.h"
 #include "platform/ui/Application.h"
 #include "shell/Commands.h"
 #include "shell/Main.h"

@@ -1,6 +1,6 @@
 #include "catalogue/distribution/Distribution.h"
 
-#include "catalogue/distribution/BookFF.h"
+#include "catalogue/distribution/HandOutDesk.h"
 #include "shell/KeptCommands.h"
 
 namespace catalogue::distribution {

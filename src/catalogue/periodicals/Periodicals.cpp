@@ -1,8 +1,8 @@
 #include "catalogue/periodicals/Periodicals.h"
 
-#include "catalogue/periodicals/AddQikan.h"
-#include "catalogue/periodicals/Qikan.h"
-#include "catalogue/periodicals/QikanMulu.h"
+#include "catalogue/periodicals/AddPeriodical.h"
+#include "catalogue/periodicals/PeriodicalList.h"
+#include "catalogue/periodicals/IssueContents.h"
 #include "platform/ui/Application.h"
 #include "shell/Commands.h"
 #include "shell/Main.h"

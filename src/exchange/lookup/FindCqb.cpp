@@ -4,8 +4,8 @@
 
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
-#include "catalogue/periodicals/AddQikan.h"
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/periodicals/AddPeriodical.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "grid/DBGridGx.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"

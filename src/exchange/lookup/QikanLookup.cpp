@@ -6,8 +6,8 @@
 #include <memory>
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
-#include "catalogue/periodicals/AddQikan.h"
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/periodicals/AddPeriodical.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "circulation/camera/Zhaoxiang.h"
 #include "exchange/lookup/AddBookLookup.h"
 #include "exchange/lookup/Covers.h"

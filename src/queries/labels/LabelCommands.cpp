@@ -1,8 +1,8 @@
 #include "queries/labels/LabelCommands.h"
 
 #include "catalogue/Book.h"
-#include "catalogue/av/YinXiang.h"
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/av/AvItemList.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "platform/ui/Application.h"
 #include "queries/labels/LabelReport.h"
 #include "queries/labels/PeriodicalBarcodes.h"

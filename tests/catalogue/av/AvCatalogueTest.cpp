@@ -2,10 +2,10 @@
 #include <QFile>
 
 #include "../CatalogueFixture.h"
-#include "catalogue/av/AddYx.h"
+#include "catalogue/av/AddAvItem.h"
 #include "catalogue/av/CatalogueAv.h"
-#include "catalogue/av/YinXiang.h"
-#include "catalogue/av/YinXiangType.h"
+#include "catalogue/av/AvItemList.h"
+#include "catalogue/av/AvTypeTree.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/text/Gbk.h"
 #include "support/Engines.h"

@@ -1,7 +1,7 @@
 // The distribution desk and its ledger: a committed list is recorded and taken from the stock
 // as a whole, or not at all.
 #include "../CatalogueFixture.h"
-#include "catalogue/distribution/BookFF.h"
+#include "catalogue/distribution/HandOutDesk.h"
 #include "support/GridTyping.h"
 #include "support/Engines.h"
 #include "support/Rows.h"

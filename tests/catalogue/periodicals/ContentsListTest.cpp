@@ -3,8 +3,8 @@
 
 #include "../CatalogueFixture.h"
 #include "catalogue/periodicals/Periodicals.h"
-#include "catalogue/periodicals/Qikan.h"
-#include "catalogue/periodicals/QikanMulu.h"
+#include "catalogue/periodicals/PeriodicalList.h"
+#include "catalogue/periodicals/IssueContents.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
 

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "../CatalogueFixture.h"
-#include "catalogue/periodicals/AddQikan.h"
+#include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/periodicals/Periodicals.h"
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "catalogue/FieldFlow.h"
 #include "shell/lists/PeriodicalPicker.h"
 #include "support/Engines.h"

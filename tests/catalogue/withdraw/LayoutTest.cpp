@@ -2,7 +2,7 @@
 // and every caption fits its control.
 #include "../CatalogueFixture.h"
 #include "catalogue/LayoutCheck.h"
-#include "catalogue/distribution/BookFF.h"
+#include "catalogue/distribution/HandOutDesk.h"
 #include "catalogue/precataloguing/Precataloguing.h"
 #include "catalogue/withdraw/Withdraw.h"
 #include "catalogue/precataloguing/PrecataloguedBooks.h"

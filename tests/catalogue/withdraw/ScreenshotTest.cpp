@@ -5,7 +5,7 @@
 #include "../CatalogueFixture.h"
 #include "../LayoutCheck.h"
 #include "support/Pictures.h"
-#include "catalogue/distribution/BookFF.h"
+#include "catalogue/distribution/HandOutDesk.h"
 #include "catalogue/precataloguing/Precataloguing.h"
 #include "catalogue/withdraw/Withdraw.h"
 #include "catalogue/precataloguing/PrecataloguedBooks.h"

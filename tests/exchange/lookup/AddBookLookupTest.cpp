@@ -157,9 +157,9 @@ TEST_F(AddBookLookupTest, ButtonsAreLiveOnceTheLookupsAreInstalled) {
 
 }  // namespace
 
-#include "catalogue/periodicals/AddQikan.h"
+#include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/periodicals/Periodicals.h"
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "catalogue/Book.h"
-#include "catalogue/av/YinXiang.h"
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/av/AvItemList.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Query.h"
 #include "platform/print/FixedCatalogue.h"

@@ -1,4 +1,4 @@
-#include "catalogue/Chubanshe.h"
+#include "catalogue/Publishers.h"
 
 #include "platform/ui/Dialogs.h"
 #include "shell/lists/ListServices.h"

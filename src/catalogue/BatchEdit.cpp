@@ -1,4 +1,4 @@
-#include "catalogue/EditPiliang.h"
+#include "catalogue/BatchEdit.h"
 
 #include "platform/db/Connection.h"
 #include "platform/ui/Dialogs.h"

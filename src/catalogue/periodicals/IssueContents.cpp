@@ -1,9 +1,9 @@
-#include "catalogue/periodicals/QikanMulu.h"
+#include "catalogue/periodicals/IssueContents.h"
 
 #include "catalogue/ListParts.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
 

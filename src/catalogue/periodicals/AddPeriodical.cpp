@@ -1,21 +1,21 @@
-#include "catalogue/periodicals/AddQikan.h"
+#include "catalogue/periodicals/AddPeriodical.h"
 
 #include <QImage>
 #include <QStyle>
 
 #include "catalogue/BookType.h"
-#include "catalogue/Chubanshe.h"
+#include "catalogue/Publishers.h"
 #include "catalogue/ClassTree.h"
 #include "catalogue/CoverFile.h"
 #include "catalogue/FieldFlow.h"
 #include "catalogue/Transaction.h"
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/lists/PeriodicalPicker.h"

@@ -1,4 +1,4 @@
-#include "catalogue/SelShubiao.h"
+#include "catalogue/SpineLabelRange.h"
 
 #include "catalogue/Book.h"
 #include "platform/ui/Dialogs.h"

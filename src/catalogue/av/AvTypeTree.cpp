@@ -1,4 +1,4 @@
-#include "catalogue/av/YinXiangType.h"
+#include "catalogue/av/AvTypeTree.h"
 
 namespace catalogue::av {
 

@@ -1,4 +1,4 @@
-#include "catalogue/distribution/BookFF.h"
+#include "catalogue/distribution/HandOutDesk.h"
 
 #include "catalogue/Transaction.h"
 #include "shell/HelperSet.h"

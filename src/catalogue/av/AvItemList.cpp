@@ -1,16 +1,16 @@
-#include "catalogue/av/YinXiang.h"
+#include "catalogue/av/AvItemList.h"
 
 #include <QFile>
 
 #include "catalogue/ClassTree.h"
-#include "catalogue/av/AddYx.h"
-#include "catalogue/av/YinXiangType.h"
+#include "catalogue/av/AddAvItem.h"
+#include "catalogue/av/AvTypeTree.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"

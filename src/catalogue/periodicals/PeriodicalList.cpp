@@ -1,20 +1,20 @@
-#include "catalogue/periodicals/Qikan.h"
+#include "catalogue/periodicals/PeriodicalList.h"
 
 #include <QCursor>
 #include <QImage>
 
 #include "catalogue/ClassTree.h"
 #include "catalogue/Transaction.h"
-#include "catalogue/periodicals/AddQikan.h"
+#include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/ListParts.h"
-#include "catalogue/periodicals/QikanMulu.h"
+#include "catalogue/periodicals/IssueContents.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "queries/FindTy.h"
-#include "shell/Dm.h"
+#include "queries/QueryBuilder.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Pinyin.h"

@@ -1,19 +1,19 @@
-#include "catalogue/av/AddYx.h"
+#include "catalogue/av/AddAvItem.h"
 
 #include "catalogue/CoverFile.h"
 
 #include <QFileInfo>
 #include <QImage>
 
-#include "catalogue/Chubanshe.h"
+#include "catalogue/Publishers.h"
 #include "catalogue/ClassTree.h"
-#include "catalogue/av/YinXiang.h"
-#include "catalogue/av/YinXiangType.h"
+#include "catalogue/av/AvItemList.h"
+#include "catalogue/av/AvTypeTree.h"
 #include "platform/ui/Build.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 
 namespace catalogue::av {
