@@ -2,7 +2,7 @@
 
 #include <QStyle>
 
-#include "circulation/readers/ReaderCz.h"
+#include "circulation/readers/DepositDialog.h"
 #include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"

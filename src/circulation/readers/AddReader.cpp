@@ -1,6 +1,6 @@
 #include "circulation/readers/AddReader.h"
 
-#include "circulation/camera/Zhaoxiang.h"
+#include "circulation/camera/CameraWindow.h"
 
 #include <QHash>
 

@@ -8,7 +8,7 @@
 #include "catalogue/Book.h"
 #include "catalogue/periodicals/AddPeriodical.h"
 #include "catalogue/periodicals/PeriodicalList.h"
-#include "circulation/camera/Zhaoxiang.h"
+#include "circulation/camera/CameraWindow.h"
 #include "exchange/lookup/AddBookLookup.h"
 #include "exchange/lookup/Covers.h"
 #include "exchange/lookup/FindCqb.h"

@@ -1,6 +1,6 @@
 #include "queries/finds/FindSupport.h"
 
-#include "circulation/readers/AddFk.h"
+#include "circulation/readers/LossFineDialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/devices/IcCardReader.h"

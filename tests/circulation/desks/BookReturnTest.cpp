@@ -1,7 +1,7 @@
 // The book return desk.
 #include "DeskFixture.h"
 #include "circulation/desks/BookReturnDesk.h"
-#include "circulation/readers/ReaderCz.h"
+#include "circulation/readers/DepositDialog.h"
 #include "platform/ui/Keys.h"
 #include "support/Drive.h"
 

@@ -1,6 +1,6 @@
 // The lost-book fines list: a fine is corrected by typing into its grid.
 #include "ReadersFixture.h"
-#include "circulation/readers/Fk.h"
+#include "circulation/readers/LossFineList.h"
 #include "platform/ui/Application.h"
 #include "editors/GridCalendarGx.h"
 #include "support/GridTyping.h"

@@ -1,13 +1,13 @@
 // The reader windows on screen: no control covers another and every caption fits its control.
 #include "ReadersFixture.h"
 #include "catalogue/LayoutCheck.h"
-#include "circulation/readers/AddFk.h"
+#include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/AddReader.h"
-#include "circulation/readers/Fk.h"
+#include "circulation/readers/LossFineList.h"
 #include "circulation/readers/Reader.h"
 #include "circulation/readers/ReaderCommands.h"
-#include "circulation/readers/ReaderCz.h"
-#include "circulation/readers/ReaderCzMan.h"
+#include "circulation/readers/DepositDialog.h"
+#include "circulation/readers/DepositMovements.h"
 #include "circulation/readers/ReaderStatus.h"
 #include "circulation/readers/ReaderType.h"
 

@@ -1,8 +1,8 @@
 // The deposit dialog and the loss-fine dialog.
 #include <QTest>
 
-#include "circulation/readers/AddFk.h"
-#include "circulation/readers/ReaderCz.h"
+#include "circulation/readers/LossFineDialog.h"
+#include "circulation/readers/DepositDialog.h"
 #include "platform/clock/Clock.h"
 #include "ReadersFixture.h"
 #include "support/Drive.h"

@@ -1,7 +1,7 @@
 // The readers list and the reader form.
 #include <QTest>
 
-#include "circulation/camera/Zhaoxiang.h"
+#include "circulation/camera/CameraWindow.h"
 #include "circulation/readers/AddReader.h"
 #include "circulation/readers/Reader.h"
 #include "circulation/readers/ReaderCommands.h"

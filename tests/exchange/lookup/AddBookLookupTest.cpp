@@ -7,7 +7,7 @@
 
 #include "catalogue/AddBook.h"
 #include "catalogue/Book.h"
-#include "circulation/camera/Zhaoxiang.h"
+#include "circulation/camera/CameraWindow.h"
 #include "catalogue/CatalogueFixture.h"
 #include "exchange/lookup/AddBookLookup.h"
 #include "exchange/lookup/SelBookYc.h"

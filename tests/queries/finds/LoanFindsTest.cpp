@@ -1,7 +1,7 @@
 // The loan and return finds and the overdue lists: joined views, searches, the overdue cut at
 // today, the builder condition kept inside the join, loss processing and SMS reminders.
 #include "FindsFixture.h"
-#include "circulation/readers/AddFk.h"
+#include "circulation/readers/LossFineDialog.h"
 #include "platform/devices/SimulatedIcCardReader.h"
 #include "queries/FindTy.h"
 #include "queries/finds/Finds.h"

@@ -1,6 +1,6 @@
-#include "circulation/readers/Fk.h"
+#include "circulation/readers/LossFineList.h"
 
-#include "circulation/readers/AddFk.h"
+#include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "circulation/camera/Zhaoxiang.h"
+#include "circulation/camera/CameraWindow.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "circulation/readers/AddFk.h"
+#include "circulation/readers/LossFineDialog.h"
 
 #include "circulation/readers/ReaderCommon.h"
-#include "circulation/readers/ReaderCz.h"
+#include "circulation/readers/DepositDialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Application.h"

@@ -1,7 +1,7 @@
-#include "circulation/readers/ReaderCzMan.h"
+#include "circulation/readers/DepositMovements.h"
 
 #include "circulation/readers/ReaderCommon.h"
-#include "circulation/readers/ReaderCz.h"
+#include "circulation/readers/DepositDialog.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"

@@ -1,4 +1,4 @@
-#include "circulation/readers/ReaderCz.h"
+#include "circulation/readers/DepositDialog.h"
 
 #include "circulation/readers/Deposits.h"
 #include "circulation/readers/ReaderCommon.h"

@@ -1,11 +1,11 @@
-#include "circulation/reservations/ShowYd.h"
+#include "circulation/reservations/ReservationList.h"
 
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Commands.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Main.h"
 #include "shell/lists/ListServices.h"
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "circulation/camera/Zhaoxiang.h"
+#include "circulation/camera/CameraWindow.h"
 #include "platform/devices/SimulatedCamera.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "circulation/reservations/ShowYd.h"
+#include "circulation/reservations/ReservationList.h"
 #include "grid/output/PrvFrmGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
