@@ -28,7 +28,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Application.h"
-#include "queries/FindTySel.h"
+#include "queries/ValuePicker.h"
 #include "queries/finds/Finds.h"
 #include "queries/finds/OverdueList.h"
 #include "queries/labels/LabelCommands.h"

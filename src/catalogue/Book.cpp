@@ -16,7 +16,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 #include "shell/ProgressRun.h"
 #include "shell/Dm.h"
 #include "shell/Login.h"

@@ -9,7 +9,7 @@
 #include "platform/db/Where.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 #include "shell/ProgressRun.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"

@@ -5,7 +5,7 @@
 #include "shell/HelperSet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 #include "shell/ProgressRun.h"
 #include "shell/ToolRow.h"
 #include "shell/SkinEngine.h"

@@ -7,7 +7,7 @@
 #include "platform/devices/IcCardReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/labels/LabelReport.h"
 #include "shell/ProgressRun.h"

@@ -4,7 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 #include "queries/finds/FindSupport.h"
 #include "shell/SkinEngine.h"
 

@@ -6,7 +6,7 @@
 #include "catalogue/ClassTree.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
 #include "shell/SkinEngine.h"

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "platform/ui/Application.h"
-#include "queries/stats/FaKuan.h"
-#include "queries/stats/ReaderFenlei.h"
+#include "queries/stats/FineIncome.h"
+#include "queries/stats/ReaderGrouping.h"
 #include "queries/stats/StatsCommon.h"
 #include "queries/stats/BookRanking.h"
 #include "queries/stats/BookGrouping.h"

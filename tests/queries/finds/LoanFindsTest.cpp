@@ -3,7 +3,7 @@
 #include "FindsFixture.h"
 #include "circulation/readers/LossFineDialog.h"
 #include "platform/devices/SimulatedIcCardReader.h"
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 #include "queries/finds/Finds.h"
 #include "queries/finds/LoanFinds.h"
 #include "queries/finds/OverdueList.h"

@@ -5,8 +5,8 @@
 
 #include "queries/stats/Chart.h"
 #include "platform/clock/Clock.h"
-#include "queries/stats/FaKuan.h"
-#include "queries/stats/ReaderFenlei.h"
+#include "queries/stats/FineIncome.h"
+#include "queries/stats/ReaderGrouping.h"
 #include "queries/stats/StatsCommon.h"
 #include "queries/stats/BookRanking.h"
 #include "queries/stats/DepartmentRanking.h"

@@ -1,4 +1,4 @@
-#include "queries/stats/FaKuan.h"
+#include "queries/stats/FineIncome.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/db/Query.h"

@@ -1,4 +1,4 @@
-#include "queries/FindTySel.h"
+#include "queries/ValuePicker.h"
 
 namespace queries {
 

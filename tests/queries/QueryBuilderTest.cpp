@@ -1,8 +1,8 @@
 // The query builder over the library database.
 #include "catalogue/LayoutCheck.h"
-#include "queries/FindTy.h"
-#include "queries/FindTySel.h"
-#include "queries/Zhtj.h"
+#include "queries/QueryBuilder.h"
+#include "queries/ValuePicker.h"
+#include "queries/SavedConditions.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Engines.h"
 #include "support/Drive.h"

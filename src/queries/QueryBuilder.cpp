@@ -1,4 +1,4 @@
-#include "queries/FindTy.h"
+#include "queries/QueryBuilder.h"
 
 #include <QHeaderView>
 
@@ -8,8 +8,8 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Condition.h"
-#include "queries/FindTySel.h"
-#include "queries/Zhtj.h"
+#include "queries/ValuePicker.h"
+#include "queries/SavedConditions.h"
 
 namespace queries {
 

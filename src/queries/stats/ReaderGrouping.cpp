@@ -1,4 +1,4 @@
-#include "queries/stats/ReaderFenlei.h"
+#include "queries/stats/ReaderGrouping.h"
 
 namespace queries::stats {
 

@@ -1,4 +1,4 @@
-#include "queries/Zhtj.h"
+#include "queries/SavedConditions.h"
 
 #include "platform/ui/Dialogs.h"
 
