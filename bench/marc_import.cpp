@@ -17,7 +17,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "support/ProgramFolder.h"
 

@@ -4,7 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/LayoutFiles.h"
 
 int main(int argc, char** argv) {

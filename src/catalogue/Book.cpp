@@ -18,7 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
 #include "shell/ProgressRun.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/ShowPic.h"
 #include "shell/SkinEngine.h"

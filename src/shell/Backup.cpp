@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 #include "shell/LibraryNameDialog.h"
 
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/ReservationDaysDialog.h"
 
 namespace shell {

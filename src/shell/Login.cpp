@@ -11,7 +11,7 @@
 #include "platform/text/IniFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Main.h"
 #include "shell/Banner.h"
 #include "shell/Rights.h"

@@ -15,7 +15,7 @@
 #include "shell/Backup.h"
 #include "shell/Commands.h"
 #include "shell/Banner.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/PasswordChangeDialog.h"

@@ -2,7 +2,7 @@
 
 #include "grid/DBGridGx.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/helpers/Passwords.h"
 
 namespace shell {

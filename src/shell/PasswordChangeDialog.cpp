@@ -1,7 +1,7 @@
 #include "shell/PasswordChangeDialog.h"
 
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/helpers/Passwords.h"
 #include "shell/Login.h"
 

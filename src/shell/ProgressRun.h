@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "shell/DaoChu.h"
+#include "shell/ProgressWindow.h"
 
 namespace platform::db {
 class Query;

@@ -2,7 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Main.h"
 
 namespace shell {

@@ -1,7 +1,7 @@
 #include "shell/Session.h"
 
 #include "platform/clock/Clock.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 
 namespace shell {

@@ -17,7 +17,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/Commands.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/Main.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/Commands.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "support/Engines.h"
 #include "support/ProgramFolder.h"

@@ -8,7 +8,7 @@
 #include "shell/LibraryNameDialog.h"
 #include "grid/DBGridGx.h"
 #include "shell/SelBook.h"
-#include "shell/Yulan2.h"
+#include "shell/GridPreview.h"
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "shell/ReturnHistoryCleanup.h"

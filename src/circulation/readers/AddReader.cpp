@@ -12,7 +12,7 @@
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/settings/SettingsCommands.h"
 

@@ -11,7 +11,7 @@
 #include "queries/labels/LabelCommands.h"
 #include "queries/labels/LabelReport.h"
 #include "shell/ProgressRun.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/ShowPic.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Pinyin.h"

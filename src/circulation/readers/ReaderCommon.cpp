@@ -7,7 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "circulation/SelReader.h"
 #include "platform/ui/Application.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
 

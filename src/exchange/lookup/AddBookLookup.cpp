@@ -14,7 +14,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/web/Http.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/SelBook.h"
 
 namespace exchange::lookup {

@@ -21,7 +21,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/web/Http.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 
 namespace exchange::lookup {
 

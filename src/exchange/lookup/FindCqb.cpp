@@ -9,7 +9,7 @@
 #include "grid/DBGridGx.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/SkinEngine.h"
 
 namespace exchange::lookup {

@@ -15,7 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/web/Html.h"
 #include "platform/web/Http.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 
 namespace exchange::lookup {
 

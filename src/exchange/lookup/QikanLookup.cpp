@@ -24,7 +24,7 @@
 #include "platform/db/Field.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/settings/SettingsCommands.h"
 
 namespace exchange::lookup {

@@ -11,7 +11,7 @@
 #include "queries/finds/PeriodicalOverdueList.h"
 #include "queries/finds/TodayFigures.h"
 #include "shell/Commands.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Main.h"
 #include "shell/SkinEngine.h"
 

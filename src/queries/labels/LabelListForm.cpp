@@ -10,7 +10,7 @@
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
 #include "shell/SkinEngine.h"
-#include "shell/report/Yulan.h"
+#include "shell/report/ReportPreview.h"
 
 namespace queries::labels {
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "report/PictureView.h"
 #include "report/barcode/BarCodeView.h"
-#include "shell/report/Yulan.h"
+#include "shell/report/ReportPreview.h"
 
 namespace queries::labels {
 

@@ -1,6 +1,6 @@
 #include "queries/stats/StatsCommon.h"
 
-#include "shell/report/Yulan.h"
+#include "shell/report/ReportPreview.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -12,7 +12,7 @@
 #include "report/PictureView.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
 

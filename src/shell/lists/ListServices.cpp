@@ -13,7 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Yulan2.h"
+#include "shell/GridPreview.h"
 #include "shell/lists/SelectItem.h"
 
 namespace shell::lists {

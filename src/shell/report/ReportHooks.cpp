@@ -16,7 +16,7 @@
 #include "report/preview/PrintForm.h"
 #include "report/preview/ProgressForm.h"
 #include "report/script/ReportScope.h"
-#include "shell/report/Yulan.h"
+#include "shell/report/ReportPreview.h"
 
 namespace shell::report {
 

@@ -4,7 +4,7 @@
 
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 
 namespace shell::settings {
 

@@ -3,7 +3,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "shell/Login.h"
 
 namespace shell::settings {

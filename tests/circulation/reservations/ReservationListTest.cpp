@@ -10,7 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/Commands.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "support/Engines.h"
 #include "support/ProgramFolder.h"
 #include "support/Drive.h"

@@ -223,7 +223,7 @@ TEST_F(AddBookLookupTest, ClosingAnAddFormClosesTheCameraItOpened) {
 #include <QDeadlineTimer>
 
 #include "ZtestPeer.h"
-#include "shell/DaoChu.h"
+#include "shell/ProgressWindow.h"
 #include "exchange/lookup/SelWebBook.h"
 #include "support/Peers.h"
 

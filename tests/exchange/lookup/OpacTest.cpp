@@ -15,7 +15,7 @@
 #include "exchange/lookup/SelWebBook.h"
 #include "exchange/marc/UMarc.h"
 #include "platform/db/Field.h"
-#include "shell/DaoChu.h"
+#include "shell/ProgressWindow.h"
 #include "support/ProgramFolder.h"
 #include "support/Drive.h"
 

@@ -25,7 +25,7 @@
 #include "report/designer/DesignerForm.h"
 #include "report/designer/FieldsWindow.h"
 #include "report/engine/ReportBuild.h"
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 #include "support/ProgramFolder.h"
 #include "support/Drive.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/helpers/Bast.h"
+#include "shell/helpers/CaptionSplitter.h"
 #include "shell/helpers/Isbn.h"
 #include "shell/helpers/Pinyin.h"
 

@@ -11,7 +11,7 @@
 #include "grid/output/PrnDbgGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/Gbk.h"
-#include "shell/Yulan2.h"
+#include "shell/GridPreview.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/SelectItem.h"
 #include "support/Engines.h"

@@ -1,4 +1,4 @@
-#include "shell/helpers/Bast.h"
+#include "shell/helpers/CaptionSplitter.h"
 
 namespace shell::helpers {
 

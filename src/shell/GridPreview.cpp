@@ -1,4 +1,4 @@
-#include "shell/Yulan2.h"
+#include "shell/GridPreview.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "shell/Dm.h"
+#include "shell/DataModule.h"
 
 #include <QComboBox>
 #include <QFileInfo>

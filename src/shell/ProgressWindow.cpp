@@ -1,4 +1,4 @@
-#include "shell/DaoChu.h"
+#include "shell/ProgressWindow.h"
 
 #include <QLinearGradient>
 #include <QPainter>

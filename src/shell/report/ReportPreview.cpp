@@ -1,4 +1,4 @@
-#include "shell/report/Yulan.h"
+#include "shell/report/ReportPreview.h"
 
 #include <QCursor>
 #include <QStyle>

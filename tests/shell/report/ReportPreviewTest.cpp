@@ -17,7 +17,7 @@
 #include "report/preview/Preview.h"
 #include "report/preview/PreviewFind.h"
 #include "report/script/DataSets.h"
-#include "shell/report/Yulan.h"
+#include "shell/report/ReportPreview.h"
 #include "support/Drive.h"
 #include "support/Script.h"
 
