@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-#include "exchange/import/DrMarc.h"
+#include "exchange/import/MarcImport.h"
 #include "exchange/marc/UMarc.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Query.h"

@@ -20,7 +20,7 @@
 #include "exchange/import/Import.h"
 #include "exchange/lookup/AddBookLookup.h"
 #include "exchange/lookup/Covers.h"
-#include "exchange/lookup/HtmlThreade.h"
+#include "exchange/lookup/OpacLookup.h"
 #include "exchange/sms/SmsCommands.h"
 #include "editors/Editors.h"
 #include "editors/GridCalendarGx.h"

@@ -1,7 +1,7 @@
 #include "exchange/import/Import.h"
 
-#include "exchange/import/Dr.h"
-#include "exchange/import/DrMarc.h"
+#include "exchange/import/ExcelImport.h"
+#include "exchange/import/MarcImport.h"
 #include "platform/ui/Application.h"
 #include "shell/Commands.h"
 #include "shell/Main.h"

@@ -1,7 +1,7 @@
 #include "exchange/sms/SmsCommands.h"
 
-#include "exchange/sms/DuanXinAccount.h"
-#include "exchange/sms/DuanXinMain.h"
+#include "exchange/sms/AccountWindows.h"
+#include "exchange/sms/SendWindow.h"
 #include "shell/KeptCommands.h"
 
 namespace exchange::sms {

@@ -2,7 +2,7 @@
 
 #include "../../platform/office/XlsxFile.h"
 #include "ImportFixture.h"
-#include "exchange/import/Dr.h"
+#include "exchange/import/ExcelImport.h"
 #include "support/Drive.h"
 
 using namespace exchange_import;

@@ -2,7 +2,7 @@
 
 #include "ImportFixture.h"
 #include "catalogue/Numbering.h"
-#include "exchange/import/DrMarc.h"
+#include "exchange/import/MarcImport.h"
 #include "support/Drive.h"
 
 using namespace exchange_import;

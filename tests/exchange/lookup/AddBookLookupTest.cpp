@@ -10,7 +10,7 @@
 #include "circulation/camera/CameraWindow.h"
 #include "catalogue/CatalogueFixture.h"
 #include "exchange/lookup/AddBookLookup.h"
-#include "exchange/lookup/SelBookYc.h"
+#include "exchange/lookup/RemotePickers.h"
 #include "platform/db/Field.h"
 #include "platform/devices/SimulatedCamera.h"
 #include "support/Drive.h"

@@ -6,7 +6,7 @@
 
 #include "../../platform/web/LocalServer.h"
 #include "OpacPages.h"
-#include "exchange/lookup/Frame_GT.h"
+#include "exchange/lookup/OpacFrame.h"
 #include "exchange/marc/UMarc.h"
 #include "platform/web/Html.h"
 #include "support/ProgramFolder.h"

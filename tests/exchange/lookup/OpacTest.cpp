@@ -11,7 +11,7 @@
 #include "catalogue/Book.h"
 #include "catalogue/CatalogueFixture.h"
 #include "exchange/lookup/AddBookLookup.h"
-#include "exchange/lookup/HtmlThreade.h"
+#include "exchange/lookup/OpacLookup.h"
 #include "exchange/lookup/SelWebBook.h"
 #include "exchange/marc/UMarc.h"
 #include "platform/db/Field.h"

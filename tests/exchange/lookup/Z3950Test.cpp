@@ -4,7 +4,7 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 
-#include "exchange/lookup/UZ39Thread.h"
+#include "exchange/lookup/Z3950Search.h"
 #include "exchange/lookup/WebRecordRow.h"
 #include "exchange/marc/UMarc.h"
 #include "ZtestPeer.h"

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "FakeGateway.h"
-#include "exchange/sms/DuanXinAccount.h"
-#include "exchange/sms/DuanXinMain.h"
+#include "exchange/sms/AccountWindows.h"
+#include "exchange/sms/SendWindow.h"
 #include "platform/clock/Clock.h"
 #include "shell/lists/LibraryFixture.h"
 #include "support/Pictures.h"

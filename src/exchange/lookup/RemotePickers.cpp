@@ -1,4 +1,4 @@
-#include "exchange/lookup/SelBookYc.h"
+#include "exchange/lookup/RemotePickers.h"
 
 #include <QKeyEvent>
 #include <QStyle>

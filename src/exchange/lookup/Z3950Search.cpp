@@ -1,4 +1,4 @@
-#include "exchange/lookup/UZ39Thread.h"
+#include "exchange/lookup/Z3950Search.h"
 
 #include <yaz/zoom.h>
 

@@ -1,4 +1,4 @@
-#include "exchange/sms/DuanXinAccount.h"
+#include "exchange/sms/AccountWindows.h"
 
 #include "exchange/sms/Account.h"
 #include "exchange/sms/GatewayClient.h"

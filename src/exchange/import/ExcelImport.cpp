@@ -1,4 +1,4 @@
-#include "exchange/import/Dr.h"
+#include "exchange/import/ExcelImport.h"
 #include "exchange/import/ImportProgress.h"
 
 #include "catalogue/Transaction.h"

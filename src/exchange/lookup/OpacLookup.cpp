@@ -1,4 +1,4 @@
-#include "exchange/lookup/HtmlThreade.h"
+#include "exchange/lookup/OpacLookup.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "exchange/lookup/Frame_GT.h"
+#include "exchange/lookup/OpacFrame.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <QUrl>
 #include <memory>
 
-#include "exchange/lookup/HtmlThreade.h"
+#include "exchange/lookup/OpacLookup.h"
 #include "exchange/marc/UMarc.h"
 #include "platform/web/Html.h"
 #include "platform/web/Http.h"

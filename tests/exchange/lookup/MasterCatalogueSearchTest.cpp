@@ -7,7 +7,7 @@
 #include "catalogue/periodicals/Periodicals.h"
 #include "catalogue/periodicals/PeriodicalList.h"
 #include "exchange/lookup/AddBookLookup.h"
-#include "exchange/lookup/FindCqb.h"
+#include "exchange/lookup/MasterCatalogueSearch.h"
 #include "platform/db/Field.h"
 #include "support/PgServer.h"
 #include "support/Peers.h"

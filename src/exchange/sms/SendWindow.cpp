@@ -1,4 +1,4 @@
-#include "exchange/sms/DuanXinMain.h"
+#include "exchange/sms/SendWindow.h"
 
 #include <QFile>
 #include <QTextStream>

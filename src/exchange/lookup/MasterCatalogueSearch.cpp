@@ -1,4 +1,4 @@
-#include "exchange/lookup/FindCqb.h"
+#include "exchange/lookup/MasterCatalogueSearch.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "exchange/import/DrMarc.h"
+#include "exchange/import/MarcImport.h"
 #include "exchange/import/ImportProgress.h"
 
 #include <QFile>
