@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <algorithm>
-#include <tuple>
 
 #include "catalogue/ListParts.h"
 #include "catalogue/Transaction.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
 #include "shell/ProgressRun.h"
+#include "shell/SearchBar.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
@@ -95,54 +95,21 @@ void ListWindow::BuildMarkMenu(const QString& pinyinCaption) {
 }
 
 void ListWindow::BuildExportMenu() {
-  PopupMenu4 = new TPopupMenu(this);
-  using shell::lists::ExportKind;
-  const std::tuple<const char*, const char*, ExportKind> exports[] = {
-      {"MenuItem13", "导出数据到Excel", ExportKind::Excel},
-      {"MenuItem18", "导出数据到Word", ExportKind::Word},
-      {"N35", "导出数据到文本文件(.txt)", ExportKind::Text},
-      {"N37", "导出数据到网页文件(.htm)", ExportKind::Html}};
-  for (const auto& [name, caption, kind] : exports) {
-    const ExportKind k = kind;
-    AddItem(PopupMenu4, name, QString::fromUtf8(caption), [this, k] { shell::lists::ExportGrid(DBGridGx1, k); });
-  }
+  PopupMenu4 = shell::lists::MakeExportMenu(this, [this] { return DBGridGx1; });
   PopupBelow(SpeedButton24, PopupMenu4);
 }
 
 std::vector<TRadioButton*> ListWindow::BuildSearchBar(std::initializer_list<QString> radios) {
-  Panel2 = new TPanel(this);
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetAlign(alTop);
-  Panel2->SetHeight(34);
-  Edit1 = new TEdit(Panel2);
-  Edit1->SetName(QStringLiteral("Edit1"));
-  Edit1->SetBounds(6, 5, 180, 24);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    SpeedButton1Click();
-  };
-  SpeedButton1 = new TSpeedButton(Panel2, QStringLiteral("查询"));
-  SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->SetBounds(190, 4, 56, 26);
-  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
-  int x = 256;
-  std::vector<TRadioButton*> made;
-  for (const QString& caption : radios) {
-    auto* r = new TRadioButton(Panel2, caption);
-    r->SetName(QStringLiteral("RadioButton") + QString::number(made.size() + 1));
-    r->SetBounds(x, 8, 92, 20);
-    x += 94;
-    made.push_back(r);
-  }
-  RadioButton1 = made.at(0);
-  RadioButton2 = made.at(1);
-  RadioButton3 = made.at(2);
-  CheckBox1 = new TCheckBox(Panel2, QStringLiteral("模糊查询"));
-  CheckBox1->SetName(QStringLiteral("CheckBox1"));
-  CheckBox1->SetBounds(x + 6, 8, 90, 20);
-  CheckBox1->SetChecked(true);
-  return made;
+  const shell::SearchBar bar =
+      shell::MakeSearchBar(this, "SpeedButton1", [this] { SpeedButton1Click(); }, radios, 92);
+  Panel2 = bar.panel;
+  Edit1 = bar.edit;
+  SpeedButton1 = bar.button;
+  RadioButton1 = bar.radios.at(0);
+  RadioButton2 = bar.radios.at(1);
+  RadioButton3 = bar.radios.at(2);
+  CheckBox1 = bar.fuzzy;
+  return bar.radios;
 }
 
 TLabel* ListWindow::Caption(QWidget* parent, const QString& text, int left, int width) {

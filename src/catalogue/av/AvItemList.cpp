@@ -116,30 +116,13 @@ TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
   ToolButton17->OnClick = [this](TObject*) { ToolButton17Click(); };
   ToolButton9->OnClick = [this](TObject*) { ToolButton9Click(); };
   ToolButton11->OnClick = [this](TObject*) { Close(); };
-  auto popupBelow = [](TSpeedButton* button, TPopupMenu* menu) {
-    button->OnClick = [button, menu](TObject*) {
-      const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-      menu->Popup(at.x(), at.y());
-    };
-  };
   PopupMenu1 = new TPopupMenu(this);
   N8 = AddItem(PopupMenu1, "N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });
   N10 = AddItem(PopupMenu1, "N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
   N12 = AddItem(PopupMenu1, "N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
-  popupBelow(ToolButton18, PopupMenu1);
-  PopupMenu2 = new TPopupMenu(this);
-  using shell::lists::ExportKind;
-  const std::tuple<const char*, const char*, ExportKind> exports[] = {
-      {"MenuItem13", "导出数据到Excel", ExportKind::Excel},
-      {"MenuItem18", "导出数据到Word", ExportKind::Word},
-      {"N35", "导出数据到文本文件(.txt)", ExportKind::Text},
-      {"N37", "导出数据到网页文件(.htm)", ExportKind::Html}};
-  for (const auto& [name, caption, kind] : exports) {
-    const ExportKind k = kind;
-    AddItem(PopupMenu2, name, QString::fromUtf8(caption),
-            [this, k] { shell::lists::ExportGrid(DBGridGx1, k); });
-  }
-  popupBelow(ToolButton8, PopupMenu2);
+  PopupBelow(ToolButton18, PopupMenu1);
+  PopupMenu2 = shell::lists::MakeExportMenu(this, [this] { return DBGridGx1; });
+  PopupBelow(ToolButton8, PopupMenu2);
 
   // Quick-search bar.
   Panel2 = new TPanel(this);

@@ -2,8 +2,10 @@
 
 #include "catalogue/ListParts.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
+#include "shell/SearchBar.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
 
@@ -58,39 +60,17 @@ TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
                                QStringLiteral("期刊目录报表"));
 
-  auto* search = new TPanel(this);
-  search->SetName(QStringLiteral("Panel2"));
-  search->SetAlign(alTop);
-  search->SetHeight(34);
-  Edit1 = new TEdit(search);
-  Edit1->SetName(QStringLiteral("Edit1"));
-  Edit1->SetBounds(6, 5, 180, 24);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    SpeedButton3Click();
-  };
-  SpeedButton3 = new TSpeedButton(search, QStringLiteral("查询"));
-  SpeedButton3->SetName(QStringLiteral("SpeedButton3"));
-  SpeedButton3->SetBounds(190, 4, 56, 26);
-  SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
-  int x = 256;
-  auto radio = [&](const char* name, const QString& caption) {
-    auto* r = new TRadioButton(search, caption);
-    r->SetName(QString::fromLatin1(name));
-    r->SetBounds(x, 8, 80, 20);
-    x += 82;
-    return r;
-  };
-  RadioButton1 = radio("RadioButton1", QStringLiteral("按标题"));
-  RadioButton2 = radio("RadioButton2", QStringLiteral("按关键词"));
-  RadioButton3 = radio("RadioButton3", QStringLiteral("按作者"));
-  RadioButton4 = radio("RadioButton4", QStringLiteral("按刊次"));
+  const shell::SearchBar search = shell::MakeSearchBar(
+      this, "SpeedButton3", [this] { SpeedButton3Click(); },
+      {QStringLiteral("按标题"), QStringLiteral("按关键词"), QStringLiteral("按作者"), QStringLiteral("按刊次")}, 80);
+  Edit1 = search.edit;
+  SpeedButton3 = search.button;
+  RadioButton1 = search.radios.at(0);
+  RadioButton2 = search.radios.at(1);
+  RadioButton3 = search.radios.at(2);
+  RadioButton4 = search.radios.at(3);
   RadioButton1->SetChecked(true);
-  CheckBox1 = new TCheckBox(search, QStringLiteral("模糊查询"));
-  CheckBox1->SetName(QStringLiteral("CheckBox1"));
-  CheckBox1->SetBounds(x + 6, 8, 90, 20);
-  CheckBox1->SetChecked(true);
+  CheckBox1 = search.fuzzy;
 
   DBGridGx1 = MakeGrid(this, "DBGridGx1", &DataSource1);
   DBGridGx1->SetAlign(alClient);
@@ -204,17 +184,9 @@ TfrmAddQikanMulu::TfrmAddQikanMulu() {
       {DBEdit2, DBEdit10}, {DBEdit10, DBEdit1}, {DBEdit1, DBEdit3}, {DBEdit3, DBEdit4}};
   for (const auto& [from, to] : walk) {
     QWidget* next = to;
-    from->OnKeyPress = [next](TObject*, char16_t& key) {
-      if (key != u'\r') return;
-      key = 0;
-      next->setFocus(Qt::OtherFocusReason);
-    };
+    from->OnKeyPress = RunOnEnter([next] { next->setFocus(Qt::OtherFocusReason); });
   }
-  DBEdit4->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    SpeedButton6Click();
-  };
+  DBEdit4->OnKeyPress = RunOnEnter([this] { SpeedButton6Click(); });
   SpeedButton6 = new TSpeedButton(this, QStringLiteral("保存"));
   SpeedButton6->SetName(QStringLiteral("SpeedButton6"));
   SpeedButton6->SetBounds(234, 262, 80, 30);

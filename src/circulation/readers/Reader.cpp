@@ -221,12 +221,8 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
                                    {QStringLiteral("打印读者借阅证"), [this] { PrintLabels(true); }}});
   PopupMenu3 = menu("PopupMenu3", {{QStringLiteral("设计读者条形码"), [this] { DesignLabels(false); }},
                                    {QStringLiteral("设计读者借阅证"), [this] { DesignLabels(true); }}});
-  using shell::lists::ExportKind;
-  auto exporter = [this](ExportKind kind) { return [this, kind] { shell::lists::ExportGrid(DBGridGx1, kind); }; };
-  PopupMenu4 = menu("PopupMenu4", {{QStringLiteral("导出数据到Excel"), exporter(ExportKind::Excel)},
-                                   {QStringLiteral("导出数据到Word"), exporter(ExportKind::Word)},
-                                   {QStringLiteral("导出数据到文本文件(.txt)"), exporter(ExportKind::Text)},
-                                   {QStringLiteral("导出数据到网页文件(.htm)"), exporter(ExportKind::Html)}});
+  PopupMenu4 = shell::lists::MakeExportMenu(this, [this] { return DBGridGx1; });
+  PopupMenu4->SetName(QStringLiteral("PopupMenu4"));
   PopupMenu5 = menu("PopupMenu5", {{QStringLiteral("查看照片"), [this] { ShowPhoto(); }},
                                    {QStringLiteral("查询正在借阅的书籍"), [this] { ShowLoans(false); }},
                                    {QStringLiteral("查询历史借阅记录"), [this] { ShowLoans(true); }}});

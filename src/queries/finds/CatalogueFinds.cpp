@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
 #include "queries/finds/FindSupport.h"
+#include "shell/SearchBar.h"
 #include "shell/SkinEngine.h"
 
 namespace queries::finds {
@@ -31,36 +32,21 @@ TCatalogueFindForm::TCatalogueFindForm(platform::db::Connection* connection, Cat
     SpeedButton2 = bar.Button("SpeedButton2", QStringLiteral("到期查询"), [this] { SpeedButton2Click(); });
   AddOutputButtons(bar, this);
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetAlign(alTop);
-  Panel2->SetHeight(34);
-  Edit1 = new TEdit(Panel2);
-  Edit1->SetName(QStringLiteral("Edit1"));
-  Edit1->SetBounds(6, 5, 180, 24);
-  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
-  SpeedButton1 = new TSpeedButton(Panel2, QStringLiteral("查询"));
-  SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->SetBounds(190, 4, 56, 26);
-  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
-  int x = 256;
-  TRadioButton** radios[] = {&RadioButton1, &RadioButton2, &RadioButton3};
-  for (int i = 0; i < 3; ++i) {
-    auto* r = new TRadioButton(Panel2, kind_.radioCaptions[i]);
-    r->SetName(QStringLiteral("RadioButton%1").arg(i + 1));
-    r->SetBounds(x, 8, 96, 20);
-    x += 98;
-    *radios[i] = r;
-  }
+  const shell::SearchBar search = shell::MakeSearchBar(
+      this, "SpeedButton1", [this] { SpeedButton1Click(); },
+      {kind_.radioCaptions[0], kind_.radioCaptions[1], kind_.radioCaptions[2]}, 96);
+  Panel2 = search.panel;
+  Edit1 = search.edit;
+  SpeedButton1 = search.button;
+  RadioButton1 = search.radios.at(0);
+  RadioButton2 = search.radios.at(1);
+  RadioButton3 = search.radios.at(2);
   RadioButton1->SetChecked(true);
-  CheckBox1 = new TCheckBox(Panel2, QStringLiteral("模糊查询"));
-  CheckBox1->SetName(QStringLiteral("CheckBox1"));
-  CheckBox1->SetBounds(x + 6, 8, 90, 20);
-  CheckBox1->SetChecked(true);
+  CheckBox1 = search.fuzzy;
   if (kind_.readers) {
     BitBtn6 = new TBitBtn(Panel2, QStringLiteral("读卡"));
     BitBtn6->SetName(QStringLiteral("BitBtn6"));
-    BitBtn6->SetBounds(x + 104, 4, 70, 26);
+    BitBtn6->SetBounds(CheckBox1->Left() + 98, 4, 70, 26);  // after 模糊查询
     BitBtn6->OnClick = [this](TObject*) { BitBtn6Click(); };
   }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <tuple>
 
 #include "grid/DBGridGx.h"
 #include "grid/output/ColumnsFileGx.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 #include "shell/GridPreview.h"
 #include "shell/lists/SelectItem.h"
 
@@ -173,6 +175,23 @@ bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind) {
     ShellOpen(target);
   }
   return true;
+}
+
+platform::ui::TPopupMenu* MakeExportMenu(platform::ui::TForm* owner,
+                                         std::function<grid::TCustomDBGridGx*()> grid) {
+  auto* menu = new platform::ui::TPopupMenu(owner);
+  const std::tuple<const char*, const char*, ExportKind> entries[] = {
+      {"MenuItem13", "导出数据到Excel", ExportKind::Excel},
+      {"MenuItem18", "导出数据到Word", ExportKind::Word},
+      {"N35", "导出数据到文本文件(.txt)", ExportKind::Text},
+      {"N37", "导出数据到网页文件(.htm)", ExportKind::Html}};
+  for (const auto& [name, caption, kind] : entries) {
+    auto* item = new platform::ui::TMenuItem(menu, QString::fromUtf8(caption));
+    item->SetName(QString::fromLatin1(name));
+    item->OnClick = [grid, k = kind](QObject*) { ExportGrid(grid(), k); };
+    menu->Items()->Add(item);
+  }
+  return menu;
 }
 
 void SetPrintHeader(grid::TPrintDBGridGx& printer, const QString& title) {

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "shell/LayoutFiles.h"
 
@@ -16,6 +17,7 @@ class DataSet;
 }
 namespace platform::ui {
 class TForm;
+class TPopupMenu;
 class TSpeedButton;
 }
 namespace grid {
@@ -79,6 +81,10 @@ enum class ExportKind { Excel, Word, Text, Html };
 // Asks for the file, the replace question and the open question; writes all rows. An export
 // error is thrown to the caller's handler. True when a file was written.
 bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind);
+// The 导出数据 menu of a list window (Excel, Word, text file, web page), each entry exporting
+// the grid `grid` returns when it is chosen.
+platform::ui::TPopupMenu* MakeExportMenu(platform::ui::TForm* owner,
+                                         std::function<grid::TCustomDBGridGx*()> grid);
 
 // ---- Grid print ----
 

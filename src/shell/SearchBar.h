@@ -1,0 +1,27 @@
+#pragma once
+// The quick-search bar of a list window, under its tool row: the search edit (Enter searches),
+// the 查询 button, radio buttons choosing what the text is matched against, and 模糊查询.
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+namespace shell {
+
+struct SearchBar {
+  platform::ui::TPanel* panel;                      // Panel2
+  platform::ui::TEdit* edit;                        // Edit1
+  platform::ui::TSpeedButton* button;               // 查询, named by the caller
+  std::vector<platform::ui::TRadioButton*> radios;  // RadioButton1.., none checked
+  platform::ui::TCheckBox* fuzzy;                   // CheckBox1, checked
+};
+
+// The bar on `form`; `search` runs on Enter in the edit and on the button. Each radio button is
+// `radioWidth` wide.
+SearchBar MakeSearchBar(platform::ui::TForm* form, const char* buttonName, std::function<void()> search,
+                        std::initializer_list<QString> radios, int radioWidth);
+
+}  // namespace shell
