@@ -102,12 +102,9 @@ TfrmAddreader::TfrmAddreader(platform::db::Connection* connection, platform::db:
   DBEdit18 = edit("DBEdit18", QString(), "照片", 400, 14, 60);
   DBEdit18->SetVisible(false);
 
-  Panel2 = Make<TPanel>(this, "Panel2", 430, 14, 198, 236, QStringLiteral("此处为照片"));
-  Panel2->SetBevelOuter(bvLowered);
-  Image1 = Make<TImage>(Panel2, "Image1", 2, 2, 194, 232);
-  Image1->SetStretch(true);
-  Image1->SetProportional(true);
-  Image1->SetCenter(true);
+  const PhotoFrame photo = MakePhotoFrame(this, "Panel2", QStringLiteral("此处为照片"), 430, 14, 198, 236);
+  Panel2 = photo.panel;
+  Image1 = photo.image;
   SpeedButton2 = Make<TSpeedButton>(this, "SpeedButton2", 430, 256, 64, 24, QStringLiteral("选择照片"));
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   SpeedButton7 = Make<TSpeedButton>(this, "SpeedButton7", 497, 256, 64, 24, QStringLiteral("取消照片"));

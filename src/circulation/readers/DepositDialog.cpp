@@ -36,25 +36,16 @@ TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection)
   SpeedButton5 = row.picker;
   SpeedButton13 = row.readCard;
   SpeedButton1 = row.lookUp;
-  auto readOnly = [box](const char* name, const QString& label, int left, int top, int width) {
-    MakeLabel(box, label, left, top + 4);
-    auto* e = Make<TEdit>(box, name, left + 72, top, width, 22);
-    e->SetReadOnly(true);
-    return e;
-  };
-  Edit2 = readOnly("Edit2", QStringLiteral("读者姓名："), 12, 56, 110);
-  Edit3 = readOnly("Edit3", QStringLiteral("读者类型："), 206, 56, 110);
-  Edit5 = readOnly("Edit5", QStringLiteral("读者押金："), 12, 88, 110);
-  Edit6 = readOnly("Edit6", QStringLiteral("操 作 员："), 206, 88, 110);
+  Edit2 = MakeShownField(box, "Edit2", QStringLiteral("读者姓名："), 12, 56, 110);
+  Edit3 = MakeShownField(box, "Edit3", QStringLiteral("读者类型："), 206, 56, 110);
+  Edit5 = MakeShownField(box, "Edit5", QStringLiteral("读者押金："), 12, 88, 110);
+  Edit6 = MakeShownField(box, "Edit6", QStringLiteral("操 作 员："), 206, 88, 110);
   MakeLabel(box, QStringLiteral("身份证号："), 12, 124);
   Edit11 = Make<TEdit>(box, "Edit11", 84, 120, 304, 22);
 
-  Panel1 = Make<TPanel>(this, "Panel1", 416, 12, 136, 164, QStringLiteral("读者照片"));
-  Panel1->SetBevelOuter(bvLowered);
-  Image1 = Make<TImage>(Panel1, "Image1", 2, 2, 132, 160);
-  Image1->SetStretch(true);
-  Image1->SetProportional(true);
-  Image1->SetCenter(true);
+  const PhotoFrame photo = MakePhotoFrame(this, "Panel1", QStringLiteral("读者照片"), 416, 12, 136, 164);
+  Panel1 = photo.panel;
+  Image1 = photo.image;
 
   auto* box2 = Make<TGroupBox>(this, "GroupBox2", 8, 182, 544, 110, QStringLiteral("充扣信息"));
   RadioButton1 = Make<TRadioButton>(box2, "RadioButton1", 12, 24, 80, 22, QStringLiteral("充押金"));

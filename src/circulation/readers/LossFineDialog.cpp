@@ -36,23 +36,14 @@ TfrmAddFk::TfrmAddFk(platform::db::Connection* connection)
   SpeedButton5 = row.picker;
   SpeedButton13 = row.readCard;
   SpeedButton1 = row.lookUp;
-  auto readOnly = [box](const char* name, const QString& label, int left, int top, int width) {
-    MakeLabel(box, label, left, top + 4);
-    auto* e = Make<TEdit>(box, name, left + 72, top, width, 22);
-    e->SetReadOnly(true);
-    return e;
-  };
-  Edit2 = readOnly("Edit2", QStringLiteral("读者姓名："), 12, 58, 110);
-  Edit3 = readOnly("Edit3", QStringLiteral("读者性别："), 206, 58, 110);
-  Edit4 = readOnly("Edit4", QStringLiteral("读者类型："), 12, 90, 110);
-  Edit11 = readOnly("Edit11", QStringLiteral("身份证号："), 12, 122, 304);
+  Edit2 = MakeShownField(box, "Edit2", QStringLiteral("读者姓名："), 12, 58, 110);
+  Edit3 = MakeShownField(box, "Edit3", QStringLiteral("读者性别："), 206, 58, 110);
+  Edit4 = MakeShownField(box, "Edit4", QStringLiteral("读者类型："), 12, 90, 110);
+  Edit11 = MakeShownField(box, "Edit11", QStringLiteral("身份证号："), 12, 122, 304);
 
-  Panel1 = Make<TPanel>(this, "Panel1", 416, 12, 136, 174, QStringLiteral("读者照片"));
-  Panel1->SetBevelOuter(bvLowered);
-  Image1 = Make<TImage>(Panel1, "Image1", 2, 2, 132, 170);
-  Image1->SetStretch(true);
-  Image1->SetProportional(true);
-  Image1->SetCenter(true);
+  const PhotoFrame photo = MakePhotoFrame(this, "Panel1", QStringLiteral("读者照片"), 416, 12, 136, 174);
+  Panel1 = photo.panel;
+  Image1 = photo.image;
 
   MakeLabel(this, QStringLiteral("罚款金额："), 16, 200);
   Edit5 = Make<TEdit>(this, "Edit5", 88, 196, 110, 22);

@@ -103,4 +103,26 @@ ReaderNumberRow MakeReaderNumberRow(QWidget* box, std::function<void()> lookUp,
   return row;
 }
 
+platform::ui::TEdit* MakeShownField(QWidget* box, const char* name, const QString& label, int left, int top,
+                                    int width) {
+  using namespace platform::ui;
+  MakeLabel(box, label, left, top + 4);
+  auto* e = Make<TEdit>(box, name, left + 72, top, width, 22);
+  e->SetReadOnly(true);
+  return e;
+}
+
+PhotoFrame MakePhotoFrame(QWidget* parent, const char* panelName, const QString& caption, int left, int top,
+                          int width, int height) {
+  using namespace platform::ui;
+  PhotoFrame frame{};
+  frame.panel = Make<TPanel>(parent, panelName, left, top, width, height, caption);
+  frame.panel->SetBevelOuter(bvLowered);
+  frame.image = Make<TImage>(frame.panel, "Image1", 2, 2, width - 4, height - 4);
+  frame.image->SetStretch(true);
+  frame.image->SetProportional(true);
+  frame.image->SetCenter(true);
+  return frame;
+}
+
 }  // namespace circulation::readers

@@ -50,6 +50,20 @@ struct ReaderNumberRow {
 ReaderNumberRow MakeReaderNumberRow(QWidget* box, std::function<void()> lookUp,
                                     std::function<void()> pick, std::function<void()> readCard);
 
+// A looked-up field the librarian reads but does not type into: its label at (left, top + 4)
+// and the read-only edit `name` 72 pixels further right.
+platform::ui::TEdit* MakeShownField(QWidget* box, const char* name, const QString& label, int left, int top,
+                                    int width);
+
+// The reader's photo: a lowered panel `panelName` with the picture Image1 inside, two pixels
+// in, stretched and centred.
+struct PhotoFrame {
+  platform::ui::TPanel* panel;
+  platform::ui::TImage* image;
+};
+PhotoFrame MakePhotoFrame(QWidget* parent, const char* panelName, const QString& caption, int left, int top,
+                          int width, int height);
+
 // True when `edit` still holds `shownNumber`, the reader on display; otherwise says a changed
 // number must be looked up first and puts the focus there.
 bool StillShown(platform::ui::TEdit* edit, const QString& shownNumber);
