@@ -12,6 +12,7 @@
 #include "catalogue/Transaction.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "shell/DataModule.h"
@@ -90,12 +91,10 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   Edit2->SetName(QStringLiteral("Edit2"));
   Edit2->SetHint(QStringLiteral("13位ISBN号码"));
   Edit2->SetBounds(74, 26, 120, 24);
-  Edit2->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
+  Edit2->OnKeyPress = RunOnEnter([this] {
     if (!Edit2->Text().trimmed().isEmpty() && Hooks().isbnSearch) Hooks().isbnSearch(*this);
     else DBEdit1->SetFocus();
-  };
+  });
   SpeedButton8 = new TSpeedButton(GroupBox2, QStringLiteral("搜ISBN"));
   SpeedButton8->SetBounds(198, 24, 56, 28);
   auto* l2 = new TLabel(GroupBox2, QStringLiteral("按书名搜："));
@@ -135,11 +134,7 @@ TfrmAddBook::TfrmAddBook(platform::db::Connection* connection)
   RadioButton3->OnClick = [this](TObject*) {
     if (Hooks().opacSession) Hooks().opacSession(*this);
   };
-  Edit12->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    if (Hooks().titleSearch) Hooks().titleSearch(*this);
-  };
+  Edit12->OnKeyPress = RunOnEnter([this] { if (Hooks().titleSearch) Hooks().titleSearch(*this); });
 
   // Three columns of fields on a 30-pixel row grid; below them the two memos, the add-mode
   // options and the bottom bar, each on its own band so nothing overlaps.

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/ui/Build.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Keys.h"
@@ -41,11 +42,7 @@ void ChainEnter(const std::vector<QWidget*>& fields) {
     auto* control = dynamic_cast<TControl*>(fields[i]);
     if (!control) continue;
     QWidget* next = fields[i + 1];
-    control->OnKeyPress = [next](TObject*, char16_t& key) {
-      if (key != u'\r') return;
-      key = 0;
-      FocusOn(next);
-    };
+    control->OnKeyPress = RunOnEnter([next] { FocusOn(next); });
   }
 }
 

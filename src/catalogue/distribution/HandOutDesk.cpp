@@ -47,14 +47,6 @@ void BoldBlue(TEdit* edit, const QColor& ground = {}) {
   edit->setPalette(p);
 }
 
-void EnterRuns(TEdit* edit, std::function<void()> run) {
-  edit->OnKeyPress = [run](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    run();
-  };
-}
-
 QString FieldText(const Query& q, const char* name) {
   const platform::db::Field* f = q.FindField(QString::fromUtf8(name));
   return f ? f->AsString() : QString();
@@ -131,11 +123,11 @@ TfrmBookFF::TfrmBookFF(platform::db::Connection* connection) : ADOQuery1(connect
   Timer1->SetInterval(1000);
   Timer1->OnTimer = [this](TObject*) { Tick(); };
 
-  EnterRuns(Edit1, [this] { SpeedButton1Click(); });
-  EnterRuns(Edit2, [this] { Edit4->SetFocus(); });
-  EnterRuns(Edit4, [this] { Edit3->SetFocus(); });
-  EnterRuns(Edit3, [this] { Edit7->SetFocus(); });
-  EnterRuns(Edit7, [this] { SpeedButton3Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit2->OnKeyPress = RunOnEnter([this] { Edit4->SetFocus(); });
+  Edit4->OnKeyPress = RunOnEnter([this] { Edit3->SetFocus(); });
+  Edit3->OnKeyPress = RunOnEnter([this] { Edit7->SetFocus(); });
+  Edit7->OnKeyPress = RunOnEnter([this] { SpeedButton3Click(); });
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };
@@ -352,8 +344,8 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(c
   (new TLabel(Panel2, QStringLiteral("读者编号或名称：")))->SetBounds(410, 9, 110, 18);
   Edit2 = Make<TEdit>(Panel2, "Edit2", 522, 5, 150, 24);
   SpeedButton2 = Make<TSpeedButton>(Panel2, "SpeedButton2", 674, 4, 50, 26, QStringLiteral("查询"));
-  EnterRuns(Edit1, [this] { SpeedButton1Click(); });
-  EnterRuns(Edit2, [this] { SpeedButton2Click(); });
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
+  Edit2->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
 

@@ -13,6 +13,7 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
 #include "shell/DataModule.h"
@@ -105,11 +106,7 @@ TfrmAddqikan::TfrmAddqikan(platform::db::Connection* connection)
     if (Hooks().search) Hooks().search(*this);
   };
   for (TEdit* e : {Edit2, Edit1}) {
-    e->OnKeyPress = [this](TObject*, char16_t& key) {
-      if (key != u'\r') return;
-      key = 0;
-      if (Hooks().search) Hooks().search(*this);
-    };
+    e->OnKeyPress = RunOnEnter([this] { if (Hooks().search) Hooks().search(*this); });
   }
 
   SetFieldLayout(source, 70, 72);

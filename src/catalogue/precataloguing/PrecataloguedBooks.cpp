@@ -102,11 +102,7 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   QPalette palette = Edit1->palette();
   palette.setColor(QPalette::Text, Qt::blue);
   Edit1->setPalette(palette);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    SpeedButton1Click();
-  };
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
   SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 510, 4, 56, 26, QStringLiteral("查询"));
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
 

@@ -7,6 +7,7 @@
 #include "catalogue/withdraw/WithdrawParts.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
 #include "shell/PickBelow.h"
@@ -119,11 +120,7 @@ TWithdrawDialog::TWithdrawDialog(const WithdrawKind& kind, platform::db::Connect
   palette.setColor(QPalette::Text, Qt::blue);
   palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE0));
   Edit1->setPalette(palette);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    SpeedButton2Click();
-  };
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
   BitBtn5 = Make<TBitBtn>(GroupBox1, "BitBtn5", 354, 20, 96, 28, QStringLiteral("查找(&E)"));
   BitBtn5->OnClick = [this](TObject*) { BitBtn5Click(); };
   SpeedButton2 = Make<TSpeedButton>(GroupBox1, "SpeedButton2", 456, 20, 28, 28);
@@ -274,11 +271,7 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   (new TLabel(Panel2, QStringLiteral("快速查询=> ") + kind.noun + QStringLiteral("编号或名称：")))
       ->SetBounds(8, 9, 200, 18);
   Edit1 = Make<TEdit>(Panel2, "Edit1", 210, 5, 200, 24);
-  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
-    if (key != u'\r') return;
-    key = 0;
-    SpeedButton1Click();
-  };
+  Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
   SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 414, 4, 56, 26, QStringLiteral("查询"));
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
 
