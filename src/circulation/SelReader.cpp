@@ -1,5 +1,9 @@
 #include "circulation/SelReader.h"
 
+#include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
+#include "shell/Session.h"
+
 namespace circulation {
 
 namespace {
@@ -40,6 +44,15 @@ TfrmSelReader::TfrmSelReader(platform::db::Connection* connection)
 
 TfrmSelReader::~TfrmSelReader() {
   if (frmSelReader == this) frmSelReader = nullptr;
+}
+
+QString PickReader(platform::ui::TEdit* edit) {
+  using platform::ui::Application;
+  if (!frmSelReader) Application::Instance().CreateForm<TfrmSelReader>(&shell::Library());
+  TfrmSelReader* picker = frmSelReader;
+  platform::ui::PlaceBelow(picker, edit);
+  picker->ShowModal();
+  return picker->Confirmed ? picker->SelectedNumber : QString();
 }
 
 }  // namespace circulation

@@ -14,4 +14,7 @@ class TfrmSelReader : public shell::lists::TNumberPicker {
 // The program's reader picker, created at start.
 extern TfrmSelReader* frmSelReader;
 
+// Shows the reader picker under `edit` (made on first use); the chosen number, or empty.
+QString PickReader(platform::ui::TEdit* edit);
+
 }  // namespace circulation

@@ -185,11 +185,8 @@ void TDeskForm::AddPhoto() {
 }
 
 void TDeskForm::PickReader() {
-  TfrmSelReader* picker = frmSelReader;
-  if (!picker) picker = Application::Instance().CreateForm<TfrmSelReader>(&Library());
-  PlaceBelow(picker, Edit1);
-  picker->ShowModal();
-  if (picker->Confirmed) SetReaderFromNumber(picker->SelectedNumber);
+  const QString number = circulation::PickReader(Edit1);
+  if (!number.isEmpty()) SetReaderFromNumber(number);
 }
 
 void TDeskForm::Button1Click() {

@@ -93,17 +93,11 @@ void TfrmReaderCz::SpeedButton1Click() {
 }
 
 void TfrmReaderCz::SpeedButton5Click() {
-  const QString number = PickReader(Edit1);
-  if (number.isEmpty()) return;
-  Edit1->SetText(number);
-  SpeedButton1Click();
+  PickReaderInto(Edit1, [this] { SpeedButton1Click(); });
 }
 
 void TfrmReaderCz::SpeedButton13Click() {
-  const QString number = ReaderOfIdCardInto(*connection_, Edit11);
-  if (number.isEmpty()) return;
-  Edit1->SetText(number);
-  SpeedButton1Click();
+  ReadCardReaderInto(*connection_, Edit11, Edit1, [this] { SpeedButton1Click(); });
 }
 
 void TfrmReaderCz::BitBtn1Click() {

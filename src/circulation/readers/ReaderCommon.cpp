@@ -15,12 +15,19 @@ namespace circulation::readers {
 
 using namespace platform::ui;
 
-QString PickReader(TEdit* edit) {
-  if (!frmSelReader) Application::Instance().CreateForm<TfrmSelReader>(&Library());
-  TfrmSelReader* picker = frmSelReader;
-  PlaceBelow(picker, edit);
-  picker->ShowModal();
-  return picker->Confirmed ? picker->SelectedNumber : QString();
+void PickReaderInto(TEdit* edit, const std::function<void()>& lookUp) {
+  const QString number = PickReader(edit);
+  if (number.isEmpty()) return;
+  edit->SetText(number);
+  lookUp();
+}
+
+void ReadCardReaderInto(platform::db::Connection& connection, TEdit* idEdit, TEdit* edit,
+                        const std::function<void()>& lookUp) {
+  const QString number = ReaderOfIdCardInto(connection, idEdit);
+  if (number.isEmpty()) return;
+  edit->SetText(number);
+  lookUp();
 }
 
 int ValidYears() { return shell::frmlogin ? shell::frmlogin->ValidYears : 0; }

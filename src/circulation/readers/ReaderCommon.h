@@ -17,8 +17,9 @@ namespace circulation::readers {
 
 using namespace shell::common;
 
-// Shows the program's reader picker under `edit`; the chosen number, or empty.
-QString PickReader(platform::ui::TEdit* edit);
+// The picker button of a reader-number row: the chosen reader's number into `edit`, then
+// `lookUp`; nothing when none was chosen.
+void PickReaderInto(platform::ui::TEdit* edit, const std::function<void()>& lookUp);
 
 // The validity years of the login window (0 before a login).
 int ValidYears();
@@ -38,6 +39,10 @@ QString ReaderNumberOfIdCard(platform::db::Connection& connection, const QString
 // Reads an ID card into `idEdit`; the number of its reader, "" when nothing was read or nobody
 // has that card.
 QString ReaderOfIdCardInto(platform::db::Connection& connection, platform::ui::TEdit* idEdit);
+// The 读身份证 button of a reader-number row: the card's reader number into `edit`, then
+// `lookUp`; nothing when no card was read or nobody has it.
+void ReadCardReaderInto(platform::db::Connection& connection, platform::ui::TEdit* idEdit,
+                        platform::ui::TEdit* edit, const std::function<void()>& lookUp);
 
 // The reader-number row of the look-up panels, built in tab order: Edit1 (Enter looks the reader
 // up), the picker, 读身份证 and the hidden 查询 button.

@@ -75,10 +75,7 @@ void TReaderStatusForm::SpeedButton1Click() {
 }
 
 void TReaderStatusForm::SpeedButton5Click() {
-  const QString number = PickReader(Edit1);
-  if (number.isEmpty()) return;
-  Edit1->SetText(number);
-  SpeedButton1Click();
+  PickReaderInto(Edit1, [this] { SpeedButton1Click(); });
 }
 
 void TReaderStatusForm::BitBtn1Click() {
