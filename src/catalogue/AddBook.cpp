@@ -538,10 +538,7 @@ void TfrmAddBook::DBEdit6KeyPress(char16_t& Key) {
     SetField(QStringLiteral("中图分类"), q.FieldByName("分类号")->Value());
     SetField(QStringLiteral("分类名称"), q.FieldByName("分类名称")->Value());
   } else {
-    q.Close();
-    q.SetSQL(QStringLiteral("select * from ztfl where ztcode=?"));
-    q.SetParams({code});
-    q.Open();
+    platform::db::OpenSql(q, QStringLiteral("select * from ztfl where ztcode=?"), {code});
     found = !q.IsEmpty();
     if (found) {
       SetField(QStringLiteral("中图分类"), q.FieldByName("ztcode")->Value());

@@ -150,10 +150,7 @@ ClassClick ClickedClass(const TTreeNode* node, const QString& column, QString* f
 void InsertClassRow(platform::db::Query& query, const QString& table, TTreeNode* node,
                     TTreeNode* parent) {
   const int parentId = parent && parent->Data().isValid() ? parent->Data().toInt() : 0;
-  query.Close();
-  query.SetSQL(QStringLiteral("select * from [%1] where [父号]=? order by 分类号").arg(table));
-  query.SetParams({parentId});
-  query.Open();
+  platform::db::OpenSql(query, QStringLiteral("select * from [%1] where [父号]=? order by 分类号").arg(table), {parentId});
   query.Append();
   query.FieldByName("父号")->SetAsInteger(parentId);
   query.FieldByName("分类号")->SetAsString(CaptionCode(node->Text()));

@@ -79,10 +79,7 @@ Tfrmchubanshe::~Tfrmchubanshe() {
 }
 
 void Tfrmchubanshe::Reopen(const QString& where, const QVariantList& params) {
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL("select * from [出版社]" + where + " order by ISBN");
-  ADOQuery1.SetParams(params);
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, "select * from [出版社]" + where + " order by ISBN", params);
 }
 
 void Tfrmchubanshe::FormShow() {

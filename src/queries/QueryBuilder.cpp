@@ -394,10 +394,7 @@ void TfrmFindTy::SpeedButton7Click() {
       name.isEmpty()) {
     return;
   }
-  ADOQuery2.Close();
-  ADOQuery2.SetSQL(QStringLiteral("select * from [查询条件] where [条件名称]=? and [表名称]=?"));
-  ADOQuery2.SetParams({name, TableList});
-  ADOQuery2.Open();
+  platform::db::OpenSql(ADOQuery2, QStringLiteral("select * from [查询条件] where [条件名称]=? and [表名称]=?"), {name, TableList});
   const bool exists = !ADOQuery2.IsEmpty();
   ADOQuery2.Close();
   ADOQuery2.SetParams({});

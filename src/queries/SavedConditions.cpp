@@ -48,10 +48,7 @@ TfrmZhtj::TfrmZhtj(platform::db::Connection* connection) : ADOQuery1(connection)
 
 void TfrmZhtj::FormShow() {
   Confirmed = false;
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(QStringLiteral("select * from [查询条件] where [表名称]=?"));
-  ADOQuery1.SetParams({TableList});
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, QStringLiteral("select * from [查询条件] where [表名称]=?"), {TableList});
 }
 
 void TfrmZhtj::SpeedButton7Click() {

@@ -183,10 +183,7 @@ void Tfrmlogin::BitBtn1Click() {
     return;
   }
   // The name is bound (no typed text becomes SQL); the password is checked against its hash.
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(QStringLiteral("select * from [管理员] where [用户名]=?"));
-  ADOQuery1.SetParams({user});
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, QStringLiteral("select * from [管理员] where [用户名]=?"), {user});
   ADOQuery1.SetParams({});
   bool matched = false;
   for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {

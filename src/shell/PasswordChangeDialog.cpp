@@ -58,10 +58,7 @@ void TfrmModiPass::FormShow() {
 }
 
 void TfrmModiPass::BitBtn1Click() {
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(QStringLiteral("select * from [管理员] where [用户名]=?"));
-  ADOQuery1.SetParams({Edit1->Text()});
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, QStringLiteral("select * from [管理员] where [用户名]=?"), {Edit1->Text()});
   QVariant id;
   for (ADOQuery1.First(); !ADOQuery1.Eof() && id.isNull(); ADOQuery1.Next())
     if (helpers::VerifyPassword(Edit4->Text(), ADOQuery1.FieldByName("密码")->AsString()))

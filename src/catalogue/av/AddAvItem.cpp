@@ -239,10 +239,7 @@ void TfrmAddYx::BitBtn1Click() {
   SetCaption(QStringLiteral("添加"));
   q.Append();
   SetNewItemDefaults(q, false);
-  ADOQuery2.Close();
-  ADOQuery2.SetSQL(QStringLiteral("select * from [音像制品] where [编号]=? order by [ID]"));
-  ADOQuery2.SetParams({number});
-  ADOQuery2.Open();
+  platform::db::OpenSql(ADOQuery2, QStringLiteral("select * from [音像制品] where [编号]=? order by [ID]"), {number});
   CopyColumns(ADOQuery2, kCopyColumns, false);
   ShowPicture();
   DBEdit1->SetFocus();

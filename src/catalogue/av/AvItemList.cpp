@@ -241,10 +241,7 @@ void TfrmYinXiang::FormShow() {
 
 void TfrmYinXiang::OpenList(const QString& sql, const QVariantList& params) {
   if (ADOQuery1.Active()) ADOQuery1.CheckBrowseMode();
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(sql);
-  ADOQuery1.SetParams(params);
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, sql, params);
 }
 
 void TfrmYinXiang::ToolButton6Click() { OpenList(kAll); }

@@ -92,10 +92,7 @@ void TfrmqikanMulu::FormShow() {
 }
 
 void TfrmqikanMulu::Load(const QString& sql, const QVariantList& params) {
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(sql);
-  ADOQuery1.SetParams(params);
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, sql, params);
 }
 
 void TfrmqikanMulu::SpeedButton20Click() {

@@ -235,10 +235,7 @@ void TReturnDesk::FindBorrower(const QString& number) {
   Query q(&Library());
   if (kind.item == DeskItem::Book) {
     // The book by its number, picked among several, then its loan.
-    ADOQuery2.Close();
-    ADOQuery2.SetSQL(QStringLiteral("select * from [书籍资料] where [书籍编号]=?"));
-    ADOQuery2.SetParams({number});
-    ADOQuery2.Open();
+    platform::db::OpenSql(ADOQuery2, QStringLiteral("select * from [书籍资料] where [书籍编号]=?"), {number});
     if (ADOQuery2.IsEmpty()) {
       Warn(QStringLiteral("没有找到该书籍编号！"));
       Edit7->SelectAll();

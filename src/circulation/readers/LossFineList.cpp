@@ -80,10 +80,7 @@ Tfrmfk::~Tfrmfk() {
 }
 
 void Tfrmfk::Run(const QString& sql, const QVariantList& params) {
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(sql);
-  ADOQuery1.SetParams(params);
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, sql, params);
 }
 
 void Tfrmfk::FormShow() {

@@ -245,10 +245,7 @@ void Tfrmreader::DropDown(TSpeedButton* button, TPopupMenu* menu) {
 }
 
 void Tfrmreader::Run(const QString& sql, const QVariantList& params) {
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(sql);
-  ADOQuery1.SetParams(params);
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, sql, params);
 }
 
 void Tfrmreader::FormShow() {

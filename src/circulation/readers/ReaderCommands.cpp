@@ -37,10 +37,7 @@ void RegisterCommands(platform::db::Connection* library) {
   });
   RegisterCommand("N33", [](Tfrmmain&) {
     if (!frmreader || !frmAddreader) return;
-    frmreader->ADOQuery1.Close();
-    frmreader->ADOQuery1.SetSQL(QStringLiteral("select * from [读者资料] where [读者编号]='0'"));
-    frmreader->ADOQuery1.SetParams({});
-    frmreader->ADOQuery1.Open();
+    platform::db::OpenSql(frmreader->ADOQuery1, QStringLiteral("select * from [读者资料] where [读者编号]='0'"), {});
     frmreader->AddReader();
   });
   RegisterCommand("N7", [](Tfrmmain& m) {

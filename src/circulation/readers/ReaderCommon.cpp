@@ -33,10 +33,7 @@ void ReadCardReaderInto(platform::db::Connection& connection, TEdit* idEdit, TEd
 int ValidYears() { return shell::frmlogin ? shell::frmlogin->ValidYears : 0; }
 
 bool OpenReader(platform::db::Query& query, const QString& number) {
-  query.Close();
-  query.SetSQL(QStringLiteral("select * from [读者资料] where [读者编号]=?"));
-  query.SetParams({number});
-  query.Open();
+  platform::db::OpenSql(query, QStringLiteral("select * from [读者资料] where [读者编号]=?"), {number});
   return !query.IsEmpty();
 }
 

@@ -98,10 +98,7 @@ void TLabelListForm::FormShow() {
 }
 
 void TLabelListForm::OpenList(const QString& sql, const QVariantList& params) {
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(sql);
-  ADOQuery1.SetParams(params);
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, sql, params);
   Button1Click();
 }
 

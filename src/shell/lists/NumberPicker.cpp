@@ -84,10 +84,7 @@ TNumberPicker::TNumberPicker(platform::db::Connection* connection, PickerDesign 
 }
 
 void TNumberPicker::Run(const QString& sql, const QVariantList& params) {
-  ADOQuery1.Close();
-  ADOQuery1.SetSQL(sql);
-  ADOQuery1.SetParams(params);
-  ADOQuery1.Open();
+  platform::db::OpenSql(ADOQuery1, sql, params);
 }
 
 void TNumberPicker::FormShow() {
