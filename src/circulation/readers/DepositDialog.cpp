@@ -18,24 +18,12 @@ TfrmReaderCz* ReaderCzDialog() {
   return Kept(frmReaderCz, &Library());
 }
 
-TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection)
-    : ADOQuery1(connection), connection_(connection) {
+TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection) : TReaderMoneyForm(connection, 340) {
   frmReaderCz = this;
   SetName(QStringLiteral("frmReaderCz"));
   SetCaption(QStringLiteral("读者充扣押金"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  SetClientWidth(560);
-  SetClientHeight(340);
 
-  auto* box = Make<TGroupBox>(this, "GroupBox1", 8, 6, 400, 170, QStringLiteral("读者信息"));
-  const ReaderNumberRow row = MakeReaderNumberRow(
-      box, [this] { SpeedButton1Click(); }, [this] { SpeedButton5Click(); },
-      [this] { SpeedButton13Click(); });
-  Edit1 = row.edit;
-  SpeedButton5 = row.picker;
-  SpeedButton13 = row.readCard;
-  SpeedButton1 = row.lookUp;
+  TGroupBox* box = BuildReaderGroup(170);
   Edit2 = MakeShownField(box, "Edit2", QStringLiteral("读者姓名："), 12, 56, 110);
   Edit3 = MakeShownField(box, "Edit3", QStringLiteral("读者类型："), 206, 56, 110);
   Edit5 = MakeShownField(box, "Edit5", QStringLiteral("读者押金："), 12, 88, 110);
@@ -43,9 +31,7 @@ TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection)
   MakeLabel(box, QStringLiteral("身份证号："), 12, 124);
   Edit11 = Make<TEdit>(box, "Edit11", 84, 120, 304, 22);
 
-  const PhotoFrame photo = MakePhotoFrame(this, "Panel1", QStringLiteral("读者照片"), 416, 12, 136, 164);
-  Panel1 = photo.panel;
-  Image1 = photo.image;
+  BuildPhoto(164);
 
   auto* box2 = Make<TGroupBox>(this, "GroupBox2", 8, 182, 544, 110, QStringLiteral("充扣信息"));
   RadioButton1 = Make<TRadioButton>(box2, "RadioButton1", 12, 24, 80, 22, QStringLiteral("充押金"));
@@ -90,14 +76,6 @@ void TfrmReaderCz::SpeedButton1Click() {
   Edit5->SetText(platform::text::MoneyText(balance->IsNull() ? 0.0 : balance->AsFloat()));
   Edit11->SetText(ADOQuery1.FieldByName(QStringLiteral("身份证号"))->AsString());
   Image1->SetPicture(DecodePhoto(ADOQuery1.FieldByName(QStringLiteral("Image"))));
-}
-
-void TfrmReaderCz::SpeedButton5Click() {
-  PickReaderInto(Edit1, [this] { SpeedButton1Click(); });
-}
-
-void TfrmReaderCz::SpeedButton13Click() {
-  ReadCardReaderInto(*connection_, Edit11, Edit1, [this] { SpeedButton1Click(); });
 }
 
 void TfrmReaderCz::BitBtn1Click() {

@@ -18,32 +18,18 @@ TfrmAddFk* AddFkDialog() {
   return Kept(frmAddFk, &Library());
 }
 
-TfrmAddFk::TfrmAddFk(platform::db::Connection* connection)
-    : ADOQuery1(connection), connection_(connection) {
+TfrmAddFk::TfrmAddFk(platform::db::Connection* connection) : TReaderMoneyForm(connection, 352) {
   frmAddFk = this;
   SetName(QStringLiteral("frmAddFk"));
   SetCaption(QStringLiteral("丢失罚款"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  SetClientWidth(560);
-  SetClientHeight(352);
 
-  auto* box = Make<TGroupBox>(this, "GroupBox1", 8, 6, 400, 180, QStringLiteral("读者信息"));
-  const ReaderNumberRow row = MakeReaderNumberRow(
-      box, [this] { SpeedButton1Click(); }, [this] { SpeedButton5Click(); },
-      [this] { SpeedButton13Click(); });
-  Edit1 = row.edit;
-  SpeedButton5 = row.picker;
-  SpeedButton13 = row.readCard;
-  SpeedButton1 = row.lookUp;
+  TGroupBox* box = BuildReaderGroup(180);
   Edit2 = MakeShownField(box, "Edit2", QStringLiteral("读者姓名："), 12, 58, 110);
   Edit3 = MakeShownField(box, "Edit3", QStringLiteral("读者性别："), 206, 58, 110);
   Edit4 = MakeShownField(box, "Edit4", QStringLiteral("读者类型："), 12, 90, 110);
   Edit11 = MakeShownField(box, "Edit11", QStringLiteral("身份证号："), 12, 122, 304);
 
-  const PhotoFrame photo = MakePhotoFrame(this, "Panel1", QStringLiteral("读者照片"), 416, 12, 136, 174);
-  Panel1 = photo.panel;
-  Image1 = photo.image;
+  BuildPhoto(174);
 
   MakeLabel(this, QStringLiteral("罚款金额："), 16, 200);
   Edit5 = Make<TEdit>(this, "Edit5", 88, 196, 110, 22);
@@ -102,14 +88,6 @@ void TfrmAddFk::SpeedButton1Click() {
   Edit11->SetText(ADOQuery1.FieldByName(QStringLiteral("身份证号"))->AsString());
   Image1->SetPicture(DecodePhoto(ADOQuery1.FieldByName(QStringLiteral("Image"))));
   Edit5->SetFocus();
-}
-
-void TfrmAddFk::SpeedButton5Click() {
-  PickReaderInto(Edit1, [this] { SpeedButton1Click(); });
-}
-
-void TfrmAddFk::SpeedButton13Click() {
-  ReadCardReaderInto(*connection_, Edit11, Edit1, [this] { SpeedButton1Click(); });
 }
 
 bool TfrmAddFk::CheckEntry() {
