@@ -148,13 +148,32 @@ void TMarc::SetMarc(const QString& record) {
   ShowRecordInGrid();
 }
 
-void TMarc::SetMarcBytes(const QByteArray& record) {
+namespace {
+
+// The record's text in the character set it declares or its bytes show; *code says which.
+QString RecordText(const QByteArray& record, TMarcCode* code) {
   bool wide = false;
   const bool declaredUtf8 = record.size() > 9 && record[9] == 'a';
   const bool utf8 = declaredUtf8 || (IsUtf8(record, &wide) && wide);
-  marcCode_ = utf8 ? TMarcCode::TcUtf8 : TMarcCode::TcAnsi;
+  *code = utf8 ? TMarcCode::TcUtf8 : TMarcCode::TcAnsi;
+  return utf8 ? QString::fromUtf8(record) : platform::text::FromGbk(record);
+}
+
+}  // namespace
+
+void TMarc::SetMarcBytes(const QByteArray& record) {
+  QString text = RecordText(record, &marcCode_);
   codeGiven_ = true;
-  SetMarc(utf8 ? QString::fromUtf8(record) : platform::text::FromGbk(record));
+  SetMarc(text);
+}
+
+void TMarc::ScanMarcBytes(const QByteArray& record) {
+  marc_ = RecordText(record, &marcCode_);
+  codeGiven_ = true;
+  spansOnly_ = true;
+  DecodeRecord();
+  spansOnly_ = false;
+  marcId_.clear();
 }
 
 void TMarc::SetMarcType(TMarcCategory format) {
@@ -345,6 +364,7 @@ void TMarc::DecodeRecord() {
   }
   ClearFields();
   decoded_.clear();
+  spans_.clear();
   directoryEnd_ = dataStart_ = 0;
   ReadLeader();
   if (baseAddress_ == 0 || marc_.size() < kLeaderLength) return;
@@ -372,6 +392,10 @@ void TMarc::DecodeRecord() {
   directoryEnd_ = kLeaderLength + qsizetype(entryCount_) * kEntryLength;
   dataStart_ = std::min<qsizetype>(baseAddress_, size);
   DetectFormat();
+  if (spansOnly_) {
+    FindFields();
+    return;
+  }
   ParseFields();
   marcId_ = GetField(QStringLiteral("001")).first();
 }
@@ -392,7 +416,8 @@ void TMarc::DetectFormat() {
   }
 }
 
-void TMarc::ParseFields() {
+void TMarc::FindFields() {
+  spans_.clear();
   const QStringView text(decoded_);
   const QStringView data = text.mid(dataStart_);
   // In byte counting, map each byte offset of the data's GBK or UTF-8 form to its character;
@@ -419,7 +444,7 @@ void TMarc::ParseFields() {
     charAtByte_[static_cast<size_t>(b)] = static_cast<int>(data.size());
     dataUnits = b;
   }
-  fields_.Items().reserve(static_cast<size_t>(entryCount_));
+  spans_.reserve(static_cast<size_t>(entryCount_));
   for (qsizetype e = kLeaderLength; e < directoryEnd_; e += kEntryLength) {
     int length = 0;
     int start = 0;
@@ -442,9 +467,18 @@ void TMarc::ParseFields() {
         continue;
       }
     }
-    const QStringView body = data.mid(from, to - from);
+    spans_.push_back({e, dataStart_ + from, dataStart_ + to});
+  }
+}
+
+void TMarc::ParseFields() {
+  FindFields();
+  const QStringView text(decoded_);
+  fields_.Items().reserve(spans_.size());
+  for (const FieldSpan& span : spans_) {
+    const QStringView body = text.mid(span.from, span.to - span.from);
     TField f;
-    f.SetTag(SharedTag(text.mid(e, 3)));
+    f.SetTag(SharedTag(text.mid(span.tag, 3)));
     if (IsControlField(f.Tag())) {
       f.SetText(body.toString());
     } else {
