@@ -1,4 +1,5 @@
 #include "exchange/import/DrMarc.h"
+#include "exchange/import/BulkIndexes.h"
 #include "exchange/import/ImportProgress.h"
 
 #include <QFile>
@@ -319,6 +320,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             species.reset();  // no species numbers then; the rows go in without them
           }
         }
+        SetAsideIndexes indexes(*library_, table, preview_.size());
         // Looked up at the first row, so a missing column fails as that row's fault.
         std::optional<MappedFields> fields;
         platform::db::Field *entered = nullptr, *status = nullptr, *total = nullptr, *remaining = nullptr,
@@ -378,6 +380,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             if (species) species->Add(target);
           }
         }
+        indexes.Restore();
       });
     } catch (const std::exception& e) {
       failure = ErrorText(e);
