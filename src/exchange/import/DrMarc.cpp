@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <charconv>
 #include <optional>
 
 #include "catalogue/Transaction.h"
@@ -31,6 +32,24 @@ void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
 }
 
 // The progress window of one step, freed however the step ends.
+
+// The price of a catalogued price text; false when it has none. Plain decimals ("38.00", as
+// nearly every record has) are read without the general number parser.
+bool PriceOf(const QString& text, double* price) {
+  const QString digits = catalogue::getJG(text);
+  const qsizetype point = digits.indexOf(u'.');
+  const bool plain = digits.size() > 0 && digits.size() < 32 && point != 0 && point != digits.size() - 1 &&
+                     (point < 0 || digits.indexOf(u'.', point + 1) < 0);
+  if (plain) {
+    char ascii[32];
+    for (qsizetype i = 0; i < digits.size(); ++i) ascii[i] = char(digits[i].unicode());
+    return std::from_chars(ascii, ascii + digits.size(), *price).ec == std::errc();
+  }
+  bool ok = false;
+  const double value = digits.toDouble(&ok);
+  if (ok) *price = value;
+  return ok;
+}
 
 QString ErrorText(const std::exception& e) {
   if (auto* db = dynamic_cast<const platform::db::DbError*>(&e)) return db->Message();
@@ -264,9 +283,7 @@ void TMarcImportForm::FillRow(const MappedFields& fields, const QStringList& cel
   double price = 0;
   const int priceColumn = TargetColumn(kind_.priceTarget);
   if (CheckBox1->Checked() && priceColumn >= 0) {
-    bool ok = false;
-    const double value = catalogue::getJG(cell(priceColumn)).toDouble(&ok);
-    if (ok) price = value;
+    if (double value = 0; PriceOf(cell(priceColumn), &value)) price = value;
   }
   fields.price->SetAsFloat(price);
 }

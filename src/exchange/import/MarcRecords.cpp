@@ -135,6 +135,7 @@ std::optional<Pieces> RecordReader::Read(const QByteArray& record, const QSet<QS
   pieces.text = marc_->Decoded();
   const QStringView text(pieces.text);
   const TagSet wanted(tags);
+  pieces.items.reserve(marc_->Spans().size() * 4);
   for (const TMarc::FieldSpan& span : marc_->Spans()) {
     const QStringView tag = text.mid(span.tag, 3);
     if (!wanted.Contains(tag)) continue;
@@ -179,26 +180,25 @@ QString CellText(const Pieces& pieces, const QString& key) {
 }
 
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {
-  // One walk over the pieces; four-character keys are compared as numbers.
+  // One walk over the pieces; four-character keys are compared as numbers, others in place.
+  struct Column {
+    quint64 packed = 0;
+    bool used = false, started = false;
+  };
   const qsizetype n = mapping.size();
-  std::vector<quint64> packed(static_cast<size_t>(n));
-  std::vector<bool> used(static_cast<size_t>(n)), started(static_cast<size_t>(n));
+  std::vector<Column> columns(static_cast<size_t>(n));
   for (qsizetype j = 0; j < n; ++j) {
     const MarcMapping& m = mapping[j];
-    used[j] = !m.tag.isEmpty() && !m.code.isEmpty();
-    if (used[j]) packed[j] = Packed(m.tag, m.code);
+    columns[j].used = !m.tag.isEmpty() && !m.code.isEmpty();
+    if (columns[j].used) columns[j].packed = Packed(m.tag, m.code);
   }
   QStringList row(n);
   for (const Piece& p : pieces.items) {
     const quint64 k = Packed(p);
     for (qsizetype j = 0; j < n; ++j) {
-      if (!used[j]) continue;
-      const bool same = packed[j] ? k == packed[j] : IsKey(p, mapping[j].tag, mapping[j].code);
-      if (same) {
-        bool s = started[j];
-        Gather(row[j], s, p.value);
-        started[j] = s;
-      }
+      Column& c = columns[j];
+      if (!c.used || (c.packed ? k != c.packed : !IsKey(p, mapping[j].tag, mapping[j].code))) continue;
+      Gather(row[j], c.started, p.value);
     }
   }
   return row;
