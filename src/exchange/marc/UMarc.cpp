@@ -416,34 +416,48 @@ void TMarc::DetectFormat() {
   }
 }
 
+namespace {
+
+// Byte offsets of the data in the record's counting (GBK or UTF-8) turned into characters,
+// walking the data once when the offsets come in rising order, as directories list them.
+class ByteWalk {
+ public:
+  static constexpr qsizetype kInside = -1;  // the offset falls inside a character
+  static constexpr qsizetype kBeyond = -2;  // the offset is at or past the data's end
+
+  ByteWalk(QStringView data, TMarcCode code) : data_(data), code_(code) {}
+  qsizetype CharAt(qsizetype at) {
+    if (at < byte_) byte_ = char_ = 0;
+    while (byte_ < at && char_ < data_.size()) {
+      char32_t c = data_[char_].unicode();
+      qsizetype units = 1;
+      if (data_[char_].isHighSurrogate() && char_ + 1 < data_.size() && data_[char_ + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(data_[char_], data_[char_ + 1]);
+        units = 2;
+      }
+      byte_ += CharBytes(c, code_);
+      char_ += units;
+    }
+    if (char_ == data_.size() && byte_ <= at) return kBeyond;
+    return byte_ == at ? char_ : kInside;
+  }
+
+ private:
+  QStringView data_;
+  TMarcCode code_;
+  qsizetype byte_ = 0;
+  qsizetype char_ = 0;
+};
+
+}  // namespace
+
 void TMarc::FindFields() {
   spans_.clear();
   const QStringView text(decoded_);
   const QStringView data = text.mid(dataStart_);
-  // In byte counting, map each byte offset of the data's GBK or UTF-8 form to its character;
-  // -1 marks the further bytes of a multi-byte character.
+  // Offsets count bytes of the data's GBK or UTF-8 form unless the record counts characters.
   const bool bytes = marcCode_ != TMarcCode::TcUnicode && !IsAscii(data);
-  qsizetype dataUnits = data.size();
-  if (bytes) {
-    // Every entry up to the data's end is written below: the table is kept between records
-    // and only grown, not cleared.
-    const size_t most = static_cast<size_t>(data.size()) * 3 + 1;
-    if (charAtByte_.size() < most) charAtByte_.resize(most);
-    qsizetype b = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-      charAtByte_[static_cast<size_t>(b)] = static_cast<int>(i);
-      char32_t c = data[i].unicode();
-      if (data[i].isHighSurrogate() && i + 1 < data.size() && data[i + 1].isLowSurrogate()) {
-        c = QChar::surrogateToUcs4(data[i], data[i + 1]);
-        ++i;
-      }
-      const int n = CharBytes(c, marcCode_);
-      for (int k = 1; k < n; ++k) charAtByte_[static_cast<size_t>(b + k)] = -1;
-      b += n;
-    }
-    charAtByte_[static_cast<size_t>(b)] = static_cast<int>(data.size());
-    dataUnits = b;
-  }
+  ByteWalk walk(data, marcCode_);
   spans_.reserve(static_cast<size_t>(entryCount_));
   for (qsizetype e = kLeaderLength; e < directoryEnd_; e += kEntryLength) {
     int length = 0;
@@ -453,19 +467,21 @@ void TMarc::FindFields() {
       AddFault(MarcFault::BadDirectoryEntry);
       continue;
     }
-    if (qsizetype(start) + length > dataUnits) {
-      AddFault(MarcFault::FieldBeyondData);
-      continue;
-    }
     qsizetype from = start;
     qsizetype to = start + length - 1;  // the terminator dropped
     if (bytes) {
-      from = charAtByte_[static_cast<size_t>(from)];
-      to = charAtByte_[static_cast<size_t>(to)];
-      if (from < 0 || to < 0) {
-        AddFault(MarcFault::SplitCharacter);
-        continue;
-      }
+      from = walk.CharAt(from);
+      to = walk.CharAt(to);
+    } else if (to >= data.size()) {
+      from = to = ByteWalk::kBeyond;
+    }
+    if (from == ByteWalk::kBeyond || to == ByteWalk::kBeyond) {
+      AddFault(MarcFault::FieldBeyondData);
+      continue;
+    }
+    if (from < 0 || to < 0) {
+      AddFault(MarcFault::SplitCharacter);
+      continue;
     }
     spans_.push_back({e, dataStart_ + from, dataStart_ + to});
   }

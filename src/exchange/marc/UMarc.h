@@ -151,7 +151,6 @@ class TMarc : public QObject {
   TMarcCategory marcType_ = TMarcCategory::mcCNMarc;
   QString marcId_;
   std::vector<MarcFault> faults_;
-  std::vector<int> charAtByte_;  // reused by FindFields
   std::vector<FieldSpan> spans_;
   bool codeGiven_ = false;       // the next decoding keeps marcCode_
   bool spansOnly_ = false;       // the decoding stops at the spans
