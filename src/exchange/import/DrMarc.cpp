@@ -338,6 +338,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           }
         }
         SetAsideIndexes indexes(*library_, table, preview_.size());
+        const QDate today = platform::clock::Today();
         // Looked up at the first row, so a missing column fails as that row's fault.
         std::optional<MappedFields> fields;
         platform::db::Field *entered = nullptr, *status = nullptr, *total = nullptr, *remaining = nullptr,
@@ -378,7 +379,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
               number = target.FieldByName(kind_.numberTarget);
               fields = ResolveFields(target);
             }
-            entered->SetValue(platform::clock::Today());
+            entered->SetValue(today);
             status->SetAsString(QStringLiteral("在馆"));
             total->SetAsInteger(1);
             remaining->SetAsInteger(1);

@@ -180,26 +180,32 @@ QString CellText(const Pieces& pieces, const QString& key) {
 }
 
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {
-  // One walk over the pieces; four-character keys are compared as numbers, others in place.
-  struct Column {
-    quint64 packed = 0;
-    bool used = false, started = false;
-  };
+  // Columns by key: four-character keys (a tag and a code, as nearly all are) as numbers in a
+  // sorted list, the few others compared in place.
   const qsizetype n = mapping.size();
-  std::vector<Column> columns(static_cast<size_t>(n));
+  std::vector<std::pair<quint64, qsizetype>> byKey;
+  std::vector<qsizetype> others;
   for (qsizetype j = 0; j < n; ++j) {
     const MarcMapping& m = mapping[j];
-    columns[j].used = !m.tag.isEmpty() && !m.code.isEmpty();
-    if (columns[j].used) columns[j].packed = Packed(m.tag, m.code);
+    if (m.tag.isEmpty() || m.code.isEmpty()) continue;
+    if (const quint64 k = Packed(m.tag, m.code)) byKey.emplace_back(k, j);
+    else others.push_back(j);
   }
+  std::sort(byKey.begin(), byKey.end());
   QStringList row(n);
+  std::vector<char> started(static_cast<size_t>(n));
+  auto gather = [&](qsizetype j, QStringView value) {
+    bool s = started[j];
+    Gather(row[j], s, value);
+    started[j] = s;
+  };
   for (const Piece& p : pieces.items) {
     const quint64 k = Packed(p);
-    for (qsizetype j = 0; j < n; ++j) {
-      Column& c = columns[j];
-      if (!c.used || (c.packed ? k != c.packed : !IsKey(p, mapping[j].tag, mapping[j].code))) continue;
-      Gather(row[j], c.started, p.value);
-    }
+    for (auto it = std::lower_bound(byKey.begin(), byKey.end(), std::pair<quint64, qsizetype>(k, 0));
+         it != byKey.end() && it->first == k; ++it)
+      gather(it->second, p.value);
+    for (qsizetype j : others)
+      if (IsKey(p, mapping[j].tag, mapping[j].code)) gather(j, p.value);
   }
   return row;
 }
