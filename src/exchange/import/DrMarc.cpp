@@ -276,6 +276,31 @@ TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(Query& target) cons
   return fields;
 }
 
+QString TMarcImportForm::ImportColumns(const Query& target, bool catalogueRows, bool species) const {
+  QStringList wanted;
+  for (const MarcMapping& m : mapping_)
+    if (!m.target.isEmpty()) wanted << m.target;
+  wanted << kind_.priceTarget;
+  if (catalogueRows) {
+    wanted << kind_.numberTarget << QStringLiteral("入库时间") << QStringLiteral("在馆状态") << kind_.totalColumn
+           << QStringLiteral("馆内剩余");
+    if (kind_.callNumbers) wanted << QStringLiteral("种次号") << QStringLiteral("索书号");
+  }
+  if (species) {
+    wanted << QStringLiteral("中图分类");
+    for (const QString& name : shell::KindFields.split(u',')) wanted << name.trimmed();
+  }
+  QStringList columns;
+  if (!target.Fields().empty()) columns << "[" + target.Fields().front()->FieldName() + "]";  // the key
+  for (const QString& name : std::as_const(wanted)) {
+    const platform::db::Field* f = target.FindField(name);
+    if (!f) return {};
+    const QString column = "[" + f->FieldName() + "]";
+    if (!columns.contains(column)) columns << column;
+  }
+  return columns.join(u',');
+}
+
 void TMarcImportForm::FillRow(const MappedFields& fields, const QStringList& cells) {
   auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
   for (int i = 0; i < mapping_.size(); ++i)
@@ -336,6 +361,12 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           } catch (const std::exception&) {
             species.reset();  // no species numbers then; the rows go in without them
           }
+        }
+        // Every posted row is read back from the database: only the columns the import needs.
+        if (const QString columns = ImportColumns(target, catalogueRows, species.has_value()); !columns.isEmpty()) {
+          target.Close();
+          target.SetSQL("select " + columns + " from [" + table + "] where [" + kind_.numberTarget + "]='0'");
+          target.Open();
         }
         SetAsideIndexes indexes(*library_, table, preview_.size());
         const QDate today = platform::clock::Today();
