@@ -96,7 +96,7 @@ QByteArray RawRecord(const FieldList& fields, char leader9 = ' ', bool utf8 = fa
 // The pieces as the record class's own fields give them: what the reader must match.
 QList<QPair<QString, QString>> FieldPieces(const QByteArray& record, const QSet<QString>& tags, QString* fault) {
   exchange::marc::TMarc marc;
-  marc.SetMarcBytes(record);
+  marc.SetMarcBytes(record.endsWith(char(0x1D)) ? record : record + char(0x1D));  // as the reader does
   if (!marc.Faults().empty()) *fault = exchange::marc::MarcFaultText(marc.Faults().front());
   QList<QPair<QString, QString>> pieces;
   for (const auto& f : marc.Fields()) {
