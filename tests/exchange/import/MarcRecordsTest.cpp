@@ -78,7 +78,7 @@ namespace {
 
 using FieldList = QList<QPair<QString, QString>>;
 
-// An ISO 2709 record counted in the bytes of `encode` (GBK or UTF-8); `leader9` is leader
+// An ISO 2709 record counted in GBK bytes, or UTF-8 bytes when `utf8`; `leader9` is leader
 // position 10. Written by hand, not by the record class under test.
 QByteArray RawRecord(const FieldList& fields, char leader9 = ' ', bool utf8 = false) {
   QByteArray directory, data;
