@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSet>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "catalogue/Transaction.h"
@@ -208,8 +209,12 @@ void TMarcImportForm::LoadRecords(const QByteArray& file) {
     return;
   }
   // One line holds every record: cut it with the progress window showing.
-  ProgressWindow progress(QStringLiteral("系统正在为MARC数据换行......"),
-                    int(lines.front().count(char(0x1D))) + 1);
+  const QByteArray& line = lines.front();
+  qsizetype terminators = 0;  // found by memchr: counting byte by byte took as long as the cutting
+  for (const char *p = line.constData(), *end = p + line.size();
+       (p = static_cast<const char*>(std::memchr(p, 0x1D, size_t(end - p)))); ++p)
+    ++terminators;
+  ProgressWindow progress(QStringLiteral("系统正在为MARC数据换行......"), int(terminators) + 1);
   records_ = CutAtTerminators(lines.front(), [&](int n) {
     progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n);
   });
