@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -119,6 +120,46 @@ bool IsWritableTag(const QString& tag) {
   }
   return true;
 }
+
+}  // namespace
+
+namespace {
+
+// Byte offsets of the data in the record's counting (GBK or UTF-8) turned into characters,
+// walking the data once when the offsets come in rising order, as directories list them.
+class ByteWalk {
+ public:
+  static constexpr qsizetype kInside = -1;  // the offset falls inside a character
+  static constexpr qsizetype kBeyond = -2;  // the offset is at or past the data's end
+
+  ByteWalk(QStringView data, TMarcCode code) : data_(data), code_(code) {}
+  qsizetype CharAt(qsizetype at) {
+    if (at < byte_) byte_ = char_ = 0;
+    while (byte_ < at && char_ < data_.size()) {
+      char32_t c = data_[char_].unicode();
+      qsizetype units = 1;
+      if (data_[char_].isHighSurrogate() && char_ + 1 < data_.size() && data_[char_ + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(data_[char_], data_[char_ + 1]);
+        units = 2;
+      }
+      byte_ += CharBytes(c, code_);
+      char_ += units;
+    }
+    if (char_ == data_.size() && byte_ <= at) return kBeyond;
+    return byte_ == at ? char_ : kInside;
+  }
+  // The bytes of the whole data.
+  qsizetype Total() {
+    CharAt(std::numeric_limits<qsizetype>::max());
+    return byte_;
+  }
+
+ private:
+  QStringView data_;
+  TMarcCode code_;
+  qsizetype byte_ = 0;
+  qsizetype char_ = 0;
+};
 
 }  // namespace
 
@@ -376,7 +417,10 @@ void TMarc::DecodeRecord() {
     AddFault(MarcFault::BadBaseAddress);
     return;
   }
-  if (marcCode_ != TMarcCode::TcUnicode && recordLength_ > Units(marc_, marcCode_)) {
+  // A GBK record's length is checked once its fields are found: the field walk counts its bytes.
+  const size_t truncatedAt = faults_.size();
+  const bool countByWalk = marcCode_ == TMarcCode::TcAnsi;
+  if (marcCode_ != TMarcCode::TcUnicode && !countByWalk && recordLength_ > Units(marc_, marcCode_)) {
     AddFault(MarcFault::Truncated);
   }
   qsizetype directoryEnd = baseAddress_ - 1;  // the directory's terminator
@@ -392,12 +436,21 @@ void TMarc::DecodeRecord() {
   directoryEnd_ = kLeaderLength + qsizetype(entryCount_) * kEntryLength;
   dataStart_ = std::min<qsizetype>(baseAddress_, size);
   DetectFormat();
-  if (spansOnly_) {
-    FindFields();
-    return;
+  if (spansOnly_) FindFields();
+  else ParseFields();
+  if (countByWalk && recordLength_ > RecordBytes()) {
+    faults_.insert(faults_.begin() + static_cast<std::ptrdiff_t>(truncatedAt), MarcFault::Truncated);
   }
-  ParseFields();
-  marcId_ = GetField(QStringLiteral("001")).first();
+  if (!spansOnly_) marcId_ = GetField(QStringLiteral("001")).first();
+}
+
+qsizetype TMarc::RecordBytes() const {
+  const QStringView text(decoded_);
+  const QStringView head = text.left(dataStart_), data = text.mid(dataStart_);
+  // A surrogate pair cut by the data's start counts once in the whole text.
+  const bool cutPair = !head.isEmpty() && head.back().isHighSurrogate() && !data.isEmpty() &&
+                       data.front().isLowSurrogate();
+  return ByteWalk(head, marcCode_).Total() + dataBytes_ - (cutPair ? 2 : 0);
 }
 
 void TMarc::DetectFormat() {
@@ -415,41 +468,6 @@ void TMarc::DetectFormat() {
     }
   }
 }
-
-namespace {
-
-// Byte offsets of the data in the record's counting (GBK or UTF-8) turned into characters,
-// walking the data once when the offsets come in rising order, as directories list them.
-class ByteWalk {
- public:
-  static constexpr qsizetype kInside = -1;  // the offset falls inside a character
-  static constexpr qsizetype kBeyond = -2;  // the offset is at or past the data's end
-
-  ByteWalk(QStringView data, TMarcCode code) : data_(data), code_(code) {}
-  qsizetype CharAt(qsizetype at) {
-    if (at < byte_) byte_ = char_ = 0;
-    while (byte_ < at && char_ < data_.size()) {
-      char32_t c = data_[char_].unicode();
-      qsizetype units = 1;
-      if (data_[char_].isHighSurrogate() && char_ + 1 < data_.size() && data_[char_ + 1].isLowSurrogate()) {
-        c = QChar::surrogateToUcs4(data_[char_], data_[char_ + 1]);
-        units = 2;
-      }
-      byte_ += CharBytes(c, code_);
-      char_ += units;
-    }
-    if (char_ == data_.size() && byte_ <= at) return kBeyond;
-    return byte_ == at ? char_ : kInside;
-  }
-
- private:
-  QStringView data_;
-  TMarcCode code_;
-  qsizetype byte_ = 0;
-  qsizetype char_ = 0;
-};
-
-}  // namespace
 
 void TMarc::FindFields() {
   spans_.clear();
@@ -485,6 +503,7 @@ void TMarc::FindFields() {
     }
     spans_.push_back({e, dataStart_ + from, dataStart_ + to});
   }
+  dataBytes_ = bytes ? walk.Total() : data.size();
 }
 
 void TMarc::ParseFields() {

@@ -132,6 +132,8 @@ class TMarc : public QObject {
   void ReadLeader();
   void DetectFormat();
   void FindFields();
+  // The decoded record's length in GBK bytes, once FindFields has counted the data.
+  qsizetype RecordBytes() const;
   void ParseFields();
   void AddDefaultFields();
 
@@ -152,6 +154,7 @@ class TMarc : public QObject {
   QString marcId_;
   std::vector<MarcFault> faults_;
   std::vector<FieldSpan> spans_;
+  qsizetype dataBytes_ = 0;      // the data's length in the record's counting, by FindFields
   bool codeGiven_ = false;       // the next decoding keeps marcCode_
   bool spansOnly_ = false;       // the decoding stops at the spans
 };
