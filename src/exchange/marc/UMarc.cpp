@@ -137,6 +137,11 @@ class ByteWalk {
     if (at < byte_) byte_ = char_ = 0;
     while (byte_ < at && char_ < data_.size()) {
       char32_t c = data_[char_].unicode();
+      if (c < 0x80) {
+        ++byte_;
+        ++char_;
+        continue;
+      }
       qsizetype units = 1;
       if (data_[char_].isHighSurrogate() && char_ + 1 < data_.size() && data_[char_ + 1].isLowSurrogate()) {
         c = QChar::surrogateToUcs4(data_[char_], data_[char_ + 1]);
