@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include <QDate>
 #include <QDateTime>
@@ -226,23 +227,32 @@ bool OnlySpace(const char* p, const char* end) {
 }
 
 // CREATE, ALTER and DROP change what kept statements return: the cache is emptied after them.
-bool ChangesSchema(const QByteArray& sql) {
+// Looked at in place: every statement run passes here.
+bool ChangesSchema(QByteArrayView sql) {
   qsizetype i = 0;
   for (;;) {  // past spaces and comments
     while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '\t' || sql[i] == ';'))
       ++i;
-    if (sql.mid(i, 2) == "--") {
+    if (sql.sliced(i).startsWith("--")) {
       const qsizetype eol = sql.indexOf('\n', i);
       i = eol < 0 ? sql.size() : eol + 1;
-    } else if (sql.mid(i, 2) == "/*") {
-      const qsizetype close = sql.indexOf("*/", i + 2);
+    } else if (sql.sliced(i).startsWith("/*")) {
+      const qsizetype close = sql.indexOf(QByteArrayView("*/"), i + 2);
       i = close < 0 ? sql.size() : close + 2;
     } else {
       break;
     }
   }
-  const QByteArray word = sql.mid(i, 6).toUpper();
-  return word.startsWith("CREATE") || word.startsWith("ALTER") || word.startsWith("DROP");
+  const QByteArrayView word = sql.sliced(i);
+  auto starts = [&](std::string_view keyword) {  // in any case
+    if (word.size() < qsizetype(keyword.size())) return false;
+    for (size_t k = 0; k < keyword.size(); ++k) {
+      const char c = word[qsizetype(k)];
+      if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != keyword[k]) return false;
+    }
+    return true;
+  };
+  return starts("CREATE") || starts("ALTER") || starts("DROP");
 }
 
 class Statement {
