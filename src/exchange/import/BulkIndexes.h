@@ -1,8 +1,8 @@
 #pragma once
-// A table's non-unique indexes set aside while a large import fills it, and built again in bulk
-// at its end: one sort per index costs far less than keeping a dozen indexes up to date row by
-// row. Unique indexes stay, so a duplicate is refused as before. Used inside the import's
-// transaction only: when the import fails, the rollback brings the indexes back as they were.
+// A table's non-unique indexes set aside while a large import fills the embedded database, and
+// built again in bulk at its end: one sort per index costs less than keeping every index up to
+// date row by row. Unique indexes stay, so a duplicate is refused as before. Used inside the
+// import's transaction only: when the import fails, the rollback brings the indexes back.
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +14,8 @@ namespace exchange_import {
 
 class SetAsideIndexes {
  public:
-  // Drops the table's non-unique indexes when `adding` rows are many beside the rows it holds.
+  // Drops the table's non-unique indexes when `adding` rows are many beside the rows it holds;
+  // on the server engine it leaves them.
   SetAsideIndexes(platform::db::Connection& db, const QString& table, qsizetype adding);
   SetAsideIndexes(const SetAsideIndexes&) = delete;
   SetAsideIndexes& operator=(const SetAsideIndexes&) = delete;

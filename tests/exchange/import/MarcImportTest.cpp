@@ -202,7 +202,7 @@ class MarcImportIndexTest : public test_support::OnEngines<MarcImportTest> {
 }  // namespace
 
 // An import that fills the table sets its non-unique indexes aside and builds them again at
-// the end; a failed one leaves them as they were.
+// the end; a failed one leaves them as they were. On both engines the indexes are there after.
 TEST_P(MarcImportIndexTest, IndexesAreThereAfterAnImportAndAfterAFailedOne) {
   const QStringList indexes = Indexes();
   ASSERT_GE(indexes.size(), 3);
@@ -222,13 +222,17 @@ TEST_P(MarcImportIndexTest, IndexesAreThereAfterAnImportAndAfterAFailedOne) {
   EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"2"});
   EXPECT_EQ(Indexes(), indexes);
 
-  // Only non-unique indexes are set aside, and only when the import is large beside the table.
+  // Only non-unique indexes are set aside, only when the import is large beside the table, and
+  // only in the embedded database (on the server a dropped index would lock the table).
   db().BeginTrans();
   EXPECT_TRUE(SetAsideIndexes(db(), "书籍资料", 0).Names().isEmpty());
   SetAsideIndexes aside(db(), "书籍资料", 1);
+  EXPECT_EQ(aside.Names().isEmpty(), GetParam() == test_support::Engine::Server);
   EXPECT_EQ(aside.Names().size() + Indexes().size(), indexes.size());
-  for (const QString& index : Indexes()) EXPECT_TRUE(index.contains("UNIQUE", Qt::CaseInsensitive)) << index.toStdString();
   for (const QString& name : aside.Names()) EXPECT_TRUE(name.endsWith("_index")) << name.toStdString();
+  if (!aside.Names().isEmpty()) {
+    for (const QString& index : Indexes()) EXPECT_TRUE(index.contains("UNIQUE", Qt::CaseInsensitive)) << index.toStdString();
+  }
   db().RollbackTrans();
   EXPECT_EQ(Indexes(), indexes);
 }
