@@ -1,5 +1,5 @@
 #include "exchange/import/DrMarc.h"
-#include "exchange/import/BulkIndexes.h"
+#include "exchange/import/SetAsideIndexes.h"
 #include "exchange/import/ImportProgress.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "ImportFixture.h"
 #include "catalogue/Numbering.h"
-#include "exchange/import/BulkIndexes.h"
+#include "exchange/import/SetAsideIndexes.h"
 #include "exchange/import/DrMarc.h"
 #include "support/Drive.h"
 

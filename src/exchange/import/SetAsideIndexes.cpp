@@ -1,4 +1,4 @@
-#include "exchange/import/BulkIndexes.h"
+#include "exchange/import/SetAsideIndexes.h"
 
 #include "platform/db/Connection.h"
 
