@@ -1,8 +1,11 @@
 #include "exchange/import/MarcImport.h"
+#include "exchange/import/SetAsideIndexes.h"
 #include "exchange/import/ImportProgress.h"
 
 #include <QFile>
 #include <QSet>
+#include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "catalogue/Transaction.h"
@@ -30,6 +33,24 @@ void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
 }
 
 // The progress window of one step, freed however the step ends.
+
+// The price of a catalogued price text; false when it has none. Plain decimals ("38.00", as
+// nearly every record has) are read without the general number parser.
+bool PriceOf(const QString& text, double* price) {
+  const QString digits = catalogue::getJG(text);
+  const qsizetype point = digits.indexOf(u'.');
+  const bool plain = digits.size() > 0 && digits.size() < 32 && point != 0 && point != digits.size() - 1 &&
+                     (point < 0 || digits.indexOf(u'.', point + 1) < 0);
+  if (plain) {
+    char ascii[32];
+    for (qsizetype i = 0; i < digits.size(); ++i) ascii[i] = char(digits[i].unicode());
+    return std::from_chars(ascii, ascii + digits.size(), *price).ec == std::errc();
+  }
+  bool ok = false;
+  const double value = digits.toDouble(&ok);
+  if (ok) *price = value;
+  return ok;
+}
 
 QString ErrorText(const std::exception& e) {
   if (auto* db = dynamic_cast<const platform::db::DbError*>(&e)) return db->Message();
@@ -188,8 +209,12 @@ void TMarcImportForm::LoadRecords(const QByteArray& file) {
     return;
   }
   // One line holds every record: cut it with the progress window showing.
-  ProgressWindow progress(QStringLiteral("系统正在为MARC数据换行......"),
-                    int(lines.front().count(char(0x1D))) + 1);
+  const QByteArray& line = lines.front();
+  qsizetype terminators = 0;  // found by memchr: counting byte by byte took as long as the cutting
+  for (const char *p = line.constData(), *end = p + line.size();
+       (p = static_cast<const char*>(std::memchr(p, 0x1D, size_t(end - p)))); ++p)
+    ++terminators;
+  ProgressWindow progress(QStringLiteral("系统正在为MARC数据换行......"), int(terminators) + 1);
   records_ = CutAtTerminators(lines.front(), [&](int n) {
     progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n);
   });
@@ -256,6 +281,31 @@ TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(Query& target) cons
   return fields;
 }
 
+QString TMarcImportForm::ImportColumns(const Query& target, bool catalogueRows, bool species) const {
+  QStringList wanted;
+  for (const MarcMapping& m : mapping_)
+    if (!m.target.isEmpty()) wanted << m.target;
+  wanted << kind_.priceTarget;
+  if (catalogueRows) {
+    wanted << kind_.numberTarget << QStringLiteral("入库时间") << QStringLiteral("在馆状态") << kind_.totalColumn
+           << QStringLiteral("馆内剩余");
+    if (kind_.callNumbers) wanted << QStringLiteral("种次号") << QStringLiteral("索书号");
+  }
+  if (species) {
+    wanted << QStringLiteral("中图分类");
+    for (const QString& name : shell::KindFields.split(u',')) wanted << name.trimmed();
+  }
+  QStringList columns;
+  if (!target.Fields().empty()) columns << "[" + target.Fields().front()->FieldName() + "]";  // the key
+  for (const QString& name : std::as_const(wanted)) {
+    const platform::db::Field* f = target.FindField(name);
+    if (!f) return {};
+    const QString column = "[" + f->FieldName() + "]";
+    if (!columns.contains(column)) columns << column;
+  }
+  return columns.join(u',');
+}
+
 void TMarcImportForm::FillRow(const MappedFields& fields, const QStringList& cells) {
   auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
   for (int i = 0; i < mapping_.size(); ++i)
@@ -263,9 +313,7 @@ void TMarcImportForm::FillRow(const MappedFields& fields, const QStringList& cel
   double price = 0;
   const int priceColumn = TargetColumn(kind_.priceTarget);
   if (CheckBox1->Checked() && priceColumn >= 0) {
-    bool ok = false;
-    const double value = catalogue::getJG(cell(priceColumn)).toDouble(&ok);
-    if (ok) price = value;
+    if (double value = 0; PriceOf(cell(priceColumn), &value)) price = value;
   }
   fields.price->SetAsFloat(price);
 }
@@ -319,6 +367,14 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             species.reset();  // no species numbers then; the rows go in without them
           }
         }
+        // Every posted row is read back from the database: only the columns the import needs.
+        if (const QString columns = ImportColumns(target, catalogueRows, species.has_value()); !columns.isEmpty()) {
+          target.Close();
+          target.SetSQL("select " + columns + " from [" + table + "] where [" + kind_.numberTarget + "]='0'");
+          target.Open();
+        }
+        SetAsideIndexes indexes(*library_, table, preview_.size());
+        const QDate today = platform::clock::Today();
         // Looked up at the first row, so a missing column fails as that row's fault.
         std::optional<MappedFields> fields;
         platform::db::Field *entered = nullptr, *status = nullptr, *total = nullptr, *remaining = nullptr,
@@ -359,7 +415,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
               number = target.FieldByName(kind_.numberTarget);
               fields = ResolveFields(target);
             }
-            entered->SetValue(platform::clock::Today());
+            entered->SetValue(today);
             status->SetAsString(QStringLiteral("在馆"));
             total->SetAsInteger(1);
             remaining->SetAsInteger(1);
@@ -378,6 +434,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             if (species) species->Add(target);
           }
         }
+        indexes.Restore();
       });
     } catch (const std::exception& e) {
       failure = ErrorText(e);

@@ -73,6 +73,9 @@ class TMarcImportForm : public platform::ui::TForm {
     platform::db::Field* price = nullptr;
   };
   MappedFields ResolveFields(platform::db::Query& target) const;
+  // The columns of the open `target` an import writes or counts species by, as a select list;
+  // empty when one is missing (the import then fails on it as before).
+  QString ImportColumns(const platform::db::Query& target, bool catalogueRows, bool species) const;
   // Fills one appended row; throws on an error of the data.
   void FillRow(const MappedFields& fields, const QStringList& cells);
   int TargetColumn(const QString& target) const;

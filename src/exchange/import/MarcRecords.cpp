@@ -14,32 +14,66 @@ constexpr char kRecordEnd = 0x1D;
 constexpr char kFieldEnd = 0x1E;
 constexpr char kSubfield = 0x1F;
 
-// A piece's key, tag + one character, made in one allocation (a file has millions of them).
-QString PieceKey(const QString& tag, QChar code) {
-  QString key(tag.size() + 1, Qt::Uninitialized);
-  QChar* out = key.data();
-  std::copy(tag.cbegin(), tag.cend(), out);
-  out[tag.size()] = code;
-  return key;
+// A key of four characters (a tag and a code, as nearly all are) as one number; 0 for others.
+quint64 Packed(QStringView tag, QStringView code) {
+  if (tag.size() + code.size() != 4) return 0;
+  quint64 v = 0;
+  for (QChar c : tag) v = v << 16 | c.unicode();
+  for (QChar c : code) v = v << 16 | c.unicode();
+  return v;
 }
 
-// The pieces' cell under the key tag + code, compared in place.
-QString CellOf(const Pieces& pieces, QStringView tag, QStringView code) {
-  QString cell;
-  bool first = true;
-  const qsizetype size = tag.size() + code.size();
-  for (const auto& [pieceKey, value] : pieces) {
-    const QStringView key(pieceKey);
-    if (key.size() != size || key.left(tag.size()) != tag || key.mid(tag.size()) != code) continue;
-    if (first) {
-      cell = value;
-      first = false;
-    } else if (value != cell) {
-      cell += u',' + value;
-    }
-  }
-  return cell;
+quint64 Packed(const Piece& piece) { return Packed(piece.tag, QStringView(&piece.code, 1)); }
+
+// True when the piece's tag + code is the key tag + code, compared in place.
+bool IsKey(const Piece& piece, QStringView tag, QStringView code) {
+  const qsizetype n = piece.tag.size();
+  if (n + 1 != tag.size() + code.size()) return false;
+  auto at = [&](qsizetype i) { return i < tag.size() ? tag[i] : code[i - tag.size()]; };
+  for (qsizetype i = 0; i < n; ++i)
+    if (piece.tag[i] != at(i)) return false;
+  return piece.code == at(n);
 }
+
+// Numeric tags as numbers 0-999, so a record's tags are looked up without making strings.
+class TagSet {
+ public:
+  explicit TagSet(const QSet<QString>& tags) : tags_(tags), numeric_(1000) {
+    for (const QString& t : tags)
+      if (const int n = Number(t); n >= 0) numeric_[size_t(n)] = true;
+  }
+  bool Contains(QStringView tag) const {
+    const int n = Number(tag);
+    return n >= 0 ? bool(numeric_[size_t(n)]) : tags_.contains(tag.toString());
+  }
+
+ private:
+  static int Number(QStringView tag) {
+    if (tag.size() != 3) return -1;
+    int n = 0;
+    for (QChar c : tag) {
+      if (c < u'0' || c > u'9') return -1;
+      n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+  }
+  const QSet<QString>& tags_;
+  std::vector<bool> numeric_;
+};
+
+// Adds a value to a cell: the first as it is, a later one after "," unless it equals the
+// whole text gathered so far.
+void Gather(QString& cell, bool& started, QStringView value) {
+  if (!started) {
+    cell = value.toString();
+    started = true;
+  } else if (value != cell) {
+    cell += u',';
+    cell += value;
+  }
+}
+
+const QString kBlankIndicators = QStringLiteral("  ");
 
 }  // namespace
 
@@ -92,20 +126,36 @@ std::optional<Pieces> RecordReader::Read(const QByteArray& record, const QSet<QS
     return std::nullopt;
   };
   // The cutter drops the record terminator; the record's length counts it.
-  marc_->SetMarcBytes(record.endsWith(kRecordEnd) ? record : record + kRecordEnd);
+  marc_->ScanMarcBytes(record.endsWith(kRecordEnd) ? record : record + kRecordEnd);
   if (!marc_->Faults().empty()) return refuse(MarcFaultText(marc_->Faults().front()));
   if (marc_->RecordLength() <= 0) return refuse(MarcFaultText(MarcFault::BadLeaderNumber));
   if (marc_->MarcType() == TMarcCategory::mcUSMarc) return refuse(QStringLiteral("USMARC（MARC 21）格式的记录"));
+  // Cut as the record class cuts a field into indicators and subfields, in views of the text.
   Pieces pieces;
-  for (const TField& f : marc_->Fields()) {
-    if (!tags.contains(f.Tag())) continue;
-    if (marc_->IsControlField(f.Tag())) {
-      pieces.append({PieceKey(f.Tag(), u'@'), f.Text()});
+  pieces.text = marc_->Decoded();
+  const QStringView text(pieces.text);
+  const TagSet wanted(tags);
+  pieces.items.reserve(marc_->Spans().size() * 4);
+  for (const TMarc::FieldSpan& span : marc_->Spans()) {
+    const QStringView tag = text.mid(span.tag, 3);
+    if (!wanted.Contains(tag)) continue;
+    const QStringView body = text.mid(span.from, span.to - span.from);
+    if (IsControlTag(marc_->MarcType(), tag)) {
+      pieces.items.push_back({tag, u'@', body});
       continue;
     }
-    const QChar indicators[2] = {f.Ind1(), f.Ind2()};
-    pieces.append({PieceKey(f.Tag(), u'@'), QString(indicators, 2)});
-    for (const TSubField& sub : f.Subfields()) pieces.append({PieceKey(f.Tag(), sub.Code()), sub.Value()});
+    const qsizetype mark = body.indexOf(kSubfieldMark);
+    const QStringView head = mark < 0 ? body : body.left(mark);
+    // Any two characters are indicators; a field of indicators only has no subfields.
+    const bool indicators = head.size() == 2;
+    pieces.items.push_back({tag, u'@', indicators ? head : QStringView(kBlankIndicators)});
+    const QStringView subfields = mark >= 0 ? body.mid(mark) : indicators ? QStringView() : body;
+    for (qsizetype pos = 0; pos <= subfields.size();) {
+      qsizetype next = subfields.indexOf(kSubfieldMark, pos);
+      if (next < 0) next = subfields.size();
+      if (next > pos) pieces.items.push_back({tag, subfields[pos], subfields.mid(pos + 1, next - pos - 1)});
+      pos = next + 1;
+    }
   }
   return pieces;
 }
@@ -114,46 +164,48 @@ std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>&
   return RecordReader().Read(record, tags);
 }
 
+QList<QPair<QString, QString>> Pieces::List() const {
+  QList<QPair<QString, QString>> list;
+  for (const Piece& p : items) list.append({p.tag.toString() + p.code, p.value.toString()});
+  return list;
+}
+
 QString CellText(const Pieces& pieces, const QString& key) {
-  if (key.isEmpty()) return {};
-  return CellOf(pieces, key, {});
+  QString cell;
+  if (key.isEmpty()) return cell;
+  bool started = false;
+  for (const Piece& p : pieces.items)
+    if (IsKey(p, key, {})) Gather(cell, started, p.value);
+  return cell;
 }
 
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {
-  // One walk over the pieces; a key of four characters (a tag and a code, as nearly all are)
-  // is compared as one number.
-  auto pack = [](QStringView a, QStringView b) -> quint64 {
-    if (a.size() + b.size() != 4) return 0;
-    quint64 v = 0;
-    for (QChar c : a) v = v << 16 | c.unicode();
-    for (QChar c : b) v = v << 16 | c.unicode();
-    return v;
-  };
+  // Columns by key: four-character keys (a tag and a code, as nearly all are) as numbers in a
+  // sorted list, the few others compared in place.
   const qsizetype n = mapping.size();
-  std::vector<quint64> packed(static_cast<size_t>(n));
-  std::vector<bool> used(static_cast<size_t>(n)), started(static_cast<size_t>(n));
+  std::vector<std::pair<quint64, qsizetype>> byKey;
+  std::vector<qsizetype> others;
   for (qsizetype j = 0; j < n; ++j) {
     const MarcMapping& m = mapping[j];
-    used[j] = !m.tag.isEmpty() && !m.code.isEmpty();
-    if (used[j]) packed[j] = pack(m.tag, m.code);
+    if (m.tag.isEmpty() || m.code.isEmpty()) continue;
+    if (const quint64 k = Packed(m.tag, m.code)) byKey.emplace_back(k, j);
+    else others.push_back(j);
   }
+  std::sort(byKey.begin(), byKey.end());
   QStringList row(n);
-  for (const auto& [key, value] : pieces) {
-    const quint64 k = pack(key, {});
-    for (qsizetype j = 0; j < n; ++j) {
-      if (!used[j]) continue;
-      const MarcMapping& m = mapping[j];
-      const bool same = k ? k == packed[j]
-                          : packed[j] == 0 && key.size() == m.tag.size() + m.code.size() &&
-                                QStringView(key).left(m.tag.size()) == m.tag && QStringView(key).mid(m.tag.size()) == m.code;
-      if (!same) continue;
-      if (!started[j]) {
-        row[j] = value;
-        started[j] = true;
-      } else if (value != row[j]) {
-        row[j] += u',' + value;
-      }
-    }
+  std::vector<char> started(static_cast<size_t>(n));
+  auto gather = [&](qsizetype j, QStringView value) {
+    bool s = started[j];
+    Gather(row[j], s, value);
+    started[j] = s;
+  };
+  for (const Piece& p : pieces.items) {
+    const quint64 k = Packed(p);
+    for (auto it = std::lower_bound(byKey.begin(), byKey.end(), std::pair<quint64, qsizetype>(k, 0));
+         it != byKey.end() && it->first == k; ++it)
+      gather(it->second, p.value);
+    for (qsizetype j : others)
+      if (IsKey(p, mapping[j].tag, mapping[j].code)) gather(j, p.value);
   }
   return row;
 }

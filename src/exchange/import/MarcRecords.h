@@ -9,9 +9,11 @@
 #include <QStringList>
 
 #include "exchange/marc/UMarcConst.h"
+#include <QStringView>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace exchange::marc {
 class TMarc;
@@ -39,9 +41,22 @@ QList<QByteArray> Lines(const QByteArray& file);
 // number of each record.
 QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress = {});
 
-// The pieces (key, value) of the fields whose tag is in `tags`, in record order: the indicators
-// or a control field's text under tag + "@", each subfield under tag + its code.
-using Pieces = QList<QPair<QString, QString>>;
+// One piece of a record: the indicators or a control field's text under code "@", or one
+// subfield under its code. Tag and value view the text of the Pieces that hold the piece.
+struct Piece {
+  QStringView tag;
+  QChar code;
+  QStringView value;
+};
+
+// The pieces of the fields whose tag is in `tags`, in record order, and the decoded record
+// they view (shared, so the pieces stay valid with any copy of this).
+struct Pieces {
+  QString text;
+  std::vector<Piece> items;
+  // (tag + code, value) of each piece.
+  QList<QPair<QString, QString>> List() const;
+};
 
 // Reads records with the MARC record class the look-ups use, in the character set each record
 // declares. One reader serves a whole file.

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -122,6 +123,51 @@ bool IsWritableTag(const QString& tag) {
 
 }  // namespace
 
+namespace {
+
+// Byte offsets of the data in the record's counting (GBK or UTF-8) turned into characters,
+// walking the data once when the offsets come in rising order, as directories list them.
+class ByteWalk {
+ public:
+  static constexpr qsizetype kInside = -1;  // the offset falls inside a character
+  static constexpr qsizetype kBeyond = -2;  // the offset is at or past the data's end
+
+  ByteWalk(QStringView data, TMarcCode code) : data_(data), code_(code) {}
+  qsizetype CharAt(qsizetype at) {
+    if (at < byte_) byte_ = char_ = 0;
+    while (byte_ < at && char_ < data_.size()) {
+      char32_t c = data_[char_].unicode();
+      if (c < 0x80) {
+        ++byte_;
+        ++char_;
+        continue;
+      }
+      qsizetype units = 1;
+      if (data_[char_].isHighSurrogate() && char_ + 1 < data_.size() && data_[char_ + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(data_[char_], data_[char_ + 1]);
+        units = 2;
+      }
+      byte_ += CharBytes(c, code_);
+      char_ += units;
+    }
+    if (char_ == data_.size() && byte_ <= at) return kBeyond;
+    return byte_ == at ? char_ : kInside;
+  }
+  // The bytes of the whole data.
+  qsizetype Total() {
+    CharAt(std::numeric_limits<qsizetype>::max());
+    return byte_;
+  }
+
+ private:
+  QStringView data_;
+  TMarcCode code_;
+  qsizetype byte_ = 0;
+  qsizetype char_ = 0;
+};
+
+}  // namespace
+
 QString MarcFaultText(MarcFault fault) {
   switch (fault) {
     case MarcFault::EmptyRecord: return QStringLiteral("记录为空");
@@ -148,13 +194,32 @@ void TMarc::SetMarc(const QString& record) {
   ShowRecordInGrid();
 }
 
-void TMarc::SetMarcBytes(const QByteArray& record) {
+namespace {
+
+// The record's text in the character set it declares or its bytes show; *code says which.
+QString RecordText(const QByteArray& record, TMarcCode* code) {
   bool wide = false;
   const bool declaredUtf8 = record.size() > 9 && record[9] == 'a';
   const bool utf8 = declaredUtf8 || (IsUtf8(record, &wide) && wide);
-  marcCode_ = utf8 ? TMarcCode::TcUtf8 : TMarcCode::TcAnsi;
+  *code = utf8 ? TMarcCode::TcUtf8 : TMarcCode::TcAnsi;
+  return utf8 ? QString::fromUtf8(record) : platform::text::FromGbk(record);
+}
+
+}  // namespace
+
+void TMarc::SetMarcBytes(const QByteArray& record) {
+  QString text = RecordText(record, &marcCode_);
   codeGiven_ = true;
-  SetMarc(utf8 ? QString::fromUtf8(record) : platform::text::FromGbk(record));
+  SetMarc(text);
+}
+
+void TMarc::ScanMarcBytes(const QByteArray& record) {
+  marc_ = RecordText(record, &marcCode_);
+  codeGiven_ = true;
+  spansOnly_ = true;
+  DecodeRecord();
+  spansOnly_ = false;
+  marcId_.clear();
 }
 
 void TMarc::SetMarcType(TMarcCategory format) {
@@ -345,6 +410,7 @@ void TMarc::DecodeRecord() {
   }
   ClearFields();
   decoded_.clear();
+  spans_.clear();
   directoryEnd_ = dataStart_ = 0;
   ReadLeader();
   if (baseAddress_ == 0 || marc_.size() < kLeaderLength) return;
@@ -356,7 +422,10 @@ void TMarc::DecodeRecord() {
     AddFault(MarcFault::BadBaseAddress);
     return;
   }
-  if (marcCode_ != TMarcCode::TcUnicode && recordLength_ > Units(marc_, marcCode_)) {
+  // A GBK record's length is checked once its fields are found: the field walk counts its bytes.
+  const size_t truncatedAt = faults_.size();
+  const bool countByWalk = marcCode_ == TMarcCode::TcAnsi;
+  if (marcCode_ != TMarcCode::TcUnicode && !countByWalk && recordLength_ > Units(marc_, marcCode_)) {
     AddFault(MarcFault::Truncated);
   }
   qsizetype directoryEnd = baseAddress_ - 1;  // the directory's terminator
@@ -372,8 +441,21 @@ void TMarc::DecodeRecord() {
   directoryEnd_ = kLeaderLength + qsizetype(entryCount_) * kEntryLength;
   dataStart_ = std::min<qsizetype>(baseAddress_, size);
   DetectFormat();
-  ParseFields();
-  marcId_ = GetField(QStringLiteral("001")).first();
+  if (spansOnly_) FindFields();
+  else ParseFields();
+  if (countByWalk && recordLength_ > RecordBytes()) {
+    faults_.insert(faults_.begin() + static_cast<std::ptrdiff_t>(truncatedAt), MarcFault::Truncated);
+  }
+  if (!spansOnly_) marcId_ = GetField(QStringLiteral("001")).first();
+}
+
+qsizetype TMarc::RecordBytes() const {
+  const QStringView text(decoded_);
+  const QStringView head = text.left(dataStart_), data = text.mid(dataStart_);
+  // A surrogate pair cut by the data's start counts once in the whole text.
+  const bool cutPair = !head.isEmpty() && head.back().isHighSurrogate() && !data.isEmpty() &&
+                       data.front().isLowSurrogate();
+  return ByteWalk(head, marcCode_).Total() + dataBytes_ - (cutPair ? 2 : 0);
 }
 
 void TMarc::DetectFormat() {
@@ -392,34 +474,14 @@ void TMarc::DetectFormat() {
   }
 }
 
-void TMarc::ParseFields() {
+void TMarc::FindFields() {
+  spans_.clear();
   const QStringView text(decoded_);
   const QStringView data = text.mid(dataStart_);
-  // In byte counting, map each byte offset of the data's GBK or UTF-8 form to its character;
-  // -1 marks the further bytes of a multi-byte character.
+  // Offsets count bytes of the data's GBK or UTF-8 form unless the record counts characters.
   const bool bytes = marcCode_ != TMarcCode::TcUnicode && !IsAscii(data);
-  qsizetype dataUnits = data.size();
-  if (bytes) {
-    // Every entry up to the data's end is written below: the table is kept between records
-    // and only grown, not cleared.
-    const size_t most = static_cast<size_t>(data.size()) * 3 + 1;
-    if (charAtByte_.size() < most) charAtByte_.resize(most);
-    qsizetype b = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-      charAtByte_[static_cast<size_t>(b)] = static_cast<int>(i);
-      char32_t c = data[i].unicode();
-      if (data[i].isHighSurrogate() && i + 1 < data.size() && data[i + 1].isLowSurrogate()) {
-        c = QChar::surrogateToUcs4(data[i], data[i + 1]);
-        ++i;
-      }
-      const int n = CharBytes(c, marcCode_);
-      for (int k = 1; k < n; ++k) charAtByte_[static_cast<size_t>(b + k)] = -1;
-      b += n;
-    }
-    charAtByte_[static_cast<size_t>(b)] = static_cast<int>(data.size());
-    dataUnits = b;
-  }
-  fields_.Items().reserve(static_cast<size_t>(entryCount_));
+  ByteWalk walk(data, marcCode_);
+  spans_.reserve(static_cast<size_t>(entryCount_));
   for (qsizetype e = kLeaderLength; e < directoryEnd_; e += kEntryLength) {
     int length = 0;
     int start = 0;
@@ -428,23 +490,35 @@ void TMarc::ParseFields() {
       AddFault(MarcFault::BadDirectoryEntry);
       continue;
     }
-    if (qsizetype(start) + length > dataUnits) {
-      AddFault(MarcFault::FieldBeyondData);
-      continue;
-    }
     qsizetype from = start;
     qsizetype to = start + length - 1;  // the terminator dropped
     if (bytes) {
-      from = charAtByte_[static_cast<size_t>(from)];
-      to = charAtByte_[static_cast<size_t>(to)];
-      if (from < 0 || to < 0) {
-        AddFault(MarcFault::SplitCharacter);
-        continue;
-      }
+      from = walk.CharAt(from);
+      to = walk.CharAt(to);
+    } else if (to >= data.size()) {
+      from = to = ByteWalk::kBeyond;
     }
-    const QStringView body = data.mid(from, to - from);
+    if (from == ByteWalk::kBeyond || to == ByteWalk::kBeyond) {
+      AddFault(MarcFault::FieldBeyondData);
+      continue;
+    }
+    if (from < 0 || to < 0) {
+      AddFault(MarcFault::SplitCharacter);
+      continue;
+    }
+    spans_.push_back({e, dataStart_ + from, dataStart_ + to});
+  }
+  dataBytes_ = bytes ? walk.Total() : data.size();
+}
+
+void TMarc::ParseFields() {
+  FindFields();
+  const QStringView text(decoded_);
+  fields_.Items().reserve(spans_.size());
+  for (const FieldSpan& span : spans_) {
+    const QStringView body = text.mid(span.from, span.to - span.from);
     TField f;
-    f.SetTag(SharedTag(text.mid(e, 3)));
+    f.SetTag(SharedTag(text.mid(span.tag, 3)));
     if (IsControlField(f.Tag())) {
       f.SetText(body.toString());
     } else {

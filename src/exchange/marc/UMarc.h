@@ -72,6 +72,20 @@ class TMarc : public QObject {
   int FieldCount() const { return fields_.Count(); }
   void ClearFields();
 
+  // Where one field of the decoded record lies in Decoded(): its tag (three characters) and its
+  // data, the terminator dropped.
+  struct FieldSpan {
+    qsizetype tag = 0;
+    qsizetype from = 0;
+    qsizetype to = 0;
+  };
+  // Decodes like SetMarcBytes, with the same faults, but only finds the fields: Fields() and
+  // MarcID() stay empty and no grid is filled. For readers that walk a whole file once.
+  void ScanMarcBytes(const QByteArray& record);
+  // The text of the last decoded record, and its fields in record order.
+  const QString& Decoded() const { return decoded_; }
+  const std::vector<FieldSpan>& Spans() const { return spans_; }
+
   // Damage found by the last decoding; empty when the record was sound.
   const std::vector<MarcFault>& Faults() const { return faults_; }
 
@@ -117,6 +131,9 @@ class TMarc : public QObject {
   void AddFault(MarcFault fault);
   void ReadLeader();
   void DetectFormat();
+  void FindFields();
+  // The decoded record's length in GBK bytes, once FindFields has counted the data.
+  qsizetype RecordBytes() const;
   void ParseFields();
   void AddDefaultFields();
 
@@ -136,8 +153,10 @@ class TMarc : public QObject {
   TMarcCategory marcType_ = TMarcCategory::mcCNMarc;
   QString marcId_;
   std::vector<MarcFault> faults_;
-  std::vector<int> charAtByte_;  // reused by ParseFields
+  std::vector<FieldSpan> spans_;
+  qsizetype dataBytes_ = 0;      // the data's length in the record's counting, by FindFields
   bool codeGiven_ = false;       // the next decoding keeps marcCode_
+  bool spansOnly_ = false;       // the decoding stops at the spans
 };
 
 }  // namespace exchange::marc

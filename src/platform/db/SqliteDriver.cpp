@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include "platform/db/Convert.h"
 #include "platform/db/Driver.h"
@@ -78,14 +81,51 @@ FieldType DeclaredType(const char* declared, int* size, bool* fromValue) {
 
 QString ErrorText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-// Texts are bound in place: `texts` keeps their bytes until the statement is reset and its
-// bindings cleared.
-void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std::vector<QByteArray>& texts) {
+// Where bound texts are kept until the statement is reset and its bindings cleared: strings
+// are encoded one after another into `buffer`, sized beforehand so that nothing moves; other
+// values written as text get a buffer each.
+struct BoundTexts {
+  std::string& buffer;
+  char* next;
+  std::vector<QByteArray>& others;
+  QStringEncoder utf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+};
+
+// Room in BoundTexts::buffer for the value: the longest UTF-8 form of a string, or a date.
+qsizetype TextRoom(const QVariant& v) {
+  if (v.typeId() == QMetaType::QString) return 3 * static_cast<const QString*>(v.constData())->size();
+  return v.typeId() == QMetaType::QDate ? 10 : 0;
+}
+
+// A date of years 1-9999 as yyyy-MM-dd, written straight into the buffer (every imported row
+// has one); the end of the text, or nullptr for other dates.
+char* WriteDate(char* out, const QDate& d) {
+  if (!d.isValid() || d.year() < 1 || d.year() > 9999) return nullptr;
+  auto put = [&out](int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) out[i] = char('0' + value % 10);
+    out += digits;
+  };
+  put(d.year(), 4);
+  *out++ = '-';
+  put(d.month(), 2);
+  *out++ = '-';
+  put(d.day(), 2);
+  return out;
+}
+
+void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, BoundTexts& texts) {
   int rc;
   if (!v.isValid() || v.isNull()) {
     rc = sqlite3_bind_null(st, index);
   } else {
     switch (v.typeId()) {
+      case QMetaType::QString: {
+        char* from = texts.next;
+        texts.next = texts.utf8.appendToBuffer(from, *static_cast<const QString*>(v.constData()));
+        rc = sqlite3_bind_text64(st, index, from, static_cast<sqlite3_uint64>(texts.next - from), SQLITE_STATIC,
+                                 SQLITE_UTF8);
+        break;
+      }
       case QMetaType::Bool: rc = sqlite3_bind_int64(st, index, v.toBool() ? 1 : 0); break;
       case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
       case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
@@ -103,12 +143,23 @@ void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, std::vect
           rc = sqlite3_bind_double(st, index, v.value<Money>().ToDouble());
           break;
         }
-        if (v.typeId() == QMetaType::QDate) text = convert::DateText(v.toDate());
-        else if (v.typeId() == QMetaType::QDateTime)
+        if (v.typeId() == QMetaType::QDate) {
+          char* from = texts.next;
+          if (char* end = WriteDate(from, *static_cast<const QDate*>(v.constData()))) {
+            texts.next = end;
+            rc = sqlite3_bind_text64(st, index, from, static_cast<sqlite3_uint64>(end - from), SQLITE_STATIC,
+                                     SQLITE_UTF8);
+            break;
+          }
+          text = convert::DateText(v.toDate());
+        } else if (v.typeId() == QMetaType::QDateTime) {
           text = convert::DateTimeText(v.toDateTime());  // midnight as a bare date, as Post stores it
-        else if (v.typeId() == QMetaType::QTime) text = convert::TimeText(v.toTime());
-        else text = v.toString();
-        const QByteArray& u = texts.emplace_back(text.toUtf8());
+        } else if (v.typeId() == QMetaType::QTime) {
+          text = convert::TimeText(v.toTime());
+        } else {
+          text = v.toString();
+        }
+        const QByteArray& u = texts.others.emplace_back(text.toUtf8());
         rc = sqlite3_bind_text64(st, index, u.constData(), static_cast<sqlite3_uint64>(u.size()), SQLITE_STATIC,
                                  SQLITE_UTF8);
       }
@@ -126,6 +177,7 @@ struct Prepared {
   sqlite3_stmt* st = nullptr;
   std::shared_ptr<const ColumnList> columns;
   int reprepares = 0;
+  std::string texts;  // UTF-8 of the bound strings; its room is kept for the next run
 };
 
 // Prepared statements of single-statement texts, kept for the next run of the same text: the
@@ -175,23 +227,32 @@ bool OnlySpace(const char* p, const char* end) {
 }
 
 // CREATE, ALTER and DROP change what kept statements return: the cache is emptied after them.
-bool ChangesSchema(const QByteArray& sql) {
+// Looked at in place: every statement run passes here.
+bool ChangesSchema(QByteArrayView sql) {
   qsizetype i = 0;
   for (;;) {  // past spaces and comments
     while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\n' || sql[i] == '\r' || sql[i] == '\t' || sql[i] == ';'))
       ++i;
-    if (sql.mid(i, 2) == "--") {
+    if (sql.sliced(i).startsWith("--")) {
       const qsizetype eol = sql.indexOf('\n', i);
       i = eol < 0 ? sql.size() : eol + 1;
-    } else if (sql.mid(i, 2) == "/*") {
-      const qsizetype close = sql.indexOf("*/", i + 2);
+    } else if (sql.sliced(i).startsWith("/*")) {
+      const qsizetype close = sql.indexOf(QByteArrayView("*/"), i + 2);
       i = close < 0 ? sql.size() : close + 2;
     } else {
       break;
     }
   }
-  const QByteArray word = sql.mid(i, 6).toUpper();
-  return word.startsWith("CREATE") || word.startsWith("ALTER") || word.startsWith("DROP");
+  const QByteArrayView word = sql.sliced(i);
+  auto starts = [&](std::string_view keyword) {  // in any case
+    if (word.size() < qsizetype(keyword.size())) return false;
+    for (size_t k = 0; k < keyword.size(); ++k) {
+      const char c = word[qsizetype(k)];
+      if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != keyword[k]) return false;
+    }
+    return true;
+  };
+  return starts("CREATE") || starts("ALTER") || starts("DROP");
 }
 
 class Statement {
@@ -228,10 +289,15 @@ class Statement {
 
   void BindAll(const QVariantList& params, int* consumed) {
     const int n = sqlite3_bind_parameter_count(p_.st);
-    for (int i = 1; i <= n; ++i) {
-      const int at = *consumed + i - 1;
-      Bind(db_, p_.st, i, at < params.size() ? params[at] : QVariant(), texts_);
-    }
+    static const QVariant none;
+    auto param = [&](int i) -> const QVariant& {
+      return *consumed + i - 1 < params.size() ? params[*consumed + i - 1] : none;
+    };
+    qsizetype room = 0;
+    for (int i = 1; i <= n; ++i) room += TextRoom(param(i));
+    if (qsizetype(p_.texts.size()) < room) p_.texts.resize(size_t(room));
+    BoundTexts texts{p_.texts, p_.texts.data(), others_};
+    for (int i = 1; i <= n; ++i) Bind(db_, p_.st, i, param(i), texts);
     *consumed += n;
   }
   // Runs to completion.
@@ -282,7 +348,7 @@ class Statement {
 
   sqlite3* db_;
   Prepared p_;
-  std::vector<QByteArray> texts_;  // bound texts; destroyed after the statement went back
+  std::vector<QByteArray> others_;  // bound texts not in p_.texts; destroyed after the statement went back
   std::weak_ptr<StatementCache> cache_;
 };
 

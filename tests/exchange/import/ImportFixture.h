@@ -15,6 +15,7 @@
 #include "shell/Commands.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
 // Fields of one test record: tag, indicators (or a control field's text), subfields.
@@ -49,6 +50,7 @@ class ImportTest : public ::testing::Test {
     nowhere.port = 9;
     shell::SetRemoteServer(nowhere);
     platform::clock::SetToday(QDate(2024, 5, 20));
+    test_support::ChooseEngine(engine(), folder);
     platform::ui::Application::Instance().CreateDataModule<shell::Tdm>();
     ASSERT_TRUE(shell::dm->DatabaseOpen());
     shell::KindFields = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
@@ -61,6 +63,7 @@ class ImportTest : public ::testing::Test {
     platform::clock::ResetClock();
     QApplication::processEvents();
   }
+  virtual test_support::Engine engine() const { return test_support::Engine::Embedded; }
   platform::db::Connection& db() { return shell::dm->ADOConnection1; }
   int64_t Exec(const QString& sql, const QVariantList& params = {}) { return db().Execute(sql, params); }
   // Every row of the select, its columns joined by "|".

@@ -3,6 +3,7 @@
 #include "ImportFixture.h"
 #include "catalogue/Numbering.h"
 #include "exchange/import/MarcImport.h"
+#include "exchange/import/SetAsideIndexes.h"
 #include "support/Drive.h"
 
 using namespace exchange_import;
@@ -183,3 +184,57 @@ TEST_F(MarcImportTest, RequestsOutOfOrderAndDamagedFilesWriteNothing) {
   test_support::Click(form->Button5);
   EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 }
+
+namespace {
+
+class MarcImportIndexTest : public test_support::OnEngines<MarcImportTest> {
+ protected:
+  // The books table's indexes: name and definition.
+  QStringList Indexes() {
+    return Rows(db().IsAccess()
+                    ? "select name, sql from sqlite_master where type='index' and tbl_name='书籍资料' and sql is not null "
+                      "order by name"
+                    : "select indexname, indexdef from pg_indexes where schemaname=current_schema() and "
+                      "tablename='书籍资料' order by indexname");
+  }
+};
+
+}  // namespace
+
+// An import that fills the table sets its non-unique indexes aside and builds them again at
+// the end; a failed one leaves them as they were. On both engines the indexes are there after.
+TEST_P(MarcImportIndexTest, IndexesAreThereAfterAnImportAndAfterAFailedOne) {
+  const QStringList indexes = Indexes();
+  ASSERT_GE(indexes.size(), 3);
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("水浒传", "25", "I242.4"));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"2"});
+  EXPECT_EQ(Indexes(), indexes);
+  form->Close();
+
+  Exec("update [marc] set [导入数据库字段]='入库时间' where [marc字段]='210' and [标识]='d'");
+  form = Open<TfrmDrMarc>(Book("西游记", "25", "I242.4", {}, "2001-01-01") + Book("三国演义", "25", "I242.4", {}, "不是日期") +
+                          Book("封神演义", "25", "I242.4", {}, "2001-01-01") + Book("聊斋志异", "25", "I242.4", {}, "2001-01-01"));
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "第2条记录导入失败，本次没有导入任何数据！", Answer::Button(idOK));
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"2"});
+  EXPECT_EQ(Indexes(), indexes);
+
+  // Only non-unique indexes are set aside, only when the import is large beside the table, and
+  // only in the embedded database (on the server a dropped index would lock the table).
+  db().BeginTrans();
+  EXPECT_TRUE(SetAsideIndexes(db(), "书籍资料", 0).Names().isEmpty());
+  SetAsideIndexes aside(db(), "书籍资料", 1);
+  EXPECT_EQ(aside.Names().isEmpty(), GetParam() == test_support::Engine::Server);
+  EXPECT_EQ(aside.Names().size() + Indexes().size(), indexes.size());
+  for (const QString& name : aside.Names()) EXPECT_TRUE(name.endsWith("_index")) << name.toStdString();
+  if (!aside.Names().isEmpty()) {
+    for (const QString& index : Indexes()) EXPECT_TRUE(index.contains("UNIQUE", Qt::CaseInsensitive)) << index.toStdString();
+  }
+  db().RollbackTrans();
+  EXPECT_EQ(Indexes(), indexes);
+}
+
+BOTH_ENGINES(MarcImportIndexTest);

@@ -37,9 +37,9 @@ TEST(MarcRecordsTest, PiecesOfMappedFieldsAndTheirCells) {
   const QByteArray record = Sample("红楼梦", "红楼梦");
   const auto pieces = ParseRecord(record, {"001", "200"});
   ASSERT_TRUE(pieces.has_value());
-  const Pieces expected = {{"001@", "012000001"}, {"200@", "1 "},      {"200a", "红楼梦"},
-                           {"200f", "曹雪芹"},    {"200@", "1 "},      {"200a", "红楼梦"}};
-  EXPECT_EQ(*pieces, expected);  // 690 is not mapped, so not cut
+  const QList<QPair<QString, QString>> expected = {{"001@", "012000001"}, {"200@", "1 "}, {"200a", "红楼梦"},
+                                                   {"200f", "曹雪芹"},    {"200@", "1 "}, {"200a", "红楼梦"}};
+  EXPECT_EQ(pieces->List(), expected);  // 690 is not mapped, so not cut
 
   const auto two = ParseRecord(Sample("红楼梦", "石头记"), {"200", "690"});
   ASSERT_TRUE(two.has_value());
@@ -72,4 +72,98 @@ TEST(MarcRecordsTest, UnreadableRecordsGiveNothing) {
   };
   for (const auto& t : cases) EXPECT_FALSE(ParseRecord(t.record, {"001", "200", "690"}).has_value()) << t.name;
   EXPECT_TRUE(ParseRecord(good, {"001", "200"}).has_value());
+}
+
+namespace {
+
+using FieldList = QList<QPair<QString, QString>>;
+
+// An ISO 2709 record counted in GBK bytes, or UTF-8 bytes when `utf8`; `leader9` is leader
+// position 10. Written by hand, not by the record class under test.
+QByteArray RawRecord(const FieldList& fields, char leader9 = ' ', bool utf8 = false) {
+  QByteArray directory, data;
+  for (const auto& [tag, text] : fields) {
+    const QByteArray bytes = (utf8 ? text.toUtf8() : platform::text::ToGbk(text)) + char(0x1E);
+    directory += tag.toLatin1() + QByteArray::number(bytes.size()).rightJustified(4, '0') +
+                 QByteArray::number(data.size()).rightJustified(5, '0');
+    data += bytes;
+  }
+  const QByteArray rest = directory + char(0x1E) + data + char(0x1D);
+  return QByteArray::number(24 + rest.size()).rightJustified(5, '0') + "nam " + leader9 + "22" +
+         QByteArray::number(24 + directory.size() + 1).rightJustified(5, '0') + "   450 " + rest;
+}
+
+// The pieces as the record class's own fields give them: what the reader must match.
+QList<QPair<QString, QString>> FieldPieces(const QByteArray& record, const QSet<QString>& tags, QString* fault) {
+  exchange::marc::TMarc marc;
+  marc.SetMarcBytes(record.endsWith(char(0x1D)) ? record : record + char(0x1D));  // as the reader does
+  if (!marc.Faults().empty()) *fault = exchange::marc::MarcFaultText(marc.Faults().front());
+  QList<QPair<QString, QString>> pieces;
+  for (const auto& f : marc.Fields()) {
+    if (!tags.contains(f.Tag())) continue;
+    if (marc.IsControlField(f.Tag())) {
+      pieces.append({f.Tag() + '@', f.Text()});
+      continue;
+    }
+    pieces.append({f.Tag() + '@', QString(f.Ind1()) + f.Ind2()});
+    for (const auto& sub : f.Subfields()) pieces.append({f.Tag() + sub.Code(), sub.Value()});
+  }
+  return pieces;
+}
+
+}  // namespace
+
+// The reader cuts records in place of the record class's fields: every shape of field and
+// every damage gives the same pieces or the same reason, one reader serving all records.
+TEST(MarcRecordsTest, ReaderCutsFieldsAsTheRecordClassDoes) {
+  const QChar sf(0x1F);
+  const FieldList shapes = {{"001", "012000001"},
+                            {"005", "20240301101010.0"},
+                            {"200", QString("1 ") + sf + "a红楼梦" + sf + "f曹雪芹" + sf + sf + "g"},
+                            {"210", "  "},                              // indicators only
+                            {"215", QString("1") + sf + "a412页"},      // one character before the mark
+                            {"225", QString("甲乙") + sf + "a丛书"},    // Chinese indicators
+                            {"300", "a附注"},                           // no mark, no indicators
+                            {"330", QString(sf) + "a" + sf + "b"},      // empty values
+                            {"606", QString("0 ") + sf + "a建筑史" + sf + "y中国"}};
+  QByteArray split = RawRecord(shapes);
+  split.replace(24 + 2 * 12 + 3, 4, "0018");  // 200 now ends inside a Chinese character
+  QByteArray beyond = RawRecord(shapes);
+  beyond.replace(24 + 8 * 12 + 7, 5, "09999");
+  QByteArray badEntry = RawRecord(shapes);
+  badEntry.replace(24 + 12 + 3, 4, "00x1");
+  const struct {
+    const char* name;
+    QByteArray record;
+  } cases[] = {
+      {"GBK", RawRecord(shapes)},
+      {"UTF-8 declared", RawRecord(shapes, 'a', true)},
+      {"UTF-8 undeclared", RawRecord(shapes, ' ', true)},
+      {"ASCII", RawRecord({{"001", "x1"}, {"200", QString("1 ") + sf + "aTitle"}})},
+      {"split character", split},
+      {"field beyond the data", beyond},
+      {"bad directory entry", badEntry},
+      {"truncated", RawRecord(shapes).chopped(40)},
+      {"fixture", [] {
+         QFile f(testing_support::FixturePath("marc/cnmarc-gbk.mrc"));
+         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+       }()},
+  };
+  const QSet<QString> tags = {"001", "005", "010", "200", "210", "215", "225", "300", "330", "606", "690", "701"};
+  RecordReader reader;
+  for (const auto& t : cases) {
+    ASSERT_FALSE(t.record.isEmpty()) << t.name;
+    QString expectedWhy;
+    const auto expected = FieldPieces(t.record, tags, &expectedWhy);
+    QString why;
+    const auto pieces = reader.Read(t.record, tags, &why);
+    if (!expectedWhy.isEmpty()) {
+      EXPECT_FALSE(pieces.has_value()) << t.name;
+      EXPECT_EQ(why, expectedWhy) << t.name;
+      continue;
+    }
+    ASSERT_TRUE(pieces.has_value()) << t.name << ": " << why.toStdString();
+    EXPECT_GT(pieces->items.size(), 2u) << t.name;
+    EXPECT_EQ(pieces->List(), expected) << t.name;
+  }
 }

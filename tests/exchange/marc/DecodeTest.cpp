@@ -41,6 +41,24 @@ TEST(MarcDecode, ByteCountedRecordDecodesInAnsiMode) {
   ExpectSampleFields(m);
 }
 
+// A directory need not list its fields in the order of their data.
+TEST(MarcDecode, ByteCountedFieldsListedOutOfDataOrder) {
+  QString record = GbkRecord();
+  const QString first = record.mid(24, 12), last = record.mid(24 + 4 * 12, 12);
+  record.replace(24, 12, last);
+  record.replace(24 + 4 * 12, 12, first);
+  TMarc m;
+  m.SetMarc(record);
+  EXPECT_TRUE(m.Faults().empty());
+  ASSERT_EQ(m.FieldCount(), 5);
+  EXPECT_EQ(m.Fields().FieldAt(0)->Tag(), "690");
+  EXPECT_EQ(m.Fields().FieldAt(4)->Tag(), "001");
+  EXPECT_EQ(m.GetSubfield("690", 'a'), QStringList{"I242.4"});
+  EXPECT_EQ(m.GetField("001"), QStringList{"0100000001"});
+  EXPECT_EQ(m.GetSubfield("200", 'f'), QStringList{"曹雪芹, 高鹗著"});
+  EXPECT_EQ(m.GetSubfield("210", 'c'), QStringList{"人民文学出版社"});
+}
+
 TEST(MarcDecode, UnitCountedRecordDecodesInUnicodeMode) {
   TMarc m;
   m.SetMarc(Utf16Record());

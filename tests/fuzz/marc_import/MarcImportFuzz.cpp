@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (++n > 64) break;
     QString why;
     if (const auto pieces = reader.Read(record, tags, &why)) {
-      for (const auto& [key, value] : *pieces) (void)(key.size() + value.size());
+      for (const auto& piece : pieces->items) (void)(piece.tag.size() + piece.value.size());
     }
     reader.Format();
   }
