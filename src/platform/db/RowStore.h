@@ -37,12 +37,6 @@ struct RowFree {
 };
 using RowData = std::unique_ptr<char[], RowFree>;
 
-struct StoredRow {
-  int64_t rowId = 0;          // hidden row identity in the database (0: none)
-  uint32_t id = 0;            // stable per open: the bookmark
-  RowData data;
-};
-
 class RowStore {
  public:
   std::vector<StoredColumn>& Columns() { return columns_; }
@@ -69,6 +63,8 @@ class RowStore {
   std::vector<QVariant> DecodeAll(const char* row) const;
   size_t RowSize(const char* row) const;
   RowData Copy(const char* row) const;
+  // A copy holding only the given columns' cells (the others NULL): sort keys of a long result.
+  RowData Project(const char* row, const std::vector<int>& columns);
   // Three-way comparison of one column of two rows (NULL first).
   int Compare(const char* a, const char* b, int column) const;
 
