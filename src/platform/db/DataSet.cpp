@@ -103,12 +103,7 @@ void DataSet::Close() {
   if (owner_) owner_->ForgetDataSet(this);
   owner_ = nullptr;
   SetState(DataSetState::Inactive);
-  pages_.Reset(0);
-  rowIds_ = {};
-  order_.clear();
-  rows_.clear();
-  position_ = {};
-  positionsDirty_ = true;
+  ClearRows();
   current_ = active_ = -1;
   bof_ = eof_ = true;
   if (defaultFields_) {
@@ -117,13 +112,13 @@ void DataSet::Close() {
   } else {
     for (Field* f : fields_) f->column_ = -1;
   }
-  store_.Clear();
   if (AfterClose) AfterClose(*this);
 }
 
 void DataSet::ClearRows() {
   pages_.Reset(g_window.pageRows);
-  rowIds_ = {};
+  rowIds_.clear();
+  rowIds_.shrink_to_fit();
   order_.clear();
   rows_.clear();
   position_ = {};

@@ -5,6 +5,7 @@
 // that can be read again by row identity keeps only a window of its rows' values (RowWindow).
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -171,7 +172,6 @@ class DataSet {
   // Reads rows again by row identity, one entry per identity in that order (an empty row for
   // one that is gone).
   virtual void ReadRows(const std::vector<int64_t>& rowIds, std::vector<RowData>& out);
-  void ReserveRows(size_t n) { rowIds_.reserve(n); }
   void CheckInactive() const;
   void CheckActive() const;
   // Defined fields in definition order (the storage order of memory data sets).
@@ -220,7 +220,9 @@ class DataSet {
   // Store rows: every fetched row in fetched order, then appended ones. A store row's number
   // is its bookmark for the whole open.
   RowStore store_;
-  std::vector<int64_t> rowIds_;      // per store row: its identity in the database (0: none)
+  // Per store row: its identity in the database (0: none); in chunks, so a long result never
+  // holds an old and a new copy while it grows.
+  std::deque<int64_t> rowIds_;
   mutable RowPages pages_;           // per store row: its values
   RowOrder order_;                   // store rows in fetched order (deleted ones left out)
   RowOrder rows_;                    // visible records: store rows, in current order

@@ -189,7 +189,6 @@ void Query::InternalOpen() {
   }
   table_ = table;
   RowStore& store = Store();
-  ReserveRows(1024);
   // A long result of one table's own columns keeps only a window of values: past it, a row is
   // counted and its identity kept, and its values are read again when it is reached.
   const bool rereadable = withRowId && !table.isEmpty() &&
