@@ -253,18 +253,11 @@ void DataSet::ApplyView(bool keepCurrent) {
       view.push_back(i);
     }
     if (!keys.empty()) {
-      // Rows read on demand: the sort keys are read once, in fetched order.
-      std::vector<RowData> keyRows;
-      if (pages_.OnDemand()) {
-        std::vector<int> columns;
-        for (const Key& k : keys) columns.push_back(k.column);
-        keyRows.resize(rowIds_.size());
-        for (int i : view) keyRows[static_cast<size_t>(i)] = store_.Project(pages_.Row(i), columns);
-      }
-      auto rowOf = [&](int i) { return keyRows.empty() ? pages_.Row(i) : keyRows[static_cast<size_t>(i)].get(); };
+      // A sorted view reaches its rows in no order the pages could follow: every row stays.
+      pages_.KeepAll();
       std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
         for (const Key& k : keys) {
-          const int r = store_.Compare(rowOf(a), rowOf(b), k.column);
+          const int r = store_.Compare(pages_.Row(a), pages_.Row(b), k.column);
           if (r != 0) return k.desc ? r > 0 : r < 0;
         }
         return false;
@@ -867,17 +860,8 @@ bool DataSet::Locate(const QString& fieldNames, const QVariant& values, LocateOp
     return true;
   };
   int found = -1;
-  if (!pages_.OnDemand() || rows_.IsRun()) {
-    for (int r = 0; r < RecordCount() && found < 0; ++r)
-      if (matches(pages_.Row(rows_[r]))) found = r;
-  } else {
-    // Rows read on demand, shown in another order: searched in fetched order, page by page;
-    // the first match in the current order wins.
-    for (int k = 0; k < order_.size(); ++k) {
-      const int at = VisibleIndexOf(order_[k]);
-      if (at >= 0 && (found < 0 || at < found) && matches(pages_.Row(order_[k]))) found = at;
-    }
-  }
+  for (int r = 0; r < RecordCount() && found < 0; ++r)
+    if (matches(pages_.Row(rows_[r]))) found = r;
   if (found >= 0) {
     GoTo(found);
     return true;

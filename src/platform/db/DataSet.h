@@ -130,7 +130,8 @@ class DataSet {
 
   // Values of a long result kept in memory: `pages` pages of `pageRows` rows. A result of one
   // table with more rows than that reads the others again when they are reached (they show the
-  // table's values at that time; a row deleted meanwhile reads as empty).
+  // table's values at that time; a row deleted meanwhile reads as empty). A client-side sort
+  // reads and keeps them all.
   struct RowWindow {
     int pageRows = 256;
     int pages = 8;

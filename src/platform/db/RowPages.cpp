@@ -90,6 +90,14 @@ void RowPages::Keep(int page) {
   loaded_.erase(std::remove(loaded_.begin(), loaded_.end(), page), loaded_.end());
 }
 
+void RowPages::KeepAll() {
+  if (!reader_) return;
+  for (int first = 0; first < count_; first += pageRows_) {
+    PageOf(first);
+    Keep(first / pageRows_);
+  }
+}
+
 const char* RowPages::Row(int index) {
   if (index < 0 || index >= count_) return nullptr;
   return PageOf(index).rows[static_cast<size_t>(index % pageRows_)].get();

@@ -2,7 +2,8 @@
 // The data of a data set's rows by row number, in pages of consecutive rows. A result read
 // whole keeps every page. A long result that can be read again keeps only a few pages of its
 // fetched rows and asks its reader for a page when one of its rows is reached; a page holding
-// a row changed in the data set stays to the end.
+// a row changed in the data set stays to the end, and so does every page once the rows are
+// reached in an order of their own (a client-side sort).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ class RowPages {
   // From now on fetched rows are read by `reader`; at most `keptPages` pages of them stay.
   void ReadOnDemand(Reader reader, int keptPages);
   bool OnDemand() const { return static_cast<bool>(reader_); }
+  // Reads every page not in memory and keeps all of them.
+  void KeepAll();
 
   // The row's data, null when it has none. Valid until the next call that reads a page.
   const char* Row(int index);

@@ -1,6 +1,5 @@
 #include "platform/db/RowStore.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -395,16 +394,6 @@ RowData RowStore::Copy(const char* row) const {
   RowData out(new char[n], RowFree{true});
   std::memcpy(out.get(), row, n);
   return out;
-}
-
-RowData RowStore::Project(const char* row, const std::vector<int>& columns) {
-  if (!row) return nullptr;
-  BeginRow();
-  for (int c = 0; c < ColumnCount(); ++c) {
-    if (IsNull(row, c) || std::find(columns.begin(), columns.end(), c) == columns.end()) AddNull();
-    else AddText(Cell(row, c));  // the stored bytes as they are
-  }
-  return EndRow();
 }
 
 int RowStore::Compare(const char* a, const char* b, int column) const {

@@ -63,8 +63,6 @@ class RowStore {
   std::vector<QVariant> DecodeAll(const char* row) const;
   size_t RowSize(const char* row) const;
   RowData Copy(const char* row) const;
-  // A copy holding only the given columns' cells (the others NULL): sort keys of a long result.
-  RowData Project(const char* row, const std::vector<int>& columns);
   // Three-way comparison of one column of two rows (NULL first).
   int Compare(const char* a, const char* b, int column) const;
 

@@ -75,6 +75,10 @@ TEST_F(RowWindowTest, SortsFiltersAndLocatesAllRows) {
   EXPECT_EQ(q.FieldByName("书籍编号")->AsString(), "B1");
   EXPECT_EQ(q.RecNo(), 4);
   EXPECT_FALSE(q.Locate("书籍编号", "B10"));
+  // Sorted rows are all kept: a later change by another statement does not show.
+  conn_.Execute("update [书籍资料] set 书籍名称='新名' where 书籍编号='B2'");
+  q.First();
+  EXPECT_EQ(q.FieldByName("书籍名称")->AsString(), "书2");
   q.SetFilter("藏书总量 = 0");
   q.SetFiltered(true);
   EXPECT_EQ(Column(q, "书籍编号"), QStringList({"B3", "B6", "B9"}));
