@@ -346,7 +346,8 @@ void DataSet::SetFiltered(bool filtered) {
 void DataSet::EnsurePositions() const {
   if (!positionsDirty_) return;
   positionsDirty_ = false;
-  if (rows_.IsRun()) {
+  positionsOfRun_ = rows_.IsRun();
+  if (positionsOfRun_) {
     std::vector<int>().swap(position_);
     return;
   }
@@ -358,6 +359,11 @@ void DataSet::NoteLastRow() {
   // Rows appended one by one (imports) keep the positions up to date instead of rebuilding
   // them for every row.
   if (positionsDirty_ || rows_.IsRun()) return;
+  if (positionsOfRun_) {
+    // The row ended the run: the positions were never written.
+    positionsDirty_ = true;
+    return;
+  }
   const size_t row = static_cast<size_t>(rows_.back());
   if (position_.size() <= row) position_.resize(row + 1, -1);
   position_[row] = rows_.size() - 1;

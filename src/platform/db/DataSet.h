@@ -229,6 +229,7 @@ class DataSet {
   RowOrder rows_;                    // visible records: store rows, in current order
   mutable std::vector<int> position_;  // store row -> index in rows_ (rebuilt when dirty)
   mutable bool positionsDirty_ = true;
+  mutable bool positionsOfRun_ = false;  // rows_ was a run when positions were last made (none kept)
   uint32_t generation_ = 0;  // bookmarks of an earlier open are invalid
   bool opening_ = false;
   mutable int filterRow_ = -1;  // row read by fields while the filter tests it

@@ -339,7 +339,7 @@ void Query::ReadRows(const std::vector<int64_t>& rowIds, std::vector<RowData>& o
   QVariantList params;
   QString sql;
   const auto [low, high] = std::minmax_element(rowIds.begin(), rowIds.end());
-  if (*high - *low < 2 * static_cast<int64_t>(rowIds.size())) {
+  if (static_cast<uint64_t>(*high) - static_cast<uint64_t>(*low) < 2 * rowIds.size()) {
     // Rows of a page that lie close together in the table: one range is read faster than a list.
     sql = head + " BETWEEN ? AND ?";
     params << static_cast<qlonglong>(*low) << static_cast<qlonglong>(*high);
