@@ -1,6 +1,10 @@
 // Opening and walking a 100,000-row, 30-column table shaped like 书籍资料 (the books list's
 // statement), against the sqlite3 command-line tool reading the same file. Goals: within 1.5x
-// the tool's time and 3x its memory. The last line gives both figures and the ratios.
+// the tool's time and 3x its memory. What each side does: this program opens the statement as
+// the list does (every row counted and numbered, a window of rows' values kept, the others read
+// again as the walk reaches them) and reads every row's title; the tool runs the same
+// statement and prints every row. Memory is each process's peak resident size, the process
+// and its libraries included. The last line gives both figures and the ratios.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double memory = usage.ru_maxrss / 1024.0, cliMemory = CliPeakMemoryMb();
-  std::printf("books list open at %d rows: %.1f ms (CPU %.1f ms), %.1f MB; sqlite3 tool: %.1f ms (CPU %.1f ms), "
+  std::printf("books list open at %d rows, every row read: %.1f ms (CPU %.1f ms), %.1f MB; sqlite3 tool printing every row: %.1f ms (CPU %.1f ms), "
               "%.1f MB; ratio %.2f time (CPU %.2f) (goal <= 1.5), %.2f memory (goal <= 3)\n",
               kRows, g_bestLayer * 1000, g_bestLayerCpu * 1000, memory, g_bestCli * 1000, g_bestCliCpu * 1000,
               cliMemory, g_bestLayer / g_bestCli, g_bestLayerCpu / g_bestCliCpu, cliMemory > 0 ? memory / cliMemory : 0.0);

@@ -13,7 +13,7 @@ namespace platform::db {
 
 struct DataSet::Undo {
   enum Kind { Inserted, Edited, Deleted } kind;
-  int store = -1;                  // index in all_
+  int store = -1;                  // store row
   RowData data;    // stored row before the change (Edited, Deleted)
   int64_t rowId = 0;
   int rowsIndex = 0;               // place in the visible order (Deleted)
@@ -21,6 +21,8 @@ struct DataSet::Undo {
 };
 
 namespace {
+
+DataSet::RowWindow g_window;
 
 bool SameName(const QString& a, const QString& b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -38,6 +40,14 @@ QStringList SplitNames(const QString& names) {
 }  // namespace
 
 DataSet::DataSet() { RegisterMoneyType(); }
+
+DataSet::RowWindow DataSet::Window() { return g_window; }
+
+void DataSet::SetWindow(RowWindow window) { g_window = window; }
+
+void DataSet::ReadRows(const std::vector<int64_t>&, std::vector<RowData>&) {
+  throw DbError(QStringLiteral("Rows cannot be read again"));
+}
 
 DataSet::~DataSet() {
   // Links must not call back into a half-destroyed data set.
@@ -60,13 +70,8 @@ void DataSet::CheckActive() const {
 void DataSet::Open() {
   if (Active()) return;
   if (BeforeOpen) BeforeOpen(*this);
-  all_.clear();
-  order_.clear();
-  rows_.clear();
-  positionsDirty_ = true;
-  store_.Clear();
+  ClearRows();
   ++generation_;
-  nextId_ = 1;
   opening_ = true;
   try {
     InternalOpen();
@@ -74,10 +79,7 @@ void DataSet::Open() {
     ApplyView(false);
   } catch (...) {
     opening_ = false;
-    all_.clear();
-    order_.clear();
-    rows_.clear();
-    store_.Clear();
+    ClearRows();
     if (defaultFields_) DestroyDefaultFields();
     try { InternalClose(); } catch (...) {}
     throw;
@@ -101,11 +103,7 @@ void DataSet::Close() {
   if (owner_) owner_->ForgetDataSet(this);
   owner_ = nullptr;
   SetState(DataSetState::Inactive);
-  all_.clear();
-  order_.clear();
-  rows_.clear();
-  position_.clear();
-  positionsDirty_ = true;
+  ClearRows();
   current_ = active_ = -1;
   bof_ = eof_ = true;
   if (defaultFields_) {
@@ -114,8 +112,18 @@ void DataSet::Close() {
   } else {
     for (Field* f : fields_) f->column_ = -1;
   }
-  store_.Clear();
   if (AfterClose) AfterClose(*this);
+}
+
+void DataSet::ClearRows() {
+  pages_.Reset(g_window.pageRows);
+  rowIds_.clear();
+  rowIds_.shrink_to_fit();
+  order_.clear();
+  rows_.clear();
+  position_ = {};
+  positionsDirty_ = true;
+  store_.Clear();
 }
 
 void DataSet::DestroyDefaultFields() {
@@ -178,13 +186,23 @@ std::vector<Field*> DataSet::PersistentFieldsInOrder() const {
   return out;
 }
 
+void DataSet::AddUnreadRow(int64_t rowId) {
+  if (!pages_.OnDemand()) {
+    pages_.ReadOnDemand(
+        [this](int first, int count, std::vector<RowData>& out) {
+          ReadRows(std::vector<int64_t>(rowIds_.begin() + first, rowIds_.begin() + first + count), out);
+        },
+        g_window.pages);
+  }
+  rowIds_.push_back(rowId);
+  pages_.AppendUnread();
+  order_.push_back(static_cast<int>(rowIds_.size()) - 1);
+}
+
 void DataSet::AddFetchedRow(int64_t rowId, RowData data) {
-  StoredRow r;
-  r.rowId = rowId;
-  r.id = nextId_++;
-  r.data = std::move(data);
-  all_.push_back(std::move(r));
-  const int index = static_cast<int>(all_.size()) - 1;
+  rowIds_.push_back(rowId);
+  pages_.Append(std::move(data));
+  const int index = static_cast<int>(rowIds_.size()) - 1;
   order_.push_back(index);
   if (opening_ || !Active()) return;
   // A row added to an open data set (memory data sets): show it at the end.
@@ -203,8 +221,7 @@ void DataSet::AddFetchedRow(int64_t rowId, RowData data) {
 // ---------------------------------------------------------------- view: sort and filter
 
 void DataSet::ApplyView(bool keepCurrent) {
-  const uint32_t currentId =
-      keepCurrent && current_ >= 0 && current_ < RecordCount() ? all_[rows_[current_]].id : 0;
+  const int currentRow = keepCurrent && current_ >= 0 && current_ < RecordCount() ? rows_[current_] : -1;
   // Resolve the sort keys first so that a bad name changes nothing.
   struct Key { int column; bool desc; };
   std::vector<Key> keys;
@@ -225,25 +242,32 @@ void DataSet::ApplyView(bool keepCurrent) {
   std::unique_ptr<FilterExpr> expr;
   if (filtered_ && !filter_.trimmed().isEmpty()) expr = std::make_unique<FilterExpr>(filter_, *this);
 
-  std::vector<int> view;
-  view.reserve(order_.size());
-  for (int i : order_) {
-    if (filtered_ && !PassesFilter(i, expr.get())) continue;
-    view.push_back(i);
+  if (!filtered_ && keys.empty()) {
+    rows_ = order_;
+  } else {
+    std::vector<int> view;
+    view.reserve(static_cast<size_t>(order_.size()));
+    for (int k = 0; k < order_.size(); ++k) {
+      const int i = order_[k];
+      if (filtered_ && !PassesFilter(i, expr.get())) continue;
+      view.push_back(i);
+    }
+    if (!keys.empty()) {
+      // A sorted view reaches its rows in no order the pages could follow: every row stays.
+      pages_.KeepAll();
+      std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+        for (const Key& k : keys) {
+          const int r = store_.Compare(pages_.Row(a), pages_.Row(b), k.column);
+          if (r != 0) return k.desc ? r > 0 : r < 0;
+        }
+        return false;
+      });
+    }
+    rows_.assign(std::move(view));
   }
-  if (!keys.empty()) {
-    std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-      for (const Key& k : keys) {
-        const int r = store_.Compare(all_[a].data.get(), all_[b].data.get(), k.column);
-        if (r != 0) return k.desc ? r > 0 : r < 0;
-      }
-      return false;
-    });
-  }
-  rows_ = std::move(view);
   positionsDirty_ = true;
-  if (currentId != 0) {
-    const int at = VisibleIndexOf(currentId);
+  if (currentRow >= 0) {
+    const int at = VisibleIndexOf(currentRow);
     current_ = at >= 0 ? at : (rows_.empty() ? -1 : 0);
   } else {
     current_ = rows_.empty() ? -1 : 0;
@@ -321,23 +345,34 @@ void DataSet::SetFiltered(bool filtered) {
 
 void DataSet::EnsurePositions() const {
   if (!positionsDirty_) return;
-  position_.assign(nextId_, -1);
-  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) position_[all_[rows_[i]].id] = i;
   positionsDirty_ = false;
+  positionsOfRun_ = rows_.IsRun();
+  if (positionsOfRun_) {
+    std::vector<int>().swap(position_);
+    return;
+  }
+  position_.assign(rowIds_.size(), -1);
+  for (int i = 0; i < rows_.size(); ++i) position_[static_cast<size_t>(rows_[i])] = i;
 }
 
 void DataSet::NoteLastRow() {
   // Rows appended one by one (imports) keep the positions up to date instead of rebuilding
   // them for every row.
-  if (positionsDirty_) return;
-  const uint32_t id = all_[rows_.back()].id;
-  if (position_.size() <= id) position_.resize(id + 1, -1);
-  position_[id] = static_cast<int>(rows_.size()) - 1;
+  if (positionsDirty_ || rows_.IsRun()) return;
+  if (positionsOfRun_) {
+    // The row ended the run: the positions were never written.
+    positionsDirty_ = true;
+    return;
+  }
+  const size_t row = static_cast<size_t>(rows_.back());
+  if (position_.size() <= row) position_.resize(row + 1, -1);
+  position_[row] = rows_.size() - 1;
 }
 
-int DataSet::VisibleIndexOf(uint32_t id) const {
+int DataSet::VisibleIndexOf(int storeRow) const {
   EnsurePositions();
-  return id < position_.size() ? position_[id] : -1;
+  if (rows_.IsRun()) return storeRow >= 0 && storeRow < rows_.size() ? storeRow : -1;
+  return storeRow >= 0 && static_cast<size_t>(storeRow) < position_.size() ? position_[static_cast<size_t>(storeRow)] : -1;
 }
 
 void DataSet::First() {
@@ -416,7 +451,7 @@ void DataSet::GoTo(int index) {
 
 Bookmark DataSet::GetBookmark() const {
   if (!Active() || active_ < 0) return Bookmark();
-  const uint32_t parts[2] = {generation_, all_[rows_[active_]].id};
+  const uint32_t parts[2] = {generation_, static_cast<uint32_t>(rows_[active_])};
   return Bookmark(reinterpret_cast<const char*>(parts), sizeof parts);
 }
 
@@ -425,7 +460,7 @@ int DataSet::BookmarkIndex(const Bookmark& bookmark) const {
   uint32_t parts[2];
   std::memcpy(parts, bookmark.constData(), sizeof parts);
   if (parts[0] != generation_) return -1;
-  return VisibleIndexOf(parts[1]);
+  return parts[1] < rowIds_.size() ? VisibleIndexOf(static_cast<int>(parts[1])) : -1;
 }
 
 bool DataSet::BookmarkValid(const Bookmark& bookmark) const { return BookmarkIndex(bookmark) >= 0; }
@@ -479,9 +514,9 @@ void DataSet::SetFieldValues(const QString& names, const QVariant& values) {
 void DataSet::FieldReordered() { DataEvent(DataEventKind::LayoutChange); }
 
 const char* DataSet::ActiveRowData() const {
-  if (filterRow_ >= 0) return all_[filterRow_].data.get();
+  if (filterRow_ >= 0) return pages_.Row(filterRow_);
   if (active_ < 0 || active_ >= RecordCount()) return nullptr;
-  return all_[rows_[active_]].data.get();
+  return pages_.Row(rows_[active_]);
 }
 
 bool DataSet::EditingActive() const {
@@ -557,12 +592,11 @@ void DataSet::BeginNewRecord(bool append) {
   CheckCanModify();
   if (BeforeInsert) BeforeInsert(*this);
   if (BeforeScroll) BeforeScroll(*this);
-  StoredRow r;
-  r.id = nextId_++;
-  all_.push_back(std::move(r));
-  const int storeIndex = static_cast<int>(all_.size()) - 1;
+  rowIds_.push_back(0);
+  pages_.AppendEmpty();
+  const int storeIndex = static_cast<int>(rowIds_.size()) - 1;
   const int at = append || rows_.empty() ? RecordCount() : current_;
-  rows_.insert(rows_.begin() + at, storeIndex);
+  rows_.insert(at, storeIndex);
   if (at + 1 == RecordCount()) NoteLastRow();
   else positionsDirty_ = true;
   current_ = active_ = at;
@@ -589,11 +623,12 @@ void DataSet::BeginNewRecord(bool append) {
 
 void DataSet::RemovePlaceholder() {
   if (insertedAt_ < 0) return;
-  const int at = VisibleIndexOf(all_[insertedAt_].id);
-  if (at >= 0) rows_.erase(rows_.begin() + at);
+  const int at = VisibleIndexOf(insertedAt_);
+  if (at >= 0) rows_.erase(at);
   positionsDirty_ = true;
-  if (insertedAt_ == static_cast<int>(all_.size()) - 1) {
-    all_.pop_back();
+  if (insertedAt_ == static_cast<int>(rowIds_.size()) - 1) {
+    rowIds_.pop_back();
+    pages_.PopBack();
   }
   insertedAt_ = -1;
   if (current_ >= RecordCount()) current_ = RecordCount() - 1;
@@ -647,24 +682,24 @@ void DataSet::Post() {
   const int storeIndex = inserting ? insertedAt_ : rows_[current_];
   PendingRow row;
   row.inserting = inserting;
-  row.rowId = all_[storeIndex].rowId;
+  row.rowId = rowIds_[static_cast<size_t>(storeIndex)];
   row.values = editValues_;
   row.assigned = assigned_;
-  if (!inserting) row.oldValues = store_.DecodeAll(all_[storeIndex].data.get());
+  if (!inserting) row.oldValues = store_.DecodeAll(pages_.Row(storeIndex));
   WriteRow(row);  // throws: the record stays in Edit/Insert with its values
 
-  RowData old = std::move(all_[storeIndex].data);
-  all_[storeIndex].data = row.stored ? std::move(row.stored) : store_.Encode(row.values);
-  all_[storeIndex].rowId = row.rowId;
+  RowData old = pages_.Take(storeIndex);
+  pages_.Set(storeIndex, row.stored ? std::move(row.stored) : store_.Encode(row.values));
+  rowIds_[static_cast<size_t>(storeIndex)] = row.rowId;
   if (inserting) {
     // Place the new row in the fetched order next to its visible neighbour.
-    const int at = VisibleIndexOf(all_[storeIndex].id);
-    int orderAt = static_cast<int>(order_.size());
+    const int at = VisibleIndexOf(storeIndex);
+    int orderAt = order_.size();
     if (at >= 0 && at + 1 < RecordCount()) {
-      const auto it = std::find(order_.begin(), order_.end(), rows_[at + 1]);
-      if (it != order_.end()) orderAt = static_cast<int>(it - order_.begin());
+      const int next = order_.find(rows_[at + 1]);
+      if (next >= 0) orderAt = next;
     }
-    order_.insert(order_.begin() + orderAt, storeIndex);
+    order_.insert(orderAt, storeIndex);
     insertedAt_ = -1;
   }
   if (owner_ && owner_->InTransaction()) {
@@ -692,19 +727,19 @@ void DataSet::Delete() {
   if (BeforeDelete) BeforeDelete(*this);
   if (BeforeScroll) BeforeScroll(*this);
   const int storeIndex = rows_[current_];
-  WriteDelete(all_[storeIndex].rowId);
+  WriteDelete(rowIds_[static_cast<size_t>(storeIndex)]);
   if (state_ == DataSetState::Edit) DiscardEdit();
   auto undo = std::make_shared<Undo>();
   undo->kind = Undo::Deleted;
   undo->store = storeIndex;
-  undo->rowId = all_[storeIndex].rowId;
+  undo->rowId = rowIds_[static_cast<size_t>(storeIndex)];
   undo->rowsIndex = current_;
-  const auto it = std::find(order_.begin(), order_.end(), storeIndex);
-  undo->orderIndex = static_cast<int>(it - order_.begin());
-  if (it != order_.end()) order_.erase(it);
-  rows_.erase(rows_.begin() + current_);
+  const int inOrder = order_.find(storeIndex);
+  undo->orderIndex = inOrder >= 0 ? inOrder : order_.size();
+  if (inOrder >= 0) order_.erase(inOrder);
+  rows_.erase(current_);
   positionsDirty_ = true;
-  undo->data = std::move(all_[storeIndex].data);
+  undo->data = pages_.Take(storeIndex);
   if (owner_ && owner_->InTransaction()) owner_->RecordUndo(this, undo);
   if (current_ >= RecordCount()) current_ = RecordCount() - 1;
   active_ = current_;
@@ -718,32 +753,32 @@ void DataSet::Delete() {
 // ---------------------------------------------------------------- transactions
 
 void DataSet::RollBackCache(const Undo& undo) {
-  if (!Active() || undo.store < 0 || undo.store >= static_cast<int>(all_.size())) return;
-  const uint32_t currentId = current_ >= 0 && current_ < RecordCount() ? all_[rows_[current_]].id : 0;
-  StoredRow& r = all_[undo.store];
+  if (!Active() || undo.store < 0 || undo.store >= static_cast<int>(rowIds_.size())) return;
+  const int currentRow = current_ >= 0 && current_ < RecordCount() ? rows_[current_] : -1;
+  int64_t& rowId = rowIds_[static_cast<size_t>(undo.store)];
   switch (undo.kind) {
     case Undo::Inserted: {
-      const int at = VisibleIndexOf(r.id);
-      if (at >= 0) rows_.erase(rows_.begin() + at);
-      const auto it = std::find(order_.begin(), order_.end(), undo.store);
-      if (it != order_.end()) order_.erase(it);
-      r.data.reset();
-      r.rowId = 0;
+      const int at = VisibleIndexOf(undo.store);
+      if (at >= 0) rows_.erase(at);
+      const int inOrder = order_.find(undo.store);
+      if (inOrder >= 0) order_.erase(inOrder);
+      pages_.Set(undo.store, nullptr);
+      rowId = 0;
       break;
     }
     case Undo::Edited:
-      r.data = store_.Copy(undo.data.get());
-      r.rowId = undo.rowId;
+      pages_.Set(undo.store, store_.Copy(undo.data.get()));
+      rowId = undo.rowId;
       break;
     case Undo::Deleted:
-      r.data = store_.Copy(undo.data.get());
-      r.rowId = undo.rowId;
-      order_.insert(order_.begin() + std::min<size_t>(undo.orderIndex, order_.size()), undo.store);
-      rows_.insert(rows_.begin() + std::min<size_t>(undo.rowsIndex, rows_.size()), undo.store);
+      pages_.Set(undo.store, store_.Copy(undo.data.get()));
+      rowId = undo.rowId;
+      order_.insert(std::min(undo.orderIndex, order_.size()), undo.store);
+      rows_.insert(std::min(undo.rowsIndex, rows_.size()), undo.store);
       break;
   }
   positionsDirty_ = true;
-  const int at = currentId ? VisibleIndexOf(currentId) : -1;
+  const int at = currentRow >= 0 ? VisibleIndexOf(currentRow) : -1;
   current_ = at >= 0 ? at : std::min(std::max(current_, 0), RecordCount() - 1);
   active_ = current_;
   bof_ = eof_ = rows_.empty();
@@ -816,24 +851,26 @@ bool DataSet::Locate(const QString& fieldNames, const QVariant& values, LocateOp
     }
   }
   const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  for (int r = 0; r < RecordCount(); ++r) {
-    const char* row = all_[rows_[r]].data.get();
-    bool match = true;
-    for (size_t i = 0; i < fields.size() && match; ++i) {
+  auto matches = [&](const char* row) {
+    for (size_t i = 0; i < fields.size(); ++i) {
       const QVariant v = store_.Decode(row, fields[i]->column_);
       if (keys[i].isNull() || v.isNull()) {
-        match = keys[i].isNull() && v.isNull();
+        if (!(keys[i].isNull() && v.isNull())) return false;
       } else if (IsTextType(fields[i]->type_)) {
         const QString s = v.toString(), k = keys[i].toString();
-        match = options.partialKey ? s.startsWith(k, cs) : s.compare(k, cs) == 0;
-      } else {
-        match = v == keys[i];
+        if (!(options.partialKey ? s.startsWith(k, cs) : s.compare(k, cs) == 0)) return false;
+      } else if (v != keys[i]) {
+        return false;
       }
     }
-    if (match) {
-      GoTo(r);
-      return true;
-    }
+    return true;
+  };
+  int found = -1;
+  for (int r = 0; r < RecordCount() && found < 0; ++r)
+    if (matches(pages_.Row(rows_[r]))) found = r;
+  if (found >= 0) {
+    GoTo(found);
+    return true;
   }
   return false;
 }

@@ -1,14 +1,18 @@
 #pragma once
-// A cursor data set over a fully fetched, client-side result. Query (SQL) and MemDataSet
-// (in memory) supply the rows and write changes back; navigation, editing, sorting,
-// bookmarks, fields, events and data-link notification live here.
+// A cursor data set over a client-side result. Query (SQL) and MemDataSet (in memory) supply
+// the rows and write changes back; navigation, editing, sorting, bookmarks, fields, events and
+// data-link notification live here. Every row is counted and numbered at open; a long result
+// that can be read again by row identity keeps only a window of its rows' values (RowWindow).
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/db/Field.h"
+#include "platform/db/RowOrder.h"
+#include "platform/db/RowPages.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/Types.h"
 
@@ -46,7 +50,7 @@ class DataSet {
   // 1-based number of the active record (0 when empty); writing moves the cursor.
   int RecNo() const;
   void SetRecNo(int recNo);
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  int RecordCount() const { return rows_.size(); }
   bool IsSequenced() const { return true; }
 
   // Editing
@@ -124,6 +128,17 @@ class DataSet {
 
   QString Name;
 
+  // Values of a long result kept in memory: `pages` pages of `pageRows` rows. A result of one
+  // table with more rows than that reads the others again when they are reached (they show the
+  // table's values at that time; a row deleted meanwhile reads as empty). A client-side sort
+  // reads and keeps them all.
+  struct RowWindow {
+    int pageRows = 256;
+    int pages = 8;
+  };
+  static RowWindow Window();
+  static void SetWindow(RowWindow window);
+
  protected:
   // Fills Store() with columns and rows; throws DbError.
   virtual void InternalOpen() = 0;
@@ -151,7 +166,13 @@ class DataSet {
   RowStore& Store() { return store_; }
   // Appends a fetched row (InternalOpen), or a loaded row of an open memory data set.
   void AddFetchedRow(int64_t rowId, RowData data);
-  void ReserveRows(size_t n) { all_.reserve(n); order_.reserve(n); }
+  // While opening: a fetched row whose values ReadRows gives when it is reached. The first
+  // call makes every fetched row one that is read again (the window's pages stay as fetched).
+  void AddUnreadRow(int64_t rowId);
+  int FetchedRows() const { return pages_.Count(); }
+  // Reads rows again by row identity, one entry per identity in that order (an empty row for
+  // one that is gone).
+  virtual void ReadRows(const std::vector<int64_t>& rowIds, std::vector<RowData>& out);
   void CheckInactive() const;
   void CheckActive() const;
   // Defined fields in definition order (the storage order of memory data sets).
@@ -175,7 +196,7 @@ class DataSet {
 
   // Cursor internals
   void GoTo(int index);  // a jump: link windows centre the record
-  int VisibleIndexOf(uint32_t id) const;
+  int VisibleIndexOf(int storeRow) const;
   int BookmarkIndex(const Bookmark& bookmark) const;
   const char* ActiveRowData() const;
   bool EditingActive() const;
@@ -189,6 +210,7 @@ class DataSet {
   bool PassesFilter(int storeRow) const;
   bool PassesFilter(int storeRow, const class FilterExpr* expr) const;
   void EnsurePositions() const;
+  void ClearRows();
   void CheckCanModify() const;
   void BeginNewRecord(bool append);
   void RemovePlaceholder();
@@ -196,13 +218,18 @@ class DataSet {
   void FieldReordered();
   void NoteLastRow();  // rows_ gained one row at its end
 
+  // Store rows: every fetched row in fetched order, then appended ones. A store row's number
+  // is its bookmark for the whole open.
   RowStore store_;
-  std::vector<StoredRow> all_;       // every fetched row, in fetched order (plus appended ones)
-  std::vector<int> order_;           // indexes into all_ in fetched order
-  std::vector<int> rows_;            // visible records: indexes into all_, in current order
-  mutable std::vector<int> position_;  // id -> index in rows_ (rebuilt when dirty)
+  // Per store row: its identity in the database (0: none); in chunks, so a long result never
+  // holds an old and a new copy while it grows.
+  std::deque<int64_t> rowIds_;
+  mutable RowPages pages_;           // per store row: its values
+  RowOrder order_;                   // store rows in fetched order (deleted ones left out)
+  RowOrder rows_;                    // visible records: store rows, in current order
+  mutable std::vector<int> position_;  // store row -> index in rows_ (rebuilt when dirty)
   mutable bool positionsDirty_ = true;
-  uint32_t nextId_ = 1;
+  mutable bool positionsOfRun_ = false;  // rows_ was a run when positions were last made (none kept)
   uint32_t generation_ = 0;  // bookmarks of an earlier open are invalid
   bool opening_ = false;
   mutable int filterRow_ = -1;  // row read by fields while the filter tests it

@@ -4,13 +4,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QVector>
-#include <libpq-fe.h>
 
 #include <map>
 #include <vector>
 
 #include "platform/db/Convert.h"
 #include "platform/db/Money.h"
+#include "platform/db/PgClient.h"
 #include "platform/db/SqlLexer.h"
 
 namespace platform::db {
@@ -270,7 +270,7 @@ bool IsSchemaChange(const QString& sql) {
 // ---- results ------------------------------------------------------------------------------
 
 struct ResultDeleter {
-  void operator()(PGresult* r) const { PQclear(r); }
+  void operator()(PGresult* r) const { Pg().PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -280,9 +280,9 @@ class PgCursor : public Cursor {
       : result_(std::move(result)),
         columns_(std::move(columns)),
         source_(std::move(sourceColumns)),
-        rows_(PQntuples(result_.get())) {
+        rows_(Pg().PQntuples(result_.get())) {
     types_.reserve(source_.size());
-    for (int c : source_) types_.push_back(PQftype(result_.get(), c));
+    for (int c : source_) types_.push_back(Pg().PQftype(result_.get(), c));
   }
 
   int ColumnCount() const override { return static_cast<int>(columns_.size()); }
@@ -299,7 +299,7 @@ class PgCursor : public Cursor {
 
   CellClass Class(int column) const override {
     const int c = source_[column];
-    if (PQgetisnull(result_.get(), row_, c)) return CellClass::Null;
+    if (Pg().PQgetisnull(result_.get(), row_, c)) return CellClass::Null;
     switch (types_[column]) {
       case kInt2: case kInt4: case kInt8: case kOid: return CellClass::Integer;
       case kFloat4: case kFloat8: return CellClass::Real;
@@ -309,24 +309,24 @@ class PgCursor : public Cursor {
   }
 
   int64_t Integer(int column) const override {
-    return QByteArray(PQgetvalue(result_.get(), row_, source_[column])).toLongLong();
+    return QByteArray(Pg().PQgetvalue(result_.get(), row_, source_[column])).toLongLong();
   }
 
   double Real(int column) const override {
-    return QByteArray(PQgetvalue(result_.get(), row_, source_[column])).toDouble();
+    return QByteArray(Pg().PQgetvalue(result_.get(), row_, source_[column])).toDouble();
   }
 
   std::string_view Bytes(int column) const override {
     const int c = source_[column];
-    const char* value = PQgetvalue(result_.get(), row_, c);
+    const char* value = Pg().PQgetvalue(result_.get(), row_, c);
     if (types_[column] != kBytea) {
-      return std::string_view(value, PQgetlength(result_.get(), row_, c));
+      return std::string_view(value, Pg().PQgetlength(result_.get(), row_, c));
     }
     // Text-format bytea comes hex-escaped.
     size_t length = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &length);
+    unsigned char* raw = Pg().PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &length);
     blob_.assign(reinterpret_cast<const char*>(raw), length);
-    PQfreemem(raw);
+    Pg().PQfreemem(raw);
     return blob_;
   }
 
@@ -365,14 +365,15 @@ class PgDriver : public Driver {
     const char* values[] = {hostUtf8.constData(), portText.constData(), db.constData(),
                             user.constData(), password.constData(), "UTF8", "10", "library",
                             nullptr};
-    conn_ = PQconnectdbParams(keys, values, 0);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      if (error) *error = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-      PQfinish(conn_);
+    if (!LoadPgClient(error)) return false;
+    conn_ = Pg().PQconnectdbParams(keys, values, 0);
+    if (Pg().PQstatus(conn_) != CONNECTION_OK) {
+      if (error) *error = QString::fromUtf8(Pg().PQerrorMessage(conn_)).trimmed();
+      Pg().PQfinish(conn_);
       conn_ = nullptr;
       return false;
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    Pg().PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     try {
       Run("SET datestyle = 'ISO, YMD'", {});
       Run("SET standard_conforming_strings = on", {});
@@ -386,7 +387,7 @@ class PgDriver : public Driver {
   }
 
   void Close() override {
-    if (conn_) PQfinish(conn_);
+    if (conn_) Pg().PQfinish(conn_);
     conn_ = nullptr;
     namesLoaded_ = false;
     tables_.clear();
@@ -408,7 +409,7 @@ class PgDriver : public Driver {
     PGresult* r = result.get();
     std::vector<ColumnInfo> columns;
     std::vector<int> source;
-    const int count = PQnfields(r);
+    const int count = Pg().PQnfields(r);
     const bool asked = LeadsWithRowId(sql);
     for (int c = 0; c < count; ++c) {
       ColumnInfo info = Describe(r, c);
@@ -425,15 +426,15 @@ class PgDriver : public Driver {
   int64_t Execute(const QString& sql, const QVariantList& params) override {
     Result result = Run(sql, params);
     if (IsSchemaChange(sql)) Forget();
-    return QByteArray(PQcmdTuples(result.get())).toLongLong();
+    return QByteArray(Pg().PQcmdTuples(result.get())).toLongLong();
   }
 
   int64_t Insert(const QString& sql, const QVariantList& params) override {
     QString statement = sql.trimmed();
     while (statement.endsWith(';')) statement.chop(1);
     Result result = Run(statement + " RETURNING " + QuoteName(RowIdColumn()), params);
-    if (PQntuples(result.get()) < 1) return 0;
-    return QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
+    if (Pg().PQntuples(result.get()) < 1) return 0;
+    return QByteArray(Pg().PQgetvalue(result.get(), 0, 0)).toLongLong();
   }
 
   void Begin() override { Run("BEGIN", {}); }
@@ -496,13 +497,13 @@ class PgDriver : public Driver {
       values[i] = storage[i].constData();
       lengths[i] = static_cast<int>(storage[i].size());
     }
-    Result result(PQexecParams(conn_, text.constData(), static_cast<int>(params.size()),
+    Result result(Pg().PQexecParams(conn_, text.constData(), static_cast<int>(params.size()),
                                types.data(), values.data(), lengths.data(), formats.data(), 0));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    const ExecStatusType status = result ? Pg().PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      const char* message = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
+      const char* message = result ? Pg().PQresultErrorMessage(result.get()) : Pg().PQerrorMessage(conn_);
       QString text = QString::fromUtf8(message).trimmed();
-      if (text.isEmpty()) text = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+      if (text.isEmpty()) text = QString::fromUtf8(Pg().PQerrorMessage(conn_)).trimmed();
       throw DbError(text);
     }
     return result;
@@ -522,12 +523,12 @@ class PgDriver : public Driver {
         "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'p') "
         "AND a.attnum > 0 AND NOT a.attisdropped",
         {});
-    for (int i = 0; i < PQntuples(r.get()); ++i) {
-      const QString table = QString::fromUtf8(PQgetvalue(r.get(), i, 0));
-      const QString column = QString::fromUtf8(PQgetvalue(r.get(), i, 1));
+    for (int i = 0; i < Pg().PQntuples(r.get()); ++i) {
+      const QString table = QString::fromUtf8(Pg().PQgetvalue(r.get(), i, 0));
+      const QString column = QString::fromUtf8(Pg().PQgetvalue(r.get(), i, 1));
       names_.spelling.insert(AsciiLower(table), table);
       names_.spelling.insert(AsciiLower(column), column);
-      if (QByteArray(PQgetvalue(r.get(), i, 2)).toUInt() == kBool) {
+      if (QByteArray(Pg().PQgetvalue(r.get(), i, 2)).toUInt() == kBool) {
         names_.booleanColumns.insert(AsciiLower(column));
       }
     }
@@ -543,10 +544,10 @@ class PgDriver : public Driver {
           "SELECT c.relname, a.attnum, a.attname, a.attidentity <> '' FROM pg_class c "
           "JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.oid = ? AND a.attnum > 0",
           {QVariant(static_cast<qulonglong>(oid))});
-      for (int i = 0; i < PQntuples(r.get()); ++i) {
-        info.name = QString::fromUtf8(PQgetvalue(r.get(), i, 0));
-        info.columns[QByteArray(PQgetvalue(r.get(), i, 1)).toInt()] = {
-            QString::fromUtf8(PQgetvalue(r.get(), i, 2)), *PQgetvalue(r.get(), i, 3) == 't'};
+      for (int i = 0; i < Pg().PQntuples(r.get()); ++i) {
+        info.name = QString::fromUtf8(Pg().PQgetvalue(r.get(), i, 0));
+        info.columns[QByteArray(Pg().PQgetvalue(r.get(), i, 1)).toInt()] = {
+            QString::fromUtf8(Pg().PQgetvalue(r.get(), i, 2)), *Pg().PQgetvalue(r.get(), i, 3) == 't'};
       }
       it = tables_.emplace(oid, std::move(info)).first;
     }
@@ -555,9 +556,9 @@ class PgDriver : public Driver {
 
   ColumnInfo Describe(const PGresult* r, int c) const {
     ColumnInfo info;
-    info.name = QString::fromUtf8(PQfname(r, c));
-    const Oid type = PQftype(r, c);
-    const int mod = PQfmod(r, c);
+    info.name = QString::fromUtf8(Pg().PQfname(r, c));
+    const Oid type = Pg().PQftype(r, c);
+    const int mod = Pg().PQfmod(r, c);
     switch (type) {
       case kBool: info.type = FieldType::Boolean; break;
       case kBytea: info.type = FieldType::Blob; break;
@@ -576,8 +577,8 @@ class PgDriver : public Driver {
       case kUnknown: info.type = FieldType::String; break;
       default: info.type = FieldType::String; info.typeFromValue = true; break;
     }
-    if (const TableInfo* table = Table(PQftable(r, c))) {
-      const auto column = table->columns.find(PQftablecol(r, c));
+    if (const TableInfo* table = Table(Pg().PQftable(r, c))) {
+      const auto column = table->columns.find(Pg().PQftablecol(r, c));
       if (column != table->columns.end()) {
         info.table = table->name;
         info.origin = column->second.first;

@@ -88,6 +88,17 @@ SingleTable AnalyseSelect(const std::vector<sql::Token>& tokens) {
   return out;
 }
 
+// Adds the cursor's cell k as the store's column c.
+void AddCursorCell(RowStore& store, const Cursor& cursor, int c, int k) {
+  const CellClass cls = cursor.Class(k);
+  switch (cls) {
+    case CellClass::Null: store.AddNull(); break;
+    case CellClass::Integer: store.AddCell(c, cls, cursor.Integer(k), 0, {}); break;
+    case CellClass::Real: store.AddCell(c, cls, 0, cursor.Real(k), {}); break;
+    default: store.AddCell(c, cls, 0, 0, cursor.Bytes(k)); break;
+  }
+}
+
 }  // namespace
 
 Query::Query(Connection* connection) : connection_(connection) {}
@@ -178,20 +189,26 @@ void Query::InternalOpen() {
   }
   table_ = table;
   RowStore& store = Store();
-  ReserveRows(1024);
+  // A long result of one table's own columns keeps only a window of values: past it, a row is
+  // counted and its identity kept, and its values are read again when it is reached.
+  const bool rereadable = withRowId && !table.isEmpty() &&
+                          std::all_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.writable; });
+  const RowWindow window = Window();
+  const int windowRows = window.pageRows * window.pages;
+  bool unread = false;
   while (cursor->Next()) {
-    store.BeginRow();
-    for (int c = 0; c < n; ++c) {
-      const int k = c + skip;
-      const CellClass cls = cursor->Class(k);
-      switch (cls) {
-        case CellClass::Null: store.AddNull(); break;
-        case CellClass::Integer: store.AddCell(c, cls, cursor->Integer(k), 0, {}); break;
-        case CellClass::Real: store.AddCell(c, cls, 0, cursor->Real(k), {}); break;
-        default: store.AddCell(c, cls, 0, 0, cursor->Bytes(k)); break;
-      }
+    if (!unread && rereadable && FetchedRows() >= windowRows &&
+        std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.typeFromValue; }))
+      unread = true;
+    if (unread) {
+      AddUnreadRow(cursor->Integer(0));
+      continue;
     }
-    AddFetchedRow(withRowId ? cursor->Integer(0) : 0, store.EndFetchedRow());
+    store.BeginRow();
+    for (int c = 0; c < n; ++c) AddCursorCell(store, *cursor, c, c + skip);
+    // Rows of a result that may be read on demand are dropped one page at a time, so they
+    // do not go into the store's blocks.
+    AddFetchedRow(withRowId ? cursor->Integer(0) : 0, rereadable ? store.EndRow() : store.EndFetchedRow());
   }
   cursor.reset();
   if (rowIdAttempt) rowIdAttempt->Release();
@@ -203,6 +220,7 @@ void Query::InternalClose() {
 }
 
 void Query::ForgetTexts() {
+  rereadSql_.clear();
   quotedNames_.clear();
   quotedTable_.clear();
   readBackSql_.clear();
@@ -297,14 +315,7 @@ void Query::ReadBack(PendingRow& row) {
       store.AddNull();
       continue;
     }
-    const CellClass cls = cursor->Class(k);
-    switch (cls) {
-      case CellClass::Null: store.AddNull(); break;
-      case CellClass::Integer: store.AddCell(c, cls, cursor->Integer(k), 0, {}); break;
-      case CellClass::Real: store.AddCell(c, cls, 0, cursor->Real(k), {}); break;
-      default: store.AddCell(c, cls, 0, 0, cursor->Bytes(k)); break;
-    }
-    ++k;
+    AddCursorCell(store, *cursor, c, k++);
   }
   RowData data = store.EndRow();
   // Every column came back: the row is kept as read, as a fetch would have stored it.
@@ -314,6 +325,56 @@ void Query::ReadBack(PendingRow& row) {
   }
   for (int c = 0; c < static_cast<int>(columns.size()); ++c)
     if (columns[c].writable) row.values[c] = store.Decode(data.get(), c);
+}
+
+void Query::ReadRows(const std::vector<int64_t>& rowIds, std::vector<RowData>& out) {
+  out.clear();
+  if (rowIds.empty()) return;
+  Driver& d = Conn().GetDriver();
+  RowStore& store = Store();
+  const int n = store.ColumnCount();
+  const QString rowId = d.QuoteIdentifier(d.RowIdColumn());
+  const QString head = "SELECT " + QuotedTable() + "." + rowId + "," + QuotedNames().join(',') + " FROM " +
+                       QuotedTable() + " WHERE " + rowId;
+  QVariantList params;
+  QString sql;
+  const auto [low, high] = std::minmax_element(rowIds.begin(), rowIds.end());
+  if (static_cast<uint64_t>(*high) - static_cast<uint64_t>(*low) < 2 * rowIds.size()) {
+    // Rows of a page that lie close together in the table: one range is read faster than a list.
+    sql = head + " BETWEEN ? AND ?";
+    params << static_cast<qlonglong>(*low) << static_cast<qlonglong>(*high);
+  } else {
+    // One statement text for every page: a short page repeats its last identity.
+    const int marks = std::max<int>(Window().pageRows, static_cast<int>(rowIds.size()));
+    if (rereadSql_.isEmpty() || rereadMarks_ != marks) {
+      rereadSql_ = head + " IN (" + QStringList(marks, QStringLiteral("?")).join(',') + ")";
+      rereadMarks_ = marks;
+    }
+    sql = rereadSql_;
+    params.reserve(marks);
+    for (int i = 0; i < marks; ++i)
+      params << static_cast<qlonglong>(rowIds[std::min<size_t>(static_cast<size_t>(i), rowIds.size() - 1)]);
+  }
+  std::vector<int64_t> sorted(rowIds);
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<RowData> read(sorted.size());
+  auto cursor = d.Query(sql, params);
+  while (cursor->Next()) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), cursor->Integer(0));
+    if (at == sorted.end() || *at != cursor->Integer(0)) continue;
+    store.BeginRow();
+    for (int c = 0; c < n; ++c) AddCursorCell(store, *cursor, c, c + 1);
+    read[static_cast<size_t>(at - sorted.begin())] = store.EndRow();
+  }
+  out.reserve(rowIds.size());
+  for (int64_t id : rowIds) {
+    RowData& row = read[static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), id) - sorted.begin())];
+    if (!row) {
+      store.BeginRow();  // gone from the table since the open
+      row = store.EndRow();
+    }
+    out.push_back(std::move(row));
+  }
 }
 
 void Query::WriteDelete(int64_t rowId) {

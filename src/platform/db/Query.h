@@ -2,7 +2,8 @@
 // A data set over an SQL statement on a Connection. Open fetches every row. Results of a
 // single table carry each row's hidden row identity, so Edit/Delete/Post write back by it
 // (key-less tables and column subsets too); results of joins, groups and distinct are
-// read-only.
+// read-only. A long result of one table's own columns keeps the values of a window of rows
+// (DataSet::RowWindow) and reads the others again by identity when they are reached.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -46,6 +47,7 @@ class Query : public DataSet {
   void WriteRow(PendingRow& row) override;
   void WriteDelete(int64_t rowId) override;
   bool CanWrite() const override;
+  void ReadRows(const std::vector<int64_t>& rowIds, std::vector<RowData>& out) override;
   Connection* TransactionOwner() const override { return connection_; }
 
  private:
@@ -65,6 +67,8 @@ class Query : public DataSet {
   QStringList quotedNames_;      // per column: its base-table name quoted, empty when not writable
   QString quotedTable_;
   QString readBackSql_;
+  QString rereadSql_;            // reads rows again by identity, with rereadMarks_ placeholders
+  int rereadMarks_ = 0;
   QString insertSql_;            // the last INSERT text and the columns it names
   std::vector<bool> insertColumns_;
 };

@@ -37,12 +37,6 @@ struct RowFree {
 };
 using RowData = std::unique_ptr<char[], RowFree>;
 
-struct StoredRow {
-  int64_t rowId = 0;          // hidden row identity in the database (0: none)
-  uint32_t id = 0;            // stable per open: the bookmark
-  RowData data;
-};
-
 class RowStore {
  public:
   std::vector<StoredColumn>& Columns() { return columns_; }

@@ -377,8 +377,8 @@ class SqliteCursor : public Cursor {
   double Real(int column) const override { return sqlite3_column_double(st_->get(), column); }
   std::string_view Bytes(int column) const override {
     sqlite3_stmt* s = st_->get();
-    const void* p = sqlite3_column_type(s, column) == SQLITE_BLOB ? sqlite3_column_blob(s, column)
-                                                                    : sqlite3_column_text(s, column);
+    // Text of a UTF-8 file comes as stored: asking for it as text would copy it to end it with a NUL.
+    const void* p = sqlite3_column_blob(s, column);
     const int n = sqlite3_column_bytes(s, column);
     return std::string_view(static_cast<const char*>(p), p ? static_cast<size_t>(n) : 0);
   }

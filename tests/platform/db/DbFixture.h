@@ -13,6 +13,9 @@ namespace dbtest {
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef LIBRARY_SMALL_ROW_WINDOW
+    platform::db::DataSet::SetWindow({2, 1});
+#endif
     ASSERT_TRUE(dir_.isValid());
     platform::db::ConnectionSettings s;
     s.file = dir_.filePath("database.db");

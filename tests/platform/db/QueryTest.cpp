@@ -476,3 +476,24 @@ TEST_F(DbTest, RepeatedStatementsFollowSchemaChangesAndRunSideBySide) {
   EXPECT_EQ(outer.FindField("存放位置"), nullptr);
   EXPECT_EQ(outer.FieldByName("书籍名称")->AsString(), "红楼梦");
 }
+
+TEST_F(DbTest, BookmarksStayWhenTheLastRowIsDeletedAndAnotherAppended) {
+  for (int i = 1; i <= 4; ++i) AddBook(QString("B%1").arg(i), "t", 1, 1);
+  Query q(&conn_);
+  q.SetSQL("select * from [书籍资料] order by id");
+  q.Open();
+  const Bookmark first = q.GetBookmark();
+  q.Last();
+  q.Delete();
+  EXPECT_TRUE(q.BookmarkValid(first));
+  q.Append();
+  q.FieldByName("书籍编号")->SetAsString("B5");
+  q.Post();
+  const Bookmark fresh = q.GetBookmark();
+  EXPECT_EQ(q.RecNo(), 4);
+  q.GotoBookmark(first);
+  EXPECT_EQ(q.FieldByName("书籍编号")->AsString(), "B1");
+  EXPECT_LT(q.CompareBookmarks(first, fresh), 0);
+  EXPECT_TRUE(q.Locate("书籍编号", "B3"));
+  EXPECT_EQ(q.RecNo(), 3);
+}
