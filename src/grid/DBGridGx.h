@@ -146,6 +146,14 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool ViewMode() const { return MemTable() && footerRowCount_ == 0; }
   // The current record's tree indent in screen pixels (0 without a tree or outside the view mode).
   int TreeIndentWidth() const;
+  // The view mode keeps one grid row per record and scrolls its top row over them.
+  void ScrollTopRowTo(int row);
+  // The largest top row that still fills the client area, for a wanted top row.
+  int MTClampTopRow(int row) const;
+  // The tree area's width in a data cell (0 outside the first visible column or without a tree).
+  int TreeIndentOfCell(int dataCol, int dataRow) const;
+  // A press on the tree indent of a data row opens or closes the node (testOnly: only says so).
+  virtual bool TreeNodeClick(int x, int y, bool testOnly);
   void SetFooterRowCount(int count);
   int FrozenCols() const { return frozenCols_; }
   void SetFrozenCols(int count);
@@ -462,6 +470,18 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
                     TGridDrawState state, int dx, int dy);
   void DrawFooterCell(QPainter& p, TColumnGx* column, int dataCol, int footerRow, const QRect& rect,
                       TGridDrawState state, int dx, int dy);
+  // The memory-table view: rows, current row, scroll bar, scrolling and fetching.
+  void MTRecountRows();
+  void MTSyncCurrentRow();
+  void MTRefreshScrollBar();
+  void MTScroll(TScrollCodeGx code, int position);
+  void MTWheel(int steps, Qt::KeyboardModifiers modifiers);
+  void FetchVisibleRecords();
+  // The vertical bar's range, page and position, and whether it shows.
+  void ApplyVertScrollBar(int min, int max, int page, int pos);
+  virtual void DrawTreeArea(QPainter& p, int dataRow, const QRect& area, TGridDrawState state);
+  // The keypad's *, + and - over a tree: expand all, expand, collapse.
+  bool TreeKey(QKeyEvent* event);
   void Draw3DFrame(QPainter& p, const QRect& rect, bool pressed);
   void DrawLines(QPainter& p, const AxisDrawInfo& h, const AxisDrawInfo& v);
   void ColumnsChanged(TColumnGx* column);
@@ -500,6 +520,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   QByteArray anchorBookmark_;
   bool anchorSelected_ = false;
   bool thumbMoved_ = false;
+  bool fetchingRecords_ = false;
   int savedViewOffset_ = 0;
   QByteArray savedViewBookmark_;
   QString lastSort_;

@@ -216,6 +216,10 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
     EndRecordDrag(false);
     return;
   }
+  if (TreeKey(event)) {
+    event->accept();
+    return;
+  }
   if (EditKeyPress(event)) {
     event->accept();
     return;
@@ -491,6 +495,7 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (footerRowCount_ > 0 && cell.y() >= SeparatorRow()) return;
+  if (event->button() == Qt::LeftButton && TreeNodeClick(pos.x(), pos.y(), false)) return;
   if (event->button() == Qt::LeftButton && StartRecordDrag(pos.x(), pos.y(), false)) return;
   DataPress(event, cell);
 }

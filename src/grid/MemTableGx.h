@@ -1,6 +1,7 @@
 #pragma once
 // What a data set with numbered, directly reachable records (and optionally a tree over them)
-// offers the grid. A grid over such a data set without footers shows it in its view mode.
+// offers the grid. A grid over such a data set without footers shows it in its view mode: one
+// grid row per record, a tree indent with +/- boxes in the first visible column.
 
 namespace grid {
 
@@ -17,6 +18,14 @@ class IMemTableGx {
   virtual bool LastSibling(int index) const = 0;
   // Whether sibling lines of a shallower level continue past the record.
   virtual bool LineContinues(int index, int level) const = 0;
+  // Opens or closes the current record's node; the table's records change with it.
+  virtual void SetNodeExpanded(bool expanded) = 0;
+  virtual void ExpandAll() = 0;
+  // The record number a press on a record's node box leads to (the table's own rule); below 1,
+  // or the record itself, when the press opens or closes the node.
+  virtual int NodeTarget(int recNo) const { return 0; }
+  // A table that fetches on demand reads up to `count` more records.
+  virtual void FetchRecords(int count) {}
 };
 
 // Pixels a tree level takes at the screen's resolution.
