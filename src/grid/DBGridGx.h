@@ -295,6 +295,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int FilterRowCount() const { return stFilter_->Visible() ? 1 : 0; }
   // Fixed rows a subclass keeps below the titles and the filter row (the lookup grid's special row).
   virtual int SpecRowCount() const { return 0; }
+  // A new column of the grid's column class (the lookup grid's columns have a special cell).
+  virtual std::unique_ptr<TColumnGx> CreateColumn(TDBGridColumnsGx* columns) {
+    return std::make_unique<TColumnGx>(columns);
+  }
   int SelectedColumnIndex() const;
   // Window record of the data set's current record (painting reads other records out of turn).
   int CurrentDataRow() const;
