@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScrollBar>
 #include <QTest>
 
@@ -179,6 +180,21 @@ TEST(MemTableView, KeypadKeysCloseOpenAndOpenAll) {
   // The keys off the keypad are no tree keys.
   QTest::keyClick(&g, Qt::Key_Minus);
   EXPECT_EQ(t.table.RecordCount(), 10);
+}
+
+TEST(MemTableView, TheFilterRowOffersTheTablesValues) {
+  TreeGrid t({{"史记", 1}, {"汉书", 1}, {"史记", 1}});
+  TDBGridGx& g = *t.grid;
+  g.STFilter()->SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(g.ColumnAt(0)->STFilter()->ShowsDropDownButton());
+  const QPoint cell = g.CellRect(g.IndicatorOffset(), g.TitleRowCount()).center();
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  ASSERT_TRUE(g.FilterEditing());
+  QStringList offered;
+  for (int i = 0; i < g.FilterEditor()->count(); ++i) offered << g.FilterEditor()->itemText(i);
+  EXPECT_EQ(offered.mid(0, 2), QStringList({"史记", "汉书"}));
+  EXPECT_TRUE(offered.contains("(Not empty)"));
 }
 
 TEST(MemTableView, WithFootersTheTableIsShownThroughTheRecordWindow) {

@@ -2,6 +2,7 @@
 // A memory table with a tree over its records, for the grid's view mode: nodes in pre-order by
 // level; a closed node hides its descendants from the data set.
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,14 @@ class TreeTable : public platform::db::MemDataSet, public grid::IMemTableGx {
   void ExpandAll() override {
     for (Node& n : nodes_) n.open = true;
     Refilter();
+  }
+  QStringList FieldValueList(const QString& fieldName) override {
+    QStringList values;
+    if (fieldName != "书名") return values;
+    for (int n = 0; n < fetched_; ++n) values << nodes_[n].title;
+    values.sort();
+    values.removeDuplicates();
+    return values;
   }
   void FetchRecords(int count) override {
     for (; count > 0 && fetched_ < static_cast<int>(nodes_.size()); --count, ++fetched_) {
