@@ -229,6 +229,9 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool MoveRecordsThroughService(const std::vector<QByteArray>& bookmarks, int toRecNo, bool checkOnly,
                                  int treeLevel);
   int DragFromRow() const { return dragFromRow_; }
+  int DragFromLevel() const { return dragFromLevel_; }
+  int DragToLevel() const { return dragToLevel_; }
+  int DropLineLeft() const { return dropLineLeft_; }
   int DragToRow() const { return dragToRow_; }
   // The y of the drop line while a drag runs, else -1.
   int DropLineY() const;
@@ -484,6 +487,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   // The vertical bar's range, page and position, and whether it shows.
   void ApplyVertScrollBar(int min, int max, int page, int pos);
   virtual void DrawTreeArea(QPainter& p, int dataRow, const QRect& area, TGridDrawState state);
+  // The tree level a drop on a data row lands at (-1 without a tree) and where its line starts.
+  virtual int TreeDropPosition(int dataRow, int& lineLeft) const;
   // The keypad's *, + and - over a tree: expand all, expand, collapse.
   bool TreeKey(QKeyEvent* event);
   void Draw3DFrame(QPainter& p, const QRect& rect, bool pressed);
@@ -509,6 +514,11 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int dragFromRow_ = -1;
   int dragToRow_ = -1;
   QByteArray dragBookmark_;
+  // Tree levels of the dragged and the target record (-1 outside the view mode), and where the
+  // drop line starts.
+  int dragFromLevel_ = -1;
+  int dragToLevel_ = -1;
+  int dropLineLeft_ = 0;
   int dragTimer_ = 0;
   bool trackingMouse_ = false;
   bool areaTracking_ = false;

@@ -155,6 +155,20 @@ void TCustomDBGridGx::DrawTreeArea(QPainter& p, int dataRow, const QRect& area, 
   }
 }
 
+int TCustomDBGridGx::TreeDropPosition(int dataRow, int& lineLeft) const {
+  lineLeft = 0;
+  const IMemTableGx* table = ViewMode() ? MemTable() : nullptr;
+  if (!table || !table->TreeShown() || visibleColumns_.empty() || dataRow < 0 || dataRow >= dataLink_->RecordCount()) {
+    return -1;
+  }
+  // A drop lands beside the target record, so the line starts at its level's box.
+  const int level = table->TreeLevel(dataRow);
+  const int gridCol = visibleColumns_.front()->Index() + indicatorOffset_;
+  const QRect cell = CellRect(gridCol, topDataOffset_ + dataRow);
+  if (!cell.isNull()) lineLeft = cell.left() + (level - 1) * kTreeLevelWidth;
+  return level;
+}
+
 bool TCustomDBGridGx::TreeNodeClick(int x, int y, bool testOnly) {
   IMemTableGx* table = ViewMode() ? MemTable() : nullptr;
   DataSet* ds = dataLink_->GetDataSet();

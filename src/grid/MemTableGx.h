@@ -2,7 +2,9 @@
 // What a data set with numbered, directly reachable records (and optionally a tree over them)
 // offers the grid. A grid over such a data set without footers shows it in its view mode: one
 // grid row per record, a tree indent with +/- boxes in the first visible column.
+#include <QByteArray>
 #include <QStringList>
+#include <vector>
 
 namespace grid {
 
@@ -25,6 +27,9 @@ class IMemTableGx {
   // The record number a press on a record's node box leads to (the table's own rule); below 1,
   // or the record itself, when the press opens or closes the node.
   virtual int NodeTarget(int recNo) const { return 0; }
+  // Moves the records of the bookmarks before record `toRecNo` at a tree level (-1 without a
+  // tree); with checkOnly it only says whether it could.
+  virtual bool MoveRecords(const std::vector<QByteArray>& bookmarks, int toRecNo, int treeLevel, bool checkOnly) = 0;
   // The distinct values of a field, offered by the filter row's drop-down list.
   virtual QStringList FieldValueList(const QString& fieldName) = 0;
   // A table that fetches on demand reads up to `count` more records.

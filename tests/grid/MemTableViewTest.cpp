@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -195,6 +196,39 @@ TEST(MemTableView, TheFilterRowOffersTheTablesValues) {
   for (int i = 0; i < g.FilterEditor()->count(); ++i) offered << g.FilterEditor()->itemText(i);
   EXPECT_EQ(offered.mid(0, 2), QStringList({"史记", "汉书"}));
   EXPECT_TRUE(offered.contains("(Not empty)"));
+}
+
+TEST(MemTableView, DraggedRecordsGoToTheTableAtTheTargetsLevel) {
+  TreeGrid t(Shelves(), -1, 200);
+  TDBGridGx& g = *t.grid;
+  g.SetOptionsGx(g.OptionsGx() | dghRecordMoving);
+  const auto indicator = [&](int shown) { return g.CellRect(0, g.TopRow() + shown).center(); };
+  const auto moveTo = [&](const QPoint& at) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), g.viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &e);
+  };
+  QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, indicator(3));  // 上册, level 3
+  ASSERT_EQ(g.MouseMode(), 7);
+  EXPECT_EQ(g.DragFromLevel(), 3);
+  moveTo(indicator(5));  // 水浒传, level 2
+  ASSERT_EQ(t.table.moves.size(), 1u);
+  EXPECT_EQ(t.table.moves[0].toRecNo, 6);
+  EXPECT_EQ(t.table.moves[0].level, 2);
+  EXPECT_TRUE(t.table.moves[0].checkOnly);
+  // The line starts at the target's level box.
+  EXPECT_EQ(g.DropLineLeft(), g.CellRect(g.IndicatorOffset(), g.TopRow()).left() + 18);
+
+  // Held below the rows, the view scrolls by its top row; the current record stays.
+  const int top = g.TopRow();
+  t.table.refuseRecNo = 1;
+  moveTo(QPoint(indicator(0).x(), g.viewport()->height() - 1));
+  EXPECT_EQ(g.TopRow(), top + 1);
+  EXPECT_EQ(t.Current(), "文学");
+  moveTo(indicator(4));
+  QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, indicator(4));
+  ASSERT_FALSE(t.table.moves.back().checkOnly);
+  EXPECT_EQ(t.table.moves.back().toRecNo, g.TopRow() - t.FirstRow() + 5);
 }
 
 TEST(MemTableView, WithFootersTheTableIsShownThroughTheRecordWindow) {

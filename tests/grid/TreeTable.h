@@ -58,6 +58,17 @@ class TreeTable : public platform::db::MemDataSet, public grid::IMemTableGx {
     for (Node& n : nodes_) n.open = true;
     Refilter();
   }
+  // The moves asked of the table; a check on record refuseRecNo fails.
+  struct Move {
+    int toRecNo, level;
+    bool checkOnly;
+  };
+  std::vector<Move> moves;
+  int refuseRecNo = -1;
+  bool MoveRecords(const std::vector<QByteArray>&, int toRecNo, int level, bool checkOnly) override {
+    moves.push_back({toRecNo, level, checkOnly});
+    return toRecNo != refuseRecNo;
+  }
   QStringList FieldValueList(const QString& fieldName) override {
     QStringList values;
     if (fieldName != "书名") return values;
