@@ -15,6 +15,7 @@
 #include "grid/output/OutputRangeGx.h"
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrvFrmGx.h"
+#include "grid/output/RichTextRtf.h"
 #include "grid/TextPaintingGx.h"
 #include "grid/TreeAreaGx.h"
 #include "platform/clock/Clock.h"
@@ -833,6 +834,19 @@ QTextDocument& TPrintDBGridGx::AfterGridText() {
   if (!afterText_) afterText_ = std::make_unique<QTextDocument>();
   return *afterText_;
 }
+
+namespace {
+QByteArray StoredText(const QTextDocument* text) {
+  return text && !text->isEmpty() ? WriteRichTextRtf(*text) : QByteArray();
+}
+}  // namespace
+
+void TPrintDBGridGx::SetBeforeGridText(const QTextDocument& text) { SetBeforeGridTextData(StoredText(&text)); }
+void TPrintDBGridGx::SetAfterGridText(const QTextDocument& text) { SetAfterGridTextData(StoredText(&text)); }
+QByteArray TPrintDBGridGx::BeforeGridTextData() const { return StoredText(beforeText_.get()); }
+QByteArray TPrintDBGridGx::AfterGridTextData() const { return StoredText(afterText_.get()); }
+void TPrintDBGridGx::SetBeforeGridTextData(const QByteArray& data) { LoadRichText(data, BeforeGridText()); }
+void TPrintDBGridGx::SetAfterGridTextData(const QByteArray& data) { LoadRichText(data, AfterGridText()); }
 
 void TPrintDBGridGx::SetupThenPreview() {
   if (ExecuteSetupDialog()) ShowPrintPreview();
