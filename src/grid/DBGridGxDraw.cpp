@@ -371,7 +371,8 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
   if (DataCellHighlight(gridCol, font, params.Background, marked, state, dataCol, dataRow)) state |= gdSelected;
 
   bool hiddenDuplicate = false;
-  if (column->HideDuplicates() && dataRow > 0) {
+  // The view mode shows every record: nothing is hidden as a repeat.
+  if (column->HideDuplicates() && dataRow > 0 && !ViewMode()) {
     TColCellParamsGx previous;
     CellFont previousFont = column->Font();
     QColor previousBackground = column->Color();

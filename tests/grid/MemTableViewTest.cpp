@@ -231,6 +231,24 @@ TEST(MemTableView, DraggedRecordsGoToTheTableAtTheTargetsLevel) {
   EXPECT_EQ(t.table.moves.back().toRecNo, g.TopRow() - t.FirstRow() + 5);
 }
 
+TEST(MemTableView, BestFitCountsTheIndentAndRepeatsStayVisible) {
+  TreeGrid t({{"史记", 1}, {"史记", 1}, {"很长的一个书名", 2}});
+  TDBGridGx& g = *t.grid;
+  TColumnGx* title = g.ColumnAt(0);
+  g.OptimizeColumnWidth(title);
+  const int withTree = title->Width();
+  t.table.treeShown = false;
+  g.OptimizeColumnWidth(title);
+  EXPECT_EQ(withTree - title->Width(), 2 * 18);
+  EXPECT_EQ(t.Current(), "史记");
+
+  // A record that repeats the one above still shows its text.
+  title->SetHideDuplicates(true);
+  const QImage image = Render(g);
+  const QRect second = g.CellRect(g.IndicatorOffset(), t.FirstRow() + 1);
+  EXPECT_GT(InkIn(image, second.adjusted(2, 2, -2, -2), g.Color()), 0);
+}
+
 TEST(MemTableView, WithFootersTheTableIsShownThroughTheRecordWindow) {
   TreeGrid t(Flat(40));
   t.grid->SetFooterRowCount(1);
