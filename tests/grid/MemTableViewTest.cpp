@@ -11,6 +11,7 @@
 #include "GridFixture.h"
 #include "TreeTable.h"
 #include "grid/InplaceEdit.h"
+#include "grid/PopupDataGridGx.h"
 #include "support/Script.h"
 
 namespace grid_test {
@@ -247,6 +248,32 @@ TEST(MemTableView, BestFitCountsTheIndentAndRepeatsStayVisible) {
   const QImage image = Render(g);
   const QRect second = g.CellRect(g.IndicatorOffset(), t.FirstRow() + 1);
   EXPECT_GT(InkIn(image, second.adjusted(2, 2, -2, -2), g.Color()), 0);
+}
+
+TEST(MemTableView, ADropDownListOpensAndClosesNodesWithoutClosingItself) {
+  test_support::Script script;
+  TreeTable table(Shelves());
+  platform::db::DataSource source(&table);
+  TPopupDataGridGx list;
+  std::vector<bool> closes;
+  list.resize(260, 240);
+  list.AssignListSource(&source);
+  list.SetKeyFieldNames("节点");
+  list.SetListFieldNames("书名");
+  list.OnCloseUp = [&](QObject*, bool accept) { closes.push_back(accept); };
+  list.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(list.ViewMode());
+  const auto at = [&](int shown, int x) {
+    const QRect cell = list.CellRect(list.IndicatorOffset(), list.TopRow() + shown);
+    return QPoint(cell.left() + x, cell.center().y());
+  };
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at(0, 9));  // 文学's box
+  EXPECT_EQ(table.RecordCount(), 5);
+  EXPECT_TRUE(closes.empty());
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 60));  // 历史
+  EXPECT_EQ(list.KeyValue().toInt(), 6);
+  EXPECT_EQ(closes, std::vector<bool>{true});
 }
 
 TEST(MemTableView, WithFootersTheTableIsShownThroughTheRecordWindow) {
