@@ -121,11 +121,15 @@ bool TDBLookupGridGx::FindKeyInList() {
                                    : keyValue_.typeId() == QMetaType::QVariantList &&
                                          keyValue_.toList().size() == keyCount);
   if (!fits) return false;
+  bool found = false;
   try {
-    return ds->Locate(keyFieldNames_, keyValue_);
+    found = ds->Locate(keyFieldNames_, keyValue_);
   } catch (const std::exception&) {
     return false;  // a failed locate counts as not found
   }
+  // Over a memory table the key's row comes to the middle of the rows in view.
+  if (found && ViewMode()) ScrollTopRowTo(TopDataOffset() + ds->RecNo() - 1 - VisibleDataRows() / 2);
+  return found;
 }
 
 void TDBLookupGridGx::ApplyKeyValue() {

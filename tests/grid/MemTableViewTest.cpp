@@ -274,6 +274,15 @@ TEST(MemTableView, ADropDownListOpensAndClosesNodesWithoutClosingItself) {
   QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at(1, 60));  // 历史
   EXPECT_EQ(list.KeyValue().toInt(), 6);
   EXPECT_EQ(closes, std::vector<bool>{true});
+
+  // A key far down the list brings its row to the middle of the rows in view.
+  TreeTable many(Flat(60));
+  platform::db::DataSource manySource(&many);
+  list.AssignListSource(&manySource);
+  list.AssignKeyValue(40);
+  const int middle = list.TopRow() + list.VisibleDataRows() / 2;
+  EXPECT_EQ(list.Row(), middle);
+  EXPECT_EQ(many.FieldByName("书名")->AsString(), "书41");
 }
 
 TEST(MemTableView, WithFootersTheTableIsShownThroughTheRecordWindow) {
