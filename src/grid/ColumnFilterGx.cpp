@@ -180,10 +180,19 @@ QString TSTColumnFilterGx::RenderExpression() const {
   return text;
 }
 
+bool TSTColumnFilterGx::ShowsDropDownButton() const {
+  const TCustomDBGridGx* grid = column_->OwnerGrid();
+  return ListSource() != nullptr || (grid && grid->UsesMemTableInterface());
+}
+
 QStringList TSTColumnFilterGx::ValueList() {
+  const QString name = ListField.isEmpty() ? column_->FieldName() : ListField;
+  const TCustomDBGridGx* grid = column_->OwnerGrid();
+  if (!ListSource() && grid && grid->DataLink()->Active()) {
+    if (IMemTableGx* table = grid->MemTable()) return table->FieldValueList(name);
+  }
   platform::db::DataSet* ds = ListSource() ? ListSource()->GetDataSet() : nullptr;
   if (!ds || !ds->Active()) return {};
-  const QString name = ListField.isEmpty() ? column_->FieldName() : ListField;
   if (!ds->FindField(name)) return {};
   if (!values_) values_ = std::make_unique<TDatasetFieldValueListGx>();
   values_->AssignDataSet(ds);

@@ -30,7 +30,8 @@ class TSTColumnFilterGx {
   // are appended to ValueStrings and KeyStrings.
   void SetListSource(platform::db::DataSource* source);
   QString ListField;
-  bool ShowsDropDownButton() const { return ListSource() != nullptr; }
+  // With a list source, or in a grid over a memory table (which gives the values itself).
+  bool ShowsDropDownButton() const;
 
   // Lookup mode: the key field(s) of the list data set; empty means a lookup field's
   // LookupKeyFields. A typed display text then stands for the key(s) of its list record.
@@ -39,7 +40,8 @@ class TSTColumnFilterGx {
   QStringList KeyStrings;
   QStringList ValueStrings;
   QVariant KeyValuesOfText = NullVariant();
-  // The distinct values offered; empty without an open list data set.
+  // The distinct values offered: the list data set's, or the grid's memory table's; empty
+  // without either.
   QStringList ValueList();
   // The size of the filter row's drop-down list for this column, kept by the filter row.
   int ListDropWidth = 0;

@@ -7,13 +7,21 @@
 namespace grid {
 
 void TCustomGrid::MakeCellVisible(int col, int row) {
+  // Each loop also stops where the top row or left column cannot go further (a cell past the
+  // last one, while a layout is under way).
   if (row >= fixedRows_) {
     if (row < TopRow()) SetTopRow(row);
-    while (row > TopRow() && row > TopRow() + std::max(1, VisibleRowCount()) - 1) SetTopRow(TopRow() + 1);
+    for (int top = TopRow(); row > top && row > top + std::max(1, VisibleRowCount()) - 1; top = TopRow()) {
+      SetTopRow(top + 1);
+      if (TopRow() == top) break;
+    }
   }
   if (col >= fixedCols_) {
     if (col < LeftCol()) SetLeftCol(col);
-    while (col > LeftCol() && col > LeftCol() + std::max(1, VisibleColCount()) - 1) SetLeftCol(LeftCol() + 1);
+    for (int left = LeftCol(); col > left && col > left + std::max(1, VisibleColCount()) - 1; left = LeftCol()) {
+      SetLeftCol(left + 1);
+      if (LeftCol() == left) break;
+    }
   }
 }
 

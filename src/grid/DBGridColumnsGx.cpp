@@ -922,6 +922,10 @@ void TColumnGx::StepValue(double step) {
 
 TDBGridColumnsGx::TDBGridColumnsGx(TCustomDBGridGx* grid) : grid_(grid) {}
 
+std::unique_ptr<TColumnGx> TDBGridColumnsGx::NewColumn() {
+  return grid_ ? grid_->CreateColumn(this) : std::make_unique<TColumnGx>(this);
+}
+
 TDBGridColumnsGx::~TDBGridColumnsGx() {
   grid_ = nullptr;
   items_.clear();
@@ -930,7 +934,7 @@ TDBGridColumnsGx::~TDBGridColumnsGx() {
 TColumnGx* TDBGridColumnsGx::AddColumn(bool stored) {
   if (grid_) grid_->BeginLayout();
   try {
-    auto column = std::make_unique<TColumnGx>(this);
+    auto column = NewColumn();
     column->stored_ = stored;
     column->initialWidth_ = column->Width();
     items_.push_back(std::move(column));
@@ -997,7 +1001,7 @@ void TDBGridColumnsGx::Assign(const TDBGridColumnsGx& source) {
   try {
     items_.clear();
     for (const auto& c : source.items_) {
-      auto column = std::make_unique<TColumnGx>(this);
+      auto column = NewColumn();
       column->stored_ = c->stored_;
       items_.push_back(std::move(column));
       items_.back()->Assign(*c);

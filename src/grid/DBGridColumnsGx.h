@@ -376,6 +376,8 @@ class TDBGridColumnsGx {
 
  private:
   TColumnGx* AddColumn(bool stored);
+  // A column of the grid's own column class.
+  std::unique_ptr<TColumnGx> NewColumn();
   TCustomDBGridGx* grid_;
   std::vector<std::unique_ptr<TColumnGx>> items_;
   int updateCount_ = 0;

@@ -146,6 +146,14 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool ViewMode() const { return MemTable() && footerRowCount_ == 0; }
   // The current record's tree indent in screen pixels (0 without a tree or outside the view mode).
   int TreeIndentWidth() const;
+  // The view mode keeps one grid row per record and scrolls its top row over them.
+  void ScrollTopRowTo(int row);
+  // The largest top row that still fills the client area, for a wanted top row.
+  int MTClampTopRow(int row) const;
+  // The tree area's width in a data cell (0 outside the first visible column or without a tree).
+  int TreeIndentOfCell(int dataCol, int dataRow) const;
+  // A press on the tree indent of a data row opens or closes the node (testOnly: only says so).
+  virtual bool TreeNodeClick(int x, int y, bool testOnly);
   void SetFooterRowCount(int count);
   int FrozenCols() const { return frozenCols_; }
   void SetFrozenCols(int count);
@@ -221,6 +229,9 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool MoveRecordsThroughService(const std::vector<QByteArray>& bookmarks, int toRecNo, bool checkOnly,
                                  int treeLevel);
   int DragFromRow() const { return dragFromRow_; }
+  int DragFromLevel() const { return dragFromLevel_; }
+  int DragToLevel() const { return dragToLevel_; }
+  int DropLineLeft() const { return dropLineLeft_; }
   int DragToRow() const { return dragToRow_; }
   // The y of the drop line while a drag runs, else -1.
   int DropLineY() const;
@@ -287,6 +298,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int FilterRowCount() const { return stFilter_->Visible() ? 1 : 0; }
   // Fixed rows a subclass keeps below the titles and the filter row (the lookup grid's special row).
   virtual int SpecRowCount() const { return 0; }
+  // A new column of the grid's column class (the lookup grid's columns have a special cell).
+  virtual std::unique_ptr<TColumnGx> CreateColumn(TDBGridColumnsGx* columns) {
+    return std::make_unique<TColumnGx>(columns);
+  }
   int SelectedColumnIndex() const;
   // Window record of the data set's current record (painting reads other records out of turn).
   int CurrentDataRow() const;
@@ -462,6 +477,20 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
                     TGridDrawState state, int dx, int dy);
   void DrawFooterCell(QPainter& p, TColumnGx* column, int dataCol, int footerRow, const QRect& rect,
                       TGridDrawState state, int dx, int dy);
+  // The memory-table view: rows, current row, scroll bar, scrolling and fetching.
+  void MTRecountRows();
+  void MTSyncCurrentRow();
+  void MTRefreshScrollBar();
+  void MTScroll(TScrollCodeGx code, int position);
+  void MTWheel(int steps, Qt::KeyboardModifiers modifiers);
+  void FetchVisibleRecords();
+  // The vertical bar's range, page and position, and whether it shows.
+  void ApplyVertScrollBar(int min, int max, int page, int pos);
+  virtual void DrawTreeArea(QPainter& p, int dataRow, const QRect& area, TGridDrawState state);
+  // The tree level a drop on a data row lands at (-1 without a tree) and where its line starts.
+  virtual int TreeDropPosition(int dataRow, int& lineLeft) const;
+  // The keypad's *, + and - over a tree: expand all, expand, collapse.
+  bool TreeKey(QKeyEvent* event);
   void Draw3DFrame(QPainter& p, const QRect& rect, bool pressed);
   void DrawLines(QPainter& p, const AxisDrawInfo& h, const AxisDrawInfo& v);
   void ColumnsChanged(TColumnGx* column);
@@ -485,6 +514,11 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int dragFromRow_ = -1;
   int dragToRow_ = -1;
   QByteArray dragBookmark_;
+  // Tree levels of the dragged and the target record (-1 outside the view mode), and where the
+  // drop line starts.
+  int dragFromLevel_ = -1;
+  int dragToLevel_ = -1;
+  int dropLineLeft_ = 0;
   int dragTimer_ = 0;
   bool trackingMouse_ = false;
   bool areaTracking_ = false;
@@ -500,6 +534,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   QByteArray anchorBookmark_;
   bool anchorSelected_ = false;
   bool thumbMoved_ = false;
+  bool fetchingRecords_ = false;
   int savedViewOffset_ = 0;
   QByteArray savedViewBookmark_;
   QString lastSort_;

@@ -371,7 +371,8 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
   if (DataCellHighlight(gridCol, font, params.Background, marked, state, dataCol, dataRow)) state |= gdSelected;
 
   bool hiddenDuplicate = false;
-  if (column->HideDuplicates() && dataRow > 0) {
+  // The view mode shows every record: nothing is hidden as a repeat.
+  if (column->HideDuplicates() && dataRow > 0 && !ViewMode()) {
     TColCellParamsGx previous;
     CellFont previousFont = column->Font();
     QColor previousBackground = column->Color();
@@ -388,30 +389,39 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
   p.setFont(font.font);
   p.setPen(font.color);
   p.setBrush(params.Background);
-  if (DefaultDrawing && rect.width() > 0 && rect.height() > 0) {
-    QRect textRect = rect;
+  // The first visible column of a tree leaves its indent to the tree lines and boxes.
+  QRect body = rect;
+  if (const int indent = TreeIndentOfCell(dataCol, dataRow); indent > 0) {
+    DrawTreeArea(p, dataRow, QRect(rect.left(), rect.top(), std::min(indent, rect.width()), rect.height()), state);
+    body.setLeft(std::min(rect.left() + indent + 1, RightOf(rect)));
+    p.setFont(font.font);
+    p.setPen(font.color);
+    p.setBrush(params.Background);
+  }
+  if (DefaultDrawing && body.width() > 0 && body.height() > 0) {
+    QRect textRect = body;
     const TColumnCellKind kind = column->CellKind();
     const std::vector<QPixmap>* images = column->ImageList();
     if (images && column->ShowImageAndText() && !images->empty()) {
       const int areaWidth = images->front().width() + 4;
-      const QRect area(rect.left(), rect.top(), areaWidth, rect.height());
+      const QRect area(body.left(), body.top(), areaWidth, body.height());
       p.fillRect(area, column->Color());
       if (params.ImageIndex >= 0 && params.ImageIndex < static_cast<int>(images->size())) {
         DrawImageClipped(p, area, 0, (*images)[static_cast<std::size_t>(params.ImageIndex)], taCenter);
       }
-      textRect = MakeRect(area.left() + areaWidth + 1, rect.top(), RightOf(rect), BottomOf(rect));
+      textRect = MakeRect(area.left() + areaWidth + 1, body.top(), RightOf(body), BottomOf(body));
     }
     if (kind == cckImage) {
-      p.fillRect(rect, params.Background);
+      p.fillRect(body, params.Background);
       if (images && params.ImageIndex >= 0 && params.ImageIndex < static_cast<int>(images->size())) {
-        DrawImageClipped(p, rect, 0, (*images)[static_cast<std::size_t>(params.ImageIndex)], taCenter);
+        DrawImageClipped(p, body, 0, (*images)[static_cast<std::size_t>(params.ImageIndex)], taCenter);
       }
     } else if (kind == cckCheckBox) {
-      p.fillRect(rect, params.Background);
+      p.fillRect(body, params.Background);
       QStyleOptionButton option;
-      const int w = std::min(style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this), rect.width());
-      const int h = std::min(style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this), rect.height());
-      option.rect = QRect(rect.left() + (rect.width() - w) / 2, rect.top() + (rect.height() - h) / 2, w, h);
+      const int w = std::min(style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this), body.width());
+      const int h = std::min(style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this), body.height());
+      option.rect = QRect(body.left() + (body.width() - w) / 2, body.top() + (body.height() - h) / 2, w, h);
       option.state = QStyle::State_Enabled;
       option.state |= params.CheckMark == 1 ? QStyle::State_On
                       : params.CheckMark == 2 ? QStyle::State_NoChange

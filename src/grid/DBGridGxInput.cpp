@@ -216,6 +216,10 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
     EndRecordDrag(false);
     return;
   }
+  if (TreeKey(event)) {
+    event->accept();
+    return;
+  }
   if (EditKeyPress(event)) {
     event->accept();
     return;
@@ -491,6 +495,7 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (footerRowCount_ > 0 && cell.y() >= SeparatorRow()) return;
+  if (event->button() == Qt::LeftButton && TreeNodeClick(pos.x(), pos.y(), false)) return;
   if (event->button() == Qt::LeftButton && StartRecordDrag(pos.x(), pos.y(), false)) return;
   DataPress(event, cell);
 }
@@ -864,10 +869,13 @@ void TCustomDBGridGx::OptimizeColumnWidth(TColumnGx* column) {
   ds->DisableControls();
   SaveViewPosition();
   try {
+    const TColumnGx* treeColumn = visibleColumns_.empty() ? nullptr : visibleColumns_.front();
     for (ds->First(); !ds->Eof(); ds->Next()) {
       for (std::size_t i = 0; i < list.size(); ++i) {
         const QFontMetrics fm(list[i]->Font().font);
-        widths[i] = std::max(widths[i], fm.horizontalAdvance(list[i]->CurrentDisplayText()) + 4);
+        // The first visible column of a tree holds the record's indent as well.
+        const int indent = list[i] == treeColumn ? TreeIndentWidth() : 0;
+        widths[i] = std::max(widths[i], fm.horizontalAdvance(list[i]->CurrentDisplayText()) + 4 + indent);
       }
     }
   } catch (...) {

@@ -33,6 +33,7 @@ bool TCustomDBGridGx::StartRecordDrag(int x, int y, bool testOnly) {
   if (testOnly) return true;
   dragFromRow_ = dragToRow_ = cell.y();
   dragBookmark_ = bookmark;
+  dragFromLevel_ = dragToLevel_ = TreeDropPosition(dataRow, dropLineLeft_);
   mouseMode_ = kRecordDragMode;
   dragTimer_ = startTimer(kDragTickMs);
   viewport()->update();
@@ -41,25 +42,41 @@ bool TCustomDBGridGx::StartRecordDrag(int x, int y, bool testOnly) {
 
 void TCustomDBGridGx::TrackRecordDrag(const QPoint& pos, bool /*fromTimer*/) {
   if (mouseMode_ != kRecordDragMode) return;
-  const QRect first = CellRect(0, topDataOffset_);
+  const QRect first = CellRect(0, TopRow());
   const int lastRow = std::min(LastDataGridRow(), TopRow() + VisibleDataRows() - 1);
   const QRect last = CellRect(0, lastRow);
   const int cellRow = MouseCoord(std::max(pos.x(), 0), pos.y()).y();
   int target = dragToRow_;
+  const bool rowsScroll = ViewMode();
   if (!last.isNull() && (pos.y() > BottomOf(last) || cellRow > lastRow)) {
     // Below the rows: one record further down, the target the last data row.
-    dataLink_->MoveBy(dataLink_->RecordCount() - dataLink_->ActiveRecord());
+    if (rowsScroll) {
+      ScrollTopRowTo(TopRow() + 1);
+      FetchVisibleRecords();
+    } else {
+      dataLink_->MoveBy(dataLink_->RecordCount() - dataLink_->ActiveRecord());
+    }
     target = std::min(LastDataGridRow(), TopRow() + VisibleDataRows() - 1);
   } else if (!first.isNull() && pos.y() < first.top()) {
-    dataLink_->MoveBy(-(dataLink_->ActiveRecord() + 1));
-    target = topDataOffset_;
+    if (rowsScroll) {
+      ScrollTopRowTo(TopRow() - 1);
+    } else {
+      dataLink_->MoveBy(-(dataLink_->ActiveRecord() + 1));
+    }
+    target = TopRow();
   } else if (cellRow >= topDataOffset_) {
     if (cellRow == dragToRow_) return;
     target = cellRow;
   } else {
     return;
   }
-  if (target != dragToRow_ && MoveDraggedRecords(target - topDataOffset_, -1, true)) dragToRow_ = target;
+  int lineLeft = 0;
+  const int level = TreeDropPosition(target - topDataOffset_, lineLeft);
+  if (target != dragToRow_ && MoveDraggedRecords(target - topDataOffset_, level, true)) {
+    dragToRow_ = target;
+    dragToLevel_ = level;
+    dropLineLeft_ = lineLeft;
+  }
   viewport()->update();
 }
 
@@ -69,8 +86,12 @@ void TCustomDBGridGx::EndRecordDrag(bool drop) {
   dragTimer_ = 0;
   mouseMode_ = 0;
   viewport()->update();
-  if (drop && dragToRow_ != dragFromRow_) MoveDraggedRecords(dragToRow_ - topDataOffset_, -1, false);
+  if (drop && (dragToRow_ != dragFromRow_ || dragToLevel_ != dragFromLevel_)) {
+    MoveDraggedRecords(dragToRow_ - topDataOffset_, dragToLevel_, false);
+  }
   dragFromRow_ = dragToRow_ = -1;
+  dragFromLevel_ = dragToLevel_ = -1;
+  dropLineLeft_ = 0;
 }
 
 bool TCustomDBGridGx::MoveDraggedRecords(int toDataRow, int treeLevel, bool checkOnly) {
@@ -89,9 +110,11 @@ bool TCustomDBGridGx::MoveRecordList(const std::vector<QByteArray>& bookmarks, i
 }
 
 bool TCustomDBGridGx::MoveRecordsThroughService(const std::vector<QByteArray>& bookmarks, int toRecNo,
-                                                bool checkOnly, int) {
+                                                bool checkOnly, int treeLevel) {
   DataSet* ds = dataLink_->GetDataSet();
   if (!ds) return false;
+  // A memory table moves its records itself.
+  if (IMemTableGx* table = ViewMode() ? MemTable() : nullptr) return table->MoveRecords(bookmarks, toRecNo, treeLevel, checkOnly);
   if (checkOnly) return DBGridGxDataService().MoveRecords(this, bookmarks, toRecNo, true);
   // The view stays where it was: the middle record of the window and the cursor's distance.
   const int middle = dataLink_->RecordCount() / 2;
@@ -109,7 +132,8 @@ int TCustomDBGridGx::DropLineY() const {
   if (mouseMode_ != kRecordDragMode || dragToRow_ < 0) return -1;
   const QRect r = CellRect(0, dragToRow_);
   if (r.isNull()) return -1;
-  return dragToRow_ > dragFromRow_ ? BottomOf(r) : r.top();
+  const bool downward = dragToRow_ > dragFromRow_ || (dragToRow_ == dragFromRow_ && dragToLevel_ < dragFromLevel_);
+  return downward ? BottomOf(r) : r.top();
 }
 
 void TCustomDBGridGx::PaintDropLine(QPainter& p) {
@@ -118,7 +142,7 @@ void TCustomDBGridGx::PaintDropLine(QPainter& p) {
   QPen pen(QColor(Qt::black), 5, Qt::DotLine);
   p.save();
   p.setPen(pen);
-  p.drawLine(0, y, viewport()->width(), y);
+  p.drawLine(dropLineLeft_, y, viewport()->width(), y);
   p.restore();
 }
 

@@ -27,20 +27,6 @@ bool TDBGridGxSumList::DataSetReachable() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Memory tables
-
-IMemTableGx* TCustomDBGridGx::MemTable() const {
-  return dataLink_ ? dynamic_cast<IMemTableGx*>(dataLink_->GetDataSet()) : nullptr;
-}
-
-int TCustomDBGridGx::TreeIndentWidth() const {
-  const IMemTableGx* table = ViewMode() ? MemTable() : nullptr;
-  if (!table || !table->TreeShown() || !dataLink_->Active()) return 0;
-  const int index = table->CurrentIndex();
-  return index < 0 ? 0 : kTreeLevelWidth * table->TreeLevel(index);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Rows
 
 int TCustomDBGridGx::SeparatorRow() const { return footerRowCount_ > 0 ? RowCount() - footerRowCount_ - 1 : -1; }
@@ -56,6 +42,10 @@ int TCustomDBGridGx::VisibleDataRows() const {
 
 void TCustomDBGridGx::RecountRows() {
   if (!dataLink_) return;
+  if (ViewMode()) {
+    MTRecountRows();
+    return;
+  }
   const int oldCount = RowCount();
   if (topDataOffset_ >= RowCount()) SetRowCount(topDataOffset_ + 1);
   SetFixedRows(topDataOffset_);
@@ -89,6 +79,10 @@ void TCustomDBGridGx::RecountRows() {
 }
 
 void TCustomDBGridGx::SyncCurrentRow() {
+  if (ViewMode()) {
+    MTSyncCurrentRow();
+    return;
+  }
   if (!dataLink_->Active() || loading_) return;
   const int row = topDataOffset_ + dataLink_->ActiveRecord();
   if (row != Row()) SetRow(row);
@@ -99,6 +93,10 @@ void TCustomDBGridGx::SyncCurrentRow() {
 
 void TCustomDBGridGx::RefreshScrollBars() {
   if (!dataLink_) return;
+  if (ViewMode()) {
+    MTRefreshScrollBar();
+    return;
+  }
   int min = 0, max = 1, page = 2, pos = 0;
   DataSet* ds = dataLink_->GetDataSet();
   const bool numbered = dataLink_->Active() && sumList_->IsSequencedDataSet();
@@ -115,7 +113,12 @@ void TCustomDBGridGx::RefreshScrollBars() {
       pos = ds->Bof() ? 0 : ds->Eof() ? 4 : 2;
     }
   }
-  const bool canScroll = !(min >= max || page >= max - min);
+  ApplyVertScrollBar(min, max, page, pos);
+}
+
+void TCustomDBGridGx::ApplyVertScrollBar(int min, int max, int page, int pos) {
+  // As a window bar: it scrolls while the page is no larger than the range it moves over.
+  const bool canScroll = !(min >= max || page > max - min);
   const TDBGridGxScrollBar& b = VertScrollBar;
   bool shown = false;
   switch (b.VisibleMode()) {
@@ -151,6 +154,10 @@ void TCustomDBGridGx::VertScroll(TScrollCodeGx code, int position) {
   setFocus();
   DataSet* ds = dataLink_->GetDataSet();
   if (!dataLink_->Active() || !ds) return;
+  if (ViewMode()) {
+    MTScroll(code, position);
+    return;
+  }
   const bool numbered = sumList_->IsSequencedDataSet();
   switch (code) {
     case scLineUp: dataLink_->MoveBy(-(dataLink_->ActiveRecord() + 1)); break;
@@ -222,12 +229,24 @@ void TCustomDBGridGx::wheelEvent(QWheelEvent* event) {
     TCustomGrid::wheelEvent(event);
     return;
   }
-  if (dataLink_->Active()) dataLink_->MoveBy(-steps);
+  if (ViewMode()) {
+    MTWheel(steps, event->modifiers());
+  } else if (dataLink_->Active()) {
+    dataLink_->MoveBy(-steps);
+  }
   event->accept();
 }
 
 void TCustomDBGridGx::DataScrolled(int distance) {
   if (searchActive_ && !searchMoving_) StopIncrementalSearch();
+  if (ViewMode()) {
+    // The window holds every record: nothing scrolls but the current row.
+    InvalidateRow(Row());
+    RecountRows();
+    InvalidateRow(Row());
+    UpdateEditor();
+    return;
+  }
   const int oldRow = Row();
   if (dataLink_->ActiveRecord() >= DataRowCount()) RecountRows();
   RefreshScrollBars();

@@ -193,7 +193,13 @@ void TDBGridInplaceEdit::UpdateContents() {
   dbGrid_->editTextCol_ = dbGrid_->SelectedColumnIndex();
 }
 
-void TDBGridInplaceEdit::Move(const QRect& rect) {
+void TDBGridInplaceEdit::Move(const QRect& cell) {
+  // A tree row's indent stays the grid's: its lines show and its box takes clicks.
+  QRect rect = cell;
+  if (const int indent = dbGrid_->TreeIndentOfCell(dbGrid_->SelectedColumnIndex(), dbGrid_->CurrentDataRow());
+      indent > 0) {
+    rect.setLeft(std::min(rect.left() + indent + 1, rect.right()));
+  }
   TInplaceEdit::Move(rect);
   const int w = button_->isVisible() ? std::min(dbGrid_->EditButtonWidth(), rect.width() / 2) : 0;
   button_->setGeometry(rect.width() - w, 0, w, rect.height());

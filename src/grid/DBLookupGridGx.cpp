@@ -18,6 +18,24 @@ constexpr int kSearchPauseMs = 2000;
 constexpr int kMaxSearch = 32;
 }  // namespace
 
+TDBLookupGridColumnGx::TDBLookupGridColumnGx(TDBGridColumnsGx* columns)
+    : TColumnGx(columns),
+      specCell_(
+          [this]() -> const TSpecRowGx* {
+            auto* grid = dynamic_cast<TDBLookupGridGx*>(OwnerGrid());
+            return grid ? &grid->SpecRow() : nullptr;
+          },
+          [this] { return Index(); }) {
+  specCell_.OnChange = [this] {
+    if (TCustomDBGridGx* grid = OwnerGrid()) grid->InvalidateGrid();
+  };
+}
+
+TGridColumnSpecCellGx* TDBLookupGridGx::SpecCellOf(TColumnGx* column) {
+  auto* own = dynamic_cast<TDBLookupGridColumnGx*>(column);
+  return own ? &own->SpecCell() : nullptr;
+}
+
 TDBLookupGridGx::TDBLookupGridGx(QWidget* parent) : TCustomDBGridGx(parent) {
   SetOptions(dgColLines | dgRowSelect);
   setFocusPolicy(Qt::ClickFocus);
@@ -103,11 +121,15 @@ bool TDBLookupGridGx::FindKeyInList() {
                                    : keyValue_.typeId() == QMetaType::QVariantList &&
                                          keyValue_.toList().size() == keyCount);
   if (!fits) return false;
+  bool found = false;
   try {
-    return ds->Locate(keyFieldNames_, keyValue_);
+    found = ds->Locate(keyFieldNames_, keyValue_);
   } catch (const std::exception&) {
     return false;  // a failed locate counts as not found
   }
+  // Over a memory table the key's row comes to the middle of the rows in view.
+  if (found && ViewMode()) ScrollTopRowTo(TopDataOffset() + ds->RecNo() - 1 - VisibleDataRows() / 2);
+  return found;
 }
 
 void TDBLookupGridGx::ApplyKeyValue() {
@@ -159,8 +181,9 @@ bool TDBLookupGridGx::OnSpecRow(const QPoint& pos) const {
 }
 
 void TDBLookupGridGx::DrawSpecRowCell(QPainter& p, TColumnGx* column, const QRect& rect) {
-  CellFont font = specRow_.Font();
-  QColor background = specRow_.Color();
+  const TGridColumnSpecCellGx* cell = SpecCellOf(column);
+  CellFont font = cell ? cell->Font() : specRow_.Font();
+  QColor background = cell ? cell->Color() : specRow_.Color();
   if (specRowSelected_) {
     background = palette().color(QPalette::Highlight);
     font.color = palette().color(QPalette::HighlightedText);
@@ -170,7 +193,8 @@ void TDBLookupGridGx::DrawSpecRowCell(QPainter& p, TColumnGx* column, const QRec
   p.setPen(font.color);
   const TAlignment a = column->Alignment();
   const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-  p.drawText(rect.adjusted(2, 0, -2, 0), int(h | Qt::AlignVCenter), specRow_.TextOfCell(column->Index()));
+  p.drawText(rect.adjusted(2, 0, -2, 0), int(h | Qt::AlignVCenter),
+             cell ? cell->Text() : specRow_.TextOfCell(column->Index()));
 }
 
 bool TDBLookupGridGx::DataCellHighlight(int gridCol, CellFont& font, QColor& background, bool marked,
@@ -253,6 +277,13 @@ void TDBLookupGridGx::keyPressEvent(QKeyEvent* event) {
   DataSet* ds = DataLink()->GetDataSet();
   if (!KeyMayChange() || !ds) {
     TCustomDBGridGx::keyPressEvent(event);
+    return;
+  }
+  // The special row's shortcut (Alt+Del unless set otherwise) chooses it.
+  if (specRow_.Visible() && !specRow_.ShortCut().isEmpty() &&
+      QKeySequence(event->keyCombination()) == specRow_.ShortCut()) {
+    event->accept();
+    SelectSpecRow();
     return;
   }
   const int page = std::max(1, RowsShown());

@@ -9,6 +9,17 @@
 
 namespace grid {
 
+// A column of the lookup grid, with its cell in the special row.
+class TDBLookupGridColumnGx : public TColumnGx {
+ public:
+  explicit TDBLookupGridColumnGx(TDBGridColumnsGx* columns);
+  TGridColumnSpecCellGx& SpecCell() { return specCell_; }
+  const TGridColumnSpecCellGx& SpecCell() const { return specCell_; }
+
+ private:
+  TGridColumnSpecCellGx specCell_;
+};
+
 class TDBLookupGridGx : public TCustomDBGridGx {
   Q_OBJECT
  public:
@@ -37,6 +48,11 @@ class TDBLookupGridGx : public TCustomDBGridGx {
   void AssignSpecRow(const TSpecRowGx& row) { specRow_.Assign(row); }
   bool SpecRowSelected() const { return specRowSelected_; }
   int SpecRowCount() const override { return specRow_.Visible() ? 1 : 0; }
+  std::unique_ptr<TColumnGx> CreateColumn(TDBGridColumnsGx* columns) override {
+    return std::make_unique<TDBLookupGridColumnGx>(columns);
+  }
+  // The special cell of a column (its own or, for a column of another class, none).
+  static TGridColumnSpecCellGx* SpecCellOf(TColumnGx* column);
 
   // Makes the height show n whole rows (1..100).
   void SizeToRows(int n);

@@ -41,7 +41,9 @@ void TPopupDataGridGx::keyPressEvent(QKeyEvent* event) {
 
 void TPopupDataGridGx::mousePressEvent(QMouseEvent* event) {
   UserAction action(userChange_);
-  keySelection_ = true;
+  // Opening or closing a tree node chooses nothing.
+  const QPoint pos = event->position().toPoint();
+  keySelection_ = !TreeNodeClick(pos.x(), pos.y(), true);
   TDBLookupGridGx::mousePressEvent(event);
 }
 

@@ -121,4 +121,50 @@ void TSpecRowGx::Changed() {
   if (updateCount_ == 0 && OnChange) OnChange(this);
 }
 
+// ---------------------------------------------------------------------------------------------
+// A column's special cell
+
+QString TGridColumnSpecCellGx::Text() const {
+  if (text_) return *text_;
+  const TSpecRowGx* row = row_();
+  return row ? row->TextOfCell(index_()) : QString();
+}
+
+void TGridColumnSpecCellGx::SetText(const QString& text) {
+  if (text_ && *text_ == text) return;
+  text_ = text;
+  Changed();
+}
+
+QColor TGridColumnSpecCellGx::Color() const {
+  if (color_) return *color_;
+  const TSpecRowGx* row = row_();
+  return row ? row->Color() : QColor(Qt::white);
+}
+
+void TGridColumnSpecCellGx::SetColor(const QColor& colour) {
+  if (color_ && *color_ == colour) return;
+  color_ = colour;
+  Changed();
+}
+
+CellFont TGridColumnSpecCellGx::Font() const {
+  if (font_) return *font_;
+  const TSpecRowGx* row = row_();
+  return row ? row->Font() : CellFont{};
+}
+
+void TGridColumnSpecCellGx::SetFont(const CellFont& font) {
+  if (font_ && *font_ == font) return;
+  font_ = font;
+  Changed();
+}
+
+void TGridColumnSpecCellGx::Assign(const TGridColumnSpecCellGx& source) {
+  text_ = source.Text();
+  color_ = source.Color();
+  if (source.font_) font_ = source.font_;
+  Changed();
+}
+
 }  // namespace grid

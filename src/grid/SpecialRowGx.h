@@ -60,6 +60,38 @@ class TSpecRowGx {
   int updateCount_ = 0;
 };
 
+// A column's cell in the special row: its own text, colour and font once assigned, else cell n
+// of the row (n = the column's index), the row's colour and font.
+class TGridColumnSpecCellGx {
+ public:
+  // `row` gives the special row while it exists (none: the cell's own values or empty ones).
+  TGridColumnSpecCellGx(std::function<const TSpecRowGx*()> row, std::function<int()> index)
+      : row_(std::move(row)), index_(std::move(index)) {}
+
+  QString Text() const;
+  void SetText(const QString& text);
+  bool TextAssigned() const { return text_.has_value(); }
+  QColor Color() const;
+  void SetColor(const QColor& colour);
+  bool ColorAssigned() const { return color_.has_value(); }
+  CellFont Font() const;
+  void SetFont(const CellFont& font);
+  bool FontAssigned() const { return font_.has_value(); }
+  // Copies the text and the colour, and the font when the source's was assigned.
+  void Assign(const TGridColumnSpecCellGx& source);
+  std::function<void()> OnChange;
+
+ private:
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+  std::function<const TSpecRowGx*()> row_;
+  std::function<int()> index_;
+  std::optional<QString> text_;
+  std::optional<QColor> color_;
+  std::optional<CellFont> font_;
+};
+
 // The cells of a special row's text: quoted cells keep ';' and double their quotes; control
 // characters around cells are skipped.
 QStringList SplitSpecRowCells(const QString& text);

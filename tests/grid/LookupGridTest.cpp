@@ -154,6 +154,55 @@ TEST(LookupGrid, TheSpecialRowStandsForKeysNotInTheList) {
   EXPECT_EQ(l.clicks, 7);  // every choice, the special row's included
 }
 
+TEST(LookupGrid, AltDelChoosesTheSpecialRowAndEachColumnShowsItsSpecialCell) {
+  LookupList l;
+  l.grid.SpecRow().SetCellsText("(无);无作者");
+  l.grid.SpecRow().SetValue(0);
+  l.grid.SpecRow().SetColor(Qt::yellow);
+  l.grid.SpecRow().SetVisible(true);
+  QTest::keyClick(&l.grid, Qt::Key_Down);  // from the special row, which stands for no key
+  QTest::keyClick(&l.grid, Qt::Key_Down);
+  ASSERT_EQ(l.grid.KeyValue().toInt(), 2);
+
+  // The special row's shortcut, Alt+Del unless set otherwise, chooses it from any record.
+  QTest::keyClick(&l.grid, Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_TRUE(l.grid.SpecRowSelected());
+  EXPECT_EQ(l.grid.KeyValue().toInt(), 0);
+  EXPECT_EQ(l.grid.SelectedText(), "(无)");
+  QTest::keyClick(&l.grid, Qt::Key_Down);
+  l.grid.SpecRow().SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  QTest::keyClick(&l.grid, Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_FALSE(l.grid.SpecRowSelected());
+  QTest::keyClick(&l.grid, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(l.grid.SpecRowSelected());
+  QTest::keyClick(&l.grid, Qt::Key_Down);
+
+  // A column's special cell follows the row until it has its own text or colour.
+  TGridColumnSpecCellGx* author = TDBLookupGridGx::SpecCellOf(l.grid.ColumnAt(1));
+  ASSERT_TRUE(author);
+  EXPECT_EQ(author->Text(), "无作者");
+  EXPECT_EQ(author->Color(), QColor(Qt::yellow));
+  l.grid.SpecRow().SetCellsText("(空);不详");
+  EXPECT_EQ(author->Text(), "不详");
+  author->SetColor(Qt::cyan);
+  author->SetText("—");
+  l.grid.SpecRow().SetCellsText("(空);佚名");
+  EXPECT_EQ(author->Text(), "—");
+  EXPECT_EQ(TDBLookupGridGx::SpecCellOf(l.grid.ColumnAt(0))->Color(), QColor(Qt::yellow));
+  const QImage shown = Render(l.grid);
+  const int specRow = l.grid.TopDataOffset() - 1;
+  const auto colourAt = [&](int col) { return shown.pixelColor(l.grid.CellRect(col, specRow).topLeft() + QPoint(1, 1)); };
+  EXPECT_EQ(colourAt(0), QColor(Qt::yellow));
+  EXPECT_EQ(colourAt(1), QColor(Qt::cyan));
+
+  // A copy takes the text and colour as they read, and the font only when it was set.
+  TGridColumnSpecCellGx copy([]() -> const TSpecRowGx* { return nullptr; }, [] { return 0; });
+  copy.Assign(*TDBLookupGridGx::SpecCellOf(l.grid.ColumnAt(0)));
+  EXPECT_EQ(copy.Text(), "(空)");
+  EXPECT_TRUE(copy.TextAssigned() && copy.ColorAssigned());
+  EXPECT_FALSE(copy.FontAssigned());
+}
+
 }  // namespace
 }  // namespace grid_test
 

@@ -525,13 +525,17 @@ QByteArray TDBGridGxExportAsRTF::CellText(const QString& text, const CellFont& f
 
 QByteArray TDBGridGxExportAsRTF::Space() const { return DBGrid->Flat() ? "12" : "24"; }
 
+// The cell's fill as its background colour: a full shading in a pattern colour reads as a black
+// cell in some word processors.
+QByteArray TDBGridGxExportAsRTF::CellShading(const QColor& colour) { return "\\clcbpat" + Num(ColorIndex(colour)); }
+
 void TDBGridGxExportAsRTF::RowDefinition(const std::vector<QColor>& shading) {
   Write("\\trowd\\trgaph40\r\n");
   for (std::size_t i = 0; i < shading.size(); ++i) {
     for (const char* side : {"\\clbrdrl", "\\clbrdrt", "\\clbrdrb", "\\clbrdrr"}) {
       Write(QByteArray(side) + "\\brdrs\\brdrcf0\r\n");
     }
-    Write("\\clshdng10000\\clcfpat" + Num(ColorIndex(shading[i])) + "\\cellx" + Num(edges_[i]) + "\r\n");
+    Write(CellShading(shading[i]) + "\\cellx" + Num(edges_[i]) + "\r\n");
   }
   Write("{\\trrh0\r\n");
 }
@@ -609,7 +613,7 @@ void TDBGridGxExportAsRTF::EmitMultiTitleRows(const std::vector<TColumnGx*>& col
       if (level == a.lower) Write("\\clbrdrb\\brdrs\\brdrcf0\r\n");
       if (c == a.right) Write("\\clbrdrr\\brdrs\\brdrcf0\r\n");
       const QColor shade = level == 0 ? columns[static_cast<std::size_t>(c)]->Title()->Color() : DBGrid->FixedColor();
-      Write("\\clshdng10000\\clcfpat" + Num(ColorIndex(shade)) + "\\cellx" + Num(edges_[static_cast<std::size_t>(c)]) + "\r\n");
+      Write(CellShading(shade) + "\\cellx" + Num(edges_[static_cast<std::size_t>(c)]) + "\r\n");
     }
     Write("{\\trrh0\r\n");
     for (int c = 0; c < n; ++c) {

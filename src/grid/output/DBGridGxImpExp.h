@@ -139,6 +139,7 @@ class TDBGridGxExportAsRTF : public TDBGridGxExport {
   int FontIndex(const QString& name);
   QByteArray CellText(const QString& text, const CellFont& font, const QColor& background);
   void RowDefinition(const std::vector<QColor>& shading);
+  QByteArray CellShading(const QColor& colour);
   QByteArray Space() const;
   QByteArray body_;
   QList<QColor> colors_;

@@ -15,7 +15,9 @@
 #include "grid/output/OutputRangeGx.h"
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrvFrmGx.h"
+#include "grid/output/RichTextRtf.h"
 #include "grid/TextPaintingGx.h"
+#include "grid/TreeAreaGx.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -295,33 +297,7 @@ void Renderer::DrawImage(const QRect& rect, const QPixmap& image, TAlignment ali
 void Renderer::DrawTreeArea(const QRect& area) {
   const IMemTableGx* table = grid_.MemTable();
   if (counting_ || !canvas_ || !table) return;
-  const int index = table->CurrentIndex();
-  const int level = table->TreeLevel(index);
-  const int box = Round(kTreeLevelWidth * scaleX_);
-  QPainter& p = *canvas_;
-  p.save();
-  p.setClipRect(area, Qt::IntersectClip);
-  p.setPen(QPen(Qt::gray, lineW_));
-  const int top = area.top(), bottom = BottomOf(area), middle = (top + bottom) / 2;
-  for (int l = 1; l <= level; ++l) {
-    const int left = area.left() + (l - 1) * box, centre = left + box / 2;
-    if (l < level) {
-      if (table->LineContinues(index, l)) p.drawLine(centre, top, centre, bottom);
-      continue;
-    }
-    p.drawLine(centre, top, centre, table->LastSibling(index) ? middle : bottom);
-    p.drawLine(centre, middle, left + box, middle);
-    if (table->HasChildren(index)) {
-      const int half = box / 4;
-      const QRect sign(centre - half, middle - half, 2 * half, 2 * half);
-      p.fillRect(sign, Qt::white);
-      p.setPen(QPen(Qt::black, lineW_));
-      p.drawRect(sign);
-      p.drawLine(sign.left() + half / 2, middle, RightOf(sign) - half / 2, middle);
-      if (!table->Expanded(index)) p.drawLine(centre, sign.top() + half / 2, centre, BottomOf(sign) - half / 2);
-    }
-  }
-  p.restore();
+  PaintTreeArea(*canvas_, area, *table, table->CurrentIndex(), Round(kTreeLevelWidth * scaleX_), lineW_, Qt::gray);
 }
 
 QSize Renderer::CheckBoxSize() const {
@@ -858,6 +834,19 @@ QTextDocument& TPrintDBGridGx::AfterGridText() {
   if (!afterText_) afterText_ = std::make_unique<QTextDocument>();
   return *afterText_;
 }
+
+namespace {
+QByteArray StoredText(const QTextDocument* text) {
+  return text && !text->isEmpty() ? WriteRichTextRtf(*text) : QByteArray();
+}
+}  // namespace
+
+void TPrintDBGridGx::SetBeforeGridText(const QTextDocument& text) { SetBeforeGridTextData(StoredText(&text)); }
+void TPrintDBGridGx::SetAfterGridText(const QTextDocument& text) { SetAfterGridTextData(StoredText(&text)); }
+QByteArray TPrintDBGridGx::BeforeGridTextData() const { return StoredText(beforeText_.get()); }
+QByteArray TPrintDBGridGx::AfterGridTextData() const { return StoredText(afterText_.get()); }
+void TPrintDBGridGx::SetBeforeGridTextData(const QByteArray& data) { LoadRichText(data, BeforeGridText()); }
+void TPrintDBGridGx::SetAfterGridTextData(const QByteArray& data) { LoadRichText(data, AfterGridText()); }
 
 void TPrintDBGridGx::SetupThenPreview() {
   if (ExecuteSetupDialog()) ShowPrintPreview();

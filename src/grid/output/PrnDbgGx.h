@@ -70,6 +70,15 @@ class TPrintDBGridGx : public QObject {
   // Formatted text printed before and after the grid, continuing over as many pages as it needs.
   QTextDocument& BeforeGridText();
   QTextDocument& AfterGridText();
+  // Setting a text copies it through its stored form, so its formatting comes along.
+  void SetBeforeGridText(const QTextDocument& text);
+  void SetAfterGridText(const QTextDocument& text);
+  // The stored form of the texts ("BeforeGridText_Data", "AfterGridText_Data"): RTF, empty for
+  // an empty text. Reading takes RTF, or else the bytes as plain text.
+  QByteArray BeforeGridTextData() const;
+  QByteArray AfterGridTextData() const;
+  void SetBeforeGridTextData(const QByteArray& data);
+  void SetAfterGridTextData(const QByteArray& data);
   // The column widths (printer pixels) of the last rendered document, in printed-column order.
   std::vector<int> PrintedColumnWidths;
 

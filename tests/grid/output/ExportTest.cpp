@@ -270,6 +270,9 @@ TEST(Export, TwoLevelTitlesMergeTheGroupCellInHtmlAndRtf) {
   EXPECT_TRUE(cells[0].contains("\\clbrdrl"));
   EXPECT_FALSE(cells[1].contains("\\clbrdrl"));
   EXPECT_TRUE(cells[1].contains("\\clbrdrr"));
+  // Cells are filled by their background colour (a full pattern shading shows black elsewhere).
+  EXPECT_EQ(rtf.count("\\clcbpat"), rtf.count("\\cellx"));
+  EXPECT_FALSE(rtf.contains("\\clshdng"));
   grid->SetUseMultiTitle(false);
   EXPECT_EQ(Export<TDBGridGxExportAsRTF>(grid.get()).count("\\trowd"), 1 + 2);
 }

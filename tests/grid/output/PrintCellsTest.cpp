@@ -4,7 +4,7 @@
 
 #include "../GridFixture.h"
 #include "PrintedPages.h"
-#include "grid/MemTableGx.h"
+#include "../TreeTable.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/print/RecordingSink.h"
 
@@ -136,35 +136,9 @@ TEST(GridPrintCells, YesNoColumnsPrintABoxShadedWhenTheValueIsMissing) {
 }
 
 // Books as a tree of memory-table records, one level per record.
-class BookTree : public MemDataSet, public IMemTableGx {
- public:
-  explicit BookTree(std::vector<int> levels) : levels_(std::move(levels)) {
-    AddField("书名", FieldType::String, 30);
-    Open();
-    for (std::size_t i = 0; i < levels_.size(); ++i) AppendRow({QStringLiteral("一本书名很长的书")});
-    First();
-  }
-  bool treeShown = true;
-  int CurrentIndex() const override { return RecNo() - 1; }
-  bool TreeShown() const override { return treeShown; }
-  int TreeLevel(int i) const override { return levels_.at(static_cast<std::size_t>(i)); }
-  bool HasChildren(int i) const override { return i + 1 < Count() && TreeLevel(i + 1) > TreeLevel(i); }
-  bool Expanded(int) const override { return true; }
-  bool LastSibling(int i) const override {
-    for (int j = i + 1; j < Count(); ++j) {
-      if (TreeLevel(j) <= TreeLevel(i)) return TreeLevel(j) < TreeLevel(i);
-    }
-    return true;
-  }
-  bool LineContinues(int, int) const override { return true; }
-
- private:
-  int Count() const { return static_cast<int>(levels_.size()); }
-  std::vector<int> levels_;
-};
-
 TEST(GridPrintTree, TreeRowsIndentTheFirstColumnOnlyInTheViewMode) {
-  BookTree tree({1, 2, 3, 1});
+  const QString title = QStringLiteral("一本书名很长的书");
+  TreeTable tree({{title, 1}, {title, 2}, {title, 3}, {title, 1}});
   platform::db::DataSource source(&tree);
   auto grid = MakeGrid(&source);
   EXPECT_TRUE(grid->ViewMode());
