@@ -52,11 +52,10 @@ TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   button(SpeedButton23, "SpeedButton23", QStringLiteral("报表打印"));
   button(SpeedButton24, "SpeedButton24", QStringLiteral("导出数据"));
   button(SpeedButton25, "SpeedButton25", QStringLiteral("退出操作"));
-  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
-  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
-  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
-  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
-  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
+  using F = TfrmqikanMulu;
+  OnClicks(this, {{SpeedButton14, &F::SpeedButton14Click}, {SpeedButton15, &F::SpeedButton15Click},
+                  {SpeedButton16, &F::SpeedButton16Click}, {SpeedButton19, &F::SpeedButton19Click},
+                  {SpeedButton20, &F::SpeedButton20Click}});
   shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
                                QStringLiteral("期刊目录报表"));
 
@@ -100,18 +99,12 @@ void TfrmqikanMulu::SpeedButton20Click() {
 }
 
 void TfrmqikanMulu::SpeedButton3Click() {
-  const QString v = Edit1->Text();
-  if (v.trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入查询内容！"), Edit1);
-    return;
-  }
   QString column = QStringLiteral("标题");
   if (RadioButton2->Checked()) column = QStringLiteral("关键词");
   else if (RadioButton3->Checked()) column = QStringLiteral("作者");
   else if (RadioButton4->Checked()) column = QStringLiteral("期刊刊次");
-  // The typed text is bound, never spliced into the statement.
-  if (CheckBox1->Checked()) Load("select * from [期刊目录]  where [" + column + "] like ?", {"%" + v + "%"});
-  else Load("select * from [期刊目录]  where [" + column + "]=?", {v});
+  shell::QuickSearch(Edit1, Edit1->Text(), CheckBox1->Checked(), "select * from [期刊目录]  where [" + column + "]",
+                     [this](const QString& sql, const QVariantList& params) { Load(sql, params); });
 }
 
 void TfrmqikanMulu::SpeedButton19Click() {

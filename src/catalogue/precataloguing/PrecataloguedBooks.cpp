@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
 #include "shell/ProgressRun.h"
+#include "shell/SearchBar.h"
 #include "shell/ToolRow.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Isbn.h"
@@ -54,12 +55,10 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   button(SpeedButton23, "SpeedButton23", QStringLiteral("报表打印"));
   button(SpeedButton24, "SpeedButton24", QStringLiteral("导出数据"));
   button(SpeedButton25, "SpeedButton25", QStringLiteral("退出操作"));
-  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
-  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
-  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
-  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
-  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
-  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
+  using F = TfrmbookYb;
+  OnClicks(this, {{SpeedButton14, &F::SpeedButton14Click}, {SpeedButton15, &F::SpeedButton15Click},
+                  {SpeedButton16, &F::SpeedButton16Click}, {SpeedButton17, &F::SpeedButton17Click},
+                  {SpeedButton19, &F::SpeedButton19Click}, {SpeedButton20, &F::SpeedButton20Click}});
   shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
                                QStringLiteral("书籍预编报表"));
 
@@ -173,14 +172,9 @@ void TfrmbookYb::TreeView1Click() {
 }
 
 void TfrmbookYb::SpeedButton1Click() {
-  const QString text = Edit1->Text().trimmed();
-  if (text.isEmpty()) {
-    Warn(QStringLiteral("请输入查询内容！"), Edit1);
-    return;
-  }
   const QString column = RadioButton3->Checked() ? QStringLiteral("书籍名称") : QStringLiteral("标准ISBN");
-  if (CheckBox1->Checked()) Run("select * from [书籍预编] where [" + column + "] like ?", {"%" + text + "%"});
-  else Run("select * from [书籍预编] where [" + column + "]=?", {text});
+  shell::QuickSearch(Edit1, Edit1->Text().trimmed(), CheckBox1->Checked(), "select * from [书籍预编] where [" + column + "]",
+                     [this](const QString& sql, const QVariantList& params) { Run(sql, params); });
 }
 
 void TfrmbookYb::SpeedButton19Click() {

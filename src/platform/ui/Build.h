@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 #include "platform/ui/Controls.h"
@@ -18,6 +19,12 @@ T* Make(QWidget* parent, const char* name, int left, int top, int width, int hei
   c->SetName(QString::fromUtf8(name));
   c->SetBounds(left, top, width, height);
   return c;
+}
+
+// Wires each control's click to the form's handler paired with it.
+template <class F>
+void OnClicks(F* form, std::initializer_list<std::pair<TControl*, void (F::*)()>> clicks) {
+  for (const auto& [control, handler] : clicks) control->OnClick = [form, handler](TObject*) { (form->*handler)(); };
 }
 
 // A caption as wide as its text, in the given colour (the label's own when invalid).
