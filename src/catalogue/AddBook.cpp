@@ -15,6 +15,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SelBook.h"
@@ -31,10 +32,7 @@ using platform::db::Query;
 TfrmAddBook* frmAddBook = nullptr;
 
 namespace {
-TAddBookHooks& Hooks() {
-  static TAddBookHooks hooks;
-  return hooks;
-}
+constexpr auto& Hooks = shell::HookSlot<TAddBookHooks>;
 }  // namespace
 
 void SetAddBookHooks(TAddBookHooks hooks) {

@@ -433,4 +433,11 @@ std::optional<QString> AskWhere(TfrmFindTy*& finder, platform::db::Connection* c
   return finder->WhereText;
 }
 
+void AskWhereAndOpen(TfrmFindTy*& finder, platform::db::Connection* connection, const QString& table,
+                     const std::function<void(platform::ui::TForm*)>& made,
+                     const std::function<void(const QString& sql)>& open) {
+  if (const std::optional<QString> where = AskWhere(finder, connection, table, made))
+    open("select * from [" + table + "] where " + *where);
+}
+
 }  // namespace queries

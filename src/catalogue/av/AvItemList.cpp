@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
+#include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
@@ -26,10 +27,7 @@ TfrmYinXiang* frmYinXiang = nullptr;
 
 namespace {
 
-LabelHook& Labels() {
-  static LabelHook hook;
-  return hook;
-}
+constexpr auto& Labels = shell::HookSlot<LabelHook, struct AvLabels>;
 
 const QColor kPanelColor(0xC3, 0xE5, 0xFD);
 const QString kAll = QStringLiteral("select * from [音像制品] order by [编号]");

@@ -16,6 +16,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/helpers/Pinyin.h"
@@ -57,10 +58,7 @@ QString TfrmAddqikan::getJG(const QString& text) {
 }
 
 namespace {
-TAddQikanHooks& Hooks() {
-  static TAddQikanHooks hooks;
-  return hooks;
-}
+constexpr auto& Hooks = shell::HookSlot<TAddQikanHooks>;
 }  // namespace
 
 void SetAddQikanHooks(TAddQikanHooks hooks) {

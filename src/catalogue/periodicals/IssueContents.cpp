@@ -108,9 +108,8 @@ void TfrmqikanMulu::SpeedButton3Click() {
 }
 
 void TfrmqikanMulu::SpeedButton19Click() {
-  const std::optional<QString> where =
-      queries::AskWhere(frmFindTy, ADOQuery1.GetConnection(), QStringLiteral("期刊目录"), shell::SkinForm);
-  if (where) Load("select * from [期刊目录] where " + *where);
+  queries::AskWhereAndOpen(frmFindTy, ADOQuery1.GetConnection(), QStringLiteral("期刊目录"), shell::SkinForm,
+                           [this](const QString& sql) { Load(sql); });
 }
 
 void TfrmqikanMulu::SpeedButton14Click() {

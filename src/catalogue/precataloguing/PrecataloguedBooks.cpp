@@ -178,9 +178,8 @@ void TfrmbookYb::SpeedButton1Click() {
 }
 
 void TfrmbookYb::SpeedButton19Click() {
-  const std::optional<QString> where =
-      queries::AskWhere(frmFindTy_, ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), shell::SkinForm);
-  if (where) Run("select * from [书籍预编] where " + *where);
+  queries::AskWhereAndOpen(frmFindTy_, ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), shell::SkinForm,
+                           [this](const QString& sql) { Run(sql); });
 }
 
 void TfrmbookYb::SpeedButton14Click() {

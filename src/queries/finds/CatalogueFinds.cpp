@@ -121,8 +121,8 @@ void TCatalogueFindForm::TreeView1Click() {
 }
 
 void TCatalogueFindForm::SpeedButton19Click() {
-  const std::optional<QString> where = queries::AskWhere(frmFindTy, ADOQuery1.GetConnection(), kind_.table, shell::SkinForm);
-  if (where) Run("select * from [" + kind_.table + "] where " + *where);
+  queries::AskWhereAndOpen(frmFindTy, ADOQuery1.GetConnection(), kind_.table, shell::SkinForm,
+                           [this](const QString& sql) { Run(sql); });
 }
 
 void TCatalogueFindForm::SpeedButton20Click() {

@@ -121,8 +121,8 @@ void TLabelListForm::TreeView1Click() {
 }
 
 void TLabelListForm::SpeedButton19Click() {
-  const std::optional<QString> where = queries::AskWhere(frmFindTy_, ADOQuery1.GetConnection(), table_, shell::SkinForm);
-  if (where) OpenList("select * from [" + table_ + "] where " + *where);
+  queries::AskWhereAndOpen(frmFindTy_, ADOQuery1.GetConnection(), table_, shell::SkinForm,
+                           [this](const QString& sql) { OpenList(sql); });
 }
 
 QString TLabelListForm::ChosenTemplate() const {
