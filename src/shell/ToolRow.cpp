@@ -24,4 +24,11 @@ TBevel* ToolRow::Separator(const char* name) {
   return s;
 }
 
+void ToolRow::Add(std::initializer_list<Tool> tools) {
+  for (const Tool& t : tools) {
+    if (t.button) *t.button = Button(t.name, t.caption);
+    else *t.separator = Separator(t.name);
+  }
+}
+
 }  // namespace shell

@@ -315,22 +315,16 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(c
 
   shell::ToolRow tools(this, "Panel1", 980);
   Panel1 = tools.Panel();
-  ToolButton2 = tools.Button("ToolButton2", QStringLiteral("书籍发放"));
-  ToolButton4 = tools.Separator("ToolButton4");
-  ToolButton3 = tools.Button("ToolButton3", QStringLiteral("删除记录"));
-  ToolButton12 = tools.Button("ToolButton12", QStringLiteral("批量删除"));
+  tools.Add({{&ToolButton2, "ToolButton2", "书籍发放"}, {&ToolButton4, "ToolButton4"},
+             {&ToolButton3, "ToolButton3", "删除记录"}, {&ToolButton12, "ToolButton12", "批量删除"},
+             {&ToolButton13, "ToolButton13"}, {&ToolButton5, "ToolButton5", "高级查询"},
+             {&ToolButton6, "ToolButton6", "显示全部"}, {&ToolButton1, "ToolButton1", "选择输出列"},
+             {&ToolButton8, "ToolButton8", "导出数据"}, {&ToolButton9, "ToolButton9", "报表打印"},
+             {&ToolButton11, "ToolButton11", "退出操作"}});
   ToolButton12->SetVisible(false);
-  ToolButton13 = tools.Separator("ToolButton13");
-  ToolButton5 = tools.Button("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = tools.Button("ToolButton6", QStringLiteral("显示全部"));
-  ToolButton1 = tools.Button("ToolButton1", QStringLiteral("选择输出列"));
-  ToolButton8 = tools.Button("ToolButton8", QStringLiteral("导出数据"));
-  ToolButton9 = tools.Button("ToolButton9", QStringLiteral("报表打印"));
-  ToolButton11 = tools.Button("ToolButton11", QStringLiteral("退出操作"));
-  ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
-  ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
-  ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
-  ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
+  using F = TfrmBookFFman;
+  OnClicks(this, {{ToolButton2, &F::ToolButton2Click}, {ToolButton3, &F::ToolButton3Click},
+                  {ToolButton5, &F::ToolButton5Click}, {ToolButton6, &F::ToolButton6Click}});
   ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
   shell::lists::WireListOutput(this, ToolButton9, ToolButton8, ToolButton11, PrintDBGridGx1,
                                QStringLiteral("书籍发放报表"));

@@ -7,6 +7,7 @@
 #include "queries/QueryBuilder.h"
 #include "shell/SearchBar.h"
 #include "shell/SkinEngine.h"
+#include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
 
 namespace catalogue::periodicals {
@@ -32,26 +33,12 @@ TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   SetClientHeight(520);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  auto* bar = new TPanel(this);
-  bar->SetName(QStringLiteral("Panel6"));
-  bar->SetAlign(alTop);
-  bar->SetHeight(44);
-  bar->SetColor(kPanelColor);
-  int left = 4;
-  auto button = [&](TSpeedButton*& b, const char* name, const QString& caption) {
-    b = new TSpeedButton(bar, caption);
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(left, 6, 68, 32);
-    left += 70;
-  };
-  button(SpeedButton14, "SpeedButton14", QStringLiteral("添加目录"));
-  button(SpeedButton15, "SpeedButton15", QStringLiteral("修改资料"));
-  button(SpeedButton16, "SpeedButton16", QStringLiteral("删除目录"));
-  button(SpeedButton19, "SpeedButton19", QStringLiteral("高级查询"));
-  button(SpeedButton20, "SpeedButton20", QStringLiteral("显示全部"));
-  button(SpeedButton23, "SpeedButton23", QStringLiteral("报表打印"));
-  button(SpeedButton24, "SpeedButton24", QStringLiteral("导出数据"));
-  button(SpeedButton25, "SpeedButton25", QStringLiteral("退出操作"));
+  shell::ToolRow tools(this, "Panel6", 860);
+  tools.Panel()->SetColor(kPanelColor);
+  tools.Add({{&SpeedButton14, "SpeedButton14", "添加目录"}, {&SpeedButton15, "SpeedButton15", "修改资料"},
+             {&SpeedButton16, "SpeedButton16", "删除目录"}, {&SpeedButton19, "SpeedButton19", "高级查询"},
+             {&SpeedButton20, "SpeedButton20", "显示全部"}, {&SpeedButton23, "SpeedButton23", "报表打印"},
+             {&SpeedButton24, "SpeedButton24", "导出数据"}, {&SpeedButton25, "SpeedButton25", "退出操作"}});
   using F = TfrmqikanMulu;
   OnClicks(this, {{SpeedButton14, &F::SpeedButton14Click}, {SpeedButton15, &F::SpeedButton15Click},
                   {SpeedButton16, &F::SpeedButton16Click}, {SpeedButton19, &F::SpeedButton19Click},

@@ -44,17 +44,11 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
 
   shell::ToolRow tools(this, "Panel1", 1000);
   Panel1 = tools.Panel();
-  auto button = [&tools](TSpeedButton*& b, const char* name, const QString& caption) { b = tools.Button(name, caption); };
-  button(SpeedButton14, "SpeedButton14", QStringLiteral("添加预编"));
-  button(SpeedButton15, "SpeedButton15", QStringLiteral("保存资料"));
-  button(SpeedButton16, "SpeedButton16", QStringLiteral("删除书籍"));
-  button(SpeedButton17, "SpeedButton17", QStringLiteral("删除选中"));
-  button(SpeedButton18, "SpeedButton18", QStringLiteral("选中操作"));
-  button(SpeedButton19, "SpeedButton19", QStringLiteral("高级查询"));
-  button(SpeedButton20, "SpeedButton20", QStringLiteral("显示全部"));
-  button(SpeedButton23, "SpeedButton23", QStringLiteral("报表打印"));
-  button(SpeedButton24, "SpeedButton24", QStringLiteral("导出数据"));
-  button(SpeedButton25, "SpeedButton25", QStringLiteral("退出操作"));
+  tools.Add({{&SpeedButton14, "SpeedButton14", "添加预编"}, {&SpeedButton15, "SpeedButton15", "保存资料"},
+             {&SpeedButton16, "SpeedButton16", "删除书籍"}, {&SpeedButton17, "SpeedButton17", "删除选中"},
+             {&SpeedButton18, "SpeedButton18", "选中操作"}, {&SpeedButton19, "SpeedButton19", "高级查询"},
+             {&SpeedButton20, "SpeedButton20", "显示全部"}, {&SpeedButton23, "SpeedButton23", "报表打印"},
+             {&SpeedButton24, "SpeedButton24", "导出数据"}, {&SpeedButton25, "SpeedButton25", "退出操作"}});
   using F = TfrmbookYb;
   OnClicks(this, {{SpeedButton14, &F::SpeedButton14Click}, {SpeedButton15, &F::SpeedButton15Click},
                   {SpeedButton16, &F::SpeedButton16Click}, {SpeedButton17, &F::SpeedButton17Click},
