@@ -11,8 +11,11 @@ namespace shell {
 
 class ToolRow {
  public:
+  // Wide: 84-wide buttons on a 38-high row; compact: 68-wide buttons on a 44-high row, so that
+  // fourteen fit a 1000-wide window.
+  enum class Size { Wide, Compact };
   // Makes the panel `name` on `form`, `width` wide.
-  ToolRow(platform::ui::TForm* form, const char* name, int width);
+  ToolRow(platform::ui::TForm* form, const char* name, int width, Size size = Size::Wide);
   platform::ui::TPanel* Panel() const { return panel_; }
   platform::ui::TSpeedButton* Button(const char* name, const QString& caption);
   platform::ui::TBevel* Separator(const char* name);
@@ -31,6 +34,7 @@ class ToolRow {
 
  private:
   platform::ui::TPanel* panel_;
+  Size size_;
   int left_ = 4;
 };
 

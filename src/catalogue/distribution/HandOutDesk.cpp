@@ -102,12 +102,7 @@ TfrmBookFF::TfrmBookFF(platform::db::Connection* connection) : ADOQuery1(connect
            {"ID", 40}})
     ListView1->AddColumn(QString::fromUtf8(caption), width);
 
-  int x = 160;
-  auto button = [this, &x](const char* name, const QString& caption) {
-    auto* b = Make<TBitBtn>(this, name, x, 366, 110, 30, caption);
-    x += 118;
-    return b;
-  };
+  ControlRow<TBitBtn> button{this, 160, 366, 110, 30, 118};
   BitBtn1 = button("BitBtn1", QStringLiteral("发放【F5】"));
   BitBtn2 = button("BitBtn2", QStringLiteral("删除【F6】"));
   BitBtn3 = button("BitBtn3", QStringLiteral("清空【F7】"));

@@ -33,7 +33,7 @@ TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   SetClientHeight(520);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  shell::ToolRow tools(this, "Panel6", 860);
+  shell::ToolRow tools(this, "Panel6", 860, shell::ToolRow::Size::Compact);
   tools.Panel()->SetColor(kPanelColor);
   tools.Add({{&SpeedButton14, "SpeedButton14", "添加目录"}, {&SpeedButton15, "SpeedButton15", "修改资料"},
              {&SpeedButton16, "SpeedButton16", "删除目录"}, {&SpeedButton19, "SpeedButton19", "高级查询"},

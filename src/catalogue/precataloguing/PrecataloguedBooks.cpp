@@ -57,21 +57,11 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
                                QStringLiteral("书籍预编报表"));
 
   PopupMenu3 = new TPopupMenu(this);
-  auto item = [this](const char* name, const QString& caption, std::function<void()> run) {
-    auto* i = new TMenuItem(PopupMenu3, caption);
-    i->SetName(QString::fromLatin1(name));
-    i->OnClick = [run](TObject*) { run(); };
-    PopupMenu3->Items()->Add(i);
-    return i;
-  };
-  N8 = item("N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });
-  N10 = item("N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
-  N12 = item("N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
-  ISBN131 = item("ISBN131", QStringLiteral("【批量修改ISBN为标准13位】"), [this] { ISBN131Click(); });
-  SpeedButton18->OnClick = [this](TObject*) {
-    const QPoint at = SpeedButton18->mapToGlobal(QPoint(0, SpeedButton18->height()));
-    PopupMenu3->Popup(at.x(), at.y());
-  };
+  N8 = AddItem(PopupMenu3, "N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });
+  N10 = AddItem(PopupMenu3, "N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
+  N12 = AddItem(PopupMenu3, "N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
+  ISBN131 = AddItem(PopupMenu3, "ISBN131", QStringLiteral("【批量修改ISBN为标准13位】"), [this] { ISBN131Click(); });
+  PopupBelow(SpeedButton18, PopupMenu3);
 
   Panel3 = Make<TPanel>(this, "Panel3", 0, 38, 200, 560);
   Panel3->SetAlign(alLeft);

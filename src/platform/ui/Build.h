@@ -21,6 +21,19 @@ T* Make(QWidget* parent, const char* name, int left, int top, int width, int hei
   return c;
 }
 
+// Captioned controls of one kind placed left to right on a line: each call makes the next one,
+// `width` wide, `step` after the one before.
+template <class T>
+struct ControlRow {
+  QWidget* parent;
+  int left, top, width, height, step;
+  T* operator()(const char* name, const QString& caption) {
+    T* c = Make<T>(parent, name, left, top, width, height, caption);
+    left += step;
+    return c;
+  }
+};
+
 // Wires each control's click to the form's handler paired with it.
 template <class F>
 void OnClicks(F* form, std::initializer_list<std::pair<TControl*, void (F::*)()>> clicks) {
