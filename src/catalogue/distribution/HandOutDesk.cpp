@@ -14,6 +14,7 @@
 #include "shell/ToolRow.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
+#include "shell/PickerFrame.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/BookPicker.h"
 
@@ -36,16 +37,6 @@ enum Sub { kTitle, kQuantity, kClass, kPrice, kPublisher, kId };
 struct RefusedLine {
   QString message;
 };
-
-void BoldBlue(TEdit* edit, const QColor& ground = {}) {
-  QFont f = edit->Font();
-  f.setBold(true);
-  edit->SetFont(f);
-  QPalette p = edit->palette();
-  p.setColor(QPalette::Text, Qt::blue);
-  if (ground.isValid()) p.setColor(QPalette::Base, ground);
-  edit->setPalette(p);
-}
 
 QString FieldText(const Query& q, const char* name) {
   const platform::db::Field* f = q.FindField(QString::fromUtf8(name));
@@ -77,7 +68,7 @@ TfrmBookFF::TfrmBookFF(platform::db::Connection* connection) : ADOQuery1(connect
   GroupBox1 = Make<TGroupBox>(this, "GroupBox1", 8, 6, 624, 56, QStringLiteral("发放人信息"));
   (new TLabel(GroupBox1, QStringLiteral("读者编号")))->SetBounds(10, 24, 56, 20);
   Edit1 = Make<TEdit>(GroupBox1, "Edit1", 68, 20, 120, 24);
-  BoldBlue(Edit1);
+  MarkEntry(Edit1, Qt::blue, true);
   SpeedButton1 = Make<TSpeedButton>(GroupBox1, "SpeedButton1", 190, 20, 24, 24);
   SpeedButton1->SetVisible(false);
   SpeedButton2 = Make<TSpeedButton>(GroupBox1, "SpeedButton2", 190, 20, 28, 24, QStringLiteral("..."));
@@ -89,12 +80,12 @@ TfrmBookFF::TfrmBookFF(platform::db::Connection* connection) : ADOQuery1(connect
   GroupBox2 = Make<TGroupBox>(this, "GroupBox2", 8, 66, 624, 56, QStringLiteral("书籍信息"));
   (new TLabel(GroupBox2, QStringLiteral("书籍编号")))->SetBounds(10, 24, 56, 20);
   Edit7 = Make<TEdit>(GroupBox2, "Edit7", 68, 20, 150, 24);
-  BoldBlue(Edit7, QColor(0xFF, 0xFF, 0xE0));
+  MarkEntry(Edit7, Qt::blue, true, QColor(0xFF, 0xFF, 0xE0));
   SpeedButton3 = Make<TSpeedButton>(GroupBox2, "SpeedButton3", 220, 20, 40, 24, QStringLiteral("添加"));
   BitBtn5 = Make<TBitBtn>(GroupBox2, "BitBtn5", 270, 18, 110, 28, QStringLiteral("高级查询(&E)"));
   (new TLabel(GroupBox2, QStringLiteral("发放数量：")))->SetBounds(400, 24, 70, 20);
   Edit3 = Make<TEdit>(GroupBox2, "Edit3", 472, 20, 140, 24);
-  BoldBlue(Edit3);
+  MarkEntry(Edit3, Qt::blue, true);
 
   ListView1 = Make<TListView>(this, "ListView1", 8, 128, 624, 230);
   for (const auto& [caption, width] : std::initializer_list<std::pair<const char*, int>>{
@@ -349,10 +340,7 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(c
   AddListColumn(DBGridGx1, QStringLiteral("标准ISBN"), {}, 120);
   AddListColumn(DBGridGx1, QStringLiteral("作者信息"), {}, 100);
   grid::TColumnGx* price = AddListColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum);
-  grid::CellFont red = price->Font();
-  red.font.setBold(true);
-  red.color = Qt::red;
-  price->SetFont(red);
+  shell::MarkColumn(price, Qt::red);
   for (const char* field : {"中图分类", "分类名称", "出版社名", "出版地点", "出版日期", "书籍页码", "读者类型"})
     AddListColumn(DBGridGx1, QString::fromUtf8(field), {}, 90);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);

@@ -11,6 +11,7 @@
 #include "shell/ToolRow.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Isbn.h"
+#include "shell/PickerFrame.h"
 #include "shell/lists/ListServices.h"
 
 namespace catalogue::precataloguing {
@@ -79,12 +80,7 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   CheckBox1 = Make<TCheckBox>(Panel2, "CheckBox1", 214, 8, 90, 20, QStringLiteral("模糊查询"));
   CheckBox1->SetChecked(true);
   Edit1 = Make<TEdit>(Panel2, "Edit1", 306, 5, 200, 24);
-  QFont bold = Edit1->Font();
-  bold.setBold(true);
-  Edit1->SetFont(bold);
-  QPalette palette = Edit1->palette();
-  palette.setColor(QPalette::Text, Qt::blue);
-  Edit1->setPalette(palette);
+  MarkEntry(Edit1, Qt::blue, true);
   Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
   SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 510, 4, 56, 26, QStringLiteral("查询"));
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
@@ -102,20 +98,14 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   AddListColumn(DBGridGx1, QStringLiteral("分类名称"), {}, 100);
   grid::TColumnGx* price =
       AddListColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum, QStringLiteral("￥,0.00"));
-  grid::CellFont red = price->Font();
-  red.font.setBold(true);
-  red.color = Qt::red;
-  price->SetFont(red);
+  shell::MarkColumn(price, Qt::red);
   for (const auto& [field, width] : std::initializer_list<std::pair<const char*, int>>{
            {"出版社名", 120}, {"出版地点", 100}, {"出版日期", 150}, {"书籍页码", 60}, {"书籍开本", 60}, {"所属语种", 60},
            {"配送物品", 100}, {"书籍版次", 150}, {"所属丛书", 100}, {"印刷版面", 100}, {"内容简介", 500}})
     AddListColumn(DBGridGx1, QString::fromUtf8(field), {}, width);
   grid::TColumnGx* number = DBGridGx1->Columns()->ColumnAt(0);
   number->SetAlignment(grid::taCenter);
-  grid::CellFont blue = number->Font();
-  blue.font.setBold(true);
-  blue.color = Qt::blue;
-  number->SetFont(blue);
+  shell::MarkColumn(number, Qt::blue);
   DBGridGx1->Columns()->ColumnAt(1)->SetAlignment(grid::taCenter);
   DBGridGx1->OnKeyPress = [this](TObject*, char16_t& key) { DBGridGx1KeyPress(key); };
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddAndFirst, true);

@@ -15,6 +15,7 @@
 #include "shell/ToolRow.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
+#include "shell/PickerFrame.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/BookPicker.h"
 #include "shell/lists/PeriodicalPicker.h"
@@ -113,13 +114,7 @@ TWithdrawDialog::TWithdrawDialog(const WithdrawKind& kind, platform::db::Connect
   GroupBox1 = Make<TGroupBox>(this, "GroupBox1", 8, 6, 504, 262, kind.noun + QStringLiteral("信息"));
   (new TLabel(GroupBox1, kind.number + QStringLiteral("：")))->SetBounds(14, 26, 80, 20);
   Edit1 = Make<TEdit>(GroupBox1, "Edit1", 96, 22, 250, 24);
-  QFont bold = Edit1->Font();
-  bold.setBold(true);
-  Edit1->SetFont(bold);
-  QPalette palette = Edit1->palette();
-  palette.setColor(QPalette::Text, Qt::blue);
-  palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE0));
-  Edit1->setPalette(palette);
+  MarkEntry(Edit1, Qt::blue, true, QColor(0xFF, 0xFF, 0xE0));
   Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
   BitBtn5 = Make<TBitBtn>(GroupBox1, "BitBtn5", 354, 20, 96, 28, QStringLiteral("查找(&E)"));
   BitBtn5->OnClick = [this](TObject*) { BitBtn5Click(); };
@@ -271,10 +266,7 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   for (const ListColumn& c : kind.columns) {
     grid::TColumnGx* column = AddListColumn(DBGridGx1, c.field, c.title, c.width, c.footer, c.format);
     if (c.colour.isValid()) {
-      grid::CellFont font = column->Font();
-      font.font.setBold(true);
-      font.color = c.colour;
-      column->SetFont(font);
+      shell::MarkColumn(column, c.colour);
     }
     column->SetReadOnly(!c.editable);
   }

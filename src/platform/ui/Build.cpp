@@ -14,12 +14,13 @@ TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, co
   return label;
 }
 
-void MarkEntry(TControl* control, const QColor& colour, bool bold) {
+void MarkEntry(TControl* control, const QColor& colour, bool bold, const QColor& ground) {
   QFont font = control->Font();
   font.setBold(bold);
   control->SetFont(font);
   QPalette palette = control->Widget()->palette();
   palette.setColor(QPalette::Text, colour);
+  if (ground.isValid()) palette.setColor(QPalette::Base, ground);
   control->Widget()->setPalette(palette);
 }
 

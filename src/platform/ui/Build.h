@@ -43,8 +43,9 @@ void OnClicks(F* form, std::initializer_list<std::pair<TControl*, void (F::*)()>
 // A caption as wide as its text, in the given colour (the label's own when invalid).
 TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour = {});
 
-// An entry's text colour and weight (the fields a librarian checks first stand out).
-void MarkEntry(TControl* control, const QColor& colour, bool bold);
+// An entry's text colour and weight (the fields a librarian checks first stand out), and its
+// background when `ground` is valid.
+void MarkEntry(TControl* control, const QColor& colour, bool bold, const QColor& ground = {});
 
 // A key-press handler in which Enter runs `run` and goes no further; other keys type as usual.
 std::function<void(TObject*, char16_t&)> RunOnEnter(std::function<void()> run);
