@@ -1,7 +1,5 @@
 #include "shell/GridPreview.h"
 
-#include <QVBoxLayout>
-
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "shell/PreviewStrip.h"
@@ -23,14 +21,8 @@ TfrmYulan2::TfrmYulan2() {
   SpeedButton7 = strip.Button("SpeedButton7", "打印", QStyle::SP_DialogSaveButton, "开始打印");
   SpeedButton8 = strip.Button("SpeedButton8", "关闭", QStyle::SP_DialogCloseButton);
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetAlign(alClient);
-  auto* layout = new QVBoxLayout(Panel2);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PreviewBox1 = new grid::TPreviewBox(Panel2);
-  PreviewBox1->setObjectName(QStringLiteral("PreviewBox1"));
-  layout->addWidget(PreviewBox1);
+  PreviewBox1 = strip.Fill<grid::TPreviewBox>("PreviewBox1", 0);
+  Panel2 = strip.Panel2;
 
   SpeedButton3->OnClick = [this](TObject*) { PreviewBox1->GoToPage(PreviewBox1->CurrentPage() - 1); };
   SpeedButton4->OnClick = [this](TObject*) { PreviewBox1->GoToPage(PreviewBox1->CurrentPage() + 1); };

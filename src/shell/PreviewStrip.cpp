@@ -1,5 +1,6 @@
 #include "shell/PreviewStrip.h"
 
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace shell {
@@ -41,6 +42,15 @@ TSpeedButton* PreviewStrip::Button(const char* name, const char* caption, QStyle
   }
   x_ += width + 2;
   return b;
+}
+
+TPanel* PreviewStrip::MakePanel2(int margin) {
+  Panel2 = new TPanel(form_);
+  Panel2->SetName(QStringLiteral("Panel2"));
+  Panel2->SetAlign(alClient);
+  auto* layout = new QVBoxLayout(Panel2);
+  layout->setContentsMargins(margin, margin, margin, margin);
+  return Panel2;
 }
 
 }  // namespace shell

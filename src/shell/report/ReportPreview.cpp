@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Dialogs.h"
@@ -72,15 +71,9 @@ TfrmYulan::TfrmYulan() {
   SpeedButton11 = strip.Button("SpeedButton11", "打印", QStyle::SP_DialogApplyButton, "开始打印");
   SpeedButton12 = strip.Button("SpeedButton12", "关闭", QStyle::SP_DialogCloseButton);
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetAlign(alClient);
+  rpPreview1 = strip.Fill<TrpPreview>("rpPreview1", 1);
+  Panel2 = strip.Panel2;
   Panel2->SetBevelOuter(bvLowered);
-  auto* layout = new QVBoxLayout(Panel2);
-  layout->setContentsMargins(1, 1, 1, 1);
-  rpPreview1 = new TrpPreview(Panel2);
-  rpPreview1->setObjectName(QStringLiteral("rpPreview1"));
-  layout->addWidget(rpPreview1);
   AttachPreviewCommands(*rpPreview1, Report);
   rpPreview1->OnExit = [this] { Close(); };
   rpPreview1->OnZoomMenu = [this] { PopupZoomMenu(); };
