@@ -47,12 +47,7 @@ TSpeedButton* MakeButton(QWidget* parent, const char* name, const QString& capti
 
 TfrmFindTy::TfrmFindTy(platform::db::Connection* connection)
     : ADOQuery1(connection), ADOQuery2(connection), connection_(connection) {
-  SetName(QStringLiteral("frmFindTy"));
-  SetCaption(QStringLiteral("查询"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poDesktopCenter);
-  SetClientWidth(640);
-  SetClientHeight(470);
+  SetUpDialog(this, "frmFindTy", QStringLiteral("查询"), 640, 470);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
 

@@ -14,6 +14,15 @@ TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, co
   return label;
 }
 
+void SetUpDialog(TForm* form, const char* name, const QString& caption, int width, int height) {
+  form->SetName(QString::fromUtf8(name));
+  form->SetCaption(caption);
+  form->SetBorderStyle(bsDialog);
+  form->SetPosition(poDesktopCenter);
+  form->SetClientWidth(width);
+  form->SetClientHeight(height);
+}
+
 void MarkEntry(TControl* control, const QColor& colour, bool bold, const QColor& ground) {
   QFont font = control->Font();
   font.setBold(bold);

@@ -40,6 +40,9 @@ void OnClicks(F* form, std::initializer_list<std::pair<TControl*, void (F::*)()>
   for (const auto& [control, handler] : clicks) control->OnClick = [form, handler](TObject*) { (form->*handler)(); };
 }
 
+// A fixed-size dialog in the middle of the desktop: its Name, caption and client size.
+void SetUpDialog(TForm* form, const char* name, const QString& caption, int width, int height);
+
 // A caption as wide as its text, in the given colour (the label's own when invalid).
 TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour = {});
 
