@@ -3,6 +3,7 @@
 // paging, open, save, find, page setup and print. One window per print.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "shell/PreviewForm.h"
 #include "platform/ui/Menus.h"
 
 namespace report {
@@ -12,14 +13,12 @@ class TrpReport;
 
 namespace shell::report {
 
-class TfrmYulan : public platform::ui::TForm {
+class TfrmYulan : public shell::TPreviewForm {
   Q_OBJECT
  public:
   TfrmYulan();
   ~TfrmYulan() override;
 
-  platform::ui::TPanel* Panel1;  // picture strip with the buttons
-  platform::ui::TImage* Image1;
   platform::ui::TSpeedButton* SpeedButton1;   // 100%
   platform::ui::TSpeedButton* SpeedButton2;   // 页宽
   platform::ui::TSpeedButton* SpeedButton3;   // 首页
@@ -32,7 +31,6 @@ class TfrmYulan : public platform::ui::TForm {
   platform::ui::TSpeedButton* SpeedButton10;  // 设置
   platform::ui::TSpeedButton* SpeedButton11;  // 打印
   platform::ui::TSpeedButton* SpeedButton12;  // 关闭
-  platform::ui::TPanel* Panel2;
   ::report::TrpPreview* rpPreview1;
   platform::ui::TPopupMenu* PopupMenu1;
   // The zoom menu's page-edit items: shown after a right press on the pages when editing is allowed.
