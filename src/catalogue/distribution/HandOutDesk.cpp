@@ -290,14 +290,9 @@ void TfrmBookFF::BitBtn1Click() {
 
 // ---- the ledger ----
 
-TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(connection) {
+TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection)
+    : QueryListForm(connection, "frmBookFFman", QStringLiteral("书籍发放管理"), 980, 560) {
   frmBookFFman = this;
-  SetName(QStringLiteral("frmBookFFman"));
-  SetCaption(QStringLiteral("书籍发放管理"));
-  SetClientWidth(980);
-  SetClientHeight(560);
-  SetWindowState(wsMaximized);
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
   shell::ToolRow tools(this, "Panel1", 980);
   Panel1 = tools.Panel();
@@ -358,7 +353,6 @@ void TfrmBookFFman::SetManagement(bool on) {
   DBGridGx1->SetReadOnly(!on);
 }
 
-void TfrmBookFFman::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
 
 void TfrmBookFFman::FormShow() {
   Edit1->Clear();

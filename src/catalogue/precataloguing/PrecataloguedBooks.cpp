@@ -31,15 +31,10 @@ bool Editing(const Query& q) { return q.State() == DataSetState::Edit || q.State
 
 }  // namespace
 
-TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connection) {
+TfrmbookYb::TfrmbookYb(platform::db::Connection* connection)
+    : QueryListForm(connection, "frmbookYb", QStringLiteral("书籍预编管理"), 1000, 600) {
   frmbookYb = this;
   marks_.Watch(ADOQuery1);
-  SetName(QStringLiteral("frmbookYb"));
-  SetCaption(QStringLiteral("书籍预编管理"));
-  SetClientWidth(1000);
-  SetClientHeight(600);
-  SetWindowState(wsMaximized);
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
   // The default of a new row is not a typed value: a row left untouched is dropped, not saved.
   ADOQuery1.OnNewRecord = [](platform::db::DataSet& q) { q.FieldByName("选中")->SetAsBoolean(false); };
 
@@ -118,7 +113,6 @@ TfrmbookYb::~TfrmbookYb() {
 
 QString TfrmbookYb::Mark(bool on) const { return ADOQuery1.GetConnection()->BoolLiteral(on); }
 
-void TfrmbookYb::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
 
 void TfrmbookYb::FormShow() {
   // The books list's pending layout file (database/book.txt) is left for the books list: this

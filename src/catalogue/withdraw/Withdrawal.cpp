@@ -221,12 +221,7 @@ void TWithdrawDialog::BitBtn4Click() { Close(); }
 // ---- the list of withdrawn items ----
 
 TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connection* connection)
-    : ADOQuery1(connection), kind_(kind) {
-  SetCaption(kind.noun + QStringLiteral("注销管理"));
-  SetClientWidth(980);
-  SetClientHeight(560);
-  SetWindowState(wsMaximized);
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+    : QueryListForm(connection, "", kind.noun + QStringLiteral("注销管理"), 980, 560), kind_(kind) {
 
   shell::ToolRow tools(this, "Panel1", 980);
   Panel1 = tools.Panel();
@@ -283,7 +278,6 @@ void TWithdrawnList::SetManagement(bool on) {
   DBGridGx1->SetReadOnly(!on);
 }
 
-void TWithdrawnList::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
 
 void TWithdrawnList::FormShow() {
   Edit1->Clear();
