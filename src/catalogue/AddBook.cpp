@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include "catalogue/ListParts.h"
 #include "catalogue/Book.h"
 #include "catalogue/BookType.h"
 #include "catalogue/Publishers.h"
@@ -43,7 +44,6 @@ const TAddBookHooks& AddBookHooks() { return Hooks(); }
 
 namespace {
 
-const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 // At most this many copies or volumes in one save.
 constexpr int kMaxCopies = 999;
 

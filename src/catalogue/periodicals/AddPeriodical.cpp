@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QStyle>
 
+#include "catalogue/ListParts.h"
 #include "catalogue/BookType.h"
 #include "catalogue/Publishers.h"
 #include "catalogue/ClassTree.h"
@@ -31,8 +32,6 @@ using platform::db::Query;
 TfrmAddqikan* frmAddqikan = nullptr;
 
 namespace {
-
-const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 
 void SetTextColour(QWidget* w, const QColor& colour) {
   QPalette p = w->palette();

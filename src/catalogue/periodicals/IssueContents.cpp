@@ -20,10 +20,6 @@ using platform::db::Query;
 TfrmqikanMulu* frmqikanMulu = nullptr;
 TfrmAddQikanMulu* frmAddQikanMulu = nullptr;
 
-namespace {
-const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
-}
-
 TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   frmqikanMulu = this;
   SetName(QStringLiteral("frmqikanMulu"));
