@@ -18,12 +18,8 @@ class TfrmYulan2 : public TPreviewForm {
   TfrmYulan2();
   ~TfrmYulan2() override;
 
-  platform::ui::TSpeedButton* SpeedButton3;  // 上页
-  platform::ui::TSpeedButton* SpeedButton4;  // 下页
-  platform::ui::TSpeedButton* SpeedButton5;  // 停止
-  platform::ui::TSpeedButton* SpeedButton6;  // 设置
-  platform::ui::TSpeedButton* SpeedButton7;  // 打印
-  platform::ui::TSpeedButton* SpeedButton8;  // 关闭
+  // The strip, left to right: 上页 下页 停止 设置 打印 关闭
+  platform::ui::TSpeedButton *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6, *SpeedButton7, *SpeedButton8;
   grid::TPreviewBox* PreviewBox1;
 };
 
