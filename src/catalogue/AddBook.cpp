@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include "catalogue/ListParts.h"
 #include "catalogue/Book.h"
 #include "catalogue/BookType.h"
 #include "catalogue/Publishers.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SelBook.h"
@@ -31,10 +33,7 @@ using platform::db::Query;
 TfrmAddBook* frmAddBook = nullptr;
 
 namespace {
-TAddBookHooks& Hooks() {
-  static TAddBookHooks hooks;
-  return hooks;
-}
+constexpr auto& Hooks = shell::HookSlot<TAddBookHooks>;
 }  // namespace
 
 void SetAddBookHooks(TAddBookHooks hooks) {
@@ -45,7 +44,6 @@ const TAddBookHooks& AddBookHooks() { return Hooks(); }
 
 namespace {
 
-const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 // At most this many copies or volumes in one save.
 constexpr int kMaxCopies = 999;
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
+#include "shell/HookSlot.h"
 #include "shell/ProgressRun.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
@@ -38,10 +39,7 @@ Tfrmbook* frmbook = nullptr;
 
 namespace {
 
-BookListHooks& Hooks() {
-  static BookListHooks hooks;
-  return hooks;
-}
+constexpr auto& Hooks = shell::HookSlot<BookListHooks>;
 
 const char* const kLightColumns =
     "书籍编号,书籍名称,标准isbn,作者信息,书籍价格,中图分类,当前本数,分类名称,出版社名,出版地点,"

@@ -15,6 +15,8 @@
 namespace catalogue {
 
 inline const QColor kPanelColor(0xC3, 0xE5, 0xFD);
+// The entries a librarian must fill.
+inline const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 
 struct GridColumn {
   const char* field;

@@ -7,6 +7,7 @@
 #include "catalogue/Transaction.h"
 #include "platform/db/Where.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
 #include "shell/ProgressRun.h"
@@ -129,14 +130,7 @@ void ListWindow::BuildPageBar(const QString& valueCaption) {
   Caption(Panel7, valueCaption, 124, 70);
   Label7 = Caption(Panel7, {}, 194, 130);
   Label7->SetName(QStringLiteral("Label7"));
-  int bx = 560;
-  auto page = [&](const char* name, const QString& text) {
-    auto* b = new TButton(Panel7, text);
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(bx, 4, 80, 26);
-    bx += 84;
-    return b;
-  };
+  ControlRow<TButton> page{Panel7, 560, 4, 80, 26, 84};
   Button2 = page("Button2", QStringLiteral("第一页"));
   Button3 = page("Button3", QStringLiteral("上一页"));
   Button4 = page("Button4", QStringLiteral("下一页"));

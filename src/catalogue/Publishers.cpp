@@ -1,5 +1,6 @@
 #include "catalogue/Publishers.h"
 
+#include "catalogue/ListParts.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/lists/ListServices.h"
 
@@ -9,10 +10,6 @@ using namespace platform::ui;
 
 Tfrmchubanshe* frmchubanshe = nullptr;
 TfrmAddCbs* frmAddCbs = nullptr;
-
-namespace {
-const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
-}
 
 Tfrmchubanshe::Tfrmchubanshe(platform::db::Connection* connection) : ADOQuery1(connection) {
   frmchubanshe = this;

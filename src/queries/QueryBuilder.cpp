@@ -47,12 +47,7 @@ TSpeedButton* MakeButton(QWidget* parent, const char* name, const QString& capti
 
 TfrmFindTy::TfrmFindTy(platform::db::Connection* connection)
     : ADOQuery1(connection), ADOQuery2(connection), connection_(connection) {
-  SetName(QStringLiteral("frmFindTy"));
-  SetCaption(QStringLiteral("查询"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poDesktopCenter);
-  SetClientWidth(640);
-  SetClientHeight(470);
+  SetUpDialog(this, "frmFindTy", QStringLiteral("查询"), 640, 470);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
 
@@ -431,6 +426,13 @@ std::optional<QString> AskWhere(TfrmFindTy*& finder, platform::db::Connection* c
   finder->ShowModal();
   if (!finder->Confirmed) return std::nullopt;
   return finder->WhereText;
+}
+
+void AskWhereAndOpen(TfrmFindTy*& finder, platform::db::Connection* connection, const QString& table,
+                     const std::function<void(platform::ui::TForm*)>& made,
+                     const std::function<void(const QString& sql)>& open) {
+  if (const std::optional<QString> where = AskWhere(finder, connection, table, made))
+    open("select * from [" + table + "] where " + *where);
 }
 
 }  // namespace queries

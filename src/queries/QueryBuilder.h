@@ -99,5 +99,9 @@ class TfrmFindTy : public platform::ui::TForm {
 // runs once on the new window); the condition built, or nothing when it was cancelled.
 std::optional<QString> AskWhere(TfrmFindTy*& finder, platform::db::Connection* connection, const QString& tables,
                                 const std::function<void(platform::ui::TForm*)>& made);
+// The same over one table: a built condition goes to `open` as "select * from [table] where ...".
+void AskWhereAndOpen(TfrmFindTy*& finder, platform::db::Connection* connection, const QString& table,
+                     const std::function<void(platform::ui::TForm*)>& made,
+                     const std::function<void(const QString& sql)>& open);
 
 }  // namespace queries

@@ -1,5 +1,6 @@
 #include "queries/SavedConditions.h"
 
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 
 namespace queries {
@@ -7,12 +8,7 @@ namespace queries {
 using namespace platform::ui;
 
 TfrmZhtj::TfrmZhtj(platform::db::Connection* connection) : ADOQuery1(connection) {
-  SetName(QStringLiteral("frmZhtj"));
-  SetCaption(QStringLiteral("综合查询条件"));
-  SetBorderStyle(bsDialog);
-  SetPosition(poDesktopCenter);
-  SetClientWidth(360);
-  SetClientHeight(300);
+  SetUpDialog(this, "frmZhtj", QStringLiteral("综合查询条件"), 360, 300);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
   Panel1 = new TPanel(this);

@@ -1,10 +1,7 @@
 #include "shell/GridPreview.h"
 
-#include <QVBoxLayout>
-
 #include "grid/output/PrViewGx.h"
 #include "grid/output/PrnDbgGx.h"
-#include "shell/PreviewStrip.h"
 
 namespace shell {
 
@@ -12,25 +9,15 @@ using namespace platform::ui;
 
 TfrmYulan2* frmYulan2 = nullptr;
 
-TfrmYulan2::TfrmYulan2() {
-  PreviewStrip strip(this, QStringLiteral("frmYulan2"), QStringLiteral("预览"));
-  Panel1 = strip.Panel1;
-  Image1 = strip.Image1;
-  SpeedButton3 = strip.Button("SpeedButton3", "上页", QStyle::SP_ArrowBack);
-  SpeedButton4 = strip.Button("SpeedButton4", "下页", QStyle::SP_ArrowForward);
-  SpeedButton5 = strip.Button("SpeedButton5", "停止", QStyle::SP_BrowserStop);
-  SpeedButton6 = strip.Button("SpeedButton6", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
-  SpeedButton7 = strip.Button("SpeedButton7", "打印", QStyle::SP_DialogSaveButton, "开始打印");
-  SpeedButton8 = strip.Button("SpeedButton8", "关闭", QStyle::SP_DialogCloseButton);
+TfrmYulan2::TfrmYulan2() : TPreviewForm(QStringLiteral("frmYulan2"), QStringLiteral("预览")) {
+  SpeedButton3 = StripButton("SpeedButton3", "上页", QStyle::SP_ArrowBack);
+  SpeedButton4 = StripButton("SpeedButton4", "下页", QStyle::SP_ArrowForward);
+  SpeedButton5 = StripButton("SpeedButton5", "停止", QStyle::SP_BrowserStop);
+  SpeedButton6 = StripButton("SpeedButton6", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
+  SpeedButton7 = StripButton("SpeedButton7", "打印", QStyle::SP_DialogSaveButton, "开始打印");
+  SpeedButton8 = StripButton("SpeedButton8", "关闭", QStyle::SP_DialogCloseButton);
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetAlign(alClient);
-  auto* layout = new QVBoxLayout(Panel2);
-  layout->setContentsMargins(0, 0, 0, 0);
-  PreviewBox1 = new grid::TPreviewBox(Panel2);
-  PreviewBox1->setObjectName(QStringLiteral("PreviewBox1"));
-  layout->addWidget(PreviewBox1);
+  PreviewBox1 = Fill<grid::TPreviewBox>("PreviewBox1", 0);
 
   SpeedButton3->OnClick = [this](TObject*) { PreviewBox1->GoToPage(PreviewBox1->CurrentPage() - 1); };
   SpeedButton4->OnClick = [this](TObject*) { PreviewBox1->GoToPage(PreviewBox1->CurrentPage() + 1); };

@@ -3,6 +3,7 @@
 // window is shown modally and destroyed afterwards, so every print gets a fresh one.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "shell/PreviewForm.h"
 
 namespace grid {
 class TPreviewBox;
@@ -11,21 +12,14 @@ class TPrintDBGridGx;
 
 namespace shell {
 
-class TfrmYulan2 : public platform::ui::TForm {
+class TfrmYulan2 : public TPreviewForm {
   Q_OBJECT
  public:
   TfrmYulan2();
   ~TfrmYulan2() override;
 
-  platform::ui::TPanel* Panel1;  // picture strip with the buttons
-  platform::ui::TImage* Image1;
-  platform::ui::TSpeedButton* SpeedButton3;  // 上页
-  platform::ui::TSpeedButton* SpeedButton4;  // 下页
-  platform::ui::TSpeedButton* SpeedButton5;  // 停止
-  platform::ui::TSpeedButton* SpeedButton6;  // 设置
-  platform::ui::TSpeedButton* SpeedButton7;  // 打印
-  platform::ui::TSpeedButton* SpeedButton8;  // 关闭
-  platform::ui::TPanel* Panel2;
+  // The strip, left to right: 上页 下页 停止 设置 打印 关闭
+  platform::ui::TSpeedButton *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6, *SpeedButton7, *SpeedButton8;
   grid::TPreviewBox* PreviewBox1;
 };
 

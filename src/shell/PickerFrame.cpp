@@ -42,10 +42,10 @@ grid::TDBGridGx* MakePickerGrid(TForm* form) {
   return g;
 }
 
-void MarkColumn(grid::TColumnGx* column) {
+void MarkColumn(grid::TColumnGx* column, const QColor& colour) {
   grid::CellFont font = column->Font();
   font.font.setBold(true);
-  font.color = Qt::red;
+  font.color = colour;
   column->SetFont(font);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The frame the list pickers share: a 760×360 window under a button panel, flat 确定/取消 glyph
 // buttons, and the read-only row-select grid with count and sum footers.
+#include <QColor>
 #include <QString>
 #include <QStyle>
 
@@ -23,7 +24,7 @@ platform::ui::TSpeedButton* MakeGlyphButton(platform::ui::TPanel* panel, const c
                                             QStyle::StandardPixmap icon, int left);
 // The picker's grid, DBGridGx1, filling the rest of the form; the caller adds the columns.
 grid::TDBGridGx* MakePickerGrid(platform::ui::TForm* form);
-// Red bold: the columns a librarian checks first.
-void MarkColumn(grid::TColumnGx* column);
+// Bold, red unless told otherwise: the columns a librarian checks first.
+void MarkColumn(grid::TColumnGx* column, const QColor& colour = Qt::red);
 
 }  // namespace shell

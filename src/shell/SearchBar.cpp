@@ -1,6 +1,7 @@
 #include "shell/SearchBar.h"
 
 #include "platform/ui/Build.h"
+#include "platform/ui/Dialogs.h"
 
 namespace shell {
 
@@ -29,6 +30,17 @@ SearchBar MakeSearchBar(TForm* form, const char* buttonName, std::function<void(
   bar.fuzzy = Make<TCheckBox>(bar.panel, "CheckBox1", x + 6, 8, 90, 20, QStringLiteral("模糊查询"));
   bar.fuzzy->SetChecked(true);
   return bar;
+}
+
+void QuickSearch(TEdit* edit, const QString& text, bool fuzzy, const QString& head,
+                 const std::function<void(const QString& sql, const QVariantList& params)>& open) {
+  if (text.trimmed().isEmpty()) {
+    Warn(QStringLiteral("请输入查询内容！"), edit);
+    return;
+  }
+  // The typed text is bound, never spliced into the statement.
+  if (fuzzy) open(head + " like ?", {"%" + text + "%"});
+  else open(head + "=?", {text});
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // The quick-search bar of a list window, under its tool row: the search edit (Enter searches),
 // the 查询 button, radio buttons choosing what the text is matched against, and 模糊查询.
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -23,5 +24,10 @@ struct SearchBar {
 // `radioWidth` wide.
 SearchBar MakeSearchBar(platform::ui::TForm* form, const char* buttonName, std::function<void()> search,
                         std::initializer_list<QString> radios, int radioWidth);
+
+// The quick search: a blank `text` is refused with a message and the focus in `edit`; otherwise
+// `open` gets `head` with " like ?" (fuzzy: the text inside %) or "=?", and the text to bind.
+void QuickSearch(platform::ui::TEdit* edit, const QString& text, bool fuzzy, const QString& head,
+                 const std::function<void(const QString& sql, const QVariantList& params)>& open);
 
 }  // namespace shell

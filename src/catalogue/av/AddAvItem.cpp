@@ -1,5 +1,6 @@
 #include "catalogue/av/AddAvItem.h"
 
+#include "catalogue/ListParts.h"
 #include "catalogue/CoverFile.h"
 
 #include <QFileInfo>
@@ -25,8 +26,6 @@ using platform::db::Query;
 TfrmAddYx* frmAddYx = nullptr;
 
 namespace {
-
-const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 
 // What the copy step carries from the saved item into the next one, in this order.
 const QStringList kCopyColumns = {"名称",     "ISBN",     "主演",     "价格",     "分类号",

@@ -8,11 +8,14 @@
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
+#include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
+#include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
 #include "shell/report/ReportHooks.h"
 
@@ -26,23 +29,10 @@ TfrmYinXiang* frmYinXiang = nullptr;
 
 namespace {
 
-LabelHook& Labels() {
-  static LabelHook hook;
-  return hook;
-}
+constexpr auto& Labels = shell::HookSlot<LabelHook, struct AvLabels>;
 
-const QColor kPanelColor(0xC3, 0xE5, 0xFD);
 const QString kAll = QStringLiteral("select * from [音像制品] order by [编号]");
 const QString kLabelTemplate = QStringLiteral("report/yxCode.rpf");
-
-TMenuItem* AddItem(TPopupMenu* menu, const char* name, const QString& caption,
-                   std::function<void()> click) {
-  auto* item = new TMenuItem(menu, caption);
-  item->SetName(QString::fromLatin1(name));
-  item->OnClick = [click](TObject*) { click(); };
-  menu->Items()->Add(item);
-  return item;
-}
 
 }  // namespace
 
@@ -67,54 +57,24 @@ TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
   ADOQuery2.Name = QStringLiteral("ADOQuery2");
 
   // Tool bar, captions under the icons.
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alTop);
-  Panel1->SetHeight(44);
+  shell::ToolRow tools(this, "Panel1", 1000, shell::ToolRow::Size::Compact);
+  Panel1 = tools.Panel();
   Panel1->SetColor(kPanelColor);
-  int left = 4;
-  auto bar = [&](const char* name, const QString& caption) {
-    auto* b = new TSpeedButton(Panel1, caption);
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(left, 6, 68, 32);  // fourteen buttons fit the 1000-wide window
-    left += 70;
-    return b;
-  };
-  auto separator = [&](const char* name) {
-    auto* s = new TBevel(Panel1);
-    s->SetName(QString::fromLatin1(name));
-    s->SetShape(bsLeftLine);
-    s->SetBounds(left, 6, 6, 32);
-    left += 8;
-    return s;
-  };
-  ToolButton14 = bar("ToolButton14", QStringLiteral("隐藏类型"));
-  ToolButton1 = bar("ToolButton1", QStringLiteral("添加资料"));
-  ToolButton3 = bar("ToolButton3", QStringLiteral("修改资料"));
-  ToolButton12 = bar("ToolButton12", QStringLiteral("删除资料"));
-  ToolButton13 = bar("ToolButton13", QStringLiteral("删除选中"));
-  ToolButton7 = separator("ToolButton7");
-  ToolButton18 = bar("ToolButton18", QStringLiteral("选中操作"));
-  ToolButton10 = separator("ToolButton10");
-  ToolButton5 = bar("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = bar("ToolButton6", QStringLiteral("显示全部"));
-  ToolButton2 = bar("ToolButton2", QStringLiteral("选择输出列"));
-  ToolButton16 = bar("ToolButton16", QStringLiteral("打印条码"));
-  ToolButton17 = bar("ToolButton17", QStringLiteral("条码设计"));
-  ToolButton9 = bar("ToolButton9", QStringLiteral("报表打印"));
-  ToolButton8 = bar("ToolButton8", QStringLiteral("导出数据"));
-  ToolButton11 = bar("ToolButton11", QStringLiteral("退出操作"));
-  ToolButton14->OnClick = [this](TObject*) { ToolButton14Click(); };
-  ToolButton1->OnClick = [this](TObject*) { ToolButton1Click(); };
-  ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
-  ToolButton12->OnClick = [this](TObject*) { ToolButton12Click(); };
-  ToolButton13->OnClick = [this](TObject*) { ToolButton13Click(); };
-  ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
-  ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
-  ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
-  ToolButton16->OnClick = [this](TObject*) { ToolButton16Click(); };
-  ToolButton17->OnClick = [this](TObject*) { ToolButton17Click(); };
-  ToolButton9->OnClick = [this](TObject*) { ToolButton9Click(); };
+  tools.Add({{&ToolButton14, "ToolButton14", "隐藏类型"}, {&ToolButton1, "ToolButton1", "添加资料"},
+             {&ToolButton3, "ToolButton3", "修改资料"}, {&ToolButton12, "ToolButton12", "删除资料"},
+             {&ToolButton13, "ToolButton13", "删除选中"}, {&ToolButton7, "ToolButton7"},
+             {&ToolButton18, "ToolButton18", "选中操作"}, {&ToolButton10, "ToolButton10"},
+             {&ToolButton5, "ToolButton5", "高级查询"}, {&ToolButton6, "ToolButton6", "显示全部"},
+             {&ToolButton2, "ToolButton2", "选择输出列"}, {&ToolButton16, "ToolButton16", "打印条码"},
+             {&ToolButton17, "ToolButton17", "条码设计"}, {&ToolButton9, "ToolButton9", "报表打印"},
+             {&ToolButton8, "ToolButton8", "导出数据"}, {&ToolButton11, "ToolButton11", "退出操作"}});
+  using F = TfrmYinXiang;
+  OnClicks(this, {{ToolButton14, &F::ToolButton14Click}, {ToolButton1, &F::ToolButton1Click},
+                  {ToolButton3, &F::ToolButton3Click}, {ToolButton12, &F::ToolButton12Click},
+                  {ToolButton13, &F::ToolButton13Click}, {ToolButton5, &F::ToolButton5Click},
+                  {ToolButton6, &F::ToolButton6Click}, {ToolButton2, &F::ToolButton2Click},
+                  {ToolButton16, &F::ToolButton16Click}, {ToolButton17, &F::ToolButton17Click},
+                  {ToolButton9, &F::ToolButton9Click}});
   ToolButton11->OnClick = [this](TObject*) { Close(); };
   PopupMenu1 = new TPopupMenu(this);
   N8 = AddItem(PopupMenu1, "N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });

@@ -14,6 +14,7 @@
 #include "shell/ToolRow.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
+#include "shell/PickerFrame.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/BookPicker.h"
 
@@ -36,16 +37,6 @@ enum Sub { kTitle, kQuantity, kClass, kPrice, kPublisher, kId };
 struct RefusedLine {
   QString message;
 };
-
-void BoldBlue(TEdit* edit, const QColor& ground = {}) {
-  QFont f = edit->Font();
-  f.setBold(true);
-  edit->SetFont(f);
-  QPalette p = edit->palette();
-  p.setColor(QPalette::Text, Qt::blue);
-  if (ground.isValid()) p.setColor(QPalette::Base, ground);
-  edit->setPalette(p);
-}
 
 QString FieldText(const Query& q, const char* name) {
   const platform::db::Field* f = q.FindField(QString::fromUtf8(name));
@@ -77,7 +68,7 @@ TfrmBookFF::TfrmBookFF(platform::db::Connection* connection) : ADOQuery1(connect
   GroupBox1 = Make<TGroupBox>(this, "GroupBox1", 8, 6, 624, 56, QStringLiteral("发放人信息"));
   (new TLabel(GroupBox1, QStringLiteral("读者编号")))->SetBounds(10, 24, 56, 20);
   Edit1 = Make<TEdit>(GroupBox1, "Edit1", 68, 20, 120, 24);
-  BoldBlue(Edit1);
+  MarkEntry(Edit1, Qt::blue, true);
   SpeedButton1 = Make<TSpeedButton>(GroupBox1, "SpeedButton1", 190, 20, 24, 24);
   SpeedButton1->SetVisible(false);
   SpeedButton2 = Make<TSpeedButton>(GroupBox1, "SpeedButton2", 190, 20, 28, 24, QStringLiteral("..."));
@@ -89,12 +80,12 @@ TfrmBookFF::TfrmBookFF(platform::db::Connection* connection) : ADOQuery1(connect
   GroupBox2 = Make<TGroupBox>(this, "GroupBox2", 8, 66, 624, 56, QStringLiteral("书籍信息"));
   (new TLabel(GroupBox2, QStringLiteral("书籍编号")))->SetBounds(10, 24, 56, 20);
   Edit7 = Make<TEdit>(GroupBox2, "Edit7", 68, 20, 150, 24);
-  BoldBlue(Edit7, QColor(0xFF, 0xFF, 0xE0));
+  MarkEntry(Edit7, Qt::blue, true, QColor(0xFF, 0xFF, 0xE0));
   SpeedButton3 = Make<TSpeedButton>(GroupBox2, "SpeedButton3", 220, 20, 40, 24, QStringLiteral("添加"));
   BitBtn5 = Make<TBitBtn>(GroupBox2, "BitBtn5", 270, 18, 110, 28, QStringLiteral("高级查询(&E)"));
   (new TLabel(GroupBox2, QStringLiteral("发放数量：")))->SetBounds(400, 24, 70, 20);
   Edit3 = Make<TEdit>(GroupBox2, "Edit3", 472, 20, 140, 24);
-  BoldBlue(Edit3);
+  MarkEntry(Edit3, Qt::blue, true);
 
   ListView1 = Make<TListView>(this, "ListView1", 8, 128, 624, 230);
   for (const auto& [caption, width] : std::initializer_list<std::pair<const char*, int>>{
@@ -102,12 +93,7 @@ TfrmBookFF::TfrmBookFF(platform::db::Connection* connection) : ADOQuery1(connect
            {"ID", 40}})
     ListView1->AddColumn(QString::fromUtf8(caption), width);
 
-  int x = 160;
-  auto button = [this, &x](const char* name, const QString& caption) {
-    auto* b = Make<TBitBtn>(this, name, x, 366, 110, 30, caption);
-    x += 118;
-    return b;
-  };
+  ControlRow<TBitBtn> button{this, 160, 366, 110, 30, 118};
   BitBtn1 = button("BitBtn1", QStringLiteral("发放【F5】"));
   BitBtn2 = button("BitBtn2", QStringLiteral("删除【F6】"));
   BitBtn3 = button("BitBtn3", QStringLiteral("清空【F7】"));
@@ -304,33 +290,22 @@ void TfrmBookFF::BitBtn1Click() {
 
 // ---- the ledger ----
 
-TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(connection) {
+TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection)
+    : QueryListForm(connection, "frmBookFFman", QStringLiteral("书籍发放管理"), 980, 560) {
   frmBookFFman = this;
-  SetName(QStringLiteral("frmBookFFman"));
-  SetCaption(QStringLiteral("书籍发放管理"));
-  SetClientWidth(980);
-  SetClientHeight(560);
-  SetWindowState(wsMaximized);
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
   shell::ToolRow tools(this, "Panel1", 980);
   Panel1 = tools.Panel();
-  ToolButton2 = tools.Button("ToolButton2", QStringLiteral("书籍发放"));
-  ToolButton4 = tools.Separator("ToolButton4");
-  ToolButton3 = tools.Button("ToolButton3", QStringLiteral("删除记录"));
-  ToolButton12 = tools.Button("ToolButton12", QStringLiteral("批量删除"));
+  tools.Add({{&ToolButton2, "ToolButton2", "书籍发放"}, {&ToolButton4, "ToolButton4"},
+             {&ToolButton3, "ToolButton3", "删除记录"}, {&ToolButton12, "ToolButton12", "批量删除"},
+             {&ToolButton13, "ToolButton13"}, {&ToolButton5, "ToolButton5", "高级查询"},
+             {&ToolButton6, "ToolButton6", "显示全部"}, {&ToolButton1, "ToolButton1", "选择输出列"},
+             {&ToolButton8, "ToolButton8", "导出数据"}, {&ToolButton9, "ToolButton9", "报表打印"},
+             {&ToolButton11, "ToolButton11", "退出操作"}});
   ToolButton12->SetVisible(false);
-  ToolButton13 = tools.Separator("ToolButton13");
-  ToolButton5 = tools.Button("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = tools.Button("ToolButton6", QStringLiteral("显示全部"));
-  ToolButton1 = tools.Button("ToolButton1", QStringLiteral("选择输出列"));
-  ToolButton8 = tools.Button("ToolButton8", QStringLiteral("导出数据"));
-  ToolButton9 = tools.Button("ToolButton9", QStringLiteral("报表打印"));
-  ToolButton11 = tools.Button("ToolButton11", QStringLiteral("退出操作"));
-  ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
-  ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
-  ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
-  ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
+  using F = TfrmBookFFman;
+  OnClicks(this, {{ToolButton2, &F::ToolButton2Click}, {ToolButton3, &F::ToolButton3Click},
+                  {ToolButton5, &F::ToolButton5Click}, {ToolButton6, &F::ToolButton6Click}});
   ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
   shell::lists::WireListOutput(this, ToolButton9, ToolButton8, ToolButton11, PrintDBGridGx1,
                                QStringLiteral("书籍发放报表"));
@@ -360,10 +335,7 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection) : ADOQuery1(c
   AddListColumn(DBGridGx1, QStringLiteral("标准ISBN"), {}, 120);
   AddListColumn(DBGridGx1, QStringLiteral("作者信息"), {}, 100);
   grid::TColumnGx* price = AddListColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum);
-  grid::CellFont red = price->Font();
-  red.font.setBold(true);
-  red.color = Qt::red;
-  price->SetFont(red);
+  shell::MarkColumn(price, Qt::red);
   for (const char* field : {"中图分类", "分类名称", "出版社名", "出版地点", "出版日期", "书籍页码", "读者类型"})
     AddListColumn(DBGridGx1, QString::fromUtf8(field), {}, 90);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
@@ -381,7 +353,6 @@ void TfrmBookFFman::SetManagement(bool on) {
   DBGridGx1->SetReadOnly(!on);
 }
 
-void TfrmBookFFman::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
 
 void TfrmBookFFman::FormShow() {
   Edit1->Clear();

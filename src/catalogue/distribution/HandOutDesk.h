@@ -1,6 +1,7 @@
 #pragma once
 // Handing books out for good: the desk that commits a recipient's list (each line a 书籍发放 row
 // and less 馆内剩余) and the ledger of what was handed out.
+#include "catalogue/QueryListForm.h"
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -43,7 +44,7 @@ class TfrmBookFF : public platform::ui::TForm {
   void Tick();
 };
 
-class TfrmBookFFman : public platform::ui::TForm {
+class TfrmBookFFman : public QueryListForm {
   Q_OBJECT
  public:
   explicit TfrmBookFFman(platform::db::Connection* connection);
@@ -65,13 +66,8 @@ class TfrmBookFFman : public platform::ui::TForm {
   platform::ui::TBevel *ToolButton4, *ToolButton13;
   platform::ui::TEdit *Edit1, *Edit2;
   platform::ui::TSpeedButton *SpeedButton1, *SpeedButton2;
-  grid::TDBGridGx* DBGridGx1;
-  platform::db::Query ADOQuery1;
-  platform::db::DataSource DataSource1{&ADOQuery1};
-  grid::TPrintDBGridGx PrintDBGridGx1;
 
  private:
-  void Run(const QString& sql, const QVariantList& params = {});
   queries::TfrmFind* frmFind_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QStyle>
 
+#include "catalogue/ListParts.h"
 #include "catalogue/BookType.h"
 #include "catalogue/Publishers.h"
 #include "catalogue/ClassTree.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
+#include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/helpers/Pinyin.h"
@@ -30,8 +32,6 @@ using platform::db::Query;
 TfrmAddqikan* frmAddqikan = nullptr;
 
 namespace {
-
-const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
 
 void SetTextColour(QWidget* w, const QColor& colour) {
   QPalette p = w->palette();
@@ -57,10 +57,7 @@ QString TfrmAddqikan::getJG(const QString& text) {
 }
 
 namespace {
-TAddQikanHooks& Hooks() {
-  static TAddQikanHooks hooks;
-  return hooks;
-}
+constexpr auto& Hooks = shell::HookSlot<TAddQikanHooks>;
 }  // namespace
 
 void SetAddQikanHooks(TAddQikanHooks hooks) {

@@ -7,6 +7,7 @@
 #include "queries/QueryBuilder.h"
 #include "shell/SearchBar.h"
 #include "shell/SkinEngine.h"
+#include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
 
 namespace catalogue::periodicals {
@@ -19,10 +20,6 @@ using platform::db::Query;
 TfrmqikanMulu* frmqikanMulu = nullptr;
 TfrmAddQikanMulu* frmAddQikanMulu = nullptr;
 
-namespace {
-const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
-}
-
 TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   frmqikanMulu = this;
   SetName(QStringLiteral("frmqikanMulu"));
@@ -32,31 +29,16 @@ TfrmqikanMulu::TfrmqikanMulu(Connection* connection) : ADOQuery1(connection) {
   SetClientHeight(520);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
-  auto* bar = new TPanel(this);
-  bar->SetName(QStringLiteral("Panel6"));
-  bar->SetAlign(alTop);
-  bar->SetHeight(44);
-  bar->SetColor(kPanelColor);
-  int left = 4;
-  auto button = [&](TSpeedButton*& b, const char* name, const QString& caption) {
-    b = new TSpeedButton(bar, caption);
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(left, 6, 68, 32);
-    left += 70;
-  };
-  button(SpeedButton14, "SpeedButton14", QStringLiteral("添加目录"));
-  button(SpeedButton15, "SpeedButton15", QStringLiteral("修改资料"));
-  button(SpeedButton16, "SpeedButton16", QStringLiteral("删除目录"));
-  button(SpeedButton19, "SpeedButton19", QStringLiteral("高级查询"));
-  button(SpeedButton20, "SpeedButton20", QStringLiteral("显示全部"));
-  button(SpeedButton23, "SpeedButton23", QStringLiteral("报表打印"));
-  button(SpeedButton24, "SpeedButton24", QStringLiteral("导出数据"));
-  button(SpeedButton25, "SpeedButton25", QStringLiteral("退出操作"));
-  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
-  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
-  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
-  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
-  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
+  shell::ToolRow tools(this, "Panel6", 860, shell::ToolRow::Size::Compact);
+  tools.Panel()->SetColor(kPanelColor);
+  tools.Add({{&SpeedButton14, "SpeedButton14", "添加目录"}, {&SpeedButton15, "SpeedButton15", "修改资料"},
+             {&SpeedButton16, "SpeedButton16", "删除目录"}, {&SpeedButton19, "SpeedButton19", "高级查询"},
+             {&SpeedButton20, "SpeedButton20", "显示全部"}, {&SpeedButton23, "SpeedButton23", "报表打印"},
+             {&SpeedButton24, "SpeedButton24", "导出数据"}, {&SpeedButton25, "SpeedButton25", "退出操作"}});
+  using F = TfrmqikanMulu;
+  OnClicks(this, {{SpeedButton14, &F::SpeedButton14Click}, {SpeedButton15, &F::SpeedButton15Click},
+                  {SpeedButton16, &F::SpeedButton16Click}, {SpeedButton19, &F::SpeedButton19Click},
+                  {SpeedButton20, &F::SpeedButton20Click}});
   shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
                                QStringLiteral("期刊目录报表"));
 
@@ -100,24 +82,17 @@ void TfrmqikanMulu::SpeedButton20Click() {
 }
 
 void TfrmqikanMulu::SpeedButton3Click() {
-  const QString v = Edit1->Text();
-  if (v.trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入查询内容！"), Edit1);
-    return;
-  }
   QString column = QStringLiteral("标题");
   if (RadioButton2->Checked()) column = QStringLiteral("关键词");
   else if (RadioButton3->Checked()) column = QStringLiteral("作者");
   else if (RadioButton4->Checked()) column = QStringLiteral("期刊刊次");
-  // The typed text is bound, never spliced into the statement.
-  if (CheckBox1->Checked()) Load("select * from [期刊目录]  where [" + column + "] like ?", {"%" + v + "%"});
-  else Load("select * from [期刊目录]  where [" + column + "]=?", {v});
+  shell::QuickSearch(Edit1, Edit1->Text(), CheckBox1->Checked(), "select * from [期刊目录]  where [" + column + "]",
+                     [this](const QString& sql, const QVariantList& params) { Load(sql, params); });
 }
 
 void TfrmqikanMulu::SpeedButton19Click() {
-  const std::optional<QString> where =
-      queries::AskWhere(frmFindTy, ADOQuery1.GetConnection(), QStringLiteral("期刊目录"), shell::SkinForm);
-  if (where) Load("select * from [期刊目录] where " + *where);
+  queries::AskWhereAndOpen(frmFindTy, ADOQuery1.GetConnection(), QStringLiteral("期刊目录"), shell::SkinForm,
+                           [this](const QString& sql) { Load(sql); });
 }
 
 void TfrmqikanMulu::SpeedButton14Click() {

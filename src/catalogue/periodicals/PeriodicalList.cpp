@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
+#include "shell/HookSlot.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/SkinEngine.h"
@@ -32,10 +33,7 @@ TfrmqiKan* frmqiKan = nullptr;
 
 namespace {
 
-PeriodicalLabelHook& LabelHook() {
-  static PeriodicalLabelHook hook;
-  return hook;
-}
+constexpr auto& LabelHook = shell::HookSlot<PeriodicalLabelHook, struct PeriodicalLabels>;
 
 }  // namespace
 

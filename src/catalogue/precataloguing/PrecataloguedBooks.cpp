@@ -7,9 +7,11 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
 #include "shell/ProgressRun.h"
+#include "shell/SearchBar.h"
 #include "shell/ToolRow.h"
 #include "shell/SkinEngine.h"
 #include "shell/helpers/Isbn.h"
+#include "shell/PickerFrame.h"
 #include "shell/lists/ListServices.h"
 
 namespace catalogue::precataloguing {
@@ -29,56 +31,33 @@ bool Editing(const Query& q) { return q.State() == DataSetState::Edit || q.State
 
 }  // namespace
 
-TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connection) {
+TfrmbookYb::TfrmbookYb(platform::db::Connection* connection)
+    : QueryListForm(connection, "frmbookYb", QStringLiteral("书籍预编管理"), 1000, 600) {
   frmbookYb = this;
   marks_.Watch(ADOQuery1);
-  SetName(QStringLiteral("frmbookYb"));
-  SetCaption(QStringLiteral("书籍预编管理"));
-  SetClientWidth(1000);
-  SetClientHeight(600);
-  SetWindowState(wsMaximized);
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
   // The default of a new row is not a typed value: a row left untouched is dropped, not saved.
   ADOQuery1.OnNewRecord = [](platform::db::DataSet& q) { q.FieldByName("选中")->SetAsBoolean(false); };
 
   shell::ToolRow tools(this, "Panel1", 1000);
   Panel1 = tools.Panel();
-  auto button = [&tools](TSpeedButton*& b, const char* name, const QString& caption) { b = tools.Button(name, caption); };
-  button(SpeedButton14, "SpeedButton14", QStringLiteral("添加预编"));
-  button(SpeedButton15, "SpeedButton15", QStringLiteral("保存资料"));
-  button(SpeedButton16, "SpeedButton16", QStringLiteral("删除书籍"));
-  button(SpeedButton17, "SpeedButton17", QStringLiteral("删除选中"));
-  button(SpeedButton18, "SpeedButton18", QStringLiteral("选中操作"));
-  button(SpeedButton19, "SpeedButton19", QStringLiteral("高级查询"));
-  button(SpeedButton20, "SpeedButton20", QStringLiteral("显示全部"));
-  button(SpeedButton23, "SpeedButton23", QStringLiteral("报表打印"));
-  button(SpeedButton24, "SpeedButton24", QStringLiteral("导出数据"));
-  button(SpeedButton25, "SpeedButton25", QStringLiteral("退出操作"));
-  SpeedButton14->OnClick = [this](TObject*) { SpeedButton14Click(); };
-  SpeedButton15->OnClick = [this](TObject*) { SpeedButton15Click(); };
-  SpeedButton16->OnClick = [this](TObject*) { SpeedButton16Click(); };
-  SpeedButton17->OnClick = [this](TObject*) { SpeedButton17Click(); };
-  SpeedButton19->OnClick = [this](TObject*) { SpeedButton19Click(); };
-  SpeedButton20->OnClick = [this](TObject*) { SpeedButton20Click(); };
+  tools.Add({{&SpeedButton14, "SpeedButton14", "添加预编"}, {&SpeedButton15, "SpeedButton15", "保存资料"},
+             {&SpeedButton16, "SpeedButton16", "删除书籍"}, {&SpeedButton17, "SpeedButton17", "删除选中"},
+             {&SpeedButton18, "SpeedButton18", "选中操作"}, {&SpeedButton19, "SpeedButton19", "高级查询"},
+             {&SpeedButton20, "SpeedButton20", "显示全部"}, {&SpeedButton23, "SpeedButton23", "报表打印"},
+             {&SpeedButton24, "SpeedButton24", "导出数据"}, {&SpeedButton25, "SpeedButton25", "退出操作"}});
+  using F = TfrmbookYb;
+  OnClicks(this, {{SpeedButton14, &F::SpeedButton14Click}, {SpeedButton15, &F::SpeedButton15Click},
+                  {SpeedButton16, &F::SpeedButton16Click}, {SpeedButton17, &F::SpeedButton17Click},
+                  {SpeedButton19, &F::SpeedButton19Click}, {SpeedButton20, &F::SpeedButton20Click}});
   shell::lists::WireListOutput(this, SpeedButton23, SpeedButton24, SpeedButton25, PrintDBGridGx1,
                                QStringLiteral("书籍预编报表"));
 
   PopupMenu3 = new TPopupMenu(this);
-  auto item = [this](const char* name, const QString& caption, std::function<void()> run) {
-    auto* i = new TMenuItem(PopupMenu3, caption);
-    i->SetName(QString::fromLatin1(name));
-    i->OnClick = [run](TObject*) { run(); };
-    PopupMenu3->Items()->Add(i);
-    return i;
-  };
-  N8 = item("N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });
-  N10 = item("N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
-  N12 = item("N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
-  ISBN131 = item("ISBN131", QStringLiteral("【批量修改ISBN为标准13位】"), [this] { ISBN131Click(); });
-  SpeedButton18->OnClick = [this](TObject*) {
-    const QPoint at = SpeedButton18->mapToGlobal(QPoint(0, SpeedButton18->height()));
-    PopupMenu3->Popup(at.x(), at.y());
-  };
+  N8 = AddItem(PopupMenu3, "N8", QStringLiteral("【只显示选中记录】"), [this] { N8Click(); });
+  N10 = AddItem(PopupMenu3, "N10", QStringLiteral("【选中全部记录】"), [this] { N10Click(); });
+  N12 = AddItem(PopupMenu3, "N12", QStringLiteral("【把选中记录变为不选中】"), [this] { N12Click(); });
+  ISBN131 = AddItem(PopupMenu3, "ISBN131", QStringLiteral("【批量修改ISBN为标准13位】"), [this] { ISBN131Click(); });
+  PopupBelow(SpeedButton18, PopupMenu3);
 
   Panel3 = Make<TPanel>(this, "Panel3", 0, 38, 200, 560);
   Panel3->SetAlign(alLeft);
@@ -96,12 +75,7 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   CheckBox1 = Make<TCheckBox>(Panel2, "CheckBox1", 214, 8, 90, 20, QStringLiteral("模糊查询"));
   CheckBox1->SetChecked(true);
   Edit1 = Make<TEdit>(Panel2, "Edit1", 306, 5, 200, 24);
-  QFont bold = Edit1->Font();
-  bold.setBold(true);
-  Edit1->SetFont(bold);
-  QPalette palette = Edit1->palette();
-  palette.setColor(QPalette::Text, Qt::blue);
-  Edit1->setPalette(palette);
+  MarkEntry(Edit1, Qt::blue, true);
   Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton1Click(); });
   SpeedButton1 = Make<TSpeedButton>(Panel2, "SpeedButton1", 510, 4, 56, 26, QStringLiteral("查询"));
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
@@ -119,20 +93,14 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection) : ADOQuery1(connect
   AddListColumn(DBGridGx1, QStringLiteral("分类名称"), {}, 100);
   grid::TColumnGx* price =
       AddListColumn(DBGridGx1, QStringLiteral("书籍价格"), {}, 80, grid::fvtSum, QStringLiteral("￥,0.00"));
-  grid::CellFont red = price->Font();
-  red.font.setBold(true);
-  red.color = Qt::red;
-  price->SetFont(red);
+  shell::MarkColumn(price, Qt::red);
   for (const auto& [field, width] : std::initializer_list<std::pair<const char*, int>>{
            {"出版社名", 120}, {"出版地点", 100}, {"出版日期", 150}, {"书籍页码", 60}, {"书籍开本", 60}, {"所属语种", 60},
            {"配送物品", 100}, {"书籍版次", 150}, {"所属丛书", 100}, {"印刷版面", 100}, {"内容简介", 500}})
     AddListColumn(DBGridGx1, QString::fromUtf8(field), {}, width);
   grid::TColumnGx* number = DBGridGx1->Columns()->ColumnAt(0);
   number->SetAlignment(grid::taCenter);
-  grid::CellFont blue = number->Font();
-  blue.font.setBold(true);
-  blue.color = Qt::blue;
-  number->SetFont(blue);
+  shell::MarkColumn(number, Qt::blue);
   DBGridGx1->Columns()->ColumnAt(1)->SetAlignment(grid::taCenter);
   DBGridGx1->OnKeyPress = [this](TObject*, char16_t& key) { DBGridGx1KeyPress(key); };
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddAndFirst, true);
@@ -145,7 +113,6 @@ TfrmbookYb::~TfrmbookYb() {
 
 QString TfrmbookYb::Mark(bool on) const { return ADOQuery1.GetConnection()->BoolLiteral(on); }
 
-void TfrmbookYb::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
 
 void TfrmbookYb::FormShow() {
   // The books list's pending layout file (database/book.txt) is left for the books list: this
@@ -173,20 +140,14 @@ void TfrmbookYb::TreeView1Click() {
 }
 
 void TfrmbookYb::SpeedButton1Click() {
-  const QString text = Edit1->Text().trimmed();
-  if (text.isEmpty()) {
-    Warn(QStringLiteral("请输入查询内容！"), Edit1);
-    return;
-  }
   const QString column = RadioButton3->Checked() ? QStringLiteral("书籍名称") : QStringLiteral("标准ISBN");
-  if (CheckBox1->Checked()) Run("select * from [书籍预编] where [" + column + "] like ?", {"%" + text + "%"});
-  else Run("select * from [书籍预编] where [" + column + "]=?", {text});
+  shell::QuickSearch(Edit1, Edit1->Text().trimmed(), CheckBox1->Checked(), "select * from [书籍预编] where [" + column + "]",
+                     [this](const QString& sql, const QVariantList& params) { Run(sql, params); });
 }
 
 void TfrmbookYb::SpeedButton19Click() {
-  const std::optional<QString> where =
-      queries::AskWhere(frmFindTy_, ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), shell::SkinForm);
-  if (where) Run("select * from [书籍预编] where " + *where);
+  queries::AskWhereAndOpen(frmFindTy_, ADOQuery1.GetConnection(), QStringLiteral("书籍预编"), shell::SkinForm,
+                           [this](const QString& sql) { Run(sql); });
 }
 
 void TfrmbookYb::SpeedButton14Click() {

@@ -2,6 +2,7 @@
 // Unit bookybDlg: pre-cataloguing: book records prepared ahead of the books (书籍预编), typed
 // straight into an editable grid; the add-book form takes a description over by its ISBN.
 #include "catalogue/ListParts.h"
+#include "catalogue/QueryListForm.h"
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -16,7 +17,7 @@ class TfrmFindTy;
 
 namespace catalogue::precataloguing {
 
-class TfrmbookYb : public platform::ui::TForm {
+class TfrmbookYb : public QueryListForm {
   Q_OBJECT
  public:
   explicit TfrmbookYb(platform::db::Connection* connection);
@@ -47,13 +48,8 @@ class TfrmbookYb : public platform::ui::TForm {
       *SpeedButton18, *SpeedButton19, *SpeedButton20, *SpeedButton23, *SpeedButton24, *SpeedButton25;
   platform::ui::TPopupMenu* PopupMenu3;
   platform::ui::TMenuItem *N8, *N10, *N12, *ISBN131;
-  grid::TDBGridGx* DBGridGx1;
-  platform::db::Query ADOQuery1;
-  platform::db::DataSource DataSource1{&ADOQuery1};
-  grid::TPrintDBGridGx PrintDBGridGx1;
 
  private:
-  void Run(const QString& sql, const QVariantList& params = {});
   QString Mark(bool on) const;
   // Posts an existing row with changes; a new row not yet posted is dropped.
   void SaveExistingRow();

@@ -15,6 +15,7 @@
 #include "shell/ToolRow.h"
 #include "shell/SelBook.h"
 #include "shell/SkinEngine.h"
+#include "shell/PickerFrame.h"
 #include "shell/lists/ListServices.h"
 #include "shell/lists/BookPicker.h"
 #include "shell/lists/PeriodicalPicker.h"
@@ -113,13 +114,7 @@ TWithdrawDialog::TWithdrawDialog(const WithdrawKind& kind, platform::db::Connect
   GroupBox1 = Make<TGroupBox>(this, "GroupBox1", 8, 6, 504, 262, kind.noun + QStringLiteral("信息"));
   (new TLabel(GroupBox1, kind.number + QStringLiteral("：")))->SetBounds(14, 26, 80, 20);
   Edit1 = Make<TEdit>(GroupBox1, "Edit1", 96, 22, 250, 24);
-  QFont bold = Edit1->Font();
-  bold.setBold(true);
-  Edit1->SetFont(bold);
-  QPalette palette = Edit1->palette();
-  palette.setColor(QPalette::Text, Qt::blue);
-  palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE0));
-  Edit1->setPalette(palette);
+  MarkEntry(Edit1, Qt::blue, true, QColor(0xFF, 0xFF, 0xE0));
   Edit1->OnKeyPress = RunOnEnter([this] { SpeedButton2Click(); });
   BitBtn5 = Make<TBitBtn>(GroupBox1, "BitBtn5", 354, 20, 96, 28, QStringLiteral("查找(&E)"));
   BitBtn5->OnClick = [this](TObject*) { BitBtn5Click(); };
@@ -226,42 +221,28 @@ void TWithdrawDialog::BitBtn4Click() { Close(); }
 // ---- the list of withdrawn items ----
 
 TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connection* connection)
-    : ADOQuery1(connection), kind_(kind) {
-  SetCaption(kind.noun + QStringLiteral("注销管理"));
-  SetClientWidth(980);
-  SetClientHeight(560);
-  SetWindowState(wsMaximized);
-  ADOQuery1.Name = QStringLiteral("ADOQuery1");
+    : QueryListForm(connection, "", kind.noun + QStringLiteral("注销管理"), 980, 560), kind_(kind) {
 
   shell::ToolRow tools(this, "Panel1", 980);
   Panel1 = tools.Panel();
-  ToolButton2 = tools.Button("ToolButton2", kind.noun + QStringLiteral("注销"));
   const QString restore = kind.batch ? QStringLiteral("单个上架") : kind.noun + QStringLiteral("上架");
-  ToolButton14 = tools.Button("ToolButton14", restore);
-  ToolButton15 = tools.Button("ToolButton15", QStringLiteral("批量上架"));
-  ToolButton4 = tools.Separator("ToolButton4");
-  ToolButton3 = tools.Button("ToolButton3", QStringLiteral("删除记录"));
-  ToolButton12 = tools.Button("ToolButton12", QStringLiteral("删除全部"));
-  ToolButton13 = tools.Separator("ToolButton13");
-  ToolButton5 = tools.Button("ToolButton5", QStringLiteral("高级查询"));
-  ToolButton6 = tools.Button("ToolButton6", QStringLiteral("显示全部"));
-  ToolButton7 = tools.Separator("ToolButton7");
-  ToolButton1 = tools.Button("ToolButton1", QStringLiteral("选择输出列"));
-  ToolButton8 = tools.Button("ToolButton8", QStringLiteral("导出数据"));
-  ToolButton9 = tools.Button("ToolButton9", QStringLiteral("报表打印"));
-  ToolButton10 = tools.Separator("ToolButton10");
-  ToolButton11 = tools.Button("ToolButton11", QStringLiteral("退出操作"));
+  tools.Add({{&ToolButton2, "ToolButton2", kind.noun + QStringLiteral("注销")}, {&ToolButton14, "ToolButton14", restore},
+             {&ToolButton15, "ToolButton15", "批量上架"}, {&ToolButton4, "ToolButton4"},
+             {&ToolButton3, "ToolButton3", "删除记录"}, {&ToolButton12, "ToolButton12", "删除全部"},
+             {&ToolButton13, "ToolButton13"}, {&ToolButton5, "ToolButton5", "高级查询"},
+             {&ToolButton6, "ToolButton6", "显示全部"}, {&ToolButton7, "ToolButton7"},
+             {&ToolButton1, "ToolButton1", "选择输出列"}, {&ToolButton8, "ToolButton8", "导出数据"},
+             {&ToolButton9, "ToolButton9", "报表打印"}, {&ToolButton10, "ToolButton10"},
+             {&ToolButton11, "ToolButton11", "退出操作"}});
   if (!kind.batch) {
     ToolButton15->SetVisible(false);
     ToolButton12->SetVisible(false);
   }
-  ToolButton2->OnClick = [this](TObject*) { ToolButton2Click(); };
-  ToolButton14->OnClick = [this](TObject*) { ToolButton14Click(); };
-  ToolButton15->OnClick = [this](TObject*) { ToolButton15Click(); };
-  ToolButton3->OnClick = [this](TObject*) { ToolButton3Click(); };
-  ToolButton12->OnClick = [this](TObject*) { ToolButton12Click(); };
-  ToolButton5->OnClick = [this](TObject*) { ToolButton5Click(); };
-  ToolButton6->OnClick = [this](TObject*) { ToolButton6Click(); };
+  using F = TWithdrawnList;
+  OnClicks(this, {{ToolButton2, &F::ToolButton2Click}, {ToolButton14, &F::ToolButton14Click},
+                  {ToolButton15, &F::ToolButton15Click}, {ToolButton3, &F::ToolButton3Click},
+                  {ToolButton12, &F::ToolButton12Click}, {ToolButton5, &F::ToolButton5Click},
+                  {ToolButton6, &F::ToolButton6Click}});
   ToolButton1->OnClick = [this](TObject*) { shell::lists::ChooseColumns(DBGridGx1, QString()); };
   shell::lists::WireListOutput(this, ToolButton9, ToolButton8, ToolButton11, PrintDBGridGx1,
                                kind.noun + QStringLiteral("注销报表"));
@@ -280,10 +261,7 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   for (const ListColumn& c : kind.columns) {
     grid::TColumnGx* column = AddListColumn(DBGridGx1, c.field, c.title, c.width, c.footer, c.format);
     if (c.colour.isValid()) {
-      grid::CellFont font = column->Font();
-      font.font.setBold(true);
-      font.color = c.colour;
-      column->SetFont(font);
+      shell::MarkColumn(column, c.colour);
     }
     column->SetReadOnly(!c.editable);
   }
@@ -300,7 +278,6 @@ void TWithdrawnList::SetManagement(bool on) {
   DBGridGx1->SetReadOnly(!on);
 }
 
-void TWithdrawnList::Run(const QString& sql, const QVariantList& params) { OpenSql(ADOQuery1, sql, params); }
 
 void TWithdrawnList::FormShow() {
   Edit1->Clear();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "catalogue/QueryListForm.h"
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -81,7 +82,7 @@ class TWithdrawDialog : public platform::ui::TForm {
 };
 
 // The list of withdrawn items: search, restore, delete, export, print.
-class TWithdrawnList : public platform::ui::TForm {
+class TWithdrawnList : public QueryListForm {
   Q_OBJECT
  public:
   TWithdrawnList(const WithdrawKind& kind, platform::db::Connection* connection);
@@ -104,15 +105,10 @@ class TWithdrawnList : public platform::ui::TForm {
   platform::ui::TBevel *ToolButton4, *ToolButton13, *ToolButton7, *ToolButton10;
   platform::ui::TEdit* Edit1;
   platform::ui::TSpeedButton* SpeedButton1;
-  grid::TDBGridGx* DBGridGx1;
-  platform::db::Query ADOQuery1;
-  platform::db::DataSource DataSource1{&ADOQuery1};
-  grid::TPrintDBGridGx PrintDBGridGx1;
   // The dialog 书籍注销 / 期刊注销 opens; made on first use when not set.
   std::function<TWithdrawDialog*()> Dialog;
 
  private:
-  void Run(const QString& sql, const QVariantList& params = {});
   // Appends the current withdrawn row to the catalogue table as a new item.
   void RestoreCurrent(platform::db::Query& target);
   const WithdrawKind& kind_;

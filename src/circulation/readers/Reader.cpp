@@ -10,6 +10,7 @@
 #include "queries/QueryBuilder.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/labels/LabelReport.h"
+#include "shell/HookSlot.h"
 #include "shell/ProgressRun.h"
 #include "shell/DataModule.h"
 #include "shell/ShowPic.h"
@@ -27,10 +28,7 @@ Tfrmreader* frmreader = nullptr;
 
 namespace {
 
-std::function<void(const QString&, bool)>& LoansHook() {
-  static std::function<void(const QString&, bool)> hook;
-  return hook;
-}
+constexpr auto& LoansHook = shell::HookSlot<std::function<void(const QString&, bool)>, struct ReaderLoans>;
 
 const char* const kAll = "select * from [读者资料] order by [读者编号]";
 const QString kDefaultPassword = QStringLiteral("53719");

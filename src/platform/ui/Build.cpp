@@ -14,12 +14,22 @@ TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, co
   return label;
 }
 
-void MarkEntry(TControl* control, const QColor& colour, bool bold) {
+void SetUpDialog(TForm* form, const char* name, const QString& caption, int width, int height) {
+  form->SetName(QString::fromUtf8(name));
+  form->SetCaption(caption);
+  form->SetBorderStyle(bsDialog);
+  form->SetPosition(poDesktopCenter);
+  form->SetClientWidth(width);
+  form->SetClientHeight(height);
+}
+
+void MarkEntry(TControl* control, const QColor& colour, bool bold, const QColor& ground) {
   QFont font = control->Font();
   font.setBold(bold);
   control->SetFont(font);
   QPalette palette = control->Widget()->palette();
   palette.setColor(QPalette::Text, colour);
+  if (ground.isValid()) palette.setColor(QPalette::Base, ground);
   control->Widget()->setPalette(palette);
 }
 

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 #include "platform/ui/Controls.h"
@@ -20,11 +21,34 @@ T* Make(QWidget* parent, const char* name, int left, int top, int width, int hei
   return c;
 }
 
+// Captioned controls of one kind placed left to right on a line: each call makes the next one,
+// `width` wide, `step` after the one before.
+template <class T>
+struct ControlRow {
+  QWidget* parent;
+  int left, top, width, height, step;
+  T* operator()(const char* name, const QString& caption) {
+    T* c = Make<T>(parent, name, left, top, width, height, caption);
+    left += step;
+    return c;
+  }
+};
+
+// Wires each control's click to the form's handler paired with it.
+template <class F>
+void OnClicks(F* form, std::initializer_list<std::pair<TControl*, void (F::*)()>> clicks) {
+  for (const auto& [control, handler] : clicks) control->OnClick = [form, handler](TObject*) { (form->*handler)(); };
+}
+
+// A fixed-size dialog in the middle of the desktop: its Name, caption and client size.
+void SetUpDialog(TForm* form, const char* name, const QString& caption, int width, int height);
+
 // A caption as wide as its text, in the given colour (the label's own when invalid).
 TLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour = {});
 
-// An entry's text colour and weight (the fields a librarian checks first stand out).
-void MarkEntry(TControl* control, const QColor& colour, bool bold);
+// An entry's text colour and weight (the fields a librarian checks first stand out), and its
+// background when `ground` is valid.
+void MarkEntry(TControl* control, const QColor& colour, bool bold, const QColor& ground = {});
 
 // A key-press handler in which Enter runs `run` and goes no further; other keys type as usual.
 std::function<void(TObject*, char16_t&)> RunOnEnter(std::function<void()> run);

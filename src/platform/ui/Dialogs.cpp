@@ -330,19 +330,21 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
   return a.accepted;
 }
 
-// A file dialog without a folder of its own starts in the program folder, never in the
-// process's working folder.
-static QString StartFolder(const QString& initialDir) {
-  return initialDir.isEmpty() ? platform::ProgramDir() : initialDir;
+// A file or folder request; one without a folder of its own starts in the program folder,
+// never in the process's working folder.
+static Request FileRequest(RequestKind kind, const QString& caption, const QString& filter,
+                           const QString& initialDir) {
+  Request r;
+  r.kind = kind;
+  r.caption = caption;
+  r.filter = filter;
+  r.initialDir = initialDir.isEmpty() ? platform::ProgramDir() : initialDir;
+  return r;
 }
 
 QString OpenFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
                        const QString& fileName) {
-  Request r;
-  r.kind = RequestKind::OpenFile;
-  r.caption = caption;
-  r.filter = filter;
-  r.initialDir = StartFolder(initialDir);
+  Request r = FileRequest(RequestKind::OpenFile, caption, filter, initialDir);
   r.fileName = fileName;
   const Answer a = Respond(r);
   return a.accepted ? a.files.value(0, a.text) : QString();
@@ -350,11 +352,7 @@ QString OpenFileDialog(const QString& caption, const QString& filter, const QStr
 
 QStringList OpenFilesDialog(const QString& caption, const QString& filter,
                             const QString& initialDir) {
-  Request r;
-  r.kind = RequestKind::OpenFile;
-  r.caption = caption;
-  r.filter = filter;
-  r.initialDir = StartFolder(initialDir);
+  Request r = FileRequest(RequestKind::OpenFile, caption, filter, initialDir);
   r.multiSelect = true;
   const Answer a = Respond(r);
   return a.accepted ? a.files : QStringList();
@@ -362,11 +360,7 @@ QStringList OpenFilesDialog(const QString& caption, const QString& filter,
 
 QString SaveFileDialog(const QString& caption, const QString& filter, const QString& initialDir,
                        const QString& fileName, const QString& defaultExt) {
-  Request r;
-  r.kind = RequestKind::SaveFile;
-  r.caption = caption;
-  r.filter = filter;
-  r.initialDir = StartFolder(initialDir);
+  Request r = FileRequest(RequestKind::SaveFile, caption, filter, initialDir);
   r.fileName = fileName;
   r.defaultExt = defaultExt;
   const Answer a = Respond(r);
@@ -374,11 +368,7 @@ QString SaveFileDialog(const QString& caption, const QString& filter, const QStr
 }
 
 QString SelectFolderDialog(const QString& caption, const QString& initialDir) {
-  Request r;
-  r.kind = RequestKind::SelectFolder;
-  r.caption = caption;
-  r.initialDir = StartFolder(initialDir);
-  const Answer a = Respond(r);
+  const Answer a = Respond(FileRequest(RequestKind::SelectFolder, caption, {}, initialDir));
   return a.accepted ? a.text : QString();
 }
 

@@ -98,16 +98,10 @@ void TCatalogueFindForm::BuildReaderTypes() {
 }
 
 void TCatalogueFindForm::SpeedButton1Click() {
-  const QString v = Edit1->Text();
-  if (v.trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入查询内容！"), Edit1);
-    return;
-  }
   int i = RadioButton2->Checked() ? 1 : RadioButton3->Checked() ? 2 : 0;
-  const QString head = "select * from [" + kind_.table + "]  where [" + kind_.columns[i] + "]";
-  // The text as typed, bound.
-  if (CheckBox1->Checked()) Run(head + " like ?", {"%" + v + "%"});
-  else Run(head + "=?", {v});
+  shell::QuickSearch(Edit1, Edit1->Text(), CheckBox1->Checked(),
+                     "select * from [" + kind_.table + "]  where [" + kind_.columns[i] + "]",
+                     [this](const QString& sql, const QVariantList& params) { Run(sql, params); });
 }
 
 void TCatalogueFindForm::TreeView1Click() {
@@ -127,8 +121,8 @@ void TCatalogueFindForm::TreeView1Click() {
 }
 
 void TCatalogueFindForm::SpeedButton19Click() {
-  const std::optional<QString> where = queries::AskWhere(frmFindTy, ADOQuery1.GetConnection(), kind_.table, shell::SkinForm);
-  if (where) Run("select * from [" + kind_.table + "] where " + *where);
+  queries::AskWhereAndOpen(frmFindTy, ADOQuery1.GetConnection(), kind_.table, shell::SkinForm,
+                           [this](const QString& sql) { Run(sql); });
 }
 
 void TCatalogueFindForm::SpeedButton20Click() {

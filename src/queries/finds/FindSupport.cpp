@@ -6,6 +6,7 @@
 #include "platform/devices/IcCardReader.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/SkinEngine.h"
+#include "shell/PickerFrame.h"
 #include "shell/lists/ListServices.h"
 
 namespace queries::finds {
@@ -75,12 +76,7 @@ void AddColumns(grid::TDBGridGx* grid, std::initializer_list<GridColumn> columns
       c->Footer()->SetValueType(column.footer);
       if (*column.footerText) c->Footer()->SetValue(QString::fromUtf8(column.footerText));
     }
-    if (column.red) {
-      grid::CellFont font = c->Font();
-      font.font.setBold(true);
-      font.color = Qt::red;
-      c->SetFont(font);
-    }
+    if (column.red) shell::MarkColumn(c);
   }
 }
 

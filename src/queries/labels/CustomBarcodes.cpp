@@ -2,6 +2,7 @@
 
 #include "platform/text/Gbk.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/labels/LabelReport.h"
 #include "shell/lists/ListServices.h"
@@ -64,25 +65,15 @@ TfrmpSelf::TfrmpSelf(platform::db::Connection* connection) : ADOQuery1(connectio
   DBGridGx1->SetDataSource(&DataSource1);
 
   step("第三步：打印条码", 378);
-  int x = 10;
-  auto button = [&](const char* name, const char* caption) {
-    auto* b = new TButton(this, QString::fromUtf8(caption));
-    b->SetName(QString::fromLatin1(name));
-    b->SetBounds(x, 398, 90, 28);
-    x += 98;
-    return b;
-  };
-  Button3 = button("Button3", "清空数据");
-  Button5 = button("Button5", "导出数据");
-  Button1 = button("Button1", "打印设计");
-  Button2 = button("Button2", "打印条码");
-  BitBtn2 = new TBitBtn(this, QStringLiteral("关闭"));
-  BitBtn2->SetName(QStringLiteral("BitBtn2"));
-  BitBtn2->SetBounds(x, 398, 90, 28);
-  Button3->OnClick = [this](TObject*) { Button3Click(); };
-  Button5->OnClick = [this](TObject*) { Button5Click(); };
-  Button1->OnClick = [this](TObject*) { Button1Click(); };
-  Button2->OnClick = [this](TObject*) { Button2Click(); };
+  ControlRow<TButton> button{this, 10, 398, 90, 28, 98};
+  Button3 = button("Button3", QStringLiteral("清空数据"));
+  Button5 = button("Button5", QStringLiteral("导出数据"));
+  Button1 = button("Button1", QStringLiteral("打印设计"));
+  Button2 = button("Button2", QStringLiteral("打印条码"));
+  BitBtn2 = Make<TBitBtn>(this, "BitBtn2", button.left, 398, 90, 28, QStringLiteral("关闭"));
+  using F = TfrmpSelf;
+  OnClicks(this, {{Button3, &F::Button3Click}, {Button5, &F::Button5Click}, {Button1, &F::Button1Click},
+                  {Button2, &F::Button2Click}});
   BitBtn2->OnClick = [this](TObject*) { Close(); };
   // Without a template designer there is nothing to open.
   Button1->SetEnabled(shell::report::DesignerAvailable());

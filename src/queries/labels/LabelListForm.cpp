@@ -6,6 +6,7 @@
 #include "catalogue/ClassTree.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Build.h"
 #include "queries/QueryBuilder.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
@@ -30,19 +31,12 @@ TLabelListForm::TLabelListForm(platform::db::Connection* connection, const QStri
   Panel1->SetName(QStringLiteral("Panel1"));
   Panel1->SetAlign(alTop);
   Panel1->SetHeight(choices.size() > 2 ? 92 : 70);
-  int x = 6;
-  auto bar = [&](const char* name, const char* caption) {
-    auto* b = new TSpeedButton(Panel1, QString::fromUtf8(caption));
-    b->SetName(QString::fromLatin1(name));
-    b->SetFlat(true);
-    b->SetBounds(x, 4, 76, 28);
-    x += 80;
-    return b;
-  };
-  SpeedButton19 = bar("SpeedButton19", "高级查询");
-  SpeedButton20 = bar("SpeedButton20", "显示全部");
-  SpeedButton23 = bar("SpeedButton23", "开始打印");
-  SpeedButton25 = bar("SpeedButton25", "退出操作");
+  ControlRow<TSpeedButton> bar{Panel1, 6, 4, 76, 28, 80};
+  SpeedButton19 = bar("SpeedButton19", QStringLiteral("高级查询"));
+  SpeedButton20 = bar("SpeedButton20", QStringLiteral("显示全部"));
+  SpeedButton23 = bar("SpeedButton23", QStringLiteral("开始打印"));
+  SpeedButton25 = bar("SpeedButton25", QStringLiteral("退出操作"));
+  for (TSpeedButton* b : {SpeedButton19, SpeedButton20, SpeedButton23, SpeedButton25}) b->SetFlat(true);
   int i = 0;
   for (const Choice& c : choices) {
     auto* r = new TRadioButton(Panel1, QString::fromUtf8(c.caption));
@@ -121,8 +115,8 @@ void TLabelListForm::TreeView1Click() {
 }
 
 void TLabelListForm::SpeedButton19Click() {
-  const std::optional<QString> where = queries::AskWhere(frmFindTy_, ADOQuery1.GetConnection(), table_, shell::SkinForm);
-  if (where) OpenList("select * from [" + table_ + "] where " + *where);
+  queries::AskWhereAndOpen(frmFindTy_, ADOQuery1.GetConnection(), table_, shell::SkinForm,
+                           [this](const QString& sql) { OpenList(sql); });
 }
 
 QString TLabelListForm::ChosenTemplate() const {

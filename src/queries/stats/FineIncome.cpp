@@ -85,12 +85,9 @@ TfrmFaKuan::TfrmFaKuan(platform::db::Connection* connection) : connection_(conne
 void TfrmFaKuan::BuildReport() {
   using namespace report;
   TemplateBuilder b(rpReport1);
-  TrpPage& page = b.AddPage(9, 0);
-  b.AddBand(page, btReportTitle, 0, 990);
+  TrpPage& page = AddTitlePage(b, 990);
   auto memo = [&](const QString& name, const QRect& r, const QString& text, int style = 0, int size = 10) {
-    TrpMemoView& m = b.AddMemo(page, r, {text});
-    if (!name.isEmpty()) m.Name = name;
-    m.Font = TrpFont{QStringLiteral("宋体"), size, style};
+    AddSongMemo(b, page, name, r, text, style, size);
   };
   memo("Memo1", QRect(20, 20, 100, 20), QStringLiteral("[DATE]"));
   memo(QString(), QRect(124, 20, 24, 20), QStringLiteral("到"));

@@ -75,20 +75,13 @@ TRankingForm::TRankingForm(platform::db::Connection* connection, RankingDefiniti
 void TRankingForm::BuildReport() {
   using namespace report;
   TemplateBuilder b(rpReport1);
-  TrpPage& page = b.AddPage(9, 0);
-  b.AddBand(page, btReportTitle, 0, 700);
-  TrpMemoView& title = b.AddMemo(page, QRect(290, 68, 140, 20), {Caption()});
-  title.Name = QStringLiteral("Memo4");
-  title.Font = TrpFont{QStringLiteral("宋体"), 11, fsBold};
+  TrpPage& page = AddTitlePage(b, 700);
+  AddSongMemo(b, page, QStringLiteral("Memo4"), QRect(290, 68, 140, 20), Caption(), fsBold, 11);
   RegisterChartView();
   TrpChartView& chart = b.Add<TrpChartView>(page, QRect(18, 126, 722, 500));
   chart.Name = QStringLiteral("Chart1");
-  TrpMemoView& label = b.AddMemo(page, QRect(477, 650, 72, 20), {QStringLiteral("打印日期：")});
-  label.Name = QStringLiteral("Memo15");
-  label.Font = TrpFont{QStringLiteral("宋体"), 10, 0};
-  TrpMemoView& date = b.AddMemo(page, QRect(572, 650, 96, 20), {QStringLiteral("[DATE]")});
-  date.Name = QStringLiteral("Memo16");
-  date.Font = TrpFont{QStringLiteral("宋体"), 10, fsBold};
+  AddSongMemo(b, page, QStringLiteral("Memo15"), QRect(477, 650, 72, 20), QStringLiteral("打印日期："));
+  AddSongMemo(b, page, QStringLiteral("Memo16"), QRect(572, 650, 96, 20), QStringLiteral("[DATE]"), fsBold);
   rpReport1.OnBeforePrint = [this](QStringList& lines, TrpView& view) { rpReport1BeforePrint(lines, view); };
 }
 

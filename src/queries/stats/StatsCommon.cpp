@@ -9,6 +9,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "report/BandView.h"
+#include "report/MemoView.h"
 #include "report/PictureView.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
@@ -75,6 +77,20 @@ grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QS
   column->SetFont(font);
   if (footer != grid::fvtNon) column->Footer()->SetFont(font);
   return column;
+}
+
+report::TrpPage& AddTitlePage(report::TemplateBuilder& b, int height) {
+  report::TrpPage& page = b.AddPage(9, 0);
+  b.AddBand(page, report::btReportTitle, 0, height);
+  return page;
+}
+
+report::TrpMemoView& AddSongMemo(report::TemplateBuilder& b, report::TrpPage& page, const QString& name,
+                                 const QRect& rect, const QString& text, int style, int size) {
+  report::TrpMemoView& m = b.AddMemo(page, rect, {text});
+  if (!name.isEmpty()) m.Name = name;
+  m.Font = report::TrpFont{QStringLiteral("宋体"), size, style};
+  return m;
 }
 
 void PreviewReport(report::TrpReport& report, const QString& caption) {

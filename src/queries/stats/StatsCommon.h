@@ -14,6 +14,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "report/Report.h"
+#include "report/TemplateBuilder.h"
 #include "report/preview/Preview.h"
 
 namespace queries::stats {
@@ -38,6 +39,12 @@ double ScalarOf(platform::db::Connection& connection, const QString& sql, const 
 grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QString& title, int width,
                            const QColor& colour = Qt::black, bool bold = false,
                            grid::TFooterValueType footer = grid::fvtNon, const QString& format = {});
+
+// The first page of a window's kept report (A4 portrait) with its title band, `height` high.
+report::TrpPage& AddTitlePage(report::TemplateBuilder& b, int height);
+// A memo of that page in 宋体 of `size` and `style`, named `name` unless it is empty.
+report::TrpMemoView& AddSongMemo(report::TemplateBuilder& b, report::TrpPage& page, const QString& name,
+                                 const QRect& rect, const QString& text, int style = 0, int size = 10);
 
 // Builds the report into the program's report preview window (shown modal, freed afterwards).
 void PreviewReport(report::TrpReport& report, const QString& caption);

@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Dialogs.h"
@@ -12,7 +11,6 @@
 #include "report/preview/FormPosition.h"
 #include "report/preview/Preview.h"
 #include "report/preview/PrintForm.h"
-#include "shell/PreviewStrip.h"
 
 namespace shell::report {
 
@@ -54,33 +52,23 @@ void AttachPreviewCommands(TrpPreview& preview, TrpReport*& report) {
   preview.OnSave = [source] { SavePrepared(*source); };
 }
 
-TfrmYulan::TfrmYulan() {
-  PreviewStrip strip(this, QStringLiteral("frmYulan"), QStringLiteral("打印预览"));
-  Panel1 = strip.Panel1;
-  Image1 = strip.Image1;
-  SpeedButton1 = strip.Button("SpeedButton1", "100%", QStyle::SP_FileDialogContentsView);
-  SpeedButton2 = strip.Button("SpeedButton2", "页宽", QStyle::SP_ToolBarHorizontalExtensionButton);
-  SpeedButton3 = strip.Button("SpeedButton3", "首页", QStyle::SP_MediaSkipBackward);
-  SpeedButton4 = strip.Button("SpeedButton4", "上页", QStyle::SP_ArrowBack);
-  SpeedButton5 = strip.Button("SpeedButton5", "下页", QStyle::SP_ArrowForward);
-  SpeedButton6 = strip.Button("SpeedButton6", "末页", QStyle::SP_MediaSkipForward);
-  SpeedButton7 = strip.Button("SpeedButton7", "打开", QStyle::SP_DialogOpenButton);
-  SpeedButton8 = strip.Button("SpeedButton8", "保存", QStyle::SP_DialogSaveButton,
+TfrmYulan::TfrmYulan() : TPreviewForm(QStringLiteral("frmYulan"), QStringLiteral("打印预览")) {
+  SpeedButton1 = StripButton("SpeedButton1", "100%", QStyle::SP_FileDialogContentsView);
+  SpeedButton2 = StripButton("SpeedButton2", "页宽", QStyle::SP_ToolBarHorizontalExtensionButton);
+  SpeedButton3 = StripButton("SpeedButton3", "首页", QStyle::SP_MediaSkipBackward);
+  SpeedButton4 = StripButton("SpeedButton4", "上页", QStyle::SP_ArrowBack);
+  SpeedButton5 = StripButton("SpeedButton5", "下页", QStyle::SP_ArrowForward);
+  SpeedButton6 = StripButton("SpeedButton6", "末页", QStyle::SP_MediaSkipForward);
+  SpeedButton7 = StripButton("SpeedButton7", "打开", QStyle::SP_DialogOpenButton);
+  SpeedButton8 = StripButton("SpeedButton8", "保存", QStyle::SP_DialogSaveButton,
                               "保存报表到文本文件｜网页文件｜ＥＸＣＥＬ");
-  SpeedButton9 = strip.Button("SpeedButton9", "查找", QStyle::SP_FileDialogContentsView);
-  SpeedButton10 = strip.Button("SpeedButton10", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
-  SpeedButton11 = strip.Button("SpeedButton11", "打印", QStyle::SP_DialogApplyButton, "开始打印");
-  SpeedButton12 = strip.Button("SpeedButton12", "关闭", QStyle::SP_DialogCloseButton);
+  SpeedButton9 = StripButton("SpeedButton9", "查找", QStyle::SP_FileDialogContentsView);
+  SpeedButton10 = StripButton("SpeedButton10", "设置", QStyle::SP_FileDialogDetailedView, "设置打印机");
+  SpeedButton11 = StripButton("SpeedButton11", "打印", QStyle::SP_DialogApplyButton, "开始打印");
+  SpeedButton12 = StripButton("SpeedButton12", "关闭", QStyle::SP_DialogCloseButton);
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetAlign(alClient);
+  rpPreview1 = Fill<TrpPreview>("rpPreview1", 1);
   Panel2->SetBevelOuter(bvLowered);
-  auto* layout = new QVBoxLayout(Panel2);
-  layout->setContentsMargins(1, 1, 1, 1);
-  rpPreview1 = new TrpPreview(Panel2);
-  rpPreview1->setObjectName(QStringLiteral("rpPreview1"));
-  layout->addWidget(rpPreview1);
   AttachPreviewCommands(*rpPreview1, Report);
   rpPreview1->OnExit = [this] { Close(); };
   rpPreview1->OnZoomMenu = [this] { PopupZoomMenu(); };

@@ -3,6 +3,7 @@
 // paging, open, save, find, page setup and print. One window per print.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "shell/PreviewForm.h"
 #include "platform/ui/Menus.h"
 
 namespace report {
@@ -12,27 +13,15 @@ class TrpReport;
 
 namespace shell::report {
 
-class TfrmYulan : public platform::ui::TForm {
+class TfrmYulan : public shell::TPreviewForm {
   Q_OBJECT
  public:
   TfrmYulan();
   ~TfrmYulan() override;
 
-  platform::ui::TPanel* Panel1;  // picture strip with the buttons
-  platform::ui::TImage* Image1;
-  platform::ui::TSpeedButton* SpeedButton1;   // 100%
-  platform::ui::TSpeedButton* SpeedButton2;   // 页宽
-  platform::ui::TSpeedButton* SpeedButton3;   // 首页
-  platform::ui::TSpeedButton* SpeedButton4;   // 上页
-  platform::ui::TSpeedButton* SpeedButton5;   // 下页
-  platform::ui::TSpeedButton* SpeedButton6;   // 末页
-  platform::ui::TSpeedButton* SpeedButton7;   // 打开
-  platform::ui::TSpeedButton* SpeedButton8;   // 保存
-  platform::ui::TSpeedButton* SpeedButton9;   // 查找
-  platform::ui::TSpeedButton* SpeedButton10;  // 设置
-  platform::ui::TSpeedButton* SpeedButton11;  // 打印
-  platform::ui::TSpeedButton* SpeedButton12;  // 关闭
-  platform::ui::TPanel* Panel2;
+  // The strip, left to right: 100% 页宽 首页 上页 下页 末页 打开 保存 查找 设置 打印 关闭
+  platform::ui::TSpeedButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5,
+      *SpeedButton6, *SpeedButton7, *SpeedButton8, *SpeedButton9, *SpeedButton10, *SpeedButton11, *SpeedButton12;
   ::report::TrpPreview* rpPreview1;
   platform::ui::TPopupMenu* PopupMenu1;
   // The zoom menu's page-edit items: shown after a right press on the pages when editing is allowed.

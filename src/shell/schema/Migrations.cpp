@@ -23,29 +23,22 @@ Change CreateTable(TableDef table, std::vector<QVariantList> rows = {}) {
   return c;
 }
 
-Change Widen(const QString& table, ColumnDef column) {
+// A change to one column of an existing table.
+Change OnColumn(Change::Kind kind, const QString& table, ColumnDef column) {
   Change c;
-  c.kind = Change::Kind::WidenColumn;
+  c.kind = kind;
   c.table.name = table;
   c.columns = {Plain(std::move(column))};
   return c;
 }
 
+Change Widen(const QString& table, ColumnDef column) {
+  return OnColumn(Change::Kind::WidenColumn, table, std::move(column));
+}
 Change UniqueKey(const QString& table, const QString& column) {
-  Change c;
-  c.kind = Change::Kind::UniqueKey;
-  c.table.name = table;
-  c.columns = {Plain(TextCol(column))};
-  return c;
+  return OnColumn(Change::Kind::UniqueKey, table, TextCol(column));
 }
-
-Change Index(const QString& table, const QString& column) {
-  Change c;
-  c.kind = Change::Kind::Index;
-  c.table.name = table;
-  c.columns = {Plain(TextCol(column))};
-  return c;
-}
+Change Index(const QString& table, const QString& column) { return OnColumn(Change::Kind::Index, table, TextCol(column)); }
 
 TableDef WebText(const QString& name) {
   return {name, {AutoIncCol("ID"), MemoCol(name), CounterCol("阅读次数")}};

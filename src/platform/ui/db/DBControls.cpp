@@ -93,7 +93,7 @@ bool BeginEdit(TFieldDataLink& link) {
 
 // ---- TDBEdit ----
 
-TDBEdit::TDBEdit(QWidget* parent) : TEdit(parent) {
+TDBEdit::TDBEdit(QWidget* parent) : TDBTextControl(parent) {
   link_.OnDataChange = [this] { Load(); };
   link_.OnUpdateData = [this] { Field()->SetText(text()); };
   link_.OnFocus = [this] { SetFocus(); };
@@ -146,7 +146,7 @@ void TDBEdit::DoExit() {
 
 // ---- TDBMemo ----
 
-TDBMemo::TDBMemo(QWidget* parent) : TMemo(parent) {
+TDBMemo::TDBMemo(QWidget* parent) : TDBTextControl(parent) {
   link_.OnDataChange = [this] { Load(); };
   link_.OnUpdateData = [this] { Field()->SetText(toPlainText()); };
   link_.OnFocus = [this] { SetFocus(); };
@@ -173,11 +173,9 @@ void TDBMemo::keyPressEvent(QKeyEvent* event) {
   TMemo::keyPressEvent(event);
 }
 
-void TDBMemo::DoExit() { link_.UpdateRecord(); }
-
 // ---- TDBComboBox ----
 
-TDBComboBox::TDBComboBox(QWidget* parent) : TComboBox(parent) {
+TDBComboBox::TDBComboBox(QWidget* parent) : TDBTextControl(parent) {
   link_.OnDataChange = [this] { Load(); };
   link_.OnUpdateData = [this] { Field()->SetText(Text()); };
   link_.OnFocus = [this] { SetFocus(); };
@@ -204,8 +202,6 @@ void TDBComboBox::keyPressEvent(QKeyEvent* event) {
   if (Field() && ChangesText(event) && !BeginEdit(link_)) return;
   TComboBox::keyPressEvent(event);
 }
-
-void TDBComboBox::DoExit() { link_.UpdateRecord(); }
 
 // ---- TDBCheckBox ----
 

@@ -61,11 +61,24 @@ class TDBControl {
   TFieldDataLink link_;
 };
 
-class TDBEdit : public TEdit, public TDBControl {
+// What the text controls share: pending input goes to the field on a commit and on leaving;
+// Load shows the field with loading_ set, so the control's own change is not taken for typing.
+template <class Base>
+class TDBTextControl : public Base, public TDBControl {
+ public:
+  using Base::Base;
+  void CommitPending() override { link_.UpdateRecord(); }
+
+ protected:
+  void DoExit() override { link_.UpdateRecord(); }
+  virtual void Load() = 0;
+  bool loading_ = false;
+};
+
+class TDBEdit : public TDBTextControl<TEdit> {
   Q_OBJECT
  public:
   explicit TDBEdit(QWidget* parent);
-  void CommitPending() override { link_.UpdateRecord(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -73,39 +86,32 @@ class TDBEdit : public TEdit, public TDBControl {
   void DoExit() override;
 
  private:
-  void Load();
-  bool loading_ = false;
+  void Load() override;
 };
 
-class TDBMemo : public TMemo, public TDBControl {
+class TDBMemo : public TDBTextControl<TMemo> {
   Q_OBJECT
  public:
   explicit TDBMemo(QWidget* parent);
-  void CommitPending() override { link_.UpdateRecord(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void DoExit() override;
 
  private:
-  void Load();
-  bool loading_ = false;
+  void Load() override;
 };
 
-class TDBComboBox : public TComboBox, public TDBControl {
+class TDBComboBox : public TDBTextControl<TComboBox> {
   Q_OBJECT
  public:
   explicit TDBComboBox(QWidget* parent);
-  void CommitPending() override { link_.UpdateRecord(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void DoExit() override;
 
  private:
-  void Load();
+  void Load() override;
   void Changed();
-  bool loading_ = false;
 };
 
 // Boolean fields take true/false; other fields the texts ValueChecked/ValueUnchecked.

@@ -1,19 +1,20 @@
-#include "shell/PreviewStrip.h"
+#include "shell/PreviewForm.h"
 
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace shell {
 
 using namespace platform::ui;
 
-PreviewStrip::PreviewStrip(TForm* form, const QString& name, const QString& caption) : form_(form) {
-  form->SetName(name);
-  form->SetCaption(caption);
-  form->SetClientWidth(800);
-  form->SetClientHeight(560);
-  form->SetWindowState(wsMaximized);
+TPreviewForm::TPreviewForm(const QString& name, const QString& caption) {
+  SetName(name);
+  SetCaption(caption);
+  SetClientWidth(800);
+  SetClientHeight(560);
+  SetWindowState(wsMaximized);
 
-  Panel1 = new TPanel(form);
+  Panel1 = new TPanel(this);
   Panel1->SetName(QStringLiteral("Panel1"));
   Panel1->SetAlign(alTop);
   Panel1->SetHeight(50);
@@ -25,13 +26,13 @@ PreviewStrip::PreviewStrip(TForm* form, const QString& name, const QString& capt
   Image1->SetVisible(false);
 }
 
-TSpeedButton* PreviewStrip::Button(const char* name, const char* caption, QStyle::StandardPixmap glyph,
-                                   const char* hint) {
+TSpeedButton* TPreviewForm::StripButton(const char* name, const char* caption, QStyle::StandardPixmap glyph,
+                                        const char* hint) {
   auto* b = new TSpeedButton(Panel1, QString::fromUtf8(caption));
   b->SetName(QString::fromUtf8(name));
   b->SetFlat(true);
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  b->SetGlyph(form_->style()->standardIcon(glyph));
+  b->SetGlyph(style()->standardIcon(glyph));
   // As wide as the caption needs, so neighbouring captions never run into each other.
   const int width = std::max(52, b->sizeHint().width());
   b->SetBounds(x_, 2, width, 46);
@@ -41,6 +42,15 @@ TSpeedButton* PreviewStrip::Button(const char* name, const char* caption, QStyle
   }
   x_ += width + 2;
   return b;
+}
+
+TPanel* TPreviewForm::MakePanel2(int margin) {
+  Panel2 = new TPanel(this);
+  Panel2->SetName(QStringLiteral("Panel2"));
+  Panel2->SetAlign(alClient);
+  auto* layout = new QVBoxLayout(Panel2);
+  layout->setContentsMargins(margin, margin, margin, margin);
+  return Panel2;
 }
 
 }  // namespace shell
