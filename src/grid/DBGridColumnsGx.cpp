@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "grid/DBGridGx.h"
+#include "grid/PopupDataGridGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/text/DateFormat.h"
@@ -846,6 +847,9 @@ void TColumnGx::ApplyValue(const QString& text, const QVariant& value, bool useT
     } else {
       f->SetText(t);
     }
+  } else if (f->Kind() == platform::db::FieldKind::Lookup) {
+    // A lookup field holds no value of its own: the key goes into its key fields.
+    if (!f->KeyFields.isEmpty()) f->GetDataSet()->SetFieldValues(f->KeyFields, IsNullVariant(v) ? QVariant() : v);
   } else {
     f->SetValue(v);
   }
@@ -855,9 +859,8 @@ bool TColumnGx::IsEditable(bool enterEditState) const {
   const TCustomDBGridGx* grid = OwnerGrid();
   if (grid && (grid->ReadOnly() || !grid->DataLink()->Active() || grid->DataLink()->ReadOnly())) return false;
   if (ReadOnly()) return false;
-  const Field* f = BoundField();
+  const Field* f = EditedField();
   if (!f || !grid) return false;
-  if (!FieldCanBeModified(f)) return false;
   if (f->IsBlob() && !f->OnSetText && !(grid->DrawMemoText() && IsMemo(f))) return false;
   const DataSet* ds = grid->DataLink()->GetDataSet();
   const TAllowedOperations ops = grid->AllowedOperations;

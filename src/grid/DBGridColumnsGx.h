@@ -15,6 +15,7 @@
 #include "grid/GridTypesGx.h"
 
 namespace platform::db {
+class DataSet;
 class Field;
 }
 
@@ -23,6 +24,8 @@ namespace grid {
 class TCustomDBGridGx;
 class TColumnGx;
 class TDBGridColumnsGx;
+class TPopupDataGridGx;
+class TSpecRowGx;
 using platform::db::Field;
 
 // Members of a column's assigned-values set.
@@ -289,6 +292,15 @@ class TColumnGx {
   void ApplyValue(const QString& text, const QVariant& value, bool useText);
   void StepValue(double step);
   bool IsEditable(bool enterEditState) const;
+  // The field an edit writes: a lookup field's first key field (none unless every key field
+  // exists and can be modified), else the bound field.
+  Field* EditedField() const;
+
+  // Lookup columns: the records the drop-down offers, the row above them and the drop-down
+  // list itself (made on first use).
+  platform::db::DataSet* LookupListDataSet() const;
+  TSpecRowGx& DropDownSpecRow();
+  TPopupDataGridGx* DropDownList();
   void RaiseGetCellParams(bool editMode, TColCellParamsGx& params);
 
   // The column's condition in the filter row.
@@ -341,6 +353,8 @@ class TColumnGx {
   int initialWidth_ = 0;
   std::unique_ptr<TColumnFooterGx> footer_;
   std::unique_ptr<TColumnFootersGx> footers_;
+  std::unique_ptr<TSpecRowGx> dropDownSpecRow_;
+  std::unique_ptr<TPopupDataGridGx> dropDownList_;
 };
 
 using TDBGridColumnGx = TColumnGx;

@@ -931,7 +931,7 @@ bool TCustomDBGridGx::BeginCellEdit() {
   if (readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly()) return false;
   TColumnGx* c = CurrentColumn();
   if (!c || c->ReadOnly()) return false;
-  Field* f = c->BoundField();
+  Field* f = c->EditedField();
   if (!f || !FieldCanBeModified(f)) return false;
   if (f->IsBlob() && !f->OnSetText && !(drawMemoText_ && IsMemoField(f))) return false;
   if (!c->IsEditable(false)) return false;

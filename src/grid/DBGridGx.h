@@ -332,8 +332,13 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void SetEditText(int gridCol, int gridRow, const QString& text) override;
   QString EditText() const { return editText_; }
   QVariant EditKeyValue;
+  // The text the pending key of a lookup column stands for; another text is looked up anew.
+  QString EditKeyText;
   // Writes the pending text into the field of its column (the data link calls it).
   void WriteEditTextToField();
+  // The key of the lookup column's list record whose result text is `text` (any case); an
+  // empty text is no key. False when no record has it.
+  static bool LookupKeyOfText(TColumnGx* column, const QString& text, QVariant& key);
   // Copies the focused column's value from the record above and opens the editor.
   void CopyValueFromRecordAbove();
   // The find dialog on the grid (Ctrl+F with dghDialogFind).

@@ -40,7 +40,29 @@ void TCustomDBGridGx::WriteEditTextToField() {
     c->ApplyValue(editText_, EditKeyValue, false);
     return;
   }
+  if (f->Kind() == platform::db::FieldKind::Lookup) {
+    if (f->KeyFields.isEmpty()) return;
+    QVariant key = EditKeyValue;
+    if (editText_ != EditKeyText && !LookupKeyOfText(c, editText_, key)) return;  // not in the list: kept
+    c->ApplyValue(editText_, key, false);
+    return;
+  }
   c->ApplyValue(editText_, QVariant(), true);
+}
+
+bool TCustomDBGridGx::LookupKeyOfText(TColumnGx* column, const QString& text, QVariant& key) {
+  if (text.isEmpty()) {
+    key = QVariant();
+    return true;
+  }
+  const Field* f = column->BoundField();
+  DataSet* list = column->LookupListDataSet();
+  if (!f || !list || !list->Active() || f->LookupResultField.isEmpty()) return false;
+  platform::db::LocateOptions options;
+  options.caseInsensitive = true;
+  if (!list->Locate(f->LookupResultField, text, options)) return false;
+  key = list->FieldValues(f->LookupKeyFields);
+  return true;
 }
 
 void TCustomDBGridGx::EditorCellLeaving() {

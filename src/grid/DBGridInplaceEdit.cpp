@@ -9,6 +9,9 @@
 
 #include "grid/CalculatorGx.h"
 #include "grid/DBGridGx.h"
+#include "grid/PopupDataGridGx.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 
 namespace grid {
@@ -95,6 +98,68 @@ class CalculatorDropDown : public TInplaceDropDownGx {
   TPopupCalculatorGx* calc_;
 };
 
+}  // namespace
+
+// A lookup column's list of records under the cell. The list belongs to the column; the
+// editor feeds it the column's list data set each time it opens.
+class LookupDropDown : public TInplaceDropDownGx {
+ public:
+  void SetColumn(TColumnGx* column) {
+    list_ = column->DropDownList();
+    list_->OnCloseUp = [this](QObject*, bool accept) {
+      if (CloseUp) CloseUp(accept);
+    };
+  }
+  TPopupDataGridGx* List() const { return list_; }
+  QWidget* Widget() override { return list_; }
+  void Open(const QString&, TColumnGx* column) override {
+    const Field* f = column->BoundField();
+    platform::db::DataSet* ds = column->LookupListDataSet();
+    TCustomDBGridGx* grid = column->OwnerGrid();
+    feed_.SetDataSet(ds);
+    list_->AssignSpecRow(column->DropDownSpecRow());
+    // The focus stays in the cell: the list shows its selection all the same.
+    list_->SetOptions(list_->Options() | dgAlwaysShowSelection);
+    list_->AssignListSource(&feed_);
+    list_->SetKeyFieldNames(f->LookupKeyFields);
+    list_->SetListFieldNames(f->LookupResultField);
+    const int records = ds && ds->Active() ? ds->RecordCount() : 0;
+    list_->SizeToRows(records > 0 && records < column->DropDownRows ? records : column->DropDownRows);
+    // As wide as the cell's editor unless the column asks for more.
+    const int editorWidth = grid->InplaceEditor() ? grid->InplaceEditor()->width() : list_->width();
+    list_->resize(std::max(editorWidth, column->DropDownWidth), list_->height());
+    list_->AssignKeyValue(grid->EditKeyValue);
+    list_->GripResized = false;
+  }
+  QString ChosenText() const override { return list_->SelectedText(); }
+  bool HandleKey(QKeyEvent* event) override {
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)) return false;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        if (ctrl) return false;
+        break;
+      case Qt::Key_Home:
+      case Qt::Key_End:
+        if (!ctrl) return false;
+        break;
+      default: return false;
+    }
+    QKeyEvent copy(QEvent::KeyPress, event->key(), Qt::NoModifier);
+    QApplication::sendEvent(list_, &copy);
+    return true;
+  }
+
+ private:
+  TPopupDataGridGx* list_ = nullptr;
+  platform::db::DataSource feed_;
+};
+
+namespace {
+
 bool IsDateField(const Field* f) {
   return f && (f->DataType() == platform::db::FieldType::Date || f->DataType() == platform::db::FieldType::DateTime ||
                f->DataType() == platform::db::FieldType::TimeStamp);
@@ -135,7 +200,10 @@ TEditKindGx TDBGridInplaceEdit::DefaultEditKind(const TCustomDBGridGx* grid, TCo
     case cbsNone: return ekPlainGx;
     case cbsAuto: break;
   }
-  if (f && f->Kind() == platform::db::FieldKind::Lookup) return ekPlainGx;
+  // A lookup field drops its list when its key fields may be written.
+  if (f && f->Kind() == platform::db::FieldKind::Lookup) {
+    return column->LookupListDataSet() && column->IsEditable(false) ? ekLookupGx : ekPlainGx;
+  }
   if (!column->PickList().isEmpty() && !column->ReadOnly()) return ekPickListGx;
   if (IsDateField(f) && !column->ReadOnly() && InplaceDropDownRegistered(ekDateGx)) return ekDateGx;
   return ekPlainGx;
@@ -152,8 +220,13 @@ TInplaceDropDownGx* TDBGridInplaceEdit::DropDownFor(TEditKindGx kind) {
       if (!calculator_) calculator_ = std::make_unique<CalculatorDropDown>();
       return calculator_.get();
     }
-    case ekDateGx:
     case ekLookupGx: {
+      if (!Column() || !Column()->LookupListDataSet()) return nullptr;
+      if (!lookup_) lookup_ = std::make_unique<LookupDropDown>();
+      lookup_->SetColumn(Column());
+      return lookup_.get();
+    }
+    case ekDateGx: {
       auto& slot = registered_[kind];
       if (!slot && InplaceDropDownRegistered(kind)) slot = Factories()[kind]();
       return slot.get();
@@ -191,6 +264,21 @@ void TDBGridInplaceEdit::UpdateContents() {
   TInplaceEdit::UpdateContents();
   dbGrid_->editText_ = text();
   dbGrid_->editTextCol_ = dbGrid_->SelectedColumnIndex();
+  // The cell's own key stands until the user chooses another.
+  const Field* f = column ? column->BoundField() : nullptr;
+  if (editKind_ == ekLookupGx && f && !f->KeyFields.isEmpty()) {
+    dbGrid_->EditKeyValue = f->GetDataSet()->FieldValues(f->KeyFields);
+    dbGrid_->EditKeyText = text();
+  }
+}
+
+void TDBGridInplaceEdit::TakeLookupChoice(const QString& text, const QVariant& key) {
+  if (isReadOnly() || !dbGrid_->CanEditModify()) return;
+  dbGrid_->EditKeyValue = key;
+  dbGrid_->EditKeyText = text;
+  setText(text);
+  selectAll();
+  dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), text);
 }
 
 void TDBGridInplaceEdit::Move(const QRect& cell) {
@@ -201,7 +289,8 @@ void TDBGridInplaceEdit::Move(const QRect& cell) {
     rect.setLeft(std::min(rect.left() + indent + 1, rect.right()));
   }
   TInplaceEdit::Move(rect);
-  const int w = button_->isVisible() ? std::min(dbGrid_->EditButtonWidth(), rect.width() / 2) : 0;
+  // The editor itself may not be shown yet: the button counts once it is not hidden.
+  const int w = !button_->isHidden() ? std::min(dbGrid_->EditButtonWidth(), rect.width() / 2) : 0;
   button_->setGeometry(rect.width() - w, 0, w, rect.height());
   setTextMargins(2, 0, w, 0);
 }
@@ -265,7 +354,11 @@ void TDBGridInplaceEdit::CloseDropDown(bool accept) {
   droppedDown_ = false;
   dropDown_->Widget()->hide();
   if (!accept) {
-    if (editKind_ == ekPickListGx) setText(textBeforeDrop_);
+    if (editKind_ == ekPickListGx || editKind_ == ekLookupGx) setText(textBeforeDrop_);
+    return;
+  }
+  if (editKind_ == ekLookupGx) {
+    TakeLookupChoice(lookup_->List()->SelectedText(), lookup_->List()->KeyValue());
     return;
   }
   const QString chosen = dropDown_->ChosenText();
@@ -296,6 +389,17 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
     if (dbGrid_->OnEditButtonClick) dbGrid_->OnEditButtonClick(dbGrid_);
     return;
   }
+  // The special row's key (Alt+Del unless set otherwise) writes its value.
+  if (editKind_ == ekLookupGx && Column() && Column()->DropDownSpecRow().Visible() &&
+      !Column()->DropDownSpecRow().ShortCut().isEmpty() &&
+      QKeySequence(event->keyCombination()) == Column()->DropDownSpecRow().ShortCut()) {
+    const TSpecRowGx& row = Column()->DropDownSpecRow();
+    if (Column()->IsEditable(false)) {
+      TakeLookupChoice(row.TextOfCell(0), row.Value());
+      if (droppedDown_) lookup_->List()->AssignKeyValue(row.Value());
+    }
+    return;
+  }
   if (dropDown_) {
     if (alt && (key == Qt::Key_Down || key == Qt::Key_Up)) {
       droppedDown_ ? CloseDropDown(true) : OpenDropDown();
@@ -311,7 +415,7 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
         return;
       }
       if (dropDown_->HandleKey(event)) {
-        if (editKind_ == ekPickListGx) setText(dropDown_->ChosenText());
+        if (editKind_ == ekPickListGx || editKind_ == ekLookupGx) setText(dropDown_->ChosenText());
         return;
       }
     }

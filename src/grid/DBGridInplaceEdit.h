@@ -19,6 +19,7 @@ namespace grid {
 class TCustomDBGridGx;
 class TColumnGx;
 class TPopupCalculatorGx;
+class LookupDropDown;
 
 enum TEditKindGx : unsigned char {
   ekPlainGx = 0,
@@ -81,6 +82,8 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void ButtonPressed();
   void StepValue(bool up);
   TInplaceDropDownGx* DropDownFor(TEditKindGx kind);
+  // Makes a lookup choice the pending text and key, the record going into edit state.
+  void TakeLookupChoice(const QString& text, const QVariant& key);
 
   TCustomDBGridGx* dbGrid_;
   TEditKindGx editKind_ = ekPlainGx;
@@ -88,6 +91,7 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   TInplaceDropDownGx* dropDown_ = nullptr;
   std::unique_ptr<TInplaceDropDownGx> pickList_;
   std::unique_ptr<TInplaceDropDownGx> calculator_;
+  std::unique_ptr<LookupDropDown> lookup_;
   std::unique_ptr<TInplaceDropDownGx> registered_[7];
   bool droppedDown_ = false;
   QString textBeforeDrop_;

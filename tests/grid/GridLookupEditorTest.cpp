@@ -1,0 +1,222 @@
+// A lookup column in the grid: its cell drops the publishers' list under it (Alt+Down or the
+// button); Up/Down/Enter or a click choose and write the publisher number, Esc changes
+// nothing, and the special row's Alt+Del writes its value.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMap>
+#include <QTest>
+#include <QToolButton>
+
+#include "GridFixture.h"
+#include "grid/DBGridInplaceEdit.h"
+#include "grid/PopupDataGridGx.h"
+#include "grid/SpecialRowGx.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+namespace grid_test {
+namespace {
+
+// Books with a publisher number, shown as the publisher's name through a lookup field.
+struct PublisherGrid {
+  MemDataSet publishers;
+  MemDataSet books;
+  platform::db::DataSource source{&books};
+  std::unique_ptr<TDBGridGx> grid;
+  QMap<int, QString> names{{7, QStringLiteral("人民出版社")}, {9, QStringLiteral("中华书局")},
+                           {12, QStringLiteral("商务印书馆")}};
+  int posts = 0;
+
+  explicit PublisherGrid(bool keyReadOnly = false) {
+    publishers.AddField("社号", FieldType::Integer);
+    publishers.AddField("社名", FieldType::String, 20);
+    publishers.Open();
+    for (auto it = names.begin(); it != names.end(); ++it) publishers.AppendRow({it.key(), it.value()});
+    books.AddField("书名", FieldType::String, 20);
+    books.AddField("社号", FieldType::Integer)->SetReadOnly(keyReadOnly);
+    platform::db::Field* name = books.AddField("出版社", FieldType::String, 20, platform::db::FieldKind::Lookup);
+    name->KeyFields = "社号";
+    name->LookupDataSet = &publishers;
+    name->LookupKeyFields = "社号";
+    name->LookupResultField = "社名";
+    // The data set resolves no lookups: the name follows the number here.
+    name->OnGetText = [this](platform::db::Field& f, QString& text, bool) {
+      const platform::db::Field* key = f.GetDataSet()->FieldByName("社号");
+      text = key->IsNull() ? QString() : names.value(key->AsInteger());
+    };
+    books.Open();
+    books.AppendRow({QStringLiteral("史记"), 9, QVariant()});
+    books.AppendRow({QStringLiteral("论语"), 7, QVariant()});
+    books.First();
+    books.AfterPost = [this](platform::db::DataSet&) { ++posts; };
+    grid = MakeGrid(&source, 520, 240);
+    grid->show();
+    grid->activateWindow();
+    grid->setFocus();
+    QApplication::processEvents();
+    grid->SetSelectedColumnIndex(2);
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid.get();
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+  }
+  // The publisher cell of the current record, its editor open.
+  void EditPublisher() {
+    grid->SetSelectedColumnIndex(2);
+    Key(Qt::Key_F2);
+  }
+  TDBGridInplaceEdit* Editor() const { return static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor()); }
+  TPopupDataGridGx* List() const { return grid->ColumnAt(2)->DropDownList(); }
+  int Number(int record) {
+    books.SetRecNo(record);
+    const platform::db::Field* f = books.FieldByName("社号");
+    return f->IsNull() ? -1 : f->AsInteger();
+  }
+};
+
+TEST(GridLookupEditor, AltDownDropsTheListUnderTheCellAndEnterWritesTheChosenNumber) {
+  PublisherGrid g;
+  g.Key(Qt::Key_F2);
+  TDBGridInplaceEdit* editor = g.Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->EditKind(), ekLookupGx);
+  EXPECT_TRUE(editor->EditButton()->isVisible());
+  EXPECT_EQ(editor->text(), "中华书局");
+
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  TPopupDataGridGx* list = g.List();
+  EXPECT_EQ(list->objectName(), "DataList");
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(list->geometry().top(), editor->mapToGlobal(QPoint(0, editor->height())).y());
+  EXPECT_EQ(list->RowsShown(), 3);  // fewer records than the rows a drop-down may show
+  EXPECT_EQ(list->width(), editor->width());
+  EXPECT_EQ(list->SelectedText(), "中华书局");  // the list stands on the cell's key
+
+  g.Key(Qt::Key_Down);  // keys go to the list while the focus stays in the cell
+  EXPECT_EQ(editor->text(), "商务印书馆");
+  EXPECT_EQ(QApplication::focusWidget(), editor);
+  g.Key(Qt::Key_Up);
+  g.Key(Qt::Key_Up);
+  EXPECT_EQ(editor->text(), "人民出版社");
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(editor->text(), "人民出版社");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.posts, 1);
+  EXPECT_EQ(g.Number(1), 7);
+  EXPECT_EQ(g.Number(2), 7);
+}
+
+TEST(GridLookupEditor, EscapeClosesTheListAndChangesNothing) {
+  PublisherGrid g;
+  g.Key(Qt::Key_F2);
+  TDBGridInplaceEdit* editor = g.Editor();
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  g.Key(Qt::Key_Down);
+  EXPECT_EQ(editor->text(), "商务印书馆");
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->text(), "中华书局");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 9);
+  // Alt+Down opens again and Alt+Up closes, accepting.
+  g.EditPublisher();
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  g.Key(Qt::Key_Down);
+  g.Key(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->text(), "商务印书馆");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 12);
+}
+
+TEST(GridLookupEditor, TheButtonOpensTheListAndAClickOnARowChoosesIt) {
+  PublisherGrid g;
+  g.Key(Qt::Key_F2);
+  TDBGridInplaceEdit* editor = g.Editor();
+  QTest::mouseClick(editor->EditButton(), Qt::LeftButton);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  TPopupDataGridGx* list = g.List();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    list->CellRect(0, list->TopDataOffset() + 2).center());
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->text(), "商务印书馆");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 12);
+  // A second press on the button closes the list without a change.
+  g.EditPublisher();
+  QTest::mouseClick(editor->EditButton(), Qt::LeftButton);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  QTest::mouseClick(editor->EditButton(), Qt::LeftButton);
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->text(), "商务印书馆");
+}
+
+TEST(GridLookupEditor, AltDelWritesTheSpecialRowsValueOnlyWhenTheRowIsShown) {
+  PublisherGrid g;
+  TSpecRowGx& row = g.grid->ColumnAt(2)->DropDownSpecRow();
+  row.SetCellsText(QStringLiteral("(未定)"));
+  g.Key(Qt::Key_F2);
+  TDBGridInplaceEdit* editor = g.Editor();
+  g.Key(Qt::Key_Delete, Qt::AltModifier);  // the row is hidden: nothing happens
+  EXPECT_EQ(editor->text(), "中华书局");
+
+  row.SetVisible(true);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  EXPECT_EQ(g.List()->SpecRowCount(), 1);
+  g.Key(Qt::Key_Delete, Qt::AltModifier);  // with the list open the list follows
+  EXPECT_EQ(editor->text(), "(未定)");
+  EXPECT_TRUE(g.List()->SpecRowSelected());
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->text(), "(未定)");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), -1);  // the special row stands for no publisher
+
+  // A special row with a value of its own, the list closed.
+  row.SetValue(12);
+  g.EditPublisher();
+  g.Key(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(editor->text(), "(未定)");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 12);
+}
+
+TEST(GridLookupEditor, TypedTextIsLookedUpAndAnUnknownNameKeepsTheNumber) {
+  PublisherGrid g;
+  const std::pair<QString, int> cases[] = {{QStringLiteral("人民出版社"), 7}, {QStringLiteral("无此社"), 9}};
+  for (const auto& [typed, number] : cases) {
+    g.books.SetRecNo(1);
+    g.books.Edit();
+    g.books.FieldByName("社号")->SetValue(9);
+    g.books.Post();
+    g.EditPublisher();
+    g.Editor()->selectAll();
+    for (const QChar c : typed) {  // as an input method hands the characters over
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(g.Editor(), &press);
+    }
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(g.Number(1), number) << typed.toStdString();
+  }
+}
+
+TEST(GridLookupEditor, AReadOnlyKeyFieldOpensNoEditorAndNoList) {
+  PublisherGrid g(true);
+  g.Key(Qt::Key_F2);
+  EXPECT_TRUE(g.Editor() == nullptr || !g.Editor()->isVisible());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_FALSE(g.List()->isVisible());
+  EXPECT_EQ(TDBGridInplaceEdit::DefaultEditKind(g.grid.get(), g.grid->ColumnAt(2)), ekPlainGx);
+  EXPECT_EQ(g.Number(1), 9);
+}
+
+}  // namespace
+}  // namespace grid_test
