@@ -30,8 +30,15 @@ void RestoreFormPosition(QWidget& form, const QString& className) {
   const QRect now = form.geometry();
   const QRect r(s.ReadInteger("XPosition", now.x()), s.ReadInteger("YPosition", now.y()),
                 std::max(100, s.ReadInteger("Width", now.width())), std::max(100, s.ReadInteger("Height", now.height())));
-  form.setGeometry(r);
-  form.setWindowState(maximized ? (form.windowState() | Qt::WindowMaximized) : (form.windowState() & ~Qt::WindowMaximized));
+  if (!maximized) {
+    form.setWindowState(form.windowState() & ~Qt::WindowMaximized);
+    form.setGeometry(r);
+  } else if (!form.isMaximized()) {
+    form.setGeometry(r);
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+  }
+  // A window already maximised keeps its size: a place given to it now would shrink its
+  // contents while the window manager holds the frame maximised.
 }
 
 }  // namespace report

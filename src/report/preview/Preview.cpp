@@ -237,6 +237,11 @@ void TrpPreview::ResetView(bool toStart) {
   box_->update();
 }
 
+void TrpPreview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  DoLayout();
+}
+
 void TrpPreview::DoLayout() {
   // Geometry of the parts: box, vertical bar on the right, label and horizontal bar below.
   const int w = width(), h = height();

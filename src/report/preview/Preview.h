@@ -112,6 +112,11 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   static double LastZoom;
   static int LastZoomMode;
 
+ protected:
+  // The box and bars follow the preview's own size; the box's resize alone never comes when
+  // only the preview grows.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   friend class TrpPBox;
   void SetZoomMode(int mode);

@@ -95,6 +95,19 @@ TEST_F(PreviewTest, PagesLabelAndKeys) {
   EXPECT_EQ(next.PageLabelText(), "");
 }
 
+TEST_F(PreviewTest, PartsFollowThePreviewWhenItGrows) {
+  TrpPreview preview;
+  preview.resize(600, 400);
+  preview.AttachReport(report);
+  preview.show();
+  // A maximised window grows its preview after the pages are laid out.
+  preview.resize(1200, 800);
+  auto* box = preview.findChild<TrpPBox*>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->geometry(), QRect(0, 0, 1200 - 16, 800 - 18));
+  EXPECT_EQ(preview.VScrollBar()->geometry(), QRect(1200 - 16, 0, 16, 800 - 18));
+}
+
 TEST_F(PreviewTest, PaintsPagesOnGray) {
   TrpPreview preview;
   preview.resize(600, 400);

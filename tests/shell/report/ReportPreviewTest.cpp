@@ -226,3 +226,33 @@ TEST(YulanTest, TheWindowComesBackWhereItWasLeft) {
   Application::Reset();
   platform::SetProgramDir(QString());
 }
+
+TEST(YulanTest, AWindowLeftMaximisedOpensFilledByItsPages) {
+  QTemporaryDir home;
+  platform::SetProgramDir(home.path());
+  test_support::Script boxes;
+  report::TrpReport rep;
+  ThreePages(rep);
+  boxes.ExpectModal("frmYulan", [](TForm& f) {
+    f.showNormal();
+    f.setGeometry(120, 90, 640, 480);
+    f.showMaximized();
+    return mrCancel;
+  });
+  boxes.ExpectModal("frmYulan", [](TForm& f) {
+    auto& form = static_cast<shell::report::TfrmYulan&>(f);
+    EXPECT_TRUE(f.isMaximized());
+    // The stored place is the normal one: it must not shrink the maximised window's contents.
+    EXPECT_GT(f.width(), 640);
+    EXPECT_EQ(form.Panel2->width(), f.width());
+    // The page box inside the preview follows it (it stayed at the first size it was given).
+    auto* box = form.rpPreview1->findChild<report::TrpPBox*>();
+    EXPECT_TRUE(box);
+    if (box) EXPECT_EQ(box->width(), form.rpPreview1->width() - 16);
+    return mrCancel;
+  });
+  shell::report::PreviewReport(rep);
+  shell::report::PreviewReport(rep);
+  Application::Reset();
+  platform::SetProgramDir(QString());
+}
