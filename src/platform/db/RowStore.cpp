@@ -424,6 +424,7 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
   if (!value.isValid() || value.isNull()) return QVariant();
   const FieldType t = columns_[column].type;
   const int id = value.typeId();
+  if (id == QMetaType::QString && IsTextType(t)) return value;  // the common case, as it stands
   const bool isText = id == QMetaType::QString;
   const QString text = isText ? value.toString() : QString();
   auto fail = [&](const char* what) -> QVariant {
