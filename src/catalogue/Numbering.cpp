@@ -209,8 +209,10 @@ void SpeciesCounter::Add(const platform::db::DataSet& saved) {
   }
   const platform::db::Field* code = savedAt_[0] < 0 ? nullptr : fields[savedAt_[0]];
   // A book without a class is never counted by "中图分类=?"; an unread class is read when asked.
-  if (!code || code->IsNull()) return;
-  auto it = kinds_.find(code->AsString());
+  if (!code) return;
+  const QString classCode = code->AsString();
+  if (classCode.isEmpty() && code->IsNull()) return;  // a NULL reads as empty: only then asked
+  auto it = kinds_.find(classCode);
   if (it != kinds_.end()) it->insert(KindOf(fields, std::span(savedAt_).subspan(1)));
 }
 

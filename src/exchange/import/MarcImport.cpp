@@ -243,10 +243,13 @@ void TMarcImportForm::Button4Click() {
     }
   }
   // One insertion for all rows: adding them one by one redraws and measures the list per cell.
+  // Rows are copies of one blank row of every column: an item's cells then grow only once.
   QList<QTreeWidgetItem*> items;
   items.reserve(preview_.size());
+  TListItem blank;
+  for (int i = 0; i < mapping_.size(); ++i) blank.setText(i, QString());
   for (const QStringList& row : preview_) {
-    auto* item = new TListItem();
+    auto* item = row.size() == mapping_.size() ? new TListItem(blank) : new TListItem();
     for (int i = 0; i < row.size(); ++i) item->setText(i, row[i]);
     items << item;
   }

@@ -50,12 +50,7 @@ QString Digits(int value, int width) {
   return QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
 
-bool IsAscii(QStringView s) {
-  for (QChar c : s) {
-    if (c.unicode() >= 0x80) return false;
-  }
-  return true;
-}
+bool IsAscii(QStringView s) { return QtPrivate::isAscii(s); }
 
 // Bytes of one character (a surrogate pair is one) in the counting mode's encoding; GBK
 // follows GbkLength: a character outside GBK counts two, like any double-byte character.
@@ -455,7 +450,9 @@ qsizetype TMarc::RecordBytes() const {
   // A surrogate pair cut by the data's start counts once in the whole text.
   const bool cutPair = !head.isEmpty() && head.back().isHighSurrogate() && !data.isEmpty() &&
                        data.front().isLowSurrogate();
-  return ByteWalk(head, marcCode_).Total() + dataBytes_ - (cutPair ? 2 : 0);
+  // The leader and directory are digits and letters: walked only when they are not.
+  const qsizetype headBytes = IsAscii(head) ? head.size() : ByteWalk(head, marcCode_).Total();
+  return headBytes + dataBytes_ - (cutPair ? 2 : 0);
 }
 
 void TMarc::DetectFormat() {

@@ -548,7 +548,10 @@ void DataSet::WriteCell(Field& field, const QVariant& value) {
   if (!field.CanModify()) throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(field.name_));
   const QVariant v = store_.Coerce(field.column_, value);
   // A text longer than a VARCHAR(n) would be cut by one engine and refused by the other.
-  if (IsStringType(field.type_) && field.size_ > 0 && v.toString().size() > field.size_)
+  auto length = [&v] {
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : v.toString().size();
+  };
+  if (IsStringType(field.type_) && field.size_ > 0 && length() > field.size_)
     throw DbError(QStringLiteral("Value of field '%1' is longer than %2 characters")
                       .arg(field.name_).arg(field.size_));
   active_ = current_;

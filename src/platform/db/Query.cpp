@@ -250,6 +250,7 @@ void Query::WriteRow(PendingRow& row) {
   const QStringList& quoted = QuotedNames();
   std::vector<bool> written(columns.size(), false);
   QVariantList params;
+  params.reserve(static_cast<qsizetype>(columns.size()) + 1);
   int count = 0;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     if (!columns[c].writable || !row.assigned[c]) continue;

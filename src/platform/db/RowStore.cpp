@@ -424,6 +424,7 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
   if (!value.isValid() || value.isNull()) return QVariant();
   const FieldType t = columns_[column].type;
   const int id = value.typeId();
+  if (id == QMetaType::QString && IsTextType(t)) return value;  // the common case, as it stands
   const bool isText = id == QMetaType::QString;
   const QString text = isText ? value.toString() : QString();
   auto fail = [&](const char* what) -> QVariant {
@@ -478,6 +479,9 @@ QVariant RowStore::Coerce(int column, const QVariant& value) const {
       return value.toBool();
     }
     case FieldType::Date: case FieldType::DateTime: case FieldType::TimeStamp: {
+      // A valid date for a date column is kept as given: building a local time costs more.
+      if (t == FieldType::Date && id == QMetaType::QDate && static_cast<const QDate*>(value.constData())->isValid())
+        return value;
       QDateTime dt;
       if (id == QMetaType::QDate) dt = QDateTime(value.toDate(), QTime(0, 0));
       else if (id == QMetaType::QDateTime) dt = value.toDateTime();

@@ -435,6 +435,13 @@ class SqliteDriver : public Driver {
 
   bool Open(const ConnectionSettings& settings, QString* error) override {
     Close();
+    // The engine's memory statistics take a lock on every allocation; nothing here reads them.
+    // Only possible before the library starts up, so once, before the first open.
+    static const bool quiet = [] {
+      sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+      return true;
+    }();
+    (void)quiet;
     const QByteArray path = settings.file.toUtf8();
     const int rc = sqlite3_open_v2(path.constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
