@@ -50,7 +50,11 @@ QString Digits(int value, int width) {
   return QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
 
-bool IsAscii(QStringView s) { return QtPrivate::isAscii(s); }
+bool IsAscii(QStringView s) {
+  char16_t any = 0;
+  for (QChar c : s) any |= c.unicode();  // no early exit: the loop stays branch-free
+  return any < 0x80;
+}
 
 // Bytes of one character (a surrogate pair is one) in the counting mode's encoding; GBK
 // follows GbkLength: a character outside GBK counts two, like any double-byte character.
