@@ -37,7 +37,10 @@ struct ControlRow {
 // Wires each control's click to the form's handler paired with it.
 template <class F>
 void OnClicks(F* form, std::initializer_list<std::pair<TControl*, void (F::*)()>> clicks) {
-  for (const auto& [control, handler] : clicks) control->OnClick = [form, handler](TObject*) { (form->*handler)(); };
+  for (const auto& click : clicks) {
+    void (F::*handler)() = click.second;  // a named copy: lambdas may not capture bindings everywhere
+    click.first->OnClick = [form, handler](TObject*) { (form->*handler)(); };
+  }
 }
 
 // A fixed-size dialog in the middle of the desktop: its Name, caption and client size.
