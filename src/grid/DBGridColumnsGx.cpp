@@ -741,6 +741,7 @@ void TColumnGx::Assign(const TColumnGx& source) {
   if (a & cvDblClickNextVal) SetDblClickNextVal(source.dblClickNextVal_);
   OnGetCellParams = source.OnGetCellParams;
   OnUpdateData = source.OnUpdateData;
+  OnNotInList = source.OnNotInList;
   displayFormat_ = source.displayFormat_;
   EditMask = source.EditMask;
   showImageAndText_ = source.showImageAndText_;

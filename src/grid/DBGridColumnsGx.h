@@ -281,6 +281,9 @@ class TColumnGx {
   std::function<void(TColumnGx* Sender, QString& Text, QVariant& Value, bool& UseText, bool& Handled)>
       OnUpdateData;
   std::function<void(TCustomDBGridGx* Sender, const QString& Text, bool& DrawState)> OnCheckDrawRequiredState;
+  // A text typed into a lookup or key-list cell that no list entry has; set RecheckInList when
+  // the handler added it to the list.
+  std::function<void(TColumnGx* Sender, const QString& NewText, bool& RecheckInList)> OnNotInList;
 
   // Cell values and editing rules.
   TColumnCellKind CellKind() const;

@@ -5,6 +5,7 @@
 
 #include "grid/DBGridGx.h"
 #include "grid/DBGridInplaceEdit.h"
+#include "grid/SpecialRowGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 
@@ -43,7 +44,17 @@ void TCustomDBGridGx::WriteEditTextToField() {
   if (f->Kind() == platform::db::FieldKind::Lookup) {
     if (f->KeyFields.isEmpty()) return;
     QVariant key = EditKeyValue;
-    if (editText_ != EditKeyText && !LookupKeyOfText(c, editText_, key)) return;  // not in the list: kept
+    if (editText_ != EditKeyText && !LookupKeyOfText(c, editText_, key)) {
+      if (!c->OnNotInList) return;  // not in the list: the value stands
+      key = QVariant();
+    }
+    const bool specRow = c->DropDownSpecRow().Visible() && editText_ == c->DropDownSpecRow().TextOfCell(0);
+    if (key.isNull() && !editText_.isEmpty() && !specRow && c->OnNotInList && !LookupKeyOfText(c, editText_, key)) {
+      // The handler may add the name to the list; a name still missing writes no key.
+      bool recheck = false;
+      c->OnNotInList(c, editText_, recheck);
+      if (!recheck || !LookupKeyOfText(c, editText_, key)) key = QVariant();
+    }
     c->ApplyValue(editText_, key, false);
     return;
   }

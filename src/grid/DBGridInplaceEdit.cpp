@@ -1,6 +1,7 @@
 #include "grid/DBGridInplaceEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
@@ -281,6 +282,84 @@ void TDBGridInplaceEdit::TakeLookupChoice(const QString& text, const QVariant& k
   dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), text);
 }
 
+void TDBGridInplaceEdit::SetLookupPending(const QString& text, const QVariant& key) {
+  dbGrid_->EditKeyValue = key;
+  dbGrid_->EditKeyText = text;
+  dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), text);
+  if (droppedDown_) lookup_->List()->AssignKeyValue(key);
+}
+
+void TDBGridInplaceEdit::CompleteLookupText(const QString& candidate, int typedEnd) {
+  TColumnGx* column = Column();
+  const Field* f = column ? column->BoundField() : nullptr;
+  platform::db::DataSet* list = column ? column->LookupListDataSet() : nullptr;
+  if (!f || !list || !list->Active() || candidate.isEmpty()) return;
+  platform::db::LocateOptions options;
+  options.caseInsensitive = true;
+  options.partialKey = true;
+  if (list->Locate(f->LookupResultField, candidate, options)) {
+    if (isReadOnly() || !dbGrid_->CanEditModify()) return;
+    const QString name = list->FieldByName(f->LookupResultField)->Text();
+    setText(name);
+    setSelection(static_cast<int>(name.size()), typedEnd - static_cast<int>(name.size()));
+    SetLookupPending(name, list->FieldValues(f->LookupKeyFields));
+  } else if (column->OnNotInList) {
+    // The handler is asked when the text is written.
+    if (isReadOnly() || !dbGrid_->CanEditModify()) return;
+    setText(candidate);
+    SetLookupPending(candidate, QVariant());
+  }
+}
+
+void TDBGridInplaceEdit::ResolveLookupText() {
+  QVariant key;
+  if (!TCustomDBGridGx::LookupKeyOfText(Column(), text(), key)) key = QVariant();
+  SetLookupPending(text(), key);
+}
+
+bool TDBGridInplaceEdit::LookupKey(QKeyEvent* event) {
+  TColumnGx* column = Column();
+  if (editKind_ != ekLookupGx || !column) return false;
+  const int key = event->key();
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->matches(QKeySequence::Paste)) {
+    const QString clip = QApplication::clipboard()->text();
+    if (clip.isEmpty()) return true;
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int end = hasSelectedText() ? selectionEnd() : start;
+    CompleteLookupText(text().left(start) + clip + text().mid(end), start + static_cast<int>(clip.size()));
+    return true;
+  }
+  if (key == Qt::Key_Backspace && mods == Qt::NoModifier) {
+    // Without a handler for new names a name cannot be taken apart: the caret only moves.
+    if (!column->OnNotInList) {
+      cursorBackward(false);
+    } else if (!isReadOnly() && dbGrid_->CanEditModify()) {
+      backspace();
+      ResolveLookupText();
+    }
+    return true;
+  }
+  if (key == Qt::Key_Delete && mods == Qt::NoModifier) {
+    if (isReadOnly()) return true;
+    if (hasSelectedText() && selectedText() == text()) {
+      if (dbGrid_->CanEditModify()) {
+        clear();
+        SetLookupPending(QString(), QVariant());
+      }
+    } else if (column->OnNotInList && dbGrid_->CanEditModify()) {
+      del();
+      ResolveLookupText();
+    }
+    return true;
+  }
+  const QString typed = event->text();
+  if (typed.isEmpty() || !typed.at(0).isPrint() || (mods & (Qt::ControlModifier | Qt::AltModifier))) return false;
+  const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+  CompleteLookupText(text().left(caret) + typed, caret + static_cast<int>(typed.size()));
+  return true;
+}
+
 void TDBGridInplaceEdit::Move(const QRect& cell) {
   // A tree row's indent stays the grid's: its lines show and its box takes clicks.
   QRect rect = cell;
@@ -424,6 +503,7 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
     StepValue(key == Qt::Key_Up);
     return;
   }
+  if (LookupKey(event)) return;
   TInplaceEdit::keyPressEvent(event);
   // Type-ahead in a pick list: a typed prefix completes to the first entry it starts.
   TColumnGx* column = Column();
@@ -439,6 +519,17 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
       }
     }
   }
+}
+
+void TDBGridInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // A name composed with an input method is completed like typed letters.
+  if (editKind_ == ekLookupGx && Column() && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, event->commitString());
+    LookupKey(&typed);
+    event->accept();
+    return;
+  }
+  TInplaceEdit::inputMethodEvent(event);
 }
 
 void TDBGridInplaceEdit::focusOutEvent(QFocusEvent* event) {

@@ -76,6 +76,7 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -84,6 +85,15 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   TInplaceDropDownGx* DropDownFor(TEditKindGx kind);
   // Makes a lookup choice the pending text and key, the record going into edit state.
   void TakeLookupChoice(const QString& text, const QVariant& key);
+  // The pending text and key of a lookup cell; an open list follows the key.
+  void SetLookupPending(const QString& text, const QVariant& key);
+  // Typing, pasting and deleting in a lookup cell; true when the key was dealt with here.
+  bool LookupKey(QKeyEvent* event);
+  // Completes a typed or pasted text to the first list name it starts; `typedEnd` is where
+  // the caret stays, the rest of the name selected.
+  void CompleteLookupText(const QString& candidate, int typedEnd);
+  // After a deletion: the key of the name now in the cell, or none.
+  void ResolveLookupText();
 
   TCustomDBGridGx* dbGrid_;
   TEditKindGx editKind_ = ekPlainGx;

@@ -1,9 +1,12 @@
 // A lookup column in the grid: its cell drops the publishers' list under it (Alt+Down or the
 // button); Up/Down/Enter or a click choose and write the publisher number, Esc changes
-// nothing, and the special row's Alt+Del writes its value.
+// nothing, and the special row's Alt+Del writes its value. Typed and pasted text completes to a
+// publisher's name; a new name goes to the column's handler.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
@@ -16,12 +19,15 @@
 #include "grid/SpecialRowGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "support/Drive.h"
+#include "support/Script.h"
 
 namespace grid_test {
 namespace {
 
 // Books with a publisher number, shown as the publisher's name through a lookup field.
 struct PublisherGrid {
+  test_support::Script script;
   MemDataSet publishers;
   MemDataSet books;
   platform::db::DataSource source{&books};
@@ -67,6 +73,11 @@ struct PublisherGrid {
   void EditPublisher() {
     grid->SetSelectedColumnIndex(2);
     Key(Qt::Key_F2);
+  }
+  // Typing on the cell: the first character opens the editor, the rest go to it.
+  void TypeOnCell(const QString& text) {
+    test_support::Type(text.left(1));
+    test_support::Type(text.mid(1));
   }
   TDBGridInplaceEdit* Editor() const { return static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor()); }
   TPopupDataGridGx* List() const { return grid->ColumnAt(2)->DropDownList(); }
@@ -206,6 +217,111 @@ TEST(GridLookupEditor, TypedTextIsLookedUpAndAnUnknownNameKeepsTheNumber) {
     g.Key(Qt::Key_Return);
     EXPECT_EQ(g.Number(1), number) << typed.toStdString();
   }
+}
+
+TEST(GridLookupEditor, TypedLettersCompleteToAPublishersNameAndTheRestIsSelected) {
+  PublisherGrid g;
+  g.publishers.AppendRow({15, QStringLiteral("Springer")});
+  g.names[15] = QStringLiteral("Springer");
+  test_support::Type(QStringLiteral("人"));  // typing on the cell opens its editor
+  TDBGridInplaceEdit* editor = g.Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "人民出版社");
+  EXPECT_EQ(editor->selectedText(), "民出版社");
+  EXPECT_EQ(editor->cursorPosition(), 1);
+  test_support::Type(QStringLiteral("民x"));  // x starts no name: nothing changes
+  EXPECT_EQ(editor->text(), "人民出版社");
+  EXPECT_EQ(editor->selectedText(), "出版社");
+  g.Key(Qt::Key_Backspace);  // no handler for new names: the caret moves, nothing goes
+  EXPECT_EQ(editor->text(), "人民出版社");
+  EXPECT_EQ(editor->cursorPosition(), 1);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 7);
+
+  // Any case; with the list open it stands on the completed name.
+  test_support::Type("s");
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  test_support::Type("P");
+  EXPECT_EQ(editor->text(), "Springer");
+  EXPECT_EQ(editor->selectedText(), "ringer");
+  EXPECT_EQ(g.List()->SelectedText(), "Springer");
+  g.Key(Qt::Key_Return);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 15);
+
+  // A paste over the selection completes the same way; one that starts no name changes nothing.
+  g.EditPublisher();
+  g.Key(Qt::Key_Home);
+  g.Key(Qt::Key_End, Qt::ShiftModifier);
+  QApplication::clipboard()->setText(QStringLiteral("无此"));
+  g.Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "Springer");
+  QApplication::clipboard()->setText(QStringLiteral("商务"));
+  g.Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "商务印书馆");
+  EXPECT_EQ(editor->selectedText(), "印书馆");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 12);
+
+  // Delete over the whole name clears the publisher; over a part it does nothing.
+  g.EditPublisher();
+  g.Key(Qt::Key_Left);
+  g.Key(Qt::Key_Delete);
+  EXPECT_EQ(editor->text(), "商务印书馆");
+  g.Key(Qt::Key_Home);
+  g.Key(Qt::Key_End, Qt::ShiftModifier);
+  g.Key(Qt::Key_Delete);
+  EXPECT_EQ(editor->text(), "");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), -1);
+
+  // Characters an input method commits at once complete like typed ones.
+  g.EditPublisher();
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("中华"));
+  QApplication::sendEvent(editor, &composed);
+  EXPECT_EQ(editor->text(), "中华书局");
+  EXPECT_EQ(editor->selectedText(), "书局");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 9);
+}
+
+TEST(GridLookupEditor, ANameNotInTheListGoesToTheColumnsHandler) {
+  PublisherGrid g;
+  QStringList asked;
+  bool adds = true;
+  g.grid->ColumnAt(2)->OnNotInList = [&](TColumnGx*, const QString& name, bool& recheck) {
+    asked << name;
+    if (!adds) return;
+    g.publishers.AppendRow({20, name});
+    g.names[20] = name;
+    recheck = true;
+  };
+  g.TypeOnCell(QStringLiteral("人民文学"));  // completes, then 文 starts no name: kept as typed
+  TDBGridInplaceEdit* editor = g.Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "人民文学");
+  EXPECT_EQ(editor->cursorPosition(), 4);
+  EXPECT_FALSE(editor->hasSelectedText());
+  g.Key(Qt::Key_Backspace);  // with a handler Backspace deletes
+  EXPECT_EQ(editor->text(), "人民文");
+  test_support::Type(QStringLiteral("学社"));
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("人民文学社")});
+  EXPECT_EQ(g.Number(1), 20);
+  EXPECT_EQ(g.names.value(g.Number(1)), "人民文学社");
+
+  // A handler that adds nothing leaves the record without a publisher; a known name asks nothing.
+  adds = false;
+  g.TypeOnCell(QStringLiteral("无此社"));
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(g.Number(1), -1);
+  g.TypeOnCell(QStringLiteral("中华书局"));
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(g.Number(1), 9);
 }
 
 TEST(GridLookupEditor, AReadOnlyKeyFieldOpensNoEditorAndNoList) {
