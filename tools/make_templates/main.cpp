@@ -125,7 +125,7 @@ void ReaderCard(Sheet& s) {
   photo.Flags = pfStretched | pfKeepAspect | pfCenter;
   photo.FrameTyp = rpftLeft | rpftTop | rpftRight | rpftBottom;
   const QStringList rows = {"姓    名：[读者姓名]", "性    别：[读者性别]", "读者类型：[读者类型]",
-                            "单位部门：[单位部门]", "有效期至：[截止日期 #Dyyyy-mm-dd]"};
+                            "单位部门：[单位部门]", "有效期至：[IF(FIELDISNULL('截止日期') * 1, '长期有效', FORMATDATETIME('yyyy-mm-dd', [截止日期]))]"};
   int y = 40;
   for (const QString& row : rows) {
     Text(s, 112, y, w - 120, 22, row, 10, false, rptaLeft);

@@ -153,7 +153,7 @@ const SheetText kSheets[] = {
     {"qikanCode", "期刊资料", {"城南图书馆", "QK0001", "读者文摘"}, {}},
     {"yxCode", "音像制品", {"城南图书馆", "YX0001", "茶馆"}, {}},
     {"readercode", "读者资料", {"城南图书馆", "DZ0001", "张三"}, {"借阅证", "学生"}},
-    {"reader", "读者资料", {"城南图书馆读者借阅证", "DZ0001", "张三", "学生"}, {}},
+    {"reader", "读者资料", {"城南图书馆读者借阅证", "DZ0001", "张三", "学生", "长期有效"}, {"1899"}},
     {"zdy", "barcode", {"上册", "LS0001", "下册"}, {"城南图书馆"}},
 };
 
@@ -179,6 +179,21 @@ TEST_F(LabelsTest, EveryLabelSheetPrintsItsOwnTextToPdf) {
     if (!keep.isEmpty()) QFile::copy(pdf, keep + "/" + QFileInfo(pdf).fileName());
     CheckSheet(pdf, c.shows, c.lacks);
   }
+}
+
+// A reader without an end date (无限制) has a card valid for good, not one that ran out in 1899.
+TEST_F(LabelsTest, TheReaderCardShowsTheEndDateOrThatItNeverEnds) {
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[截止日期]) values ('DZ0001','张三',NULL)");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[截止日期]) values ('DZ0002','李四','2027-06-30')");
+  platform::db::Query q(&db());
+  q.SetSQL(QStringLiteral("select * from [读者资料] order by 1"));
+  queries::labels::LabelReport labels(&q, true);
+  ASSERT_TRUE(labels.OpenTemplate(QStringLiteral("report/reader.rpf")));
+  ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
+  const QString pdf = folder.file(QStringLiteral("cards.pdf"));
+  platform::print::PdfSink sink(pdf, 150);
+  ASSERT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
+  CheckSheet(pdf, {"有效期至:长期有效", "有效期至:2027-06-30"}, {"1899"});
 }
 
 // The label windows as the librarian uses them: pick a sheet by its radio button, 开始打印, name
