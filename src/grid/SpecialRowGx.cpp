@@ -10,7 +10,7 @@ namespace {
 bool IsControl(QChar c) { return c.unicode() >= 1 && c.unicode() <= 31; }
 }  // namespace
 
-QStringList SplitSpecRowCells(const QString& text) {
+QStringList SplitSpecialRowCells(const QString& text) {
   QStringList cells;
   const int n = static_cast<int>(text.size());
   int i = 0;
@@ -45,7 +45,7 @@ QStringList SplitSpecRowCells(const QString& text) {
 void TSpecRowGx::SetCellsText(const QString& text) {
   if (text == cellsText_) return;
   cellsText_ = text;
-  cells_ = SplitSpecRowCells(text);
+  cells_ = SplitSpecialRowCells(text);
   Changed();
 }
 

@@ -94,6 +94,6 @@ class TGridColumnSpecCellGx {
 
 // The cells of a special row's text: quoted cells keep ';' and double their quotes; control
 // characters around cells are skipped.
-QStringList SplitSpecRowCells(const QString& text);
+QStringList SplitSpecialRowCells(const QString& text);
 
 }  // namespace grid

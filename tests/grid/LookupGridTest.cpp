@@ -99,7 +99,7 @@ TEST(LookupGrid, SpecialRowCellsSplitAtSemicolonsOutsideQuotes) {
       {"\"说\"\"好\"\"\"", {"说\"好\""}},
       {QString("\x01 a ;\x02" "b\r\n"), {" a ", "b"}},
   };
-  for (const auto& [text, cells] : cases) EXPECT_EQ(SplitSpecRowCells(text), cells) << text.toStdString();
+  for (const auto& [text, cells] : cases) EXPECT_EQ(SplitSpecialRowCells(text), cells) << text.toStdString();
 }
 
 TEST(LookupGrid, TheSpecialRowStandsForKeysNotInTheList) {

@@ -134,8 +134,6 @@ void TrpPBox::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-void TrpPBox::resizeEvent(QResizeEvent*) { preview_->DoLayout(); }
-
 TrpPreview::TrpPreview(QWidget* parent) : QWidget(parent) {
   box_ = new TrpPBox(this);
   vbar_ = new QScrollBar(Qt::Vertical, this);

@@ -26,7 +26,6 @@ class TrpPBox : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   TrpPreview* preview_;
@@ -113,8 +112,7 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   static int LastZoomMode;
 
  protected:
-  // The box and bars follow the preview's own size; the box's resize alone never comes when
-  // only the preview grows.
+  // The box and bars follow the preview's own size (the box is sized only by the layout).
   void resizeEvent(QResizeEvent* event) override;
 
  private:
