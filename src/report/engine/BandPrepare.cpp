@@ -1,6 +1,8 @@
 // Turning a template page's band objects into bands, and registering their aggregates.
 #include "report/engine/ReportBuild.h"
 
+#include <algorithm>
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/db/Money.h"
@@ -197,7 +199,9 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
       owner->Groups.push_back(g);
     }
   }
-  pb.PageColumns = std::max(1, page.PageColumns);
+  // A column is at least a unit wide: a damaged count of millions would turn each page end into
+  // millions of column breaks.
+  pb.PageColumns = std::clamp(page.PageColumns, 1, std::max(1, page.PrintAreaRight() - page.PrintAreaLeft()));
   pb.ColumnGap = page.PageColumnGap;
   pb.ColumnWidth = (page.PrintAreaRight() - page.PrintAreaLeft() - (pb.PageColumns - 1) * pb.ColumnGap) / pb.PageColumns;
 }

@@ -46,6 +46,8 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
   };
   int used = 0;
   const int pageRoom = pb.PrintBottom - footer - pb.Page->PrintAreaTop() - 2;
+  // No page has room for any of it: further breaks would only add empty pages.
+  if (pageRoom <= 0) return 0;
   while (!report_.TerminateRequested) {
     int room = pb.PrintBottom - footer - band.Top - 2;
     used = 0;

@@ -74,3 +74,22 @@ TEST_F(EngineTest, EmptyFontFamilyPrintsInTheDefaultFamily) {
   ASSERT_TRUE(text.waitForFinished(20000));
   EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("ABC"));
 }
+
+TEST_F(EngineTest, DividedBandOnAPageWithoutRoomEndsTheBuild) {
+  // A damaged page: a bottom margin that leaves no height and a column count of millions. Each column
+  // break once started another column with no room, millions of them before the next page.
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  page.PageColumns = 16646144;
+  page.Margins[3] = page.Geometry.DesignPageHeight;
+  TrpBandView& data = b.AddBand(page, btMasterData, 80, 60, "1");
+  data.Flags |= bfStretched | bfBreaked;
+  QStringList lines;
+  for (int i = 1; i <= 50; ++i) lines << QString("第%1行").arg(i);
+  b.AddMemo(page, QRect(40, 85, 300, 24), lines).Flags |= mfStretched | mfWordWrap;
+  rep.OnProgress = [this](int pageNo) {  // bounds the run should the build not end by itself
+    if (pageNo > 20) rep.TerminateRequested = true;
+  };
+  engine::BuildReport(rep);
+  EXPECT_EQ(rep.PreparedPages().Count(), 1);  // not a page more for what can never be placed
+}
