@@ -204,9 +204,9 @@ Tfrmreader::Tfrmreader(platform::db::Connection* connection)
   auto menu = [this](const char* name, const QList<std::pair<QString, std::function<void()>>>& items) {
     auto* m = new TPopupMenu(this);
     m->SetName(QString::fromUtf8(name));
-    for (const auto& [caption, run] : items) {
-      auto* item = new TMenuItem(this, caption);
-      item->OnClick = [run](TObject*) { run(); };
+    for (const auto& entry : items) {
+      auto* item = new TMenuItem(this, entry.first);
+      item->OnClick = [run = entry.second](TObject*) { run(); };
       m->Items()->Add(item);
     }
     return m;
