@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/print/ChineseFont.h"
+#include "report/EngineState.h"
 #include "report/MemoView.h"
+#include "report/RpPage.h"
 #include "report/Stream.h"
 
 namespace report {
@@ -274,7 +276,11 @@ void TrpMemoView::DrawToCanvas(QPainter& canvas) {
     pen.setWidth(std::max(1, Round(FrameWidth)));
     canvas.save();
     canvas.setPen(pen);
-    for (int i = 0; step > 0 && i < Height / step; ++i) {
+    int lines = step > 0 ? Height / step : 0;
+    // Only as far as the page goes: a damaged height would otherwise rule millions of lines.
+    if (step > 0 && ActivePage && ActivePage->Geometry.DesignPageHeight > 0)
+      lines = std::min(lines, (Round(ActivePage->Geometry.DesignPageHeight * ZoomY) + ShiftY - Top) / step + 1);
+    for (int i = 0; i < lines; ++i) {
       int y = Top + GapY + step * i + Round(2 * ZoomY) + px;
       canvas.drawLine(Left, y, Left + Width - 1, y);
     }
