@@ -276,13 +276,20 @@ void TrpMemoView::DrawToCanvas(QPainter& canvas) {
     pen.setWidth(std::max(1, Round(FrameWidth)));
     canvas.save();
     canvas.setPen(pen);
-    int lines = step > 0 ? Height / step : 0;
-    // Only as far as the page goes: a damaged height would otherwise rule millions of lines.
-    if (step > 0 && ActivePage && ActivePage->Geometry.DesignPageHeight > 0)
-      lines = std::min(lines, (Round(ActivePage->Geometry.DesignPageHeight * ZoomY) + ShiftY - Top) / step + 1);
-    for (int i = 0; i < lines; ++i) {
-      int y = Top + GapY + step * i + Round(2 * ZoomY) + px;
-      canvas.drawLine(Left, y, Left + Width - 1, y);
+    if (step > 0) {
+      const qint64 base = qint64(Top) + GapY + Round(2 * ZoomY) + px;
+      qint64 first = 0, last = Height / step;
+      // Only the lines on the page: a damaged size or place would otherwise rule millions of them.
+      if (ActivePage && ActivePage->Geometry.DesignPageHeight > 0) {
+        const qint64 pageTop = ShiftY;
+        const qint64 pageBottom = qint64(Round(ActivePage->Geometry.DesignPageHeight * ZoomY)) + ShiftY;
+        first = std::max(first, (pageTop - base) / step);
+        last = std::min(last, (pageBottom - base) / step + 1);
+      }
+      for (qint64 i = first; i < last; ++i) {
+        const int y = static_cast<int>(base + step * i);
+        canvas.drawLine(Left, y, Left + Width - 1, y);
+      }
     }
     canvas.restore();
   }

@@ -96,27 +96,35 @@ TEST_F(EngineTest, DividedBandOnAPageWithoutRoomEndsTheBuild) {
   EXPECT_EQ(rep.PreparedPages().Count(), 1);  // not a page more for what can never be placed
 }
 
-TEST_F(EngineTest, RuledMemoOfADamagedHeightDrawsOnlyThePagesLines) {
-  TemplateBuilder b(rep);
-  TrpPage& page = b.AddPage();
-  b.AddBand(page, btReportTitle, 20, 40);
-  TrpMemoView& memo = b.AddMemo(page, QRect(40, 25, 300, 24), {"横线"});
-  memo.Flags |= mfUnderlines;
-  memo.Font.size = 1;
-  ASSERT_TRUE(engine::BuildReport(rep));
-  TrpEMFPages& pages = rep.PreparedPages();
-  TrpPage* prepared = pages.ObjectsToPage(0);
-  ASSERT_EQ(prepared->Count(), 1);
-  prepared->At(0)->Height = 1 << 28;  // a damaged prepared page: this once ruled 100 million lines
+TEST_F(EngineTest, RuledMemoOfADamagedSizeOrPlaceDrawsOnlyThePagesLines) {
+  // A damaged prepared page: each of these once ruled hundreds of millions of lines.
+  const struct {
+    const char* what;
+    int top, height;  // 0: as built
+  } cases[] = {{"tall", 0, 1 << 28}, {"far above the page", -(1 << 29), (1 << 29) + 200}};
+  for (const auto& c : cases) {
+    rep.Clear();
+    TemplateBuilder b(rep);
+    TrpPage& page = b.AddPage();
+    b.AddBand(page, btReportTitle, 20, 40);
+    TrpMemoView& memo = b.AddMemo(page, QRect(40, 25, 300, 24), {"横线"});
+    memo.Flags |= mfUnderlines;
+    memo.Font.size = 1;
+    ASSERT_TRUE(engine::BuildReport(rep));
+    TrpEMFPages& pages = rep.PreparedPages();
+    TrpView* view = pages.ObjectsToPage(0)->At(0);
+    if (c.top) view->Top = c.top;
+    view->Height = c.height;
 
-  QImage image(210, 297, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  pages.PageAt(0).PageVisible = true;
-  pages.DrawPage(0, painter, image.rect());
-  painter.end();
-  const int x = 40 * 210 / page.Geometry.DesignPageWidth + 5;
-  int ruled = 0;
-  for (int y = 0; y < image.height(); ++y) ruled += image.pixel(x, y) != qRgb(255, 255, 255);
-  EXPECT_GT(ruled, 20);  // ruled on down the page
+    QImage image(210, 297, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    pages.PageAt(0).PageVisible = true;
+    pages.DrawPage(0, painter, image.rect());
+    painter.end();
+    const int x = 40 * 210 / page.Geometry.DesignPageWidth + 5;
+    int ruled = 0;
+    for (int y = 0; y < image.height(); ++y) ruled += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ruled, 20) << c.what;  // ruled on down the page
+  }
 }
