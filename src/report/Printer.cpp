@@ -1,5 +1,6 @@
 #include "report/Printer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -190,8 +191,11 @@ void TrpPrinter::SetPaper(int code, int width, bool force, int orientation, int 
   if (Printing) return;
   if (!force && IsSameSettings(code, width, orientation, bin, height)) return;
   PaperCode = code;
-  SheetWidth = width;
-  SheetHeight = height;
+  // Sizes in tenths of a millimetre. No sheet is ten metres long; a damaged template's millions
+  // would make each page millions of pixels tall.
+  constexpr int kLongestSheet = 100000;
+  SheetWidth = std::clamp(width, 0, kLongestSheet);
+  SheetHeight = std::clamp(height, 0, kLongestSheet);
   SheetOrientation = orientation;
   SourceBin = bin;
   ApplyPaperSettings();

@@ -41,6 +41,19 @@ TEST_F(ReportTest, VirtualA4GeometryAndLandscape) {
   EXPECT_EQ(g.DesignPrintHeight, 722);
 }
 
+TEST_F(ReportTest, DamagedCustomSizeKeepsToTenMetres) {
+  // A damaged template asked for a sheet 11 km tall: every page became millions of pixels, and a
+  // ruled memo on it millions of lines.
+  TrpPage page(256, -5, 112000000, -1, 0);
+  EXPECT_EQ(page.PaperWidth, 0);
+  EXPECT_EQ(page.PaperHeight, 100000);
+  EXPECT_GT(page.Geometry.DesignPageHeight, 30000);
+  EXPECT_LT(page.Geometry.DesignPageHeight, 40000);
+  page.ApplyPaper(256, 1000, 500, -1, 0);  // a real custom label keeps its size
+  EXPECT_EQ(page.PaperWidth, 1000);
+  EXPECT_EQ(page.PaperHeight, 500);
+}
+
 TEST_F(ReportTest, SameSettingsRules) {
   TrpPrinter& p = EnginePrinter();
   p.SetPaper(256, 1000, true, 0, 3, 500);
