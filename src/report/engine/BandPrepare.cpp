@@ -199,9 +199,11 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
       owner->Groups.push_back(g);
     }
   }
-  // A column is at least a unit wide: a damaged count of millions would turn each page end into
-  // millions of column breaks.
-  pb.PageColumns = std::clamp(page.PageColumns, 1, std::max(1, page.PrintAreaRight() - page.PrintAreaLeft()));
+  // No sheet holds more than a hundred columns, and a column is at least a unit wide: a damaged
+  // count of millions would turn each page end into millions of column breaks.
+  constexpr int kMostColumns = 100;
+  pb.PageColumns = std::clamp(page.PageColumns, 1,
+                              std::clamp(page.PrintAreaRight() - page.PrintAreaLeft(), 1, kMostColumns));
   pb.ColumnGap = page.PageColumnGap;
   pb.ColumnWidth = (page.PrintAreaRight() - page.PrintAreaLeft() - (pb.PageColumns - 1) * pb.ColumnGap) / pb.PageColumns;
 }

@@ -128,3 +128,14 @@ TEST_F(EngineTest, RuledMemoOfADamagedSizeOrPlaceDrawsOnlyThePagesLines) {
     EXPECT_GT(ruled, 20) << c.what;  // ruled on down the page
   }
 }
+
+TEST_F(EngineTest, APageOfAThousandColumnsPrintsAHundred) {
+  AddBooks(150);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  page.PageColumns = 1000;
+  b.AddBand(page, btMasterData, 100, 20, "rpDBDataSet1").Script = QStringList{"NEWCOLUMN"};
+  b.AddMemo(page, QRect(40, 102, 5, 16), {"[书籍名称]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_EQ(rep.PreparedPages().Count(), 2);
+}
