@@ -131,6 +131,8 @@ TfrmFindTy::TfrmFindTy(platform::db::Connection* connection)
   SpeedButton8->OnClick = [this](TObject*) { SpeedButton8Click(); };
 }
 
+TfrmZhtj* TfrmFindTy::SavedConditions() const { return frmZhtj_; }
+
 TfrmFindTy::~TfrmFindTy() {
   if (frmZhtj_) frmZhtj_->Free();
   if (ownsPicker_ && ValuePicker) ValuePicker->Free();

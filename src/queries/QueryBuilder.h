@@ -1,6 +1,7 @@
 #pragma once
 // The query builder: every column of the caller's tables, conditions stacked into the text of
 // an SQL condition, saved conditions per table list, and a picker of a column's values.
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,7 +30,8 @@ class TfrmFindTy : public platform::ui::TForm {
 
   // The value picker (the program's one unless set; made here only when there is none) and the
   // hook every window this dialog creates passes through (the skin).
-  TfrmFindTySel* ValuePicker = nullptr;
+  // Guarded: on closing the program the windows go newest first, so these may be gone already.
+  QPointer<TfrmFindTySel> ValuePicker;
   std::function<void(platform::ui::TForm*)> OnNewForm;
 
   void FormShow() override;
@@ -50,7 +52,7 @@ class TfrmFindTy : public platform::ui::TForm {
 
   // Column names offered, in list order (a name in two tables appears twice).
   QStringList OfferedColumns() const;
-  TfrmZhtj* SavedConditions() const { return frmZhtj_; }
+  TfrmZhtj* SavedConditions() const;
 
   platform::ui::TPanel* Panel1;
   platform::ui::TComboBox* ComboBox1;
@@ -91,7 +93,7 @@ class TfrmFindTy : public platform::ui::TForm {
   std::vector<Column> columns_;  // parallel to ComboBox1's items
   int queryColumn_ = -1;         // index into columns_
   QString sortColumn_;
-  TfrmZhtj* frmZhtj_ = nullptr;
+  QPointer<TfrmZhtj> frmZhtj_;
   bool ownsPicker_ = false;
 };
 

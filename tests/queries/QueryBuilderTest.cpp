@@ -196,6 +196,12 @@ TEST_P(FindTyTest, SavedConditionsAreKeyedByTableList) {
   EXPECT_EQ(builder->Memo1->Text(), "");
   EXPECT_EQ(Values("select [表名称] from [查询条件]"), QStringList{"期刊资料"});
   EXPECT_TRUE(boxes.Done());
+
+  // Closing the program frees the newest windows first: the saved list goes before the builder,
+  // which once freed it a second time.
+  ASSERT_NE(builder->SavedConditions(), nullptr);
+  builder->SavedConditions()->Free();
+  EXPECT_EQ(builder->SavedConditions(), nullptr);
 }
 
 TEST_P(FindTyTest, ValuePickerOffersTheOwningTablesValues) {

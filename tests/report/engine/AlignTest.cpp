@@ -50,9 +50,9 @@ TEST_F(EngineTest, InPageColumnsObjectsAlignWithinTheirColumn) {
   b.AddBand(page, btMasterData, 100, 40, "rpDBDataSet1").Script = QStringList{"IF [LINE#] = 2 THEN NEWCOLUMN"};
   b.AddMemo(page, QRect(100, 105, 80, 20), {"L"}).BandAlign = 1;
   b.AddMemo(page, QRect(200, 105, 40, 20), {"R"}).BandAlign = 2;
-  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
-  const int pl = page.PrintAreaLeft();
+  const int pl = page.PrintAreaLeft();  // the build reads the template again: `page` goes
   const int column = (page.PrintAreaRight() - pl - 20) / 2;
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   TrpPage* prepared = rep.PreparedPages().ObjectsToPage(0);
   ASSERT_EQ(prepared->Count(), 4);
   for (int row = 0; row < 2; ++row) {

@@ -110,6 +110,7 @@ TEST_F(EngineTest, RuledMemoOfADamagedSizeOrPlaceDrawsOnlyThePagesLines) {
     TrpMemoView& memo = b.AddMemo(page, QRect(40, 25, 300, 24), {"横线"});
     memo.Flags |= mfUnderlines;
     memo.Font.size = 1;
+    const int x = 40 * 210 / page.Geometry.DesignPageWidth + 5;  // before the build replaces `page`
     ASSERT_TRUE(engine::BuildReport(rep));
     TrpEMFPages& pages = rep.PreparedPages();
     TrpView* view = pages.ObjectsToPage(0)->At(0);
@@ -122,7 +123,6 @@ TEST_F(EngineTest, RuledMemoOfADamagedSizeOrPlaceDrawsOnlyThePagesLines) {
     pages.PageAt(0).PageVisible = true;
     pages.DrawPage(0, painter, image.rect());
     painter.end();
-    const int x = 40 * 210 / page.Geometry.DesignPageWidth + 5;
     int ruled = 0;
     for (int y = 0; y < image.height(); ++y) ruled += image.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(ruled, 20) << c.what;  // ruled on down the page

@@ -33,10 +33,13 @@ TEST_F(EngineTest, PagePropertiesObjectMethodsAndThePrintArea) {
   b.AddMemo(page, QRect(40, 75, 300, 24), {"藏起来"});                             // Memo3
   b.AddMemo(page, QRect(40, 100, 300, 48), {"原有"}).Flags |= mfStretched;       // Memo4
   b.AddMemo(page, QRect(40, 150, 300, 24), {"又显示"});                            // Memo5
+  // Taken before the build, which reads the template again and so replaces `page`.
+  const QString width = page.GetProperty("Width").toString();
+  const QString area = QString("%1 %2").arg(page.PrintAreaBottom()).arg(page.PrintAreaRight());
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   QStringList texts = PageTexts(0);
-  EXPECT_EQ(texts.value(0), page.GetProperty("Width").toString());
-  EXPECT_EQ(texts.value(1), QString("%1 %2").arg(page.PrintAreaBottom()).arg(page.PrintAreaRight()));
+  EXPECT_EQ(texts.value(0), width);
+  EXPECT_EQ(texts.value(1), area);
   EXPECT_FALSE(texts.contains("藏起来"));
   EXPECT_TRUE(texts.contains("原有\n加的"));
   EXPECT_TRUE(texts.contains("又显示"));
@@ -115,17 +118,19 @@ TEST_F(EngineTest, CalcWidthAnswersTheWidthTheExpandedTextNeeds) {
   longText.Script = QStringList{"B := CALCWIDTH"};
   b.AddMemo(page, QRect(40, 75, 300, 24), {"[A] [B]"}).Script = QStringList{"C := CALCWIDTH"};
   b.AddMemo(page, QRect(40, 100, 300, 24), {"[C]"});
+  // Taken before the build, which reads the template again and so replaces the memo.
+  QFont f(shortText.Font.name);
+  f.setPixelSize(shortText.FontPixelHeight());
+  f.setHintingPreference(QFont::PreferNoHinting);
+  const int gap = shortText.GapX;
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   QStringList texts = PageTexts(0);
   ASSERT_EQ(texts.size(), 4);
   int a = texts[2].section(' ', 0, 0).toInt(), c = texts[3].toInt();
   int bw = texts[2].section(' ', 1, 1).toInt();
-  QFont f(shortText.Font.name);
-  f.setPixelSize(shortText.FontPixelHeight());
-  f.setHintingPreference(QFont::PreferNoHinting);
   double text = QFontMetricsF(f).horizontalAdvance("图书馆");
-  EXPECT_NEAR(a, text + 2 * shortText.GapX + 2, 2);
-  EXPECT_NEAR(bw, 3 * text + 2 * shortText.GapX + 2, 3);
+  EXPECT_NEAR(a, text + 2 * gap + 2, 2);
+  EXPECT_NEAR(bw, 3 * text + 2 * gap + 2, 3);
   EXPECT_GT(c, 0);  // its own text, with the values set before it
 }
 
