@@ -45,7 +45,7 @@ class ZipCipher {
   }
   uint8_t StreamByte() const {
     const uint16_t t = uint16_t(k2_ | 2);
-    return uint8_t((t * (t ^ 1)) >> 8);
+    return uint8_t((uint32_t(t) * (t ^ 1u)) >> 8);  // unsigned: the product exceeds int
   }
   void Update(uint8_t c) {
     k0_ = Crc(k0_, c);

@@ -40,7 +40,7 @@ class Cipher {
   }
   char Encrypt(char plain) {
     const uint16_t t = uint16_t(k2_ | 2);
-    const uint8_t c = uint8_t(plain) ^ uint8_t((t * (t ^ 1)) >> 8);
+    const uint8_t c = uint8_t(plain) ^ uint8_t((uint32_t(t) * (t ^ 1u)) >> 8);  // unsigned: the product exceeds int
     Update(uint8_t(plain));
     return char(c);
   }
