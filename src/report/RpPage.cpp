@@ -1,5 +1,6 @@
 #include "report/RpPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "report/LangStrings.h"
@@ -14,6 +15,14 @@ TrpPage::TrpPage(int paperSize, int width, int height, int bin, int orientation)
 }
 
 TrpPage::~TrpPage() = default;
+
+namespace {
+
+// A margin or gap in design pixels, within what any sheet measures: a damaged template's
+// billions would overflow the page arithmetic.
+int PageMeasure(int value) { return std::clamp(value, -100000, 100000); }
+
+}  // namespace
 
 void TrpPage::ApplyPaper(int size, int width, int height, int bin, int orientation) {
   TrpPrinter& printer = EnginePrinter();
@@ -161,7 +170,7 @@ const PropDecls& TrpPage::Declarations() const {
     const char* margins[] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"};
     for (int i = 0; i < 4; ++i) {
       b.Add(margins[i], rppkMeasure, [i](const TrpPage& p) { return QVariant(p.Margins[i]); },
-            [i](TrpPage& p, const QVariant& v) { p.Margins[i] = v.toInt(); })
+            [i](TrpPage& p, const QVariant& v) { p.Margins[i] = PageMeasure(v.toInt()); })
           .when = report;
     }
     PropDecl& orientation = intProp("Orientation", rppkEnum, &TrpPage::PaperOrientation);
@@ -189,14 +198,14 @@ void TrpPage::LoadFromStream(QIODevice& s) {
   int size = marker == -1 ? StreamReadInt(s) : marker;
   int width = StreamReadInt(s);
   int height = StreamReadInt(s);
-  for (int& m : Margins) m = StreamReadInt(s);
+  for (int& m : Margins) m = PageMeasure(StreamReadInt(s));
   int orientation = StreamReadByte(s);
   if (StreamVersion <= 22) StreamReadBytes(s, 6);
   int bin = StreamVersion >= 24 ? StreamReadInt(s) : -1;
   PrintToPrevPage = StreamReadWord(s) != 0;
   KeepMargins = StreamReadWord(s) != 0;
   PageColumns = StreamReadInt(s);
-  PageColumnGap = StreamReadInt(s);
+  PageColumnGap = PageMeasure(StreamReadInt(s));
   if (StreamVersion >= 24) {
     PageType = StreamReadByte(s);
     Name = StreamReadString(s);

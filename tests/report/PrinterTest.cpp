@@ -1,3 +1,7 @@
+#include <QBuffer>
+#include <limits>
+#include <vector>
+
 #include "ReportFixture.h"
 #include "report/LangStrings.h"
 #include "report/Printer.h"
@@ -52,6 +56,24 @@ TEST_F(ReportTest, DamagedCustomSizeKeepsToTenMetres) {
   page.ApplyPaper(256, 1000, 500, -1, 0);  // a real custom label keeps its size
   EXPECT_EQ(page.PaperWidth, 1000);
   EXPECT_EQ(page.PaperHeight, 500);
+}
+
+TEST_F(ReportTest, DamagedMarginsAndGapKeepWithinASheet) {
+  // Billions here overflowed the print area and column arithmetic of every build.
+  TrpPage page(9, 0, 0, -1, 0);
+  page.Margins[1] = 38;
+  page.SetProperty("LeftMargin", std::numeric_limits<int>::min());
+  EXPECT_EQ(page.Margins[0], -100000);
+  page.Margins[2] = std::numeric_limits<int>::max();
+  page.PageColumnGap = std::numeric_limits<int>::max();
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  page.SaveToStream(buffer);
+  buffer.seek(0);
+  TrpPage read(9, 0, 0, -1, 0);
+  read.LoadFromStream(buffer);
+  EXPECT_EQ(std::vector<int>(read.Margins, read.Margins + 4), (std::vector<int>{-100000, 38, 100000, 0}));
+  EXPECT_EQ(read.PageColumnGap, 100000);
 }
 
 TEST_F(ReportTest, SameSettingsRules) {
