@@ -27,8 +27,8 @@ platform::db::DataSet* TColumnGx::LookupListDataSet() const {
   return f && f->Kind() == platform::db::FieldKind::Lookup ? f->LookupDataSet : nullptr;
 }
 
-TSpecRowGx& TColumnGx::DropDownSpecRow() {
-  if (!dropDownSpecRow_) dropDownSpecRow_ = std::make_unique<TSpecRowGx>(OwnerGrid());
+TSpecialRowGx& TColumnGx::DropDownSpecRow() {
+  if (!dropDownSpecRow_) dropDownSpecRow_ = std::make_unique<TSpecialRowGx>(OwnerGrid());
   return *dropDownSpecRow_;
 }
 

@@ -25,7 +25,7 @@ class TCustomDBGridGx;
 class TColumnGx;
 class TDBGridColumnsGx;
 class TPopupDataGridGx;
-class TSpecRowGx;
+class TSpecialRowGx;
 using platform::db::Field;
 
 // Members of a column's assigned-values set.
@@ -302,7 +302,7 @@ class TColumnGx {
   // Lookup columns: the records the drop-down offers, the row above them and the drop-down
   // list itself (made on first use).
   platform::db::DataSet* LookupListDataSet() const;
-  TSpecRowGx& DropDownSpecRow();
+  TSpecialRowGx& DropDownSpecRow();
   TPopupDataGridGx* DropDownList();
   void RaiseGetCellParams(bool editMode, TColCellParamsGx& params);
 
@@ -356,7 +356,7 @@ class TColumnGx {
   int initialWidth_ = 0;
   std::unique_ptr<TColumnFooterGx> footer_;
   std::unique_ptr<TColumnFootersGx> footers_;
-  std::unique_ptr<TSpecRowGx> dropDownSpecRow_;
+  std::unique_ptr<TSpecialRowGx> dropDownSpecRow_;
   std::unique_ptr<TPopupDataGridGx> dropDownList_;
 };
 

@@ -472,7 +472,7 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
   if (editKind_ == ekLookupGx && Column() && Column()->DropDownSpecRow().Visible() &&
       !Column()->DropDownSpecRow().ShortCut().isEmpty() &&
       QKeySequence(event->keyCombination()) == Column()->DropDownSpecRow().ShortCut()) {
-    const TSpecRowGx& row = Column()->DropDownSpecRow();
+    const TSpecialRowGx& row = Column()->DropDownSpecRow();
     if (Column()->IsEditable(false)) {
       TakeLookupChoice(row.TextOfCell(0), row.Value());
       if (droppedDown_) lookup_->List()->AssignKeyValue(row.Value());

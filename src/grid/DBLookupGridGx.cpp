@@ -21,7 +21,7 @@ constexpr int kMaxSearch = 32;
 TDBLookupGridColumnGx::TDBLookupGridColumnGx(TDBGridColumnsGx* columns)
     : TColumnGx(columns),
       specCell_(
-          [this]() -> const TSpecRowGx* {
+          [this]() -> const TSpecialRowGx* {
             auto* grid = dynamic_cast<TDBLookupGridGx*>(OwnerGrid());
             return grid ? &grid->SpecRow() : nullptr;
           },
@@ -31,7 +31,7 @@ TDBLookupGridColumnGx::TDBLookupGridColumnGx(TDBGridColumnsGx* columns)
   };
 }
 
-TGridColumnSpecCellGx* TDBLookupGridGx::SpecCellOf(TColumnGx* column) {
+TGridColumnSpecialCellGx* TDBLookupGridGx::SpecCellOf(TColumnGx* column) {
   auto* own = dynamic_cast<TDBLookupGridColumnGx*>(column);
   return own ? &own->SpecCell() : nullptr;
 }
@@ -40,7 +40,7 @@ TDBLookupGridGx::TDBLookupGridGx(QWidget* parent) : TCustomDBGridGx(parent) {
   SetOptions(dgColLines | dgRowSelect);
   setFocusPolicy(Qt::ClickFocus);
   keyValue_ = NullVariant();
-  specRow_.OnChange = [this](TSpecRowGx*) {
+  specRow_.OnChange = [this](TSpecialRowGx*) {
     BeginLayout();
     EndLayout();
     ApplyKeyValue();
@@ -181,7 +181,7 @@ bool TDBLookupGridGx::OnSpecRow(const QPoint& pos) const {
 }
 
 void TDBLookupGridGx::DrawSpecRowCell(QPainter& p, TColumnGx* column, const QRect& rect) {
-  const TGridColumnSpecCellGx* cell = SpecCellOf(column);
+  const TGridColumnSpecialCellGx* cell = SpecCellOf(column);
   CellFont font = cell ? cell->Font() : specRow_.Font();
   QColor background = cell ? cell->Color() : specRow_.Color();
   if (specRowSelected_) {

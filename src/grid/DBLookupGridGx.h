@@ -13,11 +13,11 @@ namespace grid {
 class TDBLookupGridColumnGx : public TColumnGx {
  public:
   explicit TDBLookupGridColumnGx(TDBGridColumnsGx* columns);
-  TGridColumnSpecCellGx& SpecCell() { return specCell_; }
-  const TGridColumnSpecCellGx& SpecCell() const { return specCell_; }
+  TGridColumnSpecialCellGx& SpecCell() { return specCell_; }
+  const TGridColumnSpecialCellGx& SpecCell() const { return specCell_; }
 
  private:
-  TGridColumnSpecCellGx specCell_;
+  TGridColumnSpecialCellGx specCell_;
 };
 
 class TDBLookupGridGx : public TCustomDBGridGx {
@@ -44,15 +44,15 @@ class TDBLookupGridGx : public TCustomDBGridGx {
   QString SelectedText() const { return selectedText_; }
 
   // The row above the records that stands for a value not in the list (shown when Visible).
-  TSpecRowGx& SpecRow() { return specRow_; }
-  void AssignSpecRow(const TSpecRowGx& row) { specRow_.Assign(row); }
+  TSpecialRowGx& SpecRow() { return specRow_; }
+  void AssignSpecRow(const TSpecialRowGx& row) { specRow_.Assign(row); }
   bool SpecRowSelected() const { return specRowSelected_; }
   int SpecRowCount() const override { return specRow_.Visible() ? 1 : 0; }
   std::unique_ptr<TColumnGx> CreateColumn(TDBGridColumnsGx* columns) override {
     return std::make_unique<TDBLookupGridColumnGx>(columns);
   }
   // The special cell of a column (its own or, for a column of another class, none).
-  static TGridColumnSpecCellGx* SpecCellOf(TColumnGx* column);
+  static TGridColumnSpecialCellGx* SpecCellOf(TColumnGx* column);
 
   // Makes the height show n whole rows (1..100).
   void SizeToRows(int n);
@@ -99,7 +99,7 @@ class TDBLookupGridGx : public TCustomDBGridGx {
   QString selectedText_;
   QString search_;
   QElapsedTimer lastSearchKey_;
-  TSpecRowGx specRow_{this};
+  TSpecialRowGx specRow_{this};
   bool specRowSelected_ = false;
 };
 

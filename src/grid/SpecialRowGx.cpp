@@ -42,25 +42,25 @@ QStringList SplitSpecialRowCells(const QString& text) {
   return cells;
 }
 
-void TSpecRowGx::SetCellsText(const QString& text) {
+void TSpecialRowGx::SetCellsText(const QString& text) {
   if (text == cellsText_) return;
   cellsText_ = text;
   cells_ = SplitSpecialRowCells(text);
   Changed();
 }
 
-QColor TSpecRowGx::Color() const {
+QColor TSpecialRowGx::Color() const {
   if (color_) return *color_;
   return owner_ ? owner_->palette().color(QPalette::Base) : QColor(Qt::white);
 }
 
-void TSpecRowGx::SetColor(const QColor& colour) {
+void TSpecialRowGx::SetColor(const QColor& colour) {
   if (color_ && *color_ == colour) return;
   color_ = colour;
   Changed();
 }
 
-CellFont TSpecRowGx::Font() const {
+CellFont TSpecialRowGx::Font() const {
   if (font_) return *font_;
   CellFont f;
   if (owner_) {
@@ -70,37 +70,37 @@ CellFont TSpecRowGx::Font() const {
   return f;
 }
 
-void TSpecRowGx::SetFont(const CellFont& font) {
+void TSpecialRowGx::SetFont(const CellFont& font) {
   if (font_ && *font_ == font) return;
   font_ = font;
   Changed();
 }
 
-void TSpecRowGx::SetShortCut(const QKeySequence& key) {
+void TSpecialRowGx::SetShortCut(const QKeySequence& key) {
   if (key == shortCut_) return;
   shortCut_ = key;
   Changed();
 }
 
-void TSpecRowGx::SetShowIfNotInKeyList(bool value) {
+void TSpecialRowGx::SetShowIfNotInKeyList(bool value) {
   if (value == showIfNotInKeyList_) return;
   showIfNotInKeyList_ = value;
   Changed();
 }
 
-void TSpecRowGx::SetValue(const QVariant& value) {
+void TSpecialRowGx::SetValue(const QVariant& value) {
   if (VariantsEqual(value, value_) && value.typeId() == value_.typeId()) return;
   value_ = value;
   Changed();
 }
 
-void TSpecRowGx::SetVisible(bool value) {
+void TSpecialRowGx::SetVisible(bool value) {
   if (value == visible_) return;
   visible_ = value;
   Changed();
 }
 
-void TSpecRowGx::Assign(const TSpecRowGx& source) {
+void TSpecialRowGx::Assign(const TSpecialRowGx& source) {
   BeginUpdate();
   SetCellsText(source.cellsText_);
   if (source.color_) SetColor(*source.color_);
@@ -112,55 +112,55 @@ void TSpecRowGx::Assign(const TSpecRowGx& source) {
   EndUpdate();
 }
 
-void TSpecRowGx::EndUpdate() {
+void TSpecialRowGx::EndUpdate() {
   if (updateCount_ > 0) --updateCount_;
   if (updateCount_ == 0 && OnChange) OnChange(this);
 }
 
-void TSpecRowGx::Changed() {
+void TSpecialRowGx::Changed() {
   if (updateCount_ == 0 && OnChange) OnChange(this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // A column's special cell
 
-QString TGridColumnSpecCellGx::Text() const {
+QString TGridColumnSpecialCellGx::Text() const {
   if (text_) return *text_;
-  const TSpecRowGx* row = row_();
+  const TSpecialRowGx* row = row_();
   return row ? row->TextOfCell(index_()) : QString();
 }
 
-void TGridColumnSpecCellGx::SetText(const QString& text) {
+void TGridColumnSpecialCellGx::SetText(const QString& text) {
   if (text_ && *text_ == text) return;
   text_ = text;
   Changed();
 }
 
-QColor TGridColumnSpecCellGx::Color() const {
+QColor TGridColumnSpecialCellGx::Color() const {
   if (color_) return *color_;
-  const TSpecRowGx* row = row_();
+  const TSpecialRowGx* row = row_();
   return row ? row->Color() : QColor(Qt::white);
 }
 
-void TGridColumnSpecCellGx::SetColor(const QColor& colour) {
+void TGridColumnSpecialCellGx::SetColor(const QColor& colour) {
   if (color_ && *color_ == colour) return;
   color_ = colour;
   Changed();
 }
 
-CellFont TGridColumnSpecCellGx::Font() const {
+CellFont TGridColumnSpecialCellGx::Font() const {
   if (font_) return *font_;
-  const TSpecRowGx* row = row_();
+  const TSpecialRowGx* row = row_();
   return row ? row->Font() : CellFont{};
 }
 
-void TGridColumnSpecCellGx::SetFont(const CellFont& font) {
+void TGridColumnSpecialCellGx::SetFont(const CellFont& font) {
   if (font_ && *font_ == font) return;
   font_ = font;
   Changed();
 }
 
-void TGridColumnSpecCellGx::Assign(const TGridColumnSpecCellGx& source) {
+void TGridColumnSpecialCellGx::Assign(const TGridColumnSpecialCellGx& source) {
   text_ = source.Text();
   color_ = source.Color();
   if (source.font_) font_ = source.font_;

@@ -15,10 +15,10 @@ class QWidget;
 
 namespace grid {
 
-class TSpecRowGx {
+class TSpecialRowGx {
  public:
   // The owner's font and colour serve while none is assigned.
-  explicit TSpecRowGx(QWidget* owner = nullptr) : owner_(owner) {}
+  explicit TSpecialRowGx(QWidget* owner = nullptr) : owner_(owner) {}
 
   QString CellsText() const { return cellsText_; }
   void SetCellsText(const QString& text);
@@ -39,11 +39,11 @@ class TSpecRowGx {
   bool Visible() const { return visible_; }
   void SetVisible(bool value);
 
-  void Assign(const TSpecRowGx& source);
+  void Assign(const TSpecialRowGx& source);
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate();
   // Raised after each change outside an update, and at the end of each update.
-  std::function<void(TSpecRowGx* Sender)> OnChange;
+  std::function<void(TSpecialRowGx* Sender)> OnChange;
 
  private:
   void Changed();
@@ -62,10 +62,10 @@ class TSpecRowGx {
 
 // A column's cell in the special row: its own text, colour and font once assigned, else cell n
 // of the row (n = the column's index), the row's colour and font.
-class TGridColumnSpecCellGx {
+class TGridColumnSpecialCellGx {
  public:
   // `row` gives the special row while it exists (none: the cell's own values or empty ones).
-  TGridColumnSpecCellGx(std::function<const TSpecRowGx*()> row, std::function<int()> index)
+  TGridColumnSpecialCellGx(std::function<const TSpecialRowGx*()> row, std::function<int()> index)
       : row_(std::move(row)), index_(std::move(index)) {}
 
   QString Text() const;
@@ -78,14 +78,14 @@ class TGridColumnSpecCellGx {
   void SetFont(const CellFont& font);
   bool FontAssigned() const { return font_.has_value(); }
   // Copies the text and the colour, and the font when the source's was assigned.
-  void Assign(const TGridColumnSpecCellGx& source);
+  void Assign(const TGridColumnSpecialCellGx& source);
   std::function<void()> OnChange;
 
  private:
   void Changed() {
     if (OnChange) OnChange();
   }
-  std::function<const TSpecRowGx*()> row_;
+  std::function<const TSpecialRowGx*()> row_;
   std::function<int()> index_;
   std::optional<QString> text_;
   std::optional<QColor> color_;

@@ -171,7 +171,7 @@ TEST(GridLookupEditor, TheButtonOpensTheListAndAClickOnARowChoosesIt) {
 
 TEST(GridLookupEditor, AltDelWritesTheSpecialRowsValueOnlyWhenTheRowIsShown) {
   PublisherGrid g;
-  TSpecRowGx& row = g.grid->ColumnAt(2)->DropDownSpecRow();
+  TSpecialRowGx& row = g.grid->ColumnAt(2)->DropDownSpecRow();
   row.SetCellsText(QStringLiteral("(未定)"));
   g.Key(Qt::Key_F2);
   TDBGridInplaceEdit* editor = g.Editor();

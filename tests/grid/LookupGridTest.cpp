@@ -178,7 +178,7 @@ TEST(LookupGrid, AltDelChoosesTheSpecialRowAndEachColumnShowsItsSpecialCell) {
   QTest::keyClick(&l.grid, Qt::Key_Down);
 
   // A column's special cell follows the row until it has its own text or colour.
-  TGridColumnSpecCellGx* author = TDBLookupGridGx::SpecCellOf(l.grid.ColumnAt(1));
+  TGridColumnSpecialCellGx* author = TDBLookupGridGx::SpecCellOf(l.grid.ColumnAt(1));
   ASSERT_TRUE(author);
   EXPECT_EQ(author->Text(), "无作者");
   EXPECT_EQ(author->Color(), QColor(Qt::yellow));
@@ -196,7 +196,7 @@ TEST(LookupGrid, AltDelChoosesTheSpecialRowAndEachColumnShowsItsSpecialCell) {
   EXPECT_EQ(colourAt(1), QColor(Qt::cyan));
 
   // A copy takes the text and colour as they read, and the font only when it was set.
-  TGridColumnSpecCellGx copy([]() -> const TSpecRowGx* { return nullptr; }, [] { return 0; });
+  TGridColumnSpecialCellGx copy([]() -> const TSpecialRowGx* { return nullptr; }, [] { return 0; });
   copy.Assign(*TDBLookupGridGx::SpecCellOf(l.grid.ColumnAt(0)));
   EXPECT_EQ(copy.Text(), "(空)");
   EXPECT_TRUE(copy.TextAssigned() && copy.ColorAssigned());
