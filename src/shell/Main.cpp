@@ -499,6 +499,17 @@ void Tfrmmain::SyncButtonsWithItems() {
     else if (!item.isEmpty())
       button->SetEnabled(HasAction(item) && ItemAvailable(item));
   }
+  // The ranking button and its popup follow the ranking items they open.
+  bool anyRanking = false;
+  for (const auto& r : kRankings) {
+    const QString target = QString::fromUtf8(r.item);
+    const bool available = HasAction(target) && ItemAvailable(target);
+    for (int i = 0; i < PopupMenu1->Items()->Count(); ++i)
+      if (TMenuItem* entry = PopupMenu1->Items()->Items(i); entry->Name() == QLatin1String(r.name))
+        entry->SetEnabled(available);
+    anyRanking = anyRanking || available;
+  }
+  SpeedButtons.value(25)->SetEnabled(anyRanking);
   for (int i = 0; i < 12; ++i) {
     const QString item = QString::fromUtf8(kFKeyItems[i]);
     SpeedButtons.value(28 + i)->SetEnabled(HasAction(item) && ItemAvailable(item));
