@@ -36,6 +36,7 @@ class SimulatedIdCardReader : public IdCardReader {
   int StartFindIDCard(int port, QByteArray& buffer, int flag) override;
   int SelectIDCard(int port, QByteArray& buffer, int flag) override;
   int ReadMsg(int port, int flag, QByteArray& record) override;
+  QString Description() const override { return QStringLiteral("模拟身份证读卡器"); }
 
   // Every call made, in order, as "OpenPort(1001)" or "SetUserLifeEType(3,1)".
   const QStringList& Calls() const { return calls_; }
