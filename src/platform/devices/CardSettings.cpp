@@ -59,8 +59,25 @@ void WriteIdCardDevice(CardDevice device) {
   TIniFile(CardSettingsFile()).WriteString("SetIDCard", "Device", CardDeviceWord(device));
 }
 
+namespace {
+
+QString InUseWord(CardDevice device) {
+  switch (device) {
+    case CardDevice::Simulated: return QStringLiteral("模拟");
+    case CardDevice::None: return QStringLiteral("不用");
+    case CardDevice::Device: break;
+  }
+  return QStringLiteral("设备");
+}
+
+}  // namespace
+
 QString CardReadersText() {
-  return QStringLiteral("IC卡：%1  身份证：%2").arg(IcCard().Description(), IdCard().Description());
+  return QStringLiteral("IC卡：%1  身份证：%2").arg(InUseWord(IcCard().InUse()), InUseWord(IdCard().InUse()));
+}
+
+QString CardReadersHint() {
+  return QStringLiteral("IC卡：%1\n身份证：%2").arg(IcCard().Description(), IdCard().Description());
 }
 
 }  // namespace platform::devices

@@ -50,7 +50,9 @@ void WriteIdCardDevice(CardDevice device);
 QString CardDeviceWord(CardDevice device);
 CardDevice CardDeviceFromWord(const QString& word);
 
-// The readers in use, for the status bar: "IC卡：… 身份证：…".
+// The readers in use, for the status bar: "IC卡：设备  身份证：模拟" (设备, 模拟 or 不用), and
+// the longer hint that names each reader.
 QString CardReadersText();
+QString CardReadersHint();
 
 }  // namespace platform::devices

@@ -16,6 +16,7 @@ class NoIcCardReader : public IcCardReader {
   int Read(int, QByteArray&) override { return kNoReaderChosen; }
   int Write(int, const QByteArray&) override { return kNoReaderChosen; }
   QString Description() const override { return QStringLiteral("不用读卡器"); }
+  CardDevice InUse() const override { return CardDevice::None; }
 };
 
 // The reader on the PC/SC service; a machine without the service or without a reader on it
@@ -35,6 +36,7 @@ class DeviceIcCardReader : public IcCardReader {
   int Read(int block, QByteArray& buffer) override { return used_->Read(block, buffer); }
   int Write(int block, const QByteArray& text) override { return used_->Write(block, text); }
   QString Description() const override { return used_->Description(); }
+  CardDevice InUse() const override { return used_->InUse(); }
 
  private:
   PcscIcCardReader device_;

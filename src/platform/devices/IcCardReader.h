@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/devices/CardSettings.h"
+
 #include <memory>
 
 namespace platform::devices {
@@ -26,6 +28,8 @@ class IcCardReader {
   virtual int Write(int block, const QByteArray& text) = 0;
   // What the reader is, for the status bar ("模拟读卡器", the device's name, ...).
   virtual QString Description() const = 0;
+  // Which kind of reader answers: the device, the simulated one, or none.
+  virtual CardDevice InUse() const = 0;
 };
 
 IcCardReader& IcCard();

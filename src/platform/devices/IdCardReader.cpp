@@ -30,6 +30,7 @@ class NoIdCardReader : public IdCardReader {
   int SelectIDCard(int, QByteArray&, int) override { return 1; }
   int ReadMsg(int, int, QByteArray&) override { return 1; }
   QString Description() const override { return QStringLiteral("不用身份证读卡器"); }
+  CardDevice InUse() const override { return CardDevice::None; }
 };
 
 struct Current {

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/devices/CardSettings.h"
+
 #include <functional>
 #include <memory>
 
@@ -39,6 +41,8 @@ class IdCardReader {
   virtual int ReadMsg(int port, int flag, QByteArray& record) = 0;
   // What the reader is, for the status bar.
   virtual QString Description() const = 0;
+  // Which kind of reader answers: the device, the simulated one, or none.
+  virtual CardDevice InUse() const = 0;
 };
 
 IdCardReader& IdCard();

@@ -35,6 +35,7 @@ class LibraryIdCardReader : public IdCardReader {
   int SelectIDCard(int port, QByteArray& buffer, int flag) override;
   int ReadMsg(int port, int flag, QByteArray& record) override;
   QString Description() const override;
+  CardDevice InUse() const override { return CardDevice::Device; }
 
  private:
   // The entry points, one per exported name; null when the library lacks it.

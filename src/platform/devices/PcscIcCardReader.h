@@ -36,6 +36,7 @@ class PcscIcCardReader : public IcCardReader {
   int Read(int block, QByteArray& buffer) override;
   int Write(int block, const QByteArray& text) override;
   QString Description() const override;
+  CardDevice InUse() const override { return CardDevice::Device; }
 
   // The readers the service lists now; empty (and *error set) when it cannot be reached.
   static QStringList Readers(int* error = nullptr);

@@ -22,6 +22,7 @@ class SimulatedIcCardReader : public IcCardReader {
   int Read(int block, QByteArray& buffer) override;
   int Write(int block, const QByteArray& text) override;
   QString Description() const override { return QStringLiteral("模拟读卡器"); }
+  CardDevice InUse() const override { return CardDevice::Simulated; }
 
   // Every call made, in order, as "Open(3)", "Read(2,251)" or "Write(2)".
   const QStringList& Calls() const { return calls_; }

@@ -105,14 +105,15 @@ TEST(CardDevices, ChosenBySettings) {
   ASSERT_TRUE(ReadReaderNumber(IcCard(), &number));
   EXPECT_EQ(number, "R9");
   EXPECT_EQ(ReadIdCard(IdCard(), {}).outcome, IdCardRead::Read);
-  EXPECT_EQ(CardReadersText(), QStringLiteral("IC卡：模拟读卡器  身份证：模拟身份证读卡器"));
+  EXPECT_EQ(CardReadersText(), QStringLiteral("IC卡：模拟  身份证：模拟"));
+  EXPECT_EQ(CardReadersHint(), QStringLiteral("IC卡：模拟读卡器\n身份证：模拟身份证读卡器"));
 
   WriteIcCardDevice(CardDevice::None);
   WriteIdCardDevice(CardDevice::None);
   EXPECT_NE(IcCard().Open(0), 0);
   EXPECT_FALSE(ReadReaderNumber(IcCard(), &number));
   EXPECT_EQ(ReadIdCard(IdCard(), {}).error, QStringLiteral("没有找到身份证读卡器！"));
-  EXPECT_EQ(CardReadersText(), QStringLiteral("IC卡：不用读卡器  身份证：不用身份证读卡器"));
+  EXPECT_EQ(CardReadersText(), QStringLiteral("IC卡：不用  身份证：不用"));
 
   WriteIcCardDevice(CardDevice::Simulated);
   EXPECT_EQ(IcCard().Open(0), 0);

@@ -45,7 +45,7 @@ TEST(IdCardLibrary, ReadsTheCardThroughTheLibrary) {
   ASSERT_EQ(r.outcome, IdCardRead::Read) << r.error.toStdString();
   EXPECT_EQ(r.message.name, QStringLiteral("张三"));
   EXPECT_EQ(r.message.sex, QStringLiteral("男"));
-  EXPECT_EQ(r.message.birthDate, "19900102");
+  EXPECT_EQ(r.message.birthDate, "1990-01-02");
   EXPECT_EQ(r.message.address, QStringLiteral("北京市东城区景山前街4号"));
   EXPECT_EQ(r.message.idNumber, "110101199001021234");
   EXPECT_EQ(beeps, 1);

@@ -53,7 +53,7 @@ int Syn_ReadMsg(int port, int, unsigned char* record) {
   std::memset(record, ' ', 547);  // the device pads its fields with blanks
   Put(record, 0, "\xD5\xC5\xC8\xFD");                   // 张三
   Put(record, 32, "\xC4\xD0");                          // 男
-  Put(record, 58, "19900102");
+  Put(record, 58, "1990-01-02");  // born type 3
   Put(record, 76, "\xB1\xB1\xBE\xA9\xCA\xD0\xB6\xAB\xB3\xC7\xC7\xF8\xBE\xB0\xC9\xBD\xC7\xB0"
                   "\xBD\xD6\x34\xBA\xC5");               // 北京市东城区景山前街4号
   Put(record, 148, "110101199001021234");
