@@ -18,6 +18,7 @@
 #include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/ProObj.h"
+#include "stringgrid/ProXPVS.h"
 
 namespace stringgrid {
 
@@ -131,7 +132,7 @@ class TProStringGridCheck {
   bool GotoCell = false, UseCorrect = false, UseMarkError = false;
 };
 
-class TProStringGrid : public TBaseGrid {
+class TProStringGrid : public TBaseGrid, public ProStyleIF {
   Q_OBJECT
  public:
   static constexpr int kMaxHiddenColumns = 512;
@@ -561,6 +562,14 @@ class TProStringGrid : public TBaseGrid {
   // The sort glyph (or the sort-index number) centred near (x, y).
   void DrawSortIndicator(QPainter& p, int col, int y, int x);
   bool SortIndicatorApplies(int col, int row) const;
+  // Colour schemes: the desktop theme's (0 none, 1 blue, 2 olive, 3 silver, 4 newest) and the
+  // numbered component styles 0 to 10.
+  int GetXPColorScheme() const;
+  void ApplyXPColorScheme();
+  void SetComponentStyle(int style) override;
+  // Follow the desktop theme: its scheme is applied at once and when the style changes.
+  bool AutoThemeAdapt() const { return autoThemeAdapt_; }
+  void SetAutoThemeAdapt(bool on);
   // A mark on column 0 of rows changed by the user, with ShowModified.
   void SetRowModified(int row, bool modified);
   bool IsRowModified(int row) const;
@@ -684,6 +693,8 @@ class TProStringGrid : public TBaseGrid {
   void UserColumnSized(int col);
   void UserRowSized(int row);
   std::vector<bool> modifiedRows_;
+  bool autoThemeAdapt_ = false;
+  void changeEvent(QEvent* event) override;
   TIntList unsortedOrder_;
   int sortSign_ = 1;
   int trackedRow_ = -1;
