@@ -84,6 +84,17 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
       f.gradient = GradientVertical;
     }
   }
+  // The fixed cell under the pointer takes the hover colours.
+  if (hoverCell_ == QPoint(col, row) && ControlLook.FixedGradientHoverFrom != clNone) {
+    brush = ControlLook.FixedGradientHoverFrom;
+    f.colorTo = ControlLook.FixedGradientHoverTo;
+  }
+  // The header cells of the current row and column.
+  if (ActiveCellShow && ((col == 0 && FixedCols() > 0 && row == Row()) || (row == 0 && FixedRows() > 0 && col == Col()))) {
+    f.font = ActiveCellFont;
+    brush = ActiveCellColor;
+    f.colorTo = ActiveCellColorTo;
+  }
   if (OnGetCellColor) {
     QFont fnt = f.font;
     OnGetCellColor(const_cast<TProStringGrid*>(this), row, col, state, brush, fnt);
@@ -92,9 +103,12 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
   if (!print && select && ShowSelection() && !fixed) {
     const bool rowSelect = GridOptions() & grid::goRowSelect;
     const QRect sel = SelectedCells();
-    const bool inside = rowSelect ? (row >= sel.top() && row <= sel.bottom())
-                                  : (col >= sel.left() && col <= sel.right() && row >= sel.top() && row <= sel.bottom());
-    if (inside && hasFocus()) {
+    // Disjunct marks show whether or not the grid has the focus.
+    const bool marked = DisjunctSelectedCell(col, row);
+    const bool inside = marked || (!selectionHidden_ && (rowSelect ? (row >= sel.top() && row <= sel.bottom())
+                                                                   : (col >= sel.left() && col <= sel.right() &&
+                                                                      row >= sel.top() && row <= sel.bottom())));
+    if (inside && (hasFocus() || marked)) {
       brush = SelectionColor;
       if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
       state |= grid::gdSelected;

@@ -74,6 +74,10 @@ void TProStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
 
 void TProStringGrid::resizeEvent(QResizeEvent* event) {
   TBaseGrid::resizeEvent(event);
+  if (integralHeight_) {
+    const int h = IntegralHeightFor(height());
+    if (h != height()) resize(width(), h);
+  }
   if (ColumnSize.Stretch && ColumnSize.StretchColumn < ColCount()) StretchColumn(ColumnSize.StretchColumn);
   UpdateScrollBars();
 }
