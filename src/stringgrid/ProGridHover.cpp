@@ -16,20 +16,7 @@ namespace stringgrid {
 
 // ---- redraw lock ----
 
-void TProStringGrid::SuspendRedraw() {
-  if (!isVisible()) return;
-  if (redrawLock_++ == 0) viewport()->setUpdatesEnabled(false);
-}
-
 void TProStringGrid::AddRedrawLock() { ++redrawLock_; }
-
-void TProStringGrid::ResumeRedraw() {
-  if (!isVisible() || redrawLock_ == 0) return;
-  if (--redrawLock_ > 0) return;
-  viewport()->setUpdatesEnabled(true);
-  viewport()->update();
-  UpdateScrollBars();
-}
 
 void TProStringGrid::ClearRedrawLock() {
   redrawLock_ = 0;

@@ -113,7 +113,6 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
     return true;
   }
   if (FixedCellPress(e, cell)) return true;
-  if (NodePress(cell)) return true;
   if (PreciseCheckMiss(cell, pos)) {
     SelectCell(cell.x(), cell.y());
     return true;
@@ -254,38 +253,6 @@ bool TProStringGrid::FixedCellPress(QMouseEvent* e, const QPoint& cell) {
     return true;
   }
   return false;
-}
-
-// A press on the node of a row (column 0), or on the all-nodes node of a fixed row.
-bool TProStringGrid::NodePress(const QPoint& cell) {
-  if (cell.x() != 0) return false;
-  if (cell.y() < FixedRows()) {
-    if (!MouseActions.NodeAllExpandContract || GetCellType(0, cell.y()) != ctNode) return false;
-    TCellGraphic* g = GetCellGraphic(0, cell.y());
-    if (g->CellBoolean) ExpandAll();
-    else ContractAll();
-    g->CellBoolean = !g->CellBoolean;
-    viewport()->update();
-    return true;
-  }
-  if (!IsNode(cell.y())) return false;
-  const int row = cell.y(), real = RealRowIndex(row);
-  bool allow = true;
-  if (IsNodeContracted(row)) {
-    if (OnBeforeExpandNode) OnBeforeExpandNode(this, row, real, allow);
-    if (allow) {
-      ExpandNode(row);
-      if (OnExpandNode) OnExpandNode(this, row, real);
-    }
-  } else {
-    if (OnBeforeContractNode) OnBeforeContractNode(this, row, real, allow);
-    if (allow) {
-      ContractNode(row);
-      if (OnContractNode) OnContractNode(this, row, real);
-    }
-  }
-  if (MouseActions.MoveRowOnNodeClick) SelectCell(std::max(Col(), FirstDataCol()), row);
-  return true;
 }
 
 // With PreciseCheckBoxCheck only a press on the box itself toggles it.

@@ -219,20 +219,6 @@ void TProStringGrid::UnmarkTextInRange(const QString& tag, int toRow, int toCol,
   viewport()->update();
 }
 
-void TProStringGrid::MarkTextInGrid(bool allCells, bool caseSensitive, const QString& text) {
-  if (allCells) MarkTextInRange(text, QStringLiteral("hi"), RowCount() - 1, ColCount() - 1, 0, 0, caseSensitive);
-  else
-    MarkTextInRange(text, QStringLiteral("hi"), RowCount() - FixedFooters() - 1,
-                    AllColCount() - FixedRightCols() - 1, FixedRows(), FixedCols(), caseSensitive);
-}
-
-void TProStringGrid::UnmarkTextInGrid(bool allCells) {
-  if (allCells) UnmarkTextInRange(QStringLiteral("hi"), RowCount() - 1, ColCount() - 1, 0, 0);
-  else
-    UnmarkTextInRange(QStringLiteral("hi"), RowCount() - FixedFooters() - 1, AllColCount() - FixedRightCols() - 1,
-                      FixedRows(), FixedCols());
-}
-
 // ---- merging equal cells ----
 
 void TProStringGrid::SplitAllMergedColumns() {
@@ -288,16 +274,6 @@ void TProStringGrid::SetFixedRowHeight(int height) {
   for (int r = 0; r < FixedRows(); ++r) SetRowHeights(r, height);
 }
 
-void TProStringGrid::SetFixedRightCols(int count) {
-  fixedRightCols_ = std::max(0, count);
-  viewport()->update();
-}
-
-void TProStringGrid::SetFixedFooters(int count) {
-  fixedFooters_ = std::max(0, count);
-  viewport()->update();
-}
-
 bool TProStringGrid::IsFixedForNavigation(int col, int row) const {
   return row >= RowCount() - fixedFooters_ || col >= ColCount() - fixedRightCols_ || IsFixed(col, row);
 }
@@ -326,7 +302,13 @@ void TProStringGrid::HideSelection() {
 }
 
 void TProStringGrid::RestoreSelection() {
-  if (!selectionHidden_) return;
+  if (!selectionHidden_) {
+    // Nothing hidden: the current cell is only brought back inside the grid.
+    const int row = std::clamp(Row(), std::min(FixedRows(), RowCount() - 1), RowCount() - 1);
+    const int col = std::clamp(Col(), std::min(FixedCols(), ColCount() - 1), ColCount() - 1);
+    if (row >= 0 && col >= 0 && (row != Row() || col != Col())) FocusCell(col, row);
+    return;
+  }
   selectionHidden_ = false;
   if (hiddenSelection_.top() < RowCount() && hiddenSelection_.left() < ColCount()) {
     SetSelectedCells(hiddenSelection_);

@@ -96,6 +96,4 @@ void TArrowWindow::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), ToQColor(Color));
 }
 
-bool IsThemedWindows() { return true; }
-
 }  // namespace stringgrid

@@ -169,26 +169,3 @@ TEST(MouseClicks, PreciseCheckBoxAndCheckAll) {
     EXPECT_TRUE(s) << row;
   }
 }
-
-TEST(MouseClicks, NodeClicksWithEvents) {
-  Clicks c;
-  c.grid.AddNode(2, 3);
-  QStringList log;
-  bool allow = false;
-  c.grid.OnBeforeContractNode = [&](TProStringGrid*, int row, int, bool& a) {
-    log << QStringLiteral("before contract %1").arg(row);
-    a = allow;
-  };
-  c.grid.OnContractNode = [&](TProStringGrid*, int row, int) { log << QStringLiteral("contract %1").arg(row); };
-  c.grid.OnExpandNode = [&](TProStringGrid*, int row, int) { log << QStringLiteral("expand %1").arg(row); };
-  c.Click(0, 2);
-  EXPECT_FALSE(c.grid.IsNodeContracted(2));
-  allow = true;
-  c.grid.MouseActions.MoveRowOnNodeClick = true;
-  c.Click(0, 2);
-  EXPECT_TRUE(c.grid.IsNodeContracted(2));
-  EXPECT_EQ(c.grid.Row(), 2);
-  c.Click(0, 2);
-  EXPECT_FALSE(c.grid.IsNodeContracted(2));
-  EXPECT_EQ(log, (QStringList{"before contract 2", "before contract 2", "contract 2", "expand 2"}));
-}
