@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPen>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/ProObj.h"
+#include "stringgrid/ProXPVS.h"
 
 namespace stringgrid {
 
@@ -136,7 +138,7 @@ class TProStringGridCheck {
   bool GotoCell = false, UseCorrect = false, UseMarkError = false;
 };
 
-class TProStringGrid : public TBaseGrid {
+class TProStringGrid : public TBaseGrid, public ProStyleIF {
   Q_OBJECT
  public:
   static constexpr int kMaxHiddenColumns = 512;
@@ -537,8 +539,46 @@ class TProStringGrid : public TBaseGrid {
   QString GroupedFooterText() const { return groupedFooter_; }
   // The group-count suffix of a node row's header text (empty unless ShowGroupCount).
   QString GroupCountText(int row) const;
-  // The line a group header or summary row draws under itself (width 0: none).
-  void GetCellBorder(int col, int row, int& width, TColor& color) const;
+  // The borders a cell draws and their pen: a group header's underline, a summary's top
+  // line, then OnGetCellBorder.
+  void GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
+  std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellBorder;
+  std::function<void(TProStringGrid*, int row, int col, QPen& left, QPen& top, QPen& right, QPen& bottom)> OnGetCellBorderProp;
+  void DrawCellBorders(QPainter& p, int col, int row, const QRect& rect);
+
+  // ---- more cell graphics ----
+  void CheckAllInColumn(int col);
+  void UncheckAllInColumn(int col);
+  bool GetRadioIndex(int col, int row, int& index) const;
+  QStringList GetRadioItems(int col, int row) const;
+  bool IsRotatedCell(int col, int row, int& angle) const;
+  bool GetCellComment(int col, int row, QString& comment) const;
+  void GetCellErrorRange(int col, int row, int& from, int& len) const;
+  void SetCellBooleanFlag(int col, int row, bool value);
+  // With MouseActions.PreciseCheckBoxCheck only the box itself counts.
+  bool IsPointInCheckBox(int col, int row, int x, int y) const;
+
+  // ---- painting ----
+  // The headers of the current row and column take their own colours.
+  bool ActiveCellShow = false;
+  TColor ActiveCellColor = 8421504, ActiveCellColorTo = clNone;
+  std::function<void(TProStringGrid*, int col, int row, const QRect& rect, grid::TGridDrawState state)> OnDrawCell;
+  std::function<void(TProStringGrid*, QPainter* canvas, int col, int row, grid::TGridDrawState state,
+                     const QRect& rect, bool printing)> OnCustomCellDraw;
+  // The sort glyph (or the sort-index number) centred near (x, y).
+  void DrawSortIndicator(QPainter& p, int col, int y, int x);
+  bool SortIndicatorApplies(int col, int row) const;
+  // Colour schemes: the desktop theme's (0 none, 1 blue, 2 olive, 3 silver, 4 newest) and the
+  // numbered component styles 0 to 10.
+  int GetXPColorScheme() const;
+  void ApplyXPColorScheme();
+  void SetComponentStyle(int style) override;
+  // Follow the desktop theme: its scheme is applied at once and when the style changes.
+  bool AutoThemeAdapt() const { return autoThemeAdapt_; }
+  void SetAutoThemeAdapt(bool on);
+  // A mark on column 0 of rows changed by the user, with ShowModified.
+  void SetRowModified(int row, bool modified);
+  bool IsRowModified(int row) const;
 
   // ---- cell stream, clipboard, delimited text, drops ----
   QByteArray WriteCellStream(const QRect& cells) const;
@@ -601,8 +641,6 @@ class TProStringGrid : public TBaseGrid {
   const std::vector<int>& SelectedRows() const { return selectedRowList_.Values(); }
   std::function<void(TProStringGrid*, int row, bool state, bool& allow)> OnRowDisjunctSelect;
   std::function<void(TProStringGrid*, int row)> OnRowDisjunctSelected;
-  bool IsRowModified(int row) const;
-  void SetRowModified(int row, bool value);
   void ShowModifiedChanged();
   void RepaintTwoCells(int col1, int row1, int row2, int col2);
   void RepaintCellRange(const QRect& cells);
@@ -753,10 +791,7 @@ class TProStringGrid : public TBaseGrid {
   bool SizeWithForm() const { return sizeWithForm_; }
   void SetSizeWithForm(bool on);
   void FormResized(const QSize& now);
-  // The header cells of the current row and column drawn in their own colours and font.
-  bool ActiveCellShow = false;
-  TColor ActiveCellColor = 0x808080;
-  TColor ActiveCellColorTo = clNone;
+  // The font of the header cells of the current row and column (ActiveCellShow).
   QFont ActiveCellFont;
 
  protected:
@@ -831,6 +866,9 @@ class TProStringGrid : public TBaseGrid {
   void NoteSizingStart();
   void UserColumnSized(int col);
   void UserRowSized(int row);
+  std::vector<bool> modifiedRows_;
+  bool autoThemeAdapt_ = false;
+  void changeEvent(QEvent* event) override;
   TIntList unsortedOrder_;
   int sortSign_ = 1;
   int trackedRow_ = -1;
@@ -872,7 +910,6 @@ class TProStringGrid : public TBaseGrid {
   // Disjunct selections and row marks, indexed by display row or column.
   mutable std::vector<bool> rowSelect_, colSelect_;
   TIntList selectedRowList_{-1, -1};
-  std::vector<bool> rowModified_;
   QStringList columnHeaders_, rowHeaders_;
   int fixedRowHeight_ = 21;
   bool selectionHidden_ = false;

@@ -109,7 +109,7 @@ void TProStringGrid::InsertRowMarks(int row, int count) {
     if (row < static_cast<int>(flags.size())) flags.insert(flags.begin() + row, static_cast<size_t>(count), false);
   };
   shift(rowSelect_);
-  shift(rowModified_);
+  shift(modifiedRows_);
   RebuildSelectedRowList();
 }
 
@@ -120,7 +120,7 @@ void TProStringGrid::RemoveRowMarks(int row, int count) {
     flags.erase(flags.begin() + row, flags.begin() + end);
   };
   if (!MouseActions.RowSelectPersistent) drop(rowSelect_);
-  drop(rowModified_);
+  drop(modifiedRows_);
   RebuildSelectedRowList();
 }
 
@@ -132,17 +132,6 @@ void TProStringGrid::RebuildSelectedRowList() {
 }
 
 // ---- modified marks ----
-
-bool TProStringGrid::IsRowModified(int row) const {
-  return row >= 0 && row < static_cast<int>(rowModified_.size()) && rowModified_[static_cast<size_t>(row)];
-}
-
-void TProStringGrid::SetRowModified(int row, bool value) {
-  if (row < 0) return;
-  Grow(rowModified_, row);
-  rowModified_[static_cast<size_t>(row)] = value;
-  RepaintCell(0, row);
-}
 
 void TProStringGrid::ShowModifiedChanged() { InvalidateCol(0); }
 
