@@ -27,6 +27,7 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   UpdateScrollBars();
   CreatePanels();
+  ConnectScrollHints();
 }
 
 TProStringGrid::~TProStringGrid() {
