@@ -31,10 +31,12 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   UpdateScrollBars();
   CreatePanels();
+  ConnectScrollHints();
 }
 
 TProStringGrid::~TProStringGrid() {
   destroying_ = true;
+  RemoveBalloon();
   // The editor goes first: its focus loss must not reach a grid that is half gone.
   editingActive_ = false;
   delete std::exchange(editor_, nullptr);
