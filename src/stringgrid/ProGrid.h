@@ -1022,11 +1022,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool StartPan(const QPoint& pos);
   void EndPan();
   void PanTick();
-  void DragScrollAt(const QPoint& pos);
-  void DragScrollTick();
-  void dragLeaveEvent(QDragLeaveEvent* e) override;
-  int dragScrollTimer_ = 0;
-  QPoint dragScrollDir_;
   QPoint hoverCell_{-1, -1};
   QString lastAnchor_, sizingHint_;
   int sizingCol_ = -1, sizingRow_ = -1;

@@ -329,49 +329,7 @@ void TProStringGrid::PanTick() {
   if (SelectedCells() != before) SelectionChanged(SelectedCells());
 }
 
-// ---- scrolling while a drag is held near an edge ----
-
-void TProStringGrid::DragScrollAt(const QPoint& pos) {
-  const TDragScrollOptions& o = DragScrollOptions;
-  const QRect view = viewport()->rect();
-  int v = 0, h = 0;
-  if (o.Active && view.contains(pos)) {
-    if (pos.y() < o.TopMargin) v = -1;
-    else if (pos.y() >= view.height() - o.BottomMargin) v = 1;
-    if (pos.x() < o.LeftMargin) h = -1;
-    else if (pos.x() >= view.width() - o.RightMargin) h = 1;
-  }
-  dragScrollDir_ = QPoint(h, v);
-  if (h == 0 && v == 0) {
-    if (dragScrollTimer_) killTimer(dragScrollTimer_);
-    dragScrollTimer_ = 0;
-    return;
-  }
-  // The first step waits the initial delay, the next ones the repeat delay.
-  if (dragScrollTimer_ == 0) dragScrollTimer_ = startTimer(std::max(1, o.InitialDelay));
-}
-
-void TProStringGrid::DragScrollTick() {
-  killTimer(dragScrollTimer_);
-  dragScrollTimer_ = 0;
-  const QPoint d = dragScrollDir_;
-  if (d.y() < 0 && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
-  if (d.y() > 0 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
-  if (d.x() < 0 && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
-  if (d.x() > 0 && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
-  if (d != QPoint(0, 0)) dragScrollTimer_ = startTimer(std::max(1, DragScrollOptions.RepeatDelay));
-}
-
-void TProStringGrid::dragLeaveEvent(QDragLeaveEvent* e) {
-  DragScrollAt(QPoint(-1, -1));
-  TBaseGrid::dragLeaveEvent(e);
-}
-
 void TProStringGrid::timerEvent(QTimerEvent* e) {
-  if (e->timerId() == dragScrollTimer_ && dragScrollTimer_ != 0) {
-    DragScrollTick();
-    return;
-  }
   if (e->timerId() == gridTimer_) {
     GridTimerTick();
     return;

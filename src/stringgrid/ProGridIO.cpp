@@ -733,14 +733,12 @@ void TProStringGrid::dragEnterEvent(QDragEnterEvent* e) {
 void TProStringGrid::dragMoveEvent(QDragMoveEvent* e) {
   DragScrollOver(e->position().toPoint(), false);
   if (!DragDropSettings.OleDropTarget) return;
-  DragScrollAt(e->position().toPoint());
   const QPoint cell = MouseCoord(e->position().toPoint().x(), e->position().toPoint().y());
   if (e->mimeData()->hasUrls() || (cell.x() >= FixedCols() && cell.y() >= FixedRows())) e->acceptProposedAction();
   else e->ignore();
 }
 
 void TProStringGrid::dropEvent(QDropEvent* e) {
-  DragScrollAt(QPoint(-1, -1));
   if (!DragDropSettings.OleDropTarget) return;
   if (DropData(e->mimeData(), e->position().toPoint(), e->dropAction() == Qt::MoveAction)) e->acceptProposedAction();
 }
