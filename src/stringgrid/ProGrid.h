@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPen>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/ProObj.h"
+#include "stringgrid/ProXPVS.h"
 
 namespace stringgrid {
 
@@ -82,6 +84,11 @@ using TEndRowSizeEvent = std::function<void(TProStringGrid*, int row)>;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };
+enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
+enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
+using TScrollHintEvent = std::function<void(TProStringGrid*, int row, QString& hint)>;
+// Directions: up 1, down 2, left 4, right 8.
+using TDragScrollEvent = std::function<void(TProStringGrid*, int topRow, int leftCol, int& directions, bool& canScroll)>;
 enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
 
 class TProInplaceEdit;
@@ -130,7 +137,7 @@ class TProStringGridCheck {
   bool GotoCell = false, UseCorrect = false, UseMarkError = false;
 };
 
-class TProStringGrid : public TBaseGrid {
+class TProStringGrid : public TBaseGrid, public ProStyleIF {
   Q_OBJECT
  public:
   static constexpr int kMaxHiddenColumns = 512;
@@ -361,6 +368,44 @@ class TProStringGrid : public TBaseGrid {
   // The proportional bar's range and page as the platform bar would take them; (0, 0) when
   // everything fits.
   QPair<int, int> VertProportional() const;
+  // ---- scroll bar styles, hints and drag scrolling ----
+  void SetScrollType(TScrollType type);
+  TColor ScrollColor() const { return scrollColor_; }
+  void SetScrollColor(TColor c);
+  int ScrollWidth() const { return scrollWidth_; }
+  void SetScrollWidth(int w);
+  TScrollBarAlways ScrollBarAlways() const { return scrollBarAlways_; }
+  void SetScrollBarAlways(TScrollBarAlways a);
+  bool ScrollSynch() const { return scrollSynch_; }
+  void SetScrollSynch(bool on);
+  TScrollHintType ScrollHints = shNone;
+  TColor HintColor = clInfoBk;
+  TScrollHintEvent OnScrollHint;
+  TDragScrollEvent OnDragScroll;
+  bool FlatScrollActive() const { return flatScrollActive_; }
+  void InitFlatScrollBars();
+  void DoneFlatScrollBars();
+  void ApplyFlatScrollBars();
+  void ApplyScrollStyle();
+  void ApplyScrollColor();
+  void ApplyScrollWidth();
+  // Property indexes as the flat bar interface numbers them: 4 and 8 widths, 64 and 128
+  // background colours, 256 and 512 styles.
+  void FlatSetScrollProp(int index, int value, bool redraw);
+  int FlatSetScrollInfo(Qt::Orientation bar, int min, int max, int page, int pos, bool redraw);
+  void FlatShowScrollBar(Qt::Orientation bar, bool show);
+  void SyncFlatVertScroll();
+  void SyncFlatHorzScroll();
+  void UpdateScrollBarVisibility(bool force);
+  void UpdateVertProportional();
+  void UpdateHorzProportional();
+  // The hint text the thumb shows while dragged; empty when no hint shows.
+  QString ScrollHintText() const { return scrollHintText_; }
+  // The drag-scroll step the timer takes.
+  void DragScrollTick();
+  // Drags over the grid: a pointer inside a margin starts the scroll timer.
+  void DragScrollOver(const QPoint& pos, bool leaving);
+  int DragScrollDirections() const { return dragScrollDirs_; }
   // Moves a column with its cells, width and sort mark.
   void MoveColumn(int from, int to);
   TSortSettings SortSettings{this};
@@ -531,8 +576,46 @@ class TProStringGrid : public TBaseGrid {
   QString GroupedFooterText() const { return groupedFooter_; }
   // The group-count suffix of a node row's header text (empty unless ShowGroupCount).
   QString GroupCountText(int row) const;
-  // The line a group header or summary row draws under itself (width 0: none).
-  void GetCellBorder(int col, int row, int& width, TColor& color) const;
+  // The borders a cell draws and their pen: a group header's underline, a summary's top
+  // line, then OnGetCellBorder.
+  void GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
+  std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellBorder;
+  std::function<void(TProStringGrid*, int row, int col, QPen& left, QPen& top, QPen& right, QPen& bottom)> OnGetCellBorderProp;
+  void DrawCellBorders(QPainter& p, int col, int row, const QRect& rect);
+
+  // ---- more cell graphics ----
+  void CheckAllInColumn(int col);
+  void UncheckAllInColumn(int col);
+  bool GetRadioIndex(int col, int row, int& index) const;
+  QStringList GetRadioItems(int col, int row) const;
+  bool IsRotatedCell(int col, int row, int& angle) const;
+  bool GetCellComment(int col, int row, QString& comment) const;
+  void GetCellErrorRange(int col, int row, int& from, int& len) const;
+  void SetCellBooleanFlag(int col, int row, bool value);
+  // With MouseActions.PreciseCheckBoxCheck only the box itself counts.
+  bool IsPointInCheckBox(int col, int row, int x, int y) const;
+
+  // ---- painting ----
+  // The headers of the current row and column take their own colours.
+  bool ActiveCellShow = false;
+  TColor ActiveCellColor = 8421504, ActiveCellColorTo = clNone;
+  std::function<void(TProStringGrid*, int col, int row, const QRect& rect, grid::TGridDrawState state)> OnDrawCell;
+  std::function<void(TProStringGrid*, QPainter* canvas, int col, int row, grid::TGridDrawState state,
+                     const QRect& rect, bool printing)> OnCustomCellDraw;
+  // The sort glyph (or the sort-index number) centred near (x, y).
+  void DrawSortIndicator(QPainter& p, int col, int y, int x);
+  bool SortIndicatorApplies(int col, int row) const;
+  // Colour schemes: the desktop theme's (0 none, 1 blue, 2 olive, 3 silver, 4 newest) and the
+  // numbered component styles 0 to 10.
+  int GetXPColorScheme() const;
+  void ApplyXPColorScheme();
+  void SetComponentStyle(int style) override;
+  // Follow the desktop theme: its scheme is applied at once and when the style changes.
+  bool AutoThemeAdapt() const { return autoThemeAdapt_; }
+  void SetAutoThemeAdapt(bool on);
+  // A mark on column 0 of rows changed by the user, with ShowModified.
+  void SetRowModified(int row, bool modified);
+  bool IsRowModified(int row) const;
 
   // ---- cell stream, clipboard, delimited text, drops ----
   QByteArray WriteCellStream(const QRect& cells) const;
@@ -602,6 +685,7 @@ class TProStringGrid : public TBaseGrid {
   void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool CanSelectCell(int col, int row) override;
   bool RangeSelectAllowed() const override;
@@ -652,6 +736,21 @@ class TProStringGrid : public TBaseGrid {
   void NoteSizingStart();
   void UserColumnSized(int col);
   void UserRowSized(int row);
+  std::vector<bool> modifiedRows_;
+  bool autoThemeAdapt_ = false;
+  TColor scrollColor_ = clNone;
+  int scrollWidth_ = 0;
+  TScrollBarAlways scrollBarAlways_ = saNone;
+  bool scrollSynch_ = false;
+  bool flatScrollActive_ = false;
+  bool scrollHintShown_ = false;
+  QString scrollHintText_;
+  class QTimer* dragScrollTimer_ = nullptr;
+  int dragScrollDirs_ = 0;
+  void ScrollThumbMoved(Qt::Orientation bar, int value);
+  void ScrollThumbReleased();
+  void ConnectScrollHints();
+  void changeEvent(QEvent* event) override;
   TIntList unsortedOrder_;
   int sortSign_ = 1;
   int trackedRow_ = -1;
