@@ -266,22 +266,28 @@ void TProStringGrid::ZoomBy(int n) {
 }
 
 void TProStringGrid::wheelEvent(QWheelEvent* e) {
-  if (!EnableWheel) return;
   const int notches = e->angleDelta().y() / 120;
   if (notches == 0) return;
+  // Ctrl+wheel zooms even where the wheel does not move the cells.
   if (e->modifiers() & Qt::ControlModifier) {
     ZoomBy(notches > 0 ? 1 : -1);
     e->accept();
     return;
   }
+  if (!EnableWheel || (FixedRowAlways() && RowCount() == 1)) return;
+  const QRect before = SelectedCells();
+  const int left = LeftCol();
   const int step = MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : QApplication::wheelScrollLines();
   const int delta = -notches * step;
+  const int lastRow = std::max(FixedRows(), LastDataRow());
   if (MouseActions.WheelAction == waScroll) {
     SetTopRow(std::clamp(TopRow() + delta, FixedRows(), std::max(FixedRows(), RowCount() - 1)));
   } else {
-    SelectCell(Col(), std::clamp(Row() + delta, FixedRows(), std::max(FixedRows(), RowCount() - 1)));
+    SelectCell(Col(), std::clamp(Row() + delta, FixedRows(), lastRow));
   }
+  if ((GridOptions() & grid::goRowSelect) && Navigation.KeepHorizScroll) SetLeftCol(left);
   FocusBaseCell();
+  if (SelectedCells() != before) SelectionChanged(SelectedCells());
   e->accept();
 }
 

@@ -378,3 +378,33 @@ TEST(Keyboard, RowLookupByTypingAndKeypadSeparator) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(n.grid->ReadCellText(2, 2), "1.5");
 }
+
+TEST(Keyboard, WheelStaysInTheDataRowsAndReportsTheSelection) {
+  Keys k(20);
+  k.grid->MouseActions.WheelIncrement = 3;
+  k.grid->SetFixedFooters(2);
+  std::vector<int> tops;
+  k.grid->OnSelectionChanged = [&](TProStringGrid*, int, int top, int, int) { tops.push_back(top); };
+  k.At(2, 12);
+  const QPoint at = k.grid->UnclippedCellRect(2, 2).center();
+  auto wheel = [&](int notches) {
+    QWheelEvent e(at, k.grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(k.grid->viewport(), &e);
+  };
+  wheel(-1);
+  EXPECT_EQ(k.grid->Row(), 15);
+  wheel(-1);
+  EXPECT_EQ(k.grid->Row(), 17);  // the footer rows are not reached
+  wheel(1);
+  EXPECT_EQ(k.grid->Row(), 14);
+  EXPECT_EQ(tops, (std::vector<int>{15, 17, 14}));
+  // Ctrl+wheel still zooms with the wheel switched off.
+  k.grid->EnableWheel = false;
+  QWheelEvent z(at, k.grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(k.grid->viewport(), &z);
+  EXPECT_EQ(k.grid->ZoomDelta(), 1);
+  wheel(1);
+  EXPECT_EQ(k.grid->Row(), 14);
+}
