@@ -50,6 +50,10 @@ void TProStringGrid::GotoFirstRow() { SetCurrentRow(FixedRows()); }
 
 bool TProStringGrid::AllowCellSelect(int col, int row) {
   if (col < 0 || row < 0) return false;
+  // The last row shows the floating footer: no cell of it becomes current.
+  if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow && row == RowCount() - 1 &&
+      RowCount() > FixedRows() + 1)
+    return false;
   if (!selectBypass_) {
     bool allow = true;
     if (row != Row() && OnRowChanging) OnRowChanging(this, Row(), row, allow);

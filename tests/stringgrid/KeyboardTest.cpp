@@ -408,3 +408,15 @@ TEST(Keyboard, WheelStaysInTheDataRowsAndReportsTheSelection) {
   wheel(1);
   EXPECT_EQ(k.grid->Row(), 14);
 }
+
+TEST(Keyboard, FloatingFooterRowIsNeverCurrent) {
+  Keys k;
+  k.grid->FloatingFooter.Visible = true;
+  k.At(2, 8);
+  k.Key(Qt::Key_Down);
+  EXPECT_EQ(k.grid->Row(), 8);
+  QTest::mouseClick(k.grid->viewport(), Qt::LeftButton, {}, k.grid->UnclippedCellRect(3, 9).center());
+  EXPECT_EQ(k.grid->Row(), 8);
+  k.Key(Qt::Key_Up);
+  EXPECT_EQ(k.grid->Row(), 7);
+}
