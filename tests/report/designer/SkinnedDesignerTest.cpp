@@ -42,6 +42,9 @@ TEST_F(DesignerTest, UnderEverySkinTheToolbarIsBelowTheMenuBarAndSaveWorks) {
       QWidget* hit = client->childAt(centre);
       EXPECT_TRUE(hit == b || b->isAncestorOf(hit)) << b->objectName().toStdString() << " is covered";
     }
+    // A picture of the window to look at, when asked for (DESIGNER_SHOTS=<folder>).
+    if (qEnvironmentVariableIsSet("DESIGNER_SHOTS"))
+      form->grab().save(QDir(qEnvironmentVariable("DESIGNER_SHOTS")).filePath(QFileInfo(file).baseName() + ".png"));
     // 保存 pressed through the mouse where it shows.
     QFile::remove(rep.FileName);
     form->SetModified(true);
