@@ -6,6 +6,7 @@
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/ProGridEditors.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/PsgSpin.h"
 
@@ -25,6 +26,8 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   ResetColumnOrder();
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   UpdateScrollBars();
+  // Drags reach the grid always; DragDropSettings.OleDropTarget decides whether one is taken.
+  viewport()->setAcceptDrops(true);
 }
 
 TProStringGrid::~TProStringGrid() {
@@ -34,7 +37,7 @@ TProStringGrid::~TProStringGrid() {
   delete std::exchange(editor_, nullptr);
   activeControl_ = nullptr;
   for (QWidget* w : std::initializer_list<QWidget*>{spin_, editBtn_, unitEdit_, picker_, combo_, controlEdit_,
-                                                   checkControl_, buttonControl_}) {
+                                                   checkControl_, buttonControl_, memo_, rich_, controlCombo_}) {
     delete w;
   }
   checkControl_ = buttonControl_ = nullptr;
@@ -44,6 +47,9 @@ TProStringGrid::~TProStringGrid() {
   picker_ = nullptr;
   combo_ = nullptr;
   controlEdit_ = nullptr;
+  memo_ = nullptr;
+  rich_ = nullptr;
+  controlCombo_ = nullptr;
   if (ColumnSize.Save) SaveColumnSizes();
 }
 

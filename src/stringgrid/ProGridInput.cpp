@@ -56,6 +56,7 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
+  if (KeptByEditLink(e) || HandleClipboardKey(e)) return;
   const int col = Col(), row = Row();
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   switch (e->key()) {
@@ -149,6 +150,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   pressCell_ = cell;
   if (e->button() != Qt::LeftButton) return;
   suppressClickSort_ = false;
+  if (ArmOleDrag(pos, e->modifiers())) return;
   if (StartColumnMouse(pos, true)) return;
   if (!PressCell(pos, e->modifiers())) return;
   if ((e->modifiers() & Qt::ShiftModifier) && RangeSelectAllowed()) return;  // stretched the range
@@ -176,6 +178,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
 void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
+  if (e->button() == Qt::LeftButton && OleDragRelease(e)) return;
   if (e->button() == Qt::LeftButton) EndCellDrag();
   if (e->button() == Qt::LeftButton && ColumnMouseRelease(pos)) return;
   if (suppressClickSort_) {
