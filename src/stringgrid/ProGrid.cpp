@@ -7,6 +7,7 @@
 #include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/ProGridEditors.h"
+#include "stringgrid/ProGridFooter.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/PsgSpin.h"
 
@@ -28,6 +29,7 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   UpdateScrollBars();
   // Drags reach the grid always; DragDropSettings.OleDropTarget decides whether one is taken.
   viewport()->setAcceptDrops(true);
+  CreatePanels();
 }
 
 TProStringGrid::~TProStringGrid() {
@@ -95,7 +97,8 @@ void TProStringGrid::RepaintRow(int row) { InvalidateRow(row); }
 void TProStringGrid::RepaintCol(int col) { InvalidateCol(col); }
 
 bool TProStringGrid::IsFixed(int col, int row) const {
-  bool fixed = col < FixedCols() || row < FixedRows();
+  bool fixed = col < FixedCols() || row < FixedRows() || row >= RowCount() - fixedFooters_ ||
+               (col >= ColCount() - fixedRightCols_ && col < ColCount());
   if (OnIsFixedCell) OnIsFixedCell(const_cast<TProStringGrid*>(this), col, row, fixed);
   return fixed;
 }

@@ -495,7 +495,7 @@ void TProStringGrid::LoadDelimitedText(const QString& fileName, bool append, int
   if (needCols != ColCount()) SetColCount(needCols);
   // The footer row goes back below the appended rows.
   const int footerRow = footerTexts.isEmpty() ? 0 : 1;
-  SetRowCount(std::max(r0 + static_cast<int>(rows.size()) + footerRow, FixedRows() + 1));
+  SetRowCount(std::max(r0 + static_cast<int>(rows.size()) + footerRow + FixedFooters(), FixedRows() + 1));
   int lastPercent = -1;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < rows[r].size(); ++c) CellTextForLoading(c0 + c, r0 + static_cast<int>(r), rows[r][c]);

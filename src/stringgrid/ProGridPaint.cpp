@@ -115,6 +115,16 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   GetCellFormat(col, row, f);
   GetCellAppearance(col, row, state, false, true, f);
   QRect r = rect;
+  int borderWidth = 0;
+  TColor borderColor = clNone;
+  GetCellBorder(col, row, borderWidth, borderColor);
+  if (borderWidth > 0 && borderColor != clNone) {
+    p.fillRect(QRect(rect.left(), rect.bottom() - borderWidth + 1, rect.width(), borderWidth), ToQColor(borderColor));
+  }
+  if (col == 0 && HasNodes() && row >= FixedRows()) {
+    DrawNodeColumn(p, row, rect);
+    return;
+  }
   if (const TCellGraphic* g = GetCellGraphic(col, row)) {
     DrawCellGraphic(p, col, row, r, *g);
     if (g->CellType == ctProgress || g->CellType == ctRadio || g->CellType == ctButton ||
@@ -124,6 +134,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     }
   }
   QString text = ReadCellText(col, row);
+  if (col == 1 && IsNodeRow(row)) text += GroupCountText(row);
   if (text.isEmpty()) return;
   const QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
   p.save();
@@ -145,6 +156,88 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       const QFontMetrics fm(f.font);
       const QString firstLine = Multilinecells ? text : text.section('\n', 0, 0);
       p.drawText(textRect, a, Multilinecells ? text : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
+    }
+  }
+  p.restore();
+}
+
+// Column 0 of a grid with nodes: the tree lines and, on node rows, the glyph that turns the node.
+void TProStringGrid::DrawNodeColumn(QPainter& p, int row, const QRect& rect) {
+  const TCellProperties* props = CellPropertiesOrNull(0, row);
+  const int level = props ? props->NodeLevel : 0;
+  if (level <= 0) return;
+  const int indent = CellNode.NodeIndent();
+  const int cx = rect.left() + (level - 1) * indent + indent / 2 + 2;
+  const int cy = rect.top() + rect.height() / 2;
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  if (CellNode.ShowTree() && !IsNodeRow(row)) {
+    p.setPen(QPen(ToQColor(CellNode.TreeColor()), 1, Qt::DotLine));
+    const int top = CellNode.ShowTreeFull() ? rect.top() : rect.top() + rect.height() / 4;
+    const int bottom = TreeLineKind(row) == 2 ? rect.bottom() : cy;
+    p.drawLine(cx, top, cx, bottom);
+    p.drawLine(cx, cy, cx + indent / 2, cy);
+  }
+  if (IsNodeRow(row)) {
+    const bool contracted = IsContractedNode(row);
+    const QColor box = ToQColor(CellNode.Color), sign = ToQColor(CellNode.NodeColor);
+    auto drawSign = [&](int d) {
+      p.setPen(QPen(sign, 1));
+      p.drawLine(cx - d + 2, cy, cx + d - 2, cy);
+      if (contracted) p.drawLine(cx, cy - d + 2, cx, cy + d - 2);
+    };
+    switch (CellNode.NodeType()) {
+      case cnFlat: {
+        const QRect b(cx - 4, cy - 4, 9, 9);
+        p.fillRect(b, Qt::white);
+        p.setPen(box);
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        drawSign(4);
+        break;
+      }
+      case cn3D: {
+        const QRect b(cx - 6, cy - 6, 13, 13);
+        p.fillRect(b, box);
+        p.setPen(Qt::white);
+        p.drawLine(b.topLeft(), b.topRight());
+        p.drawLine(b.topLeft(), b.bottomLeft());
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawLine(b.bottomLeft(), b.bottomRight());
+        p.drawLine(b.topRight(), b.bottomRight());
+        drawSign(6);
+        break;
+      }
+      case cnGlyph: {
+        const QImage& img = contracted ? CellNode.ExpandGlyph : CellNode.ContractGlyph;
+        if (!img.isNull()) p.drawImage(QPoint(cx - img.width() / 2, cy - img.height() / 2), img);
+        break;
+      }
+      case cnLeaf: {
+        QPainterPath tri;
+        if (contracted) {
+          tri.moveTo(cx - 3, cy - 6);
+          tri.lineTo(cx + 4, cy);
+          tri.lineTo(cx - 3, cy + 6);
+        } else {
+          tri.moveTo(cx - 6, cy - 3);
+          tri.lineTo(cx + 6, cy - 3);
+          tri.lineTo(cx, cy + 4);
+        }
+        tri.closeSubpath();
+        p.fillPath(tri, sign);
+        break;
+      }
+      case cnXP: {
+        const QRect b(cx - 4, cy - 4, 9, 9);
+        QLinearGradient grad(b.topLeft(), b.bottomLeft());
+        grad.setColorAt(0, Qt::white);
+        grad.setColorAt(1, box);
+        p.fillRect(b, grad);
+        p.setPen(box.darker(140));
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        drawSign(4);
+        break;
+      }
     }
   }
   p.restore();
