@@ -243,6 +243,8 @@ class TProStringGrid : public TBaseGrid {
   TCellType GetCellType(int col, int row) const;
   TCellGraphic* GetCellGraphic(int col, int row) const;
   TCellGraphic* AddGraphic(int col, int row, TCellType type);
+  // Frees any graphic of the cell and attaches a new empty one.
+  TCellGraphic* CreateCellGraphic(int col, int row);
   void RemoveGraphic(int col, int row);
   void AddCheckBox(int col, int row, bool state, bool dataCheckBox = false);
   void AddDataCheckBox(int col, int row) { AddCheckBox(col, row, false, true); }
@@ -604,8 +606,13 @@ class TProStringGrid : public TBaseGrid {
   TClipboardEvent OnClipboardCopy, OnClipboardCut, OnClipboardPaste;
   TBeforeCellPasteEvent OnClipboardBeforePasteCell;
   TBeforeCellPasteWideEvent OnClipboardBeforePasteWideCell;
-  // The text of a cell as copied and saved may be changed here.
-  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnSaveCellText;
+  // The text of a cell as saved, copied and exported: the stored text (check boxes as their
+  // check texts), HTML kept unless IoKeepsHtmlTags is off, rich text as its plain text unless
+  // IoKeepsRtf; OnSaveCell may change it.
+  virtual QString CellTextForSaving(int col, int row) const;
+  bool IoKeepsHtmlTags = true;
+  bool IoKeepsRtf = false;
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnSaveCell;
   QString SelectionAsText() const;
   bool CellInSelection(int col, int row) const;
   void ExpandSelectionToMergedCells();
@@ -669,12 +676,18 @@ class TProStringGrid : public TBaseGrid {
   // What a drag of the selection carries: its text, with the first cell's rich text.
   QMimeData* SelectionMimeData() const;
   // Drag and drop events (rows before columns, as the events have always had them).
-  std::function<void(TProStringGrid*, int row, int col, const QString& data, bool& allow)> OnOleDrop;
-  std::function<void(TProStringGrid*, const QRect& cells)> OnOleDropped;
-  std::function<void(TProStringGrid*, int row, int col, int dropCol)> OnOleDropCol;
-  std::function<void(TProStringGrid*, int row, int col, const QString& fileName, bool& allow)> OnOleDropFile;
-  std::function<void(TProStringGrid*, int row, int col, const QString& url, bool& allow)> OnOleDropURL;
-  std::function<void(TProStringGrid*, int row, int col, bool& allow)> OnOleDragOver;
+  using TOleDragDropEvent = std::function<void(TProStringGrid*, int row, int col, const QString& data, bool& allow)>;
+  using TOleDroppedEvent = std::function<void(TProStringGrid*, const QRect& cells)>;
+  using TOleDropColEvent = std::function<void(TProStringGrid*, int row, int col, int dropCol)>;
+  using TOleDropFileEvent = std::function<void(TProStringGrid*, int row, int col, const QString& fileName, bool& allow)>;
+  using TOleDropURLEvent = std::function<void(TProStringGrid*, int row, int col, const QString& url, bool& allow)>;
+  using TOleDragOverEvent = std::function<void(TProStringGrid*, int row, int col, bool& allow)>;
+  TOleDragDropEvent OnOleDrop;
+  TOleDroppedEvent OnOleDropped;
+  TOleDropColEvent OnOleDropCol;
+  TOleDropFileEvent OnOleDropFile;
+  TOleDropURLEvent OnOleDropURL;
+  TOleDragOverEvent OnOleDragOver;
   std::function<void(TProStringGrid*, Qt::DropAction effect)> OnOleDragStop;
   // The row (or column) marker shown where a drag would drop; null before the first drag.
   QWidget* DropIndicator() const;
@@ -814,7 +827,7 @@ class TProStringGrid : public TBaseGrid {
   QPoint oleDragPress_;
   QRect oleDragRect_, lastSelfDrop_;
   int typingWidth_ = 0;
-  QString ClipboardCellText(int col, int row) const;
+  int pasteWritten_ = 0;  // cells the last PasteTextAt wrote
   QString CopyCellText(int col, int row) const;
   QString QuoteForClipboard(QString text) const;
   bool AllowPastedCell(int col, int row, QString& value);

@@ -28,13 +28,15 @@ QMimeData* CopyOfClipboard() {
 
 }  // namespace
 
-QString TProStringGrid::ClipboardCellText(int col, int row) const {
+QString TProStringGrid::CellTextForSaving(int col, int row) const {
   QString t = ReadCellText(col, row);
   bool state = false;
-  if (t.isEmpty() && IsCheckBoxCell(col, row) && GetCheckBoxState(col, row, state)) {
+  if (t.isEmpty() && GetCellType(col, row) == ctCheckBox && GetCheckBoxState(col, row, state)) {
     t = state ? GetCheckTrue(col, row) : GetCheckFalse(col, row);
   }
-  if (OnSaveCellText) OnSaveCellText(const_cast<TProStringGrid*>(this), col, row, t);
+  if (!IoKeepsHtmlTags && DetectCellTextKind(t, true) == ctkHtml) t = HtmlToPlainText(t);
+  else if (!IoKeepsRtf && IsRichText(t)) t = RichTextToPlain(t);
+  if (OnSaveCell) OnSaveCell(const_cast<TProStringGrid*>(this), col, row, t);
   return t;
 }
 
@@ -78,7 +80,7 @@ QString TProStringGrid::QuoteForClipboard(QString t) const {
 }
 
 QString TProStringGrid::CopyCellText(int col, int row) const {
-  QString t = ClipboardCellText(RealColIndex(col), row);
+  QString t = CellTextForSaving(RealColIndex(col), row);
   if (!Navigation.CopyHTMLTagsToClipboard && t.contains(QLatin1String("</"))) {
     t = HtmlToPlainText(ReadCellText(col, row));
   } else if (IsRichText(t)) {
@@ -214,6 +216,7 @@ bool TProStringGrid::AllowPastedCell(int col, int row, QString& value) {
 }
 
 int TProStringGrid::PasteTextAt(int col, int row, const QString& text) {
+  pasteWritten_ = 0;
   if (col < 0 || row < 0) return 0;
   if (!(GridOptions() & grid::goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
   if (UndoRedo()) UndoRedo()->StartSequence();
@@ -242,7 +245,10 @@ int TProStringGrid::PasteTextAt(int col, int row, const QString& text) {
       const bool last = i == cells.size() - 1;
       if (InGrid(c, r) && (IsCellEditable(RealColIndex(c), r) || Navigation.AllowClipboardAlways) &&
           (!last || hasEnd || !v.isEmpty())) {
-        if (AllowPastedCell(c, r, v)) PasteCellText(c, r, v);
+        if (AllowPastedCell(c, r, v)) {
+          PasteCellText(c, r, v);
+          ++pasteWritten_;
+        }
         lastCol = std::max(lastCol, c);
         lastRow = std::max(lastRow, r);
       }

@@ -245,7 +245,8 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       const bool time = editorType_ == edTimeEdit;
       p->SetKind(time ? platform::ui::dtkTime : platform::ui::dtkDate);
       if (editorType_ == edDateTimeEdit) p->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-      p->setCalendarPopup(editorType_ == edDateEdit || editorType_ == edDateTimeEdit);
+      if (editorType_ == edDateTimeEdit) p->SetProKind(dkDateTime);
+      p->SetDateMode(editorType_ == edDateEditUpDown ? dmUpDown : dmComboBox);
       p->SetShowCheckbox(true);
       QDateTime value = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
       if (!value.isValid()) value = QDateTime(QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));

@@ -28,28 +28,31 @@ class TGridDropTarget : public TASGDropTarget {
     return true;
   }
   bool RichTextDropped(QPoint& pt, const QString& richText) override {
-    const QPoint cell = grid_->MouseCoord(pt.x(), pt.y());
-    grid_->HideDropIndicators();
-    bool allow = true;
-    if (grid_->OnOleDrop) grid_->OnOleDrop(grid_, cell.y(), cell.x(), richText, allow);
-    if (!allow || !grid_->InGrid(cell.x(), cell.y())) return false;
-    grid_->WriteCellText(cell.x(), cell.y(), richText);
-    return true;
+    return IntoCell(pt, richText, [this](int row, int col, const QString& v, bool& allow) {
+      if (grid_->OnOleDrop) grid_->OnOleDrop(grid_, row, col, v, allow);
+    });
   }
   bool UrlDropped(QPoint& pt, const QString& url) override {
-    const QPoint cell = grid_->MouseCoord(pt.x(), pt.y());
-    grid_->HideDropIndicators();
-    bool allow = true;
-    if (grid_->OnOleDropURL) grid_->OnOleDropURL(grid_, cell.y(), cell.x(), url, allow);
-    if (!allow || !grid_->InGrid(cell.x(), cell.y())) return false;
-    grid_->WriteCellText(cell.x(), cell.y(), url);
-    return true;
+    return IntoCell(pt, url, [this](int row, int col, const QString& v, bool& allow) {
+      if (grid_->OnOleDropURL) grid_->OnOleDropURL(grid_, row, col, v, allow);
+    });
   }
   bool FilesDropped(QPoint& pt, const QStringList& files) override { return grid_->OleFilesDropped(pt, files); }
   void DraggedOver(QPoint& pt, bool& allow, int formats) override { grid_->OleDraggedOver(pt, allow, formats); }
   void DragLeft() override { grid_->HideDropIndicators(); }
 
  private:
+  // The whole value becomes the text of the cell under the point, when the event allows it.
+  template <class Ask>
+  bool IntoCell(QPoint& pt, const QString& value, Ask ask) {
+    const QPoint cell = grid_->MouseCoord(pt.x(), pt.y());
+    grid_->HideDropIndicators();
+    bool allow = true;
+    ask(cell.y(), cell.x(), value, allow);
+    if (!allow || !grid_->InGrid(cell.x(), cell.y())) return false;
+    grid_->WriteCellText(cell.x(), cell.y(), value);
+    return true;
+  }
   TProStringGrid* grid_;
 };
 
@@ -151,12 +154,10 @@ bool TProStringGrid::OleTextDropped(QPoint& pt, const QString& text) {
     InsertRows(cell.y(), lines);
     SetTopRow(top > FixedRows() ? top + 1 : top);
   }
-  // A drop writes into the grid as a paste does, whether or not editing is on.
-  const bool always = Navigation.AllowClipboardAlways;
-  Navigation.AllowClipboardAlways = true;
-  const int count = PasteTextAt(cell.x(), cell.y(), text);
-  Navigation.AllowClipboardAlways = always;
-  if (count == 0) return false;
+  // A drop writes as a paste does (editing on, or AllowClipboardAlways); when no cell took the
+  // text the drop is refused, so a moving source keeps its cells.
+  PasteTextAt(cell.x(), cell.y(), text);
+  if (pasteWritten_ == 0) return false;
   const int left = std::max(cell.x(), FixedCols());
   const int right = (GridOptions() & grid::goRowSelect) ? left + size.x() - FixedCols() : left + size.x() - 1;
   const QRect dropped(QPoint(left, cell.y()), QPoint(std::min(right, ColCount() - 1), std::min(cell.y() + lines - 1, RowCount() - 1)));

@@ -107,6 +107,11 @@ QString DecodeText(const QByteArray& bytes) {
 
 }  // namespace
 
+TCellGraphic* TProStringGrid::CreateCellGraphic(int col, int row) {
+  SetCellGraphic(col, row, std::make_unique<TCellGraphic>());
+  return GetGraphicOfCell(col, row);
+}
+
 QByteArray TProStringGrid::WriteCellStream(const QRect& cells) const {
   const QRect r = cells.normalized();
   cs::Writer w;
@@ -314,7 +319,7 @@ void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stre
     if (!rec.graphic) continue;
     const auto& gp = rec.graphic->props;
     auto gget = [&](const char* name) { return gp.value(QLatin1String("CellGraphic.") + QLatin1String(name)); };
-    auto g = std::make_unique<TCellGraphic>();
+    TCellGraphic* g = CreateCellGraphic(t.x(), t.y());
     g->CellType = static_cast<TCellType>(IndexOfName(kCellTypes, gget("CellType"), ctNone));
     g->CellVAlign = static_cast<TCellVAlign>(IndexOfName(kCellVAlign, gget("CellVAlign"), vaTop));
     g->CellHAlign = static_cast<TCellHAlign>(IndexOfName(kCellHAlign, gget("CellHAlign"), haLeft));
@@ -340,7 +345,6 @@ void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stre
       const QByteArray data = pay.value(dataName).toByteArray();
       if (!data.isEmpty()) g->Picture.loadFromData(data);
     }
-    p->SetGraphic(std::move(g));
   }
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
   viewport()->update();
@@ -521,7 +525,7 @@ void TProStringGrid::SaveToCSV(const QString& fileName) const {
   for (int r = r0; r < RowCount(); ++r) {
     QStringList cells;
     for (int c = c0; c < ColCount(); ++c) {
-      QString t = ReadCellText(c, r);
+      QString t = CellTextForSaving(c, r);
       t.replace(QLatin1String("\r\n"), QString(QChar(11)));
       if (t.contains(delim) || t.contains('"')) t = '"' + t.replace('"', QLatin1String("\"\"")) + '"';
       cells << t;
@@ -560,7 +564,7 @@ QByteArray TProStringGrid::WriteCellCopyText() const {
   for (int r = r0; r < RowCount(); ++r) {
     self->SaveProgressHook(1, r);
     for (int c = c0; c < ColCount(); ++c) {
-      const QString t = ReadCellText(c, r);
+      const QString t = CellTextForSaving(c, r);
       if (t.isEmpty()) continue;
       out += QStringLiteral("%1,%2,").arg(c - c0).arg(r - r0) + EncodeLineBreaks(t) + QLatin1String("\r\n");
     }

@@ -203,3 +203,18 @@ TEST(CellStream, FullGridLandsAtTheOrigin) {
   EXPECT_EQ(g.ReadCellText(2, 2), "mid");
   EXPECT_EQ(g.ReadCellText(0, 0), "");
 }
+
+TEST(Clipboard, SavedTextOfCheckBoxesAndTheSaveEvent) {
+  ClipGrid g;
+  g.grid.AddCheckBox(1, 1, true);
+  g.grid.AddCheckBox(2, 1, false);
+  g.grid.WriteCellText(3, 1, "x");
+  g.grid.OnSaveCell = [](TProStringGrid*, int col, int, QString& v) {
+    if (col == 3) v = "[" + v + "]";
+  };
+  g.Select(1, 1, 3, 1);
+  g.Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            g.grid.GetCheckTrue(1, 1) + "\t" + g.grid.GetCheckFalse(2, 1) + "\t[x]");
+  EXPECT_TRUE(g.grid.WriteCellCopyText().contains("3,1,[x]\r\n"));
+}

@@ -50,6 +50,7 @@ TEST(DragDrop, SelectionMovesToAnotherGridWithTheMouse) {
   TProStringGrid a, b;
   a.DragDropSettings.OleDropSource = true;
   b.DragDropSettings.OleDropTarget = true;
+  b.SetGridOptions(b.GridOptions() | grid::goEditing);
   a.WriteCellText(1, 1, "x");
   a.WriteCellText(2, 1, "y");
   a.WriteCellText(1, 2, "z");
@@ -101,6 +102,7 @@ TEST(DragDrop, CtrlCopiesAndOptionsShapeTheDrop) {
     a.DragDropSettings.OleCopyAlways = c.copyAlways;
     b.DragDropSettings.OleDropTarget = true;
     b.DragDropSettings.OleInsertRows = c.insertRows;
+    b.Navigation.AllowClipboardAlways = true;  // takes drops without editing on
     if (c.refuse) b.OnOleDrop = [](TProStringGrid*, int, int, const QString&, bool& allow) { allow = false; };
     a.WriteCellText(1, 1, "x");
     b.WriteCellText(1, 2, "old");
@@ -112,7 +114,9 @@ TEST(DragDrop, CtrlCopiesAndOptionsShapeTheDrop) {
     EXPECT_EQ(a.ReadCellText(1, 1), c.sourceAfter) << &c - cases;
     EXPECT_EQ(b.RowCount(), c.targetRows) << &c - cases;
     EXPECT_EQ(b.ReadCellText(1, 2), c.targetCell) << &c - cases;
-    if (c.insertRows) EXPECT_EQ(b.ReadCellText(1, 3), "old");
+    if (c.insertRows) {
+      EXPECT_EQ(b.ReadCellText(1, 3), "old");
+    }
   }
 }
 
@@ -120,6 +124,7 @@ TEST(DragDrop, FixedRowsAndClosedTargetsRefuse) {
   TProStringGrid a, b;
   a.DragDropSettings.OleDropSource = true;
   b.DragDropSettings.OleDropTarget = true;
+  b.SetGridOptions(b.GridOptions() | grid::goEditing);
   a.WriteCellText(1, 1, "x");
   ShowAt(a, 0);
   ShowAt(b, 500);
@@ -146,6 +151,7 @@ TEST(DragDrop, RowsMoveWithinOneGrid) {
   g.DragDropSettings.OleRemoveRows = true;
   g.DragDropSettings.OleInsertRows = true;
   g.DragDropSettings.OleEntireRows = true;
+  g.Navigation.AllowClipboardAlways = true;
   g.SetGridOptions(g.GridOptions() | grid::goRowSelect);
   g.SetColCount(3);
   g.SetRowCount(6);
@@ -226,4 +232,50 @@ TEST(DragDrop, FileDroppedFromOutsideLoads) {
   QFile::remove(broken);
   EXPECT_EQ(dropFiles({broken}), Qt::IgnoreAction);
   EXPECT_EQ(g.ReadCellText(0, 0), "keep");
+}
+
+TEST(DragDrop, ATargetThatTakesNothingLeavesTheSourceWhole) {
+  // A target without editing, or whose cells are read-only, takes no cell: the move is refused.
+  for (bool editing : {false, true}) {
+    TProStringGrid a, b;
+    a.DragDropSettings.OleDropSource = true;
+    b.DragDropSettings.OleDropTarget = true;
+    if (editing) {
+      b.SetGridOptions(b.GridOptions() | grid::goEditing);
+      b.SetCellReadOnly(2, 2, true);
+    }
+    a.WriteCellText(1, 1, "keep");
+    ShowAt(a, 0);
+    ShowAt(b, 500);
+    a.FocusCell(1, 1);
+    FinishDragOver(b.viewport(), CellCentre(b, 2, 2));
+    StartDragFrom(a, 1, 1);
+    EXPECT_EQ(a.ReadCellText(1, 1), "keep") << editing;
+    EXPECT_EQ(b.ReadCellText(2, 2), "") << editing;
+  }
+}
+
+TEST(DragDrop, LinksAndRichTextLandInTheCell) {
+  TProStringGrid g;
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  ShowAt(g, 0);
+  QString url;
+  g.OnOleDropURL = [&](TProStringGrid*, int, int, const QString& u, bool&) { url = u; };
+  QMimeData link;
+  link.setUrls({QUrl("http://example.org/book")});
+  link.setText("http://example.org/book");
+  ASSERT_TRUE(g.DropData(&link, CellCentre(g, 2, 2), false));
+  EXPECT_EQ(url, "http://example.org/book");
+  EXPECT_EQ(g.ReadCellText(2, 2), "http://example.org/book");
+
+  // Rich text is taken whole only while the rich-text switch is on.
+  const QString rtf = "{\\rtf1 \\b bold\\b0}";
+  QMimeData rich;
+  rich.setData("text/rtf", rtf.toUtf8());
+  rich.setText("bold");
+  ASSERT_TRUE(g.DropData(&rich, CellCentre(g, 1, 3), false));
+  EXPECT_EQ(g.ReadCellText(1, 3), "bold");
+  g.DragDropSettings.OleDropRTF = true;
+  ASSERT_TRUE(g.DropData(&rich, CellCentre(g, 1, 4), false));
+  EXPECT_EQ(g.ReadCellText(1, 4), rtf);
 }

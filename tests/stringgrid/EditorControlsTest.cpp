@@ -323,7 +323,9 @@ TEST(EditLinks, WantKeysDecideWhichKeysEndTheEdit) {
     link.edit->setText("v");
     g.Key(c.key);
     EXPECT_EQ(!g.grid.EditMode(), c.ends) << c.key << c.want;
-    if (c.ends) EXPECT_EQ(g.grid.ReadCellText(1, 1), "v");
+    if (c.ends) {
+      EXPECT_EQ(g.grid.ReadCellText(1, 1), "v");
+    }
   }
 }
 
@@ -542,4 +544,59 @@ TEST(FlatCombo, FrameEdgesAndFocusPaintAsSet) {
   EXPECT_EQ(uni->grab().toImage().pixelColor(uniEdge, 4), uni->palette().color(QPalette::Button));
   uni->setFocus();
   EXPECT_EQ(uni->grab().toImage().pixelColor(uniEdge, 4), QColor(255, 255, 255));
+}
+
+TEST(DatePicker, KindsModesLimitsAndTypedInput) {
+  QWidget form;
+  auto* picker = new TProDateTimePicker(&form);
+  picker->setGeometry(10, 10, 220, 26);
+  form.resize(260, 60);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(picker->Version(), "1.0.0.3");
+
+  picker->SetProKind(dkDateTime);
+  picker->SetProDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 500)));
+  EXPECT_EQ(picker->dateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+  EXPECT_EQ(picker->text(), "2024-05-06 07:08:09");
+  int timeChanges = 0;
+  picker->OnTimePartChange = [&](TProDateTimePicker*) { ++timeChanges; };
+  picker->setFocus();
+  picker->setCurrentSection(QDateTimeEdit::HourSection);
+  QTest::keyClick(picker, Qt::Key_Up);
+  EXPECT_EQ(picker->time(), QTime(8, 8, 9));
+  EXPECT_EQ(timeChanges, 1);
+  picker->setCurrentSection(QDateTimeEdit::DaySection);
+  QTest::keyClick(picker, Qt::Key_Up);
+  EXPECT_EQ(timeChanges, 1);  // a date change is no change of the time fields
+
+  picker->SetTimeFormat("HH:mm");
+  EXPECT_EQ(picker->text(), "2024-05-07 08:08");
+  picker->SetProKind(dkTime);
+  EXPECT_EQ(picker->text(), "08:08");
+
+  picker->SetProKind(dkDate);
+  picker->SetDateMode(dmUpDown);
+  EXPECT_FALSE(picker->calendarPopup());
+  picker->SetMaxDate(QDate(2024, 5, 8));
+  picker->setCurrentSection(QDateTimeEdit::DaySection);
+  QTest::keyClick(picker, Qt::Key_Up);
+  QTest::keyClick(picker, Qt::Key_Up);
+  EXPECT_EQ(picker->date(), QDate(2024, 5, 8));
+
+  picker->SetMinDate(QDate(2000, 1, 1));
+  picker->ParseInput = true;
+  picker->OnUserInput = [](TProDateTimePicker*, const QString& text, QDateTime& value, bool& allow) {
+    if (text == "元旦") {
+      value = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+      allow = true;
+    }
+  };
+  QApplication::clipboard()->setText("元旦");
+  QTest::keyClick(picker, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(picker->date(), QDate(2024, 1, 1));
+  QApplication::clipboard()->setText("nonsense");
+  QTest::keyClick(picker, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(picker->date(), QDate(2024, 1, 1));
 }

@@ -119,6 +119,7 @@ TEST(Drops, LinesFilesAndMoves) {
   TProStringGrid g;
   g.resize(500, 400);
   g.SetRowCount(10);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
   g.DragDropSettings.OleInsertRows = true;
   const QPoint row5 = g.UnclippedCellRect(1, 5).center();
   QMimeData lines;
