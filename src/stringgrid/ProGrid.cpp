@@ -83,8 +83,18 @@ void TProStringGrid::SetFixedColor(TColor c) {
 }
 
 void TProStringGrid::SetLook(TGridLook look) {
+  if (look == look_) return;
   look_ = look;
+  if (look == glVista) {
+    SetComponentStyle(10);
+  } else {
+    ControlLook.FixedGradientFrom = 0xFFFFFF;
+    ControlLook.FixedGradientTo = clBtnFace;
+    ControlLook.FixedGradientMirrorFrom = ControlLook.FixedGradientMirrorTo = clNone;
+    SetGridFixedLineColor(0x808080);
+  }
   viewport()->update();
+  InvalidateFooter();
 }
 
 QRect TProStringGrid::Selection() const { return SelectedCells(); }

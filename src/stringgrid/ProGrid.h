@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPen>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/ProObj.h"
 #include "stringgrid/PsgDD.h"
+#include "stringgrid/ProXPVS.h"
 
 namespace stringgrid {
 
@@ -148,7 +150,7 @@ class TProStringGridCheck {
   bool GotoCell = false, UseCorrect = false, UseMarkError = false;
 };
 
-class TProStringGrid : public TBaseGrid {
+class TProStringGrid : public TBaseGrid, public ProStyleIF {
   Q_OBJECT
  public:
   static constexpr int kMaxHiddenColumns = 512;
@@ -586,8 +588,46 @@ class TProStringGrid : public TBaseGrid {
   QString GroupedFooterText() const { return groupedFooter_; }
   // The group-count suffix of a node row's header text (empty unless ShowGroupCount).
   QString GroupCountText(int row) const;
-  // The line a group header or summary row draws under itself (width 0: none).
-  void GetCellBorder(int col, int row, int& width, TColor& color) const;
+  // The borders a cell draws and their pen: a group header's underline, a summary's top
+  // line, then OnGetCellBorder.
+  void GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
+  std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellBorder;
+  std::function<void(TProStringGrid*, int row, int col, QPen& left, QPen& top, QPen& right, QPen& bottom)> OnGetCellBorderProp;
+  void DrawCellBorders(QPainter& p, int col, int row, const QRect& rect);
+
+  // ---- more cell graphics ----
+  void CheckAllInColumn(int col);
+  void UncheckAllInColumn(int col);
+  bool GetRadioIndex(int col, int row, int& index) const;
+  QStringList GetRadioItems(int col, int row) const;
+  bool IsRotatedCell(int col, int row, int& angle) const;
+  bool GetCellComment(int col, int row, QString& comment) const;
+  void GetCellErrorRange(int col, int row, int& from, int& len) const;
+  void SetCellBooleanFlag(int col, int row, bool value);
+  // With MouseActions.PreciseCheckBoxCheck only the box itself counts.
+  bool IsPointInCheckBox(int col, int row, int x, int y) const;
+
+  // ---- painting ----
+  // The headers of the current row and column take their own colours.
+  bool ActiveCellShow = false;
+  TColor ActiveCellColor = 8421504, ActiveCellColorTo = clNone;
+  std::function<void(TProStringGrid*, int col, int row, const QRect& rect, grid::TGridDrawState state)> OnDrawCell;
+  std::function<void(TProStringGrid*, QPainter* canvas, int col, int row, grid::TGridDrawState state,
+                     const QRect& rect, bool printing)> OnCustomCellDraw;
+  // The sort glyph (or the sort-index number) centred near (x, y).
+  void DrawSortIndicator(QPainter& p, int col, int y, int x);
+  bool SortIndicatorApplies(int col, int row) const;
+  // Colour schemes: the desktop theme's (0 none, 1 blue, 2 olive, 3 silver, 4 newest) and the
+  // numbered component styles 0 to 10.
+  int GetXPColorScheme() const;
+  void ApplyXPColorScheme();
+  void SetComponentStyle(int style) override;
+  // Follow the desktop theme: its scheme is applied at once and when the style changes.
+  bool AutoThemeAdapt() const { return autoThemeAdapt_; }
+  void SetAutoThemeAdapt(bool on);
+  // A mark on column 0 of rows changed by the user, with ShowModified.
+  void SetRowModified(int row, bool modified);
+  bool IsRowModified(int row) const;
 
   // ---- cell stream, clipboard, delimited text, drops ----
   QByteArray WriteCellStream(const QRect& cells) const;
@@ -792,6 +832,9 @@ class TProStringGrid : public TBaseGrid {
   void NoteSizingStart();
   void UserColumnSized(int col);
   void UserRowSized(int row);
+  std::vector<bool> modifiedRows_;
+  bool autoThemeAdapt_ = false;
+  void changeEvent(QEvent* event) override;
   TIntList unsortedOrder_;
   int sortSign_ = 1;
   int trackedRow_ = -1;

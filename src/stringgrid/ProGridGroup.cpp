@@ -366,17 +366,15 @@ QString TProStringGrid::GroupCountText(int row) const {
   return QString::asprintf(Grouping.GroupCountFormat.toUtf8().constData(), count);
 }
 
-void TProStringGrid::GetCellBorder(int col, int row, int& width, TColor& color) const {
-  width = 0;
-  color = clNone;
-  if (col < FixedCols() && col != 0) return;
-  if (Grouping.HeaderUnderline && IsNodeRow(row)) {
-    width = Grouping.HeaderLineWidth;
-    color = Grouping.HeaderLineColor;
-  } else if (Grouping.SummaryLine && IsSummaryRow(row)) {
-    width = Grouping.SummaryLineWidth;
-    color = Grouping.SummaryLineColor;
+void TProStringGrid::GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const {
+  if (col > 0 && Grouping.HeaderUnderline && IsNodeRow(row)) {
+    borders = cbBottom;
+    pen = QPen(ToQColor(Grouping.HeaderLineColor), Grouping.HeaderLineWidth);
+  } else if (col > 0 && Grouping.SummaryLine && IsSummaryRow(row)) {
+    borders = cbTop;
+    pen = QPen(ToQColor(Grouping.SummaryLineColor), Grouping.SummaryLineWidth);
   }
+  if (OnGetCellBorder) OnGetCellBorder(const_cast<TProStringGrid*>(this), row, col, pen, borders);
 }
 
 namespace {

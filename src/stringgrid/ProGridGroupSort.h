@@ -12,6 +12,10 @@ namespace stringgrid {
 
 class TProStringGrid;
 
+// The sides of a cell a border is drawn on.
+enum TCellBorder : unsigned char { cbTop = 1, cbLeft = 2, cbRight = 4, cbBottom = 8 };
+using TCellBorders = unsigned char;
+
 enum TNodeType { cnFlat, cn3D, cnGlyph, cnLeaf, cnXP };
 
 // The look of node rows; the setters of the tree look repaint the grid.

@@ -162,7 +162,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   const QPoint b = BaseCell(cell.x(), cell.y());
   if (ToggleCellControl(b.x(), b.y(), pos)) return;
   if (IsCheckBoxCell(b.x(), b.y())) {
-    ToggleCheckBox(b.x(), b.y(), true);
+    if (IsPointInCheckBox(b.x(), b.y(), pos.x(), pos.y())) ToggleCheckBox(b.x(), b.y(), true);
   } else if (IsRadioCell(b.x(), b.y())) {
     const int item = RadioItemAt(b.x(), b.y(), pos);
     TCellGraphic* g = GetCellGraphic(b.x(), b.y());
