@@ -30,6 +30,7 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   // Drags reach the grid always; DragDropSettings.OleDropTarget decides whether one is taken.
   viewport()->setAcceptDrops(true);
   CreatePanels();
+  ConnectScrollHints();
 }
 
 TProStringGrid::~TProStringGrid() {

@@ -86,6 +86,11 @@ using TEndRowSizeEvent = std::function<void(TProStringGrid*, int row)>;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };
+enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
+enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
+using TScrollHintEvent = std::function<void(TProStringGrid*, int row, QString& hint)>;
+// Directions: up 1, down 2, left 4, right 8.
+using TDragScrollEvent = std::function<void(TProStringGrid*, int topRow, int leftCol, int& directions, bool& canScroll)>;
 enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
 
 class TProInplaceEdit;
@@ -418,6 +423,44 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The proportional bar's range and page as the platform bar would take them; (0, 0) when
   // everything fits.
   QPair<int, int> VertProportional() const;
+  // ---- scroll bar styles, hints and drag scrolling ----
+  void SetScrollType(TScrollType type);
+  TColor ScrollColor() const { return scrollColor_; }
+  void SetScrollColor(TColor c);
+  int ScrollWidth() const { return scrollWidth_; }
+  void SetScrollWidth(int w);
+  TScrollBarAlways ScrollBarAlways() const { return scrollBarAlways_; }
+  void SetScrollBarAlways(TScrollBarAlways a);
+  bool ScrollSynch() const { return scrollSynch_; }
+  void SetScrollSynch(bool on);
+  TScrollHintType ScrollHints = shNone;
+  TColor HintColor = clInfoBk;
+  TScrollHintEvent OnScrollHint;
+  TDragScrollEvent OnDragScroll;
+  bool FlatScrollActive() const { return flatScrollActive_; }
+  void InitFlatScrollBars();
+  void DoneFlatScrollBars();
+  void ApplyFlatScrollBars();
+  void ApplyScrollStyle();
+  void ApplyScrollColor();
+  void ApplyScrollWidth();
+  // Property indexes as the flat bar interface numbers them: 4 and 8 widths, 64 and 128
+  // background colours, 256 and 512 styles.
+  void FlatSetScrollProp(int index, int value, bool redraw);
+  int FlatSetScrollInfo(Qt::Orientation bar, int min, int max, int page, int pos, bool redraw);
+  void FlatShowScrollBar(Qt::Orientation bar, bool show);
+  void SyncFlatVertScroll();
+  void SyncFlatHorzScroll();
+  void UpdateScrollBarVisibility(bool force);
+  void UpdateVertProportional();
+  void UpdateHorzProportional();
+  // The hint text the thumb shows while dragged; empty when no hint shows.
+  QString ScrollHintText() const { return scrollHintText_; }
+  // The drag-scroll step the timer takes.
+  void DragScrollTick();
+  // Drags over the grid: a pointer inside a margin starts the scroll timer.
+  void DragScrollOver(const QPoint& pos, bool leaving);
+  int DragScrollDirections() const { return dragScrollDirs_; }
   // Moves a column with its cells, width and sort mark.
   void MoveColumn(int from, int to);
   TSortSettings SortSettings{this};
@@ -776,8 +819,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   // The press that may start a drag of the selection (or of a column from the header row).
   bool ArmOleDrag(const QPoint& pos, Qt::KeyboardModifiers modifiers);
@@ -834,6 +877,18 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void UserRowSized(int row);
   std::vector<bool> modifiedRows_;
   bool autoThemeAdapt_ = false;
+  TColor scrollColor_ = clNone;
+  int scrollWidth_ = 0;
+  TScrollBarAlways scrollBarAlways_ = saNone;
+  bool scrollSynch_ = false;
+  bool flatScrollActive_ = false;
+  bool scrollHintShown_ = false;
+  QString scrollHintText_;
+  class QTimer* dragScrollTimer_ = nullptr;
+  int dragScrollDirs_ = 0;
+  void ScrollThumbMoved(Qt::Orientation bar, int value);
+  void ScrollThumbReleased();
+  void ConnectScrollHints();
   void changeEvent(QEvent* event) override;
   TIntList unsortedOrder_;
   int sortSign_ = 1;

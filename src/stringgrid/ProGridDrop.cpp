@@ -218,6 +218,7 @@ void TProStringGrid::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void TProStringGrid::dragMoveEvent(QDragMoveEvent* e) {
+  DragScrollOver(e->position().toPoint(), false);
   if (!DragDropSettings.OleDropTarget || !dropTarget_) {
     e->ignore();
     return;
@@ -229,11 +230,6 @@ void TProStringGrid::dragMoveEvent(QDragMoveEvent* e) {
     return;
   }
   e->setDropAction(a);
-  e->accept();
-}
-
-void TProStringGrid::dragLeaveEvent(QDragLeaveEvent* e) {
-  if (dropTarget_) dropTarget_->DragLeave();
   e->accept();
 }
 
