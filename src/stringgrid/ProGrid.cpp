@@ -35,6 +35,7 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
 
 TProStringGrid::~TProStringGrid() {
   destroying_ = true;
+  RemoveBalloon();
   // The editor goes first: its focus loss must not reach a grid that is half gone.
   editingActive_ = false;
   delete std::exchange(editor_, nullptr);

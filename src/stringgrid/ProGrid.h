@@ -668,6 +668,16 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Follow the desktop theme: its scheme is applied at once and when the style changes.
   bool AutoThemeAdapt() const { return autoThemeAdapt_; }
   void SetAutoThemeAdapt(bool on);
+  // Balloon tooltips: with Balloon.Enable the text of the cell under a resting pointer shows in
+  // a balloon window with a title and an icon.
+  void SetupBalloon();
+  void RemoveBalloon();
+  void BalloonEnableChanged();
+  // alpha 255 is opaque.
+  void SetWindowTranslucency(QWidget* window, int alpha, const QRect& rect);
+  QWidget* BalloonWindow() const;
+  QPoint BalloonCell() const { return balloonCell_; }
+  std::function<void(TProStringGrid*, int col, int row, QString& title, QString& text, int& icon)> OnCellBalloon;
   // A mark on column 0 of rows changed by the user, with ShowModified.
   void SetRowModified(int row, bool modified);
   bool IsRowModified(int row) const;
@@ -877,6 +887,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void UserRowSized(int row);
   std::vector<bool> modifiedRows_;
   bool autoThemeAdapt_ = false;
+  class TBalloonWindow* balloon_ = nullptr;
+  QPoint balloonCell_{-1, -1};
+  friend class TBalloonWindow;
   TColor scrollColor_ = clNone;
   int scrollWidth_ = 0;
   TScrollBarAlways scrollBarAlways_ = saNone;
