@@ -409,32 +409,4 @@ QString TProStringGrid::SelectionAsText() const {
   return out;
 }
 
-bool TProStringGrid::HandleClipboardKey(QKeyEvent* e) {
-  if (!Navigation.AllowClipboardShortCuts) return false;
-  const Qt::KeyboardModifiers m = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-  enum { None, Copy, Cut, Paste } cmd = None;
-  if ((m == Qt::ControlModifier && e->key() == Qt::Key_C) || (m == Qt::ControlModifier && e->key() == Qt::Key_Insert)) cmd = Copy;
-  else if ((m == Qt::ControlModifier && e->key() == Qt::Key_X) || (m == Qt::ShiftModifier && e->key() == Qt::Key_Delete)) cmd = Cut;
-  else if ((m == Qt::ControlModifier && e->key() == Qt::Key_V) || (m == Qt::ShiftModifier && e->key() == Qt::Key_Insert)) cmd = Paste;
-  if (cmd == None) return false;
-  bool allow = true;
-  switch (cmd) {
-    case Copy:
-      if (OnClipboardCopy) OnClipboardCopy(this, allow);
-      if (allow) CopySelectionToClipboard();
-      break;
-    case Cut:
-      if (OnClipboardCut) OnClipboardCut(this, allow);
-      if (allow) CutSelectionToClipboard();
-      break;
-    case Paste:
-      if (OnClipboardPaste) OnClipboardPaste(this, allow);
-      if (allow) PasteSelectionFromClipboard();
-      break;
-    default: break;
-  }
-  e->accept();
-  return true;
-}
-
 }  // namespace stringgrid

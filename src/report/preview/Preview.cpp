@@ -28,6 +28,7 @@ int TrpPreview::LastZoomMode = zmPercent;
 
 TrpPBox::TrpPBox(TrpPreview* preview) : QWidget(preview), preview_(preview) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);  // OnMouseOverObject
   setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -105,9 +106,18 @@ void TrpPBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void TrpPBox::mouseMoveEvent(QMouseEvent* event) {
-  if (!panning_) return;
   QPoint at = event->position().toPoint();
   TrpPreview& pv = *preview_;
+  if (!panning_) {
+    // Over a prepared object the report's handler may choose the cursor.
+    if (!pv.report_ || !pv.report_->OnMouseOverObject || pv.PageCount() == 0) return;
+    const int page = PageAt(pv.layout_, at - QPoint(pv.OriginX, pv.OriginY));
+    if (page < 0) return;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    if (TrpView* view = pv.Pages()->ObjectAtPoint(page, pv.PageRect(page), at)) pv.report_->OnMouseOverObject(*view, cursor);
+    setCursor(cursor);
+    return;
+  }
   pv.hbar_->setValue(pv.hbar_->value() + pan_.x() - at.x());
   pv.vbar_->setValue(pv.vbar_->value() + pan_.y() - at.y());
   pan_ = at;

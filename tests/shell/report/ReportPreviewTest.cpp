@@ -17,7 +17,10 @@
 #include "report/preview/Preview.h"
 #include "report/preview/PreviewFind.h"
 #include "report/script/DataSets.h"
+#include "shell/report/ReportHooks.h"
 #include "shell/report/ReportPreview.h"
+#include "report/LangStrings.h"
+#include "report/BandView.h"
 #include "support/Drive.h"
 #include "support/Script.h"
 
