@@ -31,8 +31,6 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   ResetColumnOrder();
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   UpdateScrollBars();
-  // Drags reach the grid always; DragDropSettings.OleDropTarget decides whether one is taken.
-  viewport()->setAcceptDrops(true);
   CreatePanels();
   ConnectScrollHints();
 }

@@ -998,7 +998,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
   // The press that may start a drag of the selection (or of a column from the header row).
   bool ArmOleDrag(const QPoint& pos, Qt::KeyboardModifiers modifiers);
   bool OleDragMouseMove(QMouseEvent* event);

@@ -92,7 +92,8 @@ void TProStringGrid::OleDraggedOver(QPoint& pt, bool& allow, int formats) {
   const QPoint cell = MouseCoord(pt.x(), pt.y());
   const bool columnDrag = formats & dfColumn;
   allow = cell.x() >= 0 && cell.y() >= 0;
-  if (allow && !columnDrag) {
+  // The timed drag scroll, when on, moves the rows instead.
+  if (allow && !columnDrag && !DragScrollOptions.Active) {
     // Dragging near the edges scrolls a row (or a column every other tick) at a time.
     if ((cell.y() == FixedRows() && TopRow() > FixedRows()) || (pt.y() < 8 && FixedRows() == 0 && TopRow() > 0)) {
       SetTopRow(TopRow() - 1);
@@ -293,11 +294,6 @@ bool TProStringGrid::ArmOleDrag(const QPoint& pos, Qt::KeyboardModifiers modifie
   oleDragPress_ = pos;
   if (OnClickCell && !oleColumnDrag_) OnClickCell(this, cell.x(), cell.y());
   return true;
-}
-
-void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
-  if (OleDragMouseMove(e)) return;
-  TBaseGrid::mouseMoveEvent(e);
 }
 
 bool TProStringGrid::OleDragMouseMove(QMouseEvent* e) {

@@ -49,7 +49,7 @@ void StartDragFrom(TProStringGrid& source, int col, int row) {
 TEST(DragDrop, SelectionMovesToAnotherGridWithTheMouse) {
   TProStringGrid a, b;
   a.DragDropSettings.OleDropSource = true;
-  b.DragDropSettings.OleDropTarget = true;
+  b.SetOleDropTarget(true);
   b.SetGridOptions(b.GridOptions() | grid::goEditing);
   a.WriteCellText(1, 1, "x");
   a.WriteCellText(2, 1, "y");
@@ -100,7 +100,7 @@ TEST(DragDrop, CtrlCopiesAndOptionsShapeTheDrop) {
     TProStringGrid a, b;
     a.DragDropSettings.OleDropSource = true;
     a.DragDropSettings.OleCopyAlways = c.copyAlways;
-    b.DragDropSettings.OleDropTarget = true;
+    b.SetOleDropTarget(true);
     b.DragDropSettings.OleInsertRows = c.insertRows;
     b.Navigation.AllowClipboardAlways = true;  // takes drops without editing on
     if (c.refuse) b.OnOleDrop = [](TProStringGrid*, int, int, const QString&, bool& allow) { allow = false; };
@@ -123,7 +123,7 @@ TEST(DragDrop, CtrlCopiesAndOptionsShapeTheDrop) {
 TEST(DragDrop, FixedRowsAndClosedTargetsRefuse) {
   TProStringGrid a, b;
   a.DragDropSettings.OleDropSource = true;
-  b.DragDropSettings.OleDropTarget = true;
+  b.SetOleDropTarget(true);
   b.SetGridOptions(b.GridOptions() | grid::goEditing);
   a.WriteCellText(1, 1, "x");
   ShowAt(a, 0);
@@ -147,7 +147,7 @@ TEST(DragDrop, FixedRowsAndClosedTargetsRefuse) {
 TEST(DragDrop, RowsMoveWithinOneGrid) {
   TProStringGrid g;
   g.DragDropSettings.OleDropSource = true;
-  g.DragDropSettings.OleDropTarget = true;
+  g.SetOleDropTarget(true);
   g.DragDropSettings.OleRemoveRows = true;
   g.DragDropSettings.OleInsertRows = true;
   g.DragDropSettings.OleEntireRows = true;
@@ -169,7 +169,7 @@ TEST(DragDrop, RowsMoveWithinOneGrid) {
 TEST(DragDrop, ColumnDragFromTheHeader) {
   TProStringGrid g;
   g.DragDropSettings.OleDropSource = true;
-  g.DragDropSettings.OleDropTarget = true;
+  g.SetOleDropTarget(true);
   g.DragDropSettings.OleColumnDragDrop = true;
   ShowAt(g, 0);
   int from = -1, to = -1;
@@ -193,7 +193,7 @@ TEST(DragDrop, FileDroppedFromOutsideLoads) {
     f.write("书名;作者\n红楼梦;曹雪芹\n");
   }
   TProStringGrid g;
-  g.DragDropSettings.OleDropTarget = true;
+  g.SetOleDropTarget(true);
   ShowAt(g, 500);
   QString askedFile;
   g.OnOleDropFile = [&](TProStringGrid*, int, int, const QString& name, bool&) { askedFile = name; };
@@ -239,7 +239,7 @@ TEST(DragDrop, ATargetThatTakesNothingLeavesTheSourceWhole) {
   for (bool editing : {false, true}) {
     TProStringGrid a, b;
     a.DragDropSettings.OleDropSource = true;
-    b.DragDropSettings.OleDropTarget = true;
+    b.SetOleDropTarget(true);
     if (editing) {
       b.SetGridOptions(b.GridOptions() | grid::goEditing);
       b.SetCellReadOnly(2, 2, true);
