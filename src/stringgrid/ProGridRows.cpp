@@ -219,7 +219,14 @@ void TProStringGrid::RemoveRows(int row, int count) {
   heights.erase(heights.begin() + row, heights.begin() + row + count);
   SetRowsAndHeights(std::move(rows), heights);
   RemoveRowMarks(row, count);
-  SetRow(std::min(oldRow, RowCount() - 1));
+  // The current row stays before the footer rows; with no data row left nothing is selected.
+  const int lastData = FloatingFooter.Visible ? RowCount() - 2 : RowCount() - FixedFooters() - 1;
+  if (lastData < FixedRows()) {
+    SetRow(std::max(0, std::min(oldRow, RowCount() - 1)));
+    HideSelection();
+  } else {
+    SetRow(std::clamp(oldRow, FixedRows(), lastData));
+  }
   SetTopRow(std::min(oldTop, RowCount() - 1));
   CellsChanged(QRect(0, row, ColCount(), count));
 }

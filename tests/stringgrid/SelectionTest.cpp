@@ -250,3 +250,16 @@ TEST(Selection, HiddenSelectionAndSavedRange) {
   g.grid.UnmarkTextInGrid(false);
   EXPECT_EQ(g.grid.ReadCellText(1, 3), "r3");
 }
+
+TEST(Selection, RemovingRowsKeepsTheCurrentRowOutOfTheFooters) {
+  Shown g;
+  g.grid.SetFixedFooters(1);
+  g.Click(2, 8);
+  g.grid.RemoveRows(8, 1);
+  EXPECT_EQ(g.grid.Row(), 7);
+  EXPECT_FALSE(g.grid.SelectionHidden());
+  g.grid.RemoveRows(1, 7);
+  EXPECT_EQ(g.grid.RowCount(), 2);
+  EXPECT_TRUE(g.grid.SelectionHidden());
+  EXPECT_NE(g.Pixel(2, 1), kSelection);
+}
