@@ -6,6 +6,7 @@
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/ProGridFooter.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/PsgSpin.h"
 
@@ -25,6 +26,7 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   ResetColumnOrder();
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   UpdateScrollBars();
+  CreatePanels();
 }
 
 TProStringGrid::~TProStringGrid() {
@@ -75,8 +77,18 @@ void TProStringGrid::SetFixedColor(TColor c) {
 }
 
 void TProStringGrid::SetLook(TGridLook look) {
+  if (look == look_) return;
   look_ = look;
+  if (look == glVista) {
+    SetComponentStyle(10);
+  } else {
+    ControlLook.FixedGradientFrom = 0xFFFFFF;
+    ControlLook.FixedGradientTo = clBtnFace;
+    ControlLook.FixedGradientMirrorFrom = ControlLook.FixedGradientMirrorTo = clNone;
+    SetGridFixedLineColor(0x808080);
+  }
   viewport()->update();
+  InvalidateFooter();
 }
 
 QRect TProStringGrid::Selection() const { return SelectedCells(); }
@@ -89,7 +101,8 @@ void TProStringGrid::RepaintRow(int row) { InvalidateRow(row); }
 void TProStringGrid::RepaintCol(int col) { InvalidateCol(col); }
 
 bool TProStringGrid::IsFixed(int col, int row) const {
-  bool fixed = col < FixedCols() || row < FixedRows();
+  bool fixed = col < FixedCols() || row < FixedRows() || row >= RowCount() - fixedFooters_ ||
+               (col >= ColCount() - fixedRightCols_ && col < ColCount());
   if (OnIsFixedCell) OnIsFixedCell(const_cast<TProStringGrid*>(this), col, row, fixed);
   return fixed;
 }
