@@ -55,6 +55,7 @@ TEST_P(BookListMarksTest, TickingBoxesAfterAFindChangesOnlyTheMarks) {
     EXPECT_EQ(dialog.cbFindIn->Text(), "在馆状态");  // not 序号 or 选中: nothing to find there
     EXPECT_FALSE(dialog.frameGeometry().intersects(rows));
     dialog.cbFindIn->SetItemIndex(dialog.cbFindIn->findText("书籍名称"));
+    dialog.BuildFindColumns();
     dialog.cbText->setFocus();
     for (const QChar c : QStringLiteral("乙")) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
