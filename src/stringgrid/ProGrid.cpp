@@ -21,16 +21,22 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   ProgressAppearance.OnChange = [this] { viewport()->update(); };
   FixedFont = font();
   FixedFont.setBold(true);
+  ActiveCellFont = font();
+  ActiveCellFont.setBold(true);
+  MergeColumns.SetOnChange([this](TIntList&, int, int) { RemergeColumns(); });
+  StartGridTimer();
   SetDefaultRowHeight(22);
   SetRowCount(10);
   ResetColumnOrder();
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   UpdateScrollBars();
   CreatePanels();
+  ConnectScrollHints();
 }
 
 TProStringGrid::~TProStringGrid() {
   destroying_ = true;
+  RemoveBalloon();
   // The editor goes first: its focus loss must not reach a grid that is half gone.
   editingActive_ = false;
   delete std::exchange(editor_, nullptr);
@@ -354,7 +360,9 @@ bool TProStringGrid::SetCheckBoxState(int col, int row, bool state) {
 }
 
 void TProStringGrid::CanEdit(int col, int row, bool& canEdit) const {
-  if (IsCellReadOnly(col, row) || !(GridOptions() & grid::goEditing)) canEdit = false;
+  if (IsCellReadOnly(col, row) ||
+      (!(GridOptions() & grid::goEditing) && !MouseActions.RangeSelectAndEdit && !Navigation.AlwaysEdit))
+    canEdit = false;
   if (OnCanEditCell) OnCanEditCell(const_cast<TProStringGrid*>(this), col, row, canEdit);
 }
 

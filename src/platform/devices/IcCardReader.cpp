@@ -77,6 +77,10 @@ void SetIcCard(std::unique_ptr<IcCardReader> reader) {
   State().reader = std::move(reader);
 }
 
+int HCE300_Open(int port) { return IcCard().Open(port); }
+
+int HCE300_Read(int block, QByteArray& buffer) { return IcCard().Read(block, buffer); }
+
 QString BufferText(const QByteArray& buffer) {
   const qsizetype end = buffer.indexOf('\0');
   return platform::text::FromGbk(end < 0 ? buffer : buffer.left(end));

@@ -36,6 +36,11 @@ IcCardReader& IcCard();
 // Replaces the process's reader (tests); nullptr chooses again from the settings on next use.
 void SetIcCard(std::unique_ptr<IcCardReader> reader);
 
+// The reader's two entries as the windows call them, on the process's reader: open on a port,
+// and read a block into a buffer; 0 on success.
+int HCE300_Open(int port);
+int HCE300_Read(int block, QByteArray& buffer);
+
 // The text of a read buffer up to its first zero byte (GBK).
 QString BufferText(const QByteArray& buffer);
 
