@@ -353,7 +353,10 @@ void Tfrmmain::BuildMenu() {
     TMenuItem* item = items_.value(QString::fromUtf8(skin.item));
     item->OnClick = [this, file](TObject*) { SelectSkin(file); };
     item->SetEnabled(true);
+    item->SetRadioItem(true);
+    item->SetGroupIndex(26);
   }
+  MarkSkin(ini_->ReadString("skin", "s", QStringLiteral("无")));
   // The short-message menu is shown at login.
   items_.value("N22")->SetVisible(false);
   SetMenu(MainMenu1);
@@ -667,8 +670,15 @@ void Tfrmmain::N177Click() {
              result.ok ? MB_ICONINFORMATION : MB_ICONERROR);
 }
 
+void Tfrmmain::MarkSkin(const QString& file) {
+  for (const auto& skin : kSkins)
+    if (TMenuItem* item = items_.value(QString::fromUtf8(skin.item)))
+      item->SetChecked(file.compare(QString::fromUtf8(skin.file), Qt::CaseInsensitive) == 0);
+}
+
 void Tfrmmain::SelectSkin(const QString& file) {
   ini_->WriteString("skin", "s", file);
+  MarkSkin(file);
   if (!frmlogin) return;
   frmlogin->se->SetActive(false);
   if (file == QStringLiteral("无")) return;
