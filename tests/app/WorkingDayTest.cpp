@@ -21,6 +21,7 @@
 #include "shell/Commands.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "shell/Session.h"
 #include "support/Consistency.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -34,6 +35,8 @@ class WorkingDayTest : public ::testing::TestWithParam<test_support::Engine> {
  protected:
   void SetUp() override {
     Application::Reset();
+    // An earlier test's program may have left its own library connection registered.
+    shell::SetLibrary(nullptr);
     boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     platform::clock::SetToday(QDate(2024, 5, 1));
     USE_ENGINE(GetParam(), folder);
@@ -54,6 +57,7 @@ class WorkingDayTest : public ::testing::TestWithParam<test_support::Engine> {
   void TearDown() override {
     EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
     Application::Reset();
+    shell::SetLibrary(nullptr);
     shell::ClearCommands();
     platform::clock::ResetClock();
     QApplication::processEvents();
