@@ -1,7 +1,5 @@
 #include "shell/LibraryRules.h"
 
-#include <QSet>
-
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -12,12 +10,14 @@ namespace shell {
 using platform::db::Query;
 
 const ItemTables& TablesOf(ItemKind kind) {
-  static const ItemTables book{QStringLiteral("书籍资料"), QStringLiteral("书籍编号"), QStringLiteral("书籍借阅清单"),
+  static const ItemTables book{QStringLiteral("书籍资料"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
+                               QStringLiteral("书籍借阅清单"),
                                QStringLiteral("书籍归还清单"), QStringLiteral("书籍索引"), true};
   static const ItemTables periodical{QStringLiteral("期刊资料"), QStringLiteral("期刊编号"),
-                                     QStringLiteral("期刊借阅清单"), QStringLiteral("期刊归还清单"),
+                                     QStringLiteral("期刊名称"), QStringLiteral("期刊借阅清单"), QStringLiteral("期刊归还清单"),
                                      QStringLiteral("期刊索引"), true};
-  static const ItemTables av{QStringLiteral("音像制品"), QStringLiteral("编号"), QStringLiteral("音像借阅清单"),
+  static const ItemTables av{QStringLiteral("音像制品"), QStringLiteral("编号"), QStringLiteral("名称"),
+                             QStringLiteral("音像借阅清单"),
                              QStringLiteral("音像归还清单"), QStringLiteral("音像索引"), false};
   switch (kind) {
     case ItemKind::Periodical: return periodical;
@@ -44,20 +44,14 @@ bool AccessionNumberTaken(platform::db::Connection& db, ItemKind kind, const QSt
   return !q.IsEmpty() && q.Fields().front()->AsInteger() > 0;
 }
 
-QStringList TakenAccessionNumbers(platform::db::Connection& db, ItemKind kind, const QStringList& numbers) {
+QSet<QString> StoredAccessionNumbers(platform::db::Connection& db, ItemKind kind) {
   const ItemTables& t = TablesOf(kind);
-  QSet<QString> existing;
+  QSet<QString> stored;
   Query q(&db);
   q.SetSQL(QStringLiteral("select [%1] from [%2] where [%1] is not null").arg(t.number, t.items));
   q.Open();
-  for (q.First(); !q.Eof(); q.Next()) existing.insert(q.Fields().front()->AsString());
-  QStringList taken;
-  for (const QString& n : numbers) {
-    if (n.isEmpty()) continue;
-    if (existing.contains(n)) taken << n;
-    existing.insert(n);
-  }
-  return taken;
+  for (q.First(); !q.Eof(); q.Next()) stored.insert(q.Fields().front()->AsString());
+  return stored;
 }
 
 int CloseLoansOfItem(platform::db::Connection& db, ItemKind kind, qint64 id) {

@@ -8,26 +8,13 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/Rows.h"
 
 namespace test_support {
 
 // A new connection to the database `other` is open on: what another desk sees.
 inline bool OpenSecond(platform::db::Connection& second, const platform::db::Connection& other) {
   return second.Open(other.Settings());
-}
-
-inline QStringList ColumnOf(platform::db::Connection& db, const QString& sql, const QVariantList& params = {}) {
-  platform::db::Query q(&db);
-  q.SetSQL(sql);
-  q.SetParams(params);
-  q.Open();
-  QStringList out;
-  for (q.First(); !q.Eof(); q.Next()) {
-    QStringList row;
-    for (const auto* f : q.Fields()) row << f->AsString();
-    out << row.join('|');
-  }
-  return out;
 }
 
 // Reads through a connection of its own to the database a window writes with, opened at the
@@ -38,7 +25,7 @@ class SecondLook {
   // Rows of a statement, each as its columns joined by "|".
   QStringList Rows(const QString& sql, const QVariantList& params = {}) {
     if (!db_.Connected() && !OpenSecond(db_, writer_())) return {QStringLiteral("second connection: ") + db_.LastError()};
-    return ColumnOf(db_, sql, params);
+    return test_support::Rows(db_, sql, params);
   }
   // Column 0 of every row, as text.
   QStringList Column(const QString& sql, const QVariantList& params = {}) {
@@ -64,9 +51,9 @@ inline QStringList ConsistencyProblems(const platform::db::Connection& writer) {
   if (!OpenSecond(db, writer)) return {QStringLiteral("second connection: ") + db.LastError()};
   QStringList problems;
   const auto report = [&](const QString& rule, const QString& sql) {
-    for (const QString& row : ColumnOf(db, sql)) problems << rule + ": " + row;
+    for (const QString& row : Rows(db, sql)) problems << rule + ": " + row;
   };
-  const bool perCopy = ColumnOf(db, "select [一对一] from [参数设置]").value(0, "1") != "0";
+  const bool perCopy = Rows(db, "select [一对一] from [参数设置]").value(0, "1") != "0";
   struct Kind {
     const char *items, *loans, *index, *number, *total, *left;
   };

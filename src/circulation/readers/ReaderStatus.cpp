@@ -1,5 +1,6 @@
 #include "circulation/readers/ReaderStatus.h"
 #include "circulation/readers/Deposits.h"
+#include "shell/LibraryRules.h"
 
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/text/NumberFormat.h"
@@ -123,27 +124,18 @@ int64_t TfrmReaderZx::Apply(const QString& number) {
 bool TfrmReaderZx::Allowed(const QString& number) {
   // A cancelled card still brings its items back at the return desks; the librarian sees
   // what is still out before the card goes.
-  static const std::pair<const char*, const char*> kLoans[] = {{"书籍资料", "书籍借阅清单"},
-                                                               {"期刊资料", "期刊借阅清单"}};
   QStringList out;
-  for (const auto& [items, loans] : kLoans) {
-    const QString word = QString::fromUtf8(items).left(2);
+  for (shell::ItemKind kind : {shell::ItemKind::Book, shell::ItemKind::Periodical, shell::ItemKind::AudioVisual}) {
+    const shell::ItemTables& t = shell::TablesOf(kind);
     platform::db::Query q(connection_);
     platform::db::OpenSql(q,
-                          QStringLiteral("select [%1编号],[%1名称] from [%2],[%3] where [%2].[ID]=[%3].[%1索引] and "
-                                         "[读者索引]=? order by [序号]")
-                              .arg(word, QString::fromUtf8(items), QString::fromUtf8(loans)),
+                          QStringLiteral("select [%1],[%2] from [%3],[%4] where [%3].[ID]=[%4].[%5] and [读者索引]=? "
+                                         "order by [序号]")
+                              .arg(t.number, t.title, t.items, t.loans, t.index),
                           {number});
     for (q.First(); !q.Eof(); q.Next())
       out << q.Fields()[0]->AsString() + QStringLiteral("  《") + q.Fields()[1]->AsString() + QStringLiteral("》");
   }
-  platform::db::Query av(connection_);
-  platform::db::OpenSql(av,
-                        QStringLiteral("select [编号],[名称] from [音像制品],[音像借阅清单] where [音像制品].[ID]="
-                                       "[音像借阅清单].[音像索引] and [读者索引]=? order by [序号]"),
-                        {number});
-  for (av.First(); !av.Eof(); av.Next())
-    out << av.Fields()[0]->AsString() + QStringLiteral("  《") + av.Fields()[1]->AsString() + QStringLiteral("》");
   if (!out.isEmpty())
     Warn(QStringLiteral("此读者还有以下借阅未归还，注销后仍可在还书处归还：\n") + out.join(u'\n'));
   return true;

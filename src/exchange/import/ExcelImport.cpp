@@ -205,14 +205,9 @@ void TfrmDr::BitBtn1Click() {
       // All rows or none: a bad row leaves the table as it was before the import.
       catalogue::RunInTransaction(*library_, [&] {
         QSet<QString> held;
-        if (numberColumn > 0) {
-          const shell::ItemKind kind =
-              table == QStringLiteral("期刊资料") ? shell::ItemKind::Periodical : shell::ItemKind::Book;
-          platform::db::Query numbers(library_);
-          numbers.SetSQL("select [" + shell::TablesOf(kind).number + "] from [" + table + "]");
-          numbers.Open();
-          for (numbers.First(); !numbers.Eof(); numbers.Next()) held.insert(numbers.Fields().front()->AsString());
-        }
+        if (numberColumn > 0)
+          held = shell::StoredAccessionNumbers(
+              *library_, table == QStringLiteral("期刊资料") ? shell::ItemKind::Periodical : shell::ItemKind::Book);
         int n = 0;
         for (int r : rows) {
           progress.Step(QStringLiteral("系统正在导入到数据库... "), ++n);

@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/LibraryRules.h"
 #include "shell/Login.h"
 #include "shell/helpers/Pinyin.h"
 
@@ -398,12 +399,9 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         if (catalogueRows && autoNumbers) taken = numbering.takeNums(int(preview_.size()));
         // Numbers carried by the records themselves must be free: an accession number is stored once.
         QSet<QString> held;
-        if (catalogueRows && !autoNumbers) {
-          Query numbers(library_);
-          numbers.SetSQL("select [" + kind_.numberTarget + "] from [" + table + "]");
-          numbers.Open();
-          for (numbers.First(); !numbers.Eof(); numbers.Next()) held.insert(numbers.Fields().front()->AsString());
-        }
+        if (catalogueRows && !autoNumbers)
+          held = shell::StoredAccessionNumbers(
+              *library_, kind_.callNumbers ? shell::ItemKind::Book : shell::ItemKind::Periodical);
         std::optional<catalogue::SpeciesCounter> species;
         if (catalogueRows && kind_.callNumbers && speciesNumbers && classColumn >= 0) {
           platform::db::SavepointScope savepoint(*library_);
