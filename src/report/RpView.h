@@ -14,6 +14,10 @@ class QPainter;
 
 namespace report {
 
+namespace engine {
+struct TrpBand;
+}
+
 class TrpPage;
 
 // Frame-line bits.
@@ -83,6 +87,10 @@ class TrpView : public TrpObject {
   QRect DrawRect;
 
   bool BandMark = false;
+  // The band of a build that holds the object (a cross band for a cross cell); null outside one.
+  engine::TrpBand* OwnerBand = nullptr;
+  // The rectangle before a divided band's print moved and cut it.
+  QRect RectBeforeStretch;
   QString NamePrefix = QStringLiteral("View");
   QStringList PrintedLines;
   bool InPreparedPage = false;

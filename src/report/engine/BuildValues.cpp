@@ -193,7 +193,7 @@ bool TrpReportBuild::PageValue(const QString& name, QVariant& value) {
     if (name == QLatin1String("PAGEHEIGHT")) return value = activePage_->PrintBottom, true;
     if (name == QLatin1String("PAGEWIDTH")) return value = activePage_->Page->PrintAreaRight(), true;
   }
-  if (name == QLatin1String("FINALPASS")) return value = finalPass_, true;
+  if (name == QLatin1String("FINALPASS")) return value = report_.InFinalPass, true;
   if (!name.contains(u'.')) return false;
   QString property;
   if (TrpObject* o = ResolveObjectProperty(name, &property)) {
@@ -394,10 +394,9 @@ int TrpReportBuild::AlignRight(int printAreaRight) const {
 }
 
 bool TrpReportBuild::HeldByBand(const TrpView& view) const {
-  if (!activePage_) return false;
-  for (const auto& band : activePage_->Bands)
-    if (std::find(band->Objects.begin(), band->Objects.end(), &view) != band->Objects.end()) return true;
-  return false;
+  // Cross cells are placed by their cross band, not held by a band of the page.
+  const TrpBand* band = view.OwnerBand;
+  return activePage_ && band && band->OwnerPage == activePage_->Page && !Between(band->Type, CrossHeader, CrossFooter);
 }
 
 QVariant TrpReportBuild::Evaluate(const QString& expression) { return scope_.Evaluate(expression); }

@@ -96,28 +96,9 @@ void RunAndPreview(TrpReport& report) {
   ShowPreparedReport(report);
 }
 
-bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList, int copies,
-                   int choice, bool collate) {
+bool SendPagesToPrinter(TrpReport& report, platform::print::PrintSink& sink, const QList<int>& wanted, int copies,
+                        int choice, bool collate) {
   TrpEMFPages& pages = report.PreparedPages();
-  if (pages.Count() == 0) return false;
-  QList<int> wanted;
-  // A list that names no page (a reversed range "7-5") prints nothing, never every page.
-  if (!ParsePageList(pageList, pages.Count(), &wanted) || (wanted.isEmpty() && !pageList.trimmed().isEmpty())) {
-    ShowErrorBox(QStringLiteral("页码范围无效: ") + pageList);
-    return false;
-  }
-  copies = std::max(1, copies);
-  ActiveReport = &report;
-  report.TerminateRequested = false;
-  // While pages go to the printer, no object of the preview answers the mouse.
-  struct SetAside {
-    TrpReport& r;
-    decltype(TrpReport::OnMouseOverObject) kept;
-    explicit SetAside(TrpReport& report) : r(report), kept(std::move(report.OnMouseOverObject)) { r.OnMouseOverObject = nullptr; }
-    ~SetAside() { r.OnMouseOverObject = std::move(kept); }
-  } setAside(report);
-  if (report.OnPrintReport) report.OnPrintReport();
-
   platform::print::PrintJob job;
   job.title = report.Title.isEmpty() ? LoadLangString(55209) : report.Title;
   job.copies = collate ? copies : 1;
@@ -162,7 +143,7 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
       if (QPainter* painter = sink.Painter()) pages.DrawPage(i, *painter, target, true);
       page.PageVisible = false;
       page.PageObject.reset();
-      if (report.OnProgress) report.OnProgress(number);
+      report.ReportProgress(number);
     }
     if (report.TerminateRequested) {
       sink.AbortJob();
@@ -171,6 +152,31 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
     }
   }
   return !open || sink.EndJob();
+}
+
+bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList, int copies,
+                   int choice, bool collate) {
+  TrpEMFPages& pages = report.PreparedPages();
+  if (pages.Count() == 0) return false;
+  QList<int> wanted;
+  // A list that names no page (a reversed range "7-5") prints nothing, never every page.
+  if (!ParsePageList(pageList, pages.Count(), &wanted) || (wanted.isEmpty() && !pageList.trimmed().isEmpty())) {
+    ShowErrorBox(QStringLiteral("页码范围无效: ") + pageList);
+    return false;
+  }
+  copies = std::max(1, copies);
+  ActiveReport = &report;
+  report.TerminateRequested = false;
+  // While pages go to the printer, no object of the preview answers the mouse.
+  struct SetAside {
+    TrpReport& r;
+    decltype(TrpReport::OnMouseOverObject) kept;
+    explicit SetAside(TrpReport& report) : r(report), kept(std::move(report.OnMouseOverObject)) { r.OnMouseOverObject = nullptr; }
+    ~SetAside() { r.OnMouseOverObject = std::move(kept); }
+  } setAside(report);
+  if (report.OnPrintReport) report.OnPrintReport();
+
+  return SendPagesToPrinter(report, sink, wanted, copies, choice, collate);
 }
 
 QString CancelledPrintText() { return QStringLiteral("打印已取消。"); }

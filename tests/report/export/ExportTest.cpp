@@ -27,11 +27,11 @@ class ExportTest : public ::testing::Test {
     // A title, then 40 rows of two columns: two pages.
     TemplateBuilder b(report);
     TrpPage& page = b.AddPage();
-    b.AddBand(page, btPageHeader, 0, 40);
+    b.AddBand(page, PageHeader, 0, 40);
     b.AddMemo(page, QRect(10, 5, 100, 20), {"书名"});
     b.AddMemo(page, QRect(200, 5, 80, 20), {"价格"});
     b.AddLine(page, QRect(10, 30, 300, 0));
-    b.AddBand(page, btMasterData, 50, 30, "40");
+    b.AddBand(page, MasterData, 50, 30, "40");
     b.AddMemo(page, QRect(10, 55, 150, 20), {"第[LINE#]本"});
     b.AddMemo(page, QRect(200, 55, 80, 20), {"[LINE#]"});
     ASSERT_TRUE(engine::BuildReport(report)) << errors.join("\n").toStdString();
