@@ -223,11 +223,11 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void RunScript(const QStringList& compiled, TrpView* view);
   void RecordError(const QString& message, const TrpView* view);
   script::TrpDataset* FindDataset(const QString& name) const;
-  script::TrpDataset* ActiveBandDataset() const;
-  bool FieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
+  script::TrpDataset* ActiveBandDataSet() const;
+  bool ReportFieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
   // "DataSet.Field" (data set and field aliases allowed) or a field of the active band's data
   // set: the data set and the field's real name; false when it names no field.
-  bool ResolveField(const QString& text, script::TrpDataset** ds, QString* field);
+  bool ResolveDataField(const QString& text, script::TrpDataset** ds, QString* field);
   // The object's whole text is one [name] (blob fields fill such objects).
   bool WholeFieldName(const TrpView& view) const;
   TrpView* FindObject(const QString& name) const;
