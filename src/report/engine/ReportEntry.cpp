@@ -41,6 +41,29 @@ platform::print::PaperSetup PaperOf(const TrpPreparedPage& page) {
   return paper;
 }
 
+// Draws prepared page i on the sink's page that is open: on the whole sheet when the page keeps
+// its own margins, else scaled into the printable area inside the margins.
+void PrintOnePage(TrpReport& report, platform::print::PrintSink& sink, int i) {
+  TrpEMFPages& pages = report.PreparedPages();
+  TrpPreparedPage& page = pages.PageAt(i);
+  platform::print::DeviceMetrics m = sink.Metrics();
+  QRect target;
+  if (page.UseMargins) {
+    target = QRect(-m.offsetX, -m.offsetY, m.physicalWidth, m.physicalHeight);
+  } else {
+    const TrpPageGeometry& g = page.Geometry;
+    double kx = g.DesignPrintWidth > 0 ? double(m.printableWidth) / g.DesignPrintWidth : 0;
+    double ky = g.DesignPrintHeight > 0 ? double(m.printableHeight) / g.DesignPrintHeight : 0;
+    target = QRect(QPoint(Round(page.Margins[0] * kx), Round(page.Margins[1] * ky)),
+                   QPoint(m.printableWidth - Round(page.Margins[2] * kx) - 1,
+                          m.printableHeight - Round(page.Margins[3] * ky) - 1));
+  }
+  page.PageVisible = true;
+  if (QPainter* painter = sink.Painter()) pages.DrawPage(i, *painter, target, true);
+  page.PageVisible = false;
+  page.PageObject.reset();
+}
+
 }  // namespace
 
 void SetPreviewWindowHook(PreviewWindowHook hook) { PreviewHook() = std::move(hook); }
@@ -127,22 +150,7 @@ bool SendPagesToPrinter(TrpReport& report, platform::print::PrintSink& sink, con
           open = true;
         }
       }
-      platform::print::DeviceMetrics m = sink.Metrics();
-      QRect target;
-      if (page.UseMargins) {
-        target = QRect(-m.offsetX, -m.offsetY, m.physicalWidth, m.physicalHeight);
-      } else {
-        const TrpPageGeometry& g = page.Geometry;
-        double kx = g.DesignPrintWidth > 0 ? double(m.printableWidth) / g.DesignPrintWidth : 0;
-        double ky = g.DesignPrintHeight > 0 ? double(m.printableHeight) / g.DesignPrintHeight : 0;
-        target = QRect(QPoint(Round(page.Margins[0] * kx), Round(page.Margins[1] * ky)),
-                       QPoint(m.printableWidth - Round(page.Margins[2] * kx) - 1,
-                              m.printableHeight - Round(page.Margins[3] * ky) - 1));
-      }
-      page.PageVisible = true;
-      if (QPainter* painter = sink.Painter()) pages.DrawPage(i, *painter, target, true);
-      page.PageVisible = false;
-      page.PageObject.reset();
+      PrintOnePage(report, sink, i);
       report.ReportProgress(number);
     }
     if (report.TerminateRequested) {
