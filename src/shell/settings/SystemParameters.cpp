@@ -1,6 +1,7 @@
 #include "shell/settings/SystemParameters.h"
 
 #include "platform/base/ProgramDir.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
@@ -328,7 +329,7 @@ void TfrmsysSet::BitBtn1Click() {
     ADOQuery1.Post();
   } catch (const DbError& e) {
     ADOQuery1.Cancel();
-    MessageBox(QStringLiteral("保存失败：") + e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    MessageBox(platform::db::FailureText(QStringLiteral("保存失败"), e), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
 
