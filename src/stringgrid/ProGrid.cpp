@@ -6,6 +6,7 @@
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/ProGridFooter.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/PsgSpin.h"
 
@@ -25,6 +26,7 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   ResetColumnOrder();
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   UpdateScrollBars();
+  CreatePanels();
 }
 
 TProStringGrid::~TProStringGrid() {
@@ -89,7 +91,8 @@ void TProStringGrid::RepaintRow(int row) { InvalidateRow(row); }
 void TProStringGrid::RepaintCol(int col) { InvalidateCol(col); }
 
 bool TProStringGrid::IsFixed(int col, int row) const {
-  bool fixed = col < FixedCols() || row < FixedRows();
+  bool fixed = col < FixedCols() || row < FixedRows() || row >= RowCount() - fixedFooters_ ||
+               (col >= ColCount() - fixedRightCols_ && col < ColCount());
   if (OnIsFixedCell) OnIsFixedCell(const_cast<TProStringGrid*>(this), col, row, fixed);
   return fixed;
 }

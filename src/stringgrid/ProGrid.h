@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPen>
 #include <array>
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
 #include "stringgrid/BaseGrid.h"
+#include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/ProObj.h"
 
@@ -33,6 +35,7 @@ class EProGridError : public std::runtime_error {
 };
 
 enum TColumnSizeLocation { clRegistry, clIniFile };
+class TProStringGrid;
 struct TColumnSize {
   bool Save = false;
   QString Key;      // INI file
@@ -40,9 +43,11 @@ struct TColumnSize {
   bool Stretch = false;
   int StretchColumn = -1;  // -1: the last column
   bool SynchWithGrid = false;
-  TColumnSizeLocation Location = clIniFile;
+  // clRegistry: the user's settings store, Key naming the store and Section its group.
+  TColumnSizeLocation Location = clRegistry;
 };
 
+class TProStringGrid;
 enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
 struct TFloatingFooter {
   bool Visible = false;
@@ -53,7 +58,28 @@ struct TFloatingFooter {
   TColor BorderColor = clNone;
   QString CustomTemplate;
   bool EnableCalculation = true;
+  bool ShowHint = false;
+  int Height = 22;  // follows the grid's default row height
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnCalcFooter;  // a TCalcFooterEvent
+  // The setters store and act on the grid: its footer panel, footer rows and repaint.
+  void SetVisible(bool on);
+  void SetColor(TColor c);
+  void SetFooterStyle(TFooterStyle style);
+  void SetColumn(int col);
+  void SetCustomTemplate(const QString& templ);
+  void SetBorderColor(TColor c);
+  void SetShowHint(bool on);
+  void Assign(const TFloatingFooter& o);
+  TProStringGrid* Grid = nullptr;
 };
+class TFooterPanel;
+class TSearchPanel;
+using TNotifyEvent = std::function<void(TProStringGrid*)>;
+using TCalcFooterEvent = std::function<void(TProStringGrid*, int col, int row, QString& value)>;
+using TFooterPaintEvent = std::function<void(TProStringGrid*, int col, QPainter* canvas, const QRect& rect)>;
+using TUpdateColumnSizeEvent = std::function<void(TProStringGrid*, int col, int& width)>;
+using TEndColumnSizeEvent = std::function<void(TProStringGrid*, int col)>;
+using TEndRowSizeEvent = std::function<void(TProStringGrid*, int row)>;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };
@@ -86,24 +112,6 @@ class TEditLink {
   friend class TProStringGrid;
   QWidget* editor_ = nullptr;
   QWidget* popup_ = nullptr;
-};
-
-struct TSortSettings {
-  int Column = -1;
-  bool Ascending = true;
-  bool Show = false;
-  // A third click on the sorted column puts the rows back in their order before sorting.
-  bool UndoSort = false;
-  bool BlankPos = true;  // blanks after the values, in both directions
-};
-
-struct TFindParams {
-  bool CaseSensitive = false;
-  bool WholeCell = false;
-  bool Wildcards = false;
-  bool IncludeFixed = false;
-  bool Backward = false;
-  bool ColumnWise = false;
 };
 
 // A failure to read outside data (a cell stream, a text file): the grid is left as it was.
@@ -270,7 +278,7 @@ class TProStringGrid : public TBaseGrid {
   std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckTrue;
   std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckFalse;
   std::function<void(TProStringGrid*, int col, int row, bool& canEdit)> OnCanEditCell;
-  std::function<void(TProStringGrid*, int col, int& width)> OnUpdateColumnSize;
+  TUpdateColumnSizeEvent OnUpdateColumnSize;
   std::function<void(TProStringGrid*, int col, int row, bool& isFixed)> OnIsFixedCell;
   std::function<void(TProStringGrid*, int col, int row)> OnCheckBoxClick;
   std::function<void(TProStringGrid*, int col, int row, int index)> OnRadioClick;
@@ -339,9 +347,9 @@ class TProStringGrid : public TBaseGrid {
   // A click on a header cell of the sort row; sorting acts on it.
   std::function<void(TProStringGrid*, int col)> OnClickSort;
   std::function<void(TProStringGrid*, int col, int row, const QString& anchor, bool& autoHandle)> OnAnchorClick;
-  std::function<void(TProStringGrid*, int col)> OnEndColumnSize;
+  TEndColumnSizeEvent OnEndColumnSize;
   std::function<void(TProStringGrid*, int from, int to)> OnColumnMove;
-  std::function<void(TProStringGrid*, int row)> OnEndRowSize;
+  TEndRowSizeEvent OnEndRowSize;
   // Cell hints: the event's text, else a cell comment, else (with HintShowLargeText) a text
   // wider than its cell.
   std::function<void(TProStringGrid*, int col, int row, QString& hint)> OnGridHint;
@@ -356,58 +364,206 @@ class TProStringGrid : public TBaseGrid {
   QPair<int, int> VertProportional() const;
   // Moves a column with its cells, width and sort mark.
   void MoveColumn(int from, int to);
-  TSortSettings SortSettings;
+  TSortSettings SortSettings{this};
   // Follows an anchor: CELL://RxCy inside the grid moves there; http(s) and mailto go to the
   // desktop's opener; anything else (files, programs) is not started.
   void FollowAnchor(int col, int row, const QString& anchor);
 
-  // ---- sorting, filtering, finding, footer ----
-  // Typed comparison: numbers, then dates, then text in pinyin order; blanks last.
-  int CompareCells(const QString& a, const QString& b) const;
+  // ---- footer rows and fixed right columns ----
+  int FixedFooters() const { return fixedFooters_; }
+  void SetFixedFooters(int n);
+  int FixedRightCols() const { return fixedRightCols_; }
+  void SetFixedRightCols(int n);
+  // One past the last data row: the footer rows (and the floating footer's last row) excluded.
+  int DataRowEnd() const;
+
+  // ---- sorting ----
+  // -1, 0 or 1 for two cells of a column, by the comparison style of the sort settings.
+  int CompareCells(int col, int row1, int row2, TSortDirection direction);
+  int CompareRows(int col, int row1, int row2);
+  int CompareRowsIndexed(int level, int row1, int row2);
+  virtual void SortByColumn();
+  // Sorts on `col` in the given direction (sets Column and Direction first).
   void SortByColumn(int col, bool ascending);
-  void ClickSort(int col);
-  bool SortUndoable() const { return !sortOrigin_.empty(); }
-  void UndoSort();
+  virtual void SortByIndex();
+  virtual void SortGroups();
+  virtual void SortGroupsIndexed();
+  virtual void RestoreUnsortedOrder();
+  void QuickSortRows(int col, int first, int last);
+  void QuickSortRowsIndexed(int level, int first, int last);
+  void QuickSortByUnsortedOrder(int first, int last);
+  void SortRangeIndexed(int first, int last);
+  void ResetRowOrder();
+  void SplitColumnMerges(int col);
+  void MergeEqualCells(int col, int first);
+  // A click on a header cell of the sort row; `shift` adds to the sort index.
+  void ClickSort(int col, bool shift = false);
+  TSortIndexList SortIndexes;
+  TIntList UnsortableColumns;
+  // Columns merged again after a click sort with AutoColumnMerge.
+  TIntList MergeColumns;
+  const TIntList& UnsortedRowOrder() const { return unsortedOrder_; }
+  int SortCompares() const { return sortCompares_; }
+  int SortSwaps() const { return sortSwaps_; }
+  int SortTime() const { return sortTime_; }
+  std::function<void(TProStringGrid*, int col, TSortStyle& style, QString& prefix, QString& suffix)> OnGetFormat;
+  std::function<void(TProStringGrid*, const QString& str1, const QString& str2, int& res)> OnCustomCompare;
+  std::function<void(TProStringGrid*, int col, int row1, int row2, int& res)> OnRawCompare;
+  std::function<void(TProStringGrid*, int col, bool& allow)> OnCanSort;
+  std::function<void(TProStringGrid*, int oldRow, int newRow)> OnRowUpdate;
+
+  // ---- filtering ----
   bool FilterActive() const { return filterActive_; }
-  // Hides the data rows that fail `Filter`; nodes are expanded first and the order is kept.
+  void SetFilterActive(bool on);
+  // Hides the data rows that fail `Filter`.
   void ApplyFilter();
-  void RemoveFilter();
+  void RemoveFilter() { SetFilterActive(false); }
   virtual bool MatchFilterRow(int row) const;
-  // (-1, -1) after the last match; the next call starts over.
-  QPoint FindFirst(const QString& text, const TFindParams& params);
+  // The text a calculated cell was made from; the cell text itself for other cells.
+  virtual QString GetFormulaText(int col, int row) const { return ReadRawCellText(col, row); }
+  std::function<void(TProStringGrid*, int row, bool& acceptRow)> OnCustomFilter;
+  std::function<void(TProStringGrid*, int progress)> OnFilterProgress;
+  // Redraw lock around bulk changes.
+  void SuspendRedraw();
+  void ResumeRedraw();
+  void RestoreSelection();
+
+  // ---- finding ----
+  // Walks the cells after `start` ((-1, -1): from the first) for `text`; `found` is
+  // (-1, -1) when nothing matched.
+  void FindCell(const QPoint& start, const QString& text, QPoint& found, TFindFlags flags);
+  QPoint FindFirst(const QString& text, TFindFlags flags);
   QPoint FindNext();
+  bool MatchCell(int col, int row) const;
+  QPoint FoundCell() const { return findPos_; }
+  int SearchColumn = -1;
+  int SearchRow = -1;
+  // Called with each row the search walks, and with -1 when it starts and ends.
+  virtual void FindProgress(int row) {}
+  // Marks every occurrence of `text` in the cells with highlight tags.
+  void MarkTextInGrid(bool allCells, bool caseSensitive, const QString& text);
+  void UnmarkTextInGrid(bool allCells);
+  // Search footer commands.
+  void SearchEditChanged(const QString& text);
+  void SearchFindNext();
+  void SearchFindPrevious();
+  void SearchHighlightClick();
+  void SearchFooterClose();
+  std::function<void(TProStringGrid*, const QString& value, bool& defaultSearch)> OnSearchEditChange;
+  std::function<void(TProStringGrid*, const QString& value, int col, int row, TSearchAction action)> OnSearchFooterAction;
+  TNotifyEvent OnSearchFooterClose;
+
+  // ---- footer calculations ----
   double ColumnSum(int col, int fromRow, int toRow) const;
   double ColumnAvg(int col, int fromRow, int toRow) const;
   double ColumnMin(int col, int fromRow, int toRow) const;
   double ColumnMax(int col, int fromRow, int toRow) const;
   // "<#n>" becomes the text of column n of `row`.
   QString ExpandFooterTemplate(const QString& templ, int row) const;
-  std::function<void(TProStringGrid*, int col, bool& allow)> OnCanSort;
   // The last row as a footer of column totals: each column's calculation is the CalcKind of its
   // footer cell (1 sum, 2 average, 3 count, 4 minimum, 5 maximum, 7 custom).
   TFloatingFooter FloatingFooter;
   virtual void CalcFooter(int col);
+  virtual void UpdateFooterCalc(int col) { CalcFooter(col); }
   void RecalcFooter() { CalcFooter(-1); }
-  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnFooterCalc;
+  void InvalidateFooter();
+  void UpdateFooter() override { InvalidateFooter(); }
+  TCalcFooterEvent OnFooterCalc;
+  virtual void UpdateColumnSize(int col, int& width);
+  // Paints a footer cell instead of the grid's painter.
+  TFooterPaintEvent OnFooterPaint;
+  TFooterPanel* FooterPanel() const { return footerPanel_; }
+  TSearchPanel* SearchPanel() const { return searchPanel_; }
+  TSearchFooter SearchFooter;
+  void ApplySearchFooterSettings();
+  // Places the footer and search panels along the bottom edge.
+  void LayoutPanels();
+  virtual void UpdateAutoColumnSize(int col, int& width);
 
   // ---- nodes and grouping ----
+  TCellNode CellNode;
+  TGrouping Grouping;
+  TGroupCalcEvent OnGroupCalc;
+  std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeExpandNode;
+  std::function<void(TProStringGrid*, int row)> OnExpandNode;
+  std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeContractNode;
+  std::function<void(TProStringGrid*, int row)> OnContractNode;
   void AddNode(int row, int span);
+  void MarkSummaryRow(int row);
   void RemoveNode(int row);
-  bool IsNode(int row) const;
+  void RemoveAllNodes();
+  bool IsNodeRow(int row) const;
+  bool IsSummaryRow(int row) const;
+  bool IsNode(int row) const { return IsNodeRow(row); }
+  bool IsContractedNode(int row) const;
+  bool IsNodeContracted(int row) const { return IsContractedNode(row); }
+  int RowNodeLevel(int row) const;
   int NodeSpan(int row) const;
-  bool IsNodeContracted(int row) const;
+  int NodeExtraRows(int row) const;
+  void AddNodeSpan(int row, int delta);
+  void AddNodeExtraRows(int row, int delta);
+  int ParentNodeRow(int row) const;
+  bool IsInNodeGlyph(int row, int x) const;
+  int TreeLineKind(int row) const;
   void ExpandNode(int row);
   void ContractNode(int row);
+  void ExpandNodeOne(int row);
   void ExpandAll();
   void ContractAll();
+  void InsertNodeRow(int row, int after);
+  void DeleteNodeRow(int row);
+  void InsertRowShiftItems(int row);
+  void RemoveRowCountingMax(int row);
+  // A click on a node glyph: the before-events may refuse, then the node turns.
+  bool ToggleNodeByUser(int row);
+  // Lays the controls placed in cells over their cells again.
+  void UpdateCellControls();
   int NodeCount() const { return nodeCount_; }
   bool HasNodes() const override { return nodeCount_ > 0; }
   int RowIndent(int row) const override;
-  int NodeIndent = 12;
   // Rows with equal values in `col` go under a node row each; column 0 cannot be grouped.
   virtual void Group(int col);
   virtual void UnGroup();
+  virtual void SubGroup(int col);
+  virtual void RemoveSubGroup(int col);
   int GroupedColumn() const { return groupedColumn_; }
+  int GroupedColumnWidth() const { return groupedWidth_; }
+  QString GroupedHeaderText() const { return groupedHeader_; }
+  QString GroupedFooterText() const { return groupedFooter_; }
+  // The group-count suffix of a node row's header text (empty unless ShowGroupCount).
+  QString GroupCountText(int row) const;
+  // The borders a cell draws and their pen: a group header's underline, a summary's top
+  // line, then OnGetCellBorder.
+  void GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
+  std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellBorder;
+  std::function<void(TProStringGrid*, int row, int col, QPen& left, QPen& top, QPen& right, QPen& bottom)> OnGetCellBorderProp;
+  void DrawCellBorders(QPainter& p, int col, int row, const QRect& rect);
+
+  // ---- more cell graphics ----
+  void CheckAllInColumn(int col);
+  void UncheckAllInColumn(int col);
+  bool GetRadioIndex(int col, int row, int& index) const;
+  QStringList GetRadioItems(int col, int row) const;
+  bool IsRotatedCell(int col, int row, int& angle) const;
+  bool GetCellComment(int col, int row, QString& comment) const;
+  void GetCellErrorRange(int col, int row, int& from, int& len) const;
+  void SetCellBooleanFlag(int col, int row, bool value);
+  // With MouseActions.PreciseCheckBoxCheck only the box itself counts.
+  bool IsPointInCheckBox(int col, int row, int x, int y) const;
+
+  // ---- painting ----
+  // The headers of the current row and column take their own colours.
+  bool ActiveCellShow = false;
+  TColor ActiveCellColor = 8421504, ActiveCellColorTo = clNone;
+  std::function<void(TProStringGrid*, int col, int row, const QRect& rect, grid::TGridDrawState state)> OnDrawCell;
+  std::function<void(TProStringGrid*, QPainter* canvas, int col, int row, grid::TGridDrawState state,
+                     const QRect& rect, bool printing)> OnCustomCellDraw;
+  // The sort glyph (or the sort-index number) centred near (x, y).
+  void DrawSortIndicator(QPainter& p, int col, int y, int x);
+  bool SortIndicatorApplies(int col, int row) const;
+  // A mark on column 0 of rows changed by the user, with ShowModified.
+  void SetRowModified(int row, bool modified);
+  bool IsRowModified(int row) const;
 
   // ---- cell stream, clipboard, delimited text, drops ----
   QByteArray WriteCellStream(const QRect& cells) const;
@@ -463,6 +619,7 @@ class TProStringGrid : public TBaseGrid {
   bool destroying_ = false;
   void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
+  void DrawNodeColumn(QPainter& p, int row, const QRect& rect);
   void ColWidthsChanged() override;
   void SizeChanged(int oldColCount, int oldRowCount) override;
   void RowHeightsChanged() override;
@@ -517,15 +674,36 @@ class TProStringGrid : public TBaseGrid {
   bool suppressClickSort_ = false;
   QPoint pressCell_{-1, -1};
   bool forwardingKey_ = false;
-  std::vector<int> sortOrigin_;  // original index of each data row while sorted
-  int sortClicks_ = 0;
+  friend class TFooterPanel;
+  TFooterPanel* footerPanel_ = nullptr;
+  TSearchPanel* searchPanel_ = nullptr;
+  void CreatePanels();
+  // Widths and heights when a user sizing began, for sizing all columns or rows alike.
+  std::vector<int> sizeStartWidths_, sizeStartHeights_;
+  void NoteSizingStart();
+  void UserColumnSized(int col);
+  void UserRowSized(int row);
+  std::vector<bool> modifiedRows_;
+  TIntList unsortedOrder_;
+  int sortSign_ = 1;
+  int trackedRow_ = -1;
+  int sortCompares_ = 0, sortSwaps_ = 0, sortTime_ = 0;
+  int fixedFooters_ = 0, fixedRightCols_ = 0;
+  int redrawLock_ = 0;
+  int filterFixedRows_ = 0;
+  QString groupedFooter_;
+  bool grouping_ = false;
+  void SortRows(int first, int last, const std::function<int(int, int)>& compare);
+  void ApplyRowOrder(int first, const std::vector<int>& order);
+  void RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate);
   bool filterActive_ = false;
   int nodeCount_ = 0;
   int groupedColumn_ = -1;
   int groupedWidth_ = 0;
   QString groupedHeader_;
   QString findText_;
-  TFindParams findParams_;
+  TFindFlags findFlags_ = 0;
+  QString lastSearchText_;
   QPoint findPos_{-1, -1};
   bool ShowControlEditor(int col, int row);
   bool CommitControlEditor(bool& changed, QString& newText);

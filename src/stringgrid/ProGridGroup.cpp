@@ -1,21 +1,57 @@
-// Row nodes that contract and expand ranges of rows, and grouping of rows by equal values.
+// Row nodes that contract and expand ranges of rows, grouping of rows by equal values with
+// group headers and summary rows, and sub-grouping inside groups. Node rows are display rows.
+#include <QScrollBar>
+#include <algorithm>
+
 #include "stringgrid/ProGrid.h"
 
 namespace stringgrid {
 
-bool TProStringGrid::IsNode(int row) const {
+namespace {
+
+// A text no cell holds: the first value of a walk always differs from it.
+const QString kNoValue = QStringLiteral("\x01\x02no value\x02\x01");
+
+}  // namespace
+
+// ---- node model ----
+
+bool TProStringGrid::IsNodeRow(int row) const {
+  if (row < 0) return false;
   const TCellGraphic* g = GetGraphicOfCell(0, row);
   return g && g->CellType == ctNode;
 }
 
-int TProStringGrid::NodeSpan(int row) const { return IsNode(row) ? GetGraphicOfCell(0, row)->CellIndex : -1; }
+bool TProStringGrid::IsSummaryRow(int row) const {
+  if (row < 0) return false;
+  const TCellGraphic* g = GetGraphicOfCell(0, row);
+  return g && g->CellType == ctSummary;
+}
 
-bool TProStringGrid::IsNodeContracted(int row) const { return IsNode(row) && GetGraphicOfCell(0, row)->CellBoolean; }
+bool TProStringGrid::IsContractedNode(int row) const { return IsNodeRow(row) && GetGraphicOfCell(0, row)->CellBoolean; }
+
+int TProStringGrid::RowNodeLevel(int row) const {
+  if (!IsNodeRow(row)) return -1;
+  const TCellProperties* p = CellPropertiesOrNull(0, row);
+  return p ? p->NodeLevel : 0;
+}
+
+int TProStringGrid::NodeSpan(int row) const { return IsNodeRow(row) ? GetGraphicOfCell(0, row)->CellIndex : -1; }
+
+int TProStringGrid::NodeExtraRows(int row) const { return IsNodeRow(row) ? GetGraphicOfCell(0, row)->CellErrFrom : 0; }
+
+void TProStringGrid::AddNodeSpan(int row, int delta) {
+  if (IsNodeRow(row)) GetGraphicOfCell(0, row)->CellIndex += delta;
+}
+
+void TProStringGrid::AddNodeExtraRows(int row, int delta) {
+  if (IsNodeRow(row)) GetGraphicOfCell(0, row)->CellErrFrom += delta;
+}
 
 int TProStringGrid::RowIndent(int row) const {
   if (nodeCount_ == 0) return 0;
   const TCellProperties* p = CellPropertiesOrNull(0, row);
-  return p ? p->NodeLevel * NodeIndent : 0;
+  return p ? p->NodeLevel * CellNode.NodeIndent() : 0;
 }
 
 void TProStringGrid::AddNode(int row, int span) {
@@ -25,14 +61,21 @@ void TProStringGrid::AddNode(int row, int span) {
   g->CellBoolean = false;
   g->CellErrFrom = 0;
   g->CellAngle = row;
+  g->CellHAlign = haBeforeText;
+  g->CellVAlign = vaCenter;
+  g->CellVariant = -1;
   for (int r = row; r < row + span && r < RowCount(); ++r) ++GetCellProperties(0, r)->NodeLevel;
+  if (nodeCount_ == 0) InvalidateCol(0);
   ++nodeCount_;
-  if (Col() == 0) SetCol(1);
-  InvalidateCol(0);
+  if (Col() == 0 && ColCount() > 1) SetCol(1);
+}
+
+void TProStringGrid::MarkSummaryRow(int row) {
+  if (InGrid(0, row)) AddGraphic(0, row, ctSummary);
 }
 
 void TProStringGrid::RemoveNode(int row) {
-  if (!IsNode(row)) return;
+  if (!IsNodeRow(row)) return;
   ExpandNode(row);
   const int span = NodeSpan(row);
   for (int r = row; r < row + span && r < RowCount(); ++r) {
@@ -42,99 +85,530 @@ void TProStringGrid::RemoveNode(int row) {
   nodeCount_ = std::max(0, nodeCount_ - 1);
 }
 
+// Nested nodes go too: walking past an outer node's span alone would leave its inner ones.
+void TProStringGrid::RemoveAllNodes() {
+  ExpandAll();
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    if (IsNodeRow(r)) RemoveGraphic(0, r);
+    if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
+  }
+  nodeCount_ = 0;
+  viewport()->update();
+}
+
+int TProStringGrid::ParentNodeRow(int row) const {
+  if (nodeCount_ == 0) return -1;
+  int limit = 65535, result = -1;
+  if (IsNodeRow(row)) {
+    limit = RowNodeLevel(row);
+    result = row;
+  }
+  int hiddenMet = 0;
+  for (int i = row; i >= FixedRows(); --i) {
+    if (!IsNodeRow(i) || RowNodeLevel(i) >= limit) continue;
+    const int s = NodeSpan(i);
+    if (IsContractedNode(i)) hiddenMet += s - 1;
+    if (row < i + s - hiddenMet) return i;
+  }
+  return result;
+}
+
+bool TProStringGrid::IsInNodeGlyph(int row, int x) const {
+  const int level = RowNodeLevel(row);
+  if (level < 0) return false;
+  int d = 4;
+  switch (CellNode.NodeType()) {
+    case cn3D: d = 6; break;
+    case cnGlyph: d = CellNode.ExpandGlyph.isNull() ? 0 : CellNode.ExpandGlyph.width() / 2; break;
+    case cnLeaf: d = 8; break;
+    case cnFlat:
+    case cnXP: d = 4; break;
+  }
+  const int indent = CellNode.NodeIndent();
+  if (layoutDirection() != Qt::RightToLeft) return (level - 1) * indent < x && x < d + level * indent;
+  const int e = VisibleRowCount() + FixedRows() < RowCount() ? verticalScrollBar()->width() : 0;
+  return x + e >= width() - level * indent - d - 2 && x + e < width() - (level - 1) * indent;
+}
+
+int TProStringGrid::TreeLineKind(int row) const {
+  if (IsNodeRow(row)) return 0;
+  const int next = row + 1;
+  if (next < RowCount() - fixedFooters_) {
+    const TCellProperties* n = CellPropertiesOrNull(0, next);
+    const TCellProperties* p = CellPropertiesOrNull(0, row);
+    if (n && n->NodeLevel >= (p ? p->NodeLevel : 0)) return 2;
+  }
+  return 1;
+}
+
+void TProStringGrid::UpdateCellControls() {
+  for (const TControlEntry& e : CellControls) {
+    if (!e.Control) continue;
+    const int row = DisplRowIndex(e.Row);
+    if (IsHiddenRow(e.Row) || row >= RowCount()) {
+      e.Control->hide();
+      continue;
+    }
+    e.Control->setGeometry(MergedCellRect(e.Col, row).adjusted(1, 1, -1, -1));
+  }
+}
+
+// ---- expanding and contracting ----
+
 void TProStringGrid::ExpandNode(int row) {
-  if (!IsNodeContracted(row)) return;
+  if (!IsContractedNode(row)) return;
+  if (editingActive_ && !EndEdit()) return;
   GetGraphicOfCell(0, row)->CellBoolean = false;
+  int next = row + 1;
+  if (NodeSpan(row) == 0) {
+    next = row + 1;
+    while (next < RowCount() && !IsNodeRow(next)) ++next;
+  }
+  const bool rowSelect = GridOptions() & grid::goRowSelect;
+  const int cur = Row(), top = TopRow();
+  if (rowSelect) SetGridOptions(GridOptions() & ~grid::goRowSelect);
+  const bool lock = CellControls.empty();
+  if (lock) SuspendRedraw();
   const int real = RealRowIndex(row);
-  UnHideRows(real + 1, real + NodeSpan(row) - 1);
+  const int realNext = next < RowCount() ? RealRowIndex(next) : RowCount() + HiddenRowCount();
+  // A span counts real rows: the node's hidden rows are the real rows up to the next shown one.
+  const int end = NodeSpan(row) > 0 ? real + NodeSpan(row) - 1 : realNext - 1;
+  UnHideRows(real + 1, end);
+  if (lock) ResumeRedraw();
+  if (rowSelect) {
+    SetGridOptions(GridOptions() | grid::goRowSelect);
+    SetRow(std::min(cur, RowCount() - 1));
+    SetTopRow(std::min(top, RowCount() - 1));
+  }
+  UpdateCellControls();
+  UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::ContractNode(int row) {
-  if (!IsNode(row) || IsNodeContracted(row)) return;
+  if (editingActive_ && !EndEdit()) return;
+  if (!IsNodeRow(row) || IsContractedNode(row)) return;
   const int span = NodeSpan(row);
-  // Inner nodes count as expanded once hidden, so one expand shows the whole range again.
-  for (int r = row + 1; r < row + span && r < RowCount(); ++r) {
-    if (IsNode(r)) GetGraphicOfCell(0, r)->CellBoolean = false;
+  int end = row + span;
+  if (span == 0) {
+    end = row + 1;
+    while (end < RowCount() && !IsNodeRow(end)) ++end;
+  }
+  // Inner contracted nodes are opened first, so one expand of this node shows the whole range.
+  for (int r = row + 1; r < std::min(end, RowCount()); ++r) {
+    if (IsContractedNode(r)) {
+      GetGraphicOfCell(0, r)->CellBoolean = false;
+      UnHideRows(RealRowIndex(r) + 1, RealRowIndex(r) + NodeSpan(r) - 1);
+    }
   }
   GetGraphicOfCell(0, row)->CellBoolean = true;
-  const int real = RealRowIndex(row);
-  if (span > 1) HideRows(real + 1, real + span - 1);
+  end = std::min(end, RowCount());
+  if (end - 1 > row) HideRows(RealRowIndex(row + 1), RealRowIndex(end - 1));
+  if (Row() >= RowCount()) SetRow(RowCount() - 1);
+  UpdateCellControls();
+  UpdateFooterCalc(-1);
+}
+
+void TProStringGrid::ExpandNodeOne(int row) {
+  if (CellNode.ExpandOne && IsNodeRow(row)) {
+    // Nodes above close and move the row: it is found again by its graphic.
+    const TCellGraphic* target = GetGraphicOfCell(0, row);
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      if (IsNodeRow(r) && GetGraphicOfCell(0, r) != target && !IsContractedNode(r)) ContractNode(r);
+    }
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      if (GetGraphicOfCell(0, r) == target) row = r;
+    }
+  }
+  ExpandNode(row);
 }
 
 void TProStringGrid::ExpandAll() {
   UnHideAllRows();
   for (int r = FixedRows(); r < RowCount(); ++r) {
-    if (IsNode(r)) GetGraphicOfCell(0, r)->CellBoolean = false;
+    if (IsNodeRow(r)) GetGraphicOfCell(0, r)->CellBoolean = false;
   }
+  UpdateCellControls();
+  UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::ContractAll() {
+  SuspendRedraw();
   ExpandAll();
   std::vector<int> rows;
   for (int r = FixedRows(); r < RowCount();) {
-    if (IsNode(r)) {
+    if (IsNodeRow(r)) {
       GetGraphicOfCell(0, r)->CellBoolean = true;
       const int span = std::max(1, NodeSpan(r));
-      for (int i = r + 1; i < r + span; ++i) rows.push_back(i);
+      for (int i = r + 1; i < r + span && i < RowCount(); ++i) rows.push_back(i);
       r += span;
     } else {
       ++r;
     }
   }
   HideRowList(rows);
+  if (Row() >= RowCount()) SetRow(RowCount() - 1);
+  UpdateCellControls();
+  ResumeRedraw();
+  UpdateFooterCalc(-1);
 }
+
+bool TProStringGrid::ToggleNodeByUser(int row) {
+  if (!IsNodeRow(row)) return false;
+  bool allow = true;
+  if (IsContractedNode(row)) {
+    if (OnBeforeExpandNode) OnBeforeExpandNode(this, row, allow);
+    if (!allow) return true;
+    if (MouseActions.NodeAllExpandContract) ExpandAll();
+    else ExpandNodeOne(row);
+    if (OnExpandNode) OnExpandNode(this, row);
+  } else {
+    if (OnBeforeContractNode) OnBeforeContractNode(this, row, allow);
+    if (!allow) return true;
+    if (MouseActions.NodeAllExpandContract) ContractAll();
+    else ContractNode(row);
+    if (OnContractNode) OnContractNode(this, row);
+  }
+  if (Grouping.AutoSelectGroup && !IsContractedNode(row)) {
+    const int last = std::min(RowCount() - 1, row + std::max(1, NodeSpan(row)) - 1);
+    SetSelection(QRect(QPoint(FixedCols(), row), QPoint(ColCount() - 1, last)));
+  }
+  viewport()->update();
+  return true;
+}
+
+// ---- node-aware rows ----
+
+void TProStringGrid::InsertRowShiftItems(int row) {
+  const int real = RealRowIndex(row);
+  InsertRows(row, 1);
+  // InsertRows moved the hidden rows at and after the real position; those above stay.
+  (void)real;
+}
+
+void TProStringGrid::RemoveRowCountingMax(int row) { RemoveRows(row, 1); }
+
+void TProStringGrid::InsertNodeRow(int row, int after) {
+  const int c = row;
+  int p = ParentNodeRow(c);
+  int level = 0;
+  if (p >= 0) {
+    AddNodeSpan(p, 1);
+    AddNodeExtraRows(p, 1);
+    ExpandNodeOne(p);
+    level = RowNodeLevel(p);
+    int f = level;
+    int q = p;
+    while (f > 1) {
+      const int outer = ParentNodeRow(q);  // a node row answers itself when nothing encloses it
+      if (outer < 0 || outer == q || RowNodeLevel(outer) >= f) break;
+      AddNodeSpan(outer, 1);
+      ExpandNodeOne(outer);
+      AddNodeExtraRows(p, 1);
+      f = RowNodeLevel(outer);
+      q = outer;
+    }
+  }
+  int at = c + after;
+  const bool moveNodeRow = IsNodeRow(c) && after == 0;
+  if (moveNodeRow) at = c + 1;
+  InsertRows(at, 1);
+  if (moveNodeRow) {
+    // The node row's texts and objects move into the new row; the node row is emptied.
+    for (int col = 0; col < ColCount(); ++col) {
+      WriteRawCellText(col, at, ReadRawCellText(col, c));
+      WriteRawCellText(col, c, QString());
+      if (col == 0) continue;
+      if (TCellProperties* from = CellPropertiesOrNull(col, c)) {
+        GetCellProperties(col, at)->Assign(*from);
+        FreeCellProperties(col, c);
+      }
+    }
+  }
+  if (p >= 0) {
+    TCellProperties* np = GetCellProperties(0, at);
+    np->NodeLevel = level;
+  }
+}
+
+void TProStringGrid::DeleteNodeRow(int row) {
+  const int c = row;
+  for (TControlEntry& e : CellControls) {
+    if (e.Row > RealRowIndex(c)) --e.Row;
+  }
+  int p = ParentNodeRow(c);
+  if (p >= 0 && p != c) {
+    const int limit = RowNodeLevel(p);
+    if (NodeSpan(p) > 1) {
+      AddNodeSpan(p, -1);
+      AddNodeExtraRows(p, -1);
+    }
+    for (int guard = 0; guard < RowCount(); ++guard) {
+      ExpandNodeOne(p);
+      if (RowNodeLevel(p) <= 1) break;
+      const int outer = ParentNodeRow(p);
+      if (outer < 0 || outer == p || RowNodeLevel(outer) >= limit) break;
+      p = outer;
+      if (NodeSpan(p) > 1) {
+        AddNodeSpan(p, -1);
+        AddNodeExtraRows(p, -1);
+      }
+    }
+  }
+  RemoveRows(c, 1);
+}
+
+// ---- grouping ----
+
+QString TProStringGrid::GroupCountText(int row) const {
+  if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return {};
+  const int count = NodeSpan(row) - NodeExtraRows(row) - 1;
+  if (Grouping.GroupCountFormat.isEmpty()) return QStringLiteral(" (%1)").arg(count);
+  return QString::asprintf(Grouping.GroupCountFormat.toUtf8().constData(), count);
+}
+
+void TProStringGrid::GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const {
+  if (col > 0 && Grouping.HeaderUnderline && IsNodeRow(row)) {
+    borders = cbBottom;
+    pen = QPen(ToQColor(Grouping.HeaderLineColor), Grouping.HeaderLineWidth);
+  } else if (col > 0 && Grouping.SummaryLine && IsSummaryRow(row)) {
+    borders = cbTop;
+    pen = QPen(ToQColor(Grouping.SummaryLineColor), Grouping.SummaryLineWidth);
+  }
+  if (OnGetCellBorder) OnGetCellBorder(const_cast<TProStringGrid*>(this), row, col, pen, borders);
+}
+
+namespace {
+
+void ColourRow(TProStringGrid& g, int row, TColor color, TColor colorTo, TColor text) {
+  for (int c = 0; c < g.ColCount(); ++c) {
+    if (color == clNone && colorTo == clNone && text == clNone) {
+      if (TCellProperties* p = g.CellPropertiesOrNull(c, row)) {
+        p->BrushColor = p->BrushColorTo = p->FontColor = clNone;
+      }
+      continue;
+    }
+    TCellProperties* p = g.GetCellProperties(c, row);
+    if (color != clNone) p->BrushColor = color;
+    if (colorTo != clNone) p->BrushColorTo = colorTo;
+    if (text != clNone) p->FontColor = text;
+  }
+}
+
+}  // namespace
 
 void TProStringGrid::Group(int col) {
   // Column 0 carries the node glyphs and could not be given back by UnGroup.
-  if (col <= 0 || col >= ColCount()) return;
+  if (col < FixedCols() || col <= 0 || col >= ColCount()) return;
   if (groupedColumn_ != -1) UnGroup();
-  if (RowCount() <= FixedRows()) return;
+  if (RowCount() - fixedFooters_ <= FixedRows()) return;
+  if (editingActive_ && !EndEdit()) return;
   ExpandAll();
-  std::vector<QString> values;
-  for (int r = FixedRows(); r < RowCount(); ++r) values.push_back(ReadCellText(col, r));
+  SuspendRedraw();
+  grouping_ = true;
+  groupedColumn_ = col;
   groupedWidth_ = ColWidths(col);
   groupedHeader_ = FixedRows() > 0 ? ReadCellText(col, 0) : QString();
-  RemoveCols(col, 1);
-  groupedColumn_ = col;
-  int r = FixedRows(), header = -1;
-  QString prev;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (header == -1 || values[i] != prev) {
-      if (header != -1) AddNode(header, r - header);
+  groupedFooter_ = fixedFooters_ > 0 ? ReadCellText(col, RowCount() - 1) : QString();
+  if (SortSettings.AutoSortForGrouping) {
+    SortSettings.Column = col;
+    SortByColumn();
+  }
+  const TGrouping& gs = Grouping;
+  const int h = col == 1 ? 2 : 1;
+  auto colourHeader = [&](int row) {
+    if (!gs.MergeHeader) ColourRow(*this, row, gs.HeaderColor, gs.HeaderColorTo, gs.HeaderTextColor);
+  };
+  auto addSummary = [&](int at) {
+    InsertRows(at, 1);
+    MarkSummaryRow(at);
+    if (!gs.MergeSummary) ColourRow(*this, at, gs.SummaryColor, gs.SummaryColorTo, gs.SummaryTextColor);
+  };
+  QString prev = kNoValue;
+  int header = -1;
+  int r = FixedRows();
+  auto closeGroup = [&] {
+    if (header > FixedRows() - 1 && gs.Summary && header >= 0) {
+      // The group's summary goes in front of the next header.
+      addSummary(r);
+      AddNode(header, r - header);
+      ++r;
+    } else {
+      AddNode(header, r - header);
+    }
+  };
+  while (r <= RowCount() - fixedFooters_ - 1) {
+    const QString v = ReadCellText(col, r);
+    if (v != prev) {
+      if (header != -1) closeGroup();
       InsertRows(r, 1);
-      WriteCellText(1, r, values[i]);
+      WriteCellText(h, r, v);
+      colourHeader(r);
       header = r;
-      prev = values[i];
       ++r;
     }
+    prev = v;
     ++r;
   }
-  if (header != -1) AddNode(header, r - header);
+  if (header == -1) {
+    AddNode(FixedRows(), r - 1);
+  } else {
+    if (gs.Summary) {
+      addSummary(r);
+      AddNode(header, r - header);
+    } else {
+      AddNode(header, r - header);
+    }
+  }
+  RemoveCols(col, 1);
+  if (gs.MergeHeader || (gs.MergeSummary && gs.Summary)) {
+    for (int b = FixedRows(); b < RowCount() - fixedFooters_; ++b) {
+      if (gs.MergeHeader && IsNodeRow(b)) {
+        MergeCells(1, b, ColCount() - 1, 1);
+        if (gs.HeaderColor != clNone) SetCellColor(1, b, gs.HeaderColor);
+        if (gs.HeaderColorTo != clNone) GetCellProperties(1, b)->BrushColorTo = gs.HeaderColorTo;
+        if (gs.HeaderTextColor != clNone) SetCellFontColor(1, b, gs.HeaderTextColor);
+      } else if (gs.MergeSummary && gs.Summary && IsSummaryRow(b)) {
+        MergeCells(1, b, ColCount() - 1, 1);
+        if (gs.SummaryColor != clNone) SetCellColor(1, b, gs.SummaryColor);
+        if (gs.SummaryColorTo != clNone) GetCellProperties(1, b)->BrushColorTo = gs.SummaryColorTo;
+        if (gs.SummaryTextColor != clNone) SetCellFontColor(1, b, gs.SummaryTextColor);
+      }
+    }
+  }
+  SetRow(std::min(FixedRows(), RowCount() - 1));
+  grouping_ = false;
+  ResumeRedraw();
+  UpdateFooterCalc(-1);
 }
 
 void TProStringGrid::UnGroup() {
   if (groupedColumn_ <= 0) return;
+  if (editingActive_ && !EndEdit()) return;
   ExpandAll();
+  SuspendRedraw();
   const int col = groupedColumn_;
   InsertCols(col, 1);
   SetColWidths(col, groupedWidth_);
   if (FixedRows() > 0) WriteCellText(col, 0, groupedHeader_);
+  if (fixedFooters_ > 0) WriteCellText(col, RowCount() - 1, groupedFooter_);
   const int textCol = col == 1 ? 2 : 1;
   QString value;
-  for (int r = FixedRows(); r < RowCount();) {
-    if (IsNode(r)) {
-      value = ReadCellText(textCol, r);
-      RemoveNode(r);
-      FreeCellProperties(0, r);
-      RemoveRows(r, 1);
+  for (int b = FixedRows(); b <= RowCount() - fixedFooters_ - 1;) {
+    if (IsSummaryRow(b)) {  // a summary row not reached through its node
+      if (Grouping.MergeSummary) SplitCells(1, b);
+      FreeCellPropertiesRange(0, b, ColCount() - 1, b);
+      RemoveRows(b, 1);
       continue;
     }
+    if (!IsNodeRow(b)) {
+      WriteCellText(col, b, value);
+      ++b;
+      continue;
+    }
+    const int summary = b + NodeSpan(b);
+    if (Grouping.Summary && IsSummaryRow(summary)) {
+      if (Grouping.MergeSummary) SplitCells(1, summary);
+      FreeCellPropertiesRange(0, summary, ColCount() - 1, summary);
+      RemoveRows(summary, 1);
+    }
+    value = ReadCellText(textCol, b);
+    RemoveNode(b);
+    FreeCellProperties(0, b);
+    if (Grouping.MergeHeader) SplitCells(1, b);
+    FreeCellPropertiesRange(0, b, ColCount() - 1, b);
+    RemoveRows(b, 1);
+  }
+  for (int r = FixedRows(); r < RowCount(); ++r) {
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
-    WriteCellText(col, r, value);
-    ++r;
   }
   nodeCount_ = 0;
   groupedColumn_ = -1;
+  ResumeRedraw();
+  viewport()->update();
+  UpdateFooterCalc(-1);
+}
+
+void TProStringGrid::SubGroup(int col) {
+  if (col < FixedCols() || col <= 0 || col >= ColCount() - 1) return;
+  if (editingActive_ && !EndEdit()) return;
+  ExpandAll();
+  SuspendRedraw();
+  groupedColumn_ = col;
+  groupedWidth_ = ColWidths(col);
+  groupedHeader_ = FixedRows() > 0 ? ReadCellText(col, 0) : QString();
+  groupedFooter_ = fixedFooters_ > 0 ? ReadCellText(col, RowCount() - 1) : QString();
+  const TGrouping& gs = Grouping;
+  auto styleHeader = [&](int row) {
+    if (gs.MergeHeader) {
+      MergeCells(col + 1, row, ColCount() - col - 1, 1);
+      if (gs.HeaderColor != clNone) SetCellColor(col + 1, row, gs.HeaderColor);
+      if (gs.HeaderTextColor != clNone) SetCellFontColor(col + 1, row, gs.HeaderTextColor);
+    } else {
+      ColourRow(*this, row, gs.HeaderColor, gs.HeaderColorTo, gs.HeaderTextColor);
+    }
+  };
+  auto plain = [&](int row) { return row >= 0 && row < RowCount() && !IsNodeRow(row) && !IsSummaryRow(row); };
+  auto closeSub = [&](int header, int end) {
+    // An open sub-header is a plain row until its node is made.
+    if (header == -1 || !plain(header)) return;
+    AddNode(header, end - header);
+    GetGraphicOfCell(0, header)->CellVariant = col;
+  };
+  QString prev = kNoValue;
+  int b = -1;
+  int r = FixedRows() + 1;
+  while (r < RowCount() - fixedFooters_) {
+    const QString v = ReadCellText(col, r);
+    if (!(v == prev && plain(r))) {
+      closeSub(b, r);
+      if (plain(r)) {
+        InsertNodeRow(r, 0);
+        WriteCellText(col + 1, r, v);
+        styleHeader(r);
+      }
+      b = r;
+      ++r;
+    }
+    if (r < RowCount() - fixedFooters_ && plain(r - 1) && plain(r)) {
+      prev = ReadCellText(col, r);
+      WriteCellText(col, r, QString());
+      ++r;
+    } else {
+      prev = kNoValue;
+    }
+  }
+  if (!IsSummaryRow(b)) {
+    closeSub(b, r);
+    if (gs.Summary && b != -1) {
+      InsertNodeRow(r - 1, 1);
+      MarkSummaryRow(r);
+      if (gs.MergeSummary) MergeCells(col + 1, r, ColCount() - col - 1, 1);
+      else ColourRow(*this, r, gs.SummaryColor, gs.SummaryColorTo, gs.SummaryTextColor);
+    }
+  }
+  SetRow(std::min(FixedRows(), RowCount() - 1));
+  ResumeRedraw();
+  UpdateFooterCalc(-1);
+}
+
+void TProStringGrid::RemoveSubGroup(int col) {
+  ExpandAll();
+  QString value;
+  for (int b = FixedRows(); b <= RowCount() - fixedFooters_ - 1;) {
+    if (IsNodeRow(b) && GetGraphicOfCell(0, b)->CellVariant.toInt() == col) {
+      value = ReadCellText(col + 1, b);
+      RemoveNode(b);
+      FreeCellPropertiesRange(0, b, ColCount() - 1, b);
+      DeleteNodeRow(b);
+      continue;
+    }
+    if (IsNodeRow(b) || IsSummaryRow(b)) {
+      ++b;
+      continue;
+    }
+    WriteCellText(col, b, value);
+    ++b;
+  }
   viewport()->update();
 }
 

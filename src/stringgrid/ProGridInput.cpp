@@ -29,13 +29,9 @@ int TProStringGrid::FirstSizableCol() const { return MouseActions.SizeFixedCol ?
 
 int TProStringGrid::FirstSizableRow() const { return MouseActions.SizeFixedRow ? 0 : FixedRows(); }
 
-void TProStringGrid::ColumnSized(int col) {
-  if (OnEndColumnSize) OnEndColumnSize(this, col);
-}
+void TProStringGrid::ColumnSized(int col) { UserColumnSized(col); }
 
-void TProStringGrid::RowSized(int row) {
-  if (OnEndRowSize) OnEndRowSize(this, row);
-}
+void TProStringGrid::RowSized(int row) { UserRowSized(row); }
 
 void TProStringGrid::ColumnMoved(int fromIndex, int toIndex) { MoveColumn(fromIndex, toIndex); }
 
@@ -149,13 +145,22 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   pressCell_ = cell;
   if (e->button() != Qt::LeftButton) return;
   suppressClickSort_ = false;
+  NoteSizingStart();
   if (StartColumnMouse(pos, true)) return;
+  if (cell.x() == 0 && IsNodeRow(cell.y()) &&
+      IsInNodeGlyph(cell.y(), pos.x() - UnclippedCellRect(0, cell.y()).left())) {
+    const int node = cell.y();
+    ToggleNodeByUser(node);
+    if (MouseActions.MoveRowOnNodeClick && node < RowCount()) SetRow(node);
+    suppressClickSort_ = true;
+    return;
+  }
   if (!PressCell(pos, e->modifiers())) return;
   if ((e->modifiers() & Qt::ShiftModifier) && RangeSelectAllowed()) return;  // stretched the range
   const QPoint b = BaseCell(cell.x(), cell.y());
   if (ToggleCellControl(b.x(), b.y(), pos)) return;
   if (IsCheckBoxCell(b.x(), b.y())) {
-    ToggleCheckBox(b.x(), b.y(), true);
+    if (IsPointInCheckBox(b.x(), b.y(), pos.x(), pos.y())) ToggleCheckBox(b.x(), b.y(), true);
   } else if (IsRadioCell(b.x(), b.y())) {
     const int item = RadioItemAt(b.x(), b.y(), pos);
     TCellGraphic* g = GetCellGraphic(b.x(), b.y());
@@ -184,9 +189,9 @@ void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   }
   if (cell.x() < 0 || cell != pressCell_) return;
   if (cell.y() < FixedRows()) {
-    if (cell.y() == FixedRows() - 1 && cell.x() >= FixedCols()) {
-      if (OnClickSort) OnClickSort(this, cell.x());
-      if (SortSettings.Show) ClickSort(cell.x());
+    if (cell.y() == SortSettings.Row() && (cell.x() >= FixedCols() || SortSettings.FixedCols)) {
+      if (SortSettings.Show && RowCount() > 2) ClickSort(cell.x(), e->modifiers() & Qt::ShiftModifier);
+      else if (OnClickSort) OnClickSort(this, cell.x());
     }
     return;
   }

@@ -84,6 +84,23 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
       f.gradient = GradientVertical;
     }
   }
+  if (fixed && !print) {
+    const bool activeHeader = ActiveCellShow && ((FixedCols() > 0 && col == FixedCols() - 1 && row == Row()) ||
+                                                 (FixedRows() > 0 && row == FixedRows() - 1 && col == Col()));
+    const bool sortHeader = SortSettings.Column >= 0 && SortSettings.HeaderColor != clNone && FixedRows() > 0 &&
+                            row == FixedRows() - 1 && RealColIndex(col) == SortSettings.Column &&
+                            (col >= FixedCols() || SortSettings.FixedCols);
+    if (activeHeader) {
+      brush = ActiveCellColor;
+      f.colorTo = ActiveCellColorTo;
+      f.mirrorColor = f.mirrorColorTo = clNone;
+    } else if (sortHeader) {
+      brush = SortSettings.HeaderColor;
+      f.colorTo = SortSettings.HeaderColorTo;
+      f.mirrorColor = SortSettings.HeaderMirrorColor;
+      f.mirrorColorTo = SortSettings.HeaderMirrorColorTo;
+    }
+  }
   if (OnGetCellColor) {
     QFont fnt = f.font;
     OnGetCellColor(const_cast<TProStringGrid*>(this), row, col, state, brush, fnt);
@@ -115,6 +132,25 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   GetCellFormat(col, row, f);
   GetCellAppearance(col, row, state, false, true, f);
   QRect r = rect;
+  // The last layers: modified mark, borders, then the application's own drawing.
+  struct Finish {
+    TProStringGrid& g;
+    QPainter& p;
+    int col, row;
+    const QRect& rect;
+    grid::TGridDrawState state;
+    ~Finish() {
+      if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
+        p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
+      g.DrawCellBorders(p, col, row, rect);
+      if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, col, row, state, rect, false);
+      if (g.OnDrawCell) g.OnDrawCell(&g, g.RealColIndex(col), row, rect, state);
+    }
+  } finish{*this, p, col, row, rect, state};
+  if (col == 0 && HasNodes() && row >= FixedRows()) {
+    DrawNodeColumn(p, row, rect);
+    return;
+  }
   if (const TCellGraphic* g = GetCellGraphic(col, row)) {
     DrawCellGraphic(p, col, row, r, *g);
     if (g->CellType == ctProgress || g->CellType == ctRadio || g->CellType == ctButton ||
@@ -124,8 +160,26 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     }
   }
   QString text = ReadCellText(col, row);
+  if (col == 1 && IsNodeRow(row)) text += GroupCountText(row);
+  QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
+  if (SortIndicatorApplies(col, row)) {
+    // The glyph sits beside the text: after it when left-aligned, before it otherwise.
+    const QFontMetrics fm(f.font);
+    const int k = std::max(0, std::min(textRect.width() - 16, fm.horizontalAdvance(text.section('\n', 0, 0))));
+    int x = textRect.left() + k + 10;
+    if (f.hAlign == grid::taRightJustify) {
+      x = textRect.right() - k - 10;
+      textRect.setLeft(textRect.left() + 14);
+    } else if (f.hAlign == grid::taCenter) {
+      x = textRect.left() + 8;
+      textRect.setLeft(textRect.left() + 14);
+    } else {
+      textRect.setRight(textRect.right() - 14);
+    }
+    const int y = f.vAlign == vtaTop ? rect.top() + 8 : f.vAlign == vtaBottom ? rect.bottom() - 8 : rect.top() + rect.height() / 2;
+    DrawSortIndicator(p, col, y, x);
+  }
   if (text.isEmpty()) return;
-  const QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
   p.save();
   p.setClipRect(rect, Qt::IntersectClip);
   p.setFont(f.font);
@@ -145,6 +199,188 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       const QFontMetrics fm(f.font);
       const QString firstLine = Multilinecells ? text : text.section('\n', 0, 0);
       p.drawText(textRect, a, Multilinecells ? text : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
+    }
+  }
+  p.restore();
+}
+
+void TProStringGrid::DrawCellBorders(QPainter& p, int col, int row, const QRect& rect) {
+  p.save();
+  QPen pen = p.pen();
+  TCellBorders borders = 0;
+  GetCellBorder(col, row, pen, borders);
+  if (borders == 0) {
+    p.restore();
+    return;
+  }
+  QPen left = pen, top = pen, right = pen, bottom = pen;
+  if (OnGetCellBorderProp) OnGetCellBorderProp(this, row, col, left, top, right, bottom);
+  const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width(), b = rect.top() + rect.height();
+  const int lw = GridLineWidth();
+  auto line = [&](const QPen& pn, int x1, int y1, int x2, int y2) {
+    p.setPen(pn);
+    const int w = std::max(1, pn.width());
+    if (x1 == x2) p.fillRect(QRect(x1 - (w - 1) / 2, std::min(y1, y2), w, std::abs(y2 - y1)), pn.color());
+    else p.fillRect(QRect(std::min(x1, x2), y1 - (w - 1) / 2 - (w > 1 ? 1 : 0), std::abs(x2 - x1), w), pn.color());
+  };
+  const int hx = left.width() / 2, hy = top.width() / 2;
+  if (borders & cbLeft) line(left, l - hx + (hx > 0 ? 1 : 0), t - hy, l - hx + (hx > 0 ? 1 : 0), b);
+  if (borders & cbRight) line(right, r - 1, t, r - 1, b);
+  if (borders & cbTop) line(top, l, lw == 0 ? t + 1 : t - lw + std::max(1, top.width()), r, lw == 0 ? t + 1 : t - lw + std::max(1, top.width()));
+  if (borders & cbBottom) line(bottom, l - 1 - lw, b - 1, r, b - 1);
+  p.restore();
+}
+
+void TProStringGrid::DrawSortIndicator(QPainter& p, int col, int y, int x) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const int place = SortIndexes.FindColumn(RealColIndex(col));
+  if (SortSettings.IndexShow && place >= 0) {
+    const bool descending = !SortIndexes.SortAscending(place);
+    const QColor fill = ToQColor(SortSettings.IndexColor);
+    QFont small = p.font();
+    small.setPointSize(6);
+    p.setFont(small);
+    const QImage& glyph = descending ? SortSettings.IndexUpGlyph : SortSettings.IndexDownGlyph;
+    if (!glyph.isNull()) {
+      p.drawImage(QPoint(x - 7, y - 7), glyph);
+    } else {
+      QPainterPath tri;
+      if (descending) {
+        tri.moveTo(x - 7, y - 5);
+        tri.lineTo(x + 7, y - 5);
+        tri.lineTo(x, y + 8);
+      } else {
+        tri.moveTo(x - 6, y + 8);
+        tri.lineTo(x + 6, y + 8);
+        tri.lineTo(x, y - 4);
+      }
+      tri.closeSubpath();
+      p.setPen(Qt::black);
+      p.setBrush(fill);
+      p.drawPath(tri);
+    }
+    p.setPen(Qt::black);
+    p.drawText(QPoint(x - 2, y + (descending ? -4 : -2) + QFontMetrics(small).ascent()), QString::number(place + 1));
+    p.restore();
+    return;
+  }
+  const bool descending = SortSettings.Direction == sdDescending;
+  if (!SortSettings.UpGlyph.isNull() && !SortSettings.DownGlyph.isNull()) {
+    p.drawImage(QPoint(x - 4, y - 4), descending ? SortSettings.DownGlyph : SortSettings.UpGlyph);
+  } else if (descending) {
+    p.setPen(Qt::white);
+    p.drawLine(x + 4, y - 4, x, y + 4);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawLine(x, y + 4, x - 4, y - 4);
+    p.drawLine(x - 4, y - 4, x + 4, y - 4);
+  } else {
+    p.setPen(Qt::white);
+    p.drawLine(x - 4, y + 4, x + 4, y + 4);
+    p.drawLine(x + 4, y + 4, x, y - 4);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawLine(x, y - 4, x - 4, y + 4);
+  }
+  p.restore();
+}
+
+bool TProStringGrid::SortIndicatorApplies(int col, int row) const {
+  if (!SortSettings.Show || row != SortSettings.Row() || RowCount() <= 2 || FixedRows() == 0) return false;
+  const int real = RealColIndex(col);
+  const int place = SortIndexes.FindColumn(real);
+  if (real != SortSettings.Column && place < 0) return false;
+  if (col < FixedCols() && !SortSettings.FixedCols) return false;
+  return place < 1 || SortSettings.IndexShow;
+}
+
+void TProStringGrid::SetRowModified(int row, bool modified) {
+  if (row < 0) return;
+  if (static_cast<int>(modifiedRows_.size()) <= row) modifiedRows_.resize(static_cast<size_t>(row) + 1, false);
+  modifiedRows_[static_cast<size_t>(row)] = modified;
+  RepaintCell(0, row);
+}
+
+bool TProStringGrid::IsRowModified(int row) const {
+  return row >= 0 && row < static_cast<int>(modifiedRows_.size()) && modifiedRows_[static_cast<size_t>(row)];
+}
+
+// Column 0 of a grid with nodes: the tree lines and, on node rows, the glyph that turns the node.
+void TProStringGrid::DrawNodeColumn(QPainter& p, int row, const QRect& rect) {
+  const TCellProperties* props = CellPropertiesOrNull(0, row);
+  const int level = props ? props->NodeLevel : 0;
+  if (level <= 0) return;
+  const int indent = CellNode.NodeIndent();
+  const int cx = rect.left() + (level - 1) * indent + indent / 2 + 2;
+  const int cy = rect.top() + rect.height() / 2;
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  if (CellNode.ShowTree() && !IsNodeRow(row)) {
+    p.setPen(QPen(ToQColor(CellNode.TreeColor()), 1, Qt::DotLine));
+    const int top = CellNode.ShowTreeFull() ? rect.top() : rect.top() + rect.height() / 4;
+    const int bottom = TreeLineKind(row) == 2 ? rect.bottom() : cy;
+    p.drawLine(cx, top, cx, bottom);
+    p.drawLine(cx, cy, cx + indent / 2, cy);
+  }
+  if (IsNodeRow(row)) {
+    const bool contracted = IsContractedNode(row);
+    const QColor box = ToQColor(CellNode.Color), sign = ToQColor(CellNode.NodeColor);
+    auto drawSign = [&](int d) {
+      p.setPen(QPen(sign, 1));
+      p.drawLine(cx - d + 2, cy, cx + d - 2, cy);
+      if (contracted) p.drawLine(cx, cy - d + 2, cx, cy + d - 2);
+    };
+    switch (CellNode.NodeType()) {
+      case cnFlat: {
+        const QRect b(cx - 4, cy - 4, 9, 9);
+        p.fillRect(b, Qt::white);
+        p.setPen(box);
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        drawSign(4);
+        break;
+      }
+      case cn3D: {
+        const QRect b(cx - 6, cy - 6, 13, 13);
+        p.fillRect(b, box);
+        p.setPen(Qt::white);
+        p.drawLine(b.topLeft(), b.topRight());
+        p.drawLine(b.topLeft(), b.bottomLeft());
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawLine(b.bottomLeft(), b.bottomRight());
+        p.drawLine(b.topRight(), b.bottomRight());
+        drawSign(6);
+        break;
+      }
+      case cnGlyph: {
+        const QImage& img = contracted ? CellNode.ExpandGlyph : CellNode.ContractGlyph;
+        if (!img.isNull()) p.drawImage(QPoint(cx - img.width() / 2, cy - img.height() / 2), img);
+        break;
+      }
+      case cnLeaf: {
+        QPainterPath tri;
+        if (contracted) {
+          tri.moveTo(cx - 3, cy - 6);
+          tri.lineTo(cx + 4, cy);
+          tri.lineTo(cx - 3, cy + 6);
+        } else {
+          tri.moveTo(cx - 6, cy - 3);
+          tri.lineTo(cx + 6, cy - 3);
+          tri.lineTo(cx, cy + 4);
+        }
+        tri.closeSubpath();
+        p.fillPath(tri, sign);
+        break;
+      }
+      case cnXP: {
+        const QRect b(cx - 4, cy - 4, 9, 9);
+        QLinearGradient grad(b.topLeft(), b.bottomLeft());
+        grad.setColorAt(0, Qt::white);
+        grad.setColorAt(1, box);
+        p.fillRect(b, grad);
+        p.setPen(box.darker(140));
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        drawSign(4);
+        break;
+      }
     }
   }
   p.restore();

@@ -105,10 +105,14 @@ void TProStringGrid::HideRows(int fromReal, int toReal) {
 }
 
 void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
-  if (!hiddenRows_.empty()) return;
   std::vector<int> sorted = realRows;
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  if (!hiddenRows_.empty()) {
+    // Real and display rows differ now: hide them one by one, from the bottom.
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) HideRow(*it);
+    return;
+  }
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> kept;
@@ -167,7 +171,7 @@ void TProStringGrid::UnHideAllRows() {
 
 void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (count < 1) return;
-  sortOrigin_.clear();
+  unsortedOrder_.Clear();
   row = std::clamp(row, 0, RowCount());
   // Hidden rows at or after the insertion point keep their own data: their real index moves.
   const int real = RealRowIndex(row);
@@ -190,7 +194,7 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
 void TProStringGrid::RemoveRows(int row, int count) {
   if (row < 0 || row >= RowCount() || count < 1) return;
   count = std::min(count, RowCount() - row);
-  sortOrigin_.clear();
+  unsortedOrder_.Clear();
   std::vector<int> removedReal;
   for (int d = row; d < row + count; ++d) removedReal.push_back(RealRowIndex(d));
   for (TGridItem& item : hiddenRows_) {

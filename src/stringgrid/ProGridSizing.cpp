@@ -2,7 +2,10 @@
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QSettings>
+#include <QResizeEvent>
 #include <algorithm>
+#include <memory>
+#include <cmath>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
@@ -37,9 +40,21 @@ void TProStringGrid::StretchColumn(int index) {
   mayStretch_ = true;
 }
 
+namespace {
+
+std::unique_ptr<QSettings> ColumnStore(const TColumnSize& cs) {
+  if (cs.Location == clIniFile) return std::make_unique<QSettings>(cs.Key, QSettings::IniFormat);
+  QString key = cs.Key;
+  key.replace('\\', '/');
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, key);
+}
+
+}  // namespace
+
 void TProStringGrid::SaveColumnSizes() const {
   if (ColumnSize.Key.isEmpty() || ColumnSize.Section.isEmpty()) return;
-  QSettings ini(ColumnSize.Key, QSettings::IniFormat);
+  const auto store = ColumnStore(ColumnSize);
+  QSettings& ini = *store;
   ini.beginGroup(ColumnSize.Section);
   for (int c = 0; c < ColCount(); ++c) ini.setValue(QStringLiteral("Col%1").arg(c), ColWidths(c));
   ini.endGroup();
@@ -48,7 +63,8 @@ void TProStringGrid::SaveColumnSizes() const {
 
 void TProStringGrid::LoadColumnSizes() {
   if (ColumnSize.Key.isEmpty() || ColumnSize.Section.isEmpty()) return;
-  QSettings ini(ColumnSize.Key, QSettings::IniFormat);
+  const auto store = ColumnStore(ColumnSize);
+  QSettings& ini = *store;
   ini.beginGroup(ColumnSize.Section);
   for (int c = 0; c < ColCount(); ++c) {
     bool ok = false;
@@ -56,6 +72,51 @@ void TProStringGrid::LoadColumnSizes() {
     if (ok && w != ColWidths(c)) SetColWidths(c, w);
   }
   ini.endGroup();
+}
+
+void TProStringGrid::UpdateColumnSize(int col, int& width) {
+  if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, width);
+}
+
+void TProStringGrid::UpdateAutoColumnSize(int col, int& width) {
+  if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, width);
+}
+
+void TProStringGrid::NoteSizingStart() {
+  sizeStartWidths_.clear();
+  sizeStartHeights_.clear();
+  for (int c = 0; c < ColCount(); ++c) sizeStartWidths_.push_back(ColWidths(c));
+  for (int r = 0; r < RowCount(); ++r) sizeStartHeights_.push_back(RowHeights(r));
+}
+
+void TProStringGrid::UserColumnSized(int col) {
+  const int w0 = col < static_cast<int>(sizeStartWidths_.size()) ? sizeStartWidths_[static_cast<size_t>(col)] : 0;
+  if (MouseActions.AllColumnSize && w0 > 0) {
+    const double f = static_cast<double>(ColWidths(col)) / w0;
+    for (int c = FixedCols(); c < ColCount(); ++c) {
+      if (c != col && c < static_cast<int>(sizeStartWidths_.size()))
+        SetColWidths(c, static_cast<int>(std::lround(sizeStartWidths_[static_cast<size_t>(c)] * f)));
+    }
+  }
+  if (OnEndColumnSize) OnEndColumnSize(this, col);
+  int width = ColWidths(col);
+  UpdateColumnSize(col, width);
+  if (width != ColWidths(col)) SetColWidths(col, width);
+  InvalidateFooter();
+  UpdateCellControls();
+}
+
+void TProStringGrid::UserRowSized(int row) {
+  const int h0 = row < static_cast<int>(sizeStartHeights_.size()) ? sizeStartHeights_[static_cast<size_t>(row)] : 0;
+  if (MouseActions.AllRowSize && h0 > 0) {
+    const double f = static_cast<double>(RowHeights(row)) / h0;
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      if (r != row && r < static_cast<int>(sizeStartHeights_.size()))
+        SetRowHeights(r, static_cast<int>(std::lround(sizeStartHeights_[static_cast<size_t>(r)] * f)));
+    }
+  }
+  if (OnEndRowSize) OnEndRowSize(this, row);
+  UpdateCellControls();
 }
 
 void TProStringGrid::ColWidthsChanged() {
@@ -73,7 +134,14 @@ void TProStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
 }
 
 void TProStringGrid::resizeEvent(QResizeEvent* event) {
+  const int oldWidth = event->oldSize().width();
   TBaseGrid::resizeEvent(event);
+  // Columns scale with the grid's width.
+  if (ColumnSize.SynchWithGrid && oldWidth > 0 && event->size().width() != oldWidth) {
+    const double f = static_cast<double>(event->size().width()) / oldWidth;
+    for (int c = 0; c < ColCount(); ++c) SetColWidths(c, std::max(1, static_cast<int>(std::lround(ColWidths(c) * f))));
+  }
+  LayoutPanels();
   if (ColumnSize.Stretch && ColumnSize.StretchColumn < ColCount()) StretchColumn(ColumnSize.StretchColumn);
   UpdateScrollBars();
 }
@@ -186,7 +254,7 @@ void TProStringGrid::AutoSizeColumn(int col) {
   }
   int width = 2 * GridLineWidth() + widest + CellPaddingX + 2;
   if (AutoSizeGrowOnly && ColWidths(col) >= width) return;
-  if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, width);
+  UpdateAutoColumnSize(col, width);
   SetColWidths(col, ClampToLimits(width, MinAutoColWidth, MaxAutoColWidth));
 }
 

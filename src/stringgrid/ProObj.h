@@ -46,6 +46,11 @@ class TSortIndexList : public TIntList {
   bool SortAscending(int index) const { return (static_cast<unsigned>(Item(index)) & kDescending) == 0; }
   int FindIndex(int col) const;
   void ToggleIndex(int col);
+  // The same by column and direction (0 ascending, 1 descending).
+  void AddColumn(int col, int direction) { AddIndex(col, direction == 0); }
+  int FindColumn(int col) const { return FindIndex(col); }
+  int ColumnAt(int index) const { return SortColumn(index); }
+  void ToggleDirection(int col) { ToggleIndex(col); }
 };
 
 struct TControlEntry {

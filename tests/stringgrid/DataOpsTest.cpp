@@ -51,6 +51,8 @@ TEST(Sorting, TypedBlanksLastAndUndo) {
   TProStringGrid g;
   FillColumn(g, 1, {"10", "", "9", "100"});
   FillColumn(g, 2, {"a", "b", "c", "d"});
+  g.SortSettings.IgnoreBlanks = true;
+  g.SortSettings.BlankPos = blLast;
   g.SortByColumn(1, true);
   EXPECT_EQ(Column(g, 1), QStringList({"9", "10", "100", ""}));
   EXPECT_EQ(Column(g, 2), QStringList({"c", "a", "d", "b"}));
@@ -78,10 +80,10 @@ TEST(Filtering, HidesAndRestoresInOrder) {
   g.SetColCount(3);
   FillColumn(g, 1, {"x", "x", "y", "y", "z"});
   FillColumn(g, 2, {"150", "50", "300", "20", "1,000"});
+  g.SortSettings.AutoSortForGrouping = false;
   g.Group(1);
-  g.ContractNode(1);
   g.Filter.push_back(TFilterData{1, ">100"});  // the value column moved left with the grouping
-  g.ApplyFilter();
+  g.SetFilterActive(true);
   QStringList shown;
   for (int r = 1; r < g.RowCount(); ++r) {
     if (!g.IsNode(r)) shown << g.ReadCellText(1, r);
@@ -96,13 +98,11 @@ TEST(Finding, LastMatchThenStartsOver) {
   TProStringGrid g;
   g.WriteCellText(1, 1, "apple");
   g.WriteCellText(3, 2, "pineapple");
-  TFindParams p;
-  EXPECT_EQ(g.FindFirst("APPLE", p), QPoint(1, 1));
+  EXPECT_EQ(g.FindFirst("APPLE", 0), QPoint(1, 1));
   EXPECT_EQ(g.FindNext(), QPoint(3, 2));
   EXPECT_EQ(g.FindNext(), QPoint(-1, -1));
   EXPECT_EQ(g.FindNext(), QPoint(1, 1));
-  p.WholeCell = true;
-  EXPECT_EQ(g.FindFirst("apple", p), QPoint(1, 1));
+  EXPECT_EQ(g.FindFirst("apple", FindWholeCell), QPoint(1, 1));
   EXPECT_EQ(g.FindNext(), QPoint(-1, -1));
 }
 

@@ -62,6 +62,7 @@ TEST(ColumnSizing, StretchAndStoredWidths) {
   TProStringGrid saved;
   saved.SetColCount(3);
   saved.SetColWidths(1, 77);
+  saved.ColumnSize.Location = clIniFile;
   saved.ColumnSize.Key = dir.filePath("grid.ini");
   saved.ColumnSize.Section = "widths";
   saved.SaveColumnSizes();

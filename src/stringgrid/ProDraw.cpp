@@ -1,0 +1,205 @@
+#include "stringgrid/ProDraw.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWidget>
+#include <cmath>
+
+#include "stringgrid/ProUtil.h"
+
+namespace stringgrid {
+
+void DrawPercentPie(QPainter& p, const QRect& r, TColor color, bool seedAbove, int percent) {
+  (void)seedAbove;  // the sector is drawn as a path, no flood fill needs a seed point
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const QPen pen(QColor(0x80, 0x80, 0x80), 1);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(r);
+  const int w = r.width(), h = r.height();
+  const QPoint c(r.left() + w / 2, r.top() + h / 2);
+  const double a = std::clamp(percent, 0, 100) / 100.0 * 2 * M_PI;
+  if (percent > 0) {
+    QPainterPath sector;
+    sector.moveTo(c);
+    // Clockwise from twelve o'clock.
+    sector.arcTo(QRectF(r), 90, -percent * 3.6);
+    sector.closeSubpath();
+    p.fillPath(sector, ToQColor(color));
+  }
+  p.drawLine(QPoint(c.x(), r.top()), c);
+  p.drawLine(c, QPoint(c.x() + static_cast<int>(std::lround((w + 1) * 0.5 * std::sin(a))),
+                       c.y() - static_cast<int>(std::lround((h + 1) * 0.5 * std::cos(a)))));
+  p.restore();
+}
+
+void DrawSignedBar(QPainter& p, const QRect& rect, int value, TColor positive, TColor negative, bool showValue,
+                   int max) {
+  if (max <= 0) return;
+  const QRect r = rect.adjusted(2, 2, -2, -2);
+  const int half = r.width() / 2;
+  value = std::clamp(value, -max, max);
+  const double x = half * static_cast<double>(value) / max;
+  p.save();
+  const int mid = r.left() + half, end = mid + static_cast<int>(std::lround(x));
+  const QColor c = ToQColor(value < 0 ? negative : positive);
+  p.setPen(c);
+  p.setBrush(c);
+  const QRect bar = value < 0 ? QRect(QPoint(end, r.top()), QPoint(mid - 1, r.bottom())) : QRect(QPoint(mid, r.top()), QPoint(end - 1, r.bottom()));
+  if (bar.width() > 0) p.drawRect(bar.adjusted(0, 0, -1, -1));
+  if (showValue) {
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::number(value));
+  }
+  p.restore();
+}
+
+void DrawSmallTriangle(QPainter& p, int x, int y, TColor color) {
+  QPainterPath tri;
+  tri.moveTo(x - 3, y);
+  tri.lineTo(x + 3, y);
+  tri.lineTo(x, y + 3);
+  tri.closeSubpath();
+  p.save();
+  p.setPen(ToQColor(color));
+  p.setBrush(ToQColor(color));
+  p.drawPath(tri);
+  p.restore();
+}
+
+namespace {
+
+void DrawArrowButton(QPainter& p, QWidget* window, const QRect& r, QStyle::PrimitiveElement arrow, bool themed) {
+  QStyle* style = window ? window->style() : nullptr;
+  if (!style) return;
+  QStyleOption opt;
+  if (window) opt.initFrom(window);
+  opt.rect = r;
+  opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+  if (themed) {
+    style->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &p, window);
+  } else {
+    // The classic frame: a raised bevel in the button face.
+    p.fillRect(r, opt.palette.button());
+    p.setPen(opt.palette.light().color());
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(opt.palette.dark().color());
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+  }
+  QStyleOption a = opt;
+  a.rect = r.adjusted(2, 2, -2, -2);
+  style->drawPrimitive(arrow, &a, &p, window);
+}
+
+}  // namespace
+
+void DrawSpinGlyphs(QPainter& p, QWidget* window, const QRect& rect, bool themed) {
+  const QRect r = QRect(QPoint(rect.right() - 15, rect.top()), rect.bottomRight()).translated(-1, -1);
+  const int mid = r.top() + r.height() / 2;
+  DrawArrowButton(p, window, QRect(QPoint(r.left(), r.top()), QPoint(r.right(), mid)), QStyle::PE_IndicatorArrowUp, themed);
+  DrawArrowButton(p, window, QRect(QPoint(r.left(), mid + (themed ? 0 : 1)), r.bottomRight()), QStyle::PE_IndicatorArrowDown, themed);
+}
+
+void DrawDropDownGlyph(QPainter& p, QWidget* window, const QRect& rect, bool themed) {
+  const QRect r = QRect(QPoint(rect.right() - 16, rect.top() + 1), QPoint(rect.right(), rect.bottom() - 1)).translated(-2, 0);
+  DrawArrowButton(p, window, r, QStyle::PE_IndicatorArrowDown, themed);
+}
+
+void DrawErrorUnderline(QWidget* owner, QPainter& p, const QString& text, int count, int start, int offsetY,
+                        const QRect& r) {
+  if (count <= 0 || text.isEmpty()) return;
+  // Character positions as a one-line edit lays the text out.
+  QLineEdit probe(owner);
+  probe.hide();
+  probe.setFrame(false);
+  probe.setGeometry(r);
+  const QFontMetrics fm(owner ? owner->font() : probe.font());
+  auto xOf = [&](int index) { return fm.horizontalAdvance(text.left(index)); };
+  const int len = static_cast<int>(text.size());
+  const QPoint s(start < len ? xOf(start) : xOf(len) + 4, fm.ascent());
+  const QPoint e(start + count < len ? xOf(start + count - 1) : xOf(len - 1) + 4, s.y());
+  p.save();
+  p.setPen(QPen(QColor(255, 0, 0), 2));
+  QPoint at(r.left() + s.x(), r.top() + s.y() + offsetY + 3);
+  int offset = 0, x = s.x();
+  for (; x <= e.x(); x += 3) {
+    const QPoint to(r.left() + x + 3, r.top() + e.y() + offsetY + offset);
+    p.drawLine(at, to);
+    at = to;
+    offset = offset == 0 ? 3 : 0;
+  }
+  p.drawLine(at, QPoint(r.left() + x + 3, r.top() + e.y() + offsetY + offset));
+  p.restore();
+}
+
+void FillSolidRect(QPainter& p, const QRect& r, TColor color) { p.fillRect(r, ToQColor(color)); }
+
+void DrawKeyedBitmap(QPainter& p, const QImage& bitmap, TColor back, const QRect& r) {
+  if (bitmap.isNull()) return;
+  QImage out(bitmap.size(), QImage::Format_ARGB32);
+  out.fill(ToQColor(back));
+  const QImage src = bitmap.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = src.pixel(0, 0);
+  for (int y = 0; y < src.height(); ++y) {
+    for (int x = 0; x < src.width(); ++x) {
+      if (src.pixel(x, y) != key) out.setPixel(x, y, src.pixel(x, y));
+    }
+  }
+  p.drawImage(r.topLeft(), out);
+}
+
+void DrawKeyedResourceBitmap(QPainter& p, TColor back, const QRect& r, const QString& name) {
+  DrawKeyedBitmap(p, QImage(QStringLiteral(":/stringgrid/%1.png").arg(name.toLower())), back, r);
+}
+
+TColor BlendColorAt(TColor color, TColor colorTo, int min, int pos, int max) {
+  if (colorTo == clNone) return color;
+  const QColor a = ToQColor(color), b = ToQColor(colorTo);
+  const double span = max - min == 0 ? 1 : max - min;
+  auto mix = [&](int from, int to) { return std::clamp(from + static_cast<int>(std::lround((to - from) / span * pos)), 0, 255); };
+  return static_cast<TColor>(mix(a.red(), b.red()) | (mix(a.green(), b.green()) << 8) | (mix(a.blue(), b.blue()) << 16));
+}
+
+void ConvertOemText(QString& text) { (void)text; }
+
+int WideTextPos(const QString& sub, const QString& text) {
+  if (sub.isEmpty() || text.isEmpty() || sub.size() > text.size()) return 0;
+  return static_cast<int>(text.indexOf(sub)) + 1;
+}
+
+const char16_t* FindWideSubstring(const char16_t* sub, const char16_t* text) {
+  if (!sub || !text || !*sub) return nullptr;
+  for (const char16_t* t = text; *t; ++t) {
+    const char16_t *a = t, *b = sub;
+    while (*a && *b && *a == *b) {
+      ++a;
+      ++b;
+    }
+    if (!*b) return t;
+  }
+  return nullptr;
+}
+
+int LocateChar(QChar ch, const QString& text, int& pos) {
+  const int i = IndexOfChar(ch, text);
+  if (i > 0) pos = i;
+  return i;
+}
+
+bool SetLayeredAttributesIfPresent(QWidget* window, TColor, unsigned char alpha, unsigned) {
+  if (!window) return true;
+  window->setWindowOpacity(alpha / 255.0);
+  return true;
+}
+
+bool UpdateLayeredWindowIfPresent(QWidget* window, unsigned char alpha) {
+  return SetLayeredAttributesIfPresent(window, clNone, alpha, 0);
+}
+
+}  // namespace stringgrid

@@ -1,0 +1,254 @@
+// The footer panel, the search bar and the grid button, driven by mouse and keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridButton.h"
+#include "stringgrid/ProGridFooter.h"
+
+using namespace stringgrid;
+
+namespace {
+
+struct Shown {
+  Shown() {
+    grid.resize(520, 300);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+  QColor PanelPixel(QWidget* panel, const QPoint& at) { return panel->grab().toImage().pixelColor(at); }
+  TProStringGrid grid;
+};
+
+}  // namespace
+
+TEST(FooterPanel, TotalsStayInViewAndFollowTheCells) {
+  Shown s;
+  s.grid.SetRowCount(40);
+  for (int r = 1; r < 39; ++r) s.grid.WriteCellText(1, r, "1");
+  s.grid.GetCellProperties(1, 39)->CalcKind = 1;
+  s.grid.FloatingFooter.SetVisible(true);
+  EXPECT_EQ(s.grid.FixedFooters(), 1);
+  s.grid.RecalcFooter();
+  EXPECT_EQ(s.grid.ReadCellText(1, 39), "38.00");
+  TFooterPanel* panel = s.grid.FooterPanel();
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->height(), s.grid.FloatingFooter.Height - 1);
+  EXPECT_EQ(panel->geometry().bottom(), s.grid.viewport()->geometry().bottom());
+  // A footer cell's own colour paints in the panel, wherever the rows are scrolled.
+  s.grid.SetCellColor(1, 39, 0x00FF00);
+  s.grid.SetTopRow(5);
+  QApplication::processEvents();
+  const int x = s.grid.ColWidths(0) + s.grid.ColWidths(1) - 5;
+  EXPECT_EQ(s.PanelPixel(panel, QPoint(x, panel->height() / 2)), QColor(0, 255, 0));
+  // The footer paint event takes over the data cells.
+  std::vector<int> painted;
+  s.grid.OnFooterPaint = [&](TProStringGrid*, int col, QPainter* p, const QRect& r) {
+    painted.push_back(col);
+    p->fillRect(r, Qt::blue);
+  };
+  EXPECT_EQ(s.PanelPixel(panel, QPoint(x, panel->height() / 2)), QColor(0, 0, 255));
+  EXPECT_EQ(painted.front(), 1);
+  // Sorting leaves the footer row last.
+  s.grid.WriteCellText(1, 3, "9");
+  s.grid.SortByColumn(1, false);
+  EXPECT_EQ(s.grid.ReadCellText(1, 1), "9");
+  EXPECT_EQ(s.grid.ReadCellText(1, 39), "38.00");
+
+  // A click on the panel reports the column under the pointer, scrolled columns included.
+  s.grid.SetColCount(12);
+  s.grid.SetLeftCol(3);
+  int clicked = -1, clickedRow = -1;
+  s.grid.OnClickCell = [&](TProStringGrid*, int col, int row) {
+    clicked = col;
+    clickedRow = row;
+  };
+  QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(s.grid.ColWidths(0) + s.grid.ColWidths(3) + 5, 5));
+  EXPECT_EQ(clicked, 4);
+  EXPECT_EQ(clickedRow, 39);
+
+  s.grid.FloatingFooter.SetVisible(false);
+  EXPECT_EQ(s.grid.FixedFooters(), 0);
+  EXPECT_FALSE(panel->isVisible());
+  s.grid.FloatingFooter.SetFooterStyle(fsColumnPreview);
+  s.grid.FloatingFooter.SetVisible(true);
+  EXPECT_EQ(s.grid.FixedFooters(), 0);
+}
+
+TEST(FooterPanel, PreviewStylesShowTheCurrentRow) {
+  Shown s;
+  s.grid.WriteCellText(2, 3, "17");
+  s.grid.FocusCell(1, 3);
+  s.grid.FloatingFooter.SetFooterStyle(fsCustomPreview);
+  s.grid.FloatingFooter.SetCustomTemplate("Total: <#2>");
+  s.grid.FloatingFooter.SetVisible(true);
+  EXPECT_EQ(s.grid.ExpandFooterTemplate(s.grid.FloatingFooter.CustomTemplate, s.grid.Row()), "Total: 17");
+  s.grid.FloatingFooter.SetBorderColor(0x0000FF);
+  QApplication::processEvents();
+  TFooterPanel* panel = s.grid.FooterPanel();
+  EXPECT_EQ(s.PanelPixel(panel, QPoint(10, 0)), QColor(255, 0, 0));
+  // Some text is drawn in the template's area.
+  const QImage img = panel->grab().toImage();
+  int dark = 0;
+  for (int x = 2; x < 80; ++x) {
+    for (int y = 2; y < img.height() - 1; ++y) dark += img.pixelColor(x, y).lightness() < 100;
+  }
+  EXPECT_GT(dark, 10);
+}
+
+TEST(SearchBar, TypingFindsHighlightsAndCloses) {
+  Shown s;
+  s.grid.SetRowCount(30);
+  s.grid.WriteCellText(1, 5, "apple pie");
+  s.grid.WriteCellText(2, 20, "pineapple");
+  s.grid.SearchFooter.SetVisible(true);
+  TSearchPanel* bar = s.grid.SearchPanel();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->height(), 32);
+  EXPECT_FALSE(bar->FindNextButton()->isEnabled());
+  std::vector<TSearchAction> actions;
+  s.grid.OnSearchFooterAction = [&](TProStringGrid*, const QString&, int, int, TSearchAction a) { actions.push_back(a); };
+  QTest::keyClicks(bar->Edit(), "apple");
+  EXPECT_TRUE(bar->FindNextButton()->isEnabled());
+  EXPECT_EQ(s.grid.Row(), 5);
+  EXPECT_EQ(s.grid.Col(), 1);
+  QTest::mouseClick(bar->FindNextButton(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(s.grid.Row(), 20);
+  EXPECT_EQ(actions.back(), saFindNext);
+  QTest::mouseClick(bar->FindPrevButton(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(s.grid.Row(), 5);
+  EXPECT_EQ(actions.back(), saFindPrevious);
+  // Highlight marks every match; finding then ignores the marks.
+  QTest::mouseClick(bar->HighlightButton(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(bar->HighlightButton()->Down());
+  EXPECT_EQ(s.grid.ReadRawCellText(2, 20), "pine<HI>apple</HI>");
+  QTest::keyClick(bar->Edit(), Qt::Key_Return);
+  EXPECT_EQ(s.grid.Row(), 20);
+  // A text with no match turns the box red.
+  QTest::keyClicks(bar->Edit(), "zz");
+  EXPECT_TRUE(bar->Edit()->styleSheet().contains("red"));
+  EXPECT_EQ(s.grid.ReadRawCellText(2, 20), "pineapple");
+  bool closed = false;
+  s.grid.OnSearchFooterClose = [&](TProStringGrid*) { closed = true; };
+  QTest::mouseClick(bar->CloseButton(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(s.grid.SearchFooter.Visible());
+}
+
+TEST(SearchBar, SettingsShapeTheBar) {
+  Shown s;
+  s.grid.SearchFooter.SetVisible(true);
+  TSearchPanel* bar = s.grid.SearchPanel();
+  EXPECT_EQ(bar->MatchCaseBox()->x(), 425);
+  s.grid.SearchFooter.SetShowHighLight(false);
+  EXPECT_EQ(bar->MatchCaseBox()->x(), 330);
+  EXPECT_FALSE(bar->HighlightButton()->isVisible());
+  s.grid.SearchFooter.SetFindNextCaption("下一个");
+  EXPECT_EQ(bar->FindNextButton()->Caption(), "下一个");
+  s.grid.SearchFooter.SetColor(0x0000FF);
+  s.grid.SearchFooter.SetColorTo(clNone);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->grab().toImage().pixelColor(bar->width() - 3, 30), QColor(255, 0, 0));
+  // Without AutoSearch typing does not move; a changed text restarts from the top.
+  s.grid.SearchFooter.AutoSearch = false;
+  s.grid.WriteCellText(1, 2, "ab");
+  s.grid.WriteCellText(1, 4, "ab");
+  s.grid.FocusCell(2, 1);
+  QTest::keyClicks(bar->Edit(), "ab");
+  EXPECT_EQ(s.grid.Row(), 1);
+  bar->Edit()->setText("a");
+  QTest::keyClick(bar->Edit(), Qt::Key_Return);
+  EXPECT_EQ(s.grid.Row(), 2);
+  QTest::keyClick(bar->Edit(), Qt::Key_Return);
+  EXPECT_EQ(s.grid.Row(), 4);
+  bar->Edit()->setText("ab");
+  QTest::keyClick(bar->Edit(), Qt::Key_Return);
+  EXPECT_EQ(s.grid.Row(), 2);
+  // Case and match start come from the bar and the settings.
+  bar->MatchCaseBox()->setChecked(true);
+  bar->Edit()->setText("AB");
+  QTest::keyClick(bar->Edit(), Qt::Key_Return);
+  EXPECT_EQ(s.grid.FoundCell(), QPoint(-1, -1));
+}
+
+TEST(GridButton, GroupsChecksAndDropDown) {
+  QWidget parent;
+  parent.resize(300, 100);
+  TProGridButton a(&parent), b(&parent), plain(&parent);
+  a.setGeometry(0, 0, 60, 23);
+  b.setGeometry(70, 0, 60, 23);
+  plain.setGeometry(140, 0, 60, 23);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  plain.SetDown(true);
+  EXPECT_FALSE(plain.Down());  // neither grouped nor a check button
+  a.SetGroupIndex(1);
+  b.SetGroupIndex(1);
+  QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(a.Down());
+  QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(b.Down());
+  EXPECT_FALSE(a.Down());
+  b.SetDown(false);  // AllowAllUp off: stays down
+  EXPECT_TRUE(b.Down());
+  b.SetAllowAllUp(true);
+  b.SetDown(false);
+  EXPECT_FALSE(b.Down());
+
+  TProGridButton check(&parent);
+  check.Style = tasCheck;
+  check.setGeometry(0, 40, 60, 23);
+  check.show();
+  int clicks = 0;
+  check.OnClick = [&](TProGridButton*) { ++clicks; };
+  QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(check.Down());
+  QTest::mouseClick(&check, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_FALSE(check.Down());
+  EXPECT_EQ(clicks, 2);
+
+  TProGridButton drop(&parent);
+  drop.DropDownButton = true;
+  drop.setGeometry(80, 40, 60, 23);
+  drop.show();
+  int dropped = 0, dropClicks = 0;
+  drop.OnDropDown = [&](TProGridButton*) { ++dropped; };
+  drop.OnClick = [&](TProGridButton*) { ++dropClicks; };
+  QTest::mouseClick(&drop, Qt::LeftButton, {}, QPoint(55, 10));
+  EXPECT_EQ(dropped, 1);
+  EXPECT_EQ(dropClicks, 0);
+  QTest::mouseClick(&drop, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(dropClicks, 1);
+}
+
+TEST(GridButton, GlyphsPresetsAndPaint) {
+  TProGridButton b;
+  QImage preset(4, 4, QImage::Format_ARGB32);
+  preset.fill(Qt::black);
+  b.SetGlyphDisabled(preset);
+  QImage glyph(4, 4, QImage::Format_ARGB32);
+  glyph.fill(QColor(200, 100, 0));
+  b.SetGlyph(glyph);
+  EXPECT_EQ(b.GlyphDisabled().pixelColor(1, 1), QColor(Qt::black));  // kept as set
+  TProGridButton c;
+  c.SetGlyph(glyph);
+  EXPECT_EQ(c.GlyphDisabled().pixelColor(1, 1), QColor(146, 146, 146));  // (300 / 3) / 2 + 96
+  c.SetAutoThemeAdapt(true);  // no colour scheme here: preset 1
+  EXPECT_EQ(c.ColorHot, 0xEED2C1u);
+  EXPECT_EQ(c.BorderHotColor, 0xC56A31u);
+  c.ApplyColorPreset(6);
+  EXPECT_EQ(c.Color, 0xCAFFFFu);
+  // The face paints in its colour; a gradient goes from Color to ColorTo.
+  c.ApplyColorPreset(5);
+  c.Color = 0x0000FF;
+  c.resize(40, 23);
+  const QImage face = c.grab().toImage();
+  EXPECT_EQ(face.pixelColor(35, 20), QColor(255, 0, 0));
+  c.ColorTo = 0xFF0000;
+  const QImage grad = c.grab().toImage();
+  EXPECT_GT(grad.pixelColor(35, 20).blue(), grad.pixelColor(35, 2).blue());
+}

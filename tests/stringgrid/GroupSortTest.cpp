@@ -1,0 +1,404 @@
+// Sorting, grouping and nodes of the string grid, driven by header and glyph clicks on a shown grid.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "stringgrid/ProGrid.h"
+
+using namespace stringgrid;
+
+namespace {
+
+struct Shown {
+  Shown() {
+    grid.resize(520, 420);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+  QWidget* vp() { return grid.viewport(); }
+  QPoint Center(int col, int row) { return grid.UnclippedCellRect(col, row).center(); }
+  void ClickHeader(int col, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(vp(), Qt::LeftButton, mods, Center(col, 0));
+  }
+  QColor Pixel(const QPoint& at) { return grid.grab().toImage().pixelColor(grid.viewport()->mapTo(&grid, at)); }
+  TProStringGrid grid;
+};
+
+QStringList Column(const TProStringGrid& g, int col, int from = -1, int to = -1) {
+  QStringList out;
+  if (from < 0) from = g.FixedRows();
+  if (to < 0) to = g.RowCount() - 1;
+  for (int r = from; r <= to; ++r) out << g.ReadCellText(col, r);
+  return out;
+}
+
+void Fill(TProStringGrid& g, int col, const QStringList& values) {
+  if (g.RowCount() < g.FixedRows() + values.size()) g.SetRowCount(g.FixedRows() + static_cast<int>(values.size()));
+  for (int i = 0; i < values.size(); ++i) g.WriteCellText(col, g.FixedRows() + i, values[i]);
+}
+
+}  // namespace
+
+// A footer, fixed or floating, stays the last row whatever the direction.
+TEST(Sorting, FooterRowsStayAtTheBottom) {
+  for (int fixedFooters : {0, 1}) {
+    Shown s;
+    s.grid.SetRowCount(6);
+    Fill(s.grid, 1, {"20", "5", "100", "0"});
+    s.grid.WriteCellText(1, 5, "125.00");
+    if (fixedFooters) s.grid.SetFixedFooters(1);
+    else s.grid.FloatingFooter.Visible = true;
+    s.grid.SortSettings.Show = true;
+    s.ClickHeader(1);
+    s.ClickHeader(1);
+    EXPECT_EQ(Column(s.grid, 1), QStringList({"100", "20", "5", "0", "125.00"})) << fixedFooters;
+  }
+}
+
+TEST(Sorting, ComparisonStyles) {
+  struct Case {
+    const char* name;
+    QStringList values;
+    std::function<void(TProStringGrid&)> setup;
+    QStringList ascending;
+  };
+  const std::vector<Case> cases = {
+      {"numbers", {"10", "9", "-3", "1e2"}, nullptr, {"-3", "9", "10", "1e2"}},
+      {"bytes, capitals first", {"b", "B", "a", "A"}, [](TProStringGrid& g) { g.SortSettings.AutoFormat = false; },
+       {"A", "B", "a", "b"}},
+      {"ignore case", {"b", "B", "a", "A"},
+       [](TProStringGrid& g) {
+         g.SortSettings.AutoFormat = false;
+         g.SortSettings.IgnoreCase = true;
+       },
+       {"A", "a", "B", "b"}},
+      {"chinese by pinyin", {"张", "李", "王"}, nullptr, {"李", "王", "张"}},
+      {"custom", {"ccc", "a", "bb"},
+       [](TProStringGrid& g) {
+         g.OnGetFormat = [](TProStringGrid*, int, TSortStyle& st, QString&, QString&) { st = ssCustom; };
+         g.OnCustomCompare = [](TProStringGrid*, const QString& a, const QString& b, int& r) {
+           r = a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+         };
+       },
+       {"a", "bb", "ccc"}},
+      {"financial with prefix", {"$1,200.5", "$30", "$200"},
+       [](TProStringGrid& g) {
+         g.OnGetFormat = [](TProStringGrid*, int, TSortStyle& st, QString& prefix, QString&) {
+           st = ssFinancial;
+           prefix = "$";
+         };
+       },
+       {"$30", "$200", "$1,200.5"}},
+      {"times", {"12:30", "9:05", "10:00"}, nullptr, {"9:05", "10:00", "12:30"}},
+      {"html without tags", {"<b>b</b>", "a", "<i>c</i>"},
+       [](TProStringGrid& g) {
+         g.OnGetFormat = [](TProStringGrid*, int, TSortStyle& st, QString&, QString&) { st = ssHTML; };
+       },
+       {"a", "<b>b</b>", "<i>c</i>"}},
+  };
+  for (const Case& c : cases) {
+    TProStringGrid g;
+    Fill(g, 1, c.values);
+    g.SetRowCount(g.FixedRows() + static_cast<int>(c.values.size()));
+    if (c.setup) c.setup(g);
+    g.SortByColumn(1, true);
+    EXPECT_EQ(Column(g, 1), c.ascending) << c.name;
+  }
+  // Unicode style: equal ignoring case, so the full compare falls to the next column.
+  TProStringGrid u;
+  u.SetRowCount(3);
+  Fill(u, 1, {"abc", "ABC"});
+  Fill(u, 2, {"2", "1"});
+  u.OnGetFormat = [](TProStringGrid*, int col, TSortStyle& st, QString&, QString&) { if (col == 1) st = ssUnicode; };
+  u.SortByColumn(1, true);
+  EXPECT_EQ(Column(u, 1), QStringList({"ABC", "abc"}));
+  // Check boxes: checked after unchecked.
+  TProStringGrid c;
+  c.SetRowCount(4);
+  c.AddCheckBox(1, 1, true);
+  c.AddCheckBox(1, 2, false);
+  c.AddCheckBox(1, 3, true);
+  Fill(c, 2, {"x", "y", "z"});
+  c.SortByColumn(1, true);
+  EXPECT_EQ(Column(c, 2), QStringList({"y", "x", "z"}));
+}
+
+TEST(Sorting, BlanksGoWhereBlankPosSays) {
+  for (TSortBlankPosition pos : {blFirst, blLast}) {
+    for (bool ascending : {true, false}) {
+      TProStringGrid g;
+      g.SetRowCount(5);
+      Fill(g, 1, {"b", "", "a", "c"});
+      g.SortSettings.IgnoreBlanks = true;
+      g.SortSettings.BlankPos = pos;
+      g.SortByColumn(1, ascending);
+      const QStringList col = Column(g, 1);
+      EXPECT_EQ(pos == blFirst ? col.first() : col.last(), "") << pos << ascending;
+      EXPECT_EQ(col.contains("a") && col.indexOf("a") < col.indexOf("c"), ascending);
+    }
+  }
+}
+
+TEST(Sorting, ClicksCycleAndUndo) {
+  Shown s;
+  s.grid.SetRowCount(4);
+  Fill(s.grid, 1, {"b", "c", "a"});
+  s.grid.SortSettings.Show = true;
+  s.grid.SortSettings.UndoSort = true;
+  s.grid.SortSettings.InitSortDirection = sdDescending;
+  int clicked = -2;
+  s.grid.OnClickSort = [&](TProStringGrid*, int col) { clicked = col; };
+  s.ClickHeader(1);
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"c", "b", "a"}));
+  EXPECT_EQ(clicked, 1);
+  s.ClickHeader(1);
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"a", "b", "c"}));
+  s.ClickHeader(1);  // back to the order before sorting
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"b", "c", "a"}));
+  EXPECT_EQ(s.grid.SortSettings.Column, -1);
+  EXPECT_EQ(clicked, -1);
+  s.ClickHeader(1);
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"c", "b", "a"}));
+
+  // A vetoed or unsortable column does not sort.
+  s.grid.OnCanSort = [](TProStringGrid*, int col, bool& allow) { allow = col != 2; };
+  Fill(s.grid, 2, {"3", "1", "2"});
+  s.ClickHeader(2);
+  EXPECT_EQ(Column(s.grid, 2), QStringList({"3", "1", "2"}));
+}
+
+TEST(Sorting, IndexedSortByShiftClicks) {
+  Shown s;
+  s.grid.SetRowCount(5);
+  Fill(s.grid, 1, {"x", "y", "x", "y"});
+  Fill(s.grid, 2, {"1", "2", "3", "4"});
+  s.grid.SortSettings.Show = true;
+  s.grid.SortSettings.IndexShow = true;
+  s.ClickHeader(1);
+  s.ClickHeader(2, Qt::ShiftModifier);
+  EXPECT_EQ(Column(s.grid, 2), QStringList({"1", "3", "2", "4"}));
+  s.ClickHeader(2, Qt::ShiftModifier);  // flips only column 2
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"x", "x", "y", "y"}));
+  EXPECT_EQ(Column(s.grid, 2), QStringList({"3", "1", "4", "2"}));
+  EXPECT_EQ(s.grid.SortIndexes.Count(), 2);
+  EXPECT_EQ(s.grid.SortSettings.Column, 1);
+  s.ClickHeader(2);  // a plain click: column 2 alone
+  EXPECT_EQ(s.grid.SortIndexes.Count(), 1);
+  EXPECT_EQ(Column(s.grid, 2), QStringList({"1", "2", "3", "4"}));
+  s.grid.SortIndexes.Clear();
+  EXPECT_THROW(s.grid.SortByIndex(), EProGridError);
+}
+
+TEST(Sorting, TieBreakSingleColumnAndFixedColumn) {
+  auto make = [](TProStringGrid& g) {
+    g.SetRowCount(4);
+    Fill(g, 0, {"r1", "r2", "r3"});
+    Fill(g, 1, {"b", "a", "b"});
+    Fill(g, 2, {"2", "9", "1"});
+  };
+  TProStringGrid full;
+  make(full);
+  full.SortByColumn(1, true);
+  EXPECT_EQ(Column(full, 2), QStringList({"9", "1", "2"}));
+  EXPECT_EQ(Column(full, 0), QStringList({"r2", "r3", "r1"}));
+
+  TProStringGrid notFull;
+  make(notFull);
+  notFull.SortSettings.Full = false;
+  notFull.SortByColumn(1, true);
+  EXPECT_EQ(Column(notFull, 2), QStringList({"9", "2", "1"}));
+
+  TProStringGrid normal;
+  make(normal);
+  normal.SortSettings.NormalCellsOnly = true;
+  normal.SortByColumn(1, true);
+  EXPECT_EQ(Column(normal, 0), QStringList({"r1", "r2", "r3"}));
+  EXPECT_EQ(Column(normal, 2), QStringList({"9", "1", "2"}));
+
+  TProStringGrid single;
+  make(single);
+  single.SortSettings.SingleColumn = true;
+  single.SortByColumn(1, true);
+  EXPECT_EQ(Column(single, 1), QStringList({"a", "b", "b"}));
+  EXPECT_EQ(Column(single, 2), QStringList({"2", "9", "1"}));
+
+  EXPECT_THROW(single.SortSettings.SetRow(1), EProGridError);
+  try {
+    single.SortSettings.SetRow(1);
+  } catch (const EProGridError& e) {
+    EXPECT_STREQ(e.what(), "Sort row should be smaller than number of fixed rows");
+  }
+  EXPECT_EQ(single.SortSettings.Row(), 0);
+}
+
+TEST(Sorting, CurrentRowFollowsItsContents) {
+  for (bool move : {false, true}) {
+    TProStringGrid g;
+    g.SetRowCount(4);
+    Fill(g, 1, {"c", "a", "b"});
+    g.FocusCell(1, 1);
+    g.Navigation.MoveRowOnSort = move;
+    int updated = -1;
+    g.OnRowUpdate = [&](TProStringGrid*, int, int to) { updated = to; };
+    g.SortByColumn(1, true);
+    EXPECT_EQ(g.ReadCellText(1, g.Row()), move ? "c" : "a");
+    EXPECT_EQ(updated, move ? -1 : 3);
+  }
+}
+
+TEST(Grouping, GroupsWithSummariesAndBack) {
+  TProStringGrid g;
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  Fill(g, 2, {"A", "A", "B", "B", "B", "C"});
+  Fill(g, 3, {"1", "2", "3", "4", "5", "6"});
+  g.WriteCellText(2, 0, "kind");
+  g.SetColWidths(2, 77);
+  g.Grouping.Summary = true;
+  g.Grouping.SummaryColor = 0x00FF00;
+  g.Group(2);
+  EXPECT_EQ(g.RowCount() - g.FixedRows(), 12);
+  std::vector<int> spans, summaries;
+  for (int r = 1; r < g.RowCount(); ++r) {
+    if (g.IsNodeRow(r)) spans.push_back(g.NodeSpan(r));
+    if (g.IsSummaryRow(r)) summaries.push_back(r);
+  }
+  EXPECT_EQ(spans, std::vector<int>({3, 4, 2}));
+  EXPECT_EQ(summaries, std::vector<int>({4, 9, 12}));
+  EXPECT_EQ(g.ReadCellText(1, 5), "B");
+  EXPECT_EQ(g.CellPropertiesOrNull(2, 4)->BrushColor, 0x00FF00u);
+  g.UnGroup();
+  EXPECT_EQ(g.ColCount(), 4);
+  EXPECT_EQ(g.ColWidths(2), 77);
+  EXPECT_EQ(g.ReadCellText(2, 0), "kind");
+  EXPECT_EQ(Column(g, 2), QStringList({"A", "A", "B", "B", "B", "C"}));
+  EXPECT_EQ(Column(g, 3), QStringList({"1", "2", "3", "4", "5", "6"}));
+  EXPECT_EQ(g.NodeCount(), 0);
+}
+
+TEST(Grouping, GlyphClicksTurnNodesAndAskFirst) {
+  Shown s;
+  s.grid.SetColCount(3);
+  s.grid.SetRowCount(7);
+  Fill(s.grid, 1, {"x", "x", "y", "y", "y", "z"});
+  Fill(s.grid, 2, {"1", "2", "3", "4", "5", "6"});
+  s.grid.Group(1);
+  ASSERT_TRUE(s.grid.IsNodeRow(4));
+  const QRect cell = s.grid.UnclippedCellRect(0, 4);
+  const QPoint glyph(cell.left() + s.grid.CellNode.NodeIndent() / 2 + 2, cell.center().y());
+  bool allow = false;
+  int contracted = -1;
+  s.grid.OnBeforeContractNode = [&](TProStringGrid*, int, bool& a) { a = allow; };
+  s.grid.OnContractNode = [&](TProStringGrid*, int row) { contracted = row; };
+  QTest::mouseClick(s.vp(), Qt::LeftButton, {}, glyph);
+  EXPECT_FALSE(s.grid.IsContractedNode(4));
+  allow = true;
+  QTest::mouseClick(s.vp(), Qt::LeftButton, {}, glyph);
+  EXPECT_TRUE(s.grid.IsContractedNode(4));
+  EXPECT_EQ(contracted, 4);
+  EXPECT_EQ(s.grid.RowCount(), 7);
+  EXPECT_EQ(s.grid.ReadCellText(1, 5), "z");
+  QTest::mouseClick(s.vp(), Qt::LeftButton, {}, glyph);
+  EXPECT_EQ(s.grid.RowCount(), 10);
+  EXPECT_EQ(s.grid.ReadCellText(1, 6), "4");
+
+  // ExpandOne: opening one node closes the others.
+  s.grid.CellNode.ExpandOne = true;
+  s.grid.ContractAll();
+  EXPECT_EQ(s.grid.RowCount(), 4);
+  s.grid.ExpandNodeOne(2);
+  EXPECT_EQ(s.grid.RowCount(), 7);
+  EXPECT_FALSE(s.grid.IsContractedNode(2));
+  EXPECT_TRUE(s.grid.IsContractedNode(1));
+  EXPECT_TRUE(s.grid.IsContractedNode(6));
+}
+
+TEST(Grouping, NestedNodesOpenWhole) {
+  TProStringGrid g;
+  g.SetRowCount(8);
+  g.AddNode(1, 6);
+  g.AddNode(2, 3);
+  g.ContractNode(2);
+  g.ContractNode(1);
+  EXPECT_EQ(g.RowCount(), 3);
+  g.ExpandNode(1);
+  EXPECT_EQ(g.RowCount(), 8);
+  EXPECT_FALSE(g.IsContractedNode(1));
+  EXPECT_FALSE(g.IsContractedNode(2));
+  EXPECT_EQ(g.ParentNodeRow(4), 2);
+  EXPECT_EQ(g.ParentNodeRow(5), 1);
+  EXPECT_EQ(g.ParentNodeRow(7), -1);
+  EXPECT_EQ(g.TreeLineKind(2), 0);
+  // A row inserted inside a node widens it.
+  g.InsertNodeRow(3, 1);
+  EXPECT_EQ(g.NodeSpan(2), 4);
+  EXPECT_EQ(g.NodeSpan(1), 7);
+  EXPECT_GE(g.NodeExtraRows(2), 1);
+  g.DeleteNodeRow(4);
+  EXPECT_EQ(g.NodeSpan(2), 3);
+  EXPECT_EQ(g.NodeSpan(1), 6);
+  g.RemoveAllNodes();
+  EXPECT_EQ(g.NodeCount(), 0);
+  EXPECT_FALSE(g.IsNodeRow(1));
+}
+
+TEST(Grouping, HeaderLookCountAndUnderline) {
+  Shown s;
+  s.grid.SetColCount(3);
+  s.grid.SetRowCount(4);
+  Fill(s.grid, 1, {"x", "x", "y"});
+  Fill(s.grid, 2, {"1", "2", "3"});
+  s.grid.Grouping.HeaderColor = 0x0000FF;  // red
+  s.grid.Grouping.ShowGroupCount = true;
+  s.grid.Grouping.HeaderUnderline = true;
+  s.grid.Grouping.HeaderLineColor = 0xFF0000;  // blue
+  s.grid.Group(1);
+  s.grid.FocusCell(1, 2);
+  s.grid.viewport()->repaint();
+  const QRect header = s.grid.UnclippedCellRect(1, 1);
+  EXPECT_EQ(s.Pixel(QPoint(header.right() - 3, header.top() + 3)), QColor(255, 0, 0));
+  EXPECT_EQ(s.Pixel(QPoint(header.center().x(), header.bottom() - 1)), QColor(0, 0, 255));
+  EXPECT_EQ(s.grid.GroupCountText(1), " (2)");
+  s.grid.Grouping.GroupCountFormat = "[%d]";
+  EXPECT_EQ(s.grid.GroupCountText(4), "[1]");
+}
+
+TEST(Grouping, MergedHeadersAndSubGroups) {
+  TProStringGrid g;
+  g.SetColCount(4);
+  g.SetRowCount(6);
+  Fill(g, 1, {"x", "x", "x", "y", "y"});
+  Fill(g, 2, {"p", "p", "q", "r", "r"});
+  Fill(g, 3, {"1", "2", "3", "4", "5"});
+  g.Grouping.MergeHeader = true;
+  g.Group(1);
+  EXPECT_EQ(g.CellSpan(1, 1).x(), g.ColCount() - 2);
+  // Column 1 now holds p/q/r: sub-groups under each group.
+  g.SubGroup(1);
+  QStringList headers;
+  for (int r = 1; r < g.RowCount(); ++r) {
+    if (g.IsNodeRow(r) && g.GetCellGraphic(0, r)->CellVariant.toInt() == 1) headers << g.ReadCellText(2, r);
+  }
+  EXPECT_EQ(headers, QStringList({"p", "q", "r"}));
+  g.RemoveSubGroup(1);
+  QStringList values;
+  for (int r = 1; r < g.RowCount(); ++r) {
+    if (!g.IsNodeRow(r)) values << g.ReadCellText(1, r);
+  }
+  EXPECT_EQ(values, QStringList({"p", "p", "q", "r", "r"}));
+}
+
+TEST(Grouping, ClickSortSortsInsideGroups) {
+  Shown s;
+  s.grid.SetColCount(3);
+  s.grid.SetRowCount(6);
+  Fill(s.grid, 1, {"x", "x", "y", "y", "y"});
+  Fill(s.grid, 2, {"2", "1", "9", "7", "8"});
+  s.grid.SortSettings.AutoSortForGrouping = false;
+  s.grid.Group(1);
+  s.grid.SortSettings.Show = true;
+  s.ClickHeader(1);
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"x", "1", "2", "y", "7", "8", "9"}));
+  s.ClickHeader(1);
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"x", "2", "1", "y", "9", "8", "7"}));
+}

@@ -1,0 +1,226 @@
+// Header colours, the sort glyph, borders, modified marks and the small painters of the grid.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+
+#include "stringgrid/ProDraw.h"
+#include "stringgrid/ProGrid.h"
+
+using namespace stringgrid;
+
+namespace {
+
+struct Shown {
+  Shown() {
+    grid.resize(520, 300);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+  QColor Pixel(const QPoint& at) {
+    grid.viewport()->repaint();
+    return grid.viewport()->grab().toImage().pixelColor(at);
+  }
+  QRect Cell(int col, int row) { return grid.UnclippedCellRect(col, row); }
+  TProStringGrid grid;
+};
+
+QImage Canvas() {
+  QImage img(60, 40, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  return img;
+}
+
+int CountColour(const QImage& img, const QRect& r, const QColor& c) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) n += img.pixelColor(x, y) == c;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(PaintLayers, SortedHeaderActiveHeadersAndGlyph) {
+  Shown s;
+  s.grid.SetRowCount(5);
+  s.grid.WriteCellText(2, 1, "b");
+  s.grid.WriteCellText(2, 2, "a");
+  s.grid.SortSettings.Show = true;
+  s.grid.SortSettings.SetHeaderColors(0x0000FF, clNone, clNone, clNone);  // red
+  QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, s.Cell(2, 0).center());
+  EXPECT_EQ(s.grid.SortSettings.Column, 2);
+  const QRect header = s.Cell(2, 0);
+  EXPECT_EQ(s.Pixel(QPoint(header.right() - 3, header.top() + 2)), QColor(255, 0, 0));
+  // The ascending glyph's white base line, beside the (empty) header text.
+  const QImage img = s.grid.viewport()->grab().toImage();
+  EXPECT_GT(CountColour(img, header, Qt::white), 3);
+  // No glyph with two rows or fewer.
+  s.grid.SetRowCount(2);
+  s.grid.viewport()->repaint();
+  EXPECT_EQ(CountColour(s.grid.viewport()->grab().toImage(), header, Qt::white), 0);
+
+  s.grid.SetRowCount(5);
+  s.grid.ActiveCellShow = true;
+  s.grid.ActiveCellColor = 0x00FF00;
+  s.grid.FocusCell(3, 2);
+  EXPECT_EQ(s.Pixel(s.Cell(3, 0).center()), QColor(0, 255, 0));
+  EXPECT_EQ(s.Pixel(s.Cell(0, 2).center()), QColor(0, 255, 0));
+  EXPECT_NE(s.Pixel(s.Cell(0, 3).center()), QColor(0, 255, 0));
+}
+
+TEST(PaintLayers, IndexNumbersOnHeaders) {
+  Shown s;
+  s.grid.SetRowCount(5);
+  s.grid.SortSettings.Show = true;
+  s.grid.SortSettings.IndexShow = true;
+  s.grid.SortSettings.IndexColor = 0x00FFFF;  // yellow
+  QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, s.Cell(1, 0).center());
+  QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, s.Cell(3, 0).center());
+  const QImage img = s.grid.viewport()->grab().toImage();
+  EXPECT_GT(CountColour(img, s.Cell(1, 0), QColor(255, 255, 0)), 10);
+  EXPECT_GT(CountColour(img, s.Cell(3, 0), QColor(255, 255, 0)), 10);
+  EXPECT_EQ(CountColour(img, s.Cell(2, 0), QColor(255, 255, 0)), 0);
+}
+
+TEST(PaintLayers, BordersModifiedMarksAndDrawEvents) {
+  Shown s;
+  s.grid.OnGetCellBorder = [](TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders) {
+    if (row == 2 && col == 2) {
+      borders = cbLeft | cbRight;
+      pen = QPen(QColor(0, 0, 255), 1);
+    }
+  };
+  s.grid.OnGetCellBorderProp = [](TProStringGrid*, int, int, QPen&, QPen&, QPen& right, QPen&) {
+    right.setColor(QColor(255, 0, 255));
+  };
+  const QRect c = s.Cell(2, 2);
+  EXPECT_EQ(s.Pixel(QPoint(c.left(), c.center().y())), QColor(0, 0, 255));
+  EXPECT_EQ(s.Pixel(QPoint(c.right() - 1, c.center().y())), QColor(255, 0, 255));
+
+  s.grid.ShowModified.Color = 0x00FF00;
+  s.grid.SetRowModified(3, true);
+  const QRect m = s.Cell(0, 3);
+  EXPECT_NE(s.Pixel(QPoint(m.right() - 2, m.center().y())), QColor(0, 255, 0));  // not enabled
+  s.grid.ShowModified.Enabled = true;
+  EXPECT_EQ(s.Pixel(QPoint(m.right() - 2, m.center().y())), QColor(0, 255, 0));
+
+  std::vector<QPoint> drawn;
+  s.grid.OnDrawCell = [&](TProStringGrid*, int col, int row, const QRect&, grid::TGridDrawState) { drawn.emplace_back(col, row); };
+  s.grid.OnCustomCellDraw = [](TProStringGrid*, QPainter* p, int col, int row, grid::TGridDrawState, const QRect& r, bool) {
+    if (col == 1 && row == 1) p->fillRect(r, Qt::red);
+  };
+  EXPECT_EQ(s.Pixel(s.Cell(1, 1).center()), QColor(255, 0, 0));
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), QPoint(3, 4)), drawn.end());
+}
+
+TEST(CellGraphics, ColumnChecksQueriesAndPreciseClicks) {
+  Shown s;
+  for (int r = 1; r < 5; ++r) s.grid.AddCheckBox(1, r, r % 2 == 0);
+  s.grid.CheckAllInColumn(1);
+  for (int r = 1; r < 5; ++r) {
+    bool on = false;
+    EXPECT_TRUE(s.grid.GetCheckBoxState(1, r, on));
+    EXPECT_TRUE(on);
+  }
+  s.grid.UncheckAllInColumn(1);
+  bool on = true;
+  s.grid.GetCheckBoxState(1, 3, on);
+  EXPECT_FALSE(on);
+  // Precise clicks: only the box counts.
+  s.grid.SetGridOptions(s.grid.GridOptions() | grid::goEditing);
+  s.grid.MouseActions.PreciseCheckBoxCheck = true;
+  const QRect c = s.Cell(1, 2);
+  QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, QPoint(c.right() - 4, c.center().y()));
+  s.grid.GetCheckBoxState(1, 2, on);
+  EXPECT_FALSE(on);
+  const QRect c3 = s.Cell(1, 3);
+  QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, QPoint(c3.left() + 6, c3.top() + 6),
+                    QApplication::doubleClickInterval() + 50);
+  s.grid.GetCheckBoxState(1, 3, on);
+  EXPECT_TRUE(on);
+
+  s.grid.AddRadio(2, 1, false, {"x", "y"}, 1);
+  int index = -1;
+  EXPECT_TRUE(s.grid.GetRadioIndex(2, 1, index));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(s.grid.GetRadioItems(2, 1), QStringList({"x", "y"}));
+  EXPECT_FALSE(s.grid.GetRadioIndex(1, 1, index));
+  s.grid.AddRotated(3, 1, 45, "turned");
+  int angle = 0;
+  EXPECT_TRUE(s.grid.IsRotatedCell(3, 1, angle));
+  EXPECT_EQ(angle, 45);
+  s.grid.AddComment(3, 2, "note");
+  QString comment;
+  EXPECT_TRUE(s.grid.GetCellComment(3, 2, comment));
+  EXPECT_EQ(comment, "note");
+  s.grid.SetCellBooleanFlag(1, 4, true);
+  s.grid.GetCheckBoxState(1, 4, on);
+  EXPECT_TRUE(on);
+  int from = -1, len = -1;
+  s.grid.GetCellErrorRange(4, 4, from, len);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(len, 0);
+}
+
+TEST(Painters, PieBarTriangleAndUnderline) {
+  QImage pie = Canvas();
+  {
+    QPainter p(&pie);
+    DrawPercentPie(p, QRect(10, 0, 40, 40), 0x0000FF, false, 25);
+  }
+  EXPECT_EQ(pie.pixelColor(38, 10), QColor(255, 0, 0));  // top right quarter
+  EXPECT_EQ(pie.pixelColor(22, 30), QColor(Qt::white));  // bottom left stays empty
+
+  QImage bar = Canvas();
+  {
+    QPainter p(&bar);
+    DrawSignedBar(p, QRect(0, 0, 60, 40), -50, 0x00FF00, 0x0000FF, false, 100);
+  }
+  EXPECT_EQ(bar.pixelColor(20, 20), QColor(255, 0, 0));  // left of the middle
+  EXPECT_EQ(bar.pixelColor(40, 20), QColor(Qt::white));
+
+  QImage tri = Canvas();
+  {
+    QPainter p(&tri);
+    DrawSmallTriangle(p, 30, 10, 0xFF0000);
+  }
+  EXPECT_EQ(tri.pixelColor(30, 11), QColor(0, 0, 255));
+
+  QWidget owner;
+  QImage under(200, 30, QImage::Format_ARGB32);
+  under.fill(Qt::white);
+  {
+    QPainter p(&under);
+    DrawErrorUnderline(&owner, p, "some wrong text", 5, 5, 0, QRect(0, 0, 200, 30));
+  }
+  EXPECT_GT(CountColour(under, under.rect(), QColor(255, 0, 0)), 10);
+
+  QWidget window;
+  QImage glyphs(60, 20, QImage::Format_ARGB32);
+  glyphs.fill(Qt::white);
+  {
+    QPainter p(&glyphs);
+    DrawSpinGlyphs(p, &window, QRect(0, 0, 60, 20), false);
+  }
+  EXPECT_GT(16 * 20 - CountColour(glyphs, QRect(43, 0, 16, 20), Qt::white), 30);
+  EXPECT_EQ(CountColour(glyphs, QRect(0, 0, 30, 20), Qt::white), 600);
+}
+
+TEST(Painters, TextAndColourHelpers) {
+  EXPECT_EQ(BlendColorAt(0x000000, 0x0000FF, 0, 5, 10), 0x000080u);
+  EXPECT_EQ(BlendColorAt(0x123456, clNone, 0, 5, 10), 0x123456u);
+  EXPECT_EQ(WideTextPos("书", "图书馆"), 2);
+  EXPECT_EQ(WideTextPos("", "abc"), 0);
+  EXPECT_EQ(WideTextPos("abcd", "abc"), 0);
+  const char16_t text[] = u"grid cell";
+  EXPECT_EQ(FindWideSubstring(u"cell", text), text + 5);
+  EXPECT_EQ(FindWideSubstring(u"row", text), nullptr);
+  int pos = 99;
+  EXPECT_EQ(LocateChar('c', "abc", pos), 3);
+  EXPECT_EQ(pos, 3);
+  pos = 99;
+  EXPECT_EQ(LocateChar('z', "abc", pos), 0);
+  EXPECT_EQ(pos, 99);
+}
