@@ -1,5 +1,6 @@
 #include "platform/db/Failure.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace platform::db {
@@ -17,10 +18,11 @@ bool IsRetryable(const DbError& error) {
 
 QString FailureText(const QString& what, const DbError& error) {
   const QString& text = error.Message();
-  // A message of our own is already in the system's words.
+  // A message of our own is already in the system's words: Chinese, and no English word in it
+  // (an engine's text may quote our Chinese table names).
   const bool chinese = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
     return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
-  });
+  }) && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")));
   if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + text;
   const QString state = StateOf(error);
   auto is = [&](const char* code, const char* words) {
