@@ -140,7 +140,7 @@ void Tfrmlogin::FormShow() {
   BackgroundFile = ini.ReadString("picturepath", "pathstr", "");
   CardPort = ini.ReadInteger("SetCard", "ComPost", 0);
   CardReaderEnabled = ini.ReadBool("OpenCard", "IsOpenCard", false);
-  if (CardReaderEnabled && platform::devices::IcCard().Open(CardPort) != 0)
+  if (CardReaderEnabled && platform::devices::HCE300_Open(CardPort) != 0)
     MessageDlg(QStringLiteral("读卡机初始化失败！请在系统设置里进行设置！"), mtError, mbOK);
 
   ADOQuery1.Close();

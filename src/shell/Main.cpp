@@ -9,6 +9,7 @@
 
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
+#include "platform/devices/CardSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Keys.h"
@@ -390,12 +391,17 @@ void Tfrmmain::BuildPanels() {
   Label1->SetBounds(30, 5, 200, 16);
   Label2 = new TLabel(Panel4, QStringLiteral("F1-F12：借阅、续借、归还、新增、注销、丢失罚款"));
   Label2->SetName(QStringLiteral("Label2"));
-  Label2->SetBounds(250, 5, 360, 16);
+  Label2->SetBounds(250, 5, 270, 16);
   Label2->setForegroundRole(QPalette::PlaceholderText);
   Label3 = new TLabel(Panel4);
   Label3->SetName(QStringLiteral("Label3"));
-  Label3->SetBounds(640, 5, 370, 16);
+  Label3->SetBounds(710, 5, 300, 16);
   Label3->SetAnchors(akTop | akRight);
+  // The card readers in use; the hint names them.
+  Label5 = new TLabel(Panel4);
+  Label5->SetName(QStringLiteral("Label5"));
+  Label5->SetBounds(524, 5, 182, 16);
+  Label5->SetShowHint(true);
 
   Panel1 = new TPanel(this);
   Panel1->SetName(QStringLiteral("Panel1"));
@@ -561,6 +567,8 @@ void Tfrmmain::FormShow() {
                      : dm && dm->RemoteConnected
                          ? QStringLiteral("连接远程书目服务器成功！")
                          : QStringLiteral("连接远程书目主服务器失败，请选备用服务器！"));
+  Label5->SetCaption(platform::devices::CardReadersText());
+  Label5->SetHint(platform::devices::CardReadersHint());
   if (frmlogin && frmlogin->ShowOverdueAtStart == QStringLiteral("是")) ClickItem("N61");
 }
 

@@ -49,6 +49,7 @@ class Tfrmmain : public platform::ui::TForm {
   platform::ui::TLabel* Label1;
   platform::ui::TLabel* Label2;
   platform::ui::TLabel* Label3;
+  platform::ui::TLabel* Label5;  // the card readers in use
   platform::ui::TPanel* Panel5;
   platform::ui::TImage* Image1;
   platform::ui::TMainMenu* MainMenu1;

@@ -1,5 +1,7 @@
 #include "stringgrid/GridUnit.h"
 
+#include "stringgrid/ProXPVS.h"
+
 #include <QApplication>
 #include <QStyle>
 
@@ -13,12 +15,15 @@ QEvent::Type editDone = QEvent::None;
 
 void StartGridUnits() {
   if (startCount++ > 0) return;
-  themeLoaded = QApplication::style() != nullptr;
+  LoadThemeLibrary();
+  DetectThemedOS();
+  themeLoaded = ThemeLibraryLoadedNow();
   if (editDone == QEvent::None) editDone = static_cast<QEvent::Type>(QEvent::registerEventType());
 }
 
 void StopGridUnits() {
   if (startCount == 0 || --startCount > 0) return;
+  ReleaseThemeLibrary();
   themeLoaded = false;
 }
 
@@ -32,7 +37,7 @@ QEvent::Type GridEditDoneEvent() {
 }
 
 bool ThemeLibraryLoaded() { return themeLoaded; }
-bool WindowsXPOrLater() { return true; }
+bool WindowsXPOrLater() { return WindowsXPOrLaterNow(); }
 bool CommonControlsAtLeast470() { return true; }
 
 }  // namespace stringgrid

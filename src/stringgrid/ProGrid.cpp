@@ -27,10 +27,12 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   UpdateScrollBars();
   CreatePanels();
+  ConnectScrollHints();
 }
 
 TProStringGrid::~TProStringGrid() {
   destroying_ = true;
+  RemoveBalloon();
   // The editor goes first: its focus loss must not reach a grid that is half gone.
   editingActive_ = false;
   delete std::exchange(editor_, nullptr);
@@ -77,8 +79,18 @@ void TProStringGrid::SetFixedColor(TColor c) {
 }
 
 void TProStringGrid::SetLook(TGridLook look) {
+  if (look == look_) return;
   look_ = look;
+  if (look == glVista) {
+    SetComponentStyle(10);
+  } else {
+    ControlLook.FixedGradientFrom = 0xFFFFFF;
+    ControlLook.FixedGradientTo = clBtnFace;
+    ControlLook.FixedGradientMirrorFrom = ControlLook.FixedGradientMirrorTo = clNone;
+    SetGridFixedLineColor(0x808080);
+  }
   viewport()->update();
+  InvalidateFooter();
 }
 
 QRect TProStringGrid::Selection() const { return SelectedCells(); }

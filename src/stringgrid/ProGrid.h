@@ -18,6 +18,7 @@
 #include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/ProObj.h"
+#include "stringgrid/ProXPVS.h"
 
 namespace stringgrid {
 
@@ -83,6 +84,11 @@ using TEndRowSizeEvent = std::function<void(TProStringGrid*, int row)>;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };
+enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
+enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
+using TScrollHintEvent = std::function<void(TProStringGrid*, int row, QString& hint)>;
+// Directions: up 1, down 2, left 4, right 8.
+using TDragScrollEvent = std::function<void(TProStringGrid*, int topRow, int leftCol, int& directions, bool& canScroll)>;
 enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
 
 class TProInplaceEdit;
@@ -131,7 +137,7 @@ class TProStringGridCheck {
   bool GotoCell = false, UseCorrect = false, UseMarkError = false;
 };
 
-class TProStringGrid : public TBaseGrid {
+class TProStringGrid : public TBaseGrid, public ProStyleIF {
   Q_OBJECT
  public:
   static constexpr int kMaxHiddenColumns = 512;
@@ -362,6 +368,44 @@ class TProStringGrid : public TBaseGrid {
   // The proportional bar's range and page as the platform bar would take them; (0, 0) when
   // everything fits.
   QPair<int, int> VertProportional() const;
+  // ---- scroll bar styles, hints and drag scrolling ----
+  void SetScrollType(TScrollType type);
+  TColor ScrollColor() const { return scrollColor_; }
+  void SetScrollColor(TColor c);
+  int ScrollWidth() const { return scrollWidth_; }
+  void SetScrollWidth(int w);
+  TScrollBarAlways ScrollBarAlways() const { return scrollBarAlways_; }
+  void SetScrollBarAlways(TScrollBarAlways a);
+  bool ScrollSynch() const { return scrollSynch_; }
+  void SetScrollSynch(bool on);
+  TScrollHintType ScrollHints = shNone;
+  TColor HintColor = clInfoBk;
+  TScrollHintEvent OnScrollHint;
+  TDragScrollEvent OnDragScroll;
+  bool FlatScrollActive() const { return flatScrollActive_; }
+  void InitFlatScrollBars();
+  void DoneFlatScrollBars();
+  void ApplyFlatScrollBars();
+  void ApplyScrollStyle();
+  void ApplyScrollColor();
+  void ApplyScrollWidth();
+  // Property indexes as the flat bar interface numbers them: 4 and 8 widths, 64 and 128
+  // background colours, 256 and 512 styles.
+  void FlatSetScrollProp(int index, int value, bool redraw);
+  int FlatSetScrollInfo(Qt::Orientation bar, int min, int max, int page, int pos, bool redraw);
+  void FlatShowScrollBar(Qt::Orientation bar, bool show);
+  void SyncFlatVertScroll();
+  void SyncFlatHorzScroll();
+  void UpdateScrollBarVisibility(bool force);
+  void UpdateVertProportional();
+  void UpdateHorzProportional();
+  // The hint text the thumb shows while dragged; empty when no hint shows.
+  QString ScrollHintText() const { return scrollHintText_; }
+  // The drag-scroll step the timer takes.
+  void DragScrollTick();
+  // Drags over the grid: a pointer inside a margin starts the scroll timer.
+  void DragScrollOver(const QPoint& pos, bool leaving);
+  int DragScrollDirections() const { return dragScrollDirs_; }
   // Moves a column with its cells, width and sort mark.
   void MoveColumn(int from, int to);
   TSortSettings SortSettings{this};
@@ -561,6 +605,24 @@ class TProStringGrid : public TBaseGrid {
   // The sort glyph (or the sort-index number) centred near (x, y).
   void DrawSortIndicator(QPainter& p, int col, int y, int x);
   bool SortIndicatorApplies(int col, int row) const;
+  // Colour schemes: the desktop theme's (0 none, 1 blue, 2 olive, 3 silver, 4 newest) and the
+  // numbered component styles 0 to 10.
+  int GetXPColorScheme() const;
+  void ApplyXPColorScheme();
+  void SetComponentStyle(int style) override;
+  // Follow the desktop theme: its scheme is applied at once and when the style changes.
+  bool AutoThemeAdapt() const { return autoThemeAdapt_; }
+  void SetAutoThemeAdapt(bool on);
+  // Balloon tooltips: with Balloon.Enable the text of the cell under a resting pointer shows in
+  // a balloon window with a title and an icon.
+  void SetupBalloon();
+  void RemoveBalloon();
+  void BalloonEnableChanged();
+  // alpha 255 is opaque.
+  void SetWindowTranslucency(QWidget* window, int alpha, const QRect& rect);
+  QWidget* BalloonWindow() const;
+  QPoint BalloonCell() const { return balloonCell_; }
+  std::function<void(TProStringGrid*, int col, int row, QString& title, QString& text, int& icon)> OnCellBalloon;
   // A mark on column 0 of rows changed by the user, with ShowModified.
   void SetRowModified(int row, bool modified);
   bool IsRowModified(int row) const;
@@ -633,6 +695,7 @@ class TProStringGrid : public TBaseGrid {
   void wheelEvent(QWheelEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool CanSelectCell(int col, int row) override;
   bool RangeSelectAllowed() const override;
@@ -684,6 +747,23 @@ class TProStringGrid : public TBaseGrid {
   void UserColumnSized(int col);
   void UserRowSized(int row);
   std::vector<bool> modifiedRows_;
+  bool autoThemeAdapt_ = false;
+  class TBalloonWindow* balloon_ = nullptr;
+  QPoint balloonCell_{-1, -1};
+  friend class TBalloonWindow;
+  TColor scrollColor_ = clNone;
+  int scrollWidth_ = 0;
+  TScrollBarAlways scrollBarAlways_ = saNone;
+  bool scrollSynch_ = false;
+  bool flatScrollActive_ = false;
+  bool scrollHintShown_ = false;
+  QString scrollHintText_;
+  class QTimer* dragScrollTimer_ = nullptr;
+  int dragScrollDirs_ = 0;
+  void ScrollThumbMoved(Qt::Orientation bar, int value);
+  void ScrollThumbReleased();
+  void ConnectScrollHints();
+  void changeEvent(QEvent* event) override;
   TIntList unsortedOrder_;
   int sortSign_ = 1;
   int trackedRow_ = -1;

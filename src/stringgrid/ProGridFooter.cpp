@@ -69,6 +69,7 @@ void TFloatingFooter::Assign(const TFloatingFooter& o) {
 
 void TProStringGrid::CreatePanels() {
   FloatingFooter.Grid = this;
+  Balloon.OnEnableChange = [this] { BalloonEnableChanged(); };
   FloatingFooter.Height = DefaultRowHeight();
   footerPanel_ = new TFooterPanel(this);
   footerPanel_->hide();

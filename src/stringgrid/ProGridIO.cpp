@@ -731,6 +731,7 @@ void TProStringGrid::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void TProStringGrid::dragMoveEvent(QDragMoveEvent* e) {
+  DragScrollOver(e->position().toPoint(), false);
   if (!DragDropSettings.OleDropTarget) return;
   const QPoint cell = MouseCoord(e->position().toPoint().x(), e->position().toPoint().y());
   if (e->mimeData()->hasUrls() || (cell.x() >= FixedCols() && cell.y() >= FixedRows())) e->acceptProposedAction();

@@ -2,6 +2,8 @@
 // content: the cell graphic, then the plain or mini-HTML text.
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <cmath>
 
 #include "stringgrid/ProGrid.h"
@@ -408,10 +410,23 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       const QRect box(x, vPlace(s), s, s);
       bool checked = false;
       GetCheckBoxState(col, row, checked);
-      p.fillRect(box, Qt::white);
-      p.setPen(QColor(0x1C, 0x51, 0x80));
-      p.drawRect(box.adjusted(0, 0, -1, -1));
-      if (checked) {
+      const TControlStyle cs = ControlLook.ControlStyle;
+      const QImage& glyph = checked ? ControlLook.CheckedGlyph : ControlLook.UnCheckedGlyph;
+      if (cs == csGlyph && !glyph.isNull()) {
+        p.drawImage(QRect(box.topLeft(), glyph.size()), glyph);
+      } else if (cs == csTheme && IsThemeActive()) {
+        // The platform style draws the box.
+        QStyleOptionButton opt;
+        opt.initFrom(this);
+        opt.rect = box;
+        opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+      } else {
+        p.fillRect(box, Qt::white);
+        p.setPen(cs == csFlat ? QColor(0x80, 0x80, 0x80) : QColor(0x1C, 0x51, 0x80));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+      }
+      if (checked && !(cs == csGlyph && !glyph.isNull()) && !(cs == csTheme && IsThemeActive())) {
         p.setPen(QPen(QColor(0x21, 0xA1, 0x21), 2));
         p.drawLine(box.left() + 3, box.center().y(), box.left() + s / 2 - 1, box.bottom() - 3);
         p.drawLine(box.left() + s / 2 - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);

@@ -142,6 +142,7 @@ void TProStringGrid::resizeEvent(QResizeEvent* event) {
     for (int c = 0; c < ColCount(); ++c) SetColWidths(c, std::max(1, static_cast<int>(std::lround(ColWidths(c) * f))));
   }
   LayoutPanels();
+  UpdateScrollBarVisibility(false);
   if (ColumnSize.Stretch && ColumnSize.StretchColumn < ColCount()) StretchColumn(ColumnSize.StretchColumn);
   UpdateScrollBars();
 }

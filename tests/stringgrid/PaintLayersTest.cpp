@@ -224,3 +224,57 @@ TEST(Painters, TextAndColourHelpers) {
   EXPECT_EQ(LocateChar('z', "abc", pos), 0);
   EXPECT_EQ(pos, 99);
 }
+
+TEST(Looks, LookSetterComponentStylesAndSchemes) {
+  Shown s;
+  s.grid.SetLook(glVista);
+  EXPECT_EQ(s.grid.SortSettings.HeaderColor, 0xFCF9F2u);
+  EXPECT_EQ(s.grid.SelectionTextColor, 0xFFFFFFu);
+  EXPECT_EQ(s.grid.GridFixedLineColor(), 0xD4D2D1u);
+  s.grid.SetLook(glXP);
+  EXPECT_EQ(s.grid.ControlLook.FixedGradientFrom, 0xFFFFFFu);
+  EXPECT_EQ(s.grid.ControlLook.FixedGradientMirrorFrom, clNone);
+  EXPECT_EQ(s.grid.SortSettings.HeaderColor, 0xFCF9F2u);  // left as glVista wrote it
+  s.grid.ControlLook.FixedGradientFrom = 0x0000FF;
+  s.grid.SetLook(glXP);  // unchanged: nothing is written
+  EXPECT_EQ(s.grid.ControlLook.FixedGradientFrom, 0x0000FFu);
+
+  s.grid.SelectionColor = 0x123456;
+  s.grid.SetComponentStyle(8);
+  EXPECT_EQ(s.grid.SelectionTextColor, 0u);
+  EXPECT_EQ(s.grid.SelectionColor, 0x123456u);
+  s.grid.SetComponentStyle(2);
+  // The fixed cells take the olive gradient: its top starts at $CFF0EA.
+  const QRect h = s.Cell(2, 0);
+  const QColor top = s.Pixel(QPoint(h.center().x(), h.top() + 1));
+  EXPECT_NEAR(top.red(), 0xEA, 6);
+  EXPECT_NEAR(top.green(), 0xF0, 6);
+  EXPECT_NEAR(top.blue(), 0xCF, 6);
+  EXPECT_EQ(s.grid.SearchFooter.Color(), 0xCFF0EAu);
+
+  // This desktop offers no colour scheme: the plain colours apply.
+  EXPECT_EQ(s.grid.GetXPColorScheme(), 0);
+  s.grid.SetAutoThemeAdapt(true);
+  EXPECT_EQ(s.grid.ActiveCellColorTo, 0xFFD9B3u);
+  EXPECT_TRUE(IsWinXP());
+  EXPECT_FALSE(HasVistaApi());
+}
+
+TEST(Looks, ControlStyleDrawsCheckBoxesAsSet) {
+  Shown s;
+  s.grid.AddCheckBox(1, 1, true);
+  const QRect c = s.Cell(1, 1);
+  const QPoint inBox(c.left() + 8, c.center().y());
+  s.grid.ControlLook.ControlStyle = csGlyph;
+  QImage glyph(15, 15, QImage::Format_ARGB32);
+  glyph.fill(Qt::red);
+  s.grid.ControlLook.CheckedGlyph = glyph;
+  EXPECT_EQ(s.Pixel(inBox), QColor(Qt::red));
+  s.grid.ControlLook.ControlStyle = csTheme;
+  const QImage themed = s.grid.viewport()->grab().toImage();
+  s.grid.ControlLook.ControlStyle = csWinXP;
+  s.grid.viewport()->repaint();
+  const QImage plain = s.grid.viewport()->grab().toImage();
+  EXPECT_NE(themed.copy(c), plain.copy(c));
+  EXPECT_NE(themed.pixelColor(inBox), QColor(Qt::red));
+}

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/devices/CardSettings.h"
+#include "platform/devices/LibraryIdCardReader.h"
 #include "platform/devices/SimulatedIdCardReader.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/Strings.h"
@@ -9,9 +11,37 @@
 namespace platform::devices {
 namespace {
 
-std::unique_ptr<IdCardReader>& Current() {
-  static std::unique_ptr<IdCardReader> reader;
-  return reader;
+// No reader chosen: none is ever found.
+class NoIdCardReader : public IdCardReader {
+ public:
+  int FindReader() override { return 0; }
+  int OpenPort(int) override { return 1; }
+  int ClosePort(int) override { return 1; }
+  int SetSexType(int) override { return 1; }
+  int SetNationType(int) override { return 1; }
+  int SetBornType(int) override { return 1; }
+  int SetUserLifeBType(int) override { return 1; }
+  int SetUserLifeEType(int, int) override { return 1; }
+  int SetPhotoPath(int, QByteArray&) override { return 1; }
+  int SetPhotoType(int) override { return 1; }
+  int SetPhotoName(int) override { return 1; }
+  int SetMaxRFByte(int, int, int) override { return 1; }
+  int StartFindIDCard(int, QByteArray&, int) override { return 1; }
+  int SelectIDCard(int, QByteArray&, int) override { return 1; }
+  int ReadMsg(int, int, QByteArray&) override { return 1; }
+  QString Description() const override { return QStringLiteral("不用身份证读卡器"); }
+  CardDevice InUse() const override { return CardDevice::None; }
+};
+
+struct Current {
+  std::unique_ptr<IdCardReader> reader;
+  bool injected = false;
+  IdCardSettings settings;
+};
+
+Current& State() {
+  static Current current;
+  return current;
 }
 
 struct Field {
@@ -29,11 +59,27 @@ constexpr Field kFields[] = {
 }  // namespace
 
 IdCardReader& IdCard() {
-  if (!Current()) Current() = std::make_unique<SimulatedIdCardReader>();
-  return *Current();
+  Current& c = State();
+  if (c.injected && c.reader) return *c.reader;
+  const IdCardSettings settings = ReadIdCardSettings();
+  if (!c.reader || settings != c.settings) {
+    c.settings = settings;
+    c.reader.reset();
+    if (settings.device == CardDevice::Device) {
+      // The maker's library when the machine has it, the simulated reader otherwise.
+      auto library = std::make_unique<LibraryIdCardReader>(settings.library);
+      if (library->Loaded()) c.reader = std::move(library);
+    }
+    if (settings.device == CardDevice::None) c.reader = std::make_unique<NoIdCardReader>();
+    if (!c.reader) c.reader = std::make_unique<SimulatedIdCardReader>();
+  }
+  return *c.reader;
 }
 
-void SetIdCard(std::unique_ptr<IdCardReader> reader) { Current() = std::move(reader); }
+void SetIdCard(std::unique_ptr<IdCardReader> reader) {
+  State().injected = reader != nullptr;
+  State().reader = std::move(reader);
+}
 
 IdCardMessage IdCardMessage::FromRecord(const QByteArray& record) {
   IdCardMessage m;

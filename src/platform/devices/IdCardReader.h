@@ -1,9 +1,12 @@
 #pragma once
-// The national ID-card reader. Windows use the process's reader through IdCard(); on Linux it
-// is the simulated reader (SimulatedIdCardReader.h). The calls and their order follow what the
+// The national ID-card reader. Windows use the process's reader through IdCard(), chosen by the
+// settings (CardSettings.h): the maker's library (LibraryIdCardReader.h), the simulated reader
+// (SimulatedIdCardReader.h) when the library is absent or chosen, or none. The calls and their order follow what the
 // read buttons do; ReadIdCard runs that whole sequence.
 #include <QByteArray>
 #include <QString>
+
+#include "platform/devices/CardSettings.h"
 
 #include <functional>
 #include <memory>
@@ -36,10 +39,14 @@ class IdCardReader {
   virtual int SelectIDCard(int port, QByteArray& buffer, int flag) = 0;
   // Reads the card message into record (kIdCardRecordSize bytes); 0 on success.
   virtual int ReadMsg(int port, int flag, QByteArray& record) = 0;
+  // What the reader is, for the status bar.
+  virtual QString Description() const = 0;
+  // Which kind of reader answers: the device, the simulated one, or none.
+  virtual CardDevice InUse() const = 0;
 };
 
 IdCardReader& IdCard();
-// Replaces the process's reader (tests); nullptr puts back a fresh simulated one.
+// Replaces the process's reader (tests); nullptr chooses again from the settings on next use.
 void SetIdCard(std::unique_ptr<IdCardReader> reader);
 
 // The fields of a card message record, each GBK text trimmed.

@@ -45,6 +45,16 @@ int SimulatedIcCardReader::Read(int block, QByteArray& buffer) {
   return 0;
 }
 
+int SimulatedIcCardReader::Write(int block, const QByteArray& text) {
+  calls_ << QStringLiteral("Write(%1)").arg(block);
+  if (!QFileInfo::exists(FilePath())) return kNoReader;
+  if (!opened_) return kNotOpened;
+  if (block != kReaderNumberBlock) return kEmptyBlock;
+  const qsizetype end = text.indexOf('\0');
+  PresentCard(platform::text::FromGbk(end < 0 ? text : text.left(end)));
+  return 0;
+}
+
 void SimulatedIcCardReader::Attach(int port) {
   platform::text::TIniFile file(FilePath());
   if (port >= 0) file.WriteInteger("reader", "port", port);

@@ -8,7 +8,8 @@
 //   [card]
 //   number=R00012   ; the reader number on the card (GBK); no key = no card on the reader
 //
-// No file means no reader is attached: Open and Read fail. Only block 2 holds data.
+// No file means no reader is attached: Open, Read and Write fail. Only block 2 holds data; a
+// write puts the number into [card].
 #include <QStringList>
 
 #include "platform/devices/IcCardReader.h"
@@ -19,8 +20,11 @@ class SimulatedIcCardReader : public IcCardReader {
  public:
   int Open(int port) override;
   int Read(int block, QByteArray& buffer) override;
+  int Write(int block, const QByteArray& text) override;
+  QString Description() const override { return QStringLiteral("模拟读卡器"); }
+  CardDevice InUse() const override { return CardDevice::Simulated; }
 
-  // Every call made, in order, as "Open(3)" or "Read(2,251)".
+  // Every call made, in order, as "Open(3)", "Read(2,251)" or "Write(2)".
   const QStringList& Calls() const { return calls_; }
 
   // Test helpers that write the file. Attach without a port accepts any port; presenting a card

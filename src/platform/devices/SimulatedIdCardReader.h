@@ -36,6 +36,8 @@ class SimulatedIdCardReader : public IdCardReader {
   int StartFindIDCard(int port, QByteArray& buffer, int flag) override;
   int SelectIDCard(int port, QByteArray& buffer, int flag) override;
   int ReadMsg(int port, int flag, QByteArray& record) override;
+  QString Description() const override { return QStringLiteral("模拟身份证读卡器"); }
+  CardDevice InUse() const override { return CardDevice::Simulated; }
 
   // Every call made, in order, as "OpenPort(1001)" or "SetUserLifeEType(3,1)".
   const QStringList& Calls() const { return calls_; }

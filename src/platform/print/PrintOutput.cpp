@@ -60,7 +60,10 @@ std::optional<PrintOutput> ChoosePrintOutput(const PrintQuestion& q) {
   // The dialog's "print to file" leaves the file in the printer (or, from a script, in the answer).
   if (!a.files.isEmpty()) out.pdfFile = a.files.front();
   else if (qprinter.outputFormat() == QPrinter::PdfFormat) out.pdfFile = qprinter.outputFileName();
-  if (out.pdfFile.isEmpty()) out.printer = qprinter.printerName().isEmpty() ? printer : qprinter.printerName();
+  // The catalogue is the authority on printers: a name the dialog left that it does not list
+  // (QPrinter falls back to the system's default for names it does not know) keeps the choice.
+  if (out.pdfFile.isEmpty())
+    out.printer = names.contains(qprinter.printerName()) ? qprinter.printerName() : printer;
   if (out.pdfFile.isEmpty() && out.printer.isEmpty()) return std::nullopt;
   if (a.fromPage > 0 && a.toPage >= a.fromPage && (a.fromPage > 1 || a.toPage < q.pageCount)) {
     out.fromPage = a.fromPage;

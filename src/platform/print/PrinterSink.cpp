@@ -25,6 +25,9 @@ bool PrinterSink::BeginJob(const PrintJob& job) {
   if (printer_) return false;
   QPrinterInfo info = QPrinterInfo::printerInfo(name_);
   if (info.isNull()) return false;
+  // A queue the print service has stopped would hold the job unseen: it is refused here so the
+  // caller says so and keeps its pages for another try.
+  if (info.state() == QPrinter::Aborted || info.state() == QPrinter::Error) return false;
   printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
   const PaperSetup& p = job.paper;
   int w = p.landscape ? p.height : p.width;

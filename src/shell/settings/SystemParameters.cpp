@@ -2,6 +2,7 @@
 
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Failure.h"
+#include "platform/devices/CardSettings.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
@@ -53,7 +54,7 @@ TfrmsysSet::TfrmsysSet() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
   SetBorderStyle(bsDialog);
   SetPosition(poDesktopCenter);
   SetClientWidth(620);
-  SetClientHeight(480);
+  SetClientHeight(540);
   ADOQuery1.Name = QStringLiteral("ADOQuery1");
 
   auto group = [this](const char* name, const QString& caption, QRect at) {
@@ -165,19 +166,32 @@ TfrmsysSet::TfrmsysSet() : ADOQuery1(dm ? &dm->ADOConnection1 : nullptr) {
   DirectoryListBox1->OnDirChange = [this](TObject*) { DirectoryListBox1Change(); };
   Edit6 = edit(GroupBox5, "Edit6", {10, 206, 270, 24});
 
-  GroupBox7 = group("GroupBox7", QStringLiteral("其他设置"), {320, 334, 290, 86});
+  GroupBox7 = group("GroupBox7", QStringLiteral("其他设置"), {320, 334, 290, 146});
   CheckBox7 = check(GroupBox7, "CheckBox7", QStringLiteral("重复借阅时提醒"), {10, 24, 270, 20});
   CheckBox5 = check(GroupBox7, "CheckBox5", QStringLiteral("启动软件时打开读写卡器"), {10, 52, 270, 20});
   CheckBox5->OnClick = [this](TObject*) { CheckBox5Click(); };
+  // The card readers in use: the device, the simulated one, or none.
+  auto devices = [&](const char* name, const char* labelName, const QString& caption, int top) {
+    label(GroupBox7, labelName, caption, {10, top + 4, 110, 18});
+    auto* box = new TComboBox(GroupBox7);
+    box->SetName(QString::fromLatin1(name));
+    box->SetStyle(csDropDownList);
+    box->SetItems({QStringLiteral("读卡设备"), QStringLiteral("模拟读卡器"), QStringLiteral("不用")});
+    box->SetBounds(124, top, 156, 24);
+    box->OnChange = [this](TObject*) { CardDevicesChange(); };
+    return box;
+  };
+  ComboBox2 = devices("ComboBox2", "Label8", QStringLiteral("IC卡读卡器："), 80);
+  ComboBox3 = devices("ComboBox3", "Label9", QStringLiteral("身份证读卡器："), 110);
 
   BitBtn1 = new TBitBtn(this, QStringLiteral("保存(&E)"));
   BitBtn1->SetName(QStringLiteral("BitBtn1"));
   BitBtn1->SetDefault(true);
-  BitBtn1->SetBounds(412, 436, 94, 30);
+  BitBtn1->SetBounds(412, 496, 94, 30);
   BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
   BitBtn2 = new TBitBtn(this, QStringLiteral("关闭(&C)"));
   BitBtn2->SetName(QStringLiteral("BitBtn2"));
-  BitBtn2->SetBounds(516, 436, 94, 30);
+  BitBtn2->SetBounds(516, 496, 94, 30);
   BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
 }
 
@@ -226,6 +240,8 @@ void TfrmsysSet::FormShow() {
     RadioButton3->SetChecked(true);
 
   CheckBox5->SetChecked(ini_ && ini_->ReadBool("OpenCard", "IsOpenCard", false));
+  ComboBox2->SetItemIndex(static_cast<int>(platform::devices::ReadIcCardSettings().device));
+  ComboBox3->SetItemIndex(static_cast<int>(platform::devices::ReadIdCardSettings().device));
   if (dm) {
     CheckBox6->SetChecked(dm->SearchCoverWithIsbn == 1);
     if (dm->CoverSearchMode == 1) RadioButton5->SetChecked(true);
@@ -249,6 +265,15 @@ void TfrmsysSet::Button1Click() {
 void TfrmsysSet::CheckBox5Click() {
   if (loading_ || !ini_) return;
   ini_->WriteBool("OpenCard", "IsOpenCard", CheckBox5->Checked());
+}
+
+void TfrmsysSet::CardDevicesChange() {
+  if (loading_) return;
+  // The list's order is the order of CardDevice.
+  if (ComboBox2->ItemIndex() >= 0)
+    platform::devices::WriteIcCardDevice(static_cast<platform::devices::CardDevice>(ComboBox2->ItemIndex()));
+  if (ComboBox3->ItemIndex() >= 0)
+    platform::devices::WriteIdCardDevice(static_cast<platform::devices::CardDevice>(ComboBox3->ItemIndex()));
 }
 
 void TfrmsysSet::DirectoryListBox1Change() { Edit6->SetText(DirectoryListBox1->Directory()); }

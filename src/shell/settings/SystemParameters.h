@@ -29,6 +29,8 @@ class TfrmsysSet : public platform::ui::TForm {
   void BitBtn2Click();
   void Button1Click();
   void CheckBox5Click();
+  // Writes the choice of card readers at once, as the card-reader option.
+  void CardDevicesChange();
   void DirectoryListBox1Change();
 
   platform::ui::TGroupBox* GroupBox1;  // 还书方式设置
@@ -68,6 +70,8 @@ class TfrmsysSet : public platform::ui::TForm {
   platform::ui::TGroupBox* GroupBox7;  // 其他设置
   platform::ui::TCheckBox* CheckBox7;
   platform::ui::TCheckBox* CheckBox5;
+  platform::ui::TComboBox* ComboBox2;  // IC-card reader: device, simulated, none
+  platform::ui::TComboBox* ComboBox3;  // ID-card reader
   platform::ui::TBitBtn* BitBtn1;
   platform::ui::TBitBtn* BitBtn2;
   platform::db::Query ADOQuery1;

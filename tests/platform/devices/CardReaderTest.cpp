@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/devices/CardSettings.h"
 #include "platform/devices/IcCardReader.h"
 #include "platform/devices/IdCardReader.h"
 #include "platform/devices/SimulatedIcCardReader.h"
 #include "platform/devices/SimulatedIdCardReader.h"
 #include "platform/text/Gbk.h"
+#include "platform/text/IniFile.h"
 #include "support/ProgramFolder.h"
 
 using namespace platform::devices;
@@ -73,16 +75,53 @@ TEST(IcCard, PortAndBufferLimits) {
 }
 
 TEST(IcCard, ProcessReaderCanBeReplaced) {
+  testing_support::ProgramFolder folder;
+  WriteIcCardDevice(CardDevice::Simulated);
   EXPECT_NE(dynamic_cast<SimulatedIcCardReader*>(&IcCard()), nullptr);
   auto replacement = std::make_unique<SimulatedIcCardReader>();
   SimulatedIcCardReader* raw = replacement.get();
   SetIcCard(std::move(replacement));
   IcCard().Open(7);
   EXPECT_EQ(raw->Calls(), QStringList({"Open(7)"}));
-  SetIcCard(nullptr);  // back to a fresh simulated reader
+  SetIcCard(nullptr);  // chosen again from the settings: a fresh simulated reader
   auto* fresh = dynamic_cast<SimulatedIcCardReader*>(&IcCard());
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(fresh->Calls().isEmpty());
+}
+
+// The settings choose the readers; a machine without the real ones gets the simulated ones.
+TEST(CardDevices, ChosenBySettings) {
+  testing_support::ProgramFolder folder;
+  SetIcCard(nullptr);
+  SetIdCard(nullptr);
+  // Whether or not the machine runs a PC/SC service, it has no such reader.
+  platform::text::TIniFile(CardSettingsFile()).WriteString("SetCard", "Reader", "no such reader");
+  SimulatedIcCardReader::PresentCard(QStringLiteral("R9"));
+  SimulatedIdCardReader::PresentCard(SampleCard());
+
+  // device (the default): no such reader and no maker's library here, so the simulated ones.
+  EXPECT_EQ(IcCard().Open(0), 0);
+  QString number;
+  ASSERT_TRUE(ReadReaderNumber(IcCard(), &number));
+  EXPECT_EQ(number, "R9");
+  EXPECT_EQ(ReadIdCard(IdCard(), {}).outcome, IdCardRead::Read);
+  EXPECT_EQ(CardReadersText(), QStringLiteral("IC卡：模拟  身份证：模拟"));
+  EXPECT_EQ(CardReadersHint(), QStringLiteral("IC卡：模拟读卡器\n身份证：模拟身份证读卡器"));
+
+  WriteIcCardDevice(CardDevice::None);
+  WriteIdCardDevice(CardDevice::None);
+  EXPECT_NE(IcCard().Open(0), 0);
+  EXPECT_FALSE(ReadReaderNumber(IcCard(), &number));
+  EXPECT_EQ(ReadIdCard(IdCard(), {}).error, QStringLiteral("没有找到身份证读卡器！"));
+  EXPECT_EQ(CardReadersText(), QStringLiteral("IC卡：不用  身份证：不用"));
+
+  WriteIcCardDevice(CardDevice::Simulated);
+  EXPECT_EQ(IcCard().Open(0), 0);
+  EXPECT_TRUE(WriteReaderNumber(IcCard(), QStringLiteral("读者7")));
+  ASSERT_TRUE(ReadReaderNumber(IcCard(), &number));
+  EXPECT_EQ(number, QStringLiteral("读者7"));
+  SetIcCard(nullptr);
+  SetIdCard(nullptr);
 }
 
 TEST(IdCard, RecordLayout) {

@@ -1,0 +1,35 @@
+#include "stringgrid/ProXPVS.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace stringgrid {
+
+namespace {
+bool themeLibraryLoaded = false;
+bool xpOrLater = false;
+}  // namespace
+
+void LoadThemeLibrary() {
+  if (themeLibraryLoaded) return;
+  themeLibraryLoaded = qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::style();
+}
+
+void ReleaseThemeLibrary() { themeLibraryLoaded = false; }
+
+bool ThemeLibraryLoadedNow() { return themeLibraryLoaded; }
+
+void DetectThemedOS() { xpOrLater = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+bool WindowsXPOrLaterNow() { return xpOrLater; }
+
+bool IsWinXP() { return themeLibraryLoaded || (qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::style()); }
+
+bool IsThemeActive() {
+  if (!IsWinXP()) return false;
+  return QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) != 0;
+}
+
+bool HasVistaApi() { return false; }
+
+}  // namespace stringgrid
