@@ -12,6 +12,11 @@ ErrorBoxHook& ErrorHook() {
   return hook;
 }
 
+ErrorBoxHook& InfoHook() {
+  static ErrorBoxHook hook;
+  return hook;
+}
+
 PasswordPromptHook& PasswordHook() {
   static PasswordPromptHook hook;
   return hook;
@@ -30,6 +35,14 @@ void ShowErrorBox(const QString& text) {
   QString caption = LoadLangString(55206);
   if (ErrorHook()) ErrorHook()(text, caption);
   else qWarning().noquote() << caption << text;
+}
+
+void SetInfoBoxHook(ErrorBoxHook hook) { InfoHook() = std::move(hook); }
+
+void ShowInfoBox(const QString& text) {
+  const QString caption = QStringLiteral("提示");
+  if (InfoHook()) InfoHook()(text, caption);
+  else qInfo().noquote() << caption << text;
 }
 
 void SetPasswordPromptHook(PasswordPromptHook hook) { PasswordHook() = std::move(hook); }

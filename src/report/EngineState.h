@@ -29,6 +29,11 @@ class TrpBuildContext {
   virtual ~TrpBuildContext() = default;
   // The printed text of one [expression] of the object (display format and "#" suffix applied).
   virtual QString ExpandValue(const QString& expression, TrpView& view) = 0;
+  // The same without recording an error: false when the expression cannot be evaluated.
+  virtual bool TryExpandValue(const QString& expression, TrpView& view, QString* value) {
+    *value = ExpandValue(expression, view);
+    return true;
+  }
   // Blob loading and the report's OnBeforePrint with the object's PrintedLines.
   virtual void BeforePrintView(TrpView& view) = 0;
   virtual bool HasBeforePrint() const = 0;
@@ -56,6 +61,11 @@ inline TrpBuildContext* ActiveBuild = nullptr;
 using ErrorBoxHook = std::function<void(const QString& text, const QString& caption)>;
 void SetErrorBoxHook(ErrorBoxHook hook);
 void ShowErrorBox(const QString& text);
+
+// An information box (caption "提示"), e.g. that a print was cancelled; through the same kind
+// of hook, logged without one.
+void SetInfoBoxHook(ErrorBoxHook hook);
+void ShowInfoBox(const QString& text);
 
 // Password prompt for protected templates: true with the entered text, false when cancelled.
 // Without a hook every prompt counts as cancelled.

@@ -31,8 +31,11 @@ QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
 
 bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
-// Breaks one text line at blanks (or inside a word that does not fit) to the available width.
-void WrapLine(const QString& s, double avail, const QFontMetricsF& fm, int charExtra, QStringList& out) {
+bool IsSeparator(QChar c) { return c == u' ' || c == u',' || c == u'-' || c == u'.'; }
+
+// Breaks one text line at blanks (or inside a word that does not fit) to the available width;
+// with `wordBreak` a word that does not fit is hyphenated where the hyphenation rules allow.
+void WrapLine(const QString& s, double avail, const QFontMetricsF& fm, int charExtra, bool wordBreak, QStringList& out) {
   const QChar mark = TrpMemoView::kLineEnd;
   auto width = [&](int from, int to) {  // 0-based, inclusive
     QString part = s.mid(from, to - from + 1);
@@ -44,7 +47,8 @@ void WrapLine(const QString& s, double avail, const QFontMetricsF& fm, int charE
     return;
   }
   const int n = s.size();
-  int a = 0, from = 0, pos = 0;
+  const double hyphen = fm.horizontalAdvance(QStringLiteral("-")) + charExtra;
+  int a = 0, from = 0, pos = 0, guard = -1;
   while (a < n) {
     if (IsBreak(s[a])) {
       out << s.mid(from, a - from) + mark;
@@ -55,16 +59,47 @@ void WrapLine(const QString& s, double avail, const QFontMetricsF& fm, int charE
     }
     // A line keeps at least one character, so a glyph wider than the box cannot loop.
     if (s[a] != u' ' && a > from && width(from, a) > avail) {
-      if (pos == from) pos = a;
-      if (s[pos] == u' ') {
+      bool hyphenated = false;
+      if (wordBreak) {
+        // The word after the last blank: the last break position whose part still fits.
+        int j = a;
+        while (j < n && !IsSeparator(s[j])) ++j;
+        const QList<int> breaks = HyphenPositions(s.mid(pos + 1, j - pos - 1));
+        int best = -1;
+        for (int k : breaks)
+          if (pos + k > from && width(from, pos + k) + hyphen <= avail) best = k;
+        if (best > 0) {
+          a = pos + best;
+          pos = a;
+          hyphenated = true;
+        }
+      } else if (pos == from) {
+        pos = a;
+      }
+      if (hyphenated) {
+        out << s.mid(from, pos - from + 1) + u'-';
+      } else if (s[pos] == u' ') {
         out << s.mid(from, pos - from);
       } else {
         if (pos == from) pos = a;
         out << s.mid(from, pos - from);
         --pos;
       }
+      // A word that never fits and offers no break: it is cut where it stands, once.
+      if (wordBreak && !hyphenated && a == pos + 1) {
+        if (guard == a) {
+          from = a + 1;
+          a = n;
+          break;
+        }
+        guard = a;
+      }
       ++pos;
       from = pos;
+      if (hyphenated) {
+        a = from;
+        continue;
+      }
     }
     if (s[a] == u' ') pos = a;
     // A surrogate pair is one character and is never cut.
@@ -74,6 +109,28 @@ void WrapLine(const QString& s, double avail, const QFontMetricsF& fm, int charE
 }
 
 }  // namespace
+
+QList<int> HyphenPositions(const QString& word) {
+  // The rules know the Cyrillic alphabet: its vowels, and the hard and soft signs.
+  static const QString vowels = QStringLiteral("\u0401\u0410\u0415\u0418\u041E\u0423\u042B\u042D\u042E\u042F");
+  static const QString signs = QStringLiteral("\u042A\u042C");
+  const QString w = word.toUpper();
+  QList<int> out;
+  const int len = w.size();
+  if (len <= 3) return out;
+  auto at = [&](int i) { return i >= 1 && i <= len ? w[i - 1] : QChar(u' '); };  // 1-based
+  auto vowel = [&](QChar c) { return vowels.contains(c); };
+  auto sign = [&](QChar c) { return signs.contains(c); };
+  for (int i = 2; i <= len - 2; ++i) {
+    const QChar c = at(i), c1 = at(i + 1), c2 = at(i + 2);
+    bool allowed;
+    if (vowel(c)) allowed = vowel(c1) || vowel(c2);
+    else if (sign(c) && !IsSeparator(c2)) allowed = true;
+    else allowed = !vowel(c1) && !sign(c1) && vowel(c2);
+    if (allowed) out << i;
+  }
+  return out;
+}
 
 int TrpMemoView::FontPixelHeight() const { return Round(Font.size * 96.0 / 72.0); }
 
@@ -136,7 +193,7 @@ QStringList TrpMemoView::WrapMemo() {
   QStringList out;
   for (const QString& line : PrintedLines) {
     if (PreWrapped) out << line;
-    else if (Flags & mfWordWrap) WrapLine(line, avail, fm, CharSpacing, out);
+    else if (Flags & mfWordWrap) WrapLine(line, avail, fm, CharSpacing, Flags & mfWordBreak, out);
     else out << line + kLineEnd;
   }
   LaidOutHeight = rotated ? GapX + static_cast<int>(out.size()) * step + GapX

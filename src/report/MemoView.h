@@ -84,4 +84,8 @@ class TrpMemoView : public TrpStretcheable {
   const PropDecls& Declarations() const override;
 };
 
+// Where a word may be hyphenated: the 1-based positions after which a break is allowed (none
+// for words of 3 characters or fewer).
+QList<int> HyphenPositions(const QString& word);
+
 }  // namespace report

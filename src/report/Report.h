@@ -32,6 +32,11 @@ class TrpPreviewTarget {
 };
 
 enum TrpReportType { rtSimple, rtMultiple };
+// The preview window's starting zoom: the last one chosen, page width, one page, two pages.
+enum TrpPreviewZoom { pzDefault, pzPageWidth, pzOnePage, pzTwoPages };
+// The preview window's buttons; PreviewButtons is a set of them (bit 1 << button).
+enum TrpPreviewButton { pbZoom, pbLoad, pbSave, pbPrint, pbFind, pbHelp, pbExit, pbPageSetup };
+inline constexpr int kDefaultPreviewButtons = 127;  // all but pbPageSetup
 
 struct TemplateInfo {
   QString Comment, Name, Author;
@@ -118,6 +123,11 @@ class TrpReport {
   bool RebuildPrinter = false;  // the preview builds again when the print dialog changed the printer
   bool ModifyPrepared = true;   // the preview may edit, add and delete prepared pages
   bool ShowProgress = true;  // builds and prints run in the progress window
+  int InitialZoom = pzDefault;
+  int PreviewButtons = kDefaultPreviewButtons;
+  bool GrayedButtons = false;  // preview tool buttons gray until the mouse is over them
+  bool ModalPreview = true;    // the preview window is shown modally
+  bool MDIPreview = false;     // the preview window is a child window in normal state
   int DefaultCopies = 1;
   bool DefaultCollate = true;
   TrpPreviewTarget* Preview = nullptr;
@@ -138,6 +148,14 @@ class TrpReport {
   // PROGRESS := text in a script: the progress window's second line.
   std::function<void(const QString& text)> OnProgressText;
   std::function<void(TrpView& view)> OnObjectClick;
+  // The mouse moves over a prepared object in the preview; the handler may set the cursor.
+  std::function<void(TrpView& view, Qt::CursorShape& cursor)> OnMouseOverObject;
+  // Before the cross columns of a band are printed (and measured).
+  std::function<void(TrpBandView* band)> OnBeginColumn;
+  // Per cross column (COLUMN# from 1); the handler may change the column's width.
+  std::function<void(int colNo, int& width)> OnPrintColumn;
+  // Published; the engine never raises it.
+  std::function<void(QObject* sender)> OnCustomizeObject;
   // Replaces the band loop of every report page: the handler prints bands itself
   // (engine::ShowBand, or SHOWBAND in scripts).
   std::function<void(TrpPage& page)> OnManualBuild;

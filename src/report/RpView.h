@@ -72,8 +72,12 @@ class TrpView : public TrpObject {
   void EndScaling();
   void DrawBackground();
   void DrawFrame();
+  // Attributes an add-in class adds to its XML template element (each with a leading blank).
+  virtual QString XmlAttributes() const { return QString(); }
   // Replaces every [expression] of the text by its printed value.
   void ExpandText(QString& text);
+  // The same, but an expression that cannot be evaluated records no build error: false.
+  bool ExpandTextQuietly(QString& text);
 
   QPainter* DrawCanvas = nullptr;
   QRect DrawRect;
@@ -117,6 +121,9 @@ class TrpView : public TrpObject {
   // The record minor version the class writes (bands write 1).
   virtual int ClassRecordMinor() const { return 0; }
   int RecordVersion() const { return RecordMajor * 10 + RecordMinor; }
+
+ private:
+  bool ExpandTextWith(QString& text, bool quietly);
 };
 
 // Objects that grow with their contents (memo, line).

@@ -187,11 +187,15 @@ void TrpView::DrawToCanvas(QPainter& canvas) {
   EndScaling();
 }
 
-void TrpView::ExpandText(QString& text) {
+void TrpView::ExpandText(QString& text) { ExpandTextWith(text, false); }
+
+bool TrpView::ExpandTextQuietly(QString& text) { return ExpandTextWith(text, true); }
+
+bool TrpView::ExpandTextWith(QString& text, bool quietly) {
   int i = 0;
   while (i < text.size()) {
     while (i < text.size() - 1 && text[i] != u'[') ++i;
-    if (i >= text.size() - 1 || text[i] != u'[') return;  // a "[" as the last character stays
+    if (i >= text.size() - 1 || text[i] != u'[') return true;  // a "[" as the last character stays
     // The span: nested brackets, brackets inside quotes do not count.
     int depth = 0, end = -1;
     bool single = false, dbl = false;
@@ -208,10 +212,15 @@ void TrpView::ExpandText(QString& text) {
       }
     }
     QString inner = end < 0 ? text.mid(i + 1, text.size() - i - 2) : text.mid(i + 1, end - i - 1);
-    QString value = ActiveBuild ? ActiveBuild->ExpandValue(inner, *this) : QString();
+    QString value;
+    if (ActiveBuild) {
+      if (!quietly) value = ActiveBuild->ExpandValue(inner, *this);
+      else if (!ActiveBuild->TryExpandValue(inner, *this, &value)) return false;
+    }
     text.replace(i, (end < 0 ? text.size() : end + 1) - i, value);
     i += value.size();
   }
+  return true;
 }
 
 void TrpView::PrintToStream(QIODevice& s) {

@@ -29,9 +29,7 @@ class Element {
   QString& out_;
 };
 
-QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
-
-void WriteProcedure(QStringList& out, const QString& name, const QStringList& s) {
+void WriteScriptProcedure(QStringList& out, const QString& name, const QStringList& s) {
   int n = static_cast<int>(s.size());
   if (n < 1) return;
   out << "procedure " + name + "OnBeforePrint(Sender: TrpComponent);" << "begin"
@@ -48,19 +46,19 @@ void WriteProcedure(QStringList& out, const QString& name, const QStringList& s)
   out << QString();
 }
 
-QString ScriptText(TrpReport& report) {
+QString WriteReportScript(TrpReport& report) {
   QStringList out;
   for (int i = 0; i < report.Pages().Count(); ++i) {
     TrpPage* page = report.Pages().PageAt(i);
-    WriteProcedure(out, "Page" + QString::number(i + 1), page->Script);
-    for (int j = 0; j < page->Count(); ++j) WriteProcedure(out, page->At(j)->Name, page->At(j)->Script);
+    WriteScriptProcedure(out, "Page" + QString::number(i + 1), page->Script);
+    for (int j = 0; j < page->Count(); ++j) WriteScriptProcedure(out, page->At(j)->Name, page->At(j)->Script);
   }
   out << "begin" << QString() << "end.";
   return out.join("\r\n");
 }
 
 // The variables in the component-stream value encoding.
-QString Propdata(TrpReport& report) {
+QString WriteVariablesPropdata(TrpReport& report) {
   QByteArray b;
   auto name = [&](const QByteArray& n) {
     b.append(char(n.size()));
@@ -93,7 +91,7 @@ QString Propdata(TrpReport& report) {
     b.append(char(0));
   }
   b.append(char(0));
-  return Hex(b);
+  return StreamToHex(b);
 }
 
 void BaseAttributes(Element& e, TrpView& v) {
@@ -145,7 +143,7 @@ QString BandElement(int type) {
 }
 
 // One object's element without its closing "/>"; false when the object writes nothing.
-bool WriteObject(QString& out, TrpView& v) {
+bool WriteXMLAttributes(QString& out, TrpView& v) {
   if (auto* band = dynamic_cast<TrpBandView*>(&v)) {
     QString name = BandElement(band->BandType());
     if (name.isEmpty()) return false;
@@ -203,18 +201,94 @@ bool WriteObject(QString& out, TrpView& v) {
   } else if (auto* s = dynamic_cast<TrpSubReportView*>(&v)) {
     e.Attr("Page", "Page" + QString::number(s->SubPage + 1));
   } else if (auto* p = dynamic_cast<TrpPictureView*>(&v)) {
-    if (!p->Picture.IsEmpty()) e.Attr("Picture.Propdata", Hex(p->Picture.data));
+    if (!p->Picture.IsEmpty()) e.Attr("Picture.Propdata", StreamToHex(p->Picture.data));
     if (!(v.Flags & pfStretched)) e.Attr("Stretched", "False");
     if (v.Flags & pfCenter) e.Attr("Center", "True");
     if (!(v.Flags & pfKeepAspect)) e.Attr("KeepAspectRatio", "False");
   } else if (dynamic_cast<TrpLineView*>(&v)) {
     if (!(v.Flags & 1)) e.Attr("Stretched", "False");
   }
+  out += v.XmlAttributes();  // what an add-in class adds (the barcode's data and type)
   return true;
 }
 
 QString DateText(double days) {
   return platform::text::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:mm:ss"), DateTimeFromDays(days));
+}
+
+// The report element's start tag, ended by ">".
+void WriteReportElementHead(QString& out, TrpReport& report) {
+  {
+    Element e(out, "TrpReport");
+    e.Attr("ScriptLanguage", "Pascal");
+    e.Text("ScriptText.text", WriteReportScript(report));
+    e.Attr("Propdata", WriteVariablesPropdata(report));
+    const TemplateInfo& info = report.Info;
+    e.Text("ReportOptions.Name", info.Name);
+    e.Text("ReportOptions.Author", info.Author);
+    e.Text("ReportOptions.Description.text", info.Comment);
+    e.Attr("ReportOptions.CreateDate", DateText(info.Created));
+    e.Attr("ReportOptions.LastChange", DateText(info.LastChange));
+    e.Text("ReportOptions.VersionMajor", info.VersionMajor);
+    e.Text("ReportOptions.VersionMinor", info.VersionMinor);
+    e.Text("ReportOptions.VersionRelease", info.VersionRelease);
+    e.Text("ReportOptions.VersionBuild", info.VersionBuild);
+    e.Text("ReportOptions.Password", ShiftTextDown(info.Password));
+  }
+  out += ">\r\n";
+}
+
+// The page's start tag with its attributes, not yet ended.
+void WritePageElementHead(QString& out, TrpPage* page, const QString& name) {
+  const bool dialog = page->PageType == 1;
+  Element e(out, dialog ? "TrpDialogPage" : "TrpReportPage");
+  e.Attr("Name", name);
+  if (dialog) {
+    e.Attr("Height", page->Height);
+    e.Attr("Left", page->Left);
+    e.Attr("Top", page->Top);
+    e.Attr("Width", page->Width);
+    e.Attr("BorderStyle", page->BorderStyle);
+    e.Text("Caption", page->Caption);
+    e.Attr("Color", static_cast<qint64>(page->Color));
+    e.Attr("Position", page->Position);
+    if (!page->Script.isEmpty()) e.Attr("OnActivate", name + "OnBeforePrint");
+  } else {
+    int w = page->Geometry.DesignPageWidth, h = page->Geometry.DesignPageHeight;
+    e.Attr("Orientation", page->PaperOrientation == 1 ? "poLandscape" : "poPortrait");
+    e.Attr("PaperWidth", PaperUnits(w));
+    e.Attr("PaperHeight", PaperUnits(h));
+    e.Attr("PaperSize", page->PaperSize);
+    e.Attr("LeftMargin", PaperUnits(page->PrintAreaLeft()));
+    e.Attr("RightMargin", PaperUnits(w - page->PrintAreaRight()));
+    e.Attr("TopMargin", PaperUnits(page->PrintAreaTop()));
+    e.Attr("BottomMargin", PaperUnits(h - page->PrintAreaBottom()));
+    e.Attr("Columns", page->PageColumns);
+    e.Attr("ColumnWidth", page->PageColumnWidth);
+    if (page->PrintToPrevPage) e.Attr("PrintOnPreviousPage", "True");
+    if (!page->Script.isEmpty()) e.Attr("OnBeforePrint", name + "OnBeforePrint");
+  }
+}
+
+// The page element: its head, its objects and its end tag.
+void WritePageElements(QString& out, TrpPage* page, const QString& name) {
+  const bool dialog = page->PageType == 1;
+  WritePageElementHead(out, page, name);
+  if (page->Count() == 0) {
+    out += "/>\r\n";
+    return;
+  }
+  out += ">\r\n";
+  int shift = dialog ? 0 : page->PrintAreaLeft();
+  for (int j = 0; j < page->Count(); ++j) {
+    TrpView* v = page->At(j);
+    v->Left -= shift;
+    QString element;
+    bool written = WriteXMLAttributes(element, *v);
+    v->Left += shift;
+    if (written) out += element + "/>\r\n";
+  }
+  out += dialog ? "</TrpDialogPage>\r\n" : "</TrpReportPage>\r\n";
 }
 
 }  // namespace
@@ -231,89 +305,36 @@ QString XMLEscape(const QString& text) {
   return out;
 }
 
+QString StreamToHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+
+QString ShiftTextDown(const QString& text) {
+  QString shifted = text;
+  for (QChar& c : shifted) c = QChar(static_cast<char16_t>(c.unicode() - 10));
+  return shifted;
+}
+
 QString XMLTemplateText(TrpReport& report) {
-  QString out = "<?xml version=\"1.0\"?>\r\n";
-  {
-    Element e(out, "TrpReport");
-    e.Attr("ScriptLanguage", "Pascal");
-    e.Text("ScriptText.text", ScriptText(report));
-    e.Attr("Propdata", Propdata(report));
-    const TemplateInfo& info = report.Info;
-    e.Text("ReportOptions.Name", info.Name);
-    e.Text("ReportOptions.Author", info.Author);
-    e.Text("ReportOptions.Description.text", info.Comment);
-    e.Attr("ReportOptions.CreateDate", DateText(info.Created));
-    e.Attr("ReportOptions.LastChange", DateText(info.LastChange));
-    e.Text("ReportOptions.VersionMajor", info.VersionMajor);
-    e.Text("ReportOptions.VersionMinor", info.VersionMinor);
-    e.Text("ReportOptions.VersionRelease", info.VersionRelease);
-    e.Text("ReportOptions.VersionBuild", info.VersionBuild);
-    QString shifted = info.Password;
-    for (QChar& c : shifted) c = QChar(c.unicode() - 10);
-    e.Text("ReportOptions.Password", shifted);
-  }
-  out += ">\r\n";
-  for (int i = 0; i < report.Pages().Count(); ++i) {
-    TrpPage* page = report.Pages().PageAt(i);
-    QString name = "Page" + QString::number(i + 1);
-    bool dialog = page->PageType == 1;
-    {
-      Element e(out, dialog ? "TrpDialogPage" : "TrpReportPage");
-      e.Attr("Name", name);
-      if (dialog) {
-        e.Attr("Height", page->Height);
-        e.Attr("Left", page->Left);
-        e.Attr("Top", page->Top);
-        e.Attr("Width", page->Width);
-        e.Attr("BorderStyle", page->BorderStyle);
-        e.Text("Caption", page->Caption);
-        e.Attr("Color", static_cast<qint64>(page->Color));
-        e.Attr("Position", page->Position);
-        if (!page->Script.isEmpty()) e.Attr("OnActivate", name + "OnBeforePrint");
-      } else {
-        int w = page->Geometry.DesignPageWidth, h = page->Geometry.DesignPageHeight;
-        e.Attr("Orientation", page->PaperOrientation == 1 ? "poLandscape" : "poPortrait");
-        e.Attr("PaperWidth", PaperUnits(w));
-        e.Attr("PaperHeight", PaperUnits(h));
-        e.Attr("PaperSize", page->PaperSize);
-        e.Attr("LeftMargin", PaperUnits(page->PrintAreaLeft()));
-        e.Attr("RightMargin", PaperUnits(w - page->PrintAreaRight()));
-        e.Attr("TopMargin", PaperUnits(page->PrintAreaTop()));
-        e.Attr("BottomMargin", PaperUnits(h - page->PrintAreaBottom()));
-        e.Attr("Columns", page->PageColumns);
-        e.Attr("ColumnWidth", page->PageColumnWidth);
-        if (page->PrintToPrevPage) e.Attr("PrintOnPreviousPage", "True");
-        if (!page->Script.isEmpty()) e.Attr("OnBeforePrint", name + "OnBeforePrint");
-      }
-    }
-    if (page->Count() == 0) {
-      out += "/>\r\n";
-      continue;
-    }
-    out += ">\r\n";
-    int shift = dialog ? 0 : page->PrintAreaLeft();
-    for (int j = 0; j < page->Count(); ++j) {
-      TrpView* v = page->At(j);
-      v->Left -= shift;
-      QString element;
-      bool written = WriteObject(element, *v);
-      v->Left += shift;
-      if (written) out += element + "/>\r\n";
-    }
-    out += dialog ? "</TrpDialogPage>\r\n" : "</TrpReportPage>\r\n";
-  }
+  // The text is written in GBK, and says so: a reader then needs no guess.
+  QString out = "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n";
+  WriteReportElementHead(out, report);
+  for (int i = 0; i < report.Pages().Count(); ++i)
+    WritePageElements(out, report.Pages().PageAt(i), "Page" + QString::number(i + 1));
   out += "</TrpReport>\r\n";
   return out;
+}
+
+bool WriteXMLTemplate(TrpReport& report, QIODevice& stream) {
+  // Characters outside the code page are written as character references.
+  QString text = XMLTemplateText(report), safe;
+  for (QChar c : text) safe += platform::text::IsGbkEncodable(c) ? QString(c) : "&#" + QString::number(c.unicode()) + ";";
+  const QByteArray bytes = platform::text::ToGbk(safe);
+  return stream.write(bytes) == bytes.size();
 }
 
 bool SaveXMLTemplateFile(TrpReport& report, const QString& fileName) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  // Characters outside the code page are written as character references.
-  QString text = XMLTemplateText(report), safe;
-  for (QChar c : text) safe += platform::text::IsGbkEncodable(c) ? QString(c) : "&#" + QString::number(c.unicode()) + ";";
-  QByteArray bytes = platform::text::ToGbk(safe);
-  if (file.write(bytes) != bytes.size()) return false;
+  if (!WriteXMLTemplate(report, file)) return false;
   return file.commit();
 }
 

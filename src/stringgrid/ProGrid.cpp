@@ -21,6 +21,10 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   ProgressAppearance.OnChange = [this] { viewport()->update(); };
   FixedFont = font();
   FixedFont.setBold(true);
+  ActiveCellFont = font();
+  ActiveCellFont.setBold(true);
+  MergeColumns.SetOnChange([this](TIntList&, int, int) { RemergeColumns(); });
+  StartGridTimer();
   SetDefaultRowHeight(22);
   SetRowCount(10);
   ResetColumnOrder();
@@ -356,7 +360,9 @@ bool TProStringGrid::SetCheckBoxState(int col, int row, bool state) {
 }
 
 void TProStringGrid::CanEdit(int col, int row, bool& canEdit) const {
-  if (IsCellReadOnly(col, row) || !(GridOptions() & grid::goEditing)) canEdit = false;
+  if (IsCellReadOnly(col, row) ||
+      (!(GridOptions() & grid::goEditing) && !MouseActions.RangeSelectAndEdit && !Navigation.AlwaysEdit))
+    canEdit = false;
   if (OnCanEditCell) OnCanEditCell(const_cast<TProStringGrid*>(this), col, row, canEdit);
 }
 

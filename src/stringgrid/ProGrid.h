@@ -90,6 +90,12 @@ using TScrollHintEvent = std::function<void(TProStringGrid*, int row, QString& h
 // Directions: up 1, down 2, left 4, right 8.
 using TDragScrollEvent = std::function<void(TProStringGrid*, int topRow, int leftCol, int& directions, bool& canScroll)>;
 enum TGridLook { glStandard, glSoft, glClassic, glZarn, glXP, glListView, glVista };
+// Rows move by dragging their fixed-column cell: an option bit beside the base grid's own.
+inline constexpr grid::TGridOptions goRowMoving = 1u << 12;
+// Which fixed cells take the hover look under the pointer.
+enum THoverFixedCells { hfNone, hfAll, hfFixedRows, hfFixedColumns };
+// The directions the middle button pans in.
+enum TIntelliPan { ipVertical, ipHorizontal, ipBoth, ipNone };
 
 class TProInplaceEdit;
 class TPsgSpinEdit;
@@ -673,6 +679,174 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TPrintSettings PrintSettings;
   TControlList CellControls;
 
+  // ---- disjunct selections, row marks, headers, merged columns (ProGridSelect.cpp) ----
+  // Rows are display rows; a row outside the grid raises EProGridError.
+  bool RowDisjunctSelected(int row) const;
+  void SetRowDisjunctSelected(int row, bool value);
+  bool ColDisjunctSelected(int col) const;
+  void SetColDisjunctSelected(int col, bool value);
+  void ClearRowDisjunctSelection();
+  void ClearColDisjunctSelection();
+  void SelectRowsOfRange(bool all);
+  void SelectColsOfRange(bool all);
+  int SelectedRowCount() const;
+  // The selected rows in the order they were selected.
+  const std::vector<int>& SelectedRows() const { return selectedRowList_.Values(); }
+  std::function<void(TProStringGrid*, int row, bool state, bool& allow)> OnRowDisjunctSelect;
+  std::function<void(TProStringGrid*, int row)> OnRowDisjunctSelected;
+  void ShowModifiedChanged();
+  void RepaintTwoCells(int col1, int row1, int row2, int col2);
+  void RepaintCellRange(const QRect& cells);
+  QStringList ColumnHeaders() const { return columnHeaders_; }
+  void SetColumnHeaders(const QStringList& headers);
+  void ApplyColumnHeaders();
+  virtual void ColumnHeadersChanged() {}
+  QStringList RowHeaders() const { return rowHeaders_; }
+  void SetRowHeaders(const QStringList& headers);
+  void ApplyRowHeaders();
+  void MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
+                       int fromCol, bool caseSensitive);
+  void UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol);
+  void SplitAllMergedColumns();
+  void MergeListedColumns();
+  // Splits and merges again the columns listed in MergeColumns (any change of the list does).
+  void RemergeColumns();
+  int FixedColWidth() const { return ColCount() > 0 ? ColWidths(0) : DefaultColWidth(); }
+  void SetFixedColWidth(int width);
+  int FixedRowHeight() const { return fixedRowHeight_; }
+  void SetFixedRowHeight(int height);
+  double ReadRealCellFloat(int col, int realRow) const;
+  // The selection moved outside the cells, and back.
+  void HideSelection();
+  bool SelectionHidden() const { return selectionHidden_; }
+  QRect GetSelectionRect() const { return SelectedCells(); }
+  void SetSelectionRect(const QRect& cells);
+  int FirstSavedCol() const;
+  int FirstSavedRow() const;
+  int LastSavedCol() const;
+  int LastSavedRow() const;
+  int SavedColCount() const { return LastSavedCol() - FirstSavedCol() + 1; }
+  int SavedRowCount() const { return LastSavedRow() - FirstSavedRow() + 1; }
+  void ScreenToCell(const QPoint& global, int& col, int& row) const;
+  bool IsOnSizingEdge(int x, int y) const;
+  bool IsIgnoredColumn(int) const { return false; }
+  int CurrentRow() const { return Row(); }
+  // Sets Row; OnRowUpdate reports each change of the current row.
+  void SetCurrentRow(int row);
+  virtual void SelectionChanging(const QRect&) {}
+  virtual void MouseActionsChanged() {}
+  virtual void NavigationChanged() {}
+  // Cell and row operations.
+  TColor CellColor(int col, int row) const;
+  void SetCellColorTo(int col, int row, TColor color);
+  void SetRowColorTo(int row, TColor color);
+  const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* HiddenRowCells(int realRow) const;
+  QString RealRowCellText(int col, int realRow) const;
+  QString PlainCellText(int col, int row) const;
+  QWidget* CellControl(int col, int row) const;
+  // The first data row whose key column starts with `text` (case-insensitive); -1 when none.
+  int FindRowByPrefix(const QString& text) const;
+  int MaxLinesInRow(int row) const;
+  void NoteColumnWidths();
+  const std::vector<int>& NotedColumnWidths() const { return notedWidths_; }
+  virtual void SelectionChanged(const QRect& cells);
+  virtual void AutoInsertRow(int row);
+  virtual void AutoDeleteRow(int row);
+  std::function<void(TProStringGrid*, int left, int top, int right, int bottom)> OnSelectionChanged;
+  std::function<void(TProStringGrid*, int row)> OnAutoInsertRow;
+  std::function<void(TProStringGrid*, int row)> OnAutoDeleteRow;
+  // Removes the selected rows (disjunct ones, or those of the selection rectangle).
+  void RemoveSelectedRows();
+  virtual void RemoveRowsEx(int row, int count);
+  virtual void RemoveRowsQuick(int row, int count);
+  // Clears the selected rows, columns or the selection rectangle.
+  void ClearSelection();
+  virtual void RecalcFooterColumn(int col) { CalcFooter(col); }
+  // Footer rows, fixed right columns and fixed cells: no cell of the data area.
+  bool IsFixedForNavigation(int col, int row) const;
+  // ---- keyboard, mouse and focus (ProGridKeys.cpp, ProGridMouse.cpp) ----
+  // Key is a Qt key code; a handler that changes it stops what the key would do next.
+  std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+  std::function<void(TProStringGrid*, int oldRow, int newRow, bool& allow)> OnRowChanging;
+  std::function<void(TProStringGrid*, int oldCol, int newCol, bool& allow)> OnColChanging;
+  std::function<void(TProStringGrid*, int oldRow, int oldCol, int newRow, int newCol, bool& allow)> OnCellChanging;
+  std::function<void(TProStringGrid*, int oldRow, int oldCol, int& newRow, int& newCol, bool& allow)> OnAutoAdvance;
+  std::function<void(TProStringGrid*, bool& allow)> OnClipboardCopy;
+  std::function<void(TProStringGrid*, bool& allow)> OnClipboardCut;
+  std::function<void(TProStringGrid*, bool& allow)> OnClipboardPaste;
+  std::function<void(TProStringGrid*, int row, bool& canInsert)> OnCanInsertRow;
+  std::function<void(TProStringGrid*, int row, bool& canDelete)> OnCanDeleteRow;
+  std::function<void(TProStringGrid*, int row, int col, bool& allow)> OnCanClickCell;
+  std::function<void(TProStringGrid*, int row, int col)> OnRightClickCell;
+  std::function<void(TProStringGrid*, int col, int row, bool state)> OnCheckBoxMouseUp;
+  std::function<void(TProStringGrid*, int col, int row, int index)> OnRadioMouseUp;
+  // The Tab walk of the grid and its editors.
+  void AdvanceByTab(bool backward);
+  virtual void GotoFirstRow();
+  virtual void EditorKeyMessage(QKeyEvent*) {}
+  virtual void SelectAllHook(const QRect&) {}
+  int FirstDataCol() const;
+  int VisibleFixedRightCols() const;
+  int LastDataRow() const;
+  int LastDataCol() const;
+  // The text typed so far for the row look-up (AutoGotoWhenSorted).
+  QString LookupText() const;
+  // The may-select test: the changing events, then the end of a running edit.
+  bool AllowCellSelect(int col, int row);
+  // Opens the fixed-cell editor; only an OnCanEditCell that answers yes lets it open.
+  void EditFixedCell(int col, int row);
+  QLineEdit* FixedCellEditor() const;
+  // Editing starts by double click only: the editing option goes.
+  void SetEditOnDblClickOnly(bool on);
+  // Drops are taken on the grid's view.
+  void SetOleDropTarget(bool on);
+  // ---- pointer, hover, moving, timers (ProGridHover.cpp) ----
+  // The redraw lock (SuspendRedraw, ResumeRedraw) raised without stopping paints, or dropped.
+  void AddRedrawLock();
+  void ClearRedrawLock();
+  int RedrawLock() const { return redrawLock_; }
+  THoverFixedCells HoverFixedCells = hfNone;
+  bool IsHoverFixedCell(int col, int row) const;
+  QPoint HoverCell() const { return hoverCell_; }
+  bool URLShow = false;
+  bool HintShowCells = false;
+  bool HintShowSizing = false;
+  // Cell hints show the cell's text with its tags.
+  bool HTMLHint = false;
+  // The text of the sizing hint while a column or row is sized ("cw=<b>85</b>").
+  QString SizingHintText() const { return sizingHint_; }
+  std::function<void(TProStringGrid*, int row, int col, const QString& anchor)> OnAnchorEnter;
+  std::function<void(TProStringGrid*, int row, int col, const QString& anchor)> OnAnchorExit;
+  std::function<void(TProStringGrid*, int col, bool& allow)> OnColumnSize;
+  std::function<void(TProStringGrid*, int row, bool& allow)> OnRowSize;
+  std::function<void(TProStringGrid*, int col, int& width)> OnColumnSizing;
+  std::function<void(TProStringGrid*, int row, int& height)> OnRowSizing;
+  std::function<void(TProStringGrid*, int col, bool& allow)> OnColumnMoving;
+  std::function<void(TProStringGrid*, int row, bool& allow)> OnRowMoving;
+  std::function<void(TProStringGrid*, int from, int to)> OnRowMoved;
+  // Row heights move with moved rows, widths with moved columns.
+  bool EnhRowColMove = true;
+  void MoveRow(int from, int to);
+  // The arrows that mark the drop place while moving (created on first use).
+  const std::vector<TArrowWindow*>& ArrowWindows() const { return arrows_; }
+  // The 500 ms grid timer: hover selection, blinking text, the look-up reset.
+  bool Hovering = false;
+  bool EnableBlink = false;
+  bool BlinkOn() const { return blinkOn_; }
+  int BlinkRepaints() const { return blinkRepaints_; }
+  void GridTimerTick();
+  TIntelliPan IntelliPan = ipVertical;
+  bool Panning() const { return panTimer_ != 0; }
+  bool IntegralHeight() const { return integralHeight_; }
+  void SetIntegralHeight(bool on);
+  int IntegralHeightFor(int height) const;
+  // The grid grows and shrinks with its window.
+  bool SizeWithForm() const { return sizeWithForm_; }
+  void SetSizeWithForm(bool on);
+  void FormResized(const QSize& now);
+  // The font of the header cells of the current row and column (ActiveCellShow).
+  QFont ActiveCellFont;
+
  protected:
   // Replaces the displayed rows and their heights in one step, keeping the property objects'
   // coordinates in step.
@@ -802,6 +976,85 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TControlEdit* controlEdit_ = nullptr;  // a form control's edit box
   QString formControlId_;
   QPoint formControlCell_{-1, -1};
+  // Disjunct selections and row marks, indexed by display row or column.
+  mutable std::vector<bool> rowSelect_, colSelect_;
+  TIntList selectedRowList_{-1, -1};
+  QStringList columnHeaders_, rowHeaders_;
+  int fixedRowHeight_ = 21;
+  bool selectionHidden_ = false;
+  QRect hiddenSelection_;
+  int lastReportedRow_ = -1;
+  std::vector<int> notedWidths_;
+  int notedGridWidth_ = 0;
+  bool DisjunctSelectedCell(int col, int row) const;
+  void InsertRowMarks(int row, int count);
+  void RemoveRowMarks(int row, int count);
+  void RebuildSelectedRowList();
+  bool IsControlCell(int col, int row) const;
+  bool FireKeyDown(int& key, Qt::KeyboardModifiers shift);
+  bool IsTabStop(int col, int row) const;
+  void LeaveGridByTab();
+  bool ScrollOnlyKey(int key);
+  void ClipboardKey(int which);
+  void InsertRowByKey();
+  void DeleteRowByKey();
+  bool AppendOnDown();
+  bool GridKeyDown(QKeyEvent* e);
+  void GridKeyMoved(QKeyEvent* e);
+  void KeyDownWrapped(QKeyEvent* e);
+  bool inKeyWrap_ = false;
+  bool focusNextPrevChild(bool next) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  void SetHoverCell(const QPoint& cell);
+  QString AnchorAt(int col, int row, const QPoint& pos) const;
+  void ShowSizingHint(const QString& text, int col, int row);
+  bool SizingRefused(const QPoint& pos);
+  void SizingEnded();
+  void EnsureArrows();
+  void HideArrows();
+  void ShowColumnArrows(int target);
+  bool StartRowMove(const QPoint& pos);
+  void RowMoveTo(const QPoint& pos);
+  bool EndRowMove();
+  void StartGridTimer();
+  bool StartPan(const QPoint& pos);
+  void EndPan();
+  void PanTick();
+  QPoint hoverCell_{-1, -1};
+  QString lastAnchor_, sizingHint_;
+  int sizingCol_ = -1, sizingRow_ = -1;
+  std::vector<TArrowWindow*> arrows_;
+  TPopupButton* dragButton_ = nullptr;
+  bool columnDropAllowed_ = true;
+  int columnMoveFrom_ = -1;
+  struct RowMove {
+    bool armed = false, moving = false, allowed = true;
+    int from = -1, target = -1;
+    QPoint start;
+  } rowMove_;
+  int gridTimer_ = 0, ticks_ = 0, lookupTicks_ = 0;
+  QString lookupText_;
+  bool blinkOn_ = false;
+  int blinkRepaints_ = 0;
+  int panTimer_ = 0;
+  QPoint panOrigin_;
+  bool integralHeight_ = false;
+  bool sizeWithForm_ = false;
+  QSize formSize_;
+  bool MousePressFront(QMouseEvent* e);
+  void RightPress(const QPoint& cell, bool ctrl);
+  void MouseReleaseInner(QMouseEvent* e);
+  void MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell);
+  bool DoubleClickFront(const QPoint& cell);
+  bool FixedCellPress(QMouseEvent* e, const QPoint& cell);
+  bool PreciseCheckMiss(const QPoint& cell, const QPoint& pos) const;
+  QLineEdit* fixedEdit_ = nullptr;
+  QRect pressSelection_;
+  int pendingDeselect_ = -1, pendingColDeselect_ = -1;
+  bool selectBypass_ = false;
+  bool advancingMark_ = false;
 };
 
 }  // namespace stringgrid

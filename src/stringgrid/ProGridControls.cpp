@@ -263,6 +263,7 @@ void TProStringGrid::HideControl() {
 }
 
 bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (sizeWithForm_ && watched == window() && event->type() == QEvent::Resize) FormResized(window()->size());
   QWidget* w = qobject_cast<QWidget*>(watched);
   const bool inControl = w && activeControl_ && (w == activeControl_ || activeControl_->isAncestorOf(w));
   const bool inFormEdit = controlEdit_ && watched == controlEdit_ && controlEdit_->isVisible();

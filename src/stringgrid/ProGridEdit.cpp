@@ -256,7 +256,15 @@ void TProStringGrid::AdvanceToNextCell() {
     }
     if (col == originCol && row == originRow) return;
     if (IsCellEditable(col, row) && IsBaseCell(col, row)) {
-      SelectCell(col, row);
+      bool allow = true;
+      int newRow = row, newCol = col;
+      if (OnAutoAdvance) OnAutoAdvance(this, originRow, originCol, newRow, newCol, allow);
+      if (allow && OnCellChanging) OnCellChanging(this, originRow, originCol, newRow, newCol, allow);
+      if (!allow || !InGrid(newCol, newRow)) return;
+      // The changing event was asked once for this step: the move does not ask it again.
+      advancingMark_ = true;
+      SelectCell(newCol, newRow);
+      advancingMark_ = false;
       return;
     }
   }

@@ -24,12 +24,6 @@ void TProStringGrid::ResumeRedraw() {
   }
 }
 
-void TProStringGrid::RestoreSelection() {
-  const int row = std::clamp(Row(), std::min(FixedRows(), RowCount() - 1), RowCount() - 1);
-  const int col = std::clamp(Col(), std::min(FixedCols(), ColCount() - 1), ColCount() - 1);
-  if (row >= 0 && col >= 0 && (row != Row() || col != Col())) FocusCell(col, row);
-}
-
 // ---- filtering ----
 
 bool TProStringGrid::MatchFilterRow(int row) const {

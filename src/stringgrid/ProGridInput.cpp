@@ -17,7 +17,7 @@
 
 namespace stringgrid {
 
-bool TProStringGrid::CanSelectCell(int, int) { return !editingActive_ || EndEdit(); }
+bool TProStringGrid::CanSelectCell(int col, int row) { return AllowCellSelect(col, row); }
 
 bool TProStringGrid::RangeSelectAllowed() const { return RangeSelect || TBaseGrid::RangeSelectAllowed(); }
 
@@ -33,7 +33,13 @@ void TProStringGrid::ColumnSized(int col) { UserColumnSized(col); }
 
 void TProStringGrid::RowSized(int row) { UserRowSized(row); }
 
-void TProStringGrid::ColumnMoved(int fromIndex, int toIndex) { MoveColumn(fromIndex, toIndex); }
+void TProStringGrid::ColumnMoved(int fromIndex, int toIndex) {
+  HideArrows();
+  viewport()->unsetCursor();
+  // A drop where OnColumnMoving said no moves nothing.
+  if (!columnDropAllowed_) return;
+  MoveColumn(fromIndex, toIndex);
+}
 
 void TProStringGrid::ColumnSizeFit(int col) {
   AutoSizeColumn(col);
@@ -50,6 +56,10 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
       forwardingKey_ = false;
     }
     e->accept();
+    return;
+  }
+  if (!inKeyWrap_) {
+    KeyDownWrapped(e);
     return;
   }
   const int col = Col(), row = Row();
@@ -102,9 +112,12 @@ QString TProStringGrid::CellHint(int col, int row) const {
   }
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (g && g->CellType == ctComment) return g->CellText;
+  const bool dataCell = !IsFixedForNavigation(col, row);
+  if (HintShowCells && dataCell) return HTMLHint ? ReadCellText(col, row) : HtmlToPlainText(ReadCellText(col, row));
   if (HintShowLargeText) {
     const QSize need = MeasureCellText(col, row, false);
-    if (need.width() > MergedCellRect(col, row).width() - CellPaddingX) return HtmlToPlainText(ReadCellText(col, row));
+    if (need.width() > MergedCellRect(col, row).width() - CellPaddingX)
+      return HTMLHint ? ReadCellText(col, row) : HtmlToPlainText(ReadCellText(col, row));
   }
   return {};
 }
@@ -143,6 +156,10 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   pressCell_ = cell;
+  if (MousePressFront(e)) {
+    pressCell_ = QPoint(-1, -1);
+    return;
+  }
   if (e->button() != Qt::LeftButton) return;
   suppressClickSort_ = false;
   NoteSizingStart();
@@ -179,6 +196,13 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
 }
 
 void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint pressed = pressCell_;
+  if (e->button() == Qt::LeftButton && EndRowMove()) return;
+  MouseReleaseInner(e);
+  MouseReleaseBack(e, pressed);
+}
+
+void TProStringGrid::MouseReleaseInner(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   if (e->button() == Qt::LeftButton) EndCellDrag();
@@ -224,6 +248,7 @@ void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
 void TProStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
+  if (DoubleClickFront(cell)) return;
   if (cell.y() >= 0 && cell.y() < FixedRows()) {
     if (MouseActions.AutoSizeColOnDblClick) ColumnMouseDoubleClick(pos);
     return;
@@ -241,22 +266,28 @@ void TProStringGrid::ZoomBy(int n) {
 }
 
 void TProStringGrid::wheelEvent(QWheelEvent* e) {
-  if (!EnableWheel) return;
   const int notches = e->angleDelta().y() / 120;
   if (notches == 0) return;
+  // Ctrl+wheel zooms even where the wheel does not move the cells.
   if (e->modifiers() & Qt::ControlModifier) {
     ZoomBy(notches > 0 ? 1 : -1);
     e->accept();
     return;
   }
+  if (!EnableWheel || (FixedRowAlways() && RowCount() == 1)) return;
+  const QRect before = SelectedCells();
+  const int left = LeftCol();
   const int step = MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : QApplication::wheelScrollLines();
   const int delta = -notches * step;
+  const int lastRow = std::max(FixedRows(), LastDataRow());
   if (MouseActions.WheelAction == waScroll) {
     SetTopRow(std::clamp(TopRow() + delta, FixedRows(), std::max(FixedRows(), RowCount() - 1)));
   } else {
-    SelectCell(Col(), std::clamp(Row() + delta, FixedRows(), std::max(FixedRows(), RowCount() - 1)));
+    SelectCell(Col(), std::clamp(Row() + delta, FixedRows(), lastRow));
   }
+  if ((GridOptions() & grid::goRowSelect) && Navigation.KeepHorizScroll) SetLeftCol(left);
   FocusBaseCell();
+  if (SelectedCells() != before) SelectionChanged(SelectedCells());
   e->accept();
 }
 

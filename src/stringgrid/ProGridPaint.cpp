@@ -86,6 +86,11 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
       f.gradient = GradientVertical;
     }
   }
+  // The fixed cell under the pointer takes the hover colours.
+  if (hoverCell_ == QPoint(col, row) && ControlLook.FixedGradientHoverFrom != clNone) {
+    brush = ControlLook.FixedGradientHoverFrom;
+    f.colorTo = ControlLook.FixedGradientHoverTo;
+  }
   if (fixed && !print) {
     const bool activeHeader = ActiveCellShow && ((FixedCols() > 0 && col == FixedCols() - 1 && row == Row()) ||
                                                  (FixedRows() > 0 && row == FixedRows() - 1 && col == Col()));
@@ -93,6 +98,7 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
                             row == FixedRows() - 1 && RealColIndex(col) == SortSettings.Column &&
                             (col >= FixedCols() || SortSettings.FixedCols);
     if (activeHeader) {
+      f.font = ActiveCellFont;
       brush = ActiveCellColor;
       f.colorTo = ActiveCellColorTo;
       f.mirrorColor = f.mirrorColorTo = clNone;
@@ -111,9 +117,12 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
   if (!print && select && ShowSelection() && !fixed) {
     const bool rowSelect = GridOptions() & grid::goRowSelect;
     const QRect sel = SelectedCells();
-    const bool inside = rowSelect ? (row >= sel.top() && row <= sel.bottom())
-                                  : (col >= sel.left() && col <= sel.right() && row >= sel.top() && row <= sel.bottom());
-    if (inside && hasFocus()) {
+    // Disjunct marks show whether or not the grid has the focus.
+    const bool marked = DisjunctSelectedCell(col, row);
+    const bool inside = marked || (!selectionHidden_ && (rowSelect ? (row >= sel.top() && row <= sel.bottom())
+                                                                   : (col >= sel.left() && col <= sel.right() &&
+                                                                      row >= sel.top() && row <= sel.bottom())));
+    if (inside && (hasFocus() || marked)) {
       brush = SelectionColor;
       if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
       state |= grid::gdSelected;

@@ -183,6 +183,7 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   for (int i = 0; i < count; ++i) rows.emplace(rows.begin() + row);
   heights.insert(heights.begin() + row, static_cast<size_t>(count), DefaultRowHeight());
   SetRowsAndHeights(std::move(rows), heights);
+  InsertRowMarks(row, count);
   if (moveControls) {
     for (TControlEntry& e : CellControls) {
       if (e.Row >= real) e.Row += count;
@@ -217,7 +218,15 @@ void TProStringGrid::RemoveRows(int row, int count) {
   rows.erase(rows.begin() + row, rows.begin() + row + count);
   heights.erase(heights.begin() + row, heights.begin() + row + count);
   SetRowsAndHeights(std::move(rows), heights);
-  SetRow(std::min(oldRow, RowCount() - 1));
+  RemoveRowMarks(row, count);
+  // The current row stays before the footer rows; with no data row left nothing is selected.
+  const int lastData = FloatingFooter.Visible ? RowCount() - 2 : RowCount() - FixedFooters() - 1;
+  if (lastData < FixedRows()) {
+    SetRow(std::max(0, std::min(oldRow, RowCount() - 1)));
+    HideSelection();
+  } else {
+    SetRow(std::clamp(oldRow, FixedRows(), lastData));
+  }
   SetTopRow(std::min(oldTop, RowCount() - 1));
   CellsChanged(QRect(0, row, ColCount(), count));
 }

@@ -52,6 +52,8 @@ struct TNavigation {
        MoveRowOnSort = false, KeepScrollOnSort = false, MoveScrollOnly = false,
        ImproveMaskSel = false, KeepHorizScroll = false, LineFeedOnEnter = false,
        TabToNextAtEnd = false;
+  // The keypad's point types the locale's decimal separator.
+  bool ExcelStyleDecimalSeparator = false;
   void Assign(const TNavigation& o);
 };
 
@@ -66,10 +68,34 @@ struct TDragDropSettings {
        OleRemoveRows = false, OleCopyAlways = false, OleColumnDragDrop = false, ShowCells = true;
 };
 
+struct TDragScrollDelays {
+  int InitialDelay = 1000, RepeatDelay = 250;
+};
+struct TDragScrollMargins {
+  int TopMargin = 50, BottomMargin = 50, LeftMargin = 50, RightMargin = 50;
+};
 struct TDragScrollOptions {
   bool Active = false;
   int InitialDelay = 1000, RepeatDelay = 250;
   int TopMargin = 50, BottomMargin = 50, LeftMargin = 50, RightMargin = 50;
+  // The same values as the two inner objects the settings keep.
+  TDragScrollDelays Delays() const { return {InitialDelay, RepeatDelay}; }
+  void SetDelays(const TDragScrollDelays& d) {
+    InitialDelay = d.InitialDelay;
+    RepeatDelay = d.RepeatDelay;
+  }
+  TDragScrollMargins Margins() const { return {TopMargin, BottomMargin, LeftMargin, RightMargin}; }
+  void SetMargins(const TDragScrollMargins& m) {
+    TopMargin = m.TopMargin;
+    BottomMargin = m.BottomMargin;
+    LeftMargin = m.LeftMargin;
+    RightMargin = m.RightMargin;
+  }
+  void Assign(const TDragScrollOptions& o) {
+    SetMargins(o.Margins());
+    SetDelays(o.Delays());
+    Active = o.Active;
+  }
 };
 
 struct TBalloonSettings {

@@ -136,6 +136,10 @@ void TProStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
 void TProStringGrid::resizeEvent(QResizeEvent* event) {
   const int oldWidth = event->oldSize().width();
   TBaseGrid::resizeEvent(event);
+  if (integralHeight_) {
+    const int h = IntegralHeightFor(height());
+    if (h != height()) resize(width(), h);
+  }
   // Columns scale with the grid's width.
   if (ColumnSize.SynchWithGrid && oldWidth > 0 && event->size().width() != oldWidth) {
     const double f = static_cast<double>(event->size().width()) / oldWidth;

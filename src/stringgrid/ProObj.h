@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -68,6 +69,50 @@ class TFileStringList : public QStringList {
 
  private:
   qsizetype pos_ = 0;
+};
+
+// A picture known by its file name: loaded to learn its size and again each time it is drawn.
+class TFilePicture {
+ public:
+  QString Filename() const { return filename_; }
+  // Keeps the name; a file that cannot be loaded raises std::runtime_error and leaves the size.
+  void SetFilename(const QString& name);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void Assign(const TFilePicture& other);
+  void Draw(class QPainter& p, const QRect& r) const;
+
+ private:
+  QString filename_;
+  int width_ = 0, height_ = 0;
+};
+
+// The drag image of column and row moving: a small raised box with the header's caption (plain
+// or mini-HTML) over a gradient.
+class TPopupButton : public QWidget {
+ public:
+  explicit TPopupButton(QWidget* parent = nullptr);
+  QString Caption;
+  bool Flat = false;
+  unsigned GradFrom = 0x1FFFFFFF, GradTo = 0x1FFFFFFF, GradMirrorFrom = 0x1FFFFFFF, GradMirrorTo = 0x1FFFFFFF;
+
+ protected:
+  void paintEvent(class QPaintEvent*) override;
+};
+
+// One of the four arrows that mark the drop place while a column or row is moved; direction
+// 0 up, 1 down, 2 right, 3 left.
+class TArrowWindow : public QWidget {
+ public:
+  TArrowWindow(QWidget* grid, int direction);
+  int Direction() const { return direction_; }
+  unsigned Color = 0x00FF00;
+
+ protected:
+  void paintEvent(class QPaintEvent*) override;
+
+ private:
+  int direction_;
 };
 
 }  // namespace stringgrid

@@ -70,7 +70,7 @@ void TWideStrings::Move(int from, int to) {
 
 int TWideStrings::IndexOf(const QString& s) const {
   for (int i = 0; i < Count(); ++i) {
-    if (Get(i).compare(s, Qt::CaseInsensitive) == 0) return i;
+    if (CompareWideText(Get(i), s, locale_) == 0) return i;
   }
   return -1;
 }

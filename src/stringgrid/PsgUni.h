@@ -8,8 +8,48 @@
 
 namespace stringgrid {
 
+class TWideStrings;
+
+// Locale numbers as the lists carry them: 0x0804 Chinese (PRC), 0x0404 Chinese (Taiwan), 0x0409
+// English (US).
+using LCID = unsigned;
+LCID UserDefaultLocale();
+// The 8-bit code page of a locale: 936 (GBK) for mainland Chinese, 950 for traditional Chinese,
+// 1252 for others.
+int CodePageFromLocale(LCID locale);
+// Case-insensitive comparison in a locale's order (Chinese by pinyin): -1, 0 or 1.
+int CompareWideText(const QString& a, const QString& b, LCID locale);
+
+// The 8-bit view of a wide list: items read and written in the code page of the list's locale
+// (objects are not carried through it).
+class TAnsiStringsForWideStrings {
+ public:
+  explicit TAnsiStringsForWideStrings(TWideStrings* owner) : owner_(owner) {}
+  int Count() const;
+  QByteArray Get(int index) const;
+  void Clear();
+  void Delete(int index);
+  void Insert(int index, const QByteArray& s);
+  int Add(const QByteArray& s);
+  std::vector<QByteArray> ToList() const;
+
+ private:
+  TWideStrings* owner_;
+};
+
+// Zero-terminated wide buffers. StrAllocW keeps its byte count before the text.
+size_t StrLenW(const char16_t* p);
+char16_t* StrMoveW(char16_t* dest, const char16_t* source, size_t count);
+char16_t* StrAllocW(size_t size);
+void StrDisposeW(char16_t* p);
+char16_t* StrNewW(const char16_t* p);
+
 class TWideStrings {
  public:
+  TWideStrings() = default;
+  // The 8-bit view belongs to its own list: copies go through Assign.
+  TWideStrings(const TWideStrings&) = delete;
+  TWideStrings& operator=(const TWideStrings&) = delete;
   virtual ~TWideStrings() = default;
 
   int Count() const { return static_cast<int>(items_.size()); }
@@ -38,6 +78,19 @@ class TWideStrings {
   void BeginUpdate();
   void EndUpdate();
   bool Updating() const { return updateCount_ > 0; }
+  int GetCount() const { return Count(); }
+  int GetCapacity() const { return Count(); }
+  void SetCapacity(int) {}
+  LCID Locale() const { return locale_; }
+  virtual void SetLocale(LCID locale) { locale_ = locale; }
+  // The 8-bit view; writing copies a list of 8-bit items into this one.
+  TAnsiStringsForWideStrings& AnsiStrings() { return ansi_; }
+  void SetAnsiStrings(const std::vector<QByteArray>& items);
+  void AssignTo(TWideStrings& dest) const { dest.Assign(*this); }
+  void AssignTo(QStringList& dest) const { dest = ToStringList(); }
+  // A new zero-terminated copy of the joined text; the caller frees it with StrDisposeW.
+  char16_t* GetTextBuffer() const;
+  void SetTextBuffer(const char16_t* p);
 
  protected:
   virtual void Changed() {}
@@ -55,6 +108,8 @@ class TWideStrings {
   };
   std::vector<Entry> items_;
   int updateCount_ = 0;
+  LCID locale_ = UserDefaultLocale();
+  TAnsiStringsForWideStrings ansi_{this};
 };
 
 }  // namespace stringgrid

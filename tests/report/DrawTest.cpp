@@ -51,6 +51,30 @@ TEST_F(DrawTest, WordWrapBreaksAtBlanksAndMarksParagraphEnds) {
   EXPECT_EQ(Wrap(m, {"aaa bbb ccc"}), QStringList{QString("aaa bbb ccc") + kMark});
 }
 
+TEST_F(DrawTest, WordBreakHyphenatesWhereTheRulesAllow) {
+  const struct {
+    const char* word;
+    QList<int> breaks;
+  } words[] = {
+      {"колокол", {2, 4}},   // after a vowel followed by a consonant and a vowel
+      {"подъезд", {4}},      // after the hard sign
+      {"мир", {}},           // three letters are never broken
+      {"library", {}},       // the rules know no Latin vowels
+  };
+  for (const auto& w : words) EXPECT_EQ(HyphenPositions(QString::fromUtf8(w.word)), w.breaks) << w.word;
+
+  TrpMemoView m;
+  m.Flags |= mfWordBreak;
+  const QString text = QString::fromUtf8("мир колокол");
+  // "мир коло-" fits, "мир колокол" does not: the word is broken after "коло".
+  m.Width = static_cast<int>(TextWidth(m, QString::fromUtf8("мир коло-"))) + 2 * m.GapX + 2;
+  ASSERT_LT(m.Width - 2 * m.GapX, TextWidth(m, text));
+  EXPECT_EQ(Wrap(m, {text}), (QStringList{QString::fromUtf8("мир коло-"), QString::fromUtf8("кол") + kMark}));
+  // Without word break the whole word moves to the next line.
+  m.Flags &= ~mfWordBreak;
+  EXPECT_EQ(Wrap(m, {text}), (QStringList{QString::fromUtf8("мир"), QString::fromUtf8("колокол") + kMark}));
+}
+
 TEST_F(DrawTest, TextWithoutBlanksIsCutAtTheLastCharacterThatFits) {
   TrpMemoView m;
   QString text = "图书馆管理系统报表引擎";

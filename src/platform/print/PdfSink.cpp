@@ -1,5 +1,7 @@
 #include "platform/print/PdfSink.h"
 
+#include <QFile>
+
 namespace platform::print {
 namespace {
 
@@ -67,11 +69,13 @@ bool PdfSink::EndJob() {
 void PdfSink::AbortJob() {
   if (recording_) {
     recorder_.AbortJob();
-    return;
+  } else {
+    if (painter_ && painter_->isActive()) painter_->end();
+    painter_.reset();
+    writer_.reset();
   }
-  if (painter_ && painter_->isActive()) painter_->end();
-  painter_.reset();
-  writer_.reset();
+  // A cancelled print leaves no file: the pages written so far would pass for the whole print.
+  QFile::remove(fileName_);
 }
 
 DeviceMetrics PdfSink::Metrics() const {

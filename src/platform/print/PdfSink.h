@@ -3,7 +3,8 @@
 // at the end of each job, with the copies and collation of the jobs, so it always holds
 // everything printed so far. Streamed: pages are painted straight into the file, which is
 // complete at the end of the job (a further job starts the file again); the paper may change
-// from page to page, and a job of several copies is recorded and repeated.
+// from page to page, and a job of several copies is recorded and repeated. An aborted job
+// removes the file.
 #include <QPdfWriter>
 #include <memory>
 

@@ -80,7 +80,7 @@ void LabelReport::CentreBarcode(const QStringList& lines, report::TrpView& view)
     measure.SetRatio(2);
     measure.SetModul(1);
     measure.SetText(data);
-    const int width = static_cast<int>(measure.Width() * bar->Zoom + 0.5);
+    const int width = static_cast<int>((measure.Width() + 2 * report::kBarcodeQuietModules) * bar->Zoom + 0.5);
     if (width < bar->Width) bar->Left += (bar->Width - width) / 2;
   } catch (const report::BarcodeError&) {
     // Data the symbology refuses prints no bars; nothing to centre.

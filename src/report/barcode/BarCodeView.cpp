@@ -84,8 +84,11 @@ bool TrpBarCodeView::LayOut(QSize* extent) {
   b.SetTyp(BarType);
   b.SetText(BarcodeDigitsOnly(BarType) && !TextIsNumber(data) ? kSample : data);
 
-  // The object follows the barcode's width along the bars.
-  int barWidth = b.Width();
+  // The object follows the barcode's width along the bars, with a light margin of its own on
+  // both ends: a scanner needs it, and a cell frame drawn flush with the object must not touch
+  // the bars.
+  const int barsOnly = b.Width();
+  const int barWidth = barsOnly + 2 * kBarcodeQuietModules;
   if (IsQuarterTurn(Rotation)) {
     dy = barWidth;
     Height = Round(barWidth * Zoom);
@@ -98,8 +101,11 @@ bool TrpBarCodeView::LayOut(QSize* extent) {
   // The generator's bars cover Height + 1 pixels, so h pixels take a height of h - 1.
   int h = (IsQuarterTurn(Rotation) ? dx : dy) - (ShowText ? 14 : 0);
   if (h < 1) return false;
-  b.SetLeft(0);
-  b.SetTop(0);
+  // Along the bars they start after the margin (from the far end when turned by 90 or 180).
+  const int q = kBarcodeQuietModules;
+  const bool along = !IsQuarterTurn(Rotation);
+  b.SetLeft(along ? q : 0);
+  b.SetTop(along ? 0 : q);
   b.SetHeight(h - 1);
   if (BarType == bcCodePostNet && Rotation == 0) {
     // Short bars stand on the base line.
@@ -180,9 +186,11 @@ void TrpBarCodeView::PrintToStream(QIODevice& s) {
   FormatCode = 0;  // the data is the expression's plain value
   if (Tag.contains('[')) ExpandText(Tag);
   if (!PrintedLines.isEmpty() && PrintedLines.first().startsWith('[')) {
+    // An expression that cannot be evaluated (a field outside any data band) prints no bars;
+    // it does not stop the build.
     QString value = PrintedLines.first();
     try {
-      ExpandText(value);
+      if (!ExpandTextQuietly(value)) value.clear();
     } catch (...) {
       value.clear();
     }

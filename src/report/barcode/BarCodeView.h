@@ -1,6 +1,7 @@
 #pragma once
 // The barcode report object: its first memo line is the data (a literal or an [expression]),
-// drawn with the barcode generator at one pixel per module and scaled into the object.
+// drawn with the barcode generator at one pixel per module and scaled into the object, with a
+// quiet zone on both ends of the bars.
 #include <QPainter>
 #include <QSize>
 
@@ -8,6 +9,9 @@
 #include "report/barcode/Barcode.h"
 
 namespace report {
+
+// Light margin kept on both ends of the bars, in modules (the quiet zone scanners need).
+inline constexpr int kBarcodeQuietModules = 10;
 
 class TrpBarCodeView : public TrpView {
  public:
@@ -20,7 +24,7 @@ class TrpBarCodeView : public TrpView {
   void PrintToStream(QIODevice& s) override;
 
   // The attributes this class adds to an XML template element (each with a leading blank).
-  QString XmlAttributes() const;
+  QString XmlAttributes() const override;
 
   // Drawing in two steps. LayOut picks the data, resizes the object along the bars (its width,
   // or its height when turned by 90 or 270 degrees) and sets up the generator; *extent is the

@@ -7,6 +7,12 @@
 #include <QBuffer>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+#include <QGraphicsLayout>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLineSeries>
@@ -60,10 +66,38 @@ void AddPie(QChart& chart, const TrpChartSeries& s) {
     slice->setLabelVisible(s.marksVisible);
   }
   chart.addSeries(pie);
+  // The legend names the points by their labels, whatever the marks show.
+  const QList<QLegendMarker*> markers = chart.legend()->markers(pie);
+  for (int i = 0; i < markers.size() && i < static_cast<int>(s.points.size()); ++i)
+    markers[i]->setLabel(s.points[static_cast<size_t>(i)].label);
+}
+
+// Marks of line, area and point series: Qt's point labels know only the coordinates, so the
+// texts of the mark style are placed as items once the chart is laid out.
+struct PendingMark {
+  QAbstractSeries* series;
+  QPointF point;
+  QString text;
+  bool beside = false;  // right of the point (horizontal bars), else above it
+  QColor dot;           // a point marker drawn here (areas draw none of their own)
+};
+using PendingMarks = std::vector<PendingMark>;
+
+// Per-point colours and marks of a line, area or point series.
+// `shown` is the series on the chart (an area for its upper line).
+void DecoratePoints(QXYSeries* xy, QAbstractSeries* shown, const TrpChartSeries& s, PendingMarks& marks) {
+  const double total = Total(s);
+  for (int i = 0; i < static_cast<int>(s.points.size()); ++i) {
+    const auto& p = s.points[static_cast<size_t>(i)];
+    if (s.colorEachPoint) xy->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, PointColor(s, i));
+    if (s.marksVisible) marks.push_back({shown, QPointF(i, p.value), MarkText(s.markStyle, p.label, p.value, total)});
+  }
+  xy->setPointLabelsVisible(false);
 }
 
 // Bars, lines, areas and points share a category axis of the first series' labels.
-void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const TrpChartSeries*>& list) {
+void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const TrpChartSeries*>& list,
+                  PendingMarks& marks) {
   QStringList categories;
   size_t count = 0;
   for (const auto* s : list) count = std::max(count, s->points.size());
@@ -109,6 +143,13 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
       auto* area = new QAreaSeries(line);
       area->setColor(seriesColour);
       area->setBorderColor(seriesColour.darker());
+      // The points of an area are shown as on a line: each in its own colour, with its mark.
+      line->setColor(seriesColour.darker());
+      line->setPointsVisible(true);
+      DecoratePoints(line, area, *s, marks);
+      for (int i = 0; i < static_cast<int>(s->points.size()); ++i)
+        marks.push_back({area, QPointF(i, s->points[static_cast<size_t>(i)].value), QString(), false,
+                         s->colorEachPoint ? PointColor(*s, i) : seriesColour.darker()});
       added = area;
     } else if (s->kind == skPoint) {
       auto* points = new QScatterSeries;
@@ -116,14 +157,12 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
       delete line;
       points->setColor(seriesColour);
       points->setMarkerSize(9);
-      points->setPointLabelsVisible(s->marksVisible);
-      points->setPointLabelsFormat(QStringLiteral("@yPoint"));
+      DecoratePoints(points, points, *s, marks);
       added = points;
     } else {
       line->setColor(seriesColour);
       line->setPointsVisible(true);
-      line->setPointLabelsVisible(s->marksVisible);
-      line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+      DecoratePoints(line, line, *s, marks);
     }
     added->setName(s->title);
     chart.addSeries(added);
@@ -162,14 +201,25 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
     grouped->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series = grouped;
   }
-  series->setLabelsVisible(bars.front()->marksVisible);
+  // One series: its marks in its mark style; several side by side: their values.
+  const bool ownMarks = bars.size() == 1;
+  series->setLabelsVisible(bars.front()->marksVisible && !ownMarks);
   series->setLabelsFormat(QStringLiteral("@value"));
   chart.addSeries(series);
   series->attachAxis(categoryAxis);
   series->attachAxis(valueAxis);
+  if (ownMarks && bars.front()->marksVisible) {
+    const TrpChartSeries& s = *bars.front();
+    const double total = Total(s);
+    for (int i = 0; i < static_cast<int>(s.points.size()); ++i) {
+      const auto& p = s.points[static_cast<size_t>(i)];
+      marks.push_back({series, horizontal ? QPointF(p.value, i) : QPointF(i, p.value),
+                       MarkText(s.markStyle, p.label, p.value, total), horizontal});
+    }
+  }
 }
 
-QChart* BuildChart(const TrpChart& model) {
+QChart* BuildChart(const TrpChart& model, PendingMarks& marks) {
   auto* chart = new QChart;
   chart->setAnimationOptions(QChart::NoAnimation);
   chart->setTitle(model.title);
@@ -182,8 +232,33 @@ QChart* BuildChart(const TrpChart& model) {
     if (s.kind == skPie) AddPie(*chart, s);
     else cartesian.push_back(&s);
   }
-  if (!cartesian.empty()) AddCartesian(*chart, model, cartesian);
+  if (!cartesian.empty()) AddCartesian(*chart, model, cartesian, marks);
   return chart;
+}
+
+// Lays the chart out at `size` and puts the marks of its line, area and point series above
+// their points.
+void LayOutChart(QChart& chart, const QSizeF& size, const PendingMarks& marks) {
+  chart.setGeometry(QRectF(QPointF(0, 0), size));
+  if (chart.layout()) chart.layout()->activate();
+  QFont font = chart.font();
+  font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
+  for (const PendingMark& m : marks) {
+    if (m.dot.isValid()) {
+      const QPointF at = chart.mapToPosition(m.point, m.series);
+      auto* dot = new QGraphicsEllipseItem(QRectF(at.x() - 4, at.y() - 4, 8, 8), &chart);
+      dot->setBrush(m.dot);
+      dot->setPen(QPen(m.dot.darker(), 1));
+      continue;
+    }
+    auto* item = new QGraphicsSimpleTextItem(m.text, &chart);
+    item->setFont(font);
+    item->setData(0, QStringLiteral("mark"));
+    const QPointF at = chart.mapToPosition(m.point, m.series);
+    const QRectF box = item->boundingRect();
+    if (m.beside) item->setPos(at.x() + 4, at.y() - box.height() / 2);
+    else item->setPos(at.x() - box.width() / 2, at.y() - box.height() - 4);
+  }
 }
 
 }  // namespace
@@ -200,13 +275,61 @@ QColor ChartSequenceColor(int n) {
 void PaintChart(const TrpChart& model, QPainter& painter, const QRectF& target, const QSizeF& size) {
   if (size.width() <= 0 || size.height() <= 0) return;
   QGraphicsScene scene;
-  QChart* chart = BuildChart(model);
+  PendingMarks marks;
+  QChart* chart = BuildChart(model, marks);
   scene.addItem(chart);  // the scene owns the chart
-  chart->setGeometry(QRectF(QPointF(0, 0), size));
+  LayOutChart(*chart, size, marks);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   scene.render(&painter, target, QRectF(QPointF(0, 0), size), Qt::IgnoreAspectRatio);
   painter.restore();
+}
+
+TrpChartLook InspectChart(const TrpChart& model, const QSizeF& size) {
+  TrpChartLook look;
+  QGraphicsScene scene;
+  PendingMarks marks;
+  QChart* chart = BuildChart(model, marks);
+  scene.addItem(chart);
+  LayOutChart(*chart, size, marks);
+  if (chart->legend()->isVisible())
+    for (QLegendMarker* m : chart->legend()->markers())
+      if (m->isVisible()) look.legend << m->label();
+  for (QAbstractSeries* series : chart->series()) {
+    std::vector<QColor> colours;
+    QStringList texts;
+    if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+      for (QPieSlice* slice : pie->slices()) {
+        colours.push_back(slice->color());
+        if (slice->isLabelVisible()) texts << slice->label();
+      }
+    } else {
+      QXYSeries* xy = qobject_cast<QXYSeries*>(series);
+      auto* area = qobject_cast<QAreaSeries*>(series);
+      if (area) {
+        for (const PendingMark& m : marks)
+          if (m.series == series && m.dot.isValid()) colours.push_back(m.dot);
+        xy = nullptr;
+      }
+      if (xy) {
+        for (int i = 0; i < xy->count(); ++i) {
+          const QVariant c = xy->pointConfiguration(i).value(QXYSeries::PointConfiguration::Color);
+          colours.push_back(c.isValid() ? c.value<QColor>() : xy->color());
+        }
+      }
+      if (xy || area) {
+        for (const PendingMark& m : marks)
+          if (m.series == series && !m.dot.isValid()) texts << m.text;
+      } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+        for (QBarSet* set : bars->barSets()) colours.push_back(set->color());
+        for (const PendingMark& m : marks)
+          if (m.series == series) texts << m.text;
+      }
+    }
+    look.pointColors.push_back(colours);
+    look.marks.push_back(texts);
+  }
+  return look;
 }
 
 QByteArray ChartToSvg(const TrpChart& chart, const QSize& size) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace report {
@@ -43,6 +44,15 @@ struct TrpChart {
   std::vector<TrpChartSeries> series;
   bool operator==(const TrpChart&) const = default;
 };
+
+// What a built chart shows, for checking it: the legend's texts, and per series (in the
+// chart's order) the colour of each point and the texts of its marks.
+struct TrpChartLook {
+  QStringList legend;
+  std::vector<std::vector<QColor>> pointColors;
+  std::vector<QStringList> marks;
+};
+TrpChartLook InspectChart(const TrpChart& chart, const QSizeF& size);
 
 // The default colour of the n-th point or series.
 QColor ChartSequenceColor(int n);

@@ -56,11 +56,14 @@ bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
     pb.PrintY += last->Height;
     last->ColumnCounter = 1;
   }
-  if (band.BandObject) {
+  band.ScriptMovedY = false;
+  if (band.BandObject && !band.SkipScript) {
     band.Visible = band.BandObject->Visible;
     RunScript(band.Script, band.BandObject);
     band.Visible = band.BandObject->Visible;
   }
+  band.SkipScript = false;
+  const int keptY = pb.PrintY;
   auto finish = [&] {
     if (report_.OnEndBand) report_.OnEndBand(band.BandObject);
     activeBand_ = savedBand;
@@ -73,6 +76,8 @@ bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
     StartNewColumn(pb, &band);
   }
   for (int i = 0; i < band.NewColumnCount; ++i) StartNewColumn(pb, &band);
+  // A script that set CURY and asked for a new page or column goes on at that place there.
+  if (band.ScriptMovedY && (band.NewPageCount > 0 || band.NewColumnCount > 0)) pb.PrintY = keptY;
   if (!band.Visible) {
     if (band.Child && band.ChildWhenHidden) PrintBand(pb, *band.Child);
     if (band.IsDataBand()) Accumulate(band);
@@ -113,6 +118,19 @@ bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
 
 int TrpReportBuild::MeasureHeight(TrpBand& band) {
   int result = band.Height;
+  // A row band with cross cells: its columns are announced (their width is not used here).
+  if (!band.Cells.empty() && band.Type != btPageFooter && activePage_) {
+    TrpBand* data = activePage_->First(btCrossData);
+    script::TrpDataset* ds = data ? (data->RowSource ? data->RowSource : band.ColumnSource) : nullptr;
+    if (report_.OnBeginColumn) report_.OnBeginColumn(band.BandObject);
+    if (ds && report_.OnPrintColumn) {
+      int column = 1;
+      for (ds->First(); !ds->Eof() && !report_.TerminateRequested; ds->Next()) {
+        int unused = 0;
+        report_.OnPrintColumn(column++, unused);
+      }
+    }
+  }
   if (band.Grows) {
     for (TrpView* v : band.Objects) {
       auto* s = dynamic_cast<TrpStretcheable*>(v);

@@ -206,6 +206,7 @@ bool TrpReportBuild::PageValue(const QString& name, QVariant& value) {
 bool TrpReportBuild::SetPageValue(const QString& name, const QVariant& value) {
   if (name.compare(QLatin1String("CURY"), Qt::CaseInsensitive) == 0 && activePage_) {
     activePage_->PrintY = value.toInt();
+    if (activeBand_) activeBand_->ScriptMovedY = true;
     return true;
   }
   if (name.compare(QLatin1String("MODALRESULT"), Qt::CaseInsensitive) == 0 && dialogPage_) {
@@ -312,6 +313,27 @@ QString TrpReportBuild::ExpandValue(const QString& expression, TrpView& view) {
     RecordError(e.Message(), &view);
   }
   return QString();
+}
+
+bool TrpReportBuild::TryExpandValue(const QString& expression, TrpView& view, QString* value) {
+  try {
+    *value = scope_.ExpandValue(expression, view.FormatCode, view.FormatText, view.Flags);
+    return true;
+  } catch (const EParserError&) {
+  } catch (const EDSError&) {
+  }
+  return false;
+}
+
+bool TrpReportBuild::BandExists(const QString& name) {
+  for (int i = 0; i < report_.Pages().Count(); ++i) {
+    const TrpPage* page = report_.Pages().PageAt(i);
+    for (int k = 0; k < page->Count(); ++k)
+      if (const auto* band = dynamic_cast<const TrpBandView*>(page->At(k));
+          band && band->Name.compare(name, Qt::CaseInsensitive) == 0)
+        return true;
+  }
+  return false;
 }
 
 void TrpReportBuild::BeforePrintView(TrpView& view) {

@@ -76,6 +76,7 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
   int kept = pageCounter_;
   int x = 0;
   pb.Column = 1;
+  if (report_.OnBeginColumn) report_.OnBeginColumn(row.BandObject);
   // Sums across this row's columns start again.
   TrpBand* data = pb.First(btCrossData);
   for (auto& [cross, agg] : row.CellAgg)
@@ -91,6 +92,9 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
     if (script::TrpDataset* ds = data->RowSource ? data->RowSource : row.ColumnSource) {
       ds->First();
       while (!ds->Eof() && !report_.TerminateRequested) {
+        ActiveView = data->BandObject;
+        // The handler may give this column another width.
+        if (report_.OnPrintColumn) report_.OnPrintColumn(pb.Column, data->Width);
         RunScript(data->Script, data->BandObject);
         CrossPageCheck(pb, row, data->Width, &x, kept);
         PrintCrossCells(pb, *data, row, x);

@@ -95,8 +95,14 @@ bool TrpReportBuild::Run() {
     for (int i = 0; i < report_.Pages().Count(); ++i)
       if (TrpPage* page = report_.Pages().PageAt(i); page->PageType == 1)
         while (page->Count() > 0) dialogObjects[i].push_back(page->Take(0));
+    // Reading the template back clears the engine's error: an error of the first pass must
+    // still be reported, once, after the build.
+    const bool firstPassError = EngineErrorFlag;
+    const QString firstPassText = EngineErrorText;
     copy.seek(0);
     report_.ReadTemplate(copy);
+    EngineErrorFlag = firstPassError;
+    EngineErrorText = firstPassText;
     for (int i = 0; i < report_.Pages().Count() && i < static_cast<int>(dialogObjects.size()); ++i) {
       if (dialogObjects[i].empty()) continue;
       TrpPage* page = report_.Pages().PageAt(i);

@@ -55,6 +55,10 @@ struct TrpBand {
   bool NoInit = false;
   int ColumnCounter = 1, RowStartShift = 0;
   int NewPageCount = 0, NewColumnCount = 0;
+  // The band's script assigned CURY (its NEWPAGE then continues at that place on the new page).
+  bool ScriptMovedY = false;
+  // The next print does not run the band's script (it ran for this record already).
+  bool SkipScript = false;
   script::TrpAggregates Aggregates;
   script::TrpAggregateBand Agg;
 
@@ -114,10 +118,12 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void UserFunction(const QString& name, const QString& p1, const QString& p2, const QString& p3,
                     QVariant& result) override;
   bool IsDataFieldNull(const QString& reference) override;
+  bool BandExists(const QString& name) override;
   bool TerminateRequested() override { return report_.TerminateRequested; }
 
   // TrpBuildContext
   QString ExpandValue(const QString& expression, TrpView& view) override;
+  bool TryExpandValue(const QString& expression, TrpView& view, QString* value) override;
   void BeforePrintView(TrpView& view) override;
   // Also true for a build whose objects may be filled from blob fields.
   bool HasBeforePrint() const override { return report_.OnBeforePrint || hasWholeFields_; }
@@ -261,6 +267,8 @@ void SetPreviewWindowHook(PreviewWindowHook hook);
 // 1 odd, 2 even), collate. False with a message for a bad page list or a refused job.
 bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList,
                    int copies, int choice, bool collate);
+// What a cancelled print says (its PDF file is removed; a printer's job is aborted).
+QString CancelledPrintText();
 // Through the Preview's print command, else the print dialog (installed by the preview module),
 // else on the default printer with the report's defaults; nothing without prepared pages.
 void PrintWithDialog(TrpReport& report);

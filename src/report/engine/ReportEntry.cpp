@@ -109,6 +109,13 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
   copies = std::max(1, copies);
   ActiveReport = &report;
   report.TerminateRequested = false;
+  // While pages go to the printer, no object of the preview answers the mouse.
+  struct SetAside {
+    TrpReport& r;
+    decltype(TrpReport::OnMouseOverObject) kept;
+    explicit SetAside(TrpReport& report) : r(report), kept(std::move(report.OnMouseOverObject)) { r.OnMouseOverObject = nullptr; }
+    ~SetAside() { r.OnMouseOverObject = std::move(kept); }
+  } setAside(report);
   if (report.OnPrintReport) report.OnPrintReport();
 
   platform::print::PrintJob job;
@@ -159,11 +166,14 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
     }
     if (report.TerminateRequested) {
       sink.AbortJob();
+      ShowInfoBox(CancelledPrintText());
       return false;
     }
   }
   return !open || sink.EndJob();
 }
+
+QString CancelledPrintText() { return QStringLiteral("打印已取消。"); }
 
 void SetPrintDialogHook(PrintDialogHook hook) { PrintHook() = std::move(hook); }
 

@@ -88,7 +88,10 @@ int TrpReportBuild::PrintSubreports(TrpPageBuild& pb, TrpBand& band) {
     activeBand_ = activeBand;
     if (!unfinished) break;
     int page = pageCounter_;
+    // The band holding the subreports has run its script for this record already.
+    if (activeBand) activeBand->SkipScript = true;
     StartNewPage(pb);
+    if (activeBand) activeBand->SkipScript = false;
     if (page == pageCounter_) break;  // no new page here (a subreport in a page header)
     for (TrpPageBuild* sub : subs) {
       sub->PrintY = pb.PrintY;

@@ -28,12 +28,13 @@ int TrpPreview::LastZoomMode = zmPercent;
 
 TrpPBox::TrpPBox(TrpPreview* preview) : QWidget(preview), preview_(preview) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);  // OnMouseOverObject
   setFocusPolicy(Qt::StrongFocus);
 }
 
 void TrpPBox::paintEvent(QPaintEvent* event) {
   TrpPreview& pv = *preview_;
-  if (!pv.paintAllowed_) return;
+  if (!pv.PaintAllowed) return;
   QPainter p(this);
   TrpEMFPages* pages = pv.Pages();
   if (!pages || pages->Count() == 0) {
@@ -82,8 +83,8 @@ void TrpPBox::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() != Qt::LeftButton) return;
-  if (ignorePress_) {
-    ignorePress_ = false;
+  if (IgnorePress) {
+    IgnorePress = false;
     return;
   }
   TrpEMFPages* pages = pv.Pages();
@@ -96,8 +97,10 @@ void TrpPBox::mousePressEvent(QMouseEvent* event) {
       return;  // a handled object does not start panning
     }
   }
-  panning_ = true;
-  pan_ = event->position().toPoint();
+  Panning = true;
+  PanX = event->position().toPoint().x();
+  PanY = event->position().toPoint().y();
+  PressedPage = pressed + 1;
   if (pressed >= 0) {
     pv.PageNo = pressed + 1;
     pv.UpdatePageLabel();
@@ -105,19 +108,29 @@ void TrpPBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void TrpPBox::mouseMoveEvent(QMouseEvent* event) {
-  if (!panning_) return;
   QPoint at = event->position().toPoint();
   TrpPreview& pv = *preview_;
-  pv.hbar_->setValue(pv.hbar_->value() + pan_.x() - at.x());
-  pv.vbar_->setValue(pv.vbar_->value() + pan_.y() - at.y());
-  pan_ = at;
+  if (!Panning) {
+    // Over a prepared object the report's handler may choose the cursor.
+    if (!pv.report_ || !pv.report_->OnMouseOverObject || pv.PageCount() == 0) return;
+    const int page = PageAt(pv.layout_, at - QPoint(pv.OriginX, pv.OriginY));
+    if (page < 0) return;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    if (TrpView* view = pv.Pages()->ObjectAtPoint(page, pv.PageRect(page), at)) pv.report_->OnMouseOverObject(*view, cursor);
+    setCursor(cursor);
+    return;
+  }
+  pv.hbar_->setValue(pv.hbar_->value() + PanX - at.x());
+  pv.vbar_->setValue(pv.vbar_->value() + PanY - at.y());
+  PanX = at.x();
+  PanY = at.y();
 }
 
-void TrpPBox::mouseReleaseEvent(QMouseEvent*) { panning_ = false; }
+void TrpPBox::mouseReleaseEvent(QMouseEvent*) { Panning = false; }
 
 void TrpPBox::mouseDoubleClickEvent(QMouseEvent* event) {
-  panning_ = false;
-  ignorePress_ = true;
+  Panning = false;
+  IgnorePress = true;
   TrpPreview& pv = *preview_;
   if (event->button() != Qt::LeftButton || pv.PageCount() == 0) return;
   const int pressed = PageAt(pv.layout_, event->position().toPoint() - QPoint(pv.OriginX, pv.OriginY));
@@ -129,8 +142,8 @@ void TrpPBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TrpPBox::wheelEvent(QWheelEvent* event) {
   TrpPreview& pv = *preview_;
-  int steps = event->angleDelta().y() / 120;
-  pv.vbar_->setValue(pv.vbar_->value() - steps * kSmallChange * pv.WheelFactor);
+  for (int steps = event->angleDelta().y() / 120; steps != 0; steps += steps > 0 ? -1 : 1)
+    steps > 0 ? pv.WheelUp() : pv.WheelDown();
   event->accept();
 }
 
@@ -249,7 +262,7 @@ void TrpPreview::DoLayout() {
   hbar_->setGeometry(80, h - 18, std::max(0, w - 80 - 16), 18);
   TrpEMFPages* pages = Pages();
   if (!pages || pages->Count() == 0) return;
-  paintAllowed_ = false;
+  PaintAllowed = false;
   QList<QSize> sizes;
   for (int i = 0; i < pages->Count(); ++i) {
     const TrpPageGeometry& g = pages->PageAt(i).Geometry;
@@ -268,7 +281,7 @@ void TrpPreview::DoLayout() {
   OriginX = -hbar_->value();
   OriginY = -vbar_->value();
   ScrollToCurrentPage();
-  paintAllowed_ = true;
+  PaintAllowed = true;
 }
 
 void TrpPreview::ScrollToCurrentPage() {
@@ -283,11 +296,17 @@ void TrpPreview::UpdatePageLabel() {
     pageLabel_->clear();
     return;
   }
-  if (OnPageChanged) OnPageChanged(PageNo);
+  if (PageChangedHook) PageChangedHook();
+  NotifyPageChanged();
   pageLabel_->setText(LoadLangString(55004) + " " + QString::number(PageNo) + "/" + QString::number(PageCount()));
 }
 
+void TrpPreview::WheelUp() { vbar_->setValue(vbar_->value() - kSmallChange * WheelFactor); }
+
+void TrpPreview::WheelDown() { vbar_->setValue(vbar_->value() + kSmallChange * WheelFactor); }
+
 void TrpPreview::VScrolled(int position) {
+  LastVPos = position;
   OriginY = -position;
   // The current page is the first one whose rectangle holds the line just below the top.
   for (int i = 0; i < layout_.Rects.size(); ++i) {
@@ -304,6 +323,7 @@ void TrpPreview::VScrolled(int position) {
 }
 
 void TrpPreview::HScrolled(int position) {
+  LastHPos = position;
   OriginX = -position;
   box_->update();
 }

@@ -29,9 +29,12 @@ class TrpPBox : public QWidget {
 
  private:
   TrpPreview* preview_;
-  bool panning_ = false;
-  QPoint pan_;
-  bool ignorePress_ = false;
+
+ public:
+  bool Panning = false;
+  int PanX = 0, PanY = 0;  // the mouse at the last step of a pan
+  int PressedPage = 0;     // page under the last left press (from 1), 0 when none
+  bool IgnorePress = false;  // set by a double click: the press that follows is ignored
 };
 
 // Opens the registered designer on a prepared page (the template pages wait aside meanwhile);
@@ -102,8 +105,28 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   int OriginX = 0, OriginY = 0;
   int WheelFactor = 3;
 
-  // Raised on every page change with the current page number.
+  // Raised on every page change with the current page number (through PageChangedHook).
   std::function<void(int pageNo)> OnPageChanged;
+  std::function<void()> PageChangedHook;
+  void NotifyPageChanged() {
+    if (OnPageChanged) OnPageChanged(PageNo);
+  }
+  // The wheel: the vertical position by SmallChange x WheelFactor.
+  void WheelUp();
+  void WheelDown();
+  // The open and save commands (the window's dialogs).
+  void OpenPreparedDialog() {
+    if (OnOpen) OnOpen();
+  }
+  void SavePreparedDialog() {
+    if (OnSave) OnSave();
+  }
+  // Scroll positions seen at the last scroll event.
+  int LastHPos = 0, LastVPos = 0;
+  // The last search examined a match.
+  bool Matched = false;
+  // Off while the layout is computed and while a search runs: the page box does not paint.
+  bool PaintAllowed = true;
   // The commands that need windows of their own (print dialog, find, open, save, close).
   std::function<void()> OnPrint, OnFind, OnFindNext, OnOpen, OnSave, OnExit, OnZoomMenu;
 
@@ -138,7 +161,6 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   QScrollBar* hbar_;
   QLabel* pageLabel_;
   TrpPreviewLayout layout_;
-  bool paintAllowed_ = true;
 };
 
 }  // namespace report

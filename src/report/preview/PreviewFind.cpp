@@ -82,6 +82,7 @@ void TrpPreview::FindNext() {
 
 bool TrpPreview::FindInPages() {
   TrpEMFPages* pages = Pages();
+  Matched = false;
   if (!pages || SearchText.isEmpty()) return false;
   const Qt::CaseSensitivity cs = MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   for (int i = SearchPageIndex; i < pages->Count(); ++i) {
@@ -92,6 +93,7 @@ bool TrpPreview::FindInPages() {
       QString text = view.Memo.join(u'\n');
       text.remove(QChar(1));
       if (!text.contains(SearchText, cs)) continue;
+      Matched = true;
       matchPage_ = i;
       matchObject_ = j;
       SearchPageIndex = i;

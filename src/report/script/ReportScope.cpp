@@ -227,6 +227,9 @@ void TrpReportScope::Aggregate(int code, const QString& p1, const QString& p2, c
       owners.push_back(AggregationBand->Own);
     return;
   }
+  // A band argument naming no band would print 0 as if nothing had been counted.
+  if (!bandArg.isEmpty() && resolver_ && !resolver_->BandExists(bandArg))
+    throw EParserError(QStringLiteral("没有这个数据段: ") + bandArg);
   QString key = AggregateKey(ActiveBand->Name, code, expression, invisible);
   QStringList candidates = {key};
   if (ActiveBand->CellColumnType >= 0) {

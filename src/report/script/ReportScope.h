@@ -53,6 +53,8 @@ class TrpBuildResolver {
   virtual void UserFunction(const QString& name, const QString& p1, const QString& p2,
                             const QString& p3, QVariant& result) {}
   virtual bool IsDataFieldNull(const QString& reference) { return true; }
+  // A band of that name is on a page of the report (the band argument of aggregates).
+  virtual bool BandExists(const QString& name) { return true; }
   // The build's stop request, checked by running scripts.
   virtual bool TerminateRequested() { return false; }
 };

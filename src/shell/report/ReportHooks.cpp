@@ -13,6 +13,7 @@
 #include "report/engine/ReportBuild.h"
 #include "report/preview/PasswordForm.h"
 #include "report/preview/Preview.h"
+#include "report/preview/PreviewForm.h"
 #include "report/preview/PrintForm.h"
 #include "report/preview/ProgressForm.h"
 #include "report/script/ReportScope.h"
@@ -26,6 +27,9 @@ void InstallReportHooks() {
   ::report::SetErrorBoxHook([](const QString& text, const QString& caption) {
     MessageBox(text, caption.isEmpty() ? QStringLiteral("错误") : caption, MB_ICONERROR);
   });
+  ::report::SetInfoBoxHook([](const QString& text, const QString& caption) {
+    MessageBox(text, caption, MB_ICONINFORMATION);
+  });
   ::report::SetPasswordPromptHook([](QString* password) { return ::report::AskPassword(password); });
   ::report::RegisterBarCodeView();
   ::report::RegisterChartView();
@@ -34,8 +38,15 @@ void InstallReportHooks() {
   ::report::InstallProgressWindow();
   ::report::engine::SetPrintDialogHook([](::report::TrpReport& report) { ::report::PrintPreparedWithDialog(report, 0); });
   ::report::designer::RegisterDesigner();
-  // Reports without a preview of their own are shown in the preview window.
-  ::report::engine::SetPreviewWindowHook([](::report::TrpReport& report, const QString&) {
+  // Reports without a preview of their own are shown in the preview window; a report being
+  // designed in the engine's own preview window.
+  ::report::InstallPreviewWindow();
+  ::report::engine::SetPreviewWindowHook([engineWindow = ::report::PreviewWindowHookOf()](::report::TrpReport& report,
+                                                                                         const QString& caption) {
+    if (::report::DesignerInstance) {
+      engineWindow(report, caption);
+      return;
+    }
     if (frmYulan) return;  // already showing one
     auto* form = new TfrmYulan();
     frmYulan = form;

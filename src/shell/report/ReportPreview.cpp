@@ -150,7 +150,8 @@ void PreviewReport(TrpReport& report) {
   form->Report = &report;
   report.Preview = form->rpPreview1;
   ::report::engine::RunAndPreview(report);
-  form->ShowModal();
+  // A build that made no page (failed, stopped or empty) shows no window.
+  if (form->rpPreview1->PageCount() > 0) form->ShowModal();
   form->rpPreview1->DetachReport();
   report.Preview = previous;
   // One window per print: the next print starts from a new one.

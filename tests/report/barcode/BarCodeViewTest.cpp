@@ -93,7 +93,8 @@ TEST(BarCodeViewTest, DataChoiceAndResizing) {
   QImage image = Draw(view);
   // Code 39 of *12345678 check*: 11 characters of 12 modules with 10 gaps.
   EXPECT_EQ(view.Barcode.Text(), "12345678");
-  EXPECT_EQ(view.Width, 2 * 142);
+  // The object also holds the quiet zone on both ends.
+  EXPECT_EQ(view.Width, 2 * (142 + 2 * kBarcodeQuietModules));
   EXPECT_GT(DarkColumns(image, 20), 60);
 
   // Expressions show the sample in the designer; digits-only types refuse letters the same way.
@@ -111,13 +112,13 @@ TEST(BarCodeViewTest, DataChoiceAndResizing) {
   view.Zoom = 1;
   Draw(view);
   EXPECT_EQ(view.Barcode.Text(), "9787111123453");
-  EXPECT_EQ(view.Width, 95);
+  EXPECT_EQ(view.Width, 95 + 2 * kBarcodeQuietModules);
 
   // Turned by 90 degrees the object follows the bars in its height.
   view.Rotation = 90;
   view.SetGeometry(10, 10, 60, 20);
   image = Draw(view);
-  EXPECT_EQ(view.Height, 95);
+  EXPECT_EQ(view.Height, 95 + 2 * kBarcodeQuietModules);
   EXPECT_EQ(view.Width, 60);
 
   // A number with a point cannot be encoded: background only, no exception.
@@ -152,7 +153,7 @@ TEST(BarCodeViewTest, BarsStayInsideTheObjectAtPrintResolution) {
     view.SetGeometry(10, 10, 50, 40);
     view.ShowText = c.showText;
     view.ZoomX = view.ZoomY = c.zoom;
-    QImage image(QSize(500, 200), QImage::Format_RGB32);
+    QImage image(QSize(700, 200), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(c.dpi / 0.0254));
     image.setDotsPerMeterY(qRound(c.dpi / 0.0254));
     image.fill(Qt::gray);
@@ -172,7 +173,8 @@ TEST(BarCodeViewTest, BarsStayInsideTheObjectAtPrintResolution) {
         if (left < 0) left = x;
         right = x;
       }
-    EXPECT_EQ(left, top);  // the object's left, as it is square on the page here
+    // After the quiet zone from the object's left (square on the page here).
+    EXPECT_EQ(left, top + qRound(kBarcodeQuietModules * c.zoom));
     EXPECT_NEAR(right + 1, left + width, 1);
     // No bar pixel above or below the object; with text the bars stop 14 design pixels early.
     const int barsEnd = top + qRound(26.0 * (bottom - top) / 40);  // first row under the bars with text

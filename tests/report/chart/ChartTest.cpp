@@ -89,6 +89,76 @@ TEST(ChartData, ItemsReadAsNumbersInTheLocale) {
   EXPECT_DOUBLE_EQ(ChartItemToFloat("1.234,5 EUR", de), 1234.5);
 }
 
+TEST(ChartLook, LegendNamesThePointsAndMarksFollowTheStyleInEveryKind) {
+  // Marks per style for the points a 1, b 3 (total 4).
+  const struct {
+    int style;
+    QStringList marks;
+  } styles[] = {{msValue, {"1", "3"}},
+                {msPercent, {"25%", "75%"}},
+                {msLabel, {"a", "b"}},
+                {msLabelPercent, {"a 25%", "b 75%"}},
+                {msLabelValue, {"a 1", "b 3"}}};
+  for (int kind : {skLine, skArea, skPoint, skBar, skHorizBar, skPie}) {
+    for (const auto& st : styles) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " style " << st.style);
+      TrpChartView view;
+      view.SeriesKind = kind;
+      view.MarkStyle = st.style;
+      TrpChart chart;
+      ASSERT_TRUE(view.ChartFromLines({"a;b", "1;3"}, &chart));
+      const TrpChartLook look = InspectChart(chart, QSizeF(400, 300));
+      ASSERT_EQ(look.marks.size(), 1u);
+      EXPECT_EQ(look.marks[0], st.marks);
+      // A colour per point (PointColors is on by default): the chart's sequence.
+      ASSERT_EQ(look.pointColors[0].size(), 2u);
+      EXPECT_EQ(look.pointColors[0][0], ChartSequenceColor(0));
+      EXPECT_EQ(look.pointColors[0][1], ChartSequenceColor(1));
+      // A pie's legend lists the labels, whatever its marks show.
+      if (kind == skPie) EXPECT_EQ(look.legend, (QStringList{"a", "b"}));
+    }
+  }
+}
+
+TEST(ChartLook, WithoutPointColoursALineKeepsOneColourAndHiddenMarksShowNothing) {
+  TrpChartView view;
+  view.SeriesKind = skLine;
+  view.PointColors = false;
+  view.MarksVisible = false;
+  TrpChart chart;
+  ASSERT_TRUE(view.ChartFromLines({"a;b;c", "1;2;3"}, &chart));
+  const TrpChartLook look = InspectChart(chart, QSizeF(400, 300));
+  ASSERT_EQ(look.pointColors[0].size(), 3u);
+  EXPECT_EQ(look.pointColors[0][0], look.pointColors[0][2]);
+  EXPECT_TRUE(look.marks[0].isEmpty());
+}
+
+TEST(ChartLook, PointColoursAndMarksReachThePaper) {
+  // An area of three points coloured red, green, yellow: each point's colour shows where it
+  // is drawn.
+  TrpChartView view;
+  view.SeriesKind = skArea;
+  view.MarkStyle = msLabel;
+  TrpChart chart;
+  ASSERT_TRUE(view.ChartFromLines({"a;b;c", "1;3;2"}, &chart));
+  chart.legendVisible = false;
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    PaintChart(chart, p, QRectF(0, 0, 400, 300), QSizeF(400, 300));
+  }
+  auto has = [&](QColor c) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (QColor(image.pixel(x, y)) == c) return true;
+    return false;
+  };
+  // The area itself is filled in the first colour; the others come from the points alone.
+  EXPECT_TRUE(has(ChartSequenceColor(1)));
+  EXPECT_TRUE(has(ChartSequenceColor(2)));
+}
+
 TEST(ChartStream, DataAndPictureRecordsRoundTrip) {
   TrpChartView data;
   data.Name = "Chart1";

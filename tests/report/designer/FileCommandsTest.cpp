@@ -30,7 +30,7 @@ TEST_F(DesignerTest, SaveAsWritesEachFormatAndADictionaryLeavesTheTemplateUnsave
   QFile xml(dir.filePath("label.rpx"));
   ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
   const QByteArray text = xml.readAll();
-  EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\"?>\r\n<TrpReport "));
+  EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<TrpReport "));
   EXPECT_TRUE(text.contains("Memo.text=\"A &#38; B&#13;&#10;"));
   EXPECT_TRUE(text.endsWith("</TrpReportPage>\r\n</TrpReport>\r\n"));
   EXPECT_FALSE(form->Modified());

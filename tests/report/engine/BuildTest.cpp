@@ -254,3 +254,19 @@ TEST_F(EngineTest, StreamedPdfHoldsTheChosenPagesOnTheirOwnPaper) {
     EXPECT_TRUE(sizes.contains(QRegularExpression("Page +4 size: +595 x 420"))) << sizes.toStdString();
   }
 }
+
+TEST_F(EngineTest, AScriptThatMovesCuryAndAsksForANewPageGoesOnThereOnTheNewPage) {
+  AddBooks(3);
+  TrpPage& page = ListTemplate();
+  // The second record's band: to the place 300 and on a new page.
+  for (int i = 0; i < page.Count(); ++i)
+    if (auto* band = dynamic_cast<TrpBandView*>(page.At(i)); band && band->BandType() == btMasterData)
+      band->Script = QStringList{"if [LINE#] = 2 then", "begin", "CURY := 300;", "NEWPAGE;", "end"};
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  ASSERT_EQ(rep.PreparedPages().Count(), 2);
+  TrpPage* second = rep.PreparedPages().ObjectsToPage(1);
+  int top = -1;
+  for (int j = 0; j < second->Count(); ++j)
+    if (second->At(j)->Memo.join("").remove(QChar(1)) == "书02") top = second->At(j)->Top;
+  EXPECT_EQ(top, 300 + 5);  // the band at 300, its text 5 pixels down
+}

@@ -97,3 +97,33 @@ TEST_F(EngineTest, ACrossDataBandInListFormTakesTheColumnsNamedForEachRowBand) {
   texts.sort();
   EXPECT_EQ(texts, (QStringList{"D1", "D2", "D3", "F1", "F2"}));
 }
+
+TEST_F(EngineTest, ColumnHandlersAnnounceTheColumnsAndMayWidenThem) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, btMasterData, 100, 30, "2");
+  CrossBand(b, page, btCrossHeader, 40, 100);
+  b.AddMemo(page, QRect(42, 102, 90, 20), {"行[LINE#]"});
+  CrossBand(b, page, btCrossData, 150, 80, "3");
+  b.AddMemo(page, QRect(152, 102, 70, 20), {"C[COLUMN#]"});
+  QStringList calls;
+  rep.OnBeginColumn = [&](TrpBandView* band) { calls << "begin " + (band ? band->Name : QString()); };
+  rep.OnPrintColumn = [&](int column, int& width) {
+    calls << QString("column %1").arg(column);
+    if (column == 2) width = 150;  // the second column wider
+    else if (width != 0) width = 80;
+  };
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_TRUE(calls.contains("begin Band1"));
+  EXPECT_EQ(calls.count("column 2"), 2 * 2);  // measured and printed, per row
+  // Where each column of the first row starts: the third comes after a 150-pixel second.
+  QMap<QString, int> left;
+  TrpPage* p = rep.PreparedPages().ObjectsToPage(0);
+  for (int j = 0; j < p->Count(); ++j) {
+    const QString t = p->At(j)->Memo.join("").remove(QChar(1));
+    if (t.startsWith("C") && !left.contains(t)) left[t] = p->At(j)->Left;
+  }
+  ASSERT_EQ(left.size(), 3);
+  EXPECT_EQ(left["C2"] - left["C1"], 80);
+  EXPECT_EQ(left["C3"] - left["C2"], 150);
+}

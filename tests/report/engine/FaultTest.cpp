@@ -1,9 +1,12 @@
 // Templates that once brought the program down: they build to an end, with pages or a message.
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 
 #include "EngineFixture.h"
+#include "report/LangStrings.h"
+#include "report/barcode/BarCodeView.h"
 #include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
 
@@ -138,4 +141,115 @@ TEST_F(EngineTest, APageOfAThousandColumnsPrintsAHundred) {
   b.AddMemo(page, QRect(40, 102, 5, 16), {"[书籍名称]"});
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   EXPECT_EQ(rep.PreparedPages().Count(), 2);
+}
+
+TEST_F(EngineTest, AnErrorOfTheFirstOfTwoPassesIsShownOnceAndNothingIsPreviewed) {
+  AddBooks(3);
+  int previews = 0;
+  engine::SetPreviewWindowHook([&](TrpReport&, const QString&) { ++previews; });
+  for (bool failsInFinalPassOnly : {false, true}) {
+    SCOPED_TRACE(failsInFinalPassOnly ? "final pass" : "first pass");
+    rep.Clear();
+    errors.clear();
+    previews = 0;
+    ListTemplate();
+    rep.TwoPassBuild = true;
+    // An undefined name in the data band's script: the first pass runs the scripts too.
+    const QString script = failsInFinalPassOnly ? "if FINALPASS then X := NOSUCHNAME" : "X := NOSUCHNAME";
+    for (int i = 0; i < rep.Pages().PageAt(0)->Count(); ++i)
+      if (auto* band = dynamic_cast<TrpBandView*>(rep.Pages().PageAt(0)->At(i)); band && band->BandType() == btMasterData)
+        band->Script = QStringList{script};
+    engine::RunAndPreview(rep);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(LoadLangString(55200))) << errors[0].toStdString();
+    EXPECT_EQ(rep.PreparedPages().Count(), 0);
+    EXPECT_EQ(previews, 0);
+  }
+  engine::SetPreviewWindowHook(nullptr);
+}
+
+TEST_F(EngineTest, CountOfABandThatDoesNotExistIsReportedAsAnError) {
+  AddBooks(3);
+  TrpPage& page = ListTemplate();
+  TemplateBuilder b(rep);
+  b.AddBand(page, btReportSummary, 700, 40);
+  b.AddMemo(page, QRect(40, 705, 200, 24), {"共[COUNT(Band2)]本"});
+  EXPECT_TRUE(engine::BuildReport(rep));  // Band2 is the master data band: counted
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_TRUE(PageTexts(0).contains("共3本")) << PageTexts(0).join("|").toStdString();
+  TrpPage* again = rep.Pages().PageAt(0);  // the build read the template back
+  again->At(again->Count() - 1)->Memo = QStringList{"共[COUNT(NoSuchBand)]本"};
+  EXPECT_FALSE(engine::BuildReport(rep)) << PageTexts(0).join("|").toStdString();
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains("NoSuchBand")) << errors[0].toStdString();
+}
+
+TEST_F(EngineTest, ABarcodeOutsideAnyBandPrintsWithoutStoppingTheBuild) {
+  AddBooks(2);
+  RegisterBarCodeView();
+  TrpPage& page = ListTemplate();
+  TemplateBuilder b(rep);
+  // Below the page footer: in no band. Its field has no data band to come from there.
+  auto& bar = b.Add<TrpBarCodeView>(page, {40, 980, 200, 60});
+  bar.Memo = QStringList{"[书籍名称]"};
+  EXPECT_TRUE(engine::BuildReport(rep));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+  ASSERT_EQ(rep.PreparedPages().Count(), 1);
+  EXPECT_TRUE(PageTexts(0).contains("书01"));
+}
+
+TEST_F(EngineTest, ACancelledPrintToPdfLeavesNoFileAndSaysSo) {
+  AddBooks(60);
+  ListTemplate(100);
+  ASSERT_TRUE(engine::BuildReport(rep));
+  ASSERT_GT(rep.PreparedPages().Count(), 5);
+  QStringList infos;
+  SetInfoBoxHook([&](const QString& text, const QString&) { infos << text; });
+  for (auto mode : {platform::print::PdfSink::Streamed, platform::print::PdfSink::Recorded}) {
+    SCOPED_TRACE(mode == platform::print::PdfSink::Streamed ? "streamed" : "recorded");
+    infos.clear();
+    const QString file = dir.filePath("cancelled.pdf");
+    platform::print::PdfSink sink(file, 150, mode);
+    rep.OnProgress = [&](int n) {
+      if (n == 3) rep.TerminateRequested = true;  // the progress window's Cancel
+    };
+    EXPECT_FALSE(engine::PrintPrepared(rep, sink, QString(), 1, 0, true));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(infos, QStringList{engine::CancelledPrintText()});
+    // Not cancelled, the same print writes the whole file.
+    rep.OnProgress = nullptr;
+    platform::print::PdfSink whole(file, 150, mode);
+    EXPECT_TRUE(engine::PrintPrepared(rep, whole, QString(), 1, 0, true));
+    EXPECT_TRUE(QFile::exists(file));
+    QFile::remove(file);
+  }
+  SetInfoBoxHook(nullptr);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(EngineTest, TheShippedBookLabelsPrintBarsAReaderDecodes) {
+  // The template as the designer previews it: no caller moves the bars off the cell frame.
+  RegisterBarCodeView();
+  conn.Execute("create table [书籍资料] (书籍编号 VARCHAR(20), 书籍名称 VARCHAR(50))");
+  const QStringList numbers = {"B1", "C22", "E000000004", "T0012345"};
+  for (const QString& n : numbers) conn.Execute("insert into [书籍资料] values (?, ?)", {n, "红楼梦"});
+  query.SetSQL("select * from [书籍资料] order by 书籍编号");
+  ASSERT_TRUE(rep.OpenTemplateFile(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/report/bookCode.rpf"));
+  rep.OnGetValue = [](const QString& name, QVariant& value) {
+    if (name == QStringLiteral("图书馆名称")) value = QStringLiteral("城南图书馆");
+  };
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("|").toStdString();
+  const QString pdf = dir.filePath("labels.pdf");
+  platform::print::PdfSink sink(pdf, 600, platform::print::PdfSink::Streamed);
+  ASSERT_TRUE(engine::PrintPrepared(rep, sink, QString(), 1, 0, true));
+  QProcess::execute("pdftoppm", {"-r", "300", "-gray", "-png", "-f", "1", "-l", "1", pdf, dir.filePath("labels")});
+  const QString png = dir.filePath("labels-1.png");
+  if (qEnvironmentVariableIsSet("BARCODE_KEEP_PNG")) QFile::copy(png, qEnvironmentVariable("BARCODE_KEEP_PNG") + "/labels.png");
+  ASSERT_TRUE(QFile::exists(png));
+  QProcess reader;
+  reader.start("zbarimg", {"--quiet", "--raw", png});
+  ASSERT_TRUE(reader.waitForFinished(30000));
+  QStringList decoded = QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  decoded.sort();
+  EXPECT_EQ(decoded, numbers);
 }

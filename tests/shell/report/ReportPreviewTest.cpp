@@ -17,7 +17,10 @@
 #include "report/preview/Preview.h"
 #include "report/preview/PreviewFind.h"
 #include "report/script/DataSets.h"
+#include "shell/report/ReportHooks.h"
 #include "shell/report/ReportPreview.h"
+#include "report/LangStrings.h"
+#include "report/BandView.h"
 #include "support/Drive.h"
 #include "support/Script.h"
 
@@ -255,4 +258,22 @@ TEST(YulanTest, AWindowLeftMaximisedOpensFilledByItsPages) {
   shell::report::PreviewReport(rep);
   Application::Reset();
   platform::SetProgramDir(QString());
+}
+
+TEST(YulanTest, ABuildThatFailsShowsItsErrorOnceAndNoWindow) {
+  ScriptedResponder boxes;
+  boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  shell::report::InstallReportHooks();
+  report::TrpReport rep;
+  ThreePages(rep);
+  rep.TwoPassBuild = true;
+  // The first page's band script names nothing: the first of the two passes fails.
+  report::TrpPage* page = rep.Pages().PageAt(0);
+  for (int i = 0; i < page->Count(); ++i)
+    if (auto* band = dynamic_cast<report::TrpBandView*>(page->At(i))) band->Script = QStringList{"X := NOSUCHNAME"};
+  boxes.Expect(RequestKind::Message, report::LoadLangString(55200), Answer::Button(idOK));
+  shell::report::PreviewReport(rep);  // no modal window is expected
+  EXPECT_EQ(boxes.Pending(), 0);
+  EXPECT_EQ(rep.PreparedPages().Count(), 0);
+  Application::Reset();
 }

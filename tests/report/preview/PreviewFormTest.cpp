@@ -1,0 +1,122 @@
+// The engine's own preview window as the report's settings shape it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "report/TemplateBuilder.h"
+#include "report/engine/ReportBuild.h"
+#include "report/preview/PreviewForm.h"
+#include "support/Drive.h"
+
+using namespace report;
+using namespace platform::ui;
+
+namespace {
+
+class PreviewFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TrpPreview::LastZoom = 1;
+    TrpPreview::LastZoomMode = zmPercent;
+    TemplateBuilder b(report);
+    for (int i = 1; i <= 3; ++i) {
+      TrpPage& page = b.AddPage();
+      b.AddBand(page, btPageHeader, 20, 40);
+      b.AddMemo(page, QRect(40, 25, 300, 24), {QStringLiteral("第%1页").arg(i)});
+    }
+    report.Title = QStringLiteral("书目");
+    InstallPreviewWindow();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+  }
+  void TearDown() override {
+    engine::SetPreviewWindowHook(nullptr);
+    Application::Reset();
+  }
+  TrpReport report;
+  ScriptedResponder boxes;
+};
+
+}  // namespace
+
+TEST_F(PreviewFormTest, ButtonsZoomAndLookFollowTheReport) {
+  report.InitialZoom = pzOnePage;
+  report.GrayedButtons = true;
+  bool shown = false;
+  boxes.ExpectModal("rpPreviewForm", [&](TForm& f) {
+    shown = true;
+    auto& form = static_cast<TrpPreviewForm&>(f);
+    EXPECT_EQ(form.Caption(), QStringLiteral("预览 - 书目"));
+    EXPECT_EQ(form.ScrollBox1->PageCount(), 3);
+    EXPECT_EQ(form.ScrollBox1->ZoomMode, zmWholePage);
+    EXPECT_TRUE(form.N2->Checked());
+    // Every button but page setup, each gray until the mouse is over it.
+    for (TrpTBButton* b : {form.ZoomBtn, form.LoadBtn, form.SaveBtn, form.PrintBtn, form.FindBtn, form.HelpBtn, form.ExitBtn}) {
+      EXPECT_TRUE(b->Visible()) << b->Name().toStdString();
+      EXPECT_TRUE(b->GrayedInactive()) << b->Name().toStdString();
+    }
+    EXPECT_FALSE(form.PageSetupBtn->Visible());
+    EXPECT_TRUE(form.ZoomBtn->Caption().endsWith('%'));
+    // The zoom menu: 50% from the menu.
+    test_support::Choose(form.N501);
+    EXPECT_DOUBLE_EQ(form.ScrollBox1->Zoom, 0.5);
+    EXPECT_EQ(form.ZoomBtn->Caption(), "50%");
+    test_support::Click(form.ExitBtn);
+    return f.ModalResult();
+  });
+  engine::RunAndPreview(report);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(boxes.Pending(), 0);
+}
+
+TEST_F(PreviewFormTest, ChosenButtonsOnlyAndAModelessWindow) {
+  report.PreviewButtons = (1 << pbPrint) | (1 << pbExit) | (1 << pbPageSetup);
+  report.ModalPreview = false;
+  report.MDIPreview = true;
+  engine::RunAndPreview(report);
+  TrpPreviewForm* form = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TrpPreviewForm*>(w); f && f->isVisible()) form = f;
+  ASSERT_NE(form, nullptr);  // shown, not run modally
+  EXPECT_FALSE(form->ZoomBtn->Visible());
+  EXPECT_FALSE(form->rpTBSeparator1->Visible());
+  EXPECT_FALSE(form->FindBtn->Visible());
+  EXPECT_FALSE(form->rpTBSeparator3->Visible());
+  EXPECT_TRUE(form->PrintBtn->Visible());
+  EXPECT_TRUE(form->PageSetupBtn->Visible());
+  EXPECT_EQ(form->PrintBtn->x(), 0);  // the shown buttons close up
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  QPointer<TrpPreviewForm> alive(form);
+  test_support::Click(form->ExitBtn);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+TEST_F(PreviewFormTest, TheMouseOverAnObjectTakesTheHandlersCursor) {
+  QStringList seen;
+  report.OnMouseOverObject = [&](TrpView& view, Qt::CursorShape& cursor) {
+    seen << view.Memo.join("").remove(QChar(1));
+    cursor = Qt::PointingHandCursor;
+  };
+  boxes.ExpectModal("rpPreviewForm", [&](TForm& f) {
+    auto& form = static_cast<TrpPreviewForm&>(f);
+    form.ScrollBox1->SetZoomPercent(100);
+    TrpPBox* box = form.ScrollBox1->PageBox();
+    // The first memo of page 1 lies at (40, 25) design pixels inside the page's target.
+    const QRect page = form.ScrollBox1->Layout().Rects[0];
+    bool found = false;
+    for (int y = page.top(); y < page.bottom() && !found; y += 4)
+      for (int x = page.left(); x < page.right() && !found; x += 4) {
+        QTest::mouseMove(box, QPoint(x + form.ScrollBox1->OriginX, y + form.ScrollBox1->OriginY));
+        found = !seen.isEmpty();
+      }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(seen.value(0), QStringLiteral("第1页"));
+    EXPECT_EQ(box->cursor().shape(), Qt::PointingHandCursor);
+    return int(mrCancel);
+  });
+  engine::RunAndPreview(report);
+}
