@@ -393,7 +393,7 @@ void TfrmAddBook::FormShow() {
   const bool perCopy = shell::OneToOneMode() == 1;
   DBEdit12->TDBControl::SetReadOnly(perCopy);
   DBEdit13->TDBControl::SetReadOnly(perCopy);
-  CheckBox2->SetChecked(false);
+  ResetOptions();
   if (shell::dm && shell::dm->ProxyEnabled == 1) RadioButton4->SetChecked(true);
   ShowCover();
   Confirmed = false;
@@ -647,11 +647,22 @@ void TfrmAddBook::OptionClick(TCheckBox* box) {
   }
 }
 
+void TfrmAddBook::ResetOptions() {
+  for (TCheckBox* box : {CheckBox2, CheckBox4, CheckBox5, CheckBox6, CheckBox7}) box->SetChecked(false);
+  Edit1->SetText(QStringLiteral("2"));
+  Edit10->SetText(QStringLiteral("2"));
+  Edit11->SetText(QStringLiteral("卷"));
+  RadioButton1->SetChecked(true);
+}
+
 void TfrmAddBook::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
   if (!HasRequired({{"书籍编号", "请输入书籍编号！", DBEdit1}, {"书籍名称", "请输入书籍名称！", DBEdit2}})) return;
   QString number = FieldText(QStringLiteral("书籍编号"));
+  // An automatic number is taken free at the save; a typed one must be free already.
+  const bool automatic = AddMode() && !autoNumber_.isEmpty() && number == autoNumber_;
+  if (!automatic && !NumberFree(shell::ItemKind::Book, QStringLiteral("书籍"), DBEdit1)) return;
   if (!AddMode()) {
     q.Post();  // a refused post shows its error and keeps the row in edit here
     SavedAndClose();
@@ -701,6 +712,7 @@ void TfrmAddBook::BitBtn1Click() {
   Confirmed = true;
   if (!CheckBox2->Checked()) {
     if (SavedAddAnother()) {
+      ResetOptions();
       q.Append();
       SetNewBookDefaults(q);
       DBEdit1->SetFocus();

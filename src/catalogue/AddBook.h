@@ -64,6 +64,8 @@ class TfrmAddBook : public TAddForm {
   void SpeedButton11Click(); // copy another book's description
   void DBEdit2Change();
   void OptionClick(platform::ui::TCheckBox* box);
+  // The copy and volume options back at their defaults, so one title's copies never carry over.
+  void ResetOptions();
   // Takes the description of the pre-catalogued record with this ISBN (the picker chooses among
   // several) into the row being entered; false when there is none or the choice is cancelled.
   bool TakePrecatalogued(const QString& isbn);

@@ -84,6 +84,17 @@ bool TAddForm::HasRequired(std::initializer_list<Required> required) {
   return true;
 }
 
+bool TAddForm::NumberFree(shell::ItemKind kind, const QString& noun, QWidget* focus) {
+  const platform::db::Query* record = Record();
+  if (!record) return true;
+  const platform::db::Field* id = record->FindField(QStringLiteral("ID"));
+  const qint64 self = id && !id->IsNull() ? id->AsLargeInt() : 0;
+  const QString number = FieldText(shell::TablesOf(kind).number);
+  if (number.isEmpty() || !shell::AccessionNumberTaken(*record->GetConnection(), kind, number, self)) return true;
+  Warn(noun + QStringLiteral("编号已经存在！请重新输入！"), focus);
+  return false;
+}
+
 void TAddForm::SavedAndClose() {
   Inform(QStringLiteral("保存成功！"));
   Close();

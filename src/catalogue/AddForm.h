@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/db/DBControls.h"
 #include "platform/ui/Form.h"
+#include "shell/LibraryRules.h"
 
 namespace catalogue {
 
@@ -89,6 +90,9 @@ class TAddForm : public platform::ui::TForm {
     QWidget* focus;
   };
   bool HasRequired(std::initializer_list<Required> required);
+  // False, with "<noun>编号已经存在！请重新输入！" and the focus on `focus`, when another item of
+  // this kind already carries the record's number in `column`.
+  bool NumberFree(shell::ItemKind kind, const QString& noun, QWidget* focus);
   // "保存成功！" and the form closes.
   void SavedAndClose();
   // "保存成功！是否继续添加？": true for another record, otherwise the form closes.

@@ -1,4 +1,5 @@
 #include "catalogue/Book.h"
+#include "shell/LibraryRules.h"
 
 #include <QCursor>
 #include <QFile>
@@ -298,6 +299,7 @@ void Tfrmbook::SpeedButton16Click() {
   RunInTransaction(Db(), [&] {
     OpenSql(withdrawal, QStringLiteral("select * from [书籍注销] where ID=0"));
     CopyToWithdrawal(withdrawal, QStringLiteral("书库中删除"));
+    shell::CloseLoansOfItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt());
     ADOQuery1.Delete();
   });
   elseFind(ListFilter, QStringLiteral("f"));
@@ -327,6 +329,7 @@ void Tfrmbook::SpeedButton17Click() {
     OpenSql(withdrawal, QStringLiteral("select * from [书籍注销] where ID=0"));
     progress.EachRow(ADOQuery1, QStringLiteral("系统正在执行删除操作... "), [&] {
       CopyToWithdrawal(withdrawal, QStringLiteral("书库中删除"));
+      shell::CloseLoansOfItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt());
       Db().Execute("delete from [书籍资料] where ID=?", {ADOQuery1.FieldByName("ID")->AsLargeInt()});
     });
   });

@@ -1,4 +1,5 @@
 #include "catalogue/ListParts.h"
+#include "shell/LibraryRules.h"
 
 #include "catalogue/Transaction.h"
 #include "platform/clock/Clock.h"
@@ -76,6 +77,15 @@ void MarkedRows::AddAll(platform::db::Connection& db, const QString& table) {
   for (rows.First(); !rows.Eof(); rows.Next()) ids_.insert(rows.Fields().front()->AsLargeInt());
 }
 
+namespace {
+
+void CloseLoansOfTable(platform::db::Connection& db, const QString& table, qint64 id) {
+  for (shell::ItemKind kind : {shell::ItemKind::Book, shell::ItemKind::Periodical, shell::ItemKind::AudioVisual})
+    if (shell::TablesOf(kind).items == table) shell::CloseLoansOfItem(db, kind, id);
+}
+
+}  // namespace
+
 int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list) {
   std::set<qint64> ids = ids_;
   const platform::db::Field* id = list.FindField(QStringLiteral("ID"));
@@ -88,8 +98,13 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
   }
   int64_t deleted = 0;
   RunInTransaction(db, [&] {
-    for (qint64 row : ids)
-      deleted += db.Execute("delete from [" + table + "] where [ID]=? and [选中]=" + db.BoolLiteral(true), {row});
+    for (qint64 row : ids) {
+      const int64_t gone =
+          db.Execute("delete from [" + table + "] where [ID]=? and [选中]=" + db.BoolLiteral(true), {row});
+      // A deleted item that was out takes its loans into the return history.
+      if (gone > 0) CloseLoansOfTable(db, table, row);
+      deleted += gone;
+    }
   });
   ids_.clear();
   return deleted;

@@ -101,11 +101,41 @@ QString Numbering::getNum() const {
 }
 
 QString Numbering::takeNum() const {
-  incNum();
-  Query q(connection_);
-  q.SetSQL("select * from [系统信息]");
-  q.Open();
-  return Format(IntegerOf(q, QString::fromUtf8(ColumnsOf(kind_).counter)) - 1);
+  // Numbers typed by hand or imported may already sit ahead of the counter: step over them.
+  for (;;) {
+    incNum();
+    Query q(connection_);
+    q.SetSQL("select * from [系统信息]");
+    q.Open();
+    const QString number = Format(IntegerOf(q, QString::fromUtf8(ColumnsOf(kind_).counter)) - 1);
+    if (InUse({number}).isEmpty()) return number;
+  }
+}
+
+QSet<QString> Numbering::InUse(const QStringList& numbers) const {
+  std::vector<std::pair<const char*, const char*>> tables;
+  switch (kind_) {
+    case NumberKind::Book: tables = {{"书籍资料", "书籍编号"}, {"书籍注销", "书籍编号"}}; break;
+    case NumberKind::Periodical: tables = {{"期刊资料", "期刊编号"}, {"期刊注销", "期刊编号"}}; break;
+    case NumberKind::Reader: tables = {{"读者资料", "读者编号"}}; break;
+  }
+  QSet<QString> used;
+  constexpr int kChunk = 400;
+  for (const auto& [table, column] : tables) {
+    for (int from = 0; from < numbers.size(); from += kChunk) {
+      const QStringList part = numbers.mid(from, kChunk);
+      QStringList marks(part.size(), QStringLiteral("?"));
+      QVariantList params;
+      for (const QString& n : part) params << n;
+      Query q(connection_);
+      q.SetSQL(QStringLiteral("select [%1] from [%2] where [%1] in (%3)")
+                   .arg(QString::fromUtf8(column), QString::fromUtf8(table), marks.join(u',')));
+      q.SetParams(params);
+      q.Open();
+      for (q.First(); !q.Eof(); q.Next()) used.insert(q.Fields().front()->AsString());
+    }
+  }
+  return used;
 }
 
 QString Numbering::Format(qint64 counter) const {
@@ -135,7 +165,14 @@ QStringList Numbering::takeNums(int count) const {
   QStringList numbers;
   numbers.reserve(count);
   for (int k = 0; k < count; ++k) numbers << FormatNumber(prefix, suffix, width, first + k);
-  return numbers;
+  const QSet<QString> used = InUse(numbers);
+  if (used.isEmpty()) return numbers;
+  // Some were taken by hand or by an import: keep the free ones and take more past the block.
+  QStringList free;
+  for (const QString& n : numbers)
+    if (!used.contains(n)) free << n;
+  while (free.size() < count) free << takeNum();
+  return free;
 }
 
 void Numbering::incNum() const {

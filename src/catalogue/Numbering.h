@@ -41,6 +41,10 @@ class Numbering {
   QString Format(qint64 counter) const;
 
  private:
+  // Those of `numbers` already carried by an item (or reader) of this kind, withdrawn items
+  // included: a number is never handed out twice.
+  QSet<QString> InUse(const QStringList& numbers) const;
+
   platform::db::Connection* connection_;
   NumberKind kind_;
 };

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "grid/MRUListGx.h"
+
 namespace editors {
 
 // Implemented by every editor that owns drop-downs: close the open one, taking its value when
@@ -65,30 +67,7 @@ class TPopupListboxGx : public QListWidget {
   QElapsedTimer lastKey_;
 };
 
-class TMRUListGx {
- public:
-  bool Active = false;
-  bool AutoAdd = true;
-  bool CaseSensitive = false;
-  int Rows = 7;
-  bool DroppedDown = false;
-
-  const QStringList& Items() const { return items_; }
-  void SetItems(const QStringList& items) { items_ = items; Cut(); }
-  int Limit() const { return limit_; }
-  void SetLimit(int limit);
-  // The text becomes the newest item (blank texts are ignored); the oldest go beyond Limit.
-  void AddText(const QString& text);
-  // The items beginning with `typed`, in list order. Qt offers no peek at waiting keys, so the
-  // run always completes (true).
-  bool CollectMatches(QStringList& target, const QString& typed) const;
-  std::function<void(const QString& item, bool& accept)> OnFilterItem;
-  void Assign(const TMRUListGx& o);
-
- private:
-  void Cut();
-  QStringList items_;
-  int limit_ = 100;
-};
+// The MRU list's settings live with the grid, whose columns carry one too.
+using grid::TMRUListGx;
 
 }  // namespace editors

@@ -24,7 +24,43 @@ Field* TColumnGx::EditedField() const {
 
 platform::db::DataSet* TColumnGx::LookupListDataSet() const {
   const Field* f = BoundField();
-  return f && f->Kind() == platform::db::FieldKind::Lookup ? f->LookupDataSet : nullptr;
+  if (!f || f->Kind() != platform::db::FieldKind::Lookup) return nullptr;
+  if (const platform::db::DataSource* source = dropDownBox_.ListSource()) return source->GetDataSet();
+  return f->LookupDataSet;
+}
+
+// The box's link lets go of a destroyed source by itself: nothing more to watch here.
+void TColumnGx::ListSourceAssigned(platform::db::DataSource*) { Changed(false); }
+
+TDBLookupGridGxOptions TColumnGx::DropDownGridOptions() {
+  TPopupDataGridGx* list = DropDownList();
+  return GridOptionsToLookupOptions(list->Options(), list->OptionsGx());
+}
+
+void TColumnGx::SetDropDownGridOptions(TDBLookupGridGxOptions options) {
+  TPopupDataGridGx* list = DropDownList();
+  list->SetOptions(LookupOptionsToGridOptions(options, list->Options()));
+  list->SetOptionsGx(LookupOptionsToGridOptionsGx(options, list->OptionsGx()));
+}
+
+std::function<void(QObject*, int, TColumnGx*, bool&)>& TColumnGx::OnDropDownBoxCheckButton() {
+  return DropDownList()->OnCheckButton;
+}
+
+std::function<void(QObject*, const QRect&, int, TColumnGx*, TGridDrawState)>& TColumnGx::OnDropDownBoxDrawColumnCell() {
+  return DropDownList()->OnDrawColumnCell;
+}
+
+std::function<void(QObject*, TColumnGx*, CellFont&, QColor&, TGridDrawState)>& TColumnGx::OnDropDownBoxGetCellParams() {
+  return DropDownList()->OnGetCellParams;
+}
+
+std::function<void(QObject*)>& TColumnGx::OnDropDownBoxSortMarkingChanged() {
+  return DropDownList()->OnSortMarkingChanged;
+}
+
+std::function<void(QObject*, int, TColumnGx*)>& TColumnGx::OnDropDownBoxTitleBtnClick() {
+  return DropDownList()->OnTitleBtnClick;
 }
 
 TSpecialRowGx& TColumnGx::DropDownSpecRow() {
@@ -33,7 +69,10 @@ TSpecialRowGx& TColumnGx::DropDownSpecRow() {
 }
 
 TPopupDataGridGx* TColumnGx::DropDownList() {
-  if (!dropDownList_) dropDownList_ = std::make_unique<TPopupDataGridGx>();
+  if (!dropDownList_) {
+    dropDownList_ = std::make_unique<TPopupDataGridGx>();
+    dropDownList_->SetOptions(LookupOptionsToGridOptions(dlgColLinesGx, dropDownList_->Options()));
+  }
   return dropDownList_.get();
 }
 

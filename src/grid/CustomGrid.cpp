@@ -146,10 +146,12 @@ void TCustomGrid::SetCol(int col) {
   col = std::clamp(col, fixedCols_, std::max(fixedCols_, ColCount() - 1));
   if (col == col_) return;
   if (editorMode_) EditorCellLeaving();
+  CurrentColLeaving();
   InvalidateCell(col_, row_);
   col_ = col;
   InvalidateCell(col_, row_);
   UpdateEditor();
+  CurrentColEntered();
 }
 
 void TCustomGrid::SetRow(int row) {

@@ -182,6 +182,9 @@ class TCustomGrid : public QAbstractScrollArea {
   virtual bool CanSelectCell(int col, int row) { return true; }
   // Makes a cell current, scrolls it into view and collapses the range to it.
   virtual void SelectCell(int col, int row);
+  // Around a change of the current column.
+  virtual void CurrentColLeaving() {}
+  virtual void CurrentColEntered() {}
   // Makes a cell current and stretches the range from its anchor to it.
   void ExtendSelection(int col, int row);
   // Moves the current cell and scrolls it into view; a subclass repaints more (merged areas).

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "grid/DBGridGx.h"
+#include "grid/InplaceEdit.h"
 #include "grid/PopupDataGridGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -685,6 +686,42 @@ void TColumnGx::SetWordWrap(bool value) {
   Changed(false);
 }
 
+bool TColumnGx::DropDownShowTitles() const {
+  if (assigned_ & cvDropDownShowTitles) return dropDownShowTitles_;
+  const TCustomDBGridGx* grid = OwnerGrid();
+  return grid && grid->ColumnDefValues().DropDownShowTitles;
+}
+
+void TColumnGx::SetDropDownShowTitles(bool value) {
+  dropDownShowTitles_ = value;
+  MarkAssigned(cvDropDownShowTitles);
+}
+
+bool TColumnGx::DropDownSizing() const {
+  if (assigned_ & cvDropDownSizing) return dropDownSizing_;
+  const TCustomDBGridGx* grid = OwnerGrid();
+  return grid && grid->ColumnDefValues().DropDownSizing;
+}
+
+void TColumnGx::SetDropDownSizing(bool value) {
+  dropDownSizing_ = value;
+  MarkAssigned(cvDropDownSizing);
+}
+
+TImeMode TColumnGx::ImeMode() const {
+  if (assigned_ & cvImeMode) return imeMode_;
+  const TCustomDBGridGx* grid = OwnerGrid();
+  return grid ? grid->ImeMode() : imeMode_;
+}
+
+void TColumnGx::SetImeMode(TImeMode mode) {
+  if (mode != ImeMode() || (assigned_ & cvImeMode)) {
+    imeMode_ = mode;
+    MarkAssigned(cvImeMode);
+  }
+  Changed(false);
+}
+
 void TColumnGx::ResetToDefaults() {
   const bool fontWasAssigned = assigned_ & cvFont;
   title_.RestoreDefaults();
@@ -715,6 +752,11 @@ void TColumnGx::Assign(const TColumnGx& source) {
   if (a & cvFont) SetFont(source.font_);
   if (a & cvAlignment) SetAlignment(source.alignment_);
   if (a & cvReadOnly) SetReadOnly(source.readOnly_);
+  if (a & cvImeMode) SetImeMode(source.imeMode_);
+  if (a & cvDropDownSizing) SetDropDownSizing(source.dropDownSizing_);
+  if (a & cvDropDownShowTitles) SetDropDownShowTitles(source.dropDownShowTitles_);
+  dropDownBox_.Assign(source.dropDownBox_);
+  mruList_.Assign(source.mruList_);
   title_.Assign(source.title_);
   footer_->Assign(*source.footer_);
   footers_->Clear();
@@ -854,6 +896,9 @@ void TColumnGx::ApplyValue(const QString& text, const QVariant& value, bool useT
   } else {
     f->SetValue(v);
   }
+  // A text the user wrote in the cell joins the column's recent texts.
+  const TInplaceEdit* editor = grid->InplaceEditor();
+  if (mruList_.Active && mruList_.AutoAdd && useText && editor && editor->isVisible()) mruList_.AddText(t);
 }
 
 bool TColumnGx::IsEditable(bool enterEditState) const {
@@ -877,8 +922,15 @@ bool TColumnGx::IsEditable(bool enterEditState) const {
 }
 
 void TColumnGx::StepValue(double step) {
-  if (!IsEditable(true)) return;
+  if (!IsEditable(false)) return;
   Field* f = BoundField();
+  // A column with no next value leaves the record alone: entering the edit state here would
+  // post whatever text the editor last held into this field.
+  const TColumnCellKind kind = CellKind();
+  const bool steps = kind == cckCheckBox || ((kind == cckKeyList || kind == cckImage) && !keyList_.isEmpty()) ||
+                     (kind == cckPickList && !pickList_.isEmpty()) ||
+                     (kind != cckKeyList && kind != cckImage && kind != cckPickList && IsStepNumeric(f->DataType()));
+  if (!steps || !IsEditable(true)) return;
   const QString text = f->Text();
   const bool forward = step == 1;
   auto neighbour = [forward](int pos, int count) {

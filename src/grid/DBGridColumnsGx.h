@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "grid/ColumnDropDownBoxGx.h"
 #include "grid/ColumnFilterGx.h"
 #include "grid/ColumnFootersGx.h"
 #include "grid/GridTypesGx.h"
+#include "grid/MRUListGx.h"
 
 namespace platform::db {
 class DataSet;
@@ -180,7 +182,7 @@ class TColumnTitleGx {
   bool titleButton_ = false;
 };
 
-class TColumnGx {
+class TColumnGx : public IColumnDropDownHost {
  public:
   explicit TColumnGx(TDBGridColumnsGx* collection);
   virtual ~TColumnGx();
@@ -270,6 +272,15 @@ class TColumnGx {
   int DefaultWidth() const;
   bool WordWrap() const;
   void SetWordWrap(bool value);
+  // A lookup cell's drop-down shows titles and can be sized by its grip; unassigned, the
+  // grid's column defaults.
+  bool DropDownShowTitles() const;
+  void SetDropDownShowTitles(bool value);
+  bool DropDownSizing() const;
+  void SetDropDownSizing(bool value);
+  // The input-method mode of the column's cells; unassigned, the grid's.
+  TImeMode ImeMode() const;
+  void SetImeMode(TImeMode mode);
 
   int InitialWidth() const { return initialWidth_; }
   void SetInitialWidth(int width) { initialWidth_ = width; }
@@ -304,6 +315,26 @@ class TColumnGx {
   platform::db::DataSet* LookupListDataSet() const;
   TSpecialRowGx& DropDownSpecRow();
   TPopupDataGridGx* DropDownList();
+  // The texts typed into the column's cells lately, offered under the editor as one types.
+  TMRUListGx& MRUList() { return mruList_; }
+  const TMRUListGx& MRUList() const { return mruList_; }
+  // What the list shows and how (its ListSource replaces the field's lookup data set).
+  TColumnDropDownBoxGx& DropDownBox() { return dropDownBox_; }
+  bool HasDropDownList() const { return dropDownList_ != nullptr; }
+  bool HasDropDownGrid() const override { return HasDropDownList(); }
+  const TColumnDropDownBoxGx& DropDownBox() const { return dropDownBox_; }
+  void ListSourceAssigned(platform::db::DataSource* source) override;
+  TPopupDataGridGx* DropDownGrid() override { return DropDownList(); }
+  TDBLookupGridGxOptions DropDownGridOptions() override;
+  void SetDropDownGridOptions(TDBLookupGridGxOptions options) override;
+  // The drop-down list's own events.
+  std::function<void(QObject* Sender, int ACol, TColumnGx* Column, bool& Enabled)>& OnDropDownBoxCheckButton();
+  std::function<void(QObject* Sender, const QRect& Rect, int DataCol, TColumnGx* Column, TGridDrawState State)>&
+  OnDropDownBoxDrawColumnCell();
+  std::function<void(QObject* Sender, TColumnGx* Column, CellFont& AFont, QColor& Background, TGridDrawState State)>&
+  OnDropDownBoxGetCellParams();
+  std::function<void(QObject* Sender)>& OnDropDownBoxSortMarkingChanged();
+  std::function<void(QObject* Sender, int ACol, TColumnGx* Column)>& OnDropDownBoxTitleBtnClick();
   void RaiseGetCellParams(bool editMode, TColCellParamsGx& params);
 
   // The column's condition in the filter row.
@@ -353,11 +384,16 @@ class TColumnGx {
   bool visible_ = true;
   int width_ = 0;
   bool wordWrap_ = false;
+  TImeMode imeMode_ = imDontCare;
+  bool dropDownShowTitles_ = false;
+  bool dropDownSizing_ = false;
   int initialWidth_ = 0;
   std::unique_ptr<TColumnFooterGx> footer_;
   std::unique_ptr<TColumnFootersGx> footers_;
   std::unique_ptr<TSpecialRowGx> dropDownSpecRow_;
   std::unique_ptr<TPopupDataGridGx> dropDownList_;
+  TColumnDropDownBoxGx dropDownBox_{this};
+  TMRUListGx mruList_;
 };
 
 using TDBGridColumnGx = TColumnGx;

@@ -113,11 +113,13 @@ int TGridDataLinkGx::MoveBy(int distance) { return DataLink::MoveBy(distance); }
 void TGridDataLinkGx::ActiveChanged() {
   grid_->DataLinkActiveChanged();
   modified_ = false;
+  grid_->editTextCol_ = -1;
 }
 
 void TGridDataLinkGx::DataSetChanged() {
   grid_->UpdateView();
   modified_ = false;
+  grid_->editTextCol_ = -1;
 }
 
 void TGridDataLinkGx::DataSetScrolled(int distance) { grid_->DataScrolled(distance); }
@@ -154,6 +156,8 @@ void TGridDataLinkGx::EditingChanged() {
 void TGridDataLinkGx::RecordChanged(Field* field) {
   grid_->FieldChanged(field);
   modified_ = false;
+  // A text the editor held for the record as it was is no longer pending.
+  if (!grid_->EditorMode()) grid_->editTextCol_ = -1;
 }
 
 void TGridDataLinkGx::UpdateData() {
@@ -179,6 +183,12 @@ TCustomDBGridGx::TCustomDBGridGx(QWidget* parent) : TCustomGrid(parent), TContro
   style_ = DefaultGridStyle();
   sumList_ = std::make_unique<TDBGridGxSumList>(this);
   sumList_->SumListChanged = [this](TDBSumListProducer*) { InvalidateFooters(); };
+  sumList_->OnRecalcAll = [this](TDBSumListProducer* s) {
+    if (OnSumListRecalcAll) OnSumListRecalcAll(s);
+  };
+  sumList_->OnAfterRecalcAll = [this](TDBSumListProducer* s) {
+    if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(s);
+  };
   dataLink_ = std::make_unique<TGridDataLinkGx>(this);
   columns_ = std::make_unique<TDBGridColumnsGx>(this);
   QPalette pal = palette();

@@ -271,6 +271,21 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   std::function<void(QObject* Sender)> OnSortMarkingChanged;
   std::function<void(QObject* Sender)> OnColWidthsChanged;
   std::function<void(QObject* Sender, int FromIndex, int ToIndex)> OnColumnMoved;
+  // The current column is left and another entered.
+  std::function<void(QObject* Sender)> OnColExit;
+  std::function<void(QObject* Sender)> OnColEnter;
+  // Forwarded from the sum list: a full recount starts, and has ended.
+  std::function<void(TDBSumListProducer* Sender)> OnSumListRecalcAll;
+  std::function<void(TDBSumListProducer* Sender)> OnSumListAfterRecalcAll;
+
+  // The input-method mode of cells whose column has none of its own.
+  TImeMode ImeMode() const { return imeMode_; }
+  void SetImeMode(TImeMode mode);
+  // Typing goes through the input method as the current column's mode says.
+  void ApplyColumnIme();
+  // A sort marking changed without a handler sorts the rows in the grid's data set.
+  bool SortLocal() const { return sortLocal_; }
+  void SetSortLocal(bool on) { sortLocal_ = on; }
 
   // The painter of the cell being painted (null outside painting): drawing handlers use it.
   QPainter* Canvas() const { return canvas_; }
@@ -378,6 +393,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   TDBGridGxStyle* Style() const { return style_; }
   void AttachStyle(TDBGridGxStyle* style);
   bool SelectionHasFocus() const;
+  // Whether the style asks for the dotted frame around the focused cell or row.
+  virtual bool RowFocusRectWanted() const;
 
   // Highlight rules (handed to the style when one is attached).
   virtual bool DataCellHighlight(int gridCol, CellFont& font, QColor& background, bool marked, TGridDrawState state,
@@ -418,7 +435,11 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool EditKeyPress(QKeyEvent* event);
   void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
   virtual void DrawSpecRowCell(QPainter& p, TColumnGx* column, const QRect& rect) {}
+  void CurrentColLeaving() override;
+  void SortRowsByMarkers();
+  void CurrentColEntered() override;
   void Paint(QPainter& p) override;
+  void DrawFocusFrame(QPainter& p, const QRect& rect);
   void ColWidthsChanged() override;
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -467,7 +488,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool InDataArea(const QPoint& cell) const;
   int SeparatorRow() const;
   QByteArray CurrentBookmarkOrEmpty() const;
-  void StepCheckBox(bool back);
+  void StepCheckBox(bool back, int dataCol = -1);
   void AfterDataSetReordered();
   bool RecordNumbersKnown() const;
   int RecordNumberOfBufferRow(int bufferRow);
@@ -547,6 +568,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   std::unique_ptr<TDBGridColumnsGx> columns_;
   TColumnDefValuesGx columnDefValues_;
   std::vector<TColumnGx*> visibleColumns_;
+  TImeMode imeMode_ = imDontCare;
+  bool sortLocal_ = false;
   std::vector<TColumnGx*> sortedColumns_;
   THeadTreeNode headTree_{QStringLiteral("Root"), 0, 0};
   std::vector<THeadTreeNode*> leafColumns_;

@@ -157,7 +157,30 @@ void TCustomDBGridGx::Paint(QPainter& p) {
     y += rh + v.EffectiveLineWidth;
   }
   if (useMultiTitle_) headTree_.ForEachNode([](THeadTreeNode* n) { n->Painted = false; });
+  if ((options_ & dgRowSelect) && DefaultDrawing && focused && RowFocusRectWanted() && dataLink_->Active() &&
+      dataLink_->RecordCount() > 0) {
+    // Around the current row, from the frozen columns to the last cell shown.
+    const int firstCol = indicatorOffset_;
+    int lastCol = ColCount() - 1;
+    while (lastCol > firstCol && CellRect(lastCol, Row()).isEmpty()) --lastCol;
+    const QRect left = CellRect(firstCol, Row());
+    const QRect right = CellRect(lastCol, Row());
+    if (!left.isEmpty() && !right.isEmpty()) DrawFocusFrame(p, left.united(right));
+  }
   PaintDropLine(p);
+}
+
+bool TCustomDBGridGx::RowFocusRectWanted() const { return style_ && style_->ShowFocusRect; }
+
+void TCustomDBGridGx::DrawFocusFrame(QPainter& p, const QRect& rect) {
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  QPen pen(palette().color(QPalette::WindowText));
+  pen.setStyle(Qt::DotLine);
+  pen.setWidth(1);
+  p.setPen(pen);
+  p.drawRect(rect.adjusted(0, 0, -1, -1));
+  p.restore();
 }
 
 void TCustomDBGridGx::DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) {
@@ -446,6 +469,12 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
       p.drawLine(rect.left() + 2, BottomOf(rect) - 2, RightOf(rect) - 3, BottomOf(rect) - 2);
       p.setPen(font.color);
     }
+  }
+
+  // The focused cell shows a dotted frame, unless the style leaves it out; a row-select grid
+  // frames its whole row once all cells are painted.
+  if (DefaultDrawing && (state & gdFocused) && !(options_ & dgRowSelect) && updateLock_ == 0 && RowFocusRectWanted()) {
+    DrawFocusFrame(p, rect);
   }
 
   if (OnDrawDataCell && !columns_->IsCustomized()) OnDrawDataCell(this, rect, column->BoundField(), state);

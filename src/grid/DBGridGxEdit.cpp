@@ -21,7 +21,8 @@ void TCustomDBGridGx::SetEditText(int gridCol, int, const QString& text) {
 }
 
 void TCustomDBGridGx::WriteEditTextToField() {
-  const int index = editTextCol_ >= 0 ? editTextCol_ : SelectedColumnIndex();
+  // Only a text that came from the editor is written: without one the field keeps its value.
+  const int index = editTextCol_;
   if (index < 0 || index >= columns_->Count()) return;
   TColumnGx* c = columns_->ColumnAt(index);
   Field* f = c->BoundField();
@@ -318,6 +319,13 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
       (searchActive_ || ((optionsGx_ & dghIncSearch) && !CanEditShow()) ||
        ((optionsGx_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !shown))) {
     IncrementalSearch(text, searchActive_ ? (searchTimer_ != 0 ? 1500 : -1) : 1500, false);
+    return true;
+  }
+  // The editor shown over the cell but without the focus (a press gave it to the grid) takes
+  // the typing, which would otherwise go nowhere.
+  if (shown && !editor->hasFocus() && !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint()) {
+    editor->setFocus(Qt::OtherFocusReason);
+    QApplication::sendEvent(editor, event);
     return true;
   }
   // Typing on a cell opens the editor with the typed character replacing the value.

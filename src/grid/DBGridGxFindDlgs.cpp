@@ -1,7 +1,10 @@
 #include "grid/DBGridGxFindDlgs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <algorithm>
 
 #include "grid/DBGridGx.h"
 #include "platform/db/DataSet.h"
@@ -96,20 +99,60 @@ void TDBGridGxFindDlg::OpenForGrid(TCustomDBGridGx* grid, const QString& text, b
   grid_ = grid;
   modal_ = modal;
   FillFindInList();
-  const TColumnGx* focused = grid->CurrentColumn();
   filling_ = true;
-  cbFindIn->SetItemIndex(focused ? cbFindIn->findText(focused->Title()->Caption()) : -1);
+  cbFindIn->SetItemIndex(StartColumnItem());
   filling_ = false;
   firstTry_ = true;
   if (isVisible()) Close();
   SetActiveControl(cbText);
   BuildFindColumns();
+  PlaceBesideGrid();
   if (modal) {
     ShowModal();
   } else {
     Show();
     activateWindow();
   }
+}
+
+int TDBGridGxFindDlg::StartColumnItem() const {
+  // A column without text to search (a row number, a check box) hands over to the first
+  // column that has some.
+  auto searchable = [](const TColumnGx* c) { return c && c->BoundField() && c->CellKind() != cckCheckBox; };
+  const TColumnGx* focused = grid_->CurrentColumn();
+  if (searchable(focused)) return cbFindIn->findText(focused->Title()->Caption());
+  for (int i = 0; i < cbFindIn->count() - 1; ++i) {
+    if (searchable(static_cast<const TColumnGx*>(cbFindIn->itemData(i).value<void*>()))) return i;
+  }
+  return -1;
+}
+
+void TDBGridGxFindDlg::PlaceBesideGrid() {
+  QScreen* screen = grid_->screen() ? grid_->screen() : QGuiApplication::primaryScreen();
+  if (!screen || !grid_->isVisible()) return;
+  const QRect area = screen->availableGeometry();
+  const QRect rows(grid_->viewport()->mapToGlobal(QPoint(0, 0)), grid_->viewport()->size());
+  const QSize outer = frameGeometry().size().expandedTo(size());
+  // Beside the rows when the screen has room there: right, left, below, above.
+  const QList<QPoint> beside = {
+      {rows.right() + 1, rows.top()}, {rows.left() - outer.width(), rows.top()},
+      {rows.left(), rows.bottom() + 1}, {rows.left(), rows.top() - outer.height()}};
+  for (QPoint at : beside) {
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - outer.width() + 1)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - outer.height() + 1)));
+    if (!QRect(at, outer).intersects(rows)) {
+      SetPosition(platform::ui::poDesigned);
+      move(at);
+      return;
+    }
+  }
+  // Over the rows there is no other room: in the half away from the current row.
+  const QRect current = grid_->CellRect(grid_->Col(), grid_->Row()).translated(rows.topLeft());
+  const bool currentHigh = current.center().y() < rows.center().y();
+  const int y = currentHigh ? std::min(rows.bottom(), area.bottom()) - outer.height() + 1 : std::max(rows.top(), area.top());
+  const int x = std::max(area.left(), std::min(rows.right(), area.right()) - outer.width() + 1);
+  SetPosition(platform::ui::poDesigned);
+  move(x, y);
 }
 
 void TDBGridGxFindDlg::FillFindInList() {
@@ -215,6 +258,10 @@ void TDBGridGxFindDlg::bFindClick() {
     if (found) {
       grid_->SetSelectedColumnIndex(findColumns_[static_cast<std::size_t>(currentIndex_)]->Index());
       firstTry_ = false;
+      // The match stays in sight.
+      const QRect current = grid_->CellRect(grid_->Col(), grid_->Row());
+      if (isVisible() && QRect(grid_->viewport()->mapToGlobal(current.topLeft()), current.size()).intersects(frameGeometry()))
+        PlaceBesideGrid();
     }
   }
   if (!found) ShowMessage(QStringLiteral("String \"") + text + QStringLiteral("\" not found."));

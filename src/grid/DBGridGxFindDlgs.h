@@ -40,6 +40,10 @@ class TDBGridGxFindDlg : public platform::ui::TForm {
 
  private:
   bool Matches(const QString& cell, const QString& text) const;
+  // The item of the search column the dialog opens on.
+  int StartColumnItem() const;
+  // Moves the dialog off the grid's rows, or off the half holding the current row.
+  void PlaceBesideGrid();
   // Steps to the next searched cell; false at the end of the data set.
   bool StepCell(bool forward);
 

@@ -8,6 +8,7 @@
 
 #include "grid/DBGridGx.h"
 #include "grid/DataServiceGx.h"
+#include "grid/InplaceEdit.h"
 #include "grid/TextPaintingGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -186,8 +187,9 @@ void TCustomDBGridGx::TabToColumn(bool forward) {
   EndUpdate();
 }
 
-void TCustomDBGridGx::StepCheckBox(bool back) {
-  TColumnGx* c = CurrentColumn();
+void TCustomDBGridGx::StepCheckBox(bool back, int dataCol) {
+  // A click steps the box it hit, which in a row-select grid is not the current column.
+  TColumnGx* c = dataCol < 0 ? CurrentColumn() : (dataCol < columns_->Count() ? columns_->ColumnAt(dataCol) : nullptr);
   if (!c || readOnly_ || !(options_ & dgEditing) || c->ReadOnly() || !dataLink_->Active()) return;
   c->StepValue(back ? -1 : 1);
   InvalidateRow(Row());
@@ -416,7 +418,47 @@ void TCustomDBGridGx::focusOutEvent(QFocusEvent* event) {
 void TCustomDBGridGx::SortMarkingChanged() {
   if (!(optionsGx_ & dghAutoSortMarking)) return;
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+  else if (sortLocal_ && !DBGridGxDataService().SortingHandler) SortRowsByMarkers();
   else DBGridGxDataService().ApplySorting(this);
+}
+
+void TCustomDBGridGx::SortRowsByMarkers() {
+  DataSet* ds = dataLink_->GetDataSet();
+  if (!ds || !dataLink_->Active()) return;
+  QStringList keys;
+  for (TColumnGx* c : sortedColumns_) {
+    const Field* f = c->BoundField();
+    if (!f || c->Title()->SortMarker() == smNoneGx) continue;
+    keys << "[" + f->FieldName() + "]" + (c->Title()->SortMarker() == smUpGx ? QStringLiteral(" DESC") : QString());
+  }
+  // The rows keep their order when a marked field cannot be sorted (a calculated one, say).
+  const QString before = ds->Sort();
+  try {
+    ds->SetSort(keys.join(QLatin1Char(',')));
+  } catch (const platform::db::DbError&) {
+    ds->SetSort(before);
+  }
+}
+
+void TCustomDBGridGx::CurrentColLeaving() {
+  if (OnColExit) OnColExit(this);
+}
+
+void TCustomDBGridGx::CurrentColEntered() {
+  ApplyColumnIme();
+  if (OnColEnter) OnColEnter(this);
+}
+
+void TCustomDBGridGx::SetImeMode(TImeMode mode) {
+  imeMode_ = mode;
+  ApplyColumnIme();
+}
+
+void TCustomDBGridGx::ApplyColumnIme() {
+  const TColumnGx* c = CurrentColumn();
+  const bool composes = ImeModeComposes(c ? c->ImeMode() : imeMode_);
+  setAttribute(Qt::WA_InputMethodEnabled, composes);
+  if (TInplaceEdit* editor = InplaceEditor()) editor->setAttribute(Qt::WA_InputMethodEnabled, composes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,6 +610,9 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
   }
   EndUpdate();
   InvalidateGrid();
+  // The editor moved to the pressed cell keeps the focus, so the typing goes into that cell.
+  TInplaceEdit* editor = InplaceEditor();
+  if (EditorMode() && editor && editor->isVisible() && !editor->hasFocus()) editor->setFocus(Qt::MouseFocusReason);
 }
 
 void TCustomDBGridGx::mouseMoveEvent(QMouseEvent* event) {
@@ -724,7 +769,8 @@ void TCustomDBGridGx::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (!dataLink_->Active() || !InDataArea(cell) || cell.y() - topDataOffset_ >= dataLink_->RecordCount()) return;
-  if (cell == clickedCell_ && !column->DblClickNextVal()) StepCheckBox(event->modifiers() & Qt::ShiftModifier);
+  if (cell == clickedCell_ && !column->DblClickNextVal())
+    StepCheckBox(event->modifiers() & Qt::ShiftModifier, cell.x() - indicatorOffset_);
   clickedCell_ = {-1, -1};
   if (OnCellClick) OnCellClick(column);
 }
@@ -740,7 +786,7 @@ void TCustomDBGridGx::mouseDoubleClickEvent(QMouseEvent* event) {
     TColumnGx* column = columns_->ColumnAt(cell.x() - indicatorOffset_);
     const TColumnCellKind kind = column->CellKind();
     if ((kind == cckCheckBox || kind == cckImage) && column->DblClickNextVal()) {
-      StepCheckBox(event->modifiers() & Qt::ShiftModifier);
+      StepCheckBox(event->modifiers() & Qt::ShiftModifier, cell.x() - indicatorOffset_);
     }
   }
   // A double click is also a press of its own; on a cell it opens the editor.

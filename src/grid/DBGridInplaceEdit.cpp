@@ -123,12 +123,18 @@ class LookupDropDown : public TInplaceDropDownGx {
     list_->SetOptions(list_->Options() | dgAlwaysShowSelection);
     list_->AssignListSource(&feed_);
     list_->SetKeyFieldNames(f->LookupKeyFields);
-    list_->SetListFieldNames(f->LookupResultField);
+    // Columns given to the drop-down box stand; otherwise the list shows the result field.
+    list_->SetListFieldNames(f->LookupResultField, !column->DropDownBox().ColumnsCustomized());
+    const TColumnDropDownBoxGx& box = column->DropDownBox();
+    list_->SetOptions(column->DropDownShowTitles() ? list_->Options() | dgTitles : list_->Options() & ~dgTitles);
+    list_->SetUseMultiTitle(box.UseMultiTitle);
+    list_->SetSizeGripShown(column->DropDownSizing());
     const int records = ds && ds->Active() ? ds->RecordCount() : 0;
     list_->SizeToRows(records > 0 && records < column->DropDownRows ? records : column->DropDownRows);
     // As wide as the cell's editor unless the column asks for more.
     const int editorWidth = grid->InplaceEditor() ? grid->InplaceEditor()->width() : list_->width();
     list_->resize(std::max(editorWidth, column->DropDownWidth), list_->height());
+    list_->SetAutoFitColWidths(box.AutoFitColWidths);
     list_->AssignKeyValue(grid->EditKeyValue);
     list_->GripResized = false;
   }
@@ -183,6 +189,59 @@ TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridGx* grid) : TInplaceEdit(gri
   button_->setCursor(Qt::ArrowCursor);
   button_->hide();
   connect(button_, &QToolButton::pressed, this, [this] { ButtonPressed(); });
+  // What the user types refilters the recent texts; a text set by the grid does not.
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    if (!RecentTexts()) return;
+    if (typed.isEmpty()) MRUCloseUp(false);
+    else MRUDropDown();
+  });
+}
+
+TMRUListGx* TDBGridInplaceEdit::RecentTexts() const {
+  TColumnGx* column = Column();
+  return column && column->MRUList().Active ? &column->MRUList() : nullptr;
+}
+
+void TDBGridInplaceEdit::MRUDropDown() {
+  TMRUListGx* recent = RecentTexts();
+  if (!recent) return;
+  QStringList matches;
+  if (!recent->CollectMatches(matches, text()) || matches.isEmpty()) {
+    MRUCloseUp(false);
+    return;
+  }
+  matches.sort(Qt::CaseInsensitive);
+  if (!recentBox_) {
+    recentBox_ = new QListWidget(this);
+    recentBox_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    recentBox_->setAttribute(Qt::WA_ShowWithoutActivating);
+    recentBox_->setFocusPolicy(Qt::NoFocus);
+    connect(recentBox_, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { MRUCloseUp(true); });
+  }
+  recentBox_->clear();
+  recentBox_->addItems(matches);
+  recentBox_->setCurrentRow(-1);
+  const int rows = std::max(1, std::min<int>(static_cast<int>(matches.size()), recent->Rows));
+  const int itemHeight = recentBox_->fontMetrics().height() + 2;
+  recentBox_->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), rows * itemHeight + 4)));
+  recentBox_->show();
+  recent->DroppedDown = true;
+}
+
+void TDBGridInplaceEdit::MRUCloseUp(bool accept) {
+  if (!recentBox_ || !recentBox_->isVisible()) return;
+  const QListWidgetItem* item = recentBox_->currentItem();
+  const QString chosen = item ? item->text() : QString();
+  recentBox_->hide();
+  if (TMRUListGx* recent = RecentTexts()) recent->DroppedDown = false;
+  if (!accept || !item || isReadOnly() || !dbGrid_->CanEditModify()) return;
+  SetText(chosen);
+  dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), chosen);
+}
+
+void TDBGridInplaceEdit::hideEvent(QHideEvent* event) {
+  MRUCloseUp(false);
+  TInplaceEdit::hideEvent(event);
 }
 
 TDBGridInplaceEdit::~TDBGridInplaceEdit() {
@@ -261,6 +320,7 @@ void TDBGridInplaceEdit::UpdateContents() {
                  : column->Alignment() == taCenter     ? Qt::AlignHCenter
                                                        : Qt::AlignLeft);
     setReadOnly(!column->IsEditable(false));
+    setAttribute(Qt::WA_InputMethodEnabled, ImeModeComposes(column->ImeMode()));
   }
   TInplaceEdit::UpdateContents();
   dbGrid_->editText_ = text();
@@ -464,6 +524,21 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   const int key = event->key();
   const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  // The open box of recent texts takes the moves, Enter and Esc.
+  if (recentBox_ && recentBox_->isVisible() && !alt) {
+    const int n = recentBox_->count();
+    const int row = recentBox_->currentRow();
+    switch (key) {
+      case Qt::Key_Up: recentBox_->setCurrentRow(std::max(0, row - 1)); return;
+      case Qt::Key_Down: recentBox_->setCurrentRow(std::min(n - 1, row + 1)); return;
+      case Qt::Key_PageUp: recentBox_->setCurrentRow(std::max(0, row - 7)); return;
+      case Qt::Key_PageDown: recentBox_->setCurrentRow(std::min(n - 1, row + 7)); return;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: MRUCloseUp(true); return;
+      case Qt::Key_Escape: MRUCloseUp(false); return;
+      default: break;
+    }
+  }
   if (ctrl && enter && (editKind_ == ekEllipsisGx || editKind_ == ekDropDownGx) && !droppedDown_) {
     if (dbGrid_->OnEditButtonClick) dbGrid_->OnEditButtonClick(dbGrid_);
     return;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "grid/InplaceEdit.h"
+#include "grid/MRUListGx.h"
 
 class QToolButton;
 class QListWidget;
@@ -71,6 +72,12 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void CloseDropDown(bool accept);
   TInplaceDropDownGx* CurrentDropDown() const { return dropDown_; }
   QToolButton* EditButton() const { return button_; }
+  // The column's recent texts when it keeps them, and the box of those that match the text.
+  TMRUListGx* RecentTexts() const;
+  QListWidget* RecentTextsBox() const { return recentBox_; }
+  // Opens or refilters the box under the text; closes it when nothing matches.
+  void MRUDropDown();
+  void MRUCloseUp(bool accept);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -78,6 +85,7 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void ButtonPressed();
@@ -105,6 +113,7 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   std::unique_ptr<TInplaceDropDownGx> registered_[7];
   bool droppedDown_ = false;
   QString textBeforeDrop_;
+  QListWidget* recentBox_ = nullptr;
 };
 
 }  // namespace grid

@@ -54,9 +54,14 @@ void TDBLookupGridGx::SetKeyFieldNames(const QString& names) {
   ApplyKeyValue();
 }
 
-void TDBLookupGridGx::SetListFieldNames(const QString& names) {
-  if (names == listFieldNames_) return;
+void TDBLookupGridGx::SetListFieldNames(const QString& names, bool makeColumns) {
+  if (names == listFieldNames_ && columnsGiven_ == !makeColumns) return;
   listFieldNames_ = names;
+  columnsGiven_ = !makeColumns;
+  if (!makeColumns) {
+    ApplyKeyValue();
+    return;
+  }
   // The shown columns are the list fields, in their order.
   Columns()->Clear();
   if (!names.isEmpty()) {

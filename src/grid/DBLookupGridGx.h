@@ -32,7 +32,8 @@ class TDBLookupGridGx : public TCustomDBGridGx {
   QString KeyFieldNames() const { return keyFieldNames_; }
   void SetKeyFieldNames(const QString& names);
   QString ListFieldNames() const { return listFieldNames_; }
-  void SetListFieldNames(const QString& names);
+  // Without `makeColumns` the grid keeps the columns it was given.
+  void SetListFieldNames(const QString& names, bool makeColumns = true);
   int ListFieldIndex = 0;
   // The bound data set's fields that receive the chosen key (optional).
   void SetDataBinding(DataSource* source, const QString& fieldNames);
@@ -93,6 +94,7 @@ class TDBLookupGridGx : public TCustomDBGridGx {
 
   QString keyFieldNames_;
   QString listFieldNames_;
+  bool columnsGiven_ = false;
   DataSource* boundSource_ = nullptr;
   QString boundFields_;
   QVariant keyValue_;

@@ -12,6 +12,13 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TSortMarkerGx { smNoneGx, smDownGx, smUpGx };
 enum TTextOrientationGx { tohHorizontal, tohVertical };
 enum TColumnButtonStyleGx { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown };
+// Whether typing in a column goes through the input method: the closed and alphanumeric modes
+// take keys as they are, the others let the input method compose.
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
+inline bool ImeModeComposes(TImeMode mode) {
+  return mode != imDisable && mode != imClose && mode != imSAlpha && mode != imAlpha;
+}
 
 // Draw state of a cell.
 enum TGridDrawStateFlag { gdSelected = 1, gdFocused = 2, gdFixed = 4 };

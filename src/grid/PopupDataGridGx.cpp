@@ -28,7 +28,12 @@ TPopupDataGridGx::TPopupDataGridGx(QWidget* parent) : TDBLookupGridGx(parent) {
   setMinimumSize(bar, bar);
   grip_ = new QSizeGrip(this);
   grip_->resize(grip_->sizeHint());
+  grip_->hide();
 }
+
+void TPopupDataGridGx::SetSizeGripShown(bool on) { grip_->setVisible(on); }
+
+bool TPopupDataGridGx::SizeGripShown() const { return !grip_->isHidden(); }
 
 void TPopupDataGridGx::KeyValueChanged() {
   if (userChange_ && OnUserKeyValueChange) OnUserKeyValueChange(this);

@@ -14,6 +14,9 @@ class TPopupDataGridGx : public TDBLookupGridGx {
 
   // Set on every resize; a host clears it when it drops the grid down.
   bool GripResized = false;
+  // The size grip in the corner (a sizable drop-down).
+  void SetSizeGripShown(bool on);
+  bool SizeGripShown() const;
   // Accept true for a release on a row, false for a release outside the window.
   std::function<void(QObject* Sender, bool Accept)> OnCloseUp;
   // The key changed by the user's keys or pointer (not by the host).

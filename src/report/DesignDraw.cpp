@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "report/BandView.h"
+#include "report/DesignerSeam.h"
 #include "report/LangStrings.h"
 #include "report/RpPage.h"
 
@@ -92,6 +93,11 @@ void TrpBandView::DrawToCanvas(QPainter& canvas) {
       int x = ParentPage->PrintAreaLeft() + c * (ColumnWidth + ColumnGap);
       canvas.drawRect(x, Top, ColumnWidth, Height);
     }
+  }
+  if (!ShowBandTitles) {  // the designer's option hides the title tabs
+    canvas.restore();
+    EndScaling();
+    return;
   }
   int w = TitleWidth();
   QString name = TypeName();

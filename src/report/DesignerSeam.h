@@ -56,4 +56,7 @@ QString DesignerSettingsKey();
 // The designer window that is open, null otherwise.
 inline TrpReportDesigner* DesignerInstance = nullptr;
 
+// Engine-wide designer look: bands show their title tabs on the design surface.
+inline bool ShowBandTitles = true;
+
 }  // namespace report

@@ -11,6 +11,8 @@ class TrpLocale {
   std::function<QString(int id)> OnLocalize;
   // The text of a string; empty for a number without one.
   QString LoadString(int id) const;
+  // The object inspector shows property names by their aliases (58001 on: "Name=alias").
+  bool LocalizedPropNames = false;
 };
 
 TrpLocale& GetLocaleObject();

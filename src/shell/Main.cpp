@@ -354,7 +354,10 @@ void Tfrmmain::BuildMenu() {
     TMenuItem* item = items_.value(QString::fromUtf8(skin.item));
     item->OnClick = [this, file](TObject*) { SelectSkin(file); };
     item->SetEnabled(true);
+    item->SetRadioItem(true);
+    item->SetGroupIndex(26);
   }
+  MarkSkin(ini_->ReadString("skin", "s", QStringLiteral("无")));
   // The short-message menu is shown at login.
   items_.value("N22")->SetVisible(false);
   SetMenu(MainMenu1);
@@ -506,6 +509,17 @@ void Tfrmmain::SyncButtonsWithItems() {
     else if (!item.isEmpty())
       button->SetEnabled(HasAction(item) && ItemAvailable(item));
   }
+  // The ranking button and its popup follow the ranking items they open.
+  bool anyRanking = false;
+  for (const auto& r : kRankings) {
+    const QString target = QString::fromUtf8(r.item);
+    const bool available = HasAction(target) && ItemAvailable(target);
+    for (int i = 0; i < PopupMenu1->Items()->Count(); ++i)
+      if (TMenuItem* entry = PopupMenu1->Items()->Items(i); entry->Name() == QLatin1String(r.name))
+        entry->SetEnabled(available);
+    anyRanking = anyRanking || available;
+  }
+  SpeedButtons.value(25)->SetEnabled(anyRanking);
   for (int i = 0; i < 12; ++i) {
     const QString item = QString::fromUtf8(kFKeyItems[i]);
     SpeedButtons.value(28 + i)->SetEnabled(HasAction(item) && ItemAvailable(item));
@@ -668,8 +682,15 @@ void Tfrmmain::N177Click() {
              result.ok ? MB_ICONINFORMATION : MB_ICONERROR);
 }
 
+void Tfrmmain::MarkSkin(const QString& file) {
+  for (const auto& skin : kSkins)
+    if (TMenuItem* item = items_.value(QString::fromUtf8(skin.item)))
+      item->SetChecked(file.compare(QString::fromUtf8(skin.file), Qt::CaseInsensitive) == 0);
+}
+
 void Tfrmmain::SelectSkin(const QString& file) {
   ini_->WriteString("skin", "s", file);
+  MarkSkin(file);
   if (!frmlogin) return;
   frmlogin->se->SetActive(false);
   if (file == QStringLiteral("无")) return;

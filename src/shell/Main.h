@@ -72,6 +72,7 @@ class Tfrmmain : public platform::ui::TForm {
   void N177Click();  // 升级
   void N101Click();  // 软件使用手册
   void SelectSkin(const QString& file);  // 【选择皮肤】; "无" switches the skin off
+  void MarkSkin(const QString& file);    // the menu's check on the chosen skin
 
  private:
   // Set once the close is allowed: the end of the run closes every window again, and the exit

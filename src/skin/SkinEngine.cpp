@@ -36,6 +36,7 @@ TskSkinEngine::TskSkinEngine(TForm* owner) : QObject(owner), owner_(owner) {
       throw Exception(QStringLiteral("One form can only catch one TskSkinEngine!"));
   style_ = new SkinStyle(this);
   style_->setParent(this);
+  additional_ = new TskSkinCollection(this);
   reader_.OnLoaded = [this](TskSkinReader*) { ApplySkin(); };
   if (!hookEngine) {
     hookEngine = this;

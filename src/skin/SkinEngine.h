@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMap>
+#include <vector>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +19,7 @@
 #include "skin/SkinRes.h"
 
 class QStyle;
+class QDataStream;
 class QMenu;
 
 namespace platform::ui {
@@ -27,6 +30,43 @@ namespace skin {
 
 class TskSkinWindow;
 class SkinStyle;
+class TskSkinEngine;
+
+// A form's binary properties by name, as the form's stream keeps them: written when Writing,
+// read back otherwise.
+struct TskFiler {
+  bool Writing = true;
+  QMap<QString, QByteArray> Binary;
+};
+
+// One further skin stored with the engine's form; read into its own reader.
+class TskSkinCollectionItem {
+ public:
+  QString SkinFile, Password;
+  TskSkinReader Reader;
+  // Its "SkinData": the archive's bytes when the file exists (nothing stored otherwise).
+  void DefineProperties(TskFiler& filer, const QString& prefix);
+};
+
+class TskSkinCollection : public QObject {
+  Q_OBJECT
+ public:
+  explicit TskSkinCollection(TskSkinEngine* owner);
+  TskSkinEngine* Owner() const { return owner_; }
+  TskSkinCollectionItem* Add();
+  int Count() const { return static_cast<int>(items_.size()); }
+  TskSkinCollectionItem* Items(int index) const { return items_.at(index).get(); }
+  void Clear() { items_.clear(); }
+  // Takes the names and passwords of another collection's items.
+  void Assign(const TskSkinCollection& other);
+
+ private:
+  TskSkinEngine* owner_;
+  std::vector<std::unique_ptr<TskSkinCollectionItem>> items_;
+};
+
+// A file name not taken yet: 1, 2, 3 ... before the extension until none exists.
+QString MakeUniqueFileName(const QString& path);
 
 class TskSkinEngine : public QObject {
   Q_OBJECT
@@ -58,6 +98,19 @@ class TskSkinEngine : public QObject {
   bool SkinAllForms() const { return skinAllForms_; }
   void SetSkinAllForms(bool on);
   std::function<void(TskSkinEngine*)> OnSkinChanged;
+
+  // Design-time storage: with BuiltIn the skin archive's bytes travel with the form ("SkinData")
+  // and are loaded from there when the form is read; the further skins likewise.
+  bool BuiltIn() const { return builtIn_; }
+  // Set only while the form is designed (Designing) or its stored properties are read.
+  void SetBuiltIn(bool on);
+  bool Designing = false;
+  TskSkinCollection* AdditionalBuiltInSkins() const { return additional_; }
+  void SetAdditionalBuiltInSkins(const TskSkinCollection& skins) { additional_->Assign(skins); }
+  void DefineProperties(TskFiler& filer);
+  // The stored properties of the engine through a stream, its binary ones included.
+  void SaveToStream(QDataStream& out);
+  void LoadFromStream(QDataStream& in);
 
   void SkinForm(platform::ui::TForm* form);
   // Lists a window (a form or a foreign dialog) once; returns its window object.
@@ -116,6 +169,9 @@ class TskSkinEngine : public QObject {
   SkinStyle* style_ = nullptr;
   TskSkinWindow* systemMenuWindow_ = nullptr;
   QPointer<QWidget> skipDialog_;
+  bool builtIn_ = false;
+  bool readingProperties_ = false;
+  TskSkinCollection* additional_ = nullptr;
 };
 
 }  // namespace skin

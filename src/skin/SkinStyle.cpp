@@ -62,6 +62,19 @@ void SkinStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPai
     case PE_PanelButtonTool: {
       const bool down = opt->state & (State_Sunken | State_On);
       const bool hot = enabled && (opt->state & State_MouseOver);
+      // A speed button that is not flat keeps a button's frame: the skin's push-button face.
+      if (!(opt->state & State_AutoRaise)) {
+        const QImage face = e_->GetSkinBitmap(SKIN2_BUTTON, 3, down ? 3 : hot ? 2 : 1);
+        if (!face.isNull()) {
+          p->fillRect(r, e_->GetFormColor());
+          p->save();
+          p->translate(r.topLeft());
+          DrawNineGridBitmap(*p, face, {0, 0, r.width(), r.height()},
+                             e_->GetSkinBoolean(SKIN2_BUTTONTRANS), key);
+          p->restore();
+          return;
+        }
+      }
       const QColor border = e_->GetSkinColor(SKIN2_TOOLBARBORDERCOLOR);
       if (down || hot) {
         p->fillRect(r, e_->GetSkinColor(down ? SKIN2_TOOLBARDOWNCOLOR : SKIN2_TOOLBARONCOLOR));

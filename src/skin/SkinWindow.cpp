@@ -1,9 +1,12 @@
 #include "skin/SkinWindow.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -285,10 +288,24 @@ void TskSkinWindow::RemoveMenuBar() {
 void TskSkinWindow::ShiftControls(int dy) {
   using namespace platform::ui;
   TForm* form = Form();
-  for (QObject* o : form->Client()->children()) {
+  QWidget* client = form->Client();
+  // A client laid out by a layout (a main window inside it, say) starts below the bar too.
+  QLayout* layout = client->layout();
+  if (layout) {
+    QMargins m = layout->contentsMargins();
+    m.setTop(std::max(0, m.top() + dy));
+    layout->setContentsMargins(m);
+  }
+  for (QObject* o : client->children()) {
     auto* w = qobject_cast<QWidget*>(o);
-    TControl* c = w ? AsControl(w) : nullptr;
-    if (!c || w == menuHost_ || c->Align() != alNone) continue;
+    if (!w || w == menuHost_ || w->isWindow()) continue;
+    if (layout && layout->indexOf(w) >= 0) continue;
+    TControl* c = AsControl(w);
+    if (!c) {
+      w->move(w->x(), w->y() + dy);
+      continue;
+    }
+    if (c->Align() != alNone) continue;
     const TAnchors a = c->Anchors();
     if ((a & akBottom) && !(a & akTop)) continue;
     // Anchored to both edges: the control already grew with the client; it keeps its height.

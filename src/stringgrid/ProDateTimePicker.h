@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The date-time picker of the grid's date cells: the platform's picker with a check box that
 // says whether the cell holds a value at all.
 #include <QCheckBox>
@@ -7,10 +8,35 @@
 
 namespace stringgrid {
 
+enum TProDateTimeKind { dkDate, dkTime, dkDateTime };
+enum TDTDateMode { dmComboBox, dmUpDown };
+
 class TProDateTimePicker : public platform::ui::TDateTimePicker {
   Q_OBJECT
  public:
   explicit TProDateTimePicker(QWidget* parent);
+  // Date, time, or both in one control (the time fields to the right of the date).
+  TProDateTimeKind ProKind() const { return proKind_; }
+  void SetProKind(TProDateTimeKind kind);
+  // The format of the time fields of a date-and-time picker ("" for the program's own).
+  QString TimeFormat() const { return timeFormat_; }
+  void SetTimeFormat(const QString& format);
+  // A drop-down calendar or up-down arrows.
+  TDTDateMode DateMode() const { return calendarPopup() ? dmComboBox : dmUpDown; }
+  void SetDateMode(TDTDateMode mode) { setCalendarPopup(mode == dmComboBox); }
+  QDate MinDate() const { return minimumDate(); }
+  void SetMinDate(const QDate& d) { setMinimumDate(d); }
+  QDate MaxDate() const { return maximumDate(); }
+  void SetMaxDate(const QDate& d) { setMaximumDate(d); }
+  // Whole seconds: milliseconds are dropped.
+  void SetProDateTime(const QDateTime& value);
+  QString Version() const { return QStringLiteral("1.0.0.3"); }
+  // Pasted text is offered here with ParseInput on; the handler turns it into a value.
+  bool ParseInput = false;
+  std::function<void(TProDateTimePicker*, const QString& text, QDateTime& value, bool& allow)> OnUserInput;
+  // Called with each change of the time fields, after OnChange.
+  std::function<void(TProDateTimePicker*)> OnTimePartChange;
+  virtual void DoChange();
   bool ShowCheckbox() const { return check_->isVisible(); }
   void SetShowCheckbox(bool on);
   bool Checked() const { return !check_->isVisible() || check_->isChecked(); }
@@ -21,9 +47,14 @@ class TProDateTimePicker : public platform::ui::TDateTimePicker {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void ApplyProFormat();
   QCheckBox* check_;
+  TProDateTimeKind proKind_ = dkDate;
+  QString timeFormat_;
+  QTime lastTime_;
 };
 
 }  // namespace stringgrid

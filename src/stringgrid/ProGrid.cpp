@@ -6,6 +6,7 @@
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/ProGridEditors.h"
 #include "stringgrid/ProGridFooter.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/PsgSpin.h"
@@ -42,7 +43,7 @@ TProStringGrid::~TProStringGrid() {
   delete std::exchange(editor_, nullptr);
   activeControl_ = nullptr;
   for (QWidget* w : std::initializer_list<QWidget*>{spin_, editBtn_, unitEdit_, picker_, combo_, controlEdit_,
-                                                   checkControl_, buttonControl_}) {
+                                                   checkControl_, buttonControl_, memo_, rich_, controlCombo_}) {
     delete w;
   }
   checkControl_ = buttonControl_ = nullptr;
@@ -52,6 +53,9 @@ TProStringGrid::~TProStringGrid() {
   picker_ = nullptr;
   combo_ = nullptr;
   controlEdit_ = nullptr;
+  memo_ = nullptr;
+  rich_ = nullptr;
+  controlCombo_ = nullptr;
   if (ColumnSize.Save) SaveColumnSizes();
 }
 

@@ -4,6 +4,7 @@
 // uses. Display indexes are what Row, RowCount and painting see; real indexes count hidden
 // rows too.
 #include <QDate>
+#include <QDateTime>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/ProObj.h"
+#include "stringgrid/PsgDD.h"
 #include "stringgrid/ProXPVS.h"
 
 namespace stringgrid {
@@ -103,6 +105,8 @@ class TEditBtn;
 class TUnitEditBtn;
 class TProDateTimePicker;
 class TControlEdit;
+class TGridUniMemo;
+class TProRichEdit;
 class TProStringGrid;
 
 // An application control used as a cell editor: in place over the cell or in a popup form of
@@ -116,6 +120,20 @@ class TEditLink {
   virtual void SetEditorValue(const QString& value) = 0;
   TEditStyle EditStyle = esInplace;
   int PopupWidth = 200, PopupHeight = 150;
+  // The popup's width follows the cell's; its screen place is the cell's unless both are set.
+  bool AutoPopupWidth = false;
+  int PopupLeft = -1, PopupTop = -1;
+  // Keys that stay in the editor instead of ending the edit (Home always stays; Tab never does).
+  bool WantKeyLeftRight = false, WantKeyUpDown = false, WantKeyHomeEnd = false, WantKeyPriorNext = false,
+       WantKeyReturn = false, WantKeyEscape = false;
+  int Tag = 0;
+  QPoint EditCell{-1, -1};
+  bool ForcedExit = false;
+  // Called once the editor is placed and shown, before its value is written.
+  virtual void ApplyCellLook(TColor color, const QFont& font) {}
+  virtual void ApplyProperties() {}
+  // Whether a key ends the edit under the WantKey settings.
+  bool EndsEdit(int key) const;
   QWidget* Editor() const { return editor_; }
   // The popup form this link shows its editor in; each link has its own.
   QWidget* PopupForm() const { return popup_; }
@@ -238,6 +256,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TCellType GetCellType(int col, int row) const;
   TCellGraphic* GetCellGraphic(int col, int row) const;
   TCellGraphic* AddGraphic(int col, int row, TCellType type);
+  // Frees any graphic of the cell and attaches a new empty one.
+  TCellGraphic* CreateCellGraphic(int col, int row);
   void RemoveGraphic(int col, int row);
   void AddCheckBox(int col, int row, bool state, bool dataCheckBox = false);
   void AddDataCheckBox(int col, int row) { AddCheckBox(col, row, false, true); }
@@ -329,6 +349,16 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, bool& canAdd)> OnCanAddRow;
   std::function<void(TProStringGrid*, int row)> OnAutoAddRow;
 
+  // Typing in the default editor: completion from LookupItems, the keypad's point as the
+  // locale's decimal separator, the column (and row) growing with the text.
+  bool Lookup = false;
+  QStringList LookupItems;
+  bool LookupCaseSensitive = false;
+  bool LookupHistory = false;
+  bool ExcelStyleDecimalSeparator = false;
+  std::function<void(TProStringGrid*, int col, int row, const QString& value)> OnEditChange;
+  void SizeForTyping(const QString& editText);
+
   // ---- cell editor controls ----
   QStringList ComboItems;
   int DropDownCount = 8;
@@ -338,8 +368,31 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row, TPsgSpinEdit* spin)> OnGetSpinProp;
   std::function<void(TProStringGrid*, int col, int row, const QString& id, const QString& type,
                      const QString& value)> OnControlClick;
-  std::function<void(TProStringGrid*, int col, int row, const QString& id, QStringList& values,
-                     bool& editable)> OnControlComboList;
+  // Fills a COMBO control's list; `editable` false makes it a fixed list.
+  std::function<void(TProStringGrid*, int col, int row, const QString& id, const QString& type, const QString& value,
+                     QStringList& values, bool& editable, int& dropCount)> OnControlComboList;
+  std::function<void(TProStringGrid*, int col, int row, const QString& id, const QString& type, const QString& value)>
+      OnControlEditDone;
+  // Opens the editor of one form control (EDIT, PASSWORD, MASK or COMBO) over its rectangle.
+  void StartControlEdit(const QString& cellText, const QString& type, int row, int col, const QRect& controlRect,
+                        const QString& value, const QString& id);
+  // Writes the open form control's value into its tag and hides the editor.
+  void EndControlEdit();
+  std::function<void(TProStringGrid*, int col, int row, int value, bool up)> OnSpinClick;
+  std::function<void(TProStringGrid*, int col, int row, double value, bool up)> OnFloatSpinClick;
+  std::function<void(TProStringGrid*, int col, int row, const QDateTime& value, bool up)> OnDateSpinClick;
+  std::function<void(TProStringGrid*, int col, int row, const QDateTime& value, bool up)> OnTimeSpinClick;
+  // The wide text shown in, and taken from, the wide-text editors.
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetEditWideText;
+  std::function<void(TProStringGrid*, int col, int row, const QString& value)> OnSetEditWideText;
+  std::function<void(TProStringGrid*, int col, int row, int itemIndex, const QString& selection)> OnComboChange;
+  std::function<void(TProStringGrid*, int col, int row, int itemIndex, const QString& selection, QObject* object)>
+      OnComboObjectChange;
+  std::function<void(TProStringGrid*, int col, int row, const QDateTime& value)> OnDateTimeChange;
+  // Widens a combo's list to its widest item.
+  void FitDropWidth(QComboBox* combo);
+  TGridUniMemo* UniMemoEditor();
+  TProRichEdit* RichEditor();
   // The open control of a control editor kind, or of a form control in a cell.
   QWidget* ActiveControl() const { return activeControl_; }
   TPsgSpinEdit* SpinEditor();
@@ -639,28 +692,105 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // EProGridReadError and changes nothing.
   void ReadCellStream(const QPoint& origin, const QByteArray& stream);
   bool SaveFixedCells = true;
-  QString SelectionText() const;
+  // Clipboard: tab-delimited text always, a rich-text cell and the cell stream when allowed.
+  QPoint CopyOrigin{-1, -1};
+  bool LastClipboardWasCopy = false;
+  bool QuoteMultilineClipboardCells = false;
+  QString CheckTrueText = QStringLiteral("Y"), CheckFalseText = QStringLiteral("N");
+  using TClipboardEvent = std::function<void(TProStringGrid*, bool& allow)>;
+  using TBeforeCellPasteEvent = std::function<void(TProStringGrid*, int col, int row, QString& value, bool& allow)>;
+  using TBeforeCellPasteWideEvent = TBeforeCellPasteEvent;
+  TClipboardEvent OnClipboardCopy, OnClipboardCut, OnClipboardPaste;
+  TBeforeCellPasteEvent OnClipboardBeforePasteCell;
+  TBeforeCellPasteWideEvent OnClipboardBeforePasteWideCell;
+  // The text of a cell as saved, copied and exported: the stored text (check boxes as their
+  // check texts), HTML kept unless IoKeepsHtmlTags is off, rich text as its plain text unless
+  // IoKeepsRtf; OnSaveCell may change it.
+  virtual QString CellTextForSaving(int col, int row) const;
+  bool IoKeepsHtmlTags = true;
+  bool IoKeepsRtf = false;
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnSaveCell;
+  QString SelectionAsText() const;
+  bool CellInSelection(int col, int row) const;
+  void ExpandSelectionToMergedCells();
   void CopySelectionToClipboard();
+  void CopyRectToClipboard(const QRect& cells, bool disjunct);
+  void PutCellRtfOnClipboard(int col, int row);
+  void PutCellFormatOnClipboard(const QRect& cells);
   void CutSelectionToClipboard();
-  void PasteFromClipboard();
-  // Pastes tab-and-line text at the selection; returns the number of cells written.
+  void PasteSelectionFromClipboard();
+  // Pastes the best form on the clipboard with its first cell at (col, row); cells counted.
+  int PasteFromClipboardAt(int col, int row);
+  // Pastes tab-and-line text at (col, row); every cell and a final line end count one.
+  int PasteTextAt(int col, int row, const QString& text);
+  // Pastes text at the selection and fills the rest of the selection from it (smart fill).
   int PasteText(const QString& text);
+  // (widest line's cells, non-empty lines - 1)
+  QPoint TextBlockSize(const QString& text) const;
+  virtual void PasteCellText(int col, int row, const QString& text);
+  virtual void BeforePasteHook() {}
+  virtual void AfterPasteHook() {}
+  virtual void PastedHook(const QPoint& origin, const QRect& cells, bool wasCopy) {}
+  virtual bool UsesCellClipboardFormat() const { return Navigation.AllowFmtClipboard; }
+  virtual void SaveProgressHook(int phase, int row) {}
+  virtual void LoadProgressHook(int phase, int row) {}
+  // A key that reached the grid from an edit link's editor that keeps it (WantKey*).
+  bool KeptByEditLink(QKeyEvent* event);
   QChar CsvDelimiter;  // null: detected per file
   bool CsvReadsFirstLine = true;
   static QChar DetectDelimiter(const QString& line1, const QString& line2);
+  bool CsvTildeLineBreaks = false;
+  bool IoIncludesHiddenColumns = false;
+  // Loaded lines are read in the OEM code page (GBK) whatever they look like.
+  bool OemConvert = false;
+  using TCellSaveLoadEvent = std::function<void(TProStringGrid*, int col, int row, QString& value)>;
+  TCellSaveLoadEvent OnLoadCell;
+  using TGridProgressEvent = std::function<void(TProStringGrid*, int percent)>;
+  TGridProgressEvent OnFileProgress;
   // Loads a delimited file; raises EProGridReadError when it cannot be read.
   void LoadFromCSV(const QString& fileName, int maxRows = 0);
+  // Append: the file's rows go after the last row (a visible floating footer stays last).
+  void LoadDelimitedText(const QString& fileName, bool append, int maxRows = 0);
+  virtual void CellTextForLoading(int col, int row, const QString& text);
+  // Cells that hold 16-bit text in the "|\\" marker form.
+  bool IsWideCellText(int col, int row) const;
+  QString WideCellText(int col, int row) const;
+  void SetWideCellText(int col, int row, const QString& text);
   void SaveToCSV(const QString& fileName) const;
   void LoadFromXLS(const QString& fileName);
+  // Imports the named sheet of a workbook (the first with an empty name).
+  void ImportWorkbook(const QString& fileName, const QString& sheetName);
   // The line-oriented cell-copy text: sizes, column widths, then "col,row,text" per cell.
   QByteArray WriteCellCopyText() const;
   void ReadCellCopyText(const QByteArray& text);
   // Copies every cell of another grid through the cell-copy text.
   virtual void AssignCells(const TProStringGrid& source);
-  // A drop of text lines or files at a viewport point; false when refused.
+  // A drop of text lines or files at a viewport point, run through the drop target; false when
+  // refused or when nothing was taken.
   bool DropData(const QMimeData* data, const QPoint& pos, bool move);
-  // What a drag of the selection carries: its text and its cells, marked with this grid.
+  // What a drag of the selection carries: its text, with the first cell's rich text.
   QMimeData* SelectionMimeData() const;
+  // Drag and drop events (rows before columns, as the events have always had them).
+  using TOleDragDropEvent = std::function<void(TProStringGrid*, int row, int col, const QString& data, bool& allow)>;
+  using TOleDroppedEvent = std::function<void(TProStringGrid*, const QRect& cells)>;
+  using TOleDropColEvent = std::function<void(TProStringGrid*, int row, int col, int dropCol)>;
+  using TOleDropFileEvent = std::function<void(TProStringGrid*, int row, int col, const QString& fileName, bool& allow)>;
+  using TOleDropURLEvent = std::function<void(TProStringGrid*, int row, int col, const QString& url, bool& allow)>;
+  using TOleDragOverEvent = std::function<void(TProStringGrid*, int row, int col, bool& allow)>;
+  TOleDragDropEvent OnOleDrop;
+  TOleDroppedEvent OnOleDropped;
+  TOleDropColEvent OnOleDropCol;
+  TOleDropFileEvent OnOleDropFile;
+  TOleDropURLEvent OnOleDropURL;
+  TOleDragOverEvent OnOleDragOver;
+  std::function<void(TProStringGrid*, Qt::DropAction effect)> OnOleDragStop;
+  // The row (or column) marker shown where a drag would drop; null before the first drag.
+  QWidget* DropIndicator() const;
+  // Drop target operations, called by the grid's drop target.
+  void OleDraggedOver(QPoint& pt, bool& allow, int formats);
+  bool OleTextDropped(QPoint& pt, const QString& text);
+  bool OleFilesDropped(QPoint& pt, const QStringList& files);
+  void HideDropIndicators();
 
   // ---- option objects ----
   TMouseActions MouseActions;
@@ -771,9 +901,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int oldCol, int newCol, bool& allow)> OnColChanging;
   std::function<void(TProStringGrid*, int oldRow, int oldCol, int newRow, int newCol, bool& allow)> OnCellChanging;
   std::function<void(TProStringGrid*, int oldRow, int oldCol, int& newRow, int& newCol, bool& allow)> OnAutoAdvance;
-  std::function<void(TProStringGrid*, bool& allow)> OnClipboardCopy;
-  std::function<void(TProStringGrid*, bool& allow)> OnClipboardCut;
-  std::function<void(TProStringGrid*, bool& allow)> OnClipboardPaste;
   std::function<void(TProStringGrid*, int row, bool& canInsert)> OnCanInsertRow;
   std::function<void(TProStringGrid*, int row, bool& canDelete)> OnCanDeleteRow;
   std::function<void(TProStringGrid*, int row, int col, bool& allow)> OnCanClickCell;
@@ -871,6 +998,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The press that may start a drag of the selection (or of a column from the header row).
+  bool ArmOleDrag(const QPoint& pos, Qt::KeyboardModifiers modifiers);
+  bool OleDragMouseMove(QMouseEvent* event);
+  bool OleDragRelease(QMouseEvent* event);
   bool CanSelectCell(int col, int row) override;
   bool RangeSelectAllowed() const override;
   bool RowSizingAllowed() const override;
@@ -964,6 +1095,20 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void HideControl();
   void WatchControl(QWidget* w);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  TASGDropTarget* DropTarget();
+  void StartOleDrag();
+  std::unique_ptr<TASGDropTarget> dropTarget_;
+  QWidget* dropArrow_ = nullptr;
+  int dragTicks_ = 0;
+  bool oleDragArmed_ = false, oleColumnDrag_ = false, oleDragging_ = false;
+  QPoint oleDragPress_;
+  QRect oleDragRect_, lastSelfDrop_;
+  int typingWidth_ = 0;
+  int pasteWritten_ = 0;  // cells the last PasteTextAt wrote
+  QString CopyCellText(int col, int row) const;
+  QString QuoteForClipboard(QString text) const;
+  bool AllowPastedCell(int col, int row, QString& value);
+  void SmartFill(int count);
   QWidget* activeControl_ = nullptr;
   QString controlOpenText_;
   TPsgSpinEdit* spin_ = nullptr;
@@ -971,10 +1116,16 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TUnitEditBtn* unitEdit_ = nullptr;
   TProDateTimePicker* picker_ = nullptr;
   QComboBox* combo_ = nullptr;
+  TGridUniMemo* memo_ = nullptr;
+  TProRichEdit* rich_ = nullptr;
+  bool comboForced_ = false;
   QAbstractButton* checkControl_ = nullptr;
   QAbstractButton* buttonControl_ = nullptr;
   TControlEdit* controlEdit_ = nullptr;  // a form control's edit box
   QString formControlId_;
+  QString formControlType_;
+  QComboBox* controlCombo_ = nullptr;
+  QWidget* FormControlEditor() const;
   QPoint formControlCell_{-1, -1};
   // Disjunct selections and row marks, indexed by display row or column.
   mutable std::vector<bool> rowSelect_, colSelect_;

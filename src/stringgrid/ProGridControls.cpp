@@ -1,6 +1,7 @@
 // The control editors of the cells (spin, combo, edit with button, unit, date pickers,
 // program-supplied editor links) and the form controls written in cell markup.
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -9,6 +10,8 @@
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/ProGridEditors.h"
+#include "stringgrid/PsgCombo.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -18,6 +21,32 @@ namespace stringgrid {
 
 TEditLink::~TEditLink() { delete popup_; }
 
+bool TProStringGrid::KeptByEditLink(QKeyEvent* e) {
+  // A key the link's editor keeps but does not use goes nowhere else.
+  if (!EditLink || !editingActive_ || !activeControl_ || activeControl_ != EditLink->Editor()) return false;
+  if (EditLink->EndsEdit(e->key())) return false;
+  e->accept();
+  return true;
+}
+
+bool TEditLink::EndsEdit(int key) const {
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return !WantKeyReturn;
+    case Qt::Key_Escape: return !WantKeyEscape;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return !WantKeyPriorNext;
+    case Qt::Key_End: return !WantKeyHomeEnd;
+    case Qt::Key_Left:
+    case Qt::Key_Right: return !WantKeyLeftRight;
+    case Qt::Key_Up:
+    case Qt::Key_Down: return !WantKeyUpDown;
+    default: return false;
+  }
+}
+
 void TProStringGrid::WatchControl(QWidget* w) {
   w->installEventFilter(this);
   for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
@@ -26,10 +55,38 @@ void TProStringGrid::WatchControl(QWidget* w) {
 
 TPsgSpinEdit* TProStringGrid::SpinEditor() {
   if (!spin_) {
-    spin_ = new TPsgSpinEdit(viewport());
+    spin_ = new TGridSpin(this);
     WatchControl(spin_);
   }
   return spin_;
+}
+
+TGridUniMemo* TProStringGrid::UniMemoEditor() {
+  if (!memo_) {
+    memo_ = new TGridUniMemo(this);
+    WatchControl(memo_);
+  }
+  return memo_;
+}
+
+TProRichEdit* TProStringGrid::RichEditor() {
+  if (!rich_) {
+    rich_ = new TProRichEdit(this);
+    WatchControl(rich_);
+  }
+  return rich_;
+}
+
+void TProStringGrid::FitDropWidth(QComboBox* c) {
+  const QFontMetrics fm(c->font());
+  int width = c->width();
+  const bool scrolls = c->count() > DropDownCount;
+  for (int i = 0; i < c->count(); ++i) {
+    const int w = fm.horizontalAdvance(c->itemText(i));
+    if (scrolls && w > width - 25) width = w + 25;
+    else if (!scrolls && w > width - 5) width = w + 8;
+  }
+  c->view()->setMinimumWidth(width);
 }
 
 TEditBtn* TProStringGrid::EditBtnEditor() {
@@ -64,7 +121,16 @@ TProDateTimePicker* TProStringGrid::DatePicker() {
 
 QComboBox* TProStringGrid::ComboEditor() {
   if (!combo_) {
-    combo_ = new QComboBox(viewport());
+    auto* flat = new TASGComboBox(viewport());
+    combo_ = flat;
+    connect(combo_, &QComboBox::activated, this, [this](int index) {
+      if (activeControl_ != combo_) return;
+      if (OnComboChange) OnComboChange(this, notedCol_, notedRow_, index, combo_->itemText(index));
+      if (OnComboObjectChange) OnComboObjectChange(this, notedCol_, notedRow_, index, combo_->itemText(index), nullptr);
+    });
+    connect(combo_, &QComboBox::editTextChanged, this, [this](const QString& t) {
+      if (activeControl_ == combo_ && OnEditChange) OnEditChange(this, notedCol_, notedRow_, t);
+    });
     WatchControl(combo_);
   }
   return combo_;
@@ -85,6 +151,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
                                 : editorType_ == edTimeSpinEdit ? sptTime
                                                                  : sptDate;
       // The cell's text is shown as it stands; only a change is written back.
+      s->ExcelStyleDecimalSeparator = ExcelStyleDecimalSeparator;
       s->setText(text);
       s->SetSpinType(type);
       if (type == sptNormal || type == sptDate) s->setText(text.isEmpty() && type == sptDate ? QDate::currentDate().toString(s->DateFormat) : text);
@@ -98,17 +165,52 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     case edUniComboEdit:
     case edUniComboList: {
       QComboBox* c = ComboEditor();
+      // Flat and etched drawing with the modern looks.
+      if (auto* flat = qobject_cast<TASGComboBox*>(c)) {
+        const bool modern = Look() == glSoft || Look() == glZarn || Look() == glXP || Look() == glListView || Look() == glVista;
+        flat->SetFlat(modern);
+        flat->SetEtched(modern);
+        flat->IsWinXP = Look() == glXP || Look() == glVista;
+      }
       if (OnGetEditorProp) OnGetEditorProp(this, col, row, EditLink);
       c->clear();
       const bool pickOnly = editorType_ == edComboList || editorType_ == edUniComboList;
       c->setEditable(!pickOnly);
       c->addItems(ComboItems);
       c->setMaxVisibleItems(DropDownCount);
-      const int index = static_cast<int>(ComboItems.indexOf(text));
+      QString shown = text;
+      if (editorType_ == edUniComboEdit || editorType_ == edUniComboList) {
+        shown = CellTextToWide(text);
+        if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+      }
+      const int index = static_cast<int>(ComboItems.indexOf(shown));
+      comboForced_ = pickOnly && index < 0 && !ComboItems.isEmpty();
       if (pickOnly) c->setCurrentIndex(index >= 0 ? index : (ComboItems.isEmpty() ? -1 : 0));
-      else c->setEditText(text);
-      controlOpenText_ = c->currentText();
+      else c->setEditText(shown);
+      if (Navigation.AutoComboDropSize) FitDropWidth(c);
+      else c->view()->setMinimumWidth(0);
+      // A choice forced onto the first item is a change the commit stores.
+      controlOpenText_ = comboForced_ ? shown : c->currentText();
       control = c;
+      break;
+    }
+    case edUniMemo: {
+      TGridUniMemo* m = UniMemoEditor();
+      QString shown = CellTextToWide(text);
+      if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+      m->SetCellText(shown);
+      m->setFont(font());
+      if (!shown.isEmpty()) m->selectAll();
+      controlOpenText_ = m->CellText();
+      control = m;
+      break;
+    }
+    case edRichEdit: {
+      TProRichEdit* e = RichEditor();
+      e->SetRtf(text);
+      if (Navigation.EditSelectAll) e->selectAll();
+      controlOpenText_ = text;
+      control = e;
       break;
     }
     case edEditBtn:
@@ -133,11 +235,18 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     case edDateEditUpDown:
     case edTimeEdit:
     case edDateTimeEdit: {
+      if (!picker_) {
+        DatePicker();
+        connect(picker_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& v) {
+          if (activeControl_ == picker_ && OnDateTimeChange) OnDateTimeChange(this, notedCol_, notedRow_, v);
+        });
+      }
       TProDateTimePicker* p = DatePicker();
       const bool time = editorType_ == edTimeEdit;
       p->SetKind(time ? platform::ui::dtkTime : platform::ui::dtkDate);
       if (editorType_ == edDateTimeEdit) p->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-      p->setCalendarPopup(editorType_ == edDateEdit || editorType_ == edDateTimeEdit);
+      if (editorType_ == edDateTimeEdit) p->SetProKind(dkDateTime);
+      p->SetDateMode(editorType_ == edDateEditUpDown ? dmUpDown : dmComboBox);
       p->SetShowCheckbox(true);
       QDateTime value = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
       if (!value.isValid()) value = QDateTime(QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
@@ -180,11 +289,19 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       if (!EditLink) return false;
       if (OnGetEditorProp) OnGetEditorProp(this, col, row, EditLink);
       TEditLink* link = EditLink;
+      link->EditCell = QPoint(col, row);
+      CellFormat look;
+      GetCellFormat(col, row, look);
+      grid::TGridDrawState lookState = 0;
+      GetCellAppearance(col, row, lookState, false, false, look);
       if (link->EditStyle == TEditLink::esPopup) {
+        if (link->AutoPopupWidth) link->PopupWidth = r.width() + 1;
         if (!link->popup_) {
-          link->popup_ = new QWidget(nullptr, Qt::Popup);
+          link->popup_ = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
           link->popup_->setLayout(new QVBoxLayout);
           link->popup_->layout()->setContentsMargins(1, 1, 1, 1);
+          // Closing the popup (a click elsewhere) commits the edit.
+          link->popup_->installEventFilter(this);
         }
         if (!link->editor_) {
           link->editor_ = link->CreateEditor(link->popup_);
@@ -192,7 +309,10 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
           WatchControl(link->editor_);
         }
         link->popup_->resize(link->PopupWidth, link->PopupHeight);
-        link->popup_->move(viewport()->mapToGlobal(QPoint(r.left(), r.bottom() + 1)));
+        const bool placed = link->PopupLeft != -1 && link->PopupTop != -1;
+        link->popup_->move(placed ? QPoint(link->PopupLeft, link->PopupTop) : viewport()->mapToGlobal(r.topLeft()));
+        link->ApplyCellLook(look.brush, look.font);
+        link->ApplyProperties();
         link->SetEditorValue(text);
         controlOpenText_ = link->GetEditorValue();
         link->popup_->show();
@@ -205,6 +325,10 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
         link->editor_ = link->CreateEditor(viewport());
         WatchControl(link->editor_);
       }
+      link->editor_->setGeometry(r);
+      link->editor_->show();
+      link->ApplyCellLook(look.brush, look.font);
+      link->ApplyProperties();
       link->SetEditorValue(text);
       controlOpenText_ = link->GetEditorValue();
       control = link->editor_;
@@ -212,10 +336,27 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     }
     default: return false;
   }
-  control->setGeometry(r);
+  if (editorType_ == edUniMemo) {
+    // Inside the cell's text inset.
+    control->setGeometry(r.adjusted(CellPaddingX + 1, CellPaddingY + 1, -CellPaddingX - 1, -CellPaddingY - 1));
+  } else {
+    control->setGeometry(r);
+  }
   control->show();
   control->setFocus(Qt::OtherFocusReason);
   activeControl_ = control;
+  if (control == combo_) {
+    if (MouseActions.DirectComboDrop || ControlLook.DropDownAlwaysVisible) combo_->showPopup();
+    if (comboForced_) {
+      if (OnComboChange) OnComboChange(this, col, row, 0, combo_->itemText(0));
+      if (OnComboObjectChange) OnComboObjectChange(this, col, row, 0, combo_->itemText(0), nullptr);
+    }
+    comboForced_ = false;
+  }
+  if (control == picker_ && MouseActions.DirectDateDrop && picker_->calendarPopup()) {
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(picker_, &f4);
+  }
   return true;
 }
 
@@ -237,6 +378,15 @@ bool TProStringGrid::CommitControlEditor(bool& changed, QString& newText) {
     }
   } else if (c == combo_) {
     now = combo_->currentText();
+    if (editorType_ == edUniComboEdit || editorType_ == edUniComboList) {
+      if (OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, now);
+    }
+  } else if (c == memo_) {
+    now = memo_->CellText();
+    if (OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, now);
+  } else if (c == rich_) {
+    // An untouched editor gives the cell's own text back, byte for byte.
+    now = rich_->document()->isModified() ? rich_->Rtf() : controlOpenText_;
   } else if (c == editBtn_) {
     now = editBtn_->text();
   } else if (c == unitEdit_) {
@@ -266,23 +416,58 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
   if (sizeWithForm_ && watched == window() && event->type() == QEvent::Resize) FormResized(window()->size());
   QWidget* w = qobject_cast<QWidget*>(watched);
   const bool inControl = w && activeControl_ && (w == activeControl_ || activeControl_->isAncestorOf(w));
-  const bool inFormEdit = controlEdit_ && watched == controlEdit_ && controlEdit_->isVisible();
+  QWidget* formEditor = FormControlEditor();
+  const bool inFormEdit = formEditor && (watched == formEditor || formEditor->isAncestorOf(w)) && formEditor->isVisible();
+  if (event->type() == QEvent::Hide && EditLink && watched == EditLink->PopupForm() && editingActive_ &&
+      activeControl_ == EditLink->Editor() && !EditLink->ForcedExit) {
+    QMetaObject::invokeMethod(this, [this] { if (editingActive_ && EditLink && activeControl_ == EditLink->Editor()) EndEdit(); },
+                              Qt::QueuedConnection);
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress && inControl && EditLink && activeControl_ == EditLink->Editor()) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (!EditLink->EndsEdit(k->key())) return false;
+    const int key = k->key();
+    const Qt::KeyboardModifiers mods = k->modifiers();
+    if (key == Qt::Key_Escape) EditLink->SetEditorValue(savedCellText_);
+    EditLink->ForcedExit = true;
+    const bool stored = EndEdit();
+    EditLink->ForcedExit = false;
+    if (!stored) return true;  // refused: the editor stays open on the cell
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      AdvanceToNextCell();
+      ShowEditor();
+    } else if (key != Qt::Key_Escape) {
+      QKeyEvent pass(QEvent::KeyPress, key, mods);
+      keyPressEvent(&pass);
+    }
+    return true;
+  }
   if (event->type() == QEvent::KeyPress && (inControl || inFormEdit)) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (inFormEdit) {
       switch (k->key()) {
         case Qt::Key_Escape:
-          controlEdit_->hide();
+          formEditor->hide();
+          formControlType_.clear();
           setFocus();
           return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+          if (formEditor == controlCombo_ && controlCombo_->view()->isVisible()) return false;
+          EndControlEdit();
+          setFocus(Qt::OtherFocusReason);
+          return true;
         case Qt::Key_Tab: {
-          QString cell = ReadRawCellText(formControlCell_.x(), formControlCell_.y());
-          SetControlValue(cell, formControlId_, controlEdit_->Value());
-          WriteCellText(formControlCell_.x(), formControlCell_.y(), cell);
-          controlEdit_->hide();
-          EditNextControl(formControlCell_.x(), formControlCell_.y(), formControlId_);
+          const QPoint cell = formControlCell_;
+          const QString id = formControlId_;
+          EndControlEdit();
+          if (Navigation.AdvanceAuto) {
+            setFocus(Qt::OtherFocusReason);
+            AdvanceToNextCell();
+          } else {
+            EditNextControl(cell.x(), cell.y(), id);
+          }
           return true;
         }
         default: return false;
@@ -292,6 +477,8 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Escape: CancelEdit(); return true;
       case Qt::Key_Return:
       case Qt::Key_Enter:
+        // Multi-line editors take Enter as a line break.
+        if (activeControl_ == memo_ || activeControl_ == rich_) return false;
         if (combo_ && activeControl_ == combo_ && combo_->view()->isVisible()) return false;
         if (EndEdit() && Navigation.AdvanceOnEnter) {
           AdvanceToNextCell();
@@ -318,11 +505,12 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
     if (f->reason() == Qt::PopupFocusReason) return false;
     if (inFormEdit) {
       QMetaObject::invokeMethod(this, [this] {
-        if (!controlEdit_->isVisible() || controlEdit_->hasFocus()) return;
-        QString cell = ReadRawCellText(formControlCell_.x(), formControlCell_.y());
-        SetControlValue(cell, formControlId_, controlEdit_->Value());
-        WriteCellText(formControlCell_.x(), formControlCell_.y(), cell);
-        controlEdit_->hide();
+        QWidget* e = FormControlEditor();
+        if (!e || !e->isVisible()) return;
+        QWidget* f = QApplication::focusWidget();
+        if (f && (f == e || e->isAncestorOf(f))) return;
+        if (QApplication::activePopupWidget()) return;
+        EndControlEdit();
       }, Qt::QueuedConnection);
       return false;
     }
@@ -339,11 +527,19 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
   return TBaseGrid::eventFilter(watched, event);
 }
 
+QWidget* TProStringGrid::FormControlEditor() const {
+  if (formControlType_ == QLatin1String("COMBO")) return controlCombo_;
+  if (!formControlType_.isEmpty()) return controlEdit_;
+  return nullptr;
+}
+
 void TProStringGrid::EditNextControl(int col, int row, const QString& afterId) {
   const QString text = ReadRawCellText(col, row);
   const QString id = NextEditableControlId(text, afterId);
   if (id.isEmpty()) {
     if (controlEdit_) controlEdit_->hide();
+    if (controlCombo_) controlCombo_->hide();
+    formControlType_.clear();
     setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -358,23 +554,78 @@ void TProStringGrid::EditNextControl(int col, int row, const QString& afterId) {
   params.wordWrap = f.wordWrap;
   const auto hit = RenderHtmlText(nullptr, text, r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0), f.font,
                                   Qt::black, params);
+  StartControlEdit(text, hit.controlType, row, col, hit.controlRect, hit.controlValue, id);
+}
+
+void TProStringGrid::StartControlEdit(const QString& cellText, const QString& type, int row, int col,
+                                      const QRect& controlRect, const QString& value, const QString& id) {
+  formControlId_ = id;
+  formControlCell_ = QPoint(col, row);
+  const int maxLen = GetControlMaxLen(cellText, id);
+  if (type == QLatin1String("COMBO")) {
+    if (!controlCombo_) {
+      controlCombo_ = new TASGComboBox(viewport());
+      controlCombo_->installEventFilter(this);
+    }
+    if (controlEdit_) controlEdit_->hide();
+    formControlType_ = type;
+    QStringList values;
+    bool editable = true;
+    int dropCount = 8;
+    if (OnControlComboList) OnControlComboList(this, col, row, id, type, value, values, editable, dropCount);
+    controlCombo_->clear();
+    controlCombo_->setEditable(editable);
+    controlCombo_->addItems(values);
+    const int index = static_cast<int>(values.indexOf(value));
+    if (index >= 0) controlCombo_->setCurrentIndex(index);
+    if (editable) {
+      controlCombo_->setEditText(value);
+      if (controlCombo_->lineEdit()) {
+        controlCombo_->lineEdit()->setMaxLength(maxLen > 0 ? maxLen : 32767);
+        controlCombo_->lineEdit()->installEventFilter(this);
+      }
+    }
+    controlCombo_->setMaxVisibleItems(std::max(1, dropCount));
+    controlCombo_->setGeometry(controlRect.left() + 1, controlRect.top() + 4, std::max(20, controlRect.width() - 4),
+                               std::max(controlRect.height() - 4, fontMetrics().height() + 6));
+    controlCombo_->show();
+    controlCombo_->raise();
+    controlCombo_->setFocus(Qt::OtherFocusReason);
+    controlCombo_->showPopup();
+    return;
+  }
+  if (type != QLatin1String("EDIT") && type != QLatin1String("PASSWORD") && type != QLatin1String("MASK")) return;
   if (!controlEdit_) {
     controlEdit_ = new TControlEdit(viewport());
     controlEdit_->installEventFilter(this);
   }
-  controlEdit_->setEchoMode(hit.controlType == QLatin1String("PASSWORD") ? QLineEdit::Password : QLineEdit::Normal);
-  const int maxLen = GetControlMaxLen(text, id);
+  if (controlCombo_) controlCombo_->hide();
+  formControlType_ = type;
+  controlEdit_->setEchoMode(type == QLatin1String("PASSWORD") ? QLineEdit::Password : QLineEdit::Normal);
   controlEdit_->setMaxLength(maxLen > 0 ? maxLen : 32767);
-  controlEdit_->SetEditMask(hit.controlType == QLatin1String("MASK") ? GetControlProp(text, id) : QString(),
-                            hit.controlValue);
-  controlEdit_->setGeometry(hit.controlRect.adjusted(1, 4, -1, -1));
-  formControlId_ = id;
-  formControlCell_ = QPoint(col, row);
+  controlEdit_->SetEditMask(type == QLatin1String("MASK") ? GetControlProp(cellText, id) : QString(), value);
+  controlEdit_->setGeometry(controlRect.adjusted(1, 4, -1, -1));
   controlEdit_->show();
+  controlEdit_->raise();
   controlEdit_->setFocus(Qt::OtherFocusReason);
 }
 
+void TProStringGrid::EndControlEdit() {
+  QWidget* e = FormControlEditor();
+  if (!e) return;
+  const QString type = formControlType_;
+  formControlType_.clear();
+  const QString value = e == controlCombo_ ? controlCombo_->currentText() : controlEdit_->Value();
+  QString cell = ReadRawCellText(formControlCell_.x(), formControlCell_.y());
+  SetControlValue(cell, formControlId_, value);
+  WriteCellText(formControlCell_.x(), formControlCell_.y(), cell);
+  e->hide();
+  if (OnControlEditDone) OnControlEditDone(this, formControlCell_.x(), formControlCell_.y(), formControlId_, type, value);
+}
+
 bool TProStringGrid::ToggleCellControl(int col, int row, const QPoint& pos) {
+  // An editor still open on another control writes its value first.
+  if (FormControlEditor() && FormControlEditor()->isVisible()) EndControlEdit();
   QString text = ReadRawCellText(col, row);
   if (!ContainsControlTag(text)) return false;
   CellFormat f;

@@ -85,7 +85,16 @@ bool TProStringGrid::ShowEditor() {
   editor_->SetKind(editorType_, MaxEditLength);
   QString text = ReadCellText(b.x(), b.y());
   if (DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
+  if (editorType_ == edUniEdit) {
+    text = CellTextToWide(text);
+    if (OnGetEditWideText) OnGetEditWideText(this, b.x(), b.y(), text);
+  }
+  editor_->ColE = b.x();
+  editor_->RowE = b.y();
+  editor_->Loading = true;
   editor_->setText(text);
+  editor_->Loading = false;
+  typingWidth_ = ColWidths(col);
   if (Navigation.EditSelectAll) editor_->selectAll();
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
@@ -149,6 +158,7 @@ bool TProStringGrid::EndEdit() {
     RepaintCell(col, row);
     return true;
   }
+  if (editorType_ == edUniEdit && OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, editor_->text());
   const bool valid = ValidateCell(editor_->text());
   if (!valid) {
     // Refused: the edit stays open on the text from before.
@@ -210,6 +220,30 @@ void TProStringGrid::EditorKey(QKeyEvent* e) {
       if (!EndEdit()) return;
       keyPressEvent(e);
   }
+}
+
+void TProStringGrid::SizeForTyping(const QString& editText) {
+  if (!SizeWhileTyping.Width && !(SizeWhileTyping.Height && WordWrap())) return;
+  const int col = Col(), row = Row();
+  const QPoint b = BaseCell(col, row);
+  // The typed text is measured as the cell's content, then the cell gets its text back: the
+  // edit is not committed yet.
+  const QString stored = ReadRawCellText(b.x(), b.y());
+  WriteRawCellText(b.x(), b.y(), editText);
+  if (SizeWhileTyping.Width) {
+    const int before = ColWidths(col);
+    AutoSizeColumn(col);
+    // The column never gets narrower than it was when the edit began.
+    if (ColWidths(col) < typingWidth_) SetColWidths(col, typingWidth_);
+    if (ColWidths(col) != before && OnEndColumnSize) OnEndColumnSize(this, col);
+  }
+  if (SizeWhileTyping.Height && WordWrap()) {
+    const int before = RowHeights(row);
+    AutoSizeRow(row);
+    if (RowHeights(row) != before && OnEndRowSize) OnEndRowSize(this, row);
+  }
+  WriteRawCellText(b.x(), b.y(), stored);
+  if (editor_ && editor_->isVisible()) editor_->setGeometry(MergedCellRect(col, row).adjusted(0, 0, -GridLineWidth(), -GridLineWidth()));
 }
 
 void TProStringGrid::AdvanceToNextCell() {

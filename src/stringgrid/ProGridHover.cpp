@@ -61,6 +61,7 @@ QString TProStringGrid::AnchorAt(int col, int row, const QPoint& pos) const {
 }
 
 void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
+  if (OleDragMouseMove(e)) return;
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   const QRect selBefore = SelectedCells();

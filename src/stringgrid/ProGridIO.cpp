@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QStringDecoder>
 #include <QUrl>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/office/Workbook.h"
@@ -106,6 +107,11 @@ QString DecodeText(const QByteArray& bytes) {
 
 }  // namespace
 
+TCellGraphic* TProStringGrid::CreateCellGraphic(int col, int row) {
+  SetCellGraphic(col, row, std::make_unique<TCellGraphic>());
+  return GetGraphicOfCell(col, row);
+}
+
 QByteArray TProStringGrid::WriteCellStream(const QRect& cells) const {
   const QRect r = cells.normalized();
   cs::Writer w;
@@ -122,7 +128,16 @@ QByteArray TProStringGrid::WriteCellStream(const QRect& cells) const {
   w.Bool("FullGrid", full);
   w.Int("ID", static_cast<qint32>(reinterpret_cast<quintptr>(this) & 0x7FFFFFFF));
   w.End();
+  auto* self = const_cast<TProStringGrid*>(this);
+  self->SaveProgressHook(0, -1);
+  int lastPercent = -1;
   for (int row = r.top(); row <= r.bottom(); ++row) {
+    self->SaveProgressHook(1, row);
+    if (OnFileProgress) {
+      const int percent = static_cast<int>(std::nearbyint(100.0 * (row - r.top()) / std::max(1, r.bottom() - r.top())));
+      if (percent != lastPercent) OnFileProgress(self, percent);
+      lastPercent = percent;
+    }
     for (int c = r.left(); c <= r.right(); ++c) {
       const TCellProperties* p = CellPropertiesOrNull(c, row);
       // Rows are written in full 32 bits, so rows past 65535 come back where they were.
@@ -186,13 +201,23 @@ QByteArray TProStringGrid::WriteCellStream(const QRect& cells) const {
         w.Begin(g->CellType == ctPicture ? "TGridPicIO" : "TGridBMPIO");
         w.Binary(g->CellType == ctPicture ? "Picture.Data" : "Bitmap.Data", PngBytes(g->Picture));
         w.End();
-      } else if (OwnsObject(g->CellType)) {
+      } else if (g->CellType == ctIcon) {
+        w.Begin("TGridIconIO");
+        w.Binary("Icon.Data", PngBytes(g->Picture));
+        w.End();
+      } else if (g->CellType == ctFilePicture) {
+        // A file picture carries only its file name; the reader loads the file again.
+        w.Begin("TGridFilePicIO");
+        w.Str("Picture.Filename", g->CellVariant.toString());
+        w.End();
+      } else if (g->CellType == ctImages) {
         w.Begin("TGridSLIO");
-        w.List("Strings.Strings", {});
+        w.List("Strings.Strings", g->CellVariant.toStringList());
         w.End();
       }
     }
   }
+  self->SaveProgressHook(2, -1);
   return w.Bytes();
 }
 
@@ -252,8 +277,10 @@ void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stre
     for (int c = 0; c < cols; ++c) SetColWidths(c, widths[c].toInt());
     for (int r = 0; r < rows; ++r) SetRowHeights(r, heights[r].toInt());
   }
+  // A full grid is placed from (0, 0) of the stream, other blocks from their first cell; both
+  // land at the origin.
   const QPoint base = full || cells.empty() ? QPoint(0, 0) : cells.front().at;
-  const QPoint shift = full ? QPoint(0, 0) : origin - base;
+  const QPoint shift = origin - base;
   for (const CellRec& rec : cells) {
     const QPoint t = rec.at + shift;
     if (!InGrid(t.x(), t.y())) continue;
@@ -292,7 +319,7 @@ void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stre
     if (!rec.graphic) continue;
     const auto& gp = rec.graphic->props;
     auto gget = [&](const char* name) { return gp.value(QLatin1String("CellGraphic.") + QLatin1String(name)); };
-    auto g = std::make_unique<TCellGraphic>();
+    TCellGraphic* g = CreateCellGraphic(t.x(), t.y());
     g->CellType = static_cast<TCellType>(IndexOfName(kCellTypes, gget("CellType"), ctNone));
     g->CellVAlign = static_cast<TCellVAlign>(IndexOfName(kCellVAlign, gget("CellVAlign"), vaTop));
     g->CellHAlign = static_cast<TCellHAlign>(IndexOfName(kCellHAlign, gget("CellHAlign"), haLeft));
@@ -307,158 +334,20 @@ void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stre
     g->CellText = gget("CellText").toString();
     if (rec.payload) {
       g->CellCreated = true;
-      if (g->CellType == ctRadio) g->RadioItems = rec.payload->props.value("Strings.Strings").toStringList();
-      const QByteArray data = rec.payload->props.value(g->CellType == ctPicture ? "Picture.Data" : "Bitmap.Data").toByteArray();
+      const auto& pay = rec.payload->props;
+      if (g->CellType == ctRadio) g->RadioItems = pay.value("Strings.Strings").toStringList();
+      if (g->CellType == ctImages) g->CellVariant = pay.value("Strings.Strings").toStringList();
+      if (g->CellType == ctFilePicture) {
+        g->CellVariant = pay.value("Picture.Filename").toString();
+        g->Picture.load(g->CellVariant.toString());
+      }
+      const char* dataName = g->CellType == ctPicture ? "Picture.Data" : g->CellType == ctIcon ? "Icon.Data" : "Bitmap.Data";
+      const QByteArray data = pay.value(dataName).toByteArray();
       if (!data.isEmpty()) g->Picture.loadFromData(data);
     }
-    p->SetGraphic(std::move(g));
   }
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
   viewport()->update();
-}
-
-// ---- clipboard ----
-
-QString TProStringGrid::SelectionText() const {
-  const QRect r = SelectedCells();
-  QString out;
-  for (int row = r.top(); row <= r.bottom(); ++row) {
-    QStringList cells;
-    for (int c = r.left(); c <= r.right(); ++c) {
-      QString t = ReadCellText(c, row);
-      if (!Navigation.CopyHTMLTagsToClipboard && t.contains(QLatin1String("</"))) t = HtmlToPlainText(t);
-      if (t.contains('\r')) {
-        t.remove('\r');
-        t = '"' + t + '"';
-      }
-      cells << t;
-    }
-    out += cells.join('\t');
-    if (r.height() > 1) out += QLatin1String("\r\n");
-  }
-  return out;
-}
-
-void TProStringGrid::CopySelectionToClipboard() {
-  auto* mime = new QMimeData;
-  mime->setText(SelectionText());
-  if (Navigation.AllowFmtClipboard) mime->setData(CellsClipboardFormat(), WriteCellStream(SelectedCells()));
-  QApplication::clipboard()->setMimeData(mime);
-}
-
-void TProStringGrid::CutSelectionToClipboard() {
-  CopySelectionToClipboard();
-  if (UndoRedo()) UndoRedo()->StartSequence();
-  const QRect sel = SelectedCells();
-  for (int c = sel.left(); c <= sel.right(); ++c) {
-    for (int r = sel.top(); r <= sel.bottom(); ++r) {
-      if (!IsCellEditable(c, r) && !Navigation.AllowClipboardAlways) continue;
-      if (UndoRedo()) UndoRedo()->AddChange(c, r, ReadCellText(c, r), QString());
-      WriteCellText(c, r, QString());
-    }
-  }
-  if (UndoRedo()) UndoRedo()->EndSequence();
-}
-
-void TProStringGrid::PasteFromClipboard() {
-  const QMimeData* mime = QApplication::clipboard()->mimeData();
-  if (!mime) return;
-  if (Navigation.AllowFmtClipboard && mime->hasFormat(CellsClipboardFormat())) {
-    try {
-      ReadCellStream(SelectedCells().topLeft(), mime->data(CellsClipboardFormat()));
-    } catch (const EProGridReadError&) {
-      platform::ui::Beep();
-    }
-    return;
-  }
-  if (mime->hasText()) PasteText(mime->text());
-}
-
-int TProStringGrid::PasteText(const QString& text) {
-  const QRect sel = SelectedCells();
-  const int col = sel.left(), row = sel.top();
-  if (col < 0 || row < 0) return 0;
-  if (!(GridOptions() & grid::goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
-  auto mayWrite = [&](int c, int r) { return InGrid(c, r) && (IsCellEditable(c, r) || Navigation.AllowClipboardAlways); };
-  auto write = [&](int c, int r, const QString& v) {
-    if (UndoRedo()) UndoRedo()->AddChange(c, r, ReadCellText(c, r), v);
-    bool state = false;
-    if (IsCheckBoxCell(c, r) && GetCheckBoxState(c, r, state)) SetCheckBoxState(c, r, v == GetCheckTrue(c, r));
-    else WriteCellText(c, r, v);
-  };
-  if (UndoRedo()) UndoRedo()->StartSequence();
-  QString t = text;
-  t.replace(QLatin1String("\r\n"), QStringLiteral("\r")).replace('\n', '\r');
-  const QStringList lines = t.split('\r');
-  int count = 0;
-  for (int li = 0; li < lines.size(); ++li) {
-    const QStringList cells = lines[li].split('\t');
-    const bool lastLine = li == lines.size() - 1;
-    const int r = row + li;
-    if (lastLine && lines[li].isEmpty()) {
-      ++count;  // the empty piece after a final line end
-      break;
-    }
-    if (r >= RowCount() && Navigation.AllowClipboardRowGrow) SetRowCount(r + 1);
-    for (int ci = 0; ci < cells.size(); ++ci) {
-      const int c = col + ci;
-      if (c >= ColCount() && Navigation.AllowClipboardColGrow) SetColCount(c + 1);
-      QString v = cells[ci];
-      if (v.startsWith('"') && v.contains(QChar(11))) {
-        v = v.mid(1);
-        if (v.endsWith('"')) v.chop(1);
-        VerticalTabsToLineBreaks(v);
-      }
-      if (mayWrite(c, r)) write(c, r, v);
-      ++count;
-    }
-  }
-  // Smart fill of a larger selection from what was pasted.
-  const int n = sel.width() * sel.height();
-  if (Navigation.AllowSmartClipboard && count - 1 != n && n > 1) {
-    if (count == 1) {
-      const QString v = ReadCellText(col, row);
-      for (int c = sel.left(); c <= sel.right(); ++c) {
-        for (int r = sel.top(); r <= sel.bottom(); ++r) {
-          if ((c != col || r != row) && mayWrite(c, r)) write(c, r, v);
-        }
-      }
-    } else if (sel.width() == 1 || sel.height() == 1) {
-      const QString first = ReadCellText(col, row);
-      const QString second = sel.width() == 1 ? ReadCellText(col, row + 1) : ReadCellText(col + 1, row);
-      bool ok1 = false, ok2 = false;
-      const long long a = first.toLongLong(&ok1), b = second.toLongLong(&ok2);
-      if (ok1 && ok2) {
-        long long v = a;
-        for (int c = sel.left(); c <= sel.right(); ++c) {
-          for (int r = sel.top(); r <= sel.bottom(); ++r, v += b - a) {
-            if (mayWrite(c, r)) write(c, r, QString::number(v));
-          }
-        }
-      } else {
-        bool f1 = false, f2 = false;
-        const double x = NormalizeNumberText(first).toDouble(&f1), y = NormalizeNumberText(second).toDouble(&f2);
-        if (f1 && f2) {
-          double v = x;
-          for (int c = sel.left(); c <= sel.right(); ++c) {
-            for (int r = sel.top(); r <= sel.bottom(); ++r, v += y - x) {
-              if (mayWrite(c, r)) write(c, r, FormatFloat(v));
-            }
-          }
-        }
-      }
-    }
-  } else if (count == 1 && n > 1) {
-    // One value into a larger selection fills it.
-    const QString v = ReadCellText(col, row);
-    for (int c = sel.left(); c <= sel.right(); ++c) {
-      for (int r = sel.top(); r <= sel.bottom(); ++r) {
-        if ((c != col || r != row) && mayWrite(c, r)) write(c, r, v);
-      }
-    }
-  }
-  if (UndoRedo()) UndoRedo()->EndSequence();
-  return count;
 }
 
 // ---- delimited text and workbooks ----
@@ -509,12 +398,14 @@ QChar TProStringGrid::DetectDelimiter(const QString& line1, const QString& line2
 
 namespace {
 
-// Splits one delimited line; a quoted field may hold the delimiter and doubled quotes.
-QStringList SplitDelimited(QString rest, QChar delim) {
+// Splits one delimited line; a quoted field may hold the delimiter and doubled quotes. Line
+// breaks inside a field are vertical tabs, or tildes (with "^" for an empty field).
+QStringList SplitDelimited(QString rest, QChar delim, bool tildes) {
   QStringList fields;
-  auto clean = [](QString f) {
+  auto clean = [tildes](QString f) {
     f = UnquoteText('"', f);
-    VerticalTabsToLineBreaks(f);
+    if (tildes) TildesToLineBreaks(f);
+    else VerticalTabsToLineBreaks(f);
     return f;
   };
   while (!rest.isEmpty()) {
@@ -552,10 +443,31 @@ QStringList SplitDelimited(QString rest, QChar delim) {
 
 }  // namespace
 
-void TProStringGrid::LoadFromCSV(const QString& fileName, int maxRows) {
+void TProStringGrid::CellTextForLoading(int col, int row, const QString& text) {
+  QString value = text;
+  if (OnLoadCell) OnLoadCell(this, col, row, value);
+  WriteRawCellText(col, row, value);
+}
+
+bool TProStringGrid::IsWideCellText(int col, int row) const {
+  return ReadCellText(col, row).startsWith(QLatin1String("|\\"));
+}
+
+QString TProStringGrid::WideCellText(int col, int row) const { return CellTextToWide(ReadCellText(col, row)); }
+
+void TProStringGrid::SetWideCellText(int col, int row, const QString& text) {
+  WriteRawCellText(col, row, WideToCellText(text));
+  RepaintCell(col, row);
+}
+
+void TProStringGrid::LoadFromCSV(const QString& fileName, int maxRows) { LoadDelimitedText(fileName, false, maxRows); }
+
+void TProStringGrid::LoadDelimitedText(const QString& fileName, bool append, int maxRows) {
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly)) throw EProGridReadError("Cannot open file " + fileName.toStdString());
-  QString text = DecodeText(f.readAll());
+  const QByteArray bytes = f.readAll();
+  // The OEM code page of the systems this grid serves is GBK.
+  QString text = OemConvert ? platform::text::FromGbk(bytes) : DecodeText(bytes);
   text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
   QStringList lines = text.split('\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
@@ -565,16 +477,40 @@ void TProStringGrid::LoadFromCSV(const QString& fileName, int maxRows) {
   std::vector<QStringList> rows;
   int width = 0;
   for (const QString& line : lines) {
-    rows.push_back(SplitDelimited(line, delim));
+    rows.push_back(SplitDelimited(line, delim, CsvTildeLineBreaks));
     width = std::max(width, static_cast<int>(rows.back().size()));
   }
-  const int c0 = SaveFixedCells ? 0 : FixedCols(), r0 = SaveFixedCells ? 0 : FixedRows();
-  // A new file replaces the old one wholly: no columns or rows of the last file stay.
-  ClearAll();
-  SetColCount(std::max(c0 + width, FixedCols() + 1));
-  SetRowCount(std::max(r0 + static_cast<int>(rows.size()), FixedRows() + 1));
+  const int c0 = SaveFixedCells ? 0 : FixedCols();
+  int r0 = SaveFixedCells ? 0 : FixedRows();
+  // Hidden columns are stored too: counted, the file's columns map onto them.
+  const int hidden = IoIncludesHiddenColumns ? HiddenColCount() : 0;
+  QStringList footerTexts;
+  if (append) {
+    r0 = RowCount();
+    if (FloatingFooter.Visible && RowCount() > FixedRows()) {
+      for (int c = 0; c < ColCount(); ++c) footerTexts << ReadCellText(c, RowCount() - 1);
+      r0 = RowCount() - 1;
+    }
+  } else {
+    // A new file replaces the old one wholly: no columns or rows of the last file stay.
+    ClearAll();
+  }
+  const int needCols = std::max(c0 + width - hidden, append ? ColCount() : FixedCols() + 1);
+  if (needCols != ColCount()) SetColCount(needCols);
+  // The footer row goes back below the appended rows.
+  const int footerRow = footerTexts.isEmpty() ? 0 : 1;
+  SetRowCount(std::max(r0 + static_cast<int>(rows.size()) + footerRow + FixedFooters(), FixedRows() + 1));
+  int lastPercent = -1;
   for (size_t r = 0; r < rows.size(); ++r) {
-    for (int c = 0; c < rows[r].size(); ++c) WriteRawCellText(c0 + c, r0 + static_cast<int>(r), rows[r][c]);
+    for (int c = 0; c < rows[r].size(); ++c) CellTextForLoading(c0 + c, r0 + static_cast<int>(r), rows[r][c]);
+    if (OnFileProgress) {
+      const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(r + 1) / static_cast<double>(rows.size())));
+      if (percent != lastPercent) OnFileProgress(this, percent);
+      lastPercent = percent;
+    }
+  }
+  if (!footerTexts.isEmpty()) {
+    for (int c = 0; c < footerTexts.size() && c < ColCount(); ++c) WriteRawCellText(c, RowCount() - 1, footerTexts[c]);
   }
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
   viewport()->update();
@@ -589,7 +525,7 @@ void TProStringGrid::SaveToCSV(const QString& fileName) const {
   for (int r = r0; r < RowCount(); ++r) {
     QStringList cells;
     for (int c = c0; c < ColCount(); ++c) {
-      QString t = ReadCellText(c, r);
+      QString t = CellTextForSaving(c, r);
       t.replace(QLatin1String("\r\n"), QString(QChar(11)));
       if (t.contains(delim) || t.contains('"')) t = '"' + t.replace('"', QLatin1String("\"\"")) + '"';
       cells << t;
@@ -599,16 +535,19 @@ void TProStringGrid::SaveToCSV(const QString& fileName) const {
   f.write(out.toUtf8());
 }
 
-void TProStringGrid::LoadFromXLS(const QString& fileName) {
+void TProStringGrid::LoadFromXLS(const QString& fileName) { ImportWorkbook(fileName, QString()); }
+
+void TProStringGrid::ImportWorkbook(const QString& fileName, const QString& sheetName) {
   platform::office::Sheet sheet;
   QString error;
+  if (!sheetName.isEmpty()) throw EProGridReadError(("按名称导入工作表尚不支持：" + sheetName).toStdString());
   if (!platform::office::ReadFirstSheet(fileName, sheet, &error)) throw EProGridReadError(error.toStdString());
   const int c0 = SaveFixedCells ? 0 : FixedCols(), r0 = SaveFixedCells ? 0 : FixedRows();
   ClearAll();
   SetColCount(std::max(c0 + sheet.ColumnCount(), FixedCols() + 1));
   SetRowCount(std::max(r0 + sheet.RowCount(), FixedRows() + 1));
   for (int r = 1; r <= sheet.RowCount(); ++r) {
-    for (int c = 1; c <= sheet.ColumnCount(); ++c) WriteRawCellText(c0 + c - 1, r0 + r - 1, sheet.Cell(r, c));
+    for (int c = 1; c <= sheet.ColumnCount(); ++c) CellTextForLoading(c0 + c - 1, r0 + r - 1, sheet.Cell(r, c));
   }
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
   viewport()->update();
@@ -620,13 +559,17 @@ QByteArray TProStringGrid::WriteCellCopyText() const {
   const int c0 = SaveFixedCells ? 0 : FixedCols(), r0 = SaveFixedCells ? 0 : FixedRows();
   QString out = QStringLiteral("%1,%2\r\n").arg(ColCount() - c0).arg(RowCount() - r0);
   for (int c = 0; c < ColCount(); ++c) out += QStringLiteral("cw %1,%2\r\n").arg(c).arg(ColWidths(c));
+  auto* self = const_cast<TProStringGrid*>(this);
+  self->SaveProgressHook(0, -1);
   for (int r = r0; r < RowCount(); ++r) {
+    self->SaveProgressHook(1, r);
     for (int c = c0; c < ColCount(); ++c) {
-      const QString t = ReadCellText(c, r);
+      const QString t = CellTextForSaving(c, r);
       if (t.isEmpty()) continue;
       out += QStringLiteral("%1,%2,").arg(c - c0).arg(r - r0) + EncodeLineBreaks(t) + QLatin1String("\r\n");
     }
   }
+  self->SaveProgressHook(2, -1);
   return out.toUtf8();
 }
 
@@ -664,83 +607,5 @@ void TProStringGrid::ReadCellCopyText(const QByteArray& bytes) {
 }
 
 void TProStringGrid::AssignCells(const TProStringGrid& source) { ReadCellCopyText(source.WriteCellCopyText()); }
-
-// ---- drops ----
-
-QMimeData* TProStringGrid::SelectionMimeData() const {
-  auto* mime = new QMimeData;
-  mime->setText(SelectionText());
-  mime->setData(CellsClipboardFormat(), WriteCellStream(SelectedCells()));
-  mime->setProperty("sourceGrid", QVariant::fromValue(reinterpret_cast<quintptr>(this)));
-  mime->setProperty("sourceRect", SelectedCells());
-  return mime;
-}
-
-bool TProStringGrid::DropData(const QMimeData* data, const QPoint& pos, bool move) {
-  if (!data) return false;
-  const QPoint cell = MouseCoord(pos.x(), pos.y());
-  if (data->hasUrls() && DragDropSettings.OleAcceptFiles) {
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls[0].isLocalFile()) return false;
-    const QString file = urls[0].toLocalFile();
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    try {
-      if (suffix == QLatin1String("csv")) LoadFromCSV(file);
-      else if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx")) LoadFromXLS(file);
-      else return false;
-    } catch (const EProGridReadError&) {
-      return false;
-    }
-    return true;
-  }
-  // Cells land only on data cells.
-  if (cell.x() < FixedCols() || cell.y() < FixedRows()) return false;
-  if (data->hasFormat(CellsClipboardFormat())) {
-    const QByteArray bytes = data->data(CellsClipboardFormat());
-    const bool fromHere = data->property("sourceGrid").value<quintptr>() == reinterpret_cast<quintptr>(this);
-    if (move && fromHere) {
-      // The source goes first, so cells of an overlapping target keep the dropped data.
-      const QRect src = data->property("sourceRect").toRect();
-      for (int r = src.top(); r <= src.bottom(); ++r) {
-        for (int c = src.left(); c <= src.right(); ++c) ClearCell(c, r);
-      }
-    }
-    try {
-      ReadCellStream(cell, bytes);
-    } catch (const EProGridReadError&) {
-      return false;
-    }
-    return true;
-  }
-  if (!data->hasText() || !DragDropSettings.OleAcceptText) return false;
-  QString text = data->text();
-  text.replace(QLatin1String("\r\n"), QStringLiteral("\n"));
-  if (text.endsWith('\n')) text.chop(1);
-  const int lines = static_cast<int>(text.count('\n')) + 1;
-  if (DragDropSettings.OleInsertRows) InsertRows(cell.y(), lines);
-  const bool always = Navigation.AllowClipboardAlways;
-  Navigation.AllowClipboardAlways = true;
-  SetSelectedCells(QRect(cell.x(), cell.y(), 1, 1));
-  PasteText(text);
-  Navigation.AllowClipboardAlways = always;
-  return true;
-}
-
-void TProStringGrid::dragEnterEvent(QDragEnterEvent* e) {
-  if (DragDropSettings.OleDropTarget) e->acceptProposedAction();
-}
-
-void TProStringGrid::dragMoveEvent(QDragMoveEvent* e) {
-  DragScrollOver(e->position().toPoint(), false);
-  if (!DragDropSettings.OleDropTarget) return;
-  const QPoint cell = MouseCoord(e->position().toPoint().x(), e->position().toPoint().y());
-  if (e->mimeData()->hasUrls() || (cell.x() >= FixedCols() && cell.y() >= FixedRows())) e->acceptProposedAction();
-  else e->ignore();
-}
-
-void TProStringGrid::dropEvent(QDropEvent* e) {
-  if (!DragDropSettings.OleDropTarget) return;
-  if (DropData(e->mimeData(), e->position().toPoint(), e->dropAction() == Qt::MoveAction)) e->acceptProposedAction();
-}
 
 }  // namespace stringgrid

@@ -62,6 +62,7 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
     KeyDownWrapped(e);
     return;
   }
+  if (KeptByEditLink(e)) return;
   const int col = Col(), row = Row();
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   switch (e->key()) {
@@ -163,6 +164,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   suppressClickSort_ = false;
   NoteSizingStart();
+  if (ArmOleDrag(pos, e->modifiers())) return;
   if (StartColumnMouse(pos, true)) return;
   if (cell.x() == 0 && IsNodeRow(cell.y()) &&
       IsInNodeGlyph(cell.y(), pos.x() - UnclippedCellRect(0, cell.y()).left())) {
@@ -205,6 +207,7 @@ void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
 void TProStringGrid::MouseReleaseInner(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
+  if (e->button() == Qt::LeftButton && OleDragRelease(e)) return;
   if (e->button() == Qt::LeftButton) EndCellDrag();
   if (e->button() == Qt::LeftButton && ColumnMouseRelease(pos)) return;
   if (suppressClickSort_) {

@@ -215,7 +215,7 @@ void TProStringGrid::ClipboardKey(int which) {
       break;
     case 1:
       if (OnClipboardPaste) OnClipboardPaste(this, allow);
-      if (allow) PasteFromClipboard();
+      if (allow) PasteSelectionFromClipboard();
       break;
     default:
       if (OnClipboardCopy) OnClipboardCopy(this, allow);

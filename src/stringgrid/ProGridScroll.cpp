@@ -251,6 +251,8 @@ void TProStringGrid::DragScrollOver(const QPoint& pos, bool leaving) {
 
 void TProStringGrid::dragLeaveEvent(QDragLeaveEvent* e) {
   DragScrollOver(QPoint(), true);
+  HideDropIndicators();
+  if (dropTarget_) dropTarget_->DragLeave();
   TBaseGrid::dragLeaveEvent(e);
 }
 

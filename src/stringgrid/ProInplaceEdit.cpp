@@ -1,5 +1,7 @@
 #include "stringgrid/ProInplaceEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 
 #include "platform/text/FormatSettings.h"
@@ -51,6 +53,70 @@ TProInplaceEdit::TProInplaceEdit(TProStringGrid* grid) : QLineEdit(grid->viewpor
   setValidator(validator_);
   setFrame(false);
   hide();
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!Loading && grid_->OnEditChange) grid_->OnEditChange(grid_, ColE, RowE, t);
+  });
+}
+
+bool TProInplaceEdit::ClipboardKey(QKeyEvent* e) {
+  bool allow = true;
+  if (e == QKeySequence::Copy || e == QKeySequence::Cut) {
+    const bool cut = e == QKeySequence::Cut;
+    if (cut && grid_->OnClipboardCut) grid_->OnClipboardCut(grid_, allow);
+    if (!cut && grid_->OnClipboardCopy) grid_->OnClipboardCopy(grid_, allow);
+    if (allow) cut ? this->cut() : copy();
+    return true;
+  }
+  if (e != QKeySequence::Paste) return false;
+  const QString clip = QApplication::clipboard()->text();
+  if (clip.isNull()) return true;
+  if (grid_->OnClipboardPaste) grid_->OnClipboardPaste(grid_, allow);
+  QString value = clip;
+  if (allow && grid_->OnClipboardBeforePasteCell) grid_->OnClipboardBeforePasteCell(grid_, ColE, RowE, value, allow);
+  if (!allow) return true;
+  if (value.endsWith(QLatin1String("\r\n"))) value.chop(2);
+  const int limit = maxLength();
+  if (limit < value.size()) return true;
+  QString t = text();
+  int from = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int len = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+  t.replace(from, len, value);
+  if (t.size() > limit) return true;
+  // The pasted text is judged whole: a number kind takes it only as a number.
+  switch (Kind()) {
+    case edNumeric:
+    case edPositiveNumeric:
+      if (NumberTextKind(t) != 0) return true;
+      break;
+    case edFloat:
+      if (NumberTextKind(t) > 1) return true;
+      break;
+    case edMixedCase: t = NameCase(t); break;
+    case edLowerCase: t = t.toLower(); break;
+    case edUpperCase:
+    case edCapital: t = t.toUpper(); break;
+    default: break;
+  }
+  setText(t);
+  if (len > 0) setSelection(from, static_cast<int>(value.size()));
+  else setCursorPosition(from + static_cast<int>(value.size()));
+  return true;
+}
+
+void TProInplaceEdit::AutoCompleteLookup() {
+  if (!autoComplete_ || hasSelectedText() || !grid_->Lookup || grid_->LookupItems.isEmpty()) return;
+  const int caret = cursorPosition();
+  const QString prefix = text().left(caret);
+  if (prefix.isEmpty()) return;
+  const Qt::CaseSensitivity cs = grid_->LookupCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (const QString& item : grid_->LookupItems) {
+    if (!item.startsWith(prefix, cs)) continue;
+    const QString completed = text().left(prefix.size()) + item.mid(prefix.size(), 255);
+    if (completed == text()) return;
+    setText(completed);
+    setSelection(static_cast<int>(completed.size()), -static_cast<int>(completed.size() - prefix.size()));
+    return;
+  }
 }
 
 void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
@@ -61,6 +127,21 @@ void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
 }
 
 void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
+  autoComplete_ = e->key() != Qt::Key_Backspace && e->key() != Qt::Key_Delete;
+  if (ClipboardKey(e)) {
+    e->accept();
+    return;
+  }
+  // The keypad's point types the locale's decimal separator when asked.
+  if (grid_->ExcelStyleDecimalSeparator && (e->modifiers() & Qt::KeypadModifier) &&
+      (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma)) {
+    const QChar decimal = platform::text::Formats().DecimalSeparator;
+    QKeyEvent typed(QEvent::KeyPress, e->key(), e->modifiers(), QString(decimal));
+    QLineEdit::keyPressEvent(&typed);
+    e->accept();
+    return;
+  }
+  grid_->EditorKeyMessage(e);
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -85,7 +166,16 @@ void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
+void TProInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
+  QLineEdit::keyReleaseEvent(e);
+  if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) return;
+  if (!e->text().isEmpty() && e->text()[0].isPrint()) AutoCompleteLookup();
+  grid_->SizeForTyping(text());
+}
+
 void TProInplaceEdit::focusOutEvent(QFocusEvent* e) {
+  // Typed entries are remembered for later completion.
+  if (grid_->LookupHistory && !grid_->LookupItems.contains(text())) grid_->LookupItems << text();
   QLineEdit::focusOutEvent(e);
   if (e->reason() != Qt::PopupFocusReason) grid_->EditorFocusLost();
 }

@@ -26,14 +26,22 @@ class TProInplaceEdit : public QLineEdit {
   explicit TProInplaceEdit(TProStringGrid* grid);
   void SetKind(TEditorType kind, int maxLength);
   TEditorType Kind() const { return validator_->kind; }
+  // Completes the typed prefix from the grid's LookupItems, selecting the completed tail.
+  void AutoCompleteLookup();
+  // The cell the editor was last filled for.
+  int ColE = -1, RowE = -1;
+  bool Loading = false;  // the grid is filling the editor: no change events
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  bool ClipboardKey(QKeyEvent* event);
   TProStringGrid* grid_;
   CellTextValidator* validator_;
+  bool autoComplete_ = true;
 };
 
 }  // namespace stringgrid

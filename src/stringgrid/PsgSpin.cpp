@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/Dialogs.h"
 #include "stringgrid/ProUtil.h"
@@ -20,16 +22,68 @@ TPsgSpinEdit::TPsgSpinEdit(QWidget* parent) : QLineEdit(parent) {
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::ArrowCursor);
   }
-  connect(up_, &QToolButton::clicked, this, [this] { StepUp(false); });
-  connect(down_, &QToolButton::clicked, this, [this] { StepDown(false); });
+  connect(up_, &QToolButton::clicked, this, [this] {
+    StepUp(false);
+    if (OnUpClick) OnUpClick(this);
+  });
+  connect(down_, &QToolButton::clicked, this, [this] {
+    StepDown(false);
+    if (OnDownClick) OnDownClick(this);
+  });
   setTextMargins(0, 0, 16, 0);
+}
+
+void TPsgSpinEdit::FitButtons() {
+  if (direction_ == spVertical) {
+    const int w = 15, h = height() / 2;
+    up_->setGeometry(width() - w - 1, 1, w, h - 1);
+    down_->setGeometry(width() - w - 1, h, w, height() - h - 1);
+    setTextMargins(0, 0, w + 1, 0);
+  } else {
+    const int w = 20, half = w / 2;
+    down_->setGeometry(width() - w - 1, 1, half, height() - 2);
+    up_->setGeometry(width() - w - 1 + half + 1, 1, half, height() - 2);
+    setTextMargins(0, 0, w + 2, 0);
+  }
 }
 
 void TPsgSpinEdit::resizeEvent(QResizeEvent* e) {
   QLineEdit::resizeEvent(e);
-  const int w = 15, h = height() / 2;
-  up_->setGeometry(width() - w - 1, 1, w, h - 1);
-  down_->setGeometry(width() - w - 1, h, w, height() - h - 1);
+  FitButtons();
+}
+
+void TPsgSpinEdit::SetDirection(TSpinDirection d) {
+  direction_ = d;
+  up_->setArrowType(d == spVertical ? Qt::UpArrow : Qt::RightArrow);
+  down_->setArrowType(d == spVertical ? Qt::DownArrow : Qt::LeftArrow);
+  FitButtons();
+}
+
+void TPsgSpinEdit::SetSpinFlat(bool on) {
+  flat_ = on;
+  up_->setAutoRaise(on);
+  down_->setAutoRaise(on);
+}
+
+void TPsgSpinEdit::SetSpinTransparent(bool on) {
+  transparent_ = on;
+  for (QToolButton* b : {up_, down_}) {
+    b->setAttribute(Qt::WA_NoSystemBackground, on);
+    b->setAutoFillBackground(!on);
+    b->setStyleSheet(on ? QStringLiteral("QToolButton { background: transparent; border: none; }") : QString());
+  }
+}
+
+void TPsgSpinEdit::SetEditAlign(TEditAlign a) {
+  align_ = a;
+  setAlignment((a == eaRight ? Qt::AlignRight : a == eaCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+QDate TPsgSpinEdit::ClampDate(const QDate& d) const {
+  if (MinDateValue == MaxDateValue) return d;
+  if (MinDateValue.isValid() && d < MinDateValue) return MinDateValue;
+  if (MaxDateValue.isValid() && d > MaxDateValue) return MaxDateValue;
+  return d;
 }
 
 void TPsgSpinEdit::SetSpinType(TPsgSpinType type) {
@@ -84,7 +138,7 @@ QDate TPsgSpinEdit::DateValue() const {
 
 void TPsgSpinEdit::SetDateValue(const QDate& d) {
   const int caret = cursorPosition();
-  setText(d.toString(DateFormat));
+  setText(ClampDate(d).toString(DateFormat));
   setCursorPosition(std::min(caret, static_cast<int>(text().size())));
 }
 
@@ -123,15 +177,15 @@ void TPsgSpinEdit::Step(int dir, bool large) {
       }
       const qsizetype p1 = sep.isNull() ? -1 : t.indexOf(sep);
       const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(sep, p1 + 1);
+      // The field under the caret steps, in the order the date format writes its fields (a
+      // caret right before a separator still belongs to the field before it).
       const QString f = DateFormat.toUpper();
-      const bool monthFirst = f.indexOf('M') < f.indexOf('D');
+      std::vector<std::pair<qsizetype, QChar>> order = {{f.indexOf('Y'), 'Y'}, {f.indexOf('M'), 'M'}, {f.indexOf('D'), 'D'}};
+      std::sort(order.begin(), order.end());
+      const int field = (p1 >= 0 && caret <= p1) ? 0 : (p2 >= 0 && caret <= p2) ? 1 : 2;
+      const QChar which = p1 < 0 ? QChar('Y') : order[static_cast<size_t>(field)].second;
       const QDate d = DateValue();
-      QDate r;
-      // A caret right before a separator still belongs to the field before it.
-      if (p1 >= 0 && caret <= p1) r = monthFirst ? d.addMonths(dir) : d.addDays(dir);
-      else if (p2 >= 0 && caret <= p2) r = monthFirst ? d.addDays(dir) : d.addMonths(dir);
-      else r = d.addYears(dir);
-      SetDateValue(r);
+      SetDateValue(which == 'D' ? d.addDays(dir) : which == 'M' ? d.addMonths(dir) : d.addYears(dir));
       break;
     }
     case sptTime: {
@@ -164,6 +218,17 @@ bool TPsgSpinEdit::AcceptsChar(QChar c) const {
 }
 
 void TPsgSpinEdit::keyPressEvent(QKeyEvent* e) {
+  if (ReturnIsTab && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    focusNextPrevChild(!(e->modifiers() & Qt::ShiftModifier));
+    return;
+  }
+  if (ExcelStyleDecimalSeparator && (e->modifiers() & Qt::KeypadModifier) &&
+      (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma)) {
+    QKeyEvent typed(QEvent::KeyPress, e->key(), e->modifiers() & ~Qt::KeypadModifier,
+                    QString(TextLocale::Current().decimal));
+    keyPressEvent(&typed);
+    return;
+  }
   switch (e->key()) {
     case Qt::Key_Up: StepUp(false); return;
     case Qt::Key_Down: StepDown(false); return;
@@ -185,6 +250,7 @@ void TPsgSpinEdit::focusOutEvent(QFocusEvent* e) {
   // Leaving the edit brings the value into its limits.
   if (type_ == sptNormal && ClampValue(Value()) != Value()) SetValue(Value());
   if (type_ == sptFloat && ClampFloat(FloatValue()) != FloatValue()) SetFloatValue(FloatValue());
+  if (type_ == sptDate && ClampDate(DateValue()) != DateValue()) SetDateValue(DateValue());
 }
 
 }  // namespace stringgrid

@@ -8,6 +8,7 @@
 #include "catalogue/FieldFlow.h"
 #include "catalogue/Numbering.h"
 #include "catalogue/Transaction.h"
+#include "shell/Login.h"
 #include "shell/lists/BookPicker.h"
 #include "support/Engines.h"
 #include "support/Rows.h"
@@ -186,6 +187,41 @@ TEST_P(AddBookFormTest, AnAutomaticNumberIsTakenOnlyWhenTheBookIsSaved) {
   EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称] from [书籍资料] order by [书籍编号]"),
             (QStringList{"000007|别处的书", "000008|新书"}));
   EXPECT_EQ(Value("select [编号值] from [系统信息]"), "9");
+}
+
+// Copies asked for one title never carry over to the next: 继续添加 starts with the options at
+// their defaults. A typed accession number already in use is refused; the counter steps over
+// numbers typed by hand.
+TEST_P(AddBookFormTest, CopiesOfOneTitleDoNotCarryOverAndNumbersAreStoredOnce) {
+  if (!shell::frmlogin) Application::Instance().CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OneToOneMode = 1;
+  Exec("update [系统信息] set [编号宽度]=4,[前置字符]='B',[后置字符]='',[编号值]=1");
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B002','手工编号的书')");
+  TfrmAddBook* form = OpenNew();
+  form->DBEdit1->SetFocus();
+  QTest::keyClick(form->DBEdit1, Qt::Key_Return);  // 自动编号: B001
+  form->DBEdit2->SetFocus();
+  Type(form->DBEdit2, "围城");
+  test_support::Click(form->CheckBox4);
+  test_support::Fill(form->Edit1, "3");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
+  test_support::Click(form->BitBtn1);
+  EXPECT_FALSE(form->CheckBox4->Checked());
+  EXPECT_EQ(form->Edit1->Text(), "2");
+
+  // The next title, its number typed: first one in use, then a free one.
+  form->DBEdit1->SetFocus();
+  QTest::keyClicks(form->DBEdit1, "B002");
+  form->DBEdit2->SetFocus();
+  Type(form->DBEdit2, "边城");
+  boxes.Expect(RequestKind::Message, "书籍编号已经存在！请重新输入！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Focused(), form->DBEdit1);
+  test_support::Fill(form->DBEdit1, "X9");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"B001|围城", "B002|手工编号的书", "B003|围城", "B004|围城", "X9|边城"}));
 }
 
 BOTH_ENGINES(AddBookFormTest);

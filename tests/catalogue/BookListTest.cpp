@@ -106,11 +106,15 @@ TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
 
 TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
   AddBook("A1", "甲", "", "", "借出");
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期]) select 'R1',[ID],'2024-05-01' from [书籍资料]");
   frmbook->Show();
   boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续删除？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "是否确定继续删除图书：《甲》？", Answer::Button(idYes));
   test_support::Click(frmbook->SpeedButton16);
   EXPECT_EQ(Value("select count(*) from [书籍资料]"), "0");
+  // Its loan went with it into the return history: no loan names a missing book.
+  EXPECT_EQ(Value("select count(*) from [书籍借阅清单]"), "0");
+  EXPECT_EQ(Values("select [读者索引]||'|'||[归还日期] from [书籍归还清单]"), QStringList{"R1|2024-05-20"});
   EXPECT_EQ(Values("select [书籍编号]||'|'||[注销原因]||'|'||[注销日期] from [书籍注销]"),
             QStringList{"A1|书库中删除|2024-05-20"});
 }

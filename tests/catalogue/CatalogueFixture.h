@@ -14,6 +14,7 @@
 #include "shell/Commands.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "support/Consistency.h"
 #include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
@@ -43,15 +44,9 @@ class CatalogueTest : public ::testing::Test {
   virtual test_support::Engine engine() const { return test_support::Engine::Embedded; }
   platform::db::Connection& db() { return shell::dm->ADOConnection1; }
   int64_t Exec(const QString& sql, const QVariantList& params = {}) { return db().Execute(sql, params); }
-  // Column 0 of every row, as text.
+  // Column 0 of every row, as text, as another workstation sees it.
   QStringList Values(const QString& sql, const QVariantList& params = {}) {
-    platform::db::Query q(&db());
-    q.SetSQL(sql);
-    q.SetParams(params);
-    q.Open();
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
-    return out;
+    return seen.Column(sql, params);
   }
   QString Value(const QString& sql, const QVariantList& params = {}) {
     const QStringList v = Values(sql, params);
@@ -67,4 +62,5 @@ class CatalogueTest : public ::testing::Test {
 
   testing_support::ProgramFolder folder;
   platform::ui::ScriptedResponder boxes;
+  test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
 };

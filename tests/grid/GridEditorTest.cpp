@@ -273,5 +273,102 @@ TEST(GridEditor, TypingOnAReadOnlyColumnSearchesIncrementally) {
   EXPECT_FALSE(g.EditorShown());
 }
 
+// A click on a check box ticks that box, also in a row-select grid whose current column is
+// another one (as a find leaves it), and never writes into that other column.
+TEST(GridEditor, ClickingACheckBoxTicksItAndLeavesTheOtherFieldsAlone) {
+  for (const bool rowSelect : {true, false}) {
+    SCOPED_TRACE(rowSelect ? "row select" : "cells");
+    EditGrid g;
+    if (rowSelect) g.grid->SetOptions(g.grid->Options() | dgRowSelect);
+    g.grid->SetSelectedColumnIndex(0);  // 书名, where a find stops
+    const int mark = 3 + g.grid->IndicatorOffset();
+    g.books.data.SetRecNo(3);
+    const bool before = g.books.data.FieldByName("选中")->AsBoolean();
+    g.ClickCell(mark, 3);
+    EXPECT_EQ(g.books.data.RecNo(), 3);
+    EXPECT_NE(g.books.data.FieldByName("选中")->AsBoolean(), before);
+    g.ClickCell(mark, 3);
+    EXPECT_EQ(g.books.data.FieldByName("选中")->AsBoolean(), before);
+    g.ClickCell(mark, 4);
+    g.ClickCell(1, 1);  // leaving the row saves it
+    EXPECT_EQ(g.books.data.State(), platform::db::DataSetState::Browse);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(g.Title(r), QString("书名%1").arg(r));
+    g.books.data.SetRecNo(3);
+    EXPECT_EQ(g.books.data.FieldByName("选中")->AsBoolean(), before);
+    g.books.data.SetRecNo(4);
+    EXPECT_EQ(g.books.data.FieldByName("选中")->AsBoolean(), false);  // was ticked
+  }
+}
+
+// A step on a column with nothing to step to leaves the record as it was.
+TEST(GridEditor, AStepThatChangesNothingLeavesTheRecordUnedited) {
+  EditGrid g;
+  g.grid->SetSelectedColumnIndex(0);
+  g.grid->ColumnAt(0)->StepValue(1);
+  EXPECT_EQ(g.books.data.State(), platform::db::DataSetState::Browse);
+  EXPECT_FALSE(g.grid->DataLink()->IsModified());
+}
+
+TEST(GridEditor, TypingAfterClickingAnotherRowGoesIntoTheNewCell) {
+  EditGrid g;
+  g.grid->SetSelectedColumnIndex(0);
+  g.Key(Qt::Key_F2);
+  g.Type("新");
+  g.ClickCell(g.grid->IndicatorOffset(), 3);
+  EXPECT_EQ(g.books.data.RecNo(), 3);
+  ASSERT_TRUE(g.EditorShown());
+  EXPECT_EQ(g.Focused(), g.Editor());
+  g.Type("乙");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.posts, 2);
+  EXPECT_EQ(g.Title(1), "书名1新");
+  EXPECT_EQ(g.Title(3), "乙");
+  // The typing also reaches the editor when the grid took the focus from it.
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  g.grid->setFocus();
+  g.Type("丙");
+  EXPECT_EQ(g.Editor()->text(), "作者3丙");
+}
+
+// A column keeping recent texts offers those that begin with what is typed, under the cell;
+// Down and Enter take one, and the saved texts join the list.
+TEST(GridEditor, RecentTextsOfAColumnAreOfferedAndTaken) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->MRUList().Active = true;
+  author->MRUList().SetItems({"王小波", "李白"});
+  g.grid->SetSelectedColumnIndex(1);
+  g.Type("王");
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  ASSERT_TRUE(g.EditorShown());
+  QListWidget* box = editor->RecentTextsBox();
+  ASSERT_TRUE(box && box->isVisible());
+  EXPECT_EQ(box->count(), 1);
+  EXPECT_EQ(box->item(0)->text(), "王小波");
+  EXPECT_EQ(box->geometry().top(), editor->mapToGlobal(QPoint(0, editor->height())).y());
+  g.Type("x");  // nothing begins so
+  EXPECT_FALSE(box->isVisible());
+  g.Key(Qt::Key_Backspace);
+  ASSERT_TRUE(box->isVisible());
+  g.Key(Qt::Key_Down);
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(g.Editor()->text(), "王小波");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.posts, 1);
+  EXPECT_EQ(g.books.data.FieldByName("作者")->AsString(), "王小波");
+  // A new text typed and saved becomes the newest entry.
+  g.Key(Qt::Key_Down);
+  g.Type("杜甫");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(author->MRUList().Items(), (QStringList{"李白", "王小波", "杜甫"}));
+  // Without the option nothing drops down.
+  author->MRUList().Active = false;
+  g.Key(Qt::Key_Down);
+  g.Type("李");
+  EXPECT_FALSE(box->isVisible());
+}
+
 }  // namespace
 }  // namespace grid_test

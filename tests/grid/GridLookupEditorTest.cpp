@@ -334,5 +334,46 @@ TEST(GridLookupEditor, AReadOnlyKeyFieldOpensNoEditorAndNoList) {
   EXPECT_EQ(g.Number(1), 9);
 }
 
+// The drop-down box lists its own source (another publisher table here) with titles, the
+// columns it was given, and a size grip when the column allows sizing.
+TEST(GridLookupEditor, TheDropDownBoxListsItsOwnSourceWithTitlesAndGrip) {
+  PublisherGrid g;
+  MemDataSet others;
+  others.AddField("社号", FieldType::Integer);
+  others.AddField("社名", FieldType::String, 20);
+  others.AddField("城市", FieldType::String, 10);
+  others.Open();
+  others.AppendRow({7, QStringLiteral("人民出版社"), QStringLiteral("北京")});
+  others.AppendRow({21, QStringLiteral("上海古籍出版社"), QStringLiteral("上海")});
+  platform::db::DataSource othersSource(&others);
+  TColumnGx* column = g.grid->ColumnAt(2);
+  column->DropDownBox().SetListSource(&othersSource);
+  column->SetDropDownShowTitles(true);
+  column->SetDropDownSizing(true);
+  TDBGridColumnsGx* listColumns = column->DropDownBox().Columns();
+  listColumns->Add()->SetFieldName("社名");
+  listColumns->Add()->SetFieldName("城市");
+  EXPECT_EQ(column->DropDownBox().Options(), unsigned(dlgColLinesGx));
+  column->DropDownBox().SetOptions(dlgColLinesGx | dlgRowLinesGx);
+  EXPECT_TRUE(g.List()->Options() & dgRowLines);
+
+  g.EditPublisher();
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TDBGridInplaceEdit* editor = g.Editor();
+  ASSERT_TRUE(editor->IsDroppedDown());
+  TPopupDataGridGx* list = g.List();
+  EXPECT_EQ(list->DataLink()->GetDataSet(), &others);
+  EXPECT_EQ(list->Columns()->Count(), 2);
+  EXPECT_EQ(list->TopDataOffset(), 1);  // a title row
+  EXPECT_TRUE(list->SizeGripShown());
+  // Typed text completes against the box's source, not the field's lookup table.
+  g.Key(Qt::Key_Escape);
+  g.Key(Qt::Key_Escape);
+  test_support::Type(QStringLiteral("上"));
+  EXPECT_EQ(g.Editor()->text(), "上海古籍出版社");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 21);
+}
+
 }  // namespace
 }  // namespace grid_test

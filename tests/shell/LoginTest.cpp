@@ -113,6 +113,9 @@ TEST_F(ShellTest, RightsDisableOnlyTheirOwnItems) {
   for (const auto& c : cases) {
     Application::Reset();
     RegisterAllCommands();
+    // The ranking windows live in another folder: stand-ins, so the button has something to open.
+    for (const char* ranking : {"N57", "N58", "N59", "N140", "N171"})
+      shell::RegisterCommand(QString::fromLatin1(ranking), [](shell::Tfrmmain&) {});
     Start();
     Exec("update [管理员] set [系统设置]=true,[书籍管理]=true,[系统查询]=true,[统计分析]=true,"
          "[报表打印]=true,[书籍借还]=true,[丢失罚款]=true,[旧数据清理]=true,[添加图书]=true");
@@ -121,6 +124,11 @@ TEST_F(ShellTest, RightsDisableOnlyTheirOwnItems) {
     for (const QString& name : all)
       EXPECT_EQ(frmmain->MenuItem(name)->Enabled(), !c.disabled.contains(name))
           << c.assignments << " " << name.toStdString();
+    // The ranking button and its entries open statistics: greyed with them.
+    const bool statistics = !c.disabled.contains("N14");
+    EXPECT_EQ(frmmain->SpeedButtons.value(25)->isEnabled(), statistics) << c.assignments;
+    for (int i = 0; i < frmmain->PopupMenu1->Items()->Count(); ++i)
+      EXPECT_EQ(frmmain->PopupMenu1->Items()->Items(i)->Enabled(), statistics) << c.assignments;
   }
 }
 

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
 #include "ShellFixture.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Keys.h"
+#include "skin/SkinEngine.h"
 #include "shell/ExitDialog.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -131,6 +133,29 @@ TEST_F(ShellTest, DamagedSkinArchiveIsReportedInChinese) {
   });
   test_support::Choose(frmmain->MenuItem("N149"));
   EXPECT_FALSE(shell::frmlogin->se->Active());
+}
+
+TEST_F(ShellTest, EachSkinOfTheMenuIsMarkedAndShowsItsOwnColours) {
+  Start();
+  Login("admin", "admin");
+  const QStringList items = {"N144", "N149", "N150", "N151", "N152", "N146", "N147"};
+  QList<QRgb> colours;
+  for (const QString& name : items) {
+    test_support::Choose(frmmain->MenuItem(name));
+    ASSERT_TRUE(shell::frmlogin->se->Active()) << name.toStdString();
+    for (const QString& other : items)
+      EXPECT_EQ(frmmain->MenuItem(other)->Checked(), other == name) << name.toStdString();
+    // The main window wears the chosen skin's form colour.
+    const QColor form = shell::frmlogin->se->GetFormColor();
+    EXPECT_EQ(frmmain->palette().color(QPalette::Window), form) << name.toStdString();
+    colours << form.rgb();
+  }
+  // Seven skins, seven looks (autumn and winter were once one).
+  EXPECT_EQ(QSet<QRgb>(colours.begin(), colours.end()).size(), 7);
+  EXPECT_NE(colours[3], colours[4]);
+  test_support::Choose(frmmain->MenuItem("N154"));
+  EXPECT_TRUE(frmmain->MenuItem("N154")->Checked());
+  EXPECT_FALSE(frmmain->MenuItem("N151")->Checked());
 }
 
 TEST_F(ShellTest, ExitDialogCancelKeepsTheProgramRunning) {

@@ -204,3 +204,26 @@ TEST(SkinArchive, MutatedArchivesNeverCrash) {
     }
   }
 }
+
+TEST(SkinArchive, ShippedCaptionButtonsHaveNoFringeOfTheKeyColour) {
+  // Every pixel of the caption buttons is either the key colour itself (see-through) or drawn:
+  // none is a blend of a drawn edge and the key colour.
+  const QString folder = qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/skin/";
+  for (const skinmaker::SkinScheme& scheme : skinmaker::ShippedSkins()) {
+    TskSkinReader reader;
+    reader.LoadSkinFile(folder + scheme.file, {});
+    ASSERT_TRUE(reader.Loaded()) << scheme.file.toStdString();
+    const QImage* buttons = reader.GetBitmap(SKIN2_TITLEBUTTONS);
+    ASSERT_TRUE(buttons);
+    const QImage image = buttons->convertToFormat(QImage::Format_RGB32);
+    int fringe = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        if (c == qRgb(255, 0, 255)) continue;
+        // Pinkish purple: much red and blue, little green.
+        fringe += qRed(c) > 150 && qBlue(c) > 150 && qGreen(c) < qMin(qRed(c), qBlue(c)) - 60;
+      }
+    EXPECT_EQ(fringe, 0) << scheme.file.toStdString();
+  }
+}

@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "SkinFixture.h"
+#include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMainWindow>
 #include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include "grid/DBGridGx.h"
 #include "platform/base/ProgramDir.h"
@@ -365,4 +370,82 @@ TEST_F(SkinEngineTest, ASkinChosenFromTheSkinnedBarSwitchesCleanly) {
     EXPECT_EQ(engine->GetFormColor(), skinmaker::ShippedSkins().at(1).form);
     EXPECT_EQ(form->Client()->findChildren<QMenuBar*>().size(), 1);
   }
+}
+
+TEST_F(SkinEngineTest, AClientLaidOutByALayoutStartsBelowTheSkinnedMenuBar) {
+  // A client holding a main window in a layout, and a plain widget placed by hand.
+  TForm* form = NewForm(400, 300);
+  auto* menu = new TMainMenu(form);
+  menu->Items()->Add(new TMenuItem(menu, QStringLiteral("文件")));
+  form->SetMenu(menu);
+  auto* layout = new QVBoxLayout(form->Client());
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* inner = new QMainWindow(form->Client());
+  inner->setWindowFlags(Qt::Widget);
+  auto* tools = new QToolBar(inner);
+  auto* save = new TSpeedButton(tools, QStringLiteral("保存"));
+  int saves = 0;
+  save->OnClick = [&](TObject*) { ++saves; };
+  tools->addWidget(save);
+  inner->addToolBar(tools);
+  inner->setCentralWidget(new QWidget(inner));
+  layout->addWidget(inner);
+  auto* loose = new QWidget(form->Client());
+  loose->setGeometry(300, 5, 40, 20);
+  form->Show();
+  engine->SkinForm(form);
+  SkinOn();
+  QCoreApplication::processEvents();
+
+  const int h = engine->FindSkinWindow(form)->MenuBarHeight();
+  ASSERT_GT(h, 0);
+  EXPECT_GE(inner->y(), h);
+  EXPECT_EQ(loose->y(), 5 + h);
+  // The tool button is pressed where it shows, below the bar.
+  const QPoint centre = save->mapTo(form->Client(), save->rect().center());
+  EXPECT_GT(centre.y(), h);
+  EXPECT_EQ(form->Client()->childAt(centre), save);
+  QTest::mouseClick(save, Qt::LeftButton);
+  EXPECT_EQ(saves, 1);
+
+  engine->SetActive(false);
+  EXPECT_EQ(inner->y(), 0);
+  EXPECT_EQ(loose->y(), 5);
+}
+
+TEST_F(SkinEngineTest, ABuiltInSkinTravelsWithTheFormAndLoadsFromThere) {
+  EXPECT_THROW(engine->SetBuiltIn(true), Exception) << "only while the form is designed";
+  engine->Designing = true;
+  EXPECT_THROW(engine->SetBuiltIn(true), Exception) << "a skin file first";
+  const QString second = files.Shipped(4);
+  engine->SetSkinFile(file);
+  engine->SetBuiltIn(true);
+  engine->AdditionalBuiltInSkins()->Add()->SkinFile = second;
+  QByteArray stored;
+  {
+    QDataStream out(&stored, QIODevice::WriteOnly);
+    engine->SaveToStream(out);
+  }
+  QFile::remove(file);  // the archive now lives in the stored form only
+  QFile::remove(second);
+
+  TForm* other = NewForm();
+  auto* copy = new TskSkinEngine(other);
+  QDataStream in(stored);
+  copy->LoadFromStream(in);
+  EXPECT_TRUE(copy->BuiltIn());
+  EXPECT_TRUE(copy->Ready());
+  EXPECT_EQ(copy->SkinFile(), QFileInfo(file).absoluteFilePath()) << "the stored name, not the temporary copy";
+  EXPECT_EQ(copy->GetFormColor(), scheme.form);
+  ASSERT_EQ(copy->AdditionalBuiltInSkins()->Count(), 1);
+  EXPECT_TRUE(copy->AdditionalBuiltInSkins()->Items(0)->Reader.Loaded());
+  EXPECT_EQ(copy->AdditionalBuiltInSkins()->Items(0)->SkinFile, second);
+  // No temporary copies are left behind.
+  EXPECT_TRUE(QDir::temp().entryList({"SKINTMP*.skz"}).isEmpty());
+
+  // A damaged stored form is refused with a message, not a crash.
+  QByteArray broken = stored.left(stored.size() / 2);
+  QDataStream bad(broken);
+  auto* third = new TskSkinEngine(NewForm());
+  EXPECT_THROW(third->LoadFromStream(bad), Exception);
 }

@@ -209,12 +209,14 @@ TEST_F(SkinStyleTest, TabFacesTurnWithTheTabPosition) {
 }
 
 TEST_F(SkinStyleTest, SpeedButtonLooksForNormalHotAndDown) {
+  // A flat speed button; one that is not flat has a button face (the paint tests show it).
+  const QStyle::State flat = QStyle::State_Enabled | QStyle::State_AutoRaise;
   const struct {
     QStyle::State state;
     int colour;  // -1: the form colour
-  } cases[] = {{QStyle::State_Enabled, -1},
-               {QStyle::State_Enabled | QStyle::State_MouseOver, SKIN2_TOOLBARONCOLOR},
-               {QStyle::State_Enabled | QStyle::State_Sunken, SKIN2_TOOLBARDOWNCOLOR}};
+  } cases[] = {{flat, -1},
+               {flat | QStyle::State_MouseOver, SKIN2_TOOLBARONCOLOR},
+               {flat | QStyle::State_Sunken, SKIN2_TOOLBARDOWNCOLOR}};
   for (const auto& c : cases) {
     const QImage image = Draw(QStyle::PE_PanelButtonTool, c.state, QSize(30, 30));
     EXPECT_EQ(image.pixelColor(15, 15),

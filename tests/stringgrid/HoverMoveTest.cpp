@@ -264,14 +264,16 @@ TEST(HoverMove, DropTargetAndDragScroll) {
   const QPoint nearBottom(100, p.vp()->height() - 5);
   dragAt(nearBottom);
   QTest::qWait(150);
-  EXPECT_EQ(p.grid.TopRow(), 1);  // not active
+  // Not active: only the drop target's own step of one row per drag-over notification.
+  const int base = p.grid.TopRow();
+  EXPECT_LE(base, 2);
   p.grid.DragScrollOptions.Active = true;
   dragAt(nearBottom);
   QTest::qWait(50);
-  EXPECT_EQ(p.grid.TopRow(), 1);  // the initial delay is not over
+  EXPECT_EQ(p.grid.TopRow(), base);  // the initial delay is not over
   QTest::qWait(400);
   const int scrolled = p.grid.TopRow();
-  EXPECT_GT(scrolled, 2);
+  EXPECT_GT(scrolled, base + 1);
   dragAt(QPoint(100, 100));  // outside the margins: stops
   QTest::qWait(80);
   EXPECT_EQ(p.grid.TopRow(), scrolled);

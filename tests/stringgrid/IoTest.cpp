@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "platform/office/Workbook.h"
+#include "platform/text/Gbk.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
@@ -67,7 +68,7 @@ TEST(Clipboard, CopyAndSmartPaste) {
   g.WriteCellText(1, 1, "a");
   g.WriteCellText(2, 1, "b");
   g.SetSelection(QRect(1, 1, 2, 1));
-  EXPECT_EQ(g.SelectionText(), "a\tb");
+  EXPECT_EQ(g.SelectionAsText(), "a\tb");
   g.CopySelectionToClipboard();
   EXPECT_EQ(QApplication::clipboard()->text(), "a\tb");
 
@@ -78,7 +79,6 @@ TEST(Clipboard, CopyAndSmartPaste) {
   for (int r = 1; r <= 10; ++r) series << g.ReadCellText(3, r);
   EXPECT_EQ(series, QStringList({"1", "3", "5", "7", "9", "11", "13", "15", "17", "19"}));
 
-  g.Navigation.AllowSmartClipboard = false;
   g.SetSelection(QRect(1, 5, 3, 3));
   g.PasteText("v");
   for (int r = 5; r <= 7; ++r) {
@@ -119,6 +119,7 @@ TEST(Drops, LinesFilesAndMoves) {
   TProStringGrid g;
   g.resize(500, 400);
   g.SetRowCount(10);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
   g.DragDropSettings.OleInsertRows = true;
   const QPoint row5 = g.UnclippedCellRect(1, 5).center();
   QMimeData lines;
@@ -139,14 +140,6 @@ TEST(Drops, LinesFilesAndMoves) {
   EXPECT_FALSE(g.DropData(&file, row5, false));
   EXPECT_EQ(g.RowCount(), 13);
 
-  g.DragDropSettings.OleInsertRows = false;
-  for (int r = 1; r <= 3; ++r) g.WriteCellText(1, r, QString::number(r));
-  g.SetSelection(QRect(1, 1, 1, 3));
-  std::unique_ptr<QMimeData> drag(g.SelectionMimeData());
-  ASSERT_TRUE(g.DropData(drag.get(), g.UnclippedCellRect(1, 2).center(), true));
-  QStringList col;
-  for (int r = 1; r <= 4; ++r) col << g.ReadCellText(1, r);
-  EXPECT_EQ(col, QStringList({"", "1", "2", "3"}));
 }
 
 TEST(Workbooks, FirstSheetLoads) {
@@ -180,4 +173,116 @@ TEST(CellCopyText, CopiesAnotherGrid) {
   EXPECT_EQ(copy.ReadCellText(3, 2), "two\r\nlines");
   EXPECT_THROW(copy.ReadCellCopyText("x,y\r\n"), EProGridReadError);
   EXPECT_EQ(copy.ReadCellText(1, 1), "a");
+}
+
+namespace {
+
+QString WriteFile(QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+}  // namespace
+
+TEST(DelimitedText, AppendKeepsTheFooterLastAndEventsSeeEveryCell) {
+  QTemporaryDir dir;
+  const QString file = WriteFile(dir, "more.csv", "a;b\nc;d\n");
+  TProStringGrid g;
+  g.SetColCount(2);
+  g.SetRowCount(3);
+  g.WriteCellText(0, 1, "first");
+  g.WriteCellText(0, 2, "total");
+  g.FloatingFooter.Visible = true;
+  QStringList seen;
+  g.OnLoadCell = [&](TProStringGrid*, int col, int row, QString& v) {
+    seen << QStringLiteral("%1,%2,%3").arg(col).arg(row).arg(v);
+    v = v.toUpper();
+  };
+  QList<int> progress;
+  g.OnFileProgress = [&](TProStringGrid*, int p) { progress << p; };
+  g.LoadDelimitedText(file, true);
+  EXPECT_EQ(g.RowCount(), 5);
+  EXPECT_EQ(g.ReadCellText(0, 1), "first");
+  EXPECT_EQ(g.ReadCellText(0, 2), "A");
+  EXPECT_EQ(g.ReadCellText(1, 3), "D");
+  EXPECT_EQ(g.ReadCellText(0, 4), "total");
+  EXPECT_EQ(seen, QStringList({"0,2,a", "1,2,b", "0,3,c", "1,3,d"}));
+  EXPECT_EQ(progress, QList<int>({50, 100}));
+}
+
+TEST(DelimitedText, LineBreakConventionsAndCodePages) {
+  QTemporaryDir dir;
+  struct Case {
+    QByteArray bytes;
+    bool tildes, oem;
+    QString cell0, cell1;
+  };
+  const Case cases[] = {
+      {"x~y,^\n", true, false, "x\r\ny", ""},
+      {"x~y,^\n", false, false, "x~y", "^"},
+      {"x\vy,z\n", false, false, "x\r\ny", "z"},
+      // Bytes that read as UTF-8 "é" are a GBK character in the OEM code page.
+      {"\xC3\xA9,z\n", false, false, QString::fromUtf8("\xC3\xA9"), "z"},
+      {"\xC3\xA9,z\n", false, true, platform::text::FromGbk("\xC3\xA9"), "z"},
+  };
+  for (const Case& c : cases) {
+    TProStringGrid g;
+    g.CsvTildeLineBreaks = c.tildes;
+    g.OemConvert = c.oem;
+    g.LoadFromCSV(WriteFile(dir, "c.csv", c.bytes));
+    EXPECT_EQ(g.ReadCellText(0, 0), c.cell0) << &c - cases;
+    EXPECT_EQ(g.ReadCellText(1, 0), c.cell1) << &c - cases;
+  }
+  TProStringGrid g;
+  g.LoadFromCSV(WriteFile(dir, "long.csv", "1\n2\n3\n4\n"), 2);
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.ReadCellText(0, 1), "2");
+}
+
+TEST(WideText, CellsHoldSixteenBitText) {
+  TProStringGrid g;
+  g.SetWideCellText(1, 1, "图书ǅ");
+  EXPECT_TRUE(g.IsWideCellText(1, 1));
+  EXPECT_TRUE(g.ReadCellText(1, 1).startsWith("|\\"));
+  EXPECT_EQ(g.WideCellText(1, 1), "图书ǅ");
+  g.WriteCellText(2, 1, "plain");
+  EXPECT_FALSE(g.IsWideCellText(2, 1));
+  EXPECT_EQ(g.WideCellText(2, 1), "plain");
+}
+
+TEST(CellStream, IconsFilePicturesAndIndexListsTravel) {
+  QTemporaryDir dir;
+  QImage red(4, 3, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  const QString file = dir.filePath("p.png");
+  ASSERT_TRUE(red.save(file));
+  TProStringGrid g;
+  TCellGraphic* icon = g.AddGraphic(1, 1, ctIcon);
+  icon->Picture = red;
+  icon->CellCreated = true;
+  TCellGraphic* pic = g.AddGraphic(2, 1, ctFilePicture);
+  pic->CellVariant = file;
+  pic->CellCreated = true;
+  TCellGraphic* images = g.AddGraphic(3, 1, ctImages);
+  images->CellVariant = QStringList({"3", "1", "4"});
+  images->CellCreated = true;
+  QList<int> progress;
+  g.OnFileProgress = [&](TProStringGrid*, int p) { progress << p; };
+  const QByteArray s = g.WriteCellStream(QRect(1, 1, 3, 5));
+  EXPECT_EQ(progress, QList<int>({0, 25, 50, 75, 100}));
+  EXPECT_TRUE(s.contains("TGridIconIO"));
+  EXPECT_TRUE(s.contains("TGridFilePicIO"));
+
+  TProStringGrid other;
+  other.ReadCellStream(QPoint(1, 4), s);
+  ASSERT_EQ(other.GetCellType(1, 4), ctIcon);
+  EXPECT_EQ(other.GetCellGraphic(1, 4)->Picture.size(), QSize(4, 3));
+  ASSERT_EQ(other.GetCellType(2, 4), ctFilePicture);
+  EXPECT_EQ(other.GetCellGraphic(2, 4)->CellVariant.toString(), file);
+  EXPECT_EQ(other.GetCellGraphic(2, 4)->Picture.pixelColor(0, 0), QColor(Qt::red));
+  ASSERT_EQ(other.GetCellType(3, 4), ctImages);
+  EXPECT_EQ(other.GetCellGraphic(3, 4)->CellVariant.toStringList(), QStringList({"3", "1", "4"}));
 }

@@ -17,6 +17,19 @@ QImage Blank(int w, int h, const QColor& fill = kKey) {
   return image;
 }
 
+// A drawing made anti-aliased on a transparent canvas, put on the key colour: an edge pixel
+// is either drawn in full or left transparent, never blended toward the key colour.
+QImage OverKey(const QImage& argb) {
+  QImage image = Blank(argb.width(), argb.height());
+  const QImage src = argb.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < src.height(); ++y)
+    for (int x = 0; x < src.width(); ++x) {
+      const QRgb c = src.pixel(x, y);
+      if (qAlpha(c) >= 128) image.setPixel(x, y, qRgb(qRed(c), qGreen(c), qBlue(c)));
+    }
+  return image;
+}
+
 void VGradient(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom) {
   QLinearGradient g(r.topLeft(), r.bottomLeft());
   g.setColorAt(0, top);
@@ -58,8 +71,9 @@ QImage TitlePiece(const SkinScheme& s, int w, int h, bool roundLeft, bool roundR
 // 13-15 minimise, 16-18 close), each as normal, hot and pressed.
 QImage CaptionButtons(const SkinScheme& s) {
   const int n = 18, size = 18;
-  QImage image = Blank(n * size, size);
-  QPainter p(&image);
+  QImage canvas(n * size, size, QImage::Format_ARGB32);
+  canvas.fill(Qt::transparent);
+  QPainter p(&canvas);
   p.setRenderHint(QPainter::Antialiasing);
   for (int frame = 1; frame <= n; ++frame) {
     const int kind = (frame - 1) / 3, state = (frame - 1) % 3;
@@ -91,8 +105,8 @@ QImage CaptionButtons(const SkinScheme& s) {
       default: break;
     }
   }
-  // Anti-aliased edges must not leave pixels near the key colour around the rounded boxes.
-  return image;
+  p.end();
+  return OverKey(canvas);
 }
 
 QImage SideBorder(const SkinScheme& s, bool left) {

@@ -220,6 +220,7 @@ void TfrmAddYx::BitBtn1Click() {
   q.UpdateRecord();
   if (!HasRequired({{"编号", "请输入编号！", DBEdit1}, {"名称", "请输入名称！", DBEdit2}})) return;
   const QString number = FieldText("编号");
+  if (!NumberFree(shell::ItemKind::AudioVisual, QString(), DBEdit1)) return;
   // A refused post shows its error and keeps the record being edited in the open dialog.
   q.Post();
   if (!AddMode()) {

@@ -1,4 +1,6 @@
 #include "catalogue/av/AvItemList.h"
+#include "catalogue/Transaction.h"
+#include "shell/LibraryRules.h"
 
 #include <QFile>
 
@@ -262,7 +264,10 @@ void TfrmYinXiang::ToolButton12Click() {
   if (MessageBox("是否确定删除：《" + ADOQuery1.FieldByName("名称")->AsString() + "》？",
                  QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
     return;
-  ADOQuery1.Delete();
+  RunInTransaction(Db(), [&] {
+    shell::CloseLoansOfItem(Db(), shell::ItemKind::AudioVisual, ADOQuery1.FieldByName("ID")->AsLargeInt());
+    ADOQuery1.Delete();
+  });
 }
 
 void TfrmYinXiang::ToolButton13Click() {

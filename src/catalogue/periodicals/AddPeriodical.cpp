@@ -348,6 +348,9 @@ void TfrmAddqikan::BitBtn1Click() {
   q.UpdateRecord();
   if (!HasRequired({{"期刊编号", "请输入期刊编号！", DBEdit1}, {"期刊名称", "请输入期刊名称！", DBEdit2}})) return;
   QString number = FieldText(QStringLiteral("期刊编号"));
+  // An automatic number is taken free at the save; a typed one must be free already.
+  const bool automatic = AddMode() && !autoNumber_.isEmpty() && number == autoNumber_;
+  if (!automatic && !NumberFree(shell::ItemKind::Periodical, QStringLiteral("期刊"), DBEdit1)) return;
   if (!AddMode()) {
     q.Post();  // a refused post shows its error and leaves the row in edit, the dialog open
     SavedAndClose();

@@ -1,4 +1,5 @@
 #include "catalogue/periodicals/PeriodicalList.h"
+#include "shell/LibraryRules.h"
 
 #include <QCursor>
 #include <QImage>
@@ -177,7 +178,10 @@ void TfrmqiKan::SpeedButton16Click() {
     return;
   if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？", mtConfirmation,
                  mbYes | mbNo) == mrYes)
-    ADOQuery1.Delete();
+    RunInTransaction(Db(), [&] {
+      shell::CloseLoansOfItem(Db(), shell::ItemKind::Periodical, ADOQuery1.FieldByName("ID")->AsLargeInt());
+      ADOQuery1.Delete();
+    });
   elseFind(ListFilter, QStringLiteral("f"));
 }
 

@@ -19,6 +19,7 @@
 #include "shell/lists/ListServices.h"
 #include "shell/lists/BookPicker.h"
 #include "shell/lists/PeriodicalPicker.h"
+#include "shell/LibraryRules.h"
 
 namespace catalogue::withdraw {
 
@@ -40,6 +41,10 @@ shell::lists::TNumberPicker* ProgramPicker(Picker*& shared, platform::db::Connec
 ListColumn Col(const char* field, int width, const char* title = "", grid::TFooterValueType footer = grid::fvtNon,
                QColor colour = {}, bool editable = false, QString format = {}) {
   return {QString::fromUtf8(field), QString::fromUtf8(title), width, footer, format, colour, editable};
+}
+
+shell::ItemKind ItemKindOf(const WithdrawKind& kind) {
+  return kind.table == QStringLiteral("期刊资料") ? shell::ItemKind::Periodical : shell::ItemKind::Book;
 }
 
 }  // namespace
@@ -209,6 +214,9 @@ void TWithdrawDialog::BitBtn1Click() {
     archive.FieldByName("备注")->SetAsString(Memo1->Text());
     archive.FieldByName("操作员")->SetAsString(OperatorName());
     archive.Post();
+    // A copy that is out leaves the library with its loan closed, so no loan names a missing item.
+    shell::CloseLoansOfItem(*ADOQuery1.GetConnection(), ItemKindOf(kind_),
+                            ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt());
     ADOQuery1.Delete();
   });
   Inform(kind_.noun + "注销成功！");
@@ -321,6 +329,10 @@ void TWithdrawnList::ToolButton2Click() {
 }
 
 void TWithdrawnList::RestoreCurrent(Query& target) {
+  // The number may have been given to another item since: it is never stored twice.
+  const QString number = ADOQuery1.FieldByName(kind_.number)->AsString();
+  if (!number.isEmpty() && shell::AccessionNumberTaken(*ADOQuery1.GetConnection(), ItemKindOf(kind_), number))
+    throw platform::ui::Exception(kind_.number + QStringLiteral("【") + number + QStringLiteral("】已经存在，不能上架！"));
   target.Append();
   CopyByName(ADOQuery1, target,
              {QStringLiteral("ID"), QStringLiteral("注销日期"), QStringLiteral("注销原因"), QStringLiteral("备注"),

@@ -224,7 +224,7 @@ void TDeskForm::ReaderRefused(const QString& message, bool selectText) {
   Edit1->SetFocus();
 }
 
-std::optional<ReaderInfo> TDeskForm::ShowReader(bool testExpiry) {
+std::optional<ReaderInfo> TDeskForm::ShowReader(bool testExpiry, bool returning) {
   const QString number = Edit1->Text().trimmed();
   if (number.isEmpty()) {
     ReaderRefused(QStringLiteral("请输入读者编号！"), true);
@@ -232,7 +232,7 @@ std::optional<ReaderInfo> TDeskForm::ShowReader(bool testExpiry) {
   }
   ReaderInfo reader;
   bool found = false;
-  const QString refusal = LoadReader(number, testExpiry, reader, &found);
+  const QString refusal = LoadReader(number, testExpiry, reader, &found, returning);
   if (!refusal.isEmpty()) {
     ReaderRefused(refusal, !found);
     return std::nullopt;

@@ -106,7 +106,7 @@ class TDeskForm : public platform::ui::TForm {
 
   // Reader look-up steps shared by every desk: the number checked, the reader's refusals, the
   // reader shown. Nothing when the reader is refused (the refusal is shown).
-  std::optional<ReaderInfo> ShowReader(bool testExpiry);
+  std::optional<ReaderInfo> ShowReader(bool testExpiry, bool returning = false);
   void ReaderRefused(const QString& message, bool selectText);
   // Fills in the reader number and looks the reader up.
   void SetReaderFromNumber(const QString& number);

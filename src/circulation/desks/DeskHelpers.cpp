@@ -40,7 +40,7 @@ QString FirstReaderWhere(const QString& column, const QString& value) {
 
 }  // namespace
 
-QString LoadReader(const QString& number, bool testExpiry, ReaderInfo& reader, bool* found) {
+QString LoadReader(const QString& number, bool testExpiry, ReaderInfo& reader, bool* found, bool returning) {
   Query q(&Library());
   q.SetSQL(QStringLiteral("select * from [读者资料] where [读者编号]=?"));
   q.SetParams({number});
@@ -48,8 +48,8 @@ QString LoadReader(const QString& number, bool testExpiry, ReaderInfo& reader, b
   if (found) *found = !q.IsEmpty();
   if (q.IsEmpty()) return QStringLiteral("没有找到该读者编号！");
   const QString status = TextOf(q, "读者状态");
-  if (status == QStringLiteral("挂失")) return QStringLiteral("该读者已经挂失！");
-  if (status == QStringLiteral("注销")) return QStringLiteral("该读者已经注销！");
+  if (status == QStringLiteral("挂失") && !returning) return QStringLiteral("该读者已经挂失！");
+  if (status == QStringLiteral("注销") && !returning) return QStringLiteral("该读者已经注销！");
   if (testExpiry && TextOf(q, "无限制") == QStringLiteral("否")) {
     const platform::db::Field* until = q.FindField(QStringLiteral("截止日期"));
     // The last day of the card still counts.

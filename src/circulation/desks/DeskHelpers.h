@@ -28,9 +28,10 @@ struct ReaderInfo {
 };
 
 // Reads 读者资料 by number and applies the desk's checks. Returns the refusal text ("" when the
-// reader passes); `found` says whether a row exists.
+// reader passes); `found` says whether a row exists. `returning`: a lost or cancelled card still
+// brings its items back, so its status is no refusal.
 QString LoadReader(const QString& number, bool testExpiry, ReaderInfo& reader,
-                   bool* found = nullptr);
+                   bool* found = nullptr, bool returning = false);
 
 // The reader number of the first reader with this ID-card number ("" when none).
 QString ReaderByIdNumber(const QString& idNumber);

@@ -377,6 +377,14 @@ void TLendDesk::Commit() {
   const bool perCopy = OneToOneMode() == 1;
   // All or nothing: on a refusal or an error the list stays on the desk.
   const bool lent = Transact([&](platform::db::Connection& db) -> QString {
+    // The reader as he stands now: another desk may have deleted, cancelled or reported his card
+    // lost since he was accepted. The touch also holds his row until the commit.
+    if (db.Execute(QStringLiteral("update [读者资料] set [读者状态]=[读者状态] where [读者编号]=?"),
+                   {AcceptedReader}) != 1)
+      return QStringLiteral("没有找到该读者编号！");
+    ReaderInfo reader;
+    const QString readerRefusal = LoadReader(AcceptedReader, true, reader);
+    if (!readerRefusal.isEmpty()) return readerRefusal;
     // The list may have been filled for another reader: the limits of the reader who borrows
     // hold, counted with the loans other desks made meanwhile.
     const int current = LoanCount(AcceptedReader, book);

@@ -128,8 +128,8 @@ void TRenewDesk::BitBtn1Click() {
       return;
     }
   }
-  // Bound as dates so a renewed loan is stored like a new one (date text, no time).
-  const QDate lent = today;
+  // Bound as a date so a renewed loan is stored like a new one (date text, no time). The lend
+  // date stays: rent is owed for every day the item was out.
   const QDate renewedDue = today.addDays(IntOf(Edit7->Text()));
   const bool renewed = Transact([&](platform::db::Connection& db) -> QString {
     for (int i = 0; i < ListView1->Count(); ++i) {
@@ -141,12 +141,12 @@ void TRenewDesk::BitBtn1Click() {
       // Exactly the listed loan, still due as listed and below its limit: another desk may
       // have returned or renewed it since it was listed.
       if (db.Execute(QStringLiteral(
-                         "update [%1] set [借阅日期]=?,[应还日期]=?,"
+                         "update [%1] set [应还日期]=?,"
                          "[已经续借]=coalesce([已经续借],0)+1 where [序号]=? and [读者索引]=? "
                          "and [%2]=? and [应还日期]>=? "
                          "and coalesce([已经续借],0)<coalesce([允许续借],1)")
                          .arg(kind.Loans(), kind.Index()),
-                     {lent, due, row->Data(), AcceptedReader,
+                     {due, row->Data(), AcceptedReader,
                       row->SubItems().value(kId).toInt(), today}) != 1) {
         ListView1->SetItemIndex(i);
         return row->Caption() + QStringLiteral("：借阅信息已经改变，请重新查询读者！");

@@ -134,7 +134,8 @@ void TReturnDesk::BitBtn3Click() {
 }
 
 void TReturnDesk::SpeedButton1Click() {
-  const std::optional<ReaderInfo> reader = ShowReader(false);  // expired cards bring items back too
+  // Expired, lost and cancelled cards bring items back too.
+  const std::optional<ReaderInfo> reader = ShowReader(false, true);
   if (!reader) return;
   const DeskKind& kind = Kind();
   const QString number = Edit1->Text().trimmed();

@@ -1,4 +1,5 @@
 #include "circulation/readers/AddReader.h"
+#include "shell/LibraryRules.h"
 
 #include "circulation/camera/CameraWindow.h"
 
@@ -322,6 +323,12 @@ bool TfrmAddreader::Save() {
   }
   if (DBEdit4->Text().isEmpty()) {
     Warn(QStringLiteral("请选择读者类型！"));
+    return false;
+  }
+  // The desks take a reader's limits from his type; an unknown type would lend without limits.
+  if (!shell::ReaderTypeExists(*connection_, DBEdit4->Text().trimmed())) {
+    Warn(QStringLiteral("读者类型“") + DBEdit4->Text().trimmed() + QStringLiteral("”不存在，请选择已有的读者类型！"));
+    DBEdit4->SetFocus();
     return false;
   }
   const bool adding = Adding();

@@ -116,15 +116,17 @@ void TfrmReaderCz::BitBtn1Click() {
     entry.memo = memo1->Text();
     entry.date = DateTimePicker2->Date();
     entry.operatorName = Edit6->Text();
-    RecordDepositMovement(db, entry);
-    const int64_t changed = db.Execute(
-        QStringLiteral("update [读者资料] set [押金金额]=[押金金额]+? where [读者编号]=?"),
-        {amount, number});
-    if (changed != 1) {
+    const QString refusal = BookDepositChange(db, entry);
+    if (!refusal.isEmpty()) {
       db.RollbackTrans();
-      Warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"));
-      Edit1->SelectAll();
-      Edit1->SetFocus();
+      Warn(refusal);
+      if (OpenReader(ADOQuery1, number)) {
+        Edit4->SelectAll();
+        Edit4->SetFocus();
+      } else {
+        Edit1->SelectAll();
+        Edit1->SetFocus();
+      }
       return;
     }
     db.CommitTrans();

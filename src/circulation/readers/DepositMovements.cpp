@@ -2,6 +2,7 @@
 
 #include "circulation/readers/ReaderCommon.h"
 #include "circulation/readers/DepositDialog.h"
+#include "circulation/readers/Deposits.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
@@ -89,7 +90,41 @@ void TfrmReaderCzMan::ToolButton2Click() {
 void TfrmReaderCzMan::ToolButton3Click() {
   if (ADOQuery1.IsEmpty()) return;
   if (!AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) return;
-  ADOQuery1.Delete();
+  // A movement is never erased: a reversing movement by this operator undoes it, and the
+  // balance moves back with it, so the ledger still adds up to the balances.
+  const auto text = [this](const char* field) { return ADOQuery1.FieldByName(QString::fromUtf8(field))->AsString(); };
+  const QString serial = text("序号");
+  const QString mark = QStringLiteral("冲销第") + serial + QStringLiteral("号记录");
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  QString refusal;
+  db.BeginTrans();
+  try {
+    platform::db::Query done(&db);
+    platform::db::OpenSql(done, QStringLiteral("select count(*) from [读者充押金] where [备注]=?"), {mark});
+    if (text("备注").startsWith(QStringLiteral("冲销第")))
+      refusal = QStringLiteral("冲销记录不能删除！");
+    else if (done.Fields().front()->AsInteger() > 0)
+      refusal = QStringLiteral("此记录已经冲销！");
+    if (refusal.isEmpty()) {
+      DepositMovement reversal;
+      reversal.readerNumber = text("读者编号");
+      reversal.readerName = text("读者姓名");
+      reversal.readerType = text("读者类型");
+      reversal.amount = platform::db::Money() - ADOQuery1.FieldByName(QStringLiteral("充押金额"))->AsMoney();
+      reversal.memo = mark;
+      refusal = BookDepositChange(db, reversal);
+    }
+    if (refusal.isEmpty()) db.CommitTrans();
+    else db.RollbackTrans();
+  } catch (const platform::db::DbError& e) {
+    db.RollbackTrans();
+    refusal = e.Message();
+  }
+  if (!refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
+  ToolButton1Click();
 }
 
 void TfrmReaderCzMan::ToolButton5Click() {

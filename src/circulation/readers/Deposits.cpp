@@ -21,4 +21,20 @@ void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& 
   row.Post();
 }
 
+QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m) {
+  const double amount = m.amount.ToDouble();
+  // Half a unit of the ledger's last decimal absorbs the engine's binary rounding.
+  const int64_t changed = db.Execute(
+      QStringLiteral("update [读者资料] set [押金金额]=coalesce([押金金额],0)+? where [读者编号]=? and "
+                     "coalesce([押金金额],0)+?>=-0.00005"),
+      {amount, m.readerNumber, amount});
+  if (changed != 1) {
+    platform::db::Query q(&db);
+    if (!OpenReader(q, m.readerNumber)) return QStringLiteral("没有找到该读者，请重新输入读者编号！");
+    return QStringLiteral("扣除金额大于押金余额，不能扣除！");
+  }
+  RecordDepositMovement(db, m);
+  return {};
+}
+
 }  // namespace circulation::readers

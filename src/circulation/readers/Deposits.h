@@ -25,4 +25,9 @@ struct DepositMovement {
 // Writes the movement; the caller's transaction holds it together with the balance change.
 void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& movement);
 
+// Moves the reader's balance by the movement and writes the movement, inside the caller's
+// transaction. Writes nothing and says why when the reader is gone or a deduction is larger
+// than the balance; empty when booked.
+QString BookDepositChange(platform::db::Connection& db, const DepositMovement& movement);
+
 }  // namespace circulation::readers

@@ -1,4 +1,6 @@
 #include "circulation/readers/ReaderStatus.h"
+#include "circulation/readers/Deposits.h"
+#include "shell/LibraryRules.h"
 
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/text/NumberFormat.h"
@@ -119,6 +121,26 @@ int64_t TfrmReaderZx::Apply(const QString& number) {
       QStringLiteral("update [读者资料] set [读者状态]='注销' where  [读者编号]=?"), {number});
 }
 
+bool TfrmReaderZx::Allowed(const QString& number) {
+  // A cancelled card still brings its items back at the return desks; the librarian sees
+  // what is still out before the card goes.
+  QStringList out;
+  for (shell::ItemKind kind : {shell::ItemKind::Book, shell::ItemKind::Periodical, shell::ItemKind::AudioVisual}) {
+    const shell::ItemTables& t = shell::TablesOf(kind);
+    platform::db::Query q(connection_);
+    platform::db::OpenSql(q,
+                          QStringLiteral("select [%1],[%2] from [%3],[%4] where [%3].[ID]=[%4].[%5] and [读者索引]=? "
+                                         "order by [序号]")
+                              .arg(t.number, t.title, t.items, t.loans, t.index),
+                          {number});
+    for (q.First(); !q.Eof(); q.Next())
+      out << q.Fields()[0]->AsString() + QStringLiteral("  《") + q.Fields()[1]->AsString() + QStringLiteral("》");
+  }
+  if (!out.isEmpty())
+    Warn(QStringLiteral("此读者还有以下借阅未归还，注销后仍可在还书处归还：\n") + out.join(u'\n'));
+  return true;
+}
+
 TfrmReaderGs::TfrmReaderGs(platform::db::Connection* connection)
     : TReaderStatusForm(connection, QStringLiteral("读者挂失"), QStringLiteral("确定(&E)")) {
   frmReaderGs = this;
@@ -169,6 +191,11 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
   platform::db::Connection& db = *connection_;
   db.BeginTrans();
   try {
+    // The balance handed back is a movement of the ledger like any other.
+    platform::db::Query reader(&db);
+    const bool found = OpenReader(reader, number);
+    const platform::db::Money balance =
+        found ? reader.FieldByName(QStringLiteral("押金金额"))->AsMoney() : platform::db::Money();
     const int64_t deleted = db.Execute(
         QStringLiteral("delete from [读者资料] where [读者编号]=?"
                        " and not exists (select 1 from [书籍借阅清单] where [读者索引]=?)"
@@ -176,6 +203,15 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
                        " and not exists (select 1 from [音像借阅清单] where [读者索引]=?)"),
         {number, number, number, number});
     const QString kind = deleted == 0 ? OpenLoanKind(db, number) : QString();
+    if (deleted > 0 && balance != platform::db::Money()) {
+      DepositMovement refund;
+      refund.readerNumber = number;
+      refund.readerName = reader.FieldByName(QStringLiteral("读者姓名"))->AsString();
+      refund.readerType = reader.FieldByName(QStringLiteral("读者类型"))->AsString();
+      refund.amount = -balance;
+      refund.memo = QStringLiteral("退卡退还押金");
+      RecordDepositMovement(db, refund);
+    }
     db.CommitTrans();
     if (kind.isEmpty()) return deleted;
     Warn(QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！"));

@@ -46,6 +46,7 @@ class TfrmReaderZx : public TReaderStatusForm {
  protected:
   QString Question(const QString& number, const QString& name) const override;
   int64_t Apply(const QString& number) override;
+  bool Allowed(const QString& number) override;
   QString Done() const override { return QStringLiteral("读者注销成功！"); }
 };
 

@@ -1,6 +1,8 @@
 #include "exchange/import/ExcelImport.h"
 #include "exchange/import/ImportProgress.h"
 
+#include <QSet>
+
 #include "catalogue/Transaction.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Connection.h"
@@ -8,6 +10,7 @@
 #include "platform/db/Types.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/LibraryRules.h"
 
 namespace exchange_import {
 
@@ -198,6 +201,15 @@ void TfrmDr::BitBtn1Click() {
     const int k = IndexOfName(names_, name);
     if (k >= 0) columns.push_back({f, k + 1});
   }
+  // What the sheet must not bring: an accession number already stored (or twice in the sheet),
+  // a reader type that does not exist. The column each is checked in, or -1.
+  const QString table = ComboBox1->Text();
+  const int numberColumn =
+      table == QStringLiteral("书籍资料") ? IndexOfName(names_, QStringLiteral("书籍编号")) + 1
+      : table == QStringLiteral("期刊资料") ? IndexOfName(names_, QStringLiteral("期刊编号")) + 1
+                                            : 0;
+  const int typeColumn = table == QStringLiteral("读者资料") ? IndexOfName(names_, QStringLiteral("读者类型")) + 1 : 0;
+  QString problem;
   bool failed = false;
   Place place;
   QString why;
@@ -207,6 +219,10 @@ void TfrmDr::BitBtn1Click() {
     try {
       // All rows or none: a bad row leaves the table as it was before the import.
       catalogue::RunInTransaction(*library_, [&] {
+        QSet<QString> held;
+        if (numberColumn > 0)
+          held = shell::StoredAccessionNumbers(
+              *library_, table == QStringLiteral("期刊资料") ? shell::ItemKind::Periodical : shell::ItemKind::Book);
         int n = 0;
         for (int r : rows) {
           progress.Step(QStringLiteral("系统正在导入到数据库... "), ++n);
@@ -214,6 +230,18 @@ void TfrmDr::BitBtn1Click() {
           bool blank = true;
           for (const auto& [field, column] : columns) blank = blank && sheet_.Cell(r, column).trimmed().isEmpty();
           if (blank) continue;
+          if (numberColumn > 0) {
+            const QString number = sheet_.Cell(r, numberColumn).trimmed();
+            if (!number.isEmpty() && held.contains(number)) {
+              problem = QStringLiteral("第%1行：%2【%3】已经存在！").arg(r).arg(names_[numberColumn - 1], number);
+              throw platform::db::DbError(problem);
+            }
+            held.insert(number);
+          }
+          if (typeColumn > 0 && !shell::ReaderTypeExists(*library_, sheet_.Cell(r, typeColumn).trimmed())) {
+            problem = QStringLiteral("第%1行：读者类型【%2】不存在！").arg(r).arg(sheet_.Cell(r, typeColumn).trimmed());
+            throw platform::db::DbError(problem);
+          }
           qry2.Append();
           place = {r, 0};
           try {
@@ -236,6 +264,10 @@ void TfrmDr::BitBtn1Click() {
       failed = true;
       why = PlaceText(place) + QStringLiteral("：") + QString::fromUtf8(e.what());
     }
+  }
+  if (failed && !problem.isEmpty()) {
+    MessageDlg(QStringLiteral("数据导入错误！本次没有导入任何数据。\n") + problem, mtWarning, mbOK);
+    return;
   }
   if (failed) {
     MessageDlg(QStringLiteral("数据导入错误！请检查EXCEL表列名是否与数据库有相同的列名，或者数据库中已经存在相同的号码，或者EXCEL文件某列格式不匹配！") +

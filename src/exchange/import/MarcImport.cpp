@@ -14,7 +14,9 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/LibraryRules.h"
 #include "shell/Login.h"
+#include "shell/helpers/Pinyin.h"
 
 namespace exchange_import {
 
@@ -282,7 +284,37 @@ TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(Query& target) cons
     fields.cells[i] = target.FieldByName(name);
   }
   fields.price = target.FieldByName(kind_.priceTarget);
+  // Pinyin search finds imported records as it finds typed ones.
+  if (TargetColumn(QStringLiteral("拼音")) < 0) fields.pinyin = target.FindField(QStringLiteral("拼音"));
+  fields.titleCell = TargetColumn(TitleTarget());
   return fields;
+}
+
+QString TMarcImportForm::TitleTarget() const { return kind_.targetTable.left(2) + QStringLiteral("名称"); }
+
+QString TMarcImportForm::CodeTarget() const {
+  return kind_.callNumbers ? QStringLiteral("标准ISBN") : QStringLiteral("标准ISSN");
+}
+
+std::pair<int, QString> TMarcImportForm::AlreadyThere(const QString& table) const {
+  const int titleCell = TargetColumn(TitleTarget());
+  const int codeCell = TargetColumn(CodeTarget());
+  if (titleCell < 0) return {0, QString()};
+  Query q(library_);
+  q.SetSQL(QStringLiteral("select [%1],%2 from [%3]")
+               .arg(TitleTarget(), codeCell >= 0 ? "[" + CodeTarget() + "]" : QStringLiteral("''"), table));
+  q.Open();
+  QSet<QString> held;
+  for (q.First(); !q.Eof(); q.Next()) held.insert(q.Fields()[0]->AsString() + u'\x1f' + q.Fields()[1]->AsString());
+  int count = 0;
+  QString first;
+  for (const QStringList& cells : preview_) {
+    const QString title = cells.value(titleCell);
+    if (title.isEmpty() || !held.contains(title + u'\x1f' + (codeCell >= 0 ? cells.value(codeCell) : QString())))
+      continue;
+    if (count++ == 0) first = title;
+  }
+  return {count, first};
 }
 
 QString TMarcImportForm::ImportColumns(const Query& target, bool catalogueRows, bool species) const {
@@ -290,6 +322,7 @@ QString TMarcImportForm::ImportColumns(const Query& target, bool catalogueRows, 
   for (const MarcMapping& m : mapping_)
     if (!m.target.isEmpty()) wanted << m.target;
   wanted << kind_.priceTarget;
+  if (target.FindField(QStringLiteral("拼音"))) wanted << QStringLiteral("拼音");
   if (catalogueRows) {
     wanted << kind_.numberTarget << QStringLiteral("入库时间") << QStringLiteral("在馆状态") << kind_.totalColumn
            << QStringLiteral("馆内剩余");
@@ -320,6 +353,8 @@ void TMarcImportForm::FillRow(const MappedFields& fields, const QStringList& cel
     if (double value = 0; PriceOf(cell(priceColumn), &value)) price = value;
   }
   fields.price->SetAsFloat(price);
+  if (fields.pinyin && fields.titleCell >= 0)
+    fields.pinyin->SetAsString(shell::helpers::PinyinInitials(cell(fields.titleCell)));
 }
 
 void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const QString& question,
@@ -329,6 +364,12 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     return;
   }
   if (MessageBox(question, kCaption, MB_YESNO | MB_ICONEXCLAMATION) != idYes) return;
+  if (const auto [count, first] = AlreadyThere(table);
+      count > 0 && MessageBox(QStringLiteral("数据库中已经有%1条相同的记录（如《%2》），此文件可能已经导入过。是否仍然导入？")
+                                  .arg(count)
+                                  .arg(first),
+                              kCaption, MB_YESNO | MB_ICONEXCLAMATION) != idYes)
+    return;
   const bool autoNumbers = CheckBox3->Checked();
   const int numberColumn = TargetColumn(kind_.numberTarget);
   if (catalogueRows && !autoNumbers && numberColumn < 0) {
@@ -357,6 +398,11 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         // record read the settings and counted the class's kinds anew for every book.
         QStringList taken;
         if (catalogueRows && autoNumbers) taken = numbering.takeNums(int(preview_.size()));
+        // Numbers carried by the records themselves must be free: an accession number is stored once.
+        QSet<QString> held;
+        if (catalogueRows && !autoNumbers)
+          held = shell::StoredAccessionNumbers(
+              *library_, kind_.callNumbers ? shell::ItemKind::Book : shell::ItemKind::Periodical);
         std::optional<catalogue::SpeciesCounter> species;
         if (catalogueRows && kind_.callNumbers && speciesNumbers && classColumn >= 0) {
           platform::db::SavepointScope savepoint(*library_);
@@ -404,6 +450,10 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
               const QString number = it->trimmed();
               if (number.isEmpty())
                 throw platform::db::DbError(QStringLiteral("记录中的编号为空"));
+              if (held.contains(number))
+                throw platform::db::DbError(kind_.numberTarget + QStringLiteral("【") + number +
+                                            QStringLiteral("】已经存在"));
+              held.insert(number);
               numbers << number;
             }
           }

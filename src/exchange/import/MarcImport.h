@@ -71,7 +71,15 @@ class TMarcImportForm : public platform::ui::TForm {
   struct MappedFields {
     std::vector<platform::db::Field*> cells;
     platform::db::Field* price = nullptr;
+    platform::db::Field* pinyin = nullptr;  // filled from the title when the mapping leaves it
+    int titleCell = -1;
   };
+  // The title and code (ISBN/ISSN) columns of the target table.
+  QString TitleTarget() const;
+  QString CodeTarget() const;
+  // How many previewed records the table already holds (same title and code), and the first
+  // such title: a file imported a second time.
+  std::pair<int, QString> AlreadyThere(const QString& table) const;
   MappedFields ResolveFields(platform::db::Query& target) const;
   // The columns of the open `target` an import writes or counts species by, as a select list;
   // empty when one is missing (the import then fails on it as before).

@@ -30,6 +30,10 @@ const QStringList kSortMarkers = {"smNoneGx", "smDownGx", "smUpGx"};
 const QStringList kOrientations = {"tohHorizontal", "tohVertical"};
 const QStringList kButtonStyles = {"cbsAuto", "cbsEllipsis", "cbsNone", "cbsUpDown", "cbsDropDown"};
 const QStringList kFontStyles = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
+const QStringList kImeModes = {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha",
+                                "imHira", "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel"};
+const QStringList kLookupOptions = {"dlgColumnResizeGx", "dlgColLinesGx", "dlgRowLinesGx", "dlgAutoSortMarkingGx",
+                                    "dlgMultiSortMarkingGx"};
 const QStringList kFooterValueTypes = {"fvtNon", "fvtSum", "fvtAvg", "fvtCount", "fvtFieldValue", "fvtStaticText"};
 
 struct NamedValue {
@@ -255,7 +259,23 @@ void WriteColumn(Writer& w, const TColumnGx& c) {
   if (differs(cvColor, !grid || c.Color() != grid->Color())) { w.Name("Color"); w.Color(c.Color()); }
   if (differs(cvDblClickNextVal, c.DblClickNextVal() != defs.DblClickNextVal)) { w.Name("DblClickNextVal"); w.Bool(c.DblClickNextVal()); }
   if (!c.DisplayFormat().isEmpty()) { w.Name("DisplayFormat"); w.String(c.DisplayFormat()); }
+  const TColumnDropDownBoxGx& box = c.DropDownBox();
+  if (!box.AutoFitColWidths) { w.Name("DropDownBox.AutoFitColWidths"); w.Bool(false); }
+  if (c.HasDropDownList()) {
+    const TDBLookupGridGxOptions options = const_cast<TColumnGx&>(c).DropDownGridOptions();
+    if (options != dlgColLinesGx) {
+      w.Name("DropDownBox.Options");
+      w.Byte(vaSet);
+      for (int i = 0; i < kLookupOptions.size(); ++i) {
+        if (options & (1u << i)) w.ShortString(kLookupOptions[i].toLatin1());
+      }
+      w.ShortString("");
+    }
+  }
+  if (box.UseMultiTitle) { w.Name("DropDownBox.UseMultiTitle"); w.Bool(true); }
   if (c.DropDownRows != 7) { w.Name("DropDownRows"); w.Integer(c.DropDownRows); }
+  if (differs(cvDropDownShowTitles, c.DropDownShowTitles() != defs.DropDownShowTitles)) { w.Name("DropDownShowTitles"); w.Bool(c.DropDownShowTitles()); }
+  if (differs(cvDropDownSizing, c.DropDownSizing() != defs.DropDownSizing)) { w.Name("DropDownSizing"); w.Bool(c.DropDownSizing()); }
   if (c.DropDownWidth != 0) { w.Name("DropDownWidth"); w.Integer(c.DropDownWidth); }
   w.EmptyCollection("EditButtons");
   if (!c.EditMask.isEmpty()) { w.Name("EditMask"); w.String(c.EditMask); }
@@ -273,6 +293,7 @@ void WriteColumn(Writer& w, const TColumnGx& c) {
   w.Byte(vaNull);
   if (c.HideDuplicates()) { w.Name("HideDuplicates"); w.Bool(true); }
   if (differs(cvHighlightRequired, c.HighlightRequired() != defs.HighlightRequired)) { w.Name("HighlightRequired"); w.Bool(c.HighlightRequired()); }
+  if (differs(cvImeMode, c.ImeMode() != (grid ? grid->ImeMode() : imDontCare))) { w.Name("ImeMode"); w.Enum(kImeModes, c.ImeMode()); }
   if (c.Increment != 1.0) {
     w.Name("Increment");
     w.Byte(vaExtended);
@@ -282,6 +303,13 @@ void WriteColumn(Writer& w, const TColumnGx& c) {
   if (differs(cvLayout, c.Layout() != defs.Layout)) { w.Name("Layout"); w.Enum(kLayouts, c.Layout()); }
   if (c.MaxWidth() != 0) { w.Name("MaxWidth"); w.Integer(c.MaxWidth()); }
   if (c.MinWidth() != 0) { w.Name("MinWidth"); w.Integer(c.MinWidth()); }
+  const TMRUListGx& mru = c.MRUList();
+  if (mru.Active) { w.Name("MRUList.Active"); w.Bool(true); }
+  if (!mru.AutoAdd) { w.Name("MRUList.AutoAdd"); w.Bool(false); }
+  if (mru.CaseSensitive) { w.Name("MRUList.CaseSensitive"); w.Bool(true); }
+  w.Strings("MRUList.Items.Strings", mru.Items());
+  if (mru.Limit() != 100) { w.Name("MRUList.Limit"); w.Integer(mru.Limit()); }
+  if (mru.Rows != 7) { w.Name("MRUList.Rows"); w.Integer(mru.Rows); }
   if (c.NotInKeyListIndex() != -1) { w.Name("NotInKeyListIndex"); w.Integer(c.NotInKeyListIndex()); }
   w.Strings("PickList.Strings", c.PickList());
   if (differs(cvReadOnly, c.ReadOnly() != c.DefaultReadOnly())) { w.Name("ReadOnly"); w.Bool(c.ReadOnly()); }
@@ -519,10 +547,10 @@ bool ApplyFont(CellFont& f, const QString& name, const Value& v) {
 
 // Properties the column publishes that this grid does not keep: read and dropped.
 bool IgnoredColumnProperty(const QString& path) {
-  static const QStringList plain = {"AutoDropDown", "BiDiMode", "DropDownShowTitles", "DropDownSizing",
-                                    "ImeMode", "ImeName", "LookupDisplayFields", "PopupMenu", "ImageList",
-                                    "EditButtons"};
-  static const QStringList nested = {"DropDownBox.", "DropDownSpecRow.", "MRUList.", "STFilter."};
+  static const QStringList plain = {"AutoDropDown", "BiDiMode", "ImeName", "LookupDisplayFields", "PopupMenu",
+                                    "ImageList", "EditButtons"};
+  static const QStringList nested = {"DropDownBox.Columns", "DropDownBox.ColumnDefValues", "DropDownBox.ListSource",
+                                     "DropDownBox.SpecRow.", "DropDownSpecRow.", "STFilter."};
   if (plain.contains(path)) return true;
   for (const QString& n : nested) {
     if (path.startsWith(n)) return true;
@@ -572,6 +600,9 @@ void ApplyColumnProperty(TColumnGx& c, ColumnFonts& fonts, const QString& path, 
     else if (head == "DblClickNextVal") c.SetDblClickNextVal(AsBool(v));
     else if (head == "DisplayFormat") c.SetDisplayFormat(AsString(v));
     else if (head == "DropDownRows") c.DropDownRows = static_cast<int>(AsInt(v));
+    else if (head == "DropDownShowTitles") c.SetDropDownShowTitles(AsBool(v));
+    else if (head == "DropDownSizing") c.SetDropDownSizing(AsBool(v));
+    else if (head == "ImeMode") c.SetImeMode(static_cast<TImeMode>(AsEnum(v, kImeModes)));
     else if (head == "DropDownWidth") c.DropDownWidth = static_cast<int>(AsInt(v));
     else if (head == "EditMask") c.EditMask = AsString(v);
     else if (head == "EndEllipsis") c.SetEndEllipsis(AsBool(v));
@@ -605,6 +636,36 @@ void ApplyColumnProperty(TColumnGx& c, ColumnFonts& fonts, const QString& path, 
     return;
   }
   if (IgnoredColumnProperty(path)) return;
+  if (head == "DropDownBox" && parts.size() == 2) {
+    TColumnDropDownBoxGx& box = c.DropDownBox();
+    if (parts[1] == "AutoFitColWidths") box.AutoFitColWidths = AsBool(v);
+    else if (parts[1] == "UseMultiTitle") box.UseMultiTitle = AsBool(v);
+    else if (parts[1] == "Options") {
+      if (v.tag != vaSet) InvalidValue();
+      TDBLookupGridGxOptions options = 0;
+      for (const QString& n : v.names) {
+        const int i = kLookupOptions.indexOf(n);
+        if (i < 0) InvalidValue();
+        options |= 1u << i;
+      }
+      box.SetOptions(options);
+    } else {
+      throw missing();
+    }
+    return;
+  }
+  if (head == "MRUList") {
+    TMRUListGx& mru = c.MRUList();
+    const QString rest = parts.mid(1).join('.');
+    if (rest == "Active") mru.Active = AsBool(v);
+    else if (rest == "AutoAdd") mru.AutoAdd = AsBool(v);
+    else if (rest == "CaseSensitive") mru.CaseSensitive = AsBool(v);
+    else if (rest == "Items.Strings") mru.SetItems(AsStrings(v));
+    else if (rest == "Limit") mru.SetLimit(static_cast<int>(AsInt(v)));
+    else if (rest == "Rows") mru.Rows = static_cast<int>(AsInt(v));
+    else throw missing();
+    return;
+  }
   if (parts.size() == 2 && (head == "KeyList" || head == "PickList")) {
     if (parts[1] != "Strings") throw missing();
     if (head == "KeyList") c.SetKeyList(AsStrings(v));

@@ -285,7 +285,8 @@ void TDBGridGxExportAsXLS::EmitTitleRow(const std::vector<TColumnGx*>& columns) 
 
 void TDBGridGxExportAsXLS::EmitDataCell(TColumnGx* column, const TColCellParamsGx& params) {
   const Field* f = column->BoundField();
-  if (!f) return Blank();
+  // A column without a field exports the text its handlers give it (a row number, say).
+  if (!f) return params.Text.isEmpty() ? Blank() : Label(params.Text);
   if (!column->KeyList().isEmpty() && !column->PickList().isEmpty()) return Label(params.Text);
   if (f->IsNull()) return Blank();
   if (IsBooleanField(f)) return Integer(f->AsBoolean() ? 1 : 0);

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QHeaderView>
+#include <QLocale>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyle>
@@ -766,6 +767,8 @@ void TTreeView::SetSelected(TTreeNode* node) { setCurrentItem(node); }
 // ---- others ----
 
 TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateTimeEdit(parent), TControl(this) {
+  // The drop-down calendar names its months and days in Chinese, as every calendar here does.
+  setLocale(QLocale(QLocale::Chinese, QLocale::China));
   setDateTime(platform::clock::Now());
   setCalendarPopup(true);
   ApplyFormat();

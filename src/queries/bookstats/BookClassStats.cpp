@@ -1,5 +1,6 @@
 #include "queries/bookstats/BookClassStats.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "catalogue/ClassTree.h"
@@ -85,9 +86,6 @@ void TfrmBookZL::BitBtn1Click() {
     periodParams = {queries::stats::DateText(DateTimePicker1->Date()),
                     queries::stats::DateText(DateTimePicker2->Date())};
   }
-  const double all = queries::stats::ScalarOf(
-      c, QStringLiteral("select count(*) as 数量 from [书籍资料] where 1=1") + period, periodParams,
-      QStringLiteral("数量"));
   const std::optional<QString> kinds = queries::stats::CheckedKindFields(c, queries::stats::KindFields());
   const bool perCopy = queries::stats::OneToOneMode() == 1;
 
@@ -95,10 +93,11 @@ void TfrmBookZL::BitBtn1Click() {
   classes.SetSQL(QStringLiteral("select * from [图书类型] where [父号]=0"));
   classes.Open();
 
+  // Every figure of a row describes one set of copies: those of the class, whatever their status.
   struct Row {
     QString type;
     int kinds = 0;
-    qint64 shelved = 0, lent = 0;
+    qint64 total = 0, shelved = 0, lent = 0;
     double value = 0;
   };
   std::vector<Row> rows;
@@ -116,6 +115,7 @@ void TfrmBookZL::BitBtn1Click() {
                              periodParams);
     const QString count = QStringLiteral("select count(*) as 数量 from [书籍资料]");
     if (perCopy) {
+      row.total = std::llround(figure(count, {}, QStringLiteral("数量")));
       row.shelved = std::llround(figure(count, QStringLiteral(" and [在馆状态]='在馆'"), QStringLiteral("数量")));
       row.lent = std::llround(figure(count, QStringLiteral(" and [在馆状态]='借出'"), QStringLiteral("数量")));
       row.value = figure(QStringLiteral("select sum(书籍价格) as 金额 from [书籍资料]"), {}, QStringLiteral("金额"));
@@ -123,10 +123,28 @@ void TfrmBookZL::BitBtn1Click() {
       const QString sums = QStringLiteral("select sum(藏书总量-馆内剩余) as 借出,sum(馆内剩余) as 剩余 from [书籍资料]");
       row.lent = std::llround(figure(sums, {}, QStringLiteral("借出")));
       row.shelved = std::llround(figure(sums, {}, QStringLiteral("剩余")));
+      row.total = row.lent + row.shelved;
       row.value = figure(QStringLiteral("select sum(书籍价格*藏书总量) as 金额 from [书籍资料]"), {},
                          QStringLiteral("金额"));
     }
     rows.push_back(row);
+  }
+
+  // Shares of the classes' own copies, in hundredths of a percent, rounded so they add up to
+  // exactly 100%: the largest remainders take the hundredths left over.
+  qint64 all = 0;
+  for (const Row& r : rows) all += r.total;
+  std::vector<qint64> shares(rows.size(), 0);
+  if (all > 0) {
+    std::vector<std::pair<qint64, size_t>> remainders;
+    qint64 given = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      shares[i] = rows[i].total * 10000 / all;
+      given += shares[i];
+      remainders.push_back({rows[i].total * 10000 % all, i});
+    }
+    std::stable_sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; given < 10000 && k < remainders.size(); ++k, ++given) ++shares[remainders[k].second];
   }
 
   // The scratch table is replaced whole: a failure keeps the previous run's rows.
@@ -134,9 +152,10 @@ void TfrmBookZL::BitBtn1Click() {
   c.BeginTrans();
   try {
     c.Execute(QStringLiteral("delete from [书籍分类统计]"));
-    for (const Row& r : rows) {
-      const qint64 total = r.shelved + r.lent;
-      const double share = all == 0 ? 0 : std::round(total / all * 10000.0) / 100.0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Row& r = rows[i];
+      const qint64 total = r.total;
+      const double share = shares[i] / 100.0;
       c.Execute(QStringLiteral("insert into [书籍分类统计] ([书籍类型],[种类],[总数量],[总价格],[借出数量],[在馆数量],[比例]) "
                                "values (?,?,?,?,?,?,?)"),
                 {r.type, r.kinds, total, std::round(r.value * 10000.0) / 10000.0, r.lent, r.shelved,

@@ -90,9 +90,11 @@ void TfrmFaKuan::BuildReport() {
     AddSongMemo(b, page, name, r, text, style, size);
   };
   memo("Memo1", QRect(20, 20, 100, 20), QStringLiteral("[DATE]"));
-  memo(QString(), QRect(124, 20, 24, 20), QStringLiteral("到"));
+  // Captions carry names of their own: an unnamed memo is named after the next free MemoN,
+  // which the figures' names below would then share.
+  memo("Text1", QRect(124, 20, 24, 20), QStringLiteral("到"));
   memo("Memo3", QRect(150, 20, 100, 20), QStringLiteral("[DATE]"));
-  memo(QString(), QRect(300, 16, 200, 24), QStringLiteral("租金罚款金额统计"), fsBold, 14);
+  memo("Text2", QRect(300, 16, 200, 24), QStringLiteral("租金罚款金额统计"), fsBold, 14);
   b.AddLine(page, QRect(20, 48, 700, 0));
   const char* left[][2] = {{"书籍租金金额：", "Memo7"}, {"期刊租金金额：", "Memo11"},
                            {"共计租金金额：", "Memo12"}, {"丢失罚款金额：", "Memo19"}};
@@ -100,9 +102,9 @@ void TfrmFaKuan::BuildReport() {
                             {"共计超期罚款：", "Memo6"}, {"共计金额：", "Memo17"}};
   for (int i = 0; i < 4; ++i) {
     const int top = 60 + i * 26;
-    memo(QString(), QRect(20, top, 110, 20), QString::fromUtf8(left[i][0]));
+    memo(QStringLiteral("Text%1").arg(3 + 2 * i), QRect(20, top, 110, 20), QString::fromUtf8(left[i][0]));
     memo(QString::fromUtf8(left[i][1]), QRect(130, top, 120, 20), QStringLiteral("0"), fsBold);
-    memo(QString(), QRect(380, top, 110, 20), QString::fromUtf8(right[i][0]));
+    memo(QStringLiteral("Text%1").arg(4 + 2 * i), QRect(380, top, 110, 20), QString::fromUtf8(right[i][0]));
     memo(QString::fromUtf8(right[i][1]), QRect(490, top, 120, 20), QStringLiteral("0"), fsBold);
   }
   b.AddLine(page, QRect(20, 168, 700, 0));
@@ -111,7 +113,7 @@ void TfrmFaKuan::BuildReport() {
   rent.Name = QStringLiteral("Chart1");
   TrpChartView& fines = b.Add<TrpChartView>(page, QRect(20, 564, 700, 380));
   fines.Name = QStringLiteral("Chart2");
-  memo(QString(), QRect(500, 956, 72, 20), QStringLiteral("打印日期："));
+  memo("Text11", QRect(500, 956, 72, 20), QStringLiteral("打印日期："));
   memo("Memo16", QRect(574, 956, 100, 20), QStringLiteral("[DATE]"), fsBold);
   rpReport1.OnBeforePrint = [this](QStringList& lines, TrpView& view) { rpReport1BeforePrint(lines, view); };
 }

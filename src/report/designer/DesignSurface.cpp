@@ -12,6 +12,7 @@
 #include "report/Report.h"
 #include "report/RpPage.h"
 #include "report/designer/DesignerForm.h"
+#include "platform/ui/Menus.h"
 #include "report/designer/PageForm.h"
 #include "report/designer/FieldsWindow.h"
 
@@ -37,13 +38,13 @@ TrpDesignerPage::TrpDesignerPage(TrpDesignerForm& owner, QWidget* parent)
 
 void TrpDesignerPage::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat(QString::fromLatin1(kFieldMime)) && form_.Page() && form_.PageKind == 0) {
-    fieldDragActive_ = true;
+    FieldDragActive = true;
     event->acceptProposedAction();
   }
 }
 
 void TrpDesignerPage::dragMoveEvent(QDragMoveEvent* event) {
-  if (!fieldDragActive_) return;
+  if (!FieldDragActive) return;
   QPoint p = SnapToGrid(event->position().toPoint());
   WorkRect = QRect(p - QPoint(4, 4), form_.DefaultTextSize());
   insertRectShown_ = true;
@@ -52,7 +53,7 @@ void TrpDesignerPage::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TrpDesignerPage::dragLeaveEvent(QDragLeaveEvent*) {
-  fieldDragActive_ = false;
+  FieldDragActive = false;
   insertRectShown_ = false;
   update();
 }
@@ -64,7 +65,7 @@ void TrpDesignerPage::dropEvent(QDropEvent* event) {
 }
 
 void TrpDesignerPage::InsertField(QPoint p, const QString& field) {
-  fieldDragActive_ = false;
+  FieldDragActive = false;
   insertRectShown_ = false;
   if (!form_.Page() || form_.PageKind != 0 || field.isEmpty()) return;
   WorkRect = QRect(SnapToGrid(p) - QPoint(4, 4), form_.DefaultTextSize());
@@ -223,8 +224,23 @@ void TrpDesignerPage::paintEvent(QPaintEvent* event) {
     // A barcode fits itself to its sample bars when drawn; showing it must not change the room
     // the template gives it (labels centre the real bars in that room).
     QRect kept = v->Bounds();
+    auto start = outlineStart_.find(v);
+    const bool atStart = ButtonHeld && start != outlineStart_.end() && start->second != kept;
+    if (atStart) v->SetGeometry(start->second.left(), start->second.top(), start->second.width(), start->second.height());
     v->DrawToCanvas(p);
-    if (v->ObjectType == 10) v->SetGeometry(kept.left(), kept.top(), kept.width(), kept.height());
+    if (v->ObjectType == 10 || atStart) v->SetGeometry(kept.left(), kept.top(), kept.width(), kept.height());
+    p.restore();
+  }
+  const bool outlines = ButtonHeld && !outlineStart_.empty();
+  if (outlines) {
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 1));
+    p.setBrush(Qt::NoBrush);
+    for (TrpView* v : form_.Selected()) {
+      QRect r = v->Bounds().normalized();
+      p.drawRect(QRect(r.left(), r.top(), r.width() + 1, r.height() + 1));
+    }
     p.restore();
   }
   ActiveView = nullptr;
@@ -242,7 +258,7 @@ void TrpDesignerPage::paintEvent(QPaintEvent* event) {
     }
   }
   // Selection handles, the rubber band and the insertion rectangle.
-  if (!ButtonHeld || ResizeCorner || !RubberBanding) {
+  if (!outlines && (!ButtonHeld || ResizeCorner || !RubberBanding)) {
     int count = form_.SelectedCount();
     for (int i = 0; i < page->Count(); ++i) {
       TrpView* v = page->At(i);
@@ -270,7 +286,7 @@ void TrpDesignerPage::paintEvent(QPaintEvent* event) {
     p.drawRect(WorkRect.normalized());
   }
   if (ButtonHeld && Cursor == SurfaceCursor::Pencil) {
-    p.setPen(QPen(Qt::black, std::max(1, int(std::nearbyint(Recent().LineWidth)))));
+    p.setPen(QPen(Qt::black, std::max(1, int(std::nearbyint(Recent().RecentLineWidth)))));
     QPoint a = WorkRect.topLeft(), e(WorkRect.left() + WorkRect.width(), WorkRect.top() + WorkRect.height());
     if (std::abs(e.y() - a.y()) >= std::abs(e.x() - a.x())) p.drawLine(a, QPoint(a.x(), e.y()));
     else p.drawLine(a, QPoint(e.x(), a.y()));
@@ -286,15 +302,15 @@ bool TrpDesignerPage::HitsHandle(QPoint p, int hx, int hy, int t) const {
 }
 
 void TrpDesignerPage::mousePressEvent(QMouseEvent* event) {
-  Press(event->position().toPoint(), event->button(), event->modifiers());
+  MouseDownHandler(event->position().toPoint(), event->button(), event->modifiers());
 }
 
 void TrpDesignerPage::mouseMoveEvent(QMouseEvent* event) {
-  Move(event->position().toPoint(), event->buttons(), event->modifiers());
+  MouseMoveHandler(event->position().toPoint(), event->buttons(), event->modifiers());
 }
 
 void TrpDesignerPage::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Release(event->position().toPoint());
+  if (event->button() == Qt::LeftButton) MouseUpHandler(event->position().toPoint());
   else ButtonHeld = false;
 }
 
@@ -324,7 +340,7 @@ void TrpDesignerPage::ToolChanged() {
   update();
 }
 
-void TrpDesignerPage::Press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
   TrpPage* page = form_.Page();
   if (!page) return;
   CtrlAtPress = mods & Qt::ControlModifier;
@@ -334,6 +350,7 @@ void TrpDesignerPage::Press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifi
     return;
   }
   if (button == Qt::RightButton && RubberBanding) update();
+  outlineStart_.clear();
   RubberBanding = false;
   ButtonHeld = true;
   bool left = button == Qt::LeftButton;
@@ -403,6 +420,13 @@ void TrpDesignerPage::Press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifi
   if (!left) {
     ButtonHeld = false;
     form_.ShowSelectionAttributes();
+    update();
+    // The object menu, with the items of the object pressed.
+    if (button == Qt::RightButton && form_.Popup1) {
+      const QPoint at = mapToGlobal(p);
+      form_.Popup1->Popup(at.x(), at.y());
+    }
+    return;
   }
   update();
 }
@@ -470,7 +494,7 @@ void TrpDesignerPage::ResizeOne(TrpView& v, int dx, int dy) {
   }
 }
 
-void TrpDesignerPage::Move(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   TrpPage* page = form_.Page();
   if (!page) return;
   bool held = ButtonHeld && (buttons & Qt::LeftButton);
@@ -523,6 +547,8 @@ void TrpDesignerPage::Move(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModif
     UndoPendingOnMove = false;
     form_.NotifyBeforeEdit();
   }
+  if (form_.ContentMode == 0 && outlineStart_.empty())
+    for (int i = 0; i < page->Count(); ++i) outlineStart_[page->At(i)] = page->At(i)->Bounds();
   if (Cursor == SurfaceCursor::HSplit && GroupBoundsValid) {
     SplitterDrag.x += dx;
     LastMouseX += dx;
@@ -591,17 +617,18 @@ void TrpDesignerPage::Move(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModif
   update();
 }
 
-void TrpDesignerPage::Release(QPoint p) {
+void TrpDesignerPage::MouseUpHandler(QPoint p) {
   TrpPage* page = form_.Page();
   if (!page || !ButtonHeld) return;
   ButtonHeld = false;
+  outlineStart_.clear();
   if (Cursor == SurfaceCursor::Cross) {
     ToolMode = 1;
     if (WorkRect.topLeft() == p || WorkRect.size().isEmpty()) WorkRect = WorkRectAtPress;
     WorkRect = WorkRect.normalized();
     RubberBanding = false;
     InsertObject();
-    if (!form_.property("repeatInsert").toBool()) form_.PressTool(-1);
+    if (!form_.RepeatInsert) form_.PressTool(-1);
     return;
   }
   if (Cursor == SurfaceCursor::Pencil) {
@@ -673,34 +700,50 @@ std::unique_ptr<TrpBandView> NewBand(int type) {
   return band;
 }
 
+// The band type asked for; null when the chooser is cancelled.
+std::unique_ptr<TrpView> TrpDesignerPage::InsertBandByDialog() {
+  int type = 0;
+  if (!form_.AskBandType || !form_.AskBandType(&type)) return nullptr;
+  return NewBand(type);
+}
+
+// A subreport prints a page of its own, appended when it is placed.
+std::unique_ptr<TrpView> TrpDesignerPage::InsertSubreport() {
+  auto sub = std::make_unique<TrpSubReportView>();
+  sub->SubPage = form_.Report()->Pages().Count();
+  return sub;
+}
+
+// Objects marked one-per-page (Flags 0x2000) are refused when the page has one already.
+bool TrpDesignerPage::CanPlaceAddIn(const TrpView& view) const {
+  if (!(view.Flags & 0x2000)) return true;
+  TrpPage* page = form_.Page();
+  for (int i = 0; i < page->Count(); ++i)
+    if (page->At(i)->ClassName() == view.ClassName()) return false;
+  return true;
+}
+
 void TrpDesignerPage::InsertObject() {
   TrpPage* page = form_.Page();
   int tool = form_.ActiveTool();
   std::unique_ptr<TrpView> view;
   if (tool == 2) {
-    int type = 0;
-    if (!form_.AskBandType || !form_.AskBandType(&type)) {
+    view = InsertBandByDialog();
+    if (!view) {
       update();
       return;
     }
-    view = NewBand(type);
   } else if (tool == 3) {
-    auto sub = std::make_unique<TrpSubReportView>();
-    sub->SubPage = form_.Report()->Pages().Count();
-    view = std::move(sub);
+    view = InsertSubreport();
   } else if (tool == 0 || tool == 1) {
     view = CreateViewByType(tool, QString());
   } else if (tool >= 10 && tool - 10 < AddInCount()) {
     view = AddInAt(tool - 10)->Create();
     view->ObjectType = 10;
-    if (view->Flags & 0x2000) {
-      for (int i = 0; i < page->Count(); ++i) {
-        if (page->At(i)->ClassName() == view->ClassName()) {
-          ShowErrorBox(QStringLiteral("You can't place two or more %1 objects on one page.").arg(view->ClassName()));
-          update();
-          return;
-        }
-      }
+    if (!CanPlaceAddIn(*view)) {
+      ShowErrorBox(QStringLiteral("You can't place two or more %1 objects on one page.").arg(view->ClassName()));
+      update();
+      return;
     }
   }
   if (!view) return;
@@ -720,17 +763,17 @@ void TrpDesignerPage::InsertObject() {
   }
   if (tool == 2 && static_cast<TrpBandView*>(view.get())->IsCrossBand() && view->Width > width() - 10) view->Width = 40;
   const RecentValues& rv = Recent();
-  if (view->ObjectType != 10) view->FrameWidth = rv.FrameWidth;
-  view->FrameColor = rv.FrameColor;
-  if (tool != 2) view->FillColor = rv.FillColor;
+  if (view->ObjectType != 10) view->FrameWidth = rv.RecentFrameWidth;
+  view->FrameColor = rv.RecentFrameColor;
+  if (tool != 2) view->FillColor = rv.RecentFillColor;
   if (auto* memo = dynamic_cast<TrpMemoView*>(view.get())) {
-    memo->FrameTyp = rv.Frames;
-    memo->Font.name = rv.FontName;
-    memo->Font.size = rv.FontSize;
-    memo->Font.color = rv.FontColor;
-    memo->Font.style = rv.FontStyle;
-    memo->Font.charset = rv.Charset;
-    memo->Alignment = rv.Alignment;
+    memo->FrameTyp = rv.RecentFrames;
+    memo->Font.name = rv.RecentFontName;
+    memo->Font.size = rv.RecentFontSize;
+    memo->Font.color = rv.RecentFontColor;
+    memo->Font.style = rv.RecentFontStyle;
+    memo->Font.charset = rv.RecentCharset;
+    memo->Alignment = rv.RecentAlignment;
   }
   view->DesignSelected = true;
   page->Add(std::move(view));
@@ -765,8 +808,8 @@ void TrpDesignerPage::InsertLine() {
     line->Height = -line->Height;
     line->Top = e.y();
   }
-  line->FrameWidth = Recent().LineWidth;
-  line->FrameColor = Recent().FrameColor;
+  line->FrameWidth = Recent().RecentLineWidth;
+  line->FrameColor = Recent().RecentFrameColor;
   form_.UnselectAll();
   line->DesignSelected = true;
   page->Add(std::move(line));

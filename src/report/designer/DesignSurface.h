@@ -80,13 +80,16 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   void keyPressEvent(QKeyEvent* event) override { event->accept(); }
 
  private:
-  void Press(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
-  void Move(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
-  void Release(QPoint p);
+  void MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+  void MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+  void MouseUpHandler(QPoint p);
   bool SnapDelta(int& dx, int& dy, bool snap) const;
   void HoverCursor(QPoint p);
   void ResizeOne(report::TrpView& v, int dx, int dy);
   void InsertObject();
+  std::unique_ptr<report::TrpView> InsertBandByDialog();
+  std::unique_ptr<report::TrpView> InsertSubreport();
+  bool CanPlaceAddIn(const report::TrpView& view) const;
   void InsertLine();
   void FinishRubberBand();
   void SetCursorShape(SurfaceCursor c);
@@ -95,9 +98,12 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
 
   TrpDesignerForm& form_;
   std::map<report::TrpView*, QRect> saved_;  // rectangles at the press, for group resize
+  // Outline mode: where every object stood when the drag began; it is drawn there until the
+  // release, the moved objects shown by their outlines only.
+  std::map<report::TrpView*, QRect> outlineStart_;
   bool insertRectShown_ = false;
   bool snapThisMove_ = true;
-  bool fieldDragActive_ = false;
+  bool FieldDragActive = false;
   bool fromFieldDrop_ = false;
 };
 

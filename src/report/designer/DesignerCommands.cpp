@@ -12,6 +12,8 @@
 #include "platform/ui/Application.h"
 #include "report/designer/BandEditors.h"
 #include "report/designer/DesignSurface.h"
+#include <QDockWidget>
+
 #include "report/designer/DesignerForm.h"
 #include "report/designer/FlatControls.h"
 #include "report/designer/PropertyRows.h"
@@ -54,8 +56,8 @@ void TrpDesignerForm::DoClick(int tag) {
     if (!CanModify(*v)) continue;
     auto* m = dynamic_cast<TrpMemoView*>(v);
     auto styleBit = [&](int bit, bool on) {
-      rv.FontStyle = on ? (m->Font.style | bit) : (m->Font.style & ~bit);
-      m->Font.style = rv.FontStyle;
+      rv.RecentFontStyle = on ? (m->Font.style | bit) : (m->Font.style & ~bit);
+      m->Font.style = rv.RecentFontStyle;
     };
     switch (tag) {
       case 1: v->FrameTyp = FrB1->Down() ? v->FrameTyp | 8 : v->FrameTyp & ~8; break;
@@ -64,32 +66,32 @@ void TrpDesignerForm::DoClick(int tag) {
       case 4: v->FrameTyp = FrB4->Down() ? v->FrameTyp | 1 : v->FrameTyp & ~1; break;
       case 6:
         v->FrameWidth = frameWidth;
-        (v->ObjectType == 4 ? rv.LineWidth : rv.FrameWidth) = frameWidth;
+        (v->ObjectType == 4 ? rv.RecentLineWidth : rv.RecentFrameWidth) = frameWidth;
         break;
-      case 5: v->FillColor = rv.FillColor = chosenColor_; break;
-      case 19: v->FrameColor = rv.FrameColor = chosenColor_; break;
-      case 20: v->FrameTyp |= 15; rv.Frames = 15; break;
-      case 21: v->FrameTyp &= ~15; rv.Frames = 0; break;
+      case 5: v->FillColor = rv.RecentFillColor = chosenColor_; break;
+      case 19: v->FrameColor = rv.RecentFrameColor = chosenColor_; break;
+      case 20: v->FrameTyp |= 15; rv.RecentFrames = 15; break;
+      case 21: v->FrameTyp &= ~15; rv.RecentFrames = 0; break;
       case 25: case 26: case 27: case 28: case 29: case 30: v->FrameStyle = tag - 25; break;
       default: break;
     }
     if (!m) continue;
     switch (tag) {
-      case 7: m->Font.name = rv.FontName = C2->Text(); break;
-      case 8: m->Font.size = rv.FontSize = fontSize; break;
-      case 17: m->Font.color = rv.FontColor = chosenColor_; break;
+      case 7: m->Font.name = rv.RecentFontName = C2->Text(); break;
+      case 8: m->Font.size = rv.RecentFontSize = fontSize; break;
+      case 17: m->Font.color = rv.RecentFontColor = chosenColor_; break;
       case 9: styleBit(2, FnB1->Down()); break;
       case 10: styleBit(1, FnB2->Down()); break;
       case 18: styleBit(4, FnB3->Down()); break;
       case 11: case 12: case 13:
         m->Alignment = (m->Alignment & ~3) | (tag - 11);
-        rv.Alignment = m->Alignment;
+        rv.RecentAlignment = m->Alignment;
         break;
-      case 22: m->Alignment = (m->Alignment & ~3) | 3; rv.Alignment = m->Alignment; break;
-      case 14: m->Alignment = AlB4->Down() ? m->Alignment | 4 : m->Alignment & ~4; rv.Alignment = m->Alignment; break;
+      case 22: m->Alignment = (m->Alignment & ~3) | 3; rv.RecentAlignment = m->Alignment; break;
+      case 14: m->Alignment = AlB4->Down() ? m->Alignment | 4 : m->Alignment & ~4; rv.RecentAlignment = m->Alignment; break;
       case 15:
         m->Alignment = (m->Alignment & ~24) | (AlB5->Down() ? 8 : AlB7->Down() ? 16 : 0);
-        rv.Alignment = m->Alignment;
+        rv.RecentAlignment = m->Alignment;
         break;
       default: break;
     }
@@ -386,6 +388,12 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
     UnselectAll();
     Surface_->update();
     ShowSelectionAttributes();
+    return;
+  }
+  if (Key == VK_F11) {
+    InspectorDock->show();
+    InspectorDock->raise();
+    Inspector_->setFocus();
     return;
   }
   if (inInspector) return;

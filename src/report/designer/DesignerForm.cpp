@@ -1,9 +1,11 @@
 #include "report/designer/DesignerForm.h"
 
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -24,6 +26,7 @@
 #include "report/designer/GalleryForms.h"
 #include "report/designer/PageForm.h"
 #include "report/designer/DesignSurface.h"
+#include "report/designer/DesignerComponent.h"
 #include "report/designer/FormatForm.h"
 #include "report/designer/PropertyRows.h"
 #include "report/designer/PropText.h"
@@ -95,6 +98,10 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
   InspectorDock->setMinimumWidth(200);
   BuildToolBars();
   BuildMenus();
+  BuildObjectMenu();
+  if (EditsTemplate) AddExtraTool();
+  for (int tag = 0; tag <= 6; ++tag)
+    if (QWidget* w = ToolWindow(tag)) w->installEventFilter(this);
   AskBandType = [this](int* type) {
     auto* form = Application::Instance().CreateForm<TrpBandTypesForm>();
     form->SubreportPage = false;
@@ -111,15 +118,22 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
   };
   Inspector_->OnPropertyChanged = [this](int i) { InspectorValueChanged(i); };
   Inspector_->OnSelectObject = [this](const QString& n) { SelectObjectByName(n); };
-  Inspector_->OnFillObjectList = [this](QStringList& items) {
-    if (!DesignedPage) return;
-    for (int i = 0; i < DesignedPage->Count(); ++i) items << DesignedPage->At(i)->Name;
-    for (int i = 0; i < Report()->Pages().Count(); ++i) items << "Page" + QString::number(i + 1);
-  };
+  Inspector_->OnFillObjectList = [this](QStringList& items) { ListObjectNames(items); };
   QObject::connect(Tab1, &QTabBar::tabMoved, this, [this](int from, int to) {
-    if (!updatingControls_) Guard([&] { MovePage(from, to); });
+    if (!updatingControls_) Guard([&] { Tab1DragDrop(from, to); });
   });
-  QObject::connect(Tab1, &QTabBar::customContextMenuRequested, this, [this](const QPoint& at) {
+  QObject::connect(Tab1, &QTabBar::customContextMenuRequested, this, [this](const QPoint& at) { Tab1MouseDown(at); });
+  QObject::connect(Tab1, &QTabBar::currentChanged, this, [this](int) {
+    if (!updatingControls_) Guard([&] { Tab1Change(); });
+  });
+  StatusBar1->installEventFilter(this);
+  C2->installEventFilter(this);
+  for (QWidget* w : C2->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+// A right press on the page tabs: the tab menu.
+void TrpDesignerForm::Tab1MouseDown(const QPoint& at) {
+  {
     QMenu menu(Tab1);
     menu.setObjectName(QStringLiteral("Popup2"));
     menu.addAction(L(53172), this, [this] { PgB1Click(); })->setEnabled(EditsTemplate);
@@ -127,16 +141,34 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
     menu.addAction(L(53173), this, [this] { PgB2Click(); })->setEnabled(EditsTemplate && Report()->Pages().Count() > 1);
     menu.addAction(Lang(53160, "页面设置(&G)..."), this, [this] { PgB3Click(); });
     menu.exec(Tab1->mapToGlobal(at));
-  });
-  QObject::connect(Tab1, &QTabBar::currentChanged, this, [this](int i) {
-    if (i >= 0 && i != PageIndex && !updatingControls_) Guard([&] { SetCurrentPage(i); });
-  });
+  }
 }
 
 TrpDesignerForm::~TrpDesignerForm() = default;
 
 bool TrpDesignerForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) Surface_->PlacePage();
+  if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) ScrollBox1Resize();
+  if (watched == StatusBar1 && event->type() == QEvent::MouseButtonPress)
+    StatusBar1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+  if (watched == StatusBar1 && event->type() == QEvent::MouseButtonDblClick) {
+    StatusBar1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+    StatusBar1DblClick();
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && (watched == C2 || C2->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+    Guard([&] { C2DblClick(); });
+    return true;
+  }
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+    for (int tag = 0; tag <= 6; ++tag)
+      if (watched == ToolWindow(tag)) UpdateToolWindowItems();
+  // The help tool takes the next press on the window, wherever it lands.
+  if (helpToolActive_ && event->type() == QEvent::MouseButtonPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && (w == this || isAncestorOf(w))) {
+      FormMouseDown(w);
+      return true;
+    }
+  }
   return TForm::eventFilter(watched, event);
 }
 
@@ -164,10 +196,10 @@ void TrpDesignerForm::BuildToolBars() {
     return b;
   };
   Panel2 = bar("Panel2", 53082, Qt::TopToolBarArea);
-  FileBtn1 = Button(Panel2, "FileBtn1", QStringLiteral("新建"), 53087, [this] { NewTemplate(); });
-  FileBtn2 = Button(Panel2, "FileBtn2", QStringLiteral("打开"), 53088, [this] { OpenTemplate(); });
-  FileBtn3 = Button(Panel2, "FileBtn3", QStringLiteral("保存"), 53089, [this] { Save(false); });
-  FileBtn4 = Button(Panel2, "FileBtn4", QStringLiteral("预览"), 53090, [this] { Preview(); });
+  FileBtn1 = Button(Panel2, "FileBtn1", QStringLiteral("新建"), 53087, [this] { FileBtn1Click(); });
+  FileBtn2 = Button(Panel2, "FileBtn2", QStringLiteral("打开"), 53088, [this] { FileBtn2Click(); });
+  FileBtn3 = Button(Panel2, "FileBtn3", QStringLiteral("保存"), 53089, [this] { FileBtn3Click(); });
+  FileBtn4 = Button(Panel2, "FileBtn4", QStringLiteral("预览"), 53090, [this] { FileBtn4Click(); });
   Panel2->addSeparator();
   CutB = Button(Panel2, "CutB", QStringLiteral("剪切"), 53091, [this] { CutBClick(); });
   CopyB = Button(Panel2, "CopyB", QStringLiteral("复制"), 53092, [this] { CopyBClick(); });
@@ -182,24 +214,22 @@ void TrpDesignerForm::BuildToolBars() {
   PgB1 = Button(Panel2, "PgB1", QStringLiteral("添加页"), 53099, [this] { PgB1Click(); });
   PgB4 = Button(Panel2, "PgB4", QStringLiteral("添加对话框"), 53193, [this] { PgB4Click(); });
   PgB2 = Button(Panel2, "PgB2", QStringLiteral("删除页"), 53100, [this] { PgB2Click(); });
+  PgB3 = Button(Panel2, "PgB3", QStringLiteral("页选项"), 53101, [this] { PgB3Click(); });
   Panel2->addSeparator();
-  GB1 = Button(Panel2, "GB1", QStringLiteral("栅格"), 53102, [this] {
-    GridShow = GB1->Down();
-    Surface_->update();
-  });
+  GB1 = Button(Panel2, "GB1", QStringLiteral("栅格"), 53102, [this] { GB1Click(); });
   GB1->setCheckable(true);
   GB1->SetGroupIndex(90);
   GB1->SetAllowAllUp(true);
-  GB2 = Button(Panel2, "GB2", QStringLiteral("对齐栅格"), 53103, [this] { GridAlign = GB2->Down(); });
+  GB2 = Button(Panel2, "GB2", QStringLiteral("对齐栅格"), 53103, [this] { GB2Click(); });
   GB2->setCheckable(true);
   GB2->SetGroupIndex(91);
   GB2->SetAllowAllUp(true);
   GB3 = Button(Panel2, "GB3", QStringLiteral("匹配栅格"), 53104, [this] { GB3Click(); });
   Panel2->addSeparator();
-  ExitB = Button(Panel2, "ExitB", L(53105), 53106, [this] {
-    if (Modal()) SetModalResult(mrOk);
-    else Close();
-  });
+  HelpBtn = Button(Panel2, "HelpBtn", QStringLiteral("帮助"), 53032, [this] { HelpBtnClick(); });
+  HelpBtn->SetGroupIndex(92);
+  HelpBtn->SetAllowAllUp(true);
+  ExitB = Button(Panel2, "ExitB", L(53105), 53106, [this] { ExitBClick(); });
 
   Panel3 = bar("Panel3", 53083, Qt::TopToolBarArea);
   C2 = new TrpFontComboBox(Panel3);
@@ -263,9 +293,9 @@ void TrpDesignerForm::BuildToolBars() {
   auto tool = [this](const char* name, const QString& caption, int hint, int tag) {
     TSpeedButton* b = Button(Panel4, name, caption, hint, nullptr, tag);
     b->SetGroupIndex(1);
-    b->OnClick = [this, tag](TObject*) {
-      setProperty("repeatInsert", tag != -1 && (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier));
-      PressTool(tag);
+    b->OnClick = [this, b](TObject*) {
+      if (b->Tag() == -1) OB1Click();
+      else OB2MouseDown(b);
     };
     return b;
   };
@@ -294,6 +324,7 @@ void TrpDesignerForm::BuildToolBars() {
                              53137 + i, [this, i] { AlignClick(i); });
     AlignButtons << b;
   }
+  Panel6 = bar("Panel6", 53086, Qt::TopToolBarArea);
   frame_->insertToolBarBreak(Panel3);
 }
 
@@ -344,12 +375,29 @@ void TrpDesignerForm::BuildMenus() {
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
   N33 = item(edit, "N33", L(53175), [this] { ZB2Click(); });
   TMenuItem* tools = sub(L(53176));
-  Pan8 = item(tools, "Pan8", Lang(53450, "数据库字段"), [this] { ShowFieldsWindow(!FieldsWindow); });
-  InsertFieldsItem = item(tools, "InsertFieldsItem", Lang(55305, "插入数据库字段..."), [this] { InsertFieldObjects(); });
+  N37 = item(tools, "N37", L(53177), nullptr);
+  // The tool windows, by Tag: 0-4 Panel1-Panel5, 5 the inspector, 6 Panel6, 7 the fields window.
+  const struct {
+    const char* name;
+    int title;
+    int tag;
+  } windows[] = {{"Pan1", 53081, 0}, {"Pan2", 53082, 1}, {"Pan3", 53083, 2}, {"Pan4", 53084, 3},
+                 {"Pan6", 53085, 4}, {"Pan7", 53086, 6}, {"Pan5", 53059, 5}, {"Pan8", 53450, 7}};
+  for (const auto& w : windows) {
+    TMenuItem* m = item(N37, w.name, Lang(w.title, "数据库字段"), nullptr);
+    m->SetTag(w.tag);
+    m->OnClick = [this, m](TObject*) { Pan2Click(m); };
+    ToolWindowItems << m;
+  }
+  Pan8 = ToolWindowItems.last();
+  MastMenu = item(tools, "MastMenu", L(53178), nullptr);
+  MastMenu->SetEnabled(false);  // until a tool is added
   item(tools, "N21", QStringLiteral("-"), nullptr);
   N14 = item(tools, "N14", L(53179), [this] { N14Click(); });
   TMenuItem* help = sub(QStringLiteral("帮助(&H)"));
-  item(help, "N37", Lang(53184, "关于(&A)..."), [this] { AboutClick(); });
+  N22 = item(help, "N22", L(53189), [this] { N22Click(); }, QKeySequence("F1"));
+  N35 = item(help, "N35", L(53190), [this] { HelpBtnClick(); }, QKeySequence("Shift+F1"));
+  N34 = item(help, "N34", L(53187), [this] { N34Click(); });
   SetMenu(MainMenu1);
 }
 
@@ -401,18 +449,10 @@ void TrpDesignerForm::FormCreate() { SetWindowState(wsMaximized); }
 void TrpDesignerForm::FormShow() {
   TrpReport* report = Report();
   updatingControls_ = true;
-  for (QWidget* w : {static_cast<QWidget*>(FileBtn1), static_cast<QWidget*>(FileBtn2), static_cast<QWidget*>(FileBtn4)})
-    w->setVisible(EditsTemplate);
-  N23->SetEnabled(EditsTemplate);
-  PgB1->setVisible(EditsTemplate);
-  PgB2->setVisible(EditsTemplate);
-  PgB4->setVisible(EditsTemplate);
-  N29->SetEnabled(EditsTemplate);
-  N15->SetEnabled(EditsTemplate);
-  N19->SetEnabled(EditsTemplate);
-  N39->SetEnabled(EditsTemplate);
-  N42->SetEnabled(EditsTemplate);
-  N8->SetEnabled(EditsTemplate);
+  for (QObject* c : std::initializer_list<QObject*>{FileBtn1, N23, FileBtn4, N39, OB3, OB5, FileBtn2, N19, PgB1, N29,
+                                                    PgB2, N30, PgB3, N25, PgB4, N15, N42, N8})
+    ShowCommandAvailable(c, EditsTemplate);
+  for (QObject* c : std::initializer_list<QObject*>{FileBtn3, N20, N17}) ShowCommandAvailable(c, true);
   GB1->SetDown(GridShow);
   GB2->SetDown(GridAlign);
   updatingControls_ = false;
@@ -422,9 +462,9 @@ void TrpDesignerForm::FormShow() {
     report->ChangedInDesigner = false;
   }
   EngineMode = 0;
-  if (C2->Items().contains(QStringLiteral("Arial"))) Recent().FontName = QStringLiteral("Arial");
-  else if (!C2->Items().isEmpty()) Recent().FontName = C2->Items().first();
-  Recent().FontSize = 10;
+  if (C2->Items().contains(QStringLiteral("Arial"))) Recent().RecentFontName = QStringLiteral("Arial");
+  else if (!C2->Items().isEmpty()) Recent().RecentFontName = C2->Items().first();
+  Recent().RecentFontSize = 10;
   SetCurrentPage(0);
   DocumentName = EditsTemplate && report ? report->FileName : L(55209);
   UpdateCaption();
@@ -434,11 +474,15 @@ void TrpDesignerForm::FormShow() {
   ShowSelectionAttributes();
   LoadSettings();
   InstallEngineHooks();
+  UpdateToolWindowItems();
   PostToSelf([this] { Surface_->PlacePage(); });
+  if (DesignerComponent() && DesignerComponent()->OnShow) DesignerComponent()->OnShow(this);
+  FirstShow = false;
 }
 
 void TrpDesignerForm::FormCloseQuery(bool& CanClose) {
   if (!Report() || !Modified() || !EditsTemplate) return;
+  if (DesignerComponent() && !DesignerComponent()->CloseQuery) return;
   QString text = L(55306) + " " + L(55336) + " " + QFileInfo(DocumentName).fileName() + "?";
   int answer = MessageBox(text, L(55006), MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == idNo) {
@@ -498,14 +542,19 @@ void TrpDesignerForm::ShowInsertionTools() {
     if (!on && b->Tag() == tool) PressTool(-1);
   };
   for (TSpeedButton* b : {OB2, OB4, OB6}) show(b, !dialog);
-  for (TSpeedButton* b : {OB3, OB5}) show(b, !dialog && EditsTemplate);
+  for (TSpeedButton* b : {OB3, OB5}) {
+    show(b, !dialog);
+    if (!dialog) ShowCommandAvailable(b, EditsTemplate);
+  }
   for (int i = 0; i < AddInTools.size(); ++i) show(AddInTools[i], AddInAt(i)->IsDialogControl() == dialog);
 }
 
 // A tool bar shows and hides its widgets through their actions.
-QAction* TrpDesignerForm::ToolAction(TSpeedButton* b) const {
-  for (QAction* a : Panel4->actions())
-    if (Panel4->widgetForAction(a) == b) return a;
+QAction* TrpDesignerForm::ToolAction(QWidget* b) const {
+  auto* bar = b ? qobject_cast<QToolBar*>(b->parentWidget()) : nullptr;
+  if (!bar) return nullptr;
+  for (QAction* a : bar->actions())
+    if (bar->widgetForAction(a) == b) return a;
   return nullptr;
 }
 
@@ -644,10 +693,7 @@ void TrpDesignerForm::ShowObjectInfo() {
 }
 
 void TrpDesignerForm::EnableCommands() {
-  QList<TrpView*> sel = Selected();
-  int kind = 0;
-  if (sel.size() > 1) kind = 8;
-  else if (sel.size() == 1) kind = sel.first()->ObjectType == 2 ? 1 : dynamic_cast<TrpMemoView*>(sel.first()) ? 2 : 4;
+  const int kind = SelectionKindOf() & 15;
   bool frame = (kind & (2 | 4 | 8)) && PageKind == 0;
   for (QWidget* w : std::initializer_list<QWidget*>{FrB1, FrB2, FrB3, FrB4, FrB5, FrB6, C4, ClB3, StB1}) w->setEnabled(frame);
   ClB1->setEnabled(kind != 0 && PageKind == 0);
@@ -665,6 +711,13 @@ void TrpDesignerForm::EnableCommands() {
   PstB->setEnabled(!DesignerClipboard().isEmpty());
   N13->SetEnabled(!DesignerClipboard().isEmpty());
   N36->SetEnabled(kind & (1 | 2 | 4));
+  if (Popup1) {
+    N2->SetEnabled(any);
+    N1->SetEnabled(any);
+    N5->SetEnabled(any);
+    N3->SetEnabled(!DesignerClipboard().isEmpty());
+    N6->SetEnabled(kind & (1 | 2 | 4));
+  }
   EnableUndoCommands();
 }
 
@@ -933,11 +986,19 @@ void TrpDesignerForm::EditDisplayFormat(TrpView& view) {
   f->Free();
 }
 
+// The text editor of the preference: the highlighting one or the plain one, made anew on a change.
+void TrpDesignerForm::SwitchTextEditor() {
+  if (TextEditor_) TextEditor_->Free();
+  HighlightEditor = nullptr;
+  PlainEditor = nullptr;
+  if (SyntaxHighlight) TextEditor_ = HighlightEditor = Application::Instance().CreateForm<TrpEditorForm>();
+  else TextEditor_ = PlainEditor = Application::Instance().CreateForm<TrpEditorForm1>();
+}
+
 bool TrpDesignerForm::EditObjectText(TrpView* view) {
   if (!view) view = CurrentObject();
   if (!view || (view->Restrictions & rsNoContentsEdit)) return false;
-  if (!TextEditor_) TextEditor_ = Application::Instance().CreateForm<TrpEditorForm1>();
-  TextEditor_->SetHighlighting(SyntaxHighlight);
+  if (!TextEditor_ || (TextEditor_->SyntaxMemo != nullptr) != SyntaxHighlight) SwitchTextEditor();
   bool ok = TextEditor_->EditObject(*view, this) == mrOk;
   if (ok) {
     Surface_->update();
@@ -950,7 +1011,23 @@ bool TrpDesignerForm::EditObjectText(TrpView* view) {
 
 bool TrpDesignerForm::Save(bool saveAs) {
   CommandDone = false;
-  if (!saveAs && !DocumentName.isEmpty() && DocumentName != L(55209)) {
+  TrpDesigner* component = DesignerComponent();
+  const bool untitled = DocumentName.isEmpty() || DocumentName == L(55209);
+  if (component && component->OnSaveReport && !(untitled && !saveAs)) {
+    // The program writes the template itself.
+    QString name = DocumentName;
+    bool saved = true;
+    component->OnSaveReport(*Report(), name, saveAs, saved);
+    if (saveAs) {
+      if (!saved) return false;
+      DocumentName = name;
+      UpdateCaption();
+    }
+    CommandDone = true;
+    if (saved) SetModified(false);
+    return true;
+  }
+  if (!saveAs && !untitled) {
     if (!WriteTemplateTo(DocumentName)) return false;
     SetModified(false);
     CommandDone = true;
@@ -959,7 +1036,8 @@ bool TrpDesignerForm::Save(bool saveAs) {
   QString file = SaveFileDialog(L(53089),
                                 QStringLiteral("报表模板 (*.rpf)|*.rpf|XML 报表模板 (*.rpx)|*.rpx|"
                                                "报表模板库 (*.rpg)|*.rpg|数据字典 (*.rpd)|*.rpd"),
-                                QFileInfo(DocumentName).path(), QFileInfo(DocumentName).fileName(), QStringLiteral("rpf"));
+                                component && !component->SaveDir.isEmpty() ? component->SaveDir : QFileInfo(DocumentName).path(),
+                                QFileInfo(DocumentName).fileName(), QStringLiteral("rpf"));
   if (file.isEmpty()) return false;
   QString ext = QFileInfo(file).suffix().toLower();
   if (ext == QLatin1String("rpx")) {
@@ -967,6 +1045,8 @@ bool TrpDesignerForm::Save(bool saveAs) {
     DocumentName = file;
     CommandDone = true;
   } else if (ext == QLatin1String("rpg")) {
+    if (component && !component->TemplateDir.isEmpty())
+      file = QDir(component->TemplateDir).filePath(QFileInfo(file).fileName());
     auto* f = Application::Instance().CreateForm<TrpTemplNewForm>();
     bool ok = f->ShowModal() == mrOk;
     QStringList description = f->Memo1->Lines();
@@ -1026,8 +1106,25 @@ void TrpDesignerForm::NewTemplate() {
 
 void TrpDesignerForm::OpenTemplate() {
   if (!AskToSave()) return;
+  TrpDesigner* component = DesignerComponent();
+  if (component && component->OnLoadReport) {
+    // The program reads the template itself.
+    QString name;
+    bool opened = true;
+    component->OnLoadReport(*Report(), name, opened);
+    if (!opened) return;
+    ClearUndo();
+    DocumentName = name;
+    SetModified(false);
+    Report()->ChangedInDesigner = true;
+    SetCurrentPage(0);
+    RefreshFieldsWindow();
+    UpdateCaption();
+    return;
+  }
   QString file = OpenFileDialog(L(53088), QStringLiteral("报表模板 (*.rpf)|*.rpf|数据字典 (*.rpd)|*.rpd"),
-                                QFileInfo(DocumentName).path());
+                                component && !component->OpenDir.isEmpty() ? component->OpenDir
+                                                                           : QFileInfo(DocumentName).path());
   if (file.isEmpty()) return;
   if (QFileInfo(file).suffix().compare(QLatin1String("rpd"), Qt::CaseInsensitive) == 0) {
     // A dictionary file replaces only the dictionary.
@@ -1045,7 +1142,7 @@ void TrpDesignerForm::OpenTemplate() {
 }
 
 void TrpDesignerForm::UpdateCaption() {
-  SetCaption(QStringLiteral("报表设计器 - ") + QFileInfo(DocumentName).fileName());
+  SetCaption(BaseCaption + QStringLiteral(" - ") + QFileInfo(DocumentName).fileName());
 }
 
 void TrpDesignerForm::Preview() {
@@ -1056,6 +1153,7 @@ void TrpDesignerForm::Preview() {
   EngineMode = 0;
   ActiveReport = report;
   SetCurrentPage(PageIndex);
+  if (DesignerComponent() && DesignerComponent()->OnShow) DesignerComponent()->OnShow(this);
 }
 
 void RegisterDesigner() {

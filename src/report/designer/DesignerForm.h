@@ -28,6 +28,7 @@ namespace report::designer {
 class TrpDesignerPage;
 class TrpInspForm;
 class TrpEditorForm1;
+class TrpEditorForm;
 class TrpInsFieldsForm;
 class TColorSelector;
 class TrpFontComboBox;
@@ -35,17 +36,17 @@ class TrpPageForm;
 
 // The values newly inserted objects receive (one set per program).
 struct RecentValues {
-  QString FontName = QStringLiteral("Arial");
-  int FontSize = 10;
-  int FontStyle = 0;
-  quint32 FontColor = 0;
-  int Charset = 1;
-  int Alignment = 0;
-  int Frames = 0;
-  double FrameWidth = 1.0;
-  double LineWidth = 2.0;
-  quint32 FrameColor = 0;
-  quint32 FillColor = 0x1FFFFFFF;
+  QString RecentFontName = QStringLiteral("Arial");
+  int RecentFontSize = 10;
+  int RecentFontStyle = 0;
+  quint32 RecentFontColor = 0;
+  int RecentCharset = 1;
+  int RecentAlignment = 0;
+  int RecentFrames = 0;
+  double RecentFrameWidth = 1.0;
+  double RecentLineWidth = 2.0;
+  quint32 RecentFrameColor = 0;
+  quint32 RecentFillColor = 0x1FFFFFFF;
 };
 RecentValues& Recent();
 
@@ -169,6 +170,78 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void HlB1Click();  // highlight of the current text object
   void PickDataFieldFor(report::TrpView* view);
   void AboutClick();
+  void N34Click();  // Help > About
+  // The window's handlers by the names its resource binds them to.
+  void FileBtn1Click();
+  void FileBtn2Click();
+  void FileBtn3Click();
+  void FileBtn4Click();
+  void GB1Click();
+  void GB2Click();
+  void OB1Click();
+  void OB2MouseDown(platform::ui::TSpeedButton* tool);
+  void N37Click();  // Tools > 工具栏 opens: its items checked by what is shown
+  void Align1Click();
+  void Align2Click();
+  void Align3Click();
+  void Align4Click();
+  void Align5Click();
+  void Align6Click();
+  void Align7Click();
+  void Align8Click();
+  void Align9Click();
+  void Align10Click();
+  void Tab1Change();
+  void Tab1MouseDown(const QPoint& at);
+  void Tab1DragDrop(int from, int to);
+  void ScrollBox1Resize();
+  void PaintSurface();
+  void ListObjectNames(QStringList& items);
+  // Bits: 1 one band, 2 one text object, 4 one other object, 8 several, 16 the clipboard holds objects.
+  int SelectionKindOf() const;
+  void ClearSelectionState();
+  // The units panel of the status bar: a press in it, then a double click, cycles the unit.
+  void StatusBar1MouseDown(const QPoint& at);
+  void StatusBar1DblClick();
+  bool UnitsClick = false;
+  bool FirstShow = true;
+  bool TabPressed = false;
+  bool RepeatInsert = false;
+  bool ShowWorkRectInStatus = false;
+  int UndoCount() const { return UndoSteps.Count(); }
+  int RedoCount() const { return RedoSteps.Count(); }
+  QString BaseCaption = QStringLiteral("报表设计器");
+
+  // What an unavailable command shows: a menu item disabled; a tool button hidden, or disabled
+  // when the program's designer component keeps disabled buttons.
+  void ShowCommandAvailable(QObject* command, bool available);
+  void ExitBClick();
+
+  // Tools > 工具栏: Tags 0-4 the bars Panel1-Panel5, 5 the inspector, 6 Panel6, 7 the fields window.
+  void Pan2Click(platform::ui::TMenuItem* item);
+  void UpdateToolWindowItems();
+  void ArrangeToolWindows();
+  QWidget* ToolWindow(int tag) const;
+  QList<platform::ui::TMenuItem*> ToolWindowItems;
+  void AddExtraTool();
+
+  // Help: the program's help document; the help tool asks for the topic of the control pressed.
+  static constexpr int kHelpContext = 8, kHelpContents = 11;
+  void HelpCommand(int command, int context = 0);
+  void N22Click();
+  void HelpBtnClick();
+  void FormMouseDown(QWidget* target);
+  int LastHelpCommand = 0, LastHelpContext = 0;
+
+  // The object menu: seven fixed items, then the current object's own.
+  void BuildObjectMenu();
+  void Popup1Popup();
+  void AddPopupItems(report::TrpView& view, platform::ui::TMenuItem* menu);
+  void N5Click();
+  void N6Click();
+  void C2DblClick();
+  platform::ui::TPopupMenu* Popup1 = nullptr;
+  platform::ui::TMenuItem *N1, *N2, *N3, *N5, *N6, *N16;
   void EditPicture(report::TrpView* view);
   void N23Click();  // a new template from the gallery
   QPointer<TrpInsFieldsForm> FieldsWindow;
@@ -187,8 +260,18 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool LocalizedPropNames = false;
   bool SyntaxHighlight = true;
   void LoadSettings();
+  void SwitchTextEditor();
+  TrpEditorForm* HighlightEditor = nullptr;
+  TrpEditorForm1* PlainEditor = nullptr;
   void SaveSettings();
   void ApplyPreferences();
+  void ApplyGrayButtons(bool grey);
+  void ApplyGridShown(bool on);
+  void ApplySnapping(bool on);
+  void ApplyGridSize(int size);
+  void ApplyUnits(int units);
+  void SaveToolbarPosition();
+  void RestoreToolbarPosition();
   void N14Click();  // designer options
 
   // The window the current dialog page is designed in (null on a report page).
@@ -203,7 +286,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
 
   // Controls (named as the window's resources name them).
   platform::ui::TSpeedButton *FileBtn1, *FileBtn2, *FileBtn3, *FileBtn4, *CutB, *CopyB, *PstB, *UndoB, *RedoB;
-  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB, *PgB1, *PgB2, *PgB4;
+  platform::ui::TSpeedButton *ZB1, *ZB2, *SelAllB, *GB1, *GB2, *GB3, *ExitB, *PgB1, *PgB2, *PgB3, *PgB4;
+  platform::ui::TSpeedButton *HelpBtn, *InsertFieldsBtn = nullptr;
   platform::ui::TSpeedButton *OB1, *OB2, *OB3, *OB4, *OB5, *OB6;
   platform::ui::TSpeedButton *FrB1, *FrB2, *FrB3, *FrB4, *FrB5, *FrB6;
   platform::ui::TSpeedButton *FnB1, *FnB2, *FnB3, *AlB1, *AlB2, *AlB3, *AlB4, *AlB5, *AlB6, *AlB7, *AlB8;
@@ -221,8 +305,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TMainMenu* MainMenu1;
   platform::ui::TMenuItem *N20, *N23, *N19, *N17, *N39, *N10, *N27, *N28, *N32, *N33, *N36;
   platform::ui::TMenuItem *N46, *N48, *N11, *N12, *N13, *N14, *N29, *N30, *N15;
-  platform::ui::TMenuItem *N8, *N42, *N25, *Pan8, *InsertFieldsItem;
-  QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
+  platform::ui::TMenuItem *N8, *N42, *N25, *Pan8, *InsertFieldsItem = nullptr;
+  platform::ui::TMenuItem *N37, *MastMenu, *N22, *N35, *N34;
+  QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
   QDockWidget* InspectorDock;
 
  protected:
@@ -245,16 +330,17 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool WriteTemplateTo(const QString& file);
   bool Refused(const QString& file);
   void UpdateCaption();
-  QAction* ToolAction(platform::ui::TSpeedButton* b) const;
+  QAction* ToolAction(QWidget* b) const;
 
   QMainWindow* frame_ = nullptr;
   TrpDesignerPage* Surface_ = nullptr;
   TrpInspForm* Inspector_ = nullptr;
-  TrpEditorForm1* TextEditor_ = nullptr;
+  TrpEditorForm1* TextEditor_ = nullptr;  // the one of HighlightEditor and PlainEditor in use
   bool updatingControls_ = false;
   platform::ui::TSpeedButton* colorButton_ = nullptr;
   quint32 chosenColor_ = 0;
   bool inspectorLocked_ = false;
+  bool helpToolActive_ = false;
 };
 
 // Makes this designer the engine's designer (once, at program start).

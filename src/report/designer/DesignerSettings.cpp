@@ -2,9 +2,16 @@
 // by the options dialog.
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QMainWindow>
+#include <QEvent>
+#include <QGraphicsColorizeEffect>
+#include <QPointer>
+#include <QToolBar>
 
 #include "platform/base/UserSettings.h"
 #include "platform/ui/Application.h"
+#include "report/DesignerSeam.h"
+#include "report/LangStrings.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
 #include "report/designer/PropertyRows.h"
@@ -40,7 +47,45 @@ void TrpDesignerForm::LoadSettings() {
   platform::UserSettings insp = Section(QStringLiteral("TrpInspForm"));
   Inspector_->SplitPos = std::max(20, insp.ReadInteger("SplitPos", 75));
   InspectorDock->setVisible(insp.ReadBool("isVisible", true));
+  RestoreToolbarPosition();
   ApplyPreferences();
+}
+
+// The six tool bars and the inspector where the user left them.
+void TrpDesignerForm::SaveToolbarPosition() {
+  Section(QStringLiteral("TrpDesignerForm")).WriteString("Toolbars", QString::fromLatin1(frame_->saveState().toBase64()));
+}
+
+void TrpDesignerForm::RestoreToolbarPosition() {
+  const QString state = Section(QStringLiteral("TrpDesignerForm")).ReadString("Toolbars", QString());
+  if (!state.isEmpty()) frame_->restoreState(QByteArray::fromBase64(state.toLatin1()));
+  // The extra tools bar shows only when it holds a tool.
+  if (Panel6->actions().isEmpty()) Panel6->hide();
+}
+
+void TrpDesignerForm::ApplyGridShown(bool on) {
+  GridShow = on;
+  updatingControls_ = true;
+  GB1->SetDown(on);
+  updatingControls_ = false;
+  PaintSurface();
+}
+
+void TrpDesignerForm::ApplySnapping(bool on) {
+  GridAlign = on;
+  updatingControls_ = true;
+  GB2->SetDown(on);
+  updatingControls_ = false;
+}
+
+void TrpDesignerForm::ApplyGridSize(int size) {
+  GridSize = size == 8 || size == 18 ? size : 4;
+  PaintSurface();
+}
+
+void TrpDesignerForm::ApplyUnits(int units) {
+  Units = units == 1 || units == 2 ? units : 0;
+  StatusBar1->SetPanelText(0, UnitName(Units));
 }
 
 void TrpDesignerForm::SaveSettings() {
@@ -61,15 +106,63 @@ void TrpDesignerForm::SaveSettings() {
   s.WriteBool("UnlimitedHeight", UnlimitedHeight);
   s.WriteBool("DisableUndo", DisableUndo);
   s.WriteBool("SyntaxHighlight", SyntaxHighlight);
+  SaveToolbarPosition();
+}
+
+namespace {
+// Grey until the mouse is over it: the grey-buttons preference on one tool button.
+class GrayedInactive : public QObject {
+ public:
+  explicit GrayedInactive(QWidget* button) : QObject(button), button_(button) {
+    setObjectName(QStringLiteral("GrayedInactive"));
+    auto* grey = new QGraphicsColorizeEffect(button);
+    grey->setColor(QColor(0x80, 0x80, 0x80));
+    grey->setStrength(1.0);
+    button->setGraphicsEffect(grey);
+    button->installEventFilter(this);
+  }
+  ~GrayedInactive() override {
+    if (button_) {
+      button_->removeEventFilter(this);
+      button_->setGraphicsEffect(nullptr);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (auto* effect = button_ ? button_->graphicsEffect() : nullptr) {
+      if (event->type() == QEvent::Enter) effect->setEnabled(false);
+      if (event->type() == QEvent::Leave) effect->setEnabled(true);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> button_;
+};
+}  // namespace
+
+void TrpDesignerForm::ApplyGrayButtons(bool grey) {
+  GrayButtons = grey;
+  for (QToolBar* bar : {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6})
+    for (TSpeedButton* b : bar->findChildren<TSpeedButton*>()) {
+      QObject* filter = b->findChild<QObject*>(QStringLiteral("GrayedInactive"), Qt::FindDirectChildrenOnly);
+      if (grey && !filter) new GrayedInactive(b);
+      if (!grey && filter) delete filter;
+    }
 }
 
 void TrpDesignerForm::ApplyPreferences() {
-  updatingControls_ = true;
-  GB1->SetDown(GridShow);
-  GB2->SetDown(GridAlign);
-  updatingControls_ = false;
-  StatusBar1->SetPanelText(0, UnitName(Units));
+  ApplyGridShown(GridShow);
+  ApplySnapping(GridAlign);
+  ApplyGridSize(GridSize);
+  ApplyUnits(Units);
+  ApplyGrayButtons(GrayButtons);
+  report::ShowBandTitles = BandTitles;
+  GetLocaleObject().LocalizedPropNames = LocalizedPropNames;
   if (DesignedPage) SetCurrentPage(PageIndex);
+  Inspector_->RefreshItems();
+  if (Inspector_->PaintBox1) Inspector_->PaintBox1->update();
 }
 
 void TrpDesignerForm::N14Click() {

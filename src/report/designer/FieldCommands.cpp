@@ -55,8 +55,8 @@ void TrpDesignerForm::InsertFieldObjects() {
   TrpPage& page = *DesignedPage;
   const RecentValues& rv = Recent();
   TrpFont plain;
-  plain.name = rv.FontName;
-  plain.size = rv.FontSize;
+  plain.name = rv.RecentFontName;
+  plain.size = rv.RecentFontSize;
   auto metrics = [&](bool bold) {
     QFont font(plain.name);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(plain.size * 96.0 / 72.0))));

@@ -13,7 +13,7 @@ namespace report::designer {
 
 using namespace platform::ui;
 
-QString& LastFieldsWindowDataset() {
+QString& LastDataset() {
   static QString last;
   return last;
 }
@@ -54,10 +54,7 @@ TrpInsFieldsForm::TrpInsFieldsForm(report::TrpReport* report) : Report(report) {
   Splitter->installEventFilter(this);
   FieldsLB = new TrpFieldList(Client());
   FieldsLB->setObjectName(QStringLiteral("FieldsLB"));
-  FieldsLB->OnStartDrag = [this] {
-    TakeDraggedField();
-    return DraggedField;
-  };
+  FieldsLB->OnStartDrag = [this] { return FieldsLBStartDrag(); };
   QObject::connect(DatasetsLB, &QListWidget::itemClicked, this, [this] { DatasetsLBClick(); });
   QObject::connect(DatasetsLB, &QListWidget::currentRowChanged, this, [this] { DatasetsLBClick(); });
   platform::UserSettings s = Store();
@@ -67,7 +64,8 @@ TrpInsFieldsForm::TrpInsFieldsForm(report::TrpReport* report) : Report(report) {
 }
 
 void TrpInsFieldsForm::Arrange() {
-  int w = Client()->width(), top = DatasetsLB->isVisible() ? DatasetsLB->height() : 0;
+  // Hidden means collapsed; a list not yet on screen (the window not shown) still takes its room.
+  int w = Client()->width(), top = DatasetsLB->isHidden() ? 0 : DatasetsLB->height();
   DatasetsLB->setGeometry(0, 0, w, DatasetsLB->height());
   Splitter->setGeometry(0, top, w, 2);
   FieldsLB->setGeometry(0, top + 2, w, std::max(0, Client()->height() - top - 2));
@@ -82,14 +80,14 @@ bool TrpInsFieldsForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Splitter) {
     auto* m = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress) {
-      splitterDragging_ = true;
-      dragStartY_ = m->position().toPoint().y();
-    } else if (event->type() == QEvent::MouseMove && splitterDragging_) {
-      int dy = m->position().toPoint().y() - dragStartY_;
+      SplitterDragging = true;
+      DragStartY = m->position().toPoint().y();
+    } else if (event->type() == QEvent::MouseMove && SplitterDragging) {
+      int dy = m->position().toPoint().y() - DragStartY;
       DatasetsLB->setFixedHeight(std::max(0, DatasetsLB->height() + dy));
       Arrange();
     } else if (event->type() == QEvent::MouseButtonRelease) {
-      splitterDragging_ = false;
+      SplitterDragging = false;
     }
   }
   return TForm::eventFilter(watched, event);
@@ -101,7 +99,7 @@ void TrpInsFieldsForm::FormShow() {
   if (!Report) return;
   DatasetsLB->addItems(ListDataSets(*Report));
   if (DatasetsLB->count() == 0) return;
-  auto found = DatasetsLB->findItems(LastFieldsWindowDataset(), Qt::MatchFixedString);
+  auto found = DatasetsLB->findItems(LastDataset(), Qt::MatchFixedString);
   DatasetsLB->setCurrentRow(found.isEmpty() ? 0 : DatasetsLB->row(found.first()));
   DatasetsLBClick();
 }
@@ -113,7 +111,7 @@ void TrpInsFieldsForm::DatasetsLBClick() {
 }
 
 void TrpInsFieldsForm::UpdateLists() {
-  if (DatasetsLB->currentItem()) LastFieldsWindowDataset() = DatasetsLB->currentItem()->text();
+  if (DatasetsLB->currentItem()) LastDataset() = DatasetsLB->currentItem()->text();
   FormShow();
 }
 
@@ -124,10 +122,15 @@ void TrpInsFieldsForm::Expand() {
   if (OnHeightChanged) OnHeightChanged();
 }
 
+QString TrpInsFieldsForm::FieldsLBStartDrag() {
+  TakeDraggedField();
+  return DraggedField;
+}
+
 void TrpInsFieldsForm::TakeDraggedField() {
-  if (DatasetsLB->count() > 0 && DatasetsLB->currentItem()) LastFieldsWindowDataset() = DatasetsLB->currentItem()->text();
+  if (DatasetsLB->count() > 0 && DatasetsLB->currentItem()) LastDataset() = DatasetsLB->currentItem()->text();
   if (FieldsLB->currentItem() && FieldsLB->currentItem()->isSelected())
-    DraggedField = LastFieldsWindowDataset() + ".\"" + FieldsLB->currentItem()->text() + "\"";
+    DraggedField = LastDataset() + ".\"" + FieldsLB->currentItem()->text() + "\"";
 }
 
 void TrpInsFieldsForm::FormHide() {

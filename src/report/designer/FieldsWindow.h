@@ -39,6 +39,8 @@ class TrpInsFieldsForm : public platform::ui::TForm {
   void UpdateLists();
   void Expand();
   void TakeDraggedField();
+  // A drag from the field list carries DataSet."Field".
+  QString FieldsLBStartDrag();
   void DatasetsLBClick();
 
   report::TrpReport* Report;
@@ -57,11 +59,11 @@ class TrpInsFieldsForm : public platform::ui::TForm {
 
  private:
   void Arrange();
-  bool splitterDragging_ = false;
-  int dragStartY_ = 0;
+  bool SplitterDragging = false;
+  int DragStartY = 0;
 };
 
 // The data set selected when the window was last hidden or a drag last started (per run).
-QString& LastFieldsWindowDataset();
+QString& LastDataset();
 
 }  // namespace report::designer

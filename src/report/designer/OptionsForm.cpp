@@ -30,7 +30,7 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(420);
-  SetClientHeight(480);
+  SetClientHeight(530);
   auto group = [this](const QString& caption, int l, int t, int w, int h) {
     auto* g = new TGroupBox(Client(), caption);
     g->SetBounds(l, t, w, h);
@@ -48,7 +48,7 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
     r->SetBounds(l, t, 180, 20);
     return r;
   };
-  TGroupBox* grid = group(QStringLiteral("栅格"), 8, 8, 200, 130);
+  TGroupBox* grid = group(QStringLiteral("栅格"), 8, 8, 200, 184);
   CB1 = check(grid, "CB1", QStringLiteral("显示栅格"), 10, 20);
   CB2 = check(grid, "CB2", QStringLiteral("对齐栅格"), 10, 42);
   RB1 = radio(grid, "RB1", QStringLiteral("4 象素"), 10, 64);
@@ -62,7 +62,7 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   RB10 = radio(place, "RB10", QStringLiteral("靠左"), 10, 20);
   RB11 = radio(place, "RB11", QStringLiteral("靠右"), 10, 42);
   RB9 = radio(place, "RB9", QStringLiteral("居中"), 10, 64);
-  TGroupBox* other = group(QStringLiteral("其它"), 8, 142, 404, 140);
+  TGroupBox* other = group(QStringLiteral("其它"), 8, 198, 404, 136);
   CB3 = check(other, "CB3", QStringLiteral("彩色按钮"), 10, 20);
   CB4 = check(other, "CB4", QStringLiteral("插入后编辑"), 10, 42);
   CB5 = check(other, "CB5", QStringLiteral("显示条带标题"), 10, 64);
@@ -74,14 +74,14 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   Button1->SetName(QStringLiteral("Button1"));
   Button1->SetKind(bkOK);
   Button1->SetCaption(LoadLangString(55000));
-  Button1->SetBounds(420 - 170, 445, 75, 25);
+  Button1->SetBounds(420 - 170, 496, 75, 25);
   Button2 = new TBitBtn(Client(), LoadLangString(55001));
   Button2->SetName(QStringLiteral("Button2"));
   Button2->SetKind(bkCancel);
   Button2->SetCaption(LoadLangString(55001));
-  Button2->SetBounds(420 - 85, 445, 75, 25);
+  Button2->SetBounds(420 - 85, 496, 75, 25);
 
-  TGroupBox* editor = group(QStringLiteral("编辑器"), 8, 286, 404, 150);
+  TGroupBox* editor = group(QStringLiteral("编辑器"), 8, 340, 404, 150);
   ERB1 = radio(editor, "ERB1", QStringLiteral("使用对象的字体"), 10, 20);
   ERB2 = radio(editor, "ERB2", QStringLiteral("使用固定字体"), 200, 20);
   Label2 = new TLabel(editor, QStringLiteral("文本"));

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
+#include "report/LangStrings.h"
 #include "report/RpView.h"
 #include "report/designer/PropText.h"
 
@@ -38,7 +39,7 @@ class TrpInspRows : public QWidget {
       p.drawLine(0, top + lh - 1, width(), top + lh - 1);
       p.drawLine(split - 1, top, split - 1, top + lh);
       p.setPen(i == owner_.SelectedIndex ? Qt::black : palette().text().color());
-      p.drawText(QRect(5, top + 1, split - 7, lh - 2), Qt::AlignVCenter | Qt::AlignLeft, r.Name);
+      p.drawText(QRect(5, top + 1, split - 7, lh - 2), Qt::AlignVCenter | Qt::AlignLeft, owner_.DisplayName(r.Name));
       if (i != owner_.SelectedIndex) {
         p.setPen(QColor(0, 0, 0x80));
         p.drawText(QRect(split + 2, top + 1, width() - split - 4, lh - 2), Qt::AlignVCenter | Qt::AlignLeft, r.ValueText);
@@ -83,8 +84,24 @@ class TrpInspRows : public QWidget {
   bool dragging_ = false;
 };
 
+void TrpInspForm::LoadPropertyAliases() {
+  PropertyAliases.clear();
+  for (int id = 58001;; ++id) {
+    const QString s = LoadLangString(id);
+    if (s.isEmpty()) break;
+    const int eq = s.indexOf('=');
+    if (eq > 0 && eq < s.size() - 1) PropertyAliases.insert(s.left(eq), s.mid(eq + 1));
+  }
+}
+
+QString TrpInspForm::DisplayName(const QString& name) const {
+  if (!GetLocaleObject().LocalizedPropNames) return name;
+  return PropertyAliases.value(name, name);
+}
+
 TrpInspForm::TrpInspForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TrpInspForm"));
+  LoadPropertyAliases();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);

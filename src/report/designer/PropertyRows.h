@@ -2,6 +2,7 @@
 // The object inspector: rows of property name and value for the selected objects (or the page),
 // edited as text, picked from a drop-down, cycled by double-click, or through the property's own
 // editor. It knows nothing of report objects: the designer fills the rows and applies changes.
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -38,6 +39,10 @@ class TrpInspForm : public QWidget {
   int Count() const { return static_cast<int>(rows_.size()); }
   const TProp& Row(int index) const { return rows_.at(index); }
   int IndexOf(const QString& name) const;
+  // A row's caption: the property's alias when the locale asks for localized names.
+  QString DisplayName(const QString& name) const;
+  void LoadPropertyAliases();
+  QHash<QString, QString> PropertyAliases;
   void SelectItem(int index);
   // Commits text into the selected row (what typing and Enter do).
   void CommitText(const QString& text);

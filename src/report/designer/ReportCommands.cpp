@@ -1,6 +1,7 @@
 // The designer's report-wide dialogs: data dictionary, report options, page options.
 #include "platform/ui/Application.h"
 #include "report/Report.h"
+#include "report/designer/DesignerComponent.h"
 #include "report/designer/DesignerForm.h"
 #include "report/designer/DictionaryForm.h"
 #include "report/designer/ExprForms.h"
@@ -237,7 +238,9 @@ void TrpDesignerForm::EditPicture(TrpView* view) {
 
 void TrpDesignerForm::N23Click() {
   if (!EditsTemplate || !Report()) return;
-  auto* f = Application::Instance().CreateForm<TrpTemplForm>(GalleryFolder());
+  TrpDesigner* component = DesignerComponent();
+  auto* f = Application::Instance().CreateForm<TrpTemplForm>(
+      component && !component->TemplateDir.isEmpty() ? component->TemplateDir : GalleryFolder());
   if (f->ShowModal() == mrOk && !f->ChosenTemplate.isEmpty()) {
     ClearUndo();
     UnselectAll();

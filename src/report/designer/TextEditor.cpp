@@ -3,6 +3,7 @@
 #include "report/designer/OptionsForm.h"
 
 #include "report/designer/ScriptHighlighter.h"
+#include "report/designer/SyntaxMemo.h"
 
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ QString L(int id, const char* fallback) {
 const QStringList kSkeleton = {QStringLiteral("begin"), QStringLiteral("  "), QStringLiteral("end")};
 }  // namespace
 
-TrpEditorForm1::TrpEditorForm1() {
+TrpEditorForm1::TrpEditorForm1(bool highlighting) {
   setObjectName(QStringLiteral("TrpEditorForm1"));
   SetCaption(L(53060, "文本编辑器"));
   SetKeyPreview(true);
@@ -51,15 +52,28 @@ TrpEditorForm1::TrpEditorForm1() {
   };
   InsExprBtn = button("InsExprBtn", QStringLiteral("表达式"), L(53061, "插入表达式"), [this] {
     QString e = designer_ ? designer_->PickExpression() : QString();
-    if (!e.isEmpty()) ActiveEditor()->insertPlainText(e);
+    if (e.isEmpty()) return;
+    if (SyntaxFocused()) SyntaxMemo->InsertText(e);
+    else ActiveEditor()->insertPlainText(e);
   });
   InsDBBtn = button("InsDBBtn", QStringLiteral("字段"), L(53062, "插入数据库字段"), [this] {
     QString f = designer_ ? designer_->PickDBField() : QString();
-    if (!f.isEmpty()) ActiveEditor()->insertPlainText(ActiveEditor() == M1 ? "[" + f + "]" : f);
+    if (f.isEmpty()) return;
+    if (SyntaxFocused()) SyntaxMemo->InsertText(f);
+    else ActiveEditor()->insertPlainText(ActiveEditor() == M1 ? "[" + f + "]" : f);
   });
-  CutBtn = button("CutBtn", QStringLiteral("剪切"), L(53091, "剪切"), [this] { ActiveEditor()->cut(); });
-  CopyBtn = button("CopyBtn", QStringLiteral("复制"), L(53092, "复制"), [this] { ActiveEditor()->copy(); });
-  PasteBtn = button("PasteBtn", QStringLiteral("粘贴"), L(53093, "粘贴"), [this] { ActiveEditor()->paste(); });
+  CutBtn = button("CutBtn", QStringLiteral("剪切"), L(53091, "剪切"), [this] {
+    if (SyntaxFocused()) SyntaxMemo->CutSelection();
+    else ActiveEditor()->cut();
+  });
+  CopyBtn = button("CopyBtn", QStringLiteral("复制"), L(53092, "复制"), [this] {
+    if (SyntaxFocused()) SyntaxMemo->CopySelection();
+    else ActiveEditor()->copy();
+  });
+  PasteBtn = button("PasteBtn", QStringLiteral("粘贴"), L(53093, "粘贴"), [this] {
+    if (SyntaxFocused()) SyntaxMemo->PasteText();
+    else ActiveEditor()->paste();
+  });
   WordWrapBtn = button("WordWrapBtn", QStringLiteral("换行"), L(53063, "自动换行"), [this] { M1->SetWordWrap(WordWrapBtn->Down()); });
   WordWrapBtn->setCheckable(true);
   WordWrapBtn->SetGroupIndex(1);
@@ -99,6 +113,14 @@ TrpEditorForm1::TrpEditorForm1() {
   ScriptMemo->SetFont(QFont(QStringLiteral("Courier New"), 10));
   sl->addWidget(ScriptMemo, 1);
   Highlighter = new TrpScriptHighlighter(ScriptMemo->document());
+  if (highlighting) {
+    SyntaxMemo = new TSyntaxMemo(ScriptPanel);
+    SyntaxMemo->SetName(QStringLiteral("SyntaxMemo"));
+    SyntaxMemo->SetSyntax(0);
+    sl->insertWidget(0, SyntaxMemo, 1);
+    ScriptMemo->hide();
+    SetHighlighting(false);
+  }
   ErrorPanel = new TPanel(ScriptPanel);
   ErrorPanel->SetName(QStringLiteral("ErrorPanel"));
   ErrorPanel->setFixedHeight(18);
@@ -121,6 +143,19 @@ void TrpEditorForm1::SetHighlighting(bool on) { Highlighter->setDocument(on ? Sc
 
 TMemo* TrpEditorForm1::ActiveEditor() const { return ScriptMemo->hasFocus() ? ScriptMemo : M1; }
 
+bool TrpEditorForm1::SyntaxFocused() const { return SyntaxMemo && SyntaxMemo->hasFocus(); }
+
+QStringList TrpEditorForm1::ScriptLines() { return SyntaxMemo ? SyntaxMemo->GetLines() : ScriptMemo->Lines(); }
+
+bool TrpEditorForm1::ScriptEmpty(const QStringList& lines) const {
+  if (!SyntaxMemo) return IsEmptySkeleton(lines);
+  // Blanks and line breaks aside, nothing or "begin end".
+  QString bare;
+  for (QChar c : lines.join(QLatin1Char('\n')))
+    if (c.unicode() > 32) bare += c;
+  return bare.isEmpty() || bare.compare(QLatin1String("beginend"), Qt::CaseInsensitive) == 0;
+}
+
 void TrpEditorForm1::Layout() {
   MemoPanel->setVisible(textShown_);
   ScriptPanel->setVisible(!textShown_ || ScriptVisible);
@@ -139,6 +174,10 @@ int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
   M1->SetWordWrap(WordWrapBtn->Down());
   M1->SetLines(view.Memo);
   ScriptMemo->SetLines(view.Script.isEmpty() ? kSkeleton : view.Script);
+  if (SyntaxMemo) {
+    SyntaxMemo->SetLines(view.Script.isEmpty() ? kSkeleton : view.Script);
+    SyntaxMemo->SetErrorText(QString());
+  }
   EditorFonts fonts = ReadEditorFonts();
   QFont textFont(fonts.TextFontName, std::max(1, fonts.TextFontSize.toInt()));
   if (auto* memo = dynamic_cast<TrpMemoView*>(&view); memo && fonts.UseDefaultFont) textFont.setFamily(memo->Font.name);
@@ -146,16 +185,22 @@ int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
   ScriptMemo->SetFont(QFont(fonts.ScriptFontName, std::max(1, fonts.ScriptFontSize.toInt())));
   M1->SetReadOnly(view.Restrictions & rsNoMemoEdit);
   ScriptMemo->SetReadOnly(view.Restrictions & rsNoScriptEdit);
+  if (SyntaxMemo) {
+    SyntaxMemo->setFont(QFont(fonts.ScriptFontName, std::max(1, fonts.ScriptFontSize.toInt())));
+    SyntaxMemo->ReadOnly = view.Restrictions & rsNoScriptEdit;
+  }
   Layout();
   M1->moveCursor(QTextCursor::Start);
-  (textShown_ ? M1 : ScriptMemo)->setFocus();
+  if (textShown_) M1->setFocus();
+  else if (SyntaxMemo) SyntaxMemo->setFocus();
+  else ScriptMemo->setFocus();
   int result = ShowModal();
   if (result != mrOk) return mrCancel;
   if (designer_) designer_->NotifyBeforeEdit();
   M1->SetWordWrap(false);
   if (textShown_) view.Memo = M1->Lines();
-  QStringList script = ScriptMemo->Lines();
-  view.Script = IsEmptySkeleton(script) ? QStringList() : script;
+  QStringList script = ScriptLines();
+  view.Script = ScriptEmpty(script) ? QStringList() : script;
   if (textShown_) ScriptVisible = ScriptBtn->Down();
   return mrOk;
 }
@@ -163,8 +208,8 @@ int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
 void TrpEditorForm1::OkBtnClick() {
   QStringList code, errors;
   script::TrpInterpretator compiler;
-  QStringList lines = ScriptMemo->Lines();
-  if (!IsEmptySkeleton(lines)) compiler.CompileScript(lines, code, errors);
+  QStringList lines = ScriptLines();
+  if (!ScriptEmpty(lines)) compiler.CompileScript(lines, code, errors);
   if (errors.isEmpty()) {
     SetModalResult(mrOk);
     return;
@@ -176,6 +221,12 @@ void TrpEditorForm1::OkBtnClick() {
   if (slash >= 0) {
     line = first.mid(5, slash - 5).trimmed().toInt();
     column = first.mid(slash + 1, first.indexOf(':', slash) - slash - 1).trimmed().toInt();
+  }
+  if (SyntaxMemo) {
+    SyntaxMemo->setFocus();
+    SyntaxMemo->MoveCaret(column, line);
+    SyntaxMemo->SetErrorText(first);
+    return;
   }
   ErrorPanel->SetCaption(" " + errors.join(' '));
   ErrorPanel->show();
@@ -190,6 +241,19 @@ void TrpEditorForm1::OkBtnClick() {
 }
 
 void TrpEditorForm1::FormKeyDown(int& Key, TShiftState Shift) {
+  if (SyntaxFocused()) {
+    // The script editor's keys the window takes first: Escape cancels, Insert picks a field.
+    if (Key == VK_ESCAPE) {
+      Key = 0;
+      SetModalResult(mrCancel);
+      return;
+    }
+    if (Key == VK_INSERT && !(Shift & (ssShift | ssCtrl | ssAlt))) {
+      Key = 0;
+      InsDBBtn->Click();
+      return;
+    }
+  }
   if (Key == VK_RETURN && (Shift & ssCtrl)) {
     Key = 0;
     OkBtnClick();

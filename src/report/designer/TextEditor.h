@@ -11,10 +11,13 @@ class TrpReportDesigner;
 
 namespace report::designer {
 
+class TSyntaxMemo;
+
+// The plain variant: the script in a plain edit box, a compile error in a panel under it.
 class TrpEditorForm1 : public platform::ui::TForm {
   Q_OBJECT
  public:
-  TrpEditorForm1();
+  TrpEditorForm1() : TrpEditorForm1(false) {}
   // Shows the editor modally for the object; 1 OK (the object changed), 2 Cancel.
   int EditObject(report::TrpView& view, report::TrpReportDesigner* designer);
   void OkBtnClick();
@@ -31,12 +34,28 @@ class TrpEditorForm1 : public platform::ui::TForm {
   // Colours the script (the designer's "SyntaxHighlight" preference).
   void SetHighlighting(bool on);
   bool ScriptVisible = true;
+  // The highlighting variant's script editor (null in the plain one).
+  TSyntaxMemo* SyntaxMemo = nullptr;
+
+ protected:
+  explicit TrpEditorForm1(bool highlighting);
 
  private:
+  bool SyntaxFocused() const;
+  QStringList ScriptLines();
+  bool ScriptEmpty(const QStringList& lines) const;
   void Layout();
   platform::ui::TMemo* ActiveEditor() const;
   report::TrpReportDesigner* designer_ = nullptr;
   bool textShown_ = true;
+};
+
+// The highlighting variant: the script in the syntax-highlighting editor, which shows a compile
+// error in its own red bar.
+class TrpEditorForm : public TrpEditorForm1 {
+  Q_OBJECT
+ public:
+  TrpEditorForm() : TrpEditorForm1(true) { setObjectName(QStringLiteral("TrpEditorForm")); }
 };
 
 }  // namespace report::designer

@@ -1,7 +1,6 @@
 #include "shell/lists/ListServices.h"
 
 #include <QFile>
-#include <QPainter>
 #include <tuple>
 
 #include "grid/DBGridGx.h"
@@ -70,28 +69,28 @@ void ApplyRowColours(RowColours kind, const DataSet& query, int columnIndex, QCo
   }
 }
 
-void DrawRecordNumber(QPainter& canvas, const QRect& rect, int dataCol, const DataSet& query) {
-  if (dataCol != 0 || query.RecNo() <= 0) return;
-  if (query.State() == platform::db::DataSetState::Edit ||
+QString RecordNumberText(const DataSet& query) {
+  if (query.RecNo() <= 0 || query.State() == platform::db::DataSetState::Edit ||
       query.State() == platform::db::DataSetState::Insert) {
-    return;
+    return {};
   }
-  canvas.drawText(rect, Qt::AlignLeft | Qt::AlignTop, QString::number(query.RecNo()));
+  return QString::number(query.RecNo());
 }
 
 void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours kind,
                         bool recordNumbers) {
   grid->OnTitleClick = [query](QObject*, grid::TColumnGx* column) { SortByTitle(*query, column); };
-  grid->OnGetCellParams = [query, kind](QObject*, grid::TColumnGx* column, grid::CellFont&,
-                                        QColor& background, grid::TGridDrawState) {
+  grid->OnGetCellParams = [query, kind, recordNumbers](QObject*, grid::TColumnGx* column, grid::CellFont&,
+                                                       QColor& background, grid::TGridDrawState) {
     ApplyRowColours(kind, *query, column ? column->Index() : -1, background);
+    // The number is the first column's text, so painting, export and printing all carry it. A
+    // column layout read later makes new columns: each first column gets the handler on its first use.
+    if (recordNumbers && column && column->Index() == 0 && column->FieldName().isEmpty() && !column->OnGetCellParams) {
+      column->OnGetCellParams = [query](grid::TColumnGx*, bool, grid::TColCellParamsGx& params) {
+        params.Text = RecordNumberText(*query);
+      };
+    }
   };
-  if (recordNumbers) {
-    grid->OnDrawColumnCell = [grid, query](QObject*, const QRect& rect, int dataCol,
-                                           grid::TColumnGx*, grid::TGridDrawState) {
-      if (QPainter* canvas = grid->Canvas()) DrawRecordNumber(*canvas, rect, dataCol, *query);
-    };
-  }
 }
 
 // ---- Layout files ----

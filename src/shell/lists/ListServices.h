@@ -10,7 +10,6 @@
 
 #include "shell/LayoutFiles.h"
 
-class QPainter;
 
 namespace platform::db {
 class DataSet;
@@ -51,9 +50,8 @@ void SortByTitle(platform::db::DataSet& query, grid::TColumnGx* column);
 void ApplyRowColours(RowColours kind, const platform::db::DataSet& query, int columnIndex,
                      QColor& background);
 
-// Writes the active record's number at the top left of a first-column cell (browse state only).
-void DrawRecordNumber(QPainter& canvas, const QRect& rect, int dataCol,
-                      const platform::db::DataSet& query);
+// The active record's number as the first column shows, prints and exports it (browse state only).
+QString RecordNumberText(const platform::db::DataSet& query);
 
 // Installs the grid handlers for the services above: title-click sort, cell colours and,
 // when asked, record numbers in the first column.

@@ -124,9 +124,14 @@ TEST_P(AvCatalogueTest, ListFiltersAndModes) {
   Exec("update [音像制品] set [选中]=" + db().BoolLiteral(true) + " where [编号] in ('A1','A3')");
   test_support::Choose(frmYinXiang->N8);
   EXPECT_EQ(Listed(), (QStringList{"A1", "A3"}));
+  Exec("insert into [音像借阅清单] ([读者索引],[音像索引],[借阅日期]) select 'R1',[ID],'2024-05-01' from [音像制品] "
+       "where [编号]='A3'");
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
   test_support::Click(frmYinXiang->ToolButton13);
   EXPECT_EQ(Listed(), (QStringList{"", "A2"}));
+  // A3 was out: its loan went into the return history with it.
+  EXPECT_EQ(Value("select count(*) from [音像借阅清单]"), "0");
+  EXPECT_EQ(Values("select [读者索引]||'|'||[借出天数] from [音像归还清单]"), QStringList{"R1|19"});
 }
 
 TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {

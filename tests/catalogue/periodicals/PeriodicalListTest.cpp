@@ -106,8 +106,12 @@ TEST_P(PeriodicalListTest, DeletingALentIssueAsksFirstAndRefreshesWhateverTheAns
   EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Browse);
   boxes.Expect(RequestKind::Message, "此期刊已经被借出！是否继续删除？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "是否确定删除期刊：《甲》？", Answer::Button(mrYes));
+  Exec("insert into [期刊借阅清单] ([读者索引],[期刊索引],[借阅日期]) select 'R1',[ID],'2024-05-01' from [期刊资料] "
+       "where [期刊编号]='A1'");
   test_support::Click(frmqiKan->SpeedButton16);
   EXPECT_EQ(Values("select [期刊编号] from [期刊资料]"), QStringList{"A2"});
+  EXPECT_EQ(Value("select count(*) from [期刊借阅清单]"), "0");
+  EXPECT_EQ(Values("select [读者索引] from [期刊归还清单]"), QStringList{"R1"});
   EXPECT_EQ(frmqiKan->Label4->Caption(), "总行数：1");
 }
 

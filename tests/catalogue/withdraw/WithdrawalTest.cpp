@@ -214,6 +214,11 @@ TEST_P(WithdrawalTest, PeriodicalTwinTakesTheFirstIssueAndRestoresIt) {
   frmQikanZxMan->SetManagement(true);
   frmQikanZxMan->Show();
   EXPECT_FALSE(frmQikanZxMan->ToolButton15->isVisible());
+  // Its twin still carries P1: the restore waits until it has a number of its own.
+  boxes.Expect(RequestKind::Message, "是否确定把当前期刊上架？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::ErrorBox, "期刊编号【P1】已经存在，不能上架！", Answer::Button(idOK));
+  test_support::Click(frmQikanZxMan->ToolButton14);
+  Exec("update [期刊资料] set [期刊编号]='P2'");
   boxes.Expect(RequestKind::Message, "是否确定把当前期刊上架？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "期刊上架成功！", Answer::Button(idOK));
   test_support::Click(frmQikanZxMan->ToolButton14);
@@ -248,3 +253,43 @@ TEST_P(WithdrawalTest, TheListTakesTypedReasonsInItsEditableColumnsOnly) {
 }
 
 BOTH_ENGINES(WithdrawalTest);
+
+// A copy that is out leaves with its loan closed into the return history: the desks then agree
+// that the reader holds nothing, and no loan names a missing book. The question comes once per
+// number, however the focus moves afterwards.
+TEST_P(WithdrawalTest, WithdrawingALentCopyClosesItsLoanAndAsksOnce) {
+  AddBook("B1", "红楼梦", {}, {}, QStringLiteral("借出"));
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R1','张三','学生','正常')");
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
+       "select 'R1',[ID],'2024-05-01','2024-06-01','李' from [书籍资料]");
+  TfrmbookZx& d = Dialog();
+  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续注销？", Answer::Button(idYes));
+  LookUp(d, "B1");
+  EXPECT_EQ(d.Fields[0]->Text(), "红楼梦");
+  test_support::Key(Qt::Key_Tab);
+  test_support::Fill(d.Edit11, "丢失");
+  EXPECT_EQ(d.Edit11->Text(), "丢失");
+  Withdraw(d);
+  EXPECT_EQ(Value("select count(*) from [书籍借阅清单]"), "0");
+  EXPECT_EQ(Value("select [读者索引]||'|'||[借阅日期]||'|'||[归还日期]||'|'||[操作员] from [书籍归还清单]"),
+            "R1|2024-05-01|2024-05-20|张老师");
+  EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
+}
+
+// An accession number is stored once: a restore onto a number given again is refused whole.
+TEST_P(WithdrawalTest, RestoringANumberGivenAgainIsRefused) {
+  AddBook("B1", "红楼梦");
+  TfrmbookZx& d = Dialog();
+  LookUp(d, "B1");
+  Withdraw(d);
+  AddBook("B1", "新书");  // the number given to another book meanwhile
+  TfrmBookZxMan& list = List();
+  boxes.Expect(RequestKind::Message, "是否确定把当前书籍上架？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::ErrorBox, [](const Request& r) {
+    EXPECT_EQ(r.text, "书籍编号【B1】已经存在，不能上架！");
+    return Answer::Button(idOK);
+  });
+  test_support::Click(list.ToolButton14);
+  EXPECT_EQ(Values("select [书籍名称] from [书籍资料]"), QStringList{"新书"});
+  EXPECT_EQ(Value("select count(*) from [书籍注销]"), "1");
+}

@@ -54,11 +54,11 @@ TEST_P(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
   test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [读者索引],[借阅日期],[应还日期],[已经续借] from [书籍借阅清单] "
                  "order by [序号]"),
-            (QStringList{"R1|2024-05-20|2024-06-04|1", "R1|2024-04-25|2024-05-25|2",
+            (QStringList{"R1|2024-04-25|2024-06-04|1", "R1|2024-04-25|2024-05-25|2",
                          "R2|2024-04-25|2024-05-25|0"}));
   // Stored as plain date text like a new loan, so text comparisons of due dates still hold.
   EXPECT_EQ(Rows("select [借阅日期]||' '||[应还日期] from [书籍借阅清单] where [序号]=1"),
-            QStringList{"2024-05-20 2024-06-04"});
+            QStringList{"2024-04-25 2024-06-04"});
   EXPECT_EQ(desk->ListView1->Count(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_P(BookRenewTest, EarlyRenewalKeepsTheLaterDateAndOverdueLoansAreRefused) {
   ExpectBox("书籍续借成功！");
   QTest::mouseClick(desk->BitBtn1, Qt::LeftButton);
   EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [书籍借阅清单] order by [序号]"),
-            (QStringList{"2024-05-20|2024-06-30|1", "2024-04-25|2024-05-19|0"}));
+            (QStringList{"2024-04-25|2024-06-30|1", "2024-04-25|2024-05-19|0"}));
 }
 
 BOTH_ENGINES(BookRenewTest);

@@ -98,10 +98,10 @@ TEST_P(BookReturnTest, CardFirstThenEachBookReturnsExactlyTheListedLoans) {
 }
 
 TEST_P(BookReturnTest, RefusalsAndCommitChecks) {
-  // A lost reader is refused and shows nothing; an expired card may still return books.
-  ExpectBox("该读者已经挂失！");
+  // A lost card still brings books back, and so does an expired one.
+  ExpectBox("该读者还未借阅书籍！");
   test_support::Enter(desk->Edit1, "R3");
-  EXPECT_TRUE(desk->Edit2->Text().isEmpty());
+  EXPECT_EQ(desk->Edit2->Text(), "王五");
   ExpectBox("该读者还未借阅书籍！");
   test_support::Enter(desk->Edit1, "R5");
   EXPECT_EQ(desk->Edit2->Text(), "钱七");

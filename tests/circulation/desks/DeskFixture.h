@@ -19,6 +19,7 @@
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "support/Drive.h"
+#include "support/Consistency.h"
 #include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
@@ -79,20 +80,8 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
   int64_t Exec(const QString& sql, const QVariantList& params = {}) {
     return shell::dm->ADOConnection1.Execute(sql, params);
   }
-  // Rows of a statement, each as its columns joined by "|".
-  QStringList Rows(const QString& sql, const QVariantList& params = {}) {
-    platform::db::Query q(&shell::dm->ADOConnection1);
-    q.SetSQL(sql);
-    q.SetParams(params);
-    q.Open();
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      QStringList cells;
-      for (auto* f : q.Fields()) cells << f->AsString();
-      out << cells.join('|');
-    }
-    return out;
-  }
+  // Rows of a statement, each as its columns joined by "|", as another desk sees them.
+  QStringList Rows(const QString& sql, const QVariantList& params = {}) { return seen.Rows(sql, params); }
   int BookId(const QString& number) {
     return Rows("select [ID] from [书籍资料] where [书籍编号]=? order by [ID]", {number})
         .value(0)
@@ -194,4 +183,5 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
 
   testing_support::ProgramFolder folder;
   platform::ui::ScriptedResponder boxes;
+  test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
 };

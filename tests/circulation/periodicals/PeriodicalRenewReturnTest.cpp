@@ -30,7 +30,7 @@ TEST_P(PeriodicalDeskTest, RenewalUsesThePeriodicalLimitsAndLoans) {
   ExpectBox("期刊续借成功！");
   test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [期刊借阅清单]"),
-            QStringList{"2024-05-20|2024-05-27|1"});
+            QStringList{"2024-05-15|2024-05-27|1"});
 
   Exec("delete from [期刊借阅清单]");
   test_support::Enter(desk->Edit1, "R1");

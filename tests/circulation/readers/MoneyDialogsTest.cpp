@@ -3,6 +3,7 @@
 
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/DepositDialog.h"
+#include "circulation/readers/DepositMovements.h"
 #include "platform/clock/Clock.h"
 #include "ReadersFixture.h"
 #include "support/Drive.h"
@@ -37,7 +38,7 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     QString amount;
     QString balance;
     QString shown;
-  } cases[] = {{true, "30", "-20", "-￥20.00"}, {false, "-5", "-25", "-￥25.00"}, {false, "0.0", "-25", "-￥25.00"}};
+  } cases[] = {{true, "8", "2", "￥2.00"}, {false, "-1.5", "0.5", "￥0.50"}, {false, "0.0", "0.5", "￥0.50"}};
   for (const Case& c : cases) {
     boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
       test_support::Enter(cz->Edit1, "R1");
@@ -60,7 +61,7 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     EXPECT_TRUE(cz->Edit1->Text().isEmpty());
     EXPECT_EQ(cz->Edit5->Text(), "￥0.00");
   }
-  EXPECT_EQ(Movements(), (QStringList{"R1:-30:张三", "R1:-5:张三", "R1:0:张三"}));
+  EXPECT_EQ(Movements(), (QStringList{"R1:-8:张三", "R1:-1.5:张三", "R1:0:张三"}));
   // The deduction choice stays for the next use.
   EXPECT_TRUE(cz->RadioButton1->Checked());
 }
@@ -114,7 +115,7 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
     test_support::Enter(fk->Edit1, " R1 ");
     EXPECT_EQ(fk->Edit3->Text(), "男");
-    test_support::Fill(fk->Edit5, "25.5");
+    test_support::Fill(fk->Edit5, "5.5");
     test_support::Fill(fk->Edit6, "红楼梦");
     test_support::Click(fk->Button1);
     test_support::Click(fk->BitBtn4);
@@ -132,7 +133,7 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
   EXPECT_FALSE(fk->Confirmed);
-  EXPECT_EQ(Balance("R1").toDouble(), -15.5);
+  EXPECT_EQ(Balance("R1").toDouble(), 4.5);
   EXPECT_EQ(Value("select count(*) from [丢失罚款]"), "0");
 
   // 确定: the fine goes to the reader shown; a retyped number must be looked up first; "0"
@@ -154,7 +155,7 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   EXPECT_TRUE(fk->Confirmed);
   EXPECT_EQ(test_support::Rows(connection, "select [读者编号],[读者姓名],[罚款金额],[罚款日期] from [丢失罚款]", {}, ":"),
             QStringList{"R1:张三:0:2024-05-20"});
-  EXPECT_EQ(Balance("R1").toDouble(), -15.5);
+  EXPECT_EQ(Balance("R1").toDouble(), 4.5);
 }
 
 TEST_P(MoneyDialogsTest, FineLookUpMessages) {
@@ -194,6 +195,44 @@ TEST_P(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
   EXPECT_EQ(Movements().size(), 1);
   EXPECT_TRUE(Movements().front().startsWith("R2:50:")) << Movements().front().toStdString();
   EXPECT_NE(Balance("R1").toDouble(), 50.0);
+}
+
+// The ledger always adds up to the balances: a deduction larger than the balance is refused,
+// and a movement deleted from the list is undone by a reversing movement, never erased.
+TEST_P(MoneyDialogsTest, TheLedgerKeepsAddingUpToTheBalance) {
+  connection.Execute("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values "
+                     "('R1','张三',10,'办证押金'),('R2','李四',50,'办证押金')");
+  TfrmReaderCz* cz = ReaderCzDialog();
+  boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+    test_support::Enter(cz->Edit1, "R1");
+    test_support::Click(cz->RadioButton2);
+    test_support::Fill(cz->Edit4, "10.01");
+    test_support::Click(cz->BitBtn1);
+    EXPECT_EQ(test_support::FocusName(), "Edit4");
+    return mrCancel;
+  });
+  boxes.Expect(RequestKind::Message, "是否确定扣押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "扣除金额大于押金余额，不能扣除！", Answer::Button(idOK));
+  cz->ShowModal();
+  EXPECT_EQ(Balance("R1"), "10");
+
+  Application::Instance().CreateForm<TfrmReaderCzMan>(&connection);
+  frmReaderCzMan->SetManagement(true);
+  frmReaderCzMan->Show();
+  const QString serial = Value("select [序号] from [读者充押金] where [读者编号]='R2'");
+  ASSERT_TRUE(frmReaderCzMan->ADOQuery1.Locate("读者编号", "R2"));
+  boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
+  test_support::Click(frmReaderCzMan->ToolButton3);
+  EXPECT_EQ(Balance("R2"), "0");
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注],[操作员] from [读者充押金] where [读者编号]='R2' "
+                      "order by [序号]"),
+            (QStringList{"R2|50|办证押金|", "R2|-50|冲销第" + serial + "号记录|" + shell::OperatorName()}));
+  // A movement is reversed once.
+  ASSERT_TRUE(frmReaderCzMan->ADOQuery1.Locate("序号", serial.toInt()));
+  boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "此记录已经冲销！", Answer::Button(idOK));
+  test_support::Click(frmReaderCzMan->ToolButton3);
+  EXPECT_EQ(test_support::ConsistencyProblems(connection), QStringList());
 }
 
 BOTH_ENGINES(MoneyDialogsTest);

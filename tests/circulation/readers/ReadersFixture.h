@@ -8,6 +8,7 @@ class ReadersTest : public LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     circulation::readers::SetLibrary(&connection);
+    connection.Execute("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[无限制]) values ('学生',2,30,'否')");
     connection.Execute(
         "insert into [读者资料] ([读者编号],[读者姓名],[拼音],[读者性别],[读者类型],[押金金额],"
         "[读者状态],[无限制],[截止日期],[借阅次数]) values "

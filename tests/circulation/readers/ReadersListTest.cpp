@@ -107,6 +107,24 @@ TEST_P(ReadersListTest, AddingAdvancesTheCounterEvenForATypedNumber) {
   EXPECT_EQ(frmreader->ADOQuery1.State(), platform::db::DataSetState::Browse);
 }
 
+// A reader's limits come from his type: a type that does not exist is refused, nothing saved.
+TEST_P(ReadersListTest, AReaderTypeThatDoesNotExistIsRefused) {
+  boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
+    TfrmAddreader* f = frmAddreader;
+    Type(f->DBEdit1, "N1");
+    Type(f->DBEdit2, "赵六");
+    Type(f->DBEdit4, "教工");
+    test_support::Click(f->BitBtn1);
+    Type(f->DBEdit4, "学生");
+    test_support::Click(f->BitBtn1);
+    return f->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "读者类型“教工”不存在，请选择已有的读者类型！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
+  test_support::Click(frmreader->SpeedButton14);
+  EXPECT_EQ(Values("select [读者类型] from [读者资料] where [读者编号]='N1'"), QStringList{"学生"});
+}
+
 // A deposit typed into the reader form is booked like one taken at the deposit dialog, so the
 // deposit ledger adds up to the balances; a later correction books the difference.
 TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {

@@ -80,6 +80,25 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   boxes.Expect(RequestKind::Message, "读者退卡成功！", Answer::Button(idOK));
   test_support::Click(tk->BitBtn1);
   EXPECT_EQ(Values("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R3"}));
+  // The refunded balance is a movement of the ledger.
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金]"),
+            QStringList{"R2|-50|退卡退还押金"});
+}
+
+// A card with items out can still be cancelled, but the librarian sees what is out first; the
+// return desks take those items back later.
+TEST_P(StatusAndTypesTest, CancellingACardWithItemsOutListsThem) {
+  connection.Execute("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B7','围城')");
+  connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引]) select 'R1',[ID] from [书籍资料]");
+  auto* zx = Application::Instance().CreateForm<TfrmReaderZx>(&connection);
+  zx->Show();
+  test_support::Enter(zx->Edit1, "R1");
+  boxes.Expect(RequestKind::Message, "是否确定注销当前读者：卡号为R1,姓名为张三？[Y/N]", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "此读者还有以下借阅未归还，注销后仍可在还书处归还：\nB7  《围城》",
+               Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "读者注销成功！", Answer::Button(idOK));
+  test_support::Click(zx->BitBtn1);
+  EXPECT_EQ(Status("R1"), "注销");
 }
 
 TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {

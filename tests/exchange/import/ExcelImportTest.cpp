@@ -73,6 +73,25 @@ TEST_F(ExcelImportTest, ADuplicateNumberTakesTheWholeImportBack) {
   EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
 }
 
+// An accession number already stored, or a reader type that does not exist, refuses the whole
+// sheet and names the row.
+TEST_F(ExcelImportTest, StoredNumbersAndUnknownReaderTypesAreRefusedByRow) {
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B0002','已有的书')");
+  auto* form = Open({{"书籍编号", "书籍名称"}, {"B0001", "红楼梦"}, {"B0002", "水浒传"}}, QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n第3行：书籍编号【B0002】已经存在！",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍名称] from [书籍资料]"), QStringList{"已有的书"});
+  form->Close();
+
+  auto* readers = Open({{"读者编号", "读者姓名", "读者类型"}, {"R001", "张三", "普通读者"}, {"R002", "李四", "教师"}},
+                       QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n第3行：读者类型【教师】不存在！",
+               Answer::Button(idOK));
+  test_support::Click(readers->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
+}
+
 TEST_F(ExcelImportTest, MissingFileOrTableAndHeaderOnlySheets) {
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
   form->Show();

@@ -15,6 +15,7 @@
 #include "shell/Commands.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
+#include "support/Consistency.h"
 #include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
@@ -66,20 +67,9 @@ class ImportTest : public ::testing::Test {
   virtual test_support::Engine engine() const { return test_support::Engine::Embedded; }
   platform::db::Connection& db() { return shell::dm->ADOConnection1; }
   int64_t Exec(const QString& sql, const QVariantList& params = {}) { return db().Execute(sql, params); }
-  // Every row of the select, its columns joined by "|".
-  QStringList Rows(const QString& sql, const QVariantList& params = {}) {
-    platform::db::Query q(&db());
-    q.SetSQL(sql);
-    q.SetParams(params);
-    q.Open();
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      QStringList cells;
-      for (const auto* f : q.Fields()) cells << f->AsString();
-      out << cells.join(u'|');
-    }
-    return out;
-  }
+  // Every row of the select, its columns joined by "|", as another workstation sees it.
+  QStringList Rows(const QString& sql, const QVariantList& params = {}) { return seen.Rows(sql, params); }
+  test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
   QString WriteFile(const QString& name, const QByteArray& bytes) {
     QFile f(folder.file(name));
     f.open(QIODevice::WriteOnly);

@@ -5,6 +5,7 @@
 #include "exchange/import/MarcImport.h"
 #include "exchange/import/SetAsideIndexes.h"
 #include "support/Drive.h"
+#include "support/Rows.h"
 
 using namespace exchange_import;
 using platform::ui::Answer;
@@ -105,11 +106,41 @@ TEST_F(MarcImportTest, SpeciesNumbersCountKindsAlreadyThereAndThoseImportedBefor
   // The same title again is no new kind; a title repeated in the file is counted once it is in.
   auto* second = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("西游记", "25", "I242.4") +
                                   Book("西游记", "25", "I242.4") + Book("三国演义", "25", "K20"));
-  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "数据库中已经有1条相同的记录（如《红楼梦》），此文件可能已经导入过。是否仍然导入？",
+               Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
   test_support::Click(second->Button5);
   EXPECT_EQ(Rows("select [书籍名称],[索书号] from [书籍资料] order by ID"),
             (QStringList{"红楼梦|I242.4/1", "红楼梦|I242.4/2", "西游记|I242.4/2", "西游记|I242.4/3",
                          "三国演义|K20/1"}));
+}
+
+// A file imported twice asks before it goes in again; imported records carry the pinyin the
+// book form would give them, so pinyin search finds them.
+TEST_F(MarcImportTest, ASecondImportOfAFileAsksFirstAndRecordsGetTheirPinyin) {
+  auto* first = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book("西游记", "25", "I242.4"));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(first->Button5);
+  EXPECT_EQ(Rows("select [书籍名称],[拼音] from [书籍资料] order by ID"), (QStringList{"红楼梦|HLM", "西游记|XYJ"}));
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "数据库中已经有2条相同的记录（如《红楼梦》），此文件可能已经导入过。是否仍然导入？",
+               platform::ui::Answer::Button(platform::ui::idNo));
+  test_support::Click(first->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"2"});
+}
+
+// Numbers carried by the records are stored once: a clash with a stored book takes the whole
+// import back and names the record.
+TEST_F(MarcImportTest, ATypedNumberAlreadyStoredTakesTheImportBack) {
+  Exec("insert into [marc] ([序号],[图书字段],[列宽],[导入标识],[marc字段],[标识],[导入数据库字段]) "
+       "values (17,'条码',80,0,'905','b','书籍编号')");
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B0002','已有的书')");
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4", "B0001") + Book("水浒传", "25", "I242.4", "B0002"));
+  form->CheckBox3->SetChecked(false);
+  ExpectImport("是否确定导入Marc数据到数据库？", "第2条记录导入失败，本次没有导入任何数据！\n书籍编号【B0002】已经存在");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍编号] from [书籍资料]"), QStringList{"B0002"});
 }
 
 TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
@@ -194,9 +225,10 @@ namespace {
 
 class MarcImportIndexTest : public test_support::OnEngines<MarcImportTest> {
  protected:
-  // The books table's indexes: name and definition.
+  // The books table's indexes: name and definition, as the import's own connection sees them
+  // (inside its transaction).
   QStringList Indexes() {
-    return Rows(db().IsAccess()
+    return test_support::Rows(db(), db().IsAccess()
                     ? "select name, sql from sqlite_master where type='index' and tbl_name='书籍资料' and sql is not null "
                       "order by name"
                     : "select indexname, indexdef from pg_indexes where schemaname=current_schema() and "

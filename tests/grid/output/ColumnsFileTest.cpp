@@ -179,6 +179,51 @@ TEST(ColumnsFile, ReadOnlyIsWrittenOnlyWhereItDiffersFromTheGridsOwn) {
   EXPECT_FALSE(other->ColumnAt(0)->ReadOnly());  // it follows the grid again
 }
 
+// The column's recent texts, input mode and drop-down settings travel with the layout.
+TEST(ColumnsFile, RecentTextsInputModeAndDropDownSettingsRoundTrip) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  TDBGridColumnsGx& columns = *grid->Columns();
+  columns.Clear();
+  TColumnGx* a = columns.Add();
+  a->SetFieldName("作者");
+  a->MRUList().Active = true;
+  a->MRUList().SetItems({"王小波", "李白"});
+  a->MRUList().SetLimit(20);
+  a->MRUList().Rows = 5;
+  a->SetDropDownShowTitles(true);
+  a->SetDropDownSizing(true);
+  a->DropDownBox().AutoFitColWidths = false;
+  a->DropDownBox().UseMultiTitle = true;
+  a->DropDownBox().SetOptions(dlgColLinesGx | dlgRowLinesGx);
+  TColumnGx* b = columns.Add();
+  b->SetFieldName("价格");
+  b->SetImeMode(imDisable);
+  const QByteArray bytes = SaveColumnsToBytes(columns);
+
+  auto other = MakeGrid(&books.source);
+  QTemporaryDir dir;
+  QFile file(dir.filePath("book.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+  LoadColumnsFromFile(*other->Columns(), file.fileName());
+  TDBGridColumnsGx& back = *other->Columns();
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_TRUE(back[0]->MRUList().Active);
+  EXPECT_EQ(back[0]->MRUList().Items(), (QStringList{"王小波", "李白"}));
+  EXPECT_EQ(back[0]->MRUList().Limit(), 20);
+  EXPECT_EQ(back[0]->MRUList().Rows, 5);
+  EXPECT_TRUE(back[0]->DropDownShowTitles());
+  EXPECT_TRUE(back[0]->DropDownSizing());
+  EXPECT_FALSE(back[0]->DropDownBox().AutoFitColWidths);
+  EXPECT_TRUE(back[0]->DropDownBox().UseMultiTitle);
+  EXPECT_EQ(back[0]->DropDownBox().Options(), unsigned(dlgColLinesGx | dlgRowLinesGx));
+  EXPECT_EQ(back[1]->ImeMode(), imDisable);
+  EXPECT_EQ(back[0]->ImeMode(), imDontCare);
+  EXPECT_EQ(SaveColumnsToBytes(back).toHex(' ').toStdString(), bytes.toHex(' ').toStdString());
+}
+
 TEST(ColumnsFile, DamagedFilesAreRefusedAndKeepTheColumns) {
   BookList books;
   auto grid = MakeGrid(&books.source);

@@ -48,21 +48,28 @@ TEST_F(BookStatsTest, ClassRowsPerCopyAndByCountsWithEmptyClassesAndShares) {
   Book("I247", "甲", 10, 1, 0, "借出", "2024-02-10");
   Book("I313", "乙", 20, 3, 1, "在馆", "2024-03-10");
   Book("TP31", "丙", 30, 2, 2, "在馆");
+  Book("TP32", "己", 8, 1, 0, "不可借");  // lost: counted and priced like any copy of the class
   Book("Z1", "丁", 5, 1, 1, "注销", "2024-01-01");
   auto* w = Application::Instance().CreateForm<TfrmBookZL>(&connection);
   w->Show();
   test_support::Click(w->BitBtn1);
-  // Per copy: E = 5 records; the withdrawn one counts in E only.
-  EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|2|3|2|1|60.00|40", "TP-自动化技术|1|1|1|0|20.00|30",
+  // Per copy: counts, totals and shares describe the copies of the classes, and the shares add
+  // up to 100%; a book of no listed class is in no row and no share.
+  EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|2|3|2|1|60.00|40", "TP-自动化技术|2|2|1|0|40.00|38",
                                         "O'X-引号类|0|0|0|0|0.00|0"}));
   EXPECT_EQ(w->ADOQuery1.RecordCount(), 3);
   // The grid shows the share in its percent format.
   EXPECT_EQ((*w->DBGridGx1->Columns())[3]->CurrentDisplayText(), "60.00%");
 
-  // By counts: copies from 藏书总量/馆内剩余, value = price x copies; shares over records can pass 100.
+  // By counts: copies from 藏书总量/馆内剩余, value = price x copies.
   shell::frmlogin->OneToOneMode = 0;
   test_support::Click(w->BitBtn1);
-  EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|2|5|2|3|100.00|80", "TP-自动化技术|1|2|2|0|40.00|60",
+  EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|2|5|2|3|62.50|80", "TP-自动化技术|2|3|2|1|37.50|68",
+                                        "O'X-引号类|0|0|0|0|0.00|0"}));
+  // Shares that do not divide evenly still add up to exactly 100%.
+  connection.Execute("delete from [书籍资料] where [书籍名称]='己'");
+  test_support::Click(w->BitBtn1);
+  EXPECT_EQ(ScratchRows(), (QStringList{"I-文学|2|5|2|3|71.43|80", "TP-自动化技术|1|2|2|0|28.57|60",
                                         "O'X-引号类|0|0|0|0|0.00|0"}));
 
   // A period leaves out books outside it and those without a date, E included.

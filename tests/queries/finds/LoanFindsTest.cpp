@@ -96,7 +96,8 @@ TEST_P(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
   EXPECT_EQ(Values(find->ADOQuery1, "书籍编号"), (QStringList{"B1", "B12"}));
 }
 
-TEST_P(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) {
+TEST_P(LoanFindsTest, LossEndsTheLoanShownAndMarksTheCopyNotLendable) {
+  shell::frmlogin->OneToOneMode = 1;
   Lend("B1", "R1", "2024-04-02", "2024-05-10");  // the same book twice to one reader
   Lend("B1", "R2", "2024-04-02", "2024-05-10");
   TfrmbooklendFind* find = BookLendFind();
@@ -128,13 +129,14 @@ TEST_P(LoanFindsTest, LossRemovesTheReadersLoansOfTheBookAndMarksItNotLendable) 
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));  // the loss
   test_support::Click(find->SpeedButton4);
   EXPECT_EQ(Column("select [读者编号]||'|'||[备注] from [丢失罚款]"), QStringList{"R1|B1"});
+  // Only the loan the list showed ended: the reader's other loan of the book stays.
   EXPECT_EQ(Column("select [读者索引] from [书籍借阅清单] where [书籍索引]=? order by [读者索引]", {BookId("B1")}),
-            QStringList{"R2"});
+            (QStringList{"R1", "R2"}));
   EXPECT_EQ(Column("select [在馆状态] from [书籍资料] where [书籍编号]='B1'").value(0), "不可借");
   EXPECT_EQ(Column("select count(*) from [书籍归还清单]").value(0), "0");
   QStringList shown = Values(find->ADOQuery1, "书籍编号");
   shown.sort();
-  EXPECT_EQ(shown, (QStringList{"B1", "B12", "C1"}));  // 显示全部 after the loss
+  EXPECT_EQ(shown, (QStringList{"B1", "B1", "B12", "C1"}));  // 显示全部 after the loss
 }
 
 TEST_P(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
@@ -155,6 +157,45 @@ TEST_P(LoanFindsTest, LossOfALoanAnotherDeskClosedStoresNothing) {
   EXPECT_EQ(Column("select count(*) from [丢失罚款]").value(0), "0");
   EXPECT_EQ(Column("select [在馆状态] from [书籍资料] where [书籍编号]='B1'").value(0), "在馆");
   EXPECT_TRUE(list->ADOQuery1.IsEmpty());
+}
+
+// In count mode a loss ends one loan and takes one copy out of the stock; a list opened before
+// the loan was returned and the copy lent again acts on nothing.
+TEST_P(LoanFindsTest, LossEndsOneLoanInCountModeAndNoneFromAStaleList) {
+  shell::frmlogin->OneToOneMode = 0;
+  Exec("update [书籍资料] set [藏书总量]=3,[馆内剩余]=1,[在馆状态]='在馆' where [书籍编号]='B12'");
+  Lend("B12", "R1", "2024-04-21", "2024-05-21");  // a second copy to the same reader
+  TfrmbooklendFind* find = BookLendFind();
+  find->Show();
+  test_support::Enter(find->Edit2, "R1");
+  ASSERT_TRUE(find->ADOQuery1.Locate("借阅日期", QDate(2024, 4, 21)));
+  boxes.Expect(RequestKind::Message, "西游记", Answer::Button(idYes));
+  boxes.ExpectModal("TfrmAddFk", [](TForm& form) {
+    test_support::Click(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1);
+    return int(mrOk);
+  });
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  test_support::Click(find->SpeedButton4);
+  EXPECT_EQ(Column("select [借阅日期] from [书籍借阅清单] where [书籍索引]=?", {BookId("B12")}),
+            QStringList{"2024-04-20"});
+  EXPECT_EQ(Column("select [藏书总量]||'|'||[馆内剩余]||'|'||[在馆状态] from [书籍资料] where [书籍编号]='B12'"),
+            QStringList{"2|1|在馆"});
+
+  // The list still shows R1's loan of B1; meanwhile it was returned and lent to him again.
+  ASSERT_TRUE(find->ADOQuery1.Locate("书籍编号", "B1"));
+  Exec("delete from [书籍借阅清单] where [书籍索引]=?", {BookId("B1").toLongLong()});
+  Lend("B1", "R1", "2024-05-20", "2024-06-19");
+  boxes.Expect(RequestKind::Message, "红楼梦", Answer::Button(idYes));
+  boxes.ExpectModal("TfrmAddFk", [](TForm& form) {
+    test_support::Click(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1);
+    return int(mrOk);
+  });
+  boxes.Expect(RequestKind::Message, "借阅记录已经不存在", Answer::Button(idOK));
+  test_support::Click(find->SpeedButton4);
+  EXPECT_EQ(Column("select [借阅日期] from [书籍借阅清单] where [书籍索引]=?", {BookId("B1")}),
+            QStringList{"2024-05-20"});
+  EXPECT_EQ(Column("select count(*) from [丢失罚款] where [书籍名称]='红楼梦'").value(0), "0");
 }
 
 TEST_P(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {

@@ -231,7 +231,7 @@ TEST_F(LabelDesignTest, ALabelDesignedFromScratchSavesAndPrintsFromTheList) {
       if (b->Caption() == QStringLiteral("条码")) barTool = b;
     EXPECT_TRUE(barTool);
     if (!barTool) return mrCancel;
-    boxes.ExpectModal("TrpEditorForm1", [](TForm& e) {
+    boxes.ExpectModal("TrpEditorForm", [](TForm& e) {
       auto* text = e.findChild<TMemo*>("M1");
       text->selectAll();
       QTest::keyClicks(text, "[rpDBDataSet1.\"");

@@ -172,6 +172,10 @@ TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartObjects) {
   EXPECT_TRUE(texts.contains("2024-05-20"));
   EXPECT_TRUE(texts.contains("3.00"));
   EXPECT_TRUE(texts.contains("7.00"));
+  // Every caption prints as itself, beside its figure.
+  for (const char* caption : {"书籍租金金额：", "期刊租金金额：", "共计租金金额：", "丢失罚款金额：", "书籍超期罚款：",
+                              "期刊超期罚款：", "共计超期罚款：", "共计金额：", "到", "租金罚款金额统计", "打印日期："})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(caption))) << caption;
   EXPECT_EQ(pictures, 2);
   EXPECT_EQ(w->rpReport1.Preview, nullptr);
 }

@@ -75,8 +75,8 @@ TEST_F(DesignerTest, FrameButtonsChangeTextObjectsButNeverBands) {
   QTest::mouseClick(form->FrB5, Qt::LeftButton);
   EXPECT_EQ(m->FrameTyp & 15, 15);
   EXPECT_EQ(band->BandType(), btMasterData);
-  EXPECT_EQ(designer::Recent().Frames, 15);
-  designer::Recent().Frames = 0;
+  EXPECT_EQ(designer::Recent().RecentFrames, 15);
+  designer::Recent().RecentFrames = 0;
 }
 
 TEST_F(DesignerTest, TheLineStylePanelSetsTheFrameStyleOfTheSelectedObjects) {

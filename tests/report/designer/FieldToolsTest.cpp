@@ -86,7 +86,7 @@ TEST_F(FieldToolsTest, AFieldDraggedFromTheFieldsWindowBecomesATextHoldingIt) {
   w->Close();
   QCoreApplication::processEvents();
   EXPECT_FALSE(form->FieldsWindow);
-  EXPECT_EQ(LastFieldsWindowDataset(), "rpDBDataSet1");
+  EXPECT_EQ(LastDataset(), "rpDBDataSet1");
 }
 
 TEST_F(FieldToolsTest, InsertDBFieldsPlacesHeadersDataAndBandsBoundToTheDataSet) {
@@ -126,4 +126,32 @@ TEST_F(FieldToolsTest, InsertDBFieldsPlacesHeadersDataAndBandsBoundToTheDataSet)
   });
   form->InsertFieldsItem->Click();
   EXPECT_EQ(page().Count(), 8);
+}
+
+TEST_F(FieldToolsTest, WithSeveralDataSetsTheListOfThemIsSeenAndChosenFrom) {
+  platform::db::MemDataSet readers;
+  readers.AddField("读者编号", platform::db::FieldType::String, 20);
+  readers.AddField("姓名", platform::db::FieldType::String, 20);
+  readers.Open();
+  report::script::TrpDBDataSet rpDBDataSet2;
+  rpDBDataSet2.Name = "rpDBDataSet2";
+  rpDBDataSet2.SetDataSet(&readers);
+  rep.DataSets << &rpDBDataSet2;
+  Open();
+  form->ShowFieldsWindow(true);
+  ASSERT_TRUE(form->FieldsWindow);
+  TrpInsFieldsForm* w = form->FieldsWindow;
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w->DatasetsLB->count(), 2);
+  // The data-set list keeps its room above the field list.
+  EXPECT_GT(w->DatasetsLB->height(), 2 * w->DatasetsLB->sizeHintForRow(0));
+  EXPECT_LE(w->DatasetsLB->geometry().bottom(), w->FieldsLB->geometry().top());
+  QListWidgetItem* second = w->DatasetsLB->findItems("rpDBDataSet2", Qt::MatchExactly).first();
+  const QPoint at = w->DatasetsLB->viewport()->mapTo(w->Client(), w->DatasetsLB->visualItemRect(second).center());
+  EXPECT_EQ(w->Client()->childAt(at), w->DatasetsLB->viewport()) << "the second data set can be pressed";
+  ClickItem(w->DatasetsLB, "rpDBDataSet2");
+  ASSERT_EQ(w->FieldsLB->count(), 2);
+  EXPECT_EQ(w->FieldsLB->item(1)->text(), "姓名");
+  form->ShowFieldsWindow(false);
+  rep.DataSets.removeAll(&rpDBDataSet2);
 }

@@ -2,6 +2,8 @@
 #include <QTextBlock>
 
 #include "DesignerFixture.h"
+#include "platform/base/UserSettings.h"
+#include "report/designer/SyntaxMemo.h"
 #include "report/designer/TextEditor.h"
 #include "report/script/Interpreter.h"
 
@@ -13,9 +15,10 @@ TEST_F(DesignerTest, DoubleClickEditsTheTextAndAnEmptyScriptStaysEmpty) {
   auto* memo = Add<TrpMemoView>(40, 40, 80, 20);
   memo->Memo = QStringList{"旧"};
   Open();
-  boxes.ExpectModal("TrpEditorForm1", [](TForm& f) {
+  boxes.ExpectModal("TrpEditorForm", [](TForm& f) {
     auto& e = static_cast<TrpEditorForm1&>(f);
-    EXPECT_EQ(e.ScriptMemo->Lines(), (QStringList{"begin", "  ", "end"}));
+    EXPECT_TRUE(e.SyntaxMemo) << "the highlighting editor by default";
+    if (e.SyntaxMemo) EXPECT_EQ(e.SyntaxMemo->LineList, (QStringList{"begin", "", "end"}));
     e.M1->selectAll();
     QTest::keyClicks(e.M1, "[Books.\"Title\"]");
     QTest::mouseClick(e.OkBtn, Qt::LeftButton);
@@ -38,6 +41,7 @@ TEST_F(DesignerTest, AScriptThatDoesNotCompileKeepsTheEditorOpenAtTheError) {
   const QString first = errors.first();
   const int line = first.mid(5, first.indexOf('/') - 5).toInt();
   const int column = first.mid(first.indexOf('/') + 1, first.indexOf(':') - first.indexOf('/') - 1).toInt();
+  platform::UserSettings(DesignerSettingsKey() + "/Form/TrpDesignerForm").WriteBool("SyntaxHighlight", false);
   Open();
   Click(QPoint(50, 45));
   boxes.ExpectModal("TrpEditorForm1", [&](TForm& f) {
@@ -54,4 +58,35 @@ TEST_F(DesignerTest, AScriptThatDoesNotCompileKeepsTheEditorOpenAtTheError) {
   QTest::keyClick(surface(), Qt::Key_Return);
   EXPECT_TRUE(memo->Script.isEmpty()) << "Cancel changes nothing";
   EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(DesignerTest, TheHighlightingEditorShowsACompileErrorInItsRedBar) {
+  auto* memo = Add<TrpMemoView>(40, 40, 80, 20);
+  const QStringList bad{"begin", "  x := 1;", "  y := (2 +;", "end"};
+  QStringList code, errors;
+  script::TrpInterpretator().CompileScript(bad, code, errors);
+  ASSERT_FALSE(errors.isEmpty());
+  const QString first = errors.first();
+  const int line = first.mid(5, first.indexOf('/') - 5).toInt();
+  const int column = first.mid(first.indexOf('/') + 1, first.indexOf(':') - first.indexOf('/') - 1).toInt();
+  Open();
+  Click(QPoint(50, 45));
+  boxes.ExpectModal("TrpEditorForm", [&](TForm& f) {
+    auto& e = static_cast<TrpEditorForm&>(f);
+    f.Show();
+    e.SyntaxMemo->setFocus();
+    e.SyntaxMemo->SetLines(bad);
+    QTest::mouseClick(e.OkBtn, Qt::LeftButton);
+    EXPECT_EQ(e.ModalResult(), 0) << "the window stays open";
+    EXPECT_EQ(e.SyntaxMemo->ErrorText, first);
+    EXPECT_EQ(QPoint(e.SyntaxMemo->CaretCol, e.SyntaxMemo->CaretLine), QPoint(column, line));
+    const QImage shown = e.SyntaxMemo->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() - 2), QColor(Qt::red));
+    // Typed words are coloured: "begin" is a keyword.
+    EXPECT_EQ(e.SyntaxMemo->ClassAt(1, 1), 3);
+    QTest::keyClick(e.SyntaxMemo, Qt::Key_Escape);
+    return e.ModalResult();
+  });
+  QTest::keyClick(surface(), Qt::Key_Return);
+  EXPECT_TRUE(memo->Script.isEmpty()) << "Escape changes nothing";
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "shell/schema/Database.h"
+#include "support/Consistency.h"
 #include "support/Engines.h"
 #include "support/ProgramFolder.h"
 
@@ -49,18 +50,14 @@ class LibraryTest : public ::testing::Test {
     connection.CommitTrans();
   }
 
-  // Column 0 of every row of a statement, as text.
+  // Column 0 of every row of a statement, as text, as another workstation sees it.
   QStringList Values(const QString& sql) {
-    platform::db::Query q(&connection);
-    q.SetSQL(sql);
-    q.Open();
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
-    return out;
+    return seen.Column(sql);
   }
 
   testing_support::ProgramFolder folder;
   platform::db::ConnectionSettings settings;
   platform::db::Connection connection;
   platform::ui::ScriptedResponder boxes;
+  test_support::SecondLook seen{[this]() -> const platform::db::Connection& { return connection; }};
 };

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include "LibraryFixture.h"
@@ -318,6 +319,32 @@ TEST_P(ListServicesTest, PrintShowsTheGridUnderItsTitleInAFreshPreview) {
   EXPECT_EQ(printer.PageHeader.RightText, (QStringList{" ", "打印日期：2024-03-05", " "}));
   EXPECT_EQ(shell::frmYulan2, nullptr);
   platform::clock::ResetClock();
+}
+
+// The record number is the first column's text: the worksheet and the text file carry it as
+// the grid shows it, also after a column layout made new columns.
+TEST_P(ListServicesTest, ExportsCarryTheRecordNumbers) {
+  AttachListServices(grid.get(), &books.data, RowColours::OddAndFirst, true);
+  grid::TDBGridColumnsGx copy(nullptr);
+  copy.Assign(*grid->Columns());
+  grid->Columns()->Assign(copy);  // as a layout file read does
+  const QString base = folder.file("编号");
+  boxes.Expect(RequestKind::SaveFile, Answer::File(base));
+  boxes.Expect(RequestKind::Message, "文件导出成功", Answer::Button(idNo));
+  ASSERT_TRUE(ExportGrid(grid.get(), ExportKind::Excel));
+  const QList<QStringList> rows = ReadWorksheet(base + ".xls");
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_EQ(rows[1].value(0), "1");
+  EXPECT_EQ(rows[3].value(0), "3");
+  EXPECT_EQ(rows[2].value(1), "书名2");
+
+  boxes.Expect(RequestKind::SaveFile, Answer::File(base + ".txt"));
+  boxes.Expect(RequestKind::Message, "文件导出成功", Answer::Button(idNo));
+  ASSERT_TRUE(ExportGrid(grid.get(), ExportKind::Text));
+  QFile text(base + ".txt");
+  ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+  const QString all = platform::text::FromGbk(text.readAll());
+  EXPECT_TRUE(all.contains(QRegularExpression("(^|\\n)2\\t书名2"))) << all.toStdString();
 }
 
 BOTH_ENGINES(ListServicesTest);

@@ -1,0 +1,86 @@
+#include "shell/LibraryRules.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "shell/Session.h"
+
+namespace shell {
+
+using platform::db::Query;
+
+const ItemTables& TablesOf(ItemKind kind) {
+  static const ItemTables book{QStringLiteral("书籍资料"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
+                               QStringLiteral("书籍借阅清单"),
+                               QStringLiteral("书籍归还清单"), QStringLiteral("书籍索引"), true};
+  static const ItemTables periodical{QStringLiteral("期刊资料"), QStringLiteral("期刊编号"),
+                                     QStringLiteral("期刊名称"), QStringLiteral("期刊借阅清单"), QStringLiteral("期刊归还清单"),
+                                     QStringLiteral("期刊索引"), true};
+  static const ItemTables av{QStringLiteral("音像制品"), QStringLiteral("编号"), QStringLiteral("名称"),
+                             QStringLiteral("音像借阅清单"),
+                             QStringLiteral("音像归还清单"), QStringLiteral("音像索引"), false};
+  switch (kind) {
+    case ItemKind::Periodical: return periodical;
+    case ItemKind::AudioVisual: return av;
+    case ItemKind::Book: break;
+  }
+  return book;
+}
+
+bool ReaderTypeExists(platform::db::Connection& db, const QString& type) {
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select count(*) from [读者类型] where [类型名称]=?"));
+  q.SetParams({type});
+  q.Open();
+  return !type.isEmpty() && !q.IsEmpty() && q.Fields().front()->AsInteger() > 0;
+}
+
+bool AccessionNumberTaken(platform::db::Connection& db, ItemKind kind, const QString& number, qint64 exceptId) {
+  const ItemTables& t = TablesOf(kind);
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select count(*) from [%1] where [%2]=? and [ID]<>?").arg(t.items, t.number));
+  q.SetParams({number, exceptId});
+  q.Open();
+  return !q.IsEmpty() && q.Fields().front()->AsInteger() > 0;
+}
+
+QSet<QString> StoredAccessionNumbers(platform::db::Connection& db, ItemKind kind) {
+  const ItemTables& t = TablesOf(kind);
+  QSet<QString> stored;
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select [%1] from [%2] where [%1] is not null").arg(t.number, t.items));
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) stored.insert(q.Fields().front()->AsString());
+  return stored;
+}
+
+int CloseLoansOfItem(platform::db::Connection& db, ItemKind kind, qint64 id) {
+  const ItemTables& t = TablesOf(kind);
+  const QDate today = platform::clock::Today();
+  Query loans(&db);
+  loans.SetSQL(QStringLiteral("select [序号],[读者索引],[借阅日期] from [%1] where [%2]=?").arg(t.loans, t.index));
+  loans.SetParams({id});
+  loans.Open();
+  int closed = 0;
+  for (loans.First(); !loans.Eof(); loans.Next()) {
+    const auto* lentField = loans.FieldByName(QStringLiteral("借阅日期"));
+    const QVariant lent = lentField->IsNull() ? QVariant() : QVariant(lentField->AsDate());
+    const QVariant days = lentField->IsNull() ? QVariant() : QVariant(qMax<qint64>(0, lentField->AsDate().daysTo(today)));
+    const QString reader = loans.FieldByName(QStringLiteral("读者索引"))->AsString();
+    if (t.charges)
+      db.Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[借出天数],[租金金额],"
+                                "[超期天数],[罚款金额],[操作员]) values (?,?,?,?,?,0,?,0,?)")
+                     .arg(t.returns, t.index),
+                 {reader, id, lent, today, days, QStringLiteral("未超期"), OperatorName()});
+    else
+      db.Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[借出天数],[操作员]) "
+                                "values (?,?,?,?,?,?)")
+                     .arg(t.returns, t.index),
+                 {reader, id, lent, today, days, OperatorName()});
+    ++closed;
+  }
+  db.Execute(QStringLiteral("delete from [%1] where [%2]=?").arg(t.loans, t.index), {id});
+  return closed;
+}
+
+}  // namespace shell

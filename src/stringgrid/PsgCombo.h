@@ -1,0 +1,83 @@
+#pragma once
+// Unit psgcombo: a combo box that draws its own flat frame and drop-down button: a thin frame
+// in the parent's colour that turns sunken while the mouse is over it or it has the focus, and
+// a raised or etched edge around the button. The wide-text combo paints the same way with a
+// few differences of its own.
+#include <QComboBox>
+
+namespace stringgrid {
+
+class TASGCustomCombo : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit TASGCustomCombo(QWidget* parent = nullptr);
+  bool Flat() const { return flat_; }
+  void SetFlat(bool on);
+  bool Etched() const { return etched_; }
+  void SetEtched(bool on);
+  bool FocusBorder() const { return focusBorder_; }
+  void SetFocusBorder(bool on) { focusBorder_ = on; update(); }
+  // The control takes the focus when the mouse enters it.
+  bool AutoFocus = false;
+  int ButtonWidth() const { return buttonWidth_; }
+  // Only 14 to 32 pixels are taken.
+  void SetButtonWidth(int w);
+  // Width of the dropped list; 0 leaves it to the control's width.
+  int DropWidth() const { return dropWidth_; }
+  void SetDropWidth(int w) { dropWidth_ = w; }
+  bool IsWinXP = false;
+  virtual int VersionNumber() const;
+  QString Version() const;
+  bool MouseInside() const { return mouseInside_; }
+  // The mouse is over the control or it has the focus.
+  bool Active() const;
+  // The sunken frame shows: the mouse is over the control or it is active, with FocusBorder.
+  bool NeedDraw3DBorder() const;
+  void showPopup() override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  virtual void DrawButton(QPainter& p);
+  virtual void DrawControlBorder(QPainter& p);
+  virtual void DrawButtonBorder(QPainter& p);
+  void DrawBorders(QPainter& p);
+  bool wideStyle_ = false;  // the wide-text combo's differences
+
+ private:
+  bool flat_ = true, etched_ = false, focusBorder_ = false, mouseInside_ = false;
+  int buttonWidth_ = 21;
+  int dropWidth_ = 0;
+};
+
+class TASGComboBox : public TASGCustomCombo {
+  Q_OBJECT
+ public:
+  using TASGCustomCombo::TASGCustomCombo;
+};
+
+// The wide-text flat combo: its text is 16-bit throughout; the button edge shows only while
+// the control is active.
+class TASGUniCustomCombo : public TASGCustomCombo {
+  Q_OBJECT
+ public:
+  explicit TASGUniCustomCombo(QWidget* parent = nullptr);
+  QString GetWideText() const { return currentText(); }
+  void SetWideText(const QString& text);
+  int GetCount() const { return count(); }
+
+ protected:
+  void DrawButtonBorder(QPainter& p) override;
+};
+
+class TASGUniComboBox : public TASGUniCustomCombo {
+  Q_OBJECT
+ public:
+  using TASGUniCustomCombo::TASGUniCustomCombo;
+};
+
+}  // namespace stringgrid

@@ -1,0 +1,236 @@
+// The designer window's commands as a whole: every menu item and tool button, the object menu,
+// the tool windows, help and the help tool, and the program's designer component.
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QMenu>
+#include <QToolBar>
+
+#include "DesignerFixture.h"
+#include "report/designer/DesignerComponent.h"
+#include "report/designer/FieldsWindow.h"
+
+using namespace report;
+using namespace report::designer;
+using namespace platform::ui;
+
+namespace {
+
+QString Bare(QString caption) { return caption.remove('&').trimmed(); }
+
+// Every item below a menu item, depth first.
+void Walk(TMenuItem* item, QList<TMenuItem*>& out) {
+  for (int i = 0; i < item->Count(); ++i) {
+    out << item->Items(i);
+    Walk(item->Items(i), out);
+  }
+}
+
+// The open popup's action with that caption.
+QAction* PopupAction(const QString& caption) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return nullptr;
+  for (QAction* a : menu->actions())
+    if (Bare(a->text()).startsWith(caption)) return a;
+  return nullptr;
+}
+
+void ClosePopup() {
+  if (QWidget* w = QApplication::activePopupWidget()) w->close();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(DesignerTest, EveryMenuItemAndToolButtonHasACaptionAndActsOrIsDisabled) {
+  Add<TrpMemoView>(10, 10, 80, 20)->DesignSelected = true;
+  Open();
+  form->ShowSelectionAttributes();
+  form->Popup1Popup();
+  QList<TMenuItem*> items;
+  Walk(form->MainMenu1->Items(), items);
+  Walk(form->Popup1->Items(), items);
+  ASSERT_GT(items.size(), 40);
+  for (TMenuItem* m : items) {
+    if (m->IsLine()) continue;
+    EXPECT_FALSE(Bare(m->Caption()).isEmpty()) << m->Name().toStdString() << " has no caption";
+    if (m->Count() == 0 && m->Enabled())
+      EXPECT_TRUE(bool(m->OnClick)) << Bare(m->Caption()).toStdString() << " does nothing";
+  }
+  int buttons = 0;
+  for (QToolBar* bar : {form->Panel1, form->Panel2, form->Panel3, form->Panel4, form->Panel5, form->Panel6})
+    for (QAction* a : bar->actions()) {
+      auto* b = qobject_cast<TSpeedButton*>(bar->widgetForAction(a));
+      if (!b || !a->isVisible()) continue;
+      ++buttons;
+      EXPECT_TRUE(!b->Caption().isEmpty() || !b->Glyph().isNull()) << b->Name().toStdString() << " is blank";
+      EXPECT_FALSE(b->Hint().isEmpty()) << b->Name().toStdString() << " has no hint";
+      if (b->isEnabled()) EXPECT_TRUE(bool(b->OnClick)) << b->Name().toStdString() << " does nothing";
+    }
+  EXPECT_GT(buttons, 50);
+  // The Edit menu's clipboard and order rows are named.
+  EXPECT_EQ(Bare(form->N11->Caption()), "剪切(T)");
+  EXPECT_EQ(Bare(form->N32->Caption()), "放在最前面(F)");
+}
+
+TEST_F(DesignerTest, ARightPressShowsTheObjectMenuWithTheObjectsOwnItems) {
+  auto* memo = Add<TrpMemoView>(10, 10, 80, 20);
+  auto* band = AddBand(btMasterData, 100, 40);
+  Open();
+  const QPoint onMemo(30, 15);
+  QTest::mouseClick(surface(), Qt::RightButton, {}, onMemo);
+  ASSERT_TRUE(memo->DesignSelected);
+  QAction* wrap = PopupAction("自动换行");
+  ASSERT_TRUE(wrap) << "a text object's menu offers word wrap";
+  EXPECT_TRUE(PopupAction("剪切"));
+  EXPECT_FALSE(PopupAction("强迫换页"));
+  const bool before = memo->Flags & mfWordWrap;
+  wrap->trigger();
+  ClosePopup();
+  EXPECT_NE(bool(memo->Flags & mfWordWrap), before);
+  EXPECT_TRUE(form->Modified());
+  form->UndoBClick();
+  EXPECT_EQ(bool(page().ObjectByName(memo->Name)->Flags & mfWordWrap), before) << "the toggle is one undo step";
+
+  // A band's menu has its own items and none of the text object's.
+  QTest::mouseClick(surface(), Qt::RightButton, {}, QPoint(300, band->Top + 20));
+  ASSERT_TRUE(band->DesignSelected);
+  QAction* newPage = PopupAction("强迫换页");
+  ASSERT_TRUE(newPage);
+  EXPECT_FALSE(PopupAction("自动换行"));
+  newPage->trigger();
+  ClosePopup();
+  EXPECT_TRUE(band->Flags & bfFormNewPage);
+
+  // A text object and a band together: only the seven common items.
+  memo = static_cast<TrpMemoView*>(page().ObjectByName(memo->Name));
+  memo->DesignSelected = true;
+  band->DesignSelected = true;
+  form->Popup1Popup();
+  EXPECT_EQ(form->Popup1->Items()->Count(), 7);
+}
+
+TEST_F(DesignerTest, ToolsToolbarItemsShowAndHideTheToolWindows) {
+  Open();
+  TMenuItem* standard = nullptr;
+  TMenuItem* fields = nullptr;
+  for (TMenuItem* m : form->ToolWindowItems) {
+    if (m->Tag() == 1) standard = m;
+    if (m->Tag() == 7) fields = m;
+  }
+  ASSERT_TRUE(standard && fields);
+  EXPECT_TRUE(standard->Checked());
+  EXPECT_FALSE(fields->Checked());
+  standard->Click();
+  EXPECT_TRUE(form->Panel2->isHidden());
+  EXPECT_FALSE(standard->Checked());
+  standard->Click();
+  EXPECT_FALSE(form->Panel2->isHidden());
+  EXPECT_TRUE(standard->Checked());
+  fields->Click();
+  EXPECT_TRUE(form->FieldsWindow);
+  EXPECT_TRUE(fields->Checked());
+
+  // F11 brings a hidden inspector back.
+  form->InspectorDock->hide();
+  QTest::keyClick(surface(), Qt::Key_F11);
+  EXPECT_FALSE(form->InspectorDock->isHidden());
+
+  // The extra tools: the insert-fields tool on its bar and in Tools > 工具箱.
+  ASSERT_TRUE(form->InsertFieldsBtn);
+  EXPECT_TRUE(form->MastMenu->Enabled());
+  EXPECT_EQ(form->MastMenu->Count(), 1);
+}
+
+TEST_F(DesignerTest, HelpOpensTheHelpDocumentOrSaysWhyNot) {
+  Open();
+  boxes.Expect(RequestKind::Message, "help.doc", Answer::Button(idOK));
+  QTest::keyClick(surface(), Qt::Key_F1);
+  EXPECT_EQ(boxes.Pending(), 0);
+
+  QFile doc(home.filePath("help.doc"));
+  ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+  doc.write("help");
+  doc.close();
+  boxes.Expect(RequestKind::ShellOpen, [](const Request& r) {
+    EXPECT_TRUE(r.target.endsWith("help.doc"));
+    return Answer::Accept();
+  });
+  QTest::mouseClick(form->HelpBtn, Qt::LeftButton);  // the help tool: the next press asks
+  EXPECT_TRUE(form->HelpBtn->Down());
+  QTest::mouseClick(form->OB2, Qt::LeftButton);
+  EXPECT_FALSE(form->HelpBtn->Down());
+  EXPECT_EQ(form->LastHelpContext, 430);
+  EXPECT_EQ(form->ActiveTool(), -1) << "the press asked for help; it pressed no tool";
+
+  // A press on the help button itself asks nothing.
+  form->LastHelpContext = 0;
+  form->HelpBtnClick();
+  QTest::mouseClick(form->HelpBtn, Qt::LeftButton);
+  EXPECT_EQ(form->LastHelpContext, 0);
+  EXPECT_FALSE(form->HelpBtn->Down());
+}
+
+TEST_F(DesignerTest, TheDesignerComponentTunesTheWindow) {
+  TrpDesigner component;
+  EXPECT_THROW(TrpDesigner second, std::runtime_error);
+  EXPECT_EQ(DesignerComponent(), &component);
+
+  // Without asking, a modified template closes unsaved.
+  component.CloseQuery = false;
+  int shown = 0;
+  component.OnShow = [&](QObject*) { ++shown; };
+  Open();
+  EXPECT_EQ(shown, 1);
+  form->SetModified(true);
+  form->Close();
+  EXPECT_FALSE(form->isVisible());
+  form->Free();
+  form = nullptr;
+
+  // The program saves the template itself.
+  QStringList saved;
+  component.OnSaveReport = [&](TrpReport&, QString& name, bool saveAs, bool& ok) {
+    saved << QStringLiteral("%1:%2").arg(name).arg(saveAs);
+    name = QStringLiteral("库.rpf");
+    ok = true;
+  };
+  rep.FileName = QStringLiteral("标签.rpf");
+  Open();
+  form->SetModified(true);
+  QTest::mouseClick(form->FileBtn3, Qt::LeftButton);
+  EXPECT_EQ(saved, QStringList{"标签.rpf:0"});
+  EXPECT_FALSE(form->Modified());
+  form->N17->Click();
+  EXPECT_EQ(saved.last(), "标签.rpf:1");
+  EXPECT_EQ(form->DocumentName, "库.rpf");
+}
+
+TEST_F(DesignerTest, OnAPreparedPageUnavailableButtonsHideOrShowDisabled) {
+  auto openPrepared = [this] {
+    report::ActiveReport = &rep;
+    form = Application::Instance().CreateForm<TrpDesignerForm>(false);
+    form->Show();
+  };
+  auto shown = [this](TSpeedButton* b) {
+    for (QToolBar* bar : {form->Panel2, form->Panel4})
+      for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == b) return a->isVisible();
+    return false;
+  };
+  openPrepared();
+  for (TSpeedButton* b : {form->FileBtn1, form->FileBtn2, form->FileBtn4, form->OB3, form->OB5})
+    EXPECT_FALSE(shown(b)) << b->Name().toStdString();
+  EXPECT_TRUE(shown(form->FileBtn3));
+  form->Free();
+
+  TrpDesigner component;
+  component.HideDisabledButtons = false;
+  openPrepared();
+  for (TSpeedButton* b : {form->FileBtn1, form->FileBtn2, form->FileBtn4, form->OB3, form->OB5}) {
+    EXPECT_TRUE(shown(b)) << b->Name().toStdString();
+    EXPECT_FALSE(b->isEnabled()) << b->Name().toStdString();
+  }
+  EXPECT_FALSE(form->N23->Enabled());
+}

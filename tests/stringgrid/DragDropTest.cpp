@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/ui/ScriptedResponder.h"
+#include "stringgrid/ProGrid.h"
+#include "support/Script.h"
+
+using namespace stringgrid;
+
+namespace {
+
+void ShowAt(QWidget& w, int x) {
+  w.resize(420, 300);
+  w.move(x, 0);
+  w.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+}
+
+QPoint CellCentre(TProStringGrid& g, int col, int row) { return g.CellRect(col, row).center(); }
+
+// Moves the pointer (button held) over `target` to `at` and releases it there, once the drag
+// loop runs.
+void FinishDragOver(QWidget* target, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QTimer::singleShot(0, [=] {
+    QTest::mouseMove(target, at + QPoint(-2, 0));
+    QTest::mouseMove(target, at);
+    QTest::mouseRelease(target, Qt::LeftButton, keys, at);
+  });
+}
+
+// Presses on a cell of `source` and moves far enough to start a drag.
+void StartDragFrom(TProStringGrid& source, int col, int row) {
+  const QPoint p = CellCentre(source, col, row);
+  QTest::mousePress(source.viewport(), Qt::LeftButton, {}, p);
+  QTest::mouseMove(source.viewport(), p + QPoint(12, 3));
+}
+
+}  // namespace
+
+TEST(DragDrop, SelectionMovesToAnotherGridWithTheMouse) {
+  TProStringGrid a, b;
+  a.DragDropSettings.OleDropSource = true;
+  b.SetOleDropTarget(true);
+  b.SetGridOptions(b.GridOptions() | grid::goEditing);
+  a.WriteCellText(1, 1, "x");
+  a.WriteCellText(2, 1, "y");
+  a.WriteCellText(1, 2, "z");
+  ShowAt(a, 0);
+  ShowAt(b, 500);
+  a.FocusCell(1, 1);
+  a.SetSelection(QRect(1, 1, 2, 2));
+  int stops = 0;
+  Qt::DropAction stopEffect = Qt::IgnoreAction;
+  a.OnOleDragStop = [&](TProStringGrid*, Qt::DropAction e) {
+    ++stops;
+    stopEffect = e;
+  };
+  QRect dropped;
+  b.OnOleDropped = [&](TProStringGrid*, const QRect& r) { dropped = r; };
+  FinishDragOver(b.viewport(), CellCentre(b, 2, 3));
+  StartDragFrom(a, 1, 1);
+  EXPECT_EQ(b.ReadCellText(2, 3), "x");
+  EXPECT_EQ(b.ReadCellText(3, 3), "y");
+  EXPECT_EQ(b.ReadCellText(2, 4), "z");
+  EXPECT_EQ(dropped, QRect(2, 3, 2, 2));
+  EXPECT_EQ(b.Selection(), QRect(2, 3, 2, 2));
+  // A move empties the source cells.
+  EXPECT_EQ(a.ReadCellText(1, 1), "");
+  EXPECT_EQ(a.ReadCellText(2, 1), "");
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(stopEffect, Qt::MoveAction);
+  ASSERT_TRUE(b.DropIndicator());
+  EXPECT_FALSE(b.DropIndicator()->isVisible());
+}
+
+TEST(DragDrop, CtrlCopiesAndOptionsShapeTheDrop) {
+  struct Case {
+    Qt::KeyboardModifiers keys;
+    bool copyAlways, insertRows, refuse;
+    QString sourceAfter;
+    int targetRows;
+    QString targetCell;
+  };
+  const Case cases[] = {
+      {Qt::ControlModifier, false, false, false, "x", 10, "x"},  // Ctrl: a copy
+      {Qt::NoModifier, true, false, false, "x", 10, "x"},        // OleCopyAlways keeps the source
+      {Qt::NoModifier, false, true, false, "", 11, "x"},         // OleInsertRows makes room
+      {Qt::NoModifier, false, false, true, "x", 10, "old"},      // OnOleDrop refuses: nothing moves
+  };
+  for (const Case& c : cases) {
+    TProStringGrid a, b;
+    a.DragDropSettings.OleDropSource = true;
+    a.DragDropSettings.OleCopyAlways = c.copyAlways;
+    b.SetOleDropTarget(true);
+    b.DragDropSettings.OleInsertRows = c.insertRows;
+    b.Navigation.AllowClipboardAlways = true;  // takes drops without editing on
+    if (c.refuse) b.OnOleDrop = [](TProStringGrid*, int, int, const QString&, bool& allow) { allow = false; };
+    a.WriteCellText(1, 1, "x");
+    b.WriteCellText(1, 2, "old");
+    ShowAt(a, 0);
+    ShowAt(b, 500);
+    a.FocusCell(1, 1);
+    FinishDragOver(b.viewport(), CellCentre(b, 1, 2), c.keys);
+    StartDragFrom(a, 1, 1);
+    EXPECT_EQ(a.ReadCellText(1, 1), c.sourceAfter) << &c - cases;
+    EXPECT_EQ(b.RowCount(), c.targetRows) << &c - cases;
+    EXPECT_EQ(b.ReadCellText(1, 2), c.targetCell) << &c - cases;
+    if (c.insertRows) {
+      EXPECT_EQ(b.ReadCellText(1, 3), "old");
+    }
+  }
+}
+
+TEST(DragDrop, FixedRowsAndClosedTargetsRefuse) {
+  TProStringGrid a, b;
+  a.DragDropSettings.OleDropSource = true;
+  b.SetOleDropTarget(true);
+  b.SetGridOptions(b.GridOptions() | grid::goEditing);
+  a.WriteCellText(1, 1, "x");
+  ShowAt(a, 0);
+  ShowAt(b, 500);
+  int overAsked = 0;
+  b.OnOleDragOver = [&](TProStringGrid*, int, int, bool&) { ++overAsked; };
+  a.FocusCell(1, 1);
+  FinishDragOver(b.viewport(), CellCentre(b, 2, 0));  // the header row
+  StartDragFrom(a, 1, 1);
+  EXPECT_EQ(b.ReadCellText(2, 0), "");
+  EXPECT_EQ(a.ReadCellText(1, 1), "x");
+  EXPECT_GT(overAsked, 0);
+
+  b.DragDropSettings.OleAcceptText = false;  // accepts nothing a text drag offers
+  FinishDragOver(b.viewport(), CellCentre(b, 2, 2));
+  StartDragFrom(a, 1, 1);
+  EXPECT_EQ(b.ReadCellText(2, 2), "");
+  EXPECT_EQ(a.ReadCellText(1, 1), "x");
+}
+
+TEST(DragDrop, RowsMoveWithinOneGrid) {
+  TProStringGrid g;
+  g.DragDropSettings.OleDropSource = true;
+  g.SetOleDropTarget(true);
+  g.DragDropSettings.OleRemoveRows = true;
+  g.DragDropSettings.OleInsertRows = true;
+  g.DragDropSettings.OleEntireRows = true;
+  g.Navigation.AllowClipboardAlways = true;
+  g.SetGridOptions(g.GridOptions() | grid::goRowSelect);
+  g.SetColCount(3);
+  g.SetRowCount(6);
+  for (int r = 1; r < 6; ++r) g.WriteCellText(1, r, QString::number(r));
+  ShowAt(g, 0);
+  g.FocusCell(1, 1);
+  g.SetSelection(QRect(1, 1, 2, 1));
+  FinishDragOver(g.viewport(), CellCentre(g, 1, 4));
+  StartDragFrom(g, 1, 1);
+  QStringList order;
+  for (int r = 1; r < g.RowCount(); ++r) order << g.ReadCellText(1, r);
+  EXPECT_EQ(order, QStringList({"2", "3", "1", "4", "5"}));
+}
+
+TEST(DragDrop, ColumnDragFromTheHeader) {
+  TProStringGrid g;
+  g.DragDropSettings.OleDropSource = true;
+  g.SetOleDropTarget(true);
+  g.DragDropSettings.OleColumnDragDrop = true;
+  ShowAt(g, 0);
+  int from = -1, to = -1;
+  g.OnOleDropCol = [&](TProStringGrid*, int, int col, int dropCol) {
+    to = col;
+    from = dropCol;
+  };
+  FinishDragOver(g.viewport(), CellCentre(g, 3, 0));
+  StartDragFrom(g, 1, 0);
+  EXPECT_EQ(from, 1);
+  EXPECT_EQ(to, 3);
+}
+
+TEST(DragDrop, FileDroppedFromOutsideLoads) {
+  test_support::Script responder;
+  QTemporaryDir dir;
+  const QString csv = dir.filePath("books.CSV"), other = dir.filePath("notes.txt"), broken = dir.filePath("gone.csv");
+  for (const QString& name : {csv, other}) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("书名;作者\n红楼梦;曹雪芹\n");
+  }
+  TProStringGrid g;
+  g.SetOleDropTarget(true);
+  ShowAt(g, 500);
+  QString askedFile;
+  g.OnOleDropFile = [&](TProStringGrid*, int, int, const QString& name, bool&) { askedFile = name; };
+  // Another program's drag arrives as the desktop's drag events over the grid.
+  auto dropFiles = [&](const QStringList& files) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    const QPointF at = CellCentre(g, 1, 1);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(g.viewport(), &enter);
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    move.accept();
+    QApplication::sendEvent(g.viewport(), &move);
+    if (!move.isAccepted()) return Qt::IgnoreAction;
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(g.viewport(), &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+  };
+  EXPECT_EQ(dropFiles({csv}), Qt::CopyAction);
+  EXPECT_EQ(askedFile, csv);
+  EXPECT_EQ(g.ColCount(), 2);
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.ReadCellText(1, 1), "曹雪芹");
+
+  g.WriteCellText(0, 0, "keep");
+  EXPECT_EQ(dropFiles({other}), Qt::IgnoreAction);  // only delimited files and workbooks load
+  EXPECT_EQ(dropFiles({csv, other}), Qt::IgnoreAction);  // two files at once: nothing
+  EXPECT_EQ(g.ReadCellText(0, 0), "keep");
+
+  QFile::remove(other);
+  responder.Expect(platform::ui::RequestKind::Message, "无法读取拖入的文件", {});
+  QFile::rename(csv, broken);
+  QFile::remove(broken);
+  EXPECT_EQ(dropFiles({broken}), Qt::IgnoreAction);
+  EXPECT_EQ(g.ReadCellText(0, 0), "keep");
+}
+
+TEST(DragDrop, ATargetThatTakesNothingLeavesTheSourceWhole) {
+  // A target without editing, or whose cells are read-only, takes no cell: the move is refused.
+  for (bool editing : {false, true}) {
+    TProStringGrid a, b;
+    a.DragDropSettings.OleDropSource = true;
+    b.SetOleDropTarget(true);
+    if (editing) {
+      b.SetGridOptions(b.GridOptions() | grid::goEditing);
+      b.SetCellReadOnly(2, 2, true);
+    }
+    a.WriteCellText(1, 1, "keep");
+    ShowAt(a, 0);
+    ShowAt(b, 500);
+    a.FocusCell(1, 1);
+    FinishDragOver(b.viewport(), CellCentre(b, 2, 2));
+    StartDragFrom(a, 1, 1);
+    EXPECT_EQ(a.ReadCellText(1, 1), "keep") << editing;
+    EXPECT_EQ(b.ReadCellText(2, 2), "") << editing;
+  }
+}
+
+TEST(DragDrop, LinksAndRichTextLandInTheCell) {
+  TProStringGrid g;
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  ShowAt(g, 0);
+  QString url;
+  g.OnOleDropURL = [&](TProStringGrid*, int, int, const QString& u, bool&) { url = u; };
+  QMimeData link;
+  link.setUrls({QUrl("http://example.org/book")});
+  link.setText("http://example.org/book");
+  ASSERT_TRUE(g.DropData(&link, CellCentre(g, 2, 2), false));
+  EXPECT_EQ(url, "http://example.org/book");
+  EXPECT_EQ(g.ReadCellText(2, 2), "http://example.org/book");
+
+  // Rich text is taken whole only while the rich-text switch is on.
+  const QString rtf = "{\\rtf1 \\b bold\\b0}";
+  QMimeData rich;
+  rich.setData("text/rtf", rtf.toUtf8());
+  rich.setText("bold");
+  ASSERT_TRUE(g.DropData(&rich, CellCentre(g, 1, 3), false));
+  EXPECT_EQ(g.ReadCellText(1, 3), "bold");
+  g.DragDropSettings.OleDropRTF = true;
+  ASSERT_TRUE(g.DropData(&rich, CellCentre(g, 1, 4), false));
+  EXPECT_EQ(g.ReadCellText(1, 4), rtf);
+}

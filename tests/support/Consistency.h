@@ -1,0 +1,99 @@
+#pragma once
+// What must hold in a library database after any walk through the desks and the catalogue:
+// every loan names an existing item and reader; an item's status and copy count match its
+// loans; each reader's deposit movements add up to the balance; no accession number twice.
+// Read through its own connection, so a desk that never committed is caught.
+#include <QStringList>
+#include <functional>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "support/Rows.h"
+
+namespace test_support {
+
+// A new connection to the database `other` is open on: what another desk sees.
+inline bool OpenSecond(platform::db::Connection& second, const platform::db::Connection& other) {
+  return second.Open(other.Settings());
+}
+
+// Reads through a connection of its own to the database a window writes with, opened at the
+// first read: a window whose work was never committed shows nothing here.
+class SecondLook {
+ public:
+  explicit SecondLook(std::function<const platform::db::Connection&()> writer) : writer_(std::move(writer)) {}
+  // Rows of a statement, each as its columns joined by "|".
+  QStringList Rows(const QString& sql, const QVariantList& params = {}) {
+    if (!db_.Connected() && !OpenSecond(db_, writer_())) return {QStringLiteral("second connection: ") + db_.LastError()};
+    return test_support::Rows(db_, sql, params);
+  }
+  // Column 0 of every row, as text.
+  QStringList Column(const QString& sql, const QVariantList& params = {}) {
+    if (!db_.Connected() && !OpenSecond(db_, writer_())) return {QStringLiteral("second connection: ") + db_.LastError()};
+    platform::db::Query q(&db_);
+    q.SetSQL(sql);
+    q.SetParams(params);
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
+    return out;
+  }
+  void Reset() { db_.Close(); }
+
+ private:
+  std::function<const platform::db::Connection&()> writer_;
+  platform::db::Connection db_;
+};
+
+// Each broken rule as a line naming the rows; empty when the database is consistent.
+inline QStringList ConsistencyProblems(const platform::db::Connection& writer) {
+  platform::db::Connection db;
+  if (!OpenSecond(db, writer)) return {QStringLiteral("second connection: ") + db.LastError()};
+  QStringList problems;
+  const auto report = [&](const QString& rule, const QString& sql) {
+    for (const QString& row : Rows(db, sql)) problems << rule + ": " + row;
+  };
+  const bool perCopy = Rows(db, "select [一对一] from [参数设置]").value(0, "1") != "0";
+  struct Kind {
+    const char *items, *loans, *index, *number, *total, *left;
+  };
+  for (const Kind& k : {Kind{"书籍资料", "书籍借阅清单", "书籍索引", "书籍编号", "藏书总量", "馆内剩余"},
+                        Kind{"期刊资料", "期刊借阅清单", "期刊索引", "期刊编号", "馆藏总量", "馆内剩余"},
+                        Kind{"音像制品", "音像借阅清单", "音像索引", "编号", "总数量", "剩余数量"}}) {
+    const QString items = QString::fromUtf8(k.items), loans = QString::fromUtf8(k.loans),
+                  index = QString::fromUtf8(k.index), number = QString::fromUtf8(k.number),
+                  total = QString::fromUtf8(k.total), left = QString::fromUtf8(k.left);
+    report(loans + " without its item",
+           QString("select [序号],[%2] from [%1] where [%2] not in (select [ID] from [%3])")
+               .arg(loans, index, items));
+    report(loans + " without its reader",
+           QString("select [序号],[读者索引] from [%1] where [读者索引] not in (select [读者编号] from [读者资料])")
+               .arg(loans));
+    const QString lent = QString("(select count(*) from [%1] where [%1].[%2]=[%3].[ID])").arg(loans, index, items);
+    if (perCopy) {
+      // A copy is out exactly while it has a loan; a lost copy is out of circulation.
+      report(items + " lent without a loan",
+             QString("select [%1] from [%2] where [在馆状态]='借出' and %3=0").arg(number, items, lent));
+      report(items + " loaned but not lent",
+             QString("select [%1],[在馆状态] from [%2] where coalesce([在馆状态],'') not in ('借出','不可借') and %3>0")
+                 .arg(number, items, lent));
+    } else {
+      report(items + " copies left and loans disagree",
+             QString("select [%1],[%2],[%3],%4 from [%5] where coalesce([%2],0)-coalesce([%3],0)<>%4")
+                 .arg(number, total, left, lent, items));
+    }
+    report(items + " number twice",
+           QString("select [%1],count(*) from [%2] where coalesce([%1],'')<>'' group by [%1] having count(*)>1")
+               .arg(number, items));
+  }
+  report("deposit ledger and balance disagree",
+         "select [读者编号],[押金金额],(select sum([充押金额]) from [读者充押金] m where m.[读者编号]=r.[读者编号]) "
+         "from [读者资料] r where abs(coalesce([押金金额],0)-coalesce((select sum([充押金额]) from [读者充押金] m "
+         "where m.[读者编号]=r.[读者编号]),0))>0.0001");
+  report("deposit ledger of a reader who left with money",
+         "select [读者编号],sum([充押金额]) from [读者充押金] where [读者编号] not in (select [读者编号] from "
+         "[读者资料]) group by [读者编号] having abs(sum([充押金额]))>0.0001");
+  return problems;
+}
+
+}  // namespace test_support
