@@ -9,8 +9,8 @@
 //   time, the commits per second beside a librarian's pace, and the errors shown.
 // Every message box a desk shows is counted; a box that is neither a commit nor a desk's refusal
 // of a copy (lent to another desk's reader meanwhile) is an error. Afterwards the database must
-// be consistent: the library's consistency rules, and lend counters that match the loan and
-// return rows.
+// be consistent: the library's consistency rules, a copy's lend counter that matches its loan
+// and return rows and a reader's that matches its desk's lend commits.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -66,6 +66,7 @@ class Counter : public Responder {
     const QString text = r.text.simplified();
     if (r.kind == RequestKind::Message && text.contains(QStringLiteral("成功"))) {
       ++commits;
+      if (text.contains(QStringLiteral("借阅成功"))) ++lends;
     } else if (r.kind == RequestKind::ErrorBox || IsError(text)) {
       errors[text] += 1;
     } else {
@@ -79,7 +80,7 @@ class Counter : public Responder {
     return latin.match(text).hasMatch() || text.contains(QStringLiteral("没有完成")) ||
            text.contains(QStringLiteral("失败")) || text.contains(QStringLiteral("错误"));
   }
-  int commits = 0;
+  int commits = 0, lends = 0;
   QHash<QString, int> errors, refusals;
 };
 
@@ -158,7 +159,7 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
   QStringList timeTexts;
   for (double t : times) timeTexts << QString::number(t, 'f', 2);
   std::printf("times %s\n", qPrintable(timeTexts.join(u' ')));
-  std::printf("rounds %d\ncommits %d\n", rounds, counter.commits);
+  std::printf("rounds %d\ncommits %d\nlends %d\n", rounds, counter.commits, counter.lends);
   for (auto it = counter.errors.cbegin(); it != counter.errors.cend(); ++it)
     std::printf("error %d %s\n", it.value(), qPrintable(it.key()));
   for (auto it = counter.refusals.cbegin(); it != counter.refusals.cend(); ++it)
@@ -169,8 +170,9 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
   return 0;
 }
 
-// The shared consistency rules, and the lend counters, which this bench starts at zero.
-QStringList Inconsistencies(platform::db::Connection& c) {
+// The shared consistency rules, and the lend counters, which this bench starts at zero: a copy's
+// counts its loans, a reader's the lend commits of the desk that reader stands at.
+QStringList Inconsistencies(platform::db::Connection& c, const QList<int>& lends) {
   QStringList faults = test_support::ConsistencyProblems(c);
   const auto none = [&](const char* what, const QString& sql) {
     const QStringList rows = test_support::Rows(c, sql);
@@ -179,9 +181,12 @@ QStringList Inconsistencies(platform::db::Connection& c) {
   none("lend counts off", "select b.[书籍编号],b.[借出次数] from [书籍资料] b where b.[借出次数] <> "
                           "(select count(*) from [书籍借阅清单] l where l.[书籍索引]=b.[ID]) + "
                           "(select count(*) from [书籍归还清单] g where g.[书籍索引]=b.[ID])");
-  none("reader counts off", "select r.[读者编号],r.[借阅次数] from [读者资料] r where r.[借阅次数] <> "
-                            "(select count(*) from [书籍借阅清单] l where l.[读者索引]=r.[读者编号]) + "
-                            "(select count(*) from [书籍归还清单] g where g.[读者索引]=r.[读者编号])");
+  for (int d = 1; d <= lends.size(); ++d) {
+    const QString count = test_support::Rows(c, QStringLiteral("select [借阅次数] from [读者资料] where [读者编号]=?"),
+                                             {QStringLiteral("DR%1").arg(d)}).value(0);
+    if (count.toInt() != lends[d - 1])
+      faults << QStringLiteral("reader counts off: DR%1 %2, lend commits %3").arg(d).arg(count).arg(lends[d - 1]);
+  }
   return faults;
 }
 
@@ -230,6 +235,7 @@ int main(int argc, char** argv) {
   }
   int commits = 0, errors = 0;
   std::vector<double> times;
+  QList<int> lends(desks, 0);
   bool ran = true;
   for (int d = 0; d < desks; ++d) {
     QProcess* p = processes[d];
@@ -242,12 +248,13 @@ int main(int argc, char** argv) {
         continue;
       }
       std::printf("desk %d: %s\n", d + 1, qPrintable(line));
+      if (line.startsWith("lends ")) lends[d] = line.mid(6).toInt();
       if (line.startsWith("commits ")) commits += line.mid(8).toInt();
       if (line.startsWith("error ")) errors += line.section(' ', 1, 1).toInt();
     }
     delete p;
   }
-  const QStringList faults = Inconsistencies(c);
+  const QStringList faults = Inconsistencies(c, lends);
   for (const QString& f : faults) std::printf("inconsistent: %s\n", qPrintable(f));
   const bool passed = ran && faults.isEmpty() && errors == 0;
   if (!kLoad) {
