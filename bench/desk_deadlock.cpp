@@ -140,7 +140,15 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
       std::shuffle(order.begin(), order.end(), random);
       order = order.mid(0, kCopiesPerDesk);
     }
+    // A new reader at the desk: the list cleared (F7) of what a refused commit left, the
+    // reader's number field (F2) ready for the card.
+    const auto nextReader = [&] {
+      if (!kLoad) return;
+      test_support::Key(Qt::Key_F7);
+      test_support::Key(Qt::Key_F2);
+    };
     test_support::Activate(lend);
+    nextReader();
     test_support::Scan(reader);
     for (const QString& c : order) test_support::Scan(c);
     if (lend->ListView1->Count() > 0) commit();
@@ -150,6 +158,7 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
                                                  "[书籍资料].[ID]=[书籍借阅清单].[书籍索引] and [读者索引]=?"),
                                   {reader});
     test_support::Activate(back);
+    nextReader();
     test_support::Scan(reader);
     for (const QString& c : all) {
       if (held.contains(c)) test_support::Scan(c);
