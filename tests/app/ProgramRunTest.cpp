@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -93,7 +94,9 @@ class ProgramRunTest : public ::testing::TestWithParam<test_support::Engine> {
   template <class Desk>
   Desk* OpenDesk(int fkey, Desk*& desk) {
     test_support::Activate(shell::frmmain);
-    test_support::Key(fkey);
+    // The main window has no control that keeps the focus: the key goes to the window then.
+    QWidget* to = QApplication::focusWidget();
+    QTest::keyClick(to ? to : shell::frmmain, Qt::Key(fkey));
     EXPECT_TRUE(desk && desk->isVisible()) << "F-key " << fkey - Qt::Key_F1 + 1 << " opened no desk";
     if (desk) test_support::Activate(desk);
     return desk;
