@@ -30,6 +30,9 @@ class TCustomDBGridGx;
 class TDBGridGxStyle;
 class TSTDBGridGxFilter;
 
+// The clipboard's name of the grid's record format.
+inline constexpr const char* kVclDbifMime = "application/x-library-grid-records";
+
 // The clipboard commands the grid's keys may run (EditActions).
 enum TDBGridGxEditAction : unsigned { geaCutGx = 1u << 0, geaCopyGx = 1u << 1, geaPasteGx = 1u << 2, geaDeleteGx = 1u << 3, geaSelectAllGx = 1u << 4 };
 using TDBGridGxEditActions = unsigned;
@@ -356,13 +359,30 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   static bool LookupKeyOfText(TColumnGx* column, const QString& text, QVariant& key);
   // Copies the focused column's value from the record above and opens the editor.
   void CopyValueFromRecordAbove();
+  // Whether the current record may change: an active link with updates allowed (or an insert
+  // under way) and, on an empty data set, inserting or appending allowed.
+  bool CanModifyRecord() const;
+  // The tests of the edit actions.
+  bool CanCopy() const;
+  bool CanPaste() const;
+  bool CanCut() const;
+  bool CanSelectAll() const;
+  bool CanDeleteSelection() const;
+  // Runs the first of the given actions that EditActions holds and whose test passes (copy,
+  // paste, cut, select all, delete, in that order); UpdateAction answers whether one would.
+  bool ExecuteAction(TDBGridGxEditActions actions);
+  bool UpdateAction(TDBGridGxEditActions actions) const;
   // The find dialog on the grid (Ctrl+F with dghDialogFind).
   void ShowFindDialog();
   // Incremental search by typing in the focused column (dghIncSearch): the records whose
   // display text starts with the typed text; a negative timeout never ends the search.
-  void IncrementalSearch(const QString& typed, int timeout, bool next);
+  void IncrementalSearch(const QString& typed, int timeout, bool next, bool backward = false);
   void StopIncrementalSearch();
   bool SearchActive() const { return searchActive_; }
+  // The search is moving the data set itself (that scroll does not end it).
+  bool SearchMoving() const { return searchMoving_; }
+  // The running search's time-out in milliseconds; negative: none.
+  int SearchTimeout() const { return searchTimeout_; }
   QString SearchText() const { return searchText_; }
   // Answers whether the grid wants Return and Escape (its editor is open) for the key dispatcher.
   int DialogCodes() const override;
@@ -529,6 +549,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool searchMoving_ = false;
   QString searchText_;
   int searchTimer_ = 0;
+  int searchTimeout_ = -1;
   std::unique_ptr<TDBGridGxSumList> sumList_;
   std::unique_ptr<TSTDBGridGxFilter> stFilter_ = std::make_unique<TSTDBGridGxFilter>(this);
   QComboBox* filterEditor_ = nullptr;

@@ -268,9 +268,14 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Left: FocusColumn(0, 1, false); return;
       case Qt::Key_Right: FocusColumn(lastCol, -1, false); return;
       case Qt::Key_A:
-        if (SelectionTypeAllowed(gstAll)) selection_.SelectEverything();
+        ExecuteAction(geaSelectAllGx);
         return;
       case Qt::Key_Delete: {
+        // A selection goes through the delete action when the grid offers it.
+        if ((EditActions & geaDeleteGx) && selection_.SelectionType() != gstSelNon) {
+          ExecuteAction(geaDeleteGx);
+          return;
+        }
         if (readOnly_ || ds->IsEmpty() || !ds->CanModify() || !(AllowedOperations & alopDeleteGx)) return;
         const bool many = selectedRows_.BookmarkCount() >= 2;
         if (options_ & dgConfirmDelete) {
