@@ -332,6 +332,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   const std::vector<THeadTreeNode*>& LeafColumns() const { return leafColumns_; }
   int CellTextMargin() const { return flat_ ? 2 : 4; }
   bool MultiLineRowsPossible() const { return multiLineRows_; }
+  // Paints one button of a cell whose edit buttons always show, clipped to the cell when it
+  // starts left of it.
+  void DrawEditButton(TColumnGx* column, QPainter& p, const QPixmap& glyph, const QColor& background, bool enabled,
+                      bool flat, const QRect& cell, const QRect& button, TEditButtonStyleGx style);
   int EditButtonWidth() const { return editButtonWidth_; }
   int EditButtonHeight() const { return editButtonHeight_; }
 
@@ -521,6 +525,9 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void DrawMultiTitleBands(QPainter& p, TColumnGx* column, int dataCol, const QRect& cellRect);
   void DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, int dataCol, int dataRow, const QRect& rect,
                     TGridDrawState state, int dx, int dy);
+  // The always-shown buttons of a cell at the right of `area`, built-in one first.
+  void DrawCellEditButtons(QPainter& p, TColumnGx* column, const QRect& cell, const QRect& area,
+                           const QColor& background);
   void DrawFooterCell(QPainter& p, TColumnGx* column, int dataCol, int footerRow, const QRect& rect,
                       TGridDrawState state, int dx, int dy);
   // The memory-table view: rows, current row, scroll bar, scrolling and fetching.

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "grid/EditButtonsGx.h"
 #include "grid/InplaceEdit.h"
 #include "grid/MRUListGx.h"
 
@@ -72,6 +74,10 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void CloseDropDown(bool accept);
   TInplaceDropDownGx* CurrentDropDown() const { return dropDown_; }
   QToolButton* EditButton() const { return button_; }
+  // The controls of the column's own buttons, placed right to left after the built-in one, and
+  // the width the whole strip takes at the editor's right edge.
+  const std::vector<TEditButtonControlGx*>& ButtonControls() const { return buttonControls_; }
+  int StripWidth() const { return stripWidth_; }
   // The column's recent texts when it keeps them, and the box of those that match the text.
   TMRUListGx* RecentTexts() const;
   QListWidget* RecentTextsBox() const { return recentBox_; }
@@ -89,6 +95,13 @@ class TDBGridInplaceEdit : public TInplaceEdit {
 
  private:
   void ButtonPressed();
+  void ButtonClicked();
+  // Lays the column's buttons out left of `right`; returns the new left edge.
+  int LayoutColumnButtons(int right, int height);
+  void ColumnButtonPressed(TEditButtonControlGx* control, bool top, bool& autoRepeat, bool& handled);
+  void ColumnButtonClicked(TEditButtonControlGx* control);
+  // The column's button a key combination stands for, or null.
+  TEditButtonGx* ColumnButtonForKey(const QKeyEvent* event, int& index) const;
   void StepValue(bool up);
   TInplaceDropDownGx* DropDownFor(TEditKindGx kind);
   // Makes a lookup choice the pending text and key, the record going into edit state.
@@ -114,6 +127,8 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   bool droppedDown_ = false;
   QString textBeforeDrop_;
   QListWidget* recentBox_ = nullptr;
+  std::vector<TEditButtonControlGx*> buttonControls_;
+  int stripWidth_ = 0;
 };
 
 }  // namespace grid
