@@ -172,6 +172,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void SetRowHeight(int value);
   int RowLines() const { return rowLines_; }
   void SetRowLines(int value);
+  // The user may size the rows by dragging a row border in the indicator column: every data
+  // row then takes that height, which becomes RowHeight.
+  bool RowSizingAllowed() const override { return rowSizingAllowed_; }
+  void SetRowSizingAllowed(bool on);
   CellFont TitleFont() const { return titleFont_; }
   void SetTitleFont(const CellFont& font);
   int TitleHeight() const { return titleHeight_; }
@@ -465,6 +469,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void Paint(QPainter& p) override;
   void DrawFocusFrame(QPainter& p, const QRect& rect);
   void ColWidthsChanged() override;
+  void RowSized(int row) override;
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -640,6 +645,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool readOnly_ = false;
   int rowHeight_ = 0;
   int rowLines_ = 0;
+  bool rowSizingAllowed_ = false;
   int titleHeight_ = 0;
   int titleLines_ = 0;
   const std::vector<QPixmap>* titleImages_ = nullptr;

@@ -503,6 +503,10 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
     if (dataCol >= 0) StartFilterEdit(dataCol);
     return;
   }
+  // A press on a row border in the indicator column sizes the rows.
+  if (event->button() == Qt::LeftButton && dataCol < 0 && RowBorderAt(pos) >= 0 && StartColumnMouse(pos, false)) {
+    return;
+  }
   if (cell.y() < topDataOffset_) {
     if (dataCol < 0) {
       if ((options_ & dgMultiSelect) && SelectionTypeAllowed(gstAll)) {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
@@ -387,11 +389,7 @@ bool TDBGridInplaceEdit::LookupKey(QKeyEvent* event) {
   const int key = event->key();
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if (event->matches(QKeySequence::Paste)) {
-    const QString clip = QApplication::clipboard()->text();
-    if (clip.isEmpty()) return true;
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int end = hasSelectedText() ? selectionEnd() : start;
-    CompleteLookupText(text().left(start) + clip + text().mid(end), start + static_cast<int>(clip.size()));
+    PasteIntoLookup();
     return true;
   }
   if (key == Qt::Key_Backspace && mods == Qt::NoModifier) {
@@ -422,6 +420,32 @@ bool TDBGridInplaceEdit::LookupKey(QKeyEvent* event) {
   const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
   CompleteLookupText(text().left(caret) + typed, caret + static_cast<int>(typed.size()));
   return true;
+}
+
+void TDBGridInplaceEdit::PasteIntoLookup() {
+  const QString clip = QApplication::clipboard()->text();
+  if (clip.isEmpty() || isReadOnly()) return;
+  const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int end = hasSelectedText() ? selectionEnd() : start;
+  CompleteLookupText(text().left(start) + clip + text().mid(end), start + static_cast<int>(clip.size()));
+}
+
+bool IsPasteEntry(const QAction* action) {
+  // The editor's standard menu names its entries in the line edit's own words.
+  return action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+}
+
+void TDBGridInplaceEdit::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  // A lookup cell takes a pasted text only as a name of its list.
+  if (editKind_ == ekLookupGx) {
+    for (QAction* action : menu->actions()) {
+      if (!IsPasteEntry(action)) continue;
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, [this] { PasteIntoLookup(); });
+    }
+  }
+  menu->exec(event->globalPos());
 }
 
 void TDBGridInplaceEdit::Move(const QRect& cell) {

@@ -10,6 +10,7 @@
 #include "grid/InplaceEdit.h"
 #include "grid/MRUListGx.h"
 
+class QAction;
 class QToolButton;
 class QListWidget;
 
@@ -52,6 +53,8 @@ using TInplaceDropDownFactoryGx = std::function<std::unique_ptr<TInplaceDropDown
 // The drop-down of an editor kind made elsewhere (the date kind's calendar comes from the
 // editors' library). A kind without a drop-down shows no button.
 void RegisterInplaceDropDown(TEditKindGx kind, TInplaceDropDownFactoryGx factory);
+// Whether an entry of an editor's standard context menu is its paste entry.
+bool IsPasteEntry(const QAction* action);
 bool InplaceDropDownRegistered(TEditKindGx kind);
 
 class TDBGridInplaceEdit : public TInplaceEdit {
@@ -89,6 +92,7 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -113,6 +117,8 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   // Completes a typed or pasted text to the first list name it starts; `typedEnd` is where
   // the caret stays, the rest of the name selected.
   void CompleteLookupText(const QString& candidate, int typedEnd);
+  // Pastes the clipboard's text into a lookup cell, completed against the list.
+  void PasteIntoLookup();
   // After a deletion: the key of the name now in the cell, or none.
   void ResolveLookupText();
 
