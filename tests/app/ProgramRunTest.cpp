@@ -25,6 +25,7 @@
 #include "shell/Login.h"
 #include "shell/Main.h"
 #include "shell/Session.h"
+#include "DeskDay.h"
 #include "support/Consistency.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -160,34 +161,21 @@ TEST_P(ProgramRunTest, ADayEndsWithABackupAndTheNextWithoutOne) {
 
         auto* lend = OpenDesk(Qt::Key_F1, frmbookLend);
         if (!lend) return;
-        for (const auto& [reader, books] :
-             {std::pair{"R1", QStringList{"B1", "B2"}}, std::pair{"R2", QStringList{"B3"}}}) {
-          test_support::Scan(reader);
-          for (const QString& b : books) test_support::Scan(b);
-          Box("书籍借阅成功！");
-          test_support::Click(lend->BitBtn1);
-        }
+        desk_day::LendMorning(lend, boxes);
         lend->Close();
 
         platform::clock::SetToday(QDate(2024, 5, 10));
         auto* renew = OpenDesk(Qt::Key_F2, frmbookxulend);
         if (!renew) return;
-        test_support::Scan("R1");
-        test_support::Click(renew->BitBtn2);
-        Box("书籍续借成功！");
-        test_support::Click(renew->BitBtn1);
+        desk_day::RenewAll(renew, boxes, "R1");
         renew->Close();
 
         // 红楼梦 comes back a week after its renewed date.
         platform::clock::SetToday(QDate(2024, 6, 1));
         auto* back = OpenDesk(Qt::Key_F3, frmbookreturn);
         if (!back) return;
-        test_support::Scan("R1");
-        ASSERT_EQ(back->ListView1->Count(), 2);
-        for (int i = 0; i < back->ListView1->Count(); ++i)
-          back->ListView1->Items(i)->SetChecked(back->ListView1->Items(i)->SubItems().value(0) == "B1");
-        Box("书籍归还成功！");
-        test_support::Click(back->BitBtn1);
+        desk_day::ReturnOne(back, boxes, "R1", "B1", 2);
+        if (testing::Test::HasFatalFailure()) return;
         back->Close();
 
         Leave("备份退出");
@@ -215,11 +203,8 @@ TEST_P(ProgramRunTest, ADayEndsWithABackupAndTheNextWithoutOne) {
     if (testing::Test::HasFatalFailure()) return;
     auto* back = OpenDesk(Qt::Key_F3, circulation::desks::frmbookreturn);
     if (!back) return;
-    test_support::Scan("R2");
-    ASSERT_EQ(back->ListView1->Count(), 1);
-    back->ListView1->Items(0)->SetChecked(true);
-    Box("书籍归还成功！");
-    test_support::Click(back->BitBtn1);
+    desk_day::ReturnOne(back, boxes, "R2", "B3", 1);
+    if (testing::Test::HasFatalFailure()) return;
     back->Close();
     Leave("直接退出");
   });
