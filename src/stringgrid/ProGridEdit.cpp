@@ -115,7 +115,10 @@ bool TProStringGrid::ValidateCell(const QString& newText) {
   QString value = newText;
   bool valid = true;
   if (CellChecker && CellChecker->AutoCorrect) value = CellChecker->CorrectText(col, row, value);
-  if (OnCellValidate) OnCellValidate(this, col, row, value, valid);
+  const bool wide = editorType_ == edUniEdit || editorType_ == edUniEditBtn || editorType_ == edUniMemo ||
+                    editorType_ == edUniComboEdit || editorType_ == edUniComboList;
+  if (wide && OnCellValidateWide) OnCellValidateWide(this, col, row, value, valid);
+  else if (!wide && OnCellValidate) OnCellValidate(this, col, row, value, valid);
   if (valid && CellChecker && CellChecker->AutoMarkError) value = CellChecker->MarkText(col, row, value);
   Navigation.AdvanceOnEnter = advance;
   if (valid) {

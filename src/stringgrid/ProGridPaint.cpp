@@ -122,13 +122,16 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     const bool inside = marked || (!selectionHidden_ && (rowSelect ? (row >= sel.top() && row <= sel.bottom())
                                                                    : (col >= sel.left() && col <= sel.right() &&
                                                                       row >= sel.top() && row <= sel.bottom())));
-    if (inside && (hasFocus() || marked)) {
+    if (inside && (hasFocus() || marked || (state & grid::gdFocused))) {
       brush = SelectionColor;
-      if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
+      if (hasFocus() || marked) {
+        if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
+      }
       state |= grid::gdSelected;
-    } else if (inside && (state & grid::gdFocused)) {
-      brush = SelectionColor;
-      state |= grid::gdSelected;
+      f.colorTo = SelectionColorTo;
+      f.mirrorColor = SelectionColorTo != clNone ? SelectionMirrorColor : clNone;
+      f.mirrorColorTo = SelectionColorTo != clNone ? SelectionMirrorColorTo : clNone;
+      f.gradient = GradientVertical;
     }
   }
   f.brush = brush;
@@ -154,6 +157,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
         p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
       g.DrawCellBorders(p, col, row, rect);
+      g.DrawSelectionFrame(p, col, row, rect);
       if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, col, row, state, rect, false);
       if (g.OnDrawCell) g.OnDrawCell(&g, g.RealColIndex(col), row, rect, state);
     }
