@@ -1069,6 +1069,22 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row, bool& canSelect)> OnSelectCell;
   // The wide editor kinds validate through this event instead of OnCellValidate.
   std::function<void(TProStringGrid*, int col, int row, QString& value, bool& valid)> OnCellValidateWide;
+  // Editing keeps a cell's tags in the editor instead of showing its plain text.
+  bool EditWithTags = false;
+  // The longest text the editable combo takes; 0: no limit.
+  int MaxComboLength = 0;
+  // Turns a cell's text into the date editors' value; the date arrives holding now.
+  std::function<void(TProStringGrid*, const QString& value, QDateTime& date)> OnCustomStrToDate;
+  // The cell's text when the running edit began; RestoreEditText (Escape) writes it back.
+  QString SavedCellText() const { return savedCellText_; }
+  void RestoreEditText();
+  // Ends the running edit and stores it; false when the validation refused it.
+  bool HideEditorAndCommit() { return EndEdit(); }
+  // No dotted frame around the current cell.
+  bool HideFocusRect = false;
+  // Links shown with URLShow: their colour, and whether the scheme prefix shows too.
+  TColor URLColor = 0xFF0000;
+  bool URLFull = false;
   // The selected cells' gradient: SelectionColor to SelectionColorTo, the lower half from the
   // mirror colours (clNone: plain SelectionColor).
   TColor SelectionColorTo = clNone, SelectionMirrorColor = clNone, SelectionMirrorColorTo = clNone;

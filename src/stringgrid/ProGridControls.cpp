@@ -169,6 +169,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       c->clear();
       const bool pickOnly = editorType_ == edComboList || editorType_ == edUniComboList;
       c->setEditable(!pickOnly);
+      if (c->lineEdit()) c->lineEdit()->setMaxLength(MaxComboLength > 0 ? MaxComboLength : 32767);
       c->addItems(ComboItems);
       c->setMaxVisibleItems(DropDownCount);
       QString shown = text;
@@ -247,6 +248,10 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       if (time) {
         const QTime t = QTime::fromString(text.trimmed(), QStringLiteral("hh:mm:ss"));
         value = QDateTime(QDate::currentDate(), t.isValid() ? t : QTime::currentTime());
+      }
+      if (OnCustomStrToDate && !text.trimmed().isEmpty()) {
+        value = QDateTime::currentDateTime();
+        OnCustomStrToDate(this, text, value);
       }
       if (!value.isValid()) value = QDateTime::currentDateTime();
       // Whole seconds: a cell never stores milliseconds.

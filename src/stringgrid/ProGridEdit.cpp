@@ -84,7 +84,7 @@ bool TProStringGrid::ShowEditor() {
   editor_->setFont(f.font);
   editor_->SetKind(editorType_, MaxEditLength);
   QString text = ReadCellText(b.x(), b.y());
-  if (DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
+  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
   if (editorType_ == edUniEdit) {
     text = CellTextToWide(text);
     if (OnGetEditWideText) OnGetEditWideText(this, b.x(), b.y(), text);
@@ -189,7 +189,7 @@ void TProStringGrid::CancelEdit() {
   ending_ = true;
   editingActive_ = false;
   editPending_ = false;
-  WriteCellText(notedCol_, notedRow_, savedCellText_);
+  RestoreEditText();
   if (activeControl_) {
     HideControl();
   } else {
@@ -199,6 +199,8 @@ void TProStringGrid::CancelEdit() {
   }
   ending_ = false;
 }
+
+void TProStringGrid::RestoreEditText() { WriteCellText(notedCol_, notedRow_, savedCellText_); }
 
 void TProStringGrid::EditorRefusedKey() { platform::ui::Beep(); }
 

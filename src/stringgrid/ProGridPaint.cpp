@@ -231,7 +231,17 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   } else {
     if (IsPasswordCell(col, row)) text.fill(PasswordChar);
     text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    p.setPen(ToQColor(f.fontColor));
+    QColor pen = ToQColor(f.fontColor);
+    const qsizetype scheme = text.indexOf(QLatin1String("://")), mail = text.indexOf(QLatin1String("mailto:"));
+    if (URLShow && (scheme >= 0 || mail >= 0)) {
+      // A link: underlined in the link colour, without its scheme unless URLFull.
+      if (!URLFull) text = scheme >= 0 ? text.mid(scheme + 3) : text.mid(mail + 7);
+      QFont linkFont = f.font;
+      linkFont.setUnderline(true);
+      p.setFont(linkFont);
+      pen = ToQColor(URLColor);
+    }
+    p.setPen(pen);
     Qt::Alignment a = ToQtAlignment(f.hAlign, f.vAlign);
     if (f.wordWrap) {
       p.drawText(textRect, a | Qt::TextWordWrap, text);

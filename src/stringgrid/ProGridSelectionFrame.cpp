@@ -29,6 +29,17 @@ bool TProStringGrid::IsOnSelectionGrip(const QPoint& pos) const {
 }
 
 void TProStringGrid::DrawSelectionFrame(QPainter& p, int col, int row, const QRect& rect) {
+  // The dotted focus frame of the current cell, while the grid has the keyboard.
+  if (!HideFocusRect && hasFocus() && !(GridOptions() & grid::goRowSelect) && !IsFixed(col, row) &&
+      BaseCell(Col(), Row()) == QPoint(col, row)) {
+    const int grow = std::max(0, GridLineWidth() - 1);
+    p.save();
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect.adjusted(-grow, -grow, grow - 1, grow - 1));
+    p.restore();
+  }
   if (!selectionRectangle_ || col < FixedCols() || row < FixedRows()) return;
   const QRect sel = SelectedCells();
   if (!sel.contains(col, row)) return;

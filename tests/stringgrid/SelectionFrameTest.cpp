@@ -34,6 +34,7 @@ struct Framed {
 
 TEST(SelectionFrame, OutlinesTheSelectionAndFollowsIt) {
   Framed g;
+  g.grid.HideFocusRect = true;  // only the selection frame is black here
   g.grid.SetSelectionRectangle(true);
   QTest::mouseClick(g.vp(), Qt::LeftButton, {}, g.Cell(1, 1).center());
   QTest::mouseClick(g.vp(), Qt::LeftButton, Qt::ShiftModifier, g.Cell(2, 3).center());
