@@ -1,6 +1,6 @@
-// Opening and walking a 100,000-row, 30-column table shaped like 书籍资料 (the books list's
-// statement), against the sqlite3 command-line tool reading the same file. Goals: within 1.5x
-// the tool's time and 3x its memory. What each side does: this program opens the statement as
+// Opening and walking a BOOKS-row (default 1,000,000), 30-column table shaped like 书籍资料 (the
+// books list's statement), against the sqlite3 command-line tool reading the same file. Goals:
+// within 1.0x the tool's time and 2x its memory. What each side does: this program opens the statement as
 // the list does (every row counted and numbered, a window of rows' values kept, the others read
 // again as the walk reaches them) and reads every row's title; the tool runs the same
 // statement and prints every row. Memory is each process's peak resident size, the process
@@ -26,7 +26,7 @@ using namespace platform::db;
 
 namespace {
 
-constexpr int kRows = 100000;
+int kRows = 1000000;
 QString g_file;
 double g_bestLayer = 1e9, g_bestCli = 1e9;
 double g_bestLayerCpu = 1e9, g_bestCliCpu = 1e9;
@@ -57,21 +57,15 @@ void BuildTable(const QString& file) {
       "所属丛书 TEXT, 书籍开本 TEXT, 印刷版面 TEXT, 所属语种 TEXT, 存放位置 TEXT, 馆藏地 varchar(50), "
       "藏书总量 INTEGER, 馆内剩余 INTEGER, 在馆状态 TEXT, 借出次数 INTEGER, 入库时间 DATE, 内容简介 MEMO, "
       "选中 BOOLEAN default 0)");
-  c.BeginTrans();
-  const QString sql =
+  c.Execute(
       "insert into [书籍资料] (书籍编号,书籍名称,拼音,标准ISBN,作者信息,书籍价格,中图分类,分类名称,种次号,索书号,"
       "当前本数,出版社名,出版地点,出版日期,书籍页码,书籍版次,所属丛书,书籍开本,印刷版面,所属语种,存放位置,馆藏地,"
-      "藏书总量,馆内剩余,在馆状态,借出次数,入库时间,内容简介,选中) values "
-      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-  for (int i = 1; i <= kRows; ++i) {
-    const QString n = QString::number(i);
-    c.Execute(sql, {"B" + n.rightJustified(7, '0'), "中国图书馆分类法研究第" + n + "卷", "ZGTSGFLFYJ",
-                    "978-7-5013-" + n, "编委会", 12.5 + i % 100, "G25" + QString::number(i % 10),
-                    "图书馆学", QString::number(i % 500), "G25/" + n, "1", "国家图书馆出版社", "北京",
-                    "2019-05", "320", "第1版", "图书馆学丛书", "16开", "平装", "中文", "三楼A区", "总馆",
-                    3, 2, "在馆", i % 17, "2024-03-01", "本书系统介绍了分类法的编制与使用。", i % 2});
-  }
-  c.CommitTrans();
+      "藏书总量,馆内剩余,在馆状态,借出次数,入库时间,内容简介,选中) "
+      "with recursive n(i) as (select 1 union all select i+1 from n where i<" + QString::number(kRows) + ") "
+      "select 'B'||printf('%07d',i), '中国图书馆分类法研究第'||i||'卷', 'ZGTSGFLFYJ', '978-7-5013-'||i, '编委会', "
+      "12.5+(i%100), 'G25'||(i%10), '图书馆学', i%500, 'G25/'||i, '1', '国家图书馆出版社', '北京', '2019-05', '320', "
+      "'第1版', '图书馆学丛书', '16开', '平装', '中文', '三楼A区', '总馆', 3, 2, '在馆', i%17, '2024-03-01', "
+      "'本书系统介绍了分类法的编制与使用。', i%2 from n");
 }
 
 void OpenAndWalk(benchmark::State& state) {
@@ -130,6 +124,7 @@ double CliPeakMemoryMb() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIntValue("BOOKS") > 0) kRows = qEnvironmentVariableIntValue("BOOKS");
   // The table is written by a child run of this program, so the memory figure below is the
   // list's and not the writing's.
   if (argc == 3 && std::string(argv[1]) == "--build-table") {
@@ -146,7 +141,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   const double memory = usage.ru_maxrss / 1024.0, cliMemory = CliPeakMemoryMb();
   std::printf("books list open at %d rows, every row read: %.1f ms (CPU %.1f ms), %.1f MB; sqlite3 tool printing every row: %.1f ms (CPU %.1f ms), "
-              "%.1f MB; ratio %.2f time (CPU %.2f) (goal <= 1.5), %.2f memory (goal <= 3)\n",
+              "%.1f MB; ratio %.2f time (CPU %.2f) (goal <= 1.0), %.2f memory (goal <= 2)\n",
               kRows, g_bestLayer * 1000, g_bestLayerCpu * 1000, memory, g_bestCli * 1000, g_bestCliCpu * 1000,
               cliMemory, g_bestLayer / g_bestCli, g_bestLayerCpu / g_bestCliCpu, cliMemory > 0 ? memory / cliMemory : 0.0);
   return 0;

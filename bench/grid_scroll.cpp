@@ -23,6 +23,8 @@ double ThreadCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+double g_worst = 0, g_worstCpu = 0, g_mean = 0;
+
 struct Page {
   double ms = 0;     // repaint, wall clock
   double cpuMs = 0;  // repaint, this thread's CPU
@@ -77,12 +79,12 @@ void BM_GridPageDownRepaint(benchmark::State& state) {
   std::sort(times.begin(), times.end(), [](const Page& a, const Page& b) { return a.ms < b.ms; });
   const double worst = times.empty() ? 0 : times.back().ms;
   const double p99 = times.empty() ? 0 : times[times.size() * 99 / 100].ms;
-  const long over = std::count_if(times.begin(), times.end(), [](const Page& p) { return p.ms >= 16; });
+  const long over = std::count_if(times.begin(), times.end(), [](const Page& p) { return p.ms >= 8; });
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["mean_ms"] = pages ? total / pages : 0;
   state.counters["worst_ms"] = worst;
-  std::printf("%d rows, %ld pages: mean repaint %.3f ms, 99th percentile %.3f ms, worst %.3f ms, %ld at 16 ms or more "
-              "(goal < 16 ms); worst page move %.3f ms\n",
+  std::printf("%d rows, %ld pages: mean repaint %.3f ms, 99th percentile %.3f ms, worst %.3f ms, %ld at 8 ms or more "
+              "(goal < 8 ms); worst page move %.3f ms\n",
               rows, pages, pages ? total / pages : 0.0, p99, worst, over, worstScroll);
   // The grid's own work: a repaint's CPU time on this thread, which a busy machine does not inflate
   // as much as it does the wall clock.
@@ -90,6 +92,9 @@ void BM_GridPageDownRepaint(benchmark::State& state) {
   cpu.reserve(times.size());
   for (const Page& p : times) cpu.push_back(p.cpuMs);
   std::sort(cpu.begin(), cpu.end());
+  g_worst = worst;
+  g_mean = pages ? total / pages : 0.0;
+  g_worstCpu = cpu.empty() ? 0 : cpu.back();
   if (!cpu.empty()) {
     std::printf("CPU per repaint: 99th percentile %.3f ms, worst %.3f ms\n", cpu[cpu.size() * 99 / 100], cpu.back());
   }
@@ -108,5 +113,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("grid repaint paging a million rows: worst %.3f ms (CPU %.3f ms), mean %.3f ms; anchor (goal) 8 ms; "
+              "ratio %.2f\n",
+              g_worst, g_worstCpu, g_mean, g_worst / 8);
   return 0;
 }

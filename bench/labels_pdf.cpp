@@ -1,6 +1,6 @@
 // 1,000 book barcode labels to PDF: the shipped template (bookCode.rpf, three labels a row) over
 // 1,000 rows, built and printed into a PDF file, against the anchor: the same labels (frame,
-// two texts, the same bars) painted by hand straight into a PDF writer. Goal: under 1 s.
+// two texts, the same bars) painted by hand straight into a PDF writer. Goal: within 1.0x the anchor.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>

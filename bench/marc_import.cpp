@@ -1,6 +1,6 @@
 // The MARC import window on a file of GBK CNMARC records (open, preview, import into the
 // embedded database), beside a yaz-marcdump process converting the same file from GBK to UTF-8.
-// Records: MARC_RECORDS (default 100000). The last line gives both times and their ratio.
+// Records: MARC_RECORDS (default 1000000). The last line gives both times and their ratio.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   const int records = qEnvironmentVariableIntValue("MARC_RECORDS") > 0
                           ? qEnvironmentVariableIntValue("MARC_RECORDS")
-                          : 100000;
+                          : 1000000;
   testing_support::ProgramFolder folder;
   const QString path = folder.file("records.iso");
   {
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   // On a shared machine the wall clock measures the other programs too; CPU time compares the
   // work of the two programs alone.
   std::printf("MARC import of %d records: %.2f s (CPU %.2f s); yaz-marcdump -f GBK -t UTF-8: %.2f s (CPU %.2f s); "
-              "ratio %.2f (CPU %.2f) (goal <= 3)\n",
+              "ratio %.2f (CPU %.2f) (goal: CPU <= 1.0)\n",
               records, project, projectCpu, yaz.wall, yaz.cpu, yaz.wall > 0 ? project / yaz.wall : 0.0,
               yaz.cpu > 0 ? projectCpu / yaz.cpu : 0.0);
   form->Hide();

@@ -206,25 +206,25 @@ void Tfrmbook::FormShow() {
 }
 
 void Tfrmbook::elseFind(const QString& filter, const QString& start) {
-  const QString& F = filter;
-  if (fullMode_) {
-    const double total = StockTotals(F, QStringLiteral("藏书总量"), QStringLiteral("书籍价格"));
-    const QString head = QStringLiteral("select count(id) as 数量 from [书籍资料]");
-    QString kinds;
-    try {
-      OpenSql(ADOQuery6, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
-      kinds = QString::number(ADOQuery6.RecordCount());
-    } catch (const std::exception&) {
-      kinds.clear();  // a bad kind list leaves the figure empty
+  CountAndOpen(start, [this, F = filter] {
+    if (fullMode_) {
+      const double total = StockTotals(F, QStringLiteral("藏书总量"), QStringLiteral("书籍价格"));
+      const QString head = QStringLiteral("select count(id) as 数量 from [书籍资料]");
+      QString kinds;
+      try {
+        OpenSql(ADOQuery6, head + F + " group by " + KindGroupBy(Db(), shell::KindFields));
+        kinds = QString::number(ADOQuery6.RecordCount());
+      } catch (const std::exception&) {
+        kinds.clear();  // a bad kind list leaves the figure empty
+      }
+      Label14->SetCaption(QStringLiteral("书籍种类:") + kinds);
+      Label7->SetCaption(QStringLiteral("￥ ") + platform::text::FormatFloat(QStringLiteral("#,##0.00"), total));
+    } else {
+      OpenSql(ADOQuery6, "select count(id) as 人数 from [书籍资料]" + F);
+      ListRowCount = IntegerText(ADOQuery6, "人数").toInt();
+      Label2->SetCaption(QStringLiteral("总行数：") + QString::number(ListRowCount));
     }
-    Label14->SetCaption(QStringLiteral("书籍种类:") + kinds);
-    Label7->SetCaption(QStringLiteral("￥ ") + platform::text::FormatFloat(QStringLiteral("#,##0.00"), total));
-  } else {
-    OpenSql(ADOQuery6, "select count(id) as 人数 from [书籍资料]" + F);
-    ListRowCount = IntegerText(ADOQuery6, "人数").toInt();
-    Label2->SetCaption(QStringLiteral("总行数：") + QString::number(ListRowCount));
-  }
-  OpenFirstOrLast(start);
+  });
 }
 
 void Tfrmbook::TreeView1Click() {

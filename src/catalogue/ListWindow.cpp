@@ -1,6 +1,7 @@
 #include "catalogue/ListWindow.h"
 
 #include <QCursor>
+#include <QTimer>
 #include <algorithm>
 
 #include "catalogue/ListParts.h"
@@ -252,13 +253,50 @@ double ListWindow::StockTotals(const QString& filter, const QString& copiesColum
   return value && !value->IsNull() ? value->AsFloat() : 0.0;
 }
 
-void ListWindow::OpenFirstOrLast(const QString& start) {
+void ListWindow::SetPaging() {
   const bool paged = ListRowCount > ListPageSize;
   ListPageCount = paged ? (ListRowCount + ListPageSize - 1) / ListPageSize : 1;
   if (ListRowCount == 0) ListPageCount = 0;
   for (TButton* b : {Button2, Button3, Button4, Button5}) b->SetEnabled(paged);
+  Label15->SetCaption(QString::number(ListPage) + "/" + QString::number(ListPageCount));
+}
+
+void ListWindow::OpenFirstOrLast(const QString& start) {
+  SetPaging();
   if (start == QStringLiteral("f")) Button2Click();
   else Button5Click();
+}
+
+void ListWindow::CountAndOpen(const QString& start, const std::function<void()>& totals) {
+  const int run = ++countRun_;
+  // Counting and summing a long table takes a full scan or more; the first page needs neither.
+  constexpr qint64 kCountedFirst = 5000;
+  bool later = false;
+  if (start == QStringLiteral("f")) {
+    OpenSql(ADOQuery6, "select max(id) from [" + table_ + "]");
+    later = !ADOQuery6.IsEmpty() && ADOQuery6.Fields().front()->AsInteger() > kCountedFirst;
+  }
+  if (!later) {
+    totals();
+    OpenFirstOrLast(start);
+    return;
+  }
+  ListPage = 1;
+  ListPageCount = 1;
+  for (TButton* b : {Button2, Button3, Button4, Button5}) b->SetEnabled(false);  // until counted
+  for (TLabel* l : {Label4, Label17, Label9, Label12}) l->SetCaption(l->Caption().section(u'：', 0, 0) + u'：');
+  execSql();
+  // A short delay lets the window paint its rows before the scan holds the event loop.
+  QTimer::singleShot(20, this, [this, run, totals] {
+    if (run != countRun_) return;  // a later search counts for itself
+    try {
+      totals();
+    } catch (const std::exception& e) {
+      Warn(QStringLiteral("统计失败：") + QString::fromUtf8(e.what()));
+      return;
+    }
+    SetPaging();
+  });
 }
 
 void ListWindow::execSql() {

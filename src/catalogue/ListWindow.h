@@ -120,6 +120,11 @@ class ListWindow : public platform::ui::TForm {
   double StockTotals(const QString& filter, const QString& copiesColumn, const QString& priceColumn);
   // Page count and page buttons from ListRowCount, then the first ("f") or last page.
   void OpenFirstOrLast(const QString& start);
+  // Runs `totals` (which sets ListRowCount) and opens the `start` page. On a table longer than
+  // a few thousand rows the first page opens at once and `totals` runs from the event loop, so
+  // the rows are on screen before the whole table has been counted; a later search drops
+  // totals still pending.
+  void CountAndOpen(const QString& start, const std::function<void()>& totals);
   void QuickSearch(const QString& column, const QString& value);
   // 添加 and 修改 through the item's add form: the form, captioned, over a new row of the list
   // (its defaults set by `defaults`) or over the current row.
@@ -141,8 +146,12 @@ class ListWindow : public platform::ui::TForm {
   MarkedRows marks_;  // what this window marked, for its batch delete
 
  private:
+  // Page count, page buttons and page label from ListRowCount.
+  void SetPaging();
+
   QString table_;
   int toolLeft_ = 4;
+  int countRun_ = 0;  // the search whose totals may still run
 };
 
 }  // namespace catalogue

@@ -21,7 +21,8 @@ void TCellGraphic::Assign(const TCellGraphic& o) {
 }
 
 QSize TCellGraphic::FitPictureSize(int availWidth, int availHeight) const {
-  const int w = Picture.width(), h = Picture.height();
+  const bool file = CellType == ctFilePicture && GraphicObject;
+  const int w = file ? GraphicObject->Width() : Picture.width(), h = file ? GraphicObject->Height() : Picture.height();
   const int a = availWidth - CellIndex, b = availHeight - CellIndex;
   const double rw = w > 0 ? double(a) / w : 1.0, rh = h > 0 ? double(b) / h : 1.0;
   auto ratio = [&](double x, double y) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "stringgrid/ProColors.h"
+#include "stringgrid/ProGraphic.h"
 
 namespace stringgrid {
 
@@ -21,11 +22,13 @@ enum TCellType : unsigned char {
 enum TCellVAlign { vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull };
 enum TCellHAlign { haLeft, haRight, haCenter, haBeforeText, haAfterText, haFull };
 
-class TCellGraphic {
+class TCellGraphic : public TPersistent {
  public:
-  virtual ~TCellGraphic() = default;
   // Copies everything but the kind's objects and the variant.
   void Assign(const TCellGraphic& other);
+  void Assign(const TPersistent* source) override {
+    if (const auto* g = dynamic_cast<const TCellGraphic*>(source)) Assign(*g);
+  }
   // Drawn size of a picture in the room given, by the stretch mode in CellAngle.
   QSize FitPictureSize(int availWidth, int availHeight) const;
 
@@ -34,6 +37,10 @@ class TCellGraphic {
   // the progress kinds live in the two colour slots.
   QImage Picture;
   QStringList RadioItems;
+  // The icon of an icon cell.
+  QImage IconObject;
+  // A picture that draws itself: the file picture of a file-picture cell.
+  std::shared_ptr<TGraphic> GraphicObject;
   TColor GraphicColor = clNone;
   TColor IconColor = clNone;
   TCellVAlign CellVAlign = vaTop;

@@ -5,6 +5,7 @@
 
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlEdit.h"
+#include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/ProGridEditors.h"
 #include "stringgrid/ProGridFooter.h"
@@ -33,6 +34,8 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   UpdateScrollBars();
   CreatePanels();
   ConnectScrollHints();
+  hintWindow_ = new THTMLHintWindow(this);
+  hintWindow_->Pictures = [this](const QString& source) { return FindPicture(source); };
 }
 
 TProStringGrid::~TProStringGrid() {
@@ -457,6 +460,28 @@ QSize TProStringGrid::GetGraphicExtent(int col, int row) const {
     case ctPicture:
     case ctBitmap: return g->Picture.size() + QSize(g->CellIndex * 2, g->CellIndex * 2);
     case ctButton: return {g->CellIndex & 0xFFFF, g->CellIndex >> 16};
+    case ctIcon:
+    case ctImageList:
+    case ctDataImage: {
+      // Beside the text the graphic needs room of its own; over or under it, height only.
+      if ((g->CellType != ctIcon) && !GridImages) return {0, 0};
+      const QSize size = g->CellType == ctIcon ? g->IconObject.size() : QSize(GridImages->Width(), GridImages->Height());
+      const bool text = !ReadCellText(col, row).isEmpty();
+      const bool beside = g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText || !text;
+      const bool stacked = g->CellVAlign == vaUnderText || g->CellVAlign == vaAboveText || !text;
+      return {beside ? size.width() : 0, stacked ? size.height() : 0};
+    }
+    case ctImages: {
+      if (!GridImages) return {0, 0};
+      const int n = static_cast<int>(g->CellVariant.toStringList().size());
+      return g->CellBoolean ? QSize(n * GridImages->Width(), GridImages->Height())
+                            : QSize(GridImages->Width(), n * GridImages->Height());
+    }
+    case ctFilePicture: {
+      const QRect r = MergedCellRect(col, row);
+      return g->FitPictureSize(r.width(), r.height());
+    }
+    case ctProgressPie: return {20, 20};
     default: return {0, 0};
   }
 }

@@ -18,6 +18,9 @@
 #include "stringgrid/BaseGrid.h"
 #include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
+#include "stringgrid/GridImageList.h"
+#include "stringgrid/PictureContainer.h"
+#include "stringgrid/ProHintInfo.h"
 #include "stringgrid/ProObj.h"
 #include "stringgrid/PsgDD.h"
 #include "stringgrid/ProXPVS.h"
@@ -107,6 +110,7 @@ class TProDateTimePicker;
 class TControlEdit;
 class TGridUniMemo;
 class TProRichEdit;
+class THTMLHintWindow;
 class TProStringGrid;
 
 // An application control used as a cell editor: in place over the cell or in a popup form of
@@ -653,6 +657,53 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetCellBooleanFlag(int col, int row, bool value);
   // With MouseActions.PreciseCheckBoxCheck only the box itself counts.
   bool IsPointInCheckBox(int col, int row, int x, int y) const;
+  // Image-list cells: image `index` of GridImages; data images add the cell's integer value.
+  void AddImageIdx(int col, int row, int index, TCellHAlign hAlign = haLeft, TCellVAlign vAlign = vaTop);
+  void AddDataImage(int col, int row, int index, TCellHAlign hAlign = haLeft, TCellVAlign vAlign = vaTop);
+  // Several images of GridImages side by side (`inRow`) or stacked.
+  void AddMultiImage(int col, int row, bool inRow, const QList<int>& indexes, TCellHAlign hAlign = haLeft,
+                     TCellVAlign vAlign = vaTop);
+  void AddIcon(int col, int row, const QImage& icon, TCellHAlign hAlign = haLeft, TCellVAlign vAlign = vaTop);
+  void AddBitmap(int col, int row, const QImage& bitmap, bool transparent, TCellHAlign hAlign = haLeft,
+                 TCellVAlign vAlign = vaTop);
+  // A picture file shown stretched by `stretchMode` (as AddPicture); an unreadable file shows nothing.
+  void AddFilePicture(int col, int row, const QString& fileName, int stretchMode = 0, int margin = 0);
+  // False when the cell had no graphic; shared row check boxes are only unhooked.
+  bool RemoveCellGraphic(int col, int row);
+  bool RemoveCellGraphicOfType(int col, int row, TCellType type);
+  QList<int> GetCellImages(int col, int row) const;
+  // The image index of an image-list cell; -1 for other kinds (bitmaps and icons have no number here).
+  int GetCellGraphicValue(int col, int row) const;
+  // Size, placement and whether the text shows beside the graphic, as the painter places it.
+  struct TCellGraphicSize {
+    const TCellGraphic* graphic = nullptr;
+    int width = 0, height = 0;
+    TCellHAlign hAlign = haLeft;
+    TCellVAlign vAlign = vaTop;
+    bool textShown = true;
+  };
+  TCellGraphicSize GetCellGraphicSize(int col, int row) const;
+  // The graphic's size on paper at `scale` for a cell of the given size.
+  virtual QSize GetPrintGraphicExtent(int col, int row, double scale, int cellWidth, int cellHeight) const;
+  TGridImageList* GridImages = nullptr;
+
+  // ---- pictures named in cell markup ----
+  TPictureContainer* PictureContainer = nullptr;
+  THTMLPictureCache& ImageCache() { return imageCache_; }
+  // "IDX:n" from GridImages, "SSYS:x"/"LSYS:x" the desktop's icon of x, a plain name from
+  // PictureContainer, a location ("RES://", "FILE://") loaded once into ImageCache.
+  QImage FindPicture(const QString& source);
+  // ---- hint windows ----
+  // Cell, sizing and scroll hints show in this window (created with the grid).
+  THTMLHintWindow* HintWindow() const { return hintWindow_; }
+  // The office hint: OnGridHint's text becomes its notes, OnOfficeHint fills the rest, and a
+  // hint with a title or picture shows them above the text.
+  TProHintInfo OfficeHint;
+  std::function<void(TProStringGrid*, int col, int row, TProHintInfo* hint)> OnOfficeHint;
+  void CreateBalloonWindow();
+  void DestroyBalloonWindow();
+  // Icons 0 none, 1 information, 2 warning, 3 error; any other number shows none.
+  void ShowBalloonTitle(int icon, const QString& title);
 
   // ---- painting ----
   // The headers of the current row and column take their own colours.
@@ -1053,6 +1104,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void UserRowSized(int row);
   std::vector<bool> modifiedRows_;
   bool autoThemeAdapt_ = false;
+  THTMLPictureCache imageCache_;
+  THTMLHintWindow* hintWindow_ = nullptr;
+  QPoint hintCell_{-1, -1};
+  void ShowCellHint(const QPoint& cell, const QPoint& globalPos);
   class TBalloonWindow* balloon_ = nullptr;
   QPoint balloonCell_{-1, -1};
   friend class TBalloonWindow;

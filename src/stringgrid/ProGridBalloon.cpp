@@ -2,6 +2,7 @@
 // shown after the initial delay and taken down when the pointer leaves the cell.
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
@@ -20,10 +21,18 @@ class TBalloonWindow : public QWidget {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 4, 6, 4);
     icon_ = new QLabel(this);
+    title_ = new QLabel(this);
     text_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
+    QFont bold = title_->font();
+    bold.setBold(true);
+    title_->setFont(bold);
     text_->setTextFormat(Qt::PlainText);
-    row->addWidget(icon_);
-    row->addWidget(text_);
+    auto* column = new QVBoxLayout;
+    column->addWidget(title_);
+    column->addWidget(text_);
+    row->addWidget(icon_, 0, Qt::AlignTop);
+    row->addLayout(column);
     show_.setSingleShot(true);
     hide_.setSingleShot(true);
     QObject::connect(&show_, &QTimer::timeout, this, [this] { Pop(); });
@@ -32,8 +41,29 @@ class TBalloonWindow : public QWidget {
     grid->viewport()->setMouseTracking(true);
   }
   int InitialDelay = 500, ReshowDelay = 100, AutoHideDelay = 5000;
-  QString Title = QStringLiteral("ToolTipText");
+  QString Title;
+  int Icon = 0;
   QLabel* Text() const { return text_; }
+  QLabel* TitleLabel() const { return title_; }
+  QLabel* IconLabel() const { return icon_; }
+  void ShowTitle() {
+    const QStyle::StandardPixmap pix = Icon == 1   ? QStyle::SP_MessageBoxInformation
+                                       : Icon == 2 ? QStyle::SP_MessageBoxWarning
+                                                   : QStyle::SP_MessageBoxCritical;
+    icon_->setVisible(Icon >= 1 && Icon <= 3);
+    if (Icon >= 1 && Icon <= 3) icon_->setPixmap(style()->standardIcon(pix).pixmap(16, 16));
+    title_->setText(Title);
+    title_->setVisible(!Title.isEmpty());
+  }
+  // Tabs as spaces, leading breaks skipped, at most 1024 characters.
+  static QString BalloonText(QString text) {
+    text.replace('\t', ' ');
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == '\n' || text[i] == '\r')) ++i;
+    text = text.mid(i);
+    if (text.size() > 1024) text = text.left(1021) + QStringLiteral("...");
+    return text;
+  }
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
@@ -62,19 +92,17 @@ class TBalloonWindow : public QWidget {
   void Pop() {
     if (pending_.x() < 0) return;
     const QPoint b = grid_->BaseCell(pending_.x(), pending_.y());
-    QString text = HtmlToPlainText(grid_->ReadCellText(b.x(), b.y()));
-    QString title = Title;
-    int icon = 3;
+    QString text = BalloonText(HtmlToPlainText(grid_->ReadCellText(b.x(), b.y())));
+    QString title = QStringLiteral(" ");
+    int icon = 1;
     if (grid_->OnCellBalloon) grid_->OnCellBalloon(grid_, b.x(), b.y(), title, text, icon);
     if (text.isEmpty()) return;
+    if (title.size() > 100) title = title.left(97) + QStringLiteral("...");
     grid_->balloonCell_ = pending_;
-    const QStyle::StandardPixmap pix = icon == 1 ? QStyle::SP_MessageBoxInformation
-                                       : icon == 2 ? QStyle::SP_MessageBoxWarning
-                                       : icon == 3 ? QStyle::SP_MessageBoxCritical
-                                                   : QStyle::SP_CustomBase;
-    icon_->setVisible(icon >= 1 && icon <= 3);
-    if (icon >= 1 && icon <= 3) icon_->setPixmap(style()->standardIcon(pix).pixmap(16, 16));
-    text_->setText(title.isEmpty() ? text : title + QLatin1Char('\n') + text);
+    Title = title.trimmed();
+    Icon = icon >= 0 && icon <= 3 ? icon : 0;
+    ShowTitle();
+    text_->setText(text);
     const TBalloonSettings& b2 = grid_->Balloon;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(b2.BackgroundColor != clNone ? b2.BackgroundColor : clInfoBk));
@@ -88,7 +116,7 @@ class TBalloonWindow : public QWidget {
     hide_.start(AutoHideDelay);
   }
   TProStringGrid* grid_;
-  QLabel *icon_, *text_;
+  QLabel *icon_, *title_, *text_;
   QTimer show_, hide_;
   QPoint pending_{-1, -1}, at_;
 };
@@ -102,7 +130,8 @@ void TProStringGrid::BalloonEnableChanged() {
 
 void TProStringGrid::SetupBalloon() {
   RemoveBalloon();
-  balloon_ = new TBalloonWindow(this);
+  CreateBalloonWindow();
+  ShowBalloonTitle(3, QStringLiteral("ToolTipText"));
   if (Balloon.InitialDelay != -1) balloon_->InitialDelay = Balloon.InitialDelay;
   if (Balloon.ReshowDelay != -1) balloon_->ReshowDelay = Balloon.ReshowDelay;
   if (Balloon.AutoHideDelay != -1) balloon_->AutoHideDelay = Balloon.AutoHideDelay;
@@ -110,9 +139,24 @@ void TProStringGrid::SetupBalloon() {
 }
 
 void TProStringGrid::RemoveBalloon() {
+  DestroyBalloonWindow();
+  balloonCell_ = QPoint(-1, -1);
+}
+
+void TProStringGrid::CreateBalloonWindow() {
+  if (!balloon_) balloon_ = new TBalloonWindow(this);
+}
+
+void TProStringGrid::DestroyBalloonWindow() {
   delete balloon_;
   balloon_ = nullptr;
-  balloonCell_ = QPoint(-1, -1);
+}
+
+void TProStringGrid::ShowBalloonTitle(int icon, const QString& title) {
+  if (!balloon_) return;
+  balloon_->Title = title.left(255);
+  balloon_->Icon = icon >= 0 && icon <= 3 ? icon : 0;
+  balloon_->ShowTitle();
 }
 
 void TProStringGrid::SetWindowTranslucency(QWidget* window, int alpha, const QRect&) {

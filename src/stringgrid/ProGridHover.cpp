@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimerEvent>
-#include <QToolTip>
 
+#include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -124,7 +124,9 @@ void TProStringGrid::ShowSizingHint(const QString& text, int col, int row) {
   sizingHint_ = text;
   if (!HintShowSizing) return;
   const QRect r = UnclippedCellRect(col, row);
-  QToolTip::showText(viewport()->mapToGlobal(r.topLeft()), HtmlToPlainText(text), viewport());
+  hintWindow_->OfficeHint = nullptr;
+  hintWindow_->Color = HintColor;
+  hintWindow_->ActivateHint(QRect(viewport()->mapToGlobal(r.topLeft()), QSize()), text);
 }
 
 // Sizing starts only when OnColumnSize (OnRowSize) allows it; true when refused.
@@ -151,7 +153,7 @@ bool TProStringGrid::SizingRefused(const QPoint& pos) {
 
 void TProStringGrid::SizingEnded() {
   sizingCol_ = sizingRow_ = -1;
-  if (HintShowSizing) QToolTip::hideText();
+  if (HintShowSizing) hintWindow_->hide();
 }
 
 // ---- column and row moving ----

@@ -6,10 +6,10 @@
 #include <QMouseEvent>
 #include <QHelpEvent>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
@@ -123,14 +123,36 @@ QString TProStringGrid::CellHint(int col, int row) const {
   return {};
 }
 
+void TProStringGrid::ShowCellHint(const QPoint& cell, const QPoint& globalPos) {
+  THTMLHintWindow::HintFontName() = font().family();
+  const QString hint = cell.x() >= 0 ? CellHint(cell.x(), cell.y()) : QString();
+  OfficeHint.Notes.clear();
+  if (OnGridHint && !hint.isEmpty()) OfficeHint.Notes = hint.split(QLatin1Char('\n'));
+  const bool office = OnOfficeHint && cell.x() >= 0;
+  if (office) OnOfficeHint(this, cell.x(), cell.y(), &OfficeHint);
+  hintWindow_->OfficeHint = office ? &OfficeHint : nullptr;
+  hintCell_ = cell;
+  // An office hint shows its notes instead of the text they came from.
+  const QString text = office ? QString() : hint;
+  if (text.isEmpty() && !(office && !OfficeHint.IsEmpty())) {
+    hintWindow_->hide();
+    return;
+  }
+  hintWindow_->Color = HintColor;
+  hintWindow_->ActivateHint(QRect(globalPos + QPoint(0, 20), QSize()), text);
+}
+
 bool TProStringGrid::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    const QPoint cell = MouseCoord(help->pos().x(), help->pos().y());
-    const QString hint = cell.x() >= 0 ? CellHint(cell.x(), cell.y()) : QString();
-    if (hint.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(help->globalPos(), hint, viewport(), MergedCellRect(cell.x(), cell.y()));
+    ShowCellHint(MouseCoord(help->pos().x(), help->pos().y()), help->globalPos());
     return true;
+  }
+  if ((event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) && hintWindow_->isVisible()) {
+    // The hint belongs to its cell: another cell (or leaving the grid) takes it down.
+    const QPoint at = event->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->position().toPoint()
+                                                         : QPoint(-1, -1);
+    if (event->type() == QEvent::Leave || MouseCoord(at.x(), at.y()) != hintCell_) hintWindow_->hide();
   }
   return TBaseGrid::viewportEvent(event);
 }

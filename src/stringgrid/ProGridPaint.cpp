@@ -28,6 +28,29 @@ Qt::Alignment ToQtAlignment(int hAlign, TVAlignment vAlign) {
 
 }  // namespace
 
+// The graphic's rectangle in the cell by its alignments: the cell moved in by the padding, the
+// graphic one pixel off the edges, centred where it fits.
+static QRect PlaceGraphic(const QRect& cell, int w, int h, TCellHAlign hAlign, TCellVAlign vAlign) {
+  const int l = cell.left() + 1, t = cell.top() + 1, r = cell.left() + cell.width() - 1,
+            b = cell.top() + cell.height() - 1;
+  int x = l + 1, y = t + 1, width = w, height = h;
+  switch (hAlign) {
+    case haRight:
+    case haAfterText: x = r - 1 - w; break;
+    case haCenter: x = w < r - l ? l + (r - l - w) / 2 : l + 1; break;
+    case haFull: x = l; width = r - l; break;
+    default: break;
+  }
+  switch (vAlign) {
+    case vaBottom: y = b - 1 - h; break;
+    case vaCenter: y = h < b - t ? t + (b - t - h) / 2 : t + 1; break;
+    case vaUnderText: y = b - h; break;
+    case vaFull: y = t; height = b - t; break;
+    default: break;
+  }
+  return QRect(x, std::max(y, t), width, height);
+}
+
 void TProStringGrid::GetCellFormat(int col, int row, CellFormat& f) const {
   TBaseGrid::GetCellFormat(col, row, f);
   if (col < FixedCols() || row < FixedRows()) f.font = FixedFont;
@@ -164,6 +187,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   }
   if (const TCellGraphic* g = GetCellGraphic(col, row)) {
     DrawCellGraphic(p, col, row, r, *g);
+    if (r.isNull()) return;
     if (g->CellType == ctProgress || g->CellType == ctRadio || g->CellType == ctButton ||
         g->CellType == ctPicture || g->CellType == ctRotated || g->CellType == ctDataCheckBox ||
         g->CellType == ctVirtCheckBox) {
@@ -198,6 +222,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     HtmlRenderParams params;
     params.wordWrap = f.wordWrap;
     params.keepColors = state & grid::gdSelected;
+    params.picture = [this](const QString& source) { return FindPicture(source); };
     RenderHtmlText(&p, text, textRect, f.font, ToQColor(f.fontColor), params);
   } else {
     if (IsPasswordCell(col, row)) text.fill(PasswordChar);
@@ -509,8 +534,56 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       p.fillPath(tri, ToQColor(static_cast<TColor>(g.CellAngle)));
       break;
     }
-    case ctPicture:
-    case ctBitmap: {
+    case ctBitmap:
+    case ctIcon:
+    case ctImageList:
+    case ctDataImage:
+    case ctImages:
+    case ctFilePicture: {
+      const TCellGraphicSize gs = GetCellGraphicSize(col, row);
+      const QRect gr = PlaceGraphic(r, gs.width, gs.height, g.CellHAlign, g.CellVAlign);
+      if (g.CellType == ctBitmap && g.CellTransparent) {
+        // The bitmap's top-left colour lets the cell's background show through.
+        QImage work = g.Picture.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = work.pixel(0, 0);
+        for (int y = 0; y < work.height(); ++y) {
+          auto* line = reinterpret_cast<QRgb*>(work.scanLine(y));
+          for (int x = 0; x < work.width(); ++x)
+            if (line[x] == key) line[x] = 0;
+        }
+        p.drawImage(gr.topLeft(), work);
+      } else if (g.CellType == ctBitmap) {
+        p.drawImage(gr.topLeft(), g.Picture);
+      } else if (g.CellType == ctIcon) {
+        p.drawImage(gr.topLeft(), g.IconObject);
+      } else if (g.CellType == ctImageList && GridImages) {
+        GridImages->Draw(p, gr.left(), gr.top(), g.CellIndex, true);
+      } else if (g.CellType == ctDataImage && GridImages) {
+        bool ok = false;
+        const int value = ReadCellText(col, row).trimmed().toInt(&ok);
+        const int index = (ok ? value : 0) + g.CellIndex;
+        if (index < GridImages->Count()) GridImages->Draw(p, gr.left(), gr.top(), index, true);
+      } else if (g.CellType == ctImages && GridImages) {
+        QPoint at = gr.topLeft();
+        for (int index : GetCellImages(col, row)) {
+          GridImages->Draw(p, at.x(), at.y(), index, true);
+          if (g.CellBoolean) at.rx() += GridImages->Width();
+          else at.ry() += GridImages->Height();
+        }
+      } else if (g.CellType == ctFilePicture && g.GraphicObject) {
+        g.GraphicObject->Draw(p, gr);
+      }
+      // The text takes the room the graphic leaves.
+      if (gs.textShown && gs.width > 0) {
+        if (g.CellHAlign == haLeft || g.CellHAlign == haBeforeText) r.setLeft(gr.right() + 3);
+        else if (g.CellHAlign == haRight || g.CellHAlign == haAfterText) r.setRight(gr.left() - 3);
+      }
+      if (gs.textShown && g.CellVAlign == vaAboveText) r.setTop(gr.bottom() + 2);
+      else if (gs.textShown && g.CellVAlign == vaUnderText) r.setBottom(gr.top() - 2);
+      if (!gs.textShown) r = QRect();
+      break;
+    }
+    case ctPicture: {
       if (g.Picture.isNull()) break;
       const QSize s = g.FitPictureSize(r.width(), r.height());
       const QRect target(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2,

@@ -4,8 +4,8 @@
 #include <QCursor>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolTip>
 
+#include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
 
 namespace stringgrid {
@@ -32,15 +32,14 @@ void TProStringGrid::ScrollThumbMoved(Qt::Orientation bar, int value) {
   if (OnScrollHint) OnScrollHint(this, at, text);
   scrollHintText_ = text;
   scrollHintShown_ = true;
-  QPalette pal = QToolTip::palette();
-  pal.setColor(QPalette::ToolTipBase, ToQColor(HintColor));
-  QToolTip::setPalette(pal);
-  QToolTip::showText(QCursor::pos() + QPoint(10, 0), text, this);
+  hintWindow_->OfficeHint = nullptr;
+  hintWindow_->Color = HintColor;
+  hintWindow_->ActivateHint(QRect(QCursor::pos() + QPoint(10, 0), QSize()), text);
 }
 
 void TProStringGrid::ScrollThumbReleased() {
   if (!scrollHintShown_) return;
-  QToolTip::hideText();
+  hintWindow_->hide();
   scrollHintShown_ = false;
   scrollHintText_.clear();
 }

@@ -231,6 +231,8 @@ QSize TProStringGrid::MeasureCellText(int col, int row, bool wrap) const {
     HtmlRenderParams params;
     params.measureOnly = true;
     params.wordWrap = wrap;
+    auto* self = const_cast<TProStringGrid*>(this);
+    params.picture = [self](const QString& source) { return self->FindPicture(source); };
     const auto r = RenderHtmlText(nullptr, text, QRect(0, 0, wrap ? avail : 100000, 100000), f.font,
                                   Qt::black, params);
     return {r.width + 2, r.height};

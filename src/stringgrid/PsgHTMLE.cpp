@@ -1,5 +1,12 @@
 #include "stringgrid/PsgHTMLE.h"
 
+#include <QApplication>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QStyle>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
@@ -808,6 +815,51 @@ bool SetControlValue(QString& text, const QString& id, const QString& value) {
     return true;
   }
   return false;
+}
+
+QImage ShellIconImage(const QString& source, bool large) {
+  const int side = large ? 32 : 16;
+  bool number = false;
+  const int index = source.toInt(&number);
+  QIcon icon;
+  if (number) {
+    // The desktop's own list of standard pictures stands in for a numbered icon list.
+    if (index >= 0 && index < QStyle::SP_CustomBase && qApp) icon = qApp->style()->standardIcon(QStyle::StandardPixmap(index));
+  } else {
+    const QFileInfo info(source);
+    QFileIconProvider provider;
+    if (info.exists()) {
+      icon = provider.icon(info);
+    } else {
+      // A file that does not exist shows the icon of its type.
+      const QMimeType type = QMimeDatabase().mimeTypeForFile(source, QMimeDatabase::MatchExtension);
+      icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(),
+                                                                provider.icon(QFileIconProvider::File)));
+    }
+  }
+  return icon.isNull() ? QImage() : icon.pixmap(side, side).toImage();
+}
+
+QSize DrawShellIcon(QPainter* canvas, const QRect& rect, const QString& source, bool large, bool stretch) {
+  const QImage img = ShellIconImage(source, large);
+  if (img.isNull()) return {};
+  if (canvas) {
+    if (stretch) canvas->drawImage(rect, img);
+    else canvas->drawImage(rect.topLeft(), img);
+  }
+  return img.size();
+}
+
+int PosIgnoreCase(const QString& sub, const QString& text) {
+  return static_cast<int>(text.toUpper().indexOf(sub.toUpper())) + 1;
+}
+
+int FindFromOffset(const QString& sub, const QString& text, int offset, int& pos, bool caseSensitive) {
+  const QString s = caseSensitive ? sub : sub.toUpper();
+  const QString t = (caseSensitive ? text : text.toUpper()).mid(offset);
+  const qsizetype at = t.indexOf(s);
+  pos = at < 0 ? 0 : offset + static_cast<int>(at) + 1;
+  return pos;
 }
 
 }  // namespace stringgrid

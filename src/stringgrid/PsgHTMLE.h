@@ -100,4 +100,15 @@ bool SetControlValue(QString& text, const QString& id, const QString& value);
 // Every CONTROL tag of the text, in order.
 std::vector<ControlAttributes> ControlTags(const QString& text);
 
+// The desktop's icon of a file, folder or file type (a number: one of the style's standard
+// pictures), 16 or 32 pixels square.
+QImage ShellIconImage(const QString& source, bool large);
+// Draws it at the rectangle's corner (or stretched into it) and tells its size.
+QSize DrawShellIcon(QPainter* canvas, const QRect& rect, const QString& source, bool large, bool stretch);
+// 1-based position of `sub` in `text` regardless of case; 0 when absent.
+int PosIgnoreCase(const QString& sub, const QString& text);
+// `sub` searched after the first `offset` characters; `pos` and the result are the 1-based
+// position found, or 0.
+int FindFromOffset(const QString& sub, const QString& text, int offset, int& pos, bool caseSensitive);
+
 }  // namespace stringgrid

@@ -79,6 +79,26 @@ TEST_P(BookListTest, AnOrConditionPagesAndCountsAsAWhole) {
   EXPECT_EQ(Numbers(), (QStringList{"B011", "B012", "B020"}));
 }
 
+// A long table's first page is on screen before the table is counted; the totals and the page
+// buttons follow from the event loop, for the search asked last.
+TEST_P(BookListTest, ALongListShowsItsFirstPageBeforeItsTotals) {
+  Exec("with recursive n(i) as (select 1 union all select i+1 from n where i<6000) "
+       "insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[馆内剩余],[在馆状态]) "
+       "select 'L'||i, '书'||i, 1, 1, '在馆' from n");
+  frmbook->Show();
+  EXPECT_EQ(Numbers().size(), 10);
+  EXPECT_EQ(frmbook->Label4->Caption(), "总行数：");
+  EXPECT_FALSE(frmbook->Button4->Enabled());
+  frmbook->ListFilter = " where [书籍编号] like 'L1%'";
+  frmbook->elseFind(frmbook->ListFilter, "f");
+  EXPECT_EQ(Numbers().front(), "L1");
+  QTRY_COMPARE(frmbook->Label4->Caption(), QStringLiteral("总行数：1111"));
+  EXPECT_EQ(frmbook->Label12->Caption(), "剩余数量：1111");
+  EXPECT_EQ(frmbook->Label15->Caption(), "1/112");
+  test_support::Click(frmbook->Button5);
+  EXPECT_EQ(Numbers().size(), 1);
+}
+
 TEST_P(BookListTest, NothingMatchingDisablesThePagesAndShowsZeroValue) {
   frmbook->Show();
   EXPECT_EQ(frmbook->Label15->Caption(), "1/0");

@@ -31,7 +31,7 @@ TEST(Balloon, ShowsTheRestingCellAndGoesDownOnTheNext) {
   QTest::qWait(60);
   EXPECT_TRUE(balloon->isVisible());
   EXPECT_EQ(grid.BalloonCell(), QPoint(1, 1));
-  EXPECT_EQ(titleSeen, "ToolTipText");
+  EXPECT_EQ(titleSeen, " ");
   const auto labels = balloon->findChildren<QLabel*>();
   bool shown = false;
   for (QLabel* l : labels) shown = shown || l->text().endsWith("第一");

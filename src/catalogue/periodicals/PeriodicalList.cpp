@@ -133,9 +133,10 @@ void TfrmqiKan::FormShow() {
 }
 
 void TfrmqiKan::elseFind(const QString& filter, const QString& start) {
-  const double total = StockTotals(filter, QStringLiteral("馆藏总量"), QStringLiteral("期刊价格"));
-  Label7->SetCaption(QStringLiteral("￥ ") + platform::text::FormatFloat(QStringLiteral("#,##0.00"), total));
-  OpenFirstOrLast(start);
+  CountAndOpen(start, [this, filter] {
+    const double total = StockTotals(filter, QStringLiteral("馆藏总量"), QStringLiteral("期刊价格"));
+    Label7->SetCaption(QStringLiteral("￥ ") + platform::text::FormatFloat(QStringLiteral("#,##0.00"), total));
+  });
 }
 
 void TfrmqiKan::TreeView1Click() {

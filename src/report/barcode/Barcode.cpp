@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -618,8 +619,33 @@ void TrpBarcode::DrawPattern(QPainter& painter, const QString& pattern) const {
   // then carries a few dozen rectangles per code instead of one per module.
   QRect run;
   QColor runColor;
+  // On a vector device (PDF, print) each fillRect writes a graphics state of its own, clip
+  // included: there the runs are gathered by colour, which do not overlap, and each colour is
+  // filled in one call under one brush.
+  const bool vector = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
+  std::vector<std::pair<QColor, QList<QRectF>>> byColour;
+  auto fillGathered = [&] {
+    if (byColour.empty()) return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (const auto& [colour, rects] : byColour) {
+      painter.setBrush(colour);
+      painter.drawRects(rects);
+    }
+    painter.restore();
+    byColour.clear();
+  };
   auto flush = [&] {
-    if (!run.isEmpty()) painter.fillRect(QRectF(run.left(), run.top(), run.width(), run.height()), runColor);
+    if (!run.isEmpty()) {
+      const QRectF rect(run.left(), run.top(), run.width(), run.height());
+      if (!vector) {
+        painter.fillRect(rect, runColor);
+      } else {
+        auto it = std::find_if(byColour.begin(), byColour.end(), [&](const auto& e) { return e.first == runColor; });
+        if (it == byColour.end()) it = byColour.insert(byColour.end(), {runColor, {}});
+        it->second << rect;
+      }
+    }
     run = QRect();
   };
   int x = 0;
@@ -650,11 +676,13 @@ void TrpBarcode::DrawPattern(QPainter& painter, const QString& pattern) const {
       continue;
     }
     flush();
+    fillGathered();
     painter.setPen(QPen(color, 1));
     painter.setBrush(color);
     painter.drawPolygon(polygon);
   }
   flush();
+  fillGathered();
 }
 
 }  // namespace report

@@ -1,0 +1,262 @@
+// Picture cells, pictures in cell markup and the grid's hint windows, on a shown grid.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "stringgrid/HTMLHintWindow.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProUtil.h"
+
+using namespace stringgrid;
+
+namespace {
+
+QImage Solid(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+QImage Shot(TProStringGrid& grid) { return grid.viewport()->grab().toImage(); }
+
+bool Near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) < 20 && std::abs(a.green() - b.green()) < 20 && std::abs(a.blue() - b.blue()) < 20;
+}
+
+int Count(const QImage& image, const QRect& r, QColor c) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += Near(image.pixelColor(x, y), c);
+  return n;
+}
+
+struct ShownGrid {
+  TProStringGrid grid;
+  TGridImageList images{8, 8};
+  ShownGrid() {
+    images.Add(Solid(8, 8, Qt::red));
+    images.Add(Solid(8, 8, Qt::green));
+    images.Add(Solid(8, 8, Qt::blue));
+    grid.GridImages = &images;
+    grid.SetColCount(5);
+    grid.SetDefaultColWidth(90);
+    grid.resize(520, 300);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+  QRect Cell(int c, int r) { return grid.UnclippedCellRect(c, r); }
+};
+
+void Hover(TProStringGrid& grid, const QPoint& pos) {
+  QHelpEvent e(QEvent::ToolTip, pos, grid.viewport()->mapToGlobal(pos));
+  QApplication::sendEvent(grid.viewport(), &e);
+}
+
+}  // namespace
+
+TEST(PictureCells, ImageKindsPaintWhereTheyArePlaced) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.AddImageIdx(1, 2, 1);
+  g.WriteCellText(1, 2, "abc");
+  g.WriteCellText(2, 2, "1");
+  g.AddDataImage(2, 2, 1);  // value 1 + index 1: the blue image; the number is not drawn
+  g.AddMultiImage(3, 2, true, {0, 2});
+  g.AddIcon(4, 2, Solid(10, 10, Qt::magenta), haRight, vaCenter);
+  const QImage img = Shot(g);
+  struct Case {
+    int col;
+    QRect area;  // relative to the cell
+    QColor colour;
+  };
+  const Case cases[] = {
+      {1, {0, 0, 14, 14}, Qt::green}, {2, {0, 0, 14, 14}, Qt::blue}, {3, {0, 0, 12, 14}, Qt::red},
+      {3, {10, 0, 12, 14}, Qt::blue}, {4, {70, 0, 20, 22}, Qt::magenta},
+  };
+  for (const Case& c : cases) {
+    const QRect r = c.area.translated(s.Cell(c.col, 2).topLeft());
+    EXPECT_GE(Count(img, r, c.colour), 50) << c.col;
+  }
+  // The text of the data image is not drawn; the image-list cell's text moves right of it.
+  EXPECT_EQ(Count(img, s.Cell(2, 2).adjusted(14, 0, 0, 0), Qt::black), 0);
+  EXPECT_GT(Count(img, s.Cell(1, 2).adjusted(12, 0, 0, 0), Qt::black), 0);
+  EXPECT_EQ(g.GetCellImages(3, 2), (QList<int>{0, 2}));
+  EXPECT_EQ(g.GetCellGraphicValue(1, 2), 1);
+  EXPECT_EQ(g.GetCellGraphicValue(3, 2), -1);
+  // Graphic room: beside no text its own width; beside text none unless before or after it.
+  EXPECT_EQ(g.GetGraphicExtent(1, 2), QSize(0, 0));
+  EXPECT_EQ(g.GetGraphicExtent(3, 2), QSize(16, 8));
+  const auto size = g.GetCellGraphicSize(2, 2);
+  EXPECT_FALSE(size.textShown);
+  EXPECT_EQ(QSize(size.width, size.height), QSize(8, 8));
+  // A data image past the list's end draws nothing.
+  g.WriteCellText(2, 2, "7");
+  EXPECT_EQ(Count(Shot(g), s.Cell(2, 2), Qt::blue), 0);
+  EXPECT_TRUE(g.RemoveCellGraphicOfType(1, 2, ctImageList));
+  EXPECT_FALSE(g.RemoveCellGraphic(1, 2));
+  EXPECT_EQ(Count(Shot(g), s.Cell(1, 2), Qt::green), 0);
+}
+
+TEST(PictureCells, BitmapsFilePicturesAndPrintExtent) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  QImage bmp = Solid(12, 12, Qt::yellow);
+  for (int y = 3; y < 9; ++y)
+    for (int x = 3; x < 9; ++x) bmp.setPixelColor(x, y, Qt::blue);
+  g.AddBitmap(1, 1, bmp, true);
+  g.AddBitmap(2, 1, bmp, false);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("p.png");
+  ASSERT_TRUE(Solid(40, 40, Qt::green).save(file));
+  g.AddFilePicture(3, 1, file, 1);  // stretched over the cell
+  g.AddFilePicture(4, 1, dir.filePath("missing.png"));
+  const QImage img = Shot(g);
+  // Transparent: the key colour is the cell's background.
+  EXPECT_EQ(Count(img, s.Cell(1, 1), Qt::yellow), 0);
+  EXPECT_GE(Count(img, s.Cell(1, 1), Qt::blue), 30);
+  EXPECT_GE(Count(img, s.Cell(2, 1), Qt::yellow), 50);
+  EXPECT_GE(Count(img, s.Cell(3, 1), Qt::green), s.Cell(3, 1).width() * (s.Cell(3, 1).height() - 6));
+  EXPECT_EQ(Count(img, s.Cell(4, 1), Qt::green), 0);
+  EXPECT_EQ(g.GetPrintGraphicExtent(1, 1, 2.0, 100, 50), QSize(12, 12));
+  EXPECT_EQ(g.GetPrintGraphicExtent(3, 1, 2.0, 100, 50), QSize(50, 25));
+}
+
+TEST(PictureCells, MarkupPicturesComeFromListContainerAndFiles) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  TPictureContainer box;
+  TPictureItem* item = box.Items()->Add();
+  item->Name = "Logo";
+  QTemporaryDir dir;
+  const QString blue = dir.filePath("b.png");
+  ASSERT_TRUE(Solid(12, 12, Qt::blue).save(blue));
+  item->Picture().LoadFromFile(blue);
+  g.PictureContainer = &box;
+  const QString yellow = dir.filePath("y.png");
+  ASSERT_TRUE(Solid(12, 12, Qt::yellow).save(yellow));
+  g.WriteCellText(1, 1, "<IMG src=\"IDX:1\">x");
+  g.WriteCellText(2, 1, "<IMG src=\"LOGO\">");
+  g.WriteCellText(3, 1, "<IMG src=\"FILE://" + yellow + "\">");
+  g.WriteCellText(4, 1, "<IMG src=\"nothing\">");
+  const QImage img = Shot(g);
+  EXPECT_GE(Count(img, s.Cell(1, 1), Qt::green), 40);
+  EXPECT_GE(Count(img, s.Cell(2, 1), Qt::blue), 100);
+  EXPECT_GE(Count(img, s.Cell(3, 1), Qt::yellow), 100);
+  // A location is loaded once and kept.
+  Shot(g);
+  EXPECT_EQ(g.ImageCache().Count(), 1);
+  EXPECT_NE(g.ImageCache().FindPicture("FILE://" + yellow), nullptr);
+  // Measuring counts the picture's height.
+  EXPECT_GE(g.MeasureCellText(2, 1, false).height(), 12);
+}
+
+TEST(HintWindow, CellHintsShowMarkupAndFollowTheirCell) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.HintColor = clYellow;
+  g.OnGridHint = [](TProStringGrid*, int c, int r, QString& hint) {
+    if (c == 1 && r == 1) hint = "<b>粗体</b> text";
+  };
+  Hover(g, s.Cell(1, 1).center());
+  THTMLHintWindow* w = g.HintWindow();
+  ASSERT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Caption(), "<b>粗体</b> text");
+  EXPECT_EQ(w->width(), w->TextWidth() + 16);
+  const QImage shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(shot.width() - 3, 2), QColor(Qt::yellow));
+  EXPECT_GT(Count(shot, shot.rect(), Qt::black), 10);
+  // Within the cell it stays; the next cell takes it down.
+  QTest::mouseMove(g.viewport(), s.Cell(1, 1).center() + QPoint(2, 0));
+  EXPECT_TRUE(w->isVisible());
+  QTest::mouseMove(g.viewport(), s.Cell(2, 2).center());
+  EXPECT_FALSE(w->isVisible());
+  // No hint text: nothing shows.
+  Hover(g, s.Cell(2, 2).center());
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST(HintWindow, WideTextIsOneLineAndTheWindowStaysOnScreen) {
+  THTMLHintWindow w(nullptr);
+  THTMLHintWindow::HintFontName() = w.font().family();
+  const QString wide = WideToCellText(QString::fromUtf16(u"\u4e2d\u6587"));
+  w.ActivateHint(QRect(10, 10, 0, 0), wide);
+  EXPECT_EQ(w.Caption(), wide);
+  QFont f = w.font();
+  f.setFamily(THTMLHintWindow::HintFontName());
+  const QFontMetrics fm(f);
+  EXPECT_EQ(w.TextHeight(), fm.height());
+  EXPECT_EQ(w.TextWidth(), fm.horizontalAdvance(QString::fromUtf16(u"\u4e2d\u6587")));
+  EXPECT_EQ(w.width(), w.TextWidth() + 8);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  w.ActivateHint(QRect(screen.right() - 5, screen.bottom() - 3, 0, 0), "a long hint that does not fit");
+  EXPECT_EQ(w.geometry().right(), screen.right() - 2);
+  EXPECT_EQ(w.geometry().bottom(), screen.bottom() - 2);
+}
+
+TEST(HintWindow, OfficeHintShowsTitleAndPictureWithTheNotes) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.OnGridHint = [](TProStringGrid*, int, int, QString& hint) { hint = "first\nsecond"; };
+  QStringList notesSeen;
+  g.OnOfficeHint = [&](TProStringGrid*, int c, int r, TProHintInfo* info) {
+    notesSeen = info->Notes;
+    info->Title = QStringLiteral("第%1行").arg(r);
+    info->Picture().AssignBitmap(Solid(20, 20, Qt::red));
+    (void)c;
+  };
+  Hover(g, s.Cell(1, 2).center());
+  THTMLHintWindow* w = g.HintWindow();
+  ASSERT_TRUE(w->isVisible());
+  EXPECT_EQ(notesSeen, (QStringList{"first", "second"}));
+  EXPECT_EQ(w->Caption(), "");
+  EXPECT_GE(w->height(), 20 + QFontMetrics(w->font()).height());
+  const QImage shot = w->grab().toImage();
+  // The bitmap's own colour is its transparent key: its picture shows none of it.
+  EXPECT_EQ(Count(shot, shot.rect(), Qt::red), 0);
+  EXPECT_GT(Count(shot, shot.rect(), Qt::black), 10);
+}
+
+TEST(HintWindow, SizingAndScrollHintsUseIt) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.HintShowSizing = true;
+  g.SetGridOptions(g.GridOptions() | grid::goColSizing);
+  const QRect c1 = s.Cell(1, 0);
+  const QPoint border(c1.right() + 1, c1.center().y());
+  QTest::mousePress(g.viewport(), Qt::LeftButton, {}, border);
+  QTest::mouseMove(g.viewport(), border + QPoint(15, 0));
+  EXPECT_TRUE(g.HintWindow()->isVisible());
+  EXPECT_TRUE(g.HintWindow()->Caption().startsWith("cw=<b>"));
+  QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, border + QPoint(15, 0));
+  EXPECT_FALSE(g.HintWindow()->isVisible());
+}
+
+TEST(PictureCells, BalloonTitleIconsOutsideTheFourKindsShowNone) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.Balloon.SetEnable(true);
+  QWidget* b = g.BalloonWindow();
+  ASSERT_NE(b, nullptr);
+  auto labels = b->findChildren<QLabel*>();
+  auto titleShown = [&](const QString& t) {
+    for (QLabel* l : labels)
+      if (l->text() == t) return true;
+    return false;
+  };
+  EXPECT_TRUE(titleShown("ToolTipText"));
+  g.ShowBalloonTitle(7, "标题");
+  EXPECT_TRUE(titleShown("标题"));
+  int pictures = 0;
+  for (QLabel* l : labels) pictures += !l->pixmap().isNull() && !l->isHidden();
+  EXPECT_EQ(pictures, 0);
+  g.ShowBalloonTitle(2, "w");
+  pictures = 0;
+  for (QLabel* l : labels) pictures += !l->pixmap().isNull() && !l->isHidden();
+  EXPECT_EQ(pictures, 1);
+  g.DestroyBalloonWindow();
+  EXPECT_EQ(g.BalloonWindow(), nullptr);
+}
