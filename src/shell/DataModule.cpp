@@ -178,7 +178,7 @@ void Tdm::DataModuleCreate() {
     ADOConnection1.Close();
     QString error;
     // A missing database is made with the full schema, so a new install starts at once.
-    const bool opened = shell::schema::EnsureDatabase(settings, &error) &&
+    const bool opened = shell::schema::EnsureDatabase(settings, &error, BackupDir) &&
                         OpenWithin(ADOConnection1, settings, 3000);
     if (!opened) {
       // The windows assume an open library database: the program block ends the run.

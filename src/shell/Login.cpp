@@ -1,4 +1,5 @@
 #include "shell/Login.h"
+#include "shell/SkinChoice.h"
 
 #include "shell/LayoutFiles.h"
 
@@ -127,8 +128,7 @@ void Tfrmlogin::FormCreate() {
                                                           : QStringLiteral("photo/tsgtop.jpg")));
   const QString skin = ini.ReadString("skin", "s", QStringLiteral("无"));
   if (skin != QStringLiteral("无")) {
-    se->SetSkinFile(platform::ProgramPath(QStringLiteral("skin/") + skin));
-    se->SetActive(true);
+    UseSkin(*se, platform::ProgramPath(QStringLiteral("skin/") + skin));
   } else {
     se->SetActive(false);
   }

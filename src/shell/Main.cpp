@@ -19,6 +19,7 @@
 #include "shell/DataModule.h"
 #include "shell/ExitDialog.h"
 #include "shell/Login.h"
+#include "shell/SkinChoice.h"
 #include "shell/PasswordChangeDialog.h"
 #include "shell/LibraryNameDialog.h"
 #include "shell/ReturnHistoryCleanup.h"
@@ -693,8 +694,7 @@ void Tfrmmain::SelectSkin(const QString& file) {
   if (!frmlogin) return;
   frmlogin->se->SetActive(false);
   if (file == QStringLiteral("无")) return;
-  frmlogin->se->SetSkinFile(platform::ProgramPath(QStringLiteral("skin/") + file));
-  frmlogin->se->SetActive(true);
+  UseSkin(*frmlogin->se, platform::ProgramPath(QStringLiteral("skin/") + file));
 }
 
 }  // namespace shell

@@ -116,6 +116,25 @@ TEST_F(ShellTest, SkinMenuWritesTheIni) {
   EXPECT_FALSE(shell::frmlogin->se->Active());
 }
 
+// A damaged archive chosen from the menu: the operator reads why in Chinese, the look stays
+// standard and the program goes on.
+TEST_F(ShellTest, DamagedSkinArchiveIsReportedInChinese) {
+  Start();
+  Login("admin", "admin");
+  QFile skin(folder.file("skin/mdd_spring.skz"));
+  ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+  skin.write(QByteArray("PK\x03\x04") + QByteArray(200, 'x'));
+  skin.close();
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("皮肤文件已损坏")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("mdd_spring.skz")) << r.text.toStdString();
+    EXPECT_FALSE(r.text.contains("Failed")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  test_support::Choose(frmmain->MenuItem("N149"));
+  EXPECT_FALSE(shell::frmlogin->se->Active());
+}
+
 // Each skin item loads its own skin, recognised by the window colour that skin alone has.
 TEST_F(ShellTest, EachSkinOfTheMenuIsMarkedAndShowsItsOwnColours) {
   Start();

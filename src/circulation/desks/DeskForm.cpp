@@ -1,10 +1,14 @@
 #include "circulation/desks/DeskForm.h"
 
+#include <QRandomGenerator>
 #include <QStyle>
+#include <QThread>
+#include <algorithm>
 
 #include "circulation/SelReader.h"
 #include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/text/DateFormat.h"
 #include "platform/ui/Application.h"
@@ -286,16 +290,44 @@ int TDeskForm::LoanCount(const QString& reader, bool existingOnly) const {
 }
 
 bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>& work,
-                         const QString& done) {
+                         const QString& done, const std::function<int(TListItem*)>& itemId) {
   platform::db::Connection& db = Library();
+  // One order for every desk: rising IDs.
+  QList<int> ids;
+  if (itemId && !db.IsAccess()) {
+    for (int i = 0; i < ListView1->Count(); ++i) ids << itemId(ListView1->Items(i));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  }
+  constexpr int kAttempts = 5;
   QString refusal;
-  db.BeginTrans();
-  try {
-    refusal = work(db);
-    if (refusal.isEmpty()) db.CommitTrans();
-  } catch (...) {
-    if (db.InTransaction()) db.RollbackTrans();
-    throw;
+  for (int attempt = 1;; ++attempt) {
+    db.BeginTrans();
+    try {
+      if (!ids.isEmpty()) {
+        QStringList marks;
+        QVariantList params;
+        for (int id : ids) marks << QStringLiteral("?"), params << id;
+        db.Execute(QStringLiteral("select [ID] from [%1] where [ID] in (%2) order by [ID] for update")
+                       .arg(kind_.Items(), marks.join(u',')),
+                   params);
+      }
+      refusal = work(db);
+      if (refusal.isEmpty()) db.CommitTrans();
+      break;
+    } catch (const platform::db::DbError& e) {
+      if (db.InTransaction()) db.RollbackTrans();
+      if (!platform::db::IsRetryable(e)) throw;
+      if (attempt == kAttempts) {
+        Warn(QStringLiteral("其他服务台正在处理相同的记录，本次操作没有完成，请稍后再试。"));
+        return false;
+      }
+      // Apart at random, so the two desks do not meet again at once.
+      QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(20, 80) * attempt));
+    } catch (...) {
+      if (db.InTransaction()) db.RollbackTrans();
+      throw;
+    }
   }
   if (refusal.isEmpty()) {
     Inform(done);

@@ -122,9 +122,13 @@ class TDeskForm : public platform::ui::TForm {
   // count).
   int LoanCount(const QString& reader, bool existingOnly = false) const;
   // Runs a commit in one transaction: `work` returns "" to commit, and `done` is shown; or a
-  // refusal, which is shown after everything is rolled back. An error rolls back too and goes
-  // on to the error guard. True when committed.
-  bool Transact(const std::function<QString(platform::db::Connection&)>& work, const QString& done);
+  // refusal, which is shown after everything is rolled back. On the server the listed items'
+  // rows (`itemId` of each list row) are locked first, in ID order, so two desks never wait on
+  // each other; a deadlock or serialization failure is run again a few times before the desk
+  // says the commit did not happen. Any other error rolls back too and goes on to the error
+  // guard. True when committed.
+  bool Transact(const std::function<QString(platform::db::Connection&)>& work, const QString& done,
+                const std::function<int(platform::ui::TListItem*)>& itemId = {});
   // The reader's loans of this kind joined with their items, in lending order.
   void OpenLoans(platform::db::Query& q, const QString& reader) const;
   // The shared book picker over several books, below `anchor`; true when one was chosen (the

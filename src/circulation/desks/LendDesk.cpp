@@ -458,7 +458,7 @@ void TLendDesk::Commit() {
         QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+1 where [读者编号]=?"),
         {AcceptedReader});
     return QString();
-  }, kind.word + QStringLiteral("借阅成功！"));
+  }, kind.word + QStringLiteral("借阅成功！"), [](TListItem* row) { return row->SubItems().value(kId).toInt(); });
   if (lent) BitBtn3Click();
 }
 

@@ -153,7 +153,7 @@ void TRenewDesk::BitBtn1Click() {
       }
     }
     return QString();
-  }, kind.word + QStringLiteral("续借成功！"));
+  }, kind.word + QStringLiteral("续借成功！"), [](TListItem* row) { return row->SubItems().value(kId).toInt(); });
   if (renewed) BitBtn3Click();
 }
 

@@ -361,7 +361,7 @@ void TReturnDesk::BitBtn1Click() {
           {id});
     }
     return QString();
-  }, kind.word + QStringLiteral("归还成功！"));
+  }, kind.word + QStringLiteral("归还成功！"), [this](TListItem* row) { return Cell(row, kId).toInt(); });
   if (returned) BitBtn3Click();
 }
 

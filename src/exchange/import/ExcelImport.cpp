@@ -6,6 +6,8 @@
 #include "catalogue/Transaction.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
+#include "platform/db/Types.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/LibraryRules.h"
@@ -167,6 +169,17 @@ void TfrmDr::BitBtn4Click() {
   ListView1->setUpdatesEnabled(true);
 }
 
+QString TfrmDr::PlaceText(const Place& place) const {
+  if (place.row <= 0) return QStringLiteral("出错位置不明");
+  QString text = QStringLiteral("出错位置：Excel表第%1行").arg(place.row);
+  if (place.column > 0) {
+    QString letters;
+    for (int n = place.column; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+    text += QStringLiteral("第%1列（%2）").arg(letters, names_.value(place.column - 1));
+  }
+  return text;
+}
+
 void TfrmDr::BitBtn1Click() {
   if (names_.isEmpty()) {
     MessageBox(QStringLiteral("请先打开Excel文件！"), kCaption, MB_ICONEXCLAMATION);
@@ -198,6 +211,8 @@ void TfrmDr::BitBtn1Click() {
   const int typeColumn = table == QStringLiteral("读者资料") ? IndexOfName(names_, QStringLiteral("读者类型")) + 1 : 0;
   QString problem;
   bool failed = false;
+  Place place;
+  QString why;
   {
     const std::vector<int> rows = BodyRows();
     ProgressWindow progress(QStringLiteral("系统正在导入到数据库......"), int(rows.size()));
@@ -228,8 +243,13 @@ void TfrmDr::BitBtn1Click() {
             throw platform::db::DbError(problem);
           }
           qry2.Append();
+          place = {r, 0};
           try {
-            for (const auto& [field, column] : columns) field->SetAsString(sheet_.Cell(r, column));
+            for (const auto& [field, column] : columns) {
+              place.column = column;
+              field->SetAsString(sheet_.Cell(r, column));
+            }
+            place.column = 0;  // the row as a whole: a repeated number
             qry2.Post();
           } catch (...) {
             qry2.Cancel();
@@ -237,8 +257,12 @@ void TfrmDr::BitBtn1Click() {
           }
         }
       });
-    } catch (const std::exception&) {
+    } catch (const platform::db::DbError& e) {
       failed = true;
+      why = platform::db::FailureText(PlaceText(place), e);
+    } catch (const std::exception& e) {
+      failed = true;
+      why = PlaceText(place) + QStringLiteral("：") + QString::fromUtf8(e.what());
     }
   }
   if (failed && !problem.isEmpty()) {
@@ -246,7 +270,8 @@ void TfrmDr::BitBtn1Click() {
     return;
   }
   if (failed) {
-    MessageDlg(QStringLiteral("数据导入错误！请检查EXCEL表列名是否与数据库有相同的列名，或者数据库中已经存在相同的号码，或者EXCEL文件某列格式不匹配！"),
+    MessageDlg(QStringLiteral("数据导入错误！请检查EXCEL表列名是否与数据库有相同的列名，或者数据库中已经存在相同的号码，或者EXCEL文件某列格式不匹配！") +
+                   QStringLiteral("\n\n") + why,
                mtWarning, mbOK);
     return;
   }

@@ -40,6 +40,13 @@ class TfrmDr : public platform::ui::TForm {
  private:
   // The sheet rows under the names row that hold data.
   std::vector<int> BodyRows() const;
+  // A sheet cell that an import stopped at; column 0 means the row as a whole.
+  struct Place {
+    int row = 0;
+    int column = 0;
+  };
+  // "出错位置：Excel表第5行第C列（书籍编号）", for the refusal message.
+  QString PlaceText(const Place& place) const;
   platform::db::Connection* library_;
   platform::office::Sheet sheet_;
   QStringList names_;  // row 1 of the sheet, in sheet order

@@ -159,7 +159,8 @@ void TMarcImportForm::FormShow() {
 }
 
 void TMarcImportForm::Button1Click() {
-  const QString path = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("iso|*.iso"));
+  const QString path = OpenFileDialog(QStringLiteral("打开"),
+                                      QStringLiteral("MARC文件|*.iso;*.mrc;*.marc;*.dat|所有文件|*"));
   if (path.isEmpty()) {
     Label6->SetCaption(QStringLiteral("0"));
     Label16->SetCaption(QStringLiteral("打开失败！"));

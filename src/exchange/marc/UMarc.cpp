@@ -179,6 +179,7 @@ QString MarcFaultText(MarcFault fault) {
     case MarcFault::BadDirectoryEntry: return QStringLiteral("目次区款目的长度或起始位置无效");
     case MarcFault::FieldBeyondData: return QStringLiteral("字段数据超出记录末尾");
     case MarcFault::SplitCharacter: return QStringLiteral("字段边界落在双字节字符中间");
+    case MarcFault::BadCharacter: return QStringLiteral("字段中有无法识别的字节（已用�标出）");
   }
   return {};
 }
@@ -195,26 +196,119 @@ void TMarc::SetMarc(const QString& record) {
 
 namespace {
 
-// The record's text in the character set it declares or its bytes show; *code says which.
-QString RecordText(const QByteArray& record, TMarcCode* code) {
-  bool wide = false;
-  const bool declaredUtf8 = record.size() > 9 && record[9] == 'a';
-  const bool utf8 = declaredUtf8 || (IsUtf8(record, &wide) && wide);
-  *code = utf8 ? TMarcCode::TcUtf8 : TMarcCode::TcAnsi;
-  return utf8 ? QString::fromUtf8(record) : platform::text::FromGbk(record);
+// The bytes as text in the character set; *ok false when some do not decode (each bad sequence
+// becomes U+FFFD).
+QString DecodeBytes(const QByteArray& bytes, TMarcCode code, bool* ok) {
+  if (code == TMarcCode::TcUtf8) {
+    bool wide = false;
+    *ok = IsUtf8(bytes, &wide);
+    return QString::fromUtf8(bytes);
+  }
+  return platform::text::FromGbk(bytes, ok);
 }
+
+// A record whose leader and directory read cleanly, rebuilt with every field decoded on its own
+// and the directory counted again in `code`, so a bad byte cannot shift the fields after it.
+// Empty when the leader or directory does not hold: the whole text's decoding then says what
+// is wrong. *damaged gets the tags of the fields with bytes that did not decode.
+QString RebuildByFields(const QByteArray& record, TMarcCode code, QStringList* damaged) {
+  const qsizetype n = record.size();
+  auto digits = [&](qsizetype at, int width, int* value) {
+    if (at + width > n) return false;
+    int v = 0;
+    for (int i = 0; i < width; ++i) {
+      const char c = record[at + i];
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+  };
+  int length = 0;
+  int base = 0;
+  if (!digits(0, 5, &length) || !digits(12, 5, &base)) return {};
+  if (length > n || base < kLeaderLength + 1 || base > n || (base - 25) % kEntryLength != 0 ||
+      record[base - 1] != char(0x1E)) {
+    return {};
+  }
+  for (qsizetype i = 0; i < base; ++i) {
+    if (static_cast<uchar>(record[i]) >= 0x80) return {};
+  }
+  QString directory;
+  QString data;
+  int offset = 0;
+  for (qsizetype e = kLeaderLength; e + kEntryLength < base; e += kEntryLength) {
+    int fieldLength = 0;
+    int start = 0;
+    if (!digits(e + 3, 4, &fieldLength) || !digits(e + 7, 5, &start) || fieldLength < 1 ||
+        base + start + fieldLength > n) {
+      return {};
+    }
+    const QString tag = QString::fromLatin1(record.mid(e, 3));
+    bool ok = true;
+    QString text = DecodeBytes(record.mid(base + start, fieldLength - 1), code, &ok) + kFieldTerminator;
+    if (!ok) damaged->append(tag);
+    const int units = Units(text, code);
+    if (units > kMaxFieldLength) return {};
+    directory += tag + Digits(units, 4) + Digits(offset, 5);
+    data += text;
+    offset += units;
+  }
+  QString body = QString::fromLatin1(record.left(kLeaderLength)) + directory + kFieldTerminator + data +
+                 kRecordTerminator;
+  const int total = Units(body, code);
+  if (total > kMaxRecordLength) return {};
+  body.replace(0, 5, Digits(total, 5));
+  body.replace(12, 5, Digits(static_cast<int>(directory.size()) + 25, 5));
+  return body;
+}
+
+int ReplacementCount(const QString& s) { return static_cast<int>(s.count(QChar(0xFFFD))); }
 
 }  // namespace
 
-void TMarc::SetMarcBytes(const QByteArray& record) {
-  QString text = RecordText(record, &marcCode_);
+QString TMarc::TextOfBytes(const QByteArray& record) {
+  bool wide = false;
+  const bool declaredUtf8 = record.size() > 9 && record[9] == 'a';
+  const bool validUtf8 = IsUtf8(record, &wide);
+  bool sound = true;
+  QString text;
+  if (declaredUtf8 || (validUtf8 && wide)) {
+    marcCode_ = TMarcCode::TcUtf8;
+    text = QString::fromUtf8(record);
+    sound = validUtf8;
+  } else {
+    marcCode_ = TMarcCode::TcAnsi;
+    text = platform::text::FromGbk(record, &sound);
+    if (!sound) {
+      // Neither set decodes every byte: the one that fails less often is the record's.
+      QString utf8 = QString::fromUtf8(record);
+      const int bad = ReplacementCount(utf8);
+      const bool someWide = std::any_of(utf8.cbegin(), utf8.cend(), [](QChar c) {
+        return c.unicode() >= 0x80 && c.unicode() != 0xFFFD;
+      });
+      if (bad < ReplacementCount(text) || (bad == ReplacementCount(text) && someWide)) {
+        marcCode_ = TMarcCode::TcUtf8;
+        text = std::move(utf8);
+      }
+    }
+  }
   codeGiven_ = true;
-  SetMarc(text);
+  pendingDamaged_.clear();
+  if (sound) return text;
+  QStringList damaged;
+  QString rebuilt = RebuildByFields(record, marcCode_, &damaged);
+  if (rebuilt.isEmpty()) return text;
+  pendingDamaged_ = std::move(damaged);
+  return rebuilt;
+}
+
+void TMarc::SetMarcBytes(const QByteArray& record) {
+  SetMarc(TextOfBytes(record));
 }
 
 void TMarc::ScanMarcBytes(const QByteArray& record) {
-  marc_ = RecordText(record, &marcCode_);
-  codeGiven_ = true;
+  marc_ = TextOfBytes(record);
   spansOnly_ = true;
   DecodeRecord();
   spansOnly_ = false;
@@ -402,6 +496,8 @@ void TMarc::ReadLeader() {
 
 void TMarc::DecodeRecord() {
   faults_.clear();
+  damaged_ = std::exchange(pendingDamaged_, {});
+  if (!damaged_.isEmpty()) AddFault(MarcFault::BadCharacter);
   if (marc_.isEmpty()) {
     codeGiven_ = false;
     AddFault(MarcFault::EmptyRecord);

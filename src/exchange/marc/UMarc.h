@@ -27,6 +27,7 @@ enum class MarcFault {
   BadDirectoryEntry,      // entry whose length or start is not digits, or length 0
   FieldBeyondData,        // entry pointing outside the record's data
   SplitCharacter,         // entry boundary inside a double-byte character
+  BadCharacter,           // bytes the character set cannot decode; only their fields are hurt
 };
 
 // A short message for the operator.
@@ -88,6 +89,9 @@ class TMarc : public QObject {
 
   // Damage found by the last decoding; empty when the record was sound.
   const std::vector<MarcFault>& Faults() const { return faults_; }
+  // Tags of the fields whose bytes did not decode (BadCharacter), in record order; their
+  // values show U+FFFD where the bad bytes were.
+  const QStringList& DamagedTags() const { return damaged_; }
 
   bool IsControlField(const QString& tag) const { return IsControlTag(marcType_, tag); }
   // Index of the tag's entry in the current field table, or -1.
@@ -129,6 +133,8 @@ class TMarc : public QObject {
 
  private:
   void AddFault(MarcFault fault);
+  // The text of a record's bytes, in marcCode_'s character set; see SetMarcBytes.
+  QString TextOfBytes(const QByteArray& record);
   void ReadLeader();
   void DetectFormat();
   void FindFields();
@@ -153,6 +159,8 @@ class TMarc : public QObject {
   TMarcCategory marcType_ = TMarcCategory::mcCNMarc;
   QString marcId_;
   std::vector<MarcFault> faults_;
+  QStringList damaged_;
+  QStringList pendingDamaged_;   // found by TextOfBytes, taken by the next decoding
   std::vector<FieldSpan> spans_;
   qsizetype dataBytes_ = 0;      // the data's length in the record's counting, by FindFields
   bool codeGiven_ = false;       // the next decoding keeps marcCode_

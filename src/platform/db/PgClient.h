@@ -24,6 +24,7 @@ namespace platform::db {
   X(PQgetvalue) \
   X(PQnfields) \
   X(PQntuples) \
+  X(PQresultErrorField) \
   X(PQresultErrorMessage) \
   X(PQresultStatus) \
   X(PQsetNoticeProcessor) \

@@ -10,6 +10,7 @@
 
 #include "platform/db/Convert.h"
 #include "platform/db/Money.h"
+#include "platform/db/Failure.h"
 #include "platform/db/PgClient.h"
 #include "platform/db/SqlLexer.h"
 
@@ -504,7 +505,8 @@ class PgDriver : public Driver {
       const char* message = result ? Pg().PQresultErrorMessage(result.get()) : Pg().PQerrorMessage(conn_);
       QString text = QString::fromUtf8(message).trimmed();
       if (text.isEmpty()) text = QString::fromUtf8(Pg().PQerrorMessage(conn_)).trimmed();
-      throw DbError(text);
+      const char* state = result ? Pg().PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+      throw ServerError(text, state ? QString::fromLatin1(state) : QString());
     }
     return result;
   }

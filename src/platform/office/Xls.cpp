@@ -1,4 +1,4 @@
-// The binary workbook format, through libfreexl.
+// The binary workbook format, through the .xls library once its structure is checked.
 #include <freexl.h>
 
 #include <QFile>
@@ -8,6 +8,19 @@
 namespace platform::office {
 
 bool ReadXls(const QString& path, Sheet& sheet, QString& error) {
+  // The library reads past its buffers on a damaged file: only a file whose structure holds
+  // goes to it.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("无法读取Excel文件：") + path;
+    return false;
+  }
+  QString why;
+  if (!CheckXls(file.readAll(), &why)) {
+    error = QStringLiteral("Excel文件已损坏或无法识别：") + path + QStringLiteral("\n") + why;
+    return false;
+  }
+  file.close();
   const void* handle = nullptr;
   const QByteArray name = QFile::encodeName(path);
   if (freexl_open(name.constData(), &handle) != FREEXL_OK) {

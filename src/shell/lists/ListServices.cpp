@@ -101,7 +101,7 @@ void LoadLayout(grid::TDBGridColumnsGx& columns, const QString& name) {
   try {
     grid::LoadColumnsFromFile(columns, file);
   } catch (const std::exception& e) {
-    MessageBox(QStringLiteral("列设置文件【") + file + QStringLiteral("】无法读取，使用默认列。\n") +
+    MessageBox(QStringLiteral("列设置文件【") + file + QStringLiteral("】无法读取，使用默认列。\n详细信息：") +
                    QString::fromUtf8(e.what()),
                QStringLiteral("提示"), MB_ICONEXCLAMATION);
     return;

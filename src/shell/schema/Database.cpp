@@ -84,9 +84,15 @@ bool BuildFile(const ConnectionSettings& settings, QString* error) {
   return true;
 }
 
+// Where the operator finds the day backups, for the messages about a damaged file.
+QString BackupHint(const QString& backupDir) {
+  if (backupDir.isEmpty()) return {};
+  return "\n备份文件在：" + QDir::toNativeSeparators(backupDir);
+}
+
 // True when the file is an SQLite database holding the library's tables. Read without locks
 // and without journal files, so a foreign file is left exactly as it was.
-bool IsLibraryFile(const QString& path, QString* error) {
+bool IsLibraryFile(const QString& path, const QString& backupDir, QString* error) {
   const QString shown = QDir::toNativeSeparators(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -94,22 +100,32 @@ bool IsLibraryFile(const QString& path, QString* error) {
     return false;
   }
   if (file.read(16) != QByteArray("SQLite format 3\0", 16)) {
-    *error = "数据库文件不是本系统的数据库（不是SQLite数据库文件）：" + shown;
+    *error = "数据库文件已损坏，或不是本系统的数据库（不是SQLite数据库文件），文件没有被改动：" + shown +
+             BackupHint(backupDir);
     return false;
   }
   file.close();
   sqlite3* db = nullptr;
   const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
   QStringList found;
-  if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+  int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (rc == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &st, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW)
+    rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     sqlite3_finalize(st);
   }
   sqlite3_close(db);
+  if (rc != SQLITE_OK) {
+    // An SQLite file whose own catalogue cannot be read is damaged, not foreign.
+    *error = "数据库文件已损坏，无法读取，文件没有被改动：" + shown +
+             "\n请关闭程序，用最近的备份文件替换它。" + BackupHint(backupDir);
+    return false;
+  }
   QStringList missing;
   for (const QString& table : {QStringLiteral("系统信息"), QStringLiteral("书籍资料"), QStringLiteral("读者资料")}) {
     if (!found.contains(table, Qt::CaseInsensitive)) missing << table;
@@ -121,13 +137,13 @@ bool IsLibraryFile(const QString& path, QString* error) {
 
 }  // namespace
 
-bool EnsureDatabase(const ConnectionSettings& settings, QString* error) {
+bool EnsureDatabase(const ConnectionSettings& settings, QString* error, const QString& backupDir) {
   QString ignored;
   if (!error) error = &ignored;
   if (!settings.server) {
     const QFileInfo file(settings.file);
     // Recognised before the connection opens it: opening switches the journal mode.
-    if (file.exists() && file.size() > 0) return IsLibraryFile(settings.file, error);
+    if (file.exists() && file.size() > 0) return IsLibraryFile(settings.file, backupDir, error);
     return BuildFile(settings, error);
   }
   Connection connection;
@@ -137,9 +153,19 @@ bool EnsureDatabase(const ConnectionSettings& settings, QString* error) {
   }
   try {
     Migrator migrator(connection);
-    if (!migrator.HasTable("系统信息") && !migrator.HasTable("书籍资料")) CreateSchema(connection);
+    if (migrator.HasTable("系统信息") || migrator.HasTable("书籍资料")) return true;
+    // Another application's database: our 52 tables would land among its own.
+    const QStringList foreign = migrator.UserTables();
+    if (!foreign.isEmpty()) {
+      const QStringList shown = foreign.mid(0, 5);
+      *error = "数据库“" + settings.database + "”不是空的，也不是本系统的数据库（其中已有表：" +
+               shown.join(u'、') + (foreign.size() > shown.size() ? "等" : "") +
+               "），没有写入任何内容。请在设置中指定本系统的数据库或一个新建的空数据库。";
+      return false;
+    }
+    CreateSchema(connection);
   } catch (const DbError& e) {
-    *error = e.Message();
+    *error = "无法在数据库“" + settings.database + "”中建立本系统的表，没有写入任何内容。\n详细信息：" + e.Message();
     return false;
   }
   return true;

@@ -12,8 +12,11 @@ namespace shell::schema {
 // leaves half a database. Server: a database without our tables gets them. An existing
 // database is never changed; an embedded file that is not the library's database (another
 // program's SQLite file, or no SQLite file at all) is refused untouched. False, with *error,
-// when the database cannot be made or is not the library's.
-bool EnsureDatabase(const platform::db::ConnectionSettings& settings, QString* error);
+// when the database cannot be made or is not the library's. A server database is given the
+// tables only when it is empty: one holding another application's tables is refused unchanged.
+// backupDir is named in the message about a damaged file.
+bool EnsureDatabase(const platform::db::ConnectionSettings& settings, QString* error,
+                    const QString& backupDir = QString());
 
 // The full schema and the initial rows on an open connection, in one transaction. Throws
 // DbError.

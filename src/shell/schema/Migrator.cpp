@@ -1,5 +1,6 @@
 #include "shell/schema/Migrator.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 
 namespace shell::schema {
@@ -65,6 +66,19 @@ bool Migrator::HasTable(const QString& table) {
                "AND lower(tablename)=lower(?)",
                {table})
               .empty();
+}
+
+QStringList Migrator::UserTables() {
+  const auto rows =
+      engine_ == Engine::Sqlite
+          ? Rows("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite_%' "
+                 "ORDER BY name")
+          : Rows("SELECT table_schema || '.' || table_name FROM information_schema.tables "
+                 "WHERE table_schema NOT IN ('pg_catalog','information_schema') "
+                 "AND table_schema NOT LIKE 'pg_toast%' ORDER BY 1");
+  QStringList names;
+  for (const QStringList& r : rows) names << r.value(0);
+  return names;
 }
 
 std::vector<std::pair<QString, QString>> Migrator::Columns(const QString& table) {
@@ -258,7 +272,7 @@ QStringList Migrator::RunAll() {
       connection_.CommitTrans();
     } catch (const DbError& e) {
       connection_.RollbackTrans();
-      failures << QString("%1 %2: %3").arg(m.version).arg(m.summary, e.Message());
+      failures << QString("%1 %2：%3").arg(m.version).arg(m.summary, platform::db::FailureText(QStringLiteral("未能完成"), e));
     }
   }
   return failures;

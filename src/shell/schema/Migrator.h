@@ -22,6 +22,9 @@ class Migrator {
   // (name, declared type) of each column in table order; empty when the table is missing.
   std::vector<std::pair<QString, QString>> Columns(const QString& table);
   bool HasIndex(const QString& name);
+  // Every table and view the database holds outside the engine's own catalogue, schema-qualified
+  // on the server; empty for an empty database.
+  QStringList UserTables();
 
   // Each throws DbError.
   void CreateTable(const TableDef& table);

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
@@ -112,7 +113,7 @@ bool TfrmSetZd::PostPending(bool dropBlankNew) {
   try {
     ADOQuery1.Post();
   } catch (const DbError& e) {
-    Warn(QStringLiteral("保存失败：") + e.Message());
+    Warn(platform::db::FailureText(QStringLiteral("保存失败"), e));
     return false;
   }
   return true;
@@ -175,7 +176,7 @@ void TfrmSetZd::SpeedButton3Click() {
   try {
     ADOQuery1.Delete();
   } catch (const DbError& e) {
-    Warn(QStringLiteral("删除失败：") + e.Message());
+    Warn(platform::db::FailureText(QStringLiteral("删除失败"), e));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/settings/GeneratedNumbers.h"
 
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
@@ -159,7 +160,7 @@ void TfrmSetNumLength::BitBtn1Click() {
     ADOQuery1.Post();
   } catch (const DbError& e) {
     ADOQuery1.Cancel();
-    MessageBox(QStringLiteral("保存失败：") + e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    MessageBox(platform::db::FailureText(QStringLiteral("保存失败"), e), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
   Inform(QStringLiteral("保存成功！"));

@@ -1,6 +1,7 @@
 #include "shell/settings/SystemParameters.h"
 
 #include "platform/base/ProgramDir.h"
+#include "platform/db/Failure.h"
 #include "platform/devices/CardSettings.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
@@ -353,7 +354,7 @@ void TfrmsysSet::BitBtn1Click() {
     ADOQuery1.Post();
   } catch (const DbError& e) {
     ADOQuery1.Cancel();
-    MessageBox(QStringLiteral("保存失败：") + e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    MessageBox(platform::db::FailureText(QStringLiteral("保存失败"), e), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
 

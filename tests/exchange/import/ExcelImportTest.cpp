@@ -49,7 +49,26 @@ TEST_F(ExcelImportTest, RowsGoInByColumnNameIgnoringCaseButNeverIntoID) {
 TEST_F(ExcelImportTest, ADuplicateNumberTakesTheWholeImportBack) {
   auto* form = Open({{"读者编号", "读者姓名"}, {"R001", "张三"}, {"R002", "李四"}, {"R001", "王五"}},
                     QStringLiteral("读者资料"));
-  boxes.Expect(RequestKind::Message, "数据导入错误！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
+    EXPECT_TRUE(r.text.startsWith("数据导入错误！")) << r.text.toStdString();
+    // The refusal names the sheet's row, and says why in Chinese before the engine's words.
+    const QString row = QStringLiteral("出错位置：Excel表第4行：");
+    const qsizetype at = r.text.indexOf(row);
+    EXPECT_GE(at, 0) << r.text.toStdString();
+    if (at >= 0) EXPECT_GE(r.text.at(at + row.size()).unicode(), 0x4E00) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
+
+  // A value of the wrong kind names its cell: row, column letter and column name.
+  form->Hide();
+  form = Open({{"读者编号", "读者姓名", "办证日期"}, {"R001", "张三", "2024-03-01"}, {"R002", "李四", "去年春天"}},
+              QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
+    EXPECT_TRUE(r.text.contains("出错位置：Excel表第3行第C列（办证日期）")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
 }

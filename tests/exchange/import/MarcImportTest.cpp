@@ -32,8 +32,13 @@ class MarcImportTest : public ImportTest {
   Form* Open(const QByteArray& file) {
     auto* form = platform::ui::Application::Instance().CreateForm<Form>(&db());
     form->Show();
-    const QString path = WriteFile("data.iso", file);
-    boxes.Expect(RequestKind::OpenFile, Answer::File(path));
+    const QString path = WriteFile("data.mrc", file);
+    // The dialog offers every usual MARC file name and all files.
+    boxes.Expect(RequestKind::OpenFile, [path](const platform::ui::Request& r) {
+      for (const char* pattern : {"*.iso", "*.mrc", "*.marc", "*.dat", "|*"})
+        EXPECT_TRUE(r.filter.contains(pattern)) << pattern << " " << r.filter.toStdString();
+      return Answer::File(path);
+    });
     boxes.Expect(RequestKind::Message, "Marc数据打开成功！", Answer::Button(idOK));
     test_support::Click(form->Button1);
     test_support::Click(form->Button4);

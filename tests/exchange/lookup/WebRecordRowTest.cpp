@@ -2,6 +2,9 @@
 
 #include "exchange/lookup/WebRecordRow.h"
 #include "exchange/marc/UMarc.h"
+#include "support/ProgramFolder.h"
+
+#include <QFile>
 
 using namespace exchange::lookup;
 using exchange::marc::TMarc;
@@ -54,4 +57,75 @@ TEST(WebRecordRow, ReadsTheCnmarcSubfieldsIntoTheirColumns) {
   EXPECT_EQ(row.Sub(wcClass), QStringLiteral("I242.4"));
   EXPECT_EQ(row.Sub(wcSummary), QString());
   EXPECT_EQ(WebRecordTitles().size(), wcCount + 1);
+}
+
+namespace {
+
+QByteArray FixtureRecord() {
+  QFile f(testing_support::FixturePath("marc/cnmarc-gbk.mrc"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bytes with the first byte of `at` replaced by 0xFF, a byte neither GBK nor UTF-8 has.
+QByteArray Damaged(QByteArray record, const QByteArray& at) {
+  const qsizetype i = record.indexOf(at);
+  if (i >= 0) record[i] = char(0xFF);
+  return record;
+}
+
+}  // namespace
+
+// A record from a Z39.50 server with one bad byte in an early field, on the way every fetched
+// record takes (bytes decoded, then the picker's row): only the damaged field changes, and it
+// shows where the byte was; all other fields and columns are the sound record's.
+TEST(WebRecordRow, OneBadByteHurtsOnlyItsOwnField) {
+  const QByteArray gbk = FixtureRecord();
+  ASSERT_FALSE(gbk.isEmpty());
+  TMarc asUtf8;
+  asUtf8.SetMarcBytes(gbk);
+  asUtf8.SetMarcCode(exchange::marc::TMarcCode::TcUtf8);
+  const QByteArray utf8 = asUtf8.EncodeRecord().toUtf8();
+  ASSERT_FALSE(utf8.isEmpty());
+  const struct {
+    const char* name;
+    QByteArray sound;
+    QByteArray at;  // the bytes whose first is damaged
+    QString tag;
+  } cases[] = {
+      {"GBK, ASCII field", gbk, "NY28", "010"},
+      {"GBK, Chinese field", gbk, QByteArray("\xBA\xEC"), "200"},
+      {"UTF-8, Chinese field", utf8, QStringLiteral("红楼梦").toUtf8(), "200"},
+      {"UTF-8, ASCII field", utf8, "NY28", "010"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bad = Damaged(c.sound, c.at);
+    ASSERT_NE(bad, c.sound);
+    TMarc good, hurt;
+    good.SetMarcBytes(c.sound);
+    hurt.SetMarcBytes(bad);
+    EXPECT_TRUE(good.Faults().empty());
+    EXPECT_EQ(hurt.MarcCode(), good.MarcCode());
+    EXPECT_EQ(hurt.Faults(), std::vector<exchange::marc::MarcFault>{exchange::marc::MarcFault::BadCharacter});
+    EXPECT_EQ(hurt.DamagedTags(), QStringList{c.tag});
+    ASSERT_EQ(good.FieldCount(), 5);
+    ASSERT_EQ(hurt.FieldCount(), good.FieldCount());
+    for (int i = 0; i < good.FieldCount(); ++i) {
+      const auto* g = good.Fields().FieldAt(i);
+      const auto* h = hurt.Fields().FieldAt(i);
+      ASSERT_EQ(h->Tag(), g->Tag());
+      if (g->Tag() == c.tag) {
+        EXPECT_TRUE(h->Text().contains(QChar(0xFFFD))) << h->Text().toStdString();
+        continue;
+      }
+      EXPECT_EQ(h->Text(), g->Text()) << g->Tag().toStdString();
+      EXPECT_EQ(h->Ind1(), g->Ind1());
+      EXPECT_EQ(h->Ind2(), g->Ind2());
+    }
+    const TWebRecordRow g = MakeWebRecordRow(good, DigitsOnly), h = MakeWebRecordRow(hurt, DigitsOnly);
+    EXPECT_EQ(g.Sub(wcPublisher), QStringLiteral("人民文学出版社"));
+    for (int column : {wcPublisher, wcPlace, wcYear, wcClass}) EXPECT_EQ(h.Sub(column), g.Sub(column)) << column;
+    if (c.tag == "010") EXPECT_EQ(h.caption, g.caption);
+    else EXPECT_EQ(h.Sub(wcIsbn), g.Sub(wcIsbn));
+  }
 }

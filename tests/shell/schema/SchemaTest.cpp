@@ -378,6 +378,71 @@ TEST_P(SchemaTest, TheSharedStatementsGiveTheSameRowsOnBothEngines) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), KindName);
 
+// A server database that already holds another application's table gets nothing of ours:
+// refused with its name, its tables and rows as they were.
+TEST(SchemaServer, ADatabaseOfAnotherApplicationIsRefusedUnchanged) {
+  auto& server = testing_support::PgServer::Shared();
+  REQUIRE_PEER(server.ok(), server.error());
+  platform::db::ConnectionSettings pg;
+  pg.server = true;
+  pg.host = server.serverName();
+  pg.user = server.user();
+  pg.database = server.CreateDatabase();
+  ASSERT_FALSE(pg.database.isEmpty()) << server.error().toStdString();
+  Connection other;
+  ASSERT_TRUE(other.Open(pg)) << other.LastError().toStdString();
+  other.Execute("create table invoices (id integer primary key, amount numeric)");
+  other.Execute("insert into invoices values (1, 10.5), (2, 7)");
+  auto snapshot = [&] {
+    Query q(&other);
+    q.SetSQL("select table_schema || '.' || table_name from information_schema.tables "
+             "where table_schema not in ('pg_catalog','information_schema') order by 1");
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
+    Query count(&other);
+    count.SetSQL("select count(*) from invoices");
+    count.Open();
+    out << count.Fields().front()->AsString();
+    return out;
+  };
+  const QStringList before = snapshot();
+  ASSERT_EQ(before, (QStringList{"public.invoices", "2"}));
+
+  QString error;
+  EXPECT_FALSE(EnsureDatabase(pg, &error));
+  EXPECT_TRUE(error.contains(pg.database)) << error.toStdString();
+  EXPECT_TRUE(error.contains("不是本系统的数据库")) << error.toStdString();
+  EXPECT_TRUE(error.contains("invoices")) << error.toStdString();
+  EXPECT_EQ(snapshot(), before);
+}
+
+// A library file whose own catalogue page is damaged is called damaged, with the backups'
+// folder, and left as it was.
+TEST(SchemaEmbedded, ADamagedFileIsCalledDamagedAndNamesTheBackups) {
+  testing_support::ProgramFolder folder;
+  platform::db::ConnectionSettings lite;
+  lite.file = folder.file("database/database.db");
+  QString error;
+  ASSERT_TRUE(EnsureDatabase(lite, &error)) << error.toStdString();
+  QFile file(lite.file);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.seek(100);  // past the header: the first page's table of contents
+  file.write(QByteArray(400, char(0x5A)));
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray damaged = file.readAll();
+  file.close();
+
+  const QString backups = folder.file("backup");
+  EXPECT_FALSE(EnsureDatabase(lite, &error, backups));
+  EXPECT_TRUE(error.contains("已损坏")) << error.toStdString();
+  EXPECT_FALSE(error.contains("不是本系统的数据库")) << error.toStdString();
+  EXPECT_TRUE(error.contains(QDir::toNativeSeparators(backups))) << error.toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), damaged);
+}
+
 // Both engines end with the same tables and columns in the same order.
 TEST(SchemaEngines, NewDatabasesHaveTheSameColumnsOnBothEngines) {
   testing_support::ProgramFolder folder;

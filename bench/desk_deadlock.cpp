@@ -1,0 +1,218 @@
+// Two busy book desks in two processes on one PostgreSQL server: each lends the same eight copies
+// to its own reader, one desk in rising and the other in falling order, and returns them again,
+// for DESK_SECONDS (default 60). Every message box either desk shows is counted; a box that is
+// neither a commit nor a desk's refusal of a copy is an error. Afterwards the database must be
+// consistent: loans point at existing copies and readers, each lent copy has one loan and each
+// loan a lent copy, a copy's lend counter matches its loan and return rows and a reader's its
+// desk's lend commits, no accession number twice.
+// The last line: errors shown, commits, and the ratio of the two.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cstdio>
+
+#include "circulation/desks/BookLendDesk.h"
+#include "circulation/desks/BookReturnDesk.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/text/IniFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/DataModule.h"
+#include "shell/Login.h"
+#include "shell/schema/Database.h"
+#include "support/Drive.h"
+#include "support/PgServer.h"
+#include "support/Consistency.h"
+#include "support/ProgramFolder.h"
+#include "support/Rows.h"
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr int kCopies = 8;
+
+QString Copy(int i) { return QStringLiteral("DL%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+// Answers every box with OK (Yes to a question) and sorts what it said.
+class Counter : public Responder {
+ public:
+  Answer Respond(const Request& r) override {
+    if (r.kind == RequestKind::ShowModal) return Answer::Button(mrOk);
+    if (r.kind != RequestKind::Message && r.kind != RequestKind::ErrorBox) return Answer::Cancel();
+    const QString text = r.text.simplified();
+    if (r.kind == RequestKind::Message && text.contains(QStringLiteral("成功"))) {
+      ++commits;
+      if (text.contains(QStringLiteral("借阅成功"))) ++lends;
+    } else if (r.kind == RequestKind::ErrorBox || IsError(text)) {
+      errors[text] += 1;
+    } else {
+      refusals[text] += 1;
+    }
+    return Answer::Button(idYes);
+  }
+  // The engine's words, or the desk's own word that a commit did not happen.
+  static bool IsError(const QString& text) {
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{3,}"));
+    return latin.match(text).hasMatch() || text.contains(QStringLiteral("没有完成")) ||
+           text.contains(QStringLiteral("失败")) || text.contains(QStringLiteral("错误"));
+  }
+  int commits = 0, lends = 0;
+  QHash<QString, int> errors, refusals;
+};
+
+platform::db::ConnectionSettings Settings(const QString& host, const QString& database, const QString& user) {
+  platform::db::ConnectionSettings s;
+  s.server = true;
+  s.host = host;
+  s.database = database;
+  s.user = user;
+  return s;
+}
+
+// One desk process: lends all copies it can to its reader, then returns them, until the time
+// is up. Prints "commits N" and one line per distinct box text.
+int RunDesk(int desk, const QString& host, const QString& database, const QString& user, int seconds) {
+  testing_support::ProgramFolder folder;
+  platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
+  ini.WriteInteger("setnet", "net", 1);
+  ini.WriteString("setnet", "sn", host);
+  ini.WriteString("setnet", "dn", database);
+  ini.WriteString("setnet", "sa", user);
+  Counter counter;
+  SetResponder(&counter);
+  auto& app = Application::Instance();
+  app.CreateDataModule<shell::Tdm>();
+  if (!shell::dm->DatabaseOpen()) {
+    std::printf("desk %d: no database\n", desk);
+    return 2;
+  }
+  app.CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OperatorName = QStringLiteral("馆员%1").arg(desk);
+  shell::frmlogin->OneToOneMode = 1;
+  auto* lend = app.CreateForm<circulation::desks::TfrmbookLend>();
+  auto* back = app.CreateForm<circulation::desks::Tfrmbookreturn>();
+  const QString reader = QStringLiteral("DR%1").arg(desk);
+  QStringList order;
+  for (int i = 1; i <= kCopies; ++i) order << Copy(i);
+  if (desk == 2) std::reverse(order.begin(), order.end());
+
+  QElapsedTimer clock;
+  clock.start();
+  int rounds = 0;
+  while (clock.elapsed() < seconds * 1000) {
+    ++rounds;
+    test_support::Activate(lend);
+    test_support::Scan(reader);
+    for (const QString& c : order) test_support::Scan(c);
+    if (lend->ListView1->Count() > 0) test_support::Key(Qt::Key_F5);
+    // Whatever this reader holds now goes back, in the desk's own order.
+    const QStringList held = test_support::Rows(shell::dm->ADOConnection1,
+                                  QStringLiteral("select [书籍编号] from [书籍借阅清单],[书籍资料] where "
+                                                 "[书籍资料].[ID]=[书籍借阅清单].[书籍索引] and [读者索引]=?"),
+                                  {reader});
+    test_support::Activate(back);
+    test_support::Scan(reader);
+    for (const QString& c : order) {
+      if (held.contains(c)) test_support::Scan(c);
+    }
+    if (back->ListView1->Count() > 0) test_support::Key(Qt::Key_F5);
+  }
+  std::printf("rounds %d\ncommits %d\nlends %d\n", rounds, counter.commits, counter.lends);
+  for (auto it = counter.errors.cbegin(); it != counter.errors.cend(); ++it)
+    std::printf("error %d %s\n", it.value(), qPrintable(it.key()));
+  for (auto it = counter.refusals.cbegin(); it != counter.refusals.cend(); ++it)
+    std::printf("refusal %d %s\n", it.value(), qPrintable(it.key()));
+  std::fflush(stdout);
+  SetResponder(nullptr);
+  Application::Reset();
+  return 0;
+}
+
+// The shared consistency rules, and the lend counters, which this bench starts at zero: a copy's
+// counts its loans, a reader's the lend commits of the desk that reader stands at.
+QStringList Inconsistencies(platform::db::Connection& c, const QList<int>& lends) {
+  QStringList faults = test_support::ConsistencyProblems(c);
+  const auto none = [&](const char* what, const QString& sql) {
+    const QStringList rows = test_support::Rows(c, sql);
+    if (!rows.isEmpty()) faults << QString::fromUtf8(what) + ": " + rows.mid(0, 5).join(", ");
+  };
+  none("lend counts off", "select b.[书籍编号],b.[借出次数] from [书籍资料] b where b.[借出次数] <> "
+                          "(select count(*) from [书籍借阅清单] l where l.[书籍索引]=b.[ID]) + "
+                          "(select count(*) from [书籍归还清单] g where g.[书籍索引]=b.[ID])");
+  for (int d = 1; d <= lends.size(); ++d) {
+    const QString count = test_support::Rows(c, QStringLiteral("select [借阅次数] from [读者资料] where [读者编号]=?"),
+                                             {QStringLiteral("DR%1").arg(d)}).value(0);
+    if (count.toInt() != lends[d - 1])
+      faults << QStringLiteral("reader counts off: DR%1 %2, lend commits %3").arg(d).arg(count).arg(lends[d - 1]);
+  }
+  return faults;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  const int seconds = qEnvironmentVariableIntValue("DESK_SECONDS") > 0 ? qEnvironmentVariableIntValue("DESK_SECONDS") : 60;
+  if (args.size() == 6 && args[1] == QLatin1String("--desk"))
+    return RunDesk(args[2].toInt(), args[3], args[4], args[5], seconds);
+
+  auto& server = testing_support::PgServer::Shared();
+  if (!server.ok()) {
+    std::printf("desk_deadlock: no PostgreSQL server: %s\n", qPrintable(server.error()));
+    return 2;
+  }
+  const platform::db::ConnectionSettings settings = Settings(server.serverName(), server.CreateDatabase(), server.user());
+  QString error;
+  if (!shell::schema::EnsureDatabase(settings, &error)) {
+    std::printf("desk_deadlock: %s\n", qPrintable(error));
+    return 2;
+  }
+  platform::db::Connection c;
+  if (!c.Open(settings)) return 2;
+  c.Execute("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
+            "[书籍每日租金],[书籍超期罚款],[无限制]) values ('馆员',50,30,1,15,0,0,'是')");
+  for (int d = 1; d <= 2; ++d)
+    c.Execute("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[读者状态],[无限制],[截止日期],[借阅次数]) "
+              "values (?,?,'男','馆员','正常','是','2099-12-31',0)",
+              {QStringLiteral("DR%1").arg(d), QStringLiteral("读者%1").arg(d)});
+  for (int i = 1; i <= kCopies; ++i)
+    c.Execute("insert into [书籍资料] ([书籍编号],[书籍名称],[分类名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
+              "values (?,?,'小说',20,1,1,'在馆',0)",
+              {Copy(i), QStringLiteral("书%1").arg(i)});
+
+  QList<QProcess*> desks;
+  for (int d = 1; d <= 2; ++d) {
+    auto* p = new QProcess;
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(),
+             {"--desk", QString::number(d), settings.host, settings.database, settings.user});
+    desks << p;
+  }
+  int commits = 0, errors = 0;
+  QList<int> lends(2, 0);
+  bool ran = true;
+  for (int d = 0; d < 2; ++d) {
+    QProcess* p = desks[d];
+    p->waitForFinished(seconds * 1000 + 120000);
+    ran = ran && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+      std::printf("desk %d: %s\n", d + 1, qPrintable(line));
+      if (line.startsWith("commits ")) commits += line.mid(8).toInt();
+      if (line.startsWith("lends ")) lends[d] = line.mid(6).toInt();
+      if (line.startsWith("error ")) errors += line.section(' ', 1, 1).toInt();
+    }
+    delete p;
+  }
+  const QStringList faults = Inconsistencies(c, lends);
+  for (const QString& f : faults) std::printf("inconsistent: %s\n", qPrintable(f));
+  std::printf("desk_deadlock: %d errors shown, %d commits, ratio %.4f%s\n", errors, commits,
+              commits ? double(errors) / commits : 0.0, ran && faults.isEmpty() ? "" : " (FAILED)");
+  return ran && faults.isEmpty() && errors == 0 ? 0 : 1;
+}

@@ -1,0 +1,53 @@
+#include "platform/db/Failure.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace platform::db {
+
+QString StateOf(const DbError& error) {
+  const auto* server = dynamic_cast<const ServerError*>(&error);
+  return server ? server->State() : QString();
+}
+
+bool IsRetryable(const DbError& error) {
+  const QString state = StateOf(error);
+  return state == QLatin1String("40P01") || state == QLatin1String("40001") ||
+         state == QLatin1String("55P03") || error.Message().contains(QLatin1String("database is locked"));
+}
+
+QString FailureText(const QString& what, const DbError& error) {
+  const QString& text = error.Message();
+  // A message of our own is already in the system's words: Chinese, and no English word in it
+  // (an engine's text may quote our Chinese table names).
+  const bool chinese = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+    return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+  }) && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}")));
+  if (chinese || text.isEmpty()) return text.isEmpty() ? what + QStringLiteral("。") : what + QStringLiteral("：") + text;
+  const QString state = StateOf(error);
+  auto is = [&](const char* code, const char* words) {
+    return state == QLatin1String(code) || text.contains(QLatin1String(words), Qt::CaseInsensitive);
+  };
+  QString reason = QStringLiteral("数据库没有接受这次操作");
+  if (is("23505", "UNIQUE constraint") || text.contains(QLatin1String("duplicate key"))) {
+    reason = QStringLiteral("与已有的记录重复");
+  } else if (is("23502", "NOT NULL constraint") || text.contains(QLatin1String("null value in column"))) {
+    reason = QStringLiteral("有必须填写的项目为空");
+  } else if (is("22001", "value too long")) {
+    reason = QStringLiteral("内容超过了字段的长度");
+  } else if (is("23503", "FOREIGN KEY constraint")) {
+    reason = QStringLiteral("与其他记录的关联不符");
+  } else if (IsRetryable(error)) {
+    reason = QStringLiteral("其他用户正在修改同一记录，请稍后再试");
+  } else if (state.startsWith(QLatin1String("08")) || text.contains(QLatin1String("server closed")) ||
+             text.contains(QLatin1String("no connection"))) {
+    reason = QStringLiteral("与数据库服务器的连接已断开");
+  } else if (text.contains(QLatin1String("readonly")) || text.contains(QLatin1String("read-only"))) {
+    reason = QStringLiteral("数据库是只读的");
+  } else if (text.contains(QLatin1String("disk is full")) || state == QLatin1String("53100")) {
+    reason = QStringLiteral("磁盘空间已满");
+  }
+  return what + QStringLiteral("：") + reason + QStringLiteral("。\n详细信息：") + text;
+}
+
+}  // namespace platform::db

@@ -1,0 +1,32 @@
+#pragma once
+// A failed database step as the operator reads it, and the failures worth running a transaction
+// again for.
+#include <QString>
+
+#include "platform/db/Types.h"
+
+namespace platform::db {
+
+// A server's error with its five-character SQLSTATE ("40P01").
+class ServerError : public DbError {
+ public:
+  ServerError(QString message, QString state) : DbError(std::move(message)), state_(std::move(state)) {}
+  const QString& State() const { return state_; }
+
+ private:
+  QString state_;
+};
+
+// The SQLSTATE of a server's error; empty for any other.
+QString StateOf(const DbError& error);
+
+// True for a failure that running the whole transaction again can mend: a deadlock, a
+// serialization failure, or a lock that could not be had.
+bool IsRetryable(const DbError& error);
+
+// A failed database step for the operator, Chinese first: `what` ("保存失败"), the reason in
+// the system's words where the engine's answer is a known one, then the engine's own text
+// (which may be English) as detail.
+QString FailureText(const QString& what, const DbError& error);
+
+}  // namespace platform::db
