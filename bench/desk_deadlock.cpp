@@ -1,16 +1,23 @@
-// Two busy book desks in two processes on one PostgreSQL server: each lends the same eight copies
-// to its own reader, one desk in rising and the other in falling order, and returns them again,
-// for DESK_SECONDS (default 60). Every message box either desk shows is counted; a box that is
-// neither a commit nor a desk's refusal of a copy is an error. Afterwards the database must be
-// consistent: loans point at existing copies and readers, each lent copy has one loan and each
-// loan a lent copy, a copy's lend counter matches its loan and return rows and a reader's its
-// desk's lend commits, no accession number twice.
-// The last line: errors shown, commits, and the ratio of the two.
+// Book desks in processes of their own on one PostgreSQL server, lending and returning for
+// DESK_SECONDS (default 60). Two scenarios from this one source:
+// - desk_deadlock_bench: two desks lend the same eight copies to their own readers, one in rising
+//   and the other in falling order, and return them again; the last line gives the errors
+//   shown, the commits and their ratio.
+// - desk_load_bench (DESK_LOAD): DESKS desks (default 20) lend three copies at a time picked at
+//   random from a shared set of three copies per desk, and return what their reader holds; each
+//   F5 is timed from the key to the desk's answer. The last line gives the p50 and p99 commit
+//   time, the commits per second beside a librarian's pace, and the errors shown.
+// Every message box a desk shows is counted; a box that is neither a commit nor a desk's refusal
+// of a copy (lent to another desk's reader meanwhile) is an error. Afterwards the database must
+// be consistent: the library's consistency rules, a copy's lend counter that matches its loan
+// and return rows and a reader's that matches its desk's lend commits.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 
 #include "circulation/desks/BookLendDesk.h"
@@ -33,9 +40,22 @@ using namespace platform::ui;
 
 namespace {
 
-constexpr int kCopies = 8;
+#ifdef DESK_LOAD
+constexpr bool kLoad = true;
+constexpr int kDefaultDesks = 20;
+#else
+constexpr bool kLoad = false;
+constexpr int kDefaultDesks = 2;
+#endif
+constexpr int kCopiesPerDesk = 3;  // load: the shared set's size per desk, and the copies of one lend
+// A librarian scans a reader's card and two or three copies and presses F5 about every ten
+// seconds: the pace the load must beat tenfold at every desk.
+constexpr double kLibrarianCommitsPerSecond = 0.1;
 
-QString Copy(int i) { return QStringLiteral("DL%1").arg(i, 2, 10, QLatin1Char('0')); }
+int Desks() { return qEnvironmentVariableIntValue("DESKS") > 0 ? qEnvironmentVariableIntValue("DESKS") : kDefaultDesks; }
+int Copies() { return kLoad ? kCopiesPerDesk * Desks() : 8; }
+
+QString Copy(int i) { return QStringLiteral("DL%1").arg(i, 3, 10, QLatin1Char('0')); }
 
 // Answers every box with OK (Yes to a question) and sorts what it said.
 class Counter : public Responder {
@@ -96,31 +116,58 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
   auto* lend = app.CreateForm<circulation::desks::TfrmbookLend>();
   auto* back = app.CreateForm<circulation::desks::Tfrmbookreturn>();
   const QString reader = QStringLiteral("DR%1").arg(desk);
-  QStringList order;
-  for (int i = 1; i <= kCopies; ++i) order << Copy(i);
-  if (desk == 2) std::reverse(order.begin(), order.end());
+  QStringList all;
+  for (int i = 1; i <= Copies(); ++i) all << Copy(i);
+  if (!kLoad && desk == 2) std::reverse(all.begin(), all.end());
+  QRandomGenerator random(static_cast<quint32>(desk));
+  QList<double> times;  // ms from F5 to the desk's answer, of each commit
+  const auto commit = [&] {
+    const int before = counter.commits;
+    QElapsedTimer t;
+    t.start();
+    test_support::Key(Qt::Key_F5);
+    if (counter.commits > before) times << t.nsecsElapsed() / 1e6;
+  };
 
   QElapsedTimer clock;
   clock.start();
   int rounds = 0;
   while (clock.elapsed() < seconds * 1000) {
     ++rounds;
+    QStringList order = all;
+    if (kLoad) {
+      // Three copies of the shared set, in no order the other desks share.
+      std::shuffle(order.begin(), order.end(), random);
+      order = order.mid(0, kCopiesPerDesk);
+    }
+    // A new reader at the desk: the list cleared (F7) of what a refused commit left, the
+    // reader's number field (F2) ready for the card.
+    const auto nextReader = [&] {
+      if (!kLoad) return;
+      test_support::Key(Qt::Key_F7);
+      test_support::Key(Qt::Key_F2);
+    };
     test_support::Activate(lend);
+    nextReader();
     test_support::Scan(reader);
     for (const QString& c : order) test_support::Scan(c);
-    if (lend->ListView1->Count() > 0) test_support::Key(Qt::Key_F5);
+    if (lend->ListView1->Count() > 0) commit();
     // Whatever this reader holds now goes back, in the desk's own order.
     const QStringList held = test_support::Rows(shell::dm->ADOConnection1,
                                   QStringLiteral("select [书籍编号] from [书籍借阅清单],[书籍资料] where "
                                                  "[书籍资料].[ID]=[书籍借阅清单].[书籍索引] and [读者索引]=?"),
                                   {reader});
     test_support::Activate(back);
+    nextReader();
     test_support::Scan(reader);
-    for (const QString& c : order) {
+    for (const QString& c : all) {
       if (held.contains(c)) test_support::Scan(c);
     }
-    if (back->ListView1->Count() > 0) test_support::Key(Qt::Key_F5);
+    if (back->ListView1->Count() > 0) commit();
   }
+  QStringList timeTexts;
+  for (double t : times) timeTexts << QString::number(t, 'f', 2);
+  std::printf("times %s\n", qPrintable(timeTexts.join(u' ')));
   std::printf("rounds %d\ncommits %d\nlends %d\n", rounds, counter.commits, counter.lends);
   for (auto it = counter.errors.cbegin(); it != counter.errors.cend(); ++it)
     std::printf("error %d %s\n", it.value(), qPrintable(it.key()));
@@ -164,55 +211,74 @@ int main(int argc, char** argv) {
 
   auto& server = testing_support::PgServer::Shared();
   if (!server.ok()) {
-    std::printf("desk_deadlock: no PostgreSQL server: %s\n", qPrintable(server.error()));
+    std::printf("desk bench: no PostgreSQL server: %s\n", qPrintable(server.error()));
     return 2;
   }
   const platform::db::ConnectionSettings settings = Settings(server.serverName(), server.CreateDatabase(), server.user());
   QString error;
   if (!shell::schema::EnsureDatabase(settings, &error)) {
-    std::printf("desk_deadlock: %s\n", qPrintable(error));
+    std::printf("desk bench: %s\n", qPrintable(error));
     return 2;
   }
   platform::db::Connection c;
   if (!c.Open(settings)) return 2;
   c.Execute("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
             "[书籍每日租金],[书籍超期罚款],[无限制]) values ('馆员',50,30,1,15,0,0,'是')");
-  for (int d = 1; d <= 2; ++d)
+  const int desks = Desks();
+  for (int d = 1; d <= desks; ++d)
     c.Execute("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[读者状态],[无限制],[截止日期],[借阅次数]) "
               "values (?,?,'男','馆员','正常','是','2099-12-31',0)",
               {QStringLiteral("DR%1").arg(d), QStringLiteral("读者%1").arg(d)});
-  for (int i = 1; i <= kCopies; ++i)
+  for (int i = 1; i <= Copies(); ++i)
     c.Execute("insert into [书籍资料] ([书籍编号],[书籍名称],[分类名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
               "values (?,?,'小说',20,1,1,'在馆',0)",
               {Copy(i), QStringLiteral("书%1").arg(i)});
 
-  QList<QProcess*> desks;
-  for (int d = 1; d <= 2; ++d) {
+  QList<QProcess*> processes;
+  for (int d = 1; d <= desks; ++d) {
     auto* p = new QProcess;
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start(QCoreApplication::applicationFilePath(),
              {"--desk", QString::number(d), settings.host, settings.database, settings.user});
-    desks << p;
+    processes << p;
   }
   int commits = 0, errors = 0;
-  QList<int> lends(2, 0);
+  std::vector<double> times;
+  QList<int> lends(desks, 0);
   bool ran = true;
-  for (int d = 0; d < 2; ++d) {
-    QProcess* p = desks[d];
+  for (int d = 0; d < desks; ++d) {
+    QProcess* p = processes[d];
     p->waitForFinished(seconds * 1000 + 120000);
     ran = ran && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
     const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
+      if (line.startsWith("times")) {
+        for (const QString& t : line.mid(5).split(u' ', Qt::SkipEmptyParts)) times.push_back(t.toDouble());
+        continue;
+      }
       std::printf("desk %d: %s\n", d + 1, qPrintable(line));
-      if (line.startsWith("commits ")) commits += line.mid(8).toInt();
       if (line.startsWith("lends ")) lends[d] = line.mid(6).toInt();
+      if (line.startsWith("commits ")) commits += line.mid(8).toInt();
       if (line.startsWith("error ")) errors += line.section(' ', 1, 1).toInt();
     }
     delete p;
   }
   const QStringList faults = Inconsistencies(c, lends);
   for (const QString& f : faults) std::printf("inconsistent: %s\n", qPrintable(f));
-  std::printf("desk_deadlock: %d errors shown, %d commits, ratio %.4f%s\n", errors, commits,
-              commits ? double(errors) / commits : 0.0, ran && faults.isEmpty() ? "" : " (FAILED)");
-  return ran && faults.isEmpty() && errors == 0 ? 0 : 1;
+  const bool passed = ran && faults.isEmpty() && errors == 0;
+  if (!kLoad) {
+    std::printf("desk_deadlock: %d errors shown, %d commits, ratio %.4f%s\n", errors, commits,
+                commits ? double(errors) / commits : 0.0, passed ? "" : " (FAILED)");
+    return passed ? 0 : 1;
+  }
+  std::sort(times.begin(), times.end());
+  const auto percentile = [&](int p) { return times.empty() ? 0.0 : times[(times.size() - 1) * p / 100]; };
+  const double perDesk = double(commits) / seconds / desks;
+  std::printf("desk_load: %d desks for %d s: %d commits, %.1f commits/s (%.2f per desk; a librarian %.2f, goal >= %.1f); "
+              "%d errors shown; %s\n",
+              desks, seconds, commits, double(commits) / seconds, perDesk, kLibrarianCommitsPerSecond,
+              10 * kLibrarianCommitsPerSecond, errors, faults.isEmpty() ? "consistent" : "INCONSISTENT");
+  std::printf("desk_load commit time p50 %.1f ms, p99 %.1f ms, anchor (goal) 50 ms, ratio %.2f%s\n", percentile(50),
+              percentile(99), percentile(99) / 50, passed ? "" : " (FAILED)");
+  return passed ? 0 : 1;
 }

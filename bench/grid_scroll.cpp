@@ -7,6 +7,7 @@
 #include <vector>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 
 #include "grid/DBGridGx.h"
 #include "platform/db/DataSource.h"
@@ -23,11 +24,24 @@ double ThreadCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The part of it spent in the kernel (page faults, memory compaction), and the page faults.
+struct KernelShare {
+  double systemMs = 0;
+  long faults = 0;
+};
+KernelShare ThreadKernel() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_stime.tv_sec * 1e3 + u.ru_stime.tv_usec / 1e3, u.ru_minflt + u.ru_majflt};
+}
+
 double g_worst = 0, g_worstCpu = 0, g_mean = 0;
 
 struct Page {
   double ms = 0;     // repaint, wall clock
   double cpuMs = 0;  // repaint, this thread's CPU
+  double systemMs = 0;  // of which in the kernel
+  long faults = 0;
   double scrollMs = 0;
   long index = 0;
 };
@@ -63,11 +77,15 @@ void BM_GridPageDownRepaint(benchmark::State& state) {
       grid.VertScroll(grid::scPageDown);
       const auto start = std::chrono::steady_clock::now();
       const double cpuStart = ThreadCpuMs();
+      const KernelShare kernelStart = ThreadKernel();
       grid.viewport()->repaint();
       const auto end = std::chrono::steady_clock::now();
+      const KernelShare kernelEnd = ThreadKernel();
       Page page;
       page.ms = std::chrono::duration<double, std::milli>(end - start).count();
       page.cpuMs = ThreadCpuMs() - cpuStart;
+      page.systemMs = kernelEnd.systemMs - kernelStart.systemMs;
+      page.faults = kernelEnd.faults - kernelStart.faults;
       page.scrollMs = std::chrono::duration<double, std::milli>(start - scrollStart).count();
       page.index = pages++;
       worstScroll = std::max(worstScroll, page.scrollMs);
@@ -98,9 +116,16 @@ void BM_GridPageDownRepaint(benchmark::State& state) {
   if (!cpu.empty()) {
     std::printf("CPU per repaint: 99th percentile %.3f ms, worst %.3f ms\n", cpu[cpu.size() * 99 / 100], cpu.back());
   }
+  // The repaints of most CPU time, and how much of it the kernel took.
+  std::vector<Page> byCpu(times);
+  std::sort(byCpu.begin(), byCpu.end(), [](const Page& a, const Page& b) { return a.cpuMs > b.cpuMs; });
+  for (std::size_t i = 0; i < std::min<std::size_t>(3, byCpu.size()); ++i)
+    std::printf("  page %ld: %.3f ms CPU, %.3f ms of it in the kernel, %ld page faults\n", byCpu[i].index,
+                byCpu[i].cpuMs, byCpu[i].systemMs, byCpu[i].faults);
   // The slowest repaints with where they happened and how much of them was this thread's work.
   for (std::size_t i = times.size() > 5 ? times.size() - 5 : 0; i < times.size(); ++i) {
-    std::printf("  page %ld: repaint %.3f ms wall, %.3f ms CPU\n", times[i].index, times[i].ms, times[i].cpuMs);
+    std::printf("  page %ld: repaint %.3f ms wall, %.3f ms CPU (%.3f ms in the kernel, %ld page faults)\n", times[i].index,
+                times[i].ms, times[i].cpuMs, times[i].systemMs, times[i].faults);
   }
 }
 BENCHMARK(BM_GridPageDownRepaint)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -19,13 +19,19 @@ int AlignmentFlags(TAlignment alignment) {
 int TextWidthOf(const QFontMetrics& fm, const QString& text) { return fm.horizontalAdvance(text); }
 
 QString ShortenTextToWidth(const QString& text, const QFontMetrics& fm, int maxWidth) {
-  // Cuts whole characters, never half of a double-byte one.
-  QString result = text;
+  if (fm.horizontalAdvance(text) <= maxWidth) return text;
+  // Cuts whole characters, never half of a double-byte one: the fewest cut that fit, found by
+  // halving (a long memo in a narrow column took a measuring per character).
   const int length = static_cast<int>(text.size());
-  for (int i = 1; i <= length && fm.horizontalAdvance(result) > maxWidth; ++i) {
-    result = text.left(std::max(0, length - i - 1)) + QStringLiteral("...");
+  auto cut = [&](int i) { return text.left(std::max(0, length - i - 1)) + QStringLiteral("..."); };
+  if (fm.horizontalAdvance(cut(length)) > maxWidth) return cut(length);
+  int low = 1, high = length;
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (fm.horizontalAdvance(cut(middle)) <= maxWidth) high = middle;
+    else low = middle + 1;
   }
-  return result;
+  return cut(low);
 }
 
 void DrawTextInRect(QPainter& p, const QRect& rect, bool fill, bool rightToLeft, int rightMargin,
@@ -48,13 +54,23 @@ void DrawTextInRect(QPainter& p, const QRect& rect, bool fill, bool rightToLeft,
     if (rightToLeft) flags |= Qt::TextForceRightToLeft;
     p.drawText(r, flags, text);
   } else {
-    const QString shown = endEllipsis ? ShortenTextToWidth(text, fm, rect.width() - dx) : text;
-    const int width = fm.horizontalAdvance(shown);
+    // Measuring shapes the text as drawing does again: a cell measures it once, and only when
+    // an ellipsis or the alignment needs the width.
+    QString shown = text;
+    int width = -1;
+    if (endEllipsis) {
+      width = fm.horizontalAdvance(text);
+      if (width > rect.width() - dx) {
+        shown = ShortenTextToWidth(text, fm, rect.width() - dx);
+        width = -1;
+      }
+    }
+    auto measured = [&] { return width >= 0 ? width : fm.horizontalAdvance(shown); };
     int x = rect.left() + dx;
     if (alignment == taRightJustify) {
-      x = RightOf(rect) - width - 3;
+      x = RightOf(rect) - measured() - 3;
     } else if (alignment == taCenter) {
-      x = rect.width() > 0 ? rect.left() + rect.width() / 2 - width / 2 : rect.left();
+      x = rect.width() > 0 ? rect.left() + rect.width() / 2 - measured() / 2 : rect.left();
     }
     const int textHeight = fm.height();
     int y = rect.top() + dy;

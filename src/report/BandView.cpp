@@ -30,8 +30,8 @@ QString BandChoices(const TrpBandView& self, std::initializer_list<int> types) {
 
 }  // namespace
 
-QString TrpBandView::ChildBandChoices() const { return BandChoices(*this, {btChild}); }
-QString TrpBandView::MasterChoices() const { return BandChoices(*this, {btMasterData, btDetailData, btSubDetailData}); }
+QString TrpBandView::ChildBandChoices() const { return BandChoices(*this, {Child}); }
+QString TrpBandView::MasterChoices() const { return BandChoices(*this, {MasterData, DetailData, SubDetailData}); }
 
 const PropDecls& TrpBandView::Declarations() const {
   static const PropDecls decls = [] {
@@ -41,7 +41,7 @@ const PropDecls& TrpBandView::Declarations() const {
       std::vector<int> t(types);
       return [t](const TrpObject& o) { return std::find(t.begin(), t.end(), TypeOf(o)) != t.end(); };
     };
-    auto notFooter = [](const TrpObject& o) { return TypeOf(o) != btPageFooter; };
+    auto notFooter = [](const TrpObject& o) { return TypeOf(o) != PageFooter; };
     PropDecl& child = b.Add("ChildBand", rppkEnum, [](const TrpBandView& v) { return QVariant(v.ChildBand); },
                             [](TrpBandView& v, const QVariant& x) { v.ChildBand = x.toString(); });
     child.enumNames = "";  // filled per object in AfterBuildPropList

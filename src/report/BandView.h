@@ -7,10 +7,10 @@ namespace report {
 
 // Band types; the number is stored in the object's FrameTyp word.
 enum TrpBandType : int {
-  btReportTitle, btReportSummary, btPageHeader, btPageFooter, btMasterHeader, btMasterData,
-  btMasterFooter, btDetailHeader, btDetailData, btDetailFooter, btSubDetailHeader,
-  btSubDetailData, btSubDetailFooter, btOverlay, btColumnHeader, btColumnFooter, btGroupHeader,
-  btGroupFooter, btCrossHeader, btCrossData, btCrossFooter, btChild, btNone
+  ReportTitle, ReportSummary, PageHeader, PageFooter, MasterHeader, MasterData,
+  MasterFooter, DetailHeader, DetailData, DetailFooter, SubDetailHeader,
+  SubDetailData, SubDetailFooter, Overlay, ColumnHeader, ColumnFooter, GroupHeader,
+  GroupFooter, CrossHeader, CrossData, CrossFooter, Child, NoBand
 };
 
 // Band flag bits.
@@ -29,7 +29,7 @@ class TrpBandView : public TrpView {
 
   int BandType() const { return FrameTyp & 0xFF; }
   void SetBandType(int type) { FrameTyp = type & 0x7F; }
-  bool IsCrossBand() const { return BandType() >= btCrossHeader && BandType() <= btCrossFooter; }
+  bool IsCrossBand() const { return BandType() >= CrossHeader && BandType() <= CrossFooter; }
   // Names (each followed by ";") of the designer page's other child bands / data bands.
   QString ChildBandChoices() const;
   QString MasterChoices() const;

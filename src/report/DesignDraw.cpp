@@ -56,7 +56,7 @@ QRegion TrpView::ClipRegion(bool wide) const {
   return QRegion(r.normalized());
 }
 
-QString TrpBandView::TypeName() const { return LoadLangString(55077 + std::clamp(BandType(), 0, int(btNone))); }
+QString TrpBandView::TypeName() const { return LoadLangString(55077 + std::clamp(BandType(), 0, int(NoBand))); }
 
 int TrpBandView::TitleWidth() const {
   return std::max(100, QFontMetrics(TitleFont()).horizontalAdvance(TypeName()) + 8);

@@ -5,22 +5,11 @@
 #include "report/Report.h"
 
 namespace report {
-namespace {
+void SetDesignerClass(DesignerFactory factory) { DesignerClass = std::move(factory); }
 
-DesignerFactory& Factory() {
-  static DesignerFactory factory;
-  return factory;
-}
+bool DesignerRegistered() { return static_cast<bool>(DesignerClass); }
 
-}  // namespace
-
-void SetDesignerClass(DesignerFactory factory) { Factory() = std::move(factory); }
-
-bool DesignerRegistered() { return static_cast<bool>(Factory()); }
-
-TrpReportDesigner* CreateDesigner(bool editsTemplate) {
-  return Factory() ? Factory()(editsTemplate) : nullptr;
-}
+TrpReportDesigner* CreateDesigner(bool editsTemplate) { return DesignerClass ? DesignerClass(editsTemplate) : nullptr; }
 
 QString DesignerSettingsKey() { return "Software/RadiRuzezu/" + QCoreApplication::applicationName(); }
 

@@ -46,6 +46,7 @@ class TrpObjEditor {
 
 // Creates the registered designer window (set once by the designer at program start).
 using DesignerFactory = std::function<TrpReportDesigner*(bool editsTemplate)>;
+inline DesignerFactory DesignerClass;
 void SetDesignerClass(DesignerFactory factory);
 bool DesignerRegistered();
 TrpReportDesigner* CreateDesigner(bool editsTemplate);

@@ -21,6 +21,7 @@ inline quint32 NextObjectID = 0;     // never reset while the program runs
 inline bool EngineErrorFlag = false;
 inline QString EngineErrorText;
 inline bool FirstPassOnly = false;   // first pass of a two-pass build: nothing is written
+inline bool DialogCancelled = false;  // a dialog page of the running build was cancelled
 inline int ExportTotalPages = 0;     // pages of the export running; its progress shows "n 从 total"
 
 // What objects ask of the build that prints them; the band engine implements it.

@@ -1,5 +1,6 @@
 // Text object: expansion, line layout, measuring, drawing and printing into prepared pages.
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
@@ -202,30 +203,52 @@ QStringList TrpMemoView::WrapMemo() {
   return out;
 }
 
+QPainter& MeasureCanvas() {
+  static QImage bitmap(8, 8, QImage::Format_RGB32);
+  static QPainter canvas(&bitmap);
+  return canvas;
+}
+
+QFont TrpMemoView::AssignFont(QPainter& canvas) const {
+  const double exact = Font.size * 96.0 / 72.0 * ZoomY;
+  const int px = ZoomY == 1 ? Round(exact) : static_cast<int>(exact);
+  QFont font = QtFont(Font, px, PrintedLines);
+  const int extra = Round(CharSpacing * ZoomX);
+  if (extra) font.setLetterSpacing(QFont::AbsoluteSpacing, extra);
+  canvas.setFont(font);
+  return font;
+}
+
 void TrpMemoView::ShowMemo() {
   if (!DrawCanvas) return;
   QPainter& p = *DrawCanvas;
-  double exact = Font.size * 96.0 / 72.0 * ZoomY;
-  int px = ZoomY == 1 ? Round(exact) : static_cast<int>(exact);
-  QFont font = QtFont(Font, px, PrintedLines);
-  int extra = Round(CharSpacing * ZoomX);
-  if (extra) font.setLetterSpacing(QFont::AbsoluteSpacing, extra);
+  p.save();
+  QFont font = AssignFont(p);
+  const int px = font.pixelSize();
   QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 2, DrawRect.bottom() - 1));
+  p.setClipRect(clip, Qt::IntersectClip);
+  p.setPen(ColorFromValue(Font.color));
+  p.setLayoutDirection(Flags & mfRTLReading ? Qt::RightToLeft : Qt::LeftToRight);
+  if (Alignment & rptaVertical) DrawRotatedLines(p, font, px);
+  else DrawMemoLines(p, font, px, clip);
+  p.restore();
+}
+
+void TrpMemoView::DrawMemoLine(QPainter& p, const QPointF& at, const QFontMetricsF& fm, const QString& line) {
+  if (ExportingText) {
+    if (ExportSink)
+      ExportSink->ExportText(QRectF(at.x(), at.y(), fm.horizontalAdvance(line), fm.height()).toRect(), *this, line);
+    return;
+  }
+  p.drawText(QPointF(at.x(), at.y() + fm.ascent()), line);
+}
+
+void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QRect& clip) {
   int laidOut = Round(LaidOutHeight * ZoomY);
   int top = Top;
   int vertical = Alignment & (rptaMiddle | rptaDown);
   if (!StopAtBottom && vertical == rptaMiddle) top += (DrawRect.height() - laidOut) / 2;
   else if (!StopAtBottom && vertical == rptaDown) top = DrawRect.bottom() + 1 - laidOut - 1;
-
-  p.save();
-  p.setClipRect(clip, Qt::IntersectClip);
-  p.setPen(ColorFromValue(Font.color));
-  p.setLayoutDirection(Flags & mfRTLReading ? Qt::RightToLeft : Qt::LeftToRight);
-  if (Alignment & rptaVertical) {
-    ShowRotated(p, font, px);
-    p.restore();
-    return;
-  }
   int y = top + GapY;
   int step = Round(LineSpacing * ZoomY) + px;
   LineCursor = 0;
@@ -251,15 +274,13 @@ void TrpMemoView::ShowMemo() {
       default: break;
     }
     p.setFont(lineFont);
-    QFontMetricsF lm(lineFont);
-    p.drawText(QPointF(x, y + lm.ascent()), line);
+    DrawMemoLine(p, QPointF(x, y), QFontMetricsF(lineFont), line);
     y += step;
     ++LineCursor;
   }
-  p.restore();
 }
 
-void TrpMemoView::ShowRotated(QPainter& p, const QFont& font, int px) {
+void TrpMemoView::DrawRotatedLines(QPainter& p, const QFont& font, int px) {
   int laidOut = Round(LaidOutHeight * ZoomX);
   int left = Left;
   int vertical = Alignment & (rptaMiddle | rptaDown);
@@ -281,13 +302,52 @@ void TrpMemoView::ShowRotated(QPainter& p, const QFont& font, int px) {
       case rptaCenter: along = std::floor((length - w) / 2); break;
       default: break;
     }
-    p.save();
-    p.translate(x, DrawRect.bottom() - gapY - along);
-    p.rotate(-90);
-    p.drawText(QPointF(0, fm.ascent()), line);
-    p.restore();
+    if (ExportingText) {
+      if (ExportSink) ExportSink->ExportText(QRectF(x, DrawRect.bottom() - gapY - along - w, step, w).toRect(), *this, line);
+    } else {
+      p.save();
+      p.translate(x, DrawRect.bottom() - gapY - along);
+      p.rotate(-90);
+      p.drawText(QPointF(0, fm.ascent()), line);
+      p.restore();
+    }
     x += step;
   }
+}
+
+void TrpMemoView::DrawUnderlines(QPainter& canvas) {
+  if (!(Flags & mfUnderlines)) return;
+  int px = static_cast<int>(Font.size * 96.0 / 72.0 * ZoomY);
+  int step = Round(LineSpacing * ZoomY) + px;
+  QPen pen(ColorFromValue(FrameColor));
+  pen.setWidth(std::max(1, Round(FrameWidth)));
+  canvas.save();
+  canvas.setPen(pen);
+  if (step > 0) {
+    const qint64 base = qint64(Top) + GapY + Round(2 * ZoomY) + px;
+    qint64 first = 0, last = Height / step;
+    // Only the lines on the page: a damaged size or place would otherwise rule millions of them.
+    if (ActivePage && ActivePage->Geometry.DesignPageHeight > 0) {
+      const qint64 pageTop = ShiftY;
+      const qint64 pageBottom = qint64(Round(ActivePage->Geometry.DesignPageHeight * ZoomY)) + ShiftY;
+      first = std::max(first, (pageTop - base) / step);
+      last = std::min(last, (pageBottom - base) / step + 1);
+    }
+    for (qint64 i = first; i < last; ++i) {
+      const int y = static_cast<int>(base + step * i);
+      canvas.drawLine(Left, y, Left + Width - 1, y);
+    }
+  }
+  canvas.restore();
+}
+
+void TrpMemoView::ExportToFilter(TrpExportSink& filter) {
+  TrpView::ExportToFilter(filter);
+  ExportingText = true;
+  ExportSink = &filter;
+  DrawToCanvas(MeasureCanvas());
+  ExportingText = false;
+  ExportSink = nullptr;
 }
 
 void TrpMemoView::DrawToCanvas(QPainter& canvas) {
@@ -324,31 +384,10 @@ void TrpMemoView::DrawToCanvas(QPainter& canvas) {
     PrintedLines = laidOut;
   }
   BeginScaling();
-  DrawBackground();
-  DrawFrame();
-  if (Flags & mfUnderlines) {
-    int px = static_cast<int>(Font.size * 96.0 / 72.0 * ZoomY);
-    int step = Round(LineSpacing * ZoomY) + px;
-    QPen pen(ColorFromValue(FrameColor));
-    pen.setWidth(std::max(1, Round(FrameWidth)));
-    canvas.save();
-    canvas.setPen(pen);
-    if (step > 0) {
-      const qint64 base = qint64(Top) + GapY + Round(2 * ZoomY) + px;
-      qint64 first = 0, last = Height / step;
-      // Only the lines on the page: a damaged size or place would otherwise rule millions of them.
-      if (ActivePage && ActivePage->Geometry.DesignPageHeight > 0) {
-        const qint64 pageTop = ShiftY;
-        const qint64 pageBottom = qint64(Round(ActivePage->Geometry.DesignPageHeight * ZoomY)) + ShiftY;
-        first = std::max(first, (pageTop - base) / step);
-        last = std::min(last, (pageBottom - base) / step + 1);
-      }
-      for (qint64 i = first; i < last; ++i) {
-        const int y = static_cast<int>(base + step * i);
-        canvas.drawLine(Left, y, Left + Width - 1, y);
-      }
-    }
-    canvas.restore();
+  if (!ExportingText) {
+    DrawBackground();
+    DrawFrame();
+    DrawUnderlines(canvas);
   }
   if (!PrintedLines.isEmpty()) ShowMemo();
   EndScaling();

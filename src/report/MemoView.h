@@ -4,6 +4,8 @@
 #include "report/RpView.h"
 
 class QFont;
+class QFontMetricsF;
+class QPointF;
 
 namespace report {
 
@@ -35,6 +37,8 @@ class TrpMemoView : public TrpStretcheable {
 
   void DrawToCanvas(QPainter& canvas) override;
   void PrintToStream(QIODevice& s) override;
+  // Its lines go to the filter where they would be drawn (alignment and spacing applied).
+  void ExportToFilter(TrpExportSink& filter) override;
   int CalcHeight() override;
   // Split printing: the height of one line with its gaps, and the height of the laid-out lines
   // that do not fit into the object's present height. With StretchPhase 2, PrintToStream writes
@@ -57,14 +61,25 @@ class TrpMemoView : public TrpStretcheable {
   QStringList WrapMemo();
   // Draws PrintedLines (already laid out) on DrawCanvas inside the scaled geometry.
   void ShowMemo();
+  // Horizontal lines, one after the other from the top (or its vertical alignment).
+  void DrawMemoLines(QPainter& p, const QFont& font, int px, const QRect& clip);
   // Lines turned by 90 degrees, running upward from the bottom edge.
-  void ShowRotated(QPainter& p, const QFont& font, int px);
+  void DrawRotatedLines(QPainter& p, const QFont& font, int px);
+  // One laid-out line at its place; to the export instead while ExportingText.
+  void DrawMemoLine(QPainter& p, const QPointF& at, const QFontMetricsF& fm, const QString& line);
+  // The ruled lines under the text rows (the Underlines flag).
+  void DrawUnderlines(QPainter& canvas);
+  // The canvas takes the object's font at the zoom it draws at.
+  QFont AssignFont(QPainter& canvas) const;
   // The font's height in design pixels (points at 96 per inch).
   int FontPixelHeight() const;
 
   static constexpr QChar kLineEnd = QChar(1);
 
   QString LastPrintedText;
+  // Lines go to the export (ExportSink) instead of the canvas.
+  bool ExportingText = false;
+  TrpExportSink* ExportSink = nullptr;
   bool PreWrapped = false;
   int LaidOutHeight = 0;
   bool StopAtBottom = false;

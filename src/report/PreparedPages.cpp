@@ -145,9 +145,23 @@ TrpView* TrpEMFPages::ObjectAtPoint(int index, const QRect& rect, const QPoint& 
   return nullptr;
 }
 
+namespace {
+
+// Page streams pass through it on their way to and from a prepared-report file. Pages are never
+// compressed here; a file that says its pages are cannot be read back by it.
+struct TrpCompressor {
+  bool CompressPages = false;
+  QByteArray Compress(const QByteArray& page) const { return page; }
+  // Nothing of a compressed page can be read: it comes back as an empty page.
+  QByteArray Decompress(const QByteArray&) const { return QByteArray(1, char(25)); }
+};
+
+}  // namespace
+
 void TrpEMFPages::SaveToStream(QIODevice& s) {
+  const TrpCompressor compressor;
   StreamWriteByte(s, 25);
-  StreamWriteByte(s, 0);
+  StreamWriteByte(s, compressor.CompressPages ? 1 : 0);
   StreamWriteString(s, EnginePrinter().SelectedName());
   StreamWriteInt(s, Count());
   for (const auto& page : pages_) {
@@ -160,7 +174,7 @@ void TrpEMFPages::SaveToStream(QIODevice& s) {
     StreamWriteInt(s, page->Bin);
     StreamWriteByte(s, page->UseMargins ? 1 : 0);
     for (int m : page->Margins) StreamWriteInt(s, m);
-    StreamWriteBytes(s, page->PageStream);
+    StreamWriteBytes(s, compressor.CompressPages ? compressor.Compress(page->PageStream) : page->PageStream);
     qint64 end = s.pos();
     StreamSeek(s, at);
     StreamWriteInt(s, static_cast<qint32>(end));
@@ -200,8 +214,7 @@ bool TrpEMFPages::LoadFromStream(QIODevice& s, QString* error) {
         for (int& m : page->Margins) m = StreamReadInt(s);
       if (next < s.pos() || next > s.size()) throw StreamError("page outside the file");
       QByteArray stream = StreamReadBytes(s, next - s.pos());
-      // A compressed page has no decompressor here and stays empty.
-      page->PageStream = compressed == 1 ? QByteArray(1, char(25)) : stream;
+      page->PageStream = compressed == 1 ? TrpCompressor().Decompress(stream) : stream;
       TrpPrinter& printer = EnginePrinter();
       printer.SetPaper(page->PaperSize, page->PaperWidth, true, page->Orientation, page->Bin, page->PaperHeight);
       printer.FillPageGeometry(page->Geometry);

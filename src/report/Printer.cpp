@@ -264,8 +264,12 @@ EngineGlobals& Started() {
   auto& g = Globals();
   if (!g) {
     g = std::make_unique<EngineGlobals>();
-    g->printer.AssignPrinter();
-    g->defaultPaperCode = g->printer.PaperCode;
+    // A printer service that fails at start leaves the empty lists and paper code 9.
+    try {
+      g->printer.AssignPrinter();
+      g->defaultPaperCode = g->printer.PaperCode;
+    } catch (const std::exception&) {
+    }
   }
   return *g;
 }
@@ -275,5 +279,6 @@ EngineGlobals& Started() {
 TrpPrinter& EnginePrinter() { return Started().printer; }
 int DefaultPaperCode() { return Started().defaultPaperCode; }
 void ResetEnginePrinter() { Globals().reset(); }
+bool PrinterReady() { return Globals() != nullptr; }
 
 }  // namespace report

@@ -71,5 +71,7 @@ TrpPrinter& EnginePrinter();
 int DefaultPaperCode();
 // Makes a fresh engine printer from the current catalogue (tests that install a catalogue).
 void ResetEnginePrinter();
+// The engine printer has been started (templates read after that take its paper).
+bool PrinterReady();
 
 }  // namespace report

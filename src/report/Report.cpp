@@ -8,6 +8,7 @@
 
 #include "platform/clock/Clock.h"
 #include "report/LangStrings.h"
+#include "report/Printer.h"
 #include "report/Stream.h"
 
 namespace report {
@@ -165,6 +166,8 @@ bool TrpReport::ReadTemplate(QIODevice& s) { return ReadTemplateFrom(s, qobject_
 bool TrpReport::ReadTemplateFrom(QIODevice& s, bool fromFile) {
   StreamState saved;
   EngineMode = 0;
+  // Pages read take the paper of the engine printer, which starts first.
+  if (!PrinterReady()) EnginePrinter();
   ActiveReport = this;
   if (s.pos() >= s.size()) {
     dictionary_.Clear();

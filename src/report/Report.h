@@ -110,6 +110,9 @@ class TrpReport {
   bool StoreInDFM = false;
   bool UseDefaultPrinter = false;
   bool TwoPassBuild = false;
+  // TwoPassBuild as the running build started; the pass running is the final one (FINALPASS).
+  bool TwoPassAtStart = false;
+  bool InFinalPass = false;
   TemplateInfo Info;
 
   // The report's data cursor: repeats the whole report per record with rtMultiple, else serves
@@ -145,6 +148,10 @@ class TrpReport {
   std::function<void(const QString& name, const QVariant& p1, const QVariant& p2,
                      const QVariant& p3, QVariant& value)> OnUserFunction;
   std::function<void(int n)> OnProgress;
+  // Tells OnProgress (the progress window installs one) which page is being made or printed.
+  void ReportProgress(int n) {
+    if (OnProgress) OnProgress(n);
+  }
   // PROGRESS := text in a script: the progress window's second line.
   std::function<void(const QString& text)> OnProgressText;
   std::function<void(TrpView& view)> OnObjectClick;

@@ -14,7 +14,25 @@ class QPainter;
 
 namespace report {
 
+namespace engine {
+struct TrpBand;
+}
+
 class TrpPage;
+class TrpView;
+
+// What an export takes from the objects of a prepared page (the export filters implement it).
+class TrpExportSink {
+ public:
+  virtual ~TrpExportSink() = default;
+  // Every object of the page, at its place in page design pixels.
+  virtual void ExportObject(int left, int top, TrpView& view) {}
+  // Each line of a text object, with the rectangle the line is drawn in.
+  virtual void ExportText(const QRect& rect, TrpView& view, const QString& text) {}
+};
+
+// The canvas text is measured on (a small bitmap's): layout and exports draw nothing visible.
+QPainter& MeasureCanvas();
 
 // Frame-line bits.
 enum : int { rpftNone = 0, rpftRight = 1, rpftBottom = 2, rpftLeft = 4, rpftTop = 8 };
@@ -63,6 +81,8 @@ class TrpView : public TrpObject {
   virtual QRegion ClipRegion(bool wide) const;
   // Writes the object into the prepared page being built (ActiveBuild answers its values).
   virtual void PrintToStream(QIODevice& s);
+  // Hands the object to an export: the object itself; text objects add their lines.
+  virtual void ExportToFilter(TrpExportSink& filter) { filter.ExportObject(Left, Top, *this); }
   // MEMO.ADD/CLEAR/DELETE/INDEXOF, HIDE and SHOW.
   void CallMethod(const QString& name, const QString& p1, const QString& p2, const QString& p3,
                   QVariant& result) override;
@@ -83,6 +103,10 @@ class TrpView : public TrpObject {
   QRect DrawRect;
 
   bool BandMark = false;
+  // The band of a build that holds the object (a cross band for a cross cell); null outside one.
+  engine::TrpBand* OwnerBand = nullptr;
+  // The rectangle before a divided band's print moved and cut it.
+  QRect RectBeforeStretch;
   QString NamePrefix = QStringLiteral("View");
   QStringList PrintedLines;
   bool InPreparedPage = false;

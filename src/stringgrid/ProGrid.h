@@ -686,6 +686,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The graphic's size on paper at `scale` for a cell of the given size.
   virtual QSize GetPrintGraphicExtent(int col, int row, double scale, int cellWidth, int cellHeight) const;
   TGridImageList* GridImages = nullptr;
+  // Where rotated text starts so that it sits in the rectangle by the alignments.
+  QPoint GetRotatedTextOrigin(const QRect& rect, int angle, TVAlignment vAlign, int hAlign, const QString& text) const;
 
   // ---- pictures named in cell markup ----
   TPictureContainer* PictureContainer = nullptr;
@@ -1034,6 +1036,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
   void DrawNodeColumn(QPainter& p, int row, const QRect& rect);
+  // A check box in `style`; the look's always-active settings keep it enabled.
+  void DrawCheckBox(QPainter& p, const QRect& box, bool checked, bool enabled, TControlStyle style);
+  // The buttons and captions of a radio group: the one at `index` checked (-1: the one whose
+  // caption is the cell's text), in a row or a column going down (up with `upward`).
+  void DrawRadioGroup(QPainter& p, const QRect& rect, bool upward, double scale, TControlStyle style, int row,
+                      int col, bool selected, const QStringList& captions, bool disabled, bool horizontal,
+                      int index, int count);
   void ColWidthsChanged() override;
   void SizeChanged(int oldColCount, int oldRowCount) override;
   void RowHeightsChanged() override;

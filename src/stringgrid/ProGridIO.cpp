@@ -109,6 +109,7 @@ QString DecodeText(const QByteArray& bytes) {
 
 TCellGraphic* TProStringGrid::CreateCellGraphic(int col, int row) {
   SetCellGraphic(col, row, std::make_unique<TCellGraphic>());
+  if (HiddenColCount() > 0) RepaintCell(DisplColIndexOf(col), row);
   return GetGraphicOfCell(col, row);
 }
 
@@ -203,7 +204,7 @@ QByteArray TProStringGrid::WriteCellStream(const QRect& cells) const {
         w.End();
       } else if (g->CellType == ctIcon) {
         w.Begin("TGridIconIO");
-        w.Binary("Icon.Data", PngBytes(g->Picture));
+        w.Binary("Icon.Data", PngBytes(g->IconObject.isNull() ? g->Picture : g->IconObject));
         w.End();
       } else if (g->CellType == ctFilePicture) {
         // A file picture carries only its file name; the reader loads the file again.
@@ -340,10 +341,15 @@ void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stre
       if (g->CellType == ctFilePicture) {
         g->CellVariant = pay.value("Picture.Filename").toString();
         g->Picture.load(g->CellVariant.toString());
+        auto pic = std::make_shared<THTMLPicture>();
+        pic->LoadFromFile(g->CellVariant.toString());
+        pic->Stretch = true;
+        g->GraphicObject = pic;
       }
       const char* dataName = g->CellType == ctPicture ? "Picture.Data" : g->CellType == ctIcon ? "Icon.Data" : "Bitmap.Data";
       const QByteArray data = pay.value(dataName).toByteArray();
       if (!data.isEmpty()) g->Picture.loadFromData(data);
+      if (g->CellType == ctIcon) g->IconObject = g->Picture;
     }
   }
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));

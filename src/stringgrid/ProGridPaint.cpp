@@ -444,56 +444,20 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       const QRect box(x, vPlace(s), s, s);
       bool checked = false;
       GetCheckBoxState(col, row, checked);
-      const TControlStyle cs = ControlLook.ControlStyle;
-      const QImage& glyph = checked ? ControlLook.CheckedGlyph : ControlLook.UnCheckedGlyph;
-      if (cs == csGlyph && !glyph.isNull()) {
-        p.drawImage(QRect(box.topLeft(), glyph.size()), glyph);
-      } else if (cs == csTheme && IsThemeActive()) {
-        // The platform style draws the box.
-        QStyleOptionButton opt;
-        opt.initFrom(this);
-        opt.rect = box;
-        opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
-        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
-      } else {
-        p.fillRect(box, Qt::white);
-        p.setPen(cs == csFlat ? QColor(0x80, 0x80, 0x80) : QColor(0x1C, 0x51, 0x80));
-        p.drawRect(box.adjusted(0, 0, -1, -1));
-      }
-      if (checked && !(cs == csGlyph && !glyph.isNull()) && !(cs == csTheme && IsThemeActive())) {
-        p.setPen(QPen(QColor(0x21, 0xA1, 0x21), 2));
-        p.drawLine(box.left() + 3, box.center().y(), box.left() + s / 2 - 1, box.bottom() - 3);
-        p.drawLine(box.left() + s / 2 - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);
-      }
+      bool enabled = true;
+      CanEdit(col, row, enabled);
+      DrawCheckBox(p, box, checked, enabled, ControlLook.ControlStyle);
       if (g.CellHAlign == haLeft || g.CellHAlign == haBeforeText) r.setLeft(box.right() + 4);
       // A data check box shows its box, not the stored check text.
       if (g.CellType == ctDataCheckBox || g.CellType == ctVirtCheckBox) r = QRect();
       break;
     }
     case ctRadio: {
-      const QFontMetrics fm(font());
-      const int s = ControlLook.RadioSize + 2;
-      int x = r.left() + 2, y = r.top() + 2;
-      const int selected = g.CellIndex >= 0 ? g.CellIndex
-                                            : static_cast<int>(g.RadioItems.indexOf(ReadCellText(col, row)));
-      p.setRenderHint(QPainter::Antialiasing);
-      for (int i = 0; i < g.RadioItems.size(); ++i) {
-        const QRect circle(x, y + (fm.height() - s) / 2, s, s);
-        p.setPen(QColor(0x1C, 0x51, 0x80));
-        p.setBrush(Qt::white);
-        p.drawEllipse(circle);
-        if (i == selected) {
-          p.setBrush(QColor(0x21, 0xA1, 0x21));
-          p.setPen(Qt::NoPen);
-          p.drawEllipse(circle.adjusted(3, 3, -3, -3));
-        }
-        p.setBrush(Qt::NoBrush);
-        p.setPen(Qt::black);
-        const int tw = fm.horizontalAdvance(g.RadioItems[i]);
-        p.drawText(QPoint(x + s + 4, y + fm.ascent()), g.RadioItems[i]);
-        if (g.CellBoolean) x += s + 8 + tw;
-        else y += fm.height() + 2;
-      }
+      bool enabled = true;
+      CanEdit(col, row, enabled);
+      const QRect cell = MergedCellRect(col, row);
+      DrawRadioGroup(p, cell, false, 1.0, ControlLook.ControlStyle, row, col, SelectedCells().contains(col, row), g.RadioItems,
+                     !enabled, g.CellBoolean, g.CellIndex, static_cast<int>(g.RadioItems.size()));
       break;
     }
     case ctProgress: {
@@ -592,17 +556,188 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       break;
     }
     case ctRotated: {
-      p.translate(r.center());
-      p.rotate(-g.CellAngle);
-      p.setPen(Qt::black);
       const QString t = ReadCellText(col, row);
-      const QFontMetrics fm(font());
-      p.drawText(QPoint(-fm.horizontalAdvance(t) / 2, fm.ascent() / 2), t);
+      CellFormat f;
+      GetCellFormat(col, row, f);
+      grid::TGridDrawState st = 0;
+      GetCellAppearance(col, row, st, false, true, f);
+      p.setFont(f.font);
+      const QPoint origin = GetRotatedTextOrigin(r, g.CellAngle, f.vAlign, f.hAlign, t);
+      p.setClipRect(r.adjusted(2, 2, -2, -2), Qt::IntersectClip);
+      p.translate(origin);
+      p.rotate(-g.CellAngle);
+      p.setPen(ToQColor(f.fontColor));
+      p.drawText(QPoint(0, QFontMetrics(f.font).ascent()), t);
       break;
     }
     default: break;
   }
   p.restore();
+}
+
+void TProStringGrid::DrawCheckBox(QPainter& p, const QRect& box, bool checked, bool enabled, TControlStyle look) {
+  if (ControlLook.NoDisabledCheckRadioLook || ControlLook.CheckAlwaysActive) enabled = true;
+  if (look == csTheme && !IsThemeActive()) look = csClassic;
+  p.save();
+  const QColor grey(0x80, 0x80, 0x80);
+  const QImage& glyph = checked ? ControlLook.CheckedGlyph : ControlLook.UnCheckedGlyph;
+  if (look == csGlyph && !glyph.isNull()) {
+    p.drawImage(box.topLeft(), glyph);
+  } else if (look == csTheme) {
+    // The platform style draws the box.
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    opt.rect = box;
+    opt.state = (enabled ? QStyle::State_Enabled : QStyle::State_None) | (checked ? QStyle::State_On : QStyle::State_Off);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+  } else if (look == csCorvel) {
+    p.fillRect(box, enabled ? ToQColor(clBtnFace) : ToQColor(clBtnShadow));
+    p.setPen(QColor(Qt::white));
+    p.drawLine(box.topLeft(), box.bottomLeft());
+    p.drawLine(box.topLeft(), box.topRight());
+    p.setPen(ToQColor(clBtnShadow));
+    p.drawLine(box.topRight(), box.bottomRight());
+    p.drawLine(box.bottomLeft(), box.bottomRight());
+    if (checked) {
+      p.setPen(QPen(enabled ? ToQColor(ControlLook.Color) : grey, 1));
+      const int l = box.left(), t = box.top() - 1, rr = box.right() + 1, b = box.bottom();
+      const int half = ControlLook.CheckSize / 2;
+      p.drawLine(l + 2, t + half, l + 2, b - 1);
+      p.drawLine(l + 3, t + half, l + 3, b - 2);
+      p.drawLine(l + 2, b - 1, rr - 2, t + 3);
+      p.drawLine(l + 3, b - 1, rr - 1, t + 3);
+    }
+  } else {
+    // Classic and flat frames; the XP and Zarn looks draw their own boxes in their colours.
+    const QColor frame = look == csFlat ? grey : look == csZarn ? QColor(0x40, 0x40, 0x40) : QColor(0x1C, 0x51, 0x80);
+    p.fillRect(box, enabled ? QColor(Qt::white) : ToQColor(clBtnFace));
+    p.setPen(enabled ? frame : grey);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    if (look == csClassic) {
+      p.setPen(grey);
+      p.drawLine(box.left() + 1, box.top() + 1, box.right() - 1, box.top() + 1);
+    }
+    if (checked) {
+      const QColor mark = !enabled ? grey : look == csWinXP ? QColor(0x21, 0xA1, 0x21) : QColor(Qt::black);
+      p.setPen(QPen(mark, 2));
+      const int s = box.width();
+      p.drawLine(box.left() + 3, box.center().y(), box.left() + s / 2 - 1, box.bottom() - 3);
+      p.drawLine(box.left() + s / 2 - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);
+    }
+  }
+  p.restore();
+}
+
+void TProStringGrid::DrawRadioGroup(QPainter& p, const QRect& r, bool upward, double scale, TControlStyle look,
+                                    int row, int col, bool selected, const QStringList& captions, bool disabled,
+                                    bool horizontal, int index, int count) {
+  if (count <= 0) return;
+  if (ControlLook.NoDisabledCheckRadioLook || ControlLook.RadioAlwaysActive) disabled = false;
+  if (look == csTheme && !IsThemeActive()) look = csClassic;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFontMetrics fm(p.font());
+  const QString text = ReadCellText(col, row);
+  const int s = static_cast<int>(std::lround((ControlLook.RadioSize + 2) * scale));
+  const int d = upward ? -1 : 1;
+  int x = r.left() + 2, y = r.top() + 2;
+  const QColor grey(0x80, 0x80, 0x80);
+  const QColor captionColor = disabled ? grey
+                              : (selected && ShowSelection() && SelectionTextColor != clNone) ? ToQColor(SelectionTextColor)
+                                                                                             : QColor(Qt::black);
+  for (int i = 0; i < count && i < captions.size(); ++i) {
+    const bool on = i == index || (index == -1 && captions[i] == text);
+    const QRect button(x, y + (fm.height() - s) / 2, s, s);
+    const QImage& glyph = on ? ControlLook.RadioOnGlyph : ControlLook.RadioOffGlyph;
+    if (look == csGlyph && !glyph.isNull()) {
+      p.drawImage(button.topLeft(), glyph);
+    } else if (look == csTheme) {
+      QStyleOptionButton opt;
+      opt.initFrom(this);
+      opt.rect = button;
+      opt.state = (disabled ? QStyle::State_None : QStyle::State_Enabled) | (on ? QStyle::State_On : QStyle::State_Off);
+      style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &opt, &p, this);
+    } else if (look == csCorvel) {
+      // A diamond, lit from the upper left (from the lower right when checked).
+      const int l = button.left(), t = button.top(), h = s / 2;
+      const QPoint left(l, t + h), top(l + h, t), right(l + 2 * h, t + h), bottom(l + h, t + 2 * h);
+      QPainterPath diamond;
+      diamond.moveTo(left);
+      diamond.lineTo(top);
+      diamond.lineTo(right);
+      diamond.lineTo(bottom);
+      diamond.closeSubpath();
+      p.fillPath(diamond, ToQColor(clBtnFace));
+      p.setPen(on ? grey : QColor(Qt::white));
+      p.drawLine(left, top);
+      p.drawLine(top, right);
+      p.setPen(on ? QColor(Qt::white) : grey);
+      p.drawLine(right, bottom);
+      p.drawLine(bottom, left);
+      if (on) {
+        QPainterPath inner;
+        const int q = std::max(1, h / 3);
+        inner.moveTo(l + h - q, t + h);
+        inner.lineTo(l + h, t + h - q);
+        inner.lineTo(l + h + q, t + h);
+        inner.lineTo(l + h, t + h + q);
+        inner.closeSubpath();
+        p.fillPath(inner, ToQColor(ControlLook.Color));
+      }
+    } else {
+      const QColor frame = disabled ? grey : look == csFlat ? grey : QColor(0x1C, 0x51, 0x80);
+      p.setPen(frame);
+      p.setBrush(disabled ? ToQColor(clBtnFace) : QColor(Qt::white));
+      p.drawEllipse(button);
+      if (on) {
+        p.setBrush(disabled ? grey : look == csWinXP ? QColor(0x21, 0xA1, 0x21) : QColor(Qt::black));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(button.adjusted(3, 3, -3, -3));
+      }
+      p.setBrush(Qt::NoBrush);
+    }
+    p.setPen(captionColor);
+    const int tw = fm.horizontalAdvance(captions[i]);
+    p.drawText(QPoint(x + s + 4, y + fm.ascent()), captions[i]);
+    if (horizontal) x += s + 8 + tw;
+    else y += d * (fm.height() + 2);
+  }
+  p.restore();
+}
+
+QPoint TProStringGrid::GetRotatedTextOrigin(const QRect& rect, int angle, TVAlignment vAlign, int hAlign,
+                                            const QString& text) const {
+  const QFontMetrics fm(font());
+  const int W = fm.horizontalAdvance(text), H = fm.height();
+  const int L = rect.left() + 2, T = rect.top() + 2, R = rect.left() + rect.width() - 2,
+            B = rect.top() + rect.height() - 2;
+  const double th = angle * M_PI / 180.0;
+  const int cH = std::abs(int(std::lround(std::cos(th) * H))), sW = std::abs(int(std::lround(std::sin(th) * W)));
+  const int sH = std::abs(int(std::lround(std::sin(th) * H))), cW = std::abs(int(std::lround(std::cos(th) * W)));
+  const int a = ((angle % 360) + 360) % 360;
+  const int quadrant = a <= 90 ? 1 : a <= 180 ? 2 : a <= 270 ? 3 : 4;
+  const int e = (sW + T + cH - B) / 2;
+  const bool right = hAlign == grid::taRightJustify, centre = hAlign == grid::taCenter;
+  int x = 0, y = 0;
+  switch (quadrant) {
+    case 1:
+      x = right ? R - cW - sH : centre ? L + (R - L - sH - cW) / 2 : L;
+      y = vAlign == vtaBottom ? B - cH : vAlign == vtaCenter ? T + sW - e : T + sW;
+      break;
+    case 2:
+      x = right ? R - sH : centre ? R - (sH + R - L - cW) / 2 : L + cW;
+      y = vAlign == vtaBottom ? B : vAlign == vtaCenter ? T + cH + sW - e : T + cH + sW;
+      break;
+    case 3:
+      x = right ? R : centre ? R - (R - L - sH - cW) / 2 : L + sH + cW;
+      y = vAlign == vtaBottom ? B - sW : vAlign == vtaCenter ? T + cH - e : T + cH;
+      break;
+    default:
+      x = right ? R - cW : centre ? L + (sH + R - L - cW) / 2 : L + sH;
+      y = vAlign == vtaBottom ? B - cH - sW : vAlign == vtaCenter ? T - e : T;
+      break;
+  }
+  return {x, y};
 }
 
 }  // namespace stringgrid

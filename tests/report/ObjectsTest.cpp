@@ -75,13 +75,13 @@ TEST_F(ReportTest, PropertiesFromOneDeclaration) {
   TrpBandView band;
   band.SetBandType(130);
   EXPECT_EQ(band.BandType(), 2);
-  band.SetBandType(btMasterData);
+  band.SetBandType(MasterData);
   band.BuildPropList();
   for (const char* name : {"Columns", "ColumnWidth", "ColumnGap", "DataSource", "OnBeforePrint", "Stretched"})
     EXPECT_NE(band.FindPropRec(name), nullptr) << name;
   for (const char* name : {"FrameWidth", "Tag", "BandAlign", "Memo", "Condition"})
     EXPECT_EQ(band.FindPropRec(name), nullptr) << name;
-  band.SetBandType(btPageFooter);
+  band.SetBandType(PageFooter);
   band.BuildPropList();
   EXPECT_EQ(band.FindPropRec("ChildBand"), nullptr);
   EXPECT_EQ(band.FindPropRec("Stretched"), nullptr);

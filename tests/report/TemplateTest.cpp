@@ -29,8 +29,8 @@ void BuildLabel(TrpReport& r) {
   TrpPage& page = b.AddPage();
   page.Margins[0] = 30;
   page.Script = {"begin", "end"};
-  b.AddBand(page, btReportTitle, 20, 40);
-  TrpBandView& data = b.AddBand(page, btMasterData, 80, 60, "rpDBDataSet1");
+  b.AddBand(page, ReportTitle, 20, 40);
+  TrpBandView& data = b.AddBand(page, MasterData, 80, 60, "rpDBDataSet1");
   data.Columns = 3;
   data.ChildBand = "Band3";
   data.Master = "x";

@@ -15,7 +15,7 @@ TEST(XmlTemplateReader, AStandardReaderReadsTheDeclaredEncodingBack) {
   TrpReport r;
   TemplateBuilder b(r);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 80, 40, "rpDBDataSet1");
+  b.AddBand(page, MasterData, 80, 40, "rpDBDataSet1");
   const QString text = QStringLiteral("图书馆 <馆藏> & \"借阅\"\r\n第二行");
   TrpMemoView& memo = b.AddMemo(page, QRect(page.PrintAreaLeft() + 22, 85, 200, 24), text.split("\r\n"));
   memo.Name = "Memo1";

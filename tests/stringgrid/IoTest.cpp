@@ -283,6 +283,10 @@ TEST(CellStream, IconsFilePicturesAndIndexListsTravel) {
   ASSERT_EQ(other.GetCellType(2, 4), ctFilePicture);
   EXPECT_EQ(other.GetCellGraphic(2, 4)->CellVariant.toString(), file);
   EXPECT_EQ(other.GetCellGraphic(2, 4)->Picture.pixelColor(0, 0), QColor(Qt::red));
+  // Both draw after the read: the icon from its own slot, the file picture as loaded again.
+  EXPECT_EQ(other.GetCellGraphic(1, 4)->IconObject.size(), QSize(4, 3));
+  ASSERT_TRUE(other.GetCellGraphic(2, 4)->GraphicObject);
+  EXPECT_FALSE(other.GetCellGraphic(2, 4)->GraphicObject->Empty());
   ASSERT_EQ(other.GetCellType(3, 4), ctImages);
   EXPECT_EQ(other.GetCellGraphic(3, 4)->CellVariant.toStringList(), QStringList({"3", "1", "4"}));
 }

@@ -59,6 +59,8 @@ TEST(Painting, PasswordCheckBoxesAndProgress) {
   const QRect cell = grid.UnclippedCellRect(1, 1);
   EXPECT_EQ(Shot(grid).copy(cell), Shot(stars).copy(cell));
 
+  // Boxes of an editable grid draw enabled.
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
   grid.AddDataCheckBox(1, 2);
   grid.WriteCellText(1, 2, "Y");
   grid.AddDataCheckBox(1, 3);

@@ -29,7 +29,7 @@ void StartSheet(Sheet& s, int columns, int height) {
   for (int& m : s.page->Margins) m = kMargin;
   const int gap = 8;
   s.cellWidth = (kAreaWidth - (columns - 1) * gap) / columns;
-  TrpBandView& band = s.builder.AddBand(*s.page, btMasterData, s.bandTop, height, "rpDBDataSet1");
+  TrpBandView& band = s.builder.AddBand(*s.page, MasterData, s.bandTop, height, "rpDBDataSet1");
   band.Columns = columns;
   band.ColumnWidth = s.cellWidth;
   band.ColumnGap = gap;

@@ -205,8 +205,12 @@ void TMarcImportForm::Button1Click() {
   Tell(QStringLiteral("Marc数据打开成功！请点击【预览Marc数据】按钮！"));
 }
 
-void TMarcImportForm::LoadRecords(const QByteArray& file) {
-  const QList<QByteArray> lines = Lines(file);
+void TMarcImportForm::LoadRecords(QByteArray file) {
+  // The records are views into the file's bytes, kept beside them: a million records are not
+  // copied twice more.
+  records_.clear();
+  file_ = std::move(file);
+  const QList<QByteArray> lines = Lines(file_, true);
   if (lines.size() != 1) {
     records_ = lines;
     return;
@@ -218,9 +222,8 @@ void TMarcImportForm::LoadRecords(const QByteArray& file) {
        (p = static_cast<const char*>(std::memchr(p, 0x1D, size_t(end - p)))); ++p)
     ++terminators;
   ProgressWindow progress(QStringLiteral("系统正在为MARC数据换行......"), int(terminators) + 1);
-  records_ = CutAtTerminators(lines.front(), [&](int n) {
-    progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n);
-  });
+  records_ = CutAtTerminators(
+      lines.front(), [&](int n) { progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n); }, true);
 }
 
 void TMarcImportForm::Button4Click() {

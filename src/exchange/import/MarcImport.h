@@ -66,7 +66,7 @@ class TMarcImportForm : public platform::ui::TForm {
   platform::db::Connection& Db() const { return *library_; }
 
  private:
-  void LoadRecords(const QByteArray& file);
+  void LoadRecords(QByteArray file);
   // The target's fields the mapping fills, looked up once per import (nullptr: not filled).
   struct MappedFields {
     std::vector<platform::db::Field*> cells;
@@ -90,6 +90,7 @@ class TMarcImportForm : public platform::ui::TForm {
 
   platform::db::Connection* library_;
   TMarcImportKind kind_;
+  QByteArray file_;             // the open file's bytes, which records_ are views into
   QList<QByteArray> records_;
   QList<MarcMapping> mapping_;
   QSet<QString> tags_;

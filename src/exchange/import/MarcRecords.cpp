@@ -82,17 +82,20 @@ QString MarcMapping::Key() const {
   return tag + code;
 }
 
-QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress) {
+QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress, bool views) {
   QList<QByteArray> records;
   const qsizetype size = line.size();
+  const auto piece = [&](qsizetype from, qsizetype length) {
+    return views ? QByteArray::fromRawData(line.constData() + from, length) : line.mid(from, length);
+  };
   qsizetype from = 0;
   while (from < size) {
     const qsizetype end = line.indexOf(kRecordEnd, from);
     if (end < 0) {
-      records << line.mid(from);
+      records << piece(from, size - from);
       break;
     }
-    records << line.mid(from, end - from);
+    records << piece(from, end - from);
     if (progress) progress(int(records.size()));
     from = end + 1;
     // Blanks and control bytes between records; trailing ones of the last record stay.
@@ -101,10 +104,25 @@ QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<v
   return records;
 }
 
-QList<QByteArray> Lines(const QByteArray& file) {
-  QList<QByteArray> lines = file.split('\n');
-  for (QByteArray& line : lines)
-    if (line.endsWith('\r')) line.chop(1);
+QList<QByteArray> Lines(const QByteArray& file, bool views) {
+  if (!views) {
+    QList<QByteArray> lines = file.split('\n');
+    for (QByteArray& line : lines)
+      if (line.endsWith('\r')) line.chop(1);
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+  }
+  QList<QByteArray> lines;
+  const char* data = file.constData();
+  const qsizetype size = file.size();
+  for (qsizetype from = 0; from <= size;) {
+    qsizetype end = file.indexOf('\n', from);
+    if (end < 0) end = size;
+    qsizetype length = end - from;
+    if (length > 0 && data[from + length - 1] == '\r') --length;
+    lines << QByteArray::fromRawData(data + from, length);
+    from = end + 1;
+  }
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
   return lines;
 }

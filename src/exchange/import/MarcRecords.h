@@ -35,11 +35,14 @@ struct MarcMapping {
 // A file's records. A file of one line holds its records one after another, each ended by
 // 0x1D; otherwise every line is one record.
 QList<QByteArray> SplitRecords(const QByteArray& file);
-// The file's lines, without line breaks; a break at the very end makes no further line.
-QList<QByteArray> Lines(const QByteArray& file);
+// The file's lines, without line breaks; a break at the very end makes no further line. With
+// `views` the lines are views into `file`, which must outlive them unchanged.
+QList<QByteArray> Lines(const QByteArray& file, bool views = false);
 // Cuts one line of records at its terminators, walking through it once. `progress` is told the
-// number of each record.
-QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress = {});
+// number of each record. With `views` the records are views into `line`, which must outlive
+// them unchanged.
+QList<QByteArray> CutAtTerminators(const QByteArray& line, const std::function<void(int)>& progress = {},
+                                   bool views = false);
 
 // One piece of a record: the indicators or a control field's text under code "@", or one
 // subfield under its code. Tag and value view the text of the Pieces that hold the piece.

@@ -81,7 +81,7 @@ grid::TColumnGx* AddColumn(grid::TDBGridGx* grid, const QString& field, const QS
 
 report::TrpPage& AddTitlePage(report::TemplateBuilder& b, int height) {
   report::TrpPage& page = b.AddPage(9, 0);
-  b.AddBand(page, report::btReportTitle, 0, height);
+  b.AddBand(page, report::ReportTitle, 0, height);
   return page;
 }
 

@@ -163,7 +163,7 @@ int TrpVBandEditorForm::EditObject(report::TrpBandView& band, const report::TrpP
     auto* b = dynamic_cast<report::TrpBandView*>(page.At(i));
     if (!b) continue;
     int type = b->BandType();
-    if (type <= btPageFooter || type == btOverlay || (type >= btCrossHeader && type <= btCrossFooter)) continue;
+    if (type <= PageFooter || type == Overlay || (type >= CrossHeader && type <= CrossFooter)) continue;
     LB1->addItem(b->Name + ": " + b->TypeName());
     SourceList.append({b->Name, CrossValue(band.FormatText, b->Name)});
   }

@@ -17,7 +17,7 @@ TrpBandTypesForm::TrpBandTypesForm() {
   SetPosition(poScreenCenter);
   GB1 = new TGroupBox(Client(), LoadLangString(55100).isEmpty() ? QStringLiteral("条带类型") : LoadLangString(55100));
   GB1->SetName(QStringLiteral("GB1"));
-  for (int i = 0; i < btNone; ++i) {
+  for (int i = 0; i < NoBand; ++i) {
     auto* b = new TRadioButton(GB1, LoadLangString(55077 + i));
     b->SetName("RB" + QString::number(i + 1));
     b->SetTag(i);

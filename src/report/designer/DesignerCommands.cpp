@@ -331,7 +331,7 @@ void TrpDesignerForm::DeleteSelection() {
     TrpView* v = *it;
     if (v->Restrictions & rsNoDelete) continue;
     // A deleted child band leaves no band pointing at it.
-    if (auto* child = dynamic_cast<TrpBandView*>(v); child && child->BandType() == btChild)
+    if (auto* child = dynamic_cast<TrpBandView*>(v); child && child->BandType() == Child)
       for (int i = 0; i < DesignedPage->Count(); ++i)
         if (auto* b = dynamic_cast<TrpBandView*>(DesignedPage->At(i)); b && b->ChildBand == v->Name) b->ChildBand.clear();
     DesignedPage->Delete(DesignedPage->IndexOf(v));
@@ -361,15 +361,15 @@ void TrpDesignerForm::EditCurrentObject() {
 
 void TrpDesignerForm::EditBand(TrpBandView& band) {
   int type = band.BandType();
-  if (type == btCrossData) {
+  if (type == CrossData) {
     auto* f = Application::Instance().CreateForm<TrpVBandEditorForm>(Report());
     if (DesignedPage && f->EditObject(band, *DesignedPage, this) == mrOk) ObjectsChanged();
     f->Free();
-  } else if (type == btMasterData || type == btDetailData || type == btSubDetailData) {
+  } else if (type == MasterData || type == DetailData || type == SubDetailData) {
     auto* f = Application::Instance().CreateForm<TrpBandEditorForm>(Report());
     if (f->EditObject(band, this) == mrOk) ObjectsChanged();
     f->Free();
-  } else if (type == btGroupHeader) {
+  } else if (type == GroupHeader) {
     auto* f = Application::Instance().CreateForm<TrpGroupEditorForm>(this);
     if (f->EditCondition(band) == mrOk) ObjectsChanged();
     f->Free();

@@ -630,9 +630,9 @@ void TrpDesignerForm::ReorderBands() {
   for (int i = 0; i < DesignedPage->Count(); ++i)
     (DesignedPage->At(i)->ObjectType == 2 ? bands : others).push_back(DesignedPage->At(i));
   auto type = [](TrpView* v) { return static_cast<TrpBandView*>(v)->BandType(); };
-  auto overlay = std::find_if(bands.begin(), bands.end(), [&](TrpView* v) { return type(v) == btOverlay; });
+  auto overlay = std::find_if(bands.begin(), bands.end(), [&](TrpView* v) { return type(v) == Overlay; });
   if (overlay != bands.end()) std::rotate(bands.begin(), overlay, overlay + 1);
-  std::stable_partition(bands.begin(), bands.end(), [&](TrpView* v) { return type(v) < btCrossHeader || type(v) > btCrossFooter; });
+  std::stable_partition(bands.begin(), bands.end(), [&](TrpView* v) { return type(v) < CrossHeader || type(v) > CrossFooter; });
   int to = 0;
   for (auto* list : {&bands, &others})
     for (TrpView* v : *list) DesignedPage->Move(DesignedPage->IndexOf(v), to++);

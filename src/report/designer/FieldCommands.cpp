@@ -133,8 +133,8 @@ void TrpDesignerForm::InsertFieldObjects() {
     int height = (headers ? bottomOf(headerViews) : bottomOf(dataViews)) - top;
     int dataTop = top;
     if (headers && horizontal) {
-      if (!PageHasBandType(btPageHeader)) {
-        auto header = NewBand(btPageHeader);
+      if (!PageHasBandType(PageHeader)) {
+        auto header = NewBand(PageHeader);
         header->MakeUniqueName();
         header->SetGeometry(0, top, 0, height);
         header->DesignSelected = true;
@@ -142,7 +142,7 @@ void TrpDesignerForm::InsertFieldObjects() {
       }
       dataTop = top + 72;
     }
-    auto data = NewBand(btMasterData);
+    auto data = NewBand(MasterData);
     data->MakeUniqueName();
     data->SetGeometry(0, dataTop, 0, height);
     data->FormatText = ds->Name;

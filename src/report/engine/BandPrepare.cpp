@@ -23,6 +23,26 @@ using script::TrpDataset;
 
 // ---- bands of a page ----
 
+TrpDataset* TrpReportBuild::BindDataSource(const QString& source, std::unique_ptr<TrpDataset>& owned, TrpView* bv) {
+  if (source.isEmpty()) return nullptr;
+  if (source[0].isDigit() && source[0] != u'0') {
+    auto counted = std::make_unique<script::TrpUserDataset>();
+    counted->RangeEnd = script::reCount;
+    counted->RangeEndCount = source.toInt();
+    owned = std::move(counted);
+    return owned.get();
+  }
+  TrpDataset* ds = FindDataset(source);
+  if (ds) {
+    try {
+      ds->BeginScan();
+    } catch (const EDSError& e) {
+      RecordError(e.Message(), bv);
+    }
+  }
+  return ds;
+}
+
 void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
   TrpPage& page = *pb.Page;
   QStringList errors;
@@ -36,63 +56,46 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
       if (!errs.isEmpty()) RecordError(errs.join("\r\n"), v);
       scripts_[v] = compiled;
     }
+    v->OwnerBand = nullptr;
+    if (v->Flags & 0x8000) ObserverList.push_back(v);
     if (v->ObjectType != 2) unplaced.push_back(v);
   }
-  // A band's data source text: a record count (a counted data set of its own) or a data set.
-  auto openSource = [&](const QString& source, std::unique_ptr<TrpDataset>& owned, TrpView* bv) -> TrpDataset* {
-    if (source.isEmpty()) return nullptr;
-    if (source[0].isDigit() && source[0] != u'0') {
-      auto counted = std::make_unique<script::TrpUserDataset>();
-      counted->RangeEnd = script::reCount;
-      counted->RangeEndCount = source.toInt();
-      owned = std::move(counted);
-      return owned.get();
-    }
-    TrpDataset* ds = FindDataset(source);
-    if (ds) {
-      try {
-        ds->BeginScan();
-      } catch (const EDSError& e) {
-        RecordError(e.Message(), bv);
-      }
-    }
-    return ds;
-  };
   auto makeBand = [&](TrpBandView* bv) {
     auto band = std::make_unique<TrpBand>();
     band->Type = bv->BandType();
     band->BandObject = bv;
+    band->OwnerPage = &page;
     band->Name = bv->Name;
-    band->Flags = bv->Flags & 0xFF;
+    band->BandFlags = bv->Flags & 0xFF;
     band->Left = bv->Left;
     band->Top = bv->Top;
     band->Width = bv->Width;
     band->Height = bv->Height;
     band->Visible = bv->Visible;
-    band->Grows = band->Flags & bfStretched;
-    band->PrintWhenEmpty = band->Flags & bfPrintIfSubsetEmpty;
-    band->ChildWhenHidden = band->Flags & bfPrintChildIfInvisible;
+    band->Grows = band->BandFlags & bfStretched;
+    band->PrintWhenEmpty = band->BandFlags & bfPrintIfSubsetEmpty;
+    band->ChildWhenHidden = band->BandFlags & bfPrintChildIfInvisible;
     // New pages and splitting belong to the page that shows a subreport, not to the subreport.
-    band->BreakAfter = !pb.IsSubreport && (band->Flags & bfFormNewPage);
-    band->Splits = band->SplitMode = !pb.IsSubreport && (band->Flags & bfBreaked);
+    band->BreakAfter = !pb.IsSubreportPage && (band->BandFlags & bfFormNewPage);
+    band->Splits = band->SplitMode = !pb.IsSubreportPage && (band->BandFlags & bfBreaked);
     band->Script = scripts_.count(bv) ? scripts_[bv] : QStringList();
     band->Agg.Name = band->Name;
     band->Agg.Type = band->Type;
     QString source = bv->FormatText.trimmed();
-    if (band->Type == btGroupHeader) {
-      band->GroupCondition = source;
+    if (band->Type == GroupHeader) {
+      band->GroupExpr = source;
     } else if (!source.isEmpty() && !source.contains(u';')) {
-      band->RowSource = openSource(source, band->OwnedSource, bv);
+      band->RowSource = BindDataSource(source, band->OwnedSource, bv);
     }
-    if (band->Type == btMasterData && !band->RowSource && report_.ReportType == rtSimple)
+    if (band->Type == MasterData && !band->RowSource && report_.ReportType == rtSimple)
       band->RowSource = report_.Dataset;
-    if (band->IsDataBand() || band->Type == btCrossData) band->Agg.Own = &band->Aggregates;
+    if (band->IsDataBand() || band->Type == CrossData) band->Agg.Own = &band->Aggregates;
     return band;
   };
   // Cross bands run down the page: the objects inside one horizontally are its cells, printed
   // once per row of the band they also lie in.
   std::map<TrpView*, TrpBand*> crossOwner;
-  for (int t = btCrossHeader; t <= btCrossFooter; ++t) {
+  for (int t = CrossHeader; t <= CrossFooter; ++t) {
     for (int i = 0; i < page.Count(); ++i) {
       auto* bv = dynamic_cast<TrpBandView*>(page.At(i));
       if (!bv || bv->BandType() != t || !pb.Chains[t].empty()) continue;
@@ -101,14 +104,15 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
         if (!crossOwner.count(v) && v->ObjectType != 3 && v->Left >= band->Left &&
             v->Left + v->Width <= band->Left + band->Width) {
           v->Left -= band->Left;
+          v->OwnerBand = band.get();
           crossOwner[v] = band.get();
         }
       pb.Chains[t].push_back(band.get());
       pb.Bands.push_back(std::move(band));
     }
   }
-  for (int t = 0; t < btNone; ++t) {
-    if (Between(t, btCrossHeader, btCrossFooter)) continue;
+  for (int t = 0; t < NoBand; ++t) {
+    if (Between(t, CrossHeader, CrossFooter)) continue;
     std::vector<TrpBand*>& chain = pb.Chains[t];
     for (int i = 0; i < page.Count(); ++i) {
       auto* bv = dynamic_cast<TrpBandView*>(page.At(i));
@@ -123,12 +127,16 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
             band->Cells.push_back({v, cross});
             script::TrpAggregateBand& agg = band->CellAgg[cross];
             agg.Name = band->Name + QChar(u'\002') + cross->Name;
-            agg.Type = cross->Type == btCrossFooter ? btCrossFooter : band->Type;
+            agg.Type = cross->Type == CrossFooter ? CrossFooter : band->Type;
             agg.CellColumnType = cross->Type;
           } else {
-            band->Objects.push_back(v);
+            v->OwnerBand = band.get();
+            band->BandObjects.push_back(v);
           }
-          if (v->ObjectType == 3) band->HasSubreports = true;
+          if (v->ObjectType == 3) {
+            if (!band->HasSubreports) band->SubreportStart = static_cast<int>(band->BandObjects.size()) - 1;
+            band->HasSubreports = true;
+          }
           it = unplaced.erase(it);
         } else {
           ++it;
@@ -140,7 +148,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     std::stable_sort(chain.begin(), chain.end(), [](TrpBand* a, TrpBand* b) { return a->Top < b->Top; });
   }
   // A cross-data band in list form names the columns of each band it crosses.
-  if (TrpBand* cross = pb.First(btCrossData)) {
+  if (TrpBand* cross = pb.First(CrossData)) {
     const QString list = cross->BandObject->FormatText;
     if (list.contains(u';'))
       for (const QString& entry : list.split(u';', Qt::SkipEmptyParts)) {
@@ -148,24 +156,26 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
         const QString value = entry.section(u'=', 1).trimmed();
         for (auto& band : pb.Bands)
           if (band.get() != cross && band->Name.compare(name, Qt::CaseInsensitive) == 0)
-            band->ColumnSource = openSource(value, band->OwnedColumnSource, cross->BandObject);
+            band->ColumnSource = BindDataSource(value, band->OwnedColumnSource, cross->BandObject);
       }
   }
   // Objects in no band print at their place on every page.
   if (!unplaced.empty()) {
     auto none = std::make_unique<TrpBand>();
-    none->Type = btNone;
-    none->Objects = unplaced;
-    pb.Chains[btNone].push_back(none.get());
+    none->Type = NoBand;
+    none->OwnerPage = &page;
+    none->BandObjects = unplaced;
+    for (TrpView* v : unplaced) v->OwnerBand = none.get();
+    pb.Chains[NoBand].push_back(none.get());
     pb.Bands.push_back(std::move(none));
   }
   // Headers and footers of the data bands.
-  for (int d : {btMasterData, btDetailData, btSubDetailData}) {
+  for (int d : {MasterData, DetailData, SubDetailData}) {
     auto& data = pb.Chains[d];
     for (TrpBand* h : pb.Chains[d - 1])
       for (TrpBand* b : data)
         if (h->Top + h->Height < b->Top) {
-          if (!b->Header) b->Header = h;
+          if (!b->HeaderLink) b->HeaderLink = h;
           break;
         }
     for (TrpBand* f : pb.Chains[d + 1]) {
@@ -175,22 +185,22 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
           taken = i > 0 ? data[i - 1] : nullptr;
           break;
         }
-      if (taken && !taken->Footer) taken->Footer = f;
+      if (taken && !taken->FooterLink) taken->FooterLink = f;
     }
   }
   // Group headers pair with group footers innermost first.
-  auto& headers = pb.Chains[btGroupHeader];
-  auto& footers = pb.Chains[btGroupFooter];
-  for (size_t i = 0; i < headers.size() && i < footers.size(); ++i) headers[headers.size() - 1 - i]->Footer = footers[i];
+  auto& headers = pb.Chains[GroupHeader];
+  auto& footers = pb.Chains[GroupFooter];
+  for (size_t i = 0; i < headers.size() && i < footers.size(); ++i) headers[headers.size() - 1 - i]->FooterLink = footers[i];
   // Child bands.
   for (auto& band : pb.Bands) {
     if (!band->BandObject || band->BandObject->ChildBand.isEmpty()) continue;
     for (auto& other : pb.Bands)
       if (other->BandObject && other->BandObject->Name.compare(band->BandObject->ChildBand, Qt::CaseInsensitive) == 0)
-        band->Child = other.get();
+        band->ChildLink = other.get();
   }
   // Groups join the data band they name, or the first master data band.
-  if (TrpBand* master = pb.First(btMasterData)) {
+  if (TrpBand* master = pb.First(MasterData)) {
     for (TrpBand* g : headers) {
       TrpBand* owner = master;
       if (!g->BandObject->Master.isEmpty())
@@ -224,9 +234,9 @@ void TrpReportBuild::RegisterCellAggregates(TrpBand& band, const TrpBand* onlyCr
 
 void TrpReportBuild::RegisterAggregates(TrpPageBuild& pb) {
   static const std::map<int, std::vector<int>> kShownIn = {
-      {btMasterData, {3, 15, 6, 17, 1}},
-      {btDetailData, {3, 15, 6, 9, 17, 1}},
-      {btSubDetailData, {3, 15, 6, 9, 12, 17, 1}}};
+      {MasterData, {3, 15, 6, 17, 1}},
+      {DetailData, {3, 15, 6, 9, 17, 1}},
+      {SubDetailData, {3, 15, 6, 9, 12, 17, 1}}};
   scope_.SuppressErrors = true;
   try {
     for (const auto& [dataType, shownIn] : kShownIn) {
@@ -236,9 +246,9 @@ void TrpReportBuild::RegisterAggregates(TrpPageBuild& pb) {
         for (int t : shownIn) {
           for (TrpBand* band : pb.Chains[t]) {
             QStringList texts;
-            for (TrpView* v : band->Objects) texts << v->Memo;
+            for (TrpView* v : band->BandObjects) texts << v->Memo;
             QStringList calls = scope_.FindAggregateCalls(texts, band->Script, &report_.Dictionary().DictionaryVariables);
-            for (TrpView* v : band->Objects)
+            for (TrpView* v : band->BandObjects)
               if (scripts_.count(v)) calls << scope_.FindAggregateCalls({}, scripts_[v], nullptr);
             scope_.ActiveBand = &band->Agg;
             for (const QString& call : calls) scope_.Evaluate(call);
@@ -248,10 +258,10 @@ void TrpReportBuild::RegisterAggregates(TrpPageBuild& pb) {
       }
     }
     // Sums across the columns of a row, shown in the cross footer's cells.
-    if (TrpBand* cross = pb.First(btCrossData)) {
+    if (TrpBand* cross = pb.First(CrossData)) {
       scope_.AggregationBand = &cross->Agg;
       for (auto& band : pb.Bands)
-        if (TrpBand* footer = pb.First(btCrossFooter)) RegisterCellAggregates(*band, footer);
+        if (TrpBand* footer = pb.First(CrossFooter)) RegisterCellAggregates(*band, footer);
     }
   } catch (const EParserError& e) {
     RecordError(e.Message(), nullptr);

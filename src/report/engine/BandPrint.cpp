@@ -18,20 +18,6 @@ using script::EDSError;
 using script::EParserError;
 using script::TrpDataset;
 
-namespace {
-
-// Objects with flag 0x8000 (charts) are told of every text object printed.
-void NotifyObservers(TrpReport& report, TrpView& printed) {
-  const TrpPages& pages = report.Pages();
-  for (int p = 0; p < pages.Count(); ++p) {
-    const TrpPage* page = pages.PageAt(p);
-    for (int i = 0; i < page->Count(); ++i)
-      if (TrpView* v = page->At(i); v != &printed && (v->Flags & 0x8000)) v->ObserveView(printed);
-  }
-}
-
-}  // namespace
-
 // ---- one band ----
 
 bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
@@ -50,11 +36,11 @@ bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
   if (report_.OnBeginBand) report_.OnBeginBand(band.BandObject);
   bool result = false;
   // A different band closes an unfinished row of band columns.
-  TrpBand* last = pb.LastPrinted;
-  if (last && last != &band && last->HasContent() && last->ColumnCounter > 1) {
+  TrpBand* last = pb.LastPrintedBand;
+  if (last && last != &band && last->HasContent() && last->BandColumnCounter > 1) {
     pb.ColumnShift = last->RowStartShift;
     pb.PrintY += last->Height;
-    last->ColumnCounter = 1;
+    last->BandColumnCounter = 1;
   }
   band.ScriptMovedY = false;
   if (band.BandObject && !band.SkipScript) {
@@ -79,23 +65,23 @@ bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
   // A script that set CURY and asked for a new page or column goes on at that place there.
   if (band.ScriptMovedY && (band.NewPageCount > 0 || band.NewColumnCount > 0)) pb.PrintY = keptY;
   if (!band.Visible) {
-    if (band.Child && band.ChildWhenHidden) PrintBand(pb, *band.Child);
+    if (band.ChildLink && band.ChildWhenHidden) PrintBand(pb, *band.ChildLink);
     if (band.IsDataBand()) Accumulate(band);
     return finish();
   }
-  if (band.Type == btColumnHeader) pb.ColumnTopY = pb.PrintY;
-  if (band.Type == btPageFooter) band.Top = pb.PrintBottom;
+  if (band.Type == ColumnHeader) pb.ColumnTopY = pb.PrintY;
+  if (band.Type == PageFooter) band.Top = pb.PrintBottom;
   if (!band.HasContent()) return finish();
   band.NeededHeight = std::max(band.NeededHeight, band.Height);
-  if (band.Type != btPageFooter && band.Type != btOverlay && band.Type != btColumnFooter && band.Type != btNone) {
+  if (band.Type != PageFooter && band.Type != Overlay && band.Type != ColumnFooter && band.Type != NoBand) {
     int h = MeasureHeight(band);
     // On a subreport page a band that does not fit waits for the next page of the band that
     // shows it (unless it is already at the top there: it prints clipped rather than wait forever).
-    if (pb.IsSubreport && pb.PrintY + h > pb.PrintBottom && pb.PrintY != pb.RoundTop) {
+    if (pb.IsSubreportPage && pb.PrintY + h > pb.PrintBottom && pb.PrintY != pb.RoundTop) {
       result = true;
       return finish();
     }
-    if (!pb.IsSubreport && pb.PrintY + h > pb.PrintBottom && !band.SplitMode) {
+    if (!pb.IsSubreportPage && pb.PrintY + h > pb.PrintBottom && !band.SplitMode) {
       // A band that would fit on an empty page goes to the next one; a taller band is divided
       // from here on, never preceded by a page of its own nor printed past the paper's edge.
       if (pb.PrintBottom - pb.Page->PrintAreaTop() >= h) {
@@ -107,51 +93,91 @@ bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
   }
   PrintBody(pb, band);
   band.SplitMode = band.Splits;
-  if (band.Child) PrintBand(pb, *band.Child);
-  if (!band.IsDataBand() && band.Type != btGroupHeader && band.BreakAfter && band.Visible) StartNewPage(pb);
+  if (band.ChildLink) PrintBand(pb, *band.ChildLink);
+  if (!band.IsDataBand() && band.Type != GroupHeader && band.BreakAfter && band.Visible) StartNewPage(pb);
   if (!band.NoInit) {
-    if (band.Type != btPageFooter || pageCounter_ + 1 == report_.PreparedPages().Count())
+    if (band.Type != PageFooter || pageCounter_ + 1 == report_.PreparedPages().Count())
       ResetAggregates(pb, band);
   }
   return finish();
 }
 
 int TrpReportBuild::MeasureHeight(TrpBand& band) {
+  int result = band.Grows ? MeasureCrossHeight(band) : band.Height;
+  band.NeededHeight = std::max(band.NeededHeight, result);
+  return result;
+}
+
+int TrpReportBuild::MeasureObjects(TrpBand& band, std::vector<std::pair<TrpView*, int>>* kept) {
   int result = band.Height;
-  // A row band with cross cells: its columns are announced (their width is not used here).
-  if (!band.Cells.empty() && band.Type != btPageFooter && activePage_) {
-    TrpBand* data = activePage_->First(btCrossData);
-    script::TrpDataset* ds = data ? (data->RowSource ? data->RowSource : band.ColumnSource) : nullptr;
-    if (report_.OnBeginColumn) report_.OnBeginColumn(band.BandObject);
-    if (ds && report_.OnPrintColumn) {
-      int column = 1;
-      for (ds->First(); !ds->Eof() && !report_.TerminateRequested; ds->Next()) {
-        int unused = 0;
-        report_.OnPrintColumn(column++, unused);
-      }
+  for (TrpView* v : band.BandObjects) {
+    auto* s = dynamic_cast<TrpStretcheable*>(v);
+    if (!s) continue;
+    if (kept) kept->emplace_back(v, v->Height);
+    try {
+      result = std::max(result, v->Top + s->CalcHeight());
+    } catch (const EParserError& e) {
+      RecordError(e.Message(), v);
     }
   }
-  if (band.Grows) {
-    for (TrpView* v : band.Objects) {
-      auto* s = dynamic_cast<TrpStretcheable*>(v);
-      if (!s) continue;
-      try {
-        result = std::max(result, v->Top + s->CalcHeight());
-      } catch (const EParserError& e) {
-        RecordError(e.Message(), v);
-      }
+  // A cross cell's text is measured with the column it prints in.
+  for (auto& [v, cross] : band.Cells) {
+    auto* s = dynamic_cast<TrpStretcheable*>(v);
+    if (!s) continue;
+    try {
+      result = std::max(result, v->Top + s->CalcHeight());
+    } catch (const EParserError& e) {
+      RecordError(e.Message(), v);
+    }
+    if (auto* memo = dynamic_cast<TrpMemoView*>(v)) memo->StretchPhase = 0;
+  }
+  return result;
+}
+
+int TrpReportBuild::MeasureCrossHeight(TrpBand& band) {
+  TrpBand* data = activePage_ ? activePage_->First(CrossData) : nullptr;
+  if (band.Cells.empty() || band.Type == PageFooter || !data) {
+    int result = MeasureObjects(band, nullptr);
+    band.NeededHeight = std::max(band.NeededHeight, result);
+    return result;
+  }
+  // The columns are announced as they are measured (the width is not used here); the tallest wins.
+  int result = band.Height;
+  if (report_.OnBeginColumn) report_.OnBeginColumn(band.BandObject);
+  script::TrpDataset* ds = data->RowSource ? data->RowSource : band.ColumnSource;
+  if (!ds) {
+    result = MeasureObjects(band, nullptr);
+  } else {
+    int column = 1;
+    for (ds->First(); !ds->Eof() && !report_.TerminateRequested; ds->Next()) {
+      int unused = 0;
+      if (report_.OnPrintColumn) report_.OnPrintColumn(column, unused);
+      ++column;
+      result = std::max(result, MeasureObjects(band, nullptr));
     }
   }
   band.NeededHeight = std::max(band.NeededHeight, result);
   return result;
 }
 
+void TrpReportBuild::GrowObjects(TrpBand& band, int height, std::vector<std::pair<TrpView*, int>>* kept) {
+  for (TrpView* v : band.BandObjects) {
+    kept->emplace_back(v, v->Height);
+    if (dynamic_cast<TrpStretcheable*>(v) && (v->Flags & 1) && v->Height > 0) v->Height = height - v->Top;
+  }
+}
+
+void TrpReportBuild::RestoreHeights(std::vector<std::pair<TrpView*, int>>& kept) {
+  for (auto& [v, h] : kept) v->Height = h;
+  kept.clear();
+}
+
 bool TrpReportBuild::NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int height) {
-  if (band.Type == btColumnFooter) return false;
-  TrpBand* columnFooter = pb.First(btColumnFooter);
+  if (band.Type == ColumnFooter) return false;
+  TrpBand* columnFooter = pb.First(ColumnFooter);
   int footer = columnFooter && columnFooter->HasContent() ? columnFooter->Height : 0;
   if (pb.PrintBottom >= top + height + footer) return false;
-  if (!pb.IsSubreport) StartNewColumn(pb, &band);
+  if (!pb.IsSubreportPage) StartNewColumn(pb, &band);
   return true;
 }
 
@@ -163,10 +189,8 @@ void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
   int advance = band.Height;
   if (band.Grows) {
     int a = band.NeededHeight;
-    for (TrpView* v : band.Objects) {
-      heights.emplace_back(v, v->Height);
-      if (dynamic_cast<TrpStretcheable*>(v) && (v->Flags & 1) && v->Height > 0) v->Height = a - v->Top;
-    }
+    GrowObjects(band, a, &heights);
+    band.DrawnHeight = a;
     if (!fixed && !band.SplitMode) {
       NeedsBreak(pb, band, band.Top, a);
       band.Top = pb.PrintY;
@@ -178,10 +202,10 @@ void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
   }
   if (band.SplitMode && !fixed) {
     band.Top = pb.PrintY;
-    advance = PrintSplit(pb, band);
+    advance = band.DrawnHeight = PrintSplit(pb, band);
   } else {
     PrintObjects(pb, band);
-    if (!band.Cells.empty() && band.Type != btPageFooter) PrintCross(pb, band);
+    if (!band.Cells.empty() && band.Type != PageFooter) PrintCross(pb, band);
   }
   if (band.HasSubreports && !fixed && !FirstPassOnly) {
     int page = pageCounter_;
@@ -189,18 +213,18 @@ void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
     pb.PrintY = page == pageCounter_ ? std::max(band.Top + advance, bottom) : bottom;
     advance = 0;
   }
-  for (auto& [v, h] : heights) v->Height = h;
+  RestoreHeights(heights);
   if (!fixed) pb.PrintY += advance;
-  if (pb.LastPrinted != &band) band.ColumnCounter = 1;
-  pb.LastPrinted = &band;
+  if (pb.LastPrintedBand != &band) band.BandColumnCounter = 1;
+  pb.LastPrintedBand = &band;
   // Band columns: records side by side, then a new row under the first.
   TrpBandView* bv = band.BandObject;
   if (bv && bv->Columns > 1 && bv->NewColumnAfter == 1) {
-    if (band.ColumnCounter == 1) band.RowStartShift = pb.ColumnShift;
-    int before = band.ColumnCounter++;
-    if (band.ColumnCounter > bv->Columns) {
+    if (band.BandColumnCounter == 1) band.RowStartShift = pb.ColumnShift;
+    int before = band.BandColumnCounter++;
+    if (band.BandColumnCounter > bv->Columns) {
       pb.ColumnShift = band.RowStartShift;
-      band.ColumnCounter = 1;
+      band.BandColumnCounter = 1;
     } else {
       pb.ColumnShift = (bv->ColumnWidth + bv->ColumnGap) * before + band.RowStartShift;
       pb.PrintY -= band.NeededHeight;
@@ -211,7 +235,7 @@ void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
 }
 
 void TrpReportBuild::PrintObjects(TrpPageBuild& pb, TrpBand& band) {
-  for (TrpView* v : band.Objects) {
+  for (TrpView* v : band.BandObjects) {
     if (report_.TerminateRequested) return;
     if (v->ObjectType == 3) continue;  // subreports print after the band's own objects
     PrintObject(pb, band, *v);
@@ -236,7 +260,9 @@ void TrpReportBuild::PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view)
       view.Left = packed ? view.Left - printShift_ : left;
       printShift_ = 0;
       view.Top = top;
-      if (auto* memo = dynamic_cast<TrpMemoView*>(&view); memo && memo->StretchPhase < 2) NotifyObservers(report_, view);
+      if (auto* memo = dynamic_cast<TrpMemoView*>(&view); memo && memo->StretchPhase < 2)
+        for (TrpView* observer : ObserverList)
+          if (observer != &view) observer->ObserveView(view);
     } else {
       auto* memo = dynamic_cast<TrpMemoView*>(&view);
       if (!memo || memo->StretchPhase == 0) {
@@ -264,13 +290,13 @@ void TrpReportBuild::Accumulate(TrpBand& band) {
 }
 
 void TrpReportBuild::ResetAggregates(TrpPageBuild& pb, TrpBand& band) {
-  if (band.Type == btGroupHeader) {
+  if (band.Type == GroupHeader) {
     bool from = false;
-    for (TrpBand* g : pb.Chains[btGroupHeader]) {
+    for (TrpBand* g : pb.Chains[GroupHeader]) {
       from = from || g == &band;
       if (!from) continue;
       try {
-        g->GroupValue = scope_.Evaluate(g->GroupCondition);
+        g->GroupValue = scope_.Evaluate(g->GroupExpr);
         g->HasGroupValue = true;
       } catch (const EParserError& e) {
         RecordError(e.Message(), g->BandObject);

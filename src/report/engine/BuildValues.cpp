@@ -30,7 +30,7 @@ TrpDataset* TrpReportBuild::FindDataset(const QString& name) const {
   return nullptr;
 }
 
-TrpDataset* TrpReportBuild::ActiveBandDataset() const {
+TrpDataset* TrpReportBuild::ActiveBandDataSet() const {
   if (!activePage_ || !activeBand_) return report_.Dataset;
   int serving = activeBand_->IsDataBand() ? activeBand_->Type : ServingDataBand(activeBand_->Type);
   if (activeBand_->IsDataBand() && activeBand_->RowSource) return activeBand_->RowSource;
@@ -39,7 +39,7 @@ TrpDataset* TrpReportBuild::ActiveBandDataset() const {
   return data && data->RowSource ? data->RowSource : report_.Dataset;
 }
 
-bool TrpReportBuild::FieldValue(TrpDataset* ds, const QString& fieldName, QVariant& value) const {
+bool TrpReportBuild::ReportFieldValue(TrpDataset* ds, const QString& fieldName, QVariant& value) const {
   auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
   if (!db) return false;
   platform::db::DataSet* set = db->ResolveDataSet();
@@ -74,9 +74,9 @@ bool TrpReportBuild::UserValue(const QString& name, QVariant& value) {
   return value.isValid();
 }
 
-bool TrpReportBuild::ResolveField(const QString& text, TrpDataset** ds, QString* field) {
+bool TrpReportBuild::ResolveDataField(const QString& text, TrpDataset** ds, QString* field) {
   const TrpDataDictionary& dictionary = report_.Dictionary();
-  TrpDataset* set = ActiveBandDataset();
+  TrpDataset* set = ActiveBandDataSet();
   QString name = text.trimmed();
   if (name.contains(u'.')) {
     QString dataSet;
@@ -99,7 +99,7 @@ bool TrpReportBuild::ResolveField(const QString& text, TrpDataset** ds, QString*
 bool TrpReportBuild::DataValue(const QString& name, QVariant& value) {
   // Names once found to be fields of a named data set are read from it directly.
   if (auto cached = lookupCache_.find(name); cached != lookupCache_.end())
-    return FieldValue(cached->second.first, cached->second.second, value);
+    return ReportFieldValue(cached->second.first, cached->second.second, value);
   TrpDataset* ds = nullptr;
   QString field;
   const TrpVariables& vars = report_.Dictionary().DictionaryVariables;
@@ -110,16 +110,16 @@ bool TrpReportBuild::DataValue(const QString& name, QVariant& value) {
     }
     QVariant v = vars.GetByName(name);
     QString text = v.toString();
-    if (text.contains(u'.') && ResolveField(text, &ds, &field)) {
+    if (text.contains(u'.') && ResolveDataField(text, &ds, &field)) {
       lookupCache_[name] = {ds, field};
-      return FieldValue(ds, field, value);
+      return ReportFieldValue(ds, field, value);
     }
     value = text.isEmpty() ? v : scope_.Evaluate(text);
     return true;
   }
-  if (!ResolveField(name, &ds, &field)) return false;
+  if (!ResolveDataField(name, &ds, &field)) return false;
   if (name.contains(u'.')) lookupCache_[name] = {ds, field};
-  return FieldValue(ds, field, value);
+  return ReportFieldValue(ds, field, value);
 }
 
 bool TrpReportBuild::SpecialValue(const QString& name, QVariant& value) {
@@ -193,7 +193,7 @@ bool TrpReportBuild::PageValue(const QString& name, QVariant& value) {
     if (name == QLatin1String("PAGEHEIGHT")) return value = activePage_->PrintBottom, true;
     if (name == QLatin1String("PAGEWIDTH")) return value = activePage_->Page->PrintAreaRight(), true;
   }
-  if (name == QLatin1String("FINALPASS")) return value = finalPass_, true;
+  if (name == QLatin1String("FINALPASS")) return value = report_.InFinalPass, true;
   if (!name.contains(u'.')) return false;
   QString property;
   if (TrpObject* o = ResolveObjectProperty(name, &property)) {
@@ -291,7 +291,7 @@ void TrpReportBuild::UserFunction(const QString& name, const QString& p1, const 
 
 bool TrpReportBuild::IsDataFieldNull(const QString& reference) {
   QString dataSet, field;
-  TrpDataset* ds = ActiveBandDataset();
+  TrpDataset* ds = ActiveBandDataSet();
   if (reference.contains(u'.')) {
     TrpDataDictionary::SplitDataField(reference, &dataSet, &field);
     ds = FindDataset(dataSet);
@@ -352,7 +352,7 @@ void TrpReportBuild::BeforePrintView(TrpView& view) {
         QString reference = name;
         QVariant variable = report_.Dictionary().DictionaryVariables.GetByName(name);
         if (report_.Dictionary().IsDictionaryVariable(name)) reference = variable.toString();
-        if (!ResolveField(reference, &ds, &field)) ds = nullptr;
+        if (!ResolveDataField(reference, &ds, &field)) ds = nullptr;
       }
       bound = blobFields_.emplace(&view, std::make_pair(ds, field)).first;
     }
@@ -394,10 +394,9 @@ int TrpReportBuild::AlignRight(int printAreaRight) const {
 }
 
 bool TrpReportBuild::HeldByBand(const TrpView& view) const {
-  if (!activePage_) return false;
-  for (const auto& band : activePage_->Bands)
-    if (std::find(band->Objects.begin(), band->Objects.end(), &view) != band->Objects.end()) return true;
-  return false;
+  // Cross cells are placed by their cross band, not held by a band of the page.
+  const TrpBand* band = view.OwnerBand;
+  return activePage_ && band && band->OwnerPage == activePage_->Page && !Between(band->Type, CrossHeader, CrossFooter);
 }
 
 QVariant TrpReportBuild::Evaluate(const QString& expression) { return scope_.Evaluate(expression); }

@@ -15,6 +15,7 @@ void TrpReportBuild::PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& 
   }
   cross.LineNo = row.LineNo;
   cross.LineThrough = row.LineThrough;
+  if (cross.Type == CrossData) cross.AggregateOwner = &row;
   for (auto& [view, owner] : row.Cells) {
     if (owner != &cross || report_.TerminateRequested) continue;
     if (FirstPassOnly) {
@@ -33,6 +34,7 @@ void TrpReportBuild::PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& 
     printShift_ = 0;
     view->Left = left;
     view->Top = top;
+    view->OwnerBand = &cross;
   }
   activeBand_ = savedBand;
   scope_.ActiveBand = savedAgg;
@@ -41,7 +43,7 @@ void TrpReportBuild::PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& 
 void TrpReportBuild::AccumulateColumn(TrpPageBuild& pb, TrpBand& row) {
   auto evaluate = [this](const QString& e) { return scope_.Evaluate(e); };
   try {
-    if (TrpBand* cross = pb.First(btCrossData)) cross->Aggregates.Accumulate(evaluate, true);
+    if (TrpBand* cross = pb.First(CrossData)) cross->Aggregates.Accumulate(evaluate, true);
     if (row.IsDataBand()) row.Aggregates.AccumulateColumn(evaluate, pb.Column);
   } catch (const script::EParserError& e) {
     RecordError(e.Message(), row.BandObject);
@@ -56,17 +58,17 @@ void TrpReportBuild::CrossPageCheck(TrpPageBuild& pb, TrpBand& row, int width, i
     // A further page for the columns that do not fit across; the rows keep their height.
     AddPreparedPage(pb);
     int y = pb.PrintY;
-    TrpBand* header = pb.First(btPageHeader);
-    Emit(pb, pb.First(btOverlay));
-    if (header && (firstPage > 0 || (header->Flags & bfOnFirstPage))) {
+    TrpBand* header = pb.First(PageHeader);
+    EmitBand(pb, pb.First(Overlay));
+    if (header && (firstPage > 0 || (header->BandFlags & bfOnFirstPage))) {
       pb.PrintY = pb.Page->PrintAreaTop();
-      Emit(pb, header);
+      EmitBand(pb, header);
     }
     pb.PrintY = y;
-    if (report_.OnProgress) report_.OnProgress(pageCounter_ + 1);
+    report_.ReportProgress(pageCounter_ + 1);
   }
-  TrpBand* header = pb.First(btCrossHeader);
-  if (header && (header->Flags & bfRepeatHeader)) {
+  TrpBand* header = pb.First(CrossHeader);
+  if (header && (header->BandFlags & bfRepeatHeader)) {
     PrintCrossCells(pb, *header, row, *x);
     *x += header->Width;
   }
@@ -78,10 +80,10 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
   pb.Column = 1;
   if (report_.OnBeginColumn) report_.OnBeginColumn(row.BandObject);
   // Sums across this row's columns start again.
-  TrpBand* data = pb.First(btCrossData);
+  TrpBand* data = pb.First(CrossData);
   for (auto& [cross, agg] : row.CellAgg)
-    if (data && cross->Type == btCrossFooter) data->Aggregates.Reset(agg.Name);
-  if (TrpBand* header = pb.First(btCrossHeader)) {
+    if (data && cross->Type == CrossFooter) data->Aggregates.Reset(agg.Name);
+  if (TrpBand* header = pb.First(CrossHeader)) {
     RunScript(header->Script, header->BandObject);
     PrintCrossCells(pb, *header, row, header->Left);
     x = header->Left + header->Width;
@@ -89,8 +91,22 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
   if (data) {
     if (x == 0) x = data->Left;
     // The cross-data band's own source, else the one it names for this row band.
-    if (script::TrpDataset* ds = data->RowSource ? data->RowSource : row.ColumnSource) {
+    script::TrpDataset* ds = data->RowSource ? data->RowSource : row.ColumnSource;
+    // A master footer comes after its data set has ended: it prints as many columns as the
+    // rows above it had.
+    std::unique_ptr<script::TrpUserDataset> counted;
+    if (ds) {
       ds->First();
+      if (row.Type == MasterFooter && ds->Eof() && data->MaxCrossColumns > 0) {
+        counted = std::make_unique<script::TrpUserDataset>();
+        counted->RangeEnd = script::reCount;
+        counted->RangeEndCount = data->MaxCrossColumns;
+        ds = counted.get();
+        ds->First();
+      }
+    }
+    if (ds) {
+      int columns = 0;
       while (!ds->Eof() && !report_.TerminateRequested) {
         ActiveView = data->BandObject;
         // The handler may give this column another width.
@@ -101,11 +117,13 @@ void TrpReportBuild::PrintCross(TrpPageBuild& pb, TrpBand& row) {
         AccumulateColumn(pb, row);
         x += data->Width;
         ++pb.Column;
+        ++columns;
         ds->Next();
       }
+      data->MaxCrossColumns = std::max(data->MaxCrossColumns, columns);
     }
   }
-  if (TrpBand* footer = pb.First(btCrossFooter)) {
+  if (TrpBand* footer = pb.First(CrossFooter)) {
     if (x == 0) x = footer->Left;
     RunScript(footer->Script, footer->BandObject);
     CrossPageCheck(pb, row, footer->Width, &x, kept);

@@ -25,7 +25,7 @@ void TrpReportBuild::AddPreparedPage(TrpPageBuild& pb) {
 
 void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
   TrpPage& page = *pb.Page;
-  TrpBand* master = pb.First(btMasterData);
+  TrpBand* master = pb.First(MasterData);
   if (!report_.PrintIfEmpty) {
     bool empty = true;
     try {
@@ -55,16 +55,16 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
   } else {
     AddPreparedPage(pb);
     pb.PrintY = page.PrintAreaTop();
-    Emit(pb, pb.First(btOverlay));
-    Emit(pb, pb.First(btNone));
+    EmitBand(pb, pb.First(Overlay));
+    EmitBand(pb, pb.First(NoBand));
   }
   const bool manual = static_cast<bool>(report_.OnManualBuild);
   int counter = pageCounter_;
-  if (!manual) Emit(pb, pb.First(btReportTitle));
+  if (!manual) EmitBand(pb, pb.First(ReportTitle));
   if (counter == pageCounter_) {
-    TrpBand* header = pb.First(btPageHeader);
-    if (header && header->HasContent() && (header->Flags & bfOnFirstPage)) Emit(pb, header);
-    Emit(pb, pb.First(btColumnHeader));
+    TrpBand* header = pb.First(PageHeader);
+    if (header && header->HasContent() && (header->BandFlags & bfOnFirstPage)) EmitBand(pb, header);
+    EmitBand(pb, pb.First(ColumnHeader));
   }
   if (manual) {
     report_.OnManualBuild(page);
@@ -72,8 +72,8 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
     pending_.clear();
     RunDataLevel(pb, 1);
     pb.NoRepeatHeaders = true;
-    Emit(pb, pb.First(btColumnFooter));
-    Emit(pb, pb.First(btReportSummary));
+    EmitBand(pb, pb.First(ColumnFooter));
+    EmitBand(pb, pb.First(ReportSummary));
     pb.NoRepeatHeaders = false;
   }
   savedPageY_ = pb.ColumnIndex > 0 ? AreaBottom(pb) : pb.PrintY;
@@ -82,17 +82,17 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
   pb.ColumnShift = page.PrintAreaLeft();
   int b = pageCounter_;
   footerOnLastPage_ = false;
-  TrpBand* footer = pb.First(btPageFooter);
-  if (!manual && footer && ((b == 0 && (footer->Flags & bfOnFirstPage)) || (footer->Flags & bfOnLastPage))) {
-    int flags = footer->Flags;
-    footer->Flags |= bfOnFirstPage;
+  TrpBand* footer = pb.First(PageFooter);
+  if (!manual && footer && ((b == 0 && (footer->BandFlags & bfOnFirstPage)) || (footer->BandFlags & bfOnLastPage))) {
+    int flags = footer->BandFlags;
+    footer->BandFlags |= bfOnFirstPage;
     footerOnLastPage_ = footer->HasContent();
     if (footerOnLastPage_) PrintPageFooters(pb);
-    footer->Flags = flags;
+    footer->BandFlags = flags;
   }
   if (report_.OnEndPage) report_.OnEndPage(b);
   pageCounter_ = b + 1;
-  pb.LastPrinted = nullptr;
+  pb.LastPrintedBand = nullptr;
 }
 
 void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
@@ -116,8 +116,8 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
     }
     if (ds->Eof()) continue;
     AdvanceGroups(pb, d, 0);
-    AddPending(d->Header);
-    if (d->Footer) d->Footer->Aggregates.Reset(d->Footer->Name);
+    AddPending(d->HeaderLink);
+    if (d->FooterLink) d->FooterLink->Aggregates.Reset(d->FooterLink->Name);
     while (!report_.TerminateRequested) {
       bool counted = true;
       AddPending(d);
@@ -149,7 +149,7 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
         TrpBand* g = d->Groups[i];
         bool changed = ds->Eof() || !g->HasGroupValue;
         if (!changed) {
-          QVariant now = scope_.Evaluate(g->GroupCondition);
+          QVariant now = scope_.Evaluate(g->GroupExpr);
           changed = script::VarCompare(now, g->GroupValue) != 0 || now.typeId() != g->GroupValue.typeId();
           if (changed && script::IsNumberLike(now) && script::IsNumberLike(g->GroupValue))
             changed = script::VarCompare(now, g->GroupValue) != 0;
@@ -169,12 +169,12 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
           }
         }
         for (size_t i = d->Groups.size() - 1; i > breakAt; --i) {
-          AddPending(d->Groups[i]->Footer);
+          AddPending(d->Groups[i]->FooterLink);
           ResetLines(d->Groups[i], 0);
-          ResetLines(d->Groups[i]->Footer, 0);
+          ResetLines(d->Groups[i]->FooterLink, 0);
         }
         TrpBand* g = d->Groups[breakAt];
-        AddPending(g->Footer);
+        AddPending(g->FooterLink);
         FlushPending(pb);
         bool atEnd = false;
         if (steppedBack) {
@@ -198,7 +198,7 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
       if (ds->Eof()) break;
     }
     if (!pending_.empty()) pending_.pop_back();
-    else Emit(pb, d->Footer);
+    else EmitBand(pb, d->FooterLink);
   }
 }
 
@@ -233,11 +233,11 @@ void TrpReportBuild::RecordStep(TrpPageBuild& pb, TrpBand* band, int kind) {
 void TrpReportBuild::ResetLines(TrpBand* band, int n) {
   if (!band) return;
   band->LineNo = n;
-  for (TrpView* v : band->Objects)
+  for (TrpView* v : band->BandObjects)
     if (auto* memo = dynamic_cast<TrpMemoView*>(v)) memo->LastPrintedText.clear();
 }
 
-void TrpReportBuild::Emit(TrpPageBuild& pb, TrpBand* band) {
+void TrpReportBuild::EmitBand(TrpPageBuild& pb, TrpBand* band) {
   if (!band) return;
   if (pb.Recording) RecordStep(pb, band, 0);
   else PrintBand(pb, *band);
@@ -248,39 +248,39 @@ void TrpReportBuild::StartNewPage(TrpPageBuild& pb) {
   // asking for one there would recurse without end.
   if (startingPage_ > 0) return;
   Nesting guard(startingPage_);
-  if (report_.OnProgress) report_.OnProgress(pageCounter_ + 1);
-  if (!pb.NoRepeatHeaders) Emit(pb, pb.First(btColumnFooter));
+  report_.ReportProgress(pageCounter_ + 1);
+  if (!pb.NoRepeatHeaders) EmitBand(pb, pb.First(ColumnFooter));
   PrintPageFooters(pb);
   pb.PrintBottom = AreaBottom(pb);
   AddPreparedPage(pb);
   appendToPrevious_ = false;
-  Emit(pb, pb.First(btOverlay));
+  EmitBand(pb, pb.First(Overlay));
   pb.PrintY = pb.Page->PrintAreaTop();
-  Emit(pb, pb.First(btPageHeader));
-  Emit(pb, pb.First(btColumnHeader));
+  EmitBand(pb, pb.First(PageHeader));
+  EmitBand(pb, pb.First(ColumnHeader));
 }
 
 void TrpReportBuild::StartNewColumn(TrpPageBuild& pb, TrpBand* band) {
   if (startingPage_ > 0) return;
   if (pb.ColumnIndex < pb.PageColumns - 1) {
-    Emit(pb, pb.First(btColumnFooter));
+    EmitBand(pb, pb.First(ColumnFooter));
     ++pb.ColumnIndex;
     pb.ColumnShift += pb.ColumnWidth + pb.ColumnGap;
     pb.PrintY = pb.ColumnTopY;
-    Emit(pb, pb.First(btColumnHeader));
+    EmitBand(pb, pb.First(ColumnHeader));
   } else {
     StartNewPage(pb);
   }
-  for (TrpBand* g : pb.Chains[btGroupHeader]) {
+  for (TrpBand* g : pb.Chains[GroupHeader]) {
     if (g == band) break;
     g->NoInit = true;
-    if ((g->Flags & bfRepeatHeader) && !pb.NoRepeatHeaders) Emit(pb, g);
+    if ((g->BandFlags & bfRepeatHeader) && !pb.NoRepeatHeaders) EmitBand(pb, g);
     g->NoInit = false;
   }
-  if (band && band->IsDataBand() && band->Header && (band->Header->Flags & bfRepeatHeader)) {
-    band->Header->NoInit = true;
-    Emit(pb, band->Header);
-    band->Header->NoInit = false;
+  if (band && band->IsDataBand() && band->HeaderLink && (band->HeaderLink->BandFlags & bfRepeatHeader)) {
+    band->HeaderLink->NoInit = true;
+    EmitBand(pb, band->HeaderLink);
+    band->HeaderLink->NoInit = false;
   }
 }
 
@@ -289,12 +289,12 @@ void TrpReportBuild::PrintPageFooters(TrpPageBuild& pb) {
   pb.ColumnIndex = 0;
   int shift = pb.ColumnShift;
   pb.ColumnShift = pb.Page->PrintAreaLeft();
-  TrpBand* footer = pb.First(btPageFooter);
-  if (pageCounter_ != 0 || (footer && (footer->Flags & bfOnFirstPage))) {
+  TrpBand* footer = pb.First(PageFooter);
+  if (pageCounter_ != 0 || (footer && (footer->BandFlags & bfOnFirstPage))) {
     while (pageCounter_ < report_.PreparedPages().Count()) {
       if (!(appendToPrevious_ && footerOnLastPage_)) {
         if (report_.OnEndPage) report_.OnEndPage(pageCounter_);
-        Emit(pb, footer);
+        EmitBand(pb, footer);
       }
       ++pageCounter_;
     }

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QSet>
+#include <set>
 #include <QCoreApplication>
 
 #include "platform/db/DataSet.h"
@@ -25,15 +26,37 @@ using script::TrpDataset;
 TrpReportBuild::TrpReportBuild(TrpReport& report) : report_(report), scope_(this) {}
 
 TrpReportBuild::~TrpReportBuild() {
-  for (auto& pb : pages_)
-    for (auto& band : pb->Bands)
-      if (band->RowSource && band->OwnedSource == nullptr && band->RowSource != report_.Dataset) {
-        try {
-          band->RowSource->EndScan();
-        } catch (const std::exception&) {
-        }
-      }
+  FreeBands();
   if (ActiveBuild == this) ActiveBuild = nullptr;
+}
+
+void TrpReportBuild::FreeDataSources(TrpBand& band, const TrpDataset* reportDataset) {
+  // The report's own data set was not begun by the band; a band's scan ends once.
+  for (TrpDataset* ds : {band.RowSource, band.ColumnSource}) {
+    if (!ds || ds == reportDataset) continue;
+    try {
+      ds->EndScan();
+    } catch (const std::exception&) {
+    }
+  }
+  band.RowSource = band.ColumnSource = nullptr;
+  band.OwnedSource.reset();
+  band.OwnedColumnSource.reset();
+}
+
+void TrpReportBuild::FreeBands() {
+  std::set<TrpDataset*> ended;
+  for (auto& pb : pages_) {
+    for (int i = 0; i < pb->Page->Count(); ++i) pb->Page->At(i)->OwnerBand = nullptr;
+    for (auto& band : pb->Bands) {
+      // Several bands may name one data set: it is begun once per band but its place is kept once.
+      if (band->RowSource && ended.insert(band->RowSource).second == false) band->RowSource = nullptr;
+      if (band->ColumnSource && ended.insert(band->ColumnSource).second == false) band->ColumnSource = nullptr;
+      FreeDataSources(*band, report_.Dataset);
+    }
+  }
+  pages_.clear();
+  ObserverList.clear();
 }
 
 // ---- errors ----
@@ -75,48 +98,14 @@ bool TrpReportBuild::Run() {
   copy.open(QIODevice::ReadWrite);
   report_.WriteTemplate(copy);
 
+  report_.TwoPassAtStart = report_.TwoPassBuild;
   if (report_.OnBeginDoc) report_.OnBeginDoc();
-  report_.TerminateRequested = false;
-  dialogCancelled_ = false;
-  report_.PreparedPages().Clear();
-  totalPages_ = 0;
-  if (report_.TwoPassBuild) {
-    finalPass_ = false;
-    FirstPassOnly = true;
-    BuildPages();
-    totalPages_ = report_.PreparedPages().Count();
-    report_.PreparedPages().Clear();
-    FirstPassOnly = false;
-    pages_.clear();
-    scripts_.clear();
-    // The first pass changed objects; the final pass starts from the template again, but
-    // dialog pages keep what the librarian entered into them.
-    std::vector<std::vector<std::unique_ptr<TrpView>>> dialogObjects(report_.Pages().Count());
-    for (int i = 0; i < report_.Pages().Count(); ++i)
-      if (TrpPage* page = report_.Pages().PageAt(i); page->PageType == 1)
-        while (page->Count() > 0) dialogObjects[i].push_back(page->Take(0));
-    // Reading the template back clears the engine's error: an error of the first pass must
-    // still be reported, once, after the build.
-    const bool firstPassError = EngineErrorFlag;
-    const QString firstPassText = EngineErrorText;
-    copy.seek(0);
-    report_.ReadTemplate(copy);
-    EngineErrorFlag = firstPassError;
-    EngineErrorText = firstPassText;
-    for (int i = 0; i < report_.Pages().Count() && i < static_cast<int>(dialogObjects.size()); ++i) {
-      if (dialogObjects[i].empty()) continue;
-      TrpPage* page = report_.Pages().PageAt(i);
-      page->Clear();
-      for (auto& view : dialogObjects[i]) page->Add(std::move(view));
-    }
-  }
-  finalPass_ = true;
-  if (!report_.TerminateRequested) BuildPages();
+  BuildWithProgress(copy);
   if (report_.OnEndDoc) report_.OnEndDoc();
 
   bool error = EngineErrorFlag;
   QString errorText = EngineErrorText;
-  pages_.clear();
+  FreeBands();
   scripts_.clear();
   ActiveBuild = nullptr;
   copy.seek(0);
@@ -127,15 +116,62 @@ bool TrpReportBuild::Run() {
     report_.PreparedPages().Clear();
     return false;
   }
-  if (dialogCancelled_) {
+  report_.InFinalPass = false;
+  if (DialogCancelled) {
     report_.PreparedPages().Clear();
     return false;
   }
   return !report_.TerminateRequested || report_.PreparedPages().Count() > 0;
 }
 
+void TrpReportBuild::BuildWithProgress(QBuffer& copy) {
+  report_.TerminateRequested = false;
+  DialogCancelled = false;
+  FirstPassOnly = false;
+  report_.PreparedPages().Clear();
+  totalPages_ = 0;
+  report_.InFinalPass = !report_.TwoPassBuild;
+  FirstPassOnly = report_.TwoPassBuild;
+  RunBuildPass(copy);
+}
+
+void TrpReportBuild::RunBuildPass(QBuffer& copy) {
+  if (report_.InFinalPass) {
+    BuildPages();
+    return;
+  }
+  BuildPages();
+  totalPages_ = report_.PreparedPages().Count();
+  report_.PreparedPages().Clear();
+  FirstPassOnly = false;
+  FreeBands();
+  scripts_.clear();
+  // The first pass changed objects; the final pass starts from the template again, but
+  // dialog pages keep what the librarian entered into them.
+  std::vector<std::vector<std::unique_ptr<TrpView>>> dialogObjects(report_.Pages().Count());
+  for (int i = 0; i < report_.Pages().Count(); ++i)
+    if (TrpPage* page = report_.Pages().PageAt(i); page->PageType == 1)
+      while (page->Count() > 0) dialogObjects[i].push_back(page->Take(0));
+  // Reading the template back clears the engine's error: an error of the first pass must
+  // still be reported, once, after the build.
+  const bool firstPassError = EngineErrorFlag;
+  const QString firstPassText = EngineErrorText;
+  copy.seek(0);
+  report_.ReadTemplate(copy);
+  EngineErrorFlag = firstPassError;
+  EngineErrorText = firstPassText;
+  for (int i = 0; i < report_.Pages().Count() && i < static_cast<int>(dialogObjects.size()); ++i) {
+    if (dialogObjects[i].empty()) continue;
+    TrpPage* page = report_.Pages().PageAt(i);
+    page->Clear();
+    for (auto& view : dialogObjects[i]) page->Add(std::move(view));
+  }
+  report_.InFinalPass = true;
+  if (!report_.TerminateRequested) RunBuildPass(copy);
+}
+
 void TrpReportBuild::RunDialogPages() {
-  for (int i = 0; i < report_.Pages().Count() && !dialogCancelled_; ++i) {
+  for (int i = 0; i < report_.Pages().Count() && !DialogCancelled; ++i) {
     TrpPage* page = report_.Pages().PageAt(i);
     if (page->PageType != 1) continue;
     ActivePage = page;
@@ -155,7 +191,7 @@ void TrpReportBuild::RunDialogPages() {
     if (!page->Visible || page->Count() == 0) continue;
     int result = dialogResult_;
     if (result == 0) result = ShowDialogPage(*page);
-    dialogCancelled_ = result == 2;
+    DialogCancelled = result == 2;
   }
 }
 
@@ -182,12 +218,12 @@ void TrpReportBuild::BuildPages() {
       report_.Dataset->BeginScan();
       report_.Dataset->First();
     }
-    pages_.clear();
+    FreeBands();
     lookupCache_.clear();
     blobFields_.clear();
     // Dialog pages ask once per build: in the first pass of two.
-    if (!report_.TwoPassBuild || !finalPass_) RunDialogPages();
-    if (dialogCancelled_) {
+    if (!report_.TwoPassBuild || !report_.InFinalPass) RunDialogPages();
+    if (DialogCancelled) {
       report_.TerminateRequested = true;
       if (multiple) report_.Dataset->EndScan();
       activePage_ = nullptr;
@@ -204,7 +240,7 @@ void TrpReportBuild::BuildPages() {
       if (page->PageType != 0) continue;  // dialog pages are not shown here
       auto pb = std::make_unique<TrpPageBuild>();
       pb->Page = page;
-      pb->IsSubreport = shownBySubreport.contains(i);
+      pb->IsSubreportPage = shownBySubreport.contains(i);
       PrepareBands(*pb);
       pages_.push_back(std::move(pb));
     }
@@ -213,14 +249,14 @@ void TrpReportBuild::BuildPages() {
     for (auto& pb : pages_)
       for (int k = 0; k < pb->Page->Count(); ++k) hasWholeFields_ = hasWholeFields_ || WholeFieldName(*pb->Page->At(k));
     do {
-      if (report_.OnProgress) report_.OnProgress(pageCounter_ + 1);
+      report_.ReportProgress(pageCounter_ + 1);
       for (size_t j = 0; j < pages_.size() && !report_.TerminateRequested; ++j) {
         TrpPageBuild& pb = *pages_[j];
         activePage_ = &pb;
         ActivePage = pb.Page;
         pb.Page->PageNumber = static_cast<int>(j) + 1;
         if (!pb.Page->Visible) RunScript(pb.Script, nullptr);
-        if (!pb.Page->Visible || pb.IsSubreport) continue;
+        if (!pb.Page->Visible || pb.IsSubreportPage) continue;
         BuildPage(pb);
         appendToPrevious_ = false;
         if (j + 1 < pages_.size() && pages_[j + 1]->Page->PrintToPrevPage) {

@@ -4,6 +4,7 @@
 // subdetail data sets with their headers, footers and groups; bands print their objects into
 // the prepared page of the page counter, breaking pages and page columns where they end.
 // Also the report's entry points: build, preview, print.
+#include <QBuffer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -26,34 +27,37 @@ class PrintSink;
 
 namespace report::engine {
 
+struct SplitPiece;
+
 struct TrpBand {
-  int Type = btNone;
+  int Type = NoBand;
+  TrpPage* OwnerPage = nullptr;
   TrpBandView* BandObject = nullptr;
   QString Name;
-  int Flags = 0;
+  int BandFlags = 0;
   int Left = 0, Top = 0, Width = 0, Height = 0;
   bool Visible = true;
   bool Grows = false, BreakAfter = false, PrintWhenEmpty = false, ChildWhenHidden = false;
   bool Splits = false;     // may be divided across page ends (the band's flag)
   bool SplitMode = false;  // is being divided in this print
-  std::vector<TrpView*> Objects;  // tops relative to the band
+  std::vector<TrpView*> BandObjects;  // tops relative to the band
   QStringList Script;             // compiled
   script::TrpDataset* RowSource = nullptr;
   std::unique_ptr<script::TrpDataset> OwnedSource;
   // The columns of the cross-data band along this row band (its "Name=value;" list entry).
   script::TrpDataset* ColumnSource = nullptr;
   std::unique_ptr<script::TrpDataset> OwnedColumnSource;
-  TrpBand* Header = nullptr;
-  TrpBand* Footer = nullptr;  // data bands and group headers
+  TrpBand* HeaderLink = nullptr;
+  TrpBand* FooterLink = nullptr;  // data bands and group headers
   std::vector<TrpBand*> Groups;  // a data band's group headers, outermost first
-  TrpBand* Child = nullptr;
-  QString GroupCondition;        // compiled
+  TrpBand* ChildLink = nullptr;
+  QString GroupExpr;        // compiled
   QVariant GroupValue;
   bool HasGroupValue = false;
   int LineNo = 1, LineThrough = 1;
   int NeededHeight = -1;
   bool NoInit = false;
-  int ColumnCounter = 1, RowStartShift = 0;
+  int BandColumnCounter = 1, RowStartShift = 0;
   int NewPageCount = 0, NewColumnCount = 0;
   // The band's script assigned CURY (its NEWPAGE then continues at that place on the new page).
   bool ScriptMovedY = false;
@@ -63,13 +67,25 @@ struct TrpBand {
   script::TrpAggregateBand Agg;
 
   bool HasSubreports = false;
+  // Subreports of this band: the first one in BandObjects, the lowest end of their replay, whether
+  // all have finished, and which have.
+  int SubreportStart = -1;
+  int SubreportBottom = 0;
+  bool SubreportsDone = true;
+  std::vector<bool> SubreportFinished;
+  // Height the last print of a stretched or divided band used.
+  int DrawnHeight = 0;
+  // The data band whose aggregates this band shows; for a cross-data band, the row printing now.
+  TrpBand* AggregateOwner = nullptr;
+  // Most cross columns printed along this band (a cross-data band).
+  int MaxCrossColumns = 0;
   // Cross cells of a row band: each object with the cross band whose column it is in.
   std::vector<std::pair<TrpView*, TrpBand*>> Cells;
   // The aggregates its cells show, per cross band.
   std::map<const TrpBand*, script::TrpAggregateBand> CellAgg;
 
-  bool HasContent() const { return BandObject || (Type == btNone && !Objects.empty()); }
-  bool IsDataBand() const { return Type == btMasterData || Type == btDetailData || Type == btSubDetailData; }
+  bool HasContent() const { return BandObject || (Type == NoBand && !BandObjects.empty()); }
+  bool IsDataBand() const { return Type == MasterData || Type == DetailData || Type == SubDetailData; }
 };
 
 // Build state of one template page.
@@ -81,11 +97,11 @@ struct TrpPageBuild {
   int PrintY = 0, PrintBottom = 0, ColumnShift = 0, ColumnIndex = 0, ColumnTopY = 0;
   int PageColumns = 1, ColumnWidth = 0, ColumnGap = 0;
   int Current = 0, Column = 1;
-  TrpBand* LastPrinted = nullptr;
+  TrpBand* LastPrintedBand = nullptr;
   bool NoRepeatHeaders = false;
   // A page a subreport object shows: not built on its own; its data loop is recorded as steps
   // (print a band, rewind its data set, move to the next row) and replayed where the object is.
-  bool IsSubreport = false;
+  bool IsSubreportPage = false;
   bool Recording = false;
   struct Step {
     TrpBand* band;
@@ -138,6 +154,10 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
 
  private:
   void BuildPages();
+  // One or two passes; `copy` is the template as it stood before the build.
+  void BuildWithProgress(QBuffer& copy);
+  // Builds one pass; after a first pass, the template is read back and the final pass runs.
+  void RunBuildPass(QBuffer& copy);
   // Shows the dialog pages in order; a cancelled one ends the build.
   void RunDialogPages();
   void PrepareBands(TrpPageBuild& pb);
@@ -150,7 +170,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void AddPending(TrpBand* band);
   void FlushPending(TrpPageBuild& pb);
   void ResetLines(TrpBand* band, int n);
-  void Emit(TrpPageBuild& pb, TrpBand* band);
+  void EmitBand(TrpPageBuild& pb, TrpBand* band);
   void StartNewPage(TrpPageBuild& pb);
   void StartNewColumn(TrpPageBuild& pb, TrpBand* band);
   void PrintPageFooters(TrpPageBuild& pb);
@@ -159,12 +179,30 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   bool PrintBand(TrpPageBuild& pb, TrpBand& band);
   void PrintBody(TrpPageBuild& pb, TrpBand& band);
   int MeasureHeight(TrpBand& band);
+  // The band's height over every column of its cross cells (the tallest), else its objects'.
+  int MeasureCrossHeight(TrpBand& band);
+  // The lowest end of the band's stretchable objects (at least its height); keeps their heights.
+  int MeasureObjects(TrpBand& band, std::vector<std::pair<TrpView*, int>>* kept);
+  // Stretched objects take the band's printed height.
+  void GrowObjects(TrpBand& band, int height, std::vector<std::pair<TrpView*, int>>* kept);
+  static void RestoreHeights(std::vector<std::pair<TrpView*, int>>& kept);
+  // A band's data source text: a record count (a counted data set of its own) or a data set.
+  script::TrpDataset* BindDataSource(const QString& source, std::unique_ptr<script::TrpDataset>& owned, TrpView* bv);
+  // Ends the scans of the bands' data sets and frees the bands.
+  void FreeBands();
+  static void FreeDataSources(TrpBand& band, const script::TrpDataset* reportDataset);
+  // Objects of the divided band below `moved` and under it move down by `amount`.
+  static void ShiftObjectsBelow(std::vector<SplitPiece>& pieces, size_t moved, int bottom, int amount);
   bool NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int height);
   void PrintObjects(TrpPageBuild& pb, TrpBand& band);
   void PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view);
   // Records and replays the pages the band's subreport objects show, side by side, over as
   // many pages as the longest needs; returns the lowest end on the last page.
   int PrintSubreports(TrpPageBuild& pb, TrpBand& band);
+  // Records the pages the band's subreports show; the pages to replay.
+  std::vector<TrpPageBuild*> PrepareSubReports(TrpPageBuild& pb, TrpBand& band);
+  // Replays them round by round, a new page between rounds, until all have finished.
+  void PlaySubReports(TrpPageBuild& pb, TrpBand& band, std::vector<TrpPageBuild*>& subs);
   void RecordSubreport(TrpPageBuild& sub);
   // Replays from where the last round stopped; true when it stopped at the end of the page.
   bool ReplaySubreport(TrpPageBuild& sub);
@@ -185,11 +223,11 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void RunScript(const QStringList& compiled, TrpView* view);
   void RecordError(const QString& message, const TrpView* view);
   script::TrpDataset* FindDataset(const QString& name) const;
-  script::TrpDataset* ActiveBandDataset() const;
-  bool FieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
+  script::TrpDataset* ActiveBandDataSet() const;
+  bool ReportFieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
   // "DataSet.Field" (data set and field aliases allowed) or a field of the active band's data
   // set: the data set and the field's real name; false when it names no field.
-  bool ResolveField(const QString& text, script::TrpDataset** ds, QString* field);
+  bool ResolveDataField(const QString& text, script::TrpDataset** ds, QString* field);
   // The object's whole text is one [name] (blob fields fill such objects).
   bool WholeFieldName(const TrpView& view) const;
   TrpView* FindObject(const QString& name) const;
@@ -205,6 +243,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   TrpBand* activeBand_ = nullptr;
   std::vector<TrpBand*> pending_;
   std::map<const TrpView*, QStringList> scripts_;
+  // Objects told of every text object printed (flag 0x8000: charts).
+  std::vector<TrpView*> ObserverList;
   // Names resolved to a field of a named data set, for this pass.
   std::map<QString, std::pair<script::TrpDataset*, QString>> lookupCache_;
   // Objects whose whole text names a field: the field (no data set when it names none).
@@ -212,11 +252,9 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   bool hasWholeFields_ = false;
   int pageCounter_ = 0;
   int totalPages_ = 0;
-  bool finalPass_ = true;
   bool appendToPrevious_ = false;
   bool footerOnLastPage_ = false;
   int savedPageY_ = 0, savedPageBottom_ = 0;
-  bool dialogCancelled_ = false;
   int dialogResult_ = 0;           // MODALRESULT set by a dialog page's script
   TrpPage* dialogPage_ = nullptr;  // the dialog page whose script runs
   int startingPage_ = 0;  // > 0 while a page starts or its footers print
@@ -267,6 +305,10 @@ void SetPreviewWindowHook(PreviewWindowHook hook);
 // 1 odd, 2 even), collate. False with a message for a bad page list or a refused job.
 bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList,
                    int copies, int choice, bool collate);
+// The print work of PrintPrepared: the chosen pages (all when `wanted` is empty), copies, odd/even
+// choice and collate, page by page on the sink; stops, removes and says so when cancelled.
+bool SendPagesToPrinter(TrpReport& report, platform::print::PrintSink& sink, const QList<int>& wanted, int copies,
+                        int choice, bool collate);
 // What a cancelled print says (its PDF file is removed; a printer's job is aborted).
 QString CancelledPrintText();
 // Through the Preview's print command, else the print dialog (installed by the preview module),

@@ -41,6 +41,29 @@ platform::print::PaperSetup PaperOf(const TrpPreparedPage& page) {
   return paper;
 }
 
+// Draws prepared page i on the sink's page that is open: on the whole sheet when the page keeps
+// its own margins, else scaled into the printable area inside the margins.
+void PrintOnePage(TrpReport& report, platform::print::PrintSink& sink, int i) {
+  TrpEMFPages& pages = report.PreparedPages();
+  TrpPreparedPage& page = pages.PageAt(i);
+  platform::print::DeviceMetrics m = sink.Metrics();
+  QRect target;
+  if (page.UseMargins) {
+    target = QRect(-m.offsetX, -m.offsetY, m.physicalWidth, m.physicalHeight);
+  } else {
+    const TrpPageGeometry& g = page.Geometry;
+    double kx = g.DesignPrintWidth > 0 ? double(m.printableWidth) / g.DesignPrintWidth : 0;
+    double ky = g.DesignPrintHeight > 0 ? double(m.printableHeight) / g.DesignPrintHeight : 0;
+    target = QRect(QPoint(Round(page.Margins[0] * kx), Round(page.Margins[1] * ky)),
+                   QPoint(m.printableWidth - Round(page.Margins[2] * kx) - 1,
+                          m.printableHeight - Round(page.Margins[3] * ky) - 1));
+  }
+  page.PageVisible = true;
+  if (QPainter* painter = sink.Painter()) pages.DrawPage(i, *painter, target, true);
+  page.PageVisible = false;
+  page.PageObject.reset();
+}
+
 }  // namespace
 
 void SetPreviewWindowHook(PreviewWindowHook hook) { PreviewHook() = std::move(hook); }
@@ -96,28 +119,9 @@ void RunAndPreview(TrpReport& report) {
   ShowPreparedReport(report);
 }
 
-bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList, int copies,
-                   int choice, bool collate) {
+bool SendPagesToPrinter(TrpReport& report, platform::print::PrintSink& sink, const QList<int>& wanted, int copies,
+                        int choice, bool collate) {
   TrpEMFPages& pages = report.PreparedPages();
-  if (pages.Count() == 0) return false;
-  QList<int> wanted;
-  // A list that names no page (a reversed range "7-5") prints nothing, never every page.
-  if (!ParsePageList(pageList, pages.Count(), &wanted) || (wanted.isEmpty() && !pageList.trimmed().isEmpty())) {
-    ShowErrorBox(QStringLiteral("页码范围无效: ") + pageList);
-    return false;
-  }
-  copies = std::max(1, copies);
-  ActiveReport = &report;
-  report.TerminateRequested = false;
-  // While pages go to the printer, no object of the preview answers the mouse.
-  struct SetAside {
-    TrpReport& r;
-    decltype(TrpReport::OnMouseOverObject) kept;
-    explicit SetAside(TrpReport& report) : r(report), kept(std::move(report.OnMouseOverObject)) { r.OnMouseOverObject = nullptr; }
-    ~SetAside() { r.OnMouseOverObject = std::move(kept); }
-  } setAside(report);
-  if (report.OnPrintReport) report.OnPrintReport();
-
   platform::print::PrintJob job;
   job.title = report.Title.isEmpty() ? LoadLangString(55209) : report.Title;
   job.copies = collate ? copies : 1;
@@ -146,23 +150,8 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
           open = true;
         }
       }
-      platform::print::DeviceMetrics m = sink.Metrics();
-      QRect target;
-      if (page.UseMargins) {
-        target = QRect(-m.offsetX, -m.offsetY, m.physicalWidth, m.physicalHeight);
-      } else {
-        const TrpPageGeometry& g = page.Geometry;
-        double kx = g.DesignPrintWidth > 0 ? double(m.printableWidth) / g.DesignPrintWidth : 0;
-        double ky = g.DesignPrintHeight > 0 ? double(m.printableHeight) / g.DesignPrintHeight : 0;
-        target = QRect(QPoint(Round(page.Margins[0] * kx), Round(page.Margins[1] * ky)),
-                       QPoint(m.printableWidth - Round(page.Margins[2] * kx) - 1,
-                              m.printableHeight - Round(page.Margins[3] * ky) - 1));
-      }
-      page.PageVisible = true;
-      if (QPainter* painter = sink.Painter()) pages.DrawPage(i, *painter, target, true);
-      page.PageVisible = false;
-      page.PageObject.reset();
-      if (report.OnProgress) report.OnProgress(number);
+      PrintOnePage(report, sink, i);
+      report.ReportProgress(number);
     }
     if (report.TerminateRequested) {
       sink.AbortJob();
@@ -171,6 +160,31 @@ bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QS
     }
   }
   return !open || sink.EndJob();
+}
+
+bool PrintPrepared(TrpReport& report, platform::print::PrintSink& sink, const QString& pageList, int copies,
+                   int choice, bool collate) {
+  TrpEMFPages& pages = report.PreparedPages();
+  if (pages.Count() == 0) return false;
+  QList<int> wanted;
+  // A list that names no page (a reversed range "7-5") prints nothing, never every page.
+  if (!ParsePageList(pageList, pages.Count(), &wanted) || (wanted.isEmpty() && !pageList.trimmed().isEmpty())) {
+    ShowErrorBox(QStringLiteral("页码范围无效: ") + pageList);
+    return false;
+  }
+  copies = std::max(1, copies);
+  ActiveReport = &report;
+  report.TerminateRequested = false;
+  // While pages go to the printer, no object of the preview answers the mouse.
+  struct SetAside {
+    TrpReport& r;
+    decltype(TrpReport::OnMouseOverObject) kept;
+    explicit SetAside(TrpReport& report) : r(report), kept(std::move(report.OnMouseOverObject)) { r.OnMouseOverObject = nullptr; }
+    ~SetAside() { r.OnMouseOverObject = std::move(kept); }
+  } setAside(report);
+  if (report.OnPrintReport) report.OnPrintReport();
+
+  return SendPagesToPrinter(report, sink, wanted, copies, choice, collate);
 }
 
 QString CancelledPrintText() { return QStringLiteral("打印已取消。"); }

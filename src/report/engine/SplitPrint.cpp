@@ -7,15 +7,15 @@
 
 namespace report::engine {
 
-namespace {
-
-struct Piece {
+struct SplitPiece {
   TrpView* view;
   int top, height;
   TrpMemoView* text;  // a text laid out by the band's measuring: divisible line by line
   bool placed = false;
   bool continued = false;  // its first part printed on an earlier page
 };
+
+namespace {
 
 TrpMemoView* Divisible(TrpView* v) {
   auto* memo = dynamic_cast<TrpMemoView*>(v);
@@ -25,20 +25,19 @@ TrpMemoView* Divisible(TrpView* v) {
 }  // namespace
 
 int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
-  TrpBand* columnFooter = pb.First(btColumnFooter);
+  TrpBand* columnFooter = pb.First(ColumnFooter);
   int footer = columnFooter && columnFooter->HasContent() ? columnFooter->Height : 0;
   int needed = std::max(band.NeededHeight, band.Height);
   if (pb.PrintBottom >= band.Top + needed + footer) {
     PrintObjects(pb, band);
     return needed;
   }
-  std::vector<Piece> pieces;
-  for (TrpView* v : band.Objects)
-    if (v->ObjectType != 3) pieces.push_back(Piece{v, v->Top, v->Height, Divisible(v)});
-  std::vector<QRect> kept;
-  for (const Piece& p : pieces) kept.push_back(p.view->Bounds());
+  std::vector<SplitPiece> pieces;
+  for (TrpView* v : band.BandObjects)
+    if (v->ObjectType != 3) pieces.push_back(SplitPiece{v, v->Top, v->Height, Divisible(v)});
+  for (const SplitPiece& p : pieces) p.view->RectBeforeStretch = p.view->Bounds();
 
-  auto print = [&](Piece& p, int top, int height, bool part) {
+  auto print = [&](SplitPiece& p, int top, int height, bool part) {
     p.view->Top = top;
     p.view->Height = height;
     if (p.text && (part || p.continued)) p.text->StretchPhase = 2;
@@ -53,7 +52,7 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
     used = 0;
     bool unplaced = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
-      Piece& p = pieces[i];
+      SplitPiece& p = pieces[i];
       if (p.placed || p.top < 0 || p.top >= room) {
         unplaced = unplaced || !p.placed;
         continue;
@@ -69,12 +68,7 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
         int rest = memo->RemainingHeight();
         print(p, p.top, room - p.top, true);
         // What did not fit continues at the top of the next page; objects below it move with it.
-        for (size_t j = 0; j < pieces.size(); ++j) {
-          Piece& q = pieces[j];
-          if (j == i || q.placed || q.top < bottom) continue;
-          if (q.view->Left + q.view->Width < p.view->Left || q.view->Left > p.view->Left + p.view->Width) continue;
-          q.top += room + rest - bottom;
-        }
+        ShiftObjectsBelow(pieces, i, bottom, room + rest - bottom);
         p.top = room;
         p.height = rest;
         p.continued = true;
@@ -92,7 +86,7 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
       }
     }
     if (!unplaced) break;
-    for (Piece& p : pieces)
+    for (SplitPiece& p : pieces)
       if (!p.placed) p.top -= room;
     int page = pageCounter_, column = pb.ColumnIndex;
     NeedsBreak(pb, band, band.Top, 10000);
@@ -100,11 +94,21 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
     // A break that could not happen (refused while a page starts) ends the division here.
     if (page == pageCounter_ && column == pb.ColumnIndex) break;
   }
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    pieces[i].view->Top = kept[i].top();
-    pieces[i].view->Height = kept[i].height();
+  for (SplitPiece& p : pieces) {
+    p.view->Top = p.view->RectBeforeStretch.top();
+    p.view->Height = p.view->RectBeforeStretch.height();
   }
   return used;
+}
+
+void TrpReportBuild::ShiftObjectsBelow(std::vector<SplitPiece>& pieces, size_t moved, int bottom, int amount) {
+  const TrpView* p = pieces[moved].view;
+  for (size_t j = 0; j < pieces.size(); ++j) {
+    SplitPiece& q = pieces[j];
+    if (j == moved || q.placed || q.top < bottom) continue;
+    if (q.view->Left + q.view->Width < p->Left || q.view->Left > p->Left + p->Width) continue;
+    q.top += amount;
+  }
 }
 
 }  // namespace report::engine

@@ -10,7 +10,7 @@ TrpPageBuild* TrpReportBuild::BuildOfPage(int index) const {
   if (index < 0 || index >= report_.Pages().Count()) return nullptr;
   TrpPage* page = report_.Pages().PageAt(index);
   for (const auto& pb : pages_)
-    if (pb->Page == page && pb->IsSubreport) return pb.get();
+    if (pb->Page == page && pb->IsSubreportPage) return pb.get();
   return nullptr;
 }
 
@@ -51,9 +51,16 @@ bool TrpReportBuild::ReplaySubreport(TrpPageBuild& sub) {
 }
 
 int TrpReportBuild::PrintSubreports(TrpPageBuild& pb, TrpBand& band) {
+  std::vector<TrpPageBuild*> subs = PrepareSubReports(pb, band);
+  PlaySubReports(pb, band, subs);
+  return band.SubreportBottom;
+}
+
+std::vector<TrpPageBuild*> TrpReportBuild::PrepareSubReports(TrpPageBuild& pb, TrpBand& band) {
   std::vector<TrpPageBuild*> subs;
-  for (TrpView* v : band.Objects) {
-    auto* object = dynamic_cast<TrpSubReportView*>(v);
+  const int first = std::max(band.SubreportStart, 0);
+  for (size_t i = first; i < band.BandObjects.size(); ++i) {
+    auto* object = dynamic_cast<TrpSubReportView*>(band.BandObjects[i]);
     if (!object || !object->Visible) continue;
     TrpPageBuild* sub = BuildOfPage(object->SubPage);
     if (!sub || sub == &pb || std::find(subs.begin(), subs.end(), sub) != subs.end()) continue;
@@ -62,30 +69,36 @@ int TrpReportBuild::PrintSubreports(TrpPageBuild& pb, TrpBand& band) {
     sub->ColumnShift = pb.ColumnShift + object->Left;
     sub->PageColumns = 1;
     sub->ColumnIndex = 0;
-    sub->LastPrinted = nullptr;
+    sub->LastPrintedBand = nullptr;
     RecordSubreport(*sub);
     subs.push_back(sub);
   }
+  band.SubreportFinished.assign(subs.size(), false);
+  band.SubreportsDone = subs.empty();
+  return subs;
+}
+
+void TrpReportBuild::PlaySubReports(TrpPageBuild& pb, TrpBand& band, std::vector<TrpPageBuild*>& subs) {
   TrpPageBuild* active = activePage_;
   TrpBand* activeBand = activeBand_;
-  std::vector<bool> finished(subs.size(), false);
-  int bottom = pb.PrintY;
+  band.SubreportBottom = pb.PrintY;
   while (!report_.TerminateRequested) {
-    bottom = pb.PrintY;
+    band.SubreportBottom = pb.PrintY;
     bool unfinished = false;
     for (size_t i = 0; i < subs.size(); ++i) {
-      if (finished[i]) continue;
+      if (band.SubreportFinished[i]) continue;
       TrpPageBuild& sub = *subs[i];
       sub.RoundTop = sub.PrintY;
       activePage_ = &sub;
       ActivePage = sub.Page;
-      finished[i] = !ReplaySubreport(sub);
-      unfinished = unfinished || !finished[i];
-      bottom = std::max(bottom, sub.PrintY);
+      band.SubreportFinished[i] = !ReplaySubreport(sub);
+      unfinished = unfinished || !band.SubreportFinished[i];
+      band.SubreportBottom = std::max(band.SubreportBottom, sub.PrintY);
     }
     activePage_ = active;
     ActivePage = pb.Page;
     activeBand_ = activeBand;
+    band.SubreportsDone = !unfinished;
     if (!unfinished) break;
     int page = pageCounter_;
     // The band holding the subreports has run its script for this record already.
@@ -99,7 +112,6 @@ int TrpReportBuild::PrintSubreports(TrpPageBuild& pb, TrpBand& band) {
     }
   }
   for (TrpPageBuild* sub : subs) sub->Steps.clear();
-  return bottom;
 }
 
 }  // namespace report::engine

@@ -40,15 +40,7 @@ void ExportPage(TrpEMFPages& pages, int index, TrpExportFilter& filter) {
   for (int i = 0; i < page->Count(); ++i) {
     TrpView& view = *page->At(i);
     if (!view.Visible) continue;
-    filter.ExportObject(view.Left, view.Top, view);
-    if (view.ObjectType != 0) continue;
-    QStringList lines = view.Memo;
-    for (QString& line : lines) line.remove(QChar(1));
-    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    if (lines.isEmpty()) continue;
-    const int h = std::max(1, view.Height / static_cast<int>(lines.size()));
-    for (int k = 0; k < lines.size(); ++k)
-      filter.ExportText(QRect(view.Left, view.Top + k * h, view.Width, h), view, lines[k]);
+    view.ExportToFilter(filter);
   }
   if (!pages.PageAt(index).PageVisible) pages.PageAt(index).PageObject.reset();
 }

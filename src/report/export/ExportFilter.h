@@ -9,13 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "report/RpView.h"
+
 namespace report {
 
 class TrpReport;
 class TrpView;
 struct TrpPreparedPage;
 
-class TrpExportFilter {
+class TrpExportFilter : public TrpExportSink {
  public:
   virtual ~TrpExportFilter() = default;
   // For the save dialog: "文本文件", "*.txt".
@@ -26,10 +28,6 @@ class TrpExportFilter {
   virtual void EndDoc() {}
   virtual void BeginPage(const TrpPreparedPage& page) {}
   virtual void EndPage() {}
-  // Every object of the page, at its place in page design pixels.
-  virtual void ExportObject(int left, int top, TrpView& view) {}
-  // Each line of a text object, with the line's rectangle.
-  virtual void ExportText(const QRect& rect, TrpView& view, const QString& text) {}
 
   QString FileName;
   QIODevice* Stream = nullptr;

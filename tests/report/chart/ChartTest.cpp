@@ -211,7 +211,7 @@ class ChartBuild : public EngineTest {
 TEST_F(ChartBuild, ChartFilledBeforePrintIsDrawnFromThePreparedPage) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btReportTitle, 0, 400);
+  b.AddBand(page, ReportTitle, 0, 400);
   TrpChartView& view = b.Add<TrpChartView>(page, QRect(40, 40, 500, 300));
   EXPECT_EQ(view.Name, "Chart1");
   TrpChart chart;
@@ -247,10 +247,10 @@ TEST_F(ChartBuild, DataModeCollectsPrintedValuesAndStartsAfreshAfterPrinting) {
   AddBooks(4);
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 20, 30, "rpDBDataSet1");
+  b.AddBand(page, MasterData, 20, 30, "rpDBDataSet1");
   b.AddMemo(page, QRect(20, 22, 200, 24), {"[书籍名称]"}).Name = "LabelMemo";
   b.AddMemo(page, QRect(240, 22, 100, 24), {"[ID]"}).Name = "ValueMemo";
-  b.AddBand(page, btReportSummary, 100, 300);
+  b.AddBand(page, ReportSummary, 100, 300);
   TrpChartView& total = b.Add<TrpChartView>(page, QRect(20, 110, 400, 250));
   total.LabelObjectName = "labelmemo";  // names compare without regard to case
   total.ValueObjectName = "ValueMemo";

@@ -10,7 +10,7 @@ TEST_F(DesignerTest, DataBandEditorOpensOnItsSourceAndWritesTheChoice) {
   report::script::TrpUserDataset customers;
   customers.Name = "Customers";
   rep.DataSets << &customers;
-  report::TrpBandView* band = AddBand(report::btMasterData, 100, 60);
+  report::TrpBandView* band = AddBand(report::MasterData, 100, 60);
   band->FormatText = "12";
   Open();
   QPoint inBand(400, 130);
@@ -48,7 +48,7 @@ TEST_F(DesignerTest, DataBandEditorOpensOnItsSourceAndWritesTheChoice) {
 }
 
 TEST_F(DesignerTest, GroupHeaderEditorTakesTheConditionFromTheExpressionBuilder) {
-  report::TrpBandView* band = AddBand(report::btGroupHeader, 100, 40);
+  report::TrpBandView* band = AddBand(report::GroupHeader, 100, 40);
   band->FormatText = "[a]";
   Open();
   boxes.ExpectModal("TrpGroupEditorForm", [&](TForm& f) {
@@ -73,11 +73,11 @@ TEST_F(DesignerTest, CrossBandEditorKeepsOneSourcePerCrossedBand) {
   report::script::TrpUserDataset customers;
   customers.Name = "Customers";
   rep.DataSets << &customers;
-  AddBand(report::btReportTitle, 0, 30);
-  report::TrpBandView* master = AddBand(report::btMasterData, 40, 30);
-  report::TrpBandView* detail = AddBand(report::btDetailData, 80, 30);
+  AddBand(report::ReportTitle, 0, 30);
+  report::TrpBandView* master = AddBand(report::MasterData, 40, 30);
+  report::TrpBandView* detail = AddBand(report::DetailData, 80, 30);
   report::TrpBandView* cross = Add<report::TrpBandView>(300, 0, 60, 0);
-  cross->SetBandType(report::btCrossData);
+  cross->SetBandType(report::CrossData);
   cross->FormatText = "Customers";  // given before the page had other bands
   Open();
   QPoint inCross(330, 200);
@@ -125,10 +125,10 @@ TEST_F(DesignerTest, CrossBandEditorKeepsOneSourcePerCrossedBand) {
 }
 
 TEST_F(DesignerTest, CrossBandEditorWithNothingToCrossShowsNothing) {
-  AddBand(report::btReportTitle, 0, 30);
-  AddBand(report::btPageHeader, 40, 30);
+  AddBand(report::ReportTitle, 0, 30);
+  AddBand(report::PageHeader, 40, 30);
   auto* cross = Add<report::TrpBandView>(300, 0, 60, 0);
-  cross->SetBandType(report::btCrossData);
+  cross->SetBandType(report::CrossData);
   TrpVBandEditorForm f(&rep);
   EXPECT_EQ(f.EditObject(*cross, page(), nullptr), mrCancel);  // the strict script fails any shown dialog
   EXPECT_EQ(cross->FormatText, "");

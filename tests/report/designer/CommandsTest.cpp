@@ -39,7 +39,7 @@ TEST_F(DesignerTest, AligningLeftEdgesFollowsTheObjectClickedFirst) {
 }
 
 TEST_F(DesignerTest, BringToFrontKeepsTheMutualOrderAndBandsStayBelow) {
-  auto* band = AddBand(btMasterData, 0, 100);
+  auto* band = AddBand(MasterData, 0, 100);
   auto* m1 = Add<TrpMemoView>(10, 10, 20, 20);
   auto* m2 = Add<TrpMemoView>(40, 10, 20, 20);
   auto* m3 = Add<TrpMemoView>(70, 10, 20, 20);
@@ -67,20 +67,20 @@ TEST_F(DesignerTest, FitToGridRoundsToTheStepAndNeverToZero) {
 }
 
 TEST_F(DesignerTest, FrameButtonsChangeTextObjectsButNeverBands) {
-  auto* band = AddBand(btMasterData, 0, 100);
+  auto* band = AddBand(MasterData, 0, 100);
   auto* m = Add<TrpMemoView>(10, 10, 20, 20);
   Open();
   SelectOnly({band, m}, page(), form);
   form->ShowSelectionAttributes();
   QTest::mouseClick(form->FrB5, Qt::LeftButton);
   EXPECT_EQ(m->FrameTyp & 15, 15);
-  EXPECT_EQ(band->BandType(), btMasterData);
+  EXPECT_EQ(band->BandType(), MasterData);
   EXPECT_EQ(designer::Recent().RecentFrames, 15);
   designer::Recent().RecentFrames = 0;
 }
 
 TEST_F(DesignerTest, TheLineStylePanelSetsTheFrameStyleOfTheSelectedObjects) {
-  auto* band = AddBand(btMasterData, 0, 100);
+  auto* band = AddBand(MasterData, 0, 100);
   auto* m = Add<TrpMemoView>(10, 10, 20, 20);
   auto* locked = Add<TrpMemoView>(40, 10, 20, 20);
   locked->Restrictions = rsNoModify;

@@ -113,8 +113,8 @@ TEST_F(FieldToolsTest, InsertDBFieldsPlacesHeadersDataAndBandsBoundToTheDataSet)
   EXPECT_EQ(headers, (QStringList{"书籍编号", "书籍名称", "作者"}));
   EXPECT_EQ(data, (QStringList{"[rpDBDataSet1.\"书籍编号\"]", "[rpDBDataSet1.\"书籍名称\"]", "[rpDBDataSet1.\"作者\"]"}));
   for (int i = 1; i < 3; ++i) EXPECT_GT(memos[2 * i]->Left, memos[2 * i - 2]->Left) << "left to right";
-  ASSERT_TRUE(Band(report::btPageHeader));
-  report::TrpBandView* master = Band(report::btMasterData);
+  ASSERT_TRUE(Band(report::PageHeader));
+  report::TrpBandView* master = Band(report::MasterData);
   ASSERT_TRUE(master);
   EXPECT_EQ(master->FormatText, "rpDBDataSet1");
   EXPECT_EQ(master->Top, top + 72);

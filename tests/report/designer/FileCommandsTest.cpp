@@ -69,7 +69,7 @@ TEST(XmlTemplate, EmptyPageClosesItsTagAndBandsWithoutAnElementWriteNothing) {
   EXPECT_TRUE(text.contains(QRegularExpression("<TrpReportPage [^>]*/>\r\n</TrpReport>\r\n$"))) << text.toStdString();
   EXPECT_TRUE(text.contains("ScriptText.text=\"begin&#13;&#10;&#13;&#10;end.\""));
   auto overlay = std::make_unique<TrpBandView>();
-  overlay->SetBandType(btOverlay);
+  overlay->SetBandType(Overlay);
   r.Pages().PageAt(0)->Add(std::move(overlay));
   auto memo = std::make_unique<TrpMemoView>();
   memo->Name = "Memo1";

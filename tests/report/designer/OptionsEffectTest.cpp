@@ -99,7 +99,7 @@ TEST_F(OptionsEffectTest, WithoutContentsWhileMovingOnlyTheOutlineFollowsTheMous
 }
 
 TEST_F(OptionsEffectTest, BandTitlesAndLocalizedNamesFollowTheirOptions) {
-  auto* band = AddBand(btMasterData, 60, 40);
+  auto* band = AddBand(MasterData, 60, 40);
   Open();
   const QPoint tab(band->Left + 50, band->Top - 9);
   const QColor paper(Qt::white);

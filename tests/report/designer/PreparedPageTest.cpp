@@ -11,7 +11,7 @@ using namespace platform::ui;
 TEST_F(DesignerTest, APreparedPageOpensAloneAndItsChangeIsKeptOnYes) {
   TemplateBuilder b(rep);
   TrpPage& second = b.AddPage();
-  b.AddBand(second, btPageHeader, 20, 40);
+  b.AddBand(second, PageHeader, 20, 40);
   b.AddMemo(second, QRect(40, 25, 300, 24), {"原文"});
   ASSERT_TRUE(engine::BuildReport(rep));
   ASSERT_EQ(rep.PreparedPages().Count(), 2);

@@ -77,7 +77,7 @@ TEST_F(DesignerTest, ARenameToATakenNameIsNotApplied) {
 
 TEST_F(DesignerTest, EditorRowsOpenTheirEditorAndRowsWithoutOneOfferNoButton) {
   auto* memo = Add<TrpMemoView>(10, 10, 50, 20);
-  auto* band = AddBand(btMasterData, 100, 40);
+  auto* band = AddBand(MasterData, 100, 40);
   Open();
   Click(QPoint(20, 15));
   auto* insp = form->Inspector();

@@ -19,13 +19,13 @@ TEST_F(DesignerTest, TextToolClickInsertsADefaultSizedMemoAtTheSnappedPoint) {
 }
 
 TEST_F(DesignerTest, BandToolInsertsAPageWideBandOfTheChosenType) {
-  AddBand(btReportTitle, 20, 40);
+  AddBand(ReportTitle, 20, 40);
   Open();
   boxes.ExpectModal("TrpBandTypesForm", [](TForm& f) {
     auto& types = static_cast<designer::TrpBandTypesForm&>(f);
     f.Show();
-    EXPECT_FALSE(types.Types[btReportTitle]->isEnabled()) << "a second report title is refused";
-    QTest::mouseClick(types.Types[btMasterData], Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(types.Types[ReportTitle]->isEnabled()) << "a second report title is refused";
+    QTest::mouseClick(types.Types[MasterData], Qt::LeftButton, {}, QPoint(5, 5));
     return mrOk;
   });
   QTest::mouseClick(form->OB3, Qt::LeftButton);
@@ -33,7 +33,7 @@ TEST_F(DesignerTest, BandToolInsertsAPageWideBandOfTheChosenType) {
   ASSERT_EQ(page().Count(), 2);
   auto* band = dynamic_cast<TrpBandView*>(page().At(1));
   ASSERT_TRUE(band);
-  EXPECT_EQ(band->BandType(), btMasterData);
+  EXPECT_EQ(band->BandType(), MasterData);
   EXPECT_EQ(band->Width, page().Geometry.DesignPageWidth);
   EXPECT_EQ(band->Top, 200);
 }
@@ -48,7 +48,7 @@ TEST_F(DesignerTest, CancellingTheBandTypeInsertsNothing) {
 }
 
 TEST_F(DesignerTest, DraggingABandTakesTheObjectsInsideItAndAltMovesItAlone) {
-  auto* band = AddBand(btMasterData, 100, 60);
+  auto* band = AddBand(MasterData, 100, 60);
   auto* inside = Add<TrpMemoView>(40, 110, 80, 20);
   auto* across = Add<TrpMemoView>(200, 150, 80, 40);  // reaches below the band
   Open();
@@ -90,7 +90,7 @@ TEST_F(DesignerTest, GroupResizeKeepsNeighboursAdjacent) {
 }
 
 TEST_F(DesignerTest, RubberBandSelectsTheObjectsItTouchesElseTheBands) {
-  auto* band = AddBand(btMasterData, 100, 60);
+  auto* band = AddBand(MasterData, 100, 60);
   auto* m1 = Add<TrpMemoView>(20, 110, 40, 20);
   auto* m2 = Add<TrpMemoView>(300, 110, 40, 20);
   Open();
@@ -107,7 +107,7 @@ TEST_F(DesignerTest, RubberBandSelectsTheObjectsItTouchesElseTheBands) {
 }
 
 TEST_F(DesignerTest, BandsDrawTheirPatternAndTitleTab) {
-  AddBand(btMasterData, 100, 60);
+  AddBand(MasterData, 100, 60);
   Open();
   QImage shot = surface()->grab().toImage();
   // The band's pattern alternates white and silver; the title tab above it is button face.

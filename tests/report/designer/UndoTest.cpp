@@ -21,7 +21,7 @@ TEST_F(DesignerTest, CopyThenPasteTwiceGivesTwoObjectsWithTheNextFreeNames) {
 
 TEST_F(DesignerTest, PasteWithABandSelectedPutsTheObjectsAtItsTop) {
   Add<TrpMemoView>(40, 40, 50, 20);
-  auto* band = AddBand(btMasterData, 200, 60);
+  auto* band = AddBand(MasterData, 200, 60);
   Open();
   Click(QPoint(50, 45));
   QTest::mouseClick(form->CopyB, Qt::LeftButton);

@@ -76,7 +76,7 @@ TEST_F(DesignerTest, EveryMenuItemAndToolButtonHasACaptionAndActsOrIsDisabled) {
 
 TEST_F(DesignerTest, ARightPressShowsTheObjectMenuWithTheObjectsOwnItems) {
   auto* memo = Add<TrpMemoView>(10, 10, 80, 20);
-  auto* band = AddBand(btMasterData, 100, 40);
+  auto* band = AddBand(MasterData, 100, 40);
   Open();
   const QPoint onMemo(30, 15);
   QTest::mouseClick(surface(), Qt::RightButton, {}, onMemo);

@@ -64,7 +64,7 @@ class DialogPageTest : public ::testing::Test {
     cancel.ModalResult = 2;
     cancel.Cancel = true;
     TrpPage& page = b.AddPage();
-    b.AddBand(page, btReportTitle, 20, 40);
+    b.AddBand(page, ReportTitle, 20, 40);
     b.AddMemo(page, QRect(40, 25, 500, 24), {"[Edit1.Text]|[CheckBox1.Checked]|[ComboBox1.Text]"});
   }
 
@@ -232,7 +232,7 @@ TEST_F(DialogPageTest, ALookupListOffersTheRowsOfAReportDataSetAndAnswersTheChos
   auto& ok = b.Add<TrpButtonControl>(dialog, QRect(10, 40, 75, 25));
   ok.ModalResult = 1;
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btReportTitle, 20, 40);
+  b.AddBand(page, ReportTitle, 20, 40);
   b.AddMemo(page, QRect(40, 25, 500, 24), {"[DBLookup1.KeyValue]|[DBLookup1.Text]"});
 
   Script boxes;

@@ -8,7 +8,7 @@ TEST_F(EngineTest, NeighbourAlignedObjectsPackAlongTheirLineInEveryRow) {
   AddBooks(2);
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 100, 40, "rpDBDataSet1");
+  b.AddBand(page, MasterData, 100, 40, "rpDBDataSet1");
   struct Placed {
     const char* text;
     int left, width, align;
@@ -47,7 +47,7 @@ TEST_F(EngineTest, InPageColumnsObjectsAlignWithinTheirColumn) {
   TrpPage& page = b.AddPage();
   page.PageColumns = 2;
   page.PageColumnGap = 20;
-  b.AddBand(page, btMasterData, 100, 40, "rpDBDataSet1").Script = QStringList{"IF [LINE#] = 2 THEN NEWCOLUMN"};
+  b.AddBand(page, MasterData, 100, 40, "rpDBDataSet1").Script = QStringList{"IF [LINE#] = 2 THEN NEWCOLUMN"};
   b.AddMemo(page, QRect(100, 105, 80, 20), {"L"}).BandAlign = 1;
   b.AddMemo(page, QRect(200, 105, 40, 20), {"R"}).BandAlign = 2;
   const int pl = page.PrintAreaLeft();  // the build reads the template again: `page` goes

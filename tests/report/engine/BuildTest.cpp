@@ -70,7 +70,7 @@ TEST_F(EngineTest, BeforePrintLinesPrintAsTheyAreAndGetValueWins) {
   AddBooks(2);
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1");
+  b.AddBand(page, MasterData, 40, 30, "rpDBDataSet1");
   b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"}).Name = "Memo16";
   b.AddMemo(page, QRect(360, 42, 200, 24), {"[分类]"});
   rep.OnBeforePrint = [](QStringList& lines, TrpView& view) {
@@ -89,11 +89,11 @@ TEST_F(EngineTest, GroupFooterShowsTheLastRecordOfItsGroupAndItsSum) {
   AddBooks(6);  // A: books 1-3, B: books 4-6
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btGroupHeader, 40, 30).FormatText = "[分类]";
+  b.AddBand(page, GroupHeader, 40, 30).FormatText = "[分类]";
   b.AddMemo(page, QRect(40, 42, 300, 24), {"组 [分类]"});
-  b.AddBand(page, btMasterData, 80, 30, "rpDBDataSet1");
+  b.AddBand(page, MasterData, 80, 30, "rpDBDataSet1");
   b.AddMemo(page, QRect(40, 82, 300, 24), {"[书籍名称]"});
-  b.AddBand(page, btGroupFooter, 120, 30);
+  b.AddBand(page, GroupFooter, 120, 30);
   b.AddMemo(page, QRect(40, 122, 400, 24), {"末 [书籍名称] 合计 [SUM([书籍价格])]"});
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   QStringList texts = PageTexts(0);
@@ -106,7 +106,7 @@ TEST_F(EngineTest, PageFooterFlagsDecideFirstAndLastPage) {
   AddBooks(25);
   ListTemplate();
   auto* footer = static_cast<TrpBandView*>(rep.ObjectByName("Band3"));
-  ASSERT_EQ(footer->BandType(), btPageFooter);
+  ASSERT_EQ(footer->BandType(), PageFooter);
   footer->Flags &= ~(bfOnFirstPage | bfOnLastPage);
   ASSERT_TRUE(engine::BuildReport(rep));
   int count = rep.PreparedPages().Count();
@@ -119,7 +119,7 @@ TEST_F(EngineTest, ExpressionErrorFailsTheBuildWithOneMessageAndNoPages) {
   AddBooks(3);
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1");
+  b.AddBand(page, MasterData, 40, 30, "rpDBDataSet1");
   b.AddMemo(page, QRect(40, 42, 300, 24), {"[1 + 'x' * 2]"});
   EXPECT_FALSE(engine::BuildReport(rep));
   EXPECT_EQ(rep.PreparedPages().Count(), 0);
@@ -173,7 +173,7 @@ TEST_F(EngineTest, PrintingHonoursPageListOddPagesAndCopies) {
   AddBooks(5);
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
+  b.AddBand(page, MasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
   b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"});
   ASSERT_TRUE(engine::BuildReport(rep));
   ASSERT_EQ(rep.PreparedPages().Count(), 5);
@@ -220,7 +220,7 @@ TEST_F(EngineTest, StreamedPdfHoldsTheChosenPagesOnTheirOwnPaper) {
   AddBooks(7);
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
+  b.AddBand(page, MasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
   b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"});
   ASSERT_TRUE(engine::BuildReport(rep));
   ASSERT_EQ(rep.PreparedPages().Count(), 7);
@@ -261,7 +261,7 @@ TEST_F(EngineTest, AScriptThatMovesCuryAndAsksForANewPageGoesOnThereOnTheNewPage
   TrpPage& page = ListTemplate();
   // The second record's band: to the place 300 and on a new page.
   for (int i = 0; i < page.Count(); ++i)
-    if (auto* band = dynamic_cast<TrpBandView*>(page.At(i)); band && band->BandType() == btMasterData)
+    if (auto* band = dynamic_cast<TrpBandView*>(page.At(i)); band && band->BandType() == MasterData)
       band->Script = QStringList{"if [LINE#] = 2 then", "begin", "CURY := 300;", "NEWPAGE;", "end"};
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   ASSERT_EQ(rep.PreparedPages().Count(), 2);
@@ -270,4 +270,19 @@ TEST_F(EngineTest, AScriptThatMovesCuryAndAsksForANewPageGoesOnThereOnTheNewPage
   for (int j = 0; j < second->Count(); ++j)
     if (second->At(j)->Memo.join("").remove(QChar(1)) == "书02") top = second->At(j)->Top;
   EXPECT_EQ(top, 300 + 5);  // the band at 300, its text 5 pixels down
+}
+
+TEST_F(EngineTest, ADataSetPrintedFromItsCurrentRowIsBackThereAfterTheBuild) {
+  AddBooks(5);
+  ListTemplate();
+  query.Open();
+  query.SetRecNo(3);
+  rp.RangeBegin = report::script::rbCurrent;
+  ASSERT_TRUE(report::engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  const QStringList texts = PageTexts(0);
+  EXPECT_FALSE(texts.contains("书02"));
+  EXPECT_TRUE(texts.contains("书03"));
+  EXPECT_TRUE(texts.contains("书05"));
+  // The window that showed row 3 still shows it.
+  EXPECT_EQ(query.RecNo(), 3);
 }

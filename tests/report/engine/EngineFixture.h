@@ -44,12 +44,12 @@ class EngineTest : public ::testing::Test {
   report::TrpPage& ListTemplate(int dataHeight = 60) {
     report::TemplateBuilder b(rep);
     report::TrpPage& page = b.AddPage();
-    b.AddBand(page, report::btPageHeader, 20, 40);
+    b.AddBand(page, report::PageHeader, 20, 40);
     b.AddMemo(page, QRect(40, 25, 300, 24), {"图书清单"});
-    b.AddBand(page, report::btMasterData, 80, dataHeight, "rpDBDataSet1");
+    b.AddBand(page, report::MasterData, 80, dataHeight, "rpDBDataSet1");
     b.AddMemo(page, QRect(40, 85, 300, 24), {"[书籍名称]"});
     b.AddMemo(page, QRect(360, 85, 200, 24), {"[书籍价格 #N0.00]"});
-    b.AddBand(page, report::btPageFooter, 900, 40);
+    b.AddBand(page, report::PageFooter, 900, 40);
     b.AddMemo(page, QRect(40, 905, 200, 24), {"第[PAGE#]页"});
     return page;
   }

@@ -26,12 +26,12 @@ struct BreakingBand {
 
 TEST_F(EngineTest, BandsPrintedWhilePageStartsNeverStartAnother) {
   const BreakingBand cases[] = {
-      {"page header flag", btPageHeader, true, ""},
-      {"page footer flag", btPageFooter, true, ""},
-      {"column footer flag", btColumnFooter, true, ""},
-      {"column header flag", btColumnHeader, true, ""},
-      {"page header NEWPAGE", btPageHeader, false, "NEWPAGE"},
-      {"page footer NEWPAGE", btPageFooter, false, "NEWPAGE"},
+      {"page header flag", PageHeader, true, ""},
+      {"page footer flag", PageFooter, true, ""},
+      {"column footer flag", ColumnFooter, true, ""},
+      {"column header flag", ColumnHeader, true, ""},
+      {"page header NEWPAGE", PageHeader, false, "NEWPAGE"},
+      {"page footer NEWPAGE", PageFooter, false, "NEWPAGE"},
   };
   AddBooks(40);
   for (const BreakingBand& c : cases) {
@@ -39,13 +39,13 @@ TEST_F(EngineTest, BandsPrintedWhilePageStartsNeverStartAnother) {
     errors.clear();
     TemplateBuilder b(rep);
     TrpPage& page = b.AddPage();
-    int top = c.type == btPageFooter ? 900 : 20;
+    int top = c.type == PageFooter ? 900 : 20;
     TrpBandView& band = b.AddBand(page, c.type, top, 40);
     band.Flags |= bfOnFirstPage | bfOnLastPage;
     if (c.flag) band.Flags |= bfFormNewPage;
     if (*c.script) band.Script = QStringList{c.script};
     b.AddMemo(page, QRect(40, top + 5, 200, 24), {"带区"});
-    b.AddBand(page, btMasterData, 100, 60, "rpDBDataSet1");
+    b.AddBand(page, MasterData, 100, 60, "rpDBDataSet1");
     b.AddMemo(page, QRect(40, 105, 300, 24), {"[书籍名称]"});
     engine::BuildReport(rep);
     EXPECT_GT(rep.PreparedPages().Count(), 1) << c.what;
@@ -57,7 +57,7 @@ TEST_F(EngineTest, BandShowingItselfEndsTheBuildWithAMessage) {
   AddBooks(2);
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 100, 60, "rpDBDataSet1").Script = QStringList{"SHOWBAND(Band1)"};
+  b.AddBand(page, MasterData, 100, 60, "rpDBDataSet1").Script = QStringList{"SHOWBAND(Band1)"};
   b.AddMemo(page, QRect(40, 105, 300, 24), {"[书籍名称]"});
   EXPECT_FALSE(engine::BuildReport(rep));
   ASSERT_EQ(errors.size(), 1);
@@ -67,7 +67,7 @@ TEST_F(EngineTest, BandShowingItselfEndsTheBuildWithAMessage) {
 TEST_F(EngineTest, EmptyFontFamilyPrintsInTheDefaultFamily) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btReportTitle, 20, 40);
+  b.AddBand(page, ReportTitle, 20, 40);
   b.AddMemo(page, QRect(40, 25, 300, 24), {"空字体ABC"}).Font.name = QString();
   ASSERT_TRUE(engine::BuildReport(rep));
   platform::print::RecordingSink recorder;
@@ -88,7 +88,7 @@ TEST_F(EngineTest, DividedBandOnAPageWithoutRoomEndsTheBuild) {
   TrpPage& page = b.AddPage();
   page.PageColumns = 16646144;
   page.Margins[3] = page.Geometry.DesignPageHeight;
-  TrpBandView& data = b.AddBand(page, btMasterData, 80, 60, "1");
+  TrpBandView& data = b.AddBand(page, MasterData, 80, 60, "1");
   data.Flags |= bfStretched | bfBreaked;
   QStringList lines;
   for (int i = 1; i <= 50; ++i) lines << QString("第%1行").arg(i);
@@ -110,7 +110,7 @@ TEST_F(EngineTest, RuledMemoOfADamagedSizeOrPlaceDrawsOnlyThePagesLines) {
     rep.Clear();
     TemplateBuilder b(rep);
     TrpPage& page = b.AddPage();
-    b.AddBand(page, btReportTitle, 20, 40);
+    b.AddBand(page, ReportTitle, 20, 40);
     TrpMemoView& memo = b.AddMemo(page, QRect(40, 25, 300, 24), {"横线"});
     memo.Flags |= mfUnderlines;
     memo.Font.size = 1;
@@ -138,7 +138,7 @@ TEST_F(EngineTest, APageOfAThousandColumnsPrintsAHundred) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
   page.PageColumns = 1000;
-  b.AddBand(page, btMasterData, 100, 20, "rpDBDataSet1").Script = QStringList{"NEWCOLUMN"};
+  b.AddBand(page, MasterData, 100, 20, "rpDBDataSet1").Script = QStringList{"NEWCOLUMN"};
   b.AddMemo(page, QRect(40, 102, 5, 16), {"[书籍名称]"});
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   EXPECT_EQ(rep.PreparedPages().Count(), 2);
@@ -158,7 +158,7 @@ TEST_F(EngineTest, AnErrorOfTheFirstOfTwoPassesIsShownOnceAndNothingIsPreviewed)
     // An undefined name in the data band's script: the first pass runs the scripts too.
     const QString script = failsInFinalPassOnly ? "if FINALPASS then X := NOSUCHNAME" : "X := NOSUCHNAME";
     for (int i = 0; i < rep.Pages().PageAt(0)->Count(); ++i)
-      if (auto* band = dynamic_cast<TrpBandView*>(rep.Pages().PageAt(0)->At(i)); band && band->BandType() == btMasterData)
+      if (auto* band = dynamic_cast<TrpBandView*>(rep.Pages().PageAt(0)->At(i)); band && band->BandType() == MasterData)
         band->Script = QStringList{script};
     engine::RunAndPreview(rep);
     ASSERT_EQ(errors.size(), 1);
@@ -173,7 +173,7 @@ TEST_F(EngineTest, CountOfABandThatDoesNotExistIsReportedAsAnError) {
   AddBooks(3);
   TrpPage& page = ListTemplate();
   TemplateBuilder b(rep);
-  b.AddBand(page, btReportSummary, 700, 40);
+  b.AddBand(page, ReportSummary, 700, 40);
   b.AddMemo(page, QRect(40, 705, 200, 24), {"共[COUNT(Band2)]本"});
   EXPECT_TRUE(engine::BuildReport(rep));  // Band2 is the master data band: counted
   EXPECT_TRUE(errors.isEmpty());

@@ -31,7 +31,7 @@ TEST_F(EngineTest, BlobFieldsFillPicturesAndTextObjectsOfTheirRecord) {
   query.SetSQL("select * from [读者] order by ID");
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 100, 60, "rpDBDataSet1");
+  b.AddBand(page, MasterData, 100, 60, "rpDBDataSet1");
   TrpPictureView& photo = b.AddPicture(page, QRect(40, 102, 40, 40), TrpGraphic{});
   photo.SetProperty("DataField", "[照片]");
   photo.BlobType = 1;  // told JPEG; the first record holds another format
@@ -64,7 +64,7 @@ TEST_F(EngineTest, ScriptsLoadPicturesFromFilesAndMissingFilesEmptyThem) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
   page.Script = QStringList{QString("F := '%1'").arg(file)};
-  b.AddBand(page, btReportTitle, 20, 100).Script =
+  b.AddBand(page, ReportTitle, 20, 100).Script =
       QStringList{"begin", "  Picture1.LoadFromFile(F);", "  Picture2.LoadFromFile(F + '.没有');", "end"};
   b.AddPicture(page, QRect(40, 25, 40, 40), TrpGraphic{});
   QImage old(4, 4, QImage::Format_RGB32);
@@ -88,7 +88,7 @@ TEST_F(EngineTest, DictionaryVariablesAndAliasesNameFields) {
   rep.Dictionary().AliasTable.SetByName("rpDBDataSet1.书籍名称", "名称");
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 100, 30, "rpDBDataSet1");
+  b.AddBand(page, MasterData, 100, 30, "rpDBDataSet1");
   b.AddMemo(page, QRect(40, 102, 400, 24), {"[书名]/[书籍表.名称]/[加价]"});
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   EXPECT_EQ(PageTexts(0), (QStringList{"书01/书01/11.5", "书02/书02/12"}));

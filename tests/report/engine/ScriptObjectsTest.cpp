@@ -13,7 +13,7 @@ TEST_F(EngineTest, EachPageRunsItsOwnScript) {
   for (int n : {1, 2}) {
     TrpPage& page = b.AddPage();
     page.Script = QStringList{QString("X := %1").arg(n)};
-    b.AddBand(page, btReportTitle, 20, 40);
+    b.AddBand(page, ReportTitle, 20, 40);
     b.AddMemo(page, QRect(40, 25, 300, 24), {"X=[X]"});
   }
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
@@ -25,7 +25,7 @@ TEST_F(EngineTest, EachPageRunsItsOwnScript) {
 TEST_F(EngineTest, PagePropertiesObjectMethodsAndThePrintArea) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btReportTitle, 20, 200).Script =
+  b.AddBand(page, ReportTitle, 20, 200).Script =
       QStringList{"begin", "  Memo3.Hide;", "  Memo4.Lines.Add('加的');", "  Memo5.Visible := False;", "  Memo5.Show",
                   "end"};
   b.AddMemo(page, QRect(40, 25, 300, 24), {"[Page1.Width]"});                   // Memo1
@@ -51,7 +51,7 @@ TEST_F(EngineTest, PagePropertiesObjectMethodsAndThePrintArea) {
 TEST_F(EngineTest, AnObjectOfAnUnknownClassIsSkippedAndTheOthersPrint) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btReportTitle, 20, 100);
+  b.AddBand(page, ReportTitle, 20, 100);
   b.AddMemo(page, QRect(40, 25, 300, 24), {"前"});
   auto chart = std::make_unique<TrpOpaqueView>(10, "TrpChartViewOfAnotherBuild", QByteArray(40, 'x'));
   chart->SetGeometry(40, 50, 100, 20);
@@ -65,7 +65,7 @@ TEST_F(EngineTest, AReversedPageRangePrintsNothing) {
   AddBooks(5);
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
+  b.AddBand(page, MasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
   b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"});
   ASSERT_TRUE(engine::BuildReport(rep));
   platform::print::RecordingSink sink;
@@ -86,7 +86,7 @@ TEST_F(EngineTest, DialogPagesAnswerFromTheirScriptOrTheWindow) {
   dialog.PageType = 1;
   b.AddMemo(dialog, QRect(10, 10, 100, 20), {"输入"});  // a page with something to show
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btReportTitle, 20, 40);
+  b.AddBand(page, ReportTitle, 20, 40);
   b.AddMemo(page, QRect(40, 25, 300, 24), {"标题"});
 
   dialog.Script = QStringList{"MODALRESULT := mrOk"};
@@ -111,7 +111,7 @@ TEST_F(EngineTest, CalcWidthAnswersTheWidthTheExpandedTextNeeds) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
   page.Script = QStringList{"Name := '图书馆'"};
-  b.AddBand(page, btReportTitle, 20, 200);
+  b.AddBand(page, ReportTitle, 20, 200);
   TrpMemoView& shortText = b.AddMemo(page, QRect(40, 25, 300, 24), {"[Name]"});
   shortText.Script = QStringList{"A := CALCWIDTH"};
   TrpMemoView& longText = b.AddMemo(page, QRect(40, 50, 300, 24), {"[Name][Name][Name]"});
@@ -138,7 +138,7 @@ TEST_F(EngineTest, AManualBuildPrintsOnlyTheBandsItsHandlerShows) {
   AddBooks(3);
   TrpPage& page = ListTemplate();
   TemplateBuilder b(rep);
-  b.AddBand(page, btReportTitle, 200, 30).Name = "标题带";
+  b.AddBand(page, ReportTitle, 200, 30).Name = "标题带";
   b.AddMemo(page, QRect(40, 202, 200, 24), {"标题"});
   rep.OnManualBuild = [&](TrpPage& built) {
     EXPECT_EQ(&built, &page);

@@ -24,14 +24,14 @@ TEST_F(EngineTest, LongStretchedMemoSplitsOverPagesLosingNothing) {
     rep.Clear();
     TemplateBuilder b(rep);
     TrpPage& page = b.AddPage();
-    b.AddBand(page, btPageHeader, 20, 40).Flags |= bfOnFirstPage;
+    b.AddBand(page, PageHeader, 20, 40).Flags |= bfOnFirstPage;
     b.AddMemo(page, QRect(40, 25, 300, 24), {"页眉"});
-    TrpBandView& data = b.AddBand(page, btMasterData, 80, 60, "1");
+    TrpBandView& data = b.AddBand(page, MasterData, 80, 60, "1");
     data.Flags |= bfStretched | (breakable ? bfBreaked : 0);
     b.AddMemo(page, QRect(40, 85, 300, 24), Lines(150)).Flags |= mfStretched | mfWordWrap;
     TrpPictureView& picture = b.AddPicture(page, QRect(400, 115, 100, 20));  // below the memo's top
     picture.FrameTyp = 15;
-    b.AddBand(page, btPageFooter, 900, 40).Flags |= bfOnFirstPage | bfOnLastPage;
+    b.AddBand(page, PageFooter, 900, 40).Flags |= bfOnFirstPage | bfOnLastPage;
     b.AddMemo(page, QRect(40, 905, 200, 24), {"第[PAGE#]页"});
     ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
 
@@ -72,7 +72,7 @@ TEST_F(EngineTest, LongStretchedMemoSplitsOverPagesLosingNothing) {
 TEST_F(EngineTest, AnObjectTallerThanAPagePrintsClippedOnItsOwnPage) {
   TemplateBuilder b(rep);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 80, 2000, "2").Flags |= bfBreaked;
+  b.AddBand(page, MasterData, 80, 2000, "2").Flags |= bfBreaked;
   b.AddPicture(page, QRect(40, 85, 300, 1990)).FrameTyp = 15;
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   EXPECT_LE(rep.PreparedPages().Count(), 3);

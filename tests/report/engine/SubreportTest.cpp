@@ -6,17 +6,17 @@ using namespace report;
 TEST_F(EngineTest, TwoSubreportsSideBySideContinueTogether) {
   TemplateBuilder b(rep);
   TrpPage& main = b.AddPage();
-  b.AddBand(main, btReportTitle, 20, 60);
+  b.AddBand(main, ReportTitle, 20, 60);
   b.AddMemo(main, QRect(40, 22, 300, 20), {"标题"});
   b.Add<TrpSubReportView>(main, QRect(40, 50, 300, 20)).SubPage = 1;
   b.Add<TrpSubReportView>(main, QRect(400, 50, 300, 20)).SubPage = 2;
-  b.AddBand(main, btReportSummary, 120, 30);
+  b.AddBand(main, ReportSummary, 120, 30);
   b.AddMemo(main, QRect(40, 122, 300, 20), {"下面"});
-  b.AddBand(main, btPageHeader, 200, 30);
+  b.AddBand(main, PageHeader, 200, 30);
   b.AddMemo(main, QRect(40, 202, 300, 20), {"页眉[PAGE#]"});
   for (auto [count, text] : {std::pair{"60", "左"}, std::pair{"40", "右"}}) {
     TrpPage& sub = b.AddPage();
-    b.AddBand(sub, btMasterData, 20, 30, count);
+    b.AddBand(sub, MasterData, 20, 30, count);
     b.AddMemo(sub, QRect(0, 22, 200, 20), {QString(text) + "[LINE#]"});
   }
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();

@@ -28,11 +28,11 @@ class ExportTest : public ::testing::Test {
     // A title, then 40 rows of two columns: two pages.
     TemplateBuilder b(report);
     TrpPage& page = b.AddPage();
-    b.AddBand(page, btPageHeader, 0, 40);
+    b.AddBand(page, PageHeader, 0, 40);
     b.AddMemo(page, QRect(10, 5, 100, 20), {"书名"});
     b.AddMemo(page, QRect(200, 5, 80, 20), {"价格"});
     b.AddLine(page, QRect(10, 30, 300, 0));
-    b.AddBand(page, btMasterData, 50, 30, "40");
+    b.AddBand(page, MasterData, 50, 30, "40");
     b.AddMemo(page, QRect(10, 55, 150, 20), {"第[LINE#]本"});
     b.AddMemo(page, QRect(200, 55, 80, 20), {"[LINE#]"});
     ASSERT_TRUE(engine::BuildReport(report)) << errors.join("\n").toStdString();
@@ -143,4 +143,36 @@ TEST_F(ExportTest, BeforeExportMayRenameOrStopAndAfterExportHearsTheName) {
   EXPECT_EQ(heard, QStringList{"renamed.txt"}) << "only an export that went on is reported after";
   text->OnBeforeExport = nullptr;
   text->OnAfterExport = nullptr;
+}
+
+TEST_F(ExportTest, TextLinesGoWhereTheObjectDrawsThem) {
+  // Right-aligned prices end at the same column whatever their length; a two-line text keeps its
+  // second line on the next row, and a bottom-aligned text sits at its box's foot.
+  report.Clear();
+  TemplateBuilder b(report);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, MasterData, 0, 200, "1");
+  b.AddMemo(page, QRect(10, 5, 300, 20), {"1.50"}).Alignment = rptaRight;
+  b.AddMemo(page, QRect(10, 35, 300, 20), {"1234.50"}).Alignment = rptaRight;
+  b.AddMemo(page, QRect(10, 65, 300, 40), {"上行", "下行"});
+  b.AddMemo(page, QRect(400, 5, 100, 100), {"脚"}).Alignment = rptaDown;
+  ASSERT_TRUE(engine::BuildReport(report)) << errors.join("\n").toStdString();
+  const QStringList lines = platform::text::FromGbk(Export("aligned.txt")).split("\r\n", Qt::SkipEmptyParts);
+  auto row = [&](const QString& text) {
+    for (int i = 0; i < lines.size(); ++i)
+      if (lines[i].contains(text)) return i;
+    return -1;
+  };
+  auto end = [&](const QString& text) {
+    const QString& line = lines.value(row(text));
+    int w = 0;
+    for (int i = 0; i < line.indexOf(text) + text.size(); ++i) w += line[i].unicode() >= 0x1100 ? 2 : 1;
+    return w;
+  };
+  ASSERT_GE(row("1.50"), 0);
+  ASSERT_GE(row("1234.50"), 0);
+  EXPECT_EQ(end("1.50"), end("1234.50")) << lines.join("|").toStdString();
+  EXPECT_GT(end("1.50"), 30);  // near the box's right edge (310 pixels), not at its left
+  EXPECT_EQ(row("下行"), row("上行") + 1);
+  EXPECT_GT(row("脚"), row("下行")) << lines.join("|").toStdString();
 }

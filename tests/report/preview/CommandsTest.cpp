@@ -79,7 +79,7 @@ class CommandsTest : public ::testing::Test {
   void BuildPages(int rows) {
     TemplateBuilder b(report);
     TrpPage& page = b.AddPage();
-    b.AddBand(page, btMasterData, 20, 900, QString::number(rows));
+    b.AddBand(page, MasterData, 20, 900, QString::number(rows));
     b.AddMemo(page, QRect(40, 30, 200, 24), {"P[PAGE#]"}).Name = "Number";
     b.AddMemo(page, QRect(300, 400, 200, 24), {"-"}).Name = "Mark";
     ASSERT_TRUE(engine::BuildReport(report));
@@ -229,7 +229,7 @@ TEST_F(CommandsTest, CancelInTheProgressWindowStopsTheBuild) {
   watcher.start(0);
   TemplateBuilder b(report);
   TrpPage& page = b.AddPage();
-  b.AddBand(page, btMasterData, 20, 900, "200");
+  b.AddBand(page, MasterData, 20, 900, "200");
   b.AddMemo(page, QRect(40, 30, 200, 24), {"P[PAGE#]"});
   EXPECT_FALSE(engine::BuildReport(report));
   watcher.stop();

@@ -24,7 +24,7 @@ class PreviewFormTest : public ::testing::Test {
     TemplateBuilder b(report);
     for (int i = 1; i <= 3; ++i) {
       TrpPage& page = b.AddPage();
-      b.AddBand(page, btPageHeader, 20, 40);
+      b.AddBand(page, PageHeader, 20, 40);
       b.AddMemo(page, QRect(40, 25, 300, 24), {QStringLiteral("第%1页").arg(i)});
     }
     report.Title = QStringLiteral("书目");

@@ -33,7 +33,7 @@ void ThreePages(report::TrpReport& rep) {
   report::TemplateBuilder b(rep);
   for (int i = 1; i <= 3; ++i) {
     report::TrpPage& page = b.AddPage();
-    b.AddBand(page, report::btPageHeader, 20, 40);
+    b.AddBand(page, report::PageHeader, 20, 40);
     b.AddMemo(page, QRect(40, 25, 300, 24), {QStringLiteral("第%1页内容").arg(i)});
   }
 }

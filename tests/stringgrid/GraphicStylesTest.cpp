@@ -1,0 +1,143 @@
+// Check boxes and radio groups in each control style, enabled or not, and rotated text.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProXPVS.h"
+
+using namespace stringgrid;
+
+namespace {
+
+QImage Solid(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+bool Near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+}
+
+int Count(const QImage& image, const QRect& r, QColor c) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += Near(image.pixelColor(x, y), c);
+  return n;
+}
+
+struct Shown {
+  TProStringGrid grid;
+  Shown() {
+    grid.SetDefaultColWidth(120);
+    grid.resize(600, 300);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+  QImage Shot() { return grid.viewport()->grab().toImage(); }
+  QRect Cell(int c, int r) { return grid.UnclippedCellRect(c, r); }
+};
+
+}  // namespace
+
+TEST(GraphicStyles, RadioGlyphsMarkTheCheckedButton) {
+  Shown s;
+  TProStringGrid& g = s.grid;
+  g.ControlLook.ControlStyle = csGlyph;
+  g.ControlLook.RadioOnGlyph = Solid(10, 10, Qt::blue);
+  g.ControlLook.RadioOffGlyph = Solid(10, 10, Qt::red);
+  g.AddRadio(1, 2, true, {"a", "b"}, 1);
+  g.AddRadio(2, 2, true, {"a", "b"}, -1);
+  g.WriteCellText(2, 2, "zz");  // no caption matches: nothing checked
+  g.AddRadio(3, 2, true, {"a", "b"}, -1);
+  g.WriteCellText(3, 2, "a");
+  const QImage img = s.Shot();
+  struct Case {
+    int col, blueLeft, blueRight;
+  } cases[] = {{1, 0, 100}, {2, 0, 0}, {3, 100, 0}};
+  for (const Case& c : cases) {
+    const QRect cell = s.Cell(c.col, 2);
+    const QRect firstHalf(cell.left(), cell.top(), 14, cell.height());
+    const QRect rest(cell.left() + 14, cell.top(), cell.width() - 14, cell.height());
+    EXPECT_EQ(Count(img, firstHalf, Qt::blue), c.blueLeft) << c.col;
+    EXPECT_EQ(Count(img, rest, Qt::blue), c.blueRight) << c.col;
+  }
+}
+
+TEST(GraphicStyles, RefusedEditsDrawDisabledUnlessAlwaysActive) {
+  Shown s;
+  TProStringGrid& g = s.grid;
+  g.ControlLook.ControlStyle = csClassic;
+  g.AddRadio(1, 2, true, {"甲乙丙", "丁"}, 0);
+  g.AddCheckBox(2, 2, true);
+  g.OnCanEditCell = [](TProStringGrid*, int, int, bool& can) { can = false; };
+  const QColor face = ToQColor(clBtnFace);
+  const QImage off = s.Shot();
+  const QRect box = s.Cell(2, 2).adjusted(2, 2, -s.Cell(2, 2).width() + 14, -2);
+  EXPECT_GT(Count(off, box, face), 20);
+  EXPECT_EQ(Count(off, s.Cell(1, 2), Qt::black), 0);
+  g.ControlLook.CheckAlwaysActive = true;
+  g.ControlLook.RadioAlwaysActive = true;
+  g.viewport()->update();
+  const QImage on = s.Shot();
+  EXPECT_LT(Count(on, box, face), 5);
+  EXPECT_GT(Count(on, s.Cell(1, 2), Qt::black), 10);
+}
+
+TEST(GraphicStyles, CheckBoxLooks) {
+  Shown s;
+  TProStringGrid& g = s.grid;
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  g.AddCheckBox(1, 2, true);
+  g.AddCheckBox(2, 2, false);
+  const QRect b1 = s.Cell(1, 2).adjusted(0, 0, -s.Cell(1, 2).width() + 22, 0);
+  const QRect b2 = s.Cell(2, 2).adjusted(0, 0, -s.Cell(2, 2).width() + 22, 0);
+  g.ControlLook.ControlStyle = csCorvel;
+  g.ControlLook.Color = clRed;
+  QImage img = s.Shot();
+  EXPECT_GT(Count(img, b1, Qt::red), 5);
+  EXPECT_EQ(Count(img, b2, Qt::red), 0);
+  g.ControlLook.ControlStyle = csGlyph;
+  g.ControlLook.CheckedGlyph = Solid(12, 12, Qt::green);
+  g.ControlLook.UnCheckedGlyph = Solid(12, 12, Qt::magenta);
+  img = s.Shot();
+  EXPECT_GT(Count(img, b1, Qt::green), 100);
+  EXPECT_GT(Count(img, b2, Qt::magenta), 100);
+  // The theme look without an active theme is the classic one.
+  if (!IsThemeActive()) {
+    g.ControlLook.ControlStyle = csClassic;
+    const QImage classic = s.Shot().copy(b1);
+    g.ControlLook.ControlStyle = csTheme;
+    EXPECT_EQ(s.Shot().copy(b1), classic);
+  }
+}
+
+TEST(GraphicStyles, RotatedTextOrigin) {
+  Shown s;
+  TProStringGrid& g = s.grid;
+  const QFontMetrics fm(g.font());
+  const int W = fm.horizontalAdvance("turn"), H = fm.height();
+  const QRect r(0, 0, 100, 100);
+  struct Case {
+    int angle;
+    TVAlignment v;
+    int h;
+    QPoint origin;
+  } cases[] = {
+      {0, vtaTop, grid::taLeftJustify, {2, 2}},
+      {0, vtaBottom, grid::taRightJustify, {98 - W, 98 - H}},
+      {90, vtaTop, grid::taLeftJustify, {2, 2 + W}},
+      {180, vtaTop, grid::taLeftJustify, {2 + W, 2 + H}},
+      {270, vtaTop, grid::taRightJustify, {98, 2}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(g.GetRotatedTextOrigin(r, c.angle, c.v, c.h, "turn"), c.origin) << c.angle;
+  // Drawn at 90 degrees the text stands in the cell's left strip, from the top down.
+  g.SetRowHeights(2, 80);
+  g.AddRotated(1, 2, 90, "ROTATED");
+  const QImage img = s.Shot();
+  const QRect cell = s.Cell(1, 2);
+  EXPECT_GT(Count(img, QRect(cell.left(), cell.top(), H + 4, cell.height()), Qt::black), 10);
+  EXPECT_EQ(Count(img, QRect(cell.left() + H + 6, cell.top(), cell.width() - H - 8, cell.height()), Qt::black), 0);
+}
