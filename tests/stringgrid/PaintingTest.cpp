@@ -16,7 +16,8 @@ QColor Inside(const TProStringGrid& grid, const QImage& image, int col, int row)
   return image.pixelColor(r.left() + 3, r.top() + 3);
 }
 
-int CountNear(const QImage& image, const QRect& r, const QColor& c) {
+int CountNear(const QImage& image, QRect r, const QColor& c) {
+  r &= image.rect();
   int n = 0;
   for (int y = r.top(); y <= r.bottom(); ++y) {
     for (int x = r.left(); x <= r.right(); ++x) {
@@ -97,6 +98,7 @@ TEST(Painting, ManyLooksInOneGrid) {
   grid.SetCellAlignment(1, 1, grid::taCenter, vtaCenter);
   grid.SetCellColor(1, 1, 0xE0F0FF);
   grid.WriteCellText(3, 1, "<b>bold</b> and <font color=\"clred\">red</font> <a href=\"x\">link</a>");
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);  // boxes draw enabled
   grid.AddCheckBox(3, 3, true);
   grid.WriteCellText(3, 3, "checked");
   grid.AddDataCheckBox(4, 3);
