@@ -1,163 +1,44 @@
 #pragma once
-// The small buttons at the right edge of the data-aware edits and of the grid's in-place editor:
-// their settings (TEditButtonGx), the control that shows one inside its host
-// (TEditButtonControlGx, with auto-repeat while held) and the painted faces, cached per size
-// and state.
-#include <QColor>
-#include <QPixmap>
-#include <QPointer>
-#include <QRect>
-#include <QString>
-#include <QTimer>
-
-#include <functional>
-#include <memory>
-#include <vector>
-
-#include "platform/ui/Control.h"
-
-class QPainter;
-
-namespace platform::ui {
-class TPopupMenu;
-}
+// The edit buttons live with the grid, whose cell editor and columns carry them too; the editors
+// use them under their own names.
+#include "grid/EditButtonsGx.h"
 
 namespace editors {
 
 using platform::ui::TObject;
-
-enum TEditButtonStyleGx { ebsDropDownGx, ebsEllipsisGx, ebsGlyphGx, ebsUpDownGx, ebsPlusGx, ebsMinusGx };
-enum TButtonFaceKindGx { bfkDropDown, bfkEllipsis, bfkUpDown, bfkCheckBox, bfkPlus, bfkMinus };
-// -1 for ebsGlyphGx (its glyph is painted instead).
-int FaceKindOfStyle(TEditButtonStyleGx style);
-
-// Shortcuts as a virtual key with shift bits.
-enum : int { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
-int ShortCutOf(int key, platform::ui::TShiftState shift);
-inline constexpr int kAltDown = scAlt | 0x28;  // 32808
-
-using TButtonClickEventGx = std::function<void(TObject* Sender, bool& Handled)>;
-using TButtonDownEventGx =
-    std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;
-
-class TEditButtonGx {
- public:
-  TEditButtonGx() = default;
-  virtual ~TEditButtonGx() = default;
-  TEditButtonGx(const TEditButtonGx&) = delete;
-  TEditButtonGx& operator=(const TEditButtonGx&) = delete;
-
-  platform::ui::TPopupMenu* DropdownMenu = nullptr;
-  QPixmap Glyph() const { return glyph_; }
-  void SetGlyph(const QPixmap& glyph);
-  QString Hint() const { return hint_; }
-  void SetHint(const QString& hint);
-  int NumGlyphs() const { return numGlyphs_; }
-  void SetNumGlyphs(int n);
-  int ShortCut = 0;
-  TEditButtonStyleGx Style() const { return style_; }
-  void SetStyle(TEditButtonStyleGx style);
-  bool Visible() const { return visible_; }
-  void SetVisible(bool on);
-  int Width() const { return width_; }
-  void SetWidth(int width);
-  TButtonClickEventGx OnClick;
-  TButtonDownEventGx OnDown;
-
-  void Assign(const TEditButtonGx& other);
-  // Tells the host (set by it) that a setting changed.
-  std::function<void(TEditButtonGx*)> OnChanged;
-  void Changed();
-
- protected:
-  bool visible_ = false;
-
- private:
-  QPixmap glyph_;
-  QString hint_;
-  int numGlyphs_ = 1;
-  TEditButtonStyleGx style_ = ebsDropDownGx;
-  int width_ = 0;
-};
-
-// The built-in drop-down button of an editor: visible, Alt+Down.
-class TVisibleEditButtonGx : public TEditButtonGx {
- public:
-  TVisibleEditButtonGx() {
-    visible_ = true;
-    ShortCut = kAltDown;
-  }
-};
-
-// The additional buttons of an editor.
-class TEditButtonsGx {
- public:
-  int Count() const { return int(items_.size()); }
-  TVisibleEditButtonGx* ButtonAt(int index) const { return items_.at(index).get(); }
-  TVisibleEditButtonGx* Add();
-  void Clear();
-  std::function<void(TEditButtonGx*)> OnChanged;
-
- private:
-  std::vector<std::unique_ptr<TVisibleEditButtonGx>> items_;
-};
-
-// One button inside its host; takes no focus. Held, an up-down button repeats its OnDown after
-// 400 ms and then every 100 ms; other styles repeat only when OnDown asks for it.
-class TEditButtonControlGx : public platform::ui::TCustomControl {
-  Q_OBJECT
- public:
-  explicit TEditButtonControlGx(QWidget* parent);
-
-  bool Active() const { return active_; }
-  void SetActive(bool on);
-  TEditButtonStyleGx Style() const { return style_; }
-  void SetStyle(TEditButtonStyleGx style);
-  bool Flat() const { return flat_; }
-  void SetFlat(bool on);
-  QPixmap Glyph() const { return glyph_; }
-  void SetGlyph(const QPixmap& glyph);
-  // 0 none, 1 whole button or upper half, 2 lower half.
-  int PressedPart() const { return pressedPart_; }
-  bool IsDown() const { return down_; }
-  void KeepPressed(bool on);
-  void RaiseOnDown(bool topButton, bool& autoRepeat);
-  const QTimer* RepeatTimer() const { return timer_; }
-
-  TButtonDownEventGx OnDown;
-  std::function<void(TEditButtonControlGx*)> OnButtonClick;
-  std::function<void(TEditButtonControlGx*, int x, int y)> OnButtonMouseMove;
-  std::function<void(TEditButtonControlGx*, int x, int y)> OnButtonMouseUp;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-
- private:
-  void UpdatePressedPart(int y);
-  void TimerTick();
-  bool active_ = false;
-  bool flat_ = false;
-  TEditButtonStyleGx style_ = ebsDropDownGx;
-  QPixmap glyph_;
-  int pressedPart_ = 0;
-  bool down_ = false;
-  bool kept_ = false;
-  QTimer* timer_ = nullptr;
-};
-
-// checkState: 0 unchecked, 1 checked, 2 grayed.
-void DrawEditButtonFace(QPainter& p, const QRect& rect, const QColor& parentColor, int checkState,
-                        bool enabled, bool active, bool flat, int pressedPart, int faceKind);
-void FlushButtonFaceCache();
-int ButtonFaceCacheSize();
-int DefaultFlatButtonWidth();
-int EditButtonHeightForWidth(int width, bool flat);
-int CheckBoxWidth();
-int CheckBoxHeight();
-// alignment 0 left, 1 right, 2 centre; layout 0 top, 1 centre, 2 bottom.
-QRect PlaceCheckBoxInRect(const QRect& rect, int alignment, int layout);
+using grid::TEditButtonStyleGx;
+using grid::ebsDropDownGx;
+using grid::ebsEllipsisGx;
+using grid::ebsGlyphGx;
+using grid::ebsUpDownGx;
+using grid::ebsPlusGx;
+using grid::ebsMinusGx;
+using grid::TButtonFaceKindGx;
+using grid::bfkDropDown;
+using grid::bfkEllipsis;
+using grid::bfkUpDown;
+using grid::bfkCheckBox;
+using grid::bfkPlus;
+using grid::bfkMinus;
+using grid::FaceKindOfStyle;
+using grid::scShift;
+using grid::scCtrl;
+using grid::scAlt;
+using grid::ShortCutOf;
+using grid::kAltDown;
+using grid::TButtonClickEventGx;
+using grid::TButtonDownEventGx;
+using grid::TEditButtonGx;
+using grid::TVisibleEditButtonGx;
+using grid::TEditButtonsGx;
+using grid::TEditButtonControlGx;
+using grid::DrawEditButtonFace;
+using grid::FlushButtonFaceCache;
+using grid::ButtonFaceCacheSize;
+using grid::DefaultFlatButtonWidth;
+using grid::EditButtonHeightForWidth;
+using grid::CheckBoxWidth;
+using grid::CheckBoxHeight;
+using grid::PlaceCheckBoxInRect;
 
 }  // namespace editors

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "grid/DBGridGx.h"
+#include "grid/DBGridInplaceEdit.h"
 #include "grid/InplaceEdit.h"
 #include "grid/PopupDataGridGx.h"
 #include "platform/db/DataSet.h"
@@ -318,6 +319,7 @@ TColumnGx::TColumnGx(TDBGridColumnsGx* collection) : collection_(collection), ti
   initialWidth_ = Width();
   footer_ = std::make_unique<TColumnFooterGx>(this);
   footers_ = std::make_unique<TColumnFootersGx>(this);
+  editButtons_.OnChanged = [this](TEditButtonGx*) { Changed(false); };
 }
 
 TColumnFooterGx* TColumnGx::FooterForRow(int row) const {
@@ -438,6 +440,19 @@ bool TColumnGx::AlwaysShowEditButton() const {
   if (assigned_ & cvAlwaysShowEditButton) return alwaysShowEditButton_;
   const TCustomDBGridGx* grid = OwnerGrid();
   return grid ? grid->ColumnDefValues().AlwaysShowEditButton : false;
+}
+
+int TColumnGx::EditButtonsWidth() const {
+  const TCustomDBGridGx* grid = OwnerGrid();
+  if (!grid || !AlwaysShowEditButton()) return 0;
+  const int extra = grid->Flat() ? 1 : 0;
+  const int standard = grid->EditButtonWidth() + extra;
+  int width = TDBGridInplaceEdit::DefaultEditKind(grid, const_cast<TColumnGx*>(this)) != ekPlainGx ? standard : 0;
+  for (int i = 0; i < editButtons_.Count(); ++i) {
+    const TEditButtonGx* b = editButtons_.ButtonAt(i);
+    if (b->Visible()) width += b->Width() > 0 ? b->Width() + extra : standard;
+  }
+  return width;
 }
 
 void TColumnGx::SetAlwaysShowEditButton(bool value) {
@@ -784,6 +799,9 @@ void TColumnGx::Assign(const TColumnGx& source) {
   OnGetCellParams = source.OnGetCellParams;
   OnUpdateData = source.OnUpdateData;
   OnNotInList = source.OnNotInList;
+  OnEditButtonClick = source.OnEditButtonClick;
+  OnEditButtonDown = source.OnEditButtonDown;
+  editButtons_.Assign(source.editButtons_);
   displayFormat_ = source.displayFormat_;
   EditMask = source.EditMask;
   showImageAndText_ = source.showImageAndText_;

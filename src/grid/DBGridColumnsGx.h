@@ -13,6 +13,7 @@
 #include "grid/ColumnDropDownBoxGx.h"
 #include "grid/ColumnFilterGx.h"
 #include "grid/ColumnFootersGx.h"
+#include "grid/EditButtonsGx.h"
 #include "grid/GridTypesGx.h"
 #include "grid/MRUListGx.h"
 
@@ -292,6 +293,16 @@ class TColumnGx : public IColumnDropDownHost {
   std::function<void(TColumnGx* Sender, QString& Text, QVariant& Value, bool& UseText, bool& Handled)>
       OnUpdateData;
   std::function<void(TCustomDBGridGx* Sender, const QString& Text, bool& DrawState)> OnCheckDrawRequiredState;
+  // The cell's built-in button: pressed (TopButton: the upper half of an up-down button; set
+  // AutoRepeat to have it repeat while held) and clicked; Handled skips what the grid would do.
+  std::function<void(TColumnGx* Sender, bool& Handled)> OnEditButtonClick;
+  std::function<void(TColumnGx* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)> OnEditButtonDown;
+  // The column's own buttons beside the built-in one: in the cell editor, and painted in every
+  // row with AlwaysShowEditButton. Any change repaints the grid.
+  TEditButtonsGx& EditButtons() { return editButtons_; }
+  const TEditButtonsGx& EditButtons() const { return editButtons_; }
+  // The width the cell's always-shown buttons take (0 when it shows none).
+  int EditButtonsWidth() const;
   // A text typed into a lookup or key-list cell that no list entry has; set RecheckInList when
   // the handler added it to the list.
   std::function<void(TColumnGx* Sender, const QString& NewText, bool& RecheckInList)> OnNotInList;
@@ -394,6 +405,7 @@ class TColumnGx : public IColumnDropDownHost {
   std::unique_ptr<TPopupDataGridGx> dropDownList_;
   TColumnDropDownBoxGx dropDownBox_{this};
   TMRUListGx mruList_;
+  TEditButtonsGx editButtons_;
 };
 
 using TDBGridColumnGx = TColumnGx;

@@ -367,6 +367,21 @@ void TCustomDBGridGx::SetRowHeight(int value) {
   RefitColumns();
 }
 
+void TCustomDBGridGx::SetRowSizingAllowed(bool on) {
+  if (on == rowSizingAllowed_) return;
+  rowSizingAllowed_ = on;
+  if (!on) CancelColumnMouse();
+}
+
+void TCustomDBGridGx::RowSized(int row) {
+  const int height = RowHeights(row);
+  if (height <= 0) return;
+  rowLines_ = 0;
+  rowHeight_ = height;
+  RefitColumns();
+  RefreshScrollBars();
+}
+
 void TCustomDBGridGx::SetRowLines(int value) {
   value = std::max(value, 0);
   if (value == rowLines_) return;

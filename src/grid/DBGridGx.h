@@ -30,6 +30,9 @@ class TCustomDBGridGx;
 class TDBGridGxStyle;
 class TSTDBGridGxFilter;
 
+// The clipboard's name of the grid's record format.
+inline constexpr const char* kVclDbifMime = "application/x-library-grid-records";
+
 // The clipboard commands the grid's keys may run (EditActions).
 enum TDBGridGxEditAction : unsigned { geaCutGx = 1u << 0, geaCopyGx = 1u << 1, geaPasteGx = 1u << 2, geaDeleteGx = 1u << 3, geaSelectAllGx = 1u << 4 };
 using TDBGridGxEditActions = unsigned;
@@ -169,6 +172,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void SetRowHeight(int value);
   int RowLines() const { return rowLines_; }
   void SetRowLines(int value);
+  // The user may size the rows by dragging a row border in the indicator column: every data
+  // row then takes that height, which becomes RowHeight.
+  bool RowSizingAllowed() const override { return rowSizingAllowed_; }
+  void SetRowSizingAllowed(bool on);
   CellFont TitleFont() const { return titleFont_; }
   void SetTitleFont(const CellFont& font);
   int TitleHeight() const { return titleHeight_; }
@@ -329,6 +336,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   const std::vector<THeadTreeNode*>& LeafColumns() const { return leafColumns_; }
   int CellTextMargin() const { return flat_ ? 2 : 4; }
   bool MultiLineRowsPossible() const { return multiLineRows_; }
+  // Paints one button of a cell whose edit buttons always show, clipped to the cell when it
+  // starts left of it.
+  void DrawEditButton(TColumnGx* column, QPainter& p, const QPixmap& glyph, const QColor& background, bool enabled,
+                      bool flat, const QRect& cell, const QRect& button, TEditButtonStyleGx style);
   int EditButtonWidth() const { return editButtonWidth_; }
   int EditButtonHeight() const { return editButtonHeight_; }
 
@@ -356,13 +367,30 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   static bool LookupKeyOfText(TColumnGx* column, const QString& text, QVariant& key);
   // Copies the focused column's value from the record above and opens the editor.
   void CopyValueFromRecordAbove();
+  // Whether the current record may change: an active link with updates allowed (or an insert
+  // under way) and, on an empty data set, inserting or appending allowed.
+  bool CanModifyRecord() const;
+  // The tests of the edit actions.
+  bool CanCopy() const;
+  bool CanPaste() const;
+  bool CanCut() const;
+  bool CanSelectAll() const;
+  bool CanDeleteSelection() const;
+  // Runs the first of the given actions that EditActions holds and whose test passes (copy,
+  // paste, cut, select all, delete, in that order); UpdateAction answers whether one would.
+  bool ExecuteAction(TDBGridGxEditActions actions);
+  bool UpdateAction(TDBGridGxEditActions actions) const;
   // The find dialog on the grid (Ctrl+F with dghDialogFind).
   void ShowFindDialog();
   // Incremental search by typing in the focused column (dghIncSearch): the records whose
   // display text starts with the typed text; a negative timeout never ends the search.
-  void IncrementalSearch(const QString& typed, int timeout, bool next);
+  void IncrementalSearch(const QString& typed, int timeout, bool next, bool backward = false);
   void StopIncrementalSearch();
   bool SearchActive() const { return searchActive_; }
+  // The search is moving the data set itself (that scroll does not end it).
+  bool SearchMoving() const { return searchMoving_; }
+  // The running search's time-out in milliseconds; negative: none.
+  int SearchTimeout() const { return searchTimeout_; }
   QString SearchText() const { return searchText_; }
   // Answers whether the grid wants Return and Escape (its editor is open) for the key dispatcher.
   int DialogCodes() const override;
@@ -441,6 +469,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void Paint(QPainter& p) override;
   void DrawFocusFrame(QPainter& p, const QRect& rect);
   void ColWidthsChanged() override;
+  void RowSized(int row) override;
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -501,6 +530,9 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void DrawMultiTitleBands(QPainter& p, TColumnGx* column, int dataCol, const QRect& cellRect);
   void DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, int dataCol, int dataRow, const QRect& rect,
                     TGridDrawState state, int dx, int dy);
+  // The always-shown buttons of a cell at the right of `area`, built-in one first.
+  void DrawCellEditButtons(QPainter& p, TColumnGx* column, const QRect& cell, const QRect& area,
+                           const QColor& background);
   void DrawFooterCell(QPainter& p, TColumnGx* column, int dataCol, int footerRow, const QRect& rect,
                       TGridDrawState state, int dx, int dy);
   // The memory-table view: rows, current row, scroll bar, scrolling and fetching.
@@ -529,6 +561,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool searchMoving_ = false;
   QString searchText_;
   int searchTimer_ = 0;
+  int searchTimeout_ = -1;
   std::unique_ptr<TDBGridGxSumList> sumList_;
   std::unique_ptr<TSTDBGridGxFilter> stFilter_ = std::make_unique<TSTDBGridGxFilter>(this);
   QComboBox* filterEditor_ = nullptr;
@@ -612,6 +645,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool readOnly_ = false;
   int rowHeight_ = 0;
   int rowLines_ = 0;
+  bool rowSizingAllowed_ = false;
   int titleHeight_ = 0;
   int titleLines_ = 0;
   const std::vector<QPixmap>* titleImages_ = nullptr;

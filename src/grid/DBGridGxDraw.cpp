@@ -2,8 +2,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <qdrawutil.h>
 
 #include "grid/DBGridGx.h"
+#include "grid/DBGridInplaceEdit.h"
 #include "grid/GridGlyphsGx.h"
 #include "grid/GridStyleGx.h"
 #include "grid/TextPaintingGx.h"
@@ -422,6 +424,13 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
     p.setBrush(params.Background);
   }
   if (DefaultDrawing && body.width() > 0 && body.height() > 0) {
+    // Always-shown edit buttons take the right of the cell from its text.
+    const int buttonsWidth = std::min(column->EditButtonsWidth(), body.width());
+    QRect buttonArea;
+    if (buttonsWidth > 0) {
+      buttonArea = QRect(RightOf(body) - buttonsWidth, body.top(), buttonsWidth, body.height());
+      body.setWidth(body.width() - buttonsWidth);
+    }
     QRect textRect = body;
     const TColumnCellKind kind = column->CellKind();
     const std::vector<QPixmap>* images = column->ImageList();
@@ -455,6 +464,7 @@ void TCustomDBGridGx::DrawDataCell(QPainter& p, TColumnGx* column, int gridCol, 
       DrawColumnCellText(column, p, textRect, true, dx, dy, params.Alignment, column->Layout(),
                          column->WordWrap() && multiLineRows_, column->EndEllipsis(), params.Text);
     }
+    if (!buttonArea.isEmpty()) DrawCellEditButtons(p, column, rect, buttonArea, params.Background);
   }
 
   if (column->HighlightRequired() && dataRow == CurrentDataRow()) {
@@ -522,6 +532,71 @@ QByteArray TCustomDBGridGx::BookmarkOfBufferRow(int bufferRow) {
 int TCustomDBGridGx::RecordNumberOfBufferRow(int bufferRow) {
   ActiveRecordScope active(dataLink_.get(), bufferRow, savedActiveRecord_);
   return dataLink_->GetDataSet()->RecNo();
+}
+
+void TCustomDBGridGx::DrawCellEditButtons(QPainter& p, TColumnGx* column, const QRect& cell, const QRect& area,
+                                          const QColor& background) {
+  const bool enabled = dataLink_->Active();
+  const int extra = flat_ ? 1 : 0;
+  const int height = std::min(editButtonHeight_, area.height());
+  int right = RightOf(area);
+  auto place = [&](int width, TEditButtonStyleGx style, const QPixmap& glyph) {
+    QRect button(right - width + 1, area.top(), width, height);
+    // A framed cell shows its built-in button one pixel further right and up.
+    if (right == RightOf(area) && !flat_ && (options_ & dgColLines)) button.translate(1, -1);
+    DrawEditButton(column, p, glyph, background, enabled, flat_, cell, button, style);
+    right -= width;
+  };
+  switch (TDBGridInplaceEdit::DefaultEditKind(this, column)) {
+    case ekPlainGx: break;
+    case ekEllipsisGx: place(editButtonWidth_ + extra, ebsEllipsisGx, QPixmap()); break;
+    case ekUpDownGx: place(editButtonWidth_ + extra, ebsUpDownGx, QPixmap()); break;
+    default: place(editButtonWidth_ + extra, ebsDropDownGx, QPixmap()); break;
+  }
+  const TEditButtonsGx& buttons = column->EditButtons();
+  for (int i = 0; i < buttons.Count(); ++i) {
+    const TEditButtonGx* b = buttons.ButtonAt(i);
+    if (!b->Visible()) continue;
+    QPixmap glyph = b->Glyph();
+    // A glyph of several images shows its first.
+    if (!glyph.isNull() && b->NumGlyphs() > 1) glyph = glyph.copy(0, 0, glyph.width() / b->NumGlyphs(), glyph.height());
+    place(b->Width() > 0 ? b->Width() + extra : editButtonWidth_ + extra, b->Style(), glyph);
+  }
+  // Buttons lower than the row leave the cell's colour under them.
+  if (height < area.height()) p.fillRect(QRect(area.left(), area.top() + height, area.width(), area.height() - height), background);
+}
+
+void TCustomDBGridGx::DrawEditButton(TColumnGx* column, QPainter& p, const QPixmap& glyph, const QColor& background,
+                                     bool enabled, bool flat, const QRect& cell, const QRect& button,
+                                     TEditButtonStyleGx style) {
+  p.save();
+  if (button.left() < cell.left()) p.setClipRect(cell, Qt::IntersectClip);
+  QRect face = button;
+  if (flat) {
+    // The leftmost pixel column stays the cell's colour.
+    p.fillRect(QRect(face.left(), face.top(), 1, face.height()), background);
+    face.setLeft(face.left() + 1);
+  }
+  if (style == ebsGlyphGx) {
+    if (flat) {
+      p.setPen(background);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(face.adjusted(0, 0, -1, -1));
+      p.fillRect(face.adjusted(1, 1, -1, -1), palette().button());
+    } else {
+      const QBrush fill = palette().button();
+      qDrawWinButton(&p, face, palette(), false, &fill);
+    }
+    const QRect inner = face.adjusted(2, 2, -2, -2);
+    if (!glyph.isNull() && inner.isValid()) {
+      p.setClipRect(inner, Qt::IntersectClip);
+      p.drawPixmap(inner.left() + (inner.width() - glyph.width()) / 2, inner.top() + (inner.height() - glyph.height()) / 2,
+                   glyph);
+    }
+  } else {
+    DrawEditButtonFace(p, face, background, 0, enabled, false, flat, 0, FaceKindOfStyle(style));
+  }
+  p.restore();
 }
 
 }  // namespace grid

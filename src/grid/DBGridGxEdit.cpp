@@ -1,6 +1,8 @@
 // The data grid's side of cell editing: the pending text, writing it into the field, the keys
 // that open, commit and cancel the editor, copying from the record above, and the find dialog.
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QKeyEvent>
 
 #include "grid/DBGridGx.h"
@@ -141,11 +143,81 @@ void TCustomDBGridGx::CopyValueFromRecordAbove() {
 
 void (*GridClipboardCommandHook)(TCustomDBGridGx* grid, TDBGridGxEditAction action) = nullptr;
 
+bool TCustomDBGridGx::CanModifyRecord() const {
+  const DataSet* ds = dataLink_->GetDataSet();
+  if (!dataLink_->Active() || !ds) return false;
+  const bool update = (AllowedOperations & alopUpdateGx) || ds->State() == DataSetState::Insert;
+  return update && (!ds->IsEmpty() || (AllowedOperations & (alopInsertGx | alopAppendGx)));
+}
+
+bool TCustomDBGridGx::CanCopy() const {
+  return dataLink_->Active() && const_cast<TCustomDBGridGx*>(this)->selection_.SelectionType() != gstSelNon;
+}
+
+bool TCustomDBGridGx::CanPaste() const {
+  const DataSet* ds = dataLink_->GetDataSet();
+  if (!dataLink_->Active() || !ds || readOnly_ || !ds->CanModify()) return false;
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  if (!mime || !(mime->hasFormat(QString::fromLatin1(kVclDbifMime)) || mime->hasText())) return false;
+  return ds->State() == DataSetState::Insert || (AllowedOperations & alopUpdateGx);
+}
+
+bool TCustomDBGridGx::CanCut() const { return CanCopy() && CanDeleteSelection(); }
+
+bool TCustomDBGridGx::CanSelectAll() const {
+  const DataSet* ds = dataLink_->GetDataSet();
+  return dataLink_->Active() && ds && !ds->IsEmpty() && SelectionTypeAllowed(gstAll);
+}
+
+bool TCustomDBGridGx::CanDeleteSelection() const {
+  const DataSet* ds = dataLink_->GetDataSet();
+  if (!dataLink_->Active() || !ds || readOnly_ || ds->IsEmpty() || !ds->CanModify()) return false;
+  switch (const_cast<TCustomDBGridGx*>(this)->selection_.SelectionType()) {
+    case gstSelRecordBookmarks:
+    case gstSelAll: return AllowedOperations & alopDeleteGx;
+    case gstSelRectangle:
+    case gstSelColumns: return AllowedOperations & alopUpdateGx;
+    default: return false;
+  }
+}
+
+namespace {
+// The actions in the order they are tried.
+constexpr TDBGridGxEditAction kActionOrder[] = {geaCopyGx, geaPasteGx, geaCutGx, geaSelectAllGx, geaDeleteGx};
+}  // namespace
+
+bool TCustomDBGridGx::UpdateAction(TDBGridGxEditActions actions) const {
+  for (const TDBGridGxEditAction a : kActionOrder) {
+    if (!(actions & a) || !(EditActions & a)) continue;
+    const bool can = a == geaCopyGx      ? CanCopy()
+                     : a == geaPasteGx   ? CanPaste()
+                     : a == geaCutGx     ? CanCut()
+                     : a == geaSelectAllGx ? CanSelectAll()
+                                         : CanDeleteSelection();
+    // Select all is the grid's own; the others need the clipboard commands.
+    if (can && (a == geaSelectAllGx || GridClipboardCommandHook)) return true;
+  }
+  return false;
+}
+
+bool TCustomDBGridGx::ExecuteAction(TDBGridGxEditActions actions) {
+  for (const TDBGridGxEditAction a : kActionOrder) {
+    if (!(actions & a) || !UpdateAction(a)) continue;
+    if (a == geaSelectAllGx) {
+      selection_.SelectEverything();
+    } else {
+      GridClipboardCommandHook(this, a);
+    }
+    return true;
+  }
+  return false;
+}
+
 void TCustomDBGridGx::ShowFindDialog() {
   if (ShowGridFindDialogHook) ShowGridFindDialogHook(this, QString(), true);
 }
 
-void TCustomDBGridGx::IncrementalSearch(const QString& typed, int timeout, bool next) {
+void TCustomDBGridGx::IncrementalSearch(const QString& typed, int timeout, bool next, bool backward) {
   DataSet* ds = dataLink_->GetDataSet();
   TColumnGx* column = CurrentColumn();
   if (!dataLink_->Active() || !ds || !column) return;
@@ -159,16 +231,20 @@ void TCustomDBGridGx::IncrementalSearch(const QString& typed, int timeout, bool 
       SaveViewPosition();
       bool hit = false;
       try {
+        // Backwards the walk ends when the first record was looked at.
+        const int step = backward ? -1 : 1;
+        bool more = true;
         if (next) {
-          ds->Next();
+          more = ds->MoveBy(step) != 0;
         } else {
           ds->First();
         }
-        for (; !ds->Eof(); ds->Next()) {
+        while (more && !ds->IsEmpty()) {
           if (prefix().compare(wanted, Qt::CaseInsensitive) == 0) {
             hit = true;
             break;
           }
+          more = ds->MoveBy(step) != 0;
         }
         if (!hit) RestoreViewPosition();
       } catch (...) {
@@ -189,6 +265,7 @@ void TCustomDBGridGx::IncrementalSearch(const QString& typed, int timeout, bool 
   searchText_ = found;
   InvalidateRow(Row());
   if (searchTimer_ != 0) killTimer(searchTimer_);
+  searchTimeout_ = timeout;
   searchTimer_ = timeout >= 0 ? startTimer(timeout) : 0;
 }
 
@@ -214,7 +291,7 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   if (searchActive_) {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctrl) {
-      IncrementalSearch(QString(), -1, true);
+      IncrementalSearch(QString(), searchTimeout_, true, (mods & Qt::ShiftModifier) != 0);
       return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_F2) {
@@ -231,20 +308,24 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
       return true;
     }
   }
-  // Clipboard keys, each when its action is allowed.
+  // Clipboard keys, each when its action is allowed; a paste while a search runs goes into it.
   const bool shift = mods & Qt::ShiftModifier;
-  auto clipboard = [&](TDBGridGxEditAction action) {
-    if (!(EditActions & action) || !GridClipboardCommandHook) return false;
-    if (action != geaCopyGx && (readOnly_ || !ds->CanModify())) return false;
-    if (shown) EditorCellLeaving();
-    GridClipboardCommandHook(this, action);
+  const bool pasteKey = (ctrl && event->key() == Qt::Key_V) || (shift && !ctrl && event->key() == Qt::Key_Insert);
+  if (searchActive_ && pasteKey) {
+    const QString text = QApplication::clipboard()->text();
+    if (!text.isEmpty()) IncrementalSearch(text, searchTimeout_, false);
     return true;
+  }
+  auto clipboard = [&](TDBGridGxEditAction action) {
+    if (!(EditActions & action) || !UpdateAction(action)) return false;
+    if (shown) EditorCellLeaving();
+    return ExecuteAction(action);
   };
   if (!shown || !(InplaceEditor()->hasSelectedText() || event->key() == Qt::Key_Insert)) {
     if ((ctrl && (event->key() == Qt::Key_C || event->key() == Qt::Key_Insert)) && clipboard(geaCopyGx)) return true;
-    if (((ctrl && event->key() == Qt::Key_V) || (shift && event->key() == Qt::Key_Insert)) && clipboard(geaPasteGx))
-      return true;
-    if (((ctrl && event->key() == Qt::Key_X) || (shift && event->key() == Qt::Key_Delete)) && clipboard(geaCutGx))
+    if (pasteKey && clipboard(geaPasteGx)) return true;
+    if (((ctrl && event->key() == Qt::Key_X) || (shift && !ctrl && event->key() == Qt::Key_Delete)) &&
+        clipboard(geaCutGx))
       return true;
   }
   switch (event->key()) {

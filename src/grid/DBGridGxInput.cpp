@@ -268,9 +268,14 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Left: FocusColumn(0, 1, false); return;
       case Qt::Key_Right: FocusColumn(lastCol, -1, false); return;
       case Qt::Key_A:
-        if (SelectionTypeAllowed(gstAll)) selection_.SelectEverything();
+        ExecuteAction(geaSelectAllGx);
         return;
       case Qt::Key_Delete: {
+        // A selection goes through the delete action when the grid offers it.
+        if ((EditActions & geaDeleteGx) && selection_.SelectionType() != gstSelNon) {
+          ExecuteAction(geaDeleteGx);
+          return;
+        }
         if (readOnly_ || ds->IsEmpty() || !ds->CanModify() || !(AllowedOperations & alopDeleteGx)) return;
         const bool many = selectedRows_.BookmarkCount() >= 2;
         if (options_ & dgConfirmDelete) {
@@ -496,6 +501,10 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
   const int dataCol = cell.x() - indicatorOffset_;
   if (FilterRowCount() > 0 && cell.y() == TitleRowCount()) {
     if (dataCol >= 0) StartFilterEdit(dataCol);
+    return;
+  }
+  // A press on a row border in the indicator column sizes the rows.
+  if (event->button() == Qt::LeftButton && dataCol < 0 && RowBorderAt(pos) >= 0 && StartColumnMouse(pos, false)) {
     return;
   }
   if (cell.y() < topDataOffset_) {

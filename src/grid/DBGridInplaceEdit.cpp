@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 #include <map>
 
 #include "grid/CalculatorGx.h"
@@ -14,6 +17,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Menus.h"
 
 namespace grid {
 
@@ -189,6 +194,7 @@ TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridGx* grid) : TInplaceEdit(gri
   button_->setCursor(Qt::ArrowCursor);
   button_->hide();
   connect(button_, &QToolButton::pressed, this, [this] { ButtonPressed(); });
+  connect(button_, &QToolButton::clicked, this, [this] { ButtonClicked(); });
   // What the user types refilters the recent texts; a text set by the grid does not.
   connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
     if (!RecentTexts()) return;
@@ -383,11 +389,7 @@ bool TDBGridInplaceEdit::LookupKey(QKeyEvent* event) {
   const int key = event->key();
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if (event->matches(QKeySequence::Paste)) {
-    const QString clip = QApplication::clipboard()->text();
-    if (clip.isEmpty()) return true;
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int end = hasSelectedText() ? selectionEnd() : start;
-    CompleteLookupText(text().left(start) + clip + text().mid(end), start + static_cast<int>(clip.size()));
+    PasteIntoLookup();
     return true;
   }
   if (key == Qt::Key_Backspace && mods == Qt::NoModifier) {
@@ -420,6 +422,32 @@ bool TDBGridInplaceEdit::LookupKey(QKeyEvent* event) {
   return true;
 }
 
+void TDBGridInplaceEdit::PasteIntoLookup() {
+  const QString clip = QApplication::clipboard()->text();
+  if (clip.isEmpty() || isReadOnly()) return;
+  const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int end = hasSelectedText() ? selectionEnd() : start;
+  CompleteLookupText(text().left(start) + clip + text().mid(end), start + static_cast<int>(clip.size()));
+}
+
+bool IsPasteEntry(const QAction* action) {
+  // The editor's standard menu names its entries in the line edit's own words.
+  return action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+}
+
+void TDBGridInplaceEdit::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  // A lookup cell takes a pasted text only as a name of its list.
+  if (editKind_ == ekLookupGx) {
+    for (QAction* action : menu->actions()) {
+      if (!IsPasteEntry(action)) continue;
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, [this] { PasteIntoLookup(); });
+    }
+  }
+  menu->exec(event->globalPos());
+}
+
 void TDBGridInplaceEdit::Move(const QRect& cell) {
   // A tree row's indent stays the grid's: its lines show and its box takes clicks.
   QRect rect = cell;
@@ -431,29 +459,118 @@ void TDBGridInplaceEdit::Move(const QRect& cell) {
   // The editor itself may not be shown yet: the button counts once it is not hidden.
   const int w = !button_->isHidden() ? std::min(dbGrid_->EditButtonWidth(), rect.width() / 2) : 0;
   button_->setGeometry(rect.width() - w, 0, w, rect.height());
-  setTextMargins(2, 0, w, 0);
+  const int left = LayoutColumnButtons(rect.width() - w, rect.height());
+  stripWidth_ = rect.width() - left;
+  setTextMargins(2, 0, stripWidth_, 0);
+}
+
+int TDBGridInplaceEdit::LayoutColumnButtons(int right, int height) {
+  TColumnGx* column = Column();
+  const int count = column ? column->EditButtons().Count() : 0;
+  while (static_cast<int>(buttonControls_.size()) > count) {
+    delete buttonControls_.back();
+    buttonControls_.pop_back();
+  }
+  while (static_cast<int>(buttonControls_.size()) < count) {
+    auto* control = new TEditButtonControlGx(this);
+    control->setCursor(Qt::ArrowCursor);
+    control->OnDown = [this, control](TObject*, bool top, bool& autoRepeat, bool& handled) {
+      ColumnButtonPressed(control, top, autoRepeat, handled);
+    };
+    control->OnButtonClick = [this](TEditButtonControlGx* c) { ColumnButtonClicked(c); };
+    buttonControls_.push_back(control);
+  }
+  for (int i = 0; i < count; ++i) {
+    const TEditButtonGx* b = column->EditButtons().ButtonAt(i);
+    TEditButtonControlGx* control = buttonControls_[static_cast<std::size_t>(i)];
+    control->SetStyle(b->Style());
+    control->SetGlyph(b->Glyph());
+    control->SetFlat(dbGrid_->Flat());
+    control->setToolTip(b->Hint());
+    const int w = !b->Visible() ? 0 : b->Width() > 0 ? b->Width() : dbGrid_->EditButtonWidth();
+    right -= w;
+    control->setGeometry(right, 0, w, height);
+    control->setVisible(b->Visible() && w > 0);
+  }
+  return right;
 }
 
 void TDBGridInplaceEdit::ButtonPressed() {
   setFocus();
+  // The column sees the press first; handled, the grid does nothing more with it.
+  TColumnGx* column = Column();
+  const bool top = button_->mapFromGlobal(QCursor::pos()).y() < button_->height() / 2;
+  if (column && column->OnEditButtonDown) {
+    bool autoRepeat = editKind_ == ekUpDownGx;
+    bool handled = false;
+    column->OnEditButtonDown(column, top, autoRepeat, handled);
+    if (handled) return;
+  }
   switch (editKind_) {
-    case ekUpDownGx: {
-      const QPoint at = button_->mapFromGlobal(QCursor::pos());
-      StepValue(at.y() < button_->height() / 2);
-      return;
-    }
-    case ekEllipsisGx:
-      if (dbGrid_->OnEditButtonClick) dbGrid_->OnEditButtonClick(dbGrid_);
-      return;
+    case ekUpDownGx: StepValue(top); return;
+    case ekEllipsisGx: return;
     default:
       if (droppedDown_) {
         CloseDropDown(false);
       } else if (dropDown_) {
         OpenDropDown();
-      } else if (dbGrid_->OnEditButtonClick) {
-        dbGrid_->OnEditButtonClick(dbGrid_);
       }
   }
+}
+
+void TDBGridInplaceEdit::ButtonClicked() {
+  // The ellipsis, and a drop-down button with nothing to drop, are the grid's to answer.
+  if (editKind_ == ekEllipsisGx || (editKind_ == ekDropDownGx && !dropDown_)) {
+    if (dbGrid_->OnEditButtonClick) dbGrid_->OnEditButtonClick(dbGrid_);
+  }
+  TColumnGx* column = Column();
+  if (column && column->OnEditButtonClick) {
+    bool handled = false;
+    column->OnEditButtonClick(column, handled);
+  }
+}
+
+void TDBGridInplaceEdit::ColumnButtonPressed(TEditButtonControlGx* control, bool top, bool& autoRepeat,
+                                             bool& handled) {
+  setFocus();
+  TColumnGx* column = Column();
+  const auto at = std::find(buttonControls_.begin(), buttonControls_.end(), control);
+  if (!column || at == buttonControls_.end()) return;
+  const int index = static_cast<int>(at - buttonControls_.begin());
+  if (index >= column->EditButtons().Count()) return;
+  TEditButtonGx* b = column->EditButtons().ButtonAt(index);
+  handled = false;
+  if (b->OnDown) b->OnDown(control, top, autoRepeat, handled);
+  if (!handled && b->DropdownMenu) {
+    const QPoint below = control->mapToGlobal(QPoint(0, control->height()));
+    b->DropdownMenu->Popup(below.x(), below.y());
+  }
+}
+
+void TDBGridInplaceEdit::ColumnButtonClicked(TEditButtonControlGx* control) {
+  TColumnGx* column = Column();
+  const auto at = std::find(buttonControls_.begin(), buttonControls_.end(), control);
+  if (!column || at == buttonControls_.end()) return;
+  const int index = static_cast<int>(at - buttonControls_.begin());
+  if (index >= column->EditButtons().Count()) return;
+  TEditButtonGx* b = column->EditButtons().ButtonAt(index);
+  bool handled = false;
+  if (b->OnClick) b->OnClick(control, handled);
+}
+
+TEditButtonGx* TDBGridInplaceEdit::ColumnButtonForKey(const QKeyEvent* event, int& index) const {
+  TColumnGx* column = Column();
+  if (!column) return nullptr;
+  const int shortcut = ShortCutOf(platform::ui::VirtualKey(event), platform::ui::ShiftStateOf(event->modifiers()));
+  if (shortcut == 0) return nullptr;
+  for (int i = 0; i < column->EditButtons().Count(); ++i) {
+    TEditButtonGx* b = column->EditButtons().ButtonAt(i);
+    if (b->ShortCut == shortcut) {
+      index = i;
+      return b;
+    }
+  }
+  return nullptr;
 }
 
 void TDBGridInplaceEdit::StepValue(bool up) {
@@ -541,6 +658,19 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
   }
   if (ctrl && enter && (editKind_ == ekEllipsisGx || editKind_ == ekDropDownGx) && !droppedDown_) {
     if (dbGrid_->OnEditButtonClick) dbGrid_->OnEditButtonClick(dbGrid_);
+    return;
+  }
+  // A column button's shortcut presses and clicks it.
+  int buttonIndex = -1;
+  if (TEditButtonGx* b = ColumnButtonForKey(event, buttonIndex)) {
+    TEditButtonControlGx* control =
+        buttonIndex < static_cast<int>(buttonControls_.size()) ? buttonControls_[static_cast<std::size_t>(buttonIndex)]
+                                                                : nullptr;
+    bool autoRepeat = false;
+    bool handled = false;
+    if (b->OnDown) b->OnDown(control, true, autoRepeat, handled);
+    handled = false;
+    if (b->OnClick) b->OnClick(control, handled);
     return;
   }
   // The special row's key (Alt+Del unless set otherwise) writes its value.

@@ -4,10 +4,13 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "grid/EditButtonsGx.h"
 #include "grid/InplaceEdit.h"
 #include "grid/MRUListGx.h"
 
+class QAction;
 class QToolButton;
 class QListWidget;
 
@@ -50,6 +53,8 @@ using TInplaceDropDownFactoryGx = std::function<std::unique_ptr<TInplaceDropDown
 // The drop-down of an editor kind made elsewhere (the date kind's calendar comes from the
 // editors' library). A kind without a drop-down shows no button.
 void RegisterInplaceDropDown(TEditKindGx kind, TInplaceDropDownFactoryGx factory);
+// Whether an entry of an editor's standard context menu is its paste entry.
+bool IsPasteEntry(const QAction* action);
 bool InplaceDropDownRegistered(TEditKindGx kind);
 
 class TDBGridInplaceEdit : public TInplaceEdit {
@@ -72,6 +77,10 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void CloseDropDown(bool accept);
   TInplaceDropDownGx* CurrentDropDown() const { return dropDown_; }
   QToolButton* EditButton() const { return button_; }
+  // The controls of the column's own buttons, placed right to left after the built-in one, and
+  // the width the whole strip takes at the editor's right edge.
+  const std::vector<TEditButtonControlGx*>& ButtonControls() const { return buttonControls_; }
+  int StripWidth() const { return stripWidth_; }
   // The column's recent texts when it keeps them, and the box of those that match the text.
   TMRUListGx* RecentTexts() const;
   QListWidget* RecentTextsBox() const { return recentBox_; }
@@ -83,12 +92,20 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
   void ButtonPressed();
+  void ButtonClicked();
+  // Lays the column's buttons out left of `right`; returns the new left edge.
+  int LayoutColumnButtons(int right, int height);
+  void ColumnButtonPressed(TEditButtonControlGx* control, bool top, bool& autoRepeat, bool& handled);
+  void ColumnButtonClicked(TEditButtonControlGx* control);
+  // The column's button a key combination stands for, or null.
+  TEditButtonGx* ColumnButtonForKey(const QKeyEvent* event, int& index) const;
   void StepValue(bool up);
   TInplaceDropDownGx* DropDownFor(TEditKindGx kind);
   // Makes a lookup choice the pending text and key, the record going into edit state.
@@ -100,6 +117,8 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   // Completes a typed or pasted text to the first list name it starts; `typedEnd` is where
   // the caret stays, the rest of the name selected.
   void CompleteLookupText(const QString& candidate, int typedEnd);
+  // Pastes the clipboard's text into a lookup cell, completed against the list.
+  void PasteIntoLookup();
   // After a deletion: the key of the name now in the cell, or none.
   void ResolveLookupText();
 
@@ -114,6 +133,8 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   bool droppedDown_ = false;
   QString textBeforeDrop_;
   QListWidget* recentBox_ = nullptr;
+  std::vector<TEditButtonControlGx*> buttonControls_;
+  int stripWidth_ = 0;
 };
 
 }  // namespace grid

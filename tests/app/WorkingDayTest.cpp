@@ -22,6 +22,7 @@
 #include "shell/DataModule.h"
 #include "shell/Login.h"
 #include "shell/Session.h"
+#include "DeskDay.h"
 #include "support/Consistency.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -93,12 +94,7 @@ TEST_P(WorkingDayTest, EndsWithAConsistentLibrary) {
   auto* lend = app.CreateForm<circulation::desks::TfrmbookLend>();
   lend->Show();
   test_support::Activate(lend);
-  for (const auto& [reader, books] : {std::pair{"R1", QStringList{"B1", "B2"}}, std::pair{"R2", QStringList{"B3"}}}) {
-    test_support::Scan(reader);
-    for (const QString& b : books) test_support::Scan(b);
-    Box("书籍借阅成功！");
-    test_support::Click(lend->BitBtn1);
-  }
+  desk_day::LendMorning(lend, boxes);
   lend->Close();
 
   // Ten days later R1 renews both.
@@ -106,10 +102,7 @@ TEST_P(WorkingDayTest, EndsWithAConsistentLibrary) {
   auto* renew = app.CreateForm<circulation::desks::Tfrmbookxulend>();
   renew->Show();
   test_support::Activate(renew);
-  test_support::Scan("R1");
-  test_support::Click(renew->BitBtn2);
-  Box("书籍续借成功！");
-  test_support::Click(renew->BitBtn1);
+  desk_day::RenewAll(renew, boxes, "R1");
   renew->Close();
 
   // He brings 红楼梦 back a week late.
@@ -117,12 +110,8 @@ TEST_P(WorkingDayTest, EndsWithAConsistentLibrary) {
   auto* back = app.CreateForm<circulation::desks::Tfrmbookreturn>();
   back->Show();
   test_support::Activate(back);
-  test_support::Scan("R1");
-  ASSERT_EQ(back->ListView1->Count(), 2);
-  for (int i = 0; i < back->ListView1->Count(); ++i)
-    back->ListView1->Items(i)->SetChecked(back->ListView1->Items(i)->SubItems().value(0) == "B1");
-  Box("书籍归还成功！");
-  test_support::Click(back->BitBtn1);
+  desk_day::ReturnOne(back, boxes, "R1", "B1", 2);
+  ASSERT_FALSE(HasFatalFailure());
   back->Close();
 
   // 西游记 is lost: a fine, and its loan ends.

@@ -370,5 +370,107 @@ TEST(GridEditor, RecentTextsOfAColumnAreOfferedAndTaken) {
   EXPECT_FALSE(box->isVisible());
 }
 
+TEST(GridEditor, ColumnButtonsSitBesideTheBuiltInOneAndAnswerClicksAndTheirShortcut) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->ButtonStyle = cbsEllipsis;
+  TEditButtonGx* plus = author->EditButtons().Add();
+  plus->SetStyle(ebsPlusGx);
+  plus->SetWidth(14);
+  plus->ShortCut = scCtrl | 'E';
+  author->EditButtons().Add()->SetVisible(false);
+  QStringList log;
+  QObject* plusSender = nullptr;
+  g.grid->OnEditButtonClick = [&](QObject*) { log << "grid click"; };
+  author->OnEditButtonClick = [&](TColumnGx*, bool&) { log << "column click"; };
+  author->OnEditButtonDown = [&](TColumnGx*, bool, bool&, bool&) { log << "column down"; };
+  plus->OnDown = [&](QObject*, bool, bool&, bool&) { log << "plus down"; };
+  plus->OnClick = [&](QObject* sender, bool&) {
+    log << "plus click";
+    plusSender = sender;
+  };
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.grid->InplaceEditor());
+  ASSERT_EQ(editor->ButtonControls().size(), 2u);
+  TEditButtonControlGx* shown = editor->ButtonControls()[0];
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_FALSE(editor->ButtonControls()[1]->isVisible());
+  EXPECT_EQ(shown->width(), 14);
+  EXPECT_EQ(shown->geometry().right() + 1, editor->EditButton()->x());
+  EXPECT_EQ(editor->StripWidth(), 14 + editor->EditButton()->width());
+
+  QTest::mouseClick(shown, Qt::LeftButton);
+  EXPECT_EQ(log, (QStringList{"plus down", "plus click"}));
+  EXPECT_EQ(plusSender, shown);
+  log.clear();
+  QTest::mouseClick(editor->EditButton(), Qt::LeftButton);
+  EXPECT_EQ(log, (QStringList{"column down", "grid click", "column click"}));
+  log.clear();
+  g.Key(Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(log, (QStringList{"plus down", "plus click"}));
+  EXPECT_EQ(editor->text(), "作者1");  // the shortcut typed nothing
+
+  // Another column has none of them.
+  g.Key(Qt::Key_Tab);
+  g.Key(Qt::Key_F2);
+  EXPECT_TRUE(editor->ButtonControls().empty());
+}
+
+TEST(GridEditor, AHandledPressOfTheUpDownButtonStepsNothing) {
+  for (const bool handled : {false, true}) {
+    EditGrid g;
+    TColumnGx* price = g.grid->ColumnAt(2);
+    price->ButtonStyle = cbsUpDown;
+    price->OnEditButtonDown = [&](TColumnGx*, bool top, bool&, bool& h) {
+      EXPECT_TRUE(top);
+      h = handled;
+    };
+    g.grid->SetSelectedColumnIndex(2);
+    g.Key(Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(g.grid->InplaceEditor());
+    QTest::mouseClick(editor->EditButton(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    g.Key(Qt::Key_Return);
+    g.books.data.SetRecNo(1);
+    EXPECT_DOUBLE_EQ(g.books.data.FieldByName("价格")->AsFloat(), handled ? 10.5 : 11.5);
+  }
+}
+
+TEST(GridEditor, AlwaysShownButtonsArePaintedInEveryRow) {
+  EditGrid g;
+  TColumnGx* title = g.grid->ColumnAt(0);
+  title->SetWidth(160);
+  title->ButtonStyle = cbsEllipsis;
+  TEditButtonGx* pick = title->EditButtons().Add();
+  pick->SetStyle(ebsGlyphGx);
+  QPixmap glyph(6, 6);
+  glyph.fill(Qt::red);
+  pick->SetGlyph(glyph);
+  const QRect cell = g.grid->CellRect(g.grid->IndicatorOffset(), g.grid->TopDataOffset() + 2);
+  const int w = g.grid->EditButtonWidth();
+  const QRect buttons(cell.right() - 2 * w + 1, cell.top(), 2 * w, cell.height());
+  auto reds = [&] {
+    const QImage image = Render(*g.grid);
+    int n = 0;
+    for (int y = buttons.top(); y <= buttons.bottom(); ++y)
+      for (int x = buttons.left(); x <= buttons.right(); ++x) n += image.pixelColor(x, y) == QColor(Qt::red);
+    return n;
+  };
+  EXPECT_EQ(reds(), 0);  // only the editor shows them
+  title->SetAlwaysShowEditButton(true);
+  EXPECT_EQ(reds(), 36);
+  const QImage image = Render(*g.grid);
+  const QColor face = g.grid->palette().color(QPalette::Button);
+  EXPECT_GT(InkIn(image, QRect(cell.right() - w + 2, cell.top() + 2, w - 4, 4), face), 0);  // the ellipsis
+  // A long title stops where the buttons start.
+  g.books.data.SetRecNo(3);
+  g.books.data.Edit();
+  g.books.data.FieldByName("书名")->SetAsString(QString(30, QChar(0x6C49)));
+  g.books.data.Post();
+  g.books.data.First();
+  const QImage after = Render(*g.grid);
+  EXPECT_EQ(after.copy(buttons), image.copy(buttons));
+}
+
 }  // namespace
 }  // namespace grid_test

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -285,6 +288,36 @@ TEST(GridLookupEditor, TypedLettersCompleteToAPublishersNameAndTheRestIsSelected
   EXPECT_EQ(editor->selectedText(), "书局");
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.Number(1), 9);
+}
+
+TEST(GridLookupEditor, APasteFromTheCellsMenuCompletesToAListName) {
+  PublisherGrid g;
+  g.EditPublisher();
+  TDBGridInplaceEdit* editor = g.Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  // Chooses the menu's paste entry once the menu is open.
+  auto pasteFromMenu = [&](const QString& clip) {
+    QApplication::clipboard()->setText(clip);
+    QTimer::singleShot(0, [] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      for (QAction* action : menu->actions()) {
+        if (IsPasteEntry(action)) action->trigger();
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), editor->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(editor, &event);
+  };
+  const QString before = editor->text();
+  pasteFromMenu(QStringLiteral("无此"));
+  EXPECT_EQ(editor->text(), before);  // no name starts so: nothing changes
+  pasteFromMenu(QStringLiteral("商务"));
+  EXPECT_EQ(editor->text(), "商务印书馆");
+  EXPECT_EQ(editor->selectedText(), "印书馆");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 12);
 }
 
 TEST(GridLookupEditor, ANameNotInTheListGoesToTheColumnsHandler) {

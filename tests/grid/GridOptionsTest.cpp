@@ -135,5 +135,29 @@ TEST(GridOptions, TheSumListRecountIsForwardedAsTheGridsEvents) {
   EXPECT_EQ(grid->FooterValueText(0, 2), "63");
 }
 
+TEST(GridOptions, ARowBorderDraggedInTheIndicatorColumnSizesEveryRow) {
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+    BookList books(4);
+    auto grid = FocusedGrid(books);
+    grid->SetRowSizingAllowed(allowed);
+    const int first = grid->TopDataOffset();
+    const int before = grid->RowHeights(first);
+    const QRect cell = grid->CellRect(0, first);
+    QWidget* vp = grid->viewport();
+    auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
+      QMouseEvent e(type, at, vp->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(vp, &e);
+    };
+    const QPoint border(cell.center().x(), cell.bottom() + 1);
+    send(QEvent::MouseButtonPress, border, Qt::LeftButton);
+    send(QEvent::MouseMove, border + QPoint(0, 12), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, border + QPoint(0, 12), Qt::NoButton);
+    for (int r = first; r < first + 4; ++r) EXPECT_EQ(grid->RowHeights(r), allowed ? before + 12 : before);
+    EXPECT_EQ(grid->RowHeight(), allowed ? before + 12 : 0);
+    EXPECT_EQ(grid->SelectedRows().BookmarkCount(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace grid_test

@@ -21,6 +21,12 @@ class RefusingResponder : public platform::ui::Responder {
 
 }  // namespace
 
+// The sanitizer build (LIBRARY_SANITIZE) reads these before main. Qt, fontconfig and the GL
+// stack keep allocations until the process ends, so a leak report at exit would be noise; a
+// fault stops the program with its stack.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

@@ -34,6 +34,8 @@ const QStringList kImeModes = {"imDisable", "imClose", "imOpen", "imDontCare", "
                                 "imHira", "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel"};
 const QStringList kLookupOptions = {"dlgColumnResizeGx", "dlgColLinesGx", "dlgRowLinesGx", "dlgAutoSortMarkingGx",
                                     "dlgMultiSortMarkingGx"};
+const QStringList kEditButtonStyles = {"ebsDropDownGx", "ebsEllipsisGx", "ebsGlyphGx",
+                                       "ebsUpDownGx",   "ebsPlusGx",     "ebsMinusGx"};
 const QStringList kFooterValueTypes = {"fvtNon", "fvtSum", "fvtAvg", "fvtCount", "fvtFieldValue", "fvtStaticText"};
 
 struct NamedValue {
@@ -277,7 +279,21 @@ void WriteColumn(Writer& w, const TColumnGx& c) {
   if (differs(cvDropDownShowTitles, c.DropDownShowTitles() != defs.DropDownShowTitles)) { w.Name("DropDownShowTitles"); w.Bool(c.DropDownShowTitles()); }
   if (differs(cvDropDownSizing, c.DropDownSizing() != defs.DropDownSizing)) { w.Name("DropDownSizing"); w.Bool(c.DropDownSizing()); }
   if (c.DropDownWidth != 0) { w.Name("DropDownWidth"); w.Integer(c.DropDownWidth); }
-  w.EmptyCollection("EditButtons");
+  // The column's buttons are visible and answer Alt+Down unless set otherwise.
+  w.Name("EditButtons");
+  w.Byte(vaCollection);
+  for (int i = 0; i < c.EditButtons().Count(); ++i) {
+    const TEditButtonGx& b = *c.EditButtons().ButtonAt(i);
+    w.Byte(vaList);
+    if (!b.Hint().isEmpty()) { w.Name("Hint"); w.String(b.Hint()); }
+    if (b.NumGlyphs() != 1) { w.Name("NumGlyphs"); w.Integer(b.NumGlyphs()); }
+    if (b.ShortCut != kAltDown) { w.Name("ShortCut"); w.Integer(b.ShortCut); }
+    if (b.Style() != ebsDropDownGx) { w.Name("Style"); w.Enum(kEditButtonStyles, b.Style()); }
+    if (!b.Visible()) { w.Name("Visible"); w.Bool(false); }
+    if (b.Width() != 0) { w.Name("Width"); w.Integer(b.Width()); }
+    w.Byte(vaNull);
+  }
+  w.Byte(vaNull);
   if (!c.EditMask.isEmpty()) { w.Name("EditMask"); w.String(c.EditMask); }
   if (differs(cvEndEllipsis, c.EndEllipsis() != defs.EndEllipsis)) { w.Name("EndEllipsis"); w.Bool(c.EndEllipsis()); }
   if (!c.FieldName().isEmpty()) { w.Name("FieldName"); w.String(c.FieldName()); }
@@ -548,7 +564,7 @@ bool ApplyFont(CellFont& f, const QString& name, const Value& v) {
 // Properties the column publishes that this grid does not keep: read and dropped.
 bool IgnoredColumnProperty(const QString& path) {
   static const QStringList plain = {"AutoDropDown", "BiDiMode", "ImeName", "LookupDisplayFields", "PopupMenu",
-                                    "ImageList", "EditButtons"};
+                                    "ImageList"};
   static const QStringList nested = {"DropDownBox.Columns", "DropDownBox.ColumnDefValues", "DropDownBox.ListSource",
                                      "DropDownBox.SpecRow.", "DropDownSpecRow.", "STFilter."};
   if (plain.contains(path)) return true;
@@ -629,6 +645,23 @@ void ApplyColumnProperty(TColumnGx& c, ColumnFonts& fonts, const QString& path, 
         std::optional<CellFont> font;
         for (const auto& [p, value] : item) ApplyFooterProperty(*f, font, p.split('.'), value);
         if (font) f->SetFont(*font);
+      }
+    }
+    else if (head == "EditButtons") {
+      if (v.tag != vaCollection) InvalidValue();
+      c.EditButtons().Clear();
+      for (const Entries& item : v.items) {
+        TEditButtonGx* b = c.EditButtons().Add();
+        for (const auto& [name, value] : item) {
+          if (name == "Hint") b->SetHint(AsString(value));
+          else if (name == "NumGlyphs") b->SetNumGlyphs(static_cast<int>(AsInt(value)));
+          else if (name == "ShortCut") b->ShortCut = static_cast<int>(AsInt(value));
+          else if (name == "Style") b->SetStyle(static_cast<TEditButtonStyleGx>(AsEnum(value, kEditButtonStyles)));
+          else if (name == "Visible") b->SetVisible(AsBool(value));
+          else if (name == "Width") b->SetWidth(static_cast<int>(AsInt(value)));
+          // Pictures and menus belong to the form, not to a layout.
+          else if (name != "DropdownMenu" && !name.startsWith("Glyph")) throw PropertyMissing{name};
+        }
       }
     }
     else if (head == "Font" || head == "Title" || head == "Footer") throw EReadError("Invalid property value");

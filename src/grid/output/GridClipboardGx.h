@@ -96,7 +96,4 @@ void DeleteGridSelection(TCustomDBGridGx* grid, bool wholeGrid);
 // Lets the grid's keys run these commands (its EditActions decide which).
 void InstallGridClipboard();
 
-// The clipboard's name of the record format.
-inline constexpr const char* kVclDbifMime = "application/x-library-grid-records";
-
 }  // namespace grid

@@ -180,7 +180,7 @@ TEST(ColumnsFile, ReadOnlyIsWrittenOnlyWhereItDiffersFromTheGridsOwn) {
 }
 
 // The column's recent texts, input mode and drop-down settings travel with the layout.
-TEST(ColumnsFile, RecentTextsInputModeAndDropDownSettingsRoundTrip) {
+TEST(ColumnsFile, RecentTextsInputModeDropDownAndEditButtonsRoundTrip) {
   BookList books;
   auto grid = MakeGrid(&books.source);
   TDBGridColumnsGx& columns = *grid->Columns();
@@ -199,6 +199,13 @@ TEST(ColumnsFile, RecentTextsInputModeAndDropDownSettingsRoundTrip) {
   TColumnGx* b = columns.Add();
   b->SetFieldName("价格");
   b->SetImeMode(imDisable);
+  TEditButtonGx* plus = b->EditButtons().Add();
+  plus->SetStyle(ebsPlusGx);
+  plus->SetHint("加一");
+  plus->SetWidth(12);
+  plus->ShortCut = scCtrl | 'E';
+  TEditButtonGx* hidden = b->EditButtons().Add();
+  hidden->SetVisible(false);
   const QByteArray bytes = SaveColumnsToBytes(columns);
 
   auto other = MakeGrid(&books.source);
@@ -221,6 +228,16 @@ TEST(ColumnsFile, RecentTextsInputModeAndDropDownSettingsRoundTrip) {
   EXPECT_EQ(back[0]->DropDownBox().Options(), unsigned(dlgColLinesGx | dlgRowLinesGx));
   EXPECT_EQ(back[1]->ImeMode(), imDisable);
   EXPECT_EQ(back[0]->ImeMode(), imDontCare);
+  EXPECT_EQ(back[0]->EditButtons().Count(), 0);
+  ASSERT_EQ(back[1]->EditButtons().Count(), 2);
+  const TEditButtonGx* readPlus = back[1]->EditButtons().ButtonAt(0);
+  EXPECT_EQ(readPlus->Style(), ebsPlusGx);
+  EXPECT_EQ(readPlus->Hint(), "加一");
+  EXPECT_EQ(readPlus->Width(), 12);
+  EXPECT_EQ(readPlus->ShortCut, scCtrl | 'E');
+  EXPECT_TRUE(readPlus->Visible());
+  EXPECT_FALSE(back[1]->EditButtons().ButtonAt(1)->Visible());
+  EXPECT_EQ(back[1]->EditButtons().ButtonAt(1)->ShortCut, kAltDown);
   EXPECT_EQ(SaveColumnsToBytes(back).toHex(' ').toStdString(), bytes.toHex(' ').toStdString());
 }
 

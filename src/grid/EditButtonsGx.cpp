@@ -1,6 +1,7 @@
-#include "editors/EditButtonsGx.h"
+#include "grid/EditButtonsGx.h"
 
 #include <QApplication>
+#include <qdrawutil.h>
 #include <QFontMetrics>
 #include <QHash>
 #include <QMouseEvent>
@@ -10,9 +11,8 @@
 
 #include <cmath>
 
-#include "editors/Drawing.h"
 
-namespace editors {
+namespace grid {
 
 int FaceKindOfStyle(TEditButtonStyleGx style) {
   switch (style) {
@@ -97,6 +97,18 @@ TVisibleEditButtonGx* TEditButtonsGx::Add() {
 
 void TEditButtonsGx::Clear() {
   items_.clear();
+  if (OnChanged) OnChanged(nullptr);
+}
+
+void TEditButtonsGx::Delete(int index) {
+  items_.erase(items_.begin() + index);
+  if (OnChanged) OnChanged(nullptr);
+}
+
+void TEditButtonsGx::Assign(const TEditButtonsGx& other) {
+  if (&other == this) return;
+  items_.clear();
+  for (const auto& o : other.items_) Add()->Assign(*o);
   if (OnChanged) OnChanged(nullptr);
 }
 
@@ -294,10 +306,11 @@ QPixmap PaintFace(const FaceKey& k) {
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p);
     return pm;
   }
-  XRect edge = XRect::from(r);
-  if (!k.flat || k.active)
-    DrawEdge(p, edge, k.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST, pal);
-  const QRect inner = edge.toQRect();
+  QRect inner = r;
+  if (!k.flat || k.active) {
+    qDrawWinButton(&p, r, pal, k.pressed, nullptr);
+    inner = r.adjusted(2, 2, -2, -2);
+  }
   if (k.kind == bfkDropDown || k.kind == bfkUpDown) {
     QStyleOption a;
     a.rect = inner.translated(k.pressed ? QPoint(1, 1) : QPoint());
@@ -383,4 +396,4 @@ QRect PlaceCheckBoxInRect(const QRect& r, int alignment, int layout) {
   return QRect(x, y, w, h);
 }
 
-}  // namespace editors
+}  // namespace grid
