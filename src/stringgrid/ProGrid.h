@@ -708,6 +708,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ShowBalloonTitle(int icon, const QString& title);
 
   // ---- painting ----
+  // Numbers (integer, decimal, exponent form) are right-justified unless the cell has an
+  // alignment of its own other than left.
+  bool AutoNumAlign = false;
+  // The horizontal (grid::taLeftJustify ...) and vertical alignment the cell's text is drawn with.
+  std::pair<int, TVAlignment> ResolveCellAlignment(int col, int row) const;
   // The headers of the current row and column take their own colours.
   bool ActiveCellShow = false;
   TColor ActiveCellColor = 8421504, ActiveCellColorTo = clNone;

@@ -6,6 +6,7 @@
 #include <QStyleOption>
 #include <cmath>
 
+#include "stringgrid/GDIPicture.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -155,9 +156,23 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     }
   }
   f.brush = brush;
+  if (AutoNumAlign && f.hAlign == grid::taLeftJustify && !fixed) {
+    QString text = ReadCellText(col, row);
+    if (text.startsWith(QLatin1Char('='))) text = GetFormulaText(col, row);
+    const int kind = NumberTextKind(text.trimmed());
+    if (kind == 0 || kind == 1 || kind == 5) f.hAlign = grid::taRightJustify;
+  }
   int hAlign = f.hAlign;
   if (OnGetAlignment) OnGetAlignment(const_cast<TProStringGrid*>(this), col, row, hAlign);
   f.hAlign = hAlign;
+}
+
+std::pair<int, TVAlignment> TProStringGrid::ResolveCellAlignment(int col, int row) const {
+  CellFormat f;
+  GetCellFormat(col, row, f);
+  grid::TGridDrawState state = 0;
+  GetCellAppearance(col, row, state, false, false, f);
+  return {f.hAlign, f.vAlign};
 }
 
 void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect& rect,
@@ -508,14 +523,7 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       const QRect gr = PlaceGraphic(r, gs.width, gs.height, g.CellHAlign, g.CellVAlign);
       if (g.CellType == ctBitmap && g.CellTransparent) {
         // The bitmap's top-left colour lets the cell's background show through.
-        QImage work = g.Picture.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = work.pixel(0, 0);
-        for (int y = 0; y < work.height(); ++y) {
-          auto* line = reinterpret_cast<QRgb*>(work.scanLine(y));
-          for (int x = 0; x < work.width(); ++x)
-            if (line[x] == key) line[x] = 0;
-        }
-        p.drawImage(gr.topLeft(), work);
+        p.drawImage(gr.topLeft(), KeyColourTransparent(g.Picture));
       } else if (g.CellType == ctBitmap) {
         p.drawImage(gr.topLeft(), g.Picture);
       } else if (g.CellType == ctIcon) {
