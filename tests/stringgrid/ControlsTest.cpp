@@ -17,6 +17,7 @@
 #include "stringgrid/ProGridEditors.h"
 #include "stringgrid/PsgSpin.h"
 #include "support/Script.h"
+#include "support/Pictures.h"
 
 using namespace stringgrid;
 
@@ -235,13 +236,18 @@ TEST(ControlsScreenshot, OpenEditors) {
   QImage sheet(g.grid.width(), g.grid.height() * 4, QImage::Format_RGB32);
   QPainter p(&sheet);
   for (int i = 0; i < 4; ++i) {
+    const QRect cell = g.grid.UnclippedCellRect(1, i + 1).translated(g.grid.viewport()->pos());
+    const QImage closed = g.grid.grab().toImage().copy(cell);
     g.Open(1, i + 1, kinds[i]);
     ASSERT_TRUE(g.grid.EditMode()) << i;
-    p.drawImage(0, i * g.grid.height(), g.grid.grab().toImage());
+    const QImage open = g.grid.grab().toImage();
+    // The editor paints over its cell: its frame or button changes what the cell showed.
+    EXPECT_NE(open.copy(cell), closed) << i;
+    p.drawImage(0, i * g.grid.height(), open);
     g.Key(Qt::Key_Escape);
   }
   p.end();
-  sheet.save(QDir(QCoreApplication::applicationDirPath()).filePath("stringgrid-editors.png"));
+  test_support::KeepPicture(sheet, "stringgrid-editors");
 }
 
 TEST(FormControls, MaskControlUsesItsEditMask) {
