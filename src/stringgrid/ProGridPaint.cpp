@@ -146,13 +146,16 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     const bool inside = marked || (!selectionHidden_ && (rowSelect ? (row >= sel.top() && row <= sel.bottom())
                                                                    : (col >= sel.left() && col <= sel.right() &&
                                                                       row >= sel.top() && row <= sel.bottom())));
-    if (inside && (hasFocus() || marked)) {
+    if (inside && (hasFocus() || marked || (state & grid::gdFocused))) {
       brush = SelectionColor;
-      if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
+      if (hasFocus() || marked) {
+        if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
+      }
       state |= grid::gdSelected;
-    } else if (inside && (state & grid::gdFocused)) {
-      brush = SelectionColor;
-      state |= grid::gdSelected;
+      f.colorTo = SelectionColorTo;
+      f.mirrorColor = SelectionColorTo != clNone ? SelectionMirrorColor : clNone;
+      f.mirrorColorTo = SelectionColorTo != clNone ? SelectionMirrorColorTo : clNone;
+      f.gradient = GradientVertical;
     }
   }
   f.brush = brush;
@@ -192,6 +195,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
         p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
       g.DrawCellBorders(p, col, row, rect);
+      g.DrawSelectionFrame(p, col, row, rect);
       if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, col, row, state, rect, false);
       if (g.OnDrawCell) g.OnDrawCell(&g, g.RealColIndex(col), row, rect, state);
     }
@@ -242,7 +246,17 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   } else {
     if (IsPasswordCell(col, row)) text.fill(PasswordChar);
     text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    p.setPen(ToQColor(f.fontColor));
+    QColor pen = ToQColor(f.fontColor);
+    const qsizetype scheme = text.indexOf(QLatin1String("://")), mail = text.indexOf(QLatin1String("mailto:"));
+    if (URLShow && (scheme >= 0 || mail >= 0)) {
+      // A link: underlined in the link colour, without its scheme unless URLFull.
+      if (!URLFull) text = scheme >= 0 ? text.mid(scheme + 3) : text.mid(mail + 7);
+      QFont linkFont = f.font;
+      linkFont.setUnderline(true);
+      p.setFont(linkFont);
+      pen = ToQColor(URLColor);
+    }
+    p.setPen(pen);
     Qt::Alignment a = ToQtAlignment(f.hAlign, f.vAlign);
     if (f.wordWrap) {
       p.drawText(textRect, a | Qt::TextWordWrap, text);
