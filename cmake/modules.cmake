@@ -12,6 +12,8 @@ function(library_module name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+math(EXPR LIBRARY_TEST_TIMEOUT "300 * ${LIBRARY_TEST_TIME_FACTOR}")
+
 # library_tests(<name> [DEPS <targets>...])
 # The *.cpp of the current tests folder become one GoogleTest program registered with ctest.
 function(library_tests name)
@@ -24,5 +26,5 @@ function(library_tests name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 300)
+    TIMEOUT ${LIBRARY_TEST_TIMEOUT})
 endfunction()

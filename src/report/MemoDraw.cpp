@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/print/ChineseFont.h"
 #include "report/EngineState.h"
@@ -187,18 +189,21 @@ QStringList TrpMemoView::WrapMemo() {
   int px = FontPixelHeight();
   QFont font = QtFont(Font, px, PrintedLines);
   QFontMetricsF fm(font);
-  int step = LineSpacing + px;
+  // A damaged template's gaps and spacing can be near the int range: sums are taken wide.
+  const auto saturate = [](qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  int step = saturate(qint64(LineSpacing) + px);
   bool rotated = Alignment & rptaVertical;
   // Turned text runs upward: its lines are as long as the object is high.
-  double avail = rotated ? Height - 2 * GapY : Width - 2 * GapX;
+  double avail = rotated ? Height - 2.0 * GapY : Width - 2.0 * GapX;
   QStringList out;
   for (const QString& line : PrintedLines) {
     if (PreWrapped) out << line;
     else if (Flags & mfWordWrap) WrapLine(line, avail, fm, CharSpacing, Flags & mfWordBreak, out);
     else out << line + kLineEnd;
   }
-  LaidOutHeight = rotated ? GapX + static_cast<int>(out.size()) * step + GapX
-                          : GapY + static_cast<int>(out.size()) * step + GapY;
+  LaidOutHeight = saturate(2 * qint64(rotated ? GapX : GapY) + qint64(out.size()) * step);
   LineStep = step;
   return out;
 }

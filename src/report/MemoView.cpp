@@ -88,8 +88,8 @@ void TrpMemoView::LoadFromStream(QIODevice& s) {
     HighlightCondition = ReadVersionedString(s);
   }
   if (StreamVersion > 23) {
-    LineSpacing = StreamReadInt(s);
-    CharSpacing = StreamReadInt(s);
+    LineSpacing = StreamReadExtent(s);
+    CharSpacing = StreamReadExtent(s);
   }
   if (StreamVersion == 21) Flags |= mfWordWrap;
 }

@@ -126,10 +126,10 @@ void TrpView::LoadFromStream(QIODevice& s) {
     RecordMajor = StreamReadByte(s);
     RecordMinor = StreamReadByte(s);
   }
-  Left = StreamReadInt(s);
-  Top = StreamReadInt(s);
-  Width = StreamReadInt(s);
-  Height = StreamReadInt(s);
+  Left = StreamReadExtent(s);
+  Top = StreamReadExtent(s);
+  Width = StreamReadExtent(s);
+  Height = StreamReadExtent(s);
   Flags = StreamReadWord(s);
   FrameTyp = StreamReadWord(s);
   FrameWidth = DecodeFrameWidth(StreamReadInt(s));
@@ -148,8 +148,8 @@ void TrpView::LoadFromStream(QIODevice& s) {
   if (StreamVersion >= 24) {
     Restrictions = StreamReadWord(s);
     Tag = ReadVersionedString(s);
-    GapX = StreamReadInt(s);
-    GapY = StreamReadInt(s);
+    GapX = StreamReadExtent(s);
+    GapY = StreamReadExtent(s);
   }
   if (RecordMajor > 1) BandAlign = StreamReadByte(s);
 }

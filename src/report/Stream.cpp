@@ -1,6 +1,7 @@
 #include "report/Stream.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text/Gbk.h"
@@ -54,6 +55,11 @@ qint32 StreamReadInt(QIODevice& s) {
   uchar b[4];
   ReadExact(s, reinterpret_cast<char*>(b), 4);
   return qFromLittleEndian<qint32>(b);
+}
+
+qint32 StreamReadExtent(QIODevice& s) {
+  constexpr qint32 kLargest = 1000000;
+  return std::clamp(StreamReadInt(s), -kLargest, kLargest);
 }
 
 double StreamReadDouble(QIODevice& s) {

@@ -16,6 +16,9 @@ struct StreamError : std::runtime_error {
 quint8 StreamReadByte(QIODevice& s);
 quint16 StreamReadWord(QIODevice& s);
 qint32 StreamReadInt(QIODevice& s);
+// A position, size, gap or spacing in pixels: kept within a million either way, so a damaged
+// template's values cannot overflow the layout's sums (a ten-metre sheet is 37,795 pixels).
+qint32 StreamReadExtent(QIODevice& s);
 double StreamReadDouble(QIODevice& s);
 QByteArray StreamReadBytes(QIODevice& s, qint64 count);
 void StreamWriteByte(QIODevice& s, quint8 v);

@@ -213,6 +213,7 @@ class OpacLookup : public QObject {
   void Start(TfrmAddBook& form) {
     Stop();
     form_ = &form;
+    watched_ = &form;
     form.installEventFilter(this);
     progress_ = std::make_unique<ProgressWindow>(QStringLiteral("系统正在连接到备用服务器搜索，请稍后......"));
     marcLines_.clear();
@@ -249,7 +250,8 @@ class OpacLookup : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == form_ && event->type() == QEvent::Hide) Stop();
+    // Compared as plain objects: the form may be part-way through its destruction here.
+    if (watched == watched_ && event->type() == QEvent::Hide) Stop();
     return false;
   }
 
@@ -294,6 +296,7 @@ class OpacLookup : public QObject {
   }
 
   QPointer<TfrmAddBook> form_;
+  QPointer<QObject> watched_;
   QStringList marcLines_, notFound_;
   std::unique_ptr<ProgressWindow> progress_;
   std::unique_ptr<platform::Worker> session_;

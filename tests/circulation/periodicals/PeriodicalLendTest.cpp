@@ -39,26 +39,26 @@ TEST_P(PeriodicalLendTest, ItemRoadsAndRefusals) {
   Reader("R2");
   const struct {
     TEdit* field;
-    void (Tfrmqikanlend::*road)();
+    void (*road)(Tfrmqikanlend&);
     const char* text;
     const char* message;  // "" when a row is added
   } cases[] = {
-      {desk->Edit7, &Tfrmqikanlend::SpeedButton2Click, "", "请输入期刊编号！"},
-      {desk->Edit8, &Tfrmqikanlend::SpeedButton3Click, "", "请输入期刊名称！"},
-      {desk->Edit9, &Tfrmqikanlend::SpeedButton4Click, "", "请输入ISSN！"},
-      {desk->Edit7, &Tfrmqikanlend::SpeedButton2Click, "Q9", "没有找到该期刊编号！"},
-      {desk->Edit8, &Tfrmqikanlend::SpeedButton3Click, "读", "没有找到该期刊！"},  // exact only
-      {desk->Edit9, &Tfrmqikanlend::SpeedButton4Click, "1000", "没有找到该期刊！"},
-      {desk->Edit7, &Tfrmqikanlend::SpeedButton2Click, "Q3", "此期刊不在馆内！"},  // reserved
-      {desk->Edit7, &Tfrmqikanlend::SpeedButton2Click, "Q4", "此期刊不在馆内！"},
-      {desk->Edit8, &Tfrmqikanlend::SpeedButton3Click, "读者", ""},  // the first of two: Q1
-      {desk->Edit9, &Tfrmqikanlend::SpeedButton4Click, "1000-1234", "此期刊已经在借阅列表中！"},
+      {desk->Edit7, [](Tfrmqikanlend& d) { d.SpeedButton2Click(); }, "", "请输入期刊编号！"},
+      {desk->Edit8, [](Tfrmqikanlend& d) { d.SpeedButton3Click(); }, "", "请输入期刊名称！"},
+      {desk->Edit9, [](Tfrmqikanlend& d) { d.SpeedButton4Click(); }, "", "请输入ISSN！"},
+      {desk->Edit7, [](Tfrmqikanlend& d) { d.SpeedButton2Click(); }, "Q9", "没有找到该期刊编号！"},
+      {desk->Edit8, [](Tfrmqikanlend& d) { d.SpeedButton3Click(); }, "读", "没有找到该期刊！"},  // exact only
+      {desk->Edit9, [](Tfrmqikanlend& d) { d.SpeedButton4Click(); }, "1000", "没有找到该期刊！"},
+      {desk->Edit7, [](Tfrmqikanlend& d) { d.SpeedButton2Click(); }, "Q3", "此期刊不在馆内！"},  // reserved
+      {desk->Edit7, [](Tfrmqikanlend& d) { d.SpeedButton2Click(); }, "Q4", "此期刊不在馆内！"},
+      {desk->Edit8, [](Tfrmqikanlend& d) { d.SpeedButton3Click(); }, "读者", ""},  // the first of two: Q1
+      {desk->Edit9, [](Tfrmqikanlend& d) { d.SpeedButton4Click(); }, "1000-1234", "此期刊已经在借阅列表中！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     c.field->SetText(QString::fromUtf8(c.text));
     if (*c.message) ExpectBox(QString::fromUtf8(c.message));
-    (desk->*c.road)();
+    c.road(*desk);
   }
   // The title road keeps its text.
   EXPECT_EQ(desk->Edit8->Text(), "读者");
