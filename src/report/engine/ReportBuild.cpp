@@ -40,8 +40,8 @@ void TrpReportBuild::FreeDataSources(TrpBand& band, const TrpDataset* reportData
     }
   }
   band.RowSource = band.ColumnSource = nullptr;
-  band.OwnedSource.reset();
-  band.OwnedColumnSource.reset();
+  if (band.OwnsRowSource()) band.OwnedSource.reset();
+  if (band.OwnsColumnSource()) band.OwnedColumnSource.reset();
 }
 
 void TrpReportBuild::FreeBands() {
