@@ -177,9 +177,13 @@ TrpObject* TrpReportBuild::ResolveObjectProperty(const QString& text, QString* p
     int n = head.mid(4).toInt(&ok);
     return ok && n >= 1 && n <= report_.Pages().Count() ? report_.Pages().PageAt(n - 1) : nullptr;
   }
-  if (TrpView* v = FindObject(head)) return v;
-  // "Font.Size" is a property of the active object.
-  if (ActiveView && ActiveView->GetProperty(head).isValid()) {
+  if (TrpView* v = FindObject(head)) {
+    EnsurePropList(*v);
+    return v;
+  }
+  // "Font.Size" is a property of the active object (its "Font" has an editor, not a value).
+  if (ActiveView) EnsurePropList(*ActiveView);
+  if (ActiveView && (ActiveView->FindPropRec(head) || ActiveView->GetProperty(head).isValid())) {
     *property = text;
     return ActiveView;
   }
