@@ -58,6 +58,12 @@ struct TrpFormData {
   QMap<QString, QByteArray> Binary;
 };
 
+class TrpReport;
+
+// The report's data set of that name (or of a dotted name's last part), the report's own data
+// cursor included; nullptr when it has none.
+script::TrpDataset* FindReportComponent(const QString& name, const TrpReport* report = ActiveReport);
+
 class TrpReport {
  public:
   TrpReport();

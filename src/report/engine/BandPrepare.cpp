@@ -37,7 +37,7 @@ TrpDataset* TrpReportBuild::ResolveBandDataSet(const QString& source, std::uniqu
     try {
       ds->BeginScan();
     } catch (const EDSError& e) {
-      RecordError(e.Message(), bv);
+      ComposeCalcError(e.Message(), bv);
     }
   }
   return ds;
@@ -53,7 +53,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     if (!v->Script.isEmpty()) {
       QStringList compiled, errs;
       scope_.Interpreter().CompileScript(v->Script, compiled, errs);
-      if (!errs.isEmpty()) RecordError(errs.join("\r\n"), v);
+      if (!errs.isEmpty()) ComposeCalcError(errs.join("\r\n"), v);
       scripts_[v] = compiled;
     }
     v->OwnerBand = nullptr;
@@ -281,7 +281,7 @@ void TrpReportBuild::RegisterAggregates(TrpPageBuild& pb) {
         if (TrpBand* footer = pb.First(CrossFooter)) RegisterCellAggregates(*band, footer);
     }
   } catch (const EParserError& e) {
-    RecordError(e.Message(), nullptr);
+    ComposeCalcError(e.Message(), nullptr);
   }
   scope_.SuppressErrors = false;
   scope_.AggregationBand = nullptr;

@@ -238,7 +238,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void ResetAggregates(TrpPageBuild& pb, TrpBand& band);
 
   void RunScript(const QStringList& compiled, TrpView* view);
-  void RecordError(const QString& message, const TrpView* view);
+  void ComposeCalcError(const QString& message, const TrpView* view);
   script::TrpDataset* FindDataset(const QString& name) const;
   script::TrpDataset* ActiveBandDataSet() const;
   bool ReportFieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;
