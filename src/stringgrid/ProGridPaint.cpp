@@ -133,11 +133,8 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
       f.mirrorColorTo = SortSettings.HeaderMirrorColorTo;
     }
   }
-  if (OnGetCellColor) {
-    QFont fnt = f.font;
-    OnGetCellColor(const_cast<TProStringGrid*>(this), row, col, state, brush, fnt);
-    f.font = fnt;
-  }
+  if (print) GetCellPrintColor(col, row, state, brush, f.font);
+  else GetCellColor(col, row, state, brush, f.font);
   if (!print && select && ShowSelection() && !fixed) {
     const bool rowSelect = GridOptions() & grid::goRowSelect;
     const QRect sel = SelectedCells();
@@ -166,8 +163,26 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     if (kind == 0 || kind == 1 || kind == 5) f.hAlign = grid::taRightJustify;
   }
   int hAlign = f.hAlign;
-  if (OnGetAlignment) OnGetAlignment(const_cast<TProStringGrid*>(this), col, row, hAlign);
+  GetCellAlignment(col, row, hAlign);
   f.hAlign = hAlign;
+  // On paper the painter is scaled from screen pixels, so the font is sized in them.
+  if (print && f.font.pixelSize() <= 0)
+    f.font.setPixelSize(std::max(1, int(std::lround(f.font.pointSizeF() * logicalDpiY() / 72.0))));
+}
+
+void TProStringGrid::GetCellColor(int col, int row, grid::TGridDrawState state, TColor& brush, QFont& font) const {
+  if (OnGetCellColor) OnGetCellColor(const_cast<TProStringGrid*>(this), row, col, state, brush, font);
+}
+
+void TProStringGrid::GetCellPrintColor(int col, int row, grid::TGridDrawState state, TColor& brush,
+                                       QFont& font) const {
+  if (OnGetCellPrintColor) OnGetCellPrintColor(const_cast<TProStringGrid*>(this), row, col, state, brush, font);
+}
+
+void TProStringGrid::GetCellAlignment(int col, int row, int& hAlign) const {
+  // Row check boxes of the hotmail-style selection sit centred in the first column.
+  if (col == 0 && MouseActions.HotmailRowSelect) hAlign = grid::taCenter;
+  if (OnGetAlignment) OnGetAlignment(const_cast<TProStringGrid*>(this), col, row, hAlign);
 }
 
 std::pair<int, TVAlignment> TProStringGrid::ResolveCellAlignment(int col, int row) const {
@@ -182,7 +197,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
                                      grid::TGridDrawState state) {
   CellFormat f;
   GetCellFormat(col, row, f);
-  GetCellAppearance(col, row, state, false, true, f);
+  GetCellAppearance(col, row, state, printing_, !printing_, f);
   QRect r = rect;
   // The last layers: modified mark, borders, then the application's own drawing.
   struct Finish {
@@ -195,8 +210,12 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
         p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
       g.DrawCellBorders(p, col, row, rect);
+      if (g.printing_) {
+        if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, g.RealColIndex(col), row, state, rect, true);
+        return;
+      }
       g.DrawSelectionFrame(p, col, row, rect);
-      if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, col, row, state, rect, false);
+      if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, g.RealColIndex(col), row, state, rect, false);
       if (g.OnDrawCell) g.OnDrawCell(&g, g.RealColIndex(col), row, rect, state);
     }
   } finish{*this, p, col, row, rect, state};
@@ -204,7 +223,9 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     DrawNodeColumn(p, row, rect);
     return;
   }
-  if (const TCellGraphic* g = GetCellGraphic(col, row)) {
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  if (g && printing_ && !PrintSettings.PrintGraphics && g->CellType != ctRotated) g = nullptr;
+  if (g) {
     DrawCellGraphic(p, col, row, r, *g);
     if (r.isNull()) return;
     if (g->CellType == ctProgress || g->CellType == ctRadio || g->CellType == ctButton ||
