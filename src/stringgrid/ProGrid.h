@@ -858,6 +858,29 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool OleFilesDropped(QPoint& pt, const QStringList& files);
   void HideDropIndicators();
 
+  // ---- cell text layer (ProGridPaint.cpp) ----
+  // The cell text as shown: with OnGetFloatFormat a number is written by the format it gives
+  // (FloatFormat to start; "d" formats take the integer value).
+  virtual QString GetDisplayText(int col, int row) const;
+  std::function<void(TProStringGrid*, int col, int row, bool& isFloat, QString& floatFormat)> OnGetFloatFormat;
+  // Whether the header of a display column shows a filter button (drawn at its right edge).
+  virtual bool HasFilterButton(int col) const { return false; }
+  // Saving, copying and exporting write the text as shown (GetDisplayText), else as stored.
+  bool IoSavesDisplayText = true;
+  // Text cut off by the cell ends in an ellipsis (wrapped text on its last line that fits).
+  bool EnhTextSize = false;
+  // Selected rich-text cells keep their own text colours instead of SelectionTextColor.
+  bool SelectionRTFKeep = false;
+  // The text layer of a cell: `rect` is the cell, `textArea` what the graphic left of it.
+  void DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QRect& textArea, const CellFormat& f,
+                    grid::TGridDrawState state);
+  void DrawRichTextCell(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state);
+  // BackGround inside a cell: its picture (tiled in step across cells, or placed) or its slice of
+  // the gradient spread over the whole grid.
+  void DrawCellBackGround(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state);
+  // BackGround right of the last column and below the last row.
+  void PaintOuterBackground(QPainter& p);
+
   // ---- printing (ProGridPrint.cpp) ----
   // Prints the cells by PrintSettings: the print dialog (or, without printers, a PDF file) is
   // asked first; false when cancelled or the device failed (the librarian is told).
@@ -1140,6 +1163,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::vector<int> AllRowHeights() const;
   bool destroying_ = false;
   void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
+  void DrawFilterButton(QPainter& p, const QRect& cell);
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
   void DrawNodeColumn(QPainter& p, int row, const QRect& rect);
   // A check box in `style`; the look's always-active settings keep it enabled.

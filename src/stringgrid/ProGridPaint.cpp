@@ -1,7 +1,11 @@
 // How the grid resolves a cell's look (fonts, colours, bands, selection) and paints its
 // content: the cell graphic, then the plain or mini-HTML text.
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QPainterPath>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QStyle>
 #include <QStyleOption>
 #include <cmath>
@@ -10,6 +14,7 @@
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
+#include "stringgrid/RichText.h"
 
 namespace stringgrid {
 
@@ -25,6 +30,29 @@ Qt::Alignment ToQtAlignment(int hAlign, TVAlignment vAlign) {
                                                   : Qt::AlignLeft;
   a |= vAlign == vtaCenter ? Qt::AlignVCenter : vAlign == vtaBottom ? Qt::AlignBottom : Qt::AlignTop;
   return a;
+}
+
+// Word-wrapped text as many lines as the rectangle holds, the last one ending in an ellipsis
+// when text is left over.
+QString WrappedWithEllipsis(QString text, const QFont& font, const QRect& r) {
+  const QFontMetrics fm(font);
+  const int room = std::max(1, r.height() / std::max(1, fm.lineSpacing()));
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QStringList lines;
+  std::vector<int> starts;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(r.width());
+    starts.push_back(line.textStart());
+    lines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
+  }
+  layout.endLayout();
+  if (lines.size() <= room) return lines.join(QLatin1Char('\n'));
+  lines = lines.mid(0, room);
+  const QString rest = text.mid(starts[room - 1]).replace(QChar::LineSeparator, QLatin1Char(' '));
+  lines.last() = fm.elidedText(rest, Qt::ElideRight, r.width());
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -223,6 +251,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     DrawNodeColumn(p, row, rect);
     return;
   }
+  if (!printing_) DrawCellBackGround(p, col, row, rect, state);
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (g && printing_ && !PrintSettings.PrintGraphics && g->CellType != ctRotated) g = nullptr;
   if (g) {
@@ -234,7 +263,155 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       return;
     }
   }
+  DrawCellText(p, col, row, rect, r, f, state);
+}
+
+void TProStringGrid::DrawCellBackGround(QPainter& p, int col, int row, const QRect& rect,
+                                        grid::TGridDrawState state) {
+  const TBackGround& bg = BackGround;
+  const bool gradient = bg.Display == bdGradientHorz || bg.Display == bdGradientVert;
+  if (bg.Bitmap.isNull() && !gradient) return;
+  const bool fixed = IsFixed(col, row) || col < FixedCols() || row < FixedRows();
+  if ((bg.Cells == bcNormal && fixed) || (bg.Cells == bcFixed && !fixed)) return;
+  if ((state & grid::gdSelected) && ShowSelection()) return;
+  const TCellProperties* props = CellPropertiesOrNull(BaseCell(col, row).x(), BaseCell(col, row).y());
+  const bool ownColour = props && props->BrushColor != clNone;
+  const TCellType type = GetCellType(col, row);
+  const bool control = type == ctCheckBox || type == ctDataCheckBox || type == ctRadio || type == ctButton;
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  if (gradient) {
+    if (ownColour && !control) {
+      p.restore();
+      return;
+    }
+    // One gradient across the whole grid: each cell shows its slice of it.
+    const bool horz = bg.Display == bdGradientHorz;
+    const double span = std::max(1, horz ? width() : height());
+    const QColor from = ToQColor(bg.Color), to = ToQColor(bg.ColorTo);
+    auto at = [&](int pos) {
+      const double t = std::clamp(pos / span, 0.0, 1.0);
+      return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                              from.blueF() + (to.blueF() - from.blueF()) * t);
+    };
+    const QRect r = horz ? rect.adjusted(0, 0, -1, 0) : rect.adjusted(0, 0, 0, -1);
+    const QColor a = horz ? at(r.left()) : at(r.top()), b = horz ? at(r.right()) : at(r.bottom());
+    FillGradientRect(p, r, FromQColor(a), FromQColor(b), 128, horz);
+  } else if (!ownColour) {
+    if (bg.Display == bdTile) {
+      // Tiles line up across cells: the phase counts the columns and rows before this one.
+      const int fromCol = bg.Cells == bcNormal ? FixedCols() : 0, fromRow = bg.Cells == bcNormal ? FixedRows() : 0;
+      int dx = 0, dy = 0;
+      for (int c = fromCol; c < col; ++c) dx += ColWidths(c);
+      for (int r = fromRow; r < row; ++r) dy += RowHeights(r);
+      const QPoint phase(dx % bg.Bitmap.width(), dy % bg.Bitmap.height());
+      p.drawTiledPixmap(rect, QPixmap::fromImage(bg.Bitmap), phase);
+    } else {
+      p.drawImage(QPoint(bg.Left, bg.Top), bg.Bitmap);
+    }
+  }
+  p.restore();
+}
+
+void TProStringGrid::PaintOuterBackground(QPainter& p) {
+  const TBackGround& bg = BackGround;
+  const bool gradient = bg.Display == bdGradientHorz || bg.Display == bdGradientVert;
+  if ((bg.Bitmap.isNull() && !gradient) || (gradient && bg.ColorTo == clNone)) return;
+  // Where the cells end: the sums of the shown columns and rows.
+  int right = FixedColsWidth(), bottom = FixedRowsHeight();
+  for (int c = LeftCol(); c < ColCount() && right <= viewport()->width(); ++c) right += ColWidths(c);
+  for (int r = TopRow(); r < RowCount() && bottom <= viewport()->height(); ++r) bottom += RowHeights(r);
+  const QRect client = viewport()->rect();
+  QRegion region;
+  if (right < client.width()) region += QRect(right, 0, client.width() - right, client.height());
+  if (bottom < client.height()) region += QRect(0, bottom, client.width(), client.height() - bottom);
+  if (region.isEmpty()) return;
+  p.save();
+  p.setClipRegion(region);
+  if (bg.Bitmap.isNull()) {
+    FillGradientRect(p, client, bg.Color, bg.ColorTo, 128, bg.Display == bdGradientHorz);
+  } else if (bg.Display == bdFixed) {
+    p.drawImage(QPoint(bg.Left, bg.Top), bg.Bitmap);
+  } else if (bg.Display == bdTile && bg.Cells != bcFixed) {
+    const QPoint start = bg.Cells == bcNormal ? QPoint(FixedColsWidth(), FixedRowsHeight()) : QPoint(0, 0);
+    const QPoint phase((client.left() - start.x() - CellPaddingX) % bg.Bitmap.width(),
+                       (client.top() - start.y() - CellPaddingY) % bg.Bitmap.height());
+    p.drawTiledPixmap(client, QPixmap::fromImage(bg.Bitmap),
+                      QPoint((phase.x() + bg.Bitmap.width()) % bg.Bitmap.width(),
+                             (phase.y() + bg.Bitmap.height()) % bg.Bitmap.height()));
+  }
+  p.restore();
+}
+
+QString TProStringGrid::GetDisplayText(int col, int row) const {
   QString text = ReadCellText(col, row);
+  if (!OnGetFloatFormat) return text;
+  const int kind = NumberTextKind(text.trimmed());
+  if (kind != 0 && kind != 1 && kind != 5) return text;
+  bool isFloat = true;
+  QString format = FloatFormat;
+  OnGetFloatFormat(const_cast<TProStringGrid*>(this), col, row, isFloat, format);
+  if (!isFloat) return text;
+  const QByteArray pattern = format.toLatin1();
+  const qsizetype conv = pattern.indexOf('%');
+  // One conversion only; anything else leaves the text as read.
+  if (conv < 0 || pattern.count('%') != 1) return text;
+  const QByteArray tail = pattern.mid(conv + 1);
+  char type = 0;
+  for (char ch : tail) {
+    if (std::isalpha(static_cast<unsigned char>(ch))) {
+      type = ch;
+      break;
+    }
+  }
+  const double value = NormalizeNumberText(text.trimmed()).toDouble();
+  if (type == 'd' || type == 'i') return QString::asprintf(pattern.constData(), static_cast<int>(std::llround(value)));
+  if (type == 'f' || type == 'e' || type == 'g' || type == 'E' || type == 'G') return QString::asprintf(pattern.constData(), value);
+  return text;
+}
+
+void TProStringGrid::DrawFilterButton(QPainter& p, const QRect& cell) {
+  // A small funnel at the left of the rightmost 16 pixels, on the fixed colour.
+  const QRect box(cell.right() - 15, cell.top() + (cell.height() - 12) / 2, 14, 12);
+  p.save();
+  p.fillRect(box, ToQColor(FixedColor()));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  const QPoint funnel[] = {QPoint(box.left() + 2, box.top() + 2), QPoint(box.right() - 2, box.top() + 2),
+                           QPoint(box.center().x() + 1, box.top() + 7), QPoint(box.center().x() + 1, box.bottom() - 1),
+                           QPoint(box.center().x() - 1, box.bottom() - 1), QPoint(box.center().x() - 1, box.top() + 7)};
+  p.drawPolygon(funnel, 6);
+  p.restore();
+}
+
+void TProStringGrid::DrawRichTextCell(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) {
+  QTextDocument doc;
+  doc.setDefaultFont(p.font());
+  LoadRichText(&doc, ReadCellText(col, row));
+  const int m = CellPaddingX;
+  doc.setTextWidth(std::max(1, rect.width() - 2 * m));
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  // Rich text carries its own colours; text without one is black.
+  ctx.palette.setColor(QPalette::Text, Qt::black);
+  // The selection shows in the selection text colour unless the cell keeps its own colours.
+  const bool selected = (state & grid::gdSelected) && !(state & grid::gdFocused) && !printing_;
+  if (selected && !SelectionRTFKeep && SelectionTextColor != clNone) {
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    QTextCharFormat colour;
+    colour.setForeground(ToQColor(SelectionTextColor));
+    all.mergeCharFormat(colour);
+  }
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  p.translate(rect.left() + m, rect.top() + m);
+  doc.documentLayout()->draw(&p, ctx);
+  p.restore();
+}
+
+void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QRect& r,
+                                  const CellFormat& f, grid::TGridDrawState state) {
+  QString text = GetDisplayText(col, row);
   if (col == 1 && IsNodeRow(row)) text += GroupCountText(row);
   QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
   if (SortIndicatorApplies(col, row)) {
@@ -254,11 +431,18 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     const int y = f.vAlign == vtaTop ? rect.top() + 8 : f.vAlign == vtaBottom ? rect.bottom() - 8 : rect.top() + rect.height() / 2;
     DrawSortIndicator(p, col, y, x);
   }
+  if (row == 0 && HasFilterButton(col)) {
+    DrawFilterButton(p, rect);
+    textRect.setRight(textRect.right() - 16);
+  }
   if (text.isEmpty()) return;
   p.save();
   p.setClipRect(rect, Qt::IntersectClip);
   p.setFont(f.font);
-  if (EnableHTML && DetectCellTextKind(text, true) == ctkHtml) {
+  p.setPen(ToQColor(f.fontColor));
+  if (IsRichText(text)) {
+    DrawRichTextCell(p, col, row, textRect.adjusted(-CellPaddingX, 0, 0, 0), state);
+  } else if (EnableHTML && DetectCellTextKind(text, true) == ctkHtml) {
     HtmlRenderParams params;
     params.wordWrap = f.wordWrap;
     params.keepColors = state & grid::gdSelected;
@@ -279,12 +463,17 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     }
     p.setPen(pen);
     Qt::Alignment a = ToQtAlignment(f.hAlign, f.vAlign);
-    if (f.wordWrap) {
+    const QFontMetrics fm(p.font());
+    if (f.wordWrap && EnhTextSize && !Multilinecells) {
+      p.drawText(textRect, a, WrappedWithEllipsis(text, p.font(), textRect));
+    } else if (f.wordWrap) {
       p.drawText(textRect, a | Qt::TextWordWrap, text);
+    } else if (Multilinecells) {
+      p.drawText(textRect, a, text);
     } else {
-      const QFontMetrics fm(f.font);
-      const QString firstLine = Multilinecells ? text : text.section('\n', 0, 0);
-      p.drawText(textRect, a, Multilinecells ? text : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
+      // One line: cut at the first break, ending in an ellipsis only with EnhTextSize.
+      const QString firstLine = text.section('\n', 0, 0);
+      p.drawText(textRect, a, EnhTextSize ? fm.elidedText(firstLine, Qt::ElideRight, textRect.width()) : firstLine);
     }
   }
   p.restore();
