@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QStyle>
 #include <QStyleOption>
 #include <cmath>
@@ -30,29 +29,6 @@ Qt::Alignment ToQtAlignment(int hAlign, TVAlignment vAlign) {
                                                   : Qt::AlignLeft;
   a |= vAlign == vtaCenter ? Qt::AlignVCenter : vAlign == vtaBottom ? Qt::AlignBottom : Qt::AlignTop;
   return a;
-}
-
-// Word-wrapped text as many lines as the rectangle holds, the last one ending in an ellipsis
-// when text is left over.
-QString WrappedWithEllipsis(QString text, const QFont& font, const QRect& r) {
-  const QFontMetrics fm(font);
-  const int room = std::max(1, r.height() / std::max(1, fm.lineSpacing()));
-  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  QStringList lines;
-  std::vector<int> starts;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(r.width());
-    starts.push_back(line.textStart());
-    lines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
-  }
-  layout.endLayout();
-  if (lines.size() <= room) return lines.join(QLatin1Char('\n'));
-  lines = lines.mid(0, room);
-  const QString rest = text.mid(starts[room - 1]).replace(QChar::LineSeparator, QLatin1Char(' '));
-  lines.last() = fm.elidedText(rest, Qt::ElideRight, r.width());
-  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -83,6 +59,7 @@ static QRect PlaceGraphic(const QRect& cell, int w, int h, TCellHAlign hAlign, T
 void TProStringGrid::GetCellFormat(int col, int row, CellFormat& f) const {
   TBaseGrid::GetCellFormat(col, row, f);
   if (col < FixedCols() || row < FixedRows()) f.font = FixedFont;
+  GetWordWrap(col, row, f.wordWrap);
 }
 
 void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print,
@@ -237,6 +214,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     ~Finish() {
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
         p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
+      g.DrawFixedButtonEdge(p, col, row, rect);
       g.DrawCellBorders(p, col, row, rect);
       if (g.printing_) {
         if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, g.RealColIndex(col), row, state, rect, true);
@@ -262,6 +240,13 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
         g->CellType == ctVirtCheckBox) {
       return;
     }
+  }
+  DrawAlwaysVisibleButtons(p, col, row, r);
+  if (FixedCols() > 0 && RealColIndex(col) == 0 && row == Row() && !rowIndicator_.isNull()) {
+    const int h = rowIndicator_.height();
+    const int y = f.vAlign == vtaBottom ? r.bottom() - h + 1 : f.vAlign == vtaCenter ? r.top() + (r.height() - h) / 2 : r.top();
+    p.drawPixmap(r.left() + 2, y, rowIndicator_);
+    r.setLeft(r.left() + rowIndicator_.width() + 2);
   }
   DrawCellText(p, col, row, rect, r, f, state);
 }
@@ -343,33 +328,6 @@ void TProStringGrid::PaintOuterBackground(QPainter& p) {
   p.restore();
 }
 
-QString TProStringGrid::GetDisplayText(int col, int row) const {
-  QString text = ReadCellText(col, row);
-  if (!OnGetFloatFormat) return text;
-  const int kind = NumberTextKind(text.trimmed());
-  if (kind != 0 && kind != 1 && kind != 5) return text;
-  bool isFloat = true;
-  QString format = FloatFormat;
-  OnGetFloatFormat(const_cast<TProStringGrid*>(this), col, row, isFloat, format);
-  if (!isFloat) return text;
-  const QByteArray pattern = format.toLatin1();
-  const qsizetype conv = pattern.indexOf('%');
-  // One conversion only; anything else leaves the text as read.
-  if (conv < 0 || pattern.count('%') != 1) return text;
-  const QByteArray tail = pattern.mid(conv + 1);
-  char type = 0;
-  for (char ch : tail) {
-    if (std::isalpha(static_cast<unsigned char>(ch))) {
-      type = ch;
-      break;
-    }
-  }
-  const double value = NormalizeNumberText(text.trimmed()).toDouble();
-  if (type == 'd' || type == 'i') return QString::asprintf(pattern.constData(), static_cast<int>(std::llround(value)));
-  if (type == 'f' || type == 'e' || type == 'g' || type == 'E' || type == 'G') return QString::asprintf(pattern.constData(), value);
-  return text;
-}
-
 void TProStringGrid::DrawFilterButton(QPainter& p, const QRect& cell) {
   // A small funnel at the left of the rightmost 16 pixels, on the fixed colour.
   const QRect box(cell.right() - 15, cell.top() + (cell.height() - 12) / 2, 14, 12);
@@ -411,7 +369,8 @@ void TProStringGrid::DrawRichTextCell(QPainter& p, int col, int row, const QRect
 
 void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QRect& r,
                                   const CellFormat& f, grid::TGridDrawState state) {
-  QString text = GetDisplayText(col, row);
+  QString text;
+  GetDisplayText(col, row, text);
   if (col == 1 && IsNodeRow(row)) text += GroupCountText(row);
   QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
   if (SortIndicatorApplies(col, row)) {
@@ -449,7 +408,7 @@ void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& re
     params.picture = [this](const QString& source) { return FindPicture(source); };
     RenderHtmlText(&p, text, textRect, f.font, ToQColor(f.fontColor), params);
   } else {
-    if (IsPasswordCell(col, row)) text.fill(PasswordChar);
+    if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
     text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QColor pen = ToQColor(f.fontColor);
     const qsizetype scheme = text.indexOf(QLatin1String("://")), mail = text.indexOf(QLatin1String("mailto:"));
@@ -464,16 +423,32 @@ void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& re
     p.setPen(pen);
     Qt::Alignment a = ToQtAlignment(f.hAlign, f.vAlign);
     const QFontMetrics fm(p.font());
-    if (f.wordWrap && EnhTextSize && !Multilinecells) {
-      p.drawText(textRect, a, WrappedWithEllipsis(text, p.font(), textRect));
-    } else if (f.wordWrap) {
-      p.drawText(textRect, a | Qt::TextWordWrap, text);
-    } else if (Multilinecells) {
-      p.drawText(textRect, a, text);
+    if (f.wordWrap) {
+      if (EnhTextSize && !Multilinecells) {
+        // The lines that fit, the last of them ending in an ellipsis when text is left over.
+        QStringList lines;
+        QString rest = text;
+        const int fit = std::max(1, textRect.height() / std::max(1, fm.lineSpacing()));
+        while (!rest.isEmpty() && lines.size() < fit) {
+          int n = static_cast<int>(rest.size());
+          while (n > 1 && fm.horizontalAdvance(rest.left(n)) > textRect.width()) {
+            const int space = static_cast<int>(rest.left(n - 1).lastIndexOf(QLatin1Char(' ')));
+            n = space > 0 ? space : n - 1;
+          }
+          const int nl = static_cast<int>(rest.left(n).indexOf(QLatin1Char('\n')));
+          if (nl >= 0) n = nl + 1;
+          lines << rest.left(n).trimmed();
+          rest = rest.mid(n).trimmed();
+        }
+        if (!rest.isEmpty() && !lines.isEmpty())
+          lines.back() = fm.elidedText(lines.back() + QStringLiteral(" ") + rest, Qt::ElideRight, textRect.width());
+        p.drawText(textRect, a, lines.join(QLatin1Char('\n')));
+      } else {
+        p.drawText(textRect, a | Qt::TextWordWrap, text);
+      }
     } else {
-      // One line: cut at the first break, ending in an ellipsis only with EnhTextSize.
-      const QString firstLine = text.section('\n', 0, 0);
-      p.drawText(textRect, a, EnhTextSize ? fm.elidedText(firstLine, Qt::ElideRight, textRect.width()) : firstLine);
+      const QString firstLine = Multilinecells ? text : text.section('\n', 0, 0);
+      p.drawText(textRect, a, Multilinecells || !EnhTextSize ? firstLine : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
     }
   }
   p.restore();

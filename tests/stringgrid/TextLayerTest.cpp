@@ -121,7 +121,9 @@ TEST(TextLayer, FloatFormatShowsNumbersAndSavingFollowsIoSavesDisplayText) {
   EXPECT_GT(asked, 0);
   // Text that is not a number is never offered for formatting.
   asked = 0;
-  EXPECT_EQ(s.grid.GetDisplayText(2, 1), QStringLiteral("书"));
+  QString shown;
+  s.grid.GetDisplayText(2, 1, shown);
+  EXPECT_EQ(shown, QStringLiteral("书"));
   EXPECT_EQ(asked, 0);
 }
 
