@@ -28,13 +28,21 @@ void SkinFrame::Compose() {
   const int W = width(), H = height();
   const QColor form = e->GetFormColor();
   const int key = e->TransparentColor();
-  const int cap = owner_->HasCaption() ? e->CaptionHeight : 0;
+  // The title rows: the skin's caption, or the window's own taller top frame with the rows
+  // between filled (menu-bar colour under a bar, else the form colour).
+  const bool maxChild = owner_->IsMDIChild() && owner_->IsMaximized();
+  const int cap = owner_->HasCaption() && !maxChild ? e->CaptionHeight : 0;
+  const int top = owner_->FrameMargins().top();
+  owner_->TitleExtra = std::max(0, top - cap);
   for (QRect& r : buttons_) r = QRect();
+  owner_->MaximizeShown = owner_->MinimizeShown = owner_->CloseShown = false;
   title_ = QImage();
   if (cap > 0 && W > 0) {
-    title_ = QImage(W, cap, QImage::Format_ARGB32);
+    title_ = QImage(W, top, QImage::Format_ARGB32);
     title_.fill(form);
     QPainter p(&title_);
+    if (top > cap)
+      p.fillRect(0, cap, W, top - cap, owner_->MenuBarHeight() >= 1 ? e->GetMenuBarColor() : form);
     const QImage b1 = e->GetSkinBitmap(SKIN2_TITLEBAR1);
     const QImage b2 = e->GetSkinBitmap(SKIN2_TITLEBAR2);
     const QImage b3 = e->GetSkinBitmap(SKIN2_TITLEBAR3);
@@ -44,14 +52,14 @@ void SkinFrame::Compose() {
     const int n = int(owner_->HasCloseButton()) + int(owner_->CanMaximize()) +
                   int(owner_->CanMinimize());
     int reserve = bw * n + 2 * (n - 1) + 15;
-    const bool icon = owner_->Window()->windowIcon().isNull() == false && owner_->CanMaximize();
+    const bool icon = owner_->ShowsIcon();
     const int textX = icon ? e->IconX + 20 : e->IconX;
     p.setFont([] {
       QFont f = QApplication::font();
       f.setBold(true);
       return f;
     }());
-    const QString caption = owner_->Window()->windowTitle();
+    const QString caption = owner_->GetCaptionText();
     QString text;
     if (owner_->IsMinimized()) {
       StretchDraw(p, e->GetSkinBitmap(SKIN2_MINIMIZEDTITLE), {0, 0, W, cap});
@@ -97,14 +105,14 @@ void SkinFrame::Compose() {
       p.drawImage(r.topLeft(), face);
       x -= bw + 2;
     };
-    if (owner_->HasCloseButton()) button(CloseBtn, 16);
-    if (owner_->CanMaximize()) button(MaxBtn, owner_->IsMaximized() ? 10 : 7);
-    if (owner_->CanMinimize()) button(MinBtn, 13);
+    if ((owner_->CloseShown = owner_->HasCloseButton())) button(CloseBtn, 16);
+    if ((owner_->MaximizeShown = owner_->CanMaximize())) button(MaxBtn, owner_->IsMaximized() ? 10 : 7);
+    if ((owner_->MinimizeShown = owner_->CanMinimize())) button(MinBtn, 13);
     if (owner_->HasHelpButton()) button(HelpBtn, 4);
     if (icon) {
       const int iy = e->IconY <= 3 ? 4 : e->IconY;
       buttons_[Icon] = QRect(std::max(e->IconX, 0), iy, 16, 16);
-      p.drawPixmap(buttons_[Icon], owner_->Window()->windowIcon().pixmap(16, 16));
+      p.drawPixmap(buttons_[Icon], owner_->IconHandle().pixmap(16, 16));
     }
     // Inactive: the caption colour faded into the bar, so it stays readable on any skin.
     QColor pen = e->TitleFontColor;
@@ -147,11 +155,29 @@ void SkinFrame::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), e->GetFormColor());
   if (!title_.isNull()) p.drawImage(0, 0, title_);
   if (owner_->HasBorder() && !owner_->IsMinimized()) {
-    const int f = title_.height();
-    const int bb = bottom_.height();
-    StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMLEFTBORDER), {0, f, m.left(), H - bb});
-    StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMRIGHTBORDER), {W - m.right(), f, W, H - bb});
+    const int f = owner_->IsMDIChild() && owner_->IsMaximized() ? 0 : owner_->CaptionAreaHeight();
+    const int bb = e->BottomBorderHeight;
+    const int lw = e->LeftBorderWidth, rw = e->RightBorderWidth;
+    StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMLEFTBORDER), {0, f, lw, H - bb});
+    StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMRIGHTBORDER), {W - rw, f, W, H - bb});
     if (!bottom_.isNull()) p.drawImage(0, H - bb, bottom_);
+    // Where the window's own frame is thicker than the skin's: form-coloured bands, the menu
+    // bar's background beside the bar (with a grey and a white line under it above a tool bar).
+    const int barTop = f + owner_->TitleExtra, bar = owner_->MenuBarHeight();
+    auto band = [&](int x0, int x1) {
+      if (x1 <= x0) return;
+      p.fillRect(QRect(x0, f, x1 - x0, H - bb - f), e->GetFormColor());
+      if (auto* vcl = qobject_cast<TskSkinWindowVCL*>(owner_); vcl && bar > 0) {
+        vcl->DrawMenuBarBackground(p, QRect(x0, barTop, x1 - x0, bar));
+        if (vcl->HasTopToolBar() && e->GetMenuBarColor() != e->GetFormColor()) {
+          p.fillRect(QRect(x0, barTop + bar, x1 - x0, 1), QColor(0x80, 0x80, 0x80));
+          p.fillRect(QRect(x0, barTop + bar + 1, x1 - x0, 1), Qt::white);
+        }
+      }
+    };
+    band(lw, m.left());
+    band(W - m.right(), W - rw);
+    if (m.bottom() > bb) p.fillRect(QRect(lw, H - m.bottom(), W - lw - rw, m.bottom() - bb), e->GetFormColor());
   }
 }
 

@@ -17,10 +17,6 @@ using namespace platform::ui;
 
 namespace {
 
-struct Entry {
-  std::function<bool(QWidget*)> test;
-  PainterKind kind;
-};
 
 template <class T>
 bool Is(QWidget* w) {
@@ -36,11 +32,17 @@ bool InheritsName(QWidget* w, const char* name) {
   return false;
 }
 
-std::vector<Entry>& Registry() {
-  static std::vector<Entry> entries;
-  if (entries.empty()) {
-    // The painter table, general classes first; the last matching row wins.
-    entries = {
+std::vector<TskSkinControlClass>& Classes() {
+  static std::vector<TskSkinControlClass> entries;
+  return entries;
+}
+
+void RegisterPainterTable() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // The painter table, general classes first; the last matching row wins.
+  RegisterSkinControlClasses({
         {Is<TCustomControl>, PainterKind::ScrollWin},
         {Is<TScrollBox>, PainterKind::ScrollWin},
         {Is<TStatusBar>, PainterKind::Panel},
@@ -64,9 +66,7 @@ std::vector<Entry>& Registry() {
         {Is<TButtonControl>, PainterKind::Button},
         {Is<TLabel>, PainterKind::Label},
         {[](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; }, PainterKind::MenuBar},
-    };
-  }
-  return entries;
+  });
 }
 
 // Every role of every group set, so nothing is resolved from the parent any more.
@@ -83,15 +83,29 @@ QPalette Frozen(const QPalette& p) {
 
 }  // namespace
 
-void RegisterSkinControlClass(std::function<bool(QWidget*)> test, PainterKind kind) {
-  Registry().push_back(Entry{std::move(test), kind});
+void RegisterSkinControlClasses(const std::vector<TskSkinControlClass>& pairs) {
+  Classes().insert(Classes().end(), pairs.begin(), pairs.end());
+}
+
+const std::vector<TskSkinControlClass>& SkinControlClasses() {
+  RegisterPainterTable();
+  return Classes();
+}
+
+QStringList& SkinExcludedClasses() {
+  static QStringList names;
+  return names;
 }
 
 SkinPainter* FindControlPainter(QWidget* control, TskSkinWindow* owner) {
   const int disabled = owner->Engine()->DisabledTag;
   if (TControl* c = AsControl(control); c && disabled != 0 && c->Tag() == disabled)
     return new SkinPainter(control, owner, PainterKind::Exempt);
-  const std::vector<Entry>& entries = Registry();
+  const QByteArray cls = control->metaObject()->className();
+  for (const QString& name : SkinExcludedClasses())
+    if (QString::fromLatin1(cls.mid(cls.lastIndexOf(':') + 1)).compare(name, Qt::CaseInsensitive) == 0)
+      return nullptr;
+  const std::vector<TskSkinControlClass>& entries = SkinControlClasses();
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     if (!AsControl(control) && it->kind != PainterKind::MenuBar) continue;
     bool match = false;

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace skin {
 
@@ -52,8 +54,16 @@ class SkinPainter : public QObject {
   bool hadPalette_ = false;
 };
 
-// Registers (control test, painter kind) pairs; tests run from the last pair to the first.
-void RegisterSkinControlClass(std::function<bool(QWidget*)> test, PainterKind kind);
+// The control registry: (control test, painter kind) pairs, appended in order; tests run from
+// the last pair to the first, so a later, more special class wins.
+struct TskSkinControlClass {
+  std::function<bool(QWidget*)> test;
+  PainterKind kind;
+};
+void RegisterSkinControlClasses(const std::vector<TskSkinControlClass>& pairs);
+const std::vector<TskSkinControlClass>& SkinControlClasses();
+// Class names (without namespace, any case) of controls that never get a painter.
+QStringList& SkinExcludedClasses();
 // The painter for a control (an exempt one for Tag = DisabledTag), or null for none.
 SkinPainter* FindControlPainter(QWidget* control, TskSkinWindow* owner);
 

@@ -334,7 +334,7 @@ void SkinStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter
   QProxyStyle::drawControl(ce, opt, p, w);
 }
 
-void SkinStyle::DrawScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const {
+void SkinStyle::PaintSkinScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const {
   const auto* sb = qstyleoption_cast<const QStyleOptionSlider*>(opt);
   const TskSkinScrollBtnRes& res = e_->ScrollButtonRes();
   const QRect B = opt->rect;
@@ -398,7 +398,7 @@ void SkinStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex*
   switch (cc) {
     case CC_ScrollBar:
       if (e_->DrawScrollBar) {
-        DrawScrollBar(opt, p, w);
+        PaintSkinScrollBar(opt, p, w);
         return;
       }
       break;

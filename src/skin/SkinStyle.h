@@ -27,7 +27,8 @@ class SkinStyle : public QProxyStyle {
  private:
   bool On() const;
   void DrawMenuItem(const QStyleOption* opt, QPainter* p) const;
-  void DrawScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
+  // The skinned scroll bar: track colour, arrow frames, the thumb from its pieces.
+  void PaintSkinScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
   const TskSkinEngine* e_;
 };
 
