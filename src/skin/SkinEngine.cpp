@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
@@ -36,6 +37,15 @@ TskSkinEngine::TskSkinEngine(TForm* owner) : QObject(owner), owner_(owner) {
       throw Exception(QStringLiteral("One form can only catch one TskSkinEngine!"));
   style_ = new SkinStyle(this);
   style_->setParent(this);
+  checkMark_ = QImage(16, 16, QImage::Format_ARGB32);
+  checkMark_.fill(Qt::transparent);
+  {
+    QPainter p(&checkMark_);
+    p.setPen(QPen(QColor(0, 203, 29), 2));
+    p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(6, 11), QPoint(12, 4)}));
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawLine(6, 12, 12, 6);
+  }
   systemMenu_ = std::make_unique<QMenu>();
   systemMenu_->setStyle(style_);
   connect(systemMenu_->addAction(resSysMenu_[0]), &QAction::triggered, this, &TskSkinEngine::SysMenuMinimizeClick);
@@ -185,7 +195,7 @@ TskSkinWindow* TskSkinEngine::AddSkinWindow(QWidget* window, bool fromHook) {
   if (!window) return nullptr;
   if (TskSkinWindow* w = FindSkinWindow(window)) return w;
   TskSkinWindow* w = nullptr;
-  if (qobject_cast<TForm*>(window))
+  if (FindFormByHandle(window) || window == formBeingSkinned_)
     w = new TskSkinWindowVCL(window, fromHook, this);
   else
     w = new TskSkinWindowWnd(window, fromHook, this);

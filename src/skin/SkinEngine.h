@@ -143,7 +143,8 @@ class TskSkinEngine : public QObject {
   QColor GetFormColor() const { return FormColor; }
   QColor GetMenuBarColor() const { return GetSkinColor(3); }
   int TransparentColor() const { return transparent_; }
-  const QImage& CheckMark() const { return checkMark_; }
+  // The check mark of checked menu items: the skin's, else the last one, else a green tick.
+  const QImage& CheckMarkImages() const { return checkMark_; }
   const TskSkinScrollBtnRes& ScrollButtonRes() const { return scrollRes_; }
   const TskSkinProgressBarRes& ProgressBarRes() const { return progressRes_; }
   QStyle* Style() const;

@@ -47,7 +47,7 @@ void TskSkinWindowVCL::DrawMenuBarBackground(QPainter& p, const QRect& r) const 
   const QColor end = engine_->MenuColors[SKIN2_MENUBARENDCOLOR - SKIN2_MENUBARSTARTCOLOR];
   const Box box{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
   if (!bar.isNull())
-    StretchDraw(p, bar, box);
+    StretchDrawBitmap(p, bar, box);
   else if (start != end)
     GradientFillVertical(p, box, start, end);
   else

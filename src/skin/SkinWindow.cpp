@@ -177,9 +177,9 @@ void TskSkinWindow::MaximizeRestore() {
     normalGeometry_ = window_->geometry();
     maximized_ = true;
     window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     // The work area and 4 pixels more on each side, as a maximised skinned window covers.
-    if (screen && !IsMDIChild()) window_->setGeometry(screen->availableGeometry().adjusted(-4, -4, 4, 4));
+    const QRect work = GetWorkAreaRect();
+    if (work.isValid() && !IsMDIChild()) window_->setGeometry(work.adjusted(-4, -4, 4, 4));
   }
   // The window system may keep no state of its own for a frameless window: say it here.
   QEvent changed(QEvent::WindowStateChange);
@@ -280,7 +280,7 @@ void TskSkinWindow::UpdateRegion() {
   }
   frame_->resize(window_->size());
   frame_->Compose();
-  window_->setMask(SkinWindowRegion(frame_->TitleImage(), frame_->BottomImage(),
+  window_->setMask(ApplySkinWindowRegion(frame_->TitleImage(), frame_->BottomImage(),
                                     TitleNeedsRegion && HasCaption(),
                                     BottomNeedsRegion && HasBorder(), engine_->TitleRegionMinY,
                                     engine_->TitleRegionMaxY, engine_->BottomRegionMinY,
@@ -670,7 +670,9 @@ void TskSkinWindowVCL::FillMenuBar() {
   QWidget* host = menuBar_->parentWidget();
   for (QAction* a : menuBar_->actions()) a->deleteLater();
   menuBar_->clear();
-  menuBar_->setFont(QApplication::font("QMenuBar"));
+  QFont menuFont;
+  UseSystemMenuFont(menuFont);
+  menuBar_->setFont(menuFont);
   for (TMenuItem* item : barItems_) {
     QAction* a = nullptr;
     if (item->Count() > 0) {
@@ -715,7 +717,7 @@ void TskSkinWindowVCL::MergeChildMenu(TMenu* menu) {
 
 bool TskSkinWindowVCL::IsMenuShortCut(const QKeySequence& key) {
   TForm* form = Form();
-  if (!form || !form->isActiveWindow()) return false;
+  if (!form || !IsFormActive(form)) return false;
   if (IsMDIForm() && mergedMenu_ && mergedMenu_->IsShortCut(key)) return true;
   return false;  // the form's own menu: the form dispatches it
 }

@@ -3,6 +3,7 @@
 // multi-document form (child arrangement, window menu, merged child menus, the maximised
 // child's buttons on the bar).
 #include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -126,7 +127,6 @@ TEST_F(SkinFormTest, TheSkinnedMenuBarPaintsTheSkinsColoursAndRunsItsItems) {
   // A hot button: filled and framed in the skin's selected colours; a disabled one is grey.
   QAction* helpButton = bar->actions().at(1);
   const QRect r = bar->actionGeometry(helpButton);
-  QTest::mouseMove(bar, r.center());
   bar->setActiveAction(helpButton);
   QImage image = Grab(bar);
   EXPECT_EQ(image.pixelColor(r.left(), r.center().y()), engine->GetSkinColor(SKIN2_TOPSELECTEDMENUBORDERCOLOR));
@@ -268,7 +268,6 @@ TEST_F(SkinMDITest, AMaximisedChildFillsTheClientAndItsButtonsOnTheBarAct) {
   frame->Compose();
   const QPoint max = frame->ButtonRect(SkinFrame::MaxBtn).center();
   ASSERT_FALSE(max.isNull());
-  QTest::mouseMove(frame, max);
   QTest::mousePress(frame, Qt::LeftButton, {}, max);
   QTest::mouseRelease(frame, Qt::LeftButton, {}, max);
   QCoreApplication::processEvents();
@@ -284,8 +283,12 @@ TEST_F(SkinMDITest, AMaximisedChildFillsTheClientAndItsButtonsOnTheBarAct) {
   EXPECT_EQ(w->MDIButtons(1)->x(), close->x() - 18);
   const QImage face = Grab(close);
   EXPECT_EQ(face.pixelColor(1, 1), w->MDIButtonColor);
-  QTest::mouseMove(close, QPoint(9, 9));
+  QEnterEvent enter(QPointF(9, 9), QPointF(9, 9), close->mapToGlobal(QPointF(9, 9)));
+  QCoreApplication::sendEvent(close, &enter);
   EXPECT_EQ(Grab(close).pixelColor(0, 0), QColor(Qt::black)) << "hot: a black frame";
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(close, &leave);
+  EXPECT_EQ(Grab(close).pixelColor(0, 0), w->MDIButtonColor);
   // Restore through its button: the title and the old place come back, the buttons go.
   QTest::mouseClick(w->MDIButtons(1), Qt::LeftButton, {}, QPoint(9, 9));
   EXPECT_FALSE(cw->IsMaximized());
@@ -296,4 +299,31 @@ TEST_F(SkinMDITest, AMaximisedChildFillsTheClientAndItsButtonsOnTheBarAct) {
   ASSERT_TRUE(close->isVisible());
   QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(9, 9));
   EXPECT_FALSE(child->isVisible());
+}
+
+TEST_F(SkinFormTest, TheSystemMenuFollowsTheCaptionButtonsAndActsOnItsWindow) {
+  TForm* form = NewForm();
+  form->SetBorderIcons(biSystemMenu | biMinimize);  // no maximise button
+  engine->SkinForm(form);
+  form->Show();
+  SkinOn(files.Shipped(0));
+  engine->SetResSysMenuClose(QStringLiteral("关闭(&C)"));
+  TskSkinWindow* w = engine->FindSkinWindow(form);
+  SkinFrame* frame = w->Frame();
+  frame->Compose();
+  // A right press on the title opens the menu; its items as the frame drew the buttons.
+  QList<bool> enabled;
+  QString closeCaption;
+  QTimer::singleShot(0, [&] {
+    QMenu* menu = engine->SystemMenu();
+    for (QAction* a : menu->actions()) enabled << a->isEnabled();
+    closeCaption = menu->actions().at(3)->text();
+    menu->actions().at(3)->trigger();
+    menu->close();
+  });
+  QTest::mousePress(frame, Qt::RightButton, {}, QPoint(60, 8));
+  EXPECT_EQ(engine->SystemMenuWindow(), w);
+  EXPECT_EQ(enabled, (QList<bool>{true, false, true, true}));
+  EXPECT_EQ(closeCaption, QStringLiteral("关闭(&C)"));
+  EXPECT_FALSE(form->isVisible()) << "关闭 closed the window the menu was opened for";
 }
