@@ -23,6 +23,7 @@
 #include "stringgrid/ProHintInfo.h"
 #include "stringgrid/ProObj.h"
 #include "stringgrid/PsgDD.h"
+#include "stringgrid/PsgUni.h"
 #include "stringgrid/ProXPVS.h"
 
 namespace stringgrid {
@@ -282,7 +283,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void NextRadioItem(int col, int row, bool fromUser);
   QString GetCheckTrue(int col, int row) const;
   QString GetCheckFalse(int col, int row) const;
-  bool IsPasswordCell(int col, int row) const;
   QRect GetButtonRect(int col, int row) const;
   QSize GetGraphicExtent(int col, int row) const;
   virtual void CanEdit(int col, int row, bool& canEdit) const;
@@ -318,6 +318,43 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row, bool& isFixed)> OnIsFixedCell;
   std::function<void(TProStringGrid*, int col, int row)> OnCheckBoxClick;
   std::function<void(TProStringGrid*, int col, int row, int index)> OnRadioClick;
+
+  // ---- cell queries the application may answer (ProGridCellHooks.cpp) ----
+  // A cell wraps its text when its properties say so; the event has the last word.
+  virtual void GetWordWrap(int col, int row, bool& wordWrap) const;
+  std::function<void(TProStringGrid*, int col, int row, bool& wordWrap)> OnGetWordWrap;
+  // Spin buttons shown in the cell without an editor open.
+  bool HasSpinEdit(int col, int row);
+  std::function<void(TProStringGrid*, int col, int row, bool& has)> OnHasSpinEdit;
+  virtual void IsPasswordCell(int col, int row, bool& isPassword) const;
+  bool IsPasswordCellQuery(int col, int row) const;
+  // The cell text as shown: numbers go through OnGetFloatFormat when it is assigned.
+  virtual void GetDisplayText(int col, int row, QString& text) const;
+  std::function<void(TProStringGrid*, int col, int row, bool& isFloat, QString& floatFormat)> OnGetFloatFormat;
+  // Single-line texts too wide for their cell, and wrapped texts too long, end in an ellipsis.
+  bool EnhTextSize = false;
+  // True when the header cell of the column shows a filter button; the grid shows none.
+  virtual bool HasFilterButton(int col) const { return false; }
+  virtual void CanAddRow(bool& canAdd);
+  virtual void CanInsertRow(int row, bool& canInsert);
+  // Hint text of a cell: OnGridHint, then OnGridWideHint (a non-empty wide text wins).
+  virtual void GetCellHint(int col, int row, QString& hint, QString& wideHint) const;
+  std::function<void(TProStringGrid*, int row, int col, QString& hint)> OnGridWideHint;
+  // The picture drawn in column 0 of the current row.
+  const QPixmap& RowIndicator() const { return rowIndicator_; }
+  void SetRowIndicator(const QPixmap& picture);
+  // Fixed cells are pressed in and out like buttons.
+  bool FixedAsButtons = false;
+  // The hint over a link shows its title (or the link itself) through OnAnchorHint.
+  bool AnchorHint = false;
+  std::function<void(TProStringGrid*, int row, int col, QString& anchor)> OnAnchorHint;
+  static quint32 VersionNumber() { return 0x04000900; }
+  static void VersionString(QString& value);
+  QString Version() const {
+    QString v;
+    VersionString(v);
+    return v;
+  }
 
   bool IsFixed(int col, int row) const override;
   void GetCellFormat(int col, int row, CellFormat& format) const override;
@@ -425,6 +462,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool HintShowLargeText = false;
   QString CellHint(int col, int row) const;
   bool EnableWheel = true;
+  // Ctrl+wheel zooms the cells.
+  bool IntelliZoom = true;
+  // Rows one wheel notch moves when MouseActions.WheelIncrement gives none.
+  int WheelScrollLines = 3;
   int ZoomDelta() const { return zoom_; }
   void ZoomBy(int n);
   bool ScrollProportional = false;
@@ -885,13 +926,19 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ShowModifiedChanged();
   void RepaintTwoCells(int col1, int row1, int row2, int col2);
   void RepaintCellRange(const QRect& cells);
-  QStringList ColumnHeaders() const { return columnHeaders_; }
+  // The header lists: any change made through ColumnHeadersList() or RowHeadersList() is
+  // written into the header cells at once.
+  QStringList ColumnHeaders() const { return columnHeaders_.ToStringList(); }
+  TWideStrings& ColumnHeadersList() { return columnHeaders_; }
   void SetColumnHeaders(const QStringList& headers);
   void ApplyColumnHeaders();
   virtual void ColumnHeadersChanged() {}
-  QStringList RowHeaders() const { return rowHeaders_; }
+  void ColumnHeadersListChanged();
+  QStringList RowHeaders() const { return rowHeaders_.ToStringList(); }
+  TWideStrings& RowHeadersList() { return rowHeaders_; }
   void SetRowHeaders(const QStringList& headers);
   void ApplyRowHeaders();
+  void RowHeadersListChanged();
   void MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
                        int fromCol, bool caseSensitive);
   void UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol);
@@ -1263,7 +1310,19 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Disjunct selections and row marks, indexed by display row or column.
   mutable std::vector<bool> rowSelect_, colSelect_;
   TIntList selectedRowList_{-1, -1};
-  QStringList columnHeaders_, rowHeaders_;
+  QPixmap rowIndicator_;
+  // A header list that reports each change to the grid.
+  class THeaderList : public TWideStrings {
+   public:
+    std::function<void()> OnChange;
+
+   protected:
+    void Changed() override {
+      if (OnChange) OnChange();
+    }
+  };
+  THeaderList columnHeaders_, rowHeaders_;
+  QPoint fixedPressed_{-1, -1};
   int fixedRowHeight_ = 21;
   bool selectionHidden_ = false;
   QRect hiddenSelection_;
@@ -1346,6 +1405,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool SelectionResizeMove(const QPoint& pos);
   bool SelectionResizeRelease();
   void Paint(QPainter& p) override;
+  void DrawPanMarker(QPainter& p);
+  void InvalidatePanMarker();
+  void DrawAlwaysVisibleButtons(QPainter& p, int col, int row, QRect& r);
+  void DrawFixedButtonEdge(QPainter& p, int col, int row, const QRect& rect);
+  bool PressFixedButton(const QPoint& cell, const QPoint& pos);
+  void ReleaseFixedButton();
+  bool ShowAnchorHint(const QPoint& cell, const QPoint& pos, const QPoint& globalPos);
 };
 
 }  // namespace stringgrid

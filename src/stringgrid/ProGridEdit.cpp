@@ -268,7 +268,7 @@ void TProStringGrid::AdvanceToNextCell() {
         col = firstCol;
       } else if (Navigation.AdvanceInsert) {
         bool canAdd = true;
-        if (OnCanAddRow) OnCanAddRow(this, canAdd);
+        CanAddRow(canAdd);
         if (!canAdd) return;
         AddRow();
         if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - 1);

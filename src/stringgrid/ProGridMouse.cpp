@@ -74,6 +74,7 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
     EditFixedCell(cell.x(), cell.y());
     return true;
   }
+  PressFixedButton(cell, pos);
   if (FixedCellPress(e, cell)) return true;
   if (PreciseCheckMiss(cell, pos)) {
     SelectCell(cell.x(), cell.y());

@@ -55,6 +55,7 @@ static QRect PlaceGraphic(const QRect& cell, int w, int h, TCellHAlign hAlign, T
 void TProStringGrid::GetCellFormat(int col, int row, CellFormat& f) const {
   TBaseGrid::GetCellFormat(col, row, f);
   if (col < FixedCols() || row < FixedRows()) f.font = FixedFont;
+  GetWordWrap(col, row, f.wordWrap);
 }
 
 void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print,
@@ -194,6 +195,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     ~Finish() {
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
         p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
+      g.DrawFixedButtonEdge(p, col, row, rect);
       g.DrawCellBorders(p, col, row, rect);
       g.DrawSelectionFrame(p, col, row, rect);
       if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, col, row, state, rect, false);
@@ -213,7 +215,15 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       return;
     }
   }
-  QString text = ReadCellText(col, row);
+  DrawAlwaysVisibleButtons(p, col, row, r);
+  if (FixedCols() > 0 && RealColIndex(col) == 0 && row == Row() && !rowIndicator_.isNull()) {
+    const int h = rowIndicator_.height();
+    const int y = f.vAlign == vtaBottom ? r.bottom() - h + 1 : f.vAlign == vtaCenter ? r.top() + (r.height() - h) / 2 : r.top();
+    p.drawPixmap(r.left() + 2, y, rowIndicator_);
+    r.setLeft(r.left() + rowIndicator_.width() + 2);
+  }
+  QString text;
+  GetDisplayText(col, row, text);
   if (col == 1 && IsNodeRow(row)) text += GroupCountText(row);
   QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
   if (SortIndicatorApplies(col, row)) {
@@ -244,7 +254,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     params.picture = [this](const QString& source) { return FindPicture(source); };
     RenderHtmlText(&p, text, textRect, f.font, ToQColor(f.fontColor), params);
   } else {
-    if (IsPasswordCell(col, row)) text.fill(PasswordChar);
+    if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
     text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QColor pen = ToQColor(f.fontColor);
     const qsizetype scheme = text.indexOf(QLatin1String("://")), mail = text.indexOf(QLatin1String("mailto:"));
@@ -258,12 +268,33 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     }
     p.setPen(pen);
     Qt::Alignment a = ToQtAlignment(f.hAlign, f.vAlign);
+    const QFontMetrics fm(p.font());
     if (f.wordWrap) {
-      p.drawText(textRect, a | Qt::TextWordWrap, text);
+      if (EnhTextSize && !Multilinecells) {
+        // The lines that fit, the last of them ending in an ellipsis when text is left over.
+        QStringList lines;
+        QString rest = text;
+        const int fit = std::max(1, textRect.height() / std::max(1, fm.lineSpacing()));
+        while (!rest.isEmpty() && lines.size() < fit) {
+          int n = static_cast<int>(rest.size());
+          while (n > 1 && fm.horizontalAdvance(rest.left(n)) > textRect.width()) {
+            const int space = static_cast<int>(rest.left(n - 1).lastIndexOf(QLatin1Char(' ')));
+            n = space > 0 ? space : n - 1;
+          }
+          const int nl = static_cast<int>(rest.left(n).indexOf(QLatin1Char('\n')));
+          if (nl >= 0) n = nl + 1;
+          lines << rest.left(n).trimmed();
+          rest = rest.mid(n).trimmed();
+        }
+        if (!rest.isEmpty() && !lines.isEmpty())
+          lines.back() = fm.elidedText(lines.back() + QStringLiteral(" ") + rest, Qt::ElideRight, textRect.width());
+        p.drawText(textRect, a, lines.join(QLatin1Char('\n')));
+      } else {
+        p.drawText(textRect, a | Qt::TextWordWrap, text);
+      }
     } else {
-      const QFontMetrics fm(f.font);
       const QString firstLine = Multilinecells ? text : text.section('\n', 0, 0);
-      p.drawText(textRect, a, Multilinecells ? text : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
+      p.drawText(textRect, a, Multilinecells || !EnhTextSize ? firstLine : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
     }
   }
   p.restore();

@@ -237,7 +237,7 @@ QSize TProStringGrid::MeasureCellText(int col, int row, bool wrap) const {
                                   Qt::black, params);
     return {r.width + 2, r.height};
   }
-  if (IsPasswordCell(col, row)) text.fill(PasswordChar);
+  if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
   const QFontMetrics fm(f.font);
   if (text.isEmpty()) return {0, 0};
   text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
