@@ -69,7 +69,7 @@ void TskSkinWindow::DetachWindow() {
 
 void TskSkinWindow::WindowGone() {
   window_ = nullptr;
-  for (SkinPainter* p : painters_) p->ControlGone();
+  for (TskSkinControl* p : painters_) p->ControlGone();
 }
 
 TForm* TskSkinWindow::Form() const { return qobject_cast<TForm*>(window_.data()); }
@@ -290,9 +290,9 @@ void TskSkinWindow::UpdateRegion() {
 
 void TskSkinWindow::SkinControl(QWidget* control) {
   if (!control || control->isWindow()) return;
-  for (SkinPainter* p : painters_)
+  for (TskSkinControl* p : painters_)
     if (p->Control() == control) return;
-  SkinPainter* painter = FindControlPainter(control, this);
+  TskSkinControl* painter = FindControlPainter(control, this);
   if (painter) {
     painters_.append(painter);
     painter->ActiveChanged(skinned_);
@@ -304,7 +304,7 @@ void TskSkinWindow::SkinControl(QWidget* control) {
 
 void TskSkinWindow::ReleaseChildControls() {
   while (!painters_.isEmpty()) {
-    SkinPainter* p = painters_.takeFirst();
+    TskSkinControl* p = painters_.takeFirst();
     p->Teardown();
     delete p;
   }
@@ -515,7 +515,7 @@ void TskSkinWindowVCL::ApplySkinState() {
   TForm* form = Form();
   if (!form) return;
   if (!Destroying)
-    for (SkinPainter* painter : painters_) painter->ActiveChanged(skinned_);
+    for (TskSkinControl* painter : painters_) painter->ActiveChanged(skinned_);
   if (skinned_) {
     const int clientHeight = form->ClientHeight();
     if (formMenu_ || form->Menu()) {
@@ -1005,7 +1005,7 @@ void TskSkinWindowWnd::SkinChildControls() {
 void TskSkinWindowWnd::ApplySkinState() {
   if (!window_) return;
   if (!Destroying)
-    for (SkinPainter* painter : painters_) painter->ActiveChanged(skinned_);
+    for (TskSkinControl* painter : painters_) painter->ActiveChanged(skinned_);
   if (skinned_) {
     SkinChildControls();
     ApplyPalette(true);

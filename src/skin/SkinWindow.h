@@ -32,7 +32,7 @@ class TMenuItem;
 namespace skin {
 
 class TskSkinEngine;
-class SkinPainter;
+class TskSkinControl;
 class TskSkinMenuBar;
 class TskSkinMenuBarControlButton;
 
@@ -133,7 +133,7 @@ class TskSkinWindow : public QObject {
   void PaintFrame();
   void UpdateRegion();
 
-  const QList<SkinPainter*>& Painters() const { return painters_; }
+  const QList<TskSkinControl*>& Painters() const { return painters_; }
   // Gives one control (and the controls inside it) a painter, unless it is exempt.
   void SkinControl(QWidget* control);
 
@@ -171,7 +171,7 @@ class TskSkinWindow : public QObject {
   bool hasCaption_ = true, hasBorder_ = true;
   bool isActive_ = true;
   QPointer<SkinFrame> frame_;
-  QList<SkinPainter*> painters_;
+  QList<TskSkinControl*> painters_;
   QPalette savedPalette_;
   bool hadPalette_ = false;
   bool hadPaletteSaved_ = false;
