@@ -27,6 +27,9 @@
 #include "stringgrid/ProXPVS.h"
 
 class QMenu;
+namespace platform::print {
+class PrintSink;
+}
 
 namespace stringgrid {
 
@@ -313,6 +316,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // ---- events ----
   std::function<void(TProStringGrid*, int row, int col, grid::TGridDrawState, TColor& brush, QFont& font)> OnGetCellColor;
   std::function<void(TProStringGrid*, int col, int row, int& hAlign)> OnGetAlignment;
+  // The colour and alignment hooks of a painted cell: OnGetCellColor and OnGetAlignment run here
+  // (the first column of a hotmail-style row selection is centred).
+  virtual void GetCellColor(int col, int row, grid::TGridDrawState state, TColor& brush, QFont& font) const;
+  virtual void GetCellAlignment(int col, int row, int& hAlign) const;
   std::function<void(TProStringGrid*, int col, int row, bool& isPassword)> OnIsPasswordCell;
   std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckTrue;
   std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckFalse;
@@ -900,6 +907,50 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool OleFilesDropped(QPoint& pt, const QStringList& files);
   void HideDropIndicators();
 
+  // ---- cell text layer (ProGridPaint.cpp) ----
+  // Saving, copying and exporting write the text as shown (GetDisplayText), else as stored.
+  bool IoSavesDisplayText = true;
+  // Selected rich-text cells keep their own text colours instead of SelectionTextColor.
+  bool SelectionRTFKeep = false;
+  // The text layer of a cell: `rect` is the cell, `textArea` what the graphic left of it.
+  void DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QRect& textArea, const CellFormat& f,
+                    grid::TGridDrawState state);
+  void DrawRichTextCell(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state);
+  // BackGround inside a cell: its picture (tiled in step across cells, or placed) or its slice of
+  // the gradient spread over the whole grid.
+  void DrawCellBackGround(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state);
+  // BackGround right of the last column and below the last row.
+  void PaintOuterBackground(QPainter& p);
+
+  // ---- printing (ProGridPrint.cpp) ----
+  // Prints the cells by PrintSettings: the print dialog (or, without printers, a PDF file) is
+  // asked first; false when cancelled or the device failed (the librarian is told).
+  bool Print();
+  // Prints `cells` (display indexes; an empty rectangle: the whole grid) into `sink` as one job.
+  // False when there is nothing to print, the device refuses the job or OnPrintStart leaves
+  // no page; the number of pages printed is in PrintPageCount().
+  bool PrintTo(platform::print::PrintSink& sink, const QRect& cells = QRect());
+  int PrintPageCount() const { return printPageCount_; }
+  // Whether cells are being painted for paper right now.
+  bool Printing() const { return printing_; }
+  // A cell's printed colours: OnGetCellPrintColor may change the brush and the font.
+  void GetCellPrintColor(int col, int row, grid::TGridDrawState state, TColor& brush, QFont& font) const;
+  std::function<void(TProStringGrid*, int row, int col, grid::TGridDrawState state, TColor& brush, QFont& font)>
+      OnGetCellPrintColor;
+  // With Borders pbCustom the edges of each printed cell; the pen starts in BorderStyle.
+  std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellPrintBorder;
+  // The page count is known: the pages to print may be narrowed (1-based, inclusive).
+  std::function<void(TProStringGrid*, int pageCount, int& fromPage, int& toPage)> OnPrintStart;
+  // After the cells of a page: the application may draw on it (page rectangle in device pixels).
+  std::function<void(TProStringGrid*, QPainter* canvas, int pageNr, const QRect& pageRect)> OnPrintPage;
+  // Asked for each row after the first of a page: set newPage to start a page before it.
+  std::function<void(TProStringGrid*, int row, bool& newPage)> OnPrintNewPage;
+  // Printed sizes in screen pixels, before ColumnSpacing/RowSpacing are added.
+  std::function<void(TProStringGrid*, int col, int& width)> OnPrintSetColumnWidth;
+  std::function<void(TProStringGrid*, int row, int& height)> OnPrintSetRowHeight;
+  // With FitToPage fpCustom: the scale that fits the width is offered; allow false prints at 1.
+  std::function<void(TProStringGrid*, double& scale, bool& allow)> OnFitToPage;
+
   // ---- option objects ----
   TMouseActions MouseActions;
   TNavigation Navigation;
@@ -1166,6 +1217,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::vector<int> AllRowHeights() const;
   bool destroying_ = false;
   void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
+  void DrawFilterButton(QPainter& p, const QRect& cell);
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
   void DrawNodeColumn(QPainter& p, int row, const QRect& rect);
   // A check box in `style`; the look's always-active settings keep it enabled.
@@ -1208,6 +1260,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int RadioItemAt(int col, int row, const QPoint& pos) const;
 
  private:
+  // Printing (ProGridPrint.cpp).
+  bool printing_ = false;
+  int printPageCount_ = 0;
   std::vector<TGridItem> hiddenRows_;
   std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
   int hiddenColCount_ = 0;
