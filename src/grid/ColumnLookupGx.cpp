@@ -63,8 +63,8 @@ std::function<void(QObject*, int, TColumnGx*)>& TColumnGx::OnDropDownBoxTitleBtn
   return DropDownList()->OnTitleBtnClick;
 }
 
-TSpecialRowGx& TColumnGx::DropDownSpecRow() {
-  if (!dropDownSpecRow_) dropDownSpecRow_ = std::make_unique<TSpecialRowGx>(OwnerGrid());
+TSpecRowGx& TColumnGx::DropDownSpecRow() {
+  if (!dropDownSpecRow_) dropDownSpecRow_ = std::make_unique<TSpecRowGx>(OwnerGrid());
   return *dropDownSpecRow_;
 }
 

@@ -502,6 +502,18 @@ bool TColumnGx::DblClickNextVal() const {
   return grid ? grid->ColumnDefValues().DblClickNextVal : false;
 }
 
+bool TColumnGx::AutoDropDown() const {
+  if (assigned_ & cvAutoDropDown) return autoDropDown_;
+  const TCustomDBGridGx* grid = OwnerGrid();
+  return grid ? grid->ColumnDefValues().AutoDropDown : false;
+}
+
+void TColumnGx::SetAutoDropDown(bool value) {
+  autoDropDown_ = value;
+  MarkAssigned(cvAutoDropDown);
+  Changed(false);
+}
+
 void TColumnGx::SetDblClickNextVal(bool value) {
   dblClickNextVal_ = value;
   MarkAssigned(cvDblClickNextVal);
@@ -796,6 +808,7 @@ void TColumnGx::Assign(const TColumnGx& source) {
   minWidth_ = source.minWidth_;
   maxWidth_ = source.maxWidth_;
   if (a & cvDblClickNextVal) SetDblClickNextVal(source.dblClickNextVal_);
+  if (a & cvAutoDropDown) SetAutoDropDown(source.autoDropDown_);
   OnGetCellParams = source.OnGetCellParams;
   OnUpdateData = source.OnUpdateData;
   OnNotInList = source.OnNotInList;

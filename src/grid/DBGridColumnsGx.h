@@ -28,7 +28,7 @@ class TCustomDBGridGx;
 class TColumnGx;
 class TDBGridColumnsGx;
 class TPopupDataGridGx;
-class TSpecialRowGx;
+class TSpecRowGx;
 using platform::db::Field;
 
 // Members of a column's assigned-values set.
@@ -220,6 +220,9 @@ class TColumnGx : public IColumnDropDownHost {
   void SetColor(const QColor& value);
   bool DblClickNextVal() const;
   void SetDblClickNextVal(bool value);
+  // A typed character opens the cell's drop-down.
+  bool AutoDropDown() const;
+  void SetAutoDropDown(bool value);
   QString DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(const QString& format);
   int DropDownRows = 7;
@@ -324,7 +327,7 @@ class TColumnGx : public IColumnDropDownHost {
   // Lookup columns: the records the drop-down offers, the row above them and the drop-down
   // list itself (made on first use).
   platform::db::DataSet* LookupListDataSet() const;
-  TSpecialRowGx& DropDownSpecRow();
+  TSpecRowGx& DropDownSpecRow();
   TPopupDataGridGx* DropDownList();
   // The texts typed into the column's cells lately, offered under the editor as one types.
   TMRUListGx& MRUList() { return mruList_; }
@@ -401,7 +404,7 @@ class TColumnGx : public IColumnDropDownHost {
   int initialWidth_ = 0;
   std::unique_ptr<TColumnFooterGx> footer_;
   std::unique_ptr<TColumnFootersGx> footers_;
-  std::unique_ptr<TSpecialRowGx> dropDownSpecRow_;
+  std::unique_ptr<TSpecRowGx> dropDownSpecRow_;
   std::unique_ptr<TPopupDataGridGx> dropDownList_;
   TColumnDropDownBoxGx dropDownBox_{this};
   TMRUListGx mruList_;

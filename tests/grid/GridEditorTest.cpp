@@ -12,6 +12,7 @@
 
 #include "GridFixture.h"
 #include "grid/DBGridInplaceEdit.h"
+#include "grid/DropDownListsGx.h"
 #include "platform/db/DataSet.h"
 
 namespace grid_test {

@@ -174,7 +174,7 @@ TEST(GridLookupEditor, TheButtonOpensTheListAndAClickOnARowChoosesIt) {
 
 TEST(GridLookupEditor, AltDelWritesTheSpecialRowsValueOnlyWhenTheRowIsShown) {
   PublisherGrid g;
-  TSpecialRowGx& row = g.grid->ColumnAt(2)->DropDownSpecRow();
+  TSpecRowGx& row = g.grid->ColumnAt(2)->DropDownSpecRow();
   row.SetCellsText(QStringLiteral("(未定)"));
   g.Key(Qt::Key_F2);
   TDBGridInplaceEdit* editor = g.Editor();

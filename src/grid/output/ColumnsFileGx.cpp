@@ -260,6 +260,7 @@ void WriteColumn(Writer& w, const TColumnGx& c) {
   if (a & cvCheckboxes) { w.Name("Checkboxes"); w.Bool(c.Checkboxes()); }
   if (differs(cvColor, !grid || c.Color() != grid->Color())) { w.Name("Color"); w.Color(c.Color()); }
   if (differs(cvDblClickNextVal, c.DblClickNextVal() != defs.DblClickNextVal)) { w.Name("DblClickNextVal"); w.Bool(c.DblClickNextVal()); }
+  if (differs(cvAutoDropDown, c.AutoDropDown() != defs.AutoDropDown)) { w.Name("AutoDropDown"); w.Bool(c.AutoDropDown()); }
   if (!c.DisplayFormat().isEmpty()) { w.Name("DisplayFormat"); w.String(c.DisplayFormat()); }
   const TColumnDropDownBoxGx& box = c.DropDownBox();
   if (!box.AutoFitColWidths) { w.Name("DropDownBox.AutoFitColWidths"); w.Bool(false); }
@@ -563,7 +564,7 @@ bool ApplyFont(CellFont& f, const QString& name, const Value& v) {
 
 // Properties the column publishes that this grid does not keep: read and dropped.
 bool IgnoredColumnProperty(const QString& path) {
-  static const QStringList plain = {"AutoDropDown", "BiDiMode", "ImeName", "LookupDisplayFields", "PopupMenu",
+  static const QStringList plain = {"BiDiMode", "ImeName", "LookupDisplayFields", "PopupMenu",
                                     "ImageList"};
   static const QStringList nested = {"DropDownBox.Columns", "DropDownBox.ColumnDefValues", "DropDownBox.ListSource",
                                      "DropDownBox.SpecRow.", "DropDownSpecRow.", "STFilter."};
@@ -614,6 +615,7 @@ void ApplyColumnProperty(TColumnGx& c, ColumnFonts& fonts, const QString& path, 
     else if (head == "Checkboxes") c.SetCheckboxes(AsBool(v));
     else if (head == "Color") c.SetColor(AsColor(v));
     else if (head == "DblClickNextVal") c.SetDblClickNextVal(AsBool(v));
+    else if (head == "AutoDropDown") c.SetAutoDropDown(AsBool(v));
     else if (head == "DisplayFormat") c.SetDisplayFormat(AsString(v));
     else if (head == "DropDownRows") c.DropDownRows = static_cast<int>(AsInt(v));
     else if (head == "DropDownShowTitles") c.SetDropDownShowTitles(AsBool(v));
