@@ -515,6 +515,7 @@ bool TDBGridInplaceEdit::CompleteLookupText(const QString& candidate, int typedE
     setText(name);
     setSelection(static_cast<int>(name.size()), typedEnd - static_cast<int>(name.size()));
     SetLookupPending(name, list->FieldValues(f->LookupKeyFields));
+    TextChangedByUser();
     return true;
   }
   if (column->OnNotInList) {
@@ -539,7 +540,7 @@ bool TDBGridInplaceEdit::CompletePickText(const QString& candidate, int typedEnd
     setSelection(static_cast<int>(entry.size()), typedEnd - static_cast<int>(entry.size()));
     dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), entry);
     if (list) list->setCurrentRow(at);
-    RefreshImageIndex();
+    TextChangedByUser();
     return true;
   }
   if (keyList && column->OnNotInList) {
