@@ -18,6 +18,18 @@ void OpenData(const QByteArray& data, TGPImage& image) {
 }
 }  // namespace
 
+QImage KeyColourTransparent(const QImage& picture) {
+  QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+  if (out.isNull()) return out;
+  const QRgb key = out.pixel(0, 0);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if (line[x] == key) line[x] = 0;
+  }
+  return out;
+}
+
 void TGDIPPicture::Assign(const TPersistent* source) {
   empty_ = true;
   if (!source) {
@@ -96,14 +108,7 @@ void TGDIPPicture::Draw(QPainter& canvas, const QRect& rect) const {
   if (image.Native().isNull()) return;
   if (image.ImageFormat() == 2) {
     // A bitmap keeps its size; the colour of its top-left pixel shows through.
-    QImage bmp = image.Native().convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = bmp.pixel(0, 0);
-    for (int y = 0; y < bmp.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(bmp.scanLine(y));
-      for (int x = 0; x < bmp.width(); ++x)
-        if (line[x] == key) line[x] = 0;
-    }
-    canvas.drawImage(rect.topLeft(), bmp);
+    canvas.drawImage(rect.topLeft(), KeyColourTransparent(image.Native()));
     return;
   }
   TGPGraphics graphics;

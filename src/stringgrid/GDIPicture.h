@@ -8,6 +8,9 @@
 
 namespace stringgrid {
 
+// The picture with every pixel of its top-left colour made transparent.
+QImage KeyColourTransparent(const QImage& picture);
+
 class TGDIPPicture : public TGraphic {
  public:
   // Null: the data goes and OnChange then OnClear fire. Another TGDIPPicture: its bytes.

@@ -708,6 +708,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ShowBalloonTitle(int icon, const QString& title);
 
   // ---- painting ----
+  // Numbers (integer, decimal, exponent form) are right-justified unless the cell has an
+  // alignment of its own other than left.
+  bool AutoNumAlign = false;
+  // The horizontal (grid::taLeftJustify ...) and vertical alignment the cell's text is drawn with.
+  std::pair<int, TVAlignment> ResolveCellAlignment(int col, int row) const;
   // The headers of the current row and column take their own colours.
   bool ActiveCellShow = false;
   TColor ActiveCellColor = 8421504, ActiveCellColorTo = clNone;
@@ -1026,6 +1031,70 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void FormResized(const QSize& now);
   // The font of the header cells of the current row and column (ActiveCellShow).
   QFont ActiveCellFont;
+  // ---- the selection frame and its resizer grip (ProGridSelectionFrame.cpp) ----
+  bool SelectionRectangle() const { return selectionRectangle_; }
+  void SetSelectionRectangle(bool on);
+  bool SelectionResizer() const { return selectionResizer_; }
+  void SetSelectionResizer(bool on);
+  // The 6 x 6 square at the bottom-right of the selection, with both options on.
+  bool IsOnSelectionGrip(const QPoint& pos) const;
+  bool ResizingSelection() const { return resizingSelection_; }
+  using TSelectionResizeEvent = std::function<void(TProStringGrid*, const QRect& orig, const QRect& now)>;
+  // Around the paste that fills the grown selection with the original one's cells.
+  TSelectionResizeEvent OnSelectionResize, OnSelectionResized;
+  // ---- the editor's walk into neighbouring cells, editing on a press (ProGridEditorHooks.cpp) ----
+  // Left at the text's start or Right at its end: the edit ends and the neighbour becomes current.
+  void CursorWalk(bool forward);
+  // The caret of a just opened editor goes to the character under a point of the view.
+  void PlaceEditorCaret(const QPoint& pos);
+  // A single press opens the editor (DirectEdit); true when it did.
+  bool DirectEditPress(const QPoint& pos);
+  // The cell the running (or last) edit was opened on.
+  QPoint NotedEditCell() const { return {notedCol_, notedRow_}; }
+  // The editor kind of a cell: DefaultEditor as OnGetEditorType leaves it.
+  TEditorType GetEditorType(int col, int row);
+  // Whether a cell shows a drop-down button without being edited.
+  bool HasComboBox(int col, int row);
+  std::function<void(TProStringGrid*, int col, int row, bool& has)> OnHasComboBox;
+  // The button of the edit-with-button editors: OnEllipsClick, or for the wide kind
+  // OnWideEllipsClick, may change the editor's text.
+  void EllipsClick();
+  void WideEllipsClick();
+  std::function<void(TProStringGrid*, int col, int row, QString& value)> OnWideEllipsClick;
+  // The combo editor's list and the date editor's calendar closing (DirectComboClose and
+  // DirectDateClose then end the edit), and the picker's value changing.
+  std::function<void(TProStringGrid*, int row, int col)> OnComboCloseUp;
+  std::function<void(TProStringGrid*, int row, int col)> OnDatePickerCloseUp;
+  void ComboClosed();
+  void DatePickerClosed();
+  void DateTimePickerChanged();
+  // Asked before a drag of cells starts with the text it carries (which it may change; allow
+  // false: no drag), and told when it has started.
+  std::function<void(TProStringGrid*, int row, int col, QString& data, bool& allow)> OnOleDrag;
+  std::function<void(TProStringGrid*, int row, int col)> OnOleDragStart;
+  // The may-select test of every cell change, after the changing events.
+  std::function<void(TProStringGrid*, int col, int row, bool& canSelect)> OnSelectCell;
+  // The wide editor kinds validate through this event instead of OnCellValidate.
+  std::function<void(TProStringGrid*, int col, int row, QString& value, bool& valid)> OnCellValidateWide;
+  // Editing keeps a cell's tags in the editor instead of showing its plain text.
+  bool EditWithTags = false;
+  // The longest text the editable combo takes; 0: no limit.
+  int MaxComboLength = 0;
+  // Turns a cell's text into the date editors' value; the date arrives holding now.
+  std::function<void(TProStringGrid*, const QString& value, QDateTime& date)> OnCustomStrToDate;
+  // The cell's text when the running edit began; RestoreEditText (Escape) writes it back.
+  QString SavedCellText() const { return savedCellText_; }
+  void RestoreEditText();
+  // Ends the running edit and stores it; false when the validation refused it.
+  bool HideEditorAndCommit() { return EndEdit(); }
+  // No dotted frame around the current cell.
+  bool HideFocusRect = false;
+  // Links shown with URLShow: their colour, and whether the scheme prefix shows too.
+  TColor URLColor = 0xFF0000;
+  bool URLFull = false;
+  // The selected cells' gradient: SelectionColor to SelectionColorTo, the lower half from the
+  // mirror colours (clNone: plain SelectionColor).
+  TColor SelectionColorTo = clNone, SelectionMirrorColor = clNone, SelectionMirrorColorTo = clNone;
 
  protected:
   // Replaces the displayed rows and their heights in one step, keeping the property objects'
@@ -1270,6 +1339,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int pendingDeselect_ = -1, pendingColDeselect_ = -1;
   bool selectBypass_ = false;
   bool advancingMark_ = false;
+  bool selectionRectangle_ = false, selectionResizer_ = false, resizingSelection_ = false;
+  QRect selectionBeforeResize_, framedSelection_;
+  void DrawSelectionFrame(QPainter& p, int col, int row, const QRect& rect);
+  bool SelectionResizePress(const QPoint& pos);
+  bool SelectionResizeMove(const QPoint& pos);
+  bool SelectionResizeRelease();
+  void Paint(QPainter& p) override;
 };
 
 }  // namespace stringgrid

@@ -91,13 +91,7 @@ void TProStringGrid::FitDropWidth(QComboBox* c) {
 
 TEditBtn* TProStringGrid::EditBtnEditor() {
   if (!editBtn_) {
-    editBtn_ = new TEditBtn(viewport());
-    editBtn_->OnClickBtn = [this](TEditBtn* e) {
-      QString s = e->text();
-      if (OnEllipsClick) OnEllipsClick(this, notedCol_, notedRow_, s);
-      e->setText(s);
-      e->selectAll();
-    };
+    editBtn_ = new TGridEditBtn(this);
     WatchControl(editBtn_);
   }
   return editBtn_;
@@ -105,7 +99,7 @@ TEditBtn* TProStringGrid::EditBtnEditor() {
 
 TUnitEditBtn* TProStringGrid::UnitEditor() {
   if (!unitEdit_) {
-    unitEdit_ = new TUnitEditBtn(viewport());
+    unitEdit_ = new TGridUnitEditBtn(this);
     WatchControl(unitEdit_);
   }
   return unitEdit_;
@@ -113,7 +107,7 @@ TUnitEditBtn* TProStringGrid::UnitEditor() {
 
 TProDateTimePicker* TProStringGrid::DatePicker() {
   if (!picker_) {
-    picker_ = new TProDateTimePicker(viewport());
+    picker_ = new TGridDatePicker(this);
     WatchControl(picker_);
   }
   return picker_;
@@ -121,8 +115,7 @@ TProDateTimePicker* TProStringGrid::DatePicker() {
 
 QComboBox* TProStringGrid::ComboEditor() {
   if (!combo_) {
-    auto* flat = new TASGComboBox(viewport());
-    combo_ = flat;
+    combo_ = new TGridCombo(this);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
       if (activeControl_ != combo_) return;
       if (OnComboChange) OnComboChange(this, notedCol_, notedRow_, index, combo_->itemText(index));
@@ -176,6 +169,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       c->clear();
       const bool pickOnly = editorType_ == edComboList || editorType_ == edUniComboList;
       c->setEditable(!pickOnly);
+      if (c->lineEdit()) c->lineEdit()->setMaxLength(MaxComboLength > 0 ? MaxComboLength : 32767);
       c->addItems(ComboItems);
       c->setMaxVisibleItems(DropDownCount);
       QString shown = text;
@@ -238,7 +232,8 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       if (!picker_) {
         DatePicker();
         connect(picker_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& v) {
-          if (activeControl_ == picker_ && OnDateTimeChange) OnDateTimeChange(this, notedCol_, notedRow_, v);
+          Q_UNUSED(v);
+          DateTimePickerChanged();
         });
       }
       TProDateTimePicker* p = DatePicker();
@@ -254,6 +249,10 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
         const QTime t = QTime::fromString(text.trimmed(), QStringLiteral("hh:mm:ss"));
         value = QDateTime(QDate::currentDate(), t.isValid() ? t : QTime::currentTime());
       }
+      if (OnCustomStrToDate && !text.trimmed().isEmpty()) {
+        value = QDateTime::currentDateTime();
+        OnCustomStrToDate(this, text, value);
+      }
       if (!value.isValid()) value = QDateTime::currentDateTime();
       // Whole seconds: a cell never stores milliseconds.
       value.setTime(QTime(value.time().hour(), value.time().minute(), value.time().second()));
@@ -268,8 +267,8 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       // Shown over the cell with its text as caption; they write nothing back.
       QAbstractButton*& b = editorType_ == edCheckBox ? checkControl_ : buttonControl_;
       if (!b) {
-        b = editorType_ == edCheckBox ? static_cast<QAbstractButton*>(new QCheckBox(viewport()))
-                                      : static_cast<QAbstractButton*>(new QPushButton(viewport()));
+        b = editorType_ == edCheckBox ? static_cast<QAbstractButton*>(new TGridCheckBox(this))
+                                      : static_cast<QAbstractButton*>(new TGridButton(this));
         WatchControl(b);
       }
       b->setText(text);
@@ -445,6 +444,10 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && (inControl || inFormEdit)) {
     auto* k = static_cast<QKeyEvent*>(event);
+    if (inControl && activeControl_ == combo_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+      auto* gc = static_cast<TGridCombo*>(combo_);
+      if (gc->OnReturnKey) gc->OnReturnKey(gc);
+    }
     if (inFormEdit) {
       switch (k->key()) {
         case Qt::Key_Escape:

@@ -352,9 +352,14 @@ void TProStringGrid::StartOleDrag() {
       SetShowSelection(show);
     }
   }
+  QString data = SelectionAsText();
+  bool allow = true;
+  if (OnOleDrag) OnOleDrag(this, cell.y(), RealColIndex(cell.x()), data, allow);
+  if (!allow) return;
+  if (OnOleDragStart) OnOleDragStart(this, cell.y(), RealColIndex(cell.x()));
   oleDragging_ = true;
   const Qt::DropAction a =
-      source.DragText(this, SelectionAsText(), ReadCellText(sel.left(), sel.top()), Qt::CopyAction | Qt::MoveAction, &picture);
+      source.DragText(this, data, ReadCellText(sel.left(), sel.top()), Qt::CopyAction | Qt::MoveAction, &picture);
   oleDragging_ = false;
   if (source.Cancelled()) return;
   if (a == Qt::MoveAction) {

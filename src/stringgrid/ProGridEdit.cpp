@@ -84,7 +84,7 @@ bool TProStringGrid::ShowEditor() {
   editor_->setFont(f.font);
   editor_->SetKind(editorType_, MaxEditLength);
   QString text = ReadCellText(b.x(), b.y());
-  if (DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
+  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
   if (editorType_ == edUniEdit) {
     text = CellTextToWide(text);
     if (OnGetEditWideText) OnGetEditWideText(this, b.x(), b.y(), text);
@@ -115,7 +115,10 @@ bool TProStringGrid::ValidateCell(const QString& newText) {
   QString value = newText;
   bool valid = true;
   if (CellChecker && CellChecker->AutoCorrect) value = CellChecker->CorrectText(col, row, value);
-  if (OnCellValidate) OnCellValidate(this, col, row, value, valid);
+  const bool wide = editorType_ == edUniEdit || editorType_ == edUniEditBtn || editorType_ == edUniMemo ||
+                    editorType_ == edUniComboEdit || editorType_ == edUniComboList;
+  if (wide && OnCellValidateWide) OnCellValidateWide(this, col, row, value, valid);
+  else if (!wide && OnCellValidate) OnCellValidate(this, col, row, value, valid);
   if (valid && CellChecker && CellChecker->AutoMarkError) value = CellChecker->MarkText(col, row, value);
   Navigation.AdvanceOnEnter = advance;
   if (valid) {
@@ -186,7 +189,7 @@ void TProStringGrid::CancelEdit() {
   ending_ = true;
   editingActive_ = false;
   editPending_ = false;
-  WriteCellText(notedCol_, notedRow_, savedCellText_);
+  RestoreEditText();
   if (activeControl_) {
     HideControl();
   } else {
@@ -196,6 +199,8 @@ void TProStringGrid::CancelEdit() {
   }
   ending_ = false;
 }
+
+void TProStringGrid::RestoreEditText() { WriteCellText(notedCol_, notedRow_, savedCellText_); }
 
 void TProStringGrid::EditorRefusedKey() { platform::ui::Beep(); }
 

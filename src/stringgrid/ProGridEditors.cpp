@@ -1,6 +1,7 @@
 #include "stringgrid/ProGridEditors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 
 #include "stringgrid/ProGrid.h"
@@ -94,5 +95,101 @@ void TProRichEdit::SetRtf(const QString& rtf) {
 }
 
 QString TProRichEdit::Rtf() const { return SaveRichText(document()); }
+
+}  // namespace stringgrid
+
+namespace stringgrid {
+
+TGridCombo::TGridCombo(TProStringGrid* grid) : TASGComboBox(grid->viewport()), grid_(grid) {}
+
+void TGridCombo::hidePopup() {
+  TASGComboBox::hidePopup();
+  // After the pick the list's closing has run through.
+  QMetaObject::invokeMethod(grid_, [g = grid_] { g->ComboClosed(); }, Qt::QueuedConnection);
+}
+
+TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TEditBtn(grid->viewport()), grid_(grid) {
+  OnClickBtn = [this](TEditBtn*) { ButtonClicked(); };
+}
+
+void TGridEditBtn::ButtonClicked() {
+  if (grid_->CurrentEditorType() == edUniEditBtn) grid_->WideEllipsClick();
+  else grid_->EllipsClick();
+}
+
+TGridUnitEditBtn::TGridUnitEditBtn(TProStringGrid* grid) : TUnitEditBtn(grid->viewport()), grid_(grid) {}
+
+TGridDatePicker::TGridDatePicker(TProStringGrid* grid) : TProDateTimePicker(grid->viewport()), grid_(grid) {}
+
+void TGridDatePicker::showEvent(QShowEvent* e) {
+  TProDateTimePicker::showEvent(e);
+  if (calendarPopup() && !calendar_ && calendarWidget()) {
+    calendar_ = calendarWidget()->window();
+    calendar_->installEventFilter(this);
+  }
+}
+
+bool TGridDatePicker::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == calendar_ && e->type() == QEvent::Hide) {
+    QMetaObject::invokeMethod(grid_, [g = grid_] { g->DatePickerClosed(); }, Qt::QueuedConnection);
+  }
+  return TProDateTimePicker::eventFilter(watched, e);
+}
+
+bool TGridDatePicker::DroppedDown() const {
+  return calendarPopup() && calendarWidget() && calendarWidget()->isVisible();
+}
+
+TGridCheckBox::TGridCheckBox(TProStringGrid* grid) : QCheckBox(grid->viewport()), grid_(grid) {}
+
+TGridButton::TGridButton(TProStringGrid* grid) : QPushButton(grid->viewport()), grid_(grid) {}
+
+TGridTransEdit::TGridTransEdit(TProStringGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
+  setFrame(false);
+  hide();
+}
+
+bool TGridTransEdit::CommitValue() {
+  if (!isVisible() || committing_) return true;
+  if (Col < 0 || Row < 0 || !grid_->InGrid(Col, Row)) {
+    hide();
+    return true;
+  }
+  committing_ = true;
+  QString value = text();
+  bool valid = true;
+  if (grid_->OnCellValidate) grid_->OnCellValidate(grid_, Col, Row, value, valid);
+  if (!valid) {
+    setText(value);
+    setFocus(Qt::OtherFocusReason);
+    committing_ = false;
+    return false;
+  }
+  if (grid_->OnEditingDone) grid_->OnEditingDone(grid_);
+  grid_->WriteCellText(Col, Row, value);
+  hide();
+  grid_->setFocus(Qt::OtherFocusReason);
+  committing_ = false;
+  return true;
+}
+
+void TGridTransEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    CommitValue();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) {
+    hide();
+    grid_->setFocus();
+    return;
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
+void TGridTransEdit::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  // A refusal takes the focus back once the focus change has settled.
+  if (!CommitValue()) QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+}
 
 }  // namespace stringgrid

@@ -1,9 +1,16 @@
 #pragma once
 // The grid's own editor controls beside the default text editor: the spin that reports its
 // steps, the wide-text memo and the rich-text editor.
+#include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <functional>
 
+#include "stringgrid/ASGEdit.h"
+#include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/ProInplaceEdit.h"
+#include "stringgrid/PsgCombo.h"
 #include "stringgrid/PsgSpin.h"
 
 namespace stringgrid {
@@ -40,6 +47,96 @@ class TGridUniMemo : public QPlainTextEdit {
 
  private:
   TProStringGrid* grid_;
+};
+
+// The combo of the combo editor kinds. Every text is wide here, so the wide kinds use it too.
+class TGridCombo : public TASGComboBox {
+  Q_OBJECT
+ public:
+  explicit TGridCombo(TProStringGrid* grid);
+  TProStringGrid* Grid() const { return grid_; }
+  // Enter pressed in the open combo, before the edit ends.
+  std::function<void(TGridCombo*)> OnReturnKey;
+  void hidePopup() override;
+
+ private:
+  TProStringGrid* grid_;
+};
+using TGridUniCombo = TGridCombo;
+using TGridUniEdit = TProInplaceEdit;
+
+// The edit with a button of edEditBtn and the number kinds: the button asks OnEllipsClick.
+class TGridEditBtn : public TEditBtn {
+  Q_OBJECT
+ public:
+  explicit TGridEditBtn(TProStringGrid* grid);
+  void ButtonClicked();
+
+ private:
+  TProStringGrid* grid_;
+};
+using TGridUniEditBtn = TGridEditBtn;
+
+class TGridUnitEditBtn : public TUnitEditBtn {
+  Q_OBJECT
+ public:
+  explicit TGridUnitEditBtn(TProStringGrid* grid);
+
+ private:
+  TProStringGrid* grid_;
+};
+
+// The date and time kinds' picker; DroppedDown while its calendar is open.
+class TGridDatePicker : public TProDateTimePicker {
+  Q_OBJECT
+ public:
+  explicit TGridDatePicker(TProStringGrid* grid);
+  bool DroppedDown() const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  TProStringGrid* grid_;
+  QWidget* calendar_ = nullptr;
+};
+
+class TGridCheckBox : public QCheckBox {
+  Q_OBJECT
+ public:
+  explicit TGridCheckBox(TProStringGrid* grid);
+
+ private:
+  TProStringGrid* grid_;
+};
+
+class TGridButton : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit TGridButton(TProStringGrid* grid);
+
+ private:
+  TProStringGrid* grid_;
+};
+
+// The editor of fixed cells, one pixel inside the cell: leaving it or Enter commits, Escape drops.
+class TGridTransEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TGridTransEdit(TProStringGrid* grid);
+  int Col = -1, Row = -1;
+  // OnCellValidate decides: accepted, OnEditingDone fires and the cell takes the text; refused,
+  // the editor stays with the focus. True when stored (or hidden already).
+  bool CommitValue();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  TProStringGrid* grid_;
+  bool committing_ = false;
 };
 
 // Rich text of a cell; ReqWidth and ReqHeight are the size its content last asked for.

@@ -65,6 +65,12 @@ void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   const QRect selBefore = SelectedCells();
+  if (SelectionResizeMove(pos)) return;
+  if (IsOnSelectionGrip(pos) && !e->buttons()) {
+    viewport()->setCursor(Qt::SizeFDiagCursor);
+    return;
+  }
+  if (viewport()->cursor().shape() == Qt::SizeFDiagCursor) viewport()->unsetCursor();
   if (HoverFixedCells != hfNone) SetHoverCell(cell.x() >= 0 && IsHoverFixedCell(cell.x(), cell.y()) ? cell : QPoint(-1, -1));
 
   // Row moving by a fixed-column cell.

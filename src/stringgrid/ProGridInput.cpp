@@ -179,6 +179,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   pressCell_ = cell;
+  if (e->button() == Qt::LeftButton && SelectionResizePress(pos)) return;
   if (MousePressFront(e)) {
     pressCell_ = QPoint(-1, -1);
     return;
@@ -196,8 +197,18 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
     suppressClickSort_ = true;
     return;
   }
+  // A press on a partly shown last row or column: it may stay where it is, and the drag it
+  // starts may not scroll.
+  const int topBefore = TopRow(), leftBefore = LeftCol();
+  const bool partial = cell.y() >= TopRow() + VisibleRowCount() || cell.x() >= LeftCol() + VisibleColCount();
   if (!PressCell(pos, e->modifiers())) return;
+  if (MouseActions.NoScrollOnPartialRow && (TopRow() != topBefore || LeftCol() != leftBefore)) {
+    SetTopRow(topBefore);
+    SetLeftCol(leftBefore);
+  }
+  if (MouseActions.NoAutoRangeScroll && partial) EndCellDrag();
   if ((e->modifiers() & Qt::ShiftModifier) && RangeSelectAllowed()) return;  // stretched the range
+  if (DirectEditPress(pos)) return;
   const QPoint b = BaseCell(cell.x(), cell.y());
   if (ToggleCellControl(b.x(), b.y(), pos)) return;
   if (IsCheckBoxCell(b.x(), b.y())) {
@@ -221,6 +232,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
 
 void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pressed = pressCell_;
+  if (e->button() == Qt::LeftButton && SelectionResizeRelease()) return;
   if (e->button() == Qt::LeftButton && EndRowMove()) return;
   MouseReleaseInner(e);
   MouseReleaseBack(e, pressed);
@@ -280,7 +292,7 @@ void TProStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   }
   if (cell.x() < FixedCols() || cell.x() < 0) return;
   if (OnDblClickCell) OnDblClickCell(this, cell.x(), cell.y());
-  if (!IsToggleCell(cell.x(), cell.y())) ShowEditor();
+  if (!IsToggleCell(cell.x(), cell.y()) && ShowEditor()) PlaceEditorCaret(pos);
 }
 
 void TProStringGrid::ZoomBy(int n) {

@@ -60,6 +60,7 @@ bool TProStringGrid::AllowCellSelect(int col, int row) {
     if (col != Col() && OnColChanging) OnColChanging(this, Col(), col, allow);
     if ((row != Row() || col != Col()) && !advancingMark_ && OnCellChanging)
       OnCellChanging(this, Row(), Col(), row, col, allow);
+    if (allow && (row != Row() || col != Col()) && OnSelectCell) OnSelectCell(this, col, row, allow);
     if (!allow) return false;
   }
   if (editingActive_ && !EndEdit()) return false;

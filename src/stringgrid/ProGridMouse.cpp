@@ -6,64 +6,26 @@
 #include <QMouseEvent>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridEditors.h"
 
 namespace stringgrid {
-
-namespace {
-// The fixed-cell editor: Enter or leaving it stores the text, Escape drops it.
-class FixedCellEdit : public QLineEdit {
- public:
-  FixedCellEdit(TProStringGrid* grid, QWidget* parent) : QLineEdit(parent), grid_(grid) {
-    setFrame(false);
-    hide();
-  }
-  int col = -1, row = -1;
-  void Commit() {
-    if (!isVisible()) return;
-    hide();
-    if (col >= 0 && row >= 0 && grid_->InGrid(col, row)) grid_->WriteCellText(col, row, text());
-    grid_->setFocus();
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-      Commit();
-      return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-      hide();
-      grid_->setFocus();
-      return;
-    }
-    QLineEdit::keyPressEvent(e);
-  }
-  void focusOutEvent(QFocusEvent* e) override {
-    QLineEdit::focusOutEvent(e);
-    Commit();
-  }
-
- private:
-  TProStringGrid* grid_;
-};
-}  // namespace
 
 QLineEdit* TProStringGrid::FixedCellEditor() const { return fixedEdit_; }
 
 void TProStringGrid::EditFixedCell(int col, int row) {
-  auto* edit = static_cast<FixedCellEdit*>(fixedEdit_);
-  if (edit && edit->isVisible()) edit->Commit();
+  auto* edit = static_cast<TGridTransEdit*>(fixedEdit_);
+  if (edit && edit->isVisible() && !edit->CommitValue()) return;
   // The can-edit event is asked starting from "no"; a handler that answers yes keeps the
   // fixed cell closed.
   bool canEdit = false;
   if (OnCanEditCell) OnCanEditCell(this, col, row, canEdit);
   if (canEdit) return;
   if (!edit) {
-    edit = new FixedCellEdit(this, viewport());
+    edit = new TGridTransEdit(this);
     fixedEdit_ = edit;
   }
-  edit->col = col;
-  edit->row = row;
+  edit->Col = col;
+  edit->Row = row;
   edit->setGeometry(MergedCellRect(col, row).adjusted(1, 1, -1, -1));
   edit->setText(ReadCellText(col, row));
   edit->show();

@@ -6,6 +6,7 @@
 #include <QStyleOption>
 #include <cmath>
 
+#include "stringgrid/GDIPicture.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -145,19 +146,36 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     const bool inside = marked || (!selectionHidden_ && (rowSelect ? (row >= sel.top() && row <= sel.bottom())
                                                                    : (col >= sel.left() && col <= sel.right() &&
                                                                       row >= sel.top() && row <= sel.bottom())));
-    if (inside && (hasFocus() || marked)) {
+    if (inside && (hasFocus() || marked || (state & grid::gdFocused))) {
       brush = SelectionColor;
-      if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
+      if (hasFocus() || marked) {
+        if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
+      }
       state |= grid::gdSelected;
-    } else if (inside && (state & grid::gdFocused)) {
-      brush = SelectionColor;
-      state |= grid::gdSelected;
+      f.colorTo = SelectionColorTo;
+      f.mirrorColor = SelectionColorTo != clNone ? SelectionMirrorColor : clNone;
+      f.mirrorColorTo = SelectionColorTo != clNone ? SelectionMirrorColorTo : clNone;
+      f.gradient = GradientVertical;
     }
   }
   f.brush = brush;
+  if (AutoNumAlign && f.hAlign == grid::taLeftJustify && !fixed) {
+    QString text = ReadCellText(col, row);
+    if (text.startsWith(QLatin1Char('='))) text = GetFormulaText(col, row);
+    const int kind = NumberTextKind(text.trimmed());
+    if (kind == 0 || kind == 1 || kind == 5) f.hAlign = grid::taRightJustify;
+  }
   int hAlign = f.hAlign;
   if (OnGetAlignment) OnGetAlignment(const_cast<TProStringGrid*>(this), col, row, hAlign);
   f.hAlign = hAlign;
+}
+
+std::pair<int, TVAlignment> TProStringGrid::ResolveCellAlignment(int col, int row) const {
+  CellFormat f;
+  GetCellFormat(col, row, f);
+  grid::TGridDrawState state = 0;
+  GetCellAppearance(col, row, state, false, false, f);
+  return {f.hAlign, f.vAlign};
 }
 
 void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect& rect,
@@ -177,6 +195,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
         p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
       g.DrawCellBorders(p, col, row, rect);
+      g.DrawSelectionFrame(p, col, row, rect);
       if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, col, row, state, rect, false);
       if (g.OnDrawCell) g.OnDrawCell(&g, g.RealColIndex(col), row, rect, state);
     }
@@ -227,7 +246,17 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   } else {
     if (IsPasswordCell(col, row)) text.fill(PasswordChar);
     text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    p.setPen(ToQColor(f.fontColor));
+    QColor pen = ToQColor(f.fontColor);
+    const qsizetype scheme = text.indexOf(QLatin1String("://")), mail = text.indexOf(QLatin1String("mailto:"));
+    if (URLShow && (scheme >= 0 || mail >= 0)) {
+      // A link: underlined in the link colour, without its scheme unless URLFull.
+      if (!URLFull) text = scheme >= 0 ? text.mid(scheme + 3) : text.mid(mail + 7);
+      QFont linkFont = f.font;
+      linkFont.setUnderline(true);
+      p.setFont(linkFont);
+      pen = ToQColor(URLColor);
+    }
+    p.setPen(pen);
     Qt::Alignment a = ToQtAlignment(f.hAlign, f.vAlign);
     if (f.wordWrap) {
       p.drawText(textRect, a | Qt::TextWordWrap, text);
@@ -508,14 +537,7 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       const QRect gr = PlaceGraphic(r, gs.width, gs.height, g.CellHAlign, g.CellVAlign);
       if (g.CellType == ctBitmap && g.CellTransparent) {
         // The bitmap's top-left colour lets the cell's background show through.
-        QImage work = g.Picture.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = work.pixel(0, 0);
-        for (int y = 0; y < work.height(); ++y) {
-          auto* line = reinterpret_cast<QRgb*>(work.scanLine(y));
-          for (int x = 0; x < work.width(); ++x)
-            if (line[x] == key) line[x] = 0;
-        }
-        p.drawImage(gr.topLeft(), work);
+        p.drawImage(gr.topLeft(), KeyColourTransparent(g.Picture));
       } else if (g.CellType == ctBitmap) {
         p.drawImage(gr.topLeft(), g.Picture);
       } else if (g.CellType == ctIcon) {

@@ -119,6 +119,11 @@ void TProInplaceEdit::AutoCompleteLookup() {
   }
 }
 
+bool TProInplaceEdit::LineFeedKind() const {
+  const TEditorType k = Kind();
+  return k == edNormal || k == edCapital || k == edMixedCase || k == edLowerCase || k == edUpperCase;
+}
+
 void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
   validator_->kind = kind;
   validator_->validChars = grid_->ValidChars;
@@ -142,6 +147,25 @@ void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
     return;
   }
   grid_->EditorKeyMessage(e);
+  const bool ctrl = e->modifiers() & Qt::ControlModifier, shift = e->modifiers() & Qt::ShiftModifier;
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  // Ctrl+Enter is dropped unless allowed; with line feeds Enter breaks the line instead.
+  if (enter && ctrl && !grid_->Navigation.AllowCtrlEnter) {
+    e->accept();
+    return;
+  }
+  if (enter && grid_->Navigation.LineFeedOnEnter && (ctrl || LineFeedKind())) {
+    insert(QStringLiteral("\n"));
+    e->accept();
+    return;
+  }
+  if (grid_->Navigation.CursorWalkEditor && !ctrl && !shift && !hasSelectedText() &&
+      ((e->key() == Qt::Key_Left && cursorPosition() == 0) ||
+       (e->key() == Qt::Key_Right && cursorPosition() == text().size()))) {
+    grid_->CursorWalk(e->key() == Qt::Key_Right);
+    e->accept();
+    return;
+  }
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -25,6 +25,7 @@
 #include "support/Drive.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
+#include "support/Pictures.h"
 
 using namespace platform::ui;
 
@@ -57,10 +58,8 @@ class PrintToPdfTest : public ::testing::Test {
     ASSERT_TRUE(shell::frmmain && shell::frmmain->isVisible());
   }
   void TearDown() override {
-    // A folder to look at the printed files in.
-    const QString keep = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
     for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("*.pdf")}))
-      if (!keep.isEmpty()) QFile::copy(folder.file(f), keep + "/" + f);
+      test_support::KeepFile(folder.file(f));
     EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
     Application::Reset();
     shell::ClearCommands();
@@ -77,11 +76,7 @@ class PrintToPdfTest : public ::testing::Test {
     });
   }
   static void Click(QWidget* w) { test_support::Click(w); }
-  // Keeps a picture of a window for a person to look at (LIBRARY_SCREENSHOTS=<folder>).
-  static void Keep(QWidget& w, const QString& name) {
-    const QString keep = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
-    if (!keep.isEmpty()) w.grab().save(keep + "/" + name + ".png");
-  }
+  static void Keep(QWidget& w, const QString& name) { test_support::KeepPicture(w.grab().toImage(), name); }
 
   testing_support::ProgramFolder folder;
   ScriptedResponder boxes;

@@ -224,6 +224,19 @@ TEST_P(AddBookFormTest, CopiesOfOneTitleDoNotCarryOverAndNumbersAreStoredOnce) {
             (QStringList{"B001|围城", "B002|手工编号的书", "B003|围城", "B004|围城", "X9|边城"}));
 }
 
+// A price of fifteen significant digits typed in the form reaches the database whole.
+TEST_P(AddBookFormTest, APriceKeepsEveryDigit) {
+  TfrmAddBook* form = OpenNew();
+  test_support::Fill(form->DBEdit1, "P1");
+  form->DBEdit2->SetFocus();
+  Type(form->DBEdit2, "价书");
+  test_support::Fill(form->DBEdit5, "12345678901.2345");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Values("select [书籍价格] from [书籍资料] where [书籍编号]='P1'"), QStringList{"12345678901.2345"});
+  EXPECT_EQ(Value("select count(*) from [书籍资料] where [书籍价格]=12345678901.2345"), "1");
+}
+
 BOTH_ENGINES(AddBookFormTest);
 
 }  // namespace

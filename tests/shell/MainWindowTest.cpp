@@ -135,27 +135,43 @@ TEST_F(ShellTest, DamagedSkinArchiveIsReportedInChinese) {
   EXPECT_FALSE(shell::frmlogin->se->Active());
 }
 
+// Each skin item loads its own skin, recognised by the window colour that skin alone has.
 TEST_F(ShellTest, EachSkinOfTheMenuIsMarkedAndShowsItsOwnColours) {
   Start();
   Login("admin", "admin");
-  const QStringList items = {"N144", "N149", "N150", "N151", "N152", "N146", "N147"};
-  QList<QRgb> colours;
-  for (const QString& name : items) {
-    test_support::Choose(frmmain->MenuItem(name));
-    ASSERT_TRUE(shell::frmlogin->se->Active()) << name.toStdString();
-    for (const QString& other : items)
-      EXPECT_EQ(frmmain->MenuItem(other)->Checked(), other == name) << name.toStdString();
-    // The main window wears the chosen skin's form colour.
-    const QColor form = shell::frmlogin->se->GetFormColor();
-    EXPECT_EQ(frmmain->palette().color(QPalette::Window), form) << name.toStdString();
-    colours << form.rgb();
+  const struct {
+    const char* item;
+    const char* caption;
+    const char* file;
+    QRgb form;  // the skin's window colour
+  } skins[] = {
+      {"N144", "办公模式", "DiamondBlue.skz", 0xffe4ecf7},
+      {"N149", "春", "mdd_spring.skz", 0xffeff7e8},
+      {"N150", "夏", "mdd_summer.skz", 0xffe6f6fb},
+      {"N151", "秋", "mdd_autum.skz", 0xfff8eedf},
+      {"N152", "冬", "mdd_winter.skz", 0xffeef2f6},
+      {"N146", "橄榄绿", "SportsGreen.skz", 0xffeef0e0},
+      {"N147", "橘红色", "SportsOrange.skz", 0xfffcefe4},
+  };
+  platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
+  for (const auto& skin : skins) {
+    SCOPED_TRACE(skin.caption);
+    TMenuItem* item = frmmain->MenuItem(skin.item);
+    ASSERT_EQ(item->Caption(), skin.caption);
+    test_support::Choose(item);
+    ASSERT_TRUE(shell::frmlogin->se->Active());
+    EXPECT_EQ(ini.ReadString("skin", "s", ""), skin.file);
+    for (const auto& other : skins)
+      EXPECT_EQ(frmmain->MenuItem(other.item)->Checked(), &other == &skin) << other.caption;
+    // The main window wears the chosen skin's own form colour.
+    const QColor form = frmmain->palette().color(QPalette::Window);
+    EXPECT_EQ(form, shell::frmlogin->se->GetFormColor());
+    EXPECT_EQ(form.rgb(), skin.form) << std::hex << form.rgb();
   }
-  // Seven skins, seven looks (autumn and winter were once one).
-  EXPECT_EQ(QSet<QRgb>(colours.begin(), colours.end()).size(), 7);
-  EXPECT_NE(colours[3], colours[4]);
   test_support::Choose(frmmain->MenuItem("N154"));
   EXPECT_TRUE(frmmain->MenuItem("N154")->Checked());
   EXPECT_FALSE(frmmain->MenuItem("N151")->Checked());
+  EXPECT_FALSE(shell::frmlogin->se->Active());
 }
 
 TEST_F(ShellTest, ExitDialogCancelKeepsTheProgramRunning) {

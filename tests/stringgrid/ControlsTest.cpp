@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QTableView>
 #include <QTest>
 
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridEditors.h"
 #include "stringgrid/PsgSpin.h"
 #include "support/Script.h"
+#include "support/Pictures.h"
 
 using namespace stringgrid;
 
@@ -231,13 +236,18 @@ TEST(ControlsScreenshot, OpenEditors) {
   QImage sheet(g.grid.width(), g.grid.height() * 4, QImage::Format_RGB32);
   QPainter p(&sheet);
   for (int i = 0; i < 4; ++i) {
+    const QRect cell = g.grid.UnclippedCellRect(1, i + 1).translated(g.grid.viewport()->pos());
+    const QImage closed = g.grid.grab().toImage().copy(cell);
     g.Open(1, i + 1, kinds[i]);
     ASSERT_TRUE(g.grid.EditMode()) << i;
-    p.drawImage(0, i * g.grid.height(), g.grid.grab().toImage());
+    const QImage open = g.grid.grab().toImage();
+    // The editor paints over its cell: its frame or button changes what the cell showed.
+    EXPECT_NE(open.copy(cell), closed) << i;
+    p.drawImage(0, i * g.grid.height(), open);
     g.Key(Qt::Key_Escape);
   }
   p.end();
-  sheet.save(QDir(QCoreApplication::applicationDirPath()).filePath("stringgrid-editors.png"));
+  test_support::KeepPicture(sheet, "stringgrid-editors");
 }
 
 TEST(FormControls, MaskControlUsesItsEditMask) {
@@ -265,5 +275,135 @@ TEST(ControlEditors, CheckBoxAndButtonShowTheTextAndKeepIt) {
     g.Key(Qt::Key_Return);
     EXPECT_FALSE(g.grid.EditMode());
     EXPECT_EQ(g.grid.ReadCellText(1, 1), "借出");
+  }
+}
+
+TEST(ComboEditor, EnterFiresTheReturnKeyEventThenEndsTheEdit) {
+  ControlGrid g;
+  g.grid.ComboItems = {"甲", "乙"};
+  g.Open(1, 1, edComboEdit);
+  ASSERT_TRUE(g.grid.EditMode());
+  auto* combo = qobject_cast<TGridCombo*>(g.grid.ComboEditor());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->Grid(), &g.grid);
+  bool editingAtReturn = false;
+  int returns = 0;
+  combo->OnReturnKey = [&](TGridCombo*) {
+    ++returns;
+    editingAtReturn = g.grid.EditMode();
+  };
+  combo->setEditText("乙");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(returns, 1);
+  EXPECT_TRUE(editingAtReturn);
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "乙");
+}
+
+TEST(FixedCellEditor, ValidationDecidesTheCommit) {
+  ControlGrid g;
+  g.grid.MouseActions.FixedRowsEdit = fceDblClick;
+  g.grid.WriteCellText(2, 0, "书名");
+  int done = 0;
+  g.grid.OnEditingDone = [&](TProStringGrid*) { ++done; };
+  g.grid.OnCellValidate = [](TProStringGrid*, int col, int row, QString& v, bool& valid) {
+    EXPECT_EQ(QPoint(col, row), QPoint(2, 0));
+    valid = !v.isEmpty();
+    v = v.trimmed();
+  };
+  QTest::mouseDClick(g.grid.viewport(), Qt::LeftButton, {}, g.grid.UnclippedCellRect(2, 0).center());
+  QLineEdit* edit = g.grid.FixedCellEditor();
+  ASSERT_TRUE(edit && edit->isVisible());
+  edit->clear();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(edit->isVisible());  // refused: the editor stays, the cell keeps its text
+  EXPECT_EQ(g.grid.ReadCellText(2, 0), "书名");
+  EXPECT_EQ(done, 0);
+  QTest::keyClicks(edit, " Title ");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_EQ(g.grid.ReadCellText(2, 0), "Title");  // the validated value is stored
+  EXPECT_EQ(done, 1);
+}
+
+TEST(EditBtnEditor, TheButtonAsksTheEventOfItsKind) {
+  struct Case {
+    TEditorType kind;
+    bool wide;
+  } cases[] = {{edEditBtn, false}, {edUniEditBtn, true}};
+  for (const Case& c : cases) {
+    ControlGrid g;
+    g.grid.WriteCellText(1, 1, "12");
+    QStringList calls;
+    g.grid.OnEllipsClick = [&](TProStringGrid*, int col, int row, QString& v) {
+      calls << QStringLiteral("plain %1,%2 %3").arg(col).arg(row).arg(v);
+      v = "甲";
+    };
+    g.grid.OnWideEllipsClick = [&](TProStringGrid*, int col, int row, QString& v) {
+      calls << QStringLiteral("wide %1,%2 %3").arg(col).arg(row).arg(v);
+      v = "乙";
+    };
+    g.Open(1, 1, c.kind);
+    ASSERT_TRUE(g.grid.EditMode());
+    g.Key(Qt::Key_F4);
+    EXPECT_EQ(calls, QStringList{QString(c.wide ? "wide 1,1 12" : "plain 1,1 12")});
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), c.wide ? "乙" : "甲");
+  }
+}
+
+TEST(ComboEditor, ClosingTheListEndsTheEditWithDirectComboClose) {
+  for (const bool direct : {false, true}) {
+    ControlGrid g;
+    g.grid.ComboItems = {"甲", "乙", "丙"};
+    g.grid.MouseActions.DirectComboClose = direct;
+    std::vector<QPoint> closed;
+    g.grid.OnComboCloseUp = [&](TProStringGrid*, int row, int col) { closed.emplace_back(col, row); };
+    g.Open(1, 2, edComboList);
+    QComboBox* combo = g.grid.ComboEditor();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }, 2000));
+    EXPECT_EQ(closed[0], QPoint(1, 2));
+    EXPECT_EQ(g.grid.EditMode(), !direct) << direct;
+    if (direct) {
+      EXPECT_EQ(g.grid.ReadCellText(1, 2), "丙");
+    }
+  }
+}
+
+TEST(DateEditors, ClosingTheCalendarEndsTheEditWithDirectDateClose) {
+  for (const bool direct : {false, true}) {
+    ControlGrid g;
+    g.grid.WriteCellText(1, 1, "2024-05-06");
+    g.grid.MouseActions.DirectDateClose = direct;
+    int closed = 0;
+    g.grid.OnDatePickerCloseUp = [&](TProStringGrid*, int row, int col) {
+      EXPECT_EQ(QPoint(col, row), QPoint(1, 1));
+      ++closed;
+    };
+    std::vector<QDateTime> changes;
+    g.grid.OnDateTimeChange = [&](TProStringGrid*, int, int, const QDateTime& v) { changes.push_back(v); };
+    g.Open(1, 1, edDateEdit);
+    auto* picker = qobject_cast<TGridDatePicker*>(g.grid.DatePicker());
+    ASSERT_NE(picker, nullptr);
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    // The drop-down arrow sits at the picker's right edge.
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->DroppedDown(); }, 2000));
+    calendar->setSelectedDate(QDate(2024, 5, 9));
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed == 1; }, 2000));
+    EXPECT_FALSE(picker->DroppedDown());
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().date(), QDate(2024, 5, 9));
+    EXPECT_EQ(g.grid.EditMode(), !direct) << direct;
+    if (direct) {
+      EXPECT_TRUE(g.grid.ReadCellText(1, 1).startsWith("2024-05-09"));
+    }
   }
 }

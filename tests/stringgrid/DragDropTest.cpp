@@ -279,3 +279,30 @@ TEST(DragDrop, LinksAndRichTextLandInTheCell) {
   ASSERT_TRUE(g.DropData(&rich, CellCentre(g, 1, 4), false));
   EXPECT_EQ(g.ReadCellText(1, 4), rtf);
 }
+
+TEST(DragDrop, TheDragEventShapesOrStopsTheDrag) {
+  for (const bool refuse : {false, true}) {
+    TProStringGrid a, b;
+    a.DragDropSettings.OleDropSource = true;
+    b.SetOleDropTarget(true);
+    b.SetGridOptions(b.GridOptions() | grid::goEditing);
+    a.WriteCellText(2, 1, "x");
+    ShowAt(a, 0);
+    ShowAt(b, 500);
+    a.FocusCell(2, 1);
+    QStringList seen;
+    a.OnOleDrag = [&](TProStringGrid*, int row, int col, QString& data, bool& allow) {
+      seen << QStringLiteral("drag %1,%2 %3").arg(col).arg(row).arg(data);
+      data = "改过";
+      allow = !refuse;
+    };
+    a.OnOleDragStart = [&](TProStringGrid*, int row, int col) { seen << QStringLiteral("start %1,%2").arg(col).arg(row); };
+    if (!refuse) FinishDragOver(b.viewport(), CellCentre(b, 1, 3));
+    StartDragFrom(a, 2, 1);
+    if (refuse) QTest::mouseRelease(a.viewport(), Qt::LeftButton, {}, CellCentre(a, 2, 1));
+    const QStringList expected = refuse ? QStringList{"drag 2,1 x"} : QStringList{"drag 2,1 x", "start 2,1"};
+    EXPECT_EQ(seen, expected) << refuse;
+    EXPECT_EQ(b.ReadCellText(1, 3), refuse ? "" : "改过");
+    EXPECT_EQ(a.ReadCellText(2, 1), refuse ? "x" : "");
+  }
+}

@@ -141,3 +141,24 @@ TEST(GraphicStyles, RotatedTextOrigin) {
   EXPECT_GT(Count(img, QRect(cell.left(), cell.top(), H + 4, cell.height()), Qt::black), 10);
   EXPECT_EQ(Count(img, QRect(cell.left() + H + 6, cell.top(), cell.width() - H - 8, cell.height()), Qt::black), 0);
 }
+
+TEST(GraphicStyles, AutoNumAlignPutsNumbersRight) {
+  Shown s;
+  TProStringGrid& g = s.grid;
+  const QString texts[] = {"42", " 12.5 ", "1E3", "abc", "7"};
+  for (int i = 0; i < 5; ++i) g.WriteCellText(1, i + 2, texts[i]);
+  g.SetCellAlignment(1, 6, grid::taCenter);  // an alignment of its own wins
+  auto rightSide = [&](int row) {
+    const QImage img = s.Shot();
+    const QRect c = s.Cell(1, row);
+    return Count(img, QRect(c.center().x() + 20, c.top(), c.width() / 2 - 20, c.height()), Qt::black) > 0;
+  };
+  EXPECT_FALSE(rightSide(2));
+  g.AutoNumAlign = true;
+  const bool expected[] = {true, true, true, false, false};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(rightSide(i + 2), expected[i]) << texts[i].toStdString();
+    EXPECT_EQ(g.ResolveCellAlignment(1, i + 2).first,
+              expected[i] ? grid::taRightJustify : i == 4 ? grid::taCenter : grid::taLeftJustify);
+  }
+}

@@ -169,3 +169,34 @@ TEST(MouseClicks, PreciseCheckBoxAndCheckAll) {
     EXPECT_TRUE(s) << row;
   }
 }
+
+TEST(MouseClicks, PressOnThePartlyShownLastRow) {
+  struct Case {
+    bool noScroll, noRangeScroll;
+    bool topKept, dragScrolls;
+  } cases[] = {{false, false, false, true}, {true, false, true, true}, {false, true, false, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.noScroll << k.noRangeScroll);
+    Clicks c;
+    c.grid.SetRowCount(40);
+    c.grid.SetGridOptions(c.grid.GridOptions() | grid::goRangeSelect);
+    c.grid.resize(500, c.grid.DefaultRowHeight() * 6 + c.grid.DefaultRowHeight() / 2);
+    QApplication::processEvents();
+    c.grid.MouseActions.NoScrollOnPartialRow = k.noScroll;
+    c.grid.MouseActions.NoAutoRangeScroll = k.noRangeScroll;
+    const int partial = c.grid.TopRow() + c.grid.VisibleRowCount();
+    const QRect r = c.grid.UnclippedCellRect(2, partial);
+    ASSERT_LT(r.top(), c.grid.viewport()->height());
+    ASSERT_GT(r.bottom(), c.grid.viewport()->height());
+    const QPoint at(r.center().x(), r.top() + 3);
+    QTest::mousePress(c.grid.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(c.grid.Row(), partial);
+    EXPECT_EQ(c.grid.TopRow() == 1, k.topKept);
+    const int top = c.grid.TopRow();
+    // Held below the view, the drag scrolls on by itself unless the press left the selecting state.
+    QTest::mouseMove(c.grid.viewport(), QPoint(at.x(), c.grid.viewport()->height() + 30));
+    QTest::qWait(400);
+    EXPECT_EQ(c.grid.TopRow() > top, k.dragScrolls);
+    QTest::mouseRelease(c.grid.viewport(), Qt::LeftButton, {}, QPoint(at.x(), c.grid.viewport()->height() + 30));
+  }
+}

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QImage>
 
 #include "stringgrid/ProGrid.h"
+#include "support/Pictures.h"
 
 using namespace stringgrid;
 
@@ -17,7 +16,8 @@ QColor Inside(const TProStringGrid& grid, const QImage& image, int col, int row)
   return image.pixelColor(r.left() + 3, r.top() + 3);
 }
 
-int CountNear(const QImage& image, const QRect& r, const QColor& c) {
+int CountNear(const QImage& image, QRect r, const QColor& c) {
+  r &= image.rect();
   int n = 0;
   for (int y = r.top(); y <= r.bottom(); ++y) {
     for (int x = r.left(); x <= r.right(); ++x) {
@@ -82,8 +82,9 @@ TEST(Painting, PasswordCheckBoxesAndProgress) {
   EXPECT_EQ(CountNear(img, grid.UnclippedCellRect(2, 3), QColor(255, 0, 0)), 0);
 }
 
-// A picture of the grid's main looks for a person to look at.
-TEST(Painting, Screenshot) {
+// The grid's main looks in one picture, each found where it paints (kept for a person to look at
+// with LIBRARY_SCREENSHOTS=<folder>).
+TEST(Painting, ManyLooksInOneGrid) {
   TProStringGrid grid;
   grid.resize(520, 260);
   grid.SetColCount(5);
@@ -97,6 +98,7 @@ TEST(Painting, Screenshot) {
   grid.SetCellAlignment(1, 1, grid::taCenter, vtaCenter);
   grid.SetCellColor(1, 1, 0xE0F0FF);
   grid.WriteCellText(3, 1, "<b>bold</b> and <font color=\"clred\">red</font> <a href=\"x\">link</a>");
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);  // boxes draw enabled
   grid.AddCheckBox(3, 3, true);
   grid.WriteCellText(3, 3, "checked");
   grid.AddDataCheckBox(4, 3);
@@ -109,7 +111,35 @@ TEST(Painting, Screenshot) {
   grid.WriteCellText(4, 1, "图书馆");
   grid.Bands.SetActive(true);
   const QImage img = Shot(grid);
-  const QString dir = QCoreApplication::applicationDirPath();
-  img.save(QDir(dir).filePath("stringgrid-screenshot.png"));
-  EXPECT_FALSE(img.isNull());
+  test_support::KeepPicture(img, "stringgrid-looks");
+
+  // The merged area is one fill over four cells: no grid line where columns 1 and 2 meet.
+  const QRect merged = grid.MergedCellRect(1, 1);
+  ASSERT_GE(merged.width(), 2 * 120 - 2) << "the area spans both columns";
+  const QColor fill = Inside(grid, img, 1, 1);
+  EXPECT_EQ(img.pixelColor(merged.right() - 3, merged.bottom() - 3), fill);
+  EXPECT_EQ(img.pixelColor(merged.left() + 120, merged.top() + 5), fill);
+  EXPECT_EQ(img.pixelColor(merged.left() + 5, merged.center().y()), fill);
+  EXPECT_NE(fill, Inside(grid, img, 1, 3));
+  // Markup: red and link-blue text in their cell only.
+  EXPECT_GT(CountNear(img, grid.UnclippedCellRect(3, 1), QColor(255, 0, 0)), 5);
+  EXPECT_GT(CountNear(img, grid.UnclippedCellRect(3, 1), QColor(0, 0, 255)), 5);
+  EXPECT_EQ(CountNear(img, grid.UnclippedCellRect(4, 1), QColor(255, 0, 0)), 0);
+  // The checked box shows its tick, the data check box with "N" none.
+  const QColor tick(0x21, 0xA1, 0x21);
+  EXPECT_GT(CountNear(img, grid.UnclippedCellRect(3, 3), tick), 5);
+  EXPECT_EQ(CountNear(img, grid.UnclippedCellRect(4, 3), tick), 0);
+  // The progress bar fills about 65% of its cell from the left.
+  const QRect bar = grid.UnclippedCellRect(1, 4);
+  const QRect filled(bar.left(), bar.top(), bar.width() / 2, bar.height());
+  const QRect empty(bar.left() + bar.width() * 3 / 4, bar.top(), bar.width() / 4, bar.height());
+  EXPECT_GT(CountNear(img, filled, QColor(255, 0, 0)), filled.width() * 4);
+  EXPECT_EQ(CountNear(img, empty, QColor(255, 0, 0)), 0);
+  // The comment's red corner sits at the top right of its cell.
+  const QRect note = grid.UnclippedCellRect(3, 5);
+  EXPECT_GT(CountNear(img, QRect(note.right() - 6, note.top(), 7, 7), QColor(255, 0, 0)), 3);
+  EXPECT_EQ(CountNear(img, QRect(note.left(), note.top(), 7, 7), QColor(255, 0, 0)), 0);
+  // Banded rows: the second and third rows differ, the third and fifth are alike.
+  EXPECT_NE(Inside(grid, img, 1, 2 + 1), Inside(grid, img, 3, 2));
+  EXPECT_EQ(Inside(grid, img, 3, 2), Inside(grid, img, 3, 4));
 }

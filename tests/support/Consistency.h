@@ -22,10 +22,10 @@ inline bool OpenSecond(platform::db::Connection& second, const platform::db::Con
 class SecondLook {
  public:
   explicit SecondLook(std::function<const platform::db::Connection&()> writer) : writer_(std::move(writer)) {}
-  // Rows of a statement, each as its columns joined by "|".
-  QStringList Rows(const QString& sql, const QVariantList& params = {}) {
+  // Rows of a statement, each as its columns joined by `separator`.
+  QStringList Rows(const QString& sql, const QVariantList& params = {}, const QString& separator = QStringLiteral("|")) {
     if (!db_.Connected() && !OpenSecond(db_, writer_())) return {QStringLiteral("second connection: ") + db_.LastError()};
-    return test_support::Rows(db_, sql, params);
+    return test_support::Rows(db_, sql, params, separator);
   }
   // Column 0 of every row, as text.
   QStringList Column(const QString& sql, const QVariantList& params = {}) {

@@ -1,7 +1,10 @@
 #pragma once
 // Pictures of windows: what a test checks on them, and a copy kept for a person to look at when
-// LIBRARY_SCREENSHOTS names a folder (the one variable for pictures; the checks run regardless).
+// LIBRARY_SCREENSHOTS names a folder (the one variable for pictures, printed files and pages;
+// the checks run regardless, and nothing is kept without it).
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QWidget>
@@ -13,6 +16,16 @@ inline void KeepPicture(const QImage& image, const QString& name) {
   if (dir.isEmpty()) return;
   QDir().mkpath(dir);
   image.save(QDir(dir).filePath(name + ".png"));
+}
+
+// A copy of a file a test wrote (a PDF, a page), under `name` or its own name.
+inline void KeepFile(const QString& file, const QString& name = QString()) {
+  const QString dir = qEnvironmentVariable("LIBRARY_SCREENSHOTS");
+  if (dir.isEmpty() || !QFile::exists(file)) return;
+  QDir().mkpath(dir);
+  const QString target = QDir(dir).filePath(name.isEmpty() ? QFileInfo(file).fileName() : name);
+  QFile::remove(target);
+  QFile::copy(file, target);
 }
 
 // The window as painted; kept under `name` when pictures are asked for.

@@ -321,10 +321,9 @@ void TPreviewBox::ShowPrinterSetup() {
     PrinterSetupHandler();
     return;
   }
-  QPrinter printer;
-  if (!printer_->TargetPrinter().isEmpty()) printer.setPrinterName(printer_->TargetPrinter());
-  if (platform::ui::PrinterSetupDialog(&printer)) {
-    if (!printer.printerName().isEmpty()) printer_->SetTargetPrinter(printer.printerName());
+  QString printer = printer_->TargetPrinter();
+  if (platform::print::SetUpPrinter(&printer)) {
+    printer_->SetTargetPrinter(printer);
     LayoutPages();
   }
 }

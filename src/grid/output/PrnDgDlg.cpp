@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/print/PrinterCatalogue.h"
+#include "platform/print/PrintOutput.h"
 #include "platform/ui/Dialogs.h"
 
 namespace grid {
@@ -72,9 +73,10 @@ TfPrnDBGridGxSetupDialog::TfPrnDBGridGxSetupDialog(QWidget* owner) : TForm(owner
   rbScaleGrid->setEnabled(false);
   rbChangeWidths->setEnabled(false);
   cbFitWidthToPage->OnClick = [this](QObject*) { cbFitWidthToPageClick(); };
+  // The paper chosen here is kept for the printer, so the preview renders again on it.
   bPrinterSetupDialog->OnClick = [](QObject*) {
-    QPrinter printer;
-    PrinterSetupDialog(&printer);
+    QString printer;
+    platform::print::SetUpPrinter(&printer);
   };
   bOk->OnClick = [this](QObject*) {
     // A margin that is not a number keeps the dialog open, as leaving its edit would.

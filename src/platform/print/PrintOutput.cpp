@@ -74,6 +74,34 @@ std::optional<PrintOutput> ChoosePrintOutput(const PrintQuestion& q) {
   return out;
 }
 
+bool SetUpPrinter(QString* printer) {
+  auto& catalogue = Catalogue();
+  const QStringList names = catalogue.PrinterNames();
+  if (names.isEmpty()) return false;
+  const QString start = names.contains(*printer) ? *printer : names.value(std::max(0, catalogue.DefaultPrinterIndex()));
+  QPrinter qprinter;
+  qprinter.setPrinterName(start);
+  if (const auto setup = catalogue.CurrentSetup(start)) {
+    const int w = setup->landscape ? setup->height : setup->width;
+    const int h = setup->landscape ? setup->width : setup->height;
+    qprinter.setPageSize(PageSizeOf(setup->paperCode, w, h));
+    qprinter.setPageOrientation(setup->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  }
+  if (!ui::PrinterSetupDialog(&qprinter)) return false;
+  const QString chosen = names.contains(qprinter.printerName()) ? qprinter.printerName() : start;
+  PaperSetup paper = catalogue.CurrentSetup(chosen).value_or(PaperSetup{});
+  const QPageLayout layout = qprinter.pageLayout();
+  paper.landscape = layout.orientation() == QPageLayout::Landscape;
+  int w = 0, h = 0;
+  PaperSizeOf(layout.pageSize(), &w, &h);
+  paper.paperCode = PaperCodeOf(layout.pageSize());
+  paper.width = paper.landscape ? h : w;
+  paper.height = paper.landscape ? w : h;
+  catalogue.Apply(chosen, paper);
+  *printer = chosen;
+  return true;
+}
+
 std::unique_ptr<PrintSink> OpenPrintOutput(const PrintOutput& output) {
   if (!output.pdfFile.isEmpty()) return std::make_unique<PdfSink>(output.pdfFile, 600, PdfSink::Streamed);
   return std::make_unique<PrinterSink>(output.printer);

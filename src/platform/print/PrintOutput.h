@@ -35,6 +35,11 @@ std::optional<PrintOutput> AskPdfFile(const QString& title, const QString& capti
 // the PDF file dialog, captioned to say that no printer is installed. Nothing when cancelled.
 std::optional<PrintOutput> ChoosePrintOutput(const PrintQuestion& question);
 
+// The printer setup dialog on `printer` (empty: the default one) holding the paper the catalogue
+// keeps for it; on OK the chosen printer's paper (a label roll's own size too) is kept for every
+// later print and `printer` names the chosen one. False when cancelled or without printers.
+bool SetUpPrinter(QString* printer);
+
 // The sink for a chosen output.
 std::unique_ptr<PrintSink> OpenPrintOutput(const PrintOutput& output);
 

@@ -132,7 +132,9 @@ TControl::TControl(QWidget* self) : self_(self) {
   self->installEventFilter(events_);
 }
 
-TControl::~TControl() = default;
+// The widget is the first base and outlives this part: its destructor still sends events (the
+// hide and focus-out of a closing window) that must not reach a control already gone.
+TControl::~TControl() { self_->removeEventFilter(events_); }
 
 TForm* TControl::Owner() const { return FormOf(self_); }
 

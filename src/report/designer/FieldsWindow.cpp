@@ -78,12 +78,13 @@ void TrpInsFieldsForm::resizeEvent(QResizeEvent* event) {
 
 bool TrpInsFieldsForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Splitter) {
-    auto* m = static_cast<QMouseEvent*>(event);
+    // Only mouse events are mouse events: the splitter also sees paints, shows and resizes.
+    const auto y = [event] { return static_cast<QMouseEvent*>(event)->position().toPoint().y(); };
     if (event->type() == QEvent::MouseButtonPress) {
       SplitterDragging = true;
-      DragStartY = m->position().toPoint().y();
+      DragStartY = y();
     } else if (event->type() == QEvent::MouseMove && SplitterDragging) {
-      int dy = m->position().toPoint().y() - DragStartY;
+      int dy = y() - DragStartY;
       DatasetsLB->setFixedHeight(std::max(0, DatasetsLB->height() + dy));
       Arrange();
     } else if (event->type() == QEvent::MouseButtonRelease) {

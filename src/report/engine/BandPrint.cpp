@@ -136,7 +136,7 @@ int TrpReportBuild::MeasureObjects(TrpBand& band, std::vector<std::pair<TrpView*
 
 int TrpReportBuild::MeasureCrossHeight(TrpBand& band) {
   TrpBand* data = activePage_ ? activePage_->First(CrossData) : nullptr;
-  if (band.Cells.empty() || band.Type == PageFooter || !data) {
+  if (!band.HasCrossCells() || band.Type == PageFooter || !data) {
     int result = MeasureObjects(band, nullptr);
     band.NeededHeight = std::max(band.NeededHeight, result);
     return result;
@@ -205,7 +205,7 @@ void TrpReportBuild::PrintBody(TrpPageBuild& pb, TrpBand& band) {
     advance = band.DrawnHeight = PrintSplit(pb, band);
   } else {
     PrintObjects(pb, band);
-    if (!band.Cells.empty() && band.Type != PageFooter) PrintCross(pb, band);
+    if (band.HasCrossCells() && band.Type != PageFooter) PrintCross(pb, band);
   }
   if (band.HasSubreports && !fixed && !FirstPassOnly) {
     int page = pageCounter_;

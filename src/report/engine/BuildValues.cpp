@@ -354,10 +354,11 @@ void TrpReportBuild::BeforePrintView(TrpView& view) {
         if (report_.Dictionary().IsDictionaryVariable(name)) reference = variable.toString();
         if (!ResolveDataField(reference, &ds, &field)) ds = nullptr;
       }
-      bound = blobFields_.emplace(&view, std::make_pair(ds, field)).first;
+      bound = blobFields_.emplace(&view, BlobBinding{ds, field}).first;
     }
-    if (auto* db = dynamic_cast<script::TrpDBDataSet*>(bound->second.first)) {
-      platform::db::Field* f = db->ResolveDataSet()->FindField(bound->second.second);
+    const BlobBinding& blob = bound->second;
+    if (auto* db = dynamic_cast<script::TrpDBDataSet*>(blob.BlobDataSet)) {
+      platform::db::Field* f = db->ResolveDataSet()->FindField(blob.BlobFieldName);
       if (f && f->IsBlob()) {
         using platform::db::FieldType;
         bool text = f->DataType() == FieldType::Memo || f->DataType() == FieldType::FmtMemo;

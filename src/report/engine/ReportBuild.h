@@ -84,6 +84,7 @@ struct TrpBand {
   // The aggregates its cells show, per cross band.
   std::map<const TrpBand*, script::TrpAggregateBand> CellAgg;
 
+  bool HasCrossCells() const { return !Cells.empty(); }
   bool HasContent() const { return BandObject || (Type == NoBand && !BandObjects.empty()); }
   bool IsDataBand() const { return Type == MasterData || Type == DetailData || Type == SubDetailData; }
 };
@@ -247,8 +248,13 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   std::vector<TrpView*> ObserverList;
   // Names resolved to a field of a named data set, for this pass.
   std::map<QString, std::pair<script::TrpDataset*, QString>> lookupCache_;
-  // Objects whose whole text names a field: the field (no data set when it names none).
-  std::map<const TrpView*, std::pair<script::TrpDataset*, QString>> blobFields_;
+  // Objects whose whole text names a field: the data set and field that fill them before they
+  // print (no data set when the text names none).
+  struct BlobBinding {
+    script::TrpDataset* BlobDataSet = nullptr;
+    QString BlobFieldName;
+  };
+  std::map<const TrpView*, BlobBinding> blobFields_;
   bool hasWholeFields_ = false;
   int pageCounter_ = 0;
   int totalPages_ = 0;

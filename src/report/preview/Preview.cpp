@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "report/LangStrings.h"
+#include "report/controls/RpCtrls.h"
 
 namespace report {
 namespace {
@@ -147,11 +148,46 @@ void TrpPBox::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// A small black triangle pointing up or down on the glyphs' transparent colour (the corner pixel
+// names that colour, so the triangle keeps a border of it).
+QImage ArrowGlyph(bool up) {
+  QImage image(9, 6, QImage::Format_RGB32);
+  image.fill(qRgb(0x80, 0x80, 0x00));
+  for (int row = 0; row < 4; ++row) {
+    const int y = 1 + (up ? row : 3 - row);
+    for (int x = 4 - row; x <= 4 + row; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  return image;
+}
+
+}  // namespace
+
 TrpPreview::TrpPreview(QWidget* parent) : QWidget(parent) {
   box_ = new TrpPBox(this);
-  vbar_ = new QScrollBar(Qt::Vertical, this);
-  hbar_ = new QScrollBar(Qt::Horizontal, this);
-  pageLabel_ = new QLabel(this);
+  RPanel = new QWidget(this);
+  RPanel->setObjectName("RPanel");
+  BPanel = new QWidget(this);
+  BPanel->setObjectName("BPanel");
+  vbar_ = new QScrollBar(Qt::Vertical, RPanel);
+  PgUp = new TrpSpeedButton(RPanel);
+  PgDown = new TrpSpeedButton(RPanel);
+  for (TrpSpeedButton* b : {PgUp, PgDown}) {
+    const bool up = b == PgUp;
+    b->setObjectName(up ? "PgUp" : "PgDown");
+    b->resize(16, 16);
+    b->SetGlyph(ArrowGlyph(up));
+    b->OnClick = [this, up](platform::ui::TObject*) { up ? PriorPage() : NextPage(); };
+  }
+  Bevel1 = new QFrame(BPanel);
+  Bevel1->setObjectName("Bevel1");
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Bevel1->setProperty("Tag", 206);
+  hbar_ = new QScrollBar(Qt::Horizontal, BPanel);
+  pageLabel_ = new QLabel(BPanel);
+  pageLabel_->setObjectName("Label1");
+  pageLabel_->setAlignment(Qt::AlignCenter);
   for (QScrollBar* bar : {vbar_, hbar_}) {
     bar->setRange(0, 0);
     bar->setSingleStep(kSmallChange);
@@ -257,9 +293,15 @@ void TrpPreview::DoLayout() {
   // Geometry of the parts: box, vertical bar on the right, label and horizontal bar below.
   const int w = width(), h = height();
   box_->setGeometry(0, 0, std::max(0, w - 16), std::max(0, h - 18));
-  vbar_->setGeometry(w - 16, 0, 16, std::max(0, h - 18));
-  pageLabel_->setGeometry(0, h - 18, 80, 18);
-  hbar_->setGeometry(80, h - 18, std::max(0, w - 80 - 16), 18);
+  RPanel->setGeometry(w - 16, 0, 16, std::max(0, h - 18));
+  BPanel->setGeometry(0, h - 18, w, 18);
+  // The page buttons sit at the foot of the right panel, the vertical bar above them.
+  PgDown->move(0, RPanel->height() - 16);
+  PgUp->move(0, PgDown->y() - 16);
+  vbar_->setGeometry(0, 0, 16, std::max(0, PgUp->y() - 1));
+  Bevel1->setGeometry(0, 0, 80, 18);
+  pageLabel_->setGeometry(1, 1, 78, 16);
+  hbar_->setGeometry(80, 0, std::max(0, BPanel->width() - 80 - (RPanel->isVisible() ? 16 : 0)), 18);
   TrpEMFPages* pages = Pages();
   if (!pages || pages->Count() == 0) return;
   PaintAllowed = false;

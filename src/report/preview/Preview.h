@@ -1,6 +1,7 @@
 #pragma once
 // The embeddable print preview: a page box that shows a report's prepared pages zoomed and laid
 // out in rows, scroll bars, the page label, and page, zoom, key, mouse and wheel navigation.
+#include <QFrame>
 #include <QLabel>
 #include <QScrollBar>
 #include <QWidget>
@@ -12,6 +13,7 @@
 namespace report {
 
 class TrpPreview;
+class TrpSpeedButton;
 
 // The page box: paints the pages and takes the mouse.
 class TrpPBox : public QWidget {
@@ -157,6 +159,13 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
 
   TrpReport* report_ = nullptr;
   TrpPBox* box_;
+  // Right of the pages: the vertical bar over the page buttons; below them: the page label
+  // (Label1) behind its bevel, then the horizontal bar.
+  QWidget* RPanel;
+  QWidget* BPanel;
+  QFrame* Bevel1;
+  TrpSpeedButton* PgUp;
+  TrpSpeedButton* PgDown;
   QScrollBar* vbar_;
   QScrollBar* hbar_;
   QLabel* pageLabel_;

@@ -27,7 +27,7 @@ class MoneyDialogsTest : public test_support::OnEngines<ReadersTest> {
     return Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'");
   }
   QStringList Movements() {
-    return test_support::Rows(connection, "select [读者编号],[充押金额],[读者姓名] from [读者充押金] order by [序号]", {}, ":");
+    return seen.Rows("select [读者编号],[充押金额],[读者姓名] from [读者充押金] order by [序号]", {}, ":");
   }
 };
 
@@ -153,9 +153,24 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
   EXPECT_TRUE(fk->Confirmed);
-  EXPECT_EQ(test_support::Rows(connection, "select [读者编号],[读者姓名],[罚款金额],[罚款日期] from [丢失罚款]", {}, ":"),
+  EXPECT_EQ(seen.Rows("select [读者编号],[读者姓名],[罚款金额],[罚款日期] from [丢失罚款]", {}, ":"),
             QStringList{"R1:张三:0:2024-05-20"});
   EXPECT_EQ(Balance("R1").toDouble(), 4.5);
+}
+
+// A fine of fifteen significant digits reaches the database whole, on either engine.
+TEST_P(MoneyDialogsTest, FineKeepsEveryDigit) {
+  TfrmAddFk* fk = AddFkDialog();
+  boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
+    test_support::Enter(fk->Edit1, "R1");
+    test_support::Fill(fk->Edit5, "12345678901.2345");
+    test_support::Click(fk->BitBtn1);
+    return fk->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  fk->ShowModal();
+  EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额] from [丢失罚款]"), QStringList{"R1|12345678901.2345"});
+  EXPECT_EQ(Value("select count(*) from [丢失罚款] where [罚款金额]=12345678901.2345"), "1");
 }
 
 TEST_P(MoneyDialogsTest, FineLookUpMessages) {

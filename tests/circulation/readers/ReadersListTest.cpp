@@ -141,7 +141,7 @@ TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
   });
   boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
   test_support::Click(frmreader->SpeedButton14);
-  EXPECT_EQ(test_support::Rows(connection, "select [读者编号],[读者姓名],[充押金额],[充值日期],[备注] "
+  EXPECT_EQ(seen.Rows("select [读者编号],[读者姓名],[充押金额],[充值日期],[备注] "
                    "from [读者充押金]"),
             QStringList{"N1|赵六|50|2024-05-20|办证押金"});
 

@@ -120,7 +120,7 @@ TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   boxes.Expect(RequestKind::Message, "请输入读者类型名称！", Answer::Button(idOK));
   test_support::Click(list->Button2);
   EXPECT_EQ(Values("select [类型名称] from [读者类型]").size(), before + 1);
-  EXPECT_EQ(test_support::Rows(connection, "select [书籍借出册数],[杂志借出天数],[无限制] from [读者类型] where [类型名称]='访客'"),
+  EXPECT_EQ(seen.Rows("select [书籍借出册数],[杂志借出天数],[无限制] from [读者类型] where [类型名称]='访客'"),
             QStringList{"0|0|否"});
   // A double click does nothing while the selection button is hidden.
   test_support::DoubleClickRow(list->DBGridGx1, 0);

@@ -1,5 +1,5 @@
-// The CI run of the fuzz target: every seed, then seeded byte mutations of them for a bounded time.
-#include <QElapsedTimer>
+// The CI run of the fuzz target: every seed, then a fixed number of seeded byte mutations of them,
+// so that every machine, fast or slow, checks the same templates.
 #include <cstdio>
 #include <random>
 
@@ -7,14 +7,12 @@
 
 int main(int argc, char** argv) {
   TemplateFuzzSetUp(&argc, &argv);
-  const qint64 budgetMs = argc > 1 ? QByteArray(argv[1]).toLongLong() : 20000;
+  const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
   QList<QByteArray> seeds = TemplateFuzzSeeds();
   for (const QByteArray& seed : seeds) TemplateFuzzOne(seed);
   std::mt19937 random(20240611);
-  QElapsedTimer clock;
-  clock.start();
   int runs = 0;
-  while (clock.elapsed() < budgetMs) {
+  for (; runs < count; ++runs) {
     QByteArray bytes = seeds[static_cast<int>(random() % seeds.size())];
     int edits = 1 + static_cast<int>(random() % 8);
     for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
@@ -27,7 +25,6 @@ int main(int argc, char** argv) {
       }
     }
     TemplateFuzzOne(bytes);
-    ++runs;
   }
   std::printf("%d seeds, %d mutated templates read, built and drawn\n", static_cast<int>(seeds.size()), runs);
   return 0;

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "CupsPeer.h"
+#include "support/CupsPeer.h"
 #include "platform/print/ChineseFont.h"
 #include "platform/print/PrinterCatalogue.h"
 #include "platform/print/PrinterSink.h"

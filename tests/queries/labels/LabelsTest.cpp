@@ -39,6 +39,7 @@
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
 #include "support/Drive.h"
+#include "support/Pictures.h"
 
 using namespace platform::ui;
 using queries::labels::TfrmpSelf;
@@ -165,7 +166,6 @@ void CheckSheet(const QString& pdf, const QStringList& shows, const QStringList&
 
 TEST_F(LabelsTest, EveryLabelSheetPrintsItsOwnTextToPdf) {
   AddFixtureRows();
-  const QString keep = qEnvironmentVariable("LIBRARY_SCREENSHOTS");  // a folder to look at the sheets in
   for (const SheetText& c : kSheets) {
     SCOPED_TRACE(c.file);
     platform::db::Query q(&db());
@@ -176,7 +176,7 @@ TEST_F(LabelsTest, EveryLabelSheetPrintsItsOwnTextToPdf) {
     const QString pdf = folder.file(QStringLiteral("%1.pdf").arg(c.file));
     platform::print::PdfSink sink(pdf, 150);
     ASSERT_TRUE(report::engine::PrintPrepared(labels.rpReport1, sink, QString(), 1, 0, true));
-    if (!keep.isEmpty()) QFile::copy(pdf, keep + "/" + QFileInfo(pdf).fileName());
+    test_support::KeepFile(pdf);
     CheckSheet(pdf, c.shows, c.lacks);
   }
 }
@@ -435,8 +435,7 @@ TEST_F(LabelsTest, ALongLabelRunStoppedWithCancelStillPrintsItsPagesToPdf) {
   EXPECT_EQ(pages.size(), 2);
   ASSERT_FALSE(wanted.isEmpty());
   EXPECT_TRUE(pages.value(0).contains(wanted)) << wanted.toStdString();
-  const QString keep = qEnvironmentVariable("LABELS_KEEP_PDF");
-  if (!keep.isEmpty()) QFile::copy(pdf, keep + "/pages.pdf");
+  test_support::KeepFile(pdf);
   report::engine::SetProgressWindowHook(nullptr);
   platform::print::SetCatalogue(nullptr);
   report::ResetEnginePrinter();

@@ -9,6 +9,7 @@
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
 #include "report/barcode/BarCodeView.h"
+#include "support/Pictures.h"
 
 using namespace report;
 
@@ -187,7 +188,7 @@ TEST(BarCodeViewTest, BarsStayInsideTheObjectAtPrintResolution) {
       }
     }
     EXPECT_LE(DarkBox(image).bottom(), bottom - 1);
-    if (qEnvironmentVariableIsSet("BARCODE_KEEP_PNG")) image.save(QString("%1/bar-%2-%3.png").arg(qEnvironmentVariable("BARCODE_KEEP_PNG")).arg(c.dpi).arg(c.showText));
+    test_support::KeepPicture(image, QString("bar-%1-%2").arg(c.dpi).arg(c.showText));
     EXPECT_GE(DarkBox(image).top(), top);
   }
 }

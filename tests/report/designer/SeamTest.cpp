@@ -7,6 +7,7 @@
 #include "DesignerFixture.h"
 #include "report/DesignerSeam.h"
 #include "report/barcode/BarCodeView.h"
+#include "support/Pictures.h"
 
 using namespace report;
 using namespace platform::ui;
@@ -87,13 +88,13 @@ TEST_F(DesignerTest, AShippedLabelTemplateOpensWithItsBandsAndObjects) {
   EXPECT_EQ(barcodes, 1);
   for (int i = 1; i < page().Count(); ++i)
     EXPECT_FALSE(page().At(i)->ObjectType == 2 && page().At(i - 1)->ObjectType != 2) << "bands come first";
-  const QString shot = qEnvironmentVariable("DESIGNER_SHOT");  // a file to look at the window in
-  if (!shot.isEmpty()) {
+  // The whole screen with the fields window open, for a person to look at.
+  if (qEnvironmentVariableIsSet("LIBRARY_SCREENSHOTS")) {
     form->SetWindowState(wsMaximized);
     for (int i = 0; i < 20; ++i) QTest::qWait(20);
     Click(QPoint(page().At(page().Count() - 1)->Left + 5, page().At(page().Count() - 1)->Top + 5));
     form->ShowFieldsWindow(true);
     QTest::qWait(100);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+    test_support::KeepPicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "designer-seam");
   }
 }

@@ -8,6 +8,7 @@
 #include "DesignerFixture.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinWindow.h"
+#include "support/Pictures.h"
 
 using namespace report;
 using namespace report::designer;
@@ -42,9 +43,7 @@ TEST_F(DesignerTest, UnderEverySkinTheToolbarIsBelowTheMenuBarAndSaveWorks) {
       QWidget* hit = client->childAt(centre);
       EXPECT_TRUE(hit == b || b->isAncestorOf(hit)) << b->objectName().toStdString() << " is covered";
     }
-    // A picture of the window to look at, when asked for (DESIGNER_SHOTS=<folder>).
-    if (qEnvironmentVariableIsSet("DESIGNER_SHOTS"))
-      form->grab().save(QDir(qEnvironmentVariable("DESIGNER_SHOTS")).filePath(QFileInfo(file).baseName() + ".png"));
+    test_support::Picture(form, "designer-" + QFileInfo(file).baseName());
     // 保存 pressed through the mouse where it shows.
     QFile::remove(rep.FileName);
     form->SetModified(true);

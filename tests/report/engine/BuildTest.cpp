@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
+#include "support/Pictures.h"
 
 using namespace report;
 
@@ -212,7 +213,7 @@ TEST_F(EngineTest, PdfOfTheListReadsBackNamesPricesAndPageNumbers) {
     EXPECT_TRUE(out.contains(QString::fromUtf8(s))) << s << "\n" << out.toStdString();
   // The CJK font maps 页 to the same glyph as its radical form, which the extractor may return.
   for (int n : {1, 2}) EXPECT_TRUE(out.contains(QRegularExpression(QString("第%1[页⻚]").arg(n)))) << n;
-  if (qEnvironmentVariableIsSet("REPORT_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("REPORT_KEEP_PDF"));
+  test_support::KeepFile(pdf, "book-list.pdf");
 }
 
 TEST_F(EngineTest, StreamedPdfHoldsTheChosenPagesOnTheirOwnPaper) {

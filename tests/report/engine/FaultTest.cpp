@@ -9,6 +9,7 @@
 #include "report/barcode/BarCodeView.h"
 #include "platform/print/PdfSink.h"
 #include "platform/print/RecordingSink.h"
+#include "support/Pictures.h"
 
 using namespace report;
 
@@ -244,7 +245,7 @@ TEST_F(EngineTest, TheShippedBookLabelsPrintBarsAReaderDecodes) {
   ASSERT_TRUE(engine::PrintPrepared(rep, sink, QString(), 1, 0, true));
   QProcess::execute("pdftoppm", {"-r", "300", "-gray", "-png", "-f", "1", "-l", "1", pdf, dir.filePath("labels")});
   const QString png = dir.filePath("labels-1.png");
-  if (qEnvironmentVariableIsSet("BARCODE_KEEP_PNG")) QFile::copy(png, qEnvironmentVariable("BARCODE_KEEP_PNG") + "/labels.png");
+  test_support::KeepFile(png, "labels.png");
   ASSERT_TRUE(QFile::exists(png));
   QProcess reader;
   reader.start("zbarimg", {"--quiet", "--raw", png});

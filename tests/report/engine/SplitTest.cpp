@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "platform/print/PdfSink.h"
+#include "support/Pictures.h"
 
 using namespace report;
 
@@ -64,7 +65,7 @@ TEST_F(EngineTest, LongStretchedMemoSplitsOverPagesLosingNothing) {
     QString last = QString::fromUtf8(text.readAllStandardOutput());
     // The CJK font maps 行 to the same glyph as its radical form, which the extractor may return.
     EXPECT_TRUE(last.contains(QRegularExpression("第150[行⾏]"))) << last.toStdString();
-    if (qEnvironmentVariableIsSet("REPORT_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("REPORT_KEEP_PDF"));
+    test_support::KeepFile(pdf, "split.pdf");
   }
 }
 

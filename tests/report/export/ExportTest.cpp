@@ -15,6 +15,7 @@
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
 #include "report/export/ExportFilter.h"
+#include "support/Pictures.h"
 
 using namespace report;
 
@@ -107,7 +108,7 @@ TEST_F(ExportTest, ExcelSheetHoldsTheCellsWithNumbersAsNumbers) {
 
 TEST_F(ExportTest, WebPagePlacesTextsAndDrawsOtherObjects) {
   const QString html = QString::fromUtf8(Export("list.htm"));
-  if (qEnvironmentVariableIsSet("REPORT_KEEP_HTML")) QFile::copy(dir.filePath("list.htm"), qEnvironmentVariable("REPORT_KEEP_HTML"));
+  test_support::KeepFile(dir.filePath("list.htm"));
   EXPECT_EQ(html.count("class=\"page\""), 2);
   EXPECT_TRUE(html.contains(QString::fromUtf8(">第1本</div>")));
   EXPECT_TRUE(html.contains(QString::fromUtf8("left:200px;top:23px;width:80px;height:20px;font-family:'Arial';font-size:10pt;\">价格</div>")));

@@ -21,6 +21,7 @@
 #include "report/preview/PreviewFind.h"
 #include "report/preview/PrintForm.h"
 #include "report/preview/ProgressForm.h"
+#include "support/Script.h"
 
 using namespace report;
 using platform::ui::Answer;
@@ -132,7 +133,7 @@ TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
   int n = 0;
   for (const Case& c : cases) {
     const QString pdf = dir.filePath(QString("out%1.pdf").arg(++n));
-    platform::ui::ScriptedResponder boxes;
+    test_support::Script boxes;
     boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
     WhenModal<TrpPrintForm>([c](TrpPrintForm& f) {
       f.CB1->setFocus();
@@ -150,7 +151,7 @@ TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
   }
   // The current page.
   const QString pdf = dir.filePath("current.pdf");
-  platform::ui::ScriptedResponder boxes;
+  test_support::Script boxes;
   boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
   WhenModal<TrpPrintForm>([](TrpPrintForm& f) {
     f.CB1->setFocus();
@@ -159,6 +160,7 @@ TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
     QTest::keyClick(f.Button1, Qt::Key_Space);
   });
   EXPECT_TRUE(PrintPreparedWithDialog(report, 4));
+  EXPECT_TRUE(boxes.Done());
   EXPECT_EQ(PdfPages(pdf), QStringList{"P4"});
 }
 
@@ -179,7 +181,7 @@ TEST_F(CommandsTest, AnotherPrinterInTheDialogRebuildsWhenTheReportAsksForIt) {
   preview.AttachReport(report);
   report.Preview = &preview;
   auto printTo = [&](const QString& pdf, int downs) {
-    platform::ui::ScriptedResponder boxes;
+    test_support::Script boxes;
     boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
     WhenModal<TrpPrintForm>([downs](TrpPrintForm& f) {
       f.CB1->setFocus();

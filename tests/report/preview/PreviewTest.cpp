@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QImage>
 
 #include "report/TemplateBuilder.h"
+#include "report/controls/RpCtrls.h"
 #include "report/preview/Preview.h"
 
 using namespace report;
@@ -105,7 +108,47 @@ TEST_F(PreviewTest, PartsFollowThePreviewWhenItGrows) {
   auto* box = preview.findChild<TrpPBox*>();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->geometry(), QRect(0, 0, 1200 - 16, 800 - 18));
-  EXPECT_EQ(preview.VScrollBar()->geometry(), QRect(1200 - 16, 0, 16, 800 - 18));
+  // The vertical bar runs down the right to the two page buttons; the page label and the
+  // horizontal bar take the foot.
+  auto at = [&](QWidget* w) { return QRect(w->mapTo(&preview, QPoint(0, 0)), w->size()); };
+  EXPECT_EQ(at(preview.VScrollBar()), QRect(1200 - 16, 0, 16, 800 - 18 - 32 - 1));
+  EXPECT_EQ(at(preview.findChild<TrpSpeedButton*>("PgUp")), QRect(1200 - 16, 800 - 18 - 32, 16, 16));
+  EXPECT_EQ(at(preview.findChild<TrpSpeedButton*>("PgDown")), QRect(1200 - 16, 800 - 18 - 16, 16, 16));
+  EXPECT_EQ(at(preview.HScrollBar()), QRect(80, 800 - 18, 1200 - 80 - 16, 18));
+  EXPECT_EQ(at(preview.findChild<QLabel*>("Label1")).top(), 800 - 18 + 1);
+}
+
+TEST_F(PreviewTest, PageButtonsUnderTheBarTurnThePages) {
+  TrpPreview preview;
+  preview.resize(600, 400);
+  preview.AttachReport(report);
+  preview.show();
+  auto* up = preview.findChild<TrpSpeedButton*>("PgUp");
+  auto* down = preview.findChild<TrpSpeedButton*>("PgDown");
+  ASSERT_TRUE(up && down);
+  QList<int> pages;
+  for (TrpSpeedButton* b : {down, down, down, up}) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, 8));
+    pages << preview.CurrentPage();
+  }
+  EXPECT_EQ(pages, (QList<int>{2, 3, 3, 2}));
+  EXPECT_EQ(preview.PageLabelText(), "页 2/3");
+  // The buttons show their arrows: the up arrow's dark rows widen downwards, the down arrow's upwards.
+  auto darkRows = [](TrpSpeedButton* b) {
+    const QImage face = b->grab().toImage();
+    QList<int> widths;
+    for (int y = 2; y < face.height() - 2; ++y) {
+      int dark = 0;
+      for (int x = 2; x < face.width() - 2; ++x) dark += qGray(face.pixel(x, y)) < 60;
+      if (dark > 0) widths << dark;
+    }
+    return widths;
+  };
+  const QList<int> upRows = darkRows(up), downRows = darkRows(down);
+  ASSERT_GE(upRows.size(), 3);
+  ASSERT_GE(downRows.size(), 3);
+  EXPECT_LT(upRows.first(), upRows.last());
+  EXPECT_GT(downRows.first(), downRows.last());
 }
 
 TEST_F(PreviewTest, PaintsPagesOnGray) {

@@ -1,4 +1,4 @@
-#include "CupsPeer.h"
+#include "support/CupsPeer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

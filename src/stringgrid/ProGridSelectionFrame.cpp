@@ -1,0 +1,108 @@
+// The frame drawn around the selection and the grip at its bottom-right corner: dragging the
+// grip grows the selection and fills it with the cells it first held, through the clipboard.
+#include <QApplication>
+#include <QPainter>
+
+#include "stringgrid/ProGrid.h"
+
+namespace stringgrid {
+
+void TProStringGrid::SetSelectionRectangle(bool on) {
+  if (selectionRectangle_ == on) return;
+  selectionRectangle_ = on;
+  viewport()->update();
+}
+
+void TProStringGrid::SetSelectionResizer(bool on) {
+  if (selectionResizer_ == on) return;
+  selectionResizer_ = on;
+  viewport()->update();
+}
+
+bool TProStringGrid::IsOnSelectionGrip(const QPoint& pos) const {
+  if (!selectionRectangle_ || !selectionResizer_) return false;
+  const QRect sel = SelectedCells();
+  const QRect r = UnclippedCellRect(sel.right(), sel.bottom());
+  if (r.isEmpty()) return false;
+  const int right = r.left() + r.width(), bottom = r.top() + r.height();
+  return QRect(right - 6, bottom - 6, 6, 6).contains(pos);
+}
+
+void TProStringGrid::DrawSelectionFrame(QPainter& p, int col, int row, const QRect& rect) {
+  // The dotted focus frame of the current cell, while the grid has the keyboard.
+  if (!HideFocusRect && hasFocus() && !(GridOptions() & grid::goRowSelect) && !IsFixed(col, row) &&
+      BaseCell(Col(), Row()) == QPoint(col, row)) {
+    const int grow = std::max(0, GridLineWidth() - 1);
+    p.save();
+    p.setClipping(false);
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect.adjusted(-grow, -grow, grow - 1, grow - 1));
+    p.restore();
+  }
+  if (!selectionRectangle_ || col < FixedCols() || row < FixedRows()) return;
+  const QRect sel = SelectedCells();
+  if (!sel.contains(col, row)) return;
+  const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width(), b = rect.top() + rect.height();
+  p.save();
+  p.setClipping(false);
+  // Two pixels wide, inside the cell, along the selection's outer edges only.
+  if (col == sel.left()) p.fillRect(QRect(l, t, 2, b - t), Qt::black);
+  if (col == sel.right()) p.fillRect(QRect(r - 2, t, 2, b - t), Qt::black);
+  if (row == sel.top()) p.fillRect(QRect(l, t, r - l, 2), Qt::black);
+  if (row == sel.bottom()) p.fillRect(QRect(l, b - 2, r - l, 2), Qt::black);
+  if (selectionResizer_ && col == sel.right() && row == sel.bottom()) p.fillRect(QRect(r - 4, b - 4, 4, 4), Qt::black);
+  p.restore();
+}
+
+void TProStringGrid::Paint(QPainter& p) {
+  TBaseGrid::Paint(p);
+  // A partial repaint of a moved selection leaves old edges standing: paint all once more.
+  if (!selectionRectangle_) return;
+  if (SelectedCells() != framedSelection_) {
+    framedSelection_ = SelectedCells();
+    viewport()->update();
+  }
+}
+
+bool TProStringGrid::SelectionResizePress(const QPoint& pos) {
+  if (!IsOnSelectionGrip(pos)) return false;
+  resizingSelection_ = true;
+  selectionBeforeResize_ = SelectedCells();
+  CopySelectionToClipboard();
+  return true;
+}
+
+bool TProStringGrid::SelectionResizeMove(const QPoint& pos) {
+  if (!resizingSelection_) return false;
+  const QPoint cell = MouseCoord(pos.x(), pos.y());
+  if (cell.x() < 0 || cell.y() < 0) return true;
+  // The grip only grows or shrinks the selection from its top-left cell, inside the data area.
+  const QRect orig = selectionBeforeResize_;
+  const int right = std::clamp(cell.x(), orig.left(), std::max(orig.left(), LastDataCol()));
+  const int bottom = std::clamp(cell.y(), orig.top(), std::max(orig.top(), LastDataRow()));
+  const QRect now(orig.topLeft(), QPoint(right, bottom));
+  if (now != SelectedCells()) {
+    SetSelection(now);
+    viewport()->update();
+  }
+  return true;
+}
+
+bool TProStringGrid::SelectionResizeRelease() {
+  if (!resizingSelection_) return false;
+  resizingSelection_ = false;
+  const QRect orig = selectionBeforeResize_, now = SelectedCells();
+  if (now == orig) return true;
+  if (OnSelectionResize) OnSelectionResize(this, orig, now);
+  // Every cell of the grown selection takes the paste, editable or not.
+  const bool always = Navigation.AllowClipboardAlways;
+  Navigation.AllowClipboardAlways = true;
+  PasteSelectionFromClipboard();
+  Navigation.AllowClipboardAlways = always;
+  viewport()->update();
+  if (OnSelectionResized) OnSelectionResized(this, orig, now);
+  return true;
+}
+
+}  // namespace stringgrid

@@ -1,0 +1,140 @@
+// Both engines keep every value as it was given, whether bound to a statement or posted through
+// a dataset's fields, and a second connection reads back the same: doubles of 15 significant
+// digits, money to the ten-thousandth, dates, date-times, long texts, characters only GBK has
+// beyond the basic set, and NULLs.
+#include <QDate>
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/Query.h"
+#include "support/Peers.h"
+#include "support/PgServer.h"
+
+#include <QTemporaryDir>
+
+using platform::db::Connection;
+using platform::db::ConnectionSettings;
+using platform::db::Money;
+using platform::db::Query;
+
+namespace {
+
+struct Row {
+  const char* name;
+  QVariant real, money, date, stamp, text;
+};
+
+Money M(const char* text) {
+  Money m;
+  Money::Parse(QString::fromLatin1(text), &m);
+  return m;
+}
+
+QList<Row> Rows() {
+  const QString gbk = QStringLiteral("朱镕基 喆 堃 圖書館 瑠璃 ﹫ 〇");
+  QString longText;
+  for (int i = 0; i < 400; ++i) longText += QStringLiteral("第%1行：%2\n").arg(i).arg(gbk);
+  return {
+      {"fifteen digits", 12345.6789012345, QVariant::fromValue(M("12345.67")), QDate(2024, 2, 29),
+       QDateTime(QDate(2024, 5, 20), QTime(13, 45, 7)), QStringLiteral("红楼梦")},
+      {"small and negative", -0.000123456789012345, QVariant::fromValue(M("-0.0001")), QDate(1900, 1, 1),
+       QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), gbk},
+      {"large", 987654321098765.0, QVariant::fromValue(M("12345678901.2345")), QDate(2099, 12, 31),
+       QDateTime(QDate(2024, 1, 1), QTime(0, 0)), longText},
+      {"one third", 1.0 / 3.0, QVariant::fromValue(M("0.3333")), QDate(2000, 1, 1),
+       QDateTime(QDate(2000, 2, 29), QTime(12, 0, 1)), QString(QStringLiteral("  前后有空格  "))},
+      {"nulls", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+  };
+}
+
+class RoundTrip : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) {
+      auto& server = testing_support::PgServer::Shared();
+      REQUIRE_PEER(server.ok(), server.error());
+      settings.server = true;
+      settings.host = server.serverName();
+      settings.user = server.user();
+      settings.database = server.CreateDatabase();
+    } else {
+      ASSERT_TRUE(dir.isValid());
+      settings.file = dir.filePath("database.db");
+    }
+    ASSERT_TRUE(writer.Open(settings)) << writer.LastError().toStdString();
+    writer.Execute(GetParam()
+                       ? R"(create table "值" ("row_id" bigint GENERATED ALWAYS AS IDENTITY UNIQUE, "序号" integer primary key, "实数" double precision,
+                            "金额" numeric(19,4), "日期" date, "时间" timestamp, "文本" text))"
+                       : "create table [值] (序号 INTEGER primary key, 实数 REAL, 金额 MONEY, 日期 DATE, "
+                         "时间 DATETIME, 文本 MEMO)");
+  }
+
+  // Reads every row through a new connection and compares it with the table.
+  void CheckFromAnotherConnection(int firstNumber) {
+    Connection reader;
+    ASSERT_TRUE(reader.Open(settings)) << reader.LastError().toStdString();
+    Query q(&reader);
+    q.SetSQL(QStringLiteral("select * from [值] where 序号>=%1 order by 序号").arg(firstNumber));
+    q.Open();
+    const QList<Row> rows = Rows();
+    ASSERT_EQ(q.RecordCount(), rows.size());
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.name);
+      const auto* real = q.FieldByName("实数");
+      const auto* money = q.FieldByName("金额");
+      const auto* date = q.FieldByName("日期");
+      const auto* stamp = q.FieldByName("时间");
+      const auto* text = q.FieldByName("文本");
+      if (r.real.isNull()) {
+        for (const auto* f : {real, money, date, stamp, text}) EXPECT_TRUE(f->IsNull()) << f->FieldName().toStdString();
+      } else {
+        EXPECT_EQ(real->AsFloat(), r.real.toDouble());
+        EXPECT_EQ(QString::number(real->AsFloat(), 'g', 15), QString::number(r.real.toDouble(), 'g', 15));
+        EXPECT_EQ(money->AsMoney(), r.money.value<Money>()) << money->AsMoney().ToString().toStdString();
+        EXPECT_EQ(date->AsDate(), r.date.toDate());
+        EXPECT_EQ(stamp->AsDateTime(), r.stamp.toDateTime());
+        EXPECT_EQ(text->AsString(), r.text.toString());
+      }
+      q.Next();
+    }
+  }
+
+  QTemporaryDir dir;
+  ConnectionSettings settings;
+  Connection writer;
+};
+
+TEST_P(RoundTrip, BoundValuesArriveWhole) {
+  int n = 0;
+  for (const Row& r : Rows())
+    writer.Execute("insert into [值] (序号,实数,金额,日期,时间,文本) values (?,?,?,?,?,?)",
+                   {++n, r.real, r.money, r.date, r.stamp, r.text});
+  CheckFromAnotherConnection(1);
+}
+
+TEST_P(RoundTrip, PostedFieldsArriveWhole) {
+  Query q(&writer);
+  q.SetSQL("select * from [值]");
+  q.Open();
+  int n = 100;
+  for (const Row& r : Rows()) {
+    q.Append();
+    q.FieldByName("序号")->SetAsInteger(++n);
+    if (!r.real.isNull()) {
+      q.FieldByName("实数")->SetAsFloat(r.real.toDouble());
+      q.FieldByName("金额")->SetAsMoney(r.money.value<Money>());
+      q.FieldByName("日期")->SetAsDateTime(r.date.toDate().startOfDay());
+      q.FieldByName("时间")->SetAsDateTime(r.stamp.toDateTime());
+      q.FieldByName("文本")->SetAsString(r.text.toString());
+    }
+    q.Post();
+  }
+  CheckFromAnotherConnection(101);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RoundTrip, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Server" : "Embedded"; });
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The print road a library takes: the system's print service with a label queue and a list
+// queue (a service of the test's own whose queues write each job to a file). Labels go out
+// through the label window's print dialog, lists through the grid preview on a label roll's
+// own paper; a stopped queue is said and the work stays for the next try.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include "grid/GridFixture.h"
+#include "grid/output/PrnDbgGx.h"
+#include "grid/output/PrnDgDlg.h"
+#include "grid/output/PrvFrmGx.h"
+#include "platform/print/PrinterCatalogue.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedResponder.h"
+#include "queries/labels/BookLabels.h"
+#include "report/preview/PrintForm.h"
+#include "shell/DataModule.h"
+#include "shell/report/ReportHooks.h"
+#include "support/CupsPeer.h"
+#include "support/Drive.h"
+#include "support/PdfText.h"
+#include "support/Peers.h"
+#include "support/ProgramFolder.h"
+
+using namespace platform::ui;
+using test_support::CupsService;
+
+namespace {
+
+// Runs `act` on the modal dialog of type T once it is up (building the pages comes first).
+template <class T, class F>
+void WhenModal(F act, int tries = 200) {
+  QTimer::singleShot(25, [act, tries] {
+    auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog && tries > 0) return WhenModal<T>(act, tries - 1);
+    ASSERT_NE(dialog, nullptr) << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
+    act(*dialog);
+  });
+}
+
+QString Tool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PageCount(const QString& pdf) {
+  return QRegularExpression(R"(Pages:\s+(\d+))").match(Tool("pdfinfo", {pdf})).captured(1).toInt();
+}
+
+// Page size in millimetres.
+QSizeF PageSize(const QString& pdf) {
+  const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(Tool("pdfinfo", {pdf}));
+  return {m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72};
+}
+
+// The barcodes a reader finds on the first page, sorted.
+QStringList Barcodes(const QString& pdf, const QString& folder) {
+  Tool("pdftoppm", {"-r", "300", "-gray", "-png", "-f", "1", "-l", "1", pdf, folder + "/page"});
+  QStringList codes = Tool("zbarimg", {"--quiet", "--raw", folder + "/page-1.png"}).split('\n', Qt::SkipEmptyParts);
+  codes.sort();
+  return codes;
+}
+
+class PrintServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_PEER(CupsService::Shared().ok(), CupsService::Shared().error());
+    Application::Reset();
+    boxes.OnFailure([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    shell::report::InstallReportHooks();
+    Application::Instance().CreateDataModule<shell::Tdm>();
+    ASSERT_TRUE(shell::dm->DatabaseOpen());
+    shell::dm->ADOConnection1.Execute("update [系统信息] set [图书馆名称]=?", {QStringLiteral("城南图书馆")});
+    platform::print::SetCatalogue(nullptr);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(boxes.Done());
+    Application::Reset();
+  }
+
+  testing_support::ProgramFolder folder;
+  ScriptedResponder boxes;
+};
+
+// 开始打印 in the book label window, the label queue chosen in the print dialog with two
+// collated copies: the queue's file holds the sheet's texts and bars a reader decodes. A stopped
+// queue is said in Chinese, the window stays, and the same click prints once it is started.
+TEST_F(PrintServiceTest, BookLabelsGoThroughTheLabelWindowToTheChosenQueue) {
+  CupsService& cups = CupsService::Shared();
+  ASSERT_TRUE(cups.AddFileQueue("office", "office.pdf", true));
+  ASSERT_TRUE(cups.AddFileQueue("labels", "labels.pdf"));
+  const QStringList numbers = {"TS0001", "TS0002", "TS0003", "TS0004"};
+  for (const QString& n : numbers)
+    shell::dm->ADOConnection1.Execute(
+        "insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[在馆状态]) values (?,?,'K20','在馆')",
+        {n, QStringLiteral("中国通史")});
+  auto* window = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&shell::dm->ADOConnection1);
+  window->Show();
+  ASSERT_TRUE(window->RadioButtons[0]->Checked());  // the book barcode sheet
+  const auto printOn = [&](const QString& queue, int copies) {
+    WhenModal<report::TrpPrintForm>([queue, copies](report::TrpPrintForm& f) {
+      const int index = f.CB1->findText(queue);
+      ASSERT_GE(index, 0) << queue.toStdString();
+      f.CB1->setFocus();
+      QTest::keyClick(f.CB1, Qt::Key_Home);
+      for (int i = 0; i < index; ++i) QTest::keyClick(f.CB1, Qt::Key_Down);
+      f.E1->selectAll();
+      QTest::keyClicks(f.E1, QString::number(copies));
+      if (!f.CollateCB->isChecked()) QTest::mouseClick(f.CollateCB, Qt::LeftButton, {}, QPoint(6, f.CollateCB->height() / 2));
+      QTest::mouseClick(f.Button1, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->SpeedButton23, Qt::LeftButton);  // 开始打印
+  };
+
+  ASSERT_TRUE(cups.SetStopped("labels", true));
+  boxes.Expect(RequestKind::Message, QStringLiteral("所选打印机错误"), Answer::Button(idOK));
+  printOn("labels", 2);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_TRUE(cups.SetStopped("labels", false));
+
+  printOn("labels", 2);
+  ASSERT_TRUE(cups.WaitForJobs("labels"));
+  const QString pdf = cups.OutputFile("labels.pdf");
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(cups.Copies("labels.pdf"), 2);
+  EXPECT_EQ(PageCount(pdf), 1);  // collated copies are the queue's to make
+  const QString text = testing_support::PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("城南图书馆")) && text.contains(QStringLiteral("中国通史"))) << text.toStdString();
+  EXPECT_EQ(Barcodes(pdf, folder.path()), numbers);
+  EXPECT_FALSE(QFile::exists(cups.OutputFile("office.pdf")));
+  window->Close();
+}
+
+// A list from the grid preview: the printer setup takes a 150 x 100 mm roll, the preview lays
+// the list out again on it, and pages 2-3 of it reach the list queue on that paper with the
+// copies asked for. A stopped queue is said and the preview stays open for the next try.
+TEST_F(PrintServiceTest, AListFromTheGridPreviewPrintsOnTheRollsOwnPaper) {
+  CupsService& cups = CupsService::Shared();
+  ASSERT_TRUE(cups.AddFileQueue("lists", "lists.pdf", true));
+  grid_test::BookList books(60);
+  auto grid = grid_test::MakeGrid(&books.source);
+  grid::TPrintDBGridGx printer;
+  printer.SetDBGridGx(grid.get());
+  printer.Title = QStringList{QStringLiteral("书籍清单")};
+  printer.ShowPrintPreview();
+  grid::TPreviewFormGx* form = grid::SharedPreviewForm();
+  ASSERT_TRUE(form->isVisible());
+  form->PreviewGx1->PreviewPrinter()->SetTargetPrinter("lists");
+  const int a4Pages = form->PreviewGx1->PageCount();
+
+  boxes.ExpectModal("TfPrnDBGridGxSetupDialog", [](TForm& f) {
+    auto& dialog = static_cast<grid::TfPrnDBGridGxSetupDialog&>(f);
+    EXPECT_TRUE(dialog.bPrinterSetupDialog->isEnabled());
+    test_support::Click(dialog.bPrinterSetupDialog);
+    return int(mrOk);
+  });
+  boxes.Expect(RequestKind::PrinterSetup, [](const Request& r) {
+    EXPECT_EQ(r.printer->printerName(), "lists");
+    r.printer->setPageSize(QPageSize(QSizeF(150, 100), QPageSize::Millimeter, QStringLiteral("标签卷")));
+    return Answer::Accept();
+  });
+  test_support::Click(form->tbtPrinterSetupDialog);
+  const int rollPages = form->PreviewGx1->PageCount();
+  EXPECT_GT(rollPages, a4Pages);
+  ASSERT_GE(rollPages, 3);
+
+  const auto print = [&](int from, int to, int copies) {
+    boxes.Expect(RequestKind::Print, [=](const Request& r) {
+      EXPECT_EQ(r.printer->printerName(), "lists");
+      EXPECT_EQ(r.maxPage, rollPages);
+      Answer a = Answer::Accept();
+      a.fromPage = from;
+      a.toPage = to;
+      a.copies = copies;
+      a.collate = true;
+      return a;
+    });
+  };
+  ASSERT_TRUE(cups.SetStopped("lists", true));
+  print(2, 3, 2);
+  boxes.Expect(RequestKind::Message, QStringLiteral("无法打印到：lists"), Answer::Button(idOK));
+  test_support::Click(form->tbtPrint);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_TRUE(cups.SetStopped("lists", false));
+
+  print(2, 3, 2);
+  test_support::Click(form->tbtPrint);
+  ASSERT_TRUE(cups.WaitForJobs("lists"));
+  const QString pdf = cups.OutputFile("lists.pdf");
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(PageCount(pdf), 2);
+  EXPECT_EQ(cups.Copies("lists.pdf"), 2);
+  const QSizeF size = PageSize(pdf);
+  EXPECT_NEAR(size.width(), 150, 1);
+  EXPECT_NEAR(size.height(), 100, 1);
+  EXPECT_TRUE(testing_support::PdfText(pdf).contains(QStringLiteral("书名"))) << testing_support::PdfText(pdf).toStdString();
+  form->Close();
+}
+
+}  // namespace
