@@ -64,7 +64,10 @@ std::function<void(QObject*, int, TColumnGx*)>& TColumnGx::OnDropDownBoxTitleBtn
 }
 
 TSpecRowGx& TColumnGx::DropDownSpecRow() {
-  if (!dropDownSpecRow_) dropDownSpecRow_ = std::make_unique<TSpecRowGx>(OwnerGrid());
+  if (!dropDownSpecRow_) {
+    dropDownSpecRow_ = std::make_unique<TSpecRowGx>(OwnerGrid());
+    dropDownSpecRow_->OnChange = [this](TSpecRowGx*) { RefreshDropDown(); };
+  }
   return *dropDownSpecRow_;
 }
 

@@ -315,11 +315,36 @@ void TColumnTitleGx::RestoreDefaults() {
 // ---------------------------------------------------------------------------------------------
 // Column
 
-TColumnGx::TColumnGx(TDBGridColumnsGx* collection) : collection_(collection), title_(this) {
+TColumnGx::TColumnGx(TDBGridColumnsGx* collection) : collection_(collection) {}
+
+void TColumnGx::MakeParts() {
+  title_ = NewTitle();
+  footer_ = NewFooter();
+  footers_ = NewFooters();
+  stFilter_ = NewSTFilter();
+  editButtons_ = NewEditButtons();
+  editButtons_->OnChanged = [this](TEditButtonGx*) { Changed(false); };
   initialWidth_ = Width();
-  footer_ = std::make_unique<TColumnFooterGx>(this);
-  footers_ = std::make_unique<TColumnFootersGx>(this);
-  editButtons_.OnChanged = [this](TEditButtonGx*) { Changed(false); };
+}
+
+std::unique_ptr<TEditButtonsGx> TColumnGx::NewEditButtons() { return std::make_unique<TEditButtonsGx>(); }
+std::unique_ptr<TColumnFooterGx> TColumnGx::NewFooter() { return std::make_unique<TColumnFooterGx>(this); }
+std::unique_ptr<TColumnFootersGx> TColumnGx::NewFooters() { return std::make_unique<TColumnFootersGx>(this); }
+std::unique_ptr<TSTColumnFilterGx> TColumnGx::NewSTFilter() { return std::make_unique<TSTColumnFilterGx>(this); }
+std::unique_ptr<TColumnTitleGx> TColumnGx::NewTitle() { return std::make_unique<TColumnTitleGx>(this); }
+
+QString TColumnGx::GetDisplayName() const {
+  return fieldName_.isEmpty() ? QStringLiteral("TColumnGx") : fieldName_;
+}
+
+void TColumnGx::OptimizeWidth() {
+  if (TCustomDBGridGx* grid = OwnerGrid()) grid->OptimizeColumnWidth(this);
+}
+
+void TColumnGx::RefreshDropDown() {
+  Changed(false);
+  // An open list shows the row as it is now.
+  if (dropDownList_ && dropDownList_->isVisible() && dropDownSpecRow_) dropDownList_->AssignSpecRow(*dropDownSpecRow_);
 }
 
 TColumnFooterGx* TColumnGx::FooterForRow(int row) const {
@@ -448,8 +473,8 @@ int TColumnGx::EditButtonsWidth() const {
   const int extra = grid->Flat() ? 1 : 0;
   const int standard = grid->EditButtonWidth() + extra;
   int width = TDBGridInplaceEdit::DefaultEditKind(grid, const_cast<TColumnGx*>(this)) != ekPlainGx ? standard : 0;
-  for (int i = 0; i < editButtons_.Count(); ++i) {
-    const TEditButtonGx* b = editButtons_.ButtonAt(i);
+  for (int i = 0; i < editButtons_->Count(); ++i) {
+    const TEditButtonGx* b = editButtons_->ButtonAt(i);
     if (b->Visible()) width += b->Width() > 0 ? b->Width() + extra : standard;
   }
   return width;
@@ -751,7 +776,7 @@ void TColumnGx::SetImeMode(TImeMode mode) {
 
 void TColumnGx::ResetToDefaults() {
   const bool fontWasAssigned = assigned_ & cvFont;
-  title_.RestoreDefaults();
+  title_->RestoreDefaults();
   assigned_ = 0;
   pickList_.clear();
   ButtonStyle = cbsAuto;
@@ -784,7 +809,7 @@ void TColumnGx::Assign(const TColumnGx& source) {
   if (a & cvDropDownShowTitles) SetDropDownShowTitles(source.dropDownShowTitles_);
   dropDownBox_.Assign(source.dropDownBox_);
   mruList_.Assign(source.mruList_);
-  title_.Assign(source.title_);
+  title_->Assign(*source.title_);
   footer_->Assign(*source.footer_);
   footers_->Clear();
   for (int i = 0; i < source.footers_->Count(); ++i) footers_->Add()->Assign(*source.footers_->Items(i));
@@ -814,7 +839,7 @@ void TColumnGx::Assign(const TColumnGx& source) {
   OnNotInList = source.OnNotInList;
   OnEditButtonClick = source.OnEditButtonClick;
   OnEditButtonDown = source.OnEditButtonDown;
-  editButtons_.Assign(source.editButtons_);
+  editButtons_->Assign(*source.editButtons_);
   displayFormat_ = source.displayFormat_;
   EditMask = source.EditMask;
   showImageAndText_ = source.showImageAndText_;
@@ -1010,7 +1035,9 @@ void TColumnGx::StepValue(double step) {
 TDBGridColumnsGx::TDBGridColumnsGx(TCustomDBGridGx* grid) : grid_(grid) {}
 
 std::unique_ptr<TColumnGx> TDBGridColumnsGx::NewColumn() {
-  return grid_ ? grid_->CreateColumn(this) : std::make_unique<TColumnGx>(this);
+  auto column = grid_ ? grid_->CreateColumn(this) : std::make_unique<TColumnGx>(this);
+  column->MakeParts();
+  return column;
 }
 
 TDBGridColumnsGx::~TDBGridColumnsGx() {

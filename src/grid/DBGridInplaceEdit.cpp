@@ -16,6 +16,7 @@
 #include "grid/CalculatorGx.h"
 #include "grid/DBGridGx.h"
 #include "grid/DropDownListsGx.h"
+#include "grid/GridStyleGx.h"
 #include "grid/PopupDataGridGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -679,8 +680,8 @@ void TDBGridInplaceEdit::BoundsChanged() {
 }
 
 QRect TDBGridInplaceEdit::TextArea() const {
-  QRect area = dbGrid_->Flat() ? QRect(QPoint(2, 1), QPoint(width() - 3, height() - 2))
-                               : QRect(QPoint(2, 2), QPoint(width() - 3, height() - 1));
+  const bool flat = dbGrid_->Flat();
+  QRect area(QPoint(2, IfThenInt(flat, 1, 2)), QPoint(width() - 3, height() - IfThenInt(flat, 2, 1)));
   if (fontMetrics().height() > area.height() && area.bottom() < height() - 1) area.setBottom(area.bottom() + 1);
   area.setRight(area.right() - stripWidth_);
   const TColumnGx* column = Column();
