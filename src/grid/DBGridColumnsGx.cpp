@@ -1,6 +1,7 @@
 #include "grid/DBGridColumnsGx.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <stdexcept>
 
 #include "grid/DBGridGx.h"
@@ -527,6 +528,23 @@ bool TColumnGx::DblClickNextVal() const {
   return grid ? grid->ColumnDefValues().DblClickNextVal : false;
 }
 
+TColumnGx::TBiDiMode TColumnGx::BiDiMode() const {
+  if (assigned_ & cvBiDiMode) return biDiMode_;
+  const TCustomDBGridGx* grid = OwnerGrid();
+  return grid && grid->layoutDirection() == Qt::RightToLeft ? bdRightToLeft : bdLeftToRight;
+}
+
+void TColumnGx::SetBiDiMode(TBiDiMode mode) {
+  if ((assigned_ & cvBiDiMode) && biDiMode_ == mode) return;
+  biDiMode_ = mode;
+  MarkAssigned(cvBiDiMode);
+  Changed(false);
+}
+
+bool TColumnGx::RightToLeftAligned() const {
+  return QGuiApplication::isRightToLeft() && BiDiMode() == bdRightToLeft;
+}
+
 bool TColumnGx::AutoDropDown() const {
   if (assigned_ & cvAutoDropDown) return autoDropDown_;
   const TCustomDBGridGx* grid = OwnerGrid();
@@ -834,6 +852,7 @@ void TColumnGx::Assign(const TColumnGx& source) {
   maxWidth_ = source.maxWidth_;
   if (a & cvDblClickNextVal) SetDblClickNextVal(source.dblClickNextVal_);
   if (a & cvAutoDropDown) SetAutoDropDown(source.autoDropDown_);
+  if (a & cvBiDiMode) SetBiDiMode(source.biDiMode_);
   OnGetCellParams = source.OnGetCellParams;
   OnUpdateData = source.OnUpdateData;
   OnNotInList = source.OnNotInList;
@@ -870,6 +889,15 @@ QString TColumnGx::CurrentDisplayText() const {
   }
   const TCustomDBGridGx* grid = OwnerGrid();
   if (grid && grid->DrawMemoText() && IsMemo(f)) return f->AsString();
+  // A lookup cell whose key is the special row's value, or has no list entry, shows that row.
+  if (f->Kind() == platform::db::FieldKind::Lookup && dropDownSpecRow_ && dropDownSpecRow_->Visible() &&
+      f->GetDataSet()) {
+    const QVariant key = f->GetDataSet()->FieldValues(f->KeyFields);
+    const QVariant special = dropDownSpecRow_->Value();
+    const bool isSpecial = key.isNull() ? special.isNull() : (!special.isNull() && key.toString() == special.toString());
+    if (isSpecial || (dropDownSpecRow_->ShowIfNotInKeyList() && !LookupValueFound(f)))
+      return dropDownSpecRow_->TextOfCell(0);
+  }
   return FormatFieldText(f, displayFormat_);
 }
 

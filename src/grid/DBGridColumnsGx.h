@@ -220,6 +220,13 @@ class TColumnGx : public IColumnDropDownHost {
   void SetColor(const QColor& value);
   bool DblClickNextVal() const;
   void SetDblClickNextVal(bool value);
+  // Reading order of the column's cells; unassigned, the grid's.
+  enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+  TBiDiMode BiDiMode() const;
+  void SetBiDiMode(TBiDiMode mode);
+  // The application runs right to left and the column reads right to left: the cell editor's
+  // buttons stand at its left edge.
+  bool RightToLeftAligned() const;
   // A typed character opens the cell's drop-down.
   bool AutoDropDown() const;
   void SetAutoDropDown(bool value);
@@ -327,6 +334,8 @@ class TColumnGx : public IColumnDropDownHost {
   // Lookup columns: the records the drop-down offers, the row above them and the drop-down
   // list itself (made on first use).
   platform::db::DataSet* LookupListDataSet() const;
+  // Puts the field's lookup data set on the record's key (ignoring case); false when not found.
+  bool LocateLookupKey() const;
   TSpecRowGx& DropDownSpecRow();
   TPopupDataGridGx* DropDownList();
   // The texts typed into the column's cells lately, offered under the editor as one types.
@@ -390,6 +399,7 @@ class TColumnGx : public IColumnDropDownHost {
   TAlignment alignment_ = taLeftJustify;
   bool alwaysShowEditButton_ = false;
   bool autoDropDown_ = false;
+  TBiDiMode biDiMode_ = bdLeftToRight;
   bool autoFitColWidth_ = true;
   bool checkboxes_ = false;
   QColor color_;
@@ -483,6 +493,8 @@ class TDBGridColumnsGx {
 
 // The text of a field under a display format.
 QString FormatFieldText(const Field* field, const QString& displayFormat);
+// A lookup field whose list is open and that found a value for its key.
+bool LookupValueFound(const Field* field);
 // Whether value equals one of the ';'-separated values of a list line (case-insensitive).
 bool ValueInList(const QString& line, const QString& value);
 

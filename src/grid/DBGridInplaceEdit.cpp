@@ -110,10 +110,12 @@ class CalculatorDropDown : public TInplaceDropDownGx {
   ~CalculatorDropDown() override { delete calc_; }
   TPopupCalculatorGx* Calculator() const { return calc_; }
   QWidget* Widget() override { return calc_; }
-  void Open(const QString& text, TColumnGx*) override {
+  void Open(const QString& text, TColumnGx* column) override {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    calc_->SetValue(ok ? v : 0.0);
+    IPopupValueEditorGx* editor = calc_;
+    editor->SetValue(ok ? v : 0.0);
+    editor->SetFlat(column && column->OwnerGrid() && column->OwnerGrid()->Flat());
   }
   QString ChosenText() const override {
     const QVariant v = calc_->Value();
@@ -675,6 +677,13 @@ void TDBGridInplaceEdit::BoundsChanged() {
   stripButtonHeight_ = rect.height();
   const int left = LayoutColumnButtons(rect.width() - w, rect.height());
   stripWidth_ = rect.width() - left;
+  // A right-to-left column has its buttons at the left edge, in the mirrored order.
+  if (Column() && Column()->RightToLeftAligned()) {
+    for (QWidget* b : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (b == button_ || std::find(buttonControls_.begin(), buttonControls_.end(), b) != buttonControls_.end())
+        b->move(rect.width() - b->x() - b->width(), b->y());
+    }
+  }
   const QRect area = TextArea();
   setTextMargins(area.left(), 0, rect.width() - area.right() - 1, 0);
 }
@@ -683,10 +692,15 @@ QRect TDBGridInplaceEdit::TextArea() const {
   const bool flat = dbGrid_->Flat();
   QRect area(QPoint(2, IfThenInt(flat, 1, 2)), QPoint(width() - 3, height() - IfThenInt(flat, 2, 1)));
   if (fontMetrics().height() > area.height() && area.bottom() < height() - 1) area.setBottom(area.bottom() + 1);
-  area.setRight(area.right() - stripWidth_);
   const TColumnGx* column = Column();
-  if (column && column->ShowImageAndText() && column->ImageList() && !column->ImageList()->empty())
-    area.setLeft(area.left() + column->ImageList()->front().width() + 5);
+  const bool rtl = column && column->RightToLeftAligned();
+  if (rtl) area.setLeft(area.left() + stripWidth_);
+  else area.setRight(area.right() - stripWidth_);
+  if (column && column->ShowImageAndText() && column->ImageList() && !column->ImageList()->empty()) {
+    const int image = column->ImageList()->front().width() + 5;
+    if (rtl) area.setRight(area.right() - image);
+    else area.setLeft(area.left() + image);
+  }
   return area;
 }
 
@@ -847,6 +861,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
   QWidget* w = dropDown_->Widget();
   textBeforeDrop_ = text();
   if (w->width() < width()) w->resize(width(), w->height());
+  if (editKind_ == ekLookupGx) Column()->LocateLookupKey();
   dropDown_->Open(text(), Column());
   if (editKind_ == ekLookupGx) {
     listColumnsChanged_ = false;
@@ -1107,10 +1122,9 @@ void TDBGridInplaceEdit::PaintWindow(QPainter& canvas) {
   PaintRequiredMark(canvas);
   const TColumnGx* column = Column();
   if (!column || !column->ShowImageAndText() || !column->ImageList() || column->ImageList()->empty()) return;
-  const QRect area = TextArea();
   const int imageWidth = column->ImageList()->front().width();
-  DrawImageCentered(canvas, QRect(2, 0, imageWidth, height()), *column->ImageList(), shownImageIndex_, false);
-  (void)area;
+  const int left = column->RightToLeftAligned() ? width() - 2 - imageWidth : 2;
+  DrawImageCentered(canvas, QRect(left, 0, imageWidth, height()), *column->ImageList(), shownImageIndex_, false);
 }
 
 void TDBGridInplaceEdit::PaintRequiredMark(QPainter& canvas) {

@@ -14,6 +14,7 @@
 
 #include "GridFixture.h"
 #include "grid/DBGridInplaceEdit.h"
+#include "grid/CalculatorGx.h"
 #include "grid/DropDownListsGx.h"
 #include "platform/db/DataSet.h"
 
@@ -228,6 +229,10 @@ TEST(GridEditor, NumericDropDownColumnOpensTheCalculator) {
   EXPECT_EQ(editor->EditKind(), ekDropDownGx);
   g.Key(Qt::Key_Down, Qt::AltModifier);
   ASSERT_TRUE(editor->IsDroppedDown());
+  // Its keys are raised like the grid's own buttons: flat only in a flat grid.
+  ASSERT_NE(editor->CalculatorControl(), nullptr);
+  EXPECT_FALSE(editor->CalculatorControl()->Flat());
+  EXPECT_FALSE(editor->CalculatorControl()->findChild<QToolButton*>()->autoRaise());
   g.Type("*2");
   g.Key(Qt::Key_Return);  // computes: the key reads "="
   EXPECT_TRUE(editor->IsDroppedDown());
@@ -646,6 +651,25 @@ TEST(GridEditor, TheMruBoxIsSizedByItsGripAndTheColumnKeepsTheSize) {
   ASSERT_TRUE(box->isVisible());
   EXPECT_EQ(box->count(), 10);
   EXPECT_EQ(box->RowCount(), 5);
+}
+
+TEST(GridEditor, ARightToLeftColumnHasItsButtonsAtTheLeftEdge) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->ButtonStyle = cbsEllipsis;
+  author->SetBiDiMode(TColumnGx::bdRightToLeft);
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  // In a left-to-right program the column's reading order changes nothing.
+  EXPECT_EQ(editor->EditButton()->geometry().right(), editor->width() - 1);
+  g.Key(Qt::Key_Escape);
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  g.Key(Qt::Key_F2);
+  EXPECT_EQ(editor->EditButton()->x(), 0);
+  EXPECT_EQ(editor->TextArea().left(), 2 + editor->StripWidth());
+  g.Key(Qt::Key_Escape);
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST(GridEditor, ARequiredEmptyFieldIsMarkedUnderItsText) {
