@@ -1,5 +1,6 @@
 #include "stringgrid/ProGrid.h"
 
+#include <QApplication>
 #include <cmath>
 #include <utility>
 
@@ -26,6 +27,9 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   ActiveCellFont = font();
   ActiveCellFont.setBold(true);
   MergeColumns.SetOnChange([this](TIntList&, int, int) { RemergeColumns(); });
+  columnHeaders_.OnChange = [this] { ColumnHeadersListChanged(); };
+  rowHeaders_.OnChange = [this] { RowHeadersListChanged(); };
+  WheelScrollLines = QApplication::wheelScrollLines();
   StartGridTimer();
   SetDefaultRowHeight(22);
   SetRowCount(10);
@@ -136,7 +140,9 @@ int TProStringGrid::ReadCellInteger(int col, int row) const {
 }
 
 QString TProStringGrid::FormatFloat(double value) const {
-  return QString::asprintf(FloatFormat.toLatin1().constData(), value);
+  bool ok = false;
+  const QString text = FormatNumberText(FloatFormat, value, &ok);
+  return ok ? text : QString::number(value, 'f', 2);
 }
 
 void TProStringGrid::WriteCellFloat(int col, int row, double value) {
@@ -333,9 +339,13 @@ QString TProStringGrid::GetCheckFalse(int col, int row) const {
   return v;
 }
 
-bool TProStringGrid::IsPasswordCell(int col, int row) const {
+void TProStringGrid::IsPasswordCell(int col, int row, bool& isPassword) const {
+  if (OnIsPasswordCell) OnIsPasswordCell(const_cast<TProStringGrid*>(this), col, row, isPassword);
+}
+
+bool TProStringGrid::IsPasswordCellQuery(int col, int row) const {
   bool pw = false;
-  if (OnIsPasswordCell) OnIsPasswordCell(const_cast<TProStringGrid*>(this), col, row, pw);
+  IsPasswordCell(col, row, pw);
   return pw;
 }
 

@@ -23,7 +23,13 @@
 #include "stringgrid/ProHintInfo.h"
 #include "stringgrid/ProObj.h"
 #include "stringgrid/PsgDD.h"
+#include "stringgrid/PsgUni.h"
 #include "stringgrid/ProXPVS.h"
+
+class QMenu;
+namespace platform::print {
+class PrintSink;
+}
 
 namespace stringgrid {
 
@@ -108,6 +114,7 @@ class TEditBtn;
 class TUnitEditBtn;
 class TProDateTimePicker;
 class TControlEdit;
+class TControlCombo;
 class TGridUniMemo;
 class TProRichEdit;
 class THTMLHintWindow;
@@ -282,7 +289,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void NextRadioItem(int col, int row, bool fromUser);
   QString GetCheckTrue(int col, int row) const;
   QString GetCheckFalse(int col, int row) const;
-  bool IsPasswordCell(int col, int row) const;
   QRect GetButtonRect(int col, int row) const;
   QSize GetGraphicExtent(int col, int row) const;
   virtual void CanEdit(int col, int row, bool& canEdit) const;
@@ -310,6 +316,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // ---- events ----
   std::function<void(TProStringGrid*, int row, int col, grid::TGridDrawState, TColor& brush, QFont& font)> OnGetCellColor;
   std::function<void(TProStringGrid*, int col, int row, int& hAlign)> OnGetAlignment;
+  // The colour and alignment hooks of a painted cell: OnGetCellColor and OnGetAlignment run here
+  // (the first column of a hotmail-style row selection is centred).
+  virtual void GetCellColor(int col, int row, grid::TGridDrawState state, TColor& brush, QFont& font) const;
+  virtual void GetCellAlignment(int col, int row, int& hAlign) const;
   std::function<void(TProStringGrid*, int col, int row, bool& isPassword)> OnIsPasswordCell;
   std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckTrue;
   std::function<void(TProStringGrid*, int col, int row, QString& value)> OnGetCheckFalse;
@@ -318,6 +328,49 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row, bool& isFixed)> OnIsFixedCell;
   std::function<void(TProStringGrid*, int col, int row)> OnCheckBoxClick;
   std::function<void(TProStringGrid*, int col, int row, int index)> OnRadioClick;
+
+  // ---- cell queries the application may answer (ProGridCellHooks.cpp) ----
+  // A cell wraps its text when its properties say so; the event has the last word.
+  virtual void GetWordWrap(int col, int row, bool& wordWrap) const;
+  std::function<void(TProStringGrid*, int col, int row, bool& wordWrap)> OnGetWordWrap;
+  // Spin buttons shown in the cell without an editor open.
+  bool HasSpinEdit(int col, int row);
+  std::function<void(TProStringGrid*, int col, int row, bool& has)> OnHasSpinEdit;
+  virtual void IsPasswordCell(int col, int row, bool& isPassword) const;
+  bool IsPasswordCellQuery(int col, int row) const;
+  // The cell text as shown: numbers go through OnGetFloatFormat when it is assigned.
+  virtual void GetDisplayText(int col, int row, QString& text) const;
+  std::function<void(TProStringGrid*, int col, int row, bool& isFloat, QString& floatFormat)> OnGetFloatFormat;
+  // Single-line texts too wide for their cell, and wrapped texts too long, end in an ellipsis.
+  bool EnhTextSize = false;
+  // True when the header cell of the column shows a filter button; the grid shows none.
+  virtual bool HasFilterButton(int col) const { return false; }
+  virtual void CanAddRow(bool& canAdd);
+  virtual void CanInsertRow(int row, bool& canInsert);
+  // Hint text of a cell: OnGridHint, then OnGridWideHint (a non-empty wide text wins).
+  virtual void GetCellHint(int col, int row, QString& hint, QString& wideHint) const;
+  std::function<void(TProStringGrid*, int row, int col, QString& hint)> OnGridWideHint;
+  // The picture drawn in column 0 of the current row.
+  const QPixmap& RowIndicator() const { return rowIndicator_; }
+  void SetRowIndicator(const QPixmap& picture);
+  // Fixed cells are pressed in and out like buttons.
+  bool FixedAsButtons = false;
+  // The menu the drop-down button of a hovered fixed cell opens (ControlLook.FixedDropDownButton);
+  // its "Tag" property holds the column it was opened from.
+  QMenu* FixedDropDownMenu = nullptr;
+  std::function<void(TProStringGrid*, int col, int row, QMenu* menu, bool& keepHighlighted)> OnFixedDropDownClick;
+  // True while the drop-down button of a fixed cell is held down.
+  bool FixedDropDownPressed() const { return fixedDropPressed_; }
+  // The hint over a link shows its title (or the link itself) through OnAnchorHint.
+  bool AnchorHint = false;
+  std::function<void(TProStringGrid*, int row, int col, QString& anchor)> OnAnchorHint;
+  static quint32 VersionNumber() { return 0x04000900; }
+  static void VersionString(QString& value);
+  QString Version() const {
+    QString v;
+    VersionString(v);
+    return v;
+  }
 
   bool IsFixed(int col, int row) const override;
   void GetCellFormat(int col, int row, CellFormat& format) const override;
@@ -425,6 +478,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool HintShowLargeText = false;
   QString CellHint(int col, int row) const;
   bool EnableWheel = true;
+  // Ctrl+wheel zooms the cells.
+  bool IntelliZoom = true;
+  // Rows one wheel notch moves when MouseActions.WheelIncrement gives none.
+  int WheelScrollLines = 3;
   int ZoomDelta() const { return zoom_; }
   void ZoomBy(int n);
   bool ScrollProportional = false;
@@ -850,6 +907,50 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool OleFilesDropped(QPoint& pt, const QStringList& files);
   void HideDropIndicators();
 
+  // ---- cell text layer (ProGridPaint.cpp) ----
+  // Saving, copying and exporting write the text as shown (GetDisplayText), else as stored.
+  bool IoSavesDisplayText = true;
+  // Selected rich-text cells keep their own text colours instead of SelectionTextColor.
+  bool SelectionRTFKeep = false;
+  // The text layer of a cell: `rect` is the cell, `textArea` what the graphic left of it.
+  void DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QRect& textArea, const CellFormat& f,
+                    grid::TGridDrawState state);
+  void DrawRichTextCell(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state);
+  // BackGround inside a cell: its picture (tiled in step across cells, or placed) or its slice of
+  // the gradient spread over the whole grid.
+  void DrawCellBackGround(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state);
+  // BackGround right of the last column and below the last row.
+  void PaintOuterBackground(QPainter& p);
+
+  // ---- printing (ProGridPrint.cpp) ----
+  // Prints the cells by PrintSettings: the print dialog (or, without printers, a PDF file) is
+  // asked first; false when cancelled or the device failed (the librarian is told).
+  bool Print();
+  // Prints `cells` (display indexes; an empty rectangle: the whole grid) into `sink` as one job.
+  // False when there is nothing to print, the device refuses the job or OnPrintStart leaves
+  // no page; the number of pages printed is in PrintPageCount().
+  bool PrintTo(platform::print::PrintSink& sink, const QRect& cells = QRect());
+  int PrintPageCount() const { return printPageCount_; }
+  // Whether cells are being painted for paper right now.
+  bool Printing() const { return printing_; }
+  // A cell's printed colours: OnGetCellPrintColor may change the brush and the font.
+  void GetCellPrintColor(int col, int row, grid::TGridDrawState state, TColor& brush, QFont& font) const;
+  std::function<void(TProStringGrid*, int row, int col, grid::TGridDrawState state, TColor& brush, QFont& font)>
+      OnGetCellPrintColor;
+  // With Borders pbCustom the edges of each printed cell; the pen starts in BorderStyle.
+  std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellPrintBorder;
+  // The page count is known: the pages to print may be narrowed (1-based, inclusive).
+  std::function<void(TProStringGrid*, int pageCount, int& fromPage, int& toPage)> OnPrintStart;
+  // After the cells of a page: the application may draw on it (page rectangle in device pixels).
+  std::function<void(TProStringGrid*, QPainter* canvas, int pageNr, const QRect& pageRect)> OnPrintPage;
+  // Asked for each row after the first of a page: set newPage to start a page before it.
+  std::function<void(TProStringGrid*, int row, bool& newPage)> OnPrintNewPage;
+  // Printed sizes in screen pixels, before ColumnSpacing/RowSpacing are added.
+  std::function<void(TProStringGrid*, int col, int& width)> OnPrintSetColumnWidth;
+  std::function<void(TProStringGrid*, int row, int& height)> OnPrintSetRowHeight;
+  // With FitToPage fpCustom: the scale that fits the width is offered; allow false prints at 1.
+  std::function<void(TProStringGrid*, double& scale, bool& allow)> OnFitToPage;
+
   // ---- option objects ----
   TMouseActions MouseActions;
   TNavigation Navigation;
@@ -885,13 +986,19 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ShowModifiedChanged();
   void RepaintTwoCells(int col1, int row1, int row2, int col2);
   void RepaintCellRange(const QRect& cells);
-  QStringList ColumnHeaders() const { return columnHeaders_; }
+  // The header lists: any change made through ColumnHeadersList() or RowHeadersList() is
+  // written into the header cells at once.
+  QStringList ColumnHeaders() const { return columnHeaders_.ToStringList(); }
+  TWideStrings& ColumnHeadersList() { return columnHeaders_; }
   void SetColumnHeaders(const QStringList& headers);
   void ApplyColumnHeaders();
   virtual void ColumnHeadersChanged() {}
-  QStringList RowHeaders() const { return rowHeaders_; }
+  void ColumnHeadersListChanged();
+  QStringList RowHeaders() const { return rowHeaders_.ToStringList(); }
+  TWideStrings& RowHeadersList() { return rowHeaders_; }
   void SetRowHeaders(const QStringList& headers);
   void ApplyRowHeaders();
+  void RowHeadersListChanged();
   void MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
                        int fromCol, bool caseSensitive);
   void UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol);
@@ -959,6 +1066,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int oldCol, int newCol, bool& allow)> OnColChanging;
   std::function<void(TProStringGrid*, int oldRow, int oldCol, int newRow, int newCol, bool& allow)> OnCellChanging;
   std::function<void(TProStringGrid*, int oldRow, int oldCol, int& newRow, int& newCol, bool& allow)> OnAutoAdvance;
+  // A column added by advancing down past the last cell (Navigation.AdvanceInsert).
+  std::function<void(TProStringGrid*, int col)> OnAutoInsertCol;
+  // The cell an advance walk started from; true while the walk moves the current cell.
+  QPoint AdvanceOrigin() const { return advanceOrigin_; }
+  bool AdvancingMark() const { return advancingMark_; }
   std::function<void(TProStringGrid*, int row, bool& canInsert)> OnCanInsertRow;
   std::function<void(TProStringGrid*, int row, bool& canDelete)> OnCanDeleteRow;
   std::function<void(TProStringGrid*, int row, int col, bool& allow)> OnCanClickCell;
@@ -994,6 +1106,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool IsHoverFixedCell(int col, int row) const;
   QPoint HoverCell() const { return hoverCell_; }
   bool URLShow = false;
+  // With URLShow, a right click on a link cell opens the editor on it.
+  bool URLEdit = false;
   bool HintShowCells = false;
   bool HintShowSizing = false;
   // Cell hints show the cell's text with its tags.
@@ -1103,6 +1217,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::vector<int> AllRowHeights() const;
   bool destroying_ = false;
   void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
+  void DrawFilterButton(QPainter& p, const QRect& cell);
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
   void DrawNodeColumn(QPainter& p, int row, const QRect& rect);
   // A check box in `style`; the look's always-active settings keep it enabled.
@@ -1145,6 +1260,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int RadioItemAt(int col, int row, const QPoint& pos) const;
 
  private:
+  // Printing (ProGridPrint.cpp).
+  bool printing_ = false;
+  int printPageCount_ = 0;
   std::vector<TGridItem> hiddenRows_;
   std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
   int hiddenColCount_ = 0;
@@ -1257,13 +1375,25 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TControlEdit* controlEdit_ = nullptr;  // a form control's edit box
   QString formControlId_;
   QString formControlType_;
-  QComboBox* controlCombo_ = nullptr;
+  TControlCombo* controlCombo_ = nullptr;
   QWidget* FormControlEditor() const;
   QPoint formControlCell_{-1, -1};
   // Disjunct selections and row marks, indexed by display row or column.
   mutable std::vector<bool> rowSelect_, colSelect_;
   TIntList selectedRowList_{-1, -1};
-  QStringList columnHeaders_, rowHeaders_;
+  QPixmap rowIndicator_;
+  // A header list that reports each change to the grid.
+  class THeaderList : public TWideStrings {
+   public:
+    std::function<void()> OnChange;
+
+   protected:
+    void Changed() override {
+      if (OnChange) OnChange();
+    }
+  };
+  THeaderList columnHeaders_, rowHeaders_;
+  QPoint fixedPressed_{-1, -1};
   int fixedRowHeight_ = 21;
   bool selectionHidden_ = false;
   QRect hiddenSelection_;
@@ -1339,6 +1469,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int pendingDeselect_ = -1, pendingColDeselect_ = -1;
   bool selectBypass_ = false;
   bool advancingMark_ = false;
+  QPoint advanceOrigin_{-1, -1};
   bool selectionRectangle_ = false, selectionResizer_ = false, resizingSelection_ = false;
   QRect selectionBeforeResize_, framedSelection_;
   void DrawSelectionFrame(QPainter& p, int col, int row, const QRect& rect);
@@ -1346,6 +1477,17 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool SelectionResizeMove(const QPoint& pos);
   bool SelectionResizeRelease();
   void Paint(QPainter& p) override;
+  void DrawPanMarker(QPainter& p);
+  void InvalidatePanMarker();
+  void DrawAlwaysVisibleButtons(QPainter& p, int col, int row, QRect& r);
+  void DrawFixedButtonEdge(QPainter& p, int col, int row, const QRect& rect);
+  bool PressFixedButton(const QPoint& cell, const QPoint& pos);
+  bool OnFixedDropDownButton(const QPoint& cell, const QPoint& pos) const;
+  bool FixedDropDownPress(const QPoint& cell, const QPoint& pos);
+  void DrawFixedDropDown(QPainter& p, int col, int row, QRect& r);
+  bool fixedDropPressed_ = false, fixedMenuShowing_ = false;
+  void ReleaseFixedButton();
+  bool ShowAnchorHint(const QPoint& cell, const QPoint& pos, const QPoint& globalPos);
 };
 
 }  // namespace stringgrid

@@ -29,7 +29,9 @@ QMimeData* CopyOfClipboard() {
 }  // namespace
 
 QString TProStringGrid::CellTextForSaving(int col, int row) const {
-  QString t = ReadCellText(col, row);
+  QString t;
+  if (IoSavesDisplayText) GetDisplayText(col, row, t);
+  else t = ReadRawCellText(col, row);
   bool state = false;
   if (t.isEmpty() && GetCellType(col, row) == ctCheckBox && GetCheckBoxState(col, row, state)) {
     t = state ? GetCheckTrue(col, row) : GetCheckFalse(col, row);

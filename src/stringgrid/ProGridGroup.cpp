@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProUtil.h"
 
 namespace stringgrid {
 
@@ -363,7 +364,9 @@ QString TProStringGrid::GroupCountText(int row) const {
   if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return {};
   const int count = NodeSpan(row) - NodeExtraRows(row) - 1;
   if (Grouping.GroupCountFormat.isEmpty()) return QStringLiteral(" (%1)").arg(count);
-  return QString::asprintf(Grouping.GroupCountFormat.toUtf8().constData(), count);
+  bool ok = false;
+  const QString text = FormatNumberText(Grouping.GroupCountFormat, count, &ok);
+  return ok ? text : QStringLiteral(" (%1)").arg(count);
 }
 
 void TProStringGrid::GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const {

@@ -300,7 +300,7 @@ bool TProStringGrid::StartPan(const QPoint& pos) {
   panTimer_ = startTimer(10);
   viewport()->setCursor(Qt::SizeAllCursor);
   grabMouse();
-  viewport()->update(QRect(pos - QPoint(16, 16), QSize(32, 32)));
+  InvalidatePanMarker();
   return true;
 }
 
@@ -310,7 +310,7 @@ void TProStringGrid::EndPan() {
   panTimer_ = 0;
   releaseMouse();
   viewport()->unsetCursor();
-  viewport()->update(QRect(panOrigin_ - QPoint(16, 16), QSize(32, 32)));
+  InvalidatePanMarker();
 }
 
 void TProStringGrid::PanTick() {
@@ -335,6 +335,7 @@ void TProStringGrid::PanTick() {
     int row = std::clamp(Row() + v, FixedRows(), std::max(FixedRows(), LastDataRow()));
     if (col != Col() || row != Row()) SelectCell(col, row);
   }
+  InvalidatePanMarker();  // the cells moved under it
   if (SelectedCells() != before) SelectionChanged(SelectedCells());
 }
 

@@ -106,11 +106,9 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
 }
 
 QString TProStringGrid::CellHint(int col, int row) const {
-  QString hint;
-  if (OnGridHint) {
-    OnGridHint(const_cast<TProStringGrid*>(this), col, row, hint);
-    if (!hint.isEmpty()) return hint;
-  }
+  QString hint, wide;
+  GetCellHint(col, row, hint, wide);
+  if (!hint.isEmpty()) return hint;
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (g && g->CellType == ctComment) return g->CellText;
   const bool dataCell = !IsFixedForNavigation(col, row);
@@ -127,7 +125,7 @@ void TProStringGrid::ShowCellHint(const QPoint& cell, const QPoint& globalPos) {
   THTMLHintWindow::HintFontName() = font().family();
   const QString hint = cell.x() >= 0 ? CellHint(cell.x(), cell.y()) : QString();
   OfficeHint.Notes.clear();
-  if (OnGridHint && !hint.isEmpty()) OfficeHint.Notes = hint.split(QLatin1Char('\n'));
+  if ((OnGridHint || OnGridWideHint) && !hint.isEmpty()) OfficeHint.Notes = hint.split(QLatin1Char('\n'));
   const bool office = OnOfficeHint && cell.x() >= 0;
   if (office) OnOfficeHint(this, cell.x(), cell.y(), &OfficeHint);
   hintWindow_->OfficeHint = office ? &OfficeHint : nullptr;
@@ -145,6 +143,8 @@ void TProStringGrid::ShowCellHint(const QPoint& cell, const QPoint& globalPos) {
 bool TProStringGrid::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint cell = MouseCoord(help->pos().x(), help->pos().y());
+    if (ShowAnchorHint(cell, help->pos(), help->globalPos())) return true;
     ShowCellHint(MouseCoord(help->pos().x(), help->pos().y()), help->globalPos());
     return true;
   }
@@ -232,6 +232,8 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
 
 void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pressed = pressCell_;
+  if (e->button() == Qt::LeftButton) ReleaseFixedButton();
+  if (std::exchange(fixedDropPressed_, false) && hoverCell_.x() >= 0) RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (e->button() == Qt::LeftButton && SelectionResizeRelease()) return;
   if (e->button() == Qt::LeftButton && EndRowMove()) return;
   MouseReleaseInner(e);
@@ -250,7 +252,8 @@ void TProStringGrid::MouseReleaseInner(QMouseEvent* e) {
   }
   if (cell.x() < 0 || cell != pressCell_) return;
   if (cell.y() < FixedRows()) {
-    if (cell.y() == SortSettings.Row() && (cell.x() >= FixedCols() || SortSettings.FixedCols)) {
+    if (cell.y() == SortSettings.Row() && (cell.x() >= FixedCols() || SortSettings.FixedCols) &&
+        !OnFixedDropDownButton(cell, pos)) {
       if (SortSettings.Show && RowCount() > 2) ClickSort(cell.x(), e->modifiers() & Qt::ShiftModifier);
       else if (OnClickSort) OnClickSort(this, cell.x());
     }
@@ -306,7 +309,7 @@ void TProStringGrid::wheelEvent(QWheelEvent* e) {
   const int notches = e->angleDelta().y() / 120;
   if (notches == 0) return;
   // Ctrl+wheel zooms even where the wheel does not move the cells.
-  if (e->modifiers() & Qt::ControlModifier) {
+  if ((e->modifiers() & Qt::ControlModifier) && IntelliZoom) {
     ZoomBy(notches > 0 ? 1 : -1);
     e->accept();
     return;
@@ -314,7 +317,7 @@ void TProStringGrid::wheelEvent(QWheelEvent* e) {
   if (!EnableWheel || (FixedRowAlways() && RowCount() == 1)) return;
   const QRect before = SelectedCells();
   const int left = LeftCol();
-  const int step = MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : QApplication::wheelScrollLines();
+  const int step = MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : std::max(1, WheelScrollLines);
   const int delta = -notches * step;
   const int lastRow = std::max(FixedRows(), LastDataRow());
   if (MouseActions.WheelAction == waScroll) {

@@ -119,7 +119,7 @@ void TProStringGrid::AdvanceByTab(bool backward) {
         if (col > lastCol) col = FixedCols();
       } else if (!Navigation.TabToNextAtEnd && Navigation.AdvanceInsert) {
         bool canAdd = true;
-        if (OnCanAddRow) OnCanAddRow(this, canAdd);
+        CanAddRow(canAdd);
         if (canAdd) {
           AddRow();
           row = LastDataRow();
@@ -227,7 +227,7 @@ void TProStringGrid::ClipboardKey(int which) {
 
 void TProStringGrid::InsertRowByKey() {
   bool can = true;
-  if (OnCanInsertRow) OnCanInsertRow(this, Row(), can);
+  CanInsertRow(Row(), can);
   if (!can) return;
   int at = Row();
   if (Navigation.InsertPosition == pInsertAfter) {
@@ -259,7 +259,7 @@ bool TProStringGrid::AppendOnDown() {
   const bool footer = FloatingFooter.Visible;
   if (!(Row() + 1 == RowCount() - FixedFooters() || (footer && Row() + 2 == RowCount()))) return false;
   bool canAdd = true;
-  if (OnCanAddRow) OnCanAddRow(this, canAdd);
+  CanAddRow(canAdd);
   if (!canAdd) return true;
   AddRow();
   ClearRows(LastDataRow(), 1);

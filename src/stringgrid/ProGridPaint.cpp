@@ -1,7 +1,10 @@
 // How the grid resolves a cell's look (fonts, colours, bands, selection) and paints its
 // content: the cell graphic, then the plain or mini-HTML text.
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QPainterPath>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QStyle>
 #include <QStyleOption>
 #include <cmath>
@@ -10,6 +13,7 @@
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
+#include "stringgrid/RichText.h"
 
 namespace stringgrid {
 
@@ -55,6 +59,7 @@ static QRect PlaceGraphic(const QRect& cell, int w, int h, TCellHAlign hAlign, T
 void TProStringGrid::GetCellFormat(int col, int row, CellFormat& f) const {
   TBaseGrid::GetCellFormat(col, row, f);
   if (col < FixedCols() || row < FixedRows()) f.font = FixedFont;
+  GetWordWrap(col, row, f.wordWrap);
 }
 
 void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print,
@@ -133,11 +138,8 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
       f.mirrorColorTo = SortSettings.HeaderMirrorColorTo;
     }
   }
-  if (OnGetCellColor) {
-    QFont fnt = f.font;
-    OnGetCellColor(const_cast<TProStringGrid*>(this), row, col, state, brush, fnt);
-    f.font = fnt;
-  }
+  if (print) GetCellPrintColor(col, row, state, brush, f.font);
+  else GetCellColor(col, row, state, brush, f.font);
   if (!print && select && ShowSelection() && !fixed) {
     const bool rowSelect = GridOptions() & grid::goRowSelect;
     const QRect sel = SelectedCells();
@@ -166,8 +168,26 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     if (kind == 0 || kind == 1 || kind == 5) f.hAlign = grid::taRightJustify;
   }
   int hAlign = f.hAlign;
-  if (OnGetAlignment) OnGetAlignment(const_cast<TProStringGrid*>(this), col, row, hAlign);
+  GetCellAlignment(col, row, hAlign);
   f.hAlign = hAlign;
+  // On paper the painter is scaled from screen pixels, so the font is sized in them.
+  if (print && f.font.pixelSize() <= 0)
+    f.font.setPixelSize(std::max(1, int(std::lround(f.font.pointSizeF() * logicalDpiY() / 72.0))));
+}
+
+void TProStringGrid::GetCellColor(int col, int row, grid::TGridDrawState state, TColor& brush, QFont& font) const {
+  if (OnGetCellColor) OnGetCellColor(const_cast<TProStringGrid*>(this), row, col, state, brush, font);
+}
+
+void TProStringGrid::GetCellPrintColor(int col, int row, grid::TGridDrawState state, TColor& brush,
+                                       QFont& font) const {
+  if (OnGetCellPrintColor) OnGetCellPrintColor(const_cast<TProStringGrid*>(this), row, col, state, brush, font);
+}
+
+void TProStringGrid::GetCellAlignment(int col, int row, int& hAlign) const {
+  // Row check boxes of the hotmail-style selection sit centred in the first column.
+  if (col == 0 && MouseActions.HotmailRowSelect) hAlign = grid::taCenter;
+  if (OnGetAlignment) OnGetAlignment(const_cast<TProStringGrid*>(this), col, row, hAlign);
 }
 
 std::pair<int, TVAlignment> TProStringGrid::ResolveCellAlignment(int col, int row) const {
@@ -182,7 +202,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
                                      grid::TGridDrawState state) {
   CellFormat f;
   GetCellFormat(col, row, f);
-  GetCellAppearance(col, row, state, false, true, f);
+  GetCellAppearance(col, row, state, printing_, !printing_, f);
   QRect r = rect;
   // The last layers: modified mark, borders, then the application's own drawing.
   struct Finish {
@@ -194,9 +214,14 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     ~Finish() {
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
         p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
+      g.DrawFixedButtonEdge(p, col, row, rect);
       g.DrawCellBorders(p, col, row, rect);
+      if (g.printing_) {
+        if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, g.RealColIndex(col), row, state, rect, true);
+        return;
+      }
       g.DrawSelectionFrame(p, col, row, rect);
-      if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, col, row, state, rect, false);
+      if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, g.RealColIndex(col), row, state, rect, false);
       if (g.OnDrawCell) g.OnDrawCell(&g, g.RealColIndex(col), row, rect, state);
     }
   } finish{*this, p, col, row, rect, state};
@@ -204,7 +229,10 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     DrawNodeColumn(p, row, rect);
     return;
   }
-  if (const TCellGraphic* g = GetCellGraphic(col, row)) {
+  if (!printing_) DrawCellBackGround(p, col, row, rect, state);
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  if (g && printing_ && !PrintSettings.PrintGraphics && g->CellType != ctRotated) g = nullptr;
+  if (g) {
     DrawCellGraphic(p, col, row, r, *g);
     if (r.isNull()) return;
     if (g->CellType == ctProgress || g->CellType == ctRadio || g->CellType == ctButton ||
@@ -213,7 +241,137 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
       return;
     }
   }
-  QString text = ReadCellText(col, row);
+  DrawAlwaysVisibleButtons(p, col, row, r);
+  DrawFixedDropDown(p, col, row, r);
+  if (FixedCols() > 0 && RealColIndex(col) == 0 && row == Row() && !rowIndicator_.isNull()) {
+    const int h = rowIndicator_.height();
+    const int y = f.vAlign == vtaBottom ? r.bottom() - h + 1 : f.vAlign == vtaCenter ? r.top() + (r.height() - h) / 2 : r.top();
+    p.drawPixmap(r.left() + 2, y, rowIndicator_);
+    r.setLeft(r.left() + rowIndicator_.width() + 2);
+  }
+  DrawCellText(p, col, row, rect, r, f, state);
+}
+
+void TProStringGrid::DrawCellBackGround(QPainter& p, int col, int row, const QRect& rect,
+                                        grid::TGridDrawState state) {
+  const TBackGround& bg = BackGround;
+  const bool gradient = bg.Display == bdGradientHorz || bg.Display == bdGradientVert;
+  if (bg.Bitmap.isNull() && !gradient) return;
+  const bool fixed = IsFixed(col, row) || col < FixedCols() || row < FixedRows();
+  if ((bg.Cells == bcNormal && fixed) || (bg.Cells == bcFixed && !fixed)) return;
+  if ((state & grid::gdSelected) && ShowSelection()) return;
+  const TCellProperties* props = CellPropertiesOrNull(BaseCell(col, row).x(), BaseCell(col, row).y());
+  const bool ownColour = props && props->BrushColor != clNone;
+  const TCellType type = GetCellType(col, row);
+  const bool control = type == ctCheckBox || type == ctDataCheckBox || type == ctRadio || type == ctButton;
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  if (gradient) {
+    if (ownColour && !control) {
+      p.restore();
+      return;
+    }
+    // One gradient across the whole grid: each cell shows its slice of it.
+    const bool horz = bg.Display == bdGradientHorz;
+    const double span = std::max(1, horz ? width() : height());
+    const QColor from = ToQColor(bg.Color), to = ToQColor(bg.ColorTo);
+    auto at = [&](int pos) {
+      const double t = std::clamp(pos / span, 0.0, 1.0);
+      return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                              from.blueF() + (to.blueF() - from.blueF()) * t);
+    };
+    const QRect r = horz ? rect.adjusted(0, 0, -1, 0) : rect.adjusted(0, 0, 0, -1);
+    const QColor a = horz ? at(r.left()) : at(r.top()), b = horz ? at(r.right()) : at(r.bottom());
+    FillGradientRect(p, r, FromQColor(a), FromQColor(b), 128, horz);
+  } else if (!ownColour) {
+    if (bg.Display == bdTile) {
+      // Tiles line up across cells: the phase counts the columns and rows before this one.
+      const int fromCol = bg.Cells == bcNormal ? FixedCols() : 0, fromRow = bg.Cells == bcNormal ? FixedRows() : 0;
+      int dx = 0, dy = 0;
+      for (int c = fromCol; c < col; ++c) dx += ColWidths(c);
+      for (int r = fromRow; r < row; ++r) dy += RowHeights(r);
+      const QPoint phase(dx % bg.Bitmap.width(), dy % bg.Bitmap.height());
+      p.drawTiledPixmap(rect, QPixmap::fromImage(bg.Bitmap), phase);
+    } else {
+      p.drawImage(QPoint(bg.Left, bg.Top), bg.Bitmap);
+    }
+  }
+  p.restore();
+}
+
+void TProStringGrid::PaintOuterBackground(QPainter& p) {
+  const TBackGround& bg = BackGround;
+  const bool gradient = bg.Display == bdGradientHorz || bg.Display == bdGradientVert;
+  if ((bg.Bitmap.isNull() && !gradient) || (gradient && bg.ColorTo == clNone)) return;
+  // Where the cells end: the sums of the shown columns and rows.
+  int right = FixedColsWidth(), bottom = FixedRowsHeight();
+  for (int c = LeftCol(); c < ColCount() && right <= viewport()->width(); ++c) right += ColWidths(c);
+  for (int r = TopRow(); r < RowCount() && bottom <= viewport()->height(); ++r) bottom += RowHeights(r);
+  const QRect client = viewport()->rect();
+  QRegion region;
+  if (right < client.width()) region += QRect(right, 0, client.width() - right, client.height());
+  if (bottom < client.height()) region += QRect(0, bottom, client.width(), client.height() - bottom);
+  if (region.isEmpty()) return;
+  p.save();
+  p.setClipRegion(region);
+  if (bg.Bitmap.isNull()) {
+    FillGradientRect(p, client, bg.Color, bg.ColorTo, 128, bg.Display == bdGradientHorz);
+  } else if (bg.Display == bdFixed) {
+    p.drawImage(QPoint(bg.Left, bg.Top), bg.Bitmap);
+  } else if (bg.Display == bdTile && bg.Cells != bcFixed) {
+    const QPoint start = bg.Cells == bcNormal ? QPoint(FixedColsWidth(), FixedRowsHeight()) : QPoint(0, 0);
+    const QPoint phase((client.left() - start.x() - CellPaddingX) % bg.Bitmap.width(),
+                       (client.top() - start.y() - CellPaddingY) % bg.Bitmap.height());
+    p.drawTiledPixmap(client, QPixmap::fromImage(bg.Bitmap),
+                      QPoint((phase.x() + bg.Bitmap.width()) % bg.Bitmap.width(),
+                             (phase.y() + bg.Bitmap.height()) % bg.Bitmap.height()));
+  }
+  p.restore();
+}
+
+void TProStringGrid::DrawFilterButton(QPainter& p, const QRect& cell) {
+  // A small funnel at the left of the rightmost 16 pixels, on the fixed colour.
+  const QRect box(cell.right() - 15, cell.top() + (cell.height() - 12) / 2, 14, 12);
+  p.save();
+  p.fillRect(box, ToQColor(FixedColor()));
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  const QPoint funnel[] = {QPoint(box.left() + 2, box.top() + 2), QPoint(box.right() - 2, box.top() + 2),
+                           QPoint(box.center().x() + 1, box.top() + 7), QPoint(box.center().x() + 1, box.bottom() - 1),
+                           QPoint(box.center().x() - 1, box.bottom() - 1), QPoint(box.center().x() - 1, box.top() + 7)};
+  p.drawPolygon(funnel, 6);
+  p.restore();
+}
+
+void TProStringGrid::DrawRichTextCell(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) {
+  QTextDocument doc;
+  doc.setDefaultFont(p.font());
+  LoadRichText(&doc, ReadCellText(col, row));
+  const int m = CellPaddingX;
+  doc.setTextWidth(std::max(1, rect.width() - 2 * m));
+  QAbstractTextDocumentLayout::PaintContext ctx;
+  // Rich text carries its own colours; text without one is black.
+  ctx.palette.setColor(QPalette::Text, Qt::black);
+  // The selection shows in the selection text colour unless the cell keeps its own colours.
+  const bool selected = (state & grid::gdSelected) && !(state & grid::gdFocused) && !printing_;
+  if (selected && !SelectionRTFKeep && SelectionTextColor != clNone) {
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    QTextCharFormat colour;
+    colour.setForeground(ToQColor(SelectionTextColor));
+    all.mergeCharFormat(colour);
+  }
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  p.translate(rect.left() + m, rect.top() + m);
+  doc.documentLayout()->draw(&p, ctx);
+  p.restore();
+}
+
+void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& rect, const QRect& r,
+                                  const CellFormat& f, grid::TGridDrawState state) {
+  QString text;
+  GetDisplayText(col, row, text);
   if (col == 1 && IsNodeRow(row)) text += GroupCountText(row);
   QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
   if (SortIndicatorApplies(col, row)) {
@@ -233,18 +391,25 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     const int y = f.vAlign == vtaTop ? rect.top() + 8 : f.vAlign == vtaBottom ? rect.bottom() - 8 : rect.top() + rect.height() / 2;
     DrawSortIndicator(p, col, y, x);
   }
+  if (row == 0 && HasFilterButton(col)) {
+    DrawFilterButton(p, rect);
+    textRect.setRight(textRect.right() - 16);
+  }
   if (text.isEmpty()) return;
   p.save();
   p.setClipRect(rect, Qt::IntersectClip);
   p.setFont(f.font);
-  if (EnableHTML && DetectCellTextKind(text, true) == ctkHtml) {
+  p.setPen(ToQColor(f.fontColor));
+  if (IsRichText(text)) {
+    DrawRichTextCell(p, col, row, textRect.adjusted(-CellPaddingX, 0, 0, 0), state);
+  } else if (EnableHTML && DetectCellTextKind(text, true) == ctkHtml) {
     HtmlRenderParams params;
     params.wordWrap = f.wordWrap;
     params.keepColors = state & grid::gdSelected;
     params.picture = [this](const QString& source) { return FindPicture(source); };
     RenderHtmlText(&p, text, textRect, f.font, ToQColor(f.fontColor), params);
   } else {
-    if (IsPasswordCell(col, row)) text.fill(PasswordChar);
+    if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
     text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QColor pen = ToQColor(f.fontColor);
     const qsizetype scheme = text.indexOf(QLatin1String("://")), mail = text.indexOf(QLatin1String("mailto:"));
@@ -258,12 +423,33 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     }
     p.setPen(pen);
     Qt::Alignment a = ToQtAlignment(f.hAlign, f.vAlign);
+    const QFontMetrics fm(p.font());
     if (f.wordWrap) {
-      p.drawText(textRect, a | Qt::TextWordWrap, text);
+      if (EnhTextSize && !Multilinecells) {
+        // The lines that fit, the last of them ending in an ellipsis when text is left over.
+        QStringList lines;
+        QString rest = text;
+        const int fit = std::max(1, textRect.height() / std::max(1, fm.lineSpacing()));
+        while (!rest.isEmpty() && lines.size() < fit) {
+          int n = static_cast<int>(rest.size());
+          while (n > 1 && fm.horizontalAdvance(rest.left(n)) > textRect.width()) {
+            const int space = static_cast<int>(rest.left(n - 1).lastIndexOf(QLatin1Char(' ')));
+            n = space > 0 ? space : n - 1;
+          }
+          const int nl = static_cast<int>(rest.left(n).indexOf(QLatin1Char('\n')));
+          if (nl >= 0) n = nl + 1;
+          lines << rest.left(n).trimmed();
+          rest = rest.mid(n).trimmed();
+        }
+        if (!rest.isEmpty() && !lines.isEmpty())
+          lines.back() = fm.elidedText(lines.back() + QStringLiteral(" ") + rest, Qt::ElideRight, textRect.width());
+        p.drawText(textRect, a, lines.join(QLatin1Char('\n')));
+      } else {
+        p.drawText(textRect, a | Qt::TextWordWrap, text);
+      }
     } else {
-      const QFontMetrics fm(f.font);
       const QString firstLine = Multilinecells ? text : text.section('\n', 0, 0);
-      p.drawText(textRect, a, Multilinecells ? text : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
+      p.drawText(textRect, a, Multilinecells || !EnhTextSize ? firstLine : fm.elidedText(firstLine, Qt::ElideRight, textRect.width()));
     }
   }
   p.restore();

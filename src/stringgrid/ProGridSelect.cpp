@@ -152,33 +152,35 @@ void TProStringGrid::RepaintCellRange(const QRect& cells) {
 // ---- headers ----
 
 void TProStringGrid::SetColumnHeaders(const QStringList& headers) {
-  columnHeaders_ = headers;
   if (FixedRows() > 0) {
     for (int c = 0; c < ColCount(); ++c) WriteCellText(c, 0, QString());
   }
+  columnHeaders_.Assign(headers);  // reports the change: the cells follow
+}
+
+void TProStringGrid::ColumnHeadersListChanged() {
   ColumnHeadersChanged();
   ApplyColumnHeaders();
 }
 
 void TProStringGrid::ApplyColumnHeaders() {
   if (FixedRows() <= 0) return;
-  const int n = std::min(static_cast<int>(columnHeaders_.size()), AllColCount());
+  const int n = std::min(columnHeaders_.Count(), AllColCount());
   for (int i = 0; i < n; ++i) {
-    QString t = columnHeaders_[i];
+    QString t = columnHeaders_.Get(i);
     WriteCellText(i, 0, t.replace(QLatin1String("\\n"), QStringLiteral("\r")));
   }
 }
 
-void TProStringGrid::SetRowHeaders(const QStringList& headers) {
-  rowHeaders_ = headers;
-  ApplyRowHeaders();
-}
+void TProStringGrid::SetRowHeaders(const QStringList& headers) { rowHeaders_.Assign(headers); }
+
+void TProStringGrid::RowHeadersListChanged() { ApplyRowHeaders(); }
 
 void TProStringGrid::ApplyRowHeaders() {
   if (FixedCols() <= 0) return;
-  const int n = std::min(static_cast<int>(rowHeaders_.size()), RowCount());
+  const int n = std::min(rowHeaders_.Count(), RowCount());
   for (int i = 0; i < n; ++i) {
-    QString t = rowHeaders_[i];
+    QString t = rowHeaders_.Get(i);
     WriteCellText(0, i, t.replace(QLatin1String("\\n"), QStringLiteral("\r")));
   }
 }

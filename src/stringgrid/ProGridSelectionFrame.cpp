@@ -57,6 +57,8 @@ void TProStringGrid::DrawSelectionFrame(QPainter& p, int col, int row, const QRe
 
 void TProStringGrid::Paint(QPainter& p) {
   TBaseGrid::Paint(p);
+  PaintOuterBackground(p);
+  DrawPanMarker(p);
   // A partial repaint of a moved selection leaves old edges standing: paint all once more.
   if (!selectionRectangle_) return;
   if (SelectedCells() != framedSelection_) {

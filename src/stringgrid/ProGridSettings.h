@@ -220,14 +220,35 @@ struct THTMLSettings {
   std::vector<int> ColWidths;
 };
 
+enum TPrintPosition { ppNone, ppTopLeft, ppTopRight, ppTopCenter, ppBottomLeft, ppBottomRight, ppBottomCenter };
+enum TPrintBorders {
+  pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, pbAround, pbAroundVertical, pbAroundHorizontal, pbCustom
+};
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum TPrinterOrientation { poPortrait, poLandscape };
+enum TFitToPage { fpNever, fpGrow, fpShrink, fpAlways, fpCustom };
+
+// How the grid prints. Margins (HeaderSize, FooterSize, LeftSize, RightSize) are tenths of a
+// millimetre on paper; spacings and fixed sizes are screen pixels, scaled like the cells.
 struct TPrintSettings {
   QFont Font, FixedFont, HeaderFont, FooterFont;
   bool UseDisplayFont = true;
+  // Printed above the cells on the first page.
   QStringList TitleLines;
+  TPrintPosition Time = ppNone, Date = ppNone, PageNr = ppNone, Title = ppNone;
   QString DateFormat = QStringLiteral("dd/mm/yyyy");
   QString PageNumSep = QStringLiteral("/");
   QString TitleText, PagePrefix, PageSuffix, JobName;
+  TPrintBorders Borders = pbSingle;
+  TPenStyle BorderStyle = psSolid;
   bool Centered = true;
+  TPrinterOrientation Orientation = poPortrait;
+  TFitToPage FitToPage = fpNever;
+  int FooterSize = 0, HeaderSize = 0, LeftSize = 0, RightSize = 0, ColumnSpacing = 0, RowSpacing = 0,
+      TitleSpacing = 0, PageNumberOffset = 0, MaxPagesOffset = 0, FixedWidth = 0, FixedHeight = 0;
+  bool RepeatFixedRows = false, RepeatFixedCols = false, UseFixedHeight = false, UseFixedWidth = false,
+       NoAutoSize = false, NoAutoSizeRow = false, PrintGraphics = false, UseDefaultOrientation = false;
+  void Assign(const TPrintSettings& o) { *this = o; }
 };
 
 }  // namespace stringgrid

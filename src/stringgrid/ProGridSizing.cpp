@@ -223,7 +223,7 @@ QSize TProStringGrid::MeasureCellText(int col, int row, bool wrap) const {
   CellFormat f;
   GetCellFormat(col, row, f);
   grid::TGridDrawState state = 0;
-  GetCellAppearance(col, row, state, false, false, f);
+  GetCellAppearance(col, row, state, printing_, false, f);
   QString text = ReadCellText(col, row);
   const int avail = std::max(1, ColWidths(col) - 2 * GridLineWidth() - CellPaddingX - 2 -
                                     GetGraphicExtent(col, row).width());
@@ -237,7 +237,7 @@ QSize TProStringGrid::MeasureCellText(int col, int row, bool wrap) const {
                                   Qt::black, params);
     return {r.width + 2, r.height};
   }
-  if (IsPasswordCell(col, row)) text.fill(PasswordChar);
+  if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
   const QFontMetrics fm(f.font);
   if (text.isEmpty()) return {0, 0};
   text.replace(QLatin1String("\r\n"), QStringLiteral("\n")).replace('\r', '\n');

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/text/FormatSettings.h"
@@ -516,6 +517,49 @@ void DrawTextProgressBar(QPainter& p, const QRect& r, int percent, TColor color,
   p.setPen(ToQColor(fontColor == clNone ? clBlack : fontColor));
   p.drawText(r, Qt::AlignCenter, label);
   p.restore();
+}
+
+QString FormatNumberText(const QString& format, double value, bool* ok) {
+  if (ok) *ok = false;
+  const QByteArray f = format.toUtf8();
+  QByteArray spec;
+  char conv = 0;
+  qsizetype start = -1, end = -1;
+  for (qsizetype i = 0; i < f.size(); ++i) {
+    if (f[i] != '%') continue;
+    if (i + 1 < f.size() && f[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    if (conv) return {};  // a second conversion
+    qsizetype j = i + 1;
+    while (j < f.size() && std::strchr("-+ 0#", f[j])) ++j;
+    int digits = 0;
+    while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])) && ++digits <= 3) ++j;
+    if (j < f.size() && f[j] == '.') {
+      ++j;
+      digits = 0;
+      while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j])) && ++digits <= 3) ++j;
+    }
+    if (j >= f.size() || !std::strchr("diuxXfFeEgG", f[j])) return {};
+    conv = f[j];
+    start = i;
+    end = j;
+    i = j;
+  }
+  if (!conv) return {};
+  spec = f.mid(start, end - start);
+  const QByteArray before = f.left(start), after = f.mid(end + 1);
+  QString body;
+  if (std::strchr("diuxX", conv)) {
+    if (!std::isfinite(value) || std::fabs(value) > 9.2e18 || (conv == 'u' && value < 0)) return {};
+    body = QString::asprintf((spec + "ll" + conv).constData(), static_cast<long long>(value));
+  } else {
+    body = QString::asprintf((spec + conv).constData(), value);
+  }
+  if (ok) *ok = true;
+  auto literal = [](const QByteArray& s) { return QString::fromUtf8(s).replace(QLatin1String("%%"), QStringLiteral("%")); };
+  return literal(before) + body + literal(after);
 }
 
 }  // namespace stringgrid

@@ -55,6 +55,10 @@ bool IsSignedNumericChar(QChar c, const TextLocale& loc = TextLocale::Current())
 QString NormalizeNumberText(const QString& text, const TextLocale& loc = TextLocale::Current());
 // 0 integer, 1 float, 2 not a number, 5 exponent form.
 int NumberTextKind(const QString& text, const TextLocale& loc = TextLocale::Current());
+// A number through a C-style format of one conversion ("%.2f", "%5d", "%x", "Total %g%%"):
+// integer conversions take the value rounded toward zero. A format with no conversion, more
+// than one, or one of another kind (a string, a pointer) gives an empty text and *ok false.
+QString FormatNumberText(const QString& format, double value, bool* ok = nullptr);
 
 // Two-digit years: up to 25 is 20xx. An invalid QDate when a field does not convert;
 // throws std::invalid_argument for an impossible date.

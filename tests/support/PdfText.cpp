@@ -14,10 +14,12 @@ QStringList PdfPages(const QString& file) {
   return pages;
 }
 
-QString PdfText(const QString& file) {
+QString PdfText(const QString& file) { return FoldedPdfText(PdfPages(file).join(QString())); }
+
+QString FoldedPdfText(const QString& pageText) {
   // The PDF's text map may name a character by its radical form (U+2F00 for 一, U+2EDA for 页):
   // fold those back to the characters the program drew.
-  QString text = PdfPages(file).join(QString()).normalized(QString::NormalizationForm_KC);
+  QString text = pageText.normalized(QString::NormalizationForm_KC);
   static const QString radicals = QStringLiteral("⻚⻓⻔⻢⻛⻋⻄⻅⻆⻉⻝⻰⻬⻘⻜⻨⻩⻮⻦⻥⻤⻣⻙⻑⻒");
   static const QString plain = QStringLiteral("页长门马风车西见角贝食龙齐青飞麦黄齿鸟鱼鬼骨韦长长");
   for (QChar& c : text) {

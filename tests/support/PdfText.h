@@ -10,6 +10,8 @@ namespace testing_support {
 QStringList PdfPages(const QString& file);
 // Every page's text in one string, spaces and line breaks removed (so "中国 通史" matches).
 QString PdfText(const QString& file);
+// One page's text folded and squeezed the same way.
+QString FoldedPdfText(const QString& pageText);
 
 // The names of the fonts the file uses (pdffonts), in its order.
 QStringList PdfFonts(const QString& file);

@@ -1,0 +1,212 @@
+// Printing the grid: pages, titles and page numbers read back from a PDF, fitting and repeated
+// fixed cells, and the borders and colours seen on a replayed page.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/print/PdfSink.h"
+#include "platform/print/RecordingSink.h"
+#include "stringgrid/ProGrid.h"
+#include "support/PdfText.h"
+
+using namespace stringgrid;
+using platform::print::PdfSink;
+using platform::print::RecordingSink;
+
+namespace {
+
+struct Shown {
+  explicit Shown(int cols, int rows) {
+    grid.SetColCount(cols);
+    grid.SetRowCount(rows);
+    grid.resize(400, 300);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+  TProStringGrid grid;
+};
+
+
+QStringList PrintPdf(TProStringGrid& grid, const QTemporaryDir& dir) {
+  const QString file = dir.filePath(QStringLiteral("grid.pdf"));
+  PdfSink sink(file, 300);
+  EXPECT_TRUE(grid.PrintTo(sink));
+  QStringList pages = testing_support::PdfPages(file);
+  for (QString& p : pages) p = testing_support::FoldedPdfText(p);
+  return pages;
+}
+
+// The first page of a print at screen resolution, so one screen pixel is one page pixel.
+QImage PrintedPage(TProStringGrid& grid) {
+  RecordingSink sink(grid.logicalDpiX());
+  EXPECT_TRUE(grid.PrintTo(sink));
+  const auto& page = *sink.Jobs().at(0).pages.at(0);
+  QImage img(page.DeviceMetricsOf().physicalWidth, page.DeviceMetricsOf().physicalHeight, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  platform::print::ReplayPage(p, page);
+  return img;
+}
+
+bool Dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 100; }
+
+}  // namespace
+
+TEST(GridPrint, TitlesDatePageNumbersAndRepeatedHeaderRows) {
+  QTemporaryDir dir;
+  for (bool repeat : {true, false}) {
+    SCOPED_TRACE(repeat);
+    Shown s(3, 81);
+    s.grid.WriteCellText(0, 0, QStringLiteral("书名"));
+    s.grid.WriteCellText(1, 0, QStringLiteral("作者"));
+    for (int r = 1; r < 81; ++r) s.grid.WriteCellText(0, r, QStringLiteral("书%1号").arg(r));
+    TPrintSettings& ps = s.grid.PrintSettings;
+    ps.TitleText = QStringLiteral("借阅清单");
+    ps.Title = ppTopCenter;
+    ps.Date = ppTopLeft;
+    ps.DateFormat = QStringLiteral("yyyy-mm-dd");
+    ps.PageNr = ppBottomRight;
+    ps.PagePrefix = QStringLiteral("第");
+    ps.PageSuffix = QStringLiteral("页");
+    ps.PageNumberOffset = 10;
+    ps.MaxPagesOffset = 10;
+    ps.TitleLines = {QStringLiteral("城东分馆")};
+    ps.RepeatFixedRows = repeat;
+    ps.LeftSize = ps.RightSize = ps.HeaderSize = ps.FooterSize = 150;
+    const QStringList pages = PrintPdf(s.grid, dir);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(s.grid.PrintPageCount(), pages.size());
+    const QString total = QString::number(pages.size() + 10);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("借阅清单"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("城东分馆")));
+    EXPECT_TRUE(pages[0].contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("第11/%1页").arg(total))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("第12/%1页").arg(total)));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("借阅清单")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("城东分馆")));  // the title block opens the print only
+    EXPECT_EQ(pages[1].contains(QStringLiteral("书名")), repeat);
+    EXPECT_TRUE(pages.join(QString()).contains(QStringLiteral("书80号")));
+  }
+}
+
+TEST(GridPrint, WideGridsSplitOrFitByFitToPage) {
+  QTemporaryDir dir;
+  struct Case {
+    TFitToPage fit;
+    bool veto;
+    bool onePage;
+  } cases[] = {{fpNever, false, false}, {fpShrink, false, true}, {fpAlways, false, true},
+               {fpCustom, false, true}, {fpCustom, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.fit) * 10 + c.veto);
+    Shown s(12, 3);
+    s.grid.SetFixedCols(1);
+    for (int col = 1; col < 12; ++col) s.grid.WriteCellText(col, 1, QStringLiteral("COLUMN%1ABCDEFGHIJKLMNOPQRSTUV").arg(col));
+    s.grid.WriteCellText(0, 1, QStringLiteral("行首"));
+    s.grid.PrintSettings.FitToPage = c.fit;
+    s.grid.PrintSettings.RepeatFixedCols = true;
+    s.grid.OnFitToPage = [&](TProStringGrid*, double& scale, bool& allow) {
+      EXPECT_LT(scale, 1.0);
+      allow = !c.veto;
+    };
+    const QStringList pages = PrintPdf(s.grid, dir);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.size() == 1, c.onePage);
+    for (const QString& page : pages) EXPECT_TRUE(page.contains(QStringLiteral("行首"))) << page.toStdString();
+    EXPECT_TRUE(pages.join(QString()).contains(QStringLiteral("COLUMN11ABCDEFGHIJKLMNOPQRSTUV")));
+  }
+}
+
+TEST(GridPrint, OnPrintStartNarrowsThePagesAndNewPageBreaksBeforeARow) {
+  QTemporaryDir dir;
+  Shown s(2, 10);
+  for (int r = 1; r < 10; ++r) s.grid.WriteCellText(1, r, QStringLiteral("R%1").arg(r));
+  s.grid.OnPrintNewPage = [](TProStringGrid*, int row, bool& brk) { brk = row == 4 || row == 7; };
+  int offered = 0;
+  s.grid.OnPrintStart = [&](TProStringGrid*, int count, int& from, int& to) {
+    offered = count;
+    from = to = 2;
+  };
+  const QStringList pages = PrintPdf(s.grid, dir);
+  EXPECT_EQ(offered, 3);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("R4R5R6"))) << pages[0].toStdString();
+  EXPECT_FALSE(pages[0].contains(QStringLiteral("R3")));
+  EXPECT_FALSE(pages[0].contains(QStringLiteral("R7")));
+}
+
+TEST(GridPrint, BordersFollowTheSettings) {
+  struct Case {
+    TPrintBorders borders;
+    bool frame, innerVert, innerHorz;
+  } cases[] = {{pbSingle, true, true, true},       {pbNoborder, false, false, false},
+               {pbVertical, false, true, false},   {pbHorizontal, false, false, true},
+               {pbAround, true, false, false},     {pbAroundVertical, true, true, false},
+               {pbAroundHorizontal, true, false, true}, {pbDouble, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.borders));
+    Shown s(3, 3);
+    TPrintSettings& ps = s.grid.PrintSettings;
+    ps.Centered = false;
+    ps.LeftSize = 254;  // 1 inch
+    ps.HeaderSize = 254;
+    ps.UseFixedWidth = ps.UseFixedHeight = true;
+    ps.FixedWidth = 50;
+    ps.FixedHeight = 20;
+    ps.Borders = c.borders;
+    const QImage img = PrintedPage(s.grid);
+    const int x0 = s.grid.logicalDpiX(), y0 = s.grid.logicalDpiY();
+    EXPECT_EQ(Dark(img, x0, y0 + 30), c.frame || c.borders == pbVertical);  // left edge
+    EXPECT_EQ(Dark(img, x0 + 50, y0 + 30), c.innerVert);
+    EXPECT_EQ(Dark(img, x0 + 75, y0 + 20), c.innerHorz);
+    EXPECT_FALSE(Dark(img, x0 + 75, y0 + 30));  // inside a cell
+    EXPECT_EQ(Dark(img, x0 - 3, y0 + 30), c.borders == pbDouble);
+  }
+}
+
+TEST(GridPrint, PrintColoursBandsFontsAndCustomBorders) {
+  Shown s(3, 5);
+  TPrintSettings& ps = s.grid.PrintSettings;
+  ps.Centered = false;
+  ps.UseFixedWidth = ps.UseFixedHeight = true;
+  ps.FixedWidth = 50;
+  ps.FixedHeight = 20;
+  ps.Borders = pbCustom;
+  s.grid.OnGetCellPrintColor = [](TProStringGrid*, int row, int col, grid::TGridDrawState, TColor& brush, QFont&) {
+    if (col == 2 && row == 1) brush = 0x0000FF;  // red
+  };
+  s.grid.OnGetCellPrintBorder = [](TProStringGrid*, int row, int col, QPen& pen, TCellBorders& edges) {
+    if (col == 1 && row == 2) edges = cbLeft;
+  };
+  s.grid.Bands.SetActive(true);
+  s.grid.Bands.SetPrimaryColor(0x00FF00);  // green
+  s.grid.Bands.SetSecondaryColor(0xFF0000);  // blue
+  // The screen paints bands; paper only with Bands.Print.
+  QImage img = PrintedPage(s.grid);
+  EXPECT_EQ(QColor(img.pixel(125, 30)), QColor(Qt::red));
+  EXPECT_EQ(QColor(img.pixel(75, 50)), QColor(Qt::white));
+  EXPECT_TRUE(Dark(img, 50, 50));    // the one custom edge
+  EXPECT_FALSE(Dark(img, 100, 50));
+  EXPECT_FALSE(Dark(img, 50, 70));
+  s.grid.Bands.Print = true;
+  img = PrintedPage(s.grid);
+  EXPECT_EQ(QColor(img.pixel(75, 30)), QColor(Qt::green));
+  EXPECT_EQ(QColor(img.pixel(75, 50)), QColor(Qt::blue));
+
+  // Automatic widths measure the text in the print font.
+  ps.UseFixedWidth = false;
+  s.grid.WriteCellText(1, 1, QStringLiteral("WWWW"));
+  int narrow = 0, wide = 0;
+  s.grid.OnPrintSetColumnWidth = [&](TProStringGrid*, int col, int& w) {
+    if (col == 1) (s.grid.PrintSettings.UseDisplayFont ? narrow : wide) = w;
+  };
+  RecordingSink sink(96);
+  ASSERT_TRUE(s.grid.PrintTo(sink));
+  ps.UseDisplayFont = false;
+  ps.Font.setPointSize(s.grid.font().pointSize() * 3);
+  ASSERT_TRUE(s.grid.PrintTo(sink));
+  EXPECT_GT(wide, narrow * 2);
+}
