@@ -202,11 +202,17 @@ void TCalculatorGx::wheelEvent(QWheelEvent* event) {
 TPopupCalculatorGx::TPopupCalculatorGx(QWidget* parent) : TCalculatorGx(parent) {
   setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_ShowWithoutActivating);
+  SetFlat(true);
 }
 
 QVariant TPopupCalculatorGx::Value() const { return InError() ? QVariant() : QVariant(DisplayValue()); }
 
 void TPopupCalculatorGx::SetValue(const QVariant& value) { ShowValue(value.toDouble()); }
+
+void TPopupCalculatorGx::SetFlat(bool on) {
+  flat_ = on;
+  for (QToolButton* key : keys_) key->setAutoRaise(on);
+}
 
 void TPopupCalculatorGx::HandleKeyChar(QChar key) {
   if ((key == u'=' || key == QChar(13)) && EnterCanClose() && CloseUp) {

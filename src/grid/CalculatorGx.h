@@ -1,6 +1,7 @@
 #pragma once
 // The pocket calculator panel that drops down under a numeric cell editor: keys, display and
 // left-to-right arithmetic without precedence ("2 + 3 * 4 =" gives 20).
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -43,20 +44,39 @@ class TCalculatorGx : public QWidget {
   double operand_ = 0;
 };
 
+// A drop-down that edits one value for its editor: the editor sets the value and its look
+// when opening and reads the value back when the user accepts.
+class IPopupValueEditorGx {
+ public:
+  virtual ~IPopupValueEditorGx() = default;
+  virtual QVariant Value() const = 0;
+  virtual void SetValue(const QVariant& value) = 0;
+  virtual bool Flat() const = 0;
+  virtual void SetFlat(bool on) = 0;
+  // Whether Enter now closes the drop-down (rather than finishing a step inside it).
+  virtual bool EnterCanClose() const = 0;
+};
+
 // The calculator as a drop-down: Enter or "=" while the key reads "Ok" closes it accepting,
 // Escape without.
-class TPopupCalculatorGx : public TCalculatorGx {
+class TPopupCalculatorGx : public TCalculatorGx, public IPopupValueEditorGx {
   Q_OBJECT
  public:
   explicit TPopupCalculatorGx(QWidget* parent = nullptr);
   // The displayed number; an invalid variant in the error state.
-  QVariant Value() const;
-  void SetValue(const QVariant& value);
-  bool EnterCanClose() const { return EqualCaption() == QStringLiteral("Ok"); }
+  QVariant Value() const override;
+  void SetValue(const QVariant& value) override;
+  // Flat keys raise only under the pointer.
+  bool Flat() const override { return flat_; }
+  void SetFlat(bool on) override;
+  bool EnterCanClose() const override { return EqualCaption() == QStringLiteral("Ok"); }
   // Passes a key to the panel (the host editor keeps the focus); true when it was used.
   bool HandleHostKey(QKeyEvent* event);
   void HandleKeyChar(QChar key) override;
   std::function<void(bool accept)> CloseUp;
+
+ private:
+  bool flat_ = true;
 };
 
 // Shown in the general format with 15 significant digits.

@@ -56,7 +56,7 @@ class TColumnDropDownBoxGx {
 
   platform::db::DataSource* ListSource() const { return listLink_.GetDataSource(); }
   void SetListSource(platform::db::DataSource* source);
-  TSpecialRowGx& SpecRow() { return specRow_; }
+  TSpecRowGx& SpecRow() { return specRow_; }
 
   // The list's own columns: once asked for, they replace the lookup field's result column.
   TDBGridColumnsGx* Columns();
@@ -71,7 +71,7 @@ class TColumnDropDownBoxGx {
   IColumnDropDownHost* host_;
   // A destroyed source detaches the link, so the box never lists a dangling one.
   platform::db::DataLink listLink_;
-  TSpecialRowGx specRow_;
+  TSpecRowGx specRow_;
   bool columnsCustomized_ = false;
 };
 

@@ -29,6 +29,22 @@ platform::db::DataSet* TColumnGx::LookupListDataSet() const {
   return f->LookupDataSet;
 }
 
+bool TColumnGx::LocateLookupKey() const {
+  const Field* f = BoundField();
+  platform::db::DataSet* list = LookupListDataSet();
+  if (!f || !list || !list->Active() || f->KeyFields.isEmpty() || !f->GetDataSet()) return false;
+  platform::db::LocateOptions options;
+  options.caseInsensitive = true;
+  return f->LookupDataSet && f->LookupDataSet->Active() &&
+         f->LookupDataSet->Locate(f->LookupKeyFields, f->GetDataSet()->FieldValues(f->KeyFields), options);
+}
+
+bool LookupValueFound(const Field* field) {
+  // The data sets keep no looked-up values of their own: a text for the key counts as found.
+  return field && field->LookupDataSet && field->LookupDataSet->Active() &&
+         (!field->IsNull() || !field->Text().isEmpty());
+}
+
 // The box's link lets go of a destroyed source by itself: nothing more to watch here.
 void TColumnGx::ListSourceAssigned(platform::db::DataSource*) { Changed(false); }
 
@@ -63,8 +79,11 @@ std::function<void(QObject*, int, TColumnGx*)>& TColumnGx::OnDropDownBoxTitleBtn
   return DropDownList()->OnTitleBtnClick;
 }
 
-TSpecialRowGx& TColumnGx::DropDownSpecRow() {
-  if (!dropDownSpecRow_) dropDownSpecRow_ = std::make_unique<TSpecialRowGx>(OwnerGrid());
+TSpecRowGx& TColumnGx::DropDownSpecRow() {
+  if (!dropDownSpecRow_) {
+    dropDownSpecRow_ = std::make_unique<TSpecRowGx>(OwnerGrid());
+    dropDownSpecRow_->OnChange = [this](TSpecRowGx*) { RefreshDropDown(); };
+  }
   return *dropDownSpecRow_;
 }
 

@@ -110,6 +110,8 @@ class TCustomGrid : public QAbstractScrollArea {
   void HideEditor();
   // Re-reads the current cell into a shown editor and places it over that cell.
   void UpdateEditor();
+  // The open editor re-reads its cell and repaints.
+  void InvalidateEditor();
   // Places a shown editor over the current cell again (after scrolling or sizing).
   void UpdateEditorPosition();
 

@@ -67,6 +67,12 @@ void TCustomGrid::UpdateEditor() {
   UpdateEditorPosition();
 }
 
+void TCustomGrid::InvalidateEditor() {
+  if (!editorMode_ || !inplaceEdit_) return;
+  inplaceEdit_->UpdateContents();
+  inplaceEdit_->update();
+}
+
 void TCustomGrid::UpdateEditorPosition() {
   if (!editorMode_ || !inplaceEdit_) return;
   const QRect r = CellRect(col_, row_);

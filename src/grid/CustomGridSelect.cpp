@@ -3,6 +3,7 @@
 #include <QTimerEvent>
 
 #include "grid/CustomGrid.h"
+#include "grid/GridStyleGx.h"
 
 namespace grid {
 
@@ -35,16 +36,17 @@ void TCustomGrid::SelectCell(int col, int row) {
   if ((col != col_ || row != row_) && !CanSelectCell(col, row)) return;
   MoveCurrentCell(col, row);
   selAnchor_ = QPoint(col_, row_);
-  selRange_ = QRect(col_, row_, 1, 1);
+  selRange_ = MakeGridRect(col_, row_, col_, row_);
   viewport()->update();
 }
 
 void TCustomGrid::ExtendSelection(int col, int row) {
   if ((col != col_ || row != row_) && !CanSelectCell(col, row)) return;
   // A current cell moved in code outside the range starts a new one.
-  if (!selRange_.contains(QPoint(col_, row_))) selAnchor_ = QPoint(col_, row_);
+  if (!PointInGridRect(col_, row_, selRange_)) selAnchor_ = QPoint(col_, row_);
   MoveCurrentCell(col, row);
-  selRange_ = QRect(selAnchor_, QPoint(col_, row_)).normalized();
+  selRange_ = MakeGridRect(MinOf(selAnchor_.x(), col_), MinOf(selAnchor_.y(), row_), MaxOf(selAnchor_.x(), col_),
+                           MaxOf(selAnchor_.y(), row_));
   viewport()->update();
 }
 

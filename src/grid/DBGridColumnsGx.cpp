@@ -1,6 +1,7 @@
 #include "grid/DBGridColumnsGx.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <stdexcept>
 
 #include "grid/DBGridGx.h"
@@ -315,11 +316,36 @@ void TColumnTitleGx::RestoreDefaults() {
 // ---------------------------------------------------------------------------------------------
 // Column
 
-TColumnGx::TColumnGx(TDBGridColumnsGx* collection) : collection_(collection), title_(this) {
+TColumnGx::TColumnGx(TDBGridColumnsGx* collection) : collection_(collection) {}
+
+void TColumnGx::MakeParts() {
+  title_ = NewTitle();
+  footer_ = NewFooter();
+  footers_ = NewFooters();
+  stFilter_ = NewSTFilter();
+  editButtons_ = NewEditButtons();
+  editButtons_->OnChanged = [this](TEditButtonGx*) { Changed(false); };
   initialWidth_ = Width();
-  footer_ = std::make_unique<TColumnFooterGx>(this);
-  footers_ = std::make_unique<TColumnFootersGx>(this);
-  editButtons_.OnChanged = [this](TEditButtonGx*) { Changed(false); };
+}
+
+std::unique_ptr<TEditButtonsGx> TColumnGx::NewEditButtons() { return std::make_unique<TEditButtonsGx>(); }
+std::unique_ptr<TColumnFooterGx> TColumnGx::NewFooter() { return std::make_unique<TColumnFooterGx>(this); }
+std::unique_ptr<TColumnFootersGx> TColumnGx::NewFooters() { return std::make_unique<TColumnFootersGx>(this); }
+std::unique_ptr<TSTColumnFilterGx> TColumnGx::NewSTFilter() { return std::make_unique<TSTColumnFilterGx>(this); }
+std::unique_ptr<TColumnTitleGx> TColumnGx::NewTitle() { return std::make_unique<TColumnTitleGx>(this); }
+
+QString TColumnGx::GetDisplayName() const {
+  return fieldName_.isEmpty() ? QStringLiteral("TColumnGx") : fieldName_;
+}
+
+void TColumnGx::OptimizeWidth() {
+  if (TCustomDBGridGx* grid = OwnerGrid()) grid->OptimizeColumnWidth(this);
+}
+
+void TColumnGx::RefreshDropDown() {
+  Changed(false);
+  // An open list shows the row as it is now.
+  if (dropDownList_ && dropDownList_->isVisible() && dropDownSpecRow_) dropDownList_->AssignSpecRow(*dropDownSpecRow_);
 }
 
 TColumnFooterGx* TColumnGx::FooterForRow(int row) const {
@@ -448,8 +474,8 @@ int TColumnGx::EditButtonsWidth() const {
   const int extra = grid->Flat() ? 1 : 0;
   const int standard = grid->EditButtonWidth() + extra;
   int width = TDBGridInplaceEdit::DefaultEditKind(grid, const_cast<TColumnGx*>(this)) != ekPlainGx ? standard : 0;
-  for (int i = 0; i < editButtons_.Count(); ++i) {
-    const TEditButtonGx* b = editButtons_.ButtonAt(i);
+  for (int i = 0; i < editButtons_->Count(); ++i) {
+    const TEditButtonGx* b = editButtons_->ButtonAt(i);
     if (b->Visible()) width += b->Width() > 0 ? b->Width() + extra : standard;
   }
   return width;
@@ -500,6 +526,35 @@ bool TColumnGx::DblClickNextVal() const {
   if (assigned_ & cvDblClickNextVal) return dblClickNextVal_;
   const TCustomDBGridGx* grid = OwnerGrid();
   return grid ? grid->ColumnDefValues().DblClickNextVal : false;
+}
+
+TColumnGx::TBiDiMode TColumnGx::BiDiMode() const {
+  if (assigned_ & cvBiDiMode) return biDiMode_;
+  const TCustomDBGridGx* grid = OwnerGrid();
+  return grid && grid->layoutDirection() == Qt::RightToLeft ? bdRightToLeft : bdLeftToRight;
+}
+
+void TColumnGx::SetBiDiMode(TBiDiMode mode) {
+  if ((assigned_ & cvBiDiMode) && biDiMode_ == mode) return;
+  biDiMode_ = mode;
+  MarkAssigned(cvBiDiMode);
+  Changed(false);
+}
+
+bool TColumnGx::RightToLeftAligned() const {
+  return QGuiApplication::isRightToLeft() && BiDiMode() == bdRightToLeft;
+}
+
+bool TColumnGx::AutoDropDown() const {
+  if (assigned_ & cvAutoDropDown) return autoDropDown_;
+  const TCustomDBGridGx* grid = OwnerGrid();
+  return grid ? grid->ColumnDefValues().AutoDropDown : false;
+}
+
+void TColumnGx::SetAutoDropDown(bool value) {
+  autoDropDown_ = value;
+  MarkAssigned(cvAutoDropDown);
+  Changed(false);
 }
 
 void TColumnGx::SetDblClickNextVal(bool value) {
@@ -739,7 +794,7 @@ void TColumnGx::SetImeMode(TImeMode mode) {
 
 void TColumnGx::ResetToDefaults() {
   const bool fontWasAssigned = assigned_ & cvFont;
-  title_.RestoreDefaults();
+  title_->RestoreDefaults();
   assigned_ = 0;
   pickList_.clear();
   ButtonStyle = cbsAuto;
@@ -772,7 +827,7 @@ void TColumnGx::Assign(const TColumnGx& source) {
   if (a & cvDropDownShowTitles) SetDropDownShowTitles(source.dropDownShowTitles_);
   dropDownBox_.Assign(source.dropDownBox_);
   mruList_.Assign(source.mruList_);
-  title_.Assign(source.title_);
+  title_->Assign(*source.title_);
   footer_->Assign(*source.footer_);
   footers_->Clear();
   for (int i = 0; i < source.footers_->Count(); ++i) footers_->Add()->Assign(*source.footers_->Items(i));
@@ -796,12 +851,14 @@ void TColumnGx::Assign(const TColumnGx& source) {
   minWidth_ = source.minWidth_;
   maxWidth_ = source.maxWidth_;
   if (a & cvDblClickNextVal) SetDblClickNextVal(source.dblClickNextVal_);
+  if (a & cvAutoDropDown) SetAutoDropDown(source.autoDropDown_);
+  if (a & cvBiDiMode) SetBiDiMode(source.biDiMode_);
   OnGetCellParams = source.OnGetCellParams;
   OnUpdateData = source.OnUpdateData;
   OnNotInList = source.OnNotInList;
   OnEditButtonClick = source.OnEditButtonClick;
   OnEditButtonDown = source.OnEditButtonDown;
-  editButtons_.Assign(source.editButtons_);
+  editButtons_->Assign(*source.editButtons_);
   displayFormat_ = source.displayFormat_;
   EditMask = source.EditMask;
   showImageAndText_ = source.showImageAndText_;
@@ -832,6 +889,15 @@ QString TColumnGx::CurrentDisplayText() const {
   }
   const TCustomDBGridGx* grid = OwnerGrid();
   if (grid && grid->DrawMemoText() && IsMemo(f)) return f->AsString();
+  // A lookup cell whose key is the special row's value, or has no list entry, shows that row.
+  if (f->Kind() == platform::db::FieldKind::Lookup && dropDownSpecRow_ && dropDownSpecRow_->Visible() &&
+      f->GetDataSet()) {
+    const QVariant key = f->GetDataSet()->FieldValues(f->KeyFields);
+    const QVariant special = dropDownSpecRow_->Value();
+    const bool isSpecial = key.isNull() ? special.isNull() : (!special.isNull() && key.toString() == special.toString());
+    if (isSpecial || (dropDownSpecRow_->ShowIfNotInKeyList() && !LookupValueFound(f)))
+      return dropDownSpecRow_->TextOfCell(0);
+  }
   return FormatFieldText(f, displayFormat_);
 }
 
@@ -997,7 +1063,9 @@ void TColumnGx::StepValue(double step) {
 TDBGridColumnsGx::TDBGridColumnsGx(TCustomDBGridGx* grid) : grid_(grid) {}
 
 std::unique_ptr<TColumnGx> TDBGridColumnsGx::NewColumn() {
-  return grid_ ? grid_->CreateColumn(this) : std::make_unique<TColumnGx>(this);
+  auto column = grid_ ? grid_->CreateColumn(this) : std::make_unique<TColumnGx>(this);
+  column->MakeParts();
+  return column;
 }
 
 TDBGridColumnsGx::~TDBGridColumnsGx() {

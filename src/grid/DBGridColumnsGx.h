@@ -28,7 +28,7 @@ class TCustomDBGridGx;
 class TColumnGx;
 class TDBGridColumnsGx;
 class TPopupDataGridGx;
-class TSpecialRowGx;
+class TSpecRowGx;
 using platform::db::Field;
 
 // Members of a column's assigned-values set.
@@ -220,6 +220,16 @@ class TColumnGx : public IColumnDropDownHost {
   void SetColor(const QColor& value);
   bool DblClickNextVal() const;
   void SetDblClickNextVal(bool value);
+  // Reading order of the column's cells; unassigned, the grid's.
+  enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+  TBiDiMode BiDiMode() const;
+  void SetBiDiMode(TBiDiMode mode);
+  // The application runs right to left and the column reads right to left: the cell editor's
+  // buttons stand at its left edge.
+  bool RightToLeftAligned() const;
+  // A typed character opens the cell's drop-down.
+  bool AutoDropDown() const;
+  void SetAutoDropDown(bool value);
   QString DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(const QString& format);
   int DropDownRows = 7;
@@ -262,8 +272,8 @@ class TColumnGx : public IColumnDropDownHost {
   TColumnFooterGx* FooterForRow(int row) const;
   // Brings the sum definitions of every footer in line with their value types and fields.
   void UpdateFooterSums();
-  TColumnTitleGx* Title() { return &title_; }
-  const TColumnTitleGx* Title() const { return &title_; }
+  TColumnTitleGx* Title() { return title_.get(); }
+  const TColumnTitleGx* Title() const { return title_.get(); }
   bool ToolTips() const;
   void SetToolTips(bool value);
   bool Visible() const { return visible_; }
@@ -299,8 +309,8 @@ class TColumnGx : public IColumnDropDownHost {
   std::function<void(TColumnGx* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)> OnEditButtonDown;
   // The column's own buttons beside the built-in one: in the cell editor, and painted in every
   // row with AlwaysShowEditButton. Any change repaints the grid.
-  TEditButtonsGx& EditButtons() { return editButtons_; }
-  const TEditButtonsGx& EditButtons() const { return editButtons_; }
+  TEditButtonsGx& EditButtons() { return *editButtons_; }
+  const TEditButtonsGx& EditButtons() const { return *editButtons_; }
   // The width the cell's always-shown buttons take (0 when it shows none).
   int EditButtonsWidth() const;
   // A text typed into a lookup or key-list cell that no list entry has; set RecheckInList when
@@ -324,7 +334,9 @@ class TColumnGx : public IColumnDropDownHost {
   // Lookup columns: the records the drop-down offers, the row above them and the drop-down
   // list itself (made on first use).
   platform::db::DataSet* LookupListDataSet() const;
-  TSpecialRowGx& DropDownSpecRow();
+  // Puts the field's lookup data set on the record's key (ignoring case); false when not found.
+  bool LocateLookupKey() const;
+  TSpecRowGx& DropDownSpecRow();
   TPopupDataGridGx* DropDownList();
   // The texts typed into the column's cells lately, offered under the editor as one types.
   TMRUListGx& MRUList() { return mruList_; }
@@ -353,22 +365,41 @@ class TColumnGx : public IColumnDropDownHost {
 
   void Assign(const TColumnGx& source);
   virtual void ResetToDefaults();
+  // The field name, or "TColumnGx" for a column bound to none.
+  virtual QString GetDisplayName() const;
+  // Fits this column's width to its contents.
+  void OptimizeWidth();
+  // Reports a change of the column and brings an open drop-down list's special row in line.
+  void RefreshDropDown();
+
+ protected:
+  // The parts a column is made of; a derived column may make its own kinds. The collection
+  // calls them once the column is constructed.
+  virtual std::unique_ptr<TEditButtonsGx> NewEditButtons();
+  virtual std::unique_ptr<TColumnFooterGx> NewFooter();
+  virtual std::unique_ptr<TColumnFootersGx> NewFooters();
+  virtual std::unique_ptr<TSTColumnFilterGx> NewSTFilter();
+  virtual std::unique_ptr<TColumnTitleGx> NewTitle();
+
+ public:
   // Reports a change of this column (or of all columns) to the grid.
   void Changed(bool allItems);
 
  private:
   friend class TDBGridColumnsGx;
   friend class TColumnTitleGx;
+  void MakeParts();
   friend class TCustomDBGridGx;
   void MarkAssigned(TColumnValue v) { assigned_ |= v; }
   void FieldDestroyed(Field* field);
 
   TDBGridColumnsGx* collection_;
-  std::unique_ptr<TSTColumnFilterGx> stFilter_ = std::make_unique<TSTColumnFilterGx>(this);
+  std::unique_ptr<TSTColumnFilterGx> stFilter_;
   TColumnValues assigned_ = 0;
   TAlignment alignment_ = taLeftJustify;
   bool alwaysShowEditButton_ = false;
   bool autoDropDown_ = false;
+  TBiDiMode biDiMode_ = bdLeftToRight;
   bool autoFitColWidth_ = true;
   bool checkboxes_ = false;
   QColor color_;
@@ -390,7 +421,7 @@ class TColumnGx : public IColumnDropDownHost {
   bool readOnly_ = false;
   bool stored_ = true;
   bool showImageAndText_ = false;
-  TColumnTitleGx title_;
+  std::unique_ptr<TColumnTitleGx> title_;
   bool toolTips_ = false;
   bool visible_ = true;
   int width_ = 0;
@@ -401,14 +432,25 @@ class TColumnGx : public IColumnDropDownHost {
   int initialWidth_ = 0;
   std::unique_ptr<TColumnFooterGx> footer_;
   std::unique_ptr<TColumnFootersGx> footers_;
-  std::unique_ptr<TSpecialRowGx> dropDownSpecRow_;
+  std::unique_ptr<TSpecRowGx> dropDownSpecRow_;
   std::unique_ptr<TPopupDataGridGx> dropDownList_;
   TColumnDropDownBoxGx dropDownBox_{this};
   TMRUListGx mruList_;
-  TEditButtonsGx editButtons_;
+  std::unique_ptr<TEditButtonsGx> editButtons_;
 };
 
 using TDBGridColumnGx = TColumnGx;
+
+// The grid's column defaults (the values unassigned column properties read).
+struct TDBGridGxColumnDefValuesGx : TColumnDefValuesGx {};
+
+// Columns listed without being owned (visible order, sort order).
+class TColumnsGxList : public std::vector<TColumnGx*> {
+ public:
+  TColumnGx* ColumnAt(int index) const {
+    return index >= 0 && index < static_cast<int>(size()) ? (*this)[static_cast<std::size_t>(index)] : nullptr;
+  }
+};
 
 class TDBGridColumnsGx {
  public:
@@ -451,6 +493,8 @@ class TDBGridColumnsGx {
 
 // The text of a field under a display format.
 QString FormatFieldText(const Field* field, const QString& displayFormat);
+// A lookup field whose list is open and that found a value for its key.
+bool LookupValueFound(const Field* field);
 // Whether value equals one of the ';'-separated values of a list line (case-insensitive).
 bool ValueInList(const QString& line, const QString& value);
 

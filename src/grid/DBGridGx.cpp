@@ -139,13 +139,10 @@ void TGridDataLinkGx::LayoutChanged() {
 
 void TGridDataLinkGx::FocusControl(Field** field) {
   if (!field || !*field) return;
-  TDBGridColumnsGx* columns = grid_->Columns();
-  for (int i = 0; i < columns->Count(); ++i) {
-    if (columns->ColumnAt(i)->BoundField() == *field) grid_->SetSelectedColumnIndex(i);
-  }
-  if (grid_->SelectedField() == *field) {
-    grid_->setFocus();
-    if (grid_->hasFocus()) *field = nullptr;
+  grid_->FocusField(*field);
+  if (grid_->SelectedField() == *field && grid_->TakeFocus() && grid_->IsFormActiveControl()) {
+    *field = nullptr;
+    grid_->ShowCellEditor();
   }
 }
 
@@ -521,7 +518,9 @@ void TCustomDBGridGx::MapDataFields() {
   } else {
     dataLink_->SetSparseMap(false);
     if (!ds) return;
-    for (Field* f : ds->Fields()) {
+    std::vector<Field*> fields;
+    DataSetFields(fields);
+    for (Field* f : fields) {
       if (f->Visible()) dataLink_->MapField(f->FieldName());
     }
   }
@@ -823,7 +822,7 @@ void TCustomDBGridGx::FieldChanged(Field* field) {
   TInplaceEdit* editor = InplaceEditor();
   if (EditorMode() && editor && editor->isVisible() && (!field || field == SelectedField()) &&
       GetEditText(Col(), Row()) != editText_) {
-    editor->UpdateContents();
+    InvalidateEditor();
   }
 }
 

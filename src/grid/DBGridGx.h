@@ -29,6 +29,7 @@ namespace grid {
 class TCustomDBGridGx;
 class TDBGridGxStyle;
 class TSTDBGridGxFilter;
+class TInplaceFilterEditGx;
 
 // The clipboard's name of the grid's record format.
 inline constexpr const char* kVclDbifMime = "application/x-library-grid-records";
@@ -112,8 +113,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   TGridDataLinkGx* DataLink() const { return dataLink_.get(); }
   TDBGridColumnsGx* Columns() const { return columns_.get(); }
   TColumnGx* ColumnAt(int index) const { return columns_->ColumnAt(index); }
-  TColumnDefValuesGx& ColumnDefValues() { return columnDefValues_; }
-  const TColumnDefValuesGx& ColumnDefValues() const { return columnDefValues_; }
+  TDBGridGxColumnDefValuesGx& ColumnDefValues() { return columnDefValues_; }
+  const TDBGridGxColumnDefValuesGx& ColumnDefValues() const { return columnDefValues_; }
 
   // Published properties.
   TAllowedOperations AllowedOperations = alopInsertGx | alopUpdateGx | alopDeleteGx | alopAppendGx;
@@ -198,7 +199,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void InvalidateFooters();
 
   // Scrolling over the record window.
-  TDBGridGxScrollBar VertScrollBar{this, TDBGridGxScrollBar::sbVertical};
+  TVertDBGridGxScrollBar VertScrollBar{this};
   TDBGridGxScrollBar HorzScrollBar{this, TDBGridGxScrollBar::sbHorizontal};
   void VertScroll(TScrollCodeGx code, int position = 0);
   void RefreshScrollBars();
@@ -224,10 +225,28 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   // One step of auto-scrolling while the button is held outside the data area.
   void AutoScrollStep();
   int MouseMode() const { return mouseMode_; }
+  // The state of a mouse operation: a press on cells (TrackingMouse), on the data area
+  // (AreaTracking), a row drag that selects (RowDragSelecting), the last pressed check-box or
+  // image cell (-1, -1 none), a click moving the data set (SelectingByMouse) and a press on
+  // a selected cell waiting for a move to start dragging (DragPending).
+  bool TrackingMouse() const { return trackingMouse_; }
+  bool AreaTracking() const { return areaTracking_; }
+  bool RowDragSelecting() const { return rowDragSelecting_; }
+  QPoint ClickedCell() const { return clickedCell_; }
+  bool SelectingByMouse() const { return selectingByMouse_; }
+  bool DragPending() const { return dragPending_; }
+  bool AutoScrollTimerOn() const { return AutoScrollRunning(); }
+  // dmAutomatic: a press on a selected cell and a move drag the selection out of the grid.
+  enum TDragMode { dmManual, dmAutomatic };
+  TDragMode DragMode = dmManual;
+  // Starts dragging the selection (set by the host; without it the platform's drag runs).
+  std::function<void(TCustomDBGridGx* Sender)> OnStartDrag;
 
   // Moving records by dragging their indicator cell (dghRecordMoving): a dotted line shows where
   // they land; the drop goes to OnMoveRecords, or without one to the grid data service.
   bool StartRecordDrag(int x, int y, bool testOnly);
+  // Whether a record drag may start once its conditions hold.
+  virtual bool MayStartRecordDrag() const { return true; }
   void TrackRecordDrag(const QPoint& pos, bool fromTimer);
   void EndRecordDrag(bool drop);
   // Moves the selected records, or the dragged one when none is selected, to a data row.
@@ -330,8 +349,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void SetSelectedColumnIndex(int index);
   Field* SelectedField() const;
   TColumnGx* CurrentColumn() const;
-  const std::vector<TColumnGx*>& VisibleColumns() const { return visibleColumns_; }
-  const std::vector<TColumnGx*>& SortedColumns() const { return sortedColumns_; }
+  const TColumnsGxList& VisibleColumns() const { return visibleColumns_; }
+  const TColumnsGxList& SortedColumns() const { return sortedColumns_; }
   THeadTreeNode& HeadTree() { return headTree_; }
   const std::vector<THeadTreeNode*>& LeafColumns() const { return leafColumns_; }
   int CellTextMargin() const { return flat_ ? 2 : 4; }
@@ -413,6 +432,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int FilterColumn() const { return filterColumn_; }
   bool FilterEditing() const { return filterEditing_; }
   QComboBox* FilterEditor() const { return filterEditor_; }
+  // The filter row's editor, made on first use.
+  virtual TInplaceFilterEditGx* MakeFilterEditor();
   // Relays the grid out after the filter row was shown or hidden.
   void FilterRowShown();
   std::function<void(QObject* Sender)> OnApplyFilter;
@@ -421,6 +442,23 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   TDBGridGxStyle* Style() const { return style_; }
   void AttachStyle(TDBGridGxStyle* style);
   bool SelectionHasFocus() const;
+  // Takes the keyboard focus; false when the focus was refused (a grid that cannot take the
+  // focus answers true without trying).
+  virtual bool TakeFocus();
+  // The grid is its window's active control (the focus is in the grid or its editor).
+  bool IsFormActiveControl() const;
+  // dgAlwaysShowEditor while the filter row is not being edited.
+  virtual bool EditorAlwaysShown() const;
+  // Ends filter-row editing and shows the cell editor.
+  virtual void ShowCellEditor();
+  // Re-reads the open editor's cell, or hides it when its cell can no longer be edited.
+  void RefreshEditor();
+  // Makes every column bound to the field current in turn (the last one wins).
+  void FocusField(Field* field);
+  // Every field of the data set, in order.
+  void DataSetFields(std::vector<Field*>& fields) const;
+  // Repaints the selection when the grid gained or lost the focus.
+  virtual void SelectionActivityChanged();
   // Whether the style asks for the dotted frame around the focused cell or row.
   virtual bool RowFocusRectWanted() const;
 
@@ -482,6 +520,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void timerEvent(QTimerEvent* event) override;
   void AutoScrollTick() override;
@@ -581,6 +620,10 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int dragTimer_ = 0;
   bool trackingMouse_ = false;
   bool areaTracking_ = false;
+  bool rowDragSelecting_ = false;
+  bool selectingByMouse_ = false;
+  bool dragPending_ = false;
+  bool selectionActive_ = false;
   int pressedTitleColumn_ = -1;
   bool titlePressedLook_ = false;
   bool pendingSortMarking_ = false;
@@ -599,11 +642,11 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   QString lastSort_;
   std::unique_ptr<TGridDataLinkGx> dataLink_;
   std::unique_ptr<TDBGridColumnsGx> columns_;
-  TColumnDefValuesGx columnDefValues_;
-  std::vector<TColumnGx*> visibleColumns_;
+  TDBGridGxColumnDefValuesGx columnDefValues_;
+  TColumnsGxList visibleColumns_;
   TImeMode imeMode_ = imDontCare;
   bool sortLocal_ = false;
-  std::vector<TColumnGx*> sortedColumns_;
+  TColumnsGxList sortedColumns_;
   THeadTreeNode headTree_{QStringLiteral("Root"), 0, 0};
   std::vector<THeadTreeNode*> leafColumns_;
   TDBGridGxStyle* style_ = nullptr;

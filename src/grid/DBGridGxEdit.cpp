@@ -276,7 +276,7 @@ void TCustomDBGridGx::StopIncrementalSearch() {
   searchActive_ = false;
   searchText_.clear();
   InvalidateRow(Row());
-  if ((options_ & dgAlwaysShowEditor) && CanEditShow()) ShowEditor();
+  if (EditorAlwaysShown() && CanEditShow()) ShowEditor();
 }
 
 bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
@@ -352,7 +352,7 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
     case Qt::Key_F2:
       if (!shown) {
         // F2 edits the value as it stands: the caret at its end.
-        ShowEditor();
+        ShowCellEditor();
         if (InplaceEditor() && InplaceEditor()->isVisible()) {
           InplaceEditor()->deselect();
           InplaceEditor()->end(false);
@@ -369,7 +369,7 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
         // The typed value goes into the record, and the record is saved once.
         if (dataLink_->IsModified()) dataLink_->UpdateRecord();
         if ((ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert) && ds->Modified()) ds->Post();
-        if (options_ & dgAlwaysShowEditor) {
+        if (EditorAlwaysShown()) {
           UpdateEditor();
         } else {
           HideEditor();
@@ -377,7 +377,7 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
         return true;
       }
       if (CanEditShow()) {
-        ShowEditor();
+        ShowCellEditor();
         return true;
       }
       return false;
@@ -389,7 +389,7 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
       } else {
         ds->Cancel();
       }
-      if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+      if (!EditorAlwaysShown()) HideEditor();
       return true;
     default: break;
   }
@@ -411,7 +411,7 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   }
   // Typing on a cell opens the editor with the typed character replacing the value.
   if (!shown && !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint() && CanEditShow()) {
-    ShowEditor();
+    ShowCellEditor();
     editor = InplaceEditor();
     if (editor && editor->isVisible()) {
       editor->selectAll();
@@ -420,6 +420,52 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
     }
   }
   return false;
+}
+
+}  // namespace grid
+
+namespace grid {
+
+bool TCustomDBGridGx::EditorAlwaysShown() const { return (options_ & dgAlwaysShowEditor) && !filterEditing_; }
+
+void TCustomDBGridGx::ShowCellEditor() {
+  if (filterEditing_) EndFilterEdit();
+  ShowEditor();
+}
+
+void TCustomDBGridGx::RefreshEditor() {
+  if (!EditorMode()) return;
+  if (!CanEditShow()) {
+    HideEditor();
+    return;
+  }
+  InvalidateEditor();
+}
+
+void TCustomDBGridGx::FocusField(Field* field) {
+  if (!field) return;
+  for (int i = 0; i < columns_->Count(); ++i) {
+    if (columns_->ColumnAt(i)->BoundField() == field) FocusColumn(i, 0, false);
+  }
+}
+
+void TCustomDBGridGx::DataSetFields(std::vector<Field*>& fields) const {
+  const DataSet* ds = dataLink_->GetDataSet();
+  if (!ds) return;
+  for (Field* f : ds->Fields()) fields.push_back(f);
+}
+
+bool TCustomDBGridGx::TakeFocus() {
+  // A hidden or disabled grid, or one in a window that is not active, cannot be checked.
+  if (!isVisible() || !isEnabled() || focusPolicy() == Qt::NoFocus || !isActiveWindow()) return true;
+  setFocus(Qt::MouseFocusReason);
+  if (IsFormActiveControl()) return true;
+  return filterEditing_;
+}
+
+bool TCustomDBGridGx::IsFormActiveControl() const {
+  const QWidget* focused = QApplication::focusWidget();
+  return focused && (focused == this || isAncestorOf(focused));
 }
 
 }  // namespace grid

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "grid/DBGridGx.h"
+#include "grid/InplaceFilterEditGx.h"
 #include "grid/DataServiceGx.h"
 #include "grid/GridStyleGx.h"
 #include "platform/db/DataSet.h"
@@ -69,6 +70,8 @@ void TCustomDBGridGx::DrawFilterCell(QPainter& p, TColumnGx* column, const QRect
              column->STFilter()->ExpressionText());
 }
 
+TInplaceFilterEditGx* TCustomDBGridGx::MakeFilterEditor() { return new TInplaceFilterEditGx(viewport()); }
+
 bool TCustomDBGridGx::FilterEditorMayShow() const {
   return filterEditing_ && selection_.SelectionType() == gstSelNon;
 }
@@ -79,11 +82,7 @@ void TCustomDBGridGx::StartFilterEdit(int dataCol) {
   if (!column->Visible() || !column->STFilter()->Visible()) return;
   if (DataSet* ds = dataLink_->GetDataSet(); ds && dataLink_->Active()) ds->CheckBrowseMode();
   if (!filterEditor_) {
-    filterEditor_ = new QComboBox(viewport());
-    filterEditor_->setObjectName(QStringLiteral("FilterEditor"));
-    filterEditor_->setEditable(true);
-    filterEditor_->setInsertPolicy(QComboBox::NoInsert);
-    filterEditor_->hide();
+    filterEditor_ = MakeFilterEditor();
     auto* watcher = new FilterKeyWatcher(filterEditor_, [this](QKeyEvent* e) { return FilterEditorKey(e); });
     filterEditor_->installEventFilter(watcher);
     filterEditor_->lineEdit()->installEventFilter(watcher);

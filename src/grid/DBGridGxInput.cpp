@@ -1,5 +1,7 @@
 // Mouse, keyboard, selection moves, auto-scroll and cell tooltips of the data grid.
 #include <QApplication>
+#include <QDrag>
+#include <QMimeData>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,6 +10,7 @@
 
 #include "grid/DBGridGx.h"
 #include "grid/DataServiceGx.h"
+#include "grid/GridStyleGx.h"
 #include "grid/InplaceEdit.h"
 #include "grid/TextPaintingGx.h"
 #include "platform/db/DataSet.h"
@@ -409,6 +412,17 @@ void TCustomDBGridGx::keyReleaseEvent(QKeyEvent* event) {
   TCustomGrid::keyReleaseEvent(event);
 }
 
+void TCustomDBGridGx::focusInEvent(QFocusEvent* event) {
+  TCustomGrid::focusInEvent(event);
+  if (SelectionHasFocus() != selectionActive_) SelectionActivityChanged();
+}
+
+void TCustomDBGridGx::SelectionActivityChanged() {
+  selectionActive_ = SelectionHasFocus();
+  if (selection_.SelectionType() != gstSelNon) InvalidateGrid();
+  else InvalidateGridRow(this, Row());
+}
+
 void TCustomDBGridGx::focusOutEvent(QFocusEvent* event) {
   if (pendingSortMarking_) {
     pendingSortMarking_ = false;
@@ -418,6 +432,7 @@ void TCustomDBGridGx::focusOutEvent(QFocusEvent* event) {
   QWidget* now = QApplication::focusWidget();
   if (event->reason() != Qt::PopupFocusReason && !(now && (now == this || isAncestorOf(now)))) EditorExit();
   TCustomGrid::focusOutEvent(event);
+  if (SelectionHasFocus() != selectionActive_) SelectionActivityChanged();
 }
 
 void TCustomDBGridGx::SortMarkingChanged() {
@@ -482,6 +497,8 @@ void TCustomDBGridGx::EndMouseTracking() {
   titlePressedLook_ = false;
   trackingMouse_ = false;
   areaTracking_ = false;
+  rowDragSelecting_ = false;
+  dragPending_ = false;
   mouseMode_ = 0;
 }
 
@@ -495,7 +512,7 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
   mouseDownModifiers_ = event->modifiers();
   lastMousePos_ = pos;
   clickedCell_ = {-1, -1};
-  setFocus();
+  if (!TakeFocus()) return;
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   if (cell.x() < 0) return;
   const int dataCol = cell.x() - indicatorOffset_;
@@ -575,9 +592,23 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
     const bool onDataRow = cell.y() >= topDataOffset_ && dataRow < dataLink_->RecordCount();
     const bool shiftSelects = shift && multi && !(rowSelect == false && !indicator && rectUsable);
     if (onDataRow && dataRow != dataLink_->ActiveRecord() && !shiftSelects) {
-      dataLink_->MoveBy(dataRow - dataLink_->ActiveRecord());
+      selectingByMouse_ = true;
+      try {
+        dataLink_->MoveBy(dataRow - dataLink_->ActiveRecord());
+      } catch (...) {
+        selectingByMouse_ = false;
+        throw;
+      }
+      selectingByMouse_ = false;
     }
     if (!indicator) FocusColumn(dataCol, 0, false);
+    // A press on a selected cell may start dragging the selection: only a move decides.
+    if (DragMode == dmAutomatic && !shift && left && !indicator && onDataRow &&
+        IsCellSelected(dataCol, dataRow)) {
+      dragPending_ = true;
+      EndUpdate();
+      return;
+    }
     if (multi && !rowSelect && InDataArea(cell) && !indicator) {
       areaTracking_ = true;
       trackingMouse_ = true;
@@ -608,6 +639,7 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
       }
       mouseMode_ = 1;
       trackingMouse_ = true;
+      rowDragSelecting_ = true;
     }
     if (left && !indicator && onDataRow) {
       const TColumnCellKind kind = columns_->ColumnAt(dataCol)->CellKind();
@@ -650,6 +682,18 @@ void TCustomDBGridGx::mouseMoveEvent(QMouseEvent* event) {
     }
     // Dragged sideways: the press becomes a column move, no longer a button click.
     if (std::abs(pos.x() - mouseDownPoint_.x()) > 3 && (options_ & dgColumnResize)) EndMouseTracking();
+    return;
+  }
+  if (dragPending_ && (event->buttons() & Qt::LeftButton)) {
+    // The first move after a press on the selection drags it, and does nothing else.
+    dragPending_ = false;
+    if (OnStartDrag) {
+      OnStartDrag(this);
+    } else {
+      auto* drag = new QDrag(this);
+      drag->setMimeData(new QMimeData);
+      drag->exec(Qt::CopyAction | Qt::MoveAction);
+    }
     return;
   }
   if (trackingMouse_ && (event->buttons() & Qt::LeftButton) && (mouseMode_ == 1 || mouseMode_ == 3 || areaTracking_)) {
@@ -753,6 +797,16 @@ void TCustomDBGridGx::mouseReleaseEvent(QMouseEvent* event) {
   }
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  if (dragPending_) {
+    // Pressed on the selection and let go without a move: a plain click after all.
+    dragPending_ = false;
+    if (ctrl && (options_ & dgRowSelect)) {
+      selectedRows_.SetCurrentRowSelected(!selectedRows_.CurrentRowSelected());
+    } else if (optionsGx_ & dghClearSelection) {
+      selection_.DropSelection();
+    }
+    InvalidateGrid();
+  }
   if (pressedTitleColumn_ >= 0) {
     const int gridCol = pressedTitleColumn_;
     const bool over = viewport()->rect().contains(pos) && cell.y() == 0 && cell.x() == gridCol;

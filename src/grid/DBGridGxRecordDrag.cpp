@@ -18,7 +18,8 @@ int TCustomDBGridGx::LastDataGridRow() const {
 }
 
 bool TCustomDBGridGx::StartRecordDrag(int x, int y, bool testOnly) {
-  if (!(optionsGx_ & dghRecordMoving) || !dataLink_->Active() || indicatorOffset_ == 0) return false;
+  if (!(optionsGx_ & dghRecordMoving) || !dataLink_->Active() || indicatorOffset_ == 0 || !MayStartRecordDrag())
+    return false;
   DataSet* ds = dataLink_->GetDataSet();
   const QPoint cell = MouseCoord(x, y);
   const int dataRow = cell.y() - topDataOffset_;

@@ -238,7 +238,8 @@ void TCustomDBGridGx::wheelEvent(QWheelEvent* event) {
 }
 
 void TCustomDBGridGx::DataScrolled(int distance) {
-  if (searchActive_ && !searchMoving_) StopIncrementalSearch();
+  // A click moving the data set leaves the search running.
+  if (searchActive_ && !searchMoving_ && !selectingByMouse_) StopIncrementalSearch();
   if (ViewMode()) {
     // The window holds every record: nothing scrolls but the current row.
     InvalidateRow(Row());

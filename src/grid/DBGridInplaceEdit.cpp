@@ -6,13 +6,17 @@
 #include <QMenu>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <map>
 
 #include "grid/CalculatorGx.h"
 #include "grid/DBGridGx.h"
+#include "grid/DropDownListsGx.h"
+#include "grid/GridStyleGx.h"
 #include "grid/PopupDataGridGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -29,54 +33,70 @@ std::map<int, TInplaceDropDownFactoryGx>& Factories() {
   return factories;
 }
 
+}  // namespace
+
 // The column's pick list under the cell.
 class PickListDropDown : public TInplaceDropDownGx {
  public:
-  PickListDropDown() : list_(new QListWidget) {
-    list_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    list_->setAttribute(Qt::WA_ShowWithoutActivating);
-    list_->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(list_, &QListWidget::itemClicked, list_, [this](QListWidgetItem*) {
-      if (CloseUp) CloseUp(true);
-    });
+  explicit PickListDropDown(QWidget* owner) : list_(new TPopupListboxGx(owner)) {
+    list_->hide();
+    list_->OnCloseUp = [this](bool accept) {
+      if (CloseUp) CloseUp(accept);
+    };
   }
   ~PickListDropDown() override { delete list_; }
+  TPopupListboxGx* List() const { return list_; }
   QWidget* Widget() override { return list_; }
   void Open(const QString& text, TColumnGx* column) override {
+    list_->AssignImageList(column->ImageList());
     list_->clear();
     QStringList items = column->PickList();
     if (!column->KeyList().isEmpty()) items = items.mid(0, std::min(items.size(), column->KeyList().size()));
     list_->addItems(items);
-    const int row = static_cast<int>(items.indexOf(text));
-    list_->setCurrentRow(row);
-    const int rows = std::max<int>(1, std::min<int>(static_cast<int>(items.size()), column->DropDownRows));
-    const int itemHeight = list_->fontMetrics().height() + 2;
-    int width = 0;
-    for (const QString& s : items) width = std::max(width, list_->fontMetrics().horizontalAdvance(s));
-    list_->resize(std::max(list_->width(), width + 4 + 20), rows * itemHeight + 4);
+    const Field* f = column->BoundField();
+    list_->setCurrentRow(f && f->IsNull() ? -1 : static_cast<int>(items.indexOf(text)));
+    const int count = static_cast<int>(items.size());
+    const int rows = std::max(1, std::min(count, column->DropDownRows));
+    list_->SizeToRows(rows);
+    int widest = 0;
+    for (const QString& s : items) widest = std::max(widest, list_->fontMetrics().horizontalAdvance(s));
+    if (column->ImageList() && !column->ImageList()->empty()) widest += column->ImageList()->front().width() + 5;
+    const int bar = count > rows ? list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    list_->resize(std::max({list_->width(), column->DropDownWidth, widest + 4 + bar + list_->BorderSize()}),
+                  list_->height());
+    list_->ShowGrip(column->DropDownSizing());
+    list_->GripResized = false;
   }
   QString ChosenText() const override {
-    const QListWidgetItem* item = list_->currentItem();
-    return item ? item->text() : QString();
+    const int row = list_->currentRow();
+    return row >= 0 ? list_->RowText(row) : QString();
   }
   bool HandleKey(QKeyEvent* event) override {
-    if (event->modifiers() & Qt::ShiftModifier) return false;
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)) return false;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int n = list_->count();
     int row = list_->currentRow();
     switch (event->key()) {
       case Qt::Key_Up: row = std::max(0, row - 1); break;
       case Qt::Key_Down: row = std::min(n - 1, row + 1); break;
-      case Qt::Key_PageUp: row = std::max(0, row - 7); break;
-      case Qt::Key_PageDown: row = std::min(n - 1, row + 7); break;
+      case Qt::Key_PageUp: row = std::max(0, row - list_->RowCount()); break;
+      case Qt::Key_PageDown: row = std::min(n - 1, row + list_->RowCount()); break;
+      case Qt::Key_Home:
+        if (!ctrl) return false;
+        row = 0;
+        break;
+      case Qt::Key_End:
+        if (!ctrl) return false;
+        row = n - 1;
+        break;
       default: return false;
     }
     list_->setCurrentRow(row);
     return true;
   }
-  int RowCount() const { return list_->count(); }
 
  private:
-  QListWidget* list_;
+  TPopupListboxGx* list_;
 };
 
 // The calculator for numeric columns.
@@ -88,11 +108,14 @@ class CalculatorDropDown : public TInplaceDropDownGx {
     };
   }
   ~CalculatorDropDown() override { delete calc_; }
+  TPopupCalculatorGx* Calculator() const { return calc_; }
   QWidget* Widget() override { return calc_; }
-  void Open(const QString& text, TColumnGx*) override {
+  void Open(const QString& text, TColumnGx* column) override {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    calc_->SetValue(ok ? v : 0.0);
+    IPopupValueEditorGx* editor = calc_;
+    editor->SetValue(ok ? v : 0.0);
+    editor->SetFlat(column && column->OwnerGrid() && column->OwnerGrid()->Flat());
   }
   QString ChosenText() const override {
     const QVariant v = calc_->Value();
@@ -103,8 +126,6 @@ class CalculatorDropDown : public TInplaceDropDownGx {
  private:
   TPopupCalculatorGx* calc_;
 };
-
-}  // namespace
 
 // A lookup column's list of records under the cell. The list belongs to the column; the
 // editor feeds it the column's list data set each time it opens.
@@ -144,6 +165,7 @@ class LookupDropDown : public TInplaceDropDownGx {
     list_->GripResized = false;
   }
   QString ChosenText() const override { return list_->SelectedText(); }
+  platform::db::DataSource* Feed() { return &feed_; }
   bool HandleKey(QKeyEvent* event) override {
     if (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)) return false;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -193,19 +215,29 @@ TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridGx* grid) : TInplaceEdit(gri
   button_->setFocusPolicy(Qt::NoFocus);
   button_->setCursor(Qt::ArrowCursor);
   button_->hide();
+  button_->installEventFilter(this);
   connect(button_, &QToolButton::pressed, this, [this] { ButtonPressed(); });
   connect(button_, &QToolButton::clicked, this, [this] { ButtonClicked(); });
   // What the user types refilters the recent texts; a text set by the grid does not.
   connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    TextChangedByUser();
     if (!RecentTexts()) return;
-    if (typed.isEmpty()) MRUCloseUp(false);
-    else MRUDropDown();
+    if (typed.trimmed().isEmpty()) MRUCloseUp(false);
+    else if (!droppedDown_) MRUDropDown();
   });
 }
 
 TMRUListGx* TDBGridInplaceEdit::RecentTexts() const {
   TColumnGx* column = Column();
   return column && column->MRUList().Active ? &column->MRUList() : nullptr;
+}
+
+TMRUListboxGx* TDBGridInplaceEdit::NewMRUListControl() {
+  auto* box = new TMRUListboxGx(this);
+  box->hide();
+  box->OnCloseUp = [this](bool accept) { MRUCloseUp(accept); };
+  box->OnResized = [this](QObject*) { MRUListResized(); };
+  return box;
 }
 
 void TDBGridInplaceEdit::MRUDropDown() {
@@ -216,33 +248,86 @@ void TDBGridInplaceEdit::MRUDropDown() {
     MRUCloseUp(false);
     return;
   }
-  matches.sort(Qt::CaseInsensitive);
-  if (!recentBox_) {
-    recentBox_ = new QListWidget(this);
-    recentBox_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    recentBox_->setAttribute(Qt::WA_ShowWithoutActivating);
-    recentBox_->setFocusPolicy(Qt::NoFocus);
-    connect(recentBox_, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { MRUCloseUp(true); });
+  if (!recentBox_) recentBox_ = NewMRUListControl();
+  const bool wasOpen = recentBox_->isVisible();
+  recentBox_->SetTexts(matches);
+  const QRect area = TextArea();
+  const QRect under(mapToGlobal(area.topLeft()), QSize(area.width(), height() - area.top()));
+  if (!wasOpen) {
+    recentBox_->setFont(font());
+    recentBox_->setPalette(palette());
+    const int w = recent->Width > area.width() ? recent->Width : area.width();
+    recentBox_->resize(w, recentBox_->height());
   }
-  recentBox_->clear();
-  recentBox_->addItems(matches);
-  recentBox_->setCurrentRow(-1);
-  const int rows = std::max(1, std::min<int>(static_cast<int>(matches.size()), recent->Rows));
-  const int itemHeight = recentBox_->fontMetrics().height() + 2;
-  recentBox_->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), rows * itemHeight + 4)));
-  recentBox_->show();
+  recentBox_->SizeToRows(std::min<int>(static_cast<int>(matches.size()), recent->Rows));
+  PlaceDropDownAtScreenRect(under, recentBox_, 0);
+  if (!wasOpen) {
+    recentBox_->ShowGrip(true);
+    recentBox_->GripResized = false;
+    recentBox_->show();
+  }
+  recentBox_->ArrangeScrollBar();
   recent->DroppedDown = true;
 }
 
 void TDBGridInplaceEdit::MRUCloseUp(bool accept) {
   if (!recentBox_ || !recentBox_->isVisible()) return;
-  const QListWidgetItem* item = recentBox_->currentItem();
-  const QString chosen = item ? item->text() : QString();
   recentBox_->hide();
   if (TMRUListGx* recent = RecentTexts()) recent->DroppedDown = false;
-  if (!accept || !item || isReadOnly() || !dbGrid_->CanEditModify()) return;
-  SetText(chosen);
+  if (accept) AcceptMRUItem();
+}
+
+void TDBGridInplaceEdit::AcceptMRUItem() {
+  const int row = recentBox_ ? recentBox_->currentRow() : -1;
+  if (row < 0 || isReadOnly() || !dbGrid_->CanEditModify()) return;
+  const QString chosen = recentBox_->RowText(row);
+  setText(chosen);
+  if (hasFocus()) selectAll();
   dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), chosen);
+}
+
+void TDBGridInplaceEdit::MRUListResized() {
+  TMRUListGx* recent = RecentTexts();
+  if (!recent || !recentBox_) return;
+  recent->Rows = recentBox_->RowCount();
+  recent->Width = recentBox_->width();
+}
+
+void TDBGridInplaceEdit::TextChangedByUser() {
+  textEditedByUser_ = true;
+  RefreshImageIndex();
+}
+
+void TDBGridInplaceEdit::RefreshImageIndex() {
+  TColumnGx* column = Column();
+  if (!column || !column->ImageList()) return;
+  int index = -1;
+  if (!column->PickList().isEmpty()) {
+    index = static_cast<int>(column->PickList().indexOf(text()));
+  } else if (const Field* f = column->BoundField()) {
+    using platform::db::FieldType;
+    switch (f->DataType()) {
+      case FieldType::Smallint:
+      case FieldType::Integer:
+      case FieldType::Word:
+      case FieldType::Float:
+      case FieldType::Currency:
+      case FieldType::BCD:
+      case FieldType::FMTBcd: {
+        bool ok = false;
+        const double v = text().trimmed().toDouble(&ok);
+        index = ok ? static_cast<int>(v) : -1;
+        break;
+      }
+      default: break;
+    }
+  }
+  if (index == -1) index = column->NotInKeyListIndex();
+  if (index != shownImageIndex_) {
+    shownImageIndex_ = index;
+    BoundsChanged();
+    update();
+  }
 }
 
 void TDBGridInplaceEdit::hideEvent(QHideEvent* event) {
@@ -275,15 +360,20 @@ TEditKindGx TDBGridInplaceEdit::DefaultEditKind(const TCustomDBGridGx* grid, TCo
   return ekPlainGx;
 }
 
+TPopupCalculatorGx* TDBGridInplaceEdit::CalculatorList() {
+  if (!calculator_) calculator_ = std::make_unique<CalculatorDropDown>();
+  return calculator_->Calculator();
+}
+
 TInplaceDropDownGx* TDBGridInplaceEdit::DropDownFor(TEditKindGx kind) {
   switch (kind) {
     case ekPickListGx:
-      if (!pickList_) pickList_ = std::make_unique<PickListDropDown>();
+      if (!pickList_) pickList_ = std::make_unique<PickListDropDown>(this);
       return pickList_.get();
     case ekDropDownGx: {
       const Field* f = Column() ? Column()->BoundField() : nullptr;
       if (!f || !platform::db::IsNumericType(f->DataType())) return nullptr;
-      if (!calculator_) calculator_ = std::make_unique<CalculatorDropDown>();
+      CalculatorList();
       return calculator_.get();
     }
     case ekLookupGx: {
@@ -301,6 +391,23 @@ TInplaceDropDownGx* TDBGridInplaceEdit::DropDownFor(TEditKindGx kind) {
   }
 }
 
+TPopupListboxGx* TDBGridInplaceEdit::PickListControl() const { return pickList_ ? pickList_->List() : nullptr; }
+
+TPopupCalculatorGx* TDBGridInplaceEdit::CalculatorControl() const {
+  return calculator_ ? calculator_->Calculator() : nullptr;
+}
+
+QWidget* TDBGridInplaceEdit::CalendarControl() const {
+  const auto& slot = registered_[ekDateGx];
+  return slot ? slot->Widget() : nullptr;
+}
+
+TPopupDataGridGx* TDBGridInplaceEdit::LookupGrid() const {
+  return lookup_ && editKind_ == ekLookupGx ? lookup_->List() : nullptr;
+}
+
+platform::db::DataSource* TDBGridInplaceEdit::LookupFeed() const { return lookup_ ? lookup_->Feed() : nullptr; }
+
 void TDBGridInplaceEdit::SetEditKind(TEditKindGx kind) {
   if (droppedDown_) CloseDropDown(false);
   editKind_ = kind;
@@ -310,25 +417,53 @@ void TDBGridInplaceEdit::SetEditKind(TEditKindGx kind) {
   button_->setArrowType(kind == ekUpDownGx ? Qt::NoArrow : Qt::DownArrow);
   button_->setText(kind == ekEllipsisGx ? QStringLiteral("…") : kind == ekUpDownGx ? QStringLiteral("±") : QString());
   if (kind == ekEllipsisGx || kind == ekUpDownGx) button_->setArrowType(Qt::NoArrow);
+  if (Column()) setReadOnly(!Column()->IsEditable(false));
+  update();
+}
+
+void TDBGridInplaceEdit::SetWrapsText(bool on) {
+  if (on == wrapsText_) return;
+  wrapsText_ = on;
+  // A QLineEdit holds one line: a wrapped cell's text starts at the top as the cell paints it.
+  setAlignment((alignment() & Qt::AlignHorizontal_Mask) | (on ? Qt::AlignTop : Qt::AlignVCenter));
 }
 
 void TDBGridInplaceEdit::UpdateContents() {
   TColumnGx* column = Column();
   SetEditKind(DefaultEditKind(dbGrid_, column));
+  textEditedByUser_ = false;
+  readOnlyOverridden_ = false;
+  shownImageIndex_ = -1;
   if (column) {
-    const CellFont font = column->Font();
+    CellFont font = column->Font();
+    // The cell's parameters as painting sees them, in edit mode.
+    TColCellParamsGx params;
+    column->FillCellParams(params);
+    params.State = gdFocused;
+    params.Font = &font;
+    params.ReadOnly = !column->IsEditable(false);
+    QColor background = params.Background;
+    if (dbGrid_->OnGetCellParams) dbGrid_->OnGetCellParams(dbGrid_, column, font, background, gdFocused);
+    params.Background = background;
+    column->RaiseGetCellParams(true, params);
     setFont(font.font);
     QPalette pal = palette();
     pal.setColor(QPalette::Text, font.color);
-    pal.setColor(QPalette::Base, column->Color());
+    pal.setColor(QPalette::Base, params.Background);
     setPalette(pal);
     setAlignment(column->Alignment() == taRightJustify ? Qt::AlignRight
                  : column->Alignment() == taCenter     ? Qt::AlignHCenter
                                                        : Qt::AlignLeft);
-    setReadOnly(!column->IsEditable(false));
+    wrapsText_ = false;
+    SetWrapsText(column->WordWrap() && dbGrid_->DefaultRowHeight() > fontMetrics().height() + 4);
+    const bool columnReadOnly = !column->IsEditable(false);
+    readOnlyOverridden_ = params.ReadOnly != columnReadOnly;
+    setReadOnly(params.ReadOnly);
+    shownImageIndex_ = column->ShowImageAndText() && column->ImageList() ? params.ImageIndex : -1;
     setAttribute(Qt::WA_InputMethodEnabled, ImeModeComposes(column->ImeMode()));
   }
   TInplaceEdit::UpdateContents();
+  BoundsChanged();
   dbGrid_->editText_ = text();
   dbGrid_->editTextCol_ = dbGrid_->SelectedColumnIndex();
   // The cell's own key stands until the user chooses another.
@@ -352,44 +487,119 @@ void TDBGridInplaceEdit::SetLookupPending(const QString& text, const QVariant& k
   dbGrid_->EditKeyValue = key;
   dbGrid_->EditKeyText = text;
   dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), text);
-  if (droppedDown_) lookup_->List()->AssignKeyValue(key);
+  if (droppedDown_ && editKind_ == ekLookupGx) lookup_->List()->AssignKeyValue(key);
 }
 
-void TDBGridInplaceEdit::CompleteLookupText(const QString& candidate, int typedEnd) {
+int TDBGridInplaceEdit::FindInStrings(const QStringList& strings, const QString& text, bool partial) {
+  for (int i = 0; i < strings.size(); ++i) {
+    const QString& s = strings[i];
+    const QString head = partial ? s.left(text.size()) : s;
+    if (head.size() == text.size() && QString::localeAwareCompare(head.toLower(), text.toLower()) == 0) return i;
+  }
+  return -1;
+}
+
+bool TDBGridInplaceEdit::ListBound() const {
+  const TColumnGx* column = Column();
+  return column && (editKind_ == ekLookupGx || column->CellKind() == cckKeyList);
+}
+
+bool TDBGridInplaceEdit::CompleteLookupText(const QString& candidate, int typedEnd) {
   TColumnGx* column = Column();
   const Field* f = column ? column->BoundField() : nullptr;
   platform::db::DataSet* list = column ? column->LookupListDataSet() : nullptr;
-  if (!f || !list || !list->Active() || candidate.isEmpty()) return;
+  if (!f || !list || !list->Active() || candidate.isEmpty()) return false;
   platform::db::LocateOptions options;
   options.caseInsensitive = true;
   options.partialKey = true;
   if (list->Locate(f->LookupResultField, candidate, options)) {
-    if (isReadOnly() || !dbGrid_->CanEditModify()) return;
+    if (isReadOnly() || !dbGrid_->CanEditModify()) return true;
     const QString name = list->FieldByName(f->LookupResultField)->Text();
     setText(name);
     setSelection(static_cast<int>(name.size()), typedEnd - static_cast<int>(name.size()));
     SetLookupPending(name, list->FieldValues(f->LookupKeyFields));
-  } else if (column->OnNotInList) {
+    TextChangedByUser();
+    return true;
+  }
+  if (column->OnNotInList) {
     // The handler is asked when the text is written.
-    if (isReadOnly() || !dbGrid_->CanEditModify()) return;
+    if (isReadOnly() || !dbGrid_->CanEditModify()) return false;
     setText(candidate);
     SetLookupPending(candidate, QVariant());
+    return true;
   }
+  return false;
 }
 
-void TDBGridInplaceEdit::ResolveLookupText() {
-  QVariant key;
-  if (!TCustomDBGridGx::LookupKeyOfText(Column(), text(), key)) key = QVariant();
-  SetLookupPending(text(), key);
-}
-
-bool TDBGridInplaceEdit::LookupKey(QKeyEvent* event) {
+bool TDBGridInplaceEdit::CompletePickText(const QString& candidate, int typedEnd, bool keyList) {
   TColumnGx* column = Column();
-  if (editKind_ != ekLookupGx || !column) return false;
+  if (!column || candidate.isEmpty()) return false;
+  const int at = FindInStrings(column->PickList(), candidate, true);
+  TPopupListboxGx* list = droppedDown_ && editKind_ == ekPickListGx ? PickListControl() : nullptr;
+  if (at >= 0) {
+    if (isReadOnly() || !dbGrid_->CanEditModify()) return true;
+    const QString entry = column->PickList().at(at);
+    setText(entry);
+    setSelection(static_cast<int>(entry.size()), typedEnd - static_cast<int>(entry.size()));
+    dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), entry);
+    if (list) list->setCurrentRow(at);
+    TextChangedByUser();
+    return true;
+  }
+  if (keyList && column->OnNotInList) {
+    if (isReadOnly() || !dbGrid_->CanEditModify()) return false;
+    setText(candidate);
+    dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), candidate);
+    if (list) list->setCurrentRow(-1);
+    return true;
+  }
+  return false;
+}
+
+bool TDBGridInplaceEdit::CompleteTypedKey(const QString& typed) {
+  TColumnGx* column = Column();
+  if (!column || typed.isEmpty()) return false;
+  const bool backspace = typed == QStringLiteral("\b");
+  if (!backspace && !typed.at(0).isPrint()) return false;
+  const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+  const QString candidate = text().left(caret) + typed;
+  const int typedEnd = caret + static_cast<int>(typed.size());
+  if (editKind_ == ekLookupGx && column->LookupListDataSet()) {
+    if (backspace || isReadOnly()) return false;
+    CompleteLookupText(candidate, typedEnd);
+    // A lookup cell takes only names of its list (or new names its handler accepts).
+    return true;
+  }
+  const bool keyList = column->CellKind() == cckKeyList;
+  if (!keyList && editKind_ != ekPickListGx) return false;
+  if (isReadOnly()) return keyList;
+  if (backspace) return keyList;
+  const bool done = CompletePickText(candidate, typedEnd, keyList);
+  // A key-list cell never takes a free character; a plain pick list does.
+  return keyList || done;
+}
+
+void TDBGridInplaceEdit::ResolveListText() {
+  TColumnGx* column = Column();
+  if (!column || !column->IsEditable(false)) return;
+  if (editKind_ == ekLookupGx) {
+    QVariant key;
+    if (!TCustomDBGridGx::LookupKeyOfText(column, text(), key)) key = QVariant();
+    SetLookupPending(text(), key);
+    return;
+  }
+  dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), text());
+  if (TPopupListboxGx* list = droppedDown_ && editKind_ == ekPickListGx ? PickListControl() : nullptr)
+    list->setCurrentRow(FindInStrings(column->PickList(), text(), false));
+}
+
+bool TDBGridInplaceEdit::ListKey(QKeyEvent* event) {
+  TColumnGx* column = Column();
+  if (!ListBound()) return false;
   const int key = event->key();
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if (event->matches(QKeySequence::Paste)) {
-    PasteIntoLookup();
+    PasteIntoList();
     return true;
   }
   if (key == Qt::Key_Backspace && mods == Qt::NoModifier) {
@@ -398,7 +608,7 @@ bool TDBGridInplaceEdit::LookupKey(QKeyEvent* event) {
       cursorBackward(false);
     } else if (!isReadOnly() && dbGrid_->CanEditModify()) {
       backspace();
-      ResolveLookupText();
+      ResolveListText();
     }
     return true;
   }
@@ -407,27 +617,27 @@ bool TDBGridInplaceEdit::LookupKey(QKeyEvent* event) {
     if (hasSelectedText() && selectedText() == text()) {
       if (dbGrid_->CanEditModify()) {
         clear();
-        SetLookupPending(QString(), QVariant());
+        if (editKind_ == ekLookupGx) SetLookupPending(QString(), QVariant());
+        else dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), QString());
       }
     } else if (column->OnNotInList && dbGrid_->CanEditModify()) {
       del();
-      ResolveLookupText();
+      ResolveListText();
     }
     return true;
   }
-  const QString typed = event->text();
-  if (typed.isEmpty() || !typed.at(0).isPrint() || (mods & (Qt::ControlModifier | Qt::AltModifier))) return false;
-  const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
-  CompleteLookupText(text().left(caret) + typed, caret + static_cast<int>(typed.size()));
-  return true;
+  return false;
 }
 
-void TDBGridInplaceEdit::PasteIntoLookup() {
+void TDBGridInplaceEdit::PasteIntoList() {
   const QString clip = QApplication::clipboard()->text();
   if (clip.isEmpty() || isReadOnly()) return;
   const int start = hasSelectedText() ? selectionStart() : cursorPosition();
   const int end = hasSelectedText() ? selectionEnd() : start;
-  CompleteLookupText(text().left(start) + clip + text().mid(end), start + static_cast<int>(clip.size()));
+  const QString candidate = text().left(start) + clip + text().mid(end);
+  const int typedEnd = start + static_cast<int>(clip.size());
+  if (editKind_ == ekLookupGx) CompleteLookupText(candidate, typedEnd);
+  else CompletePickText(candidate, typedEnd, true);
 }
 
 bool IsPasteEntry(const QAction* action) {
@@ -437,12 +647,12 @@ bool IsPasteEntry(const QAction* action) {
 
 void TDBGridInplaceEdit::contextMenuEvent(QContextMenuEvent* event) {
   std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  // A lookup cell takes a pasted text only as a name of its list.
-  if (editKind_ == ekLookupGx) {
+  // A lookup or key-list cell takes a pasted text only as a name of its list.
+  if (ListBound()) {
     for (QAction* action : menu->actions()) {
       if (!IsPasteEntry(action)) continue;
       disconnect(action, &QAction::triggered, nullptr, nullptr);
-      connect(action, &QAction::triggered, this, [this] { PasteIntoLookup(); });
+      connect(action, &QAction::triggered, this, [this] { PasteIntoList(); });
     }
   }
   menu->exec(event->globalPos());
@@ -456,12 +666,58 @@ void TDBGridInplaceEdit::Move(const QRect& cell) {
     rect.setLeft(std::min(rect.left() + indent + 1, rect.right()));
   }
   TInplaceEdit::Move(rect);
+  BoundsChanged();
+}
+
+void TDBGridInplaceEdit::BoundsChanged() {
+  const QRect rect = this->rect();
   // The editor itself may not be shown yet: the button counts once it is not hidden.
   const int w = !button_->isHidden() ? std::min(dbGrid_->EditButtonWidth(), rect.width() / 2) : 0;
   button_->setGeometry(rect.width() - w, 0, w, rect.height());
+  stripButtonHeight_ = rect.height();
   const int left = LayoutColumnButtons(rect.width() - w, rect.height());
   stripWidth_ = rect.width() - left;
-  setTextMargins(2, 0, stripWidth_, 0);
+  // A right-to-left column has its buttons at the left edge, in the mirrored order.
+  if (Column() && Column()->RightToLeftAligned()) {
+    for (QWidget* b : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (b == button_ || std::find(buttonControls_.begin(), buttonControls_.end(), b) != buttonControls_.end())
+        b->move(rect.width() - b->x() - b->width(), b->y());
+    }
+  }
+  const QRect area = TextArea();
+  setTextMargins(area.left(), 0, rect.width() - area.right() - 1, 0);
+}
+
+QRect TDBGridInplaceEdit::TextArea() const {
+  const bool flat = dbGrid_->Flat();
+  QRect area(QPoint(2, IfThenInt(flat, 1, 2)), QPoint(width() - 3, height() - IfThenInt(flat, 2, 1)));
+  if (fontMetrics().height() > area.height() && area.bottom() < height() - 1) area.setBottom(area.bottom() + 1);
+  const TColumnGx* column = Column();
+  const bool rtl = column && column->RightToLeftAligned();
+  if (rtl) area.setLeft(area.left() + stripWidth_);
+  else area.setRight(area.right() - stripWidth_);
+  if (column && column->ShowImageAndText() && column->ImageList() && !column->ImageList()->empty()) {
+    const int image = column->ImageList()->front().width() + 5;
+    if (rtl) area.setRight(area.right() - image);
+    else area.setLeft(area.left() + image);
+  }
+  return area;
+}
+
+TEditButtonControlGx* TDBGridInplaceEdit::NewEditButtonControl() {
+  TEditButtonControlGx* control = TEditButtonGx::CreateButtonControl(this);
+  control->setCursor(Qt::ArrowCursor);
+  control->OnDown = [this, control](TObject*, bool top, bool& autoRepeat, bool& handled) {
+    EditButtonPressed(control, top, autoRepeat, handled);
+  };
+  control->OnButtonClick = [this](TEditButtonControlGx* c) { EditButtonClicked(c); };
+  control->OnButtonMouseMove = [this](TEditButtonControlGx* c, int x, int y) {
+    EditButtonMouseMoved(c, c->mapToGlobal(QPoint(x, y)));
+  };
+  control->OnButtonMouseUp = [this](TEditButtonControlGx* c, int x, int y) {
+    EditButtonReleased(c, c->mapToGlobal(QPoint(x, y)));
+  };
+  return control;
 }
 
 int TDBGridInplaceEdit::LayoutColumnButtons(int right, int height) {
@@ -471,15 +727,7 @@ int TDBGridInplaceEdit::LayoutColumnButtons(int right, int height) {
     delete buttonControls_.back();
     buttonControls_.pop_back();
   }
-  while (static_cast<int>(buttonControls_.size()) < count) {
-    auto* control = new TEditButtonControlGx(this);
-    control->setCursor(Qt::ArrowCursor);
-    control->OnDown = [this, control](TObject*, bool top, bool& autoRepeat, bool& handled) {
-      ColumnButtonPressed(control, top, autoRepeat, handled);
-    };
-    control->OnButtonClick = [this](TEditButtonControlGx* c) { ColumnButtonClicked(c); };
-    buttonControls_.push_back(control);
-  }
+  while (static_cast<int>(buttonControls_.size()) < count) buttonControls_.push_back(NewEditButtonControl());
   for (int i = 0; i < count; ++i) {
     const TEditButtonGx* b = column->EditButtons().ButtonAt(i);
     TEditButtonControlGx* control = buttonControls_[static_cast<std::size_t>(i)];
@@ -506,6 +754,10 @@ void TDBGridInplaceEdit::ButtonPressed() {
     column->OnEditButtonDown(column, top, autoRepeat, handled);
     if (handled) return;
   }
+  ButtonDownAction(top);
+}
+
+void TDBGridInplaceEdit::ButtonDownAction(bool top) {
   switch (editKind_) {
     case ekUpDownGx: StepValue(top); return;
     case ekEllipsisGx: return;
@@ -514,11 +766,13 @@ void TDBGridInplaceEdit::ButtonPressed() {
         CloseDropDown(false);
       } else if (dropDown_) {
         OpenDropDown();
+        keepOpenOnClick_ = droppedDown_;
       }
   }
 }
 
 void TDBGridInplaceEdit::ButtonClicked() {
+  keepOpenOnClick_ = false;
   // The ellipsis, and a drop-down button with nothing to drop, are the grid's to answer.
   if (editKind_ == ekEllipsisGx || (editKind_ == ekDropDownGx && !dropDown_)) {
     if (dbGrid_->OnEditButtonClick) dbGrid_->OnEditButtonClick(dbGrid_);
@@ -530,8 +784,8 @@ void TDBGridInplaceEdit::ButtonClicked() {
   }
 }
 
-void TDBGridInplaceEdit::ColumnButtonPressed(TEditButtonControlGx* control, bool top, bool& autoRepeat,
-                                             bool& handled) {
+void TDBGridInplaceEdit::EditButtonPressed(TEditButtonControlGx* control, bool top, bool& autoRepeat,
+                                           bool& handled) {
   setFocus();
   TColumnGx* column = Column();
   const auto at = std::find(buttonControls_.begin(), buttonControls_.end(), control);
@@ -547,7 +801,7 @@ void TDBGridInplaceEdit::ColumnButtonPressed(TEditButtonControlGx* control, bool
   }
 }
 
-void TDBGridInplaceEdit::ColumnButtonClicked(TEditButtonControlGx* control) {
+void TDBGridInplaceEdit::EditButtonClicked(TEditButtonControlGx* control) {
   TColumnGx* column = Column();
   const auto at = std::find(buttonControls_.begin(), buttonControls_.end(), control);
   if (!column || at == buttonControls_.end()) return;
@@ -556,6 +810,24 @@ void TDBGridInplaceEdit::ColumnButtonClicked(TEditButtonControlGx* control) {
   TEditButtonGx* b = column->EditButtons().ButtonAt(index);
   bool handled = false;
   if (b->OnClick) b->OnClick(control, handled);
+}
+
+void TDBGridInplaceEdit::EditButtonMouseMoved(TEditButtonControlGx*, const QPoint& globalPos) {
+  // Held from the button into the open pick list, the pointer chooses the row under it.
+  TPopupListboxGx* list = droppedDown_ && editKind_ == ekPickListGx ? PickListControl() : nullptr;
+  if (!list) return;
+  const QPoint inList = list->viewport()->mapFromGlobal(globalPos);
+  if (QListWidgetItem* item = list->itemAt(inList)) list->setCurrentItem(item);
+}
+
+void TDBGridInplaceEdit::EditButtonReleased(TEditButtonControlGx*, const QPoint& globalPos) {
+  TPopupListboxGx* list = droppedDown_ && editKind_ == ekPickListGx ? PickListControl() : nullptr;
+  if (!list) return;
+  // Let go over a row of the list: that row is the choice.
+  if (list->viewport()->rect().contains(list->viewport()->mapFromGlobal(globalPos))) {
+    keepOpenOnClick_ = false;
+    CloseDropDown(true);
+  }
 }
 
 TEditButtonGx* TDBGridInplaceEdit::ColumnButtonForKey(const QKeyEvent* event, int& index) const {
@@ -589,25 +861,47 @@ void TDBGridInplaceEdit::OpenDropDown() {
   QWidget* w = dropDown_->Widget();
   textBeforeDrop_ = text();
   if (w->width() < width()) w->resize(width(), w->height());
+  if (editKind_ == ekLookupGx) Column()->LocateLookupKey();
   dropDown_->Open(text(), Column());
-  // Below the cell, or above it when the screen ends.
-  QPoint at = mapToGlobal(QPoint(0, height()));
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    if (at.y() + w->height() > area.bottom()) at.setY(mapToGlobal(QPoint(0, 0)).y() - w->height());
-    if (at.x() + w->width() > area.right()) at.setX(area.right() - w->width());
+  if (editKind_ == ekLookupGx) {
+    listColumnsChanged_ = false;
+    lookup_->List()->SpecRow().OnChange = [this](TSpecRowGx*) { listColumnsChanged_ = true; };
   }
-  w->move(at);
+  MRUCloseUp(false);
+  // Below the cell, or above it when the screen ends; a grip moves to the side it can grow.
+  PlaceDropDownAtControl(this, w, 0);
   w->show();
   droppedDown_ = true;
+  button_->setDown(true);
   qApp->installEventFilter(this);
   setFocus();
 }
 
+void TDBGridInplaceEdit::StoreDropDownSize() {
+  TColumnGx* column = Column();
+  if (!column) return;
+  if (editKind_ == ekLookupGx) {
+    TPopupDataGridGx* list = lookup_->List();
+    if (list->GripResized) {
+      column->DropDownRows = std::max(1, list->VisibleDataRows());
+      column->DropDownWidth = list->width();
+    }
+    list->SpecRow().OnChange = nullptr;
+    if (listColumnsChanged_) column->DropDownSpecRow().SetCellsText(list->SpecRow().CellsText());
+  } else if (editKind_ == ekPickListGx && pickList_ && pickList_->List()->GripResized) {
+    column->DropDownRows = pickList_->List()->RowCount();
+    column->DropDownWidth = pickList_->List()->width();
+  }
+}
+
 void TDBGridInplaceEdit::CloseDropDown(bool accept) {
   if (!droppedDown_ || !dropDown_) return;
+  button_->setDown(false);
+  if (HoldDropDownOpen) return;
   qApp->removeEventFilter(this);
+  StoreDropDownSize();
   droppedDown_ = false;
+  keepOpenOnClick_ = false;
   dropDown_->Widget()->hide();
   if (!accept) {
     if (editKind_ == ekPickListGx || editKind_ == ekLookupGx) setText(textBeforeDrop_);
@@ -623,9 +917,19 @@ void TDBGridInplaceEdit::CloseDropDown(bool accept) {
   setText(chosen);
   selectAll();
   dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), chosen);
+  RefreshImageIndex();
 }
 
 bool TDBGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
+  // The built-in button held and moved into the open list chooses there; let go, it picks.
+  if (watched == button_ && droppedDown_) {
+    if (event->type() == QEvent::MouseMove) {
+      EditButtonMouseMoved(nullptr, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    } else if (event->type() == QEvent::MouseButtonRelease && keepOpenOnClick_) {
+      const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (!button_->rect().contains(button_->mapFromGlobal(at))) EditButtonReleased(nullptr, at);
+    }
+  }
   // A press anywhere outside the editor and its drop-down closes the drop-down.
   if (droppedDown_ && event->type() == QEvent::MouseButtonPress) {
     QWidget* w = qobject_cast<QWidget*>(watched);
@@ -645,11 +949,18 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
   if (recentBox_ && recentBox_->isVisible() && !alt) {
     const int n = recentBox_->count();
     const int row = recentBox_->currentRow();
+    const int page = recentBox_->RowCount();
     switch (key) {
       case Qt::Key_Up: recentBox_->setCurrentRow(std::max(0, row - 1)); return;
       case Qt::Key_Down: recentBox_->setCurrentRow(std::min(n - 1, row + 1)); return;
-      case Qt::Key_PageUp: recentBox_->setCurrentRow(std::max(0, row - 7)); return;
-      case Qt::Key_PageDown: recentBox_->setCurrentRow(std::min(n - 1, row + 7)); return;
+      case Qt::Key_PageUp: recentBox_->setCurrentRow(std::max(0, row - page)); return;
+      case Qt::Key_PageDown: recentBox_->setCurrentRow(std::min(n - 1, row + page)); return;
+      case Qt::Key_Home:
+        if (ctrl) return recentBox_->setCurrentRow(0);
+        break;
+      case Qt::Key_End:
+        if (ctrl) return recentBox_->setCurrentRow(n - 1);
+        break;
       case Qt::Key_Return:
       case Qt::Key_Enter: MRUCloseUp(true); return;
       case Qt::Key_Escape: MRUCloseUp(false); return;
@@ -677,7 +988,7 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
   if (editKind_ == ekLookupGx && Column() && Column()->DropDownSpecRow().Visible() &&
       !Column()->DropDownSpecRow().ShortCut().isEmpty() &&
       QKeySequence(event->keyCombination()) == Column()->DropDownSpecRow().ShortCut()) {
-    const TSpecialRowGx& row = Column()->DropDownSpecRow();
+    const TSpecRowGx& row = Column()->DropDownSpecRow();
     if (Column()->IsEditable(false)) {
       TakeLookupChoice(row.TextOfCell(0), row.Value());
       if (droppedDown_) lookup_->List()->AssignKeyValue(row.Value());
@@ -699,40 +1010,53 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
         return;
       }
       if (dropDown_->HandleKey(event)) {
-        if (editKind_ == ekPickListGx || editKind_ == ekLookupGx) setText(dropDown_->ChosenText());
+        if (editKind_ == ekPickListGx || editKind_ == ekLookupGx) {
+          const QString chosen = dropDown_->ChosenText();
+          if (!chosen.isNull() && chosen != text()) setText(chosen);
+        }
         return;
       }
+    } else if (Column() && Column()->AutoDropDown() && !ctrl && !alt && !event->text().isEmpty() &&
+               event->text().at(0).isPrint()) {
+      OpenDropDown();
     }
   }
   if (editKind_ == ekUpDownGx && !ctrl && (key == Qt::Key_Up || key == Qt::Key_Down) && alt) {
     StepValue(key == Qt::Key_Up);
     return;
   }
-  if (LookupKey(event)) return;
-  TInplaceEdit::keyPressEvent(event);
-  // Type-ahead in a pick list: a typed prefix completes to the first entry it starts.
-  TColumnGx* column = Column();
-  if (editKind_ == ekPickListGx && column && !event->text().isEmpty() && event->text().at(0).isPrint() && !ctrl &&
-      !isReadOnly()) {
-    const QString typed = text().left(cursorPosition());
-    for (const QString& entry : column->PickList()) {
-      if (!typed.isEmpty() && entry.startsWith(typed, Qt::CaseInsensitive)) {
-        setText(entry);
-        setSelection(static_cast<int>(entry.size()), static_cast<int>(typed.size() - entry.size()));
-        dbGrid_->SetEditText(dbGrid_->Col(), dbGrid_->Row(), entry);
-        break;
-      }
-    }
+  if (ListKey(event)) return;
+  // Backspace in an empty cell offers all the recent texts.
+  if (key == Qt::Key_Backspace && text().isEmpty() && RecentTexts() && !droppedDown_ && !isReadOnly()) {
+    MRUDropDown();
+    return;
   }
+  const QString typed = event->text();
+  if (!typed.isEmpty() && typed.at(0).isPrint() && !ctrl && !alt) {
+    typedChars_ = typed;
+    if (CompleteTypedKey(typed)) return;
+  }
+  TInplaceEdit::keyPressEvent(event);
+}
+
+void TDBGridInplaceEdit::keyReleaseEvent(QKeyEvent* event) {
+  // Ctrl let go while the lookup list is open is the list's (its own key handling).
+  if (event->key() == Qt::Key_Control && droppedDown_ && editKind_ == ekLookupGx) {
+    QKeyEvent copy(QEvent::KeyRelease, event->key(), event->modifiers());
+    QApplication::sendEvent(lookup_->List(), &copy);
+    return;
+  }
+  TInplaceEdit::keyReleaseEvent(event);
 }
 
 void TDBGridInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
   // A name composed with an input method is completed like typed letters.
-  if (editKind_ == ekLookupGx && Column() && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
-    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, event->commitString());
-    LookupKey(&typed);
-    event->accept();
-    return;
+  if (ListBound() && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
+    typedChars_ = event->commitString();
+    if (CompleteTypedKey(event->commitString())) {
+      event->accept();
+      return;
+    }
   }
   TInplaceEdit::inputMethodEvent(event);
 }
@@ -743,7 +1067,38 @@ void TDBGridInplaceEdit::focusOutEvent(QFocusEvent* event) {
     QWidget* popup = dropDown_->Widget();
     if (!now || !(now == popup || popup->isAncestorOf(now))) CloseDropDown(false);
   }
+  if (recentBox_ && recentBox_->isVisible()) {
+    QWidget* now = QApplication::focusWidget();
+    if (!now || !(now == recentBox_ || recentBox_->isAncestorOf(now))) MRUCloseUp(false);
+  }
   TInplaceEdit::focusOutEvent(event);
+}
+
+void TDBGridInplaceEdit::mousePressEvent(QMouseEvent* event) {
+  // The buttons' strip is not text: a press there does not move the caret.
+  const QRect area = TextArea();
+  const int x = event->position().toPoint().x();
+  if ((x < area.left() - 2 || x > area.right()) && !QWidget::mouseGrabber()) {
+    event->ignore();
+    return;
+  }
+  TInplaceEdit::mousePressEvent(event);
+}
+
+void TDBGridInplaceEdit::mouseMoveEvent(QMouseEvent* event) {
+  const QRect area = TextArea();
+  const int x = event->position().toPoint().x();
+  setCursor(x >= area.left() && x <= area.right() ? Qt::IBeamCursor : Qt::ArrowCursor);
+  TInplaceEdit::mouseMoveEvent(event);
+}
+
+void TDBGridInplaceEdit::wheelEvent(QWheelEvent* event) {
+  // The wheel must not change the cell under an open list.
+  if (droppedDown_) {
+    event->accept();
+    return;
+  }
+  TInplaceEdit::wheelEvent(event);
 }
 
 void TDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -753,6 +1108,38 @@ void TDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   TInplaceEdit::mouseDoubleClickEvent(event);
+}
+
+void TDBGridInplaceEdit::paintEvent(QPaintEvent* event) {
+  TInplaceEdit::paintEvent(event);
+  QPainter canvas(this);
+  paintCanvas_ = &canvas;
+  PaintWindow(canvas);
+  paintCanvas_ = nullptr;
+}
+
+void TDBGridInplaceEdit::PaintWindow(QPainter& canvas) {
+  PaintRequiredMark(canvas);
+  const TColumnGx* column = Column();
+  if (!column || !column->ShowImageAndText() || !column->ImageList() || column->ImageList()->empty()) return;
+  const int imageWidth = column->ImageList()->front().width();
+  const int left = column->RightToLeftAligned() ? width() - 2 - imageWidth : 2;
+  DrawImageCentered(canvas, QRect(left, 0, imageWidth, height()), *column->ImageList(), shownImageIndex_, false);
+}
+
+void TDBGridInplaceEdit::PaintRequiredMark(QPainter& canvas) {
+  TColumnGx* column = Column();
+  const Field* f = column ? column->BoundField() : nullptr;
+  if (!f || !column->HighlightRequired() || !dbGrid_->DataLink()->Active()) return;
+  const platform::db::DataSet* ds = f->GetDataSet();
+  const bool editing = ds && (ds->State() == platform::db::DataSetState::Edit ||
+                              ds->State() == platform::db::DataSetState::Insert);
+  bool due = editing && f->Required() && f->IsNull();
+  if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(dbGrid_, text(), due);
+  if (!due) return;
+  const QRect area = TextArea();
+  canvas.setPen(Qt::red);
+  DrawDottedLine(canvas, QPoint(area.left() + 2, height() - 2), area.width() - 5, true, false);
 }
 
 }  // namespace grid

@@ -15,6 +15,7 @@ class QToolButton;
 class QListWidget;
 
 namespace platform::db {
+class DataSource;
 class Field;
 }
 
@@ -23,7 +24,12 @@ namespace grid {
 class TCustomDBGridGx;
 class TColumnGx;
 class TPopupCalculatorGx;
+class TPopupDataGridGx;
+class TPopupListboxGx;
+class TMRUListboxGx;
 class LookupDropDown;
+class PickListDropDown;
+class CalculatorDropDown;
 
 enum TEditKindGx : unsigned char {
   ekPlainGx = 0,
@@ -73,37 +79,99 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void Move(const QRect& rect) override;
 
   bool IsDroppedDown() const { return droppedDown_; }
+  bool DropDownShown() const { return droppedDown_; }
   void OpenDropDown();
   void CloseDropDown(bool accept);
   TInplaceDropDownGx* CurrentDropDown() const { return dropDown_; }
   QToolButton* EditButton() const { return button_; }
+  // While set, closing the drop-down only releases its button (the host keeps it open).
+  bool HoldDropDownOpen = false;
+  // The press that just opened the drop-down: its click must not close it again.
+  bool KeepOpenOnClick() const { return keepOpenOnClick_; }
+  // The drop-downs of the kinds, each made on first use; null until then.
+  TPopupListboxGx* PickListControl() const;
+  TPopupCalculatorGx* CalculatorControl() const;
+  QWidget* CalendarControl() const;
+  // The column's lookup grid while the lookup kind is on, and the source that feeds it.
+  TPopupDataGridGx* LookupGrid() const;
+  platform::db::DataSource* LookupFeed() const;
+  // The special row of the open lookup list was changed by the user.
+  bool ListColumnsChanged() const { return listColumnsChanged_; }
   // The controls of the column's own buttons, placed right to left after the built-in one, and
   // the width the whole strip takes at the editor's right edge.
   const std::vector<TEditButtonControlGx*>& ButtonControls() const { return buttonControls_; }
   int StripWidth() const { return stripWidth_; }
+  int StripButtonHeight() const { return stripButtonHeight_; }
+  // Where the text lies: inside the frame, left of the buttons, right of the image.
+  virtual QRect TextArea() const;
+  // A word-wrapped column in rows taller than a line: the text starts at the top.
+  bool WrapsText() const { return wrapsText_; }
+  void SetWrapsText(bool on);
+  // OnGetCellParams changed the column's read-only state for this cell.
+  bool ReadOnlyOverridden() const { return readOnlyOverridden_; }
+  // The user changed the text since the editor was placed on the cell.
+  bool TextEditedByUser() const { return textEditedByUser_; }
+  // The image shown beside the text (-1 none), and the character typed last.
+  int ShownImageIndex() const { return shownImageIndex_; }
+  QString TypedChars() const { return typedChars_; }
+  virtual void RefreshImageIndex();
   // The column's recent texts when it keeps them, and the box of those that match the text.
   TMRUListGx* RecentTexts() const;
-  QListWidget* RecentTextsBox() const { return recentBox_; }
+  TMRUListboxGx* RecentTextsBox() const { return recentBox_; }
   // Opens or refilters the box under the text; closes it when nothing matches.
   void MRUDropDown();
   void MRUCloseUp(bool accept);
+  // Makes a text of a list the editor's text: the pending text follows, and for the lookup
+  // kind the pending key; nothing happens when the column may not be edited.
+  void ResolveListText();
+  // The first string equal to text (case-insensitive; partial: its first characters), or -1.
+  static int FindInStrings(const QStringList& strings, const QString& text, bool partial);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+  // Painting over the line edit's own: the column's image and the required mark.
+  virtual void PaintWindow(QPainter& canvas);
+  // A red dotted line under the text of a required field that is still empty.
+  virtual void PaintRequiredMark(QPainter& canvas);
+  // After a move or resize: lays the buttons out and keeps the text inside its area.
+  virtual void BoundsChanged();
+  virtual TEditButtonControlGx* NewEditButtonControl();
+  virtual TMRUListboxGx* NewMRUListControl();
+  virtual TPopupCalculatorGx* CalculatorList();
+  // What a press on the built-in button does for the kind (top: the upper half).
+  virtual void ButtonDownAction(bool top);
+  // A typed character against the column's list; true when it was consumed.
+  virtual bool CompleteTypedKey(const QString& typed);
+  virtual void EditButtonClicked(TEditButtonControlGx* control);
+  virtual void EditButtonPressed(TEditButtonControlGx* control, bool top, bool& autoRepeat, bool& handled);
+  // A move with the built-in button held runs into the open list; a release there picks.
+  virtual void EditButtonMouseMoved(TEditButtonControlGx* control, const QPoint& globalPos);
+  virtual void EditButtonReleased(TEditButtonControlGx* control, const QPoint& globalPos);
+  // The recent text chosen in the box becomes the editor's and the pending text.
+  virtual void AcceptMRUItem();
+  // The user resized the box: its rows and width go back into the column's list.
+  virtual void MRUListResized();
+  virtual void TextChangedByUser();
+  // The painter while the editor paints its additions (null outside a paint).
+  QPainter* PaintCanvas() const { return paintCanvas_; }
 
  private:
   void ButtonPressed();
   void ButtonClicked();
   // Lays the column's buttons out left of `right`; returns the new left edge.
   int LayoutColumnButtons(int right, int height);
-  void ColumnButtonPressed(TEditButtonControlGx* control, bool top, bool& autoRepeat, bool& handled);
-  void ColumnButtonClicked(TEditButtonControlGx* control);
   // The column's button a key combination stands for, or null.
   TEditButtonGx* ColumnButtonForKey(const QKeyEvent* event, int& index) const;
   void StepValue(bool up);
@@ -112,29 +180,39 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   void TakeLookupChoice(const QString& text, const QVariant& key);
   // The pending text and key of a lookup cell; an open list follows the key.
   void SetLookupPending(const QString& text, const QVariant& key);
-  // Typing, pasting and deleting in a lookup cell; true when the key was dealt with here.
-  bool LookupKey(QKeyEvent* event);
+  // Deleting and pasting in a lookup or key-list cell; true when the key was dealt with here.
+  bool ListKey(QKeyEvent* event);
   // Completes a typed or pasted text to the first list name it starts; `typedEnd` is where
-  // the caret stays, the rest of the name selected.
-  void CompleteLookupText(const QString& candidate, int typedEnd);
-  // Pastes the clipboard's text into a lookup cell, completed against the list.
-  void PasteIntoLookup();
-  // After a deletion: the key of the name now in the cell, or none.
-  void ResolveLookupText();
+  // the caret stays, the rest of the name selected. False when it matched nothing.
+  bool CompleteLookupText(const QString& candidate, int typedEnd);
+  bool CompletePickText(const QString& candidate, int typedEnd, bool keyList);
+  // Pastes the clipboard's text into a lookup or key-list cell, completed against the list.
+  void PasteIntoList();
+  bool ListBound() const;
+  void StoreDropDownSize();
 
   TCustomDBGridGx* dbGrid_;
   TEditKindGx editKind_ = ekPlainGx;
   QToolButton* button_ = nullptr;
   TInplaceDropDownGx* dropDown_ = nullptr;
-  std::unique_ptr<TInplaceDropDownGx> pickList_;
-  std::unique_ptr<TInplaceDropDownGx> calculator_;
+  std::unique_ptr<PickListDropDown> pickList_;
+  std::unique_ptr<CalculatorDropDown> calculator_;
   std::unique_ptr<LookupDropDown> lookup_;
   std::unique_ptr<TInplaceDropDownGx> registered_[7];
   bool droppedDown_ = false;
   QString textBeforeDrop_;
-  QListWidget* recentBox_ = nullptr;
+  TMRUListboxGx* recentBox_ = nullptr;
   std::vector<TEditButtonControlGx*> buttonControls_;
   int stripWidth_ = 0;
+  int stripButtonHeight_ = 0;
+  bool keepOpenOnClick_ = false;
+  bool listColumnsChanged_ = false;
+  bool wrapsText_ = false;
+  bool readOnlyOverridden_ = false;
+  bool textEditedByUser_ = false;
+  int shownImageIndex_ = -1;
+  QString typedChars_;
+  QPainter* paintCanvas_ = nullptr;
 };
 
 }  // namespace grid

@@ -21,7 +21,7 @@ constexpr int kMaxSearch = 32;
 TDBLookupGridColumnGx::TDBLookupGridColumnGx(TDBGridColumnsGx* columns)
     : TColumnGx(columns),
       specCell_(
-          [this]() -> const TSpecialRowGx* {
+          [this]() -> const TSpecRowGx* {
             auto* grid = dynamic_cast<TDBLookupGridGx*>(OwnerGrid());
             return grid ? &grid->SpecRow() : nullptr;
           },
@@ -40,7 +40,7 @@ TDBLookupGridGx::TDBLookupGridGx(QWidget* parent) : TCustomDBGridGx(parent) {
   SetOptions(dgColLines | dgRowSelect);
   setFocusPolicy(Qt::ClickFocus);
   keyValue_ = NullVariant();
-  specRow_.OnChange = [this](TSpecialRowGx*) {
+  specRow_.OnChange = [this](TSpecRowGx*) {
     BeginLayout();
     EndLayout();
     ApplyKeyValue();

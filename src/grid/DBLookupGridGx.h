@@ -45,8 +45,8 @@ class TDBLookupGridGx : public TCustomDBGridGx {
   QString SelectedText() const { return selectedText_; }
 
   // The row above the records that stands for a value not in the list (shown when Visible).
-  TSpecialRowGx& SpecRow() { return specRow_; }
-  void AssignSpecRow(const TSpecialRowGx& row) { specRow_.Assign(row); }
+  TSpecRowGx& SpecRow() { return specRow_; }
+  void AssignSpecRow(const TSpecRowGx& row) { specRow_.Assign(row); }
   bool SpecRowSelected() const { return specRowSelected_; }
   int SpecRowCount() const override { return specRow_.Visible() ? 1 : 0; }
   std::unique_ptr<TColumnGx> CreateColumn(TDBGridColumnsGx* columns) override {
@@ -101,7 +101,7 @@ class TDBLookupGridGx : public TCustomDBGridGx {
   QString selectedText_;
   QString search_;
   QElapsedTimer lastSearchKey_;
-  TSpecialRowGx specRow_{this};
+  TSpecRowGx specRow_{this};
   bool specRowSelected_ = false;
 };
 

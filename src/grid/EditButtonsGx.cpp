@@ -244,22 +244,7 @@ void TEditButtonControlGx::paintEvent(QPaintEvent*) {
 
 namespace {
 
-struct FaceKey {
-  int width, height, kind;
-  bool flat, pressed, active, enabled, lower;
-  int check;
-  bool operator==(const FaceKey&) const = default;
-};
-
-size_t qHash(const FaceKey& k, size_t seed = 0) {
-  return qHashMulti(seed, k.width, k.height, k.kind, k.flat, k.pressed, k.active, k.enabled, k.lower,
-                    k.check);
-}
-
-QHash<FaceKey, QPixmap>& Cache() {
-  static QHash<FaceKey, QPixmap>* cache = new QHash<FaceKey, QPixmap>;
-  return *cache;
-}
+using FaceKey = TButtonsBitmapCache::TButtonBitmapInfoBitmapGx;
 
 void DrawMarks(QPainter& p, const QRect& inner, int kind, bool pressed, bool enabled, bool flat,
                const QPalette& pal) {
@@ -324,14 +309,39 @@ QPixmap PaintFace(const FaceKey& k) {
   return pm;
 }
 
-QPixmap Face(const FaceKey& k) {
-  auto& cache = Cache();
-  auto it = cache.find(k);
-  if (it == cache.end()) it = cache.insert(k, PaintFace(k));
+QPixmap Face(const FaceKey& k) { return TButtonsBitmapCache::Instance().Face(k); }
+
+}  // namespace
+
+size_t qHash(const TButtonsBitmapCache::TButtonBitmapInfoBitmapGx& k, size_t seed = 0) {
+  return qHashMulti(seed, k.width, k.height, k.kind, k.flat, k.pressed, k.active, k.enabled, k.lower,
+                    k.check);
+}
+
+struct TButtonsBitmapCache::Entries {
+  QHash<TButtonBitmapInfoBitmapGx, QPixmap> faces;
+};
+
+TButtonsBitmapCache::TButtonsBitmapCache() : entries_(std::make_unique<Entries>()) {}
+TButtonsBitmapCache::~TButtonsBitmapCache() = default;
+
+TButtonsBitmapCache& TButtonsBitmapCache::Instance() {
+  // Kept to the end of the process: pixmaps must not outlive the application object's teardown.
+  static TButtonsBitmapCache* cache = new TButtonsBitmapCache;
+  return *cache;
+}
+
+QPixmap TButtonsBitmapCache::Face(const TButtonBitmapInfoBitmapGx& key) {
+  TButtonBitmapInfoBitmapGx k = key;
+  k.width = std::max(0, k.width);
+  k.height = std::max(0, k.height);
+  auto it = entries_->faces.find(k);
+  if (it == entries_->faces.end()) it = entries_->faces.insert(k, PaintFace(k));
   return *it;
 }
 
-}  // namespace
+void TButtonsBitmapCache::Clear() { entries_->faces.clear(); }
+int TButtonsBitmapCache::Count() const { return static_cast<int>(entries_->faces.size()); }
 
 void DrawEditButtonFace(QPainter& p, const QRect& rect, const QColor& parentColor, int checkState,
                         bool enabled, bool active, bool flat, int pressedPart, int faceKind) {
@@ -364,8 +374,8 @@ void DrawEditButtonFace(QPainter& p, const QRect& rect, const QColor& parentColo
   }
 }
 
-void FlushButtonFaceCache() { Cache().clear(); }
-int ButtonFaceCacheSize() { return int(Cache().size()); }
+void FlushButtonFaceCache() { TButtonsBitmapCache::Instance().Clear(); }
+int ButtonFaceCacheSize() { return TButtonsBitmapCache::Instance().Count(); }
 
 int DefaultFlatButtonWidth() {
   const int scroll = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -379,8 +389,18 @@ int EditButtonHeightForWidth(int width, bool flat) {
   return flat ? int(std::nearbyint(width * 3.0 / 2.0)) : width;
 }
 
-int CheckBoxWidth() { return QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth); }
-int CheckBoxHeight() { return QApplication::style()->pixelMetric(QStyle::PM_IndicatorHeight); }
+int FlatButtonWidth() {
+  static const int width = DefaultFlatButtonWidth();
+  return width;
+}
+
+QSize MeasureCheckBox() {
+  const QStyle* style = QApplication::style();
+  return QSize(style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
+}
+
+int CheckBoxWidth() { return MeasureCheckBox().width(); }
+int CheckBoxHeight() { return MeasureCheckBox().height(); }
 
 QRect PlaceCheckBoxInRect(const QRect& r, int alignment, int layout) {
   const int w = std::min(CheckBoxWidth(), r.width()), h = std::min(CheckBoxHeight(), r.height());
@@ -394,6 +414,104 @@ QRect PlaceCheckBoxInRect(const QRect& r, int alignment, int layout) {
     else if (layout == 2) y = r.top() + r.height() - h;
   }
   return QRect(x, y, w, h);
+}
+
+}  // namespace grid
+
+namespace grid {
+
+TEditButtonControlGx* TEditButtonGx::CreateButtonControl(QWidget* host) {
+  auto* control = new TEditButtonControlGx(host);
+  control->setGeometry(0, 0, 10, 17);
+  control->setAttribute(Qt::WA_OpaquePaintEvent);
+  control->show();
+  return control;
+}
+
+void DrawImageCentered(QPainter& p, const QRect& rect, const std::vector<QPixmap>& images, int index, bool selected) {
+  if (index < 0 || index >= static_cast<int>(images.size())) return;
+  const QPixmap& image = images[static_cast<std::size_t>(index)];
+  p.save();
+  p.setClipRect(rect, Qt::IntersectClip);
+  const QPoint at(rect.left() + (rect.width() - image.width()) / 2, rect.top() + (rect.height() - image.height()) / 2);
+  p.drawPixmap(at, image);
+  if (selected) {
+    // Blended with the highlight colour, as a chosen image shows.
+    QPixmap tint(image.size());
+    tint.fill(Qt::transparent);
+    QPainter tp(&tint);
+    tp.drawPixmap(0, 0, image);
+    tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    QColor h = QColor::fromRgba(ColorToRGBOrSpecial(QApplication::palette().color(QPalette::Highlight)));
+    h.setAlpha(128);
+    tp.fillRect(tint.rect(), h);
+    tp.end();
+    p.drawPixmap(at, tint);
+  }
+  p.restore();
+}
+
+void DrawDottedLine(QPainter& p, const QPoint& start, int length, bool phase, bool vertical) {
+  if (length <= 0) return;
+  const int step = 2 * std::max(1, p.pen().width());
+  QPoint at = start;
+  // Dots of neighbouring cells keep one pattern across the whole grid.
+  if (phase != (((start.x() + start.y()) & 1) != 0)) {
+    at += vertical ? QPoint(0, 1) : QPoint(1, 0);
+    --length;
+  }
+  p.save();
+  QPen pen = p.pen();
+  pen.setWidth(1);
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  for (int i = 0; i < length; i += step) {
+    const QPoint dot = vertical ? at + QPoint(0, i) : at + QPoint(i, 0);
+    p.drawPoint(dot);
+  }
+  p.restore();
+}
+
+void DrawTreeElement(QPainter& p, const QRect& rect, int kind, double scaleX, double scaleY, bool phase) {
+  const QPalette& pal = QApplication::palette();
+  const int cx = rect.left() + rect.width() / 2, cy = rect.top() + rect.height() / 2;
+  const int right = rect.left() + rect.width() - 1, bottom = rect.top() + rect.height() - 1;
+  auto sx = [&](double v) { return static_cast<int>(std::lround(v * scaleX)); };
+  auto sy = [&](double v) { return static_cast<int>(std::lround(v * scaleY)); };
+  p.save();
+  p.setPen(pal.color(QPalette::Dark));
+  if (kind >= 0 && kind <= 5) {
+    const QRect box(QPoint(cx - sx(4), cy - sy(4)), QPoint(cx + sx(4), cy + sy(4)));
+    p.fillRect(box, pal.color(QPalette::Base));
+    p.drawRect(box);
+    p.setPen(pal.color(QPalette::Text));
+    p.drawLine(box.left() + sx(2), cy, box.right() - sx(2), cy);
+    if (kind >= 3) p.drawLine(cx, box.top() + sy(2), cx, box.bottom() - sy(2));
+    p.setPen(pal.color(QPalette::Dark));
+    DrawDottedLine(p, QPoint(box.right() + sx(1), cy), right - box.right() - sx(1) + 1, phase, false);
+    if (kind == 0 || kind == 1 || kind == 3 || kind == 4)
+      DrawDottedLine(p, QPoint(cx, rect.top()), box.top() - rect.top(), phase, true);
+    if (kind == 0 || kind == 2 || kind == 3 || kind == 5)
+      DrawDottedLine(p, QPoint(cx, box.bottom() + 1), bottom - box.bottom(), phase, true);
+  } else {
+    if (kind == 6 || kind == 9) DrawDottedLine(p, QPoint(cx, rect.top()), rect.height(), phase, true);
+    if (kind == 7) DrawDottedLine(p, QPoint(cx, rect.top()), cy - rect.top() + 1, phase, true);
+    if (kind == 8) DrawDottedLine(p, QPoint(cx, cy), bottom - cy + 1, phase, true);
+    if (kind >= 6 && kind <= 8) DrawDottedLine(p, QPoint(cx, cy), right - cx + 1, phase, false);
+  }
+  p.restore();
+}
+
+bool CountsAsDoubleClick(const QPoint& first, const QPoint& second, qint64 elapsedMs) {
+  if (elapsedMs > QApplication::doubleClickInterval()) return false;
+  const int slack = QApplication::startDragDistance();
+  return std::abs(first.x() - second.x()) <= slack && std::abs(first.y() - second.y()) <= slack;
+}
+
+QRgb ColorToRGBOrSpecial(const QColor& colour, bool isDefault) {
+  if (isDefault) return kDefaultColour;
+  if (!colour.isValid()) return kNoColour;
+  return colour.rgb();
 }
 
 }  // namespace grid

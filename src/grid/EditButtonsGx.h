@@ -65,6 +65,9 @@ class TEditButtonGx {
   TButtonDownEventGx OnDown;
 
   void Assign(const TEditButtonGx& other);
+  // A control for this button inside its host (10 x 17, visible, opaque); the host copies
+  // the settings into it and lays it out.
+  static class TEditButtonControlGx* CreateButtonControl(QWidget* host);
   // Tells the host (set by it) that a setting changed.
   std::function<void(TEditButtonGx*)> OnChanged;
   void Changed();
@@ -151,16 +154,65 @@ class TEditButtonControlGx : public platform::ui::TCustomControl {
   QTimer* timer_ = nullptr;
 };
 
+// The stand-alone form of the button, outside an edit.
+class TSpeedButtonGx : public TEditButtonControlGx {
+  Q_OBJECT
+ public:
+  using TEditButtonControlGx::TEditButtonControlGx;
+};
+
+// The painted faces, one per size and state, kept for the whole run.
+class TButtonsBitmapCache {
+ public:
+  struct TButtonBitmapInfoBitmapGx {
+    int width, height, kind;
+    bool flat, pressed, active, enabled, lower;
+    int check;
+    bool operator==(const TButtonBitmapInfoBitmapGx&) const = default;
+  };
+  static TButtonsBitmapCache& Instance();
+  // The face for a key, painted on first use.
+  QPixmap Face(const TButtonBitmapInfoBitmapGx& key);
+  void Clear();
+  int Count() const;
+
+ private:
+  TButtonsBitmapCache();
+  ~TButtonsBitmapCache();
+  struct Entries;
+  std::unique_ptr<Entries> entries_;
+};
+
 // checkState: 0 unchecked, 1 checked, 2 grayed.
 void DrawEditButtonFace(QPainter& p, const QRect& rect, const QColor& parentColor, int checkState,
                         bool enabled, bool active, bool flat, int pressedPart, int faceKind);
 void FlushButtonFaceCache();
 int ButtonFaceCacheSize();
 int DefaultFlatButtonWidth();
+// The width of a flat host's buttons, measured once at start.
+int FlatButtonWidth();
+// The size of the style's check box.
+QSize MeasureCheckBox();
 int EditButtonHeightForWidth(int width, bool flat);
 int CheckBoxWidth();
 int CheckBoxHeight();
 // alignment 0 left, 1 right, 2 centre; layout 0 top, 1 centre, 2 bottom.
 QRect PlaceCheckBoxInRect(const QRect& rect, int alignment, int layout);
+// Draws image `index` of a list centred in rect, clipped to it; selected images are tinted
+// with the highlight colour.
+void DrawImageCentered(QPainter& p, const QRect& rect, const std::vector<QPixmap>& images, int index, bool selected);
+// One element of tree lines centred in a cell, sizes scaled (1 on the screen). Kinds 0-5 a node
+// box (0-2 minus, 3-5 plus; 0, 1, 3, 4 joined upwards, 0, 2, 3, 5 downwards) with a line to the
+// right; 6 a full line and the right line, 7 the upper half and the right line, 8 the right line
+// and the lower half, 9 a full vertical line. phase: the parity the dots start on.
+void DrawTreeElement(QPainter& p, const QRect& rect, int kind, double scaleX, double scaleY, bool phase);
+// One-pixel dots two pixels apart; dots of neighbouring cells join into one pattern.
+void DrawDottedLine(QPainter& p, const QPoint& start, int length, bool phase, bool vertical);
+// Whether a second click counts with the first as a double click.
+bool CountsAsDoubleClick(const QPoint& first, const QPoint& second, qint64 elapsedMs);
+// A colour for image drawing: none (invalid) and the default colour map to their markers.
+inline constexpr QRgb kNoColour = 0xFFFFFFFFu;
+inline constexpr QRgb kDefaultColour = 0xFF000000u;
+QRgb ColorToRGBOrSpecial(const QColor& colour, bool isDefault = false);
 
 }  // namespace grid

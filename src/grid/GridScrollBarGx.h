@@ -57,4 +57,10 @@ class TDBGridGxScrollBar {
   std::vector<QMetaObject::Connection> links_;
 };
 
+// The vertical bar of a grid (the one with a visible mode that the grid sets on its own).
+class TVertDBGridGxScrollBar : public TDBGridGxScrollBar {
+ public:
+  explicit TVertDBGridGxScrollBar(TCustomDBGridGx* grid) : TDBGridGxScrollBar(grid, sbVertical) {}
+};
+
 }  // namespace grid

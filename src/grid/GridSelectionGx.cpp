@@ -340,7 +340,12 @@ void TDBGridGxSelection::SelectEverything() {
   SelectionChanged();
 }
 
-void TDBGridGxSelection::ChangeKind(TDBGridGxSelectionType kind) { type_ = kind; }
+void TDBGridGxSelection::ChangeKind(TDBGridGxSelectionType kind) {
+  if (kind == type_) return;
+  type_ = kind;
+  // An editor shown over a cell that is now part of a selection goes, or follows the cell.
+  grid_->RefreshEditor();
+}
 
 void TDBGridGxSelection::FallBackWhenEmpty() {
   if ((type_ == gstSelRecordBookmarks && RowList().BookmarkCount() == 0) ||

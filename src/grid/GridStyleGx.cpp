@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "grid/DBGridGx.h"
+#include "grid/EditButtonsGx.h"
+#include "platform/ui/Guard.h"
 
 namespace grid {
 namespace {
@@ -62,9 +64,37 @@ TDBGridGxStyle* DefaultGridStyle() {
   return defaultStyle;
 }
 
-TDBGridGxStyle::TDBGridGxStyle() { SystemColoursChanged(); }
+namespace {
+
+// Hears the palette change of the whole application, as a colour window hears the system's.
+class ColourListener : public QObject {
+ public:
+  explicit ColourListener(TDBGridGxStyle* style) : style_(style) {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
+      platform::ui::Guard([&] { style_->SystemColoursChanged(); });
+    }
+    return false;
+  }
+
+ private:
+  TDBGridGxStyle* style_;
+};
+
+}  // namespace
+
+TDBGridGxStyle::TDBGridGxStyle() : colourWindow_(new ColourListener(this)) { SystemColoursChanged(); }
+
+bool TDBGridGxStyle::CanBlend() const { return ScreenColours() < 0 || ScreenColours() > 256; }
+
+void InvalidateGridRow(TCustomDBGridGx* grid, int row) {
+  if (grid) grid->InvalidateRow(row);
+}
 
 TDBGridGxStyle::~TDBGridGxStyle() {
+  delete colourWindow_;
   const bool isDefault = defaultStyle == this;
   if (isDefault) defaultStyle = nullptr;
   const std::vector<TCustomDBGridGx*> grids = grids_;
@@ -89,6 +119,9 @@ void TDBGridGxStyle::SystemColoursChanged() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const int depth = screen ? screen->depth() : 32;
   screenColours_ = depth > 8 ? -1 : (1 << depth);
+  // Button faces were painted in the old colours.
+  FlushButtonFaceCache();
+  for (TCustomDBGridGx* grid : grids_) grid->viewport()->update();
 }
 
 bool TDBGridGxStyle::DataCellHighlight(TCustomDBGridGx& grid, int gridCol, CellFont& font, QColor& background,

@@ -8,6 +8,7 @@
 #include "grid/GridTypesGx.h"
 
 class QFontMetrics;
+class QObject;
 
 namespace grid {
 
@@ -36,6 +37,9 @@ class TDBGridGxStyle {
   void AttachGrid(TCustomDBGridGx* grid);
   bool HasGrid(const TCustomDBGridGx* grid) const;
   void DetachGrid(TCustomDBGridGx* grid);
+  const std::vector<TCustomDBGridGx*>& AttachedGrids() const { return grids_; }
+  // The hidden object that learns of system colour changes (the application's palette).
+  QObject* ColourWindow() const { return colourWindow_; }
 
   // Whether a data cell is highlighted, and its colours.
   virtual bool DataCellHighlight(TCustomDBGridGx& grid, int gridCol, CellFont& font, QColor& background,
@@ -46,9 +50,10 @@ class TDBGridGxStyle {
   virtual void SystemColoursChanged();
 
  private:
-  bool CanBlend() const { return screenColours_ < 0 || screenColours_ > 256; }
+  bool CanBlend() const;
 
   std::vector<TCustomDBGridGx*> grids_;
+  QObject* colourWindow_ = nullptr;
   int screenColours_ = -1;
 };
 
@@ -63,6 +68,12 @@ inline bool PointInGridRect(int col, int row, const QRect& gridRect) {
   return col >= gridRect.left() && col <= gridRect.right() && row >= gridRect.top() && row <= gridRect.bottom();
 }
 QRect TurnRectUpright(const QRect& r);
+// A rectangle of grid cells from its corner cells.
+inline QRect MakeGridRect(int left, int top, int right, int bottom) {
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+// Repaints every cell of one grid row.
+void InvalidateGridRow(TCustomDBGridGx* grid, int row);
 // True when the text, laid out in rect less rightIndent and 2 pixels, does not fit: a hint must
 // show it whole.
 bool MeasureHintText(const QFontMetrics& fm, int rightIndent, int& height, int& width, bool wordWrap,

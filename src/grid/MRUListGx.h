@@ -16,6 +16,8 @@ class TMRUListGx {
   bool CaseSensitive = false;
   // The most rows the drop-down shows.
   int Rows = 7;
+  // The drop-down's width when set and wider than the editor's text (0: the text's width).
+  int Width = 0;
   bool DroppedDown = false;
 
   const QStringList& Items() const { return items_; }

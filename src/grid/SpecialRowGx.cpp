@@ -42,25 +42,25 @@ QStringList SplitSpecialRowCells(const QString& text) {
   return cells;
 }
 
-void TSpecialRowGx::SetCellsText(const QString& text) {
+void TSpecRowGx::SetCellsText(const QString& text) {
   if (text == cellsText_) return;
   cellsText_ = text;
   cells_ = SplitSpecialRowCells(text);
   Changed();
 }
 
-QColor TSpecialRowGx::Color() const {
+QColor TSpecRowGx::Color() const {
   if (color_) return *color_;
   return owner_ ? owner_->palette().color(QPalette::Base) : QColor(Qt::white);
 }
 
-void TSpecialRowGx::SetColor(const QColor& colour) {
+void TSpecRowGx::SetColor(const QColor& colour) {
   if (color_ && *color_ == colour) return;
   color_ = colour;
   Changed();
 }
 
-CellFont TSpecialRowGx::Font() const {
+CellFont TSpecRowGx::Font() const {
   if (font_) return *font_;
   CellFont f;
   if (owner_) {
@@ -70,37 +70,37 @@ CellFont TSpecialRowGx::Font() const {
   return f;
 }
 
-void TSpecialRowGx::SetFont(const CellFont& font) {
+void TSpecRowGx::SetFont(const CellFont& font) {
   if (font_ && *font_ == font) return;
   font_ = font;
   Changed();
 }
 
-void TSpecialRowGx::SetShortCut(const QKeySequence& key) {
+void TSpecRowGx::SetShortCut(const QKeySequence& key) {
   if (key == shortCut_) return;
   shortCut_ = key;
   Changed();
 }
 
-void TSpecialRowGx::SetShowIfNotInKeyList(bool value) {
+void TSpecRowGx::SetShowIfNotInKeyList(bool value) {
   if (value == showIfNotInKeyList_) return;
   showIfNotInKeyList_ = value;
   Changed();
 }
 
-void TSpecialRowGx::SetValue(const QVariant& value) {
+void TSpecRowGx::SetValue(const QVariant& value) {
   if (VariantsEqual(value, value_) && value.typeId() == value_.typeId()) return;
   value_ = value;
   Changed();
 }
 
-void TSpecialRowGx::SetVisible(bool value) {
+void TSpecRowGx::SetVisible(bool value) {
   if (value == visible_) return;
   visible_ = value;
   Changed();
 }
 
-void TSpecialRowGx::Assign(const TSpecialRowGx& source) {
+void TSpecRowGx::Assign(const TSpecRowGx& source) {
   BeginUpdate();
   SetCellsText(source.cellsText_);
   if (source.color_) SetColor(*source.color_);
@@ -112,12 +112,12 @@ void TSpecialRowGx::Assign(const TSpecialRowGx& source) {
   EndUpdate();
 }
 
-void TSpecialRowGx::EndUpdate() {
+void TSpecRowGx::EndUpdate() {
   if (updateCount_ > 0) --updateCount_;
   if (updateCount_ == 0 && OnChange) OnChange(this);
 }
 
-void TSpecialRowGx::Changed() {
+void TSpecRowGx::Changed() {
   if (updateCount_ == 0 && OnChange) OnChange(this);
 }
 
@@ -126,7 +126,7 @@ void TSpecialRowGx::Changed() {
 
 QString TGridColumnSpecialCellGx::Text() const {
   if (text_) return *text_;
-  const TSpecialRowGx* row = row_();
+  const TSpecRowGx* row = row_();
   return row ? row->TextOfCell(index_()) : QString();
 }
 
@@ -138,7 +138,7 @@ void TGridColumnSpecialCellGx::SetText(const QString& text) {
 
 QColor TGridColumnSpecialCellGx::Color() const {
   if (color_) return *color_;
-  const TSpecialRowGx* row = row_();
+  const TSpecRowGx* row = row_();
   return row ? row->Color() : QColor(Qt::white);
 }
 
@@ -150,7 +150,7 @@ void TGridColumnSpecialCellGx::SetColor(const QColor& colour) {
 
 CellFont TGridColumnSpecialCellGx::Font() const {
   if (font_) return *font_;
-  const TSpecialRowGx* row = row_();
+  const TSpecRowGx* row = row_();
   return row ? row->Font() : CellFont{};
 }
 

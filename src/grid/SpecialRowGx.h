@@ -15,10 +15,10 @@ class QWidget;
 
 namespace grid {
 
-class TSpecialRowGx {
+class TSpecRowGx {
  public:
   // The owner's font and colour serve while none is assigned.
-  explicit TSpecialRowGx(QWidget* owner = nullptr) : owner_(owner) {}
+  explicit TSpecRowGx(QWidget* owner = nullptr) : owner_(owner) {}
 
   QString CellsText() const { return cellsText_; }
   void SetCellsText(const QString& text);
@@ -39,11 +39,11 @@ class TSpecialRowGx {
   bool Visible() const { return visible_; }
   void SetVisible(bool value);
 
-  void Assign(const TSpecialRowGx& source);
+  void Assign(const TSpecRowGx& source);
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate();
   // Raised after each change outside an update, and at the end of each update.
-  std::function<void(TSpecialRowGx* Sender)> OnChange;
+  std::function<void(TSpecRowGx* Sender)> OnChange;
 
  private:
   void Changed();
@@ -65,7 +65,7 @@ class TSpecialRowGx {
 class TGridColumnSpecialCellGx {
  public:
   // `row` gives the special row while it exists (none: the cell's own values or empty ones).
-  TGridColumnSpecialCellGx(std::function<const TSpecialRowGx*()> row, std::function<int()> index)
+  TGridColumnSpecialCellGx(std::function<const TSpecRowGx*()> row, std::function<int()> index)
       : row_(std::move(row)), index_(std::move(index)) {}
 
   QString Text() const;
@@ -85,7 +85,7 @@ class TGridColumnSpecialCellGx {
   void Changed() {
     if (OnChange) OnChange();
   }
-  std::function<const TSpecialRowGx*()> row_;
+  std::function<const TSpecRowGx*()> row_;
   std::function<int()> index_;
   std::optional<QString> text_;
   std::optional<QColor> color_;

@@ -3,6 +3,7 @@
 
 #include "GridFixture.h"
 #include "grid/ColumnInterceptorsGx.h"
+#include "grid/DBGridInplaceEdit.h"
 #include "platform/db/Field.h"
 
 using namespace grid_test;
@@ -256,3 +257,74 @@ TEST(ColumnStorage, AStoredWidthBecomesTheFittingBaseOfAnAutoFittingGrid) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace {
+
+// A column whose cells carry a clear button from the start, and whose titles begin bold.
+class ClearButtonColumn : public TColumnGx {
+ public:
+  using TColumnGx::TColumnGx;
+
+ protected:
+  std::unique_ptr<TEditButtonsGx> NewEditButtons() override {
+    auto buttons = TColumnGx::NewEditButtons();
+    buttons->Add()->SetStyle(ebsMinusGx);
+    return buttons;
+  }
+  std::unique_ptr<TColumnTitleGx> NewTitle() override {
+    auto title = TColumnGx::NewTitle();
+    title->SetCaption(QStringLiteral("清除"));
+    return title;
+  }
+};
+
+class ClearButtonGrid : public TDBGridGx {
+ public:
+  std::unique_ptr<TColumnGx> CreateColumn(TDBGridColumnsGx* columns) override {
+    return std::make_unique<ClearButtonColumn>(columns);
+  }
+};
+
+}  // namespace
+
+TEST(GridColumns, AGridsOwnColumnKindMakesItsOwnParts) {
+  BookList books;
+  ClearButtonGrid grid;
+  grid.resize(520, 200);
+  grid.SetDataSource(&books.source);
+  TColumnGx* added = grid.Columns()->Add();
+  EXPECT_EQ(added->EditButtons().Count(), 1);
+  EXPECT_EQ(added->EditButtons().ButtonAt(0)->Style(), ebsMinusGx);
+  EXPECT_EQ(added->Title()->Caption(), "清除");
+  ASSERT_NE(added->STFilter(), nullptr);
+  ASSERT_NE(added->Footer(), nullptr);
+  // Its button shows in the cell editor like any the application adds.
+  grid.SetOptions(grid.Options() | dgEditing);
+  added->SetFieldName("作者");
+  grid.show();
+  grid.SetSelectedColumnIndex(added->Index());
+  grid.ShowEditor();
+  auto* editor = static_cast<TDBGridInplaceEdit*>(grid.InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->ButtonControls().size(), 1u);
+  EXPECT_TRUE(editor->ButtonControls()[0]->isVisible());
+}
+
+TEST(GridColumns, DisplayNameAndFittingOneColumn) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  grid->Columns()->Clear();
+  TColumnGx* title = grid->Columns()->Add();
+  title->SetFieldName("书名");
+  TColumnGx* unbound = grid->Columns()->Add();
+  EXPECT_EQ(title->GetDisplayName(), "书名");
+  EXPECT_EQ(unbound->GetDisplayName(), "TColumnGx");
+  books.data.First();
+  books.data.Edit();
+  books.data.FieldByName("书名")->SetAsString(QString(20, QChar(u'长')));
+  books.data.Post();
+  title->SetWidth(20);
+  title->OptimizeWidth();
+  const QFontMetrics fm(grid->font());
+  EXPECT_GE(title->Width(), fm.horizontalAdvance(QString(20, QChar(u'长'))));
+}

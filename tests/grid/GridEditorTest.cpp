@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +14,8 @@
 
 #include "GridFixture.h"
 #include "grid/DBGridInplaceEdit.h"
+#include "grid/CalculatorGx.h"
+#include "grid/DropDownListsGx.h"
 #include "platform/db/DataSet.h"
 
 namespace grid_test {
@@ -225,6 +229,10 @@ TEST(GridEditor, NumericDropDownColumnOpensTheCalculator) {
   EXPECT_EQ(editor->EditKind(), ekDropDownGx);
   g.Key(Qt::Key_Down, Qt::AltModifier);
   ASSERT_TRUE(editor->IsDroppedDown());
+  // Its keys are raised like the grid's own buttons: flat only in a flat grid.
+  ASSERT_NE(editor->CalculatorControl(), nullptr);
+  EXPECT_FALSE(editor->CalculatorControl()->Flat());
+  EXPECT_FALSE(editor->CalculatorControl()->findChild<QToolButton*>()->autoRaise());
   g.Type("*2");
   g.Key(Qt::Key_Return);  // computes: the key reads "="
   EXPECT_TRUE(editor->IsDroppedDown());
@@ -470,6 +478,241 @@ TEST(GridEditor, AlwaysShownButtonsArePaintedInEveryRow) {
   g.books.data.First();
   const QImage after = Render(*g.grid);
   EXPECT_EQ(after.copy(buttons), image.copy(buttons));
+}
+
+}  // namespace
+}  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// The red pixels along a row of the editor's own painting.
+int RedOnRow(QWidget* editor, int y) {
+  const QImage shot = editor->grab().toImage();
+  int red = 0;
+  for (int x = 0; x < shot.width(); ++x) red += shot.pixelColor(x, y) == QColor(Qt::red);
+  return red;
+}
+
+TEST(GridEditor, AKeyListCellTakesOnlyItsEntriesByTypingAndPasting) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->SetKeyList({"A", "B"});
+  author->SetPickList({"甲等", "乙等"});
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  ASSERT_TRUE(g.EditorShown());
+  EXPECT_EQ(editor->text(), "");
+  g.Type("丙");  // no entry begins so: nothing taken
+  EXPECT_EQ(editor->text(), "");
+  g.Type("乙");
+  EXPECT_EQ(editor->text(), "乙等");
+  EXPECT_EQ(editor->selectedText(), "等");
+  EXPECT_EQ(editor->TypedChars(), "乙");
+  editor->setCursorPosition(2);
+  g.Key(Qt::Key_Backspace);  // moves the caret, deletes nothing
+  EXPECT_EQ(editor->text(), "乙等");
+  EXPECT_EQ(editor->cursorPosition(), 1);
+  // A paste is taken only when the joined text begins an entry.
+  editor->selectAll();
+  QApplication::clipboard()->setText("丁");
+  g.Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "乙等");
+  editor->selectAll();
+  QApplication::clipboard()->setText("甲");
+  g.Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "甲等");
+  g.Key(Qt::Key_Return);
+  g.books.data.SetRecNo(1);
+  EXPECT_EQ(g.books.data.FieldByName("作者")->AsString(), "A");
+  EXPECT_EQ(TDBGridInplaceEdit::FindInStrings({"Apple", "apricot"}, "APR", true), 1);
+  EXPECT_EQ(TDBGridInplaceEdit::FindInStrings({"Apple", "apricot"}, "APR", false), -1);
+}
+
+TEST(GridEditor, ResizingThePickListWithItsGripIsKeptForTheNextOpening) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  QStringList items;
+  for (int i = 0; i < 12; ++i) items << QStringLiteral("作者%1").arg(i);
+  author->SetPickList(items);
+  author->SetDropDownSizing(true);
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxGx* list = editor->PickListControl();
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_EQ(list->RowCount(), 7);
+  TSizeGripGx* grip = list->Grip();
+  ASSERT_TRUE(grip->isVisible());
+  const QPoint from(grip->width() - 2, grip->height() - 2);
+  const QPoint to = from + QPoint(30, 2 * list->ItemHeight());
+  QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(grip->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(grip, &move);
+  QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, to);
+  const int width = list->width();
+  g.Key(Qt::Key_Escape);
+  EXPECT_EQ(author->DropDownRows, 9);
+  EXPECT_EQ(author->DropDownWidth, width);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(list->RowCount(), 9);
+  EXPECT_EQ(list->width(), width);
+}
+
+TEST(GridEditor, TheBuiltInButtonHeldIntoThePickListChoosesWhereItIsLetGo) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->SetPickList({"鲁迅", "老舍", "巴金"});
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  QToolButton* button = editor->EditButton();
+  // A click on the button opens the list and leaves it open.
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(editor->DropDownShown());
+  EXPECT_FALSE(editor->KeepOpenOnClick());
+  g.Key(Qt::Key_Escape);
+  QTest::mousePress(button, Qt::LeftButton);
+  ASSERT_TRUE(editor->DropDownShown());
+  EXPECT_TRUE(editor->KeepOpenOnClick());
+  TPopupListboxGx* list = editor->PickListControl();
+  const QPoint third = list->viewport()->mapToGlobal(list->visualItemRect(list->item(2)).center());
+  QMouseEvent move(QEvent::MouseMove, QPointF(button->mapFromGlobal(third)), QPointF(third), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(button, &move);
+  EXPECT_EQ(list->currentRow(), 2);
+  QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->mapFromGlobal(third));
+  EXPECT_FALSE(editor->DropDownShown());
+  EXPECT_EQ(editor->text(), "巴金");
+}
+
+TEST(GridEditor, ATypedLetterDropsTheListOfAnAutoDropDownColumn) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->SetPickList({"鲁迅", "老舍"});
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  g.Type("x");
+  EXPECT_FALSE(editor->IsDroppedDown());
+  author->SetAutoDropDown(true);
+  editor->selectAll();
+  g.Type("老");
+  EXPECT_TRUE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->PickListControl()->currentRow(), 1);
+  // The wheel leaves the cell alone while the list is open.
+  const QString before = editor->text();
+  QWheelEvent wheel(QPointF(5, 5), editor->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(editor, &wheel);
+  EXPECT_EQ(editor->text(), before);
+}
+
+TEST(GridEditor, TheMruBoxIsSizedByItsGripAndTheColumnKeepsTheSize) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->MRUList().Active = true;
+  QStringList items;
+  for (int i = 0; i < 10; ++i) items << QStringLiteral("王%1").arg(i);
+  author->MRUList().SetItems(items);
+  author->MRUList().Rows = 3;
+  g.grid->SetSelectedColumnIndex(1);
+  g.Type("王");
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  TMRUListboxGx* box = editor->RecentTextsBox();
+  ASSERT_TRUE(box && box->isVisible());
+  EXPECT_EQ(box->RowCount(), 3);
+  EXPECT_TRUE(box->ScrollBar()->isVisible());
+  EXPECT_EQ(box->width(), editor->TextArea().width());
+  TSizeGripGx* grip = box->Grip();
+  ASSERT_TRUE(grip->isVisible());
+  const QPoint from(grip->width() - 2, grip->height() - 2);
+  const QPoint to = from + QPoint(50, 2 * box->ItemHeight());
+  QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(grip->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(grip, &move);
+  QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_EQ(author->MRUList().Rows, 5);
+  EXPECT_EQ(author->MRUList().Width, box->width());
+  // A pick with the mouse is taken as the cell's text.
+  const QPoint second = box->visualItemRect(box->item(1)).center();
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(editor->text(), "王1");
+  // Cleared, the text offers nothing; Backspace in the empty cell offers every text.
+  editor->selectAll();
+  g.Key(Qt::Key_Delete);
+  EXPECT_FALSE(box->isVisible());
+  g.Key(Qt::Key_Backspace);
+  ASSERT_TRUE(box->isVisible());
+  EXPECT_EQ(box->count(), 10);
+  EXPECT_EQ(box->RowCount(), 5);
+}
+
+TEST(GridEditor, ARightToLeftColumnHasItsButtonsAtTheLeftEdge) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->ButtonStyle = cbsEllipsis;
+  author->SetBiDiMode(TColumnGx::bdRightToLeft);
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  // In a left-to-right program the column's reading order changes nothing.
+  EXPECT_EQ(editor->EditButton()->geometry().right(), editor->width() - 1);
+  g.Key(Qt::Key_Escape);
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  g.Key(Qt::Key_F2);
+  EXPECT_EQ(editor->EditButton()->x(), 0);
+  EXPECT_EQ(editor->TextArea().left(), 2 + editor->StripWidth());
+  g.Key(Qt::Key_Escape);
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(GridEditor, ARequiredEmptyFieldIsMarkedUnderItsText) {
+  EditGrid g;
+  g.books.data.FieldByName("书名")->SetRequired(true);
+  TColumnGx* title = g.grid->ColumnAt(0);
+  g.grid->SetSelectedColumnIndex(0);
+  g.books.data.Append();
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  ASSERT_TRUE(g.EditorShown());
+  const int markRow = editor->height() - 2;
+  EXPECT_EQ(RedOnRow(editor, markRow), 0);  // the column does not ask for the mark
+  title->SetHighlightRequired(true);
+  editor->update();
+  const int dots = RedOnRow(editor, markRow);
+  EXPECT_GT(dots, editor->TextArea().width() / 3);
+  EXPECT_LE(dots, editor->TextArea().width() / 2 + 1);
+  // The column's handler may take the mark away.
+  title->OnCheckDrawRequiredState = [](TCustomDBGridGx*, const QString&, bool& draw) { draw = false; };
+  EXPECT_EQ(RedOnRow(editor, markRow), 0);
+}
+
+TEST(GridEditor, TheColumnsImageStandsLeftOfTheTextAndFollowsThePickList) {
+  EditGrid g;
+  QPixmap red(10, 10), blue(10, 10);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  const std::vector<QPixmap> images = {red, blue};
+  TColumnGx* author = g.grid->ColumnAt(1);
+  author->SetPickList({"鲁迅", "老舍"});
+  author->SetImageList(&images);
+  author->SetShowImageAndText(true);
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+  EXPECT_EQ(editor->TextArea().left(), 2 + 10 + 5);
+  editor->selectAll();
+  g.Type("老");
+  EXPECT_EQ(editor->ShownImageIndex(), 1);
+  EXPECT_TRUE(editor->TextEditedByUser());
+  const QImage shot = editor->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(7, editor->height() / 2), QColor(Qt::blue));
 }
 
 }  // namespace

@@ -154,6 +154,41 @@ TEST(GridSelection, ShiftClickSelectsARangeCtrlClickToggles) {
   EXPECT_EQ(grid->SelectedRows().BookmarkCount(), 0);
 }
 
+// With automatic dragging, a press on a selected row waits: a move drags the selection out
+// unchanged, a release without a move is a plain click after all.
+TEST(GridSelection, APressOnTheSelectionDragsItOnlyWhenTheMouseMoves) {
+  BookList books(10);
+  auto grid = MakeGrid(&books.source, 520, 300);
+  grid->SetOptions(grid->Options() | dgMultiSelect | dgRowSelect);
+  grid->DragMode = TCustomDBGridGx::dmAutomatic;
+  int drags = 0;
+  grid->OnStartDrag = [&](TCustomDBGridGx*) { ++drags; };
+  const int top = grid->TopDataOffset();
+  Click(*grid, CellCentre(*grid, 1, top + 1));
+  Click(*grid, CellCentre(*grid, 1, top + 3), Qt::ShiftModifier);
+  ASSERT_EQ(grid->SelectedRows().BookmarkCount(), 3);
+  // Pressed on the selection and moved: a drag, the selection as it was.
+  const QPoint onSecond = CellCentre(*grid, 1, top + 2);
+  Mouse(*grid, QEvent::MouseButtonPress, onSecond);
+  EXPECT_TRUE(grid->DragPending());
+  EXPECT_EQ(books.data.RecNo(), 3);
+  Mouse(*grid, QEvent::MouseMove, onSecond + QPoint(0, 30));
+  EXPECT_EQ(drags, 1);
+  EXPECT_FALSE(grid->DragPending());
+  Mouse(*grid, QEvent::MouseButtonRelease, onSecond + QPoint(0, 30));
+  EXPECT_EQ(grid->SelectedRows().BookmarkCount(), 3);
+  // Ctrl and let go where pressed: that row leaves the selection.
+  Mouse(*grid, QEvent::MouseButtonPress, onSecond, Qt::ControlModifier);
+  Mouse(*grid, QEvent::MouseButtonRelease, onSecond, Qt::ControlModifier);
+  EXPECT_EQ(drags, 1);
+  EXPECT_EQ(grid->SelectedRows().BookmarkCount(), 2);
+  // A plain click on the selection clears it; on an unselected row it selects as ever.
+  Click(*grid, CellCentre(*grid, 1, top + 1));
+  EXPECT_EQ(grid->SelectedRows().BookmarkCount(), 0);
+  Click(*grid, CellCentre(*grid, 1, top + 5));
+  EXPECT_EQ(grid->SelectedRows().BookmarkCount(), 1);
+}
+
 TEST(GridSelection, ResortKeepsBookmarksInRecordOrder) {
   BookList books(6);
   auto grid = MakeGrid(&books.source, 520, 300);

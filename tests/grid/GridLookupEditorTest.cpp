@@ -174,7 +174,7 @@ TEST(GridLookupEditor, TheButtonOpensTheListAndAClickOnARowChoosesIt) {
 
 TEST(GridLookupEditor, AltDelWritesTheSpecialRowsValueOnlyWhenTheRowIsShown) {
   PublisherGrid g;
-  TSpecialRowGx& row = g.grid->ColumnAt(2)->DropDownSpecRow();
+  TSpecRowGx& row = g.grid->ColumnAt(2)->DropDownSpecRow();
   row.SetCellsText(QStringLiteral("(未定)"));
   g.Key(Qt::Key_F2);
   TDBGridInplaceEdit* editor = g.Editor();
@@ -201,6 +201,17 @@ TEST(GridLookupEditor, AltDelWritesTheSpecialRowsValueOnlyWhenTheRowIsShown) {
   EXPECT_EQ(editor->text(), "(未定)");
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.Number(1), 12);
+  // The cell shows the row for its own value and for a number the list lacks.
+  TColumnGx* column = g.grid->ColumnAt(2);
+  EXPECT_EQ(column->CurrentDisplayText(), "(未定)");
+  g.books.SetRecNo(2);
+  EXPECT_EQ(column->CurrentDisplayText(), "人民出版社");
+  g.books.Edit();
+  g.books.FieldByName("社号")->SetAsInteger(99);
+  EXPECT_EQ(column->CurrentDisplayText(), "(未定)");
+  row.SetShowIfNotInKeyList(false);
+  EXPECT_EQ(column->CurrentDisplayText(), "");
+  g.books.Cancel();
 }
 
 TEST(GridLookupEditor, TypedTextIsLookedUpAndAnUnknownNameKeepsTheNumber) {

@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "GridFixture.h"
+#include "grid/EditButtonsGx.h"
 #include "grid/GridStyleGx.h"
 #include "grid/TextPaintingGx.h"
 #include "platform/db/DataSet.h"
@@ -157,6 +159,50 @@ TEST(GridStyle, DestroyedStyleHandsItsGridsToTheDefault) {
   own.reset();
   EXPECT_EQ(grid.Style(), DefaultGridStyle());
   EXPECT_TRUE(DefaultGridStyle()->HasGrid(&grid));
+}
+
+// A change of the application's colours reaches every style: the button faces painted in the
+// old colours are dropped and the style's grids repaint.
+TEST(GridStyle, AColourChangeRepaintsInTheNewColours) {
+  BookList books;
+  auto grid = MakeGrid(&books.source);
+  auto own = std::make_unique<TDBGridGxStyle>();
+  grid->AttachStyle(own.get());
+  ASSERT_EQ(own->AttachedGrids(), std::vector<TCustomDBGridGx*>{grid.get()});
+  QPixmap target(40, 20);
+  QPainter p(&target);
+  DrawEditButtonFace(p, QRect(0, 0, 16, 18), Qt::white, 0, true, false, false, 0, bfkEllipsis);
+  p.end();
+  ASSERT_GT(ButtonFaceCacheSize(), 0);
+  const QPalette before = QApplication::palette();
+  QPalette changed = before;
+  changed.setColor(QPalette::Button, QColor(200, 100, 50));
+  QApplication::setPalette(changed);
+  EXPECT_EQ(ButtonFaceCacheSize(), 0);
+  QApplication::setPalette(before);
+  grid->AttachStyle(nullptr);
+}
+
+TEST(GridPainting, TreeElementsAndDottedLinesJoinAcrossCells) {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setPen(Qt::black);
+  DrawDottedLine(p, QPoint(0, 0), 10, false, false);
+  DrawDottedLine(p, QPoint(1, 2), 10, false, false);  // odd start: one pixel later
+  DrawTreeElement(p, QRect(20, 0, 20, 20), 3, 1.0, 1.0, false);
+  p.end();
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(1, 0), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(1, 2), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::black));
+  // A plus box: the vertical bar crosses the box's centre; its outline in the shadow colour.
+  const QRgb text = QApplication::palette().color(QPalette::Text).rgb();
+  EXPECT_EQ(image.pixel(30, 8), text);
+  EXPECT_EQ(image.pixel(28, 10), text);
+  EXPECT_EQ(image.pixel(26, 10), QApplication::palette().color(QPalette::Dark).rgb());
+  EXPECT_TRUE(CountsAsDoubleClick(QPoint(5, 5), QPoint(6, 6), 10));
+  EXPECT_FALSE(CountsAsDoubleClick(QPoint(5, 5), QPoint(6, 6), QApplication::doubleClickInterval() + 1));
 }
 
 TEST(GridPainting, RowSelectHighlightsOnlyTheCurrentRow) {

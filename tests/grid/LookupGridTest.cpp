@@ -196,7 +196,7 @@ TEST(LookupGrid, AltDelChoosesTheSpecialRowAndEachColumnShowsItsSpecialCell) {
   EXPECT_EQ(colourAt(1), QColor(Qt::cyan));
 
   // A copy takes the text and colour as they read, and the font only when it was set.
-  TGridColumnSpecialCellGx copy([]() -> const TSpecialRowGx* { return nullptr; }, [] { return 0; });
+  TGridColumnSpecialCellGx copy([]() -> const TSpecRowGx* { return nullptr; }, [] { return 0; });
   copy.Assign(*TDBLookupGridGx::SpecCellOf(l.grid.ColumnAt(0)));
   EXPECT_EQ(copy.Text(), "(空)");
   EXPECT_TRUE(copy.TextAssigned() && copy.ColorAssigned());

@@ -26,6 +26,7 @@ enum Tag : quint8 {
 
 const QStringList kAlignments = {"taLeftJustify", "taRightJustify", "taCenter"};
 const QStringList kLayouts = {"tlTop", "tlCenter", "tlBottom"};
+const QStringList kBiDiModes = {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"};
 const QStringList kSortMarkers = {"smNoneGx", "smDownGx", "smUpGx"};
 const QStringList kOrientations = {"tohHorizontal", "tohVertical"};
 const QStringList kButtonStyles = {"cbsAuto", "cbsEllipsis", "cbsNone", "cbsUpDown", "cbsDropDown"};
@@ -246,7 +247,7 @@ void WriteFooter(Writer& w, const QByteArray& prefix, const TColumnFooterGx& f, 
 void WriteColumn(Writer& w, const TColumnGx& c) {
   const TColumnValues a = c.AssignedValues();
   const TCustomDBGridGx* grid = c.OwnerGrid();
-  const TColumnDefValuesGx defs = grid ? grid->ColumnDefValues() : TColumnDefValuesGx{};
+  const TColumnDefValuesGx defs = grid ? static_cast<const TColumnDefValuesGx&>(grid->ColumnDefValues()) : TColumnDefValuesGx{};
   // An assigned value is written only when it differs from what the column would show unassigned.
   auto differs = [&](TColumnValue v, bool changed) { return (a & v) && changed; };
   const Field* field = c.BoundField();
@@ -260,6 +261,11 @@ void WriteColumn(Writer& w, const TColumnGx& c) {
   if (a & cvCheckboxes) { w.Name("Checkboxes"); w.Bool(c.Checkboxes()); }
   if (differs(cvColor, !grid || c.Color() != grid->Color())) { w.Name("Color"); w.Color(c.Color()); }
   if (differs(cvDblClickNextVal, c.DblClickNextVal() != defs.DblClickNextVal)) { w.Name("DblClickNextVal"); w.Bool(c.DblClickNextVal()); }
+  if (differs(cvAutoDropDown, c.AutoDropDown() != defs.AutoDropDown)) { w.Name("AutoDropDown"); w.Bool(c.AutoDropDown()); }
+  if (a & cvBiDiMode) {
+    w.Name("BiDiMode");
+    w.Enum(kBiDiModes, c.BiDiMode());
+  }
   if (!c.DisplayFormat().isEmpty()) { w.Name("DisplayFormat"); w.String(c.DisplayFormat()); }
   const TColumnDropDownBoxGx& box = c.DropDownBox();
   if (!box.AutoFitColWidths) { w.Name("DropDownBox.AutoFitColWidths"); w.Bool(false); }
@@ -563,7 +569,7 @@ bool ApplyFont(CellFont& f, const QString& name, const Value& v) {
 
 // Properties the column publishes that this grid does not keep: read and dropped.
 bool IgnoredColumnProperty(const QString& path) {
-  static const QStringList plain = {"AutoDropDown", "BiDiMode", "ImeName", "LookupDisplayFields", "PopupMenu",
+  static const QStringList plain = { "ImeName", "LookupDisplayFields", "PopupMenu",
                                     "ImageList"};
   static const QStringList nested = {"DropDownBox.Columns", "DropDownBox.ColumnDefValues", "DropDownBox.ListSource",
                                      "DropDownBox.SpecRow.", "DropDownSpecRow.", "STFilter."};
@@ -614,6 +620,8 @@ void ApplyColumnProperty(TColumnGx& c, ColumnFonts& fonts, const QString& path, 
     else if (head == "Checkboxes") c.SetCheckboxes(AsBool(v));
     else if (head == "Color") c.SetColor(AsColor(v));
     else if (head == "DblClickNextVal") c.SetDblClickNextVal(AsBool(v));
+    else if (head == "AutoDropDown") c.SetAutoDropDown(AsBool(v));
+    else if (head == "BiDiMode") c.SetBiDiMode(static_cast<TColumnGx::TBiDiMode>(AsEnum(v, kBiDiModes)));
     else if (head == "DisplayFormat") c.SetDisplayFormat(AsString(v));
     else if (head == "DropDownRows") c.DropDownRows = static_cast<int>(AsInt(v));
     else if (head == "DropDownShowTitles") c.SetDropDownShowTitles(AsBool(v));

@@ -193,12 +193,14 @@ TEST(ColumnsFile, RecentTextsInputModeDropDownAndEditButtonsRoundTrip) {
   a->MRUList().Rows = 5;
   a->SetDropDownShowTitles(true);
   a->SetDropDownSizing(true);
+  a->SetAutoDropDown(true);
   a->DropDownBox().AutoFitColWidths = false;
   a->DropDownBox().UseMultiTitle = true;
   a->DropDownBox().SetOptions(dlgColLinesGx | dlgRowLinesGx);
   TColumnGx* b = columns.Add();
   b->SetFieldName("价格");
   b->SetImeMode(imDisable);
+  b->SetBiDiMode(TColumnGx::bdRightToLeft);
   TEditButtonGx* plus = b->EditButtons().Add();
   plus->SetStyle(ebsPlusGx);
   plus->SetHint("加一");
@@ -223,6 +225,10 @@ TEST(ColumnsFile, RecentTextsInputModeDropDownAndEditButtonsRoundTrip) {
   EXPECT_EQ(back[0]->MRUList().Rows, 5);
   EXPECT_TRUE(back[0]->DropDownShowTitles());
   EXPECT_TRUE(back[0]->DropDownSizing());
+  EXPECT_TRUE(back[0]->AutoDropDown());
+  EXPECT_FALSE(back[1]->AutoDropDown());
+  EXPECT_EQ(back[1]->BiDiMode(), TColumnGx::bdRightToLeft);
+  EXPECT_EQ(back[0]->BiDiMode(), TColumnGx::bdLeftToRight);
   EXPECT_FALSE(back[0]->DropDownBox().AutoFitColWidths);
   EXPECT_TRUE(back[0]->DropDownBox().UseMultiTitle);
   EXPECT_EQ(back[0]->DropDownBox().Options(), unsigned(dlgColLinesGx | dlgRowLinesGx));
