@@ -120,7 +120,7 @@ void TProStringGrid::RepaintCol(int col) { InvalidateCol(col); }
 bool TProStringGrid::IsFixed(int col, int row) const {
   bool fixed = col < FixedCols() || row < FixedRows() || row >= RowCount() - fixedFooters_ ||
                (col >= ColCount() - fixedRightCols_ && col < ColCount());
-  if (OnIsFixedCell) OnIsFixedCell(const_cast<TProStringGrid*>(this), col, row, fixed);
+  IsFixedCell(col, row, fixed);
   return fixed;
 }
 
@@ -380,7 +380,7 @@ void TProStringGrid::CanEdit(int col, int row, bool& canEdit) const {
   if (IsCellReadOnly(col, row) ||
       (!(GridOptions() & grid::goEditing) && !MouseActions.RangeSelectAndEdit && !Navigation.AlwaysEdit))
     canEdit = false;
-  if (OnCanEditCell) OnCanEditCell(const_cast<TProStringGrid*>(this), col, row, canEdit);
+  CanEditCell(col, row, canEdit);
 }
 
 bool TProStringGrid::ToggleCheckBox(int col, int row, bool fromUser) {

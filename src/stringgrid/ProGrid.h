@@ -346,6 +346,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // True when the header cell of the column shows a filter button; the grid shows none.
   virtual bool HasFilterButton(int col) const { return false; }
   virtual void CanAddRow(bool& canAdd);
+  // A cell fixed by the grid stays fixed; the event may fix others.
+  virtual void IsFixedCell(int col, int row, bool& isFixed) const;
+  virtual void CanEditCell(int col, int row, bool& canEdit) const;
+  virtual void GetSortFormat(int col, TSortStyle& style, QString& prefix, QString& suffix);
+  virtual void SearchFooterAction(const QString& value, int col, int row, TSearchAction action);
+  // Real columns 0 .. 511 may be hidden; 512 and above never are.
+  bool ColumnVisible(int realCol) const {
+    return realCol < 0 || realCol > kMaxHiddenColumns - 1 || columnVisible_[static_cast<size_t>(realCol)];
+  }
   virtual void CanInsertRow(int row, bool& canInsert);
   // Hint text of a cell: OnGridHint, then OnGridWideHint (a non-empty wide text wins).
   virtual void GetCellHint(int col, int row, QString& hint, QString& wideHint) const;
@@ -1122,6 +1131,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int row, int& height)> OnRowSizing;
   std::function<void(TProStringGrid*, int col, bool& allow)> OnColumnMoving;
   std::function<void(TProStringGrid*, int row, bool& allow)> OnRowMoving;
+  // A row move starting from this row; refused, the drag does nothing.
+  std::function<void(TProStringGrid*, int row, bool& allow)> OnRowMove;
   std::function<void(TProStringGrid*, int from, int to)> OnRowMoved;
   // Row heights move with moved rows, widths with moved columns.
   bool EnhRowColMove = true;

@@ -49,6 +49,22 @@ void TProStringGrid::CanAddRow(bool& canAdd) {
   if (OnCanAddRow) OnCanAddRow(this, canAdd);
 }
 
+void TProStringGrid::IsFixedCell(int col, int row, bool& isFixed) const {
+  if (!isFixed && OnIsFixedCell) OnIsFixedCell(const_cast<TProStringGrid*>(this), col, row, isFixed);
+}
+
+void TProStringGrid::CanEditCell(int col, int row, bool& canEdit) const {
+  if (OnCanEditCell) OnCanEditCell(const_cast<TProStringGrid*>(this), col, row, canEdit);
+}
+
+void TProStringGrid::GetSortFormat(int col, TSortStyle& style, QString& prefix, QString& suffix) {
+  if (OnGetFormat) OnGetFormat(this, col, style, prefix, suffix);
+}
+
+void TProStringGrid::SearchFooterAction(const QString& value, int col, int row, TSearchAction action) {
+  if (OnSearchFooterAction) OnSearchFooterAction(this, value, col, row, action);
+}
+
 void TProStringGrid::CanInsertRow(int row, bool& canInsert) {
   if (OnCanInsertRow) OnCanInsertRow(this, row, canInsert);
 }

@@ -452,7 +452,7 @@ void TProStringGrid::SearchEditChanged(const QString& text) {
   }
   const TFindFlags flags = SearchFlags(*this);
   FindCell(QPoint(-1, -1), text, findPos_, flags);
-  if (OnSearchFooterAction) OnSearchFooterAction(this, text, findPos_.x(), findPos_.y(), saFindFirst);
+  SearchFooterAction(text, findPos_.x(), findPos_.y(), saFindFirst);
   if (findPos_.x() < 0) {
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: red; }"));
     UnmarkTextInGrid(false);
@@ -471,7 +471,7 @@ void TProStringGrid::SearchFindNext() {
   const QPoint start = findPos_;
   FindCell(start, text, findPos_, SearchFlags(*this));
   StepClearOfFooter(*this);
-  if (OnSearchFooterAction) OnSearchFooterAction(this, text, findPos_.x(), findPos_.y(), saFindNext);
+  SearchFooterAction(text, findPos_.x(), findPos_.y(), saFindNext);
   searchPanel_->update();
 }
 
@@ -482,7 +482,7 @@ void TProStringGrid::SearchFindPrevious() {
   const QPoint start = findPos_;
   FindCell(start, text, findPos_, SearchFlags(*this) | FindBackward);
   StepClearOfFooter(*this);
-  if (OnSearchFooterAction) OnSearchFooterAction(this, text, findPos_.x(), findPos_.y(), saFindPrevious);
+  SearchFooterAction(text, findPos_.x(), findPos_.y(), saFindPrevious);
   searchPanel_->update();
 }
 

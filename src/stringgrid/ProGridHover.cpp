@@ -200,6 +200,15 @@ bool TProStringGrid::StartRowMove(const QPoint& pos) {
 
 void TProStringGrid::RowMoveTo(const QPoint& pos) {
   if (!rowMove_.moving && std::abs(pos.y() - rowMove_.start.y()) < 4) return;
+  if (!rowMove_.moving && OnRowMove) {
+    // The move may be refused as it starts: the grid goes back to its normal state.
+    bool allow = true;
+    OnRowMove(this, rowMove_.from, allow);
+    if (!allow) {
+      rowMove_ = {};
+      return;
+    }
+  }
   rowMove_.moving = true;
   if (pos.y() > viewport()->height() && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
   if (pos.y() < FixedRowsHeight() && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);

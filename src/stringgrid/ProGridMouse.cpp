@@ -18,7 +18,7 @@ void TProStringGrid::EditFixedCell(int col, int row) {
   // The can-edit event is asked starting from "no"; a handler that answers yes keeps the
   // fixed cell closed.
   bool canEdit = false;
-  if (OnCanEditCell) OnCanEditCell(this, col, row, canEdit);
+  CanEditCell(col, row, canEdit);
   if (canEdit) return;
   if (!edit) {
     edit = new TGridTransEdit(this);

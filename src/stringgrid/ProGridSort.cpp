@@ -168,7 +168,7 @@ int TProStringGrid::CompareCells(int col, int row1, int row2, TSortDirection dir
   ++sortCompares_;
   TSortStyle style = SortSettings.AutoFormat ? ssAutomatic : (SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
   QString prefix, suffix;
-  if (OnGetFormat) OnGetFormat(this, col, style, prefix, suffix);
+  GetSortFormat(col, style, prefix, suffix);
   const bool virt = SortSettings.SortOnVirtualCells;
   const QString s1 = virt ? ReadCellText(col, row1) : ReadRawCellText(col, row1);
   const QString s2 = virt ? ReadCellText(col, row2) : ReadRawCellText(col, row2);

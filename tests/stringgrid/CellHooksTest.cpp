@@ -416,3 +416,37 @@ TEST(CellHooks, RightClickOnALinkEditsItWithUrlEdit) {
     }
   }
 }
+
+TEST(CellHooks, ADerivedGridAnswersTheCellQuestions) {
+  struct Grid : TProStringGrid {
+    void IsFixedCell(int col, int row, bool& fixed) const override {
+      TProStringGrid::IsFixedCell(col, row, fixed);
+      if (col == 3 && row == 2) fixed = true;
+    }
+    void CanEditCell(int, int row, bool& canEdit) const override {
+      if (row == 3) canEdit = false;
+    }
+  } grid;
+  grid.SetColCount(5);
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+  grid.resize(520, 320);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  grid.FocusCell(1, 4);
+  grid.viewport()->repaint();
+  const QImage img = grid.viewport()->grab().toImage();
+  auto inside = [&](int col, int row) {
+    const QRect r = grid.UnclippedCellRect(col, row);
+    return img.pixelColor(r.left() + 4, r.bottom() - 3);
+  };
+  EXPECT_EQ(inside(3, 2), inside(0, 2));  // painted as a fixed cell
+  EXPECT_NE(inside(3, 2), inside(3, 1));
+  grid.FocusCell(1, 3);
+  QTest::keyClicks(&grid, "x");
+  EXPECT_FALSE(grid.EditMode());
+  grid.FocusCell(1, 2);
+  QTest::keyClicks(&grid, "y");
+  EXPECT_TRUE(grid.EditMode());
+}

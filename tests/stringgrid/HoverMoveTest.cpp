@@ -131,6 +131,23 @@ TEST(HoverMove, RowMovingWithArrowsAndVeto) {
   p.Drag(p.At(0, 3), p.At(0, 6));
   EXPECT_EQ(moved.size(), 1u);
   EXPECT_EQ(p.grid.ReadCellText(1, 3), "r4");
+
+  // Refused as it starts, the move shows no arrows and moves nothing.
+  allow = true;
+  std::vector<int> starts;
+  p.grid.OnRowMove = [&](TProStringGrid*, int row, bool& a) {
+    starts.push_back(row);
+    a = row != 3;
+  };
+  QTest::mousePress(p.vp(), Qt::LeftButton, {}, p.At(0, 3));
+  QTest::mouseMove(p.vp(), p.At(0, 5));
+  EXPECT_FALSE(p.grid.ArrowWindows()[2]->isVisible());
+  QTest::mouseRelease(p.vp(), Qt::LeftButton, {}, p.At(0, 6));
+  EXPECT_EQ(moved.size(), 1u);
+  EXPECT_EQ(p.grid.ReadCellText(1, 3), "r4");
+  p.Drag(p.At(0, 4), p.At(0, 6));
+  EXPECT_EQ(starts, (std::vector<int>{3, 4}));
+  EXPECT_EQ(moved.back(), std::make_pair(4, 6));
 }
 
 TEST(HoverMove, ColumnMovingVeto) {
