@@ -234,6 +234,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool RangeSelect = false;
   bool RowSizing = false;
   int CellPaddingX = 2, CellPaddingY = 2;
+  // Horizontal and vertical inset of cell text; the wide-text editors are placed inside it.
+  QPoint TextInset{2, 2};
   int MinAutoColWidth = 0, MaxAutoColWidth = 0, MinAutoRowHeight = 0, MaxAutoRowHeight = 0;
   bool AutoSizeGrowOnly = false;
   bool Multilinecells = false;
