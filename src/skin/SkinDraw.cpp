@@ -1,5 +1,13 @@
 #include "skin/SkinDraw.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "skin/SkinWindow.h"
+
 #include <QPainter>
 
 #include "skin/SkinReader.h"
@@ -13,11 +21,11 @@ QImage ExtractBitmapFrame(const QImage& source, int n, int k) {
   return source.copy((k - 1) * fw, 0, fw, source.height());
 }
 
-QImage RotateCounterClockwise(const QImage& image) {
+QImage RotateBitmapCounterClockwise(const QImage& image) {
   return image.transformed(QTransform().rotate(-90));
 }
-QImage Rotate180(const QImage& image) { return image.transformed(QTransform().rotate(180)); }
-QImage RotateClockwise(const QImage& image) { return image.transformed(QTransform().rotate(90)); }
+QImage RotateBitmap180(const QImage& image) { return image.transformed(QTransform().rotate(180)); }
+QImage RotateBitmapClockwise(const QImage& image) { return image.transformed(QTransform().rotate(90)); }
 
 QImage Masked(const QImage& image, int transparentColor) {
   QImage out = image.convertToFormat(QImage::Format_ARGB32);
@@ -31,7 +39,7 @@ QImage Masked(const QImage& image, int transparentColor) {
   return out;
 }
 
-void ReplaceColor(QImage& image, const QColor& from, const QColor& to) {
+void ReplaceBitmapColor(QImage& image, const QColor& from, const QColor& to) {
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
     image = image.convertToFormat(QImage::Format_RGB32);
   const QRgb key = from.rgb() & 0xFFFFFF;
@@ -42,7 +50,7 @@ void ReplaceColor(QImage& image, const QColor& from, const QColor& to) {
   }
 }
 
-void StretchDraw(QPainter& p, const QImage& image, const Box& t) {
+void StretchDrawBitmap(QPainter& p, const QImage& image, const Box& t) {
   if (image.isNull() || t.Width() <= 0 || t.Height() <= 0) return;
   p.drawImage(t.Rect(), image);
 }
@@ -120,17 +128,17 @@ void DrawThreeFrameBitmap(QPainter& p, const QImage& b, const Box& r, bool maske
   }
   p.drawImage(r.left, r.top, img.copy(0, 0, fw, bh));
   p.drawImage(r.right - fw, r.top, img.copy(2 * fw, 0, fw, bh));
-  StretchDraw(p, img.copy(fw, 0, fw, bh), {r.left + fw, r.top, r.right - fw, r.top + bh});
+  StretchDrawBitmap(p, img.copy(fw, 0, fw, bh), {r.left + fw, r.top, r.right - fw, r.top + bh});
 }
 
 void DrawVertStretchedBitmap(QPainter& p, const QImage& b, const Box& r, int c) {
   if (b.isNull() || r.left < 0) return;
   if (c == 0) c = b.height() / 3;
   const int top = std::min(c, r.Height());
-  if (top > 0) StretchDraw(p, b.copy(0, 0, b.width(), top), {r.left, r.top, r.right, r.top + top});
-  StretchDraw(p, b.copy(0, b.height() - c, b.width(), c), {r.left, r.bottom - c, r.right, r.bottom});
+  if (top > 0) StretchDrawBitmap(p, b.copy(0, 0, b.width(), top), {r.left, r.top, r.right, r.top + top});
+  StretchDrawBitmap(p, b.copy(0, b.height() - c, b.width(), c), {r.left, r.bottom - c, r.right, r.bottom});
   if (b.height() - 2 * c > 0)
-    StretchDraw(p, b.copy(0, c, b.width(), b.height() - 2 * c),
+    StretchDrawBitmap(p, b.copy(0, c, b.width(), b.height() - 2 * c),
                 {r.left, r.top + c, r.right, r.bottom - c});
 }
 
@@ -138,10 +146,10 @@ void DrawHorzStretchedBitmap(QPainter& p, const QImage& b, const Box& r, int c) 
   if (b.isNull() || r.left < 0) return;
   const int left = std::min(c, r.Width());
   if (left > 0)
-    StretchDraw(p, b.copy(0, 0, left, b.height()), {r.left, r.top, r.left + left, r.bottom});
-  StretchDraw(p, b.copy(b.width() - c, 0, c, b.height()), {r.right - c, r.top, r.right, r.bottom});
+    StretchDrawBitmap(p, b.copy(0, 0, left, b.height()), {r.left, r.top, r.left + left, r.bottom});
+  StretchDrawBitmap(p, b.copy(b.width() - c, 0, c, b.height()), {r.right - c, r.top, r.right, r.bottom});
   if (b.width() - 2 * c > 0)
-    StretchDraw(p, b.copy(c, 0, b.width() - 2 * c, b.height()),
+    StretchDrawBitmap(p, b.copy(c, 0, b.width() - 2 * c, b.height()),
                 {r.left + c, r.top, r.right - c, r.bottom});
 }
 
@@ -199,7 +207,7 @@ void ScanRows(QRegion& region, const QImage& image, int minY, int maxY, int key,
 }
 }  // namespace
 
-QRegion SkinWindowRegion(const QImage& title, const QImage& bottom, bool titleRegion,
+QRegion ApplySkinWindowRegion(const QImage& title, const QImage& bottom, bool titleRegion,
                          bool bottomRegion, int titleMinY, int titleMaxY, int bottomMinY,
                          int bottomMaxY, int key, int height, int width) {
   QRegion region;
@@ -209,6 +217,96 @@ QRegion SkinWindowRegion(const QImage& title, const QImage& bottom, bool titleRe
   region += QRect(0, th, width, std::max(0, height - bh - th));
   if (bottomRegion) ScanRows(region, bottom, bottomMinY, bottomMaxY, key, width, height - bh);
   return region;
+}
+
+namespace {
+void Arrow(QPainter& p, const QPolygon& shape, bool enabled) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (!enabled) {
+    p.setPen(Qt::white);
+    p.setBrush(Qt::white);
+    p.drawPolygon(shape.translated(1, 1));
+    p.drawPoints(shape.translated(1, 1));
+  }
+  const QColor c = enabled ? QColor(Qt::black) : QColor(128, 128, 128);
+  p.setPen(c);
+  p.setBrush(c);
+  p.drawPolygon(shape);
+  p.drawPoints(shape);  // the corners themselves, as the line rule may leave a tip out
+  p.restore();
+}
+}  // namespace
+
+void DrawDownArrow(QPainter& p, int x, int y, bool enabled) {
+  Arrow(p, QPolygon({QPoint(x, y), QPoint(x + 6, y), QPoint(x + 3, y + 3)}), enabled);
+}
+void DrawUpArrow(QPainter& p, int x, int y, bool enabled) {
+  Arrow(p, QPolygon({QPoint(x, y), QPoint(x - 3, y + 3), QPoint(x + 3, y + 3)}), enabled);
+}
+void DrawLeftArrow(QPainter& p, int x, int y, bool enabled) {
+  Arrow(p, QPolygon({QPoint(x, y), QPoint(x + 3, y + 3), QPoint(x + 3, y - 3)}), enabled);
+}
+void DrawRightArrow(QPainter& p, int x, int y, bool enabled) {
+  Arrow(p, QPolygon({QPoint(x, y), QPoint(x, y + 6), QPoint(x + 3, y + 3)}), enabled);
+}
+
+void DrawFrameRect(QPainter& p, const QRect& r, const QColor& colour) {
+  p.save();
+  p.setPen(colour);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r.adjusted(0, 0, -1, -1));
+  p.restore();
+}
+
+void DrawMenuSeparator(QPainter& p, const QRect& item, const QColor& colour, bool sideBarLeft,
+                       int sideBarWidth) {
+  const int y = item.top() + 2;
+  const int right = item.right() + 1;  // exclusive
+  const int from = sideBarLeft ? item.left() + sideBarWidth + 4 : item.left() + 2;
+  const int to = sideBarLeft ? right - 2 : right - sideBarWidth - 4;  // end point left out
+  if (to <= from) return;
+  p.save();
+  p.setPen(colour);
+  p.drawLine(from, y, to - 1, y);
+  p.restore();
+}
+
+bool XYWithinRect(int x, int y, const QRect& r) {
+  return x >= r.left() && x <= r.left() + r.width() && y >= r.top() && y <= r.top() + r.height();
+}
+
+QString StripAmpersands(const QString& text) { return QString(text).remove(QLatin1Char('&')); }
+
+QRect GetWorkAreaRect() {
+  QScreen* screen = nullptr;
+  if (platform::ui::TForm* main = platform::ui::Application::Instance().MainForm()) screen = main->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  QRect r = screen->availableGeometry();
+  r.setBottom(r.bottom() - 1);
+  return r;
+}
+
+void UseSystemCaptionFont(QFont& font) {
+  font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+}
+
+void UseSystemMenuFont(QFont& font) { font = QApplication::font("QMenu"); }
+
+platform::ui::TForm* FindFormByHandle(const QWidget* window) {
+  for (platform::ui::TForm* f : platform::ui::Screen::Instance().Forms())
+    if (f == window) return f;
+  return nullptr;
+}
+
+bool IsFormActive(platform::ui::TForm* form) {
+  if (!form) return false;
+  const qintptr answer = SendSkinMessage(form, SKINMSG_ISACTIVE);
+  if (answer > 0) return answer == 1;
+  if (form->FormStyle() == platform::ui::fsMDIForm) return true;
+  return form->isActiveWindow();
 }
 
 }  // namespace skin

@@ -8,8 +8,14 @@
 #include <QImage>
 #include <QRegion>
 #include <QString>
+#include <QFont>
+#include <QRect>
 
 class QPainter;
+class QWidget;
+namespace platform::ui {
+class TForm;
+}
 
 namespace skin {
 
@@ -22,15 +28,15 @@ struct Box {
 
 // Frame k (1-based) of n equal-width frames side by side; null for a null source.
 QImage ExtractBitmapFrame(const QImage& source, int n, int k);
-QImage RotateCounterClockwise(const QImage& image);
-QImage Rotate180(const QImage& image);
-QImage RotateClockwise(const QImage& image);
+QImage RotateBitmapCounterClockwise(const QImage& image);
+QImage RotateBitmap180(const QImage& image);
+QImage RotateBitmapClockwise(const QImage& image);
 // A copy whose pixels of the skin colour (0x00BBGGRR) are transparent; unchanged for -1.
 QImage Masked(const QImage& image, int transparentColor);
 // Every pixel of one colour set to another.
-void ReplaceColor(QImage& image, const QColor& from, const QColor& to);
+void ReplaceBitmapColor(QImage& image, const QColor& from, const QColor& to);
 
-void StretchDraw(QPainter& p, const QImage& image, const Box& target);
+void StretchDrawBitmap(QPainter& p, const QImage& image, const Box& target);
 // The nine-grid rule: corners copied 1:1 (bottom and right ones start one pixel further in),
 // edges and centre stretched. Returns the four corner boxes drawn (TL, TR, BL, BR).
 struct NineGridResult {
@@ -48,11 +54,37 @@ void DrawHorzStretchedBitmap(QPainter& p, const QImage& image, const Box& r, int
 void GradientFillVertical(QPainter& p, const Box& r, const QColor& start, const QColor& end);
 void GradientFillHorizontal(QPainter& p, const Box& r, const QColor& start, const QColor& end);
 
+// Small triangles, black when enabled, grey over a white shadow when not; (x, y) is the tip
+// corner as each routine places it.
+void DrawDownArrow(QPainter& p, int x, int y, bool enabled);
+void DrawUpArrow(QPainter& p, int x, int y, bool enabled);
+void DrawLeftArrow(QPainter& p, int x, int y, bool enabled);
+void DrawRightArrow(QPainter& p, int x, int y, bool enabled);
+void DrawFrameRect(QPainter& p, const QRect& r, const QColor& colour);
+// A menu separator line at top + 2 beside the side bar (left or right of the item).
+void DrawMenuSeparator(QPainter& p, const QRect& item, const QColor& colour, bool sideBarLeft,
+                       int sideBarWidth);
+// Right and bottom edges included.
+bool XYWithinRect(int x, int y, const QRect& r);
+inline bool PointWithinRect(const QPoint& pt, const QRect& r) { return XYWithinRect(pt.x(), pt.y(), r); }
+QString StripAmpersands(const QString& text);
+// The work area of the screen that shows the main form (else the primary one), bottom less 1.
+QRect GetWorkAreaRect();
+// The system fonts of window captions and menus.
+void UseSystemCaptionFont(QFont& font);
+void UseSystemMenuFont(QFont& font);
+
 QString FitTextWithEllipsis(const QFontMetrics& metrics, const QString& text, int width);
 
 // The outline of a skinned window: title and bottom bands scanned row by row for pixels that
 // are not transparent, the middle taken whole.
-QRegion SkinWindowRegion(const QImage& title, const QImage& bottom, bool titleRegion,
+// The form of our own that is this window, or null.
+platform::ui::TForm* FindFormByHandle(const QWidget* window);
+// Whether a form is drawn active: its own answer to SKINMSG_ISACTIVE when it gives one, else a
+// multi-document main form always, else the form's own state.
+bool IsFormActive(platform::ui::TForm* form);
+
+QRegion ApplySkinWindowRegion(const QImage& title, const QImage& bottom, bool titleRegion,
                          bool bottomRegion, int titleMinY, int titleMaxY, int bottomMinY,
                          int bottomMaxY, int transparentColor, int height, int width);
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
@@ -36,6 +37,22 @@ TskSkinEngine::TskSkinEngine(TForm* owner) : QObject(owner), owner_(owner) {
       throw Exception(QStringLiteral("One form can only catch one TskSkinEngine!"));
   style_ = new SkinStyle(this);
   style_->setParent(this);
+  checkMark_ = QImage(16, 16, QImage::Format_ARGB32);
+  checkMark_.fill(Qt::transparent);
+  {
+    QPainter p(&checkMark_);
+    p.setPen(QPen(QColor(0, 203, 29), 2));
+    p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(6, 11), QPoint(12, 4)}));
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawLine(6, 12, 12, 6);
+  }
+  systemMenu_ = std::make_unique<QMenu>();
+  systemMenu_->setStyle(style_);
+  connect(systemMenu_->addAction(resSysMenu_[0]), &QAction::triggered, this, &TskSkinEngine::SysMenuMinimizeClick);
+  connect(systemMenu_->addAction(resSysMenu_[1]), &QAction::triggered, this, &TskSkinEngine::SysMenuMaximizeClick);
+  systemMenu_->addSeparator();
+  connect(systemMenu_->addAction(resSysMenu_[2]), &QAction::triggered, this, &TskSkinEngine::SysMenuCloseClick);
+  connect(systemMenu_.get(), &QMenu::aboutToShow, this, &TskSkinEngine::SysMenuPopup);
   additional_ = new TskSkinCollection(this);
   reader_.OnLoaded = [this](TskSkinReader*) { ApplySkin(); };
   if (!hookEngine) {
@@ -124,7 +141,8 @@ QImage TskSkinEngine::GetSkinBitmap(int index, int n, int k) const {
 QStyle* TskSkinEngine::Style() const { return style_; }
 
 void TskSkinEngine::ApplySkin() {
-  formColor_ = GetSkinColor(SKIN2_FORMCOLOR);
+  FormColor = GetSkinColor(SKIN2_FORMCOLOR);
+  for (int i = 0; i < 13; ++i) MenuColors[i] = GetSkinColor(SKIN2_MENUBARSTARTCOLOR + i);
   TitleRegionMinY = reader_.GetMetric(SKIN2_TITLEBARREGIONMINY);
   TitleRegionMaxY = reader_.GetMetric(SKIN2_TITLEBARREGIONMAXY);
   BottomRegionMinY = reader_.GetMetric(SKIN2_BOTTOMREGIONMINY);
@@ -167,13 +185,20 @@ TskSkinWindow* TskSkinEngine::FindSkinWindow(const QWidget* window) const {
 }
 
 void TskSkinEngine::SkinForm(TForm* form) {
-  if (form) AddSkinWindow(form, false);
+  if (!form) return;
+  formBeingSkinned_ = form;
+  AddSkinWindow(form, false);
+  formBeingSkinned_ = nullptr;
 }
 
 TskSkinWindow* TskSkinEngine::AddSkinWindow(QWidget* window, bool fromHook) {
   if (!window) return nullptr;
   if (TskSkinWindow* w = FindSkinWindow(window)) return w;
-  auto* w = new TskSkinWindow(window, fromHook, this);
+  TskSkinWindow* w = nullptr;
+  if (FindFormByHandle(window) || window == formBeingSkinned_)
+    w = new TskSkinWindowVCL(window, fromHook, this);
+  else
+    w = new TskSkinWindowWnd(window, fromHook, this);
   windows_.append(w);
   if (!qobject_cast<TForm*>(window)) {
     connect(window, &QObject::destroyed, this, [this, w] {
@@ -198,6 +223,8 @@ void TskSkinEngine::SkinAllFormsNow() {
   skinningAll_ = true;
   for (TForm* form : Screen::Instance().Forms()) {
     if (form->Tag() == DisabledTag || FindSkinWindow(form)) continue;
+    // Skinned already (by another engine): never twice.
+    if (SendSkinMessage(form, SKINMSG_SKINNED) != 0) continue;
     AddSkinWindow(form, false);
   }
   skinningAll_ = false;
@@ -219,8 +246,8 @@ void TskSkinEngine::WindowActivated(QWidget* window) {
 
 void TskSkinEngine::DialogShown(QWidget* window) {
   if (!IsSkinning() || !SkinDialogs || !qobject_cast<QDialog*>(window)) return;
-  if (window == skipDialog_) {
-    skipDialog_ = nullptr;
+  if (window == SkipDialogHandle) {
+    SkipDialogHandle = nullptr;
     return;
   }
   AddSkinWindow(window, true);
@@ -241,21 +268,37 @@ bool TskSkinEngine::eventFilter(QObject* watched, QEvent* event) {
 
 void TskSkinEngine::ShowSystemMenu(TskSkinWindow* window, const QPoint& pos) {
   systemMenuWindow_ = window;
-  QMenu menu;
-  menu.setStyle(style_);
-  QAction* min = menu.addAction(ResSysMenuMin);
-  QAction* max = menu.addAction(ResSysMenuMax);
-  menu.addSeparator();
-  QAction* close = menu.addAction(ResSysMenuClose);
-  min->setEnabled(window->CanMinimize());
-  max->setEnabled(window->CanMaximize());
-  close->setEnabled(window->HasCloseButton());
-  QPointer<QWidget> target = window->Window();
-  QAction* chosen = menu.exec(pos);
-  if (!target || !windows_.contains(window)) return;
-  if (chosen == min) window->MinimizeWindow();
-  if (chosen == max) window->MaximizeRestore();
-  if (chosen == close) window->CloseWindow();
+  systemMenu_->exec(pos);
+}
+
+void TskSkinEngine::SetSysMenuCaption(int i, const QString& caption) {
+  resSysMenu_[i] = caption;
+  const QList<QAction*> items = systemMenu_->actions();
+  const int at = i == 2 ? 3 : i;  // item 2 is the separator
+  if (at < items.size()) items[at]->setText(caption);
+}
+
+TskSkinWindow* TskSkinEngine::SystemMenuWindow() const {
+  return static_cast<TskSkinWindow*>(systemMenuWindow_.data());
+}
+
+void TskSkinEngine::SysMenuPopup() {
+  TskSkinWindow* w = SystemMenuWindow();
+  if (!w) return;
+  const QList<QAction*> items = systemMenu_->actions();
+  items[0]->setEnabled(w->MinimizeShown);
+  items[1]->setEnabled(w->MaximizeShown);
+  items[3]->setEnabled(w->CloseShown);
+}
+
+void TskSkinEngine::SysMenuMinimizeClick() {
+  if (TskSkinWindow* w = SystemMenuWindow()) w->MinimizeWindow();
+}
+void TskSkinEngine::SysMenuMaximizeClick() {
+  if (TskSkinWindow* w = SystemMenuWindow()) w->MaximizeRestore();
+}
+void TskSkinEngine::SysMenuCloseClick() {
+  if (TskSkinWindow* w = SystemMenuWindow()) w->CloseWindow();
 }
 
 }  // namespace skin

@@ -11,6 +11,7 @@
 #include <vector>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 class QStyle;
 class QDataStream;
 class QMenu;
+class QAction;
 
 namespace platform::ui {
 class TForm;
@@ -88,9 +90,13 @@ class TskSkinEngine : public QObject {
   // Loads the skin; a name found nowhere changes nothing; a damaged archive clears SkinFile,
   // leaves no skin loaded and throws the reader's message.
   void SetSkinFile(const QString& file);
-  QString ResSysMenuMin = QStringLiteral("Mi&nimize");
-  QString ResSysMenuMax = QStringLiteral("Ma&ximize/Restore");
-  QString ResSysMenuClose = QStringLiteral("&Close");
+  // Captions of the system menu's minimise, maximise/restore and close items.
+  QString ResSysMenuMin() const { return resSysMenu_[0]; }
+  QString ResSysMenuMax() const { return resSysMenu_[1]; }
+  QString ResSysMenuClose() const { return resSysMenu_[2]; }
+  void SetResSysMenuMin(const QString& caption) { SetSysMenuCaption(0, caption); }
+  void SetResSysMenuMax(const QString& caption) { SetSysMenuCaption(1, caption); }
+  void SetResSysMenuClose(const QString& caption) { SetSysMenuCaption(2, caption); }
   int DisabledTag = 9999;
   bool DrawScrollBar = true;
   QString Version() const { return QStringLiteral("4.4"); }
@@ -119,6 +125,13 @@ class TskSkinEngine : public QObject {
   void SkinAllFormsNow();
   void UnskinAllForms();
   TskSkinWindow* FindSkinWindow(const QWidget* window) const;
+  // Lists a window by itself (what the activation hook does for forms and dialogs).
+  TskSkinWindow* SkinHandle(QWidget* window) { return AddSkinWindow(window, false); }
+  // A window object leaves the list as it goes.
+  void ForgetSkinWindow(TskSkinWindow* window) { windows_.removeAll(window); }
+  // The form SkinForm is skinning right now; true while SkinAllFormsNow runs.
+  QWidget* FormBeingSkinned() const { return formBeingSkinned_; }
+  bool SkinningAllForms() const { return skinningAll_; }
   const QList<TskSkinWindow*>& SkinWindows() const { return windows_; }
 
   bool IsSkinning() const { return active_ && Ready(); }
@@ -127,10 +140,11 @@ class TskSkinEngine : public QObject {
   // Bitmap item, or frame k of n equal frames; null when the skin lacks it.
   QImage GetSkinBitmap(int index, int n = 0, int k = 0) const;
   bool GetSkinBoolean(int index) const { return reader_.GetBoolean(index); }
-  QColor GetFormColor() const { return formColor_; }
+  QColor GetFormColor() const { return FormColor; }
   QColor GetMenuBarColor() const { return GetSkinColor(3); }
   int TransparentColor() const { return transparent_; }
-  const QImage& CheckMark() const { return checkMark_; }
+  // The check mark of checked menu items: the skin's, else the last one, else a green tick.
+  const QImage& CheckMarkImages() const { return checkMark_; }
   const TskSkinScrollBtnRes& ScrollButtonRes() const { return scrollRes_; }
   const TskSkinProgressBarRes& ProgressBarRes() const { return progressRes_; }
   QStyle* Style() const;
@@ -141,9 +155,18 @@ class TskSkinEngine : public QObject {
   int TitleRegionMinY = -1, TitleRegionMaxY = -1, BottomRegionMinY = -1, BottomRegionMaxY = -1;
   QColor TitleFontColor;
 
-  // The skinned system menu for a window (its items follow the window's caption buttons).
+  // The skinned system menu for a window (its items follow the window's caption buttons);
+  // its commands go to the window it was opened for last.
   void ShowSystemMenu(TskSkinWindow* window, const QPoint& screenPos);
-  TskSkinWindow* SystemMenuWindow() const { return systemMenuWindow_; }
+  TskSkinWindow* SystemMenuWindow() const;
+  QMenu* SystemMenu() const { return systemMenu_.get(); }
+  void SysMenuMinimizeClick();
+  void SysMenuMaximizeClick();
+  void SysMenuCloseClick();
+  void SysMenuPopup();
+  // The cached skin colours: the form's and the 13 menu colours (colours 3 to 15).
+  QColor FormColor;
+  QColor MenuColors[13];
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,12 +186,16 @@ class TskSkinEngine : public QObject {
   bool skinAllForms_ = true;
   bool mainShown_ = false;
   bool skinningAll_ = false;
-  QColor formColor_;
+  QPointer<QWidget> formBeingSkinned_;
   int transparent_ = -1;
   QImage checkMark_;
   SkinStyle* style_ = nullptr;
-  TskSkinWindow* systemMenuWindow_ = nullptr;
-  QPointer<QWidget> skipDialog_;
+  QPointer<QObject> systemMenuWindow_;  // a TskSkinWindow
+  std::unique_ptr<QMenu> systemMenu_;
+  QString resSysMenu_[3] = {QStringLiteral("Mi&nimize"), QStringLiteral("Ma&ximize/Restore"),
+                            QStringLiteral("&Close")};
+  void SetSysMenuCaption(int i, const QString& caption);
+  QPointer<QWidget> SkipDialogHandle;
   bool builtIn_ = false;
   bool readingProperties_ = false;
   TskSkinCollection* additional_ = nullptr;

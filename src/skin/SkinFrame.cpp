@@ -28,13 +28,21 @@ void SkinFrame::Compose() {
   const int W = width(), H = height();
   const QColor form = e->GetFormColor();
   const int key = e->TransparentColor();
-  const int cap = owner_->HasCaption() ? e->CaptionHeight : 0;
+  // The title rows: the skin's caption, or the window's own taller top frame with the rows
+  // between filled (menu-bar colour under a bar, else the form colour).
+  const bool maxChild = owner_->IsMDIChild() && owner_->IsMaximized();
+  const int cap = owner_->HasCaption() && !maxChild ? e->CaptionHeight : 0;
+  const int top = owner_->FrameMargins().top();
+  owner_->TitleExtra = std::max(0, top - cap);
   for (QRect& r : buttons_) r = QRect();
-  title_ = QImage();
+  owner_->MaximizeShown = owner_->MinimizeShown = owner_->CloseShown = false;
+  TitleBitmap = QImage();
   if (cap > 0 && W > 0) {
-    title_ = QImage(W, cap, QImage::Format_ARGB32);
-    title_.fill(form);
-    QPainter p(&title_);
+    TitleBitmap = QImage(W, top, QImage::Format_ARGB32);
+    TitleBitmap.fill(form);
+    QPainter p(&TitleBitmap);
+    if (top > cap)
+      p.fillRect(0, cap, W, top - cap, owner_->MenuBarHeight() >= 1 ? e->GetMenuBarColor() : form);
     const QImage b1 = e->GetSkinBitmap(SKIN2_TITLEBAR1);
     const QImage b2 = e->GetSkinBitmap(SKIN2_TITLEBAR2);
     const QImage b3 = e->GetSkinBitmap(SKIN2_TITLEBAR3);
@@ -44,28 +52,26 @@ void SkinFrame::Compose() {
     const int n = int(owner_->HasCloseButton()) + int(owner_->CanMaximize()) +
                   int(owner_->CanMinimize());
     int reserve = bw * n + 2 * (n - 1) + 15;
-    const bool icon = owner_->Window()->windowIcon().isNull() == false && owner_->CanMaximize();
+    const bool icon = owner_->ShowsIcon();
     const int textX = icon ? e->IconX + 20 : e->IconX;
-    p.setFont([] {
-      QFont f = QApplication::font();
-      f.setBold(true);
-      return f;
-    }());
-    const QString caption = owner_->Window()->windowTitle();
+    QFont captionFont;
+    UseSystemCaptionFont(captionFont);
+    p.setFont(captionFont);
+    const QString caption = owner_->GetCaptionText();
     QString text;
     if (owner_->IsMinimized()) {
-      StretchDraw(p, e->GetSkinBitmap(SKIN2_MINIMIZEDTITLE), {0, 0, W, cap});
+      StretchDrawBitmap(p, e->GetSkinBitmap(SKIN2_MINIMIZEDTITLE), {0, 0, W, cap});
       text = FitTextWithEllipsis(p.fontMetrics(), caption, W - textX - reserve - 4);
     } else if (!five) {
       const int rightStart = W - b3.width();
       p.drawImage(rightStart, 0, b3);
       p.drawImage(0, 0, b1);
       text = FitTextWithEllipsis(p.fontMetrics(), caption, W - textX - reserve - 4);
-      if (rightStart > b1.width()) StretchDraw(p, b2, {b1.width(), 0, rightStart, b2.height()});
+      if (rightStart > b1.width()) StretchDrawBitmap(p, b2, {b1.width(), 0, rightStart, b2.height()});
       if (W - reserve < b1.width()) {  // narrow window: the right piece wins
         p.drawImage(std::max(rightStart, e->LeftBorderWidth), 0,
                     b3.copy(std::max(0, e->LeftBorderWidth - rightStart), 0, b3.width(), cap));
-        StretchDraw(p, b1, {e->LeftBorderWidth, 0, std::max(e->LeftBorderWidth, rightStart), cap});
+        StretchDrawBitmap(p, b1, {e->LeftBorderWidth, 0, std::max(e->LeftBorderWidth, rightStart), cap});
       }
     } else {
       const QImage b4 = e->GetSkinBitmap(SKIN2_TITLEBAR4);
@@ -76,10 +82,10 @@ void SkinFrame::Compose() {
       reserve += b3.width();
       text = FitTextWithEllipsis(p.fontMetrics(), caption, W - textX - reserve - 4);
       const int textEnd = textX + p.fontMetrics().horizontalAdvance(text) + 2;
-      StretchDraw(p, b2, {b1.width(), 0, textEnd, b2.height()});
+      StretchDrawBitmap(p, b2, {b1.width(), 0, textEnd, b2.height()});
       p.drawImage(textEnd, 0, b3);
       const int from = textEnd + b3.width();
-      if (rightStart > from) StretchDraw(p, b4, {from, 0, rightStart, b4.height()});
+      if (rightStart > from) StretchDrawBitmap(p, b4, {from, 0, rightStart, b4.height()});
     }
     // Caption buttons from the right: close, maximise or restore, minimise, help.
     const bool minimized = owner_->IsMinimized();
@@ -97,19 +103,19 @@ void SkinFrame::Compose() {
       p.drawImage(r.topLeft(), face);
       x -= bw + 2;
     };
-    if (owner_->HasCloseButton()) button(CloseBtn, 16);
-    if (owner_->CanMaximize()) button(MaxBtn, owner_->IsMaximized() ? 10 : 7);
-    if (owner_->CanMinimize()) button(MinBtn, 13);
+    if ((owner_->CloseShown = owner_->HasCloseButton())) button(CloseBtn, 16);
+    if ((owner_->MaximizeShown = owner_->CanMaximize())) button(MaxBtn, owner_->IsMaximized() ? 10 : 7);
+    if ((owner_->MinimizeShown = owner_->CanMinimize())) button(MinBtn, 13);
     if (owner_->HasHelpButton()) button(HelpBtn, 4);
     if (icon) {
       const int iy = e->IconY <= 3 ? 4 : e->IconY;
       buttons_[Icon] = QRect(std::max(e->IconX, 0), iy, 16, 16);
-      p.drawPixmap(buttons_[Icon], owner_->Window()->windowIcon().pixmap(16, 16));
+      p.drawPixmap(buttons_[Icon], owner_->IconHandle().pixmap(16, 16));
     }
     // Inactive: the caption colour faded into the bar, so it stays readable on any skin.
     QColor pen = e->TitleFontColor;
     if (!owner_->IsActive()) {
-      const QColor bar = title_.pixelColor(std::min(W - 1, textX + 2), cap / 2);
+      const QColor bar = TitleBitmap.pixelColor(std::min(W - 1, textX + 2), cap / 2);
       pen = QColor((pen.red() * 3 + bar.red() * 2) / 5, (pen.green() * 3 + bar.green() * 2) / 5,
                    (pen.blue() * 3 + bar.blue() * 2) / 5);
     }
@@ -118,18 +124,18 @@ void SkinFrame::Compose() {
     p.drawText(QRect(textX, ty, W, cap - ty), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                text);
   }
-  bottom_ = QImage();
+  BottomBitmap = QImage();
   const int bb = e->BottomBorderHeight;
   if (owner_->HasBorder() && bb > 0 && W > 0) {
-    bottom_ = QImage(W, bb, QImage::Format_ARGB32);
-    bottom_.fill(form);
-    QPainter p(&bottom_);
+    BottomBitmap = QImage(W, bb, QImage::Format_ARGB32);
+    BottomBitmap.fill(form);
+    QPainter p(&BottomBitmap);
     if (e->GetSkinBoolean(SKIN2_BOTTOMBORDERTHREESECT)) {
       const QImage b1 = e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER1);
       const QImage b3 = e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER3);
       p.drawImage(0, 0, b1);
       p.drawImage(W - b3.width(), 0, b3);
-      StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER2), {b1.width(), 0, W - b3.width(), bb});
+      StretchDrawBitmap(p, e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER2), {b1.width(), 0, W - b3.width(), bb});
     } else {
       DrawThreeFrameBitmap(p, e->GetSkinBitmap(SKIN2_FORMBOTTOMBORDER1), {0, 0, W, bb}, true, key);
     }
@@ -145,19 +151,50 @@ void SkinFrame::paintEvent(QPaintEvent*) {
   const int W = width(), H = height();
   const QMargins m = owner_->FrameMargins();
   p.fillRect(rect(), e->GetFormColor());
-  if (!title_.isNull()) p.drawImage(0, 0, title_);
+  // Output through the mask copies while the skin shapes the window.
+  auto output = [&](const QImage& image, QImage& mask, bool needsRegion, int y) {
+    if (image.isNull()) return;
+    if (!needsRegion) {
+      mask = QImage();
+      p.drawImage(0, y, image);
+      return;
+    }
+    mask = QImage(image.size(), QImage::Format_ARGB32);
+    mask.fill(e->GetFormColor());
+    QPainter(&mask).drawImage(0, 0, Masked(image, e->TransparentColor()));
+    p.drawImage(0, y, mask);
+  };
+  output(TitleBitmap, TitleMaskBitmap, owner_->TitleNeedsRegion, 0);
   if (owner_->HasBorder() && !owner_->IsMinimized()) {
-    const int f = title_.height();
-    const int bb = bottom_.height();
-    StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMLEFTBORDER), {0, f, m.left(), H - bb});
-    StretchDraw(p, e->GetSkinBitmap(SKIN2_FORMRIGHTBORDER), {W - m.right(), f, W, H - bb});
-    if (!bottom_.isNull()) p.drawImage(0, H - bb, bottom_);
+    const int f = owner_->IsMDIChild() && owner_->IsMaximized() ? 0 : owner_->CaptionAreaHeight();
+    const int bb = e->BottomBorderHeight;
+    const int lw = e->LeftBorderWidth, rw = e->RightBorderWidth;
+    StretchDrawBitmap(p, e->GetSkinBitmap(SKIN2_FORMLEFTBORDER), {0, f, lw, H - bb});
+    StretchDrawBitmap(p, e->GetSkinBitmap(SKIN2_FORMRIGHTBORDER), {W - rw, f, W, H - bb});
+    output(BottomBitmap, BottomMaskBitmap, owner_->BottomNeedsRegion, H - bb);
+    // Where the window's own frame is thicker than the skin's: form-coloured bands, the menu
+    // bar's background beside the bar (with a grey and a white line under it above a tool bar).
+    const int barTop = f + owner_->TitleExtra, bar = owner_->MenuBarHeight();
+    auto band = [&](int x0, int x1) {
+      if (x1 <= x0) return;
+      p.fillRect(QRect(x0, f, x1 - x0, H - bb - f), e->GetFormColor());
+      if (auto* vcl = qobject_cast<TskSkinWindowVCL*>(owner_); vcl && bar > 0) {
+        vcl->DrawMenuBarBackground(p, QRect(x0, barTop, x1 - x0, bar));
+        if (vcl->HasTopToolBar() && e->GetMenuBarColor() != e->GetFormColor()) {
+          p.fillRect(QRect(x0, barTop + bar, x1 - x0, 1), QColor(0x80, 0x80, 0x80));
+          p.fillRect(QRect(x0, barTop + bar + 1, x1 - x0, 1), Qt::white);
+        }
+      }
+    };
+    band(lw, m.left());
+    band(W - m.right(), W - rw);
+    if (m.bottom() > bb) p.fillRect(QRect(lw, H - m.bottom(), W - lw - rw, m.bottom() - bb), e->GetFormColor());
   }
 }
 
 int SkinFrame::ButtonAt(const QPoint& pos) const {
   for (int b : {CloseBtn, MaxBtn, MinBtn, HelpBtn, Icon})
-    if (buttons_[b].contains(pos)) return b;
+    if (!buttons_[b].isNull() && PointWithinRect(pos, buttons_[b].adjusted(0, 0, -1, -1))) return b;
   return None;
 }
 

@@ -23,8 +23,8 @@ class SkinFrame : public QWidget {
   // Button rectangles in frame coordinates, as the last paint placed them.
   QRect ButtonRect(int button) const;
   // The composed title bar and bottom border of the last paint (the window shape uses them).
-  const QImage& TitleImage() const { return title_; }
-  const QImage& BottomImage() const { return bottom_; }
+  const QImage& TitleImage() const { return TitleBitmap; }
+  const QImage& BottomImage() const { return BottomBitmap; }
   void Compose();
 
  protected:
@@ -42,7 +42,9 @@ class SkinFrame : public QWidget {
 
   TskSkinWindow* owner_;
   QWidget* window_;
-  QImage title_, bottom_;
+  // The off-screen title bar and bottom border, and their copies over the form colour that a
+  // shaped window shows (its key-coloured pixels are cut away by the shape).
+  QImage TitleBitmap, BottomBitmap, TitleMaskBitmap, BottomMaskBitmap;
   QRect buttons_[5];
   int hot_ = None;
   bool pressed_ = false;

@@ -17,10 +17,6 @@ using namespace platform::ui;
 
 namespace {
 
-struct Entry {
-  std::function<bool(QWidget*)> test;
-  PainterKind kind;
-};
 
 template <class T>
 bool Is(QWidget* w) {
@@ -36,37 +32,41 @@ bool InheritsName(QWidget* w, const char* name) {
   return false;
 }
 
-std::vector<Entry>& Registry() {
-  static std::vector<Entry> entries;
-  if (entries.empty()) {
-    // The painter table, general classes first; the last matching row wins.
-    entries = {
-        {Is<TCustomControl>, PainterKind::ScrollWin},
-        {Is<TScrollBox>, PainterKind::ScrollWin},
-        {Is<TStatusBar>, PainterKind::Panel},
-        {Is<TDateTimePicker>, PainterKind::ScrollWin},
-        {Is<TTreeView>, PainterKind::ScrollWin},
-        {Is<TProgressBar>, PainterKind::Bar},
-        {Is<TPageControl>, PainterKind::Bar},
-        {Is<TTabSheet>, PainterKind::Panel},
-        {[](QWidget* w) { return InheritsName(w, "TCustomGrid") || InheritsName(w, "TCustomDBGridGx"); },
-         PainterKind::Grid},
-        {Is<TSpeedButton>, PainterKind::SpeedButton},
-        {Is<TPanel>, PainterKind::Panel},
-        {Is<TBevel>, PainterKind::Panel},
-        {Is<TGroupBox>, PainterKind::Panel},
-        {Is<TListView>, PainterKind::ScrollWin},
-        {Is<TRadioButton>, PainterKind::Label},
-        {Is<TComboBox>, PainterKind::ScrollWin},
-        {Is<TCheckBox>, PainterKind::Label},
-        {Is<TEdit>, PainterKind::ScrollWin},
-        {Is<TMemo>, PainterKind::ScrollWin},
-        {Is<TButtonControl>, PainterKind::Button},
-        {Is<TLabel>, PainterKind::Label},
-        {[](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; }, PainterKind::MenuBar},
-    };
-  }
+std::vector<TskSkinControlClass>& Classes() {
+  static std::vector<TskSkinControlClass> entries;
   return entries;
+}
+
+void RegisterPainterTable() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // The painter table, general classes first; the last matching row wins.
+  RegisterSkinControlClasses({
+        {Is<TCustomControl>, MakePainter<TskSkinScrollWinControl>},
+        {Is<TScrollBox>, MakePainter<TskSkinScrollWinControl>},
+        {Is<TStatusBar>, MakePainter<TskSkinStatusBar>},
+        {Is<TDateTimePicker>, MakePainter<TskSkinDateTimePicker>},
+        {Is<TTreeView>, MakePainter<TskSkinScrollWinControl>},
+        {Is<TProgressBar>, MakePainter<TskSkinProgressBar>},
+        {Is<TPageControl>, MakePainter<TskSkinTabControl>},
+        {Is<TTabSheet>, MakePainter<TskSkinPanel>},
+        {[](QWidget* w) { return InheritsName(w, "TCustomGrid") || InheritsName(w, "TCustomDBGridGx"); },
+         MakePainter<TskSkinGrid>},
+        {Is<TSpeedButton>, MakePainter<TskSkinSpeedButton>},
+        {Is<TPanel>, MakePainter<TskSkinPanel>},
+        {Is<TBevel>, MakePainter<TskSkinFrame>},
+        {Is<TGroupBox>, MakePainter<TskSkinGroupBox>},
+        {Is<TListView>, MakePainter<TskSkinListView>},
+        {Is<TRadioButton>, MakePainter<TskSkinRadioButton>},
+        {Is<TComboBox>, MakePainter<TskSkinComboBox>},
+        {Is<TCheckBox>, MakePainter<TskSkinCheckBox>},
+        {Is<TEdit>, MakePainter<TskSkinScrollWinControl>},
+        {Is<TMemo>, MakePainter<TskSkinScrollWinControl>},
+        {Is<TButtonControl>, MakePainter<TskSkinButton>},
+        {Is<TLabel>, MakePainter<TskSkinLabel>},
+        {[](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; }, MakePainter<TskSkinMenuBarPainter>, true},
+  });
 }
 
 // Every role of every group set, so nothing is resolved from the parent any more.
@@ -83,24 +83,38 @@ QPalette Frozen(const QPalette& p) {
 
 }  // namespace
 
-void RegisterSkinControlClass(std::function<bool(QWidget*)> test, PainterKind kind) {
-  Registry().push_back(Entry{std::move(test), kind});
+void RegisterSkinControlClasses(const std::vector<TskSkinControlClass>& pairs) {
+  Classes().insert(Classes().end(), pairs.begin(), pairs.end());
 }
 
-SkinPainter* FindControlPainter(QWidget* control, TskSkinWindow* owner) {
+const std::vector<TskSkinControlClass>& SkinControlClasses() {
+  RegisterPainterTable();
+  return Classes();
+}
+
+QStringList& SkinExcludedClasses() {
+  static QStringList names;
+  return names;
+}
+
+TskSkinControl* FindControlPainter(QWidget* control, TskSkinWindow* owner) {
   const int disabled = owner->Engine()->DisabledTag;
   if (TControl* c = AsControl(control); c && disabled != 0 && c->Tag() == disabled)
-    return new SkinPainter(control, owner, PainterKind::Exempt);
-  const std::vector<Entry>& entries = Registry();
+    return new TskSkinControlVCL(control, owner, PainterKind::Exempt);
+  const QByteArray cls = control->metaObject()->className();
+  for (const QString& name : SkinExcludedClasses())
+    if (QString::fromLatin1(cls.mid(cls.lastIndexOf(':') + 1)).compare(name, Qt::CaseInsensitive) == 0)
+      return nullptr;
+  const std::vector<TskSkinControlClass>& entries = SkinControlClasses();
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (!AsControl(control) && it->kind != PainterKind::MenuBar) continue;
+    if (!AsControl(control) && !it->anyWidget) continue;
     bool match = false;
     try {
       match = it->test(control);
     } catch (...) {
       match = false;
     }
-    if (match) return new SkinPainter(control, owner, it->kind);
+    if (match) return it->create(control, owner);
   }
   return nullptr;
 }
@@ -140,13 +154,13 @@ QPalette SkinPalette(const TskSkinEngine& e, const QPalette& base) {
   return p;
 }
 
-SkinPainter::SkinPainter(QWidget* control, TskSkinWindow* owner, PainterKind kind)
+TskSkinControl::TskSkinControl(QWidget* control, TskSkinWindow* owner, PainterKind kind)
     : QObject(owner), control_(control), owner_(owner), kind_(kind) {
   if (kind_ == PainterKind::Button || kind_ == PainterKind::SpeedButton || kind_ == PainterKind::Bar)
     control->setAttribute(Qt::WA_Hover);
 }
 
-void SkinPainter::ApplyStyle(QWidget* w, QStyle* style) {
+void TskSkinControl::ApplyStyle(QWidget* w, QStyle* style) {
   // The control and its inner Qt parts (scroll bars, header, viewport, tab bar), not the
   // controls of ours inside it: they get painters of their own.
   if (w != control_ && AsControl(w)) return;
@@ -157,7 +171,7 @@ void SkinPainter::ApplyStyle(QWidget* w, QStyle* style) {
     if (auto* child = qobject_cast<QWidget*>(o)) ApplyStyle(child, style);
 }
 
-void SkinPainter::ActiveChanged(bool on) {
+void TskSkinControl::ActiveChanged(bool on) {
   if (!control_) return;
   TskSkinEngine* e = owner_->Engine();
   if (on && !applied_) {
@@ -179,7 +193,10 @@ void SkinPainter::ActiveChanged(bool on) {
     return;
   }
   QPalette p = saved_;
-  const QColor form = e->GetFormColor();
+  // A painter that takes its parent's colour shows what the (skinned) parent shows.
+  QColor form = e->GetFormColor();
+  if (UsesParentColor() && control_->parentWidget() && control_->parentWidget()->testAttribute(Qt::WA_SetPalette))
+    form = control_->parentWidget()->palette().color(QPalette::Window);
   auto set = [&](QPalette::ColorRole role, const QColor& c) {
     if (c.isValid()) p.setColor(role, c);
   };
@@ -222,10 +239,10 @@ void SkinPainter::ActiveChanged(bool on) {
   control_->update();
 }
 
-void SkinPainter::Teardown() {
+void TskSkinControl::Teardown() {
   ActiveChanged(false);
 }
 
-bool SkinPainter::eventFilter(QObject*, QEvent*) { return false; }
+bool TskSkinControl::eventFilter(QObject*, QEvent*) { return false; }
 
 }  // namespace skin

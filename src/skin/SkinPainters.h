@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace skin {
 
@@ -27,10 +29,11 @@ enum class PainterKind {
   MenuBar,
 };
 
-class SkinPainter : public QObject {
+// The painter base: one per skinned control, owned by its window object.
+class TskSkinControl : public QObject {
   Q_OBJECT
  public:
-  SkinPainter(QWidget* control, TskSkinWindow* owner, PainterKind kind);
+  TskSkinControl(QWidget* control, TskSkinWindow* owner, PainterKind kind);
   QWidget* Control() const { return control_; }
   PainterKind Kind() const { return kind_; }
   bool Exempt() const { return kind_ == PainterKind::Exempt; }
@@ -38,6 +41,8 @@ class SkinPainter : public QObject {
   void ActiveChanged(bool on);
   void Teardown();
   void ControlGone() { control_ = nullptr; }
+  // The control takes its parent's (the skinned form's) colour.
+  virtual bool UsesParentColor() const { return false; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,10 +57,58 @@ class SkinPainter : public QObject {
   bool hadPalette_ = false;
 };
 
-// Registers (control test, painter kind) pairs; tests run from the last pair to the first.
-void RegisterSkinControlClass(std::function<bool(QWidget*)> test, PainterKind kind);
+// Painters of the controls of our own framework, one class per row of the painter table.
+class TskSkinControlVCL : public TskSkinControl {
+  Q_OBJECT
+ public:
+  using TskSkinControl::TskSkinControl;
+};
+
+#define SKIN_PAINTER(Name, Kind, ParentColour)                                  \
+  class Name : public TskSkinControlVCL {                                       \
+   public:                                                                      \
+    Name(QWidget* control, TskSkinWindow* owner)                                \
+        : TskSkinControlVCL(control, owner, PainterKind::Kind) {}               \
+    bool UsesParentColor() const override { return ParentColour; }             \
+  };
+SKIN_PAINTER(TskSkinScrollWinControl, ScrollWin, false)
+SKIN_PAINTER(TskSkinBorderWinControl, ScrollWin, false)
+SKIN_PAINTER(TskSkinFrame, Panel, false)
+SKIN_PAINTER(TskSkinPanel, Panel, true)
+SKIN_PAINTER(TskSkinGroupBox, Panel, true)
+SKIN_PAINTER(TskSkinStatusBar, Panel, true)
+SKIN_PAINTER(TskSkinLabel, Label, true)
+SKIN_PAINTER(TskSkinCheckBox, Label, false)
+SKIN_PAINTER(TskSkinRadioButton, Label, false)
+SKIN_PAINTER(TskSkinComboBox, ScrollWin, false)
+SKIN_PAINTER(TskSkinDateTimePicker, ScrollWin, false)
+SKIN_PAINTER(TskSkinListView, ScrollWin, false)
+SKIN_PAINTER(TskSkinGrid, Grid, false)
+SKIN_PAINTER(TskSkinButton, Button, false)
+SKIN_PAINTER(TskSkinSpeedButton, SpeedButton, false)
+SKIN_PAINTER(TskSkinProgressBar, Bar, false)
+SKIN_PAINTER(TskSkinTabControl, Bar, false)
+SKIN_PAINTER(TskSkinToolBar, Bar, false)
+SKIN_PAINTER(TskSkinMenuBarPainter, MenuBar, false)
+#undef SKIN_PAINTER
+
+// The control registry: (control test, painter kind) pairs, appended in order; tests run from
+// the last pair to the first, so a later, more special class wins.
+struct TskSkinControlClass {
+  std::function<bool(QWidget*)> test;
+  std::function<TskSkinControl*(QWidget*, TskSkinWindow*)> create;
+  bool anyWidget = false;  // Qt's own widgets too, not only controls of ours
+};
+template <class Painter>
+TskSkinControl* MakePainter(QWidget* control, TskSkinWindow* owner) {
+  return new Painter(control, owner);
+}
+void RegisterSkinControlClasses(const std::vector<TskSkinControlClass>& pairs);
+const std::vector<TskSkinControlClass>& SkinControlClasses();
+// Class names (without namespace, any case) of controls that never get a painter.
+QStringList& SkinExcludedClasses();
 // The painter for a control (an exempt one for Tag = DisabledTag), or null for none.
-SkinPainter* FindControlPainter(QWidget* control, TskSkinWindow* owner);
+TskSkinControl* FindControlPainter(QWidget* control, TskSkinWindow* owner);
 
 // The skin's colours laid over a palette: form, controls, texts, selection.
 QPalette SkinPalette(const TskSkinEngine& engine, const QPalette& base);

@@ -22,7 +22,7 @@ void TskSkinScrollBtnRes::Reload() {
     vertArrows_[k - 1] = ExtractBitmapFrame(up ? *up : QImage(), 3, k);
     vertArrows_[k + 2] = ExtractBitmapFrame(down ? *down : QImage(), 3, k);
   }
-  for (int i = 0; i < 6; ++i) horzArrows_[i] = RotateCounterClockwise(vertArrows_[i]);
+  for (int i = 0; i < 6; ++i) horzArrows_[i] = RotateBitmapCounterClockwise(vertArrows_[i]);
   const QImage* g = reader_->GetBitmap(SKIN2_SCROLLBAR);
   if (!g) return;
   const int h = g->height(), w = g->width();
@@ -30,7 +30,7 @@ void TskSkinScrollBtnRes::Reload() {
       (g->pixel(1, 10) & 0xFFFFFF) == (ColorFromSkin(0xB23901).rgb() & 0xFFFFFF)) {
     whole_ = true;
     wholeBar_ = *g;
-    wholeTurned_ = RotateCounterClockwise(*g);
+    wholeTurned_ = RotateBitmapCounterClockwise(*g);
   }
   const int f = (h - 6) / 3;
   vertPieces_[0] = g->copy(0, 0, w, 3);
@@ -45,12 +45,12 @@ void TskSkinScrollBtnRes::Reload() {
       vertPieces_[i].fill(Qt::white);
     }
   }
-  for (int i = 0; i < 5; ++i) horzPieces_[i] = RotateCounterClockwise(vertPieces_[i]);
+  for (int i = 0; i < 5; ++i) horzPieces_[i] = RotateBitmapCounterClockwise(vertPieces_[i]);
   if (t.isValid() && s.isValid()) {
     for (auto* set : {&vertArrows_, &horzArrows_})
-      for (QImage& image : *set) ReplaceColor(image, t, s);
+      for (QImage& image : *set) ReplaceBitmapColor(image, t, s);
     for (auto* set : {&vertPieces_, &horzPieces_})
-      for (QImage& image : *set) ReplaceColor(image, t, s);
+      for (QImage& image : *set) ReplaceBitmapColor(image, t, s);
   }
 }
 
@@ -62,7 +62,7 @@ void TskSkinProgressBarRes::Reload() {
   for (int n = 0; n < 4; ++n) {
     const QImage* b = reader_->GetBitmap(SKIN2_PROGRESSBAR1 + n);
     horz_[n] = b ? *b : QImage();
-    vert_[n] = RotateCounterClockwise(horz_[n]);
+    vert_[n] = RotateBitmapCounterClockwise(horz_[n]);
   }
   firstCap_ = horz_[0].width();
   lastCap_ = horz_[3].width();

@@ -13,25 +13,6 @@ namespace skin {
 namespace {
 Box BoxOf(const QRect& r) { return Box{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 
-void FrameRect(QPainter* p, const QRect& r, const QColor& c) {
-  p->save();
-  p->setPen(c);
-  p->setBrush(Qt::NoBrush);
-  p->drawRect(r.adjusted(0, 0, -1, -1));
-  p->restore();
-}
-
-void DownArrow(QPainter* p, int x, int y, bool enabled) {
-  p->save();
-  p->setPen(Qt::NoPen);
-  if (!enabled) {
-    p->setBrush(Qt::white);
-    p->drawPolygon(QPolygon({{x + 1, y + 1}, {x + 7, y + 1}, {x + 4, y + 4}}));
-  }
-  p->setBrush(enabled ? QColor(Qt::black) : QColor(128, 128, 128));
-  p->drawPolygon(QPolygon({{x, y}, {x + 6, y}, {x + 3, y + 3}}));
-  p->restore();
-}
 }  // namespace
 
 SkinStyle::SkinStyle(const TskSkinEngine* engine)
@@ -78,7 +59,7 @@ void SkinStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPai
       const QColor border = e_->GetSkinColor(SKIN2_TOOLBARBORDERCOLOR);
       if (down || hot) {
         p->fillRect(r, e_->GetSkinColor(down ? SKIN2_TOOLBARDOWNCOLOR : SKIN2_TOOLBARONCOLOR));
-        FrameRect(p, r, border);
+        DrawFrameRect(*p, r, border);
       } else {
         p->fillRect(r, e_->GetFormColor());
       }
@@ -106,26 +87,40 @@ void SkinStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPai
     case PE_PanelLineEdit:
       if (const auto* f = qstyleoption_cast<const QStyleOptionFrame*>(opt); f && f->lineWidth > 0) {
         p->fillRect(r.adjusted(1, 1, -1, -1), opt->palette.brush(QPalette::Base));
-        FrameRect(p, r, e_->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
+        DrawFrameRect(*p, r, e_->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
         return;
       }
       break;
     case PE_FrameLineEdit:
     case PE_Frame:
     case PE_FrameGroupBox:
-      FrameRect(p, r, e_->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
+      DrawFrameRect(*p, r, e_->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
       return;
     case PE_FrameTabWidget: {
       p->fillRect(r, e_->GetFormColor());
-      FrameRect(p, r, e_->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
+      DrawFrameRect(*p, r, e_->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
       return;
     }
     case PE_PanelMenuBar:
     case PE_FrameMenu:
       return;
+    case PE_IndicatorArrowUp:
+    case PE_IndicatorSpinUp:
+      DrawUpArrow(*p, r.center().x(), r.center().y() - 1, opt->state & State_Enabled);
+      return;
+    case PE_IndicatorArrowDown:
+    case PE_IndicatorSpinDown:
+      DrawDownArrow(*p, r.center().x() - 3, r.center().y() - 1, opt->state & State_Enabled);
+      return;
+    case PE_IndicatorArrowLeft:
+      DrawLeftArrow(*p, r.center().x() - 1, r.center().y(), opt->state & State_Enabled);
+      return;
+    case PE_IndicatorArrowRight:
+      DrawRightArrow(*p, r.center().x() - 1, r.center().y() - 3, opt->state & State_Enabled);
+      return;
     case PE_PanelMenu:
       p->fillRect(r, e_->GetSkinColor(SKIN2_MENUITEMCOLOR));
-      FrameRect(p, r, e_->GetSkinColor(SKIN2_SELECTEDMENUBORDERCOLOR).darker(120));
+      DrawFrameRect(*p, r, e_->GetSkinColor(SKIN2_SELECTEDMENUBORDERCOLOR).darker(120));
       return;
     default:
       break;
@@ -151,13 +146,12 @@ void SkinStyle::DrawMenuItem(const QStyleOption* opt, QPainter* p) const {
   };
   if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
     sideBar();
-    p->setPen(QColor(132, 130, 132));
-    p->drawLine(r.left() + 26 + 4, r.top() + 2, r.right() - 2, r.top() + 2);
+    DrawMenuSeparator(*p, r, QColor(132, 130, 132), opt->direction != Qt::RightToLeft, 26);
     return;
   }
   if (selected) {
     p->fillRect(r, e_->GetSkinColor(SKIN2_SELECTEDMENUCOLOR));
-    FrameRect(p, r, e_->GetSkinColor(SKIN2_SELECTEDMENUBORDERCOLOR));
+    DrawFrameRect(*p, r, e_->GetSkinColor(SKIN2_SELECTEDMENUBORDERCOLOR));
   } else {
     sideBar();
   }
@@ -184,7 +178,7 @@ void SkinStyle::DrawMenuItem(const QStyleOption* opt, QPainter* p) const {
   }
   if (mi->checkType != QStyleOptionMenuItem::NotCheckable && mi->checked) {
     if (mi->icon.isNull()) {
-      const QImage& mark = e_->CheckMark();
+      const QImage& mark = e_->CheckMarkImages();
       if (!mark.isNull()) p->drawImage(r.left() + 4, r.top() + 3, mark);
     } else {
       p->setPen(Qt::black);
@@ -208,34 +202,6 @@ void SkinStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter
   if (!On()) return QProxyStyle::drawControl(ce, opt, p, w);
   const QRect r = opt->rect;
   switch (ce) {
-    case CE_MenuBarEmptyArea: {
-      const QImage bar = e_->GetSkinBitmap(SKIN2_MENUBAR);
-      if (!bar.isNull())
-        StretchDraw(*p, bar, BoxOf(r));
-      else
-        GradientFillVertical(*p, BoxOf(r), e_->GetSkinColor(SKIN2_MENUBARSTARTCOLOR),
-                             e_->GetSkinColor(SKIN2_MENUBARENDCOLOR));
-      return;
-    }
-    case CE_MenuBarItem: {
-      const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt);
-      if (!mi) break;
-      drawControl(CE_MenuBarEmptyArea, opt, p, w);
-      const bool enabled = mi->state & State_Enabled;
-      const bool hot = enabled && (mi->state & (State_Selected | State_Sunken));
-      QColor text = !enabled ? QColor(0x80, 0x80, 0x80) : e_->GetSkinColor(SKIN2_TOPMENUFONTCOLOR);
-      if (hot) {
-        p->fillRect(r, e_->GetSkinColor(SKIN2_TOPSELECTEDMENUCOLOR));
-        FrameRect(p, r, e_->GetSkinColor(SKIN2_TOPSELECTEDMENUBORDERCOLOR));
-        text = e_->GetSkinColor(SKIN2_TOPSELECTEDMENUFONTCOLOR);
-      }
-      p->save();
-      p->setPen(text);
-      p->setFont(mi->font);
-      p->drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, mi->text);
-      p->restore();
-      return;
-    }
     case CE_MenuItem:
       DrawMenuItem(opt, p);
       return;
@@ -249,13 +215,13 @@ void SkinStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter
       const int first = res.FirstCapWidth(), last = res.LastCapWidth();
       p->fillRect(r, e_->GetFormColor());
       if (!vertical) {
-        StretchDraw(*p, res.HorzBitmap(3), {r.left() + first, r.top(), r.right() + 1 - last, r.bottom() + 1});
-        StretchDraw(*p, res.HorzBitmap(1), {r.left(), r.top(), r.left() + first, r.bottom() + 1});
-        StretchDraw(*p, res.HorzBitmap(4), {r.right() + 1 - last, r.top(), r.right() + 1, r.bottom() + 1});
+        StretchDrawBitmap(*p, res.HorzBitmap(3), {r.left() + first, r.top(), r.right() + 1 - last, r.bottom() + 1});
+        StretchDrawBitmap(*p, res.HorzBitmap(1), {r.left(), r.top(), r.left() + first, r.bottom() + 1});
+        StretchDrawBitmap(*p, res.HorzBitmap(4), {r.right() + 1 - last, r.top(), r.right() + 1, r.bottom() + 1});
       } else {
-        StretchDraw(*p, res.VertBitmap(3), {r.left(), r.top() + last, r.right() + 1, r.bottom() + 1 - first});
-        StretchDraw(*p, res.VertBitmap(4), {r.left(), r.top(), r.right() + 1, r.top() + last});
-        StretchDraw(*p, res.VertBitmap(1), {r.left(), r.bottom() + 1 - first, r.right() + 1, r.bottom() + 1});
+        StretchDrawBitmap(*p, res.VertBitmap(3), {r.left(), r.top() + last, r.right() + 1, r.bottom() + 1 - first});
+        StretchDrawBitmap(*p, res.VertBitmap(4), {r.left(), r.top(), r.right() + 1, r.top() + last});
+        StretchDrawBitmap(*p, res.VertBitmap(1), {r.left(), r.bottom() + 1 - first, r.right() + 1, r.bottom() + 1});
       }
       return;
     }
@@ -268,11 +234,11 @@ void SkinStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter
       if (bar->state & State_Horizontal) {
         const int span = r.width() - first - last;
         const int filled = int(span * std::clamp(f, 0.0, 1.0));
-        StretchDraw(*p, res.HorzBitmap(2), {r.left() + first, r.top(), r.left() + first + filled, r.bottom() + 1});
+        StretchDrawBitmap(*p, res.HorzBitmap(2), {r.left() + first, r.top(), r.left() + first + filled, r.bottom() + 1});
       } else {
         const int span = r.height() - first - last;
         const int filled = int(span * std::clamp(f, 0.0, 1.0));
-        StretchDraw(*p, res.VertBitmap(2), {r.left(), r.bottom() + 1 - first - filled, r.right() + 1, r.bottom() + 1 - first});
+        StretchDrawBitmap(*p, res.VertBitmap(2), {r.left(), r.bottom() + 1 - first - filled, r.right() + 1, r.bottom() + 1 - first});
       }
       return;
     }
@@ -297,11 +263,11 @@ void SkinStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter
         }
       }
       if (e_->GetSkinBoolean(SKIN2_TABCONTROLTRANS)) face = Masked(face, e_->TransparentColor());
-      if (bottom) face = Rotate180(face);
+      if (bottom) face = RotateBitmap180(face);
       if (tab->shape == QTabBar::RoundedWest || tab->shape == QTabBar::TriangularWest)
-        face = RotateCounterClockwise(face);
+        face = RotateBitmapCounterClockwise(face);
       if (tab->shape == QTabBar::RoundedEast || tab->shape == QTabBar::TriangularEast)
-        face = RotateClockwise(face);
+        face = RotateBitmapClockwise(face);
       p->drawImage(r.topLeft(), face);
       return;
     }
@@ -334,7 +300,7 @@ void SkinStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter
   QProxyStyle::drawControl(ce, opt, p, w);
 }
 
-void SkinStyle::DrawScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const {
+void SkinStyle::PaintSkinScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const {
   const auto* sb = qstyleoption_cast<const QStyleOptionSlider*>(opt);
   const TskSkinScrollBtnRes& res = e_->ScrollButtonRes();
   const QRect B = opt->rect;
@@ -348,9 +314,9 @@ void SkinStyle::DrawScrollBar(const QStyleOptionComplex* opt, QPainter* p, const
     if ((opt->activeSubControls & sc) && (opt->state & State_MouseOver)) return first + 1;
     return first;
   };
-  StretchDraw(*p, vertical ? res.VertArrowBitmap(arrowFrame(SC_ScrollBarSubLine, 1))
+  StretchDrawBitmap(*p, vertical ? res.VertArrowBitmap(arrowFrame(SC_ScrollBarSubLine, 1))
                            : res.HorzArrowBitmap(arrowFrame(SC_ScrollBarSubLine, 1)), BoxOf(sub));
-  StretchDraw(*p, vertical ? res.VertArrowBitmap(arrowFrame(SC_ScrollBarAddLine, 4))
+  StretchDrawBitmap(*p, vertical ? res.VertArrowBitmap(arrowFrame(SC_ScrollBarAddLine, 4))
                            : res.HorzArrowBitmap(arrowFrame(SC_ScrollBarAddLine, 4)), BoxOf(add));
   // A disabled or full bar shows no thumb.
   if (!(opt->state & State_Enabled) || sb->maximum <= sb->minimum) return;
@@ -376,20 +342,20 @@ void SkinStyle::DrawScrollBar(const QStyleOptionComplex* opt, QPainter* p, const
   };
   const int start = vertical ? T.top() : T.left();
   const int end = start + t;
-  StretchDraw(*p, cap1, place(start, start + len(cap1)));
+  StretchDrawBitmap(*p, cap1, place(start, start + len(cap1)));
   const int skip = std::max(0, len(cap5) - t / 2);
   const QImage endCap = vertical ? cap5.copy(0, skip, cap5.width(), cap5.height() - skip)
                                  : cap5.copy(skip, 0, cap5.width() - skip, cap5.height());
-  StretchDraw(*p, endCap, place(end - len(endCap), end));
+  StretchDrawBitmap(*p, endCap, place(end - len(endCap), end));
   const QImage& grip = piece(3);
   if (len(grip) >= t - 6) {
-    StretchDraw(*p, grip, place(start + 3, end - 3));
+    StretchDrawBitmap(*p, grip, place(start + 3, end - 3));
     return;
   }
   const int a = (t - len(grip) - 6) / 2;
-  StretchDraw(*p, piece(2), place(start + 3, start + 3 + a));
-  StretchDraw(*p, grip, place(start + 3 + a, start + 3 + a + len(grip)));
-  StretchDraw(*p, piece(4), place(start + 3 + a + len(grip), end - 3));
+  StretchDrawBitmap(*p, piece(2), place(start + 3, start + 3 + a));
+  StretchDrawBitmap(*p, grip, place(start + 3 + a, start + 3 + a + len(grip)));
+  StretchDrawBitmap(*p, piece(4), place(start + 3 + a + len(grip), end - 3));
 }
 
 void SkinStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
@@ -398,7 +364,7 @@ void SkinStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex*
   switch (cc) {
     case CC_ScrollBar:
       if (e_->DrawScrollBar) {
-        DrawScrollBar(opt, p, w);
+        PaintSkinScrollBar(opt, p, w);
         return;
       }
       break;
@@ -408,7 +374,7 @@ void SkinStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex*
       const QRect r = opt->rect;
       const QColor border = e_->GetSkinColor(SKIN2_CONTROLBORDERCOLOR);
       p->fillRect(r, cb->editable ? opt->palette.brush(QPalette::Base) : opt->palette.brush(QPalette::Base));
-      FrameRect(p, r, border);
+      DrawFrameRect(*p, r, border);
       QRect button = subControlRect(CC_ComboBox, opt, SC_ComboBoxArrow, w);
       button = QRect(button.left(), r.top() + 1, r.right() - button.left(), r.height() - 2);
       p->fillRect(button, e_->GetSkinColor(SKIN2_CONTROLCOLOR).darker(104));
@@ -416,7 +382,7 @@ void SkinStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex*
       p->setPen(border);
       p->drawLine(button.left(), button.top(), button.left(), button.bottom());
       p->restore();
-      DownArrow(p, button.left() + button.width() / 2 - 3, r.height() / 2 - 1,
+      DrawDownArrow(*p, button.left() + button.width() / 2 - 3, r.height() / 2 - 1,
                 opt->state & State_Enabled);
       return;
     }
@@ -432,7 +398,7 @@ void SkinStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex*
         DrawThreeFrameBitmap(*p, track, {groove.left(), top, groove.right() + 1, top + track.height()},
                              true, e_->TransparentColor());
       } else {
-        const QImage turned = RotateCounterClockwise(track);
+        const QImage turned = RotateBitmapCounterClockwise(track);
         const int left = groove.left() + (groove.width() - turned.width()) / 2;
         DrawVertStretchedBitmap(*p, turned, {left, groove.top(), left + turned.width(), groove.bottom() + 1}, 0);
       }
@@ -488,22 +454,25 @@ int SkinStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget
   return QProxyStyle::pixelMetric(m, opt, w);
 }
 
+// A separator is 5 pixels high; an item at least 21, as wide as its caption and shortcut
+// with room for the side bar and the sub-menu arrow.
+QSize SkinStyle::MeasureMenuItem(const QStyleOptionMenuItem& mi, const QSize& size) const {
+  if (mi.menuItemType == QStyleOptionMenuItem::Separator) return QSize(size.width(), 5);
+  QString caption = mi.text, shortcut;
+  if (const int tab = caption.indexOf(QLatin1Char('\t')); tab >= 0) {
+    shortcut = caption.mid(tab + 1);
+    caption = caption.left(tab);
+  }
+  const QFontMetrics fm(mi.font);
+  caption = StripAmpersands(caption);
+  const int width = fm.horizontalAdvance(caption) + fm.horizontalAdvance(shortcut) + 66;
+  return QSize(width, std::max(fm.height(), 21));
+}
+
 QSize SkinStyle::sizeFromContents(ContentsType ct, const QStyleOption* opt, const QSize& size,
                                   const QWidget* w) const {
-  if (On() && ct == CT_MenuItem) {
-    if (const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt)) {
-      if (mi->menuItemType == QStyleOptionMenuItem::Separator) return QSize(size.width(), 5);
-      QString caption = mi->text, shortcut;
-      if (const int tab = caption.indexOf(QLatin1Char('\t')); tab >= 0) {
-        shortcut = caption.mid(tab + 1);
-        caption = caption.left(tab);
-      }
-      const QFontMetrics fm(mi->font);
-      caption.remove(QLatin1Char('&'));
-      const int width = fm.horizontalAdvance(caption) + fm.horizontalAdvance(shortcut) + 66;
-      return QSize(width, std::max(fm.height(), 21));
-    }
-  }
+  if (On() && ct == CT_MenuItem)
+    if (const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(opt)) return MeasureMenuItem(*mi, size);
   return QProxyStyle::sizeFromContents(ct, opt, size, w);
 }
 

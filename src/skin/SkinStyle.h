@@ -3,6 +3,7 @@
 // progress and track bars, combo boxes, tabs, list headers, menu bars and menus), as one style
 // the engine sets on each skinned control. Every paint reads the engine's current skin.
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 namespace skin {
 
@@ -27,7 +28,9 @@ class SkinStyle : public QProxyStyle {
  private:
   bool On() const;
   void DrawMenuItem(const QStyleOption* opt, QPainter* p) const;
-  void DrawScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
+  QSize MeasureMenuItem(const QStyleOptionMenuItem& item, const QSize& size) const;
+  // The skinned scroll bar: track colour, arrow frames, the thumb from its pieces.
+  void PaintSkinScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
   const TskSkinEngine* e_;
 };
 

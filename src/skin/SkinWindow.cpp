@@ -3,103 +3,126 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-
-#include <QMenuBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinFrame.h"
 #include "skin/SkinItems.h"
+#include "skin/SkinMenuBar.h"
 #include "skin/SkinPainters.h"
 
 namespace skin {
 
-using platform::ui::TForm;
+using namespace platform::ui;
+
+qintptr SendSkinMessage(QObject* target, int id, QObject* wParam, QObject* lParam) {
+  if (!target) return 0;
+  TskSkinMessage m(id, wParam, lParam);
+  QCoreApplication::sendEvent(target, &m);
+  return m.Result;
+}
+
+// ---- the window object ----
 
 TskSkinWindow::TskSkinWindow(QWidget* window, bool fromHook, TskSkinEngine* engine)
     : QObject(engine), window_(window), engine_(engine), fromHook_(fromHook) {
   TForm* form = Form();
   skinEnabled_ = !(form && form->Tag() == engine->DisabledTag);
-  window->installEventFilter(this);
-  RefreshSkinFlags();
+  skinned_ = engine->IsSkinning();
+}
+
+void TskSkinWindow::Start() {
+  AttachWindow(window_);
   SkinChildControls();
-  SetSkinned(engine->IsSkinning());
+  SetSkinned(skinned_);
 }
 
 TskSkinWindow::~TskSkinWindow() {
-  destroying_ = true;
-  if (window_) {
-    SetSkinned(false);
-    window_->removeEventFilter(this);
-  }
+  Destroying = true;
+  engine_->ForgetSkinWindow(this);
+  if (window_) SetSkinned(false);
   ReleaseChildControls();
+  if (window_) DetachWindow();
+}
+
+void TskSkinWindow::AttachWindow(QWidget* window) { window->installEventFilter(this); }
+
+void TskSkinWindow::DetachWindow() {
+  if (window_) window_->removeEventFilter(this);
 }
 
 void TskSkinWindow::WindowGone() {
   window_ = nullptr;
-  for (SkinPainter* p : painters_) p->ControlGone();
+  for (TskSkinControl* p : painters_) p->ControlGone();
 }
 
 TForm* TskSkinWindow::Form() const { return qobject_cast<TForm*>(window_.data()); }
 
 void TskSkinWindow::RefreshSkinFlags() {
-  titleNeedsRegion_ = engine_->GetSkinBoolean(SKIN2_TITLEBARNEEDREGION);
-  bottomNeedsRegion_ = engine_->GetSkinBoolean(SKIN2_BOTTOMBORDERNEEDREGION);
-  if (skinned_ && frame_) {
-    frame_->update();
+  TitleNeedsRegion = engine_->GetSkinBoolean(SKIN2_TITLEBARNEEDREGION);
+  BottomNeedsRegion = engine_->GetSkinBoolean(SKIN2_BOTTOMBORDERNEEDREGION);
+  if (engine_->IsSkinning() && skinned_ && frame_) {
+    PaintFrame();
     UpdateRegion();
   }
 }
 
 void TskSkinWindow::SetSkinned(bool on) {
   skinned_ = on && skinEnabled_ && engine_->Ready();
-  ApplySkinState();
+  if (initialised_) {
+    ApplySkinState();
+    if (skinned_) UpdateRegion();
+  } else if ((window_ && window_->isVisible()) || InitBeforeFirstPaint()) {
+    Initialise();
+  }
 }
 
-bool TskSkinWindow::HasCaption() const {
-  TForm* form = Form();
-  return !form || form->BorderStyle() != platform::ui::bsNone;
-}
-bool TskSkinWindow::HasBorder() const { return HasCaption(); }
-
-bool TskSkinWindow::HasCloseButton() const {
-  TForm* form = Form();
-  return !form || (form->BorderIcons() & platform::ui::biSystemMenu);
+void TskSkinWindow::Initialise() {
+  CaptureFrameMetrics();
+  initialised_ = true;
+  SetSkinned(skinned_);
 }
 
-bool TskSkinWindow::CanMaximize() const {
-  TForm* form = Form();
-  if (!form) return false;
-  const auto b = form->BorderStyle();
-  const auto i = form->BorderIcons();
-  return (i & platform::ui::biMaximize) && (i & platform::ui::biSystemMenu) &&
-         b != platform::ui::bsDialog && b != platform::ui::bsToolWindow &&
-         b != platform::ui::bsSizeToolWin;
+void TskSkinWindow::CaptureFrameMetrics() {
+  if (!window_) return;
+  UnskinnedClientWidth = window_->width();
+  UnskinnedClientHeight = window_->height();
 }
 
-bool TskSkinWindow::CanMinimize() const {
-  TForm* form = Form();
-  if (!form) return false;
-  const auto b = form->BorderStyle();
-  const auto i = form->BorderIcons();
-  return (i & platform::ui::biMinimize) && (i & platform::ui::biSystemMenu) &&
-         b != platform::ui::bsDialog && b != platform::ui::bsToolWindow &&
-         b != platform::ui::bsSizeToolWin;
+void TskSkinWindow::SetHasCaption(bool on) {
+  if (hasCaption_ == on) return;
+  hasCaption_ = on;
+  if (frame_ && skinned_) InstallFrame();
 }
 
-bool TskSkinWindow::HasHelpButton() const {
-  TForm* form = Form();
-  return form && (form->BorderIcons() & platform::ui::biHelp);
+void TskSkinWindow::SetHasBorder(bool on) {
+  if (hasBorder_ == on) return;
+  hasBorder_ = on;
+  if (frame_ && skinned_) InstallFrame();
+}
+
+int TskSkinWindow::CaptionAreaHeight() const {
+  return hasCaption_ && skinned_ ? engine_->CaptionHeight : 0;
+}
+
+QString TskSkinWindow::GetCaptionText() const {
+  return window_ ? window_->windowTitle().left(259) : QString();
 }
 
 bool TskSkinWindow::IsMaximized() const {
@@ -108,13 +131,15 @@ bool TskSkinWindow::IsMaximized() const {
 bool TskSkinWindow::IsMinimized() const {
   return window_ && (window_->windowState() & Qt::WindowMinimized);
 }
-bool TskSkinWindow::IsActive() const { return window_ && window_->isActiveWindow(); }
 
 QMargins TskSkinWindow::FrameMargins() const {
-  const int cap = HasCaption() ? engine_->CaptionHeight : 0;
-  if (!HasBorder()) return QMargins(0, cap, 0, 0);
-  return QMargins(engine_->LeftBorderWidth, cap, engine_->RightBorderWidth,
-                  engine_->BottomBorderHeight);
+  int top = 0;
+  const int cap = hasCaption_ ? engine_->CaptionHeight : 0;
+  if (cap > 0 && !(IsMDIChild() && IsMaximized())) top = std::max(cap, TopFrameHeight);
+  if (!hasBorder_) return QMargins(0, top, 0, 0);
+  return QMargins(std::max(engine_->LeftBorderWidth, SideFrameWidth), top,
+                  std::max(engine_->RightBorderWidth, SideFrameWidth),
+                  std::max(engine_->BottomBorderHeight, BottomFrameHeight));
 }
 
 void TskSkinWindow::CloseWindow() {
@@ -138,42 +163,46 @@ void TskSkinWindow::CloseWindow() {
   }
 }
 
+void TskSkinWindow::ContextHelp() {
+  if (window_ && HasHelpButton()) QWhatsThis::enterWhatsThisMode();
+}
+
 void TskSkinWindow::MaximizeRestore() {
   if (!window_) return;
   if (IsMaximized() || IsMinimized()) {
     maximized_ = false;
     window_->setWindowState(window_->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     if (normalGeometry_.isValid()) window_->setGeometry(normalGeometry_);
-  } else if (CanMaximize()) {
+  } else if (MaximizeShown || CanMaximize()) {
     normalGeometry_ = window_->geometry();
     maximized_ = true;
     window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     // The work area and 4 pixels more on each side, as a maximised skinned window covers.
-    if (screen) window_->setGeometry(screen->availableGeometry().adjusted(-4, -4, 4, 4));
+    const QRect work = GetWorkAreaRect();
+    if (work.isValid() && !IsMDIChild()) window_->setGeometry(work.adjusted(-4, -4, 4, 4));
   }
-  if (frame_) frame_->update();
+  // The window system may keep no state of its own for a frameless window: say it here.
+  QEvent changed(QEvent::WindowStateChange);
+  AfterMessage(&changed);
+  PaintFrame();
 }
 
 void TskSkinWindow::MinimizeWindow() {
   if (window_) window_->showMinimized();
 }
 
-void TskSkinWindow::ApplySkinState() {
+void TskSkinWindow::ShowSystemMenuAtIcon() {
   if (!window_) return;
-  for (SkinPainter* painter : painters_) painter->ActiveChanged(skinned_);
-  if (skinned_) {
-    InstallMenuBar();
-    SkinChildControls();  // controls made since the window was listed
-    ApplyPalette(true);
-    InstallFrame();
-    UpdateRegion();
-  } else {
-    RemoveFrame();
-    RemoveMenuBar();
-    ApplyPalette(false);
-    maximized_ = false;
-  }
+  QPoint at = window_->mapToGlobal(QPoint(0, FrameMargins().top()));
+  at.setX(std::max(0, at.x()));
+  if (IsMinimized()) at.ry() += 24 - engine_->CaptionHeight;
+  ShowSystemMenuAt(at);
+}
+
+void TskSkinWindow::ShowSystemMenuAt(const QPoint& screenPos) { engine_->ShowSystemMenu(this, screenPos); }
+
+void TskSkinWindow::PaintFrame() {
+  if (frame_ && engine_->IsSkinning()) frame_->update();
 }
 
 void TskSkinWindow::ApplyPalette(bool on) {
@@ -197,11 +226,11 @@ void TskSkinWindow::InstallFrame() {
   if (TForm* form = Form()) {
     if (!frame_) frame_ = new SkinFrame(this, form);
     form->SetFrame(frame_, m);
-    frame_->update();
+    PaintFrame();
     return;
   }
   if (frame_) {
-    frame_->update();
+    PaintFrame();
     return;
   }
   // A foreign dialog: frameless, its content moved in by the frame's margins.
@@ -242,54 +271,312 @@ void TskSkinWindow::RemoveFrame() {
   if (visible) window_->show();
 }
 
-// The main menu leaves its slot above the client for a skinned bar inside it: the client grows
-// by the bar's height and the controls move down under the bar, as the skin lays forms out.
-void TskSkinWindow::InstallMenuBar() {
+void TskSkinWindow::UpdateRegion() {
+  if (!window_ || !frame_ || !skinned_ || !CanShape()) return;
+  if (window_->parentWidget() && !window_->isWindow()) return;
+  if (!TitleNeedsRegion && !BottomNeedsRegion) {
+    window_->clearMask();
+    return;
+  }
+  frame_->resize(window_->size());
+  frame_->Compose();
+  window_->setMask(ApplySkinWindowRegion(frame_->TitleImage(), frame_->BottomImage(),
+                                    TitleNeedsRegion && HasCaption(),
+                                    BottomNeedsRegion && HasBorder(), engine_->TitleRegionMinY,
+                                    engine_->TitleRegionMaxY, engine_->BottomRegionMinY,
+                                    engine_->BottomRegionMaxY, engine_->TransparentColor(),
+                                    window_->height(), window_->width()));
+}
+
+void TskSkinWindow::SkinControl(QWidget* control) {
+  if (!control || control->isWindow()) return;
+  for (TskSkinControl* p : painters_)
+    if (p->Control() == control) return;
+  TskSkinControl* painter = FindControlPainter(control, this);
+  if (painter) {
+    painters_.append(painter);
+    painter->ActiveChanged(skinned_);
+    if (painter->Exempt()) return;  // nothing inside an exempt control is skinned
+  }
+  for (QObject* o : control->children())
+    if (auto* w = qobject_cast<QWidget*>(o)) SkinControl(w);
+}
+
+void TskSkinWindow::ReleaseChildControls() {
+  while (!painters_.isEmpty()) {
+    TskSkinControl* p = painters_.takeFirst();
+    p->Teardown();
+    delete p;
+  }
+}
+
+bool TskSkinWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_) return false;
+  return WindowProc(event);
+}
+
+bool TskSkinWindow::WindowProc(QEvent* event) {
+  if (event->type() == QEvent::Paint && !initialised_ && !InitBeforeFirstPaint()) Initialise();
+  if (!engine_->IsSkinning() || !skinEnabled_) return CallPreviousWindowProc(event);
+  if (!BeforeMessage(event)) return true;
+  switch (static_cast<int>(event->type())) {
+    case QEvent::ActivationChange:
+      isActive_ = window_->isActiveWindow();
+      PaintFrame();
+      break;
+    case QEvent::WindowTitleChange:
+      PaintFrame();
+      UpdateRegion();
+      break;
+    case QEvent::WindowStateChange:
+      if (!(window_->windowState() & Qt::WindowMaximized)) maximized_ = false;
+      PaintFrame();
+      break;
+    case QEvent::Resize:
+      if (frame_ && !Form()) frame_->setGeometry(window_->rect());
+      UpdateRegion();
+      break;
+    case SKINMSG_SKINNED:
+      static_cast<TskSkinMessage*>(event)->Result = 1;
+      return true;
+    case SKINMSG_ISACTIVE:
+      static_cast<TskSkinMessage*>(event)->Result = isActive_ ? 1 : 2;
+      return true;
+    case SKINMSG_MENUBARHEIGHT:
+      static_cast<TskSkinMessage*>(event)->Result = MenuBarHeight();
+      return true;
+    default:
+      break;
+  }
+  AfterMessage(event);
+  return IsSkinMessage(event);
+}
+
+// ---- forms ----
+
+TskSkinWindowVCL::TskSkinWindowVCL(QWidget* window, bool fromHook, TskSkinEngine* engine)
+    : TskSkinWindow(window, fromHook, engine) {
+  Start();
+}
+
+TskSkinWindowVCL::~TskSkinWindowVCL() {
+  Destroying = true;
+  if (window_) SetSkinned(false);
+  ReleaseChildControls();
+  if (window_) DetachWindow();
+  window_ = nullptr;  // the base has nothing left to undo
+}
+
+TForm* TskSkinWindowVCL::SkinnedForm() const { return Form(); }
+
+int TskSkinWindowVCL::MenuBarHeight() const {
+  return menuBar_ && menuBar_->parentWidget() && menuBar_->parentWidget()->isVisibleTo(Form())
+             ? menuBar_->parentWidget()->height()
+             : 0;
+}
+
+QIcon TskSkinWindowVCL::IconHandle() const { return window_ ? window_->windowIcon() : QIcon(); }
+bool TskSkinWindowVCL::HasHelpButton() const { return Form() && (Form()->BorderIcons() & biHelp); }
+bool TskSkinWindowVCL::IsMDIForm() const { return Form() && Form()->FormStyle() == fsMDIForm; }
+bool TskSkinWindowVCL::IsMDIChild() const { return Form() && Form()->FormStyle() == fsMDIChild; }
+bool TskSkinWindowVCL::IsDialogFrame() const { return Form() && Form()->BorderStyle() == bsDialog; }
+
+bool TskSkinWindowVCL::ShowsIcon() const {
   TForm* form = Form();
-  if (!form || menuHost_ || !form->Menu() || destroying_) return;
-  const int clientHeight = form->ClientHeight();
-  form->SetMenuBar(nullptr);
-  auto* host = new platform::ui::TCustomControl(form->Client());
-  host->setObjectName(QStringLiteral("qt_skin_menubar"));
+  return form && (form->BorderStyle() == bsSingle || form->BorderStyle() == bsSizeable) &&
+         (form->BorderIcons() & biSystemMenu) && !IconHandle().isNull();
+}
+
+bool TskSkinWindowVCL::HasCloseButton() const { return Form() && (Form()->BorderIcons() & biSystemMenu); }
+
+bool TskSkinWindowVCL::CanMaximize() const {
+  TForm* form = Form();
+  if (!form) return false;
+  const auto b = form->BorderStyle();
+  const auto i = form->BorderIcons();
+  return (i & biMaximize) && (i & biSystemMenu) && b != bsDialog && b != bsToolWindow &&
+         b != bsSizeToolWin;
+}
+
+bool TskSkinWindowVCL::CanMinimize() const {
+  TForm* form = Form();
+  if (!form) return false;
+  const auto b = form->BorderStyle();
+  const auto i = form->BorderIcons();
+  return (i & biMinimize) && (i & biSystemMenu) && b != bsDialog && b != bsToolWindow &&
+         b != bsSizeToolWin;
+}
+
+bool TskSkinWindowVCL::CanShape() const {
+  TForm* form = Form();
+  return form && form->BorderStyle() != bsNone;
+}
+
+bool TskSkinWindowVCL::HasTopToolBar() {
+  if (TopToolBarKnown || !Form()) return TopToolBarValue;
+  TopToolBarKnown = true;
+  for (QWidget* w : Form()->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->inherits("QToolBar") || w->inherits("platform::ui::TToolBar")) {
+      TopToolBarValue = w->y() == MenuBarHeight();
+      break;
+    }
+  return TopToolBarValue;
+}
+
+void TskSkinWindowVCL::AttachWindow(QWidget* window) {
+  TForm* form = Form();
+  if (!form) form = qobject_cast<TForm*>(engine_->FormBeingSkinned());
+  if (!form) throw Exception(QStringLiteral("SkinKit: Skinning form failed!"));
+  // The bar: hidden until skinning lays it into the client.
+  auto* host = new TCustomControl(form->Client());
+  host->setObjectName(QStringLiteral("qt_skin_menuhost"));
+  host->hide();
   auto* layout = new QVBoxLayout(host);
   layout->setContentsMargins(0, 0, 0, 0);
-  QMenuBar* bar = platform::ui::BuildMenuBar(form->Menu(), host);
-  layout->addWidget(bar);
-  bar->setStyle(engine_->Style());
-  menuBarHeight_ = bar->sizeHint().height();
-  menuHost_ = host;
-  form->SetClientHeight(clientHeight + menuBarHeight_);
-  ShiftControls(menuBarHeight_);
-  host->SetBounds(0, -1, form->ClientWidth(), menuBarHeight_);
-  host->SetAlign(platform::ui::alTop);
-  host->show();
-  platform::ui::Realign(form->Client());
-}
-
-void TskSkinWindow::RemoveMenuBar() {
-  TForm* form = Form();
-  if (!form || !menuHost_) return;
-  const int h = menuBarHeight_;
-  // The bar may be running the very menu command that switched the skin: it goes later.
-  QWidget* host = menuHost_;
-  for (qsizetype i = painters_.size() - 1; i >= 0; --i) {
-    QWidget* c = painters_[i]->Control();
-    if (!c || c == host || host->isAncestorOf(c)) delete painters_.takeAt(i);
+  menuBar_ = new TskSkinMenuBar(this, host);
+  layout->addWidget(menuBar_);
+  const QImage bar = engine_->GetSkinBitmap(SKIN2_MENUBAR);
+  MDIButtonColor = bar.isNull() ? engine_->GetMenuBarColor() : bar.pixelColor(0, bar.height() / 2);
+  if (IsMDIForm()) {
+    for (int i = 1; i <= 3; ++i) {
+      auto* b = new TskSkinMenuBarControlButton(form->Client());
+      b->SetGlyph(MDIButtonGlyph(4 - i));
+      b->Tag = -1380 - i;
+      b->Color = MDIButtonColor;
+      b->OnClick = [this](TskSkinMenuBarControlButton* button) { MDIButtonClick(button->Tag); };
+      b->hide();
+      mdiButtons_[i - 1] = b;
+    }
+    form->Client()->installEventFilter(this);  // the multi-document client
   }
-  host->hide();
-  static_cast<platform::ui::TCustomControl*>(host)->SetAlign(platform::ui::alNone);
-  ShiftControls(-h);
-  host->deleteLater();
-  menuHost_ = nullptr;
-  form->SetClientHeight(form->ClientHeight() - h);
-  form->SetMenu(form->Menu());  // the form's own bar again
+  TskSkinWindow::AttachWindow(form);
+  if (!IsMDIChild()) qApp->installEventFilter(this);  // the bar's shortcuts
+  hasCaption_ = !(form->parentWidget() || form->BorderStyle() == bsNone);
+  hasBorder_ = form->BorderStyle() != bsNone;
+  if (IsMDIChild()) NotifyMDIChange();
 }
 
-void TskSkinWindow::ShiftControls(int dy) {
-  using namespace platform::ui;
+void TskSkinWindowVCL::DetachWindow() {
+  TskSkinWindow::DetachWindow();
+  qApp->removeEventFilter(this);
+  if (TForm* form = Form()) form->Client()->removeEventFilter(this);
+  if (menuBar_) {
+    QWidget* host = menuBar_->parentWidget();
+    host->hide();
+    host->deleteLater();  // the bar may be running the command that removed it
+  }
+  for (auto& b : mdiButtons_) delete b;
+  barItems_.clear();
+  for (TMenuItem* item : windowMenuItems_) delete item;
+  windowMenuItems_.clear();
+}
+
+void TskSkinWindowVCL::CaptureFrameMetrics() {
+  TForm* form = Form();
+  if (!form) return;
+  UnskinnedClientWidth = form->ClientWidth();
+  UnskinnedClientHeight = form->ClientHeight();
+  formMenu_ = form->Menu();
+  if (IsMDIChild()) {
+    if (TskSkinWindowVCL* main = MainWindow()) {
+      CaptureMDIFrame();
+      if (!(engine_->SkinningAllForms() && main->MDIChildren().size() > 1))
+        SendSkinMessage(main->Form(), SKINMSG_MERGEMENU, form, formMenu_);
+    }
+  } else {
+    const QMargins own = form->Frame() ? QMargins() : form->NonClient();
+    TopFrameHeight = own.top();
+    BottomFrameHeight = own.bottom();
+    SideFrameWidth = own.left();
+  }
+  UnskinnedColor = form->palette().color(QPalette::Window);
+}
+
+// A child's own frame is the main form's: asked of its client (answered while skinning).
+void TskSkinWindowVCL::CaptureMDIFrame() {
+  TskSkinWindowVCL* main = MainWindow();
+  if (!main || main == this) return;
+  QWidget* client = main->Form()->Client();
+  TopFrameHeight = int(SendSkinMessage(client, SKINMSG_MDITOPFRAME));
+  BottomFrameHeight = int(SendSkinMessage(client, SKINMSG_MDIBOTTOMFRAME));
+  SideFrameWidth = int(SendSkinMessage(client, SKINMSG_MDISIDEFRAME));
+}
+
+void TskSkinWindowVCL::SkinChildControls() {
+  if (TForm* form = Form()) {
+    SkinControl(form->Client());
+    if (form->MenuBar()) SkinControl(form->MenuBar());
+  }
+}
+
+void TskSkinWindowVCL::ReleaseChildControls() { TskSkinWindow::ReleaseChildControls(); }
+
+void TskSkinWindowVCL::ApplySkinState() {
+  TForm* form = Form();
+  if (!form) return;
+  if (!Destroying)
+    for (TskSkinControl* painter : painters_) painter->ActiveChanged(skinned_);
+  if (skinned_) {
+    const int clientHeight = form->ClientHeight();
+    if (formMenu_ || form->Menu()) {
+      if (!formMenu_) formMenu_ = form->Menu();
+      form->SetMenuBar(nullptr);  // the form's own bar goes; its shortcuts stay with the form
+      QWidget* host = menuBar_->parentWidget();
+      menuBar_->setStyle(engine_->Style());
+      static_cast<TCustomControl*>(host)->SetAlign(alTop);
+    }
+    RebuildMenuBar(true);
+    const QImage barImage = engine_->GetSkinBitmap(SKIN2_MENUBAR);
+    MDIButtonColor = barImage.isNull() ? engine_->GetMenuBarColor()
+                                       : barImage.pixelColor(0, barImage.height() / 2);
+    if (IsMDIForm()) PlaceMDIButtons();
+    if (IsMDIChild()) CaptureMDIFrame();
+    SetSizeConstraints();
+    const int bar = MenuBarHeight();
+    if (!ControlsShifted) {
+      ShiftControls(bar);
+      shiftedBy_ = bar;
+      ControlsShifted = true;
+    }
+    if (!IsMaximized()) form->SetClientHeight(clientHeight + shiftedBy_);
+    Realign(form->Client());
+    SkinChildControls();  // controls made since the window was listed
+    ApplyPalette(true);
+    InstallFrame();
+    UpdateRegion();
+  } else {
+    if (Destroying && !window_) return;
+    RemoveFrame();
+    ClearSizeConstraints();
+    if (ControlsShifted) {
+      const int clientHeight = form->ClientHeight();
+      if (menuBar_) {
+        QWidget* host = menuBar_->parentWidget();
+        host->hide();
+        static_cast<TCustomControl*>(host)->SetAlign(alNone);
+      }
+      ShiftControls(-shiftedBy_);
+      if (!IsMaximized()) form->SetClientHeight(clientHeight - shiftedBy_);
+      ControlsShifted = false;
+      shiftedBy_ = 0;
+      Realign(form->Client());
+    }
+    if (formMenu_ && form->Menu() == formMenu_ && !form->MenuBar() && !Destroying)
+      form->SetMenu(formMenu_);  // the form's own bar again
+    for (TMenuItem* item : windowMenuItems_) delete item;
+    windowMenuItems_.clear();
+    HideMDIButtons();
+    ApplyPalette(false);
+    maximized_ = false;
+  }
+}
+
+// The controls move down under the bar, as the skin lays forms out; a client laid out by a
+// layout (a main window inside it, say) starts below the bar too.
+void TskSkinWindowVCL::ShiftControls(int dy) {
   TForm* form = Form();
   QWidget* client = form->Client();
-  // A client laid out by a layout (a main window inside it, say) starts below the bar too.
+  QWidget* host = menuBar_ ? menuBar_->parentWidget() : nullptr;
   QLayout* layout = client->layout();
   if (layout) {
     QMargins m = layout->contentsMargins();
@@ -298,7 +585,7 @@ void TskSkinWindow::ShiftControls(int dy) {
   }
   for (QObject* o : client->children()) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w == menuHost_ || w->isWindow()) continue;
+    if (!w || w == host || w->isWindow() || qobject_cast<TskSkinMenuBarControlButton*>(w)) continue;
     if (layout && layout->indexOf(w) >= 0) continue;
     TControl* c = AsControl(w);
     if (!c) {
@@ -314,76 +601,426 @@ void TskSkinWindow::ShiftControls(int dy) {
   }
 }
 
-void TskSkinWindow::UpdateRegion() {
-  if (!window_ || !frame_ || !skinned_) return;
-  if (window_->parentWidget() && !window_->isWindow()) return;
-  if (!titleNeedsRegion_ && !bottomNeedsRegion_) {
-    window_->clearMask();
-    return;
+void TskSkinWindowVCL::SetSizeConstraints() {
+  TForm* form = Form();
+  if (!form) return;
+  TSizeConstraints c = form->Constraints();
+  if (c.MinHeight == 0 || MinHeightBySkin) {
+    c.MinHeight = MenuBarHeight() + CaptionAreaHeight() + 6;
+    MinHeightBySkin = true;
   }
-  frame_->resize(window_->size());
-  frame_->Compose();
-  window_->setMask(SkinWindowRegion(frame_->TitleImage(), frame_->BottomImage(),
-                                    titleNeedsRegion_ && HasCaption(),
-                                    bottomNeedsRegion_ && HasBorder(), engine_->TitleRegionMinY,
-                                    engine_->TitleRegionMaxY, engine_->BottomRegionMinY,
-                                    engine_->BottomRegionMaxY, engine_->TransparentColor(),
-                                    window_->height(), window_->width()));
+  if ((c.MinWidth == 0 && !fromHook_) || MinWidthBySkin) {
+    c.MinWidth = engine_->MinTitleWidth;
+    MinWidthBySkin = true;
+  }
+  form->SetConstraints(c);
 }
 
-void TskSkinWindow::SkinChildControls() {
-  if (TForm* form = Form()) {
-    SkinControl(form->Client());
-    if (form->MenuBar()) SkinControl(form->MenuBar());
-  } else if (window_) {
-    for (QObject* o : window_->children())
-      if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w != frame_) SkinControl(w);
+void TskSkinWindowVCL::ClearSizeConstraints() {
+  TForm* form = Form();
+  if (!form) return;
+  TSizeConstraints c = form->Constraints();
+  c.MinHeight = 0;
+  c.MinWidth = 0;
+  MinHeightBySkin = MinWidthBySkin = false;
+  form->SetConstraints(c);
+}
+
+// ---- the bar ----
+
+void TskSkinWindowVCL::RebuildMenuBar(bool force) {
+  const bool changed = !builtOnce_ || BuiltFromMenu != formMenu_ ||
+                       (IsMDIForm() && BuiltFromMergedMenu != mergedMenu_);
+  if (!force && !changed) return;
+  CollectBarItems(IsMDIForm());
+  BuiltFromMenu = formMenu_;
+  BuiltFromMergedMenu = IsMDIForm() ? mergedMenu_ : nullptr;
+  builtOnce_ = true;
+  if (!menuBar_) return;
+  QWidget* host = menuBar_->parentWidget();
+  if (barItems_.isEmpty() || !skinned_) {
+    host->hide();
+  } else {
+    FillMenuBar();
+  }
+  if (IsMDIForm()) RebuildWindowMenu();
+}
+
+void TskSkinWindowVCL::CollectBarItems(bool merged) {
+  barItems_.clear();
+  if (formMenu_) {
+    TMenuItem* root = formMenu_->Items();
+    for (int i = 0; i < root->Count(); ++i) barItems_ << root->Items(i);
+  }
+  if (!merged || !mergedMenu_ || mergedMenu_->Items()->Count() == 0) return;
+  TMenuItem* child = mergedMenu_->Items();
+  QList<int> groups;
+  for (int i = 0; i < child->Count(); ++i) groups << child->Items(i)->GroupIndex();
+  // The child's groups replace the form's items of the same groups.
+  barItems_.erase(std::remove_if(barItems_.begin(), barItems_.end(),
+                                 [&](TMenuItem* item) { return groups.contains(item->GroupIndex()); }),
+                  barItems_.end());
+  qsizetype at = 0;
+  for (qsizetype i = 0; i < barItems_.size(); ++i)
+    if (barItems_[i]->GroupIndex() < groups.first()) at = i + 1;
+  for (int i = 0; i < child->Count(); ++i) barItems_.insert(at + i, child->Items(i));
+}
+
+void TskSkinWindowVCL::FillMenuBar() {
+  QWidget* host = menuBar_->parentWidget();
+  for (QAction* a : menuBar_->actions()) a->deleteLater();
+  menuBar_->clear();
+  QFont menuFont;
+  UseSystemMenuFont(menuFont);
+  menuBar_->setFont(menuFont);
+  for (TMenuItem* item : barItems_) {
+    QAction* a = nullptr;
+    if (item->Count() > 0) {
+      QMenu* m = BuildMenu(item, menuBar_);
+      m->setTitle(item->Caption());
+      a = menuBar_->addMenu(m);
+    } else {
+      a = menuBar_->addAction(item->Caption());
+      QPointer<TMenuItem> guarded(item);
+      connect(a, &QAction::triggered, a, [guarded] { if (guarded) guarded->Click(); });
+    }
+    a->setEnabled(item->Enabled());
+    a->setVisible(item->Visible());
+  }
+  // Follow the menus: a changed item rebuilds the bar after the running handler.
+  for (const QMetaObject::Connection& c : following_) disconnect(c);
+  following_.clear();
+  for (TMenu* menu : {static_cast<TMenu*>(formMenu_.data()), mergedMenu_.data()}) {
+    if (!menu) continue;
+    following_ << connect(menu->Items(), &TMenuItem::Changed, menuBar_, [this] {
+      if (refillPending_) return;
+      refillPending_ = true;
+      QMetaObject::invokeMethod(this, [this] {
+        refillPending_ = false;
+        if (skinned_ && menuBar_ && !barItems_.isEmpty()) FillMenuBar();
+      }, Qt::QueuedConnection);
+    });
+  }
+  const int h = menuBar_->sizeHint().height();
+  static_cast<TControl*>(static_cast<TCustomControl*>(host))
+      ->SetBounds(0, -1, Form()->ClientWidth(), h);
+  host->setVisible(!IsMDIChild());
+  host->raise();
+  for (auto& b : mdiButtons_)
+    if (b) b->raise();
+}
+
+void TskSkinWindowVCL::MergeChildMenu(TMenu* menu) {
+  mergedMenu_ = menu;
+  RebuildMenuBar(false);
+}
+
+bool TskSkinWindowVCL::IsMenuShortCut(const QKeySequence& key) {
+  TForm* form = Form();
+  if (!form || !IsFormActive(form)) return false;
+  if (IsMDIForm() && mergedMenu_ && mergedMenu_->IsShortCut(key)) return true;
+  return false;  // the form's own menu: the form dispatches it
+}
+
+bool TskSkinWindowVCL::ApplicationMessage(QEvent* event) {
+  if (!engine_->IsSkinning() || event->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(event);
+  if (k->key() == Qt::Key_unknown || k->key() == Qt::Key_Control || k->key() == Qt::Key_Shift ||
+      k->key() == Qt::Key_Alt)
+    return false;
+  return IsMenuShortCut(QKeySequence(k->keyCombination()));
+}
+
+// ---- multi-document forms ----
+
+TskSkinWindowVCL* TskSkinWindowVCL::MainWindow() const {
+  if (IsMDIForm()) return const_cast<TskSkinWindowVCL*>(this);
+  for (TskSkinWindow* w : engine_->SkinWindows())
+    if (w->IsMDIForm()) return static_cast<TskSkinWindowVCL*>(w);
+  return nullptr;
+}
+
+QList<TForm*> TskSkinWindowVCL::MDIChildren() const {
+  QList<TForm*> out;
+  if (!IsMDIForm()) return out;
+  for (TForm* f : Screen::Instance().Forms())
+    if (f->FormStyle() == fsMDIChild) out << f;
+  return out;
+}
+
+TForm* TskSkinWindowVCL::ActiveMDIChild() const {
+  if (activeChild_ && activeChild_->isVisible()) return activeChild_;
+  TForm* last = nullptr;
+  for (TForm* f : MDIChildren())
+    if (f->isVisible()) last = f;
+  return last;
+}
+
+QRect TskSkinWindowVCL::MDIClientRect() const {
+  TForm* form = Form();
+  if (!form) return {};
+  QWidget* client = form->Client();
+  const int bar = MenuBarHeight();
+  return QRect(client->mapToGlobal(QPoint(0, bar)), QSize(client->width(), client->height() - bar));
+}
+
+void TskSkinWindowVCL::CascadeChildren() {
+  const QRect area = MDIClientRect();
+  const int w = int(area.width() * 0.8), h = int(area.height() * 0.6);
+  const QList<TForm*> children = MDIChildren();
+  int offset = 0;
+  for (qsizetype i = children.size() - 1; i >= 0; --i) {
+    TForm* child = children[i];
+    if (child->WindowState() == wsMinimized || !child->isVisible()) continue;
+    child->SetBounds(area.left() + offset, area.top() + offset, w, h);
+    offset += 22;
   }
 }
 
-void TskSkinWindow::SkinControl(QWidget* control) {
-  if (!control || control->isWindow()) return;
-  for (SkinPainter* p : painters_)
-    if (p->Control() == control) return;
-  SkinPainter* painter = FindControlPainter(control, this);
-  if (painter) {
-    painters_.append(painter);
-    painter->ActiveChanged(skinned_);
-    if (painter->Exempt()) return;  // nothing inside an exempt control is skinned
+void TskSkinWindowVCL::TileChildren(bool horizontal) {
+  QList<TForm*> shown;
+  bool someMinimized = false;
+  const QList<TForm*> children = MDIChildren();
+  for (qsizetype i = children.size() - 1; i >= 0; --i) {
+    if (!children[i]->isVisible()) continue;
+    if (children[i]->WindowState() == wsMinimized)
+      someMinimized = true;
+    else
+      shown << children[i];
   }
-  for (QObject* o : control->children())
-    if (auto* w = qobject_cast<QWidget*>(o)) SkinControl(w);
+  const qsizetype n = shown.size();
+  if (n == 0) return;
+  const QRect area = MDIClientRect();
+  int h = area.height();
+  for (QWidget* w : Form()->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    TControl* c = AsControl(w);
+    if (c && w != menuBar_->parentWidget() && w->isVisible() &&
+        (c->Align() == alTop || c->Align() == alBottom))
+      h -= w->height();
+  }
+  if (someMinimized) h -= 25;
+  const int step = horizontal ? int(h / n) - 2 : int(area.width() / n) - 2;
+  int pos = 0;
+  for (TForm* child : shown) {
+    if (horizontal)
+      child->SetBounds(area.left(), area.top() + pos, area.width() - 4, step);
+    else
+      child->SetBounds(area.left() + pos, area.top(), step, h - 4);
+    pos += n == 1 ? step - 2 : step;
+  }
 }
 
-void TskSkinWindow::ReleaseChildControls() {
-  while (!painters_.isEmpty()) {
-    SkinPainter* p = painters_.takeFirst();
-    p->Teardown();
-    delete p;
+void TskSkinWindowVCL::ShowMDIButtons() {
+  TForm* child = ActiveMDIChild();
+  if (!child || !mdiButtons_[0]) return;
+  mdiButtons_[0]->setVisible(child->BorderIcons() & biSystemMenu);
+  mdiButtons_[1]->setVisible(child->BorderIcons() & biMaximize);
+  mdiButtons_[2]->setVisible(child->BorderIcons() & biMinimize);
+  PlaceMDIButtons();
+}
+
+void TskSkinWindowVCL::HideMDIButtons() {
+  for (auto& b : mdiButtons_)
+    if (b) b->hide();
+}
+
+void TskSkinWindowVCL::PlaceMDIButtons() {
+  TForm* form = Form();
+  if (!form || !mdiButtons_[0]) return;
+  const int bar = MenuBarHeight();
+  const int top = std::max(0, (bar - mdiButtons_[0]->height()) / 2);
+  int left = form->ClientWidth() - 25;
+  for (auto& b : mdiButtons_) {
+    b->move(left, top);
+    b->Color = MDIButtonColor;
+    b->raise();
+    b->update();
+    left -= 18;
   }
 }
 
-bool TskSkinWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != window_) return false;
-  switch (event->type()) {
-    case QEvent::WindowTitleChange:
+void TskSkinWindowVCL::MDIButtonClick(int tag) {
+  TForm* child = ActiveMDIChild();
+  if (!child) return;
+  switch (tag) {
+    case -1383: child->SetWindowState(wsMinimized); break;
+    case -1382:
+      if (TskSkinWindow* w = engine_->FindSkinWindow(child); w && w->IsMaximized())
+        w->MaximizeRestore();
+      else
+        child->SetWindowState(wsNormal);
+      break;
+    case -1381: child->Close(); break;
+    default: return;
+  }
+  QCoreApplication::processEvents();
+}
+
+void TskSkinWindowVCL::RebuildWindowMenu() {
+  TForm* form = Form();
+  if (!form || !formMenu_ || !WindowMenu) return;
+  for (TMenuItem* item : windowMenuItems_) delete item;
+  windowMenuItems_.clear();
+  if (!skinned_) return;
+  TMenuItem* menu = WindowMenu;
+  auto add = [&](TMenuItem* item) {
+    menu->Add(item);
+    windowMenuItems_ << item;
+  };
+  add(new TMenuItem(menu, QStringLiteral("-")));
+  TForm* active = ActiveMDIChild();
+  for (TForm* child : MDIChildren()) {
+    if (!child->isVisible() || SendSkinMessage(child, SKINMSG_MDICHILDHIDDEN) == 1) continue;
+    auto* item = new TMenuItem(menu, child->Caption());
+    item->SetChecked(child == active);
+    QPointer<TForm> target(child);
+    item->OnClick = [target](QObject*) {
+      if (!target) return;
+      if (target->WindowState() == wsMinimized) target->SetWindowState(wsNormal);
+      target->raise();
+      target->activateWindow();
+    };
+    add(item);
+  }
+}
+
+void TskSkinWindowVCL::NotifyMDIChange() {
+  if (TskSkinWindowVCL* main = MainWindow()) SendSkinMessage(main->Form(), SKINMSG_MDICHANGED, Form());
+}
+
+void TskSkinWindowVCL::ChildActivated(TForm* child) {
+  activeChild_ = child;
+  if (TskSkinWindow* w = engine_->FindSkinWindow(child))
+    MergeChildMenu(static_cast<TskSkinWindowVCL*>(w)->FormMenu());
+  RebuildWindowMenu();
+  if (TskSkinWindow* w = engine_->FindSkinWindow(child); w && w->IsMaximized())
+    ShowMDIButtons();
+  else
+    HideMDIButtons();
+}
+
+// A child maximised fills the main form's client below the bar, its title hidden; the main
+// form shows its buttons on the bar. Restored, it gets its title back and the buttons go.
+void TskSkinWindowVCL::ChildStateChanged() {
+  TskSkinWindowVCL* main = MainWindow();
+  if (!main || main == this) return;
+  if (IsMaximized()) {
+    InstallFrame();
+    window_->setGeometry(main->MDIClientRect());
+    if (!MDIMaximizeSent) {
+      MDIMaximizeSent = true;
+      main->activeChild_ = Form();
+      main->ShowMDIButtons();
+    }
+  } else if (MDIMaximizeSent) {
+    MDIMaximizeSent = false;
+    InstallFrame();
+    main->HideMDIButtons();
+  }
+}
+
+bool TskSkinWindowVCL::MDIClientWndProc(QEvent* event) {
+  if (!engine_->IsSkinning() || !skinEnabled_) return false;
+  auto* m = static_cast<TskSkinMessage*>(event);
+  switch (static_cast<int>(event->type())) {
+    case SKINMSG_MDITOPFRAME: m->Result = TopFrameHeight; return true;
+    case SKINMSG_MDIBOTTOMFRAME: m->Result = BottomFrameHeight; return true;
+    case SKINMSG_MDISIDEFRAME: m->Result = SideFrameWidth; return true;
+    case QEvent::Resize: PlaceMDIButtons(); return false;
+    default: return false;
+  }
+}
+
+bool TskSkinWindowVCL::eventFilter(QObject* watched, QEvent* event) {
+  TForm* form = Form();
+  if (form && watched == form->Client() && watched != window_) return MDIClientWndProc(event);
+  if (watched != window_) return ApplicationMessage(event) ;
+  return TskSkinWindow::eventFilter(watched, event);
+}
+
+void TskSkinWindowVCL::AfterMessage(QEvent* event) {
+  TForm* form = Form();
+  switch (static_cast<int>(event->type())) {
     case QEvent::ActivationChange:
-    case QEvent::WindowStateChange:
-      if (frame_) frame_->update();
-      if (event->type() == QEvent::WindowStateChange && !(window_->windowState() & Qt::WindowMaximized))
-        maximized_ = false;
+      if (IsMDIChild() && form->isActiveWindow())
+        if (TskSkinWindowVCL* main = MainWindow()) main->ChildActivated(form);
       break;
     case QEvent::Show:
-      if (skinned_) SkinChildControls();
+    case QEvent::Hide:
+      if (event->type() == QEvent::Show && skinned_) SkinChildControls();
+      if (!AllFormsSkinned && event->type() == QEvent::Show &&
+          form == Application::Instance().MainForm() && engine_->SkinAllForms()) {
+        engine_->SkinAllFormsNow();
+        AllFormsSkinned = true;
+      }
+      // A window system's hide on minimising is no hide of the child.
+      if (IsMDIChild() && !event->spontaneous()) {
+        MDIChildHidden = event->type() == QEvent::Hide;
+        NotifyMDIChange();
+      }
+      break;
+    case QEvent::WindowStateChange:
+      if (IsMDIChild()) ChildStateChanged();
       break;
     case QEvent::Resize:
-      if (frame_ && !Form()) frame_->setGeometry(window_->rect());
-      UpdateRegion();
+      if (IsMDIForm()) PlaceMDIButtons();
+      break;
+    case SKINMSG_MERGEMENU:
+      if (IsMDIForm()) MergeChildMenu(qobject_cast<TMenu*>(static_cast<TskSkinMessage*>(event)->LParam));
+      break;
+    case SKINMSG_MDICHANGED:
+      RebuildWindowMenu();
+      break;
+    case SKINMSG_MDICHILDHIDDEN:
+      static_cast<TskSkinMessage*>(event)->Result = MDIChildHidden ? 1 : 0;
       break;
     default:
       break;
   }
-  return false;
+}
+
+// ---- foreign windows ----
+
+TskSkinWindowWnd::TskSkinWindowWnd(QWidget* window, bool fromHook, TskSkinEngine* engine)
+    : TskSkinWindow(window, fromHook, engine) {
+  Start();
+}
+
+TskSkinWindowWnd::~TskSkinWindowWnd() {
+  Destroying = true;
+  if (window_) SetSkinned(false);
+  ReleaseChildControls();
+  if (window_) DetachWindow();
+  window_ = nullptr;
+}
+
+bool TskSkinWindowWnd::CanShape() const { return window_ && !window_->parentWidget(); }
+
+void TskSkinWindowWnd::SkinChildControls() {
+  if (!window_) return;
+  for (QObject* o : window_->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w != frame_) SkinControl(w);
+}
+
+void TskSkinWindowWnd::ApplySkinState() {
+  if (!window_) return;
+  if (!Destroying)
+    for (TskSkinControl* painter : painters_) painter->ActiveChanged(skinned_);
+  if (skinned_) {
+    SkinChildControls();
+    ApplyPalette(true);
+    InstallFrame();
+    UpdateRegion();
+  } else {
+    RemoveFrame();
+    ApplyPalette(false);
+    maximized_ = false;
+  }
+}
+
+bool TskSkinWindowWnd::BeforeMessage(QEvent* event) {
+  if (event->type() == QEvent::Show && skinned_) SkinChildControls();
+  return true;
 }
 
 }  // namespace skin

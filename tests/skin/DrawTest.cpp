@@ -97,14 +97,14 @@ TEST(SkinDraw, RegionKeepsOnlyOpaqueTitlePixels) {
   QImage title(6, 3, QImage::Format_RGB32);
   title.fill(qRgb(255, 0, 255));
   title.setPixel(5, 0, qRgb(1, 2, 3));
-  const QRegion r = SkinWindowRegion(title, QImage(), true, false, 0, 1, -1, -1, 0xFF00FF, 10, 6);
+  const QRegion r = ApplySkinWindowRegion(title, QImage(), true, false, 0, 1, -1, -1, 0xFF00FF, 10, 6);
   EXPECT_TRUE(r.contains(QPoint(5, 0)));
   EXPECT_FALSE(r.contains(QPoint(4, 0)));
   EXPECT_FALSE(r.contains(QPoint(0, 1)));
   EXPECT_TRUE(r.contains(QPoint(0, 2)));  // rows after the scanned ones are whole
   EXPECT_TRUE(r.contains(QPoint(3, 9)));
   // -1/-1 scans every row of the title.
-  const QRegion all = SkinWindowRegion(title, QImage(), true, false, -1, -1, -1, -1, 0xFF00FF, 10, 6);
+  const QRegion all = ApplySkinWindowRegion(title, QImage(), true, false, -1, -1, -1, -1, 0xFF00FF, 10, 6);
   EXPECT_FALSE(all.contains(QPoint(0, 2)));
 }
 
@@ -134,4 +134,47 @@ TEST(SkinRes, ScrollThumbPiecesAndProgressCaps) {
   progress.SetReader(&reader);
   EXPECT_EQ(progress.LastCapWidth(), 0);
   EXPECT_EQ(progress.FirstCapWidth(), 3);
+}
+
+TEST(SkinDraw, ArrowsSeparatorsAndInclusiveRectangles) {
+  // Each arrow's corners, black when enabled; disabled: grey over a white copy one pixel down-right.
+  struct Case {
+    void (*draw)(QPainter&, int, int, bool);
+    QList<QPoint> corners;
+  };
+  const QList<Case> cases = {
+      {DrawDownArrow, {{10, 10}, {16, 10}, {13, 13}}},
+      {DrawUpArrow, {{10, 10}, {7, 13}, {13, 13}}},
+      {DrawLeftArrow, {{10, 10}, {13, 13}, {13, 7}}},
+      {DrawRightArrow, {{10, 10}, {10, 16}, {13, 13}}},
+  };
+  for (const Case& c : cases) {
+    for (bool enabled : {true, false}) {
+      QImage image(24, 24, QImage::Format_RGB32);
+      image.fill(Qt::blue);
+      {
+        QPainter p(&image);
+        c.draw(p, 10, 10, enabled);
+      }
+      const QColor ink = enabled ? QColor(Qt::black) : QColor(128, 128, 128);
+      for (const QPoint& pt : c.corners) EXPECT_EQ(image.pixelColor(pt), ink) << pt.x() << "," << pt.y();
+      EXPECT_EQ(image.pixelColor(c.corners.at(2) + QPoint(1, 1)) == QColor(Qt::white), !enabled);
+    }
+  }
+  QImage menu(100, 10, QImage::Format_RGB32);
+  menu.fill(Qt::white);
+  {
+    QPainter p(&menu);
+    DrawMenuSeparator(p, QRect(0, 0, 100, 5), QColor(132, 130, 132), true, 26);
+  }
+  EXPECT_EQ(menu.pixelColor(29, 2), QColor(Qt::white));
+  EXPECT_EQ(menu.pixelColor(30, 2), QColor(132, 130, 132));
+  EXPECT_EQ(menu.pixelColor(97, 2), QColor(132, 130, 132));
+  EXPECT_EQ(menu.pixelColor(98, 2), QColor(Qt::white));
+  EXPECT_EQ(menu.pixelColor(50, 1), QColor(Qt::white));
+  // Right and bottom edges count as inside.
+  const QRect r(0, 0, 10, 10);
+  EXPECT_TRUE(XYWithinRect(10, 10, r));
+  EXPECT_FALSE(XYWithinRect(11, 10, r));
+  EXPECT_FALSE(PointWithinRect(QPoint(-1, 0), r));
 }

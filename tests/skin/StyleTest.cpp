@@ -170,7 +170,7 @@ TEST_F(SkinStyleTest, MenuItemsMeasureAndDraw) {
   };
   // A checked item without an image shows the skin's check mark.
   const QImage checked = draw(option(QStringLiteral("春"), QStyleOptionMenuItem::Normal, true, true));
-  const QImage& mark = engine->CheckMark();
+  const QImage& mark = engine->CheckMarkImages();
   bool markFound = false;
   for (int y = 0; y < mark.height() && !markFound; ++y)
     for (int x = 0; x < mark.width() && !markFound; ++x)
