@@ -60,6 +60,8 @@ struct TColumnSize {
 };
 
 class TProStringGrid;
+// The window a control sits in (itself when it is one); nullptr for none.
+QWidget* FindParentForm(QWidget* control);
 enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
 struct TFloatingFooter {
   bool Visible = false;
@@ -234,6 +236,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool RangeSelect = false;
   bool RowSizing = false;
   int CellPaddingX = 2, CellPaddingY = 2;
+  // Horizontal and vertical inset of cell text; the wide-text editors are placed inside it.
+  QPoint TextInset{2, 2};
   int MinAutoColWidth = 0, MaxAutoColWidth = 0, MinAutoRowHeight = 0, MaxAutoRowHeight = 0;
   bool AutoSizeGrowOnly = false;
   bool Multilinecells = false;
@@ -931,6 +935,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // BackGround right of the last column and below the last row.
   void PaintOuterBackground(QPainter& p);
 
+  // ---- window border (ProGridFlatBorder.cpp) ----
+  // Flat: no fixed-cell looks and no border of the soft looks.
+  bool Flat = false;
+  // The soft looks (glSoft, glZarn, glXP, glListView, glVista) outline the framed window in a
+  // thin blue-grey line, with the parent's colour just outside it.
+  void DrawFlatBorder();
+
   // ---- printing (ProGridPrint.cpp) ----
   // Prints the cells by PrintSettings: the print dialog (or, without printers, a PDF file) is
   // asked first; false when cancelled or the device failed (the librarian is told).
@@ -1046,6 +1057,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowColorTo(int row, TColor color);
   const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* HiddenRowCells(int realRow) const;
   QString RealRowCellText(int col, int realRow) const;
+  // The properties of a cell by real row: a hidden row's own, else the displayed row's.
+  TCellProperties* RealRowCellObject(int col, int realRow) const;
   QString PlainCellText(int col, int row) const;
   QWidget* CellControl(int col, int row) const;
   // The first data row whose key column starts with `text` (case-insensitive); -1 when none.
@@ -1268,6 +1281,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ColumnMoved(int fromIndex, int toIndex) override;
   void ColumnSizeFit(int col) override;
   bool viewportEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
   int RadioItemAt(int col, int row, const QPoint& pos) const;
 
  private:

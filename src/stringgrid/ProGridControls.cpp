@@ -337,7 +337,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
   }
   if (editorType_ == edUniMemo) {
     // Inside the cell's text inset.
-    control->setGeometry(r.adjusted(CellPaddingX + 1, CellPaddingY + 1, -CellPaddingX - 1, -CellPaddingY - 1));
+    control->setGeometry(r.adjusted(TextInset.x() + 1, TextInset.y() + 1, -TextInset.x() - 1, -TextInset.y() - 1));
   } else {
     control->setGeometry(r);
   }

@@ -76,7 +76,10 @@ bool TProStringGrid::ShowEditor() {
   if (!editor_) editor_ = new TProInplaceEdit(this);
   MakeCellVisible(col, row);
   const QRect r = MergedCellRect(col, row).adjusted(0, 0, -GridLineWidth(), -GridLineWidth());
-  editor_->setGeometry(r);
+  // The wide-text editor sits inside the text inset.
+  editor_->setGeometry(editorType_ == edUniEdit ? r.adjusted(TextInset.x() + 1, TextInset.y() + 1, -TextInset.x() - 1,
+                                                             -TextInset.y() - 1)
+                                                : r);
   CellFormat f;
   GetCellFormat(b.x(), b.y(), f);
   grid::TGridDrawState state = 0;

@@ -106,7 +106,7 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     brush = fixedColor_;
     state |= grid::gdFixed;
     // The XP-style looks fill fixed cells with the fixed-look gradient.
-    if ((look_ == glXP || look_ == glZarn || look_ == glVista) && !(CellPropertiesOrNull(b.x(), b.y()) &&
+    if ((look_ == glXP || look_ == glZarn || look_ == glVista) && !Flat && !(CellPropertiesOrNull(b.x(), b.y()) &&
                                                                     CellPropertiesOrNull(b.x(), b.y())->BrushColor != clNone)) {
       brush = ControlLook.FixedGradientFrom != clNone ? ControlLook.FixedGradientFrom : clWhite;
       f.colorTo = ControlLook.FixedGradientTo != clNone ? ControlLook.FixedGradientTo : fixedColor_;

@@ -399,6 +399,15 @@ QString TProStringGrid::RealRowCellText(int col, int realRow) const {
   return ReadCellText(col, DisplRowIndex(realRow));
 }
 
+TCellProperties* TProStringGrid::RealRowCellObject(int col, int realRow) const {
+  if (IsHiddenRow(realRow)) {
+    auto* items = HiddenRowCells(realRow);
+    return items && col >= 0 && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].second.get()
+                                                                      : nullptr;
+  }
+  return CellPropertiesOrNull(col, DisplRowIndex(realRow));
+}
+
 QString TProStringGrid::PlainCellText(int col, int row) const { return HtmlToPlainText(ReadCellText(col, row)); }
 
 QWidget* TProStringGrid::CellControl(int col, int row) const {

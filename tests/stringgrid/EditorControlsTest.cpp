@@ -196,6 +196,24 @@ TEST(ControlEditors, WideMemoKeepsLinesAndAsksForItsText) {
   EXPECT_EQ(g.grid.ReadCellText(1, 1), "a\r\nb");
 }
 
+TEST(ControlEditors, WideEditorsSitInsideTheTextInset) {
+  EditorGrid g;
+  g.grid.SetRowHeights(1, 60);
+  g.grid.TextInset = QPoint(6, 4);
+  for (TEditorType kind : {edUniMemo, edUniEdit}) {
+    SCOPED_TRACE(int(kind));
+    g.Open(1, 1, kind);
+    QWidget* editor = g.Focus();
+    ASSERT_TRUE(editor && g.grid.EditMode());
+    const QRect cell = g.grid.UnclippedCellRect(1, 1);
+    const QRect at(editor->mapTo(g.grid.viewport(), QPoint(0, 0)), editor->size());
+    EXPECT_EQ(at.left(), cell.left() + 7);
+    EXPECT_EQ(at.top(), cell.top() + 5);
+    EXPECT_LE(at.right(), cell.right() - 7);
+    g.Key(Qt::Key_Escape);
+  }
+}
+
 TEST(ControlEditors, RichEditKeepsFormatting) {
   EditorGrid g;
   g.grid.SetRowHeights(1, 60);
