@@ -21,10 +21,7 @@ QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
   QFont font(f.name.trimmed().isEmpty() ? TrpFont().name : f.name);
   if (platform::print::HasChinese(lines)) font = platform::print::WithChineseFamily(font);
   font.setPixelSize(std::max(1, pixelHeight));
-  font.setItalic(f.style & fsItalic);
-  font.setBold(f.style & fsBold);
-  font.setUnderline(f.style & fsUnderline);
-  font.setStrikeOut(f.style & fsStrikeOut);
+  IntToFontStyles(f.style, font);
   // Widths must not depend on the device, or lines laid out once break differently elsewhere.
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;

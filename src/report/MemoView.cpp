@@ -18,32 +18,14 @@ TrpMemoView::TrpMemoView() {
   Font.charset = LoadLangString(55337).toInt();
 }
 
-namespace {
-
-QVariant GetFont(const TrpFont& f, const QString& upper) {
-  if (upper == "FONT.NAME") return f.name;
-  if (upper == "FONT.SIZE") return f.size;
-  if (upper == "FONT.STYLE") return f.style;
-  return f.color;
-}
-
-void SetFont(TrpFont& f, const QString& upper, const QVariant& v) {
-  if (upper == "FONT.NAME") f.name = v.toString();
-  else if (upper == "FONT.SIZE") f.size = v.toInt();
-  else if (upper == "FONT.STYLE") f.style = v.toInt();
-  else f.color = v.toUInt();
-}
-
-}  // namespace
-
 const PropDecls& TrpMemoView::Declarations() const {
   static const PropDecls decls = [] {
     PropDecls out = ViewDeclarations();
     PropBuilder<TrpMemoView> b{out};
     for (const char* name : {"Font.Name", "Font.Size", "Font.Style", "Font.Color"}) {
       QString upper = QString::fromLatin1(name).toUpper();
-      b.Add(name, 0, [upper](const TrpMemoView& m) { return GetFont(m.Font, upper); },
-            [upper](TrpMemoView& m, const QVariant& v) { SetFont(m.Font, upper, v); });
+      b.Add(name, 0, [upper](const TrpMemoView& m) { return GetFontProperty(m.Font, upper); },
+            [upper](TrpMemoView& m, const QVariant& v) { SetFontProperty(m.Font, upper, v); });
     }
     b.Add("Font", rppkEditor, nullptr, nullptr).editor = EditorKind::Font;
     b.Add("Alignment", 0, [](const TrpMemoView& m) { return QVariant(m.Alignment); },

@@ -17,16 +17,6 @@ enum : int {
 // Alignment bits.
 enum : int { rptaLeft = 0, rptaRight = 1, rptaCenter = 2, rptaVertical = 4, rptaMiddle = 8, rptaDown = 16 };
 
-// A font as the stream stores it (the character set has no QFont counterpart).
-struct TrpFont {
-  QString name = QStringLiteral("Arial");
-  int size = 10;       // points
-  int style = 0;       // stored font-style integer
-  quint32 color = 0;
-  int charset = 1;
-  bool operator==(const TrpFont&) const = default;
-};
-
 class TrpMemoView : public TrpStretcheable {
  public:
   TrpMemoView();

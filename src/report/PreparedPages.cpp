@@ -23,7 +23,7 @@ void TrpEMFPages::Delete(int index) {
 }
 
 bool TrpEMFPages::InsertPage(int index, const TrpPage& t) {
-  auto page = std::make_unique<TrpPreparedPage>();
+  auto page = std::make_unique<PreparedPage>();
   page->PaperSize = t.PaperSize;
   page->PaperWidth = t.PaperWidth;
   page->PaperHeight = t.PaperHeight;
@@ -45,7 +45,7 @@ void TrpEMFPages::AddPage(const TrpPage& templatePage, int pageCounter) {
 }
 
 void TrpEMFPages::AppendObject(int index, TrpView& view) {
-  TrpPreparedPage& page = PageAt(index);
+  PreparedPage& page = PageAt(index);
   QBuffer buffer(&page.PageStream);
   buffer.open(QIODevice::ReadWrite);
   buffer.seek(buffer.size());
@@ -53,7 +53,7 @@ void TrpEMFPages::AppendObject(int index, TrpView& view) {
 }
 
 TrpPage* TrpEMFPages::ObjectsToPage(int index) {
-  TrpPreparedPage& rec = PageAt(index);
+  PreparedPage& rec = PageAt(index);
   if (rec.PageObject) return rec.PageObject.get();
   auto page = std::make_unique<TrpPage>(rec.PaperSize, rec.PaperWidth, rec.PaperHeight, rec.Bin, rec.Orientation);
   for (int i = 0; i < 4; ++i) page->Margins[i] = rec.Margins[i];
@@ -84,7 +84,7 @@ TrpPage* TrpEMFPages::ObjectsToPage(int index) {
 }
 
 void TrpEMFPages::PageToObjects(int index) {
-  TrpPreparedPage& rec = PageAt(index);
+  PreparedPage& rec = PageAt(index);
   if (!rec.PageObject) return;
   QByteArray bytes(1, char(25));
   QBuffer buffer(&bytes);
@@ -101,7 +101,7 @@ void TrpEMFPages::PageToObjects(int index) {
 
 void TrpEMFPages::DrawPage(int index, QPainter& canvas, const QRect& rect, bool printing) {
   EngineMode = 1;
-  TrpPreparedPage& rec = PageAt(index);
+  PreparedPage& rec = PageAt(index);
   if (!rec.PageVisible) {
     rec.PageObject.reset();
     return;
@@ -131,7 +131,7 @@ void TrpEMFPages::DrawPage(int index, QPainter& canvas, const QRect& rect, bool 
 
 TrpView* TrpEMFPages::ObjectAtPoint(int index, const QRect& rect, const QPoint& point) {
   TrpPage* page = ObjectsToPage(index);
-  const TrpPreparedPage& rec = PageAt(index);
+  const PreparedPage& rec = PageAt(index);
   int pw = rec.Geometry.DesignPageWidth, ph = rec.Geometry.DesignPageHeight;
   if (pw <= 0 || ph <= 0) return nullptr;
   double sx = static_cast<double>(rect.width()) / pw, sy = static_cast<double>(rect.height()) / ph;
@@ -143,6 +143,22 @@ TrpView* TrpEMFPages::ObjectAtPoint(int index, const QRect& rect, const QPoint& 
     if (r.contains(point)) return &v;
   }
   return nullptr;
+}
+
+bool TrpEMFPages::HandleObjectAtPoint(int index, const QRect& rect, const QPoint& point, Qt::CursorShape* cursor,
+                                      bool click) {
+  if (!report_ || index < 0 || index >= Count()) return false;
+  if (click ? !report_->OnObjectClick : !report_->OnMouseOverObject) return false;
+  TrpView* view = ObjectAtPoint(index, rect, point);
+  if (!view) return false;
+  if (click) {
+    report_->OnObjectClick(*view);
+  } else {
+    Qt::CursorShape shape = cursor ? *cursor : Qt::ArrowCursor;
+    report_->OnMouseOverObject(*view, shape);
+    if (cursor) *cursor = shape;
+  }
+  return true;
 }
 
 namespace {
@@ -203,7 +219,7 @@ bool TrpEMFPages::LoadFromStream(QIODevice& s, QString* error) {
     if (count < 0) throw StreamError("negative page count");
     for (int i = 0; i < count; ++i) {
       qint64 next = StreamReadInt(s);
-      auto page = std::make_unique<TrpPreparedPage>();
+      auto page = std::make_unique<PreparedPage>();
       page->PaperSize = StreamReadWord(s);
       page->PaperWidth = StreamReadInt(s);
       page->PaperHeight = StreamReadInt(s);

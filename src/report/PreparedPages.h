@@ -18,7 +18,9 @@ class TrpPage;
 class TrpReport;
 class TrpView;
 
-struct TrpPreparedPage {
+// One page of a built report: where the preview lays it out, its paper and margins, and the
+// stream of its printed objects (read into an object tree when it is drawn).
+struct PreparedPage {
   QRect LayoutRect;  // the preview's layout rectangle (the preview writes and reads it)
   int PaperSize = 9;
   int PaperWidth = 0, PaperHeight = 0;  // tenths of a millimetre
@@ -40,8 +42,8 @@ class TrpEMFPages {
   ~TrpEMFPages();
 
   int Count() const { return static_cast<int>(pages_.size()); }
-  TrpPreparedPage& PageAt(int index) { return *pages_.at(index); }
-  const TrpPreparedPage& PageAt(int index) const { return *pages_.at(index); }
+  PreparedPage& PageAt(int index) { return *pages_.at(index); }
+  const PreparedPage& PageAt(int index) const { return *pages_.at(index); }
   void Clear() { pages_.clear(); }
   void Delete(int index);
 
@@ -61,6 +63,9 @@ class TrpEMFPages {
   void PageToObjects(int index);
   // The object at a point of the page drawn in `rect` (topmost first); nullptr when none.
   TrpView* ObjectAtPoint(int index, const QRect& rect, const QPoint& point);
+  // The report's OnObjectClick (with `click`) or OnMouseOverObject for the object at the point of
+  // the page whose objects are drawn in `rect`; true only when a handler took it.
+  bool HandleObjectAtPoint(int index, const QRect& rect, const QPoint& point, Qt::CursorShape* cursor, bool click);
 
   // The prepared-report file. Loading replaces every page; false (pages cleared, message in
   // *error) for a damaged file.
@@ -69,7 +74,7 @@ class TrpEMFPages {
 
  private:
   TrpReport* report_;
-  std::vector<std::unique_ptr<TrpPreparedPage>> pages_;
+  std::vector<std::unique_ptr<PreparedPage>> pages_;
 };
 
 // Page numbers (from 1) named by a page-list text: "1,3,5-7", "4-" (to the last page), blanks

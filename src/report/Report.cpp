@@ -10,6 +10,7 @@
 #include "report/LangStrings.h"
 #include "report/Printer.h"
 #include "report/Stream.h"
+#include "report/script/DataSets.h"
 
 namespace report {
 namespace {
@@ -105,6 +106,41 @@ bool TrpReport::ChangePrinter(int oldIndex, int newIndex) {
   return false;
 }
 
+namespace {
+
+// What follows the end record: the report's texts, password, generator and dates.
+struct TemplateTrailer {
+  static void Write(QIODevice& s, TemplateInfo& info) {
+    info.Generator = 88;
+    info.LastChange = DaysFromDateTime(platform::clock::Now());
+    for (const QString* t : {&info.Comment, &info.Name, &info.Author, &info.VersionMajor, &info.VersionMinor,
+                             &info.VersionRelease, &info.VersionBuild})
+      StreamWriteTrailerString(s, *t);
+    QByteArray hex = PasswordToHex(info.Password).toLatin1();
+    StreamWriteWord(s, static_cast<quint16>(hex.size()));
+    StreamWriteBytes(s, hex);
+    StreamWriteByte(s, static_cast<quint8>(info.Generator));
+    StreamWriteByte(s, info.PasswordProtected ? 1 : 0);
+    StreamWriteDouble(s, info.Created);
+    StreamWriteDouble(s, info.LastChange);
+  }
+  static void Read(QIODevice& s, TemplateInfo& info) {
+    for (QString* t : {&info.Comment, &info.Name, &info.Author, &info.VersionMajor, &info.VersionMinor,
+                       &info.VersionRelease, &info.VersionBuild})
+      *t = StreamReadTrailerString(s);
+    quint16 n = StreamReadWord(s);
+    bool ok = false;
+    info.Password = HexToPassword(QString::fromLatin1(StreamReadBytes(s, n)), &ok);
+    if (!ok) throw StreamError("damaged password");
+    info.Generator = StreamReadByte(s);
+    info.PasswordProtected = StreamReadByte(s) != 0;
+    info.Created = StreamReadDouble(s);
+    info.LastChange = StreamReadDouble(s);
+  }
+};
+
+}  // namespace
+
 bool TrpReport::WriteTemplate(QIODevice& s) {
   if (!pages_.CanSave()) return false;
   StreamState saved;
@@ -114,18 +150,7 @@ bool TrpReport::WriteTemplate(QIODevice& s) {
     StreamWriteByte(s, 25);
     pages_.SaveToStream(s);
     StreamWriteByte(s, 252);
-    Info.Generator = 88;
-    Info.LastChange = DaysFromDateTime(platform::clock::Now());
-    for (const QString* t : {&Info.Comment, &Info.Name, &Info.Author, &Info.VersionMajor, &Info.VersionMinor,
-                             &Info.VersionRelease, &Info.VersionBuild})
-      StreamWriteTrailerString(s, *t);
-    QByteArray hex = PasswordToHex(Info.Password).toLatin1();
-    StreamWriteWord(s, static_cast<quint16>(hex.size()));
-    StreamWriteBytes(s, hex);
-    StreamWriteByte(s, static_cast<quint8>(Info.Generator));
-    StreamWriteByte(s, Info.PasswordProtected ? 1 : 0);
-    StreamWriteDouble(s, Info.Created);
-    StreamWriteDouble(s, Info.LastChange);
+    TemplateTrailer::Write(s, Info);
   } catch (const StreamError&) {
     return false;
   }
@@ -139,17 +164,7 @@ void TrpReport::ReadBody(QIODevice& s) {
     ResetInfo();
     return;
   }
-  for (QString* t : {&Info.Comment, &Info.Name, &Info.Author, &Info.VersionMajor, &Info.VersionMinor,
-                     &Info.VersionRelease, &Info.VersionBuild})
-    *t = StreamReadTrailerString(s);
-  quint16 n = StreamReadWord(s);
-  bool ok = false;
-  Info.Password = HexToPassword(QString::fromLatin1(StreamReadBytes(s, n)), &ok);
-  if (!ok) throw StreamError("damaged password");
-  Info.Generator = StreamReadByte(s);
-  Info.PasswordProtected = StreamReadByte(s) != 0;
-  Info.Created = StreamReadDouble(s);
-  Info.LastChange = StreamReadDouble(s);
+  TemplateTrailer::Read(s, Info);
 }
 
 void TrpReport::TakeTemplateFrom(TrpReport& other) {
@@ -248,7 +263,7 @@ bool TrpReport::ReadReportForm(QIODevice& s) {
     StreamReadInt(s);
     if (!StoreInDFM) return true;
     qint32 length = StreamReadInt(s);
-    formData_ = StreamReadBytes(s, length);
+    ReportForm = StreamReadBytes(s, length);
     formDataPending_ = true;
   } catch (const StreamError&) {
     ShowErrorBox(UnsupportedFormat());
@@ -257,12 +272,27 @@ bool TrpReport::ReadReportForm(QIODevice& s) {
   return true;
 }
 
+bool TrpReport::DeclareFormData(TrpFormData& data) {
+  const QString name = QStringLiteral("ReportForm");
+  if (data.Writing) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteReportForm(buffer);
+    data.Binary[name] = buffer.data();
+    return true;
+  }
+  if (!data.Binary.contains(name)) return true;
+  QBuffer buffer(&data.Binary[name]);
+  buffer.open(QIODevice::ReadOnly);
+  return ReadReportForm(buffer);
+}
+
 bool TrpReport::FinishFormLoad() {
   if (!StoreInDFM || !formDataPending_) return true;
-  QBuffer buffer(&formData_);
+  QBuffer buffer(&ReportForm);
   buffer.open(QIODevice::ReadOnly);
   bool ok = ReadTemplate(buffer);
-  formData_.clear();
+  ReportForm.clear();
   formDataPending_ = false;
   return ok;
 }
@@ -331,6 +361,16 @@ bool TrpReport::LoadGalleryTemplate(const QString& fileName, QStringList* descri
   Info = keep;
   if (EngineErrorFlag) ShowErrorBox(MissingClassesMessage());
   return true;
+}
+
+script::TrpDataset* FindReportComponent(const QString& name, const TrpReport* report) {
+  if (!report) return nullptr;
+  const QString plain = name.section(u'.', -1).trimmed();
+  for (script::TrpDataset* ds : report->DataSets)
+    if (ds && (ds->Name.compare(name, Qt::CaseInsensitive) == 0 || ds->Name.compare(plain, Qt::CaseInsensitive) == 0))
+      return ds;
+  if (report->Dataset && report->Dataset->Name.compare(plain, Qt::CaseInsensitive) == 0) return report->Dataset;
+  return nullptr;
 }
 
 }  // namespace report

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QImage>
+#include <QMap>
 
 #include <functional>
 
@@ -51,6 +52,18 @@ struct TemplateInfo {
 QDateTime DateTimeFromDays(double days);
 double DaysFromDateTime(const QDateTime& moment);
 
+// A form's stored binary properties by name: written when Writing, read back otherwise.
+struct TrpFormData {
+  bool Writing = true;
+  QMap<QString, QByteArray> Binary;
+};
+
+class TrpReport;
+
+// The report's data set of that name (or of a dotted name's last part), the report's own data
+// cursor included; nullptr when it has none.
+script::TrpDataset* FindReportComponent(const QString& name, const TrpReport* report = ActiveReport);
+
 class TrpReport {
  public:
   TrpReport();
@@ -93,6 +106,9 @@ class TrpReport {
 
   void WriteReportForm(QIODevice& s);
   bool ReadReportForm(QIODevice& s);
+  // The binary property "ReportForm" of the form the report is stored with: written from the
+  // report, or read and kept until FinishFormLoad. False when what was read is damaged.
+  bool DeclareFormData(TrpFormData& data);
   bool FinishFormLoad();
 
   bool SaveGalleryTemplate(const QString& fileName, const QStringList& description, const QImage& picture);
@@ -176,7 +192,7 @@ class TrpReport {
   TrpPages pages_;
   TrpDataDictionary dictionary_;
   TrpEMFPages prepared_{this};
-  QByteArray formData_;
+  QByteArray ReportForm;  // the template read with the form, until the form has loaded
   bool formDataPending_ = false;
 };
 

@@ -84,6 +84,25 @@ void TrpObject::BuildPropList() {
   AfterBuildPropList();
 }
 
+void TrpObject::SetFontProperty(TrpFont& font, const QString& name, const QVariant& value) {
+  if (name == QLatin1String("FONT.NAME")) font.name = value.toString();
+  else if (name == QLatin1String("FONT.SIZE")) font.size = value.toInt();
+  else if (name == QLatin1String("FONT.STYLE")) font.style = value.toInt();
+  else if (name == QLatin1String("FONT.COLOR")) font.color = value.toUInt();
+}
+
+QVariant TrpObject::GetFontProperty(const TrpFont& font, const QString& name) {
+  if (name == QLatin1String("FONT.NAME")) return font.name;
+  if (name == QLatin1String("FONT.SIZE")) return font.size;
+  if (name == QLatin1String("FONT.STYLE")) return font.style;
+  if (name == QLatin1String("FONT.COLOR")) return font.color;
+  return {};
+}
+
+void EnsurePropList(TrpObject& object) {
+  if (object.PropertyRecords.empty()) object.BuildPropList();
+}
+
 const TrpPropRec* TrpObject::FindPropRec(const QString& name) const {
   for (const TrpPropRec& r : PropertyRecords)
     if (r.name.compare(name, Qt::CaseInsensitive) == 0) return &r;

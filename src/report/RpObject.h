@@ -26,6 +26,16 @@ class TrpObject;
 bool StringListMethod(QStringList& list, const QString& method, QVariant& result, const QString& p1,
                       const QString& p2, const QString& p3, const QString& listName);
 
+// A font as the stream stores it (the character set has no QFont counterpart).
+struct TrpFont {
+  QString name = QStringLiteral("Arial");
+  int size = 10;       // points
+  int style = 0;       // stored font-style integer
+  quint32 color = 0;
+  int charset = 1;
+  bool operator==(const TrpFont&) const = default;
+};
+
 struct TrpPropRec {
   QString name;             // at most 32 characters
   int kind = 0;
@@ -92,6 +102,10 @@ class TrpObject {
                           QVariant& result) {}
   void BuildPropList();
   void ClearPropList() { PropertyRecords.clear(); }
+  // "FONT.NAME", "FONT.SIZE" (points), "FONT.STYLE" (the stored integer) and "FONT.COLOR" of a
+  // font the object keeps; `name` upper-case.
+  static void SetFontProperty(TrpFont& font, const QString& name, const QVariant& value);
+  static QVariant GetFontProperty(const TrpFont& font, const QString& name);
   const TrpPropRec* FindPropRec(const QString& name) const;
 
   std::vector<TrpPropRec> PropertyRecords;
@@ -104,5 +118,8 @@ class TrpObject {
   void AddProperty(const QString& name, int kind, EditorKind editor = EditorKind::None);
   void AddEnumProperty(const QString& name, const QString& names, const QVariant& values);
 };
+
+// Builds the object's inspector records when it has none yet.
+void EnsurePropList(TrpObject& object);
 
 }  // namespace report

@@ -1,9 +1,11 @@
 #include "report/Stream.h"
 
+#include <QFont>
 #include <QtEndian>
 #include <cstring>
 
 #include "platform/text/Gbk.h"
+#include "platform/text/NumberFormat.h"
 #include "report/EngineState.h"
 
 namespace report {
@@ -217,6 +219,24 @@ QStringList SplitSemicolonList(const QString& text) {
   QStringList items = text.split(';');
   if (!items.isEmpty() && items.last().isEmpty()) items.removeLast();
   return items;
+}
+
+void IntToFontStyles(int style, QFont& font) {
+  font.setItalic(style & fsItalic);
+  font.setBold(style & fsBold);
+  font.setUnderline(style & fsUnderline);
+  font.setStrikeOut(style & fsStrikeOut);
+}
+
+int FontStylesToInt(const QFont& font) {
+  return (font.italic() ? fsItalic : 0) | (font.bold() ? fsBold : 0) | (font.underline() ? fsUnderline : 0) |
+         (font.strikeOut() ? fsStrikeOut : 0);
+}
+
+bool StrToFloatAnySep(const QString& text, double* value) {
+  QString t = text.trimmed();
+  t.replace(u',', u'.');
+  return platform::text::TryStrToFloat(t, value);
 }
 
 }  // namespace report

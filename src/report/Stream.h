@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+class QFont;
+
 namespace report {
 
 struct StreamError : std::runtime_error {
@@ -44,6 +46,9 @@ void StreamWriteTrailerString(QIODevice& s, const QString& text);
 
 // Stored font-style integer: 1 italic, 2 bold, 4 underline, 8 strike-out.
 inline constexpr int fsItalic = 1, fsBold = 2, fsUnderline = 4, fsStrikeOut = 8;
+// The stored integer onto a font's styles, and a font's styles as the integer.
+void IntToFontStyles(int style, QFont& font);
+int FontStylesToInt(const QFont& font);
 
 // Every byte of the password (GBK) as two upper-case hexadecimal digits.
 QString PasswordToHex(const QString& password);
@@ -54,5 +59,8 @@ QString HexToPassword(const QString& hex, bool* ok = nullptr);
 QString UnquoteText(const QString& text);
 // Items between ";" in order; an empty item between two ";" counts, none after a final ";".
 QStringList SplitSemicolonList(const QString& text);
+// A number typed with either "," or "." as its decimal separator, blanks around it ignored;
+// false when the text is no number.
+bool StrToFloatAnySep(const QString& text, double* value);
 
 }  // namespace report

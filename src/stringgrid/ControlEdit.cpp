@@ -26,6 +26,28 @@ void TControlEdit::Show() {
   if (mask_->selLength == 0) setCursorPosition(mask_->selStart);
 }
 
+bool TControlEdit::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+      keyPressEvent(k);
+      return true;
+    }
+  }
+  return QLineEdit::event(e);
+}
+
+bool TControlCombo::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+      keyPressEvent(k);
+      return true;
+    }
+  }
+  return TASGComboBox::event(e);
+}
+
 void TControlEdit::keyPressEvent(QKeyEvent* e) {
   if (!mask_) {
     QLineEdit::keyPressEvent(e);

@@ -1,10 +1,12 @@
 #pragma once
 // The edit box of a form control written in cell markup: plain, password, or shaped by an edit
-// mask (the editors' mask engine runs the keys).
+// mask (the editors' mask engine runs the keys); and the drop-down list of a COMBO control.
+// Both take Tab as a key of their own: the grid moves to the next control with it.
 #include <QLineEdit>
 #include <optional>
 
 #include "editors/MaskEngine.h"
+#include "stringgrid/PsgCombo.h"
 
 namespace stringgrid {
 
@@ -18,11 +20,21 @@ class TControlEdit : public QLineEdit {
   QString Value() const;
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Show();
   std::optional<editors::MaskEditState> mask_;
+};
+
+class TControlCombo : public TASGComboBox {
+  Q_OBJECT
+ public:
+  explicit TControlCombo(QWidget* parent) : TASGComboBox(parent) {}
+
+ protected:
+  bool event(QEvent* e) override;
 };
 
 }  // namespace stringgrid

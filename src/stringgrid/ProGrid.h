@@ -26,6 +26,7 @@
 #include "stringgrid/PsgUni.h"
 #include "stringgrid/ProXPVS.h"
 
+class QMenu;
 namespace platform::print {
 class PrintSink;
 }
@@ -113,6 +114,7 @@ class TEditBtn;
 class TUnitEditBtn;
 class TProDateTimePicker;
 class TControlEdit;
+class TControlCombo;
 class TGridUniMemo;
 class TProRichEdit;
 class THTMLHintWindow;
@@ -353,6 +355,12 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowIndicator(const QPixmap& picture);
   // Fixed cells are pressed in and out like buttons.
   bool FixedAsButtons = false;
+  // The menu the drop-down button of a hovered fixed cell opens (ControlLook.FixedDropDownButton);
+  // its "Tag" property holds the column it was opened from.
+  QMenu* FixedDropDownMenu = nullptr;
+  std::function<void(TProStringGrid*, int col, int row, QMenu* menu, bool& keepHighlighted)> OnFixedDropDownClick;
+  // True while the drop-down button of a fixed cell is held down.
+  bool FixedDropDownPressed() const { return fixedDropPressed_; }
   // The hint over a link shows its title (or the link itself) through OnAnchorHint.
   bool AnchorHint = false;
   std::function<void(TProStringGrid*, int row, int col, QString& anchor)> OnAnchorHint;
@@ -1058,6 +1066,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int oldCol, int newCol, bool& allow)> OnColChanging;
   std::function<void(TProStringGrid*, int oldRow, int oldCol, int newRow, int newCol, bool& allow)> OnCellChanging;
   std::function<void(TProStringGrid*, int oldRow, int oldCol, int& newRow, int& newCol, bool& allow)> OnAutoAdvance;
+  // A column added by advancing down past the last cell (Navigation.AdvanceInsert).
+  std::function<void(TProStringGrid*, int col)> OnAutoInsertCol;
+  // The cell an advance walk started from; true while the walk moves the current cell.
+  QPoint AdvanceOrigin() const { return advanceOrigin_; }
+  bool AdvancingMark() const { return advancingMark_; }
   std::function<void(TProStringGrid*, int row, bool& canInsert)> OnCanInsertRow;
   std::function<void(TProStringGrid*, int row, bool& canDelete)> OnCanDeleteRow;
   std::function<void(TProStringGrid*, int row, int col, bool& allow)> OnCanClickCell;
@@ -1093,6 +1106,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool IsHoverFixedCell(int col, int row) const;
   QPoint HoverCell() const { return hoverCell_; }
   bool URLShow = false;
+  // With URLShow, a right click on a link cell opens the editor on it.
+  bool URLEdit = false;
   bool HintShowCells = false;
   bool HintShowSizing = false;
   // Cell hints show the cell's text with its tags.
@@ -1360,7 +1375,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TControlEdit* controlEdit_ = nullptr;  // a form control's edit box
   QString formControlId_;
   QString formControlType_;
-  QComboBox* controlCombo_ = nullptr;
+  TControlCombo* controlCombo_ = nullptr;
   QWidget* FormControlEditor() const;
   QPoint formControlCell_{-1, -1};
   // Disjunct selections and row marks, indexed by display row or column.
@@ -1454,6 +1469,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int pendingDeselect_ = -1, pendingColDeselect_ = -1;
   bool selectBypass_ = false;
   bool advancingMark_ = false;
+  QPoint advanceOrigin_{-1, -1};
   bool selectionRectangle_ = false, selectionResizer_ = false, resizingSelection_ = false;
   QRect selectionBeforeResize_, framedSelection_;
   void DrawSelectionFrame(QPainter& p, int col, int row, const QRect& rect);
@@ -1466,6 +1482,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void DrawAlwaysVisibleButtons(QPainter& p, int col, int row, QRect& r);
   void DrawFixedButtonEdge(QPainter& p, int col, int row, const QRect& rect);
   bool PressFixedButton(const QPoint& cell, const QPoint& pos);
+  bool OnFixedDropDownButton(const QPoint& cell, const QPoint& pos) const;
+  bool FixedDropDownPress(const QPoint& cell, const QPoint& pos);
+  void DrawFixedDropDown(QPainter& p, int col, int row, QRect& r);
+  bool fixedDropPressed_ = false, fixedMenuShowing_ = false;
   void ReleaseFixedButton();
   bool ShowAnchorHint(const QPoint& cell, const QPoint& pos, const QPoint& globalPos);
 };

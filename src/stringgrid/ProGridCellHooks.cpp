@@ -1,8 +1,10 @@
 // Questions the grid asks about a cell before painting or editing it (word wrap, spin buttons,
 // password, display text, hints, adding rows), the row indicator, the always-visible editor
 // buttons, fixed cells drawn as buttons, the intelli-pan marker and the version text.
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProDraw.h"
@@ -181,6 +183,59 @@ bool TProStringGrid::ShowAnchorHint(const QPoint& cell, const QPoint& pos, const
   hintWindow_->Color = HintColor;
   hintWindow_->ActivateHint(QRect(globalPos + QPoint(8, -16), QSize()), anchor);
   return true;
+}
+
+// ---- the drop-down button of fixed cells ----
+
+bool TProStringGrid::OnFixedDropDownButton(const QPoint& cell, const QPoint& pos) const {
+  if (!ControlLook.FixedDropDownButton || cell.x() < 0 || cell.y() < 0 || !IsHoverFixedCell(cell.x(), cell.y()))
+    return false;
+  const QRect r = UnclippedCellRect(cell.x(), cell.y());
+  return pos.x() >= r.left() + r.width() - 16;
+}
+
+bool TProStringGrid::FixedDropDownPress(const QPoint& cell, const QPoint& pos) {
+  if (!OnFixedDropDownButton(cell, pos)) return false;
+  fixedDropPressed_ = true;
+  RepaintCell(cell.x(), cell.y());
+  if (!FixedDropDownMenu && !OnFixedDropDownClick) return true;
+  fixedMenuShowing_ = true;
+  if (FixedDropDownMenu) FixedDropDownMenu->setProperty("Tag", cell.x());
+  bool keep = false;
+  if (OnFixedDropDownClick) OnFixedDropDownClick(this, cell.x(), cell.y(), FixedDropDownMenu, keep);
+  if (QMenu* menu = FixedDropDownMenu) {
+    fixedDropPressed_ = false;
+    SetHoverCell(cell);
+    const QRect r = UnclippedCellRect(cell.x(), cell.y());
+    QPointer<TProStringGrid> self(this);
+    QObject::connect(menu, &QMenu::aboutToHide, this, [self, menu] {
+      QObject::disconnect(menu, &QMenu::aboutToHide, self, nullptr);
+      if (self) self->SetHoverCell(QPoint(-1, -1));
+    });
+    menu->popup(viewport()->mapToGlobal(QPoint(r.left() + r.width() - 16, r.top() + r.height())));
+  }
+  fixedMenuShowing_ = keep;
+  return true;
+}
+
+// The button part of a hovered fixed cell: a separating line and the arrow; the text keeps clear.
+void TProStringGrid::DrawFixedDropDown(QPainter& p, int col, int row, QRect& r) {
+  if (!ControlLook.FixedDropDownButton || hoverCell_ != QPoint(col, row) || !IsHoverFixedCell(col, row)) return;
+  const QRect button(r.right() - 15, r.top(), 16, r.height());
+  if (fixedDropPressed_) {
+    const TColor down = ControlLook.FixedGradientDownFrom != clNone ? ControlLook.FixedGradientDownFrom : clBtnShadow;
+    p.fillRect(button, ToQColor(down));
+  }
+  const TColor line = fixedDropPressed_ ? ControlLook.FixedGradientDownBorder : ControlLook.FixedGradientHoverBorder;
+  p.save();
+  p.setPen(ToQColor(line != clNone ? line : clGray));
+  p.drawLine(button.left(), r.top(), button.left(), r.bottom());
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  const QPointF c(r.right() - 7.5, r.top() + 8);
+  p.drawPolygon(QPolygonF({c + QPointF(-4, -2), c + QPointF(4, -2), c + QPointF(0, 2)}));
+  p.restore();
+  r.setRight(button.left() - 1);
 }
 
 }  // namespace stringgrid

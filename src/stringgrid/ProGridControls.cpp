@@ -567,7 +567,7 @@ void TProStringGrid::StartControlEdit(const QString& cellText, const QString& ty
   const int maxLen = GetControlMaxLen(cellText, id);
   if (type == QLatin1String("COMBO")) {
     if (!controlCombo_) {
-      controlCombo_ = new TASGComboBox(viewport());
+      controlCombo_ = new TControlCombo(viewport());
       controlCombo_->installEventFilter(this);
     }
     if (controlEdit_) controlEdit_->hide();

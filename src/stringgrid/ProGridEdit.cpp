@@ -252,16 +252,19 @@ void TProStringGrid::SizeForTyping(const QString& editText) {
 }
 
 void TProStringGrid::AdvanceToNextCell() {
-  const int firstCol = FixedCols(), lastRow = RowCount() - 1;
-  if (ColCount() <= firstCol || RowCount() <= FixedRows()) return;
+  // Footer rows and fixed right columns are never walked into.
+  const int firstCol = FixedCols(), lastRow = RowCount() - FixedFooters() - 1;
+  const int lastCol = ColCount() - FixedRightCols() - 1;
+  if (lastCol < firstCol || lastRow < FixedRows()) return;
   int col = Col(), row = Row();
   const int originCol = col, originRow = row;
+  advanceOrigin_ = QPoint(col, row);
   // Each cell is visited at most once; a grid with no editable cell ends where it began.
   const long long limit = static_cast<long long>(ColCount()) * RowCount() + 1;
   for (long long step = 0; step < limit; ++step) {
     if (Navigation.AdvanceDirection == adLeftRight) {
       const QPoint span = CellSpan(col, row);
-      if (col + span.x() < ColCount() - 1) {
+      if (col + span.x() < lastCol) {
         col += span.x() + 1;
       } else if (row < lastRow) {
         ++row;
@@ -270,9 +273,9 @@ void TProStringGrid::AdvanceToNextCell() {
         bool canAdd = true;
         CanAddRow(canAdd);
         if (!canAdd) return;
-        AddRow();
-        if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - 1);
-        SelectCell(firstCol, RowCount() - 1);
+        InsertRows(RowCount() - FixedFooters(), 1);
+        if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
+        SelectCell(firstCol, RowCount() - FixedFooters() - 1);
         return;
       } else {
         row = FixedRows();
@@ -281,12 +284,13 @@ void TProStringGrid::AdvanceToNextCell() {
     } else {
       if (row < lastRow) {
         ++row;
-      } else if (col < ColCount() - 1) {
+      } else if (col < lastCol) {
         ++col;
         row = FixedRows();
       } else if (Navigation.AdvanceInsert) {
-        SetColCount(ColCount() + 1);
-        SelectCell(ColCount() - 1, FixedRows());
+        InsertCols(ColCount() - FixedRightCols(), 1);
+        SelectCell(ColCount() - FixedRightCols() - 1, FixedRows());
+        if (OnAutoInsertCol) OnAutoInsertCol(this, ColCount() - FixedRightCols() - 1);
         return;
       } else {
         row = FixedRows();

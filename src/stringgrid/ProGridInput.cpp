@@ -233,6 +233,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
 void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pressed = pressCell_;
   if (e->button() == Qt::LeftButton) ReleaseFixedButton();
+  if (std::exchange(fixedDropPressed_, false) && hoverCell_.x() >= 0) RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (e->button() == Qt::LeftButton && SelectionResizeRelease()) return;
   if (e->button() == Qt::LeftButton && EndRowMove()) return;
   MouseReleaseInner(e);
@@ -251,7 +252,8 @@ void TProStringGrid::MouseReleaseInner(QMouseEvent* e) {
   }
   if (cell.x() < 0 || cell != pressCell_) return;
   if (cell.y() < FixedRows()) {
-    if (cell.y() == SortSettings.Row() && (cell.x() >= FixedCols() || SortSettings.FixedCols)) {
+    if (cell.y() == SortSettings.Row() && (cell.x() >= FixedCols() || SortSettings.FixedCols) &&
+        !OnFixedDropDownButton(cell, pos)) {
       if (SortSettings.Show && RowCount() > 2) ClickSort(cell.x(), e->modifiers() & Qt::ShiftModifier);
       else if (OnClickSort) OnClickSort(this, cell.x());
     }

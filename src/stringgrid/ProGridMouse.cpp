@@ -66,6 +66,7 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
   }
   if (e->button() != Qt::LeftButton || cell.x() < 0 || cell.y() < 0) return false;
   if (SizingRefused(pos)) return true;
+  if (FixedDropDownPress(cell, pos)) return true;
   columnMoveFrom_ = cell.y() < FixedRows() ? cell.x() : -1;
   columnDropAllowed_ = true;
   if (StartRowMove(pos)) return true;
@@ -121,6 +122,14 @@ void TProStringGrid::RightPress(const QPoint& cell, bool ctrl) {
     }
   }
   if (OnRightClickCell) OnRightClickCell(this, cell.y(), cell.x());
+  if (URLShow && URLEdit && !IsFixedForNavigation(cell.x(), cell.y())) {
+    const QString text = ReadCellText(cell.x(), cell.y());
+    if (text.contains(QLatin1String("://")) || text.contains(QLatin1String("mailto:"))) {
+      const QPoint b = BaseCell(cell.x(), cell.y());
+      SelectCell(b.x(), b.y());
+      ShowEditor();
+    }
+  }
   if (SelectedCells() != pressSelection_) SelectionChanged(SelectedCells());
 }
 

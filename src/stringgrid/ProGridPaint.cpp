@@ -242,6 +242,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     }
   }
   DrawAlwaysVisibleButtons(p, col, row, r);
+  DrawFixedDropDown(p, col, row, r);
   if (FixedCols() > 0 && RealColIndex(col) == 0 && row == Row() && !rowIndicator_.isNull()) {
     const int h = rowIndicator_.height();
     const int y = f.vAlign == vtaBottom ? r.bottom() - h + 1 : f.vAlign == vtaCenter ? r.top() + (r.height() - h) / 2 : r.top();

@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QFont>
 #include <gtest/gtest.h>
 
 #include "report/EngineState.h"
@@ -70,4 +71,26 @@ TEST(Stream, TextHelpers) {
   EXPECT_EQ(SplitSemicolonList("a;;b;"), (QStringList{"a", "", "b"}));
   EXPECT_EQ(UnquoteText("\"a.b\""), "a.b");
   EXPECT_EQ(UnquoteText("\"\""), "\"\"");
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  for (const Case& c : {Case{"1,5", true, 1.5}, Case{" 2.25 ", true, 2.25}, Case{"-3", true, -3}, Case{"1,2,3", false, 0},
+                        Case{"", false, 0}, Case{"五", false, 0}}) {
+    double v = 0;
+    EXPECT_EQ(StrToFloatAnySep(c.text, &v), c.ok) << c.text;
+    if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+  }
+}
+
+TEST(Stream, FontStylesBothWays) {
+  for (int style = 0; style < 16; ++style) {
+    QFont f;
+    IntToFontStyles(style, f);
+    EXPECT_EQ(f.italic(), bool(style & 1));
+    EXPECT_EQ(f.bold(), bool(style & 2));
+    EXPECT_EQ(f.strikeOut(), bool(style & 8));
+    EXPECT_EQ(FontStylesToInt(f), style);
+  }
 }

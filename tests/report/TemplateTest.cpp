@@ -337,13 +337,14 @@ TEST_F(ReportTest, FormDataAndGalleryTemplates) {
   TrpReport built;
   BuildLabel(built);
   built.StoreInDFM = true;
-  QBuffer form;
-  form.open(QIODevice::ReadWrite);
-  built.WriteReportForm(form);
-  form.seek(0);
+  // The form keeps the template as its "ReportForm" property.
+  TrpFormData form;
+  ASSERT_TRUE(built.DeclareFormData(form));
+  ASSERT_TRUE(form.Binary.contains("ReportForm"));
+  form.Writing = false;
   TrpReport stored;
   stored.StoreInDFM = true;
-  ASSERT_TRUE(stored.ReadReportForm(form));
+  ASSERT_TRUE(stored.DeclareFormData(form));
   EXPECT_EQ(stored.Pages().Count(), 0);  // read when the form has finished loading
   ASSERT_TRUE(stored.FinishFormLoad());
   ExpectSameReports(built, stored);

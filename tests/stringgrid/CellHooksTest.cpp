@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
 
 using namespace stringgrid;
@@ -53,6 +55,12 @@ int CountNonWhite(const QImage& img, const QRect& area) {
 void Wheel(QWidget* w, const QPoint& pos, int notches, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, notches * 120), Qt::NoButton, mods,
                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+}
+
+// A pointer move with no button held.
+void Hover(QWidget* w, const QPoint& p) {
+  QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
 }
 
@@ -342,4 +350,69 @@ TEST(CellHooks, HeaderListsWriteTheirChangesIntoTheHeaderCells) {
   QString version;
   TProStringGrid::VersionString(version);
   EXPECT_EQ(version, "4.0.9.0 Oct, 2008");
+}
+
+TEST(CellHooks, FixedCellDropDownButtonOpensTheMenu) {
+  Shown s;
+  s.grid.HoverFixedCells = hfAll;
+  s.grid.ControlLook.FixedDropDownButton = true;
+  int sorts = 0;
+  s.grid.OnClickSort = [&](TProStringGrid*, int) { ++sorts; };
+  const QRect r = s.grid.UnclippedCellRect(2, 0);
+  const QPoint onButton(r.right() - 6, r.center().y()), onText(r.left() + 10, r.center().y());
+  const QRect arrow(r.right() - 12, r.top() + 5, 10, 6);
+  s.vp()->repaint();
+  EXPECT_EQ(CountDark(s.Shot(), arrow), 0);
+  Hover(s.vp(), onText);
+  ASSERT_EQ(s.grid.HoverCell(), QPoint(2, 0));
+  s.vp()->repaint();
+  EXPECT_GT(CountDark(s.Shot(), arrow), 5);
+
+  // Without a menu or event the press only shows the button down.
+  QTest::mousePress(s.vp(), Qt::LeftButton, {}, onButton);
+  EXPECT_TRUE(s.grid.FixedDropDownPressed());
+  QTest::mouseRelease(s.vp(), Qt::LeftButton, {}, onButton);
+  EXPECT_FALSE(s.grid.FixedDropDownPressed());
+  EXPECT_EQ(sorts, 0);
+
+  QMenu menu;
+  menu.addAction("筛选");
+  s.grid.FixedDropDownMenu = &menu;
+  QPoint clicked(-1, -1);
+  s.grid.OnFixedDropDownClick = [&](TProStringGrid*, int col, int row, QMenu* m, bool&) {
+    clicked = QPoint(col, row);
+    EXPECT_EQ(m, &menu);
+  };
+  QTest::mousePress(s.vp(), Qt::LeftButton, {}, onButton);
+  EXPECT_EQ(clicked, QPoint(2, 0));
+  EXPECT_TRUE(menu.isVisible());
+  EXPECT_EQ(menu.property("Tag").toInt(), 2);
+  EXPECT_EQ(menu.pos(), s.vp()->mapToGlobal(QPoint(r.left() + r.width() - 16, r.top() + r.height())));
+  menu.hide();
+  EXPECT_EQ(s.grid.HoverCell(), QPoint(-1, -1));
+  EXPECT_EQ(sorts, 0);
+  // A click on the rest of the header is a sort click as before.
+  QTest::mouseClick(s.vp(), Qt::LeftButton, {}, onText);
+  EXPECT_EQ(sorts, 1);
+  EXPECT_FALSE(menu.isVisible());
+}
+
+TEST(CellHooks, RightClickOnALinkEditsItWithUrlEdit) {
+  for (bool urlEdit : {false, true}) {
+    Shown s;
+    s.grid.SetGridOptions(s.grid.GridOptions() | grid::goEditing);
+    s.grid.URLShow = true;
+    s.grid.URLEdit = urlEdit;
+    s.grid.WriteCellText(2, 3, "http://lib.example/opac");
+    s.grid.WriteCellText(3, 3, "plain");
+    s.grid.FocusCell(1, 1);
+    QTest::mouseClick(s.vp(), Qt::RightButton, {}, s.grid.UnclippedCellRect(3, 3).center());
+    EXPECT_FALSE(s.grid.EditMode());
+    QTest::mouseClick(s.vp(), Qt::RightButton, {}, s.grid.UnclippedCellRect(2, 3).center());
+    EXPECT_EQ(s.grid.EditMode(), urlEdit);
+    if (urlEdit) {
+      EXPECT_EQ(QPoint(s.grid.Col(), s.grid.Row()), QPoint(2, 3));
+      EXPECT_EQ(s.grid.InplaceEditor()->text(), "http://lib.example/opac");
+    }
+  }
 }

@@ -168,3 +168,43 @@ TEST(Editing, AdvanceOnEnter) {
   g.Key(Qt::Key_Return);
   EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(1, 3));
 }
+
+TEST(Editing, AdvanceStaysOutOfFootersAndRightColumnsAndGrowsTheGrid) {
+  struct Case {
+    TAdvanceDirection dir;
+    bool insert;
+    QPoint expected;
+    int rows, cols;
+  } cases[] = {
+      {adLeftRight, false, {1, 1}, 5, 5},
+      {adLeftRight, true, {1, 4}, 6, 5},
+      {adTopBottom, false, {1, 1}, 5, 5},
+      {adTopBottom, true, {4, 1}, 5, 6},
+  };
+  for (const Case& c : cases) {
+    EditGrid g;
+    g.grid.SetColCount(5);
+    g.grid.SetRowCount(5);
+    g.grid.SetFixedFooters(1);
+    g.grid.SetFixedRightCols(1);
+    g.grid.WriteCellText(2, 4, "合计");
+    g.grid.WriteCellText(4, 2, "右");
+    g.grid.Navigation.AdvanceOnEnter = true;
+    g.grid.Navigation.AdvanceDirection = c.dir;
+    g.grid.Navigation.AdvanceInsert = c.insert;
+    int addedRow = -1, addedCol = -1;
+    g.grid.OnAutoAddRow = [&](TProStringGrid*, int row) { addedRow = row; };
+    g.grid.OnAutoInsertCol = [&](TProStringGrid*, int col) { addedCol = col; };
+    g.grid.FocusCell(3, 3);
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), c.expected) << c.dir << c.insert;
+    EXPECT_EQ(g.grid.RowCount(), c.rows);
+    EXPECT_EQ(g.grid.ColCount(), c.cols);
+    EXPECT_EQ(addedRow, c.rows == 6 ? 4 : -1);
+    EXPECT_EQ(addedCol, c.cols == 6 ? 4 : -1);
+    // The footer row and the right column keep their texts at the edge.
+    EXPECT_EQ(g.grid.ReadCellText(2, g.grid.RowCount() - 1), "合计");
+    EXPECT_EQ(g.grid.ReadCellText(g.grid.ColCount() - 1, 2), "右");
+    EXPECT_EQ(g.grid.AdvanceOrigin(), QPoint(3, 3));
+  }
+}

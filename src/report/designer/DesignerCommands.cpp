@@ -17,6 +17,7 @@
 #include "report/designer/DesignerForm.h"
 #include "report/designer/FlatControls.h"
 #include "report/designer/PropertyRows.h"
+#include "report/Stream.h"
 
 namespace report::designer {
 
@@ -41,11 +42,7 @@ void TrpDesignerForm::DoClick(int tag) {
   double frameWidth = 0;
   int fontSize = 0;
   if (tag == 6) {
-    QString t = C4->Text();
-    t.replace(',', '.');
-    bool ok = false;
-    frameWidth = t.toDouble(&ok);
-    if (!ok) return;
+    if (!StrToFloatAnySep(C4->Text(), &frameWidth)) return;
   }
   if (tag == 8) {
     bool ok = false;

@@ -25,6 +25,7 @@
 #include "report/designer/Undo.h"
 #include "report/Report.h"
 #include "report/RpPage.h"
+#include "report/Stream.h"
 
 namespace report::designer {
 
@@ -161,15 +162,13 @@ void TrpDesignerForm::C2DblClick() {
   const TrpFont& now = memos.last()->Font;
   QFont font(now.name);
   font.setPointSize(std::max(1, now.size));
-  font.setBold(now.style & 2);
-  font.setItalic(now.style & 1);
-  font.setUnderline(now.style & 4);
+  IntToFontStyles(now.style, font);
   if (!FontDialog(font)) return;
   RecordUndoStep(uaChange);
   for (TrpMemoView* m : memos) {
     m->Font.name = font.family();
     m->Font.size = font.pointSize();
-    m->Font.style = (font.bold() ? 2 : 0) | (font.italic() ? 1 : 0) | (font.underline() ? 4 : 0);
+    m->Font.style = FontStylesToInt(font);
   }
   ObjectsChanged();
 }

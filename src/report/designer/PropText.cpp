@@ -4,6 +4,7 @@
 
 #include "report/LangStrings.h"
 #include "report/RpObject.h"
+#include "report/Stream.h"
 
 namespace report::designer {
 
@@ -41,11 +42,8 @@ qint64 ToInteger(const QString& text) {
 }
 
 double ToFloat(const QString& text) {
-  QString t = text.trimmed();
-  t.replace(',', '.');
-  bool ok = false;
-  double v = t.toDouble(&ok);
-  if (!ok) Refuse(text, QStringLiteral("数值"));
+  double v = 0;
+  if (!StrToFloatAnySep(text, &v)) Refuse(text, QStringLiteral("数值"));
   return v;
 }
 

@@ -13,6 +13,7 @@
 #include "report/MemoView.h"
 #include "report/Printer.h"
 #include "report/RpPage.h"
+#include "report/Stream.h"
 
 namespace report::designer {
 
@@ -91,11 +92,7 @@ void TrpDesignerForm::N8Click() {
 
 namespace {
 QString Mm(double v) { return QString::number(v, 'g', 4); }
-bool ReadNumber(const QString& text, double* v) {
-  bool ok = false;
-  *v = QString(text).replace(',', '.').trimmed().toDouble(&ok);
-  return ok;
-}
+bool ReadNumber(const QString& text, double* v) { return StrToFloatAnySep(text, v); }
 }  // namespace
 
 bool TrpDesignerForm::PgB3Click() {

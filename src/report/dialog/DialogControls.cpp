@@ -367,10 +367,7 @@ void TrpDBLookupControl::BeforeShow() {
   QStringList texts;
   keys_.clear();
   platform::db::DataSet* data = nullptr;
-  if (ActiveReport)
-    for (script::TrpDataset* d : ActiveReport->DataSets)
-      if (d && d->Name.compare(ListSource, Qt::CaseInsensitive) == 0)
-        if (auto* db = dynamic_cast<script::TrpDBDataSet*>(d)) data = db->DataSet();
+  if (auto* db = dynamic_cast<script::TrpDBDataSet*>(FindReportComponent(ListSource))) data = db->DataSet();
   if (data) {
     if (!data->Active()) data->Open();
     platform::db::Field* key = data->FindField(KeyField);

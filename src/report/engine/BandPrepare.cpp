@@ -23,7 +23,7 @@ using script::TrpDataset;
 
 // ---- bands of a page ----
 
-TrpDataset* TrpReportBuild::BindDataSource(const QString& source, std::unique_ptr<TrpDataset>& owned, TrpView* bv) {
+TrpDataset* TrpReportBuild::ResolveBandDataSet(const QString& source, std::unique_ptr<TrpDataset>& owned, TrpView* bv) {
   if (source.isEmpty()) return nullptr;
   if (source[0].isDigit() && source[0] != u'0') {
     auto counted = std::make_unique<script::TrpUserDataset>();
@@ -37,7 +37,7 @@ TrpDataset* TrpReportBuild::BindDataSource(const QString& source, std::unique_pt
     try {
       ds->BeginScan();
     } catch (const EDSError& e) {
-      RecordError(e.Message(), bv);
+      ComposeCalcError(e.Message(), bv);
     }
   }
   return ds;
@@ -53,7 +53,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     if (!v->Script.isEmpty()) {
       QStringList compiled, errs;
       scope_.Interpreter().CompileScript(v->Script, compiled, errs);
-      if (!errs.isEmpty()) RecordError(errs.join("\r\n"), v);
+      if (!errs.isEmpty()) ComposeCalcError(errs.join("\r\n"), v);
       scripts_[v] = compiled;
     }
     v->OwnerBand = nullptr;
@@ -85,7 +85,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     if (band->Type == GroupHeader) {
       band->GroupExpr = source;
     } else if (!source.isEmpty() && !source.contains(u';')) {
-      band->RowSource = BindDataSource(source, band->OwnedSource, bv);
+      band->RowSource = ResolveBandDataSet(source, band->OwnedSource, bv);
     }
     if (band->Type == MasterData && !band->RowSource && report_.ReportType == rtSimple)
       band->RowSource = report_.Dataset;
@@ -147,6 +147,13 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     }
     std::stable_sort(chain.begin(), chain.end(), [](TrpBand* a, TrpBand* b) { return a->Top < b->Top; });
   }
+  for (auto& chain : pb.Chains) {
+    for (size_t i = 0; i < chain.size(); ++i) {
+      chain[i]->ChainPrev = i > 0 ? chain[i - 1] : nullptr;
+      chain[i]->ChainNext = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+    }
+    if (!chain.empty()) chain.front()->ChainLast = chain.back();
+  }
   // A cross-data band in list form names the columns of each band it crosses.
   if (TrpBand* cross = pb.First(CrossData)) {
     const QString list = cross->BandObject->FormatText;
@@ -156,7 +163,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
         const QString value = entry.section(u'=', 1).trimmed();
         for (auto& band : pb.Bands)
           if (band.get() != cross && band->Name.compare(name, Qt::CaseInsensitive) == 0)
-            band->ColumnSource = BindDataSource(value, band->OwnedColumnSource, cross->BandObject);
+            band->ColumnSource = ResolveBandDataSet(value, band->OwnedColumnSource, cross->BandObject);
       }
   }
   // Objects in no band print at their place on every page.
@@ -175,7 +182,10 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     for (TrpBand* h : pb.Chains[d - 1])
       for (TrpBand* b : data)
         if (h->Top + h->Height < b->Top) {
-          if (!b->HeaderLink) b->HeaderLink = h;
+          if (!b->HeaderLink) {
+            b->HeaderLink = h;
+            h->ServedBand = b;
+          }
           break;
         }
     for (TrpBand* f : pb.Chains[d + 1]) {
@@ -185,7 +195,10 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
           taken = i > 0 ? data[i - 1] : nullptr;
           break;
         }
-      if (taken && !taken->FooterLink) taken->FooterLink = f;
+      if (taken && !taken->FooterLink) {
+        taken->FooterLink = f;
+        f->ServedBand = taken;
+      }
     }
   }
   // Group headers pair with group footers innermost first.
@@ -206,7 +219,11 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
       if (!g->BandObject->Master.isEmpty())
         for (auto& b : pb.Bands)
           if (b->IsDataBand() && b->Name.compare(g->BandObject->Master, Qt::CaseInsensitive) == 0) owner = b.get();
-      owner->Groups.push_back(g);
+      g->GroupPrev = owner->GroupLast;
+      if (owner->GroupLast) owner->GroupLast->GroupNext = g;
+      else owner->GroupFirst = g;
+      owner->GroupLast = g;
+      g->ServedBand = owner;
     }
   }
   // No sheet holds more than a hundred columns, and a column is at least a unit wide: a damaged
@@ -264,7 +281,7 @@ void TrpReportBuild::RegisterAggregates(TrpPageBuild& pb) {
         if (TrpBand* footer = pb.First(CrossFooter)) RegisterCellAggregates(*band, footer);
     }
   } catch (const EParserError& e) {
-    RecordError(e.Message(), nullptr);
+    ComposeCalcError(e.Message(), nullptr);
   }
   scope_.SuppressErrors = false;
   scope_.AggregationBand = nullptr;

@@ -23,7 +23,7 @@ using script::TrpDataset;
 bool TrpReportBuild::PrintBand(TrpPageBuild& pb, TrpBand& band) {
   // A band that shows itself (SHOWBAND in its own script) would nest without end.
   if (bandDepth_ >= kMaxBandDepth) {
-    RecordError(QStringLiteral("带区嵌套打印过深，报表无法生成"), band.BandObject);
+    ComposeCalcError(QStringLiteral("带区嵌套打印过深，报表无法生成"), band.BandObject);
     return false;
   }
   Nesting depth(bandDepth_);
@@ -117,7 +117,7 @@ int TrpReportBuild::MeasureObjects(TrpBand& band, std::vector<std::pair<TrpView*
     try {
       result = std::max(result, v->Top + s->CalcHeight());
     } catch (const EParserError& e) {
-      RecordError(e.Message(), v);
+      ComposeCalcError(e.Message(), v);
     }
   }
   // A cross cell's text is measured with the column it prints in.
@@ -127,7 +127,7 @@ int TrpReportBuild::MeasureObjects(TrpBand& band, std::vector<std::pair<TrpView*
     try {
       result = std::max(result, v->Top + s->CalcHeight());
     } catch (const EParserError& e) {
-      RecordError(e.Message(), v);
+      ComposeCalcError(e.Message(), v);
     }
     if (auto* memo = dynamic_cast<TrpMemoView*>(v)) memo->StretchPhase = 0;
   }
@@ -272,11 +272,11 @@ void TrpReportBuild::PrintObject(TrpPageBuild& pb, TrpBand& band, TrpView& view)
       if (memo) memo->StretchPhase = 0;
     }
   } catch (const EParserError& e) {
-    RecordError(e.Message(), &view);
+    ComposeCalcError(e.Message(), &view);
   } catch (const EDSError& e) {
-    RecordError(e.Message(), &view);
+    ComposeCalcError(e.Message(), &view);
   } catch (const std::exception& e) {
-    RecordError(QString::fromUtf8(e.what()), &view);
+    ComposeCalcError(QString::fromUtf8(e.what()), &view);
   }
 }
 
@@ -285,7 +285,7 @@ void TrpReportBuild::Accumulate(TrpBand& band) {
   try {
     band.Aggregates.Accumulate([this](const QString& e) { return scope_.Evaluate(e); }, band.Visible);
   } catch (const EParserError& e) {
-    RecordError(e.Message(), band.BandObject);
+    ComposeCalcError(e.Message(), band.BandObject);
   }
 }
 
@@ -299,7 +299,7 @@ void TrpReportBuild::ResetAggregates(TrpPageBuild& pb, TrpBand& band) {
         g->GroupValue = scope_.Evaluate(g->GroupExpr);
         g->HasGroupValue = true;
       } catch (const EParserError& e) {
-        RecordError(e.Message(), g->BandObject);
+        ComposeCalcError(e.Message(), g->BandObject);
       }
     }
     return;

@@ -22,12 +22,7 @@ using script::TrpDataset;
 // ---- values ----
 
 TrpDataset* TrpReportBuild::FindDataset(const QString& name) const {
-  QString plain = name.section(u'.', -1).trimmed();
-  for (TrpDataset* ds : report_.DataSets)
-    if (ds && (ds->Name.compare(name, Qt::CaseInsensitive) == 0 || ds->Name.compare(plain, Qt::CaseInsensitive) == 0))
-      return ds;
-  if (report_.Dataset && report_.Dataset->Name.compare(plain, Qt::CaseInsensitive) == 0) return report_.Dataset;
-  return nullptr;
+  return FindReportComponent(name, &report_);
 }
 
 TrpDataset* TrpReportBuild::ActiveBandDataSet() const {
@@ -85,14 +80,10 @@ bool TrpReportBuild::ResolveDataField(const QString& text, TrpDataset** ds, QStr
     name = dictionary.FieldAliasToField(real.isEmpty() ? dataSet : real, UnquoteText(name));
     set = FindDataset(real.isEmpty() ? dataSet : real);
   }
-  auto* db = dynamic_cast<script::TrpDBDataSet*>(set);
-  if (!db || name.isEmpty()) return false;
-  platform::db::DataSet* data = db->ResolveDataSet();
-  if (!data) return false;
-  if (!data->Active()) data->Open();
-  if (!data->FindField(UnquoteText(name))) return false;
+  const QString checked = script::CheckFieldName(set, UnquoteText(name));
+  if (checked.isEmpty()) return false;
   *ds = set;
-  *field = UnquoteText(name);
+  *field = checked;
   return true;
 }
 
@@ -177,9 +168,13 @@ TrpObject* TrpReportBuild::ResolveObjectProperty(const QString& text, QString* p
     int n = head.mid(4).toInt(&ok);
     return ok && n >= 1 && n <= report_.Pages().Count() ? report_.Pages().PageAt(n - 1) : nullptr;
   }
-  if (TrpView* v = FindObject(head)) return v;
-  // "Font.Size" is a property of the active object.
-  if (ActiveView && ActiveView->GetProperty(head).isValid()) {
+  if (TrpView* v = FindObject(head)) {
+    EnsurePropList(*v);
+    return v;
+  }
+  // "Font.Size" is a property of the active object (its "Font" has an editor, not a value).
+  if (ActiveView) EnsurePropList(*ActiveView);
+  if (ActiveView && (ActiveView->FindPropRec(head) || ActiveView->GetProperty(head).isValid())) {
     *property = text;
     return ActiveView;
   }
@@ -308,9 +303,9 @@ QString TrpReportBuild::ExpandValue(const QString& expression, TrpView& view) {
   try {
     return scope_.ExpandValue(expression, view.FormatCode, view.FormatText, view.Flags);
   } catch (const EParserError& e) {
-    RecordError(e.Message(), &view);
+    ComposeCalcError(e.Message(), &view);
   } catch (const EDSError& e) {
-    RecordError(e.Message(), &view);
+    ComposeCalcError(e.Message(), &view);
   }
   return QString();
 }

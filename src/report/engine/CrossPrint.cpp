@@ -29,7 +29,7 @@ void TrpReportBuild::PrintCrossCells(TrpPageBuild& pb, TrpBand& cross, TrpBand& 
     try {
       if (pageCounter_ < report_.PreparedPages().Count()) report_.PreparedPages().AppendObject(pageCounter_, *view);
     } catch (const std::exception& e) {
-      RecordError(QString::fromUtf8(e.what()), view);
+      ComposeCalcError(QString::fromUtf8(e.what()), view);
     }
     printShift_ = 0;
     view->Left = left;
@@ -46,7 +46,7 @@ void TrpReportBuild::AccumulateColumn(TrpPageBuild& pb, TrpBand& row) {
     if (TrpBand* cross = pb.First(CrossData)) cross->Aggregates.Accumulate(evaluate, true);
     if (row.IsDataBand()) row.Aggregates.AccumulateColumn(evaluate, pb.Column);
   } catch (const script::EParserError& e) {
-    RecordError(e.Message(), row.BandObject);
+    ComposeCalcError(e.Message(), row.BandObject);
   }
 }
 

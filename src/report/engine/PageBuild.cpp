@@ -101,7 +101,7 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
     TrpBand* first = pb.First(DataBandOfLevel(l));
     if (first && first->HasContent()) deepest = l;
   }
-  for (TrpBand* d : pb.Chains[DataBandOfLevel(level)]) {
+  for (TrpBand* d = pb.First(DataBandOfLevel(level)); d; d = d->ChainNext) {
     if (report_.TerminateRequested) return;
     TrpDataset* ds = d->RowSource;
     if (!ds) continue;
@@ -109,13 +109,13 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
     RecordStep(pb, d, 1);
     ResetLines(d, 1);
     d->LineThrough = 1;
-    for (TrpBand* g : d->Groups) {
+    for (TrpBand* g = d->GroupFirst; g; g = g->GroupNext) {
       ResetLines(g, 0);
       g->LineThrough = 0;
       g->HasGroupValue = false;
     }
     if (ds->Eof()) continue;
-    AdvanceGroups(pb, d, 0);
+    AdvanceGroups(pb, d->GroupFirst);
     AddPending(d->HeaderLink);
     if (d->FooterLink) d->FooterLink->Aggregates.Reset(d->FooterLink->Name);
     while (!report_.TerminateRequested) {
@@ -144,9 +144,8 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
         ~Restore() { ref = value; }
       } restore{activeBand_, savedBand};
       // Group test: the first group whose condition changed breaks, with every group inside it.
-      size_t breakAt = d->Groups.size();
-      for (size_t i = 0; i < d->Groups.size(); ++i) {
-        TrpBand* g = d->Groups[i];
+      TrpBand* breakAt = nullptr;
+      for (TrpBand* g = d->GroupFirst; g; g = g->GroupNext) {
         bool changed = ds->Eof() || !g->HasGroupValue;
         if (!changed) {
           QVariant now = scope_.Evaluate(g->GroupExpr);
@@ -155,11 +154,11 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
             changed = script::VarCompare(now, g->GroupValue) != 0;
         }
         if (changed) {
-          breakAt = i;
+          breakAt = g;
           break;
         }
       }
-      if (breakAt < d->Groups.size()) {
+      if (breakAt) {
         bool steppedBack = false;
         if (!ds->Eof()) {
           try {
@@ -168,12 +167,12 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
           } catch (const std::exception&) {
           }
         }
-        for (size_t i = d->Groups.size() - 1; i > breakAt; --i) {
-          AddPending(d->Groups[i]->FooterLink);
-          ResetLines(d->Groups[i], 0);
-          ResetLines(d->Groups[i]->FooterLink, 0);
+        for (TrpBand* inner = d->GroupLast; inner != breakAt; inner = inner->GroupPrev) {
+          AddPending(inner->FooterLink);
+          ResetLines(inner, 0);
+          ResetLines(inner->FooterLink, 0);
         }
-        TrpBand* g = d->Groups[breakAt];
+        TrpBand* g = breakAt;
         AddPending(g->FooterLink);
         FlushPending(pb);
         bool atEnd = false;
@@ -183,7 +182,7 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
         atEnd = ds->Eof();
         if (!atEnd) {
           if (g->BreakAfter && g->Visible) StartNewPage(pb);
-          AdvanceGroups(pb, d, breakAt);
+          AdvanceGroups(pb, breakAt);
           ResetLines(d, 0);
         }
       }
@@ -202,9 +201,8 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
   }
 }
 
-void TrpReportBuild::AdvanceGroups(TrpPageBuild& pb, TrpBand* data, size_t from) {
-  for (size_t i = from; i < data->Groups.size(); ++i) {
-    TrpBand* g = data->Groups[i];
+void TrpReportBuild::AdvanceGroups(TrpPageBuild& pb, TrpBand* from) {
+  for (TrpBand* g = from; g; g = g->GroupNext) {
     ++g->LineNo;
     ++g->LineThrough;
     AddPending(g);

@@ -40,8 +40,8 @@ void TrpReportBuild::FreeDataSources(TrpBand& band, const TrpDataset* reportData
     }
   }
   band.RowSource = band.ColumnSource = nullptr;
-  band.OwnedSource.reset();
-  band.OwnedColumnSource.reset();
+  if (band.OwnsRowSource()) band.OwnedSource.reset();
+  if (band.OwnsColumnSource()) band.OwnedColumnSource.reset();
 }
 
 void TrpReportBuild::FreeBands() {
@@ -61,10 +61,15 @@ void TrpReportBuild::FreeBands() {
 
 // ---- errors ----
 
-void TrpReportBuild::RecordError(const QString& message, const TrpView* view) {
+void TrpReportBuild::ComposeCalcError(const QString& message, const TrpView* view) {
+  // The first error of a build is the one shown: what failed, where, and the object's text.
   if (!EngineErrorFlag) {
-    EngineErrorText = LoadLangString(55200) + "\r\n" + LoadLangString(55201) + " " + report_.FileName + "\r\n" +
-                      LoadLangString(55202) + " " + (view ? view->Name : QString()) + "\r\n" + message;
+    QString text = LoadLangString(55200);
+    if (view)
+      for (const QString& line : view->Memo) text += "\r\n" + line;
+    text += "\r\n\r\n" + LoadLangString(55201) + " " + report_.FileName + "\r\n";
+    if (view) text += LoadLangString(55202) + " " + view->Name + "\r\n";
+    EngineErrorText = text + "\r\n" + message;
   }
   EngineErrorFlag = true;
   report_.TerminateRequested = true;
@@ -75,11 +80,11 @@ void TrpReportBuild::RunScript(const QStringList& compiled, TrpView* view) {
   try {
     scope_.Interpreter().RunScript(compiled);
   } catch (const EParserError& e) {
-    RecordError(e.Message(), view);
+    ComposeCalcError(e.Message(), view);
   } catch (const EDSError& e) {
-    RecordError(e.Message(), view);
+    ComposeCalcError(e.Message(), view);
   } catch (const std::exception& e) {
-    RecordError(QString::fromUtf8(e.what()), view);
+    ComposeCalcError(QString::fromUtf8(e.what()), view);
   }
 }
 
@@ -178,7 +183,7 @@ void TrpReportBuild::RunDialogPages() {
     QStringList compiled, errors;
     if (!page->Script.isEmpty()) scope_.Interpreter().CompileScript(page->Script, compiled, errors);
     if (!errors.isEmpty()) {
-      RecordError(errors.join("\r\n"), nullptr);
+      ComposeCalcError(errors.join("\r\n"), nullptr);
       return;
     }
     // The page script runs first; a result it sets (MODALRESULT) answers for the window.
@@ -270,11 +275,11 @@ void TrpReportBuild::BuildPages() {
     } while (multiple && !report_.TerminateRequested && !report_.Dataset->Eof());
     if (multiple) report_.Dataset->EndScan();
   } catch (const EDSError& e) {
-    RecordError(e.Message(), nullptr);
+    ComposeCalcError(e.Message(), nullptr);
   } catch (const EParserError& e) {
-    RecordError(e.Message(), nullptr);
+    ComposeCalcError(e.Message(), nullptr);
   } catch (const std::exception& e) {
-    RecordError(QString::fromUtf8(e.what()), nullptr);
+    ComposeCalcError(QString::fromUtf8(e.what()), nullptr);
   }
   activePage_ = nullptr;
   activeBand_ = nullptr;

@@ -47,9 +47,21 @@ struct TrpBand {
   // The columns of the cross-data band along this row band (its "Name=value;" list entry).
   script::TrpDataset* ColumnSource = nullptr;
   std::unique_ptr<script::TrpDataset> OwnedColumnSource;
+  // The band made its data set (a record count) and frees it with itself.
+  bool OwnsRowSource() const { return OwnedSource != nullptr; }
+  bool OwnsColumnSource() const { return OwnedColumnSource != nullptr; }
+  // Bands of one type, ordered by their top; the first band knows the last.
+  TrpBand* ChainNext = nullptr;
+  TrpBand* ChainPrev = nullptr;
+  TrpBand* ChainLast = nullptr;
   TrpBand* HeaderLink = nullptr;
   TrpBand* FooterLink = nullptr;  // data bands and group headers
-  std::vector<TrpBand*> Groups;  // a data band's group headers, outermost first
+  TrpBand* ServedBand = nullptr;  // of a header or footer: the data band it belongs to
+  // A data band's group headers, outermost first, and their neighbours among them.
+  TrpBand* GroupFirst = nullptr;
+  TrpBand* GroupLast = nullptr;
+  TrpBand* GroupNext = nullptr;
+  TrpBand* GroupPrev = nullptr;
   TrpBand* ChildLink = nullptr;
   QString GroupExpr;        // compiled
   QVariant GroupValue;
@@ -99,6 +111,8 @@ struct TrpPageBuild {
   int PageColumns = 1, ColumnWidth = 0, ColumnGap = 0;
   int Current = 0, Column = 1;
   TrpBand* LastPrintedBand = nullptr;
+  // The band whose subreports go on on the next page (a replay continues them first).
+  TrpBand* WaitingBand = nullptr;
   bool NoRepeatHeaders = false;
   // A page a subreport object shows: not built on its own; its data loop is recorded as steps
   // (print a band, rewind its data set, move to the next row) and replayed where the object is.
@@ -167,7 +181,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void RegisterCellAggregates(TrpBand& band, const TrpBand* onlyCross);
   void BuildPage(TrpPageBuild& pb);
   void RunDataLevel(TrpPageBuild& pb, int level);
-  void AdvanceGroups(TrpPageBuild& pb, TrpBand* data, size_t from);
+  // Counts and queues the data band's groups from `from` inward.
+  void AdvanceGroups(TrpPageBuild& pb, TrpBand* from);
   void AddPending(TrpBand* band);
   void FlushPending(TrpPageBuild& pb);
   void ResetLines(TrpBand* band, int n);
@@ -187,8 +202,9 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   // Stretched objects take the band's printed height.
   void GrowObjects(TrpBand& band, int height, std::vector<std::pair<TrpView*, int>>* kept);
   static void RestoreHeights(std::vector<std::pair<TrpView*, int>>& kept);
-  // A band's data source text: a record count (a counted data set of its own) or a data set.
-  script::TrpDataset* BindDataSource(const QString& source, std::unique_ptr<script::TrpDataset>& owned, TrpView* bv);
+  // A band's data source text: a record count (a counted data set of its own, kept in `owned`)
+  // or a data set by name; either is begun.
+  script::TrpDataset* ResolveBandDataSet(const QString& source, std::unique_ptr<script::TrpDataset>& owned, TrpView* bv);
   // Ends the scans of the bands' data sets and frees the bands.
   void FreeBands();
   static void FreeDataSources(TrpBand& band, const script::TrpDataset* reportDataset);
@@ -222,7 +238,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void ResetAggregates(TrpPageBuild& pb, TrpBand& band);
 
   void RunScript(const QStringList& compiled, TrpView* view);
-  void RecordError(const QString& message, const TrpView* view);
+  void ComposeCalcError(const QString& message, const TrpView* view);
   script::TrpDataset* FindDataset(const QString& name) const;
   script::TrpDataset* ActiveBandDataSet() const;
   bool ReportFieldValue(script::TrpDataset* ds, const QString& field, QVariant& value) const;

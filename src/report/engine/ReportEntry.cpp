@@ -31,7 +31,7 @@ bool builds = false;  // builds are not reentrant: the engine state is process-w
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-platform::print::PaperSetup PaperOf(const TrpPreparedPage& page) {
+platform::print::PaperSetup PaperOf(const PreparedPage& page) {
   platform::print::PaperSetup paper;
   paper.paperCode = page.PaperSize;
   paper.landscape = page.Orientation == 1;
@@ -45,7 +45,7 @@ platform::print::PaperSetup PaperOf(const TrpPreparedPage& page) {
 // its own margins, else scaled into the printable area inside the margins.
 void PrintOnePage(TrpReport& report, platform::print::PrintSink& sink, int i) {
   TrpEMFPages& pages = report.PreparedPages();
-  TrpPreparedPage& page = pages.PageAt(i);
+  PreparedPage& page = pages.PageAt(i);
   platform::print::DeviceMetrics m = sink.Metrics();
   QRect target;
   if (page.UseMargins) {
@@ -131,7 +131,7 @@ bool SendPagesToPrinter(TrpReport& report, platform::print::PrintSink& sink, con
     int number = i + 1;
     if (!wanted.isEmpty() && !wanted.contains(number)) continue;
     if ((choice == 1 && number % 2 == 0) || (choice == 2 && number % 2 == 1)) continue;
-    TrpPreparedPage& page = pages.PageAt(i);
+    PreparedPage& page = pages.PageAt(i);
     for (int c = 0; c < (collate ? 1 : copies); ++c) {
       platform::print::PaperSetup paper = PaperOf(page);
       if (open && paper == job.paper) {

@@ -101,10 +101,13 @@ void TrpReportBuild::PlaySubReports(TrpPageBuild& pb, TrpBand& band, std::vector
     band.SubreportsDone = !unfinished;
     if (!unfinished) break;
     int page = pageCounter_;
+    // While the page changes, the band's subreports wait: the new page's bands are not theirs.
+    pb.WaitingBand = &band;
     // The band holding the subreports has run its script for this record already.
     if (activeBand) activeBand->SkipScript = true;
     StartNewPage(pb);
     if (activeBand) activeBand->SkipScript = false;
+    pb.WaitingBand = nullptr;
     if (page == pageCounter_) break;  // no new page here (a subreport in a page header)
     for (TrpPageBuild* sub : subs) {
       sub->PrintY = pb.PrintY;

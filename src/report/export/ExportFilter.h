@@ -15,7 +15,7 @@ namespace report {
 
 class TrpReport;
 class TrpView;
-struct TrpPreparedPage;
+struct PreparedPage;
 
 class TrpExportFilter : public TrpExportSink {
  public:
@@ -26,7 +26,7 @@ class TrpExportFilter : public TrpExportSink {
 
   virtual void BeginDoc() {}
   virtual void EndDoc() {}
-  virtual void BeginPage(const TrpPreparedPage& page) {}
+  virtual void BeginPage(const PreparedPage& page) {}
   virtual void EndPage() {}
 
   QString FileName;

@@ -138,7 +138,7 @@ void TrpHtmlExport::BeginDoc() {
 
 void TrpHtmlExport::EndDoc() { Write(QStringLiteral("</body></html>\n")); }
 
-void TrpHtmlExport::BeginPage(const TrpPreparedPage& page) {
+void TrpHtmlExport::BeginPage(const PreparedPage& page) {
   const TrpPageGeometry& g = page.Geometry;
   // Objects stand in the printable area unless the page uses its own margins.
   const int x = page.UseMargins ? 0 : g.DesignOffsetX + page.Margins[0];

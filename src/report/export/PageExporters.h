@@ -12,7 +12,7 @@ namespace report {
 // The text lines of one page, gathered for a row layout.
 class TrpRowExport : public TrpExportFilter {
  public:
-  void BeginPage(const TrpPreparedPage& page) override { cells_.clear(); }
+  void BeginPage(const PreparedPage& page) override { cells_.clear(); }
   void ExportText(const QRect& rect, TrpView& view, const QString& text) override;
 
  protected:
@@ -55,7 +55,7 @@ class TrpHtmlExport : public TrpExportFilter {
   QString Mask() const override { return QStringLiteral("*.htm"); }
   void BeginDoc() override;
   void EndDoc() override;
-  void BeginPage(const TrpPreparedPage& page) override;
+  void BeginPage(const PreparedPage& page) override;
   void EndPage() override;
   void ExportObject(int left, int top, TrpView& view) override;
 

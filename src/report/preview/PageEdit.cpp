@@ -13,7 +13,7 @@ bool EditPreparedPage(TrpReport& report, int index) {
   TrpEMFPages& prepared = report.PreparedPages();
   if (!DesignerRegistered() || index < 0 || index >= prepared.Count()) return false;
   if (!prepared.ObjectsToPage(index)) return false;
-  TrpPreparedPage& record = prepared.PageAt(index);
+  PreparedPage& record = prepared.PageAt(index);
   TrpReportDesigner* kept = DesignerInstance;
   if (kept) kept->DesignedPage = nullptr;
   // The template pages wait aside while the prepared page is the report's only page.

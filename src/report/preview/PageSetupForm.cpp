@@ -79,7 +79,7 @@ TrpPageSetupForm::TrpPageSetupForm(QWidget* parent) : QDialog(parent) {
 void TrpPreview::PageSetup() {
   if (!report_ || PageCount() == 0) return;
   TrpPageSetupForm form(this);
-  const TrpPreparedPage& first = Pages()->PageAt(0);
+  const PreparedPage& first = Pages()->PageAt(0);
   QSpinBox* boxes[4] = {form.MarginLeft, form.MarginTop, form.MarginRight, form.MarginBottom};
   for (int k = 0; k < 4; ++k) boxes[k]->setValue(MillimetresOf(first.Margins[k]));
   // The dialog starts from the paper of the pages shown.

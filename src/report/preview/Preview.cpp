@@ -45,7 +45,7 @@ void TrpPBox::paintEvent(QPaintEvent* event) {
   p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
   const int count = std::min<int>(pages->Count(), pv.layout_.Rects.size());
   for (int i = 0; i < count; ++i) {
-    TrpPreparedPage& page = pages->PageAt(i);
+    PreparedPage& page = pages->PageAt(i);
     QRect r = pv.PageRect(i);
     // Far below the box counts as hidden without asking the clip.
     page.PageVisible = !(r.top() > 2000 || r.bottom() < 0) && event->region().intersects(r);
@@ -91,13 +91,9 @@ void TrpPBox::mousePressEvent(QMouseEvent* event) {
   TrpEMFPages* pages = pv.Pages();
   QPoint p = event->position().toPoint() - QPoint(pv.OriginX, pv.OriginY);
   int pressed = pages && pages->Count() ? PageAt(pv.layout_, p) : -1;
-  if (pressed >= 0 && pv.report_ && pv.report_->OnObjectClick) {
-    TrpView* view = pages->ObjectAtPoint(pressed, pv.PageRect(pressed), event->position().toPoint());
-    if (view) {
-      pv.report_->OnObjectClick(*view);
-      return;  // a handled object does not start panning
-    }
-  }
+  // Objects are hit where they are drawn: on a page without margins, its printable area.
+  if (pressed >= 0 && pages->HandleObjectAtPoint(pressed, pv.PageTarget(pressed), event->position().toPoint(), nullptr, true))
+    return;  // a handled object does not start panning
   Panning = true;
   PanX = event->position().toPoint().x();
   PanY = event->position().toPoint().y();
@@ -117,7 +113,7 @@ void TrpPBox::mouseMoveEvent(QMouseEvent* event) {
     const int page = PageAt(pv.layout_, at - QPoint(pv.OriginX, pv.OriginY));
     if (page < 0) return;
     Qt::CursorShape cursor = Qt::ArrowCursor;
-    if (TrpView* view = pv.Pages()->ObjectAtPoint(page, pv.PageRect(page), at)) pv.report_->OnMouseOverObject(*view, cursor);
+    pv.Pages()->HandleObjectAtPoint(page, pv.PageTarget(page), at, &cursor, false);
     setCursor(cursor);
     return;
   }
@@ -233,7 +229,7 @@ QRect TrpPreview::PageRect(int index) const {
 
 QRect TrpPreview::PageTarget(int index) const {
   QRect r = PageRect(index);
-  const TrpPreparedPage& page = Pages()->PageAt(index);
+  const PreparedPage& page = Pages()->PageAt(index);
   if (page.UseMargins) return r;
   const TrpPageGeometry& g = page.Geometry;
   const double z = Zoom;

@@ -106,4 +106,12 @@ bool TrpDBDataSet::Eof() {
   return TrpDataset::Eof() || ResolveDataSet()->Eof() || ended_;
 }
 
+QString CheckFieldName(TrpDataset* dataset, const QString& name) {
+  auto* db = dynamic_cast<TrpDBDataSet*>(dataset);
+  platform::db::DataSet* data = db ? db->ResolveDataSet() : nullptr;
+  if (!data || name.isEmpty()) return {};
+  if (!data->Active()) data->Open();
+  return data->FindField(name) ? name : QString();
+}
+
 }  // namespace report::script

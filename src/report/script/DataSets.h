@@ -91,4 +91,7 @@ class TrpDBDataSet : public TrpDataset {
   bool ended_ = false;
 };
 
+// The field's name when the data set (opened if closed) has such a field; empty text otherwise.
+QString CheckFieldName(TrpDataset* dataset, const QString& name);
+
 }  // namespace report::script

@@ -41,9 +41,9 @@ bool TrpFunctionLibrary::HandleFunction(const QString& name, const QString& p1, 
   return false;
 }
 
-void TrpFunctionLibrary::AddDescription(const QString& name, const QString& category,
-                                        const QString& description) {
-  InstalledFunctions().Add(this, name, category, description);
+void AddFunctionDesc(TrpFunctionLibrary* library, const QString& name, const QString& category,
+                     const QString& description) {
+  InstalledFunctions().Add(library, name, category, description);
 }
 
 TrpStdFunctionLibrary::TrpStdFunctionLibrary() {
@@ -75,7 +75,7 @@ TrpStdFunctionLibrary::TrpStdFunctionLibrary() {
       {55355, "NEWPAGE", 55407}, {55355, "NEWCOLUMN", 55408}, {55355, "SHOWBAND", 55409},
       {55355, "INC", 55410}, {55355, "DEC", 55411}};
   for (const auto& d : kDescriptions)
-    AddDescription(QLatin1String(d.name), LoadLangString(d.category), LoadLangString(d.description));
+    AddFunctionDesc(this, QLatin1String(d.name), LoadLangString(d.category), LoadLangString(d.description));
 }
 
 void TrpStdFunctionLibrary::Evaluate(int index, const QString& p1, const QString& p2,

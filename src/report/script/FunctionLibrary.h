@@ -35,7 +35,6 @@ class TrpFunctionLibrary {
                       const QString& p3, QVariant& result, TrpFunctionHost& host);
   virtual void Evaluate(int index, const QString& p1, const QString& p2, const QString& p3,
                         QVariant& result, TrpFunctionHost& host) = 0;
-  void AddDescription(const QString& name, const QString& category, const QString& description);
 
   QStringList List;  // a function's index here selects it in Evaluate
 };
@@ -64,6 +63,9 @@ void RegisterFunctionLibrary(const QString& className) {
   RegisterFunctionLibrary(className, [] { return std::make_unique<T>(); });
 }
 void UnregisterFunctionLibrary(const QString& className);
+// Describes one of the library's functions for the expression builder (under its category).
+void AddFunctionDesc(TrpFunctionLibrary* library, const QString& name, const QString& category,
+                     const QString& description);
 // The registered libraries in registration order.
 std::vector<TrpFunctionLibrary*> FunctionLibraries();
 

@@ -5,6 +5,7 @@
 
 #include "platform/text/DateFormat.h"
 #include "platform/text/NumberFormat.h"
+#include "report/Stream.h"
 
 namespace report::script {
 namespace {
@@ -323,10 +324,8 @@ QVariant TrpParser::RunCompiled(const QString& s) {
     int start = i;
     QString w = ReadOperandWord(s, i);
     if (StartsNumber(w)) {
-      QString t = w;
-      t.replace(u',', u'.');
       double d = 0;
-      if (!platform::text::TryStrToFloat(t, &d))
+      if (!StrToFloatAnySep(w, &d))
         throw EParserError(QStringLiteral("'%1' is not a valid number").arg(w));
       push(d);
     } else if (w.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {

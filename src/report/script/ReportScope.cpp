@@ -70,7 +70,7 @@ void StartScriptEngine() {
   RegisterFunctionLibrary<TrpStdFunctionLibrary>(QStringLiteral("TrpStdFunctionLibrary"));
   RegisterFunctionLibrary(QStringLiteral("TDatabaseFunctionLibrary"), [] {
     auto lib = std::make_unique<TDatabaseFunctionLibrary>();
-    lib->AddDescription(QStringLiteral("FIELDISNULL"), LoadLangString(55620), LoadLangString(55621));
+    AddFunctionDesc(lib.get(), QStringLiteral("FIELDISNULL"), LoadLangString(55620), LoadLangString(55621));
     return lib;
   });
 }

@@ -125,6 +125,9 @@ TEST_F(EngineTest, ExpressionErrorFailsTheBuildWithOneMessageAndNoPages) {
   EXPECT_EQ(rep.PreparedPages().Count(), 0);
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith("计算时发生错误"));
+  // The object that failed: its text and its name.
+  EXPECT_TRUE(errors[0].contains("[1 + 'x' * 2]")) << errors[0].toStdString();
+  EXPECT_TRUE(errors[0].contains("Memo1")) << errors[0].toStdString();
 }
 
 TEST_F(EngineTest, PreparedFileKeepsPagesAndADamagedFileLosesNothingElse) {

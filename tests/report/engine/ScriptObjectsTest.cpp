@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include "report/MemoView.h"
 #include "report/OpaqueView.h"
+#include "report/Stream.h"
 #include "platform/print/RecordingSink.h"
 
 using namespace report;
@@ -150,4 +151,20 @@ TEST_F(EngineTest, AManualBuildPrintsOnlyTheBandsItsHandlerShows) {
   ASSERT_EQ(rep.PreparedPages().Count(), 1);
   // The page header still starts the page; no data rows, no footer at the end.
   EXPECT_EQ(PageTexts(0), (QStringList{"图书清单", "标题", "标题"}));
+}
+
+TEST_F(EngineTest, AnObjectsScriptSetsItsFontThroughDottedNames) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, ReportTitle, 20, 100);
+  b.AddMemo(page, QRect(40, 25, 300, 24), {"大"}).Script = QStringList{"Font.Size := 20"};
+  b.AddMemo(page, QRect(40, 50, 300, 24), {"粗"}).Script = QStringList{"Memo2.Font.Style := fsBold + fsItalic"};
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  TrpPage* printed = rep.PreparedPages().ObjectsToPage(0);
+  ASSERT_EQ(printed->Count(), 2);
+  auto* big = dynamic_cast<TrpMemoView*>(printed->At(0));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->Font.size, 20);
+  EXPECT_EQ(dynamic_cast<TrpMemoView*>(printed->At(1))->Font.style, fsBold | fsItalic);
+  EXPECT_EQ(rep.ObjectByName("Memo1")->GetProperty("Font.Size").toInt(), 10);  // the template keeps its own
 }

@@ -288,7 +288,7 @@ TEST_F(CommandsTest, PageSetupRebuildsOnTheChosenPaper) {
   preview.PageSetup();
   ASSERT_EQ(report.PreparedPages().Count(), 3);
   for (int i = 0; i < 3; ++i) {
-    const TrpPreparedPage& p = report.PreparedPages().PageAt(i);
+    const PreparedPage& p = report.PreparedPages().PageAt(i);
     EXPECT_EQ(p.PaperSize, 11);
     EXPECT_EQ(p.Orientation, 1);
     EXPECT_EQ(p.Geometry.DesignPageWidth, 758);  // 210 mm across

@@ -120,3 +120,34 @@ TEST_F(PreviewFormTest, TheMouseOverAnObjectTakesTheHandlersCursor) {
   });
   engine::RunAndPreview(report);
 }
+
+TEST_F(PreviewFormTest, AClickHitsTheObjectWhereAPageWithoutMarginsDrawsIt) {
+  // Without kept margins the page's objects are drawn into its printable area, which lies
+  // inside the sheet: a click on the drawn text must find it there.
+  for (int i = 0; i < report.Pages().Count(); ++i) {
+    report.Pages().PageAt(i)->KeepMargins = false;
+    for (int& m : report.Pages().PageAt(i)->Margins) m = 60;
+  }
+  QStringList clicked;
+  report.OnObjectClick = [&](TrpView& view) { clicked << view.Memo.join("").remove(QChar(1)); };
+  boxes.ExpectModal("rpPreviewForm", [&](TForm& f) {
+    auto& form = static_cast<TrpPreviewForm&>(f);
+    form.ScrollBox1->SetZoomPercent(100);
+    TrpPBox* box = form.ScrollBox1->PageBox();
+    const QRect sheet = form.ScrollBox1->Layout().Rects[0];
+    const TrpPage* printed = report.PreparedPages().ObjectsToPage(0);
+    const TrpView& memo = *printed->At(0);
+    const int ml = report.PreparedPages().PageAt(0).Margins[0], mt = report.PreparedPages().PageAt(0).Margins[1];
+    const TrpPageGeometry& g = report.PreparedPages().PageAt(0).Geometry;
+    // Centre of the text as drawn: sheet + offset + margin + the object's place (zoom 1, the
+    // printable area's scale close to 1).
+    const double sx = double(g.DesignPrintWidth - ml - report.PreparedPages().PageAt(0).Margins[2]) / g.DesignPageWidth;
+    const double sy = double(g.DesignPrintHeight - mt - report.PreparedPages().PageAt(0).Margins[3]) / g.DesignPageHeight;
+    const QPoint at(sheet.left() + g.DesignOffsetX + ml + int((memo.Left + memo.Width / 2) * sx),
+                    sheet.top() + g.DesignOffsetY + mt + int((memo.Top + memo.Height / 2) * sy));
+    QTest::mouseClick(box, Qt::LeftButton, {}, at + QPoint(form.ScrollBox1->OriginX, form.ScrollBox1->OriginY));
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("第1页")});
+    return int(mrCancel);
+  });
+  engine::RunAndPreview(report);
+}
