@@ -238,7 +238,7 @@ void TskSkinEngine::UnskinAllForms() {
 void TskSkinEngine::WindowActivated(QWidget* window) {
   if (!IsSkinning() || !window || FindSkinWindow(window)) return;
   if (auto* form = qobject_cast<TForm*>(window)) {
-    if (form->Tag() != DisabledTag) AddSkinWindow(form, true);
+    if (form->Tag() != DisabledTag) SkinHandle(form);
   } else {
     DialogShown(window);
   }

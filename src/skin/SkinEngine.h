@@ -1,6 +1,6 @@
 #pragma once
-// The skin engine: loads a skin archive (SkinFile), keeps one window object per skinned window
-// and switches them all with Active. Windows join through SkinForm, through SkinAllFormsNow
+// Unit SkinKitEngine: the skin engine. Loads a skin archive (SkinFile), keeps one window object
+// per skinned window and switches them all with Active. Windows join through SkinForm, through SkinAllFormsNow
 // (the main form's first show, and whenever skinning comes on) and through the activation hook
 // (message boxes, standard dialogs and forms not yet listed). A window or control whose Tag is
 // DisabledTag stays unskinned.

@@ -1,5 +1,5 @@
 #pragma once
-// The 84 item names of a skin's item file, addressed by group and index: colours (0-31),
+// Unit Skin2Define: the 84 item names of a skin's item file, addressed by group and index: colours (0-31),
 // bitmaps (32-65), positions (66-74) and flags (75-83).
 #include <array>
 

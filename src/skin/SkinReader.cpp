@@ -27,6 +27,10 @@ QColor ColorFromSkin(int value) {
 }
 
 Tsk2SkinFileReader::Tsk2SkinFileReader(const QString& fileName, const QString& password) {
+  LoadFromArchive(fileName, password);
+}
+
+void Tsk2SkinFileReader::LoadFromArchive(const QString& fileName, const QString& password) {
   QByteArray bytes;
   switch (ExtractArchiveEntryFile(fileName, QStringLiteral("SKINDATA.SK2"), password, &bytes)) {
     case erOk: break;
@@ -55,25 +59,25 @@ void Tsk2SkinFileReader::LoadItemFile(const QByteArray& b) {
       throw Exception(QString::fromLatin1(kFailed));
     switch (kind) {
       case 0:
-        if (!bitmaps_.contains(name)) {
+        if (!Bitmaps.contains(name)) {
           QImage image;
           if (!image.loadFromData(b.mid(data, length), "BMP"))
             throw Exception(QStringLiteral("Bitmap image is not valid"));
-          bitmaps_.insert(name, image.convertToFormat(QImage::Format_RGB32));
+          Bitmaps.insert(name, image.convertToFormat(QImage::Format_RGB32));
         }
         break;
       case 1: {
         int32_t v = 0;
         for (qsizetype i = 0; i < std::min<qsizetype>(length, 4); ++i)
           v |= int32_t(uint8_t(b[data + i])) << (8 * i);
-        if (!integers_.contains(name)) integers_.insert(name, v);
+        if (!Integers.contains(name)) Integers.insert(name, v);
         break;
       }
       case 2:
-        if (!booleans_.contains(name)) booleans_.insert(name, length > 0 ? uint8_t(b[data]) : 0);
+        if (!Booleans.contains(name)) Booleans.insert(name, length > 0 ? uint8_t(b[data]) : 0);
         break;
       case 3:
-        if (!strings_.contains(name)) strings_.insert(name, b.mid(data, length));
+        if (!Strings.contains(name)) Strings.insert(name, b.mid(data, length));
         break;
       default:
         break;  // a record without an item
@@ -83,25 +87,25 @@ void Tsk2SkinFileReader::LoadItemFile(const QByteArray& b) {
 }
 
 const QImage* Tsk2SkinFileReader::FindBitmap(const QString& name) const {
-  auto it = bitmaps_.constFind(name.toUpper());
-  return it == bitmaps_.constEnd() ? nullptr : &it.value();
+  auto it = Bitmaps.constFind(name.toUpper());
+  return it == Bitmaps.constEnd() ? nullptr : &it.value();
 }
 
 QImage* Tsk2SkinFileReader::MutableBitmap(const QString& name) {
-  auto it = bitmaps_.find(name.toUpper());
-  return it == bitmaps_.end() ? nullptr : &it.value();
+  auto it = Bitmaps.find(name.toUpper());
+  return it == Bitmaps.end() ? nullptr : &it.value();
 }
 
 int Tsk2SkinFileReader::ReadInteger(const QString& name) const {
-  return integers_.value(name.toUpper(), -1);
+  return Integers.value(name.toUpper(), -1);
 }
 
 bool Tsk2SkinFileReader::ReadBoolean(const QString& name) const {
-  return (booleans_.value(name.toUpper(), 0) & 0xFF) != 0;
+  return (Booleans.value(name.toUpper(), 0) & 0xFF) != 0;
 }
 
 void TskSkinReader::LoadSkinFile(const QString& fileName, const QString& password) {
-  file_.reset();
+  FileReader.reset();
   loaded_ = false;
   if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
     auto reader = std::make_unique<Tsk2SkinFileReader>(fileName, password);
@@ -134,30 +138,30 @@ void TskSkinReader::LoadSkinFile(const QString& fileName, const QString& passwor
           for (int x = 0; x < track->width(); ++x)
             if (track->pixelColor(x, y) == key) track->setPixelColor(x, y, form);
     }
-    file_ = std::move(reader);
+    FileReader = std::move(reader);
     loaded_ = true;
   }
   if (OnLoaded) OnLoaded(this);
 }
 
 int TskSkinReader::GetColor(int index) const {
-  if (!file_ || index < 0 || index > 31) return -1;
-  return file_->ReadInteger(QString::fromLatin1(SkinItemNames[kColorStart + index]));
+  if (!FileReader || index < 0 || index > 31) return -1;
+  return FileReader->ReadInteger(QString::fromLatin1(SkinItemNames[kColorStart + index]));
 }
 
 const QImage* TskSkinReader::GetBitmap(int index) const {
-  if (!file_ || index < 0 || index > 33) return nullptr;
-  return file_->FindBitmap(QString::fromLatin1(SkinItemNames[kBitmapStart + index]));
+  if (!FileReader || index < 0 || index > 33) return nullptr;
+  return FileReader->FindBitmap(QString::fromLatin1(SkinItemNames[kBitmapStart + index]));
 }
 
 int TskSkinReader::GetMetric(int index) const {
-  if (!file_ || index < 0 || index > 8) return -1;
-  return file_->ReadInteger(QString::fromLatin1(SkinItemNames[kMetricStart + index]));
+  if (!FileReader || index < 0 || index > 8) return -1;
+  return FileReader->ReadInteger(QString::fromLatin1(SkinItemNames[kMetricStart + index]));
 }
 
 bool TskSkinReader::GetBoolean(int index) const {
-  if (!file_ || index < 0 || index > 8) return false;
-  return file_->ReadBoolean(QString::fromLatin1(SkinItemNames[kFlagStart + index]));
+  if (!FileReader || index < 0 || index > 8) return false;
+  return FileReader->ReadBoolean(QString::fromLatin1(SkinItemNames[kFlagStart + index]));
 }
 
 }  // namespace skin

@@ -20,6 +20,8 @@ class Tsk2SkinFileReader {
   // Reads the archive; throws "Wrong password!" or "Failed to read skin file!".
   Tsk2SkinFileReader(const QString& fileName, const QString& password);
   Tsk2SkinFileReader() = default;
+  // Extracts the item file from the archive and reads it; the same messages.
+  void LoadFromArchive(const QString& fileName, const QString& password);
 
   // Fills the items from an item file's bytes; throws "Failed to read skin file!" when an
   // offset, length or link is out of bounds, the header length is not 24 or the chain loops.
@@ -33,10 +35,10 @@ class Tsk2SkinFileReader {
   QImage* MutableBitmap(const QString& name);
 
  private:
-  QHash<QString, QImage> bitmaps_;  // keys in upper case; the first of a name wins
-  QHash<QString, int> integers_;
-  QHash<QString, int> booleans_;
-  QHash<QString, QByteArray> strings_;
+  QHash<QString, QImage> Bitmaps;  // keys in upper case; the first of a name wins
+  QHash<QString, int> Integers;
+  QHash<QString, int> Booleans;
+  QHash<QString, QByteArray> Strings;
   int transparent_ = -1;
 };
 
@@ -55,7 +57,7 @@ class TskSkinReader {
   std::function<void(TskSkinReader*)> OnLoaded;
 
  private:
-  std::unique_ptr<Tsk2SkinFileReader> file_;
+  std::unique_ptr<Tsk2SkinFileReader> FileReader;
   bool loaded_ = false;
 };
 

@@ -8,40 +8,50 @@ namespace skin {
 
 class TskSkinReader;
 
-class TskSkinScrollBtnRes {
+// The base of the prepared pieces: rebuilt from the engine's skin after every load.
+class TskSkinRes {
  public:
-  void SetReader(const TskSkinReader* reader) { reader_ = reader; Reload(); }
-  void Reload();
-  // n 1..6: 1-3 the up button's frames, 4-6 the down button's; null image when absent.
-  const QImage& VertArrowBitmap(int n) const { return vertArrows_[n - 1]; }
-  const QImage& HorzArrowBitmap(int n) const { return horzArrows_[n - 1]; }
-  // n 1..5: top cap, upper stretch, grip, lower stretch, bottom cap.
-  const QImage& VertThumbBitmap(int n) const { return vertPieces_[n - 1]; }
-  const QImage& HorzThumbBitmap(int n) const { return horzPieces_[n - 1]; }
-  bool UsesWholeScrollBar() const { return whole_; }
-  const QImage& WholeScrollBar() const { return wholeBar_; }
-  const QImage& WholeScrollBarTurned() const { return wholeTurned_; }
+  virtual ~TskSkinRes() = default;
+  void SetReader(const TskSkinReader* reader) {
+    reader_ = reader;
+    Reload();
+  }
+  virtual void Reload() {}
 
- private:
+ protected:
   const TskSkinReader* reader_ = nullptr;
-  std::array<QImage, 6> vertArrows_, horzArrows_;
-  std::array<QImage, 5> vertPieces_, horzPieces_;
-  QImage wholeBar_, wholeTurned_;
-  bool whole_ = false;
 };
 
-class TskSkinProgressBarRes {
+class TskSkinScrollBtnRes : public TskSkinRes {
  public:
-  void SetReader(const TskSkinReader* reader) { reader_ = reader; Reload(); }
-  void Reload();
-  const QImage& HorzBitmap(int n) const { return horz_[n - 1]; }
-  const QImage& VertBitmap(int n) const { return vert_[n - 1]; }
+  void Reload() override;
+  // n 1..6: 1-3 the up button's frames, 4-6 the down button's; null image when absent.
+  const QImage& VertArrowBitmap(int n) const { return VertArrows[n - 1]; }
+  const QImage& HorzArrowBitmap(int n) const { return HorzArrows[n - 1]; }
+  // n 1..5: top cap, upper stretch, grip, lower stretch, bottom cap.
+  const QImage& VertThumbBitmap(int n) const { return VertPieces[n - 1]; }
+  const QImage& HorzThumbBitmap(int n) const { return HorzPieces[n - 1]; }
+  bool UsesWholeScrollBar() const { return usesWhole; }
+  const QImage& WholeScrollBar() const { return wholeBar; }
+  const QImage& WholeScrollBarTurned() const { return wholeTurned; }
+
+ private:
+  std::array<QImage, 6> VertArrows, HorzArrows;
+  std::array<QImage, 5> VertPieces, HorzPieces;
+  QImage wholeBar, wholeTurned;
+  bool usesWhole = false;
+};
+
+class TskSkinProgressBarRes : public TskSkinRes {
+ public:
+  void Reload() override;
+  const QImage& HorzBitmap(int n) const { return HorzBitmaps[n - 1]; }
+  const QImage& VertBitmap(int n) const { return VertBitmaps[n - 1]; }
   int FirstCapWidth() const { return firstCap_; }
   int LastCapWidth() const { return lastCap_; }
 
  private:
-  const TskSkinReader* reader_ = nullptr;
-  std::array<QImage, 4> horz_, vert_;
+  std::array<QImage, 4> HorzBitmaps, VertBitmaps;
   int firstCap_ = 0, lastCap_ = 0;
 };
 

@@ -460,10 +460,12 @@ void TskSkinWindowVCL::DetachWindow() {
   TskSkinWindow::DetachWindow();
   qApp->removeEventFilter(this);
   if (TForm* form = Form()) form->Client()->removeEventFilter(this);
+  // The window stays: the bar goes later, as it may be running the command that released the
+  // window.
   if (menuBar_) {
     QWidget* host = menuBar_->parentWidget();
     host->hide();
-    host->deleteLater();  // the bar may be running the command that removed it
+    host->deleteLater();
   }
   for (auto& b : mdiButtons_) delete b;
   barItems_.clear();

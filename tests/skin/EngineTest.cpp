@@ -178,6 +178,19 @@ TEST_F(SkinEngineTest, FormsThatExistAreSkinnedWhenSkinningComesOn) {
   EXPECT_NE(listWindow->Frame(), nullptr);
   EXPECT_EQ(engine->FindSkinWindow(exempt), nullptr);
   EXPECT_NE(login->Frame(), nullptr);
+
+  // A second engine (on another form) passes over the forms the first one skins: they say so.
+  EXPECT_EQ(SendSkinMessage(listWindow, SKINMSG_SKINNED), 1);
+  TForm* other = NewForm();
+  auto* second = new TskSkinEngine(other);
+  second->SetSkinFile(files.Shipped(1));
+  second->SetActive(true);
+  second->SkinAllFormsNow();
+  EXPECT_EQ(second->FindSkinWindow(listWindow), nullptr);
+  EXPECT_EQ(second->FindSkinWindow(login), nullptr);
+  // Switched off, a skinned window answers nothing.
+  engine->SetActive(false);
+  EXPECT_EQ(SendSkinMessage(listWindow, SKINMSG_SKINNED), 0);
 }
 
 TEST_F(SkinEngineTest, MessageBoxGetsTheFrameAndItsCloseBoxIsCancel) {
