@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "queries/labels/BookLabels.h"
+#include "report/Printer.h"
 #include "report/preview/PrintForm.h"
 #include "shell/DataModule.h"
 #include "shell/report/ReportHooks.h"
@@ -80,6 +83,7 @@ class PrintServiceTest : public ::testing::Test {
     ASSERT_TRUE(shell::dm->DatabaseOpen());
     shell::dm->ADOConnection1.Execute("update [系统信息] set [图书馆名称]=?", {QStringLiteral("城南图书馆")});
     platform::print::SetCatalogue(nullptr);
+    report::ResetEnginePrinter();  // each test sees the queues it added
   }
   void TearDown() override {
     EXPECT_TRUE(boxes.Done());
@@ -137,6 +141,48 @@ TEST_F(PrintServiceTest, BookLabelsGoThroughTheLabelWindowToTheChosenQueue) {
   EXPECT_TRUE(text.contains(QStringLiteral("城南图书馆")) && text.contains(QStringLiteral("中国通史"))) << text.toStdString();
   EXPECT_EQ(Barcodes(pdf, folder.path()), numbers);
   EXPECT_FALSE(QFile::exists(cups.OutputFile("office.pdf")));
+  window->Close();
+}
+
+// A label printer with paper sources: its page setup lists the print service's trays by name
+// beside the printer's default, and the tray chosen there is the one the job asks the queue for.
+TEST_F(PrintServiceTest, TheTrayChosenInThePageSetupFeedsTheLabelJob) {
+  CupsService& cups = CupsService::Shared();
+  ASSERT_TRUE(cups.AddFileQueue("trays", "trays.pdf", false,
+                                testing_support::FixturePath("printing/label-printer.ppd")));
+  shell::dm->ADOConnection1.Execute(
+      "insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[在馆状态]) values ('TS0101',?,'K20','在馆')",
+      {QStringLiteral("中国通史")});
+  auto* window = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&shell::dm->ADOConnection1);
+  window->Show();
+  QStringList trays;
+  WhenModal<report::TrpPrintForm>([&trays](report::TrpPrintForm& f) {
+    const int index = f.CB1->findText("trays");
+    ASSERT_GE(index, 0);
+    f.CB1->setFocus();
+    QTest::keyClick(f.CB1, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(f.CB1, Qt::Key_Down);
+    WhenModal<QDialog>([&trays](QDialog& setup) {
+      auto* bin = setup.findChild<QComboBox*>("Bin");
+      ASSERT_NE(bin, nullptr);
+      for (int i = 0; i < bin->count(); ++i) trays << bin->itemText(i);
+      bin->setFocus();
+      QTest::keyClick(bin, Qt::Key_Home);
+      for (int i = 0; i < trays.indexOf(QStringLiteral("下层纸盒")); ++i) QTest::keyClick(bin, Qt::Key_Down);
+      QTest::mouseClick(setup.findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(f.PropButton, Qt::LeftButton);
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+  });
+  QTest::mouseClick(window->SpeedButton23, Qt::LeftButton);  // 开始打印
+  ASSERT_TRUE(trays.contains(QStringLiteral("下层纸盒"))) << trays.join('|').toStdString();
+  EXPECT_TRUE(trays.contains(QStringLiteral("上层纸盒")) && trays.contains(QStringLiteral("自动选择")))
+      << trays.join('|').toStdString();
+  ASSERT_TRUE(cups.WaitForJobs("trays"));
+  const QString options = cups.Options("trays.pdf");
+  EXPECT_TRUE(options.contains("media-source=bottom") || options.contains("InputSlot=Lower"))
+      << options.toStdString();
+  EXPECT_TRUE(testing_support::PdfText(cups.OutputFile("trays.pdf")).contains(QStringLiteral("中国通史")));
   window->Close();
 }
 

@@ -18,11 +18,15 @@ class CupsService {
   const QString& error() const { return error_; }
 
   // Adds (or replaces) a queue whose device writes to the file `output` names under the
-  // folder, and makes it the default when asked; false on failure.
-  bool AddFileQueue(const QString& queue, const QString& output, bool makeDefault = false);
+  // folder, and makes it the default when asked; `ppd` describes the printer (its trays) when
+  // given. False on failure.
+  bool AddFileQueue(const QString& queue, const QString& output, bool makeDefault = false,
+                    const QString& ppd = {});
   QString OutputFile(const QString& output) const { return dir_.filePath("out/" + output); }
   // The copies the last job to that file asked for; 0 when none came.
   int Copies(const QString& output) const;
+  // The job options the last job to that file reached the device with.
+  QString Options(const QString& output) const;
   // Stops or starts a queue (a stopped queue holds its jobs).
   bool SetStopped(const QString& queue, bool stopped);
   // Waits until the queue has no unfinished job; false on time-out.

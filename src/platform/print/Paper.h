@@ -20,6 +20,9 @@ struct PaperInfo {
 struct BinInfo {
   int code = kDefaultBin;
   QString name;
+  // The print service's own name of the tray (its media-source keyword); empty where the
+  // printer is not reached through the print service.
+  QString keyword;
 };
 
 // The paper a printer holds or a caller asks for.

@@ -1,6 +1,9 @@
 #include "platform/print/PrinterSink.h"
 
 #include <QPrinterInfo>
+
+#include "platform/print/PrinterCatalogue.h"
+#include "platform/print/ServiceTrays.h"
 #include <cmath>
 
 namespace platform::print {
@@ -36,7 +39,14 @@ bool PrinterSink::BeginJob(const PrintJob& job) {
   printer_->setPageOrientation(p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   // Like the source platform: the origin is the printable area's corner.
   printer_->setFullPage(false);
-  if (p.bin != kDefaultBin) printer_->setPaperSource(SourceOf(p.bin));
+  // Pages that leave the tray to the printer take the one its setup holds.
+  int bin = p.bin;
+  if (bin == kDefaultBin) bin = Catalogue().CurrentSetup(name_).value_or(PaperSetup{}).bin;
+  if (bin != kDefaultBin) {
+    printer_->setPaperSource(SourceOf(bin));
+    for (const BinInfo& b : Catalogue().Bins(name_))
+      if (b.code == bin) AskForTray(*printer_, b.keyword);
+  }
   printer_->setCopyCount(qMax(1, job.copies));
   printer_->setCollateCopies(job.collate);
   printer_->setDocName(job.title);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/print/PrinterCatalogue.h"
+#include "platform/print/ServiceTrays.h"
 
 namespace platform::print {
 namespace {
@@ -33,8 +34,7 @@ class SystemCatalogue : public PrinterCatalogue {
     return list;
   }
 
-  // Qt offers no list of input trays here: every printer feeds from its default bin.
-  QList<BinInfo> Bins(const QString&) const override { return {}; }
+  QList<BinInfo> Bins(const QString& printer) const override { return ServiceTrays(printer); }
 
   std::optional<PaperSetup> CurrentSetup(const QString& printer) const override {
     QPrinterInfo info = QPrinterInfo::printerInfo(printer);
