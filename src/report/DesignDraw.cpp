@@ -110,8 +110,7 @@ void TrpBandView::DrawToCanvas(QPainter& canvas) {
     canvas.setPen(kBtnHighlight);
     canvas.drawLine(Left - 18, Top, Left - 18, Top + w - 1);
     canvas.setPen(Qt::black);
-    canvas.translate(Left - 15, Top + QFontMetrics(TitleFont()).horizontalAdvance(name) + 4);
-    canvas.rotate(-90);
+    CreateRotatedFont(canvas, TitleFont(), QPointF(Left - 15, Top + QFontMetrics(TitleFont()).horizontalAdvance(name) + 4));
     canvas.drawText(0, QFontMetrics(TitleFont()).ascent(), name);
   } else {
     canvas.fillRect(QRect(Left, Top - 18, w, 18), kBtnFace);

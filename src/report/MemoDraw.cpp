@@ -3,9 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/print/ChineseFont.h"
 #include "report/EngineState.h"
@@ -182,27 +180,48 @@ void TrpMemoView::ExpandMemo() {
   }
 }
 
-QStringList TrpMemoView::WrapMemo() {
-  int px = FontPixelHeight();
-  QFont font = QtFont(Font, px, PrintedLines);
-  QFontMetricsF fm(font);
-  // A damaged template's gaps and spacing can be near the int range: sums are taken wide.
-  const auto saturate = [](qint64 v) {
-    return static_cast<int>(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  };
-  int step = saturate(qint64(LineSpacing) + px);
-  bool rotated = Alignment & rptaVertical;
-  // Turned text runs upward: its lines are as long as the object is high.
-  double avail = rotated ? Height - 2.0 * GapY : Width - 2.0 * GapX;
-  QStringList out;
+QStringList& LayoutBuffer() {
+  static QStringList buffer;
+  return buffer;
+}
+
+void CreateRotatedFont(QPainter& canvas, const QFont& font, const QPointF& origin) {
+  canvas.setFont(font);
+  canvas.translate(origin);
+  canvas.rotate(-90);
+}
+
+void TrpMemoView::LayOutLines(const QFontMetricsF& fm) {
+  QStringList& out = LayoutBuffer();
+  const double avail = Width - 2 * GapX;
   for (const QString& line : PrintedLines) {
     if (PreWrapped) out << line;
     else if (Flags & mfWordWrap) WrapLine(line, avail, fm, CharSpacing, Flags & mfWordBreak, out);
     else out << line + kLineEnd;
   }
-  LaidOutHeight = saturate(2 * qint64(rotated ? GapX : GapY) + qint64(out.size()) * step);
-  LineStep = step;
-  return out;
+  LaidOutHeight = GapY + static_cast<int>(out.size()) * LineStep + GapY;
+}
+
+void TrpMemoView::LayOutRotatedLines(const QFontMetricsF& fm) {
+  QStringList& out = LayoutBuffer();
+  // Turned text runs upward: its lines are as long as the object is high.
+  const double avail = Height - 2 * GapY;
+  for (const QString& line : PrintedLines) {
+    if (PreWrapped || !(Flags & mfWordWrap)) out << line;
+    else WrapLine(line, avail, fm, CharSpacing, Flags & mfWordBreak, out);
+  }
+  LaidOutHeight = GapX + static_cast<int>(out.size()) * LineStep + GapX;
+}
+
+QStringList TrpMemoView::WrapMemo() {
+  int px = FontPixelHeight();
+  QFont font = QtFont(Font, px, PrintedLines);
+  QFontMetricsF fm(font);
+  LineStep = LineSpacing + px;
+  LayoutBuffer().clear();
+  if (Alignment & rptaVertical) LayOutRotatedLines(fm);
+  else LayOutLines(fm);
+  return LayoutBuffer();
 }
 
 QPainter& MeasureCanvas() {
@@ -304,17 +323,22 @@ void TrpMemoView::DrawRotatedLines(QPainter& p, const QFont& font, int px) {
       case rptaCenter: along = std::floor((length - w) / 2); break;
       default: break;
     }
-    if (ExportingText) {
-      if (ExportSink) ExportSink->ExportText(QRectF(x, DrawRect.bottom() - gapY - along - w, step, w).toRect(), *this, line);
-    } else {
-      p.save();
-      p.translate(x, DrawRect.bottom() - gapY - along);
-      p.rotate(-90);
-      p.drawText(QPointF(0, fm.ascent()), line);
-      p.restore();
-    }
+    DrawRotatedLine(p, font, QPointF(x, DrawRect.bottom() - gapY - along), step, line);
     x += step;
   }
+}
+
+void TrpMemoView::DrawRotatedLine(QPainter& p, const QFont& font, const QPointF& base, int step, const QString& line) {
+  QFontMetricsF fm(font);
+  if (ExportingText) {
+    const double w = fm.horizontalAdvance(line);
+    if (ExportSink) ExportSink->ExportText(QRectF(base.x(), base.y() - w, step, w).toRect(), *this, line);
+    return;
+  }
+  p.save();
+  CreateRotatedFont(p, font, base);
+  p.drawText(QPointF(0, fm.ascent()), line);
+  p.restore();
 }
 
 void TrpMemoView::DrawUnderlines(QPainter& canvas) {

@@ -49,12 +49,17 @@ class TrpMemoView : public TrpStretcheable {
   // Lays PrintedLines out at scale 1 into the returned lines (each paragraph's last line ends
   // with the mark); sets LaidOutHeight and LineStep.
   QStringList WrapMemo();
+  // The two layouts WrapMemo chooses between; each fills LayoutBuffer and sets LaidOutHeight.
+  void LayOutLines(const QFontMetricsF& fm);
+  void LayOutRotatedLines(const QFontMetricsF& fm);
   // Draws PrintedLines (already laid out) on DrawCanvas inside the scaled geometry.
   void ShowMemo();
   // Horizontal lines, one after the other from the top (or its vertical alignment).
   void DrawMemoLines(QPainter& p, const QFont& font, int px, const QRect& clip);
   // Lines turned by 90 degrees, running upward from the bottom edge.
   void DrawRotatedLines(QPainter& p, const QFont& font, int px);
+  // One turned line whose text starts at `base` and runs upward.
+  void DrawRotatedLine(QPainter& p, const QFont& font, const QPointF& base, int step, const QString& line);
   // One laid-out line at its place; to the export instead while ExportingText.
   void DrawMemoLine(QPainter& p, const QPointF& at, const QFontMetricsF& fm, const QString& line);
   // The ruled lines under the text rows (the Underlines flag).
@@ -88,6 +93,9 @@ class TrpMemoView : public TrpStretcheable {
  protected:
   const PropDecls& Declarations() const override;
 };
+
+// The lines the last text layout produced (every text object lays out into this one list).
+QStringList& LayoutBuffer();
 
 // Where a word may be hyphenated: the 1-based positions after which a break is allowed (none
 // for words of 3 characters or fewer).

@@ -12,7 +12,15 @@
 
 class QPainter;
 
+class QFont;
+class QPainter;
+class QPointF;
+
 namespace report {
+
+// Selects the font into the canvas turned by 90 degrees: text drawn at (0, ascent) afterwards
+// starts at `origin` and runs upward. The caller saves and restores the canvas around it.
+void CreateRotatedFont(QPainter& canvas, const QFont& font, const QPointF& origin);
 
 namespace engine {
 struct TrpBand;

@@ -6,6 +6,7 @@
 #include "report/designer/DataLists.h"
 #include "report/designer/DesignerForm.h"
 #include "report/designer/DialogKit.h"
+#include "report/controls/ControlHelpers.h"
 
 namespace report::designer {
 
@@ -74,8 +75,7 @@ QString CrossValue(const QString& formatText, const QString& bandName) {
 
 void TrpBandEditorForm::LB1Click() {
   bool count = LB1->currentRow() == 1;
-  Label2->setEnabled(count);
-  Edit1->setEnabled(count);
+  SetControlsEnabled({Label2, Edit1}, count);
 }
 
 int TrpBandEditorForm::EditObject(report::TrpBandView& band, TrpDesignerForm* designer) {
@@ -129,8 +129,7 @@ TrpVBandEditorForm::TrpVBandEditorForm(report::TrpReport* report) : Report(repor
 
 void TrpVBandEditorForm::EnableCount() {
   bool count = CB1->ItemIndex() == 1;
-  Label1->setEnabled(count);
-  Edit1->setEnabled(count);
+  SetControlsEnabled({Label1, Edit1}, count);
 }
 
 void TrpVBandEditorForm::LB1Click() {

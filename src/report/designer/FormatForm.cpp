@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "report/LangStrings.h"
+#include "report/controls/ControlHelpers.h"
 
 namespace report::designer {
 
@@ -95,10 +96,10 @@ TrpFmtForm::TrpFmtForm() {
     SetModalResult(mrOk);
   };
   QObject::connect(CatLB, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-    if (item && !filling_) SelectCategory(CatLB->indexOfTopLevelItem(item));
+    if (item && !filling_) CatLBClick();
   });
   QObject::connect(TypeLB, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-    if (item && !filling_) UpdateControls();
+    if (item && !filling_) TypeLBClick();
   });
 }
 
@@ -127,14 +128,17 @@ void TrpFmtForm::SelectCategory(int index) {
   UpdateControls();
 }
 
+void TrpFmtForm::CatLBClick() { SelectCategory(Row(CatLB)); }
+
+void TrpFmtForm::TypeLBClick() { UpdateControls(); }
+
 void TrpFmtForm::UpdateControls() {
   bool number = Row(CatLB) == 1;
-  for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, DecEdit, SplEdit}) w->setEnabled(number);
+  SetControlsEnabled({Label1, Label2, DecEdit, SplEdit}, number);
   DecEdit->SetText(number ? QString::number((FormatCode >> 8) & 0xFF) : QString());
   SplEdit->SetText(number ? QString(QChar(FormatCode & 0xFF)) : QString());
   bool custom = Row(TypeLB) == 4;
-  Label3->setEnabled(custom);
-  FormatEdit->setEnabled(custom);
+  SetControlsEnabled({Label3, FormatEdit}, custom);
   FormatEdit->SetText(custom ? FormatText : QString());
 }
 

@@ -13,6 +13,9 @@ class TrpFmtForm : public platform::ui::TForm {
   void FormShow() override;
   // Reads the controls back into FormatCode and FormatText (what OK does).
   void Commit();
+  // A category chosen: its formats listed; a format chosen: the fields it uses enabled.
+  void CatLBClick();
+  void TypeLBClick();
   void UpdateControls();
   void SelectCategory(int index);
 

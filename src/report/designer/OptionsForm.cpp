@@ -4,6 +4,7 @@
 #include "report/LangStrings.h"
 #include "report/designer/DesignerForm.h"
 #include "report/designer/FlatControls.h"
+#include "report/controls/ControlHelpers.h"
 
 namespace report::designer {
 
@@ -114,35 +115,41 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   ScriptFontNameCB->SetText(fonts.ScriptFontName);
   ScriptFontSizeCB->SetText(fonts.ScriptFontSize);
   (fonts.UseDefaultFont ? ERB1 : ERB2)->SetChecked(true);
-  ERB1->OnClick = [this](TObject*) { FontChoice(); };
-  ERB2->OnClick = [this](TObject*) { FontChoice(); };
-  for (TComboBox* box : {static_cast<TComboBox*>(TextFontNameCB), TextFontSizeCB,
-                         static_cast<TComboBox*>(ScriptFontNameCB), ScriptFontSizeCB}) {
-    box->OnChange = [this](TObject*) { UpdateSamples(); };
-    box->OnSelect = [this](TObject*) { UpdateSamples(); };
+  ERB1->OnClick = [this](TObject*) { ERB1Click(); };
+  ERB2->OnClick = [this](TObject*) { ERB1Click(); };
+  for (TComboBox* box : {static_cast<TComboBox*>(TextFontNameCB), TextFontSizeCB}) {
+    box->OnChange = [this](TObject*) { TextFontNameCBChange(); };
+    box->OnSelect = [this](TObject*) { TextFontNameCBChange(); };
   }
-  FontChoice();
-  UpdateSamples();
+  for (TComboBox* box : {static_cast<TComboBox*>(ScriptFontNameCB), ScriptFontSizeCB}) {
+    box->OnChange = [this](TObject*) { ScriptFontNameCBChange(); };
+    box->OnSelect = [this](TObject*) { ScriptFontNameCBChange(); };
+  }
+  ERB1Click();
+  TextFontNameCBChange();
+  ScriptFontNameCBChange();
 }
 
-void TrpDesOptionsForm::FontChoice() {
+void TrpDesOptionsForm::ERB1Click() {
   bool fixed = ERB2->Checked();
-  for (QWidget* w : {static_cast<QWidget*>(TextFontNameCB), static_cast<QWidget*>(TextFontSizeCB),
-                     static_cast<QWidget*>(Label2)})
-    w->setEnabled(fixed);
+  SetControlsEnabled({TextFontNameCB, TextFontSizeCB, Label2}, fixed);
 }
 
-void TrpDesOptionsForm::UpdateSamples() {
-  auto apply = [](TPanel* panel, TComboBox* name, TComboBox* size) {
-    QFont f(name->Text());
-    bool ok = false;
-    int points = size->Text().trimmed().toInt(&ok);
-    if (ok && points > 0) f.setPointSize(points);
-    panel->setFont(f);
-  };
-  apply(SampleTextPanel, TextFontNameCB, TextFontSizeCB);
-  apply(SampleScriptPanel, ScriptFontNameCB, ScriptFontSizeCB);
+namespace {
+// The sample panel shows the font the name and size boxes give (a size that is no number keeps
+// the panel's size).
+void ShowSample(TPanel* panel, TComboBox* name, TComboBox* size) {
+  QFont f(name->Text());
+  bool ok = false;
+  int points = size->Text().trimmed().toInt(&ok);
+  if (ok && points > 0) f.setPointSize(points);
+  panel->setFont(f);
 }
+}  // namespace
+
+void TrpDesOptionsForm::TextFontNameCBChange() { ShowSample(SampleTextPanel, TextFontNameCB, TextFontSizeCB); }
+
+void TrpDesOptionsForm::ScriptFontNameCBChange() { ShowSample(SampleScriptPanel, ScriptFontNameCB, ScriptFontSizeCB); }
 
 void TrpDesOptionsForm::FormHide() {
   if (ModalResult() != mrOk) return;

@@ -20,8 +20,10 @@ class TrpDesOptionsForm : public platform::ui::TForm {
  public:
   TrpDesOptionsForm();
   void FormHide() override;
-  void FontChoice();
-  void UpdateSamples();
+  void ERB1Click();
+  // The sample panels of the text and of the script editor follow their boxes.
+  void TextFontNameCBChange();
+  void ScriptFontNameCBChange();
 
   platform::ui::TCheckBox *CB1, *CB2, *CB3, *CB4, *CB5, *CB6, *CB7, *CB8, *CB9;
   platform::ui::TRadioButton *RB1, *RB2, *RB3;           // grid 4, 8, 18

@@ -16,6 +16,7 @@
 #include "report/export/ExportFilter.h"
 #include "report/preview/FormPosition.h"
 #include "report/preview/PrintForm.h"
+#include "report/controls/ControlHelpers.h"
 
 namespace report {
 
@@ -355,8 +356,12 @@ bool TrpPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (HelpMode && event->type() == QEvent::MouseButtonPress) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != this) return false;
+    auto* pressed = qobject_cast<QWidget*>(watched);
+    if (!pressed || pressed->window() != this) return false;
+    // The control whose help shows is the one under the press, wherever the press was sent.
+    const QPoint at = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    QWidget* w = FindControlAtPoint(this, at);
+    if (!w) w = pressed;
     HelpMode = false;
     qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();

@@ -19,8 +19,14 @@ TEST_F(DesignerTest, FormatDialogFoldsCategoryFormatDecimalsAndSeparatorIntoTheC
   f->FormatText = "keep";
   f->Show();
   EXPECT_FALSE(f->DecEdit->isEnabled());
+  // A field the format does not use is painted in the button-face colour, a used one in the
+  // window colour.
+  auto middle = [](QWidget* w) { return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2); };
+  EXPECT_EQ(middle(f->DecEdit), QPalette().color(QPalette::Button));
   ClickRow(f->CatLB, 1);
   ASSERT_TRUE(f->DecEdit->isEnabled());
+  f->DecEdit->clear();
+  EXPECT_EQ(middle(f->DecEdit), QPalette().color(QPalette::Base));
   ClickRow(f->TypeLB, 1);
   f->DecEdit->selectAll();
   QTest::keyClicks(f->DecEdit, "3");
