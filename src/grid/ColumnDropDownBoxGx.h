@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "grid/GridTypesGx.h"
-#include "grid/SpecialRowGx.h"
+#include "grid/LookupExtraRowGx.h"
 
 #include "platform/db/DataSource.h"
 

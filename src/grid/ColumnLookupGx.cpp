@@ -3,7 +3,7 @@
 #include "grid/DBGridColumnsGx.h"
 #include "grid/DBGridGx.h"
 #include "grid/PopupDataGridGx.h"
-#include "grid/SpecialRowGx.h"
+#include "grid/LookupExtraRowGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 

@@ -7,7 +7,7 @@
 
 #include "grid/DBGridGx.h"
 #include "grid/DBGridInplaceEdit.h"
-#include "grid/SpecialRowGx.h"
+#include "grid/LookupExtraRowGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 
 #include "grid/DBGridGx.h"
-#include "grid/SpecialRowGx.h"
+#include "grid/LookupExtraRowGx.h"
 
 namespace grid {
 

@@ -522,7 +522,7 @@ void DrawTextProgressBar(QPainter& p, const QRect& r, int percent, TColor color,
 QString FormatNumberText(const QString& format, double value, bool* ok) {
   if (ok) *ok = false;
   const QByteArray f = format.toUtf8();
-  QByteArray spec;
+  QByteArray head;
   char conv = 0;
   qsizetype start = -1, end = -1;
   for (qsizetype i = 0; i < f.size(); ++i) {
@@ -548,14 +548,14 @@ QString FormatNumberText(const QString& format, double value, bool* ok) {
     i = j;
   }
   if (!conv) return {};
-  spec = f.mid(start, end - start);
+  head = f.mid(start, end - start);
   const QByteArray before = f.left(start), after = f.mid(end + 1);
   QString body;
   if (std::strchr("diuxX", conv)) {
     if (!std::isfinite(value) || std::fabs(value) > 9.2e18 || (conv == 'u' && value < 0)) return {};
-    body = QString::asprintf((spec + "ll" + conv).constData(), static_cast<long long>(value));
+    body = QString::asprintf((head + "ll" + conv).constData(), static_cast<long long>(value));
   } else {
-    body = QString::asprintf((spec + conv).constData(), value);
+    body = QString::asprintf((head + conv).constData(), value);
   }
   if (ok) *ok = true;
   auto literal = [](const QByteArray& s) { return QString::fromUtf8(s).replace(QLatin1String("%%"), QStringLiteral("%")); };

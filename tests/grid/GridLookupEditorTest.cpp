@@ -19,7 +19,7 @@
 #include "GridFixture.h"
 #include "grid/DBGridInplaceEdit.h"
 #include "grid/PopupDataGridGx.h"
-#include "grid/SpecialRowGx.h"
+#include "grid/LookupExtraRowGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "support/Drive.h"

@@ -1,4 +1,4 @@
-#include "grid/SpecialRowGx.h"
+#include "grid/LookupExtraRowGx.h"
 
 #include <QWidget>
 
