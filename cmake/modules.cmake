@@ -1,8 +1,19 @@
+# Sources are compiled eight to a unit: the Qt and test headers, parsed once per unit instead of
+# once per file, are most of the build's time. File-local names (anonymous namespaces, statics)
+# must therefore be unique within a folder. NO_UNITY keeps a target's files apart.
+option(LIBRARY_UNITY "Compile each folder's sources in batches" ON)
+
+function(library_unity target no_unity)
+  if(LIBRARY_UNITY AND NOT no_unity)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # library_module(<name> [DEPS <targets>...])
 # The sources of the current folder (not its subfolders) become one static library.
 # Include paths are rooted at src/, so code includes "platform/text/Gbk.h".
 function(library_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -10,6 +21,7 @@ function(library_module name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${M_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  library_unity(${name} "${M_NO_UNITY}")
 endfunction()
 
 math(EXPR LIBRARY_TEST_TIMEOUT "300 * ${LIBRARY_TEST_TIME_FACTOR}")
@@ -17,12 +29,13 @@ math(EXPR LIBRARY_TEST_TIMEOUT "300 * ${LIBRARY_TEST_TIME_FACTOR}")
 # library_tests(<name> [DEPS <targets>...])
 # The *.cpp of the current tests folder become one GoogleTest program registered with ctest.
 function(library_tests name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${M_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  library_unity(${name} "${M_NO_UNITY}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR}"

@@ -40,7 +40,7 @@ Tfrmbook* frmbook = nullptr;
 
 namespace {
 
-constexpr auto& Hooks = shell::HookSlot<BookListHooks>;
+constexpr auto& ListHooks = shell::HookSlot<BookListHooks>;
 
 const char* const kLightColumns =
     "书籍编号,书籍名称,标准isbn,作者信息,书籍价格,中图分类,当前本数,分类名称,出版社名,出版地点,"
@@ -50,8 +50,8 @@ const char* const kLightColumns =
 
 }  // namespace
 
-void SetBookListHooks(BookListHooks hooks) { Hooks() = std::move(hooks); }
-const BookListHooks& GetBookListHooks() { return Hooks(); }
+void SetBookListHooks(BookListHooks hooks) { ListHooks() = std::move(hooks); }
+const BookListHooks& GetBookListHooks() { return ListHooks(); }
 
 void SetNewBookDefaults(Query& query, bool withCopies) {
   if (withCopies) SetNewStockDefaults(query, "藏书总量", "馆内剩余");
@@ -184,7 +184,7 @@ void Tfrmbook::FormShow() {
   Label2->SetVisible(!fullMode_);
   Panel5->SetVisible(fullMode_);
   // Hooks other subsystems have not supplied leave their commands disabled.
-  const BookListHooks& hooks = Hooks();
+  const BookListHooks& hooks = ListHooks();
   SpeedButton21->SetEnabled(static_cast<bool>(hooks.labels));
   SpeedButton22->SetEnabled(static_cast<bool>(hooks.labels) && shell::report::DesignerAvailable());
   // A design entry opens only a template that is there.
@@ -351,13 +351,13 @@ void Tfrmbook::N14Click() {
 void Tfrmbook::ISBN131Click() { ConvertIsbnsTo13(Db(), QStringLiteral("书籍资料")); }
 
 void Tfrmbook::LabelClick(const QString& templateFile, bool design) {
-  if (!Hooks().labels) return;
+  if (!ListHooks().labels) return;
   if (!design) {
     if (!frmSelShubiao) return;
     frmSelShubiao->ShowModal();
     if (!frmSelShubiao->Confirmed) return;
   }
-  Hooks().labels(templateFile, design);
+  ListHooks().labels(templateFile, design);
 }
 
 void Tfrmbook::N2Click() {
@@ -377,16 +377,16 @@ void Tfrmbook::N18Click() {
     Warn(QStringLiteral("此书正在馆内！"));
     return;
   }
-  if (Hooks().loans) Hooks().loans(ADOQuery1.FieldByName("书籍编号")->AsString(), false);
+  if (ListHooks().loans) ListHooks().loans(ADOQuery1.FieldByName("书籍编号")->AsString(), false);
 }
 
 void Tfrmbook::N20Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
-  if (Hooks().loans) Hooks().loans(ADOQuery1.FieldByName("书籍编号")->AsString(), true);
+  if (ListHooks().loans) ListHooks().loans(ADOQuery1.FieldByName("书籍编号")->AsString(), true);
 }
 
 void Tfrmbook::N22Click() {
-  if (Hooks().statistics) Hooks().statistics(ListFilter, shell::KindFields);
+  if (ListHooks().statistics) ListHooks().statistics(ListFilter, shell::KindFields);
 }
 
 void Tfrmbook::SpeedButton2Click() {

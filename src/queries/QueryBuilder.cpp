@@ -25,7 +25,7 @@ bool Excluded(const QString& name) {
   return excluded.contains(name);
 }
 
-TComboBox* MakeCombo(QWidget* parent, const char* name, int left, int top, int width,
+TComboBox* MakeBuilderCombo(QWidget* parent, const char* name, int left, int top, int width,
                      const QStringList& items = {}) {
   auto* box = new TComboBox(parent);
   box->SetName(QString::fromLatin1(name));
@@ -55,10 +55,10 @@ TfrmFindTy::TfrmFindTy(platform::db::Connection* connection)
   Panel1->SetName(QStringLiteral("Panel1"));
   Panel1->SetBounds(0, 0, 640, 40);
   MakeLabel(Panel1, QStringLiteral("查询字段"), 6, 12);
-  ComboBox1 = MakeCombo(Panel1, "ComboBox1", 60, 9, 120);
+  ComboBox1 = MakeBuilderCombo(Panel1, "ComboBox1", 60, 9, 120);
   ComboBox1->OnSelect = [this](TObject*) { ComboBox1Click(); };
   MakeLabel(Panel1, QStringLiteral("比较符"), 186, 12);
-  ComboBox2 = MakeCombo(Panel1, "ComboBox2", 228, 9, 78);
+  ComboBox2 = MakeBuilderCombo(Panel1, "ComboBox2", 228, 9, 78);
   ComboBox2->OnSelect = [this](TObject*) { ComboBox2Click(); };
   MakeLabel(Panel1, QStringLiteral("值"), 310, 12);
   xeEdit1 = new editors::TxeEdit(Panel1);
@@ -75,7 +75,7 @@ TfrmFindTy::TfrmFindTy(platform::db::Connection* connection)
   DateTimePicker1->SetBounds(326, 9, 122, 22);
   DateTimePicker1->SetVisible(false);
   MakeLabel(Panel1, QStringLiteral("关系"), 452, 12);
-  ComboBox4 = MakeCombo(Panel1, "ComboBox4", 480, 9, 56,
+  ComboBox4 = MakeBuilderCombo(Panel1, "ComboBox4", 480, 9, 56,
                         {QStringLiteral("并且"), QStringLiteral("或者")});
   SpeedButton1 = MakeButton(Panel1, "SpeedButton1", QStringLiteral("＋添加条件(&A)"), 540, 7, 96);
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
@@ -101,10 +101,10 @@ TfrmFindTy::TfrmFindTy(platform::db::Connection* connection)
   Panel2->SetName(QStringLiteral("Panel2"));
   Panel2->SetBounds(0, 282, 640, 40);
   MakeLabel(Panel2, QStringLiteral("排序字段"), 6, 12);
-  ComboBox3 = MakeCombo(Panel2, "ComboBox3", 60, 9, 130);
+  ComboBox3 = MakeBuilderCombo(Panel2, "ComboBox3", 60, 9, 130);
   ComboBox3->OnSelect = [this](TObject*) { ComboBox3Click(); };
   MakeLabel(Panel2, QStringLiteral("排序方法"), 196, 12);
-  ComboBox5 = MakeCombo(Panel2, "ComboBox5", 250, 9, 70,
+  ComboBox5 = MakeBuilderCombo(Panel2, "ComboBox5", 250, 9, 70,
                         {QStringLiteral("升序"), QStringLiteral("降序")});
   SpeedButton3 = MakeButton(Panel2, "SpeedButton3", QStringLiteral("添加排序(&P)"), 330, 7, 90);
   SpeedButton3->OnClick = [this](TObject*) { SpeedButton3Click(); };

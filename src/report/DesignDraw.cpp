@@ -12,8 +12,6 @@
 namespace report {
 namespace {
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 const QColor kBtnFace(0xF0, 0xF0, 0xF0);
 const QColor kBtnShadow(0xA0, 0xA0, 0xA0);
 const QColor kBtnHighlight(Qt::white);

@@ -14,8 +14,6 @@
 namespace report {
 namespace {
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
   // An empty family name crashes font matching in the picture and PDF devices.
   QFont font(f.name.trimmed().isEmpty() ? TrpFont().name : f.name);

@@ -7,8 +7,6 @@
 namespace report {
 namespace {
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 MetafileRenderer& Renderer() {
   static MetafileRenderer renderer;
   return renderer;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "report/EngineState.h"
 
 namespace report {
+
+// Pixels from design units: to the nearest, halves to even as the page layout has always done.
+inline int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // Property kinds (combinable); 0: for scripts only, not listed by the inspector.
 enum : int {

@@ -11,8 +11,6 @@
 namespace report {
 namespace {
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 struct Saved {
   int left, top, width, height, gapX, gapY;
   double frameWidth;

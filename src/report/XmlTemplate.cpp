@@ -14,8 +14,6 @@
 
 namespace report {
 namespace {
-
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 int PaperUnits(int pixels) { return Round(pixels / 3.77953 * 1.0477419354838709677); }
 
 class Element {

@@ -13,12 +13,6 @@ constexpr int kEndRecordSize = 22;
 constexpr int kCentralSize = 46;
 constexpr int kLocalSize = 30;
 
-uint16_t U16(const QByteArray& b, qsizetype at) {
-  return uint16_t(uint8_t(b[at])) | uint16_t(uint8_t(b[at + 1])) << 8;
-}
-uint32_t U32(const QByteArray& b, qsizetype at) {
-  return uint32_t(U16(b, at)) | uint32_t(U16(b, at + 2)) << 16;
-}
 
 QByteArray UpperAscii(QByteArray s) {
   for (char& c : s)

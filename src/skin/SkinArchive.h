@@ -5,7 +5,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 namespace skin {
+
+// Little-endian fields of skin files; callers check `at` against the size first.
+inline uint16_t U16(const QByteArray& b, qsizetype at) {
+  return uint16_t(uint8_t(b[at])) | uint16_t(uint8_t(b[at + 1])) << 8;
+}
+inline uint32_t U32(const QByteArray& b, qsizetype at) {
+  return uint32_t(U16(b, at)) | uint32_t(U16(b, at + 2)) << 16;
+}
 
 enum ExtractResult { erOk = 0, erUnreadable = 1, erPassword = 2 };
 

@@ -14,11 +14,6 @@ using platform::ui::Exception;
 namespace {
 const char* kFailed = "Failed to read skin file!";
 constexpr qsizetype kRecordSize = 77;
-
-uint32_t U32(const QByteArray& b, qsizetype at) {
-  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
-         uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
-}
 }  // namespace
 
 QColor ColorFromSkin(int value) {

@@ -207,10 +207,7 @@ const struct {
     {"F12", "", "TfrmAddFk 「丢失罚款」"},
 };
 
-QString ClassName(const QObject* object) {
-  const QString name = QString::fromLatin1(object->metaObject()->className());
-  return name.mid(name.lastIndexOf(':') + 1);
-}
+using test_support::ClassName;
 
 TMenuItem* PopupItem(const QString& name) {
   TMenuItem* items = shell::frmmain->PopupMenu1->Items();

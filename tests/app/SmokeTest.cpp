@@ -21,16 +21,14 @@
 #include "shell/ExitDialog.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
+#include "support/Drive.h"
 #include "support/ProgramFolder.h"
 
 using namespace platform::ui;
 
 namespace {
 
-QString ClassName(const QObject* object) {
-  QString name = QString::fromLatin1(object->metaObject()->className());
-  return name.mid(name.lastIndexOf(':') + 1);
-}
+using test_support::ClassName;
 
 // Answers everything the way an operator backing out would, and keeps every error shown.
 class SmokeResponder : public Responder {

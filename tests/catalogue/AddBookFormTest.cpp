@@ -20,12 +20,6 @@ using namespace catalogue;
 namespace {
 
 // Types text as key presses (Chinese characters too, which the test library's key clicks refuse).
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-  }
-}
 
 class AddBookFormTest : public test_support::OnEngines<CatalogueTest> {
  protected:
@@ -136,7 +130,7 @@ TEST_P(AddBookFormTest, KeyboardFlowWalksTheFieldsAndLightsTheFocusedOne) {
       {form->DBEdit5, "12"},  {form->DBEdit11, "300"},   {form->DBEdit10, "2020"}};
   for (const auto& [field, text] : chain) {
     ASSERT_EQ(Focused(), field) << text;
-    Type(field, QString::fromUtf8(text));
+    test_support::SendChars(field, QString::fromUtf8(text));
     QTest::keyClick(field, Qt::Key_Return);
   }
   EXPECT_EQ(Focused(), form->DBComboBox4);
@@ -181,7 +175,7 @@ TEST_P(AddBookFormTest, AnAutomaticNumberIsTakenOnlyWhenTheBookIsSaved) {
     Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,'别处的书')", {taken});
   });
   form->DBEdit2->SetFocus();
-  Type(form->DBEdit2, "新书");
+  test_support::SendChars(form->DBEdit2, "新书");
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称] from [书籍资料] order by [书籍编号]"),
@@ -201,7 +195,7 @@ TEST_P(AddBookFormTest, CopiesOfOneTitleDoNotCarryOverAndNumbersAreStoredOnce) {
   form->DBEdit1->SetFocus();
   QTest::keyClick(form->DBEdit1, Qt::Key_Return);  // 自动编号: B001
   form->DBEdit2->SetFocus();
-  Type(form->DBEdit2, "围城");
+  test_support::SendChars(form->DBEdit2, "围城");
   test_support::Click(form->CheckBox4);
   test_support::Fill(form->Edit1, "3");
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
@@ -213,7 +207,7 @@ TEST_P(AddBookFormTest, CopiesOfOneTitleDoNotCarryOverAndNumbersAreStoredOnce) {
   form->DBEdit1->SetFocus();
   QTest::keyClicks(form->DBEdit1, "B002");
   form->DBEdit2->SetFocus();
-  Type(form->DBEdit2, "边城");
+  test_support::SendChars(form->DBEdit2, "边城");
   boxes.Expect(RequestKind::Message, "书籍编号已经存在！请重新输入！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
   EXPECT_EQ(Focused(), form->DBEdit1);
@@ -229,7 +223,7 @@ TEST_P(AddBookFormTest, APriceKeepsEveryDigit) {
   TfrmAddBook* form = OpenNew();
   test_support::Fill(form->DBEdit1, "P1");
   form->DBEdit2->SetFocus();
-  Type(form->DBEdit2, "价书");
+  test_support::SendChars(form->DBEdit2, "价书");
   test_support::Fill(form->DBEdit5, "12345678901.2345");
   boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
   test_support::Click(form->BitBtn1);

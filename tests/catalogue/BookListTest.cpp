@@ -17,12 +17,6 @@ using namespace catalogue;
 
 namespace {
 // Types text as key presses (Chinese characters too, which the test library's key clicks refuse).
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-  }
-}
 }  // namespace
 
 class BookListTest : public test_support::OnEngines<CatalogueTest> {
@@ -187,11 +181,11 @@ TEST_P(BookListTest, AddingSavesTheRowAndAdvancesTheCounterTogether) {
     d.DBEdit1KeyPress(enter);  // empty: the next number, counter unchanged
     EXPECT_EQ(d.DBEdit1->Text(), "000007");
     EXPECT_EQ(Value("select [编号值] from [系统信息]"), "7");
-    Type(d.DBEdit3, "9787111123453");
+    test_support::SendChars(d.DBEdit3, "9787111123453");
     enter = u'\r';
     d.DBEdit3KeyPress(enter);
     EXPECT_EQ(frmbook->ADOQuery1.FieldByName("出版社名")->AsString(), "机械工业出版社");
-    Type(d.DBEdit2, "新书");
+    test_support::SendChars(d.DBEdit2, "新书");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
     test_support::Click(d.BitBtn1);
     return mrOk;
@@ -236,8 +230,8 @@ TEST_P(BookListTest, CopyAndVolumeOptionsWriteEveryPromisedRow) {
       }
       d.DBEdit1->SetFocus();
       QTest::keyClick(d.DBEdit1, Qt::Key_Return);  // the next number
-      Type(d.DBEdit2, "红楼梦");
-      Type(d.DBEdit23, "5");
+      test_support::SendChars(d.DBEdit2, "红楼梦");
+      test_support::SendChars(d.DBEdit23, "5");
       boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
       test_support::Click(d.BitBtn1);
       return mrOk;
@@ -255,7 +249,7 @@ TEST_P(BookListTest, SaveRefusesAMissingTitleAndCancelDropsTheRow) {
   frmbook->Show();
   boxes.ExpectModal("TfrmAddBook", [this](TForm& f) {
     auto& d = static_cast<TfrmAddBook&>(f);
-    Type(d.DBEdit1, "X1");
+    test_support::SendChars(d.DBEdit1, "X1");
     boxes.Expect(RequestKind::Message, "请输入书籍名称！", Answer::Button(idOK));
     test_support::Click(d.BitBtn1);
     test_support::Click(d.BitBtn2);
@@ -274,11 +268,11 @@ TEST_P(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
   frmbook->ADOQuery1.First();
   frmbook->ADOQuery1.Edit();
   frmAddBook->SetCaption("修改书籍资料");
-  Type(frmAddBook->DBEdit6, "I247.5");
+  test_support::SendChars(frmAddBook->DBEdit6, "I247.5");
   QTest::keyClick(frmAddBook->DBEdit6, Qt::Key_Return);
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/2");
   frmAddBook->DBEdit23->SelectAll();
-  Type(frmAddBook->DBEdit23, "7");
+  test_support::SendChars(frmAddBook->DBEdit23, "7");
   QTest::keyClick(frmAddBook->DBEdit23, Qt::Key_Return);
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/7");
   frmbook->ADOQuery1.Cancel();
@@ -335,10 +329,10 @@ TEST_P(BookListTest, PublisherSearchBindsTheTypedTextAndTheDialogNeedsKeyAndName
   test_support::Fill(frmchubanshe->Edit2, "");
   boxes.ExpectModal("TfrmAddCbs", [this](TForm& f) {
     auto& d = static_cast<TfrmAddCbs&>(f);
-    Type(d.DBEdit2, "新出版社");
+    test_support::SendChars(d.DBEdit2, "新出版社");
     boxes.Expect(RequestKind::Message, "请输入ISBN！", Answer::Button(idOK));
     test_support::Click(d.BitBtn1);
-    Type(d.DBEdit1, "7-99999");
+    test_support::SendChars(d.DBEdit1, "7-99999");
     test_support::Click(d.BitBtn1);
     return mrOk;
   });

@@ -19,6 +19,12 @@
 
 namespace test_support {
 
+// A window's class name without its namespaces ("TfrmMain").
+inline QString ClassName(const QObject* object) {
+  const QString name = QString::fromLatin1(object->metaObject()->className());
+  return name.mid(name.lastIndexOf(':') + 1);
+}
+
 inline QString Describe(const QWidget* w) {
   if (!w) return QStringLiteral("(none)");
   return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
@@ -80,6 +86,14 @@ inline void TypeInto(QWidget* w, const QString& text) {
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
     QApplication::sendEvent(w, &release);
+  }
+}
+// Each character as the text of a key press without a key, sent straight to `w` (no release,
+// no focus needed): how the list windows' find fields are fed.
+inline void SendChars(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
   }
 }
 inline void Type(const QString& text) {

@@ -15,7 +15,7 @@ using platform::db::Query;
 namespace {
 
 // Sub-item positions of a list row (the caption is 书籍编号).
-enum { kTitle, kKind, kPrice, kPublisher, kDue, kId, kLent, kAllowed, kDone };
+enum { kRenewTitle, kRenewKind, kRenewPrice, kRenewPublisher, kRenewDue, kRenewId, kRenewLent, kRenewAllowed, kRenewDone };
 
 }  // namespace
 
@@ -107,7 +107,7 @@ void TRenewDesk::BitBtn1Click() {
   for (int i = 0; i < ListView1->Count(); ++i) {
     TListItem* row = ListView1->Items(i);
     const QStringList sub = row->SubItems();
-    if (row->Checked() && IntOf(sub.value(kDone)) >= IntOf(sub.value(kAllowed)))
+    if (row->Checked() && IntOf(sub.value(kRenewDone)) >= IntOf(sub.value(kRenewAllowed)))
       row->SetChecked(false);
     any = any || row->Checked();
   }
@@ -121,7 +121,7 @@ void TRenewDesk::BitBtn1Click() {
   // An overdue loan owes a fine: renewing it would wipe the fine, so it is returned first.
   for (int i = 0; i < ListView1->Count(); ++i) {
     TListItem* row = ListView1->Items(i);
-    const QDate listedDue = QDate::fromString(row->SubItems().value(kDue), Qt::ISODate);
+    const QDate listedDue = QDate::fromString(row->SubItems().value(kRenewDue), Qt::ISODate);
     if (row->Checked() && listedDue.isValid() && listedDue < today) {
       ListView1->SetItemIndex(i);
       Warn(kind.Say("此书已超期，请先归还并缴纳罚款！", "此期刊已超期，请先归还并缴纳罚款！"));
@@ -136,7 +136,7 @@ void TRenewDesk::BitBtn1Click() {
       TListItem* row = ListView1->Items(i);
       if (!row->Checked()) continue;
       // A renewal never moves the due date earlier than it already is.
-      const QDate listedDue = QDate::fromString(row->SubItems().value(kDue), Qt::ISODate);
+      const QDate listedDue = QDate::fromString(row->SubItems().value(kRenewDue), Qt::ISODate);
       const QDate due = listedDue.isValid() && listedDue > renewedDue ? listedDue : renewedDue;
       // Exactly the listed loan, still due as listed and below its limit: another desk may
       // have returned or renewed it since it was listed.
@@ -147,13 +147,13 @@ void TRenewDesk::BitBtn1Click() {
                          "and coalesce([已经续借],0)<coalesce([允许续借],1)")
                          .arg(kind.Loans(), kind.Index()),
                      {due, row->Data(), AcceptedReader,
-                      row->SubItems().value(kId).toInt(), today}) != 1) {
+                      row->SubItems().value(kRenewId).toInt(), today}) != 1) {
         ListView1->SetItemIndex(i);
         return row->Caption() + QStringLiteral("：借阅信息已经改变，请重新查询读者！");
       }
     }
     return QString();
-  }, kind.word + QStringLiteral("续借成功！"), [](TListItem* row) { return row->SubItems().value(kId).toInt(); });
+  }, kind.word + QStringLiteral("续借成功！"), [](TListItem* row) { return row->SubItems().value(kRenewId).toInt(); });
   if (renewed) BitBtn3Click();
 }
 

@@ -20,7 +20,7 @@ TfrmDr* frmDr = nullptr;
 
 namespace {
 
-const QString kCaption = QStringLiteral("提示");
+const QString kExcelCaption = QStringLiteral("提示");
 const QStringList kTables = {QStringLiteral("书籍资料"), QStringLiteral("期刊资料"),
                              QStringLiteral("读者资料"), QStringLiteral("书籍预编"),
                              QStringLiteral("期刊目录")};
@@ -120,7 +120,7 @@ void TfrmDr::Button1Click() {
   ListView1->ClearColumns();
   QString error;
   if (!platform::office::ReadFirstSheet(path, sheet_, &error)) {
-    MessageBox(QStringLiteral("无法读取Excel文件！\n") + error, kCaption, MB_ICONEXCLAMATION);
+    MessageBox(QStringLiteral("无法读取Excel文件！\n") + error, kExcelCaption, MB_ICONEXCLAMATION);
     return;
   }
   QStringList lines;
@@ -141,7 +141,7 @@ void TfrmDr::ComboBox1Click() {
     qry2.SetSQL("select * from [" + table + "] where 1=0");
     qry2.Open();
   } catch (const platform::db::DbError& e) {
-    MessageBox(e.Message(), kCaption, MB_ICONEXCLAMATION);
+    MessageBox(e.Message(), kExcelCaption, MB_ICONEXCLAMATION);
     return;
   }
   QStringList fields;
@@ -151,7 +151,7 @@ void TfrmDr::ComboBox1Click() {
 
 void TfrmDr::BitBtn4Click() {
   if (names_.isEmpty()) {
-    MessageBox(QStringLiteral("请先打开Excel文件！"), kCaption, MB_ICONEXCLAMATION);
+    MessageBox(QStringLiteral("请先打开Excel文件！"), kExcelCaption, MB_ICONEXCLAMATION);
     Edit1->SetFocus();
     return;
   }
@@ -182,7 +182,7 @@ QString TfrmDr::PlaceText(const Place& place) const {
 
 void TfrmDr::BitBtn1Click() {
   if (names_.isEmpty()) {
-    MessageBox(QStringLiteral("请先打开Excel文件！"), kCaption, MB_ICONEXCLAMATION);
+    MessageBox(QStringLiteral("请先打开Excel文件！"), kExcelCaption, MB_ICONEXCLAMATION);
     Edit1->SetFocus();
     return;
   }
@@ -275,7 +275,7 @@ void TfrmDr::BitBtn1Click() {
                mtWarning, mbOK);
     return;
   }
-  MessageBox(QStringLiteral("导入数据成功！"), kCaption, MB_ICONINFORMATION);
+  MessageBox(QStringLiteral("导入数据成功！"), kExcelCaption, MB_ICONINFORMATION);
 }
 
 void TfrmDr::BitBtn2Click() { Close(); }

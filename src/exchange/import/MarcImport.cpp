@@ -28,10 +28,10 @@ TfrmDrMarcQk* frmDrMarcQk = nullptr;
 
 namespace {
 
-const QString kCaption = QStringLiteral("提示");
+const QString kMarcCaption = QStringLiteral("提示");
 
 void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
-  MessageBox(text, kCaption, icon);
+  MessageBox(text, kMarcCaption, icon);
 }
 
 // The progress window of one step, freed however the step ends.
@@ -366,12 +366,12 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     Tell(QStringLiteral("请先预览Marc数据！"));
     return;
   }
-  if (MessageBox(question, kCaption, MB_YESNO | MB_ICONEXCLAMATION) != idYes) return;
+  if (MessageBox(question, kMarcCaption, MB_YESNO | MB_ICONEXCLAMATION) != idYes) return;
   if (const auto [count, first] = AlreadyThere(table);
       count > 0 && MessageBox(QStringLiteral("数据库中已经有%1条相同的记录（如《%2》），此文件可能已经导入过。是否仍然导入？")
                                   .arg(count)
                                   .arg(first),
-                              kCaption, MB_YESNO | MB_ICONEXCLAMATION) != idYes)
+                              kMarcCaption, MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
   const bool autoNumbers = CheckBox3->Checked();
   const int numberColumn = TargetColumn(kind_.numberTarget);
@@ -503,7 +503,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   }
   const QString counts = QStringLiteral("读取记录%1条，导入%2条").arg(records_.size()).arg(preview_.size());
   if (skipped_.isEmpty()) {
-    MessageBox(QStringLiteral("导入数据成功！\n") + counts + QStringLiteral("。"), kCaption, MB_ICONINFORMATION);
+    MessageBox(QStringLiteral("导入数据成功！\n") + counts + QStringLiteral("。"), kMarcCaption, MB_ICONINFORMATION);
     return;
   }
   constexpr int kNamed = 10;

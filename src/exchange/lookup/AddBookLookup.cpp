@@ -45,7 +45,7 @@ TLookupTarget BookTarget(TfrmAddBook& form) {
           &TfrmAddBook::getJG};
 }
 
-bool ListReady() { return catalogue::frmbook && shell::dm; }
+bool BooksListReady() { return catalogue::frmbook && shell::dm; }
 
 // A remote catalogue search needs a remote catalogue: say so when none is set up.
 bool RemoteReady() {
@@ -74,7 +74,7 @@ void SpeedButton8Click(TfrmAddBook& form) {
     Warn(QStringLiteral("请输入13位ISBN号，不需要横线！"), form.Edit2);
     return;
   }
-  if (!ListReady()) return;
+  if (!BooksListReady()) return;
   LookupIsbn = isbn;
   Query own(&shell::dm->ADOConnection1);
   own.SetSQL(QStringLiteral("select * from [书籍资料] where [标准ISBN]=?"));
@@ -116,7 +116,7 @@ void SpeedButton8Click(TfrmAddBook& form) {
 }
 
 void Button8Click(TfrmAddBook& form) {
-  if (!ListReady() || !RemoteReady()) return;
+  if (!BooksListReady() || !RemoteReady()) return;
   ProgressWindow progress(QStringLiteral("系统正在连接到服务器1搜索，请稍后......"));
   const bool wasConnected = shell::dm->ADOConnection3.Connected();
   TRemoteCatalogue remote(shell::dm->ADOConnection3, shell::dm->RemoteSettings);
@@ -153,7 +153,7 @@ void SpeedButton16Click(TfrmAddBook& form) {
     Warn(tooShort, form.Edit12);
     return;
   }
-  if (!ListReady() || !RemoteReady()) return;
+  if (!BooksListReady() || !RemoteReady()) return;
   ProgressWindow progress(QStringLiteral("系统正在连接到服务器搜索，请稍后......"));
   TRemoteCatalogue remote(shell::dm->ADOConnection3, shell::dm->RemoteSettings);
   Query rows(&shell::dm->ADOConnection3);
@@ -178,7 +178,7 @@ void SpeedButton16Click(TfrmAddBook& form) {
 }
 
 void Button12Click(TfrmAddBook& form) {
-  if (!ListReady()) return;
+  if (!BooksListReady()) return;
   const QString isbn = form.Edit2->Text().trimmed();
   const QString base = ApiBase();
   QString answer;

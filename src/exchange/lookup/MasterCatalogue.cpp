@@ -28,7 +28,7 @@ TMasterSearch MasterSearchStatement(MasterTable table, int box, const QString& t
 
 namespace {
 
-QString Text(const DataSet& row, const char* name) {
+QString MasterText(const DataSet& row, const char* name) {
   platform::db::Field* field = row.FindField(QString::fromUtf8(name));
   return field ? field->AsString() : QString();
 }
@@ -42,21 +42,21 @@ void CopyMasterBookRow(const DataSet& row, const TLookupTarget& target) {
       {"Abstract", "内容简介"}, {"Page", "书籍页码"},     {"TitleFirst", "拼音"},
       {"ClassCode", "中图分类"}, {"Keywords", "分类名称"}};
   for (const auto& pair : kPairs)
-    SetFieldText(*target.record, QString::fromUtf8(pair[1]), Text(row, pair[0]));
-  const QString code = Text(row, "ClassCode");
+    SetFieldText(*target.record, QString::fromUtf8(pair[1]), MasterText(row, pair[0]));
+  const QString code = MasterText(row, "ClassCode");
   SetFieldText(*target.record, QStringLiteral("索书号"), code + '/' + target.getSsh(code));
   SetFieldText(*target.record, QStringLiteral("种次号"), target.getSsh(code));
 }
 
 void CopyMasterQikanRow(const DataSet& row, const TLookupTarget& target) {
   DataSet& record = *target.record;
-  SetFieldText(record, QStringLiteral("期刊名称"), Text(row, "期刊名称"));
-  SetFieldText(record, QStringLiteral("标准ISSN"), Text(row, "ISSN"));
-  SetFieldText(record, QStringLiteral("主编信息"), Text(row, "主编信息"));
-  SetPriceField(record, QStringLiteral("期刊价格"), Text(row, "期刊价格"), {});
+  SetFieldText(record, QStringLiteral("期刊名称"), MasterText(row, "期刊名称"));
+  SetFieldText(record, QStringLiteral("标准ISSN"), MasterText(row, "ISSN"));
+  SetFieldText(record, QStringLiteral("主编信息"), MasterText(row, "主编信息"));
+  SetPriceField(record, QStringLiteral("期刊价格"), MasterText(row, "期刊价格"), {});
   for (const char* name : {"中图分类", "分类名称", "出版社名", "出版地点", "期刊刊期", "所属语种",
                            "期刊开本", "统一刊号", "订购号", "地址"})
-    SetFieldText(record, QString::fromUtf8(name), Text(row, name));
+    SetFieldText(record, QString::fromUtf8(name), MasterText(row, name));
 }
 
 }  // namespace exchange::lookup

@@ -36,7 +36,7 @@ using Outcome = TRemoteCatalogue::Outcome;
 
 namespace {
 
-bool ListReady() { return catalogue::periodicals::frmqiKan && shell::dm; }
+bool PeriodicalsListReady() { return catalogue::periodicals::frmqiKan && shell::dm; }
 
 TLookupTarget QikanTarget() {
   return {&catalogue::periodicals::frmqiKan->ADOQuery1, {}, &TfrmAddqikan::getJG};
@@ -45,7 +45,7 @@ TLookupTarget QikanTarget() {
 
 // One remote periodical search: a miss runs `onMiss`; a hit is picked and copied.
 void RemoteQikanSearch(TfrmAddqikan& form, bool byIssn, const std::function<void()>& onMiss) {
-  if (!ListReady()) return;
+  if (!PeriodicalsListReady()) return;
   if (!shell::RemoteServer().Configured()) {
     Inform(shell::RemoteNotConfiguredText());
     return;
@@ -166,7 +166,7 @@ class QikanZ3950Search : public QObject {
       chosen = picker->SelectedIndex();
     }
     // The window may have been closed while the picker was open.
-    if (ListReady() && form_.Editing()) {
+    if (PeriodicalsListReady() && form_.Editing()) {
       CopyWebRowToPeriodical(picker->Row(chosen), typedIssn_, QikanTarget());
       form_.Edit2->Clear();
       form_.DBEdit1->SetFocus();
@@ -210,7 +210,7 @@ void QikanButton8Click(TfrmAddqikan& form) {
 }
 
 void QikanButton9Click(TfrmAddqikan& form) {
-  if (!ListReady()) return;
+  if (!PeriodicalsListReady()) return;
   QikanZ3950Search::Of(form).Start();
 }
 

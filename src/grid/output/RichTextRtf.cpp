@@ -16,7 +16,7 @@ namespace grid {
 
 namespace {
 
-QByteArray Num(long long n) { return QByteArray::number(n); }
+QByteArray RtfNum(long long n) { return QByteArray::number(n); }
 
 QByteArray EscapeRtf(const QString& text) {
   QByteArray out;
@@ -33,7 +33,7 @@ QByteArray EscapeRtf(const QString& text) {
       out += char(u);
     } else if (u >= 0x80) {
       // A signed 16-bit code unit, followed by the one character a reader without Unicode shows.
-      out += "\\u" + Num(static_cast<int16_t>(u)) + '?';
+      out += "\\u" + RtfNum(static_cast<int16_t>(u)) + '?';
     }
   }
   return out;
@@ -78,20 +78,20 @@ QByteArray WriteRichTextRtf(const QTextDocument& document) {
       const QTextCharFormat f = fragment.charFormat();
       const QFont font = f.font().resolve(base);
       const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
-      body += "{\\f" + Num(fontIndex(font.family())) + "\\fs" + Num(std::lround(points * 2));
+      body += "{\\f" + RtfNum(fontIndex(font.family())) + "\\fs" + RtfNum(std::lround(points * 2));
       if (font.bold()) body += "\\b";
       if (font.italic()) body += "\\i";
       if (font.underline()) body += "\\ul";
       if (font.strikeOut()) body += "\\strike";
-      if (f.hasProperty(QTextFormat::ForegroundBrush)) body += "\\cf" + Num(colourIndex(f.foreground().color()));
+      if (f.hasProperty(QTextFormat::ForegroundBrush)) body += "\\cf" + RtfNum(colourIndex(f.foreground().color()));
       body += ' ' + EscapeRtf(fragment.text()) + '}';
     }
     if (block.next().isValid()) body += "\\par\r\n";
   }
   QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\r\n{\\fonttbl";
-  for (qsizetype i = 0; i < fonts.size(); ++i) out += "{\\f" + Num(i) + "\\fnil " + EscapeRtf(fonts[i]) + ";}";
+  for (qsizetype i = 0; i < fonts.size(); ++i) out += "{\\f" + RtfNum(i) + "\\fnil " + EscapeRtf(fonts[i]) + ";}";
   out += "}\r\n{\\colortbl;";
-  for (const QColor& c : colours) out += "\\red" + Num(c.red()) + "\\green" + Num(c.green()) + "\\blue" + Num(c.blue()) + ';';
+  for (const QColor& c : colours) out += "\\red" + RtfNum(c.red()) + "\\green" + RtfNum(c.green()) + "\\blue" + RtfNum(c.blue()) + ';';
   out += "}\r\n" + body + "}";
   return out;
 }

@@ -44,21 +44,21 @@ class DeviceIcCardReader : public IcCardReader {
   IcCardReader* used_ = &device_;
 };
 
-struct Current {
+struct IcCurrent {
   std::unique_ptr<IcCardReader> reader;
   bool injected = false;
   IcCardSettings settings;
 };
 
-Current& State() {
-  static Current current;
+IcCurrent& IcState() {
+  static IcCurrent current;
   return current;
 }
 
 }  // namespace
 
 IcCardReader& IcCard() {
-  Current& c = State();
+  IcCurrent& c = IcState();
   if (c.injected && c.reader) return *c.reader;
   const IcCardSettings settings = ReadIcCardSettings();
   if (!c.reader || settings != c.settings) {
@@ -73,8 +73,8 @@ IcCardReader& IcCard() {
 }
 
 void SetIcCard(std::unique_ptr<IcCardReader> reader) {
-  State().injected = reader != nullptr;
-  State().reader = std::move(reader);
+  IcState().injected = reader != nullptr;
+  IcState().reader = std::move(reader);
 }
 
 int HCE300_Open(int port) { return IcCard().Open(port); }

@@ -33,14 +33,14 @@ class NoIdCardReader : public IdCardReader {
   CardDevice InUse() const override { return CardDevice::None; }
 };
 
-struct Current {
+struct IdCurrent {
   std::unique_ptr<IdCardReader> reader;
   bool injected = false;
   IdCardSettings settings;
 };
 
-Current& State() {
-  static Current current;
+IdCurrent& IdState() {
+  static IdCurrent current;
   return current;
 }
 
@@ -59,7 +59,7 @@ constexpr Field kFields[] = {
 }  // namespace
 
 IdCardReader& IdCard() {
-  Current& c = State();
+  IdCurrent& c = IdState();
   if (c.injected && c.reader) return *c.reader;
   const IdCardSettings settings = ReadIdCardSettings();
   if (!c.reader || settings != c.settings) {
@@ -77,8 +77,8 @@ IdCardReader& IdCard() {
 }
 
 void SetIdCard(std::unique_ptr<IdCardReader> reader) {
-  State().injected = reader != nullptr;
-  State().reader = std::move(reader);
+  IdState().injected = reader != nullptr;
+  IdState().reader = std::move(reader);
 }
 
 IdCardMessage IdCardMessage::FromRecord(const QByteArray& record) {

@@ -5,7 +5,7 @@
 namespace platform::devices {
 namespace {
 
-constexpr int kFailed = -1;
+constexpr int kLibraryFailed = -1;
 
 // The exported names, in the order of the Entry list.
 constexpr const char* kEntryNames[] = {
@@ -55,17 +55,17 @@ int LibraryIdCardReader::FindReader() {
 
 int LibraryIdCardReader::OpenPort(int port) {
   auto* f = Get<OneInt>(Syn_OpenPort);
-  return f ? f(port) : kFailed;
+  return f ? f(port) : kLibraryFailed;
 }
 
 int LibraryIdCardReader::ClosePort(int port) {
   auto* f = Get<OneInt>(Syn_ClosePort);
-  return f ? f(port) : kFailed;
+  return f ? f(port) : kLibraryFailed;
 }
 
 int LibraryIdCardReader::SetType(Entry e, int type) {
   auto* f = Get<OneInt>(e);
-  return f ? f(type) : kFailed;
+  return f ? f(type) : kLibraryFailed;
 }
 
 int LibraryIdCardReader::SetSexType(int type) { return SetType(Syn_SetSexType, type); }
@@ -77,35 +77,35 @@ int LibraryIdCardReader::SetPhotoName(int type) { return SetType(Syn_SetPhotoNam
 
 int LibraryIdCardReader::SetUserLifeEType(int type, int mode) {
   auto* f = Get<TwoInts>(Syn_SetUserLifeEType);
-  return f ? f(type, mode) : kFailed;
+  return f ? f(type, mode) : kLibraryFailed;
 }
 
 int LibraryIdCardReader::SetPhotoPath(int option, QByteArray& path) {
   auto* f = Get<OptionPath>(Syn_SetPhotoPath);
-  if (!f || path.isEmpty()) return kFailed;
+  if (!f || path.isEmpty()) return kLibraryFailed;
   return f(option, path.data());
 }
 
 int LibraryIdCardReader::SetMaxRFByte(int port, int bytes, int flag) {
   auto* f = Get<PortBytesFlag>(Syn_SetMaxRFByte);
-  return f ? f(port, static_cast<unsigned char>(bytes), flag) : kFailed;
+  return f ? f(port, static_cast<unsigned char>(bytes), flag) : kLibraryFailed;
 }
 
 int LibraryIdCardReader::StartFindIDCard(int port, QByteArray& buffer, int flag) {
   auto* f = Get<PortBufferFlag>(Syn_StartFindIDCard);
-  if (!f || buffer.isEmpty()) return kFailed;
+  if (!f || buffer.isEmpty()) return kLibraryFailed;
   return f(port, reinterpret_cast<unsigned char*>(buffer.data()), flag);
 }
 
 int LibraryIdCardReader::SelectIDCard(int port, QByteArray& buffer, int flag) {
   auto* f = Get<PortBufferFlag>(Syn_SelectIDCard);
-  if (!f || buffer.isEmpty()) return kFailed;
+  if (!f || buffer.isEmpty()) return kLibraryFailed;
   return f(port, reinterpret_cast<unsigned char*>(buffer.data()), flag);
 }
 
 int LibraryIdCardReader::ReadMsg(int port, int flag, QByteArray& record) {
   auto* f = Get<PortFlagRecord>(Syn_ReadMsg);
-  if (!f) return kFailed;
+  if (!f) return kLibraryFailed;
   QByteArray room(kRecordRoom, '\0');
   const int r = f(port, flag, reinterpret_cast<unsigned char*>(room.data()));
   // A failed read leaves the caller's record as it was.

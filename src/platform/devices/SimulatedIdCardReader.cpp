@@ -9,7 +9,7 @@
 namespace platform::devices {
 namespace {
 
-constexpr int kFailed = 1;
+constexpr int kSimulatedFailed = 1;
 
 using platform::text::TIniFile;
 
@@ -36,7 +36,7 @@ int SimulatedIdCardReader::OpenPort(int port) {
   calls_ << QStringLiteral("OpenPort(%1)").arg(port);
   if (!QFileInfo::exists(FilePath()) ||
       TIniFile(FilePath()).ReadInteger("reader", "port", kLowestIdCardPort) != port)
-    return kFailed;
+    return kSimulatedFailed;
   openPort_ = port;
   return 0;
 }
@@ -80,22 +80,22 @@ int SimulatedIdCardReader::SetPhotoName(int type) {
 
 int SimulatedIdCardReader::SetMaxRFByte(int port, int bytes, int flag) {
   return Log(QStringLiteral("SetMaxRFByte(%1,%2,%3)").arg(port).arg(bytes).arg(flag),
-             port == openPort_ ? 0 : kFailed);
+             port == openPort_ ? 0 : kSimulatedFailed);
 }
 
 int SimulatedIdCardReader::StartFindIDCard(int port, QByteArray& buffer, int flag) {
   return Log(QStringLiteral("StartFindIDCard(%1,%2,%3)").arg(port).arg(buffer.size()).arg(flag),
-             port == openPort_ && CardPresent() ? 0 : kFailed);
+             port == openPort_ && CardPresent() ? 0 : kSimulatedFailed);
 }
 
 int SimulatedIdCardReader::SelectIDCard(int port, QByteArray& buffer, int flag) {
   return Log(QStringLiteral("SelectIDCard(%1,%2,%3)").arg(port).arg(buffer.size()).arg(flag),
-             port == openPort_ && CardPresent() ? 0 : kFailed);
+             port == openPort_ && CardPresent() ? 0 : kSimulatedFailed);
 }
 
 int SimulatedIdCardReader::ReadMsg(int port, int flag, QByteArray& record) {
   calls_ << QStringLiteral("ReadMsg(%1,%2,%3)").arg(port).arg(flag).arg(record.size());
-  if (port == 0 || port != openPort_ || !CardPresent()) return kFailed;
+  if (port == 0 || port != openPort_ || !CardPresent()) return kSimulatedFailed;
   const TIniFile file(FilePath());
   IdCardMessage card;
   card.name = file.ReadString("card", "name", QString());

@@ -15,13 +15,10 @@ namespace queries::finds {
 using namespace platform::ui;
 using platform::db::DbError;
 
-namespace {
-// The text of a column of the current row; empty when it cannot be read.
-QString Text(const platform::db::DataSet& row, const char* column) {
+QString ColumnText(const platform::db::DataSet& row, const char* column) {
   const platform::db::Field* f = row.FindField(QString::fromUtf8(column));
   return f && !f->IsNull() ? f->AsString() : QString();
 }
-}  // namespace
 
 QColor FindPanelColour() { return QColor(0xC3, 0xE5, 0xFD); }  // $FDE5C3
 
@@ -104,10 +101,10 @@ bool ReadCardNumber(QString* number) {
 
 bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
   if (!row.Active() || row.IsEmpty()) return false;
-  const QString title = Text(row, "书籍名称");
+  const QString title = ColumnText(row, "书籍名称");
   // The first ID of the joined row is the book's (书籍资料 comes first).
-  const QString id = Text(row, "ID");
-  const QString reader = Text(row, "读者编号");
+  const QString id = ColumnText(row, "ID");
+  const QString reader = ColumnText(row, "读者编号");
   if (MessageBox("是否确定处理当前图书【" + title + "】进行丢失罚款？", QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return false;
@@ -116,10 +113,10 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
   // The loan's reader is looked up as if typed, so the fine goes to the reader the dialog shows.
   dialog->Edit1->SetText(reader);
   dialog->SpeedButton1Click();
-  const QString price = Text(row, "书籍价格");
+  const QString price = ColumnText(row, "书籍价格");
   dialog->Edit5->SetText(price.isEmpty() ? QStringLiteral("0") : price);
   dialog->Edit6->SetText(title);
-  dialog->Memo1->SetText(Text(row, "书籍编号"));
+  dialog->Memo1->SetText(ColumnText(row, "书籍编号"));
   dialog->DateTimePicker1->SetDate(platform::clock::Today());
   // The fine, the loan's removal and the status change stand or fall together. Exactly the loan
   // the list showed ends: another desk may have returned it and lent the copy again since, and

@@ -28,6 +28,9 @@ struct GridColumn {
 // The light blue of the find windows' search panels and grid titles.
 QColor FindPanelColour();
 
+// The text of a column of the current row; empty when it cannot be read.
+QString ColumnText(const platform::db::DataSet& row, const char* column);
+
 // Sets up a find window (caption, maximised) and makes its top row of tool buttons, Panel6.
 class FindToolRow {
  public:

@@ -21,10 +21,6 @@ SmsSend& Gateway() {
 const QColor kTitleColor(0xC3, 0xE5, 0xFD);   // $FDE5C3
 const QColor kFooterColor(0xFF, 0xFF, 0x80);  // $80FFFF
 
-QString Text(const platform::db::DataSet& row, const char* column) {
-  const platform::db::Field* f = row.FindField(QString::fromUtf8(column));
-  return f && !f->IsNull() ? f->AsString() : QString();
-}
 }  // namespace
 
 void SetSmsGateway(SmsSend send) { Gateway() = std::move(send); }
@@ -118,15 +114,15 @@ void TfrmShowCq::SpeedButton15Click() {
     return;
   QString account, password;
   if (OpenList(ADOQuery2, QStringLiteral("select 短信用户名,短信密码 from [系统信息]")) && !ADOQuery2.IsEmpty()) {
-    account = Text(ADOQuery2, "短信用户名");
-    password = Text(ADOQuery2, "短信密码");
+    account = ColumnText(ADOQuery2, "短信用户名");
+    password = ColumnText(ADOQuery2, "短信密码");
   }
   if (!ADOQuery1.Active()) return;
   int sent = 0, failed = 0;
   try {
     for (ADOQuery1.First(); !ADOQuery1.Eof(); ADOQuery1.Next()) {
-      const QString text = "尊敬的用户，您所借阅的书籍《" + Text(ADOQuery1, "书籍名称") + "》已经超期，请尽快归还！";
-      if (send(account, password, Text(ADOQuery1, "联系电话"), text) < 0) ++failed;
+      const QString text = "尊敬的用户，您所借阅的书籍《" + ColumnText(ADOQuery1, "书籍名称") + "》已经超期，请尽快归还！";
+      if (send(account, password, ColumnText(ADOQuery1, "联系电话"), text) < 0) ++failed;
       else ++sent;
     }
   } catch (const std::exception& e) {

@@ -10,8 +10,6 @@
 namespace report {
 namespace {
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 const QString kSample = QStringLiteral("12345678");
 
 // A decimal number as the data of a digits-only symbology may be written.

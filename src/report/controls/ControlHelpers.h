@@ -1,11 +1,19 @@
 #pragma once
 // Small helpers of the engine's windows: enabling a group of controls with the look of their
-// state, and the control under a point.
+// state, the control under a point, the face colour of bars and buttons.
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPoint>
 #include <QWidget>
 #include <initializer_list>
 
 namespace report {
+
+// The face colour tool bars, docks and tool buttons paint with.
+inline QColor Face() { return QGuiApplication::palette().color(QPalette::Button); }
+inline QColor Highlight() { return QGuiApplication::palette().color(QPalette::Light); }
+inline QColor Shadow() { return QGuiApplication::palette().color(QPalette::Dark); }
 
 // Each control gets `enabled`; a label's text turns the window-text or the gray-text colour, an
 // edit's background the window or the button-face colour, so a disabled field looks inactive

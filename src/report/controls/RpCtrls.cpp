@@ -8,12 +8,11 @@
 #include <QPainter>
 #include <QShortcutEvent>
 
+#include "report/controls/ControlHelpers.h"
+
 namespace report {
 namespace {
 
-QColor Face() { return QGuiApplication::palette().color(QPalette::Button); }
-QColor Highlight() { return QGuiApplication::palette().color(QPalette::Light); }
-QColor Shadow() { return QGuiApplication::palette().color(QPalette::Dark); }
 
 TGlyphCache* cache = nullptr;
 int glyphObjects = 0;

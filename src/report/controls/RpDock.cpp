@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "report/controls/ControlHelpers.h"
 #include "platform/base/UserSettings.h"
 #include "report/DesignerSeam.h"
 
@@ -22,9 +23,6 @@ using platform::ui::TAlign;
 
 namespace {
 
-QColor Face() { return QGuiApplication::palette().color(QPalette::Button); }
-QColor Highlight() { return QGuiApplication::palette().color(QPalette::Light); }
-QColor Shadow() { return QGuiApplication::palette().color(QPalette::Dark); }
 
 void RaisedFrame(QPainter& p, const QRect& r) {
   p.setPen(Highlight());

@@ -23,9 +23,9 @@ namespace {
 int Floor(int a, int step) { return step * static_cast<int>(std::floor(double(a) / step)); }
 int Nearest(double a, int step) { return static_cast<int>(std::nearbyint(a / step)) * step; }
 
-bool IsBand(const TrpView* v) { return v && v->ObjectType == 2; }
-
 }  // namespace
+
+bool IsBand(const TrpView* v) { return v && v->ObjectType == 2; }
 
 TrpDesignerPage::TrpDesignerPage(TrpDesignerForm& owner, QWidget* parent)
     : QWidget(parent), TControl(this), form_(owner) {

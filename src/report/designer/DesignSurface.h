@@ -21,6 +21,9 @@ namespace report::designer {
 
 class TrpDesignerForm;
 
+// Whether a page object is a band (null is not).
+bool IsBand(const TrpView* v);
+
 // A new band of that type, named after the type ("MasterData1").
 std::unique_ptr<report::TrpBandView> NewBand(int type);
 

@@ -25,8 +25,6 @@ using namespace platform::ui;
 
 namespace {
 
-bool IsBand(const TrpView* v) { return v->ObjectType == 2; }
-
 int Div(int a, int b) { return a / b; }  // truncates toward zero
 
 }  // namespace

@@ -29,8 +29,6 @@ ProgressWindowHook& ProgressHook() {
 
 bool builds = false;  // builds are not reentrant: the engine state is process-wide
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 platform::print::PaperSetup PaperOf(const PreparedPage& page) {
   platform::print::PaperSetup paper;
   paper.paperCode = page.PaperSize;

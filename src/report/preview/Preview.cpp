@@ -11,8 +11,6 @@
 namespace report {
 namespace {
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 constexpr int kSmallChange = 10, kLargeChange = 200;
 
 // The layout box of the first page under a point (in unscrolled box coordinates), or -1.

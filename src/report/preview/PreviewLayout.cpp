@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/RpObject.h"
+
 namespace report {
-namespace {
-
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-}  // namespace
 
 TrpPreviewLayout LayoutPages(const QList<QSize>& pageSizes, int current, double zoom, int mode, QSize box) {
   TrpPreviewLayout out;

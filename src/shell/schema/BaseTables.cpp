@@ -33,7 +33,7 @@ std::vector<ColumnDef> Join(std::vector<ColumnDef> head, const std::vector<Colum
 
 TableDef ValueList(const QString& name) { return {name, {TextCol(name, 50)}}; }
 
-std::vector<TableDef> Build() {
+std::vector<TableDef> BuildTables() {
   std::vector<TableDef> t;
   // Catalogue items.
   t.push_back({"书籍资料", Join(Join({AutoIncCol("ID")}, BookColumns()), {MarkCol("选中")})});
@@ -145,7 +145,7 @@ std::vector<TableDef> Build() {
 }  // namespace
 
 const std::vector<TableDef>& BaseTables() {
-  static const std::vector<TableDef> tables = Build();
+  static const std::vector<TableDef> tables = BuildTables();
   return tables;
 }
 

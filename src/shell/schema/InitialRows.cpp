@@ -75,7 +75,7 @@ TableRows Mapping(const QString& table, const QString& caption, const char* cons
   return t;
 }
 
-std::vector<TableRows> Build() {
+std::vector<TableRows> BuildRows() {
   std::vector<TableRows> all;
   all.push_back({"系统信息",
                  {"图书馆名称", "预约天数", "编号宽度", "前置字符", "后置字符", "编号值",
@@ -144,7 +144,7 @@ std::vector<TableRows> Build() {
 }  // namespace
 
 const std::vector<TableRows>& InitialRows() {
-  static const std::vector<TableRows> rows = Build();
+  static const std::vector<TableRows> rows = BuildRows();
   return rows;
 }
 

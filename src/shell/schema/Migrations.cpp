@@ -50,7 +50,7 @@ TableDef WebArticle(const QString& name) {
            DateTimeCol("时间"), CounterCol("阅读次数"), MemoCol("内容")}};
 }
 
-std::vector<Migration> Build() {
+std::vector<Migration> BuildMigrations() {
   std::vector<Migration> m;
   auto add = [&m](const QString& summary, std::vector<Change> changes) {
     m.push_back({static_cast<int>(m.size()) + 1, summary, std::move(changes)});
@@ -162,7 +162,7 @@ std::vector<Migration> Build() {
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
-  static const std::vector<Migration> migrations = Build();
+  static const std::vector<Migration> migrations = BuildMigrations();
   return migrations;
 }
 

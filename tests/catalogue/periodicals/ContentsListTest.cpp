@@ -11,15 +11,6 @@
 using namespace platform::ui;
 using namespace catalogue::periodicals;
 
-namespace {
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-  }
-}
-}  // namespace
-
 class ContentsListTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
@@ -49,8 +40,8 @@ TEST_P(ContentsListTest, AddingFromTheGridMenuChainsRowsOfTheIssue) {
     EXPECT_EQ(d.Caption(), "添加期刊目录");
     boxes.Expect(RequestKind::Message, "请输入期刊标题！", Answer::Button(idOK));
     test_support::Click(d.SpeedButton6);
-    Type(d.DBEdit1, "第一篇");
-    Type(d.DBEdit4, "张三");
+    test_support::SendChars(d.DBEdit1, "第一篇");
+    test_support::SendChars(d.DBEdit4, "张三");
     boxes.Expect(RequestKind::Message, "期刊目录添加成功！是否继续添加？", Answer::Button(idYes));
     test_support::Click(d.SpeedButton6);
     EXPECT_EQ(d.DBEdit2->Text(), "读者's");

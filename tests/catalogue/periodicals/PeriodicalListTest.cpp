@@ -13,15 +13,6 @@
 using namespace platform::ui;
 using namespace catalogue::periodicals;
 
-namespace {
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-  }
-}
-}  // namespace
-
 class PeriodicalListTest : public test_support::OnEngines<CatalogueTest> {
  protected:
   void SetUp() override {
@@ -138,12 +129,12 @@ TEST_P(PeriodicalListTest, AddingNumbersSavesAndAdvancesTheCounterTogether) {
     test_support::Click(d.SpeedButton5);
     EXPECT_EQ(d.DBEdit1->Text(), "QK0007");
     EXPECT_EQ(Value("select [期刊编号值] from [系统信息]"), "7");
-    Type(d.DBEdit2, "读者");
+    test_support::SendChars(d.DBEdit2, "读者");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idYes));
     test_support::Click(d.BitBtn1);
     // The second record is dropped by the cancel; the first stays.
     EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Insert);
-    Type(d.DBEdit1, "X");
+    test_support::SendChars(d.DBEdit1, "X");
     test_support::Click(d.BitBtn2);
     return mrCancel;
   });
@@ -158,10 +149,10 @@ TEST_P(PeriodicalListTest, CopyingTheLastIssueStartsTheNextWithItsColumnsAndNoMe
   frmqiKan->Show();
   boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
     auto& d = static_cast<TfrmAddqikan&>(f);
-    Type(d.DBEdit1, "P1");
-    Type(d.DBEdit2, "科学");
-    Type(d.DBEdit10, "2024-05");
-    Type(d.DBEdit15, "光盘");
+    test_support::SendChars(d.DBEdit1, "P1");
+    test_support::SendChars(d.DBEdit2, "科学");
+    test_support::SendChars(d.DBEdit10, "2024-05");
+    test_support::SendChars(d.DBEdit15, "光盘");
     d.CheckBox2->SetChecked(true);
     test_support::Click(d.BitBtn1);
     Query& q = frmqiKan->ADOQuery1;
@@ -186,7 +177,7 @@ TEST_P(PeriodicalListTest, EditingSavesTheRowAndCopyFromInBrowseChangesNothing) 
     auto& d = static_cast<TfrmAddqikan&>(f);
     EXPECT_TRUE(d.DBEdit12->TDBControl::ReadOnly());  // per-copy mode
     d.DBEdit2->SelectAll();
-    Type(d.DBEdit2, "新名");
+    test_support::SendChars(d.DBEdit2, "新名");
     boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
     test_support::Click(d.BitBtn1);
     return mrOk;
@@ -263,8 +254,8 @@ TEST_P(PeriodicalListTest, CoverIsChosenIntoBookpicAndRemovedAgain) {
     QTest::keyClick(d.DBEdit2, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), d.DBEdit4);
     EXPECT_EQ(d.DBEdit4->palette().color(QPalette::Base), catalogue::kFocusColour);
-    Type(d.DBEdit1, "Q1");
-    Type(d.DBEdit2, "读者");
+    test_support::SendChars(d.DBEdit1, "Q1");
+    test_support::SendChars(d.DBEdit2, "读者");
     boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
     test_support::Click(d.BitBtn1);
     return mrOk;

@@ -11,7 +11,7 @@ using exchange::marc::TMarc;
 
 namespace {
 
-QString DigitsOnly(const QString& text) {
+QString PriceDigits(const QString& text) {
   QString out;
   for (QChar c : text) {
     if (c == ',' || c == ';') break;
@@ -42,7 +42,7 @@ TEST(WebRecordRow, ReadsTheCnmarcSubfieldsIntoTheirColumns) {
   m.AddField("011");
   m.AddSubfield('a', "1002-8439");
 
-  const TWebRecordRow row = MakeWebRecordRow(m, DigitsOnly);
+  const TWebRecordRow row = MakeWebRecordRow(m, PriceDigits);
   ASSERT_EQ(row.subItems.size(), wcCount);
   EXPECT_EQ(row.caption, QStringLiteral("红楼梦  "));  // no 200$d, no 200$e
   EXPECT_EQ(row.Sub(wcAuthor), QStringLiteral("曹雪芹 高鹗"));
@@ -122,7 +122,7 @@ TEST(WebRecordRow, OneBadByteHurtsOnlyItsOwnField) {
       EXPECT_EQ(h->Ind1(), g->Ind1());
       EXPECT_EQ(h->Ind2(), g->Ind2());
     }
-    const TWebRecordRow g = MakeWebRecordRow(good, DigitsOnly), h = MakeWebRecordRow(hurt, DigitsOnly);
+    const TWebRecordRow g = MakeWebRecordRow(good, PriceDigits), h = MakeWebRecordRow(hurt, PriceDigits);
     EXPECT_EQ(g.Sub(wcPublisher), QStringLiteral("人民文学出版社"));
     for (int column : {wcPublisher, wcPlace, wcYear, wcClass}) EXPECT_EQ(h.Sub(column), g.Sub(column)) << column;
     if (c.tag == "010") EXPECT_EQ(h.caption, g.caption);

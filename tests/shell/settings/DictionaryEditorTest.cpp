@@ -10,8 +10,8 @@ using platform::db::DataSetState;
 using shell::settings::TfrmSetZd;
 
 namespace {
-constexpr const char* kItem = "N134";
-constexpr const char* kForm = "TfrmSetZd";
+constexpr const char* kDictItem = "N134";
+constexpr const char* kDictForm = "TfrmSetZd";
 
 TTreeNode* Node(TfrmSetZd& f, const QString& text) {
   for (TTreeNode* node : f.TreeView1->AllNodes())
@@ -33,7 +33,7 @@ void Type(TfrmSetZd& f, const QString& value) {
 class SetZdTest : public test_support::OnEngines<SettingsTest> {};
 
 TEST_P(SetZdTest, DictionaryTreeOpensEachListAndTheRootEmptiesTheGrid) {
-  Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
+  Open<TfrmSetZd>(kDictItem, kDictForm, {}, [](TfrmSetZd& f) {
     ASSERT_EQ(f.TreeView1->TopCount(), 1);
     TTreeNode* root = f.TreeView1->TopItem(0);
     EXPECT_EQ(root->Text(), "设置数据字典");
@@ -51,7 +51,7 @@ TEST_P(SetZdTest, DictionaryTreeOpensEachListAndTheRootEmptiesTheGrid) {
 }
 
 TEST_P(SetZdTest, DictionaryKeepsATypedValueWhenAnotherListOpens) {
-  Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
+  Open<TfrmSetZd>(kDictItem, kDictForm, {}, [](TfrmSetZd& f) {
     Choose(f, "馆藏地");
     test_support::Click(f.SpeedButton1);
     EXPECT_EQ(f.ADOQuery1.State(), DataSetState::Insert);
@@ -66,14 +66,14 @@ TEST_P(SetZdTest, DictionaryKeepsATypedValueWhenAnotherListOpens) {
   EXPECT_EQ(Value("select count(*) from [馆藏地] where [馆藏地]='三馆'"), "1");
   EXPECT_EQ(Value("select count(*) from [密级]"), "3");
   // The window shows again on the list it had.
-  Open<TfrmSetZd>(kItem, kForm, {}, [](TfrmSetZd& f) {
+  Open<TfrmSetZd>(kDictItem, kDictForm, {}, [](TfrmSetZd& f) {
     EXPECT_TRUE(f.ADOQuery1.Active());
     EXPECT_EQ(f.TreeView1->Selected()->Text(), "区域类型");
   });
 }
 
 TEST_P(SetZdTest, DictionaryRefusesABlankValueAndKeepsItsRowForCorrecting) {
-  Open<TfrmSetZd>(kItem, kForm, {{"项目名称不能为空！", idOK}, {"项目名称不能为空！", idOK}}, [](TfrmSetZd& f) {
+  Open<TfrmSetZd>(kDictItem, kDictForm, {{"项目名称不能为空！", idOK}, {"项目名称不能为空！", idOK}}, [](TfrmSetZd& f) {
     Choose(f, "书籍开本");
     test_support::Click(f.SpeedButton1);
     Type(f, "  ");
@@ -96,7 +96,7 @@ TEST_P(SetZdTest, DictionaryRefusesABlankValueAndKeepsItsRowForCorrecting) {
 }
 
 TEST_P(SetZdTest, DictionaryDeletesAfterConfirmingAndEnterAddsARow) {
-  Open<TfrmSetZd>(kItem, kForm, {{"是否确定删除当前记录？", idNo}, {"是否确定删除当前记录？", idYes}},
+  Open<TfrmSetZd>(kDictItem, kDictForm, {{"是否确定删除当前记录？", idNo}, {"是否确定删除当前记录？", idYes}},
                   [](TfrmSetZd& f) {
                     Choose(f, "商品类型");
                     f.ADOQuery1.Last();
@@ -125,7 +125,7 @@ TEST_P(SetZdTest, DictionaryKeepsARowTheDatabaseRefusesWhenAnotherListIsChosen) 
     Exec("create trigger refuse_hall before insert on [馆藏地] when new.[馆藏地]='三馆' "
          "begin select raise(abort, '馆名已停用'); end");
   }
-  Open<TfrmSetZd>(kItem, kForm, {{"馆名已停用", idOK}}, [this, server](TfrmSetZd& f) {
+  Open<TfrmSetZd>(kDictItem, kDictForm, {{"馆名已停用", idOK}}, [this, server](TfrmSetZd& f) {
     Choose(f, "馆藏地");
     test_support::Click(f.SpeedButton1);
     Type(f, "三馆");

@@ -8,8 +8,8 @@ using namespace platform::ui;
 using shell::settings::TfrmSetNumLength;
 
 namespace {
-constexpr const char* kItem = "N67";
-constexpr const char* kForm = "TfrmSetNumLength";
+constexpr const char* kNumbersItem = "N67";
+constexpr const char* kNumbersForm = "TfrmSetNumLength";
 
 // Fills the twelve fields: width, prefix, suffix, counter of books, periodicals, readers.
 void Fill(TfrmSetNumLength& f, const QStringList& values) {
@@ -20,7 +20,7 @@ void Fill(TfrmSetNumLength& f, const QStringList& values) {
 class NumLengthTest : public test_support::OnEngines<SettingsTest> {};
 
 TEST_P(NumLengthTest, NumberFieldsTakeDigitsAndAffixFieldsTakeLetters) {
-  Open<TfrmSetNumLength>(kItem, kForm, {}, [](TfrmSetNumLength& f) {
+  Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {}, [](TfrmSetNumLength& f) {
     EXPECT_EQ(f.Edit(1)->Text(), "8");
     EXPECT_EQ(f.Edit(2)->Text(), "");  // the stored prefix is empty
     for (int n : {1, 2, 4}) f.Edit(n)->clear();
@@ -55,7 +55,7 @@ TEST_P(NumLengthTest, NumberFormatChecksComeInOrderAndStopTheSave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    Open<TfrmSetNumLength>(kItem, kForm, {{c.message, idOK}}, [&](TfrmSetNumLength& f) {
+    Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {{c.message, idOK}}, [&](TfrmSetNumLength& f) {
       Fill(f, good);
       f.Edit(c.field)->SetText(c.value);
       test_support::Click(f.BitBtn1);
@@ -64,7 +64,7 @@ TEST_P(NumLengthTest, NumberFormatChecksComeInOrderAndStopTheSave) {
     EXPECT_EQ(Value("select [编号宽度] from [系统信息]"), "8");
   }
   // Books and periodicals wrong at once: the book field is named first.
-  Open<TfrmSetNumLength>(kItem, kForm, {{"书籍编号宽度太小！", idOK}}, [&](TfrmSetNumLength& f) {
+  Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {{"书籍编号宽度太小！", idOK}}, [&](TfrmSetNumLength& f) {
     Fill(f, good);
     f.Edit(1)->SetText("2");
     f.Edit(8)->SetText("");
@@ -73,7 +73,7 @@ TEST_P(NumLengthTest, NumberFormatChecksComeInOrderAndStopTheSave) {
 }
 
 TEST_P(NumLengthTest, NumberFormatSaveWritesAllThreeGroups) {
-  Open<TfrmSetNumLength>(kItem, kForm, {{"如果编号宽度为６位", idOK}, {"保存成功！", idOK}},
+  Open<TfrmSetNumLength>(kNumbersItem, kNumbersForm, {{"如果编号宽度为６位", idOK}, {"保存成功！", idOK}},
                          [](TfrmSetNumLength& f) {
                            test_support::Click(f.BitBtn3);
                            Fill(f, {"6", "A", "Z", "12", "5", " ", "", "1", "3", "R", "", "7 "});

@@ -10,15 +10,15 @@ using namespace platform::ui;
 using shell::settings::TfrmsysSet;
 
 namespace {
-constexpr const char* kItem = "N20";
-constexpr const char* kForm = "TfrmsysSet";
+constexpr const char* kParamsItem = "N20";
+constexpr const char* kParamsForm = "TfrmsysSet";
 }  // namespace
 
 class SysSetTest : public test_support::OnEngines<SettingsTest> {};
 
 // The boxes show the stored condition and build the list in their fixed order.
 TEST_P(SysSetTest, KindBoxesShowTheStoredListAndBuildItInFixedOrder) {
-  Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
+  Open<TfrmsysSet>(kParamsItem, kParamsForm, {}, [](TfrmsysSet& f) {
     EXPECT_EQ(f.Edit5->Text(), "书籍名称,出版社名,作者信息,标准ISBN");
     for (TCheckBox* box : {f.CheckBox1, f.CheckBox2, f.CheckBox3, f.CheckBox4}) EXPECT_TRUE(box->Checked());
     test_support::Click(f.CheckBox2);  // 出版社名 off
@@ -30,7 +30,7 @@ TEST_P(SysSetTest, KindBoxesShowTheStoredListAndBuildItInFixedOrder) {
     EXPECT_EQ(f.Edit5->Text(), "书籍名称,作者信息");
   });
   Exec("update [参数设置] set [种类条件]='[作者信息],标准ISBN'");
-  Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
+  Open<TfrmsysSet>(kParamsItem, kParamsForm, {}, [](TfrmsysSet& f) {
     EXPECT_FALSE(f.CheckBox1->Checked());
     EXPECT_FALSE(f.CheckBox2->Checked());
     EXPECT_TRUE(f.CheckBox3->Checked());
@@ -41,7 +41,7 @@ TEST_P(SysSetTest, KindBoxesShowTheStoredListAndBuildItInFixedOrder) {
 TEST_P(SysSetTest, SaveWritesTheRowTheIniFileAndTheLiveSettings) {
   Exec("update [参数设置] set [书籍罚款]=0.15, [期刊罚款]=0.2");
   const QString backup = folder.file("backup");
-  Open<TfrmsysSet>(kItem, kForm, {{"保存成功！", idOK}}, [&](TfrmsysSet& f) {
+  Open<TfrmsysSet>(kParamsItem, kParamsForm, {{"保存成功！", idOK}}, [&](TfrmsysSet& f) {
     EXPECT_TRUE(f.RadioButton1->Checked());
     EXPECT_TRUE(f.RadioButton3->Checked());
     test_support::Click(f.RadioButton2);  // 一对多
@@ -100,7 +100,7 @@ TEST_P(SysSetTest, RefusalsStopTheSaveAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Open<TfrmsysSet>(kItem, kForm, {{c.message, idOK}}, [&](TfrmsysSet& f) {
+    Open<TfrmsysSet>(kParamsItem, kParamsForm, {{c.message, idOK}}, [&](TfrmsysSet& f) {
       test_support::Click(f.RadioButton2);
       c.spoil(f);
       test_support::Click(f.BitBtn1);
@@ -112,25 +112,25 @@ TEST_P(SysSetTest, RefusalsStopTheSaveAndChangeNothing) {
   }
   // A fine rate that cannot be read is reported before everything else.
   Exec("update [参数设置] set [期刊罚款]=null");
-  Open<TfrmsysSet>(kItem, kForm, {{"请输入期刊超期罚款金额！", idOK}},
+  Open<TfrmsysSet>(kParamsItem, kParamsForm, {{"请输入期刊超期罚款金额！", idOK}},
                    [](TfrmsysSet& f) { test_support::Click(f.BitBtn1); });
 }
 
 TEST_P(SysSetTest, CardReaderOptionIsWrittenAtOnceEvenWhenClosed) {
   ASSERT_FALSE(Ini().ReadBool("OpenCard", "IsOpenCard", false));
-  Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) {
+  Open<TfrmsysSet>(kParamsItem, kParamsForm, {}, [](TfrmsysSet& f) {
     test_support::Click(f.CheckBox5);
     test_support::Click(f.BitBtn2);
   });
   EXPECT_TRUE(Ini().ReadBool("OpenCard", "IsOpenCard", false));
-  Open<TfrmsysSet>(kItem, kForm, {}, [](TfrmsysSet& f) { EXPECT_TRUE(f.CheckBox5->Checked()); });
+  Open<TfrmsysSet>(kParamsItem, kParamsForm, {}, [](TfrmsysSet& f) { EXPECT_TRUE(f.CheckBox5->Checked()); });
 }
 
 TEST_P(SysSetTest, FolderListToleratesAMissingFolderAndFillsThePath) {
   const QString missing = folder.file("backup/gone/away");
   shell::dm->BackupDir = missing;
   QDir(folder.path()).mkpath("backup/daily");
-  Open<TfrmsysSet>(kItem, kForm, {}, [&](TfrmsysSet& f) {
+  Open<TfrmsysSet>(kParamsItem, kParamsForm, {}, [&](TfrmsysSet& f) {
     EXPECT_EQ(f.Edit6->Text(), missing);
     EXPECT_EQ(f.DirectoryListBox1->Directory(), QDir::cleanPath(folder.file("backup")));
     TTreeNode* daily = nullptr;
