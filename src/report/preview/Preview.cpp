@@ -198,11 +198,20 @@ TrpPreview::TrpPreview(QWidget* parent, TrpPreviewForm* window) : QWidget(parent
     // A hidden window of its own: its tool bar and its commands serve this panel.
     ownsWindow_ = true;
     PreviewWindow = new TrpPreviewForm(nullptr, this);
+    // The program may free every window at its end before this panel goes.
+    connect(PreviewWindow, &QObject::destroyed, this, [this] {
+      // A tool bar shown here goes with its window: its buttons act through it.
+      if (showToolbar_ && movedBar_) movedBar_->deleteLater();
+      PreviewWindow = nullptr;
+      ownsWindow_ = showToolbar_ = false;
+      DoLayout();
+    });
   }
 }
 
 TrpPreview::~TrpPreview() {
-  if (ownsWindow_) {
+  if (ownsWindow_ && PreviewWindow) {
+    disconnect(PreviewWindow, nullptr, this, nullptr);
     SetShowToolbar(false);  // the tool bar goes with its window
     PreviewWindow->Report = nullptr;
     delete PreviewWindow;
@@ -213,6 +222,7 @@ void TrpPreview::SetShowToolbar(bool on) {
   if (!ownsWindow_ || on == showToolbar_) return;
   showToolbar_ = on;
   QWidget* bar = PreviewWindow->ToolbarPanel;
+  movedBar_ = bar;
   if (on) {
     bar->setParent(this);
     bar->show();
@@ -229,17 +239,17 @@ void TrpPreview::SetShowToolbar(bool on) {
 
 void TrpPreview::OpenPreparedDialog() {
   if (OnOpen) OnOpen();
-  else PreviewWindow->LoadBtnClick();
+  else if (PreviewWindow) PreviewWindow->LoadBtnClick();
 }
 
 void TrpPreview::SavePreparedDialog() {
   if (OnSave) OnSave();
-  else PreviewWindow->SaveBtnClick();
+  else if (PreviewWindow) PreviewWindow->SaveBtnClick();
 }
 
 void TrpPreview::AttachReport(TrpReport& report) {
   report_ = &report;
-  if (PreviewWindow->Report != &report) {
+  if (PreviewWindow && PreviewWindow->Report != &report) {
     PreviewWindow->Report = &report;
     PreviewWindow->ApplyReportSettings();
   }
@@ -253,7 +263,7 @@ void TrpPreview::DetachReport() {
   if (TrpEMFPages* pages = Pages())
     for (int i = 0; i < pages->Count(); ++i) pages->PageAt(i).PageObject.reset();
   report_ = nullptr;
-  if (ownsWindow_) PreviewWindow->Report = nullptr;
+  if (ownsWindow_ && PreviewWindow) PreviewWindow->Report = nullptr;
   layout_ = TrpPreviewLayout{};
   PageNo = 0;
   UpdatePageLabel();

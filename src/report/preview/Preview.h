@@ -3,6 +3,7 @@
 // out in rows, scroll bars, the page label, and page, zoom, key, mouse and wheel navigation.
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 #include <functional>
@@ -166,6 +167,7 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   int matchPage_ = -1, matchObject_ = -1;
   bool ownsWindow_ = false;
   bool showToolbar_ = false;
+  QPointer<QWidget> movedBar_;
 
   TrpReport* report_ = nullptr;
   TrpPBox* box_;
