@@ -747,7 +747,11 @@ void TDBGridInplaceEdit::ButtonPressed() {
   setFocus();
   // The column sees the press first; handled, the grid does nothing more with it.
   TColumnGx* column = Column();
-  const bool top = button_->mapFromGlobal(QCursor::pos()).y() < button_->height() / 2;
+  // The half pressed: from the press itself (the pointer may have moved on since, or never be
+  // where a synthetic press was sent).
+  const int y = buttonPressAt_.y() >= 0 ? buttonPressAt_.y() : button_->mapFromGlobal(QCursor::pos()).y();
+  buttonPressAt_ = QPoint(-1, -1);
+  const bool top = y < button_->height() / 2;
   if (column && column->OnEditButtonDown) {
     bool autoRepeat = editKind_ == ekUpDownGx;
     bool handled = false;
@@ -921,6 +925,8 @@ void TDBGridInplaceEdit::CloseDropDown(bool accept) {
 }
 
 bool TDBGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == button_ && event->type() == QEvent::MouseButtonPress)
+    buttonPressAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
   // The built-in button held and moved into the open list chooses there; let go, it picks.
   if (watched == button_ && droppedDown_) {
     if (event->type() == QEvent::MouseMove) {

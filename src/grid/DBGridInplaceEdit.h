@@ -194,6 +194,7 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   TCustomDBGridGx* dbGrid_;
   TEditKindGx editKind_ = ekPlainGx;
   QToolButton* button_ = nullptr;
+  QPoint buttonPressAt_{-1, -1};  // where the mouse pressed the built-in button, until it is read
   TInplaceDropDownGx* dropDown_ = nullptr;
   std::unique_ptr<PickListDropDown> pickList_;
   std::unique_ptr<CalculatorDropDown> calculator_;

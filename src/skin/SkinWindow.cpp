@@ -928,11 +928,15 @@ void TskSkinWindowVCL::ChildStateChanged() {
 
 bool TskSkinWindowVCL::MDIClientWndProc(QEvent* event) {
   if (!engine_->IsSkinning() || !skinEnabled_) return false;
-  auto* m = static_cast<TskSkinMessage*>(event);
+  // Only the skin's own messages are TskSkinMessage: cast inside their cases.
+  auto answer = [event](int value) {
+    static_cast<TskSkinMessage*>(event)->Result = value;
+    return true;
+  };
   switch (static_cast<int>(event->type())) {
-    case SKINMSG_MDITOPFRAME: m->Result = TopFrameHeight; return true;
-    case SKINMSG_MDIBOTTOMFRAME: m->Result = BottomFrameHeight; return true;
-    case SKINMSG_MDISIDEFRAME: m->Result = SideFrameWidth; return true;
+    case SKINMSG_MDITOPFRAME: return answer(TopFrameHeight);
+    case SKINMSG_MDIBOTTOMFRAME: return answer(BottomFrameHeight);
+    case SKINMSG_MDISIDEFRAME: return answer(SideFrameWidth);
     case QEvent::Resize: PlaceMDIButtons(); return false;
     default: return false;
   }
