@@ -108,7 +108,6 @@ void TfrmFaKuan::BuildReport() {
     memo(QString::fromUtf8(right[i][1]), QRect(490, top, 120, 20), QStringLiteral("0"), fsBold);
   }
   b.AddLine(page, QRect(20, 168, 700, 0));
-  RegisterChartView();
   TrpChartView& rent = b.Add<TrpChartView>(page, QRect(20, 176, 700, 380));
   rent.Name = QStringLiteral("Chart1");
   TrpChartView& fines = b.Add<TrpChartView>(page, QRect(20, 564, 700, 380));

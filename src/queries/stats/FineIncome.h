@@ -7,6 +7,7 @@
 #include "platform/ui/Form.h"
 #include "queries/stats/Chart.h"
 #include "report/Report.h"
+#include "report/chart/ChartView.h"
 
 namespace queries::stats {
 
@@ -26,6 +27,7 @@ class TfrmFaKuan : public platform::ui::TForm {
   platform::ui::TButton *Button1, *Button2, *Button3;
   TChart *Chart1, *Chart2;
   TChartSeries *Series1, *BarSeries1;
+  report::TrpChartObject rpChartObject1;  // before the report: its charts need the class
   report::TrpReport rpReport1;
 
  private:

@@ -77,7 +77,6 @@ void TRankingForm::BuildReport() {
   TemplateBuilder b(rpReport1);
   TrpPage& page = AddTitlePage(b, 700);
   AddSongMemo(b, page, QStringLiteral("Memo4"), QRect(290, 68, 140, 20), Caption(), fsBold, 11);
-  RegisterChartView();
   TrpChartView& chart = b.Add<TrpChartView>(page, QRect(18, 126, 722, 500));
   chart.Name = QStringLiteral("Chart1");
   AddSongMemo(b, page, QStringLiteral("Memo15"), QRect(477, 650, 72, 20), QStringLiteral("打印日期："));

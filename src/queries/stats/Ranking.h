@@ -12,6 +12,7 @@
 #include "platform/ui/Form.h"
 #include "queries/stats/Chart.h"
 #include "report/Report.h"
+#include "report/chart/ChartView.h"
 
 namespace queries::stats {
 
@@ -58,6 +59,7 @@ class TRankingForm : public platform::ui::TForm {
   TChartSeries* Series1;
   platform::db::Query ADOQuery1;
   platform::db::DataSource DataSource1{&ADOQuery1};
+  report::TrpChartObject rpChartObject1;  // before the report: its charts need the class
   report::TrpReport rpReport1;
 
  private:

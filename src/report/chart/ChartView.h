@@ -66,4 +66,11 @@ void TopGrouping(QString& labels, QString& values, int n, const QString& othersL
 // Registers the chart object as an add-in object class (once per process).
 void RegisterChartView();
 
+// The palette component of the chart object: a form that holds one makes the chart object part
+// of the program (it registers the object class when made).
+class TrpChartObject {
+ public:
+  TrpChartObject() { RegisterChartView(); }
+};
+
 }  // namespace report
