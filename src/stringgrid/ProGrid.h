@@ -810,15 +810,18 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* BalloonWindow() const;
   QPoint BalloonCell() const { return balloonCell_; }
   std::function<void(TProStringGrid*, int col, int row, QString& title, QString& text, int& icon)> OnCellBalloon;
+  // The balloon asks for the text of `cell`: title, text and icon as OnCellBalloon leaves them;
+  // false when there is nothing to show.
+  bool HandleNotify(const QPoint& cell, QString& title, QString& text, int& icon);
   // A mark on column 0 of rows changed by the user, with ShowModified.
   void SetRowModified(int row, bool modified);
   bool IsRowModified(int row) const;
 
   // ---- cell stream, clipboard, delimited text, drops ----
   QByteArray WriteCellStream(const QRect& cells) const;
-  // Places the cells of a stream with its first cell at `origin`; a damaged stream raises
-  // EProGridReadError and changes nothing.
-  void ReadCellStream(const QPoint& origin, const QByteArray& stream);
+  // Places the cells of a stream with its first cell at `Origin` (a whole grid from its cell
+  // (0, 0)); a damaged stream raises EProGridReadError and changes nothing.
+  void ReadCellStream(const QPoint& Origin, const QByteArray& stream);
   bool SaveFixedCells = true;
   // Clipboard: tab-delimited text always, a rich-text cell and the cell stream when allowed.
   QPoint CopyOrigin{-1, -1};
