@@ -312,6 +312,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetAutoSize(bool on);
   // Width and height the cell's text needs (wrapped to the column when `wrap`).
   QSize MeasureCellText(int col, int row, bool wrap) const;
+  // May change the size measured for a cell (real column).
+  std::function<void(TProStringGrid*, int col, int row, QSize& size)> OnCustomCellSize;
+  QSize MeasureStoredText(int col, int row, bool wrap) const;
   void SetScrollBars(TScrollStyle bars);
   TScrollStyle ScrollBars() const { return scrollBars_; }
   TScrollType ScrollType = ssNormal;
@@ -588,6 +591,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row1, int row2, int& res)> OnRawCompare;
   std::function<void(TProStringGrid*, int col, bool& allow)> OnCanSort;
   std::function<void(TProStringGrid*, int oldRow, int newRow)> OnRowUpdate;
+  // The row OnRowUpdate last reported.
+  int LastUpdatedRow = -1;
 
   // ---- filtering ----
   bool FilterActive() const { return filterActive_; }
@@ -962,10 +967,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
       OnGetCellPrintColor;
   // With Borders pbCustom the edges of each printed cell; the pen starts in BorderStyle.
   std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellPrintBorder;
+  void GetCellPrintBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
   // The page count is known: the pages to print may be narrowed (1-based, inclusive).
   std::function<void(TProStringGrid*, int pageCount, int& fromPage, int& toPage)> OnPrintStart;
   // After the cells of a page: the application may draw on it (page rectangle in device pixels).
   std::function<void(TProStringGrid*, QPainter* canvas, int pageNr, const QRect& pageRect)> OnPrintPage;
+  // A page was handed to the device; a job given up (no pages chosen, the device refused a page).
+  std::function<void(TProStringGrid*)> OnPrintPageDone, OnPrintCancel;
   // Asked for each row after the first of a page: set newPage to start a page before it.
   std::function<void(TProStringGrid*, int row, bool& newPage)> OnPrintNewPage;
   // Printed sizes in screen pixels, before ColumnSpacing/RowSpacing are added.
@@ -1172,6 +1180,22 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void FormResized(const QSize& now);
   // The font of the header cells of the current row and column (ActiveCellShow).
   QFont ActiveCellFont;
+  // Setting either font, or a change of ProgressAppearance, repaints the grid.
+  void SetActiveCellFont(const QFont& font);
+  void SetFixedFont(const QFont& font);
+  void ActiveCellFontChanged();
+  // The rich-text editor's selection moved.
+  void RichEditSelectionChanged();
+  std::function<void(TProStringGrid*)> OnRichEditSelectionChange;
+  // Repaints the cells of a range (grid coordinates, inclusive).
+  void InvalidateGridRect(const QRect& cells);
+  // A picture of a range of cells as shown, for dragging them.
+  QPixmap CreateDragImage(const QRect& cells);
+  // The current cell's stored text (its base cell's, in a merged area).
+  virtual void GetCurrentCellText(QString& value) const;
+  virtual void SetCurrentCellText(const QString& value);
+  // The value through the edit-text setter of the current cell.
+  virtual void SetCurrentEditText(const QString& value);
   // ---- the selection frame and its resizer grip (ProGridSelectionFrame.cpp) ----
   bool SelectionRectangle() const { return selectionRectangle_; }
   void SetSelectionRectangle(bool on);
@@ -1425,7 +1449,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int fixedRowHeight_ = 21;
   bool selectionHidden_ = false;
   QRect hiddenSelection_;
-  int lastReportedRow_ = -1;
   std::vector<int> notedWidths_;
   int notedGridWidth_ = 0;
   bool DisjunctSelectedCell(int col, int row) const;

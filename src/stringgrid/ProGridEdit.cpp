@@ -58,7 +58,7 @@ bool TProStringGrid::ShowEditor() {
     EditNextControl(b.x(), b.y(), QString());
     return false;
   }
-  savedCellText_ = ReadRawCellText(b.x(), b.y());
+  GetCurrentCellText(savedCellText_);
   editorType_ = DefaultEditor;
   if (OnGetEditorType) OnGetEditorType(this, b.x(), b.y(), editorType_);
   if (editorType_ == edNone) return false;
