@@ -63,21 +63,6 @@ void TProStringGrid::InvalidateGridRect(const QRect& cells) {
   viewport()->update(a.united(b).adjusted(-GridLineWidth(), -GridLineWidth(), GridLineWidth(), GridLineWidth()));
 }
 
-void TProStringGrid::GetCurrentCellText(QString& value) const {
-  const QPoint b = BaseCell(Col(), Row());
-  value = ReadRawCellText(b.x(), b.y());
-}
-
-void TProStringGrid::SetCurrentCellText(const QString& value) {
-  const QPoint b = BaseCell(Col(), Row());
-  WriteCellText(b.x(), b.y(), value);
-}
-
-void TProStringGrid::SetCurrentEditText(const QString& value) {
-  const QPoint b = BaseCell(Col(), Row());
-  SetEditText(b.x(), b.y(), value);
-}
-
 TProStringGrid::~TProStringGrid() {
   destroying_ = true;
   RemoveBalloon();

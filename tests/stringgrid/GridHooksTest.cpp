@@ -137,9 +137,7 @@ TEST(GridHooks, CurrentCellTextIsTheMergedBaseCell) {
   s.grid.MergeCells(1, 1, 2, 2);
   s.grid.WriteCellText(1, 1, "base");
   QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, s.Cell(2, 2).center());
-  QString text;
-  s.grid.GetCurrentCellText(text);
-  EXPECT_EQ(text, "base");
+  EXPECT_EQ(s.grid.GetCurrentCellText(), "base");
   // The edit remembers it and Escape brings it back.
   QTest::keyClick(&s.grid, Qt::Key_F2);
   EXPECT_EQ(s.grid.SavedCellText(), "base");
