@@ -112,8 +112,8 @@ enum TIntelliPan { ipVertical, ipHorizontal, ipBoth, ipNone };
 
 class TProInplaceEdit;
 class TPsgSpinEdit;
-class TEditBtn;
-class TUnitEditBtn;
+class TPsgEditBtn;
+class TPsgUnitEditBtn;
 class TProDateTimePicker;
 class TControlEdit;
 class TControlCombo;
@@ -519,8 +519,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The open control of a control editor kind, or of a form control in a cell.
   QWidget* ActiveControl() const { return activeControl_; }
   TPsgSpinEdit* SpinEditor();
-  TEditBtn* EditBtnEditor();
-  TUnitEditBtn* UnitEditor();
+  TPsgEditBtn* EditBtnEditor();
+  TPsgUnitEditBtn* UnitEditor();
   TProDateTimePicker* DatePicker();
   QComboBox* ComboEditor();
   // Form controls written in cell markup: the first editable one after `afterId`; none left
@@ -1465,8 +1465,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* activeControl_ = nullptr;
   QString controlOpenText_;
   TPsgSpinEdit* spin_ = nullptr;
-  TEditBtn* editBtn_ = nullptr;
-  TUnitEditBtn* unitEdit_ = nullptr;
+  TPsgEditBtn* editBtn_ = nullptr;
+  TPsgUnitEditBtn* unitEdit_ = nullptr;
   TProDateTimePicker* picker_ = nullptr;
   QComboBox* combo_ = nullptr;
   TGridUniMemo* memo_ = nullptr;

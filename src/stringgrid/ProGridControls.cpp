@@ -62,7 +62,7 @@ void TProStringGrid::FitDropWidth(QComboBox* c) {
   c->view()->setMinimumWidth(width);
 }
 
-TEditBtn* TProStringGrid::EditBtnEditor() {
+TPsgEditBtn* TProStringGrid::EditBtnEditor() {
   if (!editBtn_) {
     editBtn_ = new TGridEditBtn(this);
     WatchControl(editBtn_);
@@ -70,7 +70,7 @@ TEditBtn* TProStringGrid::EditBtnEditor() {
   return editBtn_;
 }
 
-TUnitEditBtn* TProStringGrid::UnitEditor() {
+TPsgUnitEditBtn* TProStringGrid::UnitEditor() {
   if (!unitEdit_) {
     unitEdit_ = new TGridUnitEditBtn(this);
     WatchControl(unitEdit_);
@@ -118,6 +118,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
                                                                  : sptDate;
       // The cell's text is shown as it stands; only a change is written back.
       s->ExcelStyleDecimalSeparator = ExcelStyleDecimalSeparator;
+      s->ApplyXPLook(Look() == glXP || Look() == glVista);
       s->setText(text);
       s->SetSpinType(type);
       if (type == sptNormal || type == sptDate) s->setText(text.isEmpty() && type == sptDate ? QDate::currentDate().toString(s->DateFormat) : text);
@@ -184,7 +185,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     case edNumericEditBtn:
     case edFloatEditBtn:
     case edUniEditBtn: {
-      TEditBtn* e = EditBtnEditor();
+      TPsgEditBtn* e = EditBtnEditor();
       e->setText(text);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
       controlOpenText_ = e->text();
@@ -192,7 +193,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       break;
     }
     case edUnitEditBtn: {
-      TUnitEditBtn* u = UnitEditor();
+      TPsgUnitEditBtn* u = UnitEditor();
       u->SplitText(text);
       controlOpenText_ = u->JoinedText();
       control = u;

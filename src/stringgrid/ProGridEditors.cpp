@@ -108,8 +108,8 @@ void TGridCombo::hidePopup() {
   QMetaObject::invokeMethod(grid_, [g = grid_] { g->ComboClosed(); }, Qt::QueuedConnection);
 }
 
-TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TEditBtn(grid->viewport()), grid_(grid) {
-  OnClickBtn = [this](TEditBtn*) { ButtonClicked(); };
+TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TPsgEditBtn(grid->viewport()), grid_(grid) {
+  OnClickBtn = [this](QObject*) { ButtonClicked(); };
 }
 
 void TGridEditBtn::ButtonClicked() {
@@ -117,7 +117,7 @@ void TGridEditBtn::ButtonClicked() {
   else grid_->EllipsClick();
 }
 
-TGridUnitEditBtn::TGridUnitEditBtn(TProStringGrid* grid) : TUnitEditBtn(grid->viewport()), grid_(grid) {}
+TGridUnitEditBtn::TGridUnitEditBtn(TProStringGrid* grid) : TPsgUnitEditBtn(grid->viewport()), grid_(grid) {}
 
 TGridDatePicker::TGridDatePicker(TProStringGrid* grid) : TProDateTimePicker(grid->viewport()), grid_(grid) {}
 

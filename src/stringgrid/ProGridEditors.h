@@ -66,7 +66,7 @@ using TGridUniCombo = TGridCombo;
 using TGridUniEdit = TProInplaceEdit;
 
 // The edit with a button of edEditBtn and the number kinds: the button asks OnEllipsClick.
-class TGridEditBtn : public TEditBtn {
+class TGridEditBtn : public TPsgEditBtn {
   Q_OBJECT
  public:
   explicit TGridEditBtn(TProStringGrid* grid);
@@ -77,7 +77,7 @@ class TGridEditBtn : public TEditBtn {
 };
 using TGridUniEditBtn = TGridEditBtn;
 
-class TGridUnitEditBtn : public TUnitEditBtn {
+class TGridUnitEditBtn : public TPsgUnitEditBtn {
   Q_OBJECT
  public:
   explicit TGridUnitEditBtn(TProStringGrid* grid);
