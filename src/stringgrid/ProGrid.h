@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "stringgrid/PsgUniEdit.h"
 #include "stringgrid/BaseGrid.h"
 #include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
@@ -95,7 +96,6 @@ using TUpdateColumnSizeEvent = std::function<void(TProStringGrid*, int col, int&
 using TEndColumnSizeEvent = std::function<void(TProStringGrid*, int col)>;
 using TEndRowSizeEvent = std::function<void(TProStringGrid*, int row)>;
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };
 enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
 enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
@@ -517,6 +517,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* ActiveControl() const { return activeControl_; }
   TPsgSpinEdit* SpinEditor();
   TPsgEditBtn* EditBtnEditor();
+  TPsgEditBtn* UniEditBtnEditor();
   TPsgUnitEditBtn* UnitEditor();
   TProDateTimePicker* DatePicker();
   QComboBox* ComboEditor();
@@ -1444,6 +1445,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString controlOpenText_;
   TPsgSpinEdit* spin_ = nullptr;
   TPsgEditBtn* editBtn_ = nullptr;
+  TPsgEditBtn* uniEditBtn_ = nullptr;
   TPsgUnitEditBtn* unitEdit_ = nullptr;
   TProDateTimePicker* picker_ = nullptr;
   QComboBox* combo_ = nullptr;

@@ -69,6 +69,14 @@ TPsgEditBtn* TProStringGrid::EditBtnEditor() {
   return editBtn_;
 }
 
+TPsgEditBtn* TProStringGrid::UniEditBtnEditor() {
+  if (!uniEditBtn_) {
+    uniEditBtn_ = new TGridUniEditBtn(this);
+    WatchControl(uniEditBtn_);
+  }
+  return uniEditBtn_;
+}
+
 TPsgUnitEditBtn* TProStringGrid::UnitEditor() {
   if (!unitEdit_) {
     unitEdit_ = new TGridUnitEditBtn(this);
@@ -182,10 +190,20 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     }
     case edEditBtn:
     case edNumericEditBtn:
-    case edFloatEditBtn:
-    case edUniEditBtn: {
+    case edFloatEditBtn: {
       TPsgEditBtn* e = EditBtnEditor();
       e->setText(text);
+      e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
+      controlOpenText_ = e->text();
+      control = e;
+      break;
+    }
+    case edUniEditBtn: {
+      TPsgEditBtn* e = UniEditBtnEditor();
+      QString shown = CellTextToWide(text);
+      if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+      e->setFont(font());
+      e->setText(shown);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
       controlOpenText_ = e->text();
       control = e;
@@ -324,6 +342,9 @@ bool TProStringGrid::CommitControlEditor(bool& changed, QString& newText) {
     now = rich_->document()->isModified() ? rich_->Rtf() : controlOpenText_;
   } else if (c == editBtn_) {
     now = editBtn_->text();
+  } else if (c == uniEditBtn_) {
+    now = uniEditBtn_->text();
+    if (OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, now);
   } else if (c == unitEdit_) {
     now = unitEdit_->JoinedText();
   } else if (c == picker_) {

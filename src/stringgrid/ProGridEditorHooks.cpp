@@ -106,7 +106,7 @@ void TProStringGrid::EllipsClick() {
 }
 
 void TProStringGrid::WideEllipsClick() {
-  TPsgEditBtn* e = editBtn_;
+  TPsgEditBtn* e = uniEditBtn_;
   if (!e || activeControl_ != e) return;
   QString s = e->text();
   if (OnWideEllipsClick) OnWideEllipsClick(this, notedCol_, notedRow_, s);

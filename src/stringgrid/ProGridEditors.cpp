@@ -59,9 +59,12 @@ void TGridSpin::keyPressEvent(QKeyEvent* e) {
   TPsgSpinEdit::keyPressEvent(e);
 }
 
-TGridUniMemo::TGridUniMemo(TProStringGrid* grid) : QPlainTextEdit(grid->viewport()), grid_(grid) {
+TGridUniMemo::TGridUniMemo(TProStringGrid* grid) : TPsgUniMemo(grid->viewport()), grid_(grid) {
   setFrameStyle(QFrame::NoFrame);
   setTabChangesFocus(false);
+  // Lines break where the cell's width ends, and Enter makes a new one.
+  SetWordWrap(true);
+  WantReturns = true;
   hide();
 }
 
@@ -113,8 +116,16 @@ TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TPsgEditBtn(grid->viewport())
 }
 
 void TGridEditBtn::ButtonClicked() {
-  if (grid_->CurrentEditorType() == edUniEditBtn) grid_->WideEllipsClick();
-  else grid_->EllipsClick();
+  grid_->EllipsClick();
+}
+
+TGridUniEditBtn::TGridUniEditBtn(TProStringGrid* grid) : TPsgUniEditBtn(grid->viewport()), grid_(grid) {
+  OnClickBtn = [this](QObject*) { grid_->WideEllipsClick(); };
+}
+
+void TGridUniEditBtn::focusInEvent(QFocusEvent* e) {
+  TPsgUniEditBtn::focusInEvent(e);
+  if (!grid_->Navigation.EditSelectAll) end(false);
 }
 
 TGridUnitEditBtn::TGridUnitEditBtn(TProStringGrid* grid) : TPsgUnitEditBtn(grid->viewport()), grid_(grid) {}

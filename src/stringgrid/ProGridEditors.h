@@ -12,6 +12,7 @@
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/PsgCombo.h"
 #include "stringgrid/PsgSpin.h"
+#include "stringgrid/PsgUniEdit.h"
 
 namespace stringgrid {
 
@@ -34,7 +35,7 @@ class TGridSpin : public TPsgSpinEdit {
 };
 
 // Multi-line wide text: Enter and the arrows stay inside; Tab and Escape end the edit.
-class TGridUniMemo : public QPlainTextEdit {
+class TGridUniMemo : public TPsgUniMemo {
   Q_OBJECT
  public:
   explicit TGridUniMemo(TProStringGrid* grid);
@@ -75,7 +76,18 @@ class TGridEditBtn : public TPsgEditBtn {
  private:
   TProStringGrid* grid_;
 };
-using TGridUniEditBtn = TGridEditBtn;
+// The wide-text edit with a button of edUniEditBtn: the button asks OnWideEllipsClick.
+class TGridUniEditBtn : public TPsgUniEditBtn {
+  Q_OBJECT
+ public:
+  explicit TGridUniEditBtn(TProStringGrid* grid);
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  TProStringGrid* grid_;
+};
 
 class TGridUnitEditBtn : public TPsgUnitEditBtn {
   Q_OBJECT
