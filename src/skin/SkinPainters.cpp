@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QMetaObject>
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "skin/SkinBars.h"
 #include "skin/SkinButtons.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
@@ -69,6 +71,7 @@ void RegisterPainterTable() {
         {Is<TMemo>, MakePainter<TskSkinScrollWinControl>},
         {Is<TButtonControl>, MakePainter<TskSkinButton>},
         {Is<TLabel>, MakePainter<TskSkinLabel>},
+        {[](QWidget* w) { return qobject_cast<QToolBar*>(w) != nullptr; }, MakePainter<TskSkinToolBar>, true},
         {[](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; }, MakePainter<TskSkinMenuBarPainter>, true},
   });
 }
@@ -418,6 +421,44 @@ void TskSkinControl::ActiveChanged(bool on) {
   control_->setPalette(p);
   ApplyStyle(control_, e->Style());
   control_->update();
+}
+
+namespace {
+// A colour the control set itself; invalid when it only inherits one (from a form that may be
+// skinned right now).
+QColor OwnColour(const QWidget* c, QPalette::ColorRole role) {
+  return c->testAttribute(Qt::WA_SetPalette) && c->palette().isBrushSet(QPalette::Active, role)
+             ? c->palette().color(role)
+             : QColor();
+}
+
+void SetColour(QWidget* c, QPalette::ColorRole role, const QColor& colour) {
+  if (!colour.isValid() || c->palette().color(role) == colour) return;
+  QPalette p = c->palette();
+  p.setColor(role, colour);
+  c->setPalette(p);
+}
+}  // namespace
+
+void TskSkinFontColorControl::Setup() { SavedFontColor = OwnColour(Control(), QPalette::WindowText); }
+
+void TskSkinFontColorControl::ActiveChanged(bool on) {
+  TskSkinControl::ActiveChanged(on);
+  if (!Control() || Exempt()) return;
+  SetColour(Control(), QPalette::WindowText,
+            on ? Engine()->GetSkinColor(SKIN2_CONTROLFONTCOLOR) : SavedFontColor);
+}
+
+void TskSkinGrid::Setup() { SavedFixedColor = OwnColour(Control(), QPalette::Button); }
+
+void TskSkinGrid::ActiveChanged(bool on) {
+  QWidget* c = Control();
+  // The grid's own fixed colour of the moment is the one to give back.
+  if (on && c && OwnColour(c, QPalette::Button).isValid() &&
+      c->palette().color(QPalette::Button) != Engine()->GetFormColor())
+    SavedFixedColor = c->palette().color(QPalette::Button);
+  TskSkinControl::ActiveChanged(on);
+  if (c) SetColour(c, QPalette::Button, on ? Engine()->GetFormColor() : SavedFixedColor);
 }
 
 void TskSkinControl::Teardown() {

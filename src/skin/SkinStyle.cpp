@@ -4,7 +4,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QToolBar>
 
+#include "skin/SkinBars.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
@@ -81,6 +83,11 @@ void SkinStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPai
           p->restore();
           return;
         }
+      }
+      // A tool bar's button: the bar's looks, else the bar's background shows through.
+      if (w && qobject_cast<const QToolBar*>(w->parentWidget())) {
+        TskSkinToolBar::CustomDrawButton(*p, *e_, *opt);
+        return;
       }
       const QColor border = e_->GetSkinColor(SKIN2_TOOLBARBORDERCOLOR);
       if (down || hot) {

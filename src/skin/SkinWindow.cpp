@@ -215,7 +215,9 @@ void TskSkinWindow::ApplyPalette(bool on) {
     savedPalette_ = window_->palette();
     hadPalette_ = window_->testAttribute(Qt::WA_SetPalette);
     hadPaletteSaved_ = true;
-    window_->setPalette(SkinPalette(*engine_, window_->palette()));
+    QPalette p = SkinPalette(*engine_, window_->palette());
+    p.setBrush(QPalette::Window, engine_->FormBrush());
+    window_->setPalette(p);
   } else if (hadPaletteSaved_) {
     hadPaletteSaved_ = false;
     window_->setPalette(hadPalette_ ? savedPalette_ : QPalette());
@@ -518,6 +520,19 @@ void TskSkinWindowVCL::SkinChildControls() {
 
 void TskSkinWindowVCL::ReleaseChildControls() { TskSkinWindow::ReleaseChildControls(); }
 
+void TskSkinWindowVCL::HookFormMenus() {
+  if (!window_) return;
+  for (QMenu* menu : window_->findChildren<QMenu*>()) {
+    const TControl* c = AsControl(menu->parentWidget());
+    if (!(c && c->Tag() == engine_->DisabledTag)) engine_->HookMenu(menu);
+  }
+}
+
+void TskSkinWindowVCL::UnhookFormMenus() {
+  if (!window_) return;
+  for (QMenu* menu : window_->findChildren<QMenu*>()) engine_->UnhookMenu(menu);
+}
+
 void TskSkinWindowVCL::ApplySkinState() {
   TForm* form = Form();
   if (!form) return;
@@ -548,11 +563,13 @@ void TskSkinWindowVCL::ApplySkinState() {
     if (!IsMaximized()) form->SetClientHeight(clientHeight + shiftedBy_);
     Realign(form->Client());
     SkinChildControls();  // controls made since the window was listed
+    HookFormMenus();
     ApplyPalette(true);
     InstallFrame();
     UpdateRegion();
   } else {
     if (Destroying && !window_) return;
+    UnhookFormMenus();
     RemoveFrame();
     ClearSizeConstraints();
     if (ControlsShifted) {

@@ -234,6 +234,10 @@ class TskSkinWindowVCL : public TskSkinWindow {
   const QList<platform::ui::TMenuItem*>& WindowMenuItems() const { return windowMenuItems_; }
   // The menu item under which a multi-document form lists its child windows.
   QPointer<platform::ui::TMenuItem> WindowMenu;
+  // The form's menus drawn by the skin (those on a control tagged DisabledTag keep their
+  // own), and their own drawing back.
+  void HookFormMenus();
+  void UnhookFormMenus();
   // Keyboard shortcuts of the skinned bar (a merged child menu's too).
   bool IsMenuShortCut(const QKeySequence& key);
 

@@ -8,6 +8,10 @@
 #include <QCursor>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -21,6 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "skin/SkinBars.h"
 #include "skin/SkinButtons.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
@@ -305,4 +310,98 @@ TEST_F(SkinPainterTest, TheClassListsDecideWhatIsSkinnedAndStartAfreshWithTheUni
   EXPECT_EQ(Grab(memo).pixelColor(0, 50), border);
   QApplication::sendEvent(later, &activate);
   EXPECT_NE(engine->FindSkinWindow(later), nullptr);
+}
+
+TEST_F(SkinPainterTest, ALabelMadeWhileSkinnedTakesTheFontColourAndLosesItWithTheSkin) {
+  SkinOn();
+  const QColor text = engine->GetSkinColor(SKIN2_CONTROLFONTCOLOR);
+  form->Hide();
+  auto* label = new TLabel(form, QStringLiteral("读者证号"));
+  form->Show();
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), text);
+  engine->SetActive(false);
+  EXPECT_NE(label->palette().color(QPalette::WindowText), text);
+}
+
+TEST_F(SkinPainterTest, TheFormsMenusAreDrawnByTheSkinExceptThoseOfAnExemptControl) {
+  auto* menu = new QMenu(form);
+  QMenu* sub = menu->addMenu(QStringLiteral("导出"));
+  sub->addAction(QStringLiteral("Excel"));
+  menu->addAction(QStringLiteral("刷新"));
+  auto* exempt = new TPanel(form);
+  exempt->SetTag(9999);
+  auto* own = new QMenu(exempt);
+  SkinOn();
+  EXPECT_EQ(menu->style(), engine->Style());
+  EXPECT_EQ(sub->style(), engine->Style());
+  EXPECT_NE(own->style(), engine->Style());
+  menu->popup(form->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  const QImage shot = Grab(menu);
+  const QRect item = menu->actionGeometry(menu->actions().at(1));
+  EXPECT_EQ(shot.pixelColor(item.right() - 4, item.center().y()), engine->GetSkinColor(SKIN2_MENUITEMCOLOR));
+  menu->hide();
+  engine->SetActive(false);
+  EXPECT_NE(menu->style(), engine->Style());
+  EXPECT_NE(sub->style(), engine->Style());
+}
+
+TEST_F(SkinPainterTest, AListViewsHeaderIsPaintedByTheSkinWithADoubleLineForAHiddenWidthColumn) {
+  auto* list = new TListView(form);
+  list->SetBounds(10, 10, 300, 150);
+  list->setColumnCount(3);
+  list->setHeaderLabels({QStringLiteral("条码号"), QString(), QStringLiteral("题名")});
+  list->header()->setStretchLastSection(false);
+  list->header()->setMinimumSectionSize(0);
+  list->setColumnWidth(0, 80);
+  list->setColumnWidth(1, 0);
+  list->setColumnWidth(2, 100);
+  SkinOn();
+  QWidget* header = list->header()->viewport();
+  const QImage shot = Grab(header);
+  const QColor form_ = engine->GetFormColor(), border = engine->GetSkinColor(SKIN2_CONTROLBORDERCOLOR);
+  const int y = shot.height() / 2;
+  EXPECT_EQ(shot.pixelColor(2, y), form_);
+  EXPECT_EQ(shot.pixelColor(79, y), border);   // the first column's right edge
+  EXPECT_EQ(shot.pixelColor(78, y), border);   // and the second line of the empty column
+  EXPECT_EQ(shot.pixelColor(179, y), border);
+  EXPECT_EQ(shot.pixelColor(250, y), form_);   // beyond the last column
+  EXPECT_EQ(shot.pixelColor(20, shot.height() - 1), border);
+  EXPECT_NE(shot.pixelColor(250, shot.height() - 1), border);
+}
+
+TEST_F(SkinPainterTest, AToolBarTakesTheSkinsBackgroundAndButtonLooksAndGetsItsOwnBack) {
+  auto* bar = new QToolBar(form->Client());
+  bar->setGeometry(0, 0, 300, 32);
+  QPalette own = bar->palette();
+  own.setColor(QPalette::Window, Qt::magenta);
+  bar->setPalette(own);
+  QAction* save = bar->addAction(QStringLiteral("保存"));
+  save->setCheckable(true);
+  QAction* open = bar->addAction(QStringLiteral("打开"));
+  auto* saveButton = qobject_cast<QToolButton*>(bar->widgetForAction(save));
+  saveButton->setAutoRaise(false);
+  SkinOn();
+  auto* painter = dynamic_cast<TskSkinToolBar*>(PainterOf(form, bar));
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter->SavedColor, QColor(Qt::magenta));
+  EXPECT_FALSE(painter->SavedFlat);
+  EXPECT_TRUE(saveButton->autoRaise());
+  // The background: the skin's tool-bar picture or colours, as the painter draws it.
+  QImage expected(bar->size(), QImage::Format_RGB32);
+  {
+    QPainter p(&expected);
+    painter->CustomDraw(p, bar->rect());
+  }
+  const QImage shot = Grab(bar);
+  EXPECT_EQ(shot.pixelColor(290, 16), expected.pixelColor(290, 16));
+  // A checked button shows the skin's "on" face.
+  save->setChecked(true);
+  const QImage checkedShot = Grab(saveButton);
+  EXPECT_EQ(checkedShot.pixelColor(checkedShot.width() / 2, 2), engine->GetSkinColor(SKIN2_TOOLBARONCOLOR));
+  EXPECT_EQ(checkedShot.pixelColor(0, checkedShot.height() / 2), engine->GetSkinColor(SKIN2_TOOLBARBORDERCOLOR));
+  EXPECT_NE(Grab(bar->widgetForAction(open)).pixelColor(8, 2), engine->GetSkinColor(SKIN2_TOOLBARONCOLOR));
+  engine->SetActive(false);
+  EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(Qt::magenta));
+  EXPECT_FALSE(saveButton->autoRaise());
 }
