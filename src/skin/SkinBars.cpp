@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOption>
+#include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
+#include "skin/SkinStyle.h"
 
 namespace skin {
 
@@ -92,6 +94,53 @@ bool TskSkinToolBar::BeforeMessage(QEvent* event) { return event->type() != QEve
 void TskSkinToolBar::Paint() {
   QPainter p(Control());
   CustomDraw(p, ControlRect());
+}
+
+// ---- track bars ----
+
+void TskSkinTrackBar::ActiveChanged(bool on) {
+  TskSkinControlVCL::ActiveChanged(on);
+  TrackImage = QImage();
+  auto* slider = qobject_cast<QSlider*>(Control());
+  if (!on || !slider) return;
+  TrackImage = Engine()->GetSkinBitmap(SKIN2_TRACKBAR);
+  if (slider->orientation() == Qt::Vertical) TrackImage = RotateBitmapCounterClockwise(TrackImage);
+}
+
+void TskSkinTrackBar::Teardown() {
+  TskSkinControlVCL::Teardown();
+  TrackImage = QImage();
+}
+
+bool TskSkinTrackBar::BeforeMessage(QEvent* event) { return event->type() != QEvent::Paint; }
+
+void TskSkinTrackBar::Paint() {
+  auto* slider = qobject_cast<QSlider*>(Control());
+  auto* style = qobject_cast<SkinStyle*>(Engine()->Style());
+  if (!slider || !style || TrackImage.isNull()) return;
+  QStyleOptionSlider opt;
+  opt.initFrom(slider);
+  opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+  if (slider->tickPosition() != QSlider::NoTicks) opt.subControls |= QStyle::SC_SliderTickmarks;
+  opt.orientation = slider->orientation();
+  opt.maximum = slider->maximum();
+  opt.minimum = slider->minimum();
+  opt.tickPosition = slider->tickPosition();
+  opt.tickInterval = slider->tickInterval();
+  opt.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
+                                                           : !slider->invertedAppearance();
+  opt.direction = Qt::LeftToRight;
+  opt.sliderPosition = slider->sliderPosition();
+  opt.sliderValue = slider->value();
+  opt.singleStep = slider->singleStep();
+  opt.pageStep = slider->pageStep();
+  if (slider->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+  QImage work(slider->size(), QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&work);
+    style->DrawTrackBar(p, opt, slider, TrackImage);
+  }
+  DrawBitmapAt(work, QPoint(0, 0));
 }
 
 // ---- list views ----

@@ -2,6 +2,7 @@
 // Painters of tool bars (their background and their buttons' hot and down looks in the skin's
 // tool-bar colours) and of the column header of list views.
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 
 #include "skin/SkinPainters.h"
@@ -36,6 +37,30 @@ class TskSkinToolBar : public TskSkinControlVCL {
  protected:
   bool BeforeMessage(QEvent* event) override;
   void Paint() override;
+};
+
+// A track bar painted whole by the skin from a track image prepared at each skin switch.
+class TskSkinTrackBar : public TskSkinControlVCL {
+  Q_OBJECT
+ public:
+  TskSkinTrackBar(QWidget* control, TskSkinWindow* owner)
+      : TskSkinControlVCL(control, owner, PainterKind::Bar) {}
+  void ActiveChanged(bool on) override;
+  void Teardown() override;
+  // The skin's track, turned for an upright bar; null while not skinning.
+  QImage TrackImage;
+
+ protected:
+  bool BeforeMessage(QEvent* event) override;
+  void Paint() override;
+};
+
+// A scroll bar standing by itself on a form: the skin's arrows, track and thumb.
+class TskSkinScrollBar : public TskSkinControlVCL {
+  Q_OBJECT
+ public:
+  TskSkinScrollBar(QWidget* control, TskSkinWindow* owner)
+      : TskSkinControlVCL(control, owner, PainterKind::Bar) {}
 };
 
 // A list view: its column header painted by the skin.

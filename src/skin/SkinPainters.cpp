@@ -2,10 +2,13 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QSlider>
 #include <QToolBar>
 #include <QMetaObject>
 #include <vector>
@@ -13,7 +16,9 @@
 #include "platform/ui/Controls.h"
 #include "skin/SkinBars.h"
 #include "skin/SkinButtons.h"
+#include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
+#include "skin/SkinOverlays.h"
 #include "skin/SkinItems.h"
 #include "skin/SkinWindow.h"
 
@@ -72,6 +77,13 @@ void RegisterPainterTable() {
         {Is<TButtonControl>, MakePainter<TskSkinButton>},
         {Is<TLabel>, MakePainter<TskSkinLabel>},
         {[](QWidget* w) { return qobject_cast<QToolBar*>(w) != nullptr; }, MakePainter<TskSkinToolBar>, true},
+        {[](QWidget* w) { return qobject_cast<QSlider*>(w) != nullptr; }, MakePainter<TskSkinTrackBar>, true},
+        // A scroll bar of its own, not one of a scrolling control's.
+        {[](QWidget* w) {
+           return qobject_cast<QScrollBar*>(w) && !qobject_cast<QAbstractScrollArea*>(w->parentWidget()) &&
+                  !(w->parentWidget() && qobject_cast<QAbstractScrollArea*>(w->parentWidget()->parentWidget()));
+         },
+         MakePainter<TskSkinScrollBar>, true},
         {[](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; }, MakePainter<TskSkinMenuBarPainter>, true},
   });
 }
@@ -327,14 +339,14 @@ void TskSkinControl::AfterMessage(QEvent* event) {
 
 void TskSkinControl::DrawBitmapAt(const QImage& graphic, const QPoint& at) {
   if (!control_ || !inPaint_ || graphic.isNull()) return;
-  QPainter p(control_);
+  QPainter p(ControlHandle());
   p.drawImage(at, graphic);
 }
 
 void TskSkinControl::DrawBitmapWithText(const QImage& bitmap, const QString& caption,
                                         const QRect& textRect, const QFont* font) {
   if (!control_ || !inPaint_) return;
-  QPainter p(control_);
+  QPainter p(ControlHandle());
   const QRect r = ControlRect();
   p.drawImage(r, bitmap, r);
   if (caption.isEmpty()) return;
@@ -439,6 +451,14 @@ void SetColour(QWidget* c, QPalette::ColorRole role, const QColor& colour) {
   c->setPalette(p);
 }
 }  // namespace
+
+void TskSkinBorderWinControl::Paint() {
+  QWidget* c = Control();
+  // Only a control with a frame of its own, and not one of a class that keeps its edges.
+  if (!HasProperty(c, "frameShape") || c->property("frameShape").toInt() == QFrame::NoFrame) return;
+  if (ClassListed(BorderExcludedClasses(), c)) return;
+  DrawWindowBorder(c, Engine()->GetSkinColor(SKIN2_CONTROLBORDERCOLOR), c->palette().color(QPalette::Base), true);
+}
 
 void TskSkinFontColorControl::Setup() { SavedFontColor = OwnColour(Control(), QPalette::WindowText); }
 

@@ -126,18 +126,32 @@ class TskSkinControlVCL : public TskSkinControl {
         : TskSkinControlVCL(control, owner, PainterKind::Kind) {}               \
     bool UsesParentColor() const override { return ParentColour; }             \
   };
-SKIN_PAINTER(TskSkinScrollWinControl, ScrollWin, false)
-SKIN_PAINTER(TskSkinBorderWinControl, ScrollWin, false)
 SKIN_PAINTER(TskSkinFrame, Panel, false)
 SKIN_PAINTER(TskSkinPanel, Panel, true)
 SKIN_PAINTER(TskSkinGroupBox, Panel, true)
 SKIN_PAINTER(TskSkinStatusBar, Panel, true)
 SKIN_PAINTER(TskSkinComboBox, ScrollWin, false)
-SKIN_PAINTER(TskSkinDateTimePicker, ScrollWin, false)
 SKIN_PAINTER(TskSkinProgressBar, Bar, false)
 SKIN_PAINTER(TskSkinTabControl, Bar, false)
 SKIN_PAINTER(TskSkinMenuBarPainter, MenuBar, false)
 #undef SKIN_PAINTER
+
+// A bordered control: its frame redrawn in the skin's border colour, the control's base colour
+// a pixel inside; scrolling controls too, their scroll bars taking the skin style.
+class TskSkinBorderWinControl : public TskSkinControlVCL {
+  Q_OBJECT
+ public:
+  TskSkinBorderWinControl(QWidget* control, TskSkinWindow* owner)
+      : TskSkinControlVCL(control, owner, PainterKind::ScrollWin) {}
+
+ protected:
+  void Paint() override;
+};
+class TskSkinScrollWinControl : public TskSkinBorderWinControl {
+  Q_OBJECT
+ public:
+  using TskSkinBorderWinControl::TskSkinBorderWinControl;
+};
 
 // Labels, check boxes and radio buttons: the skin's control font colour while skinning, the
 // colour the control had before afterwards.

@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QCalendarWidget>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
@@ -17,6 +19,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -29,6 +34,7 @@
 #include "skin/SkinButtons.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
+#include "skin/SkinOverlays.h"
 #include "skin/SkinItems.h"
 #include "skin/SkinWindow.h"
 #include "skin/SkinWndPainters.h"
@@ -404,4 +410,102 @@ TEST_F(SkinPainterTest, AToolBarTakesTheSkinsBackgroundAndButtonLooksAndGetsItsO
   engine->SetActive(false);
   EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(Qt::magenta));
   EXPECT_FALSE(saveButton->autoRaise());
+}
+
+TEST_F(SkinPainterTest, ADatePickersSkinnedDropButtonOpensItsCalendarATimePickerHasNone) {
+  auto* date = new TDateTimePicker(form);
+  date->SetBounds(10, 10, 140, 24);
+  auto* time = new TDateTimePicker(form);
+  time->SetKind(dtkTime);
+  time->SetBounds(10, 50, 140, 24);
+  SkinOn();
+  auto* painter = dynamic_cast<TskSkinDateTimePicker*>(PainterOf(form, date));
+  ASSERT_NE(painter, nullptr);
+  ASSERT_NE(painter->DropButton, nullptr);
+  EXPECT_TRUE(painter->DropButton->isVisible());
+  EXPECT_EQ(painter->DropButton->geometry().right(), date->width() - 2);
+  const QImage shot = Grab(date);
+  EXPECT_EQ(shot.pixelColor(date->width() - 5, 4), engine->GetSkinColor(SKIN2_CONTROLCOLOR));
+  QTest::mouseClick(painter->DropButton, Qt::LeftButton, {}, QPoint(8, 11));
+  auto* calendar = date->calendarWidget();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_TRUE(calendar->isVisible());
+  calendar->window()->hide();
+
+  auto* timePainter = dynamic_cast<TskSkinDateTimePicker*>(PainterOf(form, time));
+  ASSERT_NE(timePainter, nullptr);
+  EXPECT_FALSE(timePainter->ShowsDropButton());
+  EXPECT_FALSE(timePainter->DropButton && timePainter->DropButton->isVisible());
+  engine->SetActive(false);
+  EXPECT_FALSE(painter->DropButton->isVisible());
+}
+
+TEST_F(SkinPainterTest, AForeignDialogIsExaminedAsItShowsAndGetsItsOwnFlagsBack) {
+  SkinOn();
+  QDialog outer;
+  outer.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  const Qt::WindowFlags own = outer.windowFlags();
+  auto* inner = new QDialog(&outer);
+  inner->setWindowFlags(Qt::Widget);  // embedded, as a customised dialog's own part
+  auto* panel = new TPanel(inner);
+  panel->SetColor(QColor(Qt::red));
+  outer.show();
+  QCoreApplication::processEvents();
+  auto* w = qobject_cast<TskSkinWindowWnd*>(engine->FindSkinWindow(&outer));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->InnerDialog, inner);
+  EXPECT_FALSE(w->IsFileDialog);
+  EXPECT_EQ(panel->Color(), engine->FormColor);
+  EXPECT_TRUE(outer.windowFlags() & Qt::FramelessWindowHint);
+  engine->SetActive(false);
+  EXPECT_EQ(outer.windowFlags(), own);
+
+  engine->SetActive(true);
+  for (auto mode : {QFileDialog::ExistingFile, QFileDialog::Directory}) {
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(mode);
+    files.show();
+    QCoreApplication::processEvents();
+    auto* fw = qobject_cast<TskSkinWindowWnd*>(engine->FindSkinWindow(&files));
+    ASSERT_NE(fw, nullptr);
+    EXPECT_EQ(fw->IsFileDialog, mode == QFileDialog::ExistingFile);
+    EXPECT_EQ(fw->IsFolderDialog, mode == QFileDialog::Directory);
+    files.hide();
+  }
+}
+
+TEST_F(SkinPainterTest, TrackBarsAndLoneScrollBarsOfAFormTakeTheSkin) {
+  auto* slider = new QSlider(Qt::Vertical, form->Client());
+  slider->setGeometry(10, 10, 30, 150);
+  slider->setRange(0, 10);
+  slider->setValue(5);
+  auto* lone = new QScrollBar(Qt::Horizontal, form->Client());
+  lone->setGeometry(60, 10, 200, 17);
+  auto* memo = new TMemo(form);
+  memo->SetBounds(60, 40, 200, 100);
+  SkinOn();
+  auto* track = dynamic_cast<TskSkinTrackBar*>(PainterOf(form, slider));
+  ASSERT_NE(track, nullptr);
+  const QImage skinTrack = engine->GetSkinBitmap(SKIN2_TRACKBAR);
+  // Upright: the track image turned a quarter.
+  EXPECT_EQ(track->TrackImage.size(), skinTrack.size().transposed());
+  QStyleOptionSlider opt;
+  opt.initFrom(slider);
+  opt.orientation = Qt::Vertical;
+  opt.minimum = 0;
+  opt.maximum = 10;
+  opt.sliderPosition = opt.sliderValue = 5;
+  const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+  const QImage thumb = engine->GetSkinBitmap(SKIN2_TRACKBARVSLIDER).scaled(handle.size());
+  const QPoint mid(handle.width() / 2, handle.height() / 2);
+  EXPECT_EQ(Grab(slider).pixelColor(handle.topLeft() + mid), thumb.pixelColor(mid));
+
+  EXPECT_NE(dynamic_cast<TskSkinScrollBar*>(PainterOf(form, lone)), nullptr);
+  EXPECT_EQ(lone->style(), engine->Style());
+  EXPECT_EQ(Grab(lone).pixelColor(100, 8), engine->GetSkinColor(SKIN2_SCROLLBARCOLOR));
+  EXPECT_EQ(PainterOf(form, memo->verticalScrollBar()), nullptr);
+  engine->SetActive(false);
+  EXPECT_TRUE(track->TrackImage.isNull());
+  EXPECT_NE(lone->style(), engine->Style());
 }
