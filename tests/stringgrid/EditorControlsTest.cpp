@@ -476,7 +476,7 @@ TEST(SpinControl, DirectionButtonsLimitsAndKeys) {
   EXPECT_EQ(spin->Value(), 4);
 
   spin->SetSpinFlat(true);
-  EXPECT_TRUE(spin->UpButton()->autoRaise());
+  EXPECT_TRUE(spin->UpButton()->Flat);
   spin->SetEditAlign(eaRight);
   EXPECT_TRUE(spin->alignment() & Qt::AlignRight);
 
