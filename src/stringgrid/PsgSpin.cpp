@@ -64,7 +64,8 @@ void TProTimerSpeedButton::TimerExpired() {
   // Only while it is still held down with the mouse over it.
   if (!isDown()) return;
   try {
-    click();
+    // A click that leaves the button held down.
+    emit clicked(false);
   } catch (...) {
     timer_->stop();
     throw;

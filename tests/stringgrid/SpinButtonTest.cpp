@@ -30,7 +30,7 @@ TEST(TimerSpeedButton, HeldDownItClicksAgainUntilReleased) {
   EXPECT_EQ(up->RepeatTimer()->interval(), 400);
   EXPECT_EQ(ups, 0);
   // The first repeat comes after the long wait, the next ones at the short interval.
-  QTRY_VERIFY_WITH_TIMEOUT(ups >= 2, 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ups >= 2; }, 3000));
   EXPECT_EQ(up->RepeatTimer()->interval(), 100);
   QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(up->RepeatTimer()->isActive());
