@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "stringgrid/GridUnit.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/PsgCombo.h"
 
@@ -117,4 +118,27 @@ TEST(DateTimePickerParts, TimePartKeysCalendarSideAndColours) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
   EXPECT_EQ(popup->x(), picker->mapToGlobal(QPoint(0, 0)).x());
   popup->hide();
+}
+
+TEST(DateTimePickerParts, FlatBorderByBorderStyleUnlessCtl3D) {
+  Form f;
+  QPalette pal = f.form.palette();
+  pal.setColor(QPalette::Window, QColor(10, 200, 30));
+  f.form.setPalette(pal);
+  auto* picker = new TCustomDateTimePicker(&f.form);
+  picker->setGeometry(10, 10, 160, 26);
+  picker->show();
+  picker->BorderColor = 0x0000FF;
+  auto pixel = [&](int x, int y) { return picker->grab().toImage().pixelColor(x, y); };
+  EXPECT_FALSE(picker->Ctl3D());
+  EXPECT_EQ(picker->BorderStyle(), bsNone);
+  EXPECT_EQ(pixel(0, 13), QColor(10, 200, 30));
+  EXPECT_EQ(pixel(1, 13), QColor(10, 200, 30));
+  picker->SetBorderStyle(bsSingle);
+  const QColor edge = ThemeLibraryLoaded() ? QColor(0x7F, 0x9D, 0xB9) : QColor(255, 0, 0);
+  EXPECT_EQ(pixel(0, 13), edge);
+  EXPECT_EQ(pixel(1, 13), QColor(10, 200, 30));
+  EXPECT_EQ(pixel(picker->width() - 1, 13), edge);
+  picker->SetCtl3D(true);
+  EXPECT_NE(pixel(0, 13), edge);
 }
