@@ -547,6 +547,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The hint of a cell and where it shows (viewport coordinates): under the cell, over it for
   // its own text, at the top-right corner for a comment. False when the cell has none.
   bool GetCellHintInfo(const QPoint& cell, QString& hint, QPoint& at) const;
+  // Opens the editor on the current cell, scrolled into view; never on a check box, radio or
+  // button cell.
+  bool ShowEditorAtCurrent();
   // The guide lines shown while a column or row is sized by the mouse.
   void DrawColumnSizingLine(QPainter& p, int x);
   void DrawRowSizingLine(QPainter& p, int y);
@@ -1343,6 +1346,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  // The grid's own answer to a key once editors and edit links have passed it on.
+  void HandleKeyPress(QKeyEvent* event);
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

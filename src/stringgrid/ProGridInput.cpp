@@ -63,6 +63,10 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (KeptByEditLink(e)) return;
+  HandleKeyPress(e);
+}
+
+void TProStringGrid::HandleKeyPress(QKeyEvent* e) {
   const int col = Col(), row = Row();
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   switch (e->key()) {
@@ -73,7 +77,7 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Enter:
       if (Navigation.AdvanceOnEnter) {
         AdvanceToNextCell();
-        if (Navigation.AlwaysEdit) ShowEditor();
+        if (Navigation.AlwaysEdit) ShowEditorAtCurrent();
       } else if (GridOptions() & grid::goEditing) {
         ShowEditor();
       }
@@ -108,6 +112,23 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
   }
   // Navigation, Tab and Ctrl+A (which never toggles the check box under the cursor).
   TBaseGrid::keyPressEvent(e);
+}
+
+void TProStringGrid::keyReleaseEvent(QKeyEvent* e) {
+  TBaseGrid::keyReleaseEvent(e);
+  const int k = e->key();
+  const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+  const bool tab = k == Qt::Key_Tab && (GridOptions() & grid::goTabs);
+  // The cell reached by the key is edited at once.
+  if (Navigation.AlwaysEdit && (arrow || tab) && !editingActive_ && hasFocus()) ShowEditorAtCurrent();
+}
+
+bool TProStringGrid::ShowEditorAtCurrent() {
+  const QPoint b = BaseCell(Col(), Row());
+  if (IsControlCell(b.x(), b.y())) return false;
+  if (Row() < TopRow()) SetTopRow(Row());
+  if (Col() < LeftCol()) SetLeftCol(Col());
+  return ShowEditor();
 }
 
 QString TProStringGrid::CellHint(int col, int row) const {
