@@ -332,6 +332,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetAutoSize(bool on);
   // Width and height the cell's text needs (wrapped to the column when `wrap`).
   QSize MeasureCellText(int col, int row, bool wrap) const;
+  // May change the size measured for a cell (real column).
+  std::function<void(TProStringGrid*, int col, int row, QSize& size)> OnCustomCellSize;
+  QSize MeasureStoredText(int col, int row, bool wrap) const;
   void SetScrollBars(TScrollStyle bars);
   TScrollStyle ScrollBars() const { return scrollBars_; }
   TScrollType ScrollType = ssNormal;
@@ -541,6 +544,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row, QString& hint)> OnGridHint;
   bool HintShowLargeText = false;
   QString CellHint(int col, int row) const;
+  // The hint of a cell and where it shows (viewport coordinates): under the cell, over it for
+  // its own text, at the top-right corner for a comment. False when the cell has none.
+  bool GetCellHintInfo(const QPoint& cell, QString& hint, QPoint& at) const;
+  // Opens the editor on the current cell, scrolled into view; never on a check box, radio or
+  // button cell.
+  bool ShowEditorAtCurrent();
+  // The guide lines shown while a column or row is sized by the mouse.
+  void DrawColumnSizingLine(QPainter& p, int x);
+  void DrawRowSizingLine(QPainter& p, int y);
   bool EnableWheel = true;
   // Ctrl+wheel zooms the cells.
   bool IntelliZoom = true;
@@ -639,6 +651,14 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row1, int row2, int& res)> OnRawCompare;
   std::function<void(TProStringGrid*, int col, bool& allow)> OnCanSort;
   std::function<void(TProStringGrid*, int oldRow, int newRow)> OnRowUpdate;
+  // The row OnRowUpdate last reported.
+  int LastUpdatedRow = -1;
+  // Hooks for a grid that edits formulas: the default editor reports whether its text is a
+  // formula (false again when it loses the focus), and while FormulaPicking is set a click
+  // reports its cell (real column) instead of selecting it.
+  virtual void FormulaEditHook(bool active) {}
+  virtual void FormulaClickHook(int col, int row) {}
+  bool FormulaPicking = false;
 
   // ---- filtering ----
   bool FilterActive() const { return filterActive_; }
@@ -861,15 +881,18 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* BalloonWindow() const;
   QPoint BalloonCell() const { return balloonCell_; }
   std::function<void(TProStringGrid*, int col, int row, QString& title, QString& text, int& icon)> OnCellBalloon;
+  // The balloon asks for the text of `cell`: title, text and icon as OnCellBalloon leaves them;
+  // false when there is nothing to show.
+  bool HandleNotify(const QPoint& cell, QString& title, QString& text, int& icon);
   // A mark on column 0 of rows changed by the user, with ShowModified.
   void SetRowModified(int row, bool modified);
   bool IsRowModified(int row) const;
 
   // ---- cell stream, clipboard, delimited text, drops ----
   QByteArray WriteCellStream(const QRect& cells) const;
-  // Places the cells of a stream with its first cell at `origin`; a damaged stream raises
-  // EProGridReadError and changes nothing.
-  void ReadCellStream(const QPoint& origin, const QByteArray& stream);
+  // Places the cells of a stream with its first cell at `Origin` (a whole grid from its cell
+  // (0, 0)); a damaged stream raises EProGridReadError and changes nothing.
+  void ReadCellStream(const QPoint& Origin, const QByteArray& stream);
   bool SaveFixedCells = true;
   // Clipboard: tab-delimited text always, a rich-text cell and the cell stream when allowed.
   QPoint CopyOrigin{-1, -1};
@@ -1010,10 +1033,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
       OnGetCellPrintColor;
   // With Borders pbCustom the edges of each printed cell; the pen starts in BorderStyle.
   std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellPrintBorder;
+  void GetCellPrintBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
   // The page count is known: the pages to print may be narrowed (1-based, inclusive).
   std::function<void(TProStringGrid*, int pageCount, int& fromPage, int& toPage)> OnPrintStart;
   // After the cells of a page: the application may draw on it (page rectangle in device pixels).
   std::function<void(TProStringGrid*, QPainter* canvas, int pageNr, const QRect& pageRect)> OnPrintPage;
+  // A page was handed to the device; a job given up (no pages chosen, the device refused a page).
+  std::function<void(TProStringGrid*)> OnPrintPageDone, OnPrintCancel;
   // Asked for each row after the first of a page: set newPage to start a page before it.
   std::function<void(TProStringGrid*, int row, bool& newPage)> OnPrintNewPage;
   // Printed sizes in screen pixels, before ColumnSpacing/RowSpacing are added.
@@ -1220,6 +1246,17 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void FormResized(const QSize& now);
   // The font of the header cells of the current row and column (ActiveCellShow).
   QFont ActiveCellFont;
+  // Setting either font, or a change of ProgressAppearance, repaints the grid.
+  void SetActiveCellFont(const QFont& font);
+  void SetFixedFont(const QFont& font);
+  void ActiveCellFontChanged();
+  // The rich-text editor's selection moved.
+  void RichEditSelectionChanged();
+  std::function<void(TProStringGrid*)> OnRichEditSelectionChange;
+  // Repaints the cells of a range (grid coordinates, inclusive).
+  void InvalidateGridRect(const QRect& cells);
+  // A picture of a range of cells as shown, for dragging them.
+  QPixmap CreateDragImage(const QRect& cells);
   // ---- the selection frame and its resizer grip (ProGridSelectionFrame.cpp) ----
   bool SelectionRectangle() const { return selectionRectangle_; }
   void SetSelectionRectangle(bool on);
@@ -1309,6 +1346,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  // The grid's own answer to a key once editors and edit links have passed it on.
+  void HandleKeyPress(QKeyEvent* event);
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -1334,6 +1374,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool viewportEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   int RadioItemAt(int col, int row, const QPoint& pos) const;
+  // Picks the radio button of a cell under the point; false when none was picked.
+  bool ClickRadioAt(int col, int row, const QPoint& pos);
 
  private:
   // Printing (ProGridPrint.cpp).
@@ -1479,7 +1521,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int fixedRowHeight_ = 21;
   bool selectionHidden_ = false;
   QRect hiddenSelection_;
-  int lastReportedRow_ = -1;
   std::vector<int> notedWidths_;
   int notedGridWidth_ = 0;
   bool DisjunctSelectedCell(int col, int row) const;

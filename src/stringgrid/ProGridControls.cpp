@@ -45,6 +45,7 @@ TProRichEdit* TProStringGrid::RichEditor() {
   if (!rich_) {
     rich_ = new TProRichEdit(this);
     WatchControl(rich_);
+    connect(rich_, &QTextEdit::selectionChanged, this, [this] { RichEditSelectionChanged(); });
   }
   return rich_;
 }
@@ -149,7 +150,8 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       if (OnGetEditorProp) OnGetEditorProp(this, col, row, CellEditLink);
       c->clear();
       const bool pickOnly = editorType_ == edComboList || editorType_ == edUniComboList;
-      c->setEditable(!pickOnly);
+      if (auto* own = qobject_cast<TASGCustomCombo*>(c)) own->SetStyle(pickOnly ? csDropDownList : csDropDown);
+      else c->setEditable(!pickOnly);
       if (c->lineEdit()) c->lineEdit()->setMaxLength(MaxComboLength > 0 ? MaxComboLength : 32767);
       c->addItems(ComboItems);
       c->setMaxVisibleItems(DropDownCount);
@@ -229,9 +231,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       }
       TProDateTimePicker* p = DatePicker();
       const bool time = editorType_ == edTimeEdit;
-      p->SetKind(time ? platform::ui::dtkTime : platform::ui::dtkDate);
-      if (editorType_ == edDateTimeEdit) p->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-      if (editorType_ == edDateTimeEdit) p->SetProKind(dkDateTime);
+      p->SetProKind(editorType_ == edDateTimeEdit ? dkDateTime : time ? dkTime : dkDate);
       p->SetDateMode(editorType_ == edDateEditUpDown ? dmUpDown : dmComboBox);
       p->SetShowCheckbox(true);
       QDateTime value = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -247,7 +247,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       if (!value.isValid()) value = QDateTime::currentDateTime();
       // Whole seconds: a cell never stores milliseconds.
       value.setTime(QTime(value.time().hour(), value.time().minute(), value.time().second()));
-      p->setDateTime(value);
+      p->SetProDateTime(value);
       p->SetChecked(!text.trimmed().isEmpty());
       controlOpenText_ = p->CellText();
       control = p;
@@ -378,7 +378,7 @@ void TProStringGrid::HideControl() {
 }
 
 bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (sizeWithForm_ && watched == window() && event->type() == QEvent::Resize) FormResized(window()->size());
+  if (SizeWithForm() && watched == window() && event->type() == QEvent::Resize) FormResized(window()->size());
   QWidget* w = qobject_cast<QWidget*>(watched);
   const bool inControl = w && activeControl_ && (w == activeControl_ || activeControl_->isAncestorOf(w));
   QWidget* formEditor = FormControlEditor();

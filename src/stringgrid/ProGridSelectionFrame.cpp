@@ -8,19 +8,19 @@
 namespace stringgrid {
 
 void TProStringGrid::SetSelectionRectangle(bool on) {
-  if (selectionRectangle_ == on) return;
+  if (SelectionRectangle() == on) return;
   selectionRectangle_ = on;
   viewport()->update();
 }
 
 void TProStringGrid::SetSelectionResizer(bool on) {
-  if (selectionResizer_ == on) return;
+  if (SelectionResizer() == on) return;
   selectionResizer_ = on;
   viewport()->update();
 }
 
 bool TProStringGrid::IsOnSelectionGrip(const QPoint& pos) const {
-  if (!selectionRectangle_ || !selectionResizer_) return false;
+  if (!SelectionRectangle() || !SelectionResizer()) return false;
   const QRect sel = SelectedCells();
   const QRect r = UnclippedCellRect(sel.right(), sel.bottom());
   if (r.isEmpty()) return false;
@@ -40,7 +40,7 @@ void TProStringGrid::DrawSelectionFrame(QPainter& p, int col, int row, const QRe
     p.drawRect(rect.adjusted(-grow, -grow, grow - 1, grow - 1));
     p.restore();
   }
-  if (!selectionRectangle_ || col < FixedCols() || row < FixedRows()) return;
+  if (!SelectionRectangle() || col < FixedCols() || row < FixedRows()) return;
   const QRect sel = SelectedCells();
   if (!sel.contains(col, row)) return;
   const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width(), b = rect.top() + rect.height();
@@ -51,7 +51,7 @@ void TProStringGrid::DrawSelectionFrame(QPainter& p, int col, int row, const QRe
   if (col == sel.right()) p.fillRect(QRect(r - 2, t, 2, b - t), Qt::black);
   if (row == sel.top()) p.fillRect(QRect(l, t, r - l, 2), Qt::black);
   if (row == sel.bottom()) p.fillRect(QRect(l, b - 2, r - l, 2), Qt::black);
-  if (selectionResizer_ && col == sel.right() && row == sel.bottom()) p.fillRect(QRect(r - 4, b - 4, 4, 4), Qt::black);
+  if (SelectionResizer() && col == sel.right() && row == sel.bottom()) p.fillRect(QRect(r - 4, b - 4, 4, 4), Qt::black);
   p.restore();
 }
 
@@ -59,12 +59,40 @@ void TProStringGrid::Paint(QPainter& p) {
   TBaseGrid::Paint(p);
   PaintOuterBackground(p);
   DrawPanMarker(p);
-  // A partial repaint of a moved selection leaves old edges standing: paint all once more.
-  if (!selectionRectangle_) return;
-  if (SelectedCells() != framedSelection_) {
-    framedSelection_ = SelectedCells();
-    viewport()->update();
+  // The guide line where the sized column or row now ends.
+  if (sizingCol_ >= 0 && ColumnSizing()) {
+    const QRect r = UnclippedCellRect(sizingCol_, 0);
+    DrawColumnSizingLine(p, r.left() + r.width() - 1);
+  } else if (sizingRow_ >= 0 && RowSizingActive()) {
+    const QRect r = UnclippedCellRect(0, sizingRow_);
+    DrawRowSizingLine(p, r.top() + r.height() - 1);
   }
+  // A partial repaint of a moved selection leaves old edges standing: paint all once more.
+  if (!SelectionRectangle()) return;
+  if (SelectedCells() != framedSelection_) {
+    const QRect old = framedSelection_;
+    framedSelection_ = SelectedCells();
+    InvalidateGridRect(old.isValid() ? old.united(framedSelection_) : framedSelection_);
+  }
+}
+
+// Dotted and inverting what lies under them, so the line shows on any colour.
+void TProStringGrid::DrawColumnSizingLine(QPainter& p, int x) {
+  const QRect last = UnclippedCellRect(ColCount() - 1, RowCount() - 1);
+  p.save();
+  p.setCompositionMode(QPainter::RasterOp_NotDestination);
+  p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  p.drawLine(x, 0, x, std::max(viewport()->height(), last.top() + last.height()));
+  p.restore();
+}
+
+void TProStringGrid::DrawRowSizingLine(QPainter& p, int y) {
+  const QRect last = UnclippedCellRect(ColCount() - 1, RowCount() - 1);
+  p.save();
+  p.setCompositionMode(QPainter::RasterOp_NotDestination);
+  p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  p.drawLine(0, y, std::max(viewport()->width(), last.left() + last.width()), y);
+  p.restore();
 }
 
 bool TProStringGrid::SelectionResizePress(const QPoint& pos) {

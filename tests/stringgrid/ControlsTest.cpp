@@ -148,7 +148,7 @@ TEST(DateEditors, NoMillisecondsAndUntouchedCells) {
   g.grid.WriteCellText(1, 1, "2024-05-06 08:00:00");
   g.Open(1, 1, edDateTimeEdit);
   TProDateTimePicker* picker = g.grid.DatePicker();
-  picker->setDateTime(QDateTime(QDate(2024, 5, 7), QTime(10, 11, 12, 345)));
+  picker->SetProDateTime(QDateTime(QDate(2024, 5, 7), QTime(10, 11, 12, 345)));
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.grid.ReadCellText(1, 1), "2024-05-07 10:11:12");
   g.Open(1, 1, edDateEdit);

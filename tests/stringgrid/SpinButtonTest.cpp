@@ -30,7 +30,7 @@ TEST(TimerSpeedButton, HeldDownItClicksAgainUntilReleased) {
   EXPECT_EQ(up->RepeatTimer()->interval(), 400);
   EXPECT_EQ(ups, 0);
   // The first repeat comes after the long wait, the next ones at the short interval.
-  QTRY_VERIFY_WITH_TIMEOUT(ups >= 2, 3000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ups >= 2; }, 3000));
   EXPECT_EQ(up->RepeatTimer()->interval(), 100);
   QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(up->RepeatTimer()->isActive());
@@ -115,4 +115,17 @@ TEST(SpinEdit, ButtonsStepFlatLooksAndLeastHeight) {
   // Too low for its font: the edit grows to its least height.
   spin->resize(120, 4);
   EXPECT_EQ(spin->height(), spin->MinEditHeight());
+}
+
+TEST(SpinEdit, YearStepsKeepDayAndMonthAndALeapDayFallsBack) {
+  TPsgSpinEdit spin;
+  spin.SetSpinType(sptDate);
+  spin.setText("2024-02-29");
+  spin.setCursorPosition(1);  // in the year field
+  spin.StepUp(false);
+  EXPECT_EQ(spin.text(), "2025-02-28");
+  spin.setText("2024-03-31");
+  spin.setCursorPosition(9);  // in the day field
+  spin.StepDown(false);
+  EXPECT_EQ(spin.text(), "2024-03-30");
 }

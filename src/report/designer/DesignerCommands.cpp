@@ -32,7 +32,7 @@ int Div(int a, int b) { return a / b; }  // truncates toward zero
 bool TrpDesignerForm::CanModify(const TrpView& v) const { return !(v.Restrictions & rsNoModify) && !IsBand(&v); }
 
 void TrpDesignerForm::DoClick(int tag) {
-  if (updatingControls_) return;
+  if (UpdatingControls) return;
   QList<TrpView*> sel = Selected();
   if (sel.isEmpty()) return;
   NotifyBeforeEdit();
@@ -386,9 +386,7 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_F11) {
-    InspectorDock->show();
-    InspectorDock->raise();
-    Inspector_->setFocus();
+    Inspector()->ShowAndExpand();
     return;
   }
   if (inInspector) return;
@@ -486,10 +484,10 @@ void TrpDesignerForm::RecordUndoStep(UndoAction action) {
 }
 
 void TrpDesignerForm::EnableUndoCommands() {
-  UndoB->setEnabled(UndoSteps.Count() > 0);
-  N46->SetEnabled(UndoSteps.Count() > 0);
-  RedoB->setEnabled(RedoSteps.Count() > 0);
-  N48->SetEnabled(RedoSteps.Count() > 0);
+  UndoB->setEnabled(UndoCount() > 0);
+  N46->SetEnabled(UndoCount() > 0);
+  RedoB->setEnabled(RedoCount() > 0);
+  N48->SetEnabled(RedoCount() > 0);
 }
 
 void TrpDesignerForm::ClearUndo() {
