@@ -149,7 +149,9 @@ TrpDesignerForm::~TrpDesignerForm() = default;
 
 bool TrpDesignerForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) ScrollBox1Resize();
-  if (watched == Tab1) {
+  const bool tabMouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                        event->type() == QEvent::MouseButtonRelease;
+  if (watched == Tab1 && tabMouse) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) TabPressed = true;
     if (event->type() == QEvent::MouseMove && TabPressed) Tab1MouseMove(mouse->position().toPoint());
