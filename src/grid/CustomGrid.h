@@ -235,6 +235,8 @@ class TCustomGrid : public QAbstractScrollArea {
   virtual void SizeChanged(int oldColCount, int oldRowCount) {}
 
   void paintEvent(QPaintEvent* event) override;
+  // What a paint draws: the cells, then the marks of a running column sizing or move.
+  void PaintAll(QPainter& p);
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void UpdateHorzScrollRange();
