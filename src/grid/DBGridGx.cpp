@@ -451,6 +451,8 @@ void TCustomDBGridGx::DeferredResize() {
   if (filterEditing_) PlaceFilterEditor(false);
 }
 
+bool TCustomDBGridGx::LiveColumnSizing() const { return optionsGx_ & dghTraceColSizing; }
+
 bool TCustomDBGridGx::WantsBufferedPaint() const {
   return ViewMode() && MemTable()->TreeShown() && (options_ & dgRowLines);
 }

@@ -532,6 +532,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void ColumnSizeFit(int gridCol) override;
   int MinColumnWidth(int gridCol) const override;
   int FirstSizableCol() const override { return indicatorOffset_; }
+  // dghTraceColSizing: the column follows the pointer while it is sized.
+  bool LiveColumnSizing() const override;
   // The editor's key handling of the grid: F2, Enter, Esc, typing.
   bool EditKeyPress(QKeyEvent* event);
   void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
