@@ -1,4 +1,6 @@
 #include "skin/SkinDraw.h"
+#include "skin/SkinEngine.h"
+#include "skin/SkinItems.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -276,7 +278,50 @@ bool XYWithinRect(int x, int y, const QRect& r) {
   return x >= r.left() && x <= r.left() + r.width() && y >= r.top() && y <= r.top() + r.height();
 }
 
-QString StripAmpersands(const QString& text) { return QString(text).remove(QLatin1Char('&')); }
+QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement) {
+  return QString(text).replace(pattern, replacement);
+}
+
+QString StripAmpersands(const QString& text) { return ReplaceAll(text, QStringLiteral("&"), {}); }
+
+void SetFormBoundsRect(QWidget* form, const QRect& r) { form->setGeometry(r); }
+
+bool HasProperty(const QObject* object, const char* name) {
+  return object && object->metaObject()->indexOfProperty(name) >= 0;
+}
+
+int MakeColor(int red, int green, int blue) {
+  return (red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16;
+}
+
+void SplitColor(const QColor& colour, int& red, int& green, int& blue) {
+  const QColor rgb = colour.toRgb();
+  red = rgb.red();
+  green = rgb.green();
+  blue = rgb.blue();
+}
+
+void FillRectColor(QPainter& p, const QRect& r, const QColor& colour) { p.fillRect(r, colour); }
+
+void DrawWindowBorder(QWidget* window, const QColor& colour, const QColor& inner, bool withInner) {
+  if (!window || !window->testAttribute(Qt::WA_WState_InPaintEvent)) return;
+  QPainter p(window);
+  const QRect r(QPoint(0, 0), window->size());
+  DrawFrameRect(p, r, colour);
+  if (withInner) DrawFrameRect(p, r.adjusted(1, 1, -1, -1), inner);
+}
+
+void PaintControlFrame(QWidget* control, const TskSkinEngine& engine, const QColor& colour) {
+  if (!control || !control->testAttribute(Qt::WA_WState_InPaintEvent)) return;
+  QPainter p(control);
+  const int w = control->width(), h = control->height();
+  FillRectColor(p, QRect(0, 0, 2, h), colour);
+  FillRectColor(p, QRect(0, h - 2, w, 2), colour);
+  FillRectColor(p, QRect(w - 2, 0, 2, h), colour);
+  FillRectColor(p, QRect(0, 0, w, 2), colour);
+  p.setPen(engine.GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
+  p.drawLine(0, 0, 0, h);
+}
 
 QRect GetWorkAreaRect() {
   QScreen* screen = nullptr;

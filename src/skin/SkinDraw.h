@@ -13,11 +13,14 @@
 
 class QPainter;
 class QWidget;
+class QObject;
 namespace platform::ui {
 class TForm;
 }
 
 namespace skin {
+
+class TskSkinEngine;
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
@@ -67,7 +70,22 @@ void DrawMenuSeparator(QPainter& p, const QRect& item, const QColor& colour, boo
 // Right and bottom edges included.
 bool XYWithinRect(int x, int y, const QRect& r);
 inline bool PointWithinRect(const QPoint& pt, const QRect& r) { return XYWithinRect(pt.x(), pt.y(), r); }
+QString ReplaceAll(const QString& text, const QString& pattern, const QString& replacement);
 QString StripAmpersands(const QString& text);
+// Left, top, width and height of a form from a rectangle.
+void SetFormBoundsRect(QWidget* form, const QRect& r);
+// Whether the object's class declares a property of that name.
+bool HasProperty(const QObject* object, const char* name);
+// Skin colours as the archive keeps them: red | green << 8 | blue << 16.
+int MakeColor(int red, int green, int blue);
+void SplitColor(const QColor& colour, int& red, int& green, int& blue);
+void FillRectColor(QPainter& p, const QRect& r, const QColor& colour);
+// A frame round the whole widget, and one more a pixel inside when asked; only while the widget
+// paints (the painters call it from their paint).
+void DrawWindowBorder(QWidget* window, const QColor& colour, const QColor& inner, bool withInner);
+// Two-pixel bands of the colour along the four edges and a line of the skin's control border
+// colour down the left; only while the control paints.
+void PaintControlFrame(QWidget* control, const TskSkinEngine& engine, const QColor& colour);
 // The work area of the screen that shows the main form (else the primary one), bottom less 1.
 QRect GetWorkAreaRect();
 // The system fonts of window captions and menus.

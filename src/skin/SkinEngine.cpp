@@ -37,15 +37,7 @@ TskSkinEngine::TskSkinEngine(TForm* owner) : QObject(owner), owner_(owner) {
       throw Exception(QStringLiteral("One form can only catch one TskSkinEngine!"));
   style_ = new SkinStyle(this);
   style_->setParent(this);
-  checkMark_ = QImage(16, 16, QImage::Format_ARGB32);
-  checkMark_.fill(Qt::transparent);
-  {
-    QPainter p(&checkMark_);
-    p.setPen(QPen(QColor(0, 203, 29), 2));
-    p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(6, 11), QPoint(12, 4)}));
-    p.setPen(QColor(0x40, 0x40, 0x40));
-    p.drawLine(6, 12, 12, 6);
-  }
+  checkMark_ = DefaultCheckMark();
   systemMenu_ = std::make_unique<QMenu>();
   systemMenu_->setStyle(style_);
   connect(systemMenu_->addAction(resSysMenu_[0]), &QAction::triggered, this, &TskSkinEngine::SysMenuMinimizeClick);
@@ -238,7 +230,9 @@ void TskSkinEngine::UnskinAllForms() {
 void TskSkinEngine::WindowActivated(QWidget* window) {
   if (!IsSkinning() || !window || FindSkinWindow(window)) return;
   if (auto* form = qobject_cast<TForm*>(window)) {
-    if (form->Tag() != DisabledTag) SkinHandle(form);
+    if (form->Tag() != DisabledTag && ClassListed(SkinFormClasses(), form) &&
+        SendSkinMessage(form, SKINMSG_SKINNED) == 0)
+      SkinHandle(form);
   } else {
     DialogShown(window);
   }

@@ -2,11 +2,15 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "skin/SkinButtons.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
 #include "skin/SkinWindow.h"
@@ -92,9 +96,70 @@ const std::vector<TskSkinControlClass>& SkinControlClasses() {
   return Classes();
 }
 
-QStringList& SkinExcludedClasses() {
-  static QStringList names;
-  return names;
+namespace {
+struct UnitLists {
+  bool made = false;
+  QStringList excluded, forms, borderExcluded;
+  QImage checkMark;
+  QList<QImage> placeholder;
+};
+UnitLists& RawUnit() {
+  static UnitLists& unit = *new UnitLists;
+  return unit;
+}
+UnitLists& Lists() {
+  if (!RawUnit().made) InitSkinEngineUnit();
+  return RawUnit();
+}
+}  // namespace
+
+void InitSkinEngineUnit() {
+  UnitLists& u = RawUnit();
+  if (u.made) return;
+  u.made = true;
+  u.checkMark = QImage(16, 16, QImage::Format_ARGB32);
+  u.checkMark.fill(Qt::transparent);
+  {
+    QPainter p(&u.checkMark);
+    p.setPen(QPen(QColor(0, 203, 29), 2));
+    p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(6, 11), QPoint(12, 4)}));
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawLine(6, 12, 12, 6);
+  }
+  u.placeholder.clear();
+  u.excluded.clear();
+  u.forms = {QStringLiteral("TSelectDirDlg"), QStringLiteral("TForm"), QStringLiteral("TfrmRegBrowser")};
+  // A wizard form class the program never makes.
+  u.borderExcluded = {QStringLiteral("TWizardPage")};
+}
+
+void DoneSkinEngineUnit() {
+  UnitLists& u = RawUnit();
+  u.excluded.clear();
+  u.forms.clear();
+  u.borderExcluded.clear();
+  u.checkMark = QImage();
+  u.placeholder.clear();
+  u.made = false;
+}
+
+QStringList& SkinExcludedClasses() { return Lists().excluded; }
+QStringList& SkinFormClasses() { return Lists().forms; }
+QStringList& BorderExcludedClasses() { return Lists().borderExcluded; }
+void RegisterSkinFormClass(const QString& name) { SkinFormClasses().append(name); }
+void RegisterBorderExcludedClass(const QString& name) { BorderExcludedClasses().append(name); }
+const QImage& DefaultCheckMark() { return Lists().checkMark; }
+const QList<QImage>& MenuPlaceholderImages() { return Lists().placeholder; }
+
+bool ClassListed(const QStringList& names, const QWidget* widget) {
+  if (!widget || names.isEmpty()) return false;
+  for (const QMetaObject* m = widget->metaObject(); m; m = m->superClass()) {
+    const QByteArray cls(m->className());
+    const QString bare = QString::fromLatin1(cls.mid(cls.lastIndexOf(':') + 1));
+    for (const QString& name : names)
+      if (bare.compare(name, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
 }
 
 TskSkinControl* FindControlPainter(QWidget* control, TskSkinWindow* owner) {
@@ -158,6 +223,122 @@ TskSkinControl::TskSkinControl(QWidget* control, TskSkinWindow* owner, PainterKi
     : QObject(owner), control_(control), owner_(owner), kind_(kind) {
   if (kind_ == PainterKind::Button || kind_ == PainterKind::SpeedButton || kind_ == PainterKind::Bar)
     control->setAttribute(Qt::WA_Hover);
+  // The painter takes the control's events first.
+  control->installEventFilter(this);
+}
+
+TskSkinControl::~TskSkinControl() {
+  if (control_) control_->removeEventFilter(this);
+}
+
+TskSkinEngine* TskSkinControl::Engine() const { return owner_->Engine(); }
+
+QRect TskSkinControl::ControlRect() const { return control_ ? control_->rect() : QRect(); }
+
+bool TskSkinControl::ControlEnabled() const { return control_ && control_->isEnabled(); }
+
+bool TskSkinControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != control_) return false;
+  return HookedWindowProc(event);
+}
+
+bool TskSkinControl::HookedWindowProc(QEvent* event) {
+  TskSkinEngine* e = Engine();
+  if (!control_ || !e->IsSkinning() || kind_ == PainterKind::Exempt) return false;
+  if (TControl* c = AsControl(control_); c && e->DisabledTag != 0 && c->Tag() == e->DisabledTag)
+    return false;
+  if (auto* m = dynamic_cast<QMouseEvent*>(event)) LastMousePos = m->position().toPoint();
+  const bool pass = BeforeMessage(event);
+  if (event->type() == QEvent::Paint) {
+    // The control paints first (when it may), then the painter over it, in the same paint.
+    inPaint_ = true;
+    if (pass) static_cast<QObject*>(control_.data())->event(event);
+    if (!Released && control_) AfterMessage(event);
+    inPaint_ = false;
+    return true;
+  }
+  if (!Released) AfterMessage(event);
+  if (!pass) event->accept();
+  return !pass;
+}
+
+void TskSkinControl::Repaint() {
+  if (!control_ || !Engine()->IsSkinning()) return;
+  if (inPaint_)
+    Paint();
+  else
+    control_->update();
+}
+
+void TskSkinControl::AfterMessage(QEvent* event) {
+  const int type = event->type();
+  auto key = [event] { return static_cast<QKeyEvent*>(event)->key(); };
+  auto pressKey = [](int k) { return k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter; };
+  switch (type) {
+    case QEvent::EnabledChange:
+    case QEvent::Paint:
+    case SKINMSG_REPAINT:
+      Repaint();
+      break;
+    case QEvent::KeyPress:
+      if (pressKey(key())) StateFlags |= StatePressed;
+      Repaint();
+      KeyDown(key());
+      break;
+    case QEvent::KeyRelease:
+      if (pressKey(key())) StateFlags &= ~StatePressed;
+      Repaint();
+      KeyUp(key());
+      break;
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+      StateFlags |= StatePressed;
+      Repaint();
+      MouseDown();
+      break;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+      StateFlags &= ~StatePressed;
+      Repaint();
+      MouseUp();
+      break;
+    case SKINMSG_SKINNED:
+      static_cast<TskSkinMessage*>(event)->Result = 1;
+      break;
+    case QEvent::Enter:
+      if (!TracksEnterLeave()) break;
+      StateFlags |= StateHot;
+      Repaint();
+      MouseEnter();
+      break;
+    case QEvent::Leave:
+      if (!TracksEnterLeave()) break;
+      StateFlags &= ~(StateHot | StatePressed);
+      Repaint();
+      MouseLeave();
+      break;
+    default:
+      break;
+  }
+}
+
+void TskSkinControl::DrawBitmapAt(const QImage& graphic, const QPoint& at) {
+  if (!control_ || !inPaint_ || graphic.isNull()) return;
+  QPainter p(control_);
+  p.drawImage(at, graphic);
+}
+
+void TskSkinControl::DrawBitmapWithText(const QImage& bitmap, const QString& caption,
+                                        const QRect& textRect, const QFont* font) {
+  if (!control_ || !inPaint_) return;
+  QPainter p(control_);
+  const QRect r = ControlRect();
+  p.drawImage(r, bitmap, r);
+  if (caption.isEmpty()) return;
+  if (font) p.setFont(*font);
+  p.setPen(ControlEnabled() ? control_->palette().color(QPalette::ButtonText) : QColor(0x80, 0x80, 0x80));
+  p.drawText(Pressed() ? textRect.translated(1, 1) : textRect,
+             Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
 }
 
 void TskSkinControl::ApplyStyle(QWidget* w, QStyle* style) {
@@ -241,8 +422,7 @@ void TskSkinControl::ActiveChanged(bool on) {
 
 void TskSkinControl::Teardown() {
   ActiveChanged(false);
+  Released = true;
 }
-
-bool TskSkinControl::eventFilter(QObject*, QEvent*) { return false; }
 
 }  // namespace skin

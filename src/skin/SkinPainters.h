@@ -7,10 +7,16 @@
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
+#include <QFont>
+#include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <QStringList>
+#include <QList>
 #include <functional>
 #include <vector>
+
+class QPainter;
 
 namespace skin {
 
@@ -29,23 +35,70 @@ enum class PainterKind {
   MenuBar,
 };
 
-// The painter base: one per skinned control, owned by its window object.
+// The painter base: one per skinned control, owned by its window object. It sits in front of
+// the control's own event handling (HookedWindowProc, the painter's event filter), keeps the hot
+// and pressed state and paints after the control has painted itself, or instead of it.
 class TskSkinControl : public QObject {
   Q_OBJECT
  public:
   TskSkinControl(QWidget* control, TskSkinWindow* owner, PainterKind kind);
+  ~TskSkinControl() override;
   QWidget* Control() const { return control_; }
+  TskSkinWindow* Owner() const { return owner_; }
+  TskSkinEngine* Engine() const;
   PainterKind Kind() const { return kind_; }
   bool Exempt() const { return kind_ == PainterKind::Exempt; }
   // Skinning switched on or off, or a new skin applied.
-  void ActiveChanged(bool on);
-  void Teardown();
+  virtual void ActiveChanged(bool on);
+  // Called once when the painter is made (after construction, so the painter's own runs).
+  virtual void Setup() {}
+  // Ends the painter's part: the control's own look comes back and the state stops changing.
+  virtual void Teardown();
   void ControlGone() { control_ = nullptr; }
   // The control takes its parent's (the skinned form's) colour.
   virtual bool UsesParentColor() const { return false; }
 
+  enum : quint8 { StateHot = 1, StatePressed = 2 };
+  quint8 StateFlags = 0;
+  bool Released = false;
+  bool Hot() const { return StateFlags & StateHot; }
+  bool Pressed() const { return StateFlags & StatePressed; }
+
+  // The control's client rectangle, the widget itself, and whether it takes input.
+  virtual QRect ControlRect() const;
+  QWidget* ControlHandle() const { return control_; }
+  virtual bool ControlEnabled() const;
+
+  // Every event of the control passes here first; true ends its handling.
+  bool HookedWindowProc(QEvent* event);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // True passes the event on to the control's own handling.
+  virtual bool BeforeMessage(QEvent*) { return true; }
+  // State tracking and repaints, after the control had the event.
+  virtual void AfterMessage(QEvent* event);
+  // The painter's own drawing; runs inside the control's paint.
+  virtual void Paint() {}
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  virtual void MouseDown() {}
+  virtual void MouseUp() {}
+  virtual void KeyDown(int) {}
+  virtual void KeyUp(int) {}
+  // Plain widgets hear of the mouse entering and leaving only through their own tracking.
+  virtual bool TracksEnterLeave() const { return true; }
+  // Paints now inside the control's paint, else asks for a paint.
+  void Repaint();
+  bool InPaint() const { return inPaint_; }
+  // A graphic drawn onto the control at a point; only inside the control's paint.
+  void DrawBitmapAt(const QImage& graphic, const QPoint& at);
+  // The bitmap's ControlRect copied onto the control and the caption centred in the text
+  // rectangle: grey when the control is disabled, one pixel right and down while pressed.
+  void DrawBitmapWithText(const QImage& bitmap, const QString& caption, const QRect& textRect,
+                          const QFont* font);
+  // Where the last mouse event of the control happened, in its coordinates.
+  QPoint LastMousePos;
 
  private:
   void ApplyStyle(QWidget* w, QStyle* style);
@@ -53,6 +106,7 @@ class TskSkinControl : public QObject {
   TskSkinWindow* owner_;
   PainterKind kind_;
   bool applied_ = false;
+  bool inPaint_ = false;
   QPalette saved_;
   bool hadPalette_ = false;
 };
@@ -84,8 +138,6 @@ SKIN_PAINTER(TskSkinComboBox, ScrollWin, false)
 SKIN_PAINTER(TskSkinDateTimePicker, ScrollWin, false)
 SKIN_PAINTER(TskSkinListView, ScrollWin, false)
 SKIN_PAINTER(TskSkinGrid, Grid, false)
-SKIN_PAINTER(TskSkinButton, Button, false)
-SKIN_PAINTER(TskSkinSpeedButton, SpeedButton, false)
 SKIN_PAINTER(TskSkinProgressBar, Bar, false)
 SKIN_PAINTER(TskSkinTabControl, Bar, false)
 SKIN_PAINTER(TskSkinToolBar, Bar, false)
@@ -101,14 +153,35 @@ struct TskSkinControlClass {
 };
 template <class Painter>
 TskSkinControl* MakePainter(QWidget* control, TskSkinWindow* owner) {
-  return new Painter(control, owner);
+  auto* painter = new Painter(control, owner);
+  painter->Setup();
+  return painter;
 }
 void RegisterSkinControlClasses(const std::vector<TskSkinControlClass>& pairs);
 const std::vector<TskSkinControlClass>& SkinControlClasses();
 // Class names (without namespace, any case) of controls that never get a painter.
 QStringList& SkinExcludedClasses();
+// Class names of windows the activation hook skins as forms of ours.
+QStringList& SkinFormClasses();
+void RegisterSkinFormClass(const QString& name);
+// Class names of controls whose frame keeps its own look under a skin.
+QStringList& BorderExcludedClasses();
+void RegisterBorderExcludedClass(const QString& name);
+// Whether a widget's class, or one it derives from, is in a list of class names.
+bool ClassListed(const QStringList& names, const QWidget* widget);
+// The check mark of checked menu items before any skin gives one, and the empty image list
+// lent to menu bars without images of their own.
+const QImage& DefaultCheckMark();
+const QList<QImage>& MenuPlaceholderImages();
+// The unit-wide lists with their first entries; made on first use, emptied again at the end.
+void InitSkinEngineUnit();
+void DoneSkinEngineUnit();
 // The painter for a control (an exempt one for Tag = DisabledTag), or null for none.
 TskSkinControl* FindControlPainter(QWidget* control, TskSkinWindow* owner);
+
+// One tab face of the skin's two-frame tab strip (active: frame 1) across a tab rectangle,
+// turned for tabs at the bottom, left or right (shape: the tab bar's shape).
+void DrawTab(QPainter& p, const TskSkinEngine& engine, const QRect& r, bool active, int shape);
 
 // The skin's colours laid over a palette: form, controls, texts, selection.
 QPalette SkinPalette(const TskSkinEngine& engine, const QPalette& base);

@@ -3,12 +3,38 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
+#include "skin/SkinPainters.h"
 
 namespace skin {
+
+void DrawTab(QPainter& p, const TskSkinEngine& e, const QRect& r, bool active, int shape) {
+  const QImage strip = e.GetSkinBitmap(SKIN2_TABCONTROL, 2, active ? 1 : 2);
+  if (strip.isNull()) return;
+  const bool bottom = shape == QTabBar::RoundedSouth || shape == QTabBar::TriangularSouth;
+  const bool west = shape == QTabBar::RoundedWest || shape == QTabBar::TriangularWest;
+  const bool east = shape == QTabBar::RoundedEast || shape == QTabBar::TriangularEast;
+  const QSize size = west || east ? QSize(r.height(), r.width()) : r.size();
+  QImage face(size, QImage::Format_ARGB32);
+  face.fill(Qt::transparent);
+  {
+    QPainter fp(&face);
+    DrawThreeFrameBitmap(fp, strip, {0, 0, size.width(), size.height()}, false, -1);
+    if (size.height() > strip.height() + 1) {
+      const QImage top = face.copy(0, 0, size.width(), strip.height());
+      DrawVertStretchedBitmap(fp, top, {0, 0, size.width(), size.height()}, 0);
+    }
+  }
+  if (e.GetSkinBoolean(SKIN2_TABCONTROLTRANS)) face = Masked(face, e.TransparentColor());
+  if (bottom) face = RotateBitmap180(face);
+  if (west) face = RotateBitmapCounterClockwise(face);
+  if (east) face = RotateBitmapClockwise(face);
+  p.drawImage(r.topLeft(), face);
+}
 
 namespace {
 Box BoxOf(const QRect& r) { return Box{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
@@ -94,6 +120,7 @@ void SkinStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPai
     case PE_FrameLineEdit:
     case PE_Frame:
     case PE_FrameGroupBox:
+      if (ClassListed(BorderExcludedClasses(), w)) break;  // keeps its own edges
       DrawFrameRect(*p, r, e_->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
       return;
     case PE_FrameTabWidget: {
@@ -244,31 +271,8 @@ void SkinStyle::drawControl(ControlElement ce, const QStyleOption* opt, QPainter
     }
     case CE_TabBarTabShape: {
       const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(opt);
-      if (!tab) break;
-      const bool active = tab->state & State_Selected;
-      QImage strip = e_->GetSkinBitmap(SKIN2_TABCONTROL, 2, active ? 1 : 2);
-      if (strip.isNull()) break;
-      const bool bottom = tab->shape == QTabBar::RoundedSouth || tab->shape == QTabBar::TriangularSouth;
-      const bool side = tab->shape == QTabBar::RoundedWest || tab->shape == QTabBar::RoundedEast ||
-                        tab->shape == QTabBar::TriangularWest || tab->shape == QTabBar::TriangularEast;
-      const QSize size = side ? QSize(r.height(), r.width()) : r.size();
-      QImage face(size, QImage::Format_ARGB32);
-      face.fill(Qt::transparent);
-      {
-        QPainter fp(&face);
-        DrawThreeFrameBitmap(fp, strip, {0, 0, size.width(), size.height()}, false, -1);
-        if (size.height() > strip.height() + 1) {
-          const QImage top = face.copy(0, 0, size.width(), strip.height());
-          DrawVertStretchedBitmap(fp, top, {0, 0, size.width(), size.height()}, 0);
-        }
-      }
-      if (e_->GetSkinBoolean(SKIN2_TABCONTROLTRANS)) face = Masked(face, e_->TransparentColor());
-      if (bottom) face = RotateBitmap180(face);
-      if (tab->shape == QTabBar::RoundedWest || tab->shape == QTabBar::TriangularWest)
-        face = RotateBitmapCounterClockwise(face);
-      if (tab->shape == QTabBar::RoundedEast || tab->shape == QTabBar::TriangularEast)
-        face = RotateBitmapClockwise(face);
-      p->drawImage(r.topLeft(), face);
+      if (!tab || e_->GetSkinBitmap(SKIN2_TABCONTROL).isNull()) break;
+      DrawTab(*p, *e_, r, tab->state & State_Selected, tab->shape);
       return;
     }
     case CE_TabBarTabLabel: {

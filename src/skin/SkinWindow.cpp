@@ -26,6 +26,7 @@
 #include "skin/SkinItems.h"
 #include "skin/SkinMenuBar.h"
 #include "skin/SkinPainters.h"
+#include "skin/SkinWndPainters.h"
 
 namespace skin {
 
@@ -172,14 +173,14 @@ void TskSkinWindow::MaximizeRestore() {
   if (IsMaximized() || IsMinimized()) {
     maximized_ = false;
     window_->setWindowState(window_->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    if (normalGeometry_.isValid()) window_->setGeometry(normalGeometry_);
+    if (normalGeometry_.isValid()) SetFormBoundsRect(window_, normalGeometry_);
   } else if (MaximizeShown || CanMaximize()) {
     normalGeometry_ = window_->geometry();
     maximized_ = true;
     window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
     // The work area and 4 pixels more on each side, as a maximised skinned window covers.
     const QRect work = GetWorkAreaRect();
-    if (work.isValid() && !IsMDIChild()) window_->setGeometry(work.adjusted(-4, -4, 4, 4));
+    if (work.isValid() && !IsMDIChild()) SetFormBoundsRect(window_, work.adjusted(-4, -4, 4, 4));
   }
   // The window system may keep no state of its own for a frameless window: say it here.
   QEvent changed(QEvent::WindowStateChange);
@@ -292,7 +293,7 @@ void TskSkinWindow::SkinControl(QWidget* control) {
   if (!control || control->isWindow()) return;
   for (TskSkinControl* p : painters_)
     if (p->Control() == control) return;
-  TskSkinControl* painter = FindControlPainter(control, this);
+  TskSkinControl* painter = FindPainter(control);
   if (painter) {
     painters_.append(painter);
     painter->ActiveChanged(skinned_);
@@ -300,6 +301,10 @@ void TskSkinWindow::SkinControl(QWidget* control) {
   }
   for (QObject* o : control->children())
     if (auto* w = qobject_cast<QWidget*>(o)) SkinControl(w);
+}
+
+TskSkinControl* TskSkinWindow::FindPainter(QWidget* control) {
+  return FindControlPainter(control, this);
 }
 
 void TskSkinWindow::ReleaseChildControls() {
@@ -994,6 +999,12 @@ TskSkinWindowWnd::~TskSkinWindowWnd() {
   ReleaseChildControls();
   if (window_) DetachWindow();
   window_ = nullptr;
+}
+
+TskSkinControl* TskSkinWindowWnd::FindPainter(QWidget* control) {
+  if (TskSkinControl* painter = FindControlPainter(control, this)) return painter;
+  // Qt's own widgets of the dialog, known by their class.
+  return platform::ui::AsControl(control) ? nullptr : FindWindowPainter(control, this);
 }
 
 bool TskSkinWindowWnd::CanShape() const { return window_ && !window_->parentWidget(); }

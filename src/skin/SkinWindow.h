@@ -108,6 +108,8 @@ class TskSkinWindow : public QObject {
   // The caption buttons the last frame paint drew.
   bool MaximizeShown = false, MinimizeShown = false, CloseShown = false;
   bool MDIMaximizeSent = false;
+  // The window shows a busy or progress indicator: its buttons follow no hover.
+  bool ShowsAnimation = false;
 
   // What the window is; the form and the foreign window answer each in their way.
   virtual int MenuBarHeight() const { return 0; }
@@ -136,6 +138,8 @@ class TskSkinWindow : public QObject {
   const QList<TskSkinControl*>& Painters() const { return painters_; }
   // Gives one control (and the controls inside it) a painter, unless it is exempt.
   void SkinControl(QWidget* control);
+  // The painter a control of this window gets, or null.
+  virtual TskSkinControl* FindPainter(QWidget* control);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -286,6 +290,7 @@ class TskSkinWindowWnd : public TskSkinWindow {
   void ApplySkinState() override;
   void SkinChildControls() override;
   bool CanShape() const override;
+  TskSkinControl* FindPainter(QWidget* control) override;
   // Qt changes a window's frame only before it maps: the dialog is skinned when it is polished.
   bool InitBeforeFirstPaint() const override { return true; }
   bool BeforeMessage(QEvent* event) override;

@@ -123,16 +123,38 @@ class THTMLHintWindow;
 class TProStringGrid;
 
 // An application control used as a cell editor: in place over the cell or in a popup form of
-// its own.
+// its own. The program derives from it and overrides the operations that build, fill, read and
+// place its control; the grid drives them in a fixed order.
 class TEditLink {
  public:
   enum TEditStyle { esInplace, esPopup };
+  TEditLink() = default;
+  TEditLink(const TEditLink&) = delete;
+  TEditLink& operator=(const TEditLink&) = delete;
   virtual ~TEditLink();
-  virtual QWidget* CreateEditor(QWidget* parent) = 0;
-  virtual QString GetEditorValue() const = 0;
-  virtual void SetEditorValue(const QString& value) = 0;
+  // Every key-down of the editor control arrives here: a key that ends the edit (under the
+  // WantKey settings) commits and moves on; Key becomes 0 when nothing else may use it.
+  virtual void KeyFromEditor(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+  virtual QWidget* EditorControl() const { return nullptr; }
+  virtual void BuildEditor(QWidget* parent) {}
+  virtual void ReleaseEditor() {}
+  // Shows, enables and focuses the control (true) or gives the focus back to the grid (false).
+  virtual void FocusEditor(bool value);
+  virtual void PlaceEditor(const QRect& r);
+  virtual void ShowEditorControl(bool value);
+  virtual void ApplyProperties() {}
+  virtual void ApplyCellLook(TColor color, const QFont& font) {}
+  virtual QString ReadEditorValue() { return {}; }
+  virtual void WriteEditorValue(const QString& value) {}
+  // Writes a value into the grid's current cell.
+  void StoreValue(const QString& value);
+  void CommitAndHide();
+  void HideEditorControl();
+  // The popup form lost the activation: the edit ends unless the link moved the focus itself.
+  void PopupDeactivate();
+  void PopupClosed();
   TEditStyle EditStyle = esInplace;
-  int PopupWidth = 200, PopupHeight = 150;
+  int PopupWidth = 0, PopupHeight = 0;
   // The popup's width follows the cell's; its screen place is the cell's unless both are set.
   bool AutoPopupWidth = false;
   int PopupLeft = -1, PopupTop = -1;
@@ -142,19 +164,17 @@ class TEditLink {
   int Tag = 0;
   QPoint EditCell{-1, -1};
   bool ForcedExit = false;
-  // Called once the editor is placed and shown, before its value is written.
-  virtual void ApplyCellLook(TColor color, const QFont& font) {}
-  virtual void ApplyProperties() {}
   // Whether a key ends the edit under the WantKey settings.
   bool EndsEdit(int key) const;
-  QWidget* Editor() const { return editor_; }
-  // The popup form this link shows its editor in; each link has its own.
+  TProStringGrid* Grid() const { return grid_; }
+  // The popup form, made at the first popup edit and kept for the next ones.
   QWidget* PopupForm() const { return popup_; }
 
  private:
   friend class TProStringGrid;
-  QWidget* editor_ = nullptr;
+  TProStringGrid* grid_ = nullptr;
   QWidget* popup_ = nullptr;
+  QWidget* hooked_ = nullptr;  // the control whose keys the grid watches
 };
 
 // A failure to read outside data (a cell stream, a text file): the grid is left as it was.
@@ -412,6 +432,35 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void EditorKey(QKeyEvent* event);
   void EditorRefusedKey();
   void EditorFocusLost();
+  // The state of the edit in progress. EditPending: opened and its value not yet validated;
+  // NoticePending: a control editor's commit still owes the end-of-edit notice; PendingKey: the
+  // typed character that started the edit, handed on to the control that opens; SpinStepUp and
+  // SpinStepDown: the edit began with a click on the upper or lower half of a cell's spin
+  // buttons; ValidationPassed: false after a validation refused a value.
+  bool EditPending = false;
+  bool NoticePending = false;
+  QChar PendingKey;
+  bool SpinStepUp = false, SpinStepDown = false;
+  bool ValidationPassed = true;
+  // The may-show-editor test: notes the cell's text, picks the editor kind and opens a control
+  // editor itself (answering false); true when the default editor is to show.
+  bool AllowEditorShow();
+  // The stored text of the current cell (its base cell when merged), and writing it.
+  QString GetCurrentCellText() const;
+  void SetCurrentCellText(const QString& text);
+  // The edit-text hook of the current cell: the default editor's text after a paste.
+  virtual void SetCurrentEditText(const QString& text);
+  // Writes a control editor's value into a cell (OnSetEditText first).
+  virtual void StoreEditorValue(int col, int row, const QString& value);
+  // The end-of-edit notice: OnEditingDone now, OnEditCellDone (col, row) once the event loop
+  // runs; with EditOnDblClickOnly the next edit needs a double click again.
+  void EditingDone(int col, int row);
+  // Ends the edit from an editor: Tab and the arrows then move the current cell, Enter walks on
+  // without opening the next editor.
+  void PassKeyFromEditor(int key, Qt::KeyboardModifiers shift);
+  // Validation of the wide-text editors' values (OnCellValidateWide).
+  bool ValidateWideCell(const QString& newText);
+  std::function<void(TProStringGrid*, int col, int row, const QString& value)> OnSetEditText;
   std::function<void(TProStringGrid*, int col, int row, TEditorType& editor)> OnGetEditorType;
   std::function<void(TProStringGrid*, int col, int row, QString& value, bool& valid)> OnCellValidate;
   std::function<void(TProStringGrid*)> OnEditingDone;
@@ -432,7 +481,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // ---- cell editor controls ----
   QStringList ComboItems;
   int DropDownCount = 8;
-  TEditLink* EditLink = nullptr;
+  // The program's editor of edCustom cells; the grid never frees it.
+  TEditLink* CellEditLink = nullptr;
   std::function<void(TProStringGrid*, int col, int row, QString& value)> OnEllipsClick;
   std::function<void(TProStringGrid*, int col, int row, TEditLink* link)> OnGetEditorProp;
   std::function<void(TProStringGrid*, int col, int row, TPsgSpinEdit* spin)> OnGetSpinProp;
@@ -1304,7 +1354,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TProInplaceEdit* editor_ = nullptr;
   TEditorType editorType_ = edNormal;
   bool editingActive_ = false;
-  bool editPending_ = false;
   bool validating_ = false;
   bool ending_ = false;
   QString savedCellText_;
@@ -1371,6 +1420,12 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void HideControl();
   void WatchControl(QWidget* w);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void customEvent(QEvent* event) override;
+  // The grid's watch on an in-place link control: Tab stays with it under goTabs, and each
+  // key-down goes through the link's key protocol.
+  bool EditorLinkWindowHook(QObject* watched, QEvent* event);
+  bool ShowLinkEditor(int col, int row);
+  void PostPendingKey(QWidget* control);
   TASGDropTarget* DropTarget();
   void StartOleDrag();
   std::unique_ptr<TASGDropTarget> dropTarget_;

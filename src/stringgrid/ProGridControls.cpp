@@ -19,34 +19,6 @@
 
 namespace stringgrid {
 
-TEditLink::~TEditLink() { delete popup_; }
-
-bool TProStringGrid::KeptByEditLink(QKeyEvent* e) {
-  // A key the link's editor keeps but does not use goes nowhere else.
-  if (!EditLink || !editingActive_ || !activeControl_ || activeControl_ != EditLink->Editor()) return false;
-  if (EditLink->EndsEdit(e->key())) return false;
-  e->accept();
-  return true;
-}
-
-bool TEditLink::EndsEdit(int key) const {
-  switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return !WantKeyReturn;
-    case Qt::Key_Escape: return !WantKeyEscape;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return !WantKeyPriorNext;
-    case Qt::Key_End: return !WantKeyHomeEnd;
-    case Qt::Key_Left:
-    case Qt::Key_Right: return !WantKeyLeftRight;
-    case Qt::Key_Up:
-    case Qt::Key_Down: return !WantKeyUpDown;
-    default: return false;
-  }
-}
-
 void TProStringGrid::WatchControl(QWidget* w) {
   w->installEventFilter(this);
   for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
@@ -165,7 +137,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
         flat->SetEtched(modern);
         flat->IsWinXP = Look() == glXP || Look() == glVista;
       }
-      if (OnGetEditorProp) OnGetEditorProp(this, col, row, EditLink);
+      if (OnGetEditorProp) OnGetEditorProp(this, col, row, CellEditLink);
       c->clear();
       const bool pickOnly = editorType_ == edComboList || editorType_ == edUniComboList;
       c->setEditable(!pickOnly);
@@ -284,55 +256,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       }
       break;
     }
-    case edCustom: {
-      if (!EditLink) return false;
-      if (OnGetEditorProp) OnGetEditorProp(this, col, row, EditLink);
-      TEditLink* link = EditLink;
-      link->EditCell = QPoint(col, row);
-      CellFormat look;
-      GetCellFormat(col, row, look);
-      grid::TGridDrawState lookState = 0;
-      GetCellAppearance(col, row, lookState, false, false, look);
-      if (link->EditStyle == TEditLink::esPopup) {
-        if (link->AutoPopupWidth) link->PopupWidth = r.width() + 1;
-        if (!link->popup_) {
-          link->popup_ = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
-          link->popup_->setLayout(new QVBoxLayout);
-          link->popup_->layout()->setContentsMargins(1, 1, 1, 1);
-          // Closing the popup (a click elsewhere) commits the edit.
-          link->popup_->installEventFilter(this);
-        }
-        if (!link->editor_) {
-          link->editor_ = link->CreateEditor(link->popup_);
-          link->popup_->layout()->addWidget(link->editor_);
-          WatchControl(link->editor_);
-        }
-        link->popup_->resize(link->PopupWidth, link->PopupHeight);
-        const bool placed = link->PopupLeft != -1 && link->PopupTop != -1;
-        link->popup_->move(placed ? QPoint(link->PopupLeft, link->PopupTop) : viewport()->mapToGlobal(r.topLeft()));
-        link->ApplyCellLook(look.brush, look.font);
-        link->ApplyProperties();
-        link->SetEditorValue(text);
-        controlOpenText_ = link->GetEditorValue();
-        link->popup_->show();
-        link->editor_->show();
-        link->editor_->setFocus();
-        activeControl_ = link->editor_;
-        return true;
-      }
-      if (!link->editor_) {
-        link->editor_ = link->CreateEditor(viewport());
-        WatchControl(link->editor_);
-      }
-      link->editor_->setGeometry(r);
-      link->editor_->show();
-      link->ApplyCellLook(look.brush, look.font);
-      link->ApplyProperties();
-      link->SetEditorValue(text);
-      controlOpenText_ = link->GetEditorValue();
-      control = link->editor_;
-      break;
-    }
+    case edCustom: return ShowLinkEditor(col, row);
     default: return false;
   }
   if (editorType_ == edUniMemo) {
@@ -356,6 +280,17 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
     QApplication::sendEvent(picker_, &f4);
   }
+  if (control == spin_) {
+    // The edit began with a click on the cell's spin buttons: that click steps once.
+    if (SpinStepUp) spin_->StepUp(false);
+    else if (SpinStepDown) spin_->StepDown(false);
+  }
+  // The typed character that started the edit goes on to the control; the pickers, the wide
+  // lists and the check box take none.
+  const bool takesKey = control != picker_ && control != checkControl_ &&
+                        !(control == combo_ && (editorType_ == edUniComboEdit || editorType_ == edUniComboList));
+  if (takesKey) PostPendingKey(control);
+  PendingKey = QChar();
   return true;
 }
 
@@ -392,8 +327,8 @@ bool TProStringGrid::CommitControlEditor(bool& changed, QString& newText) {
     now = unitEdit_->JoinedText();
   } else if (c == picker_) {
     now = picker_->CellText();
-  } else if (EditLink && c == EditLink->Editor()) {
-    now = EditLink->GetEditorValue();
+  } else if (CellEditLink && c == CellEditLink->EditorControl()) {
+    now = CellEditLink->ReadEditorValue();
   } else {
     now = controlOpenText_;  // check box and button controls store nothing
   }
@@ -406,8 +341,17 @@ void TProStringGrid::HideControl() {
   QWidget* c = std::exchange(activeControl_, nullptr);
   if (!c) return;
   const bool hadFocus = c->hasFocus() || c->isAncestorOf(QApplication::focusWidget());
-  c->hide();
-  if (EditLink && c == EditLink->Editor() && EditLink->PopupForm()) EditLink->PopupForm()->hide();
+  if (CellEditLink && c == CellEditLink->EditorControl()) {
+    if (CellEditLink->EditStyle == TEditLink::esInplace) CellEditLink->ShowEditorControl(false);
+    CellEditLink->HideEditorControl();
+    if (QWidget* form = CellEditLink->PopupForm(); form && form->isVisible()) {
+      CellEditLink->ForcedExit = true;
+      form->hide();
+      CellEditLink->ForcedExit = false;
+    }
+  } else {
+    c->hide();
+  }
   if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
 
@@ -417,31 +361,10 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
   const bool inControl = w && activeControl_ && (w == activeControl_ || activeControl_->isAncestorOf(w));
   QWidget* formEditor = FormControlEditor();
   const bool inFormEdit = formEditor && (watched == formEditor || formEditor->isAncestorOf(w)) && formEditor->isVisible();
-  if (event->type() == QEvent::Hide && EditLink && watched == EditLink->PopupForm() && editingActive_ &&
-      activeControl_ == EditLink->Editor() && !EditLink->ForcedExit) {
-    QMetaObject::invokeMethod(this, [this] { if (editingActive_ && EditLink && activeControl_ == EditLink->Editor()) EndEdit(); },
-                              Qt::QueuedConnection);
+  if (EditorLinkWindowHook(watched, event)) return true;
+  // Keys the link's control keeps are its own: the grid's editor keys do not apply to them.
+  if (event->type() == QEvent::KeyPress && inControl && CellEditLink && activeControl_ == CellEditLink->EditorControl())
     return false;
-  }
-  if (event->type() == QEvent::KeyPress && inControl && EditLink && activeControl_ == EditLink->Editor()) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (!EditLink->EndsEdit(k->key())) return false;
-    const int key = k->key();
-    const Qt::KeyboardModifiers mods = k->modifiers();
-    if (key == Qt::Key_Escape) EditLink->SetEditorValue(savedCellText_);
-    EditLink->ForcedExit = true;
-    const bool stored = EndEdit();
-    EditLink->ForcedExit = false;
-    if (!stored) return true;  // refused: the editor stays open on the cell
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      AdvanceToNextCell();
-      ShowEditor();
-    } else if (key != Qt::Key_Escape) {
-      QKeyEvent pass(QEvent::KeyPress, key, mods);
-      keyPressEvent(&pass);
-    }
-    return true;
-  }
   if (event->type() == QEvent::KeyPress && (inControl || inFormEdit)) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (inControl && activeControl_ == combo_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
@@ -483,13 +406,16 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
         // Multi-line editors take Enter as a line break.
         if (activeControl_ == memo_ || activeControl_ == rich_) return false;
         if (combo_ && activeControl_ == combo_ && combo_->view()->isVisible()) return false;
-        if (EndEdit() && Navigation.AdvanceOnEnter) {
+        if (!Navigation.AdvanceOnEnter) {
+          PassKeyFromEditor(k->key(), k->modifiers());
+        } else if (EndEdit()) {
           AdvanceToNextCell();
           ShowEditor();
         }
         return true;
       case Qt::Key_Tab:
-        if (EndEdit()) keyPressEvent(k);
+      case Qt::Key_Backtab:
+        PassKeyFromEditor(k->key(), k->modifiers());
         return true;
       case Qt::Key_Left:
       case Qt::Key_Right:

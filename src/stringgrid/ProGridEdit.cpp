@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "platform/ui/Dialogs.h"
+#include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
@@ -47,10 +48,32 @@ void TProStringGrid::NoteEditCell(int col, int row) {
   notedText_ = ReadRawCellText(b.x(), b.y());
 }
 
-bool TProStringGrid::ShowEditor() {
-  if (validating_ || editingActive_) return editingActive_;
+QString TProStringGrid::GetCurrentCellText() const {
+  const QPoint b = BaseCell(Col(), Row());
+  return ReadRawCellText(b.x(), b.y());
+}
+
+void TProStringGrid::SetCurrentCellText(const QString& text) {
+  const QPoint b = BaseCell(Col(), Row());
+  WriteCellText(b.x(), b.y(), text);
+}
+
+void TProStringGrid::SetCurrentEditText(const QString& text) {
+  const QPoint b = BaseCell(Col(), Row());
+  if (OnSetEditText) OnSetEditText(this, b.x(), b.y(), text);
+}
+
+void TProStringGrid::StoreEditorValue(int col, int row, const QString& value) {
+  const QPoint b = BaseCell(col, row);
+  if (OnSetEditText) OnSetEditText(this, b.x(), b.y(), value);
+  WriteCellText(b.x(), b.y(), value);
+}
+
+bool TProStringGrid::AllowEditorShow() {
+  if (validating_) return false;
   const int col = Col(), row = Row();
   if (!IsCellEditable(col, row)) return false;
+  if (editingActive_) return false;
   const QPoint b = BaseCell(col, row);
   if (IsClickOperated(GetCellType(b.x(), b.y()))) return false;
   if (ContainsControlTag(ReadRawCellText(b.x(), b.y()))) {
@@ -58,20 +81,35 @@ bool TProStringGrid::ShowEditor() {
     EditNextControl(b.x(), b.y(), QString());
     return false;
   }
-  savedCellText_ = ReadRawCellText(b.x(), b.y());
+  savedCellText_ = GetCurrentCellText();
   editorType_ = DefaultEditor;
   if (OnGetEditorType) OnGetEditorType(this, b.x(), b.y(), editorType_);
   if (editorType_ == edNone) return false;
   if (!IsDefaultEditorKind(editorType_)) {
     NoteEditCell(b.x(), b.y());
     MakeCellVisible(col, row);
-    if (!ShowControlEditor(b.x(), b.y())) return false;
     editingActive_ = true;
-    editPending_ = true;
-    return true;
+    EditPending = true;
+    NoticePending = true;
+    if (editorType_ != edCustom) ValidationPassed = true;
+    if (!ShowControlEditor(b.x(), b.y())) {
+      // Nothing opened (edCustom without a link): the cell stays selected.
+      editingActive_ = EditPending = NoticePending = false;
+    }
+    PendingKey = QChar();
+    SpinStepUp = SpinStepDown = false;
+    return false;
   }
   editingActive_ = true;
-  editPending_ = true;
+  EditPending = true;
+  return true;
+}
+
+bool TProStringGrid::ShowEditor() {
+  if (validating_ || editingActive_) return editingActive_;
+  if (!AllowEditorShow()) return editingActive_;
+  const int col = Col(), row = Row();
+  const QPoint b = BaseCell(col, row);
   NoteEditCell(b.x(), b.y());
   if (!editor_) editor_ = new TProInplaceEdit(this);
   MakeCellVisible(col, row);
@@ -104,9 +142,11 @@ bool TProStringGrid::ShowEditor() {
   return true;
 }
 
+bool TProStringGrid::ValidateWideCell(const QString& newText) { return ValidateCell(newText); }
+
 bool TProStringGrid::ValidateCell(const QString& newText) {
-  if (!editPending_ || validating_) return true;
-  editPending_ = false;
+  if (!EditPending || validating_) return true;
+  EditPending = false;
   validating_ = true;
   const int col = notedCol_, row = notedRow_;
   if (newText == notedText_) {
@@ -124,16 +164,18 @@ bool TProStringGrid::ValidateCell(const QString& newText) {
   else if (!wide && OnCellValidate) OnCellValidate(this, col, row, value, valid);
   if (valid && CellChecker && CellChecker->AutoMarkError) value = CellChecker->MarkText(col, row, value);
   Navigation.AdvanceOnEnter = advance;
+  ValidationPassed = valid;
   if (valid) {
     if (UndoRedo()) UndoRedo()->AddChange(col, row, notedText_, value);
-    WriteCellText(col, row, value);
+    if (activeControl_) StoreEditorValue(col, row, value);
+    else WriteCellText(col, row, value);
     if (value != notedText_) CellsChanged(QRect(col, row, 1, 1));
     notedText_ = value;
   } else {
     // Refused: the cell keeps the text from before the edit (or the handler's) and the edit
     // stays open on it.
     WriteCellText(col, row, value != newText ? value : notedText_);
-    editPending_ = true;
+    EditPending = true;
   }
   validating_ = false;
   return valid;
@@ -153,14 +195,12 @@ bool TProStringGrid::EndEdit() {
       return false;
     }
     editingActive_ = false;
-    editPending_ = false;
+    EditPending = false;
+    PendingKey = QChar();
     HideControl();
     ending_ = false;
-    if (OnEditingDone) OnEditingDone(this);
     const int col = notedCol_, row = notedRow_;
-    QMetaObject::invokeMethod(this, [this, col, row] {
-      if (OnEditCellDone) OnEditCellDone(this, col, row);
-    }, Qt::QueuedConnection);
+    if (std::exchange(NoticePending, false)) EditingDone(col, row);
     RepaintCell(col, row);
     return true;
   }
@@ -178,11 +218,8 @@ bool TProStringGrid::EndEdit() {
   editor_->hide();
   if (hadFocus) setFocus(Qt::OtherFocusReason);
   ending_ = false;
-  if (OnEditingDone) OnEditingDone(this);
   const int col = notedCol_, row = notedRow_;
-  QMetaObject::invokeMethod(this, [this, col, row] {
-    if (OnEditCellDone) OnEditCellDone(this, col, row);
-  }, Qt::QueuedConnection);
+  EditingDone(col, row);
   RepaintCell(col, row);
   return true;
 }
@@ -191,7 +228,8 @@ void TProStringGrid::CancelEdit() {
   if (!editingActive_) return;
   ending_ = true;
   editingActive_ = false;
-  editPending_ = false;
+  EditPending = false;
+  NoticePending = false;
   RestoreEditText();
   if (activeControl_) {
     HideControl();
@@ -204,6 +242,50 @@ void TProStringGrid::CancelEdit() {
 }
 
 void TProStringGrid::RestoreEditText() { WriteCellText(notedCol_, notedRow_, savedCellText_); }
+
+namespace {
+
+class TEditDoneEvent : public QEvent {
+ public:
+  TEditDoneEvent(int col, int row) : QEvent(GridEditDoneEvent()), col(col), row(row) {}
+  int col, row;
+};
+
+}  // namespace
+
+void TProStringGrid::EditingDone(int col, int row) {
+  if (OnEditingDone) OnEditingDone(this);
+  QCoreApplication::postEvent(this, new TEditDoneEvent(col, row));
+}
+
+void TProStringGrid::customEvent(QEvent* e) {
+  if (e->type() != GridEditDoneEvent()) {
+    TBaseGrid::customEvent(e);
+    return;
+  }
+  const auto* done = static_cast<TEditDoneEvent*>(e);
+  if (OnEditCellDone) OnEditCellDone(this, done->col, done->row);
+  if (MouseActions.EditOnDblClickOnly) {
+    // The next edit needs a double click again.
+    if (editingActive_) EndEdit();
+    editingActive_ = false;
+    SetGridOptions(GridOptions() & ~grid::goEditing);
+  }
+}
+
+void TProStringGrid::PassKeyFromEditor(int key, Qt::KeyboardModifiers shift) {
+  if (!EndEdit()) return;
+  const bool always = Navigation.AlwaysEdit;
+  Navigation.AlwaysEdit = false;
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right ||
+      key == Qt::Key_Up || key == Qt::Key_Down) {
+    QKeyEvent pass(QEvent::KeyPress, key, shift);
+    keyPressEvent(&pass);
+  }
+  setFocus(Qt::OtherFocusReason);
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Navigation.AdvanceOnEnter) AdvanceToNextCell();
+  Navigation.AlwaysEdit = always;
+}
 
 void TProStringGrid::EditorRefusedKey() { platform::ui::Beep(); }
 

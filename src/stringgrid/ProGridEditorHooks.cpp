@@ -54,8 +54,20 @@ bool TProStringGrid::DirectEditPress(const QPoint& pos) {
   if (cell.x() < 0 || cell.y() < 0 || IsFixed(cell.x(), cell.y())) return false;
   const QPoint b = BaseCell(cell.x(), cell.y());
   const bool combo = ControlLook.DropDownAlwaysVisible && HasComboBox(b.x(), b.y());
-  if (!direct && !combo) return false;
+  const QRect cellRect = MergedCellRect(b.x(), b.y());
+  // A press on the 18 pixels of a cell's spin buttons opens the spin editor stepped once.
+  const bool spin = HasSpinEdit(b.x(), b.y()) && pos.x() > cellRect.right() - 18;
+  if (!direct && !combo && !spin) return false;
   if (IsControlCell(b.x(), b.y()) || !IsCellEditable(b.x(), b.y())) return false;
+  if (spin) {
+    SpinStepUp = pos.y() < cellRect.center().y();
+    SpinStepDown = !SpinStepUp;
+    if (Col() != b.x() || Row() != b.y()) FocusCell(b.x(), b.y());
+    EndCellDrag();
+    const bool shown = ShowEditor();
+    SpinStepUp = SpinStepDown = false;
+    return shown;
+  }
   // A press near the left or right edge may start a column sizing or a drag instead.
   const QRect r = MergedCellRect(b.x(), b.y());
   if (pos.x() < r.left() + 4 || pos.x() > r.right() - 4) return false;

@@ -95,11 +95,16 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
   }
   const QString t = e->text();
   if (!ctrl && !t.isEmpty() && t[0].isPrint() && !IsToggleCell(col, row)) {
+    PendingKey = t[0];
     if (ShowEditor()) {
+      // A control editor was handed the character itself.
+      if (activeControl_ || !editor_ || !editor_->isVisible()) return;
+      PendingKey = QChar();
       editor_->setText(QString());
       QApplication::sendEvent(editor_, e);
       return;
     }
+    PendingKey = QChar();
   }
   // Navigation, Tab and Ctrl+A (which never toggles the check box under the cursor).
   TBaseGrid::keyPressEvent(e);
@@ -185,6 +190,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (e->button() != Qt::LeftButton) return;
+  SpinStepUp = SpinStepDown = false;
   suppressClickSort_ = false;
   NoteSizingStart();
   if (ArmOleDrag(pos, e->modifiers())) return;

@@ -198,21 +198,24 @@ TEST(FormControls, EnterTabAndCheck) {
 
 TEST(EditorLinks, EachKeepsItsOwnPopup) {
   struct Link : TEditLink {
-    QWidget* CreateEditor(QWidget* parent) override { return edit = new QLineEdit(parent); }
-    QString GetEditorValue() const override { return edit->text(); }
-    void SetEditorValue(const QString& v) override { edit->setText(v); }
+    void BuildEditor(QWidget* parent) override {
+      if (!edit) edit = new QLineEdit(parent);
+    }
+    QWidget* EditorControl() const override { return edit; }
+    QString ReadEditorValue() override { return edit->text(); }
+    void WriteEditorValue(const QString& v) override { edit->setText(v); }
     QLineEdit* edit = nullptr;
   } first, second;
   first.EditStyle = second.EditStyle = TEditLink::esPopup;
   ControlGrid g;
   g.grid.WriteCellText(1, 1, "one");
   g.grid.WriteCellText(1, 2, "two");
-  g.grid.EditLink = &first;
+  g.grid.CellEditLink = &first;
   g.Open(1, 1, edCustom);
   EXPECT_EQ(first.edit->text(), "one");
   first.edit->setText("uno");
   g.grid.EndEdit();
-  g.grid.EditLink = &second;
+  g.grid.CellEditLink = &second;
   g.Open(1, 2, edCustom);
   second.edit->setText("dos");
   g.grid.EndEdit();

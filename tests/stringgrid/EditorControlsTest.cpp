@@ -305,12 +305,15 @@ TEST(ControlEditors, SpinAndPickerReportChanges) {
 namespace {
 
 struct LineLink : TEditLink {
-  QWidget* CreateEditor(QWidget* parent) override {
-    edit = new QLineEdit(parent);
-    return edit;
+  void BuildEditor(QWidget* parent) override {
+    ++builds;
+    if (!edit) edit = new QLineEdit(parent);
   }
-  QString GetEditorValue() const override { return edit->text(); }
-  void SetEditorValue(const QString& v) override { edit->setText(v); }
+  QWidget* EditorControl() const override { return edit; }
+  QString ReadEditorValue() override { return edit->text(); }
+  void WriteEditorValue(const QString& v) override { edit->setText(v); }
+  void ReleaseEditor() override { ++releases; }
+  int builds = 0, releases = 0;
   void ApplyCellLook(TColor, const QFont&) override { ++looks; }
   void ApplyProperties() override { ++properties; }
   QLineEdit* edit = nullptr;
@@ -333,7 +336,7 @@ TEST(EditLinks, WantKeysDecideWhichKeysEndTheEdit) {
     LineLink link;
     link.WantKeyLeftRight = link.WantKeyUpDown = link.WantKeyPriorNext = link.WantKeyHomeEnd = link.WantKeyReturn =
         link.WantKeyEscape = c.want;
-    g.grid.EditLink = &link;
+    g.grid.CellEditLink = &link;
     g.Open(1, 1, edCustom);
     ASSERT_TRUE(g.grid.EditMode());
     EXPECT_EQ(link.looks, 1);
@@ -350,7 +353,7 @@ TEST(EditLinks, WantKeysDecideWhichKeysEndTheEdit) {
 TEST(EditLinks, EscapeRestoresAndARefusedValueKeepsTheEditor) {
   EditorGrid g;
   LineLink link;
-  g.grid.EditLink = &link;
+  g.grid.CellEditLink = &link;
   g.grid.WriteCellText(1, 1, "old");
   g.Open(1, 1, edCustom);
   link.edit->setText("new");
@@ -375,7 +378,7 @@ TEST(EditLinks, PopupPlacementAndWidth) {
   LineLink link;
   link.EditStyle = TEditLink::esPopup;
   link.AutoPopupWidth = true;
-  g.grid.EditLink = &link;
+  g.grid.CellEditLink = &link;
   g.Open(2, 2, edCustom);
   ASSERT_TRUE(link.PopupForm());
   EXPECT_EQ(link.PopupForm()->pos(), g.grid.viewport()->mapToGlobal(g.grid.MergedCellRect(2, 2).topLeft()));
