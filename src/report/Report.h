@@ -136,13 +136,13 @@ class TrpReport {
   script::TrpDataset* Dataset = nullptr;
   // The data sets a band's data-source text may name (by Name, or the last part of a dotted name).
   QList<script::TrpDataset*> DataSets;
-  int ReportType = rtSimple;
+  TrpReportType ReportType = rtSimple;
   bool PrintIfEmpty = true;
   bool ShowPrintDialog = true;
   bool RebuildPrinter = false;  // the preview builds again when the print dialog changed the printer
   bool ModifyPrepared = true;   // the preview may edit, add and delete prepared pages
   bool ShowProgress = true;  // builds and prints run in the progress window
-  int InitialZoom = pzDefault;
+  TrpPreviewZoom InitialZoom = pzDefault;
   int PreviewButtons = kDefaultPreviewButtons;
   bool GrayedButtons = false;  // preview tool buttons gray until the mouse is over them
   bool ModalPreview = true;    // the preview window is shown modally

@@ -1,46 +1,130 @@
 #pragma once
-// An edit with a button inside its frame (F4 clicks it) and the unit edit, whose button shows
-// the unit and offers the other units in a menu.
+// Unit ASGEdit: a one-line edit with a push button inside its right edge (F4 or a click on it
+// raise OnClickBtn), and the unit edit that shows a unit of measure beside its value and offers
+// the other units in a menu from its button.
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
 namespace stringgrid {
 
-class TEditBtnButton;
-
-class TEditBtn : public QLineEdit {
+// The push button: themed, flat or classic, its glyph and caption centred.
+class TProSpeedButton : public QAbstractButton {
   Q_OBJECT
  public:
-  explicit TEditBtn(QWidget* parent = nullptr);
-  QString ButtonCaption() const { return caption_; }
-  void SetButtonCaption(const QString& caption);
-  int ButtonWidth = 18;
-  std::function<void(TEditBtn*)> OnClickBtn;
-  virtual void ClickButton();
+  explicit TProSpeedButton(QWidget* parent = nullptr);
+  bool IsWinXP = false;
+  bool Flat = false;
+  QPixmap Glyph;
+  int NumGlyphs = 1;
+  bool MouseInside() const { return mouseInside_; }
+  std::function<void(TProSpeedButton*, QMouseEvent*)> OnMouseUp;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+ private:
+  bool mouseInside_ = false;
+};
+
+// A small control that one speed button fills; a left-button release on it is its OnClick,
+// then the focus goes to FocusControl.
+class TPsgEditButton : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPsgEditButton(QWidget* parent = nullptr);
+  QPixmap Glyph() const { return button_->Glyph; }
+  void SetGlyph(const QPixmap& glyph);
+  QString ButtonCaption() const { return button_->text(); }
+  void SetButtonCaption(const QString& caption) { button_->setText(caption); }
+  int NumGlyphs() const { return button_->NumGlyphs; }
+  void SetNumGlyphs(int n) { button_->NumGlyphs = std::max(1, n); }
+  bool Flat() const { return button_->Flat; }
+  void SetFlat(bool on) { button_->Flat = on; }
+  QPointer<QWidget> FocusControl;
+  std::function<void(TPsgEditButton*)> OnClick;
+  TProSpeedButton* Button() const { return button_; }
+  void CreateButton();
+  void FitButton();
+  void ButtonMouseUp(TProSpeedButton* sender, QMouseEvent* e);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  TProSpeedButton* button_ = nullptr;
+};
+
+class TPsgEditBtn : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TPsgEditBtn(QWidget* parent = nullptr);
+  ~TPsgEditBtn() override;
+  int ButtonWidth() const { return buttonWidth_; }
+  void SetButtonWidth(int w);
+  QString ButtonCaption() const { return button_->ButtonCaption(); }
+  void SetButtonCaption(const QString& caption) { button_->SetButtonCaption(caption); }
+  QPixmap Glyph() const { return button_->Glyph(); }
+  void SetGlyph(const QPixmap& glyph) { button_->SetGlyph(glyph); }
+  // False: typing, cut and paste do nothing; F4 and the button still work.
+  bool EditorEnabled = true;
+  bool RightAlign() const { return rightAlign_; }
+  void SetRightAlign(bool on);
+  bool IsWinXP() const { return isWinXP_; }
+  void SetIsWinXP(bool on);
+  // Sender: the button control when it was clicked, the edit when F4 was pressed.
+  std::function<void(QObject* sender)> OnClickBtn;
+  virtual void ClickButton(QObject* sender);
+  TPsgEditButton* EditButton() const { return button_; }
+  // The text keeps clear of the button (and the unit area); the edit never gets lower than
+  // its font needs.
+  void FitEditRect();
+  int MinEditHeight() const;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  TEditBtnButton* button_;
-  QString caption_ = QStringLiteral("...");
-};
-
-class TUnitEditBtn : public TEditBtn {
-  Q_OBJECT
- public:
-  explicit TUnitEditBtn(QWidget* parent = nullptr);
-  QStringList Units;
-  QString Unit() const { return unit_; }
-  void SetUnit(const QString& unit);
-  // Digits and separators to the value, everything else to the unit: "12.5 kg" gives
-  // "12.5" and " kg".
-  void SplitText(const QString& cellText);
-  QString JoinedText() const { return text() + unit_; }
-  void ClickButton() override;
+  void focusInEvent(QFocusEvent* e) override;
+  int unitSpace_ = 0;
+  // A wide-text edit gives no extra gap before a unit area and takes F4 with any modifier.
+  bool wideVariant_ = false;
 
  private:
-  QString unit_;
+  TPsgEditButton* button_;
+  int buttonWidth_ = 0;
+  bool rightAlign_ = false, isWinXP_ = false;
+};
+
+class TPsgUnitEditBtn : public TPsgEditBtn {
+  Q_OBJECT
+ public:
+  explicit TPsgUnitEditBtn(QWidget* parent = nullptr);
+  QStringList Units;
+  QString UnitID() const { return unitId_; }
+  void SetUnitID(const QString& unit);
+  int UnitSpace() const { return unitSpace_; }
+  void SetUnitSpace(int space);
+  // The unit menu; OnClickBtn is not raised.
+  void ClickButton(QObject* sender) override;
+  // A cell's text apart: digits and separators to the value, everything else to the unit
+  // ("12.5 kg" gives "12.5" and " kg").
+  void SplitText(const QString& cellText);
+  QString JoinedText() const { return text() + unitId_; }
+  // The menu the last click opened (for a look while it is open).
+  class QMenu* UnitMenu() const { return menu_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QString unitId_;
+  class QMenu* menu_ = nullptr;
 };
 
 }  // namespace stringgrid

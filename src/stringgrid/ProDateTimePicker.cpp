@@ -1,6 +1,8 @@
 #include "stringgrid/ProDateTimePicker.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QTextCharFormat>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,7 +21,7 @@ TProDateTimePicker::TProDateTimePicker(QWidget* parent)
 
 // The platform picker raises OnChange itself; here the time fields' own handler follows it.
 void TProDateTimePicker::DoChange() {
-  const QTime now = time();
+  const QTime now = ProTime();
   if (now != lastTime_) {
     lastTime_ = now;
     if (OnTimePartChange) OnTimePartChange(this);
@@ -29,20 +31,81 @@ void TProDateTimePicker::DoChange() {
 void TProDateTimePicker::ApplyProFormat() {
   const QString timePart = timeFormat_.isEmpty() ? QStringLiteral("HH:mm:ss") : timeFormat_;
   // A format change must not lose the value's date or time.
-  const QDateTime value = dateTime();
-  const QSignalBlocker quiet(this);
-  switch (proKind_) {
-    case dkDate: SetKind(platform::ui::dtkDate); break;
-    case dkTime:
-      SetKind(platform::ui::dtkTime);
-      setDisplayFormat(timePart);
-      break;
-    case dkDateTime:
-      SetKind(platform::ui::dtkDate);
-      setDisplayFormat(QStringLiteral("yyyy-MM-dd ") + timePart);
-      break;
+  const QDateTime value = ProDateTime();
+  {
+    const QSignalBlocker quiet(this);
+    switch (proKind_) {
+      case dkDate: SetKind(platform::ui::dtkDate); break;
+      case dkTime:
+        SetKind(platform::ui::dtkTime);
+        setDisplayFormat(timePart);
+        break;
+      case dkDateTime:
+        SetKind(platform::ui::dtkDate);
+        if (!timePart_) CreateTimePart();
+        break;
+    }
+    setDateTime(value);
+    if (timePart_) {
+      const QSignalBlocker quietPart(timePart_);
+      timePart_->setTime(value.time());
+    }
   }
-  setDateTime(value);
+  UpdateTimePart();
+}
+
+void TProDateTimePicker::SetDateMode(TDTDateMode mode) {
+  setCalendarPopup(mode == dmComboBox);
+  // The calendar takes its colours and side each time it drops down.
+  if (mode == dmComboBox) calendarWidget()->window()->installEventFilter(this);
+}
+
+void TProDateTimePicker::CreateTimePart() {
+  timePart_ = new platform::ui::TDateTimePicker(this);
+  timePart_->SetKind(platform::ui::dtkTime);
+  timePart_->setFrame(false);
+  timePart_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  timePart_->setEnabled(isEnabled());
+  timePart_->resize(90, 17);
+  timePart_->hide();
+  timePart_->installEventFilter(this);
+  if (QLineEdit* edit = timePart_->findChild<QLineEdit*>()) edit->installEventFilter(this);
+  connect(timePart_, &QDateTimeEdit::timeChanged, this, [this] {
+    if (OnChange) OnChange(this);
+    DoChange();
+    emit dateTimeChanged(ProDateTime());
+  });
+}
+
+void TProDateTimePicker::UpdateTimePart() {
+  if (!timePart_) return;
+  timePart_->setPalette(palette());
+  timePart_->setEnabled(isEnabled());
+  timePart_->setVisible(proKind_ == dkDateTime);
+  timePart_->setFont(font());
+  const QString format = timeFormat_.isEmpty() ? QStringLiteral("HH:mm:ss") : timeFormat_;
+  if (timePart_->displayFormat() != format) timePart_->setDisplayFormat(format);
+  const int w = QFontMetrics(font()).horizontalAdvance(timePart_->text().left(255)) + 12;
+  // Left of the drop-down button or the arrows of the date.
+  const int buttons = 20;
+  timePart_->setGeometry(std::max(0, width() - w - buttons - 2), 1, w, std::max(1, height() - 2));
+  FitTextMargins();
+}
+
+QDateTime TProDateTimePicker::ProDateTime() const {
+  if (timePart_ && proKind_ == dkDateTime) return QDateTime(date(), timePart_->time());
+  return dateTime();
+}
+
+QTime TProDateTimePicker::ProTime() const {
+  if (timePart_ && proKind_ == dkDateTime) return timePart_->time();
+  return time();
+}
+
+void TProDateTimePicker::SetProTime(const QTime& t) {
+  setTime(t);
+  if (timePart_) timePart_->setTime(t);
+  UpdateTimePart();
 }
 
 void TProDateTimePicker::SetProKind(TProDateTimeKind kind) {
@@ -59,6 +122,69 @@ void TProDateTimePicker::SetProDateTime(const QDateTime& value) {
   QDateTime v = value;
   v.setTime(QTime(value.time().hour(), value.time().minute(), value.time().second()));
   setDateTime(v);
+  if (timePart_) timePart_->setTime(v.time());
+}
+
+void TProDateTimePicker::changeEvent(QEvent* e) {
+  platform::ui::TDateTimePicker::changeEvent(e);
+  if (timePart_ && (e->type() == QEvent::EnabledChange || e->type() == QEvent::PaletteChange ||
+                    e->type() == QEvent::FontChange)) {
+    UpdateTimePart();
+  }
+}
+
+bool TProDateTimePicker::eventFilter(QObject* watched, QEvent* e) {
+  if (timePart_ && (watched == timePart_ || timePart_->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+      e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!k->text().isEmpty() && k->text()[0].isPrint()) {
+      QChar key = k->text()[0];
+      TimePartKeyPress(timePart_, key);
+      if (key.isNull()) return true;
+    }
+  }
+  if (calendarWidget() && watched == calendarWidget()->window() && e->type() == QEvent::Show) {
+    ApplyCalendarLook();
+  }
+  return platform::ui::TDateTimePicker::eventFilter(watched, e);
+}
+
+void TProDateTimePicker::ApplyCalendarLook() {
+  QCalendarWidget* cal = calendarWidget();
+  QWidget* popup = cal->window();
+  QPalette pal = cal->palette();
+  auto set = [&](QPalette::ColorRole role, TColor c) {
+    if (c != clNone) pal.setColor(role, ToQColor(c));
+  };
+  set(QPalette::Window, CalColors.BackColor);
+  set(QPalette::Base, CalColors.MonthBackColor);
+  set(QPalette::Text, CalColors.TextColor);
+  set(QPalette::WindowText, CalColors.TextColor);
+  set(QPalette::Highlight, CalColors.TitleBackColor);
+  set(QPalette::HighlightedText, CalColors.TitleTextColor);
+  cal->setPalette(pal);
+  if (CalColors.TitleBackColor != clNone || CalColors.TitleTextColor != clNone) {
+    QTextCharFormat header;
+    if (CalColors.TitleBackColor != clNone) header.setBackground(ToQColor(CalColors.TitleBackColor));
+    if (CalColors.TitleTextColor != clNone) header.setForeground(ToQColor(CalColors.TitleTextColor));
+    cal->setHeaderTextFormat(header);
+  }
+  if (CalColors.TrailingTextColor != clNone) {
+    // Days of the neighbouring months shown around this one.
+    QTextCharFormat trailing;
+    trailing.setForeground(ToQColor(CalColors.TrailingTextColor));
+    const QDate first(cal->yearShown(), cal->monthShown(), 1);
+    for (int d = 1; d <= 14; ++d) {
+      cal->setDateTextFormat(first.addDays(-d), trailing);
+      cal->setDateTextFormat(first.addMonths(1).addDays(d - 1), trailing);
+    }
+  }
+  if (CalAlignment == dtaRight) {
+    const QPoint right = mapToGlobal(QPoint(width(), height()));
+    popup->move(right.x() - popup->width(), popup->y());
+  } else {
+    popup->move(mapToGlobal(QPoint(0, height())).x(), popup->y());
+  }
 }
 
 void TProDateTimePicker::keyPressEvent(QKeyEvent* e) {
@@ -74,12 +200,20 @@ void TProDateTimePicker::keyPressEvent(QKeyEvent* e) {
 
 void TProDateTimePicker::SetShowCheckbox(bool on) {
   check_->setVisible(on);
-  if (QLineEdit* edit = lineEdit()) edit->setTextMargins(on ? 18 : 0, 0, 0, 0);
+  FitTextMargins();
+}
+
+void TProDateTimePicker::FitTextMargins() {
+  QLineEdit* edit = lineEdit();
+  if (!edit) return;
+  const bool part = timePart_ && proKind_ == dkDateTime;
+  edit->setTextMargins(check_->isVisibleTo(this) ? 18 : 0, 0, part ? timePart_->width() + 2 : 0, 0);
 }
 
 void TProDateTimePicker::resizeEvent(QResizeEvent* e) {
   platform::ui::TDateTimePicker::resizeEvent(e);
   check_->setGeometry(3, (height() - 16) / 2, 16, 16);
+  UpdateTimePart();
 }
 
 QString TProDateTimePicker::CellText() const {
@@ -88,8 +222,8 @@ QString TProDateTimePicker::CellText() const {
     case platform::ui::dtkTime: return time().toString(QStringLiteral("hh:mm:ss"));
     default: break;
   }
-  if (displayFormat().contains(QLatin1String("h"), Qt::CaseInsensitive)) {
-    return dateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  if (proKind_ == dkDateTime || displayFormat().contains(QLatin1String("h"), Qt::CaseInsensitive)) {
+    return ProDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
   }
   return date().toString(QStringLiteral("yyyy-MM-dd"));
 }

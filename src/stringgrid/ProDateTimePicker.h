@@ -5,17 +5,25 @@
 #include <QCheckBox>
 
 #include "platform/ui/Controls.h"
+#include "stringgrid/ProColors.h"
 
 namespace stringgrid {
 
 enum TProDateTimeKind { dkDate, dkTime, dkDateTime };
 enum TDTDateMode { dmComboBox, dmUpDown };
+// Which edge of the control the dropped calendar lines up with.
+enum TDTCalAlignment { dtaLeft, dtaRight };
+// The dropped calendar's colours (clNone: the platform's own).
+struct TMonthCalColors {
+  TColor BackColor = clNone, MonthBackColor = clNone, TextColor = clNone, TitleBackColor = clNone,
+         TitleTextColor = clNone, TrailingTextColor = clNone;
+};
 
 class TProDateTimePicker : public platform::ui::TDateTimePicker {
   Q_OBJECT
  public:
   explicit TProDateTimePicker(QWidget* parent);
-  // Date, time, or both in one control (the time fields to the right of the date).
+  // Date, time, or both in one control: a time-only part of its own to the right of the date.
   TProDateTimeKind ProKind() const { return proKind_; }
   void SetProKind(TProDateTimeKind kind);
   // The format of the time fields of a date-and-time picker ("" for the program's own).
@@ -23,13 +31,26 @@ class TProDateTimePicker : public platform::ui::TDateTimePicker {
   void SetTimeFormat(const QString& format);
   // A drop-down calendar or up-down arrows.
   TDTDateMode DateMode() const { return calendarPopup() ? dmComboBox : dmUpDown; }
-  void SetDateMode(TDTDateMode mode) { setCalendarPopup(mode == dmComboBox); }
+  void SetDateMode(TDTDateMode mode);
   QDate MinDate() const { return minimumDate(); }
   void SetMinDate(const QDate& d) { setMinimumDate(d); }
   QDate MaxDate() const { return maximumDate(); }
   void SetMaxDate(const QDate& d) { setMaximumDate(d); }
-  // Whole seconds: milliseconds are dropped.
+  // Whole seconds: milliseconds are dropped. Date and time of both parts.
   void SetProDateTime(const QDateTime& value);
+  QDateTime ProDateTime() const;
+  // The time: the time part's with dkDateTime, the control's own otherwise.
+  QTime ProTime() const;
+  void SetProTime(const QTime& t);
+  // The time-only part of dkDateTime (made at the first use, kept afterwards).
+  platform::ui::TDateTimePicker* TimePart() const { return timePart_; }
+  void CreateTimePart();
+  // Colour, state, visibility, value, format, font and place of the time part.
+  void UpdateTimePart();
+  // Each character typed into the time part; a null one is dropped.
+  virtual void TimePartKeyPress(QObject* sender, QChar& key) {}
+  TDTCalAlignment CalAlignment = dtaLeft;
+  TMonthCalColors CalColors;
   QString Version() const { return QStringLiteral("1.0.0.3"); }
   // Pasted text is offered here with ParseInput on; the handler turns it into a value.
   bool ParseInput = false;
@@ -48,9 +69,14 @@ class TProDateTimePicker : public platform::ui::TDateTimePicker {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void ApplyProFormat();
+  void FitTextMargins();
+  void ApplyCalendarLook();
+  platform::ui::TDateTimePicker* timePart_ = nullptr;
   QCheckBox* check_;
   TProDateTimeKind proKind_ = dkDate;
   QString timeFormat_;

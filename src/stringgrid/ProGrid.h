@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "stringgrid/PsgUniEdit.h"
 #include "stringgrid/BaseGrid.h"
 #include "stringgrid/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
@@ -95,7 +96,6 @@ using TUpdateColumnSizeEvent = std::function<void(TProStringGrid*, int col, int&
 using TEndColumnSizeEvent = std::function<void(TProStringGrid*, int col)>;
 using TEndRowSizeEvent = std::function<void(TProStringGrid*, int row)>;
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };
 enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
 enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
@@ -112,8 +112,8 @@ enum TIntelliPan { ipVertical, ipHorizontal, ipBoth, ipNone };
 
 class TProInplaceEdit;
 class TPsgSpinEdit;
-class TEditBtn;
-class TUnitEditBtn;
+class TPsgEditBtn;
+class TPsgUnitEditBtn;
 class TProDateTimePicker;
 class TControlEdit;
 class TControlCombo;
@@ -516,8 +516,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The open control of a control editor kind, or of a form control in a cell.
   QWidget* ActiveControl() const { return activeControl_; }
   TPsgSpinEdit* SpinEditor();
-  TEditBtn* EditBtnEditor();
-  TUnitEditBtn* UnitEditor();
+  TPsgEditBtn* EditBtnEditor();
+  TPsgEditBtn* UniEditBtnEditor();
+  TPsgUnitEditBtn* UnitEditor();
   TProDateTimePicker* DatePicker();
   QComboBox* ComboEditor();
   // Form controls written in cell markup: the first editable one after `afterId`; none left
@@ -1443,8 +1444,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* activeControl_ = nullptr;
   QString controlOpenText_;
   TPsgSpinEdit* spin_ = nullptr;
-  TEditBtn* editBtn_ = nullptr;
-  TUnitEditBtn* unitEdit_ = nullptr;
+  TPsgEditBtn* editBtn_ = nullptr;
+  TPsgEditBtn* uniEditBtn_ = nullptr;
+  TPsgUnitEditBtn* unitEdit_ = nullptr;
   TProDateTimePicker* picker_ = nullptr;
   QComboBox* combo_ = nullptr;
   TGridUniMemo* memo_ = nullptr;

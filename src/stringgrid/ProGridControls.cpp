@@ -61,7 +61,7 @@ void TProStringGrid::FitDropWidth(QComboBox* c) {
   c->view()->setMinimumWidth(width);
 }
 
-TEditBtn* TProStringGrid::EditBtnEditor() {
+TPsgEditBtn* TProStringGrid::EditBtnEditor() {
   if (!editBtn_) {
     editBtn_ = new TGridEditBtn(this);
     WatchControl(editBtn_);
@@ -69,7 +69,15 @@ TEditBtn* TProStringGrid::EditBtnEditor() {
   return editBtn_;
 }
 
-TUnitEditBtn* TProStringGrid::UnitEditor() {
+TPsgEditBtn* TProStringGrid::UniEditBtnEditor() {
+  if (!uniEditBtn_) {
+    uniEditBtn_ = new TGridUniEditBtn(this);
+    WatchControl(uniEditBtn_);
+  }
+  return uniEditBtn_;
+}
+
+TPsgUnitEditBtn* TProStringGrid::UnitEditor() {
   if (!unitEdit_) {
     unitEdit_ = new TGridUnitEditBtn(this);
     WatchControl(unitEdit_);
@@ -117,6 +125,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
                                                                  : sptDate;
       // The cell's text is shown as it stands; only a change is written back.
       s->ExcelStyleDecimalSeparator = ExcelStyleDecimalSeparator;
+      s->ApplyXPLook(Look() == glXP || Look() == glVista);
       s->setText(text);
       s->SetSpinType(type);
       if (type == sptNormal || type == sptDate) s->setText(text.isEmpty() && type == sptDate ? QDate::currentDate().toString(s->DateFormat) : text);
@@ -140,7 +149,8 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       if (OnGetEditorProp) OnGetEditorProp(this, col, row, CellEditLink);
       c->clear();
       const bool pickOnly = editorType_ == edComboList || editorType_ == edUniComboList;
-      c->setEditable(!pickOnly);
+      if (auto* own = qobject_cast<TASGCustomCombo*>(c)) own->SetStyle(pickOnly ? csDropDownList : csDropDown);
+      else c->setEditable(!pickOnly);
       if (c->lineEdit()) c->lineEdit()->setMaxLength(MaxComboLength > 0 ? MaxComboLength : 32767);
       c->addItems(ComboItems);
       c->setMaxVisibleItems(DropDownCount);
@@ -181,17 +191,27 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     }
     case edEditBtn:
     case edNumericEditBtn:
-    case edFloatEditBtn:
-    case edUniEditBtn: {
-      TEditBtn* e = EditBtnEditor();
+    case edFloatEditBtn: {
+      TPsgEditBtn* e = EditBtnEditor();
       e->setText(text);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
       controlOpenText_ = e->text();
       control = e;
       break;
     }
+    case edUniEditBtn: {
+      TPsgEditBtn* e = UniEditBtnEditor();
+      QString shown = CellTextToWide(text);
+      if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+      e->setFont(font());
+      e->setText(shown);
+      e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
+      controlOpenText_ = e->text();
+      control = e;
+      break;
+    }
     case edUnitEditBtn: {
-      TUnitEditBtn* u = UnitEditor();
+      TPsgUnitEditBtn* u = UnitEditor();
       u->SplitText(text);
       controlOpenText_ = u->JoinedText();
       control = u;
@@ -210,9 +230,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       }
       TProDateTimePicker* p = DatePicker();
       const bool time = editorType_ == edTimeEdit;
-      p->SetKind(time ? platform::ui::dtkTime : platform::ui::dtkDate);
-      if (editorType_ == edDateTimeEdit) p->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-      if (editorType_ == edDateTimeEdit) p->SetProKind(dkDateTime);
+      p->SetProKind(editorType_ == edDateTimeEdit ? dkDateTime : time ? dkTime : dkDate);
       p->SetDateMode(editorType_ == edDateEditUpDown ? dmUpDown : dmComboBox);
       p->SetShowCheckbox(true);
       QDateTime value = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -228,7 +246,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       if (!value.isValid()) value = QDateTime::currentDateTime();
       // Whole seconds: a cell never stores milliseconds.
       value.setTime(QTime(value.time().hour(), value.time().minute(), value.time().second()));
-      p->setDateTime(value);
+      p->SetProDateTime(value);
       p->SetChecked(!text.trimmed().isEmpty());
       controlOpenText_ = p->CellText();
       control = p;
@@ -323,6 +341,9 @@ bool TProStringGrid::CommitControlEditor(bool& changed, QString& newText) {
     now = rich_->document()->isModified() ? rich_->Rtf() : controlOpenText_;
   } else if (c == editBtn_) {
     now = editBtn_->text();
+  } else if (c == uniEditBtn_) {
+    now = uniEditBtn_->text();
+    if (OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, now);
   } else if (c == unitEdit_) {
     now = unitEdit_->JoinedText();
   } else if (c == picker_) {

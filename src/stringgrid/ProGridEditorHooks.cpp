@@ -96,7 +96,7 @@ bool TProStringGrid::HasComboBox(int col, int row) {
 }
 
 void TProStringGrid::EllipsClick() {
-  TEditBtn* e = editBtn_;
+  TPsgEditBtn* e = editBtn_;
   if (!e || activeControl_ != e) return;
   QString s = e->text();
   if (OnEllipsClick) OnEllipsClick(this, notedCol_, notedRow_, s);
@@ -106,7 +106,7 @@ void TProStringGrid::EllipsClick() {
 }
 
 void TProStringGrid::WideEllipsClick() {
-  TEditBtn* e = editBtn_;
+  TPsgEditBtn* e = uniEditBtn_;
   if (!e || activeControl_ != e) return;
   QString s = e->text();
   if (OnWideEllipsClick) OnWideEllipsClick(this, notedCol_, notedRow_, s);

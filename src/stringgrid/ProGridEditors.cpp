@@ -59,9 +59,12 @@ void TGridSpin::keyPressEvent(QKeyEvent* e) {
   TPsgSpinEdit::keyPressEvent(e);
 }
 
-TGridUniMemo::TGridUniMemo(TProStringGrid* grid) : QPlainTextEdit(grid->viewport()), grid_(grid) {
+TGridUniMemo::TGridUniMemo(TProStringGrid* grid) : TPsgUniMemo(grid->viewport()), grid_(grid) {
   setFrameStyle(QFrame::NoFrame);
   setTabChangesFocus(false);
+  // Lines break where the cell's width ends, and Enter makes a new one.
+  SetWordWrap(true);
+  WantReturns = true;
   hide();
 }
 
@@ -108,16 +111,24 @@ void TGridCombo::hidePopup() {
   QMetaObject::invokeMethod(grid_, [g = grid_] { g->ComboClosed(); }, Qt::QueuedConnection);
 }
 
-TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TEditBtn(grid->viewport()), grid_(grid) {
-  OnClickBtn = [this](TEditBtn*) { ButtonClicked(); };
+TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TPsgEditBtn(grid->viewport()), grid_(grid) {
+  OnClickBtn = [this](QObject*) { ButtonClicked(); };
 }
 
 void TGridEditBtn::ButtonClicked() {
-  if (grid_->CurrentEditorType() == edUniEditBtn) grid_->WideEllipsClick();
-  else grid_->EllipsClick();
+  grid_->EllipsClick();
 }
 
-TGridUnitEditBtn::TGridUnitEditBtn(TProStringGrid* grid) : TUnitEditBtn(grid->viewport()), grid_(grid) {}
+TGridUniEditBtn::TGridUniEditBtn(TProStringGrid* grid) : TPsgUniEditBtn(grid->viewport()), grid_(grid) {
+  OnClickBtn = [this](QObject*) { grid_->WideEllipsClick(); };
+}
+
+void TGridUniEditBtn::focusInEvent(QFocusEvent* e) {
+  TPsgUniEditBtn::focusInEvent(e);
+  if (!grid_->Navigation.EditSelectAll) end(false);
+}
+
+TGridUnitEditBtn::TGridUnitEditBtn(TProStringGrid* grid) : TPsgUnitEditBtn(grid->viewport()), grid_(grid) {}
 
 TGridDatePicker::TGridDatePicker(TProStringGrid* grid) : TProDateTimePicker(grid->viewport()), grid_(grid) {}
 

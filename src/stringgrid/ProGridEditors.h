@@ -12,6 +12,7 @@
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/PsgCombo.h"
 #include "stringgrid/PsgSpin.h"
+#include "stringgrid/PsgUniEdit.h"
 
 namespace stringgrid {
 
@@ -34,7 +35,7 @@ class TGridSpin : public TPsgSpinEdit {
 };
 
 // Multi-line wide text: Enter and the arrows stay inside; Tab and Escape end the edit.
-class TGridUniMemo : public QPlainTextEdit {
+class TGridUniMemo : public TPsgUniMemo {
   Q_OBJECT
  public:
   explicit TGridUniMemo(TProStringGrid* grid);
@@ -66,7 +67,7 @@ using TGridUniCombo = TGridCombo;
 using TGridUniEdit = TProInplaceEdit;
 
 // The edit with a button of edEditBtn and the number kinds: the button asks OnEllipsClick.
-class TGridEditBtn : public TEditBtn {
+class TGridEditBtn : public TPsgEditBtn {
   Q_OBJECT
  public:
   explicit TGridEditBtn(TProStringGrid* grid);
@@ -75,9 +76,20 @@ class TGridEditBtn : public TEditBtn {
  private:
   TProStringGrid* grid_;
 };
-using TGridUniEditBtn = TGridEditBtn;
+// The wide-text edit with a button of edUniEditBtn: the button asks OnWideEllipsClick.
+class TGridUniEditBtn : public TPsgUniEditBtn {
+  Q_OBJECT
+ public:
+  explicit TGridUniEditBtn(TProStringGrid* grid);
 
-class TGridUnitEditBtn : public TUnitEditBtn {
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  TProStringGrid* grid_;
+};
+
+class TGridUnitEditBtn : public TPsgUnitEditBtn {
   Q_OBJECT
  public:
   explicit TGridUnitEditBtn(TProStringGrid* grid);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 
 namespace stringgrid {
 
@@ -25,11 +26,54 @@ void Edge(QPainter& p, const QRect& r, bool raised) {
   p.drawLine(r.topRight(), r.bottomRight());
 }
 
+// The list's items as the owner-draw styles ask: drawn and measured by the combo's events.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  explicit TOwnerDrawDelegate(TASGCustomCombo* combo) : QStyledItemDelegate(combo), combo_(combo) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!Owned() || !combo_->OnDrawItem) {
+      QStyledItemDelegate::paint(p, option, index);
+      return;
+    }
+    p->save();
+    combo_->OnDrawItem(combo_, index.row(), option.rect, *p, option.state & QStyle::State_Selected);
+    p->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    if (!Owned()) return s;
+    int h = combo_->ItemHeight();
+    if (combo_->Style() == csOwnerDrawVariable && combo_->OnMeasureItem) combo_->OnMeasureItem(combo_, index.row(), h);
+    s.setHeight(std::max(1, h));
+    return s;
+  }
+
+ private:
+  bool Owned() const { return combo_->Style() == csOwnerDrawFixed || combo_->Style() == csOwnerDrawVariable; }
+  TASGCustomCombo* combo_;
+};
+
 }  // namespace
 
 TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent) {
   buttonWidth_ = std::clamp(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4, 14, 32);
   setAttribute(Qt::WA_Hover);
+  setItemDelegate(new TOwnerDrawDelegate(this));
+  setEditable(true);
+}
+
+void TASGCustomCombo::SetStyle(TComboBoxStyle style) {
+  style_ = style;
+  setEditable(style == csDropDown || style == csSimple);
+  update();
+}
+
+void TASGCustomCombo::SetItemHeight(int h) {
+  if (h <= 0) return;
+  itemHeight_ = h;
+  // The list lays its rows out again.
+  view()->reset();
+  update();
 }
 
 void TASGCustomCombo::SetFlat(bool on) {
@@ -121,7 +165,7 @@ void TASGCustomCombo::DrawButtonBorder(QPainter& p) {
 void TASGCustomCombo::DrawBorders(QPainter& p) {
   if (!flat_) return;
   DrawControlBorder(p);
-  DrawButtonBorder(p);
+  if (style_ != csSimple) DrawButtonBorder(p);
 }
 
 void TASGCustomCombo::paintEvent(QPaintEvent* e) {
@@ -131,8 +175,14 @@ void TASGCustomCombo::paintEvent(QPaintEvent* e) {
   }
   QPainter p(this);
   p.fillRect(rect(), palette().color(isEnabled() ? QPalette::Base : QPalette::Window));
-  DrawButton(p);
-  if (!isEditable()) {
+  if (style_ != csSimple) DrawButton(p);
+  if ((style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) && OnDrawItem) {
+    // The closed control shows its current item as the program draws it.
+    const QRect item = rect().adjusted(2, 2, -buttonWidth_ - 2, -2);
+    p.save();
+    OnDrawItem(this, currentIndex(), item, p, hasFocus());
+    p.restore();
+  } else if (!isEditable()) {
     // A pick-only list shows its current item's text itself; an editable one has its line edit.
     const QRect text = rect().adjusted(4, 0, -buttonWidth_ - 4, 0);
     p.setPen(palette().color(isEnabled() ? QPalette::Text : QPalette::Mid));

@@ -4,13 +4,26 @@
 // a raised or etched edge around the button. The wide-text combo paints the same way with a
 // few differences of its own.
 #include <QComboBox>
+#include <functional>
 
 namespace stringgrid {
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 class TASGCustomCombo : public QComboBox {
   Q_OBJECT
  public:
   explicit TASGCustomCombo(QWidget* parent = nullptr);
+  // Editable (csDropDown, csSimple), pick-only (csDropDownList) or pick-only with the items
+  // drawn by OnDrawItem: all of one ItemHeight, or each as high as OnMeasureItem says.
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle style);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int h);
+  // Draws item `index` (-1: the closed control's own face without a current item) in rect;
+  // `selected` while it is the highlighted one.
+  std::function<void(TASGCustomCombo*, int index, const QRect& rect, QPainter& p, bool selected)> OnDrawItem;
+  std::function<void(TASGCustomCombo*, int index, int& height)> OnMeasureItem;
   bool Flat() const { return flat_; }
   void SetFlat(bool on);
   bool Etched() const { return etched_; }
@@ -50,6 +63,8 @@ class TASGCustomCombo : public QComboBox {
 
  private:
   bool flat_ = true, etched_ = false, focusBorder_ = false, mouseInside_ = false;
+  TComboBoxStyle style_ = csDropDown;
+  int itemHeight_ = 16;
   int buttonWidth_ = 21;
   int dropWidth_ = 0;
 };

@@ -1,77 +1,317 @@
 #include "stringgrid/PsgSpin.h"
 
+#include <QApplication>
 #include <QKeyEvent>
-#include <QToolButton>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "editors/Drawing.h"
 #include "platform/ui/Dialogs.h"
 #include "stringgrid/ProUtil.h"
 
 namespace stringgrid {
 
-TPsgSpinEdit::TPsgSpinEdit(QWidget* parent) : QLineEdit(parent) {
-  up_ = new QToolButton(this);
-  down_ = new QToolButton(this);
-  for (QToolButton* b : {up_, down_}) {
-    b->setArrowType(b == up_ ? Qt::UpArrow : Qt::DownArrow);
-    b->setAutoRepeat(true);
-    b->setAutoRepeatDelay(400);
-    b->setAutoRepeatInterval(100);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::ArrowCursor);
+namespace {
+
+// The built-in 9 x 6 arrow: a black triangle of widths 1, 3, 5, 7 (up) or 7, 5, 3, 1 (down) on
+// rows 2 to 5, the rest transparent.
+QPixmap BuiltInArrow(bool up) {
+  QImage img(9, 6, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  for (int i = 0; i < 4; ++i) {
+    const int width = up ? 1 + 2 * i : 7 - 2 * i;
+    for (int x = 4 - width / 2; x <= 4 + width / 2; ++x) img.setPixel(x, 1 + i, qRgb(0, 0, 0));
   }
-  connect(up_, &QToolButton::clicked, this, [this] {
-    StepUp(false);
+  return QPixmap::fromImage(img);
+}
+
+}  // namespace
+
+TProTimerSpeedButton::TProTimerSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::ArrowCursor);
+  setAttribute(Qt::WA_Hover);
+}
+
+TProTimerSpeedButton::~TProTimerSpeedButton() = default;
+
+void TProTimerSpeedButton::mousePressEvent(QMouseEvent* e) {
+  QAbstractButton::mousePressEvent(e);
+  if (e->button() != Qt::LeftButton) return;
+  if (AutoRepeatAllowed) {
+    if (!timer_) {
+      timer_ = new QTimer(this);
+      connect(timer_, &QTimer::timeout, this, &TProTimerSpeedButton::TimerExpired);
+    }
+    timer_->setInterval(400);
+    timer_->start();
+  }
+  if (parentWidget()) parentWidget()->update();
+}
+
+void TProTimerSpeedButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (timer_) timer_->stop();
+  QAbstractButton::mouseReleaseEvent(e);
+  if (parentWidget()) parentWidget()->update();
+}
+
+void TProTimerSpeedButton::TimerExpired() {
+  timer_->setInterval(100);
+  // Only while it is still held down with the mouse over it.
+  if (!isDown()) return;
+  try {
+    // A click that leaves the button held down.
+    emit clicked(false);
+  } catch (...) {
+    timer_->stop();
+    throw;
+  }
+}
+
+void TProTimerSpeedButton::enterEvent(QEnterEvent* e) {
+  mouseInside_ = true;
+  update();
+  QAbstractButton::enterEvent(e);
+}
+
+void TProTimerSpeedButton::leaveEvent(QEvent* e) {
+  mouseInside_ = false;
+  update();
+  QAbstractButton::leaveEvent(e);
+}
+
+void TProTimerSpeedButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = rect();
+  const bool down = isDown();
+  if (IsWinXP) {
+    // The themed part: pressed, hot or normal.
+    QStyleOption opt;
+    opt.initFrom(this);
+    opt.rect = r;
+    opt.state = QStyle::State_Enabled | (down ? QStyle::State_Sunken : QStyle::State_Raised);
+    if (mouseInside_) opt.state |= QStyle::State_MouseOver;
+    style()->drawPrimitive(QStyle::PE_PanelButtonTool, &opt, &p, this);
+  } else if (!Transparent || down) {
+    if (!Transparent) p.fillRect(r, palette().button());
+    if (!Flat || down || mouseInside_) {
+      editors::XRect x = editors::XRect::from(r);
+      editors::DrawEdge(p, x, down ? editors::EDGE_SUNKEN : editors::EDGE_RAISED, editors::BF_RECT, palette());
+    }
+  }
+  const int shift = down ? 1 : 0;
+  if (Arrow == arLeft || Arrow == arRight || Glyph.isNull()) {
+    QStyleOption a;
+    a.initFrom(this);
+    a.rect = r.adjusted(2 + shift, 2 + shift, -2 + shift, -2 + shift);
+    const QStyle::PrimitiveElement arrow = Arrow == arLeft ? QStyle::PE_IndicatorArrowLeft
+                                           : Arrow == arRight ? QStyle::PE_IndicatorArrowRight
+                                           : Arrow == arUp    ? QStyle::PE_IndicatorArrowUp
+                                                              : QStyle::PE_IndicatorArrowDown;
+    style()->drawPrimitive(arrow, &a, &p, this);
+    return;
+  }
+  const int gw = Glyph.width() / std::max(1, NumGlyphs), gh = Glyph.height();
+  const int x = gw < width() ? (width() - gw) / 2 : 0, y = gh < height() ? (height() - gh) / 2 : 0;
+  p.drawPixmap(x + shift, y + shift, Glyph, 0, 0, gw, gh);
+}
+
+TPsgSpinButton::TPsgSpinButton(QWidget* parent)
+    : QWidget(parent), up_(new TProTimerSpeedButton(this)), down_(new TProTimerSpeedButton(this)), focused_(up_) {
+  up_->Arrow = TProTimerSpeedButton::arUp;
+  down_->Arrow = TProTimerSpeedButton::arDown;
+  up_->Glyph = BuiltInArrow(true);
+  down_->Glyph = BuiltInArrow(false);
+  setFocusPolicy(Qt::NoFocus);
+  connect(up_, &QAbstractButton::pressed, this, [this] { ButtonMouseDown(up_); });
+  connect(down_, &QAbstractButton::pressed, this, [this] { ButtonMouseDown(down_); });
+  connect(up_, &QAbstractButton::clicked, this, [this] {
     if (OnUpClick) OnUpClick(this);
   });
-  connect(down_, &QToolButton::clicked, this, [this] {
-    StepDown(false);
+  connect(down_, &QAbstractButton::clicked, this, [this] {
     if (OnDownClick) OnDownClick(this);
   });
-  setTextMargins(0, 0, 16, 0);
+  resize(15, 25);
+}
+
+void TPsgSpinButton::FitButtons(int& w, int h) {
+  if (direction_ == spVertical) {
+    w = std::max(w, 15);
+    const int upHeight = h / 2;
+    up_->setGeometry(0, 0, w, upHeight);
+    down_->setGeometry(0, upHeight - 1, w, h - upHeight + 1);
+  } else {
+    w = std::max(w, 20);
+    down_->setGeometry(0, 0, w / 2, h);
+    up_->setGeometry(w / 2 + 1, 0, w / 2, h);
+  }
+}
+
+void TPsgSpinButton::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (fitting_) return;
+  int w = width();
+  FitButtons(w, height());
+  if (w != width()) {
+    fitting_ = true;
+    resize(w, height());
+    fitting_ = false;
+  }
+}
+
+void TPsgSpinButton::SetDirection(TSpinDirection d) {
+  direction_ = d;
+  up_->Arrow = d == spHorizontal ? TProTimerSpeedButton::arRight : TProTimerSpeedButton::arUp;
+  down_->Arrow = d == spHorizontal ? TProTimerSpeedButton::arLeft : TProTimerSpeedButton::arDown;
+  resize(d == spHorizontal ? 20 : 15, height());
+  int w = width();
+  FitButtons(w, height());
+  update();
+}
+
+QPixmap TPsgSpinButton::UpGlyph() const { return up_->Glyph; }
+QPixmap TPsgSpinButton::DownGlyph() const { return down_->Glyph; }
+
+void TPsgSpinButton::SetUpGlyph(const QPixmap& glyph) {
+  up_->Glyph = glyph.isNull() ? BuiltInArrow(true) : glyph;
+  if (glyph.isNull()) up_->NumGlyphs = 1;
+  up_->update();
+}
+
+void TPsgSpinButton::SetDownGlyph(const QPixmap& glyph) {
+  down_->Glyph = glyph.isNull() ? BuiltInArrow(false) : glyph;
+  if (glyph.isNull()) down_->NumGlyphs = 1;
+  down_->update();
+}
+
+int TPsgSpinButton::UpNumGlyphs() const { return up_->NumGlyphs; }
+int TPsgSpinButton::DownNumGlyphs() const { return down_->NumGlyphs; }
+void TPsgSpinButton::SetUpNumGlyphs(int n) { up_->NumGlyphs = std::max(1, n); up_->update(); }
+void TPsgSpinButton::SetDownNumGlyphs(int n) { down_->NumGlyphs = std::max(1, n); down_->update(); }
+
+void TPsgSpinButton::ApplyXPLook(bool value) {
+  isWinXP_ = value;
+  up_->IsWinXP = down_->IsWinXP = value;
+  update();
+}
+
+void TPsgSpinButton::FocusButton(TProTimerSpeedButton* button) {
+  if (focusPolicy() == Qt::NoFocus || !isEnabled() || button == focused_) return;
+  focused_->FocusMark = false;
+  focused_ = button;
+  if (hasFocus()) {
+    focused_->FocusMark = true;
+    update();
+  }
+}
+
+void TPsgSpinButton::ButtonMouseDown(TProTimerSpeedButton* button) {
+  FocusButton(button);
+  if (FocusControl && FocusControl->focusPolicy() & Qt::TabFocus && FocusControl->isEnabled() &&
+      FocusControl->isVisible() && !FocusControl->hasFocus()) {
+    FocusControl->setFocus(Qt::MouseFocusReason);
+  } else if (focusPolicy() & Qt::TabFocus && !hasFocus() && isEnabled()) {
+    setFocus(Qt::MouseFocusReason);
+  }
+}
+
+void TPsgSpinButton::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Space: focused_->click(); return;
+    case Qt::Key_Up:
+      FocusButton(up_);
+      up_->click();
+      return;
+    case Qt::Key_Down:
+      FocusButton(down_);
+      down_->click();
+      return;
+    default: QWidget::keyPressEvent(e);
+  }
+}
+
+void TPsgSpinButton::focusInEvent(QFocusEvent* e) {
+  focused_->FocusMark = true;
+  focused_->update();
+  QWidget::focusInEvent(e);
+}
+
+void TPsgSpinButton::focusOutEvent(QFocusEvent* e) {
+  focused_->FocusMark = false;
+  focused_->update();
+  QWidget::focusOutEvent(e);
+}
+
+TPsgSpinEdit::TPsgSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TPsgSpinButton(this)) {
+  button_->FocusControl = this;
+  button_->OnUpClick = [this](TPsgSpinButton* b) { UpButtonClick(b); };
+  button_->OnDownClick = [this](TPsgSpinButton* b) { DownButtonClick(b); };
+  button_->resize(15, 17);
+  setText(QStringLiteral("0"));
+}
+
+void TPsgSpinEdit::UpButtonClick(QObject*) {
+  StepUp(false);
+  if (OnUpClick) OnUpClick(this);
+}
+
+void TPsgSpinEdit::DownButtonClick(QObject*) {
+  StepDown(false);
+  if (OnDownClick) OnDownClick(this);
+}
+
+void TPsgSpinEdit::ApplyXPLook(bool value) { button_->ApplyXPLook(value); }
+
+int TPsgSpinEdit::MinEditHeight() const {
+  const QFontMetrics own(font()), system(QApplication::font());
+  int h = own.height() + std::min(system.height(), own.height()) / 4 + 2;
+  if (hasFrame()) h += 4;
+  return h;
+}
+
+void TPsgSpinEdit::FitEditRect() {
+  const int k = hasFrame() ? 0 : 1;
+  setTextMargins(k, k, button_->width() + 2 + k, 0);
 }
 
 void TPsgSpinEdit::FitButtons() {
-  if (direction_ == spVertical) {
-    const int w = 15, h = height() / 2;
-    up_->setGeometry(width() - w - 1, 1, w, h - 1);
-    down_->setGeometry(width() - w - 1, h, w, height() - h - 1);
-    setTextMargins(0, 0, w + 1, 0);
-  } else {
-    const int w = 20, half = w / 2;
-    down_->setGeometry(width() - w - 1, 1, half, height() - 2);
-    up_->setGeometry(width() - w - 1 + half + 1, 1, half, height() - 2);
-    setTextMargins(0, 0, w + 2, 0);
-  }
+  const int d = hasFrame() ? 1 : 0;
+  int w = button_->width();
+  button_->FitButtons(w, height() - 2 * d);
+  button_->setGeometry(width() - w - d, d, w, height() - 2 * d);
+  FitEditRect();
 }
 
 void TPsgSpinEdit::resizeEvent(QResizeEvent* e) {
   QLineEdit::resizeEvent(e);
+  if (height() < MinEditHeight()) {
+    resize(width(), MinEditHeight());
+    return;
+  }
   FitButtons();
 }
 
 void TPsgSpinEdit::SetDirection(TSpinDirection d) {
   direction_ = d;
-  up_->setArrowType(d == spVertical ? Qt::UpArrow : Qt::RightArrow);
-  down_->setArrowType(d == spVertical ? Qt::DownArrow : Qt::LeftArrow);
+  button_->SetDirection(d);
   FitButtons();
 }
 
 void TPsgSpinEdit::SetSpinFlat(bool on) {
   flat_ = on;
-  up_->setAutoRaise(on);
-  down_->setAutoRaise(on);
+  UpButton()->Flat = DownButton()->Flat = on;
+  button_->update();
 }
 
 void TPsgSpinEdit::SetSpinTransparent(bool on) {
   transparent_ = on;
-  for (QToolButton* b : {up_, down_}) {
-    b->setAttribute(Qt::WA_NoSystemBackground, on);
-    b->setAutoFillBackground(!on);
-    b->setStyleSheet(on ? QStringLiteral("QToolButton { background: transparent; border: none; }") : QString());
-  }
+  UpButton()->Transparent = DownButton()->Transparent = on;
+  FitButtons();
+  button_->update();
 }
 
 void TPsgSpinEdit::SetEditAlign(TEditAlign a) {

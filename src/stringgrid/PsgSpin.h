@@ -2,17 +2,97 @@
 #include <functional>
 // A one-line edit with spin buttons inside its right edge that steps an integer, a float, a
 // date or a time, checks typed characters against the kind and keeps the value in its limits.
+#include <QAbstractButton>
 #include <QDate>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
 #include <QTime>
 
-class QToolButton;
+class QTimer;
 
 namespace stringgrid {
 
 enum TPsgSpinType { sptNormal, sptFloat, sptDate, sptTime };
 enum TSpinDirection { spVertical, spHorizontal };
 enum TEditAlign { eaLeft, eaRight, eaCenter };
+
+// One arrow button that clicks again while it is held: first after 400 ms, then every 100 ms.
+class TProTimerSpeedButton : public QAbstractButton {
+  Q_OBJECT
+ public:
+  enum TArrow { arLeft, arRight, arUp, arDown };
+  explicit TProTimerSpeedButton(QWidget* parent = nullptr);
+  ~TProTimerSpeedButton() override;
+  bool AutoRepeatAllowed = true;
+  // Set while the pair has the focus and this is its focused button.
+  bool FocusMark = false;
+  TArrow Arrow = arUp;
+  bool IsWinXP = false;
+  bool Flat = false;
+  bool Transparent = false;
+  // Drawn instead of the arrow when set (the first of NumGlyphs images side by side).
+  QPixmap Glyph;
+  int NumGlyphs = 1;
+  bool MouseInside() const { return mouseInside_; }
+  QTimer* RepeatTimer() const { return timer_; }
+  void TimerExpired();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+ private:
+  QTimer* timer_ = nullptr;
+  bool mouseInside_ = false;
+};
+
+// The up and down (or right and left) buttons as one focusable control: Space clicks the
+// focused button, Up and Down click their own.
+class TPsgSpinButton : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TPsgSpinButton(QWidget* parent = nullptr);
+  TSpinDirection Direction() const { return direction_; }
+  void SetDirection(TSpinDirection d);
+  QPixmap UpGlyph() const;
+  void SetUpGlyph(const QPixmap& glyph);  // a null one brings the built-in arrow back
+  QPixmap DownGlyph() const;
+  void SetDownGlyph(const QPixmap& glyph);
+  int UpNumGlyphs() const;
+  void SetUpNumGlyphs(int n);
+  int DownNumGlyphs() const;
+  void SetDownNumGlyphs(int n);
+  // Focused after a press on a button, when it can take the focus and has not got it.
+  QPointer<QWidget> FocusControl;
+  std::function<void(TPsgSpinButton*)> OnUpClick, OnDownClick;
+  void ApplyXPLook(bool value);
+  bool IsWinXP() const { return isWinXP_; }
+  TProTimerSpeedButton* UpButton() const { return up_; }
+  TProTimerSpeedButton* DownButton() const { return down_; }
+  TProTimerSpeedButton* FocusedButton() const { return focused_; }
+  void FocusButton(TProTimerSpeedButton* button);
+  void ButtonMouseDown(TProTimerSpeedButton* button);
+  // Lays the buttons out in w x h, raising w to the direction's least width (15 or 20).
+  void FitButtons(int& w, int h);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  TSpinDirection direction_ = spVertical;
+  bool isWinXP_ = false;
+  bool fitting_ = false;
+  TProTimerSpeedButton* up_;
+  TProTimerSpeedButton* down_;
+  TProTimerSpeedButton* focused_;
+};
 
 class TPsgSpinEdit : public QLineEdit {
   Q_OBJECT
@@ -59,11 +139,18 @@ class TPsgSpinEdit : public QLineEdit {
   TEditAlign EditAlign() const { return align_; }
   void SetEditAlign(TEditAlign a);
   std::function<void(TPsgSpinEdit*)> OnUpClick, OnDownClick;
-  QToolButton* UpButton() const { return up_; }
-  QToolButton* DownButton() const { return down_; }
+  TPsgSpinButton* Button() const { return button_; }
+  TProTimerSpeedButton* UpButton() const { return button_->UpButton(); }
+  TProTimerSpeedButton* DownButton() const { return button_->DownButton(); }
+  void ApplyXPLook(bool value);
+  // The text keeps clear of the buttons; the edit is never lower than its font needs.
+  void FitEditRect();
+  int MinEditHeight() const;
 
   virtual void StepUp(bool large);
   virtual void StepDown(bool large);
+  virtual void UpButtonClick(QObject* sender);
+  virtual void DownButtonClick(QObject* sender);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -78,8 +165,7 @@ class TPsgSpinEdit : public QLineEdit {
   TSpinDirection direction_ = spVertical;
   bool flat_ = false, transparent_ = false;
   TEditAlign align_ = eaLeft;
-  QToolButton* up_;
-  QToolButton* down_;
+  TPsgSpinButton* button_;
 };
 
 }  // namespace stringgrid

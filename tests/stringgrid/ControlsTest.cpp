@@ -100,9 +100,9 @@ TEST(SpinEdit, LimitsAndSteps) {
 }
 
 TEST(EditWithButton, F4ClicksAndUnitsRoundTrip) {
-  TEditBtn edit;
+  TPsgEditBtn edit;
   int clicks = 0;
-  edit.OnClickBtn = [&](TEditBtn*) { ++clicks; };
+  edit.OnClickBtn = [&](QObject*) { ++clicks; };
   QTest::keyClick(&edit, Qt::Key_F4);
   EXPECT_EQ(clicks, 1);
   QTest::keyClick(&edit, Qt::Key_F4, Qt::ControlModifier);
@@ -113,7 +113,7 @@ TEST(EditWithButton, F4ClicksAndUnitsRoundTrip) {
   g.Open(1, 1, edUnitEditBtn);
   ASSERT_NE(g.grid.UnitEditor(), nullptr);
   EXPECT_EQ(g.grid.UnitEditor()->text(), "12.5");
-  EXPECT_EQ(g.grid.UnitEditor()->Unit(), " kg");
+  EXPECT_EQ(g.grid.UnitEditor()->UnitID(), " kg");
   g.Key(Qt::Key_Return);
   EXPECT_FALSE(g.grid.EditMode());
   EXPECT_EQ(g.grid.ReadCellText(1, 1), "12.5 kg");
@@ -148,7 +148,7 @@ TEST(DateEditors, NoMillisecondsAndUntouchedCells) {
   g.grid.WriteCellText(1, 1, "2024-05-06 08:00:00");
   g.Open(1, 1, edDateTimeEdit);
   TProDateTimePicker* picker = g.grid.DatePicker();
-  picker->setDateTime(QDateTime(QDate(2024, 5, 7), QTime(10, 11, 12, 345)));
+  picker->SetProDateTime(QDateTime(QDate(2024, 5, 7), QTime(10, 11, 12, 345)));
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.grid.ReadCellText(1, 1), "2024-05-07 10:11:12");
   g.Open(1, 1, edDateEdit);

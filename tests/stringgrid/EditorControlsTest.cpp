@@ -476,7 +476,7 @@ TEST(SpinControl, DirectionButtonsLimitsAndKeys) {
   EXPECT_EQ(spin->Value(), 4);
 
   spin->SetSpinFlat(true);
-  EXPECT_TRUE(spin->UpButton()->autoRaise());
+  EXPECT_TRUE(spin->UpButton()->Flat);
   spin->SetEditAlign(eaRight);
   EXPECT_TRUE(spin->alignment() & Qt::AlignRight);
 
@@ -513,6 +513,7 @@ TEST(FlatCombo, FrameEdgesAndFocusPaintAsSet) {
   pal.setColor(QPalette::Window, QColor(200, 220, 240));
   form.setPalette(pal);
   auto* combo = new TASGComboBox(&form);
+  combo->SetStyle(csDropDownList);
   auto* other = new QLineEdit(&form);
   combo->addItems({"甲", "乙"});
   combo->setGeometry(10, 10, 150, 24);
@@ -553,6 +554,7 @@ TEST(FlatCombo, FrameEdgesAndFocusPaintAsSet) {
 
   // The wide-text combo shows its button edge only while active.
   auto* uni = new TASGUniComboBox(&form);
+  uni->SetStyle(csDropDownList);
   uni->setGeometry(10, 50, 150, 24);
   uni->SetButtonWidth(20);
   uni->addItems({"书", "刊"});
@@ -579,23 +581,32 @@ TEST(DatePicker, KindsModesLimitsAndTypedInput) {
 
   picker->SetProKind(dkDateTime);
   picker->SetProDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 500)));
-  EXPECT_EQ(picker->dateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-  EXPECT_EQ(picker->text(), "2024-05-06 07:08:09");
+  EXPECT_EQ(picker->ProDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+  // The date on the left, the time in a part of its own on the right.
+  EXPECT_EQ(picker->text(), "2024-05-06");
+  platform::ui::TDateTimePicker* part = picker->TimePart();
+  ASSERT_NE(part, nullptr);
+  EXPECT_TRUE(part->isVisible());
+  EXPECT_EQ(part->text(), "07:08:09");
+  EXPECT_GT(part->x(), picker->width() / 2);
   int timeChanges = 0;
   picker->OnTimePartChange = [&](TProDateTimePicker*) { ++timeChanges; };
-  picker->setFocus();
-  picker->setCurrentSection(QDateTimeEdit::HourSection);
-  QTest::keyClick(picker, Qt::Key_Up);
-  EXPECT_EQ(picker->time(), QTime(8, 8, 9));
+  part->setFocus();
+  part->setCurrentSection(QDateTimeEdit::HourSection);
+  QTest::keyClick(part, Qt::Key_Up);
+  EXPECT_EQ(picker->ProTime(), QTime(8, 8, 9));
   EXPECT_EQ(timeChanges, 1);
+  picker->setFocus();
   picker->setCurrentSection(QDateTimeEdit::DaySection);
   QTest::keyClick(picker, Qt::Key_Up);
   EXPECT_EQ(timeChanges, 1);  // a date change is no change of the time fields
+  EXPECT_EQ(picker->CellText(), "2024-05-07 08:08:09");
 
   picker->SetTimeFormat("HH:mm");
-  EXPECT_EQ(picker->text(), "2024-05-07 08:08");
+  EXPECT_EQ(part->text(), "08:08");
   picker->SetProKind(dkTime);
   EXPECT_EQ(picker->text(), "08:08");
+  EXPECT_FALSE(part->isVisible());
 
   picker->SetProKind(dkDate);
   picker->SetDateMode(dmUpDown);

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include "platform/ui/Dialogs.h"
+
 namespace report {
 
 void SetControlsEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
@@ -39,6 +41,15 @@ QWidget* FindControlAtPoint(QWidget* control, const QPoint& point) {
     if (QWidget* inner = FindControlAtPoint(child, point - child->pos())) return inner;
   }
   return nullptr;
+}
+
+bool TrpFileDialog::Execute() {
+  const QString file = DialogKind == Open
+                           ? platform::ui::OpenFileDialog(Title, Filter, InitialDir, FileName)
+                           : platform::ui::SaveFileDialog(Title, Filter, InitialDir, FileName, DefaultExt);
+  if (file.isEmpty()) return false;
+  FileName = file;
+  return true;
 }
 
 }  // namespace report

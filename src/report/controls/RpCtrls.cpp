@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
+#include <QToolTip>
 
 namespace report {
 namespace {
@@ -442,7 +443,7 @@ void TrpSpeedButton::PaintOn(QPainter& p, const QRect& client) {
   }
   QPoint glyphAt;
   QRect textRect;
-  glyph_.CalcLayout(content, textSize, layout_, margin_, spacing_, &glyphAt, &textRect);
+  glyph_.CalcLayout(content, textSize, layout_, Margin(), spacing_, &glyphAt, &textRect);
   glyph_.DrawGlyph(p, glyphAt, painted);
   glyph_.DrawCaption(p, textRect, caption_, painted);
   if (flat_ && isEnabled() && (mouseInControl_ || kept == bsExclusive))
@@ -526,7 +527,20 @@ void TrpSpeedButton::changeEvent(QEvent* event) {
   }
 }
 
+bool TrpSpeedButton::HintShown() const {
+  if (!ParentShowHint()) return ShowHint();
+  // The hint shows as the control holding the button says.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (platform::ui::TControl* c = platform::ui::AsControl(w)) return c->ShowHint();
+  return true;
+}
+
 bool TrpSpeedButton::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    if (HintShown() && !Hint().isEmpty()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Hint(), this);
+    else QToolTip::hideText();
+    return true;
+  }
   if (event->type() == QEvent::Shortcut) {
     // The caption's accelerator clicks an enabled button.
     if (static_cast<QShortcutEvent*>(event)->shortcutId() == shortcut_ && isEnabled() && isVisible()) Click();
@@ -536,6 +550,14 @@ bool TrpSpeedButton::event(QEvent* event) {
 }
 
 // ---- TrpComboEdit ----
+
+bool TrpComboEdit::ButtonEnabled() const { return button_->Enabled(); }
+
+void TrpComboEdit::SetButtonEnabled(bool on) { button_->SetEnabled(on); }
+
+QString TrpComboEdit::ButtonHint() const { return button_->Hint(); }
+
+void TrpComboEdit::SetButtonHint(const QString& hint) { button_->SetHint(hint); }
 
 TrpComboEdit::TrpComboEdit(QWidget* parent) : TComboBox(parent) {
   SetStyle(platform::ui::csSimple);

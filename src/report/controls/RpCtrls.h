@@ -112,8 +112,11 @@ class TrpSpeedButton : public platform::ui::TCustomControl {
   void SetNumGlyphs(TNumGlyphs n);
   int Spacing() const { return spacing_; }
   void SetSpacing(int spacing);
+  // With ParentShowHint the hint shows as the holding control's ShowHint says, else as the
+  // button's own.
   bool ParentShowHint() const { return parentShowHint_; }
   void SetParentShowHint(bool on) { parentShowHint_ = on; }
+  bool HintShown() const;
 
   // The state byte (TButtonState) and the look last painted.
   int State() const { return state_; }
@@ -171,10 +174,10 @@ class TrpComboEdit : public platform::ui::TComboBox {
 
   const QImage& Glyph() const { return button_->Glyph(); }
   void SetGlyph(const QImage& glyph) { button_->SetGlyph(glyph); }
-  bool ButtonEnabled() const { return button_->Enabled(); }
-  void SetButtonEnabled(bool on) { button_->SetEnabled(on); }
-  QString ButtonHint() const { return button_->Hint(); }
-  void SetButtonHint(const QString& hint) { button_->SetHint(hint); }
+  bool ButtonEnabled() const;
+  void SetButtonEnabled(bool on);
+  QString ButtonHint() const;
+  void SetButtonHint(const QString& hint);
   TrpSpeedButton* Button() const { return button_; }
   platform::ui::TPanel* ButtonPanel() const { return panel_; }
 

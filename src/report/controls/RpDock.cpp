@@ -423,7 +423,8 @@ bool TrpToolBar::DockAtPoint(QWidget* form, QPoint point) {
     const QRect r(dock->mapTo(form, QPoint(0, 0)), dock->size());
     if (point.x() < r.left() || point.x() > r.left() + r.width() || point.y() < r.top() || point.y() > r.top() + r.height())
       continue;
-    if ((orientation_ == toHorzOnly && !dock->Horizontal()) || (orientation_ == toVertOnly && dock->Horizontal())) return false;
+    const TrpOrientation allowed = Orientation();
+    if ((allowed == toHorzOnly && !dock->Horizontal()) || (allowed == toVertOnly && dock->Horizontal())) return false;
     const QPoint at = point - r.topLeft();
     int x, y;
     // The tool bar's size once placed there (turned for a dock of the other direction).
@@ -507,7 +508,7 @@ bool TrpToolBar::MoveTo(int nx, int ny) {
     }
     if (!changed) break;
   }
-  if (floats && !canFloat_) {
+  if (floats && !CanFloat()) {
     floats = false;
     (h ? nx : ny) = 0;
   }
@@ -520,7 +521,7 @@ bool TrpToolBar::MoveTo(int nx, int ny) {
   const int noted = (across < 0 || across + (h ? height() : width()) > dock->Thickness()) ? dock->Thickness() : 0;
   move(nx, ny);
   dock->ArrangeToolbars();
-  if (canFloat_ && noted != 0 && dock->Thickness() == noted) {
+  if (CanFloat() && noted != 0 && dock->Thickness() == noted) {
     FloatAtCursor();
   }
   return true;

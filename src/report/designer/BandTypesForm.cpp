@@ -1,4 +1,5 @@
 #include "report/designer/BandTypesForm.h"
+#include "report/designer/DesignSurface.h"
 
 #include <QFontMetrics>
 
@@ -41,23 +42,14 @@ void TrpBandTypesForm::FormShow() {
   w += 20;
   int gbWidth = 2 * w + 54;
   GB1->SetBounds(8, 8, gbWidth, 20 + 20 * 11 + 10);
-  auto has = [this](int type) {
-    for (int i = 0; Page && i < Page->Count(); ++i)
-      if (auto* b = dynamic_cast<TrpBandView*>(Page->At(i)); b && b->BandType() == type) return true;
-    return false;
-  };
-  bool checked = false;
+  const int first = FirstFreeBandType(Page, SubreportPage);
   for (int i = 0; i < Types.size(); ++i) {
     TRadioButton* b = Types[i];
     b->SetBounds(i <= 10 ? 12 : w + 42, 20 + 20 * (i <= 10 ? i : i - 11), fm.horizontalAdvance(b->Caption()) + 30, 18);
-    bool always = (i >= 4 && i <= 12) || i == 16 || i == 17 || i == 21;
-    bool enabled = always || !has(i);
-    if (SubreportPage && ((i >= 0 && i <= 3) || (i >= 14 && i <= 17))) enabled = false;
-    b->SetEnabled(enabled);
-    if (enabled && !checked) {
+    b->SetEnabled(BandTypeFree(Page, i, SubreportPage));
+    if (i == first) {
       b->SetChecked(true);
       ChosenType = i;
-      checked = true;
     }
   }
   int cw = gbWidth + 16;

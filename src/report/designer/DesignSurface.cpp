@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "report/BandView.h"
+#include "report/EngineState.h"
+#include "report/LangStrings.h"
 #include "report/MemoView.h"
 #include "report/Report.h"
 #include "report/RpPage.h"
@@ -28,7 +30,7 @@ bool IsBand(const TrpView* v) { return v && v->ObjectType == 2; }
 }  // namespace
 
 TrpDesignerPage::TrpDesignerPage(TrpDesignerForm& owner, QWidget* parent)
-    : QWidget(parent), TControl(this), form_(owner) {
+    : QWidget(parent), TControl(this), OwnerForm(owner) {
   SetName(QStringLiteral("Surface"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -37,16 +39,18 @@ TrpDesignerPage::TrpDesignerPage(TrpDesignerForm& owner, QWidget* parent)
 }
 
 void TrpDesignerPage::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasFormat(QString::fromLatin1(kFieldMime)) && form_.Page() && form_.PageKind == 0) {
+  if (event->mimeData()->hasFormat(QString::fromLatin1(kFieldMime)) && OwnerForm.Page() && OwnerForm.PageKind == 0) {
     FieldDragActive = true;
     event->acceptProposedAction();
   }
 }
 
-void TrpDesignerPage::dragMoveEvent(QDragMoveEvent* event) {
+void TrpDesignerPage::dragMoveEvent(QDragMoveEvent* event) { DragOverHandler(event); }
+
+void TrpDesignerPage::DragOverHandler(QDragMoveEvent* event) {
   if (!FieldDragActive) return;
   QPoint p = SnapToGrid(event->position().toPoint());
-  WorkRect = QRect(p - QPoint(4, 4), form_.DefaultTextSize());
+  WorkRect = QRect(p - QPoint(4, 4), OwnerForm.DefaultTextSize());
   insertRectShown_ = true;
   update();
   event->acceptProposedAction();
@@ -58,7 +62,9 @@ void TrpDesignerPage::dragLeaveEvent(QDragLeaveEvent*) {
   update();
 }
 
-void TrpDesignerPage::dropEvent(QDropEvent* event) {
+void TrpDesignerPage::dropEvent(QDropEvent* event) { DragDropHandler(event); }
+
+void TrpDesignerPage::DragDropHandler(QDropEvent* event) {
   if (!event->mimeData()->hasFormat(QString::fromLatin1(kFieldMime))) return;
   event->acceptProposedAction();
   InsertField(event->position().toPoint(), QString::fromUtf8(event->mimeData()->data(QString::fromLatin1(kFieldMime))));
@@ -67,35 +73,35 @@ void TrpDesignerPage::dropEvent(QDropEvent* event) {
 void TrpDesignerPage::InsertField(QPoint p, const QString& field) {
   FieldDragActive = false;
   insertRectShown_ = false;
-  if (!form_.Page() || form_.PageKind != 0 || field.isEmpty()) return;
-  WorkRect = QRect(SnapToGrid(p) - QPoint(4, 4), form_.DefaultTextSize());
-  form_.PressTool(0);
+  if (!OwnerForm.Page() || OwnerForm.PageKind != 0 || field.isEmpty()) return;
+  WorkRect = QRect(SnapToGrid(p) - QPoint(4, 4), OwnerForm.DefaultTextSize());
+  OwnerForm.PressTool(0);
   fromFieldDrop_ = true;
   InsertObject();
   fromFieldDrop_ = false;
-  form_.PressTool(-1);
-  if (TrpView* v = form_.CurrentObject()) {
+  OwnerForm.PressTool(-1);
+  if (TrpView* v = OwnerForm.CurrentObject()) {
     v->Memo = QStringList{"[" + field + "]"};
-    form_.ObjectsChanged();
+    OwnerForm.ObjectsChanged();
   }
 }
 
 void TrpDesignerPage::PlacePage() {
-  TrpPage* page = form_.Page();
-  if (!page) return;
-  if (form_.PageKind == 1 && form_.DialogWindow) {
+  TrpPage* page = OwnerForm.Page();
+  if (!page || DrawingSuspended) return;
+  if (OwnerForm.PageKind == 1 && OwnerForm.DialogWindow) {
     // A dialog page fills its window's client area.
     setGeometry(QRect(QPoint(0, 0), parentWidget()->size()));
     return;
   }
-  QScrollArea* box = form_.ScrollBox1;
+  QScrollArea* box = OwnerForm.ScrollBox1;
   int w = page->Geometry.DesignPageWidth, h = page->Geometry.DesignPageHeight;
-  if (form_.UnlimitedHeight) h *= 3;
+  if (OwnerForm.UnlimitedHeight) h *= 3;
   int c = box->viewport()->width();
   int left = 10;
   if (c - 11 >= w) {
-    if (form_.PagePosition == 5) left = (c - w) / 2;
-    else if (form_.PagePosition == 4) left = c - w - 11;
+    if (OwnerForm.PagePosition == 5) left = (c - w) / 2;
+    else if (OwnerForm.PagePosition == 4) left = c - w - 11;
   }
   QWidget* content = box->widget();
   content->resize(std::max(c, left + w + 10), 10 + h + 10);
@@ -103,14 +109,14 @@ void TrpDesignerPage::PlacePage() {
 }
 
 QPoint TrpDesignerPage::SnapToGrid(QPoint p) const {
-  if (!form_.GridAlign) return p;
-  int s = form_.GridSize;
+  if (!OwnerForm.GridAlign) return p;
+  int s = OwnerForm.GridSize;
   return QPoint(Floor(p.x(), s), Floor(p.y(), s));
 }
 
 bool TrpDesignerPage::SnapDelta(int& dx, int& dy, bool snap) const {
   if (!snap) return true;
-  int s = form_.GridSize;
+  int s = OwnerForm.GridSize;
   if (std::abs(dx) < s && std::abs(dy) < s) return false;
   dx -= dx % s;
   dy -= dy % s;
@@ -118,9 +124,9 @@ bool TrpDesignerPage::SnapDelta(int& dx, int& dy, bool snap) const {
 }
 
 QPoint TrpDesignerPage::SnapLineStart(QPoint p) const {
-  if (!form_.GridAlign) return p;
-  int s = form_.GridSize;
-  TrpPage* page = form_.Page();
+  if (!OwnerForm.GridAlign) return p;
+  int s = OwnerForm.GridSize;
+  TrpPage* page = OwnerForm.Page();
   double best = s;
   QPoint found;
   bool any = false;
@@ -165,8 +171,8 @@ void TrpDesignerPage::ComputeSelectionBounds() {
   BottomRightIndex = -1;
   GroupBoundsValid = false;
   saved_.clear();
-  TrpPage* page = form_.Page();
-  if (!page || form_.SelectedCount() < 2) return;
+  TrpPage* page = OwnerForm.Page();
+  if (!page || OwnerForm.SelectedCount() < 2) return;
   int bestRight = INT_MIN, bestBottom = INT_MIN;
   for (int i = 0; i < page->Count(); ++i) {
     TrpView* v = page->At(i);
@@ -187,31 +193,24 @@ void TrpDesignerPage::ComputeSelectionBounds() {
 }
 
 void TrpDesignerPage::paintEvent(QPaintEvent* event) {
-  TrpPage* page = form_.Page();
+  if (DrawingSuspended) return;
+  TrpPage* page = OwnerForm.Page();
   QPainter p(this);
   p.setClipRegion(event->region());
-  QColor paper = form_.PageKind == 1 ? palette().button().color() : QColor(Qt::white);
+  QColor paper = OwnerForm.PageKind == 1 ? palette().button().color() : QColor(Qt::white);
   if (!page) {
     p.fillRect(rect(), paper);
     return;
   }
   EngineMode = 0;
-  ActiveReport = form_.Report();
+  ActiveReport = OwnerForm.Report();
   ActivePage = page;
   // Background and grid first, objects in list order over them (bands lie first in the list).
-  if (form_.GridShow && form_.GridSize != 18) {
-    QImage tile(8, 8, QImage::Format_RGB32);
-    tile.fill(paper);
-    tile.setPixel(0, 0, 0);
-    if (form_.GridSize == 4) {
-      tile.setPixel(4, 0, 0);
-      tile.setPixel(0, 4, 0);
-      tile.setPixel(4, 4, 0);
-    }
-    p.fillRect(rect(), QBrush(tile));
+  if (OwnerForm.GridShow && OwnerForm.GridSize != 18) {
+    p.fillRect(rect(), QBrush(GridBrushBitmap(paper, OwnerForm.GridSize)));
   } else {
     p.fillRect(rect(), paper);
-    if (form_.GridShow) {
+    if (OwnerForm.GridShow) {
       p.setPen(Qt::black);
       QRect r = event->rect();
       for (int x = Floor(r.left(), 18); x <= r.right(); x += 18)
@@ -232,20 +231,10 @@ void TrpDesignerPage::paintEvent(QPaintEvent* event) {
     p.restore();
   }
   const bool outlines = ButtonHeld && !outlineStart_.empty();
-  if (outlines) {
-    p.save();
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 1));
-    p.setBrush(Qt::NoBrush);
-    for (TrpView* v : form_.Selected()) {
-      QRect r = v->Bounds().normalized();
-      p.drawRect(QRect(r.left(), r.top(), r.width() + 1, r.height() + 1));
-    }
-    p.restore();
-  }
+  if (outlines) DrawSelectionMarks(p, 2);
   ActiveView = nullptr;
   // Margins and columns.
-  if (form_.PageKind == 0) {
+  if (OwnerForm.PageKind == 0) {
     p.setPen(QPen(Qt::gray, 1));
     p.setBrush(Qt::NoBrush);
     int l = page->PrintAreaLeft(), t = page->PrintAreaTop(), r = page->PrintAreaRight(), b = page->PrintAreaBottom();
@@ -258,11 +247,41 @@ void TrpDesignerPage::paintEvent(QPaintEvent* event) {
     }
   }
   // Selection handles, the rubber band and the insertion rectangle.
-  if (!outlines && (!ButtonHeld || ResizeCorner || !RubberBanding)) {
-    int count = form_.SelectedCount();
-    for (int i = 0; i < page->Count(); ++i) {
-      TrpView* v = page->At(i);
-      if (!v->DesignSelected) continue;
+  if (!outlines && (!ButtonHeld || ResizeCorner || !RubberBanding)) DrawSelectionMarks(p, 1);
+  if (RubberBanding || insertRectShown_) {
+    p.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(WorkRect.normalized());
+  }
+  if (ButtonHeld && Cursor == SurfaceCursor::Pencil) {
+    p.setPen(QPen(Qt::black, std::max(1, int(std::nearbyint(Recent().RecentLineWidth)))));
+    QPoint a = WorkRect.topLeft(), e(WorkRect.left() + WorkRect.width(), WorkRect.top() + WorkRect.height());
+    if (std::abs(e.y() - a.y()) >= std::abs(e.x() - a.x())) p.drawLine(a, QPoint(a.x(), e.y()));
+    else p.drawLine(a, QPoint(e.x(), a.y()));
+  }
+  if (Cursor == SurfaceCursor::HSplit && ButtonHeld) {
+    p.setPen(QPen(Qt::gray));
+    p.drawLine(SplitterDrag.x, SplitterDrag.top, SplitterDrag.x, SplitterDrag.bottom);
+  }
+}
+
+void TrpDesignerPage::DrawSelectionMarks(QPainter& p, int kind) {
+  TrpPage* page = OwnerForm.Page();
+  if (!page) return;
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  const int count = OwnerForm.SelectedCount();
+  for (int i = 0; i < page->Count(); ++i) {
+    TrpView* v = page->At(i);
+    if (!v->DesignSelected) continue;
+    if (kind == 0) {
+      v->DrawToCanvas(p);
+    } else if (kind == 2) {
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 1));
+      QRect r = v->Bounds().normalized();
+      p.drawRect(QRect(r.left(), r.top(), r.width() + 1, r.height() + 1));
+    } else {
       auto handle = [&](int x, int y, QColor c) { p.fillRect(QRect(x - 2, y - 2, 5, 5), c); };
       QColor mark(0x00, 0x00, 0x80);
       int l = v->Left, t = v->Top, r = v->Left + v->Width, b = v->Top + v->Height;
@@ -280,21 +299,20 @@ void TrpDesignerPage::paintEvent(QPaintEvent* event) {
       }
     }
   }
-  if (RubberBanding || insertRectShown_) {
-    p.setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(WorkRect.normalized());
-  }
-  if (ButtonHeld && Cursor == SurfaceCursor::Pencil) {
-    p.setPen(QPen(Qt::black, std::max(1, int(std::nearbyint(Recent().RecentLineWidth)))));
-    QPoint a = WorkRect.topLeft(), e(WorkRect.left() + WorkRect.width(), WorkRect.top() + WorkRect.height());
-    if (std::abs(e.y() - a.y()) >= std::abs(e.x() - a.x())) p.drawLine(a, QPoint(a.x(), e.y()));
-    else p.drawLine(a, QPoint(e.x(), a.y()));
-  }
-  if (Cursor == SurfaceCursor::HSplit && ButtonHeld) {
-    p.setPen(QPen(Qt::gray));
-    p.drawLine(SplitterDrag.x, SplitterDrag.top, SplitterDrag.x, SplitterDrag.bottom);
-  }
+  p.restore();
+}
+
+void TrpDesignerPage::BuildSelectionRegion() {
+  UndoPendingOnMove = false;
+  SelectionRegion = QRegion();
+  for (TrpView* v : OwnerForm.Selected()) SelectionRegion += v->Bounds().normalized().adjusted(-3, -3, 4, 4);
+}
+
+void TrpDesignerPage::RepaintSelectionChange() {
+  QRegion now = SelectionRegion;
+  for (TrpView* v : OwnerForm.Selected()) now += v->Bounds().normalized().adjusted(-3, -3, 4, 4);
+  update(now);
+  SelectionRegion = QRegion();
 }
 
 bool TrpDesignerPage::HitsHandle(QPoint p, int hx, int hy, int t) const {
@@ -314,13 +332,26 @@ void TrpDesignerPage::mouseReleaseEvent(QMouseEvent* event) {
   else ButtonHeld = false;
 }
 
-void TrpDesignerPage::mouseDoubleClickEvent(QMouseEvent* event) {
+void TrpDesignerPage::mouseDoubleClickEvent(QMouseEvent*) { DoubleClickHandler(); }
+
+void TrpDesignerPage::DoubleClickHandler() {
   ButtonHeld = false;
-  if (form_.SelectedCount() == 1) {
+  TrpPage* page = OwnerForm.Page();
+  if (!page) return;
+  const int count = OwnerForm.SelectedCount();
+  if (count == 1) {
     IgnoreNextPress = true;
-    form_.EditCurrentObject();
-  } else if (form_.SelectedCount() == 0) {
+    // Ctrl held at the press: the text itself, not the object's own editor.
+    if (CtrlAtPress) OwnerForm.EditObjectText();
+    else OwnerForm.EditCurrentObject();
+  } else if (count == 0) {
     IgnoreNextPress = true;
+    // On the empty sheet: a dialog page's script, a report page's options.
+    if (OwnerForm.PageKind == 1) {
+      if (EditScript(*page)) OwnerForm.SetModified(true);
+    } else {
+      OwnerForm.PgB3Click();
+    }
   }
 }
 
@@ -334,14 +365,15 @@ void TrpDesignerPage::leaveEvent(QEvent*) {
 
 void TrpDesignerPage::ToolChanged() {
   insertRectShown_ = false;
-  int tool = form_.ActiveTool();
+  OwnerForm.ShowWorkRectInStatus = false;
+  int tool = OwnerForm.ActiveTool();
   ToolMode = tool == -1 || tool == 4 ? 1 : 0;
   SetCursorShape(tool == 4 ? SurfaceCursor::Pencil : SurfaceCursor::Default);
   update();
 }
 
 void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
-  TrpPage* page = form_.Page();
+  TrpPage* page = OwnerForm.Page();
   if (!page) return;
   CtrlAtPress = mods & Qt::ControlModifier;
   setFocus();
@@ -362,7 +394,7 @@ void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::Key
       WorkRectAtPress = WorkRect;
     }
     WorkRect = QRect(p, QSize(0, 0));
-    form_.UnselectAll();
+    OwnerForm.UnselectAll();
     BottomRightIndex = -1;
     GroupBoundsValid = false;
     AlignAnchor = nullptr;
@@ -372,7 +404,7 @@ void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::Key
   if (left && Cursor == SurfaceCursor::Pencil) {
     p = SnapLineStart(p);
     WorkRect = QRect(p, QSize(0, 0));
-    form_.UnselectAll();
+    OwnerForm.UnselectAll();
     LastMouseX = p.x();
     LastMouseY = p.y();
     update();
@@ -390,25 +422,25 @@ void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::Key
       if (mods & Qt::ShiftModifier) {
         hit->DesignSelected = !hit->DesignSelected;
       } else if (!hit->DesignSelected) {
-        form_.UnselectAll();
+        OwnerForm.UnselectAll();
         hit->DesignSelected = true;
       }
-      int n = form_.SelectedCount();
+      int n = OwnerForm.SelectedCount();
       if (n == 1) AlignAnchor = hit;
       else if (!(AlignAnchor && AlignAnchor->DesignSelected)) AlignAnchor = nullptr;
       ComputeSelectionBounds();
     } else {
-      form_.UnselectAll();
+      OwnerForm.UnselectAll();
       if (left) {
         RubberBanding = true;
         WorkRect = QRect(p, QSize(0, 0));
-        form_.ShowSelectionAttributes();
+        OwnerForm.ShowSelectionAttributes();
         update();
         return;
       }
     }
   }
-  if (form_.SelectedCount() == 0) {
+  if (OwnerForm.SelectedCount() == 0) {
     BottomRightIndex = -1;
     GroupBoundsValid = false;
   }
@@ -419,12 +451,12 @@ void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::Key
   BandDragPending = true;
   if (!left) {
     ButtonHeld = false;
-    form_.ShowSelectionAttributes();
+    OwnerForm.ShowSelectionAttributes();
     update();
     // The object menu, with the items of the object pressed.
-    if (button == Qt::RightButton && form_.Popup1) {
+    if (button == Qt::RightButton && OwnerForm.Popup1) {
       const QPoint at = mapToGlobal(p);
-      form_.Popup1->Popup(at.x(), at.y());
+      OwnerForm.Popup1->Popup(at.x(), at.y());
     }
     return;
   }
@@ -432,12 +464,12 @@ void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::Key
 }
 
 void TrpDesignerPage::HoverCursor(QPoint p) {
-  TrpPage* page = form_.Page();
-  int count = form_.SelectedCount();
+  TrpPage* page = OwnerForm.Page();
+  int count = OwnerForm.SelectedCount();
   SurfaceCursor c = SurfaceCursor::Default;
   const int t = 2;
-  if (count == 1 && form_.ActiveTool() != 4) {
-    TrpView* v = form_.CurrentObject();
+  if (count == 1 && OwnerForm.ActiveTool() != 4) {
+    TrpView* v = OwnerForm.CurrentObject();
     int l = v->Left, tp = v->Top, r = l + v->Width, b = tp + v->Height;
     if (HitsHandle(p, l, tp, t) || HitsHandle(p, r, b, t)) c = SurfaceCursor::SizeNWSE;
     else if (HitsHandle(p, r, tp, t) || HitsHandle(p, l, b, t)) c = SurfaceCursor::SizeNESW;
@@ -448,9 +480,9 @@ void TrpDesignerPage::HoverCursor(QPoint p) {
     if (HitsHandle(p, v->Left + v->Width, v->Top + v->Height, t)) c = SurfaceCursor::SizeNWSE;
     if (c == SurfaceCursor::Default) {
       // A shared edge of two selected neighbours can be dragged.
-      for (TrpView* a : form_.Selected()) {
+      for (TrpView* a : OwnerForm.Selected()) {
         if (IsBand(a) || a->ObjectType == 4 || !a->Bounds().contains(p)) continue;
-        for (TrpView* b : form_.Selected()) {
+        for (TrpView* b : OwnerForm.Selected()) {
           if (b == a || IsBand(b)) continue;
           int edge = 0;
           TrpView *l = nullptr, *r = nullptr;
@@ -495,12 +527,12 @@ void TrpDesignerPage::ResizeOne(TrpView& v, int dx, int dy) {
 }
 
 void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  TrpPage* page = form_.Page();
+  TrpPage* page = OwnerForm.Page();
   if (!page) return;
   bool held = ButtonHeld && (buttons & Qt::LeftButton);
   if (held) MovedSincePress = true;
-  bool snap = form_.GridAlign != bool(mods & Qt::AltModifier);
-  int tool = form_.ActiveTool();
+  bool snap = OwnerForm.GridAlign != bool(mods & Qt::AltModifier);
+  int tool = OwnerForm.ActiveTool();
   if (!held) {
     if (tool == 4) {
       ToolMode = 1;
@@ -510,24 +542,29 @@ void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::K
     if (tool != -1) {
       ToolMode = 0;
       QPoint q = SnapToGrid(p);
-      QSize size = form_.DefaultTextSize();
+      QSize size = OwnerForm.DefaultTextSize();
       if (tool == 2) size.setWidth(width());
       WorkRect = QRect(q, size);
-      insertRectShown_ = form_.PageKind == 0;
+      insertRectShown_ = OwnerForm.PageKind == 0;
       SetCursorShape(SurfaceCursor::Cross);
+      OwnerForm.ShowWorkRectInStatus = true;
+      OwnerForm.ShowObjectInfo();
       update();
       return;
     }
     ToolMode = 1;
-    if (form_.SelectedCount() == 0) WorkRect = QRect(p, QSize(0, 0));
+    if (OwnerForm.SelectedCount() == 0) WorkRect = QRect(p, QSize(0, 0));
     HoverCursor(p);
-    form_.ShowObjectInfo();
+    OwnerForm.ShowObjectInfo();
     return;
   }
   int dx = p.x() - LastMouseX, dy = p.y() - LastMouseY;
   if (RubberBanding) {
     if (Cursor == SurfaceCursor::Cross) p = SnapToGrid(p);
     WorkRect.setBottomRight(p - QPoint(1, 1));
+    // An insertion drag shows the rectangle being drawn.
+    OwnerForm.ShowWorkRectInStatus = Cursor == SurfaceCursor::Cross;
+    OwnerForm.ShowObjectInfo();
     update();
     return;
   }
@@ -539,15 +576,15 @@ void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::K
     update();
     return;
   }
-  int count = form_.SelectedCount();
+  int count = OwnerForm.SelectedCount();
   if (count == 0) return;
   if (!SnapDelta(dx, dy, snap)) return;
   if (dx == 0 && dy == 0) return;
   if (UndoPendingOnMove) {
-    UndoPendingOnMove = false;
-    form_.NotifyBeforeEdit();
+    BuildSelectionRegion();
+    OwnerForm.NotifyBeforeEdit();
   }
-  if (form_.ContentMode == 0 && outlineStart_.empty())
+  if (OwnerForm.ContentMode == 0 && outlineStart_.empty())
     for (int i = 0; i < page->Count(); ++i) outlineStart_[page->At(i)] = page->At(i)->Bounds();
   if (Cursor == SurfaceCursor::HSplit && GroupBoundsValid) {
     SplitterDrag.x += dx;
@@ -572,7 +609,7 @@ void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::K
     LastMouseY += dy;
   } else if (Cursor == SurfaceCursor::Default) {
     if (BandDragPending && count == 1 && !(mods & Qt::AltModifier)) {
-      TrpView* band = form_.CurrentObject();
+      TrpView* band = OwnerForm.CurrentObject();
       if (IsBand(band) && !(band->Restrictions & rsNoMove)) {
         QRect r = band->Bounds();
         for (int i = 0; i < page->Count(); ++i) {
@@ -586,7 +623,7 @@ void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::K
       }
     }
     BandDragPending = false;
-    for (TrpView* v : form_.Selected()) {
+    for (TrpView* v : OwnerForm.Selected()) {
       if (v->Restrictions & rsNoMove) continue;
       v->Left += dx;
       v->Top += dy;
@@ -594,7 +631,7 @@ void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::K
     LastMouseX += dx;
     LastMouseY += dy;
   } else if (count == 1) {
-    TrpView* v = form_.CurrentObject();
+    TrpView* v = OwnerForm.CurrentObject();
     if (!(v->Restrictions & rsNoSize)) {
       if (ResizeCorner == 0) {
         int l = v->Left, t = v->Top, r = l + v->Width, b = t + v->Height;
@@ -613,22 +650,23 @@ void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::K
     LastMouseX += dx;
     LastMouseY += dy;
   }
-  form_.ShowObjectInfo();
+  OwnerForm.ShowObjectInfo();
   update();
 }
 
 void TrpDesignerPage::MouseUpHandler(QPoint p) {
-  TrpPage* page = form_.Page();
+  TrpPage* page = OwnerForm.Page();
   if (!page || !ButtonHeld) return;
   ButtonHeld = false;
   outlineStart_.clear();
   if (Cursor == SurfaceCursor::Cross) {
     ToolMode = 1;
+    OwnerForm.ShowWorkRectInStatus = false;
     if (WorkRect.topLeft() == p || WorkRect.size().isEmpty()) WorkRect = WorkRectAtPress;
     WorkRect = WorkRect.normalized();
     RubberBanding = false;
     InsertObject();
-    if (!form_.RepeatInsert) form_.PressTool(-1);
+    if (!OwnerForm.RepeatInsert) OwnerForm.PressTool(-1);
     return;
   }
   if (Cursor == SurfaceCursor::Pencil) {
@@ -650,21 +688,21 @@ void TrpDesignerPage::MouseUpHandler(QPoint p) {
     }
     ComputeSelectionBounds();
   } else if (MovedSincePress) {
-    for (TrpView* v : form_.Selected()) {
+    for (TrpView* v : OwnerForm.Selected()) {
       if (v->Width < 0) v->Left += v->Width, v->Width = -v->Width;
       if (v->Height < 0) v->Top += v->Height, v->Height = -v->Height;
     }
     ComputeSelectionBounds();
   }
-  if (MovedSincePress && !UndoPendingOnMove) form_.ObjectsChanged();
-  else form_.ShowSelectionAttributes();
+  if (MovedSincePress && !UndoPendingOnMove) OwnerForm.ObjectsChanged();
+  else OwnerForm.ShowSelectionAttributes();
   MovedSincePress = false;
   ResizeCorner = 0;
   update();
 }
 
 void TrpDesignerPage::FinishRubberBand() {
-  TrpPage* page = form_.Page();
+  TrpPage* page = OwnerForm.Page();
   RubberBanding = false;
   QRect r = WorkRect.normalized();
   bool any = false;
@@ -682,8 +720,57 @@ void TrpDesignerPage::FinishRubberBand() {
     for (int i = 0; i < page->Count(); ++i)
       if (IsBand(page->At(i)) && meets(page->At(i))) page->At(i)->DesignSelected = true;
   ComputeSelectionBounds();
-  form_.ShowSelectionAttributes();
+  OwnerForm.ShowSelectionAttributes();
   update();
+}
+
+QList<TrpView*> CurrentObjects(const TrpDesignerForm& form) {
+  QList<TrpView*> objects;
+  if (TrpPage* page = form.Page())
+    for (int i = 0; i < page->Count(); ++i) objects << page->At(i);
+  return objects;
+}
+
+TrpBandView* FindSelectedBand(const TrpDesignerForm& form) {
+  for (TrpView* v : CurrentObjects(form))
+    if (v->DesignSelected && IsBand(v)) return static_cast<TrpBandView*>(v);
+  return nullptr;
+}
+
+bool EditScript(TrpPage& page) {
+  TrpBandView holder;
+  holder.Script = page.Script;
+  OpenPropertyEditor(EditorKind::Memo, holder);
+  if (holder.Script == page.Script) return false;
+  page.Script = holder.Script;
+  return true;
+}
+
+bool BandTypeFree(const TrpPage* page, int type, bool subreportPage) {
+  if (subreportPage && ((type >= 0 && type <= 3) || (type >= 14 && type <= 17))) return false;
+  const bool repeatable = (type >= 4 && type <= 12) || type == 16 || type == 17 || type == 21;
+  if (repeatable) return true;
+  for (int i = 0; page && i < page->Count(); ++i)
+    if (auto* b = dynamic_cast<TrpBandView*>(page->At(i)); b && b->BandType() == type) return false;
+  return true;
+}
+
+int FirstFreeBandType(const TrpPage* page, bool subreportPage) {
+  for (int type = 0; type <= 21; ++type)
+    if (BandTypeFree(page, type, subreportPage)) return type;
+  return -1;
+}
+
+const QImage& GridBrushBitmap(const QColor& paper, int step) {
+  static QImage tile(8, 8, QImage::Format_RGB32);
+  tile.fill(paper);
+  tile.setPixel(0, 0, 0);
+  if (step == 4) {
+    tile.setPixel(4, 0, 0);
+    tile.setPixel(0, 4, 0);
+    tile.setPixel(4, 4, 0);
+  }
+  return tile;
 }
 
 std::unique_ptr<TrpBandView> NewBand(int type) {
@@ -703,29 +790,29 @@ std::unique_ptr<TrpBandView> NewBand(int type) {
 // The band type asked for; null when the chooser is cancelled.
 std::unique_ptr<TrpView> TrpDesignerPage::InsertBandByDialog() {
   int type = 0;
-  if (!form_.AskBandType || !form_.AskBandType(&type)) return nullptr;
+  if (!OwnerForm.AskBandType || !OwnerForm.AskBandType(&type)) return nullptr;
   return NewBand(type);
 }
 
 // A subreport prints a page of its own, appended when it is placed.
 std::unique_ptr<TrpView> TrpDesignerPage::InsertSubreport() {
   auto sub = std::make_unique<TrpSubReportView>();
-  sub->SubPage = form_.Report()->Pages().Count();
+  sub->SubPage = OwnerForm.Report()->Pages().Count();
   return sub;
 }
 
 // Objects marked one-per-page (Flags 0x2000) are refused when the page has one already.
 bool TrpDesignerPage::CanPlaceAddIn(const TrpView& view) const {
   if (!(view.Flags & 0x2000)) return true;
-  TrpPage* page = form_.Page();
+  TrpPage* page = OwnerForm.Page();
   for (int i = 0; i < page->Count(); ++i)
     if (page->At(i)->ClassName() == view.ClassName()) return false;
   return true;
 }
 
 void TrpDesignerPage::InsertObject() {
-  TrpPage* page = form_.Page();
-  int tool = form_.ActiveTool();
+  TrpPage* page = OwnerForm.Page();
+  int tool = OwnerForm.ActiveTool();
   std::unique_ptr<TrpView> view;
   if (tool == 2) {
     view = InsertBandByDialog();
@@ -741,20 +828,20 @@ void TrpDesignerPage::InsertObject() {
     view = AddInAt(tool - 10)->Create();
     view->ObjectType = 10;
     if (!CanPlaceAddIn(*view)) {
-      ShowErrorBox(QStringLiteral("You can't place two or more %1 objects on one page.").arg(view->ClassName()));
+      ShowErrorBox(LoadLangString(55442).replace(QStringLiteral("%s"), view->ClassName()));
       update();
       return;
     }
   }
   if (!view) return;
-  ActiveReport = form_.Report();
+  ActiveReport = OwnerForm.Report();
   view->MakeUniqueName();
-  if (tool == 3) form_.Report()->Pages().Add();
+  if (tool == 3) OwnerForm.Report()->Pages().Add();
   if (WorkRect.width() == 0 || WorkRect.height() == 0) {
-    QSize s = tool == 0 ? form_.DefaultTextSize() : QSize(36, 36);
+    QSize s = tool == 0 ? OwnerForm.DefaultTextSize() : QSize(36, 36);
     WorkRect = QRect(WorkRect.topLeft(), s);
   }
-  form_.UnselectAll();
+  OwnerForm.UnselectAll();
   view->Left = WorkRect.left();
   view->Top = WorkRect.top();
   if (view->Width == 0 && view->Height == 0) {
@@ -777,22 +864,22 @@ void TrpDesignerPage::InsertObject() {
   }
   view->DesignSelected = true;
   page->Add(std::move(view));
-  form_.ReorderBands();
+  OwnerForm.ReorderBands();
   ComputeSelectionBounds();
-  form_.RecordUndoStep(uaInsert);
-  form_.ObjectsChanged();
-  if (form_.EditAfterInsert && !fromFieldDrop_) form_.EditCurrentObject();
+  OwnerForm.RecordUndoStep(uaInsert);
+  OwnerForm.ObjectsChanged();
+  if (OwnerForm.EditAfterInsert && !fromFieldDrop_) OwnerForm.EditCurrentObject();
 }
 
 void TrpDesignerPage::InsertLine() {
-  TrpPage* page = form_.Page();
+  TrpPage* page = OwnerForm.Page();
   QPoint a = WorkRect.topLeft(), e(WorkRect.left() + WorkRect.width(), WorkRect.top() + WorkRect.height());
   if (a == e) {
     update();
     return;
   }
   auto line = CreateViewByType(4, QString());
-  ActiveReport = form_.Report();
+  ActiveReport = OwnerForm.Report();
   line->MakeUniqueName();
   line->Left = a.x();
   line->Top = a.y();
@@ -810,12 +897,12 @@ void TrpDesignerPage::InsertLine() {
   }
   line->FrameWidth = Recent().RecentLineWidth;
   line->FrameColor = Recent().RecentFrameColor;
-  form_.UnselectAll();
+  OwnerForm.UnselectAll();
   line->DesignSelected = true;
   page->Add(std::move(line));
   ComputeSelectionBounds();
-  form_.RecordUndoStep(uaInsert);
-  form_.ObjectsChanged();
+  OwnerForm.RecordUndoStep(uaInsert);
+  OwnerForm.ObjectsChanged();
 }
 
 }  // namespace report::designer

@@ -2,6 +2,7 @@
 // The design surface: the white sheet on which the objects of the page being edited are drawn,
 // selected, moved, resized and inserted with the mouse. Geometry is in design pixels.
 #include <QKeyEvent>
+#include <QRegion>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -24,6 +25,21 @@ class TrpDesignerForm;
 // A new band of that type, named after the type ("MasterData1").
 std::unique_ptr<report::TrpBandView> NewBand(int type);
 
+// The objects of the page being designed, in list (painting) order; empty without a page.
+QList<report::TrpView*> CurrentObjects(const TrpDesignerForm& form);
+// The selected band, when one band is among the selected objects; null otherwise.
+report::TrpBandView* FindSelectedBand(const TrpDesignerForm& form);
+// Whether a band of `type` may still go on the page: most kinds once per page; a subreport's
+// page takes no title, summary, page or column headers and footers, nor overlay.
+bool BandTypeFree(const report::TrpPage* page, int type, bool subreportPage);
+// The first band type (in type order) that may still go on the page; -1 when none.
+int FirstFreeBandType(const report::TrpPage* page, bool subreportPage);
+// A page's script in the script editor (the engine's editor hook, on a stand-in band, which
+// shows a script alone); true when the script changed.
+bool EditScript(report::TrpPage& page);
+// The 8 x 8 tile of the grid: a dot in its corner, and for a step of 4 a dot every 4 pixels.
+const QImage& GridBrushBitmap(const QColor& paper, int step);
+
 // Cursor shapes the gestures are told apart by.
 enum class SurfaceCursor { Default, Cross, SizeNESW, SizeNS, SizeNWSE, SizeWE, HSplit, Pencil };
 
@@ -31,12 +47,23 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   Q_OBJECT
  public:
   explicit TrpDesignerPage(TrpDesignerForm& owner, QWidget* parent);
+  TrpDesignerForm& OwnerForm;
   // Arrows, Enter and Esc are the designer's own keys while the surface has the focus.
   int DialogCodes() const override {
     return platform::ui::dlgWantArrows | platform::ui::dlgWantReturn | platform::ui::dlgWantEscape;
   }
 
   void PlacePage();
+  // While set (a template being read) the surface is neither placed nor painted.
+  bool DrawingSuspended = false;
+  // The marks of the selected objects: 0 the objects, 1 their handles, 2 their outlines.
+  void DrawSelectionMarks(QPainter& p, int kind);
+  // The area the selected objects cover now (their handles included), taken before a change;
+  // the change repaints it and the objects' new area.
+  void BuildSelectionRegion();
+  QRegion SelectionRegion;
+  // Repaints what the change left: the region taken before it and the selection's area now.
+  void RepaintSelectionChange();
   void ComputeSelectionBounds();
   QPoint SnapToGrid(QPoint p) const;
   void ResetMouseState();
@@ -83,6 +110,9 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   void MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
   void MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
   void MouseUpHandler(QPoint p);
+  void DoubleClickHandler();
+  void DragOverHandler(QDragMoveEvent* event);
+  void DragDropHandler(QDropEvent* event);
   bool SnapDelta(int& dx, int& dy, bool snap) const;
   void HoverCursor(QPoint p);
   void ResizeOne(report::TrpView& v, int dx, int dy);
@@ -96,7 +126,6 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   QPoint SnapLineStart(QPoint p) const;
   bool HitsHandle(QPoint p, int hx, int hy, int t) const;
 
-  TrpDesignerForm& form_;
   std::map<report::TrpView*, QRect> saved_;  // rectangles at the press, for group resize
   // Outline mode: where every object stood when the drag began; it is drawn there until the
   // release, the moved objects shown by their outlines only.

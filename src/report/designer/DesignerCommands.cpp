@@ -34,7 +34,7 @@ int Div(int a, int b) { return a / b; }  // truncates toward zero
 bool TrpDesignerForm::CanModify(const TrpView& v) const { return !(v.Restrictions & rsNoModify) && !IsBand(&v); }
 
 void TrpDesignerForm::DoClick(int tag) {
-  if (updatingControls_) return;
+  if (UpdatingControls) return;
   QList<TrpView*> sel = Selected();
   if (sel.isEmpty()) return;
   NotifyBeforeEdit();
@@ -388,9 +388,7 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_F11) {
-    InspectorDock->show();
-    InspectorDock->raise();
-    Inspector_->setFocus();
+    Inspector_->ShowAndExpand();
     return;
   }
   if (inInspector) return;

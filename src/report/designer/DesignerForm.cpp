@@ -66,7 +66,7 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
   Tab1 = new QTabBar(central);
   Tab1->setObjectName(QStringLiteral("Tab1"));
   Tab1->setExpanding(false);
-  Tab1->setMovable(true);
+  Tab1->setMovable(false);  // a dragged tab moves its page on the drop, as the designer says
   Tab1->setContextMenuPolicy(Qt::CustomContextMenu);
   cl->addWidget(Tab1);
   ScrollBox1 = new TScrollBox(central);
@@ -98,6 +98,7 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
   InspectorDock->setMinimumWidth(200);
   BuildToolBars();
   BuildMenus();
+  LocalizeCaptions();
   BuildObjectMenu();
   if (EditsTemplate) AddExtraTool();
   for (int tag = 0; tag <= 6; ++tag)
@@ -117,16 +118,16 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
     return r == mrOk;
   };
   Inspector_->OnPropertyChanged = [this](int i) { InspectorValueChanged(i); };
+  Inspector_->OnHeightChanged = [this] { ArrangeToolWindows(); };
   Inspector_->OnSelectObject = [this](const QString& n) { SelectObjectByName(n); };
   Inspector_->OnFillObjectList = [this](QStringList& items) { ListObjectNames(items); };
-  QObject::connect(Tab1, &QTabBar::tabMoved, this, [this](int from, int to) {
-    if (!updatingControls_) Guard([&] { Tab1DragDrop(from, to); });
-  });
+  Tab1->installEventFilter(this);
   QObject::connect(Tab1, &QTabBar::customContextMenuRequested, this, [this](const QPoint& at) { Tab1MouseDown(at); });
   QObject::connect(Tab1, &QTabBar::currentChanged, this, [this](int) {
-    if (!updatingControls_) Guard([&] { Tab1Change(); });
+    if (!UpdatingControls) Guard([&] { Tab1Change(); });
   });
   StatusBar1->installEventFilter(this);
+  CreateStatusBox();
   C2->installEventFilter(this);
   for (QWidget* w : C2->findChildren<QWidget*>()) w->installEventFilter(this);
 }
@@ -148,6 +149,14 @@ TrpDesignerForm::~TrpDesignerForm() = default;
 
 bool TrpDesignerForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) ScrollBox1Resize();
+  if (watched == Tab1) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) TabPressed = true;
+    if (event->type() == QEvent::MouseMove && TabPressed) Tab1MouseMove(mouse->position().toPoint());
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+      Guard([&] { Tab1MouseUp(mouse->position().toPoint()); });
+  }
+  if (watched == StatusBar1 && event->type() == QEvent::Resize) PlaceStatusBox();
   if (watched == StatusBar1 && event->type() == QEvent::MouseButtonPress)
     StatusBar1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
   if (watched == StatusBar1 && event->type() == QEvent::MouseButtonDblClick) {
@@ -180,7 +189,7 @@ TSpeedButton* TrpDesignerForm::Button(QToolBar* bar, const char* name, const QSt
   b->SetName(QString::fromLatin1(name));
   b->SetFlat(true);
   b->SetTag(tag);
-  if (hintId) b->SetHint(L(hintId));
+  if (hintId) b->setProperty("hintId", hintId);
   b->setMinimumSize(24, 24);
   if (click) b->OnClick = [click](TObject*) { click(); };
   bar->addWidget(b);
@@ -305,15 +314,7 @@ void TrpDesignerForm::BuildToolBars() {
   OB4 = tool("OB4", QStringLiteral("图片"), 53135, 1);
   OB5 = tool("OB5", QStringLiteral("子报表"), 53136, 3);
   OB6 = tool("OB6", QStringLiteral("线条"), 53137, 4);
-  for (int i = 0; i < AddInCount(); ++i) {
-    QString hint = AddInHint(i);
-    bool number = false;
-    int id = hint.toInt(&number);
-    TSpeedButton* b = tool(qPrintable("AddIn" + QString::number(i)), number ? L(id) : hint, 0, 10 + i);
-    b->SetHint(number ? L(id) : hint);
-    if (AddInAt(i)->ClassName() == QLatin1String("TrpBarCodeView")) b->SetCaption(QStringLiteral("条码"));
-    AddInTools << b;
-  }
+  for (int i = 0; i < AddInCount(); ++i) AddInTools << AddObjectTool(i);
   OB1->SetDown(true);
 
   Panel5 = bar("Panel5", 53085, Qt::RightToolBarArea);
@@ -326,6 +327,31 @@ void TrpDesignerForm::BuildToolBars() {
   }
   Panel6 = bar("Panel6", 53086, Qt::TopToolBarArea);
   frame_->insertToolBarBreak(Panel3);
+}
+
+TSpeedButton* TrpDesignerForm::AddObjectTool(int index) {
+  QString hint = AddInHint(index);
+  bool number = false;
+  const int id = hint.toInt(&number);
+  if (number) hint = L(id);
+  TSpeedButton* b = Button(Panel4, qPrintable("AddIn" + QString::number(index)), hint, 0, nullptr, 10 + index);
+  b->SetHint(hint);
+  b->SetGroupIndex(1);  // one tool at a time
+  b->setMinimumSize(22, 22);
+  if (AddInAt(index)->ClassName() == QLatin1String("TrpBarCodeView")) b->SetCaption(QStringLiteral("条码"));
+  b->OnClick = [this, b](TObject*) { OB2MouseDown(b); };
+  return b;
+}
+
+void TrpDesignerForm::LocalizeCaptions() {
+  const struct {
+    QToolBar* bar;
+    int title;
+  } bars[] = {{Panel1, 53081}, {Panel2, 53082}, {Panel3, 53083}, {Panel4, 53084}, {Panel5, 53085}, {Panel6, 53086}};
+  for (const auto& b : bars) b.bar->setWindowTitle(L(b.title));
+  // Every tool button keeps the number of its hint.
+  for (TSpeedButton* b : findChildren<TSpeedButton*>())
+    if (const int id = b->property("hintId").toInt()) b->SetHint(L(id));
 }
 
 void TrpDesignerForm::BuildMenus() {
@@ -448,14 +474,14 @@ void TrpDesignerForm::FormCreate() { SetWindowState(wsMaximized); }
 
 void TrpDesignerForm::FormShow() {
   TrpReport* report = Report();
-  updatingControls_ = true;
+  UpdatingControls = true;
   for (QObject* c : std::initializer_list<QObject*>{FileBtn1, N23, FileBtn4, N39, OB3, OB5, FileBtn2, N19, PgB1, N29,
                                                     PgB2, N30, PgB3, N25, PgB4, N15, N42, N8})
     ShowCommandAvailable(c, EditsTemplate);
   for (QObject* c : std::initializer_list<QObject*>{FileBtn3, N20, N17}) ShowCommandAvailable(c, true);
   GB1->SetDown(GridShow);
   GB2->SetDown(GridAlign);
-  updatingControls_ = false;
+  UpdatingControls = false;
   ClearUndo();
   if (report) {
     SetModified(false);
@@ -564,7 +590,7 @@ bool TrpDesignerForm::ToolShown(TSpeedButton* b) const {
 }
 
 void TrpDesignerForm::RefreshPageTabs() {
-  updatingControls_ = true;
+  UpdatingControls = true;
   while (Tab1->count() > Report()->Pages().Count()) Tab1->removeTab(Tab1->count() - 1);
   for (int i = 0; i < Report()->Pages().Count(); ++i) {
     // A page a subreport prints is named after that subreport.
@@ -581,7 +607,7 @@ void TrpDesignerForm::RefreshPageTabs() {
   bool several = Report()->Pages().Count() > 1 && EditsTemplate;
   PgB2->setEnabled(several);
   N30->SetEnabled(several);
-  updatingControls_ = false;
+  UpdatingControls = false;
 }
 
 int TrpDesignerForm::SelectedCount() const {
@@ -680,16 +706,7 @@ void TrpDesignerForm::ShowObjectInfo() {
     else if (!v->Memo.isEmpty()) info += ": " + v->Memo.first();
   }
   StatusBar1->SetPanelText(2, info);
-  // Position and size in the display unit.
-  auto fmt = [this](int a, int b) {
-    if (Units == 0) return QStringLiteral("%1;%2").arg(a).arg(b);
-    return QStringLiteral("%1; %2").arg(PixelsToUnits(a, Units), 0, 'f', 2).arg(PixelsToUnits(b, Units), 0, 'f', 2);
-  };
-  QString box;
-  if (sel.size() == 1) box = fmt(sel.first()->Left, sel.first()->Top) + "   " + fmt(sel.first()->Width, sel.first()->Height);
-  else if (sel.size() > 1) box = fmt(Surface_->SelectionOrigin.x(), Surface_->SelectionOrigin.y());
-  else box = fmt(Surface_->WorkRect.left(), Surface_->WorkRect.top());
-  StatusBar1->SetPanelText(1, box);
+  if (PBox1) PBox1->update();
 }
 
 void TrpDesignerForm::EnableCommands() {
@@ -722,7 +739,7 @@ void TrpDesignerForm::EnableCommands() {
 }
 
 void TrpDesignerForm::ShowSelectionAttributes() {
-  updatingControls_ = true;
+  UpdatingControls = true;
   ColorPicker->hide();
   LinePanel->hide();
   EnableCommands();
@@ -763,7 +780,7 @@ void TrpDesignerForm::ShowSelectionAttributes() {
     AlB1->SetDown(true);
   }
   RefreshInspectorAndStatus();
-  updatingControls_ = false;
+  UpdatingControls = false;
 }
 
 // ---- the inspector feed ----
@@ -965,6 +982,8 @@ void TrpDesignerForm::InstallEngineHooks() {
     if (kind == EditorKind::Chart && view && view->OpenEditor() == mrOk) ObjectsChanged();
     if ((kind == EditorKind::DataSource || kind == EditorKind::CrossDataSource) && view && view->ObjectType == 2)
       EditBand(*static_cast<TrpBandView*>(view));
+    if (kind == EditorKind::PageScript)
+      if (auto* page = dynamic_cast<TrpPage*>(&object); page && EditScript(*page)) SetModified(true);
   });
 }
 
@@ -1033,12 +1052,15 @@ bool TrpDesignerForm::Save(bool saveAs) {
     CommandDone = true;
     return true;
   }
-  QString file = SaveFileDialog(L(53089),
-                                QStringLiteral("报表模板 (*.rpf)|*.rpf|XML 报表模板 (*.rpx)|*.rpx|"
-                                               "报表模板库 (*.rpg)|*.rpg|数据字典 (*.rpd)|*.rpd"),
-                                component && !component->SaveDir.isEmpty() ? component->SaveDir : QFileInfo(DocumentName).path(),
-                                QFileInfo(DocumentName).fileName(), QStringLiteral("rpf"));
-  if (file.isEmpty()) return false;
+  SaveDialog1.Title = L(53089);
+  SaveDialog1.Filter = L(55213) + " (*.rpf)|*.rpf|" + L(55481) + " (*.rpx)|*.rpx|" + L(55214) + " (*.rpg)|*.rpg|" +
+                       L(55215) + " (*.rpd)|*.rpd";
+  SaveDialog1.InitialDir =
+      component && !component->SaveDir.isEmpty() ? component->SaveDir : QFileInfo(DocumentName).path();
+  SaveDialog1.FileName = QFileInfo(DocumentName).fileName();
+  SaveDialog1.DefaultExt = QStringLiteral("rpf");
+  if (!SaveDialog1.Execute()) return false;
+  QString file = SaveDialog1.FileName;
   QString ext = QFileInfo(file).suffix().toLower();
   if (ext == QLatin1String("rpx")) {
     if (!SaveXMLTemplateFile(*Report(), file)) return Refused(file);
@@ -1122,17 +1144,31 @@ void TrpDesignerForm::OpenTemplate() {
     UpdateCaption();
     return;
   }
-  QString file = OpenFileDialog(L(53088), QStringLiteral("报表模板 (*.rpf)|*.rpf|数据字典 (*.rpd)|*.rpd"),
-                                component && !component->OpenDir.isEmpty() ? component->OpenDir
-                                                                           : QFileInfo(DocumentName).path());
-  if (file.isEmpty()) return;
+  OpenDialog1.Title = L(53088);
+  OpenDialog1.Filter = L(55213) + " (*.rpf)|*.rpf|" + L(55215) + " (*.rpd)|*.rpd";
+  OpenDialog1.InitialDir =
+      component && !component->OpenDir.isEmpty() ? component->OpenDir : QFileInfo(DocumentName).path();
+  // The sheet is not drawn while the dialog runs and the template is read.
+  Surface_->DrawingSuspended = true;
+  const bool chosen = OpenDialog1.Execute();
+  const QString file = OpenDialog1.FileName;
+  if (!chosen) {
+    Surface_->DrawingSuspended = false;
+    return;
+  }
   if (QFileInfo(file).suffix().compare(QLatin1String("rpd"), Qt::CaseInsensitive) == 0) {
+    Surface_->DrawingSuspended = false;
     // A dictionary file replaces only the dictionary.
     if (!Report()->Dictionary().LoadFromFile(file))
       MessageBox(QStringLiteral("无法读取数据字典：") + file, L(55206), MB_ICONERROR);
     return;
   }
-  if (!Report()->OpenTemplateFile(file)) return;
+  const bool opened = Report()->OpenTemplateFile(file);
+  Surface_->DrawingSuspended = false;
+  if (!opened) {
+    Surface_->update();
+    return;
+  }
   ClearUndo();
   DocumentName = file;
   SetModified(false);

@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "report/DesignerSeam.h"
+#include "report/controls/ControlHelpers.h"
 #include "report/designer/Undo.h"
 
 class QMainWindow;
@@ -15,6 +16,7 @@ class QTabBar;
 class QToolBar;
 class QDockWidget;
 class QAction;
+class QPainter;
 
 namespace report {
 class TrpReport;
@@ -194,6 +196,13 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void Tab1Change();
   void Tab1MouseDown(const QPoint& at);
   void Tab1DragDrop(int from, int to);
+  // Dragging a page tab: a left press arms it, a move while armed drags, the release on another
+  // tab drops the current page there.
+  void Tab1MouseMove(const QPoint& at);
+  void Tab1MouseUp(const QPoint& at);
+  // The tab a drop at `at` would move the current page to; -1 where a drop is refused.
+  int Tab1DragOver(const QPoint& at) const;
+  bool TabDragging = false;
   void ScrollBox1Resize();
   void PaintSurface();
   void ListObjectNames(QStringList& items);
@@ -203,8 +212,20 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // The units panel of the status bar: a press in it, then a double click, cycles the unit.
   void StatusBar1MouseDown(const QPoint& at);
   void StatusBar1DblClick();
+  // The status box over the bar's second panel: Panel7 holding the paint box PBox1, which shows
+  // the ImageList1 pictures (position, size) and the selection's figures.
+  platform::ui::TPanel* Panel7 = nullptr;
+  QWidget* PBox1 = nullptr;
+  QList<QImage> ImageList1;
+  void CreateStatusBox();
+  void PlaceStatusBox();
+  void PBox1Paint(QPainter& canvas);
+  // What the box writes, left to right: (x, text).
+  QList<QPair<int, QString>> StatusBoxTexts() const;
   bool UnitsClick = false;
   bool FirstShow = true;
+  // Set while the controls are being synchronised with the selection: their handlers stay still.
+  bool UpdatingControls = false;
   bool TabPressed = false;
   bool RepeatInsert = false;
   bool ShowWorkRectInStatus = false;
@@ -224,6 +245,13 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   QWidget* ToolWindow(int tag) const;
   QList<platform::ui::TMenuItem*> ToolWindowItems;
   void AddExtraTool();
+  // A tool on the objects bar for the add-in class at `index` of the engine's registry.
+  platform::ui::TSpeedButton* AddObjectTool(int index);
+  // Captions, hints and bar titles from the language strings.
+  void LocalizeCaptions();
+  // The template and dictionary files the File menu opens and saves.
+  TrpFileDialog OpenDialog1{TrpFileDialog::Open};
+  TrpFileDialog SaveDialog1{TrpFileDialog::Save};
 
   // Help: the program's help document; the help tool asks for the topic of the control pressed.
   static constexpr int kHelpContext = 8, kHelpContents = 11;
@@ -336,7 +364,6 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   TrpDesignerPage* Surface_ = nullptr;
   TrpInspForm* Inspector_ = nullptr;
   TrpEditorForm1* TextEditor_ = nullptr;  // the one of HighlightEditor and PlainEditor in use
-  bool updatingControls_ = false;
   platform::ui::TSpeedButton* colorButton_ = nullptr;
   quint32 chosenColor_ = 0;
   bool inspectorLocked_ = false;

@@ -65,17 +65,17 @@ void TrpDesignerForm::RestoreToolbarPosition() {
 
 void TrpDesignerForm::ApplyGridShown(bool on) {
   GridShow = on;
-  updatingControls_ = true;
+  UpdatingControls = true;
   GB1->SetDown(on);
-  updatingControls_ = false;
+  UpdatingControls = false;
   PaintSurface();
 }
 
 void TrpDesignerForm::ApplySnapping(bool on) {
   GridAlign = on;
-  updatingControls_ = true;
+  UpdatingControls = true;
   GB2->SetDown(on);
-  updatingControls_ = false;
+  UpdatingControls = false;
 }
 
 void TrpDesignerForm::ApplyGridSize(int size) {

@@ -359,6 +359,26 @@ void TrpDesignerForm::Tab1Change() {
 
 void TrpDesignerForm::Tab1DragDrop(int from, int to) { MovePage(from, to); }
 
+void TrpDesignerForm::Tab1MouseMove(const QPoint& at) {
+  if (!EditsTemplate) return;
+  TabDragging = true;
+  Tab1->setCursor(Tab1DragOver(at) >= 0 ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+}
+
+int TrpDesignerForm::Tab1DragOver(const QPoint& at) const {
+  const int target = Tab1->tabAt(at);
+  return target >= 0 && target != Tab1->currentIndex() ? target : -1;
+}
+
+void TrpDesignerForm::Tab1MouseUp(const QPoint& at) {
+  const bool dropped = TabDragging;
+  TabPressed = TabDragging = false;
+  Tab1->unsetCursor();
+  if (!dropped) return;
+  const int target = Tab1DragOver(at);
+  if (target >= 0) Tab1DragDrop(Tab1->currentIndex(), target);
+}
+
 void TrpDesignerForm::ScrollBox1Resize() { Surface_->PlacePage(); }
 
 void TrpDesignerForm::PaintSurface() { Surface_->update(); }

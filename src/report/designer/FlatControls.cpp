@@ -161,4 +161,11 @@ void TrpFontComboBox::WriteMRU() {
   }
 }
 
+TrpComboBox::TrpComboBox(QWidget* parent) : TComboBox(parent) {}
+
+void TrpComboBox::SetReadOnly(bool on) {
+  readOnly_ = on;
+  if (lineEdit()) lineEdit()->setReadOnly(on);
+}
+
 }  // namespace report::designer

@@ -28,6 +28,18 @@ class TColorSelector : public QFrame {
   platform::ui::TSpeedButton* OtherButton;
 };
 
+// A combo box whose edit part can refuse typing (ReadOnly); the list still chooses.
+class TrpComboBox : public platform::ui::TComboBox {
+  Q_OBJECT
+ public:
+  explicit TrpComboBox(QWidget* parent);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool on);
+
+ private:
+  bool readOnly_ = false;
+};
+
 class TrpFontComboBox : public platform::ui::TComboBox {
   Q_OBJECT
  public:

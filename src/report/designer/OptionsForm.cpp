@@ -3,6 +3,7 @@
 #include "platform/base/UserSettings.h"
 #include "report/LangStrings.h"
 #include "report/designer/DesignerForm.h"
+#include "report/designer/DesignerTexts.h"
 #include "report/designer/FlatControls.h"
 #include "report/controls/ControlHelpers.h"
 
@@ -70,7 +71,7 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   CB6 = check(other, "CB6", QStringLiteral("移动时显示内容"), 10, 86);
   CB7 = check(other, "CB7", QStringLiteral("本地化属性名"), 10, 108);
   CB8 = check(other, "CB8", QStringLiteral("禁止撤消"), 210, 20);
-  CB9 = check(other, "CB9", QStringLiteral("语法高亮"), 210, 42);
+
   Button1 = new TBitBtn(Client(), LoadLangString(55000));
   Button1->SetName(QStringLiteral("Button1"));
   Button1->SetKind(bkOK);
@@ -82,7 +83,15 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   Button2->SetCaption(LoadLangString(55001));
   Button2->SetBounds(420 - 85, 496, 75, 25);
 
-  TGroupBox* editor = group(QStringLiteral("编辑器"), 8, 340, 404, 150);
+  TGroupBox* editor = group(QStringLiteral("编辑器"), 8, 340, 404, 76);
+  editor->SetName(QStringLiteral("GroupBox7"));
+  // The script editor's own font and its highlighting.
+  TGroupBox* scriptGroup = group(Lang(53310, "脚本编辑器"), 8, 420, 300, 70);
+  scriptGroup->SetName(QStringLiteral("GroupBox8"));
+  TGroupBox* highlight = group(Lang(55650, "语法高亮"), 312, 420, 100, 70);
+  highlight->SetName(QStringLiteral("GroupBox9"));
+  CB9 = check(highlight, "CB9", Lang(55651, "语法高亮"), 8, 24);
+  CB9->SetWidth(88);
   ERB1 = radio(editor, "ERB1", QStringLiteral("使用对象的字体"), 10, 20);
   ERB2 = radio(editor, "ERB2", QStringLiteral("使用固定字体"), 200, 20);
   Label2 = new TLabel(editor, QStringLiteral("文本"));
@@ -90,25 +99,25 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   TextFontNameCB = new TrpFontComboBox(editor, false);
   TextFontNameCB->SetName(QStringLiteral("TextFontNameCB"));
   TextFontNameCB->SetBounds(50, 46, 150, 22);
-  TextFontSizeCB = new TComboBox(editor);
+  TextFontSizeCB = new TrpComboBox(editor);
   TextFontSizeCB->SetName(QStringLiteral("TextFontSizeCB"));
   TextFontSizeCB->SetItems({"8", "9", "10", "11", "12", "14"});
   TextFontSizeCB->SetBounds(206, 46, 50, 22);
   SampleTextPanel = new TPanel(editor, QStringLiteral("AaBbCcDdEe"));
   SampleTextPanel->SetName(QStringLiteral("SampleTextPanel"));
   SampleTextPanel->SetBounds(262, 42, 132, 30);
-  Label3 = new TLabel(editor, QStringLiteral("脚本"));
-  Label3->SetBounds(10, 94, 40, 18);
-  ScriptFontNameCB = new TrpFontComboBox(editor, false);
+  Label3 = new TLabel(scriptGroup, QStringLiteral("脚本"));
+  Label3->SetBounds(10, 30, 40, 18);
+  ScriptFontNameCB = new TrpFontComboBox(scriptGroup, false);
   ScriptFontNameCB->SetName(QStringLiteral("ScriptFontNameCB"));
-  ScriptFontNameCB->SetBounds(50, 92, 150, 22);
-  ScriptFontSizeCB = new TComboBox(editor);
+  ScriptFontNameCB->SetBounds(50, 28, 110, 22);
+  ScriptFontSizeCB = new TrpComboBox(scriptGroup);
   ScriptFontSizeCB->SetName(QStringLiteral("ScriptFontSizeCB"));
   ScriptFontSizeCB->SetItems({"8", "9", "10", "11", "12", "14"});
-  ScriptFontSizeCB->SetBounds(206, 92, 50, 22);
-  SampleScriptPanel = new TPanel(editor, QStringLiteral("AaBbCcDdEe"));
+  ScriptFontSizeCB->SetBounds(164, 28, 44, 22);
+  SampleScriptPanel = new TPanel(scriptGroup, QStringLiteral("AaBbCcDdEe"));
   SampleScriptPanel->SetName(QStringLiteral("SampleScriptPanel"));
-  SampleScriptPanel->SetBounds(262, 88, 132, 30);
+  SampleScriptPanel->SetBounds(212, 24, 82, 30);
   EditorFonts fonts = ReadEditorFonts();
   TextFontNameCB->SetText(fonts.TextFontName);
   TextFontSizeCB->SetText(fonts.TextFontSize);
@@ -117,11 +126,11 @@ TrpDesOptionsForm::TrpDesOptionsForm() {
   (fonts.UseDefaultFont ? ERB1 : ERB2)->SetChecked(true);
   ERB1->OnClick = [this](TObject*) { ERB1Click(); };
   ERB2->OnClick = [this](TObject*) { ERB1Click(); };
-  for (TComboBox* box : {static_cast<TComboBox*>(TextFontNameCB), TextFontSizeCB}) {
+  for (TComboBox* box : {static_cast<TComboBox*>(TextFontNameCB), static_cast<TComboBox*>(TextFontSizeCB)}) {
     box->OnChange = [this](TObject*) { TextFontNameCBChange(); };
     box->OnSelect = [this](TObject*) { TextFontNameCBChange(); };
   }
-  for (TComboBox* box : {static_cast<TComboBox*>(ScriptFontNameCB), ScriptFontSizeCB}) {
+  for (TComboBox* box : {static_cast<TComboBox*>(ScriptFontNameCB), static_cast<TComboBox*>(ScriptFontSizeCB)}) {
     box->OnChange = [this](TObject*) { ScriptFontNameCBChange(); };
     box->OnSelect = [this](TObject*) { ScriptFontNameCBChange(); };
   }

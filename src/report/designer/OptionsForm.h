@@ -2,10 +2,10 @@
 // The designer options dialog: grid, snapping, undo, editor, units, page position and looks.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "report/designer/FlatControls.h"
 
 namespace report::designer {
 
-class TrpFontComboBox;
 
 // The editors' fonts as the options dialog stores them.
 struct EditorFonts {
@@ -31,7 +31,7 @@ class TrpDesOptionsForm : public platform::ui::TForm {
   platform::ui::TRadioButton *RB9, *RB10, *RB11;         // centre, left, right
   platform::ui::TRadioButton *ERB1, *ERB2;               // the object's font, fixed settings
   TrpFontComboBox *TextFontNameCB, *ScriptFontNameCB;
-  platform::ui::TComboBox *TextFontSizeCB, *ScriptFontSizeCB;
+  TrpComboBox *TextFontSizeCB, *ScriptFontSizeCB;
   platform::ui::TLabel *Label2, *Label3;
   platform::ui::TPanel *SampleTextPanel, *SampleScriptPanel;
   platform::ui::TBitBtn *Button1, *Button2;

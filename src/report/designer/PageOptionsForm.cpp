@@ -1,11 +1,32 @@
 #include "report/designer/PageOptionsForm.h"
 
+#include <QPainter>
+
 #include "report/Printer.h"
 #include "report/designer/DialogKit.h"
 
 namespace report::designer {
 
 using namespace platform::ui;
+
+namespace {
+
+// A sheet of paper standing or lying, with lines of text and a folded corner.
+QImage OrientationPicture(bool landscape) {
+  QImage image(40, 34, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  const QRect sheet = landscape ? QRect(2, 6, 35, 24) : QRect(10, 1, 22, 31);
+  QPainter p(&image);
+  p.setPen(Qt::black);
+  p.setBrush(Qt::white);
+  p.drawRect(sheet);
+  p.drawLine(sheet.right() - 5, sheet.top(), sheet.right(), sheet.top() + 5);
+  for (int y = sheet.top() + 6; y < sheet.bottom() - 3; y += 4)
+    p.drawLine(sheet.left() + 4, y, sheet.right() - 6, y);
+  return image;
+}
+
+}  // namespace
 
 TrpPgoptForm::TrpPgoptForm() {
   setObjectName(QStringLiteral("TrpPgoptForm"));
@@ -15,13 +36,23 @@ TrpPgoptForm::TrpPgoptForm() {
   SetClientWidth(381);
   SetClientHeight(220);
   PageControl1 = Named<TPageControl>("PageControl1", Client(), 4, 4, 373, 176);
-  auto* paper = new TTabSheet(PageControl1, Lang(53391, "纸张"));
-  auto* source = new TTabSheet(PageControl1, Lang(53411, "纸张来源"));
-  auto* margins = new TTabSheet(PageControl1, Lang(53398, "页边距"));
-  auto* other = new TTabSheet(PageControl1, Lang(53405, "其它"));
+  auto* paper = TabSheet1 = new TTabSheet(PageControl1, Lang(53391, "纸张"));
+  auto* source = TabSheet4 = new TTabSheet(PageControl1, Lang(53411, "纸张来源"));
+  auto* margins = TabSheet2 = new TTabSheet(PageControl1, Lang(53398, "页边距"));
+  auto* other = TabSheet3 = new TTabSheet(PageControl1, Lang(53405, "其它"));
+  TabSheet1->SetName(QStringLiteral("TabSheet1"));
+  TabSheet2->SetName(QStringLiteral("TabSheet2"));
+  TabSheet3->SetName(QStringLiteral("TabSheet3"));
+  TabSheet4->SetName(QStringLiteral("TabSheet4"));
   auto* g2 = Named<TGroupBox>("GroupBox2", paper, 4, 4, 110, 110, Lang(53392, "方向"));
   RB1 = Named<TRadioButton>("RB1", g2, 8, 22, 96, 20, Lang(53393, "纵向(&P)"));
   RB2 = Named<TRadioButton>("RB2", g2, 8, 46, 96, 20, Lang(53394, "横向(&L)"));
+  imgPortrait = Named<TImage>("imgPortrait", g2, 38, 70, 40, 34);
+  imgPortrait->SetPicture(OrientationPicture(false));
+  imgLandScape = Named<TImage>("imgLandScape", g2, 38, 70, 40, 34);
+  imgLandScape->SetPicture(OrientationPicture(true));
+  RB1->OnClick = [this](TObject*) { RB1Click(); };
+  RB2->OnClick = [this](TObject*) { RB1Click(); };
   auto* g3 = Named<TGroupBox>("GroupBox3", paper, 120, 4, 240, 110, Lang(53395, "纸张大小"));
   ComB1 = Named<TComboBox>("ComB1", g3, 8, 20, 224, 22);
   ComB1->SetStyle(csDropDownList);
@@ -67,7 +98,15 @@ TrpPgoptForm::TrpPgoptForm() {
 
 int TrpPgoptForm::ChosenPaperCode() const { return EnginePrinter().PaperCodes.value(ComB1->ItemIndex(), 9); }
 
-void TrpPgoptForm::FormShow() { ComB1Click(); }
+void TrpPgoptForm::FormShow() {
+  ComB1Click();
+  RB1Click();
+}
+
+void TrpPgoptForm::RB1Click() {
+  imgPortrait->setVisible(!RB2->Checked());
+  imgLandScape->setVisible(RB2->Checked());
+}
 
 void TrpPgoptForm::ComB1Click() {
   bool custom = ChosenPaperCode() == 256;

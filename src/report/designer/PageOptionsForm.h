@@ -11,11 +11,15 @@ class TrpPgoptForm : public platform::ui::TForm {
   TrpPgoptForm();
   void FormShow() override;
   void ComB1Click();
+  // The orientation picture follows the orientation chosen.
+  void RB1Click();
   // The paper code of the chosen entry (the printer's list parallel to its names).
   int ChosenPaperCode() const;
 
   platform::ui::TPageControl* PageControl1;
+  platform::ui::TTabSheet *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4;  // paper, margins, other, source
   platform::ui::TRadioButton *RB1, *RB2;
+  platform::ui::TImage *imgPortrait, *imgLandScape;
   platform::ui::TComboBox* ComB1;
   platform::ui::TLabel *Label1, *Label2;
   platform::ui::TEdit *E1, *E2;

@@ -1,5 +1,7 @@
 #include "report/designer/PropertyRows.h"
 
+#include <QDockWidget>
+
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -167,6 +169,19 @@ int TrpInspForm::IndexOf(const QString& name) const {
   for (int i = 0; i < Count(); ++i)
     if (rows_[i].Name == name) return i;
   return -1;
+}
+
+void TrpInspForm::ShowAndExpand() {
+  QWidget* window = this;
+  if (auto* dock = qobject_cast<QDockWidget*>(parentWidget())) window = dock;
+  window->show();
+  window->raise();
+  if (height() < 20) {
+    window->resize(window->width(), ExpandedHeight);
+    RefreshItems();
+    if (OnHeightChanged) OnHeightChanged();
+  }
+  setFocus();
 }
 
 void TrpInspForm::RefreshItems() {

@@ -35,6 +35,10 @@ class TrpInspForm : public QWidget {
   void AddItem(const QString& name, const QVariant& value, std::function<void()> editor, const QVariant& enumCodes,
                const QStringList& enumTexts, int kind);
   void RefreshItems();
+  // Shows the inspector (its dock with it) and, when it was folded up, opens it to
+  // ExpandedHeight again, its rows refreshed and the focus in it.
+  void ShowAndExpand();
+  int ExpandedHeight = 300;
   QVariant ItemValue(int index) const { return rows_.at(index).GetValue(); }
   int Count() const { return static_cast<int>(rows_.size()); }
   const TProp& Row(int index) const { return rows_.at(index); }
@@ -53,6 +57,7 @@ class TrpInspForm : public QWidget {
   QString CurrentClassName;
 
   std::function<void(int index)> OnPropertyChanged;
+  std::function<void()> OnHeightChanged;
   std::function<void(const QString& name)> OnSelectObject;
   std::function<void(QStringList& items)> OnFillObjectList;
 

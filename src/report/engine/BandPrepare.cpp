@@ -23,6 +23,12 @@ using script::TrpDataset;
 
 // ---- bands of a page ----
 
+void TrpBand::BindDataSource(const QString& name, TrpReportBuild& build) {
+  if (Type == GroupHeader) GroupExpr = name;
+  else if (!name.isEmpty() && !name.contains(u';')) RowSource = build.ResolveBandDataSet(name, OwnedSource, BandObject);
+  if (Type == MasterData && !RowSource && build.report_.ReportType == rtSimple) RowSource = build.report_.Dataset;
+}
+
 TrpDataset* TrpReportBuild::ResolveBandDataSet(const QString& source, std::unique_ptr<TrpDataset>& owned, TrpView* bv) {
   if (source.isEmpty()) return nullptr;
   if (source[0].isDigit() && source[0] != u'0') {
@@ -81,14 +87,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     band->Script = scripts_.count(bv) ? scripts_[bv] : QStringList();
     band->Agg.Name = band->Name;
     band->Agg.Type = band->Type;
-    QString source = bv->FormatText.trimmed();
-    if (band->Type == GroupHeader) {
-      band->GroupExpr = source;
-    } else if (!source.isEmpty() && !source.contains(u';')) {
-      band->RowSource = ResolveBandDataSet(source, band->OwnedSource, bv);
-    }
-    if (band->Type == MasterData && !band->RowSource && report_.ReportType == rtSimple)
-      band->RowSource = report_.Dataset;
+    band->BindDataSource(bv->FormatText.trimmed(), *this);
     if (band->IsDataBand() || band->Type == CrossData) band->Agg.Own = &band->Aggregates;
     return band;
   };
@@ -177,9 +176,14 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
     pb.Bands.push_back(std::move(none));
   }
   // Headers and footers of the data bands.
-  for (int d : {MasterData, DetailData, SubDetailData}) {
-    auto& data = pb.Chains[d];
-    for (TrpBand* h : pb.Chains[d - 1])
+  const struct {
+    int data, header, footer;
+  } levels[] = {{MasterData, MasterHeader, MasterFooter},
+                {DetailData, DetailHeader, DetailFooter},
+                {SubDetailData, SubDetailHeader, SubDetailFooter}};
+  for (const auto& level : levels) {
+    auto& data = pb.Chains[level.data];
+    for (TrpBand* h : pb.Chains[level.header])
       for (TrpBand* b : data)
         if (h->Top + h->Height < b->Top) {
           if (!b->HeaderLink) {
@@ -188,7 +192,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
           }
           break;
         }
-    for (TrpBand* f : pb.Chains[d + 1]) {
+    for (TrpBand* f : pb.Chains[level.footer]) {
       TrpBand* taken = data.empty() ? nullptr : data.back();
       for (size_t i = 0; i < data.size(); ++i)
         if (data[i]->Top + data[i]->Height > f->Top) {

@@ -217,7 +217,7 @@ void TrpReportBuild::BuildPages() {
   report_.PagesRebuildable = true;
   pageCounter_ = 0;
   appendToPrevious_ = false;
-  bool multiple = report_.Dataset && report_.ReportType == rtMultiple;
+  bool multiple = report_.Dataset && report_.ReportType == TrpReportType::rtMultiple;
   try {
     if (multiple) {
       report_.Dataset->BeginScan();

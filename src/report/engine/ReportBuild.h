@@ -28,6 +28,7 @@ class PrintSink;
 namespace report::engine {
 
 struct SplitPiece;
+class TrpReportBuild;
 
 struct TrpBand {
   int Type = NoBand;
@@ -49,6 +50,10 @@ struct TrpBand {
   std::unique_ptr<script::TrpDataset> OwnedColumnSource;
   // The band made its data set (a record count) and frees it with itself.
   bool OwnsRowSource() const { return OwnedSource != nullptr; }
+  // The band's data source from its text: a group header's condition, a record count (a text
+  // starting with 1-9) or a data set's name; a master band without one reads the report's data
+  // set in a simple report.
+  void BindDataSource(const QString& name, TrpReportBuild& build);
   bool OwnsColumnSource() const { return OwnedColumnSource != nullptr; }
   // Bands of one type, ordered by their top; the first band knows the last.
   TrpBand* ChainNext = nullptr;
@@ -111,8 +116,10 @@ struct TrpPageBuild {
   int PageColumns = 1, ColumnWidth = 0, ColumnGap = 0;
   int Current = 0, Column = 1;
   TrpBand* LastPrintedBand = nullptr;
-  // The band whose subreports go on on the next page (a replay continues them first).
+  // The band whose subreports go on on the next page (a replay continues them first), with the
+  // pages of those subreports.
   TrpBand* WaitingBand = nullptr;
+  std::vector<TrpPageBuild*> WaitingSubs;
   bool NoRepeatHeaders = false;
   // A page a subreport object shows: not built on its own; its data loop is recorded as steps
   // (print a band, rewind its data set, move to the next row) and replayed where the object is.
@@ -168,6 +175,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   QVariant Evaluate(const QString& expression) override;
 
  private:
+  friend struct TrpBand;
   void BuildPages();
   // One or two passes; `copy` is the template as it stood before the build.
   void BuildWithProgress(QBuffer& copy);
@@ -209,6 +217,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void FreeBands();
   static void FreeDataSources(TrpBand& band, const script::TrpDataset* reportDataset);
   // Objects of the divided band below `moved` and under it move down by `amount`.
+  // The stretched pieces marked to wait for the band's final height on this page, printed that tall.
+  void PrintMarked(TrpPageBuild& pb, TrpBand& band, std::vector<SplitPiece>& pieces, int height);
   static void ShiftObjectsBelow(std::vector<SplitPiece>& pieces, size_t moved, int bottom, int amount);
   bool NeedsBreak(TrpPageBuild& pb, TrpBand& band, int top, int height);
   void PrintObjects(TrpPageBuild& pb, TrpBand& band);

@@ -35,7 +35,10 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
   std::vector<SplitPiece> pieces;
   for (TrpView* v : band.BandObjects)
     if (v->ObjectType != 3) pieces.push_back(SplitPiece{v, v->Top, v->Height, Divisible(v)});
-  for (const SplitPiece& p : pieces) p.view->RectBeforeStretch = p.view->Bounds();
+  for (const SplitPiece& p : pieces) {
+    p.view->RectBeforeStretch = p.view->Bounds();
+    p.view->BandMark = false;
+  }
 
   auto print = [&](SplitPiece& p, int top, int height, bool part) {
     p.view->Top = top;
@@ -59,7 +62,10 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
       }
       TrpMemoView* memo = p.text;
       if (p.top + p.height <= room) {
-        print(p, p.top, p.height, false);
+        // The end of a stretched text waits for the band's final height on this page, so that
+        // it reaches down as far as its neighbours.
+        if (p.continued && (p.view->Flags & 1)) p.view->BandMark = true;
+        else print(p, p.top, p.height, false);
         p.placed = true;
         used = std::max(used, p.top + p.height);
       } else if (memo && room - p.top >= memo->MinimumHeight()) {
@@ -85,6 +91,7 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
         unplaced = true;
       }
     }
+    PrintMarked(pb, band, pieces, used);
     if (!unplaced) break;
     for (SplitPiece& p : pieces)
       if (!p.placed) p.top -= room;
@@ -99,6 +106,17 @@ int TrpReportBuild::PrintSplit(TrpPageBuild& pb, TrpBand& band) {
     p.view->Height = p.view->RectBeforeStretch.height();
   }
   return used;
+}
+
+void TrpReportBuild::PrintMarked(TrpPageBuild& pb, TrpBand& band, std::vector<SplitPiece>& pieces, int height) {
+  for (SplitPiece& p : pieces) {
+    if (!p.view->BandMark) continue;
+    p.view->BandMark = false;
+    p.view->Top = p.top;
+    p.view->Height = height - p.top;
+    if (p.text) p.text->StretchPhase = 2;
+    PrintObject(pb, band, *p.view);
+  }
 }
 
 void TrpReportBuild::ShiftObjectsBelow(std::vector<SplitPiece>& pieces, size_t moved, int bottom, int amount) {

@@ -33,7 +33,23 @@ bool TrpReportBuild::ReplaySubreport(TrpPageBuild& sub) {
     const TrpPageBuild::Step& step = sub.Steps[sub.Replay];
     TrpBand& band = *step.band;
     if (step.kind == 0) {
-      if (PrintBand(sub, band)) return true;  // repeated at the top of the next page
+      if (sub.WaitingBand) {
+        // The band printed on an earlier page; its own subreports go on here first.
+        TrpBand& waiting = *sub.WaitingBand;
+        std::vector<TrpPageBuild*> inner;
+        inner.swap(sub.WaitingSubs);
+        sub.WaitingBand = nullptr;
+        for (TrpPageBuild* s : inner) {
+          s->PrintY = sub.PrintY;
+          s->PrintBottom = sub.PrintBottom;
+        }
+        PlaySubReports(sub, waiting, inner);
+        sub.PrintY = std::max(sub.PrintY, waiting.SubreportBottom);
+        if (sub.WaitingBand) return true;
+      } else {
+        if (PrintBand(sub, band)) return true;  // repeated at the top of the next page
+        if (sub.WaitingBand) return true;       // its subreports wait for the next page
+      }
     } else if (band.RowSource) {
       if (step.kind == 1) {
         band.RowSource->First();
@@ -100,14 +116,18 @@ void TrpReportBuild::PlaySubReports(TrpPageBuild& pb, TrpBand& band, std::vector
     activeBand_ = activeBand;
     band.SubreportsDone = !unfinished;
     if (!unfinished) break;
+    if (pb.IsSubreportPage) {
+      // On a subreport's own page the band waits: the replay of that page goes on with it on the
+      // next page of the band that shows the page.
+      pb.WaitingBand = &band;
+      pb.WaitingSubs = subs;
+      return;
+    }
     int page = pageCounter_;
-    // While the page changes, the band's subreports wait: the new page's bands are not theirs.
-    pb.WaitingBand = &band;
     // The band holding the subreports has run its script for this record already.
     if (activeBand) activeBand->SkipScript = true;
     StartNewPage(pb);
     if (activeBand) activeBand->SkipScript = false;
-    pb.WaitingBand = nullptr;
     if (page == pageCounter_) break;  // no new page here (a subreport in a page header)
     for (TrpPageBuild* sub : subs) {
       sub->PrintY = pb.PrintY;

@@ -7,6 +7,7 @@
 
 #include "report/LangStrings.h"
 #include "report/controls/RpCtrls.h"
+#include "report/preview/PreviewForm.h"
 
 namespace report {
 namespace {
@@ -160,7 +161,7 @@ QImage ArrowGlyph(bool up) {
 
 }  // namespace
 
-TrpPreview::TrpPreview(QWidget* parent) : QWidget(parent) {
+TrpPreview::TrpPreview(QWidget* parent, TrpPreviewForm* window) : QWidget(parent), PreviewWindow(window) {
   box_ = new TrpPBox(this);
   RPanel = new QWidget(this);
   RPanel->setObjectName("RPanel");
@@ -193,12 +194,65 @@ TrpPreview::TrpPreview(QWidget* parent) : QWidget(parent) {
   connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) { VScrolled(v); });
   connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) { HScrolled(v); });
   resize(400, 300);
+  if (!PreviewWindow) {
+    // A hidden window of its own: its tool bar and its commands serve this panel.
+    ownsWindow_ = true;
+    PreviewWindow = new TrpPreviewForm(nullptr, this);
+    // The program may free every window at its end before this panel goes.
+    connect(PreviewWindow, &QObject::destroyed, this, [this] {
+      // A tool bar shown here goes with its window: its buttons act through it.
+      if (showToolbar_ && movedBar_) movedBar_->deleteLater();
+      PreviewWindow = nullptr;
+      ownsWindow_ = showToolbar_ = false;
+      DoLayout();
+    });
+  }
 }
 
-TrpPreview::~TrpPreview() = default;
+TrpPreview::~TrpPreview() {
+  if (ownsWindow_ && PreviewWindow) {
+    disconnect(PreviewWindow, nullptr, this, nullptr);
+    SetShowToolbar(false);  // the tool bar goes with its window
+    PreviewWindow->Report = nullptr;
+    delete PreviewWindow;
+  }
+}
+
+void TrpPreview::SetShowToolbar(bool on) {
+  if (!ownsWindow_ || on == showToolbar_) return;
+  showToolbar_ = on;
+  QWidget* bar = PreviewWindow->ToolbarPanel;
+  movedBar_ = bar;
+  if (on) {
+    bar->setParent(this);
+    bar->show();
+  } else {
+    bar->setParent(PreviewWindow->Client());
+    bar->show();
+    platform::ui::Realign(PreviewWindow->Client());
+  }
+  // Help and close belong to a window of their own: never inside a program's form.
+  if (report_) PreviewWindow->ApplyReportSettings();
+  DoLayout();
+  box_->update();
+}
+
+void TrpPreview::OpenPreparedDialog() {
+  if (OnOpen) OnOpen();
+  else if (PreviewWindow) PreviewWindow->LoadBtnClick();
+}
+
+void TrpPreview::SavePreparedDialog() {
+  if (OnSave) OnSave();
+  else if (PreviewWindow) PreviewWindow->SaveBtnClick();
+}
 
 void TrpPreview::AttachReport(TrpReport& report) {
   report_ = &report;
+  if (PreviewWindow && PreviewWindow->Report != &report) {
+    PreviewWindow->Report = &report;
+    PreviewWindow->ApplyReportSettings();
+  }
   matchPage_ = matchObject_ = -1;
   SearchPageIndex = ResumeRecord = 0;
   ResetView(true);
@@ -209,6 +263,7 @@ void TrpPreview::DetachReport() {
   if (TrpEMFPages* pages = Pages())
     for (int i = 0; i < pages->Count(); ++i) pages->PageAt(i).PageObject.reset();
   report_ = nullptr;
+  if (ownsWindow_ && PreviewWindow) PreviewWindow->Report = nullptr;
   layout_ = TrpPreviewLayout{};
   PageNo = 0;
   UpdatePageLabel();
@@ -287,10 +342,13 @@ void TrpPreview::resizeEvent(QResizeEvent* event) {
 
 void TrpPreview::DoLayout() {
   // Geometry of the parts: box, vertical bar on the right, label and horizontal bar below.
-  const int w = width(), h = height();
-  box_->setGeometry(0, 0, std::max(0, w - 16), std::max(0, h - 18));
-  RPanel->setGeometry(w - 16, 0, 16, std::max(0, h - 18));
-  BPanel->setGeometry(0, h - 18, w, 18);
+  // The tool bar, when shown here, takes the top.
+  const int top = showToolbar_ ? PreviewWindow->ToolbarPanel->height() : 0;
+  if (showToolbar_) PreviewWindow->ToolbarPanel->setGeometry(0, 0, width(), top);
+  const int w = width(), h = height() - top;
+  box_->setGeometry(0, top, std::max(0, w - 16), std::max(0, h - 18));
+  RPanel->setGeometry(w - 16, top, 16, std::max(0, h - 18));
+  BPanel->setGeometry(0, top + h - 18, w, 18);
   // The page buttons sit at the foot of the right panel, the vertical bar above them.
   PgDown->move(0, RPanel->height() - 16);
   PgUp->move(0, PgDown->y() - 16);
@@ -411,8 +469,12 @@ bool TrpPreview::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_F3:
       if (!ctrl) OnFindNext ? OnFindNext() : FindNext();
       return true;
-    case Qt::Key_O: return ctrl ? call(OnOpen) : false;
-    case Qt::Key_S: return ctrl ? call(OnSave) : false;
+    case Qt::Key_O:
+      if (ctrl) OpenPreparedDialog();
+      return ctrl;
+    case Qt::Key_S:
+      if (ctrl) SavePreparedDialog();
+      return ctrl;
     case Qt::Key_F:
       if (!ctrl) return false;
       OnFind ? OnFind() : FindText();

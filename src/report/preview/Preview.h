@@ -3,6 +3,7 @@
 // out in rows, scroll bars, the page label, and page, zoom, key, mouse and wheel navigation.
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 #include <functional>
@@ -13,7 +14,11 @@
 namespace report {
 
 class TrpPreview;
+class TrpPreviewForm;
 class TrpSpeedButton;
+
+// Raised on every page change of a preview with the page now current (from 1).
+using TrpPageChangedEvent = std::function<void(TrpPreview* sender, int pageNo)>;
 
 // The page box: paints the pages and takes the mouse.
 class TrpPBox : public QWidget {
@@ -45,8 +50,15 @@ bool EditPreparedPage(TrpReport& report, int index);
 
 class TrpPreview : public QWidget, public TrpPreviewTarget {
  public:
-  explicit TrpPreview(QWidget* parent = nullptr);
+  // `window` is the preview window this panel belongs to; without one the panel keeps a hidden
+  // window of its own, whose tool bar it can show and whose commands serve it.
+  explicit TrpPreview(QWidget* parent = nullptr, TrpPreviewForm* window = nullptr);
   ~TrpPreview() override;
+
+  TrpPreviewForm* PreviewWindow;
+  // The preview window's tool bar shown above the pages (moved into this panel) or not.
+  bool ShowToolbar() const { return showToolbar_; }
+  void SetShowToolbar(bool on);
 
   // TrpPreviewTarget
   void AttachReport(TrpReport& report) override;
@@ -107,22 +119,19 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   int OriginX = 0, OriginY = 0;
   int WheelFactor = 3;
 
-  // Raised on every page change with the current page number (through PageChangedHook).
-  std::function<void(int pageNo)> OnPageChanged;
+  // Raised on every page change with the current page number.
+  TrpPageChangedEvent OnPageChanged;
+  // The window's own follow-up of a page change (the zoom caption of page-width zoom).
   std::function<void()> PageChangedHook;
   void NotifyPageChanged() {
-    if (OnPageChanged) OnPageChanged(PageNo);
+    if (OnPageChanged) OnPageChanged(this, PageNo);
   }
   // The wheel: the vertical position by SmallChange x WheelFactor.
   void WheelUp();
   void WheelDown();
-  // The open and save commands (the window's dialogs).
-  void OpenPreparedDialog() {
-    if (OnOpen) OnOpen();
-  }
-  void SavePreparedDialog() {
-    if (OnSave) OnSave();
-  }
+  // The open and save commands: the window's open and save dialogs.
+  void OpenPreparedDialog();
+  void SavePreparedDialog();
   // Scroll positions seen at the last scroll event.
   int LastHPos = 0, LastVPos = 0;
   // The last search examined a match.
@@ -156,6 +165,9 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   // Where the page's objects are drawn: the whole page or its printable area.
   QRect PageTarget(int index) const;
   int matchPage_ = -1, matchObject_ = -1;
+  bool ownsWindow_ = false;
+  bool showToolbar_ = false;
+  QPointer<QWidget> movedBar_;
 
   TrpReport* report_ = nullptr;
   TrpPBox* box_;

@@ -55,11 +55,11 @@ TrpTBSeparator* Separator(QWidget* parent, const char* name) {
   return s;
 }
 
-bool Has(int set, int button) { return set & (1 << button); }
+bool Has(int set, TrpPreviewButton button) { return set & (1 << button); }
 
 }  // namespace
 
-TrpPreviewForm::TrpPreviewForm(QWidget* owner) : TForm(owner) {
+TrpPreviewForm::TrpPreviewForm(QWidget* owner, TrpPreview* host) : TForm(owner), hosted_(host != nullptr) {
   SetName(QStringLiteral("rpPreviewForm"));
   SetCaption(QStringLiteral("Print preview"));
   SetKeyPreview(true);
@@ -106,12 +106,15 @@ TrpPreviewForm::TrpPreviewForm(QWidget* owner) : TForm(owner) {
   PreviewPanel->SetName(QStringLiteral("PreviewPanel"));
   PreviewPanel->SetBevelOuter(bvNone);
   PreviewPanel->SetAlign(alClient);
-  ScrollBox1 = new TrpPreview(PreviewPanel);
-  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-  ScrollBox1->WheelFactor = 1;  // in its own window
-  auto fit = [this] { ScrollBox1->setGeometry(PreviewPanel->rect()); };
-  PreviewPanel->installEventFilter(this);
-  fit();
+  if (host) {
+    ScrollBox1 = host;
+  } else {
+    ScrollBox1 = new TrpPreview(PreviewPanel, this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->WheelFactor = 1;  // in its own window
+    ScrollBox1->setGeometry(PreviewPanel->rect());
+    PreviewPanel->installEventFilter(this);
+  }
 
   ProcMenu = new TPopupMenu(this);
   ProcMenu->SetName(QStringLiteral("ProcMenu"));
@@ -156,21 +159,21 @@ TrpPreviewForm::TrpPreviewForm(QWidget* owner) : TForm(owner) {
   FindBtn->OnClick = [this](TObject*) { FindBtnClick(); };
   HelpBtn->OnClick = [this](TObject*) { HelpBtnClick(); };
   ExitBtn->OnClick = [this](TObject*) { ExitBtnClick(); };
-  ScrollBox1->OnExit = [this] { ExitBtnClick(); };
   ScrollBox1->OnZoomMenu = [this] { ZoomBtnClick(); };
-  ScrollBox1->OnOpen = [this] { LoadBtnClick(); };
-  ScrollBox1->OnSave = [this] { SaveBtnClick(); };
   ScrollBox1->OnPrint = [this] {
     if (PrintBtn->Enabled()) PrintBtnClick();
   };
-  ScrollBox1->OnPageChanged = [this](int) { UpdateZoomCaption(); };
+  if (!host) ScrollBox1->OnExit = [this] { ExitBtnClick(); };
+  ScrollBox1->PageChangedHook = [this] { UpdateZoomCaption(); };
+  OpenDialog.InitialDir = SaveDialog.InitialDir = platform::ProgramPath(QStringLiteral("report"));
+  SaveDialog.DefaultExt = QStringLiteral("rpp");
   Localize();
   Realign(client);
 }
 
 TrpPreviewForm::~TrpPreviewForm() {
   if (HelpMode) qApp->removeEventFilter(this);
-  if (Report) ScrollBox1->DetachReport();
+  if (Report && !hosted_) ScrollBox1->DetachReport();
 }
 
 void TrpPreviewForm::Localize() {
@@ -203,8 +206,10 @@ void TrpPreviewForm::ApplyReportSettings() {
   PrintBtn->SetVisible(Has(set, pbPrint));
   FindBtn->SetVisible(Has(set, pbFind));
   PageSetupBtn->SetVisible(Has(set, pbPageSetup));
-  HelpBtn->SetVisible(Has(set, pbHelp));
-  ExitBtn->SetVisible(Has(set, pbExit));
+  // Help and close only while the tool bar sits on this window, never inside a program's form.
+  const bool onWindow = ToolbarPanel->parentWidget() == Client();
+  HelpBtn->SetVisible(onWindow && Has(set, pbHelp));
+  ExitBtn->SetVisible(onWindow && Has(set, pbExit));
   rpTBSeparator1->SetVisible(ZoomBtn->Visible());
   rpTBSeparator3->SetVisible(FindBtn->Visible() || HelpBtn->Visible());
   // Visible buttons close up, left to right.
@@ -221,7 +226,8 @@ void TrpPreviewForm::ApplyReportSettings() {
   const bool editing = DesignerRegistered() && Report->ModifyPrepared;
   if (!editing)
     for (TMenuItem* m : {N4, N5, N6, N7}) m->SetVisible(false);
-  switch (Report->InitialZoom) {
+  const TrpPreviewZoom initial = Report->InitialZoom;
+  switch (initial) {
     case pzPageWidth: TrpPreview::LastZoomMode = zmPageWidth; break;
     case pzOnePage: TrpPreview::LastZoomMode = zmWholePage; break;
     case pzTwoPages: TrpPreview::LastZoomMode = zmTwoPages; break;
@@ -244,8 +250,6 @@ void TrpPreviewForm::UpdateZoomCaption() {
 }
 
 void TrpPreviewForm::ShowReport(TrpReport& report) {
-  Report = &report;
-  ApplyReportSettings();
   ScrollBox1->AttachReport(report);
   UpdateZoomCaption();
   if (report.MDIPreview) {
@@ -278,25 +282,23 @@ void TrpPreviewForm::N3Click(TMenuItem* item) {
 
 void TrpPreviewForm::LoadBtnClick() {
   if (!Report || ScrollBox1->PageCount() == 0) return;
-  const QString file = OpenFileDialog(QString(), LoadLangString(55211) + QStringLiteral(" (*.rpp)|*.rpp"),
-                                      platform::ProgramPath(QStringLiteral("report")));
-  if (file.isEmpty()) return;
-  if (Report->LoadPreparedFile(file)) ScrollBox1->AttachReport(*Report);
+  OpenDialog.Filter = LoadLangString(55211) + QStringLiteral(" (*.rpp)|*.rpp");
+  if (!OpenDialog.Execute()) return;
+  if (Report->LoadPreparedFile(OpenDialog.FileName)) ScrollBox1->AttachReport(*Report);
   UpdateZoomCaption();
 }
 
 void TrpPreviewForm::SaveBtnClick() {
   if (!Report || ScrollBox1->PageCount() == 0) return;
-  const QString file = SaveFileDialog(QString(), SaveDialogFilter(), platform::ProgramPath(QStringLiteral("report")),
-                                      {}, QStringLiteral("rpp"));
-  if (file.isEmpty()) return;
-  SaveOrExport(*Report, file);
+  SaveDialog.Filter = SaveDialogFilter();
+  if (!SaveDialog.Execute()) return;
+  SaveOrExport(*Report, SaveDialog.FileName);
   ScrollBox1->AttachReport(*Report);
 }
 
 void TrpPreviewForm::PrintBtnClick() {
   if (!Report || ScrollBox1->PageCount() == 0) return;
-  PrintPreparedWithDialog(*Report, ScrollBox1->CurrentPage(), this);
+  PrintPreparedWithDialog(*Report, ScrollBox1->CurrentPage(), hosted_ ? static_cast<QWidget*>(ScrollBox1) : this);
 }
 
 void TrpPreviewForm::PageSetupBtnClick() {

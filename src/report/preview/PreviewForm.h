@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
+#include "report/controls/ControlHelpers.h"
 #include "report/controls/RpDock.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/Preview.h"
@@ -14,7 +15,9 @@ namespace report {
 class TrpPreviewForm : public platform::ui::TForm {
   Q_OBJECT
  public:
-  explicit TrpPreviewForm(QWidget* owner = nullptr);
+  // With `host`, the window is the hidden one of a preview panel on a program's form: its tool
+  // bar and commands act on that panel, and it has no page panel of its own.
+  explicit TrpPreviewForm(QWidget* owner = nullptr, TrpPreview* host = nullptr);
   ~TrpPreviewForm() override;
 
   platform::ui::TPanel* ToolbarPanel;
@@ -26,6 +29,9 @@ class TrpPreviewForm : public platform::ui::TForm {
   TrpPreview* ScrollBox1;  // the pages, their scroll bars and the page label
   platform::ui::TPopupMenu* ProcMenu;
   platform::ui::TMenuItem *N2001, *N1501, *N1001, *N751, *N501, *N251, *N101, *N1, *N2, *N3, *N4, *N5, *N6, *N7;
+  // Open and save of prepared reports.
+  TrpFileDialog OpenDialog{TrpFileDialog::Open};
+  TrpFileDialog SaveDialog{TrpFileDialog::Save};
 
   TrpReport* Report = nullptr;
   // The help mode of the help button: the next press on a control shows its help.
@@ -59,6 +65,7 @@ class TrpPreviewForm : public platform::ui::TForm {
 
  private:
   void UpdateZoomCaption();
+  bool hosted_ = false;
 };
 
 // Shows reports without a Preview panel in a TrpPreviewForm (installs the engine's hook).

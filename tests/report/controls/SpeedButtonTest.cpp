@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -180,6 +181,9 @@ TEST(TrpComboEdit, ButtonAndEnterWorkInsideADialog) {
   test_support::Click(edit->Button());
   EXPECT_EQ(picked, 1);
   edit->SetButtonEnabled(true);
+  edit->SetButtonHint(QStringLiteral("选择"));
+  EXPECT_EQ(edit->Button()->Hint(), QStringLiteral("选择"));
+  EXPECT_EQ(edit->ButtonHint(), QStringLiteral("选择"));
   edit->setEnabled(false);
   EXPECT_FALSE(edit->ButtonEnabled());
   edit->setEnabled(true);
@@ -189,4 +193,50 @@ TEST(TrpComboEdit, ButtonAndEnterWorkInsideADialog) {
   EXPECT_EQ(okClicks, 1);
   form.hide();
   Application::Reset();
+}
+
+TEST(TrpSpeedButton, MarginPlacesTheGlyphAndHintsFollowTheHoldingControl) {
+  TPanel holder(nullptr);
+  holder.resize(200, 60);
+  auto* b = new TrpSpeedButton(&holder);
+  b->setGeometry(10, 10, 80, 24);
+  b->SetGlyph(Glyph(16));
+  b->SetGrayedInactive(false);
+  holder.show();
+  // The first red column: the 2-pixel frame, the margin, then the glyph's own 4-pixel border.
+  auto firstRed = [&] {
+    const QImage face = Grab(b);
+    for (int x = 0; x < face.width(); ++x)
+      if (QColor(face.pixel(x, 12)) == QColor(Qt::red)) return x;
+    return -1;
+  };
+  for (int margin : {3, 20}) {
+    b->SetMargin(margin);
+    EXPECT_EQ(firstRed(), 2 + margin + 4) << margin;
+  }
+  b->SetMargin(-5);  // refused
+  EXPECT_EQ(b->Margin(), 20);
+
+  // The hint shows as the holding panel says while ParentShowHint is on, else as the button says.
+  b->SetHint(QStringLiteral("放缩"));
+  auto hintOnHover = [&] {
+    QToolTip::hideText();
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i) QTest::qWait(10);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), b->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(b, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  struct Case {
+    bool parentShowHint, panelShowHint, ownShowHint;
+    bool shown;
+  };
+  const Case cases[] = {{true, true, false, true}, {true, false, true, false}, {false, false, true, true}, {false, true, false, false}};
+  for (const Case& c : cases) {
+    b->SetParentShowHint(c.parentShowHint);
+    holder.SetShowHint(c.panelShowHint);
+    b->SetShowHint(c.ownShowHint);
+    EXPECT_EQ(hintOnHover(), c.shown ? QStringLiteral("放缩") : QString())
+        << c.parentShowHint << c.panelShowHint << c.ownShowHint;
+  }
+  QToolTip::hideText();
 }

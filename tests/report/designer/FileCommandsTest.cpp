@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "DesignerFixture.h"
+#include "report/LangStrings.h"
 #include "report/designer/PageOptionsForm.h"
 #include "report/XmlTemplate.h"
 
@@ -20,7 +21,13 @@ TEST_F(DesignerTest, SaveAsWritesEachFormatAndADictionaryLeavesTheTemplateUnsave
   QTest::keyClick(surface(), Qt::Key_Right, Qt::ControlModifier);
   ASSERT_TRUE(form->Modified());
 
-  boxes.Expect(RequestKind::SaveFile, Answer::File(dir.filePath("label.rpd")));
+  boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+    // Template, XML template, gallery template and dictionary.
+    EXPECT_EQ(r.filter, report::LoadLangString(55213) + " (*.rpf)|*.rpf|" + report::LoadLangString(55481) +
+                            " (*.rpx)|*.rpx|" + report::LoadLangString(55214) + " (*.rpg)|*.rpg|" +
+                            report::LoadLangString(55215) + " (*.rpd)|*.rpd");
+    return Answer::File(dir.filePath("label.rpd"));
+  });
   form->N17->Click();
   EXPECT_TRUE(QFile::exists(dir.filePath("label.rpd")));
   EXPECT_TRUE(form->Modified()) << "a dictionary alone does not save the template";
@@ -54,8 +61,13 @@ TEST_F(DesignerTest, OpeningADictionaryReplacesOnlyTheDictionary) {
   ASSERT_GT(expected.DictionaryVariables.Count(), 0);
   Add<TrpMemoView>(60, 40, 80, 20);
   Open();
-  boxes.Expect(RequestKind::OpenFile, Answer::File(dir.filePath("d.rpd")));
+  boxes.Expect(RequestKind::OpenFile, [&](const Request& r) {
+    EXPECT_EQ(r.filter, report::LoadLangString(55213) + " (*.rpf)|*.rpf|" + report::LoadLangString(55215) + " (*.rpd)|*.rpd");
+    EXPECT_TRUE(form->Surface()->DrawingSuspended) << "the sheet is not drawn while a file is chosen";
+    return Answer::File(dir.filePath("d.rpd"));
+  });
   QTest::mouseClick(form->FileBtn2, Qt::LeftButton);
+  EXPECT_FALSE(form->Surface()->DrawingSuspended);
   EXPECT_TRUE(rep.Dictionary() == expected);
   EXPECT_EQ(page().Count(), 1);
 }
@@ -182,4 +194,32 @@ TEST_F(DesignerTest, DraggingAPageTabMovesThePageAndItsSubreportsFollow) {
   EXPECT_EQ(rep.Pages().PageAt(0)->At(0), second);
   EXPECT_EQ(sub->SubPage, 1) << "the subreport still prints its page";
   EXPECT_TRUE(rep.Modified);
+}
+
+TEST_F(DesignerTest, ThePageOptionsPictureFollowsTheOrientationChosen) {
+  page().PaperOrientation = 1;  // lying
+  Open();
+  boxes.ExpectModal("TrpPgoptForm", [&](TForm& f) {
+    auto& o = static_cast<report::designer::TrpPgoptForm&>(f);
+    f.Show();
+    EXPECT_TRUE(o.RB2->Checked());
+    EXPECT_TRUE(o.imgLandScape->isVisible());
+    EXPECT_FALSE(o.imgPortrait->isVisible());
+    QTest::mouseClick(o.RB1, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_TRUE(o.imgPortrait->isVisible());
+    EXPECT_FALSE(o.imgLandScape->isVisible());
+    // The standing sheet is taller than wide, the lying one wider than tall.
+    auto sheet = [](TImage* image) {
+      const QImage picture = image->Picture();
+      QRect r;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          if (qAlpha(picture.pixel(x, y)) && QColor(picture.pixel(x, y)) == QColor(Qt::black)) r |= QRect(x, y, 1, 1);
+      return r;
+    };
+    EXPECT_GT(sheet(o.imgPortrait).height(), sheet(o.imgPortrait).width());
+    EXPECT_GT(sheet(o.imgLandScape).width(), sheet(o.imgLandScape).height());
+    return int(mrCancel);
+  });
+  QTest::mouseClick(form->PgB3, Qt::LeftButton);
 }

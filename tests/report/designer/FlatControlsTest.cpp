@@ -93,3 +93,20 @@ TEST_F(DesignerTest, ColourButtonsPickFromTheSixteenOrShowAnotherColourOnItsButt
   QTest::mouseClick(form->ClB3, Qt::LeftButton);
   EXPECT_FALSE(form->ColorPicker->isVisible());
 }
+
+TEST_F(DesignerTest, AReadOnlyComboRefusesTypingButItsListStillChooses) {
+  QWidget host;
+  auto* box = new TrpComboBox(&host);
+  box->SetItems({"8", "9", "10"});
+  host.show();
+  box->SetReadOnly(true);
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box->lineEdit(), "72");
+  EXPECT_NE(box->Text(), "72");
+  box->setCurrentIndex(2);
+  EXPECT_EQ(box->Text(), "10");
+  box->SetReadOnly(false);
+  box->lineEdit()->selectAll();
+  QTest::keyClicks(box->lineEdit(), "72");
+  EXPECT_EQ(box->Text(), "72");
+}

@@ -116,3 +116,25 @@ TEST_F(DesignerTest, BandsDrawTheirPatternAndTitleTab) {
   EXPECT_TRUE((a == QColor(0xC0, 0xC0, 0xC0)) || (b == QColor(0xC0, 0xC0, 0xC0)));
   EXPECT_EQ(shot.pixelColor(50, 90), QColor(0xF0, 0xF0, 0xF0));
 }
+
+TEST_F(DesignerTest, TheFirstFreeBandTypeSkipsWhatThePageHasOnceAndWhatASubreportTakesNot) {
+  report::ActiveReport = &rep;
+  struct Case {
+    const char* what;
+    QList<int> has;
+    bool subreport;
+    int first;
+  };
+  const Case cases[] = {
+      {"empty page: the title", {}, false, 0},
+      {"title there: the summary", {0}, false, 1},
+      {"once-only kinds taken: the first repeatable", {0, 1, 2, 3}, false, 4},
+      {"a subreport's page: no title, summary or page bands", {}, true, 4},
+  };
+  for (const Case& c : cases) {
+    while (page().Count()) page().Delete(0);
+    for (int type : c.has) AddBand(type, 20 * type, 20);
+    EXPECT_EQ(report::designer::FirstFreeBandType(&page(), c.subreport), c.first) << c.what;
+  }
+  EXPECT_TRUE(report::designer::BandTypeFree(&page(), MasterData, true)) << "data bands repeat";
+}

@@ -3,6 +3,7 @@
 
 #include "DesignerFixture.h"
 #include "platform/base/UserSettings.h"
+#include "report/designer/PageForm.h"
 #include "report/designer/SyntaxMemo.h"
 #include "report/designer/TextEditor.h"
 #include "report/script/Interpreter.h"
@@ -89,4 +90,29 @@ TEST_F(DesignerTest, TheHighlightingEditorShowsACompileErrorInItsRedBar) {
   });
   QTest::keyClick(surface(), Qt::Key_Return);
   EXPECT_TRUE(memo->Script.isEmpty()) << "Escape changes nothing";
+}
+
+TEST_F(DesignerTest, ADoubleClickOnTheEmptySheetOpensThePageScriptOrThePageOptions) {
+  Open();
+  // A report page: its options.
+  boxes.ExpectModal("TrpPgoptForm", [](TForm&) { return int(mrCancel); });
+  QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(300, 300));
+  EXPECT_EQ(boxes.Pending(), 0);
+
+  // A dialog page: its script, in the script editor alone.
+  QTest::mouseClick(form->PgB4, Qt::LeftButton);
+  ASSERT_TRUE(form->DialogWindow);
+  TrpPage& dialog = *rep.Pages().PageAt(1);
+  form->SetModified(false);
+  boxes.ExpectModal("TrpEditorForm", [](TForm& f) {
+    auto& e = static_cast<TrpEditorForm&>(f);
+    f.Show();
+    EXPECT_TRUE(e.MemoPanel->isHidden()) << "a page has a script, no text";
+    e.SyntaxMemo->SetLines({"begin", "  x := 1;", "end"});
+    QTest::mouseClick(e.OkBtn, Qt::LeftButton);
+    return e.ModalResult();
+  });
+  QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(dialog.Script, (QStringList{"begin", "  x := 1;", "end"}));
+  EXPECT_TRUE(form->Modified());
 }

@@ -234,3 +234,32 @@ TEST_F(DesignerTest, OnAPreparedPageUnavailableButtonsHideOrShowDisabled) {
   }
   EXPECT_FALSE(form->N23->Enabled());
 }
+
+TEST_F(DesignerTest, TheStatusBoxShowsTheSelectionOrTheRectangleBeingDrawn) {
+  Add<TrpMemoView>(40, 40, 80, 20);
+  Open();
+  ASSERT_TRUE(form->PBox1);
+  using Texts = QList<QPair<int, QString>>;
+  // The size picture shows only while there is a size to show.
+  auto sizePictureShown = [&] {
+    const QImage box = form->PBox1->grab().toImage();
+    const QColor ground = box.pixelColor(100, box.height() - 1);
+    for (int y = 1; y < 16 && y < box.height(); ++y)
+      for (int x = 92; x < 107; ++x)
+        if (box.pixelColor(x, y) != ground) return true;
+    return false;
+  };
+  Click(QPoint(50, 45));
+  EXPECT_EQ(form->StatusBoxTexts(), (Texts{{20, "40;40"}, {110, "80;20"}}));
+  EXPECT_TRUE(sizePictureShown());
+  Click(QPoint(300, 300));  // nothing selected: the mouse position alone
+  ASSERT_EQ(form->StatusBoxTexts().size(), 1);
+  EXPECT_EQ(form->StatusBoxTexts()[0].first, 20);
+  EXPECT_FALSE(sizePictureShown());
+  // With the text tool the insertion rectangle's place and size show as it follows the mouse.
+  QTest::mouseClick(form->OB2, Qt::LeftButton);
+  QTest::mouseMove(surface(), QPoint(200, 200));
+  const QSize size = form->DefaultTextSize();
+  EXPECT_EQ(form->StatusBoxTexts().value(1), qMakePair(110, QString("%1;%2").arg(size.width()).arg(size.height())));
+  EXPECT_TRUE(sizePictureShown());
+}

@@ -81,3 +81,32 @@ TEST_F(EngineTest, AnObjectTallerThanAPagePrintsClippedOnItsOwnPage) {
     for (int j = 0; j < p->Count(); ++j) EXPECT_LE(p->At(j)->Top + p->At(j)->Height, p->PrintAreaBottom());
   }
 }
+
+TEST_F(EngineTest, StretchedTextsOfADividedBandEndLevelOnItsLastPage) {
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  TrpBandView& data = b.AddBand(page, MasterData, 80, 60, "1");
+  data.Flags |= bfStretched | bfBreaked;
+  // Two cells side by side, both stretched to the band's height: the longer one decides where
+  // the band ends, and the shorter one's frame reaches down as far on every page.
+  TrpMemoView& longer = b.AddMemo(page, QRect(40, 85, 200, 24), Lines(150));
+  TrpMemoView& shorter = b.AddMemo(page, QRect(240, 85, 200, 24), Lines(100));
+  for (TrpMemoView* m : {&longer, &shorter}) {
+    m->Flags |= mfStretched | mfWordWrap;
+    m->FrameTyp = 15;
+  }
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  const int count = rep.PreparedPages().Count();
+  ASSERT_GE(count, 3);
+  int shared = 0;
+  for (int i = 1; i < count; ++i) {
+    TrpPage* p = rep.PreparedPages().ObjectsToPage(i);
+    QList<int> heights;
+    for (int j = 0; j < p->Count(); ++j)
+      if (p->At(j)->Memo.join("").contains("行")) heights << p->At(j)->Height;
+    if (heights.size() < 2) continue;
+    ++shared;
+    EXPECT_EQ(heights[0], heights[1]) << "page " << i + 1;
+  }
+  EXPECT_GT(shared, 0) << "the shorter text ends on a later page than the first";
+}

@@ -60,3 +60,39 @@ TEST_F(EngineTest, TwoSubreportsSideBySideContinueTogether) {
   EXPECT_EQ(summaryPage, lastLeftPage);
   EXPECT_GE(summaryTop, lowest);
 }
+
+TEST_F(EngineTest, ASubreportInsideASubreportGoesOnOverPageEnds) {
+  TemplateBuilder b(rep);
+  TrpPage& main = b.AddPage();
+  b.AddBand(main, ReportTitle, 20, 40);
+  b.Add<TrpSubReportView>(main, QRect(40, 30, 300, 20)).SubPage = 1;
+  // Each of three outer rows shows an inner list of 50 rows, longer than a page.
+  TrpPage& outer = b.AddPage();
+  b.AddBand(outer, MasterData, 20, 50, "3");
+  b.AddMemo(outer, QRect(0, 22, 200, 20), {"外[LINE#]"});
+  b.Add<TrpSubReportView>(outer, QRect(20, 44, 200, 20)).SubPage = 2;
+  TrpPage& inner = b.AddPage();
+  b.AddBand(inner, MasterData, 20, 24, "50");
+  b.AddMemo(inner, QRect(0, 22, 200, 20), {"内[LINE#]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  QStringList seen, want;
+  for (int o = 1; o <= 3; ++o) {
+    want << QString("外%1").arg(o);
+    for (int i = 1; i <= 50; ++i) want << QString("内%1").arg(i);
+  }
+  for (int i = 0; i < rep.PreparedPages().Count(); ++i) {
+    TrpPage* p = rep.PreparedPages().ObjectsToPage(i);
+    QList<QPair<int, QString>> rows;
+    for (int j = 0; j < p->Count(); ++j) {
+      TrpView* v = p->At(j);
+      const QString t = v->Memo.join("");
+      if (!t.startsWith("外") && !t.startsWith("内")) continue;
+      EXPECT_LE(v->Top + v->Height, p->PrintAreaBottom()) << t.toStdString();
+      rows << qMakePair(v->Top, t);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& r : rows) seen << r.second;
+  }
+  EXPECT_EQ(seen, want);
+  EXPECT_GE(rep.PreparedPages().Count(), 3);
+}

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "report/LangStrings.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
 #include "report/preview/PreviewForm.h"
@@ -150,4 +153,67 @@ TEST_F(PreviewFormTest, AClickHitsTheObjectWhereAPageWithoutMarginsDrawsIt) {
     return int(mrCancel);
   });
   engine::RunAndPreview(report);
+}
+
+TEST_F(PreviewFormTest, APanelOnAFormShowsTheWindowsToolbarAndItsFileDialogs) {
+  ASSERT_TRUE(engine::BuildReport(report));
+  QWidget host;
+  host.resize(700, 500);
+  auto* preview = new TrpPreview(&host);
+  preview->setGeometry(host.rect());
+  host.show();
+  preview->AttachReport(report);
+  ASSERT_NE(preview->PreviewWindow, nullptr);
+  EXPECT_FALSE(preview->PreviewWindow->isVisible());  // the window stays hidden
+  QList<int> pages;
+  preview->OnPageChanged = [&](TrpPreview* sender, int n) {
+    EXPECT_EQ(sender, preview);
+    pages << n;
+  };
+
+  // Without the tool bar the pages start at the top; with it the bar takes the top 33 pixels.
+  TrpPreviewForm& window = *preview->PreviewWindow;
+  EXPECT_FALSE(window.SaveBtn->isVisibleTo(preview));
+  EXPECT_EQ(preview->PageBox()->y(), 0);
+  const QColor gray(0x80, 0x80, 0x80);
+  EXPECT_EQ(preview->grab().toImage().pixelColor(5, 15), gray);
+  preview->SetShowToolbar(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(window.SaveBtn->isVisibleTo(preview));
+  EXPECT_EQ(preview->PageBox()->y(), 33);
+  const QImage shot = preview->grab().toImage();
+  EXPECT_NE(shot.pixelColor(5, 15), gray);  // the bar, not the gray box
+  EXPECT_EQ(shot.pixelColor(5, 45), gray);
+  // Help and close belong to a window of their own.
+  EXPECT_FALSE(window.HelpBtn->Visible());
+  EXPECT_FALSE(window.ExitBtn->Visible());
+
+  // Saving through the bar's button writes the prepared report where the save dialog says, and
+  // the open dialog reads it back, offering the prepared-report type.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("bill.rpp");
+  boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+    EXPECT_TRUE(r.filter.contains("*.rpp"));
+    return Answer::File(file);
+  });
+  test_support::Click(window.SaveBtn);
+  ASSERT_TRUE(QFileInfo::exists(file));
+  preview->NextPage();
+  boxes.Expect(RequestKind::OpenFile, [&](const Request& r) {
+    EXPECT_EQ(r.filter, LoadLangString(55211) + " (*.rpp)|*.rpp");
+    return Answer::File(file);
+  });
+  test_support::Click(window.LoadBtn);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_EQ(preview->PageCount(), 3);
+  EXPECT_EQ(preview->CurrentPage(), 1);  // the opened report shows from its first page
+  EXPECT_EQ(window.OpenDialog.FileName, file);
+  // Every page change was told, the opening's return to page 1 as well.
+  EXPECT_EQ(pages.mid(pages.indexOf(2)), (QList<int>{2, 1}));
+
+  // Hidden again, the bar goes back to its window and the pages take the top.
+  preview->SetShowToolbar(false);
+  EXPECT_FALSE(window.SaveBtn->isVisibleTo(preview));
+  EXPECT_EQ(preview->PageBox()->y(), 0);
+  preview->DetachReport();
 }

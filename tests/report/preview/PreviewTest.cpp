@@ -64,7 +64,10 @@ TEST_F(PreviewTest, PagesLabelAndKeys) {
   EXPECT_FALSE(preview.HandleKey(Qt::Key_Down, {}));  // nothing without pages
   EXPECT_EQ(preview.PageLabelText(), "");
   QList<int> changes;
-  preview.OnPageChanged = [&](int n) { changes << n; };
+  preview.OnPageChanged = [&](TrpPreview* sender, int n) {
+    EXPECT_EQ(sender, &preview);
+    changes << n;
+  };
   preview.AttachReport(report);
   EXPECT_EQ(preview.PageCount(), 3);
   EXPECT_EQ(preview.PageLabelText(), "页 1/3");

@@ -1,0 +1,98 @@
+#include "stringgrid/PsgUniEdit.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace stringgrid {
+
+QString GetWideText(const QWidget* control) {
+  if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
+  if (auto* m = qobject_cast<const QPlainTextEdit*>(control)) return m->toPlainText();
+  if (auto* c = qobject_cast<const QComboBox*>(control)) return c->currentText();
+  return {};
+}
+
+void SetWideText(QWidget* control, const QString& value) {
+  if (GetWideText(control) == value) return;
+  if (auto* e = qobject_cast<QLineEdit*>(control)) e->setText(value);
+  else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) m->setPlainText(value);
+  else if (auto* c = qobject_cast<QComboBox*>(control)) c->setEditText(value);
+}
+
+namespace {
+
+// Runs a typed character through the key-press handler and the case rule; false: dropped.
+bool FilterTyped(QWidget* sender, QKeyEvent* e, const std::function<void(QWidget*, QChar&)>& handler,
+                 TEditCharCase charCase, QString& typed) {
+  typed = e->text();
+  if (typed.isEmpty() || !typed[0].isPrint()) return true;
+  QChar key = typed[0];
+  if (handler) handler(sender, key);
+  if (key.isNull()) return false;
+  if (charCase == ecUpperCase) key = key.toUpper();
+  else if (charCase == ecLowerCase) key = key.toLower();
+  typed = QString(key) + typed.mid(1);
+  return true;
+}
+
+}  // namespace
+
+TPsgUniEdit::TPsgUniEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (OnChange) OnChange(this);
+  });
+}
+
+void TPsgUniEdit::keyPressEvent(QKeyEvent* e) {
+  QString typed;
+  if (!FilterTyped(this, e, OnKeyPress, CharCase, typed)) return;
+  if (typed != e->text()) {
+    QKeyEvent changed(e->type(), e->key(), e->modifiers(), typed, e->isAutoRepeat(), e->count());
+    QLineEdit::keyPressEvent(&changed);
+    return;
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
+TPsgUniCustomMemo::TPsgUniCustomMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  SetScrollBars(ssNone);
+  SetWordWrap(false);
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (OnChange) OnChange(this);
+  });
+}
+
+void TPsgUniCustomMemo::SetScrollBars(TScrollStyle s) {
+  scrollBars_ = s;
+  const bool h = s == ssHorizontal || s == ssBoth, v = s == ssVertical || s == ssBoth;
+  setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TPsgUniCustomMemo::SetWordWrap(bool on) {
+  wordWrap_ = on;
+  setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TPsgUniCustomMemo::keyPressEvent(QKeyEvent* e) {
+  const bool ret = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+  if ((ret && !WantReturns) || (tab && !WantTabs)) {
+    // The form's keys: Tab walks the focus on, Enter goes to the form's default handling.
+    if (tab) QWidget::focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+    else e->ignore();
+    return;
+  }
+  QString typed;
+  if (!FilterTyped(this, e, OnKeyPress, ecNormal, typed)) return;
+  QPlainTextEdit::keyPressEvent(e);
+}
+
+TPsgUniMemo::TPsgUniMemo(QWidget* parent) : TPsgUniCustomMemo(parent) { resize(200, 100); }
+
+TPsgUniEditBtn::TPsgUniEditBtn(QWidget* parent) : TPsgEditBtn(parent) {
+  wideVariant_ = true;
+  setText(QString());
+}
+
+}  // namespace stringgrid

@@ -1,0 +1,76 @@
+#pragma once
+// Unit PsgUni, its edit-type controls: the wide-text edit, the memo and the edit with a
+// button. Every text is 16-bit here, so a typed character of any plane reaches the key-press
+// handler as it is and the text is kept across any rebuild of the control.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <functional>
+
+#include "stringgrid/ASGEdit.h"
+
+namespace stringgrid {
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// The wide text of an edit, memo or combo; setting the text it already has changes nothing
+// (no change notice).
+QString GetWideText(const QWidget* control);
+void SetWideText(QWidget* control, const QString& value);
+
+class TPsgUniEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TPsgUniEdit(QWidget* parent = nullptr);
+  QString Text() const { return GetWideText(this); }
+  void SetText(const QString& value) { SetWideText(this, value); }
+  TEditCharCase CharCase = ecNormal;
+  // Each typed character; setting it to a null character drops it.
+  std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
+  std::function<void(QWidget* sender)> OnChange;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+// The wide memo. Enter and Tab belong to the form unless WantReturns / WantTabs are set.
+class TPsgUniCustomMemo : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit TPsgUniCustomMemo(QWidget* parent = nullptr);
+  QString Text() const { return GetWideText(this); }
+  void SetText(const QString& value) { SetWideText(this, value); }
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle s);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on);
+  bool WantReturns = false;
+  bool WantTabs = false;
+  std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
+  std::function<void(QWidget* sender)> OnChange;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  TScrollStyle scrollBars_ = ssNone;
+  bool wordWrap_ = false;
+};
+
+class TPsgUniMemo : public TPsgUniCustomMemo {
+  Q_OBJECT
+ public:
+  explicit TPsgUniMemo(QWidget* parent = nullptr);
+};
+
+// The edit with a button on a wide-text edit: it starts empty, its unit area has no extra gap,
+// and F4 clicks the button with any modifier held.
+class TPsgUniEditBtn : public TPsgEditBtn {
+  Q_OBJECT
+ public:
+  explicit TPsgUniEditBtn(QWidget* parent = nullptr);
+  QString Text() const { return GetWideText(this); }
+  void SetText(const QString& value) { SetWideText(this, value); }
+};
+
+}  // namespace stringgrid

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTest>
+
+#include "platform/ui/ScriptedResponder.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridEditors.h"
+#include "stringgrid/PsgUniEdit.h"
+#include "support/Script.h"
+
+using namespace stringgrid;
+
+namespace {
+
+void TypeChar(QWidget* w, QChar c) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  QApplication::sendEvent(w, &release);
+}
+
+struct Form {
+  Form() {
+    form.resize(300, 200);
+    form.show();
+    form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+  }
+  QWidget form;
+};
+
+}  // namespace
+
+TEST(UniEdit, WideCharactersPassTheKeyPressHandlerAsTheyAre) {
+  Form f;
+  auto* edit = new TPsgUniEdit(&f.form);
+  edit->show();
+  edit->setFocus();
+  QList<QChar> seen;
+  edit->OnKeyPress = [&](QWidget* sender, QChar& key) {
+    EXPECT_EQ(sender, edit);
+    seen << key;
+    if (key == QChar(0x00E9)) key = QChar();  // dropped by the handler
+  };
+  int changes = 0;
+  edit->OnChange = [&](QWidget*) { ++changes; };
+  for (QChar c : QString::fromUtf8("书é馆")) TypeChar(edit, c);
+  EXPECT_EQ(edit->Text(), QString::fromUtf8("书馆"));
+  EXPECT_EQ(seen, QList<QChar>({QChar(0x4E66), QChar(0x00E9), QChar(0x9986)}));
+  EXPECT_EQ(changes, 2);
+  // Setting the text it has is no change.
+  edit->SetText(QString::fromUtf8("书馆"));
+  EXPECT_EQ(changes, 2);
+  edit->CharCase = ecUpperCase;
+  TypeChar(edit, 'x');
+  EXPECT_EQ(edit->Text(), QString::fromUtf8("书馆X"));
+}
+
+TEST(UniMemo, EnterAndTabBelongToTheFormUnlessWanted) {
+  Form f;
+  auto* memo = new TPsgUniMemo(&f.form);
+  auto* next = new QLineEdit(&f.form);
+  next->move(0, 120);
+  memo->show();
+  next->show();
+  EXPECT_EQ(memo->size(), QSize(200, 100));
+  EXPECT_FALSE(memo->WordWrap());
+  memo->setFocus();
+  QTest::keyClicks(memo, "ab");
+  QTest::keyClick(memo, Qt::Key_Return);
+  EXPECT_EQ(memo->Text(), "ab");
+  QTest::keyClick(memo, Qt::Key_Tab);
+  EXPECT_EQ(memo->Text(), "ab");
+  EXPECT_TRUE(next->hasFocus());
+
+  memo->setFocus();
+  memo->WantReturns = memo->WantTabs = true;
+  memo->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClick(memo, Qt::Key_Tab);
+  EXPECT_EQ(memo->Text(), "ab\n\t");
+
+  memo->SetScrollBars(ssVertical);
+  EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
+  // Long lines wrap only with WordWrap.
+  memo->SetText(QString(200, 'w'));
+  QApplication::processEvents();
+  EXPECT_EQ(memo->document()->firstBlock().layout()->lineCount(), 1);
+  memo->SetWordWrap(true);
+  QApplication::processEvents();
+  EXPECT_GT(memo->document()->firstBlock().layout()->lineCount(), 1);
+}
+
+TEST(UniEditWithButton, StartsEmptyAndF4WorksWithAnyModifier) {
+  Form f;
+  auto* edit = new TPsgUniEditBtn(&f.form);
+  edit->resize(150, 26);
+  edit->show();
+  edit->setFocus();
+  EXPECT_EQ(edit->Text(), "");
+  int clicks = 0;
+  edit->OnClickBtn = [&](QObject*) { ++clicks; };
+  QTest::keyClick(edit, Qt::Key_F4, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_F4, Qt::AltModifier);
+  QTest::keyClick(edit, Qt::Key_F4);
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST(UniEditWithButton, GridCellEditsWideTextThroughItsOwnButton) {
+  test_support::Script responder;
+  TProStringGrid grid;
+  grid.resize(400, 200);
+  grid.SetColCount(3);
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  grid.WriteCellText(1, 1, QString::fromUtf8("图书"));
+  grid.DefaultEditor = edUniEditBtn;
+  QStringList set;
+  grid.OnSetEditWideText = [&](TProStringGrid*, int, int, const QString& v) { set << v; };
+  grid.OnWideEllipsClick = [](TProStringGrid*, int col, int row, QString& v) {
+    EXPECT_EQ(QPoint(col, row), QPoint(1, 1));
+    v += QString::fromUtf8("馆");
+  };
+  grid.FocusCell(1, 1);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  auto* edit = qobject_cast<TGridUniEditBtn*>(grid.ActiveControl());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->Text(), QString::fromUtf8("图书"));
+  QTest::mouseClick(edit->EditButton()->Button(), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(edit->Text(), QString::fromUtf8("图书馆"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(grid.EditMode());
+  EXPECT_EQ(grid.ReadCellText(1, 1), QString::fromUtf8("图书馆"));
+  EXPECT_EQ(set, QStringList({QString::fromUtf8("图书馆")}));
+}
