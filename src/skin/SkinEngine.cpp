@@ -10,6 +10,7 @@
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Guard.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinFrame.h"
@@ -39,7 +40,7 @@ TskSkinEngine::TskSkinEngine(TForm* owner) : QObject(owner), owner_(owner) {
   style_->setParent(this);
   checkMark_ = DefaultCheckMark();
   systemMenu_ = std::make_unique<QMenu>();
-  systemMenu_->setStyle(style_);
+  HookMenu(systemMenu_.get());
   connect(systemMenu_->addAction(resSysMenu_[0]), &QAction::triggered, this, &TskSkinEngine::SysMenuMinimizeClick);
   connect(systemMenu_->addAction(resSysMenu_[1]), &QAction::triggered, this, &TskSkinEngine::SysMenuMaximizeClick);
   systemMenu_->addSeparator();
@@ -87,9 +88,10 @@ void TskSkinEngine::SetActive(bool on) {
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, IsSkinning());
   for (QWidget* w : QApplication::allWidgets())
     if (auto* menu = qobject_cast<QMenu*>(w)) {
-      menu->setStyle(IsSkinning() ? style_ : nullptr);
-      if (IsSkinning()) menu->setPalette(SkinPalette(*this, QApplication::palette()));
-      else menu->setPalette(QPalette());
+      if (!IsSkinning())
+        UnhookMenu(menu);
+      else if (!MenuExempt(menu))
+        HookMenu(menu);
     }
 }
 
@@ -206,8 +208,10 @@ TskSkinWindow* TskSkinEngine::AddSkinWindow(QWidget* window, bool fromHook) {
 
 void TskSkinEngine::RemoveSkinWindow(QWidget* window) {
   if (TskSkinWindow* w = FindSkinWindow(window)) {
+    RemovingWindow = true;
     windows_.removeAll(w);
     delete w;
+    RemovingWindow = false;
   }
 }
 
@@ -247,11 +251,46 @@ void TskSkinEngine::DialogShown(QWidget* window) {
   AddSkinWindow(window, true);
 }
 
+bool TskSkinEngine::MenuExempt(QMenu* menu) const {
+  // A menu of a control that keeps its own look keeps its own drawing too.
+  const platform::ui::TControl* c = platform::ui::AsControl(menu->parentWidget());
+  return c && c->Tag() == DisabledTag;
+}
+
+void TskSkinEngine::HookMenu(QMenu* menu) {
+  if (!menu) return;
+  HookMenuItemDrawing(menu, true);
+}
+
+void TskSkinEngine::UnhookMenu(QMenu* menu) {
+  if (!menu) return;
+  HookMenuItemDrawing(menu, false);
+}
+
+void TskSkinEngine::HookMenuItem(QAction* item) {
+  if (item && item->menu()) HookMenu(item->menu());
+}
+
+void TskSkinEngine::UnhookMenuItem(QAction* item) {
+  if (item && item->menu()) UnhookMenu(item->menu());
+}
+
+void TskSkinEngine::HookMenuItemDrawing(QMenu* menu, bool on) {
+  // The skin style measures and draws every item of the menu and of its sub-menus.
+  menu->setStyle(on ? style_ : nullptr);
+  menu->setPalette(on ? SkinPalette(*this, QApplication::palette()) : QPalette());
+  for (QAction* a : menu->actions())
+    if (a->menu() && a->menu() != menu) HookMenuItemDrawing(a->menu(), on);
+}
+
 bool TskSkinEngine::eventFilter(QObject* watched, QEvent* event) {
+  return SkinHookProc(watched, event);
+}
+
+bool TskSkinEngine::SkinHookProc(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Polish && IsSkinning()) {
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
-      menu->setStyle(style_);
-      menu->setPalette(SkinPalette(*this, QApplication::palette()));
+      if (!MenuExempt(menu)) HookMenu(menu);
     } else if (auto* dialog = qobject_cast<QDialog*>(watched);
                dialog && dialog->isWindow() && !qobject_cast<TForm*>(watched)) {
       DialogShown(dialog);

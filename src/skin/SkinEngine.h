@@ -4,6 +4,7 @@
 // (the main form's first show, and whenever skinning comes on) and through the activation hook
 // (message boxes, standard dialogs and forms not yet listed). A window or control whose Tag is
 // DisabledTag stays unskinned.
+#include <QBrush>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -121,7 +122,9 @@ class TskSkinEngine : public QObject {
   void SkinForm(platform::ui::TForm* form);
   // Lists a window (a form or a foreign dialog) once; returns its window object.
   TskSkinWindow* AddSkinWindow(QWidget* window, bool fromHook);
+  // Frees the window object of a window (RemovingWindow is true meanwhile).
   void RemoveSkinWindow(QWidget* window);
+  bool RemovingWindow = false;
   void SkinAllFormsNow();
   void UnskinAllForms();
   TskSkinWindow* FindSkinWindow(const QWidget* window) const;
@@ -148,6 +151,14 @@ class TskSkinEngine : public QObject {
   const TskSkinScrollBtnRes& ScrollButtonRes() const { return scrollRes_; }
   const TskSkinProgressBarRes& ProgressBarRes() const { return progressRes_; }
   QStyle* Style() const;
+  // The form colour as the brush dialogs' backgrounds take.
+  QBrush FormBrush() const { return QBrush(FormColor); }
+  // Menus drawn by the skin: a menu with its sub-menus, or the sub-menu of one item; Unhook
+  // gives them their own drawing back.
+  void HookMenu(QMenu* menu);
+  void UnhookMenu(QMenu* menu);
+  void HookMenuItem(QAction* item);
+  void UnhookMenuItem(QAction* item);
 
   // Frame metrics of the loaded skin.
   int CaptionHeight = 0, LeftBorderWidth = 0, RightBorderWidth = 0, BottomBorderHeight = 0;
@@ -172,6 +183,11 @@ class TskSkinEngine : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The hook on every object of the program: menus made while skinning are hooked, dialogs
+  // skinned as they are polished.
+  bool SkinHookProc(QObject* watched, QEvent* event);
+  void HookMenuItemDrawing(QMenu* menu, bool on);
+  bool MenuExempt(QMenu* menu) const;
   void ApplySkin();
   void WindowActivated(QWidget* window);
   void DialogShown(QWidget* window);

@@ -2,16 +2,23 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolBar>
 #include <QMetaObject>
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "skin/SkinBars.h"
 #include "skin/SkinButtons.h"
+#include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
+#include "skin/SkinOverlays.h"
 #include "skin/SkinItems.h"
 #include "skin/SkinWindow.h"
 
@@ -69,6 +76,14 @@ void RegisterPainterTable() {
         {Is<TMemo>, MakePainter<TskSkinScrollWinControl>},
         {Is<TButtonControl>, MakePainter<TskSkinButton>},
         {Is<TLabel>, MakePainter<TskSkinLabel>},
+        {[](QWidget* w) { return qobject_cast<QToolBar*>(w) != nullptr; }, MakePainter<TskSkinToolBar>, true},
+        {[](QWidget* w) { return qobject_cast<QSlider*>(w) != nullptr; }, MakePainter<TskSkinTrackBar>, true},
+        // A scroll bar of its own, not one of a scrolling control's.
+        {[](QWidget* w) {
+           return qobject_cast<QScrollBar*>(w) && !qobject_cast<QAbstractScrollArea*>(w->parentWidget()) &&
+                  !(w->parentWidget() && qobject_cast<QAbstractScrollArea*>(w->parentWidget()->parentWidget()));
+         },
+         MakePainter<TskSkinScrollBar>, true},
         {[](QWidget* w) { return qobject_cast<QMenuBar*>(w) != nullptr; }, MakePainter<TskSkinMenuBarPainter>, true},
   });
 }
@@ -324,14 +339,14 @@ void TskSkinControl::AfterMessage(QEvent* event) {
 
 void TskSkinControl::DrawBitmapAt(const QImage& graphic, const QPoint& at) {
   if (!control_ || !inPaint_ || graphic.isNull()) return;
-  QPainter p(control_);
+  QPainter p(ControlHandle());
   p.drawImage(at, graphic);
 }
 
 void TskSkinControl::DrawBitmapWithText(const QImage& bitmap, const QString& caption,
                                         const QRect& textRect, const QFont* font) {
   if (!control_ || !inPaint_) return;
-  QPainter p(control_);
+  QPainter p(ControlHandle());
   const QRect r = ControlRect();
   p.drawImage(r, bitmap, r);
   if (caption.isEmpty()) return;
@@ -418,6 +433,52 @@ void TskSkinControl::ActiveChanged(bool on) {
   control_->setPalette(p);
   ApplyStyle(control_, e->Style());
   control_->update();
+}
+
+namespace {
+// A colour the control set itself; invalid when it only inherits one (from a form that may be
+// skinned right now).
+QColor OwnColour(const QWidget* c, QPalette::ColorRole role) {
+  return c->testAttribute(Qt::WA_SetPalette) && c->palette().isBrushSet(QPalette::Active, role)
+             ? c->palette().color(role)
+             : QColor();
+}
+
+void SetColour(QWidget* c, QPalette::ColorRole role, const QColor& colour) {
+  if (!colour.isValid() || c->palette().color(role) == colour) return;
+  QPalette p = c->palette();
+  p.setColor(role, colour);
+  c->setPalette(p);
+}
+}  // namespace
+
+void TskSkinBorderWinControl::Paint() {
+  QWidget* c = Control();
+  // Only a control with a frame of its own, and not one of a class that keeps its edges.
+  if (!HasProperty(c, "frameShape") || c->property("frameShape").toInt() == QFrame::NoFrame) return;
+  if (ClassListed(BorderExcludedClasses(), c)) return;
+  DrawWindowBorder(c, Engine()->GetSkinColor(SKIN2_CONTROLBORDERCOLOR), c->palette().color(QPalette::Base), true);
+}
+
+void TskSkinFontColorControl::Setup() { SavedFontColor = OwnColour(Control(), QPalette::WindowText); }
+
+void TskSkinFontColorControl::ActiveChanged(bool on) {
+  TskSkinControl::ActiveChanged(on);
+  if (!Control() || Exempt()) return;
+  SetColour(Control(), QPalette::WindowText,
+            on ? Engine()->GetSkinColor(SKIN2_CONTROLFONTCOLOR) : SavedFontColor);
+}
+
+void TskSkinGrid::Setup() { SavedFixedColor = OwnColour(Control(), QPalette::Button); }
+
+void TskSkinGrid::ActiveChanged(bool on) {
+  QWidget* c = Control();
+  // The grid's own fixed colour of the moment is the one to give back.
+  if (on && c && OwnColour(c, QPalette::Button).isValid() &&
+      c->palette().color(QPalette::Button) != Engine()->GetFormColor())
+    SavedFixedColor = c->palette().color(QPalette::Button);
+  TskSkinControl::ActiveChanged(on);
+  if (c) SetColour(c, QPalette::Button, on ? Engine()->GetFormColor() : SavedFixedColor);
 }
 
 void TskSkinControl::Teardown() {

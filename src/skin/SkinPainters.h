@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -125,24 +126,68 @@ class TskSkinControlVCL : public TskSkinControl {
         : TskSkinControlVCL(control, owner, PainterKind::Kind) {}               \
     bool UsesParentColor() const override { return ParentColour; }             \
   };
-SKIN_PAINTER(TskSkinScrollWinControl, ScrollWin, false)
-SKIN_PAINTER(TskSkinBorderWinControl, ScrollWin, false)
 SKIN_PAINTER(TskSkinFrame, Panel, false)
 SKIN_PAINTER(TskSkinPanel, Panel, true)
 SKIN_PAINTER(TskSkinGroupBox, Panel, true)
 SKIN_PAINTER(TskSkinStatusBar, Panel, true)
-SKIN_PAINTER(TskSkinLabel, Label, true)
-SKIN_PAINTER(TskSkinCheckBox, Label, false)
-SKIN_PAINTER(TskSkinRadioButton, Label, false)
 SKIN_PAINTER(TskSkinComboBox, ScrollWin, false)
-SKIN_PAINTER(TskSkinDateTimePicker, ScrollWin, false)
-SKIN_PAINTER(TskSkinListView, ScrollWin, false)
-SKIN_PAINTER(TskSkinGrid, Grid, false)
 SKIN_PAINTER(TskSkinProgressBar, Bar, false)
 SKIN_PAINTER(TskSkinTabControl, Bar, false)
-SKIN_PAINTER(TskSkinToolBar, Bar, false)
 SKIN_PAINTER(TskSkinMenuBarPainter, MenuBar, false)
 #undef SKIN_PAINTER
+
+// A bordered control: its frame redrawn in the skin's border colour, the control's base colour
+// a pixel inside; scrolling controls too, their scroll bars taking the skin style.
+class TskSkinBorderWinControl : public TskSkinControlVCL {
+  Q_OBJECT
+ public:
+  TskSkinBorderWinControl(QWidget* control, TskSkinWindow* owner)
+      : TskSkinControlVCL(control, owner, PainterKind::ScrollWin) {}
+
+ protected:
+  void Paint() override;
+};
+class TskSkinScrollWinControl : public TskSkinBorderWinControl {
+  Q_OBJECT
+ public:
+  using TskSkinBorderWinControl::TskSkinBorderWinControl;
+};
+
+// Labels, check boxes and radio buttons: the skin's control font colour while skinning, the
+// colour the control had before afterwards.
+class TskSkinFontColorControl : public TskSkinControlVCL {
+  Q_OBJECT
+ public:
+  TskSkinFontColorControl(QWidget* control, TskSkinWindow* owner)
+      : TskSkinControlVCL(control, owner, PainterKind::Label) {}
+  void Setup() override;
+  void ActiveChanged(bool on) override;
+  QColor SavedFontColor;
+};
+class TskSkinLabel : public TskSkinFontColorControl {
+ public:
+  using TskSkinFontColorControl::TskSkinFontColorControl;
+  bool UsesParentColor() const override { return true; }
+};
+class TskSkinCheckBox : public TskSkinFontColorControl {
+ public:
+  using TskSkinFontColorControl::TskSkinFontColorControl;
+};
+class TskSkinRadioButton : public TskSkinFontColorControl {
+ public:
+  using TskSkinFontColorControl::TskSkinFontColorControl;
+};
+
+// Data and string grids: the fixed cells in the form colour while skinning, their own after.
+class TskSkinGrid : public TskSkinControlVCL {
+  Q_OBJECT
+ public:
+  TskSkinGrid(QWidget* control, TskSkinWindow* owner)
+      : TskSkinControlVCL(control, owner, PainterKind::Grid) {}
+  void Setup() override;
+  void ActiveChanged(bool on) override;
+  QColor SavedFixedColor;
+};
 
 // The control registry: (control test, painter kind) pairs, appended in order; tests run from
 // the last pair to the first, so a later, more special class wins.

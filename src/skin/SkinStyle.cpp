@@ -4,7 +4,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QToolBar>
 
+#include "skin/SkinBars.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
@@ -81,6 +83,11 @@ void SkinStyle::drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPai
           p->restore();
           return;
         }
+      }
+      // A tool bar's button: the bar's looks, else the bar's background shows through.
+      if (w && qobject_cast<const QToolBar*>(w->parentWidget())) {
+        TskSkinToolBar::CustomDrawButton(*p, *e_, *opt);
+        return;
       }
       const QColor border = e_->GetSkinColor(SKIN2_TOOLBARBORDERCOLOR);
       if (down || hot) {
@@ -393,37 +400,50 @@ void SkinStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex*
     case CC_Slider: {
       const auto* sl = qstyleoption_cast<const QStyleOptionSlider*>(opt);
       if (!sl) break;
-      const QRect groove = subControlRect(CC_Slider, opt, SC_SliderGroove, w);
-      const QRect handle = subControlRect(CC_Slider, opt, SC_SliderHandle, w);
-      p->fillRect(opt->rect, e_->GetFormColor());
-      const QImage track = e_->GetSkinBitmap(SKIN2_TRACKBAR);
-      if (sl->orientation == Qt::Horizontal) {
-        const int top = groove.top() + (groove.height() - track.height()) / 2;
-        DrawThreeFrameBitmap(*p, track, {groove.left(), top, groove.right() + 1, top + track.height()},
-                             true, e_->TransparentColor());
-      } else {
-        const QImage turned = RotateBitmapCounterClockwise(track);
-        const int left = groove.left() + (groove.width() - turned.width()) / 2;
-        DrawVertStretchedBitmap(*p, turned, {left, groove.top(), left + turned.width(), groove.bottom() + 1}, 0);
-      }
-      if (sl->subControls & SC_SliderTickmarks) {
-        QStyleOptionSlider ticks(*sl);
-        ticks.subControls = SC_SliderTickmarks;
-        QProxyStyle::drawComplexControl(cc, &ticks, p, w);
-      }
-      const QImage slider = e_->GetSkinBitmap(sl->orientation == Qt::Horizontal
-                                                  ? SKIN2_TRACKBARSLIDER : SKIN2_TRACKBARVSLIDER);
-      if (!slider.isNull()) {
-        QImage scaled = slider.scaled(handle.size());
-        const QColor corner = scaled.pixelColor(0, scaled.height() - 1);
-        p->drawImage(handle.topLeft(), Masked(scaled, corner.red() | corner.green() << 8 | corner.blue() << 16));
-      }
+      QImage track = e_->GetSkinBitmap(SKIN2_TRACKBAR);
+      if (sl->orientation != Qt::Horizontal) track = RotateBitmapCounterClockwise(track);
+      DrawTrackBar(*p, *sl, w, track);
       return;
     }
     default:
       break;
   }
   QProxyStyle::drawComplexControl(cc, opt, p, w);
+}
+
+void SkinStyle::DrawTrackBar(QPainter& p, const QStyleOptionSlider& sl, const QWidget* w,
+                             const QImage& track) const {
+  const QRect groove = subControlRect(CC_Slider, &sl, SC_SliderGroove, w);
+  const QRect handle = subControlRect(CC_Slider, &sl, SC_SliderHandle, w);
+  p.fillRect(sl.rect, e_->GetFormColor());
+  if (sl.orientation == Qt::Horizontal) {
+    const int top = groove.top() + (groove.height() - track.height()) / 2;
+    DrawThreeFrameBitmap(p, track, {groove.left(), top, groove.right() + 1, top + track.height()}, true,
+                         e_->TransparentColor());
+  } else {
+    const int left = groove.left() + (groove.width() - track.width()) / 2;
+    DrawVertStretchedBitmap(p, track, {left, groove.top(), left + track.width(), groove.bottom() + 1}, 0);
+  }
+  if (sl.subControls & SC_SliderTickmarks) {
+    QStyleOptionSlider ticks(sl);
+    ticks.subControls = SC_SliderTickmarks;
+    QProxyStyle::drawComplexControl(CC_Slider, &ticks, &p, w);
+  }
+  const QImage slider = e_->GetSkinBitmap(sl.orientation == Qt::Horizontal ? SKIN2_TRACKBARSLIDER
+                                                                           : SKIN2_TRACKBARVSLIDER);
+  if (!slider.isNull()) {
+    QImage scaled = slider.scaled(handle.size());
+    const QColor corner = scaled.pixelColor(0, scaled.height() - 1);
+    p.drawImage(handle.topLeft(), Masked(scaled, MakeColor(corner.red(), corner.green(), corner.blue())));
+  }
+  if (sl.state & State_HasFocus) {
+    p.save();
+    p.setPen(QPen(e_->GetSkinColor(SKIN2_CONTROLFONTCOLOR), 1, Qt::DotLine));
+    p.drawRect(sl.orientation == Qt::Horizontal
+                   ? QRect(groove.left() - 4, handle.top() - 2, groove.width() + 7, handle.height() + 3)
+                   : QRect(handle.left() - 2, groove.top() - 4, handle.width() + 3, groove.height() + 7));
+    p.restore();
+  }
 }
 
 int SkinStyle::pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const {

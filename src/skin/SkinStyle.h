@@ -4,6 +4,7 @@
 // the engine sets on each skinned control. Every paint reads the engine's current skin.
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QStyleOptionSlider>
 
 namespace skin {
 
@@ -32,6 +33,12 @@ class SkinStyle : public QProxyStyle {
   // The skinned scroll bar: track colour, arrow frames, the thumb from its pieces.
   void PaintSkinScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
   const TskSkinEngine* e_;
+
+ public:
+  // A track bar: the track image across its groove, the skin's slider over its handle, tick
+  // marks, a focus frame.
+  void DrawTrackBar(QPainter& p, const QStyleOptionSlider& slider, const QWidget* w,
+                    const QImage& track) const;
 };
 
 }  // namespace skin

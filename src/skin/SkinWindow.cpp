@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -19,6 +20,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
@@ -215,7 +217,9 @@ void TskSkinWindow::ApplyPalette(bool on) {
     savedPalette_ = window_->palette();
     hadPalette_ = window_->testAttribute(Qt::WA_SetPalette);
     hadPaletteSaved_ = true;
-    window_->setPalette(SkinPalette(*engine_, window_->palette()));
+    QPalette p = SkinPalette(*engine_, window_->palette());
+    p.setBrush(QPalette::Window, engine_->FormBrush());
+    window_->setPalette(p);
   } else if (hadPaletteSaved_) {
     hadPaletteSaved_ = false;
     window_->setPalette(hadPalette_ ? savedPalette_ : QPalette());
@@ -240,6 +244,7 @@ void TskSkinWindow::InstallFrame() {
   const bool sized = visible || window_->testAttribute(Qt::WA_Resized);
   const QPoint pos = window_->pos();
   savedMargins_ = window_->contentsMargins();
+  CapturedStyle = window_->windowFlags();
   window_->setWindowFlag(Qt::FramelessWindowHint, true);
   window_->setContentsMargins(savedMargins_ + m);
   frame_ = new SkinFrame(this, window_);
@@ -265,7 +270,7 @@ void TskSkinWindow::RemoveFrame() {
   const bool visible = window_->isVisible();
   delete frame_;
   window_->setContentsMargins(savedMargins_);
-  window_->setWindowFlag(Qt::FramelessWindowHint, false);
+  window_->setWindowFlags(CapturedStyle);
   window_->clearMask();
   if (visible || window_->testAttribute(Qt::WA_Resized))
     window_->resize(window_->size() - QSize(m.left() + m.right(), m.top() + m.bottom()));
@@ -455,7 +460,7 @@ void TskSkinWindowVCL::AttachWindow(QWidget* window) {
     form->Client()->installEventFilter(this);  // the multi-document client
   }
   TskSkinWindow::AttachWindow(form);
-  if (!IsMDIChild()) qApp->installEventFilter(this);  // the bar's shortcuts
+  if (!IsMDIChild()) AppEvents = new TskSkinAppEvents(this);  // the bar's shortcuts
   hasCaption_ = !(form->parentWidget() || form->BorderStyle() == bsNone);
   hasBorder_ = form->BorderStyle() != bsNone;
   if (IsMDIChild()) NotifyMDIChange();
@@ -463,7 +468,7 @@ void TskSkinWindowVCL::AttachWindow(QWidget* window) {
 
 void TskSkinWindowVCL::DetachWindow() {
   TskSkinWindow::DetachWindow();
-  qApp->removeEventFilter(this);
+  delete AppEvents.data();
   if (TForm* form = Form()) form->Client()->removeEventFilter(this);
   // The window stays: the bar goes later, as it may be running the command that released the
   // window.
@@ -518,6 +523,19 @@ void TskSkinWindowVCL::SkinChildControls() {
 
 void TskSkinWindowVCL::ReleaseChildControls() { TskSkinWindow::ReleaseChildControls(); }
 
+void TskSkinWindowVCL::HookFormMenus() {
+  if (!window_) return;
+  for (QMenu* menu : window_->findChildren<QMenu*>()) {
+    const TControl* c = AsControl(menu->parentWidget());
+    if (!(c && c->Tag() == engine_->DisabledTag)) engine_->HookMenu(menu);
+  }
+}
+
+void TskSkinWindowVCL::UnhookFormMenus() {
+  if (!window_) return;
+  for (QMenu* menu : window_->findChildren<QMenu*>()) engine_->UnhookMenu(menu);
+}
+
 void TskSkinWindowVCL::ApplySkinState() {
   TForm* form = Form();
   if (!form) return;
@@ -548,11 +566,13 @@ void TskSkinWindowVCL::ApplySkinState() {
     if (!IsMaximized()) form->SetClientHeight(clientHeight + shiftedBy_);
     Realign(form->Client());
     SkinChildControls();  // controls made since the window was listed
+    HookFormMenus();
     ApplyPalette(true);
     InstallFrame();
     UpdateRegion();
   } else {
     if (Destroying && !window_) return;
+    UnhookFormMenus();
     RemoveFrame();
     ClearSizeConstraints();
     if (ControlsShifted) {
@@ -728,6 +748,14 @@ bool TskSkinWindowVCL::IsMenuShortCut(const QKeySequence& key) {
   if (IsMDIForm() && mergedMenu_ && mergedMenu_->IsShortCut(key)) return true;
   return false;  // the form's own menu: the form dispatches it
 }
+
+TskSkinAppEvents::TskSkinAppEvents(TskSkinWindowVCL* window) : QObject(window), window_(window) {
+  qApp->installEventFilter(this);
+}
+
+TskSkinAppEvents::~TskSkinAppEvents() { qApp->removeEventFilter(this); }
+
+bool TskSkinAppEvents::eventFilter(QObject*, QEvent* event) { return window_->ApplicationMessage(event); }
 
 bool TskSkinWindowVCL::ApplicationMessage(QEvent* event) {
   if (!engine_->IsSkinning() || event->type() != QEvent::KeyPress) return false;
@@ -941,7 +969,6 @@ bool TskSkinWindowVCL::MDIClientWndProc(QEvent* event) {
 bool TskSkinWindowVCL::eventFilter(QObject* watched, QEvent* event) {
   TForm* form = Form();
   if (form && watched == form->Client() && watched != window_) return MDIClientWndProc(event);
-  if (watched != window_) return ApplicationMessage(event) ;
   return TskSkinWindow::eventFilter(watched, event);
 }
 
@@ -1031,7 +1058,34 @@ void TskSkinWindowWnd::ApplySkinState() {
   }
 }
 
+void TskSkinWindowWnd::ExamineDialog() {
+  IsFileDialog = IsFolderDialog = false;
+  InnerDialog = nullptr;
+  if (auto* files = qobject_cast<QFileDialog*>(window_.data())) {
+    IsFolderDialog = files->fileMode() == QFileDialog::Directory || files->testOption(QFileDialog::ShowDirsOnly);
+    IsFileDialog = !IsFolderDialog;
+  }
+  for (QObject* o : window_->children()) {
+    auto* w = qobject_cast<QDialog*>(o);
+    if (w && !w->isWindow()) {
+      InnerDialog = w;
+      break;
+    }
+  }
+  if (!InnerDialog) return;
+  QPalette p = InnerDialog->palette();
+  p.setBrush(QPalette::Window, engine_->FormBrush());
+  InnerDialog->setPalette(p);
+  for (QObject* o : InnerDialog->children())
+    if (auto* panel = qobject_cast<TPanel*>(o)) {
+      panel->SetColor(engine_->FormColor);
+      for (TPanel* inner : panel->findChildren<TPanel*>(Qt::FindDirectChildrenOnly))
+        inner->SetColor(engine_->FormColor);
+    }
+}
+
 bool TskSkinWindowWnd::BeforeMessage(QEvent* event) {
+  if (event->type() == QEvent::Show) ExamineDialog();
   if (event->type() == QEvent::Show && skinned_) SkinChildControls();
   return true;
 }

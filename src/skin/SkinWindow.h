@@ -180,8 +180,26 @@ class TskSkinWindow : public QObject {
   bool hadPalette_ = false;
   bool hadPaletteSaved_ = false;
   QMargins savedMargins_;
+  // A foreign window's own flags, given back when the skin's frame goes.
+  Qt::WindowFlags CapturedStyle;
   QRect normalGeometry_;
   bool maximized_ = false;
+};
+
+class TskSkinWindowVCL;
+
+// Every event of the program as the skinned form sees it: the shortcuts of its skinned bar.
+class TskSkinAppEvents : public QObject {
+  Q_OBJECT
+ public:
+  explicit TskSkinAppEvents(TskSkinWindowVCL* window);
+  ~TskSkinAppEvents() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TskSkinWindowVCL* window_;
 };
 
 // A form of ours.
@@ -234,6 +252,10 @@ class TskSkinWindowVCL : public TskSkinWindow {
   const QList<platform::ui::TMenuItem*>& WindowMenuItems() const { return windowMenuItems_; }
   // The menu item under which a multi-document form lists its child windows.
   QPointer<platform::ui::TMenuItem> WindowMenu;
+  // The form's menus drawn by the skin (those on a control tagged DisabledTag keep their
+  // own), and their own drawing back.
+  void HookFormMenus();
+  void UnhookFormMenus();
   // Keyboard shortcuts of the skinned bar (a merged child menu's too).
   bool IsMenuShortCut(const QKeySequence& key);
 
@@ -254,6 +276,7 @@ class TskSkinWindowVCL : public TskSkinWindow {
   void FillMenuBar();
   void ShiftControls(int dy);
   bool MDIClientWndProc(QEvent* event);
+  friend class TskSkinAppEvents;
   bool ApplicationMessage(QEvent* event);
   TskSkinWindowVCL* MainWindow() const;
   void ChildActivated(platform::ui::TForm* child);
@@ -274,6 +297,7 @@ class TskSkinWindowVCL : public TskSkinWindow {
   bool MinWidthBySkin = false, MinHeightBySkin = false;
   bool TopToolBarKnown = false, TopToolBarValue = false;
   QList<platform::ui::TMenuItem*> windowMenuItems_;
+  QPointer<TskSkinAppEvents> AppEvents;
   QPointer<platform::ui::TForm> activeChild_;
   QList<QMetaObject::Connection> following_;
   bool refillPending_ = false;
@@ -285,6 +309,11 @@ class TskSkinWindowWnd : public TskSkinWindow {
  public:
   TskSkinWindowWnd(QWidget* window, bool fromHook, TskSkinEngine* engine);
   ~TskSkinWindowWnd() override;
+  // What kind of dialog the window is, learnt as it shows: a file or a folder dialog, and the
+  // dialog embedded in it (a customised dialog's own part), whose panels take the form colour.
+  void ExamineDialog();
+  bool IsFileDialog = false, IsFolderDialog = false;
+  QPointer<QWidget> InnerDialog;
 
  protected:
   void ApplySkinState() override;

@@ -185,7 +185,7 @@ QString TBaseGrid::ReadCellText(int col, int row) const {
   const Cell* c = CellAt(b.x(), b.y());
   if (!c) return {};
   QString value = c->text;
-  if (b.y() < eventRowLimit_) GetDisplText(b.x(), b.y(), value);
+  if (b.y() < EventRowLimit()) GetDisplText(b.x(), b.y(), value);
   return value;
 }
 
@@ -253,7 +253,7 @@ void TBaseGrid::FreeCellProperties(int col, int row) {
 }
 
 void TBaseGrid::FreeCellPropertiesRange(int fromCol, int fromRow, int toCol, int toRow) {
-  if (!cellPropsInUse_) return;
+  if (!CellPropsInUse()) return;
   for (int r = std::max(0, fromRow); r <= toRow && r < RowCount(); ++r) {
     for (int c = std::max(0, fromCol); c <= toCol && c < ColCount(); ++c) FreeCellProperties(c, r);
   }
@@ -525,7 +525,7 @@ void TBaseGrid::DrawCellFrame(QPainter& p, int col, int row, grid::TGridDrawStat
   GetCellFormat(col, row, f);
   GetCellAppearance(col, row, state, false, true, f);
   TColor brush = f.brush;
-  if (activeRowShow_ && row == Row() && (col != Col() || !showSelection_)) brush = activeRowColor_;
+  if (ActiveRowShow() && row == Row() && (col != Col() || !showSelection_)) brush = activeRowColor_;
   if (f.colorTo == clNone) {
     p.fillRect(r, ToQColor(brush));
   } else if (f.mirrorColorTo == clNone) {
@@ -537,7 +537,7 @@ void TBaseGrid::DrawCellFrame(QPainter& p, int col, int row, grid::TGridDrawStat
   const grid::TGridOptions o = GridOptions();
   int w = 1;
   if (fixed) {
-    p.setPen(QPen(ToQColor(gridFixedLineColor_), 1));
+    p.setPen(QPen(ToQColor(GridFixedLineColor()), 1));
   } else {
     w = (gridLineWidth_ + 1) / 2;
     p.setPen(QPen(ToQColor(gridLineColor_), std::max(1, gridLineWidth_), Qt::SolidLine, Qt::FlatCap));

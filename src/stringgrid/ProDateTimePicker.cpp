@@ -6,12 +6,47 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+
+#include "stringgrid/GridUnit.h"
 #include <QSignalBlocker>
 
 namespace stringgrid {
 
+TCustomDateTimePicker::TCustomDateTimePicker(QWidget* parent) : platform::ui::TDateTimePicker(parent) {}
+
+void TCustomDateTimePicker::SetBorderStyle(TBorderStyle style) {
+  if (style == borderStyle_) return;
+  borderStyle_ = style;
+  update();
+}
+
+void TCustomDateTimePicker::SetCtl3D(bool on) {
+  ctl3D_ = on;
+  update();
+}
+
+void TCustomDateTimePicker::paintEvent(QPaintEvent* e) {
+  platform::ui::TDateTimePicker::paintEvent(e);
+  if (ctl3D_) return;
+  QWidget* parent = parentWidget();
+  const QColor parentColor = parent ? parent->palette().color(parent->backgroundRole()) : QColor();
+  const QColor ring = borderStyle_ == bsNone && parent ? parentColor
+                      : ThemeLibraryLoaded()            ? ToQColor(0xB99D7F)
+                                                        : ToQColor(BorderColor);
+  QPainter p(this);
+  p.setPen(ring);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  if (parent) {
+    // The second ring of the sunken edge goes: gone with a border, the outer colour without.
+    p.setPen(borderStyle_ == bsSingle ? parentColor : ring);
+    p.drawLine(1, height() - 2, 1, 1);
+    p.drawLine(1, 1, width() - 2, 1);
+  }
+}
+
 TProDateTimePicker::TProDateTimePicker(QWidget* parent)
-    : platform::ui::TDateTimePicker(parent), check_(new QCheckBox(this)) {
+    : TCustomDateTimePicker(parent), check_(new QCheckBox(this)) {
   check_->setChecked(true);
   check_->setFocusPolicy(Qt::NoFocus);
   check_->hide();
@@ -61,7 +96,7 @@ void TProDateTimePicker::SetDateMode(TDTDateMode mode) {
 }
 
 void TProDateTimePicker::CreateTimePart() {
-  timePart_ = new platform::ui::TDateTimePicker(this);
+  timePart_ = new TCustomDateTimePicker(this);
   timePart_->SetKind(platform::ui::dtkTime);
   timePart_->setFrame(false);
   timePart_->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -125,8 +160,13 @@ void TProDateTimePicker::SetProDateTime(const QDateTime& value) {
   if (timePart_) timePart_->setTime(v.time());
 }
 
+void TProDateTimePicker::SetBorderStyle(TBorderStyle style) {
+  TCustomDateTimePicker::SetBorderStyle(style);
+  UpdateTimePart();
+}
+
 void TProDateTimePicker::changeEvent(QEvent* e) {
-  platform::ui::TDateTimePicker::changeEvent(e);
+  TCustomDateTimePicker::changeEvent(e);
   if (timePart_ && (e->type() == QEvent::EnabledChange || e->type() == QEvent::PaletteChange ||
                     e->type() == QEvent::FontChange)) {
     UpdateTimePart();
@@ -146,7 +186,7 @@ bool TProDateTimePicker::eventFilter(QObject* watched, QEvent* e) {
   if (calendarWidget() && watched == calendarWidget()->window() && e->type() == QEvent::Show) {
     ApplyCalendarLook();
   }
-  return platform::ui::TDateTimePicker::eventFilter(watched, e);
+  return TCustomDateTimePicker::eventFilter(watched, e);
 }
 
 void TProDateTimePicker::ApplyCalendarLook() {
@@ -195,7 +235,7 @@ void TProDateTimePicker::keyPressEvent(QKeyEvent* e) {
     if (allow) SetProDateTime(value);
     return;
   }
-  platform::ui::TDateTimePicker::keyPressEvent(e);
+  TCustomDateTimePicker::keyPressEvent(e);
 }
 
 void TProDateTimePicker::SetShowCheckbox(bool on) {
@@ -211,7 +251,7 @@ void TProDateTimePicker::FitTextMargins() {
 }
 
 void TProDateTimePicker::resizeEvent(QResizeEvent* e) {
-  platform::ui::TDateTimePicker::resizeEvent(e);
+  TCustomDateTimePicker::resizeEvent(e);
   check_->setGeometry(3, (height() - 16) / 2, 16, 16);
   UpdateTimePart();
 }

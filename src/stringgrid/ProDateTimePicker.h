@@ -19,10 +19,33 @@ struct TMonthCalColors {
          TitleTextColor = clNone, TrailingTextColor = clNone;
 };
 
-class TProDateTimePicker : public platform::ui::TDateTimePicker {
+enum TBorderStyle { bsNone, bsSingle };
+
+// The platform picker with a flat one-pixel border in place of the sunken edge while Ctl3D is
+// off: the parent's colour without a border, the theme's edge colour (or BorderColor) with one.
+class TCustomDateTimePicker : public platform::ui::TDateTimePicker {
+  Q_OBJECT
+ public:
+  explicit TCustomDateTimePicker(QWidget* parent);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  virtual void SetBorderStyle(TBorderStyle style);
+  bool Ctl3D() const { return ctl3D_; }
+  void SetCtl3D(bool on);
+  TColor BorderColor = clBlack;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  TBorderStyle borderStyle_ = bsNone;
+  bool ctl3D_ = false;
+};
+
+class TProDateTimePicker : public TCustomDateTimePicker {
   Q_OBJECT
  public:
   explicit TProDateTimePicker(QWidget* parent);
+  void SetBorderStyle(TBorderStyle style) override;
   // Date, time, or both in one control: a time-only part of its own to the right of the date.
   TProDateTimeKind ProKind() const { return proKind_; }
   void SetProKind(TProDateTimeKind kind);
@@ -43,7 +66,7 @@ class TProDateTimePicker : public platform::ui::TDateTimePicker {
   QTime ProTime() const;
   void SetProTime(const QTime& t);
   // The time-only part of dkDateTime (made at the first use, kept afterwards).
-  platform::ui::TDateTimePicker* TimePart() const { return timePart_; }
+  TCustomDateTimePicker* TimePart() const { return timePart_; }
   void CreateTimePart();
   // Colour, state, visibility, value, format, font and place of the time part.
   void UpdateTimePart();
@@ -76,7 +99,7 @@ class TProDateTimePicker : public platform::ui::TDateTimePicker {
   void ApplyProFormat();
   void FitTextMargins();
   void ApplyCalendarLook();
-  platform::ui::TDateTimePicker* timePart_ = nullptr;
+  TCustomDateTimePicker* timePart_ = nullptr;
   QCheckBox* check_;
   TProDateTimeKind proKind_ = dkDate;
   QString timeFormat_;

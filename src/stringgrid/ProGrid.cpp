@@ -21,7 +21,7 @@ namespace stringgrid {
 TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   columnVisible_.fill(true);
   Bands.OnChange = [this] { viewport()->update(); };
-  ProgressAppearance.OnChange = [this] { viewport()->update(); };
+  ProgressAppearance.OnChange = [this] { ActiveCellFontChanged(); };
   FixedFont = font();
   FixedFont.setBold(true);
   ActiveCellFont = font();
@@ -40,6 +40,27 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   ConnectScrollHints();
   hintWindow_ = new THTMLHintWindow(this);
   hintWindow_->Pictures = [this](const QString& source) { return FindPicture(source); };
+}
+
+void TProStringGrid::ActiveCellFontChanged() { viewport()->update(); }
+
+void TProStringGrid::SetActiveCellFont(const QFont& font) {
+  ActiveCellFont = font;
+  ActiveCellFontChanged();
+}
+
+void TProStringGrid::SetFixedFont(const QFont& font) {
+  FixedFont = font;
+  ActiveCellFontChanged();
+}
+
+void TProStringGrid::RichEditSelectionChanged() {
+  if (OnRichEditSelectionChange) OnRichEditSelectionChange(this);
+}
+
+void TProStringGrid::InvalidateGridRect(const QRect& cells) {
+  const QRect a = UnclippedCellRect(cells.left(), cells.top()), b = UnclippedCellRect(cells.right(), cells.bottom());
+  viewport()->update(a.united(b).adjusted(-GridLineWidth(), -GridLineWidth(), GridLineWidth(), GridLineWidth()));
 }
 
 TProStringGrid::~TProStringGrid() {

@@ -332,6 +332,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetAutoSize(bool on);
   // Width and height the cell's text needs (wrapped to the column when `wrap`).
   QSize MeasureCellText(int col, int row, bool wrap) const;
+  // May change the size measured for a cell (real column).
+  std::function<void(TProStringGrid*, int col, int row, QSize& size)> OnCustomCellSize;
+  QSize MeasureStoredText(int col, int row, bool wrap) const;
   void SetScrollBars(TScrollStyle bars);
   TScrollStyle ScrollBars() const { return scrollBars_; }
   TScrollType ScrollType = ssNormal;
@@ -639,6 +642,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row1, int row2, int& res)> OnRawCompare;
   std::function<void(TProStringGrid*, int col, bool& allow)> OnCanSort;
   std::function<void(TProStringGrid*, int oldRow, int newRow)> OnRowUpdate;
+  // The row OnRowUpdate last reported.
+  int LastUpdatedRow = -1;
 
   // ---- filtering ----
   bool FilterActive() const { return filterActive_; }
@@ -861,15 +866,18 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* BalloonWindow() const;
   QPoint BalloonCell() const { return balloonCell_; }
   std::function<void(TProStringGrid*, int col, int row, QString& title, QString& text, int& icon)> OnCellBalloon;
+  // The balloon asks for the text of `cell`: title, text and icon as OnCellBalloon leaves them;
+  // false when there is nothing to show.
+  bool HandleNotify(const QPoint& cell, QString& title, QString& text, int& icon);
   // A mark on column 0 of rows changed by the user, with ShowModified.
   void SetRowModified(int row, bool modified);
   bool IsRowModified(int row) const;
 
   // ---- cell stream, clipboard, delimited text, drops ----
   QByteArray WriteCellStream(const QRect& cells) const;
-  // Places the cells of a stream with its first cell at `origin`; a damaged stream raises
-  // EProGridReadError and changes nothing.
-  void ReadCellStream(const QPoint& origin, const QByteArray& stream);
+  // Places the cells of a stream with its first cell at `Origin` (a whole grid from its cell
+  // (0, 0)); a damaged stream raises EProGridReadError and changes nothing.
+  void ReadCellStream(const QPoint& Origin, const QByteArray& stream);
   bool SaveFixedCells = true;
   // Clipboard: tab-delimited text always, a rich-text cell and the cell stream when allowed.
   QPoint CopyOrigin{-1, -1};
@@ -1010,10 +1018,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
       OnGetCellPrintColor;
   // With Borders pbCustom the edges of each printed cell; the pen starts in BorderStyle.
   std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellPrintBorder;
+  void GetCellPrintBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
   // The page count is known: the pages to print may be narrowed (1-based, inclusive).
   std::function<void(TProStringGrid*, int pageCount, int& fromPage, int& toPage)> OnPrintStart;
   // After the cells of a page: the application may draw on it (page rectangle in device pixels).
   std::function<void(TProStringGrid*, QPainter* canvas, int pageNr, const QRect& pageRect)> OnPrintPage;
+  // A page was handed to the device; a job given up (no pages chosen, the device refused a page).
+  std::function<void(TProStringGrid*)> OnPrintPageDone, OnPrintCancel;
   // Asked for each row after the first of a page: set newPage to start a page before it.
   std::function<void(TProStringGrid*, int row, bool& newPage)> OnPrintNewPage;
   // Printed sizes in screen pixels, before ColumnSpacing/RowSpacing are added.
@@ -1220,6 +1231,17 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void FormResized(const QSize& now);
   // The font of the header cells of the current row and column (ActiveCellShow).
   QFont ActiveCellFont;
+  // Setting either font, or a change of ProgressAppearance, repaints the grid.
+  void SetActiveCellFont(const QFont& font);
+  void SetFixedFont(const QFont& font);
+  void ActiveCellFontChanged();
+  // The rich-text editor's selection moved.
+  void RichEditSelectionChanged();
+  std::function<void(TProStringGrid*)> OnRichEditSelectionChange;
+  // Repaints the cells of a range (grid coordinates, inclusive).
+  void InvalidateGridRect(const QRect& cells);
+  // A picture of a range of cells as shown, for dragging them.
+  QPixmap CreateDragImage(const QRect& cells);
   // ---- the selection frame and its resizer grip (ProGridSelectionFrame.cpp) ----
   bool SelectionRectangle() const { return selectionRectangle_; }
   void SetSelectionRectangle(bool on);
@@ -1479,7 +1501,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int fixedRowHeight_ = 21;
   bool selectionHidden_ = false;
   QRect hiddenSelection_;
-  int lastReportedRow_ = -1;
   std::vector<int> notedWidths_;
   int notedGridWidth_ = 0;
   bool DisjunctSelectedCell(int col, int row) const;

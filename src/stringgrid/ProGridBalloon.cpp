@@ -11,6 +11,7 @@
 #include "stringgrid/ProDraw.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/PsgHTMLE.h"
+#include "stringgrid/RichText.h"
 
 namespace stringgrid {
 
@@ -91,14 +92,9 @@ class TBalloonWindow : public QWidget {
  private:
   void Pop() {
     if (pending_.x() < 0) return;
-    const QPoint b = grid_->BaseCell(pending_.x(), pending_.y());
-    QString text = BalloonText(HtmlToPlainText(grid_->ReadCellText(b.x(), b.y())));
-    QString title = QStringLiteral(" ");
+    QString title, text;
     int icon = 1;
-    if (grid_->OnCellBalloon) grid_->OnCellBalloon(grid_, b.x(), b.y(), title, text, icon);
-    if (text.isEmpty()) return;
-    if (title.size() > 100) title = title.left(97) + QStringLiteral("...");
-    grid_->balloonCell_ = pending_;
+    if (!grid_->HandleNotify(pending_, title, text, icon)) return;
     Title = title.trimmed();
     Icon = icon >= 0 && icon <= 3 ? icon : 0;
     ShowTitle();
@@ -122,6 +118,20 @@ class TBalloonWindow : public QWidget {
 };
 
 QWidget* TProStringGrid::BalloonWindow() const { return balloon_; }
+
+bool TProStringGrid::HandleNotify(const QPoint& cell, QString& title, QString& text, int& icon) {
+  if (!Balloon.Enable || cell.x() < 0) return false;
+  const QPoint b = BaseCell(cell.x(), cell.y());
+  const QString stored = ReadCellText(b.x(), b.y());
+  text = TBalloonWindow::BalloonText(IsRichText(stored) ? RichTextToPlain(stored) : HtmlToPlainText(stored));
+  title = QStringLiteral(" ");
+  icon = 1;
+  if (OnCellBalloon) OnCellBalloon(this, b.x(), b.y(), title, text, icon);
+  if (text.isEmpty()) return false;
+  if (title.size() > 100) title = title.left(97) + QStringLiteral("...");
+  balloonCell_ = cell;
+  return true;
+}
 
 void TProStringGrid::BalloonEnableChanged() {
   if (Balloon.Enable) SetupBalloon();

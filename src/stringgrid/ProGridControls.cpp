@@ -45,6 +45,7 @@ TProRichEdit* TProStringGrid::RichEditor() {
   if (!rich_) {
     rich_ = new TProRichEdit(this);
     WatchControl(rich_);
+    connect(rich_, &QTextEdit::selectionChanged, this, [this] { RichEditSelectionChanged(); });
   }
   return rich_;
 }
@@ -377,7 +378,7 @@ void TProStringGrid::HideControl() {
 }
 
 bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (sizeWithForm_ && watched == window() && event->type() == QEvent::Resize) FormResized(window()->size());
+  if (SizeWithForm() && watched == window() && event->type() == QEvent::Resize) FormResized(window()->size());
   QWidget* w = qobject_cast<QWidget*>(watched);
   const bool inControl = w && activeControl_ && (w == activeControl_ || activeControl_->isAncestorOf(w));
   QWidget* formEditor = FormControlEditor();

@@ -342,16 +342,7 @@ void TProStringGrid::StartOleDrag() {
   oleDragRect_ = sel;
   lastSelfDrop_ = QRect();
   QPixmap picture;
-  if (DragDropSettings.ShowCells) {
-    // The visible part of the selection, without the selection colour.
-    const QRect area = CellRect(sel.left(), sel.top()).united(CellRect(sel.right(), sel.bottom()));
-    if (!area.isEmpty()) {
-      const bool show = ShowSelection();
-      SetShowSelection(false);
-      picture = viewport()->grab(area);
-      SetShowSelection(show);
-    }
-  }
+  if (DragDropSettings.ShowCells) picture = CreateDragImage(sel);
   QString data = SelectionAsText();
   bool allow = true;
   if (OnOleDrag) OnOleDrag(this, cell.y(), RealColIndex(cell.x()), data, allow);
@@ -379,6 +370,24 @@ void TProStringGrid::StartOleDrag() {
     viewport()->update();
   }
   if (OnOleDragStop) OnOleDragStop(this, a);
+}
+
+QPixmap TProStringGrid::CreateDragImage(const QRect& cells) {
+  // The visible part of the range, without the selection colour.
+  const QRect area = CellRect(cells.left(), cells.top()).united(CellRect(cells.right(), cells.bottom()));
+  if (area.isEmpty()) return {};
+  const bool show = ShowSelection();
+  SetShowSelection(false);
+  QPixmap picture = viewport()->grab(area.adjusted(0, 0, 1, 1));
+  SetShowSelection(show);
+  // A range that starts in the fixed cells keeps their outer line.
+  QPainter p(&picture);
+  p.setPen(ToQColor(GridFixedLineColor()));
+  if (cells.left() == 0 && FixedCols() > 0 && (GridOptions() & grid::goFixedVertLine))
+    p.drawLine(0, 0, 0, picture.height() - 1);
+  if (cells.top() == 0 && FixedRows() > 0 && (GridOptions() & grid::goFixedHorzLine))
+    p.drawLine(0, 0, picture.width() - 1, 0);
+  return picture;
 }
 
 }  // namespace stringgrid

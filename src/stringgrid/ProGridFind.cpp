@@ -73,7 +73,7 @@ void TProStringGrid::ApplyFilter() {
 }
 
 void TProStringGrid::SetFilterActive(bool on) {
-  if (on != filterActive_) {
+  if (on != FilterActive()) {
     if (editingActive_ && !EndEdit()) return;
     filterActive_ = on;
     if (on) {

@@ -402,7 +402,7 @@ void ColourRow(TProStringGrid& g, int row, TColor color, TColor colorTo, TColor 
 void TProStringGrid::Group(int col) {
   // Column 0 carries the node glyphs and could not be given back by UnGroup.
   if (col < FixedCols() || col <= 0 || col >= ColCount()) return;
-  if (groupedColumn_ != -1) UnGroup();
+  if (GroupedColumn() != -1) UnGroup();
   if (RowCount() - fixedFooters_ <= FixedRows()) return;
   if (editingActive_ && !EndEdit()) return;
   ExpandAll();
@@ -485,15 +485,15 @@ void TProStringGrid::Group(int col) {
 }
 
 void TProStringGrid::UnGroup() {
-  if (groupedColumn_ <= 0) return;
+  if (GroupedColumn() <= 0) return;
   if (editingActive_ && !EndEdit()) return;
   ExpandAll();
   SuspendRedraw();
-  const int col = groupedColumn_;
+  const int col = GroupedColumn();
   InsertCols(col, 1);
-  SetColWidths(col, groupedWidth_);
-  if (FixedRows() > 0) WriteCellText(col, 0, groupedHeader_);
-  if (fixedFooters_ > 0) WriteCellText(col, RowCount() - 1, groupedFooter_);
+  SetColWidths(col, GroupedColumnWidth());
+  if (FixedRows() > 0) WriteCellText(col, 0, GroupedHeaderText());
+  if (fixedFooters_ > 0) WriteCellText(col, RowCount() - 1, GroupedFooterText());
   const int textCol = col == 1 ? 2 : 1;
   QString value;
   for (int b = FixedRows(); b <= RowCount() - fixedFooters_ - 1;) {

@@ -368,7 +368,7 @@ void TProStringGrid::SetIntegralHeight(bool on) {
 }
 
 int TProStringGrid::IntegralHeightFor(int h) const {
-  if (!integralHeight_ || DefaultRowHeight() <= 0) return h;
+  if (!IntegralHeight() || DefaultRowHeight() <= 0) return h;
   const int bar = VisibleColCount() + FixedCols() < ColCount() ? horizontalScrollBar()->sizeHint().height() : 0;
   const int b = frameWidth();
   const int x = h - bar - b;
@@ -385,7 +385,7 @@ void TProStringGrid::SetSizeWithForm(bool on) {
 }
 
 void TProStringGrid::FormResized(const QSize& now) {
-  if (!sizeWithForm_ || destroying_) return;
+  if (!SizeWithForm() || destroying_) return;
   const QSize d = now - formSize_;
   formSize_ = now;
   const int w = width() + d.width(), h = height() + d.height();

@@ -222,7 +222,7 @@ QByteArray TProStringGrid::WriteCellStream(const QRect& cells) const {
   return w.Bytes();
 }
 
-void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stream) {
+void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stream) {
   // Everything is read and checked first: a damaged stream leaves the grid as it was.
   std::vector<cs::Object> objects;
   try {
@@ -281,7 +281,7 @@ void TProStringGrid::ReadCellStream(const QPoint& origin, const QByteArray& stre
   // A full grid is placed from (0, 0) of the stream, other blocks from their first cell; both
   // land at the origin.
   const QPoint base = full || cells.empty() ? QPoint(0, 0) : cells.front().at;
-  const QPoint shift = origin - base;
+  const QPoint shift = Origin - base;
   for (const CellRec& rec : cells) {
     const QPoint t = rec.at + shift;
     if (!InGrid(t.x(), t.y())) continue;

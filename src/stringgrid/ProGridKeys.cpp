@@ -64,9 +64,9 @@ bool TProStringGrid::AllowCellSelect(int col, int row) {
     if (!allow) return false;
   }
   if (editingActive_ && !EndEdit()) return false;
-  if (row != lastReportedRow_ && OnRowUpdate) {
-    OnRowUpdate(this, lastReportedRow_, row);
-    lastReportedRow_ = row;
+  if (row != LastUpdatedRow && OnRowUpdate) {
+    OnRowUpdate(this, LastUpdatedRow, row);
+    LastUpdatedRow = row;
   }
   if (ActiveCellShow) {
     InvalidateRow(0);

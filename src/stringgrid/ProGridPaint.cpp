@@ -243,11 +243,11 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   }
   DrawAlwaysVisibleButtons(p, col, row, r);
   DrawFixedDropDown(p, col, row, r);
-  if (FixedCols() > 0 && RealColIndex(col) == 0 && row == Row() && !rowIndicator_.isNull()) {
-    const int h = rowIndicator_.height();
+  if (FixedCols() > 0 && RealColIndex(col) == 0 && row == Row() && !RowIndicator().isNull()) {
+    const int h = RowIndicator().height();
     const int y = f.vAlign == vtaBottom ? r.bottom() - h + 1 : f.vAlign == vtaCenter ? r.top() + (r.height() - h) / 2 : r.top();
-    p.drawPixmap(r.left() + 2, y, rowIndicator_);
-    r.setLeft(r.left() + rowIndicator_.width() + 2);
+    p.drawPixmap(r.left() + 2, y, RowIndicator());
+    r.setLeft(r.left() + RowIndicator().width() + 2);
   }
   DrawCellText(p, col, row, rect, r, f, state);
 }
@@ -688,7 +688,7 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
                           : ProgressAppearance.UnCompleteColor != clNone ? ProgressAppearance.UnCompleteColor
                                                                          : clWhite;
       DrawTextProgressBar(p, bar, percent, fill, back, ProgressAppearance.CompleteFontColor,
-                          QStringLiteral("%1%").arg(percent));
+                          QStringLiteral("%1%").arg(percent), ProgressAppearance.UnCompleteFontColor);
       p.setPen(ToQColor(ControlLook.ProgressBorderColor));
       p.drawRect(bar.adjusted(0, 0, -1, -1));
       break;

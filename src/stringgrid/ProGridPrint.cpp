@@ -243,6 +243,7 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
   toPage = std::min(pageCount, toPage);
   if (fromPage > toPage) {
     sink.AbortJob();
+    if (OnPrintCancel) OnPrintCancel(this);
     return false;
   }
 
@@ -266,6 +267,7 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
       if (pageNr < fromPage || pageNr > toPage) continue;
       if (!firstPrinted && !sink.NewPage()) {
         sink.AbortJob();
+        if (OnPrintCancel) OnPrintCancel(this);
         return false;
       }
       firstPrinted = false;
@@ -355,7 +357,7 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
         if (bs == pbCustom) {
           QPen pen = borderPen;
           TCellBorders edges = 0;
-          if (OnGetCellPrintBorder) OnGetCellPrintBorder(this, cell.y(), RealColIndex(cell.x()), pen, edges);
+          GetCellPrintBorder(cell.x(), cell.y(), pen, edges);
           p->setPen(pen);
           if (edges & cbLeft) p->drawLine(rect.topLeft(), rect.bottomLeft() + QPoint(0, 1));
           if (edges & cbTop) p->drawLine(rect.topLeft(), rect.topRight() + QPoint(1, 0));
@@ -381,9 +383,14 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
       p->restore();
       if (OnPrintPage) OnPrintPage(this, p, pageNr, QRect(0, 0, m.printableWidth, m.printableHeight));
       ++printPageCount_;
+      if (OnPrintPageDone) OnPrintPageDone(this);
     }
   }
   return sink.EndJob();
+}
+
+void TProStringGrid::GetCellPrintBorder(int col, int row, QPen& pen, TCellBorders& borders) const {
+  if (OnGetCellPrintBorder) OnGetCellPrintBorder(const_cast<TProStringGrid*>(this), row, RealColIndex(col), pen, borders);
 }
 
 }  // namespace stringgrid

@@ -73,8 +73,8 @@ void TProStringGrid::SetScrollBarAlways(TScrollBarAlways a) {
 
 void TProStringGrid::SetScrollSynch(bool on) {
   scrollSynch_ = on;
-  verticalScrollBar()->setTracking(on);
-  horizontalScrollBar()->setTracking(on);
+  verticalScrollBar()->setTracking(ScrollSynch());
+  horizontalScrollBar()->setTracking(ScrollSynch());
 }
 
 // The bars' own look is set through their style sheet, which every platform style honours.
@@ -106,7 +106,7 @@ QString BarSheet(Qt::Orientation o, TScrollType type, TColor color, int width) {
 }  // namespace
 
 void TProStringGrid::FlatSetScrollProp(int index, int value, bool redraw) {
-  if (!flatScrollActive_) return;
+  if (!FlatScrollActive()) return;
   switch (index) {
     case 4: scrollWidth_ = value; break;
     case 8: scrollWidth_ = value; break;
@@ -116,8 +116,8 @@ void TProStringGrid::FlatSetScrollProp(int index, int value, bool redraw) {
     case 512: ScrollType = value == 2 ? ssFlat : value == 1 ? ssEncarta : ssNormal; break;
     default: return;
   }
-  verticalScrollBar()->setStyleSheet(BarSheet(Qt::Vertical, ScrollType, scrollColor_, scrollWidth_));
-  horizontalScrollBar()->setStyleSheet(BarSheet(Qt::Horizontal, ScrollType, scrollColor_, scrollWidth_));
+  verticalScrollBar()->setStyleSheet(BarSheet(Qt::Vertical, ScrollType, ScrollColor(), ScrollWidth()));
+  horizontalScrollBar()->setStyleSheet(BarSheet(Qt::Horizontal, ScrollType, ScrollColor(), ScrollWidth()));
   // The area lays its bars out again at their new size.
   verticalScrollBar()->ensurePolished();
   horizontalScrollBar()->ensurePolished();
@@ -135,7 +135,7 @@ int TProStringGrid::FlatSetScrollInfo(Qt::Orientation bar, int min, int max, int
 }
 
 void TProStringGrid::FlatShowScrollBar(Qt::Orientation bar, bool show) {
-  if (!flatScrollActive_) return;
+  if (!FlatScrollActive()) return;
   const bool allowed = bar == Qt::Vertical ? (ScrollBars() == ssVertical || ScrollBars() == ssBoth)
                                            : (ScrollBars() == ssHorizontal || ScrollBars() == ssBoth);
   if (!allowed) return;
@@ -149,10 +149,10 @@ void TProStringGrid::ApplyScrollStyle() {
 }
 
 void TProStringGrid::ApplyScrollColor() {
-  if (scrollColor_ != clNone) FlatSetScrollProp(64, static_cast<int>(scrollColor_), true);
+  if (ScrollColor() != clNone) FlatSetScrollProp(64, static_cast<int>(ScrollColor()), true);
 }
 
-void TProStringGrid::ApplyScrollWidth() { FlatSetScrollProp(8, scrollWidth_, true); }
+void TProStringGrid::ApplyScrollWidth() { FlatSetScrollProp(8, ScrollWidth(), true); }
 
 void TProStringGrid::ApplyFlatScrollBars() {
   ApplyScrollStyle();
@@ -173,9 +173,9 @@ void TProStringGrid::UpdateScrollBarVisibility(bool force) {
   const bool colsFit = VisibleColCount() + FixedCols() >= ColCount();
   const bool vAllowed = ScrollBars() == ssVertical || ScrollBars() == ssBoth;
   const bool hAllowed = ScrollBars() == ssHorizontal || ScrollBars() == ssBoth;
-  if (scrollBarAlways_ != saNone) {
-    const bool keepV = scrollBarAlways_ == saVert || scrollBarAlways_ == saBoth;
-    const bool keepH = scrollBarAlways_ == saHorz || scrollBarAlways_ == saBoth;
+  if (ScrollBarAlways() != saNone) {
+    const bool keepV = ScrollBarAlways() == saVert || ScrollBarAlways() == saBoth;
+    const bool keepH = ScrollBarAlways() == saHorz || ScrollBarAlways() == saBoth;
     if (rowsFit) setVerticalScrollBarPolicy(keepV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     else setVerticalScrollBarPolicy(vAllowed ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (colsFit) setHorizontalScrollBarPolicy(keepH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

@@ -348,9 +348,9 @@ bool TProStringGrid::IsOnSizingEdge(int x, int y) const {
 
 void TProStringGrid::SetCurrentRow(int row) {
   SetRow(row);
-  if (Row() != lastReportedRow_ && OnRowUpdate) {
-    OnRowUpdate(this, lastReportedRow_, Row());
-    lastReportedRow_ = Row();
+  if (Row() != LastUpdatedRow && OnRowUpdate) {
+    OnRowUpdate(this, LastUpdatedRow, Row());
+    LastUpdatedRow = Row();
   }
 }
 

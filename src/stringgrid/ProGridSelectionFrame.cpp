@@ -8,19 +8,19 @@
 namespace stringgrid {
 
 void TProStringGrid::SetSelectionRectangle(bool on) {
-  if (selectionRectangle_ == on) return;
+  if (SelectionRectangle() == on) return;
   selectionRectangle_ = on;
   viewport()->update();
 }
 
 void TProStringGrid::SetSelectionResizer(bool on) {
-  if (selectionResizer_ == on) return;
+  if (SelectionResizer() == on) return;
   selectionResizer_ = on;
   viewport()->update();
 }
 
 bool TProStringGrid::IsOnSelectionGrip(const QPoint& pos) const {
-  if (!selectionRectangle_ || !selectionResizer_) return false;
+  if (!SelectionRectangle() || !SelectionResizer()) return false;
   const QRect sel = SelectedCells();
   const QRect r = UnclippedCellRect(sel.right(), sel.bottom());
   if (r.isEmpty()) return false;
@@ -40,7 +40,7 @@ void TProStringGrid::DrawSelectionFrame(QPainter& p, int col, int row, const QRe
     p.drawRect(rect.adjusted(-grow, -grow, grow - 1, grow - 1));
     p.restore();
   }
-  if (!selectionRectangle_ || col < FixedCols() || row < FixedRows()) return;
+  if (!SelectionRectangle() || col < FixedCols() || row < FixedRows()) return;
   const QRect sel = SelectedCells();
   if (!sel.contains(col, row)) return;
   const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width(), b = rect.top() + rect.height();
@@ -51,7 +51,7 @@ void TProStringGrid::DrawSelectionFrame(QPainter& p, int col, int row, const QRe
   if (col == sel.right()) p.fillRect(QRect(r - 2, t, 2, b - t), Qt::black);
   if (row == sel.top()) p.fillRect(QRect(l, t, r - l, 2), Qt::black);
   if (row == sel.bottom()) p.fillRect(QRect(l, b - 2, r - l, 2), Qt::black);
-  if (selectionResizer_ && col == sel.right() && row == sel.bottom()) p.fillRect(QRect(r - 4, b - 4, 4, 4), Qt::black);
+  if (SelectionResizer() && col == sel.right() && row == sel.bottom()) p.fillRect(QRect(r - 4, b - 4, 4, 4), Qt::black);
   p.restore();
 }
 
@@ -60,10 +60,11 @@ void TProStringGrid::Paint(QPainter& p) {
   PaintOuterBackground(p);
   DrawPanMarker(p);
   // A partial repaint of a moved selection leaves old edges standing: paint all once more.
-  if (!selectionRectangle_) return;
+  if (!SelectionRectangle()) return;
   if (SelectedCells() != framedSelection_) {
+    const QRect old = framedSelection_;
     framedSelection_ = SelectedCells();
-    viewport()->update();
+    InvalidateGridRect(old.isValid() ? old.united(framedSelection_) : framedSelection_);
   }
 }
 

@@ -136,7 +136,7 @@ void TProStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
 void TProStringGrid::resizeEvent(QResizeEvent* event) {
   const int oldWidth = event->oldSize().width();
   TBaseGrid::resizeEvent(event);
-  if (integralHeight_) {
+  if (IntegralHeight()) {
     const int h = IntegralHeightFor(height());
     if (h != height()) resize(width(), h);
   }
@@ -220,6 +220,12 @@ void TProStringGrid::scrollContentsBy(int dx, int dy) {
 }
 
 QSize TProStringGrid::MeasureCellText(int col, int row, bool wrap) const {
+  QSize size = MeasureStoredText(col, row, wrap);
+  if (OnCustomCellSize) OnCustomCellSize(const_cast<TProStringGrid*>(this), RealColIndex(col), row, size);
+  return size;
+}
+
+QSize TProStringGrid::MeasureStoredText(int col, int row, bool wrap) const {
   CellFormat f;
   GetCellFormat(col, row, f);
   grid::TGridDrawState state = 0;

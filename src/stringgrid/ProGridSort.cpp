@@ -498,7 +498,7 @@ void TProStringGrid::ClickSort(int col, bool shift) {
   if (SortSettings.AutoColumnMerge) {
     for (int c = 0; c < ColCount(); ++c) SplitColumnMerges(c);
   }
-  const bool grouped = groupedColumn_ != -1;
+  const bool grouped = GroupedColumn() != -1;
   const int left = LeftCol();
   const bool keepLeft = (GridOptions() & grid::goRowSelect) && Navigation.KeepHorizScroll;
   if (keepLeft) SuspendRedraw();

@@ -508,14 +508,23 @@ void DrawLevelProgress(QPainter& p, const QRect& r, int percent, const ProgressL
 }
 
 void DrawTextProgressBar(QPainter& p, const QRect& r, int percent, TColor color, TColor backColor,
-                         TColor fontColor, const QString& label) {
+                         TColor fontColor, const QString& label, TColor unfilledFontColor) {
   p.save();
   const int clamped = std::clamp(percent, 0, 100);
   const int filled = r.width() * clamped / 100;
   if (backColor != clNone) p.fillRect(r, ToQColor(backColor));
   if (filled > 0) p.fillRect(QRect(r.left(), r.top(), filled, r.height()), ToQColor(color));
   p.setPen(ToQColor(fontColor == clNone ? clBlack : fontColor));
-  p.drawText(r, Qt::AlignCenter, label);
+  if (unfilledFontColor == clNone) {
+    p.drawText(r, Qt::AlignCenter, label);
+  } else {
+    // The label reads in one colour over the filled part and another over the rest.
+    p.setClipRect(QRect(r.left(), r.top(), filled, r.height()));
+    p.drawText(r, Qt::AlignCenter, label);
+    p.setClipRect(QRect(r.left() + filled, r.top(), r.width() - filled, r.height()));
+    p.setPen(ToQColor(unfilledFontColor));
+    p.drawText(r, Qt::AlignCenter, label);
+  }
   p.restore();
 }
 

@@ -104,8 +104,9 @@ struct ProgressLook {
   bool Vertical = false;
 };
 void DrawLevelProgress(QPainter& p, const QRect& r, int percent, const ProgressLook& look);
-// Plain bar: filled part in `color`, the rest in `backColor`, the label over it.
+// Plain bar: filled part in `color`, the rest in `backColor`, the label over it in `fontColor`,
+// or in `unfilledFontColor` over the unfilled part when that is not clNone.
 void DrawTextProgressBar(QPainter& p, const QRect& r, int percent, TColor color, TColor backColor,
-                         TColor fontColor, const QString& label);
+                         TColor fontColor, const QString& label, TColor unfilledFontColor = clNone);
 
 }  // namespace stringgrid

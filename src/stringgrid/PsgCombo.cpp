@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -230,7 +231,34 @@ void TASGCustomCombo::changeEvent(QEvent* e) {
   QComboBox::changeEvent(e);
 }
 
-TASGUniCustomCombo::TASGUniCustomCombo(QWidget* parent) : TASGCustomCombo(parent) { wideStyle_ = true; }
+TASGUniCustomCombo::TASGUniCustomCombo(QWidget* parent) : TASGCustomCombo(parent) {
+  wideStyle_ = true;
+  connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    if (OnChange) OnChange(this);
+  });
+  connect(this, &QComboBox::editTextChanged, this, [this] {
+    if (OnChange && hasFocus()) OnChange(this);
+  });
+}
+
+void TASGUniCustomCombo::keyPressEvent(QKeyEvent* e) {
+  const QString t = e->text();
+  const bool backspace = e->key() == Qt::Key_Backspace;
+  if (!backspace && (t.isEmpty() || !t[0].isPrint())) {
+    TASGCustomCombo::keyPressEvent(e);
+    return;
+  }
+  QChar key = backspace ? QChar('\b') : t[0];
+  if (!backspace) EditCharHook(key);
+  if (OnKeyPress) OnKeyPress(this, key);
+  if (key.isNull()) return;
+  if (backspace || key == t[0]) {
+    TASGCustomCombo::keyPressEvent(e);
+    return;
+  }
+  QKeyEvent changed(e->type(), Qt::Key_unknown, e->modifiers(), QString(key));
+  TASGCustomCombo::keyPressEvent(&changed);
+}
 
 void TASGUniCustomCombo::SetWideText(const QString& text) {
   const int i = findText(text);

@@ -84,9 +84,16 @@ class TASGUniCustomCombo : public TASGCustomCombo {
   QString GetWideText() const { return currentText(); }
   void SetWideText(const QString& text);
   int GetCount() const { return count(); }
+  // Each typed character, Backspace included; a null one is dropped.
+  std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
+  // The text changed, by typing or by a choice (the text is the chosen item's by then).
+  std::function<void(QWidget* sender)> OnChange;
+  // Sees each typed character before the key-press handler.
+  virtual void EditCharHook(QChar& key) {}
 
  protected:
   void DrawButtonBorder(QPainter& p) override;
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class TASGUniComboBox : public TASGUniCustomCombo {

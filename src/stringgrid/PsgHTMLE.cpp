@@ -63,6 +63,7 @@ struct Item {
   int x = 0, width = 0, height = 0;
   int shift = 0;  // positive: lowered (subscript); negative: raised
   bool shadow = false, error = false, blinkHidden = false;
+  int angle = 0;  // rotated text, degrees counter-clockwise
   QImage image;
   ControlAttributes control;
 };
@@ -180,6 +181,18 @@ QString UnbracketHashTags(const QString& text) {
 
 QString StarMask(const QString& text) { return QString(text.size(), QChar('*')); }
 
+void SelectRotatedFont(QPainter* canvas, int angle, const QPoint& origin) {
+  canvas->save();
+  canvas->translate(origin);
+  canvas->rotate(-angle);
+}
+
+void RestoreRotatedFont(QPainter* canvas) { canvas->restore(); }
+
+void StretchBitmapBits(QPainter* canvas, const QRect& rect, const QImage& bitmap) {
+  canvas->drawImage(rect, bitmap.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QRect& rect,
                                 const QFont& baseFont, const QColor& textColor,
                                 const HtmlRenderParams& params) {
@@ -197,6 +210,7 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
   QColor bodyBackground;
   bool hidden = false, shadow = false, error = false, blink = false, sub = false, sup = false;
   bool highlight = false;
+  int angle = 0;
   int anchor = 0;
   QString href;
   std::vector<QString> anchorHrefs{QString()};
@@ -255,6 +269,7 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
     item.shadow = shadow;
     item.error = error;
     item.blinkHidden = blink && !params.blinkOn;
+    item.angle = angle;
     lines.back().lastEndsWithSpace = shown.endsWith(' ');
     addItem(std::move(item));
   };
@@ -318,6 +333,13 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
           if (x > 0 && x + w > lineRoom && w < lineRoom && params.wordWrap) newLine();
           addItem(std::move(item));
         }
+      } else if (name == QLatin1String("R")) {
+        // The angle is the quoted value after the first "a" of the attributes.
+        const QString attrs = body.mid(n);
+        const qsizetype a = attrs.indexOf('a', 0, Qt::CaseInsensitive);
+        const qsizetype q1 = a < 0 ? -1 : attrs.indexOf('"', a);
+        const qsizetype q2 = q1 < 0 ? -1 : attrs.indexOf('"', q1 + 1);
+        if (q2 > q1) angle = LeadingIntValue(attrs.mid(q1 + 1, q2 - q1 - 1));
       } else if (name == QLatin1String("U")) font.setUnderline(true);
       else if (name == QLatin1String("UL")) {
         ++listLevel;
@@ -413,6 +435,7 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
       }
     } else {
       if (name == QLatin1String("B")) font.setBold(false);
+      else if (name == QLatin1String("R")) angle = 0;
       else if (name.startsWith('B')) {
         color = textColor;
         blink = false;
@@ -518,13 +541,22 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
           painter->setFont(it.font);
           const QRect tr = r.translated(0, it.shift);
           if (it.background.isValid()) painter->fillRect(r, it.background);
+          auto piece = [&](const QRect& at) {
+            if (it.angle == 0) {
+              painter->drawText(at, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, it.text);
+              return;
+            }
+            // Turned about the start of its base line; the layout stays as it was.
+            SelectRotatedFont(painter, it.angle, QPoint(at.left(), at.top() + at.height()));
+            painter->drawText(QPoint(0, -QFontMetrics(it.font).descent()), it.text);
+            RestoreRotatedFont(painter);
+          };
           if (it.shadow) {
             painter->setPen(ToQColor(params.shadowColor));
-            painter->drawText(tr.translated(params.shadowOffset, params.shadowOffset),
-                              Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, it.text);
+            piece(tr.translated(params.shadowOffset, params.shadowOffset));
           }
           painter->setPen(it.color);
-          painter->drawText(tr, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, it.text);
+          piece(tr);
           if (it.error) {
             painter->setPen(QColor(255, 0, 0));
             const int y = bottom - 1;
@@ -554,7 +586,10 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
           res.anchorRect = ir;
           if (!params.measureOnly) res.hit = true;
         }
-        if (draw && !it.image.isNull()) painter->drawImage(ir, it.image);
+        if (draw && !it.image.isNull()) {
+          if (ir.size() == it.image.size()) painter->drawImage(ir.topLeft(), it.image);
+          else StretchBitmapBits(painter, ir, it.image);
+        }
       } else if (it.kind == Item::Control) {
         const QRect cr(ix, bottom - it.height, it.width, it.height);
         const bool byId = params.noPaint && !params.controlId.isEmpty() && params.controlId == it.control.id;

@@ -78,6 +78,11 @@ bool ReplaceFirstNoCase(const QString& oldText, const QString& newText, QString&
 QString LineBreaksToBreakTags(const QString& text, bool useTags);
 QString UnbracketHashTags(const QString& text);
 QString StarMask(const QString& text);
+// Text drawn between the two is turned by `angle` degrees counter-clockwise about `origin`.
+void SelectRotatedFont(QPainter* canvas, int angle, const QPoint& origin);
+void RestoreRotatedFont(QPainter* canvas);
+// The bitmap stretched to fill `rect`.
+void StretchBitmapBits(QPainter* canvas, const QRect& rect, const QImage& bitmap);
 
 QString HtmlToPlainText(const QString& text);
 QString RemoveWellFormedTags(const QString& text);

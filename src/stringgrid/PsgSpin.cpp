@@ -31,6 +31,18 @@ QPixmap BuiltInArrow(bool up) {
 
 }  // namespace
 
+int PosAfter(QChar c, const QString& text, int start) {
+  const qsizetype i = text.indexOf(c, std::max(0, start));
+  return i < 0 ? 0 : static_cast<int>(i) + 1;
+}
+
+QDate AddYears(const QDate& d, int years) {
+  // Same day and month; 29 February falls back to the 28th in a common year.
+  const int year = d.year() + years;
+  const int day = std::min(d.day(), QDate(year, d.month(), 1).daysInMonth());
+  return QDate(year, d.month(), day);
+}
+
 TProTimerSpeedButton::TProTimerSpeedButton(QWidget* parent) : QAbstractButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::ArrowCursor);
@@ -415,8 +427,9 @@ void TPsgSpinEdit::Step(int dir, bool large) {
           break;
         }
       }
-      const qsizetype p1 = sep.isNull() ? -1 : t.indexOf(sep);
-      const qsizetype p2 = p1 < 0 ? -1 : t.indexOf(sep, p1 + 1);
+      // 1-based separator positions, 0 when missing; as 0-based indexes below.
+      const int p1 = sep.isNull() ? -1 : PosAfter(sep, t, 0) - 1;
+      const int p2 = p1 < 0 ? -1 : PosAfter(sep, t, p1 + 1) - 1;
       // The field under the caret steps, in the order the date format writes its fields (a
       // caret right before a separator still belongs to the field before it).
       const QString f = DateFormat.toUpper();
@@ -425,7 +438,7 @@ void TPsgSpinEdit::Step(int dir, bool large) {
       const int field = (p1 >= 0 && caret <= p1) ? 0 : (p2 >= 0 && caret <= p2) ? 1 : 2;
       const QChar which = p1 < 0 ? QChar('Y') : order[static_cast<size_t>(field)].second;
       const QDate d = DateValue();
-      SetDateValue(which == 'D' ? d.addDays(dir) : which == 'M' ? d.addMonths(dir) : d.addYears(dir));
+      SetDateValue(which == 'D' ? d.addDays(dir) : which == 'M' ? d.addMonths(dir) : AddYears(d, dir));
       break;
     }
     case sptTime: {

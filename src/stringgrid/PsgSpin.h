@@ -17,6 +17,11 @@ enum TPsgSpinType { sptNormal, sptFloat, sptDate, sptTime };
 enum TSpinDirection { spVertical, spHorizontal };
 enum TEditAlign { eaLeft, eaRight, eaCenter };
 
+// The 1-based position of c in text at or after the 0-based start; 0 when missing.
+int PosAfter(QChar c, const QString& text, int start);
+// The same day and month so many years on (29 February becomes the 28th in a common year).
+QDate AddYears(const QDate& d, int years);
+
 // One arrow button that clicks again while it is held: first after 400 ms, then every 100 ms.
 class TProTimerSpeedButton : public QAbstractButton {
   Q_OBJECT

@@ -6,13 +6,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QCalendarWidget>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,9 +30,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "skin/SkinBars.h"
 #include "skin/SkinButtons.h"
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
+#include "skin/SkinOverlays.h"
 #include "skin/SkinItems.h"
 #include "skin/SkinWindow.h"
 #include "skin/SkinWndPainters.h"
@@ -305,4 +316,196 @@ TEST_F(SkinPainterTest, TheClassListsDecideWhatIsSkinnedAndStartAfreshWithTheUni
   EXPECT_EQ(Grab(memo).pixelColor(0, 50), border);
   QApplication::sendEvent(later, &activate);
   EXPECT_NE(engine->FindSkinWindow(later), nullptr);
+}
+
+TEST_F(SkinPainterTest, ALabelMadeWhileSkinnedTakesTheFontColourAndLosesItWithTheSkin) {
+  SkinOn();
+  const QColor text = engine->GetSkinColor(SKIN2_CONTROLFONTCOLOR);
+  form->Hide();
+  auto* label = new TLabel(form, QStringLiteral("读者证号"));
+  form->Show();
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), text);
+  engine->SetActive(false);
+  EXPECT_NE(label->palette().color(QPalette::WindowText), text);
+}
+
+TEST_F(SkinPainterTest, TheFormsMenusAreDrawnByTheSkinExceptThoseOfAnExemptControl) {
+  auto* menu = new QMenu(form);
+  QMenu* sub = menu->addMenu(QStringLiteral("导出"));
+  sub->addAction(QStringLiteral("Excel"));
+  menu->addAction(QStringLiteral("刷新"));
+  auto* exempt = new TPanel(form);
+  exempt->SetTag(9999);
+  auto* own = new QMenu(exempt);
+  SkinOn();
+  EXPECT_EQ(menu->style(), engine->Style());
+  EXPECT_EQ(sub->style(), engine->Style());
+  EXPECT_NE(own->style(), engine->Style());
+  menu->popup(form->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  const QImage shot = Grab(menu);
+  const QRect item = menu->actionGeometry(menu->actions().at(1));
+  EXPECT_EQ(shot.pixelColor(item.right() - 4, item.center().y()), engine->GetSkinColor(SKIN2_MENUITEMCOLOR));
+  menu->hide();
+  engine->SetActive(false);
+  EXPECT_NE(menu->style(), engine->Style());
+  EXPECT_NE(sub->style(), engine->Style());
+}
+
+TEST_F(SkinPainterTest, AListViewsHeaderIsPaintedByTheSkinWithADoubleLineForAHiddenWidthColumn) {
+  auto* list = new TListView(form);
+  list->SetBounds(10, 10, 300, 150);
+  list->setColumnCount(3);
+  list->setHeaderLabels({QStringLiteral("条码号"), QString(), QStringLiteral("题名")});
+  list->header()->setStretchLastSection(false);
+  list->header()->setMinimumSectionSize(0);
+  list->setColumnWidth(0, 80);
+  list->setColumnWidth(1, 0);
+  list->setColumnWidth(2, 100);
+  SkinOn();
+  QWidget* header = list->header()->viewport();
+  const QImage shot = Grab(header);
+  const QColor form_ = engine->GetFormColor(), border = engine->GetSkinColor(SKIN2_CONTROLBORDERCOLOR);
+  const int y = shot.height() / 2;
+  EXPECT_EQ(shot.pixelColor(2, y), form_);
+  EXPECT_EQ(shot.pixelColor(79, y), border);   // the first column's right edge
+  EXPECT_EQ(shot.pixelColor(78, y), border);   // and the second line of the empty column
+  EXPECT_EQ(shot.pixelColor(179, y), border);
+  EXPECT_EQ(shot.pixelColor(250, y), form_);   // beyond the last column
+  EXPECT_EQ(shot.pixelColor(20, shot.height() - 1), border);
+  EXPECT_NE(shot.pixelColor(250, shot.height() - 1), border);
+}
+
+TEST_F(SkinPainterTest, AToolBarTakesTheSkinsBackgroundAndButtonLooksAndGetsItsOwnBack) {
+  auto* bar = new QToolBar(form->Client());
+  bar->setGeometry(0, 0, 300, 32);
+  QPalette own = bar->palette();
+  own.setColor(QPalette::Window, Qt::magenta);
+  bar->setPalette(own);
+  QAction* save = bar->addAction(QStringLiteral("保存"));
+  save->setCheckable(true);
+  QAction* open = bar->addAction(QStringLiteral("打开"));
+  auto* saveButton = qobject_cast<QToolButton*>(bar->widgetForAction(save));
+  saveButton->setAutoRaise(false);
+  SkinOn();
+  auto* painter = dynamic_cast<TskSkinToolBar*>(PainterOf(form, bar));
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter->SavedColor, QColor(Qt::magenta));
+  EXPECT_FALSE(painter->SavedFlat);
+  EXPECT_TRUE(saveButton->autoRaise());
+  // The background: the skin's tool-bar picture or colours, as the painter draws it.
+  QImage expected(bar->size(), QImage::Format_RGB32);
+  {
+    QPainter p(&expected);
+    painter->CustomDraw(p, bar->rect());
+  }
+  const QImage shot = Grab(bar);
+  EXPECT_EQ(shot.pixelColor(290, 16), expected.pixelColor(290, 16));
+  // A checked button shows the skin's "on" face.
+  save->setChecked(true);
+  const QImage checkedShot = Grab(saveButton);
+  EXPECT_EQ(checkedShot.pixelColor(checkedShot.width() / 2, 2), engine->GetSkinColor(SKIN2_TOOLBARONCOLOR));
+  EXPECT_EQ(checkedShot.pixelColor(0, checkedShot.height() / 2), engine->GetSkinColor(SKIN2_TOOLBARBORDERCOLOR));
+  EXPECT_NE(Grab(bar->widgetForAction(open)).pixelColor(8, 2), engine->GetSkinColor(SKIN2_TOOLBARONCOLOR));
+  engine->SetActive(false);
+  EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(Qt::magenta));
+  EXPECT_FALSE(saveButton->autoRaise());
+}
+
+TEST_F(SkinPainterTest, ADatePickersSkinnedDropButtonOpensItsCalendarATimePickerHasNone) {
+  auto* date = new TDateTimePicker(form);
+  date->SetBounds(10, 10, 140, 24);
+  auto* time = new TDateTimePicker(form);
+  time->SetKind(dtkTime);
+  time->SetBounds(10, 50, 140, 24);
+  SkinOn();
+  auto* painter = dynamic_cast<TskSkinDateTimePicker*>(PainterOf(form, date));
+  ASSERT_NE(painter, nullptr);
+  ASSERT_NE(painter->DropButton, nullptr);
+  EXPECT_TRUE(painter->DropButton->isVisible());
+  EXPECT_EQ(painter->DropButton->geometry().right(), date->width() - 2);
+  const QImage shot = Grab(date);
+  EXPECT_EQ(shot.pixelColor(date->width() - 5, 4), engine->GetSkinColor(SKIN2_CONTROLCOLOR));
+  QTest::mouseClick(painter->DropButton, Qt::LeftButton, {}, QPoint(8, 11));
+  auto* calendar = date->calendarWidget();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_TRUE(calendar->isVisible());
+  calendar->window()->hide();
+
+  auto* timePainter = dynamic_cast<TskSkinDateTimePicker*>(PainterOf(form, time));
+  ASSERT_NE(timePainter, nullptr);
+  EXPECT_FALSE(timePainter->ShowsDropButton());
+  EXPECT_FALSE(timePainter->DropButton && timePainter->DropButton->isVisible());
+  engine->SetActive(false);
+  EXPECT_FALSE(painter->DropButton->isVisible());
+}
+
+TEST_F(SkinPainterTest, AForeignDialogIsExaminedAsItShowsAndGetsItsOwnFlagsBack) {
+  SkinOn();
+  QDialog outer;
+  outer.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  const Qt::WindowFlags own = outer.windowFlags();
+  auto* inner = new QDialog(&outer);
+  inner->setWindowFlags(Qt::Widget);  // embedded, as a customised dialog's own part
+  auto* panel = new TPanel(inner);
+  panel->SetColor(QColor(Qt::red));
+  outer.show();
+  QCoreApplication::processEvents();
+  auto* w = qobject_cast<TskSkinWindowWnd*>(engine->FindSkinWindow(&outer));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->InnerDialog, inner);
+  EXPECT_FALSE(w->IsFileDialog);
+  EXPECT_EQ(panel->Color(), engine->FormColor);
+  EXPECT_TRUE(outer.windowFlags() & Qt::FramelessWindowHint);
+  engine->SetActive(false);
+  EXPECT_EQ(outer.windowFlags(), own);
+
+  engine->SetActive(true);
+  for (auto mode : {QFileDialog::ExistingFile, QFileDialog::Directory}) {
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(mode);
+    files.show();
+    QCoreApplication::processEvents();
+    auto* fw = qobject_cast<TskSkinWindowWnd*>(engine->FindSkinWindow(&files));
+    ASSERT_NE(fw, nullptr);
+    EXPECT_EQ(fw->IsFileDialog, mode == QFileDialog::ExistingFile);
+    EXPECT_EQ(fw->IsFolderDialog, mode == QFileDialog::Directory);
+    files.hide();
+  }
+}
+
+TEST_F(SkinPainterTest, TrackBarsAndLoneScrollBarsOfAFormTakeTheSkin) {
+  auto* slider = new QSlider(Qt::Vertical, form->Client());
+  slider->setGeometry(10, 10, 30, 150);
+  slider->setRange(0, 10);
+  slider->setValue(5);
+  auto* lone = new QScrollBar(Qt::Horizontal, form->Client());
+  lone->setGeometry(60, 10, 200, 17);
+  auto* memo = new TMemo(form);
+  memo->SetBounds(60, 40, 200, 100);
+  SkinOn();
+  auto* track = dynamic_cast<TskSkinTrackBar*>(PainterOf(form, slider));
+  ASSERT_NE(track, nullptr);
+  const QImage skinTrack = engine->GetSkinBitmap(SKIN2_TRACKBAR);
+  // Upright: the track image turned a quarter.
+  EXPECT_EQ(track->TrackImage.size(), skinTrack.size().transposed());
+  QStyleOptionSlider opt;
+  opt.initFrom(slider);
+  opt.orientation = Qt::Vertical;
+  opt.minimum = 0;
+  opt.maximum = 10;
+  opt.sliderPosition = opt.sliderValue = 5;
+  const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+  const QImage thumb = engine->GetSkinBitmap(SKIN2_TRACKBARVSLIDER).scaled(handle.size());
+  const QPoint mid(handle.width() / 2, handle.height() / 2);
+  EXPECT_EQ(Grab(slider).pixelColor(handle.topLeft() + mid), thumb.pixelColor(mid));
+
+  EXPECT_NE(dynamic_cast<TskSkinScrollBar*>(PainterOf(form, lone)), nullptr);
+  EXPECT_EQ(lone->style(), engine->Style());
+  EXPECT_EQ(Grab(lone).pixelColor(100, 8), engine->GetSkinColor(SKIN2_SCROLLBARCOLOR));
+  EXPECT_EQ(PainterOf(form, memo->verticalScrollBar()), nullptr);
+  engine->SetActive(false);
+  EXPECT_TRUE(track->TrackImage.isNull());
+  EXPECT_NE(lone->style(), engine->Style());
 }

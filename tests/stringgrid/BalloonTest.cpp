@@ -44,6 +44,14 @@ TEST(Balloon, ShowsTheRestingCellAndGoesDownOnTheNext) {
   EXPECT_EQ(grid.BalloonCell(), QPoint(-1, -1));
   QTest::qWait(60);
   EXPECT_EQ(grid.BalloonCell(), QPoint(2, 1));
+  // Rich text shows as its readable words.
+  grid.WriteCellText(3, 1, "{\\rtf1\\ansi {\\b plain} words}");
+  QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(3, 1).center());
+  QTest::qWait(60);
+  EXPECT_EQ(grid.BalloonCell(), QPoint(3, 1));
+  bool plain = false;
+  for (QLabel* l : balloon->findChildren<QLabel*>()) plain = plain || l->text() == "plain words";
+  EXPECT_TRUE(plain);
   grid.Balloon.SetEnable(false);
   EXPECT_EQ(grid.BalloonWindow(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "stringgrid/GridUnit.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/PsgCombo.h"
 
@@ -117,4 +118,68 @@ TEST(DateTimePickerParts, TimePartKeysCalendarSideAndColours) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 2000));
   EXPECT_EQ(popup->x(), picker->mapToGlobal(QPoint(0, 0)).x());
   popup->hide();
+}
+
+TEST(DateTimePickerParts, FlatBorderByBorderStyleUnlessCtl3D) {
+  Form f;
+  QPalette pal = f.form.palette();
+  pal.setColor(QPalette::Window, QColor(10, 200, 30));
+  f.form.setPalette(pal);
+  auto* picker = new TCustomDateTimePicker(&f.form);
+  picker->setGeometry(10, 10, 160, 26);
+  picker->show();
+  picker->BorderColor = 0x0000FF;
+  auto pixel = [&](int x, int y) { return picker->grab().toImage().pixelColor(x, y); };
+  EXPECT_FALSE(picker->Ctl3D());
+  EXPECT_EQ(picker->BorderStyle(), bsNone);
+  EXPECT_EQ(pixel(0, 13), QColor(10, 200, 30));
+  EXPECT_EQ(pixel(1, 13), QColor(10, 200, 30));
+  picker->SetBorderStyle(bsSingle);
+  const QColor edge = ThemeLibraryLoaded() ? QColor(0x7F, 0x9D, 0xB9) : QColor(255, 0, 0);
+  EXPECT_EQ(pixel(0, 13), edge);
+  EXPECT_EQ(pixel(1, 13), QColor(10, 200, 30));
+  EXPECT_EQ(pixel(picker->width() - 1, 13), edge);
+  picker->SetCtl3D(true);
+  EXPECT_NE(pixel(0, 13), edge);
+}
+
+TEST(UniCombo, TypedCharactersPassTheHandlerAndAChoiceSetsTheTextFirst) {
+  Form f;
+  auto* combo = new TASGUniComboBox(&f.form);
+  combo->setGeometry(10, 10, 150, 24);
+  combo->SetStyle(csDropDown);
+  combo->addItems({QString::fromUtf8("图书"), QString::fromUtf8("期刊")});
+  combo->setCurrentIndex(-1);
+  combo->show();
+  combo->setFocus();
+  QList<QChar> seen;
+  combo->OnKeyPress = [&](QWidget*, QChar& key) {
+    seen << key;
+    if (key == QChar(0x00E9)) key = QChar();
+  };
+  for (QChar c : QString::fromUtf8("刊é")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(combo, &press);
+  }
+  EXPECT_EQ(combo->GetWideText(), QString::fromUtf8("刊"));
+  QTest::keyClick(combo, Qt::Key_Backspace);
+  EXPECT_EQ(seen, QList<QChar>({QChar(0x520A), QChar(0x00E9), QChar('\b')}));
+  EXPECT_EQ(combo->GetWideText(), "");
+
+  QStringList atChange;
+  combo->OnChange = [&](QWidget*) { atChange << combo->GetWideText(); };
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+  const QRect second = view->visualRect(view->model()->index(1, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+  ASSERT_FALSE(atChange.isEmpty());
+  EXPECT_EQ(atChange.last(), QString::fromUtf8("期刊"));
+
+  // Escape with the list open closes it and leaves the text alone.
+  combo->showPopup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 2000));
+  EXPECT_EQ(combo->GetWideText(), QString::fromUtf8("期刊"));
 }

@@ -154,6 +154,46 @@ TEST(PictureCells, MarkupPicturesComeFromListContainerAndFiles) {
   EXPECT_GE(g.MeasureCellText(2, 1, false).height(), 12);
 }
 
+// The box around the dark pixels of a cell.
+QRect InkBox(const QImage& image, const QRect& r) {
+  QRect box;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST(PictureCells, RotatedTextStandsUpAndPicturesStretchToTheirSize) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.SetRowHeights(2, 120);
+  g.WriteCellText(1, 2, "WWWWWW");
+  g.WriteCellText(2, 2, "<R a=\"270\">WWWWWW</R>");
+  g.WriteCellText(3, 2, "<R a=\"270\">WW</R>WWWW");
+  TPictureContainer box;
+  TPictureItem* item = box.Items()->Add();
+  item->Name = "dot";
+  QTemporaryDir dir;
+  const QString file = dir.filePath("d.png");
+  ASSERT_TRUE(Solid(4, 4, Qt::blue).save(file));
+  item->Picture().LoadFromFile(file);
+  g.PictureContainer = &box;
+  g.WriteCellText(4, 2, "<IMG src=\"dot\" width=\"40\" height=\"30\">");
+  const QImage img = Shot(g);
+  const QRect flat = InkBox(img, s.Cell(1, 2).adjusted(2, 2, -2, -2));
+  const QRect turned = InkBox(img, s.Cell(2, 2).adjusted(2, 2, -2, -2));
+  ASSERT_FALSE(flat.isEmpty());
+  ASSERT_FALSE(turned.isEmpty());
+  EXPECT_GT(flat.width(), 2 * flat.height());
+  EXPECT_GT(turned.height(), 2 * turned.width());
+  EXPECT_NEAR(turned.height(), flat.width(), 4);
+  // The closing tag puts the upright font back for the rest of the text.
+  const QRect mixed = InkBox(img, s.Cell(3, 2).adjusted(2, 2, -2, -2));
+  EXPECT_GT(mixed.width(), flat.width() / 2);
+  EXPECT_GT(mixed.height(), flat.height() + 10);
+  EXPECT_GE(Count(img, s.Cell(4, 2), Qt::blue), 40 * 30 - 10);
+}
+
 TEST(HintWindow, CellHintsShowMarkupAndFollowTheirCell) {
   ShownGrid s;
   TProStringGrid& g = s.grid;

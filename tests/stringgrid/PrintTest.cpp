@@ -130,12 +130,23 @@ TEST(GridPrint, OnPrintStartNarrowsThePagesAndNewPageBreaksBeforeARow) {
     offered = count;
     from = to = 2;
   };
+  int done = 0, cancelled = 0;
+  s.grid.OnPrintPageDone = [&](TProStringGrid*) { ++done; };
+  s.grid.OnPrintCancel = [&](TProStringGrid*) { ++cancelled; };
   const QStringList pages = PrintPdf(s.grid, dir);
   EXPECT_EQ(offered, 3);
   ASSERT_EQ(pages.size(), 1);
   EXPECT_TRUE(pages[0].contains(QStringLiteral("R4R5R6"))) << pages[0].toStdString();
   EXPECT_FALSE(pages[0].contains(QStringLiteral("R3")));
   EXPECT_FALSE(pages[0].contains(QStringLiteral("R7")));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(cancelled, 0);
+  // No page left to print: the job is given up and says so.
+  s.grid.OnPrintStart = [](TProStringGrid*, int, int& from, int& to) { from = 3, to = 2; };
+  RecordingSink sink(s.grid.logicalDpiX());
+  EXPECT_FALSE(s.grid.PrintTo(sink));
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(done, 1);
 }
 
 TEST(GridPrint, BordersFollowTheSettings) {

@@ -116,3 +116,16 @@ TEST(SpinEdit, ButtonsStepFlatLooksAndLeastHeight) {
   spin->resize(120, 4);
   EXPECT_EQ(spin->height(), spin->MinEditHeight());
 }
+
+TEST(SpinEdit, YearStepsKeepDayAndMonthAndALeapDayFallsBack) {
+  TPsgSpinEdit spin;
+  spin.SetSpinType(sptDate);
+  spin.setText("2024-02-29");
+  spin.setCursorPosition(1);  // in the year field
+  spin.StepUp(false);
+  EXPECT_EQ(spin.text(), "2025-02-28");
+  spin.setText("2024-03-31");
+  spin.setCursorPosition(9);  // in the day field
+  spin.StepDown(false);
+  EXPECT_EQ(spin.text(), "2024-03-30");
+}

@@ -580,10 +580,10 @@ void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::K
   if (count == 0) return;
   if (!SnapDelta(dx, dy, snap)) return;
   if (dx == 0 && dy == 0) return;
-  if (UndoPendingOnMove) {
-    BuildSelectionRegion();
-    OwnerForm.NotifyBeforeEdit();
-  }
+  // Where the selection stands before this step: repainted with where it stands after it.
+  const bool first = UndoPendingOnMove;
+  BuildSelectionRegion();
+  if (first) OwnerForm.NotifyBeforeEdit();
   if (OwnerForm.ContentMode == 0 && outlineStart_.empty())
     for (int i = 0; i < page->Count(); ++i) outlineStart_[page->At(i)] = page->At(i)->Bounds();
   if (Cursor == SurfaceCursor::HSplit && GroupBoundsValid) {
@@ -651,7 +651,10 @@ void TrpDesignerPage::MouseMoveHandler(QPoint p, Qt::MouseButtons buttons, Qt::K
     LastMouseY += dy;
   }
   OwnerForm.ShowObjectInfo();
-  update();
+  // Showing contents, only the selection's old and new areas; the splitter line and the outlines
+  // of outline mode repaint the sheet.
+  if (OwnerForm.ContentMode == 1 && Cursor != SurfaceCursor::HSplit) RepaintSelectionChange();
+  else update();
 }
 
 void TrpDesignerPage::MouseUpHandler(QPoint p) {

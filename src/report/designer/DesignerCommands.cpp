@@ -388,7 +388,7 @@ void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_F11) {
-    Inspector_->ShowAndExpand();
+    Inspector()->ShowAndExpand();
     return;
   }
   if (inInspector) return;
@@ -486,10 +486,10 @@ void TrpDesignerForm::RecordUndoStep(UndoAction action) {
 }
 
 void TrpDesignerForm::EnableUndoCommands() {
-  UndoB->setEnabled(UndoSteps.Count() > 0);
-  N46->SetEnabled(UndoSteps.Count() > 0);
-  RedoB->setEnabled(RedoSteps.Count() > 0);
-  N48->SetEnabled(RedoSteps.Count() > 0);
+  UndoB->setEnabled(UndoCount() > 0);
+  N46->SetEnabled(UndoCount() > 0);
+  RedoB->setEnabled(RedoCount() > 0);
+  N48->SetEnabled(RedoCount() > 0);
 }
 
 void TrpDesignerForm::ClearUndo() {

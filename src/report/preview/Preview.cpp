@@ -218,6 +218,12 @@ TrpPreview::~TrpPreview() {
   }
 }
 
+bool TrpPreview::ShowToolbar() const { return showToolbar_; }
+
+void TrpPreview::NotifyPageChanged() {
+  if (const TrpPageChangedEvent& handler = OnPageChanged) handler(this, PageNo);
+}
+
 void TrpPreview::SetShowToolbar(bool on) {
   if (!ownsWindow_ || on == showToolbar_) return;
   showToolbar_ = on;

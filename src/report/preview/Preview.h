@@ -57,7 +57,7 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
 
   TrpPreviewForm* PreviewWindow;
   // The preview window's tool bar shown above the pages (moved into this panel) or not.
-  bool ShowToolbar() const { return showToolbar_; }
+  bool ShowToolbar() const;
   void SetShowToolbar(bool on);
 
   // TrpPreviewTarget
@@ -123,9 +123,7 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   TrpPageChangedEvent OnPageChanged;
   // The window's own follow-up of a page change (the zoom caption of page-width zoom).
   std::function<void()> PageChangedHook;
-  void NotifyPageChanged() {
-    if (OnPageChanged) OnPageChanged(this, PageNo);
-  }
+  void NotifyPageChanged();
   // The wheel: the vertical position by SmallChange x WheelFactor.
   void WheelUp();
   void WheelDown();

@@ -138,3 +138,36 @@ TEST_F(DesignerTest, TheFirstFreeBandTypeSkipsWhatThePageHasOnceAndWhatASubrepor
   }
   EXPECT_TRUE(report::designer::BandTypeFree(&page(), MasterData, true)) << "data bands repeat";
 }
+
+TEST_F(DesignerTest, MovingAnObjectRepaintsOnlyWhereItStoodAndStands) {
+  Add<TrpMemoView>(40, 40, 80, 20);
+  Open();
+  Click(QPoint(50, 45));
+  QCoreApplication::processEvents();
+  struct PaintSpy : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } spy;
+  const QPoint from(50, 45), to(90, 85);
+  QTest::mousePress(surface(), Qt::LeftButton, {}, from);
+  QCoreApplication::processEvents();
+  surface()->installEventFilter(&spy);
+  for (int i = 1; i <= 4; ++i) {
+    QPoint p = from + (to - from) * i / 4;
+    QMouseEvent move(QEvent::MouseMove, p, surface()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(surface(), &move);
+    QCoreApplication::processEvents();
+  }
+  // The text's first and last places were painted, the far corner of the sheet in view was not.
+  EXPECT_TRUE(spy.painted.contains(QPoint(42, 42)));
+  EXPECT_TRUE(spy.painted.contains(QPoint(155, 95)));
+  const QPoint far = surface()->visibleRegion().boundingRect().bottomRight() - QPoint(10, 10);
+  ASSERT_GT(far.x() + far.y(), 400);
+  EXPECT_FALSE(spy.painted.contains(far));
+  QTest::mouseRelease(surface(), Qt::LeftButton, {}, to);
+  surface()->removeEventFilter(&spy);
+  EXPECT_EQ(page().At(0)->Left, 80);
+}

@@ -1,0 +1,178 @@
+// The grid's notifications and hooks on a shown grid: font changes that repaint, measured sizes
+// a handler may change, the row-update mark, the rich editor's selection, drag pictures and the
+// current cell's text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTextEdit>
+
+#include "stringgrid/ProGrid.h"
+
+using namespace stringgrid;
+
+namespace {
+
+struct Shown {
+  Shown() {
+    grid.SetColCount(5);
+    grid.resize(500, 300);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    grid.viewport()->installEventFilter(&paints);
+  }
+  struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } paints;
+  // Paint events the viewport receives from `change` on.
+  template <class F>
+  int PaintsAfter(F change) {
+    QApplication::processEvents();
+    paints.count = 0;
+    change();
+    QApplication::processEvents();
+    return paints.count;
+  }
+  QRect Cell(int c, int r) { return grid.UnclippedCellRect(c, r); }
+  TProStringGrid grid;
+};
+
+QRect InkBox(const QImage& image, const QRect& r) {
+  QRect box;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+}  // namespace
+
+TEST(GridHooks, FontAndProgressLookChangesRepaint) {
+  Shown s;
+  s.grid.ActiveCellShow = true;
+  s.grid.WriteCellText(0, 1, "Wg");
+  const QRect head = s.Cell(0, 1).adjusted(1, 1, -1, -1);
+  const int before = InkBox(s.grid.viewport()->grab().toImage(), head).height();
+  QFont big = s.grid.ActiveCellFont;
+  big.setPixelSize(18);
+  EXPECT_GT(s.PaintsAfter([&] { s.grid.SetActiveCellFont(big); }), 0);
+  // The header of the current row is drawn in the new font.
+  EXPECT_GT(InkBox(s.grid.viewport()->grab().toImage(), head).height(), before + 2);
+  EXPECT_GT(s.PaintsAfter([&] { s.grid.SetFixedFont(big); }), 0);
+  EXPECT_GT(s.PaintsAfter([&] { s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteColor, TColor(clBlue)); }), 0);
+}
+
+TEST(GridHooks, CustomCellSizeWidensAnAutoSizedColumn) {
+  Shown s;
+  s.grid.WriteCellText(2, 1, "ab");
+  s.grid.AutoSizeColumn(2);
+  const int plain = s.grid.ColWidths(2);
+  int askedCol = -1;
+  s.grid.OnCustomCellSize = [&](TProStringGrid*, int col, int row, QSize& size) {
+    askedCol = col;
+    if (row == 1) size.setWidth(200);
+  };
+  s.grid.AutoSizeColumn(2);
+  EXPECT_EQ(askedCol, 2);
+  EXPECT_GE(s.grid.ColWidths(2), 200);
+  EXPECT_LT(plain, 100);
+}
+
+TEST(GridHooks, RowUpdateMarksTheRowItReported) {
+  Shown s;
+  std::vector<std::pair<int, int>> seen;
+  s.grid.OnRowUpdate = [&](TProStringGrid*, int from, int to) { seen.emplace_back(from, to); };
+  QTest::keyClick(&s.grid, Qt::Key_Down);
+  QTest::keyClick(&s.grid, Qt::Key_Right);  // same row: nothing to report
+  QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, s.Cell(1, 4).center());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].second, 2);
+  EXPECT_EQ(seen[1], std::make_pair(2, 4));
+  EXPECT_EQ(s.grid.LastUpdatedRow, 4);
+}
+
+TEST(GridHooks, RichEditorSelectionIsReported) {
+  Shown s;
+  s.grid.SetGridOptions(s.grid.GridOptions() | grid::goEditing);
+  s.grid.OnGetEditorType = [](TProStringGrid*, int, int, TEditorType& kind) { kind = edRichEdit; };
+  s.grid.WriteCellText(1, 1, "abc");
+  int moves = 0;
+  s.grid.OnRichEditSelectionChange = [&](TProStringGrid* g) {
+    EXPECT_EQ(g, &s.grid);
+    ++moves;
+  };
+  QTest::keyClick(&s.grid, Qt::Key_F2);
+  auto* rich = qobject_cast<QTextEdit*>(s.grid.ActiveControl());
+  ASSERT_NE(rich, nullptr);
+  moves = 0;
+  QTest::keyClick(rich, Qt::Key_End);
+  QTest::keyClick(rich, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_GE(moves, 1);
+}
+
+TEST(GridHooks, DragPictureKeepsTheFixedLine) {
+  Shown s;
+  s.grid.SetGridFixedLineColor(clRed);
+  s.grid.WriteCellText(1, 1, "x");
+  const QImage fromFixed = s.grid.CreateDragImage(QRect(0, 0, 2, 2)).toImage();
+  const QRect area = s.Cell(0, 0).united(s.Cell(1, 1));
+  EXPECT_NEAR(fromFixed.width(), area.width(), 2);
+  EXPECT_NEAR(fromFixed.height(), area.height(), 2);
+  EXPECT_EQ(fromFixed.pixelColor(0, fromFixed.height() / 2), QColor(Qt::red));
+  EXPECT_EQ(fromFixed.pixelColor(fromFixed.width() / 2, 0), QColor(Qt::red));
+  // A range of data cells has no such line.
+  const QImage data = s.grid.CreateDragImage(QRect(1, 1, 2, 2)).toImage();
+  EXPECT_NE(data.pixelColor(0, data.height() / 2), QColor(Qt::red));
+}
+
+TEST(GridHooks, CurrentCellTextIsTheMergedBaseCell) {
+  Shown s;
+  s.grid.SetGridOptions(s.grid.GridOptions() | grid::goEditing);
+  s.grid.MergeCells(1, 1, 2, 2);
+  s.grid.WriteCellText(1, 1, "base");
+  QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, s.Cell(2, 2).center());
+  EXPECT_EQ(s.grid.GetCurrentCellText(), "base");
+  // The edit remembers it and Escape brings it back.
+  QTest::keyClick(&s.grid, Qt::Key_F2);
+  EXPECT_EQ(s.grid.SavedCellText(), "base");
+  s.grid.SetCurrentCellText("new");
+  EXPECT_EQ(s.grid.ReadCellText(1, 1), "new");
+  EXPECT_EQ(s.grid.ReadCellText(2, 2), "new");
+}
+
+TEST(GridHooks, ProgressLabelTakesTheUncompletedColourOverTheRest) {
+  Shown s;
+  s.grid.SetColWidths(1, 120);
+  for (int r = 1; r <= 3; ++r) s.grid.AddProgress(1, r);
+  s.grid.WriteCellText(1, 1, "0");
+  s.grid.WriteCellText(1, 2, "100");
+  s.grid.WriteCellText(1, 3, "50");
+  s.grid.ProgressAppearance.Set(&TGridProgressAppearance::UnCompleteFontColor, TColor(0x00FF00));
+  s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteFontColor, TColor(0xFF0000));
+  const QImage img = s.grid.viewport()->grab().toImage();
+  auto count = [&](int row, QColor c) {
+    int n = 0;
+    const QRect r = s.Cell(1, row);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        // Mostly that colour: text edges blend into the bar and the white.
+        const QColor p = img.pixelColor(x, y);
+        n += c == Qt::green ? p.green() > 120 && p.red() < 90 && p.blue() < 90
+                            : p.blue() > 120 && p.red() < 90 && p.green() < 90;
+      }
+    return n;
+  };
+  EXPECT_GT(count(1, Qt::green), 5);
+  EXPECT_EQ(count(1, Qt::blue), 0);
+  EXPECT_EQ(count(2, Qt::green), 0);
+  EXPECT_GT(count(2, Qt::blue), 5);
+  // Half done: the label is split where the bar ends.
+  EXPECT_GT(count(3, Qt::green), 2);
+  EXPECT_GT(count(3, Qt::blue), 2);
+}
