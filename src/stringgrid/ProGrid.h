@@ -544,6 +544,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col, int row, QString& hint)> OnGridHint;
   bool HintShowLargeText = false;
   QString CellHint(int col, int row) const;
+  // The hint of a cell and where it shows (viewport coordinates): under the cell, over it for
+  // its own text, at the top-right corner for a comment. False when the cell has none.
+  bool GetCellHintInfo(const QPoint& cell, QString& hint, QPoint& at) const;
+  // Opens the editor on the current cell, scrolled into view; never on a check box, radio or
+  // button cell.
+  bool ShowEditorAtCurrent();
+  // The guide lines shown while a column or row is sized by the mouse.
+  void DrawColumnSizingLine(QPainter& p, int x);
+  void DrawRowSizingLine(QPainter& p, int y);
   bool EnableWheel = true;
   // Ctrl+wheel zooms the cells.
   bool IntelliZoom = true;
@@ -644,6 +653,12 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int oldRow, int newRow)> OnRowUpdate;
   // The row OnRowUpdate last reported.
   int LastUpdatedRow = -1;
+  // Hooks for a grid that edits formulas: the default editor reports whether its text is a
+  // formula (false again when it loses the focus), and while FormulaPicking is set a click
+  // reports its cell (real column) instead of selecting it.
+  virtual void FormulaEditHook(bool active) {}
+  virtual void FormulaClickHook(int col, int row) {}
+  bool FormulaPicking = false;
 
   // ---- filtering ----
   bool FilterActive() const { return filterActive_; }
@@ -1331,6 +1346,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  // The grid's own answer to a key once editors and edit links have passed it on.
+  void HandleKeyPress(QKeyEvent* event);
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -1356,6 +1374,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool viewportEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   int RadioItemAt(int col, int row, const QPoint& pos) const;
+  // Picks the radio button of a cell under the point; false when none was picked.
+  bool ClickRadioAt(int col, int row, const QPoint& pos);
 
  private:
   // Printing (ProGridPrint.cpp).

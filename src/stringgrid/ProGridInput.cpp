@@ -63,6 +63,10 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (KeptByEditLink(e)) return;
+  HandleKeyPress(e);
+}
+
+void TProStringGrid::HandleKeyPress(QKeyEvent* e) {
   const int col = Col(), row = Row();
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   switch (e->key()) {
@@ -73,7 +77,7 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Enter:
       if (Navigation.AdvanceOnEnter) {
         AdvanceToNextCell();
-        if (Navigation.AlwaysEdit) ShowEditor();
+        if (Navigation.AlwaysEdit) ShowEditorAtCurrent();
       } else if (GridOptions() & grid::goEditing) {
         ShowEditor();
       }
@@ -110,25 +114,61 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
   TBaseGrid::keyPressEvent(e);
 }
 
-QString TProStringGrid::CellHint(int col, int row) const {
-  QString hint, wide;
-  GetCellHint(col, row, hint, wide);
-  if (!hint.isEmpty()) return hint;
-  const TCellGraphic* g = GetCellGraphic(col, row);
-  if (g && g->CellType == ctComment) return g->CellText;
-  const bool dataCell = !IsFixedForNavigation(col, row);
-  if (HintShowCells && dataCell) return HTMLHint ? ReadCellText(col, row) : HtmlToPlainText(ReadCellText(col, row));
-  if (HintShowLargeText) {
-    const QSize need = MeasureCellText(col, row, false);
-    if (need.width() > MergedCellRect(col, row).width() - CellPaddingX)
-      return HTMLHint ? ReadCellText(col, row) : HtmlToPlainText(ReadCellText(col, row));
-  }
-  return {};
+void TProStringGrid::keyReleaseEvent(QKeyEvent* e) {
+  TBaseGrid::keyReleaseEvent(e);
+  const int k = e->key();
+  const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+  const bool tab = k == Qt::Key_Tab && (GridOptions() & grid::goTabs);
+  // The cell reached by the key is edited at once.
+  if (Navigation.AlwaysEdit && (arrow || tab) && !editingActive_ && hasFocus()) ShowEditorAtCurrent();
 }
 
-void TProStringGrid::ShowCellHint(const QPoint& cell, const QPoint& globalPos) {
+bool TProStringGrid::ShowEditorAtCurrent() {
+  const QPoint b = BaseCell(Col(), Row());
+  if (IsControlCell(b.x(), b.y())) return false;
+  if (Row() < TopRow()) SetTopRow(Row());
+  if (Col() < LeftCol()) SetLeftCol(Col());
+  return ShowEditor();
+}
+
+QString TProStringGrid::CellHint(int col, int row) const {
+  QString hint;
+  QPoint at;
+  GetCellHintInfo(QPoint(col, row), hint, at);
+  return hint;
+}
+
+bool TProStringGrid::GetCellHintInfo(const QPoint& cell, QString& hint, QPoint& at) const {
+  hint.clear();
+  if (cell.x() < 0 || cell.y() < 0) return false;
+  const int col = cell.x(), row = cell.y();
+  const QRect r = MergedCellRect(col, row);
+  // Below the cell, unless the text shows over the cell or a comment at its corner.
+  at = QPoint(r.left(), r.top() + r.height() + 6);
+  QString wide;
+  GetCellHint(col, row, hint, wide);
+  if (!hint.isEmpty()) return true;
+  const TCellGraphic* g = GetCellGraphic(col, row);
+  if (g && g->CellType == ctComment) {
+    hint = g->CellText;
+    at = QPoint(r.left() + r.width(), r.top());
+    return !hint.isEmpty();
+  }
+  const QString text = HTMLHint ? ReadCellText(col, row) : HtmlToPlainText(ReadCellText(col, row));
+  const bool dataCell = !IsFixedForNavigation(col, row);
+  bool show = HintShowCells && dataCell;
+  if (!show && HintShowLargeText) show = MeasureCellText(col, row, false).width() > r.width() - CellPaddingX;
+  if (!show) return false;
+  hint = text;
+  at = r.topLeft();
+  return !hint.isEmpty();
+}
+
+void TProStringGrid::ShowCellHint(const QPoint& cell, const QPoint& /*globalPos*/) {
   THTMLHintWindow::HintFontName() = font().family();
-  const QString hint = cell.x() >= 0 ? CellHint(cell.x(), cell.y()) : QString();
+  QString hint;
+  QPoint at;
+  GetCellHintInfo(cell, hint, at);
   OfficeHint.Notes.clear();
   if ((OnGridHint || OnGridWideHint) && !hint.isEmpty()) OfficeHint.Notes = hint.split(QLatin1Char('\n'));
   const bool office = OnOfficeHint && cell.x() >= 0;
@@ -142,7 +182,7 @@ void TProStringGrid::ShowCellHint(const QPoint& cell, const QPoint& globalPos) {
     return;
   }
   hintWindow_->Color = HintColor;
-  hintWindow_->ActivateHint(QRect(globalPos + QPoint(0, 20), QSize()), text);
+  hintWindow_->ActivateHint(QRect(viewport()->mapToGlobal(at), QSize()), text);
 }
 
 bool TProStringGrid::viewportEvent(QEvent* event) {
@@ -160,6 +200,19 @@ bool TProStringGrid::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave || MouseCoord(at.x(), at.y()) != hintCell_) hintWindow_->hide();
   }
   return TBaseGrid::viewportEvent(event);
+}
+
+bool TProStringGrid::ClickRadioAt(int col, int row, const QPoint& pos) {
+  const int item = RadioItemAt(col, row, pos);
+  TCellGraphic* g = GetCellGraphic(col, row);
+  bool can = true;
+  if (!ControlLook.RadioAlwaysActive) CanEdit(col, row, can);
+  if (item < 0 || !can) return false;
+  if (g->CellIndex >= 0) g->CellIndex = item;
+  g->CellVariant = item;
+  WriteCellText(col, row, g->RadioItems.at(item));
+  if (OnRadioClick) OnRadioClick(this, col, row, item);
+  return true;
 }
 
 int TProStringGrid::RadioItemAt(int col, int row, const QPoint& pos) const {
@@ -195,6 +248,11 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   NoteSizingStart();
   if (ArmOleDrag(pos, e->modifiers())) return;
   if (StartColumnMouse(pos, true)) return;
+  if (FormulaPicking && cell.x() >= 0 && cell.y() >= 0) {
+    // Picking a reference for a formula: the cell is reported, not selected.
+    FormulaClickHook(RealColIndex(cell.x()), cell.y());
+    return;
+  }
   if (cell.x() == 0 && IsNodeRow(cell.y()) &&
       IsInNodeGlyph(cell.y(), pos.x() - UnclippedCellRect(0, cell.y()).left())) {
     const int node = cell.y();
@@ -220,16 +278,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   if (IsCheckBoxCell(b.x(), b.y())) {
     if (IsPointInCheckBox(b.x(), b.y(), pos.x(), pos.y())) ToggleCheckBox(b.x(), b.y(), true);
   } else if (IsRadioCell(b.x(), b.y())) {
-    const int item = RadioItemAt(b.x(), b.y(), pos);
-    TCellGraphic* g = GetCellGraphic(b.x(), b.y());
-    bool can = true;
-    if (!ControlLook.RadioAlwaysActive) CanEdit(b.x(), b.y(), can);
-    if (item >= 0 && can) {
-      if (g->CellIndex >= 0) g->CellIndex = item;
-      g->CellVariant = item;
-      WriteCellText(b.x(), b.y(), g->RadioItems.at(item));
-      if (OnRadioClick) OnRadioClick(this, b.x(), b.y(), item);
-    }
+    ClickRadioAt(b.x(), b.y(), pos);
   } else if (IsButtonCell(b.x(), b.y()) && GetButtonRect(b.x(), b.y()).contains(pos)) {
     GetCellGraphic(b.x(), b.y())->CellBoolean = true;
     RepaintCell(b.x(), b.y());

@@ -182,7 +182,7 @@ void TProStringGrid::AdvanceByTab(bool backward) {
   }
   if (Navigation.AlwaysEdit) {
     setFocus(Qt::TabFocusReason);
-    ShowEditor();
+    ShowEditorAtCurrent();
   }
 }
 

@@ -59,6 +59,14 @@ void TProStringGrid::Paint(QPainter& p) {
   TBaseGrid::Paint(p);
   PaintOuterBackground(p);
   DrawPanMarker(p);
+  // The guide line where the sized column or row now ends.
+  if (sizingCol_ >= 0 && ColumnSizing()) {
+    const QRect r = UnclippedCellRect(sizingCol_, 0);
+    DrawColumnSizingLine(p, r.left() + r.width() - 1);
+  } else if (sizingRow_ >= 0 && RowSizingActive()) {
+    const QRect r = UnclippedCellRect(0, sizingRow_);
+    DrawRowSizingLine(p, r.top() + r.height() - 1);
+  }
   // A partial repaint of a moved selection leaves old edges standing: paint all once more.
   if (!SelectionRectangle()) return;
   if (SelectedCells() != framedSelection_) {
@@ -66,6 +74,25 @@ void TProStringGrid::Paint(QPainter& p) {
     framedSelection_ = SelectedCells();
     InvalidateGridRect(old.isValid() ? old.united(framedSelection_) : framedSelection_);
   }
+}
+
+// Dotted and inverting what lies under them, so the line shows on any colour.
+void TProStringGrid::DrawColumnSizingLine(QPainter& p, int x) {
+  const QRect last = UnclippedCellRect(ColCount() - 1, RowCount() - 1);
+  p.save();
+  p.setCompositionMode(QPainter::RasterOp_NotDestination);
+  p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  p.drawLine(x, 0, x, std::max(viewport()->height(), last.top() + last.height()));
+  p.restore();
+}
+
+void TProStringGrid::DrawRowSizingLine(QPainter& p, int y) {
+  const QRect last = UnclippedCellRect(ColCount() - 1, RowCount() - 1);
+  p.save();
+  p.setCompositionMode(QPainter::RasterOp_NotDestination);
+  p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  p.drawLine(0, y, std::max(viewport()->width(), last.left() + last.width()), y);
+  p.restore();
 }
 
 bool TProStringGrid::SelectionResizePress(const QPoint& pos) {

@@ -55,6 +55,7 @@ TProInplaceEdit::TProInplaceEdit(TProStringGrid* grid) : QLineEdit(grid->viewpor
   hide();
   connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!Loading && grid_->OnEditChange) grid_->OnEditChange(grid_, ColE, RowE, t);
+    grid_->FormulaEditHook(t.startsWith('='));
   });
 }
 
@@ -201,6 +202,7 @@ void TProInplaceEdit::focusOutEvent(QFocusEvent* e) {
   // Typed entries are remembered for later completion.
   if (grid_->LookupHistory && !grid_->LookupItems.contains(text())) grid_->LookupItems << text();
   QLineEdit::focusOutEvent(e);
+  grid_->FormulaEditHook(false);
   if (e->reason() != Qt::PopupFocusReason) grid_->EditorFocusLost();
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTest>
 #include <QTextEdit>
 
+#include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
@@ -175,4 +177,105 @@ TEST(GridHooks, ProgressLabelTakesTheUncompletedColourOverTheRest) {
   // Half done: the label is split where the bar ends.
   EXPECT_GT(count(3, Qt::green), 2);
   EXPECT_GT(count(3, Qt::blue), 2);
+}
+
+namespace {
+
+class FormulaGrid : public TProStringGrid {
+ public:
+  std::vector<bool> edits;
+  std::vector<QPoint> clicks;
+  void FormulaEditHook(bool active) override { edits.push_back(active); }
+  void FormulaClickHook(int col, int row) override { clicks.emplace_back(col, row); }
+};
+
+}  // namespace
+
+TEST(GridHooks, FormulaHooksSeeTheEditorAndTheClicks) {
+  FormulaGrid g;
+  g.SetColCount(5);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  g.resize(500, 300);
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  g.setFocus();
+  QTest::keyClick(&g, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, &g);
+  g.edits.clear();
+  QTest::keyClicks(editor, "=1");
+  ASSERT_FALSE(g.edits.empty());
+  EXPECT_TRUE(g.edits.back());
+  QTest::keyClick(editor, Qt::Key_Home);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  EXPECT_FALSE(g.edits.back());
+  QTest::keyClick(editor, Qt::Key_Return);
+  // While picking, a click reports its cell and the current cell stays.
+  const QPoint before(g.Col(), g.Row());
+  g.FormulaPicking = true;
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(3, 4).center());
+  ASSERT_EQ(g.clicks.size(), 1u);
+  EXPECT_EQ(g.clicks[0], QPoint(3, 4));
+  EXPECT_EQ(QPoint(g.Col(), g.Row()), before);
+  g.FormulaPicking = false;
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.UnclippedCellRect(3, 4).center());
+  EXPECT_EQ(g.clicks.size(), 1u);
+  EXPECT_EQ(QPoint(g.Col(), g.Row()), QPoint(3, 4));
+}
+
+TEST(GridHooks, HintsShowWhereTheirKindBelongs) {
+  Shown s;
+  s.grid.HintShowCells = true;
+  s.grid.WriteCellText(1, 1, "own text");
+  s.grid.AddComment(2, 1, "a note");
+  s.grid.OnGridHint = [](TProStringGrid*, int c, int r, QString& hint) {
+    if (c == 3 && r == 2) hint = "from the event";
+  };
+  auto hover = [&](int c, int r) {
+    const QPoint at = s.Cell(c, r).center();
+    QHelpEvent e(QEvent::ToolTip, at, s.grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(s.grid.viewport(), &e);
+    return s.grid.HintWindow()->geometry().topLeft();
+  };
+  auto global = [&](QPoint p) { return s.grid.viewport()->mapToGlobal(p); };
+  const QRect own = s.Cell(1, 1), note = s.Cell(2, 1), event = s.Cell(3, 2);
+  EXPECT_EQ(hover(1, 1), global(own.topLeft()));
+  EXPECT_EQ(hover(2, 1), global(QPoint(note.left() + note.width(), note.top())));
+  EXPECT_EQ(hover(3, 2), global(QPoint(event.left(), event.top() + event.height() + 6)));
+  EXPECT_TRUE(s.grid.HintWindow()->isVisible());
+}
+
+TEST(GridHooks, SizingShowsAGuideLineUntilReleased) {
+  Shown s;
+  s.grid.SetRowCount(4);  // room below the rows for the line to show alone
+  s.grid.SetGridOptions(s.grid.GridOptions() | grid::goColSizing | grid::goRowSizing);
+  auto darkAlong = [&](bool column, int at) {
+    const QImage img = s.grid.viewport()->grab().toImage();
+    int n = 0;
+    const QRect last = s.Cell(4, 3);
+    if (column)
+      for (int y = last.bottom() + 10; y < img.height() - 2; ++y) n += qGray(img.pixel(at, y)) < 100;
+    else
+      for (int x = last.right() + 10; x < img.width() - 2; ++x) n += qGray(img.pixel(x, at)) < 100;
+    return n;
+  };
+  const QRect head = s.Cell(2, 0);
+  const QPoint border(head.left() + head.width() - 1, head.center().y());
+  QTest::mousePress(s.grid.viewport(), Qt::LeftButton, {}, border);
+  QTest::mouseMove(s.grid.viewport(), border + QPoint(25, 0));
+  const QRect sized = s.Cell(2, 0);
+  const int x = sized.left() + sized.width() - 1;
+  EXPECT_GT(darkAlong(true, x), 10);
+  QTest::mouseRelease(s.grid.viewport(), Qt::LeftButton, {}, border + QPoint(25, 0));
+  EXPECT_EQ(darkAlong(true, x), 0);
+
+  const QRect side = s.Cell(0, 2);
+  const QPoint lower(side.center().x(), side.top() + side.height() - 1);
+  QTest::mousePress(s.grid.viewport(), Qt::LeftButton, {}, lower);
+  QTest::mouseMove(s.grid.viewport(), lower + QPoint(0, 15));
+  const QRect grown = s.Cell(0, 2);
+  const int y = grown.top() + grown.height() - 1;
+  EXPECT_GT(darkAlong(false, y), 10);
+  QTest::mouseRelease(s.grid.viewport(), Qt::LeftButton, {}, lower + QPoint(0, 15));
+  EXPECT_EQ(darkAlong(false, y), 0);
 }

@@ -151,6 +151,18 @@ TEST(Keyboard, TabWalk) {
   k.Key(Qt::Key_Tab);
   EXPECT_EQ(k.Cell(), QPoint(3, 2));
   EXPECT_TRUE(k.grid->EditMode());
+  // So does an arrow key, but never on a check box.
+  k.grid->CancelEdit();
+  k.grid->setFocus();
+  k.Key(Qt::Key_Down);
+  EXPECT_EQ(k.Cell(), QPoint(3, 3));
+  EXPECT_TRUE(k.grid->EditMode());
+  k.grid->CancelEdit();
+  k.grid->AddCheckBox(3, 4, false);
+  k.grid->setFocus();
+  k.Key(Qt::Key_Down);
+  EXPECT_EQ(k.Cell(), QPoint(3, 4));
+  EXPECT_FALSE(k.grid->EditMode());
   k.grid->Navigation.AlwaysEdit = false;
   k.grid->CancelEdit();
 
