@@ -308,6 +308,10 @@ void TCustomGrid::Paint(QPainter& p) {
 
 void TCustomGrid::paintEvent(QPaintEvent*) {
   QPainter p(viewport());
+  PaintAll(p);
+}
+
+void TCustomGrid::PaintAll(QPainter& p) {
   Paint(p);
   PaintColumnMouse(p);
 }

@@ -177,6 +177,9 @@ class TCustomGrid : public QAbstractScrollArea {
   virtual void RowSized(int row) {}
   // Whether a sizing released outside the view goes back to the old size.
   virtual bool SizingCancelsOutside() const { return false; }
+  // Whether a column being sized follows the pointer; otherwise a dotted line shows the new
+  // border and the width changes when the button is let go.
+  virtual bool LiveColumnSizing() const { return true; }
   virtual bool RowSizingAllowed() const { return gridOptions_ & goRowSizing; }
   virtual int FirstSizableRow() const { return fixedRows_; }
 
@@ -235,6 +238,8 @@ class TCustomGrid : public QAbstractScrollArea {
   virtual void SizeChanged(int oldColCount, int oldRowCount) {}
 
   void paintEvent(QPaintEvent* event) override;
+  // What a paint draws: the cells, then the marks of a running column sizing or move.
+  void PaintAll(QPainter& p);
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void UpdateHorzScrollRange();
@@ -253,6 +258,7 @@ class TCustomGrid : public QAbstractScrollArea {
   int colMouseCol_ = -1;
   int colMouseStartX_ = 0;
   int colMouseStartWidth_ = 0;
+  int sizingLineWidth_ = -1;  // the width the dotted line shows, -1 while none
   int moveTarget_ = -1;
   QRect selRange_{1, 1, 1, 1};
   QPoint selAnchor_{1, 1};

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 #include "grid/CustomGrid.h"
 #include "grid/InplaceEdit.h"
@@ -185,10 +186,17 @@ bool TCustomGrid::StartColumnMouse(const QPoint& pos, bool allowMove) {
 
 bool TCustomGrid::ColumnMouseMove(const QPoint& pos) {
   switch (colMouse_) {
-    case ColMouse::Sizing:
-      SetColWidths(colMouseCol_, std::max(MinColumnWidth(colMouseCol_), colMouseStartWidth_ + pos.x() - colMouseStartX_));
+    case ColMouse::Sizing: {
+      const int width = std::max(MinColumnWidth(colMouseCol_), colMouseStartWidth_ + pos.x() - colMouseStartX_);
+      if (!LiveColumnSizing()) {
+        sizingLineWidth_ = width;
+        viewport()->update();
+        return true;
+      }
+      SetColWidths(colMouseCol_, width);
       UpdateEditorPosition();
       return true;
+    }
     case ColMouse::RowSizing:
       SetRowHeights(colMouseCol_, std::max(1, colMouseStartWidth_ + pos.y() - colMouseStartX_));
       UpdateEditorPosition();
@@ -216,6 +224,7 @@ bool TCustomGrid::ColumnMouseRelease(const QPoint& pos) {
   const int from = colMouseCol_;
   const int to = moveTarget_;
   const int oldSize = colMouseStartWidth_;
+  const int lineWidth = sizingLineWidth_;
   CancelColumnMouse();
   if (mode == ColMouse::Moving) {
     if (to >= fixedCols_ && to != from) ColumnMoved(from, to);
@@ -227,6 +236,7 @@ bool TCustomGrid::ColumnMouseRelease(const QPoint& pos) {
   if (SizingCancelsOutside() && !viewport()->rect().contains(pos)) {
     rows ? SetRowHeights(from, oldSize) : SetColWidths(from, oldSize);
   } else {
+    if (!rows && lineWidth >= 0) SetColWidths(from, lineWidth);
     rows ? RowSized(from) : ColumnSized(from);
   }
   return true;
@@ -241,7 +251,8 @@ bool TCustomGrid::ColumnMouseDoubleClick(const QPoint& pos) {
 }
 
 void TCustomGrid::CancelColumnMouse() {
-  if (colMouse_ == ColMouse::Moving) viewport()->update();
+  if (colMouse_ == ColMouse::Moving || sizingLineWidth_ >= 0) viewport()->update();
+  sizingLineWidth_ = -1;
   colMouse_ = ColMouse::None;
   colMouseCol_ = -1;
   moveTarget_ = -1;
@@ -275,6 +286,14 @@ void TCustomGrid::ColumnMoved(int fromIndex, int toIndex) {
 }
 
 void TCustomGrid::PaintColumnMouse(QPainter& p) {
+  if (colMouse_ == ColMouse::Sizing && sizingLineWidth_ >= 0) {
+    const int x = CellRect(colMouseCol_, 0).left() + sizingLineWidth_;
+    p.save();
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.drawLine(x, 0, x, viewport()->height());
+    p.restore();
+    return;
+  }
   if (colMouse_ != ColMouse::Moving || moveTarget_ < 0) return;
   const QRect target = CellRect(moveTarget_, 0);
   if (target.isNull()) return;

@@ -10,6 +10,7 @@
 #include "grid/PopupDataGridGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/ui/Menus.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/NumberFormat.h"
 
@@ -666,6 +667,12 @@ void TColumnGx::SetPickList(const QStringList& list) {
   if (TCustomDBGridGx* grid = OwnerGrid()) grid->InvalidateGrid();
 }
 
+platform::ui::TPopupMenu* TColumnGx::PopupMenu() const {
+  return qobject_cast<platform::ui::TPopupMenu*>(popupMenu_.data());
+}
+
+void TColumnGx::SetPopupMenu(platform::ui::TPopupMenu* menu) { popupMenu_ = menu; }
+
 bool TColumnGx::ReadOnly() const { return (assigned_ & cvReadOnly) ? readOnly_ : DefaultReadOnly(); }
 
 bool TColumnGx::DefaultReadOnly() const {
@@ -834,6 +841,7 @@ void TColumnGx::Assign(const TColumnGx& source) {
   DropDownRows = source.DropDownRows;
   ButtonStyle = source.ButtonStyle;
   pickList_ = source.pickList_;
+  popupMenu_ = source.popupMenu_;
   initialWidth_ = source.initialWidth_;
   autoFitColWidth_ = source.autoFitColWidth_;
   if (a & cvWordWrap) SetWordWrap(source.wordWrap_);

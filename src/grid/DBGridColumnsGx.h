@@ -3,6 +3,7 @@
 // fallbacks to the field, the grid and the grid's column defaults while a property is unassigned.
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -259,6 +260,9 @@ class TColumnGx : public IColumnDropDownHost {
   void SetNotInKeyListIndex(int value);
   const QStringList& PickList() const { return pickList_; }
   void SetPickList(const QStringList& list);
+  // The menu a right click on the column's title or cells shows (not owned).
+  platform::ui::TPopupMenu* PopupMenu() const;
+  void SetPopupMenu(platform::ui::TPopupMenu* menu);
   bool ReadOnly() const;
   // What ReadOnly reads while unassigned: the grid's or the bound field's read-only flag.
   bool DefaultReadOnly() const;
@@ -418,6 +422,7 @@ class TColumnGx : public IColumnDropDownHost {
   int minWidth_ = 0;
   int notInKeyListIndex_ = -1;
   QStringList pickList_;
+  QPointer<QObject> popupMenu_;
   bool readOnly_ = false;
   bool stored_ = true;
   bool showImageAndText_ = false;

@@ -3,12 +3,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
 #include <cmath>
+#include <exception>
 
 #include "grid/GridStyleGx.h"
 #include "platform/db/DataSet.h"
@@ -195,6 +198,9 @@ TCustomDBGridGx::TCustomDBGridGx(QWidget* parent) : TCustomGrid(parent), TContro
   titleFont_ = font_;
   footerFont_ = font_;
   footerColor_ = Color();
+  SetParentColor(false);
+  // Other controls may be dragged onto the grid (OnDragOver says where they may land).
+  viewport()->setAcceptDrops(true);
   editButtonWidth_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   SetColCount(2);
   SetRowCount(2);
@@ -300,6 +306,7 @@ void TCustomDBGridGx::SetFlat(bool value) {
 }
 
 void TCustomDBGridGx::SetFooterColor(const QColor& color) {
+  if (!loading_) SetParentColor(false);
   footerColor_ = color;
   InvalidateGrid();
 }
@@ -426,6 +433,46 @@ void TCustomDBGridGx::BeginUpdate() { ++updateLock_; }
 
 void TCustomDBGridGx::EndUpdate() {
   if (updateLock_ > 0) --updateLock_;
+  // A size change met under the lock is taken now (not while a failure unwinds).
+  if (updateLock_ == 0 && resizePending_ && std::uncaught_exceptions() == 0) {
+    resizePending_ = false;
+    DeferredResize();
+  }
+}
+
+void TCustomDBGridGx::DeferredResize() {
+  if (autoFitColWidths_) {
+    RefitColumns();
+  } else {
+    RecountRows();
+    SyncCurrentRow();
+    UpdateVertScrollBar();
+  }
+  if (filterEditing_) PlaceFilterEditor(false);
+}
+
+bool TCustomDBGridGx::LiveColumnSizing() const { return optionsGx_ & dghTraceColSizing; }
+
+bool TCustomDBGridGx::WantsBufferedPaint() const {
+  return ViewMode() && MemTable()->TreeShown() && (options_ & dgRowLines);
+}
+
+void TCustomDBGridGx::paintEvent(QPaintEvent* event) {
+  if (!WantsBufferedPaint()) {
+    TCustomGrid::paintEvent(event);
+    return;
+  }
+  const qreal ratio = viewport()->devicePixelRatioF();
+  QImage buffer = MakePaintBuffer(viewport()->size() * ratio, ratio);
+  {
+    QPainter bp(&buffer);
+    bp.setClipRegion(event->region());
+    bp.fillRect(viewport()->rect(), Color());
+    PaintAll(bp);
+  }
+  QPainter p(viewport());
+  p.setClipRegion(event->region());
+  p.drawImage(0, 0, buffer);
 }
 
 void TCustomDBGridGx::BeginLayout() {
@@ -496,7 +543,7 @@ bool TCustomDBGridGx::event(QEvent* event) {
 void TCustomDBGridGx::RelayoutColumns() {
   if (loading_) return;
   if (layoutQueued_) {
-    QCoreApplication::removePostedEvents(this, kDeferredLayoutEvent);
+    EatPendingMessage(this, kDeferredLayoutEvent);
     layoutQueued_ = false;
   }
   layoutRunning_ = true;
@@ -759,18 +806,21 @@ void TCustomDBGridGx::UpdateColumnAttributes() {
 
 void TCustomDBGridGx::resizeEvent(QResizeEvent* event) {
   TCustomGrid::resizeEvent(event);
-  if (filterEditing_) PlaceFilterEditor(false);
-  if (autoFitColWidths_) {
-    RefitColumns();
-  } else {
-    RecountRows();
-    SyncCurrentRow();
-    UpdateVertScrollBar();
+  // Under the update lock the rows and columns are mid-change: the size is taken when it ends.
+  if (updateLock_ > 0) {
+    resizePending_ = true;
+    return;
   }
+  DeferredResize();
 }
 
 void TCustomDBGridGx::changeEvent(QEvent* event) {
   TCustomGrid::changeEvent(event);
+  // Taking the parent's colour takes it for the footers too.
+  if (event->type() == QEvent::PaletteChange && ParentColor() && footerColor_ != Color()) {
+    footerColor_ = Color();
+    InvalidateGrid();
+  }
   if (event->type() == QEvent::FontChange && font_.font != QWidget::font()) {
     font_.font = QWidget::font();
     RefitColumns();

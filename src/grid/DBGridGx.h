@@ -2,6 +2,7 @@
 // The data-aware grid: records of one data set in rows, its fields in columns, with an
 // indicator column, title rows (optionally nested by '|') and footer rows.
 #include <QColor>
+#include <QCursor>
 #include <QEvent>
 #include <QPointer>
 #include <functional>
@@ -19,6 +20,11 @@
 #include "platform/ui/Control.h"
 
 class QComboBox;
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDragLeaveEvent;
+class QDropEvent;
 
 namespace platform::db {
 class DataSet;
@@ -241,6 +247,29 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   TDragMode DragMode = dmManual;
   // Starts dragging the selection (set by the host; without it the platform's drag runs).
   std::function<void(TCustomDBGridGx* Sender)> OnStartDrag;
+  // What a drag of the grid does: dkDrag drags it onto other controls; dkDock would dock it,
+  // which no window here supports, so such a drag does not start.
+  enum TDragKind { dkDrag, dkDock };
+  TDragKind DragKind = dkDrag;
+  // The cursor over the targets while the grid is dragged; a shape cursor leaves the platform's
+  // drag cursors, a picture cursor replaces them.
+  QCursor DragCursor{Qt::DragMoveCursor};
+  // The platform's drag of the grid (what a move after a press on the selection runs): the
+  // targets see it through their OnDragOver and OnDragDrop, the grid's OnEndDrag follows.
+  void BeginDrag();
+  // The grid as a drop target: OnDragOver (entering, moving over, leaving) says whether a drop
+  // is accepted there; without it nothing is. OnDragDrop takes the drop. Source is the
+  // dragged control, null for a drag from another program; X and Y are in the data area.
+  enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+  std::function<void(QObject* Sender, QObject* Source, int X, int Y, TDragState State, bool& Accept)> OnDragOver;
+  std::function<void(QObject* Sender, QObject* Source, int X, int Y)> OnDragDrop;
+  // The grid's own drag ended: Target is the control it was dropped on, null when refused or
+  // cancelled; X and Y are where, in the target.
+  std::function<void(QObject* Sender, QObject* Target, int X, int Y)> OnEndDrag;
+  // A right click on the grid: MousePos in the data area ((-1, -1) from the keyboard). Handled
+  // stops the rest (the handler showed a menu of its own, or none is wanted); otherwise the
+  // column under a click shows its own PopupMenu when that pops up by itself, else the grid's.
+  std::function<void(QObject* Sender, QPoint MousePos, bool& Handled)> OnContextPopup;
 
   // Moving records by dragging their indicator cell (dghRecordMoving): a dotted line shows where
   // they land; the drop goes to OnMoveRecords, or without one to the grid data service.
@@ -324,6 +353,12 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void EndLayoutQuietly();
   bool TryLockLayout();
   void RefitColumns();
+  // The size change held back by the update lock, once it ends: refit with AutoFitColWidths,
+  // else recount the rows and scroll bars and place the filter editor again.
+  virtual void DeferredResize();
+  // Whether painting goes through an off-screen buffer first: a tree drawn with row lines,
+  // whose connecting lines would otherwise flicker while the rows scroll.
+  virtual bool WantsBufferedPaint() const;
   void DeferLayout();
   void RelayoutColumns();
   int UpdateLock() const { return updateLock_; }
@@ -497,6 +532,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void ColumnSizeFit(int gridCol) override;
   int MinColumnWidth(int gridCol) const override;
   int FirstSizableCol() const override { return indicatorOffset_; }
+  // dghTraceColSizing: the column follows the pointer while it is sized.
+  bool LiveColumnSizing() const override;
   // The editor's key handling of the grid: F2, Enter, Esc, typing.
   bool EditKeyPress(QKeyEvent* event);
   void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
@@ -510,6 +547,11 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void RowSized(int row) override;
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
@@ -536,6 +578,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   friend class TDBGridGxScrollBar;
 
   void LayoutChangedFromLink();
+  bool ContextPopup(QContextMenuEvent* event);
+  void DragOverEvent(QDragMoveEvent* event, TDragState state);
   void DoRelayout();
   void MeasureTitleRow(const QFontMetrics& gridFm);
   void BuildMultiTitle();
@@ -660,6 +704,9 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool layoutFromLink_ = false;
   bool layoutRunning_ = false;
   bool layoutQueued_ = false;
+  bool resizePending_ = false;
+  QPointer<QObject> dragSource_;
+  QPoint dragOverPos_;
   bool inUpdateView_ = false;
   bool loading_ = false;
   bool multiLineRows_ = false;

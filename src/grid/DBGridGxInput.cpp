@@ -1,7 +1,6 @@
 // Mouse, keyboard, selection moves, auto-scroll and cell tooltips of the data grid.
 #include <QApplication>
-#include <QDrag>
-#include <QMimeData>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -687,13 +686,7 @@ void TCustomDBGridGx::mouseMoveEvent(QMouseEvent* event) {
   if (dragPending_ && (event->buttons() & Qt::LeftButton)) {
     // The first move after a press on the selection drags it, and does nothing else.
     dragPending_ = false;
-    if (OnStartDrag) {
-      OnStartDrag(this);
-    } else {
-      auto* drag = new QDrag(this);
-      drag->setMimeData(new QMimeData);
-      drag->exec(Qt::CopyAction | Qt::MoveAction);
-    }
+    BeginDrag();
     return;
   }
   if (trackingMouse_ && (event->buttons() & Qt::LeftButton) && (mouseMode_ == 1 || mouseMode_ == 3 || areaTracking_)) {
@@ -944,6 +937,7 @@ bool TCustomDBGridGx::CellHintAt(const QPoint& pos, QString& text, QRect& area) 
 namespace grid {
 
 bool TCustomDBGridGx::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) return ContextPopup(static_cast<QContextMenuEvent*>(event));
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     QString text;

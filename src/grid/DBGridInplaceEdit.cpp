@@ -27,6 +27,9 @@
 namespace grid {
 
 namespace {
+// The editor's private release of a strip button whose menu closed.
+const QEvent::Type kMenuButtonReleaseEvent = static_cast<QEvent::Type>(QEvent::User + 102);
+
 
 std::map<int, TInplaceDropDownFactoryGx>& Factories() {
   static std::map<int, TInplaceDropDownFactoryGx> factories;
@@ -745,6 +748,7 @@ int TDBGridInplaceEdit::LayoutColumnButtons(int right, int height) {
 
 void TDBGridInplaceEdit::ButtonPressed() {
   setFocus();
+  if (EatQueuedRelease()) return;
   // The column sees the press first; handled, the grid does nothing more with it.
   TColumnGx* column = Column();
   // The half pressed: from the press itself (the pointer may have moved on since, or never be
@@ -791,6 +795,10 @@ void TDBGridInplaceEdit::ButtonClicked() {
 void TDBGridInplaceEdit::EditButtonPressed(TEditButtonControlGx* control, bool top, bool& autoRepeat,
                                            bool& handled) {
   setFocus();
+  if (EatQueuedRelease()) {
+    handled = true;
+    return;
+  }
   TColumnGx* column = Column();
   const auto at = std::find(buttonControls_.begin(), buttonControls_.end(), control);
   if (!column || at == buttonControls_.end()) return;
@@ -802,7 +810,33 @@ void TDBGridInplaceEdit::EditButtonPressed(TEditButtonControlGx* control, bool t
   if (!handled && b->DropdownMenu) {
     const QPoint below = control->mapToGlobal(QPoint(0, control->height()));
     b->DropdownMenu->Popup(below.x(), below.y());
+    // The button stays down while its menu is open; the menu's closing queues its release.
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      control->KeepPressed(true);
+      menuButton_ = control;
+      connect(menu, &QMenu::aboutToHide, this, [this] {
+        queuedReleaseTag_ = 0;
+        QCoreApplication::postEvent(this, new QEvent(kMenuButtonReleaseEvent));
+      });
+    }
   }
+}
+
+bool TDBGridInplaceEdit::EatQueuedRelease() {
+  if (queuedReleaseTag_ != 0) return false;
+  EatPendingMessage(this, kMenuButtonReleaseEvent);
+  queuedReleaseTag_ = -1;
+  if (menuButton_) menuButton_->KeepPressed(false);
+  return true;
+}
+
+bool TDBGridInplaceEdit::event(QEvent* event) {
+  if (event->type() == kMenuButtonReleaseEvent) {
+    queuedReleaseTag_ = -1;
+    if (menuButton_) menuButton_->KeepPressed(false);
+    return true;
+  }
+  return TInplaceEdit::event(event);
 }
 
 void TDBGridInplaceEdit::EditButtonClicked(TEditButtonControlGx* control) {

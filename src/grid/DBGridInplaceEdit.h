@@ -140,6 +140,7 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
   // Painting over the line edit's own: the column's image and the required mark.
   virtual void PaintWindow(QPainter& canvas);
@@ -168,6 +169,9 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   QPainter* PaintCanvas() const { return paintCanvas_; }
 
  private:
+  // A press on a strip button while the release queued by a closed button menu still waits
+  // only takes that release: the click that closed the menu does not open it again.
+  bool EatQueuedRelease();
   void ButtonPressed();
   void ButtonClicked();
   // Lays the column's buttons out left of `right`; returns the new left edge.
@@ -214,6 +218,9 @@ class TDBGridInplaceEdit : public TInplaceEdit {
   int shownImageIndex_ = -1;
   QString typedChars_;
   QPainter* paintCanvas_ = nullptr;
+  // The button whose release waits in the queue (-1 none); every strip button carries tag 0.
+  int queuedReleaseTag_ = -1;
+  QPointer<TEditButtonControlGx> menuButton_;
 };
 
 }  // namespace grid

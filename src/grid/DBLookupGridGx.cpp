@@ -38,6 +38,7 @@ TGridColumnSpecialCellGx* TDBLookupGridGx::SpecCellOf(TColumnGx* column) {
 
 TDBLookupGridGx::TDBLookupGridGx(QWidget* parent) : TCustomDBGridGx(parent) {
   SetOptions(dgColLines | dgRowSelect);
+  SetOptionsGx(OptionsGx() | dghTraceColSizing);
   setFocusPolicy(Qt::ClickFocus);
   keyValue_ = NullVariant();
   specRow_.OnChange = [this](TSpecRowGx*) {

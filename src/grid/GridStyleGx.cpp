@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <cmath>
 #include <memory>
@@ -91,6 +92,17 @@ bool TDBGridGxStyle::CanBlend() const { return ScreenColours() < 0 || ScreenColo
 
 void InvalidateGridRow(TCustomDBGridGx* grid, int row) {
   if (grid) grid->InvalidateRow(row);
+}
+
+QImage MakePaintBuffer(const QSize& size, qreal pixelRatio) {
+  QImage buffer(size, QImage::Format_ARGB32_Premultiplied);
+  if (buffer.isNull() && !size.isEmpty()) throw EOutOfResources("无法创建表格的绘图缓冲区：内存不足");
+  buffer.setDevicePixelRatio(pixelRatio);
+  return buffer;
+}
+
+void EatPendingMessage(QObject* receiver, int type) {
+  if (receiver) QCoreApplication::removePostedEvents(receiver, type);
 }
 
 TDBGridGxStyle::~TDBGridGxStyle() {

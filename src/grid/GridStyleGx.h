@@ -8,6 +8,8 @@
 #include "grid/GridTypesGx.h"
 
 class QFontMetrics;
+class QImage;
+class QSize;
 class QObject;
 
 namespace grid {
@@ -74,6 +76,12 @@ inline QRect MakeGridRect(int left, int top, int right, int bottom) {
 }
 // Repaints every cell of one grid row.
 void InvalidateGridRow(TCustomDBGridGx* grid, int row);
+// An off-screen buffer of the size (device pixels) at the ratio; EOutOfResources when it cannot
+// be made.
+QImage MakePaintBuffer(const QSize& size, qreal pixelRatio);
+// Drops the waiting event of that type from the receiver's queue (the grid queues at most one
+// of each of its own). Quitting is no queued event of a receiver, so it is never dropped here.
+void EatPendingMessage(QObject* receiver, int type);
 // True when the text, laid out in rect less rightIndent and 2 pixels, does not fit: a hint must
 // show it whole.
 bool MeasureHintText(const QFontMetrics& fm, int rightIndent, int& height, int& width, bool wordWrap,

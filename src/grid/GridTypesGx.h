@@ -84,6 +84,12 @@ class EInvalidGridOperation : public std::runtime_error {
 
 [[noreturn]] inline void RaiseGridError(const char* message) { throw EInvalidGridOperation(message); }
 
+// A picture or buffer the grid paints through could not be made (the memory is exhausted).
+class EOutOfResources : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Rectangles follow the exclusive right/bottom convention of the painting rules.
 inline int RightOf(const QRect& r) { return r.x() + r.width(); }
 inline int BottomOf(const QRect& r) { return r.y() + r.height(); }

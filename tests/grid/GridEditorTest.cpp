@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "grid/CalculatorGx.h"
 #include "grid/DropDownListsGx.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/Menus.h"
 
 namespace grid_test {
 namespace {
@@ -423,6 +425,50 @@ TEST(GridEditor, ColumnButtonsSitBesideTheBuiltInOneAndAnswerClicksAndTheirShort
   g.Key(Qt::Key_Tab);
   g.Key(Qt::Key_F2);
   EXPECT_TRUE(editor->ButtonControls().empty());
+}
+
+// A column button's menu stays until it closes; the click on the button that closed it (the
+// desktop hands that press on to the button) does not open it again, a later click does.
+TEST(GridEditor, TheClickThatClosesAButtonMenuDoesNotReopenIt) {
+  EditGrid g;
+  TColumnGx* author = g.grid->ColumnAt(1);
+  TEditButtonGx* more = author->EditButtons().Add();
+  platform::ui::TPopupMenu menu;
+  menu.Items()->Add(new platform::ui::TMenuItem(&menu, "清空"));
+  more->DropdownMenu = &menu;
+  int downs = 0;
+  more->OnDown = [&](QObject*, bool, bool&, bool&) { ++downs; };
+  g.grid->SetSelectedColumnIndex(1);
+  g.Key(Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(g.grid->InplaceEditor());
+  ASSERT_EQ(editor->ButtonControls().size(), 1u);
+  TEditButtonControlGx* button = editor->ButtonControls()[0];
+  auto press = [&] {
+    const QPointF at = QRectF(button->rect()).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(button, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(button, &up);
+  };
+  press();
+  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(button->IsDown());
+  EXPECT_EQ(downs, 1);
+  // The press on the button closes the menu first, then reaches the button.
+  shown->close();
+  press();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(downs, 1);
+  EXPECT_FALSE(button->IsDown());
+  QApplication::processEvents();
+  press();
+  EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(downs, 2);
+  QApplication::activePopupWidget()->close();
+  // Closed and left alone: the queued release lets the button up.
+  QApplication::processEvents();
+  EXPECT_FALSE(button->IsDown());
 }
 
 TEST(GridEditor, AHandledPressOfTheUpDownButtonStepsNothing) {

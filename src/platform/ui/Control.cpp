@@ -102,7 +102,7 @@ class ControlEvents : public QObject {
         break;
       }
       case QEvent::ContextMenu:
-        if (c->popup_) {
+        if (c->popup_ && c->popup_->AutoPopup) {
           c->popup_->SetPopupComponent(c->Widget());
           const QPoint g = static_cast<QContextMenuEvent*>(event)->globalPos();
           c->popup_->Popup(g.x(), g.y());

@@ -108,6 +108,8 @@ class TPopupMenu : public TMenu {
   using TMenu::TMenu;
   // Shows the menu at a screen position; OnPopup runs first.
   void Popup(int x, int y);
+  // A right click on its control shows the menu by itself; off, only code shows it.
+  bool AutoPopup = true;
   TNotifyEvent OnPopup;
   // The control the menu was last opened on.
   QWidget* PopupComponent() const { return component_; }

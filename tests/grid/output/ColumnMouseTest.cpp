@@ -101,5 +101,30 @@ TEST(ColumnMouse, DoubleClickOnABorderFitsTheWidestTextAndTheLayoutFileKeepsWidt
   EXPECT_EQ(other->ColumnAt(1)->Width(), widest);
 }
 
+// Without tracing, a dotted line shows the new border while the button is held and the width
+// changes at the release; with dghTraceColSizing the column follows the pointer.
+TEST(ColumnMouse, ADottedLineShowsTheBorderUnlessSizingIsTraced) {
+  BookList books(2);
+  for (bool traced : {false, true}) {
+    auto grid = MakeGrid(&books.source, 700, 200);
+    if (traced) grid->SetOptionsGx(grid->OptionsGx() | dghTraceColSizing);
+    TColumnGx* title = grid->ColumnAt(0);
+    const int before = title->Width();
+    const int y = grid->CellRect(1, 0).center().y();
+    const int border = BorderX(*grid, 1);
+    QWidget* vp = grid->viewport();
+    Mouse(vp, QEvent::MouseButtonPress, QPoint(border, y), Qt::LeftButton);
+    Mouse(vp, QEvent::MouseMove, QPoint(border + 40, y), Qt::LeftButton);
+    // Below the rows the grid is bare: only the dotted line marks it.
+    const QImage held = Render(*grid);
+    const QRect belowRows(border + 40, vp->height() - 30, 1, 20);
+    EXPECT_EQ(InkIn(held, belowRows, grid->Color()) > 0, !traced) << traced;
+    EXPECT_EQ(grid->ColWidths(1), traced ? before + 40 : before) << traced;
+    Mouse(vp, QEvent::MouseButtonRelease, QPoint(border + 40, y), Qt::NoButton);
+    EXPECT_EQ(title->Width(), before + 40) << traced;
+    EXPECT_EQ(InkIn(Render(*grid), belowRows, grid->Color()), 0) << traced;
+  }
+}
+
 }  // namespace
 }  // namespace grid_test
