@@ -59,4 +59,7 @@ inline int InkIn(const QImage& image, const QRect& r, const QColor& background) 
   return ink;
 }
 
+// The centre of a data or title cell, in the grid viewport's coordinates.
+inline QPoint CellCentre(TCustomDBGridGx& grid, int col, int row) { return grid.CellRect(col, row).center(); }
+
 }  // namespace grid_test

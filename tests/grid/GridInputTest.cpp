@@ -28,7 +28,6 @@ void Key(TCustomDBGridGx& grid, int key, Qt::KeyboardModifiers mods = Qt::NoModi
   QApplication::sendEvent(&grid, &e);
 }
 
-QPoint CellCentre(TCustomDBGridGx& grid, int col, int row) { return grid.CellRect(col, row).center(); }
 
 TEST(GridScrolling, TenNumberedRecordsInRoomForTwentyRows) {
   BookList books(10);
