@@ -25,7 +25,7 @@ void ShowAt(QWidget& w, int x) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 }
 
-void Press(TCustomDBGridGx& grid, QEvent::Type type, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton,
+void SendMouse(TCustomDBGridGx& grid, QEvent::Type type, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers mods = Qt::NoModifier) {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
   QMouseEvent e(type, QPointF(pos), grid.viewport()->mapToGlobal(QPointF(pos)), button, held, mods);
@@ -34,8 +34,8 @@ void Press(TCustomDBGridGx& grid, QEvent::Type type, const QPoint& pos, Qt::Mous
 
 // A right click as the desktop delivers it: the press and release, then the menu request.
 void RightClick(TCustomDBGridGx& grid, const QPoint& pos) {
-  Press(grid, QEvent::MouseButtonPress, pos, Qt::RightButton);
-  Press(grid, QEvent::MouseButtonRelease, pos, Qt::RightButton);
+  SendMouse(grid, QEvent::MouseButtonPress, pos, Qt::RightButton);
+  SendMouse(grid, QEvent::MouseButtonRelease, pos, Qt::RightButton);
   QContextMenuEvent e(QContextMenuEvent::Mouse, pos, grid.viewport()->mapToGlobal(pos));
   QApplication::sendEvent(grid.viewport(), &e);
 }
@@ -120,8 +120,8 @@ TEST(GridDragDrop, TheSelectionIsDraggedOntoAnotherGridThatSaysWhereItLands) {
   arrow.fill(Qt::black);
   source->DragCursor = QCursor(arrow);
   const int top = source->TopDataOffset();
-  Press(*source, QEvent::MouseButtonPress, CellCentre(*source, 1, top + 1));
-  Press(*source, QEvent::MouseButtonRelease, CellCentre(*source, 1, top + 1));
+  SendMouse(*source, QEvent::MouseButtonPress, CellCentre(*source, 1, top + 1));
+  SendMouse(*source, QEvent::MouseButtonRelease, CellCentre(*source, 1, top + 1));
   ASSERT_EQ(source->SelectedRows().BookmarkCount(), 1);
 
   // The target takes drops on its rows only, not on its titles.
@@ -177,9 +177,9 @@ TEST(GridDragDrop, TheSelectionIsDraggedOntoAnotherGridThatSaysWhereItLands) {
 
   // A grid set to dock is not dragged: docking has no place here.
   source->DragKind = TCustomDBGridGx::dkDock;
-  Press(*source, QEvent::MouseButtonPress, CellCentre(*source, 1, top + 1));
-  Press(*source, QEvent::MouseMove, CellCentre(*source, 1, top + 1) + QPoint(0, 30));
-  Press(*source, QEvent::MouseButtonRelease, CellCentre(*source, 1, top + 1) + QPoint(0, 30));
+  SendMouse(*source, QEvent::MouseButtonPress, CellCentre(*source, 1, top + 1));
+  SendMouse(*source, QEvent::MouseMove, CellCentre(*source, 1, top + 1) + QPoint(0, 30));
+  SendMouse(*source, QEvent::MouseButtonRelease, CellCentre(*source, 1, top + 1) + QPoint(0, 30));
   EXPECT_EQ(ends, 2);
 }
 
