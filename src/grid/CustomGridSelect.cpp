@@ -142,7 +142,7 @@ TCustomGrid::DragOutside TCustomGrid::DistanceOutside(const QPoint& pos, int top
 }
 
 void TCustomGrid::StartAutoScrollTimer(int interval) {
-  if (autoScrollTimer_ != 0 && interval == autoScrollInterval_) return;
+  if (AutoScrollRunning() && interval == AutoScrollInterval()) return;
   StopAutoScrollTimer();
   autoScrollInterval_ = interval;
   autoScrollTimer_ = startTimer(interval);

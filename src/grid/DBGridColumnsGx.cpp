@@ -532,7 +532,7 @@ bool TColumnGx::DblClickNextVal() const {
 TColumnGx::TBiDiMode TColumnGx::BiDiMode() const {
   if (assigned_ & cvBiDiMode) return biDiMode_;
   const TCustomDBGridGx* grid = OwnerGrid();
-  return grid && grid->layoutDirection() == Qt::RightToLeft ? bdRightToLeft : bdLeftToRight;
+  return grid ? grid->BiDiMode() : bdLeftToRight;
 }
 
 void TColumnGx::SetBiDiMode(TBiDiMode mode) {

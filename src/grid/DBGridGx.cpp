@@ -640,9 +640,9 @@ void TCustomDBGridGx::DoRelayout() {
   }
   SetColCount(columns_->Count() + indicatorOffset_);
   int fixed = indicatorOffset_;
-  if (frozenCols_ > 0 && (dataLink_->Active() || columns_->IsCustomized())) {
+  if (FrozenCols() > 0 && (dataLink_->Active() || columns_->IsCustomized())) {
     int visibleSeen = 0, i = 0;
-    for (; i < columns_->Count() && visibleSeen < frozenCols_; ++i) {
+    for (; i < columns_->Count() && visibleSeen < FrozenCols(); ++i) {
       if (columns_->ColumnAt(i)->Visible()) ++visibleSeen;
       ++fixed;
     }
@@ -692,7 +692,7 @@ void TCustomDBGridGx::DoRelayout() {
   if (autoFitColWidths_) FitColumns();
 
   if (options_ & dgTitles) {
-    if (titleHeight_ != 0 || titleLines_ != 0) {
+    if (TitleHeight() != 0 || titleLines_ != 0) {
       QFont tallest = titleFont_.font;
       int tallestHeight = -1;
       for (const auto& c : items) {
@@ -703,7 +703,7 @@ void TCustomDBGridGx::DoRelayout() {
         }
       }
       const QFontMetrics tfm = CanvasMetrics(tallest);
-      int h = titleLines_ * tfm.height() + tfm.leading() + titleHeight_ + 2;
+      int h = titleLines_ * tfm.height() + tfm.leading() + TitleHeight() + 2;
       if (options_ & dgRowLines) h += 1;
       titleRowHeight_ = h;
       SetRowHeights(0, h);
@@ -758,7 +758,7 @@ void TCustomDBGridGx::FitColumns() {
         f += c->Width();
       }
     }
-    int w = std::max(std::max(viewport()->width(), minAutoFitWidth_) - f, 0);
+    int w = std::max(std::max(viewport()->width(), MinAutoFitWidth()) - f, 0);
     if (options_ & dgIndicator) w -= ColWidths(0);
     if (options_ & dgColLines) w -= count;
     if ((options_ & dgIndicator) && (options_ & dgColLines)) w -= 1;
@@ -814,8 +814,34 @@ void TCustomDBGridGx::resizeEvent(QResizeEvent* event) {
   DeferredResize();
 }
 
+TColumnGx::TBiDiMode TCustomDBGridGx::BiDiMode() const {
+  if (!ParentBiDiMode()) return biDiMode_;
+  return layoutDirection() == Qt::RightToLeft ? TColumnGx::bdRightToLeft : TColumnGx::bdLeftToRight;
+}
+
+void TCustomDBGridGx::SetBiDiMode(TColumnGx::TBiDiMode mode) {
+  biDiMode_ = mode;
+  setLayoutDirection(mode == TColumnGx::bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+}
+
+bool TCustomDBGridGx::ParentBiDiMode() const { return !testAttribute(Qt::WA_SetLayoutDirection); }
+
+void TCustomDBGridGx::SetParentBiDiMode(bool on) {
+  if (on == ParentBiDiMode()) return;
+  if (on) {
+    unsetLayoutDirection();
+  } else {
+    SetBiDiMode(BiDiMode());
+  }
+}
+
 void TCustomDBGridGx::changeEvent(QEvent* event) {
   TCustomGrid::changeEvent(event);
+  // The columns that read the grid's order place their editor's buttons anew.
+  if (event->type() == QEvent::LayoutDirectionChange) {
+    if (EditorMode()) InvalidateEditor();
+    InvalidateGrid();
+  }
   // Taking the parent's colour takes it for the footers too.
   if (event->type() == QEvent::PaletteChange && ParentColor() && footerColor_ != Color()) {
     footerColor_ = Color();
@@ -871,7 +897,7 @@ void TCustomDBGridGx::FieldChanged(Field* field) {
   // A changed value of the edited cell shows in the editor.
   TInplaceEdit* editor = InplaceEditor();
   if (EditorMode() && editor && editor->isVisible() && (!field || field == SelectedField()) &&
-      GetEditText(Col(), Row()) != editText_) {
+      GetEditText(Col(), Row()) != EditText()) {
     InvalidateEditor();
   }
 }

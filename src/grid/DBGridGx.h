@@ -333,6 +333,13 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   std::function<void(TDBSumListProducer* Sender)> OnSumListRecalcAll;
   std::function<void(TDBSumListProducer* Sender)> OnSumListAfterRecalcAll;
 
+  // Reading order: while ParentBiDiMode is on the grid takes its parent's; setting a mode turns
+  // it off. Columns without an order of their own read the grid's.
+  TColumnGx::TBiDiMode BiDiMode() const;
+  void SetBiDiMode(TColumnGx::TBiDiMode mode);
+  bool ParentBiDiMode() const;
+  void SetParentBiDiMode(bool on);
+
   // The input-method mode of cells whose column has none of its own.
   TImeMode ImeMode() const { return imeMode_; }
   void SetImeMode(TImeMode mode);
@@ -579,6 +586,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
 
   void LayoutChangedFromLink();
   bool ContextPopup(QContextMenuEvent* event);
+  // The menu key and Shift+F10: the menu request of a right click on the current cell.
+  void KeyboardContextPopup();
   void DragOverEvent(QDragMoveEvent* event, TDragState state);
   void DoRelayout();
   void MeasureTitleRow(const QFontMetrics& gridFm);
@@ -689,6 +698,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   TDBGridGxColumnDefValuesGx columnDefValues_;
   TColumnsGxList visibleColumns_;
   TImeMode imeMode_ = imDontCare;
+  TColumnGx::TBiDiMode biDiMode_ = TColumnGx::bdLeftToRight;
   bool sortLocal_ = false;
   TColumnsGxList sortedColumns_;
   THeadTreeNode headTree_{QStringLiteral("Root"), 0, 0};

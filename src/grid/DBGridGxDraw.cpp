@@ -282,7 +282,7 @@ void TCustomDBGridGx::DrawTitleCell(QPainter& p, TColumnGx* column, int gridCol,
     OnGetBtnParams(this, column, font, background, marker, pressed);
   }
   // A pressed title moves its contents right and down.
-  const bool singleLine = !useMultiTitle_ && titleHeight_ == 0 && titleLines_ == 0;
+  const bool singleLine = !useMultiTitle_ && TitleHeight() == 0 && titleLines_ == 0;
   const int down = pressed ? (singleLine ? 1 : 2) : 0;
   if (down != 0) textRect.setTop(textRect.top() + down);
   bool showGlyph = marker != smNoneGx;
@@ -312,7 +312,7 @@ void TCustomDBGridGx::DrawTitleCell(QPainter& p, TColumnGx* column, int gridCol,
     DrawVerticalText(p, textRect, false, false, false, tlBottom, leaf ? taCenter : alignment, caption, tdy + 2, tdx);
   } else if (leaf) {
     DrawTextInRect(p, textRect, false, false, 0, 0, false, true, tlCenter, taCenter, caption, tdy, tdx);
-  } else if (titleHeight_ != 0 || titleLines_ != 0) {
+  } else if (TitleHeight() != 0 || titleLines_ != 0) {
     DrawTextInRect(p, textRect, false, false, 0, 0, false, true, tlCenter, alignment, caption, tdy, tdx);
   } else {
     DrawTextInRect(p, textRect, false, false, 0, 0, title->EndEllipsis(), false, tlTop, alignment, caption, tdy, tdx);

@@ -29,39 +29,39 @@ void TCustomDBGridGx::WriteEditTextToField() {
   TColumnGx* c = columns_->ColumnAt(index);
   Field* f = c->BoundField();
   if (!f) {
-    c->ApplyValue(QString(), editText_, false);
+    c->ApplyValue(QString(), EditText(), false);
     return;
   }
   if (!c->KeyList().isEmpty()) {
     int at = -1;
     for (int i = 0; i < c->PickList().size(); ++i) {
-      if (c->PickList()[i].compare(editText_, Qt::CaseInsensitive) == 0) {
+      if (c->PickList()[i].compare(EditText(), Qt::CaseInsensitive) == 0) {
         at = i;
         break;
       }
     }
     EditKeyValue = at >= 0 && at < c->KeyList().size() ? QVariant(c->KeyList()[at]) : QVariant();
-    c->ApplyValue(editText_, EditKeyValue, false);
+    c->ApplyValue(EditText(), EditKeyValue, false);
     return;
   }
   if (f->Kind() == platform::db::FieldKind::Lookup) {
     if (f->KeyFields.isEmpty()) return;
     QVariant key = EditKeyValue;
-    if (editText_ != EditKeyText && !LookupKeyOfText(c, editText_, key)) {
+    if (EditText() != EditKeyText && !LookupKeyOfText(c, EditText(), key)) {
       if (!c->OnNotInList) return;  // not in the list: the value stands
       key = QVariant();
     }
-    const bool specRow = c->DropDownSpecRow().Visible() && editText_ == c->DropDownSpecRow().TextOfCell(0);
-    if (key.isNull() && !editText_.isEmpty() && !specRow && c->OnNotInList && !LookupKeyOfText(c, editText_, key)) {
+    const bool specRow = c->DropDownSpecRow().Visible() && EditText() == c->DropDownSpecRow().TextOfCell(0);
+    if (key.isNull() && !EditText().isEmpty() && !specRow && c->OnNotInList && !LookupKeyOfText(c, EditText(), key)) {
       // The handler may add the name to the list; a name still missing writes no key.
       bool recheck = false;
-      c->OnNotInList(c, editText_, recheck);
-      if (!recheck || !LookupKeyOfText(c, editText_, key)) key = QVariant();
+      c->OnNotInList(c, EditText(), recheck);
+      if (!recheck || !LookupKeyOfText(c, EditText(), key)) key = QVariant();
     }
-    c->ApplyValue(editText_, key, false);
+    c->ApplyValue(EditText(), key, false);
     return;
   }
-  c->ApplyValue(editText_, QVariant(), true);
+  c->ApplyValue(EditText(), QVariant(), true);
 }
 
 bool TCustomDBGridGx::LookupKeyOfText(TColumnGx* column, const QString& text, QVariant& key) {
@@ -272,7 +272,7 @@ void TCustomDBGridGx::IncrementalSearch(const QString& typed, int timeout, bool 
 void TCustomDBGridGx::StopIncrementalSearch() {
   if (searchTimer_ != 0) killTimer(searchTimer_);
   searchTimer_ = 0;
-  if (!searchActive_) return;
+  if (!SearchActive()) return;
   searchActive_ = false;
   searchText_.clear();
   InvalidateRow(Row());
@@ -288,10 +288,10 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   TInplaceEdit* editor = InplaceEditor();
   const bool shown = EditorMode() && editor && editor->isVisible();
   // A running search takes the typing.
-  if (searchActive_) {
+  if (SearchActive()) {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctrl) {
-      IncrementalSearch(QString(), searchTimeout_, true, (mods & Qt::ShiftModifier) != 0);
+      IncrementalSearch(QString(), SearchTimeout(), true, (mods & Qt::ShiftModifier) != 0);
       return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_F2) {
@@ -311,9 +311,9 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   // Clipboard keys, each when its action is allowed; a paste while a search runs goes into it.
   const bool shift = mods & Qt::ShiftModifier;
   const bool pasteKey = (ctrl && event->key() == Qt::Key_V) || (shift && !ctrl && event->key() == Qt::Key_Insert);
-  if (searchActive_ && pasteKey) {
+  if (SearchActive() && pasteKey) {
     const QString text = QApplication::clipboard()->text();
-    if (!text.isEmpty()) IncrementalSearch(text, searchTimeout_, false);
+    if (!text.isEmpty()) IncrementalSearch(text, SearchTimeout(), false);
     return true;
   }
   auto clipboard = [&](TDBGridGxEditAction action) {
@@ -331,7 +331,7 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_F:
       if (ctrl && (optionsGx_ & dghIncSearch)) {
-        if (searchActive_ && (optionsGx_ & dghDialogFind)) {
+        if (SearchActive() && (optionsGx_ & dghDialogFind)) {
           StopIncrementalSearch();
           ShowFindDialog();
         } else {
@@ -397,9 +397,9 @@ bool TCustomDBGridGx::EditKeyPress(QKeyEvent* event) {
   const QString text = event->text();
   const bool printable = !ctrl && !alt && !text.isEmpty() && text.at(0).isPrint();
   if (printable && ds->State() == DataSetState::Browse &&
-      (searchActive_ || ((optionsGx_ & dghIncSearch) && !CanEditShow()) ||
+      (SearchActive() || ((optionsGx_ & dghIncSearch) && !CanEditShow()) ||
        ((optionsGx_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !shown))) {
-    IncrementalSearch(text, searchActive_ ? (searchTimer_ != 0 ? 1500 : -1) : 1500, false);
+    IncrementalSearch(text, SearchActive() ? (searchTimer_ != 0 ? 1500 : -1) : 1500, false);
     return true;
   }
   // The editor shown over the cell but without the focus (a press gave it to the grid) takes

@@ -148,7 +148,7 @@ void TCustomDBGridGx::FocusColumn(int col, int direction, bool extendRectangle) 
     SetSelectedColumnIndex(col);
     // Keep the focused column in view.
     const int gc = col + indicatorOffset_;
-    if (gc >= FixedCols() + frozenCols_) {
+    if (gc >= FixedCols() + FrozenCols()) {
       if (gc < LeftCol()) {
         SetLeftCol(gc);
       } else {
@@ -211,6 +211,11 @@ void TCustomDBGridGx::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = mods & Qt::ControlModifier;
   const bool shift = mods & Qt::ShiftModifier;
   toggleMode_ = ctrl || !(optionsGx_ & dghClearSelection);
+  if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+    event->accept();
+    KeyboardContextPopup();
+    return;
+  }
   DataSet* ds = dataLink_->GetDataSet();
   if (!dataLink_->Active() || !ds) {
     QAbstractScrollArea::keyPressEvent(event);
@@ -437,7 +442,7 @@ void TCustomDBGridGx::focusOutEvent(QFocusEvent* event) {
 void TCustomDBGridGx::SortMarkingChanged() {
   if (!(optionsGx_ & dghAutoSortMarking)) return;
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
-  else if (sortLocal_ && !DBGridGxDataService().SortingHandler) SortRowsByMarkers();
+  else if (SortLocal() && !DBGridGxDataService().SortingHandler) SortRowsByMarkers();
   else DBGridGxDataService().ApplySorting(this);
 }
 
@@ -539,7 +544,7 @@ void TCustomDBGridGx::mousePressEvent(QMouseEvent* event) {
       if (dataLink_->Active() && dataLink_->IsModified()) dataLink_->UpdateRecord();
       return;
     }
-    if (event->button() == Qt::LeftButton && (options_ & dgColumnResize) && dataCol >= frozenCols_) {
+    if (event->button() == Qt::LeftButton && (options_ & dgColumnResize) && dataCol >= FrozenCols()) {
       StartColumnMouse(pos, true);
     }
     TColumnGx* column = columns_->ColumnAt(dataCol);
@@ -683,13 +688,13 @@ void TCustomDBGridGx::mouseMoveEvent(QMouseEvent* event) {
     if (std::abs(pos.x() - mouseDownPoint_.x()) > 3 && (options_ & dgColumnResize)) EndMouseTracking();
     return;
   }
-  if (dragPending_ && (event->buttons() & Qt::LeftButton)) {
+  if (DragPending() && (event->buttons() & Qt::LeftButton)) {
     // The first move after a press on the selection drags it, and does nothing else.
     dragPending_ = false;
     BeginDrag();
     return;
   }
-  if (trackingMouse_ && (event->buttons() & Qt::LeftButton) && (mouseMode_ == 1 || mouseMode_ == 3 || areaTracking_)) {
+  if (TrackingMouse() && (event->buttons() & Qt::LeftButton) && (RowDragSelecting() || MouseMode() == 3 || AreaTracking())) {
     DataMove(pos, event->modifiers(), true);
     return;
   }
@@ -703,11 +708,11 @@ void TCustomDBGridGx::DataMove(const QPoint& rawPos, Qt::KeyboardModifiers, bool
   if (cell.y() >= topDataOffset_ && InDataArea(QPoint(indicatorOffset_, cell.y()))) {
     const int dataRow = cell.y() - topDataOffset_;
     if (dataRow < dataLink_->RecordCount() && dataRow != dataLink_->ActiveRecord()) {
-      SelectRowsByMove(leftHeld && rawPos != mouseDownPoint_, dataRow - dataLink_->ActiveRecord(), mouseMode_ == 1,
+      SelectRowsByMove(leftHeld && rawPos != mouseDownPoint_, dataRow - dataLink_->ActiveRecord(), RowDragSelecting(),
                        false);
     }
   }
-  if (areaTracking_ && cell.x() >= indicatorOffset_ && cell.x() - indicatorOffset_ != SelectedColumnIndex()) {
+  if (AreaTracking() && cell.x() >= indicatorOffset_ && cell.x() - indicatorOffset_ != SelectedColumnIndex()) {
     const int col = cell.x() - indicatorOffset_;
     FocusColumn(col, col > SelectedColumnIndex() ? 1 : -1, false);
     if (mouseMode_ == 3) {
@@ -741,11 +746,11 @@ void TCustomDBGridGx::AutoScrollStep() {
           dataLink_->MoveBy(rows);
           selection_.Rect().SelectRectCell(SelectedColumnIndex(), CurrentBookmarkOrEmpty(), true);
         } else {
-          SelectRowsByMove(leftHeld || trackingMouse_, rows, mouseMode_ == 1, false);
+          SelectRowsByMove(leftHeld || TrackingMouse(), rows, RowDragSelecting(), false);
         }
       }
     }
-    if (hdir != 0 && areaTracking_) {
+    if (hdir != 0 && AreaTracking()) {
       const int target = SelectedColumnIndex() + hdir;
       if (target >= 0 && target < columns_->Count()) FocusColumn(target, hdir, mouseMode_ == 3);
     }
@@ -759,7 +764,7 @@ void TCustomDBGridGx::AutoScrollStep() {
 }
 
 void TCustomDBGridGx::AutoScrollTick() {
-  if (mouseMode_ >= 1 && mouseMode_ <= 3) {
+  if (AutoScrollTimerOn() && MouseMode() >= 1 && MouseMode() <= 3) {
     AutoScrollStep();
   } else {
     StopAutoScrollTimer();
@@ -790,7 +795,7 @@ void TCustomDBGridGx::mouseReleaseEvent(QMouseEvent* event) {
   }
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  if (dragPending_) {
+  if (DragPending()) {
     // Pressed on the selection and let go without a move: a plain click after all.
     dragPending_ = false;
     if (ctrl && (options_ & dgRowSelect)) {
@@ -825,7 +830,7 @@ void TCustomDBGridGx::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (!dataLink_->Active() || !InDataArea(cell) || cell.y() - topDataOffset_ >= dataLink_->RecordCount()) return;
-  if (cell == clickedCell_ && !column->DblClickNextVal())
+  if (cell == ClickedCell() && !column->DblClickNextVal())
     StepCheckBox(event->modifiers() & Qt::ShiftModifier, cell.x() - indicatorOffset_);
   clickedCell_ = {-1, -1};
   if (OnCellClick) OnCellClick(column);

@@ -1,5 +1,6 @@
 // The data grid as a control among others: its right-click menus (the column's own or the
 // grid's) and dragging it onto other controls, or other controls onto it.
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -29,33 +30,40 @@ QObject* ControlBehind(QWidget* widget) {
 
 }  // namespace
 
+// Requests from the keyboard reach the data area only through KeyboardContextPopup, which
+// points them at the current cell: both kinds are answered alike.
 bool TCustomDBGridGx::ContextPopup(QContextMenuEvent* event) {
-  const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
-  const QPoint pos = byMouse ? event->pos() : QPoint(-1, -1);
+  const QPoint pos = event->pos();
   bool handled = false;
   if (OnContextPopup) platform::ui::Guard([&] { OnContextPopup(this, pos, handled); });
   if (handled) {
     event->accept();
     return true;
   }
-  if (byMouse) {
-    const QPoint cell = MouseCoord(pos.x(), pos.y());
-    const int dataCol = cell.x() - indicatorOffset_;
-    const bool onTitle = cell.y() >= 0 && cell.y() < TitleRowCount();
-    const bool onData = cell.y() >= topDataOffset_ && cell.y() < RowCount() - footerRowCount_;
-    TColumnGx* column = dataCol >= 0 && (onTitle || onData) ? columns_->ColumnAt(dataCol) : nullptr;
-    platform::ui::TPopupMenu* menu = column ? column->PopupMenu() : nullptr;
-    if (menu && menu->AutoPopup) {
-      EndMouseTracking();
-      menu->SetPopupComponent(this);
-      menu->Popup(event->globalPos().x(), event->globalPos().y());
-      event->accept();
-      return true;
-    }
+  const QPoint cell = MouseCoord(pos.x(), pos.y());
+  const int dataCol = cell.x() - indicatorOffset_;
+  const bool onTitle = cell.y() >= 0 && cell.y() < TitleRowCount();
+  const bool onData = cell.y() >= topDataOffset_ && cell.y() < RowCount() - footerRowCount_;
+  TColumnGx* column = dataCol >= 0 && (onTitle || onData) ? columns_->ColumnAt(dataCol) : nullptr;
+  platform::ui::TPopupMenu* menu = column ? column->PopupMenu() : nullptr;
+  if (menu && menu->AutoPopup) {
+    EndMouseTracking();
+    menu->SetPopupComponent(this);
+    menu->Popup(event->globalPos().x(), event->globalPos().y());
+    event->accept();
+    return true;
   }
   // Not taken here: the grid itself shows its PopupMenu.
   event->ignore();
   return false;
+}
+
+void TCustomDBGridGx::KeyboardContextPopup() {
+  const QRect cell = CellRect(Col(), Row());
+  const QPoint pos = cell.isEmpty() ? QPoint(0, 0) : cell.center();
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, viewport()->mapToGlobal(pos), Qt::NoModifier);
+  // Not taken by the grid, the request goes on to the grid's own menu like a right click's.
+  QApplication::sendEvent(viewport(), &request);
 }
 
 void TCustomDBGridGx::BeginDrag() {

@@ -239,7 +239,7 @@ void TCustomDBGridGx::wheelEvent(QWheelEvent* event) {
 
 void TCustomDBGridGx::DataScrolled(int distance) {
   // A click moving the data set leaves the search running.
-  if (searchActive_ && !searchMoving_ && !selectingByMouse_) StopIncrementalSearch();
+  if (SearchActive() && !SearchMoving() && !SelectingByMouse()) StopIncrementalSearch();
   if (ViewMode()) {
     // The window holds every record: nothing scrolls but the current row.
     InvalidateRow(Row());

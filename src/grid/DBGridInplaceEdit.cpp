@@ -226,7 +226,7 @@ TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridGx* grid) : TInplaceEdit(gri
     TextChangedByUser();
     if (!RecentTexts()) return;
     if (typed.trimmed().isEmpty()) MRUCloseUp(false);
-    else if (!droppedDown_) MRUDropDown();
+    else if (!IsDroppedDown()) MRUDropDown();
   });
 }
 
@@ -291,9 +291,10 @@ void TDBGridInplaceEdit::AcceptMRUItem() {
 
 void TDBGridInplaceEdit::MRUListResized() {
   TMRUListGx* recent = RecentTexts();
-  if (!recent || !recentBox_) return;
-  recent->Rows = recentBox_->RowCount();
-  recent->Width = recentBox_->width();
+  TMRUListboxGx* box = RecentTextsBox();
+  if (!recent || !box) return;
+  recent->Rows = box->RowCount();
+  recent->Width = box->width();
 }
 
 void TDBGridInplaceEdit::TextChangedByUser() {
@@ -326,7 +327,7 @@ void TDBGridInplaceEdit::RefreshImageIndex() {
     }
   }
   if (index == -1) index = column->NotInKeyListIndex();
-  if (index != shownImageIndex_) {
+  if (index != ShownImageIndex()) {
     shownImageIndex_ = index;
     BoundsChanged();
     update();
@@ -420,12 +421,13 @@ void TDBGridInplaceEdit::SetEditKind(TEditKindGx kind) {
   button_->setArrowType(kind == ekUpDownGx ? Qt::NoArrow : Qt::DownArrow);
   button_->setText(kind == ekEllipsisGx ? QStringLiteral("…") : kind == ekUpDownGx ? QStringLiteral("±") : QString());
   if (kind == ekEllipsisGx || kind == ekUpDownGx) button_->setArrowType(Qt::NoArrow);
-  if (Column()) setReadOnly(!Column()->IsEditable(false));
+  // A cell whose OnGetCellParams changed the read-only state keeps that state.
+  if (Column() && !ReadOnlyOverridden()) setReadOnly(!Column()->IsEditable(false));
   update();
 }
 
 void TDBGridInplaceEdit::SetWrapsText(bool on) {
-  if (on == wrapsText_) return;
+  if (on == WrapsText()) return;
   wrapsText_ = on;
   // A QLineEdit holds one line: a wrapped cell's text starts at the top as the cell paints it.
   setAlignment((alignment() & Qt::AlignHorizontal_Mask) | (on ? Qt::AlignTop : Qt::AlignVCenter));
@@ -433,9 +435,9 @@ void TDBGridInplaceEdit::SetWrapsText(bool on) {
 
 void TDBGridInplaceEdit::UpdateContents() {
   TColumnGx* column = Column();
+  readOnlyOverridden_ = false;
   SetEditKind(DefaultEditKind(dbGrid_, column));
   textEditedByUser_ = false;
-  readOnlyOverridden_ = false;
   shownImageIndex_ = -1;
   if (column) {
     CellFont font = column->Font();
@@ -471,7 +473,7 @@ void TDBGridInplaceEdit::UpdateContents() {
   dbGrid_->editTextCol_ = dbGrid_->SelectedColumnIndex();
   // The cell's own key stands until the user chooses another.
   const Field* f = column ? column->BoundField() : nullptr;
-  if (editKind_ == ekLookupGx && f && !f->KeyFields.isEmpty()) {
+  if (EditKind() == ekLookupGx && f && !f->KeyFields.isEmpty()) {
     dbGrid_->EditKeyValue = f->GetDataSet()->FieldValues(f->KeyFields);
     dbGrid_->EditKeyText = text();
   }
@@ -676,9 +678,9 @@ void TDBGridInplaceEdit::BoundsChanged() {
   const QRect rect = this->rect();
   // The editor itself may not be shown yet: the button counts once it is not hidden.
   const int w = !button_->isHidden() ? std::min(dbGrid_->EditButtonWidth(), rect.width() / 2) : 0;
-  button_->setGeometry(rect.width() - w, 0, w, rect.height());
   stripButtonHeight_ = rect.height();
-  const int left = LayoutColumnButtons(rect.width() - w, rect.height());
+  button_->setGeometry(rect.width() - w, 0, w, StripButtonHeight());
+  const int left = LayoutColumnButtons(rect.width() - w, StripButtonHeight());
   stripWidth_ = rect.width() - left;
   // A right-to-left column has its buttons at the left edge, in the mirrored order.
   if (Column() && Column()->RightToLeftAligned()) {
@@ -697,8 +699,8 @@ QRect TDBGridInplaceEdit::TextArea() const {
   if (fontMetrics().height() > area.height() && area.bottom() < height() - 1) area.setBottom(area.bottom() + 1);
   const TColumnGx* column = Column();
   const bool rtl = column && column->RightToLeftAligned();
-  if (rtl) area.setLeft(area.left() + stripWidth_);
-  else area.setRight(area.right() - stripWidth_);
+  if (rtl) area.setLeft(area.left() + StripWidth());
+  else area.setRight(area.right() - StripWidth());
   if (column && column->ShowImageAndText() && column->ImageList() && !column->ImageList()->empty()) {
     const int image = column->ImageList()->front().width() + 5;
     if (rtl) area.setRight(area.right() - image);
@@ -766,7 +768,7 @@ void TDBGridInplaceEdit::ButtonPressed() {
 }
 
 void TDBGridInplaceEdit::ButtonDownAction(bool top) {
-  switch (editKind_) {
+  switch (EditKind()) {
     case ekUpDownGx: StepValue(top); return;
     case ekEllipsisGx: return;
     default:
@@ -800,9 +802,10 @@ void TDBGridInplaceEdit::EditButtonPressed(TEditButtonControlGx* control, bool t
     return;
   }
   TColumnGx* column = Column();
-  const auto at = std::find(buttonControls_.begin(), buttonControls_.end(), control);
-  if (!column || at == buttonControls_.end()) return;
-  const int index = static_cast<int>(at - buttonControls_.begin());
+  const auto& controls = ButtonControls();
+  const auto at = std::find(controls.begin(), controls.end(), control);
+  if (!column || at == controls.end()) return;
+  const int index = static_cast<int>(at - controls.begin());
   if (index >= column->EditButtons().Count()) return;
   TEditButtonGx* b = column->EditButtons().ButtonAt(index);
   handled = false;
@@ -841,9 +844,10 @@ bool TDBGridInplaceEdit::event(QEvent* event) {
 
 void TDBGridInplaceEdit::EditButtonClicked(TEditButtonControlGx* control) {
   TColumnGx* column = Column();
-  const auto at = std::find(buttonControls_.begin(), buttonControls_.end(), control);
-  if (!column || at == buttonControls_.end()) return;
-  const int index = static_cast<int>(at - buttonControls_.begin());
+  const auto& controls = ButtonControls();
+  const auto at = std::find(controls.begin(), controls.end(), control);
+  if (!column || at == controls.end()) return;
+  const int index = static_cast<int>(at - controls.begin());
   if (index >= column->EditButtons().Count()) return;
   TEditButtonGx* b = column->EditButtons().ButtonAt(index);
   bool handled = false;
@@ -887,7 +891,8 @@ void TDBGridInplaceEdit::StepValue(bool up) {
   TColumnGx* column = Column();
   if (!column || isReadOnly()) return;
   // A pending text goes into the cell before the step.
-  if (text() != dbGrid_->GetEditText(dbGrid_->Col(), dbGrid_->Row()) && dbGrid_->DataLink()->IsModified()) {
+  if (TextEditedByUser() && dbGrid_->DataLink()->IsModified() &&
+      text() != dbGrid_->GetEditText(dbGrid_->Col(), dbGrid_->Row())) {
     dbGrid_->WriteEditTextToField();
   }
   column->StepValue(up ? column->Increment : -column->Increment);
@@ -895,7 +900,7 @@ void TDBGridInplaceEdit::StepValue(bool up) {
 }
 
 void TDBGridInplaceEdit::OpenDropDown() {
-  if (droppedDown_ || !dropDown_ || isReadOnly()) return;
+  if (IsDroppedDown() || !CurrentDropDown() || isReadOnly()) return;
   QWidget* w = dropDown_->Widget();
   textBeforeDrop_ = text();
   if (w->width() < width()) w->resize(width(), w->height());
@@ -925,7 +930,7 @@ void TDBGridInplaceEdit::StoreDropDownSize() {
       column->DropDownWidth = list->width();
     }
     list->SpecRow().OnChange = nullptr;
-    if (listColumnsChanged_) column->DropDownSpecRow().SetCellsText(list->SpecRow().CellsText());
+    if (ListColumnsChanged()) column->DropDownSpecRow().SetCellsText(list->SpecRow().CellsText());
   } else if (editKind_ == ekPickListGx && pickList_ && pickList_->List()->GripResized) {
     column->DropDownRows = pickList_->List()->RowCount();
     column->DropDownWidth = pickList_->List()->width();
@@ -933,7 +938,7 @@ void TDBGridInplaceEdit::StoreDropDownSize() {
 }
 
 void TDBGridInplaceEdit::CloseDropDown(bool accept) {
-  if (!droppedDown_ || !dropDown_) return;
+  if (!DropDownShown() || !CurrentDropDown()) return;
   button_->setDown(false);
   if (HoldDropDownOpen) return;
   qApp->removeEventFilter(this);
@@ -965,7 +970,7 @@ bool TDBGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
   if (watched == button_ && droppedDown_) {
     if (event->type() == QEvent::MouseMove) {
       EditButtonMouseMoved(nullptr, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-    } else if (event->type() == QEvent::MouseButtonRelease && keepOpenOnClick_) {
+    } else if (event->type() == QEvent::MouseButtonRelease && KeepOpenOnClick()) {
       const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
       if (!button_->rect().contains(button_->mapFromGlobal(at))) EditButtonReleased(nullptr, at);
     }
@@ -1074,7 +1079,7 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   if (!typed.isEmpty() && typed.at(0).isPrint() && !ctrl && !alt) {
     typedChars_ = typed;
-    if (CompleteTypedKey(typed)) return;
+    if (CompleteTypedKey(TypedChars())) return;
   }
   TInplaceEdit::keyPressEvent(event);
 }
@@ -1093,7 +1098,7 @@ void TDBGridInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
   // A name composed with an input method is completed like typed letters.
   if (ListBound() && !event->commitString().isEmpty() && event->preeditString().isEmpty()) {
     typedChars_ = event->commitString();
-    if (CompleteTypedKey(event->commitString())) {
+    if (CompleteTypedKey(TypedChars())) {
       event->accept();
       return;
     }
@@ -1154,7 +1159,7 @@ void TDBGridInplaceEdit::paintEvent(QPaintEvent* event) {
   TInplaceEdit::paintEvent(event);
   QPainter canvas(this);
   paintCanvas_ = &canvas;
-  PaintWindow(canvas);
+  PaintWindow(*PaintCanvas());
   paintCanvas_ = nullptr;
 }
 
@@ -1164,7 +1169,7 @@ void TDBGridInplaceEdit::PaintWindow(QPainter& canvas) {
   if (!column || !column->ShowImageAndText() || !column->ImageList() || column->ImageList()->empty()) return;
   const int imageWidth = column->ImageList()->front().width();
   const int left = column->RightToLeftAligned() ? width() - 2 - imageWidth : 2;
-  DrawImageCentered(canvas, QRect(left, 0, imageWidth, height()), *column->ImageList(), shownImageIndex_, false);
+  DrawImageCentered(canvas, QRect(left, 0, imageWidth, height()), *column->ImageList(), ShownImageIndex(), false);
 }
 
 void TDBGridInplaceEdit::PaintRequiredMark(QPainter& canvas) {

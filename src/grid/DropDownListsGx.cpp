@@ -357,7 +357,7 @@ void TPopupListboxGx::AssignExtraItems(const QStringList* items) {
 }
 
 QString TPopupListboxGx::RowText(int i) const {
-  if (extraItems_) return i >= 0 && i < extraItems_->size() ? extraItems_->at(i) : QString();
+  if (const QStringList* extra = ExtraItems()) return i >= 0 && i < extra->size() ? extra->at(i) : QString();
   const QListWidgetItem* it = item(i);
   return it ? it->text() : QString();
 }

@@ -106,7 +106,7 @@ void EatPendingMessage(QObject* receiver, int type) {
 }
 
 TDBGridGxStyle::~TDBGridGxStyle() {
-  delete colourWindow_;
+  delete ColourWindow();
   const bool isDefault = defaultStyle == this;
   if (isDefault) defaultStyle = nullptr;
   const std::vector<TCustomDBGridGx*> grids = grids_;
@@ -122,7 +122,8 @@ void TDBGridGxStyle::AttachGrid(TCustomDBGridGx* grid) {
 }
 
 bool TDBGridGxStyle::HasGrid(const TCustomDBGridGx* grid) const {
-  return std::find(grids_.begin(), grids_.end(), grid) != grids_.end();
+  const auto& grids = AttachedGrids();
+  return std::find(grids.begin(), grids.end(), grid) != grids.end();
 }
 
 void TDBGridGxStyle::DetachGrid(TCustomDBGridGx* grid) { std::erase(grids_, grid); }
@@ -133,7 +134,7 @@ void TDBGridGxStyle::SystemColoursChanged() {
   screenColours_ = depth > 8 ? -1 : (1 << depth);
   // Button faces were painted in the old colours.
   FlushButtonFaceCache();
-  for (TCustomDBGridGx* grid : grids_) grid->viewport()->update();
+  for (TCustomDBGridGx* grid : AttachedGrids()) grid->viewport()->update();
 }
 
 bool TDBGridGxStyle::DataCellHighlight(TCustomDBGridGx& grid, int gridCol, CellFont& font, QColor& background,

@@ -268,11 +268,11 @@ void TDBSumListProducer::RecomputeAllSums() {
   };
   try {
     if (!externalRecalc_) {
-      bool walk = !dataSet_->IsSequenced() && virtualRecords_;
+      bool walk = !dataSet_->IsSequenced() && VirtualRecords();
       for (int i = 0; i < sums_.Count(); ++i) walk = walk || sums_.Items(i)->TakesPart();
       if (walk) {
         DataSet& ds = *dataSet_;
-        const bool keepBookmarks = !ds.IsSequenced() && virtualRecords_;
+        const bool keepBookmarks = !ds.IsSequenced() && VirtualRecords();
         ds.DisableControls();
         // Controls come back on whatever happens part-way.
         try {
@@ -349,7 +349,7 @@ void TDBSumListProducer::AfterInsertHandler(DataSet& ds) {
     s->PreviousContribution = Money();
     if (s->GroupOperation() != goCount) s->PreviousValue = QVariant();
   }
-  if (!ds.IsSequenced() && virtualRecords_) {
+  if (!ds.IsSequenced() && VirtualRecords()) {
     // A new record has no stored position yet: its bookmark goes in when it is posted.
     pendingInsert_ = true;
   }
@@ -382,7 +382,7 @@ void TDBSumListProducer::AfterPostHandler(DataSet& ds) {
     s->PreviousContribution = Money();
     if (s->GroupOperation() != goCount) s->PreviousValue = QVariant();
   }
-  if (!ds.IsSequenced() && virtualRecords_ && pendingInsert_) {
+  if (!ds.IsSequenced() && VirtualRecords() && pendingInsert_) {
     InsertVirtualBookmark(ds.GetBookmark());
     pendingInsert_ = false;
   }
@@ -451,7 +451,7 @@ void TDBSumListProducer::MasterAfterScrollHandler(DataSet&) {
 // Record numbering
 
 bool TDBSumListProducer::VirtualNumbering() const {
-  return dataSet_ && !dataSet_->IsSequenced() && virtualRecords_ && active_;
+  return dataSet_ && !dataSet_->IsSequenced() && VirtualRecords() && active_;
 }
 
 int TDBSumListProducer::LocateVirtualRecord(const QByteArray& bookmark) {

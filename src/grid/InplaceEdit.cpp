@@ -21,6 +21,8 @@ void TInplaceEdit::UpdateContents() {
   SetText(grid_->GetEditText(grid_->Col(), grid_->Row()));
 }
 
+int TInplaceEdit::MaxLength() const { return maxLength(); }
+
 void TInplaceEdit::Move(const QRect& rect) { setGeometry(rect); }
 
 void TInplaceEdit::SetText(const QString& text) {

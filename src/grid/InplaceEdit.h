@@ -22,6 +22,8 @@ class TInplaceEdit : public QLineEdit {
   void SetText(const QString& text);
   // A mask in the grid's own notation ("!999;1;_"): 0 required digit, 9 optional digit.
   void SetEditMask(const QString& mask);
+  // The grid's limit of the cell's text (its GetEditLimit, or no limit).
+  int MaxLength() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

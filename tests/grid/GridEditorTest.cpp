@@ -718,6 +718,45 @@ TEST(GridEditor, ARightToLeftColumnHasItsButtonsAtTheLeftEdge) {
   QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
+TEST(GridEditor, TheGridsReadingOrderFollowsItsParentUntilItHasItsOwn) {
+  QWidget host;  // outlives the grid, which it holds
+  EditGrid g;
+  g.grid->setParent(&host);
+  host.resize(540, 260);
+  g.grid->show();
+  host.show();
+  host.activateWindow();
+  g.grid->setFocus();
+  QApplication::processEvents();
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  host.setLayoutDirection(Qt::LeftToRight);
+  TColumnGx* author = g.grid->ColumnAt(1);  // no reading order of its own
+  author->ButtonStyle = cbsEllipsis;
+  g.grid->SetSelectedColumnIndex(1);
+  auto buttonAtLeft = [&] {
+    g.Key(Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(g.Editor());
+    const bool left = editor->EditButton()->x() == 0;
+    g.Key(Qt::Key_Escape);
+    return left;
+  };
+  EXPECT_TRUE(g.grid->ParentBiDiMode());
+  EXPECT_FALSE(buttonAtLeft());
+  host.setLayoutDirection(Qt::RightToLeft);
+  EXPECT_EQ(author->BiDiMode(), TColumnGx::bdRightToLeft);
+  EXPECT_TRUE(buttonAtLeft());
+  // An order of its own: the parent's no longer counts, until the grid follows it again.
+  g.grid->SetBiDiMode(TColumnGx::bdLeftToRight);
+  EXPECT_FALSE(g.grid->ParentBiDiMode());
+  EXPECT_FALSE(buttonAtLeft());
+  host.setLayoutDirection(Qt::LeftToRight);
+  host.setLayoutDirection(Qt::RightToLeft);
+  EXPECT_FALSE(buttonAtLeft());
+  g.grid->SetParentBiDiMode(true);
+  EXPECT_TRUE(buttonAtLeft());
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST(GridEditor, ARequiredEmptyFieldIsMarkedUnderItsText) {
   EditGrid g;
   g.books.data.FieldByName("书名")->SetRequired(true);

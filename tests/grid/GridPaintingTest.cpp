@@ -241,3 +241,36 @@ TEST(GridPainting, AHeldTitleButtonIsDrawnPressedAndReportedDown) {
   EXPECT_EQ(Render(*grid).copy(title), up);
   EXPECT_FALSE(downs.back());
 }
+
+TEST(GridPainting, AGridOnItsParentsColourRepaintsInTheParentsNewColour) {
+  QWidget host;  // outlives the grid, which it holds
+  host.resize(540, 240);
+  BookList books(5);
+  auto grid = MakeGrid(&books.source, 520, 220);
+  grid->setParent(&host);
+  auto paintHost = [&](const QColor& colour) {
+    QPalette p = host.palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Base, colour);
+    host.setPalette(p);
+  };
+  const QColor green(200, 230, 200), sand(250, 235, 200);
+  paintHost(green);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  // The right end of a title cell of a row that is not current holds only the background.
+  const QRect cell = grid->CellRect(1, grid->TopDataOffset() + 2);
+  const QPoint blank(cell.right() - 3, cell.center().y());
+  const QColor own = grid->Color();
+  EXPECT_EQ(Render(*grid).pixelColor(blank), own);  // a grid starts on its own colour
+  grid->SetParentColor(true);
+  EXPECT_EQ(Render(*grid).pixelColor(blank), green);
+  paintHost(sand);
+  EXPECT_EQ(grid->FooterColor(), sand);
+  EXPECT_EQ(Render(*grid).pixelColor(blank), sand);
+  // A colour of its own ends the following.
+  grid->SetColor(QColor(Qt::white));
+  paintHost(green);
+  EXPECT_EQ(Render(*grid).pixelColor(blank), QColor(Qt::white));
+  EXPECT_FALSE(grid->ParentColor());
+}

@@ -98,6 +98,50 @@ TEST(GridPopupMenus, RightClickShowsTheColumnsMenuOrTheGridsAndTheEventDecides) 
   EXPECT_TRUE(ShownMenu().isEmpty());
 }
 
+TEST(GridPopupMenus, TheMenuKeyAndShiftF10AskLikeARightClickOnTheCurrentCell) {
+  BookList books;
+  auto grid = MakeGrid(&books.source, 520, 200);
+  ShowAt(*grid, 0);
+  platform::ui::TPopupMenu gridMenu, titleMenu;
+  gridMenu.Items()->Add(new platform::ui::TMenuItem(&gridMenu, "刷新"));
+  titleMenu.Items()->Add(new platform::ui::TMenuItem(&titleMenu, "按书名排序"));
+  grid->SetPopupMenu(&gridMenu);
+  grid->ColumnAt(0)->SetPopupMenu(&titleMenu);
+  QPoint asked(-1, -1);
+  int asks = 0;
+  grid->OnContextPopup = [&](QObject*, QPoint pos, bool&) {
+    ++asks;
+    asked = pos;
+  };
+  books.data.SetRecNo(3);
+  const int row = grid->TopDataOffset() + grid->DataLink()->ActiveRecord();
+  struct Case {
+    int dataCol;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {0, Qt::Key_Menu, Qt::NoModifier, {"按书名排序"}},  // the current column's own menu
+      {1, Qt::Key_Menu, Qt::NoModifier, {"刷新"}},        // the grid's menu
+      {0, Qt::Key_F10, Qt::ShiftModifier, {"按书名排序"}},
+      {1, Qt::Key_F10, Qt::ShiftModifier, {"刷新"}},
+  };
+  for (const Case& c : cases) {
+    grid->SetSelectedColumnIndex(c.dataCol);
+    const int before = asks;
+    QTest::keyClick(grid.get(), c.key, c.mods);
+    EXPECT_EQ(asks, before + 1) << &c - cases;
+    EXPECT_EQ(asked, CellCentre(*grid, c.dataCol + grid->IndicatorOffset(), row)) << &c - cases;
+    EXPECT_EQ(ShownMenu(), c.shown) << &c - cases;
+  }
+  // F10 alone is no menu request, and the record stayed where it was.
+  QTest::keyClick(grid.get(), Qt::Key_F10);
+  EXPECT_EQ(asks, 4);
+  EXPECT_TRUE(ShownMenu().isEmpty());
+  EXPECT_EQ(books.data.RecNo(), 3);
+}
+
 // The pointer goes over `target` to `at` and lets go there, once the drag's loop runs.
 void FinishDragOver(QWidget* target, QPoint at) {
   QTimer::singleShot(0, [=] {
