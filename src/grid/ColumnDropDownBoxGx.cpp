@@ -5,6 +5,8 @@
 
 namespace grid {
 
+TColumnDropDownBoxGx::TColumnDropDownBoxGx(IColumnDropDownHost* host) : host_(host) {}
+
 void TColumnDropDownBoxGx::SetListSource(platform::db::DataSource* source) {
   if (source == ListSource()) return;
   listLink_.SetDataSource(source);

@@ -41,7 +41,7 @@ class IColumnDropDownHost {
 
 class TColumnDropDownBoxGx {
  public:
-  explicit TColumnDropDownBoxGx(IColumnDropDownHost* host) : host_(host) {}
+  explicit TColumnDropDownBoxGx(IColumnDropDownHost* host);
 
   int Align = 0;
   bool AutoDrop = false;

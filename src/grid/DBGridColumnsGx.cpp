@@ -1102,6 +1102,10 @@ TColumnGx* TDBGridColumnsGx::Add() { return AddColumn(true); }
 
 TColumnGx* TDBGridColumnsGx::InternalAdd() { return AddColumn(false); }
 
+TColumnGx* TColumnsGxList::ColumnAt(int index) const {
+  return index >= 0 && index < static_cast<int>(size()) ? (*this)[static_cast<std::size_t>(index)] : nullptr;
+}
+
 TColumnGx* TDBGridColumnsGx::ColumnAt(int index) const {
   if (index < 0 || index >= Count()) {
     throw std::out_of_range(QString("List index out of bounds (%1)").arg(index).toStdString());

@@ -452,9 +452,8 @@ struct TDBGridGxColumnDefValuesGx : TColumnDefValuesGx {};
 // Columns listed without being owned (visible order, sort order).
 class TColumnsGxList : public std::vector<TColumnGx*> {
  public:
-  TColumnGx* ColumnAt(int index) const {
-    return index >= 0 && index < static_cast<int>(size()) ? (*this)[static_cast<std::size_t>(index)] : nullptr;
-  }
+  // Null outside the list.
+  TColumnGx* ColumnAt(int index) const;
 };
 
 class TDBGridColumnsGx {

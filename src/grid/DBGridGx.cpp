@@ -814,6 +814,9 @@ void TCustomDBGridGx::resizeEvent(QResizeEvent* event) {
   DeferredResize();
 }
 
+TDBGridGxColumnDefValuesGx& TCustomDBGridGx::ColumnDefValues() { return columnDefValues_; }
+const TDBGridGxColumnDefValuesGx& TCustomDBGridGx::ColumnDefValues() const { return columnDefValues_; }
+
 TColumnGx::TBiDiMode TCustomDBGridGx::BiDiMode() const {
   if (!ParentBiDiMode()) return biDiMode_;
   return layoutDirection() == Qt::RightToLeft ? TColumnGx::bdRightToLeft : TColumnGx::bdLeftToRight;

@@ -119,8 +119,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   TGridDataLinkGx* DataLink() const { return dataLink_.get(); }
   TDBGridColumnsGx* Columns() const { return columns_.get(); }
   TColumnGx* ColumnAt(int index) const { return columns_->ColumnAt(index); }
-  TDBGridGxColumnDefValuesGx& ColumnDefValues() { return columnDefValues_; }
-  const TDBGridGxColumnDefValuesGx& ColumnDefValues() const { return columnDefValues_; }
+  TDBGridGxColumnDefValuesGx& ColumnDefValues();
+  const TDBGridGxColumnDefValuesGx& ColumnDefValues() const;
 
   // Published properties.
   TAllowedOperations AllowedOperations = alopInsertGx | alopUpdateGx | alopDeleteGx | alopAppendGx;

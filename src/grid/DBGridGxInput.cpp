@@ -25,7 +25,8 @@ using platform::db::DataSetState;
 // Selection helpers
 
 bool TCustomDBGridGx::SelectionTypeAllowed(TGridSelectionType kind) const {
-  if (!(options_ & dgMultiSelect) || !(AllowedSelections & kind)) return false;
+  // "No selection" is no kind one could allow, whatever the set holds.
+  if (kind == gstNon || !(options_ & dgMultiSelect) || !(AllowedSelections & kind)) return false;
   if ((kind == gstRectangle || kind == gstColumns) && (options_ & dgRowSelect)) return false;
   return true;
 }

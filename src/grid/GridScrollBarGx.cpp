@@ -13,6 +13,8 @@ constexpr const char* kOwnerProperty = "gxScrollBarOwner";
 
 TDBGridGxScrollBar::~TDBGridGxScrollBar() { Detach(); }
 
+TVertDBGridGxScrollBar::TVertDBGridGxScrollBar(TCustomDBGridGx* grid) : TDBGridGxScrollBar(grid, sbVertical) {}
+
 QScrollBar* TDBGridGxScrollBar::OwnBar() const {
   return kind_ == sbVertical ? grid_->verticalScrollBar() : grid_->horizontalScrollBar();
 }

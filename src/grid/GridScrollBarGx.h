@@ -60,7 +60,7 @@ class TDBGridGxScrollBar {
 // The vertical bar of a grid (the one with a visible mode that the grid sets on its own).
 class TVertDBGridGxScrollBar : public TDBGridGxScrollBar {
  public:
-  explicit TVertDBGridGxScrollBar(TCustomDBGridGx* grid) : TDBGridGxScrollBar(grid, sbVertical) {}
+  explicit TVertDBGridGxScrollBar(TCustomDBGridGx* grid);
 };
 
 }  // namespace grid

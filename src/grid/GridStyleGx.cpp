@@ -88,6 +88,8 @@ class ColourListener : public QObject {
 
 TDBGridGxStyle::TDBGridGxStyle() : colourWindow_(new ColourListener(this)) { SystemColoursChanged(); }
 
+void RaiseGridError(const char* message) { throw EInvalidGridOperation(message); }
+
 bool TDBGridGxStyle::CanBlend() const { return ScreenColours() < 0 || ScreenColours() > 256; }
 
 void InvalidateGridRow(TCustomDBGridGx* grid, int row) {

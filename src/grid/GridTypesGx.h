@@ -82,7 +82,7 @@ class EInvalidGridOperation : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] inline void RaiseGridError(const char* message) { throw EInvalidGridOperation(message); }
+[[noreturn]] void RaiseGridError(const char* message);
 
 // A picture or buffer the grid paints through could not be made (the memory is exhausted).
 class EOutOfResources : public std::runtime_error {
