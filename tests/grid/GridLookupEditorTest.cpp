@@ -417,6 +417,16 @@ TEST(GridLookupEditor, TheDropDownBoxListsItsOwnSourceWithTitlesAndGrip) {
   EXPECT_EQ(g.Editor()->text(), "上海古籍出版社");
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.Number(1), 21);
+  // The button opens the box and a click on its first row chooses that publisher.
+  g.EditPublisher();
+  QTest::mouseClick(editor->EditButton(), Qt::LeftButton);
+  ASSERT_TRUE(editor->IsDroppedDown());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    list->CellRect(1, list->TopDataOffset()).center());
+  EXPECT_FALSE(editor->IsDroppedDown());
+  EXPECT_EQ(editor->text(), "人民出版社");
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.Number(1), 7);
 }
 
 }  // namespace
