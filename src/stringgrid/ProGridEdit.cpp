@@ -28,8 +28,10 @@ bool IsClickOperated(TCellType t) {
 
 }  // namespace
 
+bool TProStringGrid::EditingIntended() const { return (GridOptions() & grid::goEditing) || editingSwitchedOff_; }
+
 bool TProStringGrid::IsCellEditable(int col, int row) const {
-  if (!(GridOptions() & grid::goEditing) && !MouseActions.RangeSelectAndEdit) return false;
+  if (!EditingIntended() && !MouseActions.RangeSelectAndEdit) return false;
   if (!InGrid(col, row)) return false;
   const QPoint b = BaseCell(col, row);
   bool can = true;
@@ -133,14 +135,20 @@ bool TProStringGrid::ShowEditor() {
   editor_->ColE = b.x();
   editor_->RowE = b.y();
   editor_->Loading = true;
+  const QString mask = GetEditMask(b.x(), b.y());
+  editor_->setInputMask(mask);
   editor_->setText(text);
   editor_->Loading = false;
   typingWidth_ = ColWidths(col);
-  if (Navigation.EditSelectAll) editor_->selectAll();
+  // A masked text starts on its first position, ready to be typed over.
+  if (!mask.isEmpty() && Navigation.ImproveMaskSel) editor_->setSelection(0, 1);
+  else if (Navigation.EditSelectAll) editor_->selectAll();
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
   return true;
 }
+
+TEditorType TProStringGrid::CurrentEditorType() const { return editorType_; }
 
 bool TProStringGrid::ValidateWideCell(const QString& newText) { return ValidateCell(newText); }
 

@@ -48,6 +48,34 @@ bool TProStringGrid::focusNextPrevChild(bool next) {
 
 void TProStringGrid::GotoFirstRow() { SetCurrentRow(FixedRows()); }
 
+QPoint TProStringGrid::AdvanceOrigin() const { return advanceOrigin_; }
+bool TProStringGrid::AdvancingMark() const { return advancingMark_; }
+bool TProStringGrid::EditingSwitchedOff() const { return editingSwitchedOff_; }
+bool TProStringGrid::EditingAdded() const { return editingAdded_; }
+
+void TProStringGrid::MouseActionsChanged() {}
+void TProStringGrid::NavigationChanged() {}
+
+// goEditing follows the current cell: taken away on a cell that may not be edited, so the base
+// grid offers no editor there, and given back on the next one that may.
+void TProStringGrid::FollowCellEditing(int col, int row) {
+  const QPoint b = BaseCell(col, row);
+  bool may = InGrid(col, row) && !IsFixed(b.x(), b.y());
+  if (may) CanEdit(b.x(), b.y(), may);
+  const bool editing = GridOptions() & grid::goEditing;
+  if (may && editingSwitchedOff_) {
+    editingSwitchedOff_ = false;
+    if (!editing) {
+      editingAdded_ = true;
+      SetGridOptions(GridOptions() | grid::goEditing);
+    }
+  } else if (!may && editing) {
+    if (editingActive_) EndEdit();
+    editingSwitchedOff_ = editingAdded_ = true;
+    SetGridOptions(GridOptions() & ~grid::goEditing);
+  }
+}
+
 bool TProStringGrid::AllowCellSelect(int col, int row) {
   if (col < 0 || row < 0) return false;
   // The last row shows the floating footer: no cell of it becomes current.
@@ -64,6 +92,7 @@ bool TProStringGrid::AllowCellSelect(int col, int row) {
     if (!allow) return false;
   }
   if (editingActive_ && !EndEdit()) return false;
+  FollowCellEditing(col, row);
   if (row != LastUpdatedRow && OnRowUpdate) {
     OnRowUpdate(this, LastUpdatedRow, row);
     LastUpdatedRow = row;
@@ -76,7 +105,7 @@ bool TProStringGrid::AllowCellSelect(int col, int row) {
 }
 
 bool TProStringGrid::IsTabStop(int col, int row) const {
-  if (GridOptions() & grid::goEditing) return IsCellEditable(col, row);
+  if (EditingIntended()) return IsCellEditable(col, row);
   return !IsFixedForNavigation(col, row);
 }
 
@@ -96,7 +125,7 @@ void TProStringGrid::AdvanceByTab(bool backward) {
   const int firstRow = FixedRows(), lastRow = LastDataRow();
   const int firstCol = FirstDataCol(), lastCol = ColCount() - VisibleFixedRightCols() - 1;
   if (lastRow < firstRow || lastCol < firstCol) return;
-  const bool editing = GridOptions() & grid::goEditing;
+  const bool editing = EditingIntended();
   const long long limit = static_cast<long long>(lastCol - firstCol + 2) * (lastRow - firstRow + 2);
   int col = Col(), row = Row();
   bool leave = false;

@@ -314,4 +314,7 @@ void TProStringGrid::ExchangeRows(int a, int b) {
   InvalidateRow(b);
 }
 
+// A footer column is worked out again after its cells changed.
+void TProStringGrid::RecalcFooterColumn(int col) { CalcFooter(col); }
+
 }  // namespace stringgrid
