@@ -321,21 +321,22 @@ void TProStringGrid::EditorKey(QKeyEvent* e) {
 }
 
 void TProStringGrid::SizeForTyping(const QString& editText) {
-  if (!SizeWhileTyping.Width && !(SizeWhileTyping.Height && WordWrap())) return;
+  const TSizeWhileTyping& sizing = SizeWhileTyping;
+  if (!sizing.Width && !(sizing.Height && WordWrap())) return;
   const int col = Col(), row = Row();
   const QPoint b = BaseCell(col, row);
   // The typed text is measured as the cell's content, then the cell gets its text back: the
   // edit is not committed yet.
   const QString stored = ReadRawCellText(b.x(), b.y());
   WriteRawCellText(b.x(), b.y(), editText);
-  if (SizeWhileTyping.Width) {
+  if (sizing.Width) {
     const int before = ColWidths(col);
     AutoSizeColumn(col);
     // The column never gets narrower than it was when the edit began.
     if (ColWidths(col) < typingWidth_) SetColWidths(col, typingWidth_);
     if (ColWidths(col) != before && OnEndColumnSize) OnEndColumnSize(this, col);
   }
-  if (SizeWhileTyping.Height && WordWrap()) {
+  if (sizing.Height && WordWrap()) {
     const int before = RowHeights(row);
     AutoSizeRow(row);
     if (RowHeights(row) != before && OnEndRowSize) OnEndRowSize(this, row);
@@ -354,8 +355,9 @@ void TProStringGrid::AdvanceToNextCell() {
   advanceOrigin_ = QPoint(col, row);
   // Each cell is visited at most once; a grid with no editable cell ends where it began.
   const long long limit = static_cast<long long>(ColCount()) * RowCount() + 1;
+  const TAdvanceDirection direction = Navigation.AdvanceDirection;
   for (long long step = 0; step < limit; ++step) {
-    if (Navigation.AdvanceDirection == adLeftRight) {
+    if (direction == adLeftRight) {
       const QPoint span = CellSpan(col, row);
       if (col + span.x() < lastCol) {
         col += span.x() + 1;
@@ -374,7 +376,7 @@ void TProStringGrid::AdvanceToNextCell() {
         row = FixedRows();
         col = firstCol;
       }
-    } else {
+    } else {  // adTopBottom
       if (row < lastRow) {
         ++row;
       } else if (col < lastCol) {

@@ -164,7 +164,7 @@ void TProStringGrid::AdvanceByTab(bool backward) {
         if (col > lastCol) col = FixedCols();
         leave = Navigation.TabToNextAtEnd;
       }
-    } else if (!backward) {  // top to bottom
+    } else if (!backward && Navigation.TabAdvanceDirection == adTopBottom) {
       const int spanEnd = row + CellSpan(col, row).y();
       if (spanEnd < lastRow) {
         row = spanEnd + 1;
@@ -259,7 +259,8 @@ void TProStringGrid::InsertRowByKey() {
   CanInsertRow(Row(), can);
   if (!can) return;
   int at = Row();
-  if (Navigation.InsertPosition == pInsertAfter) {
+  const TInsertPosition position = Navigation.InsertPosition;
+  if (position != pInsertBefore) {
     if (FixedRowAlways() && RowCount() == FixedRows()) {
       AutoInsertRow(RowCount());
       SetCurrentRow(1);
@@ -269,7 +270,7 @@ void TProStringGrid::InsertRowByKey() {
     at = Row() + 1;
   }
   AutoInsertRow(at);
-  if (Navigation.InsertPosition == pInsertAfter && at < RowCount()) SelectCell(Col(), at);
+  if (position == pInsertAfter && at < RowCount()) SelectCell(Col(), at);
   RecalcFooter();
 }
 
@@ -360,7 +361,8 @@ bool TProStringGrid::GridKeyDown(QKeyEvent* e) {
   }
 
   if ((key == Qt::Key_Home || key == Qt::Key_End) && !(FixedRowAlways() && RowCount() == 1)) {
-    if (Navigation.HomeEndKey == heFirstLastRow) {
+    const THomeEndAction homeEnd = Navigation.HomeEndKey;
+    if (homeEnd == heFirstLastRow) {
       const int before = Row();
       int target = FixedRows();
       if (key == Qt::Key_End)
@@ -386,7 +388,7 @@ bool TProStringGrid::GridKeyDown(QKeyEvent* e) {
       FireKeyDown(key, mods);
       return true;
     }
-    if (rowSelect) {
+    if (homeEnd == heFirstLastColumn && rowSelect) {
       if (key == Qt::Key_Home) {
         SetLeftCol(FirstDataCol());
         SelectCell(FirstDataCol(), Row());
