@@ -253,13 +253,15 @@ void DrawRightArrow(QPainter& p, int x, int y, bool enabled) {
   Arrow(p, QPolygon({QPoint(x, y), QPoint(x, y + 6), QPoint(x + 3, y + 3)}), enabled);
 }
 
-void DrawFrameRect(QPainter& p, const QRect& r, const QColor& colour) {
-  p.save();
-  p.setPen(colour);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(r.adjusted(0, 0, -1, -1));
-  p.restore();
+void FrameRect(QPainter& p, const QRect& r, const QBrush& brush) {
+  if (r.isEmpty()) return;
+  p.fillRect(QRect(r.left(), r.top(), r.width(), 1), brush);
+  p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), brush);
+  p.fillRect(QRect(r.left(), r.top(), 1, r.height()), brush);
+  p.fillRect(QRect(r.right(), r.top(), 1, r.height()), brush);
 }
+
+void DrawFrameRect(QPainter& p, const QRect& r, const QColor& colour) { FrameRect(p, r, QBrush(colour)); }
 
 void DrawMenuSeparator(QPainter& p, const QRect& item, const QColor& colour, bool sideBarLeft,
                        int sideBarWidth) {

@@ -3,6 +3,7 @@
 // (nine parts, three frames, stretched middles), frames cut from strips, quarter turns,
 // recolouring, gradients, text fitting and the shaped region of a skinned window.
 // Rectangles are given as left, top, right, bottom with right and bottom exclusive.
+#include <QBrush>
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
@@ -63,6 +64,8 @@ void DrawDownArrow(QPainter& p, int x, int y, bool enabled);
 void DrawUpArrow(QPainter& p, int x, int y, bool enabled);
 void DrawLeftArrow(QPainter& p, int x, int y, bool enabled);
 void DrawRightArrow(QPainter& p, int x, int y, bool enabled);
+// A one-pixel frame just inside the rectangle, in the brush.
+void FrameRect(QPainter& p, const QRect& r, const QBrush& brush);
 void DrawFrameRect(QPainter& p, const QRect& r, const QColor& colour);
 // A menu separator line at top + 2 beside the side bar (left or right of the item).
 void DrawMenuSeparator(QPainter& p, const QRect& item, const QColor& colour, bool sideBarLeft,

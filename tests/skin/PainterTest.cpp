@@ -64,7 +64,7 @@ class SkinPainterTest : public ::testing::Test {
   TskSkinControl* PainterOf(QWidget* window, QWidget* control) {
     TskSkinWindow* w = engine->FindSkinWindow(window);
     if (!w) return nullptr;
-    for (TskSkinControl* p : w->Painters())
+    for (TskSkinControl* p : w->Painters)
       if (p->Control() == control) return p;
     return nullptr;
   }
@@ -350,6 +350,31 @@ TEST_F(SkinPainterTest, TheFormsMenusAreDrawnByTheSkinExceptThoseOfAnExemptContr
   engine->SetActive(false);
   EXPECT_NE(menu->style(), engine->Style());
   EXPECT_NE(sub->style(), engine->Style());
+}
+
+TEST_F(SkinPainterTest, ASubMenuAddedWhileSkinnedIsDrawnByTheSkinAndGetsItsOwnBackWhenRemoved) {
+  auto* menu = new QMenu(form);
+  menu->addAction(QStringLiteral("刷新"));
+  SkinOn();
+  // A menu the skin does not draw (yet) becomes a sub-menu of one it draws.
+  QMenu late(QStringLiteral("导出"));
+  late.addAction(QStringLiteral("Excel"));
+  late.ensurePolished();
+  engine->UnhookMenu(&late);
+  QAction* item = menu->addMenu(&late);
+  late.popup(form->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  const QRect row = late.actionGeometry(late.actions().at(0));
+  const QColor skinned = engine->GetSkinColor(SKIN2_MENUITEMCOLOR);
+  EXPECT_EQ(Grab(&late).pixelColor(row.right() - 4, row.center().y()), skinned);
+  late.hide();
+  menu->removeAction(item);
+  late.popup(form->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  EXPECT_NE(Grab(&late).pixelColor(row.right() - 4, row.center().y()), skinned);
+  late.hide();
+  // A second engine on the engine's form is refused.
+  EXPECT_THROW(new TskSkinEngine(login), Exception);
 }
 
 TEST_F(SkinPainterTest, AListViewsHeaderIsPaintedByTheSkinWithADoubleLineForAHiddenWidthColumn) {
