@@ -2,8 +2,11 @@
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QScreen>
 
 #include "platform/ui/Application.h"
@@ -15,6 +18,47 @@
 #include "skin/SkinReader.h"
 
 namespace skin {
+
+QScrollBar* ScrollBarOf(QWidget* control, Qt::Orientation kind) {
+  if (auto* bar = qobject_cast<QScrollBar*>(control)) return bar->orientation() == kind ? bar : nullptr;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+    return kind == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+  return nullptr;
+}
+
+QStyleOptionSlider ScrollBarOption(const QScrollBar* bar) {
+  QStyleOptionSlider o;
+  o.initFrom(bar);
+  o.subControls = QStyle::SC_All;
+  o.orientation = bar->orientation();
+  if (o.orientation == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+  o.minimum = bar->minimum();
+  o.maximum = bar->maximum();
+  o.sliderPosition = bar->sliderPosition();
+  o.sliderValue = bar->value();
+  o.singleStep = bar->singleStep();
+  o.pageStep = bar->pageStep();
+  o.upsideDown = bar->invertedAppearance() != (o.orientation == Qt::Horizontal && bar->isRightToLeft());
+  return o;
+}
+
+bool SafeGetScrollBarInfo(QWidget* control, Qt::Orientation kind, TskScrollBarInfo& info) {
+  QScrollBar* bar = ScrollBarOf(control, kind);
+  if (!bar) return false;
+  info = {};
+  info.BarRect = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  info.Invisible = !bar->isVisible();
+  info.Unavailable = !bar->isEnabled() || bar->maximum() <= bar->minimum();
+  const QStyleOptionSlider o = ScrollBarOption(bar);
+  const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+  info.ThumbTop = kind == Qt::Vertical ? thumb.top() : thumb.left();
+  info.ThumbBottom = kind == Qt::Vertical ? thumb.bottom() + 1 : thumb.right() + 1;
+  return true;
+}
+
+QWidget* SafeGetAncestor(const QWidget* window) {
+  return window && !window->isWindow() ? window->parentWidget() : nullptr;
+}
 
 QImage ExtractBitmapFrame(const QImage& source, int n, int k) {
   if (source.isNull() || n <= 0) return QImage();

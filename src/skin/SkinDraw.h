@@ -11,8 +11,10 @@
 #include <QString>
 #include <QFont>
 #include <QRect>
+#include <QStyleOptionSlider>
 
 class QPainter;
+class QScrollBar;
 class QWidget;
 class QObject;
 namespace platform::ui {
@@ -89,6 +91,22 @@ void DrawWindowBorder(QWidget* window, const QColor& colour, const QColor& inner
 // Two-pixel bands of the colour along the four edges and a line of the skin's control border
 // colour down the left; only while the control paints.
 void PaintControlFrame(QWidget* control, const TskSkinEngine& engine, const QColor& colour);
+// What a scroll bar shows now: where it is on the screen, its thumb along it in its own
+// coordinates, and whether it is hidden or cannot be used (no thumb then).
+struct TskScrollBarInfo {
+  QRect BarRect;  // screen coordinates
+  int ThumbTop = 0, ThumbBottom = 0;
+  bool Invisible = false, Unavailable = false;
+};
+// The scroll bar of a scrolling control in one direction, or the scroll bar itself; null when
+// the control has none.
+QScrollBar* ScrollBarOf(QWidget* control, Qt::Orientation kind);
+// A style option of the scroll bar as it stands.
+QStyleOptionSlider ScrollBarOption(const QScrollBar* bar);
+// The state of that scroll bar; false when there is none.
+bool SafeGetScrollBarInfo(QWidget* control, Qt::Orientation kind, TskScrollBarInfo& info);
+// The parent a widget hangs in (its window has none); null for none.
+QWidget* SafeGetAncestor(const QWidget* window);
 // The work area of the screen that shows the main form (else the primary one), bottom less 1.
 QRect GetWorkAreaRect();
 // The system fonts of window captions and menus.

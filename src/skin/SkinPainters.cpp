@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -59,6 +61,8 @@ void RegisterPainterTable() {
         {Is<TScrollBox>, MakePainter<TskSkinScrollWinControl>},
         {Is<TStatusBar>, MakePainter<TskSkinStatusBar>},
         {Is<TDateTimePicker>, MakePainter<TskSkinDateTimePicker>},
+        {[](QWidget* w) { return qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QDateTimeEdit*>(w); },
+         MakePainter<TskSkinUpDown>, true},
         {Is<TTreeView>, MakePainter<TskSkinScrollWinControl>},
         {Is<TProgressBar>, MakePainter<TskSkinProgressBar>},
         {Is<TPageControl>, MakePainter<TskSkinTabControl>},
@@ -528,7 +532,10 @@ void TskSkinFontColorControl::ActiveChanged(bool on) {
             on ? Engine()->GetSkinColor(SKIN2_CONTROLFONTCOLOR) : SavedFontColor);
 }
 
-void TskSkinGrid::Setup() { SavedFixedColor = OwnColour(Control(), QPalette::Button); }
+void TskSkinGrid::Setup() {
+  TskSkinScrollWinControl::Setup();
+  SavedFixedColor = OwnColour(Control(), QPalette::Button);
+}
 
 void TskSkinGrid::ActiveChanged(bool on) {
   QWidget* c = Control();
@@ -536,7 +543,7 @@ void TskSkinGrid::ActiveChanged(bool on) {
   if (on && c && OwnColour(c, QPalette::Button).isValid() &&
       c->palette().color(QPalette::Button) != Engine()->GetFormColor())
     SavedFixedColor = c->palette().color(QPalette::Button);
-  TskSkinControl::ActiveChanged(on);
+  TskSkinScrollWinControl::ActiveChanged(on);
   if (c) SetColour(c, QPalette::Button, on ? Engine()->GetFormColor() : SavedFixedColor);
 }
 

@@ -157,20 +157,44 @@ SKIN_PAINTER(TskSkinMenuBarPainter, MenuBar, false)
 #undef SKIN_PAINTER
 
 // A bordered control: its frame redrawn in the skin's border colour, the control's base colour
-// a pixel inside; scrolling controls too, their scroll bars taking the skin style.
+// a pixel inside.
 class TskSkinBorderWinControl : public TskSkinControlVCL {
   Q_OBJECT
  public:
-  TskSkinBorderWinControl(QWidget* control, TskSkinWindow* owner)
-      : TskSkinControlVCL(control, owner, PainterKind::ScrollWin) {}
+  TskSkinBorderWinControl(QWidget* control, TskSkinWindow* owner,
+                          PainterKind kind = PainterKind::ScrollWin)
+      : TskSkinControlVCL(control, owner, kind) {}
 
  protected:
   void Paint() override;
 };
+
+class TskSkinInternalScrollBar;
+
+// A scrolling control: besides its border, two skinned scroll bars laid over its own, repainted
+// from their live state and handing the mouse to them.
 class TskSkinScrollWinControl : public TskSkinBorderWinControl {
   Q_OBJECT
  public:
   using TskSkinBorderWinControl::TskSkinBorderWinControl;
+  ~TskSkinScrollWinControl() override;
+  void Setup() override;
+  void ActiveChanged(bool on) override;
+  void Teardown() override;
+  QPointer<TskSkinInternalScrollBar> VertBar, HorzBar;
+  // Places, paints and shows the overlays over the bars the control shows now; hides the others.
+  void UpdateScrollBars();
+
+ protected:
+  void AfterMessage(QEvent* event) override;
+  void Paint() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool PlaceBar(TskSkinInternalScrollBar* bar, bool on);
+  void FillCorner();
+  QRect corner_;  // in the control's coordinates; empty unless both bars show
+  bool updating_ = false;
 };
 
 // Labels, check boxes and radio buttons: the skin's control font colour while skinning, the
@@ -199,11 +223,11 @@ class TskSkinRadioButton : public TskSkinFontColorControl {
 };
 
 // Data and string grids: the fixed cells in the form colour while skinning, their own after.
-class TskSkinGrid : public TskSkinControlVCL {
+class TskSkinGrid : public TskSkinScrollWinControl {
   Q_OBJECT
  public:
   TskSkinGrid(QWidget* control, TskSkinWindow* owner)
-      : TskSkinControlVCL(control, owner, PainterKind::Grid) {}
+      : TskSkinScrollWinControl(control, owner, PainterKind::Grid) {}
   void Setup() override;
   void ActiveChanged(bool on) override;
   QColor SavedFixedColor;

@@ -27,6 +27,7 @@
 #include "skin/SkinFrame.h"
 #include "skin/SkinItems.h"
 #include "skin/SkinMenuBar.h"
+#include "skin/SkinOverlays.h"
 #include "skin/SkinPainters.h"
 #include "skin/SkinWndPainters.h"
 
@@ -305,7 +306,9 @@ void TskSkinWindow::SkinControl(QWidget* control) {
     painter->ActiveChanged(skinned_);
     if (painter->Exempt()) return;  // nothing inside an exempt control is skinned
   }
-  for (QObject* o : control->children())
+  // A copy: painters lay parts of their own over their controls as they come.
+  const QObjectList children = control->children();
+  for (QObject* o : children)
     if (auto* w = qobject_cast<QWidget*>(o)) SkinControl(w);
 }
 
@@ -612,9 +615,12 @@ void TskSkinWindowVCL::ShiftControls(int dy) {
     m.setTop(std::max(0, m.top() + dy));
     layout->setContentsMargins(m);
   }
-  for (QObject* o : client->children()) {
+  // A copy: controls that move bring the scroll bars laid over them to the front.
+  const QObjectList children = client->children();
+  for (QObject* o : children) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || w == host || w->isWindow() || qobject_cast<TskSkinMenuBarControlButton*>(w)) continue;
+    if (qobject_cast<TskSkinScrollOverlay*>(w)) continue;  // it follows its control
     if (layout && layout->indexOf(w) >= 0) continue;
     TControl* c = AsControl(w);
     if (!c) {
@@ -1046,7 +1052,8 @@ bool TskSkinWindowWnd::CanShape() const { return window_ && !window_->parentWidg
 
 void TskSkinWindowWnd::SkinChildControls() {
   if (!window_) return;
-  for (QObject* o : window_->children())
+  const QObjectList children = window_->children();
+  for (QObject* o : children)
     if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w != frame_) SkinControl(w);
 }
 

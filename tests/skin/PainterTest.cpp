@@ -457,12 +457,42 @@ TEST_F(SkinPainterTest, ADatePickersSkinnedDropButtonOpensItsCalendarATimePicker
   EXPECT_TRUE(calendar->isVisible());
   calendar->window()->hide();
 
+  EXPECT_FALSE(painter->UpDown && painter->UpDown->isVisible());
+
+  // A time picker steps: the skinned up-down lies over its own buttons and steps it.
   auto* timePainter = dynamic_cast<TskSkinDateTimePicker*>(PainterOf(form, time));
   ASSERT_NE(timePainter, nullptr);
   EXPECT_FALSE(timePainter->ShowsDropButton());
   EXPECT_FALSE(timePainter->DropButton && timePainter->DropButton->isVisible());
+  TskSkinInternalUpDown* upDown = timePainter->UpDown;
+  ASSERT_NE(upDown, nullptr);
+  EXPECT_TRUE(upDown->isVisible());
+  EXPECT_GE(upDown->geometry().right(), time->width() - 4);
+  EXPECT_GT(upDown->x(), time->width() / 2);
+  const QImage face = Grab(upDown);
+  EXPECT_EQ(face.pixelColor(0, 0), engine->GetSkinColor(SKIN2_TOOLBARBORDERCOLOR));
+  EXPECT_EQ(face.pixelColor(2, 2), engine->GetFormColor());
+  time->SetTime(QTime(10, 30));
+  const QTime before = time->Time();
+  const QPoint upper(upDown->width() / 2, 2);
+  QTest::mousePress(upDown, Qt::LeftButton, {}, upper);
+  EXPECT_EQ(upDown->PressedHalf, -1);
+  EXPECT_EQ(Grab(upDown).pixelColor(2, 2), engine->GetSkinColor(SKIN2_TOOLBARDOWNCOLOR));
+  QTest::mouseRelease(upDown, Qt::LeftButton, {}, upper);
+  EXPECT_EQ(upDown->PressedHalf, 0);
+  EXPECT_GT(time->Time(), before);
+  // Tag 9998: the picker keeps its own buttons.
+  auto* own = new TDateTimePicker(form);
+  own->SetKind(dtkTime);
+  own->SetTag(9998);
+  own->SetBounds(10, 90, 140, 24);
+  engine->FindSkinWindow(form)->SkinControl(own);
+  auto* ownPainter = dynamic_cast<TskSkinDateTimePicker*>(PainterOf(form, own));
+  ASSERT_NE(ownPainter, nullptr);
+  EXPECT_EQ(ownPainter->UpDown, nullptr);
   engine->SetActive(false);
   EXPECT_FALSE(painter->DropButton->isVisible());
+  EXPECT_FALSE(upDown->isVisible());
 }
 
 TEST_F(SkinPainterTest, AForeignDialogIsExaminedAsItShowsAndGetsItsOwnFlagsBack) {
