@@ -69,16 +69,24 @@ script::TrpDataset* FindReportDataset(const TrpReport& report, const QString& na
   return nullptr;
 }
 
+void GetDataSetFieldNames(platform::db::DataSet* set, QStringList& list) {
+  if (!set) return;
+  try {
+    for (platform::db::Field* f : set->Fields()) list << f->FieldName();
+  } catch (...) {
+  }
+}
+
 QStringList ListFields(const TrpReport& report, const QString& dataSet) {
   script::TrpDataset* ds = FindReportDataset(report, dataSet);
-  platform::db::DataSet* set = DbSetOf(ds);
-  if (!set) return {};
+  QStringList names;
+  GetDataSetFieldNames(DbSetOf(ds), names);
   const TrpVariables& aliases = report.Dictionary().AliasTable;
   QStringList out;
-  for (platform::db::Field* f : set->Fields()) {
-    int i = aliases.IndexOf(ds->Name + ".\"" + f->FieldName() + "\"");
+  for (const QString& name : names) {
+    int i = aliases.IndexOf(ds->Name + ".\"" + name + "\"");
     if (i < 0) {
-      out << f->FieldName();
+      out << name;
       continue;
     }
     QString alias = aliases.GetByIndex(i).toString();

@@ -17,6 +17,8 @@ class TrpDataset;
 
 namespace report::designer {
 
+// The data set's field names appended to `list`; a data set that cannot list them adds none.
+void GetDataSetFieldNames(platform::db::DataSet* set, QStringList& list);
 // Data sets with fields (sorted; by alias when the dictionary gives one).
 QStringList ListDataSets(const TrpReport& report);
 // Fields of a data set named by name or alias; aliased fields by alias, excluded ones left out.

@@ -105,11 +105,11 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
     if (QWidget* w = ToolWindow(tag)) w->installEventFilter(this);
   AskBandType = [this](int* type) {
     auto* form = Application::Instance().CreateForm<TrpBandTypesForm>();
-    form->SubreportPage = false;
+    form->ForSubreport = false;
     for (int i = 0; i < Report()->Pages().Count() && DesignedPage; ++i) {
       TrpPage* p = Report()->Pages().PageAt(i);
       for (int j = 0; j < p->Count(); ++j)
-        if (auto* s = dynamic_cast<TrpSubReportView*>(p->At(j)); s && s->SubPage == PageIndex) form->SubreportPage = true;
+        if (auto* s = dynamic_cast<TrpSubReportView*>(p->At(j)); s && s->SubPage == PageIndex) form->ForSubreport = true;
     }
     form->Page = DesignedPage;
     int r = form->ShowModal();
@@ -485,6 +485,7 @@ void TrpDesignerForm::FormShow() {
   GB2->SetDown(GridAlign);
   UpdatingControls = false;
   ClearUndo();
+  ClearRedo();
   if (report) {
     SetModified(false);
     report->ChangedInDesigner = false;
@@ -494,8 +495,7 @@ void TrpDesignerForm::FormShow() {
   else if (!C2->Items().isEmpty()) Recent().RecentFontName = C2->Items().first();
   Recent().RecentFontSize = 10;
   SetCurrentPage(0);
-  DocumentName = EditsTemplate && report ? report->FileName : L(55209);
-  UpdateCaption();
+  SetDocumentName(EditsTemplate && report ? report->FileName : L(55209));
   UnselectAll();
   Surface_->ResetMouseState();
   PressTool(-1);
@@ -530,6 +530,7 @@ void TrpDesignerForm::FormDestroy() {
   }
   if (FieldsWindow) FieldsWindow->Free();
   ClearUndo();
+  ClearRedo();
   SaveSettings();
   SetEditorHook(nullptr);
   if (TextEditor_) TextEditor_->Free();
@@ -892,8 +893,7 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
       QString newName = value.toString();
       if (v->Restrictions & rsNoModify) continue;
       if (Report()->ObjectByName(newName) && newName.compare(v->Name, Qt::CaseInsensitive) != 0) continue;
-      for (int i = 0; i < DesignedPage->Count(); ++i)
-        if (auto* b = dynamic_cast<TrpBandView*>(DesignedPage->At(i)); b && b->ChildBand == v->Name) b->ChildBand = newName;
+      RenameChildBandRefs(v->Name, newName);
       v->SetProperty(name, newName);
       continue;
     }
@@ -911,6 +911,10 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
 void TrpDesignerForm::PgB1Click() {
   if (!EditsTemplate) return;
   UnselectAll();
+  AddReportPage();
+}
+
+void TrpDesignerForm::AddReportPage() {
   int previous = PageIndex;
   int n = Report()->Pages().Add();
   SetCurrentPage(n);
@@ -923,26 +927,29 @@ void TrpDesignerForm::PgB1Click() {
   }
 }
 
+void TrpDesignerForm::RetargetSubreports(int from, int to) {
+  TrpReport* report = Report();
+  for (int i = 0; i < report->Pages().Count(); ++i) {
+    TrpPage* p = report->Pages().PageAt(i);
+    for (int j = 0; j < p->Count(); ++j)
+      if (auto* sub = dynamic_cast<TrpSubReportView*>(p->At(j)); sub && sub->SubPage == from) sub->SubPage = to;
+  }
+}
+
 void TrpDesignerForm::MovePage(int from, int to) {
   TrpReport* report = Report();
   if (!EditsTemplate || from == to || from < 0 || to < 0 || to >= report->Pages().Count()) return;
   // Subreports follow their pages: the moved page's to -1, the pages between one step toward
   // the vacated place, then -1 to the new position.
-  auto retarget = [report](int a, int b) {
-    for (int i = 0; i < report->Pages().Count(); ++i) {
-      TrpPage* p = report->Pages().PageAt(i);
-      for (int j = 0; j < p->Count(); ++j)
-        if (auto* sub = dynamic_cast<TrpSubReportView*>(p->At(j)); sub && sub->SubPage == a) sub->SubPage = b;
-    }
-  };
-  retarget(from, -1);
+  RetargetSubreports(from, -1);
   if (from < to)
-    for (int i = from + 1; i <= to; ++i) retarget(i, i - 1);
+    for (int i = from + 1; i <= to; ++i) RetargetSubreports(i, i - 1);
   else
-    for (int i = from - 1; i >= to; --i) retarget(i, i + 1);
-  retarget(-1, to);
+    for (int i = from - 1; i >= to; --i) RetargetSubreports(i, i + 1);
+  RetargetSubreports(-1, to);
   report->Pages().Move(from, to);
   ClearUndo();
+  ClearRedo();
   SetModified(true);
   PageIndex = to;
   SetCurrentPage(to);
@@ -965,6 +972,7 @@ void TrpDesignerForm::PgB2Click() {
     }
   }
   ClearUndo();
+  ClearRedo();
   SetModified(true);
   SetCurrentPage(0);
 }
@@ -1041,8 +1049,7 @@ bool TrpDesignerForm::Save(bool saveAs) {
     component->OnSaveReport(*Report(), name, saveAs, saved);
     if (saveAs) {
       if (!saved) return false;
-      DocumentName = name;
-      UpdateCaption();
+      SetDocumentName(name);
     }
     CommandDone = true;
     if (saved) SetModified(false);
@@ -1066,7 +1073,7 @@ bool TrpDesignerForm::Save(bool saveAs) {
   QString ext = QFileInfo(file).suffix().toLower();
   if (ext == QLatin1String("rpx")) {
     if (!SaveXMLTemplateFile(*Report(), file)) return Refused(file);
-    DocumentName = file;
+    SetDocumentName(file);
     CommandDone = true;
   } else if (ext == QLatin1String("rpg")) {
     if (component && !component->TemplateDir.isEmpty())
@@ -1088,11 +1095,10 @@ bool TrpDesignerForm::Save(bool saveAs) {
   } else {
     if (ext != QLatin1String("rpf")) file += QStringLiteral(".rpf");
     if (!WriteTemplateTo(file)) return false;
-    DocumentName = file;
+    SetDocumentName(file);
     CommandDone = true;
   }
   if (CommandDone) SetModified(false);
-  UpdateCaption();
   return CommandDone;
 }
 
@@ -1119,13 +1125,13 @@ bool TrpDesignerForm::AskToSave() {
 void TrpDesignerForm::NewTemplate() {
   if (!AskToSave()) return;
   ClearUndo();
+  ClearRedo();
   Report()->Clear();
   Report()->Pages().Add();
-  DocumentName = L(55209);
+  SetDocumentName(L(55209));
   SetCurrentPage(0);
   SetModified(false);
   Report()->ChangedInDesigner = true;
-  UpdateCaption();
 }
 
 void TrpDesignerForm::OpenTemplate() {
@@ -1138,12 +1144,12 @@ void TrpDesignerForm::OpenTemplate() {
     component->OnLoadReport(*Report(), name, opened);
     if (!opened) return;
     ClearUndo();
-    DocumentName = name;
+    ClearRedo();
+    SetDocumentName(name);
     SetModified(false);
     Report()->ChangedInDesigner = true;
     SetCurrentPage(0);
     RefreshFieldsWindow();
-    UpdateCaption();
     return;
   }
   OpenDialog1.Title = L(53088);
@@ -1172,14 +1178,15 @@ void TrpDesignerForm::OpenTemplate() {
     return;
   }
   ClearUndo();
-  DocumentName = file;
+  ClearRedo();
+  SetDocumentName(file);
   SetModified(false);
   Report()->ChangedInDesigner = true;
   SetCurrentPage(0);
-  UpdateCaption();
 }
 
-void TrpDesignerForm::UpdateCaption() {
+void TrpDesignerForm::SetDocumentName(const QString& name) {
+  DocumentName = name;
   SetCaption(BaseCaption + QStringLiteral(" - ") + QFileInfo(DocumentName).fileName());
 }
 

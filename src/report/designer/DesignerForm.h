@@ -120,6 +120,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // The line-style drop-down of the frame bar; its buttons set FrameStyle 0-5 (tags 25-30).
   void StB1Click();
   void rpSpeedButton1Click(platform::ui::TSpeedButton* sender);
+  // The alignment palette's reference: the object pressed while the selection was formed, else
+  // the current one.
+  report::TrpView* AlignAnchorObject() const;
   void AlignClick(int n);
   void ZB1Click();
   void ZB2Click();
@@ -144,6 +147,14 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void CutBClick();
   void PstBClick();
   void ClearUndo();
+  void ClearRedo();
+  // Undoes (the undo history) or redoes (the redo history) the last step of `history`.
+  bool UndoStep(UndoHistory& history);
+  // A clipboard object the page takes: not a second one of a once-per-page class.
+  bool CanPasteObject(const report::TrpView& view) const;
+  void EnsureUniqueName(report::TrpView& view);
+  // Bands of the page whose ChildBand is `oldName` point to `newName` (empty: to none).
+  void RenameChildBandRefs(const QString& oldName, const QString& newName);
   UndoHistory UndoSteps, RedoSteps;
   bool DisableUndo = false;
 
@@ -152,6 +163,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void Preview();
   void NewTemplate();
   void PgB1Click();  // add a report page
+  // Appends a page and asks its options; the page stays only when they are confirmed.
+  void AddReportPage();
+  // Subreports that show page `from` show page `to` instead.
+  void RetargetSubreports(int from, int to);
   void PgB4Click();  // add a dialog page
   void PgB2Click();  // delete the current page (asks first)
   bool PgB3Click();  // page options; true when confirmed
@@ -307,6 +322,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   int PageIndex = 0;
   int PageKind = 0;
   QString DocumentName;
+  // The template's file name (55209 for none yet), shown in the caption without its folder.
+  void SetDocumentName(const QString& name);
   bool CommandDone = false;
 
   // The band type chosen for a band insertion; the designer asks with the band-type chooser.
@@ -357,7 +374,6 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool CanModify(const report::TrpView& v) const;
   bool WriteTemplateTo(const QString& file);
   bool Refused(const QString& file);
-  void UpdateCaption();
   QAction* ToolAction(QWidget* b) const;
 
   QMainWindow* frame_ = nullptr;

@@ -7,6 +7,8 @@
 #include "platform/ui/Form.h"
 #include "report/PictureView.h"
 
+class QPainter;
+
 namespace report::designer {
 
 class TrpDesignerForm;
@@ -17,6 +19,7 @@ class TrpGEditorForm : public platform::ui::TForm {
   TrpGEditorForm();
   int EditObject(report::TrpPictureView& view, TrpDesignerForm* designer);
   void LoadClick();
+  void PB1Paint(QPainter& canvas);
   void FormKeyDown(int& Key, platform::ui::TShiftState Shift) override;
 
   report::TrpGraphic Picture;
@@ -30,7 +33,8 @@ class TrpTemplForm : public platform::ui::TForm {
  public:
   explicit TrpTemplForm(const QString& folder);
   void FormShow() override;
-  void ListClick();
+  void ListBox1Click();  // a template chosen: its description and picture shown
+  void LB1DblClick();
 
   QString TemplateFolder;
   QString ChosenTemplate;

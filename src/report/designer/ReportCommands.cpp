@@ -240,13 +240,13 @@ void TrpDesignerForm::N23Click() {
       component && !component->TemplateDir.isEmpty() ? component->TemplateDir : GalleryFolder());
   if (f->ShowModal() == mrOk && !f->ChosenTemplate.isEmpty()) {
     ClearUndo();
+    ClearRedo();
     UnselectAll();
     TrpReport* report = Report();
     bool loaded = report->LoadGalleryTemplate(f->ChosenTemplate, nullptr, true, nullptr);
     ActiveReport = report;  // the load leaves the engine pointing at its scratch report
     if (loaded) {
-      DocumentName = LoadLangString(55209);
-      UpdateCaption();
+      SetDocumentName(LoadLangString(55209));
       SetCurrentPage(0);
     }
   }

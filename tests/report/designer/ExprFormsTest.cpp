@@ -37,7 +37,7 @@ TEST_F(DesignerTest, ExpressionBuilderInsertsVariablesFieldsAndFunctionCalls) {
       return Ok(v);
     });
     QTest::mouseClick(x.InsVarBtn, Qt::LeftButton);
-    QTest::mouseClick(x.Operators[0], Qt::LeftButton);  // "+ "
+    QTest::mouseClick(x.rpSpeedButton1, Qt::LeftButton);  // "+ "
     boxes.ExpectModal("TrpFieldsForm", [](TForm& d) {
       auto& fields = static_cast<TrpFieldsForm&>(d);
       EXPECT_EQ(fields.DatasetsLB->currentItem()->text(), "Customers");
@@ -57,8 +57,8 @@ TEST_F(DesignerTest, ExpressionBuilderInsertsVariablesFieldsAndFunctionCalls) {
     });
     boxes.ExpectModal("TrpFuncArgForm", [](TForm& a) {
       auto& args = static_cast<TrpFuncArgForm&>(a);
-      for (int i = 0; i < 3; ++i) EXPECT_TRUE(args.ArgEdits[i]->isEnabled());
-      QTest::keyClicks(args.ArgEdits[0], "a");
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(args.ArgEdits()[i]->isEnabled());
+      QTest::keyClicks(args.ArgEdit1, "a");
       return Ok(a);
     });
     QTest::mouseClick(x.InsFuncBtn, Qt::LeftButton);
