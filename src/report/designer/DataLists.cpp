@@ -9,8 +9,6 @@
 
 namespace report::designer {
 
-namespace {
-
 platform::db::DataSet* DbSetOf(script::TrpDataset* ds) {
   auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
   if (!db) return nullptr;
@@ -23,6 +21,8 @@ platform::db::DataSet* DbSetOf(script::TrpDataset* ds) {
     return nullptr;
   }
 }
+
+namespace {
 
 QList<script::TrpDataset*> Cursors(const TrpReport& report) {
   QList<script::TrpDataset*> out;

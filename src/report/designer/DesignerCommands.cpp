@@ -343,36 +343,45 @@ void TrpDesignerForm::DeleteSelection() {
 
 void TrpDesignerForm::EditCurrentObject() {
   TrpView* v = CurrentObject();
-  if (!v || SelectedCount() != 1 || (v->Restrictions & rsNoContentsEdit)) return;
+  if (!v || SelectedCount() != 1 || !CanEditCurrent()) return;
   if (auto* sub = dynamic_cast<TrpSubReportView*>(v)) {
     SetCurrentPage(sub->SubPage);
     return;
   }
-  // Bands have their own editors (data source, group condition); other objects edit their text.
-  if (v->ObjectType == 2) EditBand(*static_cast<TrpBandView*>(v));
-  else if (v->ObjectType == 1) EditPicture(v);
-  else if (int r = v->OpenEditor()) {  // an add-in object with a dialog of its own
+  // Bands open by type (data source, group condition, cross-tab sources); others have no editor.
+  if (auto* band = dynamic_cast<TrpBandView*>(v)) {
+    const int type = band->BandType();
+    ObjectEditorHook* hook = type == CrossData                                                    ? &EditCrossSourceHook
+                             : type == MasterData || type == DetailData || type == SubDetailData ? &EditBandSourceHook
+                             : type == GroupHeader                                                ? &EditGroupHook
+                                                                                                  : nullptr;
+    if (hook && *hook) (*hook)(*band);
+    else Surface_->IgnoreNextPress = false;
+  } else if (v->ObjectType == 1) {
+    if (EditPictureHook) EditPictureHook(*v);
+  } else if (int r = v->OpenEditor()) {  // an add-in object with a dialog of its own
     if (r == mrOk) ObjectsChanged();
-  } else EditObjectText(v);
+  } else {
+    EditObjectText(v);
+  }
   Surface_->update();
   RefreshInspectorAndStatus();
 }
 
-void TrpDesignerForm::EditBand(TrpBandView& band) {
-  int type = band.BandType();
-  if (type == CrossData) {
-    auto* f = Application::Instance().CreateForm<TrpVBandEditorForm>(Report());
-    if (DesignedPage && f->EditObject(band, *DesignedPage, this) == mrOk) ObjectsChanged();
-    f->Free();
-  } else if (type == MasterData || type == DetailData || type == SubDetailData) {
-    auto* f = Application::Instance().CreateForm<TrpBandEditorForm>(Report());
-    if (f->EditObject(band, this) == mrOk) ObjectsChanged();
-    f->Free();
-  } else if (type == GroupHeader) {
-    auto* f = Application::Instance().CreateForm<TrpGroupEditorForm>(this);
-    if (f->EditCondition(band) == mrOk) ObjectsChanged();
-    f->Free();
-  }
+bool TrpDesignerForm::CanEditCurrent() const {
+  TrpView* v = CurrentObject();
+  return v && !(v->Restrictions & rsNoContentsEdit);
+}
+
+int TrpDesignerForm::RunObjectEditor(TForm* editor) {
+  int result = mrCancel;
+  TrpView* v = CurrentObject();
+  if (v && CanEditCurrent())
+    if (auto* e = dynamic_cast<TrpObjEditorForm*>(editor)) result = e->EditObject(*v);
+  editor->Free();
+  if (result == mrOk) ObjectsChanged();
+  else Surface_->update();
+  return result;
 }
 
 void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {

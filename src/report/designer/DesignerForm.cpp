@@ -31,6 +31,8 @@
 #include "report/designer/PropertyRows.h"
 #include "report/designer/PropText.h"
 #include "report/designer/TextEditor.h"
+#include "report/designer/ObjectDialogs.h"
+#include "report/designer/BandEditors.h"
 #include "report/XmlTemplate.h"
 #include "report/engine/ReportBuild.h"
 
@@ -145,7 +147,9 @@ void TrpDesignerForm::Tab1MouseDown(const QPoint& at) {
   }
 }
 
-TrpDesignerForm::~TrpDesignerForm() = default;
+TrpDesignerForm::~TrpDesignerForm() {
+  if (DesignerInstance == this) DesignerInstance = nullptr;
+}
 
 bool TrpDesignerForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) ScrollBox1Resize();
@@ -501,6 +505,8 @@ void TrpDesignerForm::FormShow() {
   PressTool(-1);
   ShowSelectionAttributes();
   LoadSettings();
+  // The object editors reach the open designer through the engine.
+  DesignerInstance = this;
   InstallEngineHooks();
   UpdateToolWindowItems();
   PostToSelf([this] { Surface_->PlacePage(); });
@@ -532,7 +538,8 @@ void TrpDesignerForm::FormDestroy() {
   ClearUndo();
   ClearRedo();
   SaveSettings();
-  SetEditorHook(nullptr);
+  ClearEditorHooks();
+  if (DesignerInstance == this) DesignerInstance = nullptr;
   if (TextEditor_) TextEditor_->Free();
   TextEditor_ = nullptr;
   if (Report()) Report()->FileName = DocumentName;
@@ -789,7 +796,7 @@ void TrpDesignerForm::ShowSelectionAttributes() {
 // ---- the inspector feed ----
 
 void TrpDesignerForm::FillInspector() {
-  if (inspectorLocked_ || !DesignedPage) return;
+  if (InspectorLocked || !DesignedPage) return;
   Inspector_->ClearItems();
   Inspector_->CurrentObjectName.clear();
   QList<TrpObject*> objects;
@@ -841,14 +848,20 @@ void TrpDesignerForm::FillInspector() {
       kind |= Units != 0 && PageKind == 0 ? rppkFloat : (kind & rppkFloat ? 0 : rppkInteger);
     }
     std::function<void()> editor;
-    // Only editors the designer has get a button; the others are not offered yet.
-    if (rec->editor == EditorKind::Memo || rec->editor == EditorKind::DisplayFormat || rec->editor == EditorKind::Chart) {
+    if (rec->editor != EditorKind::None) {
       EditorKind k = rec->editor;
       TrpObject* target = objects.last();
       editor = [k, target] { OpenPropertyEditor(k, *target); };
     }
     Inspector_->AddItem(n, value, editor, rec->enumValues, rec->enumNames, kind);
   }
+}
+
+bool TrpDesignerForm::NameAvailable(const QString& name, const TrpView& view) const {
+  if (name.compare(view.Name, Qt::CaseInsensitive) == 0) return true;  // a change of case only
+  if (Report()->ObjectByName(name)) return false;
+  // A dialog control also must not take the name of a part of the dialog's window.
+  return !(PageKind == 1 && DialogWindow && DialogWindow->findChild<QObject*>(name));
 }
 
 void TrpDesignerForm::InspectorValueChanged(int index) {
@@ -879,11 +892,11 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
   if (sel.isEmpty()) {
     DesignedPage->SetProperty(name, toPixels(value));
     SetModified(true);
-    inspectorLocked_ = true;
+    InspectorLocked = true;
     DesignedPage->ApplyPaper(DesignedPage->PaperSize, DesignedPage->PaperWidth, DesignedPage->PaperHeight,
                              DesignedPage->PaperBin, DesignedPage->PaperOrientation);
     SetCurrentPage(PageIndex);
-    inspectorLocked_ = false;
+    InspectorLocked = false;
     refresh();
     return;
   }
@@ -891,8 +904,7 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
   for (TrpView* v : sel) {
     if (name == QLatin1String("Name")) {
       QString newName = value.toString();
-      if (v->Restrictions & rsNoModify) continue;
-      if (Report()->ObjectByName(newName) && newName.compare(v->Name, Qt::CaseInsensitive) != 0) continue;
+      if ((v->Restrictions & rsNoModify) || !NameAvailable(newName, *v)) continue;
       RenameChildBandRefs(v->Name, newName);
       v->SetProperty(name, newName);
       continue;
@@ -980,21 +992,46 @@ void TrpDesignerForm::PgB2Click() {
 // ---- object editors ----
 
 void TrpDesignerForm::InstallEngineHooks() {
-  SetEditorHook([this](EditorKind kind, TrpObject& object) {
-    auto* view = dynamic_cast<TrpView*>(&object);
-    if (kind == EditorKind::Memo && view) EditObjectText(view);
-    if (kind == EditorKind::DisplayFormat && view) EditDisplayFormat(*view);
-    if (kind == EditorKind::Tag && view) EditTagOf(view);
-    if (kind == EditorKind::Picture && view) EditPicture(view);
-    if (kind == EditorKind::Restrictions && view) EditRestrictionsOf(view);
-    if (kind == EditorKind::Highlight && view) HlB1Click();
-    if (kind == EditorKind::DataField && view) PickDataFieldFor(view);
-    if (kind == EditorKind::Chart && view && view->OpenEditor() == mrOk) ObjectsChanged();
-    if ((kind == EditorKind::DataSource || kind == EditorKind::CrossDataSource) && view && view->ObjectType == 2)
-      EditBand(*static_cast<TrpBandView*>(view));
-    if (kind == EditorKind::PageScript)
-      if (auto* page = dynamic_cast<TrpPage*>(&object); page && EditScript(*page)) SetModified(true);
-  });
+  // The object a hook is given; null when it is not a report object of the page.
+  auto viewOf = [](TrpObject& o) { return dynamic_cast<TrpView*>(&o); };
+  EditTextHook = [this, viewOf](TrpObject& o) {
+    if (TrpView* v = viewOf(o)) EditObjectText(v);
+  };
+  EditPictureHook = [this](TrpObject&) { RunObjectEditor(Application::Instance().CreateForm<TrpGEditorForm>()); };
+  EditTagHook = [this, viewOf](TrpObject& o) {
+    TrpView* v = viewOf(o);
+    if (!v || (v->Restrictions & rsNoContentsEdit)) return;
+    auto* f = Application::Instance().CreateForm<TrpAttrEditorForm>();
+    f->PickExpression = [this] { return PickExpression(); };
+    if (f->EditTag(*v) == mrOk) ObjectsChanged();
+    f->Free();
+  };
+  EditRestrictionsHook = [this, viewOf](TrpObject& o) { EditRestrictionsOf(viewOf(o)); };
+  EditHighlightHook = [this](TrpObject&) { HlB1Click(); };
+  PickDataFieldHook = [this, viewOf](TrpObject& o) { PickDataFieldFor(viewOf(o)); };
+  EditBandSourceHook = [this](TrpObject&) {
+    RunObjectEditor(Application::Instance().CreateForm<TrpBandEditorForm>(Report()));
+  };
+  EditCrossSourceHook = [this](TrpObject&) {
+    RunObjectEditor(Application::Instance().CreateForm<TrpVBandEditorForm>(Report()));
+  };
+  EditGroupHook = [this](TrpObject& o) {
+    auto* band = dynamic_cast<TrpBandView*>(&o);
+    if (!band || !CanEditCurrent()) return;
+    auto* f = Application::Instance().CreateForm<TrpGroupEditorForm>(this);
+    if (f->EditCondition(*band) == mrOk) ObjectsChanged();
+    f->Free();
+  };
+  EditFontHook = [this](TrpObject&) { C2DblClick(); };
+  EditFormatHook = [this, viewOf](TrpObject& o) {
+    if (TrpView* v = viewOf(o)) EditDisplayFormat(*v);
+  };
+  EditChartHook = [this, viewOf](TrpObject& o) {
+    if (TrpView* v = viewOf(o); v && v->OpenEditor() == mrOk) ObjectsChanged();
+  };
+  EditPageScriptHook = [this](TrpObject& o) {
+    if (auto* page = dynamic_cast<TrpPage*>(&o); page && EditScript(*page)) SetModified(true);
+  };
 }
 
 void TrpDesignerForm::EditDisplayFormat(TrpView& view) {
@@ -1193,6 +1230,14 @@ void TrpDesignerForm::SetDocumentName(const QString& name) {
 void TrpDesignerForm::Preview() {
   if (!EditsTemplate || !Report()) return;
   TrpReport* report = Report();
+  UnselectAll();
+  Surface_->update();
+  // While the report runs the inspector shows nothing and takes no input.
+  Inspector_->SetPropertiesHidden(true);
+  struct ShowRowsAgain {
+    TrpInspForm* inspector;
+    ~ShowRowsAgain() { inspector->SetPropertiesHidden(false); }
+  } showAgain{Inspector_};
   engine::RunAndPreview(*report);
   // The build and preview leave the engine in their mode; the designer goes on designing.
   EngineMode = 0;

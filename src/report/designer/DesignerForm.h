@@ -18,6 +18,10 @@ class QDockWidget;
 class QAction;
 class QPainter;
 
+namespace platform::db {
+class DataSet;
+}
+
 namespace report {
 class TrpReport;
 class TrpPage;
@@ -131,8 +135,15 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void SelectNeighbour(int dx, int dy, bool alt);
   void DeleteSelection();
   void EditCurrentObject();
-  // The data-source editor of a data band, the condition of a group header.
-  void EditBand(report::TrpBandView& band);
+  // The current object may have its contents edited (it lacks rsNoContentsEdit).
+  bool CanEditCurrent() const;
+  // Runs the object editor on the current object, frees it; the object repainted. Its result.
+  int RunObjectEditor(platform::ui::TForm* editor);
+  // No object of the report has the name (other than `view` itself), nor, for a dialog
+  // control, a part of the dialog's window.
+  bool NameAvailable(const QString& name, const report::TrpView& view) const;
+  // While set the inspector is not refilled (a page is being re-applied).
+  bool InspectorLocked = false;
   // The text and script editor on an object (null: the current one); true on OK.
   bool EditObjectText(report::TrpView* view = nullptr);
   // The display-format dialog for the selected text objects.
@@ -180,9 +191,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void ShowFieldsWindow(bool show);
   void RefreshFieldsWindow();
   void InsertFieldObjects();
+  // The name of the report's data set component bound to that data set; empty when none is.
+  QString FindDataSetComponentName(platform::db::DataSet* set) const;
   void N42Click();  // data dictionary
   void N8Click();   // report options
-  void EditTagOf(report::TrpView* view);
   void EditRestrictionsOf(report::TrpView* view);
   void HlB1Click();  // highlight of the current text object
   void PickDataFieldFor(report::TrpView* view);
@@ -285,7 +297,6 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void C2DblClick();
   platform::ui::TPopupMenu* Popup1 = nullptr;
   platform::ui::TMenuItem *N1, *N2, *N3, *N5, *N6, *N16;
-  void EditPicture(report::TrpView* view);
   void N23Click();  // a new template from the gallery
   QPointer<TrpInsFieldsForm> FieldsWindow;
 
@@ -382,7 +393,6 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   TrpEditorForm1* TextEditor_ = nullptr;  // the one of HighlightEditor and PlainEditor in use
   platform::ui::TSpeedButton* colorButton_ = nullptr;
   quint32 chosenColor_ = 0;
-  bool inspectorLocked_ = false;
   bool helpToolActive_ = false;
 };
 

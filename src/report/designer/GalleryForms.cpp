@@ -106,6 +106,11 @@ void TrpGEditorForm::FormKeyDown(int& Key, TShiftState Shift) {
   PB1->update();
 }
 
+int TrpGEditorForm::EditObject(report::TrpObject& object) {
+  auto* view = dynamic_cast<report::TrpPictureView*>(&object);
+  return view ? EditObject(*view, dynamic_cast<TrpDesignerForm*>(report::DesignerInstance)) : mrCancel;
+}
+
 int TrpGEditorForm::EditObject(report::TrpPictureView& view, TrpDesignerForm* designer) {
   Picture = view.Picture;
   int r = ShowModal();

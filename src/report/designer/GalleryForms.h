@@ -5,6 +5,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "report/DesignerSeam.h"
 #include "report/PictureView.h"
 
 class QPainter;
@@ -13,11 +14,12 @@ namespace report::designer {
 
 class TrpDesignerForm;
 
-class TrpGEditorForm : public platform::ui::TForm {
+class TrpGEditorForm : public platform::ui::TForm, public report::TrpObjEditorForm {
   Q_OBJECT
  public:
   TrpGEditorForm();
   int EditObject(report::TrpPictureView& view, TrpDesignerForm* designer);
+  int EditObject(report::TrpObject& object) override;  // for the open designer
   void LoadClick();
   void PB1Paint(QPainter& canvas);
   void FormKeyDown(int& Key, platform::ui::TShiftState Shift) override;

@@ -6,6 +6,7 @@
 
 #include "platform/base/ProgramDir.h"
 #include "platform/ui/Dialogs.h"
+#include "report/DesignerSeam.h"
 #include "report/Printer.h"
 #include "report/RpView.h"
 #include "report/designer/DialogKit.h"
@@ -38,6 +39,16 @@ TrpAttrEditorForm::TrpAttrEditorForm() {
   };
   OkCancel(*this, 320, 66, &Button1, &Button2);
   Button1->SetDefault(true);
+}
+
+int TrpAttrEditorForm::EditTag(report::TrpView& view) {
+  Edit1->SetText(view.Tag);
+  const int result = ShowModal();
+  if (result == mrOk) {
+    if (report::DesignerInstance) report::DesignerInstance->NotifyBeforeEdit();
+    view.Tag = Edit1->Text();
+  }
+  return result;
 }
 
 TrpHilightForm::TrpHilightForm() {

@@ -6,6 +6,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
+namespace report {
+class TrpView;
+}
+
 namespace report::designer {
 
 class TrpAttrEditorForm : public platform::ui::TForm {
@@ -17,6 +21,8 @@ class TrpAttrEditorForm : public platform::ui::TForm {
   platform::ui::TSpeedButton* Edit1Button;
   platform::ui::TBitBtn *Button1, *Button2;
   std::function<QString()> PickExpression;
+  // Shows the object's Tag; on OK the open designer records the edit and the Tag changes.
+  int EditTag(report::TrpView& view);
 };
 
 class TrpHilightForm : public platform::ui::TForm {

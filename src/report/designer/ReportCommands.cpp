@@ -151,20 +151,6 @@ bool TrpDesignerForm::PgB3Click() {
   return CommandDone;
 }
 
-void TrpDesignerForm::EditTagOf(TrpView* view) {
-  if (!view) view = CurrentObject();
-  if (!view || (view->Restrictions & rsNoContentsEdit)) return;
-  auto* f = Application::Instance().CreateForm<TrpAttrEditorForm>();
-  f->PickExpression = [this] { return PickExpression(); };
-  f->Edit1->SetText(view->Tag);
-  if (f->ShowModal() == mrOk) {
-    NotifyBeforeEdit();
-    view->Tag = f->Edit1->Text();
-    ObjectsChanged();
-  }
-  f->Free();
-}
-
 void TrpDesignerForm::EditRestrictionsOf(TrpView* view) {
   if (!view) view = CurrentObject();
   if (!view) return;
@@ -223,14 +209,6 @@ void TrpDesignerForm::PickDataFieldFor(TrpView* view) {
   NotifyBeforeEdit();
   view->SetProperty(QStringLiteral("DataField"), "[" + field + "]");
   ObjectsChanged();
-}
-
-void TrpDesignerForm::EditPicture(TrpView* view) {
-  auto* picture = dynamic_cast<TrpPictureView*>(view);
-  if (!picture || (view->Restrictions & rsNoContentsEdit)) return;
-  auto* f = Application::Instance().CreateForm<TrpGEditorForm>();
-  if (f->EditObject(*picture, this) == mrOk) ObjectsChanged();
-  f->Free();
 }
 
 void TrpDesignerForm::N23Click() {

@@ -198,6 +198,11 @@ bool TrpEditorForm1::IsEmptySkeleton(const QStringList& lines) {
          lines[2].trimmed() == QLatin1String("end");
 }
 
+int TrpEditorForm1::EditObject(TrpObject& object) {
+  auto* view = dynamic_cast<TrpView*>(&object);
+  return view ? EditObject(*view, DesignerInstance) : mrCancel;
+}
+
 int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
   designer_ = designer;
   EditedView = &view;

@@ -3,6 +3,7 @@
 // a splitter between; OK compiles the script and closes only when it compiles.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "report/DesignerSeam.h"
 
 namespace report {
 class TrpView;
@@ -14,12 +15,14 @@ namespace report::designer {
 class TSyntaxMemo;
 
 // The plain variant: the script in a plain edit box, a compile error in a panel under it.
-class TrpEditorForm1 : public platform::ui::TForm {
+class TrpEditorForm1 : public platform::ui::TForm, public report::TrpObjEditorForm {
   Q_OBJECT
  public:
   TrpEditorForm1() : TrpEditorForm1(false) {}
   // Shows the editor modally for the object; 1 OK (the object changed), 2 Cancel.
   int EditObject(report::TrpView& view, report::TrpReportDesigner* designer);
+  // For the open designer.
+  int EditObject(report::TrpObject& object) override;
   void OkBtnClick();
   void FormKeyDown(int& Key, platform::ui::TShiftState Shift) override;
 

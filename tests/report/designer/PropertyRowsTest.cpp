@@ -81,16 +81,23 @@ TEST_F(DesignerTest, EditorRowsOpenTheirEditorAndRowsWithoutOneOfferNoButton) {
   Open();
   Click(QPoint(20, 15));
   auto* insp = form->Inspector();
-  QTest::mouseClick(insp->PaintBox1, Qt::LeftButton, {}, QPoint(10, insp->IndexOf("DisplayFormat") * insp->LineHeight + 3));
-  ASSERT_FALSE(insp->EditBtn->isHidden());
+  auto pickRow = [&](const char* name) {
+    QTest::mouseClick(insp->PaintBox1, Qt::LeftButton, {}, QPoint(10, insp->IndexOf(name) * insp->LineHeight + 3));
+  };
+  pickRow("DisplayFormat");
+  ASSERT_TRUE(insp->EditPanel->isVisible());
   boxes.ExpectModal("TrpFmtForm", [](TForm& f) {
     static_cast<designer::TrpFmtForm&>(f).FormatCode = 16843566;
     return int(mrOk);
   });
   QTest::mouseClick(insp->EditBtn, Qt::LeftButton);
   EXPECT_EQ(memo->FormatCode, 16843566u);
+  pickRow("Left");
+  EXPECT_FALSE(insp->EditPanel->isVisible()) << "a plain row has no editor button";
   Click(QPoint(400, 120));
   ASSERT_TRUE(band->DesignSelected);
-  QTest::mouseClick(insp->PaintBox1, Qt::LeftButton, {}, QPoint(10, insp->IndexOf("DataSource") * insp->LineHeight + 3));
-  EXPECT_TRUE(insp->EditBtn->isHidden());
+  pickRow("DataSource");
+  ASSERT_TRUE(insp->EditPanel->isVisible());
+  boxes.ExpectModal("TrpBandEditorForm", [](TForm&) { return int(mrCancel); });
+  QTest::mouseClick(insp->EditBtn, Qt::LeftButton);
 }
