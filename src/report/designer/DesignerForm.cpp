@@ -31,6 +31,7 @@
 #include "report/designer/PropertyRows.h"
 #include "report/designer/PropText.h"
 #include "report/designer/TextEditor.h"
+#include "report/designer/ToolGlyphs.h"
 #include "report/designer/ObjectDialogs.h"
 #include "report/designer/BandEditors.h"
 #include "report/XmlTemplate.h"
@@ -139,10 +140,12 @@ void TrpDesignerForm::Tab1MouseDown(const QPoint& at) {
   {
     QMenu menu(Tab1);
     menu.setObjectName(QStringLiteral("Popup2"));
-    menu.addAction(L(53172), this, [this] { PgB1Click(); })->setEnabled(EditsTemplate);
-    menu.addAction(L(53192), this, [this] { PgB4Click(); })->setEnabled(EditsTemplate);
-    menu.addAction(L(53173), this, [this] { PgB2Click(); })->setEnabled(EditsTemplate && Report()->Pages().Count() > 1);
-    menu.addAction(Lang(53160, "页面设置(&G)..."), this, [this] { PgB3Click(); });
+    // N41, N45, N43, N44 with their buttons' pictures.
+    menu.addAction(PgB1->Glyph(), L(53172), this, [this] { PgB1Click(); })->setEnabled(EditsTemplate);
+    menu.addAction(PgB4->Glyph(), L(53192), this, [this] { PgB4Click(); })->setEnabled(EditsTemplate);
+    menu.addAction(PgB2->Glyph(), L(53173), this, [this] { PgB2Click(); })
+        ->setEnabled(EditsTemplate && Report()->Pages().Count() > 1);
+    menu.addAction(PgB3->Glyph(), Lang(53160, "页面设置(&G)..."), this, [this] { PgB3Click(); });
     menu.exec(Tab1->mapToGlobal(at));
   }
 }
@@ -198,6 +201,8 @@ TSpeedButton* TrpDesignerForm::Button(QToolBar* bar, const char* name, const QSt
   if (hintId) b->setProperty("hintId", hintId);
   b->setMinimumSize(24, 24);
   if (click) b->OnClick = [click](TObject*) { click(); };
+  // A button with a picture shows the picture; its caption stays its name for the hint.
+  if (QIcon glyph = ToolGlyph(b->Name()); !glyph.isNull()) b->SetGlyph(glyph);
   bar->addWidget(b);
   return b;
 }
@@ -210,7 +215,7 @@ void TrpDesignerForm::BuildToolBars() {
     frame_->addToolBar(area, b);
     return b;
   };
-  Panel2 = bar("Panel2", 53082, Qt::TopToolBarArea);
+  Panel2 = bar("Panel2", 53082, rpDock1);
   FileBtn1 = Button(Panel2, "FileBtn1", QStringLiteral("新建"), 53087, [this] { FileBtn1Click(); });
   FileBtn2 = Button(Panel2, "FileBtn2", QStringLiteral("打开"), 53088, [this] { FileBtn2Click(); });
   FileBtn3 = Button(Panel2, "FileBtn3", QStringLiteral("保存"), 53089, [this] { FileBtn3Click(); });
@@ -246,7 +251,7 @@ void TrpDesignerForm::BuildToolBars() {
   HelpBtn->SetAllowAllUp(true);
   ExitB = Button(Panel2, "ExitB", L(53105), 53106, [this] { ExitBClick(); });
 
-  Panel3 = bar("Panel3", 53083, Qt::TopToolBarArea);
+  Panel3 = bar("Panel3", 53083, rpDock1);
   C2 = new TrpFontComboBox(Panel3);
   C2->SetName(QStringLiteral("C2"));
   C2->SetHint(L(53121));
@@ -283,7 +288,7 @@ void TrpDesignerForm::BuildToolBars() {
   for (TSpeedButton* b : {AlB1, AlB2, AlB3, AlB8}) b->SetGroupIndex(2);
   for (TSpeedButton* b : {AlB5, AlB6, AlB7}) b->SetGroupIndex(3);
 
-  Panel1 = bar("Panel1", 53081, Qt::TopToolBarArea);
+  Panel1 = bar("Panel1", 53081, rpDock1);
   FrB1 = toggle(Panel1, "FrB1", QStringLiteral("上框"), 53122, 1);
   FrB2 = toggle(Panel1, "FrB2", QStringLiteral("左框"), 53123, 2);
   FrB3 = toggle(Panel1, "FrB3", QStringLiteral("下框"), 53124, 3);
@@ -304,7 +309,7 @@ void TrpDesignerForm::BuildToolBars() {
   C4->OnSelect = [this](TObject*) { DoClick(6); };
   Panel1->addWidget(C4);
 
-  Panel4 = bar("Panel4", 53084, Qt::LeftToolBarArea);
+  Panel4 = bar("Panel4", 53084, rpDock2);
   auto tool = [this](const char* name, const QString& caption, int hint, int tag) {
     TSpeedButton* b = Button(Panel4, name, caption, hint, nullptr, tag);
     b->SetGroupIndex(1);
@@ -323,7 +328,7 @@ void TrpDesignerForm::BuildToolBars() {
   for (int i = 0; i < AddInCount(); ++i) AddInTools << AddObjectTool(i);
   OB1->SetDown(true);
 
-  Panel5 = bar("Panel5", 53085, Qt::RightToolBarArea);
+  Panel5 = bar("Panel5", 53085, rpDock4);
   static const char* const alignCaptions[] = {"左齐", "水平居中", "窗口水平居中", "水平等距", "右齐",
                                               "顶齐", "垂直居中", "窗口垂直居中", "垂直等距", "底齐"};
   for (int i = 1; i <= 10; ++i) {
@@ -331,7 +336,7 @@ void TrpDesignerForm::BuildToolBars() {
                              53137 + i, [this, i] { AlignClick(i); });
     AlignButtons << b;
   }
-  Panel6 = bar("Panel6", 53086, Qt::TopToolBarArea);
+  Panel6 = bar("Panel6", 53086, rpDock1);
   frame_->insertToolBarBreak(Panel3);
 }
 
@@ -383,7 +388,7 @@ void TrpDesignerForm::BuildMenus() {
   N20 = item(file, "N20", L(53157), [this] { Save(false); }, QKeySequence("Ctrl+S"));
   N17 = item(file, "N17", L(53188), [this] { Save(true); });
   N39 = item(file, "N39", L(53161), [this] { Preview(); }, QKeySequence("Ctrl+P"));
-  item(file, "N16", QStringLiteral("-"), nullptr);
+  item(file, "N18", QStringLiteral("-"), nullptr);
   N25 = item(file, "N25", Lang(53160, "页面设置(&G)..."), [this] { PgB3Click(); });
   N42 = item(file, "N42", Lang(53158, "数据字典(&D)..."), [this] { N42Click(); });
   N8 = item(file, "N8", Lang(53159, "报表设置(&R)..."), [this] { N8Click(); });
@@ -403,7 +408,7 @@ void TrpDesignerForm::BuildMenus() {
   N29 = item(edit, "N29", L(53172), [this] { PgB1Click(); });
   N15 = item(edit, "N15", L(53192), [this] { PgB4Click(); });
   N30 = item(edit, "N30", L(53173), [this] { PgB2Click(); });
-  item(edit, "N34", QStringLiteral("-"), nullptr);
+  item(edit, "N38", QStringLiteral("-"), nullptr);
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
   N33 = item(edit, "N33", L(53175), [this] { ZB2Click(); });
   TMenuItem* tools = sub(L(53176));
@@ -511,6 +516,7 @@ void TrpDesignerForm::FormShow() {
   UpdateToolWindowItems();
   PostToSelf([this] { Surface_->PlacePage(); });
   if (DesignerComponent() && DesignerComponent()->OnShow) DesignerComponent()->OnShow(this);
+  if (FirstShow) InitMenuDrawing();
   FirstShow = false;
 }
 
@@ -1231,13 +1237,18 @@ void TrpDesignerForm::Preview() {
   if (!EditsTemplate || !Report()) return;
   TrpReport* report = Report();
   UnselectAll();
-  Surface_->update();
-  // While the report runs the inspector shows nothing and takes no input.
+  // While the report runs (it may rebuild what the page shows) the surface draws nothing and
+  // the inspector shows no rows and takes no input; both come back afterwards, also on an error.
+  Surface_->DrawingSuspended = true;
   Inspector_->SetPropertiesHidden(true);
-  struct ShowRowsAgain {
+  struct DesignAgain {
+    TrpDesignerPage* surface;
     TrpInspForm* inspector;
-    ~ShowRowsAgain() { inspector->SetPropertiesHidden(false); }
-  } showAgain{Inspector_};
+    ~DesignAgain() {
+      surface->DrawingSuspended = false;
+      inspector->SetPropertiesHidden(false);
+    }
+  } designAgain{Surface_, Inspector_};
   engine::RunAndPreview(*report);
   // The build and preview leave the engine in their mode; the designer goes on designing.
   EngineMode = 0;

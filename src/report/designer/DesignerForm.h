@@ -56,6 +56,12 @@ struct RecentValues {
 };
 RecentValues& Recent();
 
+// A menu item and the tool button whose picture it shows.
+struct TrpMenuItemInfo {
+  platform::ui::TMenuItem* Item;
+  platform::ui::TSpeedButton* Button;
+};
+
 class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesigner {
   Q_OBJECT
  public:
@@ -364,6 +370,16 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TMenuItem *N8, *N42, *N25, *Pan8, *InsertFieldsItem = nullptr;
   platform::ui::TMenuItem *N37, *MastMenu, *N22, *N35, *N34;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
+  // The four dock sites of the bars: top, left, bottom, right.
+  static constexpr Qt::ToolBarArea rpDock1 = Qt::TopToolBarArea, rpDock2 = Qt::LeftToolBarArea,
+                                   rpDock3 = Qt::BottomToolBarArea, rpDock4 = Qt::RightToolBarArea;
+  // Menu items beside their tool-bar twins' pictures: attached to the main menu on the first
+  // show, to the object menu whenever it opens. MenuWidths: per menu, "caption=width" of the
+  // widest caption plus the room for the picture and the shortcut.
+  QList<TrpMenuItemInfo> MenuGlyphs;
+  QStringList MenuWidths;
+  void InitMenuDrawing();
+  void AttachMenuGlyph(platform::ui::TMenuItem* item, platform::ui::TSpeedButton* button);
   QDockWidget* InspectorDock;
 
  protected:

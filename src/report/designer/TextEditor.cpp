@@ -109,7 +109,9 @@ TrpEditorForm1::TrpEditorForm1(bool highlighting) {
 }
 
 bool TrpEditorForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) M1Enter(static_cast<QWidget*>(watched));
+  // The editor the user went into, by the keyboard or with the mouse.
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+    M1Enter(static_cast<QWidget*>(watched));
   return TForm::eventFilter(watched, event);
 }
 
