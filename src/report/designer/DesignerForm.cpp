@@ -212,6 +212,7 @@ void TrpDesignerForm::BuildToolBars() {
     auto* b = new QToolBar(L(titleId), frame_);
     b->setObjectName(QString::fromLatin1(name));
     b->setIconSize(QSize(16, 16));
+    b->setAllowedAreas(rpDock1 | rpDock2 | rpDock3 | rpDock4);
     frame_->addToolBar(area, b);
     return b;
   };

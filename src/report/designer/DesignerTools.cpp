@@ -192,17 +192,19 @@ void TrpDesignerForm::C2DblClick() {
   QList<TrpMemoView*> memos;
   for (TrpView* v : Selected())
     if (auto* m = dynamic_cast<TrpMemoView*>(v); m && !(m->Restrictions & rsNoModify)) memos << m;
-  if (memos.isEmpty()) return;
-  const TrpFont& now = memos.last()->Font;
+  if (memos.isEmpty() || !CanEditCurrent()) return;
+  const TrpFont now = memos.last()->Font;
   QFont font(now.name);
   font.setPointSize(std::max(1, now.size));
   IntToFontStyles(now.style, font);
   if (!FontDialog(font)) return;
   RecordUndoStep(uaChange);
+  // Only what the dialog changed against the current object; the rest stays each object's own.
+  const int style = FontStylesToInt(font);
   for (TrpMemoView* m : memos) {
-    m->Font.name = font.family();
-    m->Font.size = font.pointSize();
-    m->Font.style = FontStylesToInt(font);
+    if (font.family() != now.name) m->Font.name = font.family();
+    if (font.pointSize() != now.size) m->Font.size = font.pointSize();
+    if (style != now.style) m->Font.style = style;
   }
   ObjectsChanged();
 }

@@ -181,7 +181,9 @@ QString TrpDesignerForm::PickExpression() {
   auto* f = Application::Instance().CreateForm<TrpExprForm>(Report());
   QString expr = f->ShowModal() == mrOk ? f->ExprMemo->Text().trimmed() : QString();
   f->Free();
-  return expr.isEmpty() ? expr : "[" + expr + "]";
+  // One bracketed expression stays as it is; anything else is bracketed once.
+  const bool bracketed = expr.startsWith('[') && expr.endsWith(']') && expr.indexOf('[', 1) < 0;
+  return expr.isEmpty() || bracketed ? expr : "[" + expr + "]";
 }
 
 }  // namespace report::designer

@@ -133,7 +133,7 @@ void TrpCustomComboBox::PlaceEditPart() {
     edit->installEventFilter(this);
     edit->setFrame(false);
   }
-  edit->setGeometry(editOffset_ + 3, 3, std::max(1, width() - ButtonWidth - editOffset_ - 7), std::max(1, height() - 6));
+  edit->setGeometry(EditOffset() + 3, 3, std::max(1, width() - ButtonWidth - EditOffset() - 7), std::max(1, height() - 6));
 }
 
 void TrpCustomComboBox::resizeEvent(QResizeEvent* event) {
@@ -164,7 +164,7 @@ bool TrpCustomComboBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TrpCustomComboBox::DrawImage(QPainter& canvas, const QRect& area) {
-  if (editOffset_ > 0) canvas.fillRect(area, palette().base());
+  if (EditOffset() > 0) canvas.fillRect(area, palette().base());
 }
 
 void TrpCustomComboBox::DrawFrame(QPainter& canvas) {
@@ -227,12 +227,12 @@ void TrpCustomComboBox::paintEvent(QPaintEvent*) {
     return;
   }
   p.fillRect(rect(), palette().base());
-  DrawImage(p, QRect(QPoint(3, 3), QPoint(editOffset_ + 2, height() - 4)));
+  DrawImage(p, QRect(QPoint(3, 3), QPoint(EditOffset() + 2, height() - 4)));
   DrawFrame(p);
   DrawButton(p, ListOpen ? 2 : Active() ? 1 : 0);
   if (!lineEdit()) {
     p.setPen(palette().text().color());
-    p.drawText(QRect(editOffset_ + 5, 3, width() - ButtonWidth - editOffset_ - 9, height() - 6),
+    p.drawText(QRect(EditOffset() + 5, 3, width() - ButtonWidth - EditOffset() - 9, height() - 6),
                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, currentText());
   }
 }

@@ -478,8 +478,10 @@ bool TrpInspForm::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::FocusOut: {
       // Leaving the value commits typing, unless the drop-down took the focus.
+      // Not when the box merely goes away (a window closing, rows rebuilt): OtherFocusReason.
       const int kind = rows_[SelectedIndex].Kind;
-      if (!InRefresh && !InCommit && Edit1->isModified() && !PopupList->isVisible() &&
+      const bool byUser = static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason;
+      if (byUser && isVisible() && !InRefresh && !InCommit && Edit1->isModified() && !PopupList->isVisible() &&
           !(kind & (rppkBoolean | rppkColor | rppkEnum | rppkEditor)))
         platform::ui::Guard([&] { CommitText(Edit1->text()); });
       break;

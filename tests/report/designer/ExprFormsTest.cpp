@@ -69,6 +69,26 @@ TEST_F(DesignerTest, ExpressionBuilderInsertsVariablesFieldsAndFunctionCalls) {
   EXPECT_EQ(e, "[[PAGE#]+ [Customers.\"Name\"]" + function + "(a)]");
 }
 
+TEST_F(DesignerTest, ABuiltExpressionIsBracketedOnceAndOnlyWhenItNeedsIt) {
+  Open();
+  const struct {
+    const char* typed;
+    const char* picked;
+  } cases[] = {
+      {"[Customers.\"Name\"]", "[Customers.\"Name\"]"},  // one bracketed expression stays
+      {"1 + 2", "[1 + 2]"},
+      {"[a] + [b]", "[[a] + [b]]"},  // two of them are one expression in brackets
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    boxes.ExpectModal("TrpExprForm", [&](TForm& f) {
+      static_cast<TrpExprForm&>(f).ExprMemo->SetText(QString::fromUtf8(c.typed));
+      return int(mrOk);
+    });
+    EXPECT_EQ(form->PickExpression(), QString::fromUtf8(c.picked)) << c.typed;
+  }
+}
+
 TEST_F(DesignerTest, PlainNamesGoInUnbracketed) {
   EXPECT_EQ(BracketIfNeeded("Total"), "Total");
   EXPECT_EQ(BracketIfNeeded("a.b_1"), "a.b_1");

@@ -5,12 +5,15 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QToolBar>
 
 #include "DesignerFixture.h"
 #include "report/designer/DesignerComponent.h"
 #include "report/designer/FieldsWindow.h"
+#include "report/designer/FlatControls.h"
+#include "report/Stream.h"
 #include "report/designer/ObjectDialogs.h"
 #include "report/LangStrings.h"
 
@@ -326,4 +329,31 @@ TEST_F(DesignerTest, TheAboutBoxLinksOpenTheirAddresses) {
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[0], "mailto:admin@localhost");
   EXPECT_TRUE(opened[1].startsWith("file:") && opened[1].endsWith("help.doc")) << opened[1].toStdString();
+}
+
+TEST_F(DesignerTest, TheFontDialogChangesOnlyWhatWasChangedInIt) {
+  auto* a = Add<TrpMemoView>(10, 10, 60, 20);
+  auto* b = Add<TrpMemoView>(10, 60, 60, 20);
+  a->Font.name = "宋体";
+  a->Font.size = 9;
+  b->Font.name = "黑体";
+  b->Font.size = 14;
+  Open();
+  Click(QPoint(20, 15));
+  Click(QPoint(20, 65), Qt::ShiftModifier);  // b is the current object
+  ASSERT_EQ(form->SelectedCount(), 2);
+  boxes.Expect(RequestKind::Font, [](const Request& r) {
+    EXPECT_EQ(r.font.family(), "黑体");
+    Answer answer = Answer::Accept();
+    answer.font = r.font;
+    answer.font.setBold(true);  // only the style changes
+    return answer;
+  });
+  QTest::mouseDClick(form->C2->lineEdit() ? static_cast<QWidget*>(form->C2->lineEdit()) : form->C2, Qt::LeftButton);
+  EXPECT_EQ(a->Font.name, "宋体");
+  EXPECT_EQ(a->Font.size, 9);
+  EXPECT_TRUE(a->Font.style & report::fsBold);
+  EXPECT_EQ(b->Font.name, "黑体");
+  EXPECT_EQ(b->Font.size, 14);
+  EXPECT_TRUE(b->Font.style & report::fsBold);
 }
