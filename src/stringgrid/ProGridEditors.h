@@ -156,8 +156,8 @@ class TProRichEdit : public QTextEdit {
   Q_OBJECT
  public:
   explicit TProRichEdit(TProStringGrid* grid);
-  int ReqWidth() const { return reqWidth_; }
-  int ReqHeight() const { return reqHeight_; }
+  int ReqWidth() const;
+  int ReqHeight() const;
   bool Locked = false;  // no size reports while the grid loads the text
   void SetRtf(const QString& rtf);
   QString Rtf() const;
