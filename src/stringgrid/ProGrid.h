@@ -732,6 +732,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TCellNode CellNode;
   TGrouping Grouping;
   TGroupCalcEvent OnGroupCalc;
+  // Each expanded group with a summary row gets, in `col` of that row, what OnGroupCalc makes
+  // of the group's rows.
+  void GroupCustomCalc(int col);
   std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeExpandNode;
   std::function<void(TProStringGrid*, int row)> OnExpandNode;
   std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeContractNode;

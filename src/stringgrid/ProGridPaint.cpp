@@ -213,7 +213,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     grid::TGridDrawState state;
     ~Finish() {
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
-        p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
+        p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color()));
       g.DrawFixedButtonEdge(p, col, row, rect);
       g.DrawCellBorders(p, col, row, rect);
       if (g.printing_) {
@@ -255,10 +255,12 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
 void TProStringGrid::DrawCellBackGround(QPainter& p, int col, int row, const QRect& rect,
                                         grid::TGridDrawState state) {
   const TBackGround& bg = BackGround;
-  const bool gradient = bg.Display == bdGradientHorz || bg.Display == bdGradientVert;
+  const TBackGroundDisplay display = bg.Display;
+  const bool gradient = display == bdGradientHorz || display == bdGradientVert;
   if (bg.Bitmap.isNull() && !gradient) return;
   const bool fixed = IsFixed(col, row) || col < FixedCols() || row < FixedRows();
-  if ((bg.Cells == bcNormal && fixed) || (bg.Cells == bcFixed && !fixed)) return;
+  const TBackGroundCells cells = bg.Cells;
+  if (cells != bcAll && fixed != (cells == bcFixed)) return;
   if ((state & grid::gdSelected) && ShowSelection()) return;
   const TCellProperties* props = CellPropertiesOrNull(BaseCell(col, row).x(), BaseCell(col, row).y());
   const bool ownColour = props && props->BrushColor != clNone;

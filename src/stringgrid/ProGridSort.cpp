@@ -617,10 +617,11 @@ void TProStringGrid::CalcFooter(int col) {
       case 3: value = QString::number(hidden + RowCount() - FixedRows() - 1); break;
       case 4: value = FormatFloat(ColumnMin(c, FixedRows(), last)); break;
       case 5: value = FormatFloat(ColumnMax(c, FixedRows(), last)); break;
-      case 7:
-        if (OnFooterCalc) OnFooterCalc(this, c, hidden + RowCount() - 1, value);
-        else if (FloatingFooter.OnCalcFooter) FloatingFooter.OnCalcFooter(this, c, hidden + RowCount() - 1, value);
+      case 7: {
+        const TCalcFooterEvent& calc = OnFooterCalc ? OnFooterCalc : FloatingFooter.OnCalcFooter;
+        if (calc) calc(this, c, hidden + RowCount() - 1, value);
         break;
+      }
       default: continue;
     }
     WriteRawCellText(c, footer, value);

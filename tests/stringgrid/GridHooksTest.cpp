@@ -68,6 +68,13 @@ TEST(GridHooks, FontAndProgressLookChangesRepaint) {
   EXPECT_GT(InkBox(s.grid.viewport()->grab().toImage(), head).height(), before + 2);
   EXPECT_GT(s.PaintsAfter([&] { s.grid.SetFixedFont(big); }), 0);
   EXPECT_GT(s.PaintsAfter([&] { s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteColor, TColor(clBlue)); }), 0);
+  EXPECT_EQ(s.PaintsAfter([&] { s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteColor, TColor(clBlue)); }), 0);
+  // A new colour of the modified mark shows at once on a marked row.
+  s.grid.ShowModified.Enabled = true;
+  s.grid.SetRowModified(2, true);
+  EXPECT_GT(s.PaintsAfter([&] { s.grid.ShowModified.SetColor(0xFF00FF); }), 0);
+  const QRect mark = s.Cell(0, 2);
+  EXPECT_EQ(s.grid.viewport()->grab().toImage().pixelColor(mark.right() - 1, mark.center().y()), QColor(255, 0, 255));
 }
 
 TEST(GridHooks, CustomCellSizeWidensAnAutoSizedColumn) {

@@ -99,7 +99,7 @@ TEST(PaintLayers, BordersModifiedMarksAndDrawEvents) {
   EXPECT_EQ(s.Pixel(QPoint(c.left(), c.center().y())), QColor(0, 0, 255));
   EXPECT_EQ(s.Pixel(QPoint(c.right() - 1, c.center().y())), QColor(255, 0, 255));
 
-  s.grid.ShowModified.Color = 0x00FF00;
+  s.grid.ShowModified.SetColor(0x00FF00);
   s.grid.SetRowModified(3, true);
   const QRect m = s.Cell(0, 3);
   EXPECT_NE(s.Pixel(QPoint(m.right() - 2, m.center().y())), QColor(0, 255, 0));  // not enabled
