@@ -516,6 +516,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void FitDropWidth(QComboBox* combo);
   TGridUniMemo* UniMemoEditor();
   TProRichEdit* RichEditor();
+  // A rich editor never shown, that measures rich cells.
+  TProRichEdit* RichMeasurer();
   // The open control of a control editor kind, or of a form control in a cell.
   QWidget* ActiveControl() const { return activeControl_; }
   TPsgSpinEdit* SpinEditor();
@@ -1496,6 +1498,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QComboBox* combo_ = nullptr;
   TGridUniMemo* memo_ = nullptr;
   TProRichEdit* rich_ = nullptr;
+  TProRichEdit* richMeasurer_ = nullptr;
   bool comboForced_ = false;
   QAbstractButton* checkControl_ = nullptr;
   QAbstractButton* buttonControl_ = nullptr;

@@ -156,13 +156,17 @@ class TProRichEdit : public QTextEdit {
   Q_OBJECT
  public:
   explicit TProRichEdit(TProStringGrid* grid);
-  int ReqWidth() const { return reqWidth_; }
-  int ReqHeight() const { return reqHeight_; }
+  int ReqWidth() const;
+  int ReqHeight() const;
   bool Locked = false;  // no size reports while the grid loads the text
   void SetRtf(const QString& rtf);
   QString Rtf() const;
+  // The measuring instance: lays `rtf` out `width` wide (or unwrapped) and keeps its size.
+  QSize Measure(const QString& rtf, int width, bool wrap);
 
  private:
+  // While editing with SizeWhileTyping.Height, text that asks for more room grows the row.
+  void GrowRow();
   TProStringGrid* grid_;
   int reqWidth_ = 0, reqHeight_ = 0;
 };

@@ -207,7 +207,8 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
   for (int c = cells.left(); c <= cells.right(); ++c) totalW += widths[c];
   double scale = 1;
   const double fitting = totalW > 0 ? roomW / totalW : 1;
-  switch (ps.FitToPage) {
+  const TFitToPage fit = ps.FitToPage;
+  switch (fit) {
     case fpGrow: scale = std::max(1.0, fitting); break;
     case fpShrink: scale = std::min(1.0, fitting); break;
     case fpAlways: scale = fitting; break;

@@ -191,8 +191,8 @@ int TProStringGrid::CompareCells(int col, int row1, int row2, TSortDirection dir
   if (SortSettings.IgnoreBlanks) {
     const bool b1 = s1.trimmed().isEmpty(), b2 = s2.trimmed().isEmpty();
     if (b1 != b2) {
-      int r = b1 ? -1 : 1;
-      if (SortSettings.BlankPos == blLast) r = -r;
+      const bool blanksFirst = SortSettings.BlankPos != blLast;
+      const int r = b1 == blanksFirst ? -1 : 1;
       return direction == sdAscending ? r : -r;
     }
   }

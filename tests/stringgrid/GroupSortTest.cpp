@@ -37,6 +37,14 @@ void Fill(TProStringGrid& g, int col, const QStringList& values) {
   for (int i = 0; i < values.size(); ++i) g.WriteCellText(col, g.FixedRows() + i, values[i]);
 }
 
+// Kinds A, A, B, B, B, C in column 2 beside the numbers 1 to 6 in column 3.
+void FillKinds(TProStringGrid& g) {
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  Fill(g, 2, {"A", "A", "B", "B", "B", "C"});
+  Fill(g, 3, {"1", "2", "3", "4", "5", "6"});
+}
+
 }  // namespace
 
 // A footer, fixed or floating, stays the last row whatever the direction.
@@ -248,10 +256,7 @@ TEST(Sorting, CurrentRowFollowsItsContents) {
 
 TEST(Grouping, GroupsWithSummariesAndBack) {
   TProStringGrid g;
-  g.SetColCount(4);
-  g.SetRowCount(7);
-  Fill(g, 2, {"A", "A", "B", "B", "B", "C"});
-  Fill(g, 3, {"1", "2", "3", "4", "5", "6"});
+  FillKinds(g);
   g.WriteCellText(2, 0, "kind");
   g.SetColWidths(2, 77);
   g.Grouping.Summary = true;
@@ -280,10 +285,7 @@ TEST(Grouping, GroupsWithSummariesAndBack) {
 // group is left alone.
 TEST(Grouping, CustomCalcFillsSummaryRows) {
   TProStringGrid g;
-  g.SetColCount(4);
-  g.SetRowCount(7);
-  Fill(g, 2, {"A", "A", "B", "B", "B", "C"});
-  Fill(g, 3, {"1", "2", "3", "4", "5", "6"});
+  FillKinds(g);
   g.Grouping.Summary = true;
   g.Group(2);
   std::vector<std::pair<int, int>> ranges;
