@@ -243,4 +243,6 @@ void RegisterChartView() {
   RegisterAddInView(std::make_unique<TrpChartView>(), QStringLiteral("55225"));
 }
 
+TrpChartObject::TrpChartObject() { RegisterChartView(); }
+
 }  // namespace report

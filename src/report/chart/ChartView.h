@@ -70,7 +70,7 @@ void RegisterChartView();
 // of the program (it registers the object class when made).
 class TrpChartObject {
  public:
-  TrpChartObject() { RegisterChartView(); }
+  TrpChartObject();
 };
 
 }  // namespace report
