@@ -12,6 +12,7 @@ namespace platform::db {
   X(PQconnectdbParams) \
   X(PQerrorMessage) \
   X(PQexecParams) \
+  X(PQexecPrepared) \
   X(PQfinish) \
   X(PQfmod) \
   X(PQfname) \
@@ -24,11 +25,13 @@ namespace platform::db {
   X(PQgetvalue) \
   X(PQnfields) \
   X(PQntuples) \
+  X(PQprepare) \
   X(PQresultErrorField) \
   X(PQresultErrorMessage) \
   X(PQresultStatus) \
   X(PQsetNoticeProcessor) \
   X(PQstatus) \
+  X(PQtransactionStatus) \
   X(PQunescapeBytea)
 
 struct PgClient {

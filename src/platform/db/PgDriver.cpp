@@ -25,6 +25,10 @@ enum : Oid {
 };
 
 const char kRowId[] = "row_id";
+// "cached plan must not change result type": a kept statement outlived its table's shape.
+const char kPlanChanged[] = "0A000";
+// Statements kept per connection; a program's own statements are far fewer.
+constexpr size_t kStatementCacheSize = 512;
 
 QString AsciiLower(const QString& s) {
   QString out = s;
@@ -392,6 +396,7 @@ class PgDriver : public Driver {
     conn_ = nullptr;
     namesLoaded_ = false;
     tables_.clear();
+    statements_.clear();
   }
 
   bool IsOpen() const override { return conn_ != nullptr; }
@@ -498,22 +503,66 @@ class PgDriver : public Driver {
       values[i] = storage[i].constData();
       lengths[i] = static_cast<int>(storage[i].size());
     }
-    Result result(Pg().PQexecParams(conn_, text.constData(), static_cast<int>(params.size()),
-                               types.data(), values.data(), lengths.data(), formats.data(), 0));
-    const ExecStatusType status = result ? Pg().PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      const char* message = result ? Pg().PQresultErrorMessage(result.get()) : Pg().PQerrorMessage(conn_);
-      QString text = QString::fromUtf8(message).trimmed();
-      if (text.isEmpty()) text = QString::fromUtf8(Pg().PQerrorMessage(conn_)).trimmed();
-      const char* state = result ? Pg().PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-      throw ServerError(text, state ? QString::fromLatin1(state) : QString());
+    const int count = static_cast<int>(params.size());
+    auto unprepared = [&] {
+      return Result(Pg().PQexecParams(conn_, text.constData(), count, types.data(), values.data(),
+                                      lengths.data(), formats.data(), 0));
+    };
+    // Statements with parameters are the ones a desk repeats with other values: the server
+    // parses each once per connection.
+    const QByteArray* name = count > 0 ? Prepared(text, types) : nullptr;
+    Result result = name ? Result(Pg().PQexecPrepared(conn_, name->constData(), count, values.data(),
+                                                      lengths.data(), formats.data(), 0))
+                         : unprepared();
+    if (name && !Succeeded(result) && SqlState(result) == QLatin1String(kPlanChanged)) {
+      // Another connection changed a table under a kept statement: start the cache afresh, and
+      // outside a transaction run the statement again as written.
+      statements_.clear();
+      if (Pg().PQtransactionStatus(conn_) == PQTRANS_IDLE) result = unprepared();
     }
+    if (!Succeeded(result)) ThrowFailure(result);
     return result;
+  }
+
+  static bool Succeeded(const Result& result) {
+    const ExecStatusType status = result ? Pg().PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  }
+
+  static QString SqlState(const Result& result) {
+    const char* state = result ? Pg().PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    return state ? QString::fromLatin1(state) : QString();
+  }
+
+  [[noreturn]] void ThrowFailure(const Result& result) const {
+    const char* message = result ? Pg().PQresultErrorMessage(result.get()) : Pg().PQerrorMessage(conn_);
+    QString text = QString::fromUtf8(message).trimmed();
+    if (text.isEmpty()) text = QString::fromUtf8(Pg().PQerrorMessage(conn_)).trimmed();
+    throw ServerError(text, SqlState(result));
+  }
+
+  // The server-side name of the statement, prepared on first use; null once the cache is full.
+  // A statement the server refuses fails here with the server's own message, as running it would.
+  const QByteArray* Prepared(const QByteArray& text, const std::vector<Oid>& types) const {
+    QByteArray key = text;
+    for (Oid type : types) key += ',' + QByteArray::number(type);
+    if (auto it = statements_.find(key); it != statements_.end()) return &it->second;
+    if (statements_.size() >= kStatementCacheSize) return nullptr;
+    QByteArray name = "library_" + QByteArray::number(++statementSerial_);
+    Result prepared(Pg().PQprepare(conn_, name.constData(), text.constData(), static_cast<int>(types.size()),
+                                   types.data()));
+    if (!Succeeded(prepared)) ThrowFailure(prepared);
+    return &statements_.emplace(std::move(key), std::move(name)).first->second;
   }
 
   void Forget() {
     namesLoaded_ = false;
     tables_.clear();
+    // Kept statements may read a table this connection has just changed.
+    if (!statements_.empty()) {
+      statements_.clear();
+      Run("DEALLOCATE ALL", {});
+    }
   }
 
   void LoadNames() const {
@@ -597,6 +646,8 @@ class PgDriver : public Driver {
   mutable PgNames names_;
   mutable bool namesLoaded_ = false;
   mutable std::map<Oid, TableInfo> tables_;
+  mutable std::map<QByteArray, QByteArray> statements_;  // text and types -> name
+  mutable quint64 statementSerial_ = 0;
 };
 
 }  // namespace

@@ -15,7 +15,8 @@ class PgDriverTest : public ::testing::Test {
   void SetUp() override {
     PgServer& server = PgServer::Shared();
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
-    const QString db = server.CreateDatabase();
+    db_ = server.CreateDatabase();
+    const QString& db = db_;
     ASSERT_FALSE(db.isEmpty()) << server.error().toStdString();
     ConnectionSettings s;
     s.server = true;
@@ -43,6 +44,9 @@ class PgDriverTest : public ::testing::Test {
     return out;
   }
 
+  const QString& Database() const { return db_; }
+
+  QString db_;
   std::unique_ptr<Driver> driver = MakePgDriver();
 };
 
@@ -130,6 +134,48 @@ TEST_F(PgDriverTest, ErrorsCarryTheServerMessageAndTransactionsRollBack) {
   auto other = MakePgDriver();
   EXPECT_FALSE(other->Open(bad, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(PgDriverTest, RepeatedStatementsFollowTableChangesAndKeepErrorsAsTheyWere) {
+  const QString insert = driver->Rewrite("insert into [书籍资料] ([书籍名称],[书籍价格]) values (?,?)");
+  const QString byName = driver->Rewrite("select * from [书籍资料] where [书籍名称]=?");
+  for (int i = 0; i < 8; ++i) driver->Execute(insert, {QString("书%1").arg(i % 2), 10.0 + i});
+  auto columns = [&] {
+    auto cursor = driver->Query(byName, {QString("书1")});
+    int rows = 0;
+    while (cursor->Next()) ++rows;
+    return std::make_pair(cursor->ColumnCount(), rows);
+  };
+  EXPECT_EQ(columns(), std::make_pair(7, 4));
+  // This connection adds a column, then another connection adds one: the same statement
+  // returns the table as it now is.
+  driver->Execute(R"(ALTER TABLE "书籍资料" ADD COLUMN "备注" text)", {});
+  EXPECT_EQ(columns(), std::make_pair(8, 4));
+  {
+    auto other = MakePgDriver();
+    ConnectionSettings s;
+    s.server = true;
+    PgServer& server = PgServer::Shared();
+    s.host = server.serverName();
+    s.database = Database();
+    s.user = server.user();
+    QString error;
+    ASSERT_TRUE(other->Open(s, &error)) << error.toStdString();
+    other->Execute(R"(ALTER TABLE "书籍资料" ADD COLUMN "页数" integer)", {});
+  }
+  EXPECT_EQ(columns(), std::make_pair(9, 4));
+  // A wrong statement in a transaction fails with the server's own message, and the
+  // transaction rolls back as before.
+  driver->Begin();
+  driver->Execute(insert, {QString("书9"), 1.0});
+  try {
+    driver->Execute(driver->Rewrite("update [书籍资料] set [书籍价格]=? where [没有的列]=?"), {1.0, 2});
+    ADD_FAILURE() << "an unknown column accepted";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("没有的列"))) << e.Message().toStdString();
+  }
+  driver->Rollback();
+  EXPECT_EQ(Column0("select count(*) from [书籍资料]"), QStringList({"8"}));
 }
 
 }  // namespace
