@@ -191,8 +191,11 @@ int TProStringGrid::CompareCells(int col, int row1, int row2, TSortDirection dir
   if (SortSettings.IgnoreBlanks) {
     const bool b1 = s1.trimmed().isEmpty(), b2 = s2.trimmed().isEmpty();
     if (b1 != b2) {
-      const bool blanksFirst = SortSettings.BlankPos != blLast;
-      const int r = b1 == blanksFirst ? -1 : 1;
+      int r = b1 ? -1 : 1;
+      switch (SortSettings.BlankPos) {
+        case blFirst: break;
+        case blLast: r = -r; break;
+      }
       return direction == sdAscending ? r : -r;
     }
   }
