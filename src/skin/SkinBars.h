@@ -55,12 +55,24 @@ class TskSkinTrackBar : public TskSkinControlVCL {
   void Paint() override;
 };
 
-// A scroll bar standing by itself on a form: the skin's arrows, track and thumb.
+class TskSkinInternalScrollBar2;
+
+// A scroll bar standing by itself on a form: the skin's arrows, track and thumb on an overlay
+// laid over it, which hands the mouse to the bar.
 class TskSkinScrollBar : public TskSkinControlVCL {
   Q_OBJECT
  public:
   TskSkinScrollBar(QWidget* control, TskSkinWindow* owner)
       : TskSkinControlVCL(control, owner, PainterKind::Bar) {}
+  ~TskSkinScrollBar() override;
+  void Setup() override;
+  void ActiveChanged(bool on) override;
+  void Teardown() override;
+  QPointer<TskSkinInternalScrollBar2> Overlay;
+
+ protected:
+  void AfterMessage(QEvent* event) override;
+  void Paint() override;
 };
 
 // A list view: its column header painted by the skin.

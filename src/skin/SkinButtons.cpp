@@ -107,49 +107,16 @@ void TskSkinButton::Setup() {
   KeyPending = false;
 }
 
-void TskSkinButton::Click() {
-  if (auto* b = qobject_cast<QAbstractButton*>(Control())) b->click();
-}
-
 bool TskSkinButton::BeforeMessage(QEvent* event) {
   if (Released) return true;
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      return key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space;
-    }
-    case QEvent::KeyRelease:
-      return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
-      StateFlags |= StatePressed;
-      Repaint();
-      return false;
-    case QEvent::MouseButtonRelease:
-      return static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-      Repaint();
-      return true;  // the dialog's default button follows the focus
-    case QEvent::Paint:
-      return false;  // the painter draws the whole button
-    default:
-      return true;
-  }
+  // Space clicks on its release, below; the button's own release must not click it again.
+  if (event->type() == QEvent::KeyRelease) return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space;
+  return PushButtonBefore(event);
 }
 
 void TskSkinButton::AfterMessage(QEvent* event) {
   TskSkinControl::AfterMessage(event);
-  if (event->type() == QEvent::MouseButtonDblClick) MouseDown();
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      StateFlags &= ~StatePressed;
-      Repaint();
-      Click();
-    }
-  }
+  PushButtonAfter(event);
 }
 
 void TskSkinButton::MouseDown() {
@@ -163,12 +130,7 @@ void TskSkinButton::MouseDown() {
   ClickPending = true;
 }
 
-void TskSkinButton::MouseUp() {
-  // The press grabbed the mouse: a release away from the button clicks nothing.
-  const bool inside = ControlRect().contains(LastMousePos);
-  if (ClickPending && inside) Click();
-  ClickPending = false;
-}
+void TskSkinButton::MouseUp() { ClickOnRelease(ClickPending); }
 
 void TskSkinButton::KeyDown(int) { KeyPending = true; }
 
@@ -180,7 +142,7 @@ void TskSkinButton::KeyUp(int key) {
       Engine()->IsSkinning()) {
     StateFlags &= ~StatePressed;
     Repaint();
-    Click();
+    ClickControl();
   }
   KeyPending = false;
 }

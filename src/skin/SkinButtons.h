@@ -48,9 +48,6 @@ class TskSkinButton : public TskSkinControlVCL {
   void MouseUp() override;
   void KeyDown(int key) override;
   void KeyUp(int key) override;
-
- private:
-  void Click();
 };
 
 class TskSkinSpeedButton : public TskSkinControlVCL {

@@ -2,8 +2,11 @@
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QScreen>
 
 #include "platform/ui/Application.h"
@@ -15,6 +18,47 @@
 #include "skin/SkinReader.h"
 
 namespace skin {
+
+QScrollBar* ScrollBarOf(QWidget* control, Qt::Orientation kind) {
+  if (auto* bar = qobject_cast<QScrollBar*>(control)) return bar->orientation() == kind ? bar : nullptr;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+    return kind == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+  return nullptr;
+}
+
+QStyleOptionSlider ScrollBarOption(const QScrollBar* bar) {
+  QStyleOptionSlider o;
+  o.initFrom(bar);
+  o.subControls = QStyle::SC_All;
+  o.orientation = bar->orientation();
+  if (o.orientation == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+  o.minimum = bar->minimum();
+  o.maximum = bar->maximum();
+  o.sliderPosition = bar->sliderPosition();
+  o.sliderValue = bar->value();
+  o.singleStep = bar->singleStep();
+  o.pageStep = bar->pageStep();
+  o.upsideDown = bar->invertedAppearance() != (o.orientation == Qt::Horizontal && bar->isRightToLeft());
+  return o;
+}
+
+bool SafeGetScrollBarInfo(QWidget* control, Qt::Orientation kind, TskScrollBarInfo& info) {
+  QScrollBar* bar = ScrollBarOf(control, kind);
+  if (!bar) return false;
+  info = {};
+  info.BarRect = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  info.Invisible = !bar->isVisible();
+  info.Unavailable = !bar->isEnabled() || bar->maximum() <= bar->minimum();
+  const QStyleOptionSlider o = ScrollBarOption(bar);
+  const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+  info.ThumbTop = kind == Qt::Vertical ? thumb.top() : thumb.left();
+  info.ThumbBottom = kind == Qt::Vertical ? thumb.bottom() + 1 : thumb.right() + 1;
+  return true;
+}
+
+QWidget* SafeGetAncestor(const QWidget* window) {
+  return window && !window->isWindow() ? window->parentWidget() : nullptr;
+}
 
 QImage ExtractBitmapFrame(const QImage& source, int n, int k) {
   if (source.isNull() || n <= 0) return QImage();
@@ -253,13 +297,15 @@ void DrawRightArrow(QPainter& p, int x, int y, bool enabled) {
   Arrow(p, QPolygon({QPoint(x, y), QPoint(x, y + 6), QPoint(x + 3, y + 3)}), enabled);
 }
 
-void DrawFrameRect(QPainter& p, const QRect& r, const QColor& colour) {
-  p.save();
-  p.setPen(colour);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(r.adjusted(0, 0, -1, -1));
-  p.restore();
+void FrameRect(QPainter& p, const QRect& r, const QBrush& brush) {
+  if (r.isEmpty()) return;
+  p.fillRect(QRect(r.left(), r.top(), r.width(), 1), brush);
+  p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), brush);
+  p.fillRect(QRect(r.left(), r.top(), 1, r.height()), brush);
+  p.fillRect(QRect(r.right(), r.top(), 1, r.height()), brush);
 }
+
+void DrawFrameRect(QPainter& p, const QRect& r, const QColor& colour) { FrameRect(p, r, QBrush(colour)); }
 
 void DrawMenuSeparator(QPainter& p, const QRect& item, const QColor& colour, bool sideBarLeft,
                        int sideBarWidth) {

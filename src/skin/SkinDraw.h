@@ -3,6 +3,7 @@
 // (nine parts, three frames, stretched middles), frames cut from strips, quarter turns,
 // recolouring, gradients, text fitting and the shaped region of a skinned window.
 // Rectangles are given as left, top, right, bottom with right and bottom exclusive.
+#include <QBrush>
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
@@ -10,8 +11,10 @@
 #include <QString>
 #include <QFont>
 #include <QRect>
+#include <QStyleOptionSlider>
 
 class QPainter;
+class QScrollBar;
 class QWidget;
 class QObject;
 namespace platform::ui {
@@ -63,6 +66,8 @@ void DrawDownArrow(QPainter& p, int x, int y, bool enabled);
 void DrawUpArrow(QPainter& p, int x, int y, bool enabled);
 void DrawLeftArrow(QPainter& p, int x, int y, bool enabled);
 void DrawRightArrow(QPainter& p, int x, int y, bool enabled);
+// A one-pixel frame just inside the rectangle, in the brush.
+void FrameRect(QPainter& p, const QRect& r, const QBrush& brush);
 void DrawFrameRect(QPainter& p, const QRect& r, const QColor& colour);
 // A menu separator line at top + 2 beside the side bar (left or right of the item).
 void DrawMenuSeparator(QPainter& p, const QRect& item, const QColor& colour, bool sideBarLeft,
@@ -86,6 +91,22 @@ void DrawWindowBorder(QWidget* window, const QColor& colour, const QColor& inner
 // Two-pixel bands of the colour along the four edges and a line of the skin's control border
 // colour down the left; only while the control paints.
 void PaintControlFrame(QWidget* control, const TskSkinEngine& engine, const QColor& colour);
+// What a scroll bar shows now: where it is on the screen, its thumb along it in its own
+// coordinates, and whether it is hidden or cannot be used (no thumb then).
+struct TskScrollBarInfo {
+  QRect BarRect;  // screen coordinates
+  int ThumbTop = 0, ThumbBottom = 0;
+  bool Invisible = false, Unavailable = false;
+};
+// The scroll bar of a scrolling control in one direction, or the scroll bar itself; null when
+// the control has none.
+QScrollBar* ScrollBarOf(QWidget* control, Qt::Orientation kind);
+// A style option of the scroll bar as it stands.
+QStyleOptionSlider ScrollBarOption(const QScrollBar* bar);
+// The state of that scroll bar; false when there is none.
+bool SafeGetScrollBarInfo(QWidget* control, Qt::Orientation kind, TskScrollBarInfo& info);
+// The parent a widget hangs in (its window has none); null for none.
+QWidget* SafeGetAncestor(const QWidget* window);
 // The work area of the screen that shows the main form (else the primary one), bottom less 1.
 QRect GetWorkAreaRect();
 // The system fonts of window captions and menus.

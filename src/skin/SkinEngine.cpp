@@ -1,6 +1,8 @@
+// Unit SkinKitEngine: the engine component, its activation hook and its system menu.
 #include "skin/SkinEngine.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -34,8 +36,8 @@ TskSkinEngine* TskSkinEngine::HookEngine() { return hookEngine; }
 TskSkinEngine::TskSkinEngine(TForm* owner) : QObject(owner), owner_(owner) {
   if (!owner) throw Exception(QStringLiteral("Must be placed on a Form"));
   for (QObject* o : owner->children())
-    if (o != this && qobject_cast<TskSkinEngine*>(o))
-      throw Exception(QStringLiteral("One form can only catch one TskSkinEngine!"));
+    if (auto* other = qobject_cast<TskSkinEngine*>(o); other && other != this)
+      other->Notification(this, TOperation::opInsert);
   style_ = new SkinStyle(this);
   style_->setParent(this);
   checkMark_ = DefaultCheckMark();
@@ -120,8 +122,7 @@ void TskSkinEngine::SetSkinFile(const QString& file) {
     skinFile_.clear();
     active_ = false;
     for (TskSkinWindow* w : windows_) w->SetSkinned(false);
-    scrollRes_.SetReader(&reader_);
-    progressRes_.SetReader(&reader_);
+    ReloadResources();
     throw;
   }
 }
@@ -133,6 +134,16 @@ QImage TskSkinEngine::GetSkinBitmap(int index, int n, int k) const {
 }
 
 QStyle* TskSkinEngine::Style() const { return style_; }
+
+void TskSkinEngine::ReloadResources() {
+  for (TskSkinRes* res : {static_cast<TskSkinRes*>(&scrollRes_), static_cast<TskSkinRes*>(&progressRes_)})
+    res->SetReader(&reader_);
+}
+
+QString TskSkinEngine::ResSysMenuMin() const { return resSysMenu_[0]; }
+QString TskSkinEngine::ResSysMenuMax() const { return resSysMenu_[1]; }
+QString TskSkinEngine::ResSysMenuClose() const { return resSysMenu_[2]; }
+QMenu* TskSkinEngine::SystemMenu() const { return systemMenu_.get(); }
 
 void TskSkinEngine::ApplySkin() {
   FormColor = GetSkinColor(SKIN2_FORMCOLOR);
@@ -158,8 +169,7 @@ void TskSkinEngine::ApplySkin() {
   ButtonY = reader_.GetMetric(SKIN2_TITLEBARBUTTONPOSY);
   CaptionTop = reader_.GetMetric(SKIN2_TITLEBARCAPTIONTOP);
   TitleFontColor = GetSkinColor(SKIN2_TITLEFONTCOLOR);
-  scrollRes_.SetReader(&reader_);
-  progressRes_.SetReader(&reader_);
+  ReloadResources();
   if (const QImage* mark = reader_.GetBitmap(SKIN2_CHECKEDMENUICON))
     checkMark_ = Masked(*mark, transparent_);  // a skin without one keeps the last
   for (TskSkinWindow* w : windows_) {
@@ -288,25 +298,53 @@ bool TskSkinEngine::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TskSkinEngine::SkinHookProc(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Polish && IsSkinning()) {
-    if (auto* menu = qobject_cast<QMenu*>(watched)) {
-      if (!MenuExempt(menu)) HookMenu(menu);
-    } else if (auto* dialog = qobject_cast<QDialog*>(watched);
-               dialog && dialog->isWindow() && !qobject_cast<TForm*>(watched)) {
-      DialogShown(dialog);
+  switch (event->type()) {
+    case QEvent::Polish:
+      if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        Notification(menu, TOperation::opInsert);
+      } else if (auto* dialog = qobject_cast<QDialog*>(watched);
+                 IsSkinning() && dialog && dialog->isWindow() && !qobject_cast<TForm*>(watched)) {
+        DialogShown(dialog);
+      }
+      break;
+    case QEvent::ActionAdded:
+    case QEvent::ActionRemoved: {
+      // An item coming into or leaving a menu the skin draws.
+      auto* menu = qobject_cast<QMenu*>(watched);
+      if (!menu || menu->style() != style_) break;
+      QAction* item = static_cast<QActionEvent*>(event)->action();
+      Notification(item, event->type() == QEvent::ActionAdded ? TOperation::opInsert : TOperation::opRemove);
+      break;
     }
+    default:
+      break;
   }
   return false;
 }
 
+void TskSkinEngine::Notification(QObject* component, TOperation operation) {
+  if (Designing || !component) return;
+  auto* menu = qobject_cast<QMenu*>(component);
+  auto* item = qobject_cast<QAction*>(component);
+  if (operation == TOperation::opInsert) {
+    if (auto* other = qobject_cast<TskSkinEngine*>(component); other && other != this && other->parent() == owner_)
+      throw Exception(QStringLiteral("One form can only catch one TskSkinEngine!"));
+    if (menu && IsSkinning() && !MenuExempt(menu)) HookMenu(menu);
+    if (item && IsSkinning()) HookMenuItem(item);
+    return;
+  }
+  if (menu) UnhookMenu(menu);
+  if (item) UnhookMenuItem(item);
+}
+
 void TskSkinEngine::ShowSystemMenu(TskSkinWindow* window, const QPoint& pos) {
   systemMenuWindow_ = window;
-  systemMenu_->exec(pos);
+  SystemMenu()->exec(pos);
 }
 
 void TskSkinEngine::SetSysMenuCaption(int i, const QString& caption) {
   resSysMenu_[i] = caption;
-  const QList<QAction*> items = systemMenu_->actions();
+  const QList<QAction*> items = SystemMenu()->actions();
   const int at = i == 2 ? 3 : i;  // item 2 is the separator
   if (at < items.size()) items[at]->setText(caption);
 }
@@ -318,7 +356,7 @@ TskSkinWindow* TskSkinEngine::SystemMenuWindow() const {
 void TskSkinEngine::SysMenuPopup() {
   TskSkinWindow* w = SystemMenuWindow();
   if (!w) return;
-  const QList<QAction*> items = systemMenu_->actions();
+  const QList<QAction*> items = SystemMenu()->actions();
   items[0]->setEnabled(w->MinimizeShown);
   items[1]->setEnabled(w->MaximizeShown);
   items[3]->setEnabled(w->CloseShown);

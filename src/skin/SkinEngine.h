@@ -71,6 +71,9 @@ class TskSkinCollection : public QObject {
 // A file name not taken yet: 1, 2, 3 ... before the extension until none exists.
 QString MakeUniqueFileName(const QString& path);
 
+// A component coming into the program or leaving it.
+enum class TOperation { opInsert, opRemove };
+
 class TskSkinEngine : public QObject {
   Q_OBJECT
  public:
@@ -92,9 +95,9 @@ class TskSkinEngine : public QObject {
   // leaves no skin loaded and throws the reader's message.
   void SetSkinFile(const QString& file);
   // Captions of the system menu's minimise, maximise/restore and close items.
-  QString ResSysMenuMin() const { return resSysMenu_[0]; }
-  QString ResSysMenuMax() const { return resSysMenu_[1]; }
-  QString ResSysMenuClose() const { return resSysMenu_[2]; }
+  QString ResSysMenuMin() const;
+  QString ResSysMenuMax() const;
+  QString ResSysMenuClose() const;
   void SetResSysMenuMin(const QString& caption) { SetSysMenuCaption(0, caption); }
   void SetResSysMenuMax(const QString& caption) { SetSysMenuCaption(1, caption); }
   void SetResSysMenuClose(const QString& caption) { SetSysMenuCaption(2, caption); }
@@ -159,6 +162,9 @@ class TskSkinEngine : public QObject {
   void UnhookMenu(QMenu* menu);
   void HookMenuItem(QAction* item);
   void UnhookMenuItem(QAction* item);
+  // A menu or menu item made while skinning is hooked, one leaving is unhooked; a second engine
+  // on the engine's form is refused.
+  void Notification(QObject* component, TOperation operation);
 
   // Frame metrics of the loaded skin.
   int CaptionHeight = 0, LeftBorderWidth = 0, RightBorderWidth = 0, BottomBorderHeight = 0;
@@ -170,7 +176,7 @@ class TskSkinEngine : public QObject {
   // its commands go to the window it was opened for last.
   void ShowSystemMenu(TskSkinWindow* window, const QPoint& screenPos);
   TskSkinWindow* SystemMenuWindow() const;
-  QMenu* SystemMenu() const { return systemMenu_.get(); }
+  QMenu* SystemMenu() const;
   void SysMenuMinimizeClick();
   void SysMenuMaximizeClick();
   void SysMenuCloseClick();
@@ -189,6 +195,8 @@ class TskSkinEngine : public QObject {
   void HookMenuItemDrawing(QMenu* menu, bool on);
   bool MenuExempt(QMenu* menu) const;
   void ApplySkin();
+  // The prepared skin resources rebuilt from the skin now loaded (or none).
+  void ReloadResources();
   void WindowActivated(QWidget* window);
   void DialogShown(QWidget* window);
 

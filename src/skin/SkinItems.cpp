@@ -1,3 +1,4 @@
+// Unit Skin2Define: the item-name table and its look-up by name.
 #include "skin/SkinItems.h"
 
 namespace skin {

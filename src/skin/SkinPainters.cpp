@@ -1,6 +1,9 @@
 #include "skin/SkinPainters.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -58,6 +61,8 @@ void RegisterPainterTable() {
         {Is<TScrollBox>, MakePainter<TskSkinScrollWinControl>},
         {Is<TStatusBar>, MakePainter<TskSkinStatusBar>},
         {Is<TDateTimePicker>, MakePainter<TskSkinDateTimePicker>},
+        {[](QWidget* w) { return qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QDateTimeEdit*>(w); },
+         MakePainter<TskSkinUpDown>, true},
         {Is<TTreeView>, MakePainter<TskSkinScrollWinControl>},
         {Is<TProgressBar>, MakePainter<TskSkinProgressBar>},
         {Is<TPageControl>, MakePainter<TskSkinTabControl>},
@@ -252,22 +257,18 @@ QRect TskSkinControl::ControlRect() const { return control_ ? control_->rect() :
 
 bool TskSkinControl::ControlEnabled() const { return control_ && control_->isEnabled(); }
 
-bool TskSkinControl::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != control_) return false;
-  return HookedWindowProc(event);
+std::function<bool(QEvent*)> TskSkinControl::OwnHandler(QWidget* control) {
+  QPointer<QWidget> c(control);
+  return [c](QEvent* event) { return c && static_cast<QObject*>(c.data())->event(event); };
 }
 
-bool TskSkinControl::HookedWindowProc(QEvent* event) {
-  TskSkinEngine* e = Engine();
-  if (!control_ || !e->IsSkinning() || kind_ == PainterKind::Exempt) return false;
-  if (TControl* c = AsControl(control_); c && e->DisabledTag != 0 && c->Tag() == e->DisabledTag)
-    return false;
+bool TskSkinControl::RunMessage(QEvent* event, const std::function<bool(QEvent*)>& saved) {
   if (auto* m = dynamic_cast<QMouseEvent*>(event)) LastMousePos = m->position().toPoint();
   const bool pass = BeforeMessage(event);
   if (event->type() == QEvent::Paint) {
     // The control paints first (when it may), then the painter over it, in the same paint.
     inPaint_ = true;
-    if (pass) static_cast<QObject*>(control_.data())->event(event);
+    if (pass) saved(event);
     if (!Released && control_) AfterMessage(event);
     inPaint_ = false;
     return true;
@@ -275,6 +276,22 @@ bool TskSkinControl::HookedWindowProc(QEvent* event) {
   if (!Released) AfterMessage(event);
   if (!pass) event->accept();
   return !pass;
+}
+
+TskSkinControlVCL::TskSkinControlVCL(QWidget* control, TskSkinWindow* owner, PainterKind kind)
+    : TskSkinControl(control, owner, kind), SavedWindowProc(OwnHandler(control)) {}
+
+bool TskSkinControlVCL::eventFilter(QObject* watched, QEvent* event) {
+  return watched == Control() && HookedWindowProc(event);
+}
+
+bool TskSkinControlVCL::HookedWindowProc(QEvent* event) {
+  TskSkinEngine* e = Engine();
+  if (!Control() || !e->IsSkinning() || Exempt()) return false;
+  // A control tagged DisabledTag keeps its own look: its events go to it alone.
+  if (TControl* c = AsControl(Control()); c && e->DisabledTag != 0 && c->Tag() == e->DisabledTag)
+    return false;
+  return RunMessage(event, SavedWindowProc);
 }
 
 void TskSkinControl::Repaint() {
@@ -335,6 +352,52 @@ void TskSkinControl::AfterMessage(QEvent* event) {
     default:
       break;
   }
+}
+
+bool TskSkinControl::PushButtonBefore(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      return key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
+      StateFlags |= StatePressed;
+      Repaint();
+      return false;
+    case QEvent::MouseButtonRelease:
+      return static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      Repaint();
+      return true;  // the dialog's default button follows the focus
+    case QEvent::Paint:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void TskSkinControl::PushButtonAfter(QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) MouseDown();
+  if (event->type() != QEvent::KeyPress) return;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    StateFlags &= ~StatePressed;
+    Repaint();
+    ClickControl();
+  }
+}
+
+void TskSkinControl::ClickOnRelease(bool& clickPending) {
+  const bool inside = ControlRect().contains(LastMousePos);
+  if (clickPending && inside) ClickControl();
+  clickPending = false;
+}
+
+void TskSkinControl::ClickControl() {
+  if (auto* b = qobject_cast<QAbstractButton*>(control_.data())) b->click();
 }
 
 void TskSkinControl::DrawBitmapAt(const QImage& graphic, const QPoint& at) {
@@ -469,7 +532,10 @@ void TskSkinFontColorControl::ActiveChanged(bool on) {
             on ? Engine()->GetSkinColor(SKIN2_CONTROLFONTCOLOR) : SavedFontColor);
 }
 
-void TskSkinGrid::Setup() { SavedFixedColor = OwnColour(Control(), QPalette::Button); }
+void TskSkinGrid::Setup() {
+  TskSkinScrollWinControl::Setup();
+  SavedFixedColor = OwnColour(Control(), QPalette::Button);
+}
 
 void TskSkinGrid::ActiveChanged(bool on) {
   QWidget* c = Control();
@@ -477,7 +543,7 @@ void TskSkinGrid::ActiveChanged(bool on) {
   if (on && c && OwnColour(c, QPalette::Button).isValid() &&
       c->palette().color(QPalette::Button) != Engine()->GetFormColor())
     SavedFixedColor = c->palette().color(QPalette::Button);
-  TskSkinControl::ActiveChanged(on);
+  TskSkinScrollWinControl::ActiveChanged(on);
   if (c) SetColour(c, QPalette::Button, on ? Engine()->GetFormColor() : SavedFixedColor);
 }
 

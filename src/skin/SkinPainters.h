@@ -37,8 +37,9 @@ enum class PainterKind {
 };
 
 // The painter base: one per skinned control, owned by its window object. It sits in front of
-// the control's own event handling (HookedWindowProc, the painter's event filter), keeps the hot
-// and pressed state and paints after the control has painted itself, or instead of it.
+// the control's own event handling (the painter's event filter: HookedWindowProc for controls of
+// ours, HookedWndProc for Qt's own widgets in foreign windows), keeps the hot and pressed state
+// and paints after the control has painted itself, or instead of it.
 class TskSkinControl : public QObject {
   Q_OBJECT
  public:
@@ -70,11 +71,13 @@ class TskSkinControl : public QObject {
   QWidget* ControlHandle() const { return control_; }
   virtual bool ControlEnabled() const;
 
-  // Every event of the control passes here first; true ends its handling.
-  bool HookedWindowProc(QEvent* event);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The control's own handling of an event (what a hook hands the event on to).
+  static std::function<bool(QEvent*)> OwnHandler(QWidget* control);
+  // The two steps around the control's own handling (saved) once the hook let the painter in;
+  // true ends the event's handling.
+  bool RunMessage(QEvent* event, const std::function<bool(QEvent*)>& saved);
   // True passes the event on to the control's own handling.
   virtual bool BeforeMessage(QEvent*) { return true; }
   // State tracking and repaints, after the control had the event.
@@ -98,6 +101,16 @@ class TskSkinControl : public QObject {
   // rectangle: grey when the control is disabled, one pixel right and down while pressed.
   void DrawBitmapWithText(const QImage& bitmap, const QString& caption, const QRect& textRect,
                           const QFont* font);
+  // The press handling push buttons share: Enter, Space and the left button press the button
+  // and stay from its own handling (the painter clicks it), focus changes repaint, the
+  // painter draws the whole face. True passes the event on.
+  bool PushButtonBefore(QEvent* event);
+  // After the button had the event: a double click presses like a press, Enter clicks.
+  void PushButtonAfter(QEvent* event);
+  // A release clicks when a press began the click and the mouse is over the button still (the
+  // press grabbed the mouse, so a release elsewhere arrives here too); the click is over.
+  void ClickOnRelease(bool& clickPending);
+  void ClickControl();
   // Where the last mouse event of the control happened, in its coordinates.
   QPoint LastMousePos;
 
@@ -116,7 +129,14 @@ class TskSkinControl : public QObject {
 class TskSkinControlVCL : public TskSkinControl {
   Q_OBJECT
  public:
-  using TskSkinControl::TskSkinControl;
+  TskSkinControlVCL(QWidget* control, TskSkinWindow* owner, PainterKind kind);
+  // Every event of the control passes here first; true ends its handling.
+  bool HookedWindowProc(QEvent* event);
+  // The control's own handling, taken over by the hook.
+  const std::function<bool(QEvent*)> SavedWindowProc;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 #define SKIN_PAINTER(Name, Kind, ParentColour)                                  \
@@ -137,20 +157,44 @@ SKIN_PAINTER(TskSkinMenuBarPainter, MenuBar, false)
 #undef SKIN_PAINTER
 
 // A bordered control: its frame redrawn in the skin's border colour, the control's base colour
-// a pixel inside; scrolling controls too, their scroll bars taking the skin style.
+// a pixel inside.
 class TskSkinBorderWinControl : public TskSkinControlVCL {
   Q_OBJECT
  public:
-  TskSkinBorderWinControl(QWidget* control, TskSkinWindow* owner)
-      : TskSkinControlVCL(control, owner, PainterKind::ScrollWin) {}
+  TskSkinBorderWinControl(QWidget* control, TskSkinWindow* owner,
+                          PainterKind kind = PainterKind::ScrollWin)
+      : TskSkinControlVCL(control, owner, kind) {}
 
  protected:
   void Paint() override;
 };
+
+class TskSkinInternalScrollBar;
+
+// A scrolling control: besides its border, two skinned scroll bars laid over its own, repainted
+// from their live state and handing the mouse to them.
 class TskSkinScrollWinControl : public TskSkinBorderWinControl {
   Q_OBJECT
  public:
   using TskSkinBorderWinControl::TskSkinBorderWinControl;
+  ~TskSkinScrollWinControl() override;
+  void Setup() override;
+  void ActiveChanged(bool on) override;
+  void Teardown() override;
+  QPointer<TskSkinInternalScrollBar> VertBar, HorzBar;
+  // Places, paints and shows the overlays over the bars the control shows now; hides the others.
+  void UpdateScrollBars();
+
+ protected:
+  void AfterMessage(QEvent* event) override;
+  void Paint() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool PlaceBar(TskSkinInternalScrollBar* bar, bool on);
+  void FillCorner();
+  QRect corner_;  // in the control's coordinates; empty unless both bars show
+  bool updating_ = false;
 };
 
 // Labels, check boxes and radio buttons: the skin's control font colour while skinning, the
@@ -179,11 +223,11 @@ class TskSkinRadioButton : public TskSkinFontColorControl {
 };
 
 // Data and string grids: the fixed cells in the form colour while skinning, their own after.
-class TskSkinGrid : public TskSkinControlVCL {
+class TskSkinGrid : public TskSkinScrollWinControl {
   Q_OBJECT
  public:
   TskSkinGrid(QWidget* control, TskSkinWindow* owner)
-      : TskSkinControlVCL(control, owner, PainterKind::Grid) {}
+      : TskSkinScrollWinControl(control, owner, PainterKind::Grid) {}
   void Setup() override;
   void ActiveChanged(bool on) override;
   QColor SavedFixedColor;

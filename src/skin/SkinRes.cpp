@@ -6,6 +6,11 @@
 
 namespace skin {
 
+void TskSkinRes::SetReader(const TskSkinReader* reader) {
+  reader_ = reader;
+  Reload();
+}
+
 void TskSkinScrollBtnRes::Reload() {
   VertArrows = {};
   HorzArrows = {};

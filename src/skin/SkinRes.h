@@ -12,10 +12,8 @@ class TskSkinReader;
 class TskSkinRes {
  public:
   virtual ~TskSkinRes() = default;
-  void SetReader(const TskSkinReader* reader) {
-    reader_ = reader;
-    Reload();
-  }
+  // Takes the engine's skin data and rebuilds the prepared pieces from it.
+  void SetReader(const TskSkinReader* reader);
   virtual void Reload() {}
 
  protected:

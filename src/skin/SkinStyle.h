@@ -30,11 +30,12 @@ class SkinStyle : public QProxyStyle {
   bool On() const;
   void DrawMenuItem(const QStyleOption* opt, QPainter* p) const;
   QSize MeasureMenuItem(const QStyleOptionMenuItem& item, const QSize& size) const;
-  // The skinned scroll bar: track colour, arrow frames, the thumb from its pieces.
-  void PaintSkinScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
   const TskSkinEngine* e_;
 
  public:
+  // The skinned scroll bar: track colour, arrow frames, the thumb from its pieces (none on a
+  // disabled or full bar).
+  void PaintSkinScrollBar(const QStyleOptionComplex* opt, QPainter* p, const QWidget* w) const;
   // A track bar: the track image across its groove, the skin's slider over its handle, tick
   // marks, a focus frame.
   void DrawTrackBar(QPainter& p, const QStyleOptionSlider& slider, const QWidget* w,

@@ -27,6 +27,7 @@
 #include "skin/SkinFrame.h"
 #include "skin/SkinItems.h"
 #include "skin/SkinMenuBar.h"
+#include "skin/SkinOverlays.h"
 #include "skin/SkinPainters.h"
 #include "skin/SkinWndPainters.h"
 
@@ -44,9 +45,9 @@ qintptr SendSkinMessage(QObject* target, int id, QObject* wParam, QObject* lPara
 // ---- the window object ----
 
 TskSkinWindow::TskSkinWindow(QWidget* window, bool fromHook, TskSkinEngine* engine)
-    : QObject(engine), window_(window), engine_(engine), fromHook_(fromHook) {
+    : QObject(engine), FromHook(fromHook), window_(window), engine_(engine) {
   TForm* form = Form();
-  skinEnabled_ = !(form && form->Tag() == engine->DisabledTag);
+  SkinEnabled = !(form && form->Tag() == engine->DisabledTag);
   skinned_ = engine->IsSkinning();
 }
 
@@ -72,7 +73,7 @@ void TskSkinWindow::DetachWindow() {
 
 void TskSkinWindow::WindowGone() {
   window_ = nullptr;
-  for (TskSkinControl* p : painters_) p->ControlGone();
+  for (TskSkinControl* p : Painters) p->ControlGone();
 }
 
 TForm* TskSkinWindow::Form() const { return qobject_cast<TForm*>(window_.data()); }
@@ -87,8 +88,8 @@ void TskSkinWindow::RefreshSkinFlags() {
 }
 
 void TskSkinWindow::SetSkinned(bool on) {
-  skinned_ = on && skinEnabled_ && engine_->Ready();
-  if (initialised_) {
+  skinned_ = on && SkinEnabled && engine_->Ready();
+  if (Initialised) {
     ApplySkinState();
     if (skinned_) UpdateRegion();
   } else if ((window_ && window_->isVisible()) || InitBeforeFirstPaint()) {
@@ -98,7 +99,7 @@ void TskSkinWindow::SetSkinned(bool on) {
 
 void TskSkinWindow::Initialise() {
   CaptureFrameMetrics();
-  initialised_ = true;
+  Initialised = true;
   SetSkinned(skinned_);
 }
 
@@ -278,15 +279,16 @@ void TskSkinWindow::RemoveFrame() {
 }
 
 void TskSkinWindow::UpdateRegion() {
-  if (!window_ || !frame_ || !skinned_ || !CanShape()) return;
-  if (window_->parentWidget() && !window_->isWindow()) return;
+  QWidget* handle = WindowHandle();
+  if (!handle || !frame_ || !skinned_ || !CanShape()) return;
+  if (handle->parentWidget() && !handle->isWindow()) return;
   if (!TitleNeedsRegion && !BottomNeedsRegion) {
-    window_->clearMask();
+    handle->clearMask();
     return;
   }
-  frame_->resize(window_->size());
+  frame_->resize(handle->size());
   frame_->Compose();
-  window_->setMask(ApplySkinWindowRegion(frame_->TitleImage(), frame_->BottomImage(),
+  handle->setMask(ApplySkinWindowRegion(frame_->TitleImage(), frame_->BottomImage(),
                                     TitleNeedsRegion && HasCaption(),
                                     BottomNeedsRegion && HasBorder(), engine_->TitleRegionMinY,
                                     engine_->TitleRegionMaxY, engine_->BottomRegionMinY,
@@ -296,15 +298,17 @@ void TskSkinWindow::UpdateRegion() {
 
 void TskSkinWindow::SkinControl(QWidget* control) {
   if (!control || control->isWindow()) return;
-  for (TskSkinControl* p : painters_)
+  for (TskSkinControl* p : Painters)
     if (p->Control() == control) return;
   TskSkinControl* painter = FindPainter(control);
   if (painter) {
-    painters_.append(painter);
+    Painters.append(painter);
     painter->ActiveChanged(skinned_);
     if (painter->Exempt()) return;  // nothing inside an exempt control is skinned
   }
-  for (QObject* o : control->children())
+  // A copy: painters lay parts of their own over their controls as they come.
+  const QObjectList children = control->children();
+  for (QObject* o : children)
     if (auto* w = qobject_cast<QWidget*>(o)) SkinControl(w);
 }
 
@@ -313,8 +317,8 @@ TskSkinControl* TskSkinWindow::FindPainter(QWidget* control) {
 }
 
 void TskSkinWindow::ReleaseChildControls() {
-  while (!painters_.isEmpty()) {
-    TskSkinControl* p = painters_.takeFirst();
+  while (!Painters.isEmpty()) {
+    TskSkinControl* p = Painters.takeFirst();
     p->Teardown();
     delete p;
   }
@@ -326,8 +330,8 @@ bool TskSkinWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TskSkinWindow::WindowProc(QEvent* event) {
-  if (event->type() == QEvent::Paint && !initialised_ && !InitBeforeFirstPaint()) Initialise();
-  if (!engine_->IsSkinning() || !skinEnabled_) return CallPreviousWindowProc(event);
+  if (event->type() == QEvent::Paint && !Initialised && !InitBeforeFirstPaint()) Initialise();
+  if (!engine_->IsSkinning() || !SkinEnabled) return CallPreviousWindowProc(event);
   if (!BeforeMessage(event)) return true;
   switch (static_cast<int>(event->type())) {
     case QEvent::ActivationChange:
@@ -378,6 +382,7 @@ TskSkinWindowVCL::~TskSkinWindowVCL() {
 }
 
 TForm* TskSkinWindowVCL::SkinnedForm() const { return Form(); }
+QWidget* TskSkinWindowVCL::WindowHandle() const { return Form() ? Form() : window_.data(); }
 
 int TskSkinWindowVCL::MenuBarHeight() const {
   return menuBar_ && menuBar_->parentWidget() && menuBar_->parentWidget()->isVisibleTo(Form())
@@ -455,7 +460,7 @@ void TskSkinWindowVCL::AttachWindow(QWidget* window) {
       b->Color = MDIButtonColor;
       b->OnClick = [this](TskSkinMenuBarControlButton* button) { MDIButtonClick(button->Tag); };
       b->hide();
-      mdiButtons_[i - 1] = b;
+      MDIButtons[i - 1] = b;
     }
     form->Client()->installEventFilter(this);  // the multi-document client
   }
@@ -477,10 +482,10 @@ void TskSkinWindowVCL::DetachWindow() {
     host->hide();
     host->deleteLater();
   }
-  for (auto& b : mdiButtons_) delete b;
-  barItems_.clear();
-  for (TMenuItem* item : windowMenuItems_) delete item;
-  windowMenuItems_.clear();
+  for (auto& b : MDIButtons) delete b;
+  BarItems.clear();
+  for (TMenuItem* item : WindowMenuItems) delete item;
+  WindowMenuItems.clear();
 }
 
 void TskSkinWindowVCL::CaptureFrameMetrics() {
@@ -540,7 +545,7 @@ void TskSkinWindowVCL::ApplySkinState() {
   TForm* form = Form();
   if (!form) return;
   if (!Destroying)
-    for (TskSkinControl* painter : painters_) painter->ActiveChanged(skinned_);
+    for (TskSkinControl* painter : Painters) painter->ActiveChanged(skinned_);
   if (skinned_) {
     const int clientHeight = form->ClientHeight();
     if (formMenu_ || form->Menu()) {
@@ -590,8 +595,8 @@ void TskSkinWindowVCL::ApplySkinState() {
     }
     if (formMenu_ && form->Menu() == formMenu_ && !form->MenuBar() && !Destroying)
       form->SetMenu(formMenu_);  // the form's own bar again
-    for (TMenuItem* item : windowMenuItems_) delete item;
-    windowMenuItems_.clear();
+    for (TMenuItem* item : WindowMenuItems) delete item;
+    WindowMenuItems.clear();
     HideMDIButtons();
     ApplyPalette(false);
     maximized_ = false;
@@ -610,9 +615,12 @@ void TskSkinWindowVCL::ShiftControls(int dy) {
     m.setTop(std::max(0, m.top() + dy));
     layout->setContentsMargins(m);
   }
-  for (QObject* o : client->children()) {
+  // A copy: controls that move bring the scroll bars laid over them to the front.
+  const QObjectList children = client->children();
+  for (QObject* o : children) {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || w == host || w->isWindow() || qobject_cast<TskSkinMenuBarControlButton*>(w)) continue;
+    if (qobject_cast<TskSkinScrollOverlay*>(w)) continue;  // it follows its control
     if (layout && layout->indexOf(w) >= 0) continue;
     TControl* c = AsControl(w);
     if (!c) {
@@ -636,7 +644,7 @@ void TskSkinWindowVCL::SetSizeConstraints() {
     c.MinHeight = MenuBarHeight() + CaptionAreaHeight() + 6;
     MinHeightBySkin = true;
   }
-  if ((c.MinWidth == 0 && !fromHook_) || MinWidthBySkin) {
+  if ((c.MinWidth == 0 && !FromHook) || MinWidthBySkin) {
     c.MinWidth = engine_->MinTitleWidth;
     MinWidthBySkin = true;
   }
@@ -657,15 +665,15 @@ void TskSkinWindowVCL::ClearSizeConstraints() {
 
 void TskSkinWindowVCL::RebuildMenuBar(bool force) {
   const bool changed = !builtOnce_ || BuiltFromMenu != formMenu_ ||
-                       (IsMDIForm() && BuiltFromMergedMenu != mergedMenu_);
+                       (IsMDIForm() && BuiltFromMergedMenu != MergedMenu);
   if (!force && !changed) return;
   CollectBarItems(IsMDIForm());
   BuiltFromMenu = formMenu_;
-  BuiltFromMergedMenu = IsMDIForm() ? mergedMenu_ : nullptr;
+  BuiltFromMergedMenu = IsMDIForm() ? MergedMenu : nullptr;
   builtOnce_ = true;
   if (!menuBar_) return;
   QWidget* host = menuBar_->parentWidget();
-  if (barItems_.isEmpty() || !skinned_) {
+  if (BarItems.isEmpty() || !skinned_) {
     host->hide();
   } else {
     FillMenuBar();
@@ -674,23 +682,23 @@ void TskSkinWindowVCL::RebuildMenuBar(bool force) {
 }
 
 void TskSkinWindowVCL::CollectBarItems(bool merged) {
-  barItems_.clear();
+  BarItems.clear();
   if (formMenu_) {
     TMenuItem* root = formMenu_->Items();
-    for (int i = 0; i < root->Count(); ++i) barItems_ << root->Items(i);
+    for (int i = 0; i < root->Count(); ++i) BarItems << root->Items(i);
   }
-  if (!merged || !mergedMenu_ || mergedMenu_->Items()->Count() == 0) return;
-  TMenuItem* child = mergedMenu_->Items();
+  if (!merged || !MergedMenu || MergedMenu->Items()->Count() == 0) return;
+  TMenuItem* child = MergedMenu->Items();
   QList<int> groups;
   for (int i = 0; i < child->Count(); ++i) groups << child->Items(i)->GroupIndex();
   // The child's groups replace the form's items of the same groups.
-  barItems_.erase(std::remove_if(barItems_.begin(), barItems_.end(),
+  BarItems.erase(std::remove_if(BarItems.begin(), BarItems.end(),
                                  [&](TMenuItem* item) { return groups.contains(item->GroupIndex()); }),
-                  barItems_.end());
+                  BarItems.end());
   qsizetype at = 0;
-  for (qsizetype i = 0; i < barItems_.size(); ++i)
-    if (barItems_[i]->GroupIndex() < groups.first()) at = i + 1;
-  for (int i = 0; i < child->Count(); ++i) barItems_.insert(at + i, child->Items(i));
+  for (qsizetype i = 0; i < BarItems.size(); ++i)
+    if (BarItems[i]->GroupIndex() < groups.first()) at = i + 1;
+  for (int i = 0; i < child->Count(); ++i) BarItems.insert(at + i, child->Items(i));
 }
 
 void TskSkinWindowVCL::FillMenuBar() {
@@ -700,7 +708,7 @@ void TskSkinWindowVCL::FillMenuBar() {
   QFont menuFont;
   UseSystemMenuFont(menuFont);
   menuBar_->setFont(menuFont);
-  for (TMenuItem* item : barItems_) {
+  for (TMenuItem* item : BarItems) {
     QAction* a = nullptr;
     if (item->Count() > 0) {
       QMenu* m = BuildMenu(item, menuBar_);
@@ -717,14 +725,14 @@ void TskSkinWindowVCL::FillMenuBar() {
   // Follow the menus: a changed item rebuilds the bar after the running handler.
   for (const QMetaObject::Connection& c : following_) disconnect(c);
   following_.clear();
-  for (TMenu* menu : {static_cast<TMenu*>(formMenu_.data()), mergedMenu_.data()}) {
+  for (TMenu* menu : {static_cast<TMenu*>(formMenu_.data()), MergedMenu.data()}) {
     if (!menu) continue;
     following_ << connect(menu->Items(), &TMenuItem::Changed, menuBar_, [this] {
       if (refillPending_) return;
       refillPending_ = true;
       QMetaObject::invokeMethod(this, [this] {
         refillPending_ = false;
-        if (skinned_ && menuBar_ && !barItems_.isEmpty()) FillMenuBar();
+        if (skinned_ && menuBar_ && !BarItems.isEmpty()) FillMenuBar();
       }, Qt::QueuedConnection);
     });
   }
@@ -733,19 +741,19 @@ void TskSkinWindowVCL::FillMenuBar() {
       ->SetBounds(0, -1, Form()->ClientWidth(), h);
   host->setVisible(!IsMDIChild());
   host->raise();
-  for (auto& b : mdiButtons_)
+  for (auto& b : MDIButtons)
     if (b) b->raise();
 }
 
 void TskSkinWindowVCL::MergeChildMenu(TMenu* menu) {
-  mergedMenu_ = menu;
+  MergedMenu = menu;
   RebuildMenuBar(false);
 }
 
 bool TskSkinWindowVCL::IsMenuShortCut(const QKeySequence& key) {
   TForm* form = Form();
   if (!form || !IsFormActive(form)) return false;
-  if (IsMDIForm() && mergedMenu_ && mergedMenu_->IsShortCut(key)) return true;
+  if (IsMDIForm() && MergedMenu && MergedMenu->IsShortCut(key)) return true;
   return false;  // the form's own menu: the form dispatches it
 }
 
@@ -847,25 +855,25 @@ void TskSkinWindowVCL::TileChildren(bool horizontal) {
 
 void TskSkinWindowVCL::ShowMDIButtons() {
   TForm* child = ActiveMDIChild();
-  if (!child || !mdiButtons_[0]) return;
-  mdiButtons_[0]->setVisible(child->BorderIcons() & biSystemMenu);
-  mdiButtons_[1]->setVisible(child->BorderIcons() & biMaximize);
-  mdiButtons_[2]->setVisible(child->BorderIcons() & biMinimize);
+  if (!child || !MDIButtons[0]) return;
+  MDIButtons[0]->setVisible(child->BorderIcons() & biSystemMenu);
+  MDIButtons[1]->setVisible(child->BorderIcons() & biMaximize);
+  MDIButtons[2]->setVisible(child->BorderIcons() & biMinimize);
   PlaceMDIButtons();
 }
 
 void TskSkinWindowVCL::HideMDIButtons() {
-  for (auto& b : mdiButtons_)
+  for (auto& b : MDIButtons)
     if (b) b->hide();
 }
 
 void TskSkinWindowVCL::PlaceMDIButtons() {
   TForm* form = Form();
-  if (!form || !mdiButtons_[0]) return;
+  if (!form || !MDIButtons[0]) return;
   const int bar = MenuBarHeight();
-  const int top = std::max(0, (bar - mdiButtons_[0]->height()) / 2);
+  const int top = std::max(0, (bar - MDIButtons[0]->height()) / 2);
   int left = form->ClientWidth() - 25;
-  for (auto& b : mdiButtons_) {
+  for (auto& b : MDIButtons) {
     b->move(left, top);
     b->Color = MDIButtonColor;
     b->raise();
@@ -894,13 +902,13 @@ void TskSkinWindowVCL::MDIButtonClick(int tag) {
 void TskSkinWindowVCL::RebuildWindowMenu() {
   TForm* form = Form();
   if (!form || !formMenu_ || !WindowMenu) return;
-  for (TMenuItem* item : windowMenuItems_) delete item;
-  windowMenuItems_.clear();
+  for (TMenuItem* item : WindowMenuItems) delete item;
+  WindowMenuItems.clear();
   if (!skinned_) return;
   TMenuItem* menu = WindowMenu;
   auto add = [&](TMenuItem* item) {
     menu->Add(item);
-    windowMenuItems_ << item;
+    WindowMenuItems << item;
   };
   add(new TMenuItem(menu, QStringLiteral("-")));
   TForm* active = ActiveMDIChild();
@@ -955,7 +963,7 @@ void TskSkinWindowVCL::ChildStateChanged() {
 }
 
 bool TskSkinWindowVCL::MDIClientWndProc(QEvent* event) {
-  if (!engine_->IsSkinning() || !skinEnabled_) return false;
+  if (!engine_->IsSkinning() || !SkinEnabled) return false;
   // Only the skin's own messages are TskSkinMessage: cast inside their cases.
   auto answer = [event](int value) {
     static_cast<TskSkinMessage*>(event)->Result = value;
@@ -1024,6 +1032,8 @@ TskSkinWindowWnd::TskSkinWindowWnd(QWidget* window, bool fromHook, TskSkinEngine
   Start();
 }
 
+QWidget* TskSkinWindowWnd::WindowHandle() const { return window_; }
+
 TskSkinWindowWnd::~TskSkinWindowWnd() {
   Destroying = true;
   if (window_) SetSkinned(false);
@@ -1042,14 +1052,15 @@ bool TskSkinWindowWnd::CanShape() const { return window_ && !window_->parentWidg
 
 void TskSkinWindowWnd::SkinChildControls() {
   if (!window_) return;
-  for (QObject* o : window_->children())
+  const QObjectList children = window_->children();
+  for (QObject* o : children)
     if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w != frame_) SkinControl(w);
 }
 
 void TskSkinWindowWnd::ApplySkinState() {
   if (!window_) return;
   if (!Destroying)
-    for (TskSkinControl* painter : painters_) painter->ActiveChanged(skinned_);
+    for (TskSkinControl* painter : Painters) painter->ActiveChanged(skinned_);
   if (skinned_) {
     SkinChildControls();
     ApplyPalette(true);

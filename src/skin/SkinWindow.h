@@ -76,10 +76,13 @@ class TskSkinWindow : public QObject {
   QWidget* Window() const { return window_; }
   platform::ui::TForm* Form() const;
   TskSkinEngine* Engine() const { return engine_; }
-  bool FromHook() const { return fromHook_; }
   bool Skinned() const { return skinned_; }
-  bool SkinEnabled() const { return skinEnabled_; }
-  bool Initialised() const { return initialised_; }
+  // Caught by the engine's activation hook rather than listed by the program.
+  bool FromHook;
+  // Off for a form tagged DisabledTag: the window keeps its own look.
+  bool SkinEnabled = true;
+  // The first skinning step (the frame metrics taken) has run.
+  bool Initialised = false;
   void SetSkinned(bool on);
   void Initialise();
   void RefreshSkinFlags();
@@ -123,7 +126,7 @@ class TskSkinWindow : public QObject {
   virtual bool CanMaximize() const { return false; }
   virtual bool CanMinimize() const { return false; }
   virtual bool HasTopToolBar() { return false; }
-  virtual QWidget* WindowHandle() const { return window_; }
+  virtual QWidget* WindowHandle() const = 0;
 
   // Caption-button and system-menu commands.
   void CloseWindow();
@@ -135,9 +138,10 @@ class TskSkinWindow : public QObject {
   void PaintFrame();
   void UpdateRegion();
 
-  const QList<TskSkinControl*>& Painters() const { return painters_; }
   // Gives one control (and the controls inside it) a painter, unless it is exempt.
   void SkinControl(QWidget* control);
+  // The painters of the window's controls, owned.
+  QList<TskSkinControl*> Painters;
   // The painter a control of this window gets, or null.
   virtual TskSkinControl* FindPainter(QWidget* control);
 
@@ -167,15 +171,11 @@ class TskSkinWindow : public QObject {
 
   QPointer<QWidget> window_;
   TskSkinEngine* engine_;
-  bool fromHook_;
   bool skinned_ = false;
-  bool skinEnabled_ = true;
   bool Destroying = false;
-  bool initialised_ = false;
   bool hasCaption_ = true, hasBorder_ = true;
   bool isActive_ = true;
   QPointer<SkinFrame> frame_;
-  QList<TskSkinControl*> painters_;
   QPalette savedPalette_;
   bool hadPalette_ = false;
   bool hadPaletteSaved_ = false;
@@ -221,11 +221,13 @@ class TskSkinWindowVCL : public TskSkinWindow {
   bool CanMaximize() const override;
   bool CanMinimize() const override;
   bool HasTopToolBar() override;
+  QWidget* WindowHandle() const override;
 
   TskSkinMenuBar* MenuBar() const { return menuBar_; }
   platform::ui::TMainMenu* FormMenu() const { return formMenu_; }
-  platform::ui::TMenu* MergedMenu() const { return mergedMenu_; }
-  const QList<platform::ui::TMenuItem*>& BarItems() const { return barItems_; }
+  // A child form's menu merged into the bar, and the items the bar shows.
+  QPointer<platform::ui::TMenu> MergedMenu;
+  QList<platform::ui::TMenuItem*> BarItems;
   void RebuildMenuBar(bool force);
   void MergeChildMenu(platform::ui::TMenu* menu);
   void SetSizeConstraints();
@@ -246,10 +248,12 @@ class TskSkinWindowVCL : public TskSkinWindow {
   void MDIButtonClick(int tag);
   void RebuildWindowMenu();
   void NotifyMDIChange();
-  TskSkinMenuBarControlButton* MDIButtons(int i) const { return mdiButtons_[i]; }
+  // Minimise, restore and close of a maximised child, on the bar's right.
+  QPointer<TskSkinMenuBarControlButton> MDIButtons[3];
   QColor MDIButtonColor;
   bool MDIChildHidden = false;
-  const QList<platform::ui::TMenuItem*>& WindowMenuItems() const { return windowMenuItems_; }
+  // The items of the child windows listed under WindowMenu.
+  QList<platform::ui::TMenuItem*> WindowMenuItems;
   // The menu item under which a multi-document form lists its child windows.
   QPointer<platform::ui::TMenuItem> WindowMenu;
   // The form's menus drawn by the skin (those on a control tagged DisabledTag keep their
@@ -285,18 +289,14 @@ class TskSkinWindowVCL : public TskSkinWindow {
 
   QPointer<TskSkinMenuBar> menuBar_;
   QPointer<platform::ui::TMainMenu> formMenu_;
-  QPointer<platform::ui::TMenu> mergedMenu_;
   QPointer<platform::ui::TMenu> BuiltFromMenu, BuiltFromMergedMenu;
   bool builtOnce_ = false;
-  QList<platform::ui::TMenuItem*> barItems_;
   QColor UnskinnedColor;
-  QPointer<TskSkinMenuBarControlButton> mdiButtons_[3];
   bool AllFormsSkinned = false;
   bool ControlsShifted = false;
   int shiftedBy_ = 0;
   bool MinWidthBySkin = false, MinHeightBySkin = false;
   bool TopToolBarKnown = false, TopToolBarValue = false;
-  QList<platform::ui::TMenuItem*> windowMenuItems_;
   QPointer<TskSkinAppEvents> AppEvents;
   QPointer<platform::ui::TForm> activeChild_;
   QList<QMetaObject::Connection> following_;
@@ -313,6 +313,7 @@ class TskSkinWindowWnd : public TskSkinWindow {
   // dialog embedded in it (a customised dialog's own part), whose panels take the form colour.
   void ExamineDialog();
   bool IsFileDialog = false, IsFolderDialog = false;
+  QWidget* WindowHandle() const override;
   QPointer<QWidget> InnerDialog;
 
  protected:

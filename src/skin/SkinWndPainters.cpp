@@ -90,6 +90,18 @@ TskSkinControl* FindWindowPainter(QWidget* window, TskSkinWindow* owner) {
   return nullptr;
 }
 
+TskSkinControlWnd::TskSkinControlWnd(QWidget* control, TskSkinWindow* owner, PainterKind kind)
+    : TskSkinControl(control, owner, kind), SavedWndProc(OwnHandler(control)) {}
+
+bool TskSkinControlWnd::eventFilter(QObject* watched, QEvent* event) {
+  return watched == Control() && HookedWndProc(event);
+}
+
+bool TskSkinControlWnd::HookedWndProc(QEvent* event) {
+  if (!Control() || !Engine()->IsSkinning()) return false;
+  return RunMessage(event, SavedWndProc);
+}
+
 QString TskSkinControlWnd::WindowText() const {
   if (auto* b = qobject_cast<QAbstractButton*>(Control())) return b->text();
   return Control() ? Control()->windowTitle() : QString();
@@ -138,48 +150,19 @@ void TskSkinWndButton::HoverTick() {
 
 bool TskSkinWndButton::BeforeMessage(QEvent* event) {
   if (Released) return true;
-  switch (event->type()) {
-    case QEvent::KeyPress: {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      return key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space;
+  if (event->type() == QEvent::MouseMove) {
+    if (!Hot()) {
+      StateFlags |= StateHot;
+      Repaint();
     }
-    case QEvent::MouseMove:
-      if (!Hot()) {
-        StateFlags |= StateHot;
-        Repaint();
-      }
-      return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
-      StateFlags |= StatePressed;
-      Repaint();
-      return false;
-    case QEvent::MouseButtonRelease:
-      return static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-      Repaint();
-      return true;  // the dialog's default button follows the focus
-    case QEvent::Paint:
-      return false;
-    default:
-      return true;
+    return true;
   }
+  return PushButtonBefore(event);
 }
 
 void TskSkinWndButton::AfterMessage(QEvent* event) {
   TskSkinControlWnd::AfterMessage(event);
-  if (event->type() == QEvent::MouseButtonDblClick) MouseDown();
-  // Enter on a focused dialog button is the dialog's click of it.
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      StateFlags &= ~StatePressed;
-      Repaint();
-      if (auto* b = qobject_cast<QAbstractButton*>(Control())) b->click();
-    }
-  }
+  PushButtonAfter(event);
 }
 
 void TskSkinWndButton::MouseDown() {
@@ -187,12 +170,7 @@ void TskSkinWndButton::MouseDown() {
   ClickPending = true;
 }
 
-void TskSkinWndButton::MouseUp() {
-  const bool inside = ControlRect().contains(LastMousePos);
-  if (ClickPending && inside)
-    if (auto* b = qobject_cast<QAbstractButton*>(Control())) b->click();
-  ClickPending = false;
-}
+void TskSkinWndButton::MouseUp() { ClickOnRelease(ClickPending); }
 
 void TskSkinWndButton::Paint() {
   TskSkinEngine* e = Engine();

@@ -16,12 +16,16 @@ namespace skin {
 class TskSkinControlWnd : public TskSkinControl {
   Q_OBJECT
  public:
-  using TskSkinControl::TskSkinControl;
+  TskSkinControlWnd(QWidget* control, TskSkinWindow* owner, PainterKind kind);
+  // Every event of the widget passes here first (no Tag: Qt's widgets carry none).
+  bool HookedWndProc(QEvent* event);
+  const std::function<bool(QEvent*)> SavedWndProc;
   QString WindowText() const;
   int WindowWidth() const { return Control() ? Control()->width() : 0; }
   int WindowHeight() const { return Control() ? Control()->height() : 0; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   bool TracksEnterLeave() const override { return false; }
 };
 

@@ -235,4 +235,10 @@ void TPsgUnitEditBtn::paintEvent(QPaintEvent* e) {
   p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, unitId_);
 }
 
+QString TPsgEditButton::ButtonCaption() const { return button_->text(); }
+QString TPsgEditBtn::ButtonCaption() const { return button_->ButtonCaption(); }
+bool TPsgEditBtn::RightAlign() const { return rightAlign_; }
+QString TPsgUnitEditBtn::UnitID() const { return unitId_; }
+int TPsgUnitEditBtn::UnitSpace() const { return unitSpace_; }
+
 }  // namespace stringgrid

@@ -41,7 +41,7 @@ class TPsgEditButton : public QWidget {
   explicit TPsgEditButton(QWidget* parent = nullptr);
   QPixmap Glyph() const { return button_->Glyph; }
   void SetGlyph(const QPixmap& glyph);
-  QString ButtonCaption() const { return button_->text(); }
+  QString ButtonCaption() const;
   void SetButtonCaption(const QString& caption) { button_->setText(caption); }
   int NumGlyphs() const { return button_->NumGlyphs; }
   void SetNumGlyphs(int n) { button_->NumGlyphs = std::max(1, n); }
@@ -68,13 +68,13 @@ class TPsgEditBtn : public QLineEdit {
   ~TPsgEditBtn() override;
   int ButtonWidth() const { return buttonWidth_; }
   void SetButtonWidth(int w);
-  QString ButtonCaption() const { return button_->ButtonCaption(); }
+  QString ButtonCaption() const;
   void SetButtonCaption(const QString& caption) { button_->SetButtonCaption(caption); }
   QPixmap Glyph() const { return button_->Glyph(); }
   void SetGlyph(const QPixmap& glyph) { button_->SetGlyph(glyph); }
   // False: typing, cut and paste do nothing; F4 and the button still work.
   bool EditorEnabled = true;
-  bool RightAlign() const { return rightAlign_; }
+  bool RightAlign() const;
   void SetRightAlign(bool on);
   bool IsWinXP() const { return isWinXP_; }
   void SetIsWinXP(bool on);
@@ -106,9 +106,9 @@ class TPsgUnitEditBtn : public TPsgEditBtn {
  public:
   explicit TPsgUnitEditBtn(QWidget* parent = nullptr);
   QStringList Units;
-  QString UnitID() const { return unitId_; }
+  QString UnitID() const;
   void SetUnitID(const QString& unit);
-  int UnitSpace() const { return unitSpace_; }
+  int UnitSpace() const;
   void SetUnitSpace(int space);
   // The unit menu; OnClickBtn is not raised.
   void ClickButton(QObject* sender) override;

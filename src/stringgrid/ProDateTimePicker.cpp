@@ -268,4 +268,13 @@ QString TProDateTimePicker::CellText() const {
   return date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QString TProDateTimePicker::TimeFormat() const { return timeFormat_; }
+TDTDateMode TProDateTimePicker::DateMode() const { return calendarPopup() ? dmComboBox : dmUpDown; }
+QDate TProDateTimePicker::MinDate() const { return minimumDate(); }
+void TProDateTimePicker::SetMinDate(const QDate& d) { setMinimumDate(d); }
+QDate TProDateTimePicker::MaxDate() const { return maximumDate(); }
+void TProDateTimePicker::SetMaxDate(const QDate& d) { setMaximumDate(d); }
+bool TProDateTimePicker::ShowCheckbox() const { return check_->isVisible(); }
+bool TCustomDateTimePicker::Ctl3D() const { return ctl3D_; }
+
 }  // namespace stringgrid

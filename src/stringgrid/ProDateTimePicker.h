@@ -29,7 +29,7 @@ class TCustomDateTimePicker : public platform::ui::TDateTimePicker {
   explicit TCustomDateTimePicker(QWidget* parent);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   virtual void SetBorderStyle(TBorderStyle style);
-  bool Ctl3D() const { return ctl3D_; }
+  bool Ctl3D() const;
   void SetCtl3D(bool on);
   TColor BorderColor = clBlack;
 
@@ -50,15 +50,15 @@ class TProDateTimePicker : public TCustomDateTimePicker {
   TProDateTimeKind ProKind() const { return proKind_; }
   void SetProKind(TProDateTimeKind kind);
   // The format of the time fields of a date-and-time picker ("" for the program's own).
-  QString TimeFormat() const { return timeFormat_; }
+  QString TimeFormat() const;
   void SetTimeFormat(const QString& format);
   // A drop-down calendar or up-down arrows.
-  TDTDateMode DateMode() const { return calendarPopup() ? dmComboBox : dmUpDown; }
+  TDTDateMode DateMode() const;
   void SetDateMode(TDTDateMode mode);
-  QDate MinDate() const { return minimumDate(); }
-  void SetMinDate(const QDate& d) { setMinimumDate(d); }
-  QDate MaxDate() const { return maximumDate(); }
-  void SetMaxDate(const QDate& d) { setMaximumDate(d); }
+  QDate MinDate() const;
+  void SetMinDate(const QDate& d);
+  QDate MaxDate() const;
+  void SetMaxDate(const QDate& d);
   // Whole seconds: milliseconds are dropped. Date and time of both parts.
   void SetProDateTime(const QDateTime& value);
   QDateTime ProDateTime() const;
@@ -81,7 +81,7 @@ class TProDateTimePicker : public TCustomDateTimePicker {
   // Called with each change of the time fields, after OnChange.
   std::function<void(TProDateTimePicker*)> OnTimePartChange;
   virtual void DoChange();
-  bool ShowCheckbox() const { return check_->isVisible(); }
+  bool ShowCheckbox() const;
   void SetShowCheckbox(bool on);
   bool Checked() const { return !check_->isVisible() || check_->isChecked(); }
   void SetChecked(bool on) { check_->setChecked(on); }

@@ -400,7 +400,7 @@ bool TProStringGrid::SetCheckBoxState(int col, int row, bool state) {
 
 void TProStringGrid::CanEdit(int col, int row, bool& canEdit) const {
   if (IsCellReadOnly(col, row) ||
-      (!(GridOptions() & grid::goEditing) && !MouseActions.RangeSelectAndEdit && !Navigation.AlwaysEdit))
+      (!EditingIntended() && !MouseActions.RangeSelectAndEdit && !Navigation.AlwaysEdit))
     canEdit = false;
   CanEditCell(col, row, canEdit);
 }

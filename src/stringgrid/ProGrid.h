@@ -212,8 +212,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int AllColCount() const { return ColCount() + hiddenColCount_; }
   int RealColIndex(int displayCol) const;
   int DisplColIndexOf(int realCol) const;
-  int DisplColIndex(int col) const override { return DisplColIndexOf(col); }
-  int RealCurrentCol() const { return RealColIndex(Col()); }
+  int DisplColIndex(int col) const override;
+  int RealCurrentCol() const;
   void HideRows(int fromReal, int toReal);
   void HideRow(int realRow) { HideRows(realRow, realRow); }
   void HideRowList(const std::vector<int>& realRows);
@@ -328,7 +328,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void AutoSizeRow(int row);
   void AutoSizeRows(bool includeFixed, int extra = 0);
   void SetRowHeightForLines(int row, int lines, int extra);
-  bool AutoSize() const { return autoSize_; }
+  bool AutoSize() const;
   void SetAutoSize(bool on);
   // Width and height the cell's text needs (wrapped to the column when `wrap`).
   QSize MeasureCellText(int col, int row, bool wrap) const;
@@ -379,9 +379,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   virtual void GetSortFormat(int col, TSortStyle& style, QString& prefix, QString& suffix);
   virtual void SearchFooterAction(const QString& value, int col, int row, TSearchAction action);
   // Real columns 0 .. 511 may be hidden; 512 and above never are.
-  bool ColumnVisible(int realCol) const {
-    return realCol < 0 || realCol > kMaxHiddenColumns - 1 || columnVisible_[static_cast<size_t>(realCol)];
-  }
+  bool ColumnVisible(int realCol) const;
   virtual void CanInsertRow(int row, bool& canInsert);
   // Hint text of a cell: OnGridHint, then OnGridWideHint (a non-empty wide text wins).
   virtual void GetCellHint(int col, int row, QString& hint, QString& wideHint) const;
@@ -420,7 +418,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TProStringGridCheck* CellChecker = nullptr;
   bool IsCellEditable(int col, int row) const;
   bool EditMode() const { return editingActive_; }
-  TEditorType CurrentEditorType() const { return editorType_; }
+  TEditorType CurrentEditorType() const;
   // Opens the editor on the current cell; false when the cell may not be edited.
   virtual bool ShowEditor();
   // Validates and stores the edit; false when the validation refused it (the editor stays).
@@ -1090,13 +1088,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void RepaintCellRange(const QRect& cells);
   // The header lists: any change made through ColumnHeadersList() or RowHeadersList() is
   // written into the header cells at once.
-  QStringList ColumnHeaders() const { return columnHeaders_.ToStringList(); }
+  QStringList ColumnHeaders() const;
   TWideStrings& ColumnHeadersList() { return columnHeaders_; }
   void SetColumnHeaders(const QStringList& headers);
   void ApplyColumnHeaders();
   virtual void ColumnHeadersChanged() {}
   void ColumnHeadersListChanged();
-  QStringList RowHeaders() const { return rowHeaders_.ToStringList(); }
+  QStringList RowHeaders() const;
   TWideStrings& RowHeadersList() { return rowHeaders_; }
   void SetRowHeaders(const QStringList& headers);
   void ApplyRowHeaders();
@@ -1108,31 +1106,39 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void MergeListedColumns();
   // Splits and merges again the columns listed in MergeColumns (any change of the list does).
   void RemergeColumns();
-  int FixedColWidth() const { return ColCount() > 0 ? ColWidths(0) : DefaultColWidth(); }
+  int FixedColWidth() const;
   void SetFixedColWidth(int width);
-  int FixedRowHeight() const { return fixedRowHeight_; }
+  int FixedRowHeight() const;
   void SetFixedRowHeight(int height);
   double ReadRealCellFloat(int col, int realRow) const;
   // The selection moved outside the cells, and back.
   void HideSelection();
   bool SelectionHidden() const { return selectionHidden_; }
-  QRect GetSelectionRect() const { return SelectedCells(); }
+  QRect GetSelectionRect() const;
   void SetSelectionRect(const QRect& cells);
   int FirstSavedCol() const;
   int FirstSavedRow() const;
   int LastSavedCol() const;
   int LastSavedRow() const;
-  int SavedColCount() const { return LastSavedCol() - FirstSavedCol() + 1; }
-  int SavedRowCount() const { return LastSavedRow() - FirstSavedRow() + 1; }
+  int SavedColCount() const;
+  int SavedRowCount() const;
   void ScreenToCell(const QPoint& global, int& col, int& row) const;
   bool IsOnSizingEdge(int x, int y) const;
-  bool IsIgnoredColumn(int) const { return false; }
-  int CurrentRow() const { return Row(); }
+  // Columns left out of the grid's own work; nothing of this system adds one.
+  bool IsIgnoredColumn(int col) const;
+  int CurrentRow() const;
+  // Makes the cell current, centring it when it lies outside the visible cells.
+  void GotoCell(int col, int row);
   // Sets Row; OnRowUpdate reports each change of the current row.
   void SetCurrentRow(int row);
   virtual void SelectionChanging(const QRect&) {}
-  virtual void MouseActionsChanged() {}
-  virtual void NavigationChanged() {}
+  // Called when MouseActions or Navigation is assigned as a whole.
+  virtual void MouseActionsChanged();
+  virtual void NavigationChanged();
+  // A component the grid refers to is going away: the grid forgets it.
+  virtual void Notification(const void* component);
+  // Copies settings, sizes, headers and cells of another grid.
+  void Assign(const TProStringGrid& source);
   // Cell and row operations.
   TColor CellColor(int col, int row) const;
   void SetCellColorTo(int col, int row, TColor color);
@@ -1160,7 +1166,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   virtual void RemoveRowsQuick(int row, int count);
   // Clears the selected rows, columns or the selection rectangle.
   void ClearSelection();
-  virtual void RecalcFooterColumn(int col) { CalcFooter(col); }
+  virtual void RecalcFooterColumn(int col);
   // Footer rows, fixed right columns and fixed cells: no cell of the data area.
   bool IsFixedForNavigation(int col, int row) const;
   // ---- keyboard, mouse and focus (ProGridKeys.cpp, ProGridMouse.cpp) ----
@@ -1173,8 +1179,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // A column added by advancing down past the last cell (Navigation.AdvanceInsert).
   std::function<void(TProStringGrid*, int col)> OnAutoInsertCol;
   // The cell an advance walk started from; true while the walk moves the current cell.
-  QPoint AdvanceOrigin() const { return advanceOrigin_; }
-  bool AdvancingMark() const { return advancingMark_; }
+  QPoint AdvanceOrigin() const;
+  bool AdvancingMark() const;
+  // goEditing was taken away on a cell that may not be edited / given by the grid itself.
+  bool EditingSwitchedOff() const;
+  bool EditingAdded() const;
+  // goEditing as the programmer set it, also while the grid has taken it away on a cell.
+  bool EditingIntended() const;
   std::function<void(TProStringGrid*, int row, bool& canInsert)> OnCanInsertRow;
   std::function<void(TProStringGrid*, int row, bool& canDelete)> OnCanDeleteRow;
   std::function<void(TProStringGrid*, int row, int col, bool& allow)> OnCanClickCell;
@@ -1388,6 +1399,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int printPageCount_ = 0;
   std::vector<TGridItem> hiddenRows_;
   std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
+  std::vector<int> ignoredColumns_;
   int hiddenColCount_ = 0;
   std::vector<int> columnOrder_;
   bool fixedRowAlways_ = false;
@@ -1598,6 +1610,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int pendingDeselect_ = -1, pendingColDeselect_ = -1;
   bool selectBypass_ = false;
   bool advancingMark_ = false;
+  bool editingSwitchedOff_ = false, editingAdded_ = false;
+  void FollowCellEditing(int col, int row);
   QPoint advanceOrigin_{-1, -1};
   bool selectionRectangle_ = false, selectionResizer_ = false, resizingSelection_ = false;
   QRect selectionBeforeResize_, framedSelection_;

@@ -28,8 +28,10 @@ bool IsClickOperated(TCellType t) {
 
 }  // namespace
 
+bool TProStringGrid::EditingIntended() const { return (GridOptions() & grid::goEditing) || editingSwitchedOff_; }
+
 bool TProStringGrid::IsCellEditable(int col, int row) const {
-  if (!(GridOptions() & grid::goEditing) && !MouseActions.RangeSelectAndEdit) return false;
+  if (!EditingIntended() && !MouseActions.RangeSelectAndEdit) return false;
   if (!InGrid(col, row)) return false;
   const QPoint b = BaseCell(col, row);
   bool can = true;
@@ -133,14 +135,20 @@ bool TProStringGrid::ShowEditor() {
   editor_->ColE = b.x();
   editor_->RowE = b.y();
   editor_->Loading = true;
+  const QString mask = GetEditMask(b.x(), b.y());
+  editor_->setInputMask(mask);
   editor_->setText(text);
   editor_->Loading = false;
   typingWidth_ = ColWidths(col);
-  if (Navigation.EditSelectAll) editor_->selectAll();
+  // A masked text starts on its first position, ready to be typed over.
+  if (!mask.isEmpty() && Navigation.ImproveMaskSel) editor_->setSelection(0, 1);
+  else if (Navigation.EditSelectAll) editor_->selectAll();
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
   return true;
 }
+
+TEditorType TProStringGrid::CurrentEditorType() const { return editorType_; }
 
 bool TProStringGrid::ValidateWideCell(const QString& newText) { return ValidateCell(newText); }
 
@@ -313,21 +321,22 @@ void TProStringGrid::EditorKey(QKeyEvent* e) {
 }
 
 void TProStringGrid::SizeForTyping(const QString& editText) {
-  if (!SizeWhileTyping.Width && !(SizeWhileTyping.Height && WordWrap())) return;
+  const TSizeWhileTyping& sizing = SizeWhileTyping;
+  if (!sizing.Width && !(sizing.Height && WordWrap())) return;
   const int col = Col(), row = Row();
   const QPoint b = BaseCell(col, row);
   // The typed text is measured as the cell's content, then the cell gets its text back: the
   // edit is not committed yet.
   const QString stored = ReadRawCellText(b.x(), b.y());
   WriteRawCellText(b.x(), b.y(), editText);
-  if (SizeWhileTyping.Width) {
+  if (sizing.Width) {
     const int before = ColWidths(col);
     AutoSizeColumn(col);
     // The column never gets narrower than it was when the edit began.
     if (ColWidths(col) < typingWidth_) SetColWidths(col, typingWidth_);
     if (ColWidths(col) != before && OnEndColumnSize) OnEndColumnSize(this, col);
   }
-  if (SizeWhileTyping.Height && WordWrap()) {
+  if (sizing.Height && WordWrap()) {
     const int before = RowHeights(row);
     AutoSizeRow(row);
     if (RowHeights(row) != before && OnEndRowSize) OnEndRowSize(this, row);
@@ -346,8 +355,9 @@ void TProStringGrid::AdvanceToNextCell() {
   advanceOrigin_ = QPoint(col, row);
   // Each cell is visited at most once; a grid with no editable cell ends where it began.
   const long long limit = static_cast<long long>(ColCount()) * RowCount() + 1;
+  const TAdvanceDirection direction = Navigation.AdvanceDirection;
   for (long long step = 0; step < limit; ++step) {
-    if (Navigation.AdvanceDirection == adLeftRight) {
+    if (direction == adLeftRight) {
       const QPoint span = CellSpan(col, row);
       if (col + span.x() < lastCol) {
         col += span.x() + 1;
@@ -366,7 +376,7 @@ void TProStringGrid::AdvanceToNextCell() {
         row = FixedRows();
         col = firstCol;
       }
-    } else {
+    } else {  // adTopBottom
       if (row < lastRow) {
         ++row;
       } else if (col < lastCol) {

@@ -75,7 +75,8 @@ void TEditLink::CommitAndHide() {
 void TEditLink::HideEditorControl() {
   QWidget* control = EditorControl();
   if (!control) return;
-  if (EditStyle == esInplace) {
+  const TEditStyle style = EditStyle;
+  if (style == esInplace) {
     if (hooked_ && grid_) {
       hooked_->removeEventFilter(grid_);
       for (QWidget* child : hooked_->findChildren<QWidget*>()) child->removeEventFilter(grid_);

@@ -230,4 +230,7 @@ void TGridTransEdit::focusOutEvent(QFocusEvent* e) {
   if (!CommitValue()) QMetaObject::invokeMethod(this, [this] { setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
+int TProRichEdit::ReqWidth() const { return reqWidth_; }
+int TProRichEdit::ReqHeight() const { return reqHeight_; }
+
 }  // namespace stringgrid

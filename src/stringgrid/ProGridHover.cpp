@@ -26,7 +26,8 @@ void TProStringGrid::ClearRedrawLock() {
 // ---- hover ----
 
 bool TProStringGrid::IsHoverFixedCell(int col, int row) const {
-  switch (HoverFixedCells) {
+  const THoverFixedCells hover = HoverFixedCells;
+  switch (hover) {
     case hfAll: return col < FixedCols() || row < FixedRows();
     case hfFixedColumns: return col < FixedCols();
     case hfFixedRows: return row < FixedRows();
@@ -304,7 +305,8 @@ void TProStringGrid::GridTimerTick() {
 }
 
 bool TProStringGrid::StartPan(const QPoint& pos) {
-  if (IntelliPan == ipNone || RowCount() <= FixedRows() || panTimer_ != 0) return false;
+  const TIntelliPan pan = IntelliPan;
+  if (pan == ipNone || RowCount() <= FixedRows() || panTimer_ != 0) return false;
   panOrigin_ = pos;
   panTimer_ = startTimer(10);
   viewport()->setCursor(Qt::SizeAllCursor);

@@ -375,9 +375,10 @@ void TProStringGrid::wheelEvent(QWheelEvent* e) {
   const int step = MouseActions.WheelIncrement > 0 ? MouseActions.WheelIncrement : std::max(1, WheelScrollLines);
   const int delta = -notches * step;
   const int lastRow = std::max(FixedRows(), LastDataRow());
-  if (MouseActions.WheelAction == waScroll) {
+  const TWheelAction action = MouseActions.WheelAction;
+  if (action == waScroll) {
     SetTopRow(std::clamp(TopRow() + delta, FixedRows(), std::max(FixedRows(), RowCount() - 1)));
-  } else {
+  } else if (action == waMoveSelection) {
     SelectCell(Col(), std::clamp(Row() + delta, FixedRows(), lastRow));
   }
   if ((GridOptions() & grid::goRowSelect) && Navigation.KeepHorizScroll) SetLeftCol(left);

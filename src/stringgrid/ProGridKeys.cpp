@@ -48,6 +48,34 @@ bool TProStringGrid::focusNextPrevChild(bool next) {
 
 void TProStringGrid::GotoFirstRow() { SetCurrentRow(FixedRows()); }
 
+QPoint TProStringGrid::AdvanceOrigin() const { return advanceOrigin_; }
+bool TProStringGrid::AdvancingMark() const { return advancingMark_; }
+bool TProStringGrid::EditingSwitchedOff() const { return editingSwitchedOff_; }
+bool TProStringGrid::EditingAdded() const { return editingAdded_; }
+
+void TProStringGrid::MouseActionsChanged() {}
+void TProStringGrid::NavigationChanged() {}
+
+// goEditing follows the current cell: taken away on a cell that may not be edited, so the base
+// grid offers no editor there, and given back on the next one that may.
+void TProStringGrid::FollowCellEditing(int col, int row) {
+  const QPoint b = BaseCell(col, row);
+  bool may = InGrid(col, row) && !IsFixed(b.x(), b.y());
+  if (may) CanEdit(b.x(), b.y(), may);
+  const bool editing = GridOptions() & grid::goEditing;
+  if (may && editingSwitchedOff_) {
+    editingSwitchedOff_ = false;
+    if (!editing) {
+      editingAdded_ = true;
+      SetGridOptions(GridOptions() | grid::goEditing);
+    }
+  } else if (!may && editing) {
+    if (editingActive_) EndEdit();
+    editingSwitchedOff_ = editingAdded_ = true;
+    SetGridOptions(GridOptions() & ~grid::goEditing);
+  }
+}
+
 bool TProStringGrid::AllowCellSelect(int col, int row) {
   if (col < 0 || row < 0) return false;
   // The last row shows the floating footer: no cell of it becomes current.
@@ -64,6 +92,7 @@ bool TProStringGrid::AllowCellSelect(int col, int row) {
     if (!allow) return false;
   }
   if (editingActive_ && !EndEdit()) return false;
+  FollowCellEditing(col, row);
   if (row != LastUpdatedRow && OnRowUpdate) {
     OnRowUpdate(this, LastUpdatedRow, row);
     LastUpdatedRow = row;
@@ -76,7 +105,7 @@ bool TProStringGrid::AllowCellSelect(int col, int row) {
 }
 
 bool TProStringGrid::IsTabStop(int col, int row) const {
-  if (GridOptions() & grid::goEditing) return IsCellEditable(col, row);
+  if (EditingIntended()) return IsCellEditable(col, row);
   return !IsFixedForNavigation(col, row);
 }
 
@@ -96,7 +125,7 @@ void TProStringGrid::AdvanceByTab(bool backward) {
   const int firstRow = FixedRows(), lastRow = LastDataRow();
   const int firstCol = FirstDataCol(), lastCol = ColCount() - VisibleFixedRightCols() - 1;
   if (lastRow < firstRow || lastCol < firstCol) return;
-  const bool editing = GridOptions() & grid::goEditing;
+  const bool editing = EditingIntended();
   const long long limit = static_cast<long long>(lastCol - firstCol + 2) * (lastRow - firstRow + 2);
   int col = Col(), row = Row();
   bool leave = false;
@@ -135,7 +164,7 @@ void TProStringGrid::AdvanceByTab(bool backward) {
         if (col > lastCol) col = FixedCols();
         leave = Navigation.TabToNextAtEnd;
       }
-    } else if (!backward) {  // top to bottom
+    } else if (!backward && Navigation.TabAdvanceDirection == adTopBottom) {
       const int spanEnd = row + CellSpan(col, row).y();
       if (spanEnd < lastRow) {
         row = spanEnd + 1;
@@ -229,7 +258,8 @@ void TProStringGrid::InsertRowByKey() {
   CanInsertRow(Row(), can);
   if (!can) return;
   int at = Row();
-  if (Navigation.InsertPosition == pInsertAfter) {
+  const TInsertPosition position = Navigation.InsertPosition;
+  if (position != pInsertBefore) {
     if (FixedRowAlways() && RowCount() == FixedRows()) {
       AutoInsertRow(RowCount());
       SetCurrentRow(1);
@@ -239,7 +269,7 @@ void TProStringGrid::InsertRowByKey() {
     at = Row() + 1;
   }
   AutoInsertRow(at);
-  if (Navigation.InsertPosition == pInsertAfter && at < RowCount()) SelectCell(Col(), at);
+  if (position == pInsertAfter && at < RowCount()) SelectCell(Col(), at);
   RecalcFooter();
 }
 
@@ -330,7 +360,8 @@ bool TProStringGrid::GridKeyDown(QKeyEvent* e) {
   }
 
   if ((key == Qt::Key_Home || key == Qt::Key_End) && !(FixedRowAlways() && RowCount() == 1)) {
-    if (Navigation.HomeEndKey == heFirstLastRow) {
+    const THomeEndAction homeEnd = Navigation.HomeEndKey;
+    if (homeEnd == heFirstLastRow) {
       const int before = Row();
       int target = FixedRows();
       if (key == Qt::Key_End)
@@ -356,7 +387,7 @@ bool TProStringGrid::GridKeyDown(QKeyEvent* e) {
       FireKeyDown(key, mods);
       return true;
     }
-    if (rowSelect) {
+    if (homeEnd == heFirstLastColumn && rowSelect) {
       if (key == Qt::Key_Home) {
         SetLeftCol(FirstDataCol());
         SelectCell(FirstDataCol(), Row());

@@ -70,8 +70,9 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
   columnMoveFrom_ = cell.y() < FixedRows() ? cell.x() : -1;
   columnDropAllowed_ = true;
   if (StartRowMove(pos)) return true;
-  const bool fixedRow = cell.y() < FixedRows(), fixedCol = cell.x() < FixedCols();
-  if ((fixedRow && MouseActions.FixedRowsEdit == fceLeftClick) || (fixedCol && MouseActions.FixedColsEdit == fceLeftClick)) {
+  const TGridFixedCellEdit rowsEdit = cell.y() < FixedRows() ? MouseActions.FixedRowsEdit : fceNone;
+  const TGridFixedCellEdit colsEdit = cell.x() < FixedCols() ? MouseActions.FixedColsEdit : fceNone;
+  if (rowsEdit == fceLeftClick || colsEdit == fceLeftClick) {
     EditFixedCell(cell.x(), cell.y());
     return true;
   }

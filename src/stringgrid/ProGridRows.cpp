@@ -203,10 +203,11 @@ void TProStringGrid::RemoveRows(int row, int count) {
                                                [&](int r) { return r < item.Idx; }));
   }
   const int firstReal = removedReal.front(), lastReal = removedReal.back();
-  for (auto it = CellControls.begin(); it != CellControls.end();) {
+  TControlList& controls = CellControls;
+  for (auto it = controls.begin(); it != controls.end();) {
     if (it->Row >= firstReal && it->Row <= lastReal) {
       if (it->Control) it->Control->hide();
-      it = CellControls.erase(it);
+      it = controls.erase(it);
     } else {
       if (it->Row > lastReal) it->Row -= count;
       ++it;
@@ -313,5 +314,8 @@ void TProStringGrid::ExchangeRows(int a, int b) {
   InvalidateRow(a);
   InvalidateRow(b);
 }
+
+// A footer column is worked out again after its cells changed.
+void TProStringGrid::RecalcFooterColumn(int col) { CalcFooter(col); }
 
 }  // namespace stringgrid

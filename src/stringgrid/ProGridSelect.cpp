@@ -151,6 +151,8 @@ void TProStringGrid::RepaintCellRange(const QRect& cells) {
 
 // ---- headers ----
 
+QStringList TProStringGrid::ColumnHeaders() const { return columnHeaders_.ToStringList(); }
+
 void TProStringGrid::SetColumnHeaders(const QStringList& headers) {
   if (FixedRows() > 0) {
     for (int c = 0; c < ColCount(); ++c) WriteCellText(c, 0, QString());
@@ -171,6 +173,8 @@ void TProStringGrid::ApplyColumnHeaders() {
     WriteCellText(i, 0, t.replace(QLatin1String("\\n"), QStringLiteral("\r")));
   }
 }
+
+QStringList TProStringGrid::RowHeaders() const { return rowHeaders_.ToStringList(); }
 
 void TProStringGrid::SetRowHeaders(const QStringList& headers) { rowHeaders_.Assign(headers); }
 
@@ -251,6 +255,12 @@ void TProStringGrid::RemergeColumns() {
 
 // ---- dimensions ----
 
+int TProStringGrid::FixedColWidth() const { return ColCount() > 0 ? ColWidths(0) : DefaultColWidth(); }
+
+int TProStringGrid::FixedRowHeight() const { return fixedRowHeight_; }
+
+QRect TProStringGrid::GetSelectionRect() const { return SelectedCells(); }
+
 void TProStringGrid::SetFixedColWidth(int width) {
   if (width == DefaultColWidth()) return;
   for (int c = 0; c < FixedCols(); ++c) SetColWidths(c, width);
@@ -325,6 +335,8 @@ int TProStringGrid::FirstSavedCol() const { return SaveFixedCells ? 0 : FixedCol
 int TProStringGrid::FirstSavedRow() const { return SaveFixedCells ? 0 : FixedRows(); }
 int TProStringGrid::LastSavedCol() const { return SaveFixedCells ? ColCount() - 1 : ColCount() - FixedRightCols() - 1; }
 int TProStringGrid::LastSavedRow() const { return SaveFixedCells ? RowCount() - 1 : RowCount() - FixedFooters() - 1; }
+int TProStringGrid::SavedColCount() const { return LastSavedCol() - FirstSavedCol() + 1; }
+int TProStringGrid::SavedRowCount() const { return LastSavedRow() - FirstSavedRow() + 1; }
 
 void TProStringGrid::ScreenToCell(const QPoint& global, int& col, int& row) const {
   const QPoint p = viewport()->mapFromGlobal(global);
@@ -344,6 +356,34 @@ bool TProStringGrid::IsOnSizingEdge(int x, int y) const {
       (std::abs(y - r.top()) <= 3 || std::abs(y - (r.bottom() + 1)) <= 3))
     return true;
   return false;
+}
+
+int TProStringGrid::CurrentRow() const { return Row(); }
+
+int TProStringGrid::RealCurrentCol() const { return RealColIndex(Col()); }
+
+int TProStringGrid::DisplColIndex(int col) const { return DisplColIndexOf(col); }
+
+bool TProStringGrid::ColumnVisible(int realCol) const {
+  return realCol < 0 || realCol > kMaxHiddenColumns - 1 || columnVisible_[static_cast<size_t>(realCol)];
+}
+
+bool TProStringGrid::IsIgnoredColumn(int col) const {
+  return std::find(ignoredColumns_.begin(), ignoredColumns_.end(), col) != ignoredColumns_.end();
+}
+
+void TProStringGrid::GotoCell(int col, int row) {
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return;
+  int left = LeftCol(), top = TopRow();
+  const int visCols = VisibleColCount(), visRows = VisibleRowCount();
+  if (col < LeftCol() || col >= LeftCol() + visCols) left = std::max(FixedCols(), col - visCols / 2);
+  if (row < TopRow() || row >= TopRow() + visRows) top = std::max(FixedRows(), row - visRows / 2);
+  left = std::max(FixedCols(), std::min(left, ColCount() - visCols));
+  top = std::max(FixedRows(), std::min(top, RowCount() - visRows));
+  SetLeftCol(left);
+  SetTopRow(top);
+  SetCol(col);
+  SetCurrentRow(row);
 }
 
 void TProStringGrid::SetCurrentRow(int row) {

@@ -17,6 +17,28 @@ void TNavigation::Assign(const TNavigation& o) {
   KeepScrollOnSort = keep;
 }
 
+TDragScrollDelays TDragScrollOptions::Delays() const { return {InitialDelay, RepeatDelay}; }
+
+void TDragScrollOptions::SetDelays(const TDragScrollDelays& d) {
+  InitialDelay = d.InitialDelay;
+  RepeatDelay = d.RepeatDelay;
+}
+
+TDragScrollMargins TDragScrollOptions::Margins() const { return {TopMargin, BottomMargin, LeftMargin, RightMargin}; }
+
+void TDragScrollOptions::SetMargins(const TDragScrollMargins& m) {
+  TopMargin = m.TopMargin;
+  BottomMargin = m.BottomMargin;
+  LeftMargin = m.LeftMargin;
+  RightMargin = m.RightMargin;
+}
+
+void TDragScrollOptions::Assign(const TDragScrollOptions& o) {
+  SetMargins(o.Margins());
+  SetDelays(o.Delays());
+  Active = o.Active;
+}
+
 void TBalloonSettings::Assign(const TBalloonSettings& o) {
   const unsigned char transparency = Transparency;
   auto handler = OnEnableChange;

@@ -79,23 +79,11 @@ struct TDragScrollOptions {
   int InitialDelay = 1000, RepeatDelay = 250;
   int TopMargin = 50, BottomMargin = 50, LeftMargin = 50, RightMargin = 50;
   // The same values as the two inner objects the settings keep.
-  TDragScrollDelays Delays() const { return {InitialDelay, RepeatDelay}; }
-  void SetDelays(const TDragScrollDelays& d) {
-    InitialDelay = d.InitialDelay;
-    RepeatDelay = d.RepeatDelay;
-  }
-  TDragScrollMargins Margins() const { return {TopMargin, BottomMargin, LeftMargin, RightMargin}; }
-  void SetMargins(const TDragScrollMargins& m) {
-    TopMargin = m.TopMargin;
-    BottomMargin = m.BottomMargin;
-    LeftMargin = m.LeftMargin;
-    RightMargin = m.RightMargin;
-  }
-  void Assign(const TDragScrollOptions& o) {
-    SetMargins(o.Margins());
-    SetDelays(o.Delays());
-    Active = o.Active;
-  }
+  TDragScrollDelays Delays() const;
+  void SetDelays(const TDragScrollDelays& d);
+  TDragScrollMargins Margins() const;
+  void SetMargins(const TDragScrollMargins& m);
+  void Assign(const TDragScrollOptions& o);
 };
 
 struct TBalloonSettings {

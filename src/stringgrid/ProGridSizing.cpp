@@ -153,6 +153,8 @@ void TProStringGrid::resizeEvent(QResizeEvent* event) {
   UpdateScrollBars();
 }
 
+bool TProStringGrid::AutoSize() const { return autoSize_; }
+
 void TProStringGrid::SetAutoSize(bool on) {
   autoSize_ = on;
   if (on) AutoSizeColumns(false, 0);

@@ -206,4 +206,6 @@ void TProInplaceEdit::focusOutEvent(QFocusEvent* e) {
   if (e->reason() != Qt::PopupFocusReason) grid_->EditorFocusLost();
 }
 
+int TProInplaceEdit::LengthLimit() const { return maxLength() >= 32767 ? 0 : maxLength(); }
+
 }  // namespace stringgrid

@@ -32,7 +32,7 @@ class TProInplaceEdit : public QLineEdit {
   int ColE = -1, RowE = -1;
   bool Loading = false;  // the grid is filling the editor: no change events
   // The longest text the editor takes; 0 or less: no limit.
-  int LengthLimit() const { return maxLength() >= 32767 ? 0 : maxLength(); }
+  int LengthLimit() const;
   // The text kinds that take a line break from Enter.
   bool LineFeedKind() const;
 

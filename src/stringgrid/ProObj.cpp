@@ -74,4 +74,6 @@ void TSortIndexList::ToggleIndex(int col) {
   if (i >= 0) SetItem(i, static_cast<int>(static_cast<unsigned>(Item(i)) ^ kDescending));
 }
 
+QString TFileStringList::ReadLn() { return Eof() ? QString() : at(pos_++); }
+
 }  // namespace stringgrid

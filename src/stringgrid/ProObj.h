@@ -65,7 +65,7 @@ class TFileStringList : public QStringList {
  public:
   void Reset() { pos_ = 0; }
   bool Eof() const { return pos_ >= size(); }
-  QString ReadLn() { return Eof() ? QString() : at(pos_++); }
+  QString ReadLn();
 
  private:
   qsizetype pos_ = 0;

@@ -281,4 +281,8 @@ void TASGUniCustomCombo::DrawButtonBorder(QPainter& p) {
   }
 }
 
+bool TASGCustomCombo::FocusBorder() const { return focusBorder_; }
+int TASGCustomCombo::DropWidth() const { return dropWidth_; }
+int TASGUniCustomCombo::GetCount() const { return count(); }
+
 }  // namespace stringgrid

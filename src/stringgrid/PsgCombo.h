@@ -28,7 +28,7 @@ class TASGCustomCombo : public QComboBox {
   void SetFlat(bool on);
   bool Etched() const { return etched_; }
   void SetEtched(bool on);
-  bool FocusBorder() const { return focusBorder_; }
+  bool FocusBorder() const;
   void SetFocusBorder(bool on) { focusBorder_ = on; update(); }
   // The control takes the focus when the mouse enters it.
   bool AutoFocus = false;
@@ -36,7 +36,7 @@ class TASGCustomCombo : public QComboBox {
   // Only 14 to 32 pixels are taken.
   void SetButtonWidth(int w);
   // Width of the dropped list; 0 leaves it to the control's width.
-  int DropWidth() const { return dropWidth_; }
+  int DropWidth() const;
   void SetDropWidth(int w) { dropWidth_ = w; }
   bool IsWinXP = false;
   virtual int VersionNumber() const;
@@ -83,7 +83,7 @@ class TASGUniCustomCombo : public TASGCustomCombo {
   explicit TASGUniCustomCombo(QWidget* parent = nullptr);
   QString GetWideText() const { return currentText(); }
   void SetWideText(const QString& text);
-  int GetCount() const { return count(); }
+  int GetCount() const;
   // Each typed character, Backspace included; a null one is dropped.
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   // The text changed, by typing or by a choice (the text is the chosen item's by then).

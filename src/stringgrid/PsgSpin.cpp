@@ -328,7 +328,8 @@ void TPsgSpinEdit::SetSpinTransparent(bool on) {
 
 void TPsgSpinEdit::SetEditAlign(TEditAlign a) {
   align_ = a;
-  setAlignment((a == eaRight ? Qt::AlignRight : a == eaCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+  const Qt::Alignment h = a == eaLeft ? Qt::AlignLeft : a == eaCenter ? Qt::AlignHCenter : Qt::AlignRight;
+  setAlignment(h | Qt::AlignVCenter);
 }
 
 QDate TPsgSpinEdit::ClampDate(const QDate& d) const {
@@ -505,5 +506,9 @@ void TPsgSpinEdit::focusOutEvent(QFocusEvent* e) {
   if (type_ == sptFloat && ClampFloat(FloatValue()) != FloatValue()) SetFloatValue(FloatValue());
   if (type_ == sptDate && ClampDate(DateValue()) != DateValue()) SetDateValue(DateValue());
 }
+
+bool TPsgSpinEdit::SpinFlat() const { return flat_; }
+bool TPsgSpinEdit::SpinTransparent() const { return transparent_; }
+TEditAlign TPsgSpinEdit::EditAlign() const { return align_; }
 
 }  // namespace stringgrid

@@ -137,11 +137,11 @@ class TPsgSpinEdit : public QLineEdit {
   bool ReturnIsTab = false;
   // The keypad's decimal key types the program's decimal separator.
   bool ExcelStyleDecimalSeparator = false;
-  bool SpinFlat() const { return flat_; }
+  bool SpinFlat() const;
   void SetSpinFlat(bool on);
-  bool SpinTransparent() const { return transparent_; }
+  bool SpinTransparent() const;
   void SetSpinTransparent(bool on);
-  TEditAlign EditAlign() const { return align_; }
+  TEditAlign EditAlign() const;
   void SetEditAlign(TEditAlign a);
   std::function<void(TPsgSpinEdit*)> OnUpClick, OnDownClick;
   TPsgSpinButton* Button() const { return button_; }

@@ -143,4 +143,12 @@ void TWideStrings::EndUpdate() {
   if (--updateCount_ == 0) SetUpdateState(false);
 }
 
+int TWideStrings::GetCount() const { return Count(); }
+int TWideStrings::GetCapacity() const { return Count(); }
+void TWideStrings::SetCapacity(int) {}
+void TWideStrings::SetLocale(LCID locale) { locale_ = locale; }
+TAnsiStringsForWideStrings& TWideStrings::AnsiStrings() { return ansi_; }
+void TWideStrings::AssignTo(TWideStrings& dest) const { dest.Assign(*this); }
+void TWideStrings::AssignTo(QStringList& dest) const { dest = ToStringList(); }
+
 }  // namespace stringgrid

@@ -78,16 +78,16 @@ class TWideStrings {
   void BeginUpdate();
   void EndUpdate();
   bool Updating() const { return updateCount_ > 0; }
-  int GetCount() const { return Count(); }
-  int GetCapacity() const { return Count(); }
-  void SetCapacity(int) {}
+  int GetCount() const;
+  int GetCapacity() const;
+  void SetCapacity(int);
   LCID Locale() const { return locale_; }
-  virtual void SetLocale(LCID locale) { locale_ = locale; }
+  virtual void SetLocale(LCID locale);
   // The 8-bit view; writing copies a list of 8-bit items into this one.
-  TAnsiStringsForWideStrings& AnsiStrings() { return ansi_; }
+  TAnsiStringsForWideStrings& AnsiStrings();
   void SetAnsiStrings(const std::vector<QByteArray>& items);
-  void AssignTo(TWideStrings& dest) const { dest.Assign(*this); }
-  void AssignTo(QStringList& dest) const { dest = ToStringList(); }
+  void AssignTo(TWideStrings& dest) const;
+  void AssignTo(QStringList& dest) const;
   // A new zero-terminated copy of the joined text; the caller frees it with StrDisposeW.
   char16_t* GetTextBuffer() const;
   void SetTextBuffer(const char16_t* p);

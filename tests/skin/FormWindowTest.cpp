@@ -243,7 +243,7 @@ TEST_F(SkinMDITest, TheWindowMenuListsTheShownChildrenAndBringsOneForward) {
 TEST_F(SkinMDITest, TheActiveChildsMenuMergesIntoTheBarByGroup) {
   SendSkinMessage(main, SKINMSG_MERGEMENU, children[1], children[1]->Menu());
   QStringList captions;
-  for (TMenuItem* item : w->BarItems()) captions << item->Caption();
+  for (TMenuItem* item : w->BarItems) captions << item->Caption();
   EXPECT_EQ(captions, (QStringList{"文件", "记录2", "窗口"})) << "the child's group 1 replaces 编辑";
   QStringList shown;
   for (QAction* a : w->MenuBar()->actions()) shown << a->text();
@@ -253,7 +253,7 @@ TEST_F(SkinMDITest, TheActiveChildsMenuMergesIntoTheBarByGroup) {
   EXPECT_EQ(Win(children[1])->TopFrameHeight, w->TopFrameHeight);
   SendSkinMessage(main, SKINMSG_MERGEMENU, children[1], nullptr);
   captions.clear();
-  for (TMenuItem* item : w->BarItems()) captions << item->Caption();
+  for (TMenuItem* item : w->BarItems) captions << item->Caption();
   EXPECT_EQ(captions, (QStringList{"文件", "编辑", "窗口"}));
 }
 
@@ -275,12 +275,12 @@ TEST_F(SkinMDITest, AMaximisedChildFillsTheClientAndItsButtonsOnTheBarAct) {
   EXPECT_EQ(child->geometry(), w->MDIClientRect()) << "the child covers the client below the bar";
   EXPECT_EQ(cw->FrameMargins().top(), 0) << "no title of its own";
   // Close, restore and minimise buttons at the bar's right end, in the button colour.
-  TskSkinMenuBarControlButton* close = w->MDIButtons(0);
+  TskSkinMenuBarControlButton* close = w->MDIButtons[0];
   ASSERT_TRUE(close && close->isVisible());
   EXPECT_EQ(close->Tag, -1381);
   EXPECT_LT(close->x() + close->width(), main->ClientWidth());
   EXPECT_LT(close->y() + close->height(), w->MenuBarHeight() + 2);
-  EXPECT_EQ(w->MDIButtons(1)->x(), close->x() - 18);
+  EXPECT_EQ(w->MDIButtons[1]->x(), close->x() - 18);
   const QImage face = Grab(close);
   EXPECT_EQ(face.pixelColor(1, 1), w->MDIButtonColor);
   QEnterEvent enter(QPointF(9, 9), QPointF(9, 9), close->mapToGlobal(QPointF(9, 9)));
@@ -290,7 +290,7 @@ TEST_F(SkinMDITest, AMaximisedChildFillsTheClientAndItsButtonsOnTheBarAct) {
   QCoreApplication::sendEvent(close, &leave);
   EXPECT_EQ(Grab(close).pixelColor(0, 0), w->MDIButtonColor);
   // Restore through its button: the title and the old place come back, the buttons go.
-  QTest::mouseClick(w->MDIButtons(1), Qt::LeftButton, {}, QPoint(9, 9));
+  QTest::mouseClick(w->MDIButtons[1], Qt::LeftButton, {}, QPoint(9, 9));
   EXPECT_FALSE(cw->IsMaximized());
   EXPECT_EQ(cw->FrameMargins().top(), engine->CaptionHeight);
   EXPECT_FALSE(close->isVisible());

@@ -64,7 +64,7 @@ class SkinPainterTest : public ::testing::Test {
   TskSkinControl* PainterOf(QWidget* window, QWidget* control) {
     TskSkinWindow* w = engine->FindSkinWindow(window);
     if (!w) return nullptr;
-    for (TskSkinControl* p : w->Painters())
+    for (TskSkinControl* p : w->Painters)
       if (p->Control() == control) return p;
     return nullptr;
   }
@@ -352,6 +352,31 @@ TEST_F(SkinPainterTest, TheFormsMenusAreDrawnByTheSkinExceptThoseOfAnExemptContr
   EXPECT_NE(sub->style(), engine->Style());
 }
 
+TEST_F(SkinPainterTest, ASubMenuAddedWhileSkinnedIsDrawnByTheSkinAndGetsItsOwnBackWhenRemoved) {
+  auto* menu = new QMenu(form);
+  menu->addAction(QStringLiteral("刷新"));
+  SkinOn();
+  // A menu the skin does not draw (yet) becomes a sub-menu of one it draws.
+  QMenu late(QStringLiteral("导出"));
+  late.addAction(QStringLiteral("Excel"));
+  late.ensurePolished();
+  engine->UnhookMenu(&late);
+  QAction* item = menu->addMenu(&late);
+  late.popup(form->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  const QRect row = late.actionGeometry(late.actions().at(0));
+  const QColor skinned = engine->GetSkinColor(SKIN2_MENUITEMCOLOR);
+  EXPECT_EQ(Grab(&late).pixelColor(row.right() - 4, row.center().y()), skinned);
+  late.hide();
+  menu->removeAction(item);
+  late.popup(form->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::processEvents();
+  EXPECT_NE(Grab(&late).pixelColor(row.right() - 4, row.center().y()), skinned);
+  late.hide();
+  // A second engine on the engine's form is refused.
+  EXPECT_THROW(new TskSkinEngine(login), Exception);
+}
+
 TEST_F(SkinPainterTest, AListViewsHeaderIsPaintedByTheSkinWithADoubleLineForAHiddenWidthColumn) {
   auto* list = new TListView(form);
   list->SetBounds(10, 10, 300, 150);
@@ -432,12 +457,42 @@ TEST_F(SkinPainterTest, ADatePickersSkinnedDropButtonOpensItsCalendarATimePicker
   EXPECT_TRUE(calendar->isVisible());
   calendar->window()->hide();
 
+  EXPECT_FALSE(painter->UpDown && painter->UpDown->isVisible());
+
+  // A time picker steps: the skinned up-down lies over its own buttons and steps it.
   auto* timePainter = dynamic_cast<TskSkinDateTimePicker*>(PainterOf(form, time));
   ASSERT_NE(timePainter, nullptr);
   EXPECT_FALSE(timePainter->ShowsDropButton());
   EXPECT_FALSE(timePainter->DropButton && timePainter->DropButton->isVisible());
+  TskSkinInternalUpDown* upDown = timePainter->UpDown;
+  ASSERT_NE(upDown, nullptr);
+  EXPECT_TRUE(upDown->isVisible());
+  EXPECT_GE(upDown->geometry().right(), time->width() - 4);
+  EXPECT_GT(upDown->x(), time->width() / 2);
+  const QImage face = Grab(upDown);
+  EXPECT_EQ(face.pixelColor(0, 0), engine->GetSkinColor(SKIN2_TOOLBARBORDERCOLOR));
+  EXPECT_EQ(face.pixelColor(2, 2), engine->GetFormColor());
+  time->SetTime(QTime(10, 30));
+  const QTime before = time->Time();
+  const QPoint upper(upDown->width() / 2, 2);
+  QTest::mousePress(upDown, Qt::LeftButton, {}, upper);
+  EXPECT_EQ(upDown->PressedHalf, -1);
+  EXPECT_EQ(Grab(upDown).pixelColor(2, 2), engine->GetSkinColor(SKIN2_TOOLBARDOWNCOLOR));
+  QTest::mouseRelease(upDown, Qt::LeftButton, {}, upper);
+  EXPECT_EQ(upDown->PressedHalf, 0);
+  EXPECT_GT(time->Time(), before);
+  // Tag 9998: the picker keeps its own buttons.
+  auto* own = new TDateTimePicker(form);
+  own->SetKind(dtkTime);
+  own->SetTag(9998);
+  own->SetBounds(10, 90, 140, 24);
+  engine->FindSkinWindow(form)->SkinControl(own);
+  auto* ownPainter = dynamic_cast<TskSkinDateTimePicker*>(PainterOf(form, own));
+  ASSERT_NE(ownPainter, nullptr);
+  EXPECT_EQ(ownPainter->UpDown, nullptr);
   engine->SetActive(false);
   EXPECT_FALSE(painter->DropButton->isVisible());
+  EXPECT_FALSE(upDown->isVisible());
 }
 
 TEST_F(SkinPainterTest, AForeignDialogIsExaminedAsItShowsAndGetsItsOwnFlagsBack) {
