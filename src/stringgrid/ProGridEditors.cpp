@@ -92,10 +92,6 @@ TProRichEdit::TProRichEdit(TProStringGrid* grid) : QTextEdit(grid->viewport()), 
   hide();
 }
 
-int TProRichEdit::ReqWidth() const { return reqWidth_; }
-
-int TProRichEdit::ReqHeight() const { return reqHeight_; }
-
 void TProRichEdit::GrowRow() {
   if (!isVisible() || !grid_->SizeWhileTyping.Height) return;
   const int col = grid_->Col(), row = grid_->Row();
