@@ -146,6 +146,7 @@ void TskSkinTrackBar::Paint() {
 // ---- list views ----
 
 void TskSkinListView::Setup() {
+  TskSkinScrollWinControl::Setup();
   auto* tree = qobject_cast<QTreeView*>(Control());
   if (!tree || !tree->header()) return;
   Header = tree->header();
@@ -154,12 +155,12 @@ void TskSkinListView::Setup() {
 
 void TskSkinListView::Teardown() {
   if (Header) Header->viewport()->removeEventFilter(this);
-  TskSkinControlVCL::Teardown();
+  TskSkinScrollWinControl::Teardown();
 }
 
 bool TskSkinListView::eventFilter(QObject* watched, QEvent* event) {
   if (Header && watched == Header->viewport()) return HeaderWndProc(event);
-  return TskSkinControlVCL::eventFilter(watched, event);
+  return TskSkinScrollWinControl::eventFilter(watched, event);
 }
 
 bool TskSkinListView::HeaderWndProc(QEvent* event) {

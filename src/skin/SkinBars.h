@@ -75,12 +75,11 @@ class TskSkinScrollBar : public TskSkinControlVCL {
   void Paint() override;
 };
 
-// A list view: its column header painted by the skin.
-class TskSkinListView : public TskSkinControlVCL {
+// A list view: its scroll bars overlaid, its column header painted by the skin.
+class TskSkinListView : public TskSkinScrollWinControl {
   Q_OBJECT
  public:
-  TskSkinListView(QWidget* control, TskSkinWindow* owner)
-      : TskSkinControlVCL(control, owner, PainterKind::ScrollWin) {}
+  TskSkinListView(QWidget* control, TskSkinWindow* owner) : TskSkinScrollWinControl(control, owner) {}
   void Setup() override;
   void Teardown() override;
   QPointer<QHeaderView> Header;

@@ -2,7 +2,10 @@
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -53,6 +56,24 @@ bool SafeGetScrollBarInfo(QWidget* control, Qt::Orientation kind, TskScrollBarIn
   const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
   info.ThumbTop = kind == Qt::Vertical ? thumb.top() : thumb.left();
   info.ThumbBottom = kind == Qt::Vertical ? thumb.bottom() + 1 : thumb.right() + 1;
+  return true;
+}
+
+bool SafeGetComboBoxInfo(QComboBox* combo, TskComboBoxInfo& info) {
+  if (!combo) return false;
+  info = {};
+  QStyleOptionComboBox o;
+  o.initFrom(combo);
+  o.editable = combo->isEditable();
+  o.subControls = QStyle::SC_All;
+  const QStyle* s = combo->style();
+  const QRect inside = combo->rect().adjusted(1, 1, -1, -1);
+  info.ButtonRect = s->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, combo).intersected(inside);
+  info.ItemRect = s->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, combo);
+  // The list lives in a popup window of its own, made on first asking.
+  if (combo->view()) info.ListWindow = combo->view()->window();
+  if (info.ListWindow == combo->window()) info.ListWindow = nullptr;
+  info.Dropped = info.ListWindow && info.ListWindow->isVisible();
   return true;
 }
 

@@ -15,6 +15,7 @@
 
 class QPainter;
 class QScrollBar;
+class QComboBox;
 class QWidget;
 class QObject;
 namespace platform::ui {
@@ -105,6 +106,14 @@ QScrollBar* ScrollBarOf(QWidget* control, Qt::Orientation kind);
 QStyleOptionSlider ScrollBarOption(const QScrollBar* bar);
 // The state of that scroll bar; false when there is none.
 bool SafeGetScrollBarInfo(QWidget* control, Qt::Orientation kind, TskScrollBarInfo& info);
+// A combo box's parts: the text field, the drop button (inside the border) and its list window,
+// dropped down or not.
+struct TskComboBoxInfo {
+  QRect ItemRect, ButtonRect;
+  QWidget* ListWindow = nullptr;
+  bool Dropped = false;
+};
+bool SafeGetComboBoxInfo(QComboBox* combo, TskComboBoxInfo& info);
 // The parent a widget hangs in (its window has none); null for none.
 QWidget* SafeGetAncestor(const QWidget* window);
 // The work area of the screen that shows the main form (else the primary one), bottom less 1.

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -385,6 +386,40 @@ void TskSkinScrollBar::Paint() {
   }
   Overlay->setVisible(Engine()->IsSkinning() && !bar->isHidden());
   Overlay->update();
+}
+
+// ---- the dropped list of a combo box ----
+
+TskSkinDroppedListFrame::TskSkinDroppedListFrame(QComboBox* combo, TskSkinControl* painter)
+    : QObject(painter), painter_(painter) {
+  TskComboBoxInfo info;
+  if (SafeGetComboBoxInfo(combo, info) && info.ListWindow) {
+    list_ = info.ListWindow;
+    list_->installEventFilter(this);
+  }
+}
+
+TskSkinDroppedListFrame::~TskSkinDroppedListFrame() {
+  if (list_) list_->removeEventFilter(this);
+}
+
+bool TskSkinDroppedListFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != list_ || event->type() != QEvent::Paint || painter_->Released ||
+      !painter_->Engine()->IsSkinning())
+    return false;
+  static_cast<QObject*>(list_.data())->event(event);
+  QPainter p(list_);
+  FrameRect(p, list_->rect(), painter_->Engine()->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
+  return true;
+}
+
+void TskSkinComboBox::Setup() {
+  if (auto* combo = qobject_cast<QComboBox*>(Control())) ListFrame = new TskSkinDroppedListFrame(combo, this);
+}
+
+void TskSkinComboBox::Teardown() {
+  delete ListFrame.data();
+  TskSkinControlVCL::Teardown();
 }
 
 // ---- up-down buttons ----

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QComboBox;
+
 #include "skin/SkinPainters.h"
 
 namespace skin {
@@ -52,6 +54,22 @@ class TskSkinInternalScrollBar2 : public TskSkinScrollOverlay {
  public:
   TskSkinInternalScrollBar2(QWidget* scrollBar, TskSkinScrollBar* painter, QWidget* parent);
   TskSkinScrollBar* const Painter;
+};
+
+// The list a combo box drops, a window of its own: framed in the skin's border colour after it
+// painted itself, while skinning.
+class TskSkinDroppedListFrame : public QObject {
+  Q_OBJECT
+ public:
+  TskSkinDroppedListFrame(QComboBox* combo, TskSkinControl* painter);
+  ~TskSkinDroppedListFrame() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<QWidget> list_;
+  TskSkinControl* painter_;
 };
 
 // The face of an up-down pair: each half framed in the tool-bar border colour, the pressed half

@@ -150,7 +150,6 @@ SKIN_PAINTER(TskSkinFrame, Panel, false)
 SKIN_PAINTER(TskSkinPanel, Panel, true)
 SKIN_PAINTER(TskSkinGroupBox, Panel, true)
 SKIN_PAINTER(TskSkinStatusBar, Panel, true)
-SKIN_PAINTER(TskSkinComboBox, ScrollWin, false)
 SKIN_PAINTER(TskSkinProgressBar, Bar, false)
 SKIN_PAINTER(TskSkinTabControl, Bar, false)
 SKIN_PAINTER(TskSkinMenuBarPainter, MenuBar, false)
@@ -195,6 +194,19 @@ class TskSkinScrollWinControl : public TskSkinBorderWinControl {
   void FillCorner();
   QRect corner_;  // in the control's coordinates; empty unless both bars show
   bool updating_ = false;
+};
+
+class TskSkinDroppedListFrame;
+
+// Combo boxes: drawn by the skin style; their dropped list framed in the border colour.
+class TskSkinComboBox : public TskSkinControlVCL {
+  Q_OBJECT
+ public:
+  TskSkinComboBox(QWidget* control, TskSkinWindow* owner)
+      : TskSkinControlVCL(control, owner, PainterKind::ScrollWin) {}
+  void Setup() override;
+  void Teardown() override;
+  QPointer<TskSkinDroppedListFrame> ListFrame;
 };
 
 // Labels, check boxes and radio buttons: the skin's control font colour while skinning, the

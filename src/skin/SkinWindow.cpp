@@ -271,7 +271,7 @@ void TskSkinWindow::RemoveFrame() {
   const bool visible = window_->isVisible();
   delete frame_;
   window_->setContentsMargins(savedMargins_);
-  window_->setWindowFlags(CapturedStyle);
+  window_->setWindowFlags(OwnFlags());
   window_->clearMask();
   if (visible || window_->testAttribute(Qt::WA_Resized))
     window_->resize(window_->size() - QSize(m.left() + m.right(), m.top() + m.bottom()));
@@ -1099,7 +1099,37 @@ void TskSkinWindowWnd::ExamineDialog() {
     }
 }
 
+void TskSkinWindowWnd::AttachWindow(QWidget* window) {
+  EraseStyle = {};
+  EraseStyleTaken = false;
+  ResizedOnce = false;
+  ShowsAnimation = false;
+  IsFileDialog = IsFolderDialog = false;
+  TskSkinWindow::AttachWindow(window);
+}
+
+void TskSkinWindowWnd::AfterMessage(QEvent* event) {
+  if (event->type() != QEvent::Resize || !window_ || !frame_) return;
+  const QMargins m = FrameMargins();
+  const int clientW = window_->width() - m.left() - m.right();
+  const int clientH = window_->height() - m.top() - m.bottom();
+  // A dialog that laid itself out lower but much wider than before the skin grows back once.
+  if (!IsMaximized() && !ResizedOnce && clientH < UnskinnedClientHeight && clientW * 2 > UnskinnedClientWidth * 3) {
+    ResizedOnce = true;
+    window_->resize(window_->width(), window_->height() + CaptionAreaHeight() + MenuBarHeight() +
+                                          engine_->BottomBorderHeight - TopFrameHeight);
+  }
+  UpdateRegion();
+}
+
+Qt::WindowFlags TskSkinWindowWnd::OwnFlags() const { return EraseStyleTaken ? EraseStyle : CapturedStyle; }
+
 bool TskSkinWindowWnd::BeforeMessage(QEvent* event) {
+  if (event->type() == QEvent::Paint && !EraseStyleTaken && window_) {
+    const Qt::WindowFlags now = window_->windowFlags();
+    EraseStyle = (now & ~Qt::FramelessWindowHint) | (CapturedStyle & Qt::FramelessWindowHint);
+    EraseStyleTaken = true;
+  }
   if (event->type() == QEvent::Show) ExamineDialog();
   if (event->type() == QEvent::Show && skinned_) SkinChildControls();
   return true;

@@ -165,6 +165,8 @@ class TskSkinWindow : public QObject {
   virtual void AfterMessage(QEvent*) {}
   virtual void AttachWindow(QWidget* window);
   virtual void DetachWindow();
+  // The flags the window gets back when its skinned frame goes.
+  virtual Qt::WindowFlags OwnFlags() const { return CapturedStyle; }
   void InstallFrame();
   void RemoveFrame();
   void ApplyPalette(bool on);
@@ -314,6 +316,12 @@ class TskSkinWindowWnd : public TskSkinWindow {
   void ExamineDialog();
   bool IsFileDialog = false, IsFolderDialog = false;
   QWidget* WindowHandle() const override;
+  // The window's flags at its first paint (the skin's frameless hint not counted): what it gets
+  // back when the skin goes, dialogs setting their flags late included.
+  Qt::WindowFlags EraseStyle;
+  bool EraseStyleTaken = false;
+  // The one growth in height of a dialog that came out lower but much wider under the skin.
+  bool ResizedOnce = false;
   QPointer<QWidget> InnerDialog;
 
  protected:
@@ -324,6 +332,9 @@ class TskSkinWindowWnd : public TskSkinWindow {
   // Qt changes a window's frame only before it maps: the dialog is skinned when it is polished.
   bool InitBeforeFirstPaint() const override { return true; }
   bool BeforeMessage(QEvent* event) override;
+  void AfterMessage(QEvent* event) override;
+  void AttachWindow(QWidget* window) override;
+  Qt::WindowFlags OwnFlags() const override;
 };
 
 }  // namespace skin

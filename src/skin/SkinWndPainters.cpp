@@ -19,6 +19,7 @@
 #include "skin/SkinDraw.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinItems.h"
+#include "skin/SkinOverlays.h"
 #include "skin/SkinWindow.h"
 
 namespace skin {
@@ -239,16 +240,23 @@ void TskSkinWndRadioButton::Paint() {
 
 // ---- combo boxes of dialogs ----
 
+void TskSkinWndComboBox::Setup() {
+  if (auto* combo = qobject_cast<QComboBox*>(Control())) ListFrame = new TskSkinDroppedListFrame(combo, this);
+}
+
+void TskSkinWndComboBox::Teardown() {
+  delete ListFrame.data();
+  TskSkinBorderWndControl::Teardown();
+}
+
 void TskSkinWndComboBox::Paint() {
   auto* combo = qobject_cast<QComboBox*>(Control());
   if (!combo) return;
   TskSkinBorderWndControl::Paint();
   TskSkinEngine* e = Engine();
-  QStyleOptionComboBox opt;
-  opt.initFrom(combo);
-  opt.editable = combo->isEditable();
-  const QRect b = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo)
-                      .intersected(combo->rect().adjusted(1, 1, -1, -1));
+  TskComboBoxInfo info;
+  if (!SafeGetComboBoxInfo(combo, info)) return;
+  const QRect b = info.ButtonRect;
   if (b.isEmpty()) return;
   QPainter p(combo);
   p.fillRect(b, e->GetSkinColor(SKIN2_CONTROLCOLOR));

@@ -86,10 +86,15 @@ class TskSkinWndRadioButton : public TskSkinControlWnd {
   void Paint() override;
 };
 
+class TskSkinDroppedListFrame;
+
 class TskSkinWndComboBox : public TskSkinBorderWndControl {
   Q_OBJECT
  public:
   using TskSkinBorderWndControl::TskSkinBorderWndControl;
+  void Setup() override;
+  void Teardown() override;
+  QPointer<TskSkinDroppedListFrame> ListFrame;
 
  protected:
   void Paint() override;

@@ -1,6 +1,9 @@
 // Parts laid over controls under a skin: the skinned scroll bars over a scrolling control's own
 // and over a scroll bar standing alone (they show the bar's state and scroll it when clicked),
 // the corner square between two bars, and the up-down buttons of a spin box.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -182,4 +185,32 @@ TEST_F(SkinOverlayTest, ASpinBoxsButtonsShowTheHalfPressedAndStillStepIt) {
   EXPECT_EQ(painter->PressedHalf, 0);
   EXPECT_EQ(spin->value(), 4);
   EXPECT_EQ(Grab(spin).pixelColor(inDown), engine->GetFormColor());
+}
+
+TEST_F(SkinOverlayTest, TheListsOfCombosOfOursAndOfForeignDialogsDropFramedInTheBorderColour) {
+  auto* combo = new TComboBox(form);
+  combo->SetBounds(10, 10, 150, 24);
+  combo->addItems({QStringLiteral("中文图书"), QStringLiteral("期刊"), QStringLiteral("音像")});
+  SkinOn();
+  QDialog dialog;
+  auto* foreign = new QComboBox(&dialog);
+  foreign->addItems({QStringLiteral("A"), QStringLiteral("B")});
+  dialog.show();
+  QCoreApplication::processEvents();
+  const QColor border = engine->GetSkinColor(SKIN2_CONTROLBORDERCOLOR);
+  for (QComboBox* c : {static_cast<QComboBox*>(combo), foreign}) {
+    c->showPopup();
+    QCoreApplication::processEvents();
+    QWidget* list = c->view()->window();
+    ASSERT_TRUE(list->isVisible());
+    const QImage shot = Grab(list);
+    EXPECT_EQ(shot.pixelColor(0, 0), border);
+    EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() / 2), border);
+    c->hidePopup();
+  }
+  engine->SetActive(false);
+  combo->showPopup();
+  QCoreApplication::processEvents();
+  EXPECT_NE(Grab(combo->view()->window()).pixelColor(0, 0), border);
+  combo->hidePopup();
 }

@@ -495,6 +495,34 @@ TEST_F(SkinPainterTest, ADatePickersSkinnedDropButtonOpensItsCalendarATimePicker
   EXPECT_FALSE(upDown->isVisible());
 }
 
+TEST_F(SkinPainterTest, AForeignDialogKeepsFlagsSetLateAndGrowsBackOnceWhenItComesOutLowAndWide) {
+  SkinOn();
+  QDialog dialog;
+  dialog.resize(200, 120);
+  dialog.ensurePolished();  // skinned here, as the hook catches it
+  auto* w = qobject_cast<TskSkinWindowWnd*>(engine->FindSkinWindow(&dialog));
+  ASSERT_NE(w, nullptr);
+  // A flag the dialog sets after it was caught, before it first paints, is its own.
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  dialog.show();
+  QCoreApplication::processEvents();
+  dialog.repaint();
+  EXPECT_TRUE(w->EraseStyleTaken);
+  // Laid out lower but more than half as wide again: the height grows back once.
+  const QMargins m = w->FrameMargins();
+  const int grow = engine->CaptionHeight + engine->BottomBorderHeight;
+  const int wide = w->UnskinnedClientWidth * 2 + m.left() + m.right();
+  const int low = w->UnskinnedClientHeight - 20 + m.top() + m.bottom();
+  dialog.resize(wide, low);
+  EXPECT_TRUE(w->ResizedOnce);
+  EXPECT_EQ(dialog.height(), low + grow);
+  dialog.resize(wide, low);
+  EXPECT_EQ(dialog.height(), low) << "only once";
+  engine->SetActive(false);
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(dialog.windowFlags() & Qt::FramelessWindowHint);
+}
+
 TEST_F(SkinPainterTest, AForeignDialogIsExaminedAsItShowsAndGetsItsOwnFlagsBack) {
   SkinOn();
   QDialog outer;
