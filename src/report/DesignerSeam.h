@@ -37,10 +37,11 @@ class TrpReportDesigner {
   bool EditsTemplate = true;
 };
 
-// The object editors' base: EditObject shows nothing and reports OK unless overridden.
-class TrpObjEditor {
+// The object editors' base (text and script, picture, band data sources): EditObject shows
+// the editor for one object and returns its modal result; the base shows nothing, reports OK.
+class TrpObjEditorForm {
  public:
-  virtual ~TrpObjEditor() = default;
+  virtual ~TrpObjEditorForm() = default;
   virtual int EditObject(TrpObject& /*object*/) { return 1; }
 };
 

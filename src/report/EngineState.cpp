@@ -22,11 +22,6 @@ PasswordPromptHook& PasswordHook() {
   return hook;
 }
 
-EditorHook& Editor() {
-  static EditorHook hook;
-  return hook;
-}
-
 }  // namespace
 
 void SetErrorBoxHook(ErrorBoxHook hook) { ErrorHook() = std::move(hook); }
@@ -49,10 +44,38 @@ void SetPasswordPromptHook(PasswordPromptHook hook) { PasswordHook() = std::move
 
 bool AskTemplatePassword(QString* password) { return PasswordHook() && PasswordHook()(password); }
 
-void SetEditorHook(EditorHook hook) { Editor() = std::move(hook); }
+ObjectEditorHook* EditorHookOf(EditorKind kind) {
+  switch (kind) {
+    case EditorKind::Tag: return &EditTagHook;
+    case EditorKind::Memo: return &EditTextHook;
+    case EditorKind::Restrictions: return &EditRestrictionsHook;
+    case EditorKind::Picture: return &EditPictureHook;
+    case EditorKind::DataField: return &PickDataFieldHook;
+    case EditorKind::Font: return &EditFontHook;
+    case EditorKind::DisplayFormat: return &EditFormatHook;
+    case EditorKind::Highlight: return &EditHighlightHook;
+    case EditorKind::DataSource: return &EditBandSourceHook;
+    case EditorKind::CrossDataSource: return &EditCrossSourceHook;
+    case EditorKind::PageScript: return &EditPageScriptHook;
+    case EditorKind::Chart: return &EditChartHook;
+    case EditorKind::None: break;
+  }
+  return nullptr;
+}
+
+void ClearEditorHooks() {
+  for (ObjectEditorHook* h : {&EditTextHook, &EditPictureHook, &EditTagHook, &EditRestrictionsHook, &EditHighlightHook,
+                              &PickDataFieldHook, &EditBandSourceHook, &EditCrossSourceHook, &EditGroupHook,
+                              &EditFontHook, &EditFormatHook, &EditPageScriptHook, &EditChartHook})
+    *h = nullptr;
+}
 
 void OpenPropertyEditor(EditorKind kind, TrpObject& object) {
-  if (Editor() && kind != EditorKind::None) Editor()(kind, object);
+  ObjectEditorHook* hook = EditorHookOf(kind);
+  // A copy: the editor may replace the hooks while it runs.
+  if (!hook || !*hook) return;
+  const ObjectEditorHook run = *hook;
+  run(object);
 }
 
 }  // namespace report

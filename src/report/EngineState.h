@@ -79,8 +79,19 @@ enum class EditorKind {
   None, Tag, Memo, Restrictions, Picture, DataField, Font, DisplayFormat, Highlight,
   DataSource, CrossDataSource, PageScript, Chart
 };
-using EditorHook = std::function<void(EditorKind kind, TrpObject& object)>;
-void SetEditorHook(EditorHook hook);
+// Each editor is a hook the designer fills while it is open (empty otherwise): the text and
+// script editor, the picture editor, the tag, restriction, highlight and font dialogs, the
+// data-field picker, the data-source editors of data and cross-tab bands, the group condition;
+// beside them the display format, a page's script and a chart's own editor.
+using ObjectEditorHook = std::function<void(TrpObject& object)>;
+inline ObjectEditorHook EditTextHook, EditPictureHook, EditTagHook, EditRestrictionsHook, EditHighlightHook,
+    PickDataFieldHook, EditBandSourceHook, EditCrossSourceHook, EditGroupHook, EditFontHook, EditFormatHook,
+    EditPageScriptHook, EditChartHook;
+// The hook of an editor kind; null for EditorKind::None.
+ObjectEditorHook* EditorHookOf(EditorKind kind);
+// Empties every hook (the designer is closing).
+void ClearEditorHooks();
+// Runs the hook of the kind on the object; nothing when it is empty.
 void OpenPropertyEditor(EditorKind kind, TrpObject& object);
 
 }  // namespace report

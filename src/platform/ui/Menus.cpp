@@ -1,6 +1,7 @@
 #include "platform/ui/Menus.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
@@ -129,6 +130,8 @@ QAction* MakeAction(TMenuItem* item, QWidget* parent) {
   if (!item->ShortCut().isEmpty())
     text += "\t" + item->ShortCut().toString(QKeySequence::NativeText);
   auto* action = new QAction(text, parent);
+  // An item may carry a picture beside its caption in its "Bitmap" property.
+  action->setIcon(item->property("Bitmap").value<QIcon>());
   action->setEnabled(item->Enabled());
   action->setVisible(item->Visible());
   if (item->Checked() || item->RadioItem()) {

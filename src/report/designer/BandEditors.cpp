@@ -78,6 +78,11 @@ void TrpBandEditorForm::LB1Click() {
   SetControlsEnabled({Label2, Edit1}, count);
 }
 
+int TrpBandEditorForm::EditObject(report::TrpObject& object) {
+  auto* band = dynamic_cast<report::TrpBandView*>(&object);
+  return band ? EditObject(*band, dynamic_cast<TrpDesignerForm*>(report::DesignerInstance)) : mrCancel;
+}
+
 int TrpBandEditorForm::EditObject(report::TrpBandView& band, TrpDesignerForm* designer) {
   QStringList entries = SourceEntries(Report);
   LB1->clear();
@@ -151,6 +156,13 @@ void TrpVBandEditorForm::LB1Click() {
 void TrpVBandEditorForm::StoreChoice() {
   if (showing_ || shown_ < 0 || shown_ >= SourceList.size()) return;
   SourceList[shown_].second = CB1->ItemIndex() == 1 ? Edit1->Text() : SourceOf(Report, CB1->Text());
+}
+
+int TrpVBandEditorForm::EditObject(report::TrpObject& object) {
+  auto* band = dynamic_cast<report::TrpBandView*>(&object);
+  report::TrpReportDesigner* designer = report::DesignerInstance;
+  if (!band || !designer || !designer->DesignedPage) return mrCancel;
+  return EditObject(*band, *designer->DesignedPage, dynamic_cast<TrpDesignerForm*>(designer));
 }
 
 int TrpVBandEditorForm::EditObject(report::TrpBandView& band, const report::TrpPage& page, TrpDesignerForm* designer) {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "report/DesignerSeam.h"
 
 namespace report {
 class TrpReport;
@@ -16,12 +17,13 @@ namespace report::designer {
 
 class TrpDesignerForm;
 
-class TrpBandEditorForm : public platform::ui::TForm {
+class TrpBandEditorForm : public platform::ui::TForm, public report::TrpObjEditorForm {
   Q_OBJECT
  public:
   explicit TrpBandEditorForm(report::TrpReport* report);
   // Shows the dialog on the band; on OK the designer records the edit and FormatText changes.
   int EditObject(report::TrpBandView& band, TrpDesignerForm* designer);
+  int EditObject(report::TrpObject& object) override;  // for the open designer
   void LB1Click();
 
   report::TrpReport* Report;
@@ -34,12 +36,14 @@ class TrpBandEditorForm : public platform::ui::TForm {
 
 // The data sources of a cross-tab data band: one per band of the page it crosses, kept in its
 // FormatText as "Band=value;" entries.
-class TrpVBandEditorForm : public platform::ui::TForm {
+class TrpVBandEditorForm : public platform::ui::TForm, public report::TrpObjEditorForm {
   Q_OBJECT
  public:
   explicit TrpVBandEditorForm(report::TrpReport* report);
   // Cancel without showing when the page has no band to cross.
   int EditObject(report::TrpBandView& band, const report::TrpPage& page, TrpDesignerForm* designer);
+  // For the open designer, on the page it shows.
+  int EditObject(report::TrpObject& object) override;
   void LB1Click();
   void StoreChoice();
 

@@ -35,18 +35,23 @@ TrpBandTypesForm::TrpBandTypesForm() {
   Button2->SetCaption(LoadLangString(55001));
 }
 
-void TrpBandTypesForm::FormShow() {
+int TrpBandTypesForm::BandTypeColumnWidth() const {
   QFontMetrics fm(font());
   int w = 0;
   for (TRadioButton* b : Types) w = std::max(w, fm.horizontalAdvance(b->Caption()));
-  w += 20;
+  return w + 20;
+}
+
+void TrpBandTypesForm::FormShow() {
+  QFontMetrics fm(font());
+  const int w = BandTypeColumnWidth();
   int gbWidth = 2 * w + 54;
   GB1->SetBounds(8, 8, gbWidth, 20 + 20 * 11 + 10);
-  const int first = FirstFreeBandType(Page, SubreportPage);
+  const int first = FirstFreeBandType(Page, ForSubreport);
   for (int i = 0; i < Types.size(); ++i) {
     TRadioButton* b = Types[i];
     b->SetBounds(i <= 10 ? 12 : w + 42, 20 + 20 * (i <= 10 ? i : i - 11), fm.horizontalAdvance(b->Caption()) + 30, 18);
-    b->SetEnabled(BandTypeFree(Page, i, SubreportPage));
+    b->SetEnabled(BandTypeFree(Page, i, ForSubreport));
     if (i == first) {
       b->SetChecked(true);
       ChosenType = i;

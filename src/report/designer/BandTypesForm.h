@@ -17,7 +17,9 @@ class TrpBandTypesForm : public platform::ui::TForm {
   void FormShow() override;
 
   report::TrpPage* Page = nullptr;
-  bool SubreportPage = false;
+  bool ForSubreport = false;  // the page is a subreport's
+  // The width of a column of types: the widest type name + 20.
+  int BandTypeColumnWidth() const;
   int ChosenType = 0;
 
   platform::ui::TGroupBox* GB1;

@@ -9,8 +9,6 @@
 
 namespace report::designer {
 
-namespace {
-
 platform::db::DataSet* DbSetOf(script::TrpDataset* ds) {
   auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
   if (!db) return nullptr;
@@ -23,6 +21,8 @@ platform::db::DataSet* DbSetOf(script::TrpDataset* ds) {
     return nullptr;
   }
 }
+
+namespace {
 
 QList<script::TrpDataset*> Cursors(const TrpReport& report) {
   QList<script::TrpDataset*> out;
@@ -69,16 +69,24 @@ script::TrpDataset* FindReportDataset(const TrpReport& report, const QString& na
   return nullptr;
 }
 
+void GetDataSetFieldNames(platform::db::DataSet* set, QStringList& list) {
+  if (!set) return;
+  try {
+    for (platform::db::Field* f : set->Fields()) list << f->FieldName();
+  } catch (...) {
+  }
+}
+
 QStringList ListFields(const TrpReport& report, const QString& dataSet) {
   script::TrpDataset* ds = FindReportDataset(report, dataSet);
-  platform::db::DataSet* set = DbSetOf(ds);
-  if (!set) return {};
+  QStringList names;
+  GetDataSetFieldNames(DbSetOf(ds), names);
   const TrpVariables& aliases = report.Dictionary().AliasTable;
   QStringList out;
-  for (platform::db::Field* f : set->Fields()) {
-    int i = aliases.IndexOf(ds->Name + ".\"" + f->FieldName() + "\"");
+  for (const QString& name : names) {
+    int i = aliases.IndexOf(ds->Name + ".\"" + name + "\"");
     if (i < 0) {
-      out << f->FieldName();
+      out << name;
       continue;
     }
     QString alias = aliases.GetByIndex(i).toString();

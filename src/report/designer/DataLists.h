@@ -17,6 +17,10 @@ class TrpDataset;
 
 namespace report::designer {
 
+// The database data set behind a report data cursor (opened when it is closed); null when none.
+platform::db::DataSet* DbSetOf(script::TrpDataset* ds);
+// The data set's field names appended to `list`; a data set that cannot list them adds none.
+void GetDataSetFieldNames(platform::db::DataSet* set, QStringList& list);
 // Data sets with fields (sorted; by alias when the dictionary gives one).
 QStringList ListDataSets(const TrpReport& report);
 // Fields of a data set named by name or alias; aliased fields by alias, excluded ones left out.

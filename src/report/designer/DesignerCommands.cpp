@@ -126,10 +126,15 @@ void TrpDesignerForm::ColorChosen() {
   DoClick(colorButton_->Tag());
 }
 
+TrpView* TrpDesignerForm::AlignAnchorObject() const {
+  TrpView* anchor = Surface_->AlignAnchor;
+  return anchor && anchor->DesignSelected ? anchor : CurrentObject();
+}
+
 void TrpDesignerForm::AlignClick(int n) {
   QList<TrpView*> sel = Selected();
   if (sel.isEmpty()) return;
-  TrpView* ref = Surface_->AlignAnchor && Surface_->AlignAnchor->DesignSelected ? Surface_->AlignAnchor : CurrentObject();
+  TrpView* ref = AlignAnchorObject();
   auto movable = [](TrpView* v) { return !(v->Restrictions & rsNoMove); };
   int count = sel.size();
   TrpView* band = nullptr;
@@ -327,8 +332,7 @@ void TrpDesignerForm::DeleteSelection() {
     if (v->Restrictions & rsNoDelete) continue;
     // A deleted child band leaves no band pointing at it.
     if (auto* child = dynamic_cast<TrpBandView*>(v); child && child->BandType() == Child)
-      for (int i = 0; i < DesignedPage->Count(); ++i)
-        if (auto* b = dynamic_cast<TrpBandView*>(DesignedPage->At(i)); b && b->ChildBand == v->Name) b->ChildBand.clear();
+      RenameChildBandRefs(v->Name, QString());
     DesignedPage->Delete(DesignedPage->IndexOf(v));
   }
   Surface_->AlignAnchor = nullptr;
@@ -339,36 +343,45 @@ void TrpDesignerForm::DeleteSelection() {
 
 void TrpDesignerForm::EditCurrentObject() {
   TrpView* v = CurrentObject();
-  if (!v || SelectedCount() != 1 || (v->Restrictions & rsNoContentsEdit)) return;
+  if (!v || SelectedCount() != 1 || !CanEditCurrent()) return;
   if (auto* sub = dynamic_cast<TrpSubReportView*>(v)) {
     SetCurrentPage(sub->SubPage);
     return;
   }
-  // Bands have their own editors (data source, group condition); other objects edit their text.
-  if (v->ObjectType == 2) EditBand(*static_cast<TrpBandView*>(v));
-  else if (v->ObjectType == 1) EditPicture(v);
-  else if (int r = v->OpenEditor()) {  // an add-in object with a dialog of its own
+  // Bands open by type (data source, group condition, cross-tab sources); others have no editor.
+  if (auto* band = dynamic_cast<TrpBandView*>(v)) {
+    const int type = band->BandType();
+    ObjectEditorHook* hook = type == CrossData                                                    ? &EditCrossSourceHook
+                             : type == MasterData || type == DetailData || type == SubDetailData ? &EditBandSourceHook
+                             : type == GroupHeader                                                ? &EditGroupHook
+                                                                                                  : nullptr;
+    if (hook && *hook) (*hook)(*band);
+    else Surface_->IgnoreNextPress = false;
+  } else if (v->ObjectType == 1) {
+    if (EditPictureHook) EditPictureHook(*v);
+  } else if (int r = v->OpenEditor()) {  // an add-in object with a dialog of its own
     if (r == mrOk) ObjectsChanged();
-  } else EditObjectText(v);
+  } else {
+    EditObjectText(v);
+  }
   Surface_->update();
   RefreshInspectorAndStatus();
 }
 
-void TrpDesignerForm::EditBand(TrpBandView& band) {
-  int type = band.BandType();
-  if (type == CrossData) {
-    auto* f = Application::Instance().CreateForm<TrpVBandEditorForm>(Report());
-    if (DesignedPage && f->EditObject(band, *DesignedPage, this) == mrOk) ObjectsChanged();
-    f->Free();
-  } else if (type == MasterData || type == DetailData || type == SubDetailData) {
-    auto* f = Application::Instance().CreateForm<TrpBandEditorForm>(Report());
-    if (f->EditObject(band, this) == mrOk) ObjectsChanged();
-    f->Free();
-  } else if (type == GroupHeader) {
-    auto* f = Application::Instance().CreateForm<TrpGroupEditorForm>(this);
-    if (f->EditCondition(band) == mrOk) ObjectsChanged();
-    f->Free();
-  }
+bool TrpDesignerForm::CanEditCurrent() const {
+  TrpView* v = CurrentObject();
+  return v && !(v->Restrictions & rsNoContentsEdit);
+}
+
+int TrpDesignerForm::RunObjectEditor(TForm* editor) {
+  int result = mrCancel;
+  TrpView* v = CurrentObject();
+  if (v && CanEditCurrent())
+    if (auto* e = dynamic_cast<TrpObjEditorForm*>(editor)) result = e->EditObject(*v);
+  editor->Free();
+  if (result == mrOk) ObjectsChanged();
+  else Surface_->update();
+  return result;
 }
 
 void TrpDesignerForm::FormKeyDown(int& Key, TShiftState Shift) {
@@ -474,11 +487,11 @@ void TrpDesignerForm::RecordUndoStep(UndoAction action) {
     SetModified(true);
     return;
   }
-  RedoSteps.Clear();
+  ClearRedo();
   std::vector<std::pair<TrpView*, int>> objects;
   for (int i = 0; i < DesignedPage->Count(); ++i)
     if (action == uaOrder || DesignedPage->At(i)->DesignSelected) objects.push_back({DesignedPage->At(i), i});
-  if (!objects.empty()) UndoSteps.Add(action, PageIndex, objects);
+  if (!objects.empty()) UndoSteps.AddUndoRecord(action, PageIndex, objects);
   SetModified(true);
   EnableUndoCommands();
 }
@@ -492,27 +505,29 @@ void TrpDesignerForm::EnableUndoCommands() {
 
 void TrpDesignerForm::ClearUndo() {
   UndoSteps.Clear();
+  EnableUndoCommands();
+}
+
+void TrpDesignerForm::ClearRedo() {
   RedoSteps.Clear();
   EnableUndoCommands();
 }
 
-void TrpDesignerForm::UndoBClick() {
-  if (!DesignedPage || !UndoSteps.Apply(*DesignedPage, PageIndex, RedoSteps)) return;
+bool TrpDesignerForm::UndoStep(UndoHistory& history) {
+  UndoHistory& opposite = &history == &UndoSteps ? RedoSteps : UndoSteps;
+  if (!DesignedPage || !history.Apply(*DesignedPage, PageIndex, opposite)) return false;
   SetModified(true);
   UnselectAll();
   Surface_->ComputeSelectionBounds();
   Surface_->update();
   ShowSelectionAttributes();
+  EnableUndoCommands();
+  return true;
 }
 
-void TrpDesignerForm::RedoBClick() {
-  if (!DesignedPage || !RedoSteps.Apply(*DesignedPage, PageIndex, UndoSteps)) return;
-  SetModified(true);
-  UnselectAll();
-  Surface_->ComputeSelectionBounds();
-  Surface_->update();
-  ShowSelectionAttributes();
-}
+void TrpDesignerForm::UndoBClick() { UndoStep(UndoSteps); }
+
+void TrpDesignerForm::RedoBClick() { UndoStep(RedoSteps); }
 
 void TrpDesignerForm::CopyBClick() {
   QList<TrpView*> sel = Selected();
@@ -528,6 +543,25 @@ void TrpDesignerForm::CutBClick() {
   DeleteSelection();
 }
 
+bool TrpDesignerForm::CanPasteObject(const TrpView& view) const {
+  // An object the page may hold once is not pasted beside its twin.
+  for (int i = 0; i < DesignedPage->Count(); ++i) {
+    const TrpView* v = DesignedPage->At(i);
+    if (v->ObjectType == view.ObjectType && v->ClassName() == view.ClassName() && (v->Flags & 0x2000)) return false;
+  }
+  return true;
+}
+
+void TrpDesignerForm::EnsureUniqueName(TrpView& view) {
+  if (Report()->ObjectByName(view.Name)) view.MakeUniqueName();
+  view.SetProperty(QStringLiteral("Name"), view.Name);
+}
+
+void TrpDesignerForm::RenameChildBandRefs(const QString& oldName, const QString& newName) {
+  for (int i = 0; i < DesignedPage->Count(); ++i)
+    if (auto* b = dynamic_cast<TrpBandView*>(DesignedPage->At(i)); b && b->ChildBand == oldName) b->ChildBand = newName;
+}
+
 void TrpDesignerForm::PstBClick() {
   if (!DesignedPage || DesignerClipboard().isEmpty()) return;
   TrpView* targetBand = nullptr;
@@ -536,17 +570,11 @@ void TrpDesignerForm::PstBClick() {
     if (v->ObjectType == 2 && v->DesignSelected && !targetBand) targetBand = v;
     v->DesignSelected = false;
   }
-  auto onePerPage = [this](const TrpView& v) {
-    if (!(v.Flags & 0x2000) || v.ObjectType != 10) return false;
-    for (int i = 0; i < DesignedPage->Count(); ++i)
-      if (DesignedPage->At(i)->ClassName() == v.ClassName()) return true;
-    return false;
-  };
   std::vector<std::unique_ptr<TrpView>> pasted;
   int minLeft = 32767, minTop = 32767;
   for (const QByteArray& entry : DesignerClipboard()) {
     std::unique_ptr<TrpView> v = ViewFromEntry(entry);
-    if (!v || onePerPage(*v)) continue;
+    if (!v || !CanPasteObject(*v)) continue;
     minLeft = std::min(minLeft, v->Left);
     minTop = std::min(minTop, v->Top);
     pasted.push_back(std::move(v));
@@ -558,8 +586,7 @@ void TrpDesignerForm::PstBClick() {
   scrollY -= scrollY % GridSize;
   ActiveReport = Report();
   for (auto& v : pasted) {
-    if (Report()->ObjectByName(v->Name)) v->MakeUniqueName();
-    v->SetProperty(QStringLiteral("Name"), v->Name);
+    EnsureUniqueName(*v);
     if (auto* band = dynamic_cast<TrpBandView*>(v.get())) {
       int t = band->BandType();
       bool many = (t >= 4 && t <= 12) || t == 16 || t == 17;

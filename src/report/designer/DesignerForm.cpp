@@ -31,6 +31,9 @@
 #include "report/designer/PropertyRows.h"
 #include "report/designer/PropText.h"
 #include "report/designer/TextEditor.h"
+#include "report/designer/ToolGlyphs.h"
+#include "report/designer/ObjectDialogs.h"
+#include "report/designer/BandEditors.h"
 #include "report/XmlTemplate.h"
 #include "report/engine/ReportBuild.h"
 
@@ -105,11 +108,11 @@ TrpDesignerForm::TrpDesignerForm(bool editsTemplate) : TrpReportDesigner(editsTe
     if (QWidget* w = ToolWindow(tag)) w->installEventFilter(this);
   AskBandType = [this](int* type) {
     auto* form = Application::Instance().CreateForm<TrpBandTypesForm>();
-    form->SubreportPage = false;
+    form->ForSubreport = false;
     for (int i = 0; i < Report()->Pages().Count() && DesignedPage; ++i) {
       TrpPage* p = Report()->Pages().PageAt(i);
       for (int j = 0; j < p->Count(); ++j)
-        if (auto* s = dynamic_cast<TrpSubReportView*>(p->At(j)); s && s->SubPage == PageIndex) form->SubreportPage = true;
+        if (auto* s = dynamic_cast<TrpSubReportView*>(p->At(j)); s && s->SubPage == PageIndex) form->ForSubreport = true;
     }
     form->Page = DesignedPage;
     int r = form->ShowModal();
@@ -137,15 +140,19 @@ void TrpDesignerForm::Tab1MouseDown(const QPoint& at) {
   {
     QMenu menu(Tab1);
     menu.setObjectName(QStringLiteral("Popup2"));
-    menu.addAction(L(53172), this, [this] { PgB1Click(); })->setEnabled(EditsTemplate);
-    menu.addAction(L(53192), this, [this] { PgB4Click(); })->setEnabled(EditsTemplate);
-    menu.addAction(L(53173), this, [this] { PgB2Click(); })->setEnabled(EditsTemplate && Report()->Pages().Count() > 1);
-    menu.addAction(Lang(53160, "页面设置(&G)..."), this, [this] { PgB3Click(); });
+    // N41, N45, N43, N44 with their buttons' pictures.
+    menu.addAction(PgB1->Glyph(), L(53172), this, [this] { PgB1Click(); })->setEnabled(EditsTemplate);
+    menu.addAction(PgB4->Glyph(), L(53192), this, [this] { PgB4Click(); })->setEnabled(EditsTemplate);
+    menu.addAction(PgB2->Glyph(), L(53173), this, [this] { PgB2Click(); })
+        ->setEnabled(EditsTemplate && Report()->Pages().Count() > 1);
+    menu.addAction(PgB3->Glyph(), Lang(53160, "页面设置(&G)..."), this, [this] { PgB3Click(); });
     menu.exec(Tab1->mapToGlobal(at));
   }
 }
 
-TrpDesignerForm::~TrpDesignerForm() = default;
+TrpDesignerForm::~TrpDesignerForm() {
+  if (DesignerInstance == this) DesignerInstance = nullptr;
+}
 
 bool TrpDesignerForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) ScrollBox1Resize();
@@ -194,6 +201,8 @@ TSpeedButton* TrpDesignerForm::Button(QToolBar* bar, const char* name, const QSt
   if (hintId) b->setProperty("hintId", hintId);
   b->setMinimumSize(24, 24);
   if (click) b->OnClick = [click](TObject*) { click(); };
+  // A button with a picture shows the picture; its caption stays its name for the hint.
+  if (QIcon glyph = ToolGlyph(b->Name()); !glyph.isNull()) b->SetGlyph(glyph);
   bar->addWidget(b);
   return b;
 }
@@ -203,10 +212,11 @@ void TrpDesignerForm::BuildToolBars() {
     auto* b = new QToolBar(L(titleId), frame_);
     b->setObjectName(QString::fromLatin1(name));
     b->setIconSize(QSize(16, 16));
+    b->setAllowedAreas(rpDock1 | rpDock2 | rpDock3 | rpDock4);
     frame_->addToolBar(area, b);
     return b;
   };
-  Panel2 = bar("Panel2", 53082, Qt::TopToolBarArea);
+  Panel2 = bar("Panel2", 53082, rpDock1);
   FileBtn1 = Button(Panel2, "FileBtn1", QStringLiteral("新建"), 53087, [this] { FileBtn1Click(); });
   FileBtn2 = Button(Panel2, "FileBtn2", QStringLiteral("打开"), 53088, [this] { FileBtn2Click(); });
   FileBtn3 = Button(Panel2, "FileBtn3", QStringLiteral("保存"), 53089, [this] { FileBtn3Click(); });
@@ -242,7 +252,7 @@ void TrpDesignerForm::BuildToolBars() {
   HelpBtn->SetAllowAllUp(true);
   ExitB = Button(Panel2, "ExitB", L(53105), 53106, [this] { ExitBClick(); });
 
-  Panel3 = bar("Panel3", 53083, Qt::TopToolBarArea);
+  Panel3 = bar("Panel3", 53083, rpDock1);
   C2 = new TrpFontComboBox(Panel3);
   C2->SetName(QStringLiteral("C2"));
   C2->SetHint(L(53121));
@@ -279,7 +289,7 @@ void TrpDesignerForm::BuildToolBars() {
   for (TSpeedButton* b : {AlB1, AlB2, AlB3, AlB8}) b->SetGroupIndex(2);
   for (TSpeedButton* b : {AlB5, AlB6, AlB7}) b->SetGroupIndex(3);
 
-  Panel1 = bar("Panel1", 53081, Qt::TopToolBarArea);
+  Panel1 = bar("Panel1", 53081, rpDock1);
   FrB1 = toggle(Panel1, "FrB1", QStringLiteral("上框"), 53122, 1);
   FrB2 = toggle(Panel1, "FrB2", QStringLiteral("左框"), 53123, 2);
   FrB3 = toggle(Panel1, "FrB3", QStringLiteral("下框"), 53124, 3);
@@ -300,7 +310,7 @@ void TrpDesignerForm::BuildToolBars() {
   C4->OnSelect = [this](TObject*) { DoClick(6); };
   Panel1->addWidget(C4);
 
-  Panel4 = bar("Panel4", 53084, Qt::LeftToolBarArea);
+  Panel4 = bar("Panel4", 53084, rpDock2);
   auto tool = [this](const char* name, const QString& caption, int hint, int tag) {
     TSpeedButton* b = Button(Panel4, name, caption, hint, nullptr, tag);
     b->SetGroupIndex(1);
@@ -319,7 +329,7 @@ void TrpDesignerForm::BuildToolBars() {
   for (int i = 0; i < AddInCount(); ++i) AddInTools << AddObjectTool(i);
   OB1->SetDown(true);
 
-  Panel5 = bar("Panel5", 53085, Qt::RightToolBarArea);
+  Panel5 = bar("Panel5", 53085, rpDock4);
   static const char* const alignCaptions[] = {"左齐", "水平居中", "窗口水平居中", "水平等距", "右齐",
                                               "顶齐", "垂直居中", "窗口垂直居中", "垂直等距", "底齐"};
   for (int i = 1; i <= 10; ++i) {
@@ -327,7 +337,7 @@ void TrpDesignerForm::BuildToolBars() {
                              53137 + i, [this, i] { AlignClick(i); });
     AlignButtons << b;
   }
-  Panel6 = bar("Panel6", 53086, Qt::TopToolBarArea);
+  Panel6 = bar("Panel6", 53086, rpDock1);
   frame_->insertToolBarBreak(Panel3);
 }
 
@@ -379,7 +389,7 @@ void TrpDesignerForm::BuildMenus() {
   N20 = item(file, "N20", L(53157), [this] { Save(false); }, QKeySequence("Ctrl+S"));
   N17 = item(file, "N17", L(53188), [this] { Save(true); });
   N39 = item(file, "N39", L(53161), [this] { Preview(); }, QKeySequence("Ctrl+P"));
-  item(file, "N16", QStringLiteral("-"), nullptr);
+  item(file, "N18", QStringLiteral("-"), nullptr);
   N25 = item(file, "N25", Lang(53160, "页面设置(&G)..."), [this] { PgB3Click(); });
   N42 = item(file, "N42", Lang(53158, "数据字典(&D)..."), [this] { N42Click(); });
   N8 = item(file, "N8", Lang(53159, "报表设置(&R)..."), [this] { N8Click(); });
@@ -399,7 +409,7 @@ void TrpDesignerForm::BuildMenus() {
   N29 = item(edit, "N29", L(53172), [this] { PgB1Click(); });
   N15 = item(edit, "N15", L(53192), [this] { PgB4Click(); });
   N30 = item(edit, "N30", L(53173), [this] { PgB2Click(); });
-  item(edit, "N34", QStringLiteral("-"), nullptr);
+  item(edit, "N38", QStringLiteral("-"), nullptr);
   N32 = item(edit, "N32", L(53174), [this] { ZB1Click(); });
   N33 = item(edit, "N33", L(53175), [this] { ZB2Click(); });
   TMenuItem* tools = sub(L(53176));
@@ -485,6 +495,7 @@ void TrpDesignerForm::FormShow() {
   GB2->SetDown(GridAlign);
   UpdatingControls = false;
   ClearUndo();
+  ClearRedo();
   if (report) {
     SetModified(false);
     report->ChangedInDesigner = false;
@@ -494,17 +505,19 @@ void TrpDesignerForm::FormShow() {
   else if (!C2->Items().isEmpty()) Recent().RecentFontName = C2->Items().first();
   Recent().RecentFontSize = 10;
   SetCurrentPage(0);
-  DocumentName = EditsTemplate && report ? report->FileName : L(55209);
-  UpdateCaption();
+  SetDocumentName(EditsTemplate && report ? report->FileName : L(55209));
   UnselectAll();
   Surface_->ResetMouseState();
   PressTool(-1);
   ShowSelectionAttributes();
   LoadSettings();
+  // The object editors reach the open designer through the engine.
+  DesignerInstance = this;
   InstallEngineHooks();
   UpdateToolWindowItems();
   PostToSelf([this] { Surface_->PlacePage(); });
   if (DesignerComponent() && DesignerComponent()->OnShow) DesignerComponent()->OnShow(this);
+  if (FirstShow) InitMenuDrawing();
   FirstShow = false;
 }
 
@@ -530,8 +543,10 @@ void TrpDesignerForm::FormDestroy() {
   }
   if (FieldsWindow) FieldsWindow->Free();
   ClearUndo();
+  ClearRedo();
   SaveSettings();
-  SetEditorHook(nullptr);
+  ClearEditorHooks();
+  if (DesignerInstance == this) DesignerInstance = nullptr;
   if (TextEditor_) TextEditor_->Free();
   TextEditor_ = nullptr;
   if (Report()) Report()->FileName = DocumentName;
@@ -788,7 +803,7 @@ void TrpDesignerForm::ShowSelectionAttributes() {
 // ---- the inspector feed ----
 
 void TrpDesignerForm::FillInspector() {
-  if (inspectorLocked_ || !DesignedPage) return;
+  if (InspectorLocked || !DesignedPage) return;
   Inspector_->ClearItems();
   Inspector_->CurrentObjectName.clear();
   QList<TrpObject*> objects;
@@ -840,14 +855,20 @@ void TrpDesignerForm::FillInspector() {
       kind |= Units != 0 && PageKind == 0 ? rppkFloat : (kind & rppkFloat ? 0 : rppkInteger);
     }
     std::function<void()> editor;
-    // Only editors the designer has get a button; the others are not offered yet.
-    if (rec->editor == EditorKind::Memo || rec->editor == EditorKind::DisplayFormat || rec->editor == EditorKind::Chart) {
+    if (rec->editor != EditorKind::None) {
       EditorKind k = rec->editor;
       TrpObject* target = objects.last();
       editor = [k, target] { OpenPropertyEditor(k, *target); };
     }
     Inspector_->AddItem(n, value, editor, rec->enumValues, rec->enumNames, kind);
   }
+}
+
+bool TrpDesignerForm::NameAvailable(const QString& name, const TrpView& view) const {
+  if (name.compare(view.Name, Qt::CaseInsensitive) == 0) return true;  // a change of case only
+  if (Report()->ObjectByName(name)) return false;
+  // A dialog control also must not take the name of a part of the dialog's window.
+  return !(PageKind == 1 && DialogWindow && DialogWindow->findChild<QObject*>(name));
 }
 
 void TrpDesignerForm::InspectorValueChanged(int index) {
@@ -878,11 +899,11 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
   if (sel.isEmpty()) {
     DesignedPage->SetProperty(name, toPixels(value));
     SetModified(true);
-    inspectorLocked_ = true;
+    InspectorLocked = true;
     DesignedPage->ApplyPaper(DesignedPage->PaperSize, DesignedPage->PaperWidth, DesignedPage->PaperHeight,
                              DesignedPage->PaperBin, DesignedPage->PaperOrientation);
     SetCurrentPage(PageIndex);
-    inspectorLocked_ = false;
+    InspectorLocked = false;
     refresh();
     return;
   }
@@ -890,10 +911,8 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
   for (TrpView* v : sel) {
     if (name == QLatin1String("Name")) {
       QString newName = value.toString();
-      if (v->Restrictions & rsNoModify) continue;
-      if (Report()->ObjectByName(newName) && newName.compare(v->Name, Qt::CaseInsensitive) != 0) continue;
-      for (int i = 0; i < DesignedPage->Count(); ++i)
-        if (auto* b = dynamic_cast<TrpBandView*>(DesignedPage->At(i)); b && b->ChildBand == v->Name) b->ChildBand = newName;
+      if ((v->Restrictions & rsNoModify) || !NameAvailable(newName, *v)) continue;
+      RenameChildBandRefs(v->Name, newName);
       v->SetProperty(name, newName);
       continue;
     }
@@ -911,6 +930,10 @@ void TrpDesignerForm::InspectorValueChanged(int index) {
 void TrpDesignerForm::PgB1Click() {
   if (!EditsTemplate) return;
   UnselectAll();
+  AddReportPage();
+}
+
+void TrpDesignerForm::AddReportPage() {
   int previous = PageIndex;
   int n = Report()->Pages().Add();
   SetCurrentPage(n);
@@ -923,26 +946,29 @@ void TrpDesignerForm::PgB1Click() {
   }
 }
 
+void TrpDesignerForm::RetargetSubreports(int from, int to) {
+  TrpReport* report = Report();
+  for (int i = 0; i < report->Pages().Count(); ++i) {
+    TrpPage* p = report->Pages().PageAt(i);
+    for (int j = 0; j < p->Count(); ++j)
+      if (auto* sub = dynamic_cast<TrpSubReportView*>(p->At(j)); sub && sub->SubPage == from) sub->SubPage = to;
+  }
+}
+
 void TrpDesignerForm::MovePage(int from, int to) {
   TrpReport* report = Report();
   if (!EditsTemplate || from == to || from < 0 || to < 0 || to >= report->Pages().Count()) return;
   // Subreports follow their pages: the moved page's to -1, the pages between one step toward
   // the vacated place, then -1 to the new position.
-  auto retarget = [report](int a, int b) {
-    for (int i = 0; i < report->Pages().Count(); ++i) {
-      TrpPage* p = report->Pages().PageAt(i);
-      for (int j = 0; j < p->Count(); ++j)
-        if (auto* sub = dynamic_cast<TrpSubReportView*>(p->At(j)); sub && sub->SubPage == a) sub->SubPage = b;
-    }
-  };
-  retarget(from, -1);
+  RetargetSubreports(from, -1);
   if (from < to)
-    for (int i = from + 1; i <= to; ++i) retarget(i, i - 1);
+    for (int i = from + 1; i <= to; ++i) RetargetSubreports(i, i - 1);
   else
-    for (int i = from - 1; i >= to; --i) retarget(i, i + 1);
-  retarget(-1, to);
+    for (int i = from - 1; i >= to; --i) RetargetSubreports(i, i + 1);
+  RetargetSubreports(-1, to);
   report->Pages().Move(from, to);
   ClearUndo();
+  ClearRedo();
   SetModified(true);
   PageIndex = to;
   SetCurrentPage(to);
@@ -965,6 +991,7 @@ void TrpDesignerForm::PgB2Click() {
     }
   }
   ClearUndo();
+  ClearRedo();
   SetModified(true);
   SetCurrentPage(0);
 }
@@ -972,21 +999,46 @@ void TrpDesignerForm::PgB2Click() {
 // ---- object editors ----
 
 void TrpDesignerForm::InstallEngineHooks() {
-  SetEditorHook([this](EditorKind kind, TrpObject& object) {
-    auto* view = dynamic_cast<TrpView*>(&object);
-    if (kind == EditorKind::Memo && view) EditObjectText(view);
-    if (kind == EditorKind::DisplayFormat && view) EditDisplayFormat(*view);
-    if (kind == EditorKind::Tag && view) EditTagOf(view);
-    if (kind == EditorKind::Picture && view) EditPicture(view);
-    if (kind == EditorKind::Restrictions && view) EditRestrictionsOf(view);
-    if (kind == EditorKind::Highlight && view) HlB1Click();
-    if (kind == EditorKind::DataField && view) PickDataFieldFor(view);
-    if (kind == EditorKind::Chart && view && view->OpenEditor() == mrOk) ObjectsChanged();
-    if ((kind == EditorKind::DataSource || kind == EditorKind::CrossDataSource) && view && view->ObjectType == 2)
-      EditBand(*static_cast<TrpBandView*>(view));
-    if (kind == EditorKind::PageScript)
-      if (auto* page = dynamic_cast<TrpPage*>(&object); page && EditScript(*page)) SetModified(true);
-  });
+  // The object a hook is given; null when it is not a report object of the page.
+  auto viewOf = [](TrpObject& o) { return dynamic_cast<TrpView*>(&o); };
+  EditTextHook = [this, viewOf](TrpObject& o) {
+    if (TrpView* v = viewOf(o)) EditObjectText(v);
+  };
+  EditPictureHook = [this](TrpObject&) { RunObjectEditor(Application::Instance().CreateForm<TrpGEditorForm>()); };
+  EditTagHook = [this, viewOf](TrpObject& o) {
+    TrpView* v = viewOf(o);
+    if (!v || (v->Restrictions & rsNoContentsEdit)) return;
+    auto* f = Application::Instance().CreateForm<TrpAttrEditorForm>();
+    f->PickExpression = [this] { return PickExpression(); };
+    if (f->EditTag(*v) == mrOk) ObjectsChanged();
+    f->Free();
+  };
+  EditRestrictionsHook = [this, viewOf](TrpObject& o) { EditRestrictionsOf(viewOf(o)); };
+  EditHighlightHook = [this](TrpObject&) { HlB1Click(); };
+  PickDataFieldHook = [this, viewOf](TrpObject& o) { PickDataFieldFor(viewOf(o)); };
+  EditBandSourceHook = [this](TrpObject&) {
+    RunObjectEditor(Application::Instance().CreateForm<TrpBandEditorForm>(Report()));
+  };
+  EditCrossSourceHook = [this](TrpObject&) {
+    RunObjectEditor(Application::Instance().CreateForm<TrpVBandEditorForm>(Report()));
+  };
+  EditGroupHook = [this](TrpObject& o) {
+    auto* band = dynamic_cast<TrpBandView*>(&o);
+    if (!band || !CanEditCurrent()) return;
+    auto* f = Application::Instance().CreateForm<TrpGroupEditorForm>(this);
+    if (f->EditCondition(*band) == mrOk) ObjectsChanged();
+    f->Free();
+  };
+  EditFontHook = [this](TrpObject&) { C2DblClick(); };
+  EditFormatHook = [this, viewOf](TrpObject& o) {
+    if (TrpView* v = viewOf(o)) EditDisplayFormat(*v);
+  };
+  EditChartHook = [this, viewOf](TrpObject& o) {
+    if (TrpView* v = viewOf(o); v && v->OpenEditor() == mrOk) ObjectsChanged();
+  };
+  EditPageScriptHook = [this](TrpObject& o) {
+    if (auto* page = dynamic_cast<TrpPage*>(&o); page && EditScript(*page)) SetModified(true);
+  };
 }
 
 void TrpDesignerForm::EditDisplayFormat(TrpView& view) {
@@ -1041,8 +1093,7 @@ bool TrpDesignerForm::Save(bool saveAs) {
     component->OnSaveReport(*Report(), name, saveAs, saved);
     if (saveAs) {
       if (!saved) return false;
-      DocumentName = name;
-      UpdateCaption();
+      SetDocumentName(name);
     }
     CommandDone = true;
     if (saved) SetModified(false);
@@ -1066,7 +1117,7 @@ bool TrpDesignerForm::Save(bool saveAs) {
   QString ext = QFileInfo(file).suffix().toLower();
   if (ext == QLatin1String("rpx")) {
     if (!SaveXMLTemplateFile(*Report(), file)) return Refused(file);
-    DocumentName = file;
+    SetDocumentName(file);
     CommandDone = true;
   } else if (ext == QLatin1String("rpg")) {
     if (component && !component->TemplateDir.isEmpty())
@@ -1088,11 +1139,10 @@ bool TrpDesignerForm::Save(bool saveAs) {
   } else {
     if (ext != QLatin1String("rpf")) file += QStringLiteral(".rpf");
     if (!WriteTemplateTo(file)) return false;
-    DocumentName = file;
+    SetDocumentName(file);
     CommandDone = true;
   }
   if (CommandDone) SetModified(false);
-  UpdateCaption();
   return CommandDone;
 }
 
@@ -1119,13 +1169,13 @@ bool TrpDesignerForm::AskToSave() {
 void TrpDesignerForm::NewTemplate() {
   if (!AskToSave()) return;
   ClearUndo();
+  ClearRedo();
   Report()->Clear();
   Report()->Pages().Add();
-  DocumentName = L(55209);
+  SetDocumentName(L(55209));
   SetCurrentPage(0);
   SetModified(false);
   Report()->ChangedInDesigner = true;
-  UpdateCaption();
 }
 
 void TrpDesignerForm::OpenTemplate() {
@@ -1138,12 +1188,12 @@ void TrpDesignerForm::OpenTemplate() {
     component->OnLoadReport(*Report(), name, opened);
     if (!opened) return;
     ClearUndo();
-    DocumentName = name;
+    ClearRedo();
+    SetDocumentName(name);
     SetModified(false);
     Report()->ChangedInDesigner = true;
     SetCurrentPage(0);
     RefreshFieldsWindow();
-    UpdateCaption();
     return;
   }
   OpenDialog1.Title = L(53088);
@@ -1172,20 +1222,34 @@ void TrpDesignerForm::OpenTemplate() {
     return;
   }
   ClearUndo();
-  DocumentName = file;
+  ClearRedo();
+  SetDocumentName(file);
   SetModified(false);
   Report()->ChangedInDesigner = true;
   SetCurrentPage(0);
-  UpdateCaption();
 }
 
-void TrpDesignerForm::UpdateCaption() {
+void TrpDesignerForm::SetDocumentName(const QString& name) {
+  DocumentName = name;
   SetCaption(BaseCaption + QStringLiteral(" - ") + QFileInfo(DocumentName).fileName());
 }
 
 void TrpDesignerForm::Preview() {
   if (!EditsTemplate || !Report()) return;
   TrpReport* report = Report();
+  UnselectAll();
+  // While the report runs (it may rebuild what the page shows) the surface draws nothing and
+  // the inspector shows no rows and takes no input; both come back afterwards, also on an error.
+  Surface_->DrawingSuspended = true;
+  Inspector_->SetPropertiesHidden(true);
+  struct DesignAgain {
+    TrpDesignerPage* surface;
+    TrpInspForm* inspector;
+    ~DesignAgain() {
+      surface->DrawingSuspended = false;
+      inspector->SetPropertiesHidden(false);
+    }
+  } designAgain{Surface_, Inspector_};
   engine::RunAndPreview(*report);
   // The build and preview leave the engine in their mode; the designer goes on designing.
   EngineMode = 0;

@@ -18,6 +18,10 @@ class QDockWidget;
 class QAction;
 class QPainter;
 
+namespace platform::db {
+class DataSet;
+}
+
 namespace report {
 class TrpReport;
 class TrpPage;
@@ -51,6 +55,12 @@ struct RecentValues {
   quint32 RecentFillColor = 0x1FFFFFFF;
 };
 RecentValues& Recent();
+
+// A menu item and the tool button whose picture it shows.
+struct TrpMenuItemInfo {
+  platform::ui::TMenuItem* Item;
+  platform::ui::TSpeedButton* Button;
+};
 
 class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesigner {
   Q_OBJECT
@@ -120,6 +130,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // The line-style drop-down of the frame bar; its buttons set FrameStyle 0-5 (tags 25-30).
   void StB1Click();
   void rpSpeedButton1Click(platform::ui::TSpeedButton* sender);
+  // The alignment palette's reference: the object pressed while the selection was formed, else
+  // the current one.
+  report::TrpView* AlignAnchorObject() const;
   void AlignClick(int n);
   void ZB1Click();
   void ZB2Click();
@@ -128,8 +141,15 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void SelectNeighbour(int dx, int dy, bool alt);
   void DeleteSelection();
   void EditCurrentObject();
-  // The data-source editor of a data band, the condition of a group header.
-  void EditBand(report::TrpBandView& band);
+  // The current object may have its contents edited (it lacks rsNoContentsEdit).
+  bool CanEditCurrent() const;
+  // Runs the object editor on the current object, frees it; the object repainted. Its result.
+  int RunObjectEditor(platform::ui::TForm* editor);
+  // No object of the report has the name (other than `view` itself), nor, for a dialog
+  // control, a part of the dialog's window.
+  bool NameAvailable(const QString& name, const report::TrpView& view) const;
+  // While set the inspector is not refilled (a page is being re-applied).
+  bool InspectorLocked = false;
   // The text and script editor on an object (null: the current one); true on OK.
   bool EditObjectText(report::TrpView* view = nullptr);
   // The display-format dialog for the selected text objects.
@@ -144,6 +164,14 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void CutBClick();
   void PstBClick();
   void ClearUndo();
+  void ClearRedo();
+  // Undoes (the undo history) or redoes (the redo history) the last step of `history`.
+  bool UndoStep(UndoHistory& history);
+  // A clipboard object the page takes: not a second one of a once-per-page class.
+  bool CanPasteObject(const report::TrpView& view) const;
+  void EnsureUniqueName(report::TrpView& view);
+  // Bands of the page whose ChildBand is `oldName` point to `newName` (empty: to none).
+  void RenameChildBandRefs(const QString& oldName, const QString& newName);
   UndoHistory UndoSteps, RedoSteps;
   bool DisableUndo = false;
 
@@ -152,6 +180,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void Preview();
   void NewTemplate();
   void PgB1Click();  // add a report page
+  // Appends a page and asks its options; the page stays only when they are confirmed.
+  void AddReportPage();
+  // Subreports that show page `from` show page `to` instead.
+  void RetargetSubreports(int from, int to);
   void PgB4Click();  // add a dialog page
   void PgB2Click();  // delete the current page (asks first)
   bool PgB3Click();  // page options; true when confirmed
@@ -165,9 +197,10 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void ShowFieldsWindow(bool show);
   void RefreshFieldsWindow();
   void InsertFieldObjects();
+  // The name of the report's data set component bound to that data set; empty when none is.
+  QString FindDataSetComponentName(platform::db::DataSet* set) const;
   void N42Click();  // data dictionary
   void N8Click();   // report options
-  void EditTagOf(report::TrpView* view);
   void EditRestrictionsOf(report::TrpView* view);
   void HlB1Click();  // highlight of the current text object
   void PickDataFieldFor(report::TrpView* view);
@@ -270,7 +303,6 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   void C2DblClick();
   platform::ui::TPopupMenu* Popup1 = nullptr;
   platform::ui::TMenuItem *N1, *N2, *N3, *N5, *N6, *N16;
-  void EditPicture(report::TrpView* view);
   void N23Click();  // a new template from the gallery
   QPointer<TrpInsFieldsForm> FieldsWindow;
 
@@ -307,6 +339,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   int PageIndex = 0;
   int PageKind = 0;
   QString DocumentName;
+  // The template's file name (55209 for none yet), shown in the caption without its folder.
+  void SetDocumentName(const QString& name);
   bool CommandDone = false;
 
   // The band type chosen for a band insertion; the designer asks with the band-type chooser.
@@ -336,6 +370,16 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   platform::ui::TMenuItem *N8, *N42, *N25, *Pan8, *InsertFieldsItem = nullptr;
   platform::ui::TMenuItem *N37, *MastMenu, *N22, *N35, *N34;
   QToolBar *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
+  // The four dock sites of the bars: top, left, bottom, right.
+  static constexpr Qt::ToolBarArea rpDock1 = Qt::TopToolBarArea, rpDock2 = Qt::LeftToolBarArea,
+                                   rpDock3 = Qt::BottomToolBarArea, rpDock4 = Qt::RightToolBarArea;
+  // Menu items beside their tool-bar twins' pictures: attached to the main menu on the first
+  // show, to the object menu whenever it opens. MenuWidths: per menu, "caption=width" of the
+  // widest caption plus the room for the picture and the shortcut.
+  QList<TrpMenuItemInfo> MenuGlyphs;
+  QStringList MenuWidths;
+  void InitMenuDrawing();
+  void AttachMenuGlyph(platform::ui::TMenuItem* item, platform::ui::TSpeedButton* button);
   QDockWidget* InspectorDock;
 
  protected:
@@ -357,7 +401,6 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   bool CanModify(const report::TrpView& v) const;
   bool WriteTemplateTo(const QString& file);
   bool Refused(const QString& file);
-  void UpdateCaption();
   QAction* ToolAction(QWidget* b) const;
 
   QMainWindow* frame_ = nullptr;
@@ -366,7 +409,6 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   TrpEditorForm1* TextEditor_ = nullptr;  // the one of HighlightEditor and PlainEditor in use
   platform::ui::TSpeedButton* colorButton_ = nullptr;
   quint32 chosenColor_ = 0;
-  bool inspectorLocked_ = false;
   bool helpToolActive_ = false;
 };
 

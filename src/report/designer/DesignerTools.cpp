@@ -110,6 +110,40 @@ void TrpDesignerForm::AddExtraTool() {
   InsertFieldsBtn->setMinimumSize(22, 22);
 }
 
+// ---- menu pictures ----
+
+void TrpDesignerForm::AttachMenuGlyph(TMenuItem* item, TSpeedButton* button) {
+  if (!item || !button) return;
+  bool known = false;
+  for (const TrpMenuItemInfo& info : MenuGlyphs) known = known || info.Item == item;
+  if (!known) MenuGlyphs << TrpMenuItemInfo{item, button};
+  // The menu greys the picture of a disabled item itself; a caption set anew redraws the item.
+  item->setProperty("Bitmap", button->Glyph());
+  item->SetCaption(item->Caption());
+}
+
+void TrpDesignerForm::InitMenuDrawing() {
+  const std::pair<TMenuItem*, TSpeedButton*> twins[] = {
+      {N23, FileBtn1}, {N19, FileBtn2}, {N20, FileBtn3}, {N39, FileBtn4}, {N46, UndoB}, {N48, RedoB},
+      {N11, CutB},     {N12, CopyB},    {N13, PstB},     {N28, SelAllB},  {N29, PgB1},  {N30, PgB2},
+      {N32, ZB1},      {N33, ZB2},      {N35, HelpBtn},  {N15, PgB4},     {N25, PgB3}};
+  for (auto [item, button] : twins) AttachMenuGlyph(item, button);
+  if (InsertFieldsItem) AttachMenuGlyph(InsertFieldsItem, InsertFieldsBtn);
+  // The room each menu needs: its widest caption + 31, its widest shortcut + 15.
+  MenuWidths.clear();
+  const QFontMetrics fm(font());
+  TMenuItem* root = MainMenu1->Items();
+  for (int m = 0; m < root->Count(); ++m) {
+    TMenuItem* menu = root->Items(m);
+    int caption = 0, shortcut = 0;
+    for (int i = 0; i < menu->Count(); ++i) {
+      caption = std::max(caption, fm.horizontalAdvance(menu->Items(i)->Caption()));
+      shortcut = std::max(shortcut, fm.horizontalAdvance(menu->Items(i)->ShortCut().toString(QKeySequence::NativeText)));
+    }
+    MenuWidths << menu->Caption() + "=" + QString::number(caption + 31 + shortcut + 15);
+  }
+}
+
 // ---- help ----
 
 void TrpDesignerForm::HelpCommand(int command, int context) {
@@ -158,17 +192,19 @@ void TrpDesignerForm::C2DblClick() {
   QList<TrpMemoView*> memos;
   for (TrpView* v : Selected())
     if (auto* m = dynamic_cast<TrpMemoView*>(v); m && !(m->Restrictions & rsNoModify)) memos << m;
-  if (memos.isEmpty()) return;
-  const TrpFont& now = memos.last()->Font;
+  if (memos.isEmpty() || !CanEditCurrent()) return;
+  const TrpFont now = memos.last()->Font;
   QFont font(now.name);
   font.setPointSize(std::max(1, now.size));
   IntToFontStyles(now.style, font);
   if (!FontDialog(font)) return;
   RecordUndoStep(uaChange);
+  // Only what the dialog changed against the current object; the rest stays each object's own.
+  const int style = FontStylesToInt(font);
   for (TrpMemoView* m : memos) {
-    m->Font.name = font.family();
-    m->Font.size = font.pointSize();
-    m->Font.style = FontStylesToInt(font);
+    if (font.family() != now.name) m->Font.name = font.family();
+    if (font.pointSize() != now.size) m->Font.size = font.pointSize();
+    if (style != now.style) m->Font.style = style;
   }
   ObjectsChanged();
 }
@@ -205,6 +241,8 @@ void TrpDesignerForm::Popup1Popup() {
     Popup1->Items()->Remove(extra);
     extra->deleteLater();
   }
+  for (auto [item, button] : {std::pair{N2, CutB}, std::pair{N1, CopyB}, std::pair{N3, PstB}, std::pair{N16, SelAllB}})
+    AttachMenuGlyph(item, button);
   EnableCommands();
   QList<TrpView*> sel = Selected();
   TrpView* current = CurrentObject();

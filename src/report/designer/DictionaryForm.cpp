@@ -141,11 +141,11 @@ TrpDictForm::TrpDictForm(report::TrpReport* report) : EditedReport(report) {
   CB1->OnClick = [this](TObject*) {
     QTreeWidgetItem* item = FieldTree->currentItem();
     if (busy_ || !item || !item->parent()) return;
-    QString key = item->parent()->data(0, nameRole).toString() + ".\"" + item->data(0, nameRole).toString() + "\"";
+    QString key = NodeBaseName(item->parent()) + ".\"" + NodeBaseName(item) + "\"";
     int i = WorkFieldAliases.IndexOf(key);
     if (CB1->Checked()) WorkFieldAliases.SetByName(key, QString());
     else if (i >= 0) WorkFieldAliases.Delete(i);
-    item->setText(0, item->data(0, nameRole).toString());
+    item->setText(0, NodeBaseName(item));
   };
   AddTableBtn->OnClick = [this](TObject*) {
     if (!AllTablesLB->currentItem()) return;
@@ -255,8 +255,14 @@ QTreeWidgetItem* TrpDictForm::CategoryNode(QTreeWidgetItem* item) const {
   return item->parent() ? item->parent() : item;
 }
 
-QString TrpDictForm::EntryName(QTreeWidgetItem* item) const {
+QString TrpDictForm::NodeBaseName(const QTreeWidgetItem* item) {
+  // The name the node was built from: its text before " {alias}".
   QString name = item->data(0, nameRole).toString();
+  return name.isEmpty() ? item->text(0).section(QLatin1Char('{'), 0, 0).trimmed() : name;
+}
+
+QString TrpDictForm::EntryName(QTreeWidgetItem* item) const {
+  QString name = NodeBaseName(item);
   return item->data(0, kindRole).toInt() == kCategory ? " " + name : name;
 }
 
@@ -517,16 +523,18 @@ void TrpDictForm::FillFieldAliases() {
     QString alias = WorkFieldAliases.GetByIndex(i).toString();
     auto* node = new QTreeWidgetItem(root, QStringList{alias.isEmpty() ? ds->Name : ds->Name + " {" + alias + "}"});
     node->setData(0, nameRole, ds->Name);
+    QStringList names;
     try {
-      platform::db::DataSet* set = db->ResolveDataSet();
-      for (platform::db::Field* f : set->Fields()) {
-        QString key = ds->Name + ".\"" + f->FieldName() + "\"";
-        int k = WorkFieldAliases.IndexOf(key);
-        QString fa = k >= 0 ? WorkFieldAliases.GetByIndex(k).toString() : QString();
-        auto* field = new QTreeWidgetItem(node, QStringList{fa.isEmpty() ? f->FieldName() : f->FieldName() + " {" + fa + "}"});
-        field->setData(0, nameRole, f->FieldName());
-      }
+      GetDataSetFieldNames(db->ResolveDataSet(), names);
     } catch (...) {
+    }
+    names.sort(Qt::CaseInsensitive);
+    for (const QString& name : names) {
+      QString key = ds->Name + ".\"" + name + "\"";
+      int k = WorkFieldAliases.IndexOf(key);
+      QString fa = k >= 0 ? WorkFieldAliases.GetByIndex(k).toString() : QString();
+      auto* field = new QTreeWidgetItem(node, QStringList{fa.isEmpty() ? name : name + " {" + fa + "}"});
+      field->setData(0, nameRole, name);
     }
   }
   FieldTree->expandAll();
@@ -539,9 +547,8 @@ void TrpDictForm::FieldNodeChosen() {
   Edit1->Clear();
   CB1->SetChecked(false);
   if (item && item->parent()) {
-    QString key = item->parent()->parent() ? item->parent()->data(0, nameRole).toString() + ".\"" +
-                                                 item->data(0, nameRole).toString() + "\""
-                                           : item->data(0, nameRole).toString();
+    QString key = item->parent()->parent() ? NodeBaseName(item->parent()) + ".\"" + NodeBaseName(item) + "\""
+                                           : NodeBaseName(item);
     int i = WorkFieldAliases.IndexOf(key);
     Edit1->SetText(i >= 0 ? WorkFieldAliases.GetByIndex(i).toString() : QString());
     CB1->SetChecked(item->parent()->parent() && i >= 0 && Edit1->Text().isEmpty());
@@ -553,8 +560,8 @@ void TrpDictForm::FieldNodeChosen() {
 void TrpDictForm::StoreFieldAlias() {
   QTreeWidgetItem* item = FieldTree->currentItem();
   if (busy_ || !item || !item->parent() || !Edit1->isModified()) return;
-  QString name = item->data(0, nameRole).toString();
-  QString key = item->parent()->parent() ? item->parent()->data(0, nameRole).toString() + ".\"" + name + "\"" : name;
+  QString name = NodeBaseName(item);
+  QString key = item->parent()->parent() ? NodeBaseName(item->parent()) + ".\"" + name + "\"" : name;
   WorkFieldAliases.SetByName(key, Edit1->Text());
   item->setText(0, Edit1->Text().isEmpty() ? name : name + " {" + Edit1->Text() + "}");
   Edit1->setModified(false);

@@ -61,6 +61,8 @@ class TrpDictForm : public platform::ui::TForm {
   enum { kindRole = Qt::UserRole, nameRole };
   QTreeWidgetItem* CategoryNode(QTreeWidgetItem* item) const;
   int EntryIndex(QTreeWidgetItem* item) const;
+  // A node's own name, without the alias shown after it in braces.
+  static QString NodeBaseName(const QTreeWidgetItem* item);
   QString EntryName(QTreeWidgetItem* item) const;
   void NodeRenamed(QTreeWidgetItem* item);
   void FillFieldAliases();

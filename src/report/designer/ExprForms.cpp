@@ -82,12 +82,14 @@ TrpExprForm::TrpExprForm(report::TrpReport* report) : Report(report) {
   SetClientHeight(250);
   ExprMemo = Named<TMemo>("ExprMemo", Client(), 8, 8, 404, 120);
   const char* captions[] = {"+", "-", "*", "/", "=", "<>", ">", "<", ">=", "<=", "And", "Or", "Not"};
+  TSpeedButton** operatorButtons[] = {&rpSpeedButton1, &rpSpeedButton2, &rpSpeedButton3, &rpSpeedButton4, &rpSpeedButton5,
+                            &rpSpeedButton6, &rpSpeedButton7, &rpSpeedButton8, &rpSpeedButton9, &rpSpeedButton10,
+                            &rpSpeedButton11, &rpSpeedButton12, &rpSpeedButton13};
   for (int i = 0; i < 13; ++i) {
-    auto* b = Named<TSpeedButton>(qPrintable("rpSpeedButton" + QString::number(i + 1)), Client(), 8 + i * 31, 134, 30, 24,
+    auto* b = *operatorButtons[i] = Named<TSpeedButton>(qPrintable("rpSpeedButton" + QString::number(i + 1)), Client(), 8 + i * 31, 134, 30, 24,
                                   QString::fromLatin1(captions[i]));
     QString text = b->Caption();
     b->OnClick = [this, text](TObject*) { Insert(text + " "); };
-    Operators << b;
   }
   InsDBBtn = Named<TSpeedButton>("InsDBBtn", Client(), 8, 166, 130, 26, Lang(53561, "数据库字段..."));
   InsVarBtn = Named<TSpeedButton>("InsVarBtn", Client(), 145, 166, 130, 26, Lang(53562, "变量..."));
@@ -270,10 +272,11 @@ TrpFuncArgForm::TrpFuncArgForm(report::TrpReport* report) : Report(report) {
   FuncLabel = Named<TLabel>("FuncLabel", Client(), 8, 8, 384, 18);
   DescrLabel = Named<TLabel>("DescrLabel", Client(), 8, 28, 384, 40);
   DescrLabel->SetWordWrap(true);
+  TEdit** edits[] = {&ArgEdit1, &ArgEdit2, &ArgEdit3};
   for (int i = 0; i < 3; ++i) {
     QString n = QString::number(i + 1);
     Labels << Named<TLabel>(qPrintable("Label" + n), Client(), 8, 80 + i * 36, 80, 18, "参数 " + n);
-    auto* edit = Named<TEdit>(qPrintable("ArgEdit" + n), Client(), 90, 78 + i * 36, 270, 22);
+    auto* edit = *edits[i] = Named<TEdit>(qPrintable("ArgEdit" + n), Client(), 90, 78 + i * 36, 270, 22);
     auto* button = Named<TSpeedButton>(qPrintable("ArgButton" + n), Client(), 364, 78 + i * 36, 28, 22, QStringLiteral("..."));
     button->OnClick = [this, edit](TObject*) {
       auto* e = Application::Instance().CreateForm<TrpExprForm>(Report);
@@ -281,7 +284,6 @@ TrpFuncArgForm::TrpFuncArgForm(report::TrpReport* report) : Report(report) {
       if (e->ShowModal() == mrOk) edit->SetText(e->ExprMemo->Text());
       e->Free();
     };
-    ArgEdits << edit;
     ArgButtons << button;
   }
   OkCancel(*this, 400, 196, &Button1, &Button2);
@@ -291,16 +293,16 @@ void TrpFuncArgForm::FormShow() {
   int enabled = 1 + std::min(2, static_cast<int>(FuncLabel->Caption().count(',')));
   for (int i = 0; i < 3; ++i) {
     Labels[i]->setEnabled(i < enabled);
-    ArgEdits[i]->setEnabled(i < enabled);
+    ArgEdits()[i]->setEnabled(i < enabled);
     ArgButtons[i]->setEnabled(i < enabled);
   }
-  ArgEdits[0]->setFocus();
+  ArgEdit1->setFocus();
 }
 
 void TrpFuncArgForm::FormHide() {
-  QString r = ResultText + "(" + ArgEdits[0]->Text();
-  for (int i = 1; i < 3; ++i)
-    if (!ArgEdits[i]->Text().isEmpty()) r += ", " + ArgEdits[i]->Text();
+  QString r = ResultText + "(" + ArgEdit1->Text();
+  for (TEdit* e : {ArgEdit2, ArgEdit3})
+    if (!e->Text().isEmpty()) r += ", " + e->Text();
   ResultText = r + ")";
 }
 

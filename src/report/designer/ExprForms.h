@@ -32,7 +32,10 @@ class TrpExprForm : public platform::ui::TForm {
 
   report::TrpReport* Report;
   platform::ui::TMemo* ExprMemo;
-  QList<platform::ui::TSpeedButton*> Operators;
+  // The operator buttons "+" ... "Not".
+  platform::ui::TSpeedButton *rpSpeedButton1, *rpSpeedButton2, *rpSpeedButton3, *rpSpeedButton4, *rpSpeedButton5,
+      *rpSpeedButton6, *rpSpeedButton7, *rpSpeedButton8, *rpSpeedButton9, *rpSpeedButton10, *rpSpeedButton11,
+      *rpSpeedButton12, *rpSpeedButton13;
   platform::ui::TSpeedButton *InsDBBtn, *InsVarBtn, *InsFuncBtn;
   platform::ui::TBitBtn *Button1, *Button2;
 };
@@ -88,7 +91,8 @@ class TrpFuncArgForm : public platform::ui::TForm {
   QString ResultText;
   platform::ui::TLabel *FuncLabel, *DescrLabel;
   QList<platform::ui::TLabel*> Labels;
-  QList<platform::ui::TEdit*> ArgEdits;
+  platform::ui::TEdit *ArgEdit1, *ArgEdit2, *ArgEdit3;
+  QList<platform::ui::TEdit*> ArgEdits() const { return {ArgEdit1, ArgEdit2, ArgEdit3}; }
   QList<platform::ui::TSpeedButton*> ArgButtons;
   platform::ui::TBitBtn *Button1, *Button2;
 };

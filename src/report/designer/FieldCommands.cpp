@@ -145,7 +145,8 @@ void TrpDesignerForm::InsertFieldObjects() {
     auto data = NewBand(MasterData);
     data->MakeUniqueName();
     data->SetGeometry(0, dataTop, 0, height);
-    data->FormatText = ds->Name;
+    data->FormatText = FindDataSetComponentName(DbSetOf(ds));
+    if (data->FormatText.isEmpty()) data->FormatText = ds->Name;
     data->DesignSelected = true;
     page.Add(std::move(data));
   }
@@ -154,6 +155,19 @@ void TrpDesignerForm::InsertFieldObjects() {
   Surface_->ComputeSelectionBounds();
   RecordUndoStep(uaInsert);
   ObjectsChanged();
+}
+
+QString TrpDesignerForm::FindDataSetComponentName(platform::db::DataSet* set) const {
+  if (!set) return {};
+  for (script::TrpDataset* d : Report()->DataSets) {
+    auto* component = dynamic_cast<script::TrpDBDataSet*>(d);
+    if (!component) continue;
+    try {
+      if (component->ResolveDataSet() == set) return component->Name;
+    } catch (...) {
+    }
+  }
+  return {};
 }
 
 QString TrpDesignerForm::PickDBField() {
@@ -167,7 +181,9 @@ QString TrpDesignerForm::PickExpression() {
   auto* f = Application::Instance().CreateForm<TrpExprForm>(Report());
   QString expr = f->ShowModal() == mrOk ? f->ExprMemo->Text().trimmed() : QString();
   f->Free();
-  return expr.isEmpty() ? expr : "[" + expr + "]";
+  // One bracketed expression stays as it is; anything else is bracketed once.
+  const bool bracketed = expr.startsWith('[') && expr.endsWith(']') && expr.indexOf('[', 1) < 0;
+  return expr.isEmpty() || bracketed ? expr : "[" + expr + "]";
 }
 
 }  // namespace report::designer

@@ -21,27 +21,19 @@ QString GalleryFolder() { return platform::ProgramPath(QStringLiteral("report"))
 
 namespace {
 
-// Paints the picture: squeezed into the box when larger, centred when smaller, "[无]" when none.
+// The picture's paint box: its painting is the editor's PB1Paint.
 class PictureBox : public QWidget {
  public:
-  PictureBox(QWidget* parent, const report::TrpGraphic* picture) : QWidget(parent), picture_(picture) {}
+  PictureBox(QWidget* parent, std::function<void(QPainter&)> paint) : QWidget(parent), paint_(std::move(paint)) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    QImage image = picture_->Image();
-    if (image.isNull()) {
-      QString none = Lang(55076, "[无]");
-      p.drawText(QRect(0, 100 - 12, width(), 16), Qt::AlignHCenter, none);
-      return;
-    }
-    if (image.width() > width() || image.height() > height()) p.drawImage(rect(), image);
-    else p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
+    paint_(p);
   }
 
  private:
-  const report::TrpGraphic* picture_;
+  std::function<void(QPainter&)> paint_;
 };
 
 report::TrpGraphic Bitmap(const QImage& image) {
@@ -62,7 +54,7 @@ TrpGEditorForm::TrpGEditorForm() {
   SetClientWidth(336);
   SetClientHeight(282);
   auto* box = Named<TGroupBox>("GroupBox1", Client(), 8, 8, 233, 229);
-  PB1 = new PictureBox(box, &Picture);
+  PB1 = new PictureBox(box, [this](QPainter& canvas) { PB1Paint(canvas); });
   PB1->setObjectName(QStringLiteral("PB1"));
   PB1->setGeometry(8, 16, 217, 205);
   Button3 = Named<TButton>("Button3", Client(), 250, 16, 78, 25, Lang(53462, "装入(&L)..."));
@@ -74,6 +66,19 @@ TrpGEditorForm::TrpGEditorForm() {
   };
   OkCancel(*this, 336, 248, &Button1, &Button2);
   Button1->SetDefault(true);
+}
+
+// Squeezed into the box when larger, centred when smaller, "[无]" when there is none.
+void TrpGEditorForm::PB1Paint(QPainter& canvas) {
+  const QRect box = PB1->rect();
+  canvas.fillRect(box, PB1->palette().color(QPalette::Base));
+  QImage image = Picture.Image();
+  if (image.isNull()) {
+    canvas.drawText(QRect(0, 100 - 12, box.width(), 16), Qt::AlignHCenter, Lang(55076, "[无]"));
+    return;
+  }
+  if (image.width() > box.width() || image.height() > box.height()) canvas.drawImage(box, image);
+  else canvas.drawImage((box.width() - image.width()) / 2, (box.height() - image.height()) / 2, image);
 }
 
 void TrpGEditorForm::LoadClick() {
@@ -99,6 +104,11 @@ void TrpGEditorForm::FormKeyDown(int& Key, TShiftState Shift) {
     Key = 0;
   }
   PB1->update();
+}
+
+int TrpGEditorForm::EditObject(report::TrpObject& object) {
+  auto* view = dynamic_cast<report::TrpPictureView*>(&object);
+  return view ? EditObject(*view, dynamic_cast<TrpDesignerForm*>(report::DesignerInstance)) : mrCancel;
 }
 
 int TrpGEditorForm::EditObject(report::TrpPictureView& view, TrpDesignerForm* designer) {
@@ -134,10 +144,8 @@ TrpTemplForm::TrpTemplForm(const QString& folder) {
   Image1->SetProportional(true);
   OkCancel(*this, 460, 232, &Button1, &Button2);
   Button1->SetDefault(true);
-  QObject::connect(LB1, &QListWidget::currentRowChanged, this, [this] { ListClick(); });
-  QObject::connect(LB1, &QListWidget::itemDoubleClicked, this, [this] {
-    if (Button1->isEnabled()) SetModalResult(mrOk);
-  });
+  QObject::connect(LB1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+  QObject::connect(LB1, &QListWidget::itemDoubleClicked, this, [this] { LB1DblClick(); });
 }
 
 void TrpTemplForm::FormShow() {
@@ -150,7 +158,11 @@ void TrpTemplForm::FormShow() {
   Button1->setEnabled(false);
 }
 
-void TrpTemplForm::ListClick() {
+void TrpTemplForm::LB1DblClick() {
+  if (Button1->isEnabled()) SetModalResult(mrOk);
+}
+
+void TrpTemplForm::ListBox1Click() {
   Button1->setEnabled(LB1->currentItem() != nullptr);
   if (!LB1->currentItem()) return;
   ChosenTemplate = TemplateFolder + LB1->currentItem()->text() + ".rpg";

@@ -5,18 +5,23 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "report/DesignerSeam.h"
 #include "report/PictureView.h"
+
+class QPainter;
 
 namespace report::designer {
 
 class TrpDesignerForm;
 
-class TrpGEditorForm : public platform::ui::TForm {
+class TrpGEditorForm : public platform::ui::TForm, public report::TrpObjEditorForm {
   Q_OBJECT
  public:
   TrpGEditorForm();
   int EditObject(report::TrpPictureView& view, TrpDesignerForm* designer);
+  int EditObject(report::TrpObject& object) override;  // for the open designer
   void LoadClick();
+  void PB1Paint(QPainter& canvas);
   void FormKeyDown(int& Key, platform::ui::TShiftState Shift) override;
 
   report::TrpGraphic Picture;
@@ -30,7 +35,8 @@ class TrpTemplForm : public platform::ui::TForm {
  public:
   explicit TrpTemplForm(const QString& folder);
   void FormShow() override;
-  void ListClick();
+  void ListBox1Click();  // a template chosen: its description and picture shown
+  void LB1DblClick();
 
   QString TemplateFolder;
   QString ChosenTemplate;

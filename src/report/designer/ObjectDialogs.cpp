@@ -1,6 +1,12 @@
 #include "report/designer/ObjectDialogs.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include "platform/base/ProgramDir.h"
 #include "platform/ui/Dialogs.h"
+#include "report/DesignerSeam.h"
 #include "report/Printer.h"
 #include "report/RpView.h"
 #include "report/designer/DialogKit.h"
@@ -35,6 +41,16 @@ TrpAttrEditorForm::TrpAttrEditorForm() {
   Button1->SetDefault(true);
 }
 
+int TrpAttrEditorForm::EditTag(report::TrpView& view) {
+  Edit1->SetText(view.Tag);
+  const int result = ShowModal();
+  if (result == mrOk) {
+    if (report::DesignerInstance) report::DesignerInstance->NotifyBeforeEdit();
+    view.Tag = Edit1->Text();
+  }
+  return result;
+}
+
 TrpHilightForm::TrpHilightForm() {
   Dialog(*this, "TrpHilightForm", Lang(53520, "条件高亮度"), 330, 220);
   GroupBox3 = Named<TGroupBox>("GroupBox3", Client(), 8, 8, 314, 50, Lang(53521, "条件(&C)"));
@@ -56,9 +72,10 @@ TrpHilightForm::TrpHilightForm() {
   for (TSpeedButton* b : {SpeedButton1, SpeedButton2}) b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   RB1->OnClick = [this](TObject*) { RadioRule(); };
   RB2->OnClick = [this](TObject*) { RadioRule(); };
+  ColorDialog1 = [](QColor& color) { return ColorDialog(color); };
   auto pick = [this](quint32* color, TSpeedButton* button) {
     QColor c = ColorFromValue(*color == kNoColor ? 0xFFFFFF : *color);
-    if (!ColorDialog(c)) return;
+    if (!ColorDialog1(c)) return;
     *color = quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
     button->SetGlyph(ColorGlyph(*color));
   };
@@ -117,8 +134,12 @@ TrpPasswForm::TrpPasswForm() {
 TrpDocOptForm::TrpDocOptForm() {
   Dialog(*this, "TrpDocOptForm", Lang(53370, "报表设置"), 380, 330);
   Prop = Named<TPageControl>("Prop", Client(), 8, 8, 364, 280);
-  auto* general = new TTabSheet(Prop, Lang(55656, "General"));
-  auto* documents = new TTabSheet(Prop, Lang(55658, "Document"));
+  General = new TTabSheet(Prop, Lang(55656, "General"));
+  General->setObjectName(QStringLiteral("General"));
+  Documents = new TTabSheet(Prop, Lang(55658, "Document"));
+  Documents->setObjectName(QStringLiteral("Documents"));
+  auto* general = General;
+  auto* documents = Documents;
   auto* printer = Named<TGroupBox>("GroupBox1", general, 6, 6, 344, 150, Lang(53371, "打印机"));
   LB1 = Named<QListWidget>("LB1", printer, 8, 18, 328, 100);
   CB1 = Named<TCheckBox>("CB1", printer, 8, 122, 320, 20, Lang(53372, "装入报表时选择(&S)"));
@@ -151,13 +172,92 @@ void TrpDocOptForm::FormShow() {
 }
 
 TrpAboutForm::TrpAboutForm() {
-  Dialog(*this, "TrpAboutForm", Lang(53540, "关于报表设计器"), 300, 140);
-  auto* text = Named<TLabel>("Label1", Client(), 12, 12, 276, 70,
+  Dialog(*this, "TrpAboutForm", Lang(53540, "关于报表设计器"), 320, 200);
+  Panel1 = Named<TPanel>("Panel1", Client(), 8, 8, 304, 150);
+  Panel1->SetBevelOuter(bvRaised);
+  Panel1->SetBevelInner(bvLowered);
+  Image1 = Named<TImage>("Image1", Panel1, 10, 10, 32, 32);
+  Image1->SetPicture(QApplication::windowIcon().pixmap(32, 32).toImage());
+  Image1->SetTag(3);
+  auto* text = Named<TLabel>("Label1", Panel1, 52, 10, 242, 44,
                              QStringLiteral("报表设计器\n图书馆管理系统的标签与报表模板设计工具"));
   text->SetWordWrap(true);
-  Button1 = Named<TBitBtn>("Button1", Client(), 112, 100, 75, 25);
+  // The program's own places: its help document and folder, the local administrators' mailboxes.
+  const QString help = QUrl::fromLocalFile(platform::ProgramPath(QStringLiteral("help.doc"))).toString();
+  const QString home = QUrl::fromLocalFile(platform::ProgramPath(QString())).toString();
+  lbUrl = Named<TLabel>("lbUrl", Panel1, 10, 60, 284, 18, help);
+  lbUrl2 = Named<TLabel>("lbUrl2", Panel1, 10, 80, 284, 18, home);
+  lbEMail = Named<TLabel>("lbEMail", Panel1, 10, 104, 284, 18, QStringLiteral("admin@localhost"));
+  lbEMail2 = Named<TLabel>("lbEMail2", Panel1, 10, 124, 284, 18, QStringLiteral("root@localhost"));
+  for (TLabel* l : {lbUrl, lbUrl2}) l->SetTag(2);
+  for (TLabel* l : {lbEMail, lbEMail2}) l->SetTag(1);
+  for (QWidget* w : std::initializer_list<QWidget*>{lbUrl, lbUrl2, lbEMail, lbEMail2, Image1}) {
+    w->setCursor(Qt::PointingHandCursor);
+    w->setAttribute(Qt::WA_Hover);
+    w->installEventFilter(this);
+  }
+  for (TLabel* l : {lbUrl, lbUrl2, lbEMail, lbEMail2}) l->setStyleSheet(QStringLiteral("color: navy"));
+  Panel1->setMouseTracking(true);
+  Client()->setMouseTracking(true);
+  Panel1->installEventFilter(this);
+  Client()->installEventFilter(this);
+  Button1 = Named<TBitBtn>("Button1", Client(), 122, 166, 75, 25);
   Button1->SetKind(bkOK);
   Button1->SetCaption(Lang(55000, "确认"));
+}
+
+QString TrpAboutForm::LinkTarget(int tag, const QString& text) {
+  if (tag == 1) return QStringLiteral("mailto:") + text;
+  if (tag == 2) return text;
+  return QUrl::fromLocalFile(platform::ProgramPath(QStringLiteral("help.doc"))).toString();
+}
+
+bool TrpAboutForm::eventFilter(QObject* watched, QEvent* event) {
+  auto* link = qobject_cast<QWidget*>(watched);
+  const bool isLink = link && link != Panel1 && link != Client();
+  auto underline = [](TLabel* l, bool on) {
+    QFont f = l->font();
+    f.setUnderline(on);
+    l->setFont(f);
+  };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+      if (isLink) {
+        link->move(link->pos() + QPoint(1, 1));
+        return true;
+      }
+      // The window drags by any point of its face.
+      dragging_ = true;
+      dragFrom_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - frameGeometry().topLeft();
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+      if (isLink) {
+        link->move(link->pos() - QPoint(1, 1));
+        auto* label = qobject_cast<TLabel*>(link);
+        const int tag = label ? label->Tag() : Image1->Tag();
+        if (link->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+          ShellOpen(LinkTarget(tag, label ? label->text() : QString()));
+        return true;
+      }
+      dragging_ = false;
+      return true;
+    case QEvent::MouseMove:
+      if (dragging_ && !isLink) {
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragFrom_);
+        return true;
+      }
+      if (!isLink)
+        for (TLabel* l : {lbUrl, lbUrl2, lbEMail, lbEMail2}) underline(l, false);
+      break;
+    case QEvent::HoverEnter:
+    case QEvent::Enter:
+      if (auto* label = qobject_cast<TLabel*>(link); isLink && label) underline(label, true);
+      break;
+    default: break;
+  }
+  return TForm::eventFilter(watched, event);
 }
 
 }  // namespace report::designer

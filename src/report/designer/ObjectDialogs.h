@@ -6,6 +6,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
+namespace report {
+class TrpView;
+}
+
 namespace report::designer {
 
 class TrpAttrEditorForm : public platform::ui::TForm {
@@ -17,6 +21,8 @@ class TrpAttrEditorForm : public platform::ui::TForm {
   platform::ui::TSpeedButton* Edit1Button;
   platform::ui::TBitBtn *Button1, *Button2;
   std::function<QString()> PickExpression;
+  // Shows the object's Tag; on OK the open designer records the edit and the Tag changes.
+  int EditTag(report::TrpView& view);
 };
 
 class TrpHilightForm : public platform::ui::TForm {
@@ -33,6 +39,8 @@ class TrpHilightForm : public platform::ui::TForm {
   platform::ui::TSpeedButton *SpeedButton1, *SpeedButton2;
   platform::ui::TRadioButton *RB1, *RB2;
   platform::ui::TBitBtn *Button3, *Button4;
+  // The colour dialog of the two colour buttons: true with the chosen colour.
+  std::function<bool(QColor& color)> ColorDialog1;
   std::function<QString(const QString&)> BuildExpression;
 };
 
@@ -61,6 +69,7 @@ class TrpDocOptForm : public platform::ui::TForm {
   TrpDocOptForm();
   void FormShow() override;
   platform::ui::TPageControl* Prop;
+  platform::ui::TTabSheet *General, *Documents;
   QListWidget* LB1;
   platform::ui::TCheckBox *CB1, *CB2, *CB3;
   platform::ui::TEdit *E1, *E2, *E3, *E4, *E5, *E6;
@@ -69,11 +78,25 @@ class TrpDocOptForm : public platform::ui::TForm {
   platform::ui::TBitBtn *Button1, *Button2;
 };
 
+// The about box: the program's lines and its contact links (Tag 1 a mail address, Tag 2 an
+// address opened as it stands, Tag 3 the picture); the window drags by any point.
 class TrpAboutForm : public platform::ui::TForm {
   Q_OBJECT
  public:
   TrpAboutForm();
+  // What a click on a link control opens: "mailto:" + text, the text, or the program's page.
+  static QString LinkTarget(int tag, const QString& text);
+  platform::ui::TPanel* Panel1;
+  platform::ui::TImage* Image1;
+  platform::ui::TLabel *lbUrl, *lbUrl2, *lbEMail, *lbEMail2;
   platform::ui::TBitBtn* Button1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPoint dragFrom_;
+  bool dragging_ = false;
 };
 
 }  // namespace report::designer

@@ -47,9 +47,9 @@ double ToFloat(const QString& text) {
   return v;
 }
 
-bool HasCodes(const QVariant& codes) { return codes.metaType().id() == QMetaType::QVariantList; }
-
 }  // namespace
+
+bool HasEnumCodes(const QVariant& codes) { return codes.metaType().id() == QMetaType::QVariantList; }
 
 QString ValueText(const QVariant& value, int kind, const QStringList& enumTexts, const QVariant& enumCodes) {
   QString text = value.toString();
@@ -72,7 +72,7 @@ QString ValueText(const QVariant& value, int kind, const QStringList& enumTexts,
       if (c.value == v) return QString::fromLatin1(c.name);
     return "$" + QStringLiteral("%1").arg(v, 6, 16, QLatin1Char('0')).toUpper();
   }
-  if ((kind & rppkEnum) && HasCodes(enumCodes)) {
+  if ((kind & rppkEnum) && HasEnumCodes(enumCodes)) {
     bool ok = false;
     qint64 n = text.toLongLong(&ok);
     if (!ok) return text;
@@ -84,7 +84,7 @@ QString ValueText(const QVariant& value, int kind, const QStringList& enumTexts,
 }
 
 QVariant RowValue(const QString& text, int kind, const QStringList& enumTexts, const QVariant& enumCodes) {
-  if ((kind & rppkText) || ((kind & rppkEnum) && !HasCodes(enumCodes))) return text;
+  if ((kind & rppkText) || ((kind & rppkEnum) && !HasEnumCodes(enumCodes))) return text;
   if (kind & rppkInteger) return ToInteger(text);
   if (kind & rppkFloat) return ToFloat(text);
   if (kind & rppkBoolean) {

@@ -22,6 +22,8 @@ class ConversionError : public std::runtime_error {
   QString Message() const { return QString::fromStdString(what()); }
 };
 
+// An enumeration's codes are given (a list parallel to its texts); without them the texts are the values.
+bool HasEnumCodes(const QVariant& codes);
 // The text a row shows for a value of the given kind.
 QString ValueText(const QVariant& value, int kind, const QStringList& enumTexts, const QVariant& enumCodes);
 // The typed value of a row's text; throws ConversionError.

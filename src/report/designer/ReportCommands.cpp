@@ -151,20 +151,6 @@ bool TrpDesignerForm::PgB3Click() {
   return CommandDone;
 }
 
-void TrpDesignerForm::EditTagOf(TrpView* view) {
-  if (!view) view = CurrentObject();
-  if (!view || (view->Restrictions & rsNoContentsEdit)) return;
-  auto* f = Application::Instance().CreateForm<TrpAttrEditorForm>();
-  f->PickExpression = [this] { return PickExpression(); };
-  f->Edit1->SetText(view->Tag);
-  if (f->ShowModal() == mrOk) {
-    NotifyBeforeEdit();
-    view->Tag = f->Edit1->Text();
-    ObjectsChanged();
-  }
-  f->Free();
-}
-
 void TrpDesignerForm::EditRestrictionsOf(TrpView* view) {
   if (!view) view = CurrentObject();
   if (!view) return;
@@ -225,14 +211,6 @@ void TrpDesignerForm::PickDataFieldFor(TrpView* view) {
   ObjectsChanged();
 }
 
-void TrpDesignerForm::EditPicture(TrpView* view) {
-  auto* picture = dynamic_cast<TrpPictureView*>(view);
-  if (!picture || (view->Restrictions & rsNoContentsEdit)) return;
-  auto* f = Application::Instance().CreateForm<TrpGEditorForm>();
-  if (f->EditObject(*picture, this) == mrOk) ObjectsChanged();
-  f->Free();
-}
-
 void TrpDesignerForm::N23Click() {
   if (!EditsTemplate || !Report()) return;
   TrpDesigner* component = DesignerComponent();
@@ -240,13 +218,13 @@ void TrpDesignerForm::N23Click() {
       component && !component->TemplateDir.isEmpty() ? component->TemplateDir : GalleryFolder());
   if (f->ShowModal() == mrOk && !f->ChosenTemplate.isEmpty()) {
     ClearUndo();
+    ClearRedo();
     UnselectAll();
     TrpReport* report = Report();
     bool loaded = report->LoadGalleryTemplate(f->ChosenTemplate, nullptr, true, nullptr);
     ActiveReport = report;  // the load leaves the engine pointing at its scratch report
     if (loaded) {
-      DocumentName = LoadLangString(55209);
-      UpdateCaption();
+      SetDocumentName(LoadLangString(55209));
       SetCurrentPage(0);
     }
   }

@@ -50,47 +50,21 @@ TrpEditorForm1::TrpEditorForm1(bool highlighting) {
     bar->addWidget(b);
     return b;
   };
-  InsExprBtn = button("InsExprBtn", QStringLiteral("表达式"), L(53061, "插入表达式"), [this] {
-    QString e = designer_ ? designer_->PickExpression() : QString();
-    if (e.isEmpty()) return;
-    if (SyntaxFocused()) SyntaxMemo->InsertText(e);
-    else ActiveEditor()->insertPlainText(e);
-  });
-  InsDBBtn = button("InsDBBtn", QStringLiteral("字段"), L(53062, "插入数据库字段"), [this] {
-    QString f = designer_ ? designer_->PickDBField() : QString();
-    if (f.isEmpty()) return;
-    if (SyntaxFocused()) SyntaxMemo->InsertText(f);
-    else ActiveEditor()->insertPlainText(ActiveEditor() == M1 ? "[" + f + "]" : f);
-  });
-  CutBtn = button("CutBtn", QStringLiteral("剪切"), L(53091, "剪切"), [this] {
-    if (SyntaxFocused()) SyntaxMemo->CutSelection();
-    else ActiveEditor()->cut();
-  });
-  CopyBtn = button("CopyBtn", QStringLiteral("复制"), L(53092, "复制"), [this] {
-    if (SyntaxFocused()) SyntaxMemo->CopySelection();
-    else ActiveEditor()->copy();
-  });
-  PasteBtn = button("PasteBtn", QStringLiteral("粘贴"), L(53093, "粘贴"), [this] {
-    if (SyntaxFocused()) SyntaxMemo->PasteText();
-    else ActiveEditor()->paste();
-  });
-  WordWrapBtn = button("WordWrapBtn", QStringLiteral("换行"), L(53063, "自动换行"), [this] { M1->SetWordWrap(WordWrapBtn->Down()); });
+  InsExprBtn = button("InsExprBtn", QStringLiteral("表达式"), L(53061, "插入表达式"), [this] { InsExprBtnClick(); });
+  InsDBBtn = button("InsDBBtn", QStringLiteral("字段"), L(53062, "插入数据库字段"), [this] { InsDBBtnClick(); });
+  CutBtn = button("CutBtn", QStringLiteral("剪切"), L(53091, "剪切"), [this] { CutBtnClick(); });
+  CopyBtn = button("CopyBtn", QStringLiteral("复制"), L(53092, "复制"), [this] { CopyBtnClick(); });
+  PasteBtn = button("PasteBtn", QStringLiteral("粘贴"), L(53093, "粘贴"), [this] { PasteBtnClick(); });
+  WordWrapBtn = button("WordWrapBtn", QStringLiteral("换行"), L(53063, "自动换行"), [this] { WordWrapBtnClick(); });
   WordWrapBtn->setCheckable(true);
   WordWrapBtn->SetGroupIndex(1);
   WordWrapBtn->SetAllowAllUp(true);
-  ScriptBtn = button("ScriptBtn", QStringLiteral("脚本"), L(53064, "显示/隐藏脚本"), [this] {
-    if (!textShown_) {
-      ScriptBtn->SetDown(true);
-      return;
-    }
-    ScriptVisible = ScriptBtn->Down();
-    Layout();
-  });
+  ScriptBtn = button("ScriptBtn", QStringLiteral("脚本"), L(53064, "显示/隐藏脚本"), [this] { ScriptBtnClick(); });
   ScriptBtn->setCheckable(true);
   ScriptBtn->SetGroupIndex(2);
   ScriptBtn->SetAllowAllUp(true);
   bar->addStretch(1);
-  CancelBtn = button("CancelBtn", LoadLangString(55001), LoadLangString(55001), [this] { SetModalResult(mrCancel); });
+  CancelBtn = button("CancelBtn", LoadLangString(55001), LoadLangString(55001), [this] { CancelBtnClick(); });
   OkBtn = button("OkBtn", LoadLangString(55000), LoadLangString(55000), [this] { OkBtnClick(); });
   layout->addWidget(Panel1);
   MemoPanel = new TPanel(Client());
@@ -128,20 +102,79 @@ TrpEditorForm1::TrpEditorForm1(bool highlighting) {
   ErrorPanel->hide();
   sl->addWidget(ErrorPanel);
   layout->addWidget(ScriptPanel, 1);
-  for (TMemo* m : {M1, ScriptMemo}) {
-    m->OnKeyDown = [this](TObject*, int& key, TShiftState shift) {
-      ErrorPanel->hide();
-      if (key == VK_ESCAPE) {
-        SetModalResult(mrCancel);
-        key = 0;
-      }
-    };
+  for (TMemo* m : {M1, ScriptMemo}) m->OnKeyDown = [this](TObject*, int& key, TShiftState shift) { M1KeyDown(key, shift); };
+  for (QWidget* w : std::initializer_list<QWidget*>{M1, ScriptMemo, SyntaxMemo})
+    if (w) w->installEventFilter(this);
+  ActiveEditor = M1;
+}
+
+bool TrpEditorForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The editor the user went into, by the keyboard or with the mouse.
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+    M1Enter(static_cast<QWidget*>(watched));
+  return TForm::eventFilter(watched, event);
+}
+
+void TrpEditorForm1::M1Enter(QWidget* editor) { ActiveEditor = editor; }
+
+void TrpEditorForm1::M1KeyDown(int& key, TShiftState shift) {
+  ErrorPanel->hide();
+  if (key == VK_ESCAPE) {
+    key = 0;
+    CancelBtnClick();
+  } else if (key == VK_INSERT && !(shift & (ssShift | ssCtrl | ssAlt))) {
+    key = 0;
+    InsDBBtnClick();
   }
 }
 
-void TrpEditorForm1::SetHighlighting(bool on) { Highlighter->setDocument(on ? ScriptMemo->document() : nullptr); }
+void TrpEditorForm1::InsertIntoEditor(const QString& text) {
+  if (ActiveEditor == SyntaxMemo) SyntaxMemo->InsertText(text);
+  else static_cast<TMemo*>(ActiveEditor)->insertPlainText(text);
+}
 
-TMemo* TrpEditorForm1::ActiveEditor() const { return ScriptMemo->hasFocus() ? ScriptMemo : M1; }
+void TrpEditorForm1::InsExprBtnClick() {
+  QString e = designer_ ? designer_->PickExpression() : QString();
+  if (!e.isEmpty()) InsertIntoEditor(e);
+}
+
+void TrpEditorForm1::InsDBBtnClick() {
+  QString f = designer_ ? designer_->PickDBField() : QString();
+  if (f.isEmpty()) return;
+  // A field in the printed text is written in brackets; the script names it bare.
+  InsertIntoEditor(ActiveEditor == M1 ? "[" + f + "]" : f);
+}
+
+void TrpEditorForm1::CutBtnClick() {
+  if (ActiveEditor == SyntaxMemo) SyntaxMemo->CutSelection();
+  else static_cast<TMemo*>(ActiveEditor)->cut();
+}
+
+void TrpEditorForm1::CopyBtnClick() {
+  if (ActiveEditor == SyntaxMemo) SyntaxMemo->CopySelection();
+  else static_cast<TMemo*>(ActiveEditor)->copy();
+}
+
+void TrpEditorForm1::PasteBtnClick() {
+  if (ActiveEditor == SyntaxMemo) SyntaxMemo->PasteText();
+  else static_cast<TMemo*>(ActiveEditor)->paste();
+}
+
+void TrpEditorForm1::WordWrapBtnClick() { M1->SetWordWrap(WordWrapBtn->Down()); }
+
+void TrpEditorForm1::ScriptBtnClick() {
+  // A band's script always shows.
+  if (!textShown_) {
+    ScriptBtn->SetDown(true);
+    return;
+  }
+  ScriptVisible = ScriptBtn->Down();
+  Layout();
+}
+
+void TrpEditorForm1::CancelBtnClick() { SetModalResult(mrCancel); }
+
+void TrpEditorForm1::SetHighlighting(bool on) { Highlighter->setDocument(on ? ScriptMemo->document() : nullptr); }
 
 bool TrpEditorForm1::SyntaxFocused() const { return SyntaxMemo && SyntaxMemo->hasFocus(); }
 
@@ -167,8 +200,14 @@ bool TrpEditorForm1::IsEmptySkeleton(const QStringList& lines) {
          lines[2].trimmed() == QLatin1String("end");
 }
 
+int TrpEditorForm1::EditObject(TrpObject& object) {
+  auto* view = dynamic_cast<TrpView*>(&object);
+  return view ? EditObject(*view, DesignerInstance) : mrCancel;
+}
+
 int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
   designer_ = designer;
+  EditedView = &view;
   textShown_ = !dynamic_cast<TrpBandView*>(&view);
   ErrorPanel->hide();
   M1->SetWordWrap(WordWrapBtn->Down());
@@ -191,6 +230,7 @@ int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
   }
   Layout();
   M1->moveCursor(QTextCursor::Start);
+  ActiveEditor = textShown_ ? static_cast<QWidget*>(M1) : SyntaxMemo ? static_cast<QWidget*>(SyntaxMemo) : ScriptMemo;
   if (textShown_) M1->setFocus();
   else if (SyntaxMemo) SyntaxMemo->setFocus();
   else ScriptMemo->setFocus();
@@ -241,18 +281,10 @@ void TrpEditorForm1::OkBtnClick() {
 }
 
 void TrpEditorForm1::FormKeyDown(int& Key, TShiftState Shift) {
-  if (SyntaxFocused()) {
-    // The script editor's keys the window takes first: Escape cancels, Insert picks a field.
-    if (Key == VK_ESCAPE) {
-      Key = 0;
-      SetModalResult(mrCancel);
-      return;
-    }
-    if (Key == VK_INSERT && !(Shift & (ssShift | ssCtrl | ssAlt))) {
-      Key = 0;
-      InsDBBtn->Click();
-      return;
-    }
+  // The script editor's keys the window takes first: Escape cancels, Insert picks a field.
+  if (SyntaxFocused() && (Key == VK_ESCAPE || Key == VK_INSERT)) {
+    M1KeyDown(Key, Shift);
+    if (Key == 0) return;
   }
   if (Key == VK_RETURN && (Shift & ssCtrl)) {
     Key = 0;

@@ -16,8 +16,18 @@ std::unique_ptr<TrpView> CopyOfView(TrpView& view) {
   return copy;
 }
 
-void UndoHistory::Add(UndoAction action, int page, const std::vector<std::pair<TrpView*, int>>& objects) {
-  if (Count() >= kLimit) records_.pop_front();
+void FreeUndoRecord(UndoRecord& record) { record.nodes.clear(); }
+
+void UndoHistory::Clear() {
+  for (UndoRecord& r : records_) FreeUndoRecord(r);
+  records_.clear();
+}
+
+void UndoHistory::AddUndoRecord(UndoAction action, int page, const std::vector<std::pair<TrpView*, int>>& objects) {
+  if (Count() >= kLimit) {
+    FreeUndoRecord(records_.front());
+    records_.pop_front();
+  }
   UndoRecord r;
   r.action = action;
   r.page = page;
@@ -64,7 +74,7 @@ bool UndoHistory::Apply(TrpPage& page, int pageIndex, UndoHistory& opposite) {
       }
       break;
   }
-  opposite.Add(back, pageIndex, now);
+  opposite.AddUndoRecord(back, pageIndex, now);
   switch (r.action) {
     case uaInsert:
       for (UndoNode& n : r.nodes) page.Delete(page.IndexOfID(n.objectId));

@@ -30,14 +30,17 @@ struct UndoRecord {
   int page = 0;
   std::vector<UndoNode> nodes;
 };
+// Frees the record's nodes and the object copies they hold.
+void FreeUndoRecord(UndoRecord& record);
 
 class UndoHistory {
  public:
   static constexpr int kLimit = 100;
   // Appends a step for these objects (in list order) of the page; the 101st drops the oldest.
-  void Add(UndoAction action, int page, const std::vector<std::pair<report::TrpView*, int>>& objects);
+  void AddUndoRecord(UndoAction action, int page, const std::vector<std::pair<report::TrpView*, int>>& objects);
   int Count() const { return static_cast<int>(records_.size()); }
-  void Clear() { records_.clear(); }
+  // Frees every record with its stored copies.
+  void Clear();
   // Undoes the last step onto the page, recording the opposite step in `opposite`; false (and
   // nothing changed) when the history is empty or its last step belongs to another page.
   bool Apply(report::TrpPage& page, int pageIndex, UndoHistory& opposite);

@@ -37,7 +37,7 @@ TEST_F(DesignerTest, ExpressionBuilderInsertsVariablesFieldsAndFunctionCalls) {
       return Ok(v);
     });
     QTest::mouseClick(x.InsVarBtn, Qt::LeftButton);
-    QTest::mouseClick(x.Operators[0], Qt::LeftButton);  // "+ "
+    QTest::mouseClick(x.rpSpeedButton1, Qt::LeftButton);  // "+ "
     boxes.ExpectModal("TrpFieldsForm", [](TForm& d) {
       auto& fields = static_cast<TrpFieldsForm&>(d);
       EXPECT_EQ(fields.DatasetsLB->currentItem()->text(), "Customers");
@@ -57,8 +57,8 @@ TEST_F(DesignerTest, ExpressionBuilderInsertsVariablesFieldsAndFunctionCalls) {
     });
     boxes.ExpectModal("TrpFuncArgForm", [](TForm& a) {
       auto& args = static_cast<TrpFuncArgForm&>(a);
-      for (int i = 0; i < 3; ++i) EXPECT_TRUE(args.ArgEdits[i]->isEnabled());
-      QTest::keyClicks(args.ArgEdits[0], "a");
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(args.ArgEdits()[i]->isEnabled());
+      QTest::keyClicks(args.ArgEdit1, "a");
       return Ok(a);
     });
     QTest::mouseClick(x.InsFuncBtn, Qt::LeftButton);
@@ -67,6 +67,26 @@ TEST_F(DesignerTest, ExpressionBuilderInsertsVariablesFieldsAndFunctionCalls) {
   });
   QString e = form->PickExpression();
   EXPECT_EQ(e, "[[PAGE#]+ [Customers.\"Name\"]" + function + "(a)]");
+}
+
+TEST_F(DesignerTest, ABuiltExpressionIsBracketedOnceAndOnlyWhenItNeedsIt) {
+  Open();
+  const struct {
+    const char* typed;
+    const char* picked;
+  } cases[] = {
+      {"[Customers.\"Name\"]", "[Customers.\"Name\"]"},  // one bracketed expression stays
+      {"1 + 2", "[1 + 2]"},
+      {"[a] + [b]", "[[a] + [b]]"},  // two of them are one expression in brackets
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    boxes.ExpectModal("TrpExprForm", [&](TForm& f) {
+      static_cast<TrpExprForm&>(f).ExprMemo->SetText(QString::fromUtf8(c.typed));
+      return int(mrOk);
+    });
+    EXPECT_EQ(form->PickExpression(), QString::fromUtf8(c.picked)) << c.typed;
+  }
 }
 
 TEST_F(DesignerTest, PlainNamesGoInUnbracketed) {

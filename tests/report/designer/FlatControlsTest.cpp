@@ -4,6 +4,11 @@
 #include "report/designer/FlatControls.h"
 #include "report/designer/PropText.h"
 
+#include <QAbstractItemView>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QScreen>
+
 using namespace report::designer;
 using namespace platform::ui;
 
@@ -109,4 +114,64 @@ TEST_F(DesignerTest, AReadOnlyComboRefusesTypingButItsListStillChooses) {
   box->lineEdit()->selectAll();
   QTest::keyClicks(box->lineEdit(), "72");
   EXPECT_EQ(box->Text(), "72");
+}
+
+TEST_F(DesignerTest, TheFlatComboLightsUpUnderTheMouseAndItsListIsAsWideAsTheBox) {
+  QWidget host;
+  host.resize(300, 200);
+  auto* other = new QLineEdit(&host);
+  other->setGeometry(20, 100, 100, 22);
+  auto* box = new TrpComboBox(&host);
+  box->setGeometry(20, 20, 120, 22);
+  box->SetItems({"1", "2", "3"});
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  other->setFocus();
+  // Resting: the outer frame is the button face; lit: a sunken edge, its top-left in shadow.
+  const QRgb face = box->palette().button().color().rgb(), shadow = box->palette().mid().color().rgb();
+  auto corner = [box] { return box->grab().toImage().pixel(0, 0); };
+  EXPECT_EQ(corner(), face);
+  QEnterEvent enter(QPointF(5, 5), QPointF(25, 25), box->mapToGlobal(QPointF(5, 5)));
+  QCoreApplication::sendEvent(box, &enter);
+  EXPECT_TRUE(box->MouseInControl);
+  EXPECT_EQ(corner(), shadow);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(box, &leave);
+  EXPECT_EQ(corner(), face);
+  // The arrow of the narrow button: black, its widest row five pixels.
+  const QImage rest = box->grab().toImage();
+  const int ax = box->width() - TrpCustomComboBox::ButtonWidth + 6 - 4, ay = (box->height() - 4 + 1) / 2 + 1;
+  for (int x = ax; x < ax + 5; ++x) EXPECT_EQ(rest.pixel(x, ay), qRgb(0, 0, 0)) << x;
+  // The edit part leaves room for the button.
+  ASSERT_TRUE(box->lineEdit());
+  EXPECT_EQ(box->lineEdit()->geometry(), QRect(3, 3, 120 - TrpCustomComboBox::ButtonWidth - 7, 22 - 6));
+
+  box->showPopup();
+  QWidget* list = box->view()->window();
+  EXPECT_TRUE(box->ListOpen);
+  EXPECT_EQ(list->width(), box->width() - 1);
+  EXPECT_EQ(list->height(), box->DropDownHeight());
+  EXPECT_EQ(box->DropDownHeight(), 3 * box->ItemHeight() + 4);
+  EXPECT_FALSE(box->ListDropsUp);
+  box->hidePopup();
+  EXPECT_FALSE(box->ListOpen);
+}
+
+TEST_F(DesignerTest, AFontListNearTheScreensFootOpensUpwardWithItsPreviewAboveTheBox) {
+  auto* box = new TrpFontComboBox(nullptr, false);
+  const QRect screen = box->screen()->geometry();
+  box->setGeometry(screen.left() + 10, screen.bottom() - 40, 150, 22);
+  box->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+  box->showPopup();
+  EXPECT_TRUE(box->ListDropsUp);
+  QWidget* list = box->view()->window();
+  const QPoint top = box->mapToGlobal(QPoint(0, 0));
+  EXPECT_LE(list->geometry().bottom(), top.y());
+  ASSERT_TRUE(box->FontPreview->isVisible());
+  EXPECT_EQ(box->FontPreview->geometry().bottom() + 1, top.y()) << "the preview sits above the box";
+  EXPECT_EQ(box->FontPreview->Panel1->Caption(), box->currentText());
+  box->hidePopup();
+  EXPECT_FALSE(box->FontPreview->isVisible());
+  delete box;
 }

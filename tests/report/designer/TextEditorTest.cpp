@@ -3,6 +3,7 @@
 
 #include "DesignerFixture.h"
 #include "platform/base/UserSettings.h"
+#include "report/designer/ExprForms.h"
 #include "report/designer/PageForm.h"
 #include "report/designer/SyntaxMemo.h"
 #include "report/designer/TextEditor.h"
@@ -115,4 +116,36 @@ TEST_F(DesignerTest, ADoubleClickOnTheEmptySheetOpensThePageScriptOrThePageOptio
   QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_EQ(dialog.Script, (QStringList{"begin", "  x := 1;", "end"}));
   EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(DesignerTest, TheToolbarActsOnTheEditorFocusedLastAndInsertPicksAField) {
+  auto* memo = Add<TrpMemoView>(40, 40, 80, 20);
+  Open();
+  auto pickField = [this] {
+    boxes.ExpectModal("TrpFieldsForm", [](TForm& f) {
+      static_cast<TrpFieldsForm&>(f).SelectedField = QStringLiteral("Books.\"Title\"");
+      return int(mrOk);
+    });
+  };
+  boxes.ExpectModal("TrpEditorForm", [&](TForm& f) {
+    auto& e = static_cast<TrpEditorForm1&>(f);
+    EXPECT_EQ(e.EditedView, memo);
+    // The Insert key in the text picks a field, written in brackets.
+    e.M1->setFocus();
+    pickField();
+    QTest::keyClick(e.M1, Qt::Key_Insert);
+    EXPECT_EQ(e.M1->toPlainText(), "[Books.\"Title\"]");
+    // The script editor focused, then a toolbar button: the field goes into the script, bare.
+    QTest::mouseClick(e.SyntaxMemo, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(e.ActiveEditor, e.SyntaxMemo);
+    pickField();
+    QTest::mouseClick(e.InsDBBtn, Qt::LeftButton);
+    EXPECT_TRUE(e.SyntaxMemo->GetLines().join('\n').contains("Books.\"Title\""));
+    EXPECT_EQ(e.M1->toPlainText(), "[Books.\"Title\"]") << "the text is left alone";
+    QTest::mouseClick(e.CancelBtn, Qt::LeftButton);
+    return e.ModalResult();
+  });
+  Click(QPoint(50, 45));
+  QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(50, 45));
+  EXPECT_TRUE(memo->Memo.isEmpty()) << "Cancel keeps the object as it was";
 }

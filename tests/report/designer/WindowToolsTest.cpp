@@ -5,11 +5,17 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QToolBar>
 
 #include "DesignerFixture.h"
 #include "report/designer/DesignerComponent.h"
 #include "report/designer/FieldsWindow.h"
+#include "report/designer/FlatControls.h"
+#include "report/Stream.h"
+#include "report/designer/ObjectDialogs.h"
+#include "report/LangStrings.h"
 
 using namespace report;
 using namespace report::designer;
@@ -262,4 +268,92 @@ TEST_F(DesignerTest, TheStatusBoxShowsTheSelectionOrTheRectangleBeingDrawn) {
   const QSize size = form->DefaultTextSize();
   EXPECT_EQ(form->StatusBoxTexts().value(1), qMakePair(110, QString("%1;%2").arg(size.width()).arg(size.height())));
   EXPECT_TRUE(sizePictureShown());
+}
+
+TEST_F(DesignerTest, MenuItemsShowThePicturesOfTheirToolButtons) {
+  Open();
+  ASSERT_FALSE(form->FileBtn3->Glyph().isNull()) << "the standard bar's buttons have pictures";
+  auto* bar = form->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QMenu* file = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->menu() && a->text() == LoadLangString(53154)) file = a->menu();
+  ASSERT_TRUE(file);
+  // Save (N20) beside the blue disk of FileBtn3, disabled as long as nothing changed.
+  QAction* save = nullptr;
+  for (QAction* a : file->actions())
+    if (a->text().startsWith(LoadLangString(53157))) save = a;
+  ASSERT_TRUE(save);
+  EXPECT_FALSE(save->isEnabled());
+  ASSERT_FALSE(save->icon().isNull());
+  const QImage shown = save->icon().pixmap(16, 16).toImage();
+  const QImage button = form->FileBtn3->Glyph().pixmap(16, 16).toImage();
+  EXPECT_EQ(shown, button);
+  // Drawn in the menu: the yellow folder of Open (N19) appears in the picture column.
+  file->adjustSize();
+  const QImage menu = file->grab().toImage();
+  int yellow = 0;
+  for (int y = 0; y < menu.height(); ++y)
+    for (int x = 0; x < 30 && x < menu.width(); ++x) {
+      const QColor c = menu.pixelColor(x, y);
+      yellow += c.red() > 200 && c.green() > 150 && c.blue() < 100;
+    }
+  EXPECT_GT(yellow, 10);
+  EXPECT_FALSE(form->MenuWidths.isEmpty());
+  // The object menu's items take theirs when it opens.
+  form->Popup1Popup();
+  EXPECT_FALSE(form->N2->property("Bitmap").value<QIcon>().isNull());
+}
+
+TEST_F(DesignerTest, TheAboutBoxLinksOpenTheirAddresses) {
+  Open();
+  QStringList opened;
+  boxes.ExpectModal("TrpAboutForm", [&](TForm& f) {
+    for (int i = 0; i < 2; ++i)
+      boxes.Expect(RequestKind::ShellOpen, [&](const Request& r) {
+        opened << r.target;
+        return Answer::Accept();
+      });
+    auto& about = static_cast<TrpAboutForm&>(f);
+    const QPoint at = about.lbEMail->pos();
+    QTest::mousePress(about.lbEMail, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(about.lbEMail->pos(), at + QPoint(1, 1)) << "a pressed link sinks by a pixel";
+    QTest::mouseRelease(about.lbEMail, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(about.lbEMail->pos(), at);
+    QTest::mouseClick(about.lbUrl, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(about.lbUrl->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(about.Button1, Qt::LeftButton);
+    return about.ModalResult();
+  });
+  form->N34Click();
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_EQ(opened[0], "mailto:admin@localhost");
+  EXPECT_TRUE(opened[1].startsWith("file:") && opened[1].endsWith("help.doc")) << opened[1].toStdString();
+}
+
+TEST_F(DesignerTest, TheFontDialogChangesOnlyWhatWasChangedInIt) {
+  auto* a = Add<TrpMemoView>(10, 10, 60, 20);
+  auto* b = Add<TrpMemoView>(10, 60, 60, 20);
+  a->Font.name = "宋体";
+  a->Font.size = 9;
+  b->Font.name = "黑体";
+  b->Font.size = 14;
+  Open();
+  Click(QPoint(20, 15));
+  Click(QPoint(20, 65), Qt::ShiftModifier);  // b is the current object
+  ASSERT_EQ(form->SelectedCount(), 2);
+  boxes.Expect(RequestKind::Font, [](const Request& r) {
+    EXPECT_EQ(r.font.family(), "黑体");
+    Answer answer = Answer::Accept();
+    answer.font = r.font;
+    answer.font.setBold(true);  // only the style changes
+    return answer;
+  });
+  QTest::mouseDClick(form->C2->lineEdit() ? static_cast<QWidget*>(form->C2->lineEdit()) : form->C2, Qt::LeftButton);
+  EXPECT_EQ(a->Font.name, "宋体");
+  EXPECT_EQ(a->Font.size, 9);
+  EXPECT_TRUE(a->Font.style & report::fsBold);
+  EXPECT_EQ(b->Font.name, "黑体");
+  EXPECT_EQ(b->Font.size, 14);
+  EXPECT_TRUE(b->Font.style & report::fsBold);
 }
