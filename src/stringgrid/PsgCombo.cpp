@@ -66,7 +66,15 @@ TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent) {
 void TASGCustomCombo::SetStyle(TComboBoxStyle style) {
   style_ = style;
   setEditable(style == csDropDown || style == csSimple);
+  if (lineEdit()) lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
   update();
+}
+
+int TASGCustomCombo::MaxLength() const { return maxLength_; }
+
+void TASGCustomCombo::SetMaxLength(int n) {
+  maxLength_ = std::max(0, n);
+  if (lineEdit()) lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
 }
 
 void TASGCustomCombo::SetItemHeight(int h) {

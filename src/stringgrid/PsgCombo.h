@@ -38,6 +38,9 @@ class TASGCustomCombo : public QComboBox {
   // Width of the dropped list; 0 leaves it to the control's width.
   int DropWidth() const;
   void SetDropWidth(int w) { dropWidth_ = w; }
+  // The longest text the edit part takes (0: no limit); also when the style is set later.
+  int MaxLength() const;
+  void SetMaxLength(int n);
   bool IsWinXP = false;
   virtual int VersionNumber() const;
   QString Version() const;
@@ -62,6 +65,7 @@ class TASGCustomCombo : public QComboBox {
   bool wideStyle_ = false;  // the wide-text combo's differences
 
  private:
+  int maxLength_ = 0;
   bool flat_ = true, etched_ = false, focusBorder_ = false, mouseInside_ = false;
   TComboBoxStyle style_ = csDropDown;
   int itemHeight_ = 16;

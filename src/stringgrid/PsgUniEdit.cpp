@@ -2,6 +2,10 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+#include <algorithm>
+#include <limits>
 
 namespace stringgrid {
 
@@ -85,7 +89,31 @@ void TPsgUniCustomMemo::keyPressEvent(QKeyEvent* e) {
   }
   QString typed;
   if (!FilterTyped(this, e, OnKeyPress, ecNormal, typed)) return;
+  if (!e->text().isEmpty() && e->text().at(0).isPrint() && RoomLeft() < static_cast<int>(e->text().size())) return;
   QPlainTextEdit::keyPressEvent(e);
+}
+
+int TPsgUniCustomMemo::MaxLength() const { return maxLength_; }
+
+void TPsgUniCustomMemo::SetMaxLength(int n) { maxLength_ = std::max(0, n); }
+
+int TPsgUniCustomMemo::RoomLeft() const {
+  if (maxLength_ <= 0) return std::numeric_limits<int>::max();
+  const QTextCursor c = textCursor();
+  const int selected = static_cast<int>(c.selectionEnd() - c.selectionStart());
+  return maxLength_ - static_cast<int>(toPlainText().size()) + selected;
+}
+
+void TPsgUniCustomMemo::insertFromMimeData(const QMimeData* source) {
+  if (!source || !source->hasText()) return;
+  const QString text = source->text();
+  // A paste that does not fit is cut to the room left.
+  const int room = std::max(0, RoomLeft());
+  if (room >= static_cast<int>(text.size())) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  textCursor().insertText(text.left(room));
 }
 
 TPsgUniMemo::TPsgUniMemo(QWidget* parent) : TPsgUniCustomMemo(parent) { resize(200, 100); }

@@ -46,13 +46,19 @@ class TPsgUniCustomMemo : public QPlainTextEdit {
   void SetWordWrap(bool on);
   bool WantReturns = false;
   bool WantTabs = false;
+  // The longest text the memo takes (0: no limit); typing and pasting stop there.
+  int MaxLength() const;
+  void SetMaxLength(int n);
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   std::function<void(QWidget* sender)> OnChange;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
+  int RoomLeft() const;
+  int maxLength_ = 0;
   TScrollStyle scrollBars_ = ssNone;
   bool wordWrap_ = false;
 };

@@ -185,3 +185,43 @@ TEST(GridMoves, RemovedComponentsAreForgotten) {
   EXPECT_EQ(m.grid.ReadCellText(2, 2), "q");
   delete log;
 }
+
+TEST(GridMoves, CellAndRowGradientsPaintFromColourToColourTo) {
+  Moves m;
+  m.grid.SetColWidths(2, 120);
+  m.grid.SetCellColor(2, 2, 0x0000FF);  // red
+  m.grid.SetCellColorTo(2, 2, 0xFF0000);  // to blue
+  m.grid.SetRowColor(3, 0x00FF00);
+  m.grid.SetRowColorTo(3, 0x0000FF);
+  m.grid.SetRowColor(4, 0x00FF00);
+  m.grid.SetRowColorTo(4, 0x0000FF);
+  m.grid.SetRowColorTo(4, clNone);  // back to the plain colour
+  m.grid.FocusCell(1, 6);
+  m.grid.viewport()->repaint();
+  const QImage img = m.grid.viewport()->grab().toImage();
+  auto ends = [&](int col, int row) {
+    const QRect r = m.grid.CellRect(col, row);
+    return std::make_pair(img.pixelColor(r.center().x(), r.top() + 2), img.pixelColor(r.center().x(), r.bottom() - 2));
+  };
+  auto [left, right] = ends(2, 2);
+  EXPECT_GT(left.red(), left.blue());
+  EXPECT_GT(right.blue(), right.red());
+  for (int col : {2, 3}) {
+    auto [l, r] = ends(col, 3);
+    EXPECT_GT(l.green(), l.red()) << col;
+    EXPECT_GT(r.red(), r.green()) << col;
+  }
+  auto [l4, r4] = ends(3, 4);
+  EXPECT_EQ(l4, r4);
+  EXPECT_GT(r4.green(), 200);
+}
+
+TEST(GridMoves, RemoveRowsExTakesOutTheRowsAndTheirCells) {
+  Moves m;
+  m.grid.SetCellColor(2, 4, 0x0000FF);
+  m.grid.RemoveRowsEx(2, 2);
+  EXPECT_EQ(m.grid.RowCount(), 6);
+  EXPECT_EQ(m.grid.ReadCellText(1, 2), "r4");
+  EXPECT_EQ(m.grid.CellColor(2, 2), 0x0000FFu);
+  EXPECT_EQ(m.grid.ReadCellText(1, 5), "r7");
+}

@@ -98,3 +98,17 @@ TEST(SupportObjects, DragImageAndArrows) {
     EXPECT_FALSE(arrow.isVisible());
   }
 }
+
+TEST(SupportObjects, FileStringListReadsLineByLine) {
+  TFileStringList empty;
+  EXPECT_TRUE(empty.Eof());
+  EXPECT_EQ(empty.ReadLn(), QString());
+  TFileStringList lines;
+  lines << "第一行" << "" << "third";
+  QStringList read;
+  while (!lines.Eof()) read << lines.ReadLn();
+  EXPECT_EQ(read, QStringList({"第一行", "", "third"}));
+  EXPECT_EQ(lines.ReadLn(), QString());  // past the end stays empty
+  lines.Reset();
+  EXPECT_EQ(lines.ReadLn(), "第一行");
+}

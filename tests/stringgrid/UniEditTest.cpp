@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -10,6 +12,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProGridEditors.h"
+#include "stringgrid/PsgCombo.h"
 #include "stringgrid/PsgUniEdit.h"
 #include "support/Script.h"
 
@@ -140,4 +143,41 @@ TEST(UniEditWithButton, GridCellEditsWideTextThroughItsOwnButton) {
   EXPECT_FALSE(grid.EditMode());
   EXPECT_EQ(grid.ReadCellText(1, 1), QString::fromUtf8("图书馆"));
   EXPECT_EQ(set, QStringList({QString::fromUtf8("图书馆")}));
+}
+
+TEST(UniMemo, MaxLengthStopsTypingAndCutsAPaste) {
+  Form f;
+  auto* memo = new TPsgUniMemo(&f.form);
+  memo->show();
+  memo->setFocus();
+  memo->SetMaxLength(5);
+  TypeChar(memo, QChar(0x56FE));
+  TypeChar(memo, QChar(0x4E66));
+  QTest::keyClicks(memo, "abcdef");
+  EXPECT_EQ(memo->Text(), "图书abc");
+  QTest::keyClick(memo, Qt::Key_Backspace);
+  QTest::keyClicks(memo, "z");
+  EXPECT_EQ(memo->Text(), "图书abz");
+  // Over a selection the selected characters make room.
+  memo->selectAll();
+  QApplication::clipboard()->setText("1234567");
+  memo->paste();
+  EXPECT_EQ(memo->Text(), "12345");
+  memo->SetMaxLength(0);
+  QTest::keyClicks(memo, "67");
+  EXPECT_EQ(memo->Text(), "1234567");
+}
+
+TEST(FlatCombo, MaxLengthLimitsTheEditPart) {
+  Form f;
+  auto* combo = new TASGComboBox(&f.form);
+  combo->SetMaxLength(3);
+  combo->SetStyle(csDropDown);  // the limit holds for an edit part made later
+  combo->show();
+  combo->setFocus();
+  QTest::keyClicks(combo, "abcdef");
+  EXPECT_EQ(combo->currentText(), "abc");
+  combo->SetMaxLength(0);
+  QTest::keyClicks(combo, "de");
+  EXPECT_EQ(combo->currentText(), "abcde");
 }
