@@ -168,6 +168,25 @@ void THTMLPicture::Draw(QPainter& canvas, const QRect& rect) const {
 
 TDownLoadThread::TDownLoadThread(THTMLPicture* picture) : picture_(picture) {}
 
+int THTMLPicture::DisplayWidth() const {
+  if (image_.isNull()) return 0;
+  return screenWidth_ ? screenWidth_ : Width();
+}
+
+int THTMLPicture::DisplayHeight() const {
+  if (image_.isNull()) return 0;
+  return screenHeight_ ? screenHeight_ : Height();
+}
+
+THTMLPictureCache::~THTMLPictureCache() { ClearPictures(); }
+
+THTMLPicture* THTMLPictureCache::GetPicture(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return pictures_[static_cast<size_t>(index)].get();
+}
+
+void THTMLPictureCache::ClearPictures() { pictures_.clear(); }
+
 THTMLPicture* THTMLPictureCache::AddPicture() {
   pictures_.push_back(std::make_unique<THTMLPicture>());
   return pictures_.back().get();

@@ -47,8 +47,9 @@ class THTMLPicture : public TGraphic {
   // -1 when the data is not GIF; counted once.
   int CountGifFrames() const;
   bool IsGifData() const;
-  int DisplayWidth() const { return image_.isNull() ? 0 : (screenWidth_ ? screenWidth_ : Width()); }
-  int DisplayHeight() const { return image_.isNull() ? 0 : (screenHeight_ ? screenHeight_ : Height()); }
+  // The GIF's logical screen size when it has one, else the picture's.
+  int DisplayWidth() const;
+  int DisplayHeight() const;
   // The shown frame's place inside the GIF; empty when none.
   QRect FrameRect() const { return QRect(frameLeft_, frameTop_, frameWidth_, frameHeight_); }
   // The picture as drawn at its own size.
@@ -96,13 +97,13 @@ class TDownLoadThread : public QThread {
 // The pictures loaded for sources written as locations; it owns them.
 class THTMLPictureCache {
  public:
-  ~THTMLPictureCache() { ClearPictures(); }
+  ~THTMLPictureCache();
   THTMLPicture* AddPicture();
   // Exact match of the location the picture was loaded under.
   THTMLPicture* FindPicture(const QString& location) const;
-  THTMLPicture* GetPicture(int index) const { return pictures_.at(static_cast<size_t>(index)).get(); }
+  THTMLPicture* GetPicture(int index) const;
   int Count() const { return static_cast<int>(pictures_.size()); }
-  void ClearPictures() { pictures_.clear(); }
+  void ClearPictures();
 
  private:
   std::vector<std::unique_ptr<THTMLPicture>> pictures_;

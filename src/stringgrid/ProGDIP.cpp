@@ -21,6 +21,10 @@ int FormatCode(const QByteArray& format) {
 }
 }  // namespace
 
+void TGdiplusBase::RecordStatus(int status) {
+  if (status != 0) lastStatus_ = status;
+}
+
 void TGPImage::CreateFromStream(QIODevice* stream, bool) {
   image_ = QImage();
   format_ = 0;

@@ -16,9 +16,8 @@ class TGdiplusBase {
   int LastStatus() const { return lastStatus_; }
 
  protected:
-  void RecordStatus(int status) {
-    if (status != 0) lastStatus_ = status;
-  }
+  // Keeps the last status that was not 0.
+  void RecordStatus(int status);
   int lastStatus_ = 0;
 };
 

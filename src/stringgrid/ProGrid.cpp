@@ -21,6 +21,7 @@ namespace stringgrid {
 TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   columnVisible_.fill(true);
   Bands.OnChange = [this] { viewport()->update(); };
+  ShowModified.OnChange = [this] { ShowModifiedChanged(); };
   ProgressAppearance.OnChange = [this] { ActiveCellFontChanged(); };
   FixedFont = font();
   FixedFont.setBold(true);

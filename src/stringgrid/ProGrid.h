@@ -514,6 +514,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void FitDropWidth(QComboBox* combo);
   TGridUniMemo* UniMemoEditor();
   TProRichEdit* RichEditor();
+  // A rich editor never shown, that measures rich cells.
+  TProRichEdit* RichMeasurer();
   // The open control of a control editor kind, or of a form control in a cell.
   QWidget* ActiveControl() const { return activeControl_; }
   TPsgSpinEdit* SpinEditor();
@@ -730,6 +732,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TCellNode CellNode;
   TGrouping Grouping;
   TGroupCalcEvent OnGroupCalc;
+  // Each expanded group with a summary row gets, in `col` of that row, what OnGroupCalc makes
+  // of the group's rows.
+  void GroupCustomCalc(int col);
   std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeExpandNode;
   std::function<void(TProStringGrid*, int row)> OnExpandNode;
   std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeContractNode;
@@ -1505,6 +1510,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QComboBox* combo_ = nullptr;
   TGridUniMemo* memo_ = nullptr;
   TProRichEdit* rich_ = nullptr;
+  TProRichEdit* richMeasurer_ = nullptr;
   bool comboForced_ = false;
   QAbstractButton* checkControl_ = nullptr;
   QAbstractButton* buttonControl_ = nullptr;

@@ -23,7 +23,7 @@ void TProStringGrid::Assign(const TProStringGrid& source) {
   SearchFooter.Assign(source.SearchFooter);
   PrintSettings.Assign(source.PrintSettings);
   Filter = source.Filter;
-  HTMLSettings = source.HTMLSettings;
+  HTMLSettings.Assign(source.HTMLSettings);
   Bands.Assign(source.Bands);
   CellNode.Assign(source.CellNode);
   SortSettings.Assign(source.SortSettings);

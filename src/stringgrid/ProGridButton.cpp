@@ -60,6 +60,27 @@ void TProGridButton::SetCaption(const QString& c) {
   update();
 }
 
+bool TProGridButton::ParentBiDiMode() const { return !testAttribute(Qt::WA_SetLayoutDirection); }
+
+void TProGridButton::SetParentBiDiMode(bool on) {
+  setAttribute(Qt::WA_SetLayoutDirection, !on);
+  if (on && parentWidget()) setLayoutDirection(parentWidget()->layoutDirection());
+  // Taking the parent's direction marked it as set: following it again needs the mark cleared.
+  if (on) setAttribute(Qt::WA_SetLayoutDirection, false);
+  update();
+}
+
+bool TProGridButton::Shaded() const { return shaded_; }
+
+void TProGridButton::SetGlyphDisabled(const QImage& g) {
+  glyphDisabled_ = g;
+  update();
+}
+
+QMenu* TProGridButton::DropDownMenu() const { return dropDownMenu_; }
+
+void TProGridButton::SetDropDownMenu(QMenu* m) { dropDownMenu_ = m; }
+
 void TProGridButton::SetShaded(bool on) {
   shaded_ = on;
   BuildShade();
@@ -123,7 +144,8 @@ void TProGridButton::SetAllowAllUp(bool on) {
 }
 
 void TProGridButton::SetDown(bool on) {
-  if (groupIndex_ == 0 && Style != tasCheck) on = false;
+  const TProGridButtonStyle style = Style;
+  if (groupIndex_ == 0 && style == tasButton) on = false;
   if (Style == tasCheck) {
     down_ = on;
     state_ = on ? bsDown : bsUp;
@@ -357,7 +379,7 @@ void TProGridButton::paintEvent(QPaintEvent*) {
     content.setRight(content.right() - 12);
   }
   const QImage* glyph = &glyph_;
-  if (!isEnabled() && !glyphDisabled_.isNull()) glyph = &glyphDisabled_;
+  if (!isEnabled() && !GlyphDisabled().isNull()) glyph = &GlyphDisabled();
   else if ((pressed || s == bsExclusive) && !GlyphDown.isNull()) glyph = &GlyphDown;
   else if (hover_ && !pressed && !GlyphHot.isNull()) glyph = &GlyphHot;
   const QString text = ShowCaption ? QString(caption_).remove('&') : QString();

@@ -37,7 +37,11 @@ class TProGridButton : public QWidget {
          ColorCheckedTo = clNone, BorderColor = clNone, BorderDownColor = clNone,
          BorderHotColor = clNone;
   bool Flat = true, Rounded = false, ShowCaption = true, AutoXPStyle = false;
-  bool ParentShowHint = true, ParentBiDiMode = true;
+  bool ParentShowHint = true;
+  // On, the button reads left to right or right to left as its parent does; off, it keeps its
+  // own direction whatever the parent does.
+  bool ParentBiDiMode() const;
+  void SetParentBiDiMode(bool on);
   TProGridButtonStyle Style = tasButton;
   TButtonLayout Layout = blGlyphLeft;
   int Spacing = 4;
@@ -45,7 +49,7 @@ class TProGridButton : public QWidget {
 
   QString Caption() const { return caption_; }
   void SetCaption(const QString& c);
-  bool Shaded() const { return shaded_; }
+  bool Shaded() const;
   void SetShaded(bool on);
   bool AutoThemeAdapt() const { return autoThemeAdapt_; }
   void SetAutoThemeAdapt(bool on);
@@ -56,15 +60,16 @@ class TProGridButton : public QWidget {
   void SetGlyph(const QImage& g);
   QImage GlyphHot, GlyphDown;
   const QImage& GlyphDisabled() const { return glyphDisabled_; }
-  void SetGlyphDisabled(const QImage& g) { glyphDisabled_ = g; update(); }
+  void SetGlyphDisabled(const QImage& g);
   int GroupIndex() const { return groupIndex_; }
   void SetGroupIndex(int g);
   bool AllowAllUp() const { return allowAllUp_; }
   void SetAllowAllUp(bool on);
   bool Down() const { return down_; }
   void SetDown(bool on);
-  QMenu* DropDownMenu() const { return dropDownMenu_; }
-  void SetDropDownMenu(QMenu* m) { dropDownMenu_ = m; }
+  // Pops up under the button from its drop-down part; forgotten when the menu goes.
+  QMenu* DropDownMenu() const;
+  void SetDropDownMenu(QMenu* m);
   // Binds caption, checked state and group to an action.
   void SetAction(QAction* a);
   QAction* Action() const { return action_; }

@@ -209,10 +209,10 @@ bool TProStringGrid::AllowPastedCell(int col, int row, QString& value) {
   bool allow = true;
   if (value.startsWith(QLatin1String("|\\"))) {
     QString wide = CellTextToWide(value);
-    if (OnClipboardBeforePasteWideCell) OnClipboardBeforePasteWideCell(this, col, row, wide, allow);
+    if (const TBeforeCellPasteWideEvent& ask = OnClipboardBeforePasteWideCell) ask(this, col, row, wide, allow);
     value = WideToCellText(wide);
-  } else if (OnClipboardBeforePasteCell) {
-    OnClipboardBeforePasteCell(this, col, row, value, allow);
+  } else if (const TBeforeCellPasteEvent& ask = OnClipboardBeforePasteCell) {
+    ask(this, col, row, value, allow);
   }
   return allow;
 }

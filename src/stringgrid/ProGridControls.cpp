@@ -41,6 +41,11 @@ TGridUniMemo* TProStringGrid::UniMemoEditor() {
   return memo_;
 }
 
+TProRichEdit* TProStringGrid::RichMeasurer() {
+  if (!richMeasurer_) richMeasurer_ = new TProRichEdit(this);
+  return richMeasurer_;
+}
+
 TProRichEdit* TProStringGrid::RichEditor() {
   if (!rich_) {
     rich_ = new TProRichEdit(this);

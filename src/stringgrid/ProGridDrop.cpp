@@ -24,17 +24,20 @@ class TGridDropTarget : public TASGDropTarget {
   bool ColumnDropped(QPoint& pt, int column) override {
     const QPoint cell = grid_->MouseCoord(pt.x(), pt.y());
     grid_->HideDropIndicators();
-    if (grid_->OnOleDropCol) grid_->OnOleDropCol(grid_, cell.y(), cell.x(), column);
+    // Moving the column is left to the handler.
+    if (const TProStringGrid::TOleDropColEvent& dropped = grid_->OnOleDropCol) dropped(grid_, cell.y(), cell.x(), column);
     return true;
   }
   bool RichTextDropped(QPoint& pt, const QString& richText) override {
-    return IntoCell(pt, richText, [this](int row, int col, const QString& v, bool& allow) {
-      if (grid_->OnOleDrop) grid_->OnOleDrop(grid_, row, col, v, allow);
+    const TProStringGrid::TOleDragDropEvent& ask = grid_->OnOleDrop;
+    return IntoCell(pt, richText, [&](int row, int col, const QString& v, bool& allow) {
+      if (ask) ask(grid_, row, col, v, allow);
     });
   }
   bool UrlDropped(QPoint& pt, const QString& url) override {
-    return IntoCell(pt, url, [this](int row, int col, const QString& v, bool& allow) {
-      if (grid_->OnOleDropURL) grid_->OnOleDropURL(grid_, row, col, v, allow);
+    const TProStringGrid::TOleDropURLEvent& ask = grid_->OnOleDropURL;
+    return IntoCell(pt, url, [&](int row, int col, const QString& v, bool& allow) {
+      if (ask) ask(grid_, row, col, v, allow);
     });
   }
   bool FilesDropped(QPoint& pt, const QStringList& files) override { return grid_->OleFilesDropped(pt, files); }
@@ -109,7 +112,7 @@ void TProStringGrid::OleDraggedOver(QPoint& pt, bool& allow, int formats) {
     allow = false;
   }
   if (columnDrag && !(cell.y() >= 0 && cell.y() < FixedRows() && cell.x() >= FixedCols())) allow = false;
-  if (OnOleDragOver) OnOleDragOver(this, cell.y(), cell.x(), allow);
+  if (const TOleDragOverEvent& over = OnOleDragOver) over(this, cell.y(), cell.x(), allow);
   allow = allow && cell.x() >= 0 && cell.y() >= 0;
   QRect mark;
   if (allow) {
@@ -165,7 +168,7 @@ bool TProStringGrid::OleTextDropped(QPoint& pt, const QString& text) {
   if (oleDragging_) lastSelfDrop_ = dropped;
   FocusCell(dropped.left(), dropped.top());
   SetSelection(dropped);
-  if (OnOleDropped) OnOleDropped(this, dropped);
+  if (const TOleDroppedEvent& done = OnOleDropped) done(this, dropped);
   return true;
 }
 
@@ -175,7 +178,7 @@ bool TProStringGrid::OleFilesDropped(QPoint& pt, const QStringList& files) {
   if (files.size() != 1) return false;
   const QString name = files.first();
   bool allow = true;
-  if (OnOleDropFile) OnOleDropFile(this, cell.y(), cell.x(), name, allow);
+  if (const TOleDropFileEvent& ask = OnOleDropFile) ask(this, cell.y(), cell.x(), name, allow);
   if (!allow) return false;
   bool took = false;
   try {

@@ -1,6 +1,7 @@
 #include "stringgrid/ProGridEditors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <cmath>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 
@@ -86,8 +87,30 @@ TProRichEdit::TProRichEdit(TProStringGrid* grid) : QTextEdit(grid->viewport()), 
     if (Locked) return;
     reqWidth_ = static_cast<int>(s.width());
     reqHeight_ = static_cast<int>(s.height());
+    GrowRow();
   });
   hide();
+}
+
+void TProRichEdit::GrowRow() {
+  if (!isVisible() || !grid_->SizeWhileTyping.Height) return;
+  const int col = grid_->Col(), row = grid_->Row();
+  const int h = ReqHeight();
+  if (h <= grid_->RowHeights(row)) return;
+  const QRect cell = grid_->CellRect(col, row);
+  if (cell.top() + h >= grid_->viewport()->height()) return;
+  grid_->SetRowHeights(row, h + 5);
+  setGeometry(QRect(cell.topLeft(), QSize(cell.width(), h + 4)));
+  if (const TEndRowSizeEvent& done = grid_->OnEndRowSize) done(grid_, row);
+}
+
+QSize TProRichEdit::Measure(const QString& rtf, int width, bool wrap) {
+  SetRtf(rtf);
+  document()->setTextWidth(wrap ? std::max(1, width) : -1);
+  const QSizeF s = document()->size();
+  reqWidth_ = static_cast<int>(std::ceil(wrap ? s.width() : document()->idealWidth()));
+  reqHeight_ = static_cast<int>(std::ceil(s.height()));
+  return {ReqWidth(), ReqHeight()};
 }
 
 void TProRichEdit::SetRtf(const QString& rtf) {

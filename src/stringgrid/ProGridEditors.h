@@ -161,8 +161,12 @@ class TProRichEdit : public QTextEdit {
   bool Locked = false;  // no size reports while the grid loads the text
   void SetRtf(const QString& rtf);
   QString Rtf() const;
+  // The measuring instance: lays `rtf` out `width` wide (or unwrapped) and keeps its size.
+  QSize Measure(const QString& rtf, int width, bool wrap);
 
  private:
+  // While editing with SizeWhileTyping.Height, text that asks for more room grows the row.
+  void GrowRow();
   TProStringGrid* grid_;
   int reqWidth_ = 0, reqHeight_ = 0;
 };

@@ -28,9 +28,11 @@ void TProStringGrid::ResumeRedraw() {
 
 bool TProStringGrid::MatchFilterRow(int row) const {
   bool result = true;
-  for (const TFilterData& f : Filter) {
+  const TFilter& filter = Filter;
+  for (const TFilterData& f : filter) {
     QString value;
-    switch (f.Data) {
+    const TFilterCells source = f.Data;
+    switch (source) {
       case fcVirtual: value = ReadCellText(f.Column, row); break;
       case fcNormal: value = ReadRawCellText(f.Column, row); break;
       case fcStripHTML: value = HtmlToPlainText(ReadCellText(f.Column, row)); break;
@@ -45,14 +47,15 @@ bool TProStringGrid::MatchFilterRow(int row) const {
     } catch (...) {
       match = false;
     }
-    switch (f.Operation) {
+    const TFilterOperation operation = f.Operation;
+    switch (operation) {
       case foSHORT: result = match; break;
       case foNONE: result = match; break;
       case foAND: result = result && match; break;
       case foXOR: result = result != match; break;
       case foOR: result = result || match; break;
     }
-    if (f.Operation == foSHORT && !result) break;
+    if (operation == foSHORT && !result) break;
   }
   if (OnCustomFilter) OnCustomFilter(const_cast<TProStringGrid*>(this), row, result);
   return result;

@@ -245,7 +245,7 @@ void TFooterPanel::paintEvent(QPaintEvent*) {
             if (brush != clNone) p.fillRect(cell, ToQColor(brush));
             if (const TCellProperties* props = g.CellPropertiesOrNull(c, row); props && props->BrushColor != clNone)
               p.fillRect(cell, ToQColor(props->BrushColor));
-            if (g.OnFooterPaint) g.OnFooterPaint(&g, c, &p, cell);
+            if (const TFooterPaintEvent& paint = g.OnFooterPaint) paint(&g, c, &p, cell);
             else g.DrawCellContent(p, c, row, cell, grid::gdFixed);
           }
         }
@@ -494,7 +494,7 @@ void TProStringGrid::SearchHighlightClick() {
 }
 
 void TProStringGrid::SearchFooterClose() {
-  if (OnSearchFooterClose) OnSearchFooterClose(this);
+  if (const TNotifyEvent& closed = OnSearchFooterClose) closed(this);
   SearchFooter.SetVisible(false);
 }
 

@@ -399,6 +399,39 @@ void ColourRow(TProStringGrid& g, int row, TColor color, TColor colorTo, TColor 
 
 }  // namespace
 
+void TCellNode::SetNodeType(TNodeType t) { Store(nodeType_, t); }
+void TCellNode::SetShowTree(bool on) { Store(showTree_, on); }
+void TCellNode::SetShowTreeFull(bool on) { Store(showTreeFull_, on); }
+void TCellNode::SetTreeColor(TColor c) { Store(treeColor_, c); }
+void TCellNode::SetNodeIndent(int n) { Store(nodeIndent_, n); }
+
+void TCellNode::Assign(const TCellNode& o) {
+  Color = o.Color;
+  ExpandOne = o.ExpandOne;
+  NodeColor = o.NodeColor;
+  ExpandGlyph = o.ExpandGlyph;
+  ContractGlyph = o.ContractGlyph;
+  nodeType_ = o.nodeType_;
+  showTree_ = o.showTree_;
+  showTreeFull_ = o.showTreeFull_;
+  treeColor_ = o.treeColor_;
+  nodeIndent_ = o.nodeIndent_;
+  if (OnChange) OnChange();
+}
+
+void TProStringGrid::GroupCustomCalc(int col) {
+  const TGroupCalcEvent& calc = OnGroupCalc;
+  if (!calc || col < 0 || col >= ColCount()) return;
+  for (int b = FixedRows(); b < RowCount(); ++b) {
+    const int span = NodeSpan(b), summary = b + span;
+    // A contracted group hides its rows, so its summary does not follow at b + span.
+    if (span < 1 || IsContractedNode(b) || summary >= RowCount() || !IsSummaryRow(summary)) continue;
+    double result = 0;
+    calc(this, col, b + 1, b + span - 1, result);
+    WriteCellText(col, summary, FormatFloat(result));
+  }
+}
+
 void TProStringGrid::Group(int col) {
   // Column 0 carries the node glyphs and could not be given back by UnGroup.
   if (col < FixedCols() || col <= 0 || col >= ColCount()) return;

@@ -26,28 +26,16 @@ class TCellNode {
   TColor NodeColor = 0;
   QImage ExpandGlyph, ContractGlyph;
   TNodeType NodeType() const { return nodeType_; }
-  void SetNodeType(TNodeType t) { Store(nodeType_, t); }
+  void SetNodeType(TNodeType t);
   bool ShowTree() const { return showTree_; }
-  void SetShowTree(bool on) { Store(showTree_, on); }
+  void SetShowTree(bool on);
   bool ShowTreeFull() const { return showTreeFull_; }
-  void SetShowTreeFull(bool on) { Store(showTreeFull_, on); }
+  void SetShowTreeFull(bool on);
   TColor TreeColor() const { return treeColor_; }
-  void SetTreeColor(TColor c) { Store(treeColor_, c); }
+  void SetTreeColor(TColor c);
   int NodeIndent() const { return nodeIndent_; }
-  void SetNodeIndent(int n) { Store(nodeIndent_, n); }
-  void Assign(const TCellNode& o) {
-    Color = o.Color;
-    ExpandOne = o.ExpandOne;
-    NodeColor = o.NodeColor;
-    ExpandGlyph = o.ExpandGlyph;
-    ContractGlyph = o.ContractGlyph;
-    nodeType_ = o.nodeType_;
-    showTree_ = o.showTree_;
-    showTreeFull_ = o.showTreeFull_;
-    treeColor_ = o.treeColor_;
-    nodeIndent_ = o.nodeIndent_;
-    if (OnChange) OnChange();
-  }
+  void SetNodeIndent(int n);
+  void Assign(const TCellNode& o);
   std::function<void()> OnChange;
 
  private:

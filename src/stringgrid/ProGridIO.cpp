@@ -451,7 +451,7 @@ QStringList SplitDelimited(QString rest, QChar delim, bool tildes) {
 
 void TProStringGrid::CellTextForLoading(int col, int row, const QString& text) {
   QString value = text;
-  if (OnLoadCell) OnLoadCell(this, col, row, value);
+  if (const TCellSaveLoadEvent& load = OnLoadCell) load(this, col, row, value);
   WriteRawCellText(col, row, value);
 }
 
@@ -509,9 +509,9 @@ void TProStringGrid::LoadDelimitedText(const QString& fileName, bool append, int
   int lastPercent = -1;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < rows[r].size(); ++c) CellTextForLoading(c0 + c, r0 + static_cast<int>(r), rows[r][c]);
-    if (OnFileProgress) {
+    if (const TGridProgressEvent& progress = OnFileProgress) {
       const int percent = static_cast<int>(std::lround(100.0 * static_cast<double>(r + 1) / static_cast<double>(rows.size())));
-      if (percent != lastPercent) OnFileProgress(this, percent);
+      if (percent != lastPercent) progress(this, percent);
       lastPercent = percent;
     }
   }

@@ -238,17 +238,16 @@ bool TProStringGrid::ScrollOnlyKey(int key) {
 
 void TProStringGrid::ClipboardKey(int which) {
   bool allow = true;
+  const TClipboardEvent& ask = which == 0 ? OnClipboardCut : which == 1 ? OnClipboardPaste : OnClipboardCopy;
+  if (ask) ask(this, allow);
   switch (which) {
     case 0:
-      if (OnClipboardCut) OnClipboardCut(this, allow);
       if (allow) CutSelectionToClipboard();
       break;
     case 1:
-      if (OnClipboardPaste) OnClipboardPaste(this, allow);
       if (allow) PasteSelectionFromClipboard();
       break;
     default:
-      if (OnClipboardCopy) OnClipboardCopy(this, allow);
       if (allow) CopySelectionToClipboard();
       break;
   }

@@ -213,7 +213,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     grid::TGridDrawState state;
     ~Finish() {
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
-        p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color));
+        p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color()));
       g.DrawFixedButtonEdge(p, col, row, rect);
       g.DrawCellBorders(p, col, row, rect);
       if (g.printing_) {
@@ -255,10 +255,12 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
 void TProStringGrid::DrawCellBackGround(QPainter& p, int col, int row, const QRect& rect,
                                         grid::TGridDrawState state) {
   const TBackGround& bg = BackGround;
-  const bool gradient = bg.Display == bdGradientHorz || bg.Display == bdGradientVert;
+  const TBackGroundDisplay display = bg.Display;
+  const bool gradient = display == bdGradientHorz || display == bdGradientVert;
   if (bg.Bitmap.isNull() && !gradient) return;
   const bool fixed = IsFixed(col, row) || col < FixedCols() || row < FixedRows();
-  if ((bg.Cells == bcNormal && fixed) || (bg.Cells == bcFixed && !fixed)) return;
+  const TBackGroundCells cells = bg.Cells;
+  if (cells != bcAll && fixed != (cells == bcFixed)) return;
   if ((state & grid::gdSelected) && ShowSelection()) return;
   const TCellProperties* props = CellPropertiesOrNull(BaseCell(col, row).x(), BaseCell(col, row).y());
   const bool ownColour = props && props->BrushColor != clNone;
@@ -683,6 +685,20 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       const int percent = (!ok || max == min) ? 0 : std::clamp((value - min) * 100 / (max - min), 0, 100);
       const QRect bar = r.adjusted(ControlLook.ProgressMarginX, ControlLook.ProgressMarginY,
                                    -ControlLook.ProgressMarginX, -ControlLook.ProgressMarginY);
+      const TControlStyle look = ControlLook.ControlStyle;
+      if (ControlLook.ProgressXP && (look == csWinXP || look == csTheme) && IsThemeActive()) {
+        // The platform style draws the bar and its chunk.
+        QStyleOptionProgressBar opt;
+        opt.initFrom(this);
+        opt.rect = bar;
+        opt.minimum = 0;
+        opt.maximum = 100;
+        opt.progress = percent;
+        opt.textVisible = false;
+        opt.state |= QStyle::State_Horizontal;
+        style()->drawControl(QStyle::CE_ProgressBar, &opt, &p, this);
+        break;
+      }
       const TColor fill = g.GraphicColor != clNone ? g.GraphicColor : ProgressAppearance.CompleteColor;
       const TColor back = g.IconColor != clNone ? g.IconColor
                           : ProgressAppearance.UnCompleteColor != clNone ? ProgressAppearance.UnCompleteColor
@@ -697,10 +713,18 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       QRect br = GetButtonRect(col, row);
       br = br.intersected(MergedCellRect(col, row)).adjusted(1, 1, -2, -2);
       const bool pressed = g.CellBoolean;
+      bool enabled = true;
+      if (!ControlLook.NoDisabledButtonLook) CanEdit(col, row, enabled);
       p.fillRect(br, pressed ? QColor(0xC0, 0xC0, 0xC0) : QColor(0xEC, 0xE9, 0xD8));
-      p.setPen(pressed ? QColor(0x80, 0x80, 0x80) : QColor(0x00, 0x3C, 0x74));
-      p.drawRoundedRect(br, 2, 2);
-      p.setPen(Qt::black);
+      if (ControlLook.FlatButton) {
+        // A flat button has a plain frame: dark when pushed, grey when not.
+        p.setPen(pressed ? QColor(0x40, 0x40, 0x40) : QColor(0x80, 0x80, 0x80));
+        p.drawRect(br.adjusted(0, 0, -1, -1));
+      } else {
+        p.setPen(pressed ? QColor(0x80, 0x80, 0x80) : QColor(0x00, 0x3C, 0x74));
+        p.drawRoundedRect(br, 2, 2);
+      }
+      p.setPen(enabled ? QColor(Qt::black) : ToQColor(clGrayText));
       p.drawText(br.translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter, g.CellText);
       break;
     }

@@ -160,7 +160,8 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
   // The job and its paper.
   platform::print::PrintJob job;
   job.title = ps.JobName.isEmpty() ? ps.TitleText : ps.JobName;
-  if (!ps.UseDefaultOrientation && ps.Orientation == poLandscape) {
+  const TPrinterOrientation orientation = ps.UseDefaultOrientation ? poPortrait : ps.Orientation;
+  if (orientation == poLandscape) {
     std::swap(job.paper.width, job.paper.height);
     job.paper.landscape = true;
   }
@@ -185,7 +186,7 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
     for (TPrintPosition p : top ? std::array{ppTopLeft, ppTopCenter, ppTopRight}
                                 : std::array{ppBottomLeft, ppBottomCenter, ppBottomRight}) {
       int n = 0;
-      for (const Item& it : items) n += it.pos == p ? 1 : 0;
+      for (const Item& it : items) n += it.pos != ppNone && it.pos == p ? 1 : 0;
       most = std::max(most, n);
     }
     return most;
@@ -206,7 +207,8 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
   for (int c = cells.left(); c <= cells.right(); ++c) totalW += widths[c];
   double scale = 1;
   const double fitting = totalW > 0 ? roomW / totalW : 1;
-  switch (ps.FitToPage) {
+  const TFitToPage fit = ps.FitToPage;
+  switch (fit) {
     case fpGrow: scale = std::max(1.0, fitting); break;
     case fpShrink: scale = std::min(1.0, fitting); break;
     case fpAlways: scale = fitting; break;
@@ -217,7 +219,7 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
       scale = allow && offered > 0 ? offered : 1;
       break;
     }
-    default: break;
+    case fpNever: break;
   }
 
   // Bands of columns across and rows down; the fixed ones repeat when asked.
@@ -353,6 +355,7 @@ bool TProStringGrid::PrintTo(platform::print::PrintSink& sink, const QRect& want
       const bool horz = bs == pbSingle || bs == pbDouble || bs == pbHorizontal || bs == pbAroundHorizontal;
       const bool around = bs == pbSingle || bs == pbDouble || bs == pbAround || bs == pbAroundVertical ||
                           bs == pbAroundHorizontal;
+      if (bs == pbNoborder) printed.clear();  // no inner lines either
       for (const auto& [rect, cell] : printed) {
         if (bs == pbCustom) {
           QPen pen = borderPen;

@@ -20,7 +20,8 @@ void TProStringGrid::ConnectScrollHints() {
 
 void TProStringGrid::ScrollThumbMoved(Qt::Orientation bar, int value) {
   const bool vertical = bar == Qt::Vertical;
-  const bool wanted = ScrollHints == shBoth || ScrollHints == (vertical ? shVertical : shHorizontal);
+  const TScrollHintType hints = ScrollHints;
+  const bool wanted = hints == shBoth || hints == (vertical ? shVertical : shHorizontal);
   if (!wanted) return;
   QScrollBar* sb = vertical ? verticalScrollBar() : horizontalScrollBar();
   const int range = std::max(1, sb->maximum() - sb->minimum());
@@ -29,7 +30,7 @@ void TProStringGrid::ScrollThumbMoved(Qt::Orientation bar, int value) {
   const int at = static_cast<int>(static_cast<long long>(value - sb->minimum()) * std::max(0, span) / range) +
                  (vertical ? FixedRows() : FixedCols());
   QString text = (vertical ? QStringLiteral("Row : ") : QStringLiteral("Col : ")) + QString::number(at);
-  if (OnScrollHint) OnScrollHint(this, at, text);
+  if (const TScrollHintEvent& ask = OnScrollHint) ask(this, at, text);
   scrollHintText_ = text;
   scrollHintShown_ = true;
   hintWindow_->OfficeHint = nullptr;
@@ -264,7 +265,7 @@ void TProStringGrid::DragScrollTick() {
   if (dragScrollTimer_) dragScrollTimer_->setInterval(DragScrollOptions.RepeatDelay);
   bool canScroll = true;
   int dirs = dragScrollDirs_;
-  if (OnDragScroll) OnDragScroll(this, TopRow(), LeftCol(), dirs, canScroll);
+  if (const TDragScrollEvent& ask = OnDragScroll) ask(this, TopRow(), LeftCol(), dirs, canScroll);
   if (!canScroll) return;
   if ((dirs & 1) && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
   if ((dirs & 2) && VisibleRowCount() + TopRow() < RowCount()) SetTopRow(TopRow() + 1);

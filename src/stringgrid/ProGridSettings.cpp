@@ -58,4 +58,84 @@ void TControlLook::Assign(const TControlLook& o) {
   FixedDropDownButton = fixedDrop;
 }
 
+void TBands::Changed(bool repaint) {
+  if (repaint && OnChange) OnChange();
+}
+
+void TBands::SetActive(bool on) {
+  active_ = on;
+  Changed(true);
+}
+
+void TBands::SetPrimaryColor(TColor c) {
+  primaryColor_ = c;
+  Changed(active_);
+}
+
+void TBands::SetSecondaryColor(TColor c) {
+  secondaryColor_ = c;
+  Changed(active_);
+}
+
+void TBands::SetPrimaryLength(int n) {
+  primaryLength_ = n;
+  totalLength_ = primaryLength_ + secondaryLength_;
+  Changed(active_);
+}
+
+void TBands::SetSecondaryLength(int n) {
+  secondaryLength_ = n;
+  totalLength_ = primaryLength_ + secondaryLength_;
+  Changed(active_);
+}
+
+int TBands::TotalLength() const { return totalLength_; }
+
+void TBands::Assign(const TBands& o) {
+  active_ = o.active_;
+  primaryColor_ = o.primaryColor_;
+  primaryLength_ = o.primaryLength_;
+  secondaryColor_ = o.secondaryColor_;
+  secondaryLength_ = o.secondaryLength_;
+  Print = o.Print;
+}
+
+void TShowModified::SetColor(TColor c) {
+  color_ = c;
+  if (OnChange) OnChange();
+}
+
+void TShowModified::Assign(const TShowModified& o) {
+  color_ = o.color_;
+  Enabled = o.Enabled;
+}
+
+void TGridProgressAppearance::Assign(const TGridProgressAppearance& o) {
+  auto change = OnChange;
+  *this = o;
+  OnChange = change;
+  if (OnChange) OnChange();
+}
+
+void THTMLSettings::Assign(const THTMLSettings& o) {
+  BorderSize = o.BorderSize;
+  CellSpacing = o.CellSpacing;
+  CellPadding = o.CellPadding;
+  Width = o.Width;
+  SaveColor = o.SaveColor;
+  SaveFonts = o.SaveFonts;
+  XHTML = o.XHTML;
+  ConvertSpecialChars = o.ConvertSpecialChars;
+  AutoPreview = o.AutoPreview;
+  NonBreakingText = o.NonBreakingText;
+  FooterFile = o.FooterFile;
+  HeaderFile = o.HeaderFile;
+  TableStyle = o.TableStyle;
+  PrefixTag = o.PrefixTag;
+  SuffixTag = o.SuffixTag;
+  ColWidths = o.ColWidths;
+}
+
+void TPrintSettings::Assign(const TPrintSettings& o) { *this = o; }
+
 }  // namespace stringgrid

@@ -144,33 +144,40 @@ struct TBackGround {
 class TBands {
  public:
   bool Active() const { return active_; }
-  void SetActive(bool on) { active_ = on; Changed(true); }
+  void SetActive(bool on);
   bool Print = false;
   TColor PrimaryColor() const { return primaryColor_; }
-  void SetPrimaryColor(TColor c) { primaryColor_ = c; Changed(active_); }
+  void SetPrimaryColor(TColor c);
   TColor SecondaryColor() const { return secondaryColor_; }
-  void SetSecondaryColor(TColor c) { secondaryColor_ = c; Changed(active_); }
+  void SetSecondaryColor(TColor c);
   int PrimaryLength() const { return primaryLength_; }
-  void SetPrimaryLength(int n) { primaryLength_ = n; totalLength_ = primaryLength_ + secondaryLength_; Changed(active_); }
+  void SetPrimaryLength(int n);
   int SecondaryLength() const { return secondaryLength_; }
-  void SetSecondaryLength(int n) { secondaryLength_ = n; totalLength_ = primaryLength_ + secondaryLength_; Changed(active_); }
-  int TotalLength() const { return totalLength_; }
-  void Assign(const TBands& o) {
-    active_ = o.active_; primaryColor_ = o.primaryColor_; primaryLength_ = o.primaryLength_;
-    secondaryColor_ = o.secondaryColor_; secondaryLength_ = o.secondaryLength_; Print = o.Print;
-  }
+  void SetSecondaryLength(int n);
+  // The period of the band pattern in rows.
+  int TotalLength() const;
+  // The total length is not recomputed.
+  void Assign(const TBands& o);
   std::function<void()> OnChange;
 
  private:
-  void Changed(bool repaint) { if (repaint && OnChange) OnChange(); }
+  void Changed(bool repaint);
   bool active_ = false;
   TColor primaryColor_ = clInfoBk, secondaryColor_ = clWindow;
   int primaryLength_ = 1, secondaryLength_ = 1, totalLength_ = 2;
 };
 
-struct TShowModified {
+// The mark of rows the user changed; the grid repaints through OnChange.
+class TShowModified {
+ public:
   bool Enabled = false;
-  TColor Color = 0x00FFFF;
+  TColor Color() const { return color_; }
+  void SetColor(TColor c);
+  void Assign(const TShowModified& o);
+  std::function<void()> OnChange;
+
+ private:
+  TColor color_ = 0x00FFFF;
 };
 
 class TGridProgressAppearance {
@@ -192,12 +199,7 @@ class TGridProgressAppearance {
     this->*field = value;
     if (OnChange) OnChange();
   }
-  void Assign(const TGridProgressAppearance& o) {
-    auto change = OnChange;
-    *this = o;
-    OnChange = change;
-    if (OnChange) OnChange();
-  }
+  void Assign(const TGridProgressAppearance& o);
 };
 
 struct THTMLSettings {
@@ -206,6 +208,7 @@ struct THTMLSettings {
        AutoPreview = false, NonBreakingText = false;
   QString FooterFile, HeaderFile, TableStyle, PrefixTag, SuffixTag;
   std::vector<int> ColWidths;
+  void Assign(const THTMLSettings& o);
 };
 
 enum TPrintPosition { ppNone, ppTopLeft, ppTopRight, ppTopCenter, ppBottomLeft, ppBottomRight, ppBottomCenter };
@@ -236,7 +239,7 @@ struct TPrintSettings {
       TitleSpacing = 0, PageNumberOffset = 0, MaxPagesOffset = 0, FixedWidth = 0, FixedHeight = 0;
   bool RepeatFixedRows = false, RepeatFixedCols = false, UseFixedHeight = false, UseFixedWidth = false,
        NoAutoSize = false, NoAutoSizeRow = false, PrintGraphics = false, UseDefaultOrientation = false;
-  void Assign(const TPrintSettings& o) { *this = o; }
+  void Assign(const TPrintSettings& o);
 };
 
 }  // namespace stringgrid

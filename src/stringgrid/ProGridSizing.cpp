@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridEditors.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
 
@@ -43,7 +44,8 @@ void TProStringGrid::StretchColumn(int index) {
 namespace {
 
 std::unique_ptr<QSettings> ColumnStore(const TColumnSize& cs) {
-  if (cs.Location == clIniFile) return std::make_unique<QSettings>(cs.Key, QSettings::IniFormat);
+  const TColumnSizeLocation where = cs.Location;
+  if (where == clIniFile) return std::make_unique<QSettings>(cs.Key, QSettings::IniFormat);
   QString key = cs.Key;
   key.replace('\\', '/');
   return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, key);
@@ -75,11 +77,11 @@ void TProStringGrid::LoadColumnSizes() {
 }
 
 void TProStringGrid::UpdateColumnSize(int col, int& width) {
-  if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, width);
+  if (const TUpdateColumnSizeEvent& ask = OnUpdateColumnSize) ask(this, col, width);
 }
 
 void TProStringGrid::UpdateAutoColumnSize(int col, int& width) {
-  if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, width);
+  if (const TUpdateColumnSizeEvent& ask = OnUpdateColumnSize) ask(this, col, width);
 }
 
 void TProStringGrid::NoteSizingStart() {
@@ -98,7 +100,7 @@ void TProStringGrid::UserColumnSized(int col) {
         SetColWidths(c, static_cast<int>(std::lround(sizeStartWidths_[static_cast<size_t>(c)] * f)));
     }
   }
-  if (OnEndColumnSize) OnEndColumnSize(this, col);
+  if (const TEndColumnSizeEvent& done = OnEndColumnSize) done(this, col);
   int width = ColWidths(col);
   UpdateColumnSize(col, width);
   if (width != ColWidths(col)) SetColWidths(col, width);
@@ -115,7 +117,7 @@ void TProStringGrid::UserRowSized(int row) {
         SetRowHeights(r, static_cast<int>(std::lround(sizeStartHeights_[static_cast<size_t>(r)] * f)));
     }
   }
-  if (OnEndRowSize) OnEndRowSize(this, row);
+  if (const TEndRowSizeEvent& done = OnEndRowSize) done(this, row);
   UpdateCellControls();
 }
 
@@ -244,6 +246,13 @@ QSize TProStringGrid::MeasureStoredText(int col, int row, bool wrap) const {
     const auto r = RenderHtmlText(nullptr, text, QRect(0, 0, wrap ? avail : 100000, 100000), f.font,
                                   Qt::black, params);
     return {r.width + 2, r.height};
+  }
+  if (DetectCellTextKind(text, true) == ctkRtf) {
+    // Laid out by the hidden measuring editor, in the cell's font for text without its own.
+    TProRichEdit* m = const_cast<TProStringGrid*>(this)->RichMeasurer();
+    m->document()->setDefaultFont(f.font);
+    m->Measure(text, avail, wrap);
+    return {m->ReqWidth() + 2 * CellPaddingX, m->ReqHeight() + 2 * CellPaddingY};
   }
   if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);
   const QFontMetrics fm(f.font);

@@ -192,7 +192,10 @@ int TProStringGrid::CompareCells(int col, int row1, int row2, TSortDirection dir
     const bool b1 = s1.trimmed().isEmpty(), b2 = s2.trimmed().isEmpty();
     if (b1 != b2) {
       int r = b1 ? -1 : 1;
-      if (SortSettings.BlankPos == blLast) r = -r;
+      switch (SortSettings.BlankPos) {
+        case blFirst: break;
+        case blLast: r = -r; break;
+      }
       return direction == sdAscending ? r : -r;
     }
   }
@@ -617,10 +620,11 @@ void TProStringGrid::CalcFooter(int col) {
       case 3: value = QString::number(hidden + RowCount() - FixedRows() - 1); break;
       case 4: value = FormatFloat(ColumnMin(c, FixedRows(), last)); break;
       case 5: value = FormatFloat(ColumnMax(c, FixedRows(), last)); break;
-      case 7:
-        if (OnFooterCalc) OnFooterCalc(this, c, hidden + RowCount() - 1, value);
-        else if (FloatingFooter.OnCalcFooter) FloatingFooter.OnCalcFooter(this, c, hidden + RowCount() - 1, value);
+      case 7: {
+        const TCalcFooterEvent& calc = OnFooterCalc ? OnFooterCalc : FloatingFooter.OnCalcFooter;
+        if (calc) calc(this, c, hidden + RowCount() - 1, value);
         break;
+      }
       default: continue;
     }
     WriteRawCellText(c, footer, value);

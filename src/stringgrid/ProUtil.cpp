@@ -19,6 +19,10 @@ TextLocale TextLocale::Current() {
   return loc;
 }
 
+int LargerOf(int a, int b) { return a > b ? a : b; }
+
+int SmallerOf(int a, int b) { return a < b ? a : b; }
+
 int ClampToLimits(int value, int min, int max) {
   if (min == max) return value;
   int result = value;

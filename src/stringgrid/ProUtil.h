@@ -25,8 +25,8 @@ struct TextLocale {
 };
 
 int ClampToLimits(int value, int min, int max);
-inline int LargerOf(int a, int b) { return a > b ? a : b; }
-inline int SmallerOf(int a, int b) { return a < b ? a : b; }
+int LargerOf(int a, int b);
+int SmallerOf(int a, int b);
 TColor HalfBrightColor(TColor color);
 // The grid rectangle is (left col, top row, right col, bottom row).
 bool GridRectContains(const QRect& gridRect, int col, int row);

@@ -32,4 +32,18 @@ bool IsThemeActive() {
 
 bool HasVistaApi() { return false; }
 
+int RestyleComponents(QObject* root, int style) {
+  if (!root) return 0;
+  int count = 0;
+  QList<QObject*> all = root->findChildren<QObject*>();
+  all.prepend(root);
+  for (QObject* o : all) {
+    if (auto* styled = dynamic_cast<ProStyleIF*>(o)) {
+      styled->SetComponentStyle(style);
+      ++count;
+    }
+  }
+  return count;
+}
+
 }  // namespace stringgrid

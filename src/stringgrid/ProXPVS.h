@@ -2,6 +2,8 @@
 // Access to the platform's visual style: whether styled drawing is available and active, the
 // platform generation tests, and the component-style interface a style manager restyles
 // controls through.
+class QObject;
+
 namespace stringgrid {
 
 // Looks the platform style up once at start-up; false when no application style exists.
@@ -24,5 +26,9 @@ class ProStyleIF {
   virtual ~ProStyleIF() = default;
   virtual void SetComponentStyle(int style) = 0;
 };
+
+// Gives every control under `root` (and root itself) that can be restyled the style number;
+// returns how many took it.
+int RestyleComponents(QObject* root, int style);
 
 }  // namespace stringgrid

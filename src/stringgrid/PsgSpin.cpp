@@ -328,7 +328,12 @@ void TPsgSpinEdit::SetSpinTransparent(bool on) {
 
 void TPsgSpinEdit::SetEditAlign(TEditAlign a) {
   align_ = a;
-  const Qt::Alignment h = a == eaLeft ? Qt::AlignLeft : a == eaCenter ? Qt::AlignHCenter : Qt::AlignRight;
+  Qt::Alignment h = Qt::AlignLeft;
+  switch (a) {
+    case eaLeft: h = Qt::AlignLeft; break;
+    case eaRight: h = Qt::AlignRight; break;
+    case eaCenter: h = Qt::AlignHCenter; break;
+  }
   setAlignment(h | Qt::AlignVCenter);
 }
 

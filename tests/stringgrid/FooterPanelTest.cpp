@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 
@@ -223,6 +224,50 @@ TEST(GridButton, GroupsChecksAndDropDown) {
   EXPECT_EQ(dropClicks, 0);
   QTest::mouseClick(&drop, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(dropClicks, 1);
+  // The drop-down part pops the menu up under the button; a menu that goes is forgotten.
+  auto* menu = new QMenu;
+  menu->addAction(QStringLiteral("一"));
+  drop.SetDropDownMenu(menu);
+  QTest::mouseClick(&drop, Qt::LeftButton, {}, QPoint(55, 10));
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(dropped, 2);
+  delete menu;
+  EXPECT_EQ(drop.DropDownMenu(), nullptr);
+  QTest::mouseClick(&drop, Qt::LeftButton, {}, QPoint(55, 10));
+  EXPECT_EQ(dropped, 3);
+}
+
+// A right-to-left parent puts the glyph after the caption, unless the button keeps its own way.
+TEST(GridButton, ParentBiDiModeFollowsOrKeepsTheDirection) {
+  QWidget parent;
+  parent.resize(200, 60);
+  QImage glyph(8, 8, QImage::Format_ARGB32);
+  glyph.fill(Qt::red);
+  TProGridButton follows(&parent), keeps(&parent);
+  for (TProGridButton* b : {&follows, &keeps}) {
+    b->SetCaption(QStringLiteral("Go"));
+    b->SetGlyph(glyph);
+  }
+  follows.setGeometry(0, 0, 90, 23);
+  keeps.setGeometry(100, 0, 90, 23);
+  keeps.SetParentBiDiMode(false);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  auto glyphX = [](TProGridButton& b) {
+    const QImage img = b.grab().toImage();
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, img.height() / 2) == QColor(Qt::red)) return x;
+    return -1;
+  };
+  const int before = glyphX(follows);
+  ASSERT_GE(before, 0);
+  EXPECT_LT(before, 45);
+  parent.setLayoutDirection(Qt::RightToLeft);
+  EXPECT_TRUE(follows.ParentBiDiMode());
+  EXPECT_GT(glyphX(follows), 45);
+  EXPECT_LT(glyphX(keeps), 45);
+  keeps.SetParentBiDiMode(true);
+  EXPECT_GT(glyphX(keeps), 45);
 }
 
 TEST(GridButton, GlyphsPresetsAndPaint) {

@@ -68,6 +68,13 @@ TEST(GridHooks, FontAndProgressLookChangesRepaint) {
   EXPECT_GT(InkBox(s.grid.viewport()->grab().toImage(), head).height(), before + 2);
   EXPECT_GT(s.PaintsAfter([&] { s.grid.SetFixedFont(big); }), 0);
   EXPECT_GT(s.PaintsAfter([&] { s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteColor, TColor(clBlue)); }), 0);
+  EXPECT_EQ(s.PaintsAfter([&] { s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteColor, TColor(clBlue)); }), 0);
+  // A new colour of the modified mark shows at once on a marked row.
+  s.grid.ShowModified.Enabled = true;
+  s.grid.SetRowModified(2, true);
+  EXPECT_GT(s.PaintsAfter([&] { s.grid.ShowModified.SetColor(0xFF00FF); }), 0);
+  const QRect mark = s.Cell(0, 2);
+  EXPECT_EQ(s.grid.viewport()->grab().toImage().pixelColor(mark.right() - 1, mark.center().y()), QColor(255, 0, 255));
 }
 
 TEST(GridHooks, CustomCellSizeWidensAnAutoSizedColumn) {
@@ -116,6 +123,44 @@ TEST(GridHooks, RichEditorSelectionIsReported) {
   QTest::keyClick(rich, Qt::Key_End);
   QTest::keyClick(rich, Qt::Key_Left, Qt::ShiftModifier);
   EXPECT_GE(moves, 1);
+}
+
+// Rich cells are measured by their laid-out text, not by the markup they are stored as; while
+// typing, text that needs more room grows the row.
+TEST(GridHooks, RichCellsMeasureAndGrowWhileTyping) {
+  Shown s;
+  const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ab\\par cd\\par ef}";
+  s.grid.WriteCellText(1, 1, rtf);
+  s.grid.AutoSizeColumn(1);
+  const QFontMetrics fm(s.grid.font());
+  EXPECT_LT(s.grid.ColWidths(1), fm.horizontalAdvance(rtf) / 2);
+  s.grid.AutoSizeRow(1);
+  EXPECT_GE(s.grid.RowHeights(1), 3 * fm.height());
+
+  s.grid.SetGridOptions(s.grid.GridOptions() | grid::goEditing);
+  s.grid.SetColWidths(2, 60);
+  s.grid.SizeWhileTyping.Height = true;
+  s.grid.OnGetEditorType = [](TProStringGrid*, int, int, TEditorType& kind) { kind = edRichEdit; };
+  std::vector<int> sized;
+  s.grid.OnEndRowSize = [&](TProStringGrid*, int row) { sized.push_back(row); };
+  s.grid.FocusCell(2, 2);
+  const int before = s.grid.RowHeights(2);
+  QTest::keyClick(&s.grid, Qt::Key_F2);
+  auto* rich = qobject_cast<QTextEdit*>(s.grid.ActiveControl());
+  ASSERT_NE(rich, nullptr);
+  QTest::keyClicks(rich, "one two three four five six");
+  EXPECT_GT(s.grid.RowHeights(2), before + fm.height());
+  ASSERT_FALSE(sized.empty());
+  EXPECT_EQ(sized.back(), 2);
+  EXPECT_GE(rich->height(), s.grid.RowHeights(2) - 1);
+  // Without the option the row keeps its height.
+  QTest::keyClick(rich, Qt::Key_Escape);
+  s.grid.SizeWhileTyping.Height = false;
+  s.grid.FocusCell(2, 3);
+  const int plain = s.grid.RowHeights(3);
+  QTest::keyClick(&s.grid, Qt::Key_F2);
+  QTest::keyClicks(qobject_cast<QTextEdit*>(s.grid.ActiveControl()), "one two three four five six");
+  EXPECT_EQ(s.grid.RowHeights(3), plain);
 }
 
 TEST(GridHooks, DragPictureKeepsTheFixedLine) {

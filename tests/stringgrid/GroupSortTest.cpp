@@ -37,6 +37,14 @@ void Fill(TProStringGrid& g, int col, const QStringList& values) {
   for (int i = 0; i < values.size(); ++i) g.WriteCellText(col, g.FixedRows() + i, values[i]);
 }
 
+// Kinds A, A, B, B, B, C in column 2 beside the numbers 1 to 6 in column 3.
+void FillKinds(TProStringGrid& g) {
+  g.SetColCount(4);
+  g.SetRowCount(7);
+  Fill(g, 2, {"A", "A", "B", "B", "B", "C"});
+  Fill(g, 3, {"1", "2", "3", "4", "5", "6"});
+}
+
 }  // namespace
 
 // A footer, fixed or floating, stays the last row whatever the direction.
@@ -248,10 +256,7 @@ TEST(Sorting, CurrentRowFollowsItsContents) {
 
 TEST(Grouping, GroupsWithSummariesAndBack) {
   TProStringGrid g;
-  g.SetColCount(4);
-  g.SetRowCount(7);
-  Fill(g, 2, {"A", "A", "B", "B", "B", "C"});
-  Fill(g, 3, {"1", "2", "3", "4", "5", "6"});
+  FillKinds(g);
   g.WriteCellText(2, 0, "kind");
   g.SetColWidths(2, 77);
   g.Grouping.Summary = true;
@@ -274,6 +279,29 @@ TEST(Grouping, GroupsWithSummariesAndBack) {
   EXPECT_EQ(Column(g, 2), QStringList({"A", "A", "B", "B", "B", "C"}));
   EXPECT_EQ(Column(g, 3), QStringList({"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(g.NodeCount(), 0);
+}
+
+// Each group's summary row takes what OnGroupCalc makes of that group's rows; a contracted
+// group is left alone.
+TEST(Grouping, CustomCalcFillsSummaryRows) {
+  TProStringGrid g;
+  FillKinds(g);
+  g.Grouping.Summary = true;
+  g.Group(2);
+  std::vector<std::pair<int, int>> ranges;
+  g.OnGroupCalc = [&](TProStringGrid* grid, int col, int from, int to, double& result) {
+    ranges.emplace_back(from, to);
+    result = grid->ColumnSum(col, from, to) * 10;
+  };
+  g.GroupCustomCalc(2);
+  EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{2, 3}, {6, 8}, {11, 11}}));
+  EXPECT_EQ(g.ReadCellText(2, 4), "30.00");
+  EXPECT_EQ(g.ReadCellText(2, 9), "120.00");
+  EXPECT_EQ(g.ReadCellText(2, 12), "60.00");
+  g.ContractNode(1);
+  ranges.clear();
+  g.GroupCustomCalc(2);
+  EXPECT_EQ(ranges.size(), 2u);
 }
 
 TEST(Grouping, GlyphClicksTurnNodesAndAskFirst) {

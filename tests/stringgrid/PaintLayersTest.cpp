@@ -99,7 +99,7 @@ TEST(PaintLayers, BordersModifiedMarksAndDrawEvents) {
   EXPECT_EQ(s.Pixel(QPoint(c.left(), c.center().y())), QColor(0, 0, 255));
   EXPECT_EQ(s.Pixel(QPoint(c.right() - 1, c.center().y())), QColor(255, 0, 255));
 
-  s.grid.ShowModified.Color = 0x00FF00;
+  s.grid.ShowModified.SetColor(0x00FF00);
   s.grid.SetRowModified(3, true);
   const QRect m = s.Cell(0, 3);
   EXPECT_NE(s.Pixel(QPoint(m.right() - 2, m.center().y())), QColor(0, 255, 0));  // not enabled
@@ -243,7 +243,14 @@ TEST(Looks, LookSetterComponentStylesAndSchemes) {
   s.grid.SetComponentStyle(8);
   EXPECT_EQ(s.grid.SelectionTextColor, 0u);
   EXPECT_EQ(s.grid.SelectionColor, 0x123456u);
-  s.grid.SetComponentStyle(2);
+  // A style walk over the window reaches the grid (and only restylable controls).
+  QWidget holder;
+  s.grid.setParent(&holder);
+  s.grid.show();
+  new QWidget(&holder);
+  holder.resize(520, 300);
+  holder.show();
+  EXPECT_EQ(RestyleComponents(&holder, 2), 1);
   // The fixed cells take the olive gradient: its top starts at $CFF0EA.
   const QRect h = s.Cell(2, 0);
   const QColor top = s.Pixel(QPoint(h.center().x(), h.top() + 1));
@@ -251,6 +258,7 @@ TEST(Looks, LookSetterComponentStylesAndSchemes) {
   EXPECT_NEAR(top.green(), 0xF0, 6);
   EXPECT_NEAR(top.blue(), 0xCF, 6);
   EXPECT_EQ(s.grid.SearchFooter.Color(), 0xCFF0EAu);
+  s.grid.setParent(nullptr);
 
   // This desktop offers no colour scheme: the plain colours apply.
   EXPECT_EQ(s.grid.GetXPColorScheme(), 0);
@@ -277,4 +285,41 @@ TEST(Looks, ControlStyleDrawsCheckBoxesAsSet) {
   const QImage plain = s.grid.viewport()->grab().toImage();
   EXPECT_NE(themed.copy(c), plain.copy(c));
   EXPECT_NE(themed.pixelColor(inBox), QColor(Qt::red));
+}
+
+// Cell buttons: greyed captions where the cell cannot be edited (unless NoDisabledButtonLook),
+// a plain frame with FlatButton; progress bars through the platform style with ProgressXP.
+TEST(Looks, CellButtonsAndProgressBarsFollowTheControlLook) {
+  Shown s;
+  s.grid.SetColWidths(2, 90);
+  s.grid.AddButton(2, 2, 80, 18, QStringLiteral("WWWW"));
+  const QRect br = s.grid.GetButtonRect(2, 2).intersected(s.grid.MergedCellRect(2, 2)).adjusted(1, 1, -2, -2);
+  auto darkest = [&] {
+    s.grid.viewport()->repaint();
+    const QImage img = s.grid.viewport()->grab().toImage();
+    int least = 255;
+    for (int y = br.top() + 3; y < br.bottom() - 2; ++y)
+      for (int x = br.left() + 3; x < br.right() - 2; ++x) least = std::min(least, qGray(img.pixel(x, y)));
+    return least;
+  };
+  EXPECT_GT(darkest(), 60);  // no editing: the caption is greyed
+  s.grid.ControlLook.NoDisabledButtonLook = true;
+  EXPECT_LT(darkest(), 40);
+  const QPoint topEdge(br.center().x(), br.top());
+  EXPECT_EQ(s.Pixel(topEdge), QColor(0x00, 0x3C, 0x74));
+  s.grid.ControlLook.FlatButton = true;
+  EXPECT_EQ(s.Pixel(topEdge), QColor(0x80, 0x80, 0x80));
+
+  s.grid.AddProgress(1, 3);
+  s.grid.WriteCellText(1, 3, "100");
+  const QRect bar = s.Cell(1, 3);
+  auto reds = [&] {
+    s.grid.viewport()->repaint();
+    return CountColour(s.grid.viewport()->grab().toImage(), bar, QColor(255, 0, 0));
+  };
+  EXPECT_GT(reds(), 20);  // the grid's own bar in CompleteColor
+  s.grid.ControlLook.ProgressXP = true;
+  EXPECT_EQ(reds(), 0);
+  s.grid.ControlLook.ControlStyle = csClassic;  // only the XP and theme looks use the style
+  EXPECT_GT(reds(), 20);
 }
