@@ -9,7 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "SkinFixture.h"
+#include "SkinnedFormFixture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -24,40 +24,20 @@ using namespace platform::ui;
 
 namespace {
 
-class SkinOverlayTest : public ::testing::Test {
+class SkinOverlayTest : public skintest::SkinnedFormTest {
  protected:
-  void SetUp() override {
-    login = Application::Instance().CreateForm<TForm>();
-    engine = new TskSkinEngine(login);
-    form = Application::Instance().CreateForm<TForm>();
-    form->SetClientWidth(360);
-    form->SetClientHeight(260);
-  }
-  void TearDown() override { Application::Reset(); }
-  void SkinOn() {
-    engine->SkinForm(form);
-    form->Show();
-    engine->SetSkinFile(files.Shipped(2));
-    engine->SetActive(true);
-    QCoreApplication::processEvents();
-  }
+  SkinOverlayTest() : SkinnedFormTest(2, 260) {}
   template <class Painter>
   Painter* PainterOf(QWidget* control) {
     for (TskSkinControl* p : engine->FindSkinWindow(form)->Painters)
       if (p->Control() == control) return dynamic_cast<Painter*>(p);
     return nullptr;
   }
-  static QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
   // Where a real scroll bar lies in the overlay's parent.
   static QRect Under(QScrollBar* bar, QWidget* overlay) {
     return QRect(bar->mapTo(overlay->parentWidget(), QPoint(0, 0)), bar->size());
   }
   QColor Track() const { return engine->GetSkinColor(SKIN2_SCROLLBARCOLOR); }
-
-  skintest::SkinFiles files;
-  TForm* login = nullptr;
-  TskSkinEngine* engine = nullptr;
-  TForm* form = nullptr;
 };
 
 QString Lines(int n, int width) {

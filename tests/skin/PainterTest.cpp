@@ -26,7 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "SkinFixture.h"
+#include "SkinnedFormFixture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -44,23 +44,9 @@ using namespace platform::ui;
 
 namespace {
 
-class SkinPainterTest : public ::testing::Test {
+class SkinPainterTest : public skintest::SkinnedFormTest {
  protected:
-  void SetUp() override {
-    login = Application::Instance().CreateForm<TForm>();
-    engine = new TskSkinEngine(login);
-    form = Application::Instance().CreateForm<TForm>();
-    form->SetClientWidth(360);
-    form->SetClientHeight(240);
-  }
-  void TearDown() override { Application::Reset(); }
-  void SkinOn() {
-    engine->SkinForm(form);
-    form->Show();
-    engine->SetSkinFile(files.Shipped(1));
-    engine->SetActive(true);
-    QCoreApplication::processEvents();
-  }
+  SkinPainterTest() : SkinnedFormTest(1, 240) {}
   TskSkinControl* PainterOf(QWidget* window, QWidget* control) {
     TskSkinWindow* w = engine->FindSkinWindow(window);
     if (!w) return nullptr;
@@ -83,12 +69,6 @@ class SkinPainterTest : public ::testing::Test {
     return out;
   }
   static QList<QRgb> Edge(QWidget* w) { return Column(Grab(w), 2); }
-  static QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-  skintest::SkinFiles files;
-  TForm* login = nullptr;
-  TskSkinEngine* engine = nullptr;
-  TForm* form = nullptr;
 };
 
 }  // namespace
