@@ -51,15 +51,22 @@ QStringList ShownMenu() {
   return texts;
 }
 
-TEST(GridPopupMenus, RightClickShowsTheColumnsMenuOrTheGridsAndTheEventDecides) {
+// A shown grid with a menu of its own and one of its first column.
+class GridPopupMenus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowAt(*grid, 0);
+    gridMenu.Items()->Add(new platform::ui::TMenuItem(&gridMenu, "刷新"));
+    titleMenu.Items()->Add(new platform::ui::TMenuItem(&titleMenu, "按书名排序"));
+    grid->SetPopupMenu(&gridMenu);
+    grid->ColumnAt(0)->SetPopupMenu(&titleMenu);
+  }
   BookList books;
-  auto grid = MakeGrid(&books.source, 520, 200);
-  ShowAt(*grid, 0);
+  std::unique_ptr<TDBGridGx> grid = MakeGrid(&books.source, 520, 200);
   platform::ui::TPopupMenu gridMenu, titleMenu;
-  gridMenu.Items()->Add(new platform::ui::TMenuItem(&gridMenu, "刷新"));
-  titleMenu.Items()->Add(new platform::ui::TMenuItem(&titleMenu, "按书名排序"));
-  grid->SetPopupMenu(&gridMenu);
-  grid->ColumnAt(0)->SetPopupMenu(&titleMenu);
+};
+
+TEST_F(GridPopupMenus, RightClickShowsTheColumnsMenuOrTheGridsAndTheEventDecides) {
   const int top = grid->TopDataOffset();
   bool handled = false;
   QPoint asked;
@@ -98,15 +105,7 @@ TEST(GridPopupMenus, RightClickShowsTheColumnsMenuOrTheGridsAndTheEventDecides) 
   EXPECT_TRUE(ShownMenu().isEmpty());
 }
 
-TEST(GridPopupMenus, TheMenuKeyAndShiftF10AskLikeARightClickOnTheCurrentCell) {
-  BookList books;
-  auto grid = MakeGrid(&books.source, 520, 200);
-  ShowAt(*grid, 0);
-  platform::ui::TPopupMenu gridMenu, titleMenu;
-  gridMenu.Items()->Add(new platform::ui::TMenuItem(&gridMenu, "刷新"));
-  titleMenu.Items()->Add(new platform::ui::TMenuItem(&titleMenu, "按书名排序"));
-  grid->SetPopupMenu(&gridMenu);
-  grid->ColumnAt(0)->SetPopupMenu(&titleMenu);
+TEST_F(GridPopupMenus, TheMenuKeyAndShiftF10AskLikeARightClickOnTheCurrentCell) {
   QPoint asked(-1, -1);
   int asks = 0;
   grid->OnContextPopup = [&](QObject*, QPoint pos, bool&) {

@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers the designer's dialogs share: named controls and the OK/Cancel pair.
 #include <QListWidget>
+#include <QPainter>
+#include <QWidget>
+#include <functional>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -27,6 +30,21 @@ inline void OkCancel(platform::ui::TForm& form, int clientWidth, int top, platfo
   (*cancel)->SetKind(bkCancel);
   (*cancel)->SetCaption(Lang(55001, "取消"));
 }
+
+// A paint box: its painting is the window's own handler.
+class TPaintBox : public QWidget {
+ public:
+  TPaintBox(QWidget* parent, std::function<void(QPainter&)> paint) : QWidget(parent), paint_(std::move(paint)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    paint_(p);
+  }
+
+ private:
+  std::function<void(QPainter&)> paint_;
+};
 
 inline QString CurrentText(const QListWidget* list) {
   return list->currentItem() ? list->currentItem()->text() : QString();

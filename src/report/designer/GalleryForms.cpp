@@ -21,21 +21,6 @@ QString GalleryFolder() { return platform::ProgramPath(QStringLiteral("report"))
 
 namespace {
 
-// The picture's paint box: its painting is the editor's PB1Paint.
-class PictureBox : public QWidget {
- public:
-  PictureBox(QWidget* parent, std::function<void(QPainter&)> paint) : QWidget(parent), paint_(std::move(paint)) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    paint_(p);
-  }
-
- private:
-  std::function<void(QPainter&)> paint_;
-};
-
 report::TrpGraphic Bitmap(const QImage& image) {
   QBuffer bmp;
   bmp.open(QIODevice::WriteOnly);
@@ -54,7 +39,7 @@ TrpGEditorForm::TrpGEditorForm() {
   SetClientWidth(336);
   SetClientHeight(282);
   auto* box = Named<TGroupBox>("GroupBox1", Client(), 8, 8, 233, 229);
-  PB1 = new PictureBox(box, [this](QPainter& canvas) { PB1Paint(canvas); });
+  PB1 = new TPaintBox(box, [this](QPainter& canvas) { PB1Paint(canvas); });
   PB1->setObjectName(QStringLiteral("PB1"));
   PB1->setGeometry(8, 16, 217, 205);
   Button3 = Named<TButton>("Button3", Client(), 250, 16, 78, 25, Lang(53462, "装入(&L)..."));

@@ -6,6 +6,7 @@
 #include "report/PictureView.h"
 #include "report/designer/DesignSurface.h"
 #include "report/designer/DesignerForm.h"
+#include "report/designer/DialogKit.h"
 #include "report/designer/PropText.h"
 
 namespace report::designer {
@@ -14,43 +15,30 @@ using namespace platform::ui;
 
 namespace {
 
-// The paint box: its painting is the window's.
-class TPaintBox : public QWidget {
- public:
-  TPaintBox(QWidget* parent, std::function<void(QPainter&)> paint) : QWidget(parent), paint_(std::move(paint)) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    paint_(p);
-  }
-
- private:
-  std::function<void(QPainter&)> paint_;
-};
-
 // 15 x 15 pictures on a transparent ground: a cross-hair at a corner (position) and a frame with
 // a diagonal arrow (size).
 QList<QImage> StatusPictures() {
-  QImage position(15, 15, QImage::Format_ARGB32);
-  position.fill(Qt::transparent);
-  {
-    QPainter p(&position);
-    p.setPen(QColor(0, 0, 0x80));
+  auto picture = [](const std::function<void(QPainter&)>& draw) {
+    QImage image(15, 15, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.setPen(QColor(0, 0, 0x80));
+      draw(p);
+    }
+    return image;
+  };
+  const QImage position = picture([](QPainter& p) {
     p.drawLine(2, 5, 14, 5);
     p.drawLine(5, 2, 5, 14);
     p.drawRect(5, 5, 7, 7);
-  }
-  QImage size(15, 15, QImage::Format_ARGB32);
-  size.fill(Qt::transparent);
-  {
-    QPainter p(&size);
-    p.setPen(QColor(0, 0, 0x80));
+  });
+  const QImage size = picture([](QPainter& p) {
     p.drawRect(1, 1, 12, 12);
     p.drawLine(4, 4, 11, 11);
     p.drawLine(11, 11, 11, 7);
     p.drawLine(11, 11, 7, 11);
-  }
+  });
   return {position, size};
 }
 
