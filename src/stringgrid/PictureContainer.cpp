@@ -24,6 +24,10 @@ bool FrameStartsAt(const QByteArray& d, qsizetype i) {
 
 THTMLPicture::THTMLPicture() = default;
 
+THTMLPicture::~THTMLPicture() {
+  if (download_) download_->wait();
+}
+
 void THTMLPicture::Reset() {
   empty_ = true;
   image_ = QImage();
@@ -100,11 +104,19 @@ void THTMLPicture::LoadFromLocation(const QString& location) {
   } else if (!Asynch) {
     location_ = pending_ = location;
   } else if (!busy_) {
+    bool cancel = false;
+    if (OnDownLoadCancel) OnDownLoadCancel(this, cancel);
+    if (cancel) return;
     pending_ = location;
     busy_ = true;
-    auto* t = new TDownLoadThread(this);
-    QObject::connect(t, &QThread::finished, t, &QObject::deleteLater);
-    t->start();
+    if (download_) download_->wait();
+    download_ = std::make_unique<TDownLoadThread>(this);
+    // Reported on the user-interface thread once the (empty) fetch has ended.
+    QObject::connect(download_.get(), &QThread::finished, download_.get(), [this] {
+      busy_ = false;
+      if (OnDownLoadError) OnDownLoadError(this, QStringLiteral("无法下载远程图片：%1").arg(pending_));
+    });
+    download_->start();
   }
 }
 

@@ -25,9 +25,11 @@ class EPictureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class TDownLoadThread;
 class THTMLPicture : public TGraphic {
  public:
   THTMLPicture();
+  ~THTMLPicture() override;
   void Assign(const TPersistent* source) override;
   void Draw(QPainter& canvas, const QRect& rect) const override;
   bool Empty() const override { return empty_; }
@@ -60,7 +62,9 @@ class THTMLPicture : public TGraphic {
   bool Asynch = true;
   bool DownloadBusy() const { return busy_; }
   TPictureNotifyEvent OnFrameChange;
-  // Never raised: no picture is fetched from the network.
+  // A remote location is offered to OnDownLoadCancel before its fetch starts; this program
+  // fetches nothing from the network, so the fetch ends in OnDownLoadError and the picture
+  // stays empty. Progress and completion are never reported.
   TDownloadErrorEvent OnDownLoadError;
   TDownloadCompleteEvent OnDownLoadComplete;
   TDownloadCancelEvent OnDownLoadCancel;
@@ -79,6 +83,8 @@ class THTMLPicture : public TGraphic {
   int screenWidth_ = 0, screenHeight_ = 0;
   QString location_, pending_;
   bool busy_ = false;
+  // Owned so that it never outlives the picture it reports to.
+  std::unique_ptr<TDownLoadThread> download_;
 };
 
 // Would fetch a remote picture; this program fetches none, so its run does nothing.

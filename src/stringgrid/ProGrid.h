@@ -1498,6 +1498,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int pasteWritten_ = 0;  // cells the last PasteTextAt wrote
   QString CopyCellText(int col, int row) const;
   QString QuoteForClipboard(QString text) const;
+  int MarkedRowIndex(int row) const;
   bool AllowPastedCell(int col, int row, QString& value);
   void SmartFill(int count);
   QWidget* activeControl_ = nullptr;

@@ -64,7 +64,14 @@ void TProStringGrid::ExpandSelectionToMergedCells() {
 
 bool TProStringGrid::CellInSelection(int col, int row) const {
   if (col < FixedCols() || row < FixedRows()) return false;
+  if (MouseActions.DisjunctRowSelect) return RowDisjunctSelected(MarkedRowIndex(row));
+  if (MouseActions.DisjunctColSelect) return ColDisjunctSelected(col);
   return SelectedCells().contains(col, row);
+}
+
+// The row whose disjunct-selection flag stands for a displayed row.
+int TProStringGrid::MarkedRowIndex(int row) const {
+  return MouseActions.RowSelectPersistent ? RealRowIndex(row) : row;
 }
 
 // A multi-line text travels quoted: with vertical tabs for its line ends when asked, else
@@ -91,15 +98,20 @@ QString TProStringGrid::CopyCellText(int col, int row) const {
   return QuoteForClipboard(t);
 }
 
-void TProStringGrid::CopyRectToClipboard(const QRect& cells, bool /*disjunct*/) {
+void TProStringGrid::CopyRectToClipboard(const QRect& cells, bool disjunct) {
   const QRect r = cells.normalized();
   CopyOrigin = r.topLeft();
   SaveProgressHook(0, -1);
+  const bool byRow = disjunct && MouseActions.DisjunctRowSelect && !MouseActions.DisjunctColSelect;
+  const bool byCol = disjunct && MouseActions.DisjunctColSelect;
   QString out;
   for (int row = r.top(); row <= r.bottom(); ++row) {
     SaveProgressHook(1, row);
+    if (byRow && !RowDisjunctSelected(MarkedRowIndex(row))) continue;
     QStringList line;
-    for (int c = r.left(); c <= r.right(); ++c) line << CopyCellText(c, row);
+    for (int c = r.left(); c <= r.right(); ++c) {
+      if (!byCol || ColDisjunctSelected(c)) line << CopyCellText(c, row);
+    }
     out += line.join('\t');
     if (r.height() > 1) out += QLatin1String("\r\n");
   }
@@ -127,12 +139,30 @@ void TProStringGrid::PutCellFormatOnClipboard(const QRect& cells) {
 
 void TProStringGrid::CopySelectionToClipboard() {
   ExpandSelectionToMergedCells();
-  CopyRectToClipboard(SelectedCells(), false);
+  if (!(MouseActions.DisjunctRowSelect || MouseActions.DisjunctColSelect) || Navigation.AllowFmtClipboard) {
+    CopyRectToClipboard(SelectedCells(), false);
+  } else {
+    // Scattered rows or columns: the flags pick them out of the whole saved range.
+    CopyRectToClipboard(QRect(QPoint(FirstSavedCol(), FirstSavedRow()), QPoint(LastSavedCol(), LastSavedRow())), true);
+  }
   LastClipboardWasCopy = true;
 }
 
 void TProStringGrid::CutSelectionToClipboard() {
   CopySelectionToClipboard();
+  if (MouseActions.DisjunctRowSelect || MouseActions.DisjunctColSelect) {
+    // The marked rows (columns) are emptied; they stay in the grid.
+    if (MouseActions.DisjunctRowSelect) {
+      for (int r = FixedRows(); r < RowCount(); ++r)
+        if (RowDisjunctSelected(MarkedRowIndex(r))) ClearRows(r, 1);
+    } else {
+      for (int c = FixedCols(); c < ColCount(); ++c)
+        if (ColDisjunctSelected(c)) ClearCols(c, 1);
+    }
+    LastClipboardWasCopy = false;
+    viewport()->update();
+    return;
+  }
   const QRect sel = SelectedCells();
   if (UndoRedo()) UndoRedo()->StartSequence();
   for (int c = sel.left(); c <= sel.right(); ++c) {
@@ -397,8 +427,16 @@ QString TProStringGrid::SelectionAsText() const {
     r.setLeft(0);
     r.setRight(ColCount() - 1);
   }
+  if (MouseActions.DisjunctRowSelect) {
+    r.setTop(FixedRows());
+    r.setBottom(RowCount() - 1);
+  }
   QString out;
+  bool first = true;
   for (int row = r.top(); row <= r.bottom(); ++row) {
+    if (MouseActions.DisjunctRowSelect && !RowDisjunctSelected(MarkedRowIndex(row))) continue;
+    if (!first) out += QLatin1String("\r\n");
+    first = false;
     QStringList cells;
     for (int c = r.left(); c <= r.right(); ++c) {
       QString t = ReadCellText(c, row);
@@ -406,7 +444,6 @@ QString TProStringGrid::SelectionAsText() const {
       cells << QuoteForClipboard(t);
     }
     out += cells.join('\t');
-    if (row != r.bottom()) out += QLatin1String("\r\n");
   }
   return out;
 }

@@ -546,8 +546,9 @@ void TProStringGrid::LoadFromXLS(const QString& fileName) { ImportWorkbook(fileN
 void TProStringGrid::ImportWorkbook(const QString& fileName, const QString& sheetName) {
   platform::office::Sheet sheet;
   QString error;
-  if (!sheetName.isEmpty()) throw EProGridReadError(("按名称导入工作表尚不支持：" + sheetName).toStdString());
-  if (!platform::office::ReadFirstSheet(fileName, sheet, &error)) throw EProGridReadError(error.toStdString());
+  const bool read = sheetName.isEmpty() ? platform::office::ReadFirstSheet(fileName, sheet, &error)
+                                         : platform::office::ReadNamedSheet(fileName, sheetName, sheet, &error);
+  if (!read) throw EProGridReadError(error.toStdString());
   const int c0 = SaveFixedCells ? 0 : FixedCols(), r0 = SaveFixedCells ? 0 : FixedRows();
   ClearAll();
   SetColCount(std::max(c0 + sheet.ColumnCount(), FixedCols() + 1));

@@ -872,7 +872,16 @@ QImage ShellIconImage(const QString& source, bool large) {
                                                                 provider.icon(QFileIconProvider::File)));
     }
   }
-  return icon.isNull() ? QImage() : icon.pixmap(side, side).toImage();
+  if (icon.isNull()) return {};
+  // Always the full square, as the desktop's icon lists hand them out; a narrower picture is
+  // centred on it.
+  const QImage drawn = icon.pixmap(side, side).toImage();
+  if (drawn.size() == QSize(side, side)) return drawn;
+  QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+  square.fill(Qt::transparent);
+  QPainter p(&square);
+  p.drawImage((side - drawn.width()) / 2, (side - drawn.height()) / 2, drawn);
+  return square;
 }
 
 QSize DrawShellIcon(QPainter* canvas, const QRect& rect, const QString& source, bool large, bool stretch) {

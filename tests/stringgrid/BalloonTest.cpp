@@ -55,3 +55,77 @@ TEST(Balloon, ShowsTheRestingCellAndGoesDownOnTheNext) {
   grid.Balloon.SetEnable(false);
   EXPECT_EQ(grid.BalloonWindow(), nullptr);
 }
+
+TEST(Balloon, DelaysAndTransparencyTakeEffectWhenSwitchedOn) {
+  struct Case {
+    int initial, reshow, autoHide;
+    unsigned char transparency;
+    bool upAfterShortPause, downLater;
+    double opacity;
+  };
+  const Case cases[] = {
+      {10, 10, 150, 255, true, true, 0.0},    // quick balloon, hidden after its auto-hide time
+      {10, 10, 5000, 0, true, false, 1.0},    // opaque, stays up
+      {-1, -1, -1, 0, false, false, 1.0},     // all -1: the window's own timing (half a second)
+  };
+  for (const Case& c : cases) {
+    TProStringGrid grid;
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.WriteCellText(1, 1, "text");
+    grid.Balloon.InitialDelay = c.initial;
+    grid.Balloon.ReshowDelay = c.reshow;
+    grid.Balloon.AutoHideDelay = c.autoHide;
+    grid.Balloon.Transparency = c.transparency;
+    int changes = 0;
+    const auto installed = grid.Balloon.OnEnableChange;
+    grid.Balloon.OnEnableChange = [&] {
+      ++changes;
+      installed();
+    };
+    grid.Balloon.SetEnable(true);
+    EXPECT_EQ(changes, 1);
+    QWidget* balloon = grid.BalloonWindow();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_NEAR(balloon->windowOpacity(), c.opacity, 0.01) << c.initial << "," << c.autoHide;
+    QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(3, 3).center());
+    QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(1, 1).center());
+    QTest::qWait(80);
+    EXPECT_EQ(balloon->isVisible(), c.upAfterShortPause) << c.initial << "," << c.autoHide;
+    if (c.upAfterShortPause) {
+      QTest::qWait(200);
+      EXPECT_EQ(balloon->isVisible(), !c.downLater) << c.autoHide;
+    }
+    // Switching off takes the window away; switching on builds a fresh one.
+    grid.Balloon.SetEnable(false);
+    EXPECT_EQ(grid.BalloonWindow(), nullptr);
+    EXPECT_EQ(grid.BalloonCell(), QPoint(-1, -1));
+    grid.RemoveBalloon();  // nothing left to remove
+    grid.SetupBalloon();
+    ASSERT_NE(grid.BalloonWindow(), nullptr);
+    EXPECT_NEAR(grid.BalloonWindow()->windowOpacity(), c.opacity, 0.01);
+    // The grid's own window can be made translucent too; alpha 255 is opaque.
+    grid.SetWindowTranslucency(grid.BalloonWindow(), 128, {});
+    EXPECT_NEAR(grid.BalloonWindow()->windowOpacity(), 128 / 255.0, 0.01);
+  }
+}
+
+TEST(Balloon, TitleIconOutsideTheRangeShowsNone) {
+  TProStringGrid grid;
+  grid.resize(300, 200);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.CreateBalloonWindow();
+  ASSERT_NE(grid.BalloonWindow(), nullptr);
+  const auto labels = grid.BalloonWindow()->findChildren<QLabel*>();
+  ASSERT_GE(labels.size(), 2);
+  grid.ShowBalloonTitle(3, "标题");
+  EXPECT_FALSE(labels[0]->isHidden());
+  EXPECT_EQ(labels[1]->text(), "标题");
+  grid.ShowBalloonTitle(7, QString(300, 'x'));
+  EXPECT_TRUE(labels[0]->isHidden());
+  EXPECT_EQ(labels[1]->text().size(), 255);
+  grid.DestroyBalloonWindow();
+  EXPECT_EQ(grid.BalloonWindow(), nullptr);
+}

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/PsgDD.h"
 #include "support/Script.h"
 
 using namespace stringgrid;
@@ -305,4 +307,217 @@ TEST(DragDrop, TheDragEventShapesOrStopsTheDrag) {
     EXPECT_EQ(b.ReadCellText(1, 3), refuse ? "" : "改过");
     EXPECT_EQ(a.ReadCellText(2, 1), refuse ? "x" : "");
   }
+}
+
+namespace {
+
+// A drop target that logs every notification of the generic layer.
+class DragDropLogTarget : public TASGDropTarget {
+ public:
+  QStringList log;
+  bool take = true, allowOver = true;
+
+ protected:
+  bool TextDropped(QPoint&, const QString& t) override { return Took("text " + t); }
+  bool ColumnDropped(QPoint&, int c) override { return Took(QStringLiteral("column %1").arg(c)); }
+  bool RichTextDropped(QPoint&, const QString& r) override { return Took("rich " + r); }
+  bool FilesDropped(QPoint&, const QStringList& f) override { return Took("files " + f.join(',')); }
+  bool UrlDropped(QPoint&, const QString& u) override { return Took("url " + u); }
+  void DraggedOver(QPoint&, bool& allow, int formats) override {
+    log << QStringLiteral("over %1").arg(formats);
+    allow = allow && allowOver;
+  }
+  void DragEntered() override { log << "enter"; }
+  void DragLeft() override { log << "left"; }
+
+ private:
+  bool Took(const QString& what) {
+    log << what;
+    return take;
+  }
+};
+
+// A drag source that logs the loop's notifications.
+class DragDropLogSource : public TASGDropSource {
+ public:
+  QStringList log;
+
+ protected:
+  void DragStopped() override { log << "stopped"; }
+  void EffectChanged(Qt::DropAction e) override {
+    if (log.isEmpty() || log.back() != QStringLiteral("effect %1").arg(int(e))) log << QStringLiteral("effect %1").arg(int(e));
+  }
+  void DragContinuing() override {
+    if (log.isEmpty() || log.back() != "continuing") log << "continuing";
+  }
+};
+
+// Another program's window that takes any drop and keeps its text.
+class DragDropBox : public QWidget {
+ public:
+  DragDropBox() { setAcceptDrops(true); }
+  QString got;
+  int column = -1;
+
+ protected:
+  // Takes a move whenever the source allows one.
+  void dragEnterEvent(QDragEnterEvent* e) override { Take(e); }
+  void dragMoveEvent(QDragMoveEvent* e) override { Take(e); }
+  static void Take(QDropEvent* e) {
+    e->setDropAction((e->possibleActions() & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction);
+    e->accept();
+  }
+  void dropEvent(QDropEvent* e) override {
+    const TEnumFormats f(e->mimeData());
+    got = f.Text();
+    column = f.GridColumn();
+    Take(e);
+  }
+};
+
+}  // namespace
+
+TEST(DragDropCore, TheTargetSortsWhatIsOfferedAndAsksBeforeTaking) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("a.csv");
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(file)});
+  QMimeData link;
+  link.setUrls({QUrl("http://example.org/x")});
+  link.setText("http://example.org/x");
+  SetOleDropRTF(false);
+  TSourceDataObject plain("a\tb", -1, "{\\rtf1 a}");
+  EXPECT_FALSE(plain.hasFormat(RichTextFormat()));  // rich text only while the switch is on
+  TSourceDataObject column(QString(), 3, QString());
+  struct Case {
+    const char* what;
+    const QMimeData* data;
+    bool acceptText, acceptColumns, take, allowOver;
+    Qt::KeyboardModifiers keys;
+    Qt::DropAction entered, dropped;
+    QStringList log;
+  };
+  const Case cases[] = {
+      {"text moves", &plain, true, false, true, true, Qt::NoModifier, Qt::MoveAction, Qt::MoveAction,
+       {"enter", "over 1", "text a\tb"}},
+      {"ctrl copies", &plain, true, false, true, true, Qt::ControlModifier, Qt::CopyAction, Qt::CopyAction,
+       {"enter", "over 1", "text a\tb"}},
+      {"text not accepted", &plain, false, false, true, true, Qt::NoModifier, Qt::IgnoreAction, Qt::IgnoreAction,
+       {"enter", "over 1"}},
+      {"taken nothing", &plain, true, false, false, true, Qt::NoModifier, Qt::MoveAction, Qt::IgnoreAction,
+       {"enter", "over 1", "text a\tb"}},
+      {"column", &column, true, true, true, true, Qt::NoModifier, Qt::MoveAction, Qt::MoveAction,
+       {"enter", "over 4", "column 3"}},
+      {"column not accepted", &column, true, false, true, true, Qt::NoModifier, Qt::IgnoreAction, Qt::IgnoreAction,
+       {"enter", "over 4"}},
+      {"file", &files, true, false, true, true, Qt::NoModifier, Qt::MoveAction, Qt::MoveAction,
+       {"enter", "over 2", "files " + file}},
+      {"link", &link, true, false, true, true, Qt::NoModifier, Qt::MoveAction, Qt::MoveAction,
+       {"enter", "over 17", "text http://example.org/x", "url http://example.org/x"}},
+  };
+  for (const Case& c : cases) {
+    DragDropLogTarget t;
+    t.AcceptText = c.acceptText;
+    t.AcceptColumns = c.acceptColumns;
+    t.take = c.take;
+    t.allowOver = c.allowOver;
+    const Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction;
+    EXPECT_EQ(t.DragEnter(c.data, c.keys, possible), c.entered) << c.what;
+    QPoint at(5, 5);
+    EXPECT_EQ(t.DragOver(at, c.keys, possible), c.entered) << c.what;
+    EXPECT_EQ(t.Drop(c.data, at, c.keys, possible), c.dropped) << c.what;
+    EXPECT_EQ(t.log, c.log) << c.what;
+  }
+  // A refusal while dragging over, and leaving, are told to the target.
+  DragDropLogTarget t;
+  t.allowOver = false;
+  t.DragEnter(&plain, {}, Qt::MoveAction);
+  QPoint at(1, 1);
+  EXPECT_EQ(t.DragOver(at, {}, Qt::MoveAction), Qt::IgnoreAction);
+  t.DragLeave();
+  EXPECT_EQ(t.log, QStringList({"enter", "over 1", "left"}));
+
+  // With the switch on, rich text is offered and taken before the plain text.
+  SetOleDropRTF(true);
+  TSourceDataObject rich("a", -1, "{\\rtf1 a}");
+  EXPECT_EQ(TEnumFormats(&rich).Formats(), dfText | dfRichText);
+  DragDropLogTarget r;
+  r.DragEnter(&rich, {}, Qt::CopyAction);
+  EXPECT_EQ(r.Drop(&rich, at, {}, Qt::CopyAction), Qt::CopyAction);
+  EXPECT_EQ(r.log, QStringList({"enter", "rich {\\rtf1 a}"}));
+  SetOleDropRTF(false);
+}
+
+TEST(DragDropCore, TheSourceRunsTheDragLoopWithTheMouse) {
+  QWidget from;
+  DragDropBox box;
+  ShowAt(from, 0);
+  ShowAt(box, 500);
+  auto dropOnBox = [&](bool escape) {
+    QTimer::singleShot(0, [&box, escape] {
+      QTest::mouseMove(&box, QPoint(30, 30));
+      QTest::mouseMove(&box, QPoint(40, 32));
+      if (escape) QTest::keyClick(&box, Qt::Key_Escape);
+      else QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(40, 32));
+    });
+  };
+  DragDropLogSource text;
+  dropOnBox(false);
+  EXPECT_EQ(text.DragText(&from, "红楼梦", QString(), Qt::CopyAction | Qt::MoveAction), Qt::MoveAction);
+  EXPECT_FALSE(text.Cancelled());
+  EXPECT_EQ(box.got, "红楼梦");
+  EXPECT_TRUE(text.log.contains("effect 2"));
+  EXPECT_TRUE(text.log.contains("continuing"));
+  EXPECT_TRUE(text.log.contains("stopped"));
+
+  DragDropLogSource col;
+  dropOnBox(false);
+  EXPECT_EQ(col.DragColumn(&from, 4, Qt::CopyAction), Qt::CopyAction);
+  EXPECT_EQ(box.column, 4);
+
+  // Escape ends the loop without a drop.
+  DragDropLogSource cancelled;
+  box.got.clear();
+  dropOnBox(true);
+  EXPECT_EQ(cancelled.DragText(&from, "x", QString(), Qt::MoveAction), Qt::IgnoreAction);
+  EXPECT_TRUE(cancelled.Cancelled());
+  EXPECT_EQ(box.got, "");
+  EXPECT_FALSE(cancelled.log.contains("stopped"));
+}
+
+TEST(DragDrop, ShownCellsFollowThePointerAndOneRowGridsTakeDropsBelowTheirHeader) {
+  TProStringGrid a, b;
+  a.DragDropSettings.OleDropSource = true;
+  a.DragDropSettings.ShowCells = true;
+  b.SetOleDropTarget(true);
+  b.SetGridOptions(b.GridOptions() | grid::goEditing);
+  b.SetRowCount(1);
+  b.SetFixedRowAlways(true);
+  b.DragDropSettings.OleInsertRows = true;
+  a.WriteCellText(1, 1, "跟随");
+  ShowAt(a, 0);
+  ShowAt(b, 500);
+  a.FocusCell(1, 1);
+  QPoint pictureAt, expectedAt;
+  bool pictureShown = false;
+  const QPoint header = CellCentre(b, 1, 0);
+  QTimer::singleShot(0, [&] {
+    QTest::mouseMove(b.viewport(), header + QPoint(-2, 0));
+    QTest::mouseMove(b.viewport(), header);
+    expectedAt = b.viewport()->mapToGlobal(header) + QPoint(4, 4);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* label = qobject_cast<QLabel*>(w);
+      if (label && label->isVisible() && !label->pixmap().isNull()) {
+        pictureShown = true;
+        pictureAt = label->pos();
+      }
+    }
+    QTest::mouseRelease(b.viewport(), Qt::LeftButton, {}, header);
+  });
+  StartDragFrom(a, 1, 1);
+  EXPECT_TRUE(pictureShown);
+  EXPECT_EQ(pictureAt, expectedAt);
+  // The header row of a grid without data rows stands for its first data row.
+  EXPECT_EQ(b.ReadCellText(1, 0), "");
+  EXPECT_EQ(b.ReadCellText(1, 1), "跟随");
 }

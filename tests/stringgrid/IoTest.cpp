@@ -6,8 +6,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "../platform/office/XlsxFile.h"
+
 #include "platform/office/Workbook.h"
 #include "platform/text/Gbk.h"
+#include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
@@ -289,4 +292,140 @@ TEST(CellStream, IconsFilePicturesAndIndexListsTravel) {
   EXPECT_FALSE(other.GetCellGraphic(2, 4)->GraphicObject->Empty());
   ASSERT_EQ(other.GetCellType(3, 4), ctImages);
   EXPECT_EQ(other.GetCellGraphic(3, 4)->CellVariant.toStringList(), QStringList({"3", "1", "4"}));
+}
+
+namespace {
+// Records the save hook and changes every loaded text on its way in.
+class IoHookGrid : public TProStringGrid {
+ public:
+  QStringList saves;
+  void SaveProgressHook(int phase, int row) override { saves << QStringLiteral("%1 %2").arg(phase).arg(row); }
+  void CellTextForLoading(int col, int row, const QString& text) override {
+    TProStringGrid::CellTextForLoading(col, row, "<" + text + ">");
+  }
+};
+}  // namespace
+
+TEST(CellStream, PropertiesAndOnlyOwnedGraphicsTravel) {
+  IoHookGrid g;
+  g.WriteCellText(1, 1, "a");
+  TCellProperties* props = g.GetCellProperties(1, 1);
+  props->BrushColor = clYellow;
+  int marker = 0;
+  props->CellObject = &marker;  // a reference the stream cannot carry
+  // A bitmap the cell does not own goes with its properties but without its picture.
+  QImage blue(3, 3, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  TCellGraphic* borrowed = g.AddGraphic(2, 1, ctBitmap);
+  borrowed->Picture = blue;
+  borrowed->CellCreated = false;
+  TCellGraphic* progress = g.AddGraphic(3, 1, ctProgress);
+  progress->CellValue = 42.5;
+  const QByteArray s = g.WriteCellStream(QRect(1, 1, 3, 1));
+  EXPECT_EQ(g.saves, QStringList({"0 -1", "1 1", "2 -1"}));
+  EXPECT_TRUE(s.contains("TGridCellPropIO"));
+  EXPECT_TRUE(s.contains("\x0AHasGraphic\x08"));
+  EXPECT_TRUE(s.contains("TGridGraphicIO"));  // the progress bar's
+  EXPECT_FALSE(s.contains("TGridBMPIO"));
+  EXPECT_TRUE(s.contains("\x08" "FullGrid\x08"));
+
+  TProStringGrid other;
+  other.WriteCellText(4, 4, "stays");
+  other.ReadCellStream(QPoint(2, 4), s);
+  ASSERT_TRUE(other.HasCellProperties(2, 4));
+  const TCellProperties* copied = other.CellPropertiesOrNull(2, 4);
+  EXPECT_EQ(copied->BrushColor, clYellow);
+  EXPECT_EQ(copied->OwnerCol, 2);
+  EXPECT_EQ(copied->OwnerRow, 4);
+  EXPECT_EQ(copied->CellObject, nullptr);
+  EXPECT_NE(other.GetCellType(3, 4), ctBitmap);
+  ASSERT_EQ(other.GetCellType(4, 4), ctProgress);
+  EXPECT_DOUBLE_EQ(other.GetCellGraphic(4, 4)->CellValue, 42.5);
+  EXPECT_EQ(other.ReadCellText(4, 4), "");  // an empty cell overwrites
+
+  // A cell graphic made afresh replaces the old one.
+  TCellGraphic* fresh = other.CreateCellGraphic(4, 4);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(other.GetCellGraphic(4, 4), fresh);
+  EXPECT_NE(other.GetCellType(4, 4), ctProgress);
+  // ClearAll empties texts, properties and graphics of every cell.
+  other.ClearAll();
+  EXPECT_FALSE(other.HasCellProperties(2, 4));
+  EXPECT_EQ(other.ReadCellText(2, 4), "");
+
+  // The cell format joins what the clipboard holds already.
+  QApplication::clipboard()->setText("text first");
+  g.PutCellFormatOnClipboard(QRect(1, 1, 1, 1));
+  EXPECT_EQ(QApplication::clipboard()->text(), "text first");
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(CellsClipboardFormat()));
+}
+
+TEST(DelimitedText, DelimiterFirstLineAndFixedCellOptions) {
+  QTemporaryDir dir;
+  struct Case {
+    QByteArray bytes;
+    QChar delimiter;
+    bool readsFirstLine, saveFixed;
+    QPoint at, lastAt;
+    QString first, last;
+    int rows;  // a grid keeps one row below its fixed one
+  };
+  const Case cases[] = {
+      {"h1,h2\n1;2\n3;4\n", ';', false, true, {0, 0}, {1, 1}, "1", "4", 2},  // given delimiter, heading skipped
+      {"a,b\n", QChar(), true, true, {0, 0}, {1, 0}, "a", "b", 2},           // detected
+      {"a,b\n", QChar(), true, false, {1, 1}, {2, 1}, "a", "b", 2},          // fixed cells kept out
+      {"a;b\n", ',', true, true, {0, 0}, {0, 0}, "a;b", "a;b", 2},           // the given one even when wrong
+  };
+  for (const Case& c : cases) {
+    IoHookGrid g;
+    g.CsvDelimiter = c.delimiter;
+    g.CsvReadsFirstLine = c.readsFirstLine;
+    g.SaveFixedCells = c.saveFixed;
+    QRect changed;
+    g.OnCellsChanged = [&](TProStringGrid*, const QRect& r) { changed = r; };
+    g.LoadFromCSV(WriteFile(dir, "opt.csv", c.bytes));
+    const int i = static_cast<int>(&c - cases);
+    EXPECT_EQ(g.ReadCellText(c.at.x(), c.at.y()), "<" + c.first + ">") << i;
+    EXPECT_EQ(g.ReadCellText(c.lastAt.x(), c.lastAt.y()), "<" + c.last + ">") << i;
+    EXPECT_EQ(g.RowCount(), c.rows) << i;
+    EXPECT_EQ(g.CsvDelimiter, c.delimiter) << i;  // detection leaves the setting alone
+    EXPECT_EQ(changed, QRect(0, 0, g.ColCount(), g.RowCount())) << i;
+  }
+}
+
+TEST(Workbooks, ASheetChosenByName) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("two.xlsx");
+  auto sheetXml = [](const QByteArray& a1, const QByteArray& b2) {
+    return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+           "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + a1 + "</t></is></c></row>"
+           "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>" + b2 + "</t></is></c></row></sheetData></worksheet>";
+  };
+  ASSERT_TRUE(office_testing::WriteZip(
+      file, {{"xl/workbook.xml",
+              "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+              "<sheet name=\"馆藏\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"借阅\" sheetId=\"2\" r:id=\"rId2\"/>"
+              "</sheets></workbook>"},
+             {"xl/_rels/workbook.xml.rels",
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" Type=\"ws\"/>"
+              "<Relationship Id=\"rId2\" Target=\"worksheets/sheet2.xml\" Type=\"ws\"/></Relationships>"},
+             {"xl/worksheets/sheet1.xml", sheetXml("first", "one")},
+             {"xl/worksheets/sheet2.xml", sheetXml("second", "two")}}));
+  IoHookGrid g;
+  g.ImportWorkbook(file, "借阅");
+  EXPECT_EQ(g.ColCount(), 2);
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.ReadCellText(0, 0), "<second>");
+  EXPECT_EQ(g.ReadCellText(1, 1), "<two>");
+  g.ImportWorkbook(file, "");
+  EXPECT_EQ(g.ReadCellText(0, 0), "<first>");
+  try {
+    g.ImportWorkbook(file, "没有");
+    ADD_FAILURE() << "a missing sheet must be refused";
+  } catch (const EProGridReadError& e) {
+    EXPECT_TRUE(QString::fromStdString(e.what()).contains("“没有”"));
+  }
+  EXPECT_EQ(g.ReadCellText(0, 0), "<first>");
 }

@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "stringgrid/GDIPicture.h"
 #include "stringgrid/PictureContainer.h"
+#include "stringgrid/ProGDIP.h"
 #include "stringgrid/ProHintInfo.h"
 
 using namespace stringgrid;
@@ -76,6 +78,7 @@ TEST(HtmlPicture, ShowsTheChosenGifFrameAndKeepsItsBytes) {
   EXPECT_EQ(pic.Image().pixelColor(0, 0), QColor(0, 0, 255));
   EXPECT_EQ(pic.FrameRect(), QRect(0, 0, 1, 1));
   EXPECT_EQ(pic.DisplayWidth(), 1);
+  EXPECT_EQ(pic.DisplayHeight(), 1);
   QBuffer saved;
   saved.open(QIODevice::WriteOnly);
   pic.SaveToStream(&saved);
@@ -238,4 +241,128 @@ TEST(OfficeHintInfo, CopiesOnlyFromItsOwnKind) {
   b.Assign(&stranger);
   EXPECT_EQ(b.Title, "标题");
   EXPECT_EQ(b.Picture().WriteData(), bytes);
+}
+
+TEST(HtmlPicture, RemoteLocationsAreOfferedThenReportedAsNotFetched) {
+  for (const bool cancel : {false, true}) {
+    THTMLPicture web;
+    QStringList seen;
+    web.OnDownLoadCancel = [&](THTMLPicture*, bool& c) {
+      seen << "cancel?";
+      c = cancel;
+    };
+    web.OnDownLoadError = [&](THTMLPicture*, const QString& err) { seen << err; };
+    web.OnDownLoadComplete = [&](THTMLPicture*) { seen << "complete"; };
+    web.OnDownLoadProgress = [&](THTMLPicture*, unsigned, unsigned) { seen << "progress"; };
+    web.LoadFromLocation("http://example.invalid/a.png");
+    EXPECT_EQ(web.DownloadBusy(), !cancel);
+    if (!cancel) EXPECT_TRUE(QTest::qWaitFor([&] { return !web.DownloadBusy(); }, 2000));
+    const QStringList want = cancel ? QStringList{"cancel?"}
+                                    : QStringList{"cancel?", "无法下载远程图片：http://example.invalid/a.png"};
+    EXPECT_EQ(seen, want) << cancel;
+    EXPECT_TRUE(web.Empty());
+    EXPECT_EQ(web.PendingLocation(), cancel ? "" : "http://example.invalid/a.png");
+  }
+  // A picture dropped while its fetch is under way takes the fetch with it.
+  auto gone = std::make_unique<THTMLPicture>();
+  bool reported = false;
+  gone->OnDownLoadError = [&](THTMLPicture*, const QString&) { reported = true; };
+  gone->LoadFromLocation("http://example.invalid/b.png");
+  gone.reset();
+  QTest::qWait(20);
+  EXPECT_FALSE(reported);
+}
+
+TEST(HtmlPicture, DecodeDataRebuildsFromTheKeptBytes) {
+  THTMLPicture pic;
+  pic.ReadData(ThreeFrameGif());
+  EXPECT_EQ(pic.Image().pixelColor(0, 0), QColor(255, 0, 0));
+  // Reading the data again at another frame picks that frame without new bytes.
+  pic.SetFrame(2);
+  pic.DecodeData();
+  EXPECT_EQ(pic.Image().pixelColor(0, 0), QColor(0, 255, 0));
+  THTMLPicture broken;
+  EXPECT_THROW(broken.ReadData("GIF89a but nothing more"), EPictureError);
+  EXPECT_THROW(broken.DecodeData(), EPictureError);
+  EXPECT_EQ(broken.DisplayHeight(), 0);
+  EXPECT_EQ(broken.DisplayWidth(), 0);
+  // No program resource of that name: nothing changes.
+  broken.LoadFromRCData("NOSUCHPICTURE");
+  EXPECT_EQ(broken.Image().isNull(), true);
+
+  THTMLPictureCache cache;
+  THTMLPicture* first = cache.AddPicture();
+  THTMLPicture* second = cache.AddPicture();
+  EXPECT_EQ(cache.GetPicture(0), first);
+  EXPECT_EQ(cache.GetPicture(1), second);
+  EXPECT_EQ(cache.GetPicture(2), nullptr);
+  EXPECT_EQ(cache.GetPicture(-1), nullptr);
+}
+
+TEST(GdiImageLayer, FormatsSizesAndStatuses) {
+  struct Case {
+    const char* format;
+    int code;
+  };
+  const Case cases[] = {{"PNG", 6}, {"BMP", 2}, {"JPEG", 5}, {"GIF", 7}, {"ICO", 10}};
+  for (const Case& c : cases) {
+    QByteArray bytes = c.code == 7 ? ThreeFrameGif() : Encoded(Solid(7, 5, Qt::red), c.format);
+    if (bytes.isEmpty()) continue;  // no writer for the format here
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    TGPImage img;
+    img.CreateFromStream(&in);
+    EXPECT_EQ(img.ImageFormat(), c.code) << c.format;
+    EXPECT_EQ(img.LastStatus(), 0) << c.format;
+    EXPECT_EQ(img.PixelWidth(), c.code == 7 ? 1 : 7) << c.format;
+    EXPECT_EQ(img.PixelHeight(), c.code == 7 ? 1 : 5) << c.format;
+  }
+  // Unreadable bytes: no size, a status kept, never thrown.
+  QByteArray junk("junk");
+  QBuffer in(&junk);
+  in.open(QIODevice::ReadOnly);
+  TGPImage bad;
+  bad.CreateFromStream(&in, true);
+  EXPECT_EQ(bad.ImageFormat(), 0);
+  EXPECT_NE(bad.LastStatus(), 0);
+  EXPECT_EQ(bad.PixelWidth(), 0);
+  EXPECT_EQ(bad.PixelHeight(), 0);
+  const int kept = bad.LastStatus();
+  bad.RecordStatus(0);  // a success does not wipe the failure
+  EXPECT_EQ(bad.LastStatus(), kept);
+
+  // The drawing surface stretches the image into the rectangle.
+  QByteArray red = Encoded(Solid(2, 2, Qt::red), "PNG");
+  QBuffer rin(&red);
+  rin.open(QIODevice::ReadOnly);
+  TGPImage img;
+  img.CreateFromStream(&rin);
+  QImage canvas = Solid(20, 20, Qt::white);
+  TGPGraphics g;
+  {
+    QPainter p(&canvas);
+    g.CreateForDC(&p);
+    EXPECT_EQ(g.LastStatus(), 0);
+    g.DrawImageInRect(&img, 5, 5, 10, 10);
+    g.DrawImageInRect(nullptr, 0, 0, 4, 4);
+  }
+  EXPECT_NE(g.LastStatus(), 0);
+  EXPECT_EQ(canvas.pixelColor(14, 14), QColor(Qt::red));
+  EXPECT_EQ(canvas.pixelColor(4, 4), QColor(Qt::white));
+  EXPECT_EQ(canvas.pixelColor(15, 15), QColor(Qt::white));
+  TGPGraphics closed;
+  closed.CreateForDC(nullptr);
+  EXPECT_NE(closed.LastStatus(), 0);
+}
+
+TEST(GdiPicture, MeasureImageLearnsTheSizeOfReadBytes) {
+  TGDIPPicture pic;
+  EXPECT_FALSE(pic.MeasureImage());
+  pic.ReadData(Encoded(Solid(9, 4, Qt::blue), "PNG"));
+  EXPECT_EQ(pic.Width(), 0);  // bytes read raw: no size yet
+  EXPECT_TRUE(pic.MeasureImage());
+  EXPECT_EQ(QSize(pic.Width(), pic.Height()), QSize(9, 4));
+  TGDIPPicture none;
+  none.ReadData(QByteArray());
+  EXPECT_FALSE(none.MeasureImage());
 }

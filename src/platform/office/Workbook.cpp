@@ -55,7 +55,9 @@ QString SerialDateText(double serial) {
   return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + time.toString(QStringLiteral("hh:mm:ss"));
 }
 
-bool ReadFirstSheet(const QString& path, Sheet& sheet, QString* error) {
+namespace {
+
+bool ReadSheet(const QString& path, const QString& name, Sheet& sheet, QString* error) {
   sheet.Clear();
   QString why;
   QFile file(path);
@@ -67,9 +69,9 @@ bool ReadFirstSheet(const QString& path, Sheet& sheet, QString* error) {
   file.close();
   bool ok = false;
   if (magic.startsWith("PK\x03\x04")) {
-    ok = ReadXlsx(path, sheet, why);
+    ok = ReadXlsx(path, sheet, why, name);
   } else if (magic == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-    ok = ReadXls(path, sheet, why);
+    ok = ReadXls(path, sheet, why, name);
   } else {
     why = QStringLiteral("不是Excel工作簿文件：") + path;
   }
@@ -78,6 +80,14 @@ bool ReadFirstSheet(const QString& path, Sheet& sheet, QString* error) {
     if (error) *error = why;
   }
   return ok;
+}
+
+}  // namespace
+
+bool ReadFirstSheet(const QString& path, Sheet& sheet, QString* error) { return ReadSheet(path, {}, sheet, error); }
+
+bool ReadNamedSheet(const QString& path, const QString& name, Sheet& sheet, QString* error) {
+  return ReadSheet(path, name, sheet, error);
 }
 
 }  // namespace platform::office

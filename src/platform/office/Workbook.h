@@ -35,6 +35,9 @@ class Sheet {
 // Reads the first worksheet. The format is told by the file's content, not its name. On
 // failure returns false, leaves `sheet` empty and says why in `error`.
 bool ReadFirstSheet(const QString& path, Sheet& sheet, QString* error = nullptr);
+// Reads the worksheet of that name (the last one when several share it); false, saying so,
+// when the workbook has none.
+bool ReadNamedSheet(const QString& path, const QString& name, Sheet& sheet, QString* error = nullptr);
 
 // A spreadsheet number as text: integral values without decimals, others with up to 15
 // significant digits.

@@ -7,7 +7,7 @@
 
 namespace platform::office {
 
-bool ReadXls(const QString& path, Sheet& sheet, QString& error) {
+bool ReadXls(const QString& path, Sheet& sheet, QString& error, const QString& sheetName) {
   // The library reads past its buffers on a damaged file: only a file whose structure holds
   // goes to it.
   QFile file(path);
@@ -31,7 +31,27 @@ bool ReadXls(const QString& path, Sheet& sheet, QString& error) {
   bool ok = true;
   unsigned int rows = 0;
   unsigned short columns = 0;
-  if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+  unsigned short index = 0;
+  if (!sheetName.isEmpty()) {
+    unsigned int count = 0;
+    bool found = false;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK) {
+      for (unsigned int i = 0; i < count; ++i) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name &&
+            QString::fromUtf8(name) == sheetName) {
+          index = static_cast<unsigned short>(i);
+          found = true;
+        }
+      }
+    }
+    if (!found) {
+      freexl_close(handle);
+      error = QStringLiteral("工作簿中没有名为“%1”的工作表：").arg(sheetName) + path;
+      return false;
+    }
+  }
+  if (freexl_select_active_worksheet(handle, index) != FREEXL_OK ||
       freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
     ok = false;
   }

@@ -111,7 +111,7 @@ QSet<int> DateStyles(const QByteArray& styles) {
 
 }  // namespace
 
-bool ReadXlsx(const QString& path, Sheet& sheet, QString& error) {
+bool ReadXlsx(const QString& path, Sheet& sheet, QString& error, const QString& sheetName) {
   const QString damaged = QStringLiteral("Excel文件已损坏或无法识别：") + path;
   Zip zip(unzOpen(QFile::encodeName(path).constData()));
   if (!zip) {
@@ -129,10 +129,16 @@ bool ReadXlsx(const QString& path, Sheet& sheet, QString& error) {
   QString relId;
   {
     QXmlStreamReader xml(part);
-    while (!xml.atEnd() && relId.isEmpty()) {
+    while (!xml.atEnd() && (relId.isEmpty() || !sheetName.isEmpty())) {
       xml.readNext();
-      if (xml.isStartElement() && xml.name() == u"sheet") relId = AttributeNamed(xml.attributes(), u"id");
+      if (xml.isStartElement() && xml.name() == u"sheet" &&
+          (sheetName.isEmpty() || AttributeNamed(xml.attributes(), u"name") == sheetName))
+        relId = AttributeNamed(xml.attributes(), u"id");
     }
+  }
+  if (!sheetName.isEmpty() && relId.isEmpty()) {
+    error = QStringLiteral("工作簿中没有名为“%1”的工作表：").arg(sheetName) + path;
+    return false;
   }
   QString sheetPart;
   if (!relId.isEmpty()) {
