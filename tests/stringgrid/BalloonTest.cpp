@@ -108,6 +108,15 @@ TEST(Balloon, DelaysAndTransparencyTakeEffectWhenSwitchedOn) {
     // The grid's own window can be made translucent too; alpha 255 is opaque.
     grid.SetWindowTranslucency(grid.BalloonWindow(), 128, {});
     EXPECT_NEAR(grid.BalloonWindow()->windowOpacity(), 128 / 255.0, 0.01);
+    // The change handler itself follows the switch as it stands.
+    grid.Balloon.Enable = false;
+    grid.BalloonEnableChanged();
+    EXPECT_EQ(grid.BalloonWindow(), nullptr);
+    grid.Balloon.Enable = true;
+    grid.BalloonEnableChanged();
+    EXPECT_NE(grid.BalloonWindow(), nullptr);
+    // Leave the pointer where later windows of the program do not open.
+    QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() - 2, grid.viewport()->height() - 2));
   }
 }
 

@@ -287,6 +287,12 @@ class ClipHookGrid : public TProStringGrid {
   }
   bool UsesCellClipboardFormat() const override { return cellFormat && TProStringGrid::UsesCellClipboardFormat(); }
   void SaveProgressHook(int phase, int row) override { calls << QStringLiteral("save %1 %2").arg(phase).arg(row); }
+  void LoadProgressHook(int phase, int row) override { calls << QStringLiteral("load %1 %2").arg(phase).arg(row); }
+  // What a copy takes from a cell.
+  QString CellTextForSaving(int col, int row) const override {
+    const QString t = TProStringGrid::CellTextForSaving(col, row);
+    return t == "secret" ? QStringLiteral("***") : t;
+  }
   void PasteCellText(int col, int row, const QString& text) override {
     calls << QStringLiteral("cell %1,%2 %3").arg(col).arg(row).arg(text);
     TProStringGrid::PasteCellText(col, row, text);
@@ -320,8 +326,18 @@ TEST(Clipboard, HooksSurroundPastesAndCommandsRunByMethod) {
   // Without it the text pastes cell by cell.
   g.calls.clear();
   g.cellFormat = false;
+  QRect changed;
+  g.OnCellsChanged = [&](TProStringGrid*, const QRect& r) { changed = r; };
   EXPECT_EQ(g.PasteFromClipboardAt(1, 6), 2);
-  EXPECT_EQ(g.calls, QStringList({"cell 1,6 a", "cell 2,6 b", "pasted 1,1 1,6-2,6 copy"}));
+  EXPECT_EQ(g.calls, QStringList({"load 3 6", "cell 1,6 a", "cell 2,6 b", "pasted 1,1 1,6-2,6 copy"}));
+  EXPECT_EQ(changed, QRect(QPoint(1, 6), QPoint(2, 6)));
+  // A rectangle copied by method goes through the saved text of each cell.
+  g.WriteCellText(3, 3, "secret");
+  g.CopyRectToClipboard(QRect(2, 3, 2, 1), false);
+  EXPECT_EQ(QApplication::clipboard()->text(), "\t***");
+  EXPECT_EQ(g.CopyOrigin, QPoint(2, 3));
+  QApplication::clipboard()->setText("a\tb");
+  g.calls.clear();
 
   // Cut by method empties the editable cells only, unless the clipboard may always write.
   g.SetCellReadOnly(2, 6, true);

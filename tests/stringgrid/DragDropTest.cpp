@@ -139,11 +139,18 @@ TEST(DragDrop, FixedRowsAndClosedTargetsRefuse) {
   EXPECT_EQ(a.ReadCellText(1, 1), "x");
   EXPECT_GT(overAsked, 0);
 
-  b.DragDropSettings.OleAcceptText = false;  // accepts nothing a text drag offers
-  FinishDragOver(b.viewport(), CellCentre(b, 2, 2));
-  StartDragFrom(a, 1, 1);
-  EXPECT_EQ(b.ReadCellText(2, 2), "");
-  EXPECT_EQ(a.ReadCellText(1, 1), "x");
+  // Neither a target that accepts nothing a text drag offers, nor one switched off, takes it.
+  for (int closed = 0; closed < 2; ++closed) {
+    if (closed == 0) b.DragDropSettings.OleAcceptText = false;
+    else {
+      b.DragDropSettings.OleAcceptText = true;
+      b.DragDropSettings.OleDropTarget = false;
+    }
+    FinishDragOver(b.viewport(), CellCentre(b, 2, 2));
+    StartDragFrom(a, 1, 1);
+    EXPECT_EQ(b.ReadCellText(2, 2), "") << closed;
+    EXPECT_EQ(a.ReadCellText(1, 1), "x") << closed;
+  }
 }
 
 TEST(DragDrop, RowsMoveWithinOneGrid) {
@@ -493,6 +500,7 @@ TEST(DragDrop, ShownCellsFollowThePointerAndOneRowGridsTakeDropsBelowTheirHeader
   b.SetGridOptions(b.GridOptions() | grid::goEditing);
   b.SetRowCount(1);
   b.SetFixedRowAlways(true);
+  ASSERT_TRUE(b.FixedRowAlways());
   b.DragDropSettings.OleInsertRows = true;
   a.WriteCellText(1, 1, "跟随");
   ShowAt(a, 0);
