@@ -430,3 +430,249 @@ TEST(Grouping, ClickSortSortsInsideGroups) {
   s.ClickHeader(1);
   EXPECT_EQ(Column(s.grid, 1), QStringList({"x", "2", "1", "y", "9", "8", "7"}));
 }
+
+// Each style the format event may ask for, with the order it gives.
+TEST(Sorting, StylesAskedByTheFormatEvent) {
+  struct Case {
+    TSortStyle style;
+    QString suffix;
+    QStringList values, ascending;
+  };
+  const std::vector<Case> cases = {
+      {ssAlphabetic, "", {"b", "B", "a"}, {"B", "a", "b"}},
+      {ssAlphaCase, "", {"b", "B", "a"}, {"B", "a", "b"}},
+      {ssAlphaNoCase, "", {"b", "B", "a"}, {"a", "B", "b"}},
+      {ssAlphaNumeric, "", {"10", "9", "2"}, {"2", "9", "10"}},
+      {ssAlphaNumeric, "", {"b", "B", "a"}, {"B", "a", "b"}},
+      {ssAlphaNumericNoCase, "", {"b", "B", "a"}, {"a", "B", "b"}},
+      {ssNumeric, " kg", {"10 kg", "9 kg", "-1 kg"}, {"-1 kg", "9 kg", "10 kg"}},
+      {ssDate, "", {"2003-5-12", "2003-12-1", "2003-05-02"}, {"2003-05-02", "2003-5-12", "2003-12-1"}},
+      {ssDateTime, "", {"2003-5-12 10:00", "2003-5-12 9:00", "2003-5-11 23:00"},
+       {"2003-5-11 23:00", "2003-5-12 9:00", "2003-5-12 10:00"}},
+      {ssShortDateEU, "", {"12/05/2003", "01/06/2003", "30/04/2003"}, {"30/04/2003", "12/05/2003", "01/06/2003"}},
+      {ssShortDateUS, "", {"05/12/2003", "06/01/2003", "04/30/2003"}, {"04/30/2003", "05/12/2003", "06/01/2003"}},
+      {ssTime, "", {"12:30", "9:05:10", "10:00"}, {"9:05:10", "10:00", "12:30"}},
+      {ssAnsiAlphaCase, "", {"张", "李", "王"}, {"李", "王", "张"}},
+      {ssAnsiAlphaNoCase, "", {"b", "a", "C"}, {"a", "b", "C"}},
+  };
+  for (const Case& c : cases) {
+    TProStringGrid g;
+    g.SetRowCount(4);
+    Fill(g, 1, c.values);
+    g.OnGetFormat = [&](TProStringGrid*, int, TSortStyle& st, QString&, QString& suffix) {
+      st = c.style;
+      suffix = c.suffix;
+    };
+    g.SortByColumn(1, true);
+    EXPECT_EQ(Column(g, 1), c.ascending) << c.style;
+    g.SortByColumn(1, false);
+    QStringList down = c.ascending;
+    std::reverse(down.begin(), down.end());
+    EXPECT_EQ(Column(g, 1), down) << c.style;
+  }
+  // Raw: the event compares rows, here by the number in column 2.
+  TProStringGrid raw;
+  raw.SetRowCount(4);
+  Fill(raw, 1, {"a", "b", "c"});
+  Fill(raw, 2, {"3", "1", "2"});
+  raw.OnGetFormat = [](TProStringGrid*, int, TSortStyle& st, QString&, QString&) { st = ssRaw; };
+  raw.OnRawCompare = [](TProStringGrid* g, int, int r1, int r2, int& res) {
+    res = g->ReadCellText(2, r1).toInt() - g->ReadCellText(2, r2).toInt();
+  };
+  raw.SortByColumn(1, true);
+  EXPECT_EQ(Column(raw, 1), QStringList({"b", "c", "a"}));
+  // Images: by the cell's image index.
+  TProStringGrid images;
+  images.SetRowCount(4);
+  Fill(images, 2, {"third", "first", "second"});
+  images.AddImageIdx(1, 1, 3);
+  images.AddImageIdx(1, 2, 1);
+  images.AddImageIdx(1, 3, 2);
+  images.OnGetFormat = [](TProStringGrid*, int col, TSortStyle& st, QString&, QString&) { if (col == 1) st = ssImages; };
+  images.SortByColumn(1, true);
+  EXPECT_EQ(Column(images, 2), QStringList({"first", "second", "third"}));
+}
+
+// The displayed text sorts with SortOnVirtualCells, the stored one without.
+TEST(Sorting, DisplayedOrStoredTextAndKeptScroll) {
+  for (bool onVirtual : {true, false}) {
+    TProStringGrid g;
+    g.SetRowCount(4);
+    Fill(g, 1, {"1", "2", "3"});
+    g.OnGetDisplText = [](TBaseGrid*, int col, int row, QString& value) {
+      if (col == 1 && row > 0) value = QString::number(10 - value.toInt());
+    };
+    g.SortSettings.SortOnVirtualCells = onVirtual;
+    g.SortByColumn(1, true);
+    EXPECT_EQ(g.ReadRawCellText(1, 1), onVirtual ? "3" : "1") << onVirtual;
+  }
+  for (bool keep : {false, true}) {
+    Shown s;
+    s.grid.SetRowCount(60);
+    for (int r = 1; r < 60; ++r) s.grid.WriteCellText(1, r, QString::number(100 - r));
+    s.grid.SetTopRow(30);
+    s.grid.FocusCell(1, 35);
+    s.grid.Navigation.MoveRowOnSort = true;  // the current row's new place scrolls into view
+    s.grid.Navigation.KeepScrollOnSort = keep;
+    s.grid.SortByColumn(1, true);
+    EXPECT_EQ(s.grid.TopRow() == 30, keep) << keep;
+  }
+}
+
+// A click sort with AutoColumnMerge splits equal-text merges and merges the new runs.
+TEST(Sorting, ClickSortRemergesEqualCells) {
+  Shown s;
+  s.grid.SetRowCount(6);
+  Fill(s.grid, 1, {"x", "y", "x", "y", "x"});
+  Fill(s.grid, 2, {"1", "2", "3", "4", "5"});
+  s.grid.MergeColumns.Add(1);
+  EXPECT_EQ(s.grid.CellSpan(1, 1).y(), 0);
+  s.grid.SortSettings.Show = true;
+  s.grid.SortSettings.AutoColumnMerge = true;
+  s.ClickHeader(1);
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"x", "x", "x", "y", "y"}));
+  EXPECT_EQ(s.grid.CellSpan(1, 1).y(), 2);
+  EXPECT_EQ(s.grid.CellSpan(1, 4).y(), 1);
+  s.ClickHeader(1);
+  EXPECT_EQ(s.grid.ReadCellText(1, 1), "y");
+  EXPECT_EQ(s.grid.CellSpan(1, 1).y(), 1);
+  EXPECT_EQ(s.grid.CellSpan(1, 3).y(), 2);
+  s.grid.SplitColumnMerges(1);
+  EXPECT_EQ(s.grid.CellSpan(1, 3).y(), 0);
+  s.grid.MergeEqualCells(1, 2);
+  EXPECT_EQ(s.grid.CellSpan(1, 3).y(), 2);
+}
+
+// The sort building blocks on a range, the index list and the way back to the first order.
+TEST(Sorting, RangesIndexListAndUnsortedOrder) {
+  TProStringGrid g;
+  g.SetRowCount(6);
+  Fill(g, 1, {"d", "c", "b", "a", "e"});
+  Fill(g, 2, {"1", "2", "1", "2", "1"});
+  g.ResetRowOrder();
+  EXPECT_EQ(g.CompareCells(1, 1, 2, sdAscending), 1);
+  EXPECT_EQ(g.CompareRows(2, 1, 3), 0);
+  g.SortSettings.Full = true;
+  EXPECT_EQ(g.CompareRows(1, 3, 4), 1);
+  g.QuickSortRows(1, 2, 4);  // only rows 2 to 4
+  EXPECT_EQ(Column(g, 1), QStringList({"d", "a", "b", "c", "e"}));
+
+  TSortIndexList& idx = g.SortIndexes;
+  idx.AddColumn(2, 1);
+  idx.AddColumn(1, 0);
+  EXPECT_EQ(idx.FindColumn(1), 1);
+  EXPECT_EQ(idx.FindColumn(3), -1);
+  EXPECT_EQ(idx.ColumnAt(0), 2);
+  EXPECT_EQ(g.CompareRowsIndexed(0, 1, 2), 1);  // 2 before 1 in column 2, descending
+  g.SortByIndex();
+  EXPECT_EQ(Column(g, 1), QStringList({"a", "c", "b", "d", "e"}));
+  idx.ToggleDirection(2);
+  g.SortRangeIndexed(1, 5);
+  EXPECT_EQ(Column(g, 1), QStringList({"b", "d", "e", "a", "c"}));
+  g.QuickSortRowsIndexed(1, 3, 5);  // from the second entry only: by column 1
+  EXPECT_EQ(Column(g, 1), QStringList({"b", "d", "a", "c", "e"}));
+
+  g.RestoreUnsortedOrder();
+  EXPECT_EQ(Column(g, 1), QStringList({"d", "c", "b", "a", "e"}));
+  // Exchanged rows keep their place in the unsorted order.
+  g.ExchangeRows(1, 5);
+  EXPECT_EQ(Column(g, 1), QStringList({"e", "c", "b", "a", "d"}));
+  g.QuickSortByUnsortedOrder(1, 5);
+  EXPECT_EQ(Column(g, 1), QStringList({"d", "c", "b", "a", "e"}));
+  // With SingleColumn only the sort column's cells change places.
+  g.SortSettings.SingleColumn = true;
+  g.SortSettings.Column = 1;
+  g.ExchangeRows(1, 2);
+  EXPECT_EQ(Column(g, 1), QStringList({"c", "d", "b", "a", "e"}));
+  EXPECT_EQ(Column(g, 2), QStringList({"1", "2", "1", "2", "1"}));
+}
+
+// Modified and (with MoveRowOnSort) selection marks follow their rows through a sort.
+TEST(Sorting, RowMarksFollowTheirRows) {
+  TProStringGrid g;
+  g.SetRowCount(4);
+  Fill(g, 1, {"c", "a", "b"});
+  g.ShowModified.Enabled = true;
+  g.MouseActions.DisjunctRowSelect = true;
+  g.Navigation.MoveRowOnSort = true;
+  g.SetRowModified(1, true);
+  g.SetRowDisjunctSelected(3, true);
+  g.SortByColumn(1, true);
+  EXPECT_TRUE(g.IsRowModified(3));
+  EXPECT_FALSE(g.IsRowModified(1));
+  EXPECT_TRUE(g.RowDisjunctSelected(2));
+  EXPECT_FALSE(g.RowDisjunctSelected(3));
+  g.ExchangeRows(2, 3);
+  EXPECT_TRUE(g.IsRowModified(2));
+  EXPECT_TRUE(g.RowDisjunctSelected(3));
+}
+
+// The sorted column's header: its gradient with mirror, direction glyphs and index glyphs.
+TEST(Sorting, HeaderColoursAndGlyphs) {
+  auto count = [](const QImage& img, const QRect& r, QColor c) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += img.pixelColor(x, y) == c;
+    return n;
+  };
+  auto solid = [](QColor c) {
+    QImage i(9, 9, QImage::Format_ARGB32);
+    i.fill(c);
+    return i;
+  };
+  Shown s;
+  s.grid.SetRowCount(4);
+  Fill(s.grid, 1, {"b", "c", "a"});
+  s.grid.SetDefaultRowHeight(24);
+  s.grid.SortSettings.Show = true;
+  s.grid.SortSettings.SetHeaderColors(0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000);
+  s.grid.SortSettings.UpGlyph = solid(Qt::red);
+  s.grid.SortSettings.DownGlyph = solid(Qt::yellow);
+  s.ClickHeader(1);
+  auto grabbed = [&] { return s.grid.viewport()->grab().toImage(); };
+  QImage img = grabbed();
+  const QRect h1 = s.grid.UnclippedCellRect(1, 0), h2 = s.grid.UnclippedCellRect(2, 0);
+  EXPECT_EQ(img.pixelColor(h1.right() - 3, h1.top() + 3), QColor(0, 255, 0));
+  EXPECT_EQ(img.pixelColor(h1.right() - 3, h1.bottom() - 3), QColor(0, 0, 255));
+  EXPECT_NE(img.pixelColor(h2.right() - 3, h2.top() + 3), QColor(0, 255, 0));
+  EXPECT_GT(count(img, h1, Qt::red), 40);
+  s.ClickHeader(1);
+  img = grabbed();
+  EXPECT_EQ(count(img, h1, Qt::red), 0);
+  EXPECT_GT(count(img, h1, Qt::yellow), 40);
+
+  s.grid.SortSettings.IndexShow = true;
+  s.grid.SortSettings.IndexColor = 0xFF00FF;
+  s.ClickHeader(2);
+  img = grabbed();
+  EXPECT_GT(count(img, h2, QColor(255, 0, 255)), 20);  // the filled triangle
+  s.grid.SortSettings.IndexUpGlyph = solid(Qt::cyan);
+  s.grid.SortSettings.IndexDownGlyph = solid(Qt::darkGreen);
+  s.grid.viewport()->repaint();
+  img = grabbed();
+  EXPECT_GT(count(img, h2, Qt::darkGreen), 40);  // ascending entry
+  s.ClickHeader(2);
+  img = grabbed();
+  EXPECT_GT(count(img, h2, Qt::cyan), 40);
+  EXPECT_EQ(count(img, h2, Qt::darkGreen), 0);
+}
+
+// A grouped grid sorts inside its groups by the index too.
+TEST(Grouping, IndexedSortInsideGroups) {
+  TProStringGrid g;
+  g.SetColCount(4);
+  g.SetRowCount(6);
+  Fill(g, 1, {"x", "x", "x", "y", "y"});
+  Fill(g, 2, {"b", "a", "b", "d", "c"});
+  Fill(g, 3, {"1", "2", "3", "4", "5"});
+  g.Group(1);
+  g.SortIndexes.AddColumn(1, 0);
+  g.SortIndexes.AddColumn(2, 1);
+  g.SortGroupsIndexed();
+  EXPECT_EQ(Column(g, 1), QStringList({"x", "a", "b", "b", "y", "c", "d"}));
+  EXPECT_EQ(Column(g, 2), QStringList({"", "2", "3", "1", "", "5", "4"}));
+  g.SortSettings.Column = 2;
+  g.SortSettings.Direction = sdDescending;
+  g.SortGroups();
+  EXPECT_EQ(Column(g, 2), QStringList({"", "3", "2", "1", "", "5", "4"}));
+}
