@@ -172,8 +172,11 @@ void TProStringGrid::WriteCellFloat(int col, int row, double value) {
 }
 
 double TProStringGrid::ReadCellFloat(int col, int row) const {
-  const QString t = NormalizeNumberText(ReadCellText(col, row).trimmed());
-  if (t.isEmpty() || t == QLatin1String("-")) return 0;
+  const QString raw = ReadCellText(col, row).trimmed();
+  if (raw.isEmpty() || raw == QLatin1String("-")) return 0;
+  // A text with no number in it is no 0: the clean-up would leave it empty.
+  const QString t = NormalizeNumberText(raw);
+  if (t == QLatin1String("-")) return 0;
   bool ok = false;
   const double v = t.toDouble(&ok);
   if (!ok) throw EProGridError("Cell does not contain a float value");
