@@ -474,17 +474,20 @@ TEST(SearchBar, ShowCaptionsHintsAndLooks) {
   struct Toggle {
     const char* name;
     std::function<void(bool)> set;
+    std::function<bool()> get;
     QWidget* control;
   };
   const std::vector<Toggle> toggles = {
-      {"close", [&](bool on) { f.SetShowClose(on); }, bar->CloseButton()},
-      {"next", [&](bool on) { f.SetShowFindNext(on); }, bar->FindNextButton()},
-      {"previous", [&](bool on) { f.SetShowFindPrev(on); }, bar->FindPrevButton()},
-      {"match case", [&](bool on) { f.SetShowMatchCase(on); }, bar->MatchCaseBox()},
+      {"close", [&](bool on) { f.SetShowClose(on); }, [&] { return f.ShowClose(); }, bar->CloseButton()},
+      {"next", [&](bool on) { f.SetShowFindNext(on); }, [&] { return f.ShowFindNext(); }, bar->FindNextButton()},
+      {"previous", [&](bool on) { f.SetShowFindPrev(on); }, [&] { return f.ShowFindPrev(); }, bar->FindPrevButton()},
+      {"match case", [&](bool on) { f.SetShowMatchCase(on); }, [&] { return f.ShowMatchCase(); }, bar->MatchCaseBox()},
+      {"highlight", [&](bool on) { f.SetShowHighLight(on); }, [&] { return f.ShowHighLight(); }, bar->HighlightButton()},
   };
   for (const Toggle& t : toggles) {
     t.set(false);
     EXPECT_FALSE(t.control->isVisible()) << t.name;
+    EXPECT_EQ(t.control->isVisible(), t.get()) << t.name;
     t.set(true);
     EXPECT_TRUE(t.control->isVisible()) << t.name;
   }
@@ -503,6 +506,14 @@ TEST(SearchBar, ShowCaptionsHintsAndLooks) {
   EXPECT_EQ(bar->FindPrevButton()->toolTip(), "找上一个");
   EXPECT_EQ(bar->HighlightButton()->toolTip(), "标记全部");
   EXPECT_EQ(bar->HintHighlight, "标记全部");
+  // The panel keeps a copy of what it was last given.
+  EXPECT_EQ(bar->FindPrevCaption, f.FindPrevCaption());
+  EXPECT_EQ(bar->MatchCaseCaption, f.MatchCaseCaption());
+  EXPECT_EQ(bar->HighLightCaption, f.HighLightCaption());
+  EXPECT_EQ(bar->FindNextCaption, f.FindNextCaption());
+  EXPECT_EQ(bar->HintClose, f.HintClose());
+  EXPECT_EQ(bar->HintFindNext, f.HintFindNext());
+  EXPECT_EQ(bar->HintFindPrev, f.HintFindPrev());
   // Button looks from the grid's control style and theme adaptation.
   s.grid.ControlLook.ControlStyle = csFlat;
   s.grid.ApplySearchFooterSettings();
