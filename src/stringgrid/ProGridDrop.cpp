@@ -316,6 +316,12 @@ bool TProStringGrid::OleDragRelease(QMouseEvent* e) {
   if (!oleDragArmed_) return false;
   oleDragArmed_ = false;
   // A press that never became a drag selects the cell as a plain click would.
+  const QPoint cell = MouseCoord(oleDragPress_.x(), oleDragPress_.y());
+  if (MouseActions.DisjunctRowSelect && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+      cell.y() >= FixedRows()) {
+    ClearRowDisjunctSelection();
+    SetRowDisjunctSelected(MarkedRowIndex(cell.y()), true);
+  }
   PressCell(oleDragPress_, e->modifiers());
   EndCellDrag();
   return true;
@@ -347,6 +353,12 @@ void TProStringGrid::StartOleDrag() {
   QPixmap picture;
   if (DragDropSettings.ShowCells) picture = CreateDragImage(sel);
   QString data = SelectionAsText();
+  // The rows whose marks chose what is dragged (the text holds just those).
+  std::vector<int> draggedRows;
+  if (MouseActions.DisjunctRowSelect) {
+    for (int row = FixedRows(); row < RowCount(); ++row)
+      if (RowDisjunctSelected(MarkedRowIndex(row))) draggedRows.push_back(row);
+  }
   bool allow = true;
   if (OnOleDrag) OnOleDrag(this, cell.y(), RealColIndex(cell.x()), data, allow);
   if (!allow) return;
@@ -356,7 +368,19 @@ void TProStringGrid::StartOleDrag() {
       source.DragText(this, data, ReadCellText(sel.left(), sel.top()), Qt::CopyAction | Qt::MoveAction, &picture);
   oleDragging_ = false;
   if (source.Cancelled()) return;
-  if (a == Qt::MoveAction) {
+  if (a == Qt::MoveAction && !draggedRows.empty()) {
+    // Scattered rows went out: those rows move, wherever the drop made room above them.
+    const bool shifted = lastSelfDrop_.isValid() && DragDropSettings.OleInsertRows;
+    const bool remove = DragDropSettings.OleRemoveRows && (GridOptions() & grid::goRowSelect);
+    for (auto it = draggedRows.rbegin(); it != draggedRows.rend(); ++it) {
+      const int row = shifted && *it >= lastSelfDrop_.top() ? *it + lastSelfDrop_.height() : *it;
+      if (lastSelfDrop_.isValid() && row >= lastSelfDrop_.top() && row <= lastSelfDrop_.bottom()) continue;
+      if (remove) RemoveRows(row, 1);
+      else if (!DragDropSettings.OleCopyAlways)
+        for (int c = sel.left(); c <= sel.right(); ++c) WriteCellText(RealColIndex(c), row, QString());
+    }
+    viewport()->update();
+  } else if (a == Qt::MoveAction) {
     const QRect r = oleDragRect_;
     if (DragDropSettings.OleRemoveRows && (GridOptions() & grid::goRowSelect)) {
       // Rows that received the drop are not the dragged ones, even when they overlap.

@@ -85,8 +85,11 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
   const bool dataRow = cell.y() >= FixedRows() && cell.y() <= LastDataRow();
   if (MouseActions.DisjunctRowSelect && dataRow && !(MouseActions.HotmailRowSelect && cell.x() == 0)) {
     const int mark = MouseActions.RowSelectPersistent ? RealRowIndex(cell.y()) : cell.y();
+    // A press on a marked row may start dragging the marked rows: they stay marked until the
+    // release shows it was a plain click.
+    const bool mayDrag = DragDropSettings.OleDropSource && !(GridOptions() & grid::goEditing) && RowDisjunctSelected(mark);
     if (!ctrl) {
-      if (!alt) ClearRowDisjunctSelection();
+      if (!alt && !mayDrag) ClearRowDisjunctSelection();
     } else if (RowDisjunctSelected(mark)) {
       pendingDeselect_ = mark;
     }

@@ -529,3 +529,32 @@ TEST(DragDrop, ShownCellsFollowThePointerAndOneRowGridsTakeDropsBelowTheirHeader
   EXPECT_EQ(b.ReadCellText(1, 0), "");
   EXPECT_EQ(b.ReadCellText(1, 1), "跟随");
 }
+
+TEST(DragDrop, ScatteredRowsMoveTogether) {
+  TProStringGrid a, b;
+  a.DragDropSettings.OleDropSource = true;
+  a.MouseActions.DisjunctRowSelect = true;
+  b.SetOleDropTarget(true);
+  b.SetGridOptions(b.GridOptions() | grid::goEditing);
+  for (int r = 1; r <= 3; ++r) a.WriteCellText(1, r, QStringLiteral("r%1").arg(r));
+  ShowAt(a, 0);
+  ShowAt(b, 500);
+  a.FocusCell(1, 1);
+  a.SetRowDisjunctSelected(1, true);
+  a.SetRowDisjunctSelected(3, true);
+  FinishDragOver(b.viewport(), CellCentre(b, 1, 1));
+  StartDragFrom(a, 1, 3);
+  EXPECT_EQ(b.ReadCellText(1, 1), "r1");
+  EXPECT_EQ(b.ReadCellText(1, 2), "r3");
+  EXPECT_EQ(a.ReadCellText(1, 1), "");
+  EXPECT_EQ(a.ReadCellText(1, 2), "r2");  // not marked: stays
+  EXPECT_EQ(a.ReadCellText(1, 3), "");
+  // A click on a marked row that does not drag marks just that row.
+  a.SetRowDisjunctSelected(2, true);
+  const QPoint p = CellCentre(a, 1, 1);
+  QTest::mousePress(a.viewport(), Qt::LeftButton, {}, p);
+  QTest::mouseRelease(a.viewport(), Qt::LeftButton, {}, p);
+  EXPECT_TRUE(a.RowDisjunctSelected(1));
+  EXPECT_FALSE(a.RowDisjunctSelected(2));
+  EXPECT_FALSE(a.RowDisjunctSelected(3));
+}
