@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "stringgrid/ASGEdit.h"
@@ -301,8 +304,21 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     comboForced_ = false;
   }
   if (control == picker_ && MouseActions.DirectDateDrop && picker_->calendarPopup()) {
-    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
-    QApplication::sendEvent(picker_, &f4);
+    // The calendar opens as a press on the picker's drop-down arrow opens it.
+    QStyleOptionComboBox opt;
+    opt.initFrom(picker_);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    QRect arrow = picker_->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, picker_);
+    if (!arrow.isValid() || !picker_->rect().contains(arrow.center())) arrow = QRect(picker_->width() - 12, 0, 12, picker_->height());
+    const QPoint at = arrow.center();
+    // The picker finds the part under the pointer as the pointer moves there.
+    QMouseEvent move(QEvent::MouseMove, at, picker_->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picker_, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, picker_->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picker_, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, picker_->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picker_, &release);
   }
   if (control == spin_) {
     // The edit began with a click on the cell's spin buttons: that click steps once.
