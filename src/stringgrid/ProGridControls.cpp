@@ -103,8 +103,15 @@ TProDateTimePicker* TProStringGrid::DatePicker() {
 }
 
 QComboBox* TProStringGrid::ComboEditor() {
+  // The wide kinds have a combo of their own class; the other one goes when not in use.
+  const bool wide = editorType_ == edUniComboEdit || editorType_ == edUniComboList;
+  if (combo_ && activeControl_ != combo_ && wide != (qobject_cast<TGridUniCombo*>(combo_) != nullptr)) {
+    combo_->hide();
+    combo_->deleteLater();
+    combo_ = nullptr;
+  }
   if (!combo_) {
-    combo_ = new TGridCombo(this);
+    combo_ = wide ? static_cast<QComboBox*>(new TGridUniCombo(this)) : new TGridCombo(this);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
       if (activeControl_ != combo_) return;
       if (OnComboChange) OnComboChange(this, notedCol_, notedRow_, index, combo_->itemText(index));
@@ -411,8 +418,8 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (inControl || inFormEdit)) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (inControl && activeControl_ == combo_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-      auto* gc = static_cast<TGridCombo*>(combo_);
-      if (gc->OnReturnKey) gc->OnReturnKey(gc);
+      if (auto* gc = qobject_cast<TGridCombo*>(combo_); gc && gc->OnReturnKey) gc->OnReturnKey(gc);
+      if (auto* uc = qobject_cast<TGridUniCombo*>(combo_); uc && uc->OnReturnKey) uc->OnReturnKey(uc);
     }
     if (inFormEdit) {
       switch (k->key()) {

@@ -134,6 +134,13 @@ void TGridCombo::hidePopup() {
   QMetaObject::invokeMethod(grid_, [g = grid_] { g->ComboClosed(); }, Qt::QueuedConnection);
 }
 
+TGridUniCombo::TGridUniCombo(TProStringGrid* grid) : TASGUniComboBox(grid->viewport()), grid_(grid) {}
+
+void TGridUniCombo::hidePopup() {
+  TASGUniComboBox::hidePopup();
+  QMetaObject::invokeMethod(grid_, [g = grid_] { g->ComboClosed(); }, Qt::QueuedConnection);
+}
+
 TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TPsgEditBtn(grid->viewport()), grid_(grid) {
   OnClickBtn = [this](QObject*) { ButtonClicked(); };
 }
