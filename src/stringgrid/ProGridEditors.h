@@ -84,6 +84,10 @@ class TGridEditBtn : public TPsgEditBtn {
   explicit TGridEditBtn(TProStringGrid* grid);
   void ButtonClicked();
 
+ protected:
+  // The number kinds take only what a number may hold.
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   TProStringGrid* grid_;
 };

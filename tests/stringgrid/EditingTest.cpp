@@ -278,3 +278,27 @@ TEST(Editing, CommitAndRestoreFromTheProgram) {
   g.grid.RestoreEditText();
   EXPECT_EQ(g.grid.ReadCellText(2, 1), "keep");
 }
+
+TEST(Editing, TextEditorKindsByTypedKeys) {
+  struct Case {
+    TEditorType kind;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {edCapital, "ab c", "AB C"},      {edLowerCase, "AbC", "abc"},  {edMixedCase, "john smith", "John Smith"},
+      {edNumeric, "-12-a3", "-123"},    {edNumeric, "4-", "4"},       {edPassword, "pw1", "pw1"},
+      {edNormal, "a-b", "a-b"},
+  };
+  for (const Case& c : cases) {
+    EditGrid g;
+    g.grid.DefaultEditor = c.kind;
+    g.Type(c.typed);
+    QLineEdit* editor = g.grid.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), c.shown) << c.kind << " " << c.typed;
+    // A password shows the grid's password character, never the text.
+    EXPECT_EQ(editor->echoMode() == QLineEdit::Password, c.kind == edPassword) << c.kind;
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), c.shown) << c.kind;
+  }
+}
