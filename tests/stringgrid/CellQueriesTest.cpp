@@ -145,3 +145,77 @@ TEST(CellQueries, FlatBarsShowOnlyWhereAllowedAndProportionalThumb) {
   EXPECT_GE(h->value(), h->maximum() - 2);
   g.DoneFlatScrollBars();
 }
+
+TEST(CellQueries, CheckBoxPlaceLookAndCheckTexts) {
+  // Where the box sits follows the graphic's horizontal alignment.
+  struct Place {
+    TCellHAlign align;
+    int expectLeft;  // -1: right edge, -2: centred
+  };
+  for (const Place& c : std::vector<Place>{{haLeft, 2}, {haCenter, -2}, {haRight, -1}}) {
+    TProStringGrid g;
+    g.SetColWidths(1, 120);
+    g.AddCheckBox(1, 2, false);
+    g.GetCellGraphic(1, 2)->CellHAlign = c.align;
+    g.ControlLook.NoDisabledCheckRadioLook = true;  // a dark frame to find
+    Show(g);
+    const auto [lo, hi] = InkSpan(g, 1, 2);
+    const int s = g.ControlLook.CheckSize, w = g.ColWidths(1);
+    const int expected = c.expectLeft >= 0 ? c.expectLeft : c.expectLeft == -1 ? w - s - 2 : (w - s) / 2;
+    EXPECT_NEAR(lo, expected, 3) << c.align;
+    EXPECT_NEAR(hi - lo, s - 1, 3) << c.align;
+  }
+
+  // A cell that cannot be edited shows a greyed box unless NoDisabledCheckRadioLook says otherwise.
+  TProStringGrid g;
+  g.ControlLook.ControlStyle = csFlat;
+  g.AddCheckBox(1, 2, false);
+  Show(g);
+  const QRect r = g.UnclippedCellRect(1, 2);
+  const int s = g.ControlLook.CheckSize;
+  const QPoint inBox(r.left() + 2 + s / 2, r.top() + (r.height() - s) / 2 + s / 2);
+  EXPECT_EQ(g.viewport()->grab().toImage().pixelColor(inBox), ToQColor(clBtnFace));
+  g.ControlLook.NoDisabledCheckRadioLook = true;
+  g.viewport()->update();
+  EXPECT_EQ(g.viewport()->grab().toImage().pixelColor(inBox), QColor(Qt::white));
+
+  // A data check box is ticked when its text is the check-true text the hook names; a click writes
+  // the check-false text back.
+  TProStringGrid d;
+  d.SetGridOptions(d.GridOptions() | grid::goEditing);
+  d.OnGetCheckTrue = [](TProStringGrid*, int, int, QString& v) { v = QStringLiteral("是"); };
+  d.OnGetCheckFalse = [](TProStringGrid*, int, int, QString& v) { v = QStringLiteral("否"); };
+  d.AddCheckBox(1, 2, false, true);
+  d.WriteCellText(1, 2, QStringLiteral("是"));
+  Show(d);
+  bool state = false;
+  ASSERT_TRUE(d.GetCheckBoxState(1, 2, state));
+  EXPECT_TRUE(state);
+  QTest::mouseClick(d.viewport(), Qt::LeftButton, {}, inBox);
+  EXPECT_EQ(d.ReadCellText(1, 2), QStringLiteral("否"));
+  EXPECT_EQ(d.CellTextForSaving(1, 2), QStringLiteral("否"));
+}
+
+TEST(CellQueries, CommentCornerAndHtmlSwitch) {
+  TProStringGrid g;
+  g.ControlLook.CommentColor = 0x00FF00;  // green
+  g.AddComment(2, 2, QStringLiteral("备注"));
+  g.WriteCellText(1, 3, QStringLiteral("<b>W</b>"));
+  Show(g);
+  const QRect r = g.UnclippedCellRect(2, 2);
+  QImage img = g.viewport()->grab().toImage();
+  EXPECT_EQ(img.pixelColor(r.right() - 1, r.top() + 1), QColor(0, 255, 0));
+  EXPECT_NE(img.pixelColor(r.left() + 2, r.bottom() - 2), QColor(0, 255, 0));
+
+  // With HTML on the tags are markup; off, they show as text and take far more room.
+  const auto html = InkSpan(g, 1, 3);
+  g.EnableHTML = false;
+  g.viewport()->update();
+  const auto raw = InkSpan(g, 1, 3);
+  EXPECT_GT(raw.second - raw.first, 2 * (html.second - html.first));
+
+  // Saving keeps the tags unless told to drop them.
+  EXPECT_EQ(g.CellTextForSaving(1, 3), QStringLiteral("<b>W</b>"));
+  g.IoKeepsHtmlTags = false;
+  EXPECT_EQ(g.CellTextForSaving(1, 3), QStringLiteral("W"));
+}
