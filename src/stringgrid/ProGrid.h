@@ -323,6 +323,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void StretchColumn(int index);
   void SaveColumnSizes() const;
   void LoadColumnSizes();
+  // Called by the owner once its settings are in place: loads the saved widths (ColumnSize.Save)
+  // and applies the search bar's settings. The widths also load when the grid first shows.
+  virtual void Loaded();
   void AutoSizeColumn(int col);
   void AutoSizeColumns(bool includeFixed, int extra = 0);
   void AutoSizeRow(int row);
@@ -429,7 +432,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* ActiveEditorControl() const;
   virtual bool ValidateCell(const QString& newText);
   void AdvanceToNextCell();
-  void NoteEditCell(int col, int row);
+  virtual void NoteEditCell(int col, int row);
   void EditorKey(QKeyEvent* event);
   void EditorRefusedKey();
   void EditorFocusLost();
@@ -537,7 +540,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col)> OnClickSort;
   std::function<void(TProStringGrid*, int col, int row, const QString& anchor, bool& autoHandle)> OnAnchorClick;
   TEndColumnSizeEvent OnEndColumnSize;
-  std::function<void(TProStringGrid*, int from, int to)> OnColumnMove;
+  // A column move starting from this column; refused, the drag does nothing.
+  std::function<void(TProStringGrid*, int col, bool& allow)> OnColumnMove;
+  // After a column moved, by the mouse or by MoveColumn.
+  std::function<void(TProStringGrid*, int from, int to)> OnColumnMoved;
   TEndRowSizeEvent OnEndRowSize;
   // Cell hints: the event's text, else a cell comment, else (with HintShowLargeText) a text
   // wider than its cell.
@@ -1370,6 +1376,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Focus gained: with Navigation.AlwaysEdit the editor may open on the current cell.
+  void focusInEvent(QFocusEvent* event) override;
   // The grid's own answer to a key once editors and edit links have passed it on.
   void HandleKeyPress(QKeyEvent* event);
   void mousePressEvent(QMouseEvent* event) override;
@@ -1418,6 +1426,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool stretching_ = false;
   bool mayStretch_ = true;
   bool autoSize_ = false;
+  bool firstShown_ = false;
   TScrollStyle scrollBars_ = ssBoth;
   bool syncingScroll_ = false;
   TProInplaceEdit* editor_ = nullptr;
@@ -1598,6 +1607,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TPopupButton* dragButton_ = nullptr;
   bool columnDropAllowed_ = true;
   int columnMoveFrom_ = -1;
+  bool columnMoveAsked_ = false;
   struct RowMove {
     bool armed = false, moving = false, allowed = true;
     int from = -1, target = -1;

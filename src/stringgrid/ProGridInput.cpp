@@ -11,6 +11,7 @@
 
 #include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridEditors.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -125,6 +126,29 @@ void TProStringGrid::keyReleaseEvent(QKeyEvent* e) {
     PickDisjunctCell(QPoint(Col(), Row()), e->modifiers());
 }
 
+void TProStringGrid::focusInEvent(QFocusEvent* e) {
+  TBaseGrid::focusInEvent(e);
+  if (destroying_) return;
+  const QPoint b = BaseCell(Col(), Row());
+  if (!IsCheckBoxCell(b.x(), b.y())) {
+    if (rich_ && rich_->isVisible()) EndEdit();
+    const bool inView = Row() >= TopRow() && Row() < TopRow() + VisibleRowCount() + 1 && Col() >= LeftCol() &&
+                        Col() < LeftCol() + VisibleColCount() + 1;
+    const bool busy = editingActive_ || ColumnMoving() || Panning();
+    if (Navigation.AlwaysEdit && inView && !busy && InGrid(Col(), Row()) && !IsFixed(Col(), Row())) {
+      bool open = editor_ != nullptr;
+      if (!open && !MouseActions.DirectEdit && !ControlLook.DropDownAlwaysVisible) open = HasComboBox(Col(), Row());
+      // Only the can-edit event may let a focus gain open the editor.
+      bool canEdit = false;
+      if (open) CanEditCell(Col(), Row(), canEdit);
+      if (open && canEdit) ShowEditor();
+    }
+  }
+  if (!editingActive_) NoteEditCell(Col(), Row());
+  // A grid of nothing but its fixed row or column shows no selection.
+  if ((FixedRowAlways() && RowCount() == 1) || (FixedColAlways() && ColCount() == 1)) HideSelection();
+}
+
 bool TProStringGrid::ShowEditorAtCurrent() {
   const QPoint b = BaseCell(Col(), Row());
   if (IsControlCell(b.x(), b.y())) return false;
@@ -188,6 +212,8 @@ void TProStringGrid::ShowCellHint(const QPoint& cell, const QPoint& /*globalPos*
 }
 
 bool TProStringGrid::viewportEvent(QEvent* event) {
+  // A raised redraw lock (SuspendRedraw or AddRedrawLock) paints nothing.
+  if (event->type() == QEvent::Paint && redrawLock_ > 0) return true;
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QPoint cell = MouseCoord(help->pos().x(), help->pos().y());
@@ -384,18 +410,29 @@ void TProStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TProStringGrid::ZoomBy(int n) {
-  const int z = std::clamp(zoom_ + n, -10, 10);
-  if (z == zoom_) return;
+  const int z = zoom_ + n;
+  if (n == 0 || z < -10 || z > 10) return;
   zoom_ = z;
-  viewport()->update();
+  // The cells grow and shrink with their fonts.
+  SuspendRedraw();
+  for (int c = 0; c < ColCount(); ++c) {
+    if (ColWidths(c) > 0 && ColWidths(c) + n > 0) SetColWidths(c, ColWidths(c) + n);
+  }
+  for (int r = 0; r < RowCount(); ++r) {
+    if (RowHeights(r) > 0 && RowHeights(r) + n > 0) SetRowHeights(r, RowHeights(r) + n);
+  }
+  ResumeRedraw();
+  UpdateScrollBars();
 }
 
 void TProStringGrid::wheelEvent(QWheelEvent* e) {
   const int notches = e->angleDelta().y() / 120;
   if (notches == 0) return;
   // Ctrl+wheel zooms even where the wheel does not move the cells.
+  // Turned towards the user it zooms in, by the wheel's lines.
   if ((e->modifiers() & Qt::ControlModifier) && IntelliZoom) {
-    ZoomBy(notches > 0 ? 1 : -1);
+    const int lines = std::max(1, WheelScrollLines);
+    ZoomBy(notches < 0 ? lines : -lines);
     e->accept();
     return;
   }
@@ -437,17 +474,20 @@ void TProStringGrid::MoveColumn(int from, int to) {
     cells.erase(cells.begin() + from);
     cells.insert(cells.begin() + to, std::move(moved));
   }
-  const int w = widths[static_cast<size_t>(from)];
-  widths.erase(widths.begin() + from);
-  widths.insert(widths.begin() + to, w);
-  for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
+  // The widths travel with their columns only with EnhRowColMove.
+  if (EnhRowColMove) {
+    const int w = widths[static_cast<size_t>(from)];
+    widths.erase(widths.begin() + from);
+    widths.insert(widths.begin() + to, w);
+    for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
+  }
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   // The sort mark travels with its column.
   int& sorted = SortSettings.Column;
   if (sorted == from) sorted = to;
   else if (from < sorted && sorted <= to) --sorted;
   else if (to <= sorted && sorted < from) ++sorted;
-  if (OnColumnMove) OnColumnMove(this, from, to);
+  if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }
 
