@@ -157,7 +157,7 @@ bool TProStringGrid::AutoSize() const { return autoSize_; }
 
 void TProStringGrid::SetAutoSize(bool on) {
   autoSize_ = on;
-  if (on) AutoSizeColumns(false, 0);
+  if (on) AutoSizeColumns(false, 10);
 }
 
 void TProStringGrid::SetScrollBars(TScrollStyle bars) {
