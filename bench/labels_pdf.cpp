@@ -1,6 +1,7 @@
 // 1,000 book barcode labels to PDF: the shipped template (bookCode.rpf, three labels a row) over
 // 1,000 rows, built and printed into a PDF file, against the anchor: the same labels (frame,
-// two texts, the same bars) painted by hand straight into a PDF writer. Goal: within 1.0x the anchor.
+// two texts, the same bars with their number, 24 to a page) painted by hand straight into a PDF
+// writer. Goal: within 1.0x the anchor.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -55,12 +56,16 @@ double AnchorSeconds(const QString& dir) {
   writer.setPageMargins(QMarginsF());
   QPainter p(&writer);
   const double k = 300 / 91.6256157635468;  // design pixels to device pixels
-  const int columns = 3, cellWidth = 240, cellHeight = 118, rowsPerPage = 9;
+  // As the template: eight rows, a ninth would pass the foot of an A4 page.
+  const int columns = 3, cellWidth = 240, cellHeight = 118, rowsPerPage = 8;
   QFont bold("Arial");
   bold.setPixelSize(static_cast<int>(12 * k));
   bold.setBold(true);
   QFont plain("Arial");
   plain.setPixelSize(static_cast<int>(12 * k));
+  QFont digits("Courier New");
+  digits.setStyleHint(QFont::TypeWriter);
+  digits.setPixelSize(12);
   for (int i = 0; i < kLabels; ++i) {
     int onPage = i % (columns * rowsPerPage);
     if (i > 0 && onPage == 0) writer.newPage();
@@ -80,6 +85,9 @@ double AnchorSeconds(const QString& dir) {
     p.translate(cell.left() + 30 * k, cell.top() + 26 * k);
     p.scale(k, k);
     code.PaintBarcode(p);
+    // The number under the bars, as the template's barcode shows it.
+    p.setFont(digits);
+    p.drawText(QRectF(0, 50, 150, 12), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, Number(i + 1));
     p.restore();
     p.setFont(plain);
     p.drawText(cell.adjusted(4 * k, 94 * k, -4 * k, 0), Qt::AlignHCenter | Qt::AlignTop,

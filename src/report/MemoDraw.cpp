@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
+#include <vector>
 
 #include "platform/print/ChineseFont.h"
 #include "report/EngineState.h"
@@ -245,11 +246,14 @@ void TrpMemoView::ShowMemo() {
   QFont font = AssignFont(p);
   const int px = font.pixelSize();
   QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 2, DrawRect.bottom() - 1));
-  p.setClipRect(clip, Qt::IntersectClip);
   p.setPen(ColorFromValue(Font.color));
   p.setLayoutDirection(Flags & mfRTLReading ? Qt::RightToLeft : Qt::LeftToRight);
-  if (Alignment & rptaVertical) DrawRotatedLines(p, font, px);
-  else DrawMemoLines(p, font, px, clip);
+  if (Alignment & rptaVertical) {
+    p.setClipRect(clip, Qt::IntersectClip);
+    DrawRotatedLines(p, font, px);
+  } else {
+    DrawMemoLines(p, font, px, clip);
+  }
   p.restore();
 }
 
@@ -262,6 +266,19 @@ void TrpMemoView::DrawMemoLine(QPainter& p, const QPointF& at, const QFontMetric
   p.drawText(QPointF(at.x(), at.y() + fm.ascent()), line);
 }
 
+namespace {
+
+// Whether a line drawn at `at` (its top-left) stays inside the box. The font's line height is
+// a generous bound; only when it is exceeded are the glyphs' own outlines measured.
+bool LineFits(const QFontMetricsF& fm, const QString& line, QPointF at, double width, const QRect& box) {
+  if (at.x() < box.left() || at.x() + width > box.right() + 1) return false;
+  if (at.y() >= box.top() && at.y() + fm.height() <= box.bottom() + 1) return true;
+  const QRectF ink = fm.tightBoundingRect(line).translated(at.x(), at.y() + fm.ascent());
+  return ink.isEmpty() || (ink.top() >= box.top() && ink.bottom() <= box.bottom() + 1);
+}
+
+}  // namespace
+
 void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QRect& clip) {
   int laidOut = Round(LaidOutHeight * ZoomY);
   int top = Top;
@@ -271,6 +288,14 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
   int y = top + GapY;
   int step = Round(LineSpacing * ZoomY) + px;
   LineCursor = 0;
+  struct Placed {
+    QPointF at;
+    QFont font;
+    QString line;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(PrintedLines.size());
+  bool spills = font.italic();  // slanted glyphs reach past their advance
   for (QString line : PrintedLines) {
     if (StopAtBottom && clip.bottom() + 1 < y + step) break;
     bool last = line.isEmpty() || line.endsWith(kLineEnd);
@@ -292,10 +317,17 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
       }
       default: break;
     }
-    p.setFont(lineFont);
-    DrawMemoLine(p, QPointF(x, y), QFontMetricsF(lineFont), line);
+    if (!spills) spills = !LineFits(fm, line, QPointF(x, y), (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
+    placed.push_back({QPointF(x, y), lineFont, line});
     y += step;
     ++LineCursor;
+  }
+  // A clip costs a whole graphics-state round on vector devices (PDF, print), once per object:
+  // set it only when some text would reach past the box.
+  if (spills) p.setClipRect(clip, Qt::IntersectClip);
+  for (const Placed& one : placed) {
+    p.setFont(one.font);
+    DrawMemoLine(p, one.at, QFontMetricsF(one.font), one.line);
   }
 }
 

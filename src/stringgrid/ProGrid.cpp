@@ -70,6 +70,11 @@ TProStringGrid::~TProStringGrid() {
   // The editor goes first: its focus loss must not reach a grid that is half gone.
   editingActive_ = false;
   delete std::exchange(editor_, nullptr);
+  // So is an open fixed-cell editor, unlinked from its cell so that nothing is stored.
+  if (auto* fixedEdit = static_cast<TGridTransEdit*>(std::exchange(fixedEdit_, nullptr))) {
+    fixedEdit->Col = -1;
+    delete fixedEdit;
+  }
   activeControl_ = nullptr;
   for (QWidget* w : std::initializer_list<QWidget*>{spin_, editBtn_, unitEdit_, picker_, combo_, controlEdit_,
                                                    checkControl_, buttonControl_, memo_, rich_, controlCombo_}) {
@@ -198,8 +203,11 @@ void TProStringGrid::WriteCellFloat(int col, int row, double value) {
 }
 
 double TProStringGrid::ReadCellFloat(int col, int row) const {
-  const QString t = NormalizeNumberText(ReadCellText(col, row).trimmed());
-  if (t.isEmpty() || t == QLatin1String("-")) return 0;
+  const QString raw = ReadCellText(col, row).trimmed();
+  if (raw.isEmpty() || raw == QLatin1String("-")) return 0;
+  // A text with no number in it is no 0: the clean-up would leave it empty.
+  const QString t = NormalizeNumberText(raw);
+  if (t == QLatin1String("-")) return 0;
   bool ok = false;
   const double v = t.toDouble(&ok);
   if (!ok) throw EProGridError("Cell does not contain a float value");
@@ -277,11 +285,21 @@ void TProStringGrid::SetRowFontColor(int row, TColor color) {
 // ---- graphics ----
 
 TCellGraphic* TProStringGrid::GetCellGraphic(int col, int row) const {
+  // Column 0 of the data rows shows each row's selection as a check box.
+  if (col == 0 && MouseActions.HotmailRowSelect && row >= FixedRows() && row < RowCount()) {
+    rowCheckGraphic_.CellType = ctRowCheckBox;
+    rowCheckGraphic_.CellHAlign = haCenter;
+    rowCheckGraphic_.CellVAlign = vaCenter;
+    rowCheckGraphic_.CellTransparent = ControlLook.ControlStyle == csFlat;
+    rowCheckGraphic_.CellBoolean = RowDisjunctSelected(row);
+    return &rowCheckGraphic_;
+  }
   const QPoint b = BaseCell(col, row);
   return GetGraphicOfCell(b.x(), b.y());
 }
 
 TCellType TProStringGrid::GetCellType(int col, int row) const {
+  if (col < 0 || row < 0) return ctEmpty;
   const TCellGraphic* g = GetCellGraphic(col, row);
   return g ? g->CellType : ctEmpty;
 }
@@ -403,7 +421,8 @@ bool TProStringGrid::GetCheckBoxState(int col, int row, bool& state) const {
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (!g) return false;
   switch (g->CellType) {
-    case ctCheckBox: state = g->CellBoolean; return true;
+    case ctCheckBox:
+    case ctRowCheckBox: state = g->CellBoolean; return true;
     case ctDataCheckBox:
     case ctVirtCheckBox: state = ReadCellText(col, row) == GetCheckTrue(col, row); return true;
     default: return false;

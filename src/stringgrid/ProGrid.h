@@ -1090,6 +1090,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetColDisjunctSelected(int col, bool value);
   void ClearRowDisjunctSelection();
   void ClearColDisjunctSelection();
+  // The cells picked one by one with DisjunctCellSelect (Ctrl+click or Ctrl+Space adds or
+  // removes a cell; a plain click or Space starts the list over).
+  const std::vector<QPoint>& DisjunctCells() const { return disjunctCells_; }
+  bool CellDisjunctSelected(int col, int row) const;
+  void ClearDisjunctCells();
   void SelectRowsOfRange(bool all);
   void SelectColsOfRange(bool all);
   int SelectedRowCount() const;
@@ -1209,6 +1214,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The Tab walk of the grid and its editors.
   void AdvanceByTab(bool backward);
   virtual void GotoFirstRow();
+  // Every key the default editor receives, for a descendant that watches them.
+  virtual void EditorKeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) {}
   virtual void EditorKeyMessage(QKeyEvent*) {}
   virtual void SelectAllHook(const QRect&) {}
   int FirstDataCol() const;
@@ -1404,6 +1411,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool viewportEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   int RadioItemAt(int col, int row, const QPoint& pos) const;
+
+ public:
   // Picks the radio button of a cell under the point; false when none was picked.
   bool ClickRadioAt(int col, int row, const QPoint& pos);
 
@@ -1537,6 +1546,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QPoint formControlCell_{-1, -1};
   // Disjunct selections and row marks, indexed by display row or column.
   mutable std::vector<bool> rowSelect_, colSelect_;
+  std::vector<QPoint> disjunctCells_;
+  // The one row check box graphic column 0 shows with HotmailRowSelect.
+  mutable TCellGraphic rowCheckGraphic_;
+  void RowCheckPress(int row);
+  void PickDisjunctCell(const QPoint& cell, Qt::KeyboardModifiers mods);
   TIntList selectedRowList_{-1, -1};
   QPixmap rowIndicator_;
   // A header list that reports each change to the grid.

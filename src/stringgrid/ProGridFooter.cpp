@@ -121,11 +121,13 @@ void TProStringGrid::ApplySearchFooterSettings() {
   sp->HighlightButton()->SetCaption(s.HighLightCaption());
   sp->MatchCaseBox()->setText(s.MatchCaseCaption());
   sp->setFont(s.Font());
+  // The grid's own theme adaptation counts as well as the bar's flag.
+  const bool adapt = AutoThemeAdapt() || s.AutoThemeAdapt();
   for (TProGridButton* b : {sp->FindNextButton(), sp->FindPrevButton(), sp->HighlightButton()}) {
     switch (ControlLook.ControlStyle) {
       case csFlat: b->Flat = true; break;
       case csWinXP:
-        if (!s.AutoThemeAdapt()) {
+        if (!adapt) {
           b->AutoXPStyle = true;
           b->Flat = false;
         }
@@ -135,7 +137,7 @@ void TProStringGrid::ApplySearchFooterSettings() {
         b->Flat = false;
         break;
     }
-    if (s.AutoThemeAdapt()) {
+    if (adapt) {
       b->SetAutoThemeAdapt(true);
       b->Flat = true;
     }
@@ -196,10 +198,15 @@ void TFooterPanel::paintEvent(QPaintEvent*) {
   for (int c = std::max(g.LeftCol(), g.FixedCols()); c < g.ColCount(); ++c) cols.push_back(c);
   int w = 0;
   for (int c : cols) w += g.ColWidths(c);
-  w = std::min(w, width());
+  // The border band stays in the grid's colour; the footer is drawn inside it.
+  const int bw = std::clamp(BorderWidth, 0, std::max(0, std::min(width(), height()) / 2));
+  w = std::min(w, width() - 2 * bw);
   const bool rtl = layoutDirection() == Qt::RightToLeft;
-  const QRect area = rtl ? QRect(width() - w, 0, w, height()) : QRect(0, 0, w, height());
   p.fillRect(rect(), ToQColor(g.Color()));
+  p.translate(bw, bw);
+  const int inner = height() - 2 * bw, innerWidth = width() - 2 * bw;
+  const QRect area = rtl ? QRect(innerWidth - w, 0, w, inner) : QRect(0, 0, w, inner);
+  p.setClipRect(QRect(0, 0, innerWidth, inner));
   p.fillRect(area, ToQColor(ff.Color));
   const int row = g.RowCount() - 1;
   auto raisedFrame = [&] {
@@ -212,7 +219,7 @@ void TFooterPanel::paintEvent(QPaintEvent*) {
   };
   switch (ff.FooterStyle) {
     case fsFixedLastRow: {
-      const bool soft = (g.Look() == glSoft || g.Look() == glZarn || g.Look() == glXP || g.Look() == glVista);
+      const bool soft = !g.Flat && (g.Look() == glSoft || g.Look() == glZarn || g.Look() == glXP || g.Look() == glVista);
       const grid::TGridOptions o = g.GridOptions();
       int x = rtl ? area.right() + 1 : 0;
       for (int c : cols) {
@@ -220,21 +227,21 @@ void TFooterPanel::paintEvent(QPaintEvent*) {
         const int left = rtl ? x - cw : x;
         if (soft && (o & grid::goFixedVertLine)) {
           p.setPen(Qt::white);
-          p.drawLine(left, 0, left, height());
+          p.drawLine(left, 0, left, inner);
         }
         if (o & grid::goFixedHorzLine) {
           p.setPen(ToQColor(g.GridLineColor()));
-          p.drawLine(left + cw - 1, 0, left + cw - 1, height());
+          p.drawLine(left + cw - 1, 0, left + cw - 1, inner);
         }
         if (o & grid::goFixedVertLine) {
           p.setPen(g.Look() == glVista ? ToQColor(g.GridLineColor()) : QColor(0x80, 0x80, 0x80));
-          p.drawLine(left + cw - 1, 0, left + cw - 1, height());
+          p.drawLine(left + cw - 1, 0, left + cw - 1, inner);
         }
         if (row >= 0 && g.IsBaseCell(c, row)) {
           int span = cw;
           const QPoint extent = g.CellSpan(c, row);
           for (int i = 1; i <= extent.x() && c + i < g.ColCount(); ++i) span += g.ColWidths(c + i);
-          const QRect cell(left, 0, span - 1, height());
+          const QRect cell(left, 0, span - 1, inner);
           if (c < g.FixedCols()) {
             g.DrawCellContent(p, c, row, cell, grid::gdFixed);
           } else {

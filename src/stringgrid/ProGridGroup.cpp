@@ -259,14 +259,12 @@ bool TProStringGrid::ToggleNodeByUser(int row) {
   if (IsContractedNode(row)) {
     if (OnBeforeExpandNode) OnBeforeExpandNode(this, row, allow);
     if (!allow) return true;
-    if (MouseActions.NodeAllExpandContract) ExpandAll();
-    else ExpandNodeOne(row);
+    ExpandNodeOne(row);
     if (OnExpandNode) OnExpandNode(this, row);
   } else {
     if (OnBeforeContractNode) OnBeforeContractNode(this, row, allow);
     if (!allow) return true;
-    if (MouseActions.NodeAllExpandContract) ContractAll();
-    else ContractNode(row);
+    ContractNode(row);
     if (OnContractNode) OnContractNode(this, row);
   }
   if (Grouping.AutoSelectGroup && !IsContractedNode(row)) {

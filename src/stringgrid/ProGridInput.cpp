@@ -121,6 +121,8 @@ void TProStringGrid::keyReleaseEvent(QKeyEvent* e) {
   const bool tab = k == Qt::Key_Tab && (GridOptions() & grid::goTabs);
   // The cell reached by the key is edited at once.
   if (Navigation.AlwaysEdit && (arrow || tab) && !editingActive_ && hasFocus()) ShowEditorAtCurrent();
+  if (MouseActions.DisjunctCellSelect && k == Qt::Key_Space && !(GridOptions() & grid::goEditing))
+    PickDisjunctCell(QPoint(Col(), Row()), e->modifiers());
 }
 
 bool TProStringGrid::ShowEditorAtCurrent() {
@@ -256,9 +258,24 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   if (cell.x() == 0 && IsNodeRow(cell.y()) &&
       IsInNodeGlyph(cell.y(), pos.x() - UnclippedCellRect(0, cell.y()).left())) {
     const int node = cell.y();
-    ToggleNodeByUser(node);
-    if (MouseActions.MoveRowOnNodeClick && node < RowCount()) SetRow(node);
+    if (node < FixedRows()) {
+      // The header's node opens or closes every node at once and shows the new state.
+      if (MouseActions.NodeAllExpandContract) {
+        TCellGraphic* g = GetCellGraphic(0, node);
+        if (g->CellBoolean) ExpandAll();
+        else ContractAll();
+        g->CellBoolean = !g->CellBoolean;
+        viewport()->update();
+      }
+    } else {
+      ToggleNodeByUser(node);
+      if (MouseActions.MoveRowOnNodeClick && node < RowCount()) SetRow(node);
+    }
     suppressClickSort_ = true;
+    return;
+  }
+  if (MouseActions.HotmailRowSelect && cell.x() == 0 && cell.y() >= FixedRows() && cell.y() <= LastDataRow()) {
+    RowCheckPress(cell.y());
     return;
   }
   // A press on a partly shown last row or column: it may stay where it is, and the drag it
@@ -283,6 +300,19 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
     GetCellGraphic(b.x(), b.y())->CellBoolean = true;
     RepaintCell(b.x(), b.y());
   }
+}
+
+// The row check box of column 0 (HotmailRowSelect) marks or unmarks its row.
+void TProStringGrid::RowCheckPress(int row) {
+  if (EditMode()) EndEdit();
+  const int mark = MouseActions.RowSelectPersistent ? RealRowIndex(row) : row;
+  const bool now = !RowDisjunctSelected(mark);
+  SetRowDisjunctSelected(mark, now);
+  if (ShowModified.Enabled) SetRowModified(row, true);
+  if (!Navigation.AlwaysEdit) SelectCell(std::max(Col(), FixedCols()), row);
+  if (!now && row == Row()) HideSelection();
+  if (OnCheckBoxClick) OnCheckBoxClick(this, 0, row);
+  RepaintRow(row);
 }
 
 void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {

@@ -154,11 +154,13 @@ void TProStringGrid::AdvanceByTab(bool backward) {
           row = LastDataRow();
           if (OnAutoAddRow) OnAutoAddRow(this, LastDataRow());
         } else {
-          row = firstRow;
+          GotoFirstRow();
+          row = Row();
         }
         col = FixedCols();
       } else {
-        row = firstRow;
+        GotoFirstRow();
+        row = Row();
         col = firstCol;
         while (col <= lastCol && !IsTabStop(col, row)) ++col;
         if (col > lastCol) col = FixedCols();
@@ -169,7 +171,8 @@ void TProStringGrid::AdvanceByTab(bool backward) {
       if (spanEnd < lastRow) {
         row = spanEnd + 1;
       } else {
-        row = firstRow;
+        GotoFirstRow();
+        row = Row();
         if (col < lastCol) {
           ++col;
         } else {

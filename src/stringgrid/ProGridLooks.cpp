@@ -9,6 +9,7 @@ namespace stringgrid {
 void TProStringGrid::SetAutoThemeAdapt(bool on) {
   autoThemeAdapt_ = on;
   if (on) ApplyXPColorScheme();
+  ApplySearchFooterSettings();
 }
 
 void TProStringGrid::changeEvent(QEvent* event) {

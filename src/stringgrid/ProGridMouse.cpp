@@ -96,7 +96,10 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
     if (!ctrl) ClearColDisjunctSelection();
     else if (ColDisjunctSelected(cell.x())) pendingColDeselect_ = cell.x();
   }
-  if (MouseActions.DisjunctCellSelect && !ctrl) viewport()->update();
+  if (MouseActions.DisjunctCellSelect && !ctrl) {
+    disjunctCells_.clear();
+    viewport()->update();
+  }
   return false;
 }
 
@@ -140,7 +143,9 @@ void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell) {
   HideArrows();
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
-  if (MouseActions.DisjunctRowSelect && !(IsNode(Row()) && cell.x() == 0)) {
+  // A row check box (HotmailRowSelect) has set its row's mark itself.
+  const bool rowCheck = MouseActions.HotmailRowSelect && pressCell.x() == 0 && pressCell.y() >= FixedRows();
+  if (MouseActions.DisjunctRowSelect && !(IsNode(Row()) && cell.x() == 0) && !rowCheck) {
     const QRect sel = SelectedCells();
     for (int r = std::max(sel.top(), FixedRows()); r <= std::min(sel.bottom(), LastDataRow()); ++r) {
       const int mark = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
@@ -156,6 +161,7 @@ void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell) {
     if (pendingColDeselect_ >= 0) SetColDisjunctSelected(pendingColDeselect_, false);
   }
   pendingDeselect_ = pendingColDeselect_ = -1;
+  if (MouseActions.DisjunctCellSelect && cell.x() >= 0 && cell.y() >= 0) PickDisjunctCell(cell, e->modifiers());
   if (cell.x() >= 0 && cell == pressCell && cell.x() >= FixedCols()) {
     const QPoint b = BaseCell(cell.x(), cell.y());
     bool state = false;

@@ -161,6 +161,19 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
       f.gradient = GradientVertical;
     }
   }
+  // Picked cells show selected; the current cell only when it is one of them.
+  if (!print && MouseActions.DisjunctCellSelect && ShowSelection() && !fixed) {
+    if (CellDisjunctSelected(col, row)) {
+      brush = SelectionColor;
+      if (SelectionTextColor != clNone) f.fontColor = SelectionTextColor;
+      state |= grid::gdSelected;
+    } else if (state & grid::gdSelected) {
+      state &= ~grid::gdSelected;
+      brush = Color();
+      f.fontColor = clWindowText;
+      f.colorTo = f.mirrorColor = f.mirrorColorTo = clNone;
+    }
+  }
   f.brush = brush;
   if (AutoNumAlign && f.hAlign == grid::taLeftJustify && !fixed) {
     QString text = ReadCellText(col, row);

@@ -301,8 +301,43 @@ void TProStringGrid::AddRow() {
   ClearRows(RowCount() - 1, 1);
 }
 
+// Exchanging two rows moves their place in the unsorted order, their marks and the tracked
+// current row along with them, so that undoing a sort still finds every row.
 void TProStringGrid::ExchangeRows(int a, int b) {
   if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
+  ++sortSwaps_;
+  if (a < unsortedOrder_.Count() && b < unsortedOrder_.Count()) {
+    const int ua = unsortedOrder_.Item(a);
+    unsortedOrder_.SetItem(a, unsortedOrder_.Item(b));
+    unsortedOrder_.SetItem(b, ua);
+  }
+  const int sortCol = SortSettings.Column;
+  if (SortSettings.SingleColumn) {
+    RowCells& ra = Rows()[static_cast<size_t>(a)];
+    RowCells& rb = Rows()[static_cast<size_t>(b)];
+    if (sortCol >= 0 && sortCol < static_cast<int>(ra.size()) && sortCol < static_cast<int>(rb.size()))
+      std::swap(ra[static_cast<size_t>(sortCol)], rb[static_cast<size_t>(sortCol)]);
+    RenumberRow(a);
+    RenumberRow(b);
+    InvalidateRow(a);
+    InvalidateRow(b);
+    return;
+  }
+  if (ShowModified.Enabled) {
+    const bool ma = IsRowModified(a), mb = IsRowModified(b);
+    SetRowModified(a, mb);
+    SetRowModified(b, ma);
+  }
+  if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
+    const bool sa = RowDisjunctSelected(a), sb = RowDisjunctSelected(b);
+    if (sa != sb) {
+      rowSelect_[static_cast<size_t>(a)] = sb;
+      rowSelect_[static_cast<size_t>(b)] = sa;
+      RebuildSelectedRowList();
+    }
+  }
+  if (trackedRow_ == a) trackedRow_ = b;
+  else if (trackedRow_ == b) trackedRow_ = a;
   std::swap(Rows()[static_cast<size_t>(a)], Rows()[static_cast<size_t>(b)]);
   const int ha = RowHeights(a), hb = RowHeights(b);
   if (ha != hb) {

@@ -71,6 +71,51 @@ void TProStringGrid::ClearColDisjunctSelection() {
   colSelect_.assign(colSelect_.size(), false);
 }
 
+bool TProStringGrid::CellDisjunctSelected(int col, int row) const {
+  return std::find(disjunctCells_.begin(), disjunctCells_.end(), QPoint(col, row)) != disjunctCells_.end();
+}
+
+void TProStringGrid::ClearDisjunctCells() {
+  for (const QPoint& c : disjunctCells_) RepaintCell(c.x(), c.y());
+  disjunctCells_.clear();
+}
+
+// A click released on a cell, or Space on the current one, with DisjunctCellSelect.
+void TProStringGrid::PickDisjunctCell(const QPoint& at, Qt::KeyboardModifiers mods) {
+  const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier;
+  if (IsFixed(at.x(), at.y()) || IsFixedForNavigation(at.x(), at.y())) {
+    if (!ctrl) {
+      disjunctCells_.clear();
+      viewport()->update();
+    }
+    return;
+  }
+  const QPoint cell = BaseCell(at.x(), at.y());
+  bool allow = true;
+  if (OnSelectCell) OnSelectCell(this, cell.x(), cell.y(), allow);
+  if (!allow) return;
+  if (!shift) {
+    const auto it = std::find(disjunctCells_.begin(), disjunctCells_.end(), cell);
+    if (ctrl) {
+      if (it != disjunctCells_.end()) disjunctCells_.erase(it);
+      else disjunctCells_.push_back(cell);
+    } else {
+      ClearDisjunctCells();
+      disjunctCells_.push_back(cell);
+    }
+  }
+  const QRect sel = SelectedCells();
+  if (sel.width() * sel.height() > 1) {
+    for (int r = sel.top(); r <= sel.bottom(); ++r) {
+      for (int c = sel.left(); c <= sel.right(); ++c) {
+        if (QPoint(c, r) != cell && !CellDisjunctSelected(c, r)) disjunctCells_.push_back(QPoint(c, r));
+      }
+    }
+    RepaintCellRange(sel);
+  }
+  RepaintCell(cell.x(), cell.y());
+}
+
 void TProStringGrid::SelectRowsOfRange(bool all) {
   const QRect sel = SelectedCells();
   for (int r = FixedRows(); r < RowCount(); ++r) {

@@ -341,6 +341,20 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
     }
   }
   if (newTracked >= 0) trackedRow_ = newTracked;
+  // Row marks go with their rows (selection marks only when the rows move for the user).
+  auto carry = [&](std::vector<bool>& flags) {
+    std::vector<bool> was = flags;
+    if (static_cast<int>(was.size()) < first + n) was.resize(static_cast<size_t>(first + n), false);
+    if (static_cast<int>(flags.size()) < first + n) flags.resize(static_cast<size_t>(first + n), false);
+    for (int i = 0; i < n; ++i) flags[static_cast<size_t>(first + i)] = was[static_cast<size_t>(order[static_cast<size_t>(i)])];
+  };
+  if (!SortSettings.SingleColumn) {
+    if (ShowModified.Enabled) carry(modifiedRows_);
+    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
+      carry(rowSelect_);
+      RebuildSelectedRowList();
+    }
+  }
   unsortedOrder_ = TIntList();
   for (int v : unsorted) unsortedOrder_.Insert(unsortedOrder_.Count(), v);
   if (!SortSettings.SingleColumn) SetRowsAndHeights(std::move(rows), heights);
@@ -403,7 +417,10 @@ void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRo
   }
   const int newRow = trackedRow_;
   trackedRow_ = -1;
-  if (Navigation.MoveRowOnSort && newRow >= FixedRows() && newRow < RowCount()) SetRow(newRow);
+  if (Navigation.MoveRowOnSort && newRow >= FixedRows() && newRow < RowCount()) {
+    SetRow(newRow);
+    MakeCellVisible(Col(), newRow);
+  }
   finish();
   if (fireRowUpdate && !Navigation.MoveRowOnSort && OnRowUpdate) OnRowUpdate(this, oldRow, newRow);
 }

@@ -148,6 +148,7 @@ void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
     return;
   }
   grid_->EditorKeyMessage(e);
+  grid_->EditorKeyDown(e->key(), e->modifiers());
   const bool ctrl = e->modifiers() & Qt::ControlModifier, shift = e->modifiers() & Qt::ShiftModifier;
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   // Ctrl+Enter is dropped unless allowed; with line feeds Enter breaks the line instead.

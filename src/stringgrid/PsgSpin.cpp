@@ -460,20 +460,45 @@ void TPsgSpinEdit::Step(int dir, bool large) {
 }
 
 bool TPsgSpinEdit::AcceptsChar(QChar c) const {
-  if (!EditorEnabled) return false;
-  const QChar dec = TextLocale::Current().decimal;
-  if (c == '-') {
-    return cursorPosition() == 0 && (!text().contains('-') || selectedText().contains('-'));
+  const TextLocale loc = TextLocale::Current();
+  const QChar dec = loc.decimal, thou = loc.thousand, timeSep = ':';
+  // The edit's own date format names its separator.
+  QChar dateSep = loc.dateSeparator;
+  for (QChar f : DateFormat) {
+    if (!f.isLetter()) {
+      dateSep = f;
+      break;
+    }
+  }
+  const QString t = text();
+  const QString sel = selectedText();
+  const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+  auto numeric = [&](QChar s) { return s == dec || s == thou || s == '-' || s == '+'; };
+  bool ok = c == dec || c == thou || c == timeSep || c == dateSep || c == '-' || c.isDigit();
+  if (c == timeSep && type_ != sptTime && (!numeric(timeSep) || type_ == sptDate)) ok = false;
+  if (c == dateSep && type_ != sptDate && (!numeric(dateSep) || type_ == sptTime)) ok = false;
+  // A minus leads the text, once; in a date it may be the separator.
+  if (c == '-' && !(type_ == sptDate && dateSep == '-')) {
+    if (caret != 0 || (t.contains('-') && !sel.contains('-'))) ok = false;
   }
   switch (type_) {
-    case sptNormal: return c.isDigit() || c == '+';
-    case sptFloat:
-      if (c == dec) return !text().contains(dec) || selectedText().contains(dec);
-      return c.isDigit() || c == '+' || c == 'e' || c == 'E';
-    case sptDate: return c.isDigit() || !c.isLetter();
-    case sptTime: return c.isDigit() || c == ':';
+    case sptNormal:
+      if (!c.isDigit() && c != '-') ok = false;
+      break;
+    case sptFloat: {
+      if (c == thou) ok = false;
+      if (c == dec && t.contains(dec) && !sel.contains(dec)) ok = false;
+      const qsizetype p = t.indexOf(dec) + 1;  // 1-based, 0 when missing
+      if (ok && Precision > 0 && p > 0 && caret >= p && sel.isEmpty() && t.size() >= p + Precision) ok = false;
+      break;
+    }
+    case sptTime:
+      if (c == timeSep && t.count(timeSep) >= 2) ok = false;
+      break;
+    case sptDate: break;
   }
-  return true;
+  if (!EditorEnabled) ok = false;
+  return ok;
 }
 
 void TPsgSpinEdit::keyPressEvent(QKeyEvent* e) {

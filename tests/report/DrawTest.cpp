@@ -229,3 +229,43 @@ TEST_F(DrawTest, AutoWidthFitsTheTextAndRightToLeftReadingTurnsTheParagraph) {
     for (int x = 0; x < 200; ++x)
       ASSERT_EQ(image.pixel(100 + x, 400 + y), image.pixel(100 + x, 500 + y)) << x << "," << y;
 }
+
+TEST_F(DrawTest, TextIsCutAtItsBoxOnlyWhereItReachesPast) {
+  TrpReport rep;
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  // Too wide for its box on one line, too many lines for its height, and a text that fits.
+  TrpMemoView& wide = b.AddMemo(page, QRect(100, 100, 60, 40), {"ABCDEFGHIJKLMNOPQRST"});
+  wide.Flags &= ~mfWordWrap;
+  TrpMemoView& tall = b.AddMemo(page, QRect(100, 200, 200, 20), {"A", "B", "C", "D", "E"});
+  tall.Alignment = rptaMiddle;
+  TrpMemoView& fits = b.AddMemo(page, QRect(100, 300, 200, 40), {"ABC"});
+  TrpEMFPages& pages = rep.PreparedPages();
+  pages.AddPage(page, 0);
+  for (TrpView* v : std::initializer_list<TrpView*>{&wide, &tall, &fits}) pages.AppendObject(0, *v);
+  pages.PageAt(0).PageVisible = true;
+  const TrpPageGeometry& g = page.Geometry;
+  QImage image(g.DesignPageWidth, g.DesignPageHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    pages.DrawPage(0, p, image.rect());
+  }
+  auto ink = [&](const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+  };
+  const QRect wideInk = ink(QRect(90, 90, 400, 60));
+  ASSERT_FALSE(wideInk.isEmpty());
+  EXPECT_LE(wideInk.right(), 159);
+  EXPECT_GE(wideInk.right(), 150);  // cut at the box, not wrapped away
+  const QRect tallInk = ink(QRect(90, 150, 300, 120));
+  ASSERT_FALSE(tallInk.isEmpty());
+  EXPECT_GE(tallInk.top(), 200);
+  EXPECT_LE(tallInk.bottom(), 219);
+  const QRect fitsInk = ink(QRect(90, 290, 300, 60));
+  EXPECT_NEAR(fitsInk.width(), TextWidth(fits, "ABC"), 3);
+}

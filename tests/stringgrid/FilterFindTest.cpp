@@ -189,3 +189,84 @@ TEST(Find, MarkAndUnmarkHighlights) {
   g.UnmarkTextInGrid(false);
   EXPECT_EQ(g.ReadRawCellText(1, 1), "a cat and a Cat");
 }
+
+// Each field of a filter item acts: the condition and its case, where the value is read from,
+// the prefix and suffix cut, and how the item joins the ones before it.
+TEST(Filter, ItemFieldsAndDirectHiding) {
+  auto item = [](QString condition, bool caseSensitive, TFilterCells data, TFilterOperation op) {
+    TFilterData f;
+    f.Column = 1;
+    f.Condition = condition;
+    f.CaseSensitive = caseSensitive;
+    f.Data = data;
+    f.Operation = op;
+    return f;
+  };
+  struct Case {
+    const char* name;
+    TFilter filter;
+    QStringList kept;
+  };
+  const QStringList values = {"Apple", "apple", "pear", "Plum"};
+  const std::vector<Case> cases = {
+      {"case sensitive", {item("A*", true, fcNormal, foNONE)}, {"Apple"}},
+      {"any case", {item("A*", false, fcNormal, foNONE)}, {"Apple", "apple"}},
+      {"displayed text", {item("#*", true, fcVirtual, foNONE)}, {"Apple", "apple", "pear", "Plum"}},
+      {"stored text", {item("#*", true, fcNormal, foNONE)}, {}},
+      {"and", {item("*p*", true, fcNormal, foNONE), item("*e", true, fcNormal, foAND)}, {"Apple", "apple"}},
+      {"or", {item("pear", true, fcNormal, foNONE), item("Plum", true, fcNormal, foOR)}, {"pear", "Plum"}},
+  };
+  for (const Case& c : cases) {
+    TProStringGrid g;
+    g.SetRowCount(5);
+    Fill(g, 1, values);
+    g.OnGetDisplText = [](TBaseGrid*, int col, int row, QString& v) { if (col == 1 && row > 0) v = "#" + v; };
+    g.Filter = c.filter;
+    EXPECT_FALSE(g.FilterActive());
+    g.SetFilterActive(true);
+    EXPECT_TRUE(g.FilterActive());
+    QStringList kept;
+    for (int r = 1; r < g.RowCount(); ++r) kept << g.ReadRawCellText(1, r);
+    EXPECT_EQ(kept, c.kept) << c.name;
+  }
+  TProStringGrid g;
+  g.SetRowCount(5);
+  Fill(g, 1, values);
+  TFilterData cut = item("ppl", true, fcNormal, foNONE);
+  cut.Prefix = "a";
+  cut.Suffix = "e";
+  g.Filter = {cut};
+  EXPECT_TRUE(g.MatchFilterRow(2));
+  EXPECT_FALSE(g.MatchFilterRow(1));  // "Apple" keeps its capital: the prefix is not cut
+  g.ApplyFilter();
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.ReadCellText(1, 1), "apple");
+  g.UnHideAllRows();
+  g.HideRowList({1, 3});
+  EXPECT_EQ(Shown(g, 1), QStringList({"apple", "Plum"}));
+}
+
+// A given row, a start cell and the cell test of the last search.
+TEST(Find, GivenRowStartCellAndMatchCell) {
+  TProStringGrid g;
+  g.SetColCount(3);
+  g.SetRowCount(4);
+  g.WriteCellText(1, 1, "key");
+  g.WriteCellText(2, 2, "key");
+  g.WriteCellText(1, 3, "key");
+  g.SearchRow = 2;
+  EXPECT_EQ(g.FindFirst("key", FindGivenRow), QPoint(2, 2));
+  EXPECT_EQ(g.FindNext(), QPoint(-1, -1));
+  QPoint found;
+  g.FindCell(QPoint(1, 1), "key", found, FindRowWise);
+  EXPECT_EQ(found, QPoint(2, 2));
+  g.FindCell(QPoint(1, 1), "key", found, 0);  // column-wise: down column 1 first
+  EXPECT_EQ(found, QPoint(1, 3));
+  EXPECT_TRUE(g.MatchCell(2, 2));
+  EXPECT_FALSE(g.MatchCell(2, 1));
+  g.FindCell(QPoint(-1, -1), "KE", found, FindMatchCase | FindGotoCell);
+  EXPECT_EQ(found, QPoint(-1, -1));
+  g.FindCell(QPoint(-1, -1), "ke", found, FindGotoCell | FindBackward | FindHiddenCols);
+  EXPECT_EQ(found, QPoint(2, 2));
+  EXPECT_EQ(QPoint(g.Col(), g.Row()), QPoint(2, 2));
+}

@@ -297,3 +297,235 @@ TEST(GridButton, GlyphsPresetsAndPaint) {
   const QImage grad = c.grab().toImage();
   EXPECT_GT(grad.pixelColor(35, 20).blue(), grad.pixelColor(35, 2).blue());
 }
+
+// The bar's own settings and the grid's search commands, each driven from the bar.
+TEST(SearchBar, ColumnStartVetoAndCommands) {
+  Shown s;
+  s.grid.SetColCount(3);
+  s.grid.SetRowCount(8);
+  s.grid.WriteCellText(1, 2, "a red car");
+  s.grid.WriteCellText(2, 3, "red");
+  s.grid.WriteCellText(1, 5, "redo");
+  s.grid.SearchFooter.SetVisible(true);
+  TSearchPanel* bar = s.grid.SearchPanel();
+  std::vector<std::pair<TSearchAction, QPoint>> actions;
+  s.grid.OnSearchFooterAction = [&](TProStringGrid*, const QString&, int col, int row, TSearchAction a) {
+    actions.emplace_back(a, QPoint(col, row));
+  };
+  QTest::keyClicks(bar->Edit(), "red");
+  ASSERT_FALSE(actions.empty());
+  EXPECT_EQ(actions.back(), std::make_pair(saFindFirst, QPoint(1, 2)));
+  // Only matches that start the cell.
+  s.grid.SearchFooter.SearchMatchStart = true;
+  s.grid.SearchFindNext();
+  EXPECT_EQ(s.grid.FoundCell(), QPoint(1, 5));
+  s.grid.SearchFooter.SearchMatchStart = false;
+  // Only the current column.
+  s.grid.SearchFooter.SearchActiveColumnOnly = true;
+  s.grid.FocusCell(2, 1);
+  bar->Edit()->clear();
+  QTest::keyClicks(bar->Edit(), "red");
+  EXPECT_EQ(s.grid.FoundCell(), QPoint(2, 3));
+  s.grid.SearchFindNext();
+  EXPECT_EQ(s.grid.FoundCell(), QPoint(-1, -1));
+  s.grid.SearchFooter.SearchActiveColumnOnly = false;
+  s.grid.SearchFindPrevious();
+  EXPECT_EQ(s.grid.FoundCell(), QPoint(2, 3));
+  // The edit event may take the search over.
+  QString seen;
+  s.grid.OnSearchEditChange = [&](TProStringGrid*, const QString& v, bool& dflt) {
+    seen = v;
+    dflt = false;
+  };
+  s.grid.FocusCell(1, 1);
+  QTest::keyClick(bar->Edit(), Qt::Key_O);
+  EXPECT_EQ(seen, "redo");
+  EXPECT_EQ(QPoint(s.grid.Col(), s.grid.Row()), QPoint(1, 1));
+  s.grid.OnSearchEditChange = nullptr;
+  s.grid.SearchEditChanged("redo");
+  EXPECT_EQ(QPoint(s.grid.Col(), s.grid.Row()), QPoint(1, 5));
+  // Highlight and close from code.
+  bar->HighlightButton()->SetDown(true);
+  s.grid.SearchHighlightClick();
+  EXPECT_EQ(s.grid.ReadRawCellText(1, 5), "<HI>redo</HI>");
+  bar->HighlightButton()->SetDown(false);
+  s.grid.SearchHighlightClick();
+  EXPECT_EQ(s.grid.ReadRawCellText(1, 5), "redo");
+  s.grid.SearchFooterClose();
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// The panel's own events fire from its buttons and the Enter key.
+TEST(SearchBar, PanelEventsFromButtonsAndEnter) {
+  TSearchPanel panel;
+  panel.resize(520, 32);
+  panel.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  QStringList fired;
+  panel.OnForwardClick = [&] { fired << "forward"; };
+  panel.OnBackwardClick = [&] { fired << "backward"; };
+  panel.OnExitClick = [&] { fired << "exit"; };
+  panel.OnHighlightClick = [&] { fired << "highlight"; };
+  panel.OnEditChange = [&] { fired << "edit"; };
+  QTest::keyClick(panel.Edit(), Qt::Key_Return);  // nothing typed: the find buttons are off
+  EXPECT_TRUE(fired.isEmpty());
+  QTest::keyClick(panel.Edit(), Qt::Key_A);
+  QTest::keyClick(panel.Edit(), Qt::Key_Return);
+  for (TProGridButton* b : {panel.FindNextButton(), panel.FindPrevButton(), panel.HighlightButton(), panel.CloseButton()})
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, 6));
+  EXPECT_EQ(fired, QStringList({"edit", "forward", "forward", "backward", "highlight", "exit"}));
+  bool returned = false;
+  panel.Edit()->OnReturn = [&] { returned = true; };
+  QTest::keyClick(panel.Edit(), Qt::Key_Enter);
+  EXPECT_TRUE(returned);
+}
+
+// The footer row's column lines follow the grid's look and options; the colour hook, the
+// border band and the hint setting act on the panel.
+TEST(FooterPanel, LinesColourHookBorderAndHints) {
+  Shown s;
+  s.grid.SetRowCount(10);
+  s.grid.SetColor(0xFF0000);  // blue around the footer
+  s.grid.FloatingFooter.SetColor(0x00FFFF);
+  s.grid.FloatingFooter.SetVisible(true);
+  TFooterPanel* panel = s.grid.FooterPanel();
+  const int start2 = s.grid.ColWidths(0) + s.grid.ColWidths(1), end2 = start2 + s.grid.ColWidths(2) - 1;
+  const int mid = panel->height() / 2;
+  auto pixel = [&](int x, int y) {
+    QApplication::processEvents();
+    return s.PanelPixel(panel, QPoint(x, y));
+  };
+  struct LineCase {
+    const char* name;
+    TGridLook look;
+    bool flat;
+    grid::TGridOptions options;
+    int x;
+    QColor colour;
+  };
+  s.grid.SetGridLineColor(0x0000FF);
+  const std::vector<LineCase> lines = {
+      {"soft look: white start", glZarn, false, grid::goFixedVertLine, start2, Qt::white},
+      {"flat: no white start", glZarn, true, grid::goFixedVertLine, start2, QColor(255, 255, 0)},
+      {"grey end", glStandard, false, grid::goFixedVertLine, end2, QColor(0x80, 0x80, 0x80)},
+      {"grid line colour end", glStandard, false, grid::goFixedHorzLine, end2, Qt::red},
+      {"vista end in grid line colour", glVista, false, grid::goFixedVertLine, end2, Qt::red},
+  };
+  for (const LineCase& c : lines) {
+    s.grid.SetLook(c.look);
+    s.grid.Flat = c.flat;
+    s.grid.SetGridLineColor(0x0000FF);
+    s.grid.SetGridOptions(c.options);
+    s.grid.FloatingFooter.SetColor(0x00FFFF);
+    s.grid.InvalidateFooter();
+    EXPECT_EQ(pixel(c.x, mid), c.colour) << c.name;
+  }
+  s.grid.Flat = false;
+  // The colour hook is asked for each data cell of the footer row.
+  s.grid.OnGetCellColor = [](TProStringGrid* g, int row, int col, grid::TGridDrawState, TColor& brush, QFont&) {
+    if (row == g->RowCount() - 1 && col == 2) brush = 0x00FF00;
+  };
+  s.grid.InvalidateFooter();
+  EXPECT_EQ(pixel(start2 + 10, mid), QColor(0, 255, 0));
+  EXPECT_NE(pixel(s.grid.ColWidths(0) + 10, mid), QColor(0, 255, 0));
+  // A border band in the grid's colour.
+  panel->BorderWidth = 4;
+  panel->update();
+  EXPECT_EQ(pixel(start2 + 10, 1), QColor(0, 0, 255));
+  EXPECT_EQ(pixel(start2 + 10, mid), QColor(0, 255, 0));
+  panel->BorderWidth = 0;
+  // Hints for a footer cell only with ShowHint.
+  s.grid.OnGridHint = [](TProStringGrid*, int col, int row, QString& hint) { hint = QString("%1/%2").arg(col).arg(row); };
+  for (bool show : {false, true}) {
+    s.grid.FloatingFooter.SetShowHint(show);
+    QHelpEvent help(QEvent::ToolTip, QPoint(start2 + 10, mid), panel->mapToGlobal(QPoint(start2 + 10, mid)));
+    QApplication::sendEvent(panel, &help);
+    EXPECT_EQ(panel->HintColumn(), show ? 2 : -1) << show;
+  }
+}
+
+// Totals: the calculation switch, the footer's own event, the average.
+TEST(FooterPanel, CalculationSwitchEventAndAverage) {
+  Shown s;
+  s.grid.SetRowCount(6);
+  for (int r = 1; r <= 4; ++r) s.grid.WriteCellText(1, r, QStringList({"2", "4", "abc", "6"})[r - 1]);
+  s.grid.FloatingFooter.SetVisible(true);
+  EXPECT_EQ(s.grid.FloatingFooter.FooterStyle, fsFixedLastRow);
+  EXPECT_DOUBLE_EQ(s.grid.ColumnAvg(1, 1, 4), 3.0);
+  EXPECT_DOUBLE_EQ(s.grid.ColumnMin(1, 1, 4), 2.0);
+  s.grid.GetCellProperties(1, 5)->CalcKind = 2;
+  s.grid.GetCellProperties(2, 5)->CalcKind = 7;
+  s.grid.FloatingFooter.OnCalcFooter = [](TProStringGrid*, int col, int row, QString& v) { v = QString("c%1r%2").arg(col).arg(row); };
+  s.grid.FloatingFooter.EnableCalculation = false;
+  s.grid.RecalcFooter();
+  EXPECT_EQ(s.grid.ReadCellText(1, 5), "");
+  s.grid.FloatingFooter.EnableCalculation = true;
+  s.grid.RecalcFooter();
+  EXPECT_EQ(s.grid.ReadCellText(1, 5), "3.00");
+  EXPECT_EQ(s.grid.ReadCellText(2, 5), "c2r5");
+}
+
+// The bar's Show settings, captions, hints and button looks, applied on every change.
+TEST(SearchBar, ShowCaptionsHintsAndLooks) {
+  Shown s;
+  s.grid.SearchFooter.SetVisible(true);
+  TSearchPanel* bar = s.grid.SearchPanel();
+  TSearchFooter& f = s.grid.SearchFooter;
+  struct Toggle {
+    const char* name;
+    std::function<void(bool)> set;
+    std::function<bool()> get;
+    QWidget* control;
+  };
+  const std::vector<Toggle> toggles = {
+      {"close", [&](bool on) { f.SetShowClose(on); }, [&] { return f.ShowClose(); }, bar->CloseButton()},
+      {"next", [&](bool on) { f.SetShowFindNext(on); }, [&] { return f.ShowFindNext(); }, bar->FindNextButton()},
+      {"previous", [&](bool on) { f.SetShowFindPrev(on); }, [&] { return f.ShowFindPrev(); }, bar->FindPrevButton()},
+      {"match case", [&](bool on) { f.SetShowMatchCase(on); }, [&] { return f.ShowMatchCase(); }, bar->MatchCaseBox()},
+      {"highlight", [&](bool on) { f.SetShowHighLight(on); }, [&] { return f.ShowHighLight(); }, bar->HighlightButton()},
+  };
+  for (const Toggle& t : toggles) {
+    t.set(false);
+    EXPECT_FALSE(t.control->isVisible()) << t.name;
+    EXPECT_EQ(t.control->isVisible(), t.get()) << t.name;
+    t.set(true);
+    EXPECT_TRUE(t.control->isVisible()) << t.name;
+  }
+  f.SetFindPrevCaption("上一个");
+  f.SetMatchCaseCaption("区分大小写");
+  f.SetHighLightCaption("标记");
+  f.SetHintClose("关闭");
+  f.SetHintFindNext("找下一个");
+  f.SetHintFindPrev("找上一个");
+  f.SetHintHighlight("标记全部");
+  EXPECT_EQ(bar->FindPrevButton()->Caption(), "上一个");
+  EXPECT_EQ(bar->MatchCaseBox()->text(), "区分大小写");
+  EXPECT_EQ(bar->HighlightButton()->Caption(), "标记");
+  EXPECT_EQ(bar->CloseButton()->toolTip(), "关闭");
+  EXPECT_EQ(bar->FindNextButton()->toolTip(), "找下一个");
+  EXPECT_EQ(bar->FindPrevButton()->toolTip(), "找上一个");
+  EXPECT_EQ(bar->HighlightButton()->toolTip(), "标记全部");
+  EXPECT_EQ(bar->HintHighlight, "标记全部");
+  // The panel keeps a copy of what it was last given.
+  EXPECT_EQ(bar->FindPrevCaption, f.FindPrevCaption());
+  EXPECT_EQ(bar->MatchCaseCaption, f.MatchCaseCaption());
+  EXPECT_EQ(bar->HighLightCaption, f.HighLightCaption());
+  EXPECT_EQ(bar->FindNextCaption, f.FindNextCaption());
+  EXPECT_EQ(bar->HintClose, f.HintClose());
+  EXPECT_EQ(bar->HintFindNext, f.HintFindNext());
+  EXPECT_EQ(bar->HintFindPrev, f.HintFindPrev());
+  // Button looks from the grid's control style and theme adaptation.
+  s.grid.ControlLook.ControlStyle = csFlat;
+  s.grid.ApplySearchFooterSettings();
+  EXPECT_TRUE(bar->FindNextButton()->Flat);
+  s.grid.ControlLook.ControlStyle = csWinXP;
+  s.grid.ApplySearchFooterSettings();
+  EXPECT_FALSE(bar->FindNextButton()->Flat);
+  EXPECT_TRUE(bar->FindNextButton()->AutoXPStyle);
+  f.SetAutoThemeAdapt(true);
+  EXPECT_TRUE(bar->FindNextButton()->Flat);
+  EXPECT_TRUE(bar->FindNextButton()->AutoThemeAdapt());
+  f.SetAutoThemeAdapt(false);
+  s.grid.SetAutoThemeAdapt(true);
+  EXPECT_TRUE(bar->HighlightButton()->AutoThemeAdapt());
+}

@@ -430,3 +430,498 @@ TEST(Grouping, ClickSortSortsInsideGroups) {
   s.ClickHeader(1);
   EXPECT_EQ(Column(s.grid, 1), QStringList({"x", "2", "1", "y", "9", "8", "7"}));
 }
+
+// Each style the format event may ask for, with the order it gives.
+TEST(Sorting, StylesAskedByTheFormatEvent) {
+  struct Case {
+    TSortStyle style;
+    QString suffix;
+    QStringList values, ascending;
+  };
+  const std::vector<Case> cases = {
+      {ssAlphabetic, "", {"b", "B", "a"}, {"B", "a", "b"}},
+      {ssAlphaCase, "", {"b", "B", "a"}, {"B", "a", "b"}},
+      {ssAlphaNoCase, "", {"b", "B", "a"}, {"a", "B", "b"}},
+      {ssAlphaNumeric, "", {"10", "9", "2"}, {"2", "9", "10"}},
+      {ssAlphaNumeric, "", {"b", "B", "a"}, {"B", "a", "b"}},
+      {ssAlphaNumericNoCase, "", {"b", "B", "a"}, {"a", "B", "b"}},
+      {ssNumeric, " kg", {"10 kg", "9 kg", "-1 kg"}, {"-1 kg", "9 kg", "10 kg"}},
+      {ssDate, "", {"2003-5-12", "2003-12-1", "2003-05-02"}, {"2003-05-02", "2003-5-12", "2003-12-1"}},
+      {ssDateTime, "", {"2003-5-12 10:00", "2003-5-12 9:00", "2003-5-11 23:00"},
+       {"2003-5-11 23:00", "2003-5-12 9:00", "2003-5-12 10:00"}},
+      {ssShortDateEU, "", {"12/05/2003", "01/06/2003", "30/04/2003"}, {"30/04/2003", "12/05/2003", "01/06/2003"}},
+      {ssShortDateUS, "", {"05/12/2003", "06/01/2003", "04/30/2003"}, {"04/30/2003", "05/12/2003", "06/01/2003"}},
+      {ssTime, "", {"12:30", "9:05:10", "10:00"}, {"9:05:10", "10:00", "12:30"}},
+      {ssAnsiAlphaCase, "", {"张", "李", "王"}, {"李", "王", "张"}},
+      {ssAnsiAlphaNoCase, "", {"b", "a", "C"}, {"a", "b", "C"}},
+      {ssAutomatic, "", {"10", "9", "-3"}, {"-3", "9", "10"}},
+  };
+  for (const Case& c : cases) {
+    TProStringGrid g;
+    g.SetRowCount(4);
+    Fill(g, 1, c.values);
+    g.OnGetFormat = [&](TProStringGrid*, int, TSortStyle& st, QString&, QString& suffix) {
+      st = c.style;
+      suffix = c.suffix;
+    };
+    g.SortByColumn(1, true);
+    EXPECT_EQ(Column(g, 1), c.ascending) << c.style;
+    g.SortByColumn(1, false);
+    QStringList down = c.ascending;
+    std::reverse(down.begin(), down.end());
+    EXPECT_EQ(Column(g, 1), down) << c.style;
+  }
+  // Raw: the event compares rows, here by the number in column 2.
+  TProStringGrid raw;
+  raw.SetRowCount(4);
+  Fill(raw, 1, {"a", "b", "c"});
+  Fill(raw, 2, {"3", "1", "2"});
+  raw.OnGetFormat = [](TProStringGrid*, int, TSortStyle& st, QString&, QString&) { st = ssRaw; };
+  raw.OnRawCompare = [](TProStringGrid* g, int, int r1, int r2, int& res) {
+    res = g->ReadCellText(2, r1).toInt() - g->ReadCellText(2, r2).toInt();
+  };
+  raw.SortByColumn(1, true);
+  EXPECT_EQ(Column(raw, 1), QStringList({"b", "c", "a"}));
+  // Images: by the cell's image index.
+  TProStringGrid images;
+  images.SetRowCount(4);
+  Fill(images, 2, {"third", "first", "second"});
+  images.AddImageIdx(1, 1, 3);
+  images.AddImageIdx(1, 2, 1);
+  images.AddImageIdx(1, 3, 2);
+  images.OnGetFormat = [](TProStringGrid*, int col, TSortStyle& st, QString&, QString&) { if (col == 1) st = ssImages; };
+  images.SortByColumn(1, true);
+  EXPECT_EQ(Column(images, 2), QStringList({"first", "second", "third"}));
+  // Check boxes asked for by name: checked after unchecked.
+  TProStringGrid boxes;
+  boxes.SetRowCount(4);
+  Fill(boxes, 2, {"on", "off", "on too"});
+  boxes.AddCheckBox(1, 1, true);
+  boxes.AddCheckBox(1, 2, false);
+  boxes.AddCheckBox(1, 3, true);
+  boxes.SortSettings.AutoFormat = false;
+  boxes.OnGetFormat = [](TProStringGrid*, int col, TSortStyle& st, QString&, QString&) { if (col == 1) st = ssCheckBox; };
+  boxes.SortByColumn(1, false);
+  EXPECT_EQ(Column(boxes, 2).last(), "off");
+}
+
+// The displayed text sorts with SortOnVirtualCells, the stored one without.
+TEST(Sorting, DisplayedOrStoredTextAndKeptScroll) {
+  for (bool onVirtual : {true, false}) {
+    TProStringGrid g;
+    g.SetRowCount(4);
+    Fill(g, 1, {"1", "2", "3"});
+    g.OnGetDisplText = [](TBaseGrid*, int col, int row, QString& value) {
+      if (col == 1 && row > 0) value = QString::number(10 - value.toInt());
+    };
+    g.SortSettings.SortOnVirtualCells = onVirtual;
+    g.SortByColumn(1, true);
+    EXPECT_EQ(g.ReadRawCellText(1, 1), onVirtual ? "3" : "1") << onVirtual;
+  }
+  for (bool keep : {false, true}) {
+    Shown s;
+    s.grid.SetRowCount(60);
+    for (int r = 1; r < 60; ++r) s.grid.WriteCellText(1, r, QString::number(100 - r));
+    s.grid.SetTopRow(30);
+    s.grid.FocusCell(1, 35);
+    s.grid.Navigation.MoveRowOnSort = true;  // the current row's new place scrolls into view
+    s.grid.Navigation.KeepScrollOnSort = keep;
+    s.grid.SortByColumn(1, true);
+    EXPECT_EQ(s.grid.TopRow() == 30, keep) << keep;
+  }
+}
+
+// A click sort with AutoColumnMerge splits equal-text merges and merges the new runs.
+TEST(Sorting, ClickSortRemergesEqualCells) {
+  Shown s;
+  s.grid.SetRowCount(6);
+  Fill(s.grid, 1, {"x", "y", "x", "y", "x"});
+  Fill(s.grid, 2, {"1", "2", "3", "4", "5"});
+  s.grid.MergeColumns.Add(1);
+  EXPECT_EQ(s.grid.CellSpan(1, 1).y(), 0);
+  s.grid.SortSettings.Show = true;
+  s.grid.SortSettings.AutoColumnMerge = true;
+  s.ClickHeader(1);
+  EXPECT_EQ(Column(s.grid, 1), QStringList({"x", "x", "x", "y", "y"}));
+  EXPECT_EQ(s.grid.CellSpan(1, 1).y(), 2);
+  EXPECT_EQ(s.grid.CellSpan(1, 4).y(), 1);
+  s.ClickHeader(1);
+  EXPECT_EQ(s.grid.ReadCellText(1, 1), "y");
+  EXPECT_EQ(s.grid.CellSpan(1, 1).y(), 1);
+  EXPECT_EQ(s.grid.CellSpan(1, 3).y(), 2);
+  s.grid.SplitColumnMerges(1);
+  EXPECT_EQ(s.grid.CellSpan(1, 3).y(), 0);
+  s.grid.MergeEqualCells(1, 2);
+  EXPECT_EQ(s.grid.CellSpan(1, 3).y(), 2);
+}
+
+// The sort building blocks on a range, the index list and the way back to the first order.
+TEST(Sorting, RangesIndexListAndUnsortedOrder) {
+  TProStringGrid g;
+  g.SetRowCount(6);
+  Fill(g, 1, {"d", "c", "b", "a", "e"});
+  Fill(g, 2, {"1", "2", "1", "2", "1"});
+  g.ResetRowOrder();
+  EXPECT_EQ(g.CompareCells(1, 1, 2, sdAscending), 1);
+  EXPECT_EQ(g.CompareRows(2, 1, 3), 0);
+  g.SortSettings.Full = true;
+  EXPECT_EQ(g.CompareRows(1, 3, 4), 1);
+  g.QuickSortRows(1, 2, 4);  // only rows 2 to 4
+  EXPECT_EQ(Column(g, 1), QStringList({"d", "a", "b", "c", "e"}));
+
+  TSortIndexList& idx = g.SortIndexes;
+  idx.AddColumn(2, 1);
+  idx.AddColumn(1, 0);
+  EXPECT_EQ(idx.FindColumn(1), 1);
+  EXPECT_EQ(idx.FindColumn(3), -1);
+  EXPECT_EQ(idx.ColumnAt(0), 2);
+  EXPECT_EQ(g.CompareRowsIndexed(0, 1, 2), 1);  // 2 before 1 in column 2, descending
+  g.SortByIndex();
+  EXPECT_EQ(Column(g, 1), QStringList({"a", "c", "b", "d", "e"}));
+  idx.ToggleDirection(2);
+  g.SortRangeIndexed(1, 5);
+  EXPECT_EQ(Column(g, 1), QStringList({"b", "d", "e", "a", "c"}));
+  g.QuickSortRowsIndexed(1, 3, 5);  // from the second entry only: by column 1
+  EXPECT_EQ(Column(g, 1), QStringList({"b", "d", "a", "c", "e"}));
+
+  g.RestoreUnsortedOrder();
+  EXPECT_EQ(Column(g, 1), QStringList({"d", "c", "b", "a", "e"}));
+  // Exchanged rows keep their place in the unsorted order.
+  g.ExchangeRows(1, 5);
+  EXPECT_EQ(Column(g, 1), QStringList({"e", "c", "b", "a", "d"}));
+  g.QuickSortByUnsortedOrder(1, 5);
+  EXPECT_EQ(Column(g, 1), QStringList({"d", "c", "b", "a", "e"}));
+  // With SingleColumn only the sort column's cells change places.
+  g.SortSettings.SingleColumn = true;
+  g.SortSettings.Column = 1;
+  g.ExchangeRows(1, 2);
+  EXPECT_EQ(Column(g, 1), QStringList({"c", "d", "b", "a", "e"}));
+  EXPECT_EQ(Column(g, 2), QStringList({"1", "2", "1", "2", "1"}));
+}
+
+// Modified and (with MoveRowOnSort) selection marks follow their rows through a sort.
+TEST(Sorting, RowMarksFollowTheirRows) {
+  TProStringGrid g;
+  g.SetRowCount(4);
+  Fill(g, 1, {"c", "a", "b"});
+  g.ShowModified.Enabled = true;
+  g.MouseActions.DisjunctRowSelect = true;
+  g.Navigation.MoveRowOnSort = true;
+  g.SetRowModified(1, true);
+  g.SetRowDisjunctSelected(3, true);
+  g.SortByColumn(1, true);
+  EXPECT_TRUE(g.IsRowModified(3));
+  EXPECT_FALSE(g.IsRowModified(1));
+  EXPECT_TRUE(g.RowDisjunctSelected(2));
+  EXPECT_FALSE(g.RowDisjunctSelected(3));
+  g.ExchangeRows(2, 3);
+  EXPECT_TRUE(g.IsRowModified(2));
+  EXPECT_TRUE(g.RowDisjunctSelected(3));
+}
+
+// The sorted column's header: its gradient with mirror, direction glyphs and index glyphs.
+TEST(Sorting, HeaderColoursAndGlyphs) {
+  auto count = [](const QImage& img, const QRect& r, QColor c) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += img.pixelColor(x, y) == c;
+    return n;
+  };
+  auto solid = [](QColor c) {
+    QImage i(9, 9, QImage::Format_ARGB32);
+    i.fill(c);
+    return i;
+  };
+  Shown s;
+  s.grid.SetRowCount(4);
+  Fill(s.grid, 1, {"b", "c", "a"});
+  s.grid.SetDefaultRowHeight(24);
+  s.grid.SortSettings.Show = true;
+  s.grid.SortSettings.SetHeaderColors(0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000);
+  s.grid.SortSettings.UpGlyph = solid(Qt::red);
+  s.grid.SortSettings.DownGlyph = solid(Qt::yellow);
+  s.ClickHeader(1);
+  auto grabbed = [&] { return s.grid.viewport()->grab().toImage(); };
+  QImage img = grabbed();
+  const QRect h1 = s.grid.UnclippedCellRect(1, 0), h2 = s.grid.UnclippedCellRect(2, 0);
+  EXPECT_EQ(img.pixelColor(h1.right() - 3, h1.top() + 3), QColor(0, 255, 0));
+  EXPECT_EQ(img.pixelColor(h1.right() - 3, h1.bottom() - 3), QColor(0, 0, 255));
+  EXPECT_NE(img.pixelColor(h2.right() - 3, h2.top() + 3), QColor(0, 255, 0));
+  EXPECT_GT(count(img, h1, Qt::red), 40);
+  s.ClickHeader(1);
+  img = grabbed();
+  EXPECT_EQ(count(img, h1, Qt::red), 0);
+  EXPECT_GT(count(img, h1, Qt::yellow), 40);
+
+  // The gradient fields set one by one: a plain colour without an end colour.
+  s.grid.SortSettings.HeaderColor = 0x00FFFF;
+  s.grid.SortSettings.HeaderColorTo = clNone;
+  s.grid.SortSettings.HeaderMirrorColor = clNone;
+  s.grid.SortSettings.HeaderMirrorColorTo = clNone;
+  s.grid.viewport()->repaint();
+  img = grabbed();
+  EXPECT_EQ(img.pixelColor(h1.right() - 3, h1.bottom() - 3), QColor(255, 255, 0));
+
+  s.grid.SortSettings.IndexShow = true;
+  s.grid.SortSettings.IndexColor = 0xFF00FF;
+  s.ClickHeader(2);
+  img = grabbed();
+  EXPECT_GT(count(img, h2, QColor(255, 0, 255)), 20);  // the filled triangle
+  s.grid.SortSettings.IndexUpGlyph = solid(Qt::cyan);
+  s.grid.SortSettings.IndexDownGlyph = solid(Qt::darkGreen);
+  s.grid.viewport()->repaint();
+  img = grabbed();
+  EXPECT_GT(count(img, h2, Qt::darkGreen), 40);  // ascending entry
+  s.ClickHeader(2);
+  img = grabbed();
+  EXPECT_GT(count(img, h2, Qt::cyan), 40);
+  EXPECT_EQ(count(img, h2, Qt::darkGreen), 0);
+}
+
+// A grouped grid sorts inside its groups by the index too.
+TEST(Grouping, IndexedSortInsideGroups) {
+  TProStringGrid g;
+  g.SetColCount(4);
+  g.SetRowCount(6);
+  Fill(g, 1, {"x", "x", "x", "y", "y"});
+  Fill(g, 2, {"b", "a", "b", "d", "c"});
+  Fill(g, 3, {"1", "2", "3", "4", "5"});
+  g.Group(1);
+  g.SortIndexes.AddColumn(1, 0);
+  g.SortIndexes.AddColumn(2, 1);
+  g.SortGroupsIndexed();
+  EXPECT_EQ(Column(g, 1), QStringList({"x", "a", "b", "b", "y", "c", "d"}));
+  EXPECT_EQ(Column(g, 2), QStringList({"", "2", "3", "1", "", "5", "4"}));
+  g.SortSettings.Column = 2;
+  g.SortSettings.Direction = sdDescending;
+  g.SortGroups();
+  EXPECT_EQ(Column(g, 2), QStringList({"", "3", "2", "1", "", "5", "4"}));
+}
+
+namespace {
+
+int GroupSortCount(const QImage& img, const QRect& r, const std::function<bool(QColor)>& match) {
+  int n = 0;
+  for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) n += match(img.pixelColor(x, y));
+  return n;
+}
+
+// Two groups of two rows under a grid with three columns: nodes at rows 1 and 4.
+void GroupTwoByTwo(TProStringGrid& g) {
+  g.SetColCount(3);
+  g.SetRowCount(5);
+  Fill(g, 1, {"x", "x", "y", "y"});
+  Fill(g, 2, {"1", "2", "3", "4"});
+  g.Group(1);
+}
+
+}  // namespace
+
+// The node glyph of each type, its box and sign colours, and the tree lines beside data rows.
+TEST(Grouping, NodeGlyphsAndTreeLinesPaint) {
+  Shown s;
+  GroupTwoByTwo(s.grid);
+  auto glyphArea = [&](int row) {
+    const QRect cell = s.grid.UnclippedCellRect(0, row);
+    const QPoint c(cell.left() + s.grid.CellNode.NodeIndent() / 2 + 2, cell.center().y());
+    return QRect(c - QPoint(8, 8), QSize(17, 17));
+  };
+  auto image = [&] {
+    s.grid.viewport()->repaint();
+    return s.grid.viewport()->grab().toImage();
+  };
+  auto is = [](QColor want) { return [want](QColor c) { return c == want; }; };
+  auto reddish = [](QColor c) { return c.red() > 120 && c.green() < 60 && c.blue() < 60; };
+  QImage glyphC(8, 8, QImage::Format_ARGB32), glyphE(8, 8, QImage::Format_ARGB32);
+  glyphC.fill(Qt::green);
+  glyphE.fill(Qt::yellow);
+  s.grid.CellNode.ContractGlyph = glyphC;
+  s.grid.CellNode.ExpandGlyph = glyphE;
+  s.grid.CellNode.Color = 0x0000FF;      // red box
+  s.grid.CellNode.NodeColor = 0xFF0000;  // blue sign
+  struct Case {
+    TNodeType type;
+    std::function<bool(QColor)> match;
+    int atLeast;
+  };
+  const std::vector<Case> cases = {
+      {cnFlat, is(Qt::red), 20},   {cnFlat, is(Qt::blue), 3},  {cn3D, is(Qt::red), 80},
+      {cnXP, reddish, 20},         {cnLeaf, is(Qt::blue), 20}, {cnGlyph, is(Qt::green), 60},
+  };
+  for (const Case& c : cases) {
+    s.grid.CellNode.SetNodeType(c.type);
+    EXPECT_GE(GroupSortCount(image(), glyphArea(1), c.match), c.atLeast) << c.type;
+  }
+  s.grid.ContractNode(1);
+  EXPECT_GE(GroupSortCount(image(), glyphArea(1), is(Qt::yellow)), 60);
+  EXPECT_EQ(GroupSortCount(image(), glyphArea(1), is(Qt::green)), 0);
+  s.grid.ExpandAll();
+  EXPECT_FALSE(s.grid.IsContractedNode(1));
+  // Tree lines in the tree colour beside a data row, over the whole height with ShowTreeFull.
+  s.grid.CellNode.SetTreeColor(0xFF00FF);
+  const QRect data = s.grid.UnclippedCellRect(0, 2);
+  const QRect topQuarter(data.left(), data.top(), data.width(), data.height() / 4);
+  EXPECT_GT(GroupSortCount(image(), data, is(Qt::magenta)), 3);
+  EXPECT_GT(GroupSortCount(image(), topQuarter, is(Qt::magenta)), 0);
+  s.grid.CellNode.SetShowTreeFull(false);
+  EXPECT_EQ(GroupSortCount(image(), topQuarter, is(Qt::magenta)), 0);
+  s.grid.CellNode.SetShowTree(false);
+  EXPECT_EQ(GroupSortCount(image(), data, is(Qt::magenta)), 0);
+  EXPECT_FALSE(s.grid.CellNode.ShowTree());
+}
+
+// Header and summary rows: gradient end, text colour, line widths and merged summaries.
+TEST(Grouping, HeaderAndSummaryLooks) {
+  Shown s;
+  s.grid.Grouping.HeaderColor = 0x0000FF;
+  s.grid.Grouping.HeaderColorTo = 0x00FF00;
+  s.grid.Grouping.HeaderTextColor = 0xFF0000;
+  s.grid.Grouping.HeaderUnderline = true;
+  s.grid.Grouping.HeaderLineColor = 0x000000;
+  s.grid.Grouping.HeaderLineWidth = 4;
+  s.grid.Grouping.Summary = true;
+  s.grid.Grouping.SummaryColor = 0xFFFF00;
+  s.grid.Grouping.SummaryColorTo = 0xFF00FF;
+  s.grid.Grouping.SummaryTextColor = 0x00FFFF;
+  s.grid.Grouping.SummaryLine = true;
+  s.grid.Grouping.SummaryLineColor = 0x008000;
+  s.grid.Grouping.SummaryLineWidth = 3;
+  s.grid.SetColCount(3);
+  s.grid.SetRowCount(5);
+  Fill(s.grid, 1, {"WWW", "WWW", "y", "y"});
+  Fill(s.grid, 2, {"1", "2", "3", "4"});
+  s.grid.Group(1);
+  ASSERT_TRUE(s.grid.IsSummaryRow(4));
+  s.grid.WriteCellText(1, 4, "WWW");
+  s.grid.FocusCell(1, 6);
+  s.grid.viewport()->repaint();
+  const QImage img = s.grid.viewport()->grab().toImage();
+  const QRect header = s.grid.UnclippedCellRect(1, 1), summary = s.grid.UnclippedCellRect(1, 4);
+  // Gradient: red at the top, green towards the bottom.
+  EXPECT_GT(img.pixelColor(header.right() - 2, header.top() + 6).red(), 150);
+  EXPECT_GT(img.pixelColor(header.right() - 2, header.bottom() - 6).green(), 150);
+  EXPECT_GT(GroupSortCount(img, header, [](QColor c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }), 5);
+  // A 4-pixel underline: the fourth pixel up from the bottom is still the line.
+  EXPECT_EQ(img.pixelColor(header.center().x(), header.bottom() - 3), QColor(0, 0, 0));
+  EXPECT_GT(img.pixelColor(summary.right() - 2, summary.bottom() - 6).red(), 150);  // magenta end
+  EXPECT_GT(GroupSortCount(img, summary, [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; }), 5);
+  EXPECT_EQ(img.pixelColor(summary.center().x(), summary.top() + 1), QColor(0, 128, 0));
+  // Merged summaries span the data columns instead of colouring each cell.
+  s.grid.UnGroup();
+  s.grid.Grouping.MergeSummary = true;
+  s.grid.Group(1);
+  EXPECT_EQ(s.grid.CellSpan(1, 4).x(), s.grid.ColCount() - 2);
+}
+
+// Expanding by the glyph asks first; the group's rows are selected with AutoSelectGroup.
+TEST(Grouping, ExpandByGlyphAsksAndSelectsTheGroup) {
+  Shown s;
+  GroupTwoByTwo(s.grid);
+  s.grid.Grouping.AutoSelectGroup = true;
+  s.grid.ContractNode(1);
+  bool allow = false;
+  int expanded = -1;
+  s.grid.OnBeforeExpandNode = [&](TProStringGrid*, int, bool& a) { a = allow; };
+  s.grid.OnExpandNode = [&](TProStringGrid*, int row) { expanded = row; };
+  const QRect cell = s.grid.UnclippedCellRect(0, 1);
+  const QPoint glyph(cell.left() + s.grid.CellNode.NodeIndent() / 2 + 2, cell.center().y());
+  EXPECT_TRUE(s.grid.IsInNodeGlyph(1, glyph.x() - cell.left()));
+  EXPECT_FALSE(s.grid.IsInNodeGlyph(1, 40));
+  EXPECT_FALSE(s.grid.IsInNodeGlyph(3, glyph.x() - cell.left()));  // a data row
+  QTest::mouseClick(s.vp(), Qt::LeftButton, {}, glyph);
+  EXPECT_TRUE(s.grid.IsContractedNode(1));
+  EXPECT_EQ(expanded, -1);
+  allow = true;
+  QTest::mouseClick(s.vp(), Qt::LeftButton, {}, glyph);
+  EXPECT_FALSE(s.grid.IsContractedNode(1));
+  EXPECT_EQ(expanded, 1);
+  EXPECT_EQ(s.grid.Selection().top(), 1);
+  EXPECT_EQ(s.grid.Selection().bottom(), 3);
+}
+
+// The node model's own operations: levels, indents, spans and adjustments, removal and marks,
+// the grouped column's remembered texts, and the footer kept up to date.
+TEST(Grouping, NodeModelOperations) {
+  TProStringGrid g;
+  g.SetColCount(3);
+  g.SetRowCount(8);
+  EXPECT_FALSE(g.HasNodes());
+  EXPECT_EQ(g.RowIndent(2), 0);
+  g.AddNode(1, 6);
+  g.AddNode(2, 3);
+  EXPECT_TRUE(g.HasNodes());
+  EXPECT_EQ(g.RowNodeLevel(1), 1);
+  EXPECT_EQ(g.RowNodeLevel(2), 2);
+  EXPECT_EQ(g.RowNodeLevel(3), -1);
+  EXPECT_EQ(g.RowIndent(3), 2 * g.CellNode.NodeIndent());
+  g.CellNode.SetNodeIndent(20);
+  EXPECT_EQ(g.RowIndent(3), 40);
+  g.AddNodeSpan(2, 1);
+  g.AddNodeExtraRows(2, 1);
+  EXPECT_EQ(g.NodeSpan(2), 4);
+  EXPECT_EQ(g.NodeExtraRows(2), 1);
+  g.AddNodeSpan(2, -1);
+  g.ContractNode(2);
+  EXPECT_EQ(g.RowCount(), 6);
+  g.RemoveNode(2);  // opened first, then no node
+  EXPECT_EQ(g.RowCount(), 8);
+  EXPECT_FALSE(g.IsNodeRow(2));
+  EXPECT_EQ(g.NodeCount(), 1);
+  EXPECT_EQ(g.RowIndent(3), 20);
+  g.MarkSummaryRow(7);
+  EXPECT_TRUE(g.IsSummaryRow(7));
+  g.WriteCellText(1, 5, "moved");
+  g.InsertRowShiftItems(5);
+  EXPECT_EQ(g.RowCount(), 9);
+  EXPECT_EQ(g.ReadCellText(1, 6), "moved");
+  g.RemoveRowCountingMax(5);
+  EXPECT_EQ(g.ReadCellText(1, 5), "moved");
+  EXPECT_EQ(g.RowCount(), 8);
+
+  // Grouping remembers the column's width and its header and footer texts until UnGroup.
+  TProStringGrid f;
+  f.SetColCount(3);
+  f.SetRowCount(6);
+  Fill(f, 1, {"x", "x", "y", "y"});
+  Fill(f, 2, {"1", "2", "3", "4"});
+  f.WriteCellText(1, 0, "kind");
+  f.WriteCellText(1, 5, "end");
+  f.SetColWidths(1, 55);
+  f.SetFixedFooters(1);
+  f.Group(1);
+  EXPECT_EQ(f.GroupedColumnWidth(), 55);
+  EXPECT_EQ(f.GroupedHeaderText(), "kind");
+  EXPECT_EQ(f.GroupedFooterText(), "end");
+  f.UnGroup();
+  EXPECT_EQ(f.ReadCellText(1, f.RowCount() - 1), "end");
+
+  // Contracting a group leaves its rows out of the footer total.
+  TProStringGrid t;
+  GroupTwoByTwo(t);
+  t.SetRowCount(t.RowCount() + 1);
+  t.FloatingFooter.Visible = true;
+  t.FloatingFooter.CalculateHiddenRows = false;
+  const int footer = t.RowCount() - 1;
+  t.GetCellProperties(1, footer)->CalcKind = 1;
+  t.UpdateFooterCalc(-1);
+  EXPECT_EQ(t.ReadCellText(1, footer), "10.00");
+  t.ContractNode(1);
+  EXPECT_EQ(t.ReadCellText(1, t.RowCount() - 1), "7.00");
+  t.ExpandAll();
+  EXPECT_EQ(t.ReadCellText(1, t.RowCount() - 1), "10.00");
+}
+
+// A click on a fixed column's header sorts only with SortSettings.FixedCols.
+TEST(Sorting, FixedColumnHeaderSortsWhenAllowed) {
+  for (bool fixedCols : {false, true}) {
+    Shown s;
+    s.grid.SetRowCount(4);
+    Fill(s.grid, 0, {"b", "c", "a"});
+    s.grid.SortSettings.Show = true;
+    s.grid.SortSettings.FixedCols = fixedCols;
+    s.grid.SortSettings.Column = -1;  // nothing sorted yet
+    s.ClickHeader(0);
+    EXPECT_EQ(Column(s.grid, 0), fixedCols ? QStringList({"a", "b", "c"}) : QStringList({"b", "c", "a"})) << fixedCols;
+  }
+}

@@ -432,3 +432,177 @@ TEST(Keyboard, FloatingFooterRowIsNeverCurrent) {
   k.Key(Qt::Key_Up);
   EXPECT_EQ(k.grid->Row(), 7);
 }
+
+namespace {
+
+// Watches the keys the grid's editor hands on, and counts the walks to the first row.
+class WatchingGrid : public TProStringGrid {
+ public:
+  void EditorKeyDown(int key, Qt::KeyboardModifiers) override { keys.push_back(key); }
+  void EditorKeyMessage(QKeyEvent* e) override { messages.push_back(e->key()); }
+  void GotoFirstRow() override {
+    ++firstRows;
+    TProStringGrid::GotoFirstRow();
+  }
+  std::vector<int> keys, messages;
+  int firstRows = 0;
+};
+
+}  // namespace
+
+TEST(Keyboard, RowSelectSidewaysKeys) {
+  struct Case {
+    bool leftRight;
+    int key;
+    Qt::KeyboardModifiers mods;
+    int left;
+  } cases[] = {{true, Qt::Key_Right, Qt::ControlModifier, 4}, {true, Qt::Key_Left, Qt::ControlModifier, 2},
+               {false, Qt::Key_Right, {}, 4},                  {false, Qt::Key_Left, {}, 2}};
+  for (const Case& c : cases) {
+    Keys k;
+    k.grid->SetColCount(30);
+    k.grid->SetGridOptions(k.grid->GridOptions() | grid::goRowSelect);
+    k.grid->Navigation.LeftRightRowSelect = c.leftRight;
+    k.At(5, 4);
+    k.grid->SetLeftCol(3);
+    k.Key(c.key, c.mods);
+    EXPECT_EQ(k.grid->LeftCol(), c.left) << c.leftRight << c.key;
+    EXPECT_EQ(k.grid->Row(), 4);
+  }
+  // Home and End by columns in a row-select grid move Col and scroll with it.
+  Keys k;
+  k.grid->SetColCount(30);
+  k.grid->SetGridOptions(k.grid->GridOptions() | grid::goRowSelect);
+  k.grid->Navigation.HomeEndKey = heFirstLastColumn;
+  k.At(5, 4);
+  k.Key(Qt::Key_End);
+  EXPECT_EQ(k.grid->Col(), 29);
+  EXPECT_EQ(k.grid->LeftCol(), 30 - k.grid->VisibleColCount());
+  k.Key(Qt::Key_Home);
+  EXPECT_EQ(k.grid->Col(), k.grid->FirstDataCol());
+  EXPECT_EQ(k.grid->LeftCol(), 1);
+}
+
+TEST(Keyboard, ControlCellsAnswerSpaceAndEnter) {
+  Keys k;
+  k.grid->SetColWidths(3, 150);
+  k.grid->AddRadio(3, 2, true, {"一", "二", "三"}, 0);
+  k.grid->AddButton(2, 3, 40, 18, "ok");
+  std::vector<int> radios;
+  std::vector<QPoint> buttons;
+  k.grid->OnRadioClick = [&](TProStringGrid*, int, int, int index) { radios.push_back(index); };
+  k.grid->OnButtonClick = [&](TProStringGrid*, int col, int row) { buttons.emplace_back(col, row); };
+  k.At(3, 2);
+  k.Key(Qt::Key_Space);
+  EXPECT_TRUE(radios.empty());  // not active without goEditing
+  k.grid->ControlLook.RadioAlwaysActive = true;
+  for (int i = 0; i < 3; ++i) k.Key(Qt::Key_Space);
+  EXPECT_EQ(radios, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(k.grid->ReadCellText(3, 2), "一");
+  k.grid->SetGridOptions(k.grid->GridOptions() | grid::goEditing);
+  k.At(2, 3);
+  k.Key(Qt::Key_Space);
+  k.Key(Qt::Key_Return);
+  EXPECT_EQ(buttons, (std::vector<QPoint>{{2, 3}, {2, 3}}));
+  EXPECT_FALSE(k.grid->EditMode());
+}
+
+TEST(Keyboard, TabWalkEndsAndEditorKeys) {
+  auto* watched = new WatchingGrid;
+  Keys k;
+  k.form.layout()->replaceWidget(k.grid, watched);
+  delete k.grid;
+  k.grid = watched;
+  watched->SetColCount(5);
+  watched->SetRowCount(6);
+  watched->SetGridOptions(watched->GridOptions() | grid::goTabs);
+  std::vector<std::pair<int, int>> updates;
+  watched->OnRowUpdate = [&](TProStringGrid*, int from, int to) { updates.push_back({from, to}); };
+  // Past the last cell the walk starts over at the first row.
+  k.At(4, 5);
+  watched->setFocus();
+  k.Key(Qt::Key_Tab);
+  EXPECT_EQ(k.Cell(), QPoint(1, 1));
+  EXPECT_EQ(watched->firstRows, 1);
+  ASSERT_FALSE(updates.empty());
+  EXPECT_EQ(updates.back().second, 1);
+  // With AdvanceInsert a row is added instead, when OnCanAddRow allows it.
+  watched->Navigation.AdvanceInsert = true;
+  bool allow = false;
+  std::vector<int> added;
+  watched->OnCanAddRow = [&](TProStringGrid*, bool& can) { can = allow; };
+  watched->OnAutoAddRow = [&](TProStringGrid*, int row) { added.push_back(row); };
+  k.At(4, 5);
+  watched->AdvanceByTab(false);
+  EXPECT_EQ(watched->RowCount(), 6);
+  EXPECT_EQ(watched->firstRows, 2);
+  allow = true;
+  k.At(4, 5);
+  watched->AdvanceByTab(false);
+  EXPECT_EQ(watched->RowCount(), 7);
+  EXPECT_EQ(k.Cell(), QPoint(1, 6));
+  EXPECT_EQ(added, std::vector<int>{6});
+  watched->AdvanceByTab(true);
+  EXPECT_EQ(k.Cell(), QPoint(4, 5));
+
+  // The editor hands every key to the grid's two watch points.
+  watched->SetGridOptions(watched->GridOptions() | grid::goEditing);
+  k.At(2, 2);
+  watched->setFocus();
+  k.Key(Qt::Key_F2);
+  ASSERT_TRUE(watched->EditMode());
+  k.Key(Qt::Key_X);
+  k.Key(Qt::Key_Y);
+  EXPECT_EQ(watched->keys, (std::vector<int>{Qt::Key_X, Qt::Key_Y}));
+  EXPECT_EQ(watched->messages, watched->keys);
+}
+
+TEST(Keyboard, FixedRowAlwaysInsertAndPersistentRowMarks) {
+  Keys k(1);
+  k.grid->SetFixedRowAlways(true);
+  k.grid->Navigation.AllowInsertRow = true;
+  k.grid->Navigation.InsertPosition = pInsertAfter;
+  k.grid->Navigation.AllowDeleteRow = true;
+  ASSERT_EQ(k.grid->RowCount(), 1);
+  k.grid->setFocus();
+  k.Key(Qt::Key_Delete);
+  EXPECT_EQ(k.grid->RowCount(), 1);  // no data row: nothing to delete
+  k.Key(Qt::Key_Insert);
+  EXPECT_EQ(k.grid->RowCount(), 2);
+  EXPECT_EQ(k.grid->Row(), 1);
+  k.grid->Navigation.InsertPosition = pInsertBefore;
+  k.Key(Qt::Key_Insert);
+  EXPECT_EQ(k.grid->RowCount(), 3);
+  EXPECT_EQ(k.grid->Row(), 1);
+
+  // Row marks follow the real rows when rows are hidden with RowSelectPersistent.
+  for (bool persistent : {false, true}) {
+    Keys m;
+    m.grid->MouseActions.DisjunctRowSelect = true;
+    m.grid->MouseActions.RowSelectPersistent = persistent;
+    m.grid->HideRow(2);
+    m.At(1, 3);  // display row 3 is real row 4
+    m.Key(Qt::Key_Space);
+    EXPECT_EQ(m.grid->SelectedRows(), std::vector<int>{persistent ? 4 : 3}) << persistent;
+  }
+}
+
+TEST(Keyboard, DataColumnsAndFixedRightColumns) {
+  Keys k;
+  k.grid->SetColCount(8);
+  k.grid->SetFixedRightCols(2);
+  EXPECT_EQ(k.grid->FirstDataCol(), 1);
+  EXPECT_EQ(k.grid->VisibleFixedRightCols(), 2);
+  k.At(5, 2);
+  k.Key(Qt::Key_Right);
+  EXPECT_EQ(k.Cell(), QPoint(5, 2));  // the fixed right columns are never current
+  k.grid->SetGridOptions(k.grid->GridOptions() | grid::goTabs);
+  k.At(5, 2);
+  k.Key(Qt::Key_Tab);
+  EXPECT_EQ(k.Cell(), QPoint(1, 3));
+  // Without fixed columns a grid with nodes keeps column 0 for them.
+  k.grid->SetFixedCols(0);
+  EXPECT_EQ(k.grid->FirstDataCol(), 0);
+  k.grid->AddNode(4, 2);
+  EXPECT_EQ(k.grid->FirstDataCol(), 1);
+}

@@ -4,7 +4,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/PsgSpin.h"
+#include "support/Script.h"
 
 using namespace stringgrid;
 
@@ -128,4 +130,90 @@ TEST(SpinEdit, YearStepsKeepDayAndMonthAndALeapDayFallsBack) {
   spin.setCursorPosition(9);  // in the day field
   spin.StepDown(false);
   EXPECT_EQ(spin.text(), "2024-03-30");
+}
+
+TEST(SpinEdit, TypedCharactersByKind) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);  // a refused character beeps
+  struct Case {
+    TPsgSpinType type;
+    int precision;
+    const char* text;
+    int caret;
+    Qt::Key key;
+    const char* after;
+  } cases[] = {
+      {sptNormal, 0, "12", 2, Qt::Key_A, "12"},      {sptNormal, 0, "12", 2, Qt::Key_5, "125"},
+      {sptNormal, 0, "12", 2, Qt::Key_Minus, "12"},  {sptNormal, 0, "12", 0, Qt::Key_Minus, "-12"},
+      {sptNormal, 0, "12", 2, Qt::Key_Period, "12"}, {sptFloat, 0, "1.5", 3, Qt::Key_Period, "1.5"},
+      {sptFloat, 0, "15", 2, Qt::Key_Period, "15."}, {sptFloat, 2, "1.25", 4, Qt::Key_7, "1.25"},
+      {sptFloat, 2, "1.2", 3, Qt::Key_7, "1.27"},    {sptFloat, 2, "1.25", 0, Qt::Key_3, "31.25"},
+      {sptTime, 0, "10:20:30", 8, Qt::Key_Colon, "10:20:30"}, {sptTime, 0, "10:20", 5, Qt::Key_Colon, "10:20:"},
+  };
+  for (const Case& c : cases) {
+    TPsgSpinEdit spin;
+    spin.SetSpinType(c.type);
+    spin.Precision = c.precision;
+    spin.MaxFloatValue = 1000;
+    spin.setText(c.text);
+    spin.setCursorPosition(c.caret);
+    QTest::keyClick(&spin, c.key);
+    EXPECT_EQ(spin.text(), c.after) << c.type << " " << c.text << " " << c.key;
+  }
+  // Without the editor enabled only the steps change the text.
+  TPsgSpinEdit spin;
+  spin.EditorEnabled = false;
+  spin.SetValue(7);
+  spin.setCursorPosition(1);
+  QTest::keyClick(&spin, Qt::Key_3);
+  QTest::keyClick(&spin, Qt::Key_Backspace);
+  EXPECT_EQ(spin.text(), "7");
+  QTest::keyClick(&spin, Qt::Key_Up);
+  EXPECT_EQ(spin.Value(), 8);
+}
+
+TEST(SpinEdit, ValuesStepsAndFallbacksByKind) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  TPsgSpinEdit spin;
+  spin.Increment = 5;
+  spin.SetValue(10);
+  QTest::keyClick(&spin, Qt::Key_Up);
+  QTest::keyClick(&spin, Qt::Key_PageUp);  // no larger step for whole numbers
+  EXPECT_EQ(spin.Value(), 20);
+  spin.MinValue = 3;
+  spin.setText("abc");
+  EXPECT_EQ(spin.Value(), 3);
+
+  spin.SetSpinType(sptFloat);
+  spin.MaxFloatValue = 50;
+  spin.IncrementFloat = 0.25;
+  spin.Precision = 2;
+  spin.SetFloatValue(2);
+  EXPECT_EQ(spin.text(), "2.00");
+  QTest::keyClick(&spin, Qt::Key_Up);
+  EXPECT_DOUBLE_EQ(spin.FloatValue(), 2.25);
+  QTest::keyClick(&spin, Qt::Key_PageDown);
+  EXPECT_EQ(spin.text(), "1.25");
+  spin.MinFloatValue = 1;
+  spin.SetFloatValue(-4);
+  EXPECT_EQ(spin.text(), "1.00");
+  spin.setText("x");
+  EXPECT_DOUBLE_EQ(spin.FloatValue(), 3.0);  // the whole-number lower limit
+  EXPECT_DOUBLE_EQ(spin.ClampFloat(80), 50.0);
+
+  spin.SetSpinType(sptTime);
+  spin.SetTimeValue(QTime(23, 59, 30));
+  spin.setCursorPosition(spin.text().size());
+  QTest::keyClick(&spin, Qt::Key_Up);
+  EXPECT_EQ(spin.TimeValue(), QTime(23, 59, 31));
+  spin.setText("no time");
+  EXPECT_EQ(spin.TimeValue(), QTime(0, 0));
+
+  // A read-only edit does not step.
+  spin.SetSpinType(sptNormal);
+  spin.SetValue(9);
+  spin.setReadOnly(true);
+  QTest::keyClick(&spin, Qt::Key_Up);
+  EXPECT_EQ(spin.Value(), 9);
 }

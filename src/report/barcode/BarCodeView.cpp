@@ -121,24 +121,38 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   Barcode.PaintBarcode(p);
   if (!ShowText) return;
   QString text = Barcode.Text();
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(12);
+  const QFont font = NumberFont();
   p.save();
   p.setFont(font);
   p.setPen(Qt::black);
-  QFontMetrics fm(font);
-  int tw = fm.horizontalAdvance(text);
+  int tw = QFontMetrics(font).horizontalAdvance(text);
   QPoint at;
   if (Rotation == 0) at = QPoint((dx - tw) / 2, dy - 12);
   else if (Rotation == 90) at = QPoint(dx - 12, dy - (dy - tw) / 2);
   else if (Rotation == 180) at = QPoint(dx - (dx - tw) / 2, 12);
   else at = QPoint(12, (dy - tw) / 2);
-  // The point is the text's top-left corner, turned with it; the line is 12 pixels high.
-  p.translate(at);
-  p.rotate(-Rotation);
-  p.drawText(QRectF(0, 0, tw, 12), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, text);
+  // The point is the text's top-left corner, turned with it; the line is 12 pixels high. Upright
+  // text needs no turn: on a vector device every transform change is a graphics state of its own.
+  if (Rotation != 0) {
+    p.translate(at);
+    p.rotate(-Rotation);
+    at = QPoint();
+  }
+  p.drawText(QRectF(at.x(), at.y(), tw, 12), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, text);
   p.restore();
+}
+
+QFont TrpBarCodeView::NumberFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPixelSize(12);
+  return font;
+}
+
+bool TrpBarCodeView::NumberSpills(QSize extent) const {
+  if (!ShowText) return false;
+  const int room = IsQuarterTurn(Rotation) ? extent.height() : extent.width();
+  return QFontMetrics(NumberFont()).horizontalAdvance(Barcode.Text()) > room;
 }
 
 void TrpBarCodeView::DrawToCanvas(QPainter& canvas) {
@@ -158,7 +172,9 @@ void TrpBarCodeView::DrawToCanvas(QPainter& canvas) {
     // would scale them again by the device's resolution.
     QRectF target(DrawRect.left(), DrawRect.top(), DrawRect.width() - 1, DrawRect.height() - 1);
     canvas.save();
-    canvas.setClipRect(target, Qt::IntersectClip);
+    // The bars fill the extent by construction; only a number wider than them needs the clip,
+    // which costs a graphics state of its own on vector devices.
+    if (NumberSpills(extent)) canvas.setClipRect(target, Qt::IntersectClip);
     canvas.translate(target.topLeft());
     canvas.scale(target.width() / extent.width(), target.height() / extent.height());
     try {

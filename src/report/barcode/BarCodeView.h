@@ -33,6 +33,9 @@ class TrpBarCodeView : public TrpView {
   // scales it into the object. Both raise BarcodeError.
   bool LayOut(QSize* extent);
   void PaintUnscaled(QPainter& p, QSize extent);
+  // The number under the bars, and whether it is wider than the extent it is centred in.
+  static QFont NumberFont();
+  bool NumberSpills(QSize extent) const;
 
   bool CalcCheckSum = true;
   bool ShowText = true;

@@ -233,3 +233,16 @@ TEST(BarCodeViewTest, XmlAttributes) {
   EXPECT_EQ(view.XmlAttributes(),
             " Text=\"a&lt;b\" BarType=\"3\" CalcCheckSum=\"1\" Rotation=\"0\" ShowText=\"1\" Zoom=\"2.5\"");
 }
+
+TEST(BarCodeViewTest, NumberWiderThanTheBarsIsCutAtTheObject) {
+  // Code 128 C packs two digits into eleven modules: the number under it is wider than the bars.
+  TrpBarCodeView view;
+  view.BarType = bcCode128C;
+  view.Memo = QStringList{QString("1234567890").repeated(6)};
+  view.SetGeometry(40, 20, 100, 60);
+  const QRect ink = DarkBox(Draw(view, {600, 200}));
+  ASSERT_FALSE(ink.isEmpty());
+  const QRect object(view.Left, view.Top, view.Width + 1, view.Height + 1);
+  EXPECT_TRUE(object.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+  EXPECT_GT(ink.bottom(), view.Top + view.Height - 12);  // the number is drawn
+}
