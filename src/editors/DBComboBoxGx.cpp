@@ -305,7 +305,7 @@ bool TCustomDBComboBoxGx::DoDropDown() {
   if (OnDropDown) platform::ui::Guard([&] { OnDropDown(this); });
   if (!list_) {
     list_ = new TPopupListboxGx(this);
-    list_->OnCloseUp = [this](bool accept) { CloseUp(accept); };
+    list_->OnCloseUp = [this](QObject*, bool accept) { CloseUp(accept); };
   }
   NeedItems();
   list_->setFont(font());

@@ -183,7 +183,7 @@ void TCustomDBEditGx::OpenMRUList() {
   }
   if (!mruBox_) {
     mruBox_ = new TPopupListboxGx(this);
-    mruBox_->OnCloseUp = [this](bool accept) { CloseMRUList(accept); };
+    mruBox_->OnCloseUp = [this](QObject*, bool accept) { CloseMRUList(accept); };
   }
   mruBox_->clear();
   mruBox_->addItems(matches);

@@ -10,7 +10,7 @@
 
 namespace editors {
 
-using TCloseUpEventGx = std::function<void(QObject* Sender, bool Accept)>;
+using grid::TCloseUpEventGx;
 
 // Implemented by every editor that owns drop-downs: close the open one, taking its value when
 // accepted.

@@ -4,9 +4,10 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
+
+#include "grid/EditButtonsGx.h"
 
 namespace grid {
 
@@ -25,22 +26,29 @@ QString FormatCalculatorNumber(double value) {
 }
 
 namespace {
-struct KeyDef {
+struct CalcKeyDef {
+  const char* name;
   const char* caption;
-  char key;
+  int tag;
   int left, top, width, height;
   bool red;
 };
-constexpr KeyDef kKeys[] = {
-    {"7", '7', 6, 29, 27, 22, false},   {"8", '8', 35, 29, 27, 22, false},   {"9", '9', 64, 29, 27, 22, false},
-    {"/", '/', 93, 29, 27, 22, true},   {"sqrt", 'S', 122, 29, 27, 22, false}, {"C", 'C', 151, 29, 27, 46, true},
-    {"4", '4', 6, 53, 27, 22, false},   {"5", '5', 35, 53, 27, 22, false},   {"6", '6', 64, 53, 27, 22, false},
-    {"*", '*', 93, 53, 27, 22, true},   {"%", '%', 122, 53, 27, 22, false},  {"1", '1', 6, 77, 27, 22, false},
-    {"2", '2', 35, 77, 27, 22, false},  {"3", '3', 64, 77, 27, 22, false},   {"-", '-', 93, 77, 27, 22, true},
-    {"1/x", 'R', 122, 77, 27, 22, false}, {"<-", '\b', 151, 77, 27, 22, true}, {"0", '0', 6, 101, 27, 22, false},
-    {"+/-", 'I', 35, 101, 27, 22, false}, {".", '.', 64, 101, 27, 22, false}, {"+", '+', 93, 101, 27, 22, true},
-    {"Ok", '=', 122, 101, 56, 22, true},
+constexpr CalcKeyDef kCalcKeys[] = {
+    {"SpeedButton1", "7", 1, 6, 29, 27, 22, false},     {"SpeedButton12", "8", 2, 35, 29, 27, 22, false},
+    {"SpeedButton11", "9", 3, 64, 29, 27, 22, false},   {"SpeedButton16", "/", 4, 93, 29, 27, 22, true},
+    {"SpeedButton20", "sqrt", 5, 122, 29, 27, 22, false}, {"SpeedButton23", "C", 6, 151, 29, 27, 46, true},
+    {"SpeedButton10", "4", 7, 6, 53, 27, 22, false},    {"SpeedButton9", "5", 8, 35, 53, 27, 22, false},
+    {"SpeedButton8", "6", 9, 64, 53, 27, 22, false},    {"SpeedButton15", "*", 10, 93, 53, 27, 22, true},
+    {"SpeedButton19", "%", 11, 122, 53, 27, 22, false}, {"SpeedButton7", "1", 13, 6, 77, 27, 22, false},
+    {"SpeedButton6", "2", 14, 35, 77, 27, 22, false},   {"SpeedButton5", "3", 15, 64, 77, 27, 22, false},
+    {"SpeedButton14", "-", 16, 93, 77, 27, 22, true},   {"SpeedButton18", "1/x", 17, 122, 77, 27, 22, false},
+    {"SpeedButton22", "<-", 18, 151, 77, 27, 22, true}, {"SpeedButton4", "0", 19, 6, 101, 27, 22, false},
+    {"SpeedButton3", "+/-", 20, 35, 101, 27, 22, false}, {"SpeedButton2", ".", 21, 64, 101, 27, 22, false},
+    {"SpeedButton13", "+", 22, 93, 101, 27, 22, true},  {"spEqual", "Ok", 23, 122, 101, 56, 22, true},
 };
+// The character of each key Tag (index = Tag; 12 is unused).
+constexpr char kCalcTagChars[] = {0,   '7', '8', '9', '/', 'S', 'C', '4', '5', '6', '*', '%',
+                                  0,   '1', '2', '3', '-', 'R', '\b', '0', 'I', '.', '+', '='};
 }  // namespace
 
 TCalculatorGx::TCalculatorGx(QWidget* parent) : QWidget(parent) {
@@ -48,26 +56,43 @@ TCalculatorGx::TCalculatorGx(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
   auto* display = new QWidget(this);
+  display->setObjectName(QStringLiteral("Panel1"));
   display->setGeometry(6, 4, 171, 19);
   display->setAutoFillBackground(true);
   display->setBackgroundRole(QPalette::Base);
   textBox_ = new QLabel(QStringLiteral("0"), display);
+  textBox_->setObjectName(QStringLiteral("TextBox"));
   textBox_->setGeometry(2, 1, 166, 17);
   textBox_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  for (const KeyDef& k : kKeys) {
-    auto* b = new QToolButton(this);
-    b->setText(QString::fromLatin1(k.caption));
+  for (const CalcKeyDef& k : kCalcKeys) {
+    auto* b = new TSpeedButtonGx(this);
+    b->SetName(QString::fromLatin1(k.name));
+    b->SetCaption(QString::fromLatin1(k.caption));
+    b->SetTag(k.tag);
     b->setGeometry(k.left, k.top, k.width, k.height);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->SetStyle(ebsGlyphGx);
+    b->SetActive(true);
+    b->SetFlat(true);
     QPalette pal = b->palette();
     pal.setColor(QPalette::ButtonText, k.red ? QColor(Qt::red) : QColor(Qt::blue));
     b->setPalette(pal);
-    const QChar key = QChar::fromLatin1(k.key);
-    connect(b, &QToolButton::clicked, this, [this, key] { HandleKeyChar(key); });
+    b->OnClick = [this](platform::ui::TObject* sender) { SpeedButtonClick(sender); };
     keys_.push_back(b);
-    if (k.key == '=') equal_ = b;
+    if (k.tag == 23) spEqual = b;
   }
+}
+
+void TCalculatorGx::SpeedButtonClick(platform::ui::TObject* Sender) {
+  const auto* key = dynamic_cast<const platform::ui::TControl*>(qobject_cast<QWidget*>(Sender));
+  if (!key || key->Tag() <= 0 || key->Tag() >= int(sizeof kCalcTagChars) || !kCalcTagChars[key->Tag()]) return;
+  HandleKeyChar(QChar::fromLatin1(kCalcTagChars[key->Tag()]));
+}
+
+TSpeedButtonGx* TCalculatorGx::Key(const QString& name) const {
+  for (TSpeedButtonGx* key : keys_) {
+    if (key->Name() == name) return key;
+  }
+  return nullptr;
 }
 
 QString TCalculatorGx::DisplayText() const { return textBox_->text(); }
@@ -81,7 +106,7 @@ double TCalculatorGx::DisplayValue() const {
   return ok ? v : 0;
 }
 
-QString TCalculatorGx::EqualCaption() const { return equal_->text(); }
+QString TCalculatorGx::EqualCaption() const { return spEqual->Caption(); }
 
 void TCalculatorGx::Clear() {
   status_ = 0;
@@ -99,7 +124,7 @@ void TCalculatorGx::ShowValue(double value) {
 void TCalculatorGx::UpdateEqualKey() {
   const bool pending = operand_ != 0 && status_ == 1 &&
                        (operator_ == u'+' || operator_ == u'-' || operator_ == u'*' || operator_ == u'/');
-  equal_->setText(pending ? QStringLiteral("=") : QStringLiteral("Ok"));
+  spEqual->SetCaption(pending ? QStringLiteral("=") : QStringLiteral("Ok"));
 }
 
 void TCalculatorGx::HandleKeyChar(QChar key) {
@@ -211,7 +236,7 @@ void TPopupCalculatorGx::SetValue(const QVariant& value) { ShowValue(value.toDou
 
 void TPopupCalculatorGx::SetFlat(bool on) {
   flat_ = on;
-  for (QToolButton* key : keys_) key->setAutoRaise(on);
+  for (TSpeedButtonGx* key : keys_) key->SetFlat(on);
 }
 
 void TPopupCalculatorGx::HandleKeyChar(QChar key) {

@@ -6,10 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/Control.h"
+
 class QLabel;
-class QToolButton;
 
 namespace grid {
+
+class TSpeedButtonGx;
 
 class TCalculatorGx : public QWidget {
   Q_OBJECT
@@ -27,6 +30,10 @@ class TCalculatorGx : public QWidget {
   QString EqualCaption() const;
   void Clear();
   void ShowValue(double value);
+  // The OnClick of every key: the key's Tag selects its character.
+  void SpeedButtonClick(platform::ui::TObject* Sender);
+  // The key with the design name (SpeedButton1 ... SpeedButton23, spEqual).
+  TSpeedButtonGx* Key(const QString& name) const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -35,8 +42,8 @@ class TCalculatorGx : public QWidget {
   void UpdateEqualKey();
 
   QLabel* textBox_;
-  QToolButton* equal_ = nullptr;
-  std::vector<QToolButton*> keys_;
+  TSpeedButtonGx* spEqual = nullptr;
+  std::vector<TSpeedButtonGx*> keys_;
 
  private:
   int status_ = 0;  // 0 next digit starts a number, 1 typing, 2 error

@@ -594,7 +594,7 @@ void TCustomDBGridGx::DrawEditButton(TColumnGx* column, QPainter& p, const QPixm
                    glyph);
     }
   } else {
-    DrawEditButtonFace(p, face, background, 0, enabled, false, flat, 0, FaceKindOfStyle(style));
+    DrawEditButtonFace(p, face, background, 0, enabled, false, flat, 0, *FaceKindOfStyle(style));
   }
   p.restore();
 }

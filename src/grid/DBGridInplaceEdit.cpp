@@ -43,7 +43,7 @@ class PickListDropDown : public TInplaceDropDownGx {
  public:
   explicit PickListDropDown(QWidget* owner) : list_(new TPopupListboxGx(owner)) {
     list_->hide();
-    list_->OnCloseUp = [this](bool accept) {
+    list_->OnCloseUp = [this](QObject*, bool accept) {
       if (CloseUp) CloseUp(accept);
     };
   }
@@ -238,7 +238,7 @@ TMRUListGx* TDBGridInplaceEdit::RecentTexts() const {
 TMRUListboxGx* TDBGridInplaceEdit::NewMRUListControl() {
   auto* box = new TMRUListboxGx(this);
   box->hide();
-  box->OnCloseUp = [this](bool accept) { MRUCloseUp(accept); };
+  box->OnCloseUp = [this](QObject*, bool accept) { MRUCloseUp(accept); };
   box->OnResized = [this](QObject*) { MRUListResized(); };
   return box;
 }
@@ -809,7 +809,8 @@ void TDBGridInplaceEdit::EditButtonPressed(TEditButtonControlGx* control, bool t
   if (index >= column->EditButtons().Count()) return;
   TEditButtonGx* b = column->EditButtons().ButtonAt(index);
   handled = false;
-  if (b->OnDown) b->OnDown(control, top, autoRepeat, handled);
+  // Copies run: a handler may change the column's buttons while it runs.
+  if (const TButtonDownEventGx onDown = b->OnDown) onDown(control, top, autoRepeat, handled);
   if (!handled && b->DropdownMenu) {
     const QPoint below = control->mapToGlobal(QPoint(0, control->height()));
     b->DropdownMenu->Popup(below.x(), below.y());
@@ -851,7 +852,7 @@ void TDBGridInplaceEdit::EditButtonClicked(TEditButtonControlGx* control) {
   if (index >= column->EditButtons().Count()) return;
   TEditButtonGx* b = column->EditButtons().ButtonAt(index);
   bool handled = false;
-  if (b->OnClick) b->OnClick(control, handled);
+  if (const TButtonClickEventGx onClick = b->OnClick) onClick(control, handled);
 }
 
 void TDBGridInplaceEdit::EditButtonMouseMoved(TEditButtonControlGx*, const QPoint& globalPos) {
@@ -1024,9 +1025,11 @@ void TDBGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
                                                                 : nullptr;
     bool autoRepeat = false;
     bool handled = false;
-    if (b->OnDown) b->OnDown(control, true, autoRepeat, handled);
+    const TButtonDownEventGx onDown = b->OnDown;
+    const TButtonClickEventGx onClick = b->OnClick;
+    if (onDown) onDown(control, true, autoRepeat, handled);
     handled = false;
-    if (b->OnClick) b->OnClick(control, handled);
+    if (onClick) onClick(control, handled);
     return;
   }
   // The special row's key (Alt+Del unless set otherwise) writes its value.

@@ -344,7 +344,9 @@ void TPopupListboxGx::AssignImageList(const std::vector<QPixmap>* images) {
 
 int TPopupListboxGx::ImageIndexOf(int item) const {
   int index = item;
-  if (OnGetImageIndex) OnGetImageIndex(parent() ? parent() : const_cast<TPopupListboxGx*>(this), item, index);
+  // A copy runs: the handler may replace the callback meanwhile.
+  if (const TListGetImageIndexEventGx onGet = OnGetImageIndex)
+    onGet(parent() ? parent() : const_cast<TPopupListboxGx*>(this), item, index);
   return index;
 }
 
@@ -393,8 +395,9 @@ void TPopupListboxGx::mouseMoveEvent(QMouseEvent* e) {
 
 void TPopupListboxGx::mouseReleaseEvent(QMouseEvent* e) {
   QListWidget::mouseReleaseEvent(e);
-  if (e->button() == Qt::LeftButton && OnCloseUp)
-    OnCloseUp(viewport()->rect().contains(e->position().toPoint()));
+  if (e->button() != Qt::LeftButton) return;
+  // A copy runs: closing may rewire or free the list's handler while it runs.
+  if (const TCloseUpEventGx closeUp = OnCloseUp) closeUp(this, viewport()->rect().contains(e->position().toPoint()));
 }
 
 void TPopupListboxGx::wheelEvent(QWheelEvent* e) {

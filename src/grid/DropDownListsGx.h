@@ -81,6 +81,9 @@ class TSizeGripGx : public QWidget {
   QRect downGeometry_;
 };
 
+// Raised when a drop-down closes, taking its value when Accept.
+using TCloseUpEventGx = std::function<void(QObject* Sender, bool Accept)>;
+
 // The image index an item of a drop-down list shows (Sender: the list's owner).
 using TListGetImageIndexEventGx = std::function<void(QObject* Sender, int ItemIndex, int& ImageIndex)>;
 
@@ -124,7 +127,8 @@ class TPopupListboxGx : public QListWidget {
   // Told after placement on which sides the list opened (see PlaceDropDownAtRect).
   virtual void DropDownSide(int side);
 
-  std::function<void(bool accept)> OnCloseUp;
+  // A left click ends on the list: accepted when it ended on the rows (Sender: the list).
+  TCloseUpEventGx OnCloseUp;
   // Raised when the user resized the list with its grip.
   std::function<void(QObject* Sender)> OnResized;
 

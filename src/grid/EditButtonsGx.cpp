@@ -14,14 +14,14 @@
 
 namespace grid {
 
-int FaceKindOfStyle(TEditButtonStyleGx style) {
+std::optional<TButtonFaceKindGx> FaceKindOfStyle(TEditButtonStyleGx style) {
   switch (style) {
     case ebsDropDownGx: return bfkDropDown;
     case ebsEllipsisGx: return bfkEllipsis;
     case ebsUpDownGx: return bfkUpDown;
     case ebsPlusGx: return bfkPlus;
     case ebsMinusGx: return bfkMinus;
-    default: return -1;
+    default: return std::nullopt;
   }
 }
 
@@ -148,7 +148,8 @@ void TEditButtonControlGx::KeepPressed(bool on) {
 
 void TEditButtonControlGx::RaiseOnDown(bool topButton, bool& autoRepeat) {
   bool handled = false;
-  if (OnDown) OnDown(this, topButton, autoRepeat, handled);
+  // A copy runs: the handler may reassign the host's handler while it runs.
+  if (const TButtonDownEventGx onDown = OnDown) onDown(this, topButton, autoRepeat, handled);
 }
 
 void TEditButtonControlGx::UpdatePressedPart(int y) {
@@ -217,27 +218,70 @@ void TEditButtonControlGx::mouseReleaseEvent(QMouseEvent* e) {
   if (OnButtonMouseUp) OnButtonMouseUp(this, p.x(), p.y());
   if (!self) return;
   // An up-down button released after sliding off its half does not click.
-  if (wasDown && rect().contains(p) && OnButtonClick) OnButtonClick(this);
+  if (!wasDown || !rect().contains(p)) return;
+  if (OnButtonClick) OnButtonClick(this);
+  if (self) Click();
 }
 
 void TEditButtonControlGx::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QColor parent = parentWidget() ? parentWidget()->palette().color(QPalette::Base)
-                                       : palette().color(QPalette::Button);
-  const int kind = FaceKindOfStyle(style_);
-  if (kind >= 0) {
-    DrawEditButtonFace(p, rect(), parent, 0, isEnabled(), active_, flat_, down_ ? pressedPart_ : 0, kind);
+  if (const std::optional<TButtonFaceKindGx> kind = FaceKindOfStyle(style_)) {
+    const QColor parent = parentWidget() ? parentWidget()->palette().color(QPalette::Base)
+                                         : palette().color(QPalette::Button);
+    DrawEditButtonFace(p, rect(), parent, 0, isEnabled(), active_, flat_, down_ ? pressedPart_ : 0, *kind);
     return;
   }
-  QStyleOptionButton o;
-  o.initFrom(this);
-  o.state |= down_ ? QStyle::State_Sunken : QStyle::State_Raised;
-  style()->drawPrimitive(QStyle::PE_PanelButtonTool, &o, &p, this);
-  if (!glyph_.isNull()) {
-    const QPoint at = rect().center() - QPoint(glyph_.width() / 2, glyph_.height() / 2) +
-                      (down_ ? QPoint(1, 1) : QPoint());
-    p.drawPixmap(at, glyph_);
+  // A glyph button: a flat one shows its edge only while active (raised, sunken when down),
+  // else it melts into its parent.
+  QRect inner = rect();
+  if (flat_) {
+    const QColor parent = parentWidget() ? parentWidget()->palette().color(parentWidget()->backgroundRole())
+                                         : palette().color(QPalette::Window);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    if (active_) {
+      qDrawShadePanel(&p, rect(), palette(), down_, 1);
+    } else {
+      p.setPen(parent);
+      p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    inner = rect().adjusted(1, 1, -1, -1);
+  } else {
+    QStyleOptionButton o;
+    o.initFrom(this);
+    o.state |= down_ ? QStyle::State_Sunken : QStyle::State_Raised;
+    style()->drawPrimitive(QStyle::PE_PanelButtonTool, &o, &p, this);
+    inner = rect().adjusted(2, 2, -2, -2);
   }
+  if (down_) inner.translate(1, 1);
+  p.setClipRect(rect().adjusted(1, 1, -1, -1));
+  PaintGlyphContent(p, inner);
+}
+
+void TEditButtonControlGx::PaintGlyphContent(QPainter& p, const QRect& inner) {
+  if (glyph_.isNull()) return;
+  p.drawPixmap(inner.center() - QPoint(glyph_.width() / 2, glyph_.height() / 2), glyph_);
+}
+
+void TSpeedButtonGx::SetCaption(const QString& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  update();
+}
+
+void TSpeedButtonGx::PaintGlyphContent(QPainter& p, const QRect& inner) {
+  // Glyph and caption side by side, centred together.
+  const QPixmap glyph = Glyph();
+  const int gap = glyph.isNull() || caption_.isEmpty() ? 0 : 4;
+  const int textWidth = caption_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption_);
+  int x = inner.left() + (inner.width() - glyph.width() - gap - textWidth) / 2;
+  if (!glyph.isNull()) {
+    p.drawPixmap(x, inner.top() + (inner.height() - glyph.height()) / 2, glyph);
+    x += glyph.width() + gap;
+  }
+  if (caption_.isEmpty()) return;
+  p.setFont(font());
+  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  p.drawText(QRect(x, inner.top(), textWidth, inner.height()), Qt::AlignCenter | Qt::TextSingleLine, caption_);
 }
 
 // ---- faces ----
@@ -246,7 +290,7 @@ namespace {
 
 using FaceKey = TButtonsBitmapCache::TButtonBitmapInfoBitmapGx;
 
-void DrawMarks(QPainter& p, const QRect& inner, int kind, bool pressed, bool enabled, bool flat,
+void DrawMarks(QPainter& p, const QRect& inner, TButtonFaceKindGx kind, bool pressed, bool enabled, bool flat,
                const QPalette& pal) {
   const QPoint shift = pressed ? QPoint(1, 1) : QPoint();
   auto fill = [&](const QRect& r) {
@@ -344,7 +388,7 @@ void TButtonsBitmapCache::Clear() { entries_->faces.clear(); }
 int TButtonsBitmapCache::Count() const { return static_cast<int>(entries_->faces.size()); }
 
 void DrawEditButtonFace(QPainter& p, const QRect& rect, const QColor& parentColor, int checkState,
-                        bool enabled, bool active, bool flat, int pressedPart, int faceKind) {
+                        bool enabled, bool active, bool flat, int pressedPart, TButtonFaceKindGx faceKind) {
   FaceKey k{std::max(0, rect.width()), std::max(0, rect.height()), faceKind, flat,
             pressedPart != 0, active, enabled, false, checkState};
   if (faceKind == bfkCheckBox) {

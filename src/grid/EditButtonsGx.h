@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/Control.h"
@@ -28,8 +29,8 @@ using platform::ui::TObject;
 
 enum TEditButtonStyleGx { ebsDropDownGx, ebsEllipsisGx, ebsGlyphGx, ebsUpDownGx, ebsPlusGx, ebsMinusGx };
 enum TButtonFaceKindGx { bfkDropDown, bfkEllipsis, bfkUpDown, bfkCheckBox, bfkPlus, bfkMinus };
-// -1 for ebsGlyphGx (its glyph is painted instead).
-int FaceKindOfStyle(TEditButtonStyleGx style);
+// None for ebsGlyphGx (its glyph is painted instead).
+std::optional<TButtonFaceKindGx> FaceKindOfStyle(TEditButtonStyleGx style);
 
 // Shortcuts as a virtual key with shift bits.
 enum : int { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
@@ -137,6 +138,8 @@ class TEditButtonControlGx : public platform::ui::TCustomControl {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  // What a glyph-style button shows inside its frame.
+  virtual void PaintGlyphContent(QPainter& p, const QRect& inner);
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -154,18 +157,29 @@ class TEditButtonControlGx : public platform::ui::TCustomControl {
   QTimer* timer_ = nullptr;
 };
 
-// The stand-alone form of the button, outside an edit.
+// The stand-alone form of the button, outside an edit (the calculator's keys): a glyph-style
+// key shows its caption right of its glyph in the control's ButtonText colour; a click runs
+// OnClick.
 class TSpeedButtonGx : public TEditButtonControlGx {
   Q_OBJECT
  public:
   using TEditButtonControlGx::TEditButtonControlGx;
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+
+ protected:
+  void PaintGlyphContent(QPainter& p, const QRect& inner) override;
+
+ private:
+  QString caption_;
 };
 
 // The painted faces, one per size and state, kept for the whole run.
 class TButtonsBitmapCache {
  public:
   struct TButtonBitmapInfoBitmapGx {
-    int width, height, kind;
+    int width, height;
+    TButtonFaceKindGx kind;
     bool flat, pressed, active, enabled, lower;
     int check;
     bool operator==(const TButtonBitmapInfoBitmapGx&) const = default;
@@ -185,7 +199,7 @@ class TButtonsBitmapCache {
 
 // checkState: 0 unchecked, 1 checked, 2 grayed.
 void DrawEditButtonFace(QPainter& p, const QRect& rect, const QColor& parentColor, int checkState,
-                        bool enabled, bool active, bool flat, int pressedPart, int faceKind);
+                        bool enabled, bool active, bool flat, int pressedPart, TButtonFaceKindGx faceKind);
 void FlushButtonFaceCache();
 int ButtonFaceCacheSize();
 int DefaultFlatButtonWidth();

@@ -2,6 +2,7 @@
 // The lookup grid as a drop-down window: it never takes the focus, the selection follows the
 // pointer, and a release on a row closes it with acceptance (outside it, without).
 #include "grid/DBLookupGridGx.h"
+#include "grid/DropDownListsGx.h"
 
 class QSizeGrip;
 
@@ -18,7 +19,7 @@ class TPopupDataGridGx : public TDBLookupGridGx {
   void SetSizeGripShown(bool on);
   bool SizeGripShown() const;
   // Accept true for a release on a row, false for a release outside the window.
-  std::function<void(QObject* Sender, bool Accept)> OnCloseUp;
+  TCloseUpEventGx OnCloseUp;
   // The key changed by the user's keys or pointer (not by the host).
   std::function<void(QObject* Sender)> OnUserKeyValueChange;
 

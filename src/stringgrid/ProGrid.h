@@ -443,7 +443,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QWidget* ActiveEditorControl() const;
   virtual bool ValidateCell(const QString& newText);
   void AdvanceToNextCell();
-  void NoteEditCell(int col, int row);
+  virtual void NoteEditCell(int col, int row);
   void EditorKey(QKeyEvent* event);
   void EditorRefusedKey();
   void EditorFocusLost();
@@ -551,7 +551,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int col)> OnClickSort;
   std::function<void(TProStringGrid*, int col, int row, const QString& anchor, bool& autoHandle)> OnAnchorClick;
   TEndColumnSizeEvent OnEndColumnSize;
-  std::function<void(TProStringGrid*, int from, int to)> OnColumnMove;
+  // A column move starting from this column; refused, the drag does nothing.
+  std::function<void(TProStringGrid*, int col, bool& allow)> OnColumnMove;
+  // After a column moved, by the mouse or by MoveColumn.
+  std::function<void(TProStringGrid*, int from, int to)> OnColumnMoved;
   TEndRowSizeEvent OnEndRowSize;
   // Cell hints: the event's text, else a cell comment, else (with HintShowLargeText) a text
   // wider than its cell.
@@ -1384,6 +1387,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Focus gained: with Navigation.AlwaysEdit the editor may open on the current cell.
+  void focusInEvent(QFocusEvent* event) override;
   // The grid's own answer to a key once editors and edit links have passed it on.
   void HandleKeyPress(QKeyEvent* event);
   void mousePressEvent(QMouseEvent* event) override;
@@ -1613,6 +1618,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TPopupButton* dragButton_ = nullptr;
   bool columnDropAllowed_ = true;
   int columnMoveFrom_ = -1;
+  bool columnMoveAsked_ = false;
   struct RowMove {
     bool armed = false, moving = false, allowed = true;
     int from = -1, target = -1;

@@ -88,6 +88,19 @@ void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
   }
 
   TBaseGrid::mouseMoveEvent(e);
+  // A column move may be refused as it starts: the grid goes back to its normal state.
+  if (ColumnMoving() && !columnMoveAsked_) {
+    columnMoveAsked_ = true;
+    bool allow = true;
+    if (OnColumnMove) OnColumnMove(this, columnMoveFrom_, allow);
+    if (!allow) {
+      CancelColumnMouse();
+      HideArrows();
+      viewport()->unsetCursor();
+      viewport()->update();
+      return;
+    }
+  }
 
   // Links under the pointer (after the base, which sets the sizing cursors).
   bool decided = false;

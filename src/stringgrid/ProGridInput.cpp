@@ -11,6 +11,7 @@
 
 #include "stringgrid/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridEditors.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -125,6 +126,29 @@ void TProStringGrid::keyReleaseEvent(QKeyEvent* e) {
     PickDisjunctCell(QPoint(Col(), Row()), e->modifiers());
 }
 
+void TProStringGrid::focusInEvent(QFocusEvent* e) {
+  TBaseGrid::focusInEvent(e);
+  if (destroying_) return;
+  const QPoint b = BaseCell(Col(), Row());
+  if (!IsCheckBoxCell(b.x(), b.y())) {
+    if (rich_ && rich_->isVisible()) EndEdit();
+    const bool inView = Row() >= TopRow() && Row() < TopRow() + VisibleRowCount() + 1 && Col() >= LeftCol() &&
+                        Col() < LeftCol() + VisibleColCount() + 1;
+    const bool busy = editingActive_ || ColumnMoving() || Panning();
+    if (Navigation.AlwaysEdit && inView && !busy && InGrid(Col(), Row()) && !IsFixed(Col(), Row())) {
+      bool open = editor_ != nullptr;
+      if (!open && !MouseActions.DirectEdit && !ControlLook.DropDownAlwaysVisible) open = HasComboBox(Col(), Row());
+      // Only the can-edit event may let a focus gain open the editor.
+      bool canEdit = false;
+      if (open) CanEditCell(Col(), Row(), canEdit);
+      if (open && canEdit) ShowEditor();
+    }
+  }
+  if (!editingActive_) NoteEditCell(Col(), Row());
+  // A grid of nothing but its fixed row or column shows no selection.
+  if ((FixedRowAlways() && RowCount() == 1) || (FixedColAlways() && ColCount() == 1)) HideSelection();
+}
+
 bool TProStringGrid::ShowEditorAtCurrent() {
   const QPoint b = BaseCell(Col(), Row());
   if (IsControlCell(b.x(), b.y())) return false;
@@ -188,6 +212,8 @@ void TProStringGrid::ShowCellHint(const QPoint& cell, const QPoint& /*globalPos*
 }
 
 bool TProStringGrid::viewportEvent(QEvent* event) {
+  // A raised redraw lock (SuspendRedraw or AddRedrawLock) paints nothing.
+  if (event->type() == QEvent::Paint && redrawLock_ > 0) return true;
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QPoint cell = MouseCoord(help->pos().x(), help->pos().y());
@@ -437,17 +463,20 @@ void TProStringGrid::MoveColumn(int from, int to) {
     cells.erase(cells.begin() + from);
     cells.insert(cells.begin() + to, std::move(moved));
   }
-  const int w = widths[static_cast<size_t>(from)];
-  widths.erase(widths.begin() + from);
-  widths.insert(widths.begin() + to, w);
-  for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
+  // The widths travel with their columns only with EnhRowColMove.
+  if (EnhRowColMove) {
+    const int w = widths[static_cast<size_t>(from)];
+    widths.erase(widths.begin() + from);
+    widths.insert(widths.begin() + to, w);
+    for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
+  }
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   // The sort mark travels with its column.
   int& sorted = SortSettings.Column;
   if (sorted == from) sorted = to;
   else if (from < sorted && sorted <= to) --sorted;
   else if (to <= sorted && sorted < from) ++sorted;
-  if (OnColumnMove) OnColumnMove(this, from, to);
+  if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }
 

@@ -68,6 +68,7 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
   if (SizingRefused(pos)) return true;
   if (FixedDropDownPress(cell, pos)) return true;
   columnMoveFrom_ = cell.y() < FixedRows() ? cell.x() : -1;
+  columnMoveAsked_ = false;
   columnDropAllowed_ = true;
   if (StartRowMove(pos)) return true;
   const TGridFixedCellEdit rowsEdit = cell.y() < FixedRows() ? MouseActions.FixedRowsEdit : fceNone;

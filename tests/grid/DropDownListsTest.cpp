@@ -141,6 +141,31 @@ TEST(DropDownLists, ImagesStandBesideTheTextsAndTheCallbackChoosesThem) {
   EXPECT_EQ(shot.pixelColor(8, item + item / 2), QColor(Qt::red));
 }
 
+TEST(DropDownLists, AClickEndingOnTheRowsClosesAcceptingAndOffThemWithout) {
+  auto list = ListOf(3);
+  list->show();
+  QApplication::processEvents();
+  std::vector<std::pair<QObject*, bool>> closes;
+  list->OnCloseUp = [&](QObject* sender, bool accept) { closes.emplace_back(sender, accept); };
+  QWidget* rows = list->viewport();
+  QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(20, list->ItemHeight() + 2));
+  EXPECT_EQ(list->currentRow(), 1);
+  QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(20, 2));
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(20, rows->height() + 40));
+  ASSERT_EQ(closes.size(), 2u);
+  EXPECT_EQ(closes[0], std::make_pair(static_cast<QObject*>(list.get()), true));
+  EXPECT_FALSE(closes[1].second);
+  // A handler that rewires the list while it runs keeps what it captured to its end.
+  const QString chosen = QStringLiteral("一段足够长、存放在堆上的文字：所选的行");
+  QString seen;
+  list->OnCloseUp = [&, chosen](QObject*, bool) {
+    list->OnCloseUp = nullptr;
+    seen = chosen;
+  };
+  QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(20, 2));
+  EXPECT_EQ(seen, chosen);
+}
+
 TEST(DropDownLists, TheMruBoxShowsItsOwnBarOnlyWhenRowsAreHidden) {
   TMRUListboxGx box(nullptr);
   box.ShowGrip(true);

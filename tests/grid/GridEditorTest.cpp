@@ -16,6 +16,7 @@
 #include "GridFixture.h"
 #include "grid/DBGridInplaceEdit.h"
 #include "grid/CalculatorGx.h"
+#include "grid/EditButtonsGx.h"
 #include "grid/DropDownListsGx.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Menus.h"
@@ -234,11 +235,16 @@ TEST(GridEditor, NumericDropDownColumnOpensTheCalculator) {
   // Its keys are raised like the grid's own buttons: flat only in a flat grid.
   ASSERT_NE(editor->CalculatorControl(), nullptr);
   EXPECT_FALSE(editor->CalculatorControl()->Flat());
-  EXPECT_FALSE(editor->CalculatorControl()->findChild<QToolButton*>()->autoRaise());
-  g.Type("*2");
-  g.Key(Qt::Key_Return);  // computes: the key reads "="
+  TCalculatorGx* calc = editor->CalculatorControl();
+  EXPECT_FALSE(calc->Key("SpeedButton1")->Flat());
+  // Keys clicked with the mouse: "*", "2", then the key reading "=" computes and, reading
+  // "Ok", closes with the result.
+  for (const char* key : {"SpeedButton15", "SpeedButton6", "spEqual"})
+    QTest::mouseClick(calc->Key(key), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(calc->DisplayText(), "21");
   EXPECT_TRUE(editor->IsDroppedDown());
-  g.Key(Qt::Key_Return);  // now "Ok": closes with the result
+  EXPECT_EQ(calc->Key("spEqual")->Caption(), "Ok");
+  QTest::mouseClick(calc->Key("spEqual"), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(editor->IsDroppedDown());
   EXPECT_EQ(editor->text(), "21");
   g.Key(Qt::Key_Return);

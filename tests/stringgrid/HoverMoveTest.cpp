@@ -63,6 +63,7 @@ TEST(HoverMove, HoverOfFixedCells) {
     p.grid.HoverFixedCells = c.mode;
     Hover(p.vp(), p.At(c.cell.x(), c.cell.y()));
     EXPECT_EQ(p.grid.HoverCell() == c.cell, c.hover) << c.mode << " " << c.cell.x() << "," << c.cell.y();
+    EXPECT_EQ(p.grid.IsHoverFixedCell(c.cell.x(), c.cell.y()), c.hover) << c.mode;
     EXPECT_EQ(p.Pixel(c.cell.x(), c.cell.y()) == QColor(255, 255, 0), c.hover) << c.mode;
   }
 }
@@ -105,6 +106,20 @@ TEST(HoverMove, SizingEventsVetoAndHint) {
   EXPECT_EQ(p.grid.ColWidths(2), before + 21);
   ASSERT_FALSE(sizing.empty());
   EXPECT_EQ(sizing.back(), before + 21);
+
+  // Rows report their height while sized, and the hint shows it.
+  p.grid.RowSizing = true;
+  std::vector<std::pair<int, int>> rows;
+  p.grid.OnRowSizing = [&](TProStringGrid*, int row, int& h) { rows.emplace_back(row, h); };
+  const QRect rr = p.grid.UnclippedCellRect(0, 3);
+  const QPoint rowBorder(rr.center().x(), rr.top() + rr.height() - 1);
+  const int h0 = p.grid.RowHeights(3);
+  QTest::mousePress(p.vp(), Qt::LeftButton, {}, rowBorder);
+  QTest::mouseMove(p.vp(), rowBorder + QPoint(0, 9));
+  QTest::mouseRelease(p.vp(), Qt::LeftButton, {}, rowBorder + QPoint(0, 9));
+  EXPECT_EQ(p.grid.RowHeights(3), h0 + 9);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), std::make_pair(3, h0 + 9));
 }
 
 TEST(HoverMove, RowMovingWithArrowsAndVeto) {
@@ -162,10 +177,43 @@ TEST(HoverMove, ColumnMovingVeto) {
     QTest::mouseMove(p.vp(), p.At(to, 0));
     QTest::mouseRelease(p.vp(), Qt::LeftButton, {}, p.At(to, 0));
   };
+  std::vector<std::pair<int, int>> moved;
+  p.grid.OnColumnMoved = [&](TProStringGrid*, int from, int to) { moved.emplace_back(from, to); };
   drag(2, 4);
   EXPECT_EQ(p.grid.ReadCellText(2, 0), "B");
   drag(2, 3);
   EXPECT_EQ(p.grid.ReadCellText(3, 0), "B");
+  EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{2, 3}}));
+
+  // Refused as it starts, a column move moves nothing and shows no arrows.
+  std::vector<int> starts;
+  p.grid.OnColumnMove = [&](TProStringGrid*, int col, bool& a) {
+    starts.push_back(col);
+    a = col != 3;
+  };
+  QTest::mousePress(p.vp(), Qt::LeftButton, {}, p.At(3, 0));
+  QTest::mouseMove(p.vp(), p.At(3, 0) + QPoint(20, 0));
+  QTest::mouseMove(p.vp(), p.At(1, 0));
+  EXPECT_TRUE(p.grid.ArrowWindows().empty() || !p.grid.ArrowWindows()[0]->isVisible());
+  QTest::mouseRelease(p.vp(), Qt::LeftButton, {}, p.At(1, 0));
+  EXPECT_EQ(p.grid.ReadCellText(3, 0), "B");
+  EXPECT_EQ(starts, std::vector<int>{3});
+  EXPECT_EQ(moved.size(), 1u);
+
+  // Widths travel with their columns unless EnhRowColMove is off.
+  for (bool enhanced : {true, false}) {
+    Pointer q;
+    q.grid.SetGridOptions(q.grid.GridOptions() | grid::goColMoving);
+    q.grid.EnhRowColMove = enhanced;
+    q.grid.SetColWidths(1, 90);
+    q.grid.MoveColumn(1, 3);
+    EXPECT_EQ(q.grid.ReadCellText(3, 2), "r2");
+    EXPECT_EQ(q.grid.ColWidths(3) == 90, enhanced) << enhanced;
+    EXPECT_EQ(q.grid.ColWidths(1) == 90, !enhanced) << enhanced;
+    q.grid.SetRowHeights(2, 40);
+    q.grid.MoveRow(2, 5);
+    EXPECT_EQ(q.grid.RowHeights(5) == 40, enhanced) << enhanced;
+  }
 }
 
 TEST(HoverMove, GridTimerBlinksAndHovers) {
