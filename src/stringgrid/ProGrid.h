@@ -337,6 +337,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void StretchColumn(int index);
   void SaveColumnSizes() const;
   void LoadColumnSizes();
+  // Called by the owner once its settings are in place: loads the saved widths (ColumnSize.Save)
+  // and applies the search bar's settings. The widths also load when the grid first shows.
+  virtual void Loaded();
   void AutoSizeColumn(int col);
   void AutoSizeColumns(bool includeFixed, int extra = 0);
   void AutoSizeRow(int row);
@@ -1438,6 +1441,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool stretching_ = false;
   bool mayStretch_ = true;
   bool autoSize_ = false;
+  bool firstShown_ = false;
   TScrollStyle scrollBars_ = ssBoth;
   bool syncingScroll_ = false;
   TProInplaceEdit* editor_ = nullptr;

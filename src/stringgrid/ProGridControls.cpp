@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include "stringgrid/ASGEdit.h"
@@ -100,8 +103,15 @@ TProDateTimePicker* TProStringGrid::DatePicker() {
 }
 
 QComboBox* TProStringGrid::ComboEditor() {
+  // The wide kinds have a combo of their own class; the other one goes when not in use.
+  const bool wide = editorType_ == edUniComboEdit || editorType_ == edUniComboList;
+  if (combo_ && activeControl_ != combo_ && wide != (qobject_cast<TGridUniCombo*>(combo_) != nullptr)) {
+    combo_->hide();
+    combo_->deleteLater();
+    combo_ = nullptr;
+  }
   if (!combo_) {
-    combo_ = new TGridCombo(this);
+    combo_ = wide ? static_cast<QComboBox*>(new TGridUniCombo(this)) : new TGridCombo(this);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
       if (activeControl_ != combo_) return;
       if (OnComboChange) OnComboChange(this, notedCol_, notedRow_, index, combo_->itemText(index));
@@ -301,8 +311,21 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     comboForced_ = false;
   }
   if (control == picker_ && MouseActions.DirectDateDrop && picker_->calendarPopup()) {
-    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
-    QApplication::sendEvent(picker_, &f4);
+    // The calendar opens as a press on the picker's drop-down arrow opens it.
+    QStyleOptionComboBox opt;
+    opt.initFrom(picker_);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    QRect arrow = picker_->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, picker_);
+    if (!arrow.isValid() || !picker_->rect().contains(arrow.center())) arrow = QRect(picker_->width() - 12, 0, 12, picker_->height());
+    const QPoint at = arrow.center();
+    // The picker finds the part under the pointer as the pointer moves there.
+    QMouseEvent move(QEvent::MouseMove, at, picker_->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picker_, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, at, picker_->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picker_, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, picker_->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picker_, &release);
   }
   if (control == spin_) {
     // The edit began with a click on the cell's spin buttons: that click steps once.
@@ -395,8 +418,8 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (inControl || inFormEdit)) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (inControl && activeControl_ == combo_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-      auto* gc = static_cast<TGridCombo*>(combo_);
-      if (gc->OnReturnKey) gc->OnReturnKey(gc);
+      if (auto* gc = qobject_cast<TGridCombo*>(combo_); gc && gc->OnReturnKey) gc->OnReturnKey(gc);
+      if (auto* uc = qobject_cast<TGridUniCombo*>(combo_); uc && uc->OnReturnKey) uc->OnReturnKey(uc);
     }
     if (inFormEdit) {
       switch (k->key()) {

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProUtil.h"
+#include "platform/ui/Dialogs.h"
 #include "stringgrid/RichText.h"
 
 namespace stringgrid {
@@ -134,8 +136,42 @@ void TGridCombo::hidePopup() {
   QMetaObject::invokeMethod(grid_, [g = grid_] { g->ComboClosed(); }, Qt::QueuedConnection);
 }
 
+TGridUniCombo::TGridUniCombo(TProStringGrid* grid) : TASGUniComboBox(grid->viewport()), grid_(grid) {}
+
+void TGridUniCombo::hidePopup() {
+  TASGUniComboBox::hidePopup();
+  QMetaObject::invokeMethod(grid_, [g = grid_] { g->ComboClosed(); }, Qt::QueuedConnection);
+}
+
 TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TPsgEditBtn(grid->viewport()), grid_(grid) {
   OnClickBtn = [this](QObject*) { ButtonClicked(); };
+}
+
+void TGridEditBtn::keyPressEvent(QKeyEvent* e) {
+  const TEditorType kind = grid_->CurrentEditorType();
+  const QString typed = e->text();
+  if ((kind == edNumericEditBtn || kind == edFloatEditBtn) && !typed.isEmpty() && typed[0].isPrint() &&
+      !(e->modifiers() & Qt::ControlModifier)) {
+    const QChar c = typed[0];
+    const TextLocale loc = TextLocale::Current();
+    const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+    bool ok = c.isDigit();
+    if (c == '-') ok = caret == 0 && (!text().contains('-') || (kind == edFloatEditBtn && selectedText().contains('-')));
+    if (kind == edFloatEditBtn && (c == loc.decimal || c == loc.thousand)) {
+      // A second separator and the thousands one are dropped without a sound.
+      if (c == loc.thousand || (text().contains(c) && !selectedText().contains(c))) {
+        e->accept();
+        return;
+      }
+      ok = true;
+    }
+    if (!ok) {
+      platform::ui::Beep();
+      e->accept();
+      return;
+    }
+  }
+  TPsgEditBtn::keyPressEvent(e);
 }
 
 void TGridEditBtn::ButtonClicked() {

@@ -50,7 +50,7 @@ class TGridUniMemo : public TPsgUniMemo {
   TProStringGrid* grid_;
 };
 
-// The combo of the combo editor kinds. Every text is wide here, so the wide kinds use it too.
+// The combo of the combo editor kinds.
 class TGridCombo : public TASGComboBox {
   Q_OBJECT
  public:
@@ -63,7 +63,18 @@ class TGridCombo : public TASGComboBox {
  private:
   TProStringGrid* grid_;
 };
-using TGridUniCombo = TGridCombo;
+// The combo of the wide kinds (edUniComboEdit, edUniComboList).
+class TGridUniCombo : public TASGUniComboBox {
+  Q_OBJECT
+ public:
+  explicit TGridUniCombo(TProStringGrid* grid);
+  TProStringGrid* Grid() const { return grid_; }
+  std::function<void(TGridUniCombo*)> OnReturnKey;
+  void hidePopup() override;
+
+ private:
+  TProStringGrid* grid_;
+};
 using TGridUniEdit = TProInplaceEdit;
 
 // The edit with a button of edEditBtn and the number kinds: the button asks OnEllipsClick.
@@ -72,6 +83,10 @@ class TGridEditBtn : public TPsgEditBtn {
  public:
   explicit TGridEditBtn(TProStringGrid* grid);
   void ButtonClicked();
+
+ protected:
+  // The number kinds take only what a number may hold.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   TProStringGrid* grid_;

@@ -15,6 +15,11 @@ QWidget* FindParentForm(QWidget* control) {
 }
 
 bool TProStringGrid::event(QEvent* e) {
+  // The first show stands for the window's creation: saved column widths come back.
+  if (e->type() == QEvent::Show && !firstShown_) {
+    firstShown_ = true;
+    if (ColumnSize.Save) LoadColumnSizes();
+  }
   const bool done = TBaseGrid::event(e);
   if (e->type() == QEvent::Paint) DrawFlatBorder();
   return done;

@@ -410,18 +410,29 @@ void TProStringGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TProStringGrid::ZoomBy(int n) {
-  const int z = std::clamp(zoom_ + n, -10, 10);
-  if (z == zoom_) return;
+  const int z = zoom_ + n;
+  if (n == 0 || z < -10 || z > 10) return;
   zoom_ = z;
-  viewport()->update();
+  // The cells grow and shrink with their fonts.
+  SuspendRedraw();
+  for (int c = 0; c < ColCount(); ++c) {
+    if (ColWidths(c) > 0 && ColWidths(c) + n > 0) SetColWidths(c, ColWidths(c) + n);
+  }
+  for (int r = 0; r < RowCount(); ++r) {
+    if (RowHeights(r) > 0 && RowHeights(r) + n > 0) SetRowHeights(r, RowHeights(r) + n);
+  }
+  ResumeRedraw();
+  UpdateScrollBars();
 }
 
 void TProStringGrid::wheelEvent(QWheelEvent* e) {
   const int notches = e->angleDelta().y() / 120;
   if (notches == 0) return;
   // Ctrl+wheel zooms even where the wheel does not move the cells.
+  // Turned towards the user it zooms in, by the wheel's lines.
   if ((e->modifiers() & Qt::ControlModifier) && IntelliZoom) {
-    ZoomBy(notches > 0 ? 1 : -1);
+    const int lines = std::max(1, WheelScrollLines);
+    ZoomBy(notches < 0 ? lines : -lines);
     e->accept();
     return;
   }

@@ -76,6 +76,11 @@ void TProStringGrid::LoadColumnSizes() {
   ini.endGroup();
 }
 
+void TProStringGrid::Loaded() {
+  if (ColumnSize.Save) LoadColumnSizes();
+  ApplySearchFooterSettings();
+}
+
 void TProStringGrid::UpdateColumnSize(int col, int& width) {
   if (const TUpdateColumnSizeEvent& ask = OnUpdateColumnSize) ask(this, col, width);
 }

@@ -274,10 +274,11 @@ TEST(CellHooks, CtrlWheelZoomsOnlyWithIntelliZoom) {
   s.grid.FocusCell(1, 2);
   const QPoint at = s.grid.UnclippedCellRect(1, 2).center();
   Wheel(s.vp(), at, 1, Qt::ControlModifier);
-  EXPECT_EQ(s.grid.ZoomDelta(), 1);
+  const int zoomed = -s.grid.WheelScrollLines;  // away from the user: smaller by the wheel's lines
+  EXPECT_EQ(s.grid.ZoomDelta(), zoomed);
   s.grid.IntelliZoom = false;
   Wheel(s.vp(), at, 1, Qt::ControlModifier);
-  EXPECT_EQ(s.grid.ZoomDelta(), 1);  // the wheel scrolls instead
+  EXPECT_EQ(s.grid.ZoomDelta(), zoomed);  // the wheel scrolls instead
   // Without an increment of its own the wheel moves by the wheel lines.
   s.grid.MouseActions.WheelIncrement = 0;
   s.grid.WheelScrollLines = 4;

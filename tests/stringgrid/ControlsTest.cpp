@@ -410,3 +410,41 @@ TEST(DateEditors, ClosingTheCalendarEndsTheEditWithDirectDateClose) {
     }
   }
 }
+
+TEST(ControlEditors, ListsAndCalendarsDropAtOnceWhenAsked) {
+  for (const bool direct : {false, true}) {
+    ControlGrid g;
+    g.grid.ComboItems = {"甲", "乙"};
+    g.grid.MouseActions.DirectComboDrop = direct;
+    g.grid.MouseActions.DirectDateDrop = direct;
+    g.Open(1, 2, edComboList);
+    ASSERT_NE(g.grid.ComboEditor(), nullptr);
+    EXPECT_EQ(QTest::qWaitFor([&] { return g.grid.ComboEditor()->view()->isVisible(); }, direct ? 2000 : 100), direct);
+    g.grid.ComboEditor()->hidePopup();
+    g.grid.CancelEdit();
+    g.grid.setFocus();
+    g.grid.WriteCellText(1, 3, "2024-05-06");
+    g.Open(1, 3, edDateEdit);
+    auto* picker = qobject_cast<TGridDatePicker*>(g.grid.DatePicker());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(QTest::qWaitFor([&] { return picker->DroppedDown(); }, direct ? 2000 : 100), direct) << direct;
+  }
+}
+
+TEST(FormControls, TabWithAdvanceAutoMovesToTheNextCell) {
+  ControlGrid g;
+  g.grid.SetColWidths(2, 300);
+  g.grid.WriteCellText(2, 1, "<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"x\" WIDTH=\"60\"> "
+                             "<CONTROL TYPE=\"EDIT\" ID=\"b\" VALUE=\"y\" WIDTH=\"60\">");
+  g.grid.Navigation.AdvanceAuto = true;
+  g.grid.FocusCell(2, 1);
+  g.Key(Qt::Key_Return);
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(edit, nullptr);
+  edit->setText("one");
+  g.Key(Qt::Key_Tab);
+  // Not the cell's second control: the walk goes on to the next cell.
+  EXPECT_EQ(QApplication::focusWidget(), &g.grid);
+  EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(3, 1));
+  EXPECT_TRUE(g.grid.ReadCellText(2, 1).contains("VALUE=\"one\""));
+}

@@ -6,7 +6,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ASGEdit.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridEditors.h"
+#include "support/Script.h"
 
 using namespace stringgrid;
 
@@ -130,4 +134,32 @@ TEST(UnitEdit, MenuChoosesTheUnitAndTheUnitIsDrawnBesideTheValue) {
   QApplication::processEvents();
   EXPECT_TRUE(looked);
   EXPECT_EQ(edit->UnitID(), "bbb");
+}
+
+TEST(EditWithButton, GridNumberKindsTakeOnlyNumbers) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);  // a refused character beeps
+  struct Case {
+    TEditorType kind;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{edNumericEditBtn, "-1a2-.5", "-125"}, {edFloatEditBtn, "-1.2.5,x", "-1.25"}, {edEditBtn, "-1a", "-1a"}};
+  for (const Case& c : cases) {
+    TProStringGrid grid;
+    grid.resize(400, 200);
+    grid.SetColCount(3);
+    grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.DefaultEditor = c.kind;
+    grid.FocusCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* edit = qobject_cast<TGridEditBtn*>(grid.ActiveControl());
+    ASSERT_NE(edit, nullptr) << c.kind;
+    QTest::keyClicks(edit, c.typed);
+    EXPECT_EQ(edit->text(), c.shown) << c.kind;
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(grid.ReadCellText(1, 1), c.shown) << c.kind;
+  }
 }

@@ -208,3 +208,97 @@ TEST(Editing, AdvanceStaysOutOfFootersAndRightColumnsAndGrowsTheGrid) {
     EXPECT_EQ(g.grid.AdvanceOrigin(), QPoint(3, 3));
   }
 }
+
+TEST(Editing, AutoAdvanceMayRedirectOrRefuseTheStep) {
+  struct Case {
+    const char* what;
+    QPoint redirect;  // (-1, -1): leave the target alone
+    bool allow;
+    QPoint lands;
+  } cases[] = {{"plain", {-1, -1}, true, {2, 1}}, {"redirected", {1, 2}, true, {1, 2}}, {"refused", {-1, -1}, false, {1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditGrid g;
+    g.grid.Navigation.AdvanceOnEnter = true;
+    std::vector<QString> asked;
+    g.grid.OnAutoAdvance = [&](TProStringGrid*, int oldRow, int oldCol, int& newRow, int& newCol, bool& allow) {
+      asked.push_back(QStringLiteral("%1,%2>%3,%4").arg(oldCol).arg(oldRow).arg(newCol).arg(newRow));
+      if (c.redirect.x() >= 0) {
+        newCol = c.redirect.x();
+        newRow = c.redirect.y();
+      }
+      allow = c.allow;
+    };
+    int changing = 0;
+    bool markSeen = false;
+    g.grid.OnCellChanging = [&](TProStringGrid*, int, int, int, int, bool&) {
+      ++changing;
+      markSeen = markSeen || g.grid.AdvancingMark();
+    };
+    g.Type("x");
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), c.lands);
+    EXPECT_EQ(asked, std::vector<QString>{"1,1>2,1"});
+    EXPECT_EQ(changing, c.allow ? 1 : 0);  // asked once per step, not again by the move
+    EXPECT_FALSE(markSeen);
+    EXPECT_FALSE(g.grid.AdvancingMark());
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), "x");
+  }
+}
+
+TEST(Editing, CommitAndRestoreFromTheProgram) {
+  EditGrid g;
+  g.grid.WriteCellText(1, 1, "old");
+  bool valid = false;
+  g.grid.OnCellValidate = [&](TProStringGrid*, int, int, QString&, bool& v) { v = valid; };
+  g.Key(Qt::Key_F2);
+  g.Key(Qt::Key_End);
+  g.Type("er");
+  EXPECT_FALSE(g.grid.HideEditorAndCommit());  // refused: the edit stays open
+  EXPECT_TRUE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "old");
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "old");  // the editor is back on the text from before
+  g.Key(Qt::Key_End);
+  g.Type("er");
+  valid = true;
+  EXPECT_TRUE(g.grid.HideEditorAndCommit());
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "older");
+  // A running edit is taken back to the text the cell had when it was selected.
+  g.grid.FocusCell(2, 1);
+  g.grid.WriteCellText(2, 1, "keep");
+  g.grid.FocusCell(2, 2);
+  g.grid.FocusCell(2, 1);
+  g.grid.setFocus();
+  g.Type("zz");
+  ASSERT_TRUE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.SavedCellText(), "keep");
+  g.grid.RestoreEditText();
+  EXPECT_EQ(g.grid.ReadCellText(2, 1), "keep");
+}
+
+TEST(Editing, TextEditorKindsByTypedKeys) {
+  struct Case {
+    TEditorType kind;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {edCapital, "ab c", "AB C"},      {edLowerCase, "AbC", "abc"},  {edMixedCase, "john smith", "John Smith"},
+      {edNumeric, "-12-a3", "-123"},    {edNumeric, "4-", "4"},       {edPassword, "pw1", "pw1"},
+      {edNormal, "a-b", "a-b"},
+  };
+  for (const Case& c : cases) {
+    EditGrid g;
+    g.grid.DefaultEditor = c.kind;
+    g.Type(c.typed);
+    QLineEdit* editor = g.grid.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), c.shown) << c.kind << " " << c.typed;
+    // A password shows the grid's password character, never the text.
+    EXPECT_EQ(editor->echoMode() == QLineEdit::Password, c.kind == edPassword) << c.kind;
+    g.Key(Qt::Key_Return);
+    EXPECT_EQ(g.grid.ReadCellText(1, 1), c.shown) << c.kind;
+  }
+}

@@ -416,7 +416,7 @@ TEST(Keyboard, WheelStaysInTheDataRowsAndReportsTheSelection) {
   QWheelEvent z(at, k.grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(k.grid->viewport(), &z);
-  EXPECT_EQ(k.grid->ZoomDelta(), 1);
+  EXPECT_EQ(k.grid->ZoomDelta(), -k.grid->WheelScrollLines);
   wheel(1);
   EXPECT_EQ(k.grid->Row(), 14);
 }

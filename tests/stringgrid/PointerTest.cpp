@@ -68,10 +68,22 @@ TEST(Pointer, WheelMovesAndZooms) {
   g.grid.MouseActions.WheelIncrement = 3;
   Wheel(g.vp(), g.Center(1, 2), -1);
   EXPECT_EQ(g.grid.Row(), 5);
-  for (int i = 0; i < 15; ++i) Wheel(g.vp(), g.Center(1, 2), 1, Qt::ControlModifier);
-  EXPECT_EQ(g.grid.ZoomDelta(), 10);
-  for (int i = 0; i < 25; ++i) Wheel(g.vp(), g.Center(1, 2), -1, Qt::ControlModifier);
-  EXPECT_EQ(g.grid.ZoomDelta(), -10);
+  // Towards the user zooms in by the wheel's lines, never past 10 either way; the cells grow
+  // and shrink with the zoom.
+  g.grid.WheelScrollLines = 3;
+  const int width = g.grid.ColWidths(2), height = g.grid.RowHeights(2);
+  for (int i = 0; i < 5; ++i) Wheel(g.vp(), g.Center(1, 2), -1, Qt::ControlModifier);
+  EXPECT_EQ(g.grid.ZoomDelta(), 9);
+  EXPECT_EQ(g.grid.ColWidths(2), width + 9);
+  EXPECT_EQ(g.grid.RowHeights(2), height + 9);
+  for (int i = 0; i < 10; ++i) Wheel(g.vp(), g.Center(1, 2), 1, Qt::ControlModifier);
+  EXPECT_EQ(g.grid.ZoomDelta(), -9);
+  EXPECT_EQ(g.grid.RowHeights(2), height - 9);
+  g.grid.ZoomBy(-2);
+  EXPECT_EQ(g.grid.ZoomDelta(), -9);
+  g.grid.ZoomBy(1);
+  EXPECT_EQ(g.grid.ZoomDelta(), -8);
+  EXPECT_EQ(g.grid.ColWidths(2), width - 8);
 }
 
 TEST(Pointer, ProportionalScrollBar) {

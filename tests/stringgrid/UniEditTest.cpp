@@ -181,3 +181,41 @@ TEST(FlatCombo, MaxLengthLimitsTheEditPart) {
   QTest::keyClicks(combo, "de");
   EXPECT_EQ(combo->currentText(), "abcde");
 }
+
+TEST(UniCombo, GridWideKindsOpenTheWideComboAndTheOthersThePlainOne) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  TProStringGrid grid;
+  grid.resize(400, 200);
+  grid.SetColCount(3);
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  grid.ComboItems = {QString::fromUtf8("图书"), QString::fromUtf8("期刊")};
+  grid.WriteCellText(1, 1, QString::fromUtf8("期刊"));
+  int returns = 0;
+  struct Case {
+    TEditorType kind;
+    bool wide;
+  } cases[] = {{edUniComboEdit, true}, {edComboEdit, false}, {edUniComboList, true}};
+  for (const Case& c : cases) {
+    grid.DefaultEditor = c.kind;
+    grid.setFocus();
+    grid.FocusCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditMode()) << c.kind;
+    auto* wide = qobject_cast<TGridUniCombo*>(grid.ActiveControl());
+    EXPECT_EQ(wide != nullptr, c.wide) << c.kind;
+    EXPECT_EQ(qobject_cast<TGridCombo*>(grid.ActiveControl()) != nullptr, !c.wide) << c.kind;
+    auto* combo = qobject_cast<QComboBox*>(grid.ActiveControl());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QString::fromUtf8("期刊"));
+    if (wide) wide->OnReturnKey = [&](TGridUniCombo*) { ++returns; };
+    if (c.kind == edUniComboList) combo->setCurrentIndex(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(grid.EditMode());
+  }
+  EXPECT_EQ(returns, 2);
+  EXPECT_EQ(grid.ReadCellText(1, 1), QString::fromUtf8("图书"));
+}
