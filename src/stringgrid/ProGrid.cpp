@@ -110,9 +110,26 @@ void TProStringGrid::SetFixedRowAlways(bool on) {
   viewport()->update();
 }
 
-void TProStringGrid::SetRowCount(int count) {
+void TProStringGrid::SetRowCount(int count) { ApplyRowCount(count, true); }
+
+void TProStringGrid::ApplyRowCount(int count, bool keepFooterLast) {
   const bool headerOnly = RowCount() == TBaseGrid::FixedRows();
+  const int old = RowCount();
+  // The floating footer's row (its texts and calculations) stays the last row.
+  const bool moveFooter = keepFooterLast && FooterRowShown() && std::max(count, 0) != old && old > FixedRows();
+  RowCells footer;
+  if (moveFooter) {
+    footer.resize(Rows()[static_cast<size_t>(old - 1)].size());
+    std::swap(footer, Rows()[static_cast<size_t>(old - 1)]);
+  }
   TBaseGrid::SetRowCount(count);
+  if (moveFooter && RowCount() > FixedRows()) {
+    RowCells& last = Rows()[static_cast<size_t>(RowCount() - 1)];
+    footer.resize(last.size());
+    std::swap(footer, last);
+    RenumberRow(RowCount() - 1);
+    RecalcFooter();
+  }
   if (fixedRowAlways_ && askedFixedRows_ < RowCount() && TBaseGrid::FixedRows() != askedFixedRows_)
     TBaseGrid::SetFixedRows(askedFixedRows_);
   // A grid that held only its header gets its selection back once it has rows again.

@@ -1436,6 +1436,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool fixedRowAlways_ = false;
   bool fixedColAlways_ = false;
   int askedFixedRows_ = 1, askedFixedCols_ = 1;
+  // The row count setter; with `keepFooterLast` a floating footer row moves to the new last row.
+  void ApplyRowCount(int count, bool keepFooterLast);
+  bool FooterRowShown() const { return FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow; }
   TColor fixedColor_ = clBtnFace;
   TGridLook look_ = glXP;
   bool stretching_ = false;
@@ -1579,6 +1582,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QRect hiddenSelection_;
   std::vector<int> notedWidths_;
   int notedGridWidth_ = 0;
+  std::vector<int> scaledWidths_;  // the widths the last scaling set
   bool DisjunctSelectedCell(int col, int row) const;
   void InsertRowMarks(int row, int count);
   void RemoveRowMarks(int row, int count);
