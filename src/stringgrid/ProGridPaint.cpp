@@ -254,7 +254,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   if (g) {
     DrawCellGraphic(p, col, row, r, *g);
     if (r.isNull()) return;
-    if (g->CellType == ctProgress || g->CellType == ctRadio || g->CellType == ctButton ||
+    if (g->CellType == ctProgress || g->CellType == ctXPProgress || g->CellType == ctRadio || g->CellType == ctButton ||
         g->CellType == ctPicture || g->CellType == ctRotated || g->CellType == ctDataCheckBox ||
         g->CellType == ctVirtCheckBox) {
       return;
@@ -726,6 +726,39 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
                           QStringLiteral("%1%").arg(percent), ProgressAppearance.UnCompleteFontColor);
       p.setPen(ToQColor(ControlLook.ProgressBorderColor));
       p.drawRect(bar.adjusted(0, 0, -1, -1));
+      break;
+    }
+    case ctXPProgress: {
+      // The level-coloured bar: its colours, thresholds and looks from ProgressAppearance.
+      bool ok = false;
+      const int value = ReadCellText(col, row).trimmed().toInt(&ok);
+      const int range = g.CellErrLen - g.CellErrFrom;
+      const int percent = (!ok || range == 0) ? 0 : std::clamp(static_cast<int>(std::lround(100.0 * value / range)), 0, 100);
+      const TGridProgressAppearance& pa = ProgressAppearance;
+      ProgressLook look;
+      look.Level0Color = pa.Level0Color;
+      look.Level0ColorTo = pa.Level0ColorTo;
+      look.Level1Color = pa.Level1Color;
+      look.Level1ColorTo = pa.Level1ColorTo;
+      look.Level2Color = pa.Level2Color;
+      look.Level2ColorTo = pa.Level2ColorTo;
+      look.Level3Color = pa.Level3Color;
+      look.Level3ColorTo = pa.Level3ColorTo;
+      look.Level1Perc = pa.Level1Perc;
+      look.Level2Perc = pa.Level2Perc;
+      look.BorderColor = pa.BorderColor;
+      look.ShowBorder = pa.ShowBorder;
+      look.Stacked = pa.Stacked;
+      look.ShowPercentage = pa.ShowPercentage;
+      look.Font = font();
+      look.FontColor = pa.CompleteFontColor;
+      look.CompletionSmooth = pa.CompletionSmooth;
+      look.ShowGradient = pa.ShowGradient;
+      look.Steps = pa.Steps;
+      look.Background = pa.UnCompleteColor != clNone ? pa.UnCompleteColor : Color();
+      const QRect bar = r.adjusted(ControlLook.ProgressMarginX, ControlLook.ProgressMarginY,
+                                   -ControlLook.ProgressMarginX - 1, -ControlLook.ProgressMarginY - 1);
+      DrawLevelProgress(p, bar, percent, look);
       break;
     }
     case ctButton: {

@@ -499,7 +499,7 @@ void DrawLevelProgress(QPainter& p, const QRect& r, int percent, const ProgressL
   }
   if (look.ShowPercentage) {
     p.setFont(look.Font);
-    p.setPen(look.Font.bold() ? Qt::black : Qt::black);
+    p.setPen(ToQColor(look.FontColor));
     p.drawText(QRect(left, top, right - left, bottom - top), Qt::AlignCenter,
                QString::number(percent) + QLatin1Char('%'));
   }

@@ -102,6 +102,8 @@ struct ProgressLook {
   int Steps = 11;
   TColor Background = clWhite;
   bool Vertical = false;
+  // The colour of the percentage text (a font carries none here).
+  TColor FontColor = 0;
 };
 void DrawLevelProgress(QPainter& p, const QRect& r, int percent, const ProgressLook& look);
 // Plain bar: filled part in `color`, the rest in `backColor`, the label over it in `fontColor`,

@@ -74,6 +74,17 @@ bool Connection::TryExecute(const QString& sql, const QVariantList& params, int6
   }
 }
 
+bool Connection::RowIdentityKnown(const QString& sql) const { return rowIdentityTexts_.contains(sql); }
+
+void Connection::SetRowIdentityKnown(const QString& sql, bool known) {
+  if (!known) {
+    rowIdentityTexts_.remove(sql);
+    return;
+  }
+  if (rowIdentityTexts_.size() >= 4096) rowIdentityTexts_.clear();  // texts built with values in them
+  rowIdentityTexts_.insert(sql);
+}
+
 QString Connection::NextSavepointName() { return QStringLiteral("sp%1").arg(++savepointSerial_); }
 
 void Connection::BeginTrans() {

@@ -2,6 +2,7 @@
 // One database connection: the embedded SQLite file or a PostgreSQL server, behind a Driver.
 // Statements use the shared dialect (see Driver::Rewrite); values a user typed go in as bound
 // parameters or through QuoteText, never raw.
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -54,6 +55,11 @@ class Connection {
 
   Driver& GetDriver();
 
+  // Selects that have run with the row identity added (see Query): trying them again needs no
+  // savepoint, which on a server costs two round trips per open inside a transaction.
+  bool RowIdentityKnown(const QString& sql) const;
+  void SetRowIdentityKnown(const QString& sql, bool known);
+
  private:
   friend class DataSet;
   friend class SavepointScope;
@@ -70,6 +76,7 @@ class Connection {
   std::vector<std::pair<DataSet*, std::shared_ptr<void>>> journal_;
   std::vector<DataSet*> users_;  // open data sets that write through this connection
   int savepointSerial_ = 0;
+  QSet<QString> rowIdentityTexts_;
 };
 
 // Rolls back to a savepoint on destruction unless Release() was called. Outside a transaction

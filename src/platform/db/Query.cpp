@@ -151,12 +151,21 @@ void Query::InternalOpen() {
       if (i == single.insertAfter)
         text += " [" + single.ref + "]." + driver.RowIdColumn() + ", ";
     }
-    // A failed statement aborts a server transaction, so the attempt runs under a savepoint.
-    rowIdAttempt.emplace(Conn());
+    // A failed statement aborts a server transaction, so a first attempt runs under a savepoint.
+    // Once a statement has run with the row identity, a failure is the statement's own and is
+    // reported as it is.
+    const QString withId = driver.Rewrite(text);
+    const bool known = Conn().RowIdentityKnown(withId);
+    if (!known) rowIdAttempt.emplace(Conn());
     try {
-      cursor = driver.Query(driver.Rewrite(text), params_);
+      cursor = driver.Query(withId, params_);
       withRowId = true;
+      if (!known) Conn().SetRowIdentityKnown(withId, true);
     } catch (const DbError&) {
+      if (known) {
+        Conn().SetRowIdentityKnown(withId, false);
+        throw;
+      }
       // Views and tables without a row identity: open read-only instead.
       rowIdAttempt.reset();
     }
