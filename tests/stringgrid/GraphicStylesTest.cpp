@@ -162,3 +162,42 @@ TEST(GraphicStyles, AutoNumAlignPutsNumbersRight) {
               expected[i] ? grid::taRightJustify : i == 4 ? grid::taCenter : grid::taLeftJustify);
   }
 }
+
+// The XP-style looks fill the header with the fixed-look gradient and its mirror; the colour
+// scheme of this desktop (none) gives the current column's header its white-to-orange look.
+TEST(GraphicStyles, LooksFixedGradientsAndColourScheme) {
+  Shown s;
+  s.grid.SetRowCount(4);
+  s.grid.ControlLook.FixedGradientFrom = s.grid.ControlLook.FixedGradientTo = 0x0000FF;           // red
+  s.grid.ControlLook.FixedGradientMirrorFrom = s.grid.ControlLook.FixedGradientMirrorTo = 0xFF0000;  // blue
+  const QRect h = s.Cell(2, 0);
+  struct Case {
+    TGridLook look;
+    bool gradient;
+  };
+  for (const Case& c : {Case{glStandard, false}, Case{glXP, true}, Case{glZarn, true}, Case{glVista, true}}) {
+    s.grid.SetLook(c.look);
+    s.grid.ControlLook.FixedGradientFrom = s.grid.ControlLook.FixedGradientTo = 0x0000FF;
+    s.grid.ControlLook.FixedGradientMirrorFrom = s.grid.ControlLook.FixedGradientMirrorTo = 0xFF0000;
+    EXPECT_EQ(s.grid.Look(), c.look);
+    s.grid.viewport()->repaint();
+    const QImage img = s.Shot();
+    EXPECT_EQ(Near(img.pixelColor(h.center().x(), h.top() + 3), QColor(255, 0, 0)), c.gradient) << c.look;
+    EXPECT_EQ(Near(img.pixelColor(h.center().x(), h.bottom() - 3), QColor(0, 0, 255)), c.gradient) << c.look;
+  }
+  s.grid.SetLook(glStandard);
+  s.grid.ActiveCellShow = true;
+  s.grid.FocusCell(2, 2);
+  s.grid.ApplyXPColorScheme();
+  EXPECT_EQ(s.grid.ActiveCellColorTo, 0xFFD9B3u);
+  s.grid.viewport()->repaint();
+  const QImage img = s.Shot();
+  EXPECT_TRUE(Near(img.pixelColor(h.center().x(), h.top() + 2), QColor(255, 255, 255)));
+  EXPECT_TRUE(Near(img.pixelColor(h.center().x(), h.bottom() - 2), QColor(0xB3, 0xD9, 0xFF)));
+  // The grid line colour paints between data cells.
+  s.grid.SetGridLineColor(0x00FF00);
+  s.grid.viewport()->repaint();
+  const QRect d = s.Cell(2, 2);
+  EXPECT_EQ(s.grid.GridLineColor(), 0x00FF00u);
+  EXPECT_GT(Count(s.Shot(), QRect(d.right() - 1, d.top() + 2, 3, d.height() - 4), QColor(0, 255, 0)), d.height() / 2);
+}

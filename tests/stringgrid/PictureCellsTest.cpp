@@ -300,3 +300,51 @@ TEST(PictureCells, BalloonTitleIconsOutsideTheFourKindsShowNone) {
   g.DestroyBalloonWindow();
   EXPECT_EQ(g.BalloonWindow(), nullptr);
 }
+
+// Which kind each control cell is, and where a click counts as a click on the check box.
+TEST(PictureCells, ControlCellKindsAndPreciseCheckBoxClicks) {
+  TProStringGrid g;
+  g.resize(500, 300);
+  g.SetDefaultColWidth(100);
+  g.SetDefaultRowHeight(26);
+  g.AddCheckBox(1, 1, false);
+  g.AddRadio(2, 1, true, {"甲", "乙"});
+  g.AddButton(3, 1, 60, 20, "按");
+  struct Kind {
+    int col;
+    bool check, toggle, button, radio;
+  };
+  for (const Kind& k : {Kind{1, true, true, false, false}, Kind{2, false, true, false, true},
+                        Kind{3, false, true, true, false}, Kind{4, false, false, false, false}}) {
+    EXPECT_EQ(g.IsCheckBoxCell(k.col, 1), k.check) << k.col;
+    EXPECT_EQ(g.IsToggleCell(k.col, 1), k.toggle) << k.col;
+    EXPECT_EQ(g.IsButtonCell(k.col, 1), k.button) << k.col;
+    EXPECT_EQ(g.IsRadioCell(k.col, 1), k.radio) << k.col;
+  }
+  EXPECT_FALSE(g.SetCheckBoxState(4, 1, true));
+  EXPECT_TRUE(g.SetCheckBoxState(1, 1, true));
+  bool state = false;
+  EXPECT_TRUE(g.GetCheckBoxState(1, 1, state));
+  EXPECT_TRUE(state);
+  g.SetCheckBoxState(1, 1, false);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  const QRect cell = g.UnclippedCellRect(1, 1);
+  const QPoint onBox(cell.left() + 2 + g.ControlLook.CheckSize / 2, cell.top() + 2 + g.ControlLook.CheckSize / 2);
+  const QPoint beside(cell.right() - 5, cell.center().y());
+  for (bool precise : {false, true}) {
+    g.MouseActions.PreciseCheckBoxCheck = precise;
+    EXPECT_TRUE(g.IsPointInCheckBox(1, 1, onBox.x(), onBox.y()));
+    EXPECT_EQ(g.IsPointInCheckBox(1, 1, beside.x(), beside.y()), !precise) << precise;
+    EXPECT_FALSE(g.IsPointInCheckBox(4, 1, onBox.x() + 300, onBox.y()));
+    g.SetCheckBoxState(1, 1, false);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, beside);
+    g.GetCheckBoxState(1, 1, state);
+    EXPECT_EQ(state, !precise) << precise;
+    g.SetCheckBoxState(1, 1, false);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, onBox);
+    g.GetCheckBoxState(1, 1, state);
+    EXPECT_TRUE(state) << precise;
+  }
+}

@@ -221,3 +221,40 @@ TEST(GridPrint, PrintColoursBandsFontsAndCustomBorders) {
   ASSERT_TRUE(s.grid.PrintTo(sink));
   EXPECT_GT(wide, narrow * 2);
 }
+
+// The job's name and paper turn, the page number separator, the time, and the spacing added to
+// rows that pushes the cells onto more pages.
+TEST(GridPrint, JobOrientationSeparatorTimeAndSpacing) {
+  QTemporaryDir dir;
+  Shown s(3, 40);
+  for (int r = 0; r < 40; ++r) s.grid.WriteCellText(1, r, QStringLiteral("行%1").arg(r));
+  TPrintSettings& ps = s.grid.PrintSettings;
+  ps.TitleText = QStringLiteral("清单");
+  ps.JobName = QStringLiteral("借阅打印");
+  ps.Orientation = poLandscape;
+  struct Case {
+    bool useDefault;
+    bool landscape;
+  };
+  for (const Case& c : {Case{false, true}, Case{true, false}}) {
+    ps.UseDefaultOrientation = c.useDefault;
+    RecordingSink sink(s.grid.logicalDpiX());
+    ASSERT_TRUE(s.grid.PrintTo(sink));
+    const auto& job = sink.Jobs().at(0);
+    EXPECT_EQ(job.job.title, "借阅打印");
+    EXPECT_EQ(job.job.paper.landscape, c.landscape);
+    EXPECT_EQ(job.job.paper.width > job.job.paper.height, c.landscape);
+  }
+  ps.Orientation = poPortrait;
+  ps.PageNr = ppBottomCenter;
+  ps.PageNumSep = QStringLiteral("-of-");
+  ps.Time = ppTopRight;
+  const QStringList pages = PrintPdf(s.grid, dir);
+  ASSERT_FALSE(pages.isEmpty());
+  EXPECT_TRUE(pages[0].contains(QStringLiteral("1-of-%1").arg(pages.size()))) << pages[0].toStdString();
+  EXPECT_TRUE(pages[0].contains(QTime::currentTime().toString("hh:")));
+  const int plain = s.grid.PrintPageCount();
+  ps.RowSpacing = 40;
+  PrintPdf(s.grid, dir);
+  EXPECT_GT(s.grid.PrintPageCount(), plain);
+}

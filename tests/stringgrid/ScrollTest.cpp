@@ -28,6 +28,7 @@ TEST(Scrolling, BarKeptVisibleButDisabled) {
   Shown s;
   s.grid.SetRowCount(3);
   s.grid.SetScrollBarAlways(saVert);
+  EXPECT_EQ(s.grid.ScrollBarAlways(), saVert);
   QApplication::processEvents();
   EXPECT_TRUE(s.grid.verticalScrollBar()->isVisible());
   EXPECT_FALSE(s.grid.verticalScrollBar()->isEnabled());
@@ -65,18 +66,22 @@ TEST(Scrolling, FlatStyleColourAndWidth) {
   Shown s;
   s.grid.SetRowCount(60);
   s.grid.SetScrollType(ssFlat);
+  EXPECT_EQ(s.grid.ScrollType, ssFlat);
   EXPECT_TRUE(s.grid.FlatScrollActive());
   s.grid.SetScrollWidth(30);
   s.grid.SetScrollColor(0x0000FF);
   QApplication::processEvents();
   QScrollBar* bar = s.grid.verticalScrollBar();
   EXPECT_TRUE(bar->styleSheet().contains("width: 30px"));
+  EXPECT_EQ(s.grid.ScrollWidth(), 30);
+  EXPECT_EQ(s.grid.ScrollColor(), 0x0000FFu);
   const QImage img = bar->grab().toImage();
   EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() - 3), QColor(255, 0, 0));
   s.grid.SetScrollType(ssNormal);
   EXPECT_FALSE(s.grid.FlatScrollActive());
   EXPECT_TRUE(bar->styleSheet().isEmpty());
   s.grid.SetScrollSynch(true);
+  EXPECT_TRUE(s.grid.ScrollSynch());
   EXPECT_TRUE(bar->hasTracking());
 }
 
