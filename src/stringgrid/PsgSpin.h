@@ -1,4 +1,6 @@
 #pragma once
+// Unit psgspin: the spin edit with its pair of arrow buttons, and the arrow button that repeats
+// while held down.
 #include <functional>
 // A one-line edit with spin buttons inside its right edge that steps an integer, a float, a
 // date or a time, checks typed characters against the kind and keeps the value in its limits.

@@ -102,6 +102,16 @@ TEST(HoverMove, SizingEventsVetoAndHint) {
   QTest::mousePress(p.vp(), Qt::LeftButton, {}, border);
   QTest::mouseMove(p.vp(), border + QPoint(21, 0));
   EXPECT_EQ(p.grid.SizingHintText(), QStringLiteral("cw=<b>%1</b>").arg(before + 21));
+  // A dotted guide line runs down the grid where the column now ends.
+  {
+    const QImage shot = p.vp()->grab().toImage();
+    const QRect data = p.grid.UnclippedCellRect(2, 5);
+    const int x = data.left() + data.width() - 1;
+    int dark = 0;
+    for (int y = data.top() + 2; y < data.bottom() - 2; ++y) dark += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 2);
+    EXPECT_LT(dark, data.height() - 4);  // dotted, not solid
+  }
   QTest::mouseRelease(p.vp(), Qt::LeftButton, {}, border + QPoint(21, 0));
   EXPECT_EQ(p.grid.ColWidths(2), before + 21);
   ASSERT_FALSE(sizing.empty());
