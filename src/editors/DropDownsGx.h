@@ -12,13 +12,7 @@ namespace editors {
 
 using grid::TCloseUpEventGx;
 
-// Implemented by every editor that owns drop-downs: close the open one, taking its value when
-// accepted.
-class IDropDownHostGx {
- public:
-  virtual ~IDropDownHostGx() = default;
-  virtual void CloseUp(bool accept) = 0;
-};
+using grid::IDropDownHostGx;
 
 // The placement rule and the list boxes live with the grid, whose cell editor drops them too.
 using grid::kDropDownWindowFlags;

@@ -19,7 +19,6 @@
 #include "platform/db/DataSource.h"
 #include "platform/ui/Control.h"
 
-class QComboBox;
 class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -473,7 +472,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   bool FilterEditorMayShow() const;
   int FilterColumn() const { return filterColumn_; }
   bool FilterEditing() const { return filterEditing_; }
-  QComboBox* FilterEditor() const { return filterEditor_; }
+  TInplaceFilterEditGx* FilterEditor() const { return filterEditor_; }
   // The filter row's editor, made on first use.
   virtual TInplaceFilterEditGx* MakeFilterEditor();
   // Relays the grid out after the filter row was shown or hidden.
@@ -656,7 +655,9 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   int searchTimeout_ = -1;
   std::unique_ptr<TDBGridGxSumList> sumList_;
   std::unique_ptr<TSTDBGridGxFilter> stFilter_ = std::make_unique<TSTDBGridGxFilter>(this);
-  QComboBox* filterEditor_ = nullptr;
+  TInplaceFilterEditGx* filterEditor_ = nullptr;
+  // Set while the grid itself fills the filter editor: its text changes are not typing.
+  bool fillingFilterEditor_ = false;
   int filterColumn_ = -1;
   bool filterEditing_ = false;
   TBookmarkListGx selectedRows_{this};

@@ -1,7 +1,5 @@
 // The filter row under the titles: drawing its cells, the combo editor over a cell, the
 // tagged list items, the keys that walk the row, and applying the column filters.
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -17,7 +15,7 @@ namespace grid {
 
 namespace {
 
-enum FilterItemTag { kEmpty = 1, kNotEmpty = 2, kAll = 3, kClearFilter = 4, kSeparator = 5, kAscending = 6, kDescending = 7 };
+enum FilterItemTag { kEmpty = 1, kNotEmpty = 2, kAll = 3, kClearFilter = 4, kAscending = 6, kDescending = 7 };
 
 // Hands the editor's keys to the grid before the editor (and Qt's Tab focus chain) sees them.
 class FilterKeyWatcher : public QObject {
@@ -85,19 +83,21 @@ void TCustomDBGridGx::StartFilterEdit(int dataCol) {
     filterEditor_ = MakeFilterEditor();
     auto* watcher = new FilterKeyWatcher(filterEditor_, [this](QKeyEvent* e) { return FilterEditorKey(e); });
     filterEditor_->installEventFilter(watcher);
-    filterEditor_->lineEdit()->installEventFilter(watcher);
-    connect(filterEditor_, &QComboBox::activated, this, [this](int index) { ChooseFilterItem(index); });
-    connect(filterEditor_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    filterEditor_->OnCloseUp = [this](QObject*, bool accept) {
+      if (accept) ChooseFilterItem(filterEditor_->ItemIndex());
+    };
+    filterEditor_->OnChange = [this](QObject*) {
       TSTColumnFilterGx* f = filterColumn_ >= 0 && filterColumn_ < columns_->Count()
                                  ? columns_->ColumnAt(filterColumn_)->STFilter()
                                  : nullptr;
-      if (!f || text == f->ExpressionText()) return;
+      const QString text = filterEditor_->Text();
+      if (fillingFilterEditor_ || !f || text == f->ExpressionText()) return;
       try {
         f->SetExpressionText(text);
       } catch (const FilterExpressionError&) {
         // A half-typed condition; it is checked again when the filter is applied.
       }
-    });
+    };
   }
   if (filterEditing_ && filterColumn_ != dataCol && filterColumn_ >= 0) {
     const int old = filterColumn_;
@@ -121,35 +121,36 @@ void TCustomDBGridGx::StartFilterEdit(int dataCol) {
 void TCustomDBGridGx::SetupFilterEditor(int dataCol) {
   TColumnGx* column = columns_->ColumnAt(dataCol);
   TSTColumnFilterGx* f = column->STFilter();
-  filterEditor_->blockSignals(true);
-  filterEditor_->clear();
-  QFont editorFont = font_.font;
-  filterEditor_->setFont(editorFont);
+  fillingFilterEditor_ = true;
+  filterEditor_->setFont(font_.font);
   QPalette pal = filterEditor_->palette();
   pal.setColor(QPalette::Text, Qt::blue);
   pal.setColor(QPalette::Base, BrightenColor(FixedColor(), 8));
   filterEditor_->setPalette(pal);
-  filterEditor_->lineEdit()->setPalette(pal);
-  if (f->ShowsDropDownButton()) {
-    filterEditor_->setStyleSheet(QString());
-    for (const QString& value : f->ValueList()) filterEditor_->addItem(value, 0);
-    filterEditor_->addItem(QStringLiteral("(Empty)"), int(kEmpty));
-    filterEditor_->addItem(QStringLiteral("(Not empty)"), int(kNotEmpty));
-    filterEditor_->addItem(QStringLiteral("(All)"), int(kAll));
-    filterEditor_->addItem(QStringLiteral("(Clear filter)"), int(kClearFilter));
-    if ((optionsGx_ & dghAutoSortMarking) && column->Title()->TitleButton()) {
-      filterEditor_->insertSeparator(filterEditor_->count());
-      filterEditor_->addItem(QStringLiteral("(Order by ascending)"), int(kAscending));
-      filterEditor_->addItem(QStringLiteral("(Order by descending)"), int(kDescending));
+  QStringList texts;
+  QList<int> tags;
+  const bool list = f->ShowsDropDownButton();
+  if (list) {
+    for (const QString& value : f->ValueList()) {
+      texts << value;
+      tags << 0;
     }
-    filterEditor_->setMaxVisibleItems(f->ListDropRows > 0 ? f->ListDropRows : 17);
-    filterEditor_->view()->setMinimumWidth(f->ListDropWidth > 0 ? f->ListDropWidth : 100);
-  } else {
-    // No list: a plain text box.
-    filterEditor_->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    texts << QStringLiteral("(Empty)") << QStringLiteral("(Not empty)") << QStringLiteral("(All)")
+          << QStringLiteral("(Clear filter)");
+    tags << int(kEmpty) << int(kNotEmpty) << int(kAll) << int(kClearFilter);
+    if ((optionsGx_ & dghAutoSortMarking) && column->Title()->TitleButton()) {
+      texts << QStringLiteral("(Order by ascending)") << QStringLiteral("(Order by descending)");
+      tags << int(kAscending) << int(kDescending);
+    }
+    filterEditor_->DropDownBox.Rows = f->ListDropRows > 0 ? f->ListDropRows : 17;
+    filterEditor_->DropDownBox.Width = f->ListDropWidth > 0 ? f->ListDropWidth : 100;
+    filterEditor_->DropDownBox.Sizable = true;
   }
-  filterEditor_->setEditText(f->ExpressionText());
-  filterEditor_->blockSignals(false);
+  // No list: a plain text box.
+  filterEditor_->ShowListButton(list);
+  filterEditor_->SetFilterItems(texts, tags);
+  filterEditor_->SetText(f->ExpressionText());
+  fillingFilterEditor_ = false;
 }
 
 void TCustomDBGridGx::PlaceFilterEditor(bool first) {
@@ -174,7 +175,7 @@ void TCustomDBGridGx::PlaceFilterEditor(bool first) {
     filterEditor_->setGeometry(r);
     filterEditor_->show();
     filterEditor_->setFocus(Qt::OtherFocusReason);
-    filterEditor_->lineEdit()->selectAll();
+    filterEditor_->selectAll();
     return;
   }
   filterEditor_->setGeometry(r);
@@ -183,7 +184,7 @@ void TCustomDBGridGx::PlaceFilterEditor(bool first) {
 
 void TCustomDBGridGx::HideFilterEditor() {
   if (!filterEditor_ || !filterEditor_->isVisible()) return;
-  const bool hadFocus = filterEditor_->hasFocus() || filterEditor_->lineEdit()->hasFocus();
+  const bool hadFocus = filterEditor_->hasFocus();
   filterEditor_->hide();
   if (hadFocus && isVisible()) setFocus(Qt::OtherFocusReason);
 }
@@ -191,7 +192,7 @@ void TCustomDBGridGx::HideFilterEditor() {
 void TCustomDBGridGx::StoreFilterText(int dataCol) {
   if (!filterEditor_ || dataCol < 0 || dataCol >= columns_->Count()) return;
   TSTColumnFilterGx* f = columns_->ColumnAt(dataCol)->STFilter();
-  const QString text = filterEditor_->currentText();
+  const QString text = filterEditor_->Text();
   if (text != f->ExpressionText()) f->SetExpressionText(text);
 }
 
@@ -254,16 +255,19 @@ void TCustomDBGridGx::ChooseFilterItem(int index) {
   if (!filterEditor_ || index < 0 || filterColumn_ < 0) return;
   TColumnGx* column = columns_->ColumnAt(filterColumn_);
   TSTColumnFilterGx* f = column->STFilter();
-  f->ListDropRows = filterEditor_->maxVisibleItems();
-  f->ListDropWidth = filterEditor_->view()->width();
-  const int tag = filterEditor_->itemData(index).toInt();
+  // A list the user sized with its grip opens at that size next time.
+  if (const TPopupListboxGx* list = filterEditor_->List(); list && list->GripResized) {
+    f->ListDropRows = list->RowCount();
+    f->ListDropWidth = list->width();
+  }
+  const int tag = filterEditor_->TagOf(index);
   const bool closeUpApplies = style_ && style_->FilterCloseUpApplies;
   switch (tag) {
-    case kEmpty: filterEditor_->setEditText(QStringLiteral("=Null")); break;
-    case kNotEmpty: filterEditor_->setEditText(QStringLiteral("<>Null")); break;
-    case kAll: filterEditor_->setEditText(QString()); break;
+    case kEmpty: filterEditor_->SetText(QStringLiteral("=Null")); break;
+    case kNotEmpty: filterEditor_->SetText(QStringLiteral("<>Null")); break;
+    case kAll: filterEditor_->SetText(QString()); break;
     case kClearFilter:
-      filterEditor_->setEditText(QString());
+      filterEditor_->SetText(QString());
       for (const auto& c : columns_->Items()) c->STFilter()->ClearFilter();
       ApplyFilterFromEditor();
       return;
@@ -303,8 +307,8 @@ int TCustomDBGridGx::EndFilterColumn(bool last) const {
 
 bool TCustomDBGridGx::FilterEditorKey(QKeyEvent* e) {
   if (!filterEditing_ || filterColumn_ < 0) return false;
-  if (filterEditor_->view()->isVisible()) return false;
-  QLineEdit* edit = filterEditor_->lineEdit();
+  if (filterEditor_->DroppedDown()) return false;
+  QLineEdit* edit = filterEditor_;
   const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   const bool ctrl = mods & Qt::ControlModifier;
   const bool allSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();

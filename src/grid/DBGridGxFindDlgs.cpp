@@ -46,34 +46,43 @@ TDBGridGxFindDlg::TDBGridGxFindDlg() {
     l->SetBounds(left, top + 3, 76, 16);
     return l;
   };
-  auto combo = [this](const char* name, int left, int top, int width, TComboBoxStyle style) {
-    auto* c = new TComboBox(Client());
+  auto combo = [this](const char* name, int left, int top, int width, int rows, bool sizable) {
+    auto* c = new TDBComboBoxGx(Client());
     c->SetName(QString::fromLatin1(name));
-    c->SetStyle(style);
     c->SetBounds(left, top, width, 21);
-    c->SetDropDownCount(17);
+    c->DropDownBox.Rows = rows;
+    c->DropDownBox.Sizable = sizable;
+    return c;
+  };
+  // A fixed choice: key-based, so only the items' texts can stand in the box.
+  auto choice = [](TDBComboBoxGx* c, const QStringList& items, int index) {
+    c->SetItems(items);
+    c->SetKeyItems(items);
+    c->SetItemIndex(index);
+  };
+  auto check = [this](const char* name, const char* caption, int left, bool checked) {
+    auto* c = new TDBCheckBoxGx(Client(), QString::fromLatin1(caption));
+    c->SetName(QString::fromLatin1(name));
+    c->SetBounds(left, 105, 144, 17);
+    c->SetValueChecked(QStringLiteral("True"));
+    c->SetValueUnchecked(QStringLiteral("False"));
+    c->SetChecked(checked);
     return c;
   };
   Label1 = label("Label1", "Fi&nd What:", 10, 12);
-  cbText = combo("cbText", 88, 9, 316, csDropDown);
+  cbText = combo("cbText", 88, 9, 316, 17, true);
   Label2 = label("Label2", "Find &in:", 10, 35);
-  cbFindIn = combo("cbFindIn", 88, 32, 192, csDropDownList);
+  cbFindIn = combo("cbFindIn", 88, 32, 192, 17, true);
   cbMatchType = label("cbMatchType", "Matc&h:", 10, 58);
-  cbMatchinType = combo("cbMatchinType", 88, 55, 144, csDropDownList);
-  cbMatchinType->SetItems({QStringLiteral("From any part of field"), QStringLiteral("Whole field"),
-                           QStringLiteral("From beging of field")});
-  cbMatchinType->SetItemIndex(0);
+  cbMatchinType = combo("cbMatchinType", 88, 55, 144, 7, false);
+  choice(cbMatchinType,
+         {QStringLiteral("From any part of field"), QStringLiteral("Whole field"), QStringLiteral("From beging of field")},
+         0);
   Label3 = label("Label3", "Sea&rch:", 10, 82);
-  cbFindDirection = combo("cbFindDirection", 88, 79, 144, csDropDownList);
-  cbFindDirection->SetItems({QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("All")});
-  cbFindDirection->SetItemIndex(2);
-  cbCharCase = new TCheckBox(Client(), QStringLiteral("Match Case"));
-  cbCharCase->SetName(QStringLiteral("cbCharCase"));
-  cbCharCase->SetBounds(88, 105, 144, 17);
-  cbUseFormat = new TCheckBox(Client(), QStringLiteral("Match Format"));
-  cbUseFormat->SetName(QStringLiteral("cbUseFormat"));
-  cbUseFormat->SetBounds(260, 105, 144, 17);
-  cbUseFormat->SetChecked(true);
+  cbFindDirection = combo("cbFindDirection", 88, 79, 144, 7, false);
+  choice(cbFindDirection, {QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("All")}, 2);
+  cbCharCase = check("cbCharCase", "Match &Case", 88, false);
+  cbUseFormat = check("cbUseFormat", "Match F&ormat", 260, true);
   bFind = new TButton(Client(), QStringLiteral("Find next"));
   bFind->SetName(QStringLiteral("bFind"));
   bFind->SetBounds(413, 9, 82, 25);
@@ -120,9 +129,9 @@ int TDBGridGxFindDlg::StartColumnItem() const {
   // column that has some.
   auto searchable = [](const TColumnGx* c) { return c && c->BoundField() && c->CellKind() != cckCheckBox; };
   const TColumnGx* focused = grid_->CurrentColumn();
-  if (searchable(focused)) return cbFindIn->findText(focused->Title()->Caption());
-  for (int i = 0; i < cbFindIn->count() - 1; ++i) {
-    if (searchable(static_cast<const TColumnGx*>(cbFindIn->itemData(i).value<void*>()))) return i;
+  if (searchable(focused)) return static_cast<int>(cbFindIn->Items().indexOf(focused->Title()->Caption()));
+  for (int i = 0; i < static_cast<int>(findInColumns_.size()); ++i) {
+    if (searchable(findInColumns_[static_cast<std::size_t>(i)])) return i;
   }
   return -1;
 }
@@ -157,24 +166,37 @@ void TDBGridGxFindDlg::PlaceBesideGrid() {
 
 void TDBGridGxFindDlg::FillFindInList() {
   filling_ = true;
-  cbFindIn->ClearItems();
-  for (TColumnGx* c : grid_->VisibleColumns()) cbFindIn->addItem(c->Title()->Caption(), QVariant::fromValue<void*>(c));
-  cbFindIn->addItem(QStringLiteral("<All>"), QVariant::fromValue<void*>(nullptr));
+  QStringList captions;
+  findInColumns_.clear();
+  for (TColumnGx* c : grid_->VisibleColumns()) {
+    captions << c->Title()->Caption();
+    findInColumns_.push_back(c);
+  }
+  captions << QStringLiteral("<All>");
+  cbFindIn->SetItemIndex(-1);
+  cbFindIn->SetItems(captions);
+  cbFindIn->SetKeyItems(captions);
   filling_ = false;
+}
+
+TColumnGx* TDBGridGxFindDlg::FindInColumn(int item) const {
+  return item >= 0 && item < static_cast<int>(findInColumns_.size()) ? findInColumns_[static_cast<std::size_t>(item)]
+                                                                      : nullptr;
 }
 
 void TDBGridGxFindDlg::BuildFindColumns() {
   findColumns_.clear();
+  const int all = static_cast<int>(cbFindIn->Items().size()) - 1;
   if (cbFindIn->ItemIndex() < 0) {
     filling_ = true;
-    cbFindIn->SetItemIndex(cbFindIn->count() - 1);
+    cbFindIn->SetItemIndex(all);
     filling_ = false;
   }
   const int chosen = cbFindIn->ItemIndex();
-  if (chosen == cbFindIn->count() - 1) {
-    for (int i = 0; i < chosen; ++i) findColumns_.push_back(static_cast<TColumnGx*>(cbFindIn->itemData(i).value<void*>()));
-  } else if (chosen >= 0) {
-    findColumns_.push_back(static_cast<TColumnGx*>(cbFindIn->itemData(chosen).value<void*>()));
+  if (chosen == all) {
+    for (int i = 0; i < chosen; ++i) findColumns_.push_back(FindInColumn(i));
+  } else if (TColumnGx* column = FindInColumn(chosen)) {
+    findColumns_.push_back(column);
   }
   cbTextChange();
 }
@@ -225,7 +247,7 @@ void TDBGridGxFindDlg::bFindClick() {
   bool forward = cbFindDirection->ItemIndex() != 0;
   if (QApplication::keyboardModifiers() & Qt::ControlModifier) forward = !forward;
   const QString text = cbText->Text();
-  if (!text.isEmpty() && cbText->findText(text) < 0) cbText->AddItem(text);
+  if (!text.isEmpty() && !cbText->Items().contains(text)) cbText->SetItems(cbText->Items() << text);
   bool found = false;
   DataSet* ds = grid_ ? grid_->DataLink()->GetDataSet() : nullptr;
   if (grid_ && grid_->DataLink()->Active() && ds && !findColumns_.empty() && !ds->IsEmpty()) {
@@ -268,6 +290,9 @@ void TDBGridGxFindDlg::bFindClick() {
 }
 
 void TDBGridGxFindDlg::FormKeyDown(int& key, TShiftState) {
+  // An open list takes its own Enter and Esc.
+  const auto* edit = dynamic_cast<const TCustomDBEditGx*>(QApplication::focusWidget());
+  if ((key == VK_ESCAPE || key == VK_RETURN) && edit && edit->DroppedDown()) return;
   if (key == VK_ESCAPE && !modal_) {
     Close();
     key = 0;
@@ -275,6 +300,7 @@ void TDBGridGxFindDlg::FormKeyDown(int& key, TShiftState) {
     bFindClick();
     key = 0;
   }
+  cbText->setModified(false);
 }
 
 }  // namespace grid

@@ -1,6 +1,9 @@
 #pragma once
 // The grid's find dialog: searches the records of a grid for a text, cell by cell, in one
-// column or in all visible columns, and moves the grid to the next matching cell.
+// column or in all visible columns, and moves the grid to the next matching cell. Its combo
+// boxes and check boxes are the data-aware ones, used unbound.
+#include "grid/DBCheckBoxGx.h"
+#include "grid/DBComboBoxGx.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
@@ -15,15 +18,15 @@ class TDBGridGxFindDlg : public platform::ui::TForm {
   TDBGridGxFindDlg();
 
   platform::ui::TLabel* Label1;
-  platform::ui::TComboBox* cbText;
+  TDBComboBoxGx* cbText;
   platform::ui::TLabel* Label2;
-  platform::ui::TComboBox* cbFindIn;
+  TDBComboBoxGx* cbFindIn;
   platform::ui::TLabel* cbMatchType;
-  platform::ui::TComboBox* cbMatchinType;
+  TDBComboBoxGx* cbMatchinType;
   platform::ui::TLabel* Label3;
-  platform::ui::TComboBox* cbFindDirection;
-  platform::ui::TCheckBox* cbCharCase;
-  platform::ui::TCheckBox* cbUseFormat;
+  TDBComboBoxGx* cbFindDirection;
+  TDBCheckBoxGx* cbCharCase;
+  TDBCheckBoxGx* cbUseFormat;
   platform::ui::TButton* bFind;
   platform::ui::TButton* bCancel;
 
@@ -46,10 +49,14 @@ class TDBGridGxFindDlg : public platform::ui::TForm {
   void PlaceBesideGrid();
   // Steps to the next searched cell; false at the end of the data set.
   bool StepCell(bool forward);
+  // The column of cbFindIn's item (null for "<All>" and out of range).
+  TColumnGx* FindInColumn(int item) const;
 
   TCustomDBGridGx* grid_ = nullptr;
   bool firstTry_ = true;
   std::vector<TColumnGx*> findColumns_;
+  // The columns of cbFindIn's items, at the same positions.
+  std::vector<TColumnGx*> findInColumns_;
   int currentIndex_ = -1;
   bool modal_ = true;
   bool filling_ = false;

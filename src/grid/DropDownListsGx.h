@@ -84,6 +84,14 @@ class TSizeGripGx : public QWidget {
 // Raised when a drop-down closes, taking its value when Accept.
 using TCloseUpEventGx = std::function<void(QObject* Sender, bool Accept)>;
 
+// Implemented by every editor that owns drop-downs: close the open one, taking its value when
+// accepted.
+class IDropDownHostGx {
+ public:
+  virtual ~IDropDownHostGx() = default;
+  virtual void CloseUp(bool accept) = 0;
+};
+
 // The image index an item of a drop-down list shows (Sender: the list's owner).
 using TListGetImageIndexEventGx = std::function<void(QObject* Sender, int ItemIndex, int& ImageIndex)>;
 

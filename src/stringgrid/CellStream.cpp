@@ -10,7 +10,8 @@ namespace stringgrid::cellstream {
 namespace {
 enum : char {
   vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6,
-  vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11, vaLString = 12, vaInt64 = 19
+  vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11, vaLString = 12, vaWString = 18, vaInt64 = 19,
+  vaUTF8String = 20
 };
 }  // namespace
 
@@ -107,6 +108,23 @@ void Writer::List(const char* name, const QStringList& values) {
   out_.append(vaNull);
 }
 
+void Writer::WideList(const char* name, const QStringList& values) {
+  Name(name);
+  out_.append(vaList);
+  for (const QString& v : values) {
+    out_.append(vaWString);
+    char b[4];
+    qToLittleEndian<qint32>(static_cast<qint32>(v.size()), b);
+    out_.append(b, 4);
+    for (const QChar c : v) {
+      char u[2];
+      qToLittleEndian<quint16>(c.unicode(), u);
+      out_.append(u, 2);
+    }
+  }
+  out_.append(vaNull);
+}
+
 void Writer::Set(const char* name, const QStringList& elements) {
   Name(name);
   out_.append(vaSet);
@@ -154,6 +172,19 @@ class Reader {
       }
       case vaString: return QString::fromUtf8(ShortString());
       case vaLString: {
+        const qint32 n = Int32();
+        if (n < 0) throw std::runtime_error("bad string length");
+        return QString::fromUtf8(Bytes(n));
+      }
+      case vaWString: {
+        const qint32 n = Int32();
+        if (n < 0 || n > Left() / 2) throw std::runtime_error("bad string length");
+        const QByteArray raw = Bytes(2 * qsizetype(n));
+        QString s(n, Qt::Uninitialized);
+        for (qint32 i = 0; i < n; ++i) s[i] = QChar(qFromLittleEndian<quint16>(raw.constData() + 2 * i));
+        return s;
+      }
+      case vaUTF8String: {
         const qint32 n = Int32();
         if (n < 0) throw std::runtime_error("bad string length");
         return QString::fromUtf8(Bytes(n));

@@ -20,6 +20,8 @@ class Writer {
   void Extended(const char* name, double value);
   void Binary(const char* name, const QByteArray& value);
   void List(const char* name, const QStringList& values);
+  // A list of wide-string values (two bytes per UTF-16 unit).
+  void WideList(const char* name, const QStringList& values);
   void Set(const char* name, const QStringList& elements);
   void End();
   const QByteArray& Bytes() const { return out_; }

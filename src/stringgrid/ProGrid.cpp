@@ -110,6 +110,49 @@ void TProStringGrid::SetFixedRowAlways(bool on) {
   viewport()->update();
 }
 
+void TProStringGrid::SetRowCount(int count) { ApplyRowCount(count, true); }
+
+void TProStringGrid::ApplyRowCount(int count, bool keepFooterLast) {
+  const bool headerOnly = RowCount() == TBaseGrid::FixedRows();
+  const int old = RowCount();
+  // The floating footer's row (its texts and calculations) stays the last row.
+  const bool moveFooter = keepFooterLast && FooterRowShown() && std::max(count, 0) != old && old > FixedRows();
+  RowCells footer;
+  if (moveFooter) {
+    footer.resize(Rows()[static_cast<size_t>(old - 1)].size());
+    std::swap(footer, Rows()[static_cast<size_t>(old - 1)]);
+  }
+  TBaseGrid::SetRowCount(count);
+  if (moveFooter && RowCount() > FixedRows()) {
+    RowCells& last = Rows()[static_cast<size_t>(RowCount() - 1)];
+    footer.resize(last.size());
+    std::swap(footer, last);
+    RenumberRow(RowCount() - 1);
+    RecalcFooter();
+  }
+  if (fixedRowAlways_ && askedFixedRows_ < RowCount() && TBaseGrid::FixedRows() != askedFixedRows_)
+    TBaseGrid::SetFixedRows(askedFixedRows_);
+  // A grid that held only its header gets its selection back once it has rows again.
+  if (headerOnly && fixedRowAlways_ && SelectionHidden() && RowCount() > TBaseGrid::FixedRows()) RestoreSelection();
+}
+
+void TProStringGrid::SetColCount(int count) {
+  TBaseGrid::SetColCount(count);
+  if (fixedColAlways_ && askedFixedCols_ < ColCount() && TBaseGrid::FixedCols() != askedFixedCols_)
+    TBaseGrid::SetFixedCols(askedFixedCols_);
+}
+
+void TProStringGrid::SetFixedRows(int count) {
+  askedFixedRows_ = count;
+  if (fixedRowAlways_ && count >= RowCount()) count = std::max(0, RowCount() - 1);
+  TBaseGrid::SetFixedRows(count);
+}
+
+void TProStringGrid::SetFixedCols(int count) {
+  askedFixedCols_ = count;
+  TBaseGrid::SetFixedCols(count);
+}
+
 void TProStringGrid::SetFixedColAlways(bool on) {
   fixedColAlways_ = on;
   viewport()->update();
@@ -189,7 +232,9 @@ double TProStringGrid::ReadCellFloat(int col, int row) const {
 }
 
 void TProStringGrid::WriteCellDate(int col, int row, const QDate& value) {
-  WriteCellText(col, row, value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+  // Day 0 of the date count (1899-12-30) and earlier are written only with EmptyDateShown.
+  const bool write = value.isValid() && (value > QDate(1899, 12, 30) || EmptyDateShown);
+  WriteCellText(col, row, write ? value.toString(QStringLiteral("yyyy-MM-dd")) : QString());
 }
 
 QDate TProStringGrid::ReadCellDate(int col, int row) const {

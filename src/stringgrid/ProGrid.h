@@ -244,6 +244,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool FixedRowAlways() const { return fixedRowAlways_; }
   void SetFixedColAlways(bool on);
   bool FixedColAlways() const { return fixedColAlways_; }
+  // The dimension setters keep the fixed rows and columns last asked for: with FixedRowAlways
+  // (FixedColAlways) a grid that shrinks to its header keeps one, and growing again brings back
+  // the count given before.
+  void SetRowCount(int count);
+  void SetColCount(int count);
+  void SetFixedRows(int count);
+  void SetFixedCols(int count);
+  int FixedRows() const { return TBaseGrid::FixedRows() == 0 && fixedRowAlways_ ? 1 : TBaseGrid::FixedRows(); }
+  int FixedCols() const { return TBaseGrid::FixedCols() == 0 && fixedColAlways_ ? 1 : TBaseGrid::FixedCols(); }
   TColor FixedColor() const { return fixedColor_; }
   void SetFixedColor(TColor c);
   QFont FixedFont;
@@ -275,6 +284,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void WriteCellFloat(int col, int row, double value);
   double ReadCellFloat(int col, int row) const;
   void WriteCellDate(int col, int row, const QDate& value);
+  // Whether WriteCellDate writes the date of day 0 (1899-12-30) rather than an empty text.
+  bool EmptyDateShown = true;
   QDate ReadCellDate(int col, int row) const;
   QString FormatFloat(double value) const;
 
@@ -286,6 +297,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowFontColor(int row, TColor color);
   void SetCellFontColor(int col, int row, TColor color);
   void SetCellAlignment(int col, int row, int hAlign, TVAlignment vAlign = vtaTop);
+  // Where cell text sits vertically when its cell asks for nothing else.
+  TVAlignment VAlignment() const { return vAlignment_; }
+  void SetVAlignment(TVAlignment v);
 
   // ---- cell graphics ----
   TCellType GetCellType(int col, int row) const;
@@ -1423,6 +1437,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::vector<int> columnOrder_;
   bool fixedRowAlways_ = false;
   bool fixedColAlways_ = false;
+  int askedFixedRows_ = 1, askedFixedCols_ = 1;
+  // The row count setter; with `keepFooterLast` a floating footer row moves to the new last row.
+  void ApplyRowCount(int count, bool keepFooterLast);
+  bool FooterRowShown() const { return FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow; }
   TColor fixedColor_ = clBtnFace;
   TGridLook look_ = glXP;
   bool stretching_ = false;
@@ -1566,6 +1584,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QRect hiddenSelection_;
   std::vector<int> notedWidths_;
   int notedGridWidth_ = 0;
+  std::vector<int> scaledWidths_;  // the widths the last scaling set
   bool DisjunctSelectedCell(int col, int row) const;
   void InsertRowMarks(int row, int count);
   void RemoveRowMarks(int row, int count);
@@ -1619,6 +1638,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString lookupText_;
   bool blinkOn_ = false;
   int blinkRepaints_ = 0;
+  TVAlignment vAlignment_ = vtaTop;
   int panTimer_ = 0;
   QPoint panOrigin_;
   bool integralHeight_ = false;

@@ -59,6 +59,7 @@ static QRect PlaceGraphic(const QRect& cell, int w, int h, TCellHAlign hAlign, T
 void TProStringGrid::GetCellFormat(int col, int row, CellFormat& f) const {
   TBaseGrid::GetCellFormat(col, row, f);
   if (col < FixedCols() || row < FixedRows()) f.font = FixedFont;
+  f.vAlign = vAlignment_;
   GetWordWrap(col, row, f.wordWrap);
 }
 
@@ -89,7 +90,7 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     f.colorTo = p->BrushColorTo;
     f.gradient = p->GradientDirection;
     f.hAlign = p->Alignment;
-    f.vAlign = p->VAlignment;
+    if (p->VAlignment != vtaTop) f.vAlign = p->VAlignment;
   }
   if (zoom_ != 0) f.font.setPointSize(std::max(1, f.font.pointSize() + zoom_));
   if (state & grid::gdSelected) f.gradient = GradientVertical;
@@ -201,6 +202,11 @@ void TProStringGrid::GetCellAlignment(int col, int row, int& hAlign) const {
   // Row check boxes of the hotmail-style selection sit centred in the first column.
   if (col == 0 && MouseActions.HotmailRowSelect) hAlign = grid::taCenter;
   if (OnGetAlignment) OnGetAlignment(const_cast<TProStringGrid*>(this), col, row, hAlign);
+}
+
+void TProStringGrid::SetVAlignment(TVAlignment v) {
+  vAlignment_ = v;
+  if (RedrawLock() == 0) viewport()->update();
 }
 
 std::pair<int, TVAlignment> TProStringGrid::ResolveCellAlignment(int col, int row) const {

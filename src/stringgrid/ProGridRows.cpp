@@ -15,7 +15,7 @@ std::vector<int> TProStringGrid::AllRowHeights() const {
 void TProStringGrid::SetRowsAndHeights(std::vector<RowCells> rows, const std::vector<int>& heights) {
   const int count = static_cast<int>(rows.size());
   Rows() = std::move(rows);
-  SetRowCount(count);
+  ApplyRowCount(count, false);
   Rows().resize(static_cast<size_t>(count));
   for (int r = 0; r < count; ++r) {
     Rows()[static_cast<size_t>(r)].resize(static_cast<size_t>(ColCount()));
@@ -173,6 +173,8 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (count < 1) return;
   unsortedOrder_.Clear();
   row = std::clamp(row, 0, RowCount());
+  // Rows added at the end go before the floating footer's row.
+  if (FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows()) --row;
   // Hidden rows at or after the insertion point keep their own data: their real index moves.
   const int real = RealRowIndex(row);
   for (TGridItem& item : hiddenRows_) {
@@ -297,8 +299,8 @@ void TProStringGrid::ClearCols(int col, int count) {
 void TProStringGrid::ClearAll() { ClearRect(0, 0, ColCount() - 1, RowCount() - 1); }
 
 void TProStringGrid::AddRow() {
-  InsertRows(RowCount(), 1);
-  ClearRows(RowCount() - 1, 1);
+  InsertRows(RowCount(), 1);  // before the floating footer's row when it shows
+  ClearRows(FooterRowShown() && RowCount() - 2 >= FixedRows() ? RowCount() - 2 : RowCount() - 1, 1);
 }
 
 // Exchanging two rows moves their place in the unsorted order, their marks and the tracked

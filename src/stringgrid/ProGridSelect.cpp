@@ -503,7 +503,8 @@ QWidget* TProStringGrid::CellControl(int col, int row) const {
 int TProStringGrid::FindRowByPrefix(const QString& text) const {
   if (RowCount() < 2) return -1;
   int key = FixedCols();
-  if (SortSettings.Show) key = SortSettings.Column;
+  if (SortSettings.Show && SortSettings.IndexShow) key = SortIndexes.Count() > 0 ? SortIndexes.SortColumn(0) : FixedCols();
+  else if (SortSettings.Show) key = SortSettings.Column;
   if (key < 0 || key >= ColCount()) return -1;
   const QString want = text.toUpper();
   for (int r = FixedRows(); r < RowCount(); ++r) {

@@ -148,9 +148,21 @@ void TProStringGrid::resizeEvent(QResizeEvent* event) {
     if (h != height()) resize(width(), h);
   }
   // Columns scale with the grid's width.
+  // Columns scale with the grid's width, always from the widths noted at one width, so that
+  // rounding does not add up over many resizes; widths changed since are noted afresh.
   if (ColumnSize.SynchWithGrid && oldWidth > 0 && event->size().width() != oldWidth) {
-    const double f = static_cast<double>(event->size().width()) / oldWidth;
-    for (int c = 0; c < ColCount(); ++c) SetColWidths(c, std::max(1, static_cast<int>(std::lround(ColWidths(c) * f))));
+    std::vector<int> current;
+    for (int c = 0; c < ColCount(); ++c) current.push_back(ColWidths(c));
+    if (notedWidths_.size() != current.size() || current != scaledWidths_ || notedGridWidth_ <= 0) {
+      NoteColumnWidths();
+      notedGridWidth_ = oldWidth;
+    }
+    const double f = static_cast<double>(event->size().width()) / notedGridWidth_;
+    scaledWidths_.clear();
+    for (int c = 0; c < ColCount(); ++c) {
+      SetColWidths(c, std::max(1, static_cast<int>(std::lround(notedWidths_[static_cast<size_t>(c)] * f))));
+      scaledWidths_.push_back(ColWidths(c));
+    }
   }
   LayoutPanels();
   UpdateScrollBarVisibility(false);
@@ -162,7 +174,7 @@ bool TProStringGrid::AutoSize() const { return autoSize_; }
 
 void TProStringGrid::SetAutoSize(bool on) {
   autoSize_ = on;
-  if (on) AutoSizeColumns(false, 0);
+  if (on) AutoSizeColumns(false, 10);
 }
 
 void TProStringGrid::SetScrollBars(TScrollStyle bars) {

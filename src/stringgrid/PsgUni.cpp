@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "stringgrid/CellStream.h"
+
 namespace stringgrid {
 
 void TWideStrings::Put(int index, const QString& s) {
@@ -150,5 +152,17 @@ void TWideStrings::SetLocale(LCID locale) { locale_ = locale; }
 TAnsiStringsForWideStrings& TWideStrings::AnsiStrings() { return ansi_; }
 void TWideStrings::AssignTo(TWideStrings& dest) const { dest.Assign(*this); }
 void TWideStrings::AssignTo(QStringList& dest) const { dest = ToStringList(); }
+
+void TWideStrings::DefineProperties(cellstream::Writer& w, const TWideStrings* ancestor) const {
+  const bool store = ancestor ? !Equals(*ancestor) : Count() > 0;
+  if (store) w.WideList("WideStrings", ToStringList());
+}
+
+void TWideStrings::ReadWideStrings(const QStringList& values) {
+  BeginUpdate();
+  Clear();
+  for (const QString& v : values) Add(v);
+  EndUpdate();
+}
 
 }  // namespace stringgrid

@@ -8,6 +8,9 @@
 
 namespace stringgrid {
 
+namespace cellstream {
+class Writer;
+}
 class TWideStrings;
 
 // Locale numbers as the lists carry them: 0x0804 Chinese (PRC), 0x0404 Chinese (Taiwan), 0x0409
@@ -91,6 +94,11 @@ class TWideStrings {
   // A new zero-terminated copy of the joined text; the caller frees it with StrDisposeW.
   char16_t* GetTextBuffer() const;
   void SetTextBuffer(const char16_t* p);
+  // Streams the items as the carrier property "WideStrings": written when they differ from the
+  // ancestor's list, or, without an ancestor, when there are any.
+  void DefineProperties(cellstream::Writer& w, const TWideStrings* ancestor = nullptr) const;
+  // Takes the items of a read "WideStrings" value (8-bit and wide values alike).
+  void ReadWideStrings(const QStringList& values);
 
  protected:
   virtual void Changed() {}

@@ -54,12 +54,11 @@ TEST_P(BookListMarksTest, TickingBoxesAfterAFindChangesOnlyTheMarks) {
     auto& dialog = static_cast<grid::TDBGridGxFindDlg&>(form);
     EXPECT_EQ(dialog.cbFindIn->Text(), "在馆状态");  // not 序号 or 选中: nothing to find there
     EXPECT_FALSE(dialog.frameGeometry().intersects(rows));
-    dialog.cbFindIn->SetItemIndex(dialog.cbFindIn->findText("书籍名称"));
-    dialog.BuildFindColumns();
+    dialog.cbFindIn->SetItemIndex(static_cast<int>(dialog.cbFindIn->Items().indexOf("书籍名称")));
     dialog.cbText->setFocus();
     for (const QChar c : QStringLiteral("乙")) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(dialog.cbText->lineEdit(), &press);
+      QApplication::sendEvent(dialog.cbText, &press);
     }
     QTest::mouseClick(dialog.bFind, Qt::LeftButton);
     EXPECT_EQ(frmbook->ADOQuery1.FieldByName("书籍编号")->AsString(), "A2");

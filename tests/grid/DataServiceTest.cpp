@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "GridFixture.h"
+#include "grid/InplaceFilterEditGx.h"
 #include "grid/DataServiceGx.h"
 #include "platform/db/DataSet.h"
 #include "support/Script.h"
@@ -52,7 +53,7 @@ struct ServiceGrid {
   void FilterPrice(const char* text) {
     const int col = 2 + grid->IndicatorOffset();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(col, 1).center());
-    QLineEdit* edit = grid->FilterEditor()->lineEdit();
+    QLineEdit* edit = grid->FilterEditor();
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);

@@ -4,12 +4,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
 #include "GridFixture.h"
+#include "grid/InplaceFilterEditGx.h"
 #include "platform/db/DataSet.h"
 #include "support/Script.h"
 
@@ -73,33 +73,46 @@ TEST(FilterRow, ChoosingNotEmptyWritesTheConditionAndEnterApplies) {
   ASSERT_EQ(g.grid->TopDataOffset(), 2);  // titles, then the filter row
   g.grid->ColumnAt(1)->STFilter()->SetListSource(&g.books.source);
   g.ClickFilterCell(1);
-  QComboBox* editor = g.grid->FilterEditor();
+  TInplaceFilterEditGx* editor = g.grid->FilterEditor();
   ASSERT_TRUE(editor && editor->isVisible());
   EXPECT_EQ(g.grid->FilterColumn(), 1);
   EXPECT_TRUE(editor->geometry().intersects(g.grid->CellRect(1 + g.grid->IndicatorOffset(), g.FilterRow())));
-  const int notEmpty = editor->findText("(Not empty)");
+  const int notEmpty = static_cast<int>(editor->Items().indexOf("(Not empty)"));
   ASSERT_EQ(notEmpty, 6);  // after the five authors and "(Empty)"
-  EXPECT_EQ(editor->itemText(0), "作者1");
+  EXPECT_EQ(editor->Items().value(0), "作者1");
   g.Key(Qt::Key_Down, Qt::AltModifier);
-  ASSERT_TRUE(editor->view()->isVisible());
-  for (int i = 0; i < 20 && editor->view()->currentIndex().row() < notEmpty; ++i) {
-    QTest::keyClick(editor->view(), Qt::Key_Down);
-  }
-  QTest::keyClick(editor->view(), Qt::Key_Return);
-  EXPECT_EQ(editor->currentText(), "<>Null");
+  ASSERT_TRUE(editor->List() && editor->List()->isVisible());
+  for (int i = 0; i < 20 && editor->List()->currentRow() < notEmpty; ++i) QTest::keyClick(editor, Qt::Key_Down);
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(editor->List()->isVisible());
+  EXPECT_EQ(editor->Text(), "<>Null");
   TSTColumnFilterGx* f = g.grid->ColumnAt(1)->STFilter();
   EXPECT_EQ(f->ExpressionText(), "<>Null");
   EXPECT_EQ(f->Condition().Operator1, foNotNullGx);
   EXPECT_EQ(g.applied, 0);
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.applied, 1);
+  // By mouse: the cell's button drops the list and a click on a row takes its value.
+  TEditButtonControlGx* button = editor->ButtonControl(0);
+  ASSERT_TRUE(button && button->isVisible());
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  ASSERT_TRUE(editor->List()->isVisible());
+  QListWidgetItem* second = editor->List()->item(1);
+  QTest::mouseClick(editor->List()->viewport(), Qt::LeftButton, {}, editor->List()->visualItemRect(second).center());
+  EXPECT_FALSE(editor->List()->isVisible());
+  EXPECT_EQ(editor->Text(), "作者2");
+  EXPECT_EQ(f->ExpressionText(), "作者2");
+  // A column without a list shows no button.
+  g.ClickFilterCell(2);
+  EXPECT_EQ(g.grid->FilterColumn(), 2);
+  EXPECT_FALSE(editor->ButtonControl(0)->isVisible());
 }
 
 TEST(FilterRow, ARefusedTextShowsTheParsersMessageAndIsNeverApplied) {
   FilterGrid g;
   test_support::Script script;
   g.ClickFilterCell(2);
-  QTest::keyClicks(g.grid->FilterEditor()->lineEdit(), "> Null");
+  QTest::keyClicks(g.grid->FilterEditor(), "> Null");
   script.Expect(platform::ui::RequestKind::Message, QStringLiteral("Unexpected expression before Null: > Null"),
                 platform::ui::Answer::Button(platform::ui::idOK));
   g.Key(Qt::Key_Return);
@@ -150,9 +163,9 @@ TEST(FilterRow, ALookupColumnFiltersByTheKeyOfTheTypedName) {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
   for (const QChar c : QStringLiteral("中华书局")) {  // as an input method hands the characters over
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(grid->FilterEditor()->lineEdit(), &press);
+    QApplication::sendEvent(grid->FilterEditor(), &press);
   }
-  QTest::keyClick(grid->FilterEditor()->lineEdit(), Qt::Key_Return);
+  QTest::keyClick(grid->FilterEditor(), Qt::Key_Return);
   EXPECT_EQ(applied, 1);
   EXPECT_EQ(publisher->Condition().Operator1, foInGx);
   EXPECT_EQ(publisher->FirstOperand().toInt(), 9);
@@ -189,7 +202,7 @@ TEST(FilterRow, TabWalksTheFilterCellsAndWrapsDownLeavesTheRow) {
   FilterGrid g;
   g.grid->ColumnAt(2)->STFilter()->SetVisible(false);  // 价格 has no filter cell
   g.ClickFilterCell(0);
-  QTest::keyClicks(g.grid->FilterEditor()->lineEdit(), "x2");
+  QTest::keyClicks(g.grid->FilterEditor(), "x2");
   g.Key(Qt::Key_Tab);
   EXPECT_EQ(g.grid->FilterColumn(), 1);
   EXPECT_EQ(g.grid->ColumnAt(0)->STFilter()->ExpressionText(), "x2");

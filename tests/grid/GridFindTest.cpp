@@ -35,12 +35,26 @@ void CtrlF(TCustomDBGridGx& grid, ScriptedResponder& script, std::function<void(
 
 void Find(TDBGridGxFindDlg& dialog, const QString& text) {
   dialog.cbText->setFocus();
-  dialog.cbText->lineEdit()->selectAll();
+  dialog.cbText->selectAll();
   for (const QChar c : text) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(dialog.cbText->lineEdit(), &press);
+    QApplication::sendEvent(dialog.cbText, &press);
   }
   QTest::mouseClick(dialog.bFind, Qt::LeftButton);
+}
+
+// Drops a combo box's list with Alt+Down and clicks the row with `text`.
+void PickFromList(TDBComboBoxGx* combo, const QString& text) {
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxGx* list = combo->List();
+  ASSERT_TRUE(list && list->isVisible());
+  const int row = static_cast<int>(combo->Items().indexOf(text));
+  ASSERT_GE(row, 0) << text.toStdString();
+  QListWidgetItem* item = list->item(row);
+  list->scrollToItem(item);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+  EXPECT_FALSE(list->isVisible());
 }
 
 TEST_F(FindFixture, FindNextMovesToEachMatchAndAMissKeepsTheRow) {
@@ -50,8 +64,9 @@ TEST_F(FindFixture, FindNextMovesToEachMatchAndAMissKeepsTheRow) {
   test_support::Script script;
   CtrlF(*grid, script, [&](TDBGridGxFindDlg& dialog) {
     EXPECT_EQ(dialog.cbFindIn->Text(), "书名");  // the focused column
-    dialog.cbFindIn->SetItemIndex(dialog.cbFindIn->count() - 1);  // <All>
-    dialog.BuildFindColumns();
+    EXPECT_EQ(dialog.cbFindIn->Items().last(), "<All>");
+    PickFromList(dialog.cbFindIn, "<All>");
+    EXPECT_EQ(dialog.cbFindIn->Text(), "<All>");
     Find(dialog, "书名1");  // "All" starts at the first record
     EXPECT_EQ(books.data.RecNo(), 1);
     QTest::mouseClick(dialog.bFind, Qt::LeftButton);  // the next match, not the same cell
@@ -65,22 +80,44 @@ TEST_F(FindFixture, FindNextMovesToEachMatchAndAMissKeepsTheRow) {
   EXPECT_TRUE(script.Done()) << script.Failures().join("\n").toStdString();
 }
 
-TEST_F(FindFixture, ColumnChoiceMatchKindsAndDirection) {
+TEST_F(FindFixture, ColumnChoiceMatchKindsDirectionAndCase) {
   BookList books(12);
+  books.data.SetRecNo(2);
+  books.data.Edit();
+  books.data.FieldByName("作者")->SetAsString("Zhang");
+  books.data.Post();
   auto grid = MakeGrid(&books.source);
   grid->SetSelectedColumnIndex(1);  // 作者
   books.data.SetRecNo(5);
   test_support::Script script;
   CtrlF(*grid, script, [&](TDBGridGxFindDlg& dialog) {
-    dialog.cbFindDirection->SetItemIndex(1);  // Down: from the current record
+    // Down (from the current record), stepped to with the Up key from All.
+    QTest::keyClick(dialog.cbFindDirection, Qt::Key_Up);
+    EXPECT_EQ(dialog.cbFindDirection->Text(), "Down");
     Find(dialog, "作者1");
     EXPECT_EQ(books.data.RecNo(), 10);
     EXPECT_EQ(grid->SelectedColumnIndex(), 1);
-    dialog.cbMatchinType->SetItemIndex(1);  // whole field
-    dialog.cbFindDirection->SetItemIndex(0);  // Up
-    dialog.cbTextChange();
+    // Only item texts stand in a fixed choice: typed from its start, a letter picks the item
+    // it begins.
+    dialog.cbMatchinType->setFocus();
+    QTest::keyClick(dialog.cbMatchinType, Qt::Key_Home);
+    QTest::keyClicks(dialog.cbMatchinType, "W");
+    EXPECT_EQ(dialog.cbMatchinType->Text(), "Whole field");
+    PickFromList(dialog.cbFindDirection, "Up");
     Find(dialog, "作者3");
     EXPECT_EQ(books.data.RecNo(), 3);
+    // The texts searched are offered again, newest last.
+    EXPECT_EQ(dialog.cbText->Items(), (QStringList{"作者1", "作者3"}));
+    // Match Case, clicked on: the check box toggles and the search heeds it.
+    EXPECT_FALSE(dialog.cbCharCase->Checked());
+    QTest::mouseClick(dialog.cbCharCase, Qt::LeftButton, {}, QPoint(6, dialog.cbCharCase->height() / 2));
+    EXPECT_TRUE(dialog.cbCharCase->Checked());
+    script.Expect(RequestKind::Message, QStringLiteral("String \"zhang\" not found."), Answer::Button(idOK));
+    Find(dialog, "zhang");
+    EXPECT_EQ(books.data.RecNo(), 3);
+    QTest::mouseClick(dialog.cbCharCase, Qt::LeftButton, {}, QPoint(6, dialog.cbCharCase->height() / 2));
+    Find(dialog, "zhang");
+    EXPECT_EQ(books.data.RecNo(), 2);
   });
   EXPECT_TRUE(script.Done()) << script.Failures().join("\n").toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "GridFixture.h"
+#include "grid/InplaceFilterEditGx.h"
 #include "TreeTable.h"
 #include "grid/InplaceEdit.h"
 #include "grid/PopupDataGridGx.h"
@@ -193,8 +194,7 @@ TEST(MemTableView, TheFilterRowOffersTheTablesValues) {
   const QPoint cell = g.CellRect(g.IndicatorOffset(), g.TitleRowCount()).center();
   QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
   ASSERT_TRUE(g.FilterEditing());
-  QStringList offered;
-  for (int i = 0; i < g.FilterEditor()->count(); ++i) offered << g.FilterEditor()->itemText(i);
+  const QStringList offered = g.FilterEditor()->Items();
   EXPECT_EQ(offered.mid(0, 2), QStringList({"史记", "汉书"}));
   EXPECT_TRUE(offered.contains("(Not empty)"));
 }

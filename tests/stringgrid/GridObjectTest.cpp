@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPaintEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 
 #include "exchange/marc/MarcTestRecords.h"
 #include "exchange/marc/UMarc.h"
@@ -151,4 +155,76 @@ TEST(CellGraphics, CheckBoxesToggleAndLog) {
   EXPECT_FALSE(grid.ToggleCheckBox(2, 2, true));
   grid.AddButton(2, 2, 40, 16, "Go", haLeft, vaTop);
   EXPECT_EQ(grid.GetButtonRect(2, 2).size(), QSize(40, 16));
+}
+
+namespace grid_object_test {
+
+// Gathers the regions the grid's view is asked to paint.
+class PaintSpy : public QObject {
+ public:
+  explicit PaintSpy(QWidget* view) { view->installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+}  // namespace grid_object_test
+
+TEST(Repainting, EachRepaintCoversItsCellsOnly) {
+  TProStringGrid grid;
+  grid.resize(500, 300);
+  grid.SetColCount(6);
+  grid.MergeCells(3, 5, 2, 2);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  QTest::qWait(20);
+  grid_object_test::PaintSpy spy(grid.viewport());
+  auto cell = [&](int c, int r) { return grid.UnclippedCellRect(c, r).adjusted(1, 1, -1, -1); };
+  struct Case {
+    const char* what;
+    std::function<void()> repaint;
+    std::vector<QPoint> inside, outside;
+  } cases[] = {
+      {"row", [&] { grid.RepaintRow(2); }, {{0, 2}, {4, 2}}, {{1, 3}, {1, 1}}},
+      {"col", [&] { grid.RepaintCol(2); }, {{2, 1}, {2, 7}}, {{1, 3}, {3, 3}}},
+      {"merged cell", [&] { grid.RepaintCell(4, 6); }, {{3, 5}, {4, 6}}, {{2, 5}, {5, 5}}},
+      {"two cells", [&] { grid.RepaintTwoCells(1, 1, 7, 5); }, {{1, 1}, {5, 7}}, {{3, 3}}},
+      {"range", [&] { grid.RepaintCellRange(QRect(QPoint(1, 2), QPoint(2, 4))); }, {{1, 2}, {2, 4}}, {{3, 3}, {1, 5}}},
+      {"negative range", [&] { grid.RepaintCellRange(QRect(QPoint(-1, 2), QPoint(2, 4))); }, {}, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    QTest::qWait(10);
+    spy.region = QRegion();
+    c.repaint();
+    QTest::qWait(20);
+    for (const QPoint& p : c.inside) EXPECT_TRUE(spy.region.contains(cell(p.x(), p.y()))) << c.what << " " << p.x() << "," << p.y();
+    for (const QPoint& p : c.outside) EXPECT_FALSE(spy.region.intersects(cell(p.x(), p.y()))) << c.what << " " << p.x() << "," << p.y();
+  }
+}
+
+TEST(ColumnSizing, ScalingWithTheGridComesBackToTheSameWidths) {
+  TProStringGrid grid;
+  grid.SetColCount(5);
+  const int widths[] = {37, 61, 83, 29, 71};
+  for (int c = 0; c < 5; ++c) grid.SetColWidths(c, widths[c]);
+  grid.ColumnSize.SynchWithGrid = true;
+  grid.resize(400, 200);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  for (int c = 0; c < 5; ++c) grid.SetColWidths(c, widths[c]);
+  for (int w : {431, 367, 523, 401, 289, 400}) {
+    grid.resize(w, 200);
+    QApplication::processEvents();
+  }
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.ColWidths(c), widths[c]) << c;
+  // A width set in between is the new starting point.
+  grid.SetColWidths(2, 100);
+  grid.resize(800, 200);
+  QApplication::processEvents();
+  EXPECT_NEAR(grid.ColWidths(2), 200, 6);
+  EXPECT_NEAR(grid.ColWidths(0), 74, 3);
 }

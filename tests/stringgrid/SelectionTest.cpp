@@ -263,3 +263,254 @@ TEST(Selection, RemovingRowsKeepsTheCurrentRowOutOfTheFooters) {
   EXPECT_TRUE(g.grid.SelectionHidden());
   EXPECT_NE(g.Pixel(2, 1), kSelection);
 }
+
+namespace selection_test {
+
+// The first and last pixel rows of a cell that hold dark (text) pixels; (-1, -1) without text.
+std::pair<int, int> InkRows(TProStringGrid& grid, int col, int row) {
+  const QImage img = grid.viewport()->grab().toImage();
+  const QRect r = grid.UnclippedCellRect(col, row).adjusted(1, 1, -2, -2);
+  int first = -1, last = -1;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int x = r.left(); x <= r.right(); ++x) {
+      if (img.pixelColor(x, y).lightness() < 100) {
+        if (first < 0) first = y - r.top();
+        last = y - r.top();
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+// Gradients are filled in bands: near an end the colour is within a band of it.
+bool NearColour(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 && std::abs(a.blue() - b.blue()) <= 24;
+}
+
+}  // namespace selection_test
+
+TEST(Selection, GridVAlignmentPlacesTextInTallRows) {
+  Shown g;
+  g.grid.SetRowHeights(2, 70);
+  g.grid.WriteCellText(2, 2, "Mg");
+  g.Click(3, 5);
+  struct Case {
+    TVAlignment v;
+    int minTop, maxTop;
+  } cases[] = {{vtaTop, 0, 10}, {vtaCenter, 20, 35}, {vtaBottom, 40, 67}};
+  for (const Case& c : cases) {
+    g.grid.SetVAlignment(c.v);
+    const auto [top, bottom] = selection_test::InkRows(g.grid, 2, 2);
+    EXPECT_GE(top, c.minTop) << c.v;
+    EXPECT_LE(top, c.maxTop) << c.v;
+    EXPECT_GT(bottom, top) << c.v;
+  }
+  // A cell's own alignment wins over the grid's.
+  g.grid.WriteCellText(3, 2, "Mg");
+  g.grid.SetCellAlignment(3, 2, grid::taLeftJustify, vtaBottom);
+  g.grid.SetVAlignment(vtaTop);
+  EXPECT_GE(selection_test::InkRows(g.grid, 3, 2).first, 40);
+  EXPECT_LE(selection_test::InkRows(g.grid, 2, 2).first, 10);
+}
+
+TEST(Selection, SelectionColoursAndVisibility) {
+  const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0), white(255, 255, 255);
+  struct Case {
+    const char* what;
+    bool show;
+    TColor colorTo, mirror, mirrorTo;
+    QColor top, bottom;
+  } cases[] = {
+      {"plain", true, clNone, clNone, clNone, red, red},
+      {"gradient", true, 0xFF0000, clNone, clNone, red, blue},
+      {"mirror", true, 0x0000FF, 0x00FF00, 0x00FF00, red, green},
+      {"hidden", false, 0xFF0000, clNone, clNone, white, white},
+  };
+  for (const Case& c : cases) {
+    Shown g;
+    g.grid.SetRowHeights(3, 40);
+    g.grid.SelectionColor = 0x0000FF;
+    g.grid.SelectionColorTo = c.colorTo;
+    g.grid.SelectionMirrorColor = c.mirror;
+    g.grid.SelectionMirrorColorTo = c.mirrorTo;
+    g.grid.SetShowSelection(c.show);
+    g.Click(2, 3);
+    const QImage img = g.vp()->grab().toImage();
+    const QRect r = g.grid.UnclippedCellRect(2, 3);
+    EXPECT_TRUE(selection_test::NearColour(img.pixelColor(r.right() - 4, r.top() + 2), c.top)) << c.what;
+    EXPECT_TRUE(selection_test::NearColour(img.pixelColor(r.right() - 4, r.bottom() - 2), c.bottom)) << c.what;
+  }
+  // The selected text takes the selection text colour.
+  Shown g;
+  g.grid.SelectionTextColor = 0x0000FF;
+  g.grid.WriteCellText(2, 3, "MMMM");
+  g.Click(2, 3);
+  const QImage img = g.vp()->grab().toImage();
+  const QRect r = g.grid.UnclippedCellRect(2, 3);
+  int reddish = 0;
+  for (int x = r.left(); x < r.right(); ++x) {
+    for (int y = r.top(); y < r.bottom(); ++y) {
+      const QColor p = img.pixelColor(x, y);
+      if (p.red() > 150 && p.green() < 100 && p.blue() < 150) ++reddish;
+    }
+  }
+  EXPECT_GT(reddish, 5);
+}
+
+TEST(Selection, RangeToDisjunctMarksAndClearingThem) {
+  Shown g;
+  g.grid.SetGridOptions(g.grid.GridOptions() | grid::goRangeSelect);
+  g.grid.MouseActions.DisjunctRowSelect = true;
+  std::vector<int> selected;
+  g.grid.OnRowDisjunctSelected = [&](TProStringGrid*, int row) { selected.push_back(row); };
+  g.Click(2, 3);
+  QTest::keyClick(&g.grid, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(&g.grid, Qt::Key_Down, Qt::ShiftModifier);
+  selected.clear();
+  g.grid.ClearRowDisjunctSelection();
+  g.grid.SetSelection(QRect(QPoint(2, 3), QPoint(3, 5)));
+  g.grid.SelectRowsOfRange(false);
+  EXPECT_EQ(selected, (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(g.grid.SelectedRowCount(), 3);
+  g.grid.SetSelection(QRect(1, 1, 1, 1));
+  g.grid.clearFocus();
+  EXPECT_EQ(g.Pixel(4, 4), kSelection);  // marks show without the focus
+  EXPECT_NE(g.Pixel(4, 6), kSelection);
+
+  // All: rows outside the range are unmarked as well.
+  g.grid.SetRowDisjunctSelected(8, true);
+  g.grid.SetSelection(QRect(QPoint(2, 4), QPoint(2, 4)));
+  g.grid.SelectRowsOfRange(true);
+  EXPECT_EQ(g.grid.SelectedRows(), std::vector<int>{4});
+  EXPECT_NE(g.Pixel(4, 8), kSelection);
+  g.grid.ClearRowDisjunctSelection();
+  EXPECT_EQ(g.grid.SelectedRowCount(), 0);
+  EXPECT_NE(g.Pixel(4, 4), kSelection);
+
+  g.grid.MouseActions.DisjunctRowSelect = false;
+  g.grid.MouseActions.DisjunctColSelect = true;
+  g.grid.SetSelection(QRect(QPoint(2, 2), QPoint(3, 2)));
+  g.grid.SelectColsOfRange(false);
+  EXPECT_TRUE(g.grid.ColDisjunctSelected(2));
+  EXPECT_TRUE(g.grid.ColDisjunctSelected(3));
+  EXPECT_FALSE(g.grid.ColDisjunctSelected(4));
+  EXPECT_EQ(g.Pixel(3, 7), kSelection);
+  g.grid.SetSelection(QRect(4, 2, 1, 1));
+  g.grid.SelectColsOfRange(true);
+  EXPECT_FALSE(g.grid.ColDisjunctSelected(2));
+  EXPECT_TRUE(g.grid.ColDisjunctSelected(4));
+  g.grid.ClearColDisjunctSelection();
+  EXPECT_FALSE(g.grid.ColDisjunctSelected(4));
+  EXPECT_NE(g.Pixel(4, 7), kSelection);
+}
+
+TEST(Selection, PersistentRowMarksFollowTheDataThroughHiding) {
+  Shown g;
+  g.grid.MouseActions.DisjunctRowSelect = true;
+  g.grid.MouseActions.RowSelectPersistent = true;
+  g.grid.HideRow(2);
+  // Display row 4 now shows r5.
+  ASSERT_EQ(g.grid.ReadCellText(1, 4), "r5");
+  g.Click(2, 4, Qt::ControlModifier);
+  EXPECT_TRUE(g.grid.RowDisjunctSelected(5));  // marked by its real index
+  g.grid.UnHideAllRows();
+  EXPECT_EQ(g.Pixel(3, 5), kSelection);
+  EXPECT_NE(g.Pixel(3, 4), kSelection);
+  g.grid.HideRow(2);
+  g.grid.RemoveSelectedRows();
+  g.grid.UnHideAllRows();
+  QStringList left;
+  for (int r = 1; r < g.grid.RowCount(); ++r) left << g.grid.ReadCellText(1, r);
+  EXPECT_EQ(left.join(','), "r1,r2,r3,r4,r6,r7,r8,r9");
+}
+
+TEST(Selection, FixedRowsAndColumnsAskedForComeBack) {
+  Shown g;
+  g.grid.SetFixedRowAlways(true);
+  g.grid.SetRowCount(2);
+  g.grid.SetFixedRows(3);
+  EXPECT_EQ(g.grid.FixedRows(), 1);  // a header and one row are all there is
+  g.grid.SetRowCount(5);
+  EXPECT_EQ(g.grid.FixedRows(), 3);
+  g.grid.SetRowCount(1);
+  EXPECT_EQ(g.grid.FixedRows(), 1);
+  EXPECT_EQ(g.Pixel(2, 0), g.Pixel(0, 0));  // the single row still paints as a header
+  g.grid.SetFixedRows(1);
+  g.grid.SetRowCount(6);
+  EXPECT_EQ(g.grid.FixedRows(), 1);
+  g.Click(2, 3);
+  EXPECT_EQ(g.grid.Row(), 3);
+
+  g.grid.SetFixedColAlways(true);
+  g.grid.SetFixedCols(2);
+  g.grid.SetColCount(2);
+  EXPECT_EQ(g.grid.FixedCols(), 2);
+  g.grid.SetColCount(6);
+  EXPECT_EQ(g.grid.FixedCols(), 2);
+  g.Click(1, 3);  // a fixed column: the current cell stays in the data
+  EXPECT_GE(g.grid.Col(), 2);
+
+  // Without the option the base rules apply: nothing is brought back.
+  TProStringGrid plain;
+  plain.SetFixedRows(3);
+  plain.SetRowCount(2);
+  plain.SetRowCount(6);
+  EXPECT_EQ(plain.FixedRows(), 2);
+}
+
+TEST(Selection, TypedDatesAndAutoSizedColumns) {
+  Shown g;
+  struct Case {
+    bool emptyShown;
+    QDate date;
+    const char* text;
+  } cases[] = {{true, QDate(1899, 12, 30), "1899-12-30"},
+               {false, QDate(1899, 12, 30), ""},
+               {false, QDate(2024, 2, 29), "2024-02-29"},
+               {true, QDate(), ""}};
+  for (const Case& c : cases) {
+    g.grid.EmptyDateShown = c.emptyShown;
+    g.grid.WriteCellText(2, 2, "old");
+    g.grid.WriteCellDate(2, 2, c.date);
+    EXPECT_EQ(g.grid.ReadCellText(2, 2), c.text) << c.emptyShown;
+  }
+
+  g.grid.WriteCellText(3, 4, "a considerably longer text");
+  g.grid.SetAutoSize(true);
+  const QFontMetrics fm(g.grid.font());
+  EXPECT_EQ(g.grid.ColWidths(3), 2 + fm.horizontalAdvance("a considerably longer text") + 2 + 2 + 10);
+  EXPECT_EQ(g.grid.ColWidths(0), g.grid.DefaultColWidth());  // fixed columns keep their width
+  EXPECT_TRUE(g.grid.AutoSize());
+}
+
+TEST(Selection, TypingGoesToTheRowOfTheKeyColumn) {
+  struct Case {
+    bool show, indexShow;
+    int column, indexColumn;
+    const char* typed;
+    int found, current;
+  } cases[] = {
+      {false, false, 3, -1, "r6", 6, 6},   // the first data column
+      {true, false, 3, -1, "y", 4, 4},     // the sort column
+      {true, true, 3, 2, "k", 3, 3},       // the first sort index
+      {true, true, 3, -1, "r2", 2, 2},     // an empty index list: the first data column
+      {true, false, 3, -1, "yesy", -1, 4}, // longer than the key text: the last match stays
+  };
+  for (const Case& c : cases) {
+    Shown g;
+    g.grid.Navigation.AutoGotoWhenSorted = true;
+    g.grid.Navigation.AutoGotoIncremental = true;
+    g.grid.SetGridOptions(g.grid.GridOptions() & ~grid::goEditing);
+    g.grid.WriteCellText(3, 4, "Yes");
+    g.grid.WriteCellText(2, 3, "<b>K</b>ey");
+    g.grid.SortSettings.Show = c.show;
+    g.grid.SortSettings.IndexShow = c.indexShow;
+    g.grid.SortSettings.Column = c.column;
+    if (c.indexColumn >= 0) g.grid.SortIndexes.AddIndex(c.indexColumn, true);
+    g.Click(1, 8);
+    QTest::keyClicks(&g.grid, c.typed);
+    EXPECT_EQ(g.grid.Row(), c.current) << c.typed;
+    EXPECT_EQ(g.grid.FindRowByPrefix(QString(c.typed).toUpper()), c.found) << c.typed;
+  }
+}

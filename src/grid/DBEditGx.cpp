@@ -1,4 +1,4 @@
-#include "editors/DBEditGx.h"
+#include "grid/DBEditGx.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +13,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Keys.h"
 
-namespace editors {
+namespace grid {
 
 using platform::db::DataSetState;
 using platform::db::FieldType;
@@ -76,7 +76,7 @@ void TCustomDBEditGx::SetFlat(bool on) {
 void TCustomDBEditGx::SetEditMask(const QString& mask) {
   maskExplicit_ = true;
   if (mask == mask_.Mask()) return;
-  mask_ = editors::EditMask(mask);
+  mask_ = grid::EditMask(mask);
   if (link_.Unbound()) {
     MaskEditState s(mask_);
     s.SetText(text());
@@ -165,7 +165,7 @@ void TCustomDBEditGx::LoadFromField() {
   const bool was = loading_;
   loading_ = true;
   if (platform::db::Field* f = Field()) {
-    if (!maskExplicit_ && f->EditMask() != mask_.Mask()) mask_ = editors::EditMask(f->EditMask());
+    if (!maskExplicit_ && f->EditMask() != mask_.Mask()) mask_ = grid::EditMask(f->EditMask());
     if ((f->DataType() == FieldType::String) && f->Size() > 0 && maxLength() >= 32767) {
       setMaxLength(f->Size());
       fieldMaxLength_ = f->Size();
@@ -179,11 +179,11 @@ void TCustomDBEditGx::LoadFromField() {
     const Qt::Alignment a = f->Alignment() & Qt::AlignHorizontal_Mask;
     setAlignment(focused_ ? Qt::AlignLeft : a);
   } else if (link_.Unbound()) {
-    if (!maskExplicit_) mask_ = editors::EditMask();
+    if (!maskExplicit_) mask_ = grid::EditMask();
     const QVariant v = link_.UnboundValue;
     ReplaceText(v.isNull() || v.typeId() == QMetaType::QVariantList ? QString() : v.toString());
   } else {
-    if (!maskExplicit_) mask_ = editors::EditMask();
+    if (!maskExplicit_) mask_ = grid::EditMask();
     ReplaceText(QString());
   }
   loading_ = was;
@@ -557,4 +557,4 @@ void TCustomDBEditGx::changeEvent(QEvent* e) {
   if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) FlushButtonFaceCache();
 }
 
-}  // namespace editors
+}  // namespace grid

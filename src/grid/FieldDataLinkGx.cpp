@@ -1,11 +1,11 @@
-#include "editors/FieldDataLinkGx.h"
+#include "grid/FieldDataLinkGx.h"
 
 #include <QWidget>
 
 #include "platform/db/DataSet.h"
 #include "platform/ui/Guard.h"
 
-namespace editors {
+namespace grid {
 
 using platform::db::FieldType;
 using platform::ui::Guard;
@@ -116,4 +116,4 @@ void TFieldDataLinkGx::UpdateUnbound() {
   UnboundValue = QVariant();
 }
 
-}  // namespace editors
+}  // namespace grid

@@ -1,11 +1,11 @@
 // The data-aware edit's button strip, its MRU drop-down and its in-place hosting.
 #include <QStyle>
 
-#include "editors/DBEditGx.h"
+#include "grid/DBEditGx.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Menus.h"
 
-namespace editors {
+namespace grid {
 
 using platform::ui::Guard;
 
@@ -243,4 +243,4 @@ void TCustomDBEditGx::HideInPlace() {
   if (had && holder_) holder_->setFocus(Qt::OtherFocusReason);
 }
 
-}  // namespace editors
+}  // namespace grid

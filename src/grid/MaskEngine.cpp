@@ -1,6 +1,6 @@
-#include "editors/MaskEngine.h"
+#include "grid/MaskEngine.h"
 
-namespace editors {
+namespace grid {
 
 EditMask::EditMask(const QString& mask) : mask_(mask) {
   const int n = mask_.size();
@@ -425,4 +425,4 @@ int MaskEditState::Validate() {
   return gap;
 }
 
-}  // namespace editors
+}  // namespace grid

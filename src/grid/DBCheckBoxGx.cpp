@@ -1,4 +1,4 @@
-#include "editors/DBCheckBoxGx.h"
+#include "grid/DBCheckBoxGx.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Guard.h"
 
-namespace editors {
+namespace grid {
 
 using platform::db::DataSetState;
 using platform::db::FieldType;
@@ -240,4 +240,4 @@ void TCustomDBCheckBoxGx::paintEvent(QPaintEvent*) {
                      bfkCheckBox);
 }
 
-}  // namespace editors
+}  // namespace grid

@@ -1,4 +1,4 @@
-#include "editors/DBComboBoxGx.h"
+#include "grid/DBComboBoxGx.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -6,7 +6,7 @@
 
 #include "platform/ui/Guard.h"
 
-namespace editors {
+namespace grid {
 
 namespace {
 
@@ -351,4 +351,4 @@ bool TCustomDBComboBoxGx::DropDownKey(int key, Qt::KeyboardModifiers mods) {
   return true;
 }
 
-}  // namespace editors
+}  // namespace grid
