@@ -615,6 +615,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void UpdateScrollBarVisibility(bool force);
   void UpdateVertProportional();
   void UpdateHorzProportional();
+  bool HorzProportionalActive() const;
+  double HorzVisibleShare() const;
   // The hint text the thumb shows while dragged; empty when no hint shows.
   QString ScrollHintText() const { return scrollHintText_; }
   // The drag-scroll step the timer takes.

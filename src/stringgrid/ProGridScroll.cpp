@@ -197,22 +197,28 @@ void TProStringGrid::UpdateVertProportional() {
   if (ScrollProportional) UpdateScrollBars();
 }
 
-void TProStringGrid::UpdateHorzProportional() {
-  if (!ScrollProportional) return;
+// The share of the scrollable columns in view, 1 when they all fit.
+double TProStringGrid::HorzVisibleShare() const {
   const int lw = GridLineWidth();
-  int fixed = lw, total = lw, before = lw;
+  int fixed = lw, total = lw;
   for (int c = 0; c < FixedCols(); ++c) fixed += lw + ColWidths(c);
-  for (int c = FixedCols(); c < ColCount(); ++c) {
-    total += lw + ColWidths(c);
-    if (c < LeftCol()) before += lw + ColWidths(c);
-  }
-  const int w = viewport()->width();
-  const float e = total > 0 ? static_cast<float>(w - fixed) / total : 1.0f;
-  if (e >= 0.9999f) return;
+  for (int c = FixedCols(); c < ColCount(); ++c) total += lw + ColWidths(c);
+  return total > 0 ? std::min(1.0, static_cast<double>(viewport()->width() - fixed) / total) : 1.0;
+}
+
+bool TProStringGrid::HorzProportionalActive() const {
+  return ScrollProportional && static_cast<float>(HorzVisibleShare()) < 0.9999f;
+}
+
+void TProStringGrid::UpdateHorzProportional() {
+  if (!HorzProportionalActive()) return;
+  const float e = static_cast<float>(HorzVisibleShare());
   const int nMax = static_cast<int>((127 + e) / (1 - e));
   const int nPage = nMax - 126;
   QScrollBar* bar = horizontalScrollBar();
-  const int nPos = w < total ? static_cast<int>(static_cast<double>(before) / (total - w) * 128) : bar->value();
+  // Thumb positions 0 .. 127 cover the columns as they do the rows.
+  const int span = ColCount() - VisibleColCount() - FixedCols();
+  const int nPos = span > 0 ? std::min(127, (LeftCol() - FixedCols()) * 127 / span) : 0;
   const QSignalBlocker block(bar);
   bar->setRange(0, std::max(0, nMax - nPage + 1));
   bar->setPageStep(std::max(1, nPage));

@@ -188,6 +188,7 @@ void TProStringGrid::UpdateScrollBars() {
   if (syncingScroll_) return;
   syncingScroll_ = true;
   UpdateHorzScrollRange();
+  UpdateHorzProportional();
   int fixedHeight = 0, scrollable = 0;
   for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
   for (int r = FixedRows(); r < RowCount(); ++r) scrollable += RowHeights(r);
@@ -221,15 +222,29 @@ void TProStringGrid::UpdateScrollBars() {
 void TProStringGrid::TopLeftChanged() {
   if (syncingScroll_) return;
   syncingScroll_ = true;
-  verticalScrollBar()->setValue(TopRow() - FixedRows());
-  horizontalScrollBar()->setValue(LeftCol() - FixedCols());
+  // Proportional thumbs run 0 .. 127 over the whole range, not one step a row or column.
+  const int rowSpan = RowCount() - VisibleRowCount() - FixedRows();
+  const int colSpan = ColCount() - VisibleColCount() - FixedCols();
+  if (ScrollProportional && VertProportional().first > 0)
+    verticalScrollBar()->setValue(rowSpan > 0 ? (TopRow() - FixedRows()) * 127 / rowSpan : 0);
+  else
+    verticalScrollBar()->setValue(TopRow() - FixedRows());
+  if (HorzProportionalActive())
+    horizontalScrollBar()->setValue(colSpan > 0 ? std::min(127, (LeftCol() - FixedCols()) * 127 / colSpan) : 0);
+  else
+    horizontalScrollBar()->setValue(LeftCol() - FixedCols());
   syncingScroll_ = false;
 }
 
 void TProStringGrid::scrollContentsBy(int dx, int dy) {
   if (syncingScroll_ || updatingScroll_) return;
   syncingScroll_ = true;
-  if (dx != 0) SetLeftCol(FixedCols() + horizontalScrollBar()->value());
+  if (dx != 0 && HorzProportionalActive()) {
+    const int span = std::max(0, ColCount() - VisibleColCount() - FixedCols());
+    SetLeftCol(FixedCols() + horizontalScrollBar()->value() * span / 127);
+  } else if (dx != 0) {
+    SetLeftCol(FixedCols() + horizontalScrollBar()->value());
+  }
   if (dy != 0 && ScrollProportional && VertProportional().first > 0) {
     const int span = std::max(0, RowCount() - VisibleRowCount() - FixedRows());
     SetTopRow(FixedRows() + verticalScrollBar()->value() * span / 127);

@@ -219,3 +219,65 @@ TEST(CellQueries, CommentCornerAndHtmlSwitch) {
   g.IoKeepsHtmlTags = false;
   EXPECT_EQ(g.CellTextForSaving(1, 3), QStringLiteral("W"));
 }
+
+TEST(CellQueries, ProportionalThumbsMapToRowsAndColumns) {
+  TProStringGrid g;
+  g.SetColCount(60);
+  g.SetRowCount(300);
+  Show(g);
+  g.ScrollProportional = true;
+  g.UpdateVertProportional();
+  QScrollBar* v = g.verticalScrollBar();
+  EXPECT_EQ(v->maximum(), 127);
+  const double vShare = double(v->pageStep()) / (v->maximum() + v->pageStep());
+  EXPECT_NEAR(vShare, double(g.VisibleRowCount()) / (300 - g.FixedRows()), 0.05);
+  // The thumb half way shows the rows half way; Ctrl+End takes it to the end.
+  v->setValue(64);
+  const int span = 300 - g.VisibleRowCount() - g.FixedRows();
+  EXPECT_NEAR(g.TopRow() - g.FixedRows(), span / 2, span / 64 + 1);
+  g.setFocus();
+  QTest::keyClick(g.viewport(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(v->value(), 127);
+
+  // The same for columns.
+  QScrollBar* h = g.horizontalScrollBar();
+  EXPECT_EQ(h->maximum(), 127);  // the grid keeps the column thumb proportional on its own
+  EXPECT_EQ(h->value(), 127);
+  QTest::keyClick(g.viewport(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(h->value(), 0);
+  h->setValue(h->maximum() / 2);
+  const int colSpan = 60 - g.VisibleColCount() - g.FixedCols();
+  EXPECT_NEAR(g.LeftCol() - g.FixedCols(), colSpan / 2, colSpan / 8 + 1);
+}
+
+TEST(CellQueries, FlatBarPropertiesReachTheBars) {
+  TProStringGrid g;
+  g.SetRowCount(100);
+  g.SetColCount(30);
+  Show(g);
+  // Without the flat look the property calls leave the bars alone.
+  g.FlatSetScrollProp(8, 30, true);
+  QTest::qWait(1);
+  EXPECT_NE(g.verticalScrollBar()->width(), 30);
+
+  g.SetScrollType(ssFlat);
+  EXPECT_TRUE(g.FlatScrollActive());
+  g.SetScrollWidth(30);
+  g.SetScrollColor(0x0000FF);
+  QTest::qWait(1);
+  EXPECT_EQ(g.verticalScrollBar()->width(), 30);
+  EXPECT_EQ(g.horizontalScrollBar()->height(), 30);
+  const QImage bar = g.verticalScrollBar()->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < bar.height(); ++y) red += bar.pixelColor(bar.width() / 2, y) == QColor(255, 0, 0);
+  EXPECT_GT(red, 0);
+
+  // Scroll info set through the flat interface moves the grid.
+  EXPECT_EQ(g.FlatSetScrollInfo(Qt::Vertical, 0, g.verticalScrollBar()->maximum(), 5, 20, true), 20);
+  EXPECT_EQ(g.TopRow(), g.FixedRows() + 20);
+
+  g.SetScrollType(ssNormal);
+  EXPECT_FALSE(g.FlatScrollActive());
+  QTest::qWait(1);
+  EXPECT_NE(g.verticalScrollBar()->width(), 30);
+}
