@@ -29,6 +29,15 @@ QStringList Wrap(TrpMemoView& m, const QStringList& lines) {
   return m.WrapMemo();
 }
 
+// The box of the dark pixels inside an area of a drawn page.
+QRect InkBox(const QImage& image, const QRect& area) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
 }  // namespace
 
 class DrawTest : public ReportTest {
@@ -165,14 +174,7 @@ TEST_F(DrawTest, RotatedTextDrawsVerticallyOnThePreparedPage) {
     QPainter p(&image);
     pages.DrawPage(0, p, image.rect());
   }
-  // The box of the dark pixels inside each object.
-  auto ink = [&](const QRect& area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x)
-        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
-    return box;
-  };
+  auto ink = [&](const QRect& area) { return InkBox(image, area); };
   QRect a = ink(QRect(101, 101, 298, 298)), c = ink(QRect(421, 101, 298, 298));
   ASSERT_FALSE(a.isEmpty());
   ASSERT_FALSE(c.isEmpty());
@@ -208,13 +210,7 @@ TEST_F(DrawTest, AutoWidthFitsTheTextAndRightToLeftReadingTurnsTheParagraph) {
     QPainter p(&image);
     pages.DrawPage(0, p, image.rect());
   }
-  auto ink = [&](const QRect& area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x)
-        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
-    return box;
-  };
+  auto ink = [&](const QRect& area) { return InkBox(image, area); };
   int needed = static_cast<int>(TextWidth(right, "ABC")) + 2 * right.GapX;
   // The frame shrinks to the text and keeps its right edge.
   QRect frame = ink(QRect(90, 95, 320, 50));
@@ -251,13 +247,7 @@ TEST_F(DrawTest, TextIsCutAtItsBoxOnlyWhereItReachesPast) {
     QPainter p(&image);
     pages.DrawPage(0, p, image.rect());
   }
-  auto ink = [&](const QRect& area) {
-    QRect box;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x)
-        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
-    return box;
-  };
+  auto ink = [&](const QRect& area) { return InkBox(image, area); };
   const QRect wideInk = ink(QRect(90, 90, 400, 60));
   ASSERT_FALSE(wideInk.isEmpty());
   EXPECT_LE(wideInk.right(), 159);

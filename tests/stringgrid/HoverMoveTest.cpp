@@ -8,24 +8,15 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "ShownGrid.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
 
 namespace {
 
-struct Pointer {
-  Pointer() {
-    grid.resize(500, 320);
-    grid.SetColCount(5);
-    for (int r = 1; r < grid.RowCount(); ++r) grid.WriteCellText(1, r, QStringLiteral("r%1").arg(r));
-    grid.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QApplication::setActiveWindow(&grid);
-    grid.setFocus();
-  }
+struct Pointer : stringgrid_test::ShownGrid {
   QWidget* vp() { return grid.viewport(); }
-  QPoint At(int col, int row) { return grid.UnclippedCellRect(col, row).center(); }
   QColor Pixel(int col, int row) {
     const QRect r = grid.UnclippedCellRect(col, row);
     return vp()->grab().toImage().pixelColor(r.left() + 3, r.top() + 3);
@@ -36,7 +27,6 @@ struct Pointer {
     QTest::mouseMove(vp(), to);
     QTest::mouseRelease(vp(), Qt::LeftButton, {}, to);
   }
-  TProStringGrid grid;
 };
 
 // Pointer moves with no button: QTest's move carries the last button state, so send plain ones.

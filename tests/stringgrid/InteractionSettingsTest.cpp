@@ -7,24 +7,15 @@
 #include <QTest>
 #include <QUrl>
 
+#include "ShownGrid.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
 
 namespace {
 
-struct SettingsGrid {
-  SettingsGrid() {
-    grid.resize(500, 300);
-    grid.SetColCount(5);
-    for (int r = 1; r < grid.RowCount(); ++r) grid.WriteCellText(1, r, QStringLiteral("r%1").arg(r));
-    grid.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QApplication::setActiveWindow(&grid);
-    grid.setFocus();
-  }
-  QPoint Cell() const { return QPoint(grid.Col(), grid.Row()); }
-  TProStringGrid grid;
+struct SettingsGrid : stringgrid_test::ShownGrid {
+  SettingsGrid() : ShownGrid(300) {}
 };
 
 }  // namespace

@@ -6,28 +6,17 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "ShownGrid.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
 
 namespace {
 
-struct Clicks {
-  Clicks() {
-    grid.resize(500, 320);
-    grid.SetColCount(5);
-    for (int r = 1; r < grid.RowCount(); ++r) grid.WriteCellText(1, r, QStringLiteral("r%1").arg(r));
-    grid.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QApplication::setActiveWindow(&grid);
-    grid.setFocus();
-  }
-  QPoint At(int col, int row) { return grid.UnclippedCellRect(col, row).center(); }
+struct Clicks : stringgrid_test::ShownGrid {
   void Click(int col, int row, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
     QTest::mouseClick(grid.viewport(), b, m, At(col, row));
   }
-  QPoint Cell() const { return QPoint(grid.Col(), grid.Row()); }
-  TProStringGrid grid;
 };
 
 }  // namespace
