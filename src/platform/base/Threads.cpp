@@ -251,8 +251,19 @@ void Worker::PostToMainThread(std::function<void()> fn) {
 }
 
 void Worker::SetOnStop(std::function<void()> abort) {
-  std::lock_guard lock(state_->mutex);
-  state_->onStop = std::move(abort);
+  bool stopped = false;
+  {
+    std::lock_guard lock(state_->mutex);
+    stopped = state_->stop;
+    state_->onStop = abort;
+  }
+  // A Stop that came before the hook was set must still reach what the hook aborts.
+  if (stopped && abort) {
+    try {
+      abort();
+    } catch (...) {
+    }
+  }
 }
 
 void StopAllWorkers() {

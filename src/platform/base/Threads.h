@@ -56,8 +56,8 @@ class Worker {
   bool RunOnMainThread(const std::function<void()>& fn);
   // Queued to the main thread; dropped when the worker is destroyed first.
   void PostToMainThread(std::function<void()> fn);
-  // Called from Stop() (on the stopping thread): abort a blocking socket, say. Cleared when
-  // the body ends.
+  // Called from Stop() (on the stopping thread): abort a blocking socket, say; set after a
+  // Stop, it runs at once. Cleared when the body ends.
   void SetOnStop(std::function<void()> abort);
 
   struct State;
