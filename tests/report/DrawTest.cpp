@@ -38,6 +38,21 @@ QRect InkBox(const QImage& image, const QRect& area) {
   return box;
 }
 
+// Puts the objects on the report's first prepared page, made visible, and draws it.
+QImage DrawVisiblePage(TrpReport& rep, TrpPage& page, std::initializer_list<TrpView*> views) {
+  TrpEMFPages& pages = rep.PreparedPages();
+  pages.AddPage(page, 0);
+  for (TrpView* v : views) pages.AppendObject(0, *v);
+  pages.PageAt(0).PageVisible = true;
+  const TrpPageGeometry& g = page.Geometry;
+  QImage image(g.DesignPageWidth, g.DesignPageHeight, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  pages.DrawPage(0, p, image.rect());
+  p.end();
+  return image;
+}
+
 }  // namespace
 
 class DrawTest : public ReportTest {
@@ -162,18 +177,7 @@ TEST_F(DrawTest, RotatedTextDrawsVerticallyOnThePreparedPage) {
   TrpMemoView& turned = b.AddMemo(page, QRect(420, 100, 300, 300), {"ABCDEFGHIJ"});
   turned.Font.size = 14;
   turned.Alignment = rptaVertical;
-  TrpEMFPages& pages = rep.PreparedPages();
-  pages.AddPage(page, 0);
-  pages.AppendObject(0, flat);
-  pages.AppendObject(0, turned);
-  pages.PageAt(0).PageVisible = true;
-  const TrpPageGeometry& g = page.Geometry;
-  QImage image(g.DesignPageWidth, g.DesignPageHeight, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter p(&image);
-    pages.DrawPage(0, p, image.rect());
-  }
+  const QImage image = DrawVisiblePage(rep, page, {&flat, &turned});
   auto ink = [&](const QRect& area) { return InkBox(image, area); };
   QRect a = ink(QRect(101, 101, 298, 298)), c = ink(QRect(421, 101, 298, 298));
   ASSERT_FALSE(a.isEmpty());
@@ -199,17 +203,7 @@ TEST_F(DrawTest, AutoWidthFitsTheTextAndRightToLeftReadingTurnsTheParagraph) {
   right.Flags |= mfAutoWidth;
   narrow.Flags |= mfAutoWidth;
   rtl.Flags |= mfRTLReading;
-  TrpEMFPages& pages = rep.PreparedPages();
-  pages.AddPage(page, 0);
-  for (TrpView* v : std::initializer_list<TrpView*>{&right, &narrow, &rtl, &ltr}) pages.AppendObject(0, *v);
-  pages.PageAt(0).PageVisible = true;
-  const TrpPageGeometry& g = page.Geometry;
-  QImage image(g.DesignPageWidth, g.DesignPageHeight, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter p(&image);
-    pages.DrawPage(0, p, image.rect());
-  }
+  const QImage image = DrawVisiblePage(rep, page, {&right, &narrow, &rtl, &ltr});
   auto ink = [&](const QRect& area) { return InkBox(image, area); };
   int needed = static_cast<int>(TextWidth(right, "ABC")) + 2 * right.GapX;
   // The frame shrinks to the text and keeps its right edge.
@@ -236,17 +230,7 @@ TEST_F(DrawTest, TextIsCutAtItsBoxOnlyWhereItReachesPast) {
   TrpMemoView& tall = b.AddMemo(page, QRect(100, 200, 200, 20), {"A", "B", "C", "D", "E"});
   tall.Alignment = rptaMiddle;
   TrpMemoView& fits = b.AddMemo(page, QRect(100, 300, 200, 40), {"ABC"});
-  TrpEMFPages& pages = rep.PreparedPages();
-  pages.AddPage(page, 0);
-  for (TrpView* v : std::initializer_list<TrpView*>{&wide, &tall, &fits}) pages.AppendObject(0, *v);
-  pages.PageAt(0).PageVisible = true;
-  const TrpPageGeometry& g = page.Geometry;
-  QImage image(g.DesignPageWidth, g.DesignPageHeight, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter p(&image);
-    pages.DrawPage(0, p, image.rect());
-  }
+  const QImage image = DrawVisiblePage(rep, page, {&wide, &tall, &fits});
   auto ink = [&](const QRect& area) { return InkBox(image, area); };
   const QRect wideInk = ink(QRect(90, 90, 400, 60));
   ASSERT_FALSE(wideInk.isEmpty());
