@@ -5,6 +5,7 @@
 #include <QTextCharFormat>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -26,8 +27,27 @@ void TCustomDateTimePicker::SetCtl3D(bool on) {
   update();
 }
 
+void TCustomDateTimePicker::resizeEvent(QResizeEvent* e) {
+  platform::ui::TDateTimePicker::resizeEvent(e);
+  // The text field keeps clear of the bevel and the border inside it.
+  if (QLineEdit* edit = lineEdit(); edit && bevel_.Kind != bkNone)
+    edit->setGeometry(edit->geometry().intersected(rect().marginsRemoved(bevel_.Insets() + QMargins(2, 2, 2, 2))));
+}
+
+void TCustomDateTimePicker::BevelChanged() {
+  // Lays the text field out afresh, then inside the new bevel.
+  QResizeEvent again(size(), size());
+  QApplication::sendEvent(this, &again);
+  update();
+}
+
 void TCustomDateTimePicker::paintEvent(QPaintEvent* e) {
   platform::ui::TDateTimePicker::paintEvent(e);
+  const QRect outer = rect().marginsRemoved(bevel_.Insets());
+  if (bevel_.Kind != bkNone) {
+    QPainter bevel(this);
+    bevel_.Paint(bevel, rect(), palette());
+  }
   if (ctl3D_) return;
   QWidget* parent = parentWidget();
   const QColor parentColor = parent ? parent->palette().color(parent->backgroundRole()) : QColor();
@@ -36,12 +56,13 @@ void TCustomDateTimePicker::paintEvent(QPaintEvent* e) {
                                                         : ToQColor(BorderColor);
   QPainter p(this);
   p.setPen(ring);
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  p.drawRect(outer.adjusted(0, 0, -1, -1));
   if (parent) {
     // The second ring of the sunken edge goes: gone with a border, the outer colour without.
     p.setPen(borderStyle_ == bsSingle ? parentColor : ring);
-    p.drawLine(1, height() - 2, 1, 1);
-    p.drawLine(1, 1, width() - 2, 1);
+    const int l = outer.left() + 1, t = outer.top() + 1;
+    p.drawLine(l, outer.bottom() - 1, l, t);
+    p.drawLine(l, t, outer.right() - 1, t);
   }
 }
 
@@ -51,6 +72,8 @@ TProDateTimePicker::TProDateTimePicker(QWidget* parent)
   check_->setFocusPolicy(Qt::NoFocus);
   check_->hide();
   lastTime_ = time();
+  // The calendar takes its colours and side each time it drops down.
+  calendarWidget()->window()->installEventFilter(this);
   connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime&) { DoChange(); });
 }
 
@@ -80,6 +103,11 @@ void TProDateTimePicker::ApplyProFormat() {
         if (!timePart_) CreateTimePart();
         break;
     }
+    if (proKind_ != dkTime) {
+      if (!format_.isEmpty()) setDisplayFormat(format_);
+      // A change of kind keeps the calendar or the arrows chosen.
+      setCalendarPopup(dateMode_ == dmComboBox);
+    }
     setDateTime(value);
     if (timePart_) {
       const QSignalBlocker quietPart(timePart_);
@@ -89,10 +117,24 @@ void TProDateTimePicker::ApplyProFormat() {
   UpdateTimePart();
 }
 
+void TProDateTimePicker::SetFormat(const QString& format) {
+  format_ = format;
+  ApplyProFormat();
+}
+
+void TProDateTimePicker::DoClick() {
+  if (OnClick) OnClick(this);
+}
+
+void TProDateTimePicker::mouseReleaseEvent(QMouseEvent* e) {
+  TCustomDateTimePicker::mouseReleaseEvent(e);
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) DoClick();
+}
+
 void TProDateTimePicker::SetDateMode(TDTDateMode mode) {
+  dateMode_ = mode;
+  if (proKind_ == dkTime) return;
   setCalendarPopup(mode == dmComboBox);
-  // The calendar takes its colours and side each time it drops down.
-  if (mode == dmComboBox) calendarWidget()->window()->installEventFilter(this);
 }
 
 void TProDateTimePicker::CreateTimePart() {
@@ -104,12 +146,11 @@ void TProDateTimePicker::CreateTimePart() {
   timePart_->resize(90, 17);
   timePart_->hide();
   timePart_->installEventFilter(this);
-  if (QLineEdit* edit = timePart_->findChild<QLineEdit*>()) edit->installEventFilter(this);
-  connect(timePart_, &QDateTimeEdit::timeChanged, this, [this] {
-    if (OnChange) OnChange(this);
-    DoChange();
-    emit dateTimeChanged(ProDateTime());
-  });
+  if (QLineEdit* edit = timePart_->findChild<QLineEdit*>()) {
+    edit->installEventFilter(this);
+  }
+  // The control's own change signal carries it on: OnChange once, then the time-part handler.
+  connect(timePart_, &QDateTimeEdit::timeChanged, this, [this] { emit dateTimeChanged(ProDateTime()); });
 }
 
 void TProDateTimePicker::UpdateTimePart() {
@@ -121,9 +162,10 @@ void TProDateTimePicker::UpdateTimePart() {
   const QString format = timeFormat_.isEmpty() ? QStringLiteral("HH:mm:ss") : timeFormat_;
   if (timePart_->displayFormat() != format) timePart_->setDisplayFormat(format);
   const int w = QFontMetrics(font()).horizontalAdvance(timePart_->text().left(255)) + 12;
-  // Left of the drop-down button or the arrows of the date.
+  // Left of the drop-down button or the arrows of the date, clear of a bevel.
   const int buttons = 20;
-  timePart_->setGeometry(std::max(0, width() - w - buttons - 2), 1, w, std::max(1, height() - 2));
+  const int b = (BevelInner() != bvNone || BevelOuter() != bvNone) && BevelKind() != bkNone ? 4 : 0;
+  timePart_->setGeometry(std::max(0, width() - w - buttons - 2 - b), 1 + b / 2, w, std::max(1, height() - 2 - b));
   FitTextMargins();
 }
 
@@ -183,8 +225,17 @@ bool TProDateTimePicker::eventFilter(QObject* watched, QEvent* e) {
       if (key.isNull()) return true;
     }
   }
-  if (calendarWidget() && watched == calendarWidget()->window() && e->type() == QEvent::Show) {
-    ApplyCalendarLook();
+  if (timePart_ && (watched == timePart_ || timePart_->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+      e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+    DoClick();
+  }
+  if (calendarPopup() && watched == calendarWidget()->window()) {
+    if (e->type() == QEvent::Show) {
+      ApplyCalendarLook();
+      if (OnDropDown) OnDropDown(this);
+    } else if (e->type() == QEvent::Hide && OnCloseUp) {
+      OnCloseUp(this);
+    }
   }
   return TCustomDateTimePicker::eventFilter(watched, e);
 }
@@ -248,6 +299,11 @@ void TProDateTimePicker::FitTextMargins() {
   if (!edit) return;
   const bool part = timePart_ && proKind_ == dkDateTime;
   edit->setTextMargins(check_->isVisibleTo(this) ? 18 : 0, 0, part ? timePart_->width() + 2 : 0, 0);
+}
+
+void TProDateTimePicker::BevelChanged() {
+  TCustomDateTimePicker::BevelChanged();
+  UpdateTimePart();
 }
 
 void TProDateTimePicker::resizeEvent(QResizeEvent* e) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 
 #include "platform/ui/Controls.h"
+#include "stringgrid/ControlBevel.h"
 #include "stringgrid/ProColors.h"
 
 namespace stringgrid {
@@ -23,7 +24,8 @@ enum TBorderStyle { bsNone, bsSingle };
 
 // The platform picker with a flat one-pixel border in place of the sunken edge while Ctl3D is
 // off: the parent's colour without a border, the theme's edge colour (or BorderColor) with one.
-class TCustomDateTimePicker : public platform::ui::TDateTimePicker {
+// A bevel, when it has a kind, is drawn outside the border and the fields keep inside it.
+class TCustomDateTimePicker : public platform::ui::TDateTimePicker, public TBevelled {
   Q_OBJECT
  public:
   explicit TCustomDateTimePicker(QWidget* parent);
@@ -35,6 +37,8 @@ class TCustomDateTimePicker : public platform::ui::TDateTimePicker {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void BevelChanged() override;
 
  private:
   TBorderStyle borderStyle_ = bsNone;
@@ -81,6 +85,15 @@ class TProDateTimePicker : public TCustomDateTimePicker {
   // Called with each change of the time fields, after OnChange.
   std::function<void(TProDateTimePicker*)> OnTimePartChange;
   virtual void DoChange();
+  // A click on the control or its time part.
+  std::function<void(TProDateTimePicker*)> OnClick;
+  virtual void DoClick();
+  // The calendar dropped down, and closed again.
+  std::function<void(TProDateTimePicker*)> OnDropDown;
+  std::function<void(TProDateTimePicker*)> OnCloseUp;
+  // The control's own date format ("" for the one its date format gives).
+  QString Format() const { return format_; }
+  void SetFormat(const QString& format);
   bool ShowCheckbox() const;
   void SetShowCheckbox(bool on);
   bool Checked() const { return !check_->isVisible() || check_->isChecked(); }
@@ -91,7 +104,9 @@ class TProDateTimePicker : public TCustomDateTimePicker {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void BevelChanged() override;
   void keyPressEvent(QKeyEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -102,8 +117,9 @@ class TProDateTimePicker : public TCustomDateTimePicker {
   TCustomDateTimePicker* timePart_ = nullptr;
   QCheckBox* check_;
   TProDateTimeKind proKind_ = dkDate;
-  QString timeFormat_;
+  QString timeFormat_, format_;
   QTime lastTime_;
+  TDTDateMode dateMode_ = dmComboBox;
 };
 
 }  // namespace stringgrid

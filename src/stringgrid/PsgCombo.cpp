@@ -8,7 +8,12 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QInputMethodEvent>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
+
+#include "stringgrid/PsgUniEdit.h"
 
 namespace stringgrid {
 
@@ -61,6 +66,64 @@ TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent) {
   setAttribute(Qt::WA_Hover);
   setItemDelegate(new TOwnerDrawDelegate(this));
   setEditable(true);
+  color_ = savedColor_ = palette().color(QPalette::Base);
+  connect(model(), &QAbstractItemModel::rowsInserted, this, [this] {
+    if (sorted_) SortItems();
+  });
+}
+
+void TASGCustomCombo::SetColor(const QColor& c) {
+  color_ = c;
+  ApplyColor();
+}
+
+void TASGCustomCombo::SetParentColor(bool on) {
+  parentColor_ = on;
+  ApplyColor();
+}
+
+void TASGCustomCombo::ApplyColor() {
+  const QColor fill = parentColor_ && parentWidget()
+                          ? parentWidget()->palette().color(parentWidget()->backgroundRole())
+                          : color_;
+  QPalette pal = palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) pal.setColor(group, QPalette::Base, fill);
+  setPalette(pal);
+  update();
+}
+
+void TASGCustomCombo::SetBiDiMode(TComboBiDiMode mode) {
+  biDiMode_ = mode;
+  setLayoutDirection(mode == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+  update();
+}
+
+bool TASGCustomCombo::ButtonShown() const { return style_ != csSimple && (wideStyle_ || biDiMode_ == bdLeftToRight); }
+
+void TASGCustomCombo::SetSorted(bool on) {
+  sorted_ = on;
+  if (on) SortItems();
+}
+
+void TASGCustomCombo::SortItems() {
+  auto* m = qobject_cast<QStandardItemModel*>(model());
+  if (!m || sorting_) return;
+  sorting_ = true;
+  const QString text = currentText();
+  std::vector<QList<QStandardItem*>> rows;
+  {
+    const QSignalBlocker quiet(this);
+    while (m->rowCount() > 0) rows.push_back(m->takeRow(0));
+    const LCID locale = UserDefaultLocale();
+    std::stable_sort(rows.begin(), rows.end(), [locale](const auto& a, const auto& b) {
+      return CompareWideText(a.first()->text(), b.first()->text(), locale) < 0;
+    });
+    for (auto& row : rows) m->appendRow(row);
+    const int i = findText(text);
+    if (i >= 0) setCurrentIndex(i);
+    if (isEditable()) setEditText(text);
+  }
+  sorting_ = false;
 }
 
 void TASGCustomCombo::SetStyle(TComboBoxStyle style) {
@@ -88,6 +151,7 @@ void TASGCustomCombo::SetItemHeight(int h) {
 void TASGCustomCombo::SetFlat(bool on) {
   if (flat_ == on) return;
   flat_ = on;
+  SetCtl3D(!on);
   update();
 }
 
@@ -153,7 +217,13 @@ void TASGCustomCombo::DrawControlBorder(QPainter& p) {
   }
   p.setPen(outer);
   p.drawRect(r);
+  // The theme look of current platforms keeps to one ring.
+  if (IsWinXP && !wideStyle_) return;
   r.adjust(1, 1, -1, -1);
+  p.drawRect(r);
+  if (!wideStyle_) return;
+  r.adjust(1, 1, -1, -1);
+  p.setPen(palette().color(QPalette::Base));
   p.drawRect(r);
 }
 
@@ -174,7 +244,7 @@ void TASGCustomCombo::DrawButtonBorder(QPainter& p) {
 void TASGCustomCombo::DrawBorders(QPainter& p) {
   if (!flat_) return;
   DrawControlBorder(p);
-  if (style_ != csSimple) DrawButtonBorder(p);
+  if (ButtonShown()) DrawButtonBorder(p);
 }
 
 void TASGCustomCombo::paintEvent(QPaintEvent* e) {
@@ -183,8 +253,10 @@ void TASGCustomCombo::paintEvent(QPaintEvent* e) {
     return;
   }
   QPainter p(this);
-  p.fillRect(rect(), palette().color(isEnabled() ? QPalette::Base : QPalette::Window));
-  if (style_ != csSimple) DrawButton(p);
+  if (style_ != csSimple) {
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    if (ButtonShown()) DrawButton(p);
+  }
   if ((style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) && OnDrawItem) {
     // The closed control shows its current item as the program draws it.
     const QRect item = rect().adjusted(2, 2, -buttonWidth_ - 2, -2);
@@ -231,25 +303,83 @@ void TASGCustomCombo::changeEvent(QEvent* e) {
   // A disabled flat combo takes its parent's colour; enabled again, its own comes back.
   if (e->type() == QEvent::EnabledChange && flat_) {
     if (!isEnabled()) {
-      setBackgroundRole(QPalette::Window);
+      savedColor_ = color_;
+      savedParentColor_ = parentColor_;
+      SetParentColor(true);
     } else {
-      setBackgroundRole(QPalette::Base);
+      // A colour set while disabled is not kept.
+      color_ = savedColor_;
+      SetParentColor(savedParentColor_);
     }
   }
   QComboBox::changeEvent(e);
 }
 
-TASGUniCustomCombo::TASGUniCustomCombo(QWidget* parent) : TASGCustomCombo(parent) {
-  wideStyle_ = true;
+TComboBoxStrings::TComboBoxStrings(QComboBox* combo) : combo_(combo) {
+  auto pull = [this] { Pull(); };
+  QAbstractItemModel* m = combo->model();
+  links_ = {QObject::connect(m, &QAbstractItemModel::rowsInserted, combo, pull),
+            QObject::connect(m, &QAbstractItemModel::rowsRemoved, combo, pull),
+            QObject::connect(m, &QAbstractItemModel::rowsMoved, combo, pull),
+            QObject::connect(m, &QAbstractItemModel::dataChanged, combo, pull),
+            QObject::connect(m, &QAbstractItemModel::modelReset, combo, pull)};
+}
+
+// The combo outlives its list by a little: its model must not reach a list that is gone.
+TComboBoxStrings::~TComboBoxStrings() {
+  for (const auto& link : links_) QObject::disconnect(link);
+}
+
+void TComboBoxStrings::Pull() {
+  if (syncing_) return;
+  syncing_ = true;
+  QStringList texts;
+  for (int i = 0; i < combo_->count(); ++i) texts << combo_->itemText(i);
+  Assign(texts);
+  syncing_ = false;
+}
+
+void TComboBoxStrings::Changed() {
+  if (syncing_) return;
+  syncing_ = true;
+  const QString text = GetWideText(combo_);
+  {
+    const QSignalBlocker quiet(combo_);
+    combo_->clear();
+    combo_->addItems(ToStringList());
+    const int i = combo_->findText(text);
+    if (!combo_->isEditable() && i >= 0) combo_->setCurrentIndex(i);
+    else combo_->setCurrentIndex(-1);
+    if (combo_->isEditable()) combo_->setEditText(text);
+  }
+  syncing_ = false;
+  combo_->update();
+  // A sorted combo has put the items in its own order.
+  Pull();
+}
+
+TCustomUNIComboBox::TCustomUNIComboBox(QWidget* parent) : TASGCustomCombo(parent) {
   connect(this, &QComboBox::currentIndexChanged, this, [this] {
     if (OnChange) OnChange(this);
+  });
+  connect(this, &QComboBox::activated, this, [this] {
+    if (OnClick) OnClick(this);
   });
   connect(this, &QComboBox::editTextChanged, this, [this] {
     if (OnChange && hasFocus()) OnChange(this);
   });
 }
 
-void TASGUniCustomCombo::keyPressEvent(QKeyEvent* e) {
+void TCustomUNIComboBox::inputMethodEvent(QInputMethodEvent* e) {
+  if (!HandleImeResult(this, e)) {
+    TASGCustomCombo::inputMethodEvent(e);
+    return;
+  }
+  QInputMethodEvent rest(e->preeditString(), e->attributes());
+  TASGCustomCombo::inputMethodEvent(&rest);
+}
+
+void TCustomUNIComboBox::keyPressEvent(QKeyEvent* e) {
   const QString t = e->text();
   const bool backspace = e->key() == Qt::Key_Backspace;
   if (!backspace && (t.isEmpty() || !t[0].isPrint())) {
@@ -268,11 +398,13 @@ void TASGUniCustomCombo::keyPressEvent(QKeyEvent* e) {
   TASGCustomCombo::keyPressEvent(&changed);
 }
 
-void TASGUniCustomCombo::SetWideText(const QString& text) {
+void TCustomUNIComboBox::SetWideText(const QString& text) {
   const int i = findText(text);
   if (i >= 0) setCurrentIndex(i);
   if (isEditable()) setEditText(text);
 }
+
+TASGUniCustomCombo::TASGUniCustomCombo(QWidget* parent) : TCustomUNIComboBox(parent) { wideStyle_ = true; }
 
 void TASGUniCustomCombo::DrawButtonBorder(QPainter& p) {
   QRect r(width() - ButtonWidth() - 2, 0, ButtonWidth() + 2, height());
@@ -291,6 +423,6 @@ void TASGUniCustomCombo::DrawButtonBorder(QPainter& p) {
 
 bool TASGCustomCombo::FocusBorder() const { return focusBorder_; }
 int TASGCustomCombo::DropWidth() const { return dropWidth_; }
-int TASGUniCustomCombo::GetCount() const { return count(); }
+int TCustomUNIComboBox::GetCount() const { return count(); }
 
 }  // namespace stringgrid

@@ -6,9 +6,13 @@
 #include <QComboBox>
 #include <functional>
 
+#include "stringgrid/PsgUni.h"
+
 namespace stringgrid {
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+// Reading order: right to left lays the control out mirrored.
+enum TComboBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 class TASGCustomCombo : public QComboBox {
   Q_OBJECT
@@ -25,7 +29,24 @@ class TASGCustomCombo : public QComboBox {
   std::function<void(TASGCustomCombo*, int index, const QRect& rect, QPainter& p, bool selected)> OnDrawItem;
   std::function<void(TASGCustomCombo*, int index, int& height)> OnMeasureItem;
   bool Flat() const { return flat_; }
+  // Also sets Ctl3D to the opposite.
   void SetFlat(bool on);
+  // Without the flat look: the plain combo's sunken frame, or none.
+  bool Ctl3D() const { return hasFrame(); }
+  void SetCtl3D(bool on) { setFrame(on); }
+  // The fill colour; ParentColor takes the parent's instead. A disabled flat combo shows its
+  // parent's colour and gets its own back when enabled again.
+  QColor Color() const { return color_; }
+  void SetColor(const QColor& c);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool on);
+  TComboBiDiMode BiDiMode() const { return biDiMode_; }
+  void SetBiDiMode(TComboBiDiMode mode);
+  // Items kept in alphabetical order (Chinese by pinyin), also those added later.
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool on);
+  int DropDownCount() const { return maxVisibleItems(); }
+  void SetDropDownCount(int n) { setMaxVisibleItems(std::max(1, n)); }
   bool Etched() const { return etched_; }
   void SetEtched(bool on);
   bool FocusBorder() const;
@@ -62,9 +83,16 @@ class TASGCustomCombo : public QComboBox {
   virtual void DrawControlBorder(QPainter& p);
   virtual void DrawButtonBorder(QPainter& p);
   void DrawBorders(QPainter& p);
+  // The button and its edge show: never while a right-to-left 8-bit combo, always on the wide one.
+  bool ButtonShown() const;
   bool wideStyle_ = false;  // the wide-text combo's differences
 
  private:
+  void ApplyColor();
+  void SortItems();
+  QColor color_, savedColor_;
+  bool parentColor_ = false, savedParentColor_ = false, sorted_ = false, sorting_ = false;
+  TComboBiDiMode biDiMode_ = bdLeftToRight;
   int maxLength_ = 0;
   bool flat_ = true, etched_ = false, focusBorder_ = false, mouseInside_ = false;
   TComboBoxStyle style_ = csDropDown;
@@ -79,25 +107,65 @@ class TASGComboBox : public TASGCustomCombo {
   using TASGCustomCombo::TASGCustomCombo;
 };
 
-// The wide-text flat combo: its text is 16-bit throughout; the button edge shows only while
-// the control is active.
-class TASGUniCustomCombo : public TASGCustomCombo {
+// The items of a wide combo as a wide list: the combo's own items, kept in step both ways
+// (changing the list changes the combo; items the combo gets elsewhere show in the list).
+// Clearing keeps the text typed into the edit part.
+class TComboBoxStrings : public TWideStrings {
+ public:
+  explicit TComboBoxStrings(QComboBox* combo);
+  ~TComboBoxStrings() override;
+  // Takes the combo's items again.
+  void Pull();
+
+ protected:
+  void Changed() override;
+
+ private:
+  QComboBox* combo_;
+  bool syncing_ = false;
+  std::vector<QMetaObject::Connection> links_;
+};
+
+// The wide-text combo: 16-bit text throughout, its items as a wide list, every typed
+// character (input-method results too) through the key-press handling.
+class TCustomUNIComboBox : public TASGCustomCombo {
   Q_OBJECT
  public:
-  explicit TASGUniCustomCombo(QWidget* parent = nullptr);
+  explicit TCustomUNIComboBox(QWidget* parent = nullptr);
   QString GetWideText() const { return currentText(); }
   void SetWideText(const QString& text);
+  QString Text() const { return GetWideText(); }
+  void SetText(const QString& text) { SetWideText(text); }
   int GetCount() const;
+  TWideStrings& Items() { return items_; }
+  void SetItems(const TWideStrings& items) { items_.Assign(items); }
+  int ItemIndex() const { return currentIndex(); }
+  void SetItemIndex(int i) { setCurrentIndex(i); }
   // Each typed character, Backspace included; a null one is dropped.
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   // The text changed, by typing or by a choice (the text is the chosen item's by then).
   std::function<void(QWidget* sender)> OnChange;
+  // An item was chosen from the list or by the arrow keys.
+  std::function<void(QWidget* sender)> OnClick;
   // Sees each typed character before the key-press handler.
   virtual void EditCharHook(QChar& key) {}
 
  protected:
-  void DrawButtonBorder(QPainter& p) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+
+ private:
+  TComboBoxStrings items_{this};
+};
+
+// The wide combo with the flat look: the button edge shows only while the control is active.
+class TASGUniCustomCombo : public TCustomUNIComboBox {
+  Q_OBJECT
+ public:
+  explicit TASGUniCustomCombo(QWidget* parent = nullptr);
+
+ protected:
+  void DrawButtonBorder(QPainter& p) override;
 };
 
 class TASGUniComboBox : public TASGUniCustomCombo {

@@ -1,11 +1,16 @@
 #include "stringgrid/PsgUniEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <algorithm>
 #include <limits>
+
+#include "platform/text/Gbk.h"
 
 namespace stringgrid {
 
@@ -25,9 +30,10 @@ void SetWideText(QWidget* control, const QString& value) {
 
 namespace {
 
-// Runs a typed character through the key-press handler and the case rule; false: dropped.
+// Runs a typed character through the key-press handler, the case rule and the code-page round
+// trip; false: dropped.
 bool FilterTyped(QWidget* sender, QKeyEvent* e, const std::function<void(QWidget*, QChar&)>& handler,
-                 TEditCharCase charCase, QString& typed) {
+                 TEditCharCase charCase, QString& typed, bool oemConvert = false) {
   typed = e->text();
   if (typed.isEmpty() || !typed[0].isPrint()) return true;
   QChar key = typed[0];
@@ -35,21 +41,42 @@ bool FilterTyped(QWidget* sender, QKeyEvent* e, const std::function<void(QWidget
   if (key.isNull()) return false;
   if (charCase == ecUpperCase) key = key.toUpper();
   else if (charCase == ecLowerCase) key = key.toLower();
+  if (oemConvert && !key.isSurrogate() && !platform::text::IsGbkEncodable(key)) key = QLatin1Char('?');
   typed = QString(key) + typed.mid(1);
   return true;
 }
 
 }  // namespace
 
-TPsgUniEdit::TPsgUniEdit(QWidget* parent) : QLineEdit(parent) {
+bool HandleImeResult(QWidget* control, QInputMethodEvent* e) {
+  const QString result = e->commitString();
+  if (result.isEmpty()) return false;
+  for (QChar c : result) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(control, &press);
+  }
+  return true;
+}
+
+TCustomUNIEdit::TCustomUNIEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (OnChange) OnChange(this);
   });
 }
 
-void TPsgUniEdit::keyPressEvent(QKeyEvent* e) {
+void TCustomUNIEdit::inputMethodEvent(QInputMethodEvent* e) {
+  if (!HandleImeResult(this, e)) {
+    QLineEdit::inputMethodEvent(e);
+    return;
+  }
+  // What is still being composed stays with the edit.
+  QInputMethodEvent rest(e->preeditString(), e->attributes());
+  QLineEdit::inputMethodEvent(&rest);
+}
+
+void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
   QString typed;
-  if (!FilterTyped(this, e, OnKeyPress, CharCase, typed)) return;
+  if (!FilterTyped(this, e, OnKeyPress, CharCase, typed, OEMConvert)) return;
   if (typed != e->text()) {
     QKeyEvent changed(e->type(), e->key(), e->modifiers(), typed, e->isAutoRepeat(), e->count());
     QLineEdit::keyPressEvent(&changed);
@@ -90,7 +117,36 @@ void TPsgUniCustomMemo::keyPressEvent(QKeyEvent* e) {
   QString typed;
   if (!FilterTyped(this, e, OnKeyPress, ecNormal, typed)) return;
   if (!e->text().isEmpty() && e->text().at(0).isPrint() && RoomLeft() < static_cast<int>(e->text().size())) return;
+  if (typed != e->text()) {
+    // The handler put another character in place of the typed one.
+    QKeyEvent changed(e->type(), Qt::Key_unknown, e->modifiers(), typed, e->isAutoRepeat(), e->count());
+    QPlainTextEdit::keyPressEvent(&changed);
+    return;
+  }
   QPlainTextEdit::keyPressEvent(e);
+}
+
+void TPsgUniCustomMemo::inputMethodEvent(QInputMethodEvent* e) {
+  if (!HandleImeResult(this, e)) {
+    QPlainTextEdit::inputMethodEvent(e);
+    return;
+  }
+  QInputMethodEvent rest(e->preeditString(), e->attributes());
+  QPlainTextEdit::inputMethodEvent(&rest);
+}
+
+void TPsgUniCustomMemo::BevelChanged() {
+  setViewportMargins(bevel_.Insets());
+  update();
+}
+
+bool TPsgUniCustomMemo::event(QEvent* e) {
+  const bool done = QPlainTextEdit::event(e);
+  if (e->type() == QEvent::Paint && bevel_.Kind != bkNone) {
+    QPainter p(this);
+    bevel_.Paint(p, viewport()->geometry().marginsAdded(bevel_.Insets()), palette());
+  }
+  return done;
 }
 
 int TPsgUniCustomMemo::MaxLength() const { return maxLength_; }

@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "stringgrid/ASGEdit.h"
+#include "stringgrid/ControlBevel.h"
+
+class QInputMethodEvent;
 
 namespace stringgrid {
 
@@ -18,23 +21,36 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 QString GetWideText(const QWidget* control);
 void SetWideText(QWidget* control, const QString& value);
 
-class TPsgUniEdit : public QLineEdit {
+// A finished input-method text arrives as one typed character after another, each through the
+// control's key-press handling; false when the event commits nothing.
+bool HandleImeResult(QWidget* control, QInputMethodEvent* e);
+
+class TCustomUNIEdit : public QLineEdit {
   Q_OBJECT
  public:
-  explicit TPsgUniEdit(QWidget* parent = nullptr);
+  explicit TCustomUNIEdit(QWidget* parent = nullptr);
   QString Text() const { return GetWideText(this); }
   void SetText(const QString& value) { SetWideText(this, value); }
   TEditCharCase CharCase = ecNormal;
+  // A typed character the system's 8-bit (GBK) code page cannot hold becomes "?".
+  bool OEMConvert = false;
   // Each typed character; setting it to a null character drops it.
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   std::function<void(QWidget* sender)> OnChange;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+};
+
+class TPsgUniEdit : public TCustomUNIEdit {
+  Q_OBJECT
+ public:
+  using TCustomUNIEdit::TCustomUNIEdit;
 };
 
 // The wide memo. Enter and Tab belong to the form unless WantReturns / WantTabs are set.
-class TPsgUniCustomMemo : public QPlainTextEdit {
+class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled {
   Q_OBJECT
  public:
   explicit TPsgUniCustomMemo(QWidget* parent = nullptr);
@@ -54,7 +70,11 @@ class TPsgUniCustomMemo : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
   void insertFromMimeData(const QMimeData* source) override;
+  // The bevel sits around the text area, inside the border.
+  bool event(QEvent* e) override;
+  void BevelChanged() override;
 
  private:
   int RoomLeft() const;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -162,4 +163,131 @@ TEST(EditWithButton, GridNumberKindsTakeOnlyNumbers) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(grid.ReadCellText(1, 1), c.shown) << c.kind;
   }
+}
+
+namespace edit_button_test {
+
+QWidget* ShownForm(QWidget& form) {
+  form.resize(300, 120);
+  form.show();
+  form.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+  return &form;
+}
+
+// Where a colour shows in a picture: the leftmost, topmost pixel of it, or (-1, -1).
+QPoint FirstOf(const QImage& img, const QColor& c) {
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, y) == c) return {x, y};
+  return {-1, -1};
+}
+
+}  // namespace edit_button_test
+
+TEST(EditWithButton, GlyphFrameAndCaptionCentredInEveryLookAndPressedOnePixelOn) {
+  QWidget form;
+  edit_button_test::ShownForm(form);
+  // Two glyph frames side by side: only the first is drawn.
+  QPixmap glyph(16, 8);
+  glyph.fill(Qt::blue);
+  {
+    QPainter p(&glyph);
+    p.fillRect(0, 0, 8, 8, Qt::red);
+  }
+  struct Case {
+    const char* name;
+    bool flat, xp;
+  };
+  for (const Case& c : std::vector<Case>{{"classic", false, false}, {"flat", true, false}, {"themed", false, true}}) {
+    SCOPED_TRACE(c.name);
+    auto* edit = new TPsgEditBtn(&form);
+    edit->setGeometry(5, 5, 150, 26);
+    edit->show();
+    edit->SetButtonWidth(24);
+    edit->EditButton()->SetFlat(c.flat);
+    edit->SetIsWinXP(c.xp);
+    edit->SetGlyph(glyph);
+    edit->EditButton()->SetNumGlyphs(2);
+    EXPECT_EQ(edit->EditButton()->NumGlyphs(), 2);
+    TProSpeedButton* button = edit->EditButton()->Button();
+    EXPECT_EQ(button->size(), edit->EditButton()->size());
+    const QImage up = button->grab().toImage();
+    const QPoint at = edit_button_test::FirstOf(up, Qt::red);
+    EXPECT_EQ(at, QPoint((button->width() - 8) / 2, (button->height() - 8) / 2));
+    EXPECT_EQ(edit_button_test::FirstOf(up, Qt::blue), QPoint(-1, -1));
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(edit_button_test::FirstOf(button->grab().toImage(), Qt::red), at + QPoint(1, 1));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(3, 3));
+    // A caption instead of the glyph.
+    edit->SetGlyph(QPixmap());
+    edit->SetButtonCaption("...");
+    EXPECT_EQ(edit->ButtonCaption(), "...");
+    EXPECT_GT(InkIn(button, button->rect().adjusted(3, 3, -3, -3)), 0);
+    delete edit;
+  }
+}
+
+TEST(EditWithButton, ClickFocusesTheFocusControlTabSelectsAllAndRightAlign) {
+  QWidget form;
+  edit_button_test::ShownForm(form);
+  auto* edit = new TPsgEditBtn(&form);
+  auto* other = new QLineEdit(&form);
+  edit->setGeometry(5, 5, 150, 26);
+  other->setGeometry(5, 50, 150, 26);
+  edit->show();
+  other->show();
+  EXPECT_EQ(edit->text(), "0");
+  // The button's own click hands the focus on.
+  edit->EditButton()->FocusControl = other;
+  QObject* sender = nullptr;
+  edit->OnClickBtn = [&](QObject* s) { sender = s; };
+  QTest::mouseClick(edit->EditButton()->Button(), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(sender, edit->EditButton());
+  EXPECT_TRUE(other->hasFocus());
+  // Tab into the edit selects its text; a click into it does not.
+  edit->setText("value");
+  QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->selectedText(), "value");
+  other->setFocus();
+  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, 13));
+  EXPECT_EQ(edit->selectedText(), "");
+  // Right-aligned text ends just before the button.
+  const int bw = edit->EditButton()->width();
+  const QRect nearButton(edit->width() - bw - 40, 4, 36, edit->height() - 8);
+  EXPECT_EQ(InkIn(edit, nearButton), 0);
+  edit->SetRightAlign(true);
+  EXPECT_GT(InkIn(edit, nearButton), 0);
+}
+
+TEST(UnitEdit, GridCellOpensWithValueAndUnitApartAndJoinsThemOnCommit) {
+  TProStringGrid grid;
+  grid.resize(400, 200);
+  grid.SetColCount(3);
+  grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
+  grid.WriteCellText(1, 1, "12kg");
+  grid.show();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  grid.DefaultEditor = edUnitEditBtn;
+  grid.FocusCell(1, 1);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  auto* edit = qobject_cast<TGridUnitEditBtn*>(grid.ActiveControl());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "12");
+  EXPECT_EQ(edit->UnitID(), "kg");
+  edit->Units = {"g", "kg", "t"};
+  QTimer::singleShot(0, [&] {
+    ASSERT_NE(edit->UnitMenu(), nullptr);
+    edit->UnitMenu()->actions().at(2)->trigger();
+    edit->UnitMenu()->close();
+  });
+  QTest::keyClick(edit, Qt::Key_F4);
+  EXPECT_EQ(edit->UnitID(), "t");
+  edit->setFocus();
+  edit->setCursorPosition(2);
+  QTest::keyClicks(edit, "5");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(grid.ReadCellText(1, 1), "125t");
 }

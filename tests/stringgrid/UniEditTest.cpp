@@ -219,3 +219,113 @@ TEST(UniCombo, GridWideKindsOpenTheWideComboAndTheOthersThePlainOne) {
   EXPECT_EQ(returns, 2);
   EXPECT_EQ(grid.ReadCellText(1, 1), QString::fromUtf8("图书"));
 }
+
+namespace uni_edit_test {
+
+// A palette whose edge colours tell the bevel's rings apart.
+QPalette EdgePalette(const QPalette& base) {
+  QPalette pal = base;
+  pal.setColor(QPalette::Light, QColor(0, 255, 0));
+  pal.setColor(QPalette::Dark, QColor(255, 0, 0));
+  pal.setColor(QPalette::Shadow, QColor(0, 0, 255));
+  pal.setColor(QPalette::Button, QColor(255, 255, 0));
+  return pal;
+}
+
+}  // namespace uni_edit_test
+
+TEST(UniMemo, BevelIsDrawnAroundTheTextByKindEdgesAndWidth) {
+  using uni_edit_test::EdgePalette;
+  const QColor light(0, 255, 0), dark(255, 0, 0), face(255, 255, 0);
+  struct Case {
+    const char* name;
+    TBevelKind kind;
+    TPanelBevel outer, inner;
+    TBevelEdges edges;
+    int width;
+    // Colours from the left edge inwards at mid height, and at the right edge inwards.
+    std::vector<QColor> left, right;
+    QMargins room;
+  };
+  const std::vector<Case> cases = {
+      {"tile", bkTile, bvLowered, bvRaised, beLeft | beTop | beRight | beBottom, 1, {dark, light}, {light, dark}, {2, 2, 2, 2}},
+      {"soft", bkSoft, bvLowered, bvRaised, beLeft | beTop | beRight | beBottom, 1, {dark, face}, {light, dark}, {2, 2, 2, 2}},
+      {"flat", bkFlat, bvLowered, bvRaised, beLeft | beTop | beRight | beBottom, 1, {dark, face}, {dark, face}, {2, 2, 2, 2}},
+      {"raised outer only", bkTile, bvRaised, bvNone, beLeft | beTop | beRight | beBottom, 1, {face}, {QColor(0, 0, 255)}, {1, 1, 1, 1}},
+      {"two pixels wide", bkTile, bvLowered, bvNone, beLeft | beTop | beRight | beBottom, 2, {dark, dark}, {light, light}, {2, 2, 2, 2}},
+      {"top only", bkTile, bvLowered, bvRaised, beTop, 1, {}, {}, {0, 2, 0, 0}},
+      {"no kind", bkNone, bvLowered, bvRaised, beLeft | beTop | beRight | beBottom, 1, {}, {}, {0, 0, 0, 0}},
+  };
+  Form f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* memo = new TPsgUniMemo(&f.form);
+    memo->setPalette(EdgePalette(memo->palette()));
+    memo->show();
+    const QRect bare = memo->viewport()->geometry();
+    memo->SetBevelKind(c.kind);
+    memo->SetBevelOuter(c.outer);
+    memo->SetBevelInner(c.inner);
+    memo->SetBevelEdges(c.edges);
+    memo->SetBevelWidth(c.width);
+    QApplication::processEvents();
+    // The text area gives the bevel its room.
+    const QRect text = memo->viewport()->geometry();
+    EXPECT_EQ(text, bare.marginsRemoved(c.room));
+    const QImage img = memo->grab().toImage();
+    const int y = text.center().y();
+    for (size_t i = 0; i < c.left.size(); ++i) {
+      EXPECT_EQ(img.pixelColor(bare.left() + int(i), y), c.left[i]) << "left " << i;
+      EXPECT_EQ(img.pixelColor(bare.right() - int(i), y), c.right[i]) << "right " << i;
+    }
+    if (c.edges == beTop) EXPECT_EQ(img.pixelColor(text.center().x(), bare.top()), dark);
+    delete memo;
+  }
+}
+
+TEST(UniEdit, OEMConvertTurnsCharactersOutsideTheCodePageIntoQuestionMarks) {
+  struct Case {
+    bool oem;
+    QString typed, shown;
+  };
+  const std::vector<Case> cases = {
+      {false, QString::fromUtf8("中한é"), QString::fromUtf8("中한é")},
+      {true, QString::fromUtf8("中한é"), QString::fromUtf8("中?é")},
+  };
+  Form f;
+  for (const Case& c : cases) {
+    auto* edit = new TPsgUniEdit(&f.form);
+    edit->show();
+    edit->setFocus();
+    edit->OEMConvert = c.oem;
+    for (QChar ch : c.typed) TypeChar(edit, ch);
+    EXPECT_EQ(edit->Text(), c.shown) << c.oem;
+    delete edit;
+  }
+}
+
+TEST(UniEdit, InputMethodResultIsTypedCharacterByCharacter) {
+  Form f;
+  auto* edit = new TPsgUniEdit(&f.form);
+  auto* memo = new TPsgUniMemo(&f.form);
+  memo->move(0, 40);
+  edit->show();
+  memo->show();
+  QList<QChar> seen;
+  const auto dropShu = [&](QWidget*, QChar& key) {
+    seen << key;
+    if (key == QChar(0x4E66)) key = QChar();  // 书
+  };
+  edit->OnKeyPress = dropShu;
+  memo->OnKeyPress = dropShu;
+  for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(memo)}) {
+    seen.clear();
+    w->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("图书馆"));
+    QApplication::sendEvent(w, &commit);
+    EXPECT_EQ(seen, QList<QChar>({QChar(0x56FE), QChar(0x4E66), QChar(0x9986)}));
+  }
+  EXPECT_EQ(edit->Text(), QString::fromUtf8("图馆"));
+  EXPECT_EQ(memo->Text(), QString::fromUtf8("图馆"));
+}
