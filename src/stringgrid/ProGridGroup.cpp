@@ -145,12 +145,25 @@ int TProStringGrid::TreeLineKind(int row) const {
 void TProStringGrid::UpdateCellControls() {
   for (const TControlEntry& e : CellControls) {
     if (!e.Control) continue;
-    const int row = DisplRowIndex(e.Row);
-    if (IsHiddenRow(e.Row) || row >= RowCount()) {
+    if (IsHiddenRow(e.Row) || IsHiddenColumn(e.Col)) {
       e.Control->hide();
       continue;
     }
-    e.Control->setGeometry(MergedCellRect(e.Col, row).adjusted(1, 1, -1, -1));
+    const int col = DisplColIndexOf(e.Col), row = DisplRowIndex(e.Row);
+    if (row >= RowCount() || col >= ColCount()) {
+      e.Control->hide();
+      continue;
+    }
+    // Controls in header cells stay where they were put; those of data cells follow the scroll.
+    if (col < FixedCols() || row < FixedRows()) continue;
+    if (col < LeftCol() || col > LeftCol() + VisibleColCount() || row < TopRow() || row > TopRow() + VisibleRowCount()) {
+      e.Control->hide();
+      continue;
+    }
+    const QRect r = MergedCellRect(col, row);
+    e.Control->setGeometry(r.left(), r.top(), r.width() - 1, r.height() - 1);
+    e.Control->show();
+    e.Control->update();
   }
 }
 
