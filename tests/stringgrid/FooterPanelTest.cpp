@@ -185,8 +185,14 @@ TEST(GridButton, GroupsChecksAndDropDown) {
   plain.setGeometry(140, 0, 60, 23);
   parent.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-  plain.SetDown(true);
-  EXPECT_FALSE(plain.Down());  // neither grouped nor a check button
+  // Ungrouped, only a check button can be down.
+  for (TProGridButtonStyle style : {tasButton, tasCheck}) {
+    plain.Style = style;
+    plain.SetDown(true);
+    EXPECT_EQ(plain.Down(), style == tasCheck) << style;
+    plain.SetDown(false);
+  }
+  plain.Style = tasButton;
   a.SetGroupIndex(1);
   b.SetGroupIndex(1);
   QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(10, 10));
@@ -199,6 +205,12 @@ TEST(GridButton, GroupsChecksAndDropDown) {
   b.SetAllowAllUp(true);
   b.SetDown(false);
   EXPECT_FALSE(b.Down());
+  // Moved to a group of its own, a button no longer lifts the first group's down button.
+  b.SetDown(true);
+  a.SetGroupIndex(2);
+  QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(a.Down());
+  EXPECT_TRUE(b.Down());
 
   TProGridButton check(&parent);
   check.Style = tasCheck;
