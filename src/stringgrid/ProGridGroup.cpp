@@ -145,25 +145,22 @@ int TProStringGrid::TreeLineKind(int row) const {
 void TProStringGrid::UpdateCellControls() {
   for (const TControlEntry& e : CellControls) {
     if (!e.Control) continue;
-    if (IsHiddenRow(e.Row) || IsHiddenColumn(e.Col)) {
+    const int row = DisplRowIndex(e.Row), col = DisplColIndexOf(e.Col);
+    if (IsHiddenRow(e.Row) || IsHiddenColumn(e.Col) || row >= RowCount() || col >= ColCount()) {
       e.Control->hide();
       continue;
     }
-    const int col = DisplColIndexOf(e.Col), row = DisplRowIndex(e.Row);
-    if (row >= RowCount() || col >= ColCount()) {
-      e.Control->hide();
-      continue;
-    }
-    // Controls in header cells stay where they were put; those of data cells follow the scroll.
-    if (col < FixedCols() || row < FixedRows()) continue;
-    if (col < LeftCol() || col > LeftCol() + VisibleColCount() || row < TopRow() || row > TopRow() + VisibleRowCount()) {
+    // A data cell's control goes when its cell scrolls out and comes back with it (a contracted
+    // node's controls too, once the node opens again).
+    const bool data = row >= FixedRows() && col >= FixedCols();
+    if (data && (col < LeftCol() || col > LeftCol() + VisibleColCount() || row < TopRow() ||
+                 row > TopRow() + VisibleRowCount())) {
       e.Control->hide();
       continue;
     }
     const QRect r = MergedCellRect(col, row);
-    e.Control->setGeometry(r.left(), r.top(), r.width() - 1, r.height() - 1);
-    e.Control->show();
-    e.Control->update();
+    e.Control->setGeometry(QRect(r.topLeft(), r.size() - QSize(1, 1)));
+    if (data) e.Control->show();
   }
 }
 
