@@ -179,7 +179,7 @@ TEST(Scrolling, DragScrollTickByMargin) {
   s.grid.SetColCount(30);
   TDragScrollOptions& o = s.grid.DragScrollOptions;
   o.Active = true;
-  o.InitialDelay = o.RepeatDelay = 10000;  // the test ticks by hand
+  o.Delays.InitialDelay = o.Delays.RepeatDelay = 10000;  // the test ticks by hand
   const int w = s.grid.width(), h = s.grid.height();
   struct Case {
     QPoint at;
@@ -218,7 +218,7 @@ TEST(Scrolling, DragScrollTickByMargin) {
   EXPECT_EQ(s.grid.LeftCol(), 11);
   // A tick that finds the option off stops the timer for good.
   s.grid.OnDragScroll = nullptr;
-  o.InitialDelay = o.RepeatDelay = 5;
+  o.Delays.InitialDelay = o.Delays.RepeatDelay = 5;
   s.grid.DragScrollOver({w / 2, h / 2}, false);
   s.grid.DragScrollOver({w / 2, h - 3}, false);
   QTest::qWait(30);
