@@ -158,7 +158,7 @@ void TProStringGrid::UpdateCellControls() {
       e.Control->hide();
       continue;
     }
-    const QRect r = MergedCellRect(e.Col, row);
+    const QRect r = MergedCellRect(col, row);
     e.Control->setGeometry(QRect(r.topLeft(), r.size() - QSize(1, 1)));
     if (data) e.Control->show();
   }
