@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -183,6 +185,54 @@ void TPsgEditBtn::keyPressEvent(QKeyEvent* e) {
   }
   if (isReadOnly() && (e == QKeySequence::Paste || e == QKeySequence::Cut)) return;
   QLineEdit::keyPressEvent(e);
+}
+
+void TPsgEditBtn::contextMenuEvent(QContextMenuEvent* e) {
+  if (EditorEnabled) {
+    QLineEdit::contextMenuEvent(e);
+    return;
+  }
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Copy and select-all stay; what would change the text goes.
+  for (QAction* a : menu->actions()) {
+    const QString name = a->objectName();
+    if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-paste") ||
+        name == QLatin1String("edit-delete") || name == QLatin1String("edit-undo") ||
+        name == QLatin1String("edit-redo"))
+      a->setEnabled(false);
+  }
+  menu->popup(e->globalPos());
+}
+
+void TPsgEditBtn::mouseReleaseEvent(QMouseEvent* e) {
+  if (!EditorEnabled && e->button() == Qt::MiddleButton) return;
+  QLineEdit::mouseReleaseEvent(e);
+}
+
+void TPsgEditBtn::dragEnterEvent(QDragEnterEvent* e) {
+  if (!EditorEnabled) {
+    e->ignore();
+    return;
+  }
+  QLineEdit::dragEnterEvent(e);
+}
+
+void TPsgEditBtn::dropEvent(QDropEvent* e) {
+  if (!EditorEnabled) {
+    e->ignore();
+    return;
+  }
+  QLineEdit::dropEvent(e);
+}
+
+void TPsgEditBtn::inputMethodEvent(QInputMethodEvent* e) {
+  if (!EditorEnabled && !e->commitString().isEmpty()) {
+    QInputMethodEvent rest(e->preeditString(), e->attributes());
+    QLineEdit::inputMethodEvent(&rest);
+    return;
+  }
+  QLineEdit::inputMethodEvent(e);
 }
 
 TPsgUnitEditBtn::TPsgUnitEditBtn(QWidget* parent) : TPsgEditBtn(parent) {

@@ -91,6 +91,13 @@ class TPsgEditBtn : public QLineEdit {
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  // Without EditorEnabled no other way changes the text either: the context menu's cut, paste
+  // and delete, a middle-button paste, a drop or an input-method result.
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
   int unitSpace_ = 0;
   // A wide-text edit gives no extra gap before a unit area and takes F4 with any modifier.
   bool wideVariant_ = false;

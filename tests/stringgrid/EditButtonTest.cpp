@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -73,6 +75,21 @@ TEST(EditWithButton, DisabledEditorKeepsItsText) {
   EXPECT_EQ(edit->text(), "abc");
   QTest::keyClick(edit, Qt::Key_F4);
   EXPECT_EQ(clicks, 1);
+  // Nor do the context menu and an input method.
+  QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(10, 10), edit->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(edit, &menuAsked);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QStringList enabled;
+  for (QAction* a : menu->actions())
+    if (a->isEnabled() && !a->objectName().isEmpty()) enabled << a->objectName();
+  EXPECT_FALSE(enabled.contains("edit-paste"));
+  EXPECT_FALSE(enabled.contains("edit-cut"));
+  menu->close();
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("书"));
+  QApplication::sendEvent(edit, &commit);
+  EXPECT_EQ(edit->text(), "abc");
   edit->EditorEnabled = true;
   edit->setCursorPosition(3);
   QTest::keyClicks(edit, "d");
