@@ -333,9 +333,10 @@ TComboBoxStrings::~TComboBoxStrings() {
 void TComboBoxStrings::Pull() {
   if (syncing_) return;
   syncing_ = true;
-  QStringList texts;
-  for (int i = 0; i < combo_->count(); ++i) texts << combo_->itemText(i);
-  Assign(texts);
+  BeginUpdate();
+  Clear();
+  for (int i = 0; i < combo_->count(); ++i) AddObject(combo_->itemText(i), combo_->itemData(i).value<QObject*>());
+  EndUpdate();
   syncing_ = false;
 }
 
@@ -346,7 +347,8 @@ void TComboBoxStrings::Changed() {
   {
     const QSignalBlocker quiet(combo_);
     combo_->clear();
-    combo_->addItems(ToStringList());
+    // Each item carries its object along.
+    for (int i = 0; i < Count(); ++i) combo_->addItem(Get(i), QVariant::fromValue(GetObject(i)));
     const int i = combo_->findText(text);
     if (!combo_->isEditable() && i >= 0) combo_->setCurrentIndex(i);
     else combo_->setCurrentIndex(-1);

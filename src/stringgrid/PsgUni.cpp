@@ -18,8 +18,11 @@ int TWideStrings::Add(const QString& s) {
 }
 
 int TWideStrings::AddObject(const QString& s, QObject* object) {
+  // One change: the item arrives with its object.
+  BeginUpdate();
   const int i = Add(s);
   PutObject(i, object);
+  EndUpdate();
   return i;
 }
 
@@ -41,8 +44,10 @@ void TWideStrings::Insert(int index, const QString& s) {
 }
 
 void TWideStrings::InsertObject(int index, const QString& s, QObject* object) {
+  BeginUpdate();
   Insert(index, s);
   PutObject(index, object);
+  EndUpdate();
 }
 
 void TWideStrings::Delete(int index) {

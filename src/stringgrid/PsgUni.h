@@ -59,7 +59,10 @@ class TWideStrings {
   QString Get(int index) const { return items_[static_cast<size_t>(index)].text; }
   QObject* GetObject(int index) const { return items_[static_cast<size_t>(index)].object; }
   void Put(int index, const QString& s);
-  void PutObject(int index, QObject* object) { items_[static_cast<size_t>(index)].object = object; }
+  void PutObject(int index, QObject* object) {
+    items_[static_cast<size_t>(index)].object = object;
+    Modified();
+  }
   int Add(const QString& s);
   int AddObject(const QString& s, QObject* object);
   void AddStrings(const QStringList& source);

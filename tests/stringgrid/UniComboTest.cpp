@@ -49,12 +49,14 @@ TEST(UniCombo, ItemsAreAWideListKeptInStepWithTheControl) {
   Form f;
   const QString shu = QString::fromUtf8("图书"), hangul = QString::fromUtf8("한글"), kan = QString::fromUtf8("期刊");
   TWideStrings& items = f.combo->Items();
+  QObject tag;
   items.Add(shu);
-  items.Add(hangul);
+  items.AddObject(hangul, &tag);
   EXPECT_EQ(f.Shown(), QStringList({shu, hangul}));
-  // Items the control gets some other way are in the list too.
+  // Items the control gets some other way are in the list too, and objects stay with theirs.
   f.combo->addItem(kan);
   EXPECT_EQ(items.ToStringList(), QStringList({shu, hangul, kan}));
+  EXPECT_EQ(items.GetObject(1), &tag);
   EXPECT_EQ(items.IndexOf(hangul), 1);
   // Assigning a list replaces the items.
   TWideStrings other;
