@@ -143,14 +143,20 @@ int TProStringGrid::TreeLineKind(int row) const {
 }
 
 void TProStringGrid::UpdateCellControls() {
+  const int lastCol = LeftCol() + VisibleColCount(), lastRow = TopRow() + VisibleRowCount();
   for (const TControlEntry& e : CellControls) {
     if (!e.Control) continue;
     const int row = DisplRowIndex(e.Row);
-    if (IsHiddenRow(e.Row) || row >= RowCount()) {
+    const bool data = e.Col >= FixedCols() && row >= FixedRows();
+    // A data cell scrolled out of view takes its control with it: left standing it would cover
+    // the headers or another cell.
+    if (IsHiddenRow(e.Row) || row >= RowCount() || e.Col >= ColCount() ||
+        (data && (e.Col < LeftCol() || e.Col > lastCol || row < TopRow() || row > lastRow))) {
       e.Control->hide();
       continue;
     }
-    e.Control->setGeometry(MergedCellRect(e.Col, row).adjusted(1, 1, -1, -1));
+    e.Control->setGeometry(MergedCellRect(e.Col, row).adjusted(0, 0, -1, -1));
+    if (e.Control->parentWidget()) e.Control->show();
   }
 }
 
