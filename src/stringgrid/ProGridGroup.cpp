@@ -143,20 +143,24 @@ int TProStringGrid::TreeLineKind(int row) const {
 }
 
 void TProStringGrid::UpdateCellControls() {
-  const int lastCol = LeftCol() + VisibleColCount(), lastRow = TopRow() + VisibleRowCount();
   for (const TControlEntry& e : CellControls) {
     if (!e.Control) continue;
-    const int row = DisplRowIndex(e.Row);
-    const bool data = e.Col >= FixedCols() && row >= FixedRows();
-    // A data cell scrolled out of view takes its control with it: left standing it would cover
-    // the headers or another cell.
-    if (IsHiddenRow(e.Row) || row >= RowCount() || e.Col >= ColCount() ||
-        (data && (e.Col < LeftCol() || e.Col > lastCol || row < TopRow() || row > lastRow))) {
+    const int row = DisplRowIndex(e.Row), col = DisplColIndexOf(e.Col);
+    if (IsHiddenRow(e.Row) || IsHiddenColumn(e.Col) || row >= RowCount() || col >= ColCount()) {
       e.Control->hide();
       continue;
     }
-    e.Control->setGeometry(MergedCellRect(e.Col, row).adjusted(0, 0, -1, -1));
-    if (e.Control->parentWidget()) e.Control->show();
+    // A data cell's control goes when its cell scrolls out and comes back with it (a contracted
+    // node's controls too, once the node opens again).
+    const bool data = row >= FixedRows() && col >= FixedCols();
+    if (data && (col < LeftCol() || col > LeftCol() + VisibleColCount() || row < TopRow() ||
+                 row > TopRow() + VisibleRowCount())) {
+      e.Control->hide();
+      continue;
+    }
+    const QRect r = MergedCellRect(col, row);
+    e.Control->setGeometry(QRect(r.topLeft(), r.size() - QSize(1, 1)));
+    if (data) e.Control->show();
   }
 }
 
