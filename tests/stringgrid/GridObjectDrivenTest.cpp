@@ -198,7 +198,8 @@ TEST(GridObjectDriven, CellControlsFollowScrollingAndLeaveWithTheirCell) {
   ShownGrid s(200);
   s.grid.SetRowCount(30);
   auto* edit = new QLineEdit(s.grid.viewport());
-  s.grid.CellControls.push_back({2, 3, edit});
+  TControlList& controls = s.grid.CellControls;
+  controls.push_back({2, 3, edit});
   s.grid.GetCellProperties(2, 3)->Control = edit;
   ASSERT_EQ(s.grid.CellControl(2, 3), edit);
   EXPECT_EQ(s.grid.CellControl(2, 4), nullptr);
@@ -719,4 +720,43 @@ TEST(GridObjectDriven, EditorValuesReachTheBaseCellThroughTheEditTextHooks) {
   EXPECT_EQ(grid.ReadCellText(1, 4), "merged");
   ASSERT_EQ(editTexts.size(), 1u);
   EXPECT_EQ(editTexts[0].first, QPoint(1, 4));
+}
+
+namespace grid_object_driven {
+
+// A descendant that gives cells their own look and draws over a cell's content.
+class PaintingGrid : public TProStringGrid {
+ public:
+  void GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print, bool select,
+                         CellFormat& format) const override {
+    TProStringGrid::GetCellAppearance(col, row, state, print, select, format);
+    if (col == 2 && row == 2) format.fontColor = 0x0000FF;  // red text
+    if (col == 1 && row == 2) format.brush = 0x00FFFF;      // yellow
+  }
+
+ protected:
+  void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override {
+    TProStringGrid::DrawCellContent(p, col, row, rect, state);
+    if (col == 3 && row == 2) p.fillRect(QRect(rect.center(), QSize(6, 6)), Qt::magenta);
+  }
+};
+
+}  // namespace grid_object_driven
+
+TEST(GridObjectDriven, DescendantAppearanceAndContentPaint) {
+  PaintingGrid grid;
+  grid.resize(500, 320);
+  grid.SetColCount(5);
+  grid.WriteCellText(2, 2, "MMMM");
+  grid.WriteCellText(2, 3, "MMMM");
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.FocusCell(4, 6);
+  const QImage img = Shot(grid);
+  EXPECT_EQ(img.pixelColor(grid.UnclippedCellRect(1, 2).bottomRight() - QPoint(4, 4)), QColor(255, 255, 0));
+  EXPECT_EQ(img.pixelColor(grid.UnclippedCellRect(1, 3).bottomRight() - QPoint(4, 4)), QColor(Qt::white));
+  EXPECT_GT(CountNear(grid, img, 2, 2, QColor(255, 0, 0)), 5);
+  EXPECT_EQ(CountNear(grid, img, 2, 3, QColor(255, 0, 0)), 0);
+  EXPECT_EQ(CountNear(grid, img, 3, 2, QColor(255, 0, 255)), 36);
+  EXPECT_EQ(CountNear(grid, img, 3, 3, QColor(255, 0, 255)), 0);
 }
