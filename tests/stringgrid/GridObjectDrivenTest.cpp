@@ -15,6 +15,7 @@
 
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridFooter.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "support/Script.h"
 #include "ShownGrid.h"
@@ -494,6 +495,7 @@ TEST(GridObjectDriven, CurrentRowPointsAndTheActiveRow) {
   // The active row takes its colour beside the current cell and follows it.
   s.grid.SetActiveRowColor(0x00FF00);
   s.grid.SetActiveRowShow(true);
+  ASSERT_TRUE(s.grid.ActiveRowShow());
   QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, s.At(2, 6));
   img = Shot(s.grid);
   EXPECT_EQ(Middle(s.grid, img, 3, 6), QColor(0, 255, 0));
@@ -759,4 +761,37 @@ TEST(GridObjectDriven, DescendantAppearanceAndContentPaint) {
   EXPECT_EQ(CountNear(grid, img, 2, 3, QColor(255, 0, 0)), 0);
   EXPECT_EQ(CountNear(grid, img, 3, 2, QColor(255, 0, 255)), 36);
   EXPECT_EQ(CountNear(grid, img, 3, 3, QColor(255, 0, 255)), 0);
+}
+
+namespace grid_object_driven {
+
+// A descendant that takes over what the search footer's buttons do.
+class SearchingGrid : public TProStringGrid {
+ public:
+  std::vector<std::pair<QString, TSearchAction>> actions;
+  void SearchFooterAction(const QString& value, int col, int row, TSearchAction action) override {
+    actions.emplace_back(value, action);
+    TProStringGrid::SearchFooterAction(value, col, row, action);
+  }
+};
+
+}  // namespace grid_object_driven
+
+TEST(GridObjectDriven, SearchFooterActionsReachTheDescendant) {
+  SearchingGrid grid;
+  grid.resize(500, 320);
+  grid.SetColCount(5);
+  grid.SetRowCount(30);
+  grid.WriteCellText(1, 5, "apple pie");
+  grid.WriteCellText(2, 20, "pineapple");
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.SearchFooter.SetVisible(true);
+  TSearchPanel* bar = grid.SearchPanel();
+  QTest::keyClicks(bar->Edit(), "apple");
+  ASSERT_FALSE(grid.actions.empty());
+  EXPECT_EQ(grid.actions.back(), std::make_pair(QString("apple"), saFindFirst));
+  QTest::mouseClick(bar->FindNextButton(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(grid.actions.back().second, saFindNext);
+  EXPECT_EQ(grid.Row(), 20);
 }
