@@ -795,3 +795,42 @@ TEST(GridObjectDriven, SearchFooterActionsReachTheDescendant) {
   EXPECT_EQ(grid.actions.back().second, saFindNext);
   EXPECT_EQ(grid.Row(), 20);
 }
+
+TEST(GridObjectDriven, EditorButtonAndPickerHandlersActOnlyOnTheirOpenEditor) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  ShownGrid s;
+  s.grid.SetGridOptions(s.grid.GridOptions() | grid::goEditing);
+  std::vector<QPoint> ellipsis;
+  s.grid.OnEllipsClick = [&](TProStringGrid*, int col, int row, QString& v) {
+    ellipsis.emplace_back(col, row);
+    v += "+";
+  };
+  std::vector<QPoint> closed;
+  s.grid.OnDatePickerCloseUp = [&](TProStringGrid*, int row, int col) { closed.emplace_back(col, row); };
+  // With no editor of theirs open the handlers do nothing.
+  s.grid.EllipsClick();
+  s.grid.WideEllipsClick();
+  s.grid.DatePickerClosed();
+  EXPECT_TRUE(ellipsis.empty());
+  EXPECT_TRUE(closed.empty());
+  // The edit-with-button editor's button hands its text to OnEllipsClick and shows the answer.
+  s.grid.WriteCellText(2, 2, "abc");
+  s.grid.DefaultEditor = edEditBtn;
+  s.grid.FocusCell(2, 2);
+  QTest::keyClick(&s.grid, Qt::Key_F2);
+  ASSERT_NE(s.grid.ActiveControl(), nullptr);
+  s.grid.EllipsClick();
+  ASSERT_EQ(ellipsis, std::vector<QPoint>{QPoint(2, 2)});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(s.grid.ReadCellText(2, 2), "abc+");
+  // Closing the date picker with DirectDateClose ends the edit.
+  s.grid.MouseActions.DirectDateClose = true;
+  s.grid.DefaultEditor = edDateEdit;
+  s.grid.FocusCell(2, 3);
+  QTest::keyClick(&s.grid, Qt::Key_F2);
+  ASSERT_TRUE(s.grid.EditMode());
+  s.grid.DatePickerClosed();
+  EXPECT_EQ(closed, std::vector<QPoint>{QPoint(2, 3)});
+  EXPECT_FALSE(s.grid.EditMode());
+}
