@@ -154,8 +154,38 @@ void DrawKeyedBitmap(QPainter& p, const QImage& bitmap, TColor back, const QRect
   p.drawImage(r.topLeft(), out);
 }
 
+namespace {
+
+// The program's own small pictures, drawn on the magenta key colour so that the back shows.
+QImage OwnPicture(const QString& name) {
+  const QString key = name.toUpper();
+  const bool node = key == QLatin1String("XPNODEC") || key == QLatin1String("XPNODEO");
+  const bool leaf = key == QLatin1String("ASGLEAFCLOSE") || key == QLatin1String("ASGLEAFOPEN");
+  if (!node && !leaf && key != QLatin1String("ASGFILT")) return QImage(QStringLiteral(":/stringgrid/%1.png").arg(name.toLower()));
+  const int side = node ? 9 : 16;
+  QImage img(side, side, QImage::Format_ARGB32);
+  img.fill(Qt::magenta);
+  QPainter p(&img);
+  p.setPen(Qt::black);
+  if (key == QLatin1String("ASGFILT")) {
+    p.setBrush(Qt::black);
+    const QPoint funnel[] = {QPoint(2, 3), QPoint(13, 3), QPoint(9, 8), QPoint(9, 13), QPoint(7, 13), QPoint(7, 8)};
+    p.drawPolygon(funnel, 6);
+  } else {
+    const int box = node ? 7 : 10, at = node ? 1 : 3, mid = at + box / 2;
+    p.fillRect(QRect(at, at, box, box), Qt::white);
+    p.drawRect(QRect(at, at, box, box));
+    p.drawLine(at + 2, mid, at + box - 2, mid);
+    // Closed nodes show a plus, open ones a minus.
+    if (key.endsWith(QLatin1Char('C')) || key.endsWith(QLatin1String("CLOSE"))) p.drawLine(mid, at + 2, mid, at + box - 2);
+  }
+  return img;
+}
+
+}  // namespace
+
 void DrawKeyedResourceBitmap(QPainter& p, TColor back, const QRect& r, const QString& name) {
-  DrawKeyedBitmap(p, QImage(QStringLiteral(":/stringgrid/%1.png").arg(name.toLower())), back, r);
+  DrawKeyedBitmap(p, OwnPicture(name), back, r);
 }
 
 TColor BlendColorAt(TColor color, TColor colorTo, int min, int pos, int max) {

@@ -22,6 +22,10 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   columnVisible_.fill(true);
   Bands.OnChange = [this] { viewport()->update(); };
   ShowModified.OnChange = [this] { ShowModifiedChanged(); };
+  DragDropSettings.OnDropTargetChange = [this](bool on) {
+    setAcceptDrops(on);
+    viewport()->setAcceptDrops(on);
+  };
   ProgressAppearance.OnChange = [this] { ActiveCellFontChanged(); };
   FixedFont = font();
   FixedFont.setBold(true);

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPen>
@@ -1256,6 +1257,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ClearRedrawLock();
   int RedrawLock() const { return redrawLock_; }
   THoverFixedCells HoverFixedCells = hfNone;
+  // The pointer over the cells: the link, sizing, moving and panning cursors give way to it.
+  QCursor Cursor() const { return gridCursor_; }
+  void SetCursor(const QCursor& cursor);
   bool IsHoverFixedCell(int col, int row) const;
   QPoint HoverCell() const { return hoverCell_; }
   bool URLShow = false;
@@ -1677,6 +1681,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void Paint(QPainter& p) override;
   void DrawPanMarker(QPainter& p);
   void InvalidatePanMarker();
+  QCursor gridCursor_;
+  void RestoreGridCursor();
   void DrawAlwaysVisibleButtons(QPainter& p, int col, int row, QRect& r);
   void DrawFixedButtonEdge(QPainter& p, int col, int row, const QRect& rect);
   bool PressFixedButton(const QPoint& cell, const QPoint& pos);

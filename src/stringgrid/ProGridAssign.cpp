@@ -28,7 +28,7 @@ void TProStringGrid::Assign(const TProStringGrid& source) {
   CellNode.Assign(source.CellNode);
   SortSettings.Assign(source.SortSettings);
   DragScrollOptions.Assign(source.DragScrollOptions);
-  DragDropSettings = source.DragDropSettings;
+  DragDropSettings.Assign(source.DragDropSettings);
   ProgressAppearance.Assign(source.ProgressAppearance);
   OfficeHint.Assign(&source.OfficeHint);
   SetFixedRowAlways(source.FixedRowAlways());

@@ -1,6 +1,7 @@
 #include "stringgrid/ProGridButton.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -319,10 +320,29 @@ void TProGridButton::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
+bool TProGridButton::ShowsHint() const {
+  if (!ParentShowHint || !parentWidget()) return ShowHint;
+  const QVariant parentSays = parentWidget()->property("ShowHint");
+  return !parentSays.isValid() || parentSays.toBool();
+}
+
+void TProGridButton::contextMenuEvent(QContextMenuEvent* e) {
+  if (!popupMenu_) {
+    QWidget::contextMenuEvent(e);
+    return;
+  }
+  popupMenu_->popup(e->globalPos());
+  e->accept();
+}
+
 bool TProGridButton::event(QEvent* e) {
   // The caption's accelerator clicks the button.
   if (e->type() == QEvent::Shortcut && isEnabled() && isVisible()) {
     Click();
+    return true;
+  }
+  if (e->type() == QEvent::ToolTip && !ShowsHint()) {
+    e->ignore();
     return true;
   }
   return QWidget::event(e);

@@ -37,7 +37,10 @@ class TProGridButton : public QWidget {
          ColorCheckedTo = clNone, BorderColor = clNone, BorderDownColor = clNone,
          BorderHotColor = clNone;
   bool Flat = true, Rounded = false, ShowCaption = true, AutoXPStyle = false;
-  bool ParentShowHint = true;
+  // With ParentShowHint the tool tip shows as the parent's "ShowHint" property says (a parent
+  // without one shows hints); without, as ShowHint says.
+  bool ShowHint = false, ParentShowHint = true;
+  bool ShowsHint() const;
   // On, the button reads left to right or right to left as its parent does; off, it keeps its
   // own direction whatever the parent does.
   bool ParentBiDiMode() const;
@@ -70,6 +73,9 @@ class TProGridButton : public QWidget {
   // Pops up under the button from its drop-down part; forgotten when the menu goes.
   QMenu* DropDownMenu() const;
   void SetDropDownMenu(QMenu* m);
+  // Pops up at the pointer on a right click; forgotten when the menu goes.
+  QMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(QMenu* m) { popupMenu_ = m; }
   // Binds caption, checked state and group to an action.
   void SetAction(QAction* a);
   QAction* Action() const { return action_; }
@@ -92,6 +98,7 @@ class TProGridButton : public QWidget {
   void enterEvent(QEnterEvent*) override;
   void leaveEvent(QEvent*) override;
   void changeEvent(QEvent*) override;
+  void contextMenuEvent(QContextMenuEvent*) override;
   bool event(QEvent*) override;
 
  private:
@@ -104,7 +111,7 @@ class TProGridButton : public QWidget {
   int groupIndex_ = 0, margin_ = -1;
   QString caption_;
   QImage glyph_, glyphDisabled_, shade_;
-  QPointer<QMenu> dropDownMenu_;
+  QPointer<QMenu> dropDownMenu_, popupMenu_;
   QPointer<QAction> action_;
 };
 

@@ -59,10 +59,7 @@ void TProStringGrid::SetCurrentCellText(const QString& text) {
   WriteCellText(b.x(), b.y(), text);
 }
 
-void TProStringGrid::SetCurrentEditText(const QString& text) {
-  const QPoint b = BaseCell(Col(), Row());
-  if (OnSetEditText) OnSetEditText(this, b.x(), b.y(), text);
-}
+void TProStringGrid::SetCurrentEditText(const QString& text) { StoreEditorValue(Col(), Row(), text); }
 
 void TProStringGrid::StoreEditorValue(int col, int row, const QString& value) {
   const QPoint b = BaseCell(col, row);

@@ -145,12 +145,22 @@ int TProStringGrid::TreeLineKind(int row) const {
 void TProStringGrid::UpdateCellControls() {
   for (const TControlEntry& e : CellControls) {
     if (!e.Control) continue;
-    const int row = DisplRowIndex(e.Row);
-    if (IsHiddenRow(e.Row) || row >= RowCount()) {
+    const int row = DisplRowIndex(e.Row), col = DisplColIndexOf(e.Col);
+    if (IsHiddenRow(e.Row) || IsHiddenColumn(e.Col) || row >= RowCount() || col >= ColCount()) {
       e.Control->hide();
       continue;
     }
-    e.Control->setGeometry(MergedCellRect(e.Col, row).adjusted(1, 1, -1, -1));
+    // A data cell's control goes when its cell scrolls out and comes back with it (a contracted
+    // node's controls too, once the node opens again).
+    const bool data = row >= FixedRows() && col >= FixedCols();
+    if (data && (col < LeftCol() || col > LeftCol() + VisibleColCount() || row < TopRow() ||
+                 row > TopRow() + VisibleRowCount())) {
+      e.Control->hide();
+      continue;
+    }
+    const QRect r = MergedCellRect(col, row);
+    e.Control->setGeometry(QRect(r.topLeft(), r.size() - QSize(1, 1)));
+    if (data) e.Control->show();
   }
 }
 

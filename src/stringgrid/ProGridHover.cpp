@@ -71,7 +71,7 @@ void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
     viewport()->setCursor(Qt::SizeFDiagCursor);
     return;
   }
-  if (viewport()->cursor().shape() == Qt::SizeFDiagCursor) viewport()->unsetCursor();
+  if (viewport()->cursor().shape() == Qt::SizeFDiagCursor) RestoreGridCursor();
   if (HoverFixedCells != hfNone) SetHoverCell(cell.x() >= 0 && IsHoverFixedCell(cell.x(), cell.y()) ? cell : QPoint(-1, -1));
 
   // Row moving by a fixed-column cell.
@@ -88,6 +88,8 @@ void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
   }
 
   TBaseGrid::mouseMoveEvent(e);
+  // The base grid drops its sizing cursors back to none: the grid's own comes back instead.
+  if (!viewport()->testAttribute(Qt::WA_SetCursor)) RestoreGridCursor();
   // A column move may be refused as it starts: the grid goes back to its normal state.
   if (ColumnMoving() && !columnMoveAsked_) {
     columnMoveAsked_ = true;
@@ -96,7 +98,7 @@ void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
     if (!allow) {
       CancelColumnMouse();
       HideArrows();
-      viewport()->unsetCursor();
+      RestoreGridCursor();
       viewport()->update();
       return;
     }
@@ -119,7 +121,7 @@ void TProStringGrid::mouseMoveEvent(QMouseEvent* e) {
       if (OnAnchorExit) OnAnchorExit(this, cell.y(), cell.x(), QString());
     }
   }
-  if (!decided && viewport()->cursor().shape() == Qt::PointingHandCursor) viewport()->unsetCursor();
+  if (!decided && viewport()->cursor().shape() == Qt::PointingHandCursor) RestoreGridCursor();
 
   if (sizingCol_ >= 0 && ColumnSizing()) {
     const int width = ColWidths(sizingCol_);
@@ -255,7 +257,7 @@ bool TProStringGrid::EndRowMove() {
   const auto move = rowMove_;
   rowMove_ = {};
   HideArrows();
-  viewport()->unsetCursor();
+  RestoreGridCursor();
   if (!move.moving) return false;
   if (move.allowed && move.target >= 0 && move.target != move.from) MoveRow(move.from, move.target);
   return true;
@@ -328,12 +330,19 @@ bool TProStringGrid::StartPan(const QPoint& pos) {
   return true;
 }
 
+void TProStringGrid::SetCursor(const QCursor& cursor) {
+  gridCursor_ = cursor;
+  viewport()->setCursor(cursor);
+}
+
+void TProStringGrid::RestoreGridCursor() { viewport()->setCursor(gridCursor_); }
+
 void TProStringGrid::EndPan() {
   if (panTimer_ == 0) return;
   killTimer(panTimer_);
   panTimer_ = 0;
   releaseMouse();
-  viewport()->unsetCursor();
+  RestoreGridCursor();
   InvalidatePanMarker();
 }
 

@@ -1,6 +1,7 @@
 // Keyboard, mouse and wheel over the grid base's navigation, selection, sizing and moving: check
 // boxes, radio groups and buttons by click and key, anchors, sort clicks, zoom and proportional
 // scrolling.
+#include <QScopeGuard>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,7 +37,7 @@ void TProStringGrid::RowSized(int row) { UserRowSized(row); }
 
 void TProStringGrid::ColumnMoved(int fromIndex, int toIndex) {
   HideArrows();
-  viewport()->unsetCursor();
+  RestoreGridCursor();
   // A drop where OnColumnMoving said no moves nothing.
   if (!columnDropAllowed_) return;
   MoveColumn(fromIndex, toIndex);
@@ -347,6 +348,10 @@ void TProStringGrid::RowCheckPress(int row) {
 
 void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pressed = pressCell_;
+  // An ended sizing or move leaves no cursor: the grid's own comes back.
+  const auto cursorBack = qScopeGuard([this] {
+    if (!viewport()->testAttribute(Qt::WA_SetCursor)) RestoreGridCursor();
+  });
   if (e->button() == Qt::LeftButton) ReleaseFixedButton();
   if (std::exchange(fixedDropPressed_, false) && hoverCell_.x() >= 0) RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (e->button() == Qt::LeftButton && SelectionResizeRelease()) return;

@@ -37,11 +37,7 @@ void TProStringGrid::SetEditOnDblClickOnly(bool on) {
   if (on) SetGridOptions(GridOptions() & ~grid::goEditing);
 }
 
-void TProStringGrid::SetOleDropTarget(bool on) {
-  DragDropSettings.OleDropTarget = on;
-  setAcceptDrops(on);
-  viewport()->setAcceptDrops(on);
-}
+void TProStringGrid::SetOleDropTarget(bool on) { DragDropSettings.SetOleDropTarget(on); }
 
 bool TProStringGrid::MousePressFront(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();

@@ -238,10 +238,10 @@ void TProStringGrid::DragScrollOver(const QPoint& pos, bool leaving) {
     return;
   }
   const TDragScrollOptions& o = DragScrollOptions;
-  if (pos.y() < o.TopMargin) dragScrollDirs_ |= 1;
-  else if (pos.y() > height() - o.BottomMargin) dragScrollDirs_ |= 2;
-  if (pos.x() < o.LeftMargin) dragScrollDirs_ |= 4;
-  else if (pos.x() > width() - o.RightMargin) dragScrollDirs_ |= 8;
+  if (pos.y() < o.Margins.TopMargin) dragScrollDirs_ |= 1;
+  else if (pos.y() > height() - o.Margins.BottomMargin) dragScrollDirs_ |= 2;
+  if (pos.x() < o.Margins.LeftMargin) dragScrollDirs_ |= 4;
+  else if (pos.x() > width() - o.Margins.RightMargin) dragScrollDirs_ |= 8;
   if (dragScrollDirs_ == 0) {
     stop();
     return;
@@ -249,9 +249,9 @@ void TProStringGrid::DragScrollOver(const QPoint& pos, bool leaving) {
   if (!dragScrollTimer_) {
     dragScrollTimer_ = new QTimer(this);
     connect(dragScrollTimer_, &QTimer::timeout, this, [this] { DragScrollTick(); });
-    dragScrollTimer_->start(o.InitialDelay);
+    dragScrollTimer_->start(o.Delays.InitialDelay);
   } else if (wasEmpty) {
-    dragScrollTimer_->start(o.InitialDelay);
+    dragScrollTimer_->start(o.Delays.InitialDelay);
   }
 }
 
@@ -268,7 +268,7 @@ void TProStringGrid::DragScrollTick() {
     dragScrollTimer_ = nullptr;
     return;
   }
-  if (dragScrollTimer_) dragScrollTimer_->setInterval(DragScrollOptions.RepeatDelay);
+  if (dragScrollTimer_) dragScrollTimer_->setInterval(DragScrollOptions.Delays.RepeatDelay);
   bool canScroll = true;
   int dirs = dragScrollDirs_;
   if (const TDragScrollEvent& ask = OnDragScroll) ask(this, TopRow(), LeftCol(), dirs, canScroll);

@@ -1,5 +1,7 @@
 #include "stringgrid/ProGridSettings.h"
 
+#include "stringgrid/PsgDD.h"
+
 namespace stringgrid {
 
 void TMouseActions::Assign(const TMouseActions& o) {
@@ -17,25 +19,25 @@ void TNavigation::Assign(const TNavigation& o) {
   KeepScrollOnSort = keep;
 }
 
-TDragScrollDelays TDragScrollOptions::Delays() const { return {InitialDelay, RepeatDelay}; }
-
-void TDragScrollOptions::SetDelays(const TDragScrollDelays& d) {
-  InitialDelay = d.InitialDelay;
-  RepeatDelay = d.RepeatDelay;
+void TDragDropSettings::SetOleDropTarget(bool on) {
+  OleDropTarget = on;
+  if (OnDropTargetChange) OnDropTargetChange(on);
 }
 
-TDragScrollMargins TDragScrollOptions::Margins() const { return {TopMargin, BottomMargin, LeftMargin, RightMargin}; }
+void TDragDropSettings::SetOleDropRTF(bool on) {
+  OleDropRTF = on;
+  stringgrid::SetOleDropRTF(on);
+}
 
-void TDragScrollOptions::SetMargins(const TDragScrollMargins& m) {
-  TopMargin = m.TopMargin;
-  BottomMargin = m.BottomMargin;
-  LeftMargin = m.LeftMargin;
-  RightMargin = m.RightMargin;
+void TDragDropSettings::Assign(const TDragDropSettings& o) {
+  auto hook = OnDropTargetChange;
+  *this = o;
+  OnDropTargetChange = hook;
 }
 
 void TDragScrollOptions::Assign(const TDragScrollOptions& o) {
-  SetMargins(o.Margins());
-  SetDelays(o.Delays());
+  Margins.Assign(o.Margins);
+  Delays.Assign(o.Delays);
   Active = o.Active;
 }
 

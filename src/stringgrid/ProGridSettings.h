@@ -66,23 +66,29 @@ struct TDragDropSettings {
   bool OleDropTarget = false, OleDropSource = false, OleAcceptText = true, OleAcceptFiles = true,
        OleAcceptURLs = true, OleDropRTF = false, OleEntireRows = false, OleInsertRows = false,
        OleRemoveRows = false, OleCopyAlways = false, OleColumnDragDrop = false, ShowCells = true;
+  // Stores, then the grid takes its view as a drop target (or gives it up) through the hook.
+  void SetOleDropTarget(bool on);
+  // Stores, and lets rich text be offered to drop targets.
+  void SetOleDropRTF(bool on);
+  // The twelve options, field to field: a copy neither registers nor revokes the drop target.
+  void Assign(const TDragDropSettings& o);
+  std::function<void(bool)> OnDropTargetChange;
 };
 
 struct TDragScrollDelays {
   int InitialDelay = 1000, RepeatDelay = 250;
+  void Assign(const TDragScrollDelays& o) { *this = o; }
 };
 struct TDragScrollMargins {
   int TopMargin = 50, BottomMargin = 50, LeftMargin = 50, RightMargin = 50;
+  void Assign(const TDragScrollMargins& o) { *this = o; }
 };
+// Scrolling while something is dragged near the grid's edges: Delays in milliseconds, Margins
+// in pixels from each edge.
 struct TDragScrollOptions {
   bool Active = false;
-  int InitialDelay = 1000, RepeatDelay = 250;
-  int TopMargin = 50, BottomMargin = 50, LeftMargin = 50, RightMargin = 50;
-  // The same values as the two inner objects the settings keep.
-  TDragScrollDelays Delays() const;
-  void SetDelays(const TDragScrollDelays& d);
-  TDragScrollMargins Margins() const;
-  void SetMargins(const TDragScrollMargins& m);
+  TDragScrollDelays Delays;
+  TDragScrollMargins Margins;
   void Assign(const TDragScrollOptions& o);
 };
 

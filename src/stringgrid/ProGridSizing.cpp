@@ -234,6 +234,7 @@ void TProStringGrid::TopLeftChanged() {
   else
     horizontalScrollBar()->setValue(LeftCol() - FixedCols());
   syncingScroll_ = false;
+  UpdateCellControls();
 }
 
 void TProStringGrid::scrollContentsBy(int dx, int dy) {

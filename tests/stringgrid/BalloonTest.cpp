@@ -20,6 +20,7 @@ TEST(Balloon, ShowsTheRestingCellAndGoesDownOnTheNext) {
   grid.Balloon.ReshowDelay = 10;
   grid.Balloon.Transparency = 55;
   grid.Balloon.TextColor = 0x0000FF;
+  grid.Balloon.BackgroundColor = 0x00FF00;
   grid.Balloon.SetEnable(true);
   QWidget* balloon = grid.BalloonWindow();
   ASSERT_NE(balloon, nullptr);
@@ -32,6 +33,7 @@ TEST(Balloon, ShowsTheRestingCellAndGoesDownOnTheNext) {
   EXPECT_TRUE(balloon->isVisible());
   EXPECT_EQ(grid.BalloonCell(), QPoint(1, 1));
   EXPECT_EQ(titleSeen, " ");
+  EXPECT_EQ(balloon->grab().toImage().pixelColor(1, 1), QColor(0, 255, 0));
   const auto labels = balloon->findChildren<QLabel*>();
   bool shown = false;
   for (QLabel* l : labels) shown = shown || l->text().endsWith("第一");

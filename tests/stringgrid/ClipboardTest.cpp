@@ -145,6 +145,15 @@ TEST(Clipboard, CellFormatAndRichTextSitBesideTheText) {
   EXPECT_EQ(g.grid.ReadCellText(3, 4), rtf);
   ASSERT_TRUE(g.grid.CellPropertiesOrNull(3, 4));
   EXPECT_EQ(g.grid.CellPropertiesOrNull(3, 4)->BrushColor, clRed);
+  // A cut takes the look along: the cell is left plain, and the look lands where it is pasted.
+  g.Select(3, 4);
+  g.Key(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(g.grid.ReadCellText(3, 4), "");
+  EXPECT_FALSE(g.grid.CellPropertiesOrNull(3, 4));
+  g.Select(4, 5);
+  g.Key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(g.grid.CellPropertiesOrNull(4, 5));
+  EXPECT_EQ(g.grid.CellPropertiesOrNull(4, 5)->BrushColor, clRed);
 
   // Without the cell format the rich text is what pastes.
   g.grid.Navigation.AllowFmtClipboard = false;

@@ -74,6 +74,50 @@ TEST(ColumnSize, UserSizingScalesAndReports) {
   EXPECT_EQ(s.grid.ColWidths(3), 33);
 }
 
+namespace column_size_test {
+// Notes which of the two size hooks a sizing ran through.
+class HookedGrid : public TProStringGrid {
+ public:
+  QStringList calls;
+  void UpdateColumnSize(int col, int& width) override {
+    calls << QStringLiteral("user %1").arg(col);
+    TProStringGrid::UpdateColumnSize(col, width);
+  }
+  void UpdateAutoColumnSize(int col, int& width) override {
+    calls << QStringLiteral("auto %1").arg(col);
+    width += 5;  // a subclass may widen what the measure found
+    TProStringGrid::UpdateAutoColumnSize(col, width);
+  }
+};
+}  // namespace column_size_test
+
+// The user's size goes through one hook, the automatic size through the other, and what the
+// automatic hook makes of the width is what the column gets.
+TEST(ColumnSize, UserAndAutomaticSizesTakeTheirOwnHooks) {
+  column_size_test::HookedGrid g;
+  g.resize(520, 300);
+  g.SetColCount(5);
+  g.SetGridOptions(g.GridOptions() | grid::goColSizing);
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  const QRect r = g.UnclippedCellRect(1, 0);
+  const QPoint from(r.right(), r.center().y());
+  QTest::mousePress(g.viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(g.viewport(), from + QPoint(10, 0));
+  QTest::mouseMove(g.viewport(), from + QPoint(20, 0));
+  QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, from + QPoint(20, 0));
+  EXPECT_EQ(g.calls, QStringList({"user 1"}));
+  g.calls.clear();
+  g.WriteCellText(3, 1, "x");
+  g.AutoSizeColumn(3);
+  EXPECT_EQ(g.calls, QStringList({"auto 3"}));
+  TProStringGrid plain;
+  plain.SetColCount(5);
+  plain.WriteCellText(3, 1, "x");
+  plain.AutoSizeColumn(3);
+  EXPECT_EQ(g.ColWidths(3), plain.ColWidths(3) + 5);
+}
+
 TEST(ColumnSize, UserRowSizingScalesAndReports) {
   SizedGrid s;
   for (int r = 0; r < 6; ++r) s.grid.SetRowHeights(r, 20);

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProGridButton.h"
@@ -185,8 +186,14 @@ TEST(GridButton, GroupsChecksAndDropDown) {
   plain.setGeometry(140, 0, 60, 23);
   parent.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-  plain.SetDown(true);
-  EXPECT_FALSE(plain.Down());  // neither grouped nor a check button
+  // Ungrouped, only a check button can be down.
+  for (TProGridButtonStyle style : {tasButton, tasCheck}) {
+    plain.Style = style;
+    plain.SetDown(true);
+    EXPECT_EQ(plain.Down(), style == tasCheck) << style;
+    plain.SetDown(false);
+  }
+  plain.Style = tasButton;
   a.SetGroupIndex(1);
   b.SetGroupIndex(1);
   QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(10, 10));
@@ -199,6 +206,12 @@ TEST(GridButton, GroupsChecksAndDropDown) {
   b.SetAllowAllUp(true);
   b.SetDown(false);
   EXPECT_FALSE(b.Down());
+  // Moved to a group of its own, a button no longer lifts the first group's down button.
+  b.SetDown(true);
+  a.SetGroupIndex(2);
+  QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(a.Down());
+  EXPECT_TRUE(b.Down());
 
   TProGridButton check(&parent);
   check.Style = tasCheck;
@@ -268,6 +281,47 @@ TEST(GridButton, ParentBiDiModeFollowsOrKeepsTheDirection) {
   EXPECT_LT(glyphX(keeps), 45);
   keeps.SetParentBiDiMode(true);
   EXPECT_GT(glyphX(keeps), 45);
+}
+
+// The tool tip shows as the parent says unless the button has its own say; a right click
+// pops up the button's menu.
+TEST(GridButton, HintsFollowTheParentAndTheMenuPopsUp) {
+  QWidget parent;
+  parent.resize(200, 60);
+  TProGridButton b(&parent);
+  b.setGeometry(10, 10, 60, 23);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  struct Case {
+    QVariant parentShowHint;  // invalid: the parent says nothing
+    bool parentShow, showHint, shown;
+  };
+  const std::vector<Case> cases = {
+      {QVariant(), true, false, true},  {QVariant(false), true, true, false}, {QVariant(true), true, false, true},
+      {QVariant(true), false, false, false}, {QVariant(false), false, true, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    parent.setProperty("ShowHint", c.parentShowHint);
+    b.ParentShowHint = c.parentShow;
+    b.ShowHint = c.showHint;
+    const QString tip = QStringLiteral("tip %1").arg(++n);
+    b.setToolTip(tip);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), b.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&b, &help);
+    EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == tip, c.shown) << n;
+  }
+  QToolTip::hideText();
+
+  auto menu = std::make_unique<QMenu>();
+  menu->addAction(QStringLiteral("复制"));
+  b.SetPopupMenu(menu.get());
+  QTest::mouseClick(parent.windowHandle(), Qt::RightButton, {}, b.geometry().center());
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  menu.reset();
+  EXPECT_EQ(b.PopupMenu(), nullptr);
+  QTest::mouseClick(parent.windowHandle(), Qt::RightButton, {}, b.geometry().center());  // nothing to pop up
 }
 
 TEST(GridButton, GlyphsPresetsAndPaint) {

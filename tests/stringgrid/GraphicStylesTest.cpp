@@ -1,9 +1,13 @@
 // Check boxes and radio groups in each control style, enabled or not, and rotated text.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/GridUnit.h"
 #include "stringgrid/ProXPVS.h"
 
 using namespace stringgrid;
@@ -201,3 +205,39 @@ TEST(GraphicStyles, LooksFixedGradientsAndColourScheme) {
   EXPECT_EQ(s.grid.GridLineColor(), 0x00FF00u);
   EXPECT_GT(Count(s.Shot(), QRect(d.right() - 1, d.top() + 2, 3, d.height() - 4), QColor(0, 255, 0)), d.height() / 2);
 }
+
+// The theme look draws check boxes through the platform style; a classic style or the classic
+// control style draws the grid's own box. Start-up loads the style access, shutdown releases it.
+TEST(GraphicStyles, ThemedBoxesFollowThePlatformStyle) {
+  StartGridUnits();
+  EXPECT_TRUE(ThemeLibraryLoaded());
+  EXPECT_TRUE(WindowsXPOrLater());
+  StopGridUnits();
+  EXPECT_FALSE(ThemeLibraryLoaded());
+  ReleaseThemeLibrary();
+  EXPECT_FALSE(ThemeLibraryLoadedNow());
+  LoadThemeLibrary();
+  EXPECT_TRUE(ThemeLibraryLoadedNow());
+  DetectThemedOS();
+  EXPECT_TRUE(WindowsXPOrLaterNow());
+
+  const QString styleName = QApplication::style()->name();
+  Shown s;
+  TProStringGrid& g = s.grid;
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  g.AddCheckBox(1, 2, true);
+  const QRect box = s.Cell(1, 2).adjusted(0, 0, -s.Cell(1, 2).width() + 22, 0);
+  auto shot = [&](TControlStyle style) {
+    g.ControlLook.ControlStyle = style;
+    g.viewport()->repaint();
+    return s.Shot().copy(box);
+  };
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  ASSERT_TRUE(IsThemeActive());
+  EXPECT_NE(shot(csTheme), shot(csClassic));
+  QApplication::setStyle(QStyleFactory::create("Windows"));
+  EXPECT_FALSE(IsThemeActive());
+  EXPECT_EQ(shot(csTheme), shot(csClassic));
+  QApplication::setStyle(QStyleFactory::create(styleName));
+}
+

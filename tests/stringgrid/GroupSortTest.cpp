@@ -1,6 +1,7 @@
 // Sorting, grouping and nodes of the string grid, driven by header and glyph clicks on a shown grid.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 
 #include "stringgrid/ProGrid.h"
@@ -910,6 +911,81 @@ TEST(Grouping, NodeModelOperations) {
   EXPECT_EQ(t.ReadCellText(1, t.RowCount() - 1), "7.00");
   t.ExpandAll();
   EXPECT_EQ(t.ReadCellText(1, t.RowCount() - 1), "10.00");
+}
+
+// What a node row records, the hidden rows it leaves, the row-select option kept over an
+// expand, the borders of header and summary rows, and a control placed in a node's row.
+TEST(Grouping, NodeRecordsHiddenRowsAndCellControls) {
+  Shown s;
+  GroupTwoByTwo(s.grid);  // header x at 1 over 2-3, header y at 4 over 5-6
+  for (int row : {1, 4}) {
+    const TCellGraphic* n = s.grid.GetCellGraphic(0, row);
+    ASSERT_NE(n, nullptr) << row;
+    EXPECT_EQ(n->CellType, ctNode);
+    EXPECT_EQ(n->CellIndex, 3) << row;  // the span, header included
+    EXPECT_FALSE(n->CellBoolean);
+    EXPECT_EQ(n->CellAngle, row);  // the display row it was made at
+    EXPECT_EQ(n->CellHAlign, haBeforeText);
+    EXPECT_EQ(n->CellVAlign, vaCenter);
+    for (int r = row; r < row + 3; ++r) EXPECT_EQ(s.grid.CellPropertiesOrNull(0, r)->NodeLevel, 1) << r;
+  }
+  QLabel control(QStringLiteral("ctl"), s.grid.viewport());
+  control.hide();
+  s.grid.CellControls.push_back({1, 6, &control});
+  s.grid.UpdateCellControls();
+  EXPECT_TRUE(control.isVisible());
+  EXPECT_EQ(control.geometry().topLeft(), s.grid.UnclippedCellRect(1, 6).topLeft());
+
+  // A click on the glyph of y contracts it: its rows become hidden items, the control goes.
+  const QRect cell = s.grid.UnclippedCellRect(0, 4);
+  const QPoint glyph(cell.left() + s.grid.CellNode.NodeIndent() / 2 + 2, cell.center().y());
+  QTest::mouseClick(s.vp(), Qt::LeftButton, {}, glyph);
+  EXPECT_TRUE(s.grid.GetCellGraphic(0, 4)->CellBoolean);
+  EXPECT_FALSE(control.isVisible());
+  std::vector<int> idx;
+  for (const TGridItem& item : s.grid.HiddenRowItems()) idx.push_back(item.Idx);
+  EXPECT_EQ(idx, std::vector<int>({5, 6}));
+  // A row inserted above moves the hidden rows down with it.
+  s.grid.InsertRowShiftItems(1);
+  idx.clear();
+  for (const TGridItem& item : s.grid.HiddenRowItems()) idx.push_back(item.Idx);
+  EXPECT_EQ(idx, std::vector<int>({6, 7}));
+
+  // Expanding with goRowSelect keeps the option and the current row; the control is back where
+  // its row now shows.
+  s.grid.SetGridOptions(s.grid.GridOptions() | grid::goRowSelect);
+  s.grid.SetRow(3);
+  s.grid.ExpandNode(5);
+  EXPECT_TRUE(s.grid.GridOptions() & grid::goRowSelect);
+  EXPECT_EQ(s.grid.Row(), 3);
+  EXPECT_EQ(s.grid.ReadCellText(1, 7), "4");
+  EXPECT_TRUE(control.isVisible());
+  EXPECT_EQ(control.geometry().topLeft(), s.grid.UnclippedCellRect(1, 7).topLeft());
+
+  // Header rows are underlined, summary rows lined above, data rows untouched unless the
+  // border event says otherwise.
+  s.grid.Grouping.HeaderUnderline = true;
+  s.grid.Grouping.HeaderLineWidth = 3;
+  s.grid.Grouping.SummaryLine = true;
+  s.grid.MarkSummaryRow(7);
+  s.grid.OnGetCellBorder = [](TProStringGrid*, int row, int, QPen& pen, TCellBorders& borders) {
+    if (row == 3) {
+      borders = cbLeft;
+      pen = QPen(Qt::red);
+    }
+  };
+  struct BorderCase {
+    int col, row;
+    TCellBorders borders;
+    int width;
+  };
+  for (const BorderCase& c : std::vector<BorderCase>{{1, 2, cbBottom, 3}, {1, 7, cbTop, 2}, {0, 2, 0, 1}, {1, 3, cbLeft, 1}, {1, 4, 0, 1}}) {
+    QPen pen;
+    TCellBorders borders = 0;
+    s.grid.GetCellBorder(c.col, c.row, pen, borders);
+    EXPECT_EQ(borders, c.borders) << c.col << "," << c.row;
+    if (c.borders) EXPECT_EQ(pen.width(), c.width) << c.row;
+  }
 }
 
 // A click on a fixed column's header sorts only with SortSettings.FixedCols.

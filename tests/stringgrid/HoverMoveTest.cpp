@@ -65,13 +65,22 @@ TEST(HoverMove, AnchorsUnderThePointer) {
   QStringList log;
   p.grid.OnAnchorEnter = [&](TProStringGrid*, int, int, const QString& a) { log << "enter " + a; };
   p.grid.OnAnchorExit = [&](TProStringGrid*, int, int, const QString&) { log << "exit"; };
+  p.grid.SetCursor(Qt::CrossCursor);
+  p.grid.SetGridOptions(p.grid.GridOptions() | grid::goColSizing);
   const QRect r = p.grid.UnclippedCellRect(2, 3);
   Hover(p.vp(), QPoint(r.left() + 12, r.top() + 8));
   EXPECT_EQ(p.vp()->cursor().shape(), Qt::PointingHandCursor);
   Hover(p.vp(), QPoint(r.left() + 14, r.top() + 8));
   Hover(p.vp(), p.At(3, 5));
   EXPECT_EQ(log, (QStringList{"enter book:7", "exit"}));
-  EXPECT_NE(p.vp()->cursor().shape(), Qt::PointingHandCursor);
+  // The link cursor and the sizing cursor give way to the grid's own Cursor.
+  EXPECT_EQ(p.vp()->cursor().shape(), Qt::CrossCursor);
+  const QRect head = p.grid.UnclippedCellRect(3, 0);
+  Hover(p.vp(), QPoint(head.left() + head.width() - 1, head.center().y()));
+  EXPECT_EQ(p.vp()->cursor().shape(), Qt::SplitHCursor);
+  Hover(p.vp(), p.At(3, 5));
+  EXPECT_EQ(p.vp()->cursor().shape(), Qt::CrossCursor);
+  EXPECT_EQ(p.grid.Cursor().shape(), Qt::CrossCursor);
 }
 
 TEST(HoverMove, SizingEventsVetoAndHint) {
@@ -92,7 +101,7 @@ TEST(HoverMove, SizingEventsVetoAndHint) {
   QTest::mousePress(p.vp(), Qt::LeftButton, {}, border);
   QTest::mouseMove(p.vp(), border + QPoint(21, 0));
   EXPECT_EQ(p.grid.SizingHintText(), QStringLiteral("cw=<b>%1</b>").arg(before + 21));
-  // A dotted guide line runs down the grid where the column now ends.
+  // A dotted guide line (DrawColumnSizingLine) runs down the grid where the column now ends.
   {
     const QImage shot = p.vp()->grab().toImage();
     const QRect data = p.grid.UnclippedCellRect(2, 5);
@@ -316,8 +325,11 @@ TEST(HoverMove, DropTargetAndDragScroll) {
   EXPECT_FALSE(p.vp()->acceptDrops());
   p.grid.SetOleDropTarget(true);
   EXPECT_TRUE(p.vp()->acceptDrops());
-  p.grid.DragScrollOptions.SetDelays({200, 20});
-  p.grid.DragScrollOptions.SetMargins({30, 30, 10, 10});
+  // Delays and Margins reach the grid through a copy of the options.
+  TDragScrollOptions options;
+  options.Delays = {200, 20};
+  options.Margins = {30, 30, 10, 10};
+  p.grid.DragScrollOptions.Assign(options);
   QMimeData mime;
   mime.setText("x");
   QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -339,7 +351,7 @@ TEST(HoverMove, DropTargetAndDragScroll) {
   QTest::qWait(400);
   const int scrolled = p.grid.TopRow();
   EXPECT_GT(scrolled, base + 1);
-  dragAt(QPoint(100, 100));  // outside the margins: stops
+  dragAt(QPoint(100, p.vp()->height() - 40));  // outside the copied 30-pixel margin: stops
   QTest::qWait(80);
   EXPECT_EQ(p.grid.TopRow(), scrolled);
 }

@@ -96,3 +96,24 @@ TEST(InteractionSettings, DropTargetTakesWhatTheSettingsAccept) {
     EXPECT_EQ(enter.isAccepted(), c.accepted);
   }
 }
+
+TEST(InteractionSettings, DropTargetSetterRegistersACopyDoesNot) {
+  SettingsGrid a, b;
+  a.grid.DragDropSettings.SetOleDropTarget(true);
+  EXPECT_TRUE(a.grid.viewport()->acceptDrops());
+  a.grid.DragDropSettings.OleEntireRows = true;
+  b.grid.DragDropSettings.Assign(a.grid.DragDropSettings);
+  EXPECT_TRUE(b.grid.DragDropSettings.OleDropTarget);
+  EXPECT_TRUE(b.grid.DragDropSettings.OleEntireRows);
+  EXPECT_FALSE(b.grid.viewport()->acceptDrops());
+  // Each grid's settings register its own view only.
+  b.grid.DragDropSettings.SetOleDropTarget(false);
+  EXPECT_TRUE(a.grid.viewport()->acceptDrops());
+  a.grid.DragDropSettings.SetOleDropTarget(false);
+  EXPECT_FALSE(a.grid.viewport()->acceptDrops());
+  // Rich text is offered to drop targets only while OleDropRTF is on.
+  a.grid.DragDropSettings.SetOleDropRTF(true);
+  EXPECT_TRUE(OleDropRTFEnabled());
+  a.grid.DragDropSettings.SetOleDropRTF(false);
+  EXPECT_FALSE(OleDropRTFEnabled());
+}

@@ -10,6 +10,7 @@
 
 #include "platform/office/Workbook.h"
 #include "platform/text/Gbk.h"
+#include "stringgrid/CellStream.h"
 #include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
 
@@ -358,6 +359,62 @@ TEST(CellStream, PropertiesAndOnlyOwnedGraphicsTravel) {
   g.PutCellFormatOnClipboard(QRect(1, 1, 1, 1));
   EXPECT_EQ(QApplication::clipboard()->text(), "text first");
   EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(CellsClipboardFormat()));
+}
+
+// Each owned graphic goes as its properties, its graphic and one payload carrier of its own
+// class, and comes back at the reading origin with the same picture or list.
+TEST(CellStream, EachGraphicKindTravelsWithItsOwnCarrier) {
+  QImage green(5, 4, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  struct Case {
+    TCellType type;
+    const char* name;
+    const char* payload;   // carrier class, empty for none
+    const char* dataName;  // its property
+  };
+  const std::vector<Case> cases = {
+      {ctBitmap, "ctBitmap", "TGridBMPIO", "Bitmap.Data"},
+      {ctBitButton, "ctBitButton", "TGridBMPIO", "Bitmap.Data"},
+      {ctPicture, "ctPicture", "TGridPicIO", "Picture.Data"},
+      {ctIcon, "ctIcon", "TGridIconIO", "Icon.Data"},
+      {ctRadio, "ctRadio", "TGridSLIO", "Strings.Strings"},
+      {ctImages, "ctImages", "TGridSLIO", "Strings.Strings"},
+      {ctProgress, "ctProgress", "", ""},
+  };
+  for (const Case& c : cases) {
+    TProStringGrid g;
+    g.WriteCellText(2, 1, "t");
+    TCellGraphic* graphic = g.AddGraphic(2, 1, c.type);
+    graphic->CellCreated = true;
+    graphic->Picture = green;
+    graphic->CellValue = 7;
+    if (c.type == ctRadio) graphic->RadioItems = QStringList({"甲", "乙"});
+    if (c.type == ctImages) graphic->CellVariant = QStringList({"3", "1", "4"});
+    const QByteArray s = g.WriteCellStream(QRect(2, 1, 1, 1));
+    const std::vector<cellstream::Object> objects = cellstream::ReadAll(s);
+    QStringList classes;
+    for (const cellstream::Object& o : objects) classes << o.className;
+    QStringList want = {"TGridPropIO", "TGridCellIO", "TGridCellPropIO", "TGridGraphicIO"};
+    if (*c.payload) want << c.payload;
+    ASSERT_EQ(classes, want) << c.type;
+    EXPECT_TRUE(objects[2].props.value("HasGraphic").toBool());
+    EXPECT_TRUE(objects[2].props.contains("CellProperties.NodeLevel"));
+    EXPECT_FALSE(objects[2].props.contains("CellProperties.Control"));  // a reference stays behind
+    EXPECT_EQ(objects[3].props.value("CellGraphic.CellType").toString(), c.name);
+    if (*c.payload) EXPECT_TRUE(objects[4].props.contains(c.dataName)) << c.type;
+
+    TProStringGrid other;
+    const QPoint Origin(3, 4);
+    other.ReadCellStream(Origin, s);
+    EXPECT_EQ(other.ReadCellText(3, 4), "t");
+    const TCellGraphic* back = other.GetCellGraphic(3, 4);
+    ASSERT_NE(back, nullptr) << c.type;
+    EXPECT_EQ(back->CellType, c.type);
+    if (c.type == ctRadio) EXPECT_EQ(back->RadioItems, QStringList({"甲", "乙"}));
+    else if (c.type == ctImages) EXPECT_EQ(back->CellVariant.toStringList(), QStringList({"3", "1", "4"}));
+    else if (*c.payload) EXPECT_EQ(back->Picture.pixelColor(0, 0), QColor(Qt::green)) << c.type;
+    else EXPECT_DOUBLE_EQ(back->CellValue, 7);
+  }
 }
 
 TEST(DelimitedText, DelimiterFirstLineAndFixedCellOptions) {

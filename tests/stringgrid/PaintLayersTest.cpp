@@ -7,6 +7,7 @@
 
 #include "stringgrid/ProDraw.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProUtil.h"
 
 using namespace stringgrid;
 
@@ -322,4 +323,118 @@ TEST(Looks, CellButtonsAndProgressBarsFollowTheControlLook) {
   EXPECT_EQ(reds(), 0);
   s.grid.ControlLook.ControlStyle = csClassic;  // only the XP and theme looks use the style
   EXPECT_GT(reds(), 20);
+}
+
+// The fills, keyed bitmaps and bars the painters build on, each sampled where it paints.
+TEST(Painters, FillsKeyedBitmapsAndBars) {
+  QImage img(100, 40, QImage::Format_ARGB32);
+  auto fresh = [&] { img.fill(Qt::white); };
+  const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0), yellow(255, 255, 0);
+
+  fresh();
+  {
+    QPainter p(&img);
+    FillSolidRect(p, QRect(10, 10, 5, 5), 0x00FF00);
+  }
+  EXPECT_EQ(CountColour(img, img.rect(), green), 25);
+
+  // Gradients run from the first colour at the start to the second at the end, either way.
+  for (const bool horizontal : {true, false}) {
+    fresh();
+    {
+      QPainter p(&img);
+      FillGradientRect(p, img.rect(), 0x0000FF, 0xFF0000, 16, horizontal);
+    }
+    const QPoint end = horizontal ? QPoint(99, 20) : QPoint(50, 39);
+    EXPECT_EQ(img.pixelColor(0, 0), red) << horizontal;
+    EXPECT_EQ(img.pixelColor(end), blue) << horizontal;
+    const QColor mid = img.pixelColor(horizontal ? QPoint(50, 20) : QPoint(50, 20));
+    EXPECT_GT(mid.red(), 60) << horizontal;
+    EXPECT_GT(mid.blue(), 60) << horizontal;
+  }
+  // The mirror gradient's lower half takes the mirror colours; without them one gradient fills.
+  fresh();
+  {
+    QPainter p(&img);
+    FillMirrorGradient(p, img.rect(), 0x0000FF, 0x0000FF, 0xFF0000, 0xFF0000);
+  }
+  EXPECT_EQ(img.pixelColor(50, 5), red);
+  EXPECT_EQ(img.pixelColor(50, 35), blue);
+  fresh();
+  {
+    QPainter p(&img);
+    FillMirrorGradient(p, img.rect(), 0x0000FF, 0x0000FF, clNone, clNone);
+  }
+  EXPECT_EQ(img.pixelColor(50, 35), red);
+
+  // A keyed bitmap: its top-left colour shows the back colour, the rest its own, at its own size.
+  QImage bitmap(6, 6, QImage::Format_ARGB32);
+  bitmap.fill(Qt::magenta);
+  bitmap.setPixelColor(3, 3, green);
+  fresh();
+  {
+    QPainter p(&img);
+    DrawKeyedBitmap(p, bitmap, 0x00FFFF, QRect(20, 10, 40, 20));
+  }
+  EXPECT_EQ(img.pixelColor(20, 10), yellow);
+  EXPECT_EQ(img.pixelColor(23, 13), green);
+  EXPECT_EQ(CountColour(img, img.rect(), yellow), 35);
+  EXPECT_EQ(img.pixelColor(30, 20), QColor(Qt::white));
+  // The program's own pictures draw by name; an unknown name draws nothing.
+  for (const char* name : {"ASGFILT", "ASGLEAFCLOSE", "ASGLEAFOPEN", "XPNODEC", "XPNODEO"}) {
+    fresh();
+    {
+      QPainter p(&img);
+      DrawKeyedResourceBitmap(p, 0x00FFFF, QRect(10, 10, 30, 30), name);
+    }
+    EXPECT_GT(CountColour(img, QRect(10, 10, 16, 16), yellow), 10) << name;
+    EXPECT_GT(CountColour(img, QRect(10, 10, 16, 16), Qt::black), 4) << name;
+  }
+  fresh();
+  {
+    QPainter p(&img);
+    DrawKeyedResourceBitmap(p, 0x00FFFF, QRect(10, 10, 30, 30), "NOSUCHPICTURE");
+  }
+  EXPECT_EQ(CountColour(img, img.rect(), Qt::white), 4000);
+
+  // The text bar: the done part, the rest, and the label in two colours.
+  fresh();
+  {
+    QPainter p(&img);
+    DrawTextProgressBar(p, img.rect(), 50, 0x0000FF, 0xFF0000, 0x00FF00, "50%", 0x00FFFF);
+  }
+  EXPECT_EQ(img.pixelColor(5, 5), red);
+  EXPECT_EQ(img.pixelColor(95, 5), blue);
+  EXPECT_GT(CountColour(img, QRect(30, 0, 20, 40), green), 3);
+  EXPECT_GT(20 * 40 - CountColour(img, QRect(50, 0, 20, 40), blue), 3);
+  EXPECT_EQ(CountColour(img, QRect(50, 0, 50, 40), green), 0);
+
+  // The level bar directly: the first level's colour up to the percentage, then the background.
+  ProgressLook look;
+  look.ShowGradient = false;
+  look.ShowPercentage = false;
+  look.Background = 0xFF0000;
+  fresh();
+  {
+    QPainter p(&img);
+    DrawLevelProgress(p, img.rect(), 40, look);
+  }
+  EXPECT_EQ(img.pixelColor(20, 20), green);
+  EXPECT_EQ(img.pixelColor(70, 20), blue);
+
+  // The drop-down glyph sits in the rightmost 18 pixels.
+  QWidget window;
+  fresh();
+  {
+    QPainter p(&img);
+    DrawDropDownGlyph(p, &window, img.rect(), false);
+  }
+  EXPECT_GT(18 * 40 - CountColour(img, QRect(80, 0, 18, 40), Qt::white), 30);
+  EXPECT_EQ(CountColour(img, QRect(0, 0, 78, 40), Qt::white), 78 * 40);
+
+  // Fading sets the window's opacity.
+  EXPECT_TRUE(SetLayeredAttributesIfPresent(&window, clNone, 51, 2));
+  EXPECT_NEAR(window.windowOpacity(), 0.2, 0.01);
+  EXPECT_TRUE(UpdateLayeredWindowIfPresent(&window, 255));
+  EXPECT_NEAR(window.windowOpacity(), 1.0, 0.01);
 }

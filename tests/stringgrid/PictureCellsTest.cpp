@@ -258,6 +258,11 @@ TEST(HintWindow, OfficeHintShowsTitleAndPictureWithTheNotes) {
   // The bitmap's own colour is its transparent key: its picture shows none of it.
   EXPECT_EQ(Count(shot, shot.rect(), Qt::red), 0);
   EXPECT_GT(Count(shot, shot.rect(), Qt::black), 10);
+  // The grid's own hint object keeps what the handler left; the next hint's notes start afresh.
+  EXPECT_EQ(g.OfficeHint.Title, QStringLiteral("第2行"));
+  g.OnGridHint = [](TProStringGrid*, int, int, QString& hint) { hint = "only"; };
+  Hover(g, s.Cell(1, 3).center());
+  EXPECT_EQ(notesSeen, QStringList{"only"});
 }
 
 TEST(HintWindow, SizingAndScrollHintsUseIt) {

@@ -89,8 +89,8 @@ TEST(Scrolling, DragNearTheBottomScrolls) {
   Shown s;
   s.grid.SetRowCount(60);
   s.grid.DragScrollOptions.Active = true;
-  s.grid.DragScrollOptions.InitialDelay = 5;
-  s.grid.DragScrollOptions.RepeatDelay = 5;
+  s.grid.DragScrollOptions.Delays.InitialDelay = 5;
+  s.grid.DragScrollOptions.Delays.RepeatDelay = 5;
   s.grid.viewport()->setAcceptDrops(true);
   const QPoint nearBottom(100, s.grid.viewport()->height() - 5);
   s.grid.DragScrollOver(nearBottom, false);
