@@ -345,7 +345,7 @@ TEST(Editing, TheProgramStepsThroughAnEditWithTheGridsOwnOperations) {
   QApplication::processEvents();
   EXPECT_EQ(notices.mid(2), QStringList({"done", "cell 1,2"}));
 
-  // Storing a value goes through OnSetEditText; the edit-text hook alone writes nothing.
+  // Storing a value and the edit-text hook both go through OnSetEditText.
   QStringList set;
   g.grid.OnSetEditText = [&](TProStringGrid*, int col, int row, const QString& v) {
     set << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(v);
@@ -355,7 +355,7 @@ TEST(Editing, TheProgramStepsThroughAnEditWithTheGridsOwnOperations) {
   g.grid.SetCurrentEditText("hook");
   EXPECT_EQ(set, QStringList({"1,2=stored", "1,1=hook"}));
   EXPECT_EQ(g.grid.ReadCellText(1, 2), "stored");
-  EXPECT_NE(g.grid.ReadCellText(1, 1), "hook");
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "hook");
 }
 
 TEST(Editing, ReadOnlyAndFixedCellsRefuseTheEditor) {
