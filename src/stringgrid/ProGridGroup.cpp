@@ -134,7 +134,7 @@ bool TProStringGrid::IsInNodeGlyph(int row, int x) const {
 int TProStringGrid::TreeLineKind(int row) const {
   if (IsNodeRow(row)) return 0;
   const int next = row + 1;
-  if (next < RowCount() - fixedFooters_) {
+  if (next < DataRowEnd()) {
     const TCellProperties* n = CellPropertiesOrNull(0, next);
     const TCellProperties* p = CellPropertiesOrNull(0, row);
     if (n && n->NodeLevel >= (p ? p->NodeLevel : 0)) return 2;
@@ -444,7 +444,7 @@ void TProStringGrid::Group(int col) {
   // Column 0 carries the node glyphs and could not be given back by UnGroup.
   if (col < FixedCols() || col <= 0 || col >= ColCount()) return;
   if (GroupedColumn() != -1) UnGroup();
-  if (RowCount() - fixedFooters_ <= FixedRows()) return;
+  if (DataRowEnd() <= FixedRows()) return;
   if (editingActive_ && !EndEdit()) return;
   ExpandAll();
   SuspendRedraw();
@@ -452,7 +452,7 @@ void TProStringGrid::Group(int col) {
   groupedColumn_ = col;
   groupedWidth_ = ColWidths(col);
   groupedHeader_ = FixedRows() > 0 ? ReadCellText(col, 0) : QString();
-  groupedFooter_ = fixedFooters_ > 0 ? ReadCellText(col, RowCount() - 1) : QString();
+  groupedFooter_ = DataRowEnd() < RowCount() ? ReadCellText(col, RowCount() - 1) : QString();
   if (SortSettings.AutoSortForGrouping) {
     SortSettings.Column = col;
     SortByColumn();
@@ -480,7 +480,7 @@ void TProStringGrid::Group(int col) {
       AddNode(header, r - header);
     }
   };
-  while (r <= RowCount() - fixedFooters_ - 1) {
+  while (r <= DataRowEnd() - 1) {
     const QString v = ReadCellText(col, r);
     if (v != prev) {
       if (header != -1) closeGroup();
@@ -505,7 +505,7 @@ void TProStringGrid::Group(int col) {
   }
   RemoveCols(col, 1);
   if (gs.MergeHeader || (gs.MergeSummary && gs.Summary)) {
-    for (int b = FixedRows(); b < RowCount() - fixedFooters_; ++b) {
+    for (int b = FixedRows(); b < DataRowEnd(); ++b) {
       if (gs.MergeHeader && IsNodeRow(b)) {
         MergeCells(1, b, ColCount() - 1, 1);
         if (gs.HeaderColor != clNone) SetCellColor(1, b, gs.HeaderColor);
@@ -534,10 +534,10 @@ void TProStringGrid::UnGroup() {
   InsertCols(col, 1);
   SetColWidths(col, GroupedColumnWidth());
   if (FixedRows() > 0) WriteCellText(col, 0, GroupedHeaderText());
-  if (fixedFooters_ > 0) WriteCellText(col, RowCount() - 1, GroupedFooterText());
+  if (DataRowEnd() < RowCount()) WriteCellText(col, RowCount() - 1, GroupedFooterText());
   const int textCol = col == 1 ? 2 : 1;
   QString value;
-  for (int b = FixedRows(); b <= RowCount() - fixedFooters_ - 1;) {
+  for (int b = FixedRows(); b <= DataRowEnd() - 1;) {
     if (IsSummaryRow(b)) {  // a summary row not reached through its node
       if (Grouping.MergeSummary) SplitCells(1, b);
       FreeCellPropertiesRange(0, b, ColCount() - 1, b);
@@ -580,7 +580,7 @@ void TProStringGrid::SubGroup(int col) {
   groupedColumn_ = col;
   groupedWidth_ = ColWidths(col);
   groupedHeader_ = FixedRows() > 0 ? ReadCellText(col, 0) : QString();
-  groupedFooter_ = fixedFooters_ > 0 ? ReadCellText(col, RowCount() - 1) : QString();
+  groupedFooter_ = DataRowEnd() < RowCount() ? ReadCellText(col, RowCount() - 1) : QString();
   const TGrouping& gs = Grouping;
   auto styleHeader = [&](int row) {
     if (gs.MergeHeader) {
@@ -601,7 +601,7 @@ void TProStringGrid::SubGroup(int col) {
   QString prev = kNoValue;
   int b = -1;
   int r = FixedRows() + 1;
-  while (r < RowCount() - fixedFooters_) {
+  while (r < DataRowEnd()) {
     const QString v = ReadCellText(col, r);
     if (!(v == prev && plain(r))) {
       closeSub(b, r);
@@ -613,7 +613,7 @@ void TProStringGrid::SubGroup(int col) {
       b = r;
       ++r;
     }
-    if (r < RowCount() - fixedFooters_ && plain(r - 1) && plain(r)) {
+    if (r < DataRowEnd() && plain(r - 1) && plain(r)) {
       prev = ReadCellText(col, r);
       WriteCellText(col, r, QString());
       ++r;
@@ -638,7 +638,7 @@ void TProStringGrid::SubGroup(int col) {
 void TProStringGrid::RemoveSubGroup(int col) {
   ExpandAll();
   QString value;
-  for (int b = FixedRows(); b <= RowCount() - fixedFooters_ - 1;) {
+  for (int b = FixedRows(); b <= DataRowEnd() - 1;) {
     if (IsNodeRow(b) && GetGraphicOfCell(0, b)->CellVariant.toInt() == col) {
       value = ReadCellText(col + 1, b);
       RemoveNode(b);

@@ -427,6 +427,12 @@ void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRo
 
 void TProStringGrid::SortByColumn() {
   if (SortSettings.Column < 0 || SortSettings.Column >= ColCount()) return;
+  // Rows under nodes sort inside their groups: a sort over the whole grid would carry data rows
+  // out of their groups, and ungrouping would then lose them.
+  if (HasNodes()) {
+    SortGroups();
+    return;
+  }
   SortIndexes.Clear();
   sortSign_ = SortSettings.Direction == sdAscending ? 1 : -1;
   RunSortFrame([&] { QuickSortRows(SortSettings.Column, FixedRows(), DataRowEnd() - 1); }, true);
@@ -440,6 +446,10 @@ void TProStringGrid::SortByColumn(int col, bool ascending) {
 
 void TProStringGrid::SortByIndex() {
   if (SortIndexes.Count() == 0) throw EProGridError("No indexes specified for indexed sort");
+  if (HasNodes()) {
+    SortGroupsIndexed();
+    return;
+  }
   RunSortFrame([&] { QuickSortRowsIndexed(0, FixedRows(), DataRowEnd() - 1); }, false);
 }
 

@@ -984,7 +984,36 @@ TEST(Grouping, NodeRecordsHiddenRowsAndCellControls) {
     TCellBorders borders = 0;
     s.grid.GetCellBorder(c.col, c.row, pen, borders);
     EXPECT_EQ(borders, c.borders) << c.col << "," << c.row;
-    if (c.borders) EXPECT_EQ(pen.width(), c.width) << c.row;
+    if (c.borders) {
+      EXPECT_EQ(pen.width(), c.width) << c.row;
+    }
+  }
+}
+
+// A footer row stays out of the groups however the footer was switched on, and a sort called on
+// a grouped grid sorts inside the groups, so ungrouping gives every row back.
+TEST(Grouping, FooterStaysOutAndSortsKeepTheGroups) {
+  for (bool bySetter : {false, true}) {
+    TProStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(6);
+    Fill(g, 1, {"a", "b", "a", "b"});
+    Fill(g, 2, {"1", "2", "3", "4"});
+    if (bySetter) g.FloatingFooter.SetVisible(true);
+    else g.FloatingFooter.Visible = true;
+    g.WriteCellText(2, 5, "tot");
+    g.Grouping.Summary = true;
+    g.Group(1);
+    // a: header, 1, 3, summary; b: header, 2, 4, summary; the footer last.
+    ASSERT_EQ(g.RowCount(), 10) << bySetter;
+    EXPECT_EQ(g.NodeCount(), 2);
+    EXPECT_FALSE(g.IsNodeRow(9));
+    EXPECT_EQ(g.ReadCellText(1, 9), "tot");
+    g.SortByColumn(1, false);
+    EXPECT_EQ(Column(g, 1), QStringList({"a", "3", "1", "", "b", "4", "2", "", "tot"})) << bySetter;
+    g.UnGroup();
+    EXPECT_EQ(Column(g, 1), QStringList({"a", "a", "b", "b", ""})) << bySetter;
+    EXPECT_EQ(Column(g, 2), QStringList({"3", "1", "4", "2", "tot"})) << bySetter;
   }
 }
 

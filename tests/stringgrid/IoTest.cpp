@@ -401,7 +401,9 @@ TEST(CellStream, EachGraphicKindTravelsWithItsOwnCarrier) {
     EXPECT_TRUE(objects[2].props.contains("CellProperties.NodeLevel"));
     EXPECT_FALSE(objects[2].props.contains("CellProperties.Control"));  // a reference stays behind
     EXPECT_EQ(objects[3].props.value("CellGraphic.CellType").toString(), c.name);
-    if (*c.payload) EXPECT_TRUE(objects[4].props.contains(c.dataName)) << c.type;
+    if (*c.payload) {
+      EXPECT_TRUE(objects[4].props.contains(c.dataName)) << c.type;
+    }
 
     TProStringGrid other;
     const QPoint Origin(3, 4);
@@ -410,10 +412,15 @@ TEST(CellStream, EachGraphicKindTravelsWithItsOwnCarrier) {
     const TCellGraphic* back = other.GetCellGraphic(3, 4);
     ASSERT_NE(back, nullptr) << c.type;
     EXPECT_EQ(back->CellType, c.type);
-    if (c.type == ctRadio) EXPECT_EQ(back->RadioItems, QStringList({"甲", "乙"}));
-    else if (c.type == ctImages) EXPECT_EQ(back->CellVariant.toStringList(), QStringList({"3", "1", "4"}));
-    else if (*c.payload) EXPECT_EQ(back->Picture.pixelColor(0, 0), QColor(Qt::green)) << c.type;
-    else EXPECT_DOUBLE_EQ(back->CellValue, 7);
+    if (c.type == ctRadio) {
+      EXPECT_EQ(back->RadioItems, QStringList({"甲", "乙"}));
+    } else if (c.type == ctImages) {
+      EXPECT_EQ(back->CellVariant.toStringList(), QStringList({"3", "1", "4"}));
+    } else if (*c.payload) {
+      EXPECT_EQ(back->Picture.pixelColor(0, 0), QColor(Qt::green)) << c.type;
+    } else {
+      EXPECT_DOUBLE_EQ(back->CellValue, 7);
+    }
   }
 }
 

@@ -118,7 +118,6 @@ void DataSet::Close() {
 void DataSet::ClearRows() {
   pages_.Reset(g_window.pageRows);
   rowIds_.clear();
-  rowIds_.shrink_to_fit();
   order_.clear();
   rows_.clear();
   position_ = {};
@@ -190,7 +189,7 @@ void DataSet::AddUnreadRow(int64_t rowId) {
   if (!pages_.OnDemand()) {
     pages_.ReadOnDemand(
         [this](int first, int count, std::vector<RowData>& out) {
-          ReadRows(std::vector<int64_t>(rowIds_.begin() + first, rowIds_.begin() + first + count), out);
+          ReadRows(rowIds_.Slice(first, count), out);
         },
         g_window.pages);
   }
@@ -460,7 +459,7 @@ int DataSet::BookmarkIndex(const Bookmark& bookmark) const {
   uint32_t parts[2];
   std::memcpy(parts, bookmark.constData(), sizeof parts);
   if (parts[0] != generation_) return -1;
-  return parts[1] < rowIds_.size() ? VisibleIndexOf(static_cast<int>(parts[1])) : -1;
+  return parts[1] < static_cast<uint32_t>(rowIds_.size()) ? VisibleIndexOf(static_cast<int>(parts[1])) : -1;
 }
 
 bool DataSet::BookmarkValid(const Bookmark& bookmark) const { return BookmarkIndex(bookmark) >= 0; }
@@ -685,7 +684,7 @@ void DataSet::Post() {
   const int storeIndex = inserting ? insertedAt_ : rows_[current_];
   PendingRow row;
   row.inserting = inserting;
-  row.rowId = rowIds_[static_cast<size_t>(storeIndex)];
+  row.rowId = rowIds_[storeIndex];
   row.values = editValues_;
   row.assigned = assigned_;
   if (!inserting) row.oldValues = store_.DecodeAll(pages_.Row(storeIndex));
@@ -693,7 +692,7 @@ void DataSet::Post() {
 
   RowData old = pages_.Take(storeIndex);
   pages_.Set(storeIndex, row.stored ? std::move(row.stored) : store_.Encode(row.values));
-  rowIds_[static_cast<size_t>(storeIndex)] = row.rowId;
+  rowIds_.Set(storeIndex, row.rowId);
   if (inserting) {
     // Place the new row in the fetched order next to its visible neighbour.
     const int at = VisibleIndexOf(storeIndex);
@@ -730,12 +729,12 @@ void DataSet::Delete() {
   if (BeforeDelete) BeforeDelete(*this);
   if (BeforeScroll) BeforeScroll(*this);
   const int storeIndex = rows_[current_];
-  WriteDelete(rowIds_[static_cast<size_t>(storeIndex)]);
+  WriteDelete(rowIds_[storeIndex]);
   if (state_ == DataSetState::Edit) DiscardEdit();
   auto undo = std::make_shared<Undo>();
   undo->kind = Undo::Deleted;
   undo->store = storeIndex;
-  undo->rowId = rowIds_[static_cast<size_t>(storeIndex)];
+  undo->rowId = rowIds_[storeIndex];
   undo->rowsIndex = current_;
   const int inOrder = order_.find(storeIndex);
   undo->orderIndex = inOrder >= 0 ? inOrder : order_.size();
@@ -758,7 +757,6 @@ void DataSet::Delete() {
 void DataSet::RollBackCache(const Undo& undo) {
   if (!Active() || undo.store < 0 || undo.store >= static_cast<int>(rowIds_.size())) return;
   const int currentRow = current_ >= 0 && current_ < RecordCount() ? rows_[current_] : -1;
-  int64_t& rowId = rowIds_[static_cast<size_t>(undo.store)];
   switch (undo.kind) {
     case Undo::Inserted: {
       const int at = VisibleIndexOf(undo.store);
@@ -766,16 +764,16 @@ void DataSet::RollBackCache(const Undo& undo) {
       const int inOrder = order_.find(undo.store);
       if (inOrder >= 0) order_.erase(inOrder);
       pages_.Set(undo.store, nullptr);
-      rowId = 0;
+      rowIds_.Set(undo.store, 0);
       break;
     }
     case Undo::Edited:
       pages_.Set(undo.store, store_.Copy(undo.data.get()));
-      rowId = undo.rowId;
+      rowIds_.Set(undo.store, undo.rowId);
       break;
     case Undo::Deleted:
       pages_.Set(undo.store, store_.Copy(undo.data.get()));
-      rowId = undo.rowId;
+      rowIds_.Set(undo.store, undo.rowId);
       order_.insert(std::min(undo.orderIndex, order_.size()), undo.store);
       rows_.insert(std::min(undo.rowsIndex, rows_.size()), undo.store);
       break;

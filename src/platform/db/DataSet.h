@@ -5,12 +5,12 @@
 // that can be read again by row identity keeps only a window of its rows' values (RowWindow).
 #include <QString>
 #include <QVariant>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/db/Field.h"
+#include "platform/db/RowIds.h"
 #include "platform/db/RowOrder.h"
 #include "platform/db/RowPages.h"
 #include "platform/db/RowStore.h"
@@ -221,9 +221,8 @@ class DataSet {
   // Store rows: every fetched row in fetched order, then appended ones. A store row's number
   // is its bookmark for the whole open.
   RowStore store_;
-  // Per store row: its identity in the database (0: none); in chunks, so a long result never
-  // holds an old and a new copy while it grows.
-  std::deque<int64_t> rowIds_;
+  // Per store row: its identity in the database (0: none).
+  RowIds rowIds_;
   mutable RowPages pages_;           // per store row: its values
   RowOrder order_;                   // store rows in fetched order (deleted ones left out)
   RowOrder rows_;                    // visible records: store rows, in current order
