@@ -1685,6 +1685,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void RestoreGridCursor();
   void DrawAlwaysVisibleButtons(QPainter& p, int col, int row, QRect& r);
   void DrawFixedButtonEdge(QPainter& p, int col, int row, const QRect& rect);
+  void DrawFixedLookEdges(QPainter& p, int col, int row, const QRect& rect);
+  bool DrawListViewHeader(QPainter& p, int col, int row, const QRect& rect);
+  bool IsActiveHeaderCell(int col, int row) const;
+  bool IsSortHeaderCell(int col, int row) const;
   bool PressFixedButton(const QPoint& cell, const QPoint& pos);
   bool OnFixedDropDownButton(const QPoint& cell, const QPoint& pos) const;
   bool FixedDropDownPress(const QPoint& cell, const QPoint& pos);

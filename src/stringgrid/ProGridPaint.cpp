@@ -122,11 +122,8 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     f.colorTo = ControlLook.FixedGradientHoverTo;
   }
   if (fixed && !print) {
-    const bool activeHeader = ActiveCellShow && ((FixedCols() > 0 && col == FixedCols() - 1 && row == Row()) ||
-                                                 (FixedRows() > 0 && row == FixedRows() - 1 && col == Col()));
-    const bool sortHeader = SortSettings.Column >= 0 && SortSettings.HeaderColor != clNone && FixedRows() > 0 &&
-                            row == FixedRows() - 1 && RealColIndex(col) == SortSettings.Column &&
-                            (col >= FixedCols() || SortSettings.FixedCols);
+    const bool activeHeader = IsActiveHeaderCell(col, row);
+    const bool sortHeader = IsSortHeaderCell(col, row);
     if (activeHeader) {
       f.font = ActiveCellFont;
       brush = ActiveCellColor;
@@ -233,8 +230,9 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     ~Finish() {
       if (col == 0 && g.ShowModified.Enabled && g.IsRowModified(row))
         p.fillRect(QRect(rect.right() - 3, rect.top(), 4, rect.height()), ToQColor(g.ShowModified.Color()));
-      g.DrawFixedButtonEdge(p, col, row, rect);
       g.DrawCellBorders(p, col, row, rect);
+      if (!g.printing_) g.DrawFixedLookEdges(p, col, row, rect);
+      g.DrawFixedButtonEdge(p, col, row, rect);
       if (g.printing_) {
         if (g.OnCustomCellDraw) g.OnCustomCellDraw(&g, &p, g.RealColIndex(col), row, state, rect, true);
         return;
@@ -248,7 +246,10 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     DrawNodeColumn(p, row, rect);
     return;
   }
-  if (!printing_) DrawCellBackGround(p, col, row, rect, state);
+  if (!printing_) {
+    DrawCellBackGround(p, col, row, rect, state);
+    DrawListViewHeader(p, col, row, rect);
+  }
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (g && printing_ && !PrintSettings.PrintGraphics && g->CellType != ctRotated) g = nullptr;
   if (g) {

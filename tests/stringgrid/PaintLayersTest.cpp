@@ -54,13 +54,14 @@ TEST(PaintLayers, SortedHeaderActiveHeadersAndGlyph) {
   EXPECT_EQ(s.grid.SortSettings.Column, 2);
   const QRect header = s.Cell(2, 0);
   EXPECT_EQ(s.Pixel(QPoint(header.right() - 3, header.top() + 2)), QColor(255, 0, 0));
+  const QRect inner = header.adjusted(2, 2, -2, -2);  // inside the look's white edges
   // The ascending glyph's white base line, beside the (empty) header text.
   const QImage img = s.grid.viewport()->grab().toImage();
-  EXPECT_GT(CountColour(img, header, Qt::white), 3);
+  EXPECT_GT(CountColour(img, inner, Qt::white), 3);
   // No glyph with two rows or fewer.
   s.grid.SetRowCount(2);
   s.grid.viewport()->repaint();
-  EXPECT_EQ(CountColour(s.grid.viewport()->grab().toImage(), header, Qt::white), 0);
+  EXPECT_EQ(CountColour(s.grid.viewport()->grab().toImage(), inner, Qt::white), 0);
 
   s.grid.SetRowCount(5);
   s.grid.ActiveCellShow = true;

@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "stringgrid/ProGrid.h"
@@ -105,4 +106,127 @@ TEST(Scrolling, DragNearTheBottomScrolls) {
   EXPECT_EQ(s.grid.TopRow(), held);
   s.grid.DragScrollOver(nearBottom, true);
   EXPECT_EQ(s.grid.DragScrollDirections(), 0);
+}
+
+TEST(Scrolling, ScrollBarsChooseTheBarsShown) {
+  Shown s;
+  s.grid.SetRowCount(60);
+  s.grid.SetColCount(20);
+  struct Case {
+    TScrollStyle bars;
+    bool vertical, horizontal;
+  };
+  for (const Case& c : {Case{ssNone, false, false}, Case{ssVertical, true, false}, Case{ssHorizontal, false, true},
+                        Case{ssBoth, true, true}}) {
+    s.grid.SetScrollBars(c.bars);
+    QApplication::processEvents();
+    EXPECT_EQ(s.grid.ScrollBars(), c.bars);
+    EXPECT_EQ(s.grid.verticalScrollBar()->isVisible(), c.vertical) << c.bars;
+    EXPECT_EQ(s.grid.horizontalScrollBar()->isVisible(), c.horizontal) << c.bars;
+  }
+  // The flat bars keep to the same choice: a bar the grid may not show stays hidden.
+  s.grid.SetScrollBars(ssVertical);
+  s.grid.SetScrollType(ssEncarta);
+  QApplication::processEvents();
+  EXPECT_TRUE(s.grid.verticalScrollBar()->isVisible());
+  EXPECT_FALSE(s.grid.horizontalScrollBar()->isVisible());
+}
+
+// Flat and encarta bars look different from each other and from the plain bar; a flat bar that
+// has nothing to scroll is hidden.
+TEST(Scrolling, FlatStylesPaintTheirOwnThumbs) {
+  Shown s;
+  s.grid.SetRowCount(60);
+  QScrollBar* bar = s.grid.verticalScrollBar();
+  auto thumb = [&](TScrollType type) {
+    s.grid.SetScrollType(type);
+    s.grid.ApplyFlatScrollBars();
+    QApplication::processEvents();
+    const QImage img = bar->grab().toImage();
+    return img.pixelColor(img.width() / 2, bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+  };
+  const QColor flat = thumb(ssFlat), encarta = thumb(ssEncarta);
+  EXPECT_EQ(flat, QColor(0xa0, 0xa0, 0xa0));
+  EXPECT_NE(encarta, flat);
+  EXPECT_TRUE(bar->isVisible());
+  s.grid.SetRowCount(3);
+  s.grid.ApplyFlatScrollBars();
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// Without ScrollSynch the rows follow the thumb when it is let go; with it, while it moves.
+TEST(Scrolling, SynchScrollsWhileTheThumbMoves) {
+  Shown s;
+  s.grid.SetRowCount(200);
+  QScrollBar* bar = s.grid.verticalScrollBar();
+  for (const bool synch : {false, true}) {
+    s.grid.SetTopRow(s.grid.FixedRows());
+    s.grid.SetScrollSynch(synch);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum() / 2);
+    EXPECT_EQ(s.grid.TopRow() > 50, synch) << synch;
+    bar->setSliderDown(false);
+    EXPECT_GT(s.grid.TopRow(), 50) << synch;
+  }
+}
+
+// Each tick scrolls one row or column the way the pointer's margin points; the event can turn the
+// direction, and a tick after the option is switched off stops the timer.
+TEST(Scrolling, DragScrollTickByMargin) {
+  Shown s;
+  s.grid.SetRowCount(60);
+  s.grid.SetColCount(30);
+  TDragScrollOptions& o = s.grid.DragScrollOptions;
+  o.Active = true;
+  o.Delays.InitialDelay = o.Delays.RepeatDelay = 10000;  // the test ticks by hand
+  const int w = s.grid.width(), h = s.grid.height();
+  struct Case {
+    QPoint at;
+    int dirs, dRow, dCol;
+  };
+  const std::vector<Case> cases = {
+      {{w / 2, h - 3}, 2, 1, 0}, {{w / 2, 3}, 1, -1, 0}, {{3, h / 2}, 4, 0, -1},
+      {{w - 3, h / 2}, 8, 0, 1}, {{w - 3, h - 3}, 10, 1, 1}, {{w / 2, h / 2}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    s.grid.SetTopRow(10);
+    s.grid.SetLeftCol(10);
+    s.grid.DragScrollOver(c.at, false);
+    EXPECT_EQ(s.grid.DragScrollDirections(), c.dirs);
+    s.grid.DragScrollTick();
+    EXPECT_EQ(s.grid.TopRow(), 10 + c.dRow) << c.dirs;
+    EXPECT_EQ(s.grid.LeftCol(), 10 + c.dCol) << c.dirs;
+  }
+  // At the first row nothing goes further up.
+  s.grid.SetTopRow(s.grid.FixedRows());
+  s.grid.DragScrollOver({w / 2, 3}, false);
+  s.grid.DragScrollTick();
+  EXPECT_EQ(s.grid.TopRow(), s.grid.FixedRows());
+  // The event sees where the grid stands and turns "down" into "right".
+  int seenTop = -1;
+  s.grid.OnDragScroll = [&](TProStringGrid*, int top, int, int& dirs, bool&) {
+    seenTop = top;
+    dirs = 8;
+  };
+  s.grid.SetTopRow(10);
+  s.grid.SetLeftCol(10);
+  s.grid.DragScrollOver({w / 2, h - 3}, false);
+  s.grid.DragScrollTick();
+  EXPECT_EQ(seenTop, 10);
+  EXPECT_EQ(s.grid.TopRow(), 10);
+  EXPECT_EQ(s.grid.LeftCol(), 11);
+  // A tick that finds the option off stops the timer for good.
+  s.grid.OnDragScroll = nullptr;
+  o.Delays.InitialDelay = o.Delays.RepeatDelay = 5;
+  s.grid.DragScrollOver({w / 2, h / 2}, false);
+  s.grid.DragScrollOver({w / 2, h - 3}, false);
+  QTest::qWait(30);
+  EXPECT_GT(s.grid.TopRow(), 10);
+  o.Active = false;
+  QTest::qWait(30);
+  o.Active = true;
+  const int held = s.grid.TopRow();
+  QTest::qWait(40);
+  EXPECT_EQ(s.grid.TopRow(), held);
 }

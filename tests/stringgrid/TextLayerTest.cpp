@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QTest>
 
@@ -181,5 +183,70 @@ TEST(TextLayer, RichTextCellsDrawTheirTextAndTakeTheSelectionColourUnlessKept) {
     EXPECT_EQ(Count(img, cell, Reddish) > 10, !keep);
     // The markup itself never shows: its width would run past the letters.
     EXPECT_EQ(Count(img, QRect(cell.left() + 90, cell.top() + 1, 28, cell.height() - 2), Dark), 0);
+  }
+}
+
+// A fixed picture stands once at its place; a tiled one continues across cell edges; a vertical
+// gradient runs from the top of the grid to its bottom.
+TEST(TextLayer, BackGroundFixedTiledAndVertical) {
+  Shown s;
+  QImage stripes(10, 10, QImage::Format_RGB32);
+  stripes.fill(Qt::red);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 5; x < 10; ++x) stripes.setPixelColor(x, y, Qt::blue);
+  s.grid.BackGround.Bitmap = stripes;
+  s.grid.BackGround.Display = bdTile;
+  s.grid.SetColWidths(1, 63);  // not a multiple of the tile
+  QImage img = s.Image();
+  // Tiles line up: the pattern's phase at a point is its distance from the first data cell.
+  const int x0 = s.Cell(1, 1).left(), y = s.Cell(2, 2).center().y();
+  for (int x = s.Cell(2, 2).left() + 2; x < s.Cell(2, 2).left() + 30; x += 3)
+    EXPECT_EQ(img.pixelColor(x, y), ((x - x0) % 10) < 5 ? QColor(Qt::red) : QColor(Qt::blue)) << x;
+
+  s.grid.BackGround.Display = bdFixed;
+  s.grid.BackGround.Left = s.Cell(2, 2).left() + 20;
+  s.grid.BackGround.Top = s.Cell(2, 2).top() + 5;
+  img = s.Image();
+  EXPECT_EQ(img.pixelColor(s.grid.BackGround.Left + 2, s.grid.BackGround.Top + 2), QColor(Qt::red));
+  EXPECT_EQ(img.pixelColor(s.grid.BackGround.Left + 7, s.grid.BackGround.Top + 2), QColor(Qt::blue));
+  EXPECT_EQ(Count(img, s.Cell(1, 2).adjusted(2, 2, -2, -2), Reddish), 0);  // once, not tiled
+  EXPECT_EQ(Count(img, s.Cell(3, 3).adjusted(2, 2, -2, -2), Bluish), 0);
+
+  s.grid.BackGround.Bitmap = QImage();
+  s.grid.BackGround.Display = bdGradientVert;
+  s.grid.BackGround.Color = 0x0000FF;
+  s.grid.BackGround.ColorTo = 0xFF0000;
+  img = s.Image();
+  const QColor top = img.pixelColor(s.Cell(2, 1).center().x(), s.Cell(2, 1).top() + 2);
+  const QColor low = img.pixelColor(s.Cell(2, 3).center().x(), s.Cell(2, 3).bottom() - 2);
+  EXPECT_GT(top.red(), low.red());
+  EXPECT_LT(top.blue(), low.blue());
+  // Both sides of one cell show the same colour across its width.
+  EXPECT_EQ(img.pixelColor(s.Cell(2, 2).left() + 2, s.Cell(2, 2).center().y()),
+            img.pixelColor(s.Cell(2, 2).right() - 2, s.Cell(2, 2).center().y()));
+  // Below the last row the gradient goes on to the window's bottom.
+  EXPECT_TRUE(Bluish(img.pixelColor(40, img.height() - 3)));
+}
+
+// Saving a rich-text cell writes its plain text unless IoKeepsRtf keeps the markup; a copy to the
+// clipboard always carries the plain text.
+TEST(TextLayer, IoKeepsRtfDecidesWhatASaveCarries) {
+  Shown s;
+  s.grid.Navigation.AllowClipboardShortCuts = true;
+  s.grid.WriteCellText(1, 1, QStringLiteral("{\\rtf1 \\b Bold\\b0  words}"));
+  QTemporaryDir dir;
+  const QString file = dir.filePath("cells.csv");
+  for (const bool keep : {false, true}) {
+    s.grid.IoKeepsRtf = keep;
+    s.grid.SaveToCSV(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString saved = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(saved.contains(QLatin1String("{\\rtf1")), keep) << saved.toStdString();
+    EXPECT_EQ(saved.contains(QLatin1String("Bold words")), !keep) << saved.toStdString();
+    s.grid.setFocus();
+    QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, s.Cell(1, 1).center());
+    QTest::keyClick(&s.grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("Bold words"));
   }
 }
