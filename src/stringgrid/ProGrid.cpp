@@ -540,53 +540,65 @@ QRect TProStringGrid::GetButtonRect(int col, int row) const {
 QSize TProStringGrid::GetGraphicExtent(int col, int row) const {
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (!g) return {0, 0};
+  const bool text = !ReadCellText(col, row).isEmpty();
+  // Beside the text a picture needs room of its own across, over or under it room down.
+  auto besideText = [&](QSize size) {
+    const bool across = g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText || !text;
+    const bool down = g->CellVAlign == vaUnderText || g->CellVAlign == vaAboveText || !text;
+    return QSize(across ? size.width() : 0, down ? size.height() : 0);
+  };
+  const QRect cell = MergedCellRect(col, row);
+  QSize e(0, 0);
+  bool captionButton = false;
   switch (g->CellType) {
     case ctCheckBox:
     case ctDataCheckBox:
     case ctVirtCheckBox:
-    case ctRowCheckBox: return {ControlLook.CheckSize + 4, ControlLook.CheckSize + 4};
+    case ctRowCheckBox: e = {ControlLook.CheckSize, ControlLook.CheckSize}; break;
     case ctRadio: {
       const QFontMetrics fm(font());
-      int w = 0, h = 0;
       for (const QString& item : g->RadioItems) {
-        const int iw = ControlLook.RadioSize + 8 + fm.horizontalAdvance(item);
-        if (g->CellBoolean) {
-          w += iw;
-          h = std::max(h, fm.height() + 2);
-        } else {
-          w = std::max(w, iw);
-          h += fm.height() + 2;
-        }
+        const int iw = fm.horizontalAdvance(item) + 12;
+        if (g->CellBoolean) e.rwidth() += iw;
+        else e.setWidth(std::max({e.width(), 12, iw}));
       }
-      return {w, h};
+      e.setHeight(g->CellBoolean ? fm.height() : fm.height() * static_cast<int>(g->RadioItems.size()));
+      break;
+    }
+    case ctBitmap: e = besideText(g->Picture.size()); break;
+    case ctIcon: e = besideText(g->IconObject.size()); break;
+    case ctImageList:
+    case ctDataImage:
+      if (GridImages) e = besideText(QSize(GridImages->Width(), GridImages->Height()));
+      break;
+    case ctImages: {
+      if (!GridImages) break;
+      const int n = static_cast<int>(g->CellVariant.toStringList().size());
+      e = g->CellBoolean ? QSize(n * GridImages->Width(), GridImages->Height()) : QSize(GridImages->Width(), n * GridImages->Height());
+      break;
     }
     case ctPicture:
-    case ctBitmap: return g->Picture.size() + QSize(g->CellIndex * 2, g->CellIndex * 2);
-    case ctButton: return {g->CellIndex & 0xFFFF, g->CellIndex >> 16};
-    case ctIcon:
-    case ctImageList:
-    case ctDataImage: {
-      // Beside the text the graphic needs room of its own; over or under it, height only.
-      if ((g->CellType != ctIcon) && !GridImages) return {0, 0};
-      const QSize size = g->CellType == ctIcon ? g->IconObject.size() : QSize(GridImages->Width(), GridImages->Height());
-      const bool text = !ReadCellText(col, row).isEmpty();
-      const bool beside = g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText || !text;
-      const bool stacked = g->CellVAlign == vaUnderText || g->CellVAlign == vaAboveText || !text;
-      return {beside ? size.width() : 0, stacked ? size.height() : 0};
+    case ctFilePicture: e = g->FitPictureSize(cell.width(), cell.height()); break;
+    case ctButton:
+    case ctBitButton: {
+      const int captionWidth = QFontMetrics(font()).horizontalAdvance(g->CellText) + 4;
+      e = {g->CellIndex & 0xFFFF, (g->CellIndex >> 16) & 0xFFFF};
+      if (text) {
+        if (g->CellHAlign == haCenter) e.setWidth(0);
+        else if (g->CellHAlign == haFull) e.setWidth(captionWidth);
+        if (g->CellVAlign != vaUnderText && g->CellVAlign != vaAboveText) e.setHeight(0);
+      } else if (g->CellHAlign == haFull) {
+        e.setWidth(captionWidth);
+      }
+      captionButton = !text && !g->CellText.isEmpty();
+      break;
     }
-    case ctImages: {
-      if (!GridImages) return {0, 0};
-      const int n = static_cast<int>(g->CellVariant.toStringList().size());
-      return g->CellBoolean ? QSize(n * GridImages->Width(), GridImages->Height())
-                            : QSize(GridImages->Width(), n * GridImages->Height());
-    }
-    case ctFilePicture: {
-      const QRect r = MergedCellRect(col, row);
-      return g->FitPictureSize(r.width(), r.height());
-    }
-    case ctProgressPie: return {20, 20};
-    default: return {0, 0};
+    case ctProgressPie: e = {20, 20}; break;
+    default: break;
   }
+  if (g->CellVAlign == vaFull) e.setHeight(cell.height());
+  if (g->CellHAlign == haFull && !captionButton) e.setWidth(cell.width());
+  return e;
 }
 
 }  // namespace stringgrid

@@ -353,3 +353,198 @@ TEST(PictureCells, ControlCellKindsAndPreciseCheckBoxClicks) {
     EXPECT_TRUE(state) << precise;
   }
 }
+
+// With precise clicks the box sits where the graphic's alignments put it: a click there toggles,
+// a click at the cell's other end does not.
+TEST(PictureCells, CheckBoxFollowsItsAlignments) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.SetDefaultRowHeight(44);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  g.MouseActions.PreciseCheckBoxCheck = true;
+  const int size = g.ControlLook.CheckSize;
+  struct Case {
+    TCellVAlign v;
+    TCellHAlign h;
+  };
+  int row = 1;
+  for (const Case& c : {Case{vaTop, haLeft}, Case{vaCenter, haCenter}, Case{vaBottom, haRight}, Case{vaBottom, haLeft}}) {
+    g.AddCheckBox(1, row, false);
+    TCellGraphic* graphic = g.GetCellGraphic(1, row);
+    graphic->CellVAlign = c.v;
+    graphic->CellHAlign = c.h;
+    const QRect r = s.Cell(1, row);
+    const int top = c.v == vaTop ? r.top() + 2 : c.v == vaBottom ? r.bottom() - size - 2 : r.top() + (r.height() - size) / 2;
+    const int left = c.h == haLeft ? r.left() + 2 : c.h == haRight ? r.right() - size - 2 : r.left() + (r.width() - size) / 2;
+    const QPoint box(left + size / 2, top + size / 2);
+    // The far corner of the cell, away from the box.
+    const QPoint away(c.h == haRight ? r.left() + 4 : r.right() - 4, c.v == vaBottom ? r.top() + 4 : r.bottom() - 4);
+    bool on = true;
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, away, QApplication::doubleClickInterval() + 50);
+    g.GetCheckBoxState(1, row, on);
+    EXPECT_FALSE(on) << row;
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box, QApplication::doubleClickInterval() + 50);
+    g.GetCheckBoxState(1, row, on);
+    EXPECT_TRUE(on) << row;
+    ++row;
+  }
+}
+
+// A user's toggle asks CanEdit: a refusal leaves boxes and radio groups as they are, unless the
+// control look keeps them always active; the program can still set them.
+TEST(PictureCells, CanEditGuardsWhatTheUserToggles) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  g.AddCheckBox(1, 1, false);
+  g.AddRadio(2, 1, true, {"a", "b"}, 0);
+  int asked = 0;
+  g.OnCanEditCell = [&](TProStringGrid*, int, int, bool& can) {
+    ++asked;
+    can = false;
+  };
+  auto state = [&] {
+    bool on = false;
+    g.GetCheckBoxState(1, 1, on);
+    return on;
+  };
+  int index = -1;
+  for (const bool always : {false, true}) {
+    g.ControlLook.CheckAlwaysActive = g.ControlLook.RadioAlwaysActive = always;
+    g.SetCheckBoxState(1, 1, false);
+    g.FocusCell(1, 1);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(state(), always) << always;
+    g.SetCheckBoxState(1, 1, false);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, s.Cell(1, 1).topLeft() + QPoint(8, 8),
+                      QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(state(), always) << always;
+    g.FocusCell(2, 1);
+    QTest::keyClick(&g, Qt::Key_Space);
+    g.GetRadioIndex(2, 1, index);
+    EXPECT_EQ(index, always ? 1 : 0) << always;
+    g.GetCellGraphic(2, 1)->CellIndex = 0;
+  }
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(g.ToggleCheckBox(1, 1, false));  // not from the user: no question
+}
+
+// Radio groups: CellBoolean lays the items out in a row, a click picks the item under it; a group
+// whose selection follows the text (negative CellIndex) moves on from the text's item, or to the
+// first item when the text is none of them.
+TEST(PictureCells, RadioLayoutAndSelectionByText) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.SetDefaultRowHeight(44);
+  g.SetColWidths(1, 160);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  const QFontMetrics fm(g.font());
+  for (const bool inRow : {true, false}) {
+    g.AddRadio(1, 1, inRow, {"aa", "bb"}, 0);
+    EXPECT_EQ(g.GetCellGraphic(1, 1)->CellBoolean, inRow);
+    const QRect r = s.Cell(1, 1);
+    const int firstWidth = g.ControlLook.RadioSize + 2 + 8 + fm.horizontalAdvance("aa");
+    const QPoint second = inRow ? QPoint(r.left() + 2 + firstWidth + 6, r.top() + 6)
+                                : QPoint(r.left() + 6, r.top() + 2 + fm.height() + 2 + 3);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, second, QApplication::doubleClickInterval() + 50);
+    int index = -1;
+    g.GetRadioIndex(1, 1, index);
+    EXPECT_EQ(index, 1) << inRow;
+    EXPECT_EQ(g.ReadCellText(1, 1), "bb") << inRow;
+  }
+  g.AddRadio(2, 1, false, {"x", "y", "z"}, -1);
+  struct Case {
+    QString text, next;
+  };
+  for (const Case& c : {Case{"y", "z"}, Case{"z", "x"}, Case{"none", "x"}}) {
+    g.WriteCellText(2, 1, c.text);
+    g.FocusCell(2, 1);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(g.ReadCellText(2, 1), c.next) << c.text.toStdString();
+    EXPECT_LT(g.GetCellGraphic(2, 1)->CellIndex, 0);
+  }
+}
+
+TEST(PictureCells, FitPictureSizeByStretchMode) {
+  TCellGraphic g;
+  g.CellType = ctPicture;
+  g.Picture = Solid(40, 20, Qt::red);
+  g.CellIndex = 4;  // margin
+  struct Case {
+    int mode, availW, availH;
+    QSize fitted;
+  };
+  const std::vector<Case> cases = {
+      {0, 104, 44, {40, 20}},  {1, 104, 44, {100, 40}}, {2, 104, 44, {80, 40}}, {2, 34, 44, {30, 15}},
+      {3, 104, 44, {40, 20}},  {3, 24, 14, {20, 10}},   {4, 104, 44, {40, 20}}, {4, 34, 14, {20, 10}},
+      {7, 24, 14, {40, 20}},
+  };
+  for (const Case& c : cases) {
+    g.CellAngle = c.mode;
+    EXPECT_EQ(g.FitPictureSize(c.availW, c.availH), c.fitted) << c.mode << " " << c.availW << "x" << c.availH;
+  }
+}
+
+// Per-graphic colours and transparency as painted: the comment marker in CellAngle's colour, a
+// transparent bitmap's key colour showing the cell, the progress bar's border colour.
+TEST(PictureCells, MarkerTransparencyAndProgressBorderColours) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.SetDefaultRowHeight(30);
+  g.AddComment(1, 1, "note");
+  g.GetCellGraphic(1, 1)->CellAngle = 0x00FF00;
+  QImage bitmap = Solid(12, 12, Qt::magenta);
+  bitmap.setPixelColor(6, 6, Qt::blue);
+  g.SetCellColor(2, 1, 0x00FFFF);  // yellow
+  g.SetCellColor(3, 1, 0x00FFFF);
+  g.AddBitmap(2, 1, bitmap, true);
+  g.AddBitmap(3, 1, bitmap, false);
+  g.AddProgress(1, 2);
+  g.WriteCellText(1, 2, "50");
+  g.ControlLook.ProgressBorderColor = 0xFF00FF;  // magenta
+  g.viewport()->repaint();
+  const QImage img = Shot(g);
+  const QRect note = s.Cell(1, 1);
+  EXPECT_GT(Count(img, QRect(note.right() - 6, note.top(), 7, 7), Qt::green), 3);
+  EXPECT_EQ(Count(img, s.Cell(2, 1), Qt::magenta), 0);
+  EXPECT_GT(Count(img, s.Cell(2, 1), Qt::blue), 0);
+  EXPECT_GT(Count(img, s.Cell(3, 1), Qt::magenta), 100);
+  const QRect bar = s.Cell(1, 2);
+  EXPECT_GT(Count(img, bar, Qt::magenta), bar.width());
+}
+
+// The room a graphic takes beside its text, by kind and placement.
+TEST(PictureCells, GraphicExtentByKindAndPlacement) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  const QFontMetrics fm(g.font());
+  g.AddBitmap(1, 1, Solid(12, 10, Qt::red), false);
+  g.AddBitmap(1, 2, Solid(12, 10, Qt::red), false, haBeforeText, vaAboveText);
+  g.WriteCellText(1, 2, "text");
+  g.AddBitmap(1, 3, Solid(12, 10, Qt::red), false);
+  g.WriteCellText(1, 3, "text");
+  g.AddRadio(2, 1, false, {"a", "bbbb"});
+  g.AddRadio(2, 2, true, {"a", "bbbb"});
+  g.AddCheckBox(2, 3, false);
+  TCellGraphic* pie = g.CreateCellGraphic(3, 1);
+  pie->CellType = ctProgressPie;
+  g.AddBitmap(3, 2, Solid(12, 10, Qt::red), false, haFull, vaFull);
+  const int gh = fm.height();
+  const int wa = fm.horizontalAdvance("a"), wb = fm.horizontalAdvance("bbbb");
+  struct Case {
+    int col, row;
+    QSize extent;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, {12, 10}},                               // no text: the bitmap's size
+      {1, 2, {12, 10}},                               // beside and above the text
+      {1, 3, {0, 0}},                                 // sharing the text's area
+      {2, 1, {std::max(12, wb + 12), 2 * gh}},        // items in a column
+      {2, 2, {wa + 12 + wb + 12, gh}},                // items in a row
+      {2, 3, {g.ControlLook.CheckSize, g.ControlLook.CheckSize}},
+      {3, 1, {20, 20}},
+      {3, 2, {s.Cell(3, 2).width(), s.Cell(3, 2).height()}},  // full both ways
+      {4, 4, {0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(g.GetGraphicExtent(c.col, c.row), c.extent) << c.col << "," << c.row;
+}
