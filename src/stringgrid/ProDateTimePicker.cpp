@@ -73,7 +73,7 @@ TProDateTimePicker::TProDateTimePicker(QWidget* parent)
   check_->hide();
   lastTime_ = time();
   // The calendar takes its colours and side each time it drops down.
-  calendarWidget()->window()->installEventFilter(this);
+  if (QCalendarWidget* cal = calendarWidget()) cal->window()->installEventFilter(this);
   connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime&) { DoChange(); });
 }
 
@@ -229,7 +229,9 @@ bool TProDateTimePicker::eventFilter(QObject* watched, QEvent* e) {
       e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
     DoClick();
   }
-  if (calendarPopup() && watched == calendarWidget()->window()) {
+  // A time-only picker has no calendar.
+  QCalendarWidget* cal = calendarPopup() ? calendarWidget() : nullptr;
+  if (cal && watched == cal->window()) {
     if (e->type() == QEvent::Show) {
       ApplyCalendarLook();
       if (OnDropDown) OnDropDown(this);
