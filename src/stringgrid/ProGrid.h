@@ -446,7 +446,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TProInplaceEdit* InplaceEditor() const { return editor_; }
   QWidget* ActiveEditorControl() const;
   virtual bool ValidateCell(const QString& newText);
-  void AdvanceToNextCell();
+  // The walk after Enter to the next (or, backward, the previous) cell that may be edited.
+  void AdvanceToNextCell(bool forward = true);
   virtual void NoteEditCell(int col, int row);
   void EditorKey(QKeyEvent* event);
   void EditorRefusedKey();

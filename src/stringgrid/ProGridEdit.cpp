@@ -342,7 +342,7 @@ void TProStringGrid::SizeForTyping(const QString& editText) {
   if (editor_ && editor_->isVisible()) editor_->setGeometry(MergedCellRect(col, row).adjusted(0, 0, -GridLineWidth(), -GridLineWidth()));
 }
 
-void TProStringGrid::AdvanceToNextCell() {
+void TProStringGrid::AdvanceToNextCell(bool forward) {
   // Footer rows and fixed right columns are never walked into.
   const int firstCol = FixedCols(), lastRow = RowCount() - FixedFooters() - 1;
   const int lastCol = ColCount() - FixedRightCols() - 1;
@@ -354,7 +354,21 @@ void TProStringGrid::AdvanceToNextCell() {
   const long long limit = static_cast<long long>(ColCount()) * RowCount() + 1;
   const TAdvanceDirection direction = Navigation.AdvanceDirection;
   for (long long step = 0; step < limit; ++step) {
-    if (direction == adLeftRight) {
+    if (!forward && direction == adLeftRight) {
+      if (col > firstCol) {
+        --col;
+      } else {
+        row = row > FixedRows() ? row - 1 : lastRow;
+        col = lastCol;
+      }
+    } else if (!forward) {  // adTopBottom
+      if (row > FixedRows()) {
+        --row;
+      } else {
+        col = col > firstCol ? col - 1 : lastCol;
+        row = lastRow;
+      }
+    } else if (direction == adLeftRight) {
       const QPoint span = CellSpan(col, row);
       if (col + span.x() < lastCol) {
         col += span.x() + 1;

@@ -122,7 +122,7 @@ void TEditLink::KeyFromEditor(QObject* sender, int& key, Qt::KeyboardModifiers s
     return;
   }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    grid_->AdvanceToNextCell();
+    grid_->AdvanceToNextCell(!(shift & Qt::ShiftModifier));
     grid_->ShowEditor();
     key = 0;
     return;

@@ -92,6 +92,8 @@ bool TProStringGrid::AllowCellSelect(int col, int row) {
     if (!allow) return false;
   }
   if (editingActive_ && !EndEdit()) return false;
+  // A cell made fixed (a footer, a fixed right column, OnIsFixedCell) never becomes current.
+  if (!selectBypass_ && IsFixed(col, row)) return false;
   FollowCellEditing(col, row);
   if (row != LastUpdatedRow && OnRowUpdate) {
     OnRowUpdate(this, LastUpdatedRow, row);

@@ -123,6 +123,12 @@ TEST(HoverMove, SizingEventsVetoAndHint) {
   const QRect rr = p.grid.UnclippedCellRect(0, 3);
   const QPoint rowBorder(rr.center().x(), rr.top() + rr.height() - 1);
   const int h0 = p.grid.RowHeights(3);
+  bool allowRow = false;
+  p.grid.OnRowSize = [&](TProStringGrid*, int row, bool& a) { a = allowRow && row == 3; };
+  p.Drag(rowBorder, rowBorder + QPoint(0, 9));
+  EXPECT_EQ(p.grid.RowHeights(3), h0);
+  EXPECT_TRUE(rows.empty());
+  allowRow = true;
   QTest::mousePress(p.vp(), Qt::LeftButton, {}, rowBorder);
   QTest::mouseMove(p.vp(), rowBorder + QPoint(0, 9));
   QTest::mouseRelease(p.vp(), Qt::LeftButton, {}, rowBorder + QPoint(0, 9));

@@ -85,6 +85,11 @@ TEST(Keyboard, SkipFixedCellsAndFooters) {
   EXPECT_EQ(k.Cell(), QPoint(4, 2));
   k.Key(Qt::Key_Left);
   EXPECT_EQ(k.Cell(), QPoint(1, 2));
+  // Without SkipFixedCells the key stops at the fixed cell, which may not become current.
+  k.grid->Navigation.SkipFixedCells = false;
+  k.Key(Qt::Key_Right);
+  EXPECT_EQ(k.Cell(), QPoint(1, 2));
+  k.grid->Navigation.SkipFixedCells = true;
   // Nothing past the fixed cells: the cell stays.
   k.grid->SetFixedRightCols(1);
   k.At(1, 2);
