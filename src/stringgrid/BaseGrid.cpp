@@ -466,6 +466,7 @@ void TBaseGrid::SetWordWrap(bool on) {
 }
 
 void TBaseGrid::SetShowSelection(bool on) {
+  if (showSelection_ == on) return;
   showSelection_ = on;
   viewport()->update();
 }

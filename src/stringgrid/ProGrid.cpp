@@ -34,6 +34,7 @@ TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   MergeColumns.SetOnChange([this](TIntList&, int, int) { RemergeColumns(); });
   columnHeaders_.OnChange = [this] { ColumnHeadersListChanged(); };
   rowHeaders_.OnChange = [this] { RowHeadersListChanged(); };
+  WheelMessage = QEvent::Wheel;
   WheelScrollLines = QApplication::wheelScrollLines();
   StartGridTimer();
   SetDefaultRowHeight(22);
@@ -281,23 +282,52 @@ void TProStringGrid::SetCellAlignment(int col, int row, int hAlign, TVAlignment 
 
 // clNone clears the colour only: freeing the whole record would drop the cells' merges,
 // graphics, fonts and read-only marks along with it.
+// A row colour of clNone gives the row's cells back their plain settings: colours, fonts,
+// alignment and the read-only flag go, while what holds the grid's structure (merges, node
+// levels, graphics, placed controls, the program's object) stays with the cell.
+void ResetRowCellSettings(TProStringGrid& grid, int row) {
+  for (int c = grid.FixedCols(); c < grid.ColCount(); ++c) {
+    TCellProperties* p = grid.CellPropertiesOrNull(c, row);
+    if (!p) continue;
+    std::unique_ptr<TCellGraphic> graphic = p->TakeGraphic();
+        const bool structural = graphic || p->CellObject || p->Control || p->CellSpanX != -1 || p->CellSpanY != -1 ||
+                            !p->IsBaseCell || p->NodeLevel != 0 || p->CalcKind != 0;
+    void* object = p->CellObject;
+    QWidget* control = p->Control;
+    const int spanX = p->CellSpanX, spanY = p->CellSpanY, level = p->NodeLevel;
+    const bool base = p->IsBaseCell;
+    const unsigned char calc = p->CalcKind;
+    grid.FreeCellProperties(c, row);
+    if (!structural) continue;
+    TCellProperties* fresh = grid.GetCellProperties(c, row);
+    fresh->CellObject = object;
+    fresh->Control = control;
+    fresh->CellSpanX = spanX;
+    fresh->CellSpanY = spanY;
+    fresh->IsBaseCell = base;
+    fresh->NodeLevel = level;
+    fresh->CalcKind = calc;
+    if (graphic) fresh->SetGraphic(std::move(graphic));
+  }
+}
+
 void TProStringGrid::SetRowColor(int row, TColor color) {
-  for (int c = FixedCols(); c < ColCount(); ++c) {
-    if (color == clNone) {
-      if (TCellProperties* p = CellPropertiesOrNull(c, row)) p->BrushColor = clNone;
-    } else if (TCellProperties* p = GetCellProperties(c, row)) {
-      p->BrushColor = color;
+  if (color == clNone) {
+    ResetRowCellSettings(*this, row);
+  } else {
+    for (int c = FixedCols(); c < ColCount(); ++c) {
+      if (TCellProperties* p = GetCellProperties(c, row)) p->BrushColor = color;
     }
   }
   RepaintRow(row);
 }
 
 void TProStringGrid::SetRowFontColor(int row, TColor color) {
-  for (int c = FixedCols(); c < ColCount(); ++c) {
-    if (color == clNone) {
-      if (TCellProperties* p = CellPropertiesOrNull(c, row)) p->FontColor = clNone;
-    } else if (TCellProperties* p = GetCellProperties(c, row)) {
-      p->FontColor = color;
+  if (color == clNone) {
+    ResetRowCellSettings(*this, row);
+  } else {
+    for (int c = FixedCols(); c < ColCount(); ++c) {
+      if (TCellProperties* p = GetCellProperties(c, row)) p->FontColor = color;
     }
   }
   RepaintRow(row);

@@ -580,6 +580,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool IntelliZoom = true;
   // Rows one wheel notch moves when MouseActions.WheelIncrement gives none.
   int WheelScrollLines = 3;
+  // The event type the wheel arrives as (QEvent::Wheel); 0: no wheel, so neither wheel turns nor
+  // middle-button panning move the grid.
+  int WheelMessage = 0;
   int ZoomDelta() const { return zoom_; }
   void ZoomBy(int n);
   bool ScrollProportional = false;
@@ -1294,6 +1297,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool SizeWithForm() const { return sizeWithForm_; }
   void SetSizeWithForm(bool on);
   void FormResized(const QSize& now);
+  // The grid's own size changed (after its panels are laid out).
+  TNotifyEvent OnResize;
   // The font of the header cells of the current row and column (ActiveCellShow).
   QFont ActiveCellFont;
   // Setting either font, or a change of ProgressAppearance, repaints the grid.
@@ -1690,5 +1695,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ReleaseFixedButton();
   bool ShowAnchorHint(const QPoint& cell, const QPoint& pos, const QPoint& globalPos);
 };
+
+// The row colour setters' clNone: the data cells of the row lose their own settings.
+void ResetRowCellSettings(TProStringGrid& grid, int row);
 
 }  // namespace stringgrid

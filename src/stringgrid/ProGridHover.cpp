@@ -321,7 +321,7 @@ void TProStringGrid::GridTimerTick() {
 
 bool TProStringGrid::StartPan(const QPoint& pos) {
   const TIntelliPan pan = IntelliPan;
-  if (pan == ipNone || RowCount() <= FixedRows() || panTimer_ != 0) return false;
+  if (WheelMessage == 0 || pan == ipNone || RowCount() <= FixedRows() || panTimer_ != 0) return false;
   panOrigin_ = pos;
   panTimer_ = startTimer(10);
   viewport()->setCursor(Qt::SizeAllCursor);

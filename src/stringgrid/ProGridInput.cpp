@@ -432,7 +432,7 @@ void TProStringGrid::ZoomBy(int n) {
 
 void TProStringGrid::wheelEvent(QWheelEvent* e) {
   const int notches = e->angleDelta().y() / 120;
-  if (notches == 0) return;
+  if (notches == 0 || WheelMessage == 0) return;
   // Ctrl+wheel zooms even where the wheel does not move the cells.
   // Turned towards the user it zooms in, by the wheel's lines.
   if ((e->modifiers() & Qt::ControlModifier) && IntelliZoom) {

@@ -454,11 +454,11 @@ void TProStringGrid::SetCellColorTo(int col, int row, TColor color) {
 }
 
 void TProStringGrid::SetRowColorTo(int row, TColor color) {
-  for (int c = FixedCols(); c < ColCount(); ++c) {
-    if (color == clNone) {
-      if (TCellProperties* p = CellPropertiesOrNull(c, row)) p->BrushColorTo = clNone;
-    } else if (TCellProperties* p = GetCellProperties(c, row)) {
-      p->BrushColorTo = color;
+  if (color == clNone) {
+    ResetRowCellSettings(*this, row);
+  } else {
+    for (int c = FixedCols(); c < ColCount(); ++c) {
+      if (TCellProperties* p = GetCellProperties(c, row)) p->BrushColorTo = color;
     }
   }
   RepaintRow(row);
@@ -518,7 +518,7 @@ int TProStringGrid::FindRowByPrefix(const QString& text) const {
 int TProStringGrid::MaxLinesInRow(int row) const {
   if (ColCount() == 0 || !Multilinecells) return 1;
   int most = 1;
-  for (int c = 0; c < ColCount(); ++c) most = std::max(most, CountTextLines(ReadCellText(c, row), true));
+  for (int c = 0; c < ColCount(); ++c) most = std::max(most, CountTextLines(ReadRawCellText(c, row), true));
   return most;
 }
 

@@ -165,9 +165,14 @@ void TProStringGrid::resizeEvent(QResizeEvent* event) {
     }
   }
   LayoutPanels();
+  if (OnResize) OnResize(this);
+  // A gradient spread over the whole grid changes everywhere with its size.
+  if ((BackGround.Display == bdGradientHorz || BackGround.Display == bdGradientVert) && BackGround.ColorTo != clNone)
+    viewport()->update();
   UpdateScrollBarVisibility(false);
   if (ColumnSize.Stretch && ColumnSize.StretchColumn < ColCount()) StretchColumn(ColumnSize.StretchColumn);
   UpdateScrollBars();
+  UpdateCellControls();
 }
 
 bool TProStringGrid::AutoSize() const { return autoSize_; }
@@ -356,11 +361,7 @@ void TProStringGrid::AutoSizeRows(bool includeFixed, int extra) {
       AutoSizeRow(r);
       if (extra != 0) SetRowHeights(r, ClampToLimits(RowHeights(r) + extra, MinAutoRowHeight, MaxAutoRowHeight));
     } else {
-      int lines = 1;
-      if (Multilinecells) {
-        for (int c = 0; c < ColCount(); ++c) lines = std::max(lines, 1 + static_cast<int>(ReadRawCellText(c, r).count('\r')));
-      }
-      SetRowHeightForLines(r, lines, extra);
+      SetRowHeightForLines(r, MaxLinesInRow(r), extra);
     }
   }
 }

@@ -97,6 +97,10 @@ TEST(CellHooks, AlwaysVisibleSpinAndComboButtonsPaintAtTheRightEdge) {
     const QImage img = s.Shot();
     const QRect buttons(cell.right() - 15, cell.top() + 2, 14, cell.height() - 4);
     EXPECT_EQ(CountNonWhite(img, buttons) > 20, c.expectButton) << c.name;
+    // What the painter asks, asked directly: the buttons show where the option and the answer meet.
+    EXPECT_EQ(s.grid.GetEditorType(2, 2), c.kind) << c.name;
+    EXPECT_EQ((c.spinsOn && s.grid.HasSpinEdit(2, 2)) || (c.dropsOn && s.grid.HasComboBox(2, 2)), c.expectButton)
+        << c.name;
     // A fixed cell of the same column never shows them.
     const QRect header = s.grid.UnclippedCellRect(2, 0);
     const QImage plainHeader = img.copy(QRect(header.right() - 15, header.top() + 4, 12, 8));
@@ -122,6 +126,9 @@ TEST(CellHooks, WordWrapAskedPerCell) {
   };
   EXPECT_GT(lowerHalf(1), 20);  // wrapped onto more lines
   EXPECT_EQ(lowerHalf(2), 0);   // one line, cut at the edge
+  bool wrap = true;
+  s.grid.GetWordWrap(2, 1, wrap);
+  EXPECT_FALSE(wrap);
 }
 
 TEST(CellHooks, EllipsisOnlyWithEnhancedTextSize) {
@@ -268,7 +275,7 @@ TEST(CellHooks, PanMarkerShowsWhilePanning) {
   EXPECT_EQ(CountDark(s.Shot(), box), before);
 }
 
-TEST(CellHooks, CtrlWheelZoomsOnlyWithIntelliZoom) {
+TEST(CellHooks, CtrlWheelZoomsOnlyWithIntelliZoomAndTheWheelMessage) {
   Shown s;
   s.grid.SetRowCount(40);
   s.grid.FocusCell(1, 2);
@@ -285,6 +292,17 @@ TEST(CellHooks, CtrlWheelZoomsOnlyWithIntelliZoom) {
   s.grid.FocusCell(1, 2);
   Wheel(s.vp(), at, -1);
   EXPECT_EQ(s.grid.Row(), 6);
+  // Without a wheel message the grid has no wheel: turns, Ctrl+turns and panning do nothing.
+  EXPECT_EQ(s.grid.WheelMessage, int(QEvent::Wheel));
+  s.grid.WheelMessage = 0;
+  s.grid.IntelliZoom = true;
+  Wheel(s.vp(), at, -1);
+  Wheel(s.vp(), at, 1, Qt::ControlModifier);
+  EXPECT_EQ(s.grid.Row(), 6);
+  EXPECT_EQ(s.grid.ZoomDelta(), zoomed);
+  QTest::mousePress(s.vp(), Qt::MiddleButton, {}, at);
+  EXPECT_FALSE(s.grid.Panning());
+  QTest::mouseRelease(s.vp(), Qt::MiddleButton, {}, at);
 }
 
 TEST(CellHooks, LinkHintShowsTheTitleOrTheLink) {
@@ -453,4 +471,61 @@ TEST(CellHooks, ADerivedGridAnswersTheCellQuestions) {
   grid.FocusCell(1, 2);
   QTest::keyClicks(&grid, "y");
   EXPECT_TRUE(grid.EditMode());
+}
+
+namespace cell_hooks_test {
+
+// A descendant that answers the grid's questions about hints, sort styles, fitted widths and
+// fixed cells.
+class AnsweringGrid : public TProStringGrid {
+ public:
+  void GetCellHint(int col, int row, QString& hint, QString& wideHint) const override {
+    TProStringGrid::GetCellHint(col, row, hint, wideHint);
+    if (col == 2) hint = QStringLiteral("第%1行").arg(row);
+  }
+  void GetSortFormat(int col, TSortStyle& style, QString& prefix, QString& suffix) override {
+    TProStringGrid::GetSortFormat(col, style, prefix, suffix);
+    if (col == 1) style = ssNumeric;
+  }
+  void UpdateAutoColumnSize(int col, int& width) override {
+    TProStringGrid::UpdateAutoColumnSize(col, width);
+    if (col == 3) width += 30;
+  }
+  bool IsFixed(int col, int row) const override { return TProStringGrid::IsFixed(col, row) || (col == 4 && row == 4); }
+};
+
+}  // namespace cell_hooks_test
+
+TEST(CellHooks, DescendantAnswersHintsSortStylesFittedWidthsAndFixedCells) {
+  cell_hooks_test::AnsweringGrid grid;
+  grid.resize(520, 320);
+  grid.SetColCount(5);
+  grid.SetDefaultColWidth(90);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.setFocus();
+  HelpAt(grid, grid.UnclippedCellRect(2, 3).center());
+  EXPECT_EQ(grid.HintWindow()->Caption(), "第3行");
+  // Column 1 sorts as numbers although the grid would take its texts alphabetically.
+  grid.SortSettings.AutoFormat = false;
+  grid.SortSettings.Show = true;
+  grid.SetRowCount(4);
+  const char* values[] = {"10", "9", "100"};
+  for (int r = 1; r < 4; ++r) grid.WriteCellText(1, r, values[r - 1]);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.UnclippedCellRect(1, 0).center());
+  EXPECT_EQ(QStringList({grid.ReadCellText(1, 1), grid.ReadCellText(1, 2), grid.ReadCellText(1, 3)}),
+            QStringList({"9", "10", "100"}));
+  // A fitted column gets what the descendant adds.
+  grid.WriteCellText(2, 2, "same text");
+  grid.WriteCellText(3, 2, "same text");
+  grid.AutoSizeColumn(2);
+  grid.AutoSizeColumn(3);
+  EXPECT_EQ(grid.ColWidths(3), grid.ColWidths(2) + 30);
+  // A cell the descendant makes fixed paints as one and takes no click.
+  grid.SetRowCount(8);
+  grid.FocusCell(1, 1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.UnclippedCellRect(4, 4).center());
+  EXPECT_NE(QPoint(grid.Col(), grid.Row()), QPoint(4, 4));
+  const QImage img = grid.viewport()->grab().toImage();
+  EXPECT_EQ(img.pixelColor(grid.UnclippedCellRect(4, 4).center()), img.pixelColor(grid.UnclippedCellRect(0, 4).center()));
 }

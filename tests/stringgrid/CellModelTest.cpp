@@ -58,8 +58,13 @@ TEST(CellModel, DisplayTextEventStopsAtTheEventRowLimit) {
   g.WriteCellText(1, 2, "b");
   g.OnGetDisplText = [](TBaseGrid*, int, int, QString& v) { v = "<" + v + ">"; };
   EXPECT_EQ(g.ReadCellText(1, 1), "<a>");
+  EXPECT_EQ(g.EventRowLimit(), 3);
   g.SetEventRowLimit(2);
   EXPECT_EQ(g.ReadCellText(1, 2), "b");
+  // A new row count is the new limit: the row gets its events again.
+  g.SetRowCount(4);
+  EXPECT_EQ(g.EventRowLimit(), 4);
+  EXPECT_EQ(g.ReadCellText(1, 2), "<b>");
 }
 
 TEST(UndoLog, KeepsNewestAndUndoesGroups) {
@@ -214,6 +219,10 @@ TEST(SupportObjects, IntListAndWideStrings) {
   w.SetJoinedText("a\n\nb");
   EXPECT_EQ(w.ToStringList(), QStringList({"a", "", "b"}));
   EXPECT_EQ(w.IndexOf("B"), 2);
+  // The capacity is the count; asking for more room changes nothing.
+  w.SetCapacity(50);
+  EXPECT_EQ(w.GetCapacity(), 3);
+  EXPECT_EQ(w.ToStringList(), QStringList({"a", "", "b"}));
   TWideStrings other;
   other.Assign(w);
   EXPECT_TRUE(other.Equals(w));

@@ -67,9 +67,10 @@ TEST(GridHooks, FontAndProgressLookChangesRepaint) {
   // The header of the current row is drawn in the new font.
   EXPECT_GT(InkBox(s.grid.viewport()->grab().toImage(), head).height(), before + 2);
   EXPECT_GT(s.PaintsAfter([&] { s.grid.SetFixedFont(big); }), 0);
+  // ProgressAppearance reports its changes through ActiveCellFontChanged: one repaint per real change.
   EXPECT_GT(s.PaintsAfter([&] { s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteColor, TColor(clBlue)); }), 0);
   EXPECT_EQ(s.PaintsAfter([&] { s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteColor, TColor(clBlue)); }), 0);
-  // A new colour of the modified mark shows at once on a marked row.
+  // A new colour of the modified mark shows at once on a marked row (ShowModifiedChanged).
   s.grid.ShowModified.Enabled = true;
   s.grid.SetRowModified(2, true);
   EXPECT_GT(s.PaintsAfter([&] { s.grid.ShowModified.SetColor(0xFF00FF); }), 0);
@@ -112,6 +113,7 @@ TEST(GridHooks, RichEditorSelectionIsReported) {
   s.grid.OnGetEditorType = [](TProStringGrid*, int, int, TEditorType& kind) { kind = edRichEdit; };
   s.grid.WriteCellText(1, 1, "abc");
   int moves = 0;
+  // The rich editor's selection signal goes through RichEditSelectionChanged to the event.
   s.grid.OnRichEditSelectionChange = [&](TProStringGrid* g) {
     EXPECT_EQ(g, &s.grid);
     ++moves;

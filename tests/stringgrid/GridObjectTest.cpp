@@ -122,9 +122,10 @@ TEST(CellOperations, RowColourAndRadioEdges) {
   grid.SetRowColor(1, clRed);
   EXPECT_EQ(grid.CellPropertiesOrNull(1, 1)->BrushColor, clRed);
   grid.SetRowColor(1, clNone);
-  EXPECT_EQ(grid.CellPropertiesOrNull(1, 1)->BrushColor, clNone);
+  // The row's own settings go, its read-only flag too; its merged area stays.
+  EXPECT_NE(grid.CellPropertiesOrNull(1, 1)->BrushColor, clRed);
   EXPECT_TRUE(grid.IsMergedCell(2, 1));
-  EXPECT_TRUE(grid.IsCellReadOnly(3, 1));
+  EXPECT_FALSE(grid.IsCellReadOnly(3, 1));
 
   grid.AddRadio(1, 3, true, {});
   grid.WriteCellText(1, 3, "keep");
@@ -221,10 +222,13 @@ TEST(ColumnSizing, ScalingWithTheGridComesBackToTheSameWidths) {
     QApplication::processEvents();
   }
   for (int c = 0; c < 5; ++c) EXPECT_EQ(grid.ColWidths(c), widths[c]) << c;
-  // A width set in between is the new starting point.
+  // A width set in between is the new starting point: the widths are noted afresh
+  // (NoteColumnWidths) at the width the grid had.
   grid.SetColWidths(2, 100);
   grid.resize(800, 200);
   QApplication::processEvents();
+  ASSERT_EQ(grid.NotedColumnWidths().size(), 5u);
+  EXPECT_EQ(grid.NotedColumnWidths()[2], 100);
   EXPECT_NEAR(grid.ColWidths(2), 200, 6);
   EXPECT_NEAR(grid.ColWidths(0), 74, 3);
 }

@@ -131,6 +131,32 @@ TEST(Selection, HeadersMergedColumnsAndFixedSizes) {
   EXPECT_EQ(g.grid.ReadCellText(2, 0), "Year");
   g.grid.SetRowHeaders({"", "one", "two"});
   EXPECT_EQ(g.grid.ReadCellText(0, 2), "two");
+  EXPECT_EQ(g.grid.ColumnHeaders(), (QStringList{"No", "Title\\nMain", "Year"}));
+  EXPECT_EQ(g.grid.RowHeaders(), (QStringList{"", "one", "two"}));
+  // A change of either list shows at once (ColumnHeadersListChanged, RowHeadersListChanged);
+  // ApplyColumnHeaders and ApplyRowHeaders write the lists over edited header cells.
+  g.grid.ColumnHeadersList().Put(2, "Date");
+  g.grid.RowHeadersList().Add("three");
+  EXPECT_EQ(g.grid.ReadCellText(2, 0), "Date");
+  EXPECT_EQ(g.grid.ReadCellText(0, 3), "three");
+  g.grid.WriteCellText(2, 0, "typed");
+  g.grid.WriteCellText(0, 1, "typed");
+  g.grid.ApplyColumnHeaders();
+  g.grid.ApplyRowHeaders();
+  EXPECT_EQ(g.grid.ReadCellText(2, 0), "Date");
+  EXPECT_EQ(g.grid.ReadCellText(0, 1), "one");
+  // Entries past the last column have no cell to go to.
+  g.grid.SetColumnHeaders({"a", "b", "c", "d", "e", "f", "g"});
+  ASSERT_EQ(g.grid.AllColCount(), 5);
+  EXPECT_EQ(g.grid.ReadCellText(4, 0), "e");
+  EXPECT_EQ(g.grid.ReadCellText(5, 0), "");
+  g.grid.SetColumnHeaders({"No", "Title\\nMain", "Date"});
+  // Without a fixed row the column headers have nowhere to go.
+  g.grid.SetFixedRows(0);
+  g.grid.WriteCellText(2, 0, "data");
+  g.grid.ApplyColumnHeaders();
+  EXPECT_EQ(g.grid.ReadCellText(2, 0), "data");
+  g.grid.SetFixedRows(1);
 
   // Equal neighbours merge; the second listed column only inside the first one's groups.
   const char* a[] = {"x", "x", "x", "y", "y"};
@@ -146,6 +172,12 @@ TEST(Selection, HeadersMergedColumnsAndFixedSizes) {
   EXPECT_EQ(g.grid.BaseCell(3, 2), QPoint(3, 1));
   EXPECT_EQ(g.grid.BaseCell(3, 3), QPoint(3, 3));  // 2 under x stays apart from 2 under y
   EXPECT_EQ(g.grid.BaseCell(3, 5), QPoint(3, 4));
+  EXPECT_TRUE(g.grid.RowsShareMergedArea(1, 3));
+  EXPECT_FALSE(g.grid.RowsShareMergedArea(3, 4));
+  g.grid.SplitAllMergedColumns();
+  EXPECT_EQ(g.grid.BaseCell(2, 3), QPoint(2, 3));
+  g.grid.MergeListedColumns();
+  EXPECT_EQ(g.grid.BaseCell(2, 3), QPoint(2, 1));
   g.grid.SplitAllMergedColumns();
   g.grid.WriteCellText(2, 3, "z");
   g.grid.RemergeColumns();
@@ -301,6 +333,7 @@ TEST(Selection, GridVAlignmentPlacesTextInTallRows) {
   } cases[] = {{vtaTop, 0, 10}, {vtaCenter, 20, 35}, {vtaBottom, 40, 67}};
   for (const Case& c : cases) {
     g.grid.SetVAlignment(c.v);
+    ASSERT_EQ(g.grid.VAlignment(), c.v);
     const auto [top, bottom] = selection_test::InkRows(g.grid, 2, 2);
     EXPECT_GE(top, c.minTop) << c.v;
     EXPECT_LE(top, c.maxTop) << c.v;
@@ -450,6 +483,13 @@ TEST(Selection, FixedRowsAndColumnsAskedForComeBack) {
   EXPECT_EQ(g.grid.FixedCols(), 2);
   g.Click(1, 3);  // a fixed column: the current cell stays in the data
   EXPECT_GE(g.grid.Col(), 2);
+  // Asked for none, the grid keeps one fixed column: no key or click makes it current.
+  g.grid.SetFixedCols(0);
+  ASSERT_TRUE(g.grid.FixedColAlways());
+  EXPECT_EQ(g.grid.FixedCols(), 1);
+  QTest::keyClick(&g.grid, Qt::Key_Home);
+  g.Click(0, 3);
+  EXPECT_GE(g.grid.Col(), 1);
 
   // Without the option the base rules apply: nothing is brought back.
   TProStringGrid plain;
