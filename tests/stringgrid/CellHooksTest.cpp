@@ -228,6 +228,12 @@ TEST(CellHooks, RowIndicatorFollowsTheCurrentRow) {
   s.vp()->repaint();
   EXPECT_FALSE(redAt(2));
   EXPECT_TRUE(redAt(3));
+  // An empty picture takes it away.
+  s.grid.SetRowIndicator(QPixmap());
+  EXPECT_TRUE(s.grid.RowIndicator().isNull());
+  s.vp()->repaint();
+  EXPECT_FALSE(redAt(3));
+  s.grid.SetRowIndicator(arrow);
   // Without fixed columns there is no place for it.
   s.grid.SetFixedCols(0);
   s.vp()->repaint();

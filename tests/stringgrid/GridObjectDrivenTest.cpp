@@ -15,6 +15,7 @@
 
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
+#include "stringgrid/ProGridFooter.h"
 #include "stringgrid/ProInplaceEdit.h"
 #include "support/Script.h"
 #include "ShownGrid.h"
@@ -198,7 +199,8 @@ TEST(GridObjectDriven, CellControlsFollowScrollingAndLeaveWithTheirCell) {
   ShownGrid s(200);
   s.grid.SetRowCount(30);
   auto* edit = new QLineEdit(s.grid.viewport());
-  s.grid.CellControls.push_back({2, 3, edit});
+  TControlList& controls = s.grid.CellControls;
+  controls.push_back({2, 3, edit});
   s.grid.GetCellProperties(2, 3)->Control = edit;
   ASSERT_EQ(s.grid.CellControl(2, 3), edit);
   EXPECT_EQ(s.grid.CellControl(2, 4), nullptr);
@@ -493,6 +495,7 @@ TEST(GridObjectDriven, CurrentRowPointsAndTheActiveRow) {
   // The active row takes its colour beside the current cell and follows it.
   s.grid.SetActiveRowColor(0x00FF00);
   s.grid.SetActiveRowShow(true);
+  ASSERT_TRUE(s.grid.ActiveRowShow());
   QTest::mouseClick(s.grid.viewport(), Qt::LeftButton, {}, s.At(2, 6));
   img = Shot(s.grid);
   EXPECT_EQ(Middle(s.grid, img, 3, 6), QColor(0, 255, 0));
@@ -719,4 +722,115 @@ TEST(GridObjectDriven, EditorValuesReachTheBaseCellThroughTheEditTextHooks) {
   EXPECT_EQ(grid.ReadCellText(1, 4), "merged");
   ASSERT_EQ(editTexts.size(), 1u);
   EXPECT_EQ(editTexts[0].first, QPoint(1, 4));
+}
+
+namespace grid_object_driven {
+
+// A descendant that gives cells their own look and draws over a cell's content.
+class PaintingGrid : public TProStringGrid {
+ public:
+  void GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print, bool select,
+                         CellFormat& format) const override {
+    TProStringGrid::GetCellAppearance(col, row, state, print, select, format);
+    if (col == 2 && row == 2) format.fontColor = 0x0000FF;  // red text
+    if (col == 1 && row == 2) format.brush = 0x00FFFF;      // yellow
+  }
+
+ protected:
+  void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override {
+    TProStringGrid::DrawCellContent(p, col, row, rect, state);
+    if (col == 3 && row == 2) p.fillRect(QRect(rect.center(), QSize(6, 6)), Qt::magenta);
+  }
+};
+
+}  // namespace grid_object_driven
+
+TEST(GridObjectDriven, DescendantAppearanceAndContentPaint) {
+  PaintingGrid grid;
+  grid.resize(500, 320);
+  grid.SetColCount(5);
+  grid.WriteCellText(2, 2, "MMMM");
+  grid.WriteCellText(2, 3, "MMMM");
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.FocusCell(4, 6);
+  const QImage img = Shot(grid);
+  EXPECT_EQ(img.pixelColor(grid.UnclippedCellRect(1, 2).bottomRight() - QPoint(4, 4)), QColor(255, 255, 0));
+  EXPECT_EQ(img.pixelColor(grid.UnclippedCellRect(1, 3).bottomRight() - QPoint(4, 4)), QColor(Qt::white));
+  EXPECT_GT(CountNear(grid, img, 2, 2, QColor(255, 0, 0)), 5);
+  EXPECT_EQ(CountNear(grid, img, 2, 3, QColor(255, 0, 0)), 0);
+  EXPECT_EQ(CountNear(grid, img, 3, 2, QColor(255, 0, 255)), 36);
+  EXPECT_EQ(CountNear(grid, img, 3, 3, QColor(255, 0, 255)), 0);
+}
+
+namespace grid_object_driven {
+
+// A descendant that takes over what the search footer's buttons do.
+class SearchingGrid : public TProStringGrid {
+ public:
+  std::vector<std::pair<QString, TSearchAction>> actions;
+  void SearchFooterAction(const QString& value, int col, int row, TSearchAction action) override {
+    actions.emplace_back(value, action);
+    TProStringGrid::SearchFooterAction(value, col, row, action);
+  }
+};
+
+}  // namespace grid_object_driven
+
+TEST(GridObjectDriven, SearchFooterActionsReachTheDescendant) {
+  SearchingGrid grid;
+  grid.resize(500, 320);
+  grid.SetColCount(5);
+  grid.SetRowCount(30);
+  grid.WriteCellText(1, 5, "apple pie");
+  grid.WriteCellText(2, 20, "pineapple");
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.SearchFooter.SetVisible(true);
+  TSearchPanel* bar = grid.SearchPanel();
+  QTest::keyClicks(bar->Edit(), "apple");
+  ASSERT_FALSE(grid.actions.empty());
+  EXPECT_EQ(grid.actions.back(), std::make_pair(QString("apple"), saFindFirst));
+  QTest::mouseClick(bar->FindNextButton(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(grid.actions.back().second, saFindNext);
+  EXPECT_EQ(grid.Row(), 20);
+}
+
+TEST(GridObjectDriven, EditorButtonAndPickerHandlersActOnlyOnTheirOpenEditor) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  ShownGrid s;
+  s.grid.SetGridOptions(s.grid.GridOptions() | grid::goEditing);
+  std::vector<QPoint> ellipsis;
+  s.grid.OnEllipsClick = [&](TProStringGrid*, int col, int row, QString& v) {
+    ellipsis.emplace_back(col, row);
+    v += "+";
+  };
+  std::vector<QPoint> closed;
+  s.grid.OnDatePickerCloseUp = [&](TProStringGrid*, int row, int col) { closed.emplace_back(col, row); };
+  // With no editor of theirs open the handlers do nothing.
+  s.grid.EllipsClick();
+  s.grid.WideEllipsClick();
+  s.grid.DatePickerClosed();
+  EXPECT_TRUE(ellipsis.empty());
+  EXPECT_TRUE(closed.empty());
+  // The edit-with-button editor's button hands its text to OnEllipsClick and shows the answer.
+  s.grid.WriteCellText(2, 2, "abc");
+  s.grid.DefaultEditor = edEditBtn;
+  s.grid.FocusCell(2, 2);
+  QTest::keyClick(&s.grid, Qt::Key_F2);
+  ASSERT_NE(s.grid.ActiveControl(), nullptr);
+  s.grid.EllipsClick();
+  ASSERT_EQ(ellipsis, std::vector<QPoint>{QPoint(2, 2)});
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(s.grid.ReadCellText(2, 2), "abc+");
+  // Closing the date picker with DirectDateClose ends the edit.
+  s.grid.MouseActions.DirectDateClose = true;
+  s.grid.DefaultEditor = edDateEdit;
+  s.grid.FocusCell(2, 3);
+  QTest::keyClick(&s.grid, Qt::Key_F2);
+  ASSERT_TRUE(s.grid.EditMode());
+  s.grid.DatePickerClosed();
+  EXPECT_EQ(closed, std::vector<QPoint>{QPoint(2, 3)});
+  EXPECT_FALSE(s.grid.EditMode());
 }

@@ -23,7 +23,7 @@ TEST(GridSizeDriven, FollowsItsFormInWholeRowsAndReportsEachResize) {
     EXPECT_EQ(g, grid);
     ++resized;
   };
-  grid->SetSizeWithForm(true);
+  grid->SetSizeWithForm(true);  // the form's resizes reach FormResized
   ASSERT_TRUE(grid->SizeWithForm());
   form.resize(700, 450);
   QApplication::processEvents();
