@@ -338,9 +338,12 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void StretchColumn(int index);
   void SaveColumnSizes() const;
   void LoadColumnSizes();
-  // Called by the owner once its settings are in place: loads the saved widths (ColumnSize.Save)
-  // and applies the search bar's settings. The widths also load when the grid first shows.
+  // Called by the owner once its settings are in place: loads the saved widths (ColumnSize.Save),
+  // applies the search bar's settings and sets up the balloons switched on meanwhile. The widths
+  // also load when the grid first shows. BeginLoading marks the settings as being put in place.
   virtual void Loaded();
+  void BeginLoading() { loading_ = true; }
+  bool Loading() const { return loading_; }
   void AutoSizeColumn(int col);
   void AutoSizeColumns(bool includeFixed, int extra = 0);
   void AutoSizeRow(int row);
@@ -1385,6 +1388,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetRowsAndHeights(std::vector<RowCells> rows, const std::vector<int>& heights);
   std::vector<int> AllRowHeights() const;
   bool destroying_ = false;
+  bool loading_ = false;
   void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
   void DrawFilterButton(QPainter& p, const QRect& cell);
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);

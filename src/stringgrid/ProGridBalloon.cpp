@@ -134,6 +134,8 @@ bool TProStringGrid::HandleNotify(const QPoint& cell, QString& title, QString& t
 }
 
 void TProStringGrid::BalloonEnableChanged() {
+  // While settings are being put in place the balloons wait for Loaded.
+  if (loading_) return;
   if (Balloon.Enable) SetupBalloon();
   else RemoveBalloon();
 }

@@ -77,7 +77,10 @@ void TProStringGrid::LoadColumnSizes() {
 }
 
 void TProStringGrid::Loaded() {
+  loading_ = false;
   if (ColumnSize.Save) LoadColumnSizes();
+  // A balloon switch made while loading takes effect now.
+  BalloonEnableChanged();
   ApplySearchFooterSettings();
 }
 

@@ -122,6 +122,35 @@ TEST(Balloon, DelaysAndTransparencyTakeEffectWhenSwitchedOn) {
   }
 }
 
+// Switched on while the grid's settings are being put in place, the balloons come when the
+// loading ends.
+TEST(Balloon, SwitchedOnWhileLoadingComesWithLoaded) {
+  TProStringGrid grid;
+  grid.resize(400, 300);
+  grid.WriteCellText(1, 1, "cell");
+  grid.BeginLoading();
+  grid.Balloon.InitialDelay = 10;
+  grid.Balloon.SetEnable(true);
+  EXPECT_EQ(grid.BalloonWindow(), nullptr);
+  grid.Loaded();
+  EXPECT_FALSE(grid.Loading());
+  ASSERT_NE(grid.BalloonWindow(), nullptr);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(3, 3).center());
+  QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(1, 1).center());
+  QTest::qWait(60);
+  EXPECT_TRUE(grid.BalloonWindow()->isVisible());
+  EXPECT_EQ(grid.BalloonCell(), QPoint(1, 1));
+  // Off while loading: the window stays until the loading ends, then goes.
+  grid.BeginLoading();
+  grid.Balloon.SetEnable(false);
+  EXPECT_NE(grid.BalloonWindow(), nullptr);
+  grid.Loaded();
+  EXPECT_EQ(grid.BalloonWindow(), nullptr);
+  QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() - 2, grid.viewport()->height() - 2));
+}
+
 TEST(Balloon, TitleIconOutsideTheRangeShowsNone) {
   TProStringGrid grid;
   grid.resize(300, 200);
