@@ -3,8 +3,14 @@
 #include <QKeyEvent>
 
 #include "platform/ui/Dialogs.h"
+#include "stringgrid/ProInplaceEdit.h"
 
 namespace stringgrid {
+
+TControlEdit::TControlEdit(QWidget* parent) : QLineEdit(parent) {
+  setFrame(false);
+  TPasswordCharStyle::Apply(this, [] { return QChar('*'); });
+}
 
 void TControlEdit::SetEditMask(const QString& mask, const QString& value) {
   if (mask.isEmpty()) {

@@ -13,7 +13,8 @@ namespace stringgrid {
 class TControlEdit : public QLineEdit {
   Q_OBJECT
  public:
-  explicit TControlEdit(QWidget* parent) : QLineEdit(parent) { setFrame(false); }
+  // A password control masks with "*".
+  explicit TControlEdit(QWidget* parent);
   // An empty mask edits plain text.
   void SetEditMask(const QString& mask, const QString& value);
   // The value as the control keeps it.

@@ -92,7 +92,8 @@ void TProDateTimePicker::ApplyProFormat() {
 void TProDateTimePicker::SetDateMode(TDTDateMode mode) {
   setCalendarPopup(mode == dmComboBox);
   // The calendar takes its colours and side each time it drops down.
-  if (mode == dmComboBox) calendarWidget()->window()->installEventFilter(this);
+  // A time-only picker has no calendar.
+  if (mode == dmComboBox && calendarWidget()) calendarWidget()->window()->installEventFilter(this);
 }
 
 void TProDateTimePicker::CreateTimePart() {

@@ -82,7 +82,8 @@ TProStringGrid::~TProStringGrid() {
   }
   activeControl_ = nullptr;
   for (QWidget* w : std::initializer_list<QWidget*>{spin_, editBtn_, unitEdit_, picker_, combo_, controlEdit_,
-                                                   checkControl_, buttonControl_, memo_, rich_, controlCombo_}) {
+                                                   checkControl_, buttonControl_, memo_, rich_, controlCombo_,
+                                                   uniEdit_, uniEditBtn_}) {
     delete w;
   }
   checkControl_ = buttonControl_ = nullptr;
@@ -93,6 +94,8 @@ TProStringGrid::~TProStringGrid() {
   combo_ = nullptr;
   controlEdit_ = nullptr;
   memo_ = nullptr;
+  uniEdit_ = nullptr;
+  uniEditBtn_ = nullptr;
   rich_ = nullptr;
   controlCombo_ = nullptr;
   if (ColumnSize.Save) SaveColumnSizes();

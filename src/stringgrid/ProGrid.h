@@ -119,6 +119,7 @@ class TProDateTimePicker;
 class TControlEdit;
 class TControlCombo;
 class TGridUniMemo;
+class TGridUniEdit;
 class TProRichEdit;
 class THTMLHintWindow;
 class TProStringGrid;
@@ -475,6 +476,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   virtual void SetCurrentEditText(const QString& text);
   // Writes a control editor's value into a cell (OnSetEditText first).
   virtual void StoreEditorValue(int col, int row, const QString& value);
+  // Opens the control of the current editor kind over a cell; false when none opens.
+  bool ShowControlEditor(int col, int row);
+  // Reads the open control's value back (the edit ends with EndEdit, which stores it); false
+  // when no control is open.
+  bool CommitControlEditor(bool& changed, QString& newText);
   // The end-of-edit notice: OnEditingDone now, OnEditCellDone (col, row) once the event loop
   // runs; with EditOnDblClickOnly the next edit needs a double click again.
   void EditingDone(int col, int row);
@@ -537,6 +543,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Widens a combo's list to its widest item.
   void FitDropWidth(QComboBox* combo);
   TGridUniMemo* UniMemoEditor();
+  TGridUniEdit* UniEditor();
   TProRichEdit* RichEditor();
   // A rich editor never shown, that measures rich cells.
   TProRichEdit* RichMeasurer();
@@ -1209,6 +1216,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // ---- keyboard, mouse and focus (ProGridKeys.cpp, ProGridMouse.cpp) ----
   // Key is a Qt key code; a handler that changes it stops what the key would do next.
   std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+  // A key released in the grid or in its edit with a button.
+  std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
   std::function<void(TProStringGrid*, int oldRow, int newRow, bool& allow)> OnRowChanging;
   std::function<void(TProStringGrid*, int oldCol, int newCol, bool& allow)> OnColChanging;
   std::function<void(TProStringGrid*, int oldRow, int oldCol, int newRow, int newCol, bool& allow)> OnCellChanging;
@@ -1529,8 +1538,6 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TFindFlags findFlags_ = 0;
   QString lastSearchText_;
   QPoint findPos_{-1, -1};
-  bool ShowControlEditor(int col, int row);
-  bool CommitControlEditor(bool& changed, QString& newText);
   void HideControl();
   void WatchControl(QWidget* w);
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -1564,6 +1571,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TProDateTimePicker* picker_ = nullptr;
   QComboBox* combo_ = nullptr;
   TGridUniMemo* memo_ = nullptr;
+  TGridUniEdit* uniEdit_ = nullptr;
   TProRichEdit* rich_ = nullptr;
   TProRichEdit* richMeasurer_ = nullptr;
   bool comboForced_ = false;

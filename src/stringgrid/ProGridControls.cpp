@@ -44,6 +44,14 @@ TGridUniMemo* TProStringGrid::UniMemoEditor() {
   return memo_;
 }
 
+TGridUniEdit* TProStringGrid::UniEditor() {
+  if (!uniEdit_) {
+    uniEdit_ = new TGridUniEdit(this);
+    WatchControl(uniEdit_);
+  }
+  return uniEdit_;
+}
+
 TProRichEdit* TProStringGrid::RichMeasurer() {
   if (!richMeasurer_) richMeasurer_ = new TProRichEdit(this);
   return richMeasurer_;
@@ -167,7 +175,11 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       const bool pickOnly = editorType_ == edComboList || editorType_ == edUniComboList;
       if (auto* own = qobject_cast<TASGCustomCombo*>(c)) own->SetStyle(pickOnly ? csDropDownList : csDropDown);
       else c->setEditable(!pickOnly);
-      if (c->lineEdit()) c->lineEdit()->setMaxLength(MaxComboLength > 0 ? MaxComboLength : 32767);
+      if (c->lineEdit()) {
+        c->lineEdit()->setMaxLength(MaxComboLength > 0 ? MaxComboLength : 32767);
+        // Completion is the grid's own, and only with Lookup.
+        c->lineEdit()->setCompleter(nullptr);
+      }
       c->addItems(ComboItems);
       c->setMaxVisibleItems(DropDownCount);
       QString shown = text;
@@ -184,6 +196,17 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       // A choice forced onto the first item is a change the commit stores.
       controlOpenText_ = comboForced_ ? shown : c->currentText();
       control = c;
+      break;
+    }
+    case edUniEdit: {
+      TGridUniEdit* e = UniEditor();
+      QString shown = CellTextToWide(text);
+      if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+      e->setFont(font());
+      e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
+      e->setText(shown);
+      controlOpenText_ = e->text();
+      control = e;
       break;
     }
     case edUniMemo: {
@@ -293,7 +316,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     case edCustom: return ShowLinkEditor(col, row);
     default: return false;
   }
-  if (editorType_ == edUniMemo) {
+  if (editorType_ == edUniMemo || editorType_ == edUniEdit) {
     // Inside the cell's text inset.
     control->setGeometry(r.adjusted(TextInset.x() + 1, TextInset.y() + 1, -TextInset.x() - 1, -TextInset.y() - 1));
   } else {
@@ -362,6 +385,9 @@ bool TProStringGrid::CommitControlEditor(bool& changed, QString& newText) {
     if (editorType_ == edUniComboEdit || editorType_ == edUniComboList) {
       if (OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, now);
     }
+  } else if (c == uniEdit_) {
+    now = uniEdit_->text();
+    if (OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, now);
   } else if (c == memo_) {
     now = memo_->CellText();
     if (OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, now);
@@ -456,7 +482,8 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
         // Multi-line editors take Enter as a line break.
         if (activeControl_ == memo_ || activeControl_ == rich_) return false;
         if (combo_ && activeControl_ == combo_ && combo_->view()->isVisible()) return false;
-        if (!Navigation.AdvanceOnEnter) {
+        // The wide edit has no walk of its own: Enter moves on without opening the next editor.
+        if (!Navigation.AdvanceOnEnter || activeControl_ == uniEdit_) {
           PassKeyFromEditor(k->key(), k->modifiers());
         } else if (EndEdit()) {
           AdvanceToNextCell();
@@ -465,6 +492,11 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
         return true;
       case Qt::Key_Tab:
       case Qt::Key_Backtab:
+        PassKeyFromEditor(k->key(), k->modifiers());
+        return true;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        if (activeControl_ != uniEdit_) return false;
         PassKeyFromEditor(k->key(), k->modifiers());
         return true;
       case Qt::Key_Left:

@@ -16,9 +16,8 @@ namespace stringgrid {
 namespace {
 
 bool IsDefaultEditorKind(TEditorType t) {
-  // Every text is wide here, so the wide-text edit is the default editor.
   return t == edNormal || (t >= edNumeric && t <= edPassword) || t == edLowerCase || t == edUpperCase ||
-         t == edValidChars || t == edUniEdit;
+         t == edValidChars;
 }
 
 bool IsClickOperated(TCellType t) {
@@ -113,22 +112,16 @@ bool TProStringGrid::ShowEditor() {
   if (!editor_) editor_ = new TProInplaceEdit(this);
   MakeCellVisible(col, row);
   const QRect r = MergedCellRect(col, row).adjusted(0, 0, -GridLineWidth(), -GridLineWidth());
-  // The wide-text editor sits inside the text inset.
-  editor_->setGeometry(editorType_ == edUniEdit ? r.adjusted(TextInset.x() + 1, TextInset.y() + 1, -TextInset.x() - 1,
-                                                             -TextInset.y() - 1)
-                                                : r);
+  editor_->setGeometry(r);
   CellFormat f;
   GetCellFormat(b.x(), b.y(), f);
   grid::TGridDrawState state = 0;
   GetCellAppearance(b.x(), b.y(), state, false, false, f);
   editor_->setFont(f.font);
   editor_->SetKind(editorType_, MaxEditLength);
+  editor_->SetVAlign(ResolveCellAlignment(b.x(), b.y()).first == grid::taRightJustify);
   QString text = ReadCellText(b.x(), b.y());
   if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
-  if (editorType_ == edUniEdit) {
-    text = CellTextToWide(text);
-    if (OnGetEditWideText) OnGetEditWideText(this, b.x(), b.y(), text);
-  }
   editor_->ColE = b.x();
   editor_->RowE = b.y();
   editor_->Loading = true;
@@ -213,7 +206,12 @@ bool TProStringGrid::EndEdit() {
     RepaintCell(col, row);
     return true;
   }
-  if (editorType_ == edUniEdit && OnSetEditWideText) OnSetEditWideText(this, notedCol_, notedRow_, editor_->text());
+  if (!editor_) {
+    // The may-show test ran but no editor was shown: nothing was typed to store.
+    editingActive_ = EditPending = false;
+    ending_ = false;
+    return true;
+  }
   const bool valid = IsWideEditor() ? ValidateWideCell(editor_->text()) : ValidateCell(editor_->text());
   if (!valid) {
     // Refused: the edit stays open on the text from before.
@@ -242,7 +240,7 @@ void TProStringGrid::CancelEdit() {
   RestoreEditText();
   if (activeControl_) {
     HideControl();
-  } else {
+  } else if (editor_) {
     const bool hadFocus = editor_->hasFocus();
     editor_->hide();
     if (hadFocus) setFocus(Qt::OtherFocusReason);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
@@ -128,7 +130,76 @@ QString TProRichEdit::Rtf() const { return SaveRichText(document()); }
 
 namespace stringgrid {
 
+namespace {
+
+// The typed prefix (the text before the caret) completed from the combo's items, then from
+// `more`: the item found is selected, the completed tail selected in the edit part, and the
+// grid told of the changed choice.
+void CompleteComboText(QComboBox* combo, TProStringGrid* grid, const QStringList& more) {
+  QLineEdit* edit = combo->lineEdit();
+  if (!edit || edit->hasSelectedText() || !grid->Lookup) return;
+  const QString prefix = edit->text().left(edit->cursorPosition());
+  if (prefix.isEmpty()) return;
+  const Qt::CaseSensitivity cs = grid->LookupCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  int index = -1;
+  QString entry;
+  for (int i = 0; i < combo->count() && entry.isEmpty(); ++i) {
+    if (combo->itemText(i).startsWith(prefix, cs)) {
+      index = i;
+      entry = combo->itemText(i);
+    }
+  }
+  for (const QString& item : more) {
+    if (!entry.isEmpty()) break;
+    if (item.startsWith(prefix, cs)) entry = item;
+  }
+  if (entry.isEmpty()) return;
+  const QString completed = prefix + entry.mid(prefix.size(), 255);
+  const int before = combo->currentIndex();
+  if (index >= 0 && index != before) {
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(index);
+  }
+  edit->setText(completed);
+  edit->setSelection(static_cast<int>(completed.size()), -static_cast<int>(completed.size() - prefix.size()));
+  if (index >= 0 && index != before && grid->OnComboChange)
+    grid->OnComboChange(grid, grid->Col(), grid->Row(), index, completed);
+}
+
+// Backspace and Delete never complete; any other key may.
+bool CompletesAfter(const QKeyEvent* e) { return e->key() != Qt::Key_Backspace && e->key() != Qt::Key_Delete; }
+
+}  // namespace
+
 TGridCombo::TGridCombo(TProStringGrid* grid) : TASGComboBox(grid->viewport()), grid_(grid) {}
+
+void TGridCombo::AutoCompleteLookup() {
+  if (autoComplete_) CompleteComboText(this, grid_, grid_->LookupItems);
+}
+
+void TGridCombo::keyPressEvent(QKeyEvent* e) {
+  autoComplete_ = CompletesAfter(e);
+  TASGComboBox::keyPressEvent(e);
+}
+
+void TGridCombo::keyReleaseEvent(QKeyEvent* e) {
+  TASGComboBox::keyReleaseEvent(e);
+  if (!e->text().isEmpty() && e->text()[0].isPrint()) AutoCompleteLookup();
+}
+
+void TGridUniCombo::AutoCompleteLookup() {
+  if (autoComplete_) CompleteComboText(this, grid_, {});
+}
+
+void TGridUniCombo::keyPressEvent(QKeyEvent* e) {
+  autoComplete_ = CompletesAfter(e);
+  TASGUniComboBox::keyPressEvent(e);
+}
+
+void TGridUniCombo::keyReleaseEvent(QKeyEvent* e) {
+  TASGUniComboBox::keyReleaseEvent(e);
+  if (!e->text().isEmpty() && e->text()[0].isPrint()) AutoCompleteLookup();
+}
 
 void TGridCombo::hidePopup() {
   TASGComboBox::hidePopup();
@@ -174,6 +245,14 @@ void TGridEditBtn::keyPressEvent(QKeyEvent* e) {
   TPsgEditBtn::keyPressEvent(e);
 }
 
+void TGridEditBtn::keyReleaseEvent(QKeyEvent* e) {
+  if (grid_->OnKeyUp) {
+    int key = e->key();
+    grid_->OnKeyUp(grid_, key, e->modifiers());
+  }
+  TPsgEditBtn::keyReleaseEvent(e);
+}
+
 void TGridEditBtn::ButtonClicked() {
   grid_->EllipsClick();
 }
@@ -185,6 +264,16 @@ TGridUniEditBtn::TGridUniEditBtn(TProStringGrid* grid) : TPsgUniEditBtn(grid->vi
 void TGridUniEditBtn::focusInEvent(QFocusEvent* e) {
   TPsgUniEditBtn::focusInEvent(e);
   if (!grid_->Navigation.EditSelectAll) end(false);
+}
+
+TGridUniEdit::TGridUniEdit(TProStringGrid* grid) : TPsgUniEdit(grid->viewport()), grid_(grid) {
+  setFrame(false);
+}
+
+void TGridUniEdit::focusInEvent(QFocusEvent* e) {
+  TPsgUniEdit::focusInEvent(e);
+  if (grid_->Navigation.EditSelectAll) selectAll();
+  else end(false);
 }
 
 TGridUnitEditBtn::TGridUnitEditBtn(TProStringGrid* grid) : TPsgUnitEditBtn(grid->viewport()), grid_(grid) {}

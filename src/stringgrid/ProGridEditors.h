@@ -59,9 +59,16 @@ class TGridCombo : public TASGComboBox {
   // Enter pressed in the open combo, before the edit ends.
   std::function<void(TGridCombo*)> OnReturnKey;
   void hidePopup() override;
+  // Completes the typed prefix from the items, then from the grid's LookupItems.
+  void AutoCompleteLookup();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
   TProStringGrid* grid_;
+  bool autoComplete_ = true;
 };
 // The combo of the wide kinds (edUniComboEdit, edUniComboList).
 class TGridUniCombo : public TASGUniComboBox {
@@ -71,11 +78,30 @@ class TGridUniCombo : public TASGUniComboBox {
   TProStringGrid* Grid() const { return grid_; }
   std::function<void(TGridUniCombo*)> OnReturnKey;
   void hidePopup() override;
+  // Completes the typed prefix from the items.
+  void AutoCompleteLookup();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+
+ private:
+  TProStringGrid* grid_;
+  bool autoComplete_ = true;
+};
+// The wide-text editor of edUniEdit, inside the cell's text inset: Tab, Enter, Up and Down end
+// the edit (Left and Right stay in the text), Escape gives the cell's text back.
+class TGridUniEdit : public TPsgUniEdit {
+  Q_OBJECT
+ public:
+  explicit TGridUniEdit(TProStringGrid* grid);
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   TProStringGrid* grid_;
 };
-using TGridUniEdit = TProInplaceEdit;
 
 // The edit with a button of edEditBtn and the number kinds: the button asks OnEllipsClick.
 class TGridEditBtn : public TPsgEditBtn {
@@ -87,6 +113,7 @@ class TGridEditBtn : public TPsgEditBtn {
  protected:
   // The number kinds take only what a number may hold.
   void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
   TProStringGrid* grid_;

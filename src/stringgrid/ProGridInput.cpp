@@ -117,6 +117,10 @@ void TProStringGrid::HandleKeyPress(QKeyEvent* e) {
 }
 
 void TProStringGrid::keyReleaseEvent(QKeyEvent* e) {
+  if (OnKeyUp) {
+    int key = e->key();
+    OnKeyUp(this, key, e->modifiers());
+  }
   TBaseGrid::keyReleaseEvent(e);
   const int k = e->key();
   const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;

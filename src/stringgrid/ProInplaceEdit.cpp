@@ -2,13 +2,27 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "platform/text/FormatSettings.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 
 namespace stringgrid {
+
+int TPasswordCharStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                                  QStyleHintReturn* data) const {
+  if (hint == SH_LineEdit_PasswordCharacter) return passwordChar().unicode();
+  return QProxyStyle::styleHint(hint, option, widget, data);
+}
+
+void TPasswordCharStyle::Apply(QWidget* w, std::function<QChar()> passwordChar) {
+  auto* style = new TPasswordCharStyle(std::move(passwordChar));
+  style->setParent(w);
+  w->setStyle(style);
+}
 
 QValidator::State CellTextValidator::validate(QString& input, int&) const {
   const QChar decimal = platform::text::Formats().DecimalSeparator;
@@ -52,6 +66,7 @@ TProInplaceEdit::TProInplaceEdit(TProStringGrid* grid) : QLineEdit(grid->viewpor
   validator_ = new CellTextValidator(this);
   setValidator(validator_);
   setFrame(false);
+  TPasswordCharStyle::Apply(this, [grid] { return grid->PasswordChar; });
   hide();
   connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!Loading && grid_->OnEditChange) grid_->OnEditChange(grid_, ColE, RowE, t);
@@ -128,7 +143,9 @@ bool TProInplaceEdit::LineFeedKind() const {
 void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
   validator_->kind = kind;
   validator_->validChars = grid_->ValidChars;
-  setEchoMode(kind == edPassword ? QLineEdit::Password : QLineEdit::Normal);
+  // The style is asked for the mask character when the echo mode is set.
+  setEchoMode(QLineEdit::Normal);
+  if (kind == edPassword) setEchoMode(QLineEdit::Password);
   setMaxLength(maxLength > 0 ? maxLength : 32767);
 }
 
@@ -205,6 +222,20 @@ void TProInplaceEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
   grid_->FormulaEditHook(false);
   if (e->reason() != Qt::PopupFocusReason) grid_->EditorFocusLost();
+}
+
+void TProInplaceEdit::SetVAlign(bool right) {
+  vAlign_ = right;
+  setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+void TProInplaceEdit::contextMenuEvent(QContextMenuEvent* e) {
+  if (!PopupMenu) {
+    QLineEdit::contextMenuEvent(e);
+    return;
+  }
+  PopupMenu->popup(e->globalPos());
+  e->accept();
 }
 
 int TProInplaceEdit::LengthLimit() const { return maxLength() >= 32767 ? 0 : maxLength(); }

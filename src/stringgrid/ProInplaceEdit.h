@@ -3,13 +3,31 @@
 // characters by the cell's editor kind and hands Enter, Escape, Tab, arrows and focus loss
 // back to the grid.
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QValidator>
+#include <functional>
+
+class QMenu;
 
 #include "stringgrid/BaseGrid.h"
 
 namespace stringgrid {
 
 class TProStringGrid;
+
+// Masks a password edit's text with a character of the program's choosing.
+class TPasswordCharStyle : public QProxyStyle {
+ public:
+  explicit TPasswordCharStyle(std::function<QChar()> passwordChar) : passwordChar(std::move(passwordChar)) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override;
+  // Gives `w` a style of its own that masks with `passwordChar` (asked when the echo mode is set).
+  static void Apply(QWidget* w, std::function<QChar()> passwordChar);
+
+ private:
+  std::function<QChar()> passwordChar;
+};
 
 // Accepts the text a default-editor kind allows; a refused change (typed or pasted) is dropped.
 class CellTextValidator : public QValidator {
@@ -35,17 +53,24 @@ class TProInplaceEdit : public QLineEdit {
   int LengthLimit() const;
   // The text kinds that take a line break from Enter.
   bool LineFeedKind() const;
+  // Right-aligned text: the grid sets it from the cell's alignment before each fill.
+  bool VAlign() const { return vAlign_; }
+  void SetVAlign(bool right);
+  // Shown by a right click instead of the edit's own menu.
+  QPointer<QMenu> PopupMenu;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   bool ClipboardKey(QKeyEvent* event);
   TProStringGrid* grid_;
   CellTextValidator* validator_;
   bool autoComplete_ = true;
+  bool vAlign_ = false;
 };
 
 }  // namespace stringgrid

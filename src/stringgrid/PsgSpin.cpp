@@ -520,6 +520,11 @@ void TPsgSpinEdit::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_PageDown: StepDown(true); return;
     default: break;
   }
+  // Cut and paste change the text only while typing is allowed.
+  if ((e == QKeySequence::Paste || e == QKeySequence::Cut) && (!EditorEnabled || isReadOnly())) {
+    e->accept();
+    return;
+  }
   const QString t = e->text();
   if (!t.isEmpty() && t[0].isPrint() && !(e->modifiers() & Qt::ControlModifier) && !AcceptsChar(t[0])) {
     platform::ui::Beep();
@@ -527,6 +532,11 @@ void TPsgSpinEdit::keyPressEvent(QKeyEvent* e) {
   }
   if (!EditorEnabled && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) return;
   QLineEdit::keyPressEvent(e);
+}
+
+void TPsgSpinEdit::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  if (AutoSelect && (!(QApplication::mouseButtons() & Qt::LeftButton) || !EditorEnabled)) selectAll();
 }
 
 void TPsgSpinEdit::focusOutEvent(QFocusEvent* e) {

@@ -112,9 +112,12 @@ class TPsgSpinEdit : public QLineEdit {
   int MaxValue = 100;
   int Increment = 1;
   double IncrementFloat = 0.1;
-  double MinFloatValue = 0, MaxFloatValue = 0;
+  double MinFloatValue = 0, MaxFloatValue = 100;
   int Precision = 0;
   bool EditorEnabled = true;
+  // Entering the edit selects its text (not when a press of the mouse brought the focus, unless
+  // typing is off).
+  bool AutoSelect = true;
   // Date layout in Qt's notation; month-first when its M comes before its d.
   QString DateFormat = QStringLiteral("yyyy-MM-dd");
 
@@ -161,6 +164,7 @@ class TPsgSpinEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 

@@ -12,6 +12,7 @@
 
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ASGEdit.h"
+#include "stringgrid/ControlEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProGridEditors.h"
@@ -447,4 +448,48 @@ TEST(FormControls, TabWithAdvanceAutoMovesToTheNextCell) {
   EXPECT_EQ(QApplication::focusWidget(), &g.grid);
   EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(3, 1));
   EXPECT_TRUE(g.grid.ReadCellText(2, 1).contains("VALUE=\"one\""));
+}
+
+TEST(FormControls, TheProgramOpensAndEndsControlsAndPasswordsShowStars) {
+  ControlGrid g;
+  g.grid.SetColWidths(2, 300);
+  g.grid.WriteCellText(2, 1, "<CONTROL TYPE=\"PASSWORD\" ID=\"p\" VALUE=\"\" WIDTH=\"60\"> "
+                             "<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"q\" WIDTH=\"60\">");
+  QStringList done;
+  g.grid.OnControlEditDone = [&](TProStringGrid*, int col, int row, const QString& id, const QString& type,
+                                 const QString& v) { done << QStringLiteral("%1,%2 %3:%4:%5").arg(col).arg(row).arg(id, type, v); };
+  g.grid.EditNextControl(2, 1, QString());  // the first control of the cell
+  auto* edit = qobject_cast<TControlEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(edit);
+  QTest::keyClicks(edit, "ab");
+  EXPECT_EQ(edit->displayText(), "**");
+  g.grid.EndControlEdit();
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_EQ(done, QStringList({"2,1 p:PASSWORD:ab"}));
+  g.grid.EditNextControl(2, 1, "p");
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  EXPECT_EQ(edit->displayText(), "q");
+  g.grid.EndControlEdit();
+  g.grid.EditNextControl(2, 1, "e");  // none after the last: the grid has the focus
+  EXPECT_EQ(QApplication::focusWidget(), &g.grid);
+  const QString cell = g.grid.ReadCellText(2, 1);
+  EXPECT_TRUE(cell.contains("ID=\"p\" VALUE=\"ab\"")) << cell.toStdString();
+  EXPECT_TRUE(cell.contains("ID=\"e\" VALUE=\"q\"")) << cell.toStdString();
+
+  // A combo opened by the program over a rectangle of its choosing.
+  g.grid.WriteCellText(2, 2, "<CONTROL TYPE=\"COMBO\" ID=\"c\" VALUE=\"b\" WIDTH=\"80\">");
+  g.grid.OnControlComboList = [](TProStringGrid*, int, int, const QString&, const QString&, const QString&,
+                                 QStringList& values, bool&, int&) { values = {"a", "b"}; };
+  const QRect r = g.grid.UnclippedCellRect(2, 2);
+  g.grid.StartControlEdit(g.grid.ReadCellText(2, 2), "COMBO", 2, 2, QRect(r.left(), r.top(), 80, r.height()), "b", "c");
+  auto* combo = g.grid.findChild<TControlCombo*>();
+  ASSERT_TRUE(combo && combo->isVisible());
+  EXPECT_EQ(combo->x(), r.left() + 1);
+  EXPECT_EQ(combo->currentText(), "b");
+  combo->hidePopup();
+  combo->setCurrentIndex(0);
+  g.grid.EndControlEdit();
+  EXPECT_FALSE(combo->isVisible());
+  EXPECT_EQ(done.last(), "2,2 c:COMBO:a");
+  EXPECT_TRUE(g.grid.ReadCellText(2, 2).contains("VALUE=\"a\""));
 }

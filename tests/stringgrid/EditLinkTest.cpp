@@ -322,3 +322,109 @@ TEST(CurrentCellText, ReadsAndWritesTheBaseCellAndStoreFiresSetEditText) {
   g.Key(Qt::Key_Tab);
   EXPECT_EQ(set, QStringList({"1,3=8"}));
 }
+
+namespace {
+
+// Notes whether the link had marked its own focus move when the control lost the focus.
+struct ForcedExitEdit : QLineEdit {
+  using QLineEdit::QLineEdit;
+  void focusOutEvent(QFocusEvent* e) override {
+    if (link) forcedOnExit << link->ForcedExit;
+    QLineEdit::focusOutEvent(e);
+  }
+  TEditLink* link = nullptr;
+  QList<bool> forcedOnExit;
+};
+
+struct ExitLink : RecordingLink {
+  void BuildEditor(QWidget* parent) override {
+    if (!edit) {
+      auto* e = new ForcedExitEdit(parent);
+      e->link = this;
+      edit = e;
+    }
+  }
+  ForcedExitEdit* Edit() const { return static_cast<ForcedExitEdit*>(edit); }
+};
+
+}  // namespace
+
+TEST(EditLinkProtocol, TheLinksOwnCallsStoreCommitAndMoveOn) {
+  LinkGrid g;
+  ExitLink link;
+  EXPECT_EQ(link.EditStyle, TEditLink::esInplace);
+  EXPECT_FALSE(link.ForcedExit);
+  g.grid.CellEditLink = &link;
+  g.grid.DefaultEditor = edCustom;
+  g.grid.WriteCellText(1, 1, "old");
+  g.grid.FocusCell(1, 1);
+  QTest::keyClick(&g.grid, Qt::Key_F2);
+  ASSERT_TRUE(g.grid.EditMode());
+  // StoreValue writes the current cell and the edit goes on.
+  link.StoreValue("stored");
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "stored");
+  EXPECT_TRUE(g.grid.EditMode());
+  // CommitAndHide takes the control's value and ends the edit.
+  link.edit->setText("committed");
+  link.CommitAndHide();
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_FALSE(link.edit->isVisible());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "committed");
+
+  // A key handed to KeyFromEditor: a wanted one stays, an ending one commits and moves on, and
+  // the control lost the focus while the link marked the move as its own.
+  QTest::keyClick(&g.grid, Qt::Key_F2);
+  link.edit->setText("walked");
+  link.WantKeyLeftRight = true;
+  int key = Qt::Key_Right;
+  link.KeyFromEditor(link.edit, key, Qt::NoModifier);
+  EXPECT_EQ(key, Qt::Key_Right);
+  EXPECT_TRUE(g.grid.EditMode());
+  link.WantKeyLeftRight = false;
+  link.Edit()->forcedOnExit.clear();
+  link.KeyFromEditor(link.edit, key, Qt::NoModifier);
+  EXPECT_EQ(key, 0);
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "walked");
+  EXPECT_EQ(QPoint(g.grid.Col(), g.grid.Row()), QPoint(2, 1));
+  EXPECT_EQ(link.Edit()->forcedOnExit, QList<bool>({true}));
+  EXPECT_FALSE(link.ForcedExit);
+  EXPECT_FALSE(link.edit->isEnabled());
+
+  // HideEditorControl hides the in-place control.
+  QTest::keyClick(&g.grid, Qt::Key_F2);
+  ASSERT_TRUE(link.edit->isVisible());
+  link.HideEditorControl();
+  EXPECT_FALSE(link.edit->isVisible());
+  g.grid.CancelEdit();
+}
+
+TEST(EditLinkPopup, ADeactivationTheLinkCausedOnlyStoresTheValue) {
+  LinkGrid g;
+  RecordingLink link;
+  link.EditStyle = TEditLink::esPopup;
+  link.PopupWidth = 120;
+  link.PopupHeight = 30;
+  g.grid.CellEditLink = &link;
+  g.grid.DefaultEditor = edCustom;
+  g.grid.FocusCell(1, 3);
+  QTest::keyClick(&g.grid, Qt::Key_F2);
+  ASSERT_TRUE(link.PopupForm() && link.PopupForm()->isVisible());
+  link.edit->setText("kept");
+  link.ForcedExit = true;
+  link.PopupDeactivate();
+  EXPECT_EQ(g.grid.ReadCellText(1, 3), "kept");
+  EXPECT_TRUE(g.grid.EditMode());
+  EXPECT_TRUE(link.PopupForm()->isVisible());
+  EXPECT_FALSE(link.calls.contains("release"));
+  link.ForcedExit = false;
+  link.edit->setText("closed");
+  link.PopupDeactivate();
+  EXPECT_EQ(g.grid.ReadCellText(1, 3), "closed");
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_FALSE(link.PopupForm()->isVisible());
+  EXPECT_TRUE(link.calls.contains("release"));
+  // PopupClosed of a popup that is already closed changes nothing.
+  link.PopupClosed();
+  EXPECT_EQ(g.grid.ReadCellText(1, 3), "closed");
+}

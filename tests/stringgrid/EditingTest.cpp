@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProInplaceEdit.h"
+#include "stringgrid/PsgSpin.h"
 #include "support/Script.h"
 
 using namespace stringgrid;
@@ -301,4 +302,96 @@ TEST(Editing, TextEditorKindsByTypedKeys) {
     g.Key(Qt::Key_Return);
     EXPECT_EQ(g.grid.ReadCellText(1, 1), c.shown) << c.kind;
   }
+}
+
+TEST(Editing, TheProgramStepsThroughAnEditWithTheGridsOwnOperations) {
+  EditGrid g;
+  g.grid.OnGetEditorType = [](TProStringGrid*, int col, int, TEditorType& kind) {
+    if (col == 2) kind = edSpinEdit;
+  };
+  EXPECT_EQ(g.grid.GetEditorType(1, 1), edNormal);
+  EXPECT_EQ(g.grid.GetEditorType(2, 1), edSpinEdit);
+  // The may-show test answers true for the text editor and opens a control kind itself.
+  EXPECT_TRUE(g.grid.AllowEditorShow());
+  EXPECT_TRUE(g.grid.EditMode());
+  EXPECT_TRUE(g.grid.EditPending);
+  g.grid.CancelEdit();
+  g.grid.WriteCellText(2, 1, "4");
+  g.grid.FocusCell(2, 1);
+  EXPECT_FALSE(g.grid.AllowEditorShow());
+  ASSERT_TRUE(g.grid.EditMode());
+  auto* spin = qobject_cast<TPsgSpinEdit*>(g.grid.ActiveControl());
+  ASSERT_TRUE(spin && spin->isVisible());
+  EXPECT_EQ(g.grid.CurrentEditorType(), edSpinEdit);
+  spin->SetValue(9);
+  bool changed = false;
+  QString value;
+  ASSERT_TRUE(g.grid.CommitControlEditor(changed, value));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(value, "9");
+  EXPECT_EQ(g.grid.ReadCellText(2, 1), "4");  // read back only, nothing stored yet
+  // Passing Right from the editor stores, ends the edit and moves on; the notice follows.
+  QStringList notices;
+  g.grid.OnEditingDone = [&](TProStringGrid*) { notices << "done"; };
+  g.grid.OnEditCellDone = [&](TProStringGrid*, int col, int row) { notices << QStringLiteral("cell %1,%2").arg(col).arg(row); };
+  g.grid.PassKeyFromEditor(Qt::Key_Right, Qt::NoModifier);
+  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_EQ(g.grid.ReadCellText(2, 1), "9");
+  EXPECT_EQ(g.grid.Col(), 2);  // the last column: nowhere further right
+  EXPECT_EQ(notices, QStringList({"done"}));
+  QApplication::processEvents();
+  EXPECT_EQ(notices, QStringList({"done", "cell 2,1"}));
+  g.grid.EditingDone(1, 2);
+  QApplication::processEvents();
+  EXPECT_EQ(notices.mid(2), QStringList({"done", "cell 1,2"}));
+
+  // Storing a value and the edit-text hook both go through OnSetEditText.
+  QStringList set;
+  g.grid.OnSetEditText = [&](TProStringGrid*, int col, int row, const QString& v) {
+    set << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(v);
+  };
+  g.grid.StoreEditorValue(1, 2, "stored");
+  g.grid.FocusCell(1, 1);
+  g.grid.SetCurrentEditText("hook");
+  EXPECT_EQ(set, QStringList({"1,2=stored", "1,1=hook"}));
+  EXPECT_EQ(g.grid.ReadCellText(1, 2), "stored");
+  EXPECT_EQ(g.grid.ReadCellText(1, 1), "hook");
+}
+
+TEST(Editing, ReadOnlyAndFixedCellsRefuseTheEditor) {
+  EditGrid g;
+  g.grid.SetRowCount(5);
+  g.grid.SetColCount(4);
+  g.grid.SetFixedFooters(1);
+  g.grid.SetFixedRightCols(1);
+  g.grid.SetCellReadOnly(1, 2, true);
+  bool can = true;
+  g.grid.CanEdit(1, 2, can);
+  EXPECT_FALSE(can);
+  can = true;
+  g.grid.CanEdit(2, 2, can);
+  EXPECT_TRUE(can);
+  struct Case {
+    int col, row;
+    bool fixed;
+  } cases[] = {{0, 1, true}, {1, 0, true}, {1, 4, true}, {3, 1, true}, {2, 2, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(g.grid.IsFixed(c.col, c.row), c.fixed) << c.col << "," << c.row;
+  }
+  g.grid.OnIsFixedCell = [](TProStringGrid*, int col, int row, bool& fixed) { fixed = col == 2 && row == 2; };
+  EXPECT_TRUE(g.grid.IsFixed(2, 2));
+  // Driven: F2 opens no editor on a read-only or program-fixed cell, and does on the others.
+  for (QPoint cell : {QPoint(1, 2), QPoint(2, 2), QPoint(2, 1)}) {
+    g.grid.FocusCell(cell.x(), cell.y());
+    g.grid.setFocus();
+    QTest::keyClick(&g.grid, Qt::Key_F2);
+    EXPECT_EQ(g.grid.EditMode(), cell == QPoint(2, 1)) << cell.x() << "," << cell.y();
+    g.grid.CancelEdit();
+  }
+  // OnCanEditCell has the last word.
+  g.grid.OnCanEditCell = [](TProStringGrid*, int, int, bool& canEdit) { canEdit = true; };
+  g.grid.FocusCell(1, 2);
+  g.grid.setFocus();
+  QTest::keyClick(&g.grid, Qt::Key_F2);
+  EXPECT_TRUE(g.grid.EditMode());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -216,4 +218,179 @@ TEST(SpinEdit, ValuesStepsAndFallbacksByKind) {
   spin.setReadOnly(true);
   QTest::keyClick(&spin, Qt::Key_Up);
   EXPECT_EQ(spin.Value(), 9);
+}
+
+TEST(SpinEdit, AlignmentTransparencyAndThemedLookPaint) {
+  QWidget form;
+  form.resize(220, 60);
+  auto* spin = new TPsgSpinEdit(&form);
+  spin->setGeometry(10, 10, 200, 30);
+  spin->SetValue(88);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // Where the digits' ink lies in the text area left of the buttons.
+  auto inkCentre = [&] {
+    spin->deselect();
+    const QImage img = spin->grab().toImage();
+    const int textRight = spin->Button()->x();
+    int first = -1, last = -1;
+    for (int x = 3; x < textRight; ++x) {
+      for (int y = 4; y < img.height() - 4; ++y) {
+        if (qGray(img.pixel(x, y)) < 100) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    }
+    return first < 0 ? -1 : (first + last) / 2 * 100 / textRight;  // percent of the text area
+  };
+  struct Case {
+    TEditAlign align;
+    int fromPercent, toPercent;
+  };
+  for (const Case& c : {Case{eaLeft, 0, 25}, Case{eaCenter, 35, 65}, Case{eaRight, 75, 100}}) {
+    spin->SetEditAlign(c.align);
+    EXPECT_EQ(spin->EditAlign(), c.align);
+    const int at = inkCentre();
+    EXPECT_GE(at, c.fromPercent) << c.align;
+    EXPECT_LE(at, c.toPercent) << c.align;
+  }
+
+  // A transparent flat button shows the edit's own background; a plain one its button face.
+  const QPoint inButton = spin->Button()->geometry().topLeft() + spin->UpButton()->geometry().topLeft() + QPoint(2, 2);
+  const QColor face = spin->grab().toImage().pixelColor(inButton);
+  EXPECT_EQ(face, spin->UpButton()->palette().button().color());
+  spin->SetSpinFlat(true);
+  spin->SetSpinTransparent(true);
+  EXPECT_TRUE(spin->SpinTransparent());
+  EXPECT_EQ(spin->grab().toImage().pixelColor(inButton), spin->palette().base().color());
+  spin->SetSpinTransparent(false);
+  spin->SetSpinFlat(false);
+  const QImage classic = spin->Button()->grab().toImage();
+  spin->ApplyXPLook(true);
+  EXPECT_TRUE(spin->Button()->IsWinXP());
+  EXPECT_NE(spin->Button()->grab().toImage(), classic);
+}
+
+TEST(SpinEdit, PressingAButtonFocusesTheEditOrThePair) {
+  QWidget form;
+  form.resize(300, 120);
+  auto* other = new QLineEdit(&form);
+  other->setGeometry(10, 80, 100, 24);
+  auto* spin = new TPsgSpinEdit(&form);
+  spin->setGeometry(10, 10, 120, 26);
+  auto* pair = new TPsgSpinButton(&form);
+  pair->setGeometry(200, 10, 15, 30);
+  pair->setFocusPolicy(Qt::StrongFocus);
+  QStringList clicks;
+  pair->OnUpClick = [&](TPsgSpinButton*) { clicks << "up"; };
+  pair->OnDownClick = [&](TPsgSpinButton*) { clicks << "down"; };
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+  // The spin edit's pair hands the focus to its edit, its FocusControl.
+  other->setFocus();
+  EXPECT_EQ(spin->Button()->FocusControl, spin);
+  QTest::mouseClick(spin->UpButton(), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_TRUE(spin->hasFocus());
+  EXPECT_EQ(spin->Value(), 1);
+  // A pair of its own takes the focus, and the pressed button becomes the one Space clicks.
+  QTest::mouseClick(pair->DownButton(), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_TRUE(pair->hasFocus());
+  EXPECT_EQ(pair->FocusedButton(), pair->DownButton());
+  EXPECT_TRUE(pair->DownButton()->FocusMark);
+  QTest::keyClick(pair, Qt::Key_Space);
+  EXPECT_EQ(clicks, QStringList({"down", "down"}));
+  pair->FocusButton(pair->UpButton());
+  EXPECT_FALSE(pair->DownButton()->FocusMark);
+  QTest::keyClick(pair, Qt::Key_Space);
+  EXPECT_EQ(clicks.last(), "up");
+  // Glyph counts of both buttons.
+  pair->SetDownNumGlyphs(2);
+  EXPECT_EQ(pair->DownNumGlyphs(), 2);
+  EXPECT_EQ(pair->DownButton()->NumGlyphs, 2);
+}
+
+TEST(SpinEdit, EnteringSelectsAndWithoutTypingCutAndPasteDoNothing) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  QWidget form;
+  auto* spin = new TPsgSpinEdit(&form);
+  auto* other = new QLineEdit(&form);
+  spin->setGeometry(10, 10, 120, 26);
+  other->setGeometry(10, 50, 120, 26);
+  form.resize(200, 100);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  spin->SetValue(42);
+  for (bool autoSelect : {true, false}) {
+    other->setFocus();
+    spin->AutoSelect = autoSelect;
+    spin->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(spin->selectedText(), autoSelect ? "42" : "") << autoSelect;
+  }
+  QApplication::clipboard()->setText("7");
+  spin->EditorEnabled = false;
+  spin->selectAll();
+  QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(spin, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(spin, Qt::Key_Delete);
+  EXPECT_EQ(spin->text(), "42");
+  spin->EditorEnabled = true;
+  spin->selectAll();
+  QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(spin->text(), "7");
+
+  // A new float edit is held to 0 .. 100.
+  TPsgSpinEdit fresh;
+  fresh.SetSpinType(sptFloat);
+  fresh.SetFloatValue(250);
+  EXPECT_EQ(fresh.FloatValue(), 100.0);
+  EXPECT_EQ(fresh.ClampValue(250), 100);
+}
+
+TEST(SpinEdit, TimeAndMonthFirstDateStepsByTheCaretsField) {
+  struct Case {
+    TPsgSpinType type;
+    const char* format;
+    const char* text;
+    int caret;
+    bool up;
+    const char* after;
+  } cases[] = {
+      {sptTime, "", "00:00:00", 0, false, "23:00:00"},
+      {sptTime, "", "00:00:00", 8, false, "23:59:59"},
+      {sptTime, "", "23:30:00", 0, true, "00:30:00"},
+      {sptDate, "M/d/yyyy", "12/31/2023", 0, true, "1/31/2024"},
+      {sptDate, "M/d/yyyy", "12/31/2023", 2, true, "1/31/2024"},  // right before a separator
+      {sptDate, "M/d/yyyy", "12/31/2023", 3, true, "1/1/2024"},
+      {sptDate, "M/d/yyyy", "12/31/2023", 7, true, "12/31/2024"},
+  };
+  for (const Case& c : cases) {
+    TPsgSpinEdit spin;
+    if (*c.format) spin.DateFormat = c.format;
+    spin.SetSpinType(c.type);
+    spin.setText(c.text);
+    spin.setCursorPosition(c.caret);
+    c.up ? spin.StepUp(false) : spin.StepDown(false);
+    EXPECT_EQ(spin.text(), c.after) << c.text << " caret " << c.caret;
+  }
+  // Date limits hold the steps; equal limits hold nothing.
+  TPsgSpinEdit spin;
+  spin.SetSpinType(sptDate);
+  spin.MinDateValue = QDate(2024, 1, 1);
+  spin.MaxDateValue = QDate(2024, 1, 31);
+  spin.SetDateValue(QDate(2024, 1, 31));
+  spin.setCursorPosition(9);
+  spin.StepUp(false);
+  EXPECT_EQ(spin.DateValue(), QDate(2024, 1, 31));
+  EXPECT_EQ(spin.ClampDate(QDate(2023, 5, 1)), QDate(2024, 1, 1));
+  spin.MaxDateValue = spin.MinDateValue;
+  EXPECT_EQ(spin.ClampDate(QDate(2023, 5, 1)), QDate(2023, 5, 1));
+  EXPECT_EQ(AddYears(QDate(2024, 2, 29), 4), QDate(2028, 2, 29));
+  EXPECT_EQ(PosAfter('-', "2024-01-31", 5), 8);
+  EXPECT_EQ(PosAfter('/', "2024-01-31", 0), 0);
 }
