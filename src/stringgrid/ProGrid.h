@@ -1647,6 +1647,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void EndPan();
   void PanTick();
   QPoint hoverCell_{-1, -1};
+  // The left button went down on the hovered fixed cell: it shows the pressed colours.
+  bool hoverPressed_ = false;
   QString lastAnchor_, sizingHint_;
   int sizingCol_ = -1, sizingRow_ = -1;
   std::vector<TArrowWindow*> arrows_;

@@ -56,12 +56,12 @@ class TBalloonWindow : public QWidget {
     title_->setText(Title);
     title_->setVisible(!Title.isEmpty());
   }
-  // Tabs as spaces, leading breaks skipped, at most 1024 characters.
+  // Leading tabs and breaks skipped, the other tabs as spaces, at most 1024 characters.
   static QString BalloonText(QString text) {
-    text.replace('\t', ' ');
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == '\n' || text[i] == '\r')) ++i;
+    while (i < text.size() && (text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) ++i;
     text = text.mid(i);
+    text.replace('\t', ' ');
     if (text.size() > 1024) text = text.left(1021) + QStringLiteral("...");
     return text;
   }

@@ -61,6 +61,16 @@ void TProStringGrid::DrawFixedLookEdges(QPainter& p, int col, int row, const QRe
     p.restore();
     return;
   }
+  // The hovered (or pressed) fixed cell is framed in its border colour.
+  if (hoverCell_ == QPoint(col, row) && IsHoverFixedCell(col, row)) {
+    const TColor border = hoverPressed_ ? ControlLook.FixedGradientDownBorder : ControlLook.FixedGradientHoverBorder;
+    if (border != clNone) {
+      p.setPen(ToQColor(border));
+      p.drawRect(QRect(L, T, R - L - 1, B - T - 1));
+      p.restore();
+      return;
+    }
+  }
   switch (look_) {
     case glClassic:
       // Raised: light on the left and top, shadow then black on the right and bottom.

@@ -270,6 +270,10 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   pressCell_ = cell;
+  if (e->button() == Qt::LeftButton && hoverCell_ == cell && cell.x() >= 0 && IsHoverFixedCell(cell.x(), cell.y())) {
+    hoverPressed_ = true;
+    RepaintCell(cell.x(), cell.y());
+  }
   if (e->button() == Qt::LeftButton && SelectionResizePress(pos)) return;
   if (MousePressFront(e)) {
     pressCell_ = QPoint(-1, -1);
@@ -353,6 +357,8 @@ void TProStringGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (!viewport()->testAttribute(Qt::WA_SetCursor)) RestoreGridCursor();
   });
   if (e->button() == Qt::LeftButton) ReleaseFixedButton();
+  if (e->button() == Qt::LeftButton && std::exchange(hoverPressed_, false) && hoverCell_.x() >= 0)
+    RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (std::exchange(fixedDropPressed_, false) && hoverCell_.x() >= 0) RepaintCell(hoverCell_.x(), hoverCell_.y());
   if (e->button() == Qt::LeftButton && SelectionResizeRelease()) return;
   if (e->button() == Qt::LeftButton && EndRowMove()) return;

@@ -121,10 +121,19 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
       f.gradient = GradientVertical;
     }
   }
-  // The fixed cell under the pointer takes the hover colours.
-  if (hoverCell_ == QPoint(col, row) && ControlLook.FixedGradientHoverFrom != clNone) {
-    brush = ControlLook.FixedGradientHoverFrom;
-    f.colorTo = ControlLook.FixedGradientHoverTo;
+  // The fixed cell under the pointer takes the hover colours, and the down colours while the left
+  // button is held on it.
+  const TControlLook& cl = ControlLook;
+  if (hoverCell_ == QPoint(col, row) && hoverPressed_ && cl.FixedGradientDownFrom != clNone) {
+    brush = cl.FixedGradientDownFrom;
+    f.colorTo = cl.FixedGradientDownTo;
+    f.mirrorColor = cl.FixedGradientDownMirrorFrom;
+    f.mirrorColorTo = cl.FixedGradientDownMirrorTo;
+  } else if (hoverCell_ == QPoint(col, row) && cl.FixedGradientHoverFrom != clNone) {
+    brush = cl.FixedGradientHoverFrom;
+    f.colorTo = cl.FixedGradientHoverTo;
+    f.mirrorColor = cl.FixedGradientHoverMirrorFrom;
+    f.mirrorColorTo = cl.FixedGradientHoverMirrorTo;
   }
   if (fixed && !print) {
     const bool activeHeader = IsActiveHeaderCell(col, row);

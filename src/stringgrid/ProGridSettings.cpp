@@ -35,6 +35,10 @@ void TDragDropSettings::Assign(const TDragDropSettings& o) {
   OnDropTargetChange = hook;
 }
 
+void TDragScrollDelays::Assign(const TDragScrollDelays& o) { *this = o; }
+
+void TDragScrollMargins::Assign(const TDragScrollMargins& o) { *this = o; }
+
 void TDragScrollOptions::Assign(const TDragScrollOptions& o) {
   Margins.Assign(o.Margins);
   Delays.Assign(o.Delays);

@@ -77,11 +77,11 @@ struct TDragDropSettings {
 
 struct TDragScrollDelays {
   int InitialDelay = 1000, RepeatDelay = 250;
-  void Assign(const TDragScrollDelays& o) { *this = o; }
+  void Assign(const TDragScrollDelays& o);
 };
 struct TDragScrollMargins {
   int TopMargin = 50, BottomMargin = 50, LeftMargin = 50, RightMargin = 50;
-  void Assign(const TDragScrollMargins& o) { *this = o; }
+  void Assign(const TDragScrollMargins& o);
 };
 // Scrolling while something is dragged near the grid's edges: Delays in milliseconds, Margins
 // in pixels from each edge.

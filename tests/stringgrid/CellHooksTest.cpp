@@ -393,9 +393,12 @@ TEST(CellHooks, FixedCellDropDownButtonOpensTheMenu) {
   s.vp()->repaint();
   EXPECT_GT(CountDark(s.Shot(), arrow), 5);
 
-  // Without a menu or event the press only shows the button down.
+  // Without a menu or event the press only shows the button down, in FixedGradientDownFrom.
+  s.grid.ControlLook.FixedGradientDownFrom = 0x00FF00;
   QTest::mousePress(s.vp(), Qt::LeftButton, {}, onButton);
   EXPECT_TRUE(s.grid.FixedDropDownPressed());
+  s.vp()->repaint();
+  EXPECT_EQ(s.Shot().pixelColor(r.right() - 3, r.bottom() - 3), QColor(0, 255, 0));
   QTest::mouseRelease(s.vp(), Qt::LeftButton, {}, onButton);
   EXPECT_FALSE(s.grid.FixedDropDownPressed());
   EXPECT_EQ(sorts, 0);

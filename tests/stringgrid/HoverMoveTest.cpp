@@ -131,6 +131,16 @@ TEST(HoverMove, SizingEventsVetoAndHint) {
   allowRow = true;
   QTest::mousePress(p.vp(), Qt::LeftButton, {}, rowBorder);
   QTest::mouseMove(p.vp(), rowBorder + QPoint(0, 9));
+  {
+    // The row's guide line (DrawRowSizingLine) runs across the grid at the new bottom edge.
+    const QImage shot = p.vp()->grab().toImage();
+    const QRect data = p.grid.UnclippedCellRect(2, 3);
+    const int y = rowBorder.y() + 9;
+    int dark = 0;
+    for (int x = data.left() + 2; x < data.right() - 2; ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 2);
+    EXPECT_LT(dark, data.width() - 4);  // dotted, not solid
+  }
   QTest::mouseRelease(p.vp(), Qt::LeftButton, {}, rowBorder + QPoint(0, 9));
   EXPECT_EQ(p.grid.RowHeights(3), h0 + 9);
   ASSERT_FALSE(rows.empty());
@@ -323,6 +333,33 @@ TEST(HoverMove, CellHintsWithAndWithoutTags) {
   p.grid.HTMLHint = true;
   EXPECT_EQ(p.grid.CellHint(2, 2), "<b>bold</b> text");
   EXPECT_EQ(p.grid.CellHint(2, 0), "");  // fixed cells show no cell hint
+  // Where each kind of hint shows (GetCellHintInfo): the cell's own text over the cell, a comment
+  // at its top-right corner, an event's text under it.
+  p.grid.AddComment(3, 4, "note");
+  p.grid.OnGridHint = [](TProStringGrid*, int col, int row, QString& hint) {
+    if (col == 1 && row == 5) hint = "from the event";
+  };
+  struct Case {
+    QPoint cell;
+    QString hint;
+    bool shows;
+    QPoint at;
+  };
+  const QRect textCell = p.grid.MergedCellRect(2, 2), noteCell = p.grid.MergedCellRect(3, 4),
+              eventCell = p.grid.MergedCellRect(1, 5);
+  const Case cases[] = {
+      {{2, 2}, "<b>bold</b> text", true, textCell.topLeft()},
+      {{3, 4}, "note", true, QPoint(noteCell.left() + noteCell.width(), noteCell.top())},
+      {{1, 5}, "from the event", true, QPoint(eventCell.left(), eventCell.top() + eventCell.height() + 6)},
+      {{2, 0}, "", false, {}},
+  };
+  for (const Case& c : cases) {
+    QString hint;
+    QPoint at;
+    EXPECT_EQ(p.grid.GetCellHintInfo(c.cell, hint, at), c.shows) << c.cell.x() << "," << c.cell.y();
+    EXPECT_EQ(hint, c.hint);
+    if (c.shows) EXPECT_EQ(at, c.at) << c.cell.x() << "," << c.cell.y();
+  }
 }
 
 TEST(HoverMove, DropTargetAndDragScroll) {

@@ -258,3 +258,109 @@ TEST(GridPrint, JobOrientationSeparatorTimeAndSpacing) {
   PrintPdf(s.grid, dir);
   EXPECT_GT(s.grid.PrintPageCount(), plain);
 }
+
+// What sets the printed column widths and row heights: measured text, the screen sizes with
+// NoAutoSize/NoAutoSizeRow, room for graphics with PrintGraphics, and the added column spacing.
+TEST(GridPrint, SizingByTextGraphicsAndSpacing) {
+  Shown s(4, 3);
+  s.grid.WriteCellText(1, 1, QStringLiteral("WWWWWWWWWWWWWWWW"));
+  s.grid.AddCheckBox(2, 1, true);
+  s.grid.WriteCellText(2, 1, QStringLiteral("x"));
+  TPrintSettings& ps = s.grid.PrintSettings;
+  std::map<int, int> widths, heights;
+  s.grid.OnPrintSetColumnWidth = [&](TProStringGrid*, int col, int& w) { widths[col] = w; };
+  s.grid.OnPrintSetRowHeight = [&](TProStringGrid*, int row, int& h) { heights[row] = h; };
+  auto print = [&] {
+    RecordingSink sink(96);
+    EXPECT_TRUE(s.grid.PrintTo(sink));
+  };
+  print();
+  const int measured = widths[1], plainBox = widths[2];
+  EXPECT_GT(measured, s.grid.ColWidths(1));
+  ps.PrintGraphics = true;
+  print();
+  EXPECT_EQ(widths[2], plainBox + s.grid.ControlLook.CheckSize);
+  ps.NoAutoSize = true;
+  ps.NoAutoSizeRow = true;
+  s.grid.SetRowHeights(1, 33);
+  print();
+  EXPECT_EQ(widths[1], s.grid.ColWidths(1));
+  EXPECT_EQ(heights[1], 33);
+
+  // Spacing widens every printed column: the second column's edge moves right by it.
+  ps.Centered = false;
+  ps.UseFixedWidth = ps.UseFixedHeight = true;
+  ps.FixedWidth = 50;
+  ps.FixedHeight = 20;
+  s.grid.OnPrintSetColumnWidth = nullptr;
+  s.grid.OnPrintSetRowHeight = nullptr;
+  for (const int spacing : {0, 12}) {
+    ps.ColumnSpacing = spacing;
+    const QImage img = PrintedPage(s.grid);
+    EXPECT_TRUE(Dark(img, 50 + spacing, 30)) << spacing;
+    EXPECT_FALSE(Dark(img, 50 + spacing + 4, 30)) << spacing;
+  }
+}
+
+// Title lines in the header font, the title spacing below them, dashed borders, and header and
+// footer texts only where a position is set.
+TEST(GridPrint, TitleFontSpacingBorderStyleAndPositions) {
+  Shown s(3, 3);
+  TPrintSettings& ps = s.grid.PrintSettings;
+  ps.Centered = false;
+  ps.UseFixedWidth = ps.UseFixedHeight = true;
+  ps.FixedWidth = 50;
+  ps.FixedHeight = 20;
+  // The grid's top edge: the first dark pixel down the right part of the first column.
+  auto gridTop = [&] {
+    const QImage img = PrintedPage(s.grid);
+    for (int y = 0; y < img.height(); ++y)
+      if (Dark(img, 45, y)) return y;
+    return -1;
+  };
+  const int bare = gridTop();
+  ps.TitleLines = {QStringLiteral("T")};
+  const int titled = gridTop();
+  EXPECT_GT(titled, bare);
+  ps.TitleSpacing = 20;
+  EXPECT_EQ(gridTop(), titled + 20);
+  ps.HeaderFont.setPointSize(ps.HeaderFont.pointSize() * 3);
+  EXPECT_GT(gridTop(), titled + 20 + 10);
+  ps.TitleLines.clear();
+  ps.TitleSpacing = 0;
+
+  EXPECT_EQ(ps.BorderStyle, psSolid);
+  auto darkDown = [&] {
+    const QImage img = PrintedPage(s.grid);
+    int n = 0;
+    for (int y = bare + 2; y < bare + 58; ++y) n += Dark(img, 0, y);
+    return n;
+  };
+  EXPECT_GT(darkDown(), 50);
+  ps.BorderStyle = psDash;
+  const int dashed = darkDown();
+  EXPECT_GT(dashed, 10);
+  EXPECT_LT(dashed, 45);
+
+  QTemporaryDir dir;
+  const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+  for (const TPrintPosition pos : {ppNone, ppBottomLeft, ppTopRight}) {
+    ps.Date = pos;
+    const QStringList pages = PrintPdf(s.grid, dir);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages[0].contains(today), pos != ppNone) << pos;
+  }
+  // The footer text is drawn in the footer font: a larger one puts more ink at the page's foot.
+  ps.Date = ppBottomLeft;
+  auto footInk = [&] {
+    const QImage img = PrintedPage(s.grid);
+    int n = 0;
+    for (int y = img.height() - 200; y < img.height(); ++y)
+      for (int x = 0; x < img.width() / 2; ++x) n += Dark(img, x, y);
+    return n;
+  };
+  const int smallInk = footInk();
+  EXPECT_GT(smallInk, 0);
+  ps.FooterFont.setPointSize(ps.FooterFont.pointSize() * 3);
+  EXPECT_GT(footInk(), smallInk * 3);
+}
