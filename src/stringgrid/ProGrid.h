@@ -420,8 +420,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The hint over a link shows its title (or the link itself) through OnAnchorHint.
   bool AnchorHint = false;
   std::function<void(TProStringGrid*, int row, int col, QString& anchor)> OnAnchorHint;
-  static quint32 VersionNumber() { return 0x04000900; }
-  static void VersionString(QString& value);
+  virtual quint32 VersionNumber() const { return 0x04000900; }
+  void VersionString(QString& value) const;
   QString Version() const {
     QString v;
     VersionString(v);
@@ -488,7 +488,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // without opening the next editor.
   void PassKeyFromEditor(int key, Qt::KeyboardModifiers shift);
   // Validation of the wide-text editors' values (OnCellValidateWide).
-  bool ValidateWideCell(const QString& newText);
+  virtual bool ValidateWideCell(const QString& newText);
+  // The open editor edits wide text (the uni editors).
+  bool IsWideEditor() const;
   std::function<void(TProStringGrid*, int col, int row, const QString& value)> OnSetEditText;
   std::function<void(TProStringGrid*, int col, int row, TEditorType& editor)> OnGetEditorType;
   std::function<void(TProStringGrid*, int col, int row, QString& value, bool& valid)> OnCellValidate;
@@ -1068,12 +1070,12 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Whether cells are being painted for paper right now.
   bool Printing() const { return printing_; }
   // A cell's printed colours: OnGetCellPrintColor may change the brush and the font.
-  void GetCellPrintColor(int col, int row, grid::TGridDrawState state, TColor& brush, QFont& font) const;
+  virtual void GetCellPrintColor(int col, int row, grid::TGridDrawState state, TColor& brush, QFont& font) const;
   std::function<void(TProStringGrid*, int row, int col, grid::TGridDrawState state, TColor& brush, QFont& font)>
       OnGetCellPrintColor;
   // With Borders pbCustom the edges of each printed cell; the pen starts in BorderStyle.
   std::function<void(TProStringGrid*, int row, int col, QPen& pen, TCellBorders& borders)> OnGetCellPrintBorder;
-  void GetCellPrintBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
+  virtual void GetCellPrintBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
   // The page count is known: the pages to print may be narrowed (1-based, inclusive).
   std::function<void(TProStringGrid*, int pageCount, int& fromPage, int& toPage)> OnPrintStart;
   // After the cells of a page: the application may draw on it (page rectangle in device pixels).

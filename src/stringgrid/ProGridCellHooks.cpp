@@ -83,7 +83,7 @@ void TProStringGrid::SetRowIndicator(const QPixmap& picture) {
   RepaintCell(0, Row());
 }
 
-void TProStringGrid::VersionString(QString& value) {
+void TProStringGrid::VersionString(QString& value) const {
   const quint32 v = VersionNumber();
   value = QStringLiteral("%1.%2.%3.%4 Oct, 2008").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
 }

@@ -140,6 +140,11 @@ bool TProStringGrid::ShowEditor() {
 
 TEditorType TProStringGrid::CurrentEditorType() const { return editorType_; }
 
+bool TProStringGrid::IsWideEditor() const {
+  return editorType_ == edUniEdit || editorType_ == edUniEditBtn || editorType_ == edUniMemo ||
+         editorType_ == edUniComboEdit || editorType_ == edUniComboList;
+}
+
 bool TProStringGrid::ValidateWideCell(const QString& newText) { return ValidateCell(newText); }
 
 bool TProStringGrid::ValidateCell(const QString& newText) {
@@ -156,8 +161,7 @@ bool TProStringGrid::ValidateCell(const QString& newText) {
   QString value = newText;
   bool valid = true;
   if (CellChecker && CellChecker->AutoCorrect) value = CellChecker->CorrectText(col, row, value);
-  const bool wide = editorType_ == edUniEdit || editorType_ == edUniEditBtn || editorType_ == edUniMemo ||
-                    editorType_ == edUniComboEdit || editorType_ == edUniComboList;
+  const bool wide = IsWideEditor();
   if (wide && OnCellValidateWide) OnCellValidateWide(this, col, row, value, valid);
   else if (!wide && OnCellValidate) OnCellValidate(this, col, row, value, valid);
   if (valid && CellChecker && CellChecker->AutoMarkError) value = CellChecker->MarkText(col, row, value);
@@ -187,7 +191,7 @@ bool TProStringGrid::EndEdit() {
     QString text;
     CommitControlEditor(changed, text);
     // An untouched control writes nothing: the cell keeps its text exactly.
-    const bool valid = !changed || ValidateCell(text);
+    const bool valid = !changed || (IsWideEditor() ? ValidateWideCell(text) : ValidateCell(text));
     if (!valid) {
       ending_ = false;
       return false;
@@ -208,7 +212,7 @@ bool TProStringGrid::EndEdit() {
     ending_ = false;
     return true;
   }
-  const bool valid = ValidateCell(editor_->text());
+  const bool valid = IsWideEditor() ? ValidateWideCell(editor_->text()) : ValidateCell(editor_->text());
   if (!valid) {
     // Refused: the edit stays open on the text from before.
     editor_->setText(ReadCellText(notedCol_, notedRow_));

@@ -61,6 +61,11 @@ void TProStringGrid::GetCellFormat(int col, int row, CellFormat& f) const {
   if (col < FixedCols() || row < FixedRows()) f.font = FixedFont;
   f.vAlign = vAlignment_;
   GetWordWrap(col, row, f.wordWrap);
+  // New cell properties must not capture band, background or selection colours: the cell would
+  // keep them after the bands, the background or the selection have gone.
+  if (Bands.Active() || BackGround.Display == bdGradientHorz || BackGround.Display == bdGradientVert ||
+      CellInSelection(col, row))
+    f.brush = f.colorTo = clNone;
 }
 
 void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& state, bool print,

@@ -373,7 +373,7 @@ TEST(CellHooks, HeaderListsWriteTheirChangesIntoTheHeaderCells) {
   grid.ColumnHeadersList().EndUpdate();
   EXPECT_EQ(grid.ReadCellText(1, 0), "a");
   QString version;
-  TProStringGrid::VersionString(version);
+  grid.VersionString(version);
   EXPECT_EQ(version, "4.0.9.0 Oct, 2008");
 }
 
