@@ -20,33 +20,17 @@
 #include "support/Script.h"
 #include "support/Pictures.h"
 
+#include "EditingGrid.h"
+
 using namespace stringgrid;
 
 namespace {
 
-struct ControlGrid {
-  ControlGrid() {
-    responder.Allow(platform::ui::RequestKind::Beep);
-    grid.resize(520, 300);
-    grid.SetColCount(5);
+struct ControlGrid : stringgrid_test::EditingGrid {
+  ControlGrid() : EditingGrid(5, 10) {
     grid.SetColWidths(1, 120);
     grid.SetColWidths(2, 150);
-    grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
-    grid.show();
-    grid.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
-    grid.setFocus();
   }
-  void Open(int col, int row, TEditorType kind) {
-    grid.FocusCell(col, row);
-    grid.DefaultEditor = kind;
-    QTest::keyClick(&grid, Qt::Key_F2);
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, mods);
-  }
-  test_support::Script responder;
-  TProStringGrid grid;
 };
 
 }  // namespace

@@ -12,27 +12,14 @@
 #include "stringgrid/PsgSpin.h"
 #include "support/Script.h"
 
+#include "EditingGrid.h"
+
 using namespace stringgrid;
 
 namespace {
 
-struct LinkGrid {
-  LinkGrid() {
-    responder.Allow(platform::ui::RequestKind::Beep);
-    grid.resize(520, 300);
-    grid.SetColCount(4);
-    grid.SetRowCount(6);
-    grid.SetGridOptions(grid.GridOptions() | grid::goEditing | grid::goTabs);
-    grid.show();
-    grid.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
-    grid.setFocus();
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, mods);
-  }
-  test_support::Script responder;
-  TProStringGrid grid;
+struct LinkGrid : stringgrid_test::EditingGrid {
+  LinkGrid() : EditingGrid(4, 6, true) {}
 };
 
 // Records the order in which the grid drives the protocol.

@@ -22,44 +22,13 @@
 #include "stringgrid/RichText.h"
 #include "support/Script.h"
 
+#include "EditingGrid.h"
+
 using namespace stringgrid;
 
 namespace {
 
-struct EditorGrid {
-  EditorGrid() {
-    responder.Allow(platform::ui::RequestKind::Beep);
-    grid.resize(520, 300);
-    grid.SetColCount(4);
-    grid.SetRowCount(6);
-    grid.SetGridOptions(grid.GridOptions() | grid::goEditing);
-    grid.show();
-    grid.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
-    grid.setFocus();
-  }
-  void Open(int col, int row, TEditorType kind) {
-    grid.FocusCell(col, row);
-    grid.DefaultEditor = kind;
-    QTest::keyClick(&grid, Qt::Key_F2);
-  }
-  QWidget* Focus() { return QApplication::focusWidget(); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Focus(), key, mods); }
-  // Characters beyond ASCII arrive as key events that carry only their text.
-  void Type(const QString& text) {
-    for (QChar c : text) {
-      if (c.unicode() < 128) {
-        QTest::keyClicks(Focus(), QString(c));
-        continue;
-      }
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(Focus(), &press);
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(Focus(), &release);
-    }
-  }
-  test_support::Script responder;
-  TProStringGrid grid;
+struct EditorGrid : stringgrid_test::EditingGrid {
 };
 
 }  // namespace

@@ -16,32 +16,14 @@
 #include "stringgrid/PsgSpin.h"
 #include "support/Script.h"
 
+#include "EditingGrid.h"
+
 using namespace stringgrid;
 
 namespace editor_options_test {
 
-struct OptionsGrid {
-  OptionsGrid() {
-    responder.Allow(platform::ui::RequestKind::Beep);
-    grid.resize(520, 300);
-    grid.SetColCount(4);
-    grid.SetRowCount(6);
-    grid.SetGridOptions(grid.GridOptions() | grid::goEditing | grid::goTabs);
-    grid.show();
-    grid.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&grid));
-    grid.setFocus();
-  }
-  void Open(int col, int row, TEditorType kind) {
-    grid.FocusCell(col, row);
-    grid.DefaultEditor = kind;
-    QTest::keyClick(&grid, Qt::Key_F2);
-  }
-  QWidget* Focus() { return QApplication::focusWidget(); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Focus(), key, mods); }
-  void Type(const QString& text) { QTest::keyClicks(Focus(), text); }
-  test_support::Script responder;
-  TProStringGrid grid;
+struct OptionsGrid : stringgrid_test::EditingGrid {
+  OptionsGrid() : EditingGrid(4, 6, true) {}
 };
 
 // The columns of a widget's picture that hold dark ink.

@@ -19,6 +19,8 @@
 #include "stringgrid/ProGridFooter.h"
 #include "ShownGrid.h"
 
+#include "PrintedPages.h"
+
 using namespace stringgrid;
 using platform::print::RecordingSink;
 using stringgrid_test::ShownGrid;
@@ -41,17 +43,6 @@ int HooksInk(const QImage& img, const QRect& area) {
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x) n += qGray(img.pixel(x, y)) < 100;
   return n;
-}
-
-QImage HooksPrintedPage(TProStringGrid& grid) {
-  RecordingSink sink(grid.logicalDpiX());
-  EXPECT_TRUE(grid.PrintTo(sink));
-  const auto& page = *sink.Jobs().at(0).pages.at(0);
-  QImage img(page.DeviceMetricsOf().physicalWidth, page.DeviceMetricsOf().physicalHeight, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  platform::print::ReplayPage(p, page);
-  return img;
 }
 
 // A descendant that takes over the overridable operations.
@@ -227,7 +218,7 @@ TEST(GridObjectHooks, PrintColourAndBorderOverridesReachThePage) {
   ps.FixedWidth = 50;
   ps.FixedHeight = 20;
   ps.Borders = pbCustom;
-  const QImage img = HooksPrintedPage(grid);
+  const QImage img = stringgrid_test::PrintedPages(grid).at(0);
   EXPECT_EQ(QColor(img.pixel(125, 30)), QColor(Qt::red));
   EXPECT_EQ(QColor(img.pixel(75, 50)), QColor(Qt::white));
   EXPECT_LT(qGray(img.pixel(50, 50)), 100);  // the one edge the override gave

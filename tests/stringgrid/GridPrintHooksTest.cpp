@@ -9,25 +9,14 @@
 #include "platform/print/RecordingSink.h"
 #include "stringgrid/ProGrid.h"
 
+#include "PrintedPages.h"
+
 using namespace stringgrid;
 using platform::print::RecordingSink;
 
 namespace grid_print_hooks {
 
-// Every page of a print at screen resolution, so one screen pixel is one page pixel.
-std::vector<QImage> PrintedPages(TProStringGrid& grid) {
-  RecordingSink sink(grid.logicalDpiX());
-  EXPECT_TRUE(grid.PrintTo(sink));
-  std::vector<QImage> out;
-  for (const auto& page : sink.Jobs().at(0).pages) {
-    QImage img(page->DeviceMetricsOf().physicalWidth, page->DeviceMetricsOf().physicalHeight, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    platform::print::ReplayPage(p, *page);
-    out.push_back(img);
-  }
-  return out;
-}
+using stringgrid_test::PrintedPages;
 
 // The first row holding a pixel of the colour, and how many such pixels there are.
 std::pair<int, int> FirstRowAndCount(const QImage& img, QColor colour) {

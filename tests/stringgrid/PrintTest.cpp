@@ -12,6 +12,8 @@
 #include "stringgrid/ProGrid.h"
 #include "support/PdfText.h"
 
+#include "PrintedPages.h"
+
 using namespace stringgrid;
 using platform::print::PdfSink;
 using platform::print::RecordingSink;
@@ -40,16 +42,7 @@ QStringList PrintPdf(TProStringGrid& grid, const QTemporaryDir& dir) {
 }
 
 // The first page of a print at screen resolution, so one screen pixel is one page pixel.
-QImage PrintedPage(TProStringGrid& grid) {
-  RecordingSink sink(grid.logicalDpiX());
-  EXPECT_TRUE(grid.PrintTo(sink));
-  const auto& page = *sink.Jobs().at(0).pages.at(0);
-  QImage img(page.DeviceMetricsOf().physicalWidth, page.DeviceMetricsOf().physicalHeight, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  platform::print::ReplayPage(p, page);
-  return img;
-}
+QImage PrintedPage(TProStringGrid& grid) { return stringgrid_test::PrintedPages(grid).at(0); }
 
 bool Dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 100; }
 
