@@ -119,10 +119,12 @@ void TProStringGrid::FlatSetScrollProp(int index, int value, bool redraw) {
   }
   verticalScrollBar()->setStyleSheet(BarSheet(Qt::Vertical, ScrollType, ScrollColor(), ScrollWidth()));
   horizontalScrollBar()->setStyleSheet(BarSheet(Qt::Horizontal, ScrollType, ScrollColor(), ScrollWidth()));
-  // The area lays its bars out again at their new size.
-  verticalScrollBar()->ensurePolished();
-  horizontalScrollBar()->ensurePolished();
-  QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+  // Once the new style has reached the bars, a margin change makes the area lay them out again.
+  QTimer::singleShot(0, this, [this] {
+    const QMargins margins = viewportMargins();
+    setViewportMargins(margins + QMargins(0, 0, 0, 1));
+    setViewportMargins(margins);
+  });
   if (redraw) update();
 }
 

@@ -114,6 +114,7 @@ TEST(GridObjectHooks, FlatScrollBarsTakeTheirColourAndWidth) {
   QScrollBar* bar = s.grid.verticalScrollBar();
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->sizeHint().width(), 30);
+  EXPECT_EQ(bar->width(), 30);  // laid out at that width, not only asking for it
   EXPECT_GT(HooksCount(HooksShot(bar), bar->rect(), Qt::red), 50);
 
   // A restyled bar gets both back from the grid's own values.
