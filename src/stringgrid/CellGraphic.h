@@ -22,6 +22,18 @@ enum TCellType : unsigned char {
 enum TCellVAlign { vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull };
 enum TCellHAlign { haLeft, haRight, haCenter, haBeforeText, haAfterText, haFull };
 
+class TProStringGrid;
+
+// The cell-drawing interface of an interface cell's object: the room it takes in the cell,
+// whether it is drawn under the text, and its drawing.
+class TCellDrawInterface {
+ public:
+  virtual ~TCellDrawInterface() = default;
+  virtual QSize GetSize() const = 0;
+  virtual bool DrawBeforeText() const { return false; }
+  virtual void Draw(QPainter& canvas, const QRect& rect, TProStringGrid* grid, bool selected, int row, int col) = 0;
+};
+
 class TCellGraphic : public TPersistent {
  public:
   // Copies everything but the kind's objects and the variant.
@@ -41,6 +53,8 @@ class TCellGraphic : public TPersistent {
   QImage IconObject;
   // A picture that draws itself: the file picture of a file-picture cell.
   std::shared_ptr<TGraphic> GraphicObject;
+  // The object of an interface cell, which draws itself.
+  std::shared_ptr<TCellDrawInterface> DrawObject;
   TColor GraphicColor = clNone;
   TColor IconColor = clNone;
   TCellVAlign CellVAlign = vaTop;

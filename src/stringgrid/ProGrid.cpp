@@ -624,6 +624,9 @@ QSize TProStringGrid::GetGraphicExtent(int col, int row) const {
       break;
     }
     case ctProgressPie: e = {20, 20}; break;
+    case ctInterface:
+      if (g->DrawObject) e = g->DrawObject->GetSize();
+      break;
     default: break;
   }
   if (g->CellVAlign == vaFull) e.setHeight(cell.height());

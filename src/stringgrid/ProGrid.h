@@ -64,6 +64,11 @@ struct TColumnSize {
 class TProStringGrid;
 // The window a control sits in (itself when it is one); nullptr for none.
 QWidget* FindParentForm(QWidget* control);
+// Lets the pointer pass through the window to what lies under it (the hidden measuring editor).
+void SetWindowTransparent(QWidget* window);
+// The high 32 bits of a file's version (major << 16 | minor) from its fixed version record;
+// -1 when the file has none or cannot be read.
+int GetFileVersionMS(const QString& fileName);
 enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
 struct TFloatingFooter {
   bool Visible = false;
@@ -822,6 +827,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QString GroupedFooterText() const { return groupedFooter_; }
   // The group-count suffix of a node row's header text (empty unless ShowGroupCount).
   QString GroupCountText(int row) const;
+  // The shown text; a node's title gains its group's row count with Grouping.ShowGroupCount.
+  void GetDisplText(int col, int row, QString& value) const override;
   // The borders a cell draws and their pen: a group header's underline, a summary's top
   // line, then OnGetCellBorder.
   void GetCellBorder(int col, int row, QPen& pen, TCellBorders& borders) const;
@@ -1055,8 +1062,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Flat: no fixed-cell looks and no border of the soft looks.
   bool Flat = false;
   // The soft looks (glSoft, glZarn, glXP, glListView, glVista) outline the framed window in a
-  // thin blue-grey line, with the parent's colour just outside it.
-  void DrawFlatBorder();
+  // thin blue-grey line, with the parent's colour just outside it; on the grid itself (from its
+  // paint handling) or on a device of the grid's size.
+  void DrawFlatBorder(QPaintDevice* device = nullptr);
 
   // ---- printing (ProGridPrint.cpp) ----
   // Prints the cells by PrintSettings: the print dialog (or, without printers, a PDF file) is
@@ -1401,7 +1409,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void DrawCellContent(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
   void DrawFilterButton(QPainter& p, const QRect& cell);
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
-  void DrawNodeColumn(QPainter& p, int row, const QRect& rect);
+  void DrawNodeColumn(QPainter& p, int row, const QRect& rect, TColor background);
+  void DrawNodeGlyph(QPainter& p, int row, const QRect& rect, int level, TColor background);
   // A check box in `style`; the look's always-active settings keep it enabled.
   void DrawCheckBox(QPainter& p, const QRect& box, bool checked, bool enabled, TControlStyle style);
   // The buttons and captions of a radio group: the one at `index` checked (-1: the one whose

@@ -234,22 +234,34 @@ bool TProStringGrid::FixedDropDownPress(const QPoint& cell, const QPoint& pos) {
   return true;
 }
 
-// The button part of a hovered fixed cell: a separating line and the arrow; the text keeps clear.
+// The button part of a hovered fixed cell: while the mouse holds the cell down, the part it was
+// pressed on (the 16-pixel button or the rest) takes the down colours and the other part the hover
+// colours, each framed in its border colour; then the separating line and the arrow. The text
+// keeps clear of the button.
 void TProStringGrid::DrawFixedDropDown(QPainter& p, int col, int row, QRect& r) {
   if (!ControlLook.FixedDropDownButton || hoverCell_ != QPoint(col, row) || !IsHoverFixedCell(col, row)) return;
-  const QRect button(r.right() - 15, r.top(), 16, r.height());
-  if (fixedDropPressed_) {
-    const TColor down = ControlLook.FixedGradientDownFrom != clNone ? ControlLook.FixedGradientDownFrom : clBtnShadow;
-    p.fillRect(button, ToQColor(down));
-  }
-  const TColor line = fixedDropPressed_ ? ControlLook.FixedGradientDownBorder : ControlLook.FixedGradientHoverBorder;
+  const TControlLook& cl = ControlLook;
+  const QRect cell = r.adjusted(0, 0, 1, 1);
+  const QRect button(cell.right() - 15, cell.top(), 16, cell.height());
+  const QRect rest(cell.left(), cell.top(), cell.width() - 16, cell.height());
+  const bool pressed = hoverPressed_ || fixedDropPressed_;
   p.save();
-  p.setPen(ToQColor(line != clNone ? line : clGray));
-  p.drawLine(button.left(), r.top(), button.left(), r.bottom());
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::black);
-  const QPointF c(r.right() - 7.5, r.top() + 8);
-  p.drawPolygon(QPolygonF({c + QPointF(-4, -2), c + QPointF(4, -2), c + QPointF(0, 2)}));
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (pressed) {
+    const QRect& down = fixedDropPressed_ ? button : rest;
+    const QRect& up = fixedDropPressed_ ? rest : button;
+    FillMirrorGradient(p, up, cl.FixedGradientHoverFrom, cl.FixedGradientHoverTo, cl.FixedGradientHoverMirrorFrom,
+                       cl.FixedGradientHoverMirrorTo, cl.FixedGradientHoverBorder, true, false, true);
+    // Without down colours a pressed button still shows down.
+    const TColor downFrom = cl.FixedGradientDownFrom != clNone ? cl.FixedGradientDownFrom
+                            : fixedDropPressed_                  ? clBtnShadow
+                                                                 : clNone;
+    FillMirrorGradient(p, down, downFrom, cl.FixedGradientDownTo, cl.FixedGradientDownMirrorFrom,
+                       cl.FixedGradientDownMirrorTo, cl.FixedGradientDownBorder, true, false, true);
+  }
+  const TColor line = pressed ? cl.FixedGradientDownBorder : cl.FixedGradientHoverBorder;
+  p.fillRect(QRect(button.left(), cell.top(), 1, cell.height()), ToQColor(line != clNone ? line : clGray));
+  DrawSmallTriangle(p, cell.left() + cell.width() - 8, cell.top() + 8, clBlack);
   p.restore();
   r.setRight(button.left() - 1);
 }

@@ -53,7 +53,12 @@ TGridUniEdit* TProStringGrid::UniEditor() {
 }
 
 TProRichEdit* TProStringGrid::RichMeasurer() {
-  if (!richMeasurer_) richMeasurer_ = new TProRichEdit(this);
+  if (!richMeasurer_) {
+    richMeasurer_ = new TProRichEdit(this);
+    richMeasurer_->hide();
+    // Never shown, and never in the pointer's way should it be.
+    SetWindowTransparent(richMeasurer_);
+  }
   return richMeasurer_;
 }
 

@@ -63,6 +63,11 @@ void TProStringGrid::DrawFixedLookEdges(QPainter& p, int col, int row, const QRe
   }
   // The hovered (or pressed) fixed cell is framed in its border colour.
   if (hoverCell_ == QPoint(col, row) && IsHoverFixedCell(col, row)) {
+    // A pressed cell with the drop-down button has its two parts framed already.
+    if (ControlLook.FixedDropDownButton && (hoverPressed_ || fixedDropPressed_)) {
+      p.restore();
+      return;
+    }
     const TColor border = hoverPressed_ ? ControlLook.FixedGradientDownBorder : ControlLook.FixedGradientHoverBorder;
     if (border != clNone) {
       p.setPen(ToQColor(border));

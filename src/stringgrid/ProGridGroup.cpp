@@ -368,6 +368,14 @@ void TProStringGrid::DeleteNodeRow(int row) {
 
 // ---- grouping ----
 
+void TProStringGrid::GetDisplText(int col, int row, QString& value) const {
+  TBaseGrid::GetDisplText(col, row, value);
+  if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return;
+  // The node's title sits in column 1, or beside the column a sub-group was made on.
+  const int sub = GetGraphicOfCell(0, row)->CellVariant.toInt();
+  if (col == (sub > 0 ? sub + 1 : 1)) value += GroupCountText(row);
+}
+
 QString TProStringGrid::GroupCountText(int row) const {
   if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return {};
   const int count = NodeSpan(row) - NodeExtraRows(row) - 1;
@@ -555,7 +563,7 @@ void TProStringGrid::UnGroup() {
       FreeCellPropertiesRange(0, summary, ColCount() - 1, summary);
       RemoveRows(summary, 1);
     }
-    value = ReadCellText(textCol, b);
+    value = ReadRawCellText(textCol, b);
     RemoveNode(b);
     FreeCellProperties(0, b);
     if (Grouping.MergeHeader) SplitCells(1, b);
@@ -640,7 +648,7 @@ void TProStringGrid::RemoveSubGroup(int col) {
   QString value;
   for (int b = FixedRows(); b <= DataRowEnd() - 1;) {
     if (IsNodeRow(b) && GetGraphicOfCell(0, b)->CellVariant.toInt() == col) {
-      value = ReadCellText(col + 1, b);
+      value = ReadRawCellText(col + 1, b);
       RemoveNode(b);
       FreeCellPropertiesRange(0, b, ColCount() - 1, b);
       DeleteNodeRow(b);

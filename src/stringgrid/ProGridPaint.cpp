@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "stringgrid/GDIPicture.h"
+#include "stringgrid/ProDraw.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -257,7 +258,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     }
   } finish{*this, p, col, row, rect, state};
   if (col == 0 && HasNodes() && row >= FixedRows()) {
-    DrawNodeColumn(p, row, rect);
+    DrawNodeColumn(p, row, rect, f.brush);
     return;
   }
   if (!printing_) {
@@ -266,7 +267,14 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
   }
   const TCellGraphic* g = GetCellGraphic(col, row);
   if (g && printing_ && !PrintSettings.PrintGraphics && g->CellType != ctRotated) g = nullptr;
-  if (g) {
+  // An interface object draws itself under the text when it asks to, else over it.
+  const bool selected = state & grid::gdSelected;
+  std::shared_ptr<TCellDrawInterface> drawAfterText;
+  if (g && g->CellType == ctInterface && g->DrawObject) {
+    if (g->DrawObject->DrawBeforeText()) g->DrawObject->Draw(p, rect.adjusted(-1, -1, 1, 1), this, selected, row, RealColIndex(col));
+    else drawAfterText = g->DrawObject;
+  }
+  if (g && g->CellType != ctInterface) {
     DrawCellGraphic(p, col, row, r, *g);
     if (r.isNull()) return;
     if (g->CellType == ctProgress || g->CellType == ctXPProgress || g->CellType == ctRadio || g->CellType == ctButton ||
@@ -284,6 +292,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     r.setLeft(r.left() + RowIndicator().width() + 2);
   }
   DrawCellText(p, col, row, rect, r, f, state);
+  if (drawAfterText) drawAfterText->Draw(p, rect.adjusted(-1, -1, 0, 0), this, selected, row, RealColIndex(col));
 }
 
 void TProStringGrid::DrawCellBackGround(QPainter& p, int col, int row, const QRect& rect,
@@ -408,7 +417,6 @@ void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& re
                                   const CellFormat& f, grid::TGridDrawState state) {
   QString text;
   GetDisplayText(col, row, text);
-  if (col == 1 && IsNodeRow(row)) text += GroupCountText(row);
   QRect textRect = r.adjusted(CellPaddingX, CellPaddingY / 2, -CellPaddingX / 2, 0);
   if (SortIndicatorApplies(col, row)) {
     // The glyph sits beside the text: after it when left-aligned, before it otherwise.
@@ -592,85 +600,127 @@ bool TProStringGrid::IsRowModified(int row) const {
 }
 
 // Column 0 of a grid with nodes: the tree lines and, on node rows, the glyph that turns the node.
-void TProStringGrid::DrawNodeColumn(QPainter& p, int row, const QRect& rect) {
+// Positions count from the cell's left edge; a line's end point is not drawn.
+void TProStringGrid::DrawNodeColumn(QPainter& p, int row, const QRect& rect, TColor background) {
   const TCellProperties* props = CellPropertiesOrNull(0, row);
   const int level = props ? props->NodeLevel : 0;
-  if (level <= 0) return;
   const int indent = CellNode.NodeIndent();
-  const int cx = rect.left() + (level - 1) * indent + indent / 2 + 2;
-  const int cy = rect.top() + rect.height() / 2;
+  const int left = rect.left() + level * indent;
+  const int top = rect.top(), bottom = rect.top() + rect.height();
+  const int middle = top + rect.height() / 2;
+  const bool node = IsNodeRow(row);
+  const int last = DataRowEnd() - 1;
+  auto levelOf = [&](int r) {
+    const TCellProperties* q = r >= 0 && r < RowCount() ? CellPropertiesOrNull(0, r) : nullptr;
+    return q ? q->NodeLevel : 0;
+  };
   p.save();
-  p.setClipRect(rect, Qt::IntersectClip);
-  if (CellNode.ShowTree() && !IsNodeRow(row)) {
-    p.setPen(QPen(ToQColor(CellNode.TreeColor()), 1, Qt::DotLine));
-    const int top = CellNode.ShowTreeFull() ? rect.top() : rect.top() + rect.height() / 4;
-    const int bottom = TreeLineKind(row) == 2 ? rect.bottom() : cy;
-    p.drawLine(cx, top, cx, bottom);
-    p.drawLine(cx, cy, cx + indent / 2, cy);
-  }
-  if (IsNodeRow(row)) {
-    const bool contracted = IsContractedNode(row);
-    const QColor box = ToQColor(CellNode.Color), sign = ToQColor(CellNode.NodeColor);
-    auto drawSign = [&](int d) {
-      p.setPen(QPen(sign, 1));
-      p.drawLine(cx - d + 2, cy, cx + d - 2, cy);
-      if (contracted) p.drawLine(cx, cy - d + 2, cx, cy + d - 2);
-    };
-    switch (CellNode.NodeType()) {
-      case cnFlat: {
-        const QRect b(cx - 4, cy - 4, 9, 9);
-        p.fillRect(b, Qt::white);
-        p.setPen(box);
-        p.drawRect(b.adjusted(0, 0, -1, -1));
-        drawSign(4);
-        break;
-      }
-      case cn3D: {
-        const QRect b(cx - 6, cy - 6, 13, 13);
-        p.fillRect(b, box);
-        p.setPen(Qt::white);
-        p.drawLine(b.topLeft(), b.topRight());
-        p.drawLine(b.topLeft(), b.bottomLeft());
-        p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawLine(b.bottomLeft(), b.bottomRight());
-        p.drawLine(b.topRight(), b.bottomRight());
-        drawSign(6);
-        break;
-      }
-      case cnGlyph: {
-        const QImage& img = contracted ? CellNode.ExpandGlyph : CellNode.ContractGlyph;
-        if (!img.isNull()) p.drawImage(QPoint(cx - img.width() / 2, cy - img.height() / 2), img);
-        break;
-      }
-      case cnLeaf: {
-        QPainterPath tri;
-        if (contracted) {
-          tri.moveTo(cx - 3, cy - 6);
-          tri.lineTo(cx + 4, cy);
-          tri.lineTo(cx - 3, cy + 6);
-        } else {
-          tri.moveTo(cx - 6, cy - 3);
-          tri.lineTo(cx + 6, cy - 3);
-          tri.lineTo(cx, cy + 4);
+  // The lines may run on over the grid line below, so that they join the next row's.
+  p.setClipRect(rect.adjusted(0, 0, 0, std::max(0, GridLineWidth())), Qt::IntersectClip);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const QColor tree = ToQColor(CellNode.TreeColor());
+  // Dotted: every other pixel, counted from the viewport so that the dots of rows line up.
+  auto vline = [&](int x, int y1, int y2) {
+    for (int y = y1; y < y2; ++y)
+      if ((x + y) % 2 == 0) p.fillRect(x, y, 1, 1, tree);
+  };
+  auto hline = [&](int y, int x1, int x2) {
+    for (int x = std::min(x1, x2); x < std::max(x1, x2); ++x)
+      if ((x + y) % 2 == 0) p.fillRect(x, y, 1, 1, tree);
+  };
+  if (CellNode.ShowTree() && level > 0) {
+    const int x = left - indent + indent / 2 + 2;
+    hline(middle, x, CellNode.ShowTreeFull() ? rect.left() + rect.width() : left + 4);
+    if (!node) {
+      const bool lastOfLevel = row + 1 > last || levelOf(row + 1) < level;
+      vline(x, top, lastOfLevel ? middle : bottom + 4);
+    }
+    if (props) {
+      // The lines of the enclosing levels pass this row.
+      for (int i = 1; i <= level; ++i) {
+        const int xi = x - indent * i;
+        if (row < RowCount() - 1 && levelOf(row + 1) != 0) vline(xi, top, bottom + 4);
+        else {
+          vline(xi, top, middle);
+          if (i < level) hline(middle, xi, xi + indent);
         }
-        tri.closeSubpath();
-        p.fillPath(tri, sign);
-        break;
-      }
-      case cnXP: {
-        const QRect b(cx - 4, cy - 4, 9, 9);
-        QLinearGradient grad(b.topLeft(), b.bottomLeft());
-        grad.setColorAt(0, Qt::white);
-        grad.setColorAt(1, box);
-        p.fillRect(b, grad);
-        p.setPen(box.darker(140));
-        p.drawRect(b.adjusted(0, 0, -1, -1));
-        drawSign(4);
-        break;
       }
     }
   }
+  if (node) DrawNodeGlyph(p, row, rect, level, background);
   p.restore();
+}
+
+void TProStringGrid::DrawNodeGlyph(QPainter& p, int row, const QRect& rect, int level, TColor background) {
+  const int indent = CellNode.NodeIndent();
+  const int rowIndent = level * indent;
+  const int top = rect.top(), bottom = rect.top() + rect.height(), h = rect.height();
+  const bool contracted = IsContractedNode(row);
+  if (CellNode.ShowTree()) {
+    int x0 = rect.left() + rowIndent - indent;
+    if (IsFixed(0, row) && !Flat && (look_ == glSoft || look_ == glZarn || look_ == glXP || look_ == glListView)) ++x0;
+    const int x = x0 + indent / 2 + 2;
+    const QColor tree = ToQColor(CellNode.TreeColor());
+    auto vline = [&](int y1, int y2) {
+      for (int y = y1; y < y2; ++y)
+        if ((x + y) % 2 == 0) p.fillRect(x, y, 1, 1, tree);
+    };
+    const int next = row + 1 < RowCount() ? RowIndent(row + 1) : 0;
+    if (next > 0 && !(contracted && next < rowIndent)) vline(top + 6, bottom);
+    if (row > 0 && RowIndent(row - 1) >= rowIndent) vline(top, top + 6);
+  }
+  const int glyphLeft = rect.left() + rowIndent - indent / 2 - 4;
+  const TColor back = background != clNone ? background : FixedCols() > 0 ? FixedColor() : Color();
+  const TNodeType type = CellNode.NodeType();
+  auto box = [&] {
+    const QRect sq(glyphLeft + 4, std::max(top, top + (h - 8) / 2), 8, 8);
+    p.fillRect(sq, ToQColor(CellNode.Color));
+    if (type == cnFlat) {
+      const QColor sign = ToQColor(CellNode.NodeColor);
+      p.setPen(sign);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(sq.adjusted(-1, -1, 0, 0));
+      p.fillRect(sq.left() + 1, sq.top() + 3, 5, 1, sign);
+      if (contracted) p.fillRect(sq.left() + 3, sq.top() + 1, 1, 5, sign);
+      return;
+    }
+    // A soft edge: raised while the node is contracted, sunken while it is open.
+    const QColor light(Qt::white), shade(0x80, 0x80, 0x80);
+    const QRect e = sq.adjusted(-1, -1, 0, 0);
+    p.fillRect(e.left(), e.top(), e.width() + 1, 1, contracted ? light : shade);
+    p.fillRect(e.left(), e.top(), 1, e.height() + 1, contracted ? light : shade);
+    p.fillRect(e.left(), e.bottom() + 1, e.width() + 1, 1, contracted ? shade : light);
+    p.fillRect(e.right() + 1, e.top(), 1, e.height() + 2, contracted ? shade : light);
+  };
+  switch (type) {
+    case cn3D: {
+      const QRect area(glyphLeft, top, rect.left() + rect.width() - glyphLeft, h);
+      p.fillRect(area, ToQColor(CellNode.Color));
+      p.fillRect(area.left(), area.top(), area.width(), 1, Qt::white);
+      p.fillRect(area.left(), area.top(), 1, area.height(), Qt::white);
+      p.fillRect(area.left(), area.bottom(), area.width(), 1, QColor(0x80, 0x80, 0x80));
+      p.fillRect(area.right(), area.top(), 1, area.height(), QColor(0x80, 0x80, 0x80));
+      box();
+      break;
+    }
+    case cnLeaf:
+      DrawKeyedResourceBitmap(p, back, QRect(glyphLeft, top + (h - 12) / 2, 16, 16),
+                              contracted ? QStringLiteral("ASGLEAFCLOSE") : QStringLiteral("ASGLEAFOPEN"));
+      break;
+    case cnXP:
+      DrawKeyedResourceBitmap(p, background != clNone ? background : back, QRect(glyphLeft + 4, top + (h - 10) / 2, 9, 9),
+                              contracted ? QStringLiteral("XPNODEC") : QStringLiteral("XPNODEO"));
+      break;
+    case cnGlyph:
+      if (!CellNode.ExpandGlyph.isNull() && !CellNode.ContractGlyph.isNull()) {
+        const QImage& glyph = contracted ? CellNode.ContractGlyph : CellNode.ExpandGlyph;
+        DrawKeyedBitmap(p, glyph, back, QRect(glyphLeft, top + (h - glyph.height()) / 2, glyph.width(), glyph.height()));
+        break;
+      }
+      box();
+      break;
+    case cnFlat: box(); break;
+  }
 }
 
 void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, const TCellGraphic& g) {
@@ -796,12 +846,15 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       break;
     }
     case ctComment: {
-      QPainterPath tri;
-      tri.moveTo(r.right() - 6, r.top());
-      tri.lineTo(r.right() + 1, r.top());
-      tri.lineTo(r.right() + 1, r.top() + 7);
-      tri.closeSubpath();
-      p.fillPath(tri, ToQColor(static_cast<TColor>(g.CellAngle)));
+      // No marker at all while the look has no comment colour; a cell without a marker colour of
+      // its own takes the look's.
+      if (ControlLook.CommentColor == clNone) break;
+      const TColor marker = static_cast<TColor>(g.CellAngle) != clNone ? static_cast<TColor>(g.CellAngle)
+                                                                       : ControlLook.CommentColor;
+      // The triangle (right - 7, top + 1), (right - 2, top + 1), (right - 2, top + 6), its
+      // outline included, row by row.
+      const int right = r.left() + r.width(), top = r.top();
+      for (int i = 0; i <= 5; ++i) p.fillRect(QRect(right - 7 + i, top + 1 + i, 6 - i, 1), ToQColor(marker));
       break;
     }
     case ctBitmap:

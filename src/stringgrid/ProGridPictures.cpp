@@ -139,6 +139,13 @@ TProStringGrid::TCellGraphicSize TProStringGrid::GetCellGraphicSize(int col, int
     case ctButton:
     case ctBitButton: s.width = g->CellIndex & 0xFFFF; s.height = (g->CellIndex >> 16) & 0xFFFF; break;
     case ctProgressPie: s.width = s.height = 20; break;
+    case ctInterface:
+      if (g->DrawObject) {
+        const QSize size = g->DrawObject->GetSize();
+        s.width = size.width();
+        s.height = size.height();
+      }
+      break;
     default: break;
   }
   if (col == 0 && IsNodeRow(row)) {

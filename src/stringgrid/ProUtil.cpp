@@ -415,6 +415,33 @@ void FillMirrorGradient(QPainter& p, const QRect& r, TColor from, TColor to, TCo
                    mirrorTo == clNone ? mirrorFrom : mirrorTo, 32, false);
 }
 
+void FillMirrorGradient(QPainter& p, const QRect& r, TColor color, TColor colorTo, TColor mirrorColor,
+                        TColor mirrorColorTo, TColor borderColor, bool fill, bool borderSidesOnly, bool vertical) {
+  if (r.isEmpty()) return;
+  if (fill && color != clNone) {
+    if (mirrorColor == clNone && colorTo == clNone) {
+      p.fillRect(r, ToQColor(color));
+    } else if (mirrorColor == clNone) {
+      FillGradientRect(p, r, color, colorTo, 128, !vertical);
+    } else {
+      // Two halves: the first from color to colorTo, the second from the mirror colours.
+      const QRect first = vertical ? QRect(r.left(), r.top(), r.width(), r.height() / 2)
+                                   : QRect(r.left(), r.top(), r.width() / 2, r.height());
+      const QRect second = vertical ? QRect(r.left(), first.bottom() + 1, r.width(), r.height() - first.height())
+                                    : QRect(first.right() + 1, r.top(), r.width() - first.width(), r.height());
+      FillGradientRect(p, first, color, colorTo, 128, !vertical);
+      FillGradientRect(p, second, mirrorColor, mirrorColorTo, 128, !vertical);
+    }
+  }
+  if (borderColor == clNone) return;
+  const QColor b = ToQColor(borderColor);
+  p.fillRect(QRect(r.left(), r.top(), 1, r.height()), b);
+  p.fillRect(QRect(r.right(), r.top(), 1, r.height()), b);
+  if (borderSidesOnly) return;
+  p.fillRect(QRect(r.left(), r.top(), r.width(), 1), b);
+  p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), b);
+}
+
 namespace {
 
 void FillSegment(QPainter& p, const QRect& seg, TColor color, TColor colorTo,

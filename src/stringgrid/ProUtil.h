@@ -89,6 +89,11 @@ void FillGradientRect(QPainter& p, const QRect& r, TColor from, TColor to, int s
 // Upper half from..to, lower half mirrorFrom..mirrorTo (one gradient when mirrorFrom is clNone).
 void FillMirrorGradient(QPainter& p, const QRect& r, TColor from, TColor to, TColor mirrorFrom,
                         TColor mirrorTo);
+// The fill of the fixed-cell looks: a solid colour, one gradient, or two halves (upper and lower
+// when vertical, else left and right) from colour and mirror colour; then the border colour as a
+// frame, or only as the left and right lines.
+void FillMirrorGradient(QPainter& p, const QRect& r, TColor color, TColor colorTo, TColor mirrorColor,
+                        TColor mirrorColorTo, TColor borderColor, bool fill, bool borderSidesOnly, bool vertical);
 
 struct ProgressLook {
   TColor Level0Color = 0x00FF00, Level0ColorTo = 14811105, Level1Color = 0x00FFFF,

@@ -204,7 +204,7 @@ TEST(CellQueries, CommentCornerAndHtmlSwitch) {
   Show(g);
   const QRect r = g.UnclippedCellRect(2, 2);
   QImage img = g.viewport()->grab().toImage();
-  EXPECT_EQ(img.pixelColor(r.right() - 1, r.top() + 1), QColor(0, 255, 0));
+  EXPECT_EQ(img.pixelColor(r.right() - 3, r.top() + 2), QColor(0, 255, 0));
   EXPECT_NE(img.pixelColor(r.left() + 2, r.bottom() - 2), QColor(0, 255, 0));
 
   // With HTML on the tags are markup; off, they show as text and take far more room.

@@ -733,10 +733,12 @@ TEST(Grouping, NodeGlyphsAndTreeLinesPaint) {
     return s.grid.viewport()->grab().toImage();
   };
   auto is = [](QColor want) { return [want](QColor c) { return c == want; }; };
-  auto reddish = [](QColor c) { return c.red() > 120 && c.green() < 60 && c.blue() < 60; };
   QImage glyphC(8, 8, QImage::Format_ARGB32), glyphE(8, 8, QImage::Format_ARGB32);
   glyphC.fill(Qt::green);
   glyphE.fill(Qt::yellow);
+  // The top-left pixel is the glyphs' key colour: the cell shows there.
+  glyphC.setPixelColor(0, 0, Qt::white);
+  glyphE.setPixelColor(0, 0, Qt::white);
   s.grid.CellNode.ContractGlyph = glyphC;
   s.grid.CellNode.ExpandGlyph = glyphE;
   s.grid.CellNode.Color = 0x0000FF;      // red box
@@ -747,26 +749,26 @@ TEST(Grouping, NodeGlyphsAndTreeLinesPaint) {
     int atLeast;
   };
   const std::vector<Case> cases = {
-      {cnFlat, is(Qt::red), 20},   {cnFlat, is(Qt::blue), 3},  {cn3D, is(Qt::red), 80},
-      {cnXP, reddish, 20},         {cnLeaf, is(Qt::blue), 20}, {cnGlyph, is(Qt::green), 60},
+      {cnFlat, is(Qt::red), 20},    {cnFlat, is(Qt::blue), 3},     {cn3D, is(Qt::red), 80},
+      {cnXP, is(Qt::black), 20},    {cnLeaf, is(Qt::black), 20},   {cnGlyph, is(Qt::yellow), 60},
   };
   for (const Case& c : cases) {
     s.grid.CellNode.SetNodeType(c.type);
     EXPECT_GE(GroupSortCount(image(), glyphArea(1), c.match), c.atLeast) << c.type;
   }
   s.grid.ContractNode(1);
-  EXPECT_GE(GroupSortCount(image(), glyphArea(1), is(Qt::yellow)), 60);
-  EXPECT_EQ(GroupSortCount(image(), glyphArea(1), is(Qt::green)), 0);
+  EXPECT_GE(GroupSortCount(image(), glyphArea(1), is(Qt::green)), 60);
+  EXPECT_EQ(GroupSortCount(image(), glyphArea(1), is(Qt::yellow)), 0);
   s.grid.ExpandAll();
   EXPECT_FALSE(s.grid.IsContractedNode(1));
-  // Tree lines in the tree colour beside a data row, over the whole height with ShowTreeFull.
+  // Tree lines in the tree colour beside a data row, the branch across the cell with ShowTreeFull.
   s.grid.CellNode.SetTreeColor(0xFF00FF);
   const QRect data = s.grid.UnclippedCellRect(0, 2);
-  const QRect topQuarter(data.left(), data.top(), data.width(), data.height() / 4);
+  const QRect rightHalf(data.center().x(), data.top(), data.width() / 2, data.height());
   EXPECT_GT(GroupSortCount(image(), data, is(Qt::magenta)), 3);
-  EXPECT_GT(GroupSortCount(image(), topQuarter, is(Qt::magenta)), 0);
+  EXPECT_GT(GroupSortCount(image(), rightHalf, is(Qt::magenta)), 0);
   s.grid.CellNode.SetShowTreeFull(false);
-  EXPECT_EQ(GroupSortCount(image(), topQuarter, is(Qt::magenta)), 0);
+  EXPECT_EQ(GroupSortCount(image(), rightHalf, is(Qt::magenta)), 0);
   s.grid.CellNode.SetShowTree(false);
   EXPECT_EQ(GroupSortCount(image(), data, is(Qt::magenta)), 0);
   EXPECT_FALSE(s.grid.CellNode.ShowTree());
