@@ -278,6 +278,7 @@ void TProStringGrid::DrawCellContent(QPainter& p, int col, int row, const QRect&
     DrawCellGraphic(p, col, row, r, *g);
     if (r.isNull()) return;
     if (g->CellType == ctProgress || g->CellType == ctXPProgress || g->CellType == ctRadio || g->CellType == ctButton ||
+        g->CellType == ctRangeIndicator ||
         g->CellType == ctPicture || g->CellType == ctRotated || g->CellType == ctDataCheckBox ||
         g->CellType == ctVirtCheckBox) {
       return;
@@ -857,11 +858,24 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       for (int i = 0; i <= 5; ++i) p.fillRect(QRect(right - 7 + i, top + 1 + i, 6 - i, 1), ToQColor(marker));
       break;
     }
+    case ctRangeIndicator: {
+      // A bar from the middle, right for positive values and left for negative ones, over the
+      // range the graphic gives.
+      if (g.CellIndex <= 0) break;
+      bool ok = false;
+      const int value = ReadCellText(col, row).trimmed().toInt(&ok);
+      const QRect bar = r.adjusted(ControlLook.ProgressMarginX, ControlLook.ProgressMarginY,
+                                   -ControlLook.ProgressMarginX, -ControlLook.ProgressMarginY);
+      DrawSignedBar(p, bar, ok ? value : 0, g.IconColor, g.GraphicColor, g.CellBoolean, g.CellIndex);
+      r = QRect();
+      break;
+    }
     case ctBitmap:
     case ctIcon:
     case ctImageList:
     case ctDataImage:
     case ctImages:
+    case ctProgressPie:
     case ctFilePicture: {
       const TCellGraphicSize gs = GetCellGraphicSize(col, row);
       const QRect gr = PlaceGraphic(r, gs.width, gs.height, g.CellHAlign, g.CellVAlign);
@@ -886,6 +900,9 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
           if (g.CellBoolean) at.rx() += GridImages->Width();
           else at.ry() += GridImages->Height();
         }
+      } else if (g.CellType == ctProgressPie) {
+        // The fill colour over the share of the circle the percentage gives.
+        DrawPercentPie(p, QRect(gr.topLeft(), QSize(20, 20)), g.GraphicColor, false, g.CellAngle);
       } else if (g.CellType == ctFilePicture && g.GraphicObject) {
         g.GraphicObject->Draw(p, gr);
       }

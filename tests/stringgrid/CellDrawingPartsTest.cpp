@@ -479,3 +479,47 @@ TEST(CellDrawingParts, BandsStyleAndScrollLookAppliedByName) {
   EXPECT_EQ(thumb.pixelColor(thumb.width() / 2, bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8),
             QColor(0xa0, 0xa0, 0xa0));
 }
+
+TEST(CellDrawingParts, PieAndRangeCellsPaint) {
+  TProStringGrid g;
+  g.resize(400, 200);
+  g.SetDefaultColWidth(90);
+  g.SetDefaultRowHeight(28);
+  // A pie a quarter full in its 20-pixel square at the cell's top left.
+  TCellGraphic* pie = g.CreateCellGraphic(2, 1);
+  pie->CellType = ctProgressPie;
+  pie->GraphicColor = 0x0000FF;  // red
+  pie->CellAngle = 25;
+  // Range indicators: a bar from the middle, right for 50 of 100, left for -50.
+  for (int row : {2, 3}) {
+    TCellGraphic* range = g.CreateCellGraphic(2, row);
+    range->CellType = ctRangeIndicator;
+    range->CellIndex = 100;
+    range->IconColor = 0x00FF00;     // positive: green
+    range->GraphicColor = 0xFF0000;  // negative: blue
+    g.WriteCellText(2, row, row == 2 ? "50" : "-50");
+  }
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  g.SetCol(1);
+  g.SetRow(4);
+  g.viewport()->repaint();
+  const QImage img = g.viewport()->grab().toImage();
+  const QRect pieCell = g.UnclippedCellRect(2, 1);
+  const QRect square(pieCell.left() + 2, pieCell.top() + 2, 20, 20);
+  auto red = [](QColor c) { return c == QColor(255, 0, 0); };
+  // Clockwise from twelve o'clock: the top right quarter is red, the rest is not.
+  EXPECT_GT(Count(img, QRect(square.center().x() + 2, square.top() + 2, 6, 6), red), 10);
+  EXPECT_EQ(Count(img, QRect(square.left(), square.center().y() + 2, 20, 8), red), 0);
+  EXPECT_EQ(Count(img, QRect(square.right() + 2, pieCell.top(), 40, pieCell.height()), red), 0);
+  const QRect plus = g.UnclippedCellRect(2, 2), minus = g.UnclippedCellRect(2, 3);
+  auto green = [](QColor c) { return c == QColor(0, 255, 0); };
+  auto blue = [](QColor c) { return c == QColor(0, 0, 255); };
+  const int mid = plus.left() + plus.width() / 2;
+  EXPECT_GT(Count(img, QRect(mid + 4, plus.top() + 6, plus.right() - mid - 30, 6), green), 20);
+  EXPECT_EQ(Count(img, QRect(plus.left(), plus.top(), mid - plus.left() - 2, plus.height()), green), 0);
+  EXPECT_GT(Count(img, QRect(minus.left() + 28, minus.top() + 6, mid - minus.left() - 32, 6), blue), 20);
+  EXPECT_EQ(Count(img, QRect(mid + 2, minus.top(), minus.right() - mid - 2, minus.height()), blue), 0);
+  // The number is not shown as text unless the graphic asks for it.
+  EXPECT_EQ(Count(img, plus.adjusted(2, 2, -2, -2), [](QColor c) { return c.lightness() < 60; }), 0);
+}
