@@ -828,6 +828,14 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       break;
     }
     case ctButton: {
+      // Where the button goes by its alignments; its offset in the cell is kept in CellValue so
+      // that a click finds the button where it was last drawn.
+      if (!printing_) {
+        const QRect cell = MergedCellRect(col, row);
+        const QRect placed = PlaceGraphic(cell, g.CellIndex & 0xFFFF, (g.CellIndex >> 16) & 0xFFFF, g.CellHAlign, g.CellVAlign);
+        if (TCellGraphic* own = GetCellGraphic(col, row))
+          own->CellValue = ((placed.left() - cell.left()) & 0xFFFF) | ((placed.top() - cell.top()) << 16);
+      }
       QRect br = GetButtonRect(col, row);
       br = br.intersected(MergedCellRect(col, row)).adjusted(1, 1, -2, -2);
       const bool pressed = g.CellBoolean;

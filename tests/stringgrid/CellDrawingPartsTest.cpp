@@ -523,3 +523,34 @@ TEST(CellDrawingParts, PieAndRangeCellsPaint) {
   // The number is not shown as text unless the graphic asks for it.
   EXPECT_EQ(Count(img, plus.adjusted(2, 2, -2, -2), [](QColor c) { return c.lightness() < 60; }), 0);
 }
+
+TEST(CellDrawingParts, ButtonsAreClickedWhereTheyWereDrawn) {
+  TProStringGrid g;
+  g.resize(500, 200);
+  g.SetDefaultColWidth(120);
+  g.SetDefaultRowHeight(30);
+  g.AddButton(2, 1, 40, 16, QStringLiteral("右下"), haRight, vaBottom);
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  QApplication::setActiveWindow(&g);
+  int clicks = 0;
+  g.OnButtonClick = [&](TProStringGrid*, int col, int row) {
+    EXPECT_EQ(QPoint(col, row), QPoint(2, 1));
+    ++clicks;
+  };
+  g.viewport()->repaint();
+  // Painted at the cell's bottom right, and its offset kept for the click.
+  const QRect cell = g.UnclippedCellRect(2, 1);
+  const QRect button = g.GetButtonRect(2, 1);
+  EXPECT_EQ(button.size(), QSize(40, 16));
+  EXPECT_GT(button.left(), cell.center().x());
+  EXPECT_GT(button.top(), cell.top() + 5);
+  const QImage img = g.viewport()->grab().toImage();
+  EXPECT_NE(img.pixelColor(button.center()), ToQColor(g.Color()));
+  EXPECT_EQ(img.pixelColor(cell.left() + 10, cell.top() + 8), ToQColor(g.Color()));
+  // A click at the cell's top left misses the button; one on it presses and clicks it.
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.top() + 8));
+  EXPECT_EQ(clicks, 0);
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, button.center());
+  EXPECT_EQ(clicks, 1);
+}
