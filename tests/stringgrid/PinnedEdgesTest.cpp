@@ -215,3 +215,18 @@ TEST(PinnedEdges, EditorAndCellControlsKeepToTheirCells) {
   EXPECT_LE(onView.bottom(), g.grid.UnclippedCellRect(28, 199).top());
   EXPECT_LE(onView.right(), g.grid.UnclippedCellRect(29, 198).left());
 }
+
+TEST(PinnedEdges, PinnedColumnIsSizedByItsOwnBorder) {
+  BigGrid g(0, 1);
+  g.grid.SetGridOptions(g.grid.GridOptions() | grid::goColSizing);
+  g.grid.SetLeftCol(10);
+  const QRect right = g.grid.UnclippedCellRect(29, 0);
+  const int width = g.grid.ColWidths(29), scrolledWidth = g.grid.ColWidths(15);
+  // Dragging the border at its right edge 20 pixels to the left narrows the pinned column.
+  const QPoint grip(right.left() + right.width() - 2, right.center().y());
+  QTest::mousePress(g.grid.viewport(), Qt::LeftButton, {}, grip);
+  QTest::mouseMove(g.grid.viewport(), grip - QPoint(20, 0));
+  QTest::mouseRelease(g.grid.viewport(), Qt::LeftButton, {}, grip - QPoint(20, 0));
+  EXPECT_EQ(g.grid.ColWidths(29), width - 20);
+  for (int c = 1; c < 29; ++c) EXPECT_EQ(g.grid.ColWidths(c), scrolledWidth) << c;
+}
