@@ -29,7 +29,7 @@ void TCustomGrid::SetColCount(int count) {
   colWidths_.resize(static_cast<std::size_t>(count), defaultColWidth_);
   tabStops_.resize(static_cast<std::size_t>(count), true);
   if (fixedCols_ > count) fixedCols_ = count;
-  leftCol_ = std::clamp(leftCol_, fixedCols_, std::max(fixedCols_, count - 1));
+  leftCol_ = std::clamp(leftCol_, fixedCols_, LastScrollCol());
   col_ = std::clamp(col_, fixedCols_, std::max(fixedCols_, count - 1));
   SizeChanged(oldCols, RowCount());
   UpdateHorzScrollRange();
@@ -42,7 +42,7 @@ void TCustomGrid::SetRowCount(int count) {
   const int oldRows = RowCount();
   rowHeights_.resize(static_cast<std::size_t>(count), defaultRowHeight_);
   if (fixedRows_ > count) fixedRows_ = count;
-  topRow_ = std::clamp(topRow_, fixedRows_, std::max(fixedRows_, count - 1));
+  topRow_ = std::clamp(topRow_, fixedRows_, LastScrollRow());
   row_ = std::clamp(row_, fixedRows_, std::max(fixedRows_, count - 1));
   SizeChanged(ColCount(), oldRows);
   viewport()->update();
@@ -120,7 +120,7 @@ void TCustomGrid::SetTabStops(int col, bool stop) {
 }
 
 void TCustomGrid::SetLeftCol(int col) {
-  col = std::clamp(col, fixedCols_, std::max(fixedCols_, ColCount() - 1));
+  col = std::clamp(col, fixedCols_, LastScrollCol());
   if (col == leftCol_) return;
   leftCol_ = col;
   UpdateEditorPosition();
@@ -134,7 +134,7 @@ void TCustomGrid::SetLeftCol(int col) {
 }
 
 void TCustomGrid::SetTopRow(int row) {
-  row = std::clamp(row, fixedRows_, std::max(fixedRows_, RowCount() - 1));
+  row = std::clamp(row, fixedRows_, LastScrollRow());
   if (row == topRow_) return;
   topRow_ = row;
   UpdateEditorPosition();
@@ -168,7 +168,7 @@ void TCustomGrid::SetGridOptions(TGridOptions options) {
   viewport()->update();
 }
 
-void TCustomGrid::CalcAxis(AxisDrawInfo& axis, int fixedCount, int firstCell, int cellCount,
+void TCustomGrid::CalcAxis(AxisDrawInfo& axis, int fixedCount, int trailingCount, int firstCell, int cellCount,
                            int lineWidth, int extent, const std::function<int(int)>& size) const {
   axis.EffectiveLineWidth = lineWidth;
   axis.FixedCellCount = fixedCount;
@@ -176,32 +176,62 @@ void TCustomGrid::CalcAxis(AxisDrawInfo& axis, int fixedCount, int firstCell, in
   axis.GridCellCount = cellCount;
   axis.GridExtent = extent;
   axis.GetExtent = size;
+  const int trailing = std::clamp(trailingCount, 0, std::max(0, cellCount - fixedCount));
+  const int scrollEnd = cellCount - trailing;
+  int footer = 0;
+  for (int i = scrollEnd; i < cellCount; ++i) footer += size(i) + lineWidth;
+  axis.TrailingCellCount = trailing;
+  axis.FooterExtent = footer;
   int boundary = 0;
   for (int i = 0; i < fixedCount && i < cellCount; ++i) boundary += size(i) + lineWidth;
   axis.FixedBoundary = boundary;
   axis.FullVisBoundary = boundary;
   axis.LastFullVisibleCell = firstCell;
-  int i = firstCell;
-  for (; i < cellCount; ++i) {
+  // The scrolling cells fill what the trailing ones leave; those follow the last scrolling cell
+  // when all the scrolling cells fit, else they sit at the far edge of the view (also when
+  // scrolled to the end), so they never move while the others scroll.
+  const int limit = extent - footer;
+  for (int i = firstCell; i < scrollEnd; ++i) {
     const int next = boundary + size(i) + lineWidth;
-    if (next > extent + lineWidth) {
-      boundary = extent;
+    if (next > limit + lineWidth) {
+      boundary = std::max(limit, axis.FixedBoundary);
       break;
     }
     boundary = next;
     axis.FullVisBoundary = boundary;
     axis.LastFullVisibleCell = i;
   }
-  axis.GridBoundary = std::min(boundary, extent);
+  if (trailing > 0) {
+    int all = axis.FixedBoundary;
+    for (int i = fixedCount; i < scrollEnd && all <= limit; ++i) all += size(i) + lineWidth;
+    axis.TrailingStart = all <= limit ? boundary : std::max(limit, axis.FixedBoundary);
+  } else {
+    axis.TrailingStart = boundary;
+  }
+  axis.GridBoundary = std::min(axis.TrailingStart + footer, extent);
 }
 
 void TCustomGrid::CalcDrawInfo(AxisDrawInfo& horz, AxisDrawInfo& vert) const {
   const bool vertLines = gridOptions_ & (goVertLine | goFixedVertLine);
   const bool horzLines = gridOptions_ & (goHorzLine | goFixedHorzLine);
-  CalcAxis(horz, fixedCols_, leftCol_, ColCount(), vertLines ? gridLineWidth_ : 0, viewport()->width(),
-           [this](int i) { return ColWidths(i); });
-  CalcAxis(vert, fixedRows_, topRow_, RowCount(), horzLines ? gridLineWidth_ : 0, viewport()->height(),
-           [this](int i) { return RowHeights(i); });
+  CalcAxis(horz, fixedCols_, TrailingFixedCols(), leftCol_, ColCount(), vertLines ? gridLineWidth_ : 0,
+           viewport()->width(), [this](int i) { return ColWidths(i); });
+  CalcAxis(vert, fixedRows_, TrailingFixedRows(), topRow_, RowCount(), horzLines ? gridLineWidth_ : 0,
+           viewport()->height(), [this](int i) { return RowHeights(i); });
+}
+
+QRect TCustomGrid::CellPaintArea(int col, int row) const {
+  AxisDrawInfo h, v;
+  CalcDrawInfo(h, v);
+  auto band = [](const AxisDrawInfo& a, int cell) -> std::pair<int, int> {
+    if (cell < a.FixedCellCount) return {0, a.FixedBoundary};
+    // A trailing cell may draw the one line just before it that sets it off from the data.
+    if (cell >= a.GridCellCount - a.TrailingCellCount) return {std::max(a.TrailingStart - 1, a.FixedBoundary), a.GridExtent};
+    return {a.FixedBoundary, a.TrailingCellCount > 0 ? a.TrailingStart : a.GridExtent};
+  };
+  const auto [x0, x1] = band(h, col);
+  const auto [y0, y1] = band(v, row);
+  return QRect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
 QRect TCustomGrid::CellRect(int col, int row) const {
@@ -214,12 +244,19 @@ QRect TCustomGrid::CellRect(int col, int row) const {
       for (int i = 0; i < cell; ++i) pos += a.GetExtent(i) + a.EffectiveLineWidth;
       return pos;
     }
+    if (cell >= a.GridCellCount - a.TrailingCellCount) {
+      int pos = a.TrailingStart;
+      for (int i = a.GridCellCount - a.TrailingCellCount; i < cell; ++i) pos += a.GetExtent(i) + a.EffectiveLineWidth;
+      return pos;
+    }
     if (cell < a.FirstGridCell) return -1;
     int pos = a.FixedBoundary;
     for (int i = a.FirstGridCell; i < cell; ++i) {
       pos += a.GetExtent(i) + a.EffectiveLineWidth;
       if (pos > a.GridExtent) return -1;
     }
+    // Scrolled under the trailing cells.
+    if (a.TrailingCellCount > 0 && pos >= a.TrailingStart) return -1;
     return pos;
   };
   const int x = start(h, col);
@@ -237,7 +274,16 @@ QPoint TCustomGrid::MouseCoord(int x, int y) const {
       edge += a.GetExtent(i) + a.EffectiveLineWidth;
       if (pos < edge) return i;
     }
-    for (int i = a.FirstGridCell; i < a.GridCellCount && edge <= a.GridExtent; ++i) {
+    const int scrollEnd = a.GridCellCount - a.TrailingCellCount;
+    if (a.TrailingCellCount > 0 && pos >= a.TrailingStart) {
+      edge = a.TrailingStart;
+      for (int i = scrollEnd; i < a.GridCellCount; ++i) {
+        edge += a.GetExtent(i) + a.EffectiveLineWidth;
+        if (pos < edge) return i;
+      }
+      return -1;
+    }
+    for (int i = a.FirstGridCell; i < scrollEnd && edge <= a.GridExtent; ++i) {
       edge += a.GetExtent(i) + a.EffectiveLineWidth;
       if (pos < edge) return i;
     }
@@ -289,20 +335,45 @@ void TCustomGrid::InvalidateGrid() { viewport()->update(); }
 void TCustomGrid::Paint(QPainter& p) {
   AxisDrawInfo h, v;
   CalcDrawInfo(h, v);
-  for (int r = 0, y = 0; r < RowCount() && y < v.GridBoundary; ++r) {
-    if (r == v.FixedCellCount) r = std::max(r, v.FirstGridCell);
-    if (r >= RowCount()) break;
-    for (int c = 0, x = 0; c < ColCount() && x < h.GridBoundary; ++c) {
-      if (c == h.FixedCellCount) c = std::max(c, h.FirstGridCell);
-      if (c >= ColCount()) break;
+  // The cells of one axis in painting order with their start: fixed, scrolling, trailing.
+  auto lay = [](const AxisDrawInfo& a) {
+    std::vector<std::pair<int, int>> cells;
+    int pos = 0;
+    for (int i = 0; i < a.FixedCellCount && i < a.GridCellCount && pos < a.GridBoundary; ++i) {
+      cells.emplace_back(i, pos);
+      pos += a.GetExtent(i) + a.EffectiveLineWidth;
+    }
+    const int scrollEnd = a.GridCellCount - a.TrailingCellCount;
+    const int scrollLimit = a.TrailingCellCount > 0 ? a.TrailingStart : a.GridBoundary;
+    for (int i = std::max(a.FirstGridCell, a.FixedCellCount); i < scrollEnd && pos < scrollLimit; ++i) {
+      cells.emplace_back(i, pos);
+      pos += a.GetExtent(i) + a.EffectiveLineWidth;
+    }
+    pos = a.TrailingStart;
+    for (int i = scrollEnd; i < a.GridCellCount && pos < a.GridBoundary; ++i) {
+      cells.emplace_back(i, pos);
+      pos += a.GetExtent(i) + a.EffectiveLineWidth;
+    }
+    return cells;
+  };
+  const auto cols = lay(h);
+  const auto rows = lay(v);
+  const bool pinned = h.TrailingCellCount > 0 || v.TrailingCellCount > 0;
+  for (const auto& [r, y] : rows) {
+    for (const auto& [c, x] : cols) {
       const bool fixed = c < fixedCols_ || r < fixedRows_;
       TGridDrawState state = fixed ? gdFixed : 0;
       if (c == col_ && r == row_) state |= gdFocused | gdSelected;
       const int w = ColWidths(c);
-      if (w > 0) DrawCell(p, c, r, QRect(x, y, w, RowHeights(r)), state);
-      x += w + h.EffectiveLineWidth;
+      if (w <= 0) continue;
+      if (pinned) {
+        // A scrolled cell cut by the pinned ones paints only up to them.
+        p.save();
+        p.setClipRect(CellPaintArea(c, r));
+      }
+      DrawCell(p, c, r, QRect(x, y, w, RowHeights(r)), state);
+      if (pinned) p.restore();
     }
-    y += RowHeights(r) + v.EffectiveLineWidth;
   }
 }
 
@@ -324,16 +395,18 @@ void TCustomGrid::resizeEvent(QResizeEvent* event) {
 
 void TCustomGrid::UpdateHorzScrollRange() {
   int scrollable = 0;
-  for (int c = fixedCols_; c < ColCount(); ++c) scrollable += std::max(ColWidths(c), 0) + gridLineWidth_;
+  for (int c = fixedCols_; c <= LastScrollCol() && c < ColCount(); ++c) scrollable += std::max(ColWidths(c), 0) + gridLineWidth_;
   int fixedWidth = 0;
   for (int c = 0; c < fixedCols_; ++c) fixedWidth += std::max(ColWidths(c), 0) + gridLineWidth_;
+  // Columns fixed at the right take their room from the scrolling ones.
+  for (int c = LastScrollCol() + 1; c < ColCount() && c > fixedCols_; ++c) fixedWidth += std::max(ColWidths(c), 0) + gridLineWidth_;
   updatingScroll_ = true;
   QScrollBar* bar = horizontalScrollBar();
   if (fixedWidth + scrollable <= viewport()->width()) {
     bar->setRange(0, 0);
   } else {
     // The last position still leaves the last column in view.
-    int last = ColCount() - 1, room = viewport()->width() - fixedWidth;
+    int last = std::min(LastScrollCol(), ColCount() - 1), room = viewport()->width() - fixedWidth;
     while (last > fixedCols_ && room - (ColWidths(last) + gridLineWidth_) >= 0) {
       room -= ColWidths(last) + gridLineWidth_;
       --last;

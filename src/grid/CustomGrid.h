@@ -47,7 +47,11 @@ struct AxisDrawInfo {
   int FirstGridCell = 0;
   int GridCellCount = 0;
   int FrozenExtent = 0;
+  // Cells pinned at the far end of the axis (footer rows, right columns): how many, the pixels
+  // they take and where they start. The scrolling cells end at TrailingStart.
   int FooterExtent = 0;
+  int TrailingCellCount = 0;
+  int TrailingStart = 0;
   std::function<int(int)> GetExtent;
 };
 
@@ -100,6 +104,16 @@ class TCustomGrid : public QAbstractScrollArea {
   void InvalidateGrid();
 
   void CalcDrawInfo(AxisDrawInfo& horz, AxisDrawInfo& vert) const;
+  // Cells fixed at the far end of each axis, which stay put while the others scroll: footer rows
+  // along the bottom, fixed columns along the right. None in the base.
+  virtual int TrailingFixedCols() const { return 0; }
+  virtual int TrailingFixedRows() const { return 0; }
+  // The part of the view a cell may paint in: the band of its row (fixed, scrolling or trailing)
+  // crossed with the band of its column, so scrolled cells never paint over pinned ones.
+  QRect CellPaintArea(int col, int row) const;
+  // The last column and row that scroll (LeftCol and TopRow go no further).
+  int LastScrollCol() const { return std::max(fixedCols_, ColCount() - 1 - std::max(0, TrailingFixedCols())); }
+  int LastScrollRow() const { return std::max(fixedRows_, RowCount() - 1 - std::max(0, TrailingFixedRows())); }
 
   // The in-place editor over the current cell (goEditing). It is created on first use by
   // CreateEditor and moved from cell to cell; EditorMode says whether it is meant to show.
@@ -192,6 +206,9 @@ class TCustomGrid : public QAbstractScrollArea {
   virtual void CurrentColEntered() {}
   // Makes a cell current and stretches the range from its anchor to it.
   void ExtendSelection(int col, int row);
+  // Called with the new range just before the selected range takes it (the current cell has
+  // already moved); SelectedCells() still gives the old range.
+  virtual void SelectionAboutToChange(const QRect& cells) {}
   // Moves the current cell and scrolls it into view; a subclass repaints more (merged areas).
   virtual void MoveCurrentCell(int col, int row);
   virtual bool RangeSelectAllowed() const { return gridOptions_ & goRangeSelect; }
@@ -267,8 +284,8 @@ class TCustomGrid : public QAbstractScrollArea {
   int autoScrollTimer_ = 0;
   int autoScrollInterval_ = 0;
 
-  void CalcAxis(AxisDrawInfo& axis, int fixedCount, int firstCell, int cellCount, int lineWidth,
-                int extent, const std::function<int(int)>& size) const;
+  void CalcAxis(AxisDrawInfo& axis, int fixedCount, int trailingCount, int firstCell, int cellCount,
+                int lineWidth, int extent, const std::function<int(int)>& size) const;
 
   std::vector<int> colWidths_;
   std::vector<int> rowHeights_;

@@ -107,14 +107,24 @@ int TCustomGrid::ColumnBorderAt(const QPoint& pos) const {
     x += std::max(ColWidths(c), 0) + h.EffectiveLineWidth;
     if (c >= FirstSizableCol() && std::abs(pos.x() - (x - 1)) <= kBorderGrip) found = c;
   }
+  // Scrolled columns end where the pinned right columns begin.
+  const int scrollEnd = h.TrailingCellCount > 0 ? h.TrailingStart : h.GridExtent;
   x = h.FixedBoundary;
-  for (int c = h.FirstGridCell; c < ColCount() && x <= h.GridExtent; ++c) {
+  for (int c = h.FirstGridCell; c <= LastScrollCol() && c < ColCount() && x <= scrollEnd; ++c) {
     const int w = ColWidths(c);
     if (w < 0) continue;
     x += w + h.EffectiveLineWidth;
+    if (h.TrailingCellCount > 0 && x > scrollEnd + h.EffectiveLineWidth) break;
     // The border sits on the column's line; the nearest border wins when columns are narrow.
     if (std::abs(pos.x() - (x - 1)) <= kBorderGrip) found = c;
     if (x - 1 > pos.x() + kBorderGrip) break;
+  }
+  x = h.TrailingStart;
+  for (int c = LastScrollCol() + 1; h.TrailingCellCount > 0 && c < ColCount(); ++c) {
+    const int w = ColWidths(c);
+    if (w < 0) continue;
+    x += w + h.EffectiveLineWidth;
+    if (std::abs(pos.x() - (x - 1)) <= kBorderGrip) found = c;
   }
   return found;
 }
@@ -130,13 +140,22 @@ int TCustomGrid::RowBorderAt(const QPoint& pos) const {
     y += std::max(RowHeights(r), 0) + v.EffectiveLineWidth;
     if (r >= FirstSizableRow() && std::abs(pos.y() - (y - 1)) <= kBorderGrip) found = r;
   }
+  const int scrollEnd = v.TrailingCellCount > 0 ? v.TrailingStart : v.GridExtent;
   y = v.FixedBoundary;
-  for (int r = v.FirstGridCell; r < RowCount() && y <= v.GridExtent; ++r) {
+  for (int r = v.FirstGridCell; r <= LastScrollRow() && r < RowCount() && y <= scrollEnd; ++r) {
+    const int hgt = RowHeights(r);
+    if (hgt < 0) continue;
+    y += hgt + v.EffectiveLineWidth;
+    if (v.TrailingCellCount > 0 && y > scrollEnd + v.EffectiveLineWidth) break;
+    if (r >= FirstSizableRow() && std::abs(pos.y() - (y - 1)) <= kBorderGrip) found = r;
+    if (y - 1 > pos.y() + kBorderGrip) break;
+  }
+  y = v.TrailingStart;
+  for (int r = LastScrollRow() + 1; v.TrailingCellCount > 0 && r < RowCount(); ++r) {
     const int hgt = RowHeights(r);
     if (hgt < 0) continue;
     y += hgt + v.EffectiveLineWidth;
     if (r >= FirstSizableRow() && std::abs(pos.y() - (y - 1)) <= kBorderGrip) found = r;
-    if (y - 1 > pos.y() + kBorderGrip) break;
   }
   return found;
 }
@@ -146,7 +165,8 @@ int TCustomGrid::MoveTargetAt(int x) const {
   CalcDrawInfo(h, v);
   int edge = h.FixedBoundary;
   int last = fixedCols_;
-  for (int c = h.FirstGridCell; c < ColCount(); ++c) {
+  // Columns move among the scrolling ones; the pinned right columns take none.
+  for (int c = h.FirstGridCell; c <= LastScrollCol() && c < ColCount(); ++c) {
     const int w = std::max(ColWidths(c), 0);
     if (x < edge + w + h.EffectiveLineWidth) return c;
     edge += w + h.EffectiveLineWidth;

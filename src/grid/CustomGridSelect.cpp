@@ -10,14 +10,15 @@ namespace grid {
 void TCustomGrid::MakeCellVisible(int col, int row) {
   // Each loop also stops where the top row or left column cannot go further (a cell past the
   // last one, while a layout is under way).
-  if (row >= fixedRows_) {
+  // Pinned footer rows and right columns are always in view.
+  if (row >= fixedRows_ && (row <= LastScrollRow() || TrailingFixedRows() <= 0)) {
     if (row < TopRow()) SetTopRow(row);
     for (int top = TopRow(); row > top && row > top + std::max(1, VisibleRowCount()) - 1; top = TopRow()) {
       SetTopRow(top + 1);
       if (TopRow() == top) break;
     }
   }
-  if (col >= fixedCols_) {
+  if (col >= fixedCols_ && (col <= LastScrollCol() || TrailingFixedCols() <= 0)) {
     if (col < LeftCol()) SetLeftCol(col);
     for (int left = LeftCol(); col > left && col > left + std::max(1, VisibleColCount()) - 1; left = LeftCol()) {
       SetLeftCol(left + 1);
@@ -35,8 +36,10 @@ void TCustomGrid::MoveCurrentCell(int col, int row) {
 void TCustomGrid::SelectCell(int col, int row) {
   if ((col != col_ || row != row_) && !CanSelectCell(col, row)) return;
   MoveCurrentCell(col, row);
+  const QRect next = MakeGridRect(col_, row_, col_, row_);
+  SelectionAboutToChange(next);
   selAnchor_ = QPoint(col_, row_);
-  selRange_ = MakeGridRect(col_, row_, col_, row_);
+  selRange_ = next;
   viewport()->update();
 }
 
@@ -45,12 +48,15 @@ void TCustomGrid::ExtendSelection(int col, int row) {
   // A current cell moved in code outside the range starts a new one.
   if (!PointInGridRect(col_, row_, selRange_)) selAnchor_ = QPoint(col_, row_);
   MoveCurrentCell(col, row);
-  selRange_ = MakeGridRect(MinOf(selAnchor_.x(), col_), MinOf(selAnchor_.y(), row_), MaxOf(selAnchor_.x(), col_),
-                           MaxOf(selAnchor_.y(), row_));
+  const QRect next = MakeGridRect(MinOf(selAnchor_.x(), col_), MinOf(selAnchor_.y(), row_),
+                                  MaxOf(selAnchor_.x(), col_), MaxOf(selAnchor_.y(), row_));
+  SelectionAboutToChange(next);
+  selRange_ = next;
   viewport()->update();
 }
 
 void TCustomGrid::SetSelectedCells(const QRect& cells) {
+  SelectionAboutToChange(cells.normalized());
   selRange_ = cells.normalized();
   selAnchor_ = selRange_.topLeft();
   SetCol(selRange_.left());
@@ -62,8 +68,10 @@ bool TCustomGrid::HandleNavigationKey(QKeyEvent* e) {
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   if (ctrl && e->key() == Qt::Key_A) {
-    selAnchor_ = QPoint(fixedCols_, fixedRows_);
-    selRange_ = QRect(selAnchor_, QPoint(ColCount() - 1, RowCount() - 1));
+    const QRect all(QPoint(fixedCols_, fixedRows_), QPoint(ColCount() - 1, RowCount() - 1));
+    SelectionAboutToChange(all);
+    selAnchor_ = all.topLeft();
+    selRange_ = all;
     viewport()->update();
     e->accept();
     return true;
@@ -104,8 +112,10 @@ bool TCustomGrid::HandleNavigationKey(QKeyEvent* e) {
       break;
     default: return false;
   }
-  col = std::clamp(col, fixedCols_, std::max(fixedCols_, ColCount() - 1));
-  row = std::clamp(row, fixedRows_, std::max(fixedRows_, RowCount() - 1));
+  // Keys move among the scrolling cells: footer rows and right columns pinned at the far edges
+  // are no place for the cursor, so End and the page keys stop at the last data row or column.
+  col = std::clamp(col, fixedCols_, LastScrollCol());
+  row = std::clamp(row, fixedRows_, LastScrollRow());
   if (shift && RangeSelectAllowed()) {
     ExtendSelection(col, row);
   } else {

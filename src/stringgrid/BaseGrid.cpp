@@ -349,8 +349,23 @@ QRect TBaseGrid::UnclippedCellRect(int col, int row) const {
     for (int i = fixed; i < first; ++i) p -= size(i);
     return p;
   };
-  const int x = pos(col, FixedCols(), LeftCol(), [this](int i) { return ColWidths(i); });
-  const int y = pos(row, FixedRows(), TopRow(), [this](int i) { return RowHeights(i); });
+  int x = pos(col, FixedCols(), LeftCol(), [this](int i) { return ColWidths(i); });
+  int y = pos(row, FixedRows(), TopRow(), [this](int i) { return RowHeights(i); });
+  // Footer rows and right columns sit where the view pins them, whatever the scroll position.
+  const bool pinnedCol = TrailingFixedCols() > 0 && col > LastScrollCol();
+  const bool pinnedRow = TrailingFixedRows() > 0 && row > LastScrollRow();
+  if (pinnedCol || pinnedRow) {
+    grid::AxisDrawInfo h, v;
+    CalcDrawInfo(h, v);
+    if (pinnedCol) {
+      x = h.TrailingStart;
+      for (int i = LastScrollCol() + 1; i < col; ++i) x += ColWidths(i);
+    }
+    if (pinnedRow) {
+      y = v.TrailingStart;
+      for (int i = LastScrollRow() + 1; i < row; ++i) y += RowHeights(i);
+    }
+  }
   return QRect(x, y, ColWidths(col), RowHeights(row));
 }
 
@@ -526,7 +541,11 @@ void TBaseGrid::DrawCellFrame(QPainter& p, int col, int row, grid::TGridDrawStat
   const int y0 = row < FixedRows() ? 0 : FixedRowsHeight();
   if ((FixedCols() > 0 && col >= FixedCols() && r.left() < x0) ||
       (FixedRows() > 0 && row >= FixedRows() && r.top() < y0)) {
-    p.setClipRect(QRect(x0, y0, viewport()->width() - x0, viewport()->height() - y0));
+    p.setClipRect(QRect(x0, y0, viewport()->width() - x0, viewport()->height() - y0), Qt::IntersectClip);
+  }
+  // A merged area that scrolls under the footer rows or right columns is cut where they begin.
+  if ((TrailingFixedCols() > 0 || TrailingFixedRows() > 0) && !r.isEmpty()) {
+    p.setClipRect(CellPaintArea(col, row), Qt::IntersectClip);
   }
   CellFormat f;
   GetCellFormat(col, row, f);

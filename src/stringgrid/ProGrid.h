@@ -660,6 +660,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetFixedRightCols(int n);
   // One past the last data row: the footer rows (and the floating footer's last row) excluded.
   int DataRowEnd() const;
+  // The footer rows and fixed right columns stay put while the data scrolls.
+  int TrailingFixedRows() const override { return fixedFooters_; }
+  int TrailingFixedCols() const override { return fixedRightCols_; }
 
   // ---- sorting ----
   // -1, 0 or 1 for two cells of a column, by the comparison style of the sort settings.
@@ -1183,6 +1186,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void GotoCell(int col, int row);
   // Sets Row; OnRowUpdate reports each change of the current row.
   void SetCurrentRow(int row);
+  // Called by the key handling with the new selection just before it sets it.
   virtual void SelectionChanging(const QRect&) {}
   // Called when MouseActions or Navigation is assigned as a whole.
   virtual void MouseActionsChanged();
@@ -1451,6 +1455,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int FirstSizableCol() const override;
   int FirstSizableRow() const override;
   bool SizingCancelsOutside() const override { return true; }
+  void PinnedCellsChanged();
   void ColumnSized(int col) override;
   void RowSized(int row) override;
   void ColumnMoved(int fromIndex, int toIndex) override;
@@ -1638,6 +1643,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool GridKeyDown(QKeyEvent* e);
   void GridKeyMoved(QKeyEvent* e);
   void KeyDownWrapped(QKeyEvent* e);
+  void SelectionAboutToChange(const QRect& cells) override;
+  int keySelecting_ = 0;  // depth of the key handling, whose selection changes are announced
   bool inKeyWrap_ = false;
   bool focusNextPrevChild(bool next) override;
   void mouseMoveEvent(QMouseEvent* e) override;

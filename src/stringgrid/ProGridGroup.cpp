@@ -153,8 +153,13 @@ void TProStringGrid::UpdateCellControls() {
     // A data cell's control goes when its cell scrolls out and comes back with it (a contracted
     // node's controls too, once the node opens again).
     const bool data = row >= FixedRows() && col >= FixedCols();
-    if (data && (col < LeftCol() || col > LeftCol() + VisibleColCount() || row < TopRow() ||
-                 row > TopRow() + VisibleRowCount())) {
+    // Footer rows and right columns do not scroll, so their controls stay in view.
+    // A cell cut by them keeps its control hidden, or the control would cover them.
+    const bool scrollCol = col <= LastScrollCol(), scrollRow = row <= LastScrollRow();
+    const int lastCol = LeftCol() + VisibleColCount() - (FixedRightCols() > 0 ? 1 : 0);
+    const int lastRow = TopRow() + VisibleRowCount() - (FixedFooters() > 0 ? 1 : 0);
+    if (data && ((scrollCol && (col < LeftCol() || col > lastCol)) ||
+                 (scrollRow && (row < TopRow() || row > lastRow)))) {
       e.Control->hide();
       continue;
     }

@@ -4,6 +4,7 @@
 // and the may-select test with its changing events.
 #include <QApplication>
 #include <QKeyEvent>
+#include <optional>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -379,7 +380,11 @@ bool TProStringGrid::GridKeyDown(QKeyEvent* e) {
       } else {
         SelectCell(b.x(), b.y());
       }
-      if (key == Qt::Key_End && (FixedFooters() > 0 || FloatingFooter.Visible))
+      // Pinned footer rows leave the room above them to the data: the last data row goes to its
+      // bottom.
+      if (key == Qt::Key_End && FixedFooters() > 0)
+        SetTopRow(std::max(FixedRows(), LastScrollRow() + 1 - VisibleRowCount()));
+      else if (key == Qt::Key_End && FloatingFooter.Visible)
         SetTopRow(std::max(FixedRows(), RowCount() - VisibleRowCount()));
       if (MouseActions.DisjunctRowSelect) {
         if (!shift) {
@@ -562,6 +567,13 @@ void TProStringGrid::KeyDownWrapped(QKeyEvent* e) {
   }
   const QRect before = SelectedCells();
   const int left = LeftCol();
+  // Held up even when a handler throws, so later selections are not announced as key moves.
+  struct Depth {
+    int& n;
+    explicit Depth(int& d) : n(d) { ++n; }
+    ~Depth() { --n; }
+  };
+  std::optional<Depth> depth(std::in_place, keySelecting_);
   const bool keepLeft = (GridOptions() & grid::goRowSelect) && Navigation.KeepHorizScroll &&
                         (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Up ||
                          e->key() == Qt::Key_Down);
@@ -571,13 +583,15 @@ void TProStringGrid::KeyDownWrapped(QKeyEvent* e) {
     inKeyWrap_ = false;
     GridKeyMoved(e);
   }
+  depth.reset();
   e->accept();
   if (keepLeft) SetLeftCol(left);
   const QRect after = SelectedCells();
-  if (after != before) {
-    SelectionChanging(after);
-    SelectionChanged(after);
-  }
+  if (after != before) SelectionChanged(after);
+}
+
+void TProStringGrid::SelectionAboutToChange(const QRect& cells) {
+  if (keySelecting_ > 0 && cells != SelectedCells()) SelectionChanging(cells);
 }
 
 }  // namespace stringgrid

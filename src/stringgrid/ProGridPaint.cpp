@@ -349,10 +349,10 @@ void TProStringGrid::PaintOuterBackground(QPainter& p) {
   const TBackGround& bg = BackGround;
   const bool gradient = bg.Display == bdGradientHorz || bg.Display == bdGradientVert;
   if ((bg.Bitmap.isNull() && !gradient) || (gradient && bg.ColorTo == clNone)) return;
-  // Where the cells end: the sums of the shown columns and rows.
-  int right = FixedColsWidth(), bottom = FixedRowsHeight();
-  for (int c = LeftCol(); c < ColCount() && right <= viewport()->width(); ++c) right += ColWidths(c);
-  for (int r = TopRow(); r < RowCount() && bottom <= viewport()->height(); ++r) bottom += RowHeights(r);
+  // Where the cells end, footer rows and right columns included.
+  grid::AxisDrawInfo h, v;
+  CalcDrawInfo(h, v);
+  const int right = h.GridBoundary, bottom = v.GridBoundary;
   const QRect client = viewport()->rect();
   QRegion region;
   if (right < client.width()) region += QRect(right, 0, client.width() - right, client.height());

@@ -197,9 +197,11 @@ void TProStringGrid::UpdateScrollBars() {
   syncingScroll_ = true;
   UpdateHorzScrollRange();
   UpdateHorzProportional();
+  // Footer rows stay at the bottom: their height is taken from the room of the scrolling rows.
   int fixedHeight = 0, scrollable = 0;
   for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
-  for (int r = FixedRows(); r < RowCount(); ++r) scrollable += RowHeights(r);
+  for (int r = FixedRows(); r <= LastScrollRow() && r < RowCount(); ++r) scrollable += RowHeights(r);
+  for (int r = LastScrollRow() + 1; r < RowCount() && r > FixedRows(); ++r) fixedHeight += RowHeights(r);
   QScrollBar* bar = verticalScrollBar();
   const QPair<int, int> proportional = VertProportional();
   if (ScrollProportional && proportional.first > 0) {
@@ -215,7 +217,7 @@ void TProStringGrid::UpdateScrollBars() {
     bar->setRange(0, 0);
   } else {
     // The last position still shows the last row.
-    int last = RowCount() - 1, room = viewport()->height() - fixedHeight;
+    int last = std::min(LastScrollRow(), RowCount() - 1), room = viewport()->height() - fixedHeight;
     while (last > FixedRows() && room - RowHeights(last) >= 0) {
       room -= RowHeights(last);
       --last;

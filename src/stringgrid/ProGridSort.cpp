@@ -61,11 +61,22 @@ void TSortSettings::Assign(const TSortSettings& o) {
 
 void TProStringGrid::SetFixedFooters(int n) {
   fixedFooters_ = std::max(0, n);
-  viewport()->update();
+  PinnedCellsChanged();
 }
 
 void TProStringGrid::SetFixedRightCols(int n) {
   fixedRightCols_ = std::max(0, n);
+  PinnedCellsChanged();
+}
+
+// Footer rows and right columns are pinned to the view's far edges: the scroll position may
+// have to come back so the last data row or column is not left under them.
+void TProStringGrid::PinnedCellsChanged() {
+  SetTopRow(TopRow());
+  SetLeftCol(LeftCol());
+  UpdateScrollBars();
+  UpdateEditorPosition();
+  UpdateCellControls();
   viewport()->update();
 }
 
