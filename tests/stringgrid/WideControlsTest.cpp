@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
@@ -516,4 +517,38 @@ TEST(WideControlTies, HandleImeResultTypesAFinishedResultThroughTheKeyPressHandl
   EXPECT_TRUE(HandleImeResult(edit, &finished));
   EXPECT_EQ(seen, QString::fromUtf8("图书馆"));
   EXPECT_EQ(edit->Text(), QString::fromUtf8("图书"));
+}
+
+TEST(WideControlTies, ConstraintsAndContextPopup) {
+  Window w;
+  auto* edit = new TPsgUniEdit(&w.form);
+  auto* memo = new TPsgUniMemo(&w.form);
+  auto* combo = w.AddCombo<TASGUniComboBox>();
+  w.Show();
+  // Sizes asked for later are brought within the limits; 0 lifts one.
+  for (QWidget* c : std::initializer_list<QWidget*>{edit, memo, combo}) {
+    SCOPED_TRACE(c->metaObject()->className());
+    auto* ties = dynamic_cast<TParentTies*>(c);
+    ties->SetConstraints({60, 20, 120, 40});
+    c->resize(300, 10);
+    EXPECT_EQ(c->size(), QSize(120, 20));
+    ties->SetConstraints({0, 0, 0, 0});
+    c->resize(300, 50);
+    EXPECT_EQ(c->size(), QSize(300, 50));
+  }
+  // A right click asks OnContextPopup first; a handled one opens no menu of the control's own.
+  QPoint asked(-5, -5);
+  edit->OnContextPopup = [&](QObject* sender, QPoint at, bool& handled) {
+    EXPECT_EQ(sender, edit);
+    asked = at;
+    handled = true;
+  };
+  edit->move(10, 60);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(7, 5), edit->mapToGlobal(QPoint(7, 5)));
+  QApplication::sendEvent(edit, &click);
+  EXPECT_EQ(asked, QPoint(7, 5));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), edit->mapToGlobal(QPoint(0, 0)));
+  QApplication::sendEvent(edit, &key);
+  EXPECT_EQ(asked, QPoint(-1, -1));
 }
