@@ -1,6 +1,7 @@
 #include "stringgrid/ParentTies.h"
 
 #include <QEvent>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPointer>
@@ -31,6 +32,12 @@ class TParentWatch : public QObject {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
       const auto& handler = e->type() == QEvent::FocusIn ? ties_->OnEnter : ties_->OnExit;
       if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && handler) handler(watched);
+    } else if (watched == ties_->self_ && e->type() == QEvent::ContextMenu && ties_->OnContextPopup) {
+      auto* menu = static_cast<QContextMenuEvent*>(e);
+      const QPoint at = menu->reason() == QContextMenuEvent::Mouse ? menu->pos() : QPoint(-1, -1);
+      bool handled = false;
+      ties_->OnContextPopup(watched, at, handled);
+      return handled;
     } else if (watched == parent_ && e->type() == QEvent::DynamicPropertyChange &&
                static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Ctl3D") {
       ties_->TakeParentCtl3D();
@@ -93,6 +100,12 @@ void PaintFlatBorder(QWidget* w) {
   p.drawRect(r.adjusted(1, 1, -1, -1));
   p.setPen(w->palette().color(QPalette::WindowText));
   p.drawRect(r);
+}
+
+void TParentTies::SetConstraints(const platform::ui::TSizeConstraints& c) {
+  constraints_ = c;
+  self_->setMinimumSize(std::max(0, c.MinWidth), std::max(0, c.MinHeight));
+  self_->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
 }
 
 bool TParentTies::TabStop() const { return self_->focusPolicy() & Qt::TabFocus; }

@@ -2,7 +2,10 @@
 // What an editor control has among its parent's controls: its place in the Tab walk, whether
 // Tab stops on it, its 3-D look and font from the parent, and the focus coming and going.
 #include <QList>
+#include <QPoint>
 #include <functional>
+
+#include "platform/ui/Form.h"
 
 class QObject;
 class QWidget;
@@ -37,6 +40,13 @@ class TParentTies {
   // (not when the window itself is activated or left).
   std::function<void(QObject* sender)> OnEnter;
   std::function<void(QObject* sender)> OnExit;
+  // The smallest and largest size the control may take (0: no limit); a larger or smaller
+  // size asked for later is brought within them.
+  platform::ui::TSizeConstraints Constraints() const { return constraints_; }
+  void SetConstraints(const platform::ui::TSizeConstraints& c);
+  // Before the control's own context menu: a right click (MousePos in the control) or the menu
+  // key ((-1, -1)); Handled keeps the control's menu away.
+  std::function<void(QObject* sender, QPoint MousePos, bool& Handled)> OnContextPopup;
 
  protected:
   // The look changed: show it.
@@ -48,6 +58,7 @@ class TParentTies {
   void Apply(bool on);
   QWidget* self_;
   QObject* watch_;
+  platform::ui::TSizeConstraints constraints_;
   bool ctl3D_ = true, parentCtl3D_ = true;
 };
 

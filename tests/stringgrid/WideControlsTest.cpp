@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -429,4 +431,124 @@ TEST(WideEditButton, ClickButtonRunsForTheButtonAndF4) {
   ASSERT_EQ(edit->senders.size(), 2);
   EXPECT_EQ(edit->senders[1], edit);
   EXPECT_EQ(raised, 2);
+}
+
+TEST(FlatComboOptions, EachOptionActsOnTheFlatAndTheWideCombo) {
+  struct Option {
+    const char* name;
+    std::function<void(TASGCustomCombo*)> drive;
+  };
+  const std::vector<Option> options = {
+      {"Etched",
+       [](TASGCustomCombo* c) {
+         // The edge left of the button: raised (light outside), etched (a sunken line outside).
+         const bool wide = qobject_cast<TASGUniCustomCombo*>(c) != nullptr;
+         const int x = c->width() - c->ButtonWidth() - (wide ? 0 : 2), y = c->height() / 2;
+         EXPECT_EQ(Window::Pixel(c, x, y), kWhite);
+         c->SetEtched(true);
+         EXPECT_EQ(Window::Pixel(c, x, y), kShadow);
+       }},
+      {"ParentColor",
+       [](TASGCustomCombo* c) {
+         const QPoint fill(c->width() / 2, c->height() / 2);
+         c->SetParentColor(true);
+         EXPECT_EQ(Window::Pixel(c, fill.x(), fill.y()), kParent);
+         c->SetParentColor(false);
+         EXPECT_EQ(Window::Pixel(c, fill.x(), fill.y()), kOwn);
+       }},
+      {"ItemHeight",
+       [](TASGCustomCombo* c) {
+         c->SetStyle(csOwnerDrawFixed);
+         c->OnDrawItem = [](TASGCustomCombo*, int, const QRect& r, QPainter& p, bool) { p.fillRect(r, Qt::blue); };
+         c->SetItemHeight(30);
+         QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return c->view()->isVisible(); }, 1000));
+         EXPECT_EQ(c->view()->visualRect(c->view()->model()->index(1, 0)).height(), 30);
+         QTest::keyClick(c->view(), Qt::Key_Escape);
+       }},
+      {"MaxLength",
+       [](TASGCustomCombo* c) {
+         c->SetStyle(csDropDown);
+         c->setEditText(QString());
+         c->SetMaxLength(2);
+         QTest::keyClicks(c, "abc");
+         EXPECT_EQ(c->currentText(), "ab");
+       }},
+      {"Sorted",
+       [](TASGCustomCombo* c) {
+         c->clear();
+         c->addItems({"pear", "Apple"});
+         c->SetSorted(true);
+         c->addItem("fig");
+         QStringList order;
+         for (int i = 0; i < c->count(); ++i) order << c->itemText(i);
+         EXPECT_EQ(order, QStringList({"Apple", "fig", "pear"}));
+       }},
+  };
+  for (bool wide : {false, true}) {
+    for (const Option& o : options) {
+      SCOPED_TRACE(std::string(o.name) + (wide ? " (wide)" : ""));
+      Window w;
+      TASGCustomCombo* c = wide ? static_cast<TASGCustomCombo*>(w.AddCombo<TASGUniComboBox>())
+                                : w.AddCombo<TASGComboBox>();
+      w.Show();
+      QTest::keyClick(w.start, Qt::Key_Tab);
+      ASSERT_TRUE(c->hasFocus());
+      o.drive(c);
+    }
+  }
+}
+
+TEST(WideControlTies, HandleImeResultTypesAFinishedResultThroughTheKeyPressHandler) {
+  Window w;
+  auto* edit = new TPsgUniEdit(&w.form);
+  w.Show();
+  edit->setFocus();
+  QString seen;
+  edit->OnKeyPress = [&](QWidget*, QChar& key) {
+    seen += key;
+    if (key == QChar(0x9986)) key = QChar();  // 馆 is refused
+  };
+  QInputMethodEvent composing(QString::fromUtf8("tu"), {});
+  EXPECT_FALSE(HandleImeResult(edit, &composing));
+  EXPECT_EQ(edit->Text(), QString());
+  QInputMethodEvent finished;
+  finished.setCommitString(QString::fromUtf8("图书馆"));
+  EXPECT_TRUE(HandleImeResult(edit, &finished));
+  EXPECT_EQ(seen, QString::fromUtf8("图书馆"));
+  EXPECT_EQ(edit->Text(), QString::fromUtf8("图书"));
+}
+
+TEST(WideControlTies, ConstraintsAndContextPopup) {
+  Window w;
+  auto* edit = new TPsgUniEdit(&w.form);
+  auto* memo = new TPsgUniMemo(&w.form);
+  auto* combo = w.AddCombo<TASGUniComboBox>();
+  w.Show();
+  // Sizes asked for later are brought within the limits; 0 lifts one.
+  for (QWidget* c : std::initializer_list<QWidget*>{edit, memo, combo}) {
+    SCOPED_TRACE(c->metaObject()->className());
+    auto* ties = dynamic_cast<TParentTies*>(c);
+    ties->SetConstraints({60, 20, 120, 40});
+    c->resize(300, 10);
+    EXPECT_EQ(c->size(), QSize(120, 20));
+    ties->SetConstraints({0, 0, 0, 0});
+    c->resize(300, 50);
+    EXPECT_EQ(c->size(), QSize(300, 50));
+  }
+  // A right click asks OnContextPopup first; a handled one opens no menu of the control's own.
+  QPoint asked(-5, -5);
+  edit->OnContextPopup = [&](QObject* sender, QPoint at, bool& handled) {
+    EXPECT_EQ(sender, edit);
+    asked = at;
+    handled = true;
+  };
+  edit->move(10, 60);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(7, 5), edit->mapToGlobal(QPoint(7, 5)));
+  QApplication::sendEvent(edit, &click);
+  EXPECT_EQ(asked, QPoint(7, 5));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), edit->mapToGlobal(QPoint(0, 0)));
+  QApplication::sendEvent(edit, &key);
+  EXPECT_EQ(asked, QPoint(-1, -1));
 }
