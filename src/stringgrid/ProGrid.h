@@ -487,6 +487,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Ends the edit from an editor: Tab and the arrows then move the current cell, Enter walks on
   // without opening the next editor.
   void PassKeyFromEditor(int key, Qt::KeyboardModifiers shift);
+  // The keys that end the check box and button editors (true: the key was used).
+  bool CheckBoxEditorKey(QKeyEvent* k);
+  bool ButtonEditorKey(QKeyEvent* k);
   // Validation of the wide-text editors' values (OnCellValidateWide).
   virtual bool ValidateWideCell(const QString& newText);
   // The open editor edits wide text (the uni editors).
@@ -1216,6 +1219,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // ---- keyboard, mouse and focus (ProGridKeys.cpp, ProGridMouse.cpp) ----
   // Key is a Qt key code; a handler that changes it stops what the key would do next.
   std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+  // A character typed in the edit-with-button editor (Sender: the grid) or the combo editor
+  // (Sender: the combo); a null key drops it, another one is typed instead.
+  std::function<void(QObject* sender, QChar& key)> OnKeyPress;
   // A key released in the grid or in its edit with a button.
   std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
   std::function<void(TProStringGrid*, int oldRow, int newRow, bool& allow)> OnRowChanging;
