@@ -460,6 +460,12 @@ void TBaseGrid::SetActiveRowColor(TColor c) {
   viewport()->update();
 }
 
+void TBaseGrid::SetActiveRowShow(bool on) {
+  if (activeRowShow_ == on) return;
+  activeRowShow_ = on;
+  if (Row() >= 0 && Row() < RowCount()) InvalidateRow(Row());
+}
+
 void TBaseGrid::SetWordWrap(bool on) {
   wordWrap_ = on;
   viewport()->update();

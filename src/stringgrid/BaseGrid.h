@@ -211,7 +211,8 @@ class TBaseGrid : public grid::TCustomGrid {
   TColor GridFixedLineColor() const { return gridFixedLineColor_; }
   void SetGridFixedLineColor(TColor c);
   bool ActiveRowShow() const { return activeRowShow_; }
-  void SetActiveRowShow(bool on) { activeRowShow_ = on; }
+  // Repaints the current row, whose look it changes.
+  void SetActiveRowShow(bool on);
   TColor ActiveRowColor() const { return activeRowColor_; }
   void SetActiveRowColor(TColor c);
   bool WordWrap() const { return wordWrap_; }
