@@ -1,6 +1,7 @@
 #include "catalogue/Numbering.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -50,12 +51,23 @@ QString TextOf(const Query& q, const QString& column) {
   return field && !q.IsEmpty() ? field->AsString() : QString();
 }
 
-QString FormatNumber(const QString& prefix, const QString& suffix, int width, qint64 counter) {
-  QString digits = QString::number(counter);
-  const int fixed = platform::text::GbkLength(prefix) + platform::text::GbkLength(suffix);
+// `fixed` is the width the prefix and suffix take (GBK bytes), worked out once for a block.
+QString FormatNumber(const QString& prefix, const QString& suffix, int width, int fixed, qint64 counter) {
+  const QString digits = QString::number(counter);
   // Never cut: a number already as long as the width stays as it is.
-  if (fixed + digits.size() < width) digits = QString(width - fixed - digits.size(), u'0') + digits;
-  return prefix + digits + suffix;
+  const qsizetype zeros = std::max<qsizetype>(0, width - fixed - digits.size());
+  QString number;
+  number.reserve(prefix.size() + zeros + digits.size() + suffix.size());
+  number += prefix;
+  number.append(QString(zeros, u'0'));
+  number += digits;
+  number += suffix;
+  return number;
+}
+
+QString FormatNumber(const QString& prefix, const QString& suffix, int width, qint64 counter) {
+  return FormatNumber(prefix, suffix, width, platform::text::GbkLength(prefix) + platform::text::GbkLength(suffix),
+                      counter);
 }
 
 // The checked kind column names of 书籍资料; throws on a bad name.
@@ -121,6 +133,26 @@ QSet<QString> Numbering::InUse(const QStringList& numbers) const {
   }
   QSet<QString> used;
   constexpr int kChunk = 400;
+  if (numbers.size() > kChunk && connection_->IsAccess()) {
+    // A block of many numbers: one range scan of each table's index (in byte order, so every
+    // number lies between the block's least and greatest) instead of a look-up per number.
+    auto utf8Less = [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); };
+    const auto [least, greatest] = std::minmax_element(numbers.begin(), numbers.end(), utf8Less);
+    std::optional<QSet<QString>> wanted;  // made only when the range holds anything
+    for (const auto& [table, column] : tables) {
+      Query q(connection_);
+      q.SetSQL(QStringLiteral("select [%1] from [%2] where [%1] between ? and ?")
+                   .arg(QString::fromUtf8(column), QString::fromUtf8(table)));
+      q.SetParams({*least, *greatest});
+      q.Open();
+      for (q.First(); !q.Eof(); q.Next()) {
+        if (!wanted) wanted.emplace(numbers.begin(), numbers.end());
+        const QString stored = q.Fields().front()->AsString();
+        if (wanted->contains(stored)) used.insert(stored);
+      }
+    }
+    return used;
+  }
   for (const auto& [table, column] : tables) {
     for (int from = 0; from < numbers.size(); from += kChunk) {
       const QStringList part = numbers.mid(from, kChunk);
@@ -164,7 +196,8 @@ QStringList Numbering::takeNums(int count) const {
   const int width = static_cast<int>(IntegerOf(q, QString::fromUtf8(c.width)));
   QStringList numbers;
   numbers.reserve(count);
-  for (int k = 0; k < count; ++k) numbers << FormatNumber(prefix, suffix, width, first + k);
+  const int fixed = platform::text::GbkLength(prefix) + platform::text::GbkLength(suffix);
+  for (int k = 0; k < count; ++k) numbers << FormatNumber(prefix, suffix, width, fixed, first + k);
   const QSet<QString> used = InUse(numbers);
   if (used.isEmpty()) return numbers;
   // Some were taken by hand or by an import: keep the free ones and take more past the block.

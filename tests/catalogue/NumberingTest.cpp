@@ -51,6 +51,21 @@ TEST_P(NumberingTest, TakingManyNumbersAtOnceGivesWhatTakingThemOneByOneGives) {
   EXPECT_EQ(books.getNum(), "B102");
 }
 
+TEST_P(NumberingTest, ABlockOfManyNumbersSkipsEveryNumberAlreadyStored) {
+  Exec("update [系统信息] set [编号宽度]=6,[前置字符]='B',[后置字符]='',[编号值]=1");
+  AddBook("B00003", "红楼梦", "I242.4");
+  AddBook("B00003X", "水浒传", "I242.4");  // within the block's range, not one of its numbers
+  AddBook("B00600", "西游记", "I242.4");   // past the block
+  Exec("insert into [书籍注销] ([书籍编号],[书籍名称]) values ('B00450','三国演义')");
+  const QStringList taken = Numbering(&db(), NumberKind::Book).takeNums(500);
+  ASSERT_EQ(taken.size(), 500);
+  EXPECT_EQ(taken.front(), "B00001");
+  EXPECT_FALSE(taken.contains("B00003"));
+  EXPECT_FALSE(taken.contains("B00450"));
+  EXPECT_TRUE(taken.contains("B00004"));
+  EXPECT_EQ(taken.mid(498), (QStringList{"B00501", "B00502"}));  // two more past the block
+}
+
 TEST_P(NumberingTest, NonNumericCounterIsAnErrorNotANumber) {
   Exec("update [系统信息] set [编号值]=null");
   EXPECT_THROW(Numbering(&db(), NumberKind::Book).getNum(), platform::ui::Exception);

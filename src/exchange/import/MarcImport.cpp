@@ -237,15 +237,17 @@ void TMarcImportForm::Button4Click() {
   {
     ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     RecordReader reader;
+    const PreviewRows rows(mapping_);
+    Pieces pieces;
+    preview_.reserve(records_.size());
     for (int i = 0; i < records_.size(); ++i) {
       progress.Step(QStringLiteral("系统正在进行数据分析预览... "), i + 1);
       QString why;
-      const auto pieces = reader.Read(records_[i], tags_, &why);
-      if (!pieces) {  // left out, and named in the import's report
+      if (!reader.Read(records_[i], tags_, pieces, &why)) {  // left out, and named in the import's report
         skipped_ << QStringLiteral("第%1条：%2").arg(i + 1).arg(why);
         continue;
       }
-      preview_ << PreviewRow(*pieces, mapping_);
+      preview_ << rows.Row(pieces);
     }
   }
   // One insertion for all rows: adding them one by one redraws and measures the list per cell.

@@ -3,6 +3,7 @@
 #include "exchange/marc/UMarc.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace exchange_import {
 
@@ -35,6 +36,24 @@ bool IsKey(const Piece& piece, QStringView tag, QStringView code) {
   return piece.code == at(n);
 }
 
+
+
+// Adds a value to a cell: the first as it is, a later one after "," unless it equals the
+// whole text gathered so far.
+void Gather(QString& cell, bool& started, QStringView value) {
+  if (!started) {
+    cell = value.toString();
+    started = true;
+  } else if (value != cell) {
+    cell += u',';
+    cell += value;
+  }
+}
+
+const QString kBlankIndicators = QStringLiteral("  ");
+
+}  // namespace
+
 // Numeric tags as numbers 0-999, so a record's tags are looked up without making strings.
 class TagSet {
  public:
@@ -57,25 +76,9 @@ class TagSet {
     }
     return n;
   }
-  const QSet<QString>& tags_;
+  QSet<QString> tags_;
   std::vector<bool> numeric_;
 };
-
-// Adds a value to a cell: the first as it is, a later one after "," unless it equals the
-// whole text gathered so far.
-void Gather(QString& cell, bool& started, QStringView value) {
-  if (!started) {
-    cell = value.toString();
-    started = true;
-  } else if (value != cell) {
-    cell += u',';
-    cell += value;
-  }
-}
-
-const QString kBlankIndicators = QStringLiteral("  ");
-
-}  // namespace
 
 QString MarcMapping::Key() const {
   if (tag.isEmpty() || code.isEmpty()) return {};
@@ -139,43 +142,60 @@ RecordReader::~RecordReader() = default;
 TMarcCategory RecordReader::Format() const { return marc_->MarcType(); }
 
 std::optional<Pieces> RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, QString* why) {
-  auto refuse = [why](const QString& reason) -> std::optional<Pieces> {
+  Pieces pieces;
+  if (!Read(record, tags, pieces, why)) return std::nullopt;
+  return pieces;
+}
+
+bool RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, Pieces& into, QString* why) {
+  auto refuse = [why](const QString& reason) {
     if (why) *why = reason;
-    return std::nullopt;
+    return false;
   };
-  // The cutter drops the record terminator; the record's length counts it.
-  marc_->ScanMarcBytes(record.endsWith(kRecordEnd) ? record : record + kRecordEnd);
+  // The cutter drops the record terminator; the record's length counts it. The copy that adds
+  // it keeps its buffer from record to record.
+  if (record.endsWith(kRecordEnd)) {
+    marc_->ScanMarcBytes(record);
+  } else {
+    withEnd_.resize(record.size() + 1);
+    std::memcpy(withEnd_.data(), record.constData(), size_t(record.size()));
+    withEnd_[record.size()] = kRecordEnd;
+    marc_->ScanMarcBytes(withEnd_);
+  }
   if (!marc_->Faults().empty()) return refuse(MarcFaultText(marc_->Faults().front()));
   if (marc_->RecordLength() <= 0) return refuse(MarcFaultText(MarcFault::BadLeaderNumber));
   if (marc_->MarcType() == TMarcCategory::mcUSMarc) return refuse(QStringLiteral("USMARC（MARC 21）格式的记录"));
+  if (!wanted_ || wantedTags_ != tags) {
+    wanted_ = std::make_unique<TagSet>(tags);
+    wantedTags_ = tags;
+  }
   // Cut as the record class cuts a field into indicators and subfields, in views of the text.
-  Pieces pieces;
-  pieces.text = marc_->Decoded();
-  const QStringView text(pieces.text);
-  const TagSet wanted(tags);
-  pieces.items.reserve(marc_->Spans().size() * 4);
+  // The piece list keeps its capacity from record to record.
+  into.text = marc_->Decoded();
+  into.items.clear();
+  const QStringView text(into.text);
   for (const TMarc::FieldSpan& span : marc_->Spans()) {
     const QStringView tag = text.mid(span.tag, 3);
-    if (!wanted.Contains(tag)) continue;
+    if (!wanted_->Contains(tag)) continue;
     const QStringView body = text.mid(span.from, span.to - span.from);
     if (IsControlTag(marc_->MarcType(), tag)) {
-      pieces.items.push_back({tag, u'@', body});
+      into.items.push_back({tag, u'@', body});
       continue;
     }
     const qsizetype mark = body.indexOf(kSubfieldMark);
     const QStringView head = mark < 0 ? body : body.left(mark);
     // Any two characters are indicators; a field of indicators only has no subfields.
     const bool indicators = head.size() == 2;
-    pieces.items.push_back({tag, u'@', indicators ? head : QStringView(kBlankIndicators)});
+    into.items.push_back({tag, u'@', indicators ? head : QStringView(kBlankIndicators)});
     const QStringView subfields = mark >= 0 ? body.mid(mark) : indicators ? QStringView() : body;
     for (qsizetype pos = 0; pos <= subfields.size();) {
       qsizetype next = subfields.indexOf(kSubfieldMark, pos);
       if (next < 0) next = subfields.size();
-      if (next > pos) pieces.items.push_back({tag, subfields[pos], subfields.mid(pos + 1, next - pos - 1)});
+      if (next > pos) into.items.push_back({tag, subfields[pos], subfields.mid(pos + 1, next - pos - 1)});
       pos = next + 1;
     }
   }
-  return pieces;
+  return true;
 }
 
 std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>& tags) {
@@ -197,35 +217,40 @@ QString CellText(const Pieces& pieces, const QString& key) {
   return cell;
 }
 
-QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {
+PreviewRows::PreviewRows(const QList<MarcMapping>& mapping) : mapping_(mapping) {
   // Columns by key: four-character keys (a tag and a code, as nearly all are) as numbers in a
   // sorted list, the few others compared in place.
-  const qsizetype n = mapping.size();
-  std::vector<std::pair<quint64, qsizetype>> byKey;
-  std::vector<qsizetype> others;
-  for (qsizetype j = 0; j < n; ++j) {
+  for (qsizetype j = 0; j < mapping.size(); ++j) {
     const MarcMapping& m = mapping[j];
     if (m.tag.isEmpty() || m.code.isEmpty()) continue;
-    if (const quint64 k = Packed(m.tag, m.code)) byKey.emplace_back(k, j);
-    else others.push_back(j);
+    if (const quint64 k = Packed(m.tag, m.code)) byKey_.emplace_back(k, j);
+    else others_.push_back(j);
   }
-  std::sort(byKey.begin(), byKey.end());
+  std::sort(byKey_.begin(), byKey_.end());
+}
+
+QStringList PreviewRows::Row(const Pieces& pieces) const {
+  const qsizetype n = mapping_.size();
   QStringList row(n);
-  std::vector<char> started(static_cast<size_t>(n));
+  started_.assign(static_cast<size_t>(n), 0);
   auto gather = [&](qsizetype j, QStringView value) {
-    bool s = started[j];
+    bool s = started_[j];
     Gather(row[j], s, value);
-    started[j] = s;
+    started_[j] = s;
   };
   for (const Piece& p : pieces.items) {
     const quint64 k = Packed(p);
-    for (auto it = std::lower_bound(byKey.begin(), byKey.end(), std::pair<quint64, qsizetype>(k, 0));
-         it != byKey.end() && it->first == k; ++it)
+    for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<quint64, qsizetype>(k, 0));
+         it != byKey_.end() && it->first == k; ++it)
       gather(it->second, p.value);
-    for (qsizetype j : others)
-      if (IsKey(p, mapping[j].tag, mapping[j].code)) gather(j, p.value);
+    for (qsizetype j : others_)
+      if (IsKey(p, mapping_[j].tag, mapping_[j].code)) gather(j, p.value);
   }
   return row;
+}
+
+QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {
+  return PreviewRows(mapping).Row(pieces);
 }
 
 QByteArray changechr(QByteArray text) {

@@ -61,6 +61,8 @@ struct Pieces {
   QList<QPair<QString, QString>> List() const;
 };
 
+class TagSet;
+
 // Reads records with the MARC record class the look-ups use, in the character set each record
 // declares. One reader serves a whole file.
 class RecordReader {
@@ -70,11 +72,16 @@ class RecordReader {
   // The record's pieces; nothing when the record is damaged or not CNMARC, with the reason
   // in `why`.
   std::optional<Pieces> Read(const QByteArray& record, const QSet<QString>& tags, QString* why = nullptr);
+  // The same into `into`, whose buffers a run over a whole file reuses; false when refused.
+  bool Read(const QByteArray& record, const QSet<QString>& tags, Pieces& into, QString* why = nullptr);
   // The format of the last record read, damaged or not.
   exchange::marc::TMarcCategory Format() const;
 
  private:
   std::unique_ptr<exchange::marc::TMarc> marc_;
+  QByteArray withEnd_;  // a record with its terminator put back
+  std::unique_ptr<TagSet> wanted_;
+  QSet<QString> wantedTags_;
 };
 
 std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>& tags);
@@ -83,6 +90,19 @@ std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>&
 // whole text gathered so far left out.
 QString CellText(const Pieces& pieces, const QString& key);
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping);
+
+// PreviewRow for many records under one mapping, its column look-up worked out once.
+class PreviewRows {
+ public:
+  explicit PreviewRows(const QList<MarcMapping>& mapping);
+  QStringList Row(const Pieces& pieces) const;
+
+ private:
+  QList<MarcMapping> mapping_;
+  std::vector<std::pair<quint64, qsizetype>> byKey_;
+  std::vector<qsizetype> others_;
+  mutable std::vector<char> started_;
+};
 
 // For the hidden directory list: subfield marks shown as ";" and field terminators as "@".
 QByteArray changechr(QByteArray text);

@@ -1,5 +1,8 @@
 #include "platform/text/Gbk.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -123,6 +126,16 @@ QString FromGbk(const char* data, qsizetype size, bool* ok) {
   const auto* in = reinterpret_cast<const unsigned char*>(data);
   qsizetype i = 0;
   while (i < size) {
+    // Runs of ASCII (a record's leader, directory and codes) eight bytes at a time.
+    while (i + 8 <= size) {
+      std::uint64_t eight;
+      std::memcpy(&eight, in + i, 8);
+      if (eight & 0x8080808080808080ull) break;
+      for (int k = 0; k < 8; ++k) o[k] = in[i + k];
+      o += 8;
+      i += 8;
+    }
+    if (i >= size) break;
     const unsigned char b = in[i];
     if (b < 0x80) {
       *o++ = b;

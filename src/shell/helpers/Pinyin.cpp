@@ -1,5 +1,8 @@
 #include "shell/helpers/Pinyin.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/text/Gbk.h"
 
 namespace shell::helpers {
@@ -22,6 +25,30 @@ constexpr LetterRange kLetters[] = {
     {'X', 4684, 4924}, {'Y', 4925, 5248}, {'Z', 5249, 5589},
 };
 
+// The initial of one character (one or two UTF-16 units), 0 when it has none.
+char InitialOf(QStringView character) {
+  bool ok = false;
+  const QByteArray gbk = platform::text::ToGbk(character.toString(), &ok);
+  if (!ok || gbk.size() != 2) return 0;
+  const int a = static_cast<unsigned char>(gbk[0]);
+  const int b = static_cast<unsigned char>(gbk[1]);
+  if (a < 0xA0 || b < 0xA0) return 0;  // a GBK extension character: no pinyin order
+  const int code = (a - 160) * 100 + (b - 160);
+  for (const LetterRange& r : kLetters)
+    if (code >= r.low && code <= r.high) return r.letter;
+  return 0;
+}
+
+// Initials of single-unit characters as they are first met: converting each character of a
+// million imported titles anew was most of the import's pinyin cost. 0: not yet known,
+// 1: no initial.
+char CachedInitialOf(char16_t unit) {
+  thread_local std::array<char, 0x10000> known{};
+  char& slot = known[unit];
+  if (!slot) slot = std::max<char>(InitialOf(QStringView(&unit, 1)), 1);
+  return slot;
+}
+
 }  // namespace
 
 QString PinyinInitials(const QString& text) {
@@ -32,22 +59,14 @@ QString PinyinInitials(const QString& text) {
       out += c;
       continue;
     }
-    qsizetype units = 1;
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) units = 2;
-    bool ok = false;
-    const QByteArray gbk = platform::text::ToGbk(text.mid(i, units), &ok);
-    i += units - 1;
-    if (!ok || gbk.size() != 2) continue;
-    const int a = static_cast<unsigned char>(gbk[0]);
-    const int b = static_cast<unsigned char>(gbk[1]);
-    if (a < 0xA0 || b < 0xA0) continue;  // a GBK extension character: no pinyin order
-    const int code = (a - 160) * 100 + (b - 160);
-    for (const LetterRange& r : kLetters) {
-      if (code >= r.low && code <= r.high) {
-        out += QLatin1Char(r.letter);
-        break;
-      }
+    char letter = 0;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      letter = InitialOf(QStringView(text).mid(i, 2));
+      ++i;
+    } else {
+      letter = CachedInitialOf(c.unicode());
     }
+    if (letter > 1) out += QLatin1Char(letter);
   }
   return out;
 }

@@ -45,6 +45,8 @@ TEST(Gbk, DecodesTheCasesThatMatter) {
   const Case cases[] = {
       {QByteArray(), QString(), true},
       {QByteArray("ISBN 7-5322"), QStringLiteral("ISBN 7-5322"), true},
+      {QByteArray("ISBN 7-532\xCD\xBC" "abcdefghi\xB9\xDD" "12345678"), QStringLiteral("ISBN 7-532图abcdefghi馆12345678"),
+       true},  // ASCII runs longer than eight bytes around two-byte characters
       {QByteArray("\xCD\xBC\xCA\xE9" "a\xB9\xDD"), QStringLiteral("图书a馆"), true},
       {QByteArray("\xA1\xA1"), QStringLiteral("\u3000"), true},           // ideographic space
       {QByteArray("\x80"), QStringLiteral("\u20AC"), true},                // the euro sign stands alone

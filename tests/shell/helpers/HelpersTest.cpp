@@ -15,6 +15,7 @@ TEST(PinyinInitials, CharacterByCharacter) {
   } cases[] = {
       {"中国ab", "ZGab"},
       {"图书馆", "TSG"},
+      {"图书馆图书", "TSGTS"},       // characters met again
       {"Qt编程 2版", "QtBC 2B"},    // ASCII stays as typed, in place
       {"啊擦座", "ACZ"},             // first and last codes of the table, and a letter boundary
       {"，《》", ""},                // GB2312 symbols
