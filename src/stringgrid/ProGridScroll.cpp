@@ -239,11 +239,13 @@ void TProStringGrid::DragScrollOver(const QPoint& pos, bool leaving) {
     stop();
     return;
   }
+  // Margins count from the edges of the cells' area, inside any scroll bars.
   const TDragScrollOptions& o = DragScrollOptions;
+  const QSize area = viewport()->size();
   if (pos.y() < o.Margins.TopMargin) dragScrollDirs_ |= 1;
-  else if (pos.y() > height() - o.Margins.BottomMargin) dragScrollDirs_ |= 2;
+  else if (pos.y() > area.height() - o.Margins.BottomMargin) dragScrollDirs_ |= 2;
   if (pos.x() < o.Margins.LeftMargin) dragScrollDirs_ |= 4;
-  else if (pos.x() > width() - o.Margins.RightMargin) dragScrollDirs_ |= 8;
+  else if (pos.x() > area.width() - o.Margins.RightMargin) dragScrollDirs_ |= 8;
   if (dragScrollDirs_ == 0) {
     stop();
     return;

@@ -1,5 +1,6 @@
 #include "stringgrid/ProGridSettings.h"
 
+#include "platform/ui/Guard.h"
 #include "stringgrid/PsgDD.h"
 
 namespace stringgrid {
@@ -17,6 +18,10 @@ void TNavigation::Assign(const TNavigation& o) {
   const bool keep = KeepScrollOnSort;
   *this = o;
   KeepScrollOnSort = keep;
+}
+
+void TSizeWhileTyping::Assign(const TPersistent*) {
+  throw platform::ui::Exception(QStringLiteral("不能把该对象赋给 TSizeWhileTyping"));
 }
 
 void TDragDropSettings::SetOleDropTarget(bool on) {

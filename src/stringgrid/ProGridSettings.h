@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stringgrid/ProColors.h"
+#include "stringgrid/ProGraphic.h"
 
 namespace stringgrid {
 
@@ -57,9 +58,11 @@ struct TNavigation {
   void Assign(const TNavigation& o);
 };
 
-struct TSizeWhileTyping {
+struct TSizeWhileTyping : TPersistent {
   bool Height = false;
   bool Width = false;
+  // It has no copy of its own: any source is refused with an error.
+  void Assign(const TPersistent* source) override;
 };
 
 struct TDragDropSettings {
