@@ -428,6 +428,13 @@ void TProStringGrid::HideControl() {
   } else {
     c->hide();
   }
+  // The wide controls leave a single space behind once their edit is over (the wide combo only
+  // while it is editable), so the next edit always sets a new text.
+  if (c == uniEdit_ || c == memo_ || c == uniEditBtn_) {
+    SetWideText(c, QStringLiteral(" "));
+  } else if (c == combo_ && combo_->isEditable() && qobject_cast<TGridUniCombo*>(combo_)) {
+    combo_->setEditText(QStringLiteral(" "));
+  }
   if (hadFocus) setFocus(Qt::OtherFocusReason);
 }
 

@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QInputMethodEvent>
 #include <QSignalBlocker>
@@ -61,7 +63,8 @@ class TOwnerDrawDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent) {
+TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent), TParentTies(this) {
+  setFrame(Ctl3D());
   buttonWidth_ = std::clamp(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4, 14, 32);
   setAttribute(Qt::WA_Hover);
   setItemDelegate(new TOwnerDrawDelegate(this));
@@ -70,6 +73,11 @@ TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent) {
   connect(model(), &QAbstractItemModel::rowsInserted, this, [this] {
     if (sorted_) SortItems();
   });
+}
+
+void TASGCustomCombo::Ctl3DChanged() {
+  setFrame(Ctl3D());
+  update();
 }
 
 void TASGCustomCombo::SetColor(const QColor& c) {
@@ -175,70 +183,95 @@ QString TASGCustomCombo::Version() const {
 }
 
 bool TASGCustomCombo::Active() const {
-  return mouseInside_ || hasFocus() || isAncestorOf(QApplication::focusWidget());
+  // The dropped list keeps the control active although its window has the focus.
+  return mouseInside_ || hasFocus() || isAncestorOf(QApplication::focusWidget()) || view()->isVisible();
 }
 
 bool TASGCustomCombo::NeedDraw3DBorder() const { return focusBorder_ && Active(); }
 
 void TASGCustomCombo::showPopup() {
-  if (dropWidth_ > 0) view()->setMinimumWidth(dropWidth_);
+  // The list is at least DropWidth wide; 0 gives it back the control's width.
+  view()->setMinimumWidth(dropWidth_ > 0 ? dropWidth_ : 0);
   QComboBox::showPopup();
   update();
 }
 
 void TASGCustomCombo::DrawButton(QPainter& p) {
   QRect r(width() - buttonWidth_, 0, buttonWidth_, height());
-  r.adjust(1, 1, -1, -1);
-  const bool pressed = QApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton);
-  p.fillRect(r, palette().color(QPalette::Button));
-  // The arrow.
-  const QPoint c = r.center() + (pressed ? QPoint(1, 1) : QPoint(0, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(isEnabled() ? Qt::black : kShadow);
-  const QPoint tri[3] = {c + QPoint(-4, -2), c + QPoint(4, -2), c + QPoint(0, 2)};
-  p.drawPolygon(tri, 3);
-  p.setBrush(Qt::NoBrush);
+  // The wide combo shrinks the button evenly in both looks; the classic 8-bit one sits a little
+  // left and down, inside its edge.
+  if (IsWinXP || wideStyle_) r.adjust(1, 1, -1, -1);
+  else r = r.adjusted(0, 1, 0, -1).translated(-2, 1);
+  QStyleOption arrow;
+  arrow.initFrom(this);
+  if (IsWinXP) {
+    // The theme's button shows pressed while any mouse button is held, wherever it is.
+    const bool pressed = QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton);
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    opt.rect = r;
+    opt.state = (isEnabled() ? QStyle::State_Enabled : QStyle::State_None) |
+                (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
+    style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &opt, &p, this);
+    arrow.rect = r.adjusted(3, 3, -3, -3).translated(pressed ? QPoint(1, 1) : QPoint());
+  } else {
+    // The classic flat scroll button: face and arrow, no pressed state.
+    p.fillRect(r, palette().color(QPalette::Button));
+    arrow.rect = r.adjusted(3, 3, -3, -3);
+  }
+  arrow.state &= ~QStyle::State_MouseOver;
+  style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &p, this);
 }
 
 void TASGCustomCombo::DrawControlBorder(QPainter& p) {
   const QColor outer = NeedDraw3DBorder() ? palette().color(QPalette::Button)
                                           : (parentWidget() ? parentWidget()->palette().color(QPalette::Window)
                                                             : palette().color(QPalette::Window));
-  QRect r = rect().adjusted(0, 0, -1, -1);
+  const QColor inner = palette().color(QPalette::Base);
+  // Each ring lies on the outline of r, its last row and column included.
+  QRect r = rect();
+  auto ring = [&](const QColor& c) {
+    p.setPen(c);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+  };
   if (NeedDraw3DBorder()) {
     Edge(p, r, false);
     r.adjust(1, 1, -1, -1);
-    p.setPen(outer);
-    p.drawRect(r);
+    ring(outer);
     r.adjust(1, 1, -1, -1);
-    p.setPen(palette().color(QPalette::Base));
-    p.drawRect(r);
+    ring(inner);
     return;
   }
-  p.setPen(outer);
-  p.drawRect(r);
+  ring(outer);
   // The theme look of current platforms keeps to one ring.
   if (IsWinXP && !wideStyle_) return;
   r.adjust(1, 1, -1, -1);
-  p.drawRect(r);
+  ring(outer);
   if (!wideStyle_) return;
   r.adjust(1, 1, -1, -1);
-  p.setPen(palette().color(QPalette::Base));
-  p.drawRect(r);
+  ring(inner);
+}
+
+QRect TASGCustomCombo::ArrowArea() const {
+  return QRect(QPoint(width() - buttonWidth_ + 4, 4), QPoint(width() - 5, height() - 5));
 }
 
 void TASGCustomCombo::DrawButtonBorder(QPainter& p) {
   if (IsWinXP) return;
   QRect r(width() - buttonWidth_ - 4, 0, buttonWidth_ + 4, height());
   r.adjust(2, 2, -2, -2);
-  r.adjust(0, 0, 1, 2);
-  r = r.adjusted(0, 0, -1, -1).intersected(rect().adjusted(0, 0, -1, -1));
+  // One wider to the right and two taller at the bottom: the edge ends on the control's last row.
+  r = r.adjusted(0, 0, 1, 2).intersected(rect());
+  p.save();
+  p.setClipRegion(QRegion(rect()) - QRegion(ArrowArea()));
   if (etched_) {
     Edge(p, r, false);
     Edge(p, r.adjusted(1, 1, -1, -1), true);
   } else {
     Edge(p, r, true);
   }
+  p.restore();
 }
 
 void TASGCustomCombo::DrawBorders(QPainter& p) {
@@ -411,16 +444,23 @@ TASGUniCustomCombo::TASGUniCustomCombo(QWidget* parent) : TCustomUNIComboBox(par
 void TASGUniCustomCombo::DrawButtonBorder(QPainter& p) {
   QRect r(width() - ButtonWidth() - 2, 0, ButtonWidth() + 2, height());
   r.adjust(2, 2, -2, -2);
-  if (Active()) {
-    if (Etched()) {
-      Edge(p, r, false);
-      Edge(p, r.adjusted(1, 1, -1, -1), true);
-    } else {
-      Edge(p, r, true);
-    }
-  } else {
+  const QRect edge = r;
+  p.save();
+  // The arrow stays.
+  p.setClipRegion(QRegion(rect()) - QRegion(ArrowArea()));
+  if (!Active()) {
     p.fillRect(r.adjusted(0, 1, -1, -1), palette().color(QPalette::Button));
+  } else if (view()->isVisible()) {
+    // Flat while the list is down.
+    p.setPen(kShadow);
+    p.drawRect(edge);
+  } else if (Etched()) {
+    Edge(p, edge, false);
+    Edge(p, edge.adjusted(1, 1, -1, -1), true);
+  } else {
+    Edge(p, edge, true);
   }
+  p.restore();
 }
 
 bool TASGCustomCombo::FocusBorder() const { return focusBorder_; }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <functional>
 
+#include "stringgrid/ParentTies.h"
 #include "stringgrid/PsgUni.h"
 
 namespace stringgrid {
@@ -14,7 +15,7 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, cs
 // Reading order: right to left lays the control out mirrored.
 enum TComboBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
-class TASGCustomCombo : public QComboBox {
+class TASGCustomCombo : public QComboBox, public TParentTies {
   Q_OBJECT
  public:
   explicit TASGCustomCombo(QWidget* parent = nullptr);
@@ -31,9 +32,6 @@ class TASGCustomCombo : public QComboBox {
   bool Flat() const { return flat_; }
   // Also sets Ctl3D to the opposite.
   void SetFlat(bool on);
-  // Without the flat look: the plain combo's sunken frame, or none.
-  bool Ctl3D() const { return hasFrame(); }
-  void SetCtl3D(bool on) { setFrame(on); }
   // The fill colour; ParentColor takes the parent's instead. A disabled flat combo shows its
   // parent's colour and gets its own back when enabled again.
   QColor Color() const { return color_; }
@@ -79,12 +77,16 @@ class TASGCustomCombo : public QComboBox {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void changeEvent(QEvent* e) override;
+  // Without the flat look: the plain combo's sunken frame, or none.
+  void Ctl3DChanged() override;
   virtual void DrawButton(QPainter& p);
   virtual void DrawControlBorder(QPainter& p);
   virtual void DrawButtonBorder(QPainter& p);
   void DrawBorders(QPainter& p);
   // The button and its edge show: never while a right-to-left 8-bit combo, always on the wide one.
   bool ButtonShown() const;
+  // Where the button's arrow is: the button edge never paints over it.
+  QRect ArrowArea() const;
   bool wideStyle_ = false;  // the wide-text combo's differences
 
  private:

@@ -14,11 +14,29 @@
 
 namespace stringgrid {
 
+TWideCaptionHolder* GetCaptionHolder(QWidget* control, const QString& Default) {
+  if (auto* holder = control->findChild<TWideCaptionHolder*>(QString(), Qt::FindDirectChildrenOnly)) return holder;
+  auto* holder = new TWideCaptionHolder(control);
+  holder->Caption = Default;
+  return holder;
+}
+
+void MakeCharSafeForAnsi(TWMChar& message) {
+  const quint32 c = message.CharCode & 0xFFFF;
+  message.CharCode = c > 255 ? (c << 16) | 255 : c;
+}
+
+void RestoreWideChar(TWMChar& message) {
+  const quint32 parked = message.CharCode >> 16, c = message.CharCode & 0xFFFF;
+  message.CharCode = parked != 0 && c == 255 ? parked : c;
+}
+
 QString GetWideText(const QWidget* control) {
   if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
   if (auto* m = qobject_cast<const QPlainTextEdit*>(control)) return m->toPlainText();
   if (auto* c = qobject_cast<const QComboBox*>(control)) return c->currentText();
-  return {};
+  auto* holder = control->findChild<TWideCaptionHolder*>(QString(), Qt::FindDirectChildrenOnly);
+  return holder ? holder->Caption : QString();
 }
 
 void SetWideText(QWidget* control, const QString& value) {
@@ -26,6 +44,7 @@ void SetWideText(QWidget* control, const QString& value) {
   if (auto* e = qobject_cast<QLineEdit*>(control)) e->setText(value);
   else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) m->setPlainText(value);
   else if (auto* c = qobject_cast<QComboBox*>(control)) c->setEditText(value);
+  else GetCaptionHolder(control, value)->Caption = value;
 }
 
 namespace {
@@ -58,7 +77,7 @@ bool HandleImeResult(QWidget* control, QInputMethodEvent* e) {
   return true;
 }
 
-TCustomUNIEdit::TCustomUNIEdit(QWidget* parent) : QLineEdit(parent) {
+TCustomUNIEdit::TCustomUNIEdit(QWidget* parent) : QLineEdit(parent), TParentTies(this) {
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (OnChange) OnChange(this);
   });
@@ -74,6 +93,11 @@ void TCustomUNIEdit::inputMethodEvent(QInputMethodEvent* e) {
   QLineEdit::inputMethodEvent(&rest);
 }
 
+void TCustomUNIEdit::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  if (!Ctl3D()) PaintFlatBorder(this);
+}
+
 void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
   QString typed;
   if (!FilterTyped(this, e, OnKeyPress, CharCase, typed, OEMConvert)) return;
@@ -85,7 +109,8 @@ void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
-TPsgUniCustomMemo::TPsgUniCustomMemo(QWidget* parent) : QPlainTextEdit(parent) {
+TPsgUniCustomMemo::TPsgUniCustomMemo(QWidget* parent) : QPlainTextEdit(parent), TParentTies(this) {
+  Ctl3DChanged();
   SetScrollBars(ssNone);
   SetWordWrap(false);
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -135,6 +160,11 @@ void TPsgUniCustomMemo::inputMethodEvent(QInputMethodEvent* e) {
   QPlainTextEdit::inputMethodEvent(&rest);
 }
 
+void TPsgUniCustomMemo::Ctl3DChanged() {
+  setFrameStyle(Ctl3D() ? (QFrame::StyledPanel | QFrame::Sunken) : (QFrame::Box | QFrame::Plain));
+  setLineWidth(1);
+}
+
 void TPsgUniCustomMemo::BevelChanged() {
   setViewportMargins(bevel_.Insets());
   update();
@@ -174,9 +204,14 @@ void TPsgUniCustomMemo::insertFromMimeData(const QMimeData* source) {
 
 TPsgUniMemo::TPsgUniMemo(QWidget* parent) : TPsgUniCustomMemo(parent) { resize(200, 100); }
 
-TPsgUniEditBtn::TPsgUniEditBtn(QWidget* parent) : TPsgEditBtn(parent) {
+TPsgUniEditBtn::TPsgUniEditBtn(QWidget* parent) : TPsgEditBtn(parent), TParentTies(this) {
   wideVariant_ = true;
   setText(QString());
+}
+
+void TPsgUniEditBtn::paintEvent(QPaintEvent* e) {
+  TPsgEditBtn::paintEvent(e);
+  if (!Ctl3D()) PaintFlatBorder(this);
 }
 
 }  // namespace stringgrid

@@ -8,6 +8,7 @@
 
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlBevel.h"
+#include "stringgrid/ParentTies.h"
 
 class QInputMethodEvent;
 
@@ -16,8 +17,31 @@ namespace stringgrid {
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
-// The wide text of an edit, memo or combo; setting the text it already has changes nothing
-// (no change notice).
+// Keeps the wide text of a control that holds no text of its own; at most one per control,
+// owned by it and gone with it.
+class TWideCaptionHolder : public QObject {
+  Q_OBJECT
+ public:
+  explicit TWideCaptionHolder(QObject* owner) : QObject(owner) {}
+  QString Caption;
+};
+// The control's holder; the first call makes one with Default as its caption.
+TWideCaptionHolder* GetCaptionHolder(QWidget* control, const QString& Default);
+
+// A typed character as a character message carries it: the character in the low word, and a
+// character parked by MakeCharSafeForAnsi in the high word.
+struct TWMChar {
+  quint32 CharCode = 0;
+};
+// A character above 255 goes to the high word and 255 takes its place, so a handler that only
+// knows 8-bit characters still sees a key.
+void MakeCharSafeForAnsi(TWMChar& message);
+// Puts the parked character back while the 255 is unchanged (a handler that replaced or dropped
+// it replaced or dropped the wide character); the high word is cleared either way.
+void RestoreWideChar(TWMChar& message);
+
+// The wide text of an edit, memo or combo (of any other control: its caption holder's);
+// setting the text it already has changes nothing (no change notice).
 QString GetWideText(const QWidget* control);
 void SetWideText(QWidget* control, const QString& value);
 
@@ -25,7 +49,7 @@ void SetWideText(QWidget* control, const QString& value);
 // control's key-press handling; false when the event commits nothing.
 bool HandleImeResult(QWidget* control, QInputMethodEvent* e);
 
-class TCustomUNIEdit : public QLineEdit {
+class TCustomUNIEdit : public QLineEdit, public TParentTies {
   Q_OBJECT
  public:
   explicit TCustomUNIEdit(QWidget* parent = nullptr);
@@ -41,6 +65,8 @@ class TCustomUNIEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void Ctl3DChanged() override { update(); }
 };
 
 class TPsgUniEdit : public TCustomUNIEdit {
@@ -50,7 +76,7 @@ class TPsgUniEdit : public TCustomUNIEdit {
 };
 
 // The wide memo. Enter and Tab belong to the form unless WantReturns / WantTabs are set.
-class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled {
+class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TParentTies {
   Q_OBJECT
  public:
   explicit TPsgUniCustomMemo(QWidget* parent = nullptr);
@@ -75,6 +101,8 @@ class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled {
   // The bevel sits around the text area, inside the border.
   bool event(QEvent* e) override;
   void BevelChanged() override;
+  // Sunken frame, or one plain line.
+  void Ctl3DChanged() override;
 
  private:
   int RoomLeft() const;
@@ -91,12 +119,16 @@ class TPsgUniMemo : public TPsgUniCustomMemo {
 
 // The edit with a button on a wide-text edit: it starts empty, its unit area has no extra gap,
 // and F4 clicks the button with any modifier held.
-class TPsgUniEditBtn : public TPsgEditBtn {
+class TPsgUniEditBtn : public TPsgEditBtn, public TParentTies {
   Q_OBJECT
  public:
   explicit TPsgUniEditBtn(QWidget* parent = nullptr);
   QString Text() const { return GetWideText(this); }
   void SetText(const QString& value) { SetWideText(this, value); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void Ctl3DChanged() override { update(); }
 };
 
 }  // namespace stringgrid
