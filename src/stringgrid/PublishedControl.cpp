@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "stringgrid/ParentTies.h"
+
 namespace stringgrid {
 
 namespace {
@@ -105,6 +107,8 @@ class PublishedControlEvents : public QObject {
 TPublishedControl::TPublishedControl(QWidget* self) : self_(self) {
   if (TPublishedControl* above = self->parentWidget() ? PublishedOf(self->parentWidget()) : nullptr)
     ctl3D_ = above->Ctl3D();
+  else if (self->parentWidget())
+    ctl3D_ = Ctl3DOf(self->parentWidget());
   events_ = new PublishedControlEvents(this);
   self->installEventFilter(events_);
   for (QWidget* child : self->findChildren<QWidget*>()) child->installEventFilter(events_);
@@ -163,8 +167,9 @@ void TPublishedControl::SetCtl3D(bool on) {
 void TPublishedControl::SetParentCtl3D(bool on) {
   parentCtl3D_ = on;
   if (!on) return;
-  TPublishedControl* above = self_->parentWidget() ? PublishedOf(self_->parentWidget()) : nullptr;
-  ApplyCtl3D(above ? above->Ctl3D() : true);
+  QWidget* parent = self_->parentWidget();
+  TPublishedControl* above = parent ? PublishedOf(parent) : nullptr;
+  ApplyCtl3D(above ? above->Ctl3D() : parent ? Ctl3DOf(parent) : true);
 }
 
 void TPublishedControl::ApplyCtl3D(bool on) {
