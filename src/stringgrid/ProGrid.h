@@ -1224,6 +1224,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(QObject* sender, QChar& key)> OnKeyPress;
   // A key released in the grid or in its edit with a button.
   std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
+  // A character typed on the grid itself (#13 for Enter, #27 for Esc, #8 for Backspace); a
+  // handler that makes it null drops it before the grid acts on it.
+  std::function<void(TProStringGrid*, QChar& key)> OnKeyPress;
   std::function<void(TProStringGrid*, int oldRow, int newRow, bool& allow)> OnRowChanging;
   std::function<void(TProStringGrid*, int oldCol, int newCol, bool& allow)> OnColChanging;
   std::function<void(TProStringGrid*, int oldRow, int oldCol, int newRow, int newCol, bool& allow)> OnCellChanging;

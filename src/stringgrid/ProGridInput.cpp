@@ -71,6 +71,23 @@ void TProStringGrid::keyPressEvent(QKeyEvent* e) {
 void TProStringGrid::HandleKeyPress(QKeyEvent* e) {
   const int col = Col(), row = Row();
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  // Esc restores the cell before the handler hears of it; other characters may be dropped by it.
+  if (e->key() == Qt::Key_Escape) {
+    CancelEdit();
+    QChar key(27);
+    if (OnKeyPress) OnKeyPress(this, key);
+    return;
+  }
+  if (OnKeyPress) {
+    QChar key;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) key = QChar(13);
+    else if (e->key() == Qt::Key_Backspace) key = QChar(8);
+    else if (!e->text().isEmpty() && e->key() != Qt::Key_Tab) key = e->text()[0];
+    if (!key.isNull()) {
+      OnKeyPress(this, key);
+      if (key.isNull()) return;
+    }
+  }
   switch (e->key()) {
     case Qt::Key_F2:
       ShowEditor();
@@ -83,9 +100,6 @@ void TProStringGrid::HandleKeyPress(QKeyEvent* e) {
       } else if (GridOptions() & grid::goEditing) {
         ShowEditor();
       }
-      return;
-    case Qt::Key_Escape:
-      CancelEdit();
       return;
     case Qt::Key_Space:
       if (!ctrl && IsCheckBoxCell(col, row)) {

@@ -77,6 +77,9 @@ class Driver {
   virtual int64_t Execute(const QString& sql, const QVariantList& params) = 0;
   // Runs an INSERT and returns the new row's hidden row identity.
   virtual int64_t Insert(const QString& sql, const QVariantList& params) = 0;
+  // True when Query() takes "INSERT ... RETURNING columns": a data set then inserts a row and
+  // reads it back (defaults, autonumbers) in one statement instead of two.
+  virtual bool InsertsReturnRows() const { return false; }
 
   virtual void Begin() = 0;
   virtual void Commit() = 0;

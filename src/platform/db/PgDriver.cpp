@@ -254,10 +254,19 @@ QString NumberPlaceholders(const QString& sql) {
 }
 
 // True when the select list starts with the row identity ("select T.row_id, ..."), the
-// column the dataset layer puts first to write rows back.
+// column the dataset layer puts first to write rows back, or an insert returns it first
+// ("insert ... returning row_id, ...").
 bool LeadsWithRowId(const QString& text) {
   const std::vector<sql::Token> t = sql::Tokenize(text);
   size_t i = sql::NextSignificant(t, static_cast<size_t>(-1));
+  if (i < t.size() && t[i].Is("insert")) {
+    while (i < t.size() && !(t[i].kind != sql::TokenKind::String && t[i].Is("returning")))
+      i = sql::NextSignificant(t, i);
+    if (i >= t.size()) return false;
+    i = sql::NextSignificant(t, i);
+    return i < t.size() && t[i].kind != sql::TokenKind::String &&
+           t[i].Name().compare(QLatin1String(kRowId), Qt::CaseInsensitive) == 0;
+  }
   if (i >= t.size() || !t[i].Is("select")) return false;
   i = sql::NextSignificant(t, i);
   if (i < t.size() && t[i].Is("all")) i = sql::NextSignificant(t, i);
@@ -442,6 +451,8 @@ class PgDriver : public Driver {
     if (Pg().PQntuples(result.get()) < 1) return 0;
     return QByteArray(Pg().PQgetvalue(result.get(), 0, 0)).toLongLong();
   }
+
+  bool InsertsReturnRows() const override { return true; }
 
   void Begin() override { Run("BEGIN", {}); }
   void Commit() override { Run("COMMIT", {}); }

@@ -235,6 +235,7 @@ void Query::ForgetTexts() {
   readBackSql_.clear();
   insertSql_.clear();
   insertColumns_.clear();
+  insertReturningSql_.clear();
 }
 
 const QStringList& Query::QuotedNames() {
@@ -288,6 +289,23 @@ void Query::WriteRow(PendingRow& row) {
       }
       insertSql_ = sql;
       insertColumns_ = written;
+      insertReturningSql_.clear();
+    }
+    if (d.InsertsReturnRows()) {
+      if (insertReturningSql_.isEmpty()) {
+        if (const QString names = WritableList(); !names.isEmpty())
+          insertReturningSql_ = insertSql_ + " RETURNING " + d.QuoteIdentifier(d.RowIdColumn()) + "," + names;
+      }
+      if (!insertReturningSql_.isEmpty()) {
+        auto cursor = d.Query(insertReturningSql_, params);
+        if (!cursor->Next()) return;  // a trigger let the row go
+        if (cursor->ColumnCount() != 1 + static_cast<int>(std::count_if(quoted.begin(), quoted.end(),
+                                                                      [](const QString& n) { return !n.isEmpty(); })))
+          throw DbError(QStringLiteral("The inserted row came back without its columns"));
+        row.rowId = cursor->Integer(0);
+        KeepReadBack(row, *cursor, 1);
+        return;
+      }
     }
     row.rowId = d.Insert(insertSql_, params);
     ReadBack(row);
@@ -303,29 +321,37 @@ void Query::WriteRow(PendingRow& row) {
                                  "changed since it was last read."));
 }
 
+QString Query::WritableList() {
+  QStringList names;
+  for (const QString& n : QuotedNames())
+    if (!n.isEmpty()) names << n;
+  return names.join(',');
+}
+
 void Query::ReadBack(PendingRow& row) {
   // Autonumbers and column defaults are known only to the database.
   Driver& d = Conn().GetDriver();
-  RowStore& store = Store();
-  const auto& columns = store.Columns();
   if (readBackSql_.isEmpty()) {
-    QStringList names;
-    for (const QString& n : QuotedNames())
-      if (!n.isEmpty()) names << n;
+    const QString names = WritableList();
     if (names.isEmpty()) return;
-    readBackSql_ = "SELECT " + names.join(',') + " FROM " + QuotedTable() + " WHERE " +
-                   d.QuoteIdentifier(d.RowIdColumn()) + "=?";
+    readBackSql_ = "SELECT " + names + " FROM " + QuotedTable() + " WHERE " + d.QuoteIdentifier(d.RowIdColumn()) + "=?";
   }
   auto cursor = d.Query(readBackSql_, {static_cast<qlonglong>(row.rowId)});
   if (!cursor->Next()) return;
+  KeepReadBack(row, *cursor, 0);
+}
+
+void Query::KeepReadBack(PendingRow& row, const Cursor& cursor, int first) {
+  RowStore& store = Store();
+  const auto& columns = store.Columns();
   store.BeginRow();
-  int k = 0;
+  int k = first;
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     if (!columns[c].writable) {
       store.AddNull();
       continue;
     }
-    AddCursorCell(store, *cursor, c, k++);
+    AddCursorCell(store, cursor, c, k++);
   }
   RowData data = store.EndRow();
   // Every column came back: the row is kept as read, as a fetch would have stored it.

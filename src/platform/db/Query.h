@@ -14,6 +14,7 @@
 namespace platform::db {
 
 class Connection;
+class Cursor;
 
 class Query : public DataSet {
  public:
@@ -53,6 +54,10 @@ class Query : public DataSet {
  private:
   Connection& Conn() const;
   void ReadBack(PendingRow& row);
+  // Keeps the row a read-back cursor stands on, its columns from `first` on.
+  void KeepReadBack(PendingRow& row, const Cursor& cursor, int first);
+  // The writable columns of the result, quoted, as a list; empty when there are none.
+  QString WritableList();
   // Texts worked out once per open: an import posts thousands of rows through one query.
   const QStringList& QuotedNames();
   const QString& QuotedTable();
@@ -71,6 +76,7 @@ class Query : public DataSet {
   int rereadMarks_ = 0;
   QString insertSql_;            // the last INSERT text and the columns it names
   std::vector<bool> insertColumns_;
+  QString insertReturningSql_;   // insertSql_ returning the row identity and the row
 };
 
 // Closes the query and opens it again on a statement with bound values.

@@ -628,6 +628,7 @@ class SqliteDriver : public Driver {
     Execute(sql, params);
     return sqlite3_last_insert_rowid(db_);
   }
+  bool InsertsReturnRows() const override { return sqlite3_libversion_number() >= 3035000; }
 
   void Begin() override { Execute(QStringLiteral("BEGIN IMMEDIATE"), {}); }
   void Commit() override { Execute(QStringLiteral("COMMIT"), {}); }
