@@ -1219,13 +1219,11 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // ---- keyboard, mouse and focus (ProGridKeys.cpp, ProGridMouse.cpp) ----
   // Key is a Qt key code; a handler that changes it stops what the key would do next.
   std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
-  // A character typed in the edit-with-button editor (Sender: the grid) or the combo editor
-  // (Sender: the combo); a null key drops it, another one is typed instead.
-  std::function<void(QObject* sender, QChar& key)> OnKeyPress;
   // A key released in the grid or in its edit with a button.
   std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
-  // A character typed on the grid itself (#13 for Enter, #27 for Esc, #8 for Backspace); a
-  // handler that makes it null drops it before the grid acts on it.
+  // A character typed on the grid itself (#13 for Enter, #27 for Esc, #8 for Backspace) or in
+  // its edit-with-button and combo editors; a handler that makes it null drops it, another
+  // character is typed instead.
   std::function<void(TProStringGrid*, QChar& key)> OnKeyPress;
   std::function<void(TProStringGrid*, int oldRow, int newRow, bool& allow)> OnRowChanging;
   std::function<void(TProStringGrid*, int oldCol, int newCol, bool& allow)> OnColChanging;

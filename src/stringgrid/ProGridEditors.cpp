@@ -150,10 +150,10 @@ bool EndsEditBtnEdit(int key) {
 
 // The grid's OnKeyPress sees a typed character first: false when it dropped it; `changed` holds
 // the character it typed instead.
-bool AskGridKeyPress(TProStringGrid* grid, QObject* sender, const QKeyEvent* e, QString& changed) {
+bool AskGridKeyPress(TProStringGrid* grid, const QKeyEvent* e, QString& changed) {
   if (!grid->OnKeyPress || e->text().size() != 1) return true;
   QChar c = e->text()[0];
-  grid->OnKeyPress(sender, c);
+  grid->OnKeyPress(grid, c);
   if (c.isNull()) return false;
   if (c != e->text()[0]) changed = QString(c);
   return true;
@@ -208,7 +208,7 @@ void TGridCombo::AutoCompleteLookup() {
 void TGridCombo::keyPressEvent(QKeyEvent* e) {
   autoComplete_ = CompletesAfter(e);
   QString changed;
-  if (!AskGridKeyPress(grid_, this, e, changed)) {
+  if (!AskGridKeyPress(grid_, e, changed)) {
     e->accept();
     return;
   }
@@ -267,7 +267,7 @@ void TGridEditBtn::keyPressEvent(QKeyEvent* e) {
     }
   }
   QString changed;
-  if (!AskGridKeyPress(grid_, grid_, e, changed)) {
+  if (!AskGridKeyPress(grid_, e, changed)) {
     e->accept();
     return;
   }

@@ -111,7 +111,7 @@ TEST(EditorKeyRouting, EditWithButtonAndComboHandTypedKeysToTheGridFirst) {
     downs << QKeySequence(key).toString();
     if (key == Qt::Key_Home) key = 0;  // the program takes Home for itself
   };
-  g.grid.OnKeyPress = [&](QObject* sender, QChar& key) {
+  g.grid.OnKeyPress = [&](TProStringGrid* sender, QChar& key) {
     senders << sender;
     if (key == 'a') key = 'b';
     else if (key == 'x') key = QChar();
@@ -130,7 +130,7 @@ TEST(EditorKeyRouting, EditWithButtonAndComboHandTypedKeysToTheGridFirst) {
   EXPECT_EQ(senders, QList<QObject*>({&g.grid, &g.grid, &g.grid}));
   EXPECT_EQ(g.grid.ReadCellText(2, 2), "bc");
 
-  // The combo editor names itself as the sender.
+  // The combo editor hands its typing to the grid too.
   senders.clear();
   g.grid.ComboItems = QStringList({"bee", "cat"});
   g.Open(2, 3, edComboEdit);
@@ -139,8 +139,7 @@ TEST(EditorKeyRouting, EditWithButtonAndComboHandTypedKeysToTheGridFirst) {
   ASSERT_TRUE(combo);
   g.Type("ax");
   EXPECT_EQ(combo->currentText().left(1), "b");
-  ASSERT_EQ(senders.size(), 2);
-  EXPECT_EQ(senders[0], combo);
+  EXPECT_EQ(senders, QList<QObject*>({&g.grid, &g.grid}));
 }
 
 TEST(EditorKeyRouting, EditorLinkWindowHookGivesTabToTheGridNotTheLinksControl) {
