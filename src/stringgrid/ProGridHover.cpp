@@ -194,7 +194,7 @@ void TProStringGrid::ShowColumnArrows(int target) {
   EnsureArrows();
   const QRect r = UnclippedCellRect(target, 0);
   const int edge = target < columnMoveFrom_ ? r.left() : r.right() + 1;
-  const QPoint top = viewport()->mapToGlobal(QPoint(edge - 5, r.top() - 10));
+  const QPoint top = viewport()->mapToGlobal(QPoint(edge - 5, r.top() - 8));
   const QPoint bottom = viewport()->mapToGlobal(QPoint(edge - 5, r.bottom() + 1));
   arrows_[1]->move(top);
   arrows_[0]->move(bottom);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/Controls.h"
+
 namespace stringgrid {
 
 class TIntList {
@@ -101,8 +103,8 @@ class TPopupButton : public QWidget {
 };
 
 // One of the four arrows that mark the drop place while a column or row is moved; direction
-// 0 up, 1 down, 2 right, 3 left.
-class TArrowWindow : public QWidget {
+// 0 up, 1 down, 2 right, 3 left: a borderless popup panel cut to the arrow's shape.
+class TArrowWindow : public platform::ui::TPanel {
  public:
   TArrowWindow(QWidget* grid, int direction);
   int Direction() const { return direction_; }

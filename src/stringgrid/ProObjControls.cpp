@@ -82,7 +82,10 @@ QPolygon ArrowShape(int direction) {
 }  // namespace
 
 TArrowWindow::TArrowWindow(QWidget* grid, int direction)
-    : QWidget(grid, Qt::ToolTip | Qt::FramelessWindowHint), direction_(direction & 3) {
+    : platform::ui::TPanel(grid), direction_(direction & 3) {
+  setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+  setFrameShape(QFrame::NoFrame);
+  setContentsMargins(0, 0, 0, 0);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_ShowWithoutActivating);
   const QPolygon shape = ArrowShape(direction_);
