@@ -70,7 +70,7 @@ void TProSpeedButton::paintEvent(QPaintEvent*) {
   p.drawText(rect().translated(shift, shift), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
-TPsgEditButton::TPsgEditButton(QWidget* parent) : QWidget(parent) {
+TPsgEditButton::TPsgEditButton(QWidget* parent) : QWidget(parent), TPublishedControl(this) {
   setFocusPolicy(Qt::NoFocus);
   resize(20, 25);
   CreateButton();
@@ -109,7 +109,8 @@ void TPsgEditButton::ButtonMouseUp(TProSpeedButton*, QMouseEvent* e) {
   }
 }
 
-TPsgEditBtn::TPsgEditBtn(QWidget* parent) : QLineEdit(parent), button_(new TPsgEditButton(this)) {
+TPsgEditBtn::TPsgEditBtn(QWidget* parent)
+    : QLineEdit(parent), TPublishedControl(this), button_(new TPsgEditButton(this)) {
   button_->FocusControl = this;
   button_->OnClick = [this](TPsgEditButton* b) { ClickButton(b); };
   button_->resize(18, 18);
@@ -149,6 +150,11 @@ void TPsgEditBtn::FitEditRect() {
   int right = button_->width() + 3 + unitSpace_;
   if (unitSpace_ > 0 && !wideVariant_) right += 3;
   setTextMargins(k, 0, right, 0);
+}
+
+void TPsgEditBtn::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  if (hasFrame() && !Ctl3D()) PaintFlatFrame(this);
 }
 
 void TPsgEditBtn::resizeEvent(QResizeEvent* e) {

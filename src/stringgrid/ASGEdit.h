@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "stringgrid/PublishedControl.h"
+
 namespace stringgrid {
 
 // The push button: themed, flat or classic, its glyph and caption centred.
@@ -35,7 +37,7 @@ class TProSpeedButton : public QAbstractButton {
 
 // A small control that one speed button fills; a left-button release on it is its OnClick,
 // then the focus goes to FocusControl.
-class TPsgEditButton : public QWidget {
+class TPsgEditButton : public QWidget, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TPsgEditButton(QWidget* parent = nullptr);
@@ -61,7 +63,7 @@ class TPsgEditButton : public QWidget {
   TProSpeedButton* button_ = nullptr;
 };
 
-class TPsgEditBtn : public QLineEdit {
+class TPsgEditBtn : public QLineEdit, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TPsgEditBtn(QWidget* parent = nullptr);
@@ -91,6 +93,8 @@ class TPsgEditBtn : public QLineEdit {
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  // Without Ctl3D a bordered edit has a flat one-pixel frame.
+  void paintEvent(QPaintEvent* e) override;
   // Without EditorEnabled no other way changes the text either: the context menu's cut, paste
   // and delete, a middle-button paste, a drop or an input-method result.
   void contextMenuEvent(QContextMenuEvent* e) override;

@@ -14,16 +14,15 @@
 
 namespace stringgrid {
 
-TCustomDateTimePicker::TCustomDateTimePicker(QWidget* parent) : platform::ui::TDateTimePicker(parent) {}
+// Flat and on its own look at first, whatever the parent's.
+TCustomDateTimePicker::TCustomDateTimePicker(QWidget* parent)
+    : platform::ui::TDateTimePicker(parent), TPublishedControl(this) {
+  SetCtl3D(false);
+}
 
 void TCustomDateTimePicker::SetBorderStyle(TBorderStyle style) {
   if (style == borderStyle_) return;
   borderStyle_ = style;
-  update();
-}
-
-void TCustomDateTimePicker::SetCtl3D(bool on) {
-  ctl3D_ = on;
   update();
 }
 
@@ -48,7 +47,7 @@ void TCustomDateTimePicker::paintEvent(QPaintEvent* e) {
     QPainter bevel(this);
     bevel_.Paint(bevel, rect(), palette());
   }
-  if (ctl3D_) return;
+  if (Ctl3D()) return;
   QWidget* parent = parentWidget();
   const QColor parentColor = parent ? parent->palette().color(parent->backgroundRole()) : QColor();
   const QColor ring = borderStyle_ == bsNone && parent ? parentColor
@@ -333,6 +332,5 @@ void TProDateTimePicker::SetMinDate(const QDate& d) { setMinimumDate(d); }
 QDate TProDateTimePicker::MaxDate() const { return maximumDate(); }
 void TProDateTimePicker::SetMaxDate(const QDate& d) { setMaximumDate(d); }
 bool TProDateTimePicker::ShowCheckbox() const { return check_->isVisible(); }
-bool TCustomDateTimePicker::Ctl3D() const { return ctl3D_; }
 
 }  // namespace stringgrid

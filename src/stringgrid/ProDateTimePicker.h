@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "stringgrid/ControlBevel.h"
 #include "stringgrid/ProColors.h"
+#include "stringgrid/PublishedControl.h"
 
 namespace stringgrid {
 
@@ -25,14 +26,12 @@ enum TBorderStyle { bsNone, bsSingle };
 // The platform picker with a flat one-pixel border in place of the sunken edge while Ctl3D is
 // off: the parent's colour without a border, the theme's edge colour (or BorderColor) with one.
 // A bevel, when it has a kind, is drawn outside the border and the fields keep inside it.
-class TCustomDateTimePicker : public platform::ui::TDateTimePicker, public TBevelled {
+class TCustomDateTimePicker : public platform::ui::TDateTimePicker, public TBevelled, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TCustomDateTimePicker(QWidget* parent);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   virtual void SetBorderStyle(TBorderStyle style);
-  bool Ctl3D() const;
-  void SetCtl3D(bool on);
   TColor BorderColor = clBlack;
 
  protected:
@@ -42,7 +41,6 @@ class TCustomDateTimePicker : public platform::ui::TDateTimePicker, public TBeve
 
  private:
   TBorderStyle borderStyle_ = bsNone;
-  bool ctl3D_ = false;
 };
 
 class TProDateTimePicker : public TCustomDateTimePicker {

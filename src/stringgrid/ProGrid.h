@@ -492,6 +492,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Ends the edit from an editor: Tab and the arrows then move the current cell, Enter walks on
   // without opening the next editor.
   void PassKeyFromEditor(int key, Qt::KeyboardModifiers shift);
+  // The keys that end the check box and button editors (true: the key was used).
+  bool CheckBoxEditorKey(QKeyEvent* k);
+  bool ButtonEditorKey(QKeyEvent* k);
   // Validation of the wide-text editors' values (OnCellValidateWide).
   virtual bool ValidateWideCell(const QString& newText);
   // The open editor edits wide text (the uni editors).
@@ -1230,8 +1233,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
   // A key released in the grid or in its edit with a button.
   std::function<void(TProStringGrid*, int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
-  // A character typed on the grid itself (#13 for Enter, #27 for Esc, #8 for Backspace); a
-  // handler that makes it null drops it before the grid acts on it.
+  // A character typed on the grid itself (#13 for Enter, #27 for Esc, #8 for Backspace) or in
+  // its edit-with-button and combo editors; a handler that makes it null drops it, another
+  // character is typed instead.
   std::function<void(TProStringGrid*, QChar& key)> OnKeyPress;
   std::function<void(TProStringGrid*, int oldRow, int newRow, bool& allow)> OnRowChanging;
   std::function<void(TProStringGrid*, int oldCol, int newCol, bool& allow)> OnColChanging;

@@ -487,6 +487,8 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
         default: return false;
       }
     }
+    if (inControl && activeControl_ == checkControl_ && CheckBoxEditorKey(k)) return true;
+    if (inControl && activeControl_ == buttonControl_ && ButtonEditorKey(k)) return true;
     switch (k->key()) {
       case Qt::Key_Escape: CancelEdit(); return true;
       case Qt::Key_Return:
@@ -548,6 +550,60 @@ bool TProStringGrid::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return TBaseGrid::eventFilter(watched, event);
+}
+
+bool TProStringGrid::CheckBoxEditorKey(QKeyEvent* k) {
+  switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // On to the next cell with its editor open, whether or not Enter advances elsewhere.
+      if (EndEdit()) {
+        setFocus(Qt::OtherFocusReason);
+        AdvanceToNextCell();
+        ShowEditor();
+      }
+      return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+      if (!EndEdit()) return true;
+      setFocus(Qt::OtherFocusReason);
+      QKeyEvent pass(QEvent::KeyPress, k->key(), k->modifiers());
+      keyPressEvent(&pass);
+      return true;
+    }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      // These only end the edit: the current cell stays.
+      if (EndEdit()) setFocus(Qt::OtherFocusReason);
+      return true;
+    default: return false;
+  }
+}
+
+bool TProStringGrid::ButtonEditorKey(QKeyEvent* k) {
+  const int key = k->key();
+  if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+    // The arrow is the grid's: the button goes and the current cell moves.
+    if (!EndEdit()) return true;
+    setFocus(Qt::OtherFocusReason);
+    QKeyEvent press(QEvent::KeyPress, key, k->modifiers());
+    keyPressEvent(&press);
+    QKeyEvent release(QEvent::KeyRelease, key, k->modifiers());
+    keyReleaseEvent(&release);
+    return true;
+  }
+  if (key == Qt::Key_Escape) {
+    // The cell gets back the text it had when the edit began, then the grid has the Escape.
+    CancelEdit();
+    setFocus(Qt::OtherFocusReason);
+    QKeyEvent escape(QEvent::KeyPress, key, k->modifiers());
+    keyPressEvent(&escape);
+    return true;
+  }
+  return false;
 }
 
 QWidget* TProStringGrid::FormControlEditor() const {

@@ -96,6 +96,14 @@ bool TProStringGrid::HasComboBox(int col, int row) {
 }
 
 void TProStringGrid::EllipsClick() {
+  if (buttonControl_ && activeControl_ == buttonControl_) {
+    // The cell's button editor: the answer is its caption and the cell's text.
+    QString s = buttonControl_->text();
+    if (OnEllipsClick) OnEllipsClick(this, notedCol_, notedRow_, s);
+    buttonControl_->setText(s);
+    WriteCellText(notedCol_, notedRow_, s);
+    return;
+  }
   TPsgEditBtn* e = editBtn_;
   if (!e || activeControl_ != e) return;
   QString s = e->text();

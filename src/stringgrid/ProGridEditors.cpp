@@ -132,6 +132,34 @@ namespace stringgrid {
 
 namespace {
 
+// The keys the edit-with-button editor ends the edit with.
+bool EndsEditBtnEdit(int key) {
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
+  }
+}
+
+// The grid's OnKeyPress sees a typed character first: false when it dropped it; `changed` holds
+// the character it typed instead.
+bool AskGridKeyPress(TProStringGrid* grid, const QKeyEvent* e, QString& changed) {
+  if (!grid->OnKeyPress || e->text().size() != 1) return true;
+  QChar c = e->text()[0];
+  grid->OnKeyPress(grid, c);
+  if (c.isNull()) return false;
+  if (c != e->text()[0]) changed = QString(c);
+  return true;
+}
+
+
 // The typed prefix (the text before the caret) completed from the combo's items, then from
 // `more`: the item found is selected, the completed tail selected in the edit part, and the
 // grid told of the changed choice.
@@ -179,6 +207,16 @@ void TGridCombo::AutoCompleteLookup() {
 
 void TGridCombo::keyPressEvent(QKeyEvent* e) {
   autoComplete_ = CompletesAfter(e);
+  QString changed;
+  if (!AskGridKeyPress(grid_, e, changed)) {
+    e->accept();
+    return;
+  }
+  if (!changed.isEmpty()) {
+    QKeyEvent typed(QEvent::KeyPress, 0, e->modifiers() & ~Qt::ControlModifier, changed);
+    TASGComboBox::keyPressEvent(&typed);
+    return;
+  }
   TASGComboBox::keyPressEvent(e);
 }
 
@@ -219,6 +257,29 @@ TGridEditBtn::TGridEditBtn(TProStringGrid* grid) : TPsgEditBtn(grid->viewport())
 }
 
 void TGridEditBtn::keyPressEvent(QKeyEvent* e) {
+  // The grid hears every key that does not end the edit, then the character.
+  if (!EndsEditBtnEdit(e->key()) && grid_->OnKeyDown) {
+    int key = e->key();
+    grid_->OnKeyDown(grid_, key, e->modifiers());
+    if (key == 0) {
+      e->accept();
+      return;
+    }
+  }
+  QString changed;
+  if (!AskGridKeyPress(grid_, e, changed)) {
+    e->accept();
+    return;
+  }
+  if (!changed.isEmpty()) {
+    QKeyEvent typed(QEvent::KeyPress, 0, e->modifiers() & ~Qt::ControlModifier, changed);
+    TypeKey(&typed);
+    return;
+  }
+  TypeKey(e);
+}
+
+void TGridEditBtn::TypeKey(QKeyEvent* e) {
   const TEditorType kind = grid_->CurrentEditorType();
   const QString typed = e->text();
   if ((kind == edNumericEditBtn || kind == edFloatEditBtn) && !typed.isEmpty() && typed[0].isPrint() &&
@@ -301,7 +362,9 @@ bool TGridDatePicker::DroppedDown() const {
 
 TGridCheckBox::TGridCheckBox(TProStringGrid* grid) : QCheckBox(grid->viewport()), grid_(grid) {}
 
-TGridButton::TGridButton(TProStringGrid* grid) : QPushButton(grid->viewport()), grid_(grid) {}
+TGridButton::TGridButton(TProStringGrid* grid) : QPushButton(grid->viewport()), grid_(grid) {
+  connect(this, &QAbstractButton::clicked, this, [this] { grid_->EllipsClick(); });
+}
 
 TGridTransEdit::TGridTransEdit(TProStringGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
   setFrame(false);

@@ -116,6 +116,7 @@ class TGridEditBtn : public TPsgEditBtn {
   void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
+  void TypeKey(QKeyEvent* e);
   TProStringGrid* grid_;
 };
 // The wide-text edit with a button of edUniEditBtn: the button asks OnWideEllipsClick.
@@ -165,6 +166,7 @@ class TGridCheckBox : public QCheckBox {
   TProStringGrid* grid_;
 };
 
+// A click or Space asks OnEllipsClick; the answer becomes the caption and the cell's text.
 class TGridButton : public QPushButton {
   Q_OBJECT
  public:

@@ -133,7 +133,11 @@ void TProTimerSpeedButton::paintEvent(QPaintEvent*) {
 }
 
 TPsgSpinButton::TPsgSpinButton(QWidget* parent)
-    : QWidget(parent), up_(new TProTimerSpeedButton(this)), down_(new TProTimerSpeedButton(this)), focused_(up_) {
+    : QWidget(parent),
+      TPublishedControl(this),
+      up_(new TProTimerSpeedButton(this)),
+      down_(new TProTimerSpeedButton(this)),
+      focused_(up_) {
   up_->Arrow = TProTimerSpeedButton::arUp;
   down_->Arrow = TProTimerSpeedButton::arDown;
   up_->Glyph = BuiltInArrow(true);
@@ -258,7 +262,8 @@ void TPsgSpinButton::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
 }
 
-TPsgSpinEdit::TPsgSpinEdit(QWidget* parent) : QLineEdit(parent), button_(new TPsgSpinButton(this)) {
+TPsgSpinEdit::TPsgSpinEdit(QWidget* parent)
+    : QLineEdit(parent), TPublishedControl(this), button_(new TPsgSpinButton(this)) {
   button_->FocusControl = this;
   button_->OnUpClick = [this](TPsgSpinButton* b) { UpButtonClick(b); };
   button_->OnDownClick = [this](TPsgSpinButton* b) { DownButtonClick(b); };
@@ -296,6 +301,11 @@ void TPsgSpinEdit::FitButtons() {
   button_->FitButtons(w, height() - 2 * d);
   button_->setGeometry(width() - w - d, d, w, height() - 2 * d);
   FitEditRect();
+}
+
+void TPsgSpinEdit::paintEvent(QPaintEvent* e) {
+  QLineEdit::paintEvent(e);
+  if (hasFrame() && !Ctl3D()) PaintFlatFrame(this);
 }
 
 void TPsgSpinEdit::resizeEvent(QResizeEvent* e) {

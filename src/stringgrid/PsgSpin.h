@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTime>
 
+#include "stringgrid/PublishedControl.h"
+
 class QTimer;
 
 namespace stringgrid {
@@ -59,7 +61,7 @@ class TProTimerSpeedButton : public QAbstractButton {
 
 // The up and down (or right and left) buttons as one focusable control: Space clicks the
 // focused button, Up and Down click their own.
-class TPsgSpinButton : public QWidget {
+class TPsgSpinButton : public QWidget, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TPsgSpinButton(QWidget* parent = nullptr);
@@ -101,7 +103,7 @@ class TPsgSpinButton : public QWidget {
   TProTimerSpeedButton* focused_;
 };
 
-class TPsgSpinEdit : public QLineEdit {
+class TPsgSpinEdit : public QLineEdit, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TPsgSpinEdit(QWidget* parent = nullptr);
@@ -167,6 +169,8 @@ class TPsgSpinEdit : public QLineEdit {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // Without Ctl3D a bordered edit has a flat one-pixel frame.
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void Step(int direction, bool large);

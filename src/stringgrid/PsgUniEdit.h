@@ -123,6 +123,13 @@ class TPsgUniEditBtn : public TPsgEditBtn, public TParentTies {
   Q_OBJECT
  public:
   explicit TPsgUniEditBtn(QWidget* parent = nullptr);
+  // The wide edit's own ties to its parent stand for those of the edit it builds on.
+  using TParentTies::Ctl3D;
+  using TParentTies::ParentCtl3D;
+  using TParentTies::SetCtl3D;
+  using TParentTies::SetParentCtl3D;
+  using TParentTies::SetTabOrder;
+  using TParentTies::TabOrder;
   QString Text() const { return GetWideText(this); }
   void SetText(const QString& value) { SetWideText(this, value); }
 

@@ -260,7 +260,8 @@ TEST(ControlEditors, CheckBoxAndButtonShowTheTextAndKeepIt) {
     auto* button = qobject_cast<QAbstractButton*>(g.grid.ActiveControl());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "借出");
-    g.Key(Qt::Key_Return);
+    // Right ends both (the check box's Enter walks on into the next cell's editor).
+    g.Key(Qt::Key_Right);
     EXPECT_FALSE(g.grid.EditMode());
     EXPECT_EQ(g.grid.ReadCellText(1, 1), "借出");
   }
