@@ -1,4 +1,4 @@
-// Scrolling a 1,000,000-row data set page by page in the data grid: the time of each repaint.
+// Scrolling a BOOKS-row (default 1,000,000) data set page by page in the data grid: the time of each repaint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -53,7 +53,8 @@ void BM_GridPageDownRepaint(benchmark::State& state) {
   data.AddField("作者", FieldType::String, 20);
   data.AddField("价格", FieldType::Float);
   data.Open();
-  const int rows = static_cast<int>(state.range(0));
+  const int rows = qEnvironmentVariableIntValue("BOOKS") > 0 ? qEnvironmentVariableIntValue("BOOKS")
+                                                               : static_cast<int>(state.range(0));
   for (int i = 1; i <= rows; ++i) {
     data.AppendRow({i, QStringLiteral("图书馆藏书第%1册").arg(i), QStringLiteral("作者%1").arg(i % 997), i * 0.25});
   }
@@ -92,6 +93,14 @@ void BM_GridPageDownRepaint(benchmark::State& state) {
       total += page.ms;
       times.push_back(page);
       state.SetIterationTime(page.ms / 1000.0);
+    }
+  }
+  // GRID_FRAMES=file writes every repaint in paging order, to find which pages are slow and why.
+  if (const QByteArray path = qgetenv("GRID_FRAMES"); !path.isEmpty()) {
+    if (FILE* f = std::fopen(path.constData(), "w")) {
+      for (const Page& p : times)
+        std::fprintf(f, "%ld %.3f %.3f %.3f %ld %.3f\n", p.index, p.ms, p.cpuMs, p.systemMs, p.faults, p.scrollMs);
+      std::fclose(f);
     }
   }
   std::sort(times.begin(), times.end(), [](const Page& a, const Page& b) { return a.ms < b.ms; });

@@ -1,5 +1,6 @@
 #include "grid/CustomGrid.h"
 #include "grid/InplaceEdit.h"
+#include "grid/ScrollBarGx.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +11,8 @@ namespace grid {
 
 TCustomGrid::TCustomGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::StyledPanel);
+  setVerticalScrollBar(new TGridScrollBarGx(Qt::Vertical));
+  setHorizontalScrollBar(new TGridScrollBarGx(Qt::Horizontal));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
