@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,14 +16,41 @@
 namespace report {
 namespace {
 
-QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
-  // An empty family name crashes font matching in the picture and PDF devices.
-  QFont font(f.name.trimmed().isEmpty() ? TrpFont().name : f.name);
-  if (platform::print::HasChinese(lines)) font = platform::print::WithChineseFamily(font);
-  font.setPixelSize(std::max(1, pixelHeight));
-  IntToFontStyles(f.style, font);
+QFont MakeQtFont(const QString& name, int pixelSize, int style, bool chinese) {
+  QFont font(name);
+  if (chinese) font = platform::print::WithChineseFamily(font);
+  font.setPixelSize(pixelSize);
+  IntToFontStyles(style, font);
   // Widths must not depend on the device, or lines laid out once break differently elsewhere.
   font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
+  // An empty family name crashes font matching in the picture and PDF devices.
+  const QString& name = f.name.trimmed().isEmpty() ? TrpFont().name : f.name;
+  const int pixelSize = std::max(1, pixelHeight);
+  const bool chinese = platform::print::HasChinese(lines);
+  // Text objects ask for the same few fonts over and over (every label of a sheet). A font
+  // handed out before keeps the font engine its first measuring found; a new one looks it up
+  // in the font data base again.
+  struct Kept {
+    QString name;
+    int pixelSize, style;
+    bool chinese;
+    QFont font;
+  };
+  // Never destroyed: fonts must not outlive the application object at exit.
+  thread_local std::vector<Kept>& kept = *new std::vector<Kept>;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->pixelSize == pixelSize && it->style == f.style && it->chinese == chinese && it->name == name) {
+      std::rotate(kept.begin(), it, it + 1);  // the most recent first
+      return kept.front().font;
+    }
+  }
+  QFont font = MakeQtFont(name, pixelSize, f.style, chinese);
+  if (kept.size() == 16) kept.pop_back();
+  kept.insert(kept.begin(), {name, pixelSize, f.style, chinese, font});
   return font;
 }
 

@@ -243,3 +243,32 @@ TEST_F(DrawTest, TextIsCutAtItsBoxOnlyWhereItReachesPast) {
   const QRect fitsInk = ink(QRect(90, 290, 300, 60));
   EXPECT_NEAR(fitsInk.width(), TextWidth(fits, "ABC"), 3);
 }
+
+// Text objects share the fonts they ask for: each one still draws in its own font, however
+// the objects before it were set, and an object's letter spacing stays its own.
+TEST_F(DrawTest, TextObjectsDrawInTheirOwnFontsWhateverWasDrawnBefore) {
+  struct Variant {
+    QString name;
+    int size, style, spacing;
+  };
+  const Variant variants[] = {
+      {"Arial", 10, 0, 0},  {"Arial", 10, fsBold, 0}, {"Arial", 10, fsItalic, 0},
+      {"Arial", 14, 0, 0},  {"Arial", 10, 0, 3},      {"", 10, 0, 0},  // no name: the default font
+  };
+  auto draw = [&](const Variant& v) {
+    TrpReport rep;
+    TemplateBuilder b(rep);
+    TrpPage& page = b.AddPage();
+    TrpMemoView& memo = b.AddMemo(page, QRect(100, 100, 300, 60), {"ABCabc 书"});
+    memo.Font.name = v.name;
+    memo.Font.size = v.size;
+    memo.Font.style = v.style;
+    memo.CharSpacing = v.spacing;
+    return DrawVisiblePage(rep, page, {&memo});
+  };
+  QList<QImage> first;
+  for (const Variant& v : variants) first << draw(v);
+  for (int i = 1; i < 5; ++i) EXPECT_NE(first[i], first[0]) << "variant " << i;
+  EXPECT_EQ(first[5], first[0]);
+  for (int i = std::size(variants) - 1; i >= 0; --i) EXPECT_EQ(draw(variants[i]), first[i]) << "variant " << i;
+}

@@ -172,9 +172,14 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
 }
 
 QFont TrpBarCodeView::NumberFont() {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(12);
+  // One font for every barcode: a copy keeps the font engine the first measuring found. Never
+  // destroyed: fonts must not outlive the application object at exit.
+  thread_local const QFont& font = *[] {
+    auto* f = new QFont(QStringLiteral("Courier New"));
+    f->setStyleHint(QFont::TypeWriter);
+    f->setPixelSize(12);
+    return f;
+  }();
   return font;
 }
 
