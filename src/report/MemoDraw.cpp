@@ -299,6 +299,7 @@ namespace {
 
 // The width and the ink of text lines in fonts. A sheet of labels prints the same lines (a
 // library's name, a heading) hundreds of times, and measuring a line shapes it every time.
+// One measures object is used up before the next line is measured.
 class LineMeasures {
  public:
   LineMeasures(const QFont& font, const QFontMetricsF& fm, const QString& line) : fm_(fm) {
