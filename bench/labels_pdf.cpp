@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -26,7 +28,28 @@ constexpr int kRuns = 5;
 
 QString Number(int i) { return QString("TS%1").arg(i, 6, 10, QChar('0')); }
 
-double ProjectSeconds(const QString& dir, platform::db::Connection& conn) {
+// Wall and CPU seconds of one run: the machine is shared, CPU time is the steadier figure.
+struct Seconds {
+  double wall = 1e9, cpu = 1e9;
+};
+
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+class Stopwatch {
+ public:
+  Stopwatch() : cpu0_(CpuNow()) { clock_.start(); }
+  Seconds Read() const { return {clock_.nsecsElapsed() / 1e9, CpuNow() - cpu0_}; }
+
+ private:
+  QElapsedTimer clock_;
+  double cpu0_;
+};
+
+Seconds ProjectSeconds(const QString& dir, platform::db::Connection& conn) {
   platform::db::Query query(&conn);
   query.SetSQL("select * from [书籍资料] order by [书籍编号]");
   report::script::TrpDBDataSet rows;
@@ -38,18 +61,16 @@ double ProjectSeconds(const QString& dir, platform::db::Connection& conn) {
   rep.OnGetValue = [](const QString& name, QVariant& value) {
     if (name == QStringLiteral("图书馆名称")) value = QStringLiteral("城南图书馆");
   };
-  QElapsedTimer clock;
-  clock.start();
+  Stopwatch clock;
   if (!report::engine::BuildReport(rep)) std::abort();
   platform::print::PdfSink sink(dir + "/project.pdf", 300, platform::print::PdfSink::Streamed);
   if (!report::engine::PrintPrepared(rep, sink, QString(), 1, 0, true)) std::abort();
-  return clock.nsecsElapsed() / 1e9;
+  return clock.Read();
 }
 
 // The floor: the same page content painted by hand, no template, no engine.
-double AnchorSeconds(const QString& dir) {
-  QElapsedTimer clock;
-  clock.start();
+Seconds AnchorSeconds(const QString& dir) {
+  Stopwatch clock;
   QPdfWriter writer(dir + "/anchor.pdf");
   writer.setResolution(300);
   writer.setPageSize(QPageSize(QPageSize::A4));
@@ -94,7 +115,7 @@ double AnchorSeconds(const QString& dir) {
                QStringLiteral("中国通史第%1卷").arg(i + 1));
   }
   p.end();
-  return clock.nsecsElapsed() / 1e9;
+  return clock.Read();
 }
 
 }  // namespace
@@ -105,6 +126,8 @@ int main(int argc, char** argv) {
   platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
   report::RegisterBarCodeView();
   QTemporaryDir dir;
+  // LABELS_PDF_DIR=path keeps both files there, to compare their pages.
+  const QString out = qEnvironmentVariableIsSet("LABELS_PDF_DIR") ? qEnvironmentVariable("LABELS_PDF_DIR") : dir.path();
   platform::db::Connection conn;
   platform::db::ConnectionSettings settings;
   settings.file = dir.filePath("labels.db");
@@ -115,13 +138,18 @@ int main(int argc, char** argv) {
     conn.Execute("insert into [书籍资料] values (?, ?)", {Number(i), QStringLiteral("中国通史第%1卷").arg(i)});
   conn.CommitTrans();
 
-  double project = 1e9, anchor = 1e9;
+  Seconds project, anchor;
+  auto best = [](Seconds& to, Seconds run) {
+    to.wall = std::min(to.wall, run.wall);
+    to.cpu = std::min(to.cpu, run.cpu);
+  };
   for (int run = 0; run < kRuns; ++run) {
-    project = std::min(project, ProjectSeconds(dir.path(), conn));
-    anchor = std::min(anchor, AnchorSeconds(dir.path()));
+    best(project, ProjectSeconds(out, conn));
+    best(anchor, AnchorSeconds(out));
   }
-  std::printf("1,000 labels to PDF (best of %d): project %.3f s, anchor (hand-painted PDF) %.3f s\n", kRuns,
-              project, anchor);
-  std::printf("labels_pdf project %.3f s anchor %.3f s ratio %.2f\n", project, anchor, project / anchor);
+  std::printf("1,000 labels to PDF (best of %d): project %.3f s (CPU %.3f s), anchor (hand-painted PDF) %.3f s (CPU %.3f s)\n",
+              kRuns, project.wall, project.cpu, anchor.wall, anchor.cpu);
+  std::printf("labels_pdf project %.3f s anchor %.3f s ratio %.2f (CPU %.3f s beside %.3f s: %.2f)\n", project.wall,
+              anchor.wall, project.wall / anchor.wall, project.cpu, anchor.cpu, project.cpu / anchor.cpu);
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/print/ChineseFont.h"
@@ -15,14 +17,41 @@
 namespace report {
 namespace {
 
-QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
-  // An empty family name crashes font matching in the picture and PDF devices.
-  QFont font(f.name.trimmed().isEmpty() ? TrpFont().name : f.name);
-  if (platform::print::HasChinese(lines)) font = platform::print::WithChineseFamily(font);
-  font.setPixelSize(std::max(1, pixelHeight));
-  IntToFontStyles(f.style, font);
+QFont MakeQtFont(const QString& name, int pixelSize, int style, bool chinese) {
+  QFont font(name);
+  if (chinese) font = platform::print::WithChineseFamily(font);
+  font.setPixelSize(pixelSize);
+  IntToFontStyles(style, font);
   // Widths must not depend on the device, or lines laid out once break differently elsewhere.
   font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
+  // An empty family name crashes font matching in the picture and PDF devices.
+  const QString& name = f.name.trimmed().isEmpty() ? TrpFont().name : f.name;
+  const int pixelSize = std::max(1, pixelHeight);
+  const bool chinese = platform::print::HasChinese(lines);
+  // Text objects ask for the same few fonts over and over (every label of a sheet). A font
+  // handed out before keeps the font engine its first measuring found; a new one looks it up
+  // in the font data base again.
+  struct Kept {
+    QString name;
+    int pixelSize, style;
+    bool chinese;
+    QFont font;
+  };
+  // Never destroyed: fonts must not outlive the application object at exit.
+  thread_local std::vector<Kept>& kept = *new std::vector<Kept>;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->pixelSize == pixelSize && it->style == f.style && it->chinese == chinese && it->name == name) {
+      std::rotate(kept.begin(), it, it + 1);  // the most recent first
+      return kept.front().font;
+    }
+  }
+  QFont font = MakeQtFont(name, pixelSize, f.style, chinese);
+  if (kept.size() == 16) kept.pop_back();
+  kept.insert(kept.begin(), {name, pixelSize, f.style, chinese, font});
   return font;
 }
 
@@ -268,12 +297,49 @@ void TrpMemoView::DrawMemoLine(QPainter& p, const QPointF& at, const QFontMetric
 
 namespace {
 
+// The width and the ink of text lines in fonts. A sheet of labels prints the same lines (a
+// library's name, a heading) hundreds of times, and measuring a line shapes it every time.
+// One measures object is used up before the next line is measured.
+class LineMeasures {
+ public:
+  LineMeasures(const QFont& font, const QFontMetricsF& fm, const QString& line) : fm_(fm) {
+    // Never destroyed: fonts must not outlive the application object at exit.
+    thread_local std::vector<Measure>& kept = *new std::vector<Measure>;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      if (it->line == line && it->font == font) {
+        std::rotate(kept.begin(), it, it + 1);  // the most recent first
+        measure_ = &kept.front();
+        return;
+      }
+    }
+    if (kept.size() == 32) kept.pop_back();
+    kept.insert(kept.begin(), {font, line, fm.horizontalAdvance(line), std::nullopt});
+    measure_ = &kept.front();
+  }
+  double Width() const { return measure_->width; }
+  // The line's ink with its base line at 0 (the glyphs' own outlines, measured once).
+  QRectF Ink() const {
+    if (!measure_->ink) measure_->ink = fm_.tightBoundingRect(measure_->line);
+    return *measure_->ink;
+  }
+
+ private:
+  struct Measure {
+    QFont font;
+    QString line;
+    double width;
+    std::optional<QRectF> ink;
+  };
+  const QFontMetricsF& fm_;
+  Measure* measure_;
+};
+
 // Whether a line drawn at `at` (its top-left) stays inside the box. The font's line height is
 // a generous bound; only when it is exceeded are the glyphs' own outlines measured.
-bool LineFits(const QFontMetricsF& fm, const QString& line, QPointF at, double width, const QRect& box) {
+bool LineFits(const QFontMetricsF& fm, const LineMeasures& line, QPointF at, double width, const QRect& box) {
   if (at.x() < box.left() || at.x() + width > box.right() + 1) return false;
   if (at.y() >= box.top() && at.y() + fm.height() <= box.bottom() + 1) return true;
-  const QRectF ink = fm.tightBoundingRect(line).translated(at.x(), at.y() + fm.ascent());
+  const QRectF ink = line.Ink().translated(at.x(), at.y() + fm.ascent());
   return ink.isEmpty() || (ink.top() >= box.top() && ink.bottom() <= box.bottom() + 1);
 }
 
@@ -302,7 +368,8 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
     line.remove(kLineEnd);
     QFont lineFont = font;
     QFontMetricsF fm(lineFont);
-    double w = fm.horizontalAdvance(line);
+    const LineMeasures measured(lineFont, fm, line);
+    double w = measured.Width();
     int boxWidth = DrawRect.width();
     double x = Left + GapX;
     switch (Alignment & 3) {
@@ -317,7 +384,7 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
       }
       default: break;
     }
-    if (!spills) spills = !LineFits(fm, line, QPointF(x, y), (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
+    if (!spills) spills = !LineFits(fm, measured, QPointF(x, y), (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
     placed.push_back({QPointF(x, y), lineFont, line});
     y += step;
     ++LineCursor;

@@ -243,3 +243,42 @@ TEST_F(DrawTest, TextIsCutAtItsBoxOnlyWhereItReachesPast) {
   const QRect fitsInk = ink(QRect(90, 290, 300, 60));
   EXPECT_NEAR(fitsInk.width(), TextWidth(fits, "ABC"), 3);
 }
+
+// Text objects share the fonts they ask for and the measures of their lines: each one still
+// draws in its own font, centred by its own width and cut by its own ink, however the objects
+// before it were set, and an object's letter spacing stays its own.
+TEST_F(DrawTest, TextObjectsDrawInTheirOwnFontsWhateverWasDrawnBefore) {
+  struct Variant {
+    QString name;
+    int size, style, spacing;
+  };
+  const Variant variants[] = {
+      {"Arial", 10, 0, 0},  {"Arial", 10, fsBold, 0}, {"Arial", 10, fsItalic, 0},
+      {"Arial", 14, 0, 0},  {"Arial", 10, 0, 3},      {"", 10, 0, 0},  // no name: the default font
+  };
+  auto draw = [&](const Variant& v) {
+    TrpReport rep;
+    TemplateBuilder b(rep);
+    TrpPage& page = b.AddPage();
+    // Lower than the line: whether the glyphs reach past the box decides the cut.
+    TrpMemoView& memo = b.AddMemo(page, QRect(100, 100, 300, 14), {"ABCabc 书"});
+    memo.Alignment = rptaCenter;
+    memo.Font.name = v.name;
+    memo.Font.size = v.size;
+    memo.Font.style = v.style;
+    memo.CharSpacing = v.spacing;
+    return DrawVisiblePage(rep, page, {&memo});
+  };
+  QList<QImage> first;
+  for (const Variant& v : variants) {
+    first << draw(v);
+    const QRect ink = InkBox(first.last(), first.last().rect());
+    SCOPED_TRACE(v.size);
+    EXPECT_NEAR(ink.center().x(), 250, 3);  // centred by its own width
+    EXPECT_GE(ink.top(), 100);               // cut at the box by its own ink
+    EXPECT_LE(ink.bottom(), 113);
+  }
+  for (int i = 1; i < 5; ++i) EXPECT_NE(first[i], first[0]) << "variant " << i;
+  EXPECT_EQ(first[5], first[0]);
+  for (int i = std::size(variants) - 1; i >= 0; --i) EXPECT_EQ(draw(variants[i]), first[i]) << "variant " << i;
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report/EngineState.h"
+#include "platform/text/Gbk.h"
 #include "report/Stream.h"
 
 using namespace report;
@@ -92,5 +93,20 @@ TEST(Stream, FontStylesBothWays) {
     EXPECT_EQ(f.bold(), bool(style & 2));
     EXPECT_EQ(f.strikeOut(), bool(style & 8));
     EXPECT_EQ(FontStylesToInt(f), style);
+  }
+}
+
+// Texts written again and again (every record of a long report) come out as the first time,
+// between others and once more texts have been written than are kept.
+TEST(Stream, RepeatedTextsAreWrittenAsTheFirstTime) {
+  QStringList texts = {"城南图书馆", "城南图书", "城南图书馆 ", "ab城", "ab"};
+  for (int i = 0; i < 20; ++i) texts << QString("中国通史第%1卷").arg(i);
+  texts << texts;  // each a second time, once the rest have passed
+  texts << "城南图书馆" << "ab城";
+  for (const QString& text : texts) {
+    const QByteArray gbk = platform::text::ToGbk(text);
+    EXPECT_EQ(Written([&](QIODevice& s) { StreamWriteString(s, text); }),
+              QByteArray(1, char(gbk.size())) + '\0' + gbk + '\0')
+        << text.toStdString();
   }
 }

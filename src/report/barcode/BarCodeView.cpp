@@ -85,7 +85,7 @@ bool TrpBarCodeView::LayOut(QSize* extent) {
   // The object follows the barcode's width along the bars, with a light margin of its own on
   // both ends: a scanner needs it, and a cell frame drawn flush with the object must not touch
   // the bars.
-  const int barsOnly = b.Width();
+  const int barsOnly = b.PatternWidth(EncodeOnce());
   const int barWidth = barsOnly + 2 * kBarcodeQuietModules;
   if (IsQuarterTurn(Rotation)) {
     dy = barWidth;
@@ -116,9 +116,38 @@ bool TrpBarCodeView::LayOut(QSize* extent) {
   return true;
 }
 
+TrpBarCodeView::EncodedBars TrpBarCodeView::EncodedBars::Of(const TrpBarcode& b) {
+  return {b.Typ(), b.Text(), b.Checksum(), b.CheckSumMethod(), b.Modul(), b.Ratio(), QString()};
+}
+
+bool TrpBarCodeView::EncodedBars::SameSettings(const EncodedBars& o) const {
+  return typ == o.typ && text == o.text && checksum == o.checksum && checkSumMethod == o.checkSumMethod &&
+         modul == o.modul && ratio == o.ratio;
+}
+
+QString TrpBarCodeView::EncodeOnce() {
+  encoded_.reset();
+  EncodedBars before = EncodedBars::Of(Barcode);
+  QString pattern = Barcode.EncodeBarPattern();
+  // Kept only when encoding left its own settings alone (some symbologies rewrite the text or
+  // clamp the ratio): then encoding again would give this very pattern.
+  if (before.SameSettings(EncodedBars::Of(Barcode))) {
+    before.pattern = pattern;
+    encoded_ = std::move(before);
+  }
+  return pattern;
+}
+
 void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   const int dx = extent.width(), dy = extent.height();
-  Barcode.PaintBarcode(p);
+  if (encoded_ && encoded_->SameSettings(EncodedBars::Of(Barcode))) {
+    // As PaintBarcode, with the pattern LayOut encoded.
+    p.save();
+    Barcode.DrawPattern(p, encoded_->pattern);
+    p.restore();
+  } else {
+    Barcode.PaintBarcode(p);
+  }
   if (!ShowText) return;
   QString text = Barcode.Text();
   const QFont font = NumberFont();
@@ -143,9 +172,14 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
 }
 
 QFont TrpBarCodeView::NumberFont() {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(12);
+  // One font for every barcode: a copy keeps the font engine the first measuring found. Never
+  // destroyed: fonts must not outlive the application object at exit.
+  thread_local const QFont& font = *[] {
+    auto* f = new QFont(QStringLiteral("Courier New"));
+    f->setStyleHint(QFont::TypeWriter);
+    f->setPixelSize(12);
+    return f;
+  }();
   return font;
 }
 

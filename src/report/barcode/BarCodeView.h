@@ -4,6 +4,7 @@
 // quiet zone on both ends of the bars.
 #include <QPainter>
 #include <QSize>
+#include <optional>
 
 #include "report/RpView.h"
 #include "report/barcode/Barcode.h"
@@ -50,6 +51,23 @@ class TrpBarCodeView : public TrpView {
 
  protected:
   const PropDecls& Declarations() const override;
+
+ private:
+  // The pattern LayOut encoded and the generator settings it came from: painting under the same
+  // settings draws it without encoding the data a second time.
+  struct EncodedBars {
+    int typ = 0;
+    QString text;
+    bool checksum = false;
+    int checkSumMethod = 0;
+    int modul = 0;
+    double ratio = 0;
+    QString pattern;
+    static EncodedBars Of(const TrpBarcode& b);
+    bool SameSettings(const EncodedBars& other) const;
+  };
+  QString EncodeOnce();
+  std::optional<EncodedBars> encoded_;
 };
 
 // Registers the barcode object as an add-in object class (once per process).

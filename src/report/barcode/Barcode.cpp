@@ -307,8 +307,9 @@ QString TrpBarcode::DoCheckSum(const QString& digits) const {
   return digits + QString::number(CheckSumModulo10(digits));
 }
 
-int TrpBarcode::Width() {
-  QString pattern = EncodeBarPattern();
+int TrpBarcode::Width() { return PatternWidth(EncodeBarPattern()); }
+
+int TrpBarcode::PatternWidth(const QString& pattern) const {
   int total = 0, kind = 0;
   for (QChar c : pattern) total += ElementWidth(c, &kind);
   return total;

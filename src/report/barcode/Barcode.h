@@ -68,6 +68,8 @@ class TrpBarcode {
 
   // Total width of the encoded pattern in pixels (encodes, so it may rewrite Text).
   int Width();
+  // Width in pixels of a pattern EncodeBarPattern returned, without encoding again.
+  int PatternWidth(const QString& pattern) const;
   // Rescales Modul so the pattern becomes about v pixels wide.
   void SetWidth(int v);
 

@@ -246,3 +246,66 @@ TEST(BarCodeViewTest, NumberWiderThanTheBarsIsCutAtTheObject) {
   EXPECT_TRUE(object.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
   EXPECT_GT(ink.bottom(), view.Top + view.Height - 12);  // the number is drawn
 }
+
+namespace {
+
+// What PaintUnscaled paints at three pixels per module.
+QImage PaintAt(TrpBarCodeView& view, QSize extent) {
+  QImage image(extent * 3, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  QPainter p(&image);
+  p.scale(3, 3);
+  view.PaintUnscaled(p, extent);
+  return image;
+}
+
+// A view that never laid out, holding the generator as `laidOut` left it: it paints by
+// encoding the data afresh.
+QImage PaintFresh(const TrpBarCodeView& laidOut, QSize extent) {
+  TrpBarCodeView fresh;
+  fresh.ShowText = laidOut.ShowText;
+  fresh.Rotation = laidOut.Rotation;
+  fresh.Barcode = laidOut.Barcode;
+  return PaintAt(fresh, extent);
+}
+
+}  // namespace
+
+// LayOut's encoding is painted again only while the generator still holds what it encoded,
+// including symbologies whose encoding rewrites the text.
+TEST(BarCodeViewTest, LaidOutBarsPaintAsEncodedAfresh) {
+  struct Case {
+    int type;
+    QString data;
+    double rotation;
+  };
+  const Case cases[] = {
+      {bcCode39, "TS000123", 0},          {bcCodeEAN13, "978711112345", 0},  // check digit added
+      {bcCodeEAN13, " 9787111123453 ", 90}, {bcCodeUPC_Supp2, "7", 0},       // padded
+      {bcCode128B, "ab-12", 180},          {bcCode_2_5_interleaved, "12345", 270},
+      {bcCodePostNet, "12345", 0},         {bcCodeCodabar, "A123B", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("type %1 data '%2'").arg(c.type).arg(c.data).toStdString());
+    TrpBarCodeView view;
+    view.SetGeometry(0, 0, 200, 60);
+    view.BarType = c.type;
+    view.Rotation = c.rotation;
+    view.Memo = {c.data};
+    QSize extent;
+    ASSERT_TRUE(view.LayOut(&extent));
+    EXPECT_EQ(PaintAt(view, extent), PaintFresh(view, extent));
+  }
+
+  // Another text set after the layout is encoded, not the laid-out pattern painted.
+  TrpBarCodeView view;
+  view.SetGeometry(0, 0, 200, 60);
+  view.Memo = {"AAAA"};
+  QSize extent;
+  ASSERT_TRUE(view.LayOut(&extent));
+  const QImage before = PaintAt(view, extent);
+  view.Barcode.SetText("ZZZZ");
+  const QImage after = PaintAt(view, extent);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, PaintFresh(view, extent));
+}
