@@ -39,6 +39,10 @@ class Query : public DataSet {
   // Refuse all writes.
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  // An inserted row is read back (autonumbers, column defaults) unless this is off: a bulk
+  // load that reads nothing back then keeps each row as written, with its row identity only.
+  bool ReadsBackInserts() const { return readBackInserts_; }
+  void SetReadsBackInserts(bool readBack) { readBackInserts_ = readBack; }
   // Table that writes go to (empty when the result is read-only).
   QString UpdateTable() const { return table_; }
 
@@ -68,6 +72,7 @@ class Query : public DataSet {
   QString sql_;
   QVariantList params_;
   bool readOnly_ = false;
+  bool readBackInserts_ = true;
   QString table_;  // base table of a single-table result
   QStringList quotedNames_;      // per column: its base-table name quoted, empty when not writable
   QString quotedTable_;
