@@ -429,8 +429,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           target.SetSQL("select " + columns + " from [" + table + "] where [" + kind_.numberTarget + "]='0'");
           target.Open();
         }
-        // Nothing reads the posted rows' defaults back: the rows are only counted by species.
-        target.SetReadsBackInserts(false);
+        // The posted rows are not kept: a species counts each row before it is posted.
+        target.SetBulkAppend(true);
         SetAsideIndexes indexes(*library_, table, preview_.size());
         const QDate today = platform::clock::Today();
         // Looked up at the first row, so a missing column fails as that row's fault.
@@ -492,8 +492,9 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
               if (!callNumber) callNumber = target.FieldByName(QStringLiteral("索书号"));
               callNumber->SetAsString(cell(classColumn) + u'/' + cell(speciesColumn));
             }
-            target.Post();
+            // Counted as written: the database stores it so (no column of these has a default).
             if (species) species->Add(target);
+            target.Post();
           }
         }
         indexes.Restore();

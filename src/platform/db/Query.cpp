@@ -291,7 +291,7 @@ void Query::WriteRow(PendingRow& row) {
       insertColumns_ = written;
       insertReturningSql_.clear();
     }
-    if (!readBackInserts_) {
+    if (bulkAppend_) {
       row.rowId = d.Insert(insertSql_, params);
       return;
     }
