@@ -1,6 +1,8 @@
 // The MARC import window on a file of GBK CNMARC records (open, preview, import into the
 // embedded database), beside a yaz-marcdump process converting the same file from GBK to UTF-8.
 // Records: MARC_RECORDS (default 1000000). The last line gives both times and their ratio.
+// MARC_KEEP_DATABASE=file keeps a copy of the database after the import, to compare the rows
+// stored by one build with another's.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +15,8 @@
 #include "exchange/import/MarcImport.h"
 #include "exchange/marc/UMarc.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Driver.h"
 #include "platform/db/Query.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/Application.h"
@@ -122,6 +126,10 @@ int main(int argc, char** argv) {
   count.Open();
   const auto rows = count.Fields().front()->AsInteger();
   if (rows != records) std::printf("warning: %lld rows imported of %d records\n", static_cast<long long>(rows), records);
+  if (const QString keep = qEnvironmentVariable("MARC_KEEP_DATABASE"); !keep.isEmpty()) {
+    QFile::remove(keep);
+    db.GetDriver().Execute(QStringLiteral("VACUUM INTO ?"), {keep});
+  }
   std::printf("open %.2f s (CPU %.2f s), preview %.2f s (CPU %.2f s), import %.2f s (CPU %.2f s)\n", opened, openedCpu,
               previewed - opened, previewedCpu - openedCpu, project - previewed, projectCpu - previewedCpu);
   const Figures yaz = Yaz(path);

@@ -67,7 +67,8 @@ class SpeciesCounter {
   // Reads the kinds of these classes in a few statements instead of one per class.
   void Load(const QStringList& classCodes);
   QString Next(const QString& classCode);
-  // Counts the current record of `saved` (a 书籍资料 row as stored: its 中图分类 and kind columns).
+  // Counts the current record of `saved` (a 书籍资料 row as stored, or as it is about to be: its
+  // 中图分类 and kind columns).
   void Add(const platform::db::DataSet& saved);
 
  private:

@@ -173,7 +173,9 @@ void TMarcImportForm::Button1Click() {
     Tell(QStringLiteral("无法读取文件：") + path);
     return;
   }
-  LoadRecords(file.readAll());
+  records_.clear();  // views into the bytes read before
+  fileBytes_.Read(file);
+  LoadRecords();
   ListView1->Clear();
   preview_.clear();
   skipped_.clear();
@@ -205,12 +207,11 @@ void TMarcImportForm::Button1Click() {
   Tell(QStringLiteral("Marc数据打开成功！请点击【预览Marc数据】按钮！"));
 }
 
-void TMarcImportForm::LoadRecords(QByteArray file) {
+void TMarcImportForm::LoadRecords() {
   // The records are views into the file's bytes, kept beside them: a million records are not
   // copied twice more.
   records_.clear();
-  file_ = std::move(file);
-  const QList<QByteArray> lines = Lines(file_, true);
+  const QList<QByteArray> lines = Lines(fileBytes_.Bytes(), true);
   if (lines.size() != 1) {
     records_ = lines;
     return;
@@ -428,6 +429,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           target.SetSQL("select " + columns + " from [" + table + "] where [" + kind_.numberTarget + "]='0'");
           target.Open();
         }
+        // The posted rows are not kept: a species counts each row before it is posted.
+        target.SetBulkAppend(true);
         SetAsideIndexes indexes(*library_, table, preview_.size());
         const QDate today = platform::clock::Today();
         // Looked up at the first row, so a missing column fails as that row's fault.
@@ -489,8 +492,9 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
               if (!callNumber) callNumber = target.FieldByName(QStringLiteral("索书号"));
               callNumber->SetAsString(cell(classColumn) + u'/' + cell(speciesColumn));
             }
-            target.Post();
+            // Counted as written: the database stores it so (no column of these has a default).
             if (species) species->Add(target);
+            target.Post();
           }
         }
         indexes.Restore();

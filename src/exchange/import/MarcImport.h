@@ -66,7 +66,8 @@ class TMarcImportForm : public platform::ui::TForm {
   platform::db::Connection& Db() const { return *library_; }
 
  private:
-  void LoadRecords(QByteArray file);
+  // Cuts the bytes read into fileBytes_ into records_.
+  void LoadRecords();
   // The target's fields the mapping fills, looked up once per import (nullptr: not filled).
   struct MappedFields {
     std::vector<platform::db::Field*> cells;
@@ -90,7 +91,7 @@ class TMarcImportForm : public platform::ui::TForm {
 
   platform::db::Connection* library_;
   TMarcImportKind kind_;
-  QByteArray file_;             // the open file's bytes, which records_ are views into
+  FileBytes fileBytes_;         // the open file's bytes, which records_ are views into
   QList<QByteArray> records_;
   QList<MarcMapping> mapping_;
   QSet<QString> tags_;

@@ -2,6 +2,8 @@
 
 #include "exchange/marc/UMarc.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -80,6 +82,42 @@ class TagSet {
   std::vector<bool> numeric_;
 };
 
+FileBytes::~FileBytes() { Free(); }
+
+void FileBytes::Free() {
+  bytes_ = QByteArray();
+  if (room_) munmap(room_, roomSize_);
+  room_ = nullptr;
+  roomSize_ = 0;
+}
+
+void FileBytes::Read(QIODevice& file) {
+  Free();
+  const qint64 size = file.isSequential() ? 0 : file.size() - file.pos();
+  void* room = size > 0 ? mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                        : MAP_FAILED;
+  if (room == MAP_FAILED) {
+    bytes_ = file.readAll();
+    return;
+  }
+#ifdef MADV_HUGEPAGE
+  madvise(room, size_t(size), MADV_HUGEPAGE);  // a hint: small pages when refused
+#endif
+  room_ = room;
+  roomSize_ = size_t(size);
+  char* at = static_cast<char*>(room);
+  qint64 got = 0;
+  for (qint64 n = 0; got < size && (n = file.read(at + got, size - got)) > 0;) got += n;
+  if (got == size && file.atEnd()) {
+    bytes_ = QByteArray::fromRawData(at, qsizetype(size));
+    return;
+  }
+  // A file that changed while it was read: what it gave, as a read to its end gives it.
+  QByteArray all(at, qsizetype(got));
+  Free();
+  bytes_ = all + file.readAll();
+}
+
 QString MarcMapping::Key() const {
   if (tag.isEmpty() || code.isEmpty()) return {};
   return tag + code;
@@ -152,6 +190,9 @@ bool RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, Pie
     if (why) *why = reason;
     return false;
   };
+  // The last record's text is let go, so that the next one is decoded into its room.
+  into.items.clear();
+  into.text = QString();
   // The cutter drops the record terminator; the record's length counts it. The copy that adds
   // it keeps its buffer from record to record.
   if (record.endsWith(kRecordEnd)) {

@@ -2,6 +2,7 @@
 // ISO 2709 files read byte-wise for the import windows: records cut from a file, fields cut
 // into keyed pieces, and the preview cells a mapping table asks for.
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -20,6 +21,27 @@ class TMarc;
 }
 
 namespace exchange_import {
+
+// A whole file's bytes in memory of their own. The room is asked of the system in large pages
+// where it gives them: reading a file of a million records into small pages took longer than
+// cutting it into records.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  // Reads the open file from where it stands to its end, as QIODevice::readAll does.
+  void Read(QIODevice& file);
+  // The bytes, valid while this lives and reads nothing else.
+  const QByteArray& Bytes() const { return bytes_; }
+
+ private:
+  void Free();
+  QByteArray bytes_;
+  void* room_ = nullptr;  // mapped memory bytes_ views, or nullptr when bytes_ holds its own
+  size_t roomSize_ = 0;
+};
 
 // One row of the mapping table `marc` / `marcqk`, one preview column.
 struct MarcMapping {

@@ -267,19 +267,18 @@ int ReplacementCount(const QString& s) { return static_cast<int>(s.count(QChar(0
 
 }  // namespace
 
-QString TMarc::TextOfBytes(const QByteArray& record) {
+void TMarc::TextOfBytes(const QByteArray& record, QString& text) {
   bool wide = false;
   const bool declaredUtf8 = record.size() > 9 && record[9] == 'a';
   const bool validUtf8 = IsUtf8(record, &wide);
   bool sound = true;
-  QString text;
   if (declaredUtf8 || (validUtf8 && wide)) {
     marcCode_ = TMarcCode::TcUtf8;
     text = QString::fromUtf8(record);
     sound = validUtf8;
   } else {
     marcCode_ = TMarcCode::TcAnsi;
-    text = platform::text::FromGbk(record, &sound);
+    platform::text::FromGbkInto(record.constData(), record.size(), text, &sound);
     if (!sound) {
       // Neither set decodes every byte: the one that fails less often is the record's.
       QString utf8 = QString::fromUtf8(record);
@@ -295,20 +294,25 @@ QString TMarc::TextOfBytes(const QByteArray& record) {
   }
   codeGiven_ = true;
   pendingDamaged_.clear();
-  if (sound) return text;
+  if (sound) return;
   QStringList damaged;
   QString rebuilt = RebuildByFields(record, marcCode_, &damaged);
-  if (rebuilt.isEmpty()) return text;
+  if (rebuilt.isEmpty()) return;
   pendingDamaged_ = std::move(damaged);
-  return rebuilt;
+  text = std::move(rebuilt);
 }
 
 void TMarc::SetMarcBytes(const QByteArray& record) {
-  SetMarc(TextOfBytes(record));
+  QString text;
+  TextOfBytes(record, text);
+  SetMarc(text);
 }
 
 void TMarc::ScanMarcBytes(const QByteArray& record) {
-  marc_ = TextOfBytes(record);
+  // The last record's text is let go first, so its room takes the next one when nobody else
+  // holds it.
+  decoded_ = QString();
+  TextOfBytes(record, marc_);
   spansOnly_ = true;
   DecodeRecord();
   spansOnly_ = false;

@@ -133,8 +133,8 @@ class TMarc : public QObject {
 
  private:
   void AddFault(MarcFault fault);
-  // The text of a record's bytes, in marcCode_'s character set; see SetMarcBytes.
-  QString TextOfBytes(const QByteArray& record);
+  // The text of a record's bytes, in marcCode_'s character set, into `text`; see SetMarcBytes.
+  void TextOfBytes(const QByteArray& record, QString& text);
   void ReadLeader();
   void DetectFormat();
   void FindFields();

@@ -689,6 +689,16 @@ void DataSet::Post() {
   row.assigned = assigned_;
   if (!inserting) row.oldValues = store_.DecodeAll(pages_.Row(storeIndex));
   WriteRow(row);  // throws: the record stays in Edit/Insert with its values
+  if (inserting && !KeepsInserts()) {
+    RemovePlaceholder();
+    editValues_.clear();
+    assigned_.clear();
+    modified_ = false;
+    SetState(DataSetState::Browse);
+    DataEvent(DataEventKind::DataSetChange);
+    if (AfterPost) AfterPost(*this);
+    return;
+  }
 
   RowData old = pages_.Take(storeIndex);
   pages_.Set(storeIndex, row.stored ? std::move(row.stored) : store_.Encode(row.values));

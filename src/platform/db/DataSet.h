@@ -160,6 +160,8 @@ class DataSet {
   virtual void WriteDelete(int64_t rowId) = 0;
   // The data set accepts writes at all (single-table result, not read-only).
   virtual bool CanWrite() const = 0;
+  // False when a posted insert is let go instead of kept as a row of the data set.
+  virtual bool KeepsInserts() const { return true; }
   // Connection whose transaction covers this data set's writes (none for memory data sets).
   virtual Connection* TransactionOwner() const { return nullptr; }
 

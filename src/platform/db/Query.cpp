@@ -291,6 +291,10 @@ void Query::WriteRow(PendingRow& row) {
       insertColumns_ = written;
       insertReturningSql_.clear();
     }
+    if (bulkAppend_) {
+      row.rowId = d.Insert(insertSql_, params);
+      return;
+    }
     if (d.InsertsReturnRows()) {
       if (insertReturningSql_.isEmpty()) {
         if (const QString names = WritableList(); !names.isEmpty())

@@ -39,6 +39,10 @@ class Query : public DataSet {
   // Refuse all writes.
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  // A bulk load: an appended row is written as it is, nothing read back, and then let go, so
+  // the data set holds no more rows after Post than before the Append.
+  bool BulkAppend() const { return bulkAppend_; }
+  void SetBulkAppend(bool bulk) { bulkAppend_ = bulk; }
   // Table that writes go to (empty when the result is read-only).
   QString UpdateTable() const { return table_; }
 
@@ -50,6 +54,7 @@ class Query : public DataSet {
   bool CanWrite() const override;
   void ReadRows(const std::vector<int64_t>& rowIds, std::vector<RowData>& out) override;
   Connection* TransactionOwner() const override { return connection_; }
+  bool KeepsInserts() const override { return !bulkAppend_; }
 
  private:
   Connection& Conn() const;
@@ -68,6 +73,7 @@ class Query : public DataSet {
   QString sql_;
   QVariantList params_;
   bool readOnly_ = false;
+  bool bulkAppend_ = false;
   QString table_;  // base table of a single-table result
   QStringList quotedNames_;      // per column: its base-table name quoted, empty when not writable
   QString quotedTable_;

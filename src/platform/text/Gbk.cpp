@@ -119,9 +119,17 @@ QByteArray ToGbk(const QString& s, bool* ok) {
 }
 
 QString FromGbk(const char* data, qsizetype size, bool* ok) {
+  QString out;
+  FromGbkInto(data, size, out, ok);
+  return out;
+}
+
+void FromGbkInto(const char* data, qsizetype size, QString& out, bool* ok) {
   if (ok) *ok = true;
   const DecodeTable& table = GbkDecodeTable();
-  QString out(size, Qt::Uninitialized);
+  // Never more characters than bytes.
+  if (out.isDetached() && out.capacity() >= size) out.resize(size);
+  else out = QString(size, Qt::Uninitialized);
   char16_t* o = reinterpret_cast<char16_t*>(out.data());
   const auto* in = reinterpret_cast<const unsigned char*>(data);
   qsizetype i = 0;
@@ -156,7 +164,6 @@ QString FromGbk(const char* data, qsizetype size, bool* ok) {
     *o++ = c;
   }
   out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
-  return out;
 }
 
 QString FromGbk(const QByteArray& bytes, bool* ok) {

@@ -12,6 +12,9 @@ QByteArray ToGbk(const QString& s, bool* ok = nullptr);
 // Decodes GBK bytes. An invalid or truncated sequence becomes U+FFFD and makes *ok false.
 QString FromGbk(const QByteArray& bytes, bool* ok = nullptr);
 QString FromGbk(const char* data, qsizetype size, bool* ok = nullptr);
+// The same into `out`, whose room is used again when nothing else shares it: a reader decoding
+// a whole file then allocates once, not once per record.
+void FromGbkInto(const char* data, qsizetype size, QString& out, bool* ok = nullptr);
 
 // Bytes the text takes in GBK; a character outside GBK counts 2, as a double-byte character.
 int GbkLength(const QString& s);

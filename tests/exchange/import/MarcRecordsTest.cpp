@@ -2,6 +2,8 @@
 
 #include "ImportFixture.h"
 
+#include <QTemporaryDir>
+
 using namespace exchange_import;
 
 namespace {
@@ -165,5 +167,30 @@ TEST(MarcRecordsTest, ReaderCutsFieldsAsTheRecordClassDoes) {
     ASSERT_TRUE(pieces.has_value()) << t.name << ": " << why.toStdString();
     EXPECT_GT(pieces->items.size(), 2u) << t.name;
     EXPECT_EQ(pieces->List(), expected) << t.name;
+  }
+}
+
+// A file is read whole as a plain read gives it: from where it stands, empty or not, and read
+// again after another file.
+TEST(MarcRecordsTest, FileBytesReadAsAPlainReadDoes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray records = Sample("红楼梦") + Sample("水浒传");
+  const struct {
+    const char* name;
+    QByteArray content;
+    qint64 from;
+  } cases[] = {{"records", records, 0}, {"empty", QByteArray(), 0}, {"from the middle", records, 7}};
+  FileBytes bytes;
+  for (const auto& c : cases) {
+    QFile file(dir.filePath(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.seek(c.from));
+    bytes.Read(file);
+    EXPECT_EQ(bytes.Bytes(), c.content.mid(c.from)) << c.name;
+    EXPECT_TRUE(file.atEnd()) << c.name;
   }
 }

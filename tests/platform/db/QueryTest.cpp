@@ -137,6 +137,41 @@ TEST_F(DbTest, PostsOfDifferentColumnSetsThroughOneQuery) {
   EXPECT_EQ(Scalar("select 读者编号 from [读者资料] where 押金金额=50").toString(), "R1");
 }
 
+// A bulk append stores the same rows as plain posts (defaults and autonumbers come from the
+// database all the same) and keeps none of them; a row reads as written until it is posted.
+TEST_F(DbTest, BulkAppendStoresTheSameRowsAndKeepsNone) {
+  auto dump = [&] {
+    return Scalar("select group_concat(x, ' ') from (select id || ':' || 书籍编号 || ':' || ifnull(书籍名称,'-') || ':' || "
+                  "ifnull(藏书总量,'-') || ':' || typeof(藏书总量) || ':' || 入库时间 || ':' || 选中 || ':' || "
+                  "书籍价格 || ':' || typeof(书籍价格) as x from [书籍资料] order by id)")
+        .toString();
+  };
+  QString stored[2];
+  for (const bool bulk : {false, true}) {
+    conn_.Execute("delete from [书籍资料]");
+    conn_.Execute("delete from sqlite_sequence");
+    Query q(&conn_);
+    q.SetSQL("select [ID],[书籍编号],[书籍名称],[藏书总量],[入库时间],[书籍价格] from [书籍资料] where id=0");
+    q.Open();
+    q.SetBulkAppend(bulk);
+    for (int i = 1; i <= 3; ++i) {
+      q.Append();
+      q.FieldByName("书籍编号")->SetAsString(QString("N%1").arg(i));
+      if (i != 2) q.FieldByName("书籍名称")->SetAsString(i == 3 ? QString() : QStringLiteral("图书"));
+      q.FieldByName("藏书总量")->SetAsInteger(i);
+      q.FieldByName("入库时间")->SetValue(QDate(2024, 5, i));
+      q.FieldByName("书籍价格")->SetAsFloat(i == 1 ? 38.0 : 9.5);
+      EXPECT_EQ(q.FieldByName("书籍编号")->AsString(), QString("N%1").arg(i));
+      q.Post();
+      EXPECT_EQ(q.State(), DataSetState::Browse);
+    }
+    EXPECT_EQ(q.RecordCount(), bulk ? 0 : 3);
+    stored[bulk ? 1 : 0] = dump();
+  }
+  EXPECT_FALSE(stored[0].isEmpty());
+  EXPECT_EQ(stored[1], stored[0]);
+}
+
 TEST_F(DbTest, EditsKeylessTableAndColumnSubset) {
   {
     Query q(&conn_);

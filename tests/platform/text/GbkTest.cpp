@@ -56,10 +56,25 @@ TEST(Gbk, DecodesTheCasesThatMatter) {
       {QByteArray("\xCD\xBC\xCD"), QStringLiteral("图\uFFFD"), false},    // lead cut off at the end
       {QByteArray("a\0b", 3), QString(QStringLiteral("a")) + QChar(0) + u'b', true},
   };
+  // Decoded into one reused text as well: a longer text before must leave nothing behind, and
+  // a text that shares the room must keep its own value.
+  QString reused = QStringLiteral("a longer text left by the record before");
   for (const Case& c : cases) {
     bool ok = !c.ok;
     EXPECT_EQ(FromGbk(c.bytes, &ok), c.text) << c.bytes.toHex().constData();
     EXPECT_EQ(ok, c.ok) << c.bytes.toHex().constData();
+    const QString before = reused;  // shares the room
+    const QString beforeCopy(reused.constData(), reused.size());
+    ok = !c.ok;
+    FromGbkInto(c.bytes.constData(), c.bytes.size(), reused, &ok);
+    EXPECT_EQ(reused, c.text) << c.bytes.toHex().constData();
+    EXPECT_EQ(ok, c.ok) << c.bytes.toHex().constData();
+    ok = !c.ok;
+    FromGbkInto(c.bytes.constData(), c.bytes.size(), reused, &ok);  // now alone in its room
+    EXPECT_EQ(reused, c.text) << c.bytes.toHex().constData();
+    EXPECT_EQ(ok, c.ok) << c.bytes.toHex().constData();
+    EXPECT_EQ(before, beforeCopy);
+    reused.append(QStringLiteral(" and more"));
   }
 }
 
