@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editors/Drawing.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "stringgrid/ProUtil.h"
 
@@ -56,30 +57,31 @@ void TProTimerSpeedButton::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   if (AutoRepeatAllowed) {
     if (!timer_) {
-      timer_ = new QTimer(this);
-      connect(timer_, &QTimer::timeout, this, &TProTimerSpeedButton::TimerExpired);
+      timer_ = new platform::ui::TTimer(this);
+      timer_->OnTimer = [this](QObject*) { TimerExpired(); };
     }
-    timer_->setInterval(400);
-    timer_->start();
+    timer_->SetInterval(400);
+    timer_->SetEnabled(true);
   }
   if (parentWidget()) parentWidget()->update();
 }
 
 void TProTimerSpeedButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (timer_) timer_->stop();
+  if (timer_) timer_->SetEnabled(false);
   QAbstractButton::mouseReleaseEvent(e);
   if (parentWidget()) parentWidget()->update();
 }
 
 void TProTimerSpeedButton::TimerExpired() {
-  timer_->setInterval(100);
+  timer_->SetInterval(100);
   // Only while it is still held down with the mouse over it.
   if (!isDown()) return;
   try {
     // A click that leaves the button held down.
     emit clicked(false);
   } catch (...) {
-    timer_->stop();
+    // The timer's guard shows the error; the repeat stops here.
+    timer_->SetEnabled(false);
     throw;
   }
 }
@@ -204,10 +206,10 @@ void TPsgSpinButton::SetDownGlyph(const QPixmap& glyph) {
   down_->update();
 }
 
-int TPsgSpinButton::UpNumGlyphs() const { return up_->NumGlyphs; }
-int TPsgSpinButton::DownNumGlyphs() const { return down_->NumGlyphs; }
-void TPsgSpinButton::SetUpNumGlyphs(int n) { up_->NumGlyphs = std::max(1, n); up_->update(); }
-void TPsgSpinButton::SetDownNumGlyphs(int n) { down_->NumGlyphs = std::max(1, n); down_->update(); }
+TNumGlyphs TPsgSpinButton::UpNumGlyphs() const { return up_->NumGlyphs; }
+TNumGlyphs TPsgSpinButton::DownNumGlyphs() const { return down_->NumGlyphs; }
+void TPsgSpinButton::SetUpNumGlyphs(TNumGlyphs n) { up_->NumGlyphs = std::clamp(n, 1, 4); up_->update(); }
+void TPsgSpinButton::SetDownNumGlyphs(TNumGlyphs n) { down_->NumGlyphs = std::clamp(n, 1, 4); down_->update(); }
 
 void TPsgSpinButton::ApplyXPLook(bool value) {
   isWinXP_ = value;
