@@ -17,7 +17,7 @@
 namespace stringgrid {
 
 // The push button: themed, flat or classic, its glyph and caption centred.
-class TProSpeedButton : public QAbstractButton {
+class TProSpeedButton : public platform::ui::TSpeedButton {
   Q_OBJECT
  public:
   explicit TProSpeedButton(QWidget* parent = nullptr);

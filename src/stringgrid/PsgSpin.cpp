@@ -44,7 +44,7 @@ QDate AddYears(const QDate& d, int years) {
   return QDate(year, d.month(), day);
 }
 
-TProTimerSpeedButton::TProTimerSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+TProTimerSpeedButton::TProTimerSpeedButton(QWidget* parent) : platform::ui::TSpeedButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::ArrowCursor);
   setAttribute(Qt::WA_Hover);
@@ -53,7 +53,7 @@ TProTimerSpeedButton::TProTimerSpeedButton(QWidget* parent) : QAbstractButton(pa
 TProTimerSpeedButton::~TProTimerSpeedButton() = default;
 
 void TProTimerSpeedButton::mousePressEvent(QMouseEvent* e) {
-  QAbstractButton::mousePressEvent(e);
+  platform::ui::TSpeedButton::mousePressEvent(e);
   if (e->button() != Qt::LeftButton) return;
   if (AutoRepeatAllowed) {
     if (!timer_) {
@@ -68,7 +68,7 @@ void TProTimerSpeedButton::mousePressEvent(QMouseEvent* e) {
 
 void TProTimerSpeedButton::mouseReleaseEvent(QMouseEvent* e) {
   if (timer_) timer_->SetEnabled(false);
-  QAbstractButton::mouseReleaseEvent(e);
+  platform::ui::TSpeedButton::mouseReleaseEvent(e);
   if (parentWidget()) parentWidget()->update();
 }
 
@@ -89,13 +89,13 @@ void TProTimerSpeedButton::TimerExpired() {
 void TProTimerSpeedButton::enterEvent(QEnterEvent* e) {
   mouseInside_ = true;
   update();
-  QAbstractButton::enterEvent(e);
+  platform::ui::TSpeedButton::enterEvent(e);
 }
 
 void TProTimerSpeedButton::leaveEvent(QEvent* e) {
   mouseInside_ = false;
   update();
-  QAbstractButton::leaveEvent(e);
+  platform::ui::TSpeedButton::leaveEvent(e);
 }
 
 void TProTimerSpeedButton::paintEvent(QPaintEvent*) {

@@ -11,11 +11,9 @@
 #include <QPointer>
 #include <QTime>
 
+#include "platform/ui/Controls.h"
 #include "stringgrid/PublishedControl.h"
 
-namespace platform::ui {
-class TTimer;
-}
 
 namespace stringgrid {
 
@@ -31,7 +29,7 @@ QDate AddYears(const QDate& d, int years);
 using TNumGlyphs = int;
 
 // One arrow button that clicks again while it is held: first after 400 ms, then every 100 ms.
-class TProTimerSpeedButton : public QAbstractButton {
+class TProTimerSpeedButton : public platform::ui::TSpeedButton {
   Q_OBJECT
  public:
   enum TArrow { arLeft, arRight, arUp, arDown };

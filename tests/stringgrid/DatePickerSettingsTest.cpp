@@ -98,6 +98,7 @@ TEST(DatePickerSettings, FormatTimeFormatAndDateModeShapeWhatIsShown) {
     const bool part = p->TimePart() && p->TimePart()->isVisible();
     EXPECT_EQ(part ? Shown::Field(p->TimePart())->text() : QString(), c.timeText) << c.format;
     EXPECT_EQ(p->Format(), c.format);
+    EXPECT_EQ(p->TimeFormat(), c.timeFormat);
   }
 
   // dmComboBox: a click on the button drops the calendar; dmUpDown: the same place steps up.

@@ -107,6 +107,7 @@ TEST(GridEditingStates, FireSpinClickRaisesOnlyTheEventOfTheSpinKind) {
     QTest::mouseClick(spin->UpButton(), Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseClick(spin->DownButton(), Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseClick(spin->UpButton(), Qt::LeftButton, {}, QPoint(3, 3));
+    // FireSpinClick after each step: the event of the kind only, with the button's direction.
     const QString e = c.event;
     EXPECT_EQ(heard, QStringList({e + " up 1,2", e + " down 1,2", e + " up 1,2"})) << c.kind;
     spin->setFocus();
@@ -149,6 +150,7 @@ TEST(GridEditingStates, AutoCompleteLookupInTheWideComboCompletesFromItsItemsOnl
   auto* combo = qobject_cast<QComboBox*>(g.grid.ActiveControl());
   ASSERT_TRUE(combo && combo->lineEdit());
   combo->setEditText("");
+  // AutoCompleteLookup runs after each typed character.
   g.Type("北京");
   EXPECT_EQ(combo->currentText(), "北京大学");
   EXPECT_EQ(combo->lineEdit()->selectedText(), "大学");

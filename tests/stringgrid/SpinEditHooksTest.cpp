@@ -102,6 +102,13 @@ TEST(SpinEditHooks, HeldButtonRepeatsOnItsTTimerUntilReleased) {
   spin->MaxValue = 1000;
   f.Show();
   TProTimerSpeedButton* up = spin->UpButton();
+  // Each step, the first and the repeated ones, is a click of the TSpeedButton itself.
+  platform::ui::TSpeedButton* speed = up;
+  int speedClicks = 0;
+  speed->OnClick = [&](QObject* sender) {
+    EXPECT_EQ(sender, up);
+    ++speedClicks;
+  };
   QTest::mousePress(up, Qt::LeftButton, {}, QPoint(3, 3));
   platform::ui::TTimer* timer = up->RepeatTimer();
   ASSERT_NE(timer, nullptr);
@@ -112,6 +119,8 @@ TEST(SpinEditHooks, HeldButtonRepeatsOnItsTTimerUntilReleased) {
   const int held = spin->Value();
   QTest::qWait(250);
   EXPECT_EQ(spin->Value(), held);
+  EXPECT_EQ(speedClicks, held);
+  EXPECT_FALSE(up->hasFocus());
 }
 
 TEST(SpinEditHooks, TSpinDirectionLaysTheButtonsOutAndResizingRefitsThem) {
@@ -155,6 +164,7 @@ TEST(SpinEditHooks, SpinFlatButtonsRaiseOnlyUnderTheMouse) {
   const QColor face = up->palette().button().color();
   EXPECT_NE(up->grab().toImage().pixelColor(1, 1), face);
   spin->SetSpinFlat(true);
+  ASSERT_TRUE(spin->SpinFlat());
   EXPECT_TRUE(up->Flat && spin->DownButton()->Flat);
   EXPECT_EQ(up->grab().toImage().pixelColor(1, 1), face);
   QTest::mouseMove(up, QPoint(4, 4));
@@ -215,8 +225,11 @@ TEST(EditButtonHooks, TPsgEditButtonCreateButtonFitButtonAndButtonMouseUp) {
   QTest::mouseClick(box->Button(), Qt::RightButton, {}, QPoint(3, 3));
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(f.other->hasFocus());
+  int speedClicks = 0;
+  static_cast<platform::ui::TSpeedButton*>(box->Button())->OnClick = [&](QObject*) { ++speedClicks; };
   QTest::mouseClick(box->Button(), Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(speedClicks, 1);
   EXPECT_TRUE(target->hasFocus());
   // Released away from the button: no click.
   QTest::mousePress(box->Button(), Qt::LeftButton, {}, QPoint(3, 3));
