@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -244,4 +245,25 @@ TEST(DatePickerSettings, GridDateEditorJoinsTheTimePartAndKeepsItsLimitsAndForma
   for (int i = 0; i < 3; ++i) g.Key(Qt::Key_Up);
   g.Key(Qt::Key_Return);
   EXPECT_EQ(g.grid.ReadCellText(1, 2), "2024-05-31");
+
+  // Pasted text goes through OnUserInput and the parsed value is what Enter stores.
+  picker->SetMaxDate(QDate(9999, 12, 31));
+  picker->ParseInput = true;
+  picker->OnUserInput = [](TProDateTimePicker*, const QString& text, QDateTime& value, bool& allow) {
+    allow = text == "国庆";
+    if (allow) value = QDateTime(QDate(2024, 10, 1), QTime(0, 0));
+  };
+  g.grid.WriteCellText(1, 3, "2024-05-06");
+  g.Open(1, 3, edDateEdit);
+  QApplication::clipboard()->setText("国庆");
+  g.Key(Qt::Key_V, Qt::ControlModifier);
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(1, 3), "2024-10-01");
+  // The check box the grid's picker shows: clicked off, Enter empties the cell.
+  g.Open(1, 3, edDateEdit);
+  ASSERT_TRUE(picker->ShowCheckbox());
+  QTest::mouseClick(picker->CheckBox(), Qt::LeftButton);
+  picker->setFocus();
+  g.Key(Qt::Key_Return);
+  EXPECT_EQ(g.grid.ReadCellText(1, 3), "");
 }
