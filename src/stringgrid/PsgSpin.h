@@ -14,7 +14,6 @@
 #include "platform/ui/Controls.h"
 #include "stringgrid/PublishedControl.h"
 
-
 namespace stringgrid {
 
 enum TPsgSpinType { sptNormal, sptFloat, sptDate, sptTime };
@@ -29,6 +28,7 @@ QDate AddYears(const QDate& d, int years);
 using TNumGlyphs = int;
 
 // One arrow button that clicks again while it is held: first after 400 ms, then every 100 ms.
+// A speed button: it takes no focus, and its own OnClick runs with every click, repeats included.
 class TProTimerSpeedButton : public platform::ui::TSpeedButton {
   Q_OBJECT
  public:
