@@ -287,7 +287,8 @@ void TProDateTimePicker::ApplyCalendarLook() {
 
 void TProDateTimePicker::keyPressEvent(QKeyEvent* e) {
   if (ParseInput && e == QKeySequence::Paste) {
-    QDateTime value = dateTime();
+    // Offered as shown: the time part's time with dkDateTime.
+    QDateTime value = ProDateTime();
     bool allow = false;
     if (OnUserInput) OnUserInput(this, QApplication::clipboard()->text(), value, allow);
     if (allow) SetProDateTime(value);

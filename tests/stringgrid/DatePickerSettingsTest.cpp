@@ -64,6 +64,16 @@ TEST(DatePickerSettings, DateTimeJoinsBothPartsToWholeSecondsAndMinDateMaxDateSt
   QTest::keyClick(p->TimePart(), Qt::Key_Up);
   EXPECT_EQ(p->DateTime(), QDateTime(QDate(2024, 5, 30), QTime(10, 21, 30)));
   EXPECT_EQ(p->Time(), QTime(10, 21, 30));
+  // A paste handler that sets only the date keeps the time as shown.
+  p->ParseInput = true;
+  p->OnUserInput = [](TProDateTimePicker*, const QString&, QDateTime& value, bool& allow) {
+    value.setDate(QDate(2024, 6, 1));
+    allow = true;
+  };
+  p->setFocus();
+  QTest::keyClick(p, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(p->DateTime(), QDateTime(QDate(2024, 6, 1), QTime(10, 21, 30)));
+  p->SetDateTime(QDateTime(QDate(2024, 5, 30), QTime(10, 21, 30)));
 
   p->SetMinDate(QDate(2024, 5, 29));
   p->SetMaxDate(QDate(2024, 5, 31));
