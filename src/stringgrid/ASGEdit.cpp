@@ -14,7 +14,7 @@
 
 namespace stringgrid {
 
-TProSpeedButton::TProSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+TProSpeedButton::TProSpeedButton(QWidget* parent) : platform::ui::TSpeedButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::ArrowCursor);
 }
@@ -22,17 +22,17 @@ TProSpeedButton::TProSpeedButton(QWidget* parent) : QAbstractButton(parent) {
 void TProSpeedButton::enterEvent(QEnterEvent* e) {
   mouseInside_ = true;
   update();
-  QAbstractButton::enterEvent(e);
+  platform::ui::TSpeedButton::enterEvent(e);
 }
 
 void TProSpeedButton::leaveEvent(QEvent* e) {
   mouseInside_ = false;
   update();
-  QAbstractButton::leaveEvent(e);
+  platform::ui::TSpeedButton::leaveEvent(e);
 }
 
 void TProSpeedButton::mouseReleaseEvent(QMouseEvent* e) {
-  QAbstractButton::mouseReleaseEvent(e);
+  platform::ui::TSpeedButton::mouseReleaseEvent(e);
   if (OnMouseUp) OnMouseUp(this, e);
 }
 

@@ -2,6 +2,8 @@
 // Unit ASGEdit: a one-line edit with a push button inside its right edge (F4 or a click on it
 // raise OnClickBtn), and the unit edit that shows a unit of measure beside its value and offers
 // the other units in a menu from its button.
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPixmap>
@@ -9,19 +11,20 @@
 #include <QStringList>
 #include <functional>
 
+#include "stringgrid/PsgSpin.h"
 #include "stringgrid/PublishedControl.h"
 
 namespace stringgrid {
 
 // The push button: themed, flat or classic, its glyph and caption centred.
-class TProSpeedButton : public QAbstractButton {
+class TProSpeedButton : public platform::ui::TSpeedButton {
   Q_OBJECT
  public:
   explicit TProSpeedButton(QWidget* parent = nullptr);
   bool IsWinXP = false;
   bool Flat = false;
   QPixmap Glyph;
-  int NumGlyphs = 1;
+  TNumGlyphs NumGlyphs = 1;
   bool MouseInside() const { return mouseInside_; }
   std::function<void(TProSpeedButton*, QMouseEvent*)> OnMouseUp;
 
@@ -45,8 +48,11 @@ class TPsgEditButton : public QWidget, public TPublishedControl {
   void SetGlyph(const QPixmap& glyph);
   QString ButtonCaption() const;
   void SetButtonCaption(const QString& caption) { button_->setText(caption); }
-  int NumGlyphs() const { return button_->NumGlyphs; }
-  void SetNumGlyphs(int n) { button_->NumGlyphs = std::max(1, n); }
+  TNumGlyphs NumGlyphs() const { return button_->NumGlyphs; }
+  void SetNumGlyphs(TNumGlyphs n) {
+    button_->NumGlyphs = std::clamp(n, 1, 4);
+    button_->update();
+  }
   bool Flat() const { return button_->Flat; }
   void SetFlat(bool on) { button_->Flat = on; }
   QPointer<QWidget> FocusControl;

@@ -73,6 +73,8 @@ TProDateTimePicker::TProDateTimePicker(QWidget* parent)
   lastTime_ = time();
   // The calendar takes its colours and side each time it drops down.
   if (QCalendarWidget* cal = calendarWidget()) cal->window()->installEventFilter(this);
+  // A click on the date field is a click on the control.
+  if (QLineEdit* edit = lineEdit()) edit->installEventFilter(this);
   connect(this, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime&) { DoChange(); });
 }
 
@@ -85,10 +87,8 @@ void TProDateTimePicker::DoChange() {
   }
 }
 
-void TProDateTimePicker::ApplyProFormat() {
+void TProDateTimePicker::ApplyProFormat(const QDateTime& value) {
   const QString timePart = timeFormat_.isEmpty() ? QStringLiteral("HH:mm:ss") : timeFormat_;
-  // A format change must not lose the value's date or time.
-  const QDateTime value = ProDateTime();
   {
     const QSignalBlocker quiet(this);
     switch (proKind_) {
@@ -118,7 +118,7 @@ void TProDateTimePicker::ApplyProFormat() {
 
 void TProDateTimePicker::SetFormat(const QString& format) {
   format_ = format;
-  ApplyProFormat();
+  ApplyProFormat(ProDateTime());
 }
 
 void TProDateTimePicker::DoClick() {
@@ -185,13 +185,15 @@ void TProDateTimePicker::SetProTime(const QTime& t) {
 }
 
 void TProDateTimePicker::SetProKind(TProDateTimeKind kind) {
+  // The value as the old kind holds it: a time part kept from before has a stale time.
+  const QDateTime value = ProDateTime();
   proKind_ = kind;
-  ApplyProFormat();
+  ApplyProFormat(value);
 }
 
 void TProDateTimePicker::SetTimeFormat(const QString& format) {
   timeFormat_ = format;
-  ApplyProFormat();
+  ApplyProFormat(ProDateTime());
 }
 
 void TProDateTimePicker::SetProDateTime(const QDateTime& value) {
@@ -227,6 +229,10 @@ bool TProDateTimePicker::eventFilter(QObject* watched, QEvent* e) {
   if (timePart_ && (watched == timePart_ || timePart_->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
       e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
     DoClick();
+  }
+  if (watched == lineEdit() && e->type() == QEvent::MouseButtonRelease) {
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (m->button() == Qt::LeftButton && lineEdit()->rect().contains(m->position().toPoint())) DoClick();
   }
   // A time-only picker has no calendar.
   QCalendarWidget* cal = calendarPopup() ? calendarWidget() : nullptr;
@@ -281,7 +287,8 @@ void TProDateTimePicker::ApplyCalendarLook() {
 
 void TProDateTimePicker::keyPressEvent(QKeyEvent* e) {
   if (ParseInput && e == QKeySequence::Paste) {
-    QDateTime value = dateTime();
+    // Offered as shown: the time part's time with dkDateTime.
+    QDateTime value = ProDateTime();
     bool allow = false;
     if (OnUserInput) OnUserInput(this, QApplication::clipboard()->text(), value, allow);
     if (allow) SetProDateTime(value);

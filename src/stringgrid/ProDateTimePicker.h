@@ -64,6 +64,11 @@ class TProDateTimePicker : public TCustomDateTimePicker {
   // Whole seconds: milliseconds are dropped. Date and time of both parts.
   void SetProDateTime(const QDateTime& value);
   QDateTime ProDateTime() const;
+  // The joined value of both parts; the base picker's own would miss the time part's time.
+  QDateTime DateTime() const { return ProDateTime(); }
+  virtual void SetDateTime(const QDateTime& value) { SetProDateTime(value); }
+  QTime Time() const { return ProTime(); }
+  void SetTime(const QTime& t) { SetProTime(t); }
   // The time: the time part's with dkDateTime, the control's own otherwise.
   QTime ProTime() const;
   void SetProTime(const QTime& t);
@@ -109,7 +114,8 @@ class TProDateTimePicker : public TCustomDateTimePicker {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  void ApplyProFormat();
+  // Kind, formats and date mode afresh, keeping value.
+  void ApplyProFormat(const QDateTime& value);
   void FitTextMargins();
   void ApplyCalendarLook();
   TCustomDateTimePicker* timePart_ = nullptr;

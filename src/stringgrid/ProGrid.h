@@ -445,6 +445,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TProStringGridCheck* CellChecker = nullptr;
   bool IsCellEditable(int col, int row) const;
   bool EditMode() const { return editingActive_; }
+  // An editor, the default one or a control, is in use for the current cell.
+  bool EditingActive() const { return editingActive_; }
   TEditorType CurrentEditorType() const;
   // Opens the editor on the current cell; false when the cell may not be edited.
   virtual bool ShowEditor();

@@ -111,6 +111,8 @@ TProDateTimePicker* TProStringGrid::DatePicker() {
   if (!picker_) {
     picker_ = new TGridDatePicker(this);
     WatchControl(picker_);
+    // Made here, so a picker asked for before its first edit reports changes too.
+    connect(picker_, &QDateTimeEdit::dateTimeChanged, this, [this] { DateTimePickerChanged(); });
   }
   return picker_;
 }
@@ -265,13 +267,6 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     case edDateEditUpDown:
     case edTimeEdit:
     case edDateTimeEdit: {
-      if (!picker_) {
-        DatePicker();
-        connect(picker_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& v) {
-          Q_UNUSED(v);
-          DateTimePickerChanged();
-        });
-      }
       TProDateTimePicker* p = DatePicker();
       const bool time = editorType_ == edTimeEdit;
       p->SetProKind(editorType_ == edDateTimeEdit ? dkDateTime : time ? dkTime : dkDate);
@@ -671,6 +666,13 @@ void TProStringGrid::StartControlEdit(const QString& cellText, const QString& ty
     controlCombo_->raise();
     controlCombo_->setFocus(Qt::OtherFocusReason);
     controlCombo_->showPopup();
+    // Dropped, field and list together are DropCount + 2 items tall, not the list's own height.
+    QWidget* list = controlCombo_->view()->window();
+    if (list && list != window() && list->isVisible()) {
+      const int item = std::max(1, controlCombo_->count() > 0 ? controlCombo_->view()->sizeHintForRow(0)
+                                                             : controlCombo_->fontMetrics().height());
+      list->resize(list->width(), std::max(item, item * (std::max(1, dropCount) + 2) - controlCombo_->height()));
+    }
     return;
   }
   if (type != QLatin1String("EDIT") && type != QLatin1String("PASSWORD") && type != QLatin1String("MASK")) return;

@@ -137,7 +137,7 @@ void TProStringGrid::DatePickerClosed() {
 }
 
 void TProStringGrid::DateTimePickerChanged() {
-  if (picker_ && activeControl_ == picker_ && OnDateTimeChange) OnDateTimeChange(this, Col(), Row(), picker_->dateTime());
+  if (picker_ && activeControl_ == picker_ && OnDateTimeChange) OnDateTimeChange(this, Col(), Row(), picker_->DateTime());
 }
 
 }  // namespace stringgrid

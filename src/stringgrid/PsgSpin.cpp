@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editors/Drawing.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "stringgrid/ProUtil.h"
 
@@ -43,7 +44,7 @@ QDate AddYears(const QDate& d, int years) {
   return QDate(year, d.month(), day);
 }
 
-TProTimerSpeedButton::TProTimerSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+TProTimerSpeedButton::TProTimerSpeedButton(QWidget* parent) : platform::ui::TSpeedButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::ArrowCursor);
   setAttribute(Qt::WA_Hover);
@@ -52,34 +53,35 @@ TProTimerSpeedButton::TProTimerSpeedButton(QWidget* parent) : QAbstractButton(pa
 TProTimerSpeedButton::~TProTimerSpeedButton() = default;
 
 void TProTimerSpeedButton::mousePressEvent(QMouseEvent* e) {
-  QAbstractButton::mousePressEvent(e);
+  platform::ui::TSpeedButton::mousePressEvent(e);
   if (e->button() != Qt::LeftButton) return;
   if (AutoRepeatAllowed) {
     if (!timer_) {
-      timer_ = new QTimer(this);
-      connect(timer_, &QTimer::timeout, this, &TProTimerSpeedButton::TimerExpired);
+      timer_ = new platform::ui::TTimer(this);
+      timer_->OnTimer = [this](QObject*) { TimerExpired(); };
     }
-    timer_->setInterval(400);
-    timer_->start();
+    timer_->SetInterval(400);
+    timer_->SetEnabled(true);
   }
   if (parentWidget()) parentWidget()->update();
 }
 
 void TProTimerSpeedButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (timer_) timer_->stop();
-  QAbstractButton::mouseReleaseEvent(e);
+  if (timer_) timer_->SetEnabled(false);
+  platform::ui::TSpeedButton::mouseReleaseEvent(e);
   if (parentWidget()) parentWidget()->update();
 }
 
 void TProTimerSpeedButton::TimerExpired() {
-  timer_->setInterval(100);
+  timer_->SetInterval(100);
   // Only while it is still held down with the mouse over it.
   if (!isDown()) return;
   try {
     // A click that leaves the button held down.
     emit clicked(false);
   } catch (...) {
-    timer_->stop();
+    // The timer's guard shows the error; the repeat stops here.
+    timer_->SetEnabled(false);
     throw;
   }
 }
@@ -87,13 +89,13 @@ void TProTimerSpeedButton::TimerExpired() {
 void TProTimerSpeedButton::enterEvent(QEnterEvent* e) {
   mouseInside_ = true;
   update();
-  QAbstractButton::enterEvent(e);
+  platform::ui::TSpeedButton::enterEvent(e);
 }
 
 void TProTimerSpeedButton::leaveEvent(QEvent* e) {
   mouseInside_ = false;
   update();
-  QAbstractButton::leaveEvent(e);
+  platform::ui::TSpeedButton::leaveEvent(e);
 }
 
 void TProTimerSpeedButton::paintEvent(QPaintEvent*) {
@@ -204,10 +206,10 @@ void TPsgSpinButton::SetDownGlyph(const QPixmap& glyph) {
   down_->update();
 }
 
-int TPsgSpinButton::UpNumGlyphs() const { return up_->NumGlyphs; }
-int TPsgSpinButton::DownNumGlyphs() const { return down_->NumGlyphs; }
-void TPsgSpinButton::SetUpNumGlyphs(int n) { up_->NumGlyphs = std::max(1, n); up_->update(); }
-void TPsgSpinButton::SetDownNumGlyphs(int n) { down_->NumGlyphs = std::max(1, n); down_->update(); }
+TNumGlyphs TPsgSpinButton::UpNumGlyphs() const { return up_->NumGlyphs; }
+TNumGlyphs TPsgSpinButton::DownNumGlyphs() const { return down_->NumGlyphs; }
+void TPsgSpinButton::SetUpNumGlyphs(TNumGlyphs n) { up_->NumGlyphs = std::clamp(n, 1, 4); up_->update(); }
+void TPsgSpinButton::SetDownNumGlyphs(TNumGlyphs n) { down_->NumGlyphs = std::clamp(n, 1, 4); down_->update(); }
 
 void TPsgSpinButton::ApplyXPLook(bool value) {
   isWinXP_ = value;

@@ -11,9 +11,8 @@
 #include <QPointer>
 #include <QTime>
 
+#include "platform/ui/Controls.h"
 #include "stringgrid/PublishedControl.h"
-
-class QTimer;
 
 namespace stringgrid {
 
@@ -25,9 +24,12 @@ enum TEditAlign { eaLeft, eaRight, eaCenter };
 int PosAfter(QChar c, const QString& text, int start);
 // The same day and month so many years on (29 February becomes the 28th in a common year).
 QDate AddYears(const QDate& d, int years);
+// How many images lie side by side in a button glyph (1 to 4); the first is the one drawn.
+using TNumGlyphs = int;
 
 // One arrow button that clicks again while it is held: first after 400 ms, then every 100 ms.
-class TProTimerSpeedButton : public QAbstractButton {
+// A speed button: it takes no focus, and its own OnClick runs with every click, repeats included.
+class TProTimerSpeedButton : public platform::ui::TSpeedButton {
   Q_OBJECT
  public:
   enum TArrow { arLeft, arRight, arUp, arDown };
@@ -42,9 +44,10 @@ class TProTimerSpeedButton : public QAbstractButton {
   bool Transparent = false;
   // Drawn instead of the arrow when set (the first of NumGlyphs images side by side).
   QPixmap Glyph;
-  int NumGlyphs = 1;
+  TNumGlyphs NumGlyphs = 1;
   bool MouseInside() const { return mouseInside_; }
-  QTimer* RepeatTimer() const { return timer_; }
+  // Made at the first press; null before.
+  platform::ui::TTimer* RepeatTimer() const { return timer_; }
   void TimerExpired();
 
  protected:
@@ -55,7 +58,7 @@ class TProTimerSpeedButton : public QAbstractButton {
   void leaveEvent(QEvent* e) override;
 
  private:
-  QTimer* timer_ = nullptr;
+  platform::ui::TTimer* timer_ = nullptr;
   bool mouseInside_ = false;
 };
 
@@ -71,10 +74,10 @@ class TPsgSpinButton : public QWidget, public TPublishedControl {
   void SetUpGlyph(const QPixmap& glyph);  // a null one brings the built-in arrow back
   QPixmap DownGlyph() const;
   void SetDownGlyph(const QPixmap& glyph);
-  int UpNumGlyphs() const;
-  void SetUpNumGlyphs(int n);
-  int DownNumGlyphs() const;
-  void SetDownNumGlyphs(int n);
+  TNumGlyphs UpNumGlyphs() const;
+  void SetUpNumGlyphs(TNumGlyphs n);
+  TNumGlyphs DownNumGlyphs() const;
+  void SetDownNumGlyphs(TNumGlyphs n);
   // Focused after a press on a button, when it can take the focus and has not got it.
   QPointer<QWidget> FocusControl;
   std::function<void(TPsgSpinButton*)> OnUpClick, OnDownClick;
@@ -169,12 +172,13 @@ class TPsgSpinEdit : public QLineEdit, public TPublishedControl {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // Whether a typed character may go into the text; a refused one beeps.
+  virtual bool AcceptsChar(QChar c) const;
   // Without Ctl3D a bordered edit has a flat one-pixel frame.
   void paintEvent(QPaintEvent* e) override;
 
  private:
   void Step(int direction, bool large);
-  bool AcceptsChar(QChar c) const;
   void FitButtons();
   TPsgSpinType type_ = sptNormal;
   TSpinDirection direction_ = spVertical;

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/PsgSpin.h"
 #include "support/Script.h"
@@ -30,14 +31,14 @@ TEST(TimerSpeedButton, HeldDownItClicksAgainUntilReleased) {
   TProTimerSpeedButton* up = pair.UpButton();
   QTest::mousePress(up, Qt::LeftButton, {}, QPoint(5, 5));
   ASSERT_NE(up->RepeatTimer(), nullptr);
-  EXPECT_TRUE(up->RepeatTimer()->isActive());
-  EXPECT_EQ(up->RepeatTimer()->interval(), 400);
+  EXPECT_TRUE(up->RepeatTimer()->Enabled());
+  EXPECT_EQ(up->RepeatTimer()->Interval(), 400);
   EXPECT_EQ(ups, 0);
   // The first repeat comes after the long wait, the next ones at the short interval.
   ASSERT_TRUE(QTest::qWaitFor([&] { return ups >= 2; }, 3000));
-  EXPECT_EQ(up->RepeatTimer()->interval(), 100);
+  EXPECT_EQ(up->RepeatTimer()->Interval(), 100);
   QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_FALSE(up->RepeatTimer()->isActive());
+  EXPECT_FALSE(up->RepeatTimer()->Enabled());
   const int released = ups;
   QTest::qWait(250);
   EXPECT_EQ(ups, released);
