@@ -63,7 +63,7 @@ class TOwnerDrawDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent), TParentTies(this) {
+TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent), TPublishedControl(this) {
   setFrame(Ctl3D());
   buttonWidth_ = std::clamp(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4, 14, 32);
   setAttribute(Qt::WA_Hover);
@@ -100,13 +100,7 @@ void TASGCustomCombo::ApplyColor() {
   update();
 }
 
-void TASGCustomCombo::SetBiDiMode(TComboBiDiMode mode) {
-  biDiMode_ = mode;
-  setLayoutDirection(mode == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
-  update();
-}
-
-bool TASGCustomCombo::ButtonShown() const { return style_ != csSimple && (wideStyle_ || biDiMode_ == bdLeftToRight); }
+bool TASGCustomCombo::ButtonShown() const { return style_ != csSimple && (wideStyle_ || BiDiMode() == bdLeftToRight); }
 
 void TASGCustomCombo::SetSorted(bool on) {
   sorted_ = on;

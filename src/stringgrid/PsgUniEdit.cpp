@@ -77,7 +77,7 @@ bool HandleImeResult(QWidget* control, QInputMethodEvent* e) {
   return true;
 }
 
-TCustomUNIEdit::TCustomUNIEdit(QWidget* parent) : QLineEdit(parent), TParentTies(this) {
+TCustomUNIEdit::TCustomUNIEdit(QWidget* parent) : QLineEdit(parent), TPublishedControl(this) {
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (OnChange) OnChange(this);
   });
@@ -95,7 +95,7 @@ void TCustomUNIEdit::inputMethodEvent(QInputMethodEvent* e) {
 
 void TCustomUNIEdit::paintEvent(QPaintEvent* e) {
   QLineEdit::paintEvent(e);
-  if (!Ctl3D()) PaintFlatBorder(this);
+  if (!Ctl3D()) PaintFlatFrame(this);
 }
 
 void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
@@ -109,7 +109,7 @@ void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
-TPsgUniCustomMemo::TPsgUniCustomMemo(QWidget* parent) : QPlainTextEdit(parent), TParentTies(this) {
+TPsgUniCustomMemo::TPsgUniCustomMemo(QWidget* parent) : QPlainTextEdit(parent), TPublishedControl(this) {
   Ctl3DChanged();
   SetScrollBars(ssNone);
   SetWordWrap(false);
@@ -204,14 +204,9 @@ void TPsgUniCustomMemo::insertFromMimeData(const QMimeData* source) {
 
 TPsgUniMemo::TPsgUniMemo(QWidget* parent) : TPsgUniCustomMemo(parent) { resize(200, 100); }
 
-TPsgUniEditBtn::TPsgUniEditBtn(QWidget* parent) : TPsgEditBtn(parent), TParentTies(this) {
+TPsgUniEditBtn::TPsgUniEditBtn(QWidget* parent) : TPsgEditBtn(parent) {
   wideVariant_ = true;
   setText(QString());
-}
-
-void TPsgUniEditBtn::paintEvent(QPaintEvent* e) {
-  TPsgEditBtn::paintEvent(e);
-  if (!Ctl3D()) PaintFlatBorder(this);
 }
 
 }  // namespace stringgrid

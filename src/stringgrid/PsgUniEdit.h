@@ -8,7 +8,7 @@
 
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlBevel.h"
-#include "stringgrid/ParentTies.h"
+#include "stringgrid/PublishedControl.h"
 
 class QInputMethodEvent;
 
@@ -49,7 +49,7 @@ void SetWideText(QWidget* control, const QString& value);
 // control's key-press handling; false when the event commits nothing.
 bool HandleImeResult(QWidget* control, QInputMethodEvent* e);
 
-class TCustomUNIEdit : public QLineEdit, public TParentTies {
+class TCustomUNIEdit : public QLineEdit, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TCustomUNIEdit(QWidget* parent = nullptr);
@@ -76,7 +76,7 @@ class TPsgUniEdit : public TCustomUNIEdit {
 };
 
 // The wide memo. Enter and Tab belong to the form unless WantReturns / WantTabs are set.
-class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TParentTies {
+class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TPsgUniCustomMemo(QWidget* parent = nullptr);
@@ -119,23 +119,12 @@ class TPsgUniMemo : public TPsgUniCustomMemo {
 
 // The edit with a button on a wide-text edit: it starts empty, its unit area has no extra gap,
 // and F4 clicks the button with any modifier held.
-class TPsgUniEditBtn : public TPsgEditBtn, public TParentTies {
+class TPsgUniEditBtn : public TPsgEditBtn {
   Q_OBJECT
  public:
   explicit TPsgUniEditBtn(QWidget* parent = nullptr);
-  // The wide edit's own ties to its parent stand for those of the edit it builds on.
-  using TParentTies::Ctl3D;
-  using TParentTies::ParentCtl3D;
-  using TParentTies::SetCtl3D;
-  using TParentTies::SetParentCtl3D;
-  using TParentTies::SetTabOrder;
-  using TParentTies::TabOrder;
   QString Text() const { return GetWideText(this); }
   void SetText(const QString& value) { SetWideText(this, value); }
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void Ctl3DChanged() override { update(); }
 };
 
 }  // namespace stringgrid
