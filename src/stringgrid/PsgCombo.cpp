@@ -100,6 +100,29 @@ void TASGCustomCombo::ApplyColor() {
   update();
 }
 
+void TASGCustomCombo::BiDiModeChanged() {
+  FitEditField();
+  update();
+}
+
+void TASGCustomCombo::resizeEvent(QResizeEvent* e) {
+  QComboBox::resizeEvent(e);
+  FitEditField();
+}
+
+void TASGCustomCombo::showEvent(QShowEvent* e) {
+  QComboBox::showEvent(e);
+  FitEditField();
+}
+
+void TASGCustomCombo::FitEditField() {
+  QLineEdit* edit = lineEdit();
+  if (!edit || !wideStyle_ || !flat_ || layoutDirection() != Qt::RightToLeft) return;
+  const QRect r = edit->geometry();
+  // The toolkit mirrored it to the right, over the button.
+  if (r.left() > width() - 1 - r.right()) edit->setGeometry(QStyle::visualRect(Qt::RightToLeft, rect(), r));
+}
+
 bool TASGCustomCombo::ButtonShown() const { return style_ != csSimple && (wideStyle_ || BiDiMode() == bdLeftToRight); }
 
 void TASGCustomCombo::SetSorted(bool on) {

@@ -75,7 +75,9 @@ class TASGCustomCombo : public QComboBox, public TPublishedControl {
   void changeEvent(QEvent* e) override;
   // Without the flat look: the plain combo's sunken frame, or none.
   void Ctl3DChanged() override;
-  void BiDiModeChanged() override { update(); }
+  void BiDiModeChanged() override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   virtual void DrawButton(QPainter& p);
   virtual void DrawControlBorder(QPainter& p);
   virtual void DrawButtonBorder(QPainter& p);
@@ -89,6 +91,9 @@ class TASGCustomCombo : public QComboBox, public TPublishedControl {
  private:
   void ApplyColor();
   void SortItems();
+  // The wide combo's button stays at the right in every reading order: its text field keeps
+  // to the left of it.
+  void FitEditField();
   QColor color_, savedColor_;
   bool parentColor_ = false, savedParentColor_ = false, sorted_ = false, sorting_ = false;
   int maxLength_ = 0;

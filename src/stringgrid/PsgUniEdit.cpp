@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 #include <limits>
 
@@ -163,6 +165,13 @@ void TPsgUniCustomMemo::inputMethodEvent(QInputMethodEvent* e) {
 void TPsgUniCustomMemo::Ctl3DChanged() {
   setFrameStyle(Ctl3D() ? (QFrame::StyledPanel | QFrame::Sunken) : (QFrame::Box | QFrame::Plain));
   setLineWidth(1);
+}
+
+void TPsgUniCustomMemo::BiDiModeChanged() {
+  QTextOption o = document()->defaultTextOption();
+  o.setTextDirection(BiDiMode() == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+  o.setAlignment((BiDiMode() == bdRightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+  document()->setDefaultTextOption(o);
 }
 
 void TPsgUniCustomMemo::BevelChanged() {

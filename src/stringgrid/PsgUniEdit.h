@@ -103,6 +103,8 @@ class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TPubli
   void BevelChanged() override;
   // Sunken frame, or one plain line.
   void Ctl3DChanged() override;
+  // Lines read from the right; right-aligned only with bdRightToLeft.
+  void BiDiModeChanged() override;
 
  private:
   int RoomLeft() const;

@@ -70,7 +70,7 @@ class PublishedControlEvents : public QObject {
         case QEvent::ChildAdded:
           if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
             child->installEventFilter(this);
-            c->ApplyImeMode();
+            if (c->imeMode_ != imDontCare) c->ApplyImeMode();
           }
           return false;
         case QEvent::ParentChange:
@@ -391,14 +391,22 @@ void TPublishedControl::TakeParentBiDiMode() {
 void TPublishedControl::ApplyBiDiMode(TBiDiMode mode) {
   biDiMode_ = mode;
   self_->setLayoutDirection(mode == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
-  // Without alignment the text stays where it is aligned, only read from the right.
-  const bool keepAlign = mode == bdRightToLeftNoAlign || mode == bdRightToLeftReadingOnly;
+  // Text that reads either way (Chinese, digits) stays where it is aligned unless the mode
+  // aligns too: then the text fields swap left and right.
+  const bool mirrored = mode == bdRightToLeft;
+  auto align = [&](QLineEdit* edit) {
+    const QVariant kept = edit->property("LeftToRightAlignment");
+    const Qt::Alignment base = kept.isValid() ? Qt::Alignment(kept.toInt()) : edit->alignment();
+    edit->setProperty("LeftToRightAlignment", mirrored ? QVariant(int(base)) : QVariant());
+    Qt::Alignment a = base & ~(Qt::AlignLeft | Qt::AlignRight | Qt::AlignAbsolute);
+    if (base & Qt::AlignHCenter) a |= Qt::AlignHCenter;
+    else a |= ((base & Qt::AlignRight) != 0) != mirrored ? Qt::AlignRight : Qt::AlignLeft;
+    edit->setAlignment(a | Qt::AlignAbsolute);
+  };
+  if (auto* edit = qobject_cast<QLineEdit*>(self_)) align(edit);
   for (QLineEdit* edit : self_->findChildren<QLineEdit*>()) {
-    if (PublishedOf(edit) != this) continue;
-    edit->setAlignment(keepAlign ? edit->alignment() | Qt::AlignAbsolute : edit->alignment() & ~Qt::AlignAbsolute);
+    if (PublishedOf(edit) == this) align(edit);
   }
-  if (auto* edit = qobject_cast<QLineEdit*>(self_))
-    edit->setAlignment(keepAlign ? edit->alignment() | Qt::AlignAbsolute : edit->alignment() & ~Qt::AlignAbsolute);
   BiDiModeChanged();
   self_->update();
   for (QWidget* child : self_->findChildren<QWidget*>()) {
@@ -408,22 +416,23 @@ void TPublishedControl::ApplyBiDiMode(TBiDiMode mode) {
 }
 
 void TPublishedControl::SetImeMode(TImeMode mode) {
+  if (mode == imeMode_) return;
+  if (imeMode_ == imDontCare) ownIme_ = self_->testAttribute(Qt::WA_InputMethodEnabled);
   imeMode_ = mode;
   ApplyImeMode();
 }
 
 void TPublishedControl::ApplyImeMode() {
-  if (imeMode_ == imDontCare) return;
+  // imDontCare gives the control its own choice back (inner text fields always compose).
+  const bool dontCare = imeMode_ == imDontCare;
   const bool composes = grid::ImeModeComposes(imeMode_);
   auto apply = [&](QWidget* w) {
-    w->setAttribute(Qt::WA_InputMethodEnabled, composes);
+    w->setAttribute(Qt::WA_InputMethodEnabled, dontCare ? (w == self_ ? ownIme_ : true) : composes);
     w->setInputMethodHints((w->inputMethodHints() & ~(Qt::ImhLatinOnly | Qt::ImhPreferLatin)) | ImeHints(imeMode_));
   };
   apply(self_);
   for (QWidget* child : self_->findChildren<QWidget*>()) {
-    if (PublishedOf(child) == this && child->testAttribute(Qt::WA_InputMethodEnabled) != composes &&
-        qobject_cast<QLineEdit*>(child))
-      apply(child);
+    if (PublishedOf(child) == this && qobject_cast<QLineEdit*>(child)) apply(child);
   }
   // The input method takes the new answer at once when the control has the focus.
   if (self_->hasFocus() || self_->isAncestorOf(QApplication::focusWidget()))
