@@ -140,7 +140,7 @@ class TCustomUNIComboBox : public TASGCustomCombo {
   QString Text() const { return GetWideText(); }
   void SetText(const QString& text) { SetWideText(text); }
   int GetCount() const;
-  TWideStrings& Items() { return items_; }
+  TComboBoxStrings& Items() { return items_; }
   void SetItems(const TWideStrings& items) { items_.Assign(items); }
   int ItemIndex() const { return currentIndex(); }
   void SetItemIndex(int i) { setCurrentIndex(i); }

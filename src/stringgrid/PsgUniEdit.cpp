@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QFocusEvent>
+#include <QProxyStyle>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -83,6 +85,52 @@ TCustomUNIEdit::TCustomUNIEdit(QWidget* parent) : QLineEdit(parent), TPublishedC
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (OnChange) OnChange(this);
   });
+}
+
+namespace {
+
+// The password character of one edit: the toolkit asks the style for it.
+class TPasswordCharStyle : public QProxyStyle {
+ public:
+  explicit TPasswordCharStyle(QChar c) : c_(c) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return c_.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+
+ private:
+  QChar c_;
+};
+
+}  // namespace
+
+void TCustomUNIEdit::SetPasswordChar(QChar c) {
+  if (c == passwordChar_) return;
+  passwordChar_ = c;
+  QStyle* old = style();
+  if (c.isNull()) {
+    setStyle(nullptr);
+    setEchoMode(QLineEdit::Normal);
+  } else {
+    auto* own = new TPasswordCharStyle(c);
+    own->setParent(this);
+    setStyle(own);
+    setEchoMode(QLineEdit::Password);
+  }
+  if (auto* before = dynamic_cast<TPasswordCharStyle*>(old)) before->deleteLater();
+}
+
+void TCustomUNIEdit::SetMaxLength(int n) {
+  maxLength_ = std::max(0, n);
+  setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TCustomUNIEdit::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  // The toolkit selects the text on every keyboard entry; without AutoSelect the caret goes
+  // to the end instead.
+  if (!AutoSelect && hasSelectedText() && e->reason() != Qt::MouseFocusReason) end(false);
 }
 
 void TCustomUNIEdit::inputMethodEvent(QInputMethodEvent* e) {

@@ -58,6 +58,16 @@ class TCustomUNIEdit : public QLineEdit, public TPublishedControl {
   TEditCharCase CharCase = ecNormal;
   // A typed character the system's 8-bit (GBK) code page cannot hold becomes "?".
   bool OEMConvert = false;
+  // Shown for every character instead of the text; a null character shows the text.
+  QChar PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(QChar c);
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool on) { setReadOnly(on); }
+  // The longest text typing or pasting makes (0: no limit).
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n);
+  // Entering the control by Tab selects its whole text.
+  bool AutoSelect = true;
   // Each typed character; setting it to a null character drops it.
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   std::function<void(QWidget* sender)> OnChange;
@@ -65,8 +75,13 @@ class TCustomUNIEdit : public QLineEdit, public TPublishedControl {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void Ctl3DChanged() override { update(); }
+
+ private:
+  QChar passwordChar_;
+  int maxLength_ = 0;
 };
 
 class TPsgUniEdit : public TCustomUNIEdit {
