@@ -103,6 +103,7 @@ class PublishedControlEvents : public QObject {
           break;
       }
     }
+    if (c->Notify(watched, event)) return true;
     switch (event->type()) {
       case QEvent::InputMethodQuery: {
         if (c->imeMode_ == imDontCare) return false;
@@ -437,6 +438,67 @@ void TPublishedControl::ApplyImeMode() {
   // The input method takes the new answer at once when the control has the focus.
   if (self_->hasFocus() || self_->isAncestorOf(QApplication::focusWidget()))
     QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
+
+namespace {
+
+platform::ui::TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+  platform::ui::TShiftState s = 0;
+  if (m & Qt::ShiftModifier) s |= platform::ui::ssShift;
+  if (m & Qt::AltModifier) s |= platform::ui::ssAlt;
+  if (m & Qt::ControlModifier) s |= platform::ui::ssCtrl;
+  if (b & Qt::LeftButton) s |= platform::ui::ssLeft;
+  if (b & Qt::RightButton) s |= platform::ui::ssRight;
+  if (b & Qt::MiddleButton) s |= platform::ui::ssMiddle;
+  return s;
+}
+
+}  // namespace
+
+bool TPublishedControl::Notify(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    // Keys reach the focused widget first and may be passed on to an inner one: raise once.
+    if (watched != QApplication::focusWidget()) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    const auto& handler = type == QEvent::KeyPress ? OnKeyDown : OnKeyUp;
+    if (!handler) return false;
+    int key = k->key();
+    handler(self_, key, ShiftOf(k->modifiers(), QGuiApplication::mouseButtons()));
+    return key == 0;
+  }
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonDblClick)
+    return false;
+  auto* m = static_cast<QMouseEvent*>(event);
+  // An event an inner widget leaves goes on to the control (or is handed on by it): raise once.
+  const QPoint global = m->globalPosition().toPoint();
+  if (type == lastType_ && m->timestamp() == lastStamp_ && global == lastAt_) return false;
+  lastType_ = type;
+  lastStamp_ = m->timestamp();
+  lastAt_ = global;
+  if (pending_ || dragging_) return false;
+  if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && DragMode == dmAutomatic) return false;
+  const QPoint at = self_->mapFromGlobal(m->globalPosition().toPoint());
+  const platform::ui::TShiftState shift = ShiftOf(m->modifiers(), m->buttons());
+  const platform::ui::TMouseButton button = m->button() == Qt::RightButton    ? platform::ui::mbRight
+                                            : m->button() == Qt::MiddleButton ? platform::ui::mbMiddle
+                                                                              : platform::ui::mbLeft;
+  switch (type) {
+    case QEvent::MouseButtonPress:
+      if (OnMouseDown) OnMouseDown(self_, button, shift, at.x(), at.y());
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (OnDblClick) OnDblClick(self_);
+      break;
+    case QEvent::MouseButtonRelease:
+      if (OnMouseUp) OnMouseUp(self_, button, shift, at.x(), at.y());
+      break;
+    default:
+      if (OnMouseMove) OnMouseMove(self_, shift, at.x(), at.y());
+      break;
+  }
+  return false;
 }
 
 void TPublishedControl::BeginDrag(bool immediate, int threshold) {

@@ -114,6 +114,17 @@ class TPublishedControl {
   // key ((-1, -1)); Handled keeps the control's menu away.
   std::function<void(QObject* sender, QPoint MousePos, bool& Handled)> OnContextPopup;
 
+  // Keys and mouse on the control (its inner text field or text area included), before the
+  // control acts on them: Key is the toolkit's key code, and a handler that sets it to 0 keeps
+  // the key from the control; X, Y are in the control's coordinates. A press that starts an
+  // automatic drag raises no OnMouseDown.
+  platform::ui::TKeyEvent OnKeyDown;
+  platform::ui::TKeyEvent OnKeyUp;
+  platform::ui::TMouseEvent OnMouseDown;
+  platform::ui::TMouseEvent OnMouseUp;
+  platform::ui::TMouseMoveEvent OnMouseMove;
+  std::function<void(QObject* Sender)> OnDblClick;
+
   // dmAutomatic: pressing the left button and moving by the drag distance starts a drag (dkDrag)
   // or a dock (dkDock); the release over a control ends it.
   TDragMode DragMode = dmManual;
@@ -155,7 +166,12 @@ class TPublishedControl {
   void RememberAnchorBase();
   void TrackTo(const QPoint& global);
   void Finish(bool drop, const QPoint& global);
+  // Raises the key and mouse events; true when a handler swallowed the key.
+  bool Notify(QObject* watched, QEvent* event);
   QWidget* self_;
+  int lastType_ = 0;
+  quint64 lastStamp_ = 0;
+  QPoint lastAt_;
   PublishedControlEvents* events_;
   TSizeConstraints constraints_;
   bool ctl3D_ = true;

@@ -329,3 +329,55 @@ TEST(EditorShared, ImeModeDecidesWhetherTheInputMethodComposesInTheFocusedContro
     }
   }
 }
+
+TEST(EditorShared, KeyAndMouseEventsComeFromEveryControlOnce) {
+  for (const Kind& k : editor_shared_test::AllKinds()) {
+    SCOPED_TRACE(k.name);
+    Window w;
+    QWidget* c = k.make(&w.form);
+    c->setGeometry(10, 10, 200, 40);
+    w.Show();
+    TPublishedControl* p = Published(c);
+    QStringList log;
+    p->OnMouseDown = [&](QObject* s, platform::ui::TMouseButton b, platform::ui::TShiftState shift, int x, int y) {
+      EXPECT_EQ(s, c);
+      log << QStringLiteral("down %1 %2 %3,%4").arg(b).arg(bool(shift & platform::ui::ssCtrl)).arg(x).arg(y);
+    };
+    p->OnMouseUp = [&](QObject*, platform::ui::TMouseButton b, platform::ui::TShiftState, int x, int y) {
+      log << QStringLiteral("up %1 %2,%3").arg(b).arg(x).arg(y);
+    };
+    p->OnMouseMove = [&](QObject*, platform::ui::TShiftState, int x, int y) { log << QStringLiteral("move %1,%2").arg(x).arg(y); };
+    p->OnDblClick = [&](QObject* s) { log << (s == c ? "double" : "double?"); };
+    QPoint at(12, 20);
+    QWidget* hit = Hit(c, at);
+    QTest::mousePress(hit, Qt::MiddleButton, Qt::ControlModifier, at);
+    QTest::mouseRelease(hit, Qt::MiddleButton, Qt::ControlModifier, at);
+    QTest::mouseMove(hit, at + QPoint(3, 1));
+    QTest::mouseDClick(hit, Qt::LeftButton, {}, at);
+    if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log.mid(0, 3), QStringList({"down 2 1 12,20", "up 2 12,20", "move 15,21"}));
+    EXPECT_TRUE(log.contains("double"));
+    EXPECT_FALSE(log.contains("double?"));
+    // The pointer leaves for the window's far corner, where later windows have nothing under it.
+    QCursor::setPos(w.form.mapToGlobal(QPoint(w.form.width() - 2, w.form.height() - 2)));
+
+    // Keys: seen on the way down and up; a key set to 0 stays out of the control.
+    QStringList keys;
+    p->OnKeyDown = [&](QObject* s, int& key, platform::ui::TShiftState) {
+      EXPECT_EQ(s, c);
+      keys << QStringLiteral("down %1").arg(key);
+      if (key == Qt::Key_5) key = 0;
+    };
+    p->OnKeyUp = [&](QObject*, int& key, platform::ui::TShiftState) { keys << QStringLiteral("up %1").arg(key); };
+    p->SetTabStop(true);  // the button controls start without it
+    w.start->setFocus();
+    QTest::keyClick(w.start, Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(PublishedOf(focus), p);
+    const QString before = GetWideText(c);
+    QTest::keyClick(focus, Qt::Key_5);
+    EXPECT_EQ(keys, QStringList({QStringLiteral("down %1").arg(int(Qt::Key_5)), QStringLiteral("up %1").arg(int(Qt::Key_5))}));
+    EXPECT_EQ(GetWideText(c), before);
+  }
+}
