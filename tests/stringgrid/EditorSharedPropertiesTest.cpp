@@ -218,6 +218,9 @@ TEST(EditorShared, AlignedControlsShareTheParentInOrder) {
   auto* top = new TASGUniComboBox(&parent);
   auto* left = new TPsgSpinButton(&parent);
   auto* right = new TPsgUniEditBtn(&parent);
+  auto* picker = new TProDateTimePicker(&parent);
+  picker->resize(100, 24);
+  picker->SetAnchors(akRight | akBottom);
   bottom->resize(50, 20);
   top->resize(50, 24);
   left->resize(15, 30);
@@ -235,6 +238,8 @@ TEST(EditorShared, AlignedControlsShareTheParentInOrder) {
   EXPECT_EQ(left->geometry(), QRect(0, 24, 15, 176));
   EXPECT_EQ(right->geometry(), QRect(250, 24, 70, 176));
   EXPECT_EQ(client->geometry(), QRect(15, 24, 235, 176));
+  // An anchored control among them keeps its own place.
+  EXPECT_EQ(picker->geometry(), QRect(20, 20, 100, 24));
   // Hidden, an aligned control gives its room back at the next resize.
   top->hide();
   parent.resize(320, 221);
