@@ -6,6 +6,13 @@
 
 namespace stringgrid {
 
+// Each setter repaints and re-lays out through BevelChanged, only on a change.
+void TBevelled::SetBevelKind(TBevelKind kind) { Set(bevel_.Kind, kind); }
+void TBevelled::SetBevelEdges(TBevelEdges edges) { Set(bevel_.Edges, edges); }
+void TBevelled::SetBevelInner(TPanelBevel bevel) { Set(bevel_.Inner, bevel); }
+void TBevelled::SetBevelOuter(TPanelBevel bevel) { Set(bevel_.Outer, bevel); }
+void TBevelled::SetBevelWidth(int width) { Set(bevel_.Width, std::max(1, width)); }
+
 QMargins TControlBevel::Insets() const {
   if (Kind == bkNone) return {};
   const int w = std::max(0, Width);

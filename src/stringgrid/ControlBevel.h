@@ -40,15 +40,16 @@ class TBevelled {
  public:
   virtual ~TBevelled() = default;
   TBevelKind BevelKind() const { return bevel_.Kind; }
-  void SetBevelKind(TBevelKind kind) { Set(bevel_.Kind, kind); }
+  void SetBevelKind(TBevelKind kind);
   TBevelEdges BevelEdges() const { return bevel_.Edges; }
-  void SetBevelEdges(TBevelEdges edges) { Set(bevel_.Edges, edges); }
+  void SetBevelEdges(TBevelEdges edges);
   TPanelBevel BevelInner() const { return bevel_.Inner; }
-  void SetBevelInner(TPanelBevel bevel) { Set(bevel_.Inner, bevel); }
+  void SetBevelInner(TPanelBevel bevel);
   TPanelBevel BevelOuter() const { return bevel_.Outer; }
-  void SetBevelOuter(TPanelBevel bevel) { Set(bevel_.Outer, bevel); }
+  void SetBevelOuter(TPanelBevel bevel);
   int BevelWidth() const { return bevel_.Width; }
-  void SetBevelWidth(int width) { Set(bevel_.Width, std::max(1, width)); }
+  // At least 1.
+  void SetBevelWidth(int width);
 
  protected:
   virtual void BevelChanged() = 0;

@@ -30,6 +30,23 @@ class TCustomDateTimePicker : public platform::ui::TDateTimePicker, public TBeve
   Q_OBJECT
  public:
   explicit TCustomDateTimePicker(QWidget* parent);
+  // The editor controls' shared properties and events stand for the form control's own.
+  using TPublishedControl::Align;
+  using TPublishedControl::Anchors;
+  using TPublishedControl::OnDblClick;
+  using TPublishedControl::OnEnter;
+  using TPublishedControl::OnExit;
+  using TPublishedControl::OnKeyDown;
+  using TPublishedControl::OnKeyUp;
+  using TPublishedControl::OnMouseDown;
+  using TPublishedControl::OnMouseMove;
+  using TPublishedControl::OnMouseUp;
+  using TPublishedControl::ParentFont;
+  using TPublishedControl::SetAlign;
+  using TPublishedControl::SetAnchors;
+  using TPublishedControl::SetParentFont;
+  using TPublishedControl::SetTabStop;
+  using TPublishedControl::TabStop;
   TBorderStyle BorderStyle() const { return borderStyle_; }
   virtual void SetBorderStyle(TBorderStyle style);
   TColor BorderColor = clBlack;

@@ -63,7 +63,7 @@ class TOwnerDrawDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent), TParentTies(this) {
+TASGCustomCombo::TASGCustomCombo(QWidget* parent) : QComboBox(parent), TPublishedControl(this) {
   setFrame(Ctl3D());
   buttonWidth_ = std::clamp(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4, 14, 32);
   setAttribute(Qt::WA_Hover);
@@ -100,13 +100,30 @@ void TASGCustomCombo::ApplyColor() {
   update();
 }
 
-void TASGCustomCombo::SetBiDiMode(TComboBiDiMode mode) {
-  biDiMode_ = mode;
-  setLayoutDirection(mode == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+void TASGCustomCombo::BiDiModeChanged() {
+  FitEditField();
   update();
 }
 
-bool TASGCustomCombo::ButtonShown() const { return style_ != csSimple && (wideStyle_ || biDiMode_ == bdLeftToRight); }
+void TASGCustomCombo::resizeEvent(QResizeEvent* e) {
+  QComboBox::resizeEvent(e);
+  FitEditField();
+}
+
+void TASGCustomCombo::showEvent(QShowEvent* e) {
+  QComboBox::showEvent(e);
+  FitEditField();
+}
+
+void TASGCustomCombo::FitEditField() {
+  QLineEdit* edit = lineEdit();
+  if (!edit || !wideStyle_ || !flat_ || layoutDirection() != Qt::RightToLeft) return;
+  const QRect r = edit->geometry();
+  // The toolkit mirrored it to the right, over the button.
+  if (r.left() > width() - 1 - r.right()) edit->setGeometry(QStyle::visualRect(Qt::RightToLeft, rect(), r));
+}
+
+bool TASGCustomCombo::ButtonShown() const { return style_ != csSimple && (wideStyle_ || BiDiMode() == bdLeftToRight); }
 
 void TASGCustomCombo::SetSorted(bool on) {
   sorted_ = on;

@@ -6,16 +6,14 @@
 #include <QComboBox>
 #include <functional>
 
-#include "stringgrid/ParentTies.h"
+#include "stringgrid/PublishedControl.h"
 #include "stringgrid/PsgUni.h"
 
 namespace stringgrid {
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
-// Reading order: right to left lays the control out mirrored.
-enum TComboBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
-class TASGCustomCombo : public QComboBox, public TParentTies {
+class TASGCustomCombo : public QComboBox, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TASGCustomCombo(QWidget* parent = nullptr);
@@ -38,8 +36,6 @@ class TASGCustomCombo : public QComboBox, public TParentTies {
   void SetColor(const QColor& c);
   bool ParentColor() const { return parentColor_; }
   void SetParentColor(bool on);
-  TComboBiDiMode BiDiMode() const { return biDiMode_; }
-  void SetBiDiMode(TComboBiDiMode mode);
   // Items kept in alphabetical order (Chinese by pinyin), also those added later.
   bool Sorted() const { return sorted_; }
   void SetSorted(bool on);
@@ -79,6 +75,9 @@ class TASGCustomCombo : public QComboBox, public TParentTies {
   void changeEvent(QEvent* e) override;
   // Without the flat look: the plain combo's sunken frame, or none.
   void Ctl3DChanged() override;
+  void BiDiModeChanged() override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   virtual void DrawButton(QPainter& p);
   virtual void DrawControlBorder(QPainter& p);
   virtual void DrawButtonBorder(QPainter& p);
@@ -92,9 +91,11 @@ class TASGCustomCombo : public QComboBox, public TParentTies {
  private:
   void ApplyColor();
   void SortItems();
+  // The wide combo's button stays at the right in every reading order: its text field keeps
+  // to the left of it.
+  void FitEditField();
   QColor color_, savedColor_;
   bool parentColor_ = false, savedParentColor_ = false, sorted_ = false, sorting_ = false;
-  TComboBiDiMode biDiMode_ = bdLeftToRight;
   int maxLength_ = 0;
   bool flat_ = true, etched_ = false, focusBorder_ = false, mouseInside_ = false;
   TComboBoxStyle style_ = csDropDown;
@@ -139,7 +140,7 @@ class TCustomUNIComboBox : public TASGCustomCombo {
   QString Text() const { return GetWideText(); }
   void SetText(const QString& text) { SetWideText(text); }
   int GetCount() const;
-  TWideStrings& Items() { return items_; }
+  TComboBoxStrings& Items() { return items_; }
   void SetItems(const TWideStrings& items) { items_.Assign(items); }
   int ItemIndex() const { return currentIndex(); }
   void SetItemIndex(int i) { setCurrentIndex(i); }

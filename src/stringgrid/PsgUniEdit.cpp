@@ -6,7 +6,11 @@
 #include <QPainter>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QFocusEvent>
+#include <QProxyStyle>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 #include <limits>
 
@@ -77,10 +81,56 @@ bool HandleImeResult(QWidget* control, QInputMethodEvent* e) {
   return true;
 }
 
-TCustomUNIEdit::TCustomUNIEdit(QWidget* parent) : QLineEdit(parent), TParentTies(this) {
+TCustomUNIEdit::TCustomUNIEdit(QWidget* parent) : QLineEdit(parent), TPublishedControl(this) {
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (OnChange) OnChange(this);
   });
+}
+
+namespace {
+
+// The password character of one edit: the toolkit asks the style for it.
+class TPasswordCharStyle : public QProxyStyle {
+ public:
+  explicit TPasswordCharStyle(QChar c) : c_(c) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return c_.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+
+ private:
+  QChar c_;
+};
+
+}  // namespace
+
+void TCustomUNIEdit::SetPasswordChar(QChar c) {
+  if (c == passwordChar_) return;
+  passwordChar_ = c;
+  QStyle* old = style();
+  if (c.isNull()) {
+    setStyle(nullptr);
+    setEchoMode(QLineEdit::Normal);
+  } else {
+    auto* own = new TPasswordCharStyle(c);
+    own->setParent(this);
+    setStyle(own);
+    setEchoMode(QLineEdit::Password);
+  }
+  if (auto* before = dynamic_cast<TPasswordCharStyle*>(old)) before->deleteLater();
+}
+
+void TCustomUNIEdit::SetMaxLength(int n) {
+  maxLength_ = std::max(0, n);
+  setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TCustomUNIEdit::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  // The toolkit selects the text on every keyboard entry; without AutoSelect the caret goes
+  // to the end instead.
+  if (!AutoSelect && hasSelectedText() && e->reason() != Qt::MouseFocusReason) end(false);
 }
 
 void TCustomUNIEdit::inputMethodEvent(QInputMethodEvent* e) {
@@ -95,7 +145,7 @@ void TCustomUNIEdit::inputMethodEvent(QInputMethodEvent* e) {
 
 void TCustomUNIEdit::paintEvent(QPaintEvent* e) {
   QLineEdit::paintEvent(e);
-  if (!Ctl3D()) PaintFlatBorder(this);
+  if (!Ctl3D()) PaintFlatFrame(this);
 }
 
 void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
@@ -109,7 +159,7 @@ void TCustomUNIEdit::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
-TPsgUniCustomMemo::TPsgUniCustomMemo(QWidget* parent) : QPlainTextEdit(parent), TParentTies(this) {
+TPsgUniCustomMemo::TPsgUniCustomMemo(QWidget* parent) : QPlainTextEdit(parent), TPublishedControl(this) {
   Ctl3DChanged();
   SetScrollBars(ssNone);
   SetWordWrap(false);
@@ -165,6 +215,13 @@ void TPsgUniCustomMemo::Ctl3DChanged() {
   setLineWidth(1);
 }
 
+void TPsgUniCustomMemo::BiDiModeChanged() {
+  QTextOption o = document()->defaultTextOption();
+  o.setTextDirection(BiDiMode() == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+  o.setAlignment((BiDiMode() == bdRightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+  document()->setDefaultTextOption(o);
+}
+
 void TPsgUniCustomMemo::BevelChanged() {
   setViewportMargins(bevel_.Insets());
   update();
@@ -204,14 +261,9 @@ void TPsgUniCustomMemo::insertFromMimeData(const QMimeData* source) {
 
 TPsgUniMemo::TPsgUniMemo(QWidget* parent) : TPsgUniCustomMemo(parent) { resize(200, 100); }
 
-TPsgUniEditBtn::TPsgUniEditBtn(QWidget* parent) : TPsgEditBtn(parent), TParentTies(this) {
+TPsgUniEditBtn::TPsgUniEditBtn(QWidget* parent) : TPsgEditBtn(parent) {
   wideVariant_ = true;
   setText(QString());
-}
-
-void TPsgUniEditBtn::paintEvent(QPaintEvent* e) {
-  TPsgEditBtn::paintEvent(e);
-  if (!Ctl3D()) PaintFlatBorder(this);
 }
 
 }  // namespace stringgrid

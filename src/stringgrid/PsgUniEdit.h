@@ -8,7 +8,7 @@
 
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ControlBevel.h"
-#include "stringgrid/ParentTies.h"
+#include "stringgrid/PublishedControl.h"
 
 class QInputMethodEvent;
 
@@ -49,7 +49,7 @@ void SetWideText(QWidget* control, const QString& value);
 // control's key-press handling; false when the event commits nothing.
 bool HandleImeResult(QWidget* control, QInputMethodEvent* e);
 
-class TCustomUNIEdit : public QLineEdit, public TParentTies {
+class TCustomUNIEdit : public QLineEdit, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TCustomUNIEdit(QWidget* parent = nullptr);
@@ -58,6 +58,16 @@ class TCustomUNIEdit : public QLineEdit, public TParentTies {
   TEditCharCase CharCase = ecNormal;
   // A typed character the system's 8-bit (GBK) code page cannot hold becomes "?".
   bool OEMConvert = false;
+  // Shown for every character instead of the text; a null character shows the text.
+  QChar PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(QChar c);
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool on) { setReadOnly(on); }
+  // The longest text typing or pasting makes (0: no limit).
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n);
+  // Entering the control by Tab selects its whole text.
+  bool AutoSelect = true;
   // Each typed character; setting it to a null character drops it.
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   std::function<void(QWidget* sender)> OnChange;
@@ -65,8 +75,13 @@ class TCustomUNIEdit : public QLineEdit, public TParentTies {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void Ctl3DChanged() override { update(); }
+
+ private:
+  QChar passwordChar_;
+  int maxLength_ = 0;
 };
 
 class TPsgUniEdit : public TCustomUNIEdit {
@@ -76,7 +91,7 @@ class TPsgUniEdit : public TCustomUNIEdit {
 };
 
 // The wide memo. Enter and Tab belong to the form unless WantReturns / WantTabs are set.
-class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TParentTies {
+class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TPublishedControl {
   Q_OBJECT
  public:
   explicit TPsgUniCustomMemo(QWidget* parent = nullptr);
@@ -103,6 +118,8 @@ class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TParen
   void BevelChanged() override;
   // Sunken frame, or one plain line.
   void Ctl3DChanged() override;
+  // Lines read from the right; right-aligned only with bdRightToLeft.
+  void BiDiModeChanged() override;
 
  private:
   int RoomLeft() const;
@@ -119,23 +136,12 @@ class TPsgUniMemo : public TPsgUniCustomMemo {
 
 // The edit with a button on a wide-text edit: it starts empty, its unit area has no extra gap,
 // and F4 clicks the button with any modifier held.
-class TPsgUniEditBtn : public TPsgEditBtn, public TParentTies {
+class TPsgUniEditBtn : public TPsgEditBtn {
   Q_OBJECT
  public:
   explicit TPsgUniEditBtn(QWidget* parent = nullptr);
-  // The wide edit's own ties to its parent stand for those of the edit it builds on.
-  using TParentTies::Ctl3D;
-  using TParentTies::ParentCtl3D;
-  using TParentTies::SetCtl3D;
-  using TParentTies::SetParentCtl3D;
-  using TParentTies::SetTabOrder;
-  using TParentTies::TabOrder;
   QString Text() const { return GetWideText(this); }
   void SetText(const QString& value) { SetWideText(this, value); }
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-  void Ctl3DChanged() override { update(); }
 };
 
 }  // namespace stringgrid

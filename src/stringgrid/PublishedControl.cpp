@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
-
-#include "stringgrid/ParentTies.h"
 
 namespace stringgrid {
 
@@ -24,30 +29,28 @@ QWidget* WidgetUnder(const QPoint& global) {
   return nullptr;
 }
 
-// The parent's children that Tab walks through, in their present order.
-QList<QWidget*> TabSiblings(QWidget* self) {
-  QList<QWidget*> list;
-  QWidget* parent = self->parentWidget();
-  if (!parent) return list;
-  QWidget* start = self->window();
-  QWidget* w = start;
-  do {
-    w = w->nextInFocusChain();
-    if (w->parentWidget() == parent && !w->isWindow() && (w->focusPolicy() & Qt::TabFocus) && !list.contains(w))
-      list.append(w);
-  } while (w && w != start);
-  if (!list.contains(self)) list.append(self);
-  return list;
+// The input method's view of a mode: whether it composes, and the input it is asked for.
+Qt::InputMethodHints ImeHints(TImeMode mode) {
+  if (mode == imAlpha || mode == imSAlpha) return Qt::ImhLatinOnly | Qt::ImhPreferLatin;
+  if (mode == imClose) return Qt::ImhPreferLatin;
+  return Qt::ImhNone;
 }
 
 }  // namespace
 
-// Mouse and keys of a drag, on the dragged widget: the press that arms it, the moves and the
-// release that Qt delivers to the pressed widget, Escape that gives it up.
+// The control's events, those of its inner widgets (the text field of a picker or combo, the
+// text area of a memo) and its parent's: the mouse and keys of a drag, focus, context menu and
+// input-method queries, and the parent's size and look.
 class PublishedControlEvents : public QObject {
  public:
   explicit PublishedControlEvents(TPublishedControl* control)
       : QObject(control->Self()), control_(control) {}
+
+  void Watch(QWidget* parent) {
+    if (parent_) parent_->removeEventFilter(this);
+    parent_ = parent;
+    if (parent_) parent_->installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     TPublishedControl* c = control_;
@@ -57,16 +60,65 @@ class PublishedControlEvents : public QObject {
       c->EndDrag(false);
       return true;
     }
+    if (watched == parent_ && watched != c->Self()) return ParentEvent(event);
     if (watched != c->Self()) {
-      // Inner widgets (the text field of a picker) are part of the control; published ones
-      // inside have their own.
+      // Inner widgets are part of the control; published ones inside have their own.
       auto* w = qobject_cast<QWidget*>(watched);
       if (!w || PublishedOf(w) != c) return false;
-    } else if (event->type() == QEvent::ChildAdded) {
-      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) child->installEventFilter(this);
-      return false;
+    } else {
+      switch (event->type()) {
+        case QEvent::ChildAdded:
+          if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+            child->installEventFilter(this);
+            if (c->imeMode_ != imDontCare) c->ApplyImeMode();
+          }
+          return false;
+        case QEvent::ParentChange:
+          Watch(c->Self()->parentWidget());
+          c->TakeParentCtl3D();
+          c->TakeParentBiDiMode();
+          c->RememberAnchorBase();
+          return false;
+        case QEvent::Move:
+        case QEvent::Resize:
+          // Placed by the program: the anchors count from here.
+          if (!c->placing_) c->RememberAnchorBase();
+          return false;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+          const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+          const auto& handler = event->type() == QEvent::FocusIn ? c->OnEnter : c->OnExit;
+          if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && handler) handler(watched);
+          return false;
+        }
+        case QEvent::ContextMenu: {
+          if (!c->OnContextPopup) return false;
+          auto* menu = static_cast<QContextMenuEvent*>(event);
+          const QPoint at = menu->reason() == QContextMenuEvent::Mouse ? menu->pos() : QPoint(-1, -1);
+          bool handled = false;
+          c->OnContextPopup(watched, at, handled);
+          return handled;
+        }
+        default:
+          break;
+      }
     }
+    if (c->Notify(watched, event)) return true;
     switch (event->type()) {
+      case QEvent::InputMethodQuery: {
+        if (c->imeMode_ == imDontCare) return false;
+        // The input method asks the focused widget: the answer is the mode's.
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        static_cast<QObject*>(watched)->event(event);
+        if (query->queries() & Qt::ImEnabled)
+          query->setValue(Qt::ImEnabled, grid::ImeModeComposes(c->imeMode_) && c->Self()->isEnabled());
+        if (query->queries() & Qt::ImHints) {
+          const auto own = Qt::InputMethodHints(query->value(Qt::ImHints).toInt()) &
+                           ~(Qt::ImhLatinOnly | Qt::ImhPreferLatin);
+          query->setValue(Qt::ImHints, int(own | ImeHints(c->imeMode_)));
+        }
+        return true;
+      }
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(event);
         if (m->button() != Qt::LeftButton) return false;
@@ -92,26 +144,34 @@ class PublishedControlEvents : public QObject {
         if (c->dragging_) c->Finish(true, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
       }
-      case QEvent::ParentChange:
-        if (watched == c->Self() && c->parentCtl3D_) c->SetParentCtl3D(true);
-        return false;
       default:
         return false;
     }
   }
 
  private:
+  bool ParentEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+      AlignPublished(parent_);
+    } else if (event->type() == QEvent::DynamicPropertyChange &&
+               static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "Ctl3D") {
+      control_->TakeParentCtl3D();
+    }
+    return false;
+  }
+
   TPublishedControl* control_;
+  QPointer<QWidget> parent_;
 };
 
 TPublishedControl::TPublishedControl(QWidget* self) : self_(self) {
+  ctl3D_ = Ctl3DOf(self->parentWidget());
   if (TPublishedControl* above = self->parentWidget() ? PublishedOf(self->parentWidget()) : nullptr)
-    ctl3D_ = above->Ctl3D();
-  else if (self->parentWidget())
-    ctl3D_ = Ctl3DOf(self->parentWidget());
+    biDiMode_ = above->BiDiMode();
   events_ = new PublishedControlEvents(this);
   self->installEventFilter(events_);
   for (QWidget* child : self->findChildren<QWidget*>()) child->installEventFilter(events_);
+  events_->Watch(self->parentWidget());
 }
 
 TPublishedControl::~TPublishedControl() {
@@ -120,6 +180,7 @@ TPublishedControl::~TPublishedControl() {
     QApplication::restoreOverrideCursor();
   }
   // The widget is the first base and outlives this part: its destructor still sends events.
+  events_->Watch(nullptr);
   delete events_;
 }
 
@@ -131,33 +192,58 @@ TPublishedControl* PublishedOf(QWidget* widget) {
   return nullptr;
 }
 
+bool Ctl3DOf(const QWidget* parent) {
+  for (const QWidget* w = parent; w; w = w->parentWidget()) {
+    if (auto* c = dynamic_cast<const TPublishedControl*>(w)) return c->Ctl3D();
+    const QVariant v = w->property("Ctl3D");
+    if (v.isValid()) return v.toBool();
+    if (w->isWindow()) break;
+  }
+  return true;
+}
+
 void PaintFlatFrame(QWidget* edit) {
   QPainter p(edit);
-  const QRect r = edit->rect();
+  const QRect r = edit->rect().adjusted(0, 0, -1, -1);
   p.setPen(edit->palette().color(QPalette::Base));
-  p.drawRect(r.adjusted(1, 1, -2, -2));
-  p.setPen(Qt::black);
-  p.drawRect(r.adjusted(0, 0, -1, -1));
+  p.drawRect(r.adjusted(1, 1, -1, -1));
+  p.setPen(edit->palette().color(QPalette::WindowText));
+  p.drawRect(r);
+}
+
+QList<QWidget*> TabOrderList(QWidget* parent) {
+  QList<QWidget*> out;
+  if (!parent) return out;
+  for (QWidget* w = parent->nextInFocusChain(); w && w != parent; w = w->nextInFocusChain()) {
+    if (w->parentWidget() == parent && !w->isWindow() && w->focusPolicy() != Qt::NoFocus && !out.contains(w)) out << w;
+  }
+  return out;
 }
 
 int TPublishedControl::TabOrder() const {
-  return static_cast<int>(TabSiblings(self_).indexOf(self_));
+  return static_cast<int>(TabOrderList(self_->parentWidget()).indexOf(self_));
 }
 
 void TPublishedControl::SetTabOrder(int order) {
   QWidget* parent = self_->parentWidget();
   if (!parent) return;
-  QList<QWidget*> list = TabSiblings(self_);
+  QList<QWidget*> list = TabOrderList(parent);
   list.removeAll(self_);
-  list.insert(std::clamp(order, 0, static_cast<int>(list.size())), self_);
-  // The chain is a ring: the first sibling goes right after the parent, so that the order
-  // counts from there. The parent takes the focus for that moment only to be a place in it.
-  const Qt::FocusPolicy kept = parent->focusPolicy();
-  if (kept == Qt::NoFocus) parent->setFocusPolicy(Qt::TabFocus);
-  QWidget::setTabOrder(parent, list.first());
-  for (int i = 0; i + 1 < list.size(); ++i) QWidget::setTabOrder(list[i], list[i + 1]);
-  parent->setFocusPolicy(kept);
+  list.insert(std::clamp<qsizetype>(order, 0, list.size()), self_);
+  // The focus chain is a ring in which "after the last" is "before the first": the parent
+  // itself marks the first place, taking Tab focus for the moment so that it may.
+  const Qt::FocusPolicy policy = parent->focusPolicy();
+  if (policy == Qt::NoFocus) parent->setFocusPolicy(Qt::TabFocus);
+  QWidget::setTabOrder(parent, list[0]);
+  if (policy == Qt::NoFocus) parent->setFocusPolicy(policy);
+  for (qsizetype i = 1; i < list.size(); ++i) QWidget::setTabOrder(list[i - 1], list[i]);
 }
+
+bool TPublishedControl::TabStop() const { return self_->focusPolicy() & Qt::TabFocus; }
+
+void TPublishedControl::SetTabStop(bool on) { self_->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
+
+bool TPublishedControl::ParentCtl3D() const { return parentCtl3D_; }
 
 void TPublishedControl::SetCtl3D(bool on) {
   parentCtl3D_ = false;
@@ -166,28 +252,253 @@ void TPublishedControl::SetCtl3D(bool on) {
 
 void TPublishedControl::SetParentCtl3D(bool on) {
   parentCtl3D_ = on;
-  if (!on) return;
-  QWidget* parent = self_->parentWidget();
-  TPublishedControl* above = parent ? PublishedOf(parent) : nullptr;
-  ApplyCtl3D(above ? above->Ctl3D() : parent ? Ctl3DOf(parent) : true);
+  TakeParentCtl3D();
+}
+
+void TPublishedControl::TakeParentCtl3D() {
+  if (parentCtl3D_) ApplyCtl3D(Ctl3DOf(self_->parentWidget()));
 }
 
 void TPublishedControl::ApplyCtl3D(bool on) {
   const bool changed = on != ctl3D_;
   ctl3D_ = on;
-  if (changed) Ctl3DChanged();
+  if (!changed) return;
+  Ctl3DChanged();
   self_->update();
   // Controls inside that take their look from here follow it.
   for (QWidget* child : self_->findChildren<QWidget*>()) {
     auto* c = dynamic_cast<TPublishedControl*>(child);
-    if (c && c->parentCtl3D_ && PublishedOf(child->parentWidget()) == this) c->ApplyCtl3D(on);
+    if (c && c->parentCtl3D_ && PublishedOf(child->parentWidget()) == this) c->TakeParentCtl3D();
   }
 }
 
-void TPublishedControl::SetConstraints(const TControlConstraints& c) {
+bool TPublishedControl::ParentFont() const { return !self_->testAttribute(Qt::WA_SetFont); }
+
+void TPublishedControl::SetParentFont(bool on) {
+  if (on) {
+    // An empty font inherits the parent's again.
+    self_->setFont(QFont());
+    return;
+  }
+  // The font it shows becomes its own.
+  QFont own = self_->font();
+  own.setResolveMask(QFont::AllPropertiesResolved);
+  self_->setFont(own);
+}
+
+void TPublishedControl::SetConstraints(const TSizeConstraints& c) {
   constraints_ = c;
   self_->setMinimumSize(std::max(0, c.MinWidth), std::max(0, c.MinHeight));
   self_->setMaximumSize(c.MaxWidth > 0 ? c.MaxWidth : QWIDGETSIZE_MAX, c.MaxHeight > 0 ? c.MaxHeight : QWIDGETSIZE_MAX);
+}
+
+void TPublishedControl::SetAlign(TAlign align) {
+  align_ = align;
+  AlignPublished(self_->parentWidget());
+}
+
+void TPublishedControl::SetAnchors(TAnchors anchors) {
+  anchors_ = anchors;
+  RememberAnchorBase();
+}
+
+void TPublishedControl::RememberAnchorBase() {
+  anchorBase_ = self_->geometry();
+  anchorParent_ = self_->parentWidget() ? self_->parentWidget()->size() : QSize();
+}
+
+void AlignPublished(QWidget* parent) {
+  if (!parent) return;
+  QList<TPublishedControl*> aligned[alClient + 1];
+  QList<TPublishedControl*> anchored;
+  for (QObject* o : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    auto* c = w && !w->isWindow() ? dynamic_cast<TPublishedControl*>(w) : nullptr;
+    if (!c) continue;
+    if (c->align_ != alNone) {
+      if (!w->isHidden()) aligned[c->align_].append(c);
+    } else if (c->anchors_ != (akLeft | akTop)) {
+      anchored.append(c);
+    }
+  }
+  auto place = [](TPublishedControl* c, const QRect& g) {
+    c->placing_ = true;
+    c->self_->setGeometry(g);
+    c->placing_ = false;
+  };
+  QRect r = parent->contentsRect();
+  auto byTop = [](TPublishedControl* a, TPublishedControl* b) { return a->self_->y() < b->self_->y(); };
+  auto byLeft = [](TPublishedControl* a, TPublishedControl* b) { return a->self_->x() < b->self_->x(); };
+  std::stable_sort(aligned[alTop].begin(), aligned[alTop].end(), byTop);
+  for (TPublishedControl* c : aligned[alTop]) {
+    const int h = c->self_->height();
+    place(c, QRect(r.x(), r.y(), r.width(), h));
+    r.setTop(r.top() + c->self_->height());
+  }
+  std::stable_sort(aligned[alBottom].begin(), aligned[alBottom].end(), [&](auto* a, auto* b) { return byTop(b, a); });
+  for (TPublishedControl* c : aligned[alBottom]) {
+    const int h = c->self_->height();
+    place(c, QRect(r.x(), r.bottom() + 1 - h, r.width(), h));
+    r.setBottom(r.bottom() - h);
+  }
+  std::stable_sort(aligned[alLeft].begin(), aligned[alLeft].end(), byLeft);
+  for (TPublishedControl* c : aligned[alLeft]) {
+    const int w = c->self_->width();
+    place(c, QRect(r.x(), r.y(), w, std::max(0, r.height())));
+    r.setLeft(r.left() + w);
+  }
+  std::stable_sort(aligned[alRight].begin(), aligned[alRight].end(), [&](auto* a, auto* b) { return byLeft(b, a); });
+  for (TPublishedControl* c : aligned[alRight]) {
+    const int w = c->self_->width();
+    place(c, QRect(r.right() + 1 - w, r.y(), w, std::max(0, r.height())));
+    r.setRight(r.right() - w);
+  }
+  for (TPublishedControl* c : aligned[alClient]) place(c, QRect(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height())));
+
+  for (TPublishedControl* c : anchored) {
+    if (!c->anchorParent_.isValid()) c->RememberAnchorBase();
+    const QRect b = c->anchorBase_;
+    const int dx = parent->width() - c->anchorParent_.width();
+    const int dy = parent->height() - c->anchorParent_.height();
+    QRect g = b;
+    const TAnchors a = c->anchors_;
+    if ((a & akLeft) && (a & akRight)) g.setWidth(std::max(0, b.width() + dx));
+    else if (a & akRight) g.moveLeft(b.left() + dx);
+    else if (!(a & akLeft)) g.moveLeft(b.left() + dx / 2);
+    if ((a & akTop) && (a & akBottom)) g.setHeight(std::max(0, b.height() + dy));
+    else if (a & akBottom) g.moveTop(b.top() + dy);
+    else if (!(a & akTop)) g.moveTop(b.top() + dy / 2);
+    place(c, g);
+  }
+}
+
+void TPublishedControl::SetBiDiMode(TBiDiMode mode) {
+  parentBiDiMode_ = false;
+  ApplyBiDiMode(mode);
+}
+
+void TPublishedControl::SetParentBiDiMode(bool on) {
+  parentBiDiMode_ = on;
+  TakeParentBiDiMode();
+}
+
+void TPublishedControl::TakeParentBiDiMode() {
+  if (!parentBiDiMode_) return;
+  QWidget* parent = self_->parentWidget();
+  TPublishedControl* above = parent ? PublishedOf(parent) : nullptr;
+  ApplyBiDiMode(above ? above->BiDiMode() : bdLeftToRight);
+}
+
+void TPublishedControl::ApplyBiDiMode(TBiDiMode mode) {
+  biDiMode_ = mode;
+  self_->setLayoutDirection(mode == bdLeftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+  // Text that reads either way (Chinese, digits) stays where it is aligned unless the mode
+  // aligns too: then the text fields swap left and right.
+  const bool mirrored = mode == bdRightToLeft;
+  auto align = [&](QLineEdit* edit) {
+    const QVariant kept = edit->property("LeftToRightAlignment");
+    const Qt::Alignment base = kept.isValid() ? Qt::Alignment(kept.toInt()) : edit->alignment();
+    edit->setProperty("LeftToRightAlignment", mirrored ? QVariant(int(base)) : QVariant());
+    Qt::Alignment a = base & ~(Qt::AlignLeft | Qt::AlignRight | Qt::AlignAbsolute);
+    if (base & Qt::AlignHCenter) a |= Qt::AlignHCenter;
+    else a |= ((base & Qt::AlignRight) != 0) != mirrored ? Qt::AlignRight : Qt::AlignLeft;
+    edit->setAlignment(a | Qt::AlignAbsolute);
+  };
+  if (auto* edit = qobject_cast<QLineEdit*>(self_)) align(edit);
+  for (QLineEdit* edit : self_->findChildren<QLineEdit*>()) {
+    if (PublishedOf(edit) == this) align(edit);
+  }
+  BiDiModeChanged();
+  self_->update();
+  for (QWidget* child : self_->findChildren<QWidget*>()) {
+    auto* c = dynamic_cast<TPublishedControl*>(child);
+    if (c && c->parentBiDiMode_ && PublishedOf(child->parentWidget()) == this) c->TakeParentBiDiMode();
+  }
+}
+
+void TPublishedControl::SetImeMode(TImeMode mode) {
+  if (mode == imeMode_) return;
+  if (imeMode_ == imDontCare) ownIme_ = self_->testAttribute(Qt::WA_InputMethodEnabled);
+  imeMode_ = mode;
+  ApplyImeMode();
+}
+
+void TPublishedControl::ApplyImeMode() {
+  // imDontCare gives the control its own choice back (inner text fields always compose).
+  const bool dontCare = imeMode_ == imDontCare;
+  const bool composes = grid::ImeModeComposes(imeMode_);
+  auto apply = [&](QWidget* w) {
+    w->setAttribute(Qt::WA_InputMethodEnabled, dontCare ? (w == self_ ? ownIme_ : true) : composes);
+    w->setInputMethodHints((w->inputMethodHints() & ~(Qt::ImhLatinOnly | Qt::ImhPreferLatin)) | ImeHints(imeMode_));
+  };
+  apply(self_);
+  for (QWidget* child : self_->findChildren<QWidget*>()) {
+    if (PublishedOf(child) == this && qobject_cast<QLineEdit*>(child)) apply(child);
+  }
+  // The input method takes the new answer at once when the control has the focus.
+  if (self_->hasFocus() || self_->isAncestorOf(QApplication::focusWidget()))
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
+
+namespace {
+
+platform::ui::TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+  platform::ui::TShiftState s = 0;
+  if (m & Qt::ShiftModifier) s |= platform::ui::ssShift;
+  if (m & Qt::AltModifier) s |= platform::ui::ssAlt;
+  if (m & Qt::ControlModifier) s |= platform::ui::ssCtrl;
+  if (b & Qt::LeftButton) s |= platform::ui::ssLeft;
+  if (b & Qt::RightButton) s |= platform::ui::ssRight;
+  if (b & Qt::MiddleButton) s |= platform::ui::ssMiddle;
+  return s;
+}
+
+}  // namespace
+
+bool TPublishedControl::Notify(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    // Keys reach the focused widget first and may be passed on to an inner one: raise once.
+    if (watched != QApplication::focusWidget()) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    const auto& handler = type == QEvent::KeyPress ? OnKeyDown : OnKeyUp;
+    if (!handler) return false;
+    int key = k->key();
+    handler(self_, key, ShiftOf(k->modifiers(), QGuiApplication::mouseButtons()));
+    return key == 0;
+  }
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonDblClick)
+    return false;
+  auto* m = static_cast<QMouseEvent*>(event);
+  // An event an inner widget leaves goes on to the control (or is handed on by it): raise once.
+  const QPoint global = m->globalPosition().toPoint();
+  if (type == lastType_ && m->timestamp() == lastStamp_ && global == lastAt_) return false;
+  lastType_ = type;
+  lastStamp_ = m->timestamp();
+  lastAt_ = global;
+  if (pending_ || dragging_) return false;
+  if (type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && DragMode == dmAutomatic) return false;
+  const QPoint at = self_->mapFromGlobal(m->globalPosition().toPoint());
+  const platform::ui::TShiftState shift = ShiftOf(m->modifiers(), m->buttons());
+  const platform::ui::TMouseButton button = m->button() == Qt::RightButton    ? platform::ui::mbRight
+                                            : m->button() == Qt::MiddleButton ? platform::ui::mbMiddle
+                                                                              : platform::ui::mbLeft;
+  switch (type) {
+    case QEvent::MouseButtonPress:
+      if (OnMouseDown) OnMouseDown(self_, button, shift, at.x(), at.y());
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (OnDblClick) OnDblClick(self_);
+      break;
+    case QEvent::MouseButtonRelease:
+      if (OnMouseUp) OnMouseUp(self_, button, shift, at.x(), at.y());
+      break;
+    default:
+      if (OnMouseMove) OnMouseMove(self_, shift, at.x(), at.y());
+      break;
+  }
+  return false;
 }
 
 void TPublishedControl::BeginDrag(bool immediate, int threshold) {

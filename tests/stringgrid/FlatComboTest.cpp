@@ -90,7 +90,7 @@ TEST(FlatCombo, ButtonAndItsEdgeByStyleReadingOrderAndTheme) {
     const char* name;
     bool wide;
     TComboBoxStyle style;
-    TComboBiDiMode bidi;
+    TBiDiMode bidi;
     bool button;
   };
   const std::vector<Case> cases = {

@@ -235,7 +235,7 @@ TEST(WideControlTies, TabOrderPlacesEachControlInItsParentsTabWalk) {
   // Without TabStop the walk passes a control by; a click still focuses it. OnEnter and OnExit
   // come with the focus moves inside the window.
   QStringList seen;
-  for (TParentTies* t : std::initializer_list<TParentTies*>{edit, memo, button, wide}) {
+  for (TPublishedControl* t : std::initializer_list<TPublishedControl*>{edit, memo, button, wide}) {
     t->OnEnter = [&](QObject* s) { seen << QString("enter ") + s->metaObject()->className(); };
     t->OnExit = [&](QObject* s) { seen << QString("exit ") + s->metaObject()->className(); };
   }
@@ -528,7 +528,7 @@ TEST(WideControlTies, ConstraintsAndContextPopup) {
   // Sizes asked for later are brought within the limits; 0 lifts one.
   for (QWidget* c : std::initializer_list<QWidget*>{edit, memo, combo}) {
     SCOPED_TRACE(c->metaObject()->className());
-    auto* ties = dynamic_cast<TParentTies*>(c);
+    auto* ties = dynamic_cast<TPublishedControl*>(c);
     ties->SetConstraints({60, 20, 120, 40});
     c->resize(300, 10);
     EXPECT_EQ(c->size(), QSize(120, 20));
