@@ -21,6 +21,8 @@ namespace stringgrid {
 TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   columnVisible_.fill(true);
   Bands.OnChange = [this] { viewport()->update(); };
+  ControlLook.OnChange = [this] { viewport()->update(); };
+  BackGround.OnChange = [this] { viewport()->update(); };
   ShowModified.OnChange = [this] { ShowModifiedChanged(); };
   DragDropSettings.OnDropTargetChange = [this](bool on) {
     setAcceptDrops(on);

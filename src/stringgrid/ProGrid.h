@@ -1421,6 +1421,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void DrawFilterButton(QPainter& p, const QRect& cell);
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
   void DrawNodeColumn(QPainter& p, int row, const QRect& rect, TColor background);
+  // 1 where the tree of column 0 sits one pixel right (a fixed column under a raised look).
+  int RaisedFixedTreeShift(int row) const;
   void DrawNodeGlyph(QPainter& p, int row, const QRect& rect, int level, TColor background);
   // A check box in `style`; the look's always-active settings keep it enabled.
   void DrawCheckBox(QPainter& p, const QRect& box, bool checked, bool enabled, TControlStyle style);

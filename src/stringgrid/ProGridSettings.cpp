@@ -58,15 +58,58 @@ void TBalloonSettings::Assign(const TBalloonSettings& o) {
   OnEnableChange = handler;
 }
 
+void TControlLook::CopyValues(const TControlLook& o) {
+  CheckSize = o.CheckSize;
+  RadioSize = o.RadioSize;
+  CheckedGlyph = o.CheckedGlyph;
+  UnCheckedGlyph = o.UnCheckedGlyph;
+  RadioOnGlyph = o.RadioOnGlyph;
+  RadioOffGlyph = o.RadioOffGlyph;
+  ControlStyle = o.ControlStyle;
+  Color = o.Color;
+  CommentColor = o.CommentColor;
+  ProgressBorderColor = o.ProgressBorderColor;
+  ProgressMarginX = o.ProgressMarginX;
+  ProgressMarginY = o.ProgressMarginY;
+  FixedGradientFrom = o.FixedGradientFrom;
+  FixedGradientTo = o.FixedGradientTo;
+  FixedGradientMirrorFrom = o.FixedGradientMirrorFrom;
+  FixedGradientMirrorTo = o.FixedGradientMirrorTo;
+  FixedGradientHoverFrom = o.FixedGradientHoverFrom;
+  FixedGradientHoverTo = o.FixedGradientHoverTo;
+  FixedGradientHoverMirrorFrom = o.FixedGradientHoverMirrorFrom;
+  FixedGradientHoverMirrorTo = o.FixedGradientHoverMirrorTo;
+  FixedGradientHoverBorder = o.FixedGradientHoverBorder;
+  FixedGradientDownFrom = o.FixedGradientDownFrom;
+  FixedGradientDownTo = o.FixedGradientDownTo;
+  FixedGradientDownMirrorFrom = o.FixedGradientDownMirrorFrom;
+  FixedGradientDownMirrorTo = o.FixedGradientDownMirrorTo;
+  FixedGradientDownBorder = o.FixedGradientDownBorder;
+  DropDownAlwaysVisible = o.DropDownAlwaysVisible;
+  SpinButtonsAlwaysVisible = o.SpinButtonsAlwaysVisible;
+  FlatButton = o.FlatButton;
+  NoDisabledCheckRadioLook = o.NoDisabledCheckRadioLook;
+  NoDisabledButtonLook = o.NoDisabledButtonLook;
+  ProgressXP = o.ProgressXP;
+  CheckAlwaysActive = o.CheckAlwaysActive;
+  RadioAlwaysActive = o.RadioAlwaysActive;
+  FixedDropDownButton = o.FixedDropDownButton;
+}
+
 void TControlLook::Assign(const TControlLook& o) {
   const bool flat = FlatButton, noCheck = NoDisabledCheckRadioLook, noButton = NoDisabledButtonLook,
              xp = ProgressXP, fixedDrop = FixedDropDownButton;
-  *this = o;
-  FlatButton = flat;
-  NoDisabledCheckRadioLook = noCheck;
-  NoDisabledButtonLook = noButton;
-  ProgressXP = xp;
+  CopyValues(o);
+  // Field copies: these five keep the target's values and nothing repaints.
+  FlatButton = TLookValue<bool>(nullptr, flat);
+  NoDisabledCheckRadioLook = TLookValue<bool>(nullptr, noCheck);
+  NoDisabledButtonLook = TLookValue<bool>(nullptr, noButton);
+  ProgressXP = TLookValue<bool>(nullptr, xp);
   FixedDropDownButton = fixedDrop;
+}
+
+void TBackGround::Assign(const TPersistent*) {
+  throw platform::ui::Exception(QStringLiteral("不能把该对象赋给 TBackGround"));
 }
 
 void TBands::Changed(bool repaint) {
