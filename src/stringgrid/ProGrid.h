@@ -1490,6 +1490,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ApplyRowCount(int count, bool keepFooterLast);
   bool FooterRowShown() const { return FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow; }
   TColor fixedColor_ = clBtnFace;
+  // The grid's own normal fixed-look colours (From, To, MirrorFrom, MirrorTo); clNone: the
+  // painter's default (white to the fixed colour, no mirror).
+  TColor fixedLook_[4] = {clNone, clNone, clNone, clNone};
+  void SetFixedLookColors(TColor from, TColor to, TColor mirrorFrom, TColor mirrorTo);
   TGridLook look_ = glXP;
   bool stretching_ = false;
   bool mayStretch_ = true;

@@ -115,10 +115,10 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     // The XP-style looks fill fixed cells with the fixed-look gradient.
     if ((look_ == glXP || look_ == glZarn || look_ == glVista) && !Flat && !(CellPropertiesOrNull(b.x(), b.y()) &&
                                                                     CellPropertiesOrNull(b.x(), b.y())->BrushColor != clNone)) {
-      brush = ControlLook.FixedGradientFrom != clNone ? ControlLook.FixedGradientFrom : clWhite;
-      f.colorTo = ControlLook.FixedGradientTo != clNone ? ControlLook.FixedGradientTo : fixedColor_;
-      f.mirrorColor = ControlLook.FixedGradientMirrorFrom;
-      f.mirrorColorTo = ControlLook.FixedGradientMirrorTo;
+      brush = fixedLook_[TLookFixedColor::From] != clNone ? fixedLook_[TLookFixedColor::From] : clWhite;
+      f.colorTo = fixedLook_[TLookFixedColor::To] != clNone ? fixedLook_[TLookFixedColor::To] : fixedColor_;
+      f.mirrorColor = fixedLook_[TLookFixedColor::MirrorFrom];
+      f.mirrorColorTo = fixedLook_[TLookFixedColor::MirrorTo];
       f.gradient = GradientVertical;
     }
   }

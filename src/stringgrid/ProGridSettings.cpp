@@ -58,23 +58,32 @@ void TBalloonSettings::Assign(const TBalloonSettings& o) {
   OnEnableChange = handler;
 }
 
+TLookFixedColor::TLookFixedColor(TControlLook* look, Role role)
+    : TLookValue<TColor>(look, clNone), look_(look), role_(role) {}
+
+TLookFixedColor& TLookFixedColor::operator=(TColor value) {
+  if (value != clNone && look_ && look_->OnFixedColor) look_->OnFixedColor(role_, ColorToRGB(value));
+  TLookValue<TColor>::operator=(value);
+  return *this;
+}
+
 void TControlLook::CopyValues(const TControlLook& o) {
-  CheckSize = o.CheckSize;
-  RadioSize = o.RadioSize;
-  CheckedGlyph = o.CheckedGlyph;
-  UnCheckedGlyph = o.UnCheckedGlyph;
-  RadioOnGlyph = o.RadioOnGlyph;
-  RadioOffGlyph = o.RadioOffGlyph;
-  ControlStyle = o.ControlStyle;
-  Color = o.Color;
-  CommentColor = o.CommentColor;
+  CheckSize.Store(o.CheckSize);
+  RadioSize.Store(o.RadioSize);
+  CheckedGlyph.Store(o.CheckedGlyph);
+  UnCheckedGlyph.Store(o.UnCheckedGlyph);
+  RadioOnGlyph.Store(o.RadioOnGlyph);
+  RadioOffGlyph.Store(o.RadioOffGlyph);
+  ControlStyle.Store(o.ControlStyle);
+  Color.Store(o.Color);
+  CommentColor.Store(o.CommentColor);
   ProgressBorderColor = o.ProgressBorderColor;
-  ProgressMarginX = o.ProgressMarginX;
-  ProgressMarginY = o.ProgressMarginY;
-  FixedGradientFrom = o.FixedGradientFrom;
-  FixedGradientTo = o.FixedGradientTo;
-  FixedGradientMirrorFrom = o.FixedGradientMirrorFrom;
-  FixedGradientMirrorTo = o.FixedGradientMirrorTo;
+  ProgressMarginX.Store(o.ProgressMarginX);
+  ProgressMarginY.Store(o.ProgressMarginY);
+  FixedGradientFrom.Store(o.FixedGradientFrom);
+  FixedGradientTo.Store(o.FixedGradientTo);
+  FixedGradientMirrorFrom.Store(o.FixedGradientMirrorFrom);
+  FixedGradientMirrorTo.Store(o.FixedGradientMirrorTo);
   FixedGradientHoverFrom = o.FixedGradientHoverFrom;
   FixedGradientHoverTo = o.FixedGradientHoverTo;
   FixedGradientHoverMirrorFrom = o.FixedGradientHoverMirrorFrom;
@@ -85,12 +94,12 @@ void TControlLook::CopyValues(const TControlLook& o) {
   FixedGradientDownMirrorFrom = o.FixedGradientDownMirrorFrom;
   FixedGradientDownMirrorTo = o.FixedGradientDownMirrorTo;
   FixedGradientDownBorder = o.FixedGradientDownBorder;
-  DropDownAlwaysVisible = o.DropDownAlwaysVisible;
-  SpinButtonsAlwaysVisible = o.SpinButtonsAlwaysVisible;
-  FlatButton = o.FlatButton;
-  NoDisabledCheckRadioLook = o.NoDisabledCheckRadioLook;
-  NoDisabledButtonLook = o.NoDisabledButtonLook;
-  ProgressXP = o.ProgressXP;
+  DropDownAlwaysVisible.Store(o.DropDownAlwaysVisible);
+  SpinButtonsAlwaysVisible.Store(o.SpinButtonsAlwaysVisible);
+  FlatButton.Store(o.FlatButton);
+  NoDisabledCheckRadioLook.Store(o.NoDisabledCheckRadioLook);
+  NoDisabledButtonLook.Store(o.NoDisabledButtonLook);
+  ProgressXP.Store(o.ProgressXP);
   CheckAlwaysActive = o.CheckAlwaysActive;
   RadioAlwaysActive = o.RadioAlwaysActive;
   FixedDropDownButton = o.FixedDropDownButton;
@@ -101,10 +110,10 @@ void TControlLook::Assign(const TControlLook& o) {
              xp = ProgressXP, fixedDrop = FixedDropDownButton;
   CopyValues(o);
   // Field copies: these five keep the target's values and nothing repaints.
-  FlatButton = TLookValue<bool>(nullptr, flat);
-  NoDisabledCheckRadioLook = TLookValue<bool>(nullptr, noCheck);
-  NoDisabledButtonLook = TLookValue<bool>(nullptr, noButton);
-  ProgressXP = TLookValue<bool>(nullptr, xp);
+  FlatButton.Store(flat);
+  NoDisabledCheckRadioLook.Store(noCheck);
+  NoDisabledButtonLook.Store(noButton);
+  ProgressXP.Store(xp);
   FixedDropDownButton = fixedDrop;
 }
 

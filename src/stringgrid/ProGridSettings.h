@@ -136,11 +136,8 @@ class TLookValue {
  public:
   TLookValue(const TLookNotifier* owner, T value) : owner_(owner), value_(std::move(value)) {}
   TLookValue(const TLookValue& o) : owner_(nullptr), value_(o.value_) {}
-  // Value only: the owner's whole-object copy runs no setter.
-  TLookValue& operator=(const TLookValue& o) {
-    value_ = o.value_;
-    return *this;
-  }
+  // A setting copied from another (a = b = x) is set like any other.
+  TLookValue& operator=(const TLookValue& o) { return *this = o.value_; }
   TLookValue& operator=(const T& value) {
     value_ = value;
     if (owner_) owner_->Changed();
@@ -148,6 +145,8 @@ class TLookValue {
   }
   operator const T&() const { return value_; }
   const T& Value() const { return value_; }
+  // Stores without telling anyone: the owner's whole-object copy runs no setter.
+  void Store(const T& value) { value_ = value; }
 
  private:
   const TLookNotifier* owner_;
@@ -159,18 +158,32 @@ class TLookPicture : public QImage {
  public:
   explicit TLookPicture(const TLookNotifier* owner) : owner_(owner) {}
   TLookPicture(const TLookPicture& o) : QImage(o), owner_(nullptr) {}
-  TLookPicture& operator=(const TLookPicture& o) {
-    QImage::operator=(o);
-    return *this;
-  }
+  TLookPicture& operator=(const TLookPicture& o) { return *this = static_cast<const QImage&>(o); }
   TLookPicture& operator=(const QImage& image) {
     QImage::operator=(image);
     if (owner_) owner_->Changed();
     return *this;
   }
+  void Store(const QImage& image) { QImage::operator=(image); }
 
  private:
   const TLookNotifier* owner_;
+};
+
+struct TControlLook;
+// One of the four normal fixed-look colours of ControlLook: besides repainting, a colour other
+// than clNone also becomes the grid's own colour of that role (clNone leaves the grid's as it is).
+class TLookFixedColor : public TLookValue<TColor> {
+ public:
+  enum Role { From, To, MirrorFrom, MirrorTo };
+  TLookFixedColor(TControlLook* look, Role role);
+  TLookFixedColor(const TLookFixedColor& o) : TLookValue<TColor>(o), look_(nullptr), role_(o.role_) {}
+  TLookFixedColor& operator=(const TLookFixedColor& o) { return *this = o.Value(); }
+  TLookFixedColor& operator=(TColor value);
+
+ private:
+  TControlLook* look_;
+  Role role_;
 };
 
 enum TControlStyle { csClassic, csFlat, csWinXP, csCorvel, csZarn, csGlyph, csTheme };
@@ -191,8 +204,10 @@ struct TControlLook : TLookNotifier {
   TLookValue<TColor> Color{this, 0}, CommentColor{this, 0x0000FF};
   TColor ProgressBorderColor = 0x808080;
   TLookValue<int> ProgressMarginX{this, 2}, ProgressMarginY{this, 2};
-  TLookValue<TColor> FixedGradientFrom{this, clNone}, FixedGradientTo{this, clNone},
-      FixedGradientMirrorFrom{this, clNone}, FixedGradientMirrorTo{this, clNone};
+  TLookFixedColor FixedGradientFrom{this, TLookFixedColor::From}, FixedGradientTo{this, TLookFixedColor::To},
+      FixedGradientMirrorFrom{this, TLookFixedColor::MirrorFrom}, FixedGradientMirrorTo{this, TLookFixedColor::MirrorTo};
+  // The grid takes a fixed-look colour (role, RGB value) here.
+  std::function<void(TLookFixedColor::Role, TColor)> OnFixedColor;
   TColor FixedGradientHoverFrom = clNone, FixedGradientHoverTo = clNone, FixedGradientHoverMirrorFrom = clNone,
          FixedGradientHoverMirrorTo = clNone, FixedGradientHoverBorder = clNone,
          FixedGradientDownFrom = clNone, FixedGradientDownTo = clNone,

@@ -249,3 +249,29 @@ TEST(LookSettings, VerticalScrollHintAnswersThroughItsEvent) {
   bar->setSliderDown(false);
   bar->setValue(0);
 }
+
+TEST(LookSettings, FixedLookColoursTakeOnlyRealColours) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  ASSERT_EQ(g.Look(), glXP);
+  const QPoint header = g.UnclippedCellRect(3, 0).center();
+  g.ControlLook.FixedGradientFrom = 0x0000FF;  // red
+  g.ControlLook.FixedGradientTo = 0x0000FF;
+  EXPECT_EQ(OnScreen(g).pixelColor(header), QColor(255, 0, 0));
+  // clNone is stored in the look but the grid keeps painting its colour.
+  g.ControlLook.FixedGradientTo = clNone;
+  EXPECT_EQ(g.ControlLook.FixedGradientTo, clNone);
+  EXPECT_EQ(OnScreen(g).pixelColor(header), QColor(255, 0, 0));
+  // A copy of the look carries the colours, without touching any grid.
+  g.ControlLook.FixedGradientTo = 0xFF0000;  // blue
+  TControlLook copy;
+  copy.Assign(g.ControlLook);
+  EXPECT_EQ(copy.FixedGradientFrom, TColor(0x0000FF));
+  EXPECT_EQ(copy.FixedGradientTo, TColor(0xFF0000));
+  // Component style 3 paints its own pair and leaves the look's as it was.
+  g.SetComponentStyle(3);
+  EXPECT_EQ(g.ControlLook.FixedGradientFrom, TColor(0x0000FF));
+  const QColor shown = OnScreen(g).pixelColor(header);
+  EXPECT_GT(shown.green(), 200);
+  EXPECT_GT(shown.blue(), 200);
+}
