@@ -275,3 +275,35 @@ TEST(LookSettings, FixedLookColoursTakeOnlyRealColours) {
   EXPECT_GT(shown.green(), 200);
   EXPECT_GT(shown.blue(), 200);
 }
+
+TEST(LookSettings, ARadioButtonIsClickedWhereItIsDrawn) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.SetColWidths(2, 200);
+  g.SetGridOptions(g.GridOptions() | grid::goEditing);
+  const QStringList items{QStringLiteral("甲"), QStringLiteral("乙乙"), QStringLiteral("丙")};
+  g.AddRadio(2, 2, true, items, -1);
+  g.WriteCellText(2, 2, items[0]);
+  const QFontMetrics fm(g.font());
+  const QColor xpDot(0x21, 0xA1, 0x21);
+  struct Case {
+    TControlStyle style;
+    int size;  // the step between buttons besides the captions
+  } cases[] = {{csWinXP, 16}, {csZarn, 16}, {csClassic, 10}, {csFlat, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.style));
+    g.ControlLook.ControlStyle = c.style;
+    g.WriteCellText(2, 2, items[0]);
+    const QRect cell = g.UnclippedCellRect(2, 2);
+    // The third button's middle, and just left of where the second option ends.
+    const int third = cell.left() + 2 + 2 * c.size + fm.horizontalAdvance(items[0]) + fm.horizontalAdvance(items[1]);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(third + c.size / 2, cell.center().y()));
+    EXPECT_EQ(g.ReadCellText(2, 2), items[2]);
+    if (c.style == csWinXP) {
+      const QImage img = OnScreen(g);
+      EXPECT_GT(CountColour(img, QRect(third, cell.top(), 16, cell.height()), xpDot), 5);
+    }
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(third - 2, cell.center().y()));
+    EXPECT_EQ(g.ReadCellText(2, 2), items[1]);
+  }
+}
