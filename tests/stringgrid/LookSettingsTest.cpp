@@ -307,3 +307,28 @@ TEST(LookSettings, ARadioButtonIsClickedWhereItIsDrawn) {
     EXPECT_EQ(g.ReadCellText(2, 2), items[1]);
   }
 }
+
+TEST(LookSettings, NodeGlyphCatchesClicksAsWideAsItsType) {
+  ShownGrid s;
+  TProStringGrid& g = s.grid;
+  g.SetRowCount(5);
+  for (int r = 1; r < 5; ++r) g.WriteCellText(2, r, r < 3 ? "a" : "b");
+  g.Group(2);
+  ASSERT_TRUE(g.IsNodeRow(1));
+  const QRect cell = g.UnclippedCellRect(0, 1);
+  const int indent = g.CellNode.NodeIndent();
+  // A level-1 glyph answers from the cell's left up to its half width past the indent.
+  struct Case {
+    TNodeType type;
+    int half;
+  } cases[] = {{cnFlat, 4}, {cnXP, 4}, {cn3D, 6}, {cnLeaf, 8}};
+  for (const Case& c : cases) {
+    g.CellNode.SetNodeType(c.type);
+    SCOPED_TRACE(int(g.CellNode.NodeType()));
+    g.ExpandAll();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + indent + c.half + 1, cell.center().y()));
+    EXPECT_FALSE(g.IsContractedNode(1)) << "just past the glyph";
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + indent + c.half - 1, cell.center().y()));
+    EXPECT_TRUE(g.IsContractedNode(1)) << "at the glyph's edge";
+  }
+}
