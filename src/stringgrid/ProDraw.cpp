@@ -193,14 +193,13 @@ QImage ControlPicture(const QString& key) {
     }
     if (checked) {
       const QColor mark = !enabled ? grey : xp ? QColor(0x21, 0xA1, 0x21) : QColor(0x00, 0x00, 0x80);
-      // A tick three pixels thick: down from the left third, then up to the right.
-      const int l = box.left() + (xp ? 3 : 4), mid = box.top() + box.height() / 2, low = box.bottom() - (xp ? 3 : 4);
-      const int r = box.right() - (xp ? 3 : 4);
-      const int k = low - mid;
+      // A tick three pixels thick: a short stroke down to the bottom, a long one up to the right.
+      const int l = box.left() + (xp ? 3 : 4), r = box.right() - (xp ? 3 : 4), low = box.bottom() - (xp ? 3 : 4);
+      const int k = (r - l) / 3;
       for (int t = 0; t < 3; ++t) {
         for (int x = l; x <= r; ++x) {
-          const int y = x <= l + k ? mid + (x - l) : low - (x - l - k);
-          if (y - t > box.top()) img.setPixelColor(x, y - t, mark);
+          const int y = x <= l + k ? low - k + (x - l) : low - (x - l - k);
+          if (y - t > box.top() + 1) img.setPixelColor(x, y - t, mark);
         }
       }
     }

@@ -1130,7 +1130,7 @@ void TProStringGrid::DrawRadioGroup(QPainter& p, const QRect& r, bool upward, do
       p.setBrush(Qt::NoBrush);
     }
     p.setPen(captionColor);
-    p.drawText(QPoint(caption.x() + (horizontal ? 2 : 0), caption.y() + fm.ascent()), captions[i]);
+    p.drawText(QPoint(caption.x(), caption.y() + fm.ascent()), captions[i]);
   }
   p.restore();
 }
