@@ -978,7 +978,7 @@ void TProStringGrid::DrawCheckBox(QPainter& p, const QRect& box, bool checked, b
   const QColor grey(0x80, 0x80, 0x80);
   const QImage& glyph = checked ? ControlLook.CheckedGlyph : ControlLook.UnCheckedGlyph;
   if (look == csGlyph && !glyph.isNull()) {
-    p.drawImage(box.topLeft(), glyph);
+    p.drawImage(box.topLeft(), KeyColourTransparent(glyph));
   } else if (look == csTheme) {
     // The platform style draws the box.
     QStyleOptionButton opt;
@@ -1076,7 +1076,7 @@ void TProStringGrid::DrawRadioGroup(QPainter& p, const QRect& r, bool upward, do
     const QRect button(at, QSize(s, s));
     const QImage& glyph = on ? ControlLook.RadioOnGlyph : ControlLook.RadioOffGlyph;
     if (look == csGlyph) {
-      if (!glyph.isNull()) p.drawImage(button.topLeft(), glyph);
+      if (!glyph.isNull()) p.drawImage(button.topLeft(), KeyColourTransparent(glyph));
     } else if (look == csWinXP || look == csZarn) {
       static const char* const names[2][4] = {{"ASGRAD05", "ASGRAD06", "ASGRAD07", "ASGRAD08"},
                                               {"ASGRAD01", "ASGRAD02", "ASGRAD03", "ASGRAD04"}};
