@@ -156,9 +156,79 @@ void DrawKeyedBitmap(QPainter& p, const QImage& bitmap, TColor back, const QRect
 
 namespace {
 
+// Check boxes and radio buttons of the XP look (16 x 16, "ASGCHK05".."08", "ASGRAD05".."08")
+// and the Zarn look (check boxes 20 x 20, "ASGCHK01".."04"; radio buttons 16 x 16,
+// "ASGRAD01".."04"). Within each set: checked, unchecked, checked disabled, unchecked disabled.
+// Drawn without smoothing so that the key colour stays exact at the edges.
+QImage ControlPicture(const QString& key) {
+  const bool check = key.startsWith(QLatin1String("ASGCHK"));
+  const int n = key.right(2).toInt();
+  const bool xp = n >= 5;
+  const int i = (n - 1) % 4;
+  const bool checked = i == 0 || i == 2, enabled = i < 2;
+  const int side = check && !xp ? 20 : 16;
+  QImage img(side, side, QImage::Format_ARGB32);
+  img.fill(Qt::magenta);
+  QPainter p(&img);
+  const QColor grey(0x80, 0x80, 0x80);
+  if (check) {
+    // The Zarn picture keeps a transparent margin right and below its box.
+    const QRect box = xp ? QRect(1, 1, 13, 13) : QRect(1, 1, 15, 15);
+    if (xp) {
+      // A blue frame round a face that darkens towards the bottom right.
+      p.fillRect(box, enabled ? QColor(0x1C, 0x51, 0x80) : QColor(0xCA, 0xC8, 0xBB));
+      const QRect face = box.adjusted(1, 1, -1, -1);
+      for (int d = 0; d < face.height(); ++d) {
+        const int v = enabled ? 0xF6 - d * 2 : 0xFF;
+        p.fillRect(face.left(), face.top() + d, face.width(), 1, QColor(v, v, v - (enabled ? 8 : 0)));
+      }
+    } else {
+      // A dark outer frame, lit inside from the upper left, on a pale face.
+      p.fillRect(box, enabled ? QColor(0x40, 0x40, 0x40) : grey);
+      p.fillRect(box.adjusted(1, 1, -1, -1), enabled ? QColor(0xFF, 0xFF, 0xE8) : QColor(0xD4, 0xD0, 0xC8));
+      p.fillRect(box.left() + 1, box.top() + 1, box.width() - 2, 1, Qt::white);
+      p.fillRect(box.left() + 1, box.top() + 1, 1, box.height() - 2, Qt::white);
+      p.fillRect(box.left() + 1, box.bottom() - 1, box.width() - 2, 1, QColor(0xA0, 0xA0, 0xA0));
+      p.fillRect(box.right() - 1, box.top() + 1, 1, box.height() - 2, QColor(0xA0, 0xA0, 0xA0));
+    }
+    if (checked) {
+      const QColor mark = !enabled ? grey : xp ? QColor(0x21, 0xA1, 0x21) : QColor(0x00, 0x00, 0x80);
+      // A tick three pixels thick: a short stroke down to the bottom, a long one up to the right.
+      const int l = box.left() + (xp ? 3 : 4), r = box.right() - (xp ? 3 : 4), low = box.bottom() - (xp ? 3 : 4);
+      const int k = (r - l) / 3;
+      for (int t = 0; t < 3; ++t) {
+        for (int x = l; x <= r; ++x) {
+          const int y = x <= l + k ? low - k + (x - l) : low - (x - l - k);
+          if (y - t > box.top() + 1) img.setPixelColor(x, y - t, mark);
+        }
+      }
+    }
+  } else {
+    // Round buttons drawn as filled rows of a 13-pixel circle, the frame one pixel wide.
+    const QColor frame = !enabled ? QColor(0xCA, 0xC8, 0xBB) : xp ? QColor(0x1C, 0x51, 0x80) : QColor(0x40, 0x40, 0x40);
+    const QColor face = !enabled ? QColor(0xF0, 0xF0, 0xF0) : xp ? QColor(Qt::white) : QColor(0xFF, 0xFF, 0xE8);
+    const QColor dot = !enabled ? grey : xp ? QColor(0x21, 0xA1, 0x21) : QColor(0x00, 0x00, 0x80);
+    const double c = 7.0, outer = 6.5, inner = 5.5, spot = 2.6;
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const double d = std::hypot(x - c, y - c);
+        if (d <= inner) img.setPixelColor(x, y, checked && d <= spot ? dot : face);
+        else if (d <= outer) img.setPixelColor(x, y, frame);
+      }
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
 // The program's own small pictures, drawn on the magenta key colour so that the back shows.
 QImage OwnPicture(const QString& name) {
   const QString key = name.toUpper();
+  if ((key.startsWith(QLatin1String("ASGCHK")) || key.startsWith(QLatin1String("ASGRAD"))) && key.size() == 8) {
+    const int n = key.right(2).toInt();
+    if (n >= 1 && n <= 8) return ControlPicture(key);
+  }
   const bool node = key == QLatin1String("XPNODEC") || key == QLatin1String("XPNODEO");
   const bool leaf = key == QLatin1String("ASGLEAFCLOSE") || key == QLatin1String("ASGLEAFOPEN");
   if (!node && !leaf && key != QLatin1String("ASGFILT")) return QImage(QStringLiteral(":/stringgrid/%1.png").arg(name.toLower()));
@@ -181,8 +251,6 @@ QImage OwnPicture(const QString& name) {
   }
   return img;
 }
-
-}  // namespace
 
 void DrawKeyedResourceBitmap(QPainter& p, TColor back, const QRect& r, const QString& name) {
   DrawKeyedBitmap(p, OwnPicture(name), back, r);

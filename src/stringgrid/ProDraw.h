@@ -25,6 +25,9 @@ void DrawErrorUnderline(QWidget* owner, QPainter& p, const QString& text, int co
 void FillSolidRect(QPainter& p, const QRect& r, TColor color);
 // The bitmap over `back`, its top-left pixel's colour transparent, at r's top-left corner.
 void DrawKeyedBitmap(QPainter& p, const QImage& bitmap, TColor back, const QRect& r);
+// One of the program's own pictures by name (check boxes, radio buttons, node glyphs, the
+// filter button); the top-left pixel is its transparent colour. Null for an unknown name.
+QImage OwnPicture(const QString& name);
 // The same with one of the program's own pictures, by name.
 void DrawKeyedResourceBitmap(QPainter& p, TColor back, const QRect& r, const QString& name);
 TColor BlendColorAt(TColor color, TColor colorTo, int min, int pos, int max);

@@ -21,6 +21,9 @@ namespace stringgrid {
 TProStringGrid::TProStringGrid(QWidget* parent) : TBaseGrid(parent) {
   columnVisible_.fill(true);
   Bands.OnChange = [this] { viewport()->update(); };
+  ControlLook.OnChange = [this] { viewport()->update(); };
+  BackGround.OnChange = [this] { viewport()->update(); };
+  ControlLook.OnFixedColor = [this](TLookFixedColor::Role role, TColor c) { fixedLook_[role] = c; };
   ShowModified.OnChange = [this] { ShowModifiedChanged(); };
   DragDropSettings.OnDropTargetChange = [this](bool on) {
     setAcceptDrops(on);
@@ -177,6 +180,7 @@ void TProStringGrid::SetLook(TGridLook look) {
   if (look == glVista) {
     SetComponentStyle(10);
   } else {
+    SetFixedLookColors(0xFFFFFF, clBtnFace, clNone, clNone);
     ControlLook.FixedGradientFrom = 0xFFFFFF;
     ControlLook.FixedGradientTo = clBtnFace;
     ControlLook.FixedGradientMirrorFrom = ControlLook.FixedGradientMirrorTo = clNone;

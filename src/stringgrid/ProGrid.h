@@ -1423,6 +1423,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void DrawFilterButton(QPainter& p, const QRect& cell);
   void DrawCellGraphic(QPainter& p, int col, int row, QRect& rect, const TCellGraphic& g);
   void DrawNodeColumn(QPainter& p, int row, const QRect& rect, TColor background);
+  // 1 where the tree of column 0 sits one pixel right (a fixed column under a raised look).
+  int RaisedFixedTreeShift(int row) const;
   void DrawNodeGlyph(QPainter& p, int row, const QRect& rect, int level, TColor background);
   // A check box in `style`; the look's always-active settings keep it enabled.
   void DrawCheckBox(QPainter& p, const QRect& box, bool checked, bool enabled, TControlStyle style);
@@ -1490,6 +1492,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void ApplyRowCount(int count, bool keepFooterLast);
   bool FooterRowShown() const { return FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow; }
   TColor fixedColor_ = clBtnFace;
+  // The grid's own normal fixed-look colours (From, To, MirrorFrom, MirrorTo); clNone: the
+  // painter's default (white to the fixed colour, no mirror).
+  TColor fixedLook_[4] = {clNone, clNone, clNone, clNone};
+  void SetFixedLookColors(TColor from, TColor to, TColor mirrorFrom, TColor mirrorTo);
   TGridLook look_ = glXP;
   bool stretching_ = false;
   bool mayStretch_ = true;

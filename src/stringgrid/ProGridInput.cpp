@@ -267,14 +267,20 @@ int TProStringGrid::RadioItemAt(int col, int row, const QPoint& pos) const {
   if (!g || g->CellType != ctRadio) return -1;
   const QRect r = MergedCellRect(col, row);
   const QFontMetrics fm(font());
-  const int s = ControlLook.RadioSize + 2;
-  int x = r.left() + 2, y = r.top() + 2;
+  // The buttons where the painter put them: RadioSize apart in the classic and flat looks, 16
+  // in the others; in a row each option spans its button and caption.
+  const TControlStyle look = ControlLook.ControlStyle;
+  const int size = look == csClassic || look == csFlat ? ControlLook.RadioSize : 16;
+  const int line = std::max(size, fm.height());
+  int x = r.left() + 2;
   for (int i = 0; i < g->RadioItems.size(); ++i) {
-    const int w = s + 8 + fm.horizontalAdvance(g->RadioItems[i]);
-    const QRect item = g->CellBoolean ? QRect(x, r.top(), w, r.height()) : QRect(r.left(), y, r.width(), fm.height() + 2);
-    if (item.contains(pos)) return i;
-    if (g->CellBoolean) x += w;
-    else y += fm.height() + 2;
+    const int w = size + fm.horizontalAdvance(g->RadioItems[i]);
+    const bool first = i == 0, last = i + 1 == g->RadioItems.size();
+    const QRect item = g->CellBoolean
+                           ? QRect(first ? r.left() : x, r.top(), w + (first ? 2 : 0) + (last ? r.width() : 0), r.height())
+                           : QRect(r.left(), first ? r.top() : r.top() + 2 + i * line, r.width(), line + (first ? 2 : 0));
+    if (item.intersected(r).contains(pos)) return i;
+    x += w;
   }
   return -1;
 }

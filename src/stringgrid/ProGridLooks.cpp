@@ -40,12 +40,19 @@ void TProStringGrid::ApplyXPColorScheme() {
   ActiveCellColorTo = s.activeTo;
   SearchFooter.SetColor(s.search);
   SearchFooter.SetColorTo(s.searchTo);
-  ControlLook.FixedGradientMirrorFrom = s.mirrorFrom;
-  ControlLook.FixedGradientMirrorTo = s.mirrorTo;
-  // Without a scheme the painter's own pair (white to the fixed colour) applies.
+  // Without a scheme the painter's own pair (white to the fixed colour) applies; the look's
+  // clNone then leaves the grid's colours as just written.
+  SetFixedLookColors(scheme == 0 ? clNone : s.from, scheme == 0 ? clNone : s.to, s.mirrorFrom, s.mirrorTo);
   ControlLook.FixedGradientFrom = scheme == 0 ? clNone : s.from;
   ControlLook.FixedGradientTo = scheme == 0 ? clNone : s.to;
   viewport()->update();
+}
+
+void TProStringGrid::SetFixedLookColors(TColor from, TColor to, TColor mirrorFrom, TColor mirrorTo) {
+  fixedLook_[TLookFixedColor::From] = from;
+  fixedLook_[TLookFixedColor::To] = to;
+  fixedLook_[TLookFixedColor::MirrorFrom] = mirrorFrom;
+  fixedLook_[TLookFixedColor::MirrorTo] = mirrorTo;
 }
 
 void TProStringGrid::SetComponentStyle(int style) {
@@ -71,9 +78,13 @@ void TProStringGrid::SetComponentStyle(int style) {
       viewport()->update();
       return;
   }
-  // The grid's own fixed-look pair is the painter's default: kept in ControlLook as well.
-  ControlLook.FixedGradientFrom = r.from;
-  ControlLook.FixedGradientTo = r.to;
+  // The grid's own pair; most styles hand it to ControlLook as well.
+  fixedLook_[TLookFixedColor::From] = r.from;
+  fixedLook_[TLookFixedColor::To] = r.to;
+  if (r.intoControlLook) {
+    ControlLook.FixedGradientFrom = r.from;
+    ControlLook.FixedGradientTo = r.to;
+  }
   ActiveCellColor = r.active;
   ActiveCellColorTo = r.activeTo;
   SearchFooter.SetColor(r.search);
@@ -82,8 +93,8 @@ void TProStringGrid::SetComponentStyle(int style) {
   SetGridLineColor(r.gridLine);
   SetGridFixedLineColor(0x808080);
   if (style != 9) {
-    ControlLook.FixedGradientMirrorFrom = clNone;
-    ControlLook.FixedGradientMirrorTo = clNone;
+    fixedLook_[TLookFixedColor::MirrorFrom] = clNone;
+    fixedLook_[TLookFixedColor::MirrorTo] = clNone;
   }
   if (style == 10) {
     ControlLook.FixedGradientMirrorFrom = 0xFAF8F7;
@@ -98,6 +109,9 @@ void TProStringGrid::SetComponentStyle(int style) {
     ControlLook.FixedGradientDownMirrorTo = 0xF5D18A;
     ControlLook.FixedGradientDownBorder = 0xAE904F;
     ControlLook.FixedGradientHoverBorder = 0xE3C993;
+    // The look keeps no normal pair of its own here: the grid's white pair stays.
+    ControlLook.FixedGradientFrom = clNone;
+    ControlLook.FixedGradientTo = clNone;
     SortSettings.SetHeaderColors(0xFCF9F2, 0xFCF9F2, 0xF9F1E1, 0xF6ECD8);
     SelectionTextColor = 0xFFFFFF;
     SetGridFixedLineColor(0xD4D2D1);

@@ -115,10 +115,10 @@ void TProStringGrid::GetCellAppearance(int col, int row, grid::TGridDrawState& s
     // The XP-style looks fill fixed cells with the fixed-look gradient.
     if ((look_ == glXP || look_ == glZarn || look_ == glVista) && !Flat && !(CellPropertiesOrNull(b.x(), b.y()) &&
                                                                     CellPropertiesOrNull(b.x(), b.y())->BrushColor != clNone)) {
-      brush = ControlLook.FixedGradientFrom != clNone ? ControlLook.FixedGradientFrom : clWhite;
-      f.colorTo = ControlLook.FixedGradientTo != clNone ? ControlLook.FixedGradientTo : fixedColor_;
-      f.mirrorColor = ControlLook.FixedGradientMirrorFrom;
-      f.mirrorColorTo = ControlLook.FixedGradientMirrorTo;
+      brush = fixedLook_[TLookFixedColor::From] != clNone ? fixedLook_[TLookFixedColor::From] : clWhite;
+      f.colorTo = fixedLook_[TLookFixedColor::To] != clNone ? fixedLook_[TLookFixedColor::To] : fixedColor_;
+      f.mirrorColor = fixedLook_[TLookFixedColor::MirrorFrom];
+      f.mirrorColorTo = fixedLook_[TLookFixedColor::MirrorTo];
       f.gradient = GradientVertical;
     }
   }
@@ -606,7 +606,10 @@ void TProStringGrid::DrawNodeColumn(QPainter& p, int row, const QRect& rect, TCo
   const TCellProperties* props = CellPropertiesOrNull(0, row);
   const int level = props ? props->NodeLevel : 0;
   const int indent = CellNode.NodeIndent();
-  const int left = rect.left() + level * indent;
+  // The raised fixed looks move a node's connector one pixel right; the rows' lines follow it so
+  // that the tree stays one straight line down the column.
+  const int shift = RaisedFixedTreeShift(row);
+  const int left = rect.left() + level * indent + shift;
   const int top = rect.top(), bottom = rect.top() + rect.height();
   const int middle = top + rect.height() / 2;
   const bool node = IsNodeRow(row);
@@ -652,14 +655,17 @@ void TProStringGrid::DrawNodeColumn(QPainter& p, int row, const QRect& rect, TCo
   p.restore();
 }
 
+int TProStringGrid::RaisedFixedTreeShift(int row) const {
+  return IsFixed(0, row) && !Flat && (look_ == glSoft || look_ == glZarn || look_ == glXP || look_ == glListView) ? 1 : 0;
+}
+
 void TProStringGrid::DrawNodeGlyph(QPainter& p, int row, const QRect& rect, int level, TColor background) {
   const int indent = CellNode.NodeIndent();
   const int rowIndent = level * indent;
   const int top = rect.top(), bottom = rect.top() + rect.height(), h = rect.height();
   const bool contracted = IsContractedNode(row);
   if (CellNode.ShowTree()) {
-    int x0 = rect.left() + rowIndent - indent;
-    if (IsFixed(0, row) && !Flat && (look_ == glSoft || look_ == glZarn || look_ == glXP || look_ == glListView)) ++x0;
+    const int x0 = rect.left() + rowIndent - indent + RaisedFixedTreeShift(row);
     const int x = x0 + indent / 2 + 2;
     const QColor tree = ToQColor(CellNode.TreeColor());
     auto vline = [&](int y1, int y2) {
@@ -763,11 +769,21 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       break;
     }
     case ctProgress: {
-      bool ok = false;
-      const int value = ReadCellText(col, row).trimmed().toInt(&ok);
+      const double value = ReadCellFloat(col, row);
       const int min = g.CellErrFrom, max = g.CellErrLen;
-      // An empty range shows an empty bar.
-      const int percent = (!ok || max == min) ? 0 : std::clamp((value - min) * 100 / (max - min), 0, 100);
+      // A format shows the value itself and the bar its share of the range; without one the
+      // value is the percentage. A share outside 0..100 leaves the bar empty, never the label.
+      QString label;
+      int percent = 0;
+      if (g.CellText.isEmpty()) {
+        percent = static_cast<int>(std::lround(value));
+        label = QStringLiteral("%1%").arg(percent);
+      } else {
+        const bool integral = g.CellText.contains(QLatin1Char('d')) || g.CellText.contains(QLatin1Char('u'));
+        label = FormatNumberText(g.CellText, integral ? std::round(value) : value);
+        percent = max == min ? 0 : static_cast<int>(std::lround((value - min) * 100.0 / (max - min)));
+      }
+      if (percent < 0 || percent > 100) percent = 0;
       const QRect bar = r.adjusted(ControlLook.ProgressMarginX, ControlLook.ProgressMarginY,
                                    -ControlLook.ProgressMarginX, -ControlLook.ProgressMarginY);
       const TControlStyle look = ControlLook.ControlStyle;
@@ -788,8 +804,11 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       const TColor back = g.IconColor != clNone ? g.IconColor
                           : ProgressAppearance.UnCompleteColor != clNone ? ProgressAppearance.UnCompleteColor
                                                                          : clWhite;
-      DrawTextProgressBar(p, bar, percent, fill, back, ProgressAppearance.CompleteFontColor,
-                          QStringLiteral("%1%").arg(percent), ProgressAppearance.UnCompleteFontColor);
+      // The graphic's own label colours, or each bar colour inverted so the label always reads.
+      auto inverse = [](TColor c) { return static_cast<TColor>(ColorToRGB(c) ^ 0xFFFFFF); };
+      const TColor doneText = g.CellBoolean ? static_cast<TColor>(g.CellIndex) : inverse(fill);
+      const TColor restText = g.CellBoolean ? static_cast<TColor>(g.CellAngle) : inverse(back);
+      DrawTextProgressBar(p, bar, percent, fill, back, doneText, label, restText);
       p.setPen(ToQColor(ControlLook.ProgressBorderColor));
       p.drawRect(bar.adjusted(0, 0, -1, -1));
       break;
@@ -959,7 +978,7 @@ void TProStringGrid::DrawCheckBox(QPainter& p, const QRect& box, bool checked, b
   const QColor grey(0x80, 0x80, 0x80);
   const QImage& glyph = checked ? ControlLook.CheckedGlyph : ControlLook.UnCheckedGlyph;
   if (look == csGlyph && !glyph.isNull()) {
-    p.drawImage(box.topLeft(), glyph);
+    p.drawImage(box.topLeft(), KeyColourTransparent(glyph));
   } else if (look == csTheme) {
     // The platform style draws the box.
     QStyleOptionButton opt;
@@ -984,9 +1003,15 @@ void TProStringGrid::DrawCheckBox(QPainter& p, const QRect& box, bool checked, b
       p.drawLine(l + 2, b - 1, rr - 2, t + 3);
       p.drawLine(l + 3, b - 1, rr - 1, t + 3);
     }
+  } else if (look == csWinXP || look == csZarn) {
+    // The look's own pictures, keyed transparent, at the box's top-left.
+    static const char* const names[2][4] = {{"ASGCHK05", "ASGCHK06", "ASGCHK07", "ASGCHK08"},
+                                            {"ASGCHK01", "ASGCHK02", "ASGCHK03", "ASGCHK04"}};
+    const int which = (checked ? 0 : 1) + (enabled ? 0 : 2);
+    p.drawImage(box.topLeft(), KeyColourTransparent(OwnPicture(QLatin1String(names[look == csZarn][which]))));
   } else {
-    // Classic and flat frames; the XP and Zarn looks draw their own boxes in their colours.
-    const QColor frame = look == csFlat ? grey : look == csZarn ? QColor(0x40, 0x40, 0x40) : QColor(0x1C, 0x51, 0x80);
+    // Classic and flat frames (and a glyph look without its glyph).
+    const QColor frame = look == csFlat ? grey : QColor(0x1C, 0x51, 0x80);
     p.fillRect(box, enabled ? QColor(Qt::white) : ToQColor(clBtnFace));
     p.setPen(enabled ? frame : grey);
     p.drawRect(box.adjusted(0, 0, -1, -1));
@@ -995,7 +1020,7 @@ void TProStringGrid::DrawCheckBox(QPainter& p, const QRect& box, bool checked, b
       p.drawLine(box.left() + 1, box.top() + 1, box.right() - 1, box.top() + 1);
     }
     if (checked) {
-      const QColor mark = !enabled ? grey : look == csWinXP ? QColor(0x21, 0xA1, 0x21) : QColor(Qt::black);
+      const QColor mark = !enabled ? grey : QColor(Qt::black);
       p.setPen(QPen(mark, 2));
       const int s = box.width();
       p.drawLine(box.left() + 3, box.center().y(), box.left() + s / 2 - 1, box.bottom() - 3);
@@ -1015,19 +1040,48 @@ void TProStringGrid::DrawRadioGroup(QPainter& p, const QRect& r, bool upward, do
   p.setRenderHint(QPainter::Antialiasing);
   const QFontMetrics fm(p.font());
   const QString text = ReadCellText(col, row);
-  const int s = static_cast<int>(std::lround((ControlLook.RadioSize + 2) * scale));
   const int d = upward ? -1 : 1;
-  int x = r.left() + 2, y = r.top() + 2;
   const QColor grey(0x80, 0x80, 0x80);
   const QColor captionColor = disabled ? grey
                               : (selected && ShowSelection() && SelectionTextColor != clNone) ? ToQColor(SelectionTextColor)
                                                                                              : QColor(Qt::black);
-  for (int i = 0; i < count && i < captions.size(); ++i) {
+  const int n = std::min(count, static_cast<int>(captions.size()));
+  bool anyCaption = false;
+  for (int i = 0; i < n; ++i) anyCaption = anyCaption || !captions[i].isEmpty();
+  const int lineHeight = fm.height();
+  // Classic and flat buttons are sized by RadioSize (flat two pixels larger); the other looks
+  // draw 16-pixel buttons, the picture looks with their captions a little lower.
+  const bool sized = look == csClassic || look == csFlat;
+  const bool pictures = look == csWinXP || look == csZarn || look == csGlyph;
+  const int step = sized ? ControlLook.RadioSize : 16;
+  const int s = sized ? static_cast<int>(std::lround((ControlLook.RadioSize + (look == csFlat ? 2 : 0)) * scale)) : 16;
+  const int line = sized ? lineHeight : std::max(16, lineHeight);
+  const int width = r.width();
+  int before = 0;  // widths of the captions before the button, in a row
+  for (int i = 0; i < n; ++i) {
     const bool on = i == index || (index == -1 && captions[i] == text);
-    const QRect button(x, y + (fm.height() - s) / 2, s, s);
+    QPoint at;
+    QPoint caption;
+    if (horizontal) {
+      at = QPoint(r.left() + 2 + i * step + before, r.top() + (r.height() - s) / 2);
+      caption = QPoint(at.x() + s, at.y() + (pictures ? 1 : -2));
+      before += fm.horizontalAdvance(captions[i]);
+    } else {
+      const int top = r.top() + i * line * d + 2;
+      at = anyCaption ? QPoint(r.left() + 2, top) : QPoint(r.left() + (width - s) / 2, top);
+      caption = sized ? QPoint(r.left() + 2 + static_cast<int>(std::lround(scale * (ControlLook.RadioSize + 4))), top - 2)
+                : pictures ? QPoint(r.left() + 18, top + 1)
+                           : QPoint(r.left() + 20, top);
+    }
+    const QRect button(at, QSize(s, s));
     const QImage& glyph = on ? ControlLook.RadioOnGlyph : ControlLook.RadioOffGlyph;
-    if (look == csGlyph && !glyph.isNull()) {
-      p.drawImage(button.topLeft(), glyph);
+    if (look == csGlyph) {
+      if (!glyph.isNull()) p.drawImage(button.topLeft(), KeyColourTransparent(glyph));
+    } else if (look == csWinXP || look == csZarn) {
+      static const char* const names[2][4] = {{"ASGRAD05", "ASGRAD06", "ASGRAD07", "ASGRAD08"},
+                                              {"ASGRAD01", "ASGRAD02", "ASGRAD03", "ASGRAD04"}};
+      const int which = (on ? 0 : 1) + (disabled ? 2 : 0);
+      p.drawImage(button.topLeft(), KeyColourTransparent(OwnPicture(QLatin1String(names[look == csZarn][which]))));
     } else if (look == csTheme) {
       QStyleOptionButton opt;
       opt.initFrom(this);
@@ -1036,8 +1090,9 @@ void TProStringGrid::DrawRadioGroup(QPainter& p, const QRect& r, bool upward, do
       style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &opt, &p, this);
     } else if (look == csCorvel) {
       // A diamond, lit from the upper left (from the lower right when checked).
-      const int l = button.left(), t = button.top(), h = s / 2;
-      const QPoint left(l, t + h), top(l + h, t), right(l + 2 * h, t + h), bottom(l + h, t + 2 * h);
+      const int l = button.left(), t = button.top();
+      const QPoint left(l + 2, t + 8), top(l + 8, t + 2), right(l + 14, t + 8), bottom(l + 8, t + 14);
+      p.setRenderHint(QPainter::Antialiasing, false);
       QPainterPath diamond;
       diamond.moveTo(left);
       diamond.lineTo(top);
@@ -1053,31 +1108,29 @@ void TProStringGrid::DrawRadioGroup(QPainter& p, const QRect& r, bool upward, do
       p.drawLine(bottom, left);
       if (on) {
         QPainterPath inner;
-        const int q = std::max(1, h / 3);
-        inner.moveTo(l + h - q, t + h);
-        inner.lineTo(l + h, t + h - q);
-        inner.lineTo(l + h + q, t + h);
-        inner.lineTo(l + h, t + h + q);
+        inner.moveTo(l + 6, t + 8);
+        inner.lineTo(l + 8, t + 6);
+        inner.lineTo(l + 10, t + 8);
+        inner.lineTo(l + 8, t + 10);
         inner.closeSubpath();
         p.fillPath(inner, ToQColor(ControlLook.Color));
       }
+      p.setRenderHint(QPainter::Antialiasing);
     } else {
       const QColor frame = disabled ? grey : look == csFlat ? grey : QColor(0x1C, 0x51, 0x80);
       p.setPen(frame);
       p.setBrush(disabled ? ToQColor(clBtnFace) : QColor(Qt::white));
-      p.drawEllipse(button);
+      p.drawEllipse(button.adjusted(0, 0, -1, -1));
       if (on) {
-        p.setBrush(disabled ? grey : look == csWinXP ? QColor(0x21, 0xA1, 0x21) : QColor(Qt::black));
+        p.setBrush(disabled ? grey : QColor(Qt::black));
         p.setPen(Qt::NoPen);
-        p.drawEllipse(button.adjusted(3, 3, -3, -3));
+        const int in = std::max(2, s / 4);
+        p.drawEllipse(button.adjusted(in, in, -in, -in));
       }
       p.setBrush(Qt::NoBrush);
     }
     p.setPen(captionColor);
-    const int tw = fm.horizontalAdvance(captions[i]);
-    p.drawText(QPoint(x + s + 4, y + fm.ascent()), captions[i]);
-    if (horizontal) x += s + 8 + tw;
-    else y += d * (fm.height() + 2);
+    p.drawText(QPoint(caption.x(), caption.y() + fm.ascent()), captions[i]);
   }
   p.restore();
 }

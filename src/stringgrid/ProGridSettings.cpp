@@ -58,15 +58,67 @@ void TBalloonSettings::Assign(const TBalloonSettings& o) {
   OnEnableChange = handler;
 }
 
+TLookFixedColor::TLookFixedColor(TControlLook* look, Role role)
+    : TLookValue<TColor>(look, clNone), look_(look), role_(role) {}
+
+TLookFixedColor& TLookFixedColor::operator=(TColor value) {
+  if (value != clNone && look_ && look_->OnFixedColor) look_->OnFixedColor(role_, ColorToRGB(value));
+  TLookValue<TColor>::operator=(value);
+  return *this;
+}
+
+void TControlLook::CopyValues(const TControlLook& o) {
+  CheckSize.Store(o.CheckSize);
+  RadioSize.Store(o.RadioSize);
+  CheckedGlyph.Store(o.CheckedGlyph);
+  UnCheckedGlyph.Store(o.UnCheckedGlyph);
+  RadioOnGlyph.Store(o.RadioOnGlyph);
+  RadioOffGlyph.Store(o.RadioOffGlyph);
+  ControlStyle.Store(o.ControlStyle);
+  Color.Store(o.Color);
+  CommentColor.Store(o.CommentColor);
+  ProgressBorderColor = o.ProgressBorderColor;
+  ProgressMarginX.Store(o.ProgressMarginX);
+  ProgressMarginY.Store(o.ProgressMarginY);
+  FixedGradientFrom.Store(o.FixedGradientFrom);
+  FixedGradientTo.Store(o.FixedGradientTo);
+  FixedGradientMirrorFrom.Store(o.FixedGradientMirrorFrom);
+  FixedGradientMirrorTo.Store(o.FixedGradientMirrorTo);
+  FixedGradientHoverFrom = o.FixedGradientHoverFrom;
+  FixedGradientHoverTo = o.FixedGradientHoverTo;
+  FixedGradientHoverMirrorFrom = o.FixedGradientHoverMirrorFrom;
+  FixedGradientHoverMirrorTo = o.FixedGradientHoverMirrorTo;
+  FixedGradientHoverBorder = o.FixedGradientHoverBorder;
+  FixedGradientDownFrom = o.FixedGradientDownFrom;
+  FixedGradientDownTo = o.FixedGradientDownTo;
+  FixedGradientDownMirrorFrom = o.FixedGradientDownMirrorFrom;
+  FixedGradientDownMirrorTo = o.FixedGradientDownMirrorTo;
+  FixedGradientDownBorder = o.FixedGradientDownBorder;
+  DropDownAlwaysVisible.Store(o.DropDownAlwaysVisible);
+  SpinButtonsAlwaysVisible.Store(o.SpinButtonsAlwaysVisible);
+  FlatButton.Store(o.FlatButton);
+  NoDisabledCheckRadioLook.Store(o.NoDisabledCheckRadioLook);
+  NoDisabledButtonLook.Store(o.NoDisabledButtonLook);
+  ProgressXP.Store(o.ProgressXP);
+  CheckAlwaysActive = o.CheckAlwaysActive;
+  RadioAlwaysActive = o.RadioAlwaysActive;
+  FixedDropDownButton = o.FixedDropDownButton;
+}
+
 void TControlLook::Assign(const TControlLook& o) {
   const bool flat = FlatButton, noCheck = NoDisabledCheckRadioLook, noButton = NoDisabledButtonLook,
              xp = ProgressXP, fixedDrop = FixedDropDownButton;
-  *this = o;
-  FlatButton = flat;
-  NoDisabledCheckRadioLook = noCheck;
-  NoDisabledButtonLook = noButton;
-  ProgressXP = xp;
+  CopyValues(o);
+  // Field copies: these five keep the target's values and nothing repaints.
+  FlatButton.Store(flat);
+  NoDisabledCheckRadioLook.Store(noCheck);
+  NoDisabledButtonLook.Store(noButton);
+  ProgressXP.Store(xp);
   FixedDropDownButton = fixedDrop;
+}
+
+void TBackGround::Assign(const TPersistent*) {
+  throw platform::ui::Exception(QStringLiteral("不能把该对象赋给 TBackGround"));
 }
 
 void TBands::Changed(bool repaint) {

@@ -120,34 +120,125 @@ struct TFilterData {
 };
 using TFilter = std::vector<TFilterData>;
 
+// A look setting that repaints its grid when it is assigned: reading it is plain (it converts to
+// its value), `=` stores and tells the owner. Copying a whole settings object copies the values
+// only, as the grid's persistence expects, and the copy stays bound to its own owner.
+class TLookNotifier {
+ public:
+  std::function<void()> OnChange;
+  void Changed() const {
+    if (OnChange) OnChange();
+  }
+};
+
+template <class T>
+class TLookValue {
+ public:
+  TLookValue(const TLookNotifier* owner, T value) : owner_(owner), value_(std::move(value)) {}
+  TLookValue(const TLookValue& o) : owner_(nullptr), value_(o.value_) {}
+  // A setting copied from another (a = b = x) is set like any other.
+  TLookValue& operator=(const TLookValue& o) { return *this = o.value_; }
+  TLookValue& operator=(const T& value) {
+    value_ = value;
+    if (owner_) owner_->Changed();
+    return *this;
+  }
+  operator const T&() const { return value_; }
+  const T& Value() const { return value_; }
+  // Stores without telling anyone: the owner's whole-object copy runs no setter.
+  void Store(const T& value) { value_ = value; }
+
+ private:
+  const TLookNotifier* owner_;
+  T value_;
+};
+
+// A picture setting: reads as the picture it holds; assigning copies it and repaints.
+class TLookPicture : public QImage {
+ public:
+  explicit TLookPicture(const TLookNotifier* owner) : owner_(owner) {}
+  TLookPicture(const TLookPicture& o) : QImage(o), owner_(nullptr) {}
+  TLookPicture& operator=(const TLookPicture& o) { return *this = static_cast<const QImage&>(o); }
+  TLookPicture& operator=(const QImage& image) {
+    QImage::operator=(image);
+    if (owner_) owner_->Changed();
+    return *this;
+  }
+  void Store(const QImage& image) { QImage::operator=(image); }
+
+ private:
+  const TLookNotifier* owner_;
+};
+
+struct TControlLook;
+// One of the four normal fixed-look colours of ControlLook: besides repainting, a colour other
+// than clNone also becomes the grid's own colour of that role (clNone leaves the grid's as it is).
+class TLookFixedColor : public TLookValue<TColor> {
+ public:
+  enum Role { From, To, MirrorFrom, MirrorTo };
+  TLookFixedColor(TControlLook* look, Role role);
+  TLookFixedColor(const TLookFixedColor& o) : TLookValue<TColor>(o), look_(nullptr), role_(o.role_) {}
+  TLookFixedColor& operator=(const TLookFixedColor& o) { return *this = o.Value(); }
+  TLookFixedColor& operator=(TColor value);
+
+ private:
+  TControlLook* look_;
+  Role role_;
+};
+
 enum TControlStyle { csClassic, csFlat, csWinXP, csCorvel, csZarn, csGlyph, csTheme };
-struct TControlLook {
-  int CheckSize = 15, RadioSize = 10;
-  QImage CheckedGlyph, UnCheckedGlyph, RadioOnGlyph, RadioOffGlyph;
-  TControlStyle ControlStyle = csWinXP;
-  TColor Color = 0, CommentColor = 0x0000FF, ProgressBorderColor = 0x808080;
-  int ProgressMarginX = 2, ProgressMarginY = 2;
-  TColor FixedGradientFrom = clNone, FixedGradientTo = clNone, FixedGradientMirrorFrom = clNone,
-         FixedGradientMirrorTo = clNone, FixedGradientHoverFrom = clNone,
-         FixedGradientHoverTo = clNone, FixedGradientHoverMirrorFrom = clNone,
+// How cell controls look. The grid listens on OnChange and repaints; the settings that only
+// store (ProgressBorderColor, the always-active flags, FixedDropDownButton and the hover and
+// pressed fixed-cell colours) are plain values.
+struct TControlLook : TLookNotifier {
+  TControlLook() = default;
+  // A copy reports to nobody until someone listens.
+  TControlLook(const TControlLook& o) : TLookNotifier() { CopyValues(o); }
+  TControlLook& operator=(const TControlLook& o) {
+    CopyValues(o);
+    return *this;
+  }
+  TLookValue<int> CheckSize{this, 15}, RadioSize{this, 10};
+  TLookPicture CheckedGlyph{this}, UnCheckedGlyph{this}, RadioOnGlyph{this}, RadioOffGlyph{this};
+  TLookValue<TControlStyle> ControlStyle{this, csWinXP};
+  TLookValue<TColor> Color{this, 0}, CommentColor{this, 0x0000FF};
+  TColor ProgressBorderColor = 0x808080;
+  TLookValue<int> ProgressMarginX{this, 2}, ProgressMarginY{this, 2};
+  TLookFixedColor FixedGradientFrom{this, TLookFixedColor::From}, FixedGradientTo{this, TLookFixedColor::To},
+      FixedGradientMirrorFrom{this, TLookFixedColor::MirrorFrom}, FixedGradientMirrorTo{this, TLookFixedColor::MirrorTo};
+  // The grid takes a fixed-look colour (role, RGB value) here.
+  std::function<void(TLookFixedColor::Role, TColor)> OnFixedColor;
+  TColor FixedGradientHoverFrom = clNone, FixedGradientHoverTo = clNone, FixedGradientHoverMirrorFrom = clNone,
          FixedGradientHoverMirrorTo = clNone, FixedGradientHoverBorder = clNone,
          FixedGradientDownFrom = clNone, FixedGradientDownTo = clNone,
          FixedGradientDownMirrorFrom = clNone, FixedGradientDownMirrorTo = clNone,
          FixedGradientDownBorder = clNone;
-  bool DropDownAlwaysVisible = false, SpinButtonsAlwaysVisible = false, FlatButton = false,
-       NoDisabledCheckRadioLook = false, NoDisabledButtonLook = false, ProgressXP = false,
-       CheckAlwaysActive = false, RadioAlwaysActive = false, FixedDropDownButton = false;
+  TLookValue<bool> DropDownAlwaysVisible{this, false}, SpinButtonsAlwaysVisible{this, false},
+      FlatButton{this, false}, NoDisabledCheckRadioLook{this, false}, NoDisabledButtonLook{this, false},
+      ProgressXP{this, false};
+  bool CheckAlwaysActive = false, RadioAlwaysActive = false, FixedDropDownButton = false;
+  // Copies the persistent values (not FlatButton, the two no-disabled-look flags, ProgressXP,
+  // FixedDropDownButton) without repainting.
   void Assign(const TControlLook& o);
+
+ private:
+  void CopyValues(const TControlLook& o);
 };
 
 enum TBackGroundDisplay { bdTile, bdFixed, bdGradientHorz, bdGradientVert };
 enum TBackGroundCells { bcNormal, bcFixed, bcAll };
-struct TBackGround {
-  int Top = 0, Left = 0;
-  TBackGroundDisplay Display = bdTile;
-  QImage Bitmap;
-  TBackGroundCells Cells = bcNormal;
-  TColor Color = clWindow, ColorTo = clBtnFace;
+// The picture or gradient behind the cells; every setting repaints the grid.
+struct TBackGround : TPersistent, TLookNotifier {
+  TBackGround() = default;
+  TBackGround(const TBackGround&) = delete;
+  TBackGround& operator=(const TBackGround&) = delete;
+  TLookValue<int> Top{this, 0}, Left{this, 0};
+  TLookValue<TBackGroundDisplay> Display{this, bdTile};
+  TLookPicture Bitmap{this};
+  TLookValue<TBackGroundCells> Cells{this, bcNormal};
+  TLookValue<TColor> Color{this, clWindow}, ColorTo{this, clBtnFace};
+  // It has no copy of its own: any source is refused with an error.
+  void Assign(const TPersistent* source) override;
 };
 
 class TBands {

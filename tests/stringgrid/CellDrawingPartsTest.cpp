@@ -124,10 +124,11 @@ TEST(CellDrawingParts, CheckBoxAndRadioStylesByName) {
   };
   EXPECT_EQ(radios(-1, true), radios(1, true));
   EXPECT_NE(radios(-1, true), radios(0, true));
-  // In a row the second button sits to the right of the first; in a column below it.
+  // In a row both buttons sit side by side, centred in the height; in a column one below the other.
   const QImage row = radios(1, true), column = radios(1, false);
   const int line = QFontMetrics(QApplication::font()).height();
-  EXPECT_EQ(Count(row, QRect(0, line + 4, 200, 80), NotWhite), 0);
+  EXPECT_EQ(Count(row, QRect(0, 0, 200, 40 - line), NotWhite), 0);
+  EXPECT_EQ(Count(row, QRect(0, 40 + line, 200, 40), NotWhite), 0);
   EXPECT_GT(Count(column, QRect(0, line + 4, 200, 80), NotWhite), 0);
   QImage none = Blank(200, 80);
   {

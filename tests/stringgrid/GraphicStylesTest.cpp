@@ -14,9 +14,13 @@ using namespace stringgrid;
 
 namespace {
 
-QImage Solid(int w, int h, QColor c) {
+// A glyph whose one-pixel frame is in its key colour (the top-left pixel's): drawn, the frame
+// lets the cell show through.
+QImage Framed(int w, int h, QColor c) {
   QImage img(w, h, QImage::Format_RGB32);
-  img.fill(c);
+  img.fill(Qt::yellow);
+  for (int y = 1; y < h - 1; ++y)
+    for (int x = 1; x < w - 1; ++x) img.setPixelColor(x, y, c);
   return img;
 }
 
@@ -49,8 +53,8 @@ TEST(GraphicStyles, RadioGlyphsMarkTheCheckedButton) {
   Shown s;
   TProStringGrid& g = s.grid;
   g.ControlLook.ControlStyle = csGlyph;
-  g.ControlLook.RadioOnGlyph = Solid(10, 10, Qt::blue);
-  g.ControlLook.RadioOffGlyph = Solid(10, 10, Qt::red);
+  g.ControlLook.RadioOnGlyph = Framed(10, 10, Qt::blue);
+  g.ControlLook.RadioOffGlyph = Framed(10, 10, Qt::red);
   g.AddRadio(1, 2, true, {"a", "b"}, 1);
   g.AddRadio(2, 2, true, {"a", "b"}, -1);
   g.WriteCellText(2, 2, "zz");  // no caption matches: nothing checked
@@ -59,13 +63,14 @@ TEST(GraphicStyles, RadioGlyphsMarkTheCheckedButton) {
   const QImage img = s.Shot();
   struct Case {
     int col, blueLeft, blueRight;
-  } cases[] = {{1, 0, 100}, {2, 0, 0}, {3, 100, 0}};
+  } cases[] = {{1, 0, 64}, {2, 0, 0}, {3, 64, 0}};
   for (const Case& c : cases) {
     const QRect cell = s.Cell(c.col, 2);
     const QRect firstHalf(cell.left(), cell.top(), 14, cell.height());
     const QRect rest(cell.left() + 14, cell.top(), cell.width() - 14, cell.height());
     EXPECT_EQ(Count(img, firstHalf, Qt::blue), c.blueLeft) << c.col;
     EXPECT_EQ(Count(img, rest, Qt::blue), c.blueRight) << c.col;
+    EXPECT_EQ(Count(img, cell, Qt::yellow), 0) << c.col;
   }
 }
 
@@ -103,11 +108,12 @@ TEST(GraphicStyles, CheckBoxLooks) {
   EXPECT_GT(Count(img, b1, Qt::red), 5);
   EXPECT_EQ(Count(img, b2, Qt::red), 0);
   g.ControlLook.ControlStyle = csGlyph;
-  g.ControlLook.CheckedGlyph = Solid(12, 12, Qt::green);
-  g.ControlLook.UnCheckedGlyph = Solid(12, 12, Qt::magenta);
+  g.ControlLook.CheckedGlyph = Framed(12, 12, Qt::green);
+  g.ControlLook.UnCheckedGlyph = Framed(12, 12, Qt::magenta);
   img = s.Shot();
-  EXPECT_GT(Count(img, b1, Qt::green), 100);
-  EXPECT_GT(Count(img, b2, Qt::magenta), 100);
+  EXPECT_EQ(Count(img, b1, Qt::green), 100);
+  EXPECT_EQ(Count(img, b2, Qt::magenta), 100);
+  EXPECT_EQ(Count(img, b1, Qt::yellow) + Count(img, b2, Qt::yellow), 0);
   // The theme look without an active theme is the classic one.
   if (!IsThemeActive()) {
     g.ControlLook.ControlStyle = csClassic;

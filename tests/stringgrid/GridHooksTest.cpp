@@ -202,8 +202,13 @@ TEST(GridHooks, ProgressLabelTakesTheUncompletedColourOverTheRest) {
   s.grid.WriteCellText(1, 1, "0");
   s.grid.WriteCellText(1, 2, "100");
   s.grid.WriteCellText(1, 3, "50");
-  s.grid.ProgressAppearance.Set(&TGridProgressAppearance::UnCompleteFontColor, TColor(0x00FF00));
-  s.grid.ProgressAppearance.Set(&TGridProgressAppearance::CompleteFontColor, TColor(0xFF0000));
+  // The graphic's own label colours: CellIndex over the done part, CellAngle over the rest.
+  for (int r = 1; r <= 3; ++r) {
+    TCellGraphic* g = s.grid.GetCellGraphic(1, r);
+    g->CellBoolean = true;
+    g->CellIndex = 0xFF0000;
+    g->CellAngle = 0x00FF00;
+  }
   const QImage img = s.grid.viewport()->grab().toImage();
   auto count = [&](int row, QColor c) {
     int n = 0;

@@ -278,6 +278,7 @@ TEST(Looks, ControlStyleDrawsCheckBoxesAsSet) {
   s.grid.ControlLook.ControlStyle = csGlyph;
   QImage glyph(15, 15, QImage::Format_ARGB32);
   glyph.fill(Qt::red);
+  glyph.setPixelColor(0, 0, Qt::yellow);  // the key colour: only it is see-through
   s.grid.ControlLook.CheckedGlyph = glyph;
   EXPECT_EQ(s.Pixel(inBox), QColor(Qt::red));
   s.grid.ControlLook.ControlStyle = csTheme;

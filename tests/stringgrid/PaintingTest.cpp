@@ -71,7 +71,8 @@ TEST(Painting, PasswordCheckBoxesAndProgress) {
   grid.AddProgress(2, 2);
   grid.WriteCellText(2, 2, "50");
   grid.AddProgress(2, 3);
-  grid.GetCellGraphic(2, 3)->CellErrLen = 0;  // min = max
+  grid.GetCellGraphic(2, 3)->CellErrLen = 0;  // min = max: a formatted value has no share
+  grid.GetCellGraphic(2, 3)->CellText = QStringLiteral("%d");
   grid.WriteCellText(2, 3, "50");
   const QImage img = Shot(grid);
   const QColor tick(0x21, 0xA1, 0x21);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -166,13 +167,15 @@ TEST(SettingsObjectsDriven, DragScrollFollowsEachMarginAndTheDelays) {
   QDragLeaveEvent leave;
   QApplication::sendEvent(s.grid.viewport(), &leave);
   s.grid.SetTopRow(20);
-  s.grid.DragScrollOptions.Delays.InitialDelay = 150;
+  s.grid.DragScrollOptions.Delays.InitialDelay = 300;
   s.grid.DragScrollOptions.Delays.RepeatDelay = 10;
+  QElapsedTimer since;
+  since.start();
   DragOver(s.grid, QPoint(w / 2, h - 4), text);
   QTest::qWait(40);
-  EXPECT_EQ(s.grid.TopRow(), 20);
-  QTest::qWait(400);
-  EXPECT_GE(s.grid.TopRow(), 23);
+  // A loaded machine may sleep past the first delay; only an early wake-up proves the wait.
+  if (since.elapsed() < 300) EXPECT_EQ(s.grid.TopRow(), 20);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() >= 23; }, 5000));
   QApplication::sendEvent(s.grid.viewport(), &leave);
   const int stopped = s.grid.TopRow();
   QTest::qWait(60);

@@ -111,13 +111,22 @@ TEST(TreeLines, NodeConnectorsJoinTheNodesOfALevel) {
   img = t.Shot();
   EXPECT_EQ(CountTree(img, x, t.Bottom(5) - 4, t.Bottom(5)), 0);
   EXPECT_GT(CountTree(img, x, t.Top(5), t.Top(5) + 6), 1);
-  // A fixed column with a raised look moves the node's connector one pixel right; the lines of
-  // the rows stay.
+  // A fixed column with a raised look moves the node's connector one pixel right, and the lines
+  // of the rows with it: the tree has no step at a node row.
   t.g.ExpandAll();
   t.g.SetLook(glXP);
   img = t.Shot();
   EXPECT_GT(CountTree(img, x + 1, t.Top(5) + 1, t.Top(5) + 6), 1);
   EXPECT_EQ(CountTree(img, x, t.Top(5) + 1, t.Top(5) + 6), 0);
+  for (int row : {2, 3, 4, 6}) {
+    EXPECT_GT(CountTree(img, x + 1, t.Top(row) + 1, t.Bottom(row) - 2), 3) << row;
+    EXPECT_EQ(CountTree(img, x, t.Top(row) + 1, t.Middle(row) - 1), 0) << row;
+  }
+  EXPECT_GT(CountTree(img, x + 1, t.Bottom(1) - 4, t.Bottom(1)), 0);
+  // A data column under the same look is not fixed: no shift there.
+  t.g.SetFixedCols(0);
+  img = t.Shot();
+  EXPECT_GT(CountTree(img, x, t.Top(5) + 1, t.Top(5) + 6), 1);
   EXPECT_GT(CountTree(img, x, t.Top(3) + 1, t.Bottom(3) - 2), 3);
 }
 
