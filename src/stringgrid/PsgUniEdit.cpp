@@ -126,7 +126,47 @@ void TCustomUNIEdit::SetMaxLength(int n) {
   setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
 }
 
+void TUnfocusedSelection::Apply(QWidget* control, bool hide) {
+  const bool mask = hide && !control->hasFocus();
+  if (mask == masked_) return;
+  QPalette p = control->palette();
+  const QPalette::ColorGroup groups[2] = {QPalette::Active, QPalette::Inactive};
+  for (int i = 0; i < 2; ++i) {
+    if (mask) {
+      highlight_[i] = p.brush(groups[i], QPalette::Highlight);
+      highlightedText_[i] = p.brush(groups[i], QPalette::HighlightedText);
+      p.setBrush(groups[i], QPalette::Highlight, p.brush(groups[i], QPalette::Base));
+      p.setBrush(groups[i], QPalette::HighlightedText, p.brush(groups[i], QPalette::Text));
+    } else {
+      p.setBrush(groups[i], QPalette::Highlight, highlight_[i]);
+      p.setBrush(groups[i], QPalette::HighlightedText, highlightedText_[i]);
+    }
+  }
+  control->setPalette(p);
+  masked_ = mask;
+}
+
+void TCustomUNIEdit::SetHideSelection(bool on) {
+  hideSelection_ = on;
+  selectionLook_.Apply(this, on);
+}
+
+void TCustomUNIEdit::focusOutEvent(QFocusEvent* e) {
+  // The toolkit drops the selection on leaving; this edit keeps it, shown or hidden.
+  const int start = selectionStart(), length = selectionLength();
+  const bool caretAtStart = length > 0 && cursorPosition() == start;
+  QLineEdit::focusOutEvent(e);
+  if (length > 0 && !hasSelectedText()) {
+    if (caretAtStart)
+      setSelection(start + length, -length);
+    else
+      setSelection(start, length);
+  }
+  selectionLook_.Apply(this, hideSelection_);
+}
+
 void TCustomUNIEdit::focusInEvent(QFocusEvent* e) {
+  selectionLook_.Apply(this, hideSelection_);
   QLineEdit::focusInEvent(e);
   // The toolkit selects the text on every keyboard entry; without AutoSelect the caret goes
   // to the end instead.
@@ -229,6 +269,7 @@ void TPsgUniCustomMemo::BevelChanged() {
 
 bool TPsgUniCustomMemo::event(QEvent* e) {
   const bool done = QPlainTextEdit::event(e);
+  if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) selectionLook_.Apply(this, hideSelection_);
   if (e->type() == QEvent::Paint && bevel_.Kind != bkNone) {
     QPainter p(this);
     bevel_.Paint(p, viewport()->geometry().marginsAdded(bevel_.Insets()), palette());
@@ -239,6 +280,11 @@ bool TPsgUniCustomMemo::event(QEvent* e) {
 int TPsgUniCustomMemo::MaxLength() const { return maxLength_; }
 
 void TPsgUniCustomMemo::SetMaxLength(int n) { maxLength_ = std::max(0, n); }
+
+void TPsgUniCustomMemo::SetHideSelection(bool on) {
+  hideSelection_ = on;
+  selectionLook_.Apply(this, on);
+}
 
 int TPsgUniCustomMemo::RoomLeft() const {
   if (maxLength_ <= 0) return std::numeric_limits<int>::max();

@@ -49,6 +49,17 @@ void SetWideText(QWidget* control, const QString& value);
 // control's key-press handling; false when the event commits nothing.
 bool HandleImeResult(QWidget* control, QInputMethodEvent* e);
 
+// A selection the control keeps while it has no focus, painted in the text's own colours when
+// it is to be hidden.
+class TUnfocusedSelection {
+ public:
+  void Apply(QWidget* control, bool hide);
+
+ private:
+  bool masked_ = false;
+  QBrush highlight_[2], highlightedText_[2];
+};
+
 class TCustomUNIEdit : public QLineEdit, public TPublishedControl {
   Q_OBJECT
  public:
@@ -68,6 +79,9 @@ class TCustomUNIEdit : public QLineEdit, public TPublishedControl {
   void SetMaxLength(int n);
   // Entering the control by Tab selects its whole text.
   bool AutoSelect = true;
+  // Whether the selection disappears while the edit has no focus; either way it is kept.
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool on);
   // Each typed character; setting it to a null character drops it.
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   std::function<void(QWidget* sender)> OnChange;
@@ -76,12 +90,15 @@ class TCustomUNIEdit : public QLineEdit, public TPublishedControl {
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void Ctl3DChanged() override { update(); }
 
  private:
   QChar passwordChar_;
   int maxLength_ = 0;
+  bool hideSelection_ = true;
+  TUnfocusedSelection selectionLook_;
 };
 
 class TPsgUniEdit : public TCustomUNIEdit {
@@ -106,6 +123,9 @@ class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TPubli
   // The longest text the memo takes (0: no limit); typing and pasting stop there.
   int MaxLength() const;
   void SetMaxLength(int n);
+  // Whether the selection disappears while the memo has no focus; either way it is kept.
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool on);
   std::function<void(QWidget* sender, QChar& key)> OnKeyPress;
   std::function<void(QWidget* sender)> OnChange;
 
@@ -124,6 +144,8 @@ class TPsgUniCustomMemo : public QPlainTextEdit, public TBevelled, public TPubli
  private:
   int RoomLeft() const;
   int maxLength_ = 0;
+  bool hideSelection_ = true;
+  TUnfocusedSelection selectionLook_;
   TScrollStyle scrollBars_ = ssNone;
   bool wordWrap_ = false;
 };
