@@ -784,14 +784,13 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
         percent = max == min ? 0 : static_cast<int>(std::lround((value - min) * 100.0 / (max - min)));
       }
       if (percent < 0 || percent > 100) percent = 0;
-      const QRect bar = r.adjusted(ControlLook.ProgressMarginX, ControlLook.ProgressMarginY,
-                                   -ControlLook.ProgressMarginX, -ControlLook.ProgressMarginY);
       const TControlStyle look = ControlLook.ControlStyle;
       if (ControlLook.ProgressXP && (look == csWinXP || look == csTheme) && IsThemeActive()) {
         // The platform style draws the bar and its chunk.
         QStyleOptionProgressBar opt;
         opt.initFrom(this);
-        opt.rect = bar;
+        opt.rect = r.adjusted(ControlLook.ProgressMarginX, ControlLook.ProgressMarginY, -ControlLook.ProgressMarginX,
+                              -ControlLook.ProgressMarginY);
         opt.minimum = 0;
         opt.maximum = 100;
         opt.progress = percent;
@@ -808,9 +807,23 @@ void TProStringGrid::DrawCellGraphic(QPainter& p, int col, int row, QRect& r, co
       auto inverse = [](TColor c) { return static_cast<TColor>(ColorToRGB(c) ^ 0xFFFFFF); };
       const TColor doneText = g.CellBoolean ? static_cast<TColor>(g.CellIndex) : inverse(fill);
       const TColor restText = g.CellBoolean ? static_cast<TColor>(g.CellAngle) : inverse(back);
+      // Two pixels in from the cell, then the margins; the border and a ring in the cell's own
+      // colour sit just outside the bar.
+      const QBrush cellBrush = p.brush();
+      const QRect bar = r.adjusted(2 + ControlLook.ProgressMarginX, 2 + ControlLook.ProgressMarginY,
+                                   -2 - ControlLook.ProgressMarginX, -2 - ControlLook.ProgressMarginY);
       DrawTextProgressBar(p, bar, percent, fill, back, doneText, label, restText);
-      p.setPen(ToQColor(ControlLook.ProgressBorderColor));
-      p.drawRect(bar.adjusted(0, 0, -1, -1));
+      p.save();
+      p.setBrush(Qt::NoBrush);
+      if (ControlLook.ProgressBorderColor != clNone) {
+        p.setPen(ToQColor(ControlLook.ProgressBorderColor));
+        p.drawRect(bar.adjusted(-1, -1, 0, 0));
+      }
+      if (cellBrush.style() != Qt::NoBrush) {
+        p.setPen(cellBrush.color());
+        p.drawRect(bar.adjusted(-2, -2, 1, 1));
+      }
+      p.restore();
       break;
     }
     case ctXPProgress: {

@@ -542,7 +542,7 @@ void DrawTextProgressBar(QPainter& p, const QRect& r, int percent, TColor color,
                          TColor fontColor, const QString& label, TColor unfilledFontColor) {
   p.save();
   const int clamped = std::clamp(percent, 0, 100);
-  const int filled = r.width() * clamped / 100;
+  const int filled = static_cast<int>(std::lround(r.width() * clamped / 100.0));
   if (backColor != clNone) p.fillRect(r, ToQColor(backColor));
   if (filled > 0) p.fillRect(QRect(r.left(), r.top(), filled, r.height()), ToQColor(color));
   p.setPen(ToQColor(fontColor == clNone ? clBlack : fontColor));

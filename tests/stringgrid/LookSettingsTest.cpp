@@ -149,8 +149,16 @@ TEST(LookSettings, ProgressCellsLabelInTheirFormatAndColours) {
     g.WriteCellText(1, 2, c.value);
     const QImage img = OnScreen(g);
     const QRect cell = g.UnclippedCellRect(1, 2);
-    const int m = g.ControlLook.ProgressMarginX;
-    const QRect bar = cell.adjusted(m + 1, 2, -m - 1, -2);
+    // Two pixels in from the cell, then the margins; the border just outside, then a ring in the
+    // cell's colour.
+    const int m = g.ControlLook.ProgressMarginX, my = g.ControlLook.ProgressMarginY;
+    const QRect bar = cell.adjusted(m + 2, my + 2, -m - 3, -my - 3);
+    const int mid = bar.center().y();
+    EXPECT_EQ(img.pixelColor(bar.left() - 1, mid), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(img.pixelColor(bar.right() + 1, mid), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(img.pixelColor(bar.right() - 3, bar.top() - 1), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(img.pixelColor(bar.right() - 3, bar.bottom() + 1), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(img.pixelColor(bar.left() - 2, mid), QColor(Qt::white));
     // The done part, measured along the bar's top row where no label passes.
     const int doneWidth = SpanOf(img, QRect(bar.left(), bar.top() + 1, bar.width(), 1), [&](QColor p) { return p == done; });
     EXPECT_NEAR(doneWidth, c.share * bar.width(), 3);
