@@ -1,5 +1,7 @@
 #include "stringgrid/PublishedControl.h"
 
+#include "platform/ui/AlignLayout.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QContextMenuEvent>
@@ -309,67 +311,20 @@ void TPublishedControl::RememberAnchorBase() {
 
 void AlignPublished(QWidget* parent) {
   if (!parent) return;
-  QList<TPublishedControl*> aligned[alClient + 1];
-  QList<TPublishedControl*> anchored;
+  QList<platform::ui::AlignedChild> children;
   for (QObject* o : parent->children()) {
     auto* w = qobject_cast<QWidget*>(o);
     auto* c = w && !w->isWindow() ? dynamic_cast<TPublishedControl*>(w) : nullptr;
     if (!c) continue;
-    if (c->align_ != alNone) {
-      if (!w->isHidden()) aligned[c->align_].append(c);
-    } else if (c->anchors_ != (akLeft | akTop)) {
-      anchored.append(c);
-    }
+    if (c->align_ == alNone && c->anchors_ != (akLeft | akTop) && !c->anchorParent_.isValid()) c->RememberAnchorBase();
+    children.append({w, c->align_, c->anchors_, c->anchorBase_, c->anchorParent_});
   }
-  auto place = [](TPublishedControl* c, const QRect& g) {
+  platform::ui::LayOutAligned(parent, children, [](QWidget* w, const QRect& g) {
+    auto* c = dynamic_cast<TPublishedControl*>(w);
     c->placing_ = true;
-    c->self_->setGeometry(g);
+    w->setGeometry(g);
     c->placing_ = false;
-  };
-  QRect r = parent->contentsRect();
-  auto byTop = [](TPublishedControl* a, TPublishedControl* b) { return a->self_->y() < b->self_->y(); };
-  auto byLeft = [](TPublishedControl* a, TPublishedControl* b) { return a->self_->x() < b->self_->x(); };
-  std::stable_sort(aligned[alTop].begin(), aligned[alTop].end(), byTop);
-  for (TPublishedControl* c : aligned[alTop]) {
-    const int h = c->self_->height();
-    place(c, QRect(r.x(), r.y(), r.width(), h));
-    r.setTop(r.top() + c->self_->height());
-  }
-  std::stable_sort(aligned[alBottom].begin(), aligned[alBottom].end(), [&](auto* a, auto* b) { return byTop(b, a); });
-  for (TPublishedControl* c : aligned[alBottom]) {
-    const int h = c->self_->height();
-    place(c, QRect(r.x(), r.bottom() + 1 - h, r.width(), h));
-    r.setBottom(r.bottom() - h);
-  }
-  std::stable_sort(aligned[alLeft].begin(), aligned[alLeft].end(), byLeft);
-  for (TPublishedControl* c : aligned[alLeft]) {
-    const int w = c->self_->width();
-    place(c, QRect(r.x(), r.y(), w, std::max(0, r.height())));
-    r.setLeft(r.left() + w);
-  }
-  std::stable_sort(aligned[alRight].begin(), aligned[alRight].end(), [&](auto* a, auto* b) { return byLeft(b, a); });
-  for (TPublishedControl* c : aligned[alRight]) {
-    const int w = c->self_->width();
-    place(c, QRect(r.right() + 1 - w, r.y(), w, std::max(0, r.height())));
-    r.setRight(r.right() - w);
-  }
-  for (TPublishedControl* c : aligned[alClient]) place(c, QRect(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height())));
-
-  for (TPublishedControl* c : anchored) {
-    if (!c->anchorParent_.isValid()) c->RememberAnchorBase();
-    const QRect b = c->anchorBase_;
-    const int dx = parent->width() - c->anchorParent_.width();
-    const int dy = parent->height() - c->anchorParent_.height();
-    QRect g = b;
-    const TAnchors a = c->anchors_;
-    if ((a & akLeft) && (a & akRight)) g.setWidth(std::max(0, b.width() + dx));
-    else if (a & akRight) g.moveLeft(b.left() + dx);
-    else if (!(a & akLeft)) g.moveLeft(b.left() + dx / 2);
-    if ((a & akTop) && (a & akBottom)) g.setHeight(std::max(0, b.height() + dy));
-    else if (a & akBottom) g.moveTop(b.top() + dy);
-    else if (!(a & akTop)) g.moveTop(b.top() + dy / 2);
-    place(c, g);
-  }
+  });
 }
 
 void TPublishedControl::SetBiDiMode(TBiDiMode mode) {

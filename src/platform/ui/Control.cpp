@@ -1,5 +1,7 @@
 #include "platform/ui/Control.h"
 
+#include "platform/ui/AlignLayout.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -272,68 +274,75 @@ void Place(QWidget* w, const QRect& r) {
 }
 }  // namespace
 
-void Realign(QWidget* container) {
-  if (!container) return;
-  QList<TControl*> aligned[6];
-  QList<TControl*> anchored;
-  for (QObject* o : container->children()) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->isWindow()) continue;
-    TControl* c = AsControl(w);
-    if (!c) continue;
-    if (c->align_ != alNone) {
-      if (!w->isHidden()) aligned[c->align_].append(c);
-    } else if (c->anchors_ != kDefaultAnchors) {
-      anchored.append(c);
+void LayOutAligned(QWidget* container, const QList<AlignedChild>& children,
+                   const std::function<void(QWidget*, const QRect&)>& place) {
+  QList<const AlignedChild*> aligned[alClient + 1];
+  QList<const AlignedChild*> anchored;
+  for (const AlignedChild& c : children) {
+    if (c.align != alNone) {
+      if (!c.widget->isHidden()) aligned[c.align].append(&c);
+    } else if (c.anchors != kDefaultAnchors) {
+      anchored.append(&c);
     }
   }
   QRect r = container->contentsRect();
-  auto byTop = [](TControl* a, TControl* b) { return a->Widget()->y() < b->Widget()->y(); };
-  auto byLeft = [](TControl* a, TControl* b) { return a->Widget()->x() < b->Widget()->x(); };
+  auto byTop = [](const AlignedChild* a, const AlignedChild* b) { return a->widget->y() < b->widget->y(); };
+  auto byLeft = [](const AlignedChild* a, const AlignedChild* b) { return a->widget->x() < b->widget->x(); };
   std::stable_sort(aligned[alTop].begin(), aligned[alTop].end(), byTop);
-  for (TControl* c : aligned[alTop]) {
-    const int h = c->Widget()->height();
-    Place(c->Widget(), QRect(r.x(), r.y(), r.width(), h));
+  for (const AlignedChild* c : aligned[alTop]) {
+    const int h = c->widget->height();
+    place(c->widget, QRect(r.x(), r.y(), r.width(), h));
     r.setTop(r.top() + h);
   }
-  std::stable_sort(aligned[alBottom].begin(), aligned[alBottom].end(),
-                   [&](TControl* a, TControl* b) { return byTop(b, a); });
-  for (TControl* c : aligned[alBottom]) {
-    const int h = c->Widget()->height();
-    Place(c->Widget(), QRect(r.x(), r.bottom() + 1 - h, r.width(), h));
+  std::stable_sort(aligned[alBottom].begin(), aligned[alBottom].end(), [&](auto* a, auto* b) { return byTop(b, a); });
+  for (const AlignedChild* c : aligned[alBottom]) {
+    const int h = c->widget->height();
+    place(c->widget, QRect(r.x(), r.bottom() + 1 - h, r.width(), h));
     r.setBottom(r.bottom() - h);
   }
   std::stable_sort(aligned[alLeft].begin(), aligned[alLeft].end(), byLeft);
-  for (TControl* c : aligned[alLeft]) {
-    const int w = c->Widget()->width();
-    Place(c->Widget(), QRect(r.x(), r.y(), w, std::max(0, r.height())));
+  for (const AlignedChild* c : aligned[alLeft]) {
+    const int w = c->widget->width();
+    place(c->widget, QRect(r.x(), r.y(), w, std::max(0, r.height())));
     r.setLeft(r.left() + w);
   }
-  std::stable_sort(aligned[alRight].begin(), aligned[alRight].end(),
-                   [&](TControl* a, TControl* b) { return byLeft(b, a); });
-  for (TControl* c : aligned[alRight]) {
-    const int w = c->Widget()->width();
-    Place(c->Widget(), QRect(r.right() + 1 - w, r.y(), w, std::max(0, r.height())));
+  std::stable_sort(aligned[alRight].begin(), aligned[alRight].end(), [&](auto* a, auto* b) { return byLeft(b, a); });
+  for (const AlignedChild* c : aligned[alRight]) {
+    const int w = c->widget->width();
+    place(c->widget, QRect(r.right() + 1 - w, r.y(), w, std::max(0, r.height())));
     r.setRight(r.right() - w);
   }
-  for (TControl* c : aligned[alClient])
-    Place(c->Widget(), QRect(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height())));
+  for (const AlignedChild* c : aligned[alClient])
+    place(c->widget, QRect(r.x(), r.y(), std::max(0, r.width()), std::max(0, r.height())));
 
-  for (TControl* c : anchored) {
-    if (!c->anchorParent_.isValid()) c->RememberAnchorBase();
-    const QRect b = c->anchorBase_;
-    const int dx = container->width() - c->anchorParent_.width();
-    const int dy = container->height() - c->anchorParent_.height();
+  for (const AlignedChild* c : anchored) {
+    const QRect b = c->anchorBase;
+    const int dx = container->width() - c->anchorParent.width();
+    const int dy = container->height() - c->anchorParent.height();
     QRect g = b;
-    const TAnchors a = c->anchors_;
+    const TAnchors a = c->anchors;
     if ((a & akLeft) && (a & akRight)) g.setWidth(std::max(0, b.width() + dx));
     else if (a & akRight) g.moveLeft(b.left() + dx);
     else if (!(a & akLeft)) g.moveLeft(b.left() + dx / 2);
     if ((a & akTop) && (a & akBottom)) g.setHeight(std::max(0, b.height() + dy));
     else if (a & akBottom) g.moveTop(b.top() + dy);
     else if (!(a & akTop)) g.moveTop(b.top() + dy / 2);
-    Place(c->Widget(), g);
+    place(c->widget, g);
   }
+}
+
+void Realign(QWidget* container) {
+  if (!container) return;
+  QList<AlignedChild> children;
+  for (QObject* o : container->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow()) continue;
+    TControl* c = AsControl(w);
+    if (!c) continue;
+    if (c->align_ == alNone && c->anchors_ != kDefaultAnchors && !c->anchorParent_.isValid()) c->RememberAnchorBase();
+    children.append({w, c->align_, c->anchors_, c->anchorBase_, c->anchorParent_});
+  }
+  LayOutAligned(container, children, Place);
 }
 
 }  // namespace platform::ui
