@@ -8,6 +8,7 @@
 #include <QInputMethodQueryEvent>
 #include <QTest>
 
+#include "ShownForm.h"
 #include "stringgrid/ASGEdit.h"
 #include "stringgrid/ProDateTimePicker.h"
 #include "stringgrid/PsgCombo.h"
@@ -43,19 +44,8 @@ std::vector<Kind> AllKinds() {
 
 TPublishedControl* Published(QWidget* w) { return dynamic_cast<TPublishedControl*>(w); }
 
-struct Window {
-  Window() {
-    form.resize(520, 300);
-    start = new QLineEdit(&form);
-    start->setGeometry(400, 260, 100, 22);
-  }
-  void Show() {
-    form.show();
-    form.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-  }
-  QWidget form;
-  QLineEdit* start;
+struct Window : ShownForm {
+  Window() : ShownForm({520, 300}, {400, 260, 100, 22}) {}
 };
 
 // The innermost widget at a point of a control (the text field of a combo, a memo's text area):

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "ShownForm.h"
 #include "stringgrid/PsgUniEdit.h"
 
 using namespace stringgrid;
@@ -38,10 +39,9 @@ TEST(HideSelection, TheSelectionIsKeptAndShowsUnfocusedOnlyWhenNotHidden) {
   const QString text = QString::fromUtf8("书目甲乙丙 ABC");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QWidget form;
-    form.resize(360, 200);
-    auto* other = new QLineEdit(&form);
-    other->setGeometry(10, 160, 80, 22);
+    ShownForm shown({360, 200}, {10, 160, 80, 22});
+    QWidget& form = shown.form;
+    QLineEdit* other = shown.start;
     QWidget* control;
     std::function<QString()> selected;
     if (c.memo) {
@@ -61,9 +61,7 @@ TEST(HideSelection, TheSelectionIsKeptAndShowsUnfocusedOnlyWhenNotHidden) {
     const QPalette usual = QApplication::palette(control);
     const QColor active = usual.color(QPalette::Active, QPalette::Highlight);
     const QColor inactive = usual.color(QPalette::Inactive, QPalette::Highlight);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    shown.Show();
 
     QWidget* target = c.memo ? static_cast<QPlainTextEdit*>(control)->viewport() : control;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));

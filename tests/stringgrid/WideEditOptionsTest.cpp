@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "ShownForm.h"
 #include "stringgrid/PsgCombo.h"
 #include "stringgrid/PsgUniEdit.h"
 
@@ -16,20 +17,7 @@ using namespace stringgrid;
 
 namespace wide_edit_options_test {
 
-struct Window {
-  Window() {
-    form.resize(360, 240);
-    start = new QLineEdit(&form);
-    start->setGeometry(10, 200, 80, 22);
-  }
-  void Show() {
-    form.show();
-    form.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-  }
-  QWidget form;
-  QLineEdit* start;
-};
+using Window = ShownForm;
 
 }  // namespace wide_edit_options_test
 
