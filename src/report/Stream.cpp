@@ -4,7 +4,6 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/text/Gbk.h"
 #include "platform/text/NumberFormat.h"
@@ -23,31 +22,8 @@ void WriteExact(QIODevice& s, const char* data, qint64 n) {
   if (s.write(data, n) != n) throw StreamError("stream write failed");
 }
 
-QByteArray ToGbkKept(const QString& text) {
-  // A build writes the same texts (a heading, a library's name) into every record of a long
-  // report; converting a Chinese character goes through the system converter one at a time.
-  // ASCII converts as it stands and is not worth keeping.
-  if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
-    return platform::text::ToGbk(text);
-  struct Kept {
-    QString text;
-    QByteArray bytes;
-  };
-  thread_local std::vector<Kept> kept;
-  for (auto it = kept.begin(); it != kept.end(); ++it) {
-    if (it->text == text) {
-      std::rotate(kept.begin(), it, it + 1);  // the most recent first
-      return kept.front().bytes;
-    }
-  }
-  QByteArray bytes = platform::text::ToGbk(text);
-  if (kept.size() == 16) kept.pop_back();
-  kept.insert(kept.begin(), {text, bytes});
-  return bytes;
-}
-
 QByteArray Encode(const QString& text) {
-  QByteArray bytes = ToGbkKept(text);
+  QByteArray bytes = platform::text::ToGbk(text);
   // A longer text cannot be counted in a word; cut it without halving a double-byte character.
   if (bytes.size() > kMaxText) {
     qsizetype cut = 0;

@@ -148,15 +148,19 @@ bool EndsEditBtnEdit(int key) {
   }
 }
 
-// The grid's OnKeyPress sees a typed character first: false when it dropped it; `changed` holds
-// the character it typed instead.
-bool AskGridKeyPress(TProStringGrid* grid, const QKeyEvent* e, QString& changed) {
-  if (!grid->OnKeyPress || e->text().size() != 1) return true;
+// The grid's OnKeyPress sees a typed character first: a character it drops goes no further, one
+// it changes is typed in its place.
+void TypeThroughGrid(TProStringGrid* grid, QKeyEvent* e, const std::function<void(QKeyEvent*)>& type) {
+  if (!grid->OnKeyPress || e->text().size() != 1) return type(e);
   QChar c = e->text()[0];
   grid->OnKeyPress(grid, c);
-  if (c.isNull()) return false;
-  if (c != e->text()[0]) changed = QString(c);
-  return true;
+  if (c.isNull()) {
+    e->accept();
+    return;
+  }
+  if (c == e->text()[0]) return type(e);
+  QKeyEvent typed(QEvent::KeyPress, 0, e->modifiers() & ~Qt::ControlModifier, QString(c));
+  type(&typed);
 }
 
 
@@ -207,17 +211,7 @@ void TGridCombo::AutoCompleteLookup() {
 
 void TGridCombo::keyPressEvent(QKeyEvent* e) {
   autoComplete_ = CompletesAfter(e);
-  QString changed;
-  if (!AskGridKeyPress(grid_, e, changed)) {
-    e->accept();
-    return;
-  }
-  if (!changed.isEmpty()) {
-    QKeyEvent typed(QEvent::KeyPress, 0, e->modifiers() & ~Qt::ControlModifier, changed);
-    TASGComboBox::keyPressEvent(&typed);
-    return;
-  }
-  TASGComboBox::keyPressEvent(e);
+  TypeThroughGrid(grid_, e, [this](QKeyEvent* k) { TASGComboBox::keyPressEvent(k); });
 }
 
 void TGridCombo::keyReleaseEvent(QKeyEvent* e) {
@@ -266,17 +260,7 @@ void TGridEditBtn::keyPressEvent(QKeyEvent* e) {
       return;
     }
   }
-  QString changed;
-  if (!AskGridKeyPress(grid_, e, changed)) {
-    e->accept();
-    return;
-  }
-  if (!changed.isEmpty()) {
-    QKeyEvent typed(QEvent::KeyPress, 0, e->modifiers() & ~Qt::ControlModifier, changed);
-    TypeKey(&typed);
-    return;
-  }
-  TypeKey(e);
+  TypeThroughGrid(grid_, e, [this](QKeyEvent* k) { TypeKey(k); });
 }
 
 void TGridEditBtn::TypeKey(QKeyEvent* e) {

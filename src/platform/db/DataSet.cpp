@@ -689,17 +689,19 @@ void DataSet::Post() {
   row.assigned = assigned_;
   if (!inserting) row.oldValues = store_.DecodeAll(pages_.Row(storeIndex));
   WriteRow(row);  // throws: the record stays in Edit/Insert with its values
-  if (inserting && !KeepsInserts()) {
+  if (inserting && !KeepsInserts())
     RemovePlaceholder();
-    editValues_.clear();
-    assigned_.clear();
-    modified_ = false;
-    SetState(DataSetState::Browse);
-    DataEvent(DataEventKind::DataSetChange);
-    if (AfterPost) AfterPost(*this);
-    return;
-  }
+  else
+    KeepPosted(row, storeIndex, inserting);
+  editValues_.clear();
+  assigned_.clear();
+  modified_ = false;
+  SetState(DataSetState::Browse);
+  DataEvent(DataEventKind::DataSetChange);
+  if (AfterPost) AfterPost(*this);
+}
 
+void DataSet::KeepPosted(PendingRow& row, int storeIndex, bool inserting) {
   RowData old = pages_.Take(storeIndex);
   pages_.Set(storeIndex, row.stored ? std::move(row.stored) : store_.Encode(row.values));
   rowIds_.Set(storeIndex, row.rowId);
@@ -722,12 +724,6 @@ void DataSet::Post() {
     undo->rowId = row.rowId;
     owner_->RecordUndo(this, undo);
   }
-  editValues_.clear();
-  assigned_.clear();
-  modified_ = false;
-  SetState(DataSetState::Browse);
-  DataEvent(DataEventKind::DataSetChange);
-  if (AfterPost) AfterPost(*this);
 }
 
 void DataSet::Delete() {

@@ -216,6 +216,8 @@ class DataSet {
   void CheckCanModify() const;
   void BeginNewRecord(bool append);
   void RemovePlaceholder();
+  // A posted row joins the rows held (with its undo entry in a transaction).
+  void KeepPosted(PendingRow& row, int storeIndex, bool inserting);
   void DiscardEdit();
   void FieldReordered();
   void NoteLastRow();  // rows_ gained one row at its end

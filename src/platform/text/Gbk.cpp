@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <atomic>
 #include <stdexcept>
 
 namespace platform::text {
@@ -88,6 +89,41 @@ const DecodeTable& GbkDecodeTable() {
   return *table;
 }
 
+// Each character of the basic plane encoded once through iconv, a block of 256 at its first
+// use (so a program that writes a few Chinese texts pays for a few blocks): 0 means not
+// encodable, a value below 0x100 one byte, any other a lead and a trail byte. Blocks are
+// published atomically and never change, so threads share them.
+uint16_t GbkCode(char16_t ch) {
+  static std::atomic<const uint16_t*> blocks[256] = {};
+  const int high = ch >> 8;
+  const uint16_t* block = blocks[high].load(std::memory_order_acquire);
+  if (!block) {
+    auto* made = new uint16_t[256]();
+    Converter conv("GBK", "UTF-8");
+    QByteArray out;
+    for (int low = 0; low < 256; ++low) {
+      const char16_t cp = static_cast<char16_t>(high << 8 | low);
+      if (cp < 0x80 || QChar::isSurrogate(cp)) continue;
+      const QByteArray utf8 = QString(QChar(cp)).toUtf8();
+      out.clear();
+      size_t used = 0;
+      if (!conv.Convert(utf8.constData(), static_cast<size_t>(utf8.size()), out, &used) ||
+          used != static_cast<size_t>(utf8.size()) || out.isEmpty() || out.size() > 2)
+        continue;
+      const auto* b = reinterpret_cast<const unsigned char*>(out.constData());
+      made[low] = out.size() == 1 ? b[0] : static_cast<uint16_t>(b[0] << 8 | b[1]);
+    }
+    const uint16_t* expected = nullptr;
+    if (blocks[high].compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+      block = made;
+    } else {
+      delete[] made;
+      block = expected;
+    }
+  }
+  return block[ch & 0xFF];
+}
+
 }  // namespace
 
 QByteArray ToGbk(const QString& s, bool* ok) {
@@ -104,6 +140,19 @@ QByteArray ToGbk(const QString& s, bool* ok) {
     }
     if (cp < 0x80) {
       out.append(static_cast<char>(cp));
+      continue;
+    }
+    if (units == 1 && !QChar::isSurrogate(cp)) {
+      const uint16_t code = GbkCode(static_cast<char16_t>(cp));
+      if (code == 0) {
+        out.append('?');
+        if (ok) *ok = false;
+      } else if (code < 0x100) {
+        out.append(static_cast<char>(code));
+      } else {
+        out.append(static_cast<char>(code >> 8));
+        out.append(static_cast<char>(code & 0xFF));
+      }
       continue;
     }
     QByteArray utf8 = QString(s.constData() + i, units).toUtf8();
