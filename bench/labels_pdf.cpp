@@ -8,9 +8,12 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <ctime>
 
+#include "platform/base/HeapPolicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/print/FixedCatalogue.h"
@@ -28,9 +31,11 @@ constexpr int kRuns = 5;
 
 QString Number(int i) { return QString("TS%1").arg(i, 6, 10, QChar('0')); }
 
-// Wall and CPU seconds of one run: the machine is shared, CPU time is the steadier figure.
+// Wall and CPU seconds of one run (the machine is shared, CPU time is the steadier figure) and
+// the page faults it took: memory handed back to the system and touched again shows there.
 struct Seconds {
   double wall = 1e9, cpu = 1e9;
+  long faults = 1L << 40;
 };
 
 double CpuNow() {
@@ -39,14 +44,21 @@ double CpuNow() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+long FaultsNow() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
 class Stopwatch {
  public:
-  Stopwatch() : cpu0_(CpuNow()) { clock_.start(); }
-  Seconds Read() const { return {clock_.nsecsElapsed() / 1e9, CpuNow() - cpu0_}; }
+  Stopwatch() : cpu0_(CpuNow()), faults0_(FaultsNow()) { clock_.start(); }
+  Seconds Read() const { return {clock_.nsecsElapsed() / 1e9, CpuNow() - cpu0_, FaultsNow() - faults0_}; }
 
  private:
   QElapsedTimer clock_;
   double cpu0_;
+  long faults0_;
 };
 
 Seconds ProjectSeconds(const QString& dir, platform::db::Connection& conn) {
@@ -121,6 +133,8 @@ Seconds AnchorSeconds(const QString& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program's own heap policy, under which both sides run.
+  platform::KeepFreedMemory();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
@@ -142,13 +156,15 @@ int main(int argc, char** argv) {
   auto best = [](Seconds& to, Seconds run) {
     to.wall = std::min(to.wall, run.wall);
     to.cpu = std::min(to.cpu, run.cpu);
+    to.faults = std::min(to.faults, run.faults);
   };
   for (int run = 0; run < kRuns; ++run) {
     best(project, ProjectSeconds(out, conn));
     best(anchor, AnchorSeconds(out));
   }
-  std::printf("1,000 labels to PDF (best of %d): project %.3f s (CPU %.3f s), anchor (hand-painted PDF) %.3f s (CPU %.3f s)\n",
-              kRuns, project.wall, project.cpu, anchor.wall, anchor.cpu);
+  std::printf("1,000 labels to PDF (best of %d): project %.3f s (CPU %.3f s, %ld page faults), anchor (hand-painted PDF) "
+              "%.3f s (CPU %.3f s, %ld page faults)\n",
+              kRuns, project.wall, project.cpu, project.faults, anchor.wall, anchor.cpu, anchor.faults);
   std::printf("labels_pdf project %.3f s anchor %.3f s ratio %.2f (CPU %.3f s beside %.3f s: %.2f)\n", project.wall,
               anchor.wall, project.wall / anchor.wall, project.cpu, anchor.cpu, project.cpu / anchor.cpu);
   return 0;

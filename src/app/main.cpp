@@ -1,6 +1,7 @@
 // The program block: the data module, the login window (the main form), the main window and
 // the windows that live for the whole run, then the message loop.
 #include "app/Program.h"
+#include "platform/base/HeapPolicy.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -8,6 +9,7 @@
 #include "shell/LayoutFiles.h"
 
 int main(int argc, char** argv) {
+  platform::KeepFreedMemory();
   platform::ui::GuardedApplication qtApp(argc, argv);
   using platform::ui::Application;
   Application& app = Application::Instance();

@@ -1,5 +1,6 @@
 #include "report/Stream.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QtEndian>
 #include <algorithm>
@@ -14,7 +15,24 @@ namespace {
 
 constexpr qint64 kMaxText = 0xFFFF;
 
+// Templates and prepared pages are read from memory a few bytes a field: a plain buffer's bytes
+// are copied straight, past the device's general read path, which costs more than the copy.
+// Anything else (files, text mode, transactions) takes that path.
+QBuffer* PlainBuffer(QIODevice& s) {
+  auto* buffer = qobject_cast<QBuffer*>(&s);
+  if (!buffer || !buffer->isReadable() || buffer->isTextModeEnabled() || buffer->isTransactionStarted()) return nullptr;
+  return buffer;
+}
+
 void ReadExact(QIODevice& s, char* out, qint64 n) {
+  if (QBuffer* buffer = PlainBuffer(s)) {
+    const QByteArray& bytes = buffer->data();
+    const qint64 at = buffer->pos();
+    if (n < 0 || at > bytes.size() || bytes.size() - at < n) throw StreamError("stream truncated");
+    if (n > 0) std::memcpy(out, bytes.constData() + at, static_cast<size_t>(n));
+    buffer->seek(at + n);
+    return;
+  }
   if (n < 0 || s.bytesAvailable() < n || s.read(out, n) != n) throw StreamError("stream truncated");
 }
 

@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QFont>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include "report/EngineState.h"
@@ -53,6 +54,40 @@ TEST(Stream, ShortStreamsRaiseInsteadOfReadingPastTheEnd) {
   QBuffer b(&noZero);
   b.open(QIODevice::ReadOnly);
   EXPECT_THROW(StreamReadOldString(b), StreamError);
+}
+
+// A memory buffer is read straight from its bytes, any other device through the device: both read
+// the same fields, follow a seek, and stop at the same place when a field is cut short.
+TEST(Stream, BuffersAndFilesReadAlike) {
+  QByteArray bytes = Written([](QIODevice& s) {
+    StreamWriteByte(s, 7);
+    StreamWriteWord(s, 0xBEEF);
+    StreamWriteInt(s, -5);
+    StreamWriteDouble(s, 2.5);
+    StreamWriteString(s, "书名");
+    StreamWriteMemo(s, {"a", "", "b"});
+  });
+  bytes += QByteArray("\3\0a", 3);  // a string three bytes long with one left
+  QTemporaryFile file;
+  ASSERT_TRUE(file.open());
+  ASSERT_EQ(file.write(bytes), bytes.size());
+  ASSERT_TRUE(file.seek(0));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  for (QIODevice* s : {static_cast<QIODevice*>(&buffer), static_cast<QIODevice*>(&file)}) {
+    SCOPED_TRACE(s->metaObject()->className());
+    EXPECT_EQ(StreamReadByte(*s), 7);
+    EXPECT_EQ(StreamReadWord(*s), 0xBEEF);
+    StreamSeek(*s, 1);
+    EXPECT_EQ(StreamReadWord(*s), 0xBEEF);
+    EXPECT_EQ(StreamReadInt(*s), -5);
+    EXPECT_EQ(StreamReadDouble(*s), 2.5);
+    EXPECT_EQ(StreamReadString(*s), "书名");
+    EXPECT_EQ(StreamReadMemo(*s), (QStringList{"a", "", "b"}));
+    const qint64 cut = s->pos();
+    EXPECT_THROW(StreamReadString(*s), StreamError);
+    EXPECT_EQ(s->pos(), cut + 2);  // the length was read, nothing of the text
+  }
 }
 
 TEST(Stream, PasswordHexBothWaysAndDamageIsReported) {

@@ -154,7 +154,7 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   p.save();
   p.setFont(font);
   p.setPen(Qt::black);
-  int tw = QFontMetrics(font).horizontalAdvance(text);
+  int tw = NumberWidth(text);
   QPoint at;
   if (Rotation == 0) at = QPoint((dx - tw) / 2, dy - 12);
   else if (Rotation == 90) at = QPoint(dx - 12, dy - (dy - tw) / 2);
@@ -186,7 +186,13 @@ QFont TrpBarCodeView::NumberFont() {
 bool TrpBarCodeView::NumberSpills(QSize extent) const {
   if (!ShowText) return false;
   const int room = IsQuarterTurn(Rotation) ? extent.height() : extent.width();
-  return QFontMetrics(NumberFont()).horizontalAdvance(Barcode.Text()) > room;
+  return NumberWidth(Barcode.Text()) > room;
+}
+
+int TrpBarCodeView::NumberWidth(const QString& text) const {
+  if (!numberWidth_ || numberWidth_->first != text)
+    numberWidth_.emplace(text, QFontMetrics(NumberFont()).horizontalAdvance(text));
+  return numberWidth_->second;
 }
 
 void TrpBarCodeView::DrawToCanvas(QPainter& canvas) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSize>
 #include <optional>
+#include <utility>
 
 #include "report/RpView.h"
 #include "report/barcode/Barcode.h"
@@ -68,6 +69,10 @@ class TrpBarCodeView : public TrpView {
   };
   QString EncodeOnce();
   std::optional<EncodedBars> encoded_;
+  // The number's width in NumberFont(), measured once per text (checking for spill and centring
+  // the number measure the same text).
+  int NumberWidth(const QString& text) const;
+  mutable std::optional<std::pair<QString, int>> numberWidth_;
 };
 
 // Registers the barcode object as an add-in object class (once per process).
