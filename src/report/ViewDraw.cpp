@@ -159,7 +159,9 @@ void TrpView::DrawFrame() {
   pen.setWidth(std::max(1, Round(FrameWidth)));
   pen.setStyle(PenStyleOf(FrameStyle));
   pen.setCapStyle(Qt::SquareCap);
-  p.save();
+  // Only the pen changes: putting it back costs far less than a saved state, which a vector
+  // device restores as a whole graphics state.
+  const QPen kept = p.pen();
   p.setPen(pen);
   auto line = [&](int x1, int y1, int x2, int y2, bool vertical) {
     if (FrameStyle == 5) {  // double: two lines with the fill between
@@ -174,7 +176,7 @@ void TrpView::DrawFrame() {
   if (FrameTyp & rpftLeft) line(Left, Top, Left, b, true);
   if (FrameTyp & rpftBottom) line(Left, b, r, b, false);
   if (FrameTyp & rpftTop) line(Left, Top, r, Top, false);
-  p.restore();
+  p.setPen(kept);
 }
 
 void TrpView::DrawToCanvas(QPainter& canvas) {

@@ -151,7 +151,12 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   if (!ShowText) return;
   QString text = Barcode.Text();
   const QFont font = NumberFont();
-  p.save();
+  // Upright text changes only the font and the pen, put back by hand: a saved state costs a
+  // whole graphics state on vector devices. Turned text saves the state for its transform.
+  const bool turned = Rotation != 0;
+  const QFont keptFont = p.font();
+  const QPen keptPen = p.pen();
+  if (turned) p.save();
   p.setFont(font);
   p.setPen(Qt::black);
   int tw = NumberWidth(text);
@@ -162,13 +167,18 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   else at = QPoint(12, (dy - tw) / 2);
   // The point is the text's top-left corner, turned with it; the line is 12 pixels high. Upright
   // text needs no turn: on a vector device every transform change is a graphics state of its own.
-  if (Rotation != 0) {
+  if (turned) {
     p.translate(at);
     p.rotate(-Rotation);
     at = QPoint();
   }
   p.drawText(QRectF(at.x(), at.y(), tw, 12), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, text);
-  p.restore();
+  if (turned) {
+    p.restore();
+  } else {
+    p.setFont(keptFont);
+    p.setPen(keptPen);
+  }
 }
 
 QFont TrpBarCodeView::NumberFont() {
