@@ -202,6 +202,11 @@ void TrpMemoView::ExpandMemo() {
       PrintedLines << QString();
       continue;
     }
+    // Most expanded lines hold no break: no need to run the pattern over them.
+    if (!text.contains(u'\n') && !text.contains(u'\r')) {
+      PrintedLines << text;
+      continue;
+    }
     QStringList parts = text.split(breaks);
     if (parts.size() > 1 && parts.last().isEmpty()) parts.removeLast();
     PrintedLines << parts;
