@@ -46,10 +46,9 @@ void TrpEMFPages::AddPage(const TrpPage& templatePage, int pageCounter) {
 
 void TrpEMFPages::AppendObject(int index, TrpView& view) {
   PreparedPage& page = PageAt(index);
-  QBuffer buffer(&page.PageStream);
-  buffer.open(QIODevice::ReadWrite);
-  buffer.seek(buffer.size());
-  view.PrintToStream(buffer);
+  MemoryStream stream(&page.PageStream);
+  stream.open(QIODevice::ReadWrite | QIODevice::Append);
+  view.PrintToStream(stream);
 }
 
 TrpPage* TrpEMFPages::ObjectsToPage(int index) {
@@ -60,7 +59,7 @@ TrpPage* TrpEMFPages::ObjectsToPage(int index) {
   page->KeepMargins = rec.UseMargins;
   page->Geometry = rec.Geometry;
   ActivePage = page.get();
-  QBuffer buffer(&rec.PageStream);
+  MemoryStream buffer(&rec.PageStream);
   buffer.open(QIODevice::ReadOnly);
   int savedVersion = StreamVersion;
   try {
@@ -87,9 +86,8 @@ void TrpEMFPages::PageToObjects(int index) {
   PreparedPage& rec = PageAt(index);
   if (!rec.PageObject) return;
   QByteArray bytes(1, char(25));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadWrite);
-  buffer.seek(1);
+  MemoryStream buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite | QIODevice::Append);
   for (int i = 0; i < rec.PageObject->Count(); ++i) {
     TrpView& view = *rec.PageObject->At(i);
     view.PrintedLines = view.Memo;

@@ -25,6 +25,10 @@ QBuffer* PlainBuffer(QIODevice& s) {
 }
 
 void ReadExact(QIODevice& s, char* out, qint64 n) {
+  if (MemoryStream* memory = MemoryStream::Of(s)) {
+    if (!memory->ReadRaw(out, n)) throw StreamError("stream truncated");
+    return;
+  }
   if (QBuffer* buffer = PlainBuffer(s)) {
     const QByteArray& bytes = buffer->data();
     const qint64 at = buffer->pos();
@@ -37,6 +41,10 @@ void ReadExact(QIODevice& s, char* out, qint64 n) {
 }
 
 void WriteExact(QIODevice& s, const char* data, qint64 n) {
+  if (MemoryStream* memory = MemoryStream::Of(s)) {
+    if (!memory->WriteRaw(data, n)) throw StreamError("stream write failed");
+    return;
+  }
   if (s.write(data, n) != n) throw StreamError("stream write failed");
 }
 
@@ -58,6 +66,37 @@ QByteArray Encode(const QString& text) {
 QString Decode(const QByteArray& bytes) { return platform::text::FromGbk(bytes); }
 
 }  // namespace
+
+bool MemoryStream::open(OpenMode mode) {
+  if (mode.testAnyFlags(Append | Truncate)) mode |= WriteOnly;
+  if (!mode.testAnyFlags(ReadWrite) || !QIODevice::open(mode | Unbuffered)) return false;
+  if (mode.testFlag(Truncate)) bytes_->clear();
+  readable_ = mode.testFlag(ReadOnly);
+  writable_ = mode.testFlag(WriteOnly);
+  at_ = mode.testFlag(Append) ? bytes_->size() : 0;
+  QIODevice::seek(at_);
+  return true;
+}
+
+void MemoryStream::close() {
+  readable_ = writable_ = false;
+  at_ = 0;
+  QIODevice::close();
+}
+
+bool MemoryStream::seek(qint64 pos) {
+  if (pos < 0 || pos > bytes_->size() || !QIODevice::seek(pos)) return false;
+  at_ = pos;
+  return true;
+}
+
+qint64 MemoryStream::readData(char* data, qint64 maxSize) {
+  const qint64 n = std::min(maxSize, bytes_->size() - at_);
+  if (n <= 0) return n < 0 ? -1 : 0;
+  return ReadRaw(data, n) ? n : -1;
+}
+
+qint64 MemoryStream::writeData(const char* data, qint64 size) { return WriteRaw(data, size) ? size : -1; }
 
 quint8 StreamReadByte(QIODevice& s) {
   char c;

@@ -5,7 +5,9 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <stdexcept>
+#include <typeinfo>
 
 class QFont;
 
@@ -13,6 +15,54 @@ namespace report {
 
 struct StreamError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// A random-access device over bytes in memory that the readers and writers below reach
+// straight, a few bytes a field, past the general device calls, which cost many times the copy
+// (prepared pages are written and read back object by object this way). Any other caller sees
+// an ordinary device. The bytes outlive it; it is opened with open() as any device.
+class MemoryStream final : public QIODevice {
+ public:
+  explicit MemoryStream(QByteArray* bytes) : bytes_(bytes) {}
+  ~MemoryStream() override { close(); }
+
+  bool open(OpenMode mode) override;
+  void close() override;
+  bool isSequential() const override { return false; }
+  qint64 pos() const override { return at_; }
+  qint64 size() const override { return bytes_->size(); }
+  bool seek(qint64 pos) override;
+  bool atEnd() const override { return at_ >= bytes_->size(); }
+  qint64 bytesAvailable() const override { return bytes_->size() - at_; }
+
+  // The stream behind a device, when it is one.
+  static MemoryStream* Of(QIODevice& s) {
+    return typeid(s) == typeid(MemoryStream) ? static_cast<MemoryStream*>(&s) : nullptr;
+  }
+  // n bytes from the position on; false (nothing read) when fewer are left or it is not readable.
+  bool ReadRaw(char* out, qint64 n) {
+    if (!readable_ || n < 0 || bytes_->size() - at_ < n) return false;
+    if (n > 0) std::memcpy(out, bytes_->constData() + at_, static_cast<size_t>(n));
+    at_ += n;
+    return true;
+  }
+  // n bytes at the position, over what is there and past the end; false when not writable.
+  bool WriteRaw(const char* data, qint64 n) {
+    if (!writable_ || n < 0) return false;
+    if (at_ + n > bytes_->size()) bytes_->resize(at_ + n);
+    if (n > 0) std::memcpy(bytes_->data() + at_, data, static_cast<size_t>(n));
+    at_ += n;
+    return true;
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override;
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  QByteArray* bytes_;
+  qint64 at_ = 0;
+  bool readable_ = false, writable_ = false;
 };
 
 quint8 StreamReadByte(QIODevice& s);

@@ -56,9 +56,10 @@ TEST(Stream, ShortStreamsRaiseInsteadOfReadingPastTheEnd) {
   EXPECT_THROW(StreamReadOldString(b), StreamError);
 }
 
-// A memory buffer is read straight from its bytes, any other device through the device: both read
-// the same fields, follow a seek, and stop at the same place when a field is cut short.
-TEST(Stream, BuffersAndFilesReadAlike) {
+// Memory streams and buffers are read straight from their bytes, any other device through the
+// device: all read the same fields, follow a seek, stop at the same place when a field is cut
+// short, and a general read afterwards goes on from there.
+TEST(Stream, MemoryStreamsBuffersAndFilesReadAlike) {
   QByteArray bytes = Written([](QIODevice& s) {
     StreamWriteByte(s, 7);
     StreamWriteWord(s, 0xBEEF);
@@ -74,20 +75,58 @@ TEST(Stream, BuffersAndFilesReadAlike) {
   ASSERT_TRUE(file.seek(0));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
-  for (QIODevice* s : {static_cast<QIODevice*>(&buffer), static_cast<QIODevice*>(&file)}) {
-    SCOPED_TRACE(s->metaObject()->className());
-    EXPECT_EQ(StreamReadByte(*s), 7);
-    EXPECT_EQ(StreamReadWord(*s), 0xBEEF);
-    StreamSeek(*s, 1);
-    EXPECT_EQ(StreamReadWord(*s), 0xBEEF);
-    EXPECT_EQ(StreamReadInt(*s), -5);
-    EXPECT_EQ(StreamReadDouble(*s), 2.5);
-    EXPECT_EQ(StreamReadString(*s), "书名");
-    EXPECT_EQ(StreamReadMemo(*s), (QStringList{"a", "", "b"}));
-    const qint64 cut = s->pos();
-    EXPECT_THROW(StreamReadString(*s), StreamError);
-    EXPECT_EQ(s->pos(), cut + 2);  // the length was read, nothing of the text
+  MemoryStream memory(&bytes);
+  memory.open(QIODevice::ReadOnly);
+  const char* names[] = {"memory stream", "buffer", "file"};
+  QIODevice* devices[] = {&memory, &buffer, &file};
+  for (int i = 0; i < 3; ++i) {
+    QIODevice& s = *devices[i];
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(StreamReadByte(s), 7);
+    EXPECT_EQ(StreamReadWord(s), 0xBEEF);
+    StreamSeek(s, 1);
+    EXPECT_EQ(StreamReadWord(s), 0xBEEF);
+    EXPECT_EQ(StreamReadInt(s), -5);
+    EXPECT_EQ(StreamReadDouble(s), 2.5);
+    EXPECT_EQ(StreamReadString(s), "书名");
+    EXPECT_EQ(StreamReadMemo(s), (QStringList{"a", "", "b"}));
+    const qint64 cut = s.pos();
+    EXPECT_THROW(StreamReadString(s), StreamError);
+    EXPECT_EQ(s.pos(), cut + 2);  // the length was read, nothing of the text
+    EXPECT_EQ(s.read(5), "a");
+    EXPECT_TRUE(s.atEnd());
   }
+}
+
+// What the record writers do: fields, a place held and filled in afterwards, then on at the end;
+// and a stream opened to append goes on after the bytes already there.
+TEST(Stream, MemoryStreamsWriteAsBuffers) {
+  auto write = [](QIODevice& s) {
+    StreamWriteString(s, "书名");
+    const qint64 held = s.pos();
+    StreamWriteInt(s, 0);
+    StreamWriteMemo(s, {"a", "b"});
+    const qint64 end = s.pos();
+    StreamSeek(s, held);
+    StreamWriteInt(s, static_cast<qint32>(end));
+    StreamSeek(s, end);
+    StreamWriteDouble(s, -1.5);
+    s.write("xy", 2);
+  };
+  QByteArray expected("\x19", 1);
+  QBuffer buffer(&expected);
+  ASSERT_TRUE(buffer.open(QIODevice::ReadWrite | QIODevice::Append));
+  write(buffer);
+  QByteArray bytes("\x19", 1);
+  MemoryStream memory(&bytes);
+  ASSERT_TRUE(memory.open(QIODevice::ReadWrite | QIODevice::Append));
+  EXPECT_EQ(memory.pos(), 1);
+  write(memory);
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(memory.pos(), bytes.size());
+  EXPECT_TRUE(memory.atEnd());
+  memory.close();
+  EXPECT_THROW(StreamWriteByte(memory, 1), StreamError);
 }
 
 TEST(Stream, PasswordHexBothWaysAndDamageIsReported) {
