@@ -128,8 +128,10 @@ uint16_t GbkCode(char16_t ch) {
 
 QByteArray ToGbk(const QString& s, bool* ok) {
   if (ok) *ok = true;
-  QByteArray out;
-  out.reserve(s.size() * 2);
+  // Characters of the basic plane take at most two bytes each and are written through a
+  // pointer (a call a byte costs more than the table look-up); the rest go through iconv.
+  QByteArray out(s.size() * 2, Qt::Uninitialized);
+  char* p = out.data();
   Converter& conv = ToGbkConverter();
   for (qsizetype i = 0; i < s.size(); ++i) {
     char32_t cp = s.at(i).unicode();
@@ -139,22 +141,23 @@ QByteArray ToGbk(const QString& s, bool* ok) {
       units = 2;
     }
     if (cp < 0x80) {
-      out.append(static_cast<char>(cp));
+      *p++ = static_cast<char>(cp);
       continue;
     }
     if (units == 1 && !QChar::isSurrogate(cp)) {
       const uint16_t code = GbkCode(static_cast<char16_t>(cp));
       if (code == 0) {
-        out.append('?');
+        *p++ = '?';
         if (ok) *ok = false;
       } else if (code < 0x100) {
-        out.append(static_cast<char>(code));
+        *p++ = static_cast<char>(code);
       } else {
-        out.append(static_cast<char>(code >> 8));
-        out.append(static_cast<char>(code & 0xFF));
+        *p++ = static_cast<char>(code >> 8);
+        *p++ = static_cast<char>(code & 0xFF);
       }
       continue;
     }
+    out.truncate(p - out.constData());
     QByteArray utf8 = QString(s.constData() + i, units).toUtf8();
     size_t used = 0;
     if (!conv.Convert(utf8.constData(), static_cast<size_t>(utf8.size()), out, &used) ||
@@ -163,7 +166,12 @@ QByteArray ToGbk(const QString& s, bool* ok) {
       if (ok) *ok = false;
     }
     i += units - 1;
+    // Room again for what is left.
+    const qsizetype written = out.size();
+    out.resize(written + (s.size() - i - 1) * 2);
+    p = out.data() + written;
   }
+  out.truncate(p - out.constData());
   return out;
 }
 

@@ -26,6 +26,9 @@ TEST(Gbk, ReportsWhatItCannotConvert) {
   QByteArray g = ToGbk(QStringLiteral("a\U0001F600b"), &ok);  // emoji is outside GBK
   EXPECT_FALSE(ok);
   EXPECT_EQ(g, QByteArray("a?b"));
+  // Double-byte characters on both sides of ones that cannot be written, and a lone surrogate.
+  EXPECT_EQ(ToGbk(QStringLiteral("中\U0001F600文字\U0001F600")), QByteArray("\xD6\xD0?\xCE\xC4\xD7\xD6?"));
+  EXPECT_EQ(ToGbk(QStringLiteral("中") + QChar(0xD83D)), QByteArray("\xD6\xD0?"));
   EXPECT_EQ(GbkLength(QStringLiteral("a\U0001F600b")), 4);
   EXPECT_FALSE(IsGbkEncodable(QChar(0xD83D)));
   EXPECT_TRUE(IsGbkEncodable(QChar(0x4E2D)));
