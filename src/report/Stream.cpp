@@ -69,29 +69,36 @@ QString Decode(const QByteArray& bytes) { return platform::text::FromGbk(bytes);
 
 bool MemoryStream::open(OpenMode mode) {
   if (mode.testAnyFlags(Append | Truncate)) mode |= WriteOnly;
-  if (!mode.testAnyFlags(ReadWrite) || !QIODevice::open(mode | Unbuffered)) return false;
+  if (!mode.testAnyFlags(ReadWrite)) return false;
   if (mode.testFlag(Truncate)) bytes_->clear();
+  end_ = bytes_->size();
+  if (!QIODevice::open(mode | Unbuffered)) return false;
   readable_ = mode.testFlag(ReadOnly);
   writable_ = mode.testFlag(WriteOnly);
-  at_ = mode.testFlag(Append) ? bytes_->size() : 0;
+  at_ = mode.testFlag(Append) ? end_ : 0;
   QIODevice::seek(at_);
   return true;
 }
 
 void MemoryStream::close() {
+  if (writable_ && bytes_->size() != end_) bytes_->resize(end_);  // the room past the end goes
   readable_ = writable_ = false;
   at_ = 0;
   QIODevice::close();
 }
 
+void MemoryStream::MakeRoom(qint64 size) {
+  bytes_->resize(std::max({size, qint64(bytes_->capacity()), bytes_->size() + bytes_->size() / 2, qint64(256)}));
+}
+
 bool MemoryStream::seek(qint64 pos) {
-  if (pos < 0 || pos > bytes_->size() || !QIODevice::seek(pos)) return false;
+  if (pos < 0 || pos > end_ || !QIODevice::seek(pos)) return false;
   at_ = pos;
   return true;
 }
 
 qint64 MemoryStream::readData(char* data, qint64 maxSize) {
-  const qint64 n = std::min(maxSize, bytes_->size() - at_);
+  const qint64 n = std::min(maxSize, end_ - at_);
   if (n <= 0) return n < 0 ? -1 : 0;
   return ReadRaw(data, n) ? n : -1;
 }

@@ -20,7 +20,9 @@ struct StreamError : std::runtime_error {
 // A random-access device over bytes in memory that the readers and writers below reach
 // straight, a few bytes a field, past the general device calls, which cost many times the copy
 // (prepared pages are written and read back object by object this way). Any other caller sees
-// an ordinary device. The bytes outlive it; it is opened with open() as any device.
+// an ordinary device. The bytes outlive it; it is opened with open() as any device. While it is
+// open for writing the bytes may hold room past its end; they are exact once it is closed
+// (or destroyed).
 class MemoryStream final : public QIODevice {
  public:
   explicit MemoryStream(QByteArray* bytes) : bytes_(bytes) {}
@@ -30,10 +32,10 @@ class MemoryStream final : public QIODevice {
   void close() override;
   bool isSequential() const override { return false; }
   qint64 pos() const override { return at_; }
-  qint64 size() const override { return bytes_->size(); }
+  qint64 size() const override { return end_; }
   bool seek(qint64 pos) override;
-  bool atEnd() const override { return at_ >= bytes_->size(); }
-  qint64 bytesAvailable() const override { return bytes_->size() - at_; }
+  bool atEnd() const override { return at_ >= end_; }
+  qint64 bytesAvailable() const override { return end_ - at_; }
 
   // The stream behind a device, when it is one.
   static MemoryStream* Of(QIODevice& s) {
@@ -41,7 +43,7 @@ class MemoryStream final : public QIODevice {
   }
   // n bytes from the position on; false (nothing read) when fewer are left or it is not readable.
   bool ReadRaw(char* out, qint64 n) {
-    if (!readable_ || n < 0 || bytes_->size() - at_ < n) return false;
+    if (!readable_ || n < 0 || end_ - at_ < n) return false;
     if (n > 0) std::memcpy(out, bytes_->constData() + at_, static_cast<size_t>(n));
     at_ += n;
     return true;
@@ -49,9 +51,10 @@ class MemoryStream final : public QIODevice {
   // n bytes at the position, over what is there and past the end; false when not writable.
   bool WriteRaw(const char* data, qint64 n) {
     if (!writable_ || n < 0) return false;
-    if (at_ + n > bytes_->size()) bytes_->resize(at_ + n);
+    if (at_ + n > bytes_->size()) MakeRoom(at_ + n);
     if (n > 0) std::memcpy(bytes_->data() + at_, data, static_cast<size_t>(n));
     at_ += n;
+    if (at_ > end_) end_ = at_;
     return true;
   }
 
@@ -60,8 +63,12 @@ class MemoryStream final : public QIODevice {
   qint64 writeData(const char* data, qint64 size) override;
 
  private:
+  // Grows the bytes to at least `size`, by half again at least, so that fields are written
+  // without a call to grow them each.
+  void MakeRoom(qint64 size);
+
   QByteArray* bytes_;
-  qint64 at_ = 0;
+  qint64 at_ = 0, end_ = 0;
   bool readable_ = false, writable_ = false;
 };
 

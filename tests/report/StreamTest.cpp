@@ -122,10 +122,11 @@ TEST(Stream, MemoryStreamsWriteAsBuffers) {
   ASSERT_TRUE(memory.open(QIODevice::ReadWrite | QIODevice::Append));
   EXPECT_EQ(memory.pos(), 1);
   write(memory);
-  EXPECT_EQ(bytes, expected);
-  EXPECT_EQ(memory.pos(), bytes.size());
+  EXPECT_EQ(memory.pos(), expected.size());
+  EXPECT_EQ(memory.size(), expected.size());
   EXPECT_TRUE(memory.atEnd());
   memory.close();
+  EXPECT_EQ(bytes, expected);
   EXPECT_THROW(StreamWriteByte(memory, 1), StreamError);
 }
 
