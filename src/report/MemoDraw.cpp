@@ -1,11 +1,13 @@
 // Text object: expansion, line layout, measuring, drawing and printing into prepared pages.
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/print/ChineseFont.h"
@@ -327,6 +329,40 @@ class LineMeasures {
     if (!measure_->ink) measure_->ink = fm_.tightBoundingRect(measure_->line);
     return *measure_->ink;
   }
+  // How high and how low the line's characters reach with the base line at 0, from each
+  // character's own ink, measured once per font: the line's ink lies within it. Only for lines
+  // of ideographs and digits, which shaping draws glyph for character, never joined or moved
+  // up or down; nullopt for any other line.
+  std::optional<std::pair<double, double>> CharacterReach() const {
+    const QString& line = measure_->line;
+    if (line.isEmpty()) return std::nullopt;
+    for (QChar c : line)
+      if (!(c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) && !(c >= u'0' && c <= u'9')) return std::nullopt;
+    struct FontReach {
+      QFont font;
+      QHash<char16_t, std::pair<double, double>> reach;
+    };
+    // Never destroyed: fonts must not outlive the application object at exit.
+    thread_local std::vector<FontReach>& kept = *new std::vector<FontReach>;
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const FontReach& f) { return f.font == measure_->font; });
+    if (it == kept.end()) {
+      if (kept.size() == 8) kept.pop_back();
+      it = kept.insert(kept.begin(), {measure_->font, {}});
+    }
+    double top = 0, bottom = 0;
+    bool first = true;
+    for (QChar c : line) {
+      auto known = it->reach.constFind(c.unicode());
+      if (known == it->reach.constEnd()) {
+        const QRectF ink = fm_.tightBoundingRect(QString(c));
+        known = it->reach.insert(c.unicode(), {ink.top(), ink.bottom()});
+      }
+      top = first ? known->first : std::min(top, known->first);
+      bottom = first ? known->second : std::max(bottom, known->second);
+      first = false;
+    }
+    return std::make_pair(top, bottom);
+  }
 
  private:
   struct Measure {
@@ -344,6 +380,11 @@ class LineMeasures {
 bool LineFits(const QFontMetricsF& fm, const LineMeasures& line, QPointF at, double width, const QRect& box) {
   if (at.x() < box.left() || at.x() + width > box.right() + 1) return false;
   if (at.y() >= box.top() && at.y() + fm.height() <= box.bottom() + 1) return true;
+  // Inside the characters' reach is inside the box: no need to measure the whole line's outlines.
+  if (const auto reach = line.CharacterReach()) {
+    const double base = at.y() + fm.ascent();
+    if (reach->first + base >= box.top() && reach->second + base <= box.bottom() + 1) return true;
+  }
   const QRectF ink = line.Ink().translated(at.x(), at.y() + fm.ascent());
   return ink.isEmpty() || (ink.top() >= box.top() && ink.bottom() <= box.bottom() + 1);
 }

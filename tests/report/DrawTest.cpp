@@ -282,3 +282,30 @@ TEST_F(DrawTest, TextObjectsDrawInTheirOwnFontsWhateverWasDrawnBefore) {
   EXPECT_EQ(first[5], first[0]);
   for (int i = std::size(variants) - 1; i >= 0; --i) EXPECT_EQ(draw(variants[i]), first[i]) << "variant " << i;
 }
+
+// A line of digits and an ideograph taller than its box: the ideograph, last on the line,
+// reaches lower than the digits and past the box, so the line is cut there.
+TEST_F(DrawTest, IdeographsAndDigitsAreCutWhereTheirLowestCharacterReachesPast) {
+  // Large type, where the ideograph reaches well below the digits.
+  auto draw = [](int height) {
+    TrpReport rep;
+    TemplateBuilder b(rep);
+    TrpPage& page = b.AddPage();
+    TrpMemoView& m = b.AddMemo(page, QRect(100, 100, 400, height), {"12中"});
+    m.Font.size = 60;
+    return DrawVisiblePage(rep, page, {&m});
+  };
+  const QRect area(90, 90, 500, 400);
+  // Uncut: how low the digits (at the left) and the ideograph (at the right) reach.
+  const QImage tall = draw(300);
+  const QRect whole = InkBox(tall, area);
+  ASSERT_FALSE(whole.isEmpty());
+  const int digits = InkBox(tall, QRect(whole.left(), area.top(), 30, area.height())).bottom();
+  const int ideograph = InkBox(tall, QRect(whole.right() - 30, area.top(), 31, area.height())).bottom();
+  ASSERT_GT(ideograph, digits + 3);
+  // The box ends two rows below the digits' ink.
+  const int cut = digits + 2;
+  const QRect ink = InkBox(draw(cut - 100 + 1), area);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LE(ink.bottom(), cut);
+}
