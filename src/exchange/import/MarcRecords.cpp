@@ -270,24 +270,116 @@ PreviewRows::PreviewRows(const QList<MarcMapping>& mapping) : mapping_(mapping) 
   std::sort(byKey_.begin(), byKey_.end());
 }
 
-QStringList PreviewRows::Row(const Pieces& pieces) const {
+void PreviewRows::Append(const Pieces& pieces, PreviewTable& table) const {
   const qsizetype n = mapping_.size();
-  QStringList row(n);
-  started_.assign(static_cast<size_t>(n), 0);
-  auto gather = [&](qsizetype j, QStringView value) {
-    bool s = started_[j];
-    Gather(row[j], s, value);
-    started_[j] = s;
+  Q_ASSERT(table.Columns() == n);
+  first_.assign(size_t(n), -1);
+  last_.assign(size_t(n), -1);
+  hits_.clear();
+  qsizetype chars = 0;  // room enough for every value and a separator before each
+  auto hit = [&](qsizetype j, const Piece& p) {
+    const qsizetype h = qsizetype(hits_.size());
+    hits_.push_back({&p, -1});
+    if (last_[j] < 0) first_[j] = h;
+    else hits_[last_[j]].next = h;
+    last_[j] = h;
+    chars += p.value.size() + 1;
   };
   for (const Piece& p : pieces.items) {
     const quint64 k = Packed(p);
     for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<quint64, qsizetype>(k, 0));
          it != byKey_.end() && it->first == k; ++it)
-      gather(it->second, p.value);
+      hit(it->second, p);
     for (qsizetype j : others_)
-      if (IsKey(p, mapping_[j].tag, mapping_[j].code)) gather(j, p.value);
+      if (IsKey(p, mapping_[j].tag, mapping_[j].code)) hit(j, p);
   }
-  return row;
+  // Each column's values gathered as Gather does, straight into the table's text.
+  char16_t* const text = table.StartRow(chars);
+  qsizetype at = 0;
+  for (qsizetype j = 0; j < n; ++j) {
+    const qsizetype from = at;
+    for (qsizetype h = first_[j]; h >= 0; h = hits_[h].next) {
+      const QStringView value = hits_[h].piece->value;
+      if (h != first_[j]) {
+        if (value == QStringView(text + from, at - from)) continue;
+        text[at++] = u',';
+      }
+      if (!value.isEmpty()) std::memcpy(text + at, value.utf16(), size_t(value.size()) * sizeof(char16_t));
+      at += value.size();
+    }
+    table.EndCell(at, first_[j] < 0);
+  }
+  table.EndRow(at);
+}
+
+QStringList PreviewRows::Row(const Pieces& pieces) const {
+  PreviewTable one(int(mapping_.size()));
+  Append(pieces, one);
+  return one[0];
+}
+
+namespace {
+// Text blocks of a preview table: large enough that a million rows take a few thousand.
+constexpr qsizetype kPreviewBlockChars = qsizetype(1) << 18;
+}  // namespace
+
+void PreviewTable::Clear(int columns) {
+  columns_ = columns;
+  blocks_.clear();
+  blockUsed_ = blockSize_ = 0;
+  std::vector<const char16_t*>().swap(starts_);
+  std::vector<quint32>().swap(ends_);
+}
+
+void PreviewTable::Reserve(qsizetype rows) {
+  starts_.reserve(size_t(rows));
+  ends_.reserve(size_t(rows) * size_t(columns_));
+}
+
+char16_t* PreviewTable::StartRow(qsizetype chars) {
+  if (blocks_.empty() || blockSize_ - blockUsed_ < chars) {
+    blockSize_ = std::max(kPreviewBlockChars, chars);
+    blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(blockSize_)));
+    blockUsed_ = 0;
+  }
+  char16_t* at = blocks_.back().get() + blockUsed_;
+  starts_.push_back(at);
+  return at;
+}
+
+QStringView PreviewTable::Cell(qsizetype row, int column) const {
+  const quint32* ends = ends_.data() + row * columns_;
+  if (ends[column] & kNull) return {};
+  const quint32 from = column > 0 ? ends[column - 1] & ~kNull : 0;
+  return QStringView(starts_[size_t(row)] + from, qsizetype(ends[column] - from));
+}
+
+QStringList PreviewTable::operator[](qsizetype row) const {
+  QStringList cells;
+  cells.reserve(columns_);
+  for (int c = 0; c < columns_; ++c) cells << Cell(row, c).toString();
+  return cells;
+}
+
+const QStringList& PreviewTable::const_iterator::operator*() const {
+  if (filled_ == row_) return cells_;
+  const int n = table_->columns_;
+  cells_.resize(n);
+  for (int c = 0; c < n; ++c) {
+    const QStringView value = table_->Cell(row_, c);
+    QString& cell = cells_[c];
+    if (value.isNull()) {
+      cell = QString();
+    } else if (cell.isDetached() && cell.capacity() >= value.size()) {
+      // The last row's string, kept by nobody else: refilled without a new one.
+      cell.resize(value.size());
+      if (!value.isEmpty()) std::memcpy(cell.data(), value.utf16(), size_t(value.size()) * sizeof(char16_t));
+    } else {
+      cell = value.toString();
+    }
+  }
+  filled_ = row_;
+  return cells_;
 }
 
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {
