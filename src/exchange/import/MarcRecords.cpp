@@ -347,13 +347,6 @@ char16_t* PreviewTable::StartRow(qsizetype chars) {
   return at;
 }
 
-QStringView PreviewTable::Cell(qsizetype row, int column) const {
-  const quint32* ends = ends_.data() + row * columns_;
-  if (ends[column] & kNull) return {};
-  const quint32 from = column > 0 ? ends[column - 1] & ~kNull : 0;
-  return QStringView(starts_[size_t(row)] + from, qsizetype(ends[column] - from));
-}
-
 QStringList PreviewTable::operator[](qsizetype row) const {
   QStringList cells;
   cells.reserve(columns_);
@@ -362,24 +355,33 @@ QStringList PreviewTable::operator[](qsizetype row) const {
 }
 
 const QStringList& PreviewTable::const_iterator::operator*() const {
-  if (filled_ == row_) return cells_;
+  if (filled_ == row_) return cells_[side_];
+  // The other list: the strings of the row before may still be held (by the fields a row was
+  // just written through), those of the row before that hardly ever are.
+  side_ ^= 1;
+  QStringList& cells = cells_[side_];
   const int n = table_->columns_;
-  cells_.resize(n);
-  for (int c = 0; c < n; ++c) {
-    const QStringView value = table_->Cell(row_, c);
-    QString& cell = cells_[c];
-    if (value.isNull()) {
-      cell = QString();
-    } else if (cell.isDetached() && cell.capacity() >= value.size()) {
-      // The last row's string, kept by nobody else: refilled without a new one.
-      cell.resize(value.size());
-      if (!value.isEmpty()) std::memcpy(cell.data(), value.utf16(), size_t(value.size()) * sizeof(char16_t));
+  if (cells.size() != n) cells.resize(n);
+  QString* out = cells.data();
+  const quint32* ends = table_->ends_.data() + row_ * n;
+  const char16_t* text = table_->starts_[size_t(row_)];
+  quint32 from = 0;
+  for (int c = 0; c < n; ++c, ++out) {
+    const quint32 end = ends[c] & ~kNull;
+    const qsizetype size = qsizetype(end - from);
+    if (ends[c] & kNull) {
+      if (!out->isNull()) *out = QString();
+    } else if (out->isDetached() && out->capacity() >= size) {
+      // The string of two rows before, kept by nobody else: refilled without a new one.
+      if (out->size() != size) out->resize(size);
+      std::memcpy(out->data(), text + from, size_t(size) * sizeof(char16_t));
     } else {
-      cell = value.toString();
+      *out = QString(reinterpret_cast<const QChar*>(text + from), size);
     }
+    from = end;
   }
   filled_ = row_;
-  return cells_;
+  return cells;
 }
 
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {

@@ -129,12 +129,17 @@ class PreviewTable {
   qsizetype size() const { return qsizetype(starts_.size()); }
   bool isEmpty() const { return starts_.empty(); }
   // A view of the cell's text, valid until the table is cleared; null for a null cell.
-  QStringView Cell(qsizetype row, int column) const;
+  QStringView Cell(qsizetype row, int column) const {
+    const quint32* ends = ends_.data() + row * columns_;
+    if (ends[column] & kNull) return {};
+    const quint32 from = column > 0 ? ends[column - 1] & ~kNull : 0;
+    return QStringView(starts_[size_t(row)] + from, qsizetype(ends[column] - from));
+  }
   // The row's cells as strings.
   QStringList operator[](qsizetype row) const;
 
-  // Walks the rows as lists of strings. The list is the iterator's own and is refilled in
-  // place for each row, so a walk that keeps no cell makes no strings.
+  // Walks the rows as lists of strings. The lists are the iterator's own, two taken in turn and
+  // refilled in place, so a walk that keeps no cell longer than the next row makes no strings.
   class const_iterator {
    public:
     using iterator_category = std::input_iterator_tag;
@@ -155,8 +160,9 @@ class PreviewTable {
    private:
     const PreviewTable* table_;
     qsizetype row_;
-    mutable QStringList cells_;
-    mutable qsizetype filled_ = -1;  // the row cells_ holds
+    mutable QStringList cells_[2];
+    mutable int side_ = 0;           // the list handed out last
+    mutable qsizetype filled_ = -1;  // the row it holds
   };
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
