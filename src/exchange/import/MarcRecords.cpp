@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace exchange_import {
 
@@ -82,6 +83,22 @@ class TagSet {
   std::vector<bool> numeric_;
 };
 
+namespace {
+
+// Room of its own asked of the system, in large pages where it gives them (a hint: small pages
+// when refused); nullptr when there is none. A million records' worth of small pages took
+// longer to fault in than the records took to read.
+void* LargeRoom(size_t bytes) {
+  void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(room, bytes, MADV_HUGEPAGE);
+#endif
+  return room;
+}
+
+}  // namespace
+
 FileBytes::~FileBytes() { Free(); }
 
 void FileBytes::Free() {
@@ -94,15 +111,11 @@ void FileBytes::Free() {
 void FileBytes::Read(QIODevice& file) {
   Free();
   const qint64 size = file.isSequential() ? 0 : file.size() - file.pos();
-  void* room = size > 0 ? mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                        : MAP_FAILED;
-  if (room == MAP_FAILED) {
+  void* room = size > 0 ? LargeRoom(size_t(size)) : nullptr;
+  if (!room) {
     bytes_ = file.readAll();
     return;
   }
-#ifdef MADV_HUGEPAGE
-  madvise(room, size_t(size), MADV_HUGEPAGE);  // a hint: small pages when refused
-#endif
   room_ = room;
   roomSize_ = size_t(size);
   char* at = static_cast<char*>(room);
@@ -319,12 +332,15 @@ QStringList PreviewRows::Row(const Pieces& pieces) const {
 }
 
 namespace {
-// Text blocks of a preview table: large enough that a million rows take a few thousand.
-constexpr qsizetype kPreviewBlockChars = qsizetype(1) << 18;
+// Text blocks of a preview table: two large pages each.
+constexpr qsizetype kPreviewBlockChars = qsizetype(1) << 21;
 }  // namespace
+
+PreviewTable::~PreviewTable() { Clear(0); }
 
 void PreviewTable::Clear(int columns) {
   columns_ = columns;
+  for (const Block& b : blocks_) munmap(b.text, b.bytes);
   blocks_.clear();
   blockUsed_ = blockSize_ = 0;
   std::vector<const char16_t*>().swap(starts_);
@@ -338,11 +354,16 @@ void PreviewTable::Reserve(qsizetype rows) {
 
 char16_t* PreviewTable::StartRow(qsizetype chars) {
   if (blocks_.empty() || blockSize_ - blockUsed_ < chars) {
-    blockSize_ = std::max(kPreviewBlockChars, chars);
-    blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size_t(blockSize_)));
+    const qsizetype size = std::max(kPreviewBlockChars, chars);
+    const size_t bytes = size_t(size) * sizeof(char16_t);
+    blocks_.reserve(blocks_.size() + 1);
+    auto* text = static_cast<char16_t*>(LargeRoom(bytes));
+    if (!text) throw std::bad_alloc();
+    blocks_.push_back({text, bytes});
+    blockSize_ = size;
     blockUsed_ = 0;
   }
-  char16_t* at = blocks_.back().get() + blockUsed_;
+  char16_t* at = blocks_.back().text + blockUsed_;
   starts_.push_back(at);
   return at;
 }

@@ -120,6 +120,7 @@ QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping);
 class PreviewTable {
  public:
   explicit PreviewTable(int columns = 0) : columns_(columns) {}
+  ~PreviewTable();
   PreviewTable(const PreviewTable&) = delete;
   PreviewTable& operator=(const PreviewTable&) = delete;
   // Drops every row and takes another number of columns.
@@ -176,7 +177,11 @@ class PreviewTable {
  private:
   static constexpr quint32 kNull = 0x80000000u;  // marks a null cell's end
   int columns_;
-  std::vector<std::unique_ptr<char16_t[]>> blocks_;
+  struct Block {
+    char16_t* text;
+    size_t bytes;
+  };
+  std::vector<Block> blocks_;  // mapped memory, in large pages where the system gives them
   qsizetype blockUsed_ = 0, blockSize_ = 0;
   std::vector<const char16_t*> starts_;  // each row's text
   std::vector<quint32> ends_;            // each cell's end in its row's text, columns_ a row
