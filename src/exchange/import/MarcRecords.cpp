@@ -55,6 +55,15 @@ void Gather(QString& cell, bool& started, QStringView value) {
 
 const QString kBlankIndicators = QStringLiteral("  ");
 
+// The first subfield mark at or after `from`, or -1. Subfields are short: a plain walk beats the
+// general search's calls.
+qsizetype MarkAt(QStringView text, qsizetype from) {
+  const char16_t* p = text.utf16();
+  for (qsizetype i = from, n = text.size(); i < n; ++i)
+    if (p[i] == kSubfieldMark.unicode()) return i;
+  return -1;
+}
+
 }  // namespace
 
 // Numeric tags as numbers 0-999, so a record's tags are looked up without making strings.
@@ -236,14 +245,14 @@ bool RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, Pie
       into.items.push_back({tag, u'@', body});
       continue;
     }
-    const qsizetype mark = body.indexOf(kSubfieldMark);
+    const qsizetype mark = MarkAt(body, 0);
     const QStringView head = mark < 0 ? body : body.left(mark);
     // Any two characters are indicators; a field of indicators only has no subfields.
     const bool indicators = head.size() == 2;
     into.items.push_back({tag, u'@', indicators ? head : QStringView(kBlankIndicators)});
     const QStringView subfields = mark >= 0 ? body.mid(mark) : indicators ? QStringView() : body;
     for (qsizetype pos = 0; pos <= subfields.size();) {
-      qsizetype next = subfields.indexOf(kSubfieldMark, pos);
+      qsizetype next = MarkAt(subfields, pos);
       if (next < 0) next = subfields.size();
       if (next > pos) into.items.push_back({tag, subfields[pos], subfields.mid(pos + 1, next - pos - 1)});
       pos = next + 1;
