@@ -82,9 +82,13 @@ bool IsUtf8(const QByteArray& bytes, bool* wide) {
   const qsizetype n = bytes.size();
   for (qsizetype i = 0; i < n;) {
     // The leader, directory and codes are ASCII: eight bytes at a time.
-    if (std::uint64_t eight; i + 8 <= n && (std::memcpy(&eight, p + i, 8), !(eight & 0x8080808080808080ull))) {
-      i += 8;
-      continue;
+    if (i + 8 <= n) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p + i, 8);
+      if (!(eight & 0x8080808080808080ull)) {
+        i += 8;
+        continue;
+      }
     }
     const uchar c = p[i];
     if (c < 0x80) {
