@@ -2,11 +2,13 @@
 // embedded database), beside a yaz-marcdump process converting the same file from GBK to UTF-8.
 // Records: MARC_RECORDS (default 1000000). The last line gives both times and their ratio.
 // MARC_KEEP_DATABASE=file keeps a copy of the database after the import, to compare the rows
-// stored by one build with another's.
+// stored by one build with another's. MARC_SCREENSHOT=file.png saves the window as the preview
+// left it (laid out and painted), and prints how long that first painting took.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
@@ -117,9 +119,20 @@ int main(int argc, char** argv) {
   const double opened = t.nsecsElapsed() / 1e9, openedCpu = CpuSeconds(RUSAGE_SELF) - cpu0;
   form->Button4->click();
   const double previewed = t.nsecsElapsed() / 1e9, previewedCpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+  double shownWall = 0, shownCpu = 0;
+  if (const QString shot = qEnvironmentVariable("MARC_SCREENSHOT"); !shot.isEmpty()) {
+    // Outside the import's figures: the window lays out and paints the list after the click.
+    const double wall0 = t.nsecsElapsed() / 1e9, cpuBefore = CpuSeconds(RUSAGE_SELF);
+    QApplication::processEvents();
+    const QPixmap picture = form->grab();
+    shownWall = t.nsecsElapsed() / 1e9 - wall0;
+    shownCpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
+    picture.save(shot);
+    std::printf("preview shown %.3f s (CPU %.3f s)\n", shownWall, shownCpu);
+  }
   form->Button5->click();
-  const double project = t.nsecsElapsed() / 1e9;
-  const double projectCpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+  const double project = t.nsecsElapsed() / 1e9 - shownWall;
+  const double projectCpu = CpuSeconds(RUSAGE_SELF) - cpu0 - shownCpu;
 
   platform::db::Query count(&db);
   count.SetSQL(QStringLiteral("select count(*) from [书籍资料]"));

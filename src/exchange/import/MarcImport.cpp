@@ -119,11 +119,14 @@ TMarcImportForm::TMarcImportForm(platform::db::Connection* library, TMarcImportK
   label("Label8", QStringLiteral("预览记录数："), 718, 88);
   Label7 = label("Label7", QStringLiteral("0"), 806, 70);
 
-  ListView1 = new TListView(this);
+  ListView1 = new TRowListView(this);
   ListView1->SetName(QStringLiteral("ListView1"));
   ListView1->SetAlign(alClient);
-  ListView1->SetGridLines(true);
 }
+
+// The list asks preview_ for its rows and outlives it (a child goes with the window's base):
+// it lets them go first.
+TMarcImportForm::~TMarcImportForm() { ListView1->Clear(); }
 
 void TMarcImportForm::FormShow() {
   Label6->SetCaption(QStringLiteral("0"));
@@ -133,7 +136,7 @@ void TMarcImportForm::FormShow() {
   ListView1->ClearColumns();
   mapping_.clear();
   tags_.clear();
-  preview_.clear();
+  preview_.Clear(0);
   try {
     Query q(library_);
     q.SetSQL("select * from [" + kind_.mappingTable + "] order by [序号]");
@@ -177,7 +180,7 @@ void TMarcImportForm::Button1Click() {
   fileBytes_.Read(file);
   LoadRecords();
   ListView1->Clear();
-  preview_.clear();
+  preview_.Clear(0);
   skipped_.clear();
   Label7->SetCaption(QStringLiteral("0"));
   // The first readable record tells the file's format; a file without one is not opened.
@@ -233,14 +236,14 @@ void TMarcImportForm::Button4Click() {
     return;
   }
   ListView1->Clear();
-  preview_.clear();
+  preview_.Clear(int(mapping_.size()));
   skipped_.clear();
   {
     ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     RecordReader reader;
     const PreviewRows rows(mapping_);
     Pieces pieces;
-    preview_.reserve(records_.size());
+    preview_.Reserve(records_.size());
     for (int i = 0; i < records_.size(); ++i) {
       progress.Step(QStringLiteral("系统正在进行数据分析预览... "), i + 1);
       QString why;
@@ -248,21 +251,13 @@ void TMarcImportForm::Button4Click() {
         skipped_ << QStringLiteral("第%1条：%2").arg(i + 1).arg(why);
         continue;
       }
-      preview_ << rows.Row(pieces);
+      rows.Append(pieces, preview_);
     }
   }
-  // One insertion for all rows: adding them one by one redraws and measures the list per cell.
-  // Rows are copies of one blank row of every column: an item's cells then grow only once.
-  QList<QTreeWidgetItem*> items;
-  items.reserve(preview_.size());
-  TListItem blank;
-  for (int i = 0; i < mapping_.size(); ++i) blank.setText(i, QString());
-  for (const QStringList& row : preview_) {
-    auto* item = row.size() == mapping_.size() ? new TListItem(blank) : new TListItem();
-    for (int i = 0; i < row.size(); ++i) item->setText(i, row[i]);
-    items << item;
-  }
-  ListView1->addTopLevelItems(items);
+  // The list asks for the rows it shows: an item per row cost more than reading the records.
+  ListView1->SetRows(int(preview_.size()), [this](int row, int column) {
+    return preview_.Cell(row, column).toString();
+  });
   Label7->SetCaption(QString::number(preview_.size()));
   if (preview_.isEmpty())
     Tell(QStringLiteral("没有可以识别的Marc记录，请检查文件是否为ISO 2709格式！"));

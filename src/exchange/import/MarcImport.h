@@ -34,6 +34,7 @@ class TMarcImportForm : public platform::ui::TForm {
   Q_OBJECT
  public:
   TMarcImportForm(platform::db::Connection* library, TMarcImportKind kind);
+  ~TMarcImportForm() override;
 
   platform::ui::TPanel* Panel1;
   platform::ui::TButton* Button1;  // 打开Marc数据
@@ -47,7 +48,7 @@ class TMarcImportForm : public platform::ui::TForm {
   platform::ui::TLabel* Label16;  // status
   platform::ui::TLabel* Label6;   // total records
   platform::ui::TLabel* Label7;   // preview records
-  platform::ui::TListView* ListView1;
+  platform::ui::TRowListView* ListView1;  // the preview rows, asked for as they are shown
 
   void FormShow() override;
   void Button1Click();
@@ -95,7 +96,7 @@ class TMarcImportForm : public platform::ui::TForm {
   QList<QByteArray> records_;
   QList<MarcMapping> mapping_;
   QSet<QString> tags_;
-  QList<QStringList> preview_;
+  PreviewTable preview_;
   QStringList skipped_;  // "第n条：why" for each record the preview left out
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace exchange_import {
 
@@ -54,6 +55,15 @@ void Gather(QString& cell, bool& started, QStringView value) {
 
 const QString kBlankIndicators = QStringLiteral("  ");
 
+// The first subfield mark at or after `from`, or -1. Subfields are short: a plain walk beats the
+// general search's calls.
+qsizetype MarkAt(QStringView text, qsizetype from) {
+  const char16_t* p = text.utf16();
+  for (qsizetype i = from, n = text.size(); i < n; ++i)
+    if (p[i] == kSubfieldMark.unicode()) return i;
+  return -1;
+}
+
 }  // namespace
 
 // Numeric tags as numbers 0-999, so a record's tags are looked up without making strings.
@@ -82,6 +92,22 @@ class TagSet {
   std::vector<bool> numeric_;
 };
 
+namespace {
+
+// Room of its own asked of the system, in large pages where it gives them (a hint: small pages
+// when refused); nullptr when there is none. A million records' worth of small pages took
+// longer to fault in than the records took to read.
+void* LargeRoom(size_t bytes) {
+  void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(room, bytes, MADV_HUGEPAGE);
+#endif
+  return room;
+}
+
+}  // namespace
+
 FileBytes::~FileBytes() { Free(); }
 
 void FileBytes::Free() {
@@ -94,15 +120,11 @@ void FileBytes::Free() {
 void FileBytes::Read(QIODevice& file) {
   Free();
   const qint64 size = file.isSequential() ? 0 : file.size() - file.pos();
-  void* room = size > 0 ? mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                        : MAP_FAILED;
-  if (room == MAP_FAILED) {
+  void* room = size > 0 ? LargeRoom(size_t(size)) : nullptr;
+  if (!room) {
     bytes_ = file.readAll();
     return;
   }
-#ifdef MADV_HUGEPAGE
-  madvise(room, size_t(size), MADV_HUGEPAGE);  // a hint: small pages when refused
-#endif
   room_ = room;
   roomSize_ = size_t(size);
   char* at = static_cast<char*>(room);
@@ -223,14 +245,14 @@ bool RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, Pie
       into.items.push_back({tag, u'@', body});
       continue;
     }
-    const qsizetype mark = body.indexOf(kSubfieldMark);
+    const qsizetype mark = MarkAt(body, 0);
     const QStringView head = mark < 0 ? body : body.left(mark);
     // Any two characters are indicators; a field of indicators only has no subfields.
     const bool indicators = head.size() == 2;
     into.items.push_back({tag, u'@', indicators ? head : QStringView(kBlankIndicators)});
     const QStringView subfields = mark >= 0 ? body.mid(mark) : indicators ? QStringView() : body;
     for (qsizetype pos = 0; pos <= subfields.size();) {
-      qsizetype next = subfields.indexOf(kSubfieldMark, pos);
+      qsizetype next = MarkAt(subfields, pos);
       if (next < 0) next = subfields.size();
       if (next > pos) into.items.push_back({tag, subfields[pos], subfields.mid(pos + 1, next - pos - 1)});
       pos = next + 1;
@@ -270,24 +292,126 @@ PreviewRows::PreviewRows(const QList<MarcMapping>& mapping) : mapping_(mapping) 
   std::sort(byKey_.begin(), byKey_.end());
 }
 
-QStringList PreviewRows::Row(const Pieces& pieces) const {
+void PreviewRows::Append(const Pieces& pieces, PreviewTable& table) const {
   const qsizetype n = mapping_.size();
-  QStringList row(n);
-  started_.assign(static_cast<size_t>(n), 0);
-  auto gather = [&](qsizetype j, QStringView value) {
-    bool s = started_[j];
-    Gather(row[j], s, value);
-    started_[j] = s;
+  Q_ASSERT(table.Columns() == n);
+  first_.assign(size_t(n), -1);
+  last_.assign(size_t(n), -1);
+  hits_.clear();
+  qsizetype chars = 0;  // room enough for every value and a separator before each
+  auto hit = [&](qsizetype j, const Piece& p) {
+    const qsizetype h = qsizetype(hits_.size());
+    hits_.push_back({&p, -1});
+    if (last_[j] < 0) first_[j] = h;
+    else hits_[last_[j]].next = h;
+    last_[j] = h;
+    chars += p.value.size() + 1;
   };
   for (const Piece& p : pieces.items) {
     const quint64 k = Packed(p);
     for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<quint64, qsizetype>(k, 0));
          it != byKey_.end() && it->first == k; ++it)
-      gather(it->second, p.value);
+      hit(it->second, p);
     for (qsizetype j : others_)
-      if (IsKey(p, mapping_[j].tag, mapping_[j].code)) gather(j, p.value);
+      if (IsKey(p, mapping_[j].tag, mapping_[j].code)) hit(j, p);
   }
-  return row;
+  // Each column's values gathered as Gather does, straight into the table's text.
+  char16_t* const text = table.StartRow(chars);
+  qsizetype at = 0;
+  for (qsizetype j = 0; j < n; ++j) {
+    const qsizetype from = at;
+    for (qsizetype h = first_[j]; h >= 0; h = hits_[h].next) {
+      const QStringView value = hits_[h].piece->value;
+      if (h != first_[j]) {
+        if (value == QStringView(text + from, at - from)) continue;
+        text[at++] = u',';
+      }
+      if (!value.isEmpty()) std::memcpy(text + at, value.utf16(), size_t(value.size()) * sizeof(char16_t));
+      at += value.size();
+    }
+    table.EndCell(at, first_[j] < 0);
+  }
+  table.EndRow(at);
+}
+
+QStringList PreviewRows::Row(const Pieces& pieces) const {
+  PreviewTable one(int(mapping_.size()));
+  Append(pieces, one);
+  return one[0];
+}
+
+namespace {
+// Text blocks of a preview table: two large pages each.
+constexpr qsizetype kPreviewBlockChars = qsizetype(1) << 21;
+}  // namespace
+
+PreviewTable::~PreviewTable() { Clear(0); }
+
+void PreviewTable::Clear(int columns) {
+  columns_ = columns;
+  for (const Block& b : blocks_) munmap(b.text, b.bytes);
+  blocks_.clear();
+  blockUsed_ = blockSize_ = 0;
+  std::vector<const char16_t*>().swap(starts_);
+  std::vector<quint32>().swap(ends_);
+}
+
+void PreviewTable::Reserve(qsizetype rows) {
+  starts_.reserve(size_t(rows));
+  ends_.reserve(size_t(rows) * size_t(columns_));
+}
+
+char16_t* PreviewTable::StartRow(qsizetype chars) {
+  if (blocks_.empty() || blockSize_ - blockUsed_ < chars) {
+    const qsizetype size = std::max(kPreviewBlockChars, chars);
+    const size_t bytes = size_t(size) * sizeof(char16_t);
+    blocks_.reserve(blocks_.size() + 1);
+    auto* text = static_cast<char16_t*>(LargeRoom(bytes));
+    if (!text) throw std::bad_alloc();
+    blocks_.push_back({text, bytes});
+    blockSize_ = size;
+    blockUsed_ = 0;
+  }
+  char16_t* at = blocks_.back().text + blockUsed_;
+  starts_.push_back(at);
+  return at;
+}
+
+QStringList PreviewTable::operator[](qsizetype row) const {
+  QStringList cells;
+  cells.reserve(columns_);
+  for (int c = 0; c < columns_; ++c) cells << Cell(row, c).toString();
+  return cells;
+}
+
+const QStringList& PreviewTable::const_iterator::operator*() const {
+  if (filled_ == row_) return cells_[side_];
+  // The other list: the strings of the row before may still be held (by the fields a row was
+  // just written through), those of the row before that hardly ever are.
+  side_ ^= 1;
+  QStringList& cells = cells_[side_];
+  const int n = table_->columns_;
+  if (cells.size() != n) cells.resize(n);
+  QString* out = cells.data();
+  const quint32* ends = table_->ends_.data() + row_ * n;
+  const char16_t* text = table_->starts_[size_t(row_)];
+  quint32 from = 0;
+  for (int c = 0; c < n; ++c, ++out) {
+    const quint32 end = ends[c] & ~kNull;
+    const qsizetype size = qsizetype(end - from);
+    if (ends[c] & kNull) {
+      if (!out->isNull()) *out = QString();
+    } else if (out->isDetached() && out->capacity() >= size) {
+      // The string of two rows before, kept by nobody else: refilled without a new one.
+      if (out->size() != size) out->resize(size);
+      std::memcpy(out->data(), text + from, size_t(size) * sizeof(char16_t));
+    } else {
+      *out = QString(reinterpret_cast<const QChar*>(text + from), size);
+    }
+    from = end;
+  }
+  filled_ = row_;
+  return cells;
 }
 
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {

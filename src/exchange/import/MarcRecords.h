@@ -12,6 +12,7 @@
 #include "exchange/marc/UMarcConst.h"
 #include <QStringView>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,17 +114,98 @@ std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>&
 QString CellText(const Pieces& pieces, const QString& key);
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping);
 
+// Preview rows of a fixed number of cells, held in large shared blocks of text with the cells'
+// ends beside them: a million rows are not millions of strings. A cell no value filled is null,
+// as a cell of PreviewRow is.
+class PreviewTable {
+ public:
+  explicit PreviewTable(int columns = 0) : columns_(columns) {}
+  ~PreviewTable();
+  PreviewTable(const PreviewTable&) = delete;
+  PreviewTable& operator=(const PreviewTable&) = delete;
+  // Drops every row and takes another number of columns.
+  void Clear(int columns);
+  void Reserve(qsizetype rows);
+  int Columns() const { return columns_; }
+  qsizetype size() const { return qsizetype(starts_.size()); }
+  bool isEmpty() const { return starts_.empty(); }
+  // A view of the cell's text, valid until the table is cleared; null for a null cell.
+  QStringView Cell(qsizetype row, int column) const {
+    const quint32* ends = ends_.data() + row * columns_;
+    if (ends[column] & kNull) return {};
+    const quint32 from = column > 0 ? ends[column - 1] & ~kNull : 0;
+    return QStringView(starts_[size_t(row)] + from, qsizetype(ends[column] - from));
+  }
+  // The row's cells as strings.
+  QStringList operator[](qsizetype row) const;
+
+  // Walks the rows as lists of strings. The lists are the iterator's own, two taken in turn and
+  // refilled in place, so a walk that keeps no cell longer than the next row makes no strings.
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = QStringList;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const QStringList*;
+    using reference = const QStringList&;
+    const_iterator(const PreviewTable* table, qsizetype row) : table_(table), row_(row) {}
+    const QStringList& operator*() const;
+    const QStringList* operator->() const { return &**this; }
+    const_iterator& operator++() {
+      ++row_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return row_ == other.row_; }
+    bool operator!=(const const_iterator& other) const { return row_ != other.row_; }
+
+   private:
+    const PreviewTable* table_;
+    qsizetype row_;
+    mutable QStringList cells_[2];
+    mutable int side_ = 0;           // the list handed out last
+    mutable qsizetype filled_ = -1;  // the row it holds
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  // Appending a row: room for at most `chars` characters of text, which the caller fills; each
+  // of the row's cells closed in turn at its end in that text; then the row, at the text's end.
+  char16_t* StartRow(qsizetype chars);
+  void EndCell(qsizetype end, bool null) { ends_.push_back(quint32(end) | (null ? kNull : 0)); }
+  void EndRow(qsizetype used) { blockUsed_ += used; }
+
+ private:
+  static constexpr quint32 kNull = 0x80000000u;  // marks a null cell's end
+  int columns_;
+  struct Block {
+    char16_t* text;
+    size_t bytes;
+  };
+  std::vector<Block> blocks_;  // mapped memory, in large pages where the system gives them
+  qsizetype blockUsed_ = 0, blockSize_ = 0;
+  std::vector<const char16_t*> starts_;  // each row's text
+  std::vector<quint32> ends_;            // each cell's end in its row's text, columns_ a row
+};
+
 // PreviewRow for many records under one mapping, its column look-up worked out once.
 class PreviewRows {
  public:
   explicit PreviewRows(const QList<MarcMapping>& mapping);
   QStringList Row(const Pieces& pieces) const;
+  // The record's row appended to `table`, whose columns are the mapping's.
+  void Append(const Pieces& pieces, PreviewTable& table) const;
 
  private:
   QList<MarcMapping> mapping_;
   std::vector<std::pair<quint64, qsizetype>> byKey_;
   std::vector<qsizetype> others_;
-  mutable std::vector<char> started_;
+  // The pieces of each column in record order, as chains through hits_.
+  struct Hit {
+    const Piece* piece;
+    qsizetype next;
+  };
+  mutable std::vector<Hit> hits_;
+  mutable std::vector<qsizetype> first_, last_;
 };
 
 // For the hidden directory list: subfield marks shown as ";" and field terminators as "@".

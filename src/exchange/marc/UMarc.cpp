@@ -2,6 +2,8 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -79,6 +81,15 @@ bool IsUtf8(const QByteArray& bytes, bool* wide) {
   const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
   const qsizetype n = bytes.size();
   for (qsizetype i = 0; i < n;) {
+    // The leader, directory and codes are ASCII: eight bytes at a time.
+    if (i + 8 <= n) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p + i, 8);
+      if (!(eight & 0x8080808080808080ull)) {
+        i += 8;
+        continue;
+      }
+    }
     const uchar c = p[i];
     if (c < 0x80) {
       ++i;
@@ -134,11 +145,27 @@ class ByteWalk {
   ByteWalk(QStringView data, TMarcCode code) : data_(data), code_(code) {}
   qsizetype CharAt(qsizetype at) {
     if (at < byte_) byte_ = char_ = 0;
-    while (byte_ < at && char_ < data_.size()) {
-      char32_t c = data_[char_].unicode();
+    const char16_t* text = data_.utf16();
+    const qsizetype size = data_.size();
+    while (byte_ < at && char_ < size) {
+      char32_t c = text[char_];
       if (c < 0x80) {
-        ++byte_;
-        ++char_;
+        // A run of ASCII, a byte each, no further than the offset asked for.
+        const qsizetype stop = std::min(size, char_ + (at - byte_));
+        qsizetype k = char_ + 1;
+        while (k < stop && text[k] < 0x80) ++k;
+        byte_ += k - char_;
+        char_ = k;
+        continue;
+      }
+      if (code_ != TMarcCode::TcUtf8 && !QChar::isSurrogate(c)) {
+        // A run of double-byte characters, as CharBytes counts them, until the offset is reached
+        // or passed.
+        const qsizetype stop = std::min(size, char_ + (at - byte_ + 1) / 2);
+        qsizetype k = char_ + 1;
+        while (k < stop && text[k] >= 0x80 && !QChar::isSurrogate(text[k])) ++k;
+        byte_ += 2 * (k - char_);
+        char_ = k;
         continue;
       }
       qsizetype units = 1;

@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
@@ -36,6 +37,16 @@ void DrawBevel(QPainter& p, QRect r, bool raised, int width) {
     p.drawLine(r.topRight(), r.bottomRight());
     r.adjust(1, 1, -1, -1);
   }
+}
+
+// The look and selection of a list view in report style, items or not.
+void ShowAsReportList(QTreeView* view) {
+  view->setRootIsDecorated(false);
+  view->setItemsExpandable(false);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setUniformRowHeights(true);
+  view->header()->setStretchLastSection(false);
 }
 }  // namespace
 
@@ -603,13 +614,8 @@ int TListItem::Index() const {
 }
 
 TListView::TListView(QWidget* parent) : QTreeWidget(parent), TControl(this) {
-  setRootIsDecorated(false);
-  setItemsExpandable(false);
-  setSelectionBehavior(SelectRows);
-  setSelectionMode(SingleSelection);
-  setUniformRowHeights(true);
   setColumnCount(0);
-  header()->setStretchLastSection(false);
+  ShowAsReportList(this);
   connect(this, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
             if (!OnSelectItem) return;
@@ -678,6 +684,75 @@ void TListView::SetCheckboxes(bool on) {
       Items(i)->setData(0, Qt::CheckStateRole, QVariant());
   }
 }
+
+// The rows of a TRowListView: captions held, cells asked for.
+class TRowListView::Rows : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(captions_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    // An item answers its text for display and editing alike, and nothing else.
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || !text_) return {};
+    return text_(index.row(), index.column());
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 ||
+        section >= captions_.size())
+      return {};
+    return captions_[section];
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  }
+  void AddColumn(const QString& caption) {
+    const int column = int(captions_.size());
+    beginInsertColumns({}, column, column);
+    captions_ << caption;
+    endInsertColumns();
+  }
+  void ClearColumns() {
+    beginResetModel();
+    captions_.clear();
+    endResetModel();
+  }
+  void SetRows(int count, CellText text) {
+    beginResetModel();
+    count_ = count;
+    text_ = std::move(text);
+    endResetModel();
+  }
+
+ private:
+  QStringList captions_;
+  int count_ = 0;
+  CellText text_;
+};
+
+TRowListView::TRowListView(QWidget* parent) : QTreeView(parent), TControl(this), rows_(new Rows(this)) {
+  setModel(rows_);
+  ShowAsReportList(this);
+  connect(this, &QTreeView::clicked, this, [this] { Click(); });
+  connect(this, &QTreeView::doubleClicked, this, [this] {
+    if (OnDblClick) Guard([&] { OnDblClick(this); });
+  });
+}
+
+void TRowListView::AddColumn(const QString& caption, int width) {
+  rows_->AddColumn(caption);
+  setColumnWidth(rows_->columnCount() - 1, width);
+}
+
+int TRowListView::ColumnCount() const { return rows_->columnCount(); }
+
+void TRowListView::ClearColumns() { rows_->ClearColumns(); }
+
+void TRowListView::SetRows(int count, CellText text) { rows_->SetRows(count, std::move(text)); }
+
+int TRowListView::Count() const { return rows_->rowCount(); }
 
 TTreeNode::TTreeNode(const QString& text) : QTreeWidgetItem(QStringList{text}) {}
 

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVariant>
 
@@ -481,6 +482,29 @@ class TListView : public QTreeWidget, public TControl {
  private:
   bool checkboxes_ = false;
   bool gridLines_ = false;
+};
+
+// The list view's report style for rows that are not held as items: the view asks for the
+// text of the cells it shows. For lists of very many rows, where an item per row costs more than
+// the rows themselves.
+class TRowListView : public QTreeView, public TControl {
+  Q_OBJECT
+ public:
+  using CellText = std::function<QString(int row, int column)>;
+  explicit TRowListView(QWidget* parent);
+  void AddColumn(const QString& caption, int width);
+  int ColumnCount() const;
+  void ClearColumns();
+  // Shows `count` rows in place of those before; `text` gives a cell's text when it is shown and
+  // must answer for every row and column until the rows are replaced or cleared.
+  void SetRows(int count, CellText text);
+  void Clear() { SetRows(0, {}); }
+  int Count() const;
+  int DialogCodes() const override { return dlgWantArrows; }
+
+ private:
+  class Rows;
+  Rows* rows_;
 };
 
 class TTreeNode : public QTreeWidgetItem {

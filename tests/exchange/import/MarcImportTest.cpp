@@ -65,7 +65,8 @@ TEST_F(MarcImportTest, BooksGetNumbersSpeciesAndCallNumbersAndSkipUnreadableReco
             (QStringList{"0", "15"}));
   EXPECT_EQ(form->Label6->Caption(), "3");
   EXPECT_EQ(form->Label7->Caption(), "2");
-  EXPECT_EQ(form->ListView1->Items(0)->text(2), "红楼梦");
+  EXPECT_EQ(form->ListView1->Count(), 2);
+  EXPECT_EQ(form->ListView1->model()->index(0, 2).data().toString(), "红楼梦");
 
   // The skipped record is counted and named; success is not claimed.
   boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));

@@ -55,6 +55,73 @@ TEST(MarcRecordsTest, PiecesOfMappedFieldsAndTheirCells) {
   EXPECT_EQ(CellText(*ParseRecord(record, {"001"}), "001@"), "012000001");
 }
 
+// The preview's rows held as one text: each cell is the cell gathered from the pieces, null
+// where no value filled it and empty where an empty value did, over many rows and text blocks;
+// a walk over the rows leaves the cells and rows it handed out as they were.
+TEST(MarcRecordsTest, PreviewTableHoldsTheGatheredCells) {
+  const QList<QByteArray> records = {
+      Sample("红楼梦", "红楼梦"), Sample("红楼梦", "石头记"),
+      BuildRecord({{"200", "1 ", {{'a', ""}, {'f', "曹雪芹"}, {'f', ""}}}, {"690", "  ", {{'a', "I242.4"}}}}),
+      BuildRecord({{"001", "012000009", {}}})};
+  const QList<MarcMapping> mapping = {{"书名", 100, "200", "a", "书籍名称"}, {"作者", 60, "200", "f", ""},
+                                      {"指示符", 40, "200", "@", ""},       {"分类", 60, "690", "a", ""},
+                                      {"控制号", 60, "001", "@", ""},       {"书名（另记）", 60, "20", "0a", ""},
+                                      {"无标识", 60, "200", "", ""}};
+  const QSet<QString> tags = {"001", "200", "690"};
+  QList<QStringList> expected;
+  for (const QByteArray& record : records) {
+    const auto pieces = ParseRecord(record, tags);
+    ASSERT_TRUE(pieces.has_value());
+    QStringList cells;
+    for (const MarcMapping& m : mapping) cells << CellText(*pieces, m.Key());
+    expected << cells;
+  }
+  EXPECT_TRUE(expected[2][0].isEmpty() && !expected[2][0].isNull());  // an empty title is there
+  EXPECT_EQ(expected[2][1], "曹雪芹,");
+  EXPECT_TRUE(expected[3][0].isNull());
+
+  // Enough rows to fill more than one block of text.
+  constexpr int kRows = 12000;
+  PreviewTable table(int(mapping.size()));
+  table.Reserve(kRows / 2);
+  const PreviewRows rows(mapping);
+  RecordReader reader;
+  Pieces pieces;
+  for (int r = 0; r < kRows; ++r) {
+    ASSERT_TRUE(reader.Read(records[r % records.size()], tags, pieces));
+    rows.Append(pieces, table);
+  }
+  ASSERT_EQ(table.size(), kRows);
+  auto same = [](const QStringList& a, const QStringList& b) {
+    if (a != b) return false;
+    for (int c = 0; c < a.size(); ++c)
+      if (a[c].isNull() != b[c].isNull()) return false;
+    return true;
+  };
+  QStringList keptRow;
+  QString keptTitle;
+  int r = 0;
+  for (const QStringList& cells : table) {
+    const QStringList& want = expected[r % expected.size()];
+    ASSERT_TRUE(same(cells, want)) << r << ": " << cells.join('|').toStdString();
+    ASSERT_TRUE(same(table[r], want)) << r;
+    ASSERT_EQ(table.Cell(r, 1).isNull(), want[1].isNull()) << r;
+    if (r == 1) {
+      keptRow = cells;
+      keptTitle = cells[0];
+    }
+    ++r;
+  }
+  EXPECT_EQ(r, kRows);
+  EXPECT_TRUE(same(keptRow, expected[1]));
+  EXPECT_EQ(keptTitle, "红楼梦,石头记");
+  EXPECT_EQ(PreviewRow(*ParseRecord(records[1], tags), mapping), expected[1]);
+
+  table.Clear(2);
+  EXPECT_TRUE(table.isEmpty());
+  EXPECT_TRUE(table.begin() == table.end());
+}
+
 TEST(MarcRecordsTest, UnreadableRecordsGiveNothing) {
   const QByteArray good = Sample("红楼梦").chopped(1);
   auto with = [&](int at, const QByteArray& bytes) {

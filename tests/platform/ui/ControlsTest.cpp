@@ -1,6 +1,8 @@
 #include "TestForms.h"
 #include "UiFixture.h"
 
+#include <QSet>
+
 using namespace platform::ui;
 using namespace ui_test;
 
@@ -120,4 +122,78 @@ TEST_F(UiTest, ComboTextAndItemsAsTheWindowsUseThem) {
   QTest::keyClicks(combo->lineEdit(), "AB");
   EXPECT_EQ(combo->Text(), "AB");
   EXPECT_EQ(changes, 2);
+}
+
+// A list whose rows are asked for looks and answers the keyboard and mouse as a list of items
+// with the same columns and texts, and asks only for the rows it shows.
+TEST_F(UiTest, ARowListIsSeenAndDrivenAsAnItemListAndAsksOnlyForShownRows) {
+  constexpr int kRows = 5000;
+  auto text = [](int row, int column) {
+    // A blank cell, a wide text cut at the column's edge, and plain numbers.
+    if (column == 1) return row % 3 == 0 ? QString() : QStringLiteral("中国古代建筑史第%1卷（修订本）").arg(row);
+    return QString::number(row * 10 + column);
+  };
+  auto shown = [](TForm* f) {
+    f->SetClientWidth(400);  // room beside the columns
+    f->SetClientHeight(240);
+    Activate(f);
+  };
+  auto* itemForm = Application::Instance().CreateForm<TForm>();
+  auto* items = new TListView(itemForm);
+  items->SetAlign(alClient);
+  auto* rowForm = Application::Instance().CreateForm<TForm>();
+  auto* rows = new TRowListView(rowForm);
+  rows->SetAlign(alClient);
+  for (const auto& [caption, width] : {std::pair{"编号", 60}, {"书名", 150}, {"分类", 70}, {"价格", 60}}) {
+    items->AddColumn(caption, width);
+    rows->AddColumn(caption, width);
+  }
+  for (int r = 0; r < kRows; ++r) items->AddItem(text(r, 0), {text(r, 1), text(r, 2), text(r, 3)});
+  QSet<int> asked;
+  rows->SetRows(kRows, [&](int row, int column) {
+    asked.insert(row);
+    return text(row, column);
+  });
+  EXPECT_EQ(rows->Count(), kRows);
+  EXPECT_EQ(rows->ColumnCount(), 4);
+  int clicks = 0;
+  rows->OnClick = [&](TObject*) { ++clicks; };
+
+  // The same clicks and keys on each, then the pictures of the two lists.
+  auto drive = [&](QTreeView* list) {
+    QList<QImage> pictures;
+    pictures << list->grab().toImage();
+    const QRect third = list->visualRect(list->model()->index(2, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
+    QTest::keyClick(list, Qt::Key_Down);
+    pictures << list->grab().toImage();
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QTest::keyClick(list, Qt::Key_Right);
+    pictures << list->grab().toImage();
+    QTest::keyClick(list, Qt::Key_End);
+    pictures << list->grab().toImage();
+    return std::pair{pictures, list->currentIndex().row()};
+  };
+  shown(itemForm);
+  const auto [itemPictures, itemRow] = drive(items);
+  shown(rowForm);
+  const auto firstAsked = asked;
+  const auto [rowPictures, row] = drive(rows);
+  ASSERT_EQ(rowPictures.size(), itemPictures.size());
+  for (int i = 0; i < rowPictures.size(); ++i) EXPECT_EQ(rowPictures[i], itemPictures[i]) << "picture " << i;
+  EXPECT_EQ(row, itemRow);
+  EXPECT_EQ(row, kRows - 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(rows->selectionModel()->selectedRows().size(), 1);
+  EXPECT_LT(firstAsked.size(), 40) << "rows asked for before any scrolling";
+  EXPECT_LT(asked.size(), 200);
+
+  // New rows replace the old at once; cleared, the list asks for nothing.
+  rows->SetRows(2, text);
+  EXPECT_EQ(rows->model()->index(1, 1).data().toString(), text(1, 1));
+  rows->Clear();
+  EXPECT_EQ(rows->Count(), 0);
+  EXPECT_EQ(rows->ColumnCount(), 4);
+  rows->ClearColumns();
+  EXPECT_EQ(rows->ColumnCount(), 0);
 }
