@@ -136,8 +136,13 @@ QSet<QString> Numbering::InUse(const QStringList& numbers) const {
   if (numbers.size() > kChunk && connection_->IsAccess()) {
     // A block of many numbers: one range scan of each table's index (in byte order, so every
     // number lies between the block's least and greatest) instead of a look-up per number.
-    auto utf8Less = [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); };
-    const auto [least, greatest] = std::minmax_element(numbers.begin(), numbers.end(), utf8Less);
+    // Each number's bytes are made once, not at every comparison.
+    std::vector<QByteArray> bytes;
+    bytes.reserve(size_t(numbers.size()));
+    for (const QString& n : numbers) bytes.push_back(n.toUtf8());
+    const auto [leastBytes, greatestBytes] = std::minmax_element(bytes.begin(), bytes.end());
+    const auto least = numbers.begin() + (leastBytes - bytes.begin());
+    const auto greatest = numbers.begin() + (greatestBytes - bytes.begin());
     std::optional<QSet<QString>> wanted;  // made only when the range holds anything
     for (const auto& [table, column] : tables) {
       Query q(connection_);
