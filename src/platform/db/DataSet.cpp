@@ -829,6 +829,7 @@ void DataSet::SetState(DataSetState state) {
 }
 
 void DataSet::DataEvent(DataEventKind kind, intptr_t info) {
+  if (sources_.empty()) return;  // a data set no control shows: every cell of a bulk load passes here
   const bool disabled = disableCount_ > 0;
   for (DataSource* s : std::vector<DataSource*>(sources_)) s->Notify(kind, info, disabled);
 }
