@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -396,10 +395,6 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   {
     ProgressWindow progress(firstText, int(preview_.size()));
     try {
-      // Room for the rows written and their indexes (about half a KiB a row) until they are
-      // committed, within reason.
-      constexpr qint64 kRowRoom = 1024, kMostRoom = qint64(1) << 30;
-      platform::db::CacheRoomScope room(*library_, std::min(kMostRoom, kRowRoom * preview_.size()));
       // One transaction: a failed row takes the whole import back, so nothing is half there
       // and the number counter stays where it was.
       catalogue::RunInTransaction(*library_, [&] {

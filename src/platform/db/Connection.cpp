@@ -202,32 +202,4 @@ void SavepointScope::Release() {
   connection_.GetDriver().ReleaseSavepoint(name_);
 }
 
-namespace {
-
-qint64 PragmaValue(Driver& driver, const QString& name) {
-  auto cursor = driver.Query("PRAGMA " + name, {});
-  return cursor->Next() ? cursor->Integer(0) : 0;
-}
-
-}  // namespace
-
-CacheRoomScope::CacheRoomScope(Connection& connection, qint64 bytes) : connection_(connection) {
-  Driver& driver = connection_.GetDriver();
-  if (!driver.IsEmbedded()) return;
-  // A negative setting is a size in KiB, a positive one a number of pages.
-  const qint64 setting = PragmaValue(driver, QStringLiteral("cache_size"));
-  const qint64 now = setting < 0 ? -setting * 1024 : setting * PragmaValue(driver, QStringLiteral("page_size"));
-  if (now >= bytes) return;
-  driver.Execute("PRAGMA cache_size=" + QString::number(-((bytes + 1023) / 1024)), {});
-  previous_ = QString::number(setting);
-}
-
-CacheRoomScope::~CacheRoomScope() {
-  if (previous_.isEmpty()) return;
-  try {
-    connection_.GetDriver().Execute("PRAGMA cache_size=" + previous_, {});
-  } catch (const DbError&) {
-  }
-}
-
 }  // namespace platform::db

@@ -96,21 +96,4 @@ class SavepointScope {
   bool active_ = false;
 };
 
-// Gives the embedded engine's page cache room for a large write for as long as this lives, and
-// then puts the size it had back (which lets the extra pages go). A cache smaller than what a
-// bulk load writes spills written pages to the log mid-transaction and reads them back for each
-// index built afterwards. Durability is the same either way. Does nothing on the server, or
-// when the cache already has the room.
-class CacheRoomScope {
- public:
-  CacheRoomScope(Connection& connection, qint64 bytes);
-  ~CacheRoomScope();
-  CacheRoomScope(const CacheRoomScope&) = delete;
-  CacheRoomScope& operator=(const CacheRoomScope&) = delete;
-
- private:
-  Connection& connection_;
-  QString previous_;  // the setting as read, empty when it was left alone
-};
-
 }  // namespace platform::db

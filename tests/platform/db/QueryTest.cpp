@@ -172,23 +172,6 @@ TEST_F(DbTest, BulkAppendStoresTheSameRowsAndKeepsNone) {
   EXPECT_EQ(stored[1], stored[0]);
 }
 
-// A bulk load's cache room is the connection's for as long as the scope lives, never less than
-// it had, and the setting it had comes back afterwards.
-TEST_F(DbTest, CacheRoomIsLentForAScopeAndGivenBack) {
-  auto setting = [&] { return Scalar("PRAGMA cache_size").toLongLong(); };
-  const qint64 before = setting();
-  {
-    platform::db::CacheRoomScope room(conn_, qint64(64) << 20);
-    EXPECT_EQ(setting(), -65536);
-    {
-      platform::db::CacheRoomScope less(conn_, qint64(1) << 20);
-      EXPECT_EQ(setting(), -65536);
-    }
-    EXPECT_EQ(setting(), -65536);
-  }
-  EXPECT_EQ(setting(), before);
-}
-
 TEST_F(DbTest, EditsKeylessTableAndColumnSubset) {
   {
     Query q(&conn_);
