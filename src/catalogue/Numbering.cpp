@@ -1,7 +1,9 @@
 #include "catalogue/Numbering.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
+#include <tuple>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -53,15 +55,16 @@ QString TextOf(const Query& q, const QString& column) {
 
 // `fixed` is the width the prefix and suffix take (GBK bytes), worked out once for a block.
 QString FormatNumber(const QString& prefix, const QString& suffix, int width, int fixed, qint64 counter) {
-  const QString digits = QString::number(counter);
+  // Written in place: an import formats a number for every record.
+  char digits[24];
+  const qsizetype count = std::to_chars(digits, digits + sizeof digits, counter).ptr - digits;
   // Never cut: a number already as long as the width stays as it is.
-  const qsizetype zeros = std::max<qsizetype>(0, width - fixed - digits.size());
-  QString number;
-  number.reserve(prefix.size() + zeros + digits.size() + suffix.size());
-  number += prefix;
-  number.append(QString(zeros, u'0'));
-  number += digits;
-  number += suffix;
+  const qsizetype zeros = std::max<qsizetype>(0, width - fixed - count);
+  QString number(prefix.size() + zeros + count + suffix.size(), Qt::Uninitialized);
+  QChar* out = std::copy(prefix.begin(), prefix.end(), number.data());
+  out = std::fill_n(out, zeros, QChar(u'0'));
+  out = std::transform(digits, digits + count, out, [](char c) { return QChar(c); });
+  std::copy(suffix.begin(), suffix.end(), out);
   return number;
 }
 
@@ -136,8 +139,22 @@ QSet<QString> Numbering::InUse(const QStringList& numbers) const {
   if (numbers.size() > kChunk && connection_->IsAccess()) {
     // A block of many numbers: one range scan of each table's index (in byte order, so every
     // number lies between the block's least and greatest) instead of a look-up per number.
-    auto utf8Less = [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); };
-    const auto [least, greatest] = std::minmax_element(numbers.begin(), numbers.end(), utf8Less);
+    // Below the surrogates, UTF-16 units sort as UTF-8 bytes do: such numbers are compared as
+    // they are; others by their bytes, made once each.
+    const bool belowSurrogates = std::all_of(numbers.begin(), numbers.end(), [](const QString& n) {
+      return std::all_of(n.begin(), n.end(), [](QChar c) { return c.unicode() < 0xD800; });
+    });
+    QStringList::const_iterator least, greatest;
+    if (belowSurrogates) {
+      std::tie(least, greatest) = std::minmax_element(numbers.begin(), numbers.end());
+    } else {
+      std::vector<QByteArray> bytes;
+      bytes.reserve(size_t(numbers.size()));
+      for (const QString& n : numbers) bytes.push_back(n.toUtf8());
+      const auto [leastBytes, greatestBytes] = std::minmax_element(bytes.begin(), bytes.end());
+      least = numbers.begin() + (leastBytes - bytes.begin());
+      greatest = numbers.begin() + (greatestBytes - bytes.begin());
+    }
     std::optional<QSet<QString>> wanted;  // made only when the range holds anything
     for (const auto& [table, column] : tables) {
       Query q(connection_);

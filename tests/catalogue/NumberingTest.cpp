@@ -66,6 +66,22 @@ TEST_P(NumberingTest, ABlockOfManyNumbersSkipsEveryNumberAlreadyStored) {
   EXPECT_EQ(taken.mid(498), (QStringList{"B00501", "B00502"}));  // two more past the block
 }
 
+// Numbers with characters beyond the basic plane find their block's range by their bytes.
+TEST_P(NumberingTest, ABlockWithAPrefixBeyondTheBasicPlaneSkipsStoredNumbersToo) {
+  Exec("update [系统信息] set [编号宽度]=8,[前置字符]=?,[后置字符]='',[编号值]=1", {QStringLiteral("\U00020000")});
+  const Numbering books(&db(), NumberKind::Book);
+  AddBook(books.Format(3), "红楼梦", "I242.4");
+  AddBook(books.Format(600), "西游记", "I242.4");
+  Exec("insert into [书籍注销] ([书籍编号],[书籍名称]) values (?,'三国演义')", {books.Format(450)});
+  const QStringList taken = books.takeNums(500);
+  ASSERT_EQ(taken.size(), 500);
+  EXPECT_EQ(taken.front(), books.Format(1));
+  EXPECT_FALSE(taken.contains(books.Format(3)));
+  EXPECT_FALSE(taken.contains(books.Format(450)));
+  EXPECT_TRUE(taken.contains(books.Format(4)));
+  EXPECT_EQ(taken.mid(498), (QStringList{books.Format(501), books.Format(502)}));
+}
+
 TEST_P(NumberingTest, NonNumericCounterIsAnErrorNotANumber) {
   Exec("update [系统信息] set [编号值]=null");
   EXPECT_THROW(Numbering(&db(), NumberKind::Book).getNum(), platform::ui::Exception);

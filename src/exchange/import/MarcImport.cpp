@@ -307,6 +307,7 @@ std::pair<int, QString> TMarcImportForm::AlreadyThere(const QString& table) cons
   q.Open();
   QSet<QString> held;
   for (q.First(); !q.Eof(); q.Next()) held.insert(q.Fields()[0]->AsString() + u'\x1f' + q.Fields()[1]->AsString());
+  if (held.isEmpty()) return {0, QString()};  // an empty table: no key of a row need be made
   int count = 0;
   QString first;
   for (const QStringList& cells : preview_) {

@@ -545,7 +545,7 @@ void DataSet::WriteCell(Field& field, const QVariant& value) {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
     throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
   if (!field.CanModify()) throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(field.name_));
-  const QVariant v = store_.Coerce(field.column_, value);
+  QVariant v = store_.Coerce(field.column_, value);
   // A text longer than a VARCHAR(n) would be cut by one engine and refused by the other.
   auto length = [&v] {
     return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : v.toString().size();
@@ -554,7 +554,7 @@ void DataSet::WriteCell(Field& field, const QVariant& value) {
     throw DbError(QStringLiteral("Value of field '%1' is longer than %2 characters")
                       .arg(field.name_).arg(field.size_));
   active_ = current_;
-  editValues_[field.column_] = v;
+  editValues_[field.column_] = std::move(v);
   assigned_[field.column_] = true;
   modified_ = true;
   if (field.OnChange) field.OnChange(field);
@@ -685,14 +685,26 @@ void DataSet::Post() {
   PendingRow row;
   row.inserting = inserting;
   row.rowId = rowIds_[storeIndex];
-  row.values = editValues_;
-  row.assigned = assigned_;
   if (!inserting) row.oldValues = store_.DecodeAll(pages_.Row(storeIndex));
-  WriteRow(row);  // throws: the record stays in Edit/Insert with its values
+  // The values are lent to the writer, not copied: a bulk load posts millions of cells. Nothing
+  // reads the record while it writes.
+  row.values = std::move(editValues_);
+  row.assigned = std::move(assigned_);
+  try {
+    WriteRow(row);
+  } catch (...) {
+    // The record stays in Edit/Insert with its values.
+    editValues_ = std::move(row.values);
+    assigned_ = std::move(row.assigned);
+    throw;
+  }
   if (inserting && !KeepsInserts())
     RemovePlaceholder();
   else
     KeepPosted(row, storeIndex, inserting);
+  // Their room serves the next record.
+  editValues_ = std::move(row.values);
+  assigned_ = std::move(row.assigned);
   editValues_.clear();
   assigned_.clear();
   modified_ = false;
@@ -817,6 +829,7 @@ void DataSet::SetState(DataSetState state) {
 }
 
 void DataSet::DataEvent(DataEventKind kind, intptr_t info) {
+  if (sources_.empty()) return;  // a data set no control shows: every cell of a bulk load passes here
   const bool disabled = disableCount_ > 0;
   for (DataSource* s : std::vector<DataSource*>(sources_)) s->Notify(kind, info, disabled);
 }

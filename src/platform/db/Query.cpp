@@ -269,7 +269,9 @@ void Query::WriteRow(PendingRow& row) {
       continue;
     written[c] = true;
     ++count;
-    params << row.values[c];
+    // A bulk load's row is let go after the insert: its values are moved, not copied.
+    if (bulkAppend_ && row.inserting) params << std::move(row.values[c]);
+    else params << row.values[c];
   }
   auto namesOf = [&](const QString& suffix) {
     QStringList names;
@@ -292,7 +294,15 @@ void Query::WriteRow(PendingRow& row) {
       insertReturningSql_.clear();
     }
     if (bulkAppend_) {
-      row.rowId = d.Insert(insertSql_, params);
+      try {
+        row.rowId = d.Insert(insertSql_, params);
+      } catch (...) {
+        // The record keeps its values for another attempt.
+        qsizetype k = 0;
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+          if (written[c]) row.values[c] = std::move(params[k++]);
+        throw;
+      }
       return;
     }
     if (d.InsertsReturnRows()) {

@@ -53,6 +53,7 @@ char CachedInitialOf(char16_t unit) {
 
 QString PinyinInitials(const QString& text) {
   QString out;
+  out.reserve(text.size());  // one letter at most per character
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (c.unicode() < 0x80) {

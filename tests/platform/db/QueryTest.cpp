@@ -233,18 +233,25 @@ TEST_F(DbTest, JoinIsReadOnlyAndIdIsTheFirstTables) {
 
 TEST_F(DbTest, FailedPostStaysInEditWithValues) {
   conn_.Execute("insert into [读者资料] values ('R1','张三',10,0)");
-  Query q(&conn_);
-  q.SetSQL("select * from [读者资料] where [读者编号]='0'");
-  q.Open();
-  q.Append();
-  q.FieldByName("读者编号")->SetAsString("R1");  // duplicate number
-  q.FieldByName("读者姓名")->SetAsString("李四");
-  EXPECT_THROW(q.Post(), DbError);
-  EXPECT_EQ(q.State(), DataSetState::Insert);
-  EXPECT_EQ(q.FieldByName("读者姓名")->AsString(), "李四");
-  q.FieldByName("读者编号")->SetAsString("R2");
-  q.Post();
-  EXPECT_EQ(Scalar("select 读者姓名 from [读者资料] where 读者编号='R2'").toString(), "李四");
+  // A bulk append hands the values to the insert: a refused one gives them back all the same.
+  for (const bool bulk : {false, true}) {
+    SCOPED_TRACE(bulk ? "bulk" : "plain");
+    const QString number = bulk ? "R3" : "R2";
+    Query q(&conn_);
+    q.SetSQL("select * from [读者资料] where [读者编号]='0'");
+    q.Open();
+    q.SetBulkAppend(bulk);
+    q.Append();
+    q.FieldByName("读者编号")->SetAsString("R1");  // duplicate number
+    q.FieldByName("读者姓名")->SetAsString("李四");
+    EXPECT_THROW(q.Post(), DbError);
+    EXPECT_EQ(q.State(), DataSetState::Insert);
+    EXPECT_EQ(q.FieldByName("读者姓名")->AsString(), "李四");
+    EXPECT_EQ(q.FieldByName("读者编号")->AsString(), "R1");
+    q.FieldByName("读者编号")->SetAsString(number);
+    q.Post();
+    EXPECT_EQ(Scalar("select 读者姓名 from [读者资料] where 读者编号='" + number + "'").toString(), "李四");
+  }
 }
 
 TEST_F(DbTest, MovingWhileEditingPostsOrCancels) {
