@@ -310,11 +310,16 @@ std::pair<int, QString> TMarcImportForm::AlreadyThere(const QString& table) cons
   if (held.isEmpty()) return {0, QString()};  // an empty table: no key of a row need be made
   int count = 0;
   QString first;
-  for (const QStringList& cells : preview_) {
-    const QString title = cells.value(titleCell);
-    if (title.isEmpty() || !held.contains(title + u'\x1f' + (codeCell >= 0 ? cells.value(codeCell) : QString())))
-      continue;
-    if (count++ == 0) first = title;
+  // Two cells a row are read in place: a whole row's strings would cost more than the check.
+  QString key;
+  for (qsizetype row = 0; row < preview_.size(); ++row) {
+    const QStringView title = preview_.Cell(row, titleCell);
+    if (title.isEmpty()) continue;
+    key.clear();
+    key.append(title).append(u'\x1f');
+    if (codeCell >= 0) key.append(preview_.Cell(row, codeCell));
+    if (!held.contains(key)) continue;
+    if (count++ == 0) first = title.toString();
   }
   return {count, first};
 }
@@ -411,8 +416,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           try {
             species.emplace(*library_, shell::KindFields);
             QSet<QString> codes;
-            for (const QStringList& cells : preview_)
-              codes.insert(classColumn < cells.size() ? cells[classColumn] : QString());
+            for (qsizetype row = 0; row < preview_.size(); ++row)
+              codes.insert(preview_.Cell(row, classColumn).toString());
             species->Load(codes.values());
             savepoint.Release();
           } catch (const std::exception&) {
