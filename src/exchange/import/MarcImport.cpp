@@ -122,6 +122,7 @@ TMarcImportForm::TMarcImportForm(platform::db::Connection* library, TMarcImportK
   ListView1 = new TRowListView(this);
   ListView1->SetName(QStringLiteral("ListView1"));
   ListView1->SetAlign(alClient);
+  ListView1->SetGridLines(true);
 }
 
 // The list asks preview_ for its rows and outlives it (a child goes with the window's base):

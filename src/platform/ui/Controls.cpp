@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "platform/clock/Clock.h"
@@ -39,14 +40,44 @@ void DrawBevel(QPainter& p, QRect r, bool raised, int width) {
   }
 }
 
+// Lines along the right and lower edge of every cell while the list's grid lines are on.
+class GridLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool on = false;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!on) return;
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Mid));
+    const QRect r = option.rect;
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->restore();
+  }
+};
+
 // The look and selection of a list view in report style, items or not.
 void ShowAsReportList(QTreeView* view) {
+  view->setItemDelegate(new GridLineDelegate(view));
   view->setRootIsDecorated(false);
   view->setItemsExpandable(false);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setUniformRowHeights(true);
   view->header()->setStretchLastSection(false);
+}
+
+// A list given a delegate of its own draws no grid lines.
+bool GridLinesShown(const QTreeView* view) {
+  const auto* lines = dynamic_cast<const GridLineDelegate*>(view->itemDelegate());
+  return lines && lines->on;
+}
+
+void ShowGridLines(QTreeView* view, bool on) {
+  if (auto* lines = dynamic_cast<GridLineDelegate*>(view->itemDelegate())) lines->on = on;
+  view->viewport()->update();
 }
 }  // namespace
 
@@ -740,6 +771,11 @@ TRowListView::TRowListView(QWidget* parent) : QTreeView(parent), TControl(this),
     if (OnDblClick) Guard([&] { OnDblClick(this); });
   });
 }
+
+bool TListView::GridLines() const { return GridLinesShown(this); }
+void TListView::SetGridLines(bool on) { ShowGridLines(this, on); }
+bool TRowListView::GridLines() const { return GridLinesShown(this); }
+void TRowListView::SetGridLines(bool on) { ShowGridLines(this, on); }
 
 void TRowListView::AddColumn(const QString& caption, int width) {
   rows_->AddColumn(caption);

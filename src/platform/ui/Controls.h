@@ -472,8 +472,9 @@ class TListView : public QTreeWidget, public TControl {
   bool Checkboxes() const { return checkboxes_; }
   void SetCheckboxes(bool on);
   bool RowSelect() const { return true; }
-  bool GridLines() const { return gridLines_; }
-  void SetGridLines(bool on) { gridLines_ = on; }
+  // Lines between the cells, drawn at once when switched.
+  bool GridLines() const;
+  void SetGridLines(bool on);
   TViewStyle ViewStyle() const { return vsReport; }
   int DialogCodes() const override { return dlgWantArrows; }
   std::function<void(TObject* Sender, TListItem* Item, bool Selected)> OnSelectItem;
@@ -481,7 +482,6 @@ class TListView : public QTreeWidget, public TControl {
 
  private:
   bool checkboxes_ = false;
-  bool gridLines_ = false;
 };
 
 // The list view's report style for rows that are not held as items: the view asks for the
@@ -500,6 +500,8 @@ class TRowListView : public QTreeView, public TControl {
   void SetRows(int count, CellText text);
   void Clear() { SetRows(0, {}); }
   int Count() const;
+  bool GridLines() const;
+  void SetGridLines(bool on);
   int DialogCodes() const override { return dlgWantArrows; }
 
  private:

@@ -197,3 +197,49 @@ TEST_F(UiTest, ARowListIsSeenAndDrivenAsAnItemListAndAsksOnlyForShownRows) {
   rows->ClearColumns();
   EXPECT_EQ(rows->ColumnCount(), 0);
 }
+
+// Grid lines switched on draw at once between the cells of both kinds of list; switched off
+// they are gone again.
+TEST_F(UiTest, GridLinesDrawBetweenTheCellsOfBothLists) {
+  auto* itemForm = Application::Instance().CreateForm<TForm>();
+  auto* items = new TListView(itemForm);
+  auto* rowForm = Application::Instance().CreateForm<TForm>();
+  auto* rows = new TRowListView(rowForm);
+  for (TForm* f : {itemForm, rowForm}) {
+    f->SetClientWidth(300);
+    f->SetClientHeight(160);
+  }
+  items->SetAlign(alClient);
+  rows->SetAlign(alClient);
+  for (const auto& [caption, width] : {std::pair{"编号", 80}, {"书名", 120}}) {
+    items->AddColumn(caption, width);
+    rows->AddColumn(caption, width);
+  }
+  for (int r = 0; r < 3; ++r) items->AddItem(QString::number(r), {QStringLiteral("书%1").arg(r)});
+  rows->SetRows(3, [](int row, int column) { return column ? QStringLiteral("书%1").arg(row) : QString::number(row); });
+  auto corner = [](QTreeView* list) {
+    // The pixels on the right and lower edge of an unselected cell.
+    const QRect cell = list->visualRect(list->model()->index(1, 0));
+    const QImage picture = list->viewport()->grab().toImage();
+    return std::pair{picture.pixel(cell.right(), cell.center().y()), picture.pixel(cell.center().x(), cell.bottom())};
+  };
+  auto background = [](QTreeView* list) { return list->viewport()->palette().color(QPalette::Base).rgb(); };
+  Activate(itemForm);
+  Activate(rowForm);
+  for (QTreeView* list : std::initializer_list<QTreeView*>{items, rows}) {
+    const auto [right, bottom] = corner(list);
+    EXPECT_EQ(right, background(list));
+    EXPECT_EQ(bottom, background(list));
+  }
+  items->SetGridLines(true);
+  rows->SetGridLines(true);
+  EXPECT_TRUE(items->GridLines());
+  EXPECT_TRUE(rows->GridLines());
+  for (QTreeView* list : std::initializer_list<QTreeView*>{items, rows}) {
+    const auto [right, bottom] = corner(list);
+    EXPECT_EQ(right, list->palette().color(QPalette::Mid).rgb());
+    EXPECT_EQ(bottom, list->palette().color(QPalette::Mid).rgb());
+  }
+  items->SetGridLines(false);
+  EXPECT_EQ(corner(items).first, background(items));
+}
