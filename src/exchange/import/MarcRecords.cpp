@@ -334,12 +334,6 @@ void PreviewRows::Append(const Pieces& pieces, PreviewTable& table) const {
   table.EndRow(at);
 }
 
-QStringList PreviewRows::Row(const Pieces& pieces) const {
-  PreviewTable one(int(mapping_.size()));
-  Append(pieces, one);
-  return one[0];
-}
-
 namespace {
 // Text blocks of a preview table: two large pages each.
 constexpr qsizetype kPreviewBlockChars = qsizetype(1) << 21;
@@ -415,7 +409,9 @@ const QStringList& PreviewTable::const_iterator::operator*() const {
 }
 
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping) {
-  return PreviewRows(mapping).Row(pieces);
+  PreviewTable one(int(mapping.size()));
+  PreviewRows(mapping).Append(pieces, one);
+  return one[0];
 }
 
 QByteArray changechr(QByteArray text) {

@@ -191,7 +191,6 @@ class PreviewTable {
 class PreviewRows {
  public:
   explicit PreviewRows(const QList<MarcMapping>& mapping);
-  QStringList Row(const Pieces& pieces) const;
   // The record's row appended to `table`, whose columns are the mapping's.
   void Append(const Pieces& pieces, PreviewTable& table) const;
 
