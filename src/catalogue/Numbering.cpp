@@ -112,7 +112,12 @@ QString Numbering::getNum() const {
   Query q(connection_);
   q.SetSQL("select * from [系统信息]");
   q.Open();
-  return Format(IntegerOf(q, QString::fromUtf8(ColumnsOf(kind_).counter)));
+  // The number shown is the one takeNum() will store: numbers typed by hand or imported ahead
+  // of the counter are stepped over here as they are there.
+  for (qint64 counter = IntegerOf(q, QString::fromUtf8(ColumnsOf(kind_).counter));; ++counter) {
+    const QString number = Format(counter);
+    if (InUse({number}).isEmpty()) return number;
+  }
 }
 
 QString Numbering::takeNum() const {

@@ -26,7 +26,8 @@ class Numbering {
 
   // The configured total width of a generated number.
   int getNumLength() const;
-  // prefix + counter padded with "0" up to the width (GBK bytes) + suffix. Reserves nothing.
+  // prefix + counter padded with "0" up to the width (GBK bytes) + suffix, the counter stepped
+  // past numbers already in use: the number takeNum() gives next. Reserves nothing.
   QString getNum() const;
   // Advances the counter by one, relative to the stored value.
   void incNum() const;

@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "shell/LoanRules.h"
 #include "shell/Session.h"
 
 namespace shell {
@@ -55,32 +56,7 @@ QSet<QString> StoredAccessionNumbers(platform::db::Connection& db, ItemKind kind
 }
 
 int CloseLoansOfItem(platform::db::Connection& db, ItemKind kind, qint64 id) {
-  const ItemTables& t = TablesOf(kind);
-  const QDate today = platform::clock::Today();
-  Query loans(&db);
-  loans.SetSQL(QStringLiteral("select [序号],[读者索引],[借阅日期] from [%1] where [%2]=?").arg(t.loans, t.index));
-  loans.SetParams({id});
-  loans.Open();
-  int closed = 0;
-  for (loans.First(); !loans.Eof(); loans.Next()) {
-    const auto* lentField = loans.FieldByName(QStringLiteral("借阅日期"));
-    const QVariant lent = lentField->IsNull() ? QVariant() : QVariant(lentField->AsDate());
-    const QVariant days = lentField->IsNull() ? QVariant() : QVariant(qMax<qint64>(0, lentField->AsDate().daysTo(today)));
-    const QString reader = loans.FieldByName(QStringLiteral("读者索引"))->AsString();
-    if (t.charges)
-      db.Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[借出天数],[租金金额],"
-                                "[超期天数],[罚款金额],[操作员]) values (?,?,?,?,?,0,?,0,?)")
-                     .arg(t.returns, t.index),
-                 {reader, id, lent, today, days, QStringLiteral("未超期"), OperatorName()});
-    else
-      db.Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[借出天数],[操作员]) "
-                                "values (?,?,?,?,?,?)")
-                     .arg(t.returns, t.index),
-                 {reader, id, lent, today, days, OperatorName()});
-    ++closed;
-  }
-  db.Execute(QStringLiteral("delete from [%1] where [%2]=?").arg(t.loans, t.index), {id});
-  return closed;
+  return static_cast<int>(EndLoansOfItem(db, kind, id, LoanEnd::Withdrawal).size());
 }
 
 }  // namespace shell

@@ -28,7 +28,7 @@ bool AccessionNumberTaken(platform::db::Connection& db, ItemKind kind, const QSt
 // Every accession number the items of this kind carry: read once by an import that checks many.
 QSet<QString> StoredAccessionNumbers(platform::db::Connection& db, ItemKind kind);
 
-// Moves every open loan of the item into the return history, returned today by the operator,
+// Moves every open loan of the item into the return history as withdrawn (shell/LoanRules.h),
 // so that a deleted or withdrawn item leaves no loan behind. The number of loans closed.
 int CloseLoansOfItem(platform::db::Connection& db, ItemKind kind, qint64 id);
 

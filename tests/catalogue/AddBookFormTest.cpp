@@ -183,6 +183,22 @@ TEST_P(AddBookFormTest, AnAutomaticNumberIsTakenOnlyWhenTheBookIsSaved) {
   EXPECT_EQ(Value("select [编号值] from [系统信息]"), "9");
 }
 
+// 自动编号 shows the number the save stores: one already given to a book is stepped over.
+TEST_P(AddBookFormTest, AnAutomaticNumberShownIsTheNumberStored) {
+  Exec("update [系统信息] set [编号宽度]=8,[前置字符]='',[后置字符]='',[编号值]=4");
+  Exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('00000004','已有的书')");
+  TfrmAddBook* form = OpenNew();
+  test_support::Click(form->SpeedButton3);  // 自动编号
+  EXPECT_EQ(form->DBEdit1->Text(), "00000005");
+  form->DBEdit2->SetFocus();
+  test_support::SendChars(form->DBEdit2, "新书");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Values("select [书籍编号]||'|'||[书籍名称] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"00000004|已有的书", "00000005|新书"}));
+  EXPECT_EQ(Value("select [编号值] from [系统信息]"), "6");
+}
+
 // Copies asked for one title never carry over to the next: 继续添加 starts with the options at
 // their defaults. A typed accession number already in use is refused; the counter steps over
 // numbers typed by hand.

@@ -20,6 +20,8 @@
 #include "shell/lists/BookPicker.h"
 #include "shell/lists/PeriodicalPicker.h"
 #include "shell/LibraryRules.h"
+#include "shell/LoanRules.h"
+#include "platform/text/NumberFormat.h"
 
 namespace catalogue::withdraw {
 
@@ -204,6 +206,7 @@ void TWithdrawDialog::BitBtn1Click() {
   }
   if (!AskYesNo("是否确定注销当前" + kind_.noun + "？", MB_ICONEXCLAMATION)) return;
   Query archive(ADOQuery1.GetConnection());
+  std::vector<shell::ClosedLoan> closed;
   // The copy and the delete go together or not at all.
   RunInTransaction(*ADOQuery1.GetConnection(), [&] {
     OpenSql(archive, "select * from [" + kind_.archive + "] where ID=0");
@@ -214,12 +217,19 @@ void TWithdrawDialog::BitBtn1Click() {
     archive.FieldByName("备注")->SetAsString(Memo1->Text());
     archive.FieldByName("操作员")->SetAsString(OperatorName());
     archive.Post();
-    // A copy that is out leaves the library with its loan closed, so no loan names a missing item.
-    shell::CloseLoansOfItem(*ADOQuery1.GetConnection(), ItemKindOf(kind_),
-                            ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+    // A copy that is out leaves the library with its loan closed as withdrawn, its overdue
+    // fine owed, so no loan names a missing item and no fine is forgiven unseen.
+    closed = shell::EndLoansOfItem(*ADOQuery1.GetConnection(), ItemKindOf(kind_),
+                                   ADOQuery1.FieldByName(QStringLiteral("ID"))->AsLargeInt(),
+                                   shell::LoanEnd::Withdrawal);
     ADOQuery1.Delete();
   });
-  Inform(kind_.noun + "注销成功！");
+  QString owed;
+  for (const shell::ClosedLoan& loan : closed)
+    if (loan.charge.fineAmount > 0)
+      owed += QStringLiteral("\n读者【%1】超期%2天，罚款%3，已记入归还清单，请向读者收取。")
+                  .arg(loan.reader, loan.charge.overdue, platform::text::MoneyText(loan.charge.fineAmount));
+  Inform(kind_.noun + "注销成功！" + owed);
   ClearItem();
   Edit1->SetFocus();
 }

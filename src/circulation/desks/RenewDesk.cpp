@@ -5,6 +5,7 @@
 #include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/DateFormat.h"
+#include "shell/LoanRules.h"
 
 namespace circulation::desks {
 
@@ -128,26 +129,36 @@ void TRenewDesk::BitBtn1Click() {
       return;
     }
   }
-  // Bound as a date so a renewed loan is stored like a new one (date text, no time). The lend
-  // date stays: rent is owed for every day the item was out.
-  const QDate renewedDue = today.addDays(IntOf(Edit7->Text()));
+  // A renewal that would not move the due date later is refused, not spent for nothing.
+  const int renewalDays = IntOf(Edit7->Text());
+  for (int i = 0; i < ListView1->Count(); ++i) {
+    TListItem* row = ListView1->Items(i);
+    const QDate listedDue = QDate::fromString(row->SubItems().value(kRenewDue), Qt::ISODate);
+    if (row->Checked() && !shell::RenewedDue(listedDue, today, renewalDays)) {
+      ListView1->SetItemIndex(i);
+      Warn(row->Caption() + QStringLiteral("：续借不会推迟应还日期（") + row->SubItems().value(kRenewDue) +
+           QStringLiteral("），没有续借！"));
+      return;
+    }
+  }
   const bool renewed = Transact([&](platform::db::Connection& db) -> QString {
     for (int i = 0; i < ListView1->Count(); ++i) {
       TListItem* row = ListView1->Items(i);
       if (!row->Checked()) continue;
-      // A renewal never moves the due date earlier than it already is.
-      const QDate listedDue = QDate::fromString(row->SubItems().value(kRenewDue), Qt::ISODate);
-      const QDate due = listedDue.isValid() && listedDue > renewedDue ? listedDue : renewedDue;
-      // Exactly the listed loan, still due as listed and below its limit: another desk may
-      // have returned or renewed it since it was listed.
+      // Bound as a date so a renewed loan is stored like a new one (date text, no time). The
+      // lend date stays: rent is owed for every day the item was out.
+      const QDate due = today.addDays(renewalDays);
+      // Exactly the listed loan, still due as listed (not overdue, not yet as late as the
+      // renewal makes it) and below its limit: another desk may have returned or renewed it
+      // since it was listed.
       if (db.Execute(QStringLiteral(
                          "update [%1] set [应还日期]=?,"
                          "[已经续借]=coalesce([已经续借],0)+1 where [序号]=? and [读者索引]=? "
-                         "and [%2]=? and [应还日期]>=? "
+                         "and [%2]=? and [应还日期]>=? and [应还日期]<? "
                          "and coalesce([已经续借],0)<coalesce([允许续借],1)")
                          .arg(kind.Loans(), kind.Index()),
                      {due, row->Data(), AcceptedReader,
-                      row->SubItems().value(kRenewId).toInt(), today}) != 1) {
+                      row->SubItems().value(kRenewId).toInt(), today, due}) != 1) {
         ListView1->SetItemIndex(i);
         return row->Caption() + QStringLiteral("：借阅信息已经改变，请重新查询读者！");
       }

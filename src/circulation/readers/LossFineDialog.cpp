@@ -4,6 +4,7 @@
 #include "circulation/readers/DepositDialog.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Types.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/SkinEngine.h"
@@ -18,7 +19,7 @@ TfrmAddFk* AddFkDialog() {
   return Kept(frmAddFk, &Library());
 }
 
-TfrmAddFk::TfrmAddFk(platform::db::Connection* connection) : TReaderMoneyForm(connection, 352) {
+TfrmAddFk::TfrmAddFk(platform::db::Connection* connection) : TReaderMoneyForm(connection, 382) {
   frmAddFk = this;
   SetName(QStringLiteral("frmAddFk"));
   SetCaption(QStringLiteral("丢失罚款"));
@@ -36,37 +37,100 @@ TfrmAddFk::TfrmAddFk(platform::db::Connection* connection) : TReaderMoneyForm(co
   Edit5->OnKeyPress = RunOnEnter([this] { BitBtn1->SetFocus(); });
   MakeLabel(this, QStringLiteral("罚款日期："), 214, 200);
   DateTimePicker1 = Make<TDateTimePicker>(this, "DateTimePicker1", 286, 196, 110, 22);
-  MakeLabel(this, QStringLiteral("书籍名称："), 16, 230);
-  Edit6 = Make<TEdit>(this, "Edit6", 88, 226, 308, 22);
-  GroupBox2 = Make<TGroupBox>(this, "GroupBox2", 8, 254, 400, 90, QStringLiteral("备注信息"));
+  MakeLabel(this, QStringLiteral("丢失书籍："), 16, 230);
+  ComboBox1 = Make<TComboBox>(this, "ComboBox1", 88, 226, 308, 22);
+  ComboBox1->SetStyle(csDropDownList);
+  ComboBox1->OnChange = [this](TObject*) { ComboBox1Change(); };
+  MakeLabel(this, QStringLiteral("书籍名称："), 16, 260);
+  Edit6 = Make<TEdit>(this, "Edit6", 88, 256, 308, 22);
+  GroupBox2 = Make<TGroupBox>(this, "GroupBox2", 8, 284, 400, 90, QStringLiteral("备注信息"));
   Memo1 = Make<TMemo>(GroupBox2, "Memo1", 8, 20, 384, 62);
 
   Button1 = Make<TButton>(this, "Button1", 416, 206, 136, 30, QStringLiteral("从押金里扣"));
   Button1->OnClick = [this](TObject*) { Button1Click(); };
-  BitBtn1 = Make<TBitBtn>(this, "BitBtn1", 416, 262, 136, 30, QStringLiteral("确定"));
+  BitBtn1 = Make<TBitBtn>(this, "BitBtn1", 416, 292, 136, 30, QStringLiteral("确定"));
   BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
-  BitBtn4 = Make<TBitBtn>(this, "BitBtn4", 416, 306, 136, 30, QStringLiteral("关闭ESC"));
+  BitBtn4 = Make<TBitBtn>(this, "BitBtn4", 416, 336, 136, 30, QStringLiteral("关闭ESC"));
   BitBtn4->SetCancel(true);
   BitBtn4->OnClick = [this](TObject*) { BitBtn4Click(); };
+  FillLoans();
 }
 
 TfrmAddFk::~TfrmAddFk() {
   if (frmAddFk == this) frmAddFk = nullptr;
 }
 
-void TfrmAddFk::FormShow() { Confirmed = false; }
+void TfrmAddFk::FormShow() {
+  Confirmed = false;
+  LoanGone = false;
+}
 
 void TfrmAddFk::ClearEntry() {
   Image1->Clear();
   for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit6, Edit11}) e->Clear();
   shownReader_.clear();
+  FillLoans();
   Memo1->Clear();
   Edit5->SetText(QStringLiteral("0"));
   DateTimePicker1->SetDate(platform::clock::Today());
 }
 
+void TfrmAddFk::FillLoans() {
+  loans_.clear();
+  ComboBox1->SetItems({QStringLiteral("无")});
+  ComboBox1->SetItemIndex(0);
+  if (shownReader_.isEmpty()) return;
+  platform::db::Query q(connection_);
+  q.SetSQL(QStringLiteral("select l.[序号],l.[书籍索引],l.[借阅日期],l.[应还日期],b.[书籍编号],b.[书籍名称],"
+                          "b.[书籍价格] from [书籍借阅清单] l,[书籍资料] b where b.[ID]=l.[书籍索引] and "
+                          "l.[读者索引]=? order by l.[序号]"));
+  q.SetParams({shownReader_});
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) {
+    const platform::db::Field* lent = q.FieldByName(QStringLiteral("借阅日期"));
+    const platform::db::Field* due = q.FieldByName(QStringLiteral("应还日期"));
+    LostLoan loan{{q.FieldByName(QStringLiteral("序号"))->AsLargeInt(), shownReader_,
+                   q.FieldByName(QStringLiteral("书籍索引"))->AsLargeInt(),
+                   lent->IsNull() ? QVariant() : QVariant(lent->AsDate())},
+                  q.FieldByName(QStringLiteral("书籍编号"))->AsString(),
+                  q.FieldByName(QStringLiteral("书籍名称"))->AsString(),
+                  q.FieldByName(QStringLiteral("书籍价格"))->AsString()};
+    ComboBox1->AddItem(loan.number + QStringLiteral(" ") + loan.title + QStringLiteral("（应还日期") +
+                       (due->IsNull() ? QString() : due->AsDate().toString(QStringLiteral("yyyy-MM-dd"))) +
+                       QStringLiteral("）"));
+    loans_.push_back(std::move(loan));
+  }
+}
+
+const TfrmAddFk::LostLoan* TfrmAddFk::ChosenLoan() const {
+  const int at = ComboBox1->ItemIndex() - 1;
+  return at >= 0 && at < static_cast<int>(loans_.size()) ? &loans_[size_t(at)] : nullptr;
+}
+
+void TfrmAddFk::ComboBox1Change() {
+  const LostLoan* loan = ChosenLoan();
+  if (!loan) return;
+  Edit5->SetText(loan->price.isEmpty() ? QStringLiteral("0") : loan->price);
+  Edit6->SetText(loan->title);
+  Memo1->SetText(loan->number);
+}
+
+void TfrmAddFk::ChooseLoan(const LostLoan& loan) {
+  size_t at = 0;
+  while (at < loans_.size() && loans_[at].key.serial != loan.key.serial) ++at;
+  if (at == loans_.size()) {
+    loans_.push_back(loan);
+    ComboBox1->AddItem(loan.number + QStringLiteral(" ") + loan.title);
+  } else {
+    loans_[at] = loan;
+  }
+  ComboBox1->SetItemIndex(static_cast<int>(at) + 1);
+  ComboBox1Change();
+}
+
 void TfrmAddFk::SpeedButton1Click() {
   shownReader_.clear();
+  FillLoans();
   const QString number = Edit1->Text().trimmed();
   if (number.isEmpty()) {
     Warn(QStringLiteral("请输入读者编号！"));
@@ -87,6 +151,7 @@ void TfrmAddFk::SpeedButton1Click() {
   Edit4->SetText(ADOQuery1.FieldByName(QStringLiteral("读者类型"))->AsString());
   Edit11->SetText(ADOQuery1.FieldByName(QStringLiteral("身份证号"))->AsString());
   Image1->SetPicture(DecodePhoto(ADOQuery1.FieldByName(QStringLiteral("Image"))));
+  FillLoans();
   Edit5->SetFocus();
 }
 
@@ -113,9 +178,18 @@ bool TfrmAddFk::CheckEntry() {
 
 void TfrmAddFk::BitBtn1Click() {
   if (!CheckEntry()) return;
+  const LostLoan* lost = ChosenLoan();
+  // A reader who has books out is fined for one of them unless the librarian says otherwise.
+  if (!lost && !loans_.empty() &&
+      !AskYesNo(QStringLiteral("该读者还有%1本书籍未还，本次罚款不对应其中任何一本，是否继续？").arg(loans_.size()),
+                MB_ICONEXCLAMATION)) {
+    ComboBox1->SetFocus();
+    return;
+  }
   double fine = 0;
   ParseAmount(Edit5->Text().trimmed(), &fine);
   platform::db::Query q(connection_);
+  std::optional<shell::ClosedLoan> closed;
   connection_->BeginTrans();
   try {
     q.SetSQL(QStringLiteral("select * from [丢失罚款] where [读者编号]='0'"));
@@ -131,11 +205,18 @@ void TfrmAddFk::BitBtn1Click() {
         ->SetAsString(DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")));
     q.FieldByName(QStringLiteral("备注"))->SetAsString(Memo1->Text());
     q.Post();
-    if (WithFine && !WithFine(*connection_)) {
-      connection_->RollbackTrans();
-      Confirmed = false;
-      Close();
-      return;
+    // The lost book's loan ends with the fine, as lost, its overdue days kept in the return
+    // history. Exactly the chosen loan: another desk may have returned it meanwhile.
+    if (lost) {
+      closed = shell::CloseLoan(*connection_, shell::ItemKind::Book, lost->key, shell::LoanEnd::Loss);
+      if (!closed) {
+        connection_->RollbackTrans();
+        LoanGone = true;
+        Confirmed = false;
+        Warn("图书【" + lost->title + "】的借阅记录已经不存在（可能已经归还），未做丢失处理！");
+        Close();
+        return;
+      }
     }
     connection_->CommitTrans();
   } catch (const platform::db::DbError& e) {
@@ -143,8 +224,13 @@ void TfrmAddFk::BitBtn1Click() {
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
-  Warn(QStringLiteral("操作成功！"));
+  QString overdue;
+  if (closed && closed->charge.fineAmount > 0)
+    overdue = QStringLiteral("\n该书超期%1天，超期罚款%2已记入归还清单。")
+                  .arg(closed->charge.overdue, platform::text::MoneyText(closed->charge.fineAmount));
+  Warn(QStringLiteral("操作成功！") + overdue);
   Confirmed = true;
+  FillLoans();
   Close();
 }
 

@@ -2,9 +2,10 @@
 // The loss-fine dialog: records one fine for a lost item, and can hand the amount to the
 // deposit dialog for a deduction. Callers fill the edits, show it modally and read Confirmed
 // (true only after a fine was stored).
-#include <functional>
+#include <vector>
 
 #include "circulation/readers/ReaderMoneyForm.h"
+#include "shell/LoanRules.h"
 
 namespace circulation::readers {
 
@@ -15,9 +16,19 @@ class TfrmAddFk : public TReaderMoneyForm {
   ~TfrmAddFk() override;
 
   bool Confirmed = false;
-  // Work that stands or falls with the fine (the loss of a loan): it runs in the fine's
-  // transaction and returns false, after saying why, when the fine must not be stored.
-  std::function<bool(platform::db::Connection&)> WithFine;
+  // True after 确定 found the chosen loan already closed (returned at another desk): no fine
+  // was stored and the caller's list of loans is out of date.
+  bool LoanGone = false;
+
+  // A book loan of the shown reader that the fine can be for. The fine stored with a chosen
+  // loan closes it as lost, in the same transaction (shell::CloseLoan).
+  struct LostLoan {
+    shell::LoanKey key;
+    QString number, title, price;
+  };
+  // Chooses the loan the fine is for (the loss processing of a loan list), listing it when
+  // the reader's loans do not hold it, and fills the fine, the title and the remark from it.
+  void ChooseLoan(const LostLoan& loan);
 
   void FormShow() override;
   // The clearing the main menu and the fine list do before they show it.
@@ -27,7 +38,11 @@ class TfrmAddFk : public TReaderMoneyForm {
   void BitBtn1Click();                // 确定
   void BitBtn4Click();                // 关闭ESC
 
+  void ComboBox1Change();             // 丢失书籍 chosen
+
   platform::ui::TEdit *Edit2, *Edit3, *Edit4, *Edit5, *Edit6;
+  // 丢失书籍: "无" (a fine for no loan), then the shown reader's book loans.
+  platform::ui::TComboBox* ComboBox1;
   platform::ui::TDateTimePicker* DateTimePicker1;
   platform::ui::TGroupBox* GroupBox2;  // 备注信息
   platform::ui::TMemo* Memo1;
@@ -37,6 +52,12 @@ class TfrmAddFk : public TReaderMoneyForm {
  private:
   // Tests 1 to 3 of the save; false after telling the user what is wrong.
   bool CheckEntry();
+  // Lists the book loans of the shown reader (none when no reader is shown).
+  void FillLoans();
+  // The chosen loan, or nullptr for a fine that is for no loan.
+  const LostLoan* ChosenLoan() const;
+
+  std::vector<LostLoan> loans_;  // the entries of ComboBox1 after the first
 };
 
 extern TfrmAddFk* frmAddFk;

@@ -239,6 +239,7 @@ void TMarcImportForm::Button4Click() {
   ListView1->Clear();
   preview_.Clear(int(mapping_.size()));
   skipped_.clear();
+  damaged_.clear();
   {
     ProgressWindow progress(QStringLiteral("系统正在进行数据分析预览......"), int(records_.size()));
     RecordReader reader;
@@ -253,6 +254,16 @@ void TMarcImportForm::Button4Click() {
         continue;
       }
       rows.Append(pieces, preview_);
+      QStringList hurt;  // damaged fields the import takes
+      for (const QString& tag : reader.DamagedTags())
+        if (tags_.contains(tag) && !hurt.contains(tag)) hurt << tag;
+      if (!hurt.isEmpty()) {
+        const int title = TargetColumn(TitleTarget());
+        damaged_ << QStringLiteral("第%1条《%2》：%3字段")
+                        .arg(i + 1)
+                        .arg(title < 0 ? QString() : preview_.Cell(preview_.size() - 1, title).toString(),
+                             hurt.join(QStringLiteral("、")));
+      }
     }
   }
   // The list asks for the rows it shows: an item per row cost more than reading the records.
@@ -510,15 +521,27 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     return;
   }
   const QString counts = QStringLiteral("读取记录%1条，导入%2条").arg(records_.size()).arg(preview_.size());
+  constexpr int kNamed = 10;
+  const auto named = [](const QStringList& all) {
+    QStringList some = all.mid(0, kNamed);
+    if (all.size() > kNamed) some << QStringLiteral("……");
+    return some.join(u'\n');
+  };
+  // Records kept with a damaged field are named where the librarian finds them: by their place
+  // in the file and their title, the damaged values showing � in the catalogue.
+  const QString marked =
+      damaged_.isEmpty()
+          ? QString()
+          : QStringLiteral("\n其中%1条记录的字段中有无法识别的字节，已导入，无法识别处用�标出，请在书目中修改：\n")
+                    .arg(damaged_.size()) +
+                named(damaged_);
   if (skipped_.isEmpty()) {
-    MessageBox(QStringLiteral("导入数据成功！\n") + counts + QStringLiteral("。"), kMarcCaption, MB_ICONINFORMATION);
+    MessageBox(QStringLiteral("导入数据成功！\n") + counts + QStringLiteral("。") + marked, kMarcCaption,
+               damaged_.isEmpty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
     return;
   }
-  constexpr int kNamed = 10;
-  QStringList reasons = skipped_.mid(0, kNamed);
-  if (skipped_.size() > kNamed) reasons << QStringLiteral("……");
   Tell(QStringLiteral("导入完成，但有%1条记录无法识别，没有导入！\n").arg(skipped_.size()) + counts +
-       QStringLiteral("，跳过%1条：\n").arg(skipped_.size()) + reasons.join(u'\n'));
+       QStringLiteral("，跳过%1条：\n").arg(skipped_.size()) + named(skipped_) + marked);
 }
 
 TfrmDrMarc::TfrmDrMarc(platform::db::Connection* library)

@@ -98,6 +98,7 @@ class TMarcImportForm : public platform::ui::TForm {
   QSet<QString> tags_;
   PreviewTable preview_;
   QStringList skipped_;  // "第n条：why" for each record the preview left out
+  QStringList damaged_;  // "第n条《title》：tags" for each record kept with undecodable bytes
 };
 
 class TfrmDrMarc : public TMarcImportForm {

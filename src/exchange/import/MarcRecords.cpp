@@ -201,6 +201,8 @@ RecordReader::~RecordReader() = default;
 
 TMarcCategory RecordReader::Format() const { return marc_->MarcType(); }
 
+const QStringList& RecordReader::DamagedTags() const { return marc_->DamagedTags(); }
+
 std::optional<Pieces> RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, QString* why) {
   Pieces pieces;
   if (!Read(record, tags, pieces, why)) return std::nullopt;
@@ -225,7 +227,10 @@ bool RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, Pie
     withEnd_[record.size()] = kRecordEnd;
     marc_->ScanMarcBytes(withEnd_);
   }
-  if (!marc_->Faults().empty()) return refuse(MarcFaultText(marc_->Faults().front()));
+  // A byte the character set cannot read hurts only its field, as at the Z39.50 look-up: the
+  // record is kept with the damage marked, and the caller names the field.
+  for (const MarcFault fault : marc_->Faults())
+    if (fault != MarcFault::BadCharacter) return refuse(MarcFaultText(fault));
   if (marc_->RecordLength() <= 0) return refuse(MarcFaultText(MarcFault::BadLeaderNumber));
   if (marc_->MarcType() == TMarcCategory::mcUSMarc) return refuse(QStringLiteral("USMARC（MARC 21）格式的记录"));
   if (!wanted_ || wantedTags_ != tags) {

@@ -92,13 +92,16 @@ class RecordReader {
  public:
   RecordReader();
   ~RecordReader();
-  // The record's pieces; nothing when the record is damaged or not CNMARC, with the reason
-  // in `why`.
+  // The record's pieces; nothing when the record's structure is damaged or it is not CNMARC,
+  // with the reason in `why`. Undecodable bytes in a field damage only that field.
   std::optional<Pieces> Read(const QByteArray& record, const QSet<QString>& tags, QString* why = nullptr);
   // The same into `into`, whose buffers a run over a whole file reuses; false when refused.
   bool Read(const QByteArray& record, const QSet<QString>& tags, Pieces& into, QString* why = nullptr);
   // The format of the last record read, damaged or not.
   exchange::marc::TMarcCategory Format() const;
+  // Tags of the last record's fields that held bytes its character set cannot decode: the
+  // record is read all the same, those values showing U+FFFD where the bad bytes were.
+  const QStringList& DamagedTags() const;
 
  private:
   std::unique_ptr<exchange::marc::TMarc> marc_;

@@ -114,44 +114,20 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
   dialog->Edit1->SetText(reader);
   dialog->SpeedButton1Click();
   const QString price = ColumnText(row, "书籍价格");
+  // The fine and the end of the loan stand or fall together (the dialog closes the loan it is
+  // for as lost). Exactly the loan the list showed ends: another desk may have returned it and
+  // lent the copy again since, and in count mode the reader may hold other copies of the record.
+  const platform::db::Field* serial = row.FindField(QStringLiteral("序号"));
+  const platform::db::Field* lentField = row.FindField(QStringLiteral("借阅日期"));
+  dialog->ChooseLoan({{serial && !serial->IsNull() ? serial->AsLargeInt() : -1, reader, id.toLongLong(),
+                       lentField && !lentField->IsNull() ? QVariant(lentField->AsDate()) : QVariant()},
+                      ColumnText(row, "书籍编号"), title, price});
   dialog->Edit5->SetText(price.isEmpty() ? QStringLiteral("0") : price);
   dialog->Edit6->SetText(title);
   dialog->Memo1->SetText(ColumnText(row, "书籍编号"));
   dialog->DateTimePicker1->SetDate(platform::clock::Today());
-  // The fine, the loan's removal and the status change stand or fall together. Exactly the loan
-  // the list showed ends: another desk may have returned it and lent the copy again since, and
-  // in count mode the reader may hold other copies of the record.
-  const platform::db::Field* serial = row.FindField(QStringLiteral("序号"));
-  const qint64 loan = serial && !serial->IsNull() ? serial->AsLargeInt() : -1;
-  const platform::db::Field* lentField = row.FindField(QStringLiteral("借阅日期"));
-  const QVariant lent = lentField && !lentField->IsNull() ? QVariant(lentField->AsDate()) : QVariant();
-  bool loanGone = false;
-  dialog->WithFine = [&](platform::db::Connection& c) {
-    const QString sameLoan = lent.isNull() ? QStringLiteral(" and [借阅日期] is null") : QStringLiteral(" and [借阅日期]=?");
-    QVariantList params{loan, id.toLongLong(), reader};
-    if (!lent.isNull()) params << lent;
-    if (c.Execute(QStringLiteral("delete from [书籍借阅清单]  where [序号]=? and [书籍索引]=? and [读者索引]=?") +
-                      sameLoan,
-                  params) == 0) {
-      loanGone = true;
-      MessageBox("图书【" + title + "】的借阅记录已经不存在（可能已经归还），未做丢失处理！", QStringLiteral("提示"),
-                 MB_ICONEXCLAMATION);
-      return false;
-    }
-    if (shell::OneToOneMode() == 1) {
-      c.Execute(QStringLiteral("update [书籍资料] set [在馆状态]='不可借'  where [ID]=?"), {id.toLongLong()});
-    } else {
-      // One copy of the record is gone; the others stay lendable.
-      c.Execute(QStringLiteral("update [书籍资料] set [藏书总量]=[藏书总量]-1 where [ID]=? and [藏书总量]>0"),
-                {id.toLongLong()});
-      c.Execute(QStringLiteral("update [书籍资料] set [在馆状态]='不可借' where [ID]=? and coalesce([藏书总量],0)<=0"),
-                {id.toLongLong()});
-    }
-    return true;
-  };
   dialog->ShowModal();
-  dialog->WithFine = nullptr;
-  if (loanGone) return true;  // the list is read again without the closed loan
+  if (dialog->LoanGone) return true;  // the list is read again without the closed loan
   if (!dialog->Confirmed) return false;
   Inform(QStringLiteral("操作成功！"));
   return true;

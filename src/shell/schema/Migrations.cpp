@@ -156,6 +156,13 @@ std::vector<Migration> BuildMigrations() {
     }
     add("look-up indexes", std::move(indexes));
   }
+  {
+    // How a loan ended, beside its return row: empty for a return, 注销 or 丢失 otherwise.
+    std::vector<Change> ends;
+    for (const char* returns : {"书籍归还清单", "期刊归还清单", "音像归还清单"})
+      ends.push_back(AddColumns(QString::fromUtf8(returns), {Plain(TextCol("归还方式", 20))}));
+    add("归还清单.归还方式", std::move(ends));
+  }
   return m;
 }
 

@@ -276,6 +276,34 @@ TEST_P(WithdrawalTest, WithdrawingALentCopyClosesItsLoanAndAsksOnce) {
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
 }
 
+// A copy 23 days overdue, withdrawn as lost: its loan ends with the overdue days and the fine of
+// the reader's type owed in the return history, marked as a withdrawal; the dialog says so. The
+// books list's own delete closes a loan the same way.
+TEST_P(WithdrawalTest, WithdrawingAnOverdueCopyKeepsItsFineOwedAndMarksTheRow) {
+  Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍每日租金],[书籍超期罚款]) "
+       "values ('学生',5,30,0,0.5)");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R1','张三','学生','正常')");
+  AddBook("B1", "红楼梦", {}, {}, QStringLiteral("借出"));
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
+       "select 'R1',[ID],'2024-03-28','2024-04-27','李' from [书籍资料]");
+  TfrmbookZx& d = Dialog();
+  boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续注销？", Answer::Button(idYes));
+  LookUp(d, "B1");
+  test_support::Fill(d.Edit11, "丢失");
+  boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, [](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("书籍注销成功！")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("读者【R1】超期23天，罚款￥11.50")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  test_support::Click(d.BitBtn1);
+  EXPECT_EQ(Value("select count(*) from [书籍借阅清单]"), "0");
+  EXPECT_EQ(seen.Rows("select [读者索引],[借阅日期],[归还日期],[借出天数],[超期天数],[罚款金额],[归还方式] "
+                      "from [书籍归还清单]"),
+            QStringList{"R1|2024-03-28|2024-05-20|30|23|11.5|注销"});
+  EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
+}
+
 // An accession number is stored once: a restore onto a number given again is refused whole.
 TEST_P(WithdrawalTest, RestoringANumberGivenAgainIsRefused) {
   AddBook("B1", "红楼梦");

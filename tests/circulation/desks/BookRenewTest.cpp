@@ -98,28 +98,43 @@ TEST_P(BookRenewTest, ALoanChangedElsewhereMeanwhileRenewsNothing) {
             (QStringList{"2024-04-25|0", "2024-04-25|1"}));
 }
 
-// Renewing early never brings the due date forward, and an overdue loan keeps its fine: it is
-// refused, the librarian is told to take it back first, and nothing is renewed.
-TEST_P(BookRenewTest, EarlyRenewalKeepsTheLaterDateAndOverdueLoansAreRefused) {
+// A renewal never spends itself for nothing: one that would not move the due date later (a
+// loan renewed on its lending day, or renewed early) is refused with the date it keeps. An
+// overdue loan keeps its fine: it is refused, the librarian is told to take it back first. A
+// refusal renews nothing.
+TEST_P(BookRenewTest, RenewalsThatWouldNotMoveTheDueDateAndOverdueLoansAreRefused) {
   Lend("B1", "R1", 2, 0, "2024-06-30");
   Lend("B2", "R1", 2, 0, "2024-05-19");
+  Lend("B3", "R1", 2, 0, "2024-06-04");  // lent today for as long as a renewal gives
   desk->Edit1->SetFocus();
   QTest::keyClicks(desk->Edit1, "R1");
   QTest::keyClick(desk->Edit1, Qt::Key_Return);
-  ASSERT_EQ(desk->ListView1->Count(), 2);
+  ASSERT_EQ(desk->ListView1->Count(), 3);
 
   test_support::Click(desk->BitBtn2);  // 全选
   ExpectBox("此书已超期，请先归还并缴纳罚款！");
   QTest::keyClick(desk, Qt::Key_F5);
   EXPECT_EQ(desk->ListView1->ItemIndex(), 1);
-  EXPECT_EQ(Rows("select [应还日期],[已经续借] from [书籍借阅清单] order by [序号]"),
-            (QStringList{"2024-06-30|0", "2024-05-19|0"}));
 
   desk->ListView1->Items(1)->SetChecked(false);
-  ExpectBox("书籍续借成功！");
+  ExpectBox("B1：续借不会推迟应还日期（2024-06-30），没有续借！");
   QTest::mouseClick(desk->BitBtn1, Qt::LeftButton);
-  EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [书籍借阅清单] order by [序号]"),
-            (QStringList{"2024-04-25|2024-06-30|1", "2024-04-25|2024-05-19|0"}));
+  EXPECT_EQ(desk->ListView1->ItemIndex(), 0);
+  desk->ListView1->Items(0)->SetChecked(false);
+  ExpectBox("B3：续借不会推迟应还日期（2024-06-04），没有续借！");
+  QTest::keyClick(desk, Qt::Key_F5);
+  EXPECT_EQ(Rows("select [应还日期],[已经续借] from [书籍借阅清单] order by [序号]"),
+            (QStringList{"2024-06-30|0", "2024-05-19|0", "2024-06-04|0"}));
+
+  // A day later the same renewal moves the date by one day, and is counted.
+  platform::clock::SetToday(QDate(2024, 5, 21));
+  Exec("delete from [书籍借阅清单] where [应还日期]<>'2024-06-04'");
+  test_support::Enter(desk->Edit1, "R1");
+  test_support::Click(desk->BitBtn2);
+  ExpectBox("书籍续借成功！");
+  QTest::keyClick(desk, Qt::Key_F5);
+  EXPECT_EQ(Rows("select [借阅日期],[应还日期],[已经续借] from [书籍借阅清单]"),
+            QStringList{"2024-04-25|2024-06-05|1"});
 }
 
 BOTH_ENGINES(BookRenewTest);

@@ -133,8 +133,11 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
   }
 
   // Renews every loan of R1: the reader scanned, 选中全部, then the commit button; R2's loan by F5.
-  void DriveRenew(circulation::desks::TRenewDesk* desk, const circulation::desks::DeskKind& kind) {
+  // On the lending day a renewal would not move the due dates: it comes `daysLater`, when the
+  // renewal days reach past the loan days and nothing is overdue yet.
+  void DriveRenew(circulation::desks::TRenewDesk* desk, const circulation::desks::DeskKind& kind, int daysLater) {
     using test_support::Focused;
+    platform::clock::SetToday(platform::clock::Today().addDays(daysLater));
     test_support::Activate(desk);
     EXPECT_EQ(Focused(), desk->Edit1) << test_support::FocusName();
     test_support::Scan("R1");

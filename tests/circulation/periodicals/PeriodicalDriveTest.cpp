@@ -13,6 +13,6 @@ TEST_P(PeriodicalDeskTest, PeriodicalsGoOutAreRenewedAndComeBackByKeysAndClicks)
        "[在馆状态],[借出次数]) values ('Q5','故事会','文摘',4,1,1,'在馆',0)");
   const QStringList items{"Q1", "Q2", "Q5"};
   DriveLend(Application::Instance().CreateForm<Tfrmqikanlend>(), PeriodicalDesk(), items);
-  DriveRenew(Application::Instance().CreateForm<Tfrmqikanxulend>(), PeriodicalDesk());
+  DriveRenew(Application::Instance().CreateForm<Tfrmqikanxulend>(), PeriodicalDesk(), 5);
   DriveReturn(Application::Instance().CreateForm<Tfrmqikanreturn>(), PeriodicalDesk(), items);
 }

@@ -158,6 +158,51 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   EXPECT_EQ(Balance("R1").toDouble(), 4.5);
 }
 
+// F12 with a reader who has books out: the librarian picks the lost one; its loan ends with the
+// fine, as the loss processing of the overdue list ends it, keeping its overdue days in the
+// return history; the other loan stays. A fine for none of them is asked about first.
+TEST_P(MoneyDialogsTest, FinePicksTheLostLoanAndClosesIt) {
+  connection.Execute("update [读者类型] set [书籍超期罚款]=0.2 where [类型名称]='学生'");
+  connection.Execute("update [读者资料] set [押金金额]=0");  // no ledger behind the seeded balances
+  AddBooks({{"B1", "红楼梦"}, {"B2", "水浒传"}});
+  connection.Execute("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0");
+  for (const auto& [book, due] : {std::pair{"B1", "2024-05-10"}, std::pair{"B2", "2024-06-10"}})
+    connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
+                       "select 'R1',[ID],'2024-04-01',?,'李' from [书籍资料] where [书籍编号]=?",
+                       {QDate::fromString(due, Qt::ISODate), book});
+  TfrmAddFk* fk = AddFkDialog();
+  fk->ClearEntry();
+  // No loan chosen: the question comes, and No stores nothing.
+  boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
+    test_support::Enter(fk->Edit1, "R1");
+    EXPECT_EQ(fk->ComboBox1->Items(),
+              (QStringList{"无", "B1 红楼梦（应还日期2024-05-10）", "B2 水浒传（应还日期2024-06-10）"}));
+    test_support::Fill(fk->Edit5, "30");
+    test_support::Click(fk->BitBtn1);
+    test_support::Pick(fk->ComboBox1, "B1 红楼梦（应还日期2024-05-10）");
+    EXPECT_EQ(fk->Edit5->Text().toDouble(), 10.0);
+    EXPECT_EQ(fk->Edit6->Text(), "红楼梦");
+    EXPECT_EQ(fk->Memo1->Text(), "B1");
+    test_support::Click(fk->BitBtn1);
+    return fk->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "该读者还有2本书籍未还，本次罚款不对应其中任何一本，是否继续？",
+               Answer::Button(idNo));
+  boxes.Expect(RequestKind::Message, [](const Request& r) {
+    EXPECT_EQ(r.text, "操作成功！\n该书超期10天，超期罚款￥2.00已记入归还清单。");
+    return Answer::Button(idOK);
+  });
+  fk->ShowModal();
+  EXPECT_TRUE(fk->Confirmed);
+  EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额],[书籍名称],[备注] from [丢失罚款]"), QStringList{"R1|10|红楼梦|B1"});
+  EXPECT_EQ(seen.Rows("select b.[书籍编号],l.[读者索引] from [书籍借阅清单] l,[书籍资料] b where b.[ID]=l.[书籍索引]"),
+            QStringList{"B2|R1"});
+  EXPECT_EQ(seen.Rows("select [读者索引],[借阅日期],[归还日期],[超期天数],[罚款金额],[归还方式] from [书籍归还清单]"),
+            QStringList{"R1|2024-04-01|2024-05-20|10|2|丢失"});
+  EXPECT_EQ(Values("select [在馆状态] from [书籍资料] order by [书籍编号]"), (QStringList{"不可借", "借出"}));
+  EXPECT_EQ(test_support::ConsistencyProblems(connection), QStringList());
+}
+
 // A fine of fifteen significant digits reaches the database whole, on either engine.
 TEST_P(MoneyDialogsTest, FineKeepsEveryDigit) {
   TfrmAddFk* fk = AddFkDialog();

@@ -86,6 +86,23 @@ TEST_F(MarcImportTest, BooksGetNumbersSpeciesAndCallNumbersAndSkipUnreadableReco
   EXPECT_EQ(Rows("select count(*) from [书籍资料] where [书籍编号]=?", {BookNumber()}), QStringList{"0"});
 }
 
+// One byte the character set cannot read hurts its field only: the record is imported with the
+// damage marked, and the end message names the record by its place and title and the field.
+TEST_F(MarcImportTest, ARecordWithOneBadByteIsImportedWithTheFieldMarkedAndNamed) {
+  QByteArray damaged = Book("红楼梦", "CNY25.00", "I242.4");
+  const qsizetype isbn = damaged.indexOf("978-7-02");
+  ASSERT_GE(isbn, 0);
+  damaged[isbn + 1] = char(0xFF);
+  auto* form = Open<TfrmDrMarc>(damaged + Book("水浒传", "", "I242.4"));
+  EXPECT_EQ(form->Label7->Caption(), "2");
+  ExpectImport("是否确定导入Marc数据到数据库？",
+               "导入数据成功！\n读取记录2条，导入2条。\n其中1条记录的字段中有无法识别的字节，已导入，"
+               "无法识别处用�标出，请在书目中修改：\n第1条《红楼梦》：010字段");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称],[标准ISBN],[书籍价格] from [书籍资料] order by [ID]"),
+            (QStringList{"红楼梦|9�8-7-02-000220-7|25", "水浒传|978-7-02-000220-7|0"}));
+}
+
 TEST_F(MarcImportTest, TypedNumbersMakeOneRowEachWithOneSpeciesNumberPerTitle) {
   Exec("insert into [marc] ([序号],[图书字段],[列宽],[导入标识],[marc字段],[标识],[导入数据库字段]) "
        "values (17,'条码',80,0,'905','b','书籍编号')");

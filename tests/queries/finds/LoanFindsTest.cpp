@@ -133,7 +133,9 @@ TEST_P(LoanFindsTest, LossEndsTheLoanShownAndMarksTheCopyNotLendable) {
   EXPECT_EQ(Column("select [读者索引] from [书籍借阅清单] where [书籍索引]=? order by [读者索引]", {BookId("B1")}),
             (QStringList{"R1", "R2"}));
   EXPECT_EQ(Column("select [在馆状态] from [书籍资料] where [书籍编号]='B1'").value(0), "不可借");
-  EXPECT_EQ(Column("select count(*) from [书籍归还清单]").value(0), "0");
+  // The lost loan keeps its overdue days in the return history, marked as lost.
+  EXPECT_EQ(Column("select [读者索引]||'|'||[超期天数]||'|'||[归还方式] from [书籍归还清单]"),
+            QStringList{"R1|1|丢失"});
   QStringList shown = Values(find->ADOQuery1, "书籍编号");
   shown.sort();
   EXPECT_EQ(shown, (QStringList{"B1", "B1", "B12", "C1"}));  // 显示全部 after the loss
