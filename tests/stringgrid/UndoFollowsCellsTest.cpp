@@ -1,5 +1,6 @@
 // Undo and redo of typed edits after the rows and columns moved: the change goes back into the
-// cell that was edited, wherever it stands now, and never into a cell that took its old place.
+// cell that was edited, wherever it stands now, and never into a cell that took its old place
+// (a cell removed or hidden meanwhile is left out).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +59,7 @@ TEST(UndoFollowsCells, AfterRowsMovedTheEditedCellGetsItsTextBack) {
       {"row inserted above", [](TProStringGrid& g) { g.InsertRows(1, 1); }, {"", "b", "c", "a"}},
       {"row moved", [](TProStringGrid& g) { g.MoveRow(2, 3); }, {"b", "a", "c"}},
       {"rows exchanged", [](TProStringGrid& g) { g.ExchangeRows(1, 2); }, {"c", "b", "a"}},
+      {"row above hidden", [](TProStringGrid& g) { g.HideRows(1, 1); }, {"c", "a"}},
       {"column moved", [](TProStringGrid& g) { g.MoveColumn(1, 2); }, {"", "c2", ""}},
       {"column inserted before", [](TProStringGrid& g) { g.InsertCols(0, 1); }, {"", "", ""}},
   };
@@ -81,6 +83,7 @@ TEST(UndoFollowsCells, AnEditedCellThatLeftTheGridIsLeftAlone) {
   const std::function<void(TProStringGrid&)> changes[] = {
       [](TProStringGrid& g) { g.RemoveRows(2, 1); },
       [](TProStringGrid& g) { g.RemoveCols(1, 1); },
+      [](TProStringGrid& g) { g.HideRows(2, 2); },
   };
   for (const auto& change : changes) {
     TypedOverC t;
