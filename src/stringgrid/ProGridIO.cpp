@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -242,6 +243,9 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
   const QStringList heights = ToInts(header.props.value("RowHeights").toString());
   if (cols < 0 || rows < 0 || (full && (widths.size() < cols || heights.size() < rows))) {
     throw EProGridReadError("Damaged cell stream: header does not match its sizes");
+  }
+  if (full && (std::max(0, Origin.x()) + qint64(cols) > INT_MAX || std::max(0, Origin.y()) + qint64(rows) > INT_MAX)) {
+    throw EProGridReadError("Damaged cell stream: the grid would be too large at this origin");
   }
   struct CellRec {
     QPoint at;
