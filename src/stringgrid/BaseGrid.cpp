@@ -69,6 +69,7 @@ void TProGridUndoRedo::AddChange(int col, int row, const QString& origValue, con
   item.Row = row;
   item.Value = value;
   item.OrigValue = origValue;
+  if (grid_) item.CellId = grid_->CellIdentity(col, row);
   Append(std::move(item), true);
 }
 
@@ -86,9 +87,15 @@ void TProGridUndoRedo::EndSequence() {
 
 void TProGridUndoRedo::Apply(const TUndoRedoItem& item, bool undo) {
   if (item.Col < 0 || item.Row < 0) return;
-  if (grid_) grid_->WriteCellText(item.Col, item.Row, undo ? item.OrigValue : item.Value);
+  int col = item.Col, row = item.Row;
+  // Rows sorted, inserted or moved since: the change goes where its cell is now, never to the
+  // cell that happens to stand at the old place.
+  if (grid_ && item.CellId != 0) {
+    if (!grid_->FindCellIdentity(item.CellId, col, row)) return;
+  }
+  if (grid_) grid_->WriteCellText(col, row, undo ? item.OrigValue : item.Value);
   const Event& event = undo ? OnUndo : OnRedo;
-  if (event) event(this, grid_, item.Col, item.Row, item.OrigValue, item.Value);
+  if (event) event(this, grid_, col, row, item.OrigValue, item.Value);
 }
 
 void TProGridUndoRedo::Undo() {
@@ -499,6 +506,30 @@ void TBaseGrid::SetUndoRedo(TProGridUndoRedo* log) {
     log->SetGrid(this);
     undoConnection_ = connect(log, &QObject::destroyed, this, [this] { undoRedo_ = nullptr; });
   }
+}
+
+quint64 TBaseGrid::CellIdentity(int col, int row) {
+  if (!InGrid(col, row)) return 0;
+  const QPoint b = BaseCell(col, row);
+  Cell* c = CellAt(b.x(), b.y());
+  if (c->id == 0) c->id = ++lastCellId_;
+  return c->id;
+}
+
+bool TBaseGrid::FindCellIdentity(quint64 id, int& col, int& row) const {
+  if (id == 0) return false;
+  const QPoint b = BaseCell(col, row);
+  if (const Cell* c = CellAt(b.x(), b.y()); c && c->id == id) return true;  // still in place
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    const RowCells& cells = rows_[r];
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (cells[c].id != id) continue;
+      col = static_cast<int>(c);
+      row = static_cast<int>(r);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TBaseGrid::Paint(QPainter& p) {

@@ -86,6 +86,9 @@ struct TUndoRedoItem {
   QString OrigValue;
   bool SequenceStart = false;
   bool SequenceStop = false;
+  // The changed cell itself, which sorts, row inserts and moves carry along; Col and Row are
+  // where it stood when the change was logged.
+  quint64 CellId = 0;
 };
 
 // The log of cell text changes of one grid, oldest entry first.
@@ -99,7 +102,9 @@ class TProGridUndoRedo : public QObject {
   virtual void AddChange(int col, int row, const QString& origValue, const QString& value);
   virtual void StartSequence();
   virtual void EndSequence();
-  // Walk the log: undo writes OrigValue back, redo writes Value again, a whole group at a time.
+  // Walk the log: undo writes OrigValue back, redo writes Value again, a whole group at a time,
+  // into the cell wherever it stands now; a cell no longer in the grid (its row or column
+  // removed or hidden) is left out.
   bool CanUndo() const { return position_ > 0; }
   bool CanRedo() const { return position_ < static_cast<int>(items_.size()); }
   void Undo();
@@ -227,11 +232,18 @@ class TBaseGrid : public grid::TCustomGrid {
   bool CellPropsInUse() const { return cellPropsInUse_; }
   TProGridUndoRedo* UndoRedo() const { return undoRedo_; }
   void SetUndoRedo(TProGridUndoRedo* log);
+  // A lasting name of the cell (of its base cell when merged) that follows it through row and
+  // column moves; 0 outside the grid.
+  quint64 CellIdentity(int col, int row);
+  // Where the named cell stands now, looked for first at (col, row) as given; false when it is
+  // no longer among the grid's cells.
+  bool FindCellIdentity(quint64 id, int& col, int& row) const;
 
  protected:
   struct Cell {
     QString text;
     std::unique_ptr<TCellProperties> props;
+    quint64 id = 0;  // given when a change of the cell is logged; travels with the cell
   };
   using RowCells = std::vector<Cell>;
 
@@ -269,6 +281,7 @@ class TBaseGrid : public grid::TCustomGrid {
   bool cellPropsInUse_ = false;
   TProGridUndoRedo* undoRedo_ = nullptr;
   QMetaObject::Connection undoConnection_;
+  quint64 lastCellId_ = 0;
 };
 
 }  // namespace stringgrid

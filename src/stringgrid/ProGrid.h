@@ -473,6 +473,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QChar PendingKey;
   bool SpinStepUp = false, SpinStepDown = false;
   bool ValidationPassed = true;
+  // Set when an edit changed a cell's text; the program clears it (after saving, say).
+  bool Modified = false;
   // The may-show-editor test: notes the cell's text, picks the editor kind and opens a control
   // editor itself (answering false); true when the default editor is to show.
   bool AllowEditorShow();

@@ -167,6 +167,13 @@ bool TProStringGrid::ValidateCell(const QString& newText) {
   if (valid && CellChecker && CellChecker->AutoMarkError) value = CellChecker->MarkText(col, row, value);
   Navigation.AdvanceOnEnter = advance;
   ValidationPassed = valid;
+  // A changed text marks the grid, and with fixed columns the row, whose mark ShowModified shows.
+  // A refused edit changes the cell only when the handler gave it a text of its own.
+  const bool changes = value != notedText_ && (valid || value != newText);
+  if (changes) {
+    Modified = true;
+    if (FixedCols() > 0) SetRowModified(row, true);
+  }
   if (valid) {
     if (UndoRedo()) UndoRedo()->AddChange(col, row, notedText_, value);
     if (activeControl_) StoreEditorValue(col, row, value);

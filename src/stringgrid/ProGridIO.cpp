@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -242,6 +244,9 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
   if (cols < 0 || rows < 0 || (full && (widths.size() < cols || heights.size() < rows))) {
     throw EProGridReadError("Damaged cell stream: header does not match its sizes");
   }
+  if (full && (std::max(0, Origin.x()) + qint64(cols) > INT_MAX || std::max(0, Origin.y()) + qint64(rows) > INT_MAX)) {
+    throw EProGridReadError("Damaged cell stream: the grid would be too large at this origin");
+  }
   struct CellRec {
     QPoint at;
     QString text;
@@ -272,11 +277,14 @@ void TProStringGrid::ReadCellStream(const QPoint& Origin, const QByteArray& stre
     cells.push_back(std::move(rec));
   }
   if (full) {
+    // The grid takes the stream's size counted from the origin, so that every cell placed
+    // there fits; the sizes go with their columns and rows.
+    const int left = std::max(0, Origin.x()), top = std::max(0, Origin.y());
     ClearAll();
-    SetRowCount(rows);
-    SetColCount(cols);
-    for (int c = 0; c < cols; ++c) SetColWidths(c, widths[c].toInt());
-    for (int r = 0; r < rows; ++r) SetRowHeights(r, heights[r].toInt());
+    SetRowCount(top + rows);
+    SetColCount(left + cols);
+    for (int c = 0; c < cols; ++c) SetColWidths(left + c, widths[c].toInt());
+    for (int r = 0; r < rows; ++r) SetRowHeights(top + r, heights[r].toInt());
   }
   // A full grid is placed from (0, 0) of the stream, other blocks from their first cell; both
   // land at the origin.

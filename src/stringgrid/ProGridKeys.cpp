@@ -296,7 +296,9 @@ bool TProStringGrid::AppendOnDown() {
   bool canAdd = true;
   CanAddRow(canAdd);
   if (!canAdd) return true;
-  AddRow();
+  // The new row goes above fixed footer rows, which keep their texts and stay last.
+  if (FixedFooters() > 0 && !footer) InsertRows(LastDataRow() + 1, 1);
+  else AddRow();
   ClearRows(LastDataRow(), 1);
   SelectCell(Col(), std::min(Row() + 1, LastDataRow()));
   if (footer) RecalcFooter();

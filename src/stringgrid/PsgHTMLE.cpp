@@ -54,7 +54,7 @@ TColor ParseColor(const QString& value) {
 }
 
 struct Item {
-  enum Kind { Text, Image, Control, Bullet, Rule } kind = Text;
+  enum Kind { Text, Image, Control, Bullet } kind = Text;
   QString text;
   QFont font;
   QColor color;
@@ -76,6 +76,7 @@ struct Line {
   int indent = 0;
   QColor paraBackground;
   bool lastEndsWithSpace = false;
+  bool ruleBelow = false;  // ended by <HR>: a line is drawn under it
 };
 
 }  // namespace
@@ -350,12 +351,8 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
       else if (name == QLatin1String("SUP")) sup = true;
       else if (name == QLatin1String("HI")) highlight = true;
       else if (name == QLatin1String("HR")) {
-        newLine();
-        Item rule;
-        rule.kind = Item::Rule;
-        rule.width = lineRoom;
-        rule.height = 2;
-        addItem(rule);
+        // The rule belongs to the line it ends, not to a line of its own.
+        lines.back().ruleBelow = true;
         newLine();
       } else if (name == QLatin1String("FONT")) {
         const QString face = Attr(tag, QStringLiteral("FACE"));
@@ -469,7 +466,7 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
       else if (name == QLatin1String("E")) error = false;
     }
   }
-  while (lines.size() > 1 && lines.back().items.empty()) lines.pop_back();
+  while (lines.size() > 1 && lines.back().items.empty() && !lines.back().ruleBelow) lines.pop_back();
 
   // Place the lines.
   const int gh = QFontMetrics(baseFont).height();
@@ -573,11 +570,6 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
           painter->setPen(it.color);
           painter->drawText(r, Qt::AlignLeft | Qt::AlignBottom, it.text);
         }
-      } else if (it.kind == Item::Rule) {
-        if (draw) {
-          painter->setPen(Qt::black);
-          painter->drawLine(rect.left(), bottom, rect.left() + rect.width(), bottom);
-        }
       } else if (it.kind == Item::Image) {
         const QRect ir(ix, ltop, it.width, it.height);
         if (onItem && it.anchor > 0 && params.hit.y() < ltop + it.height) {
@@ -648,6 +640,10 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
           }
         }
       }
+    }
+    if (draw && line.ruleBelow) {
+      painter->setPen(Qt::black);
+      painter->drawLine(rect.left(), bottom, rect.left() + rect.width() - 1, bottom);
     }
   }
   if (draw) painter->restore();

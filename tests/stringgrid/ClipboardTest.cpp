@@ -206,8 +206,9 @@ TEST(CellStream, FullGridLandsAtTheOrigin) {
   const QByteArray s = src.WriteCellStream(QRect(0, 0, 3, 3));
   TProStringGrid g;
   g.ReadCellStream(QPoint(1, 1), s);
-  EXPECT_EQ(g.ColCount(), 3);
-  EXPECT_EQ(g.RowCount(), 3);
+  // The grid grows to hold the stream from the origin on.
+  EXPECT_EQ(g.ColCount(), 4);
+  EXPECT_EQ(g.RowCount(), 4);
   EXPECT_EQ(g.ReadCellText(1, 1), "first");
   EXPECT_EQ(g.ReadCellText(2, 2), "mid");
   EXPECT_EQ(g.ReadCellText(0, 0), "");

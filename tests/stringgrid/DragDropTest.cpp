@@ -558,3 +558,36 @@ TEST(DragDrop, ScatteredRowsMoveTogether) {
   EXPECT_FALSE(a.RowDisjunctSelected(2));
   EXPECT_FALSE(a.RowDisjunctSelected(3));
 }
+
+// Editing wins over dragging: with goEditing a press-and-drag on the selection selects a range
+// and starts no drag; without it (editing only through RangeSelectAndEdit) the same gesture drags.
+TEST(DragDrop, EditingGridsSelectARangeInsteadOfDragging) {
+  struct Case {
+    bool editing, rangeSelectAndEdit, drags;
+  } cases[] = {{true, false, false}, {false, true, true}, {false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.editing << c.rangeSelectAndEdit);
+    TProStringGrid a;
+    a.DragDropSettings.OleDropSource = true;
+    a.SetGridOptions(a.GridOptions() | grid::goRangeSelect | (c.editing ? grid::TGridOptions{grid::goEditing} : 0u));
+    a.MouseActions.RangeSelectAndEdit = c.rangeSelectAndEdit;
+    a.WriteCellText(1, 1, "x");
+    ShowAt(a, 0);
+    a.FocusCell(1, 1);
+    int drags = 0;
+    a.OnOleDrag = [&](TProStringGrid*, int, int, QString&, bool& allow) {
+      ++drags;
+      allow = false;  // no drag loop: the start is what is looked at
+    };
+    const QPoint from = CellCentre(a, 1, 1), to = CellCentre(a, 2, 2);
+    QTest::mousePress(a.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(a.viewport(), from + QPoint(6, 6));
+    QTest::mouseMove(a.viewport(), to);
+    QTest::mouseRelease(a.viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(drags, c.drags ? 1 : 0);
+    if (!c.drags) {
+      EXPECT_EQ(a.Selection(), QRect(1, 1, 2, 2));
+    }
+    EXPECT_EQ(a.ReadCellText(1, 1), "x");
+  }
+}

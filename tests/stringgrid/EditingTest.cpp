@@ -138,6 +138,54 @@ TEST(Editing, ValidationAndFocusLoss) {
   EXPECT_EQ(g.grid.ReadCellText(1, 1), "x");
 }
 
+// A typed change marks the grid modified and, with fixed columns, its row, whose bar ShowModified
+// draws at the right of column 0; an unchanged or refused edit marks nothing.
+TEST(Editing, TypedChangesMarkTheRowAndTheGridModified) {
+  EditGrid g;
+  g.grid.ShowModified.Enabled = true;
+  g.grid.WriteCellText(1, 1, "same");
+  bool refuse = false;
+  g.grid.OnCellValidate = [&](TProStringGrid*, int, int, QString&, bool& valid) { valid = !refuse; };
+  const auto bar = [&](int row) {
+    const QImage shot = g.grid.viewport()->grab().toImage();
+    const QRect r = g.grid.CellRect(0, row);
+    return shot.pixelColor(r.right() - 2, r.center().y());
+  };
+  const QColor yellow = ToQColor(g.grid.ShowModified.Color());
+  ASSERT_NE(bar(1), yellow);
+
+  g.Key(Qt::Key_F2);
+  g.Key(Qt::Key_Return);  // unchanged
+  EXPECT_FALSE(g.grid.Modified);
+  EXPECT_FALSE(g.grid.IsRowModified(1));
+
+  refuse = true;
+  g.Key(Qt::Key_F2);
+  g.Type("x");
+  g.Key(Qt::Key_Return);
+  EXPECT_TRUE(g.grid.EditMode());
+  EXPECT_FALSE(g.grid.Modified);
+  g.Key(Qt::Key_Escape);
+
+  refuse = false;
+  g.grid.FocusCell(2, 2);
+  g.Type("new");
+  g.Key(Qt::Key_Return);
+  ASSERT_EQ(g.grid.ReadCellText(2, 2), "new");
+  EXPECT_TRUE(g.grid.Modified);
+  EXPECT_TRUE(g.grid.IsRowModified(2));
+  EXPECT_FALSE(g.grid.IsRowModified(1));
+  QTRY_COMPARE(bar(2), yellow);
+  EXPECT_NE(bar(1), yellow);
+  // The mark stays with its row when the rows are sorted.
+  g.grid.SortSettings.Column = 2;
+  g.grid.SortSettings.Direction = sdDescending;
+  g.grid.SortByColumn();
+  EXPECT_EQ(g.grid.ReadCellText(2, 1), "new");
+  EXPECT_TRUE(g.grid.IsRowModified(1));
+  EXPECT_FALSE(g.grid.IsRowModified(2));
+}
+
 TEST(Editing, CheckerCorrectsTheStoredText) {
   struct Upper : TProStringGridCheck {
     QString CorrectText(int, int, const QString& v) override { return v.toUpper(); }

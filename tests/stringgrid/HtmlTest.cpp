@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <QTest>
+#include <vector>
 
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/PsgHTMLE.h"
@@ -23,6 +24,51 @@ HtmlRenderResult Render(const QString& text, const QRect& rect, HtmlRenderParams
 }
 
 }  // namespace
+
+// Rows of the picture that are black across the given columns.
+static std::vector<int> BlackRows(const QImage& image, int x1, int x2, int y1, int y2) {
+  std::vector<int> rows;
+  for (int y = y1; y <= y2; ++y) {
+    bool black = true;
+    for (int x = x1; x <= x2 && black; x += 3) black = image.pixelColor(x, y) == QColor(Qt::black);
+    if (black) rows.push_back(y);
+  }
+  return rows;
+}
+
+// <HR> ends its line and draws the rule just under it: not a line lower, and not lost in a
+// rectangle that holds one line only.
+TEST(MiniHtml, RuleUnderTheLineItEnds) {
+  const QFont font("Noto Sans", 10);
+  const int gh = QFontMetrics(font).height();
+  struct Case {
+    const char* text;
+    int lines;
+  } cases[] = {{"abc<HR>", 1}, {"abc<hr>def", 2}, {"<HR>def", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    HtmlRenderParams measure;
+    measure.measureOnly = true;
+    EXPECT_EQ(RenderHtmlText(nullptr, c.text, QRect(0, 0, 200, 200), font, Qt::black, measure).height, c.lines * gh);
+    // A rectangle one line high (with a little room), as in a one-line grid row.
+    QImage image(220, gh + 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      RenderHtmlText(&p, c.text, QRect(0, 0, 200, gh + 4), font, Qt::black, {});
+    }
+    EXPECT_EQ(BlackRows(image, 2, 196, 0, gh + 19), std::vector<int>{gh});
+  }
+  // In a shown grid's one-line row (the tags make the cell's text markup).
+  TProStringGrid grid;
+  grid.resize(300, 200);
+  grid.WriteCellText(2, 2, "<B>abc</B><HR>");
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  const QRect cell = grid.CellRect(2, 2);
+  const QImage shot = grid.viewport()->grab().toImage();
+  EXPECT_EQ(BlackRows(shot, cell.left() + 3, cell.right() - 3, cell.top(), cell.bottom() - 1).size(), 1u);
+}
 
 TEST(MiniHtml, RunsCarryTheirStyle) {
   const auto r = Render("<b>a</b><font color=\"red\">b</font>", QRect(0, 0, 200, 40));

@@ -47,6 +47,34 @@ TEST(CellStream, CellRecordIsByteExact) {
   EXPECT_EQ(g.GetCellGraphic(2, 69999)->RadioItems, QStringList({"a", "b"}));
 }
 
+// A whole grid read in at a cell other than the top-left keeps its last columns and rows:
+// the grid grows to hold origin plus stream, and the sizes go with their columns and rows.
+TEST(CellStream, WholeGridAtAnOriginKeepsEveryCell) {
+  TProStringGrid src;
+  src.SetColCount(4);
+  src.SetRowCount(3);
+  src.WriteCellText(3, 2, "corner");
+  src.WriteCellText(0, 0, "head");
+  src.AddCheckBox(3, 1, true, false);
+  src.SetColWidths(3, 91);
+  src.SetRowHeights(2, 37);
+  const QByteArray whole = src.WriteCellStream(QRect(0, 0, 4, 3));
+  for (const QPoint origin : {QPoint(0, 0), QPoint(2, 1), QPoint(1, 5)}) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(origin.x()).arg(origin.y()).toStdString());
+    TProStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    g.ReadCellStream(origin, whole);
+    EXPECT_EQ(g.ColCount(), origin.x() + 4);
+    EXPECT_EQ(g.RowCount(), origin.y() + 3);
+    EXPECT_EQ(g.ReadCellText(origin.x(), origin.y()), "head");
+    EXPECT_EQ(g.ReadCellText(origin.x() + 3, origin.y() + 2), "corner");
+    EXPECT_TRUE(g.IsCheckBoxCell(origin.x() + 3, origin.y() + 1));
+    EXPECT_EQ(g.ColWidths(origin.x() + 3), 91);
+    EXPECT_EQ(g.RowHeights(origin.y() + 2), 37);
+  }
+}
+
 TEST(CellStream, DamagedStreamsChangeNothing) {
   TProStringGrid g;
   g.WriteCellText(1, 1, "keep");

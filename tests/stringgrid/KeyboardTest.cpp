@@ -119,6 +119,24 @@ TEST(Keyboard, AppendOnArrowDown) {
   EXPECT_EQ(k.grid->ReadCellText(1, 10), "");
 }
 
+// A fixed footer row stays last with its texts: the row is added above it.
+TEST(Keyboard, AppendOnArrowDownKeepsTheFixedFooter) {
+  Keys k(5);
+  k.grid->Navigation.AppendOnArrowDown = true;
+  k.grid->WriteCellText(1, 4, "TOTAL");
+  k.grid->SetFixedFooters(1);
+  k.At(1, 3);
+  k.Key(Qt::Key_Down);
+  ASSERT_EQ(k.grid->RowCount(), 6);
+  QStringList column;
+  for (int r = 1; r < 6; ++r) column << k.grid->ReadCellText(1, r);
+  EXPECT_EQ(column, (QStringList{"r1", "r2", "r3", "", "TOTAL"}));
+  EXPECT_EQ(k.Cell(), QPoint(1, 4));
+  k.Key(Qt::Key_Down);
+  EXPECT_EQ(k.grid->ReadCellText(1, 6), "TOTAL");
+  EXPECT_EQ(k.Cell(), QPoint(1, 5));
+}
+
 TEST(Keyboard, TabWalk) {
   Keys k;
   k.grid->SetGridOptions(k.grid->GridOptions() | grid::goTabs);
