@@ -198,7 +198,11 @@ void TrpEMFPages::SaveToStream(QIODevice& s) {
 }
 
 bool TrpEMFPages::LoadFromStream(QIODevice& s, QString* error) {
-  Clear();
+  // Everything is read before anything is replaced: a damaged file leaves the pages shown as
+  // they were, and the printer as it was chosen.
+  std::vector<std::unique_ptr<PreparedPage>> pages;
+  QString printer;
+  int generator = 0;
   int savedVersion = StreamVersion;
   try {
     qint64 start = s.pos();
@@ -211,39 +215,41 @@ bool TrpEMFPages::LoadFromStream(QIODevice& s, QString* error) {
     if (compressed != 0 && compressed != 1 && compressed != 255)
       throw StreamError("prepared report of the oldest layout");
     StreamVersion = version >= 23 ? 23 : version;  // strings of this layout are counted
-    QString printer = StreamReadString(s);
-    if (report_) report_->SelectPrinterByName(printer);
+    printer = StreamReadString(s);
     int count = StreamReadInt(s);
     if (count < 0) throw StreamError("negative page count");
     for (int i = 0; i < count; ++i) {
       qint64 next = StreamReadInt(s);
       auto page = std::make_unique<PreparedPage>();
       page->PaperSize = StreamReadWord(s);
-      page->PaperWidth = StreamReadInt(s);
-      page->PaperHeight = StreamReadInt(s);
+      page->PaperWidth = StreamReadExtent(s);
+      page->PaperHeight = StreamReadExtent(s);
       page->Orientation = StreamReadByte(s);
       page->Bin = version >= 24 ? StreamReadInt(s) : -1;
       page->UseMargins = StreamReadByte(s) != 0;
       if (version >= 24)
-        for (int& m : page->Margins) m = StreamReadInt(s);
+        for (int& m : page->Margins) m = StreamReadExtent(s);
       if (next < s.pos() || next > s.size()) throw StreamError("page outside the file");
       QByteArray stream = StreamReadBytes(s, next - s.pos());
       page->PageStream = compressed == 1 ? TrpCompressor().Decompress(stream) : stream;
-      TrpPrinter& printer = EnginePrinter();
-      printer.SetPaper(page->PaperSize, page->PaperWidth, true, page->Orientation, page->Bin, page->PaperHeight);
-      printer.FillPageGeometry(page->Geometry);
-      pages_.push_back(std::move(page));
+      pages.push_back(std::move(page));
       StreamSeek(s, next);
     }
-    int generator = StreamReadByte(s);
-    if (report_) report_->Info.Generator = generator;
+    generator = StreamReadByte(s);
   } catch (const StreamError& e) {
-    Clear();
     StreamVersion = savedVersion;
     if (error) *error = QString::fromUtf8(e.what());
     return false;
   }
   StreamVersion = savedVersion;
+  if (report_) report_->SelectPrinterByName(printer);
+  TrpPrinter& engine = EnginePrinter();
+  for (auto& page : pages) {
+    engine.SetPaper(page->PaperSize, page->PaperWidth, true, page->Orientation, page->Bin, page->PaperHeight);
+    engine.FillPageGeometry(page->Geometry);
+  }
+  pages_ = std::move(pages);
+  if (report_) report_->Info.Generator = generator;
   return true;
 }
 

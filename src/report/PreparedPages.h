@@ -67,8 +67,8 @@ class TrpEMFPages {
   // the page whose objects are drawn in `rect`; true only when a handler took it.
   bool HandleObjectAtPoint(int index, const QRect& rect, const QPoint& point, Qt::CursorShape* cursor, bool click);
 
-  // The prepared-report file. Loading replaces every page; false (pages cleared, message in
-  // *error) for a damaged file.
+  // The prepared-report file. Loading replaces every page; false (the pages as they were,
+  // message in *error) for a damaged file.
   void SaveToStream(QIODevice& s);
   bool LoadFromStream(QIODevice& s, QString* error = nullptr);
 

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QSet>
+#include <functional>
 #include <set>
 #include <QCoreApplication>
 
@@ -22,6 +23,45 @@ using script::EDSError;
 using script::EParserError;
 using script::TrpDataset;
 
+namespace {
+
+// The first loop of subreports that show each other's pages, as "第2页 Subreport1 → 第3页
+// Subreport2 → 第2页"; empty when there is none. Such pages would only wait for each other.
+QString SubreportLoop(TrpPages& pages) {
+  const int count = pages.Count();
+  std::vector<int> state(count, 0);  // 0 not seen, 1 on the path, 2 done
+  std::vector<std::pair<int, const TrpSubReportView*>> path;
+  std::function<QString(int)> visit = [&](int i) -> QString {
+    state[i] = 1;
+    TrpPage* page = pages.PageAt(i);
+    for (int k = 0; k < page->Count(); ++k) {
+      auto* s = dynamic_cast<const TrpSubReportView*>(page->At(k));
+      if (!s || s->SubPage == i || s->SubPage < 0 || s->SubPage >= count) continue;
+      path.emplace_back(i, s);
+      if (state[s->SubPage] == 1) {
+        QStringList steps;
+        bool in = false;
+        for (const auto& [from, view] : path) {
+          in = in || from == s->SubPage;
+          if (in) steps << QStringLiteral("第%1页 %2").arg(from + 1).arg(view->Name);
+        }
+        steps << QStringLiteral("第%1页").arg(s->SubPage + 1);
+        return steps.join(QStringLiteral(" → "));
+      }
+      if (state[s->SubPage] == 0)
+        if (QString loop = visit(s->SubPage); !loop.isEmpty()) return loop;
+      path.pop_back();
+    }
+    state[i] = 2;
+    return QString();
+  };
+  for (int i = 0; i < count; ++i)
+    if (state[i] == 0)
+      if (QString loop = visit(i); !loop.isEmpty()) return loop;
+  return QString();
+}
+
+}  // namespace
 
 TrpReportBuild::TrpReportBuild(TrpReport& report) : report_(report), scope_(this) {}
 
@@ -229,6 +269,14 @@ void TrpReportBuild::BuildPages() {
     // Dialog pages ask once per build: in the first pass of two.
     if (!report_.TwoPassBuild || !report_.InFinalPass) RunDialogPages();
     if (DialogCancelled) {
+      report_.TerminateRequested = true;
+      if (multiple) report_.Dataset->EndScan();
+      activePage_ = nullptr;
+      return;
+    }
+    if (QString loop = SubreportLoop(report_.Pages()); !loop.isEmpty()) {
+      if (!EngineErrorFlag) EngineErrorText = QStringLiteral("子报表互相引用，报表无法生成：\r\n") + loop;
+      EngineErrorFlag = true;
       report_.TerminateRequested = true;
       if (multiple) report_.Dataset->EndScan();
       activePage_ = nullptr;

@@ -152,9 +152,19 @@ TEST_F(EngineTest, PreparedFileKeepsPagesAndADamagedFileLosesNothingElse) {
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
   cut.write(bytes.left(bytes.size() / 2));
   cut.close();
-  EXPECT_FALSE(other.LoadPreparedFile(cut.fileName()));
-  EXPECT_EQ(other.PreparedPages().Count(), 0);
-  EXPECT_EQ(errors.size(), 1);
+  QFile text(dir.filePath("text.rpp"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a report\n");
+  text.close();
+  // A failed load keeps the pages already loaded, page by page.
+  for (const QString& damaged : {cut.fileName(), text.fileName()}) {
+    errors.clear();
+    EXPECT_FALSE(other.LoadPreparedFile(damaged));
+    ASSERT_EQ(other.PreparedPages().Count(), rep.PreparedPages().Count()) << damaged.toStdString();
+    for (int i = 0; i < other.PreparedPages().Count(); ++i)
+      EXPECT_EQ(other.PreparedPages().PageAt(i).PageStream, rep.PreparedPages().PageAt(i).PageStream);
+    EXPECT_EQ(errors.size(), 1);
+  }
 }
 
 TEST(PageList, ParsesRangesOpenEndsAndBlanks) {

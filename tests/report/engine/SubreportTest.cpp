@@ -96,3 +96,37 @@ TEST_F(EngineTest, ASubreportInsideASubreportGoesOnOverPageEnds) {
   EXPECT_EQ(seen, want);
   EXPECT_GE(rep.PreparedPages().Count(), 3);
 }
+
+TEST_F(EngineTest, SubreportsThatShowEachOtherFailTheBuildNamingTheLoop) {
+  // Each case: for each template page, the pages its subreports show; the loop the message names.
+  struct Case {
+    std::vector<std::vector<int>> shows;
+    const char* loop;
+  } cases[] = {
+      {{{1}, {0}}, "第1页 S1 → 第2页 S2 → 第1页"},
+      {{{1}, {2}, {1}}, "第2页 S2 → 第3页 S3 → 第2页"},
+      {{{1, 2}, {}, {3}, {2}}, "第3页 S3 → 第4页 S4 → 第3页"},
+  };
+  for (const Case& c : cases) {
+    rep.Clear();
+    errors.clear();
+    TemplateBuilder b(rep);
+    int named = 0;
+    std::vector<TrpPage*> pages;
+    for (size_t i = 0; i < c.shows.size(); ++i) pages.push_back(&b.AddPage());
+    for (size_t i = 0; i < c.shows.size(); ++i) {
+      b.AddBand(*pages[i], MasterData, 20, 60, "2");
+      b.AddMemo(*pages[i], QRect(0, 22, 200, 20), {"行[LINE#]"});
+      for (int target : c.shows[i]) {
+        auto& s = b.Add<TrpSubReportView>(*pages[i], QRect(0, 44, 200, 20));
+        s.SubPage = target;
+        s.Name = QString("S%1").arg(++named);
+      }
+    }
+    EXPECT_FALSE(engine::BuildReport(rep)) << c.loop;
+    EXPECT_EQ(rep.PreparedPages().Count(), 0) << c.loop;
+    ASSERT_EQ(errors.size(), 1) << c.loop;
+    EXPECT_TRUE(errors[0].contains("子报表互相引用")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QString::fromUtf8(c.loop))) << errors[0].toStdString();
+  }
+}

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "report/EngineState.h"
 #include "report/LangStrings.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
@@ -210,6 +212,44 @@ TEST_F(PreviewFormTest, APanelOnAFormShowsTheWindowsToolbarAndItsFileDialogs) {
   EXPECT_EQ(window.OpenDialog.FileName, file);
   // Every page change was told, the opening's return to page 1 as well.
   EXPECT_EQ(pages.mid(pages.indexOf(2)), (QList<int>{2, 1}));
+
+  // A damaged file or one that is no report leaves the pages shown as they were: the label, the
+  // page and saving them again.
+  QFile good(file);
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray bytes = good.readAll();
+  good.close();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } damaged[] = {{"cut.rpp", bytes.left(bytes.size() / 2)}, {"note.rpp", "not a report\n"}};
+  QStringList errors;
+  SetErrorBoxHook([&](const QString& text, const QString&) { errors << text; });
+  preview->NextPage();
+  for (const auto& d : damaged) {
+    const QString path = dir.filePath(d.name);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(d.bytes);
+    out.close();
+    boxes.Expect(RequestKind::OpenFile, [&](const Request&) { return Answer::File(path); });
+    test_support::Click(window.LoadBtn);
+    EXPECT_TRUE(boxes.Done());
+    EXPECT_EQ(errors.size(), 1) << d.name;
+    EXPECT_TRUE(errors.value(0).contains(path)) << d.name;
+    errors.clear();
+    EXPECT_EQ(report.PreparedPages().Count(), 3) << d.name;
+    EXPECT_EQ(preview->PageCount(), 3) << d.name;
+    EXPECT_EQ(preview->CurrentPage(), 2) << d.name;
+    EXPECT_EQ(preview->PageLabelText(), QStringLiteral("页 2/3")) << d.name;
+  }
+  SetErrorBoxHook(nullptr);
+  const QString again = dir.filePath("again.rpp");
+  boxes.Expect(RequestKind::SaveFile, [&](const Request&) { return Answer::File(again); });
+  test_support::Click(window.SaveBtn);
+  TrpReport reread;
+  ASSERT_TRUE(reread.LoadPreparedFile(again));
+  EXPECT_EQ(reread.PreparedPages().Count(), 3);
 
   // Hidden again, the bar goes back to its window and the pages take the top.
   preview->SetShowToolbar(false);
