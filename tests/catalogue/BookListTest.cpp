@@ -86,7 +86,7 @@ TEST_P(BookListTest, ALongListShowsItsFirstPageBeforeItsTotals) {
   frmbook->ListFilter = " where [书籍编号] like 'L1%'";
   frmbook->elseFind(frmbook->ListFilter, "f");
   EXPECT_EQ(Numbers().front(), "L1");
-  QTRY_COMPARE(frmbook->Label4->Caption(), QStringLiteral("总行数：1111"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frmbook->Label4->Caption() == QStringLiteral("总行数：1111"); })) << frmbook->Label4->Caption().toStdString();
   EXPECT_EQ(frmbook->Label12->Caption(), "剩余数量：1111");
   EXPECT_EQ(frmbook->Label15->Caption(), "1/112");
   test_support::Click(frmbook->Button5);

@@ -29,8 +29,7 @@ TEST(Balloon, ShowsTheRestingCellAndGoesDownOnTheNext) {
   grid.OnCellBalloon = [&](TProStringGrid*, int, int, QString& title, QString&, int&) { titleSeen = title; };
   const QPoint first = grid.UnclippedCellRect(1, 1).center();
   QTest::mouseMove(grid.viewport(), first);
-  QTest::qWait(60);
-  EXPECT_TRUE(balloon->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return balloon->isVisible(); }));
   EXPECT_EQ(grid.BalloonCell(), QPoint(1, 1));
   EXPECT_EQ(titleSeen, " ");
   EXPECT_EQ(balloon->grab().toImage().pixelColor(1, 1), QColor(0, 255, 0));

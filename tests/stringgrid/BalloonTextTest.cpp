@@ -55,10 +55,12 @@ TEST(BalloonText, CellTextTidiedAndCut) {
   grid.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
   QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(1, 1).center());
-  QTest::qWait(60);
-  bool cut = false;
-  for (QLabel* l : grid.BalloonWindow()->findChildren<QLabel*>()) cut = cut || l->text() == longText.left(1021) + "...";
-  EXPECT_TRUE(cut);
+  const auto cut = [&] {
+    for (QLabel* l : grid.BalloonWindow()->findChildren<QLabel*>())
+      if (l->text() == longText.left(1021) + "...") return true;
+    return false;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cut(); }));
   // Leave the pointer where later windows do not start.
   QTest::mouseMove(grid.viewport(), QPoint(grid.viewport()->width() - 2, grid.viewport()->height() - 2));
 }

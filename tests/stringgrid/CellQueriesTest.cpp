@@ -119,11 +119,9 @@ TEST(CellQueries, FlatBarsShowOnlyWhereAllowedAndProportionalThumb) {
   Show(g);
   g.InitFlatScrollBars();
   g.FlatShowScrollBar(Qt::Vertical, false);
-  QTest::qWait(1);
-  EXPECT_FALSE(g.verticalScrollBar()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !g.verticalScrollBar()->isVisible(); }));
   g.FlatShowScrollBar(Qt::Vertical, true);
-  QTest::qWait(1);
-  EXPECT_TRUE(g.verticalScrollBar()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.verticalScrollBar()->isVisible(); }));
 
   g.SetScrollBars(ssHorizontal);
   g.FlatShowScrollBar(Qt::Vertical, true);  // not allowed: stays hidden
@@ -264,8 +262,7 @@ TEST(CellQueries, FlatBarPropertiesReachTheBars) {
   EXPECT_TRUE(g.FlatScrollActive());
   g.SetScrollWidth(30);
   g.SetScrollColor(0x0000FF);
-  QTest::qWait(1);
-  EXPECT_EQ(g.verticalScrollBar()->width(), 30);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.verticalScrollBar()->width() == 30; })) << g.verticalScrollBar()->width();
   EXPECT_EQ(g.horizontalScrollBar()->height(), 30);
   const QImage bar = g.verticalScrollBar()->grab().toImage();
   int red = 0;

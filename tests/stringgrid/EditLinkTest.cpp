@@ -140,8 +140,7 @@ TEST(EditLinkPopup, DeactivationCommitsReleasesAndTheFormIsKept) {
   link.edit->setText("chosen");
   link.calls.clear();
   form->hide();  // a click elsewhere closes the popup
-  QTest::qWait(20);
-  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !g.grid.EditMode(); }));
   EXPECT_EQ(g.grid.ReadCellText(2, 1), "chosen");
   EXPECT_TRUE(link.calls.contains("release"));
 

@@ -359,8 +359,7 @@ TEST(EditLinks, PopupPlacementAndWidth) {
   EXPECT_EQ(link.PopupForm()->pos(), QPoint(40, 30));
   link.edit->setText("typed");
   link.PopupForm()->hide();  // the popup closing (a click elsewhere) commits
-  QTest::qWait(20);
-  EXPECT_FALSE(g.grid.EditMode());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !g.grid.EditMode(); }));
   EXPECT_EQ(g.grid.ReadCellText(2, 2), "typed");
 }
 

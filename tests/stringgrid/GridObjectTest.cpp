@@ -182,8 +182,10 @@ TEST(Repainting, EachRepaintCoversItsCellsOnly) {
   grid.MergeCells(3, 5, 2, 2);
   grid.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-  QTest::qWait(20);
   grid_object_test::PaintSpy spy(grid.viewport());
+  // A whole painting of the view is over before the cases count what they repaint.
+  grid.viewport()->update();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return spy.region.contains(grid.viewport()->rect()); }));
   auto cell = [&](int c, int r) { return grid.UnclippedCellRect(c, r).adjusted(1, 1, -1, -1); };
   struct Case {
     const char* what;
@@ -198,10 +200,13 @@ TEST(Repainting, EachRepaintCoversItsCellsOnly) {
       {"negative range", [&] { grid.RepaintCellRange(QRect(QPoint(-1, 2), QPoint(2, 4))); }, {}, {{1, 2}}},
   };
   for (const Case& c : cases) {
-    QTest::qWait(10);
+    QApplication::processEvents();
     spy.region = QRegion();
     c.repaint();
-    QTest::qWait(20);
+    // The repaint is done once the last cell it must reach is painted; cells outside it would
+    // have been painted in the same pass.
+    for (const QPoint& p : c.inside) EXPECT_TRUE(QTest::qWaitFor([&] { return spy.region.contains(cell(p.x(), p.y())); }));
+    QApplication::processEvents();
     for (const QPoint& p : c.inside) EXPECT_TRUE(spy.region.contains(cell(p.x(), p.y()))) << c.what << " " << p.x() << "," << p.y();
     for (const QPoint& p : c.outside) EXPECT_FALSE(spy.region.intersects(cell(p.x(), p.y()))) << c.what << " " << p.x() << "," << p.y();
   }

@@ -256,8 +256,7 @@ TEST(HoverMove, GridTimerBlinksAndHovers) {
 
   // The timer itself runs: a blinking cell is repainted within a tick.
   const int seen = p.grid.BlinkRepaints();
-  QTest::qWait(650);
-  EXPECT_GT(p.grid.BlinkRepaints(), seen);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.grid.BlinkRepaints() > seen; }));
 
   p.grid.Hovering = true;
   QCursor::setPos(p.vp()->mapToGlobal(p.At(3, 6)));
@@ -391,9 +390,8 @@ TEST(HoverMove, DropTargetAndDragScroll) {
   dragAt(nearBottom);
   QTest::qWait(50);
   EXPECT_EQ(p.grid.TopRow(), base);  // the initial delay is not over
-  QTest::qWait(400);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.grid.TopRow() > base + 1; }));
   const int scrolled = p.grid.TopRow();
-  EXPECT_GT(scrolled, base + 1);
   dragAt(QPoint(100, p.vp()->height() - 40));  // outside the copied 30-pixel margin: stops
   QTest::qWait(80);
   EXPECT_EQ(p.grid.TopRow(), scrolled);

@@ -22,8 +22,9 @@ using stringgrid_test::ShownGrid;
 namespace look_settings {
 
 QImage OnScreen(TProStringGrid& grid) {
+  // Repaints are posted events: once they are delivered the window holds the new picture.
+  QCoreApplication::sendPostedEvents();
   QApplication::processEvents();
-  QTest::qWait(30);
   const QImage window = grid.screen()->grabWindow(grid.winId()).toImage();
   return window.copy(QRect(grid.viewport()->mapTo(&grid, QPoint(0, 0)), grid.viewport()->size()));
 }

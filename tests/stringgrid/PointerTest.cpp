@@ -181,7 +181,7 @@ TEST(Pointer, RangeSelectByShiftKeysAndByDraggingPastTheEdge) {
   EXPECT_EQ(g.grid.Selection(), QRect(QPoint(1, 1), QPoint(3, 3)));
   const QPoint below(g.Center(3, 3).x(), g.vp()->height() + 40);
   QTest::mouseMove(g.vp(), below);
-  QTRY_VERIFY(g.grid.TopRow() > 3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.grid.TopRow() > 3; }));
   QTest::mouseRelease(g.vp(), Qt::LeftButton, {}, below);
   const int top = g.grid.TopRow();
   EXPECT_EQ(g.grid.Selection().topLeft(), QPoint(1, 1));

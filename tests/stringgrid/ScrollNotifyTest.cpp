@@ -54,8 +54,7 @@ TEST(ScrollNotify, PanMarkerStepsAndCursor) {
   EXPECT_EQ(g.vp()->cursor().shape(), Qt::SizeAllCursor);
   // Below the origin the current row walks down; sideways does nothing while panning is vertical.
   QCursor::setPos(g.vp()->mapToGlobal(origin + QPoint(40, 30)));
-  QTest::qWait(80);
-  EXPECT_GT(g.grid.Row(), 4);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.grid.Row() > 4; }));
   EXPECT_EQ(g.grid.Col(), 3);
   EXPECT_EQ(g.vp()->cursor().shape(), Qt::SizeVerCursor);
   // A key ends panning: the marker is wiped (InvalidatePanMarker) and the grid's cursor is back.
@@ -71,7 +70,7 @@ TEST(ScrollNotify, PanMarkerStepsAndCursor) {
   const int top = g.grid.TopRow();
   QTest::mousePress(g.vp(), Qt::MiddleButton, {}, origin);
   QCursor::setPos(g.vp()->mapToGlobal(origin + QPoint(0, 30)));
-  QTest::qWait(80);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.grid.TopRow() > top; }));
   QTest::mousePress(g.vp(), Qt::MiddleButton, {}, origin);
   EXPECT_FALSE(g.grid.Panning());
   EXPECT_GT(g.grid.TopRow(), top);

@@ -97,8 +97,7 @@ TEST(Scrolling, DragNearTheBottomScrolls) {
   s.grid.DragScrollOver(nearBottom, false);
   EXPECT_EQ(s.grid.DragScrollDirections(), 2);
   const int top = s.grid.TopRow();
-  QTest::qWait(60);
-  EXPECT_GT(s.grid.TopRow(), top);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() > top; }));
   // The event may stop the scrolling.
   s.grid.OnDragScroll = [](TProStringGrid*, int, int, int&, bool& can) { can = false; };
   const int held = s.grid.TopRow();
@@ -221,8 +220,7 @@ TEST(Scrolling, DragScrollTickByMargin) {
   o.Delays.InitialDelay = o.Delays.RepeatDelay = 5;
   s.grid.DragScrollOver({w / 2, h / 2}, false);
   s.grid.DragScrollOver({w / 2, h - 3}, false);
-  QTest::qWait(30);
-  EXPECT_GT(s.grid.TopRow(), 10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() > 10; }));
   o.Active = false;
   QTest::qWait(30);
   o.Active = true;

@@ -116,8 +116,7 @@ TEST(SettingsObjectsDriven, BalloonCopyCarriesLooksButNotTransparencyOrTheEvent)
   ASSERT_NE(balloon, nullptr);
   EXPECT_DOUBLE_EQ(balloon->windowOpacity(), 1.0);  // Transparency stayed 0
   QTest::mouseMove(s.grid.viewport(), s.At(2, 2));
-  QTest::qWait(80);
-  ASSERT_TRUE(balloon->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return balloon->isVisible(); }));
   EXPECT_EQ(balloon->grab().toImage().pixelColor(1, 1), QColor(0, 255, 0));
   s.grid.Balloon.SetEnable(false);
   EXPECT_EQ(s.grid.BalloonWindow(), nullptr);

@@ -1,6 +1,7 @@
 // Runs every test with a QApplication on the offscreen platform.
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/ui/ScriptedResponder.h"
 
@@ -19,6 +20,13 @@ class RefusingResponder : public platform::ui::Responder {
   }
 };
 
+// A test's embedded database lives and dies with its temporary folder: its commits need not wait
+// for the disk. Run on every connection the test program opens, before the driver's own settings.
+int CommitsWithoutSync(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
 }  // namespace
 
 // The sanitizer build (LIBRARY_SANITIZE) reads these before main. Qt, fontconfig and the GL
@@ -29,6 +37,7 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:ha
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(CommitsWithoutSync));
   QApplication app(argc, argv);
   RefusingResponder refusing;
   platform::ui::SetResponder(&refusing);

@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the workbook reader: as a whole file, or as the sheet, the shared
-// strings or the styles of an otherwise sound .xlsx package; then reads every used cell.
+// strings or the styles of an otherwise sound .xlsx package; then reads every used cell. Seeds:
+// the workbooks in tests/fixtures/import and the parts in seeds/ (first byte 1 sheet, 2 shared
+// strings, 3 styles).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,10 +39,14 @@ QString FilePath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+  // An input that is itself a package (a saved .xlsx file) is read whole; any other input's first
+  // byte chooses what its remaining bytes replace.
+  const bool whole = size >= 2 && data[0] == 'P' && data[1] == 'K';
+  const QByteArray bytes(reinterpret_cast<const char*>(data + (whole ? 0 : 1)),
+                         static_cast<qsizetype>(size - (whole ? 0 : 1)));
   const QString path = FilePath();
   QFile::remove(path);
-  const int road = data[0] % 4;
+  const int road = whole ? 0 : data[0] % 4;
   if (road == 0) {
     // Only packages: other bytes go to the .xls library, whose own faults are not ours to find.
     if (!bytes.startsWith("PK")) return 0;

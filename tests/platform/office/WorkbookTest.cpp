@@ -83,6 +83,30 @@ TEST(WorkbookTest, ReadsTheFirstSheetOfAnXlsWorkbook) {
   EXPECT_EQ(sheet.Cell(3, 3), QString());
 }
 
+// A workbook as a spreadsheet program saves it: every part it writes beside the ones read, the
+// first sheet named second in the relationships by an absolute target, rich and spaced shared
+// strings, dates in a custom and a built-in format, formulas with their last values.
+TEST(WorkbookTest, ReadsAWorkbookSavedByASpreadsheetProgram) {
+  Sheet sheet;
+  QString error;
+  ASSERT_TRUE(ReadFirstSheet(testing_support::FixturePath("import/books-spreadsheet.xlsx"), sheet, &error))
+      << error.toStdString();
+  EXPECT_EQ(sheet.RowCount(), 6);
+  EXPECT_EQ(sheet.ColumnCount(), 7);
+  const struct {
+    int row, column;
+    const char* text;
+  } cells[] = {
+      {1, 1, "书籍编号"}, {1, 6, "在馆"}, {2, 1, "ISBN 7-111-12345-6"}, {2, 2, "红楼梦 "},
+      {2, 3, "红楼梦 注"}, {2, 4, "25.5"}, {2, 5, "2024-05-01"}, {2, 6, "True"},
+      {3, 1, "9787111123453"}, {3, 2, "西游记&<续>"}, {3, 4, "51"}, {3, 5, "2024-05-01 12:00:00"},
+      {3, 6, "False"}, {4, 1, ""}, {5, 1, "  前后空格  "}, {5, 3, "0.001"}, {5, 4, "-12"},
+      {5, 7, "行内"}, {6, 5, ""}, {6, 6, "价格"},
+  };
+  for (const auto& c : cells)
+    EXPECT_EQ(sheet.Cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+}
+
 TEST(WorkbookTest, DamagedOrForeignFilesAreRefusedWithAReason) {
   QTemporaryDir dir;
   auto write = [&](const char* name, const QByteArray& bytes) {
