@@ -179,6 +179,9 @@ TrpPreviewForm::TrpPreviewForm(QWidget* owner, TrpPreview* host) : TForm(owner),
 
 TrpPreviewForm::~TrpPreviewForm() {
   if (HelpMode) qApp->removeEventFilter(this);
+  // An embedding panel outlives its hidden window and lays out again when it goes.
+  ScrollBox1->LaidOutHook = nullptr;
+  ScrollBox1->PageChangedHook = nullptr;
   if (Report && !hosted_) ScrollBox1->DetachReport();
 }
 

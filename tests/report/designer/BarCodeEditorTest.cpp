@@ -59,6 +59,7 @@ TEST_F(BarCodeEditorTest, DoubleClickOpensTheEditorAndOkTakesEverySettingAsOneUn
     test_support::Click(e.rpSpeedButton2);
     EXPECT_EQ(e.eZoom->Text(), "2");
     Choose(e.RB2);
+    test_support::Picture(&f, "barcode-editor");
     test_support::Click(e.bOk);
     return e.ModalResult();
   });
