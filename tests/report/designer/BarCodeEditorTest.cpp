@@ -132,7 +132,9 @@ TEST_F(BarCodeEditorTest, TheInspectorsBarcodeRowOpensTheEditorAndTheExpressionB
     test_support::Click(e.M1->Button());
     EXPECT_EQ(e.M1->Text(), "[And]");
     test_support::Pick(e.cbType, BarcodeTypeName(bcCode128B));
-    test_support::Click(e.bOk);
+    // Enter in the data presses the default button, 确认.
+    e.M1->lineEdit()->setFocus();
+    QTest::keyClick(e.M1->lineEdit(), Qt::Key_Return);
     return e.ModalResult();
   });
   auto* insp = form->Inspector();
