@@ -58,6 +58,7 @@ ObjectEditorHook* EditorHookOf(EditorKind kind) {
     case EditorKind::CrossDataSource: return &EditCrossSourceHook;
     case EditorKind::PageScript: return &EditPageScriptHook;
     case EditorKind::Chart: return &EditChartHook;
+    case EditorKind::Barcode: return &EditBarcodeHook;
     case EditorKind::None: break;
   }
   return nullptr;
@@ -66,7 +67,7 @@ ObjectEditorHook* EditorHookOf(EditorKind kind) {
 void ClearEditorHooks() {
   for (ObjectEditorHook* h : {&EditTextHook, &EditPictureHook, &EditTagHook, &EditRestrictionsHook, &EditHighlightHook,
                               &PickDataFieldHook, &EditBandSourceHook, &EditCrossSourceHook, &EditGroupHook,
-                              &EditFontHook, &EditFormatHook, &EditPageScriptHook, &EditChartHook})
+                              &EditFontHook, &EditFormatHook, &EditPageScriptHook, &EditChartHook, &EditBarcodeHook})
     *h = nullptr;
 }
 

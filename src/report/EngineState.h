@@ -77,16 +77,16 @@ bool AskTemplatePassword(QString* password);
 // Editors the designer installs for property records (the records only name them).
 enum class EditorKind {
   None, Tag, Memo, Restrictions, Picture, DataField, Font, DisplayFormat, Highlight,
-  DataSource, CrossDataSource, PageScript, Chart
+  DataSource, CrossDataSource, PageScript, Chart, Barcode
 };
 // Each editor is a hook the designer fills while it is open (empty otherwise): the text and
 // script editor, the picture editor, the tag, restriction, highlight and font dialogs, the
 // data-field picker, the data-source editors of data and cross-tab bands, the group condition;
-// beside them the display format, a page's script and a chart's own editor.
+// beside them the display format, a page's script and the chart's and barcode's own editors.
 using ObjectEditorHook = std::function<void(TrpObject& object)>;
 inline ObjectEditorHook EditTextHook, EditPictureHook, EditTagHook, EditRestrictionsHook, EditHighlightHook,
     PickDataFieldHook, EditBandSourceHook, EditCrossSourceHook, EditGroupHook, EditFontHook, EditFormatHook,
-    EditPageScriptHook, EditChartHook;
+    EditPageScriptHook, EditChartHook, EditBarcodeHook;
 // The hook of an editor kind; null for EditorKind::None.
 ObjectEditorHook* EditorHookOf(EditorKind kind);
 // Empties every hook (the designer is closing).

@@ -123,7 +123,10 @@ void TskSkinButton::MouseDown() {
   QWidget* c = Control();
   QWidget* window = c->window();
   TForm* form = qobject_cast<TForm*>(window);
-  const bool active = form ? IsFormActive(form) : window->isActiveWindow();
+  // A form in its modal run is the one window that takes input, so a press on it is meant for
+  // it: here a window's activation comes after the press that caused it, or not at all for a
+  // frameless skinned dialog, and the dialog's buttons would ignore every click.
+  const bool active = form ? IsFormActive(form) || form->Modal() : window->isActiveWindow();
   // On an inactive form the first click only activates it.
   if (!active) return;
   if (c->focusPolicy() & Qt::ClickFocus && c->isEnabled() && c->isVisible()) c->setFocus(Qt::MouseFocusReason);

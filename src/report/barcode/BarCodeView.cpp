@@ -37,7 +37,7 @@ const PropDecls& TrpBarCodeView::Declarations() const {
   static const PropDecls decls = [] {
     PropDecls out = ViewDeclarations();
     PropBuilder<TrpBarCodeView> b{out};
-    b.Add("Barcode", rppkEditor | rppkSingleObject, nullptr, nullptr);
+    b.Add("Barcode", rppkEditor | rppkSingleObject, nullptr, nullptr).editor = EditorKind::Barcode;
     b.Add("DataField", rppkText | rppkEditor | rppkSingleObject, nullptr, nullptr).editor = EditorKind::DataField;
     return out;
   }();
@@ -281,5 +281,7 @@ QString TrpBarCodeView::XmlAttributes() const {
 void RegisterBarCodeView() {
   RegisterAddInView(std::make_unique<TrpBarCodeView>(), QStringLiteral("55338"));
 }
+
+TrpBarCodeObject::TrpBarCodeObject() { RegisterBarCodeView(); }
 
 }  // namespace report

@@ -24,6 +24,8 @@ class TrpBarCodeView : public TrpView {
   void SaveToStream(QIODevice& s) override;
   void DrawToCanvas(QPainter& canvas) override;
   void PrintToStream(QIODevice& s) override;
+  // The barcode editor (TrpBarCodeForm); mrOk when the object took the dialog's settings.
+  int OpenEditor() override;
 
   // The attributes this class adds to an XML template element (each with a leading blank).
   QString XmlAttributes() const override;
@@ -77,5 +79,12 @@ class TrpBarCodeView : public TrpView {
 
 // Registers the barcode object as an add-in object class (once per process).
 void RegisterBarCodeView();
+
+// The palette component of the barcode object: a form that holds one makes the barcode object
+// part of the program (it registers the object class when made).
+class TrpBarCodeObject {
+ public:
+  TrpBarCodeObject();
+};
 
 }  // namespace report

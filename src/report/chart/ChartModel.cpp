@@ -63,7 +63,8 @@ void AddPie(QChart& chart, const TrpChartSeries& s) {
     QPieSlice* slice = pie->append(p.label, std::max(0.0, p.value));
     slice->setColor(PointColor(s, i));
     slice->setLabel(s.marksVisible ? MarkText(s.markStyle, p.label, p.value, total) : p.label);
-    slice->setLabelVisible(s.marksVisible);
+    // A pie of nothing draws no slice, so no mark either: a label would stand alone.
+    slice->setLabelVisible(s.marksVisible && total > 0);
   }
   chart.addSeries(pie);
   // The legend names the points by their labels, whatever the marks show.
@@ -93,6 +94,25 @@ void DecoratePoints(QXYSeries* xy, QAbstractSeries* shown, const TrpChartSeries&
     if (s.marksVisible) marks.push_back({shown, QPointF(i, p.value), MarkText(s.markStyle, p.label, p.value, total)});
   }
   xy->setPointLabelsVisible(false);
+}
+
+// The legend of a chart of one line, area or point series names its points, each in its
+// colour, as a pie's does: series without points of their own carry the legend's entries, and
+// the series itself has none.
+void ListPointsInLegend(QChart& chart, QAbstractSeries& shown, const TrpChartSeries& s, const QColor& seriesColour,
+                        QAbstractAxis* x, QAbstractAxis* y) {
+  for (QLegendMarker* m : chart.legend()->markers(&shown)) m->setVisible(false);
+  for (int i = 0; i < static_cast<int>(s.points.size()); ++i) {
+    auto* entry = new QScatterSeries;
+    entry->setObjectName(QStringLiteral("legend"));
+    const QString label = s.points[static_cast<size_t>(i)].label;
+    entry->setName(label.isEmpty() ? QString::number(i + 1) : label);
+    entry->setColor(s.colorEachPoint ? PointColor(s, i) : seriesColour);
+    entry->setBorderColor(entry->color().darker());
+    chart.addSeries(entry);
+    entry->attachAxis(x);
+    entry->attachAxis(y);
+  }
 }
 
 // Bars, lines, areas and points share a category axis of the first series' labels.
@@ -168,6 +188,7 @@ void AddCartesian(QChart& chart, const TrpChart& model, const std::vector<const 
     chart.addSeries(added);
     added->attachAxis(categoryAxis);
     added->attachAxis(valueAxis);
+    if (list.size() == 1) ListPointsInLegend(chart, *added, *s, seriesColour, categoryAxis, valueAxis);
   }
   if (bars.empty()) return;
 
@@ -261,6 +282,62 @@ void LayOutChart(QChart& chart, const QSizeF& size, const PendingMarks& marks) {
   }
 }
 
+// The 3D look: the ground and frame are drawn first, then the series' shapes again in a shade,
+// stepped back and up (a pie: down) into the depth, and the chart is drawn over them without a
+// ground of its own, so every bar, line, area, point and slice stands out of the paper.
+void PaintDepth(const TrpChart& model, QChart& front, QPainter& painter, const QRectF& target, const QSizeF& size) {
+  const QRectF source(QPointF(0, 0), size);
+  painter.fillRect(target, front.backgroundBrush());
+  if (model.frameVisible) {
+    painter.save();
+    painter.setPen(QPen(Qt::gray, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(target.adjusted(0, 0, -1, -1));
+    painter.restore();
+  }
+  front.setBackgroundVisible(false);
+
+  TrpChart shade = model;
+  const QColor side(0x70, 0x70, 0x70);
+  shade.legendVisible = false;
+  shade.axesVisible = false;
+  shade.title.clear();
+  for (TrpChartSeries& s : shade.series) {
+    s.color = side;
+    s.marksVisible = false;
+    for (TrpChartPoint& p : s.points) p.color = side;
+  }
+  QGraphicsScene scene;
+  PendingMarks none;
+  QChart* depth = BuildChart(shade, none);
+  scene.addItem(depth);
+  depth->setBackgroundVisible(false);
+  depth->legend()->setVisible(false);
+  // Outlines in the shade too: the steps of the depth run into one solid side.
+  for (QAbstractSeries* series : depth->series()) {
+    if (auto* bars = qobject_cast<QAbstractBarSeries*>(series))
+      for (QBarSet* set : bars->barSets()) set->setBorderColor(side);
+    else if (auto* pie = qobject_cast<QPieSeries*>(series))
+      for (QPieSlice* slice : pie->slices()) slice->setBorderColor(side);
+    else if (auto* points = qobject_cast<QScatterSeries*>(series))
+      points->setBorderColor(side);
+  }
+  depth->setGeometry(source);
+  depth->setPlotArea(front.plotArea());
+  if (depth->layout()) depth->layout()->activate();
+
+  const bool pie = std::all_of(model.series.begin(), model.series.end(), [](const auto& s) { return s.kind == skPie; });
+  const double reach = std::clamp(std::min(size.width(), size.height()) / 30.0, 3.0, 12.0);
+  const double sx = target.width() / size.width(), sy = target.height() / size.height();
+  // One step a pixel at most, so the side shows no seams.
+  const int steps = static_cast<int>(std::ceil(reach * std::max(sx, sy)));
+  for (int k = steps; k >= 1; --k) {
+    const double d = reach * k / steps;
+    const QPointF shift = pie ? QPointF(0, d) : QPointF(d, -d);
+    scene.render(&painter, target.translated(shift.x() * sx, shift.y() * sy), source, Qt::IgnoreAspectRatio);
+  }
+}
+
 }  // namespace
 
 QColor ChartSequenceColor(int n) {
@@ -281,7 +358,9 @@ void PaintChart(const TrpChart& model, QPainter& painter, const QRectF& target, 
   LayOutChart(*chart, size, marks);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  scene.render(&painter, target, QRectF(QPointF(0, 0), size), Qt::IgnoreAspectRatio);
+  const QRectF source(QPointF(0, 0), size);
+  if (model.view3D && !model.series.empty()) PaintDepth(model, *chart, painter, target, size);
+  scene.render(&painter, target, source, Qt::IgnoreAspectRatio);
   painter.restore();
 }
 
@@ -296,6 +375,7 @@ TrpChartLook InspectChart(const TrpChart& model, const QSizeF& size) {
     for (QLegendMarker* m : chart->legend()->markers())
       if (m->isVisible()) look.legend << m->label();
   for (QAbstractSeries* series : chart->series()) {
+    if (series->objectName() == QStringLiteral("legend")) continue;
     std::vector<QColor> colours;
     QStringList texts;
     if (auto* pie = qobject_cast<QPieSeries*>(series)) {

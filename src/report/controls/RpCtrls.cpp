@@ -122,6 +122,7 @@ void TButtonGlyph::SetGlyph(const QImage& bitmap) {
   if (glyph_.isNull()) return;
   // The bitmap's own transparent colour: its bottom-left pixel.
   transparent_ = glyph_.pixel(0, glyph_.height() - 1) | 0xFF000000u;
+  alphaKeyed_ = bitmap.hasAlphaChannel() && qAlpha(glyph_.pixel(0, glyph_.height() - 1)) == 0;
   if (glyph_.height() > 0 && glyph_.width() % glyph_.height() == 0) {
     const int n = glyph_.width() / glyph_.height();
     if (n > 0) numGlyphs_ = n < 5 ? n : 1;
@@ -153,7 +154,7 @@ QPixmap TButtonGlyph::CreateStateImage(int state) {
   if (indexes_[state] >= 0) return list_->Image(indexes_[state]);
   const int sub = state < numGlyphs_ ? state : 0;
   const QImage source = glyph_.copy(sub * size.width(), 0, size.width(), size.height());
-  auto transparent = [&](QRgb c) { return (c | 0xFF000000u) == transparent_; };
+  auto transparent = [&](QRgb c) { return alphaKeyed_ ? qAlpha(c) == 0 : (c | 0xFF000000u) == transparent_; };
   QImage out(size, QImage::Format_ARGB32);
   out.fill(Qt::transparent);
   if (state == bsUp || state == bsDown || state == bsExclusive) {
@@ -173,8 +174,8 @@ QPixmap TButtonGlyph::CreateStateImage(int state) {
     // A drawn disabled sub-image: white and gray become highlight and shadow.
     for (int y = 0; y < size.height(); ++y)
       for (int x = 0; x < size.width(); ++x) {
+        if (transparent(source.pixel(x, y))) continue;
         const QRgb c = source.pixel(x, y) | 0xFF000000u;
-        if (transparent(c)) continue;
         if (c == qRgb(255, 255, 255)) out.setPixel(x, y, Highlight().rgb());
         else if (c == qRgb(0x80, 0x80, 0x80)) out.setPixel(x, y, Shadow().rgb());
         else out.setPixel(x, y, c);
@@ -184,9 +185,10 @@ QPixmap TButtonGlyph::CreateStateImage(int state) {
     const QRgb face = Face().rgb() | 0xFF000000u;
     for (int y = 0; y < size.height(); ++y)
       for (int x = 0; x < size.width(); ++x) {
-        const QRgb c = source.pixel(x, y) | 0xFF000000u;
-        if (transparent(c) || c == face) continue;
-        out.setPixel(x, y, GrayColor(c));
+        const QRgb raw = source.pixel(x, y);
+        const QRgb c = raw | 0xFF000000u;
+        if (transparent(raw) || c == face) continue;
+        out.setPixel(x, y, GrayColor(raw));
       }
   }
   indexes_[state] = list_->Add(QPixmap::fromImage(out));

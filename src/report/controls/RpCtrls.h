@@ -80,6 +80,9 @@ class TButtonGlyph {
   QImage glyph_;
   int numGlyphs_ = 1;
   QRgb transparent_ = qRgb(0x80, 0x80, 0x00);  // 0x008080 as the source platform writes colours
+  // A glyph drawn on a see-through ground (its corner pixel see-through) keeps its own alpha:
+  // its soft edges are not keyed against a colour.
+  bool alphaKeyed_ = false;
   int indexes_[5] = {-1, -1, -1, -1, -1};
   TGlyphList* list_ = nullptr;
 };

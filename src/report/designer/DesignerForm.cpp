@@ -1036,6 +1036,9 @@ void TrpDesignerForm::InstallEngineHooks() {
   EditChartHook = [this, viewOf](TrpObject& o) {
     if (TrpView* v = viewOf(o); v && v->OpenEditor() == mrOk) ObjectsChanged();
   };
+  EditBarcodeHook = [this, viewOf](TrpObject& o) {
+    if (TrpView* v = viewOf(o); v && CanEditCurrent() && v->OpenEditor() == mrOk) ObjectsChanged();
+  };
   EditPageScriptHook = [this](TrpObject& o) {
     if (auto* page = dynamic_cast<TrpPage*>(&o); page && EditScript(*page)) SetModified(true);
   };

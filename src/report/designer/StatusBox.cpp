@@ -1,5 +1,6 @@
 // The designer's status box: over the status bar's second panel, the position and size of the
 // selection (or of the rectangle being drawn) beside two small pictures.
+#include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
 
@@ -92,10 +93,26 @@ QList<QPair<int, QString>> TrpDesignerForm::StatusBoxTexts() const {
 void TrpDesignerForm::PBox1Paint(QPainter& p) {
   p.fillRect(PBox1->rect(), PBox1->palette().color(QPalette::Window));
   p.drawImage(2, 1, ImageList1.value(0));
-  if (SelectedCount() > 0 || ActiveTool() != -1) p.drawImage(92, 1, ImageList1.value(1));
   p.setPen(PBox1->palette().color(QPalette::WindowText));
-  for (const auto& [x, text] : StatusBoxTexts())
-    p.drawText(QRect(x, 1, PBox1->width() - x, PBox1->height() - 1), Qt::AlignLeft | Qt::AlignTop, text);
+  const QFontMetrics metrics(p.font());
+  // Texts in millimetres or inches are wider than in pixels: the size picture and the texts
+  // after it move right of the position text instead of lying under it.
+  const QList<QPair<int, QString>> texts = StatusBoxTexts();
+  int end = 0, shift = 0;
+  auto draw = [&](int x, const QString& text) {
+    const int at = std::max(x + shift, end ? end + 8 : x);
+    p.drawText(QRect(at, 1, std::max(0, PBox1->width() - at), PBox1->height() - 1), Qt::AlignLeft | Qt::AlignTop, text);
+    end = at + metrics.horizontalAdvance(text);
+  };
+  if (!texts.isEmpty() && texts.first().first == 20) draw(20, texts.first().second);
+  const int glyph = std::max(92, end + 6);
+  shift = glyph - 92;
+  if (SelectedCount() > 0 || ActiveTool() != -1) {
+    p.drawImage(glyph, 1, ImageList1.value(1));
+    end = std::max(end, glyph + 10);
+  }
+  for (int i = 0; i < texts.size(); ++i)
+    if (i > 0 || texts[i].first != 20) draw(texts[i].first, texts[i].second);
 }
 
 }  // namespace report::designer

@@ -2,7 +2,6 @@
 
 #include "report/designer/OptionsForm.h"
 
-#include "report/designer/ScriptHighlighter.h"
 #include "report/designer/SyntaxMemo.h"
 
 #include <QTextBlock>
@@ -86,14 +85,12 @@ TrpEditorForm1::TrpEditorForm1(bool highlighting) {
   ScriptMemo->SetWordWrap(false);
   ScriptMemo->SetFont(QFont(QStringLiteral("Courier New"), 10));
   sl->addWidget(ScriptMemo, 1);
-  Highlighter = new TrpScriptHighlighter(ScriptMemo->document());
   if (highlighting) {
     SyntaxMemo = new TSyntaxMemo(ScriptPanel);
     SyntaxMemo->SetName(QStringLiteral("SyntaxMemo"));
     SyntaxMemo->SetSyntax(0);
     sl->insertWidget(0, SyntaxMemo, 1);
     ScriptMemo->hide();
-    SetHighlighting(false);
   }
   ErrorPanel = new TPanel(ScriptPanel);
   ErrorPanel->SetName(QStringLiteral("ErrorPanel"));
@@ -174,7 +171,6 @@ void TrpEditorForm1::ScriptBtnClick() {
 
 void TrpEditorForm1::CancelBtnClick() { SetModalResult(mrCancel); }
 
-void TrpEditorForm1::SetHighlighting(bool on) { Highlighter->setDocument(on ? ScriptMemo->document() : nullptr); }
 
 bool TrpEditorForm1::SyntaxFocused() const { return SyntaxMemo && SyntaxMemo->hasFocus(); }
 

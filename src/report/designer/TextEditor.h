@@ -50,9 +50,6 @@ class TrpEditorForm1 : public platform::ui::TForm, public report::TrpObjEditorFo
   platform::ui::TSpeedButton *InsExprBtn, *InsDBBtn, *CutBtn, *CopyBtn, *PasteBtn, *WordWrapBtn, *ScriptBtn;
   platform::ui::TSpeedButton *CancelBtn, *OkBtn;
   platform::ui::TMemo *M1, *ScriptMemo;
-  class TrpScriptHighlighter* Highlighter = nullptr;
-  // Colours the script (the designer's "SyntaxHighlight" preference).
-  void SetHighlighting(bool on);
   bool ScriptVisible = true;
   // The highlighting variant's script editor (null in the plain one).
   TSyntaxMemo* SyntaxMemo = nullptr;

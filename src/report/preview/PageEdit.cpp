@@ -71,7 +71,7 @@ void TrpPreview::DeletePage() {
                                platform::ui::MB_ICONQUESTION | platform::ui::MB_YESNO) != platform::ui::idYes)
     return;
   Pages()->Delete(PageNo - 1);
-  matchPage_ = matchObject_ = -1;
+  matchPage_ = -1;
   ResetView(true);
 }
 

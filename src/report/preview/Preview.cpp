@@ -257,13 +257,13 @@ void TrpPreview::AttachReport(TrpReport& report) {
     PreviewWindow->Report = &report;
     PreviewWindow->ApplyReportSettings();
   }
-  matchPage_ = matchObject_ = -1;
+  matchPage_ = -1;
   SearchPageIndex = ResumeRecord = 0;
   ResetView(true);
 }
 
 void TrpPreview::DetachReport() {
-  matchPage_ = matchObject_ = -1;
+  matchPage_ = -1;
   if (TrpEMFPages* pages = Pages())
     for (int i = 0; i < pages->Count(); ++i) pages->PageAt(i).PageObject.reset();
   report_ = nullptr;
@@ -382,6 +382,7 @@ void TrpPreview::DoLayout() {
   OriginY = -vbar_->value();
   ScrollToCurrentPage();
   PaintAllowed = true;
+  if (LaidOutHook) LaidOutHook();
 }
 
 void TrpPreview::ScrollToCurrentPage() {

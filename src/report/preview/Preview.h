@@ -91,7 +91,7 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   QString SearchText;
   bool MatchCase = false;
   int SearchPageIndex = 0;
-  int ResumeRecord = 0;  // object after the last match on that page
+  int ResumeRecord = 0;  // text run after the last match on that page
 
   // Page setup: paper, orientation and margins for every report page, then the report is built
   // again and shown from its first page.
@@ -123,6 +123,8 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   TrpPageChangedEvent OnPageChanged;
   // The window's own follow-up of a page change (the zoom caption of page-width zoom).
   std::function<void()> PageChangedHook;
+  // The window's follow-up of every layout (the zoom caption: fitted zooms follow the box).
+  std::function<void()> LaidOutHook;
   void NotifyPageChanged();
   // The wheel: the vertical position by SmallChange x WheelFactor.
   void WheelUp();
@@ -162,7 +164,11 @@ class TrpPreview : public QWidget, public TrpPreviewTarget {
   QRect PageRect(int index) const;
   // Where the page's objects are drawn: the whole page or its printable area.
   QRect PageTarget(int index) const;
-  int matchPage_ = -1, matchObject_ = -1;
+  // PageTarget at 100% with the page at the origin: where a page's text is recorded for find.
+  QRect DesignTarget(int index) const;
+  // The last match: its page (-1 none) and its text run's box in page pixels.
+  int matchPage_ = -1;
+  QRectF matchBounds_;
   bool ownsWindow_ = false;
   bool showToolbar_ = false;
   QPointer<QWidget> movedBar_;

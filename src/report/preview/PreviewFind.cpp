@@ -1,4 +1,4 @@
-// The preview's find: the find dialog, the search through the prepared pages' text objects, and
+// The preview's find: the find dialog, the search through the text the prepared pages draw, and
 // the match's place for marking.
 #include <QCheckBox>
 #include <QDialog>
@@ -16,6 +16,8 @@
 #include "report/RpPage.h"
 #include "report/preview/Preview.h"
 #include "report/preview/PreviewFind.h"
+#include "report/preview/PageText.h"
+#include "report/PreparedPages.h"
 
 namespace report {
 
@@ -86,16 +88,15 @@ bool TrpPreview::FindInPages() {
   if (!pages || SearchText.isEmpty()) return false;
   const Qt::CaseSensitivity cs = MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
   for (int i = SearchPageIndex; i < pages->Count(); ++i) {
-    TrpPage* page = pages->ObjectsToPage(i);
-    for (int j = ResumeRecord; page && j < page->Count(); ++j) {
-      const TrpView& view = *page->At(j);
-      if (view.ObjectType != 0) continue;  // text objects
-      QString text = view.Memo.join(u'\n');
-      text.remove(QChar(1));
+    // Every text the page draws, in drawing order: a barcode's number and any object's text
+    // count as well as the text objects' lines.
+    const std::vector<TrpTextRun> runs = RecordPageText(*pages, i, DesignTarget(i));
+    for (int j = ResumeRecord; j < static_cast<int>(runs.size()); ++j) {
+      QString text = runs[static_cast<size_t>(j)].text;
       if (!text.contains(SearchText, cs)) continue;
       Matched = true;
       matchPage_ = i;
-      matchObject_ = j;
+      matchBounds_ = runs[static_cast<size_t>(j)].bounds;
       SearchPageIndex = i;
       ResumeRecord = j + 1;
       PageNo = i + 1;
@@ -111,26 +112,32 @@ bool TrpPreview::FindInPages() {
       return true;
     }
     // Pages searched without a match give their objects back.
-    if (!pages->PageAt(i).PageVisible) pages->PageAt(i).PageObject.reset();
+    pages->PageAt(i).PageVisible = false;
+    pages->PageAt(i).PageObject.reset();
     ResumeRecord = 0;
     SearchPageIndex = i + 1;
   }
   return false;
 }
 
+QRect TrpPreview::DesignTarget(int index) const {
+  const PreparedPage& page = Pages()->PageAt(index);
+  const TrpPageGeometry& g = page.Geometry;
+  if (page.UseMargins) return QRect(0, 0, g.DesignPageWidth, g.DesignPageHeight);
+  return QRect(g.DesignOffsetX + page.Margins[0], g.DesignOffsetY + page.Margins[1],
+               g.DesignPrintWidth - page.Margins[0] - page.Margins[2],
+               g.DesignPrintHeight - page.Margins[1] - page.Margins[3]);
+}
+
 QRect TrpPreview::MatchRect() const {
   TrpEMFPages* pages = Pages();
   if (!pages || matchPage_ < 0 || matchPage_ >= pages->Count() || matchPage_ >= layout_.Rects.size()) return {};
-  TrpPage* page = pages->ObjectsToPage(matchPage_);
-  if (!page || matchObject_ < 0 || matchObject_ >= page->Count()) return {};
-  const TrpView& v = *page->At(matchObject_);
-  const TrpPageGeometry& g = pages->PageAt(matchPage_).Geometry;
-  if (g.DesignPageWidth <= 0 || g.DesignPageHeight <= 0) return {};
-  // As the page draws its objects into its target.
-  const QRect target = PageTarget(matchPage_);
-  const double sx = double(target.width()) / g.DesignPageWidth, sy = double(target.height()) / g.DesignPageHeight;
-  return QRect(target.left() + int(std::lround(v.Left * sx)), target.top() + int(std::lround(v.Top * sy)),
-               int(std::lround(v.Width * sx)) + 1, int(std::lround(v.Height * sy)) + 1);
+  if (matchBounds_.isEmpty()) return {};
+  const QRect page = PageRect(matchPage_);
+  const double z = Zoom;
+  const QRectF r(page.left() + matchBounds_.left() * z, page.top() + matchBounds_.top() * z,
+                 matchBounds_.width() * z, matchBounds_.height() * z);
+  return r.toAlignedRect();
 }
 
 }  // namespace report

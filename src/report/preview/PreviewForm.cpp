@@ -1,5 +1,7 @@
 #include "report/preview/PreviewForm.h"
 
+#include <QFontMetrics>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,15 +26,15 @@ using namespace platform::ui;
 
 namespace {
 
-// A 16 x 16 glyph from the style's standard pictures, on a background colour that the button
-// takes as its transparent colour (the bottom-left pixel).
+// A 16 x 16 glyph from the style's standard pictures on a see-through ground: its soft edges
+// keep their alpha instead of taking a tint of a keyed background colour.
 QImage StandardGlyph(QStyle::StandardPixmap which) {
-  QImage image(16, 16, QImage::Format_RGB32);
-  image.fill(QColor(255, 0, 255));
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
   QPainter p(&image);
   QApplication::style()->standardIcon(which).paint(&p, QRect(0, 0, 16, 16));
   p.end();
-  image.setPixel(0, 15, qRgb(255, 0, 255));
+  image.setPixel(0, 15, qRgba(0, 0, 0, 0));  // the corner says: see-through ground
   return image;
 }
 
@@ -82,8 +84,11 @@ TrpPreviewForm::TrpPreviewForm(QWidget* owner, TrpPreview* host) : TForm(owner),
   Panel1->setGeometry(2, 4, 600, 26);
 
   ZoomBtn = ToolButton(Panel1, "ZoomBtn", 200, QStyle::SP_FileDialogContentsView);
-  ZoomBtn->resize(53, 24);
   ZoomBtn->SetMargin(3);
+  // 53 wide, or wider when the font needs it: the longest zoom ("200%") fits beside the glyph.
+  ZoomBtn->resize(std::max(53, ZoomBtn->Margin() + 16 + ZoomBtn->Spacing() +
+                                   QFontMetrics(ZoomBtn->font()).horizontalAdvance(QStringLiteral("200%")) + 3),
+                  24);
   rpTBSeparator1 = Separator(Panel1, "rpTBSeparator1");
   LoadBtn = ToolButton(Panel1, "LoadBtn", 201, QStyle::SP_DialogOpenButton);
   SaveBtn = ToolButton(Panel1, "SaveBtn", 202, QStyle::SP_DialogSaveButton);
@@ -165,6 +170,7 @@ TrpPreviewForm::TrpPreviewForm(QWidget* owner, TrpPreview* host) : TForm(owner),
   };
   if (!host) ScrollBox1->OnExit = [this] { ExitBtnClick(); };
   ScrollBox1->PageChangedHook = [this] { UpdateZoomCaption(); };
+  ScrollBox1->LaidOutHook = [this] { UpdateZoomCaption(); };
   OpenDialog.InitialDir = SaveDialog.InitialDir = platform::ProgramPath(QStringLiteral("report"));
   SaveDialog.DefaultExt = QStringLiteral("rpp");
   Localize();
@@ -173,6 +179,9 @@ TrpPreviewForm::TrpPreviewForm(QWidget* owner, TrpPreview* host) : TForm(owner),
 
 TrpPreviewForm::~TrpPreviewForm() {
   if (HelpMode) qApp->removeEventFilter(this);
+  // An embedding panel outlives its hidden window and lays out again when it goes.
+  ScrollBox1->LaidOutHook = nullptr;
+  ScrollBox1->PageChangedHook = nullptr;
   if (Report && !hosted_) ScrollBox1->DetachReport();
 }
 

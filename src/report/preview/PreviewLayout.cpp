@@ -17,6 +17,8 @@ TrpPreviewLayout LayoutPages(const QList<QSize>& pageSizes, int current, double 
   if (mode == zmPageWidth && p.width() > 0) out.Zoom = (wb - 20) / double(p.width());
   else if (mode == zmWholePage && p.height() > 0) out.Zoom = (hb - 20) / double(p.height());
   else if (mode == zmTwoPages && p.width() > 0) out.Zoom = (wb - 30) / (2.0 * p.width());
+  // A box not yet laid out (or narrower than the gaps) fits nothing: the zoom stays as it was.
+  if (out.Zoom <= 0) out.Zoom = zoom;
   const double z = out.Zoom;
 
   // Pages per row: the longest run that fits the box's width.

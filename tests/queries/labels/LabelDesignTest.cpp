@@ -19,6 +19,8 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/labels/LabelReport.h"
+#include "report/barcode/BarCodeForm.h"
+#include "report/controls/RpCtrls.h"
 #include "report/DesignerSeam.h"
 #include "report/barcode/BarCodeView.h"
 #include "report/designer/DesignSurface.h"
@@ -231,13 +233,15 @@ TEST_F(LabelDesignTest, ALabelDesignedFromScratchSavesAndPrintsFromTheList) {
       if (b->Caption() == QStringLiteral("条码")) barTool = b;
     EXPECT_TRUE(barTool);
     if (!barTool) return mrCancel;
-    boxes.ExpectModal("TrpEditorForm", [](TForm& e) {
-      auto* text = e.findChild<TMemo*>("M1");
+    // The barcode's own editor: its data is the field's expression.
+    boxes.ExpectModal("TrpBarCodeForm", [](TForm& e) {
+      auto& bar = static_cast<report::TrpBarCodeForm&>(e);
+      QLineEdit* text = bar.M1->lineEdit();
       text->selectAll();
       QTest::keyClicks(text, "[rpDBDataSet1.\"");
-      text->insertPlainText(QStringLiteral("书籍编号"));
+      text->insert(QStringLiteral("书籍编号"));
       QTest::keyClicks(text, "\"]");
-      QTest::mouseClick(e.findChild<TSpeedButton*>("OkBtn"), Qt::LeftButton);
+      QTest::mouseClick(bar.bOk, Qt::LeftButton);
       return e.ModalResult();
     });
     QTest::mouseClick(barTool, Qt::LeftButton);

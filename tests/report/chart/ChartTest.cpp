@@ -114,8 +114,8 @@ TEST(ChartLook, LegendNamesThePointsAndMarksFollowTheStyleInEveryKind) {
       ASSERT_EQ(look.pointColors[0].size(), 2u);
       EXPECT_EQ(look.pointColors[0][0], ChartSequenceColor(0));
       EXPECT_EQ(look.pointColors[0][1], ChartSequenceColor(1));
-      // A pie's legend lists the labels, whatever its marks show.
-      if (kind == skPie) EXPECT_EQ(look.legend, (QStringList{"a", "b"}));
+      // The legend of one series lists its points' labels, whatever its marks show.
+      EXPECT_EQ(look.legend, (QStringList{"a", "b"}));
     }
   }
 }
@@ -131,6 +131,63 @@ TEST(ChartLook, WithoutPointColoursALineKeepsOneColourAndHiddenMarksShowNothing)
   ASSERT_EQ(look.pointColors[0].size(), 3u);
   EXPECT_EQ(look.pointColors[0][0], look.pointColors[0][2]);
   EXPECT_TRUE(look.marks[0].isEmpty());
+}
+
+TEST(ChartLook, SeveralSeriesAreNamedInTheLegendByTheirTitles) {
+  TrpChartView view;
+  view.SeriesKind = skLine;
+  view.SingleSeries = false;
+  TrpChart chart;
+  ASSERT_TRUE(view.ChartFromLines({"甲;乙", "1;2;3", "3;2;1"}, &chart));
+  EXPECT_EQ(InspectChart(chart, QSizeF(400, 300)).legend, (QStringList{"甲", "乙"}));
+}
+
+namespace {
+QImage Painted(const TrpChart& chart) {
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  PaintChart(chart, p, QRectF(0, 0, 400, 300), QSizeF(400, 300));
+  return image;
+}
+}  // namespace
+
+TEST(ChartLook, Use3DGivesEveryKindADepthAndOffDrawsItFlat) {
+  for (int kind : {skLine, skArea, skPoint, skBar, skHorizBar, skPie}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    TrpChartView view;
+    view.SeriesKind = kind;
+    view.MarksVisible = false;
+    view.LegendVisible = false;
+    TrpChart chart;
+    ASSERT_TRUE(view.ChartFromLines({"a;b;c", "1;3;2"}, &chart));
+    // The depth is drawn in grays no series colour uses.
+    auto sides = [](const QImage& image) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c(image.pixel(x, y));
+          n += c.red() == c.green() && c.green() == c.blue() && c.red() >= 0x30 && c.red() <= 0x78;
+        }
+      return n;
+    };
+    EXPECT_GT(sides(Painted(chart)), 50) << "3D";
+    view.Use3D = false;
+    ASSERT_TRUE(view.ChartFromLines({"a;b;c", "1;3;2"}, &chart));
+    EXPECT_EQ(sides(Painted(chart)), 0) << "flat";
+  }
+}
+
+TEST(ChartLook, APieOfZerosDrawsNoMark) {
+  TrpChartView view;
+  view.SeriesKind = skPie;
+  view.LegendVisible = false;
+  view.Use3D = false;
+  TrpChart chart;
+  ASSERT_TRUE(view.ChartFromLines({"a;b", "0;0"}, &chart));
+  EXPECT_TRUE(InspectChart(chart, QSizeF(400, 300)).marks[0].isEmpty());
+  const QImage image = Painted(chart);
+  EXPECT_EQ(Inked(image, image.rect()), 0) << "nothing but the ground";
 }
 
 TEST(ChartLook, PointColoursAndMarksReachThePaper) {

@@ -100,6 +100,7 @@ TEST_F(OptionsEffectTest, WithoutContentsWhileMovingOnlyTheOutlineFollowsTheMous
 
 TEST_F(OptionsEffectTest, BandTitlesAndLocalizedNamesFollowTheirOptions) {
   auto* band = AddBand(MasterData, 60, 40);
+  Add<TrpMemoView>(300, 200, 80, 20);
   Open();
   const QPoint tab(band->Left + 50, band->Top - 9);
   const QColor paper(Qt::white);
@@ -120,6 +121,15 @@ TEST_F(OptionsEffectTest, BandTitlesAndLocalizedNamesFollowTheirOptions) {
   EXPECT_TRUE(GetLocaleObject().LocalizedPropNames);
   EXPECT_EQ(insp->DisplayName("Width"), "宽度");
   EXPECT_NE(insp->PaintBox1->grab().toImage(), plain);
+  // Every row of the page, of a band and of a text object shows its Chinese name.
+  for (QPoint at : {QPoint(5, 5), QPoint(band->Left + 50, band->Top + 10), QPoint(310, 205)}) {
+    Click(at);
+    ASSERT_GT(insp->Count(), 3);
+    for (int i = 0; i < insp->Count(); ++i) {
+      const QString name = insp->Row(i).Name;
+      EXPECT_NE(insp->DisplayName(name), name) << name.toStdString() << " stays English";
+    }
+  }
 }
 
 TEST_F(OptionsEffectTest, TheOptionsDialogsGroupsDoNotOverlap) {

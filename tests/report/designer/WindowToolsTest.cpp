@@ -270,6 +270,35 @@ TEST_F(DesignerTest, TheStatusBoxShowsTheSelectionOrTheRectangleBeingDrawn) {
   EXPECT_TRUE(sizePictureShown());
 }
 
+TEST_F(DesignerTest, InMillimetresThePositionTextStaysClearOfTheSizePicture) {
+  Add<TrpMemoView>(400, 400, 300, 200);
+  Open();
+  Click(QPoint(450, 450));
+  // A double click on the units panel: pixels, millimetres.
+  const QPoint units(20, form->StatusBar1->height() / 2);
+  QTest::mouseDClick(form->StatusBar1, Qt::LeftButton, {}, units);
+  ASSERT_EQ(form->Units, 1);
+  ASSERT_TRUE(form->StatusBoxTexts().value(0).second.contains("; "));  // in millimetres
+  const QImage box = form->PBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The size picture is drawn in navy; the texts in the window's text colour.
+  int left = box.width(), right = -1;
+  for (int y = 0; y < box.height(); ++y)
+    for (int x = 40; x < box.width(); ++x)
+      if (QColor(box.pixel(x, y)) == QColor(0, 0, 0x80)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "the size picture shows";
+  const QColor text = form->PBox1->palette().color(QPalette::WindowText);
+  int under = 0;
+  for (int y = 0; y < box.height(); ++y)
+    for (int x = left; x <= right; ++x) {
+      const QColor c(box.pixel(x, y));
+      under += c != QColor(0, 0, 0x80) && qGray(c.rgb()) < 128 && std::abs(c.blue() - c.red()) < 40 && text.value() < 128;
+    }
+  EXPECT_EQ(under, 0) << "text under the size picture";
+}
+
 TEST_F(DesignerTest, MenuItemsShowThePicturesOfTheirToolButtons) {
   Open();
   ASSERT_FALSE(form->FileBtn3->Glyph().isNull()) << "the standard bar's buttons have pictures";

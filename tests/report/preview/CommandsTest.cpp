@@ -13,6 +13,7 @@
 #include "report/EngineState.h"
 #include "report/Printer.h"
 #include "report/TemplateBuilder.h"
+#include "report/barcode/BarCodeView.h"
 #include "report/engine/ReportBuild.h"
 #include "report/export/ExportFilter.h"
 #include "report/preview/PageSetupForm.h"
@@ -328,6 +329,48 @@ TEST_F(CommandsTest, FindMarksTheMatchAndF3GoesOn) {
   EXPECT_EQ(preview.CurrentPage(), 4);
   QTest::keyClick(preview.PageBox(), Qt::Key_F3);  // no further match: the view stays
   EXPECT_EQ(preview.CurrentPage(), 4);
+}
+
+TEST_F(CommandsTest, FindLocatesTheNumberPrintedUnderABarcode) {
+  RegisterBarCodeView();
+  TemplateBuilder b(report);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, MasterData, 20, 900, "4");
+  auto& bar = b.Add<TrpBarCodeView>(page, QRect(40, 300, 200, 60));
+  bar.Name = "Bar";
+  int printed = 0;
+  report.OnBeforePrint = [&](QStringList& lines, TrpView& view) {
+    if (view.Name == "Bar") lines = QStringList{++printed == 3 ? "B0000050" : "B0000010"};
+  };
+  ASSERT_TRUE(engine::BuildReport(report));
+  ASSERT_EQ(report.PreparedPages().Count(), 4);
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  WhenModal<TrpPreviewSearchForm>([](TrpPreviewSearchForm& f) {
+    QTest::keyClicks(f.Edit1, "b0000050");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+  });
+  preview.FindText();
+  EXPECT_EQ(preview.CurrentPage(), 3);
+  // The mark covers the number's line, not the whole barcode.
+  const QRect match = preview.MatchRect();
+  ASSERT_FALSE(match.isEmpty());
+  ASSERT_TRUE(preview.PageBox()->rect().contains(match.center()));
+  const double z = preview.Zoom;
+  EXPECT_LE(match.height(), 20 * z);
+  EXPECT_LT(match.width(), 150 * z);  // the number, narrower than the bars
+
+  // Text drawn nowhere: the view stays where it was.
+  WhenModal<TrpPreviewSearchForm>([](TrpPreviewSearchForm& f) {
+    f.Edit1->selectAll();
+    QTest::keyClicks(f.Edit1, "B0000099");
+    QTest::mouseClick(f.RB1, Qt::LeftButton, {}, QPoint(6, f.RB1->height() / 2));
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+  });
+  preview.FindText();
+  EXPECT_EQ(preview.CurrentPage(), 3);
 }
 
 TEST_F(CommandsTest, PasswordPromptMasksWhatIsTyped) {

@@ -257,3 +257,42 @@ TEST_F(PreviewFormTest, APanelOnAFormShowsTheWindowsToolbarAndItsFileDialogs) {
   EXPECT_EQ(preview->PageBox()->y(), 0);
   preview->DetachReport();
 }
+
+TEST_F(PreviewFormTest, AFittedZoomShowsOnTheZoomButtonFromTheStartAndWhole) {
+  report.InitialZoom = pzPageWidth;
+  boxes.ExpectModal("rpPreviewForm", [&](TForm& f) {
+    auto& form = static_cast<TrpPreviewForm&>(f);
+    // The caption of the zoom the window shows, before any page change.
+    const QString caption = form.ZoomBtn->Caption();
+    EXPECT_EQ(caption, QString::number(std::lround(form.ScrollBox1->Zoom * 100)) + "%");
+    EXPECT_GT(form.ScrollBox1->Zoom, 0);
+    // The longest caption fits beside the glyph.
+    test_support::Choose(form.N2001);
+    EXPECT_EQ(form.ZoomBtn->Caption(), "200%");
+    const int room = form.ZoomBtn->width() - form.ZoomBtn->Margin() - 16 - form.ZoomBtn->Spacing();
+    EXPECT_LE(QFontMetrics(form.ZoomBtn->font()).horizontalAdvance("200%"), room);
+    test_support::Click(form.ExitBtn);
+    return f.ModalResult();
+  });
+  engine::RunAndPreview(report);
+}
+
+TEST_F(PreviewFormTest, ToolGlyphsShowNoEdgeOfAKeyedColour) {
+  boxes.ExpectModal("rpPreviewForm", [&](TForm& f) {
+    auto& form = static_cast<TrpPreviewForm&>(f);
+    for (TrpTBButton* b : {form.LoadBtn, form.SaveBtn, form.PrintBtn, form.FindBtn, form.ExitBtn}) {
+      b->SetGrayedInactive(false);
+      const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      int tinted = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+          const QColor c(shot.pixel(x, y));
+          tinted += c.red() - c.green() > 50 && c.blue() - c.green() > 50;
+        }
+      EXPECT_EQ(tinted, 0) << b->Name().toStdString();
+    }
+    test_support::Click(form.ExitBtn);
+    return f.ModalResult();
+  });
+  engine::RunAndPreview(report);
+}
