@@ -98,8 +98,11 @@ void TrpPrinter::AssignPrinter() {
   SelectedIndex = 0;
   QStringList system = catalogue.PrinterNames();
   if (!system.isEmpty()) {
+    // The system's default printer heads the list, the others follow in the catalogue's order.
+    const int d = catalogue.DefaultPrinterIndex();
+    if (d > 0 && d < system.size()) system.move(d, 0);
     PrinterNames = system;
-    SelectedIndex = qMax(0, catalogue.DefaultPrinterIndex());
+    SelectedIndex = 0;
   }
   PrinterNames << LoadLangString(55007);
   VirtualIndex = static_cast<int>(PrinterNames.size()) - 1;

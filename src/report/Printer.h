@@ -33,7 +33,8 @@ class TrpPrinter {
  public:
   TrpPrinter();
 
-  // Rebuilds the printer list from the platform's catalogue and selects the system's current one.
+  // Rebuilds the printer list from the platform's catalogue, the system's default printer first,
+  // and selects that one.
   void AssignPrinter();
   void SelectPrinter(int index);
   void SetPaper(int code, int width, bool force, int orientation, int bin, int height);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/clock/Clock.h"
+#include "platform/print/PrinterCatalogue.h"
 #include "report/LangStrings.h"
 #include "report/Printer.h"
 #include "report/Stream.h"
@@ -77,17 +78,22 @@ TrpView* TrpReport::ObjectByName(const QString& name) const {
 
 void TrpReport::SelectPrinterByName(const QString& name) {
   TrpPrinter& printer = EnginePrinter();
-  if (!UseDefaultPrinter) {
-    int i = static_cast<int>(printer.PrinterNames.indexOf(name));
-    if (i >= 0) printer.SelectPrinter(i);
-  }
+  // The template keeps the name it was written with. It prints on that printer when this machine
+  // has it, else (no name, the virtual printer, another desk's printer, or the template asks for
+  // the default) on the system's default; on the virtual printer only without any printer, or
+  // when the librarian picked it for this report.
+  const QString use = !ChosenPrinter.isEmpty() && name == ChosenPrinter
+                          ? name
+                          : platform::print::PrinterToUse(UseDefaultPrinter ? QString() : name);
+  const int i = use.isEmpty() ? printer.VirtualIndex : static_cast<int>(printer.PrinterNames.indexOf(use));
+  if (i >= 0) printer.SelectPrinter(i);
   PrinterName = name;
 }
 
 bool TrpReport::ChangePrinter(int oldIndex, int newIndex) {
   TrpPrinter& printer = EnginePrinter();
   auto applyPages = [&] {
-    PrinterName = printer.SelectedName();
+    PrinterName = ChosenPrinter = printer.SelectedName();
     printer.PaperCode = 0;  // forget the paper so every page sets its own again
     for (int i = 0; i < pages_.Count(); ++i) {
       TrpPage& p = *pages_.PageAt(i);
@@ -210,6 +216,7 @@ bool TrpReport::ReadTemplateFrom(QIODevice& s, bool fromFile) {
   // The template is read into a scratch report and taken over only when it is whole.
   TrpReport scratch;
   scratch.UseDefaultPrinter = UseDefaultPrinter;
+  scratch.ChosenPrinter = ChosenPrinter;
   StreamVersion = version;
   ActiveReport = &scratch;
   try {
@@ -231,6 +238,7 @@ bool TrpReport::ReadTemplateFrom(QIODevice& s, bool fromFile) {
 bool TrpReport::OpenTemplateFile(const QString& fileName) {
   QFile file(fileName);
   if (!file.exists() || !file.open(QIODevice::ReadOnly)) return false;
+  ChosenPrinter.clear();  // a template opened afresh prints where it says (or on the default)
   if (!ReadTemplate(file)) return false;
   FileName = fileName;
   return true;

@@ -123,6 +123,9 @@ class TrpReport {
   QString FileName;
   QString Title;
   QString PrinterName;
+  // The printer picked for this report in the print dialog or the designer (never stored): the
+  // report is built on it as it is, the virtual printer too, until a template file is opened.
+  QString ChosenPrinter;
   bool StoreInDFM = false;
   bool UseDefaultPrinter = false;
   bool TwoPassBuild = false;

@@ -96,6 +96,7 @@ bool TProStringGrid::Print() {
     platform::ui::Warn(QStringLiteral("表格没有打印出来：打印机拒绝了打印任务，或没有可打印的内容。"), this);
     return false;
   }
+  platform::print::TellWhereSaved(*output);
   return true;
 }
 

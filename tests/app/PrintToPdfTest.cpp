@@ -68,12 +68,14 @@ class PrintToPdfTest : public ::testing::Test {
     platform::print::SetCatalogue(nullptr);
     QApplication::processEvents();
   }
-  // The file dialog that says no printer is installed, answered with `file`.
+  // The file dialog that says no printer is installed, answered with `file`, and the word of
+  // where the file was saved.
   void ExpectPdfFile(const QString& file) {
     boxes.Expect(RequestKind::SaveFile, [file](const Request& r) {
       EXPECT_EQ(r.caption, QStringLiteral("没有安装打印机，打印到PDF文件"));
       return Answer::File(file);
     });
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + file, Answer::Button(platform::ui::idOK));
   }
   static void Click(QWidget* w) { test_support::Click(w); }
   static void Keep(QWidget& w, const QString& name) { test_support::KeepPicture(w.grab().toImage(), name); }

@@ -16,14 +16,23 @@
 #include "grid/GridFixture.h"
 #include "grid/output/PrnDbgGx.h"
 #include "grid/output/PrnDgDlg.h"
+#include "grid/output/PrViewGx.h"
 #include "grid/output/PrvFrmGx.h"
+#include "platform/clock/Clock.h"
+#include "platform/print/FixedCatalogue.h"
 #include "platform/print/PrinterCatalogue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedResponder.h"
+#include "queries/bookstats/BookClassStats.h"
 #include "queries/labels/BookLabels.h"
+#include "queries/stats/StatsCommon.h"
 #include "report/Printer.h"
+#include "report/TemplateBuilder.h"
+#include "report/engine/ReportBuild.h"
 #include "report/preview/PrintForm.h"
 #include "shell/DataModule.h"
+#include "shell/GridPreview.h"
+#include "shell/Login.h"
 #include "shell/report/ReportHooks.h"
 #include "support/CupsPeer.h"
 #include "support/Drive.h"
@@ -142,6 +151,168 @@ TEST_F(PrintServiceTest, BookLabelsGoThroughTheLabelWindowToTheChosenQueue) {
   EXPECT_EQ(Barcodes(pdf, folder.path()), numbers);
   EXPECT_FALSE(QFile::exists(cups.OutputFile("office.pdf")));
   window->Close();
+}
+
+// A desk with a default queue: the label window's print dialog lists the default first and has it
+// chosen, so 确认 without choosing prints there; a PDF chosen for one print does not stay for the
+// next, and the job is named for the labels.
+TEST_F(PrintServiceTest, LabelsGoToTheDefaultQueueWhenTheLibrarianJustConfirms) {
+  CupsService& cups = CupsService::Shared();
+  ASSERT_TRUE(cups.AddFileQueue("annex", "annex.pdf"));
+  ASSERT_TRUE(cups.AddFileQueue("desk", "desk.pdf", true));
+  platform::clock::SetToday(QDate(2026, 12, 14));
+  shell::dm->ADOConnection1.Execute(
+      "insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[在馆状态]) values ('TS0201',?,'K20','在馆')",
+      {QStringLiteral("中国通史")});
+  auto* window = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&shell::dm->ADOConnection1);
+  window->Show();
+  QStringList offered;
+  const auto confirm = [&offered] {
+    WhenModal<report::TrpPrintForm>([&offered](report::TrpPrintForm& f) {
+      offered = {f.CB1->itemText(0), f.CB1->currentText()};
+      QTest::mouseClick(f.Button1, Qt::LeftButton);  // 确认
+    });
+  };
+  confirm();
+  QTest::mouseClick(window->SpeedButton23, Qt::LeftButton);  // 开始打印
+  EXPECT_EQ(offered, (QStringList{"desk", "desk"}));
+  ASSERT_TRUE(cups.WaitForJobs("desk"));
+  EXPECT_TRUE(testing_support::PdfText(cups.OutputFile("desk.pdf")).contains(QStringLiteral("中国通史")));
+  EXPECT_EQ(cups.Title("desk.pdf"), QStringLiteral("书籍条形码"));
+  EXPECT_FALSE(QFile::exists(cups.OutputFile("annex.pdf")));
+
+  // This time to a PDF file: proposed in the output folder under the labels' name and day, and
+  // where it went is said.
+  const QString pdf = folder.file("excel/labels.pdf");
+  WhenModal<report::TrpPrintForm>([](report::TrpPrintForm& f) {
+    f.CB1->setFocus();
+    QTest::keyClick(f.CB1, Qt::Key_End);
+    ASSERT_EQ(f.CB1->currentText(), QStringLiteral("PDF文件"));
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+  });
+  boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+    EXPECT_EQ(r.fileName, QStringLiteral("书籍条形码-2026-12-14.pdf"));
+    EXPECT_EQ(r.initialDir, folder.file("excel"));
+    return Answer::File(pdf);
+  });
+  boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+  QTest::mouseClick(window->SpeedButton23, Qt::LeftButton);
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_TRUE(testing_support::PdfText(pdf).contains(QStringLiteral("中国通史")));
+
+  // The next print starts from the default queue again.
+  QFile::remove(cups.OutputFile("desk.pdf"));
+  confirm();
+  QTest::mouseClick(window->SpeedButton23, Qt::LeftButton);
+  EXPECT_EQ(offered, (QStringList{"desk", "desk"}));
+  ASSERT_TRUE(cups.WaitForJobs("desk"));
+  EXPECT_TRUE(QFile::exists(cups.OutputFile("desk.pdf")));
+  window->Close();
+  platform::clock::ResetClock();
+}
+
+// A desk without any printer: 开始打印 asks straight for the PDF file, says why, proposes it in
+// the output folder under the labels' name, and says where it was saved; its bars decode.
+TEST_F(PrintServiceTest, WithoutAnyQueueTheLabelsGoToAPdfNamedForThem) {
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  report::ResetEnginePrinter();
+  platform::clock::SetToday(QDate(2026, 12, 14));
+  shell::dm->ADOConnection1.Execute(
+      "insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[在馆状态]) values ('TS0301',?,'K20','在馆')",
+      {QStringLiteral("中国通史")});
+  auto* window = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&shell::dm->ADOConnection1);
+  window->Show();
+  const QString pdf = folder.file("excel/书籍条形码-2026-12-14.pdf");
+  boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+    EXPECT_EQ(r.caption, QStringLiteral("没有安装打印机，打印到PDF文件"));
+    EXPECT_EQ(r.fileName, QStringLiteral("书籍条形码-2026-12-14.pdf"));
+    EXPECT_EQ(r.initialDir, folder.file("excel"));
+    return Answer::File(pdf);
+  });
+  boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+  QTest::mouseClick(window->SpeedButton23, Qt::LeftButton);  // 开始打印
+  EXPECT_TRUE(boxes.Done());
+  EXPECT_EQ(Barcodes(pdf, folder.path()), QStringList{"TS0301"});
+  window->Close();
+  platform::clock::ResetClock();
+}
+
+// Two collated copies of a report on two papers reach the default queue copy after copy in one
+// job: A4, A5, A4, then A4, A5, A4 again.
+TEST_F(PrintServiceTest, CollatedCopiesOfATwoPaperReportComeCopyByCopy) {
+  CupsService& cups = CupsService::Shared();
+  ASSERT_TRUE(cups.AddFileQueue("annex", "annex.pdf"));
+  ASSERT_TRUE(cups.AddFileQueue("desk", "desk.pdf", true));
+  report::TrpReport rep;
+  rep.Title = QStringLiteral("两种纸张");
+  report::TemplateBuilder b(rep);
+  for (const char* sheet : {"第一张", "第二张", "第三张"}) {
+    report::TrpPage& page = b.AddPage(QString::fromUtf8(sheet) == QStringLiteral("第二张") ? 11 : 9);
+    b.AddBand(page, report::ReportTitle, 40, 40);
+    b.AddMemo(page, QRect(40, 42, 300, 30), {QString::fromUtf8(sheet)});
+  }
+  ASSERT_TRUE(report::engine::BuildReport(rep));
+  ASSERT_EQ(rep.PreparedPages().Count(), 3);
+  WhenModal<report::TrpPrintForm>([](report::TrpPrintForm& f) {
+    EXPECT_EQ(f.CB1->currentText(), "desk");
+    f.E1->selectAll();
+    QTest::keyClicks(f.E1, "2");
+    if (!f.CollateCB->isChecked()) QTest::mouseClick(f.CollateCB, Qt::LeftButton, {}, QPoint(6, f.CollateCB->height() / 2));
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+  });
+  EXPECT_TRUE(report::PrintPreparedWithDialog(rep, 0));
+  ASSERT_TRUE(cups.WaitForJobs("desk"));
+  const QString pdf = cups.OutputFile("desk.pdf");
+  QStringList sheets;
+  for (const QString& page : testing_support::PdfPages(pdf)) sheets << testing_support::FoldedPdfText(page);
+  const QStringList one = {QStringLiteral("第一张"), QStringLiteral("第二张"), QStringLiteral("第三张")};
+  EXPECT_EQ(sheets, one + one);
+  EXPECT_EQ(cups.Copies("desk.pdf"), 1);
+  const QString sizes = Tool("pdfinfo", {"-f", "1", "-l", "6", pdf});
+  for (int n : {1, 3, 4, 6})
+    EXPECT_TRUE(sizes.contains(QRegularExpression(QString("Page +%1 size: .*\\(A4\\)").arg(n)))) << sizes.toStdString();
+  for (int n : {2, 5})
+    EXPECT_TRUE(sizes.contains(QRegularExpression(QString("Page +%1 size: .*\\(A5\\)").arg(n)))) << sizes.toStdString();
+}
+
+// 书籍分类报表 from its window: the preview lays the seven columns on one page's width, and
+// confirming the print dialog as it comes sends it to the default queue as a job named by the
+// window's caption.
+TEST_F(PrintServiceTest, TheClassReportFitsOnePageAndPrintsUnderTheWindowsCaption) {
+  CupsService& cups = CupsService::Shared();
+  ASSERT_TRUE(cups.AddFileQueue("annex", "annex.pdf"));
+  ASSERT_TRUE(cups.AddFileQueue("desk", "desk.pdf", true));
+  shell::dm->ADOConnection1.Execute(
+      "insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[在馆状态]) values ('TS0401',?,'K20','在馆')",
+      {QStringLiteral("中国通史")});
+  queries::stats::SetLibrary(&shell::dm->ADOConnection1);
+  Application::Instance().CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OneToOneMode = 1;
+  auto* window = Application::Instance().CreateForm<queries::bookstats::TfrmBookZL>(&shell::dm->ADOConnection1);
+  window->Show();
+  test_support::Click(window->BitBtn1);  // 开始统计
+  boxes.ExpectModal("TfrmYulan2", [&](TForm& f) {
+    auto& preview = static_cast<shell::TfrmYulan2&>(f);
+    EXPECT_EQ(preview.PreviewBox1->PageCount(), 1);
+    boxes.Expect(RequestKind::Print, [](const Request& r) {
+      EXPECT_EQ(r.printer->printerName(), "desk");
+      EXPECT_EQ(r.printer->docName(), QStringLiteral("书籍分类统计"));
+      return Answer::Accept();
+    });
+    test_support::Click(preview.SpeedButton7);  // 打印
+    return int(mrCancel);
+  });
+  test_support::Click(window->Button1);  // 报表打印
+  EXPECT_TRUE(boxes.Done());
+  ASSERT_TRUE(cups.WaitForJobs("desk"));
+  const QString pdf = cups.OutputFile("desk.pdf");
+  EXPECT_EQ(PageCount(pdf), 1);
+  EXPECT_EQ(cups.Title("desk.pdf"), QStringLiteral("书籍分类统计"));
+  const QString text = testing_support::PdfText(pdf);
+  for (const char* heading : {"书籍类型", "总价格", "借出数量"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(heading))) << heading << " " << text.toStdString();
+  window->Close();
+  queries::stats::SetLibrary(nullptr);
 }
 
 // A label printer with paper sources: its page setup lists the print service's trays by name

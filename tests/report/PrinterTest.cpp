@@ -5,6 +5,7 @@
 #include "ReportFixture.h"
 #include "report/LangStrings.h"
 #include "report/Printer.h"
+#include "report/Report.h"
 #include "report/RpPage.h"
 
 using namespace report;
@@ -130,6 +131,49 @@ TEST_F(ReportTest, SystemPrintersComeFirstAndGiveDeviceGeometry) {
   p.SelectPrinter(1);
   EXPECT_EQ(p.SelectedIndex, p.VirtualIndex);
   EXPECT_EQ(p.PaperCount, 67);
+}
+
+// A template prints on the printer it names where this machine has it, else (no name, the
+// virtual printer, another desk's printer, or "use the default") on the system's default printer,
+// which heads the list; the virtual printer is left only to a machine without printers. One
+// report's choice never carries over to the next.
+TEST_F(ReportTest, TemplatesPrintOnTheirPrinterOrElseOnTheDefaultOne) {
+  const auto printer = [](const QString& name) {
+    FixedPrinter p;
+    p.name = name;
+    p.papers = {{9, "A4", 2100, 2970}};
+    p.current = {9, 2100, 2970};
+    return p;
+  };
+  UseCatalogue({printer("Annex"), printer("Desk"), printer("Labels")}, 1);
+  TrpPrinter& p = EnginePrinter();
+  EXPECT_EQ(p.PrinterNames, (QStringList{"Desk", "Annex", "Labels", "虚拟打印机"}));
+  EXPECT_EQ(p.SelectedName(), "Desk");
+  struct Case {
+    QString named;
+    bool useDefault;
+    QString printsOn;
+  } cases[] = {{"Labels", false, "Labels"},   {"虚拟打印机", false, "Desk"}, {"", false, "Desk"},
+               {"Labels", false, "Labels"},   {"Elsewhere", false, "Desk"}, {"Labels", true, "Desk"}};
+  for (const Case& c : cases) {
+    TrpReport r;
+    r.UseDefaultPrinter = c.useDefault;
+    r.SelectPrinterByName(c.named);
+    EXPECT_EQ(p.SelectedName(), c.printsOn) << c.named.toStdString();
+    EXPECT_EQ(r.PrinterName, c.named);  // the template keeps what it names
+  }
+
+  // The virtual printer picked for a report in the print dialog stays for its rebuild.
+  TrpReport picked;
+  picked.SelectPrinterByName("Labels");
+  ASSERT_TRUE(picked.ChangePrinter(p.SelectedIndex, p.VirtualIndex));
+  picked.SelectPrinterByName(picked.PrinterName);
+  EXPECT_TRUE(p.IsVirtual());
+
+  UseCatalogue({});
+  TrpReport r;
+  r.SelectPrinterByName("Desk");
+  EXPECT_TRUE(EnginePrinter().IsVirtual());
 }
 
 TEST_F(ReportTest, NewPagesTakeTheDefaultPaper) {

@@ -16,8 +16,8 @@ class ReportTest : public ::testing::Test {
     platform::print::SetCatalogue(nullptr);
     report::ResetEnginePrinter();
   }
-  void UseCatalogue(QList<platform::print::FixedPrinter> printers) {
-    platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>(printers));
+  void UseCatalogue(QList<platform::print::FixedPrinter> printers, int defaultIndex = 0) {
+    platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>(printers, defaultIndex));
     report::ResetEnginePrinter();
     report::SetErrorBoxHook([this](const QString& text, const QString& caption) {
       errors << text;

@@ -57,7 +57,7 @@ CupsService::CupsService() {
   for (const char* sub : {"spool/tmp", "cache", "state", "log", "out", "bin/backend"})
     QDir(root).mkpath(sub);
   // The service's own helpers, and a device that writes each job to the file its address
-  // names, with the copies and the job's options beside it (a queue without a driver leaves
+  // names, with the job's title, copies and options beside it (a queue without a driver leaves
   // copies to it).
   for (const char* sub : {"daemon", "filter", "notifier", "cgi-bin", "driver", "monitor"})
     if (QFile::exists(QStringLiteral("/usr/lib/cups/") + sub))
@@ -65,7 +65,8 @@ CupsService::CupsService() {
   const QString backend = root + "/bin/backend/tofile";
   WriteFile(backend, QStringLiteral(
       "#!/bin/sh\n[ $# -eq 0 ] && { echo 'direct tofile \"Unknown\" \"Job to file\"'; exit 0; }\n"
-      "out=${DEVICE_URI#tofile:}\necho \"$4\" > \"$out.copies\"\necho \"$5\" > \"$out.options\"\n"
+      "out=${DEVICE_URI#tofile:}\necho \"$3\" > \"$out.title\"\necho \"$4\" > \"$out.copies\"\n"
+      "echo \"$5\" > \"$out.options\"\n"
       "if [ -n \"$6\" ]; then cat \"$6\" > \"$out\"; else cat > \"$out\"; fi\n"));
   // Run as root: the service runs a device owned by root and closed to others as root.
   QFile::setPermissions(backend, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -115,7 +116,7 @@ bool CupsService::Run(const QString& program, const QStringList& args, QString* 
 bool CupsService::AddFileQueue(const QString& queue, const QString& output, bool makeDefault,
                                const QString& ppd) {
   if (!ok()) return false;
-  for (const char* suffix : {"", ".copies", ".options"}) QFile::remove(OutputFile(output) + suffix);
+  for (const char* suffix : {"", ".title", ".copies", ".options"}) QFile::remove(OutputFile(output) + suffix);
   QStringList args = {"-p", queue, "-E", "-v", "tofile:" + OutputFile(output)};
   if (!ppd.isEmpty()) args << "-P" << ppd;
   if (!Run("lpadmin", args)) return false;
@@ -125,6 +126,11 @@ bool CupsService::AddFileQueue(const QString& queue, const QString& output, bool
 int CupsService::Copies(const QString& output) const {
   QFile f(OutputFile(output) + ".copies");
   return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+}
+
+QString CupsService::Title(const QString& output) const {
+  QFile f(OutputFile(output) + ".title");
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().trimmed()) : QString();
 }
 
 QString CupsService::Options(const QString& output) const {

@@ -25,6 +25,8 @@ class CupsService {
   QString OutputFile(const QString& output) const { return dir_.filePath("out/" + output); }
   // The copies the last job to that file asked for; 0 when none came.
   int Copies(const QString& output) const;
+  // The title (the job's name in the queue) of the last job to that file.
+  QString Title(const QString& output) const;
   // The job options the last job to that file reached the device with.
   QString Options(const QString& output) const;
   // Stops or starts a queue (a stopped queue holds its jobs).

@@ -33,10 +33,7 @@ DeviceMetrics PreviewMetricsFor(const QString& printer) {
 }
 
 TPrinterPreview::TPrinterPreview(TPreviewBox* box) : box_(box) {
-  auto& catalogue = platform::print::Catalogue();
-  const QStringList names = catalogue.PrinterNames();
-  const int d = catalogue.DefaultPrinterIndex();
-  SetTargetPrinter(d >= 0 && d < names.size() ? names[d] : QString());
+  SetTargetPrinter(platform::print::PrinterToUse({}));
 }
 
 TPrinterPreview::~TPrinterPreview() {
@@ -368,7 +365,9 @@ void TPreviewBox::PrintPagesWithDialog() {
   }
   if (!sink->EndJob()) {
     platform::ui::MessageBox(QStringLiteral("打印失败！"), QStringLiteral("错误"), platform::ui::MB_ICONERROR);
+    return;
   }
+  platform::print::TellWhereSaved(*output);
 }
 
 }  // namespace grid

@@ -784,6 +784,19 @@ void Renderer::Run() {
 
 }  // namespace
 
+namespace {
+
+// The job is named, in the queue and in a proposed file name, by the caption of the window the
+// grid sits in; a grid outside any captioned window by its printed title.
+QString JobTitle(const TCustomDBGridGx& grid, const QStringList& title) {
+  const QString caption = grid.window() ? grid.window()->windowTitle().trimmed() : QString();
+  if (!caption.isEmpty()) return caption;
+  const QString first = title.isEmpty() ? QString() : title.front().trimmed();
+  return first.isEmpty() ? QStringLiteral("Tabular information") : first;
+}
+
+}  // namespace
+
 void TPrintDBGridGx::RenderToPrinter(TVirtualPrinter& printer) {
   TCustomDBGridGx* grid = grid_;
   if (!grid || !grid->GetDataSource() || !grid->GetDataSource()->GetDataSet() ||
@@ -791,7 +804,7 @@ void TPrintDBGridGx::RenderToPrinter(TVirtualPrinter& printer) {
     return;
   }
   platform::db::DataSet* ds = grid->GetDataSource()->GetDataSet();
-  printer.SetDocumentTitle("Tabular information");
+  printer.SetDocumentTitle(JobTitle(*grid, Title));
   printer.BeginDocument();
   const platform::db::Bookmark mark = ds->GetBookmark();
   if (OnBeforePrint) OnBeforePrint(this);

@@ -1,9 +1,13 @@
 #include "platform/print/PrintOutput.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "platform/base/ProgramDir.h"
+#include "platform/clock/Clock.h"
 #include "platform/print/PdfSink.h"
 #include "platform/print/PrinterCatalogue.h"
 #include "platform/print/PrinterSink.h"
@@ -12,19 +16,39 @@
 namespace platform::print {
 namespace {
 
-QString SuggestedFile(const QString& title) {
-  QString name = title.trimmed();
-  name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-  return (name.isEmpty() ? QStringLiteral("打印") : name) + QStringLiteral(".pdf");
+bool Writable(const QString& folder) {
+  const QFileInfo info(folder);
+  return info.isDir() && info.isWritable();
 }
 
 }  // namespace
+
+QString SuggestedPdfName(const QString& title) {
+  QString name = title.trimmed();
+  name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+  if (name.isEmpty()) name = QStringLiteral("打印");
+  return name + u'-' + clock::Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
+}
+
+QString PdfFolder() {
+  // The program folder's output folder (where lists are exported too), else the user's documents.
+  const QString own = ProgramPath(QStringLiteral("excel"));
+  if (Writable(own)) return own;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (Writable(documents)) return documents;
+  return QDir::homePath();
+}
+
+void TellWhereSaved(const PrintOutput& output) {
+  if (output.pdfFile.isEmpty()) return;
+  ui::Inform(QStringLiteral("PDF文件已保存到：") + QDir::toNativeSeparators(output.pdfFile));
+}
 
 QString NoPrinterCaption() { return QStringLiteral("没有安装打印机，打印到PDF文件"); }
 
 std::optional<PrintOutput> AskPdfFile(const QString& title, const QString& caption) {
   const QString file = ui::SaveFileDialog(caption, QStringLiteral("PDF文件 (*.pdf)|*.pdf"),
-                                          ProgramPath(QStringLiteral("report")), SuggestedFile(title),
+                                          PdfFolder(), SuggestedPdfName(title),
                                           QStringLiteral("pdf"));
   if (file.isEmpty()) return std::nullopt;
   PrintOutput out;
@@ -36,8 +60,7 @@ std::optional<PrintOutput> ChoosePrintOutput(const PrintQuestion& q) {
   auto& catalogue = Catalogue();
   const QStringList names = catalogue.PrinterNames();
   if (names.isEmpty()) return AskPdfFile(q.title, NoPrinterCaption());
-  QString printer = q.printer;
-  if (!names.contains(printer)) printer = names.value(std::max(0, catalogue.DefaultPrinterIndex()));
+  const QString printer = PrinterToUse(q.printer);
   QPrinter qprinter;
   qprinter.setPrinterName(printer);
   qprinter.setDocName(q.title);
@@ -78,7 +101,7 @@ bool SetUpPrinter(QString* printer) {
   auto& catalogue = Catalogue();
   const QStringList names = catalogue.PrinterNames();
   if (names.isEmpty()) return false;
-  const QString start = names.contains(*printer) ? *printer : names.value(std::max(0, catalogue.DefaultPrinterIndex()));
+  const QString start = PrinterToUse(*printer);
   QPrinter qprinter;
   qprinter.setPrinterName(start);
   if (const auto setup = catalogue.CurrentSetup(start)) {

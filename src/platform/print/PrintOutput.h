@@ -28,6 +28,13 @@ struct PrintOutput {
 // The caption of the file dialog shown when no printer is installed.
 QString NoPrinterCaption();
 
+// The PDF file proposed for a print of `title`: "<title>-<today>.pdf" (e.g. 书籍条形码-2026-12-14.pdf).
+QString SuggestedPdfName(const QString& title);
+// The folder a PDF is proposed in: the program folder's output folder, else the user's documents.
+QString PdfFolder();
+// Tells the librarian where a print that went to a PDF file was saved; nothing for a printer.
+void TellWhereSaved(const PrintOutput& output);
+
 // The PDF file a print goes to, the file dialog captioned `caption`; nothing when cancelled.
 std::optional<PrintOutput> AskPdfFile(const QString& title, const QString& caption);
 

@@ -34,4 +34,9 @@ void SetCatalogue(std::unique_ptr<PrinterCatalogue> catalogue);
 
 std::unique_ptr<PrinterCatalogue> MakeSystemCatalogue();
 
+// The printer a print asked to go to `named` reaches: that one when this machine has it, else
+// the system's default (a template naming no printer, the virtual one or another desk's);
+// empty only without any printer, where the print goes to a PDF file.
+QString PrinterToUse(const QString& named);
+
 }  // namespace platform::print

@@ -1,5 +1,6 @@
 #include "platform/print/PrinterSink.h"
 
+#include <QPaintEngine>
 #include <QPrinterInfo>
 
 #include "platform/print/PrinterCatalogue.h"
@@ -47,6 +48,7 @@ bool PrinterSink::BeginJob(const PrintJob& job) {
     for (const BinInfo& b : Catalogue().Bins(name_))
       if (b.code == bin) AskForTray(*printer_, b.keyword);
   }
+  bin_ = p.bin;
   printer_->setCopyCount(qMax(1, job.copies));
   printer_->setCollateCopies(job.collate);
   printer_->setDocName(job.title);
@@ -62,6 +64,17 @@ bool PrinterSink::BeginJob(const PrintJob& job) {
 QPainter* PrinterSink::Painter() { return painter_.get(); }
 
 bool PrinterSink::NewPage() { return printer_ && printer_->newPage(); }
+
+bool PrinterSink::NewPageOn(const PaperSetup& p) {
+  if (!printer_ || !painter_ || p.bin != bin_) return false;
+  if (!printer_->paintEngine() || printer_->paintEngine()->type() != QPaintEngine::Pdf) return false;
+  const int w = p.landscape ? p.height : p.width;
+  const int h = p.landscape ? p.width : p.height;
+  const QPageLayout layout(PageSizeOf(p.paperCode, w, h), p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           printer_->pageLayout().margins(), printer_->pageLayout().units());
+  if (!printer_->setPageLayout(layout)) return false;
+  return printer_->newPage();
+}
 
 bool PrinterSink::EndJob() {
   if (!painter_) return false;

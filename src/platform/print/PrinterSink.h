@@ -15,6 +15,9 @@ class PrinterSink : public PrintSink {
   bool BeginJob(const PrintJob& job) override;
   QPainter* Painter() override;
   bool NewPage() override;
+  // Within a job the paper may change where the system's print engine writes one document of
+  // pages of any size; a page asking for another tray needs a job of its own.
+  bool NewPageOn(const PaperSetup& paper) override;
   bool EndJob() override;
   void AbortJob() override;
   DeviceMetrics Metrics() const override;
@@ -23,6 +26,7 @@ class PrinterSink : public PrintSink {
   QString name_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
+  int bin_ = kDefaultBin;
 };
 
 }  // namespace platform::print

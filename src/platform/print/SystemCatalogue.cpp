@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/print/PrinterCatalogue.h"
@@ -105,5 +106,13 @@ PrinterCatalogue& Catalogue() {
 }
 
 void SetCatalogue(std::unique_ptr<PrinterCatalogue> catalogue) { Installed() = std::move(catalogue); }
+
+QString PrinterToUse(const QString& named) {
+  const PrinterCatalogue& catalogue = Catalogue();
+  const QStringList names = catalogue.PrinterNames();
+  if (names.isEmpty()) return {};
+  if (!named.isEmpty() && names.contains(named)) return named;
+  return names.value(std::max(0, catalogue.DefaultPrinterIndex()));
+}
 
 }  // namespace platform::print

@@ -74,6 +74,9 @@ TfrmBookZL::TfrmBookZL(platform::db::Connection* connection)
   DBGridGx1->SetDataSource(&DataSource1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::None, false);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
+  // Seven columns are wider than a portrait page: the report is scaled to the page's width
+  // instead of spreading its columns over two pages.
+  PrintDBGridGx1.Options |= grid::pghFitGridToPageWidth;
 }
 
 void TfrmBookZL::BitBtn1Click() {

@@ -125,9 +125,22 @@ QString TLabelListForm::ChosenTemplate() const {
   return templates_.value(0);
 }
 
+QString TLabelListForm::ChosenTitle() const {
+  // The choice's caption names what is printed: "预览书籍条形码" prints 书籍条形码.
+  for (TRadioButton* r : RadioButtons) {
+    if (!r->Checked()) continue;
+    QString title = r->Caption();
+    if (title.startsWith(QStringLiteral("预览"))) title.remove(0, 2);
+    return title;
+  }
+  return Caption();
+}
+
 void TLabelListForm::Button1Click() {
   Labels.rpReport1.Preview = rpPreview1;
   if (!Labels.OpenTemplate(ChosenTemplate())) return;
+  // Shipped templates carry no title; the job and a proposed PDF file are named for the labels.
+  if (Labels.rpReport1.Title.isEmpty()) Labels.rpReport1.Title = ChosenTitle();
   report::engine::RunAndPreview(Labels.rpReport1);
 }
 

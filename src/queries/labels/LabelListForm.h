@@ -39,6 +39,8 @@ class TLabelListForm : public platform::ui::TForm {
   void TreeView1Click();
   void Button1Click();        // loads the chosen template and previews the labels
   QString ChosenTemplate() const;
+  // What the chosen labels are called (the job's and a PDF file's name).
+  QString ChosenTitle() const;
 
   platform::ui::TPanel* Panel1;
   platform::ui::TSpeedButton* SpeedButton19;

@@ -120,37 +120,50 @@ void RunAndPreview(TrpReport& report) {
 bool SendPagesToPrinter(TrpReport& report, platform::print::PrintSink& sink, const QList<int>& wanted, int copies,
                         int choice, bool collate) {
   TrpEMFPages& pages = report.PreparedPages();
-  platform::print::PrintJob job;
-  job.title = report.Title.isEmpty() ? LoadLangString(55209) : report.Title;
-  job.copies = collate ? copies : 1;
-  job.collate = collate;
-  bool open = false;
+  QList<int> chosen;
   for (int i = 0; i < pages.Count(); ++i) {
-    int number = i + 1;
+    const int number = i + 1;
     if (!wanted.isEmpty() && !wanted.contains(number)) continue;
     if ((choice == 1 && number % 2 == 0) || (choice == 2 && number % 2 == 1)) continue;
+    chosen << i;
+  }
+  // Collated copies of pages on more than one paper are made here, copy after copy: a device
+  // asked for copies of a job that changes paper (or of one job per paper) gives them paper by
+  // paper. On one paper the device makes them.
+  bool mixed = false;
+  for (int i : chosen) mixed = mixed || PaperOf(pages.PageAt(i)) != PaperOf(pages.PageAt(chosen.front()));
+  const bool ownCopies = collate && copies > 1 && mixed;
+  QList<int> sequence;
+  for (int c = 0; c < (ownCopies ? copies : 1); ++c)
+    for (int i : chosen)
+      for (int k = 0; k < (collate ? 1 : copies); ++k) sequence << i;
+
+  platform::print::PrintJob job;
+  job.title = report.Title.isEmpty() ? LoadLangString(55209) : report.Title;
+  job.copies = collate && !ownCopies ? copies : 1;
+  job.collate = collate;
+  bool open = false;
+  for (int i : sequence) {
     PreparedPage& page = pages.PageAt(i);
-    for (int c = 0; c < (collate ? 1 : copies); ++c) {
-      platform::print::PaperSetup paper = PaperOf(page);
-      if (open && paper == job.paper) {
-        if (!sink.NewPage()) return false;
+    platform::print::PaperSetup paper = PaperOf(page);
+    if (open && paper == job.paper) {
+      if (!sink.NewPage()) return false;
+    } else {
+      // Another paper: a new page on it when the device can, else a new job on that paper.
+      if (open && sink.NewPageOn(paper)) {
+        job.paper = paper;
       } else {
-        // Another paper: a new page on it when the device can, else a new job on that paper.
-        if (open && sink.NewPageOn(paper)) {
-          job.paper = paper;
-        } else {
-          if (open && !sink.EndJob()) return false;
-          job.paper = paper;
-          if (!sink.BeginJob(job)) {
-            ShowErrorBox(LoadLangString(55210));
-            return false;
-          }
-          open = true;
+        if (open && !sink.EndJob()) return false;
+        job.paper = paper;
+        if (!sink.BeginJob(job)) {
+          ShowErrorBox(LoadLangString(55210));
+          return false;
         }
+        open = true;
       }
-      PrintOnePage(report, sink, i);
-      report.ReportProgress(number);
     }
+    PrintOnePage(report, sink, i);
+    report.ReportProgress(i + 1);
     if (report.TerminateRequested) {
       sink.AbortJob();
       ShowInfoBox(CancelledPrintText());
@@ -209,7 +222,8 @@ void PrintWithDialog(TrpReport& report) {
   const auto output = platform::print::ChoosePrintOutput(question);
   if (!output) return;
   const auto sink = platform::print::OpenPrintOutput(*output);
-  PrintPrepared(report, *sink, QString(), output->copies, 0, output->collate);
+  if (PrintPrepared(report, *sink, QString(), output->copies, 0, output->collate))
+    platform::print::TellWhereSaved(*output);
 }
 
 }  // namespace report::engine

@@ -145,13 +145,16 @@ TrpPrintForm::TrpPrintForm(QWidget* parent) : QDialog(parent) {
   choiceRow->addWidget(Button2);
   root->addLayout(choiceRow);
 
-  // System printers (the engine lists them first), then the PDF file.
+  // System printers (the engine lists them first, the default one at the top), then the PDF
+  // file. The PDF file is never preselected: with printers installed the engine's printer or,
+  // where it is the virtual one, the system's default printer is.
   TrpPrinter& printer = EnginePrinter();
   for (int i = 0; i < printer.PrinterNames.size(); ++i)
     if (i != printer.VirtualIndex) CB1->addItem(printer.PrinterNames[i]);
   CB1->addItem(kPdfChoice);
   OldIndex = printer.SelectedIndex;
-  CB1->setCurrentIndex(printer.IsVirtual() ? CB1->count() - 1 : printer.SelectedIndex);
+  const int start = printer.IsVirtual() ? CB1->findText(platform::print::PrinterToUse({})) : printer.SelectedIndex;
+  CB1->setCurrentIndex(start >= 0 ? start : CB1->count() - 1);
   PrinterChosen(CB1->currentIndex());
   connect(CB1, &QComboBox::activated, this, [this](int i) { PrinterChosen(i); });
   connect(PropButton, &QPushButton::clicked, this, [this] { PrinterSettingsDialog(this); });
@@ -266,7 +269,9 @@ bool PrintPreparedWithDialog(TrpReport& report, int currentPage, QWidget* parent
     const auto output = platform::print::AskPdfFile(title, platform::print::NoPrinterCaption());
     if (!output) return false;
     const auto sink = platform::print::OpenPrintOutput(*output);
-    return RunPrintWithProgress(report, *sink, QString(), report.DefaultCopies, 0, report.DefaultCollate);
+    if (!RunPrintWithProgress(report, *sink, QString(), report.DefaultCopies, 0, report.DefaultCollate)) return false;
+    platform::print::TellWhereSaved(*output);
+    return true;
   }
   TrpPrintForm form(parent);
   form.E1->setText(QString::number(std::max(1, report.DefaultCopies)));
@@ -284,7 +289,9 @@ bool PrintPreparedWithDialog(TrpReport& report, int currentPage, QWidget* parent
     output.printer = EnginePrinter().SelectedName();
   }
   const auto sink = platform::print::OpenPrintOutput(output);
-  return RunPrintWithProgress(report, *sink, pages, form.Copies(), form.Choice(), form.Collate());
+  if (!RunPrintWithProgress(report, *sink, pages, form.Copies(), form.Choice(), form.Collate())) return false;
+  platform::print::TellWhereSaved(output);
+  return true;
 }
 
 }  // namespace report

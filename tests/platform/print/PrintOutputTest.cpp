@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "platform/clock/Clock.h"
 #include "platform/print/FixedCatalogue.h"
 #include "platform/print/PrintOutput.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -33,6 +34,7 @@ class PrintOutputTest : public ::testing::Test {
 
 TEST_F(PrintOutputTest, WithoutAPrinterThePdfFileIsAskedForAndSaysWhy) {
   Printers({});
+  platform::clock::SetToday(QDate(2026, 12, 14));
   const QString pdf = folder.file("list.pdf");
   Request asked;
   boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
@@ -44,8 +46,10 @@ TEST_F(PrintOutputTest, WithoutAPrinterThePdfFileIsAskedForAndSaysWhy) {
   EXPECT_EQ(out->pdfFile, pdf);
   EXPECT_TRUE(out->printer.isEmpty());
   EXPECT_EQ(asked.caption, QStringLiteral("没有安装打印机，打印到PDF文件"));
-  EXPECT_EQ(asked.fileName, QStringLiteral("书籍资料报表.pdf"));
-  EXPECT_EQ(asked.initialDir, folder.file("report"));
+  // Proposed in the program folder's output folder (never among the templates), named for what
+  // is printed and the day.
+  EXPECT_EQ(asked.fileName, QStringLiteral("书籍资料报表-2026-12-14.pdf"));
+  EXPECT_EQ(asked.initialDir, folder.file("excel"));
 
   // The sink writes the file; cancelling the dialog prints nothing.
   auto sink = OpenPrintOutput(*out);
@@ -55,6 +59,12 @@ TEST_F(PrintOutputTest, WithoutAPrinterThePdfFileIsAskedForAndSaysWhy) {
   EXPECT_TRUE(testing_support::PdfText(pdf).contains(QStringLiteral("第一页")));
   boxes.Expect(RequestKind::SaveFile, Answer::Cancel());
   EXPECT_FALSE(ChoosePrintOutput({QStringLiteral("x")}).has_value());
+
+  // Once written, the librarian is told where; a print to a printer says nothing.
+  boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+  TellWhereSaved(*out);
+  TellWhereSaved(PrintOutput{QStringLiteral("Front")});
+  platform::clock::ResetClock();
 }
 
 TEST_F(PrintOutputTest, ThePrintDialogChoosesAPrinterOrAFileAndThePages) {

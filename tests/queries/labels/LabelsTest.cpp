@@ -221,6 +221,7 @@ TEST_F(LabelsTest, TheLabelWindowsPrintTheChosenSheetToPdf) {
     ASSERT_TRUE(c.form->RadioButtons[c.radio]->Checked());
     const QString pdf = folder.file(QStringLiteral("window-%1.pdf").arg(c.sheet));
     boxes.Expect(RequestKind::SaveFile, "没有安装打印机", Answer::File(pdf));
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
     QTest::mouseClick(c.form->SpeedButton23, Qt::LeftButton);  // 开始打印
     const SheetText* sheet = std::find_if(std::begin(kSheets), std::end(kSheets),
                                           [&](const SheetText& s) { return QString(s.file) == c.sheet; });
@@ -412,6 +413,7 @@ TEST_F(LabelsTest, ALongLabelRunStoppedWithCancelStillPrintsItsPagesToPdf) {
       if (text.startsWith("TS")) wanted = text;
     }
     boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
     QTimer::singleShot(0, [] {
       auto* dialog = dynamic_cast<report::TrpPrintForm*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);

@@ -211,6 +211,52 @@ TEST_F(EngineTest, PrintingHonoursPageListOddPagesAndCopies) {
   EXPECT_TRUE(bad.Jobs().empty());
 }
 
+// Collated copies of a report on two papers come copy by copy, each whole (1 2 3, 1 2 3), never
+// ordered by paper; uncollated copies keep each page's copies together.
+TEST_F(EngineTest, CollatedCopiesOfTwoPapersComeCopyByCopy) {
+  AddBooks(3);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, MasterData, 40, 30, "rpDBDataSet1").Flags |= bfFormNewPage;
+  b.AddMemo(page, QRect(40, 42, 300, 24), {"[书籍名称]"});
+  ASSERT_TRUE(engine::BuildReport(rep));
+  ASSERT_EQ(rep.PreparedPages().Count(), 3);
+  rep.PreparedPages().PageAt(1).PaperSize = 11;  // page 2 on A5
+  const auto texts = [&](const QString& file) {
+    QProcess text;
+    text.start("pdftotext", {file, "-"});
+    text.waitForFinished(20000);
+    QStringList out = QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    for (QString& t : out) t = t.trimmed();
+    out.removeAll(QString());
+    return out;
+  };
+  const QString pdf = dir.filePath("copies.pdf");
+  {
+    platform::print::PdfSink sink(pdf, 150);
+    ASSERT_TRUE(engine::PrintPrepared(rep, sink, QString(), 2, 0, true));
+  }
+  EXPECT_EQ(texts(pdf), (QStringList{"书01", "书02", "书03", "书01", "书02", "书03"}));
+  {
+    platform::print::PdfSink sink(pdf, 150);
+    ASSERT_TRUE(engine::PrintPrepared(rep, sink, QString(), 2, 0, false));
+  }
+  EXPECT_EQ(texts(pdf), (QStringList{"书01", "书01", "书02", "书02", "书03", "书03"}));
+
+  // A device that changes paper only between jobs gets one job per run of one paper, in copy
+  // order, each asking for one copy.
+  platform::print::RecordingSink device;
+  ASSERT_TRUE(engine::PrintPrepared(rep, device, QString(), 2, 0, true));
+  QList<int> papers, sheets;
+  for (const auto& job : device.Jobs()) {
+    EXPECT_EQ(job.job.copies, 1);
+    papers << job.job.paper.paperCode;
+    sheets << static_cast<int>(job.pages.size());
+  }
+  EXPECT_EQ(papers, (QList<int>{9, 11, 9, 11, 9}));
+  EXPECT_EQ(sheets, (QList<int>{1, 1, 2, 1, 1}));
+}
+
 TEST_F(EngineTest, PdfOfTheListReadsBackNamesPricesAndPageNumbers) {
   AddBooks(25);
   ListTemplate();

@@ -136,6 +136,7 @@ TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
     const QString pdf = dir.filePath(QString("out%1.pdf").arg(++n));
     test_support::Script boxes;
     boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(platform::ui::idOK));
     WhenModal<TrpPrintForm>([c](TrpPrintForm& f) {
       f.CB1->setFocus();
       QTest::keyClick(f.CB1, Qt::Key_End);  // the PDF file, after the printers
@@ -154,6 +155,7 @@ TEST_F(CommandsTest, PageListAndOddPagesPrintIntoAPdfFile) {
   const QString pdf = dir.filePath("current.pdf");
   test_support::Script boxes;
   boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+  boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(platform::ui::idOK));
   WhenModal<TrpPrintForm>([](TrpPrintForm& f) {
     f.CB1->setFocus();
     QTest::keyClick(f.CB1, Qt::Key_End);
@@ -184,6 +186,7 @@ TEST_F(CommandsTest, AnotherPrinterInTheDialogRebuildsWhenTheReportAsksForIt) {
   auto printTo = [&](const QString& pdf, int downs) {
     test_support::Script boxes;
     boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+    boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(platform::ui::idOK));
     WhenModal<TrpPrintForm>([downs](TrpPrintForm& f) {
       f.CB1->setFocus();
       for (int i = 0; i < downs; ++i) QTest::keyClick(f.CB1, Qt::Key_Down);
