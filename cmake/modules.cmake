@@ -24,6 +24,15 @@ function(library_module name)
   library_unity(${name} "${M_NO_UNITY}")
 endfunction()
 
+# library_room(<target>)
+# The sources of the current folder join <target>, the library of a folder above: the files of one
+# class kept in rooms by job, which no cut into separate libraries could keep apart.
+function(library_room target)
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  target_sources(${target} PRIVATE ${sources})
+endfunction()
+
 math(EXPR LIBRARY_TEST_TIMEOUT "300 * ${LIBRARY_TEST_TIME_FACTOR}")
 
 # library_tests(<name> [DEPS <targets>...])

@@ -1,6 +1,6 @@
 #include "stringgrid/GridUnit.h"
 
-#include "stringgrid/ProXPVS.h"
+#include "stringgrid/paint/ProXPVS.h"
 
 #include <QApplication>
 #include <QStyle>

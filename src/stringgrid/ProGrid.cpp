@@ -4,14 +4,14 @@
 #include <cmath>
 #include <utility>
 
-#include "stringgrid/ASGEdit.h"
-#include "stringgrid/ControlEdit.h"
-#include "stringgrid/HTMLHintWindow.h"
-#include "stringgrid/ProDateTimePicker.h"
-#include "stringgrid/ProGridEditors.h"
-#include "stringgrid/ProGridFooter.h"
-#include "stringgrid/ProInplaceEdit.h"
-#include "stringgrid/PsgSpin.h"
+#include "stringgrid/controls/PSGEdit.h"
+#include "stringgrid/editing/ControlEdit.h"
+#include "stringgrid/hints/HTMLHintWindow.h"
+#include "stringgrid/controls/ProDateTimePicker.h"
+#include "stringgrid/editing/ProGridEditors.h"
+#include "stringgrid/arrange/ProGridFooter.h"
+#include "stringgrid/editing/ProInplaceEdit.h"
+#include "stringgrid/controls/PsgSpin.h"
 
 #include "platform/text/FormatSettings.h"
 #include "stringgrid/ProUtil.h"

@@ -16,17 +16,17 @@
 #include <stdexcept>
 #include <vector>
 
-#include "stringgrid/PsgUniEdit.h"
+#include "stringgrid/controls/PsgUniEdit.h"
 #include "stringgrid/BaseGrid.h"
-#include "stringgrid/ProGridGroupSort.h"
+#include "stringgrid/arrange/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/GridImageList.h"
-#include "stringgrid/PictureContainer.h"
-#include "stringgrid/ProHintInfo.h"
+#include "stringgrid/html/PictureContainer.h"
+#include "stringgrid/hints/ProHintInfo.h"
 #include "stringgrid/ProObj.h"
-#include "stringgrid/PsgDD.h"
-#include "stringgrid/PsgUni.h"
-#include "stringgrid/ProXPVS.h"
+#include "stringgrid/io/PsgDD.h"
+#include "stringgrid/controls/PsgUni.h"
+#include "stringgrid/paint/ProXPVS.h"
 
 class QMenu;
 namespace platform::print {
@@ -1578,9 +1578,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   bool EditorLinkWindowHook(QObject* watched, QEvent* event);
   bool ShowLinkEditor(int col, int row);
   void PostPendingKey(QWidget* control);
-  TASGDropTarget* DropTarget();
+  TPSGDropTarget* DropTarget();
   void StartOleDrag();
-  std::unique_ptr<TASGDropTarget> dropTarget_;
+  std::unique_ptr<TPSGDropTarget> dropTarget_;
   QWidget* dropArrow_ = nullptr;
   int dragTicks_ = 0;
   bool oleDragArmed_ = false, oleColumnDrag_ = false, oleDragging_ = false;

@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "stringgrid/HTMLHintWindow.h"
-#include "stringgrid/ProDraw.h"
+#include "stringgrid/hints/HTMLHintWindow.h"
+#include "stringgrid/paint/ProDraw.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
-#include "stringgrid/PsgHTMLE.h"
+#include "stringgrid/html/PsgHTMLE.h"
 
 namespace stringgrid {
 

@@ -1,7 +1,7 @@
 #include "stringgrid/ProGridSettings.h"
 
 #include "platform/ui/Guard.h"
-#include "stringgrid/PsgDD.h"
+#include "stringgrid/io/PsgDD.h"
 
 namespace stringgrid {
 

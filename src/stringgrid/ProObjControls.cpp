@@ -9,7 +9,7 @@
 #include "stringgrid/ProColors.h"
 #include "stringgrid/ProObj.h"
 #include "stringgrid/ProUtil.h"
-#include "stringgrid/PsgHTMLE.h"
+#include "stringgrid/html/PsgHTMLE.h"
 
 namespace stringgrid {
 

@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QTest>
 
-#include "stringgrid/HTMLHintWindow.h"
+#include "stringgrid/hints/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
-#include "stringgrid/ProInplaceEdit.h"
+#include "stringgrid/editing/ProInplaceEdit.h"
 #include "stringgrid/ProUtil.h"
 
 using namespace stringgrid;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "stringgrid/ProGrid.h"
-#include "stringgrid/PsgUni.h"
+#include "stringgrid/controls/PsgUni.h"
 
 using namespace stringgrid;
 

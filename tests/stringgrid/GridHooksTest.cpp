@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "stringgrid/HTMLHintWindow.h"
+#include "stringgrid/hints/HTMLHintWindow.h"
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;

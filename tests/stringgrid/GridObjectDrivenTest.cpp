@@ -15,10 +15,10 @@
 
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
-#include "stringgrid/ProGridFooter.h"
-#include "stringgrid/ProInplaceEdit.h"
+#include "stringgrid/arrange/ProGridFooter.h"
+#include "stringgrid/editing/ProInplaceEdit.h"
 #include "support/Script.h"
-#include "ShownGrid.h"
+#include "stringgrid/support/ShownGrid.h"
 
 using namespace stringgrid;
 using stringgrid_test::ShownGrid;

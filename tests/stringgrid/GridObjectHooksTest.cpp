@@ -13,13 +13,13 @@
 
 #include "platform/print/RecordingSink.h"
 #include "platform/ui/ScriptedResponder.h"
-#include "stringgrid/HTMLHintWindow.h"
-#include "stringgrid/ProDateTimePicker.h"
+#include "stringgrid/hints/HTMLHintWindow.h"
+#include "stringgrid/controls/ProDateTimePicker.h"
 #include "stringgrid/ProGrid.h"
-#include "stringgrid/ProGridFooter.h"
-#include "ShownGrid.h"
+#include "stringgrid/arrange/ProGridFooter.h"
+#include "stringgrid/support/ShownGrid.h"
 
-#include "PrintedPages.h"
+#include "stringgrid/support/PrintedPages.h"
 
 using namespace stringgrid;
 using platform::print::RecordingSink;

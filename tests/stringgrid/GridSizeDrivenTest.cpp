@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "stringgrid/ProGrid.h"
-#include "ShownGrid.h"
+#include "stringgrid/support/ShownGrid.h"
 
 using namespace stringgrid;
 using stringgrid_test::ShownGrid;

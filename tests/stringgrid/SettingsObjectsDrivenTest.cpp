@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "ShownGrid.h"
+#include "stringgrid/support/ShownGrid.h"
 #include "platform/ui/Guard.h"
 #include "stringgrid/ProGrid.h"
 

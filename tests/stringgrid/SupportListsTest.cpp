@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "platform/text/Gbk.h"
-#include "stringgrid/CellStream.h"
-#include "stringgrid/ProGridButton.h"
+#include "stringgrid/io/CellStream.h"
+#include "stringgrid/paint/ProGridButton.h"
 #include "stringgrid/ProObj.h"
-#include "stringgrid/PsgUni.h"
+#include "stringgrid/controls/PsgUni.h"
 
 using namespace stringgrid;
 

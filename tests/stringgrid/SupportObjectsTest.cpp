@@ -9,7 +9,7 @@
 
 #include "platform/text/Gbk.h"
 #include "stringgrid/ProObj.h"
-#include "stringgrid/PsgUni.h"
+#include "stringgrid/controls/PsgUni.h"
 
 using namespace stringgrid;
 

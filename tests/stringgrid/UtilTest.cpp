@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "stringgrid/ProDraw.h"
+#include "stringgrid/paint/ProDraw.h"
 #include "stringgrid/ProUtil.h"
 
 using namespace stringgrid;

@@ -1,0 +1,261 @@
+// Row filtering, finding text cell by cell, highlighting the matches and the redraw lock the
+// bulk operations run under.
+#include <algorithm>
+#include <cmath>
+
+#include "stringgrid/arrange/ProFilter.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProUtil.h"
+#include "stringgrid/html/PsgHTMLE.h"
+
+namespace stringgrid {
+
+// ---- redraw lock ----
+
+void TProStringGrid::SuspendRedraw() {
+  if (redrawLock_++ == 0) viewport()->setUpdatesEnabled(false);
+}
+
+void TProStringGrid::ResumeRedraw() {
+  if (redrawLock_ == 0) return;
+  if (--redrawLock_ == 0) {
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+  }
+}
+
+// ---- filtering ----
+
+bool TProStringGrid::MatchFilterRow(int row) const {
+  bool result = true;
+  const TFilter& filter = Filter;
+  for (const TFilterData& f : filter) {
+    QString value;
+    const TFilterCells source = f.Data;
+    switch (source) {
+      case fcVirtual: value = ReadCellText(f.Column, row); break;
+      case fcNormal: value = ReadRawCellText(f.Column, row); break;
+      case fcStripHTML: value = HtmlToPlainText(ReadCellText(f.Column, row)); break;
+      case fcCalculated: value = GetFormulaText(f.Column, row); break;
+    }
+    if (value.contains(QLatin1String("|\\"))) value = CellTextToWide(value);
+    if (!f.Prefix.isEmpty() && value.startsWith(f.Prefix)) value.remove(0, f.Prefix.size());
+    if (!f.Suffix.isEmpty() && value.indexOf(f.Suffix) == value.size() - f.Suffix.size()) value.chop(f.Suffix.size());
+    bool match = false;
+    try {
+      match = MatchFilterCondition(f.Condition, value, f.CaseSensitive);
+    } catch (...) {
+      match = false;
+    }
+    const TFilterOperation operation = f.Operation;
+    switch (operation) {
+      case foSHORT: result = match; break;
+      case foNONE: result = match; break;
+      case foAND: result = result && match; break;
+      case foXOR: result = result != match; break;
+      case foOR: result = result || match; break;
+    }
+    if (operation == foSHORT && !result) break;
+  }
+  if (OnCustomFilter) OnCustomFilter(const_cast<TProStringGrid*>(this), row, result);
+  return result;
+}
+
+void TProStringGrid::ApplyFilter() {
+  std::vector<int> failing;
+  const int first = FixedRows(), end = DataRowEnd();
+  const int total = end - first;
+  for (int r = first; r < end; ++r) {
+    // Group headers and summaries hold no data of their own.
+    if (!IsNodeRow(r) && !IsSummaryRow(r) && !MatchFilterRow(r)) failing.push_back(RealRowIndex(r));
+    if (OnFilterProgress && total > 0) OnFilterProgress(this, static_cast<int>(std::lround(100.0 * (r - first + 1) / total)));
+  }
+  HideRowList(failing);
+  if (OnFilterProgress) OnFilterProgress(this, total > 0 ? 100 : 0);
+  SetRow(std::clamp(Row(), std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
+}
+
+void TProStringGrid::SetFilterActive(bool on) {
+  if (on != FilterActive()) {
+    if (editingActive_ && !EndEdit()) return;
+    filterActive_ = on;
+    if (on) {
+      filterFixedRows_ = FixedRows();
+      SuspendRedraw();
+      try {
+        ApplyFilter();
+      } catch (...) {
+        ResumeRedraw();
+        throw;
+      }
+      ResumeRedraw();
+    } else {
+      UnHideAllRows();
+      // Every row is back: nodes hidden by a contraction show as expanded again.
+      for (int r = FixedRows(); r < RowCount(); ++r) {
+        if (IsNodeRow(r)) GetGraphicOfCell(0, r)->CellBoolean = false;
+      }
+      if (FixedRows() != filterFixedRows_ && filterFixedRows_ < RowCount()) SetFixedRows(filterFixedRows_);
+      RestoreSelection();
+    }
+  }
+  UpdateFooterCalc(-1);
+}
+
+// ---- finding ----
+
+namespace {
+
+QString UpperText(const QString& t) { return t.toUpper(); }
+
+}  // namespace
+
+bool TProStringGrid::MatchCell(int col, int row) const {
+  const TFindFlags f = findFlags_;
+  QString text;
+  if (f & FindHiddenRows) {
+    // Real rows: a hidden row is read from its kept cells.
+    const auto it = std::find_if(hiddenRows_.begin(), hiddenRows_.end(), [&](const TGridItem& i) { return i.Idx == row; });
+    if (it != hiddenRows_.end()) {
+      if (col >= 0 && col < static_cast<int>(it->Items.size())) text = it->Items[static_cast<size_t>(col)].first;
+    } else {
+      text = ReadCellText(col, DisplRowIndex(row));
+    }
+  } else {
+    text = ReadCellText(col, row);
+  }
+  if (f & FindIgnoreTags) text = HtmlToPlainText(text);
+  if (f & FindWildcards) {
+    try {
+      return MatchFilterCondition(findText_, text, f & FindMatchCase);
+    } catch (...) {
+      return false;
+    }
+  }
+  QString sought = findText_;
+  if (!(f & FindMatchCase)) {
+    text = UpperText(text);
+    sought = UpperText(sought);
+  }
+  if (sought == QLatin1String("\"\"")) return text.isEmpty();
+  const qsizetype p = text.indexOf(sought);
+  bool hit = (f & FindMatchStart) ? p == 0 : p >= 0;
+  if (hit && (f & FindWholeCell)) hit = text == sought;
+  return hit;
+}
+
+void TProStringGrid::FindCell(const QPoint& start, const QString& text, QPoint& found, TFindFlags flags) {
+  findText_ = text;
+  findFlags_ = flags;
+  found = QPoint(-1, -1);
+  FindProgress(-1);
+  int c0 = FixedCols(), c1 = ColCount() - fixedRightCols_ - 1;
+  int r0 = FixedRows(), r1 = DataRowEnd() - 1;
+  if (flags & FindFixedCells) {
+    c0 = 0;
+    c1 = ColCount() - 1;
+    r0 = 0;
+    r1 = RowCount() - 1;
+  }
+  if (flags & FindInSelection) {
+    const QRect s = Selection();
+    c0 = s.left();
+    c1 = s.right();
+    r0 = s.top();
+    r1 = s.bottom();
+  }
+  if (flags & FindHiddenCols) c1 += HiddenColCount();
+  if (flags & FindHiddenRows) r1 += HiddenRowCount();
+  if (flags & FindCurrentRowOnly) r0 = r1 = Row();
+  if (flags & FindGivenRow) r0 = r1 = SearchRow;
+  if (flags & FindCurrentColOnly) c0 = c1 = Col();
+  if (flags & FindSearchColumn) c0 = c1 = SearchColumn;
+  const bool nothing = ColCount() <= FixedCols() || RowCount() <= FixedRows() || ColCount() == 0 || RowCount() == 0 ||
+                       c1 < c0 || r1 < r0 || c0 < 0 || r0 < 0 || text.isEmpty();
+  if (nothing) {
+    FindProgress(-1);
+    return;
+  }
+  const bool rowWise = flags & FindRowWise, back = flags & FindBackward;
+  const long long nc = c1 - c0 + 1, nr = r1 - r0 + 1, total = nc * nr;
+  auto cellAt = [&](long long i) {
+    return rowWise ? QPoint(static_cast<int>(c0 + i % nc), static_cast<int>(r0 + i / nc))
+                   : QPoint(static_cast<int>(c0 + i / nr), static_cast<int>(r0 + i % nr));
+  };
+  long long i;
+  if (start == QPoint(-1, -1)) {
+    i = back ? total - 1 : 0;
+  } else {
+    const long long sc = std::clamp<long long>(start.x(), c0, c1) - c0;
+    const long long sr = std::clamp<long long>(start.y(), r0, r1) - r0;
+    i = (rowWise ? sr * nc + sc : sc * nr + sr) + (back ? -1 : 1);
+  }
+  for (; i >= 0 && i < total; i += back ? -1 : 1) {
+    const QPoint cell = cellAt(i);
+    FindProgress(cell.y());
+    if (!MatchCell(cell.x(), cell.y())) continue;
+    found = cell;
+    break;
+  }
+  findPos_ = found;
+  if (found.x() >= 0 && (flags & FindGotoCell)) {
+    int row = found.y();
+    if (flags & FindHiddenRows) {
+      if (IsHiddenRow(row)) {
+        // Open the nodes above the hidden row until it shows.
+        for (int guard = 0; IsHiddenRow(row) && guard < RowCount() + HiddenRowCount(); ++guard) {
+          const int shownAbove = DisplRowIndex(row) - 1;
+          int node = shownAbove;
+          while (node >= FixedRows() && !IsContractedNode(node)) --node;
+          if (node < FixedRows()) break;
+          ExpandNode(node);
+        }
+      }
+      row = DisplRowIndex(row);
+    }
+    if (row >= 0 && row < RowCount() && found.x() < ColCount()) FocusCell(found.x(), row);
+  }
+  FindProgress(-1);
+}
+
+QPoint TProStringGrid::FindFirst(const QString& text, TFindFlags flags) {
+  FindCell(QPoint(-1, -1), text, findPos_, flags);
+  return findPos_;
+}
+
+QPoint TProStringGrid::FindNext() {
+  const QPoint start = findPos_;
+  FindCell(start, findText_, findPos_, findFlags_);
+  return findPos_;
+}
+
+void TProStringGrid::MarkTextInGrid(bool allCells, bool caseSensitive, const QString& text) {
+  const int c0 = allCells ? 0 : FixedCols(), r0 = allCells ? 0 : FixedRows();
+  const int c1 = allCells ? ColCount() - 1 : ColCount() - fixedRightCols_ - 1;
+  const int r1 = allCells ? RowCount() - 1 : DataRowEnd() - 1;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      if (!IsBaseCell(c, r)) continue;
+      const QString t = RemoveTagPair(ReadRawCellText(c, r), QStringLiteral("HI"));
+      const QString marked = WrapMatchesInTag(t, text, QStringLiteral("HI"), caseSensitive);
+      if (marked != ReadRawCellText(c, r)) WriteRawCellText(c, r, marked);
+    }
+  }
+  viewport()->update();
+}
+
+void TProStringGrid::UnmarkTextInGrid(bool allCells) {
+  const int c0 = allCells ? 0 : FixedCols(), r0 = allCells ? 0 : FixedRows();
+  const int c1 = allCells ? ColCount() - 1 : ColCount() - fixedRightCols_ - 1;
+  const int r1 = allCells ? RowCount() - 1 : DataRowEnd() - 1;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      const QString t = ReadRawCellText(c, r);
+      if (!t.contains(QLatin1String("<HI>"), Qt::CaseInsensitive)) continue;
+      WriteRawCellText(c, r, RemoveTagPair(t, QStringLiteral("HI")));
+    }
+  }
+  viewport()->update();
+}
+
+}  // namespace stringgrid

@@ -1,0 +1,693 @@
+// Sorting: typed comparison by style, the single-column, indexed and in-group sorts, the
+// unsorted row order; the footer rows, column statistics, footer calculation and template.
+#include <algorithm>
+#include <QElapsedTimer>
+#include <cstring>
+#include <numeric>
+
+#include "platform/text/Collation.h"
+#include "platform/text/FormatSettings.h"
+#include "platform/text/Gbk.h"
+#include "stringgrid/arrange/ProFilter.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/html/PsgHTMLE.h"
+
+namespace stringgrid {
+
+// ---- sort settings ----
+
+void TSortSettings::SetRow(int row) {
+  if (grid_ && row >= grid_->FixedRows()) throw EProGridError("Sort row should be smaller than number of fixed rows");
+  row_ = row;
+}
+
+void TSortSettings::SetHeaderColors(TColor from, TColor to, TColor mirrorFrom, TColor mirrorTo) {
+  HeaderColor = from;
+  HeaderColorTo = to;
+  HeaderMirrorColor = mirrorFrom;
+  HeaderMirrorColorTo = mirrorTo;
+  if (grid_ && grid_->FixedRows() > 0) grid_->RepaintRow(grid_->FixedRows() - 1);
+}
+
+void TSortSettings::Assign(const TSortSettings& o) {
+  AutoSortForGrouping = o.AutoSortForGrouping;
+  AutoColumnMerge = o.AutoColumnMerge;
+  Column = o.Column;
+  Show = o.Show;
+  IndexShow = o.IndexShow;
+  IndexColor = o.IndexColor;
+  Full = o.Full;
+  SingleColumn = o.SingleColumn;
+  IgnoreBlanks = o.IgnoreBlanks;
+  BlankPos = o.BlankPos;
+  AutoFormat = o.AutoFormat;
+  Direction = o.Direction;
+  UpGlyph = o.UpGlyph;
+  DownGlyph = o.DownGlyph;
+  IndexUpGlyph = o.IndexUpGlyph;
+  IndexDownGlyph = o.IndexDownGlyph;
+  InitSortDirection = o.InitSortDirection;
+  FixedCols = o.FixedCols;
+  NormalCellsOnly = o.NormalCellsOnly;
+  row_ = o.row_;
+  UndoSort = o.UndoSort;
+  HeaderColor = o.HeaderColor;
+  HeaderColorTo = o.HeaderColorTo;
+  HeaderMirrorColor = o.HeaderMirrorColor;
+  HeaderMirrorColorTo = o.HeaderMirrorColorTo;
+}
+
+// ---- footer rows ----
+
+void TProStringGrid::SetFixedFooters(int n) {
+  fixedFooters_ = std::max(0, n);
+  PinnedCellsChanged();
+}
+
+void TProStringGrid::SetFixedRightCols(int n) {
+  fixedRightCols_ = std::max(0, n);
+  PinnedCellsChanged();
+}
+
+// Footer rows and right columns are pinned to the view's far edges: the scroll position may
+// have to come back so the last data row or column is not left under them.
+void TProStringGrid::PinnedCellsChanged() {
+  SetTopRow(TopRow());
+  SetLeftCol(LeftCol());
+  UpdateScrollBars();
+  UpdateEditorPosition();
+  UpdateCellControls();
+  viewport()->update();
+}
+
+int TProStringGrid::DataRowEnd() const {
+  int end = RowCount() - fixedFooters_;
+  // A floating footer set up without its setter still owns the last row.
+  if (fixedFooters_ == 0 && FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow) --end;
+  return std::max(FixedRows(), end);
+}
+
+// ---- comparison ----
+
+namespace {
+
+int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// The 8-bit comparison of the texts: their GBK bytes, so Chinese characters fall in pinyin order.
+int ByteCompare(const QString& a, const QString& b) {
+  const QByteArray x = platform::text::ToGbk(a), y = platform::text::ToGbk(b);
+  const int r = std::memcmp(x.constData(), y.constData(), static_cast<size_t>(std::min(x.size(), y.size())));
+  return r != 0 ? Sign(r) : Sign(static_cast<int>(x.size() - y.size()));
+}
+
+QString UpperAscii(QString s) {
+  for (QChar& c : s) {
+    if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 32);
+  }
+  return s;
+}
+
+bool IsNumberForm(const QString& t) {
+  const int k = NumberTextKind(t.trimmed());
+  return k == 0 || k == 1 || k == 5;
+}
+
+// A separator at 1-based position 2 or 3, before the end, with a digit on each side.
+bool SeparatorQualifies(const QString& t, QChar sep) {
+  const int p = static_cast<int>(t.indexOf(sep));
+  if (p != 1 && p != 2) return false;
+  if (p + 1 >= t.size()) return false;
+  return t[p - 1].isDigit() && t[p + 1].isDigit();
+}
+
+double NumberValue(QString t, const QString& prefix, const QString& suffix, bool financial, bool& ok) {
+  if (!prefix.isEmpty()) {
+    const qsizetype p = t.indexOf(prefix);
+    if (p >= 0) t.remove(p, prefix.size());
+  }
+  if (!suffix.isEmpty()) {
+    const qsizetype p = t.indexOf(suffix);
+    if (p >= 0) t.remove(p, suffix.size());
+  }
+  const TextLocale loc = TextLocale::Current();
+  if (financial) t.remove(loc.thousand);
+  if (loc.decimal != '.') {
+    const qsizetype p = t.indexOf(loc.decimal);
+    if (p >= 0) t[p] = '.';
+  }
+  t = t.trimmed();
+  if (t.isEmpty()) {
+    ok = true;
+    return 0;
+  }
+  return t.toDouble(&ok);
+}
+
+double DateValue(const QString& t) {
+  QDate d;
+  if (t.trimmed().isEmpty() || !ParseLocaleDate(t.trimmed().section(' ', 0, 0), d)) return 0;
+  double v = d.toJulianDay();
+  const QString time = t.trimmed().section(' ', 1);
+  const QTime tm = QTime::fromString(time, QStringLiteral("H:mm:ss")).isValid()
+                       ? QTime::fromString(time, QStringLiteral("H:mm:ss"))
+                       : QTime::fromString(time, QStringLiteral("H:mm"));
+  if (tm.isValid()) v += tm.msecsSinceStartOfDay() / 86400000.0;
+  return v;
+}
+
+double TimeValue(const QString& t) {
+  for (const char* f : {"H:mm:ss", "H:mm", "HH:mm:ss", "HH:mm"}) {
+    const QTime tm = QTime::fromString(t.trimmed(), QLatin1String(f));
+    if (tm.isValid()) return tm.msecsSinceStartOfDay();
+  }
+  return 0;
+}
+
+double ShortDateValue(const QString& t, bool european) {
+  try {
+    const QDate d = european ? ParseDayMonthYear(t.trimmed()) : ParseMonthDayYear(t.trimmed());
+    return d.isValid() ? d.toJulianDay() : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+int TProStringGrid::CompareCells(int col, int row1, int row2, TSortDirection direction) {
+  ++sortCompares_;
+  TSortStyle style = SortSettings.AutoFormat ? ssAutomatic : (SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
+  QString prefix, suffix;
+  GetSortFormat(col, style, prefix, suffix);
+  const bool virt = SortSettings.SortOnVirtualCells;
+  const QString s1 = virt ? ReadCellText(col, row1) : ReadRawCellText(col, row1);
+  const QString s2 = virt ? ReadCellText(col, row2) : ReadRawCellText(col, row2);
+  if (style == ssAutomatic) {
+    const TCellType t = GetCellType(col, row1);
+    const TextLocale loc = TextLocale::Current();
+    const QChar timeSep = platform::text::Formats().TimeSeparator.isNull() ? QChar(':') : platform::text::Formats().TimeSeparator;
+    if (t == ctCheckBox || t == ctDataCheckBox || t == ctVirtCheckBox || t == ctRowCheckBox) style = ssCheckBox;
+    else if (IsNumberForm(s1)) style = ssNumeric;
+    else {
+      style = SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
+      if (SeparatorQualifies(s1, loc.dateSeparator)) style = s1.contains(timeSep) ? ssDateTime : ssDate;
+      else if (SeparatorQualifies(s1, timeSep)) style = ssTime;
+    }
+  }
+  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
+    if (IsNumberForm(s1) && IsNumberForm(s2)) style = ssNumeric;
+    else style = style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
+  }
+  if (SortSettings.IgnoreBlanks) {
+    const bool b1 = s1.trimmed().isEmpty(), b2 = s2.trimmed().isEmpty();
+    if (b1 != b2) {
+      int r = b1 ? -1 : 1;
+      switch (SortSettings.BlankPos) {
+        case blFirst: break;
+        case blLast: r = -r; break;
+      }
+      return direction == sdAscending ? r : -r;
+    }
+  }
+  switch (style) {
+    case ssAlphabetic:
+    case ssAlphaCase:
+    case ssAutomatic:
+      return ByteCompare(s1, s2);
+    case ssAlphaNoCase: {
+      const int r = ByteCompare(UpperAscii(s1), UpperAscii(s2));
+      return r != 0 ? r : ByteCompare(s1, s2);
+    }
+    case ssNumeric:
+    case ssFinancial: {
+      bool ok1 = false, ok2 = false;
+      const double a = NumberValue(s1, prefix, suffix, style == ssFinancial, ok1);
+      const double b = NumberValue(s2, prefix, suffix, style == ssFinancial, ok2);
+      if (!ok1 && !ok2) return 0;
+      return Sign(ok1 ? a : 0, ok2 ? b : 0);
+    }
+    case ssDate:
+    case ssDateTime:
+      return Sign(DateValue(s1), DateValue(s2));
+    case ssShortDateEU:
+    case ssShortDateUS:
+      return Sign(ShortDateValue(s1, style == ssShortDateEU), ShortDateValue(s2, style == ssShortDateEU));
+    case ssTime:
+      return Sign(TimeValue(s1), TimeValue(s2));
+    case ssCustom: {
+      int res = 0;
+      if (OnCustomCompare) OnCustomCompare(this, s1, s2, res);
+      return res;
+    }
+    case ssAnsiAlphaCase:
+      return Sign(platform::text::PinyinCompare(s1, s2));
+    case ssAnsiAlphaNoCase:
+    case ssUnicode:
+      return Sign(platform::text::PinyinCompare(s1.toUpper(), s2.toUpper()));
+    case ssRaw: {
+      int res = 0;
+      if (OnRawCompare) OnRawCompare(this, col, row1, row2, res);
+      return res;
+    }
+    case ssHTML:
+      return ByteCompare(HtmlToPlainText(s1), HtmlToPlainText(s2));
+    case ssImages: {
+      const TCellGraphic* g1 = GetCellGraphic(col, row1);
+      const TCellGraphic* g2 = GetCellGraphic(col, row2);
+      const int i1 = g1 ? g1->CellIndex : -1, i2 = g2 ? g2->CellIndex : -1;
+      return i1 > i2 ? 1 : (i1 == i2 ? 0 : -1);
+    }
+    case ssCheckBox: {
+      bool c1 = false, c2 = false;
+      GetCheckBoxState(col, row1, c1);
+      GetCheckBoxState(col, row2, c2);
+      return c1 == c2 ? 0 : (c1 ? 1 : -1);
+    }
+    case ssAlphaNumeric:
+    case ssAlphaNumericNoCase:
+      break;
+  }
+  return 0;
+}
+
+int TProStringGrid::CompareRows(int col, int row1, int row2) {
+  for (int c = col; c < ColCount(); ++c) {
+    if (UnsortableColumns.Has(c)) return 0;
+    const int r = CompareCells(c, row1, row2, SortSettings.Direction);
+    if (r != 0 || !SortSettings.Full) return r;
+  }
+  return 0;
+}
+
+int TProStringGrid::CompareRowsIndexed(int level, int row1, int row2) {
+  for (int i = level; i < SortIndexes.Count(); ++i) {
+    const int col = SortIndexes.ColumnAt(i);
+    const bool ascending = SortIndexes.SortAscending(i);
+    if (UnsortableColumns.Has(col)) return 0;
+    const int r = CompareCells(col, row1, row2, ascending ? sdAscending : sdDescending);
+    if (r != 0 || !SortSettings.Full) return ascending ? r : -r;
+  }
+  return 0;
+}
+
+// ---- sorting ----
+
+// A merge sort of row numbers: safe with comparisons that are not a strict order (the style of
+// an automatic comparison is read from its first row), and rows that compare equal keep their order.
+void TProStringGrid::SortRows(int first, int last, const std::function<int(int, int)>& compare) {
+  if (last <= first) return;
+  std::vector<int> order(static_cast<size_t>(last - first + 1));
+  std::iota(order.begin(), order.end(), first);
+  std::vector<int> scratch(order.size());
+  for (size_t width = 1; width < order.size(); width *= 2) {
+    for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
+      const size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) scratch[k++] = compare(order[j], order[i]) < 0 ? order[j++] : order[i++];
+      while (i < mid) scratch[k++] = order[i++];
+      while (j < hi) scratch[k++] = order[j++];
+    }
+    order.swap(scratch);
+  }
+  ApplyRowOrder(first, order);
+}
+
+void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
+  const int n = static_cast<int>(order.size());
+  bool moved = false;
+  for (int i = 0; i < n; ++i) moved = moved || order[static_cast<size_t>(i)] != first + i;
+  if (!moved) return;
+  std::vector<RowCells>& rows = Rows();
+  std::vector<int> heights = AllRowHeights();
+  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
+  std::vector<int> unsorted = unsortedOrder_.Values();
+  std::vector<RowCells> taken(static_cast<size_t>(n));
+  std::vector<int> takenHeights(static_cast<size_t>(n)), takenOrder(static_cast<size_t>(n));
+  const int sortCol = SortSettings.Column;
+  for (int i = 0; i < n; ++i) {
+    const size_t from = static_cast<size_t>(order[static_cast<size_t>(i)]);
+    takenHeights[static_cast<size_t>(i)] = heights[from];
+    takenOrder[static_cast<size_t>(i)] = unsorted[from];
+    if (SortSettings.SingleColumn) {
+      taken[static_cast<size_t>(i)].resize(1);
+      if (sortCol >= 0 && sortCol < static_cast<int>(rows[from].size()))
+        taken[static_cast<size_t>(i)][0] = std::move(rows[from][static_cast<size_t>(sortCol)]);
+    } else {
+      taken[static_cast<size_t>(i)] = std::move(rows[from]);
+    }
+  }
+  int newTracked = -1;
+  for (int i = 0; i < n; ++i) {
+    const size_t to = static_cast<size_t>(first + i);
+    if (order[static_cast<size_t>(i)] != first + i) ++sortSwaps_;
+    if (order[static_cast<size_t>(i)] == trackedRow_) newTracked = first + i;
+    unsorted[to] = takenOrder[static_cast<size_t>(i)];
+    if (SortSettings.SingleColumn) {
+      if (sortCol >= 0 && sortCol < static_cast<int>(rows[to].size()))
+        rows[to][static_cast<size_t>(sortCol)] = std::move(taken[static_cast<size_t>(i)][0]);
+    } else {
+      rows[to] = std::move(taken[static_cast<size_t>(i)]);
+      heights[to] = takenHeights[static_cast<size_t>(i)];
+    }
+  }
+  if (newTracked >= 0) trackedRow_ = newTracked;
+  // Row marks go with their rows (selection marks only when the rows move for the user).
+  auto carry = [&](std::vector<bool>& flags) {
+    std::vector<bool> was = flags;
+    if (static_cast<int>(was.size()) < first + n) was.resize(static_cast<size_t>(first + n), false);
+    if (static_cast<int>(flags.size()) < first + n) flags.resize(static_cast<size_t>(first + n), false);
+    for (int i = 0; i < n; ++i) flags[static_cast<size_t>(first + i)] = was[static_cast<size_t>(order[static_cast<size_t>(i)])];
+  };
+  if (!SortSettings.SingleColumn) {
+    if (ShowModified.Enabled) carry(modifiedRows_);
+    if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
+      carry(rowSelect_);
+      RebuildSelectedRowList();
+    }
+  }
+  unsortedOrder_ = TIntList();
+  for (int v : unsorted) unsortedOrder_.Insert(unsortedOrder_.Count(), v);
+  if (!SortSettings.SingleColumn) SetRowsAndHeights(std::move(rows), heights);
+  else {
+    for (int i = 0; i < n; ++i) RenumberRow(first + i);
+    viewport()->update();
+  }
+}
+
+void TProStringGrid::ResetRowOrder() {
+  unsortedOrder_ = TIntList();
+  for (int r = 0; r < RowCount(); ++r) unsortedOrder_.Insert(r, r);
+}
+
+void TProStringGrid::QuickSortRows(int col, int first, int last) {
+  SortRows(first, last, [&](int a, int b) { return CompareRows(col, a, b) * sortSign_; });
+}
+
+void TProStringGrid::QuickSortRowsIndexed(int level, int first, int last) {
+  SortRows(first, last, [&](int a, int b) { return CompareRowsIndexed(level, a, b); });
+}
+
+void TProStringGrid::QuickSortByUnsortedOrder(int first, int last) {
+  const std::vector<int> order = unsortedOrder_.Values();
+  SortRows(first, last, [&](int a, int b) {
+    return Sign(order[static_cast<size_t>(a)] - order[static_cast<size_t>(b)]);
+  });
+}
+
+void TProStringGrid::SortRangeIndexed(int first, int last) { QuickSortRowsIndexed(0, first, last); }
+
+void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRowUpdate) {
+  if (editingActive_ && !EndEdit()) return;
+  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
+  // Column 0 stays where it is with NormalCellsOnly: its cells are taken aside and put back.
+  const bool keepFirst = SortSettings.NormalCellsOnly && FixedCols() > 0;
+  std::vector<Cell> first;
+  if (keepFirst) {
+    for (int r = 0; r < RowCount(); ++r) first.push_back(std::move(Rows()[static_cast<size_t>(r)][0]));
+  }
+  const int top = TopRow();
+  const int oldRow = Row();
+  SuspendRedraw();
+  trackedRow_ = oldRow;
+  auto finish = [&] {
+    if (keepFirst) {
+      for (int r = 0; r < RowCount() && r < static_cast<int>(first.size()); ++r) {
+        Rows()[static_cast<size_t>(r)][0] = std::move(first[static_cast<size_t>(r)]);
+        RenumberRow(r);
+      }
+    }
+    if (Navigation.KeepScrollOnSort) SetTopRow(std::min(top, RowCount() - 1));
+    ResumeRedraw();
+  };
+  try {
+    sort();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  const int newRow = trackedRow_;
+  trackedRow_ = -1;
+  if (Navigation.MoveRowOnSort && newRow >= FixedRows() && newRow < RowCount()) {
+    SetRow(newRow);
+    MakeCellVisible(Col(), newRow);
+  }
+  finish();
+  if (fireRowUpdate && !Navigation.MoveRowOnSort && OnRowUpdate) OnRowUpdate(this, oldRow, newRow);
+}
+
+void TProStringGrid::SortByColumn() {
+  if (SortSettings.Column < 0 || SortSettings.Column >= ColCount()) return;
+  // Rows under nodes sort inside their groups: a sort over the whole grid would carry data rows
+  // out of their groups, and ungrouping would then lose them.
+  if (HasNodes()) {
+    SortGroups();
+    return;
+  }
+  SortIndexes.Clear();
+  sortSign_ = SortSettings.Direction == sdAscending ? 1 : -1;
+  RunSortFrame([&] { QuickSortRows(SortSettings.Column, FixedRows(), DataRowEnd() - 1); }, true);
+}
+
+void TProStringGrid::SortByColumn(int col, bool ascending) {
+  SortSettings.Column = col;
+  SortSettings.Direction = ascending ? sdAscending : sdDescending;
+  SortByColumn();
+}
+
+void TProStringGrid::SortByIndex() {
+  if (SortIndexes.Count() == 0) throw EProGridError("No indexes specified for indexed sort");
+  if (HasNodes()) {
+    SortGroupsIndexed();
+    return;
+  }
+  RunSortFrame([&] { QuickSortRowsIndexed(0, FixedRows(), DataRowEnd() - 1); }, false);
+}
+
+namespace {
+
+// The deepest node level among the node rows of the data area, and each expanded node of that
+// level with at least two rows under it.
+template <class Fn>
+void ForInnerGroups(TProStringGrid& g, Fn sortRange) {
+  int deepest = -1;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (g.IsNodeRow(r)) deepest = std::max(deepest, g.RowNodeLevel(r));
+  }
+  if (deepest < 0) return;
+  for (int r = g.FixedRows(); r < g.DataRowEnd(); ++r) {
+    if (!g.IsNodeRow(r) || g.RowNodeLevel(r) != deepest || g.IsContractedNode(r)) continue;
+    const int last = std::min(r + g.NodeSpan(r) - 1, g.DataRowEnd() - 1);
+    if (last - r >= 2) sortRange(r + 1, last);
+  }
+}
+
+}  // namespace
+
+void TProStringGrid::SortGroups() {
+  if (SortSettings.Column < 0 || SortSettings.Column >= ColCount()) return;
+  sortSign_ = SortSettings.Direction == sdAscending ? 1 : -1;
+  RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { QuickSortRows(SortSettings.Column, a, b); }); }, false);
+}
+
+void TProStringGrid::SortGroupsIndexed() {
+  if (SortIndexes.Count() == 0) throw EProGridError("No indexes specified for indexed sort");
+  RunSortFrame([&] { ForInnerGroups(*this, [&](int a, int b) { SortRangeIndexed(a, b); }); }, false);
+}
+
+void TProStringGrid::RestoreUnsortedOrder() {
+  RunSortFrame([&] { QuickSortByUnsortedOrder(0, RowCount() - 1); }, false);
+}
+
+void TProStringGrid::SplitColumnMerges(int col) {
+  for (int r = FixedRows(); r < DataRowEnd(); ++r) {
+    const QPoint b = BaseCell(col, r);
+    if (b != QPoint(col, r)) continue;
+    const QPoint span = CellSpan(col, r);
+    if (span.y() > 0) {
+      SplitCells(col, r);
+      r += span.y();
+    }
+  }
+}
+
+void TProStringGrid::MergeEqualCells(int col, int first) {
+  const int listPos = MergeColumns.IndexOf(col);
+  const int prev = listPos > 0 ? MergeColumns.Item(listPos - 1) : -1;
+  int start = first - 1;
+  if (start < FixedRows()) start = FixedRows();
+  for (int r = start + 1; r <= DataRowEnd(); ++r) {
+    const bool same = r < DataRowEnd() && ReadCellText(col, r) == ReadCellText(col, start) &&
+                      (prev < 0 || BaseCell(prev, r) == BaseCell(prev, start));
+    if (same) continue;
+    if (r - start > 1) MergeCells(col, start, 1, r - start);
+    start = r;
+  }
+}
+
+void TProStringGrid::ClickSort(int col, bool shift) {
+  bool allow = !UnsortableColumns.Has(col);
+  if (OnCanSort) OnCanSort(this, col, allow);
+  if (!allow) {
+    RepaintCell(col, SortSettings.Row());
+    return;
+  }
+  if (editingActive_ && !EndEdit()) return;
+  if (unsortedOrder_.Count() != RowCount()) ResetRowOrder();
+  QElapsedTimer timer;
+  timer.start();
+  if (SortSettings.AutoColumnMerge) {
+    for (int c = 0; c < ColCount(); ++c) SplitColumnMerges(c);
+  }
+  const bool grouped = GroupedColumn() != -1;
+  const int left = LeftCol();
+  const bool keepLeft = (GridOptions() & grid::goRowSelect) && Navigation.KeepHorizScroll;
+  if (keepLeft) SuspendRedraw();
+  const bool initAscending = SortSettings.InitSortDirection == sdAscending;
+  if (SortSettings.IndexShow) {
+    const int pos = SortIndexes.FindColumn(col);
+    if (shift) {
+      if (pos < 0) SortIndexes.AddColumn(col, SortSettings.InitSortDirection);
+      else SortIndexes.ToggleDirection(col);
+    } else if (pos == 0 && SortIndexes.Count() == 1) {
+      SortIndexes.ToggleDirection(col);
+    } else {
+      SortIndexes.Clear();
+      SortIndexes.AddColumn(col, SortSettings.InitSortDirection);
+    }
+    grouped ? SortGroupsIndexed() : SortByIndex();
+    SortSettings.Column = SortIndexes.Count() > 0 ? SortIndexes.ColumnAt(0) : -1;
+  } else {
+    bool restored = false;
+    if (SortSettings.Column == col) {
+      const TSortDirection before = SortSettings.Direction;
+      SortSettings.Direction = before == sdAscending ? sdDescending : sdAscending;
+      if (SortSettings.UndoSort && before != SortSettings.InitSortDirection && !grouped) {
+        RestoreUnsortedOrder();
+        SortSettings.Column = -1;
+        restored = true;
+      }
+    } else {
+      SortSettings.Direction = initAscending ? sdAscending : sdDescending;
+      SortSettings.Column = col;
+    }
+    if (!restored) grouped ? SortGroups() : SortByColumn();
+  }
+  if (keepLeft) {
+    SetLeftCol(left);
+    ResumeRedraw();
+  }
+  sortTime_ = static_cast<int>(timer.elapsed());
+  if (SortSettings.AutoColumnMerge) {
+    for (int c : MergeColumns.Values()) MergeEqualCells(c, FixedRows() + 1);
+  }
+  if (OnClickSort) OnClickSort(this, SortSettings.Column);
+}
+namespace {
+
+template <class Fn>
+void ForColumnValues(const TProStringGrid& g, int col, int fromRow, int toRow, Fn fn) {
+  const int shownEnd = g.FloatingFooter.Visible ? g.RowCount() - 1 : g.RowCount();
+  for (int r = std::max(0, fromRow); r <= toRow && r < shownEnd; ++r) {
+    if (g.IsNodeRow(r) || g.IsSummaryRow(r) || !g.IsBaseCell(col, r)) continue;
+    try {
+      fn(g.ReadCellFloat(col, r));
+    } catch (const EProGridError&) {
+      // Not a number: skipped.
+    }
+  }
+  // A range past the shown rows takes in the hidden ones.
+  if (toRow < shownEnd) return;
+  for (const TGridItem& item : g.HiddenRowItems()) {
+    if (col < 0 || col >= static_cast<int>(item.Items.size())) continue;
+    const QString t = NormalizeNumberText(item.Items[static_cast<size_t>(col)].first.trimmed());
+    bool ok = t.isEmpty() || t == QLatin1String("-");
+    const double v = ok ? 0 : t.toDouble(&ok);
+    if (ok) fn(v);
+  }
+}
+
+}  // namespace
+
+double TProStringGrid::ColumnSum(int col, int fromRow, int toRow) const {
+  double sum = 0;
+  ForColumnValues(*this, col, fromRow, toRow, [&](double v) { sum += v; });
+  return sum;
+}
+
+double TProStringGrid::ColumnAvg(int col, int fromRow, int toRow) const {
+  if (toRow < fromRow) return 0;
+  return ColumnSum(col, fromRow, toRow) / (toRow - fromRow + 1);
+}
+
+// A cell that holds no number is skipped, the first one too.
+double TProStringGrid::ColumnMin(int col, int fromRow, int toRow) const {
+  bool any = false;
+  double m = 0;
+  ForColumnValues(*this, col, fromRow, toRow, [&](double v) {
+    m = any ? std::min(m, v) : v;
+    any = true;
+  });
+  return m;
+}
+
+double TProStringGrid::ColumnMax(int col, int fromRow, int toRow) const {
+  bool any = false;
+  double m = 0;
+  ForColumnValues(*this, col, fromRow, toRow, [&](double v) {
+    m = any ? std::max(m, v) : v;
+    any = true;
+  });
+  return m;
+}
+
+void TProStringGrid::CalcFooter(int col) {
+  if (!FloatingFooter.Visible || FloatingFooter.FooterStyle != fsFixedLastRow || !FloatingFooter.EnableCalculation) return;
+  if (RowCount() - 1 <= FixedRows()) return;
+  const int footer = RowCount() - 1;
+  const int hidden = FloatingFooter.CalculateHiddenRows ? HiddenRowCount() : 0;
+  const int last = hidden + RowCount() - 2;
+  const int from = col < 0 ? 0 : col, to = col < 0 ? ColCount() - 1 : col;
+  for (int c = from; c <= to; ++c) {
+    const TCellProperties* p = CellPropertiesOrNull(c, footer);
+    if (!p || p->CalcKind == 0) continue;
+    QString value;
+    switch (p->CalcKind & 0x7F) {
+      case 1: value = FormatFloat(ColumnSum(c, FixedRows(), last)); break;
+      case 2: value = FormatFloat(ColumnAvg(c, FixedRows(), last)); break;
+      case 3: value = QString::number(hidden + RowCount() - FixedRows() - 1); break;
+      case 4: value = FormatFloat(ColumnMin(c, FixedRows(), last)); break;
+      case 5: value = FormatFloat(ColumnMax(c, FixedRows(), last)); break;
+      case 7: {
+        const TCalcFooterEvent& calc = OnFooterCalc ? OnFooterCalc : FloatingFooter.OnCalcFooter;
+        if (calc) calc(this, c, hidden + RowCount() - 1, value);
+        break;
+      }
+      default: continue;
+    }
+    WriteRawCellText(c, footer, value);
+  }
+}
+
+QString TProStringGrid::ExpandFooterTemplate(const QString& templ, int row) const {
+  QString out;
+  qsizetype i = 0;
+  for (;;) {
+    const qsizetype p = templ.indexOf(QLatin1String("<#"), i);
+    if (p < 0) break;
+    out += templ.mid(i, p - i);
+    const qsizetype e = templ.indexOf('>', p);
+    if (e < 0) {
+      i = templ.size();
+      break;
+    }
+    bool ok = false;
+    const int col = templ.mid(p + 2, e - p - 2).toInt(&ok);
+    if (ok) out += ReadRawCellText(col, row);
+    i = e + 1;
+  }
+  out += templ.mid(i);
+  return out;
+}
+
+}  // namespace stringgrid

@@ -1,0 +1,450 @@
+// Editing: which editor a cell takes, opening it, validation when the edit ends, Escape, and
+// the walk to the next cell after Enter.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+
+#include "platform/ui/Dialogs.h"
+#include "stringgrid/GridUnit.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/editing/ProInplaceEdit.h"
+#include "stringgrid/ProUtil.h"
+#include "stringgrid/html/PsgHTMLE.h"
+
+namespace stringgrid {
+
+namespace {
+
+bool IsDefaultEditorKind(TEditorType t) {
+  return t == edNormal || (t >= edNumeric && t <= edPassword) || t == edLowerCase || t == edUpperCase ||
+         t == edValidChars;
+}
+
+bool IsClickOperated(TCellType t) {
+  return t == ctCheckBox || t == ctDataCheckBox || t == ctRadio || t == ctButton || t == ctVirtCheckBox ||
+         t == ctRowCheckBox;
+}
+
+}  // namespace
+
+bool TProStringGrid::EditingIntended() const { return (GridOptions() & grid::goEditing) || editingSwitchedOff_; }
+
+bool TProStringGrid::IsCellEditable(int col, int row) const {
+  if (!EditingIntended() && !MouseActions.RangeSelectAndEdit) return false;
+  if (!InGrid(col, row)) return false;
+  const QPoint b = BaseCell(col, row);
+  bool can = true;
+  CanEdit(b.x(), b.y(), can);
+  return can && !IsFixed(b.x(), b.y());
+}
+
+QWidget* TProStringGrid::ActiveEditorControl() const {
+  return editingActive_ && editor_ && editor_->isVisible() ? editor_ : nullptr;
+}
+
+void TProStringGrid::NoteEditCell(int col, int row) {
+  notedCol_ = col;
+  notedRow_ = row;
+  const QPoint b = BaseCell(col, row);
+  notedText_ = ReadRawCellText(b.x(), b.y());
+}
+
+QString TProStringGrid::GetCurrentCellText() const {
+  const QPoint b = BaseCell(Col(), Row());
+  return ReadRawCellText(b.x(), b.y());
+}
+
+void TProStringGrid::SetCurrentCellText(const QString& text) {
+  const QPoint b = BaseCell(Col(), Row());
+  WriteCellText(b.x(), b.y(), text);
+}
+
+void TProStringGrid::SetCurrentEditText(const QString& text) { StoreEditorValue(Col(), Row(), text); }
+
+void TProStringGrid::StoreEditorValue(int col, int row, const QString& value) {
+  const QPoint b = BaseCell(col, row);
+  if (OnSetEditText) OnSetEditText(this, b.x(), b.y(), value);
+  WriteCellText(b.x(), b.y(), value);
+}
+
+bool TProStringGrid::AllowEditorShow() {
+  if (validating_) return false;
+  const int col = Col(), row = Row();
+  if (!IsCellEditable(col, row)) return false;
+  if (editingActive_) return false;
+  const QPoint b = BaseCell(col, row);
+  if (IsClickOperated(GetCellType(b.x(), b.y()))) return false;
+  if (ContainsControlTag(ReadRawCellText(b.x(), b.y()))) {
+    // Form controls in the cell are edited one by one, never the cell text itself.
+    EditNextControl(b.x(), b.y(), QString());
+    return false;
+  }
+  savedCellText_ = GetCurrentCellText();
+  editorType_ = DefaultEditor;
+  if (OnGetEditorType) OnGetEditorType(this, b.x(), b.y(), editorType_);
+  if (editorType_ == edNone) return false;
+  if (!IsDefaultEditorKind(editorType_)) {
+    NoteEditCell(b.x(), b.y());
+    MakeCellVisible(col, row);
+    editingActive_ = true;
+    EditPending = true;
+    NoticePending = true;
+    if (editorType_ != edCustom) ValidationPassed = true;
+    if (!ShowControlEditor(b.x(), b.y())) {
+      // Nothing opened (edCustom without a link): the cell stays selected.
+      editingActive_ = EditPending = NoticePending = false;
+    }
+    PendingKey = QChar();
+    SpinStepUp = SpinStepDown = false;
+    return false;
+  }
+  editingActive_ = true;
+  EditPending = true;
+  return true;
+}
+
+bool TProStringGrid::ShowEditor() {
+  if (validating_ || editingActive_) return editingActive_;
+  if (!AllowEditorShow()) return editingActive_;
+  const int col = Col(), row = Row();
+  const QPoint b = BaseCell(col, row);
+  NoteEditCell(b.x(), b.y());
+  if (!editor_) editor_ = new TProInplaceEdit(this);
+  MakeCellVisible(col, row);
+  const QRect r = MergedCellRect(col, row).adjusted(0, 0, -GridLineWidth(), -GridLineWidth());
+  editor_->setGeometry(r);
+  CellFormat f;
+  GetCellFormat(b.x(), b.y(), f);
+  grid::TGridDrawState state = 0;
+  GetCellAppearance(b.x(), b.y(), state, false, false, f);
+  editor_->setFont(f.font);
+  editor_->SetKind(editorType_, MaxEditLength);
+  editor_->SetVAlign(ResolveCellAlignment(b.x(), b.y()).first == grid::taRightJustify);
+  QString text = ReadCellText(b.x(), b.y());
+  if (!EditWithTags && DetectCellTextKind(text, EnableHTML) == ctkHtml) text = HtmlToPlainText(text);
+  editor_->ColE = b.x();
+  editor_->RowE = b.y();
+  editor_->Loading = true;
+  const QString mask = GetEditMask(b.x(), b.y());
+  editor_->setInputMask(mask);
+  editor_->setText(text);
+  editor_->Loading = false;
+  typingWidth_ = ColWidths(col);
+  // A masked text starts on its first position, ready to be typed over.
+  if (!mask.isEmpty() && Navigation.ImproveMaskSel) editor_->setSelection(0, 1);
+  else if (Navigation.EditSelectAll) editor_->selectAll();
+  editor_->show();
+  editor_->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+TEditorType TProStringGrid::CurrentEditorType() const { return editorType_; }
+
+bool TProStringGrid::IsWideEditor() const {
+  return editorType_ == edUniEdit || editorType_ == edUniEditBtn || editorType_ == edUniMemo ||
+         editorType_ == edUniComboEdit || editorType_ == edUniComboList;
+}
+
+bool TProStringGrid::ValidateWideCell(const QString& newText) { return ValidateCell(newText); }
+
+bool TProStringGrid::ValidateCell(const QString& newText) {
+  if (!EditPending || validating_) return true;
+  EditPending = false;
+  validating_ = true;
+  const int col = notedCol_, row = notedRow_;
+  if (newText == notedText_) {
+    validating_ = false;
+    return true;
+  }
+  const bool advance = Navigation.AdvanceOnEnter;
+  Navigation.AdvanceOnEnter = false;
+  QString value = newText;
+  bool valid = true;
+  if (CellChecker && CellChecker->AutoCorrect) value = CellChecker->CorrectText(col, row, value);
+  const bool wide = IsWideEditor();
+  if (wide && OnCellValidateWide) OnCellValidateWide(this, col, row, value, valid);
+  else if (!wide && OnCellValidate) OnCellValidate(this, col, row, value, valid);
+  if (valid && CellChecker && CellChecker->AutoMarkError) value = CellChecker->MarkText(col, row, value);
+  Navigation.AdvanceOnEnter = advance;
+  ValidationPassed = valid;
+  // A changed text marks the grid, and with fixed columns the row, whose mark ShowModified shows.
+  // A refused edit changes the cell only when the handler gave it a text of its own.
+  const bool changes = value != notedText_ && (valid || value != newText);
+  if (changes) {
+    Modified = true;
+    if (FixedCols() > 0) SetRowModified(row, true);
+  }
+  if (valid) {
+    if (UndoRedo()) UndoRedo()->AddChange(col, row, notedText_, value);
+    if (activeControl_) StoreEditorValue(col, row, value);
+    else WriteCellText(col, row, value);
+    if (value != notedText_) CellsChanged(QRect(col, row, 1, 1));
+    notedText_ = value;
+  } else {
+    // Refused: the cell keeps the text from before the edit (or the handler's) and the edit
+    // stays open on it.
+    WriteCellText(col, row, value != newText ? value : notedText_);
+    EditPending = true;
+  }
+  validating_ = false;
+  return valid;
+}
+
+bool TProStringGrid::EndEdit() {
+  if (!editingActive_ || ending_) return true;
+  ending_ = true;
+  if (activeControl_) {
+    bool changed = false;
+    QString text;
+    CommitControlEditor(changed, text);
+    // An untouched control writes nothing: the cell keeps its text exactly.
+    const bool valid = !changed || (IsWideEditor() ? ValidateWideCell(text) : ValidateCell(text));
+    if (!valid) {
+      ending_ = false;
+      return false;
+    }
+    editingActive_ = false;
+    EditPending = false;
+    PendingKey = QChar();
+    HideControl();
+    ending_ = false;
+    const int col = notedCol_, row = notedRow_;
+    if (std::exchange(NoticePending, false)) EditingDone(col, row);
+    RepaintCell(col, row);
+    return true;
+  }
+  if (!editor_) {
+    // The may-show test ran but no editor was shown: nothing was typed to store.
+    editingActive_ = EditPending = false;
+    ending_ = false;
+    return true;
+  }
+  const bool valid = IsWideEditor() ? ValidateWideCell(editor_->text()) : ValidateCell(editor_->text());
+  if (!valid) {
+    // Refused: the edit stays open on the text from before.
+    editor_->setText(ReadCellText(notedCol_, notedRow_));
+    editor_->selectAll();
+    ending_ = false;
+    return false;
+  }
+  editingActive_ = false;
+  const bool hadFocus = editor_->hasFocus();
+  editor_->hide();
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
+  ending_ = false;
+  const int col = notedCol_, row = notedRow_;
+  EditingDone(col, row);
+  RepaintCell(col, row);
+  return true;
+}
+
+void TProStringGrid::CancelEdit() {
+  if (!editingActive_) return;
+  ending_ = true;
+  editingActive_ = false;
+  EditPending = false;
+  NoticePending = false;
+  RestoreEditText();
+  if (activeControl_) {
+    HideControl();
+  } else if (editor_) {
+    const bool hadFocus = editor_->hasFocus();
+    editor_->hide();
+    if (hadFocus) setFocus(Qt::OtherFocusReason);
+  }
+  ending_ = false;
+}
+
+void TProStringGrid::RestoreEditText() { WriteCellText(notedCol_, notedRow_, savedCellText_); }
+
+namespace {
+
+class TEditDoneEvent : public QEvent {
+ public:
+  TEditDoneEvent(int col, int row) : QEvent(GridEditDoneEvent()), col(col), row(row) {}
+  int col, row;
+};
+
+}  // namespace
+
+void TProStringGrid::EditingDone(int col, int row) {
+  if (OnEditingDone) OnEditingDone(this);
+  QCoreApplication::postEvent(this, new TEditDoneEvent(col, row));
+}
+
+void TProStringGrid::customEvent(QEvent* e) {
+  if (e->type() != GridEditDoneEvent()) {
+    TBaseGrid::customEvent(e);
+    return;
+  }
+  const auto* done = static_cast<TEditDoneEvent*>(e);
+  if (OnEditCellDone) OnEditCellDone(this, done->col, done->row);
+  if (MouseActions.EditOnDblClickOnly) {
+    // The next edit needs a double click again.
+    if (editingActive_) EndEdit();
+    editingActive_ = false;
+    SetGridOptions(GridOptions() & ~grid::goEditing);
+  }
+}
+
+void TProStringGrid::PassKeyFromEditor(int key, Qt::KeyboardModifiers shift) {
+  if (!EndEdit()) return;
+  const bool always = Navigation.AlwaysEdit;
+  Navigation.AlwaysEdit = false;
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right ||
+      key == Qt::Key_Up || key == Qt::Key_Down) {
+    QKeyEvent pass(QEvent::KeyPress, key, shift);
+    keyPressEvent(&pass);
+  }
+  setFocus(Qt::OtherFocusReason);
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Navigation.AdvanceOnEnter) AdvanceToNextCell();
+  Navigation.AlwaysEdit = always;
+}
+
+void TProStringGrid::EditorRefusedKey() { platform::ui::Beep(); }
+
+void TProStringGrid::EditorFocusLost() {
+  if (!editingActive_ || ending_) return;
+  // The focus went elsewhere: the edit ends once, here.
+  EndEdit();
+}
+
+void TProStringGrid::EditorKey(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Escape: CancelEdit(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!EndEdit()) return;
+      if (Navigation.AdvanceOnEnter) {
+        AdvanceToNextCell();
+        ShowEditor();
+      }
+      return;
+    default:
+      if (!EndEdit()) return;
+      keyPressEvent(e);
+  }
+}
+
+void TProStringGrid::SizeForTyping(const QString& editText) {
+  const TSizeWhileTyping& sizing = SizeWhileTyping;
+  if (!sizing.Width && !(sizing.Height && WordWrap())) return;
+  const int col = Col(), row = Row();
+  const QPoint b = BaseCell(col, row);
+  // The typed text is measured as the cell's content, then the cell gets its text back: the
+  // edit is not committed yet.
+  const QString stored = ReadRawCellText(b.x(), b.y());
+  WriteRawCellText(b.x(), b.y(), editText);
+  if (sizing.Width) {
+    const int before = ColWidths(col);
+    AutoSizeColumn(col);
+    // The column never gets narrower than it was when the edit began.
+    if (ColWidths(col) < typingWidth_) SetColWidths(col, typingWidth_);
+    if (ColWidths(col) != before && OnEndColumnSize) OnEndColumnSize(this, col);
+  }
+  if (sizing.Height && WordWrap()) {
+    const int before = RowHeights(row);
+    AutoSizeRow(row);
+    if (RowHeights(row) != before && OnEndRowSize) OnEndRowSize(this, row);
+  }
+  WriteRawCellText(b.x(), b.y(), stored);
+  if (editor_ && editor_->isVisible()) editor_->setGeometry(MergedCellRect(col, row).adjusted(0, 0, -GridLineWidth(), -GridLineWidth()));
+}
+
+void TProStringGrid::AdvanceToNextCell(bool forward) {
+  // Footer rows and fixed right columns are never walked into.
+  const int firstCol = FixedCols(), lastRow = RowCount() - FixedFooters() - 1;
+  const int lastCol = ColCount() - FixedRightCols() - 1;
+  if (lastCol < firstCol || lastRow < FixedRows()) return;
+  int col = Col(), row = Row();
+  const int originCol = col, originRow = row;
+  advanceOrigin_ = QPoint(col, row);
+  // Each cell is visited at most once; a grid with no editable cell ends where it began.
+  const long long limit = static_cast<long long>(ColCount()) * RowCount() + 1;
+  const TAdvanceDirection direction = Navigation.AdvanceDirection;
+  for (long long step = 0; step < limit; ++step) {
+    if (!forward && direction == adLeftRight) {
+      if (col > firstCol) {
+        --col;
+      } else {
+        row = row > FixedRows() ? row - 1 : lastRow;
+        col = lastCol;
+      }
+    } else if (!forward) {  // adTopBottom
+      if (row > FixedRows()) {
+        --row;
+      } else {
+        col = col > firstCol ? col - 1 : lastCol;
+        row = lastRow;
+      }
+    } else if (direction == adLeftRight) {
+      const QPoint span = CellSpan(col, row);
+      if (col + span.x() < lastCol) {
+        col += span.x() + 1;
+      } else if (row < lastRow) {
+        ++row;
+        col = firstCol;
+      } else if (Navigation.AdvanceInsert) {
+        bool canAdd = true;
+        CanAddRow(canAdd);
+        if (!canAdd) return;
+        InsertRows(RowCount() - FixedFooters(), 1);
+        if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
+        SelectCell(firstCol, RowCount() - FixedFooters() - 1);
+        return;
+      } else {
+        row = FixedRows();
+        col = firstCol;
+      }
+    } else {  // adTopBottom
+      if (row < lastRow) {
+        ++row;
+      } else if (col < lastCol) {
+        ++col;
+        row = FixedRows();
+      } else if (Navigation.AdvanceInsert) {
+        InsertCols(ColCount() - FixedRightCols(), 1);
+        SelectCell(ColCount() - FixedRightCols() - 1, FixedRows());
+        if (OnAutoInsertCol) OnAutoInsertCol(this, ColCount() - FixedRightCols() - 1);
+        return;
+      } else {
+        row = FixedRows();
+        col = firstCol;
+      }
+    }
+    if (col == originCol && row == originRow) return;
+    if (IsCellEditable(col, row) && IsBaseCell(col, row)) {
+      bool allow = true;
+      int newRow = row, newCol = col;
+      if (OnAutoAdvance) OnAutoAdvance(this, originRow, originCol, newRow, newCol, allow);
+      if (allow && OnCellChanging) OnCellChanging(this, originRow, originCol, newRow, newCol, allow);
+      if (!allow || !InGrid(newCol, newRow)) return;
+      // The changing event was asked once for this step: the move does not ask it again.
+      advancingMark_ = true;
+      SelectCell(newCol, newRow);
+      advancingMark_ = false;
+      return;
+    }
+  }
+}
+
+void TProStringGrid::FollowAnchor(int col, int row, const QString& anchor) {
+  bool autoHandle = true;
+  if (OnAnchorClick) OnAnchorClick(this, col, row, anchor, autoHandle);
+  if (!autoHandle) return;
+  if (anchor.startsWith(QLatin1String("CELL://"), Qt::CaseInsensitive)) {
+    QPoint cell;
+    if (ParseCellReference(anchor.mid(7), cell) && cell.x() >= FixedCols() && cell.y() >= FixedRows() &&
+        InGrid(cell.x(), cell.y())) {
+      FocusCell(cell.x(), cell.y());
+    }
+    return;
+  }
+  const QString lower = anchor.toLower();
+  if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://")) ||
+      lower.startsWith(QLatin1String("mailto:"))) {
+    platform::ui::ShellOpen(anchor);
+  }
+}
+
+}  // namespace stringgrid

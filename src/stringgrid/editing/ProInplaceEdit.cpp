@@ -1,0 +1,243 @@
+#include "stringgrid/editing/ProInplaceEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "platform/text/FormatSettings.h"
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProUtil.h"
+
+namespace stringgrid {
+
+int TPasswordCharStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                                  QStyleHintReturn* data) const {
+  if (hint == SH_LineEdit_PasswordCharacter) return passwordChar().unicode();
+  return QProxyStyle::styleHint(hint, option, widget, data);
+}
+
+void TPasswordCharStyle::Apply(QWidget* w, std::function<QChar()> passwordChar) {
+  auto* style = new TPasswordCharStyle(std::move(passwordChar));
+  style->setParent(w);
+  w->setStyle(style);
+}
+
+QValidator::State CellTextValidator::validate(QString& input, int&) const {
+  const QChar decimal = platform::text::Formats().DecimalSeparator;
+  switch (kind) {
+    case edNumeric:
+      for (qsizetype i = 0; i < input.size(); ++i) {
+        if (!(IsDigitChar(input[i]) || (i == 0 && (input[i] == '-' || input[i] == '+')))) return Invalid;
+      }
+      return Acceptable;
+    case edPositiveNumeric:
+      for (QChar c : input) {
+        if (!IsDigitChar(c)) return Invalid;
+      }
+      return Acceptable;
+    case edFloat: {
+      int decimals = 0;
+      for (qsizetype i = 0; i < input.size(); ++i) {
+        const QChar c = input[i];
+        if (c == decimal) {
+          if (++decimals > 1) return Invalid;
+        } else if (!(IsDigitChar(c) || ((c == '-' || c == '+') && i == 0) || c == 'e' || c == 'E')) {
+          return Invalid;
+        }
+      }
+      return Acceptable;
+    }
+    case edCapital:
+    case edUpperCase: input = input.toUpper(); return Acceptable;
+    case edLowerCase: input = input.toLower(); return Acceptable;
+    case edMixedCase: input = NameCase(input); return Acceptable;
+    case edValidChars:
+      for (QChar c : input) {
+        if (!validChars.contains(c)) return Invalid;
+      }
+      return Acceptable;
+    default: return Acceptable;
+  }
+}
+
+TProInplaceEdit::TProInplaceEdit(TProStringGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
+  validator_ = new CellTextValidator(this);
+  setValidator(validator_);
+  setFrame(false);
+  TPasswordCharStyle::Apply(this, [grid] { return grid->PasswordChar; });
+  hide();
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!Loading && grid_->OnEditChange) grid_->OnEditChange(grid_, ColE, RowE, t);
+    grid_->FormulaEditHook(t.startsWith('='));
+  });
+}
+
+bool TProInplaceEdit::ClipboardKey(QKeyEvent* e) {
+  bool allow = true;
+  if (e == QKeySequence::Copy || e == QKeySequence::Cut) {
+    const bool cut = e == QKeySequence::Cut;
+    if (cut && grid_->OnClipboardCut) grid_->OnClipboardCut(grid_, allow);
+    if (!cut && grid_->OnClipboardCopy) grid_->OnClipboardCopy(grid_, allow);
+    if (allow) cut ? this->cut() : copy();
+    return true;
+  }
+  if (e != QKeySequence::Paste) return false;
+  const QString clip = QApplication::clipboard()->text();
+  if (clip.isNull()) return true;
+  if (grid_->OnClipboardPaste) grid_->OnClipboardPaste(grid_, allow);
+  QString value = clip;
+  if (allow && grid_->OnClipboardBeforePasteCell) grid_->OnClipboardBeforePasteCell(grid_, ColE, RowE, value, allow);
+  if (!allow) return true;
+  if (value.endsWith(QLatin1String("\r\n"))) value.chop(2);
+  const int limit = maxLength();
+  if (limit < value.size()) return true;
+  QString t = text();
+  int from = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int len = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+  t.replace(from, len, value);
+  if (t.size() > limit) return true;
+  // The pasted text is judged whole: a number kind takes it only as a number.
+  switch (Kind()) {
+    case edNumeric:
+    case edPositiveNumeric:
+      if (NumberTextKind(t) != 0) return true;
+      break;
+    case edFloat:
+      if (NumberTextKind(t) > 1) return true;
+      break;
+    case edMixedCase: t = NameCase(t); break;
+    case edLowerCase: t = t.toLower(); break;
+    case edUpperCase:
+    case edCapital: t = t.toUpper(); break;
+    default: break;
+  }
+  setText(t);
+  if (len > 0) setSelection(from, static_cast<int>(value.size()));
+  else setCursorPosition(from + static_cast<int>(value.size()));
+  return true;
+}
+
+void TProInplaceEdit::AutoCompleteLookup() {
+  if (!autoComplete_ || hasSelectedText() || !grid_->Lookup || grid_->LookupItems.isEmpty()) return;
+  const int caret = cursorPosition();
+  const QString prefix = text().left(caret);
+  if (prefix.isEmpty()) return;
+  const Qt::CaseSensitivity cs = grid_->LookupCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (const QString& item : grid_->LookupItems) {
+    if (!item.startsWith(prefix, cs)) continue;
+    const QString completed = text().left(prefix.size()) + item.mid(prefix.size(), 255);
+    if (completed == text()) return;
+    setText(completed);
+    setSelection(static_cast<int>(completed.size()), -static_cast<int>(completed.size() - prefix.size()));
+    return;
+  }
+}
+
+bool TProInplaceEdit::LineFeedKind() const {
+  const TEditorType k = Kind();
+  return k == edNormal || k == edCapital || k == edMixedCase || k == edLowerCase || k == edUpperCase;
+}
+
+void TProInplaceEdit::SetKind(TEditorType kind, int maxLength) {
+  validator_->kind = kind;
+  validator_->validChars = grid_->ValidChars;
+  // The style is asked for the mask character when the echo mode is set.
+  setEchoMode(QLineEdit::Normal);
+  if (kind == edPassword) setEchoMode(QLineEdit::Password);
+  setMaxLength(maxLength > 0 ? maxLength : 32767);
+}
+
+void TProInplaceEdit::keyPressEvent(QKeyEvent* e) {
+  autoComplete_ = e->key() != Qt::Key_Backspace && e->key() != Qt::Key_Delete;
+  if (ClipboardKey(e)) {
+    e->accept();
+    return;
+  }
+  // The keypad's point types the locale's decimal separator when asked.
+  if (grid_->ExcelStyleDecimalSeparator && (e->modifiers() & Qt::KeypadModifier) &&
+      (e->key() == Qt::Key_Period || e->key() == Qt::Key_Comma)) {
+    const QChar decimal = platform::text::Formats().DecimalSeparator;
+    QKeyEvent typed(QEvent::KeyPress, e->key(), e->modifiers(), QString(decimal));
+    QLineEdit::keyPressEvent(&typed);
+    e->accept();
+    return;
+  }
+  grid_->EditorKeyMessage(e);
+  grid_->EditorKeyDown(e->key(), e->modifiers());
+  const bool ctrl = e->modifiers() & Qt::ControlModifier, shift = e->modifiers() & Qt::ShiftModifier;
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  // Ctrl+Enter is dropped unless allowed; with line feeds Enter breaks the line instead.
+  if (enter && ctrl && !grid_->Navigation.AllowCtrlEnter) {
+    e->accept();
+    return;
+  }
+  if (enter && grid_->Navigation.LineFeedOnEnter && (ctrl || LineFeedKind())) {
+    insert(QStringLiteral("\n"));
+    e->accept();
+    return;
+  }
+  if (grid_->Navigation.CursorWalkEditor && !ctrl && !shift && !hasSelectedText() &&
+      ((e->key() == Qt::Key_Left && cursorPosition() == 0) ||
+       (e->key() == Qt::Key_Right && cursorPosition() == text().size()))) {
+    grid_->CursorWalk(e->key() == Qt::Key_Right);
+    e->accept();
+    return;
+  }
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      grid_->EditorKey(e);
+      return;
+    default: break;
+  }
+  // A key the validator refuses is dropped with a beep, as the grid's editors do.
+  const QString before = text();
+  QLineEdit::keyPressEvent(e);
+  if (!e->text().isEmpty() && e->text()[0].isPrint() && text() == before && !hasSelectedText()) {
+    grid_->EditorRefusedKey();
+  }
+  // Handled here either way: an ignored key would travel up to the grid and back.
+  e->accept();
+}
+
+void TProInplaceEdit::keyReleaseEvent(QKeyEvent* e) {
+  QLineEdit::keyReleaseEvent(e);
+  if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) return;
+  if (!e->text().isEmpty() && e->text()[0].isPrint()) AutoCompleteLookup();
+  grid_->SizeForTyping(text());
+}
+
+void TProInplaceEdit::focusOutEvent(QFocusEvent* e) {
+  // Typed entries are remembered for later completion.
+  if (grid_->LookupHistory && !grid_->LookupItems.contains(text())) grid_->LookupItems << text();
+  QLineEdit::focusOutEvent(e);
+  grid_->FormulaEditHook(false);
+  if (e->reason() != Qt::PopupFocusReason) grid_->EditorFocusLost();
+}
+
+void TProInplaceEdit::SetVAlign(bool right) {
+  vAlign_ = right;
+  setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+void TProInplaceEdit::contextMenuEvent(QContextMenuEvent* e) {
+  if (!PopupMenu) {
+    QLineEdit::contextMenuEvent(e);
+    return;
+  }
+  PopupMenu->popup(e->globalPos());
+  e->accept();
+}
+
+int TProInplaceEdit::LengthLimit() const { return maxLength() >= 32767 ? 0 : maxLength(); }
+
+}  // namespace stringgrid

@@ -1,0 +1,581 @@
+// Disjunct row and column selections, modified-row marks, header lists, merged columns, the
+// footer rows and right columns, the hidden selection, and the row operations built on them
+// (automatic insertion and deletion, removal of the selected rows, incremental look-up).
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "stringgrid/ProGrid.h"
+#include "stringgrid/ProUtil.h"
+#include "stringgrid/html/PsgHTMLE.h"
+
+namespace stringgrid {
+
+namespace {
+void Grow(std::vector<bool>& flags, int index) {
+  if (index >= static_cast<int>(flags.size())) flags.resize(static_cast<size_t>(index) + 1, false);
+}
+}  // namespace
+
+// ---- disjunct selections ----
+
+bool TProStringGrid::RowDisjunctSelected(int row) const {
+  if (row < 0 || row >= RowCount() + HiddenRowCount()) throw EProGridError("Invalid row accessed");
+  if (MouseActions.DisjunctRowSelect) {
+    Grow(rowSelect_, row);
+    return rowSelect_[static_cast<size_t>(row)];
+  }
+  const QRect sel = SelectedCells();
+  return row >= std::min(sel.top(), sel.bottom()) && row <= std::max(sel.top(), sel.bottom());
+}
+
+void TProStringGrid::SetRowDisjunctSelected(int row, bool value) {
+  if (row < 0 || row >= RowCount() + HiddenRowCount()) throw EProGridError("Invalid row accessed");
+  bool allow = true;
+  if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, row, value, allow);
+  if (!allow) return;
+  Grow(rowSelect_, row);
+  const bool was = rowSelect_[static_cast<size_t>(row)];
+  rowSelect_[static_cast<size_t>(row)] = value;
+  if (value && !selectedRowList_.Has(row)) selectedRowList_.Add(row);
+  if (!value) selectedRowList_.Remove(row);
+  if (was != value) RepaintRow(row);
+  if (OnRowDisjunctSelected) OnRowDisjunctSelected(this, row);
+}
+
+bool TProStringGrid::ColDisjunctSelected(int col) const {
+  if (col < 0 || col >= ColCount()) throw EProGridError("Invalid column accessed");
+  Grow(colSelect_, col);
+  return colSelect_[static_cast<size_t>(col)];
+}
+
+void TProStringGrid::SetColDisjunctSelected(int col, bool value) {
+  if (col < 0 || col >= ColCount()) throw EProGridError("Invalid column accessed");
+  Grow(colSelect_, col);
+  if (colSelect_[static_cast<size_t>(col)] == value) return;
+  colSelect_[static_cast<size_t>(col)] = value;
+  RepaintCol(col);
+}
+
+void TProStringGrid::ClearRowDisjunctSelection() {
+  for (size_t r = 0; r < rowSelect_.size(); ++r) {
+    if (rowSelect_[r]) RepaintRow(static_cast<int>(r));
+  }
+  rowSelect_.assign(rowSelect_.size(), false);
+  selectedRowList_.Clear();
+}
+
+void TProStringGrid::ClearColDisjunctSelection() {
+  for (size_t c = 0; c < colSelect_.size(); ++c) {
+    if (colSelect_[c]) RepaintCol(static_cast<int>(c));
+  }
+  colSelect_.assign(colSelect_.size(), false);
+}
+
+bool TProStringGrid::CellDisjunctSelected(int col, int row) const {
+  return std::find(disjunctCells_.begin(), disjunctCells_.end(), QPoint(col, row)) != disjunctCells_.end();
+}
+
+void TProStringGrid::ClearDisjunctCells() {
+  for (const QPoint& c : disjunctCells_) RepaintCell(c.x(), c.y());
+  disjunctCells_.clear();
+}
+
+// A click released on a cell, or Space on the current one, with DisjunctCellSelect.
+void TProStringGrid::PickDisjunctCell(const QPoint& at, Qt::KeyboardModifiers mods) {
+  const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier;
+  if (IsFixed(at.x(), at.y()) || IsFixedForNavigation(at.x(), at.y())) {
+    if (!ctrl) {
+      disjunctCells_.clear();
+      viewport()->update();
+    }
+    return;
+  }
+  const QPoint cell = BaseCell(at.x(), at.y());
+  bool allow = true;
+  if (OnSelectCell) OnSelectCell(this, cell.x(), cell.y(), allow);
+  if (!allow) return;
+  if (!shift) {
+    const auto it = std::find(disjunctCells_.begin(), disjunctCells_.end(), cell);
+    if (ctrl) {
+      if (it != disjunctCells_.end()) disjunctCells_.erase(it);
+      else disjunctCells_.push_back(cell);
+    } else {
+      ClearDisjunctCells();
+      disjunctCells_.push_back(cell);
+    }
+  }
+  const QRect sel = SelectedCells();
+  if (sel.width() * sel.height() > 1) {
+    for (int r = sel.top(); r <= sel.bottom(); ++r) {
+      for (int c = sel.left(); c <= sel.right(); ++c) {
+        if (QPoint(c, r) != cell && !CellDisjunctSelected(c, r)) disjunctCells_.push_back(QPoint(c, r));
+      }
+    }
+    RepaintCellRange(sel);
+  }
+  RepaintCell(cell.x(), cell.y());
+}
+
+void TProStringGrid::SelectRowsOfRange(bool all) {
+  const QRect sel = SelectedCells();
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    const bool inside = r >= sel.top() && r <= sel.bottom();
+    if (!all && !inside) continue;
+    SetRowDisjunctSelected(MouseActions.RowSelectPersistent ? RealRowIndex(r) : r, inside);
+  }
+}
+
+void TProStringGrid::SelectColsOfRange(bool all) {
+  const QRect sel = SelectedCells();
+  for (int c = FixedCols(); c < ColCount(); ++c) {
+    const bool inside = c >= sel.left() && c <= sel.right();
+    if (all || inside) SetColDisjunctSelected(c, inside);
+  }
+}
+
+int TProStringGrid::SelectedRowCount() const {
+  if (MouseActions.DisjunctRowSelect) return static_cast<int>(std::count(rowSelect_.begin(), rowSelect_.end(), true));
+  const QRect sel = SelectedCells();
+  return std::abs(sel.bottom() - sel.top()) + 1;
+}
+
+bool TProStringGrid::DisjunctSelectedCell(int col, int row) const {
+  if (MouseActions.DisjunctRowSelect) {
+    const int r = MouseActions.RowSelectPersistent ? RealRowIndex(row) : row;
+    if (r < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(r)]) return true;
+  }
+  if (MouseActions.DisjunctColSelect && col < static_cast<int>(colSelect_.size()) && colSelect_[static_cast<size_t>(col)])
+    return true;
+  return false;
+}
+
+void TProStringGrid::InsertRowMarks(int row, int count) {
+  auto shift = [&](std::vector<bool>& flags) {
+    if (row < static_cast<int>(flags.size())) flags.insert(flags.begin() + row, static_cast<size_t>(count), false);
+  };
+  shift(rowSelect_);
+  shift(modifiedRows_);
+  RebuildSelectedRowList();
+}
+
+void TProStringGrid::RemoveRowMarks(int row, int count) {
+  auto drop = [&](std::vector<bool>& flags) {
+    if (row >= static_cast<int>(flags.size())) return;
+    const int end = std::min(row + count, static_cast<int>(flags.size()));
+    flags.erase(flags.begin() + row, flags.begin() + end);
+  };
+  if (!MouseActions.RowSelectPersistent) drop(rowSelect_);
+  drop(modifiedRows_);
+  RebuildSelectedRowList();
+}
+
+void TProStringGrid::RebuildSelectedRowList() {
+  selectedRowList_.Clear();
+  for (size_t r = 0; r < rowSelect_.size(); ++r) {
+    if (rowSelect_[r]) selectedRowList_.Insert(selectedRowList_.Count(), static_cast<int>(r));
+  }
+}
+
+// ---- modified marks ----
+
+void TProStringGrid::ShowModifiedChanged() { InvalidateCol(0); }
+
+// ---- repainting ----
+
+void TProStringGrid::RepaintTwoCells(int col1, int row1, int row2, int col2) {
+  RepaintCell(col1, row1);
+  RepaintCell(col2, row2);
+}
+
+void TProStringGrid::RepaintCellRange(const QRect& cells) {
+  if (cells.left() < 0 || cells.top() < 0 || cells.right() < 0 || cells.bottom() < 0) return;
+  const QRect a = CellRect(cells.left(), cells.top()), b = CellRect(cells.right(), cells.bottom());
+  if (a.isEmpty() || b.isEmpty()) viewport()->update();
+  else viewport()->update(a.united(b));
+}
+
+// ---- headers ----
+
+QStringList TProStringGrid::ColumnHeaders() const { return columnHeaders_.ToStringList(); }
+
+void TProStringGrid::SetColumnHeaders(const QStringList& headers) {
+  if (FixedRows() > 0) {
+    for (int c = 0; c < ColCount(); ++c) WriteCellText(c, 0, QString());
+  }
+  columnHeaders_.Assign(headers);  // reports the change: the cells follow
+}
+
+void TProStringGrid::ColumnHeadersListChanged() {
+  ColumnHeadersChanged();
+  ApplyColumnHeaders();
+}
+
+void TProStringGrid::ApplyColumnHeaders() {
+  if (FixedRows() <= 0) return;
+  const int n = std::min(columnHeaders_.Count(), AllColCount());
+  for (int i = 0; i < n; ++i) {
+    QString t = columnHeaders_.Get(i);
+    WriteCellText(i, 0, t.replace(QLatin1String("\\n"), QStringLiteral("\r")));
+  }
+}
+
+QStringList TProStringGrid::RowHeaders() const { return rowHeaders_.ToStringList(); }
+
+void TProStringGrid::SetRowHeaders(const QStringList& headers) { rowHeaders_.Assign(headers); }
+
+void TProStringGrid::RowHeadersListChanged() { ApplyRowHeaders(); }
+
+void TProStringGrid::ApplyRowHeaders() {
+  if (FixedCols() <= 0) return;
+  const int n = std::min(rowHeaders_.Count(), RowCount());
+  for (int i = 0; i < n; ++i) {
+    QString t = rowHeaders_.Get(i);
+    WriteCellText(0, i, t.replace(QLatin1String("\\n"), QStringLiteral("\r")));
+  }
+}
+
+// ---- marking found text ----
+
+void TProStringGrid::MarkTextInRange(const QString& text, const QString& tag, int toRow, int toCol, int fromRow,
+                                     int fromCol, bool caseSensitive) {
+  for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
+    for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
+      const QString old = ReadRawCellText(c, r);
+      const QString marked = WrapMatchesInTag(old, text, tag, caseSensitive);
+      if (marked != old) WriteRawCellText(c, r, marked);
+    }
+  }
+  viewport()->update();
+}
+
+void TProStringGrid::UnmarkTextInRange(const QString& tag, int toRow, int toCol, int fromRow, int fromCol) {
+  for (int r = std::max(fromRow, 0); r <= std::min(toRow, RowCount() - 1); ++r) {
+    for (int c = std::max(fromCol, 0); c <= std::min(toCol, ColCount() - 1); ++c) {
+      const QString old = ReadRawCellText(c, r);
+      const QString plain = RemoveTagPair(old, tag);
+      if (plain != old) WriteRawCellText(c, r, plain);
+    }
+  }
+  viewport()->update();
+}
+
+// ---- merging equal cells ----
+
+void TProStringGrid::SplitAllMergedColumns() {
+  for (int c = 0; c < ColCount(); ++c) {
+    int r = 0;
+    while (r <= RowCount() - FixedFooters() - 2) {
+      if (IsBaseCell(c, r) && SpansRows(c, r)) {
+        const int span = std::max(1, CellSpan(c, r).y() + 1);
+        SplitCells(c, r);
+        r += span;
+      } else {
+        ++r;
+      }
+    }
+  }
+}
+
+void TProStringGrid::MergeListedColumns() {
+  const int last = RowCount() - FixedFooters() - 1;
+  for (int i = 0; i < MergeColumns.Count(); ++i) {
+    const int col = MergeColumns.Item(i);
+    if (col < 0 || col >= ColCount()) continue;
+    int r = FixedRows();
+    while (r <= last) {
+      const QString text = ReadCellText(col, r);
+      int end = r;
+      while (end + 1 <= last && ReadCellText(col, end + 1) == text && (i == 0 || RowsShareMergedArea(r, end + 1))) ++end;
+      if (end > r) MergeCells(col, r, 1, end - r + 1);
+      r = end + 1;
+    }
+  }
+  viewport()->update();
+}
+
+void TProStringGrid::RemergeColumns() {
+  SplitAllMergedColumns();
+  MergeListedColumns();
+}
+
+// ---- dimensions ----
+
+int TProStringGrid::FixedColWidth() const { return ColCount() > 0 ? ColWidths(0) : DefaultColWidth(); }
+
+int TProStringGrid::FixedRowHeight() const { return fixedRowHeight_; }
+
+QRect TProStringGrid::GetSelectionRect() const { return SelectedCells(); }
+
+void TProStringGrid::SetFixedColWidth(int width) {
+  if (width == DefaultColWidth()) return;
+  for (int c = 0; c < FixedCols(); ++c) SetColWidths(c, width);
+}
+
+void TProStringGrid::SetFixedRowHeight(int height) {
+  fixedRowHeight_ = height;
+  if (height == DefaultRowHeight()) {
+    SetDefaultRowHeight(height);
+    return;
+  }
+  for (int r = 0; r < FixedRows(); ++r) SetRowHeights(r, height);
+}
+
+bool TProStringGrid::IsFixedForNavigation(int col, int row) const {
+  return row >= RowCount() - fixedFooters_ || col >= ColCount() - fixedRightCols_ || IsFixed(col, row);
+}
+
+double TProStringGrid::ReadRealCellFloat(int col, int realRow) const {
+  if (IsHiddenRow(realRow)) {
+    auto* items = HiddenRowCells(realRow);
+    QString t = items && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].first : QString();
+    GetDisplText(col, DisplRowIndex(realRow), t);
+    const QString n = NormalizeNumberText(t);
+    if (n.isEmpty() || n == QLatin1String("-")) return 0;
+    bool ok = false;
+    const double v = n.toDouble(&ok);
+    if (!ok) throw EProGridError("Cell does not contain a float value");
+    return v;
+  }
+  return ReadCellFloat(col, DisplRowIndex(realRow));
+}
+
+// ---- hidden selection ----
+
+void TProStringGrid::HideSelection() {
+  if (!selectionHidden_) hiddenSelection_ = SelectedCells();
+  selectionHidden_ = true;
+  viewport()->update();
+}
+
+void TProStringGrid::RestoreSelection() {
+  if (!selectionHidden_) {
+    // Nothing hidden: the current cell is only brought back inside the grid.
+    const int row = std::clamp(Row(), std::min(FixedRows(), RowCount() - 1), RowCount() - 1);
+    const int col = std::clamp(Col(), std::min(FixedCols(), ColCount() - 1), ColCount() - 1);
+    if (row >= 0 && col >= 0 && (row != Row() || col != Col())) FocusCell(col, row);
+    return;
+  }
+  selectionHidden_ = false;
+  if (hiddenSelection_.top() < RowCount() && hiddenSelection_.left() < ColCount()) {
+    SetSelectedCells(hiddenSelection_);
+  } else {
+    const int top = FixedRowAlways() && FixedRows() == RowCount() ? 0 : FixedRows();
+    const int left = FixedColAlways() && FixedCols() == ColCount() ? 0 : FixedCols();
+    SetSelectedCells(QRect(left, top, 1, 1));
+  }
+  viewport()->update();
+}
+
+void TProStringGrid::SetSelectionRect(const QRect& cells) {
+  SetSelectedCells(cells);
+  if (ActiveCellShow) {
+    InvalidateRow(0);
+    InvalidateCol(0);
+  }
+}
+
+// ---- saved range, points ----
+
+int TProStringGrid::FirstSavedCol() const { return SaveFixedCells ? 0 : FixedCols(); }
+int TProStringGrid::FirstSavedRow() const { return SaveFixedCells ? 0 : FixedRows(); }
+int TProStringGrid::LastSavedCol() const { return SaveFixedCells ? ColCount() - 1 : ColCount() - FixedRightCols() - 1; }
+int TProStringGrid::LastSavedRow() const { return SaveFixedCells ? RowCount() - 1 : RowCount() - FixedFooters() - 1; }
+int TProStringGrid::SavedColCount() const { return LastSavedCol() - FirstSavedCol() + 1; }
+int TProStringGrid::SavedRowCount() const { return LastSavedRow() - FirstSavedRow() + 1; }
+
+void TProStringGrid::ScreenToCell(const QPoint& global, int& col, int& row) const {
+  const QPoint p = viewport()->mapFromGlobal(global);
+  const QPoint cell = MouseCoord(p.x(), p.y());
+  col = cell.x();
+  row = cell.y();
+}
+
+bool TProStringGrid::IsOnSizingEdge(int x, int y) const {
+  const QPoint cell = MouseCoord(x, y);
+  if (cell.x() < 0 || cell.y() < 0) return false;
+  const QRect r = MergedCellRect(cell.x(), cell.y());
+  if (cell.y() <= FixedRows() && (GridOptions() & grid::goColSizing) &&
+      (std::abs(x - r.left()) < 4 || std::abs(x - (r.right() + 1)) < 4))
+    return true;
+  if (cell.x() <= FixedCols() && (GridOptions() & grid::goRowSizing) &&
+      (std::abs(y - r.top()) <= 3 || std::abs(y - (r.bottom() + 1)) <= 3))
+    return true;
+  return false;
+}
+
+int TProStringGrid::CurrentRow() const { return Row(); }
+
+int TProStringGrid::RealCurrentCol() const { return RealColIndex(Col()); }
+
+int TProStringGrid::DisplColIndex(int col) const { return DisplColIndexOf(col); }
+
+bool TProStringGrid::ColumnVisible(int realCol) const {
+  return realCol < 0 || realCol > kMaxHiddenColumns - 1 || columnVisible_[static_cast<size_t>(realCol)];
+}
+
+bool TProStringGrid::IsIgnoredColumn(int col) const {
+  return std::find(ignoredColumns_.begin(), ignoredColumns_.end(), col) != ignoredColumns_.end();
+}
+
+void TProStringGrid::GotoCell(int col, int row) {
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return;
+  int left = LeftCol(), top = TopRow();
+  const int visCols = VisibleColCount(), visRows = VisibleRowCount();
+  if (col < LeftCol() || col >= LeftCol() + visCols) left = std::max(FixedCols(), col - visCols / 2);
+  if (row < TopRow() || row >= TopRow() + visRows) top = std::max(FixedRows(), row - visRows / 2);
+  left = std::max(FixedCols(), std::min(left, ColCount() - visCols));
+  top = std::max(FixedRows(), std::min(top, RowCount() - visRows));
+  SetLeftCol(left);
+  SetTopRow(top);
+  SetCol(col);
+  SetCurrentRow(row);
+}
+
+void TProStringGrid::SetCurrentRow(int row) {
+  SetRow(row);
+  if (Row() != LastUpdatedRow && OnRowUpdate) {
+    OnRowUpdate(this, LastUpdatedRow, Row());
+    LastUpdatedRow = Row();
+  }
+}
+
+// ---- cell and row operations ----
+
+TColor TProStringGrid::CellColor(int col, int row) const {
+  const TCellProperties* p = CellPropertiesOrNull(col, row);
+  return p ? p->BrushColor : clNone;
+}
+
+void TProStringGrid::SetCellColorTo(int col, int row, TColor color) {
+  if (TCellProperties* p = GetCellProperties(col, row)) {
+    p->BrushColorTo = color;
+    RepaintCell(col, row);
+  }
+}
+
+void TProStringGrid::SetRowColorTo(int row, TColor color) {
+  if (color == clNone) {
+    ResetRowCellSettings(*this, row);
+  } else {
+    for (int c = FixedCols(); c < ColCount(); ++c) {
+      if (TCellProperties* p = GetCellProperties(c, row)) p->BrushColorTo = color;
+    }
+  }
+  RepaintRow(row);
+}
+
+const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* TProStringGrid::HiddenRowCells(
+    int realRow) const {
+  const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* found = nullptr;
+  for (const TGridItem& item : HiddenRowItems()) {
+    if (item.Idx == realRow) found = &item.Items;
+  }
+  return found;
+}
+
+QString TProStringGrid::RealRowCellText(int col, int realRow) const {
+  if (IsHiddenRow(realRow)) {
+    auto* items = HiddenRowCells(realRow);
+    QString t = items && col >= 0 && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].first
+                                                                           : QString();
+    GetDisplText(col, DisplRowIndex(realRow), t);
+    return t;
+  }
+  return ReadCellText(col, DisplRowIndex(realRow));
+}
+
+TCellProperties* TProStringGrid::RealRowCellObject(int col, int realRow) const {
+  if (IsHiddenRow(realRow)) {
+    auto* items = HiddenRowCells(realRow);
+    return items && col >= 0 && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].second.get()
+                                                                      : nullptr;
+  }
+  return CellPropertiesOrNull(col, DisplRowIndex(realRow));
+}
+
+QString TProStringGrid::PlainCellText(int col, int row) const { return HtmlToPlainText(ReadCellText(col, row)); }
+
+QWidget* TProStringGrid::CellControl(int col, int row) const {
+  const TCellProperties* p = CellPropertiesOrNull(col, row);
+  return p ? p->Control : nullptr;
+}
+
+int TProStringGrid::FindRowByPrefix(const QString& text) const {
+  if (RowCount() < 2) return -1;
+  int key = FixedCols();
+  if (SortSettings.Show && SortSettings.IndexShow) key = SortIndexes.Count() > 0 ? SortIndexes.SortColumn(0) : FixedCols();
+  else if (SortSettings.Show) key = SortSettings.Column;
+  if (key < 0 || key >= ColCount()) return -1;
+  const QString want = text.toUpper();
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    const QString t = HtmlToPlainText(ReadCellText(key, r));
+    if (t.size() < want.size()) continue;
+    if (t.left(want.size()).toUpper() == want) return r;
+  }
+  return -1;
+}
+
+int TProStringGrid::MaxLinesInRow(int row) const {
+  if (ColCount() == 0 || !Multilinecells) return 1;
+  int most = 1;
+  for (int c = 0; c < ColCount(); ++c) most = std::max(most, CountTextLines(ReadRawCellText(c, row), true));
+  return most;
+}
+
+void TProStringGrid::NoteColumnWidths() {
+  notedWidths_.clear();
+  for (int c = 0; c < ColCount(); ++c) notedWidths_.push_back(ColWidths(c));
+  notedGridWidth_ = width();
+}
+
+void TProStringGrid::SelectionChanged(const QRect& cells) {
+  if (OnSelectionChanged) OnSelectionChanged(this, cells.left(), cells.top(), cells.right(), cells.bottom());
+}
+
+void TProStringGrid::AutoInsertRow(int row) {
+  InsertRows(row, 1);
+  if (OnAutoInsertRow) OnAutoInsertRow(this, row);
+}
+
+void TProStringGrid::AutoDeleteRow(int row) {
+  if (!HasNodes() && RowCount() - FixedRows() - FixedFooters() == 1 && !FixedRowAlways()) {
+    ClearRows(row, 1);
+  } else {
+    RemoveRows(row, 1);
+  }
+  if (OnAutoDeleteRow) OnAutoDeleteRow(this, row);
+}
+
+void TProStringGrid::RemoveSelectedRows() {
+  if (MouseActions.DisjunctRowSelect) {
+    for (int r = RowCount() - FixedFooters() - 1; r >= FixedRows(); --r) {
+      const int mark = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
+      if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) RemoveRows(r, 1);
+    }
+    return;
+  }
+  const QRect sel = SelectedCells();
+  for (int r = sel.bottom(); r >= sel.top(); --r) RemoveRows(r, 1);
+}
+
+void TProStringGrid::RemoveRowsEx(int row, int count) { RemoveRows(row, count); }
+
+void TProStringGrid::RemoveRowsQuick(int row, int count) { RemoveRows(row, count); }
+
+void TProStringGrid::ClearSelection() {
+  if (MouseActions.DisjunctRowSelect) {
+    for (size_t r = 0; r < rowSelect_.size(); ++r) {
+      if (rowSelect_[r] && static_cast<int>(r) < RowCount()) ClearRows(static_cast<int>(r), 1);
+    }
+  } else if (MouseActions.DisjunctColSelect) {
+    for (size_t c = 0; c < colSelect_.size(); ++c) {
+      if (colSelect_[c] && static_cast<int>(c) < ColCount()) ClearCols(static_cast<int>(c), 1);
+    }
+  } else {
+    const QRect sel = SelectedCells();
+    ClearRect(sel.left(), sel.top(), sel.right(), sel.bottom());
+  }
+  viewport()->update();
+}
+
+}  // namespace stringgrid

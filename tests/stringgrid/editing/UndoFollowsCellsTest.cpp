@@ -1,0 +1,112 @@
+// Undo and redo of typed edits after the rows and columns moved: the change goes back into the
+// cell that was edited, wherever it stands now, and never into a cell that took its old place
+// (a cell removed or hidden meanwhile is left out).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "stringgrid/support/EditingGrid.h"
+#include "stringgrid/ProGrid.h"
+
+using namespace stringgrid;
+using stringgrid_test::EditingGrid;
+
+namespace {
+
+QStringList Column(TProStringGrid& g, int col) {
+  QStringList texts;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) texts << g.ReadCellText(col, r);
+  return texts;
+}
+
+QStringList AllTexts(TProStringGrid& g) {
+  QStringList texts;
+  for (int c = 0; c < g.ColCount(); ++c) texts << Column(g, c);
+  return texts;
+}
+
+// Column 1 holds b, c, a under one fixed row; "z" is typed over c.
+struct TypedOverC {
+  TypedOverC() : g(3, 4) {
+    g.grid.SetUndoRedo(&log);
+    g.grid.WriteCellText(1, 1, "b");
+    g.grid.WriteCellText(1, 2, "c");
+    g.grid.WriteCellText(1, 3, "a");
+    g.grid.WriteCellText(2, 2, "c2");
+    g.grid.FocusCell(1, 2);
+    g.Type("z");
+    g.Key(Qt::Key_Return);
+  }
+  EditingGrid g;
+  TProGridUndoRedo log;
+};
+
+}  // namespace
+
+TEST(UndoFollowsCells, AfterRowsMovedTheEditedCellGetsItsTextBack) {
+  struct Case {
+    const char* what;
+    std::function<void(TProStringGrid&)> change;
+    QStringList afterUndo;  // column 1 after Undo
+  };
+  const Case cases[] = {
+      {"sort",
+       [](TProStringGrid& g) {
+         g.SortSettings.Column = 1;
+         g.SortByColumn();
+       },
+       {"a", "b", "c"}},
+      {"row inserted above", [](TProStringGrid& g) { g.InsertRows(1, 1); }, {"", "b", "c", "a"}},
+      {"row moved", [](TProStringGrid& g) { g.MoveRow(2, 3); }, {"b", "a", "c"}},
+      {"rows exchanged", [](TProStringGrid& g) { g.ExchangeRows(1, 2); }, {"c", "b", "a"}},
+      {"row above hidden", [](TProStringGrid& g) { g.HideRows(1, 1); }, {"c", "a"}},
+      {"column moved", [](TProStringGrid& g) { g.MoveColumn(1, 2); }, {"", "c2", ""}},
+      {"column inserted before", [](TProStringGrid& g) { g.InsertCols(0, 1); }, {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypedOverC t;
+    ASSERT_EQ(t.g.grid.ReadCellText(1, 2), "z");
+    ASSERT_TRUE(t.log.CanUndo());
+    c.change(t.g.grid);
+    t.log.Undo();
+    EXPECT_EQ(Column(t.g.grid, 1), c.afterUndo);
+    // Redo finds the same cell again.
+    t.log.Redo();
+    const QStringList all = AllTexts(t.g.grid);
+    EXPECT_EQ(all.count("z"), 1);
+    EXPECT_EQ(all.count("c"), 0);
+  }
+}
+
+TEST(UndoFollowsCells, AnEditedCellThatLeftTheGridIsLeftAlone) {
+  const std::function<void(TProStringGrid&)> changes[] = {
+      [](TProStringGrid& g) { g.RemoveRows(2, 1); },
+      [](TProStringGrid& g) { g.RemoveCols(1, 1); },
+      [](TProStringGrid& g) { g.HideRows(2, 2); },
+  };
+  for (const auto& change : changes) {
+    TypedOverC t;
+    change(t.g.grid);
+    const QStringList before = AllTexts(t.g.grid);
+    std::vector<std::pair<int, int>> undone;
+    t.log.OnUndo = [&](TProGridUndoRedo*, TBaseGrid*, int col, int row, const QString&, const QString&) {
+      undone.emplace_back(col, row);
+    };
+    t.log.Undo();
+    EXPECT_EQ(AllTexts(t.g.grid), before);
+    EXPECT_TRUE(undone.empty());
+  }
+}
+
+// The sort of the issue, driven by a click on the sorting header.
+TEST(UndoFollowsCells, UndoAfterAHeaderClickSort) {
+  TypedOverC t;
+  t.g.grid.SortSettings.Show = true;
+  const QRect header = t.g.grid.CellRect(1, 0);
+  QTest::mouseClick(t.g.grid.viewport(), Qt::LeftButton, Qt::NoModifier, header.center());
+  ASSERT_EQ(Column(t.g.grid, 1), (QStringList{"a", "b", "z"}));
+  t.log.Undo();
+  EXPECT_EQ(Column(t.g.grid, 1), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(t.g.grid.ReadCellText(2, 3), "c2");
+}
