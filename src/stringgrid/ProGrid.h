@@ -1571,6 +1571,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   QPoint findPos_{-1, -1};
   void HideControl();
   void WatchControl(QWidget* w);
+  // An editor control made on its first use and watched from then on.
+  template <class Made, class Slot>
+  Slot* MadeOnce(Slot*& slot) {
+    if (!slot) {
+      slot = new Made(this);
+      WatchControl(slot);
+    }
+    return slot;
+  }
   bool eventFilter(QObject* watched, QEvent* event) override;
   void customEvent(QEvent* event) override;
   // The grid's watch on an in-place link control: Tab stays with it under goTabs, and each

@@ -28,29 +28,11 @@ void TProStringGrid::WatchControl(QWidget* w) {
   w->hide();
 }
 
-TPsgSpinEdit* TProStringGrid::SpinEditor() {
-  if (!spin_) {
-    spin_ = new TGridSpin(this);
-    WatchControl(spin_);
-  }
-  return spin_;
-}
+TPsgSpinEdit* TProStringGrid::SpinEditor() { return MadeOnce<TGridSpin>(spin_); }
 
-TGridUniMemo* TProStringGrid::UniMemoEditor() {
-  if (!memo_) {
-    memo_ = new TGridUniMemo(this);
-    WatchControl(memo_);
-  }
-  return memo_;
-}
+TGridUniMemo* TProStringGrid::UniMemoEditor() { return MadeOnce<TGridUniMemo>(memo_); }
 
-TGridUniEdit* TProStringGrid::UniEditor() {
-  if (!uniEdit_) {
-    uniEdit_ = new TGridUniEdit(this);
-    WatchControl(uniEdit_);
-  }
-  return uniEdit_;
-}
+TGridUniEdit* TProStringGrid::UniEditor() { return MadeOnce<TGridUniEdit>(uniEdit_); }
 
 TProRichEdit* TProStringGrid::RichMeasurer() {
   if (!richMeasurer_) {
@@ -83,29 +65,11 @@ void TProStringGrid::FitDropWidth(QComboBox* c) {
   c->view()->setMinimumWidth(width);
 }
 
-TPsgEditBtn* TProStringGrid::EditBtnEditor() {
-  if (!editBtn_) {
-    editBtn_ = new TGridEditBtn(this);
-    WatchControl(editBtn_);
-  }
-  return editBtn_;
-}
+TPsgEditBtn* TProStringGrid::EditBtnEditor() { return MadeOnce<TGridEditBtn>(editBtn_); }
 
-TPsgEditBtn* TProStringGrid::UniEditBtnEditor() {
-  if (!uniEditBtn_) {
-    uniEditBtn_ = new TGridUniEditBtn(this);
-    WatchControl(uniEditBtn_);
-  }
-  return uniEditBtn_;
-}
+TPsgEditBtn* TProStringGrid::UniEditBtnEditor() { return MadeOnce<TGridUniEditBtn>(uniEditBtn_); }
 
-TPsgUnitEditBtn* TProStringGrid::UnitEditor() {
-  if (!unitEdit_) {
-    unitEdit_ = new TGridUnitEditBtn(this);
-    WatchControl(unitEdit_);
-  }
-  return unitEdit_;
-}
+TPsgUnitEditBtn* TProStringGrid::UnitEditor() { return MadeOnce<TGridUnitEditBtn>(unitEdit_); }
 
 TProDateTimePicker* TProStringGrid::DatePicker() {
   if (!picker_) {
@@ -143,6 +107,12 @@ QComboBox* TProStringGrid::ComboEditor() {
 bool TProStringGrid::ShowControlEditor(int col, int row) {
   const QRect r = MergedCellRect(col, row).adjusted(0, 0, -1, -1);
   const QString text = ReadCellText(col, row);
+  // The wide kinds show the cell's text as wide text, which the program may still change.
+  const auto wideText = [&] {
+    QString shown = CellTextToWide(text);
+    if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+    return shown;
+  };
   QWidget* control = nullptr;
   switch (editorType_) {
     case edSpinEdit:
@@ -191,8 +161,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
       c->setMaxVisibleItems(DropDownCount);
       QString shown = text;
       if (editorType_ == edUniComboEdit || editorType_ == edUniComboList) {
-        shown = CellTextToWide(text);
-        if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+        shown = wideText();
       }
       const int index = static_cast<int>(ComboItems.indexOf(shown));
       comboForced_ = pickOnly && index < 0 && !ComboItems.isEmpty();
@@ -207,8 +176,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     }
     case edUniEdit: {
       TGridUniEdit* e = UniEditor();
-      QString shown = CellTextToWide(text);
-      if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+      const QString shown = wideText();
       e->setFont(font());
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
       e->setText(shown);
@@ -218,8 +186,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     }
     case edUniMemo: {
       TGridUniMemo* m = UniMemoEditor();
-      QString shown = CellTextToWide(text);
-      if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+      const QString shown = wideText();
       m->SetCellText(shown);
       m->setFont(font());
       if (!shown.isEmpty()) m->selectAll();
@@ -247,8 +214,7 @@ bool TProStringGrid::ShowControlEditor(int col, int row) {
     }
     case edUniEditBtn: {
       TPsgEditBtn* e = UniEditBtnEditor();
-      QString shown = CellTextToWide(text);
-      if (OnGetEditWideText) OnGetEditWideText(this, col, row, shown);
+      const QString shown = wideText();
       e->setFont(font());
       e->setText(shown);
       e->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
