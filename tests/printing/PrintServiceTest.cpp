@@ -38,6 +38,7 @@
 #include "support/Drive.h"
 #include "support/PdfText.h"
 #include "support/Peers.h"
+#include "support/Pictures.h"
 #include "support/ProgramFolder.h"
 
 using namespace platform::ui;
@@ -306,6 +307,7 @@ TEST_F(PrintServiceTest, TheClassReportFitsOnePageAndPrintsUnderTheWindowsCaptio
   EXPECT_TRUE(boxes.Done());
   ASSERT_TRUE(cups.WaitForJobs("desk"));
   const QString pdf = cups.OutputFile("desk.pdf");
+  test_support::KeepFile(pdf, "class-report-queue.pdf");
   EXPECT_EQ(PageCount(pdf), 1);
   EXPECT_EQ(cups.Title("desk.pdf"), QStringLiteral("书籍分类统计"));
   const QString text = testing_support::PdfText(pdf);
