@@ -207,6 +207,7 @@ void ListWindow::BuildList() {
   DBGridGx1 = MakeGrid(this, "DBGridGx1", &DataSource1);
   DBGridGx1->SetAlign(alClient);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection);
+  shell::lists::KeepRowsToWindow(DBGridGx1);
 }
 
 void ListWindow::OpenList(const QString& sql) {

@@ -1,5 +1,7 @@
 #include "shell/LibraryRules.h"
 
+#include <exception>
+
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -58,5 +60,59 @@ QSet<QString> StoredAccessionNumbers(platform::db::Connection& db, ItemKind kind
 int CloseLoansOfItem(platform::db::Connection& db, ItemKind kind, qint64 id) {
   return static_cast<int>(EndLoansOfItem(db, kind, id, LoanEnd::Withdrawal).size());
 }
+
+}  // namespace shell
+
+// ---- Reader types and the deposit right ----
+
+namespace shell {
+
+int ReadersOfType(platform::db::Connection& db, const QString& type) {
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select count(*) from [读者资料] where [读者类型]=?"));
+  q.SetParams({type});
+  q.Open();
+  return q.IsEmpty() ? 0 : static_cast<int>(q.Fields().front()->AsInteger());
+}
+
+QString ReaderTypeDeleteRefusal(platform::db::Connection& db, const QString& type) {
+  const int readers = ReadersOfType(db, type);
+  if (readers == 0) return {};
+  return QStringLiteral("读者类型【%1】还有%2位读者在使用，不能删除！\n请先在读者资料中修改这些读者的读者类型。")
+      .arg(type)
+      .arg(readers);
+}
+
+int CarryReaderTypeRename(platform::db::Connection& db, const QString& oldName, const QString& newName) {
+  if (oldName == newName) return 0;
+  return static_cast<int>(
+      db.Execute(QStringLiteral("update [读者资料] set [读者类型]=? where [读者类型]=?"), {newName, oldName}));
+}
+
+QString LendingTypeRefusal(platform::db::Connection& db, const QString& type) {
+  if (ReaderTypeExists(db, type)) return {};
+  return QStringLiteral("该读者的读者类型【%1】不存在，不能借阅！\n请先在读者类型设置中添加此类型，或修改读者资料。")
+      .arg(type);
+}
+
+bool OperatorMayMoveDeposits(platform::db::Connection& db) {
+  const QString name = OperatorName();
+  if (name.isEmpty()) return true;
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select [读者续费] from [管理员] where [用户名]=?"));
+  q.SetParams({name});
+  q.Open();
+  if (q.IsEmpty()) return false;
+  // A NULL right reads as granted, as the menus read it.
+  const platform::db::Field* right = q.Fields().front();
+  if (right->IsNull()) return true;
+  try {
+    return right->AsBoolean();
+  } catch (const std::exception&) {
+    return false;  // a value that reads as no answer grants no money
+  }
+}
+
+QString DepositRightRefusal() { return QStringLiteral("您没有充扣押金的权限，不能修改读者押金！"); }
 
 }  // namespace shell

@@ -33,3 +33,27 @@ QSet<QString> StoredAccessionNumbers(platform::db::Connection& db, ItemKind kind
 int CloseLoansOfItem(platform::db::Connection& db, ItemKind kind, qint64 id);
 
 }  // namespace shell
+
+// ---- Reader types and the deposit right ----
+
+namespace shell {
+
+// How many readers carry `type` in 读者资料.
+int ReadersOfType(platform::db::Connection& db, const QString& type);
+// Why `type` may not be deleted (readers still carry it, counted), or empty when it may.
+QString ReaderTypeDeleteRefusal(platform::db::Connection& db, const QString& type);
+// Gives the readers of `oldName` the type's new name; the caller's transaction holds it together
+// with the type's own row. The number of readers moved.
+int CarryReaderTypeRename(platform::db::Connection& db, const QString& oldName, const QString& newName);
+// Why no desk may lend to or renew for a reader of `type` (no such type: its limits are
+// unknown), or empty.
+QString LendingTypeRefusal(platform::db::Connection& db, const QString& type);
+
+// True when the logged-in operator holds the 充扣押金 right (column 读者续费 of 管理员), which
+// every change of a deposit balance needs. Before any login (tools, tests of a single window)
+// there is no operator to ask and the answer is yes; an operator without a row has no rights.
+bool OperatorMayMoveDeposits(platform::db::Connection& db);
+// The refusal an operator without that right gets.
+QString DepositRightRefusal();
+
+}  // namespace shell

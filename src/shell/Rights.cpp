@@ -6,7 +6,7 @@ const std::vector<Right>& Rights() {
   static const std::vector<Right> rights = {
       {"系统设置", {"N1"}},
       // The imports add books and periodicals: they need the rights that adding them needs.
-      {"书籍管理", {"N3", "N159", "N71", "N66", "N38", "N119", "Marc1"}},
+      {"书籍管理", {"N3", "NYb", "N159", "N71", "N66", "N38", "N119", "Marc1"}},
       {"读者管理", {"N15", "N167"}},
       {"期刊管理", {"N6", "N162", "Marc2"}},
       {"资料管理", {"N137"}},

@@ -48,6 +48,7 @@ class WorkingDayTest : public ::testing::TestWithParam<test_support::Engine> {
     shell::frmlogin->OperatorName = QStringLiteral("张老师");
     shell::frmlogin->OneToOneMode = 1;
     shell::frmlogin->ReturnMode = 1;
+    Exec("insert into [管理员] ([用户名]) values ('张老师')");  // every right (none refused)
     Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
          "[书籍每日租金],[书籍超期罚款],[无限制]) values ('学生',5,10,1,15,0.5,1,'否')");
     Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态],[无限制],[截止日期],[借阅次数]) values "

@@ -133,6 +133,26 @@ TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
             QStringList{"A1|书库中删除|2024-05-20"});
 }
 
+// The list's grid edits the 选中 column only: its own keys neither delete a book (which would
+// skip the loan question and the withdrawal record of 删除) nor add a blank one.
+TEST_P(BookListTest, GridKeysNeitherDeleteNorAddBooks) {
+  AddBook("A1", "甲", "", "", "借出");
+  Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期]) select 'R1',[ID],'2024-05-01' from [书籍资料]");
+  AddBook("A2", "乙");
+  frmbook->Show();
+  test_support::Activate(frmbook);
+  frmbook->DBGridGx1->setFocus();
+  frmbook->ADOQuery1.First();
+  test_support::Key(Qt::Key_Delete, Qt::ControlModifier);
+  test_support::Key(Qt::Key_Insert);
+  frmbook->ADOQuery1.Last();
+  test_support::Key(Qt::Key_Down);
+  EXPECT_EQ(frmbook->ADOQuery1.State(), platform::db::DataSetState::Browse);
+  EXPECT_EQ(Values("select [书籍编号] from [书籍资料] order by [ID]"), (QStringList{"A1", "A2"}));
+  EXPECT_EQ(Value("select count(*) from [书籍借阅清单]"), "1");
+  EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
+}
+
 TEST_P(BookListTest, DeleteMarkedCopiesAndDeletesExactlyTheMarkedBooks) {
   AddBooks(5);
   Exec("update [书籍资料] set [选中]=1 where [书籍编号] in ('B002','B003','B005')");

@@ -32,9 +32,13 @@ class CatalogueTest : public ::testing::Test {
     platform::ui::Application::Instance().CreateDataModule<shell::Tdm>();
     ASSERT_TRUE(shell::dm->DatabaseOpen());
     shell::KindFields = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
+    consistency.Planted();
   }
   void TearDown() override {
     EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
+    const QStringList broken = consistency.Broken();
+    EXPECT_TRUE(broken.isEmpty()) << "the walk left the library inconsistent:\n"
+                                  << broken.join(u'\n').toStdString();
     platform::ui::Application::Reset();
     shell::ClearCommands();
     shell::SetRemoteServer({});
@@ -43,7 +47,13 @@ class CatalogueTest : public ::testing::Test {
   }
   virtual test_support::Engine engine() const { return test_support::Engine::Embedded; }
   platform::db::Connection& db() { return shell::dm->ADOConnection1; }
-  int64_t Exec(const QString& sql, const QVariantList& params = {}) { return db().Execute(sql, params); }
+  // Rows a test lays out itself, odd ones included: the consistency check at the end looks
+  // only at what the windows do after them.
+  int64_t Exec(const QString& sql, const QVariantList& params = {}) {
+    const int64_t changed = db().Execute(sql, params);
+    if (!db().InTransaction()) consistency.Planted();
+    return changed;
+  }
   // Column 0 of every row, as text, as another workstation sees it.
   QStringList Values(const QString& sql, const QVariantList& params = {}) {
     return seen.Column(sql, params);
@@ -63,4 +73,6 @@ class CatalogueTest : public ::testing::Test {
   testing_support::ProgramFolder folder;
   platform::ui::ScriptedResponder boxes;
   test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
+  test_support::ConsistencyWatch consistency{
+      []() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
 };

@@ -99,7 +99,7 @@ TEST_F(ShellTest, WrongPasswordsAndEmptyUserAreRefused) {
 }
 
 TEST_F(ShellTest, RightsDisableOnlyTheirOwnItems) {
-  const QStringList all = {"N1", "N3", "N11", "N14", "N16", "N23", "N31", "N39", "N63", "N69", "N97"};
+  const QStringList all = {"N1", "N3", "NYb", "N11", "N14", "N16", "N23", "N31", "N39", "N63", "N69", "N97"};
   const struct {
     const char* assignments;
     QStringList disabled;
@@ -109,6 +109,8 @@ TEST_F(ShellTest, RightsDisableOnlyTheirOwnItems) {
       {"[书籍管理]=NULL,[系统设置]=false,[丢失罚款]=false", {"N1", "N63", "N69"}},
       {"[统计分析]=false,[书籍借还]=false", {"N14", "N39", "N23"}},
       {"[添加图书]=false", {"N31"}},
+      // 书籍预编管理 keeps the books as 书籍资料管理 does.
+      {"[书籍管理]=false", {"N3", "NYb"}},
   };
   for (const auto& c : cases) {
     Application::Reset();
@@ -116,6 +118,8 @@ TEST_F(ShellTest, RightsDisableOnlyTheirOwnItems) {
     // The ranking windows live in another folder: stand-ins, so the button has something to open.
     for (const char* ranking : {"N57", "N58", "N59", "N140", "N171"})
       shell::RegisterCommand(QString::fromLatin1(ranking), [](shell::Tfrmmain&) {});
+    // 书籍预编管理 lives in another folder too.
+    shell::RegisterCommand(QStringLiteral("NYb"), [](shell::Tfrmmain&) {});
     Start();
     Exec("update [管理员] set [系统设置]=true,[书籍管理]=true,[系统查询]=true,[统计分析]=true,"
          "[报表打印]=true,[书籍借还]=true,[丢失罚款]=true,[旧数据清理]=true,[添加图书]=true");

@@ -1,7 +1,8 @@
 #pragma once
 // What must hold in a library database after any walk through the desks and the catalogue:
 // every loan names an existing item and reader; an item's status and copy count match its
-// loans; each reader's deposit movements add up to the balance; no accession number twice.
+// loans; each reader's deposit movements add up to the balance; no accession number twice;
+// every reader's type exists.
 // Read through its own connection, so a desk that never committed is caught.
 #include <QStringList>
 #include <functional>
@@ -45,10 +46,8 @@ class SecondLook {
   platform::db::Connection db_;
 };
 
-// Each broken rule as a line naming the rows; empty when the database is consistent.
-inline QStringList ConsistencyProblems(const platform::db::Connection& writer) {
-  platform::db::Connection db;
-  if (!OpenSecond(db, writer)) return {QStringLiteral("second connection: ") + db.LastError()};
+// Each broken rule as a line naming the rows, read through `db`; empty when consistent.
+inline QStringList ConsistencyProblemsOn(platform::db::Connection& db) {
   QStringList problems;
   const auto report = [&](const QString& rule, const QString& sql) {
     for (const QString& row : Rows(db, sql)) problems << rule + ": " + row;
@@ -90,10 +89,57 @@ inline QStringList ConsistencyProblems(const platform::db::Connection& writer) {
          "select [读者编号],[押金金额],(select sum([充押金额]) from [读者充押金] m where m.[读者编号]=r.[读者编号]) "
          "from [读者资料] r where abs(coalesce([押金金额],0)-coalesce((select sum([充押金额]) from [读者充押金] m "
          "where m.[读者编号]=r.[读者编号]),0))>0.0001");
+  report("reader of an unknown type",
+         "select [读者编号],[读者类型] from [读者资料] r where not exists (select 1 from [读者类型] t "
+         "where t.[类型名称]=r.[读者类型])");
   report("deposit ledger of a reader who left with money",
          "select [读者编号],sum([充押金额]) from [读者充押金] where [读者编号] not in (select [读者编号] from "
          "[读者资料]) group by [读者编号] having abs(sum([充押金额]))>0.0001");
   return problems;
 }
+
+// Each broken rule as a line naming the rows; empty when the database is consistent.
+inline QStringList ConsistencyProblems(const platform::db::Connection& writer) {
+  platform::db::Connection db;
+  if (!OpenSecond(db, writer)) return {QStringLiteral("second connection: ") + db.LastError()};
+  return ConsistencyProblemsOn(db);
+}
+
+// The consistency check a fixture runs after each test: the rows it laid out (with the odd ones
+// some tests need on purpose: a copy lent without its loan, a reader of a deleted type) are
+// taken as they stand by Planted(), at the end of SetUp or after a test plants more; TearDown's
+// Broken() then names every problem the test's walk added.
+class ConsistencyWatch {
+ public:
+  explicit ConsistencyWatch(std::function<const platform::db::Connection&()> writer) : writer_(std::move(writer)) {}
+  void Planted() {
+    planted_ = Problems();
+    taken_ = true;
+  }
+  QStringList Broken() {
+    if (!taken_) return {};
+    QStringList planted;
+    for (const QString& p : planted_) planted << RowOf(p);
+    QStringList added;
+    for (const QString& p : Problems())
+      if (!planted.contains(RowOf(p))) added << p;
+    db_.Close();
+    return added;
+  }
+
+ private:
+  // A problem by its rule and the first value of its row (the reader, the item, the loan): a
+  // planted row the walk goes on changing is still the planted one.
+  static QString RowOf(const QString& problem) { return problem.section(u'|', 0, 0); }
+  // Through one second connection kept for the test: a test that plants many rows asks often.
+  QStringList Problems() {
+    if (!db_.Connected() && !OpenSecond(db_, writer_())) return {QStringLiteral("second connection: ") + db_.LastError()};
+    return ConsistencyProblemsOn(db_);
+  }
+  std::function<const platform::db::Connection&()> writer_;
+  platform::db::Connection db_;
+  QStringList planted_;
+  bool taken_ = false;
+};
 
 }  // namespace test_support

@@ -139,6 +139,7 @@ TfrmYinXiang::TfrmYinXiang(platform::db::Connection* connection)
   DBGridGx1->SetDataSource(&DataSource1);
   DBGridGx1->SetAlign(alClient);
   DBGridGx1->SetReadOnly(true);
+  shell::lists::KeepRowsToWindow(DBGridGx1);
   DBGridGx1->SetOptions(DBGridGx1->Options() | grid::dgRowSelect | grid::dgAlwaysShowSelection |
                         grid::dgMultiSelect);
   const struct {

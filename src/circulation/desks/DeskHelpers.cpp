@@ -9,6 +9,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
+#include "shell/LibraryRules.h"
 #include "shell/Login.h"
 
 namespace circulation::desks {
@@ -56,6 +57,7 @@ QString LoadReader(const QString& number, bool testExpiry, ReaderInfo& reader, b
     if (until && !until->IsNull() && until->AsDate() < platform::clock::Today())
       return QStringLiteral("该读者已经过期！");
   }
+  if (const QString r = testExpiry ? shell::LendingTypeRefusal(Library(), TextOf(q, "读者类型")) : QString(); !r.isEmpty()) return r;
   reader.number = TextOf(q, "读者编号");
   reader.name = TextOf(q, "读者姓名");
   reader.sex = TextOf(q, "读者性别");

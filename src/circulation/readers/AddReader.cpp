@@ -356,6 +356,11 @@ bool TfrmAddreader::Save() {
       }
     }
     Row().UpdateRecord();
+    // Stored as the loans and the desks carry it, without blanks around it: "R9 " would leave
+    // the loans just moved to "R9" without their reader.
+    platform::db::Field* numberField = Row().FieldByName(QStringLiteral("读者编号"));
+    if (numberField->AsString() != numberField->AsString().trimmed())
+      numberField->SetAsString(numberField->AsString().trimmed());
     // An automatic number is taken only now, so two desks saving at once never share one.
     if (adding) {
       const QString taken = takeNum();
@@ -369,6 +374,12 @@ bool TfrmAddreader::Save() {
             ? platform::db::Money()
             : platform::db::Money::FromDouble(deposit->OldValue().toDouble());
     const platform::db::Money change = deposit->AsMoney() - before;
+    if (change != platform::db::Money() && !shell::OperatorMayMoveDeposits(*connection_)) {
+      connection_->RollbackTrans();
+      Warn(shell::DepositRightRefusal());
+      DBEdit6->SetFocus();
+      return false;
+    }
     try {
       Row().Post();
     } catch (const platform::db::DbError&) {

@@ -7,12 +7,26 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/LibraryRules.h"
 
 namespace circulation::readers {
 
 using namespace platform::ui;
 
 TfrmReaderCz* frmReaderCz = nullptr;
+
+namespace {
+
+// The reader's balance as it stands in the database now.
+double StoredBalance(platform::db::Connection& db, const QString& number) {
+  platform::db::Query q(&db);
+  q.SetSQL(QStringLiteral("select [押金金额] from [读者资料] where [读者编号]=?"));
+  q.SetParams({number});
+  q.Open();
+  return q.IsEmpty() || q.Fields().front()->IsNull() ? 0.0 : q.Fields().front()->AsFloat();
+}
+
+}  // namespace
 
 TfrmReaderCz* ReaderCzDialog() {
   return Kept(frmReaderCz, &Library());
@@ -37,6 +51,7 @@ TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection) : TReaderMoneyF
   RadioButton1 = Make<TRadioButton>(box2, "RadioButton1", 12, 24, 80, 22, QStringLiteral("充押金"));
   RadioButton1->SetChecked(true);
   RadioButton2 = Make<TRadioButton>(box2, "RadioButton2", 96, 24, 80, 22, QStringLiteral("扣押金"));
+  for (TRadioButton* r : {RadioButton1, RadioButton2}) r->OnClick = [this](TObject*) { KindChosen(); };
   MakeLabel(box2, QStringLiteral("充扣金额："), 12, 58);
   Edit4 = Make<TEdit>(box2, "Edit4", 84, 54, 100, 22);
   MakeLabel(box2, QStringLiteral("充扣日期："), 12, 84);
@@ -58,6 +73,24 @@ TfrmReaderCz::~TfrmReaderCz() {
 void TfrmReaderCz::FormShow() {
   Edit6->SetText(OperatorName());
   DateTimePicker2->SetDate(platform::clock::Today());
+  // Whichever road opened it, only an operator with the 充扣押金 right books money here.
+  const bool mayMove = shell::OperatorMayMoveDeposits(*connection_);
+  BitBtn1->SetEnabled(mayMove);
+  BitBtn1->SetHint(mayMove ? QString() : shell::DepositRightRefusal());
+  BitBtn1->SetShowHint(!mayMove);
+}
+
+void TfrmReaderCz::FormClose(TCloseAction&) {
+  asideMemo_.clear();
+}
+
+void TfrmReaderCz::KindChosen() {
+  const bool deducts = RadioButton2->Checked();
+  if (deducts == memoDeducts_) return;
+  const QString written = memo1->Text();
+  memo1->SetText(asideMemo_);
+  asideMemo_ = written;
+  memoDeducts_ = deducts;
 }
 
 void TfrmReaderCz::SpeedButton1Click() {
@@ -98,6 +131,17 @@ void TfrmReaderCz::BitBtn1Click() {
     return;
   }
   const bool deduct = RadioButton2->Checked();
+  // What would be refused is said before the question, not after it.
+  if (!shell::OperatorMayMoveDeposits(*connection_)) {
+    Warn(shell::DepositRightRefusal());
+    return;
+  }
+  if (deduct && amount > StoredBalance(*connection_, shownReader_) + 0.00005) {
+    Warn(QStringLiteral("扣除金额大于押金余额，不能扣除！"));
+    Edit4->SelectAll();
+    Edit4->SetFocus();
+    return;
+  }
   if (!AskYesNo(deduct ? QStringLiteral("是否确定扣押金？") : QStringLiteral("是否确定充押金？"),
                 MB_ICONEXCLAMATION))
     return;

@@ -17,6 +17,7 @@ class TfrmReaderCz : public TReaderMoneyForm {
   ~TfrmReaderCz() override;
 
   void FormShow() override;
+  void FormClose(platform::ui::TCloseAction& Action) override;
   // Look-up of Edit1: Enter, the picker, the ID card and the callers run it.
   void SpeedButton1Click() override;
   void BitBtn1Click();  // 确定
@@ -27,6 +28,13 @@ class TfrmReaderCz : public TReaderMoneyForm {
   platform::ui::TMemo* memo1;
   platform::ui::TRadioButton *RadioButton1, *RadioButton2;
   platform::ui::TBitBtn *BitBtn1, *BitBtn2;
+
+ private:
+  // The memo belongs to the kind it was written for: a deduction's memo (a fine) is put aside
+  // when the librarian switches to 充押金, and comes back with 扣押金.
+  void KindChosen();
+  bool memoDeducts_ = false;
+  QString asideMemo_;
 };
 
 extern TfrmReaderCz* frmReaderCz;

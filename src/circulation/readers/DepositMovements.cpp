@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
+#include "shell/LibraryRules.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
@@ -74,7 +75,13 @@ void TfrmReaderCzMan::Run(const QString& sql) {
   ADOQuery1.Open();
 }
 
-void TfrmReaderCzMan::FormShow() { ToolButton1Click(); }
+void TfrmReaderCzMan::FormShow() {
+  // Booking and reversing move money: only with the 充扣押金 right.
+  const bool mayMove = shell::OperatorMayMoveDeposits(*ADOQuery1.GetConnection());
+  ToolButton2->SetEnabled(mayMove);
+  ToolButton3->SetEnabled(mayMove);
+  ToolButton1Click();
+}
 
 void TfrmReaderCzMan::ToolButton1Click() {
   Run(QStringLiteral("select * from [读者充押金] order by [充值日期] desc"));
@@ -89,6 +96,10 @@ void TfrmReaderCzMan::ToolButton2Click() {
 
 void TfrmReaderCzMan::ToolButton3Click() {
   if (ADOQuery1.IsEmpty()) return;
+  if (!shell::OperatorMayMoveDeposits(*ADOQuery1.GetConnection())) {
+    Warn(shell::DepositRightRefusal());
+    return;
+  }
   if (!AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) return;
   // A movement is never erased: a reversing movement by this operator undoes it, and the
   // balance moves back with it, so the ledger still adds up to the balances.

@@ -3,6 +3,7 @@
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Query.h"
+#include "shell/LibraryRules.h"
 
 namespace circulation::readers {
 
@@ -22,6 +23,7 @@ void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& 
 }
 
 QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m) {
+  if (!shell::OperatorMayMoveDeposits(db)) return shell::DepositRightRefusal();
   const double amount = m.amount.ToDouble();
   // Half a unit of the ledger's last decimal absorbs the engine's binary rounding.
   const int64_t changed = db.Execute(

@@ -26,8 +26,8 @@ struct DepositMovement {
 void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& movement);
 
 // Moves the reader's balance by the movement and writes the movement, inside the caller's
-// transaction. Writes nothing and says why when the reader is gone or a deduction is larger
-// than the balance; empty when booked.
+// transaction. Writes nothing and says why when the operator lacks the 充扣押金 right, the
+// reader is gone or a deduction is larger than the balance; empty when booked.
 QString BookDepositChange(platform::db::Connection& db, const DepositMovement& movement);
 
 }  // namespace circulation::readers

@@ -89,7 +89,6 @@ void TReaderStatusForm::BitBtn1Click() {
   const QString number = Edit1->Text();
   if (MessageBox(Question(number, Edit2->Text()), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
     return;
-  if (!Allowed(number)) return;
   // A number changed after the look-up that no reader has changes nothing: say so.
   const int64_t changed = Apply(number);
   if (changed < 0) return;
@@ -112,18 +111,8 @@ TfrmReaderZx::TfrmReaderZx(platform::db::Connection* connection)
 }
 
 QString TfrmReaderZx::Question(const QString& number, const QString& name) const {
-  return QStringLiteral("是否确定注销当前读者：卡号为") + number + QStringLiteral(",姓名为") + name +
-         QStringLiteral("？[Y/N]");
-}
-
-int64_t TfrmReaderZx::Apply(const QString& number) {
-  return connection_->Execute(
-      QStringLiteral("update [读者资料] set [读者状态]='注销' where  [读者编号]=?"), {number});
-}
-
-bool TfrmReaderZx::Allowed(const QString& number) {
   // A cancelled card still brings its items back at the return desks; the librarian sees
-  // what is still out before the card goes.
+  // what is still out in the question itself, before deciding.
   QStringList out;
   for (shell::ItemKind kind : {shell::ItemKind::Book, shell::ItemKind::Periodical, shell::ItemKind::AudioVisual}) {
     const shell::ItemTables& t = shell::TablesOf(kind);
@@ -136,9 +125,16 @@ bool TfrmReaderZx::Allowed(const QString& number) {
     for (q.First(); !q.Eof(); q.Next())
       out << q.Fields()[0]->AsString() + QStringLiteral("  《") + q.Fields()[1]->AsString() + QStringLiteral("》");
   }
-  if (!out.isEmpty())
-    Warn(QStringLiteral("此读者还有以下借阅未归还，注销后仍可在还书处归还：\n") + out.join(u'\n'));
-  return true;
+  const QString question = QStringLiteral("是否确定注销当前读者：卡号为") + number + QStringLiteral(",姓名为") +
+                           name + QStringLiteral("？[Y/N]");
+  if (out.isEmpty()) return question;
+  return QStringLiteral("此读者还有以下借阅未归还，注销后仍可在还书处归还：\n") + out.join(u'\n') +
+         QStringLiteral("\n\n") + question;
+}
+
+int64_t TfrmReaderZx::Apply(const QString& number) {
+  return connection_->Execute(
+      QStringLiteral("update [读者资料] set [读者状态]='注销' where  [读者编号]=?"), {number});
 }
 
 TfrmReaderGs::TfrmReaderGs(platform::db::Connection* connection)

@@ -28,8 +28,6 @@ class TReaderStatusForm : public platform::ui::TForm {
  protected:
   virtual void Filled() {}
   virtual QString Question(const QString& number, const QString& name) const = 0;
-  // Refuses the action for the reader (a message shown); true to go on.
-  virtual bool Allowed(const QString& number) { return true; }
   // Runs the change; the number of reader rows changed.
   // Rows changed; 0 when no reader has the number, -1 when refused with a message given.
   virtual int64_t Apply(const QString& number) = 0;
@@ -46,7 +44,6 @@ class TfrmReaderZx : public TReaderStatusForm {
  protected:
   QString Question(const QString& number, const QString& name) const override;
   int64_t Apply(const QString& number) override;
-  bool Allowed(const QString& number) override;
   QString Done() const override { return QStringLiteral("读者注销成功！"); }
 };
 

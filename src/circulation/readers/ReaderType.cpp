@@ -7,6 +7,7 @@
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/LibraryRules.h"
 #include "shell/lists/ListServices.h"
 
 namespace circulation::readers {
@@ -130,9 +131,25 @@ void Tfrmreadertype::Button4Click() {
 
 void Tfrmreadertype::Button5Click() {
   if (ADOQuery1.IsEmpty()) return;
-  if (MessageDlg(QStringLiteral("是否确定删除当前读者类型？"), mtConfirmation, mbYes | mbNo) != mrYes)
-    return;
-  ADOQuery1.Delete();
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  const QString type = ADOQuery1.FieldByName(QStringLiteral("类型名称"))->AsString();
+  // The desks take a reader's limits from his type: a type in use is never deleted. Said
+  // before the question, and looked at again with the delete.
+  QString refusal = shell::ReaderTypeDeleteRefusal(db, type);
+  if (refusal.isEmpty()) {
+    if (MessageDlg(QStringLiteral("是否确定删除当前读者类型？"), mtConfirmation, mbYes | mbNo) != mrYes)
+      return;
+    try {
+      db.BeginTrans();
+      refusal = shell::ReaderTypeDeleteRefusal(db, type);
+      if (refusal.isEmpty()) ADOQuery1.Delete();
+      db.CommitTrans();
+    } catch (const platform::db::DbError& e) {
+      if (db.InTransaction()) db.RollbackTrans();
+      refusal = e.Message();
+    }
+  }
+  if (!refusal.isEmpty()) Warn(refusal);
 }
 
 void Tfrmreadertype::Button1Click() {
@@ -196,9 +213,20 @@ void TfrmAddRdType::BitBtn1Click() {
     DBEdit1->SetFocus();
     return;
   }
+  // A renamed type takes its readers with it, in the same transaction as the type's row.
+  platform::db::DataSet* row = source_->GetDataSet();
+  auto* query = dynamic_cast<platform::db::Query*>(row);
+  platform::db::Connection& db = query && query->GetConnection() ? *query->GetConnection() : Library();
+  const platform::db::Field* name = row->FieldByName(QStringLiteral("类型名称"));
+  const QString oldName =
+      row->State() == platform::db::DataSetState::Edit ? name->OldValue().toString() : QString();
+  db.BeginTrans();
   try {
-    source_->GetDataSet()->Post();
+    row->Post();
+    if (!oldName.isEmpty()) shell::CarryReaderTypeRename(db, oldName, name->AsString());
+    db.CommitTrans();
   } catch (const platform::db::DbError& e) {
+    if (db.InTransaction()) db.RollbackTrans();
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }

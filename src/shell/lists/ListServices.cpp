@@ -77,6 +77,8 @@ QString RecordNumberText(const DataSet& query) {
   return QString::number(query.RecNo());
 }
 
+void KeepRowsToWindow(grid::TCustomDBGridGx* grid) { grid->AllowedOperations = grid::alopUpdateGx; }
+
 void AttachListServices(grid::TCustomDBGridGx* grid, DataSet* query, RowColours kind,
                         bool recordNumbers) {
   grid->OnTitleClick = [query](QObject*, grid::TColumnGx* column) { SortByTitle(*query, column); };

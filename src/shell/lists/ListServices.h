@@ -58,6 +58,11 @@ QString RecordNumberText(const platform::db::DataSet& query);
 void AttachListServices(grid::TCustomDBGridGx* grid, platform::db::DataSet* query, RowColours kind,
                         bool recordNumbers);
 
+// A list whose grid is editable for its check column alone: the grid's own keys (Ctrl+Delete,
+// Insert, Down past the last row) neither delete nor add rows. Rows go and come only through
+// the window's buttons, which keep the library's rules (loans, deposits, withdrawals).
+void KeepRowsToWindow(grid::TCustomDBGridGx* grid);
+
 // ---- Column-layout files: database/<name>.txt waiting, database/<name>ls.txt once loaded ----
 
 using shell::LayoutFile;

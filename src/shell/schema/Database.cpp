@@ -1,5 +1,7 @@
 #include "shell/schema/Database.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +86,16 @@ bool BuildFile(const ConnectionSettings& settings, QString* error) {
   return true;
 }
 
+// The tables that make a database the library's, whichever engine holds it; a database with
+// some of them and not the others (another program's 书籍资料) is not ours.
+QStringList MissingLibraryTables(const std::function<bool(const QString&)>& has) {
+  QStringList missing;
+  for (const QString& table : {QStringLiteral("系统信息"), QStringLiteral("书籍资料"), QStringLiteral("读者资料")}) {
+    if (!has(table)) missing << table;
+  }
+  return missing;
+}
+
 // Where the operator finds the day backups, for the messages about a damaged file.
 QString BackupHint(const QString& backupDir) {
   if (backupDir.isEmpty()) return {};
@@ -126,10 +138,8 @@ bool IsLibraryFile(const QString& path, const QString& backupDir, QString* error
              "\n请关闭程序，用最近的备份文件替换它。" + BackupHint(backupDir);
     return false;
   }
-  QStringList missing;
-  for (const QString& table : {QStringLiteral("系统信息"), QStringLiteral("书籍资料"), QStringLiteral("读者资料")}) {
-    if (!found.contains(table, Qt::CaseInsensitive)) missing << table;
-  }
+  const QStringList missing =
+      MissingLibraryTables([&](const QString& table) { return found.contains(table, Qt::CaseInsensitive); });
   if (missing.isEmpty()) return true;
   *error = "数据库文件不是本系统的数据库（缺少表：" + missing.join(u'、') + "），文件没有被改动：" + shown;
   return false;
@@ -153,7 +163,7 @@ bool EnsureDatabase(const ConnectionSettings& settings, QString* error, const QS
   }
   try {
     Migrator migrator(connection);
-    if (migrator.HasTable("系统信息") || migrator.HasTable("书籍资料")) return true;
+    if (MissingLibraryTables([&](const QString& table) { return migrator.HasTable(table); }).isEmpty()) return true;
     // Another application's database: our 52 tables would land among its own.
     const QStringList foreign = migrator.UserTables();
     if (!foreign.isEmpty()) {

@@ -99,6 +99,9 @@ TEST_P(AvLendTest, RefusalsOfReaderAndItems) {
     ExpectBox(QString::fromUtf8(r.message));
     Reader(QString::fromUtf8(r.reader));
   }
+  ExpectBox(UnknownTypeRefusal());
+  Reader("R6");  // no desk lends on a type 读者类型 does not hold
+  Exec("insert into [读者类型] ([类型名称],[无限制]) values ('研究生','否')");
   Reader("R6");  // the card's last day still counts
   const struct {
     const char* item;
@@ -122,6 +125,7 @@ TEST_P(AvLendTest, RefusalsOfReaderAndItems) {
 }
 
 TEST_P(AvLendTest, CountModeLooksOnlyAtCopiesLeftAndTakesThemAtCommit) {
+  Exec("update [参数设置] set [一对一]=0");  // the stock mode the login read, for the consistency check
   shell::frmlogin->OneToOneMode = 0;
   Reader("R2");
   Scan("V4");  // 不可借 but a copy left

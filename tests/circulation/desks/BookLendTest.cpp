@@ -49,12 +49,13 @@ TEST_P(BookLendTest, ReaderChecksAndLimits) {
       {"R5", "该读者已经过期！", ""},
       {" R1 ", "", "2|30|1"},
       {"R2", "", "1000|1000|1000"},  // unlimited type; a card without limit never expires
-      {"R6", "", "1000|1000|1000"},  // type not in 读者类型; the card's last day still counts
+      {"R6", "unknown type", ""},  // type not in 读者类型: no limits to lend by
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
     test_support::Click(desk->BitBtn3);
-    if (*c.message) ExpectBox(QString::fromUtf8(c.message));
+    if (*c.message)
+      ExpectBox(QString::fromUtf8(c.message) == "unknown type" ? UnknownTypeRefusal() : QString::fromUtf8(c.message));
     Reader(QString::fromUtf8(c.number));
     if (*c.message) {
       EXPECT_TRUE(desk->AcceptedReader.isEmpty());

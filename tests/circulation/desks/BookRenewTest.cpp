@@ -64,11 +64,10 @@ TEST_P(BookRenewTest, RenewsTheTickedLoansBelowTheirLimit) {
 
 TEST_P(BookRenewTest, TypeLimitsAndRefusals) {
   Lend("B1", "R6", 1, 0);
-  Reader("R6");  // type missing: 1000 everywhere and no loans listed
-  EXPECT_EQ(desk->Edit7->Text() + desk->Edit12->Text(), "10001000");
+  ExpectBox(UnknownTypeRefusal());
+  Reader("R6");  // type missing: refused, no loan listed to renew
+  EXPECT_TRUE(desk->AcceptedReader.isEmpty());
   EXPECT_EQ(desk->ListView1->Count(), 0);
-  ExpectBox("该读者没有续借图书信息！");
-  test_support::Click(desk->BitBtn1);
   ExpectBox("该读者已经过期！");
   Reader("R5");
   desk->Edit1->Clear();

@@ -46,6 +46,7 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
     app.CreateForm<shell::Tfrmlogin>();
     shell::frmlogin->OperatorName = QStringLiteral("张老师");
     shell::frmlogin->OneToOneMode = 1;
+    Exec("insert into [管理员] ([用户名]) values ('张老师')");  // every right (none refused)
     Exec("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],"
          "[书籍续借天数],[书籍每日租金],[书籍超期罚款],[无限制]) values "
          "('学生',2,30,1,15,0.5,1,'否'),('教师',10,60,2,30,0,0,'是')");
@@ -70,6 +71,9 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
   }
   void TearDown() override {
     EXPECT_EQ(boxes.Pending(), 0) << "expected requests that never came";
+    const QStringList broken = consistency.Broken();
+    EXPECT_TRUE(broken.isEmpty()) << "the walk left the library inconsistent:\n"
+                                  << broken.join(u'\n').toStdString();
     platform::ui::Application::Reset();
     shell::ClearCommands();
     shell::SetRemoteServer({});
@@ -77,8 +81,16 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
     QApplication::processEvents();
   }
 
+  // Rows a test lays out itself, odd ones included: the consistency check at the end looks
+  // only at what the desks do after them.
   int64_t Exec(const QString& sql, const QVariantList& params = {}) {
-    return shell::dm->ADOConnection1.Execute(sql, params);
+    const int64_t changed = shell::dm->ADOConnection1.Execute(sql, params);
+    if (!shell::dm->ADOConnection1.InTransaction()) consistency.Planted();
+    return changed;
+  }
+  // What a lend or renewal desk says to R6, whose type 研究生 is not in 读者类型.
+  static QString UnknownTypeRefusal() {
+    return QStringLiteral("该读者的读者类型【研究生】不存在，不能借阅！\n请先在读者类型设置中添加此类型，或修改读者资料。");
   }
   // Rows of a statement, each as its columns joined by "|", as another desk sees them.
   QStringList Rows(const QString& sql, const QVariantList& params = {}) { return seen.Rows(sql, params); }
@@ -187,4 +199,6 @@ class DeskTest : public ::testing::TestWithParam<test_support::Engine> {
   testing_support::ProgramFolder folder;
   platform::ui::ScriptedResponder boxes;
   test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
+  test_support::ConsistencyWatch consistency{
+      []() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
 };

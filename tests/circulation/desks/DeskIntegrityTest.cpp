@@ -14,9 +14,10 @@ class DeskIntegrityTest : public DeskTest {
   void SetUp() override {
     DeskTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // The fixture's lent copy without a loan and its number shared by two rows are left out,
-    // so the consistency check speaks of what the desks did.
+    // The fixture's lent copy without a loan, its number shared by two rows and its reader of
+    // a deleted type are left out, so the consistency check speaks of what the desks did.
     Exec("delete from [书籍资料] where [书籍编号] in ('B4','B6')");
+    Exec("delete from [读者资料] where [读者编号]='R6'");
   }
   // A statement run by another workstation on its own connection.
   void ElsewhereExec(const QString& sql) {

@@ -27,10 +27,9 @@ TEST_P(PeriodicalLendTest, PeriodicalLimitsAndEveryLoanRowCounts) {
   EXPECT_EQ(desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" + desk->Edit12->Text() + "|" +
                 desk->Edit10->Text(),
             "2|10|1|2");
-  Reader("R6");  // type not in 读者类型
-  EXPECT_EQ(desk->Edit5->Text() + "|" + desk->Edit6->Text() + "|" + desk->Edit12->Text() + "|" +
-                desk->Edit10->Text(),
-            "1000|1000|1000|0");
+  ExpectBox(UnknownTypeRefusal());
+  Reader("R6");  // type not in 读者类型: no limits to lend by
+  EXPECT_TRUE(desk->AcceptedReader.isEmpty());
   EXPECT_EQ(desk->Caption(), "期刊借阅");
   EXPECT_EQ(desk->ListView1->ColumnCount(), 7);
 }

@@ -5,6 +5,7 @@
 #include "circulation/readers/DepositDialog.h"
 #include "circulation/readers/DepositMovements.h"
 #include "platform/clock/Clock.h"
+#include "shell/Login.h"
 #include "ReadersFixture.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
@@ -271,7 +272,7 @@ TEST_P(MoneyDialogsTest, TheLedgerKeepsAddingUpToTheBalance) {
     EXPECT_EQ(test_support::FocusName(), "Edit4");
     return mrCancel;
   });
-  boxes.Expect(RequestKind::Message, "是否确定扣押金？", Answer::Button(idYes));
+  // Refused before the question, not after it.
   boxes.Expect(RequestKind::Message, "扣除金额大于押金余额，不能扣除！", Answer::Button(idOK));
   cz->ShowModal();
   EXPECT_EQ(Balance("R1"), "10");
@@ -293,6 +294,83 @@ TEST_P(MoneyDialogsTest, TheLedgerKeepsAddingUpToTheBalance) {
   boxes.Expect(RequestKind::Message, "此记录已经冲销！", Answer::Button(idOK));
   test_support::Click(frmReaderCzMan->ToolButton3);
   EXPECT_EQ(test_support::ConsistencyProblems(connection), QStringList());
+}
+
+// Money moves only for an operator with the 充扣押金 right, whichever road reaches the row: the
+// deposit dialog (the menu's, and the one the return desks and the loss-fine dialog open) and
+// the reversal in the deposits list.
+TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
+  connection.Execute("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values "
+                     "('R1','张三',10,'办证押金')");
+  connection.Execute("insert into [管理员] ([用户名],[读者管理],[读者续费]) values ('小王',true,false)");
+  Application::Instance().CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OperatorName = "小王";
+  TfrmReaderCz* cz = ReaderCzDialog();
+  // Opened as the return desk opens it: a deduction of the fines.
+  cz->Edit1->SetText("R1");
+  cz->SpeedButton1Click();
+  cz->RadioButton2->SetChecked(true);
+  cz->Edit4->SetText("3");
+  cz->memo1->SetText("书籍租金罚款");
+  boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+    EXPECT_FALSE(cz->BitBtn1->isEnabled());
+    test_support::Click(cz->RadioButton1);
+    test_support::Click(cz->BitBtn1);
+    return mrCancel;
+  });
+  cz->ShowModal();
+  EXPECT_EQ(Balance("R1"), "10");
+
+  Application::Instance().CreateForm<TfrmReaderCzMan>(&connection);
+  frmReaderCzMan->SetManagement(true);
+  frmReaderCzMan->Show();
+  EXPECT_FALSE(frmReaderCzMan->ToolButton2->isEnabled());
+  EXPECT_FALSE(frmReaderCzMan->ToolButton3->isEnabled());
+  // The rule stands under the buttons: the reversal itself refuses, before its question.
+  ASSERT_TRUE(frmReaderCzMan->ADOQuery1.Locate("读者编号", "R1"));
+  boxes.Expect(RequestKind::Message, "您没有充扣押金的权限，不能修改读者押金！", Answer::Button(idOK));
+  frmReaderCzMan->ToolButton3Click();
+  EXPECT_EQ(Balance("R1"), "10");
+  EXPECT_EQ(Movements().size(), 1);
+  frmReaderCzMan->Hide();
+
+  // With the right, the same dialog books.
+  connection.Execute("update [管理员] set [读者续费]=true where [用户名]='小王'");
+  boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+    EXPECT_TRUE(cz->BitBtn1->isEnabled());
+    test_support::Enter(cz->Edit1, "R1");
+    test_support::Fill(cz->Edit4, "5");
+    test_support::Click(cz->BitBtn1);
+    return cz->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  cz->ShowModal();
+  EXPECT_EQ(Balance("R1").toDouble(), 15.0);
+}
+
+// The memo belongs to the kind it was written for: a deduction opened with the fines' memo and
+// switched to 充押金 books a top-up without it; switched back, the memo returns.
+TEST_P(MoneyDialogsTest, TheMemoFollowsTheChosenKind) {
+  TfrmReaderCz* cz = ReaderCzDialog();
+  cz->Edit1->SetText("R2");
+  cz->SpeedButton1Click();
+  cz->RadioButton2->SetChecked(true);
+  cz->Edit4->SetText("3");
+  cz->memo1->SetText("书籍租金罚款");
+  boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
+    test_support::Click(cz->RadioButton1);
+    EXPECT_EQ(cz->memo1->Text(), "");
+    test_support::Click(cz->RadioButton2);
+    EXPECT_EQ(cz->memo1->Text(), "书籍租金罚款");
+    test_support::Click(cz->RadioButton1);
+    test_support::Click(cz->BitBtn1);
+    return cz->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  cz->ShowModal();
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金]"), QStringList{"R2|3|"});
 }
 
 BOTH_ENGINES(MoneyDialogsTest);

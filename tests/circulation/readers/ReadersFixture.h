@@ -8,18 +8,24 @@ class ReadersTest : public LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     circulation::readers::SetLibrary(&connection);
-    connection.Execute("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[无限制]) values ('学生',2,30,'否')");
+    connection.Execute("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[无限制]) values "
+                       "('学生',2,30,'否'),('教师',10,60,'是')");
     connection.Execute(
         "insert into [读者资料] ([读者编号],[读者姓名],[拼音],[读者性别],[读者类型],[押金金额],"
         "[读者状态],[无限制],[截止日期],[借阅次数]) values "
         "('R1','张三','ZS','男','学生',10,'正常','否','2024-01-01',1),"
         "('R2','李四','LS','女','教师',50,'正常','是','2020-01-01',2),"
         "('R3','王五','WW','男','学生',0,'注销','否','2030-01-01',0)");
+    consistency.Planted();
   }
   void TearDown() override {
+    const QStringList broken = consistency.Broken();
+    EXPECT_TRUE(broken.isEmpty()) << "the walk left the library inconsistent:\n"
+                                  << broken.join(u'\n').toStdString();
     LibraryTest::TearDown();
     circulation::readers::SetLibrary(nullptr);
   }
+  test_support::ConsistencyWatch consistency{[this]() -> const platform::db::Connection& { return connection; }};
   QString Value(const QString& sql) {
     const QStringList v = Values(sql);
     return v.isEmpty() ? QStringLiteral("<none>") : v.front();

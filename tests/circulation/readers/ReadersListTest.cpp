@@ -67,8 +67,24 @@ TEST_P(ReadersListTest, SearchExpiryAndTree) {
   EXPECT_TRUE(nodes.contains("学生") || nodes.size() >= 2);
 }
 
+// The list's grid edits the 选中 column only: its own keys neither delete a reader (which would
+// skip the loan and deposit checks of 删除读者) nor add a blank one.
+TEST_P(ReadersListTest, GridKeysNeitherDeleteNorAddReaders) {
+  ASSERT_TRUE(frmreader->ADOQuery1.Locate("读者编号", "R1"));
+  test_support::Activate(frmreader);
+  frmreader->DBGridGx1->setFocus();
+  test_support::Key(Qt::Key_Delete, Qt::ControlModifier);
+  test_support::Key(Qt::Key_Insert);
+  frmreader->ADOQuery1.Last();
+  test_support::Key(Qt::Key_Down);
+  EXPECT_EQ(frmreader->ADOQuery1.State(), platform::db::DataSetState::Browse);
+  EXPECT_EQ(Values("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2", "R3"}));
+  EXPECT_EQ(Value("select [押金金额] from [读者资料] where [读者编号]='R1'").toDouble(), 10.0);
+}
+
 TEST_P(ReadersListTest, DeletesRefuseReadersWithLoans) {
   connection.Execute("insert into [音像借阅清单] ([读者索引],[音像索引]) values ('R1',1)");
+  consistency.Planted();
   frmreader->ADOQuery1.Locate("读者编号", "R1");
   boxes.Expect(RequestKind::Message, "此读者有音像制品未归还，不能删除！", Answer::Button(idOK));
   test_support::Click(frmreader->SpeedButton16);
@@ -164,6 +180,7 @@ TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
 TEST_P(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
   connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)");
   connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('R1',5)");
+  consistency.Planted();
   frmreader->ADOQuery1.Locate("读者编号", "R1");
   boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
     TfrmAddreader* f = frmAddreader;
@@ -178,7 +195,11 @@ TEST_P(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
   test_support::Click(frmreader->SpeedButton15);
   EXPECT_EQ(Values("select [读者索引] from [书籍借阅清单]"), QStringList{"R9"});
   EXPECT_EQ(Values("select [读者编号] from [读者充押金]"), QStringList{"R1"});
-  EXPECT_EQ(Value("select count(*) from [读者资料] where [读者编号] like 'R9%'"), "1");
+  // The deposit movements keep the old number by design (their rows are what happened then),
+  // so the ledger check cannot match them to the renamed reader: taken as they now stand.
+  consistency.Planted();
+  // Stored without the typed blank, as the loans now name it: no loan without its reader.
+  EXPECT_EQ(Values("select [读者编号] from [读者资料] where [读者编号] like 'R9%'"), QStringList{"R9"});
 }
 
 TEST_P(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {

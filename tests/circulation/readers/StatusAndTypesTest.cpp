@@ -55,6 +55,8 @@ TEST_P(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
 }
 
 TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) {
+  connection.Execute("insert into [读者充押金] ([读者编号],[充押金额],[备注]) values ('R2',50,'办证押金')");
+  consistency.Planted();
   auto* tk = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
   tk->Show();
   boxes.Expect(RequestKind::Message, "请先输入读者编号！", Answer::Button(idOK));
@@ -81,8 +83,8 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   test_support::Click(tk->BitBtn1);
   EXPECT_EQ(Values("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R3"}));
   // The refunded balance is a movement of the ledger.
-  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金]"),
-            QStringList{"R2|-50|退卡退还押金"});
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金] order by [序号]"),
+            (QStringList{"R2|50|办证押金", "R2|-50|退卡退还押金"}));
 }
 
 // A card with items out can still be cancelled, but the librarian sees what is out first; the
@@ -90,15 +92,59 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
 TEST_P(StatusAndTypesTest, CancellingACardWithItemsOutListsThem) {
   connection.Execute("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B7','围城')");
   connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引]) select 'R1',[ID] from [书籍资料]");
+  consistency.Planted();
   auto* zx = Application::Instance().CreateForm<TfrmReaderZx>(&connection);
   zx->Show();
   test_support::Enter(zx->Edit1, "R1");
-  boxes.Expect(RequestKind::Message, "是否确定注销当前读者：卡号为R1,姓名为张三？[Y/N]", Answer::Button(idYes));
-  boxes.Expect(RequestKind::Message, "此读者还有以下借阅未归还，注销后仍可在还书处归还：\nB7  《围城》",
-               Answer::Button(idOK));
+  // The loans stand in the question itself: the librarian decides knowing them.
+  const QString question =
+      "此读者还有以下借阅未归还，注销后仍可在还书处归还：\nB7  《围城》\n\n"
+      "是否确定注销当前读者：卡号为R1,姓名为张三？[Y/N]";
+  boxes.Expect(RequestKind::Message, question, Answer::Button(idNo));
+  test_support::Click(zx->BitBtn1);
+  EXPECT_EQ(Status("R1"), "正常");
+  boxes.Expect(RequestKind::Message, question, Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "读者注销成功！", Answer::Button(idOK));
   test_support::Click(zx->BitBtn1);
   EXPECT_EQ(Status("R1"), "注销");
+}
+
+// A type that readers have is never deleted, and the reason (how many readers) comes before
+// any question; a renamed type takes its readers along in the same step.
+TEST_P(StatusAndTypesTest, TypesInUseStayAndRenamesReachTheirReaders) {
+  auto& app = Application::Instance();
+  auto* list = app.CreateForm<Tfrmreadertype>(&connection);
+  app.CreateForm<TfrmAddRdType>(&list->DataSource1);
+  list->Button1->SetVisible(false);
+  list->Show();
+  ASSERT_TRUE(list->ADOQuery1.Locate("类型名称", "学生"));
+  boxes.Expect(RequestKind::Message,
+               "读者类型【学生】还有2位读者在使用，不能删除！\n请先在读者资料中修改这些读者的读者类型。",
+               Answer::Button(idOK));
+  test_support::Click(list->Button5);
+  EXPECT_EQ(Values("select [类型名称] from [读者类型] where [类型名称]='学生'"), QStringList{"学生"});
+
+  boxes.ExpectModal("TfrmAddRdType", [](TForm& f) {
+    auto& d = static_cast<TfrmAddRdType&>(f);
+    EXPECT_EQ(d.Caption(), "修改读者类型");
+    test_support::Fill(d.DBEdit1, "本科生");
+    test_support::Click(d.BitBtn1);
+    return d.ModalResult();
+  });
+  test_support::Click(list->Button4);
+  EXPECT_EQ(Values("select [读者编号] from [读者资料] where [读者类型]='本科生' order by [读者编号]"),
+            (QStringList{"R1", "R3"}));
+  EXPECT_EQ(Value("select count(*) from [读者类型] where [类型名称]='学生'"), "0");
+
+  // A type nobody has goes after the question.
+  connection.Execute("insert into [读者类型] ([类型名称],[无限制]) values ('访客','否')");
+  list->Hide();
+  list->Show();
+  ASSERT_TRUE(list->ADOQuery1.Locate("类型名称", "访客"));
+  boxes.Expect(RequestKind::Message, "是否确定删除当前读者类型？", Answer::Button(idYes));
+  test_support::Click(list->Button5);
+  EXPECT_EQ(Value("select count(*) from [读者类型] where [类型名称]='访客'"), "0");
+  EXPECT_EQ(Value("select count(*) from [读者类型] where [类型名称]='本科生'"), "1");
 }
 
 TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {

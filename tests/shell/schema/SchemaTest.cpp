@@ -378,43 +378,52 @@ TEST_P(SchemaTest, TheSharedStatementsGiveTheSameRowsOnBothEngines) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), KindName);
 
-// A server database that already holds another application's table gets nothing of ours:
-// refused with its name, its tables and rows as they were.
+// A server database that already holds another application's tables gets nothing of ours:
+// refused with its name, its tables and rows as they were. A table that merely shares a name
+// with one of ours (an unrelated 书籍资料) does not make the database the library's.
 TEST(SchemaServer, ADatabaseOfAnotherApplicationIsRefusedUnchanged) {
   auto& server = testing_support::PgServer::Shared();
   REQUIRE_PEER(server.ok(), server.error());
-  platform::db::ConnectionSettings pg;
-  pg.server = true;
-  pg.host = server.serverName();
-  pg.user = server.user();
-  pg.database = server.CreateDatabase();
-  ASSERT_FALSE(pg.database.isEmpty()) << server.error().toStdString();
-  Connection other;
-  ASSERT_TRUE(other.Open(pg)) << other.LastError().toStdString();
-  other.Execute("create table invoices (id integer primary key, amount numeric)");
-  other.Execute("insert into invoices values (1, 10.5), (2, 7)");
-  auto snapshot = [&] {
-    Query q(&other);
-    q.SetSQL("select table_schema || '.' || table_name from information_schema.tables "
-             "where table_schema not in ('pg_catalog','information_schema') order by 1");
-    q.Open();
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
-    Query count(&other);
-    count.SetSQL("select count(*) from invoices");
-    count.Open();
-    out << count.Fields().front()->AsString();
-    return out;
-  };
-  const QStringList before = snapshot();
-  ASSERT_EQ(before, (QStringList{"public.invoices", "2"}));
+  const struct {
+    const char* table;
+    const char* create;
+  } cases[] = {{"invoices", "create table invoices (id integer primary key, amount numeric)"},
+               {"书籍资料", "create table \"书籍资料\" (id integer primary key, amount numeric)"}};
+  for (const auto& c : cases) {
+    const QString table = QString::fromUtf8(c.table);
+    platform::db::ConnectionSettings pg;
+    pg.server = true;
+    pg.host = server.serverName();
+    pg.user = server.user();
+    pg.database = server.CreateDatabase();
+    ASSERT_FALSE(pg.database.isEmpty()) << server.error().toStdString();
+    Connection other;
+    ASSERT_TRUE(other.Open(pg)) << other.LastError().toStdString();
+    other.Execute(QString::fromUtf8(c.create));
+    other.Execute(QString("insert into \"%1\" values (1, 10.5), (2, 7)").arg(table));
+    auto snapshot = [&] {
+      Query q(&other);
+      q.SetSQL("select table_schema || '.' || table_name from information_schema.tables "
+               "where table_schema not in ('pg_catalog','information_schema') order by 1");
+      q.Open();
+      QStringList out;
+      for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
+      Query count(&other);
+      count.SetSQL(QString("select count(*) from \"%1\"").arg(table));
+      count.Open();
+      out << count.Fields().front()->AsString();
+      return out;
+    };
+    const QStringList before = snapshot();
+    ASSERT_EQ(before, (QStringList{"public." + table, "2"}));
 
-  QString error;
-  EXPECT_FALSE(EnsureDatabase(pg, &error));
-  EXPECT_TRUE(error.contains(pg.database)) << error.toStdString();
-  EXPECT_TRUE(error.contains("不是本系统的数据库")) << error.toStdString();
-  EXPECT_TRUE(error.contains("invoices")) << error.toStdString();
-  EXPECT_EQ(snapshot(), before);
+    QString error;
+    EXPECT_FALSE(EnsureDatabase(pg, &error)) << c.table;
+    EXPECT_TRUE(error.contains(pg.database)) << error.toStdString();
+    EXPECT_TRUE(error.contains("不是本系统的数据库")) << error.toStdString();
+    EXPECT_TRUE(error.contains(table)) << error.toStdString();
+    EXPECT_EQ(snapshot(), before) << c.table;
+  }
 }
 
 // A library file whose own catalogue page is damaged is called damaged, with the backups'
