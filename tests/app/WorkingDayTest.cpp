@@ -161,8 +161,11 @@ TEST_P(WorkingDayTest, EndsWithAConsistentLibrary) {
 
   test_support::SecondLook seen([]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; });
   EXPECT_EQ(seen.Rows("select [读者编号],[押金金额] from [读者资料]"), QStringList{"R1|70"});
-  EXPECT_EQ(seen.Rows("select [读者索引],[租金金额],[超期天数],[罚款金额] from [书籍归还清单] order by [序号]"),
-            (QStringList{"R1|12|7|7", "R2|0|未超期|0"}));
+  // The lost book and the one withdrawn while out end with their overdue days and fines owed,
+  // each marked with how it ended.
+  EXPECT_EQ(seen.Rows("select [读者索引],[租金金额],[超期天数],[罚款金额],coalesce([归还方式],'') from [书籍归还清单] "
+                      "order by [序号]"),
+            (QStringList{"R1|12|7|7|", "R1|12|7|7|丢失", "R2|5|21|21|注销"}));
   EXPECT_EQ(seen.Rows("select count(*) from [书籍借阅清单]"), QStringList{"0"});
   EXPECT_EQ(test_support::ConsistencyProblems(shell::dm->ADOConnection1), QStringList());
 }

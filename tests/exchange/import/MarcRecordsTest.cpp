@@ -166,7 +166,12 @@ QByteArray RawRecord(const FieldList& fields, char leader9 = ' ', bool utf8 = fa
 QList<QPair<QString, QString>> FieldPieces(const QByteArray& record, const QSet<QString>& tags, QString* fault) {
   exchange::marc::TMarc marc;
   marc.SetMarcBytes(record.endsWith(char(0x1D)) ? record : record + char(0x1D));  // as the reader does
-  if (!marc.Faults().empty()) *fault = exchange::marc::MarcFaultText(marc.Faults().front());
+  // Bytes the character set cannot decode hurt only their fields: the record is read all the same.
+  for (const exchange::marc::MarcFault f : marc.Faults())
+    if (f != exchange::marc::MarcFault::BadCharacter) {
+      *fault = exchange::marc::MarcFaultText(f);
+      break;
+    }
   QList<QPair<QString, QString>> pieces;
   for (const auto& f : marc.Fields()) {
     if (!tags.contains(f.Tag())) continue;
@@ -201,6 +206,8 @@ TEST(MarcRecordsTest, ReaderCutsFieldsAsTheRecordClassDoes) {
   beyond.replace(24 + 8 * 12 + 7, 5, "09999");
   QByteArray badEntry = RawRecord(shapes);
   badEntry.replace(24 + 12 + 3, 4, "00x1");
+  QByteArray badByte = RawRecord(shapes);
+  badByte[24 + 9 * 12 + 1 + 1] = char(0xFF);  // in 001, after the directory's terminator
   const struct {
     const char* name;
     QByteArray record;
@@ -212,6 +219,7 @@ TEST(MarcRecordsTest, ReaderCutsFieldsAsTheRecordClassDoes) {
       {"split character", split},
       {"field beyond the data", beyond},
       {"bad directory entry", badEntry},
+      {"undecodable byte", badByte},
       {"truncated", RawRecord(shapes).chopped(40)},
       {"fixture", [] {
          QFile f(testing_support::FixturePath("marc/cnmarc-gbk.mrc"));
@@ -234,6 +242,10 @@ TEST(MarcRecordsTest, ReaderCutsFieldsAsTheRecordClassDoes) {
     ASSERT_TRUE(pieces.has_value()) << t.name << ": " << why.toStdString();
     EXPECT_GT(pieces->items.size(), 2u) << t.name;
     EXPECT_EQ(pieces->List(), expected) << t.name;
+    if (t.record == badByte) {
+      EXPECT_EQ(reader.DamagedTags(), QStringList{"001"});
+      EXPECT_TRUE(pieces->List().front().second.contains(QChar(0xFFFD))) << pieces->List().front().second.toStdString();
+    }
   }
 }
 
