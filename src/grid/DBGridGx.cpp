@@ -150,6 +150,7 @@ void TGridDataLinkGx::FocusControl(Field** field) {
 }
 
 void TGridDataLinkGx::EditingChanged() {
+  if (!Editing()) grid_->changedRecord_ = false;
   if (grid_->Options() & dgIndicator) grid_->InvalidateCell(0, grid_->Row());
 }
 
@@ -164,7 +165,10 @@ void TGridDataLinkGx::UpdateData() {
   if (inUpdateData_) return;
   inUpdateData_ = true;
   try {
-    if (modified_) grid_->WriteEditTextToField();
+    if (modified_) {
+      grid_->WriteEditTextToField();
+      grid_->changedRecord_ = true;
+    }
   } catch (...) {
     inUpdateData_ = false;
     throw;

@@ -569,6 +569,7 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void timerEvent(QTimerEvent* event) override;
   void AutoScrollTick() override;
@@ -684,6 +685,8 @@ class TCustomDBGridGx : public TCustomGrid, public platform::ui::TControl {
   QPoint mouseDownPoint_;
   Qt::KeyboardModifiers mouseDownModifiers_;
   QPoint clickedCell_{-1, -1};
+  QByteArray clickedRecord_;  // the record under ClickedCell when it was pressed
+  bool changedRecord_ = false;  // the record in edit was changed through this grid
   QPoint lastMousePos_;
   bool toggleMode_ = false;
   bool anchorTaken_ = false;

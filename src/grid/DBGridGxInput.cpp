@@ -195,6 +195,7 @@ void TCustomDBGridGx::StepCheckBox(bool back, int dataCol) {
   TColumnGx* c = dataCol < 0 ? CurrentColumn() : (dataCol < columns_->Count() ? columns_->ColumnAt(dataCol) : nullptr);
   if (!c || readOnly_ || !(options_ & dgEditing) || c->ReadOnly() || !dataLink_->Active()) return;
   c->StepValue(back ? -1 : 1);
+  changedRecord_ = dataLink_->Editing() || changedRecord_;
   InvalidateRow(Row());
 }
 
@@ -440,6 +441,21 @@ void TCustomDBGridGx::focusOutEvent(QFocusEvent* event) {
   if (SelectionHasFocus() != selectionActive_) SelectionActivityChanged();
 }
 
+void TCustomDBGridGx::hideEvent(QHideEvent* event) {
+  TCustomGrid::hideEvent(event);
+  // The grid's window closes: a change made in the grid and not yet posted (a ticked box, a
+  // typed cell) is posted now, or the data set closing after the window would drop it. Changes
+  // made elsewhere (a form's own fields) are left to their form.
+  DataSet* ds = dataLink_->GetDataSet();
+  if (window()->isVisible() || !dataLink_->Active() || !ds) return;
+  if (!changedRecord_ && !dataLink_->IsModified()) return;
+  if (ds->State() != DataSetState::Edit && ds->State() != DataSetState::Insert) return;
+  platform::ui::Guard([&] {
+    if (dataLink_->IsModified()) dataLink_->UpdateRecord();
+    ds->Post();
+  });
+}
+
 void TCustomDBGridGx::SortMarkingChanged() {
   if (!(optionsGx_ & dghAutoSortMarking)) return;
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
@@ -592,6 +608,12 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
   toggleMode_ = ctrl || !clearSel;
   BeginUpdate();
   try {
+    // Posting may take a row away (an untouched new row is cancelled) and move the others up:
+    // a box then acts only when the record under it is still the one pressed.
+    const int pressedRow = cell.y() - topDataOffset_;
+    const QByteArray pressedRecord = cell.y() >= topDataOffset_ && pressedRow < dataLink_->RecordCount() && !ds->IsEmpty()
+                                         ? BookmarkOfBufferRow(pressedRow)
+                                         : QByteArray();
     ds->CheckBrowseMode();
     const int dataRow = cell.y() - topDataOffset_;
     const bool onDataRow = cell.y() >= topDataOffset_ && dataRow < dataLink_->RecordCount();
@@ -648,7 +670,10 @@ void TCustomDBGridGx::DataPress(QMouseEvent* event, const QPoint& cell) {
     }
     if (left && !indicator && onDataRow) {
       const TColumnCellKind kind = columns_->ColumnAt(dataCol)->CellKind();
-      if (kind == cckCheckBox || kind == cckImage) clickedCell_ = cell;
+      if ((kind == cckCheckBox || kind == cckImage) && CurrentBookmarkOrEmpty() == pressedRecord) {
+        clickedCell_ = cell;
+        clickedRecord_ = pressedRecord;
+      }
     }
   } catch (...) {
     EndUpdate();
@@ -831,7 +856,7 @@ void TCustomDBGridGx::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (!dataLink_->Active() || !InDataArea(cell) || cell.y() - topDataOffset_ >= dataLink_->RecordCount()) return;
-  if (cell == ClickedCell() && !column->DblClickNextVal())
+  if (cell == ClickedCell() && CurrentBookmarkOrEmpty() == clickedRecord_ && !column->DblClickNextVal())
     StepCheckBox(event->modifiers() & Qt::ShiftModifier, cell.x() - indicatorOffset_);
   clickedCell_ = {-1, -1};
   if (OnCellClick) OnCellClick(column);

@@ -79,6 +79,13 @@ TEST_P(BookListMarksTest, TickingBoxesAfterAFindChangesOnlyTheMarks) {
   EXPECT_EQ(Seen("select [书籍编号] from [书籍资料] where [选中]=" + db().BoolLiteral(true)), QStringList{"A1"});
 }
 
+TEST_P(BookListMarksTest, ATickJustMadeIsKeptWhenTheListCloses) {
+  ClickCell("选中", 1);  // A2 ticked, not yet posted
+  test_support::Click(frmbook->SpeedButton25);  // 退出操作 at once
+  EXPECT_FALSE(frmbook->isVisible());
+  EXPECT_EQ(Seen("select [书籍编号] from [书籍资料] where [选中]=" + db().BoolLiteral(true)), QStringList{"A2"});
+}
+
 BOTH_ENGINES(BookListMarksTest);
 
 }  // namespace

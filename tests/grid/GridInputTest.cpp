@@ -355,3 +355,41 @@ TEST(GridHints, ClippedCellShowsATooltipOneThatFitsDoesNot) {
 
 }  // namespace
 }  // namespace grid_test
+
+namespace grid_test {
+namespace {
+
+// A press posts the row being edited first; when that takes a new row away the rows below move
+// up, and the release must not step the box of the record that slid under the pointer.
+TEST(GridMouse, ABoxStepsOnlyForTheRecordPressed) {
+  BookList books(8);
+  auto grid = MakeGrid(&books.source, 520, 600);
+  grid->SetOptions(grid->Options() | dgRowSelect);
+  const int box = 3 + grid->IndicatorOffset();
+  auto marks = [&] {
+    QList<bool> out;
+    for (books.data.First(); !books.data.Eof(); books.data.Next()) out << books.data.FieldByName("选中")->AsBoolean();
+    return out;
+  };
+  const QList<bool> before = marks();
+  struct Case {
+    const char* what;
+    int clickedRow;  // data row, from 0, while the new row stands in row 5
+  } cases[] = {{"the new row's own box", 5}, {"a box below the new row", 7}};
+  for (const Case& c : cases) {
+    books.data.SetRecNo(6);
+    Key(*grid, Qt::Key_Insert);
+    ASSERT_EQ(books.data.State(), platform::db::DataSetState::Insert) << c.what;
+    Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + c.clickedRow));
+    EXPECT_EQ(books.data.State(), platform::db::DataSetState::Browse) << c.what;
+    EXPECT_EQ(marks(), before) << c.what;
+  }
+  // A box pressed and let go on its own record steps.
+  books.data.First();
+  Click(*grid, CellCentre(*grid, box, grid->TopDataOffset() + 2));
+  EXPECT_EQ(books.data.FieldByName("书名")->AsString(), "书名3");
+  EXPECT_NE(books.data.FieldByName("选中")->AsBoolean(), before[2]);
+}
+
+}  // namespace
+}  // namespace grid_test

@@ -70,10 +70,8 @@ void ApplyRowColours(RowColours kind, const DataSet& query, int columnIndex, QCo
 }
 
 QString RecordNumberText(const DataSet& query) {
-  if (query.RecNo() <= 0 || query.State() == platform::db::DataSetState::Edit ||
-      query.State() == platform::db::DataSetState::Insert) {
-    return {};
-  }
+  // Every row keeps its place's number while one record is edited or a new one is inserted.
+  if (query.RecNo() <= 0) return {};
   return QString::number(query.RecNo());
 }
 

@@ -50,7 +50,8 @@ void SortByTitle(platform::db::DataSet& query, grid::TColumnGx* column);
 void ApplyRowColours(RowColours kind, const platform::db::DataSet& query, int columnIndex,
                      QColor& background);
 
-// The active record's number as the first column shows, prints and exports it (browse state only).
+// The active record's number as the first column shows, prints and exports it: its place in the
+// list, also while a record is edited.
 QString RecordNumberText(const platform::db::DataSet& query);
 
 // Installs the grid handlers for the services above: title-click sort, cell colours and,

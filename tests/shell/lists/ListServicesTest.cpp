@@ -170,6 +170,14 @@ TEST_P(ListServicesTest, GridPaintsTheRowColoursAndRecordNumbers) {
   EXPECT_EQ(colour(0, 2), kFirstColumnColor);
   // The record-number column has no field: the number is the only ink in its cell.
   EXPECT_GT(grid_test::InkIn(image, cell(0, 2).adjusted(1, 1, -1, -1), kFirstColumnColor), 0);
+  // While the current record is edited every row keeps its number.
+  books.data.Edit();
+  const QImage editing = grid_test::Render(*grid);
+  for (int record = 1; record <= 3; ++record) {
+    const QRect r = cell(0, record).adjusted(1, 1, -1, -1);
+    EXPECT_EQ(editing.copy(r), image.copy(r)) << record;
+  }
+  books.data.Cancel();
 }
 
 TEST_P(ListServicesTest, LayoutFileCycleSurvivesAnAbnormalEnd) {
