@@ -26,6 +26,7 @@
 #include "editors/GridCalendarGx.h"
 #include "exchange/sms/GatewayClient.h"
 #include "platform/base/ProgramDir.h"
+#include "platform/devices/Camera.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Application.h"
 #include "queries/ValuePicker.h"
@@ -65,6 +66,9 @@ void StartApplication() {
   Application& app = Application::Instance();
   // The editors keep a style controller for the whole run; it goes after the last form.
   app.AddStartStop(nullptr, [] { editors::ShutdownEditors(); });
+  // A camera taken up during the run holds objects of the toolkit's media layer, which goes
+  // with the application object: it is let go with the last window, never after main returns.
+  app.AddStartStop(nullptr, [] { platform::devices::SetProcessCamera(nullptr); });
   editors::RegisterGridCalendar();  // date cells of the grids drop down the calendar
   // No window places a string grid, but its units start and stop with the program.
   app.AddStartStop([] { stringgrid::StartGridUnits(); }, [] { stringgrid::StopGridUnits(); });

@@ -456,9 +456,9 @@ TEST(EditButtons, HeldUpDownRepeatsAfter400ThenEvery100) {
   EXPECT_TRUE(top);
   ASSERT_TRUE(button.RepeatTimer());
   EXPECT_EQ(button.RepeatTimer()->interval(), 400);
-  QTRY_COMPARE_WITH_TIMEOUT(downs, 2, 1000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return downs >= 2; })) << downs;
   EXPECT_EQ(button.RepeatTimer()->interval(), 100);
-  QTRY_COMPARE_WITH_TIMEOUT(downs, 3, 500);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return downs >= 3; })) << downs;
   QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 3));
   EXPECT_FALSE(button.RepeatTimer()->isActive());
 

@@ -132,9 +132,8 @@ TEST(RecordDrag, HeldBelowTheRowsTheWindowScrollsOnTheTimerAndTheServiceMovesNot
   g.MoveTo(QPoint(5, g.grid->viewport()->height() + 20));
   const int afterMove = g.books.data.RecNo();
   EXPECT_EQ(afterMove, rows + 1);  // one record past the window
-  QTest::qWait(200);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.books.data.RecNo() > afterMove; }));
   const int afterWait = g.books.data.RecNo();
-  EXPECT_GT(afterWait, afterMove);
   g.Release(QPoint(5, g.grid->viewport()->height() + 20));
   QTest::qWait(120);
   EXPECT_EQ(g.grid->MouseMode(), 0);

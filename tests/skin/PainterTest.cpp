@@ -225,8 +225,7 @@ TEST_F(SkinPainterTest, TheWidgetsOfAForeignDialogArePaintedByTheirClassKey) {
   EXPECT_EQ(clicks, 1);
   // The mouse gone elsewhere, the hover tick gives the normal face back.
   QCursor::setPos(dialog.mapToGlobal(QPoint(300, 200)));
-  QTest::qWait(400);
-  EXPECT_FALSE(buttonPainter->Hot());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !buttonPainter->Hot(); }));
   EXPECT_TRUE(buttonPainter->PaintedOnce);
 
   // The check box shows the skin's checked box at its indicator.

@@ -131,10 +131,10 @@ TEST_F(UiTest, AnErrorInAHandlerShowsTheErrorBoxAndLeavesTheWindowAsItWas) {
     throw Exception("计时错误");
   };
   boxes.Expect(RequestKind::ErrorBox, "计时错误", Answer::Button(idOK));
-  QTRY_COMPARE(boxes.Pending(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Pending() == 0; })) << boxes.Pending();
   f->PostToSelf([] { throw Exception("延后错误"); });
   boxes.Expect(RequestKind::ErrorBox, "延后错误", Answer::Button(idOK));
-  QTRY_COMPARE(boxes.Pending(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.Pending() == 0; })) << boxes.Pending();
   EXPECT_TRUE(f->isVisible());
 }
 
