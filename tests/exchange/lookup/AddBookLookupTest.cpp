@@ -317,9 +317,8 @@ TEST_F(QikanZ3950Test, UnreachableServerReportsAMissAndHidingStopsASearch) {
   frmAddqikan->Edit2->setText("1003-0220");
   SpeedButton3Click(*frmAddqikan);
   frmAddqikan->Hide();
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(QTest::qWaitFor([] { return shell::frmDaoChu == nullptr; }));
   EXPECT_EQ(frmqiKan->ADOQuery1.FieldByName("标准ISSN")->AsString(), "");
-  EXPECT_EQ(shell::frmDaoChu, nullptr);
 }
 
 }  // namespace

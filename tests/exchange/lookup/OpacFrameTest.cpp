@@ -1,3 +1,4 @@
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -202,8 +203,7 @@ TEST_F(GtWalkTest, StoppingAWalkEndsItWithoutCompletion) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_TRUE(frame.Walking());
   frame.Stop();
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_FALSE(frame.Walking());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.Walking(); }));
   EXPECT_TRUE(events.isEmpty());
 }
 

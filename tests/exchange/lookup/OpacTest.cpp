@@ -1,3 +1,4 @@
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -220,8 +221,7 @@ TEST_F(OpacLookupTest, HidingTheWindowStopsTheLookUp) {
   form->Show();
   Search("9787111123453");
   form->Hide();
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(shell::frmDaoChu, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return shell::frmDaoChu == nullptr; }));
   EXPECT_EQ(Field("书籍名称"), "");
 }
 

@@ -1,5 +1,6 @@
 // The designer's preview of the shipped book labels: what the screen shows is read back by a
 // barcode reader, so the bars keep their quiet zone however the template places them.
+#include <QApplication>
 #include <QProcess>
 #include <QScrollBar>
 #include <QScopeGuard>
@@ -50,14 +51,16 @@ TEST_F(DesignerTest, ThePreviewOfTheShippedBookLabelsShowsBarsAReaderDecodes) {
     // Twice their size, so every module is two pixels or more; the labels to the right are
     // read after scrolling there, as a person would look at them.
     preview.ScrollBox1->SetZoomPercent(200);
-    QTest::qWait(20);
     QScrollBar* across = nullptr;
     for (QScrollBar* bar : preview.ScrollBox1->findChildren<QScrollBar*>())
       if (bar->orientation() == Qt::Horizontal) across = bar;
     EXPECT_NE(across, nullptr);
+    // The page at twice its size is wider than the view once the new size is laid out.
+    if (across) EXPECT_TRUE(QTest::qWaitFor([&] { return across->maximum() > 0; }));
     for (int value : across ? QList<int>{across->minimum(), across->maximum()} : QList<int>{}) {
       across->setValue(value);
-      QTest::qWait(20);
+      QCoreApplication::sendPostedEvents();
+      QApplication::processEvents();
       const QString png = dir.filePath(QStringLiteral("preview-%1.png").arg(value));
       test_support::Picture(preview.ScrollBox1->PageBox(), QStringLiteral("designer-preview-labels-%1").arg(value)).save(png);
       QProcess reader;
