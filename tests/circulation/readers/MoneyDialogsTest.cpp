@@ -9,6 +9,7 @@
 #include "ReadersFixture.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
+#include "support/Pictures.h"
 #include "support/Rows.h"
 
 using namespace platform::ui;
@@ -184,6 +185,7 @@ TEST_P(MoneyDialogsTest, FinePicksTheLostLoanAndClosesIt) {
     EXPECT_EQ(fk->Edit5->Text().toDouble(), 10.0);
     EXPECT_EQ(fk->Edit6->Text(), "红楼梦");
     EXPECT_EQ(fk->Memo1->Text(), "B1");
+    test_support::Picture(fk, "frmAddFk");
     test_support::Click(fk->BitBtn1);
     return fk->ModalResult();
   });
