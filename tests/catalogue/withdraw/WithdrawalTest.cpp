@@ -259,6 +259,7 @@ BOTH_ENGINES(WithdrawalTest);
 // number, however the focus moves afterwards.
 TEST_P(WithdrawalTest, WithdrawingALentCopyClosesItsLoanAndAsksOnce) {
   AddBook("B1", "红楼梦", {}, {}, QStringLiteral("借出"));
+  Exec("insert into [读者类型] ([类型名称],[无限制]) values ('学生','否')");
   Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R1','张三','学生','正常')");
   Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
        "select 'R1',[ID],'2024-05-01','2024-06-01','李' from [书籍资料]");
