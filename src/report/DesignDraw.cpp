@@ -2,6 +2,7 @@
 // band pattern with its title tab, and the subreport placeholder.
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "report/BandView.h"
@@ -87,9 +88,14 @@ void TrpBandView::DrawToCanvas(QPainter& canvas) {
   canvas.drawRect(Left, Top, Width, Height);
   if (Columns > 1 && ParentPage && !IsCrossBand()) {
     canvas.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    for (int c = 0; c < Columns; ++c) {
-      int x = ParentPage->PrintAreaLeft() + c * (ColumnWidth + ColumnGap);
-      canvas.drawRect(x, Top, ColumnWidth, Height);
+    // As many as the build prints at most, and only those starting on the page: a damaged
+    // template's millions of columns would keep the designer drawing.
+    constexpr int kMostColumns = 100;
+    const int columns = std::min(Columns, kMostColumns);
+    for (int c = 0; c < columns; ++c) {
+      const qint64 x = ParentPage->PrintAreaLeft() + qint64(c) * (qint64(ColumnWidth) + ColumnGap);
+      if (x < 0 || x > PageWidth(*this)) break;
+      canvas.drawRect(static_cast<int>(x), Top, ColumnWidth, Height);
     }
   }
   if (!ShowBandTitles) {  // the designer's option hides the title tabs

@@ -59,6 +59,13 @@ QFont QtFont(const TrpFont& f, int pixelHeight, const QStringList& lines) {
 
 bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
+// A text's laid-out height: thousands of lines at a damaged record's spacing would pass the
+// integer range, and no page is a hundred million pixels tall.
+int LayoutHeight(qint64 gaps, qint64 lines, qint64 step) {
+  constexpr qint64 kTallest = 100000000;
+  return static_cast<int>(std::clamp(gaps + lines * step, -kTallest, kTallest));
+}
+
 bool IsSeparator(QChar c) { return c == u' ' || c == u',' || c == u'-' || c == u'.'; }
 
 // Breaks one text line at blanks (or inside a word that does not fit) to the available width;
@@ -173,7 +180,7 @@ int TrpMemoView::LinesFitting() const {
 
 int TrpMemoView::RemainingHeight() const {
   int rest = static_cast<int>(PrintedLines.size()) - LinesFitting();
-  return rest > 0 ? rest * std::max(1, LineStep) + 2 * GapY : 0;
+  return rest > 0 ? LayoutHeight(2 * qint64(GapY), rest, std::max(1, LineStep)) : 0;
 }
 
 int TrpMemoView::CalcWidth() const {
@@ -234,7 +241,7 @@ void TrpMemoView::LayOutLines(const QFontMetricsF& fm) {
     else if (Flags & mfWordWrap) WrapLine(line, avail, fm, CharSpacing, Flags & mfWordBreak, out);
     else out << line + kLineEnd;
   }
-  LaidOutHeight = GapY + static_cast<int>(out.size()) * LineStep + GapY;
+  LaidOutHeight = LayoutHeight(2 * qint64(GapY), out.size(), LineStep);
 }
 
 void TrpMemoView::LayOutRotatedLines(const QFontMetricsF& fm) {
@@ -245,7 +252,7 @@ void TrpMemoView::LayOutRotatedLines(const QFontMetricsF& fm) {
     if (PreWrapped || !(Flags & mfWordWrap)) out << line;
     else WrapLine(line, avail, fm, CharSpacing, Flags & mfWordBreak, out);
   }
-  LaidOutHeight = GapX + static_cast<int>(out.size()) * LineStep + GapX;
+  LaidOutHeight = LayoutHeight(2 * qint64(GapX), out.size(), LineStep);
 }
 
 QStringList TrpMemoView::WrapMemo() {
@@ -397,8 +404,8 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
   int vertical = Alignment & (rptaMiddle | rptaDown);
   if (!StopAtBottom && vertical == rptaMiddle) top += (DrawRect.height() - laidOut) / 2;
   else if (!StopAtBottom && vertical == rptaDown) top = DrawRect.bottom() + 1 - laidOut - 1;
-  int y = top + GapY;
-  int step = Round(LineSpacing * ZoomY) + px;
+  qint64 y = qint64(top) + GapY;
+  const int step = Round(LineSpacing * ZoomY) + px;
   LineCursor = 0;
   struct Placed {
     QPointF at;
@@ -430,8 +437,9 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
       }
       default: break;
     }
-    if (!spills) spills = !LineFits(fm, measured, QPointF(x, y), (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
-    placed.push_back({QPointF(x, y), lineFont, line});
+    const QPointF at(x, static_cast<double>(y));
+    if (!spills) spills = !LineFits(fm, measured, at, (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
+    placed.push_back({at, lineFont, line});
     y += step;
     ++LineCursor;
   }

@@ -1,5 +1,7 @@
 #include "report/MemoView.h"
 
+#include <algorithm>
+
 #include "report/LangStrings.h"
 #include "report/Stream.h"
 
@@ -57,7 +59,9 @@ const PropDecls& TrpMemoView::Declarations() const {
 void TrpMemoView::LoadFromStream(QIODevice& s) {
   TrpView::LoadFromStream(s);
   Font.name = ReadVersionedString(s);
-  Font.size = StreamReadInt(s);
+  // Points; no type is drawn larger than this, and a damaged record's billions overflow the layout.
+  constexpr int kLargestFont = 2000;
+  Font.size = std::clamp(StreamReadInt(s), -kLargestFont, kLargestFont);
   Font.style = StreamReadWord(s);
   Font.color = static_cast<quint32>(StreamReadInt(s));
   Alignment = StreamReadInt(s);

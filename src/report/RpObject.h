@@ -5,8 +5,10 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -15,7 +17,13 @@
 namespace report {
 
 // Pixels from design units: to the nearest, halves to even as the page layout has always done.
-inline int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+// A damaged size times a zoom can leave the integer range; such a result is held at a billion
+// pixels either way (room for the sums drawing makes of two of them), not a number at 0.
+inline int Round(double v) {
+  constexpr double kFarthest = 1e9;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(v, -kFarthest, kFarthest)));
+}
 
 // Property kinds (combinable); 0: for scripts only, not listed by the inspector.
 enum : int {

@@ -1,6 +1,7 @@
 #include "report/RpView.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -132,7 +133,9 @@ void TrpView::LoadFromStream(QIODevice& s) {
   Height = StreamReadExtent(s);
   Flags = StreamReadWord(s);
   FrameTyp = StreamReadWord(s);
-  FrameWidth = DecodeFrameWidth(StreamReadInt(s));
+  // No frame is wider than this; a damaged record's negative or vast width overflows the layout.
+  constexpr double kWidestFrame = 1000;
+  FrameWidth = std::clamp(DecodeFrameWidth(StreamReadInt(s)), 0.0, kWidestFrame);
   FrameColor = static_cast<quint32>(StreamReadInt(s));
   FrameStyle = StreamReadWord(s);
   FillColor = static_cast<quint32>(StreamReadInt(s));

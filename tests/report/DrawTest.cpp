@@ -2,6 +2,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <functional>
+#include <limits>
 
 #include "ReportFixture.h"
 #include "report/MemoView.h"
@@ -308,4 +310,78 @@ TEST_F(DrawTest, IdeographsAndDigitsAreCutWhereTheirLowestCharacterReachesPast) 
   const QRect ink = InkBox(draw(cut - 100 + 1), area);
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_LE(ink.bottom(), cut);
+}
+
+TEST_F(DrawTest, ADamagedTextRecordOfAPreparedPageDrawsWithinBounds) {
+  // Sizes and places as a damaged prepared-report file may hold them; each page also holds a
+  // sound text, which still shows.
+  struct Case {
+    const char* what;
+    std::function<void(TrpMemoView&)> damage;
+  } cases[] = {
+      {"huge font", [](TrpMemoView& m) { m.Font.size = std::numeric_limits<int>::max(); }},
+      {"negative font", [](TrpMemoView& m) { m.Font.size = std::numeric_limits<int>::min(); }},
+      {"huge line spacing, many lines",
+       [](TrpMemoView& m) {
+         m.LineSpacing = std::numeric_limits<int>::max();
+         m.Memo = QStringList(3000, "行");
+       }},
+      {"huge gaps, bottom aligned",
+       [](TrpMemoView& m) {
+         m.GapX = m.GapY = std::numeric_limits<int>::max();
+         m.Alignment = rptaDown;
+       }},
+      {"huge char spacing, right aligned",
+       [](TrpMemoView& m) {
+         m.CharSpacing = std::numeric_limits<int>::max();
+         m.Alignment = rptaRight;
+       }},
+      {"far place and size, middle", [](TrpMemoView& m) {
+         m.SetGeometry(std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                       std::numeric_limits<int>::max());
+         m.Alignment = rptaMiddle;
+       }},
+      {"turned, huge everything", [](TrpMemoView& m) {
+         m.Alignment = rptaVertical | rptaMiddle;
+         m.Font.size = std::numeric_limits<int>::max();
+         m.LineSpacing = std::numeric_limits<int>::max();
+         m.Memo = QStringList(100, "行");
+       }},
+      {"negative frame width, framed", [](TrpMemoView& m) {
+         m.FrameWidth = std::numeric_limits<int>::min();
+         m.FrameTyp = rpftLeft | rpftTop | rpftRight | rpftBottom;
+       }},
+      {"underlined, huge spacing", [](TrpMemoView& m) {
+         m.Flags |= mfUnderlines;
+         m.LineSpacing = std::numeric_limits<int>::min();
+         m.Font.size = std::numeric_limits<int>::max();
+       }},
+  };
+  for (const Case& c : cases) {
+    TrpReport rep;
+    TemplateBuilder b(rep);
+    TrpPage& page = b.AddPage();
+    TrpMemoView& sound = b.AddMemo(page, QRect(100, 100, 200, 100), {"书"});
+    sound.FillColor = 0x0000FF;
+    TrpMemoView& damaged = b.AddMemo(page, QRect(20, 300, 200, 100), {"损坏的文字", "第二行"});
+    // The damage is in the page's stream, as a file read back would hold it.
+    TrpEMFPages& pages = rep.PreparedPages();
+    pages.AddPage(page, 0);
+    pages.AppendObject(0, sound);
+    pages.AppendObject(0, damaged);
+    c.damage(*static_cast<TrpMemoView*>(pages.ObjectsToPage(0)->At(1)));
+    pages.PageToObjects(0);
+    pages.PageAt(0).PageObject.reset();
+    pages.PageAt(0).PageVisible = true;
+    QImage image(page.Geometry.DesignPageWidth, page.Geometry.DesignPageHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      pages.DrawPage(0, p, image.rect());
+      pages.DrawPage(0, p, image.rect(), true);
+    }
+    EXPECT_EQ(image.pixel(150, 180), qRgb(255, 0, 0)) << c.what;
+    EngineMode = 0;
+    ActivePage = nullptr;
+  }
 }

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "report/Stream.h"
@@ -53,6 +54,12 @@ void TrpBarCodeView::LoadFromStream(QIODevice& s) {
   ReservedInt = StreamReadInt(s);
   Zoom = StreamReadDouble(s);
   Rotation = StreamReadDouble(s);
+  // A damaged record's not-a-number or vast zoom and turn would size and place the bars
+  // beyond any page.
+  constexpr double kLargestZoom = 100;
+  if (!std::isfinite(Zoom) || Zoom <= 0) Zoom = 1;
+  Zoom = std::min(Zoom, kLargestZoom);
+  Rotation = std::isfinite(Rotation) ? std::fmod(Rotation, 360.0) : 0;
 }
 
 void TrpBarCodeView::SaveToStream(QIODevice& s) {

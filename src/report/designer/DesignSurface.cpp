@@ -27,7 +27,8 @@ int Nearest(double a, int step) { return static_cast<int>(std::nearbyint(a / ste
 
 }  // namespace
 
-bool IsBand(const TrpView* v) { return v && v->ObjectType == 2; }
+// By class, not by type number: a damaged band record is kept as an opaque record of type 2.
+bool IsBand(const TrpView* v) { return dynamic_cast<const TrpBandView*>(v) != nullptr; }
 
 TrpDesignerPage::TrpDesignerPage(TrpDesignerForm& owner, QWidget* parent)
     : QWidget(parent), TControl(this), OwnerForm(owner) {

@@ -567,7 +567,7 @@ void TrpDesignerForm::PstBClick() {
   TrpView* targetBand = nullptr;
   for (int i = 0; i < DesignedPage->Count(); ++i) {
     TrpView* v = DesignedPage->At(i);
-    if (v->ObjectType == 2 && v->DesignSelected && !targetBand) targetBand = v;
+    if (IsBand(v) && v->DesignSelected && !targetBand) targetBand = v;
     v->DesignSelected = false;
   }
   std::vector<std::unique_ptr<TrpView>> pasted;

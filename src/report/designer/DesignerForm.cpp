@@ -671,8 +671,8 @@ void TrpDesignerForm::ReorderBands() {
   // other objects: objects are painted in list order.
   std::vector<TrpView*> bands, others;
   for (int i = 0; i < DesignedPage->Count(); ++i)
-    (DesignedPage->At(i)->ObjectType == 2 ? bands : others).push_back(DesignedPage->At(i));
-  auto type = [](TrpView* v) { return static_cast<TrpBandView*>(v)->BandType(); };
+    (IsBand(DesignedPage->At(i)) ? bands : others).push_back(DesignedPage->At(i));
+  auto type = [](TrpView* v) { return static_cast<TrpBandView*>(v)->BandType(); };  // bands only
   auto overlay = std::find_if(bands.begin(), bands.end(), [&](TrpView* v) { return type(v) == Overlay; });
   if (overlay != bands.end()) std::rotate(bands.begin(), overlay, overlay + 1);
   std::stable_partition(bands.begin(), bands.end(), [&](TrpView* v) { return type(v) < CrossHeader || type(v) > CrossFooter; });

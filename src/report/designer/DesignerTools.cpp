@@ -431,7 +431,7 @@ int TrpDesignerForm::SelectionKindOf() const {
   QList<TrpView*> sel = Selected();
   int kind = 0;
   if (sel.size() > 1) kind = 8;
-  else if (sel.size() == 1) kind = sel.first()->ObjectType == 2 ? 1 : dynamic_cast<TrpMemoView*>(sel.first()) ? 2 : 4;
+  else if (sel.size() == 1) kind = IsBand(sel.first()) ? 1 : dynamic_cast<TrpMemoView*>(sel.first()) ? 2 : 4;
   if (!DesignerClipboard().isEmpty()) kind |= 16;
   return kind;
 }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 
+#include "report/OpaqueView.h"
 #include "report/RpPage.h"
 #include "report/RpView.h"
 #include "report/Stream.h"
@@ -9,7 +10,9 @@
 namespace report::designer {
 
 std::unique_ptr<TrpView> CopyOfView(TrpView& view) {
-  std::unique_ptr<TrpView> copy = CreateViewByType(view.ObjectType, view.ClassName());
+  // A kept record copies as itself: its type number may name a class its bytes do not fit.
+  std::unique_ptr<TrpView> copy =
+      dynamic_cast<TrpOpaqueView*>(&view) ? view.Create() : CreateViewByType(view.ObjectType, view.ClassName());
   if (!copy) return nullptr;
   CopyViewByStream(*copy, view);
   copy->ObjectID = view.ObjectID;

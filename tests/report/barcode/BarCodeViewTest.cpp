@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <limits>
 
 #include "platform/clock/Clock.h"
 #include "report/Report.h"
@@ -308,4 +309,32 @@ TEST(BarCodeViewTest, LaidOutBarsPaintAsEncodedAfresh) {
   const QImage after = PaintAt(view, extent);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, PaintFresh(view, extent));
+}
+
+TEST(BarCodeViewTest, ADamagedZoomOrTurnReadsAsTheDefaultAndDraws) {
+  // Zoom and turn as a damaged record may hold them: not a number, infinite, vast, negative.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double zoom, rotation;
+    double zoomRead, rotationRead;
+  } cases[] = {{nan, nan, 1, 0}, {inf, -inf, 1, 0}, {1e300, 450, 100, 90}, {-2, 90, 1, 90}, {1.5, 270, 1.5, 270}};
+  const int savedVersion = StreamVersion;
+  StreamVersion = 25;
+  for (const Case& c : cases) {
+    TrpBarCodeView view;
+    view.SetGeometry(10, 10, 300, 120);
+    view.Zoom = c.zoom;
+    view.Rotation = c.rotation;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    view.SaveToStream(out);
+    TrpBarCodeView read;
+    QBuffer in(&out.buffer());
+    in.open(QIODevice::ReadOnly);
+    read.LoadFromStream(in);
+    EXPECT_EQ(read.Zoom, c.zoomRead) << c.zoom;
+    EXPECT_EQ(read.Rotation, c.rotationRead) << c.rotation;
+    Draw(read);
+  }
+  StreamVersion = savedVersion;
 }

@@ -1,5 +1,9 @@
 // The design surface driven with the mouse: insertion, selection, moving and resizing.
+#include <QBuffer>
+
 #include "DesignerFixture.h"
+#include "report/OpaqueView.h"
+#include "report/Stream.h"
 
 using namespace report;
 using namespace platform::ui;
@@ -170,4 +174,40 @@ TEST_F(DesignerTest, MovingAnObjectRepaintsOnlyWhereItStoodAndStands) {
   QTest::mouseRelease(surface(), Qt::LeftButton, {}, to);
   surface()->removeEventFilter(&spy);
   EXPECT_EQ(page().At(0)->Left, 80);
+}
+
+TEST_F(DesignerTest, ADamagedBandRecordIsKeptAsItStandsAndNeverTakenForABand) {
+  // A band record the reader could not read is kept as its bytes, under the band's type number.
+  AddBand(PageFooter, 300, 40);
+  auto* title = AddBand(ReportTitle, 20, 40);
+  title->Name = "Title";
+  title->Columns = 50000000;  // and a band of a damaged template with millions of columns
+  title->ColumnWidth = 2;
+  QBuffer record;
+  record.open(QIODevice::WriteOnly);
+  StreamWriteString(record, "Broken");
+  const QByteArray bytes = record.data() + QByteArray(3, '\x7f');
+  page().Add(std::make_unique<report::TrpOpaqueView>(2, QString(), bytes));
+  Add<TrpMemoView>(40, 24, 200, 20);
+  Open();
+  // The real bands first, the kept record among the other objects.
+  ASSERT_EQ(page().Count(), 4);
+  EXPECT_TRUE(dynamic_cast<TrpBandView*>(page().At(0)));
+  EXPECT_TRUE(dynamic_cast<TrpBandView*>(page().At(1)));
+  EXPECT_FALSE(dynamic_cast<TrpBandView*>(page().At(2)) || dynamic_cast<TrpBandView*>(page().At(3)));
+  form->SelAllBClick();
+  form->CopyBClick();
+  form->PstBClick();
+  form->UndoBClick();
+  form->SelAllBClick();
+  form->DeleteSelection();
+  EXPECT_EQ(page().Count(), 0);
+  form->UndoBClick();
+  EXPECT_EQ(page().Count(), 4);
+  surface()->grab();
+  const TrpView* kept = nullptr;
+  for (int i = 0; i < page().Count(); ++i)
+    if (auto* o = dynamic_cast<const report::TrpOpaqueView*>(page().At(i))) kept = o;
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(static_cast<const report::TrpOpaqueView*>(kept)->Record(), bytes);
 }
