@@ -3,17 +3,26 @@
 // - desk_deadlock_bench: two desks lend the same eight copies to their own readers, one in rising
 //   and the other in falling order, and return them again; the last line gives the errors
 //   shown, the commits and their ratio.
-// - desk_load_bench (DESK_LOAD): DESKS desks (default 20) lend three copies at a time picked at
-//   random from a shared set of three copies per desk, and return what their reader holds; each
-//   F5 is timed from the key to the desk's answer. The last line gives the p50 and p99 commit
-//   time, the commits per second beside a librarian's pace, and the errors shown.
+// - desk_load_bench (DESK_LOAD): DESKS desks (default 20) serve readers from a pool shared by
+//   all desks, as at a real counter: each round a desk takes a reader at random, lends three
+//   copies picked at random from a shared set of three copies per desk, renews what the reader
+//   holds and returns it. Each F5 is timed from the key to the desk's answer. The last line gives
+//   the p50 and p99 commit time beside the goal, the commits per second beside a librarian's
+//   pace, and the errors shown.
+// The server keeps its default durability (every commit waits for the disk); DESK_DURABLE=0
+// turns fsync, synchronous commit and full-page writes off for a comparison run.
+// DESK_ROUND_TRIPS=1 logs the server's statements and prints the statements each committed
+// lend, renewal and return sent from its BEGIN to its COMMIT (the statement cache's one-time
+// preparations not counted).
 // Every message box a desk shows is counted; a box that is neither a commit nor a desk's refusal
 // of a copy (lent to another desk's reader meanwhile) is an error. Afterwards the database must
 // be consistent: the library's consistency rules, a copy's lend counter that matches its loan
-// and return rows and a reader's that matches its desk's lend commits.
+// and return rows and a reader's that matches the desks' lend commits for that reader.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -21,6 +30,7 @@
 #include <cstdio>
 
 #include "circulation/desks/BookLendDesk.h"
+#include "circulation/desks/BookRenewDesk.h"
 #include "circulation/desks/BookReturnDesk.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -54,6 +64,11 @@ constexpr double kLibrarianCommitsPerSecond = 0.1;
 
 int Desks() { return qEnvironmentVariableIntValue("DESKS") > 0 ? qEnvironmentVariableIntValue("DESKS") : kDefaultDesks; }
 int Copies() { return kLoad ? kCopiesPerDesk * Desks() : 8; }
+// Under load the readers are a pool every desk draws from; otherwise each desk has its own.
+int Readers() { return Desks(); }
+QString Reader(int i) { return QStringLiteral("DR%1").arg(i); }
+bool Durable() { return qEnvironmentVariable("DESK_DURABLE") != QLatin1String("0"); }
+bool CountRoundTrips() { return qEnvironmentVariableIntValue("DESK_ROUND_TRIPS") > 0; }
 
 QString Copy(int i) { return QStringLiteral("DL%1").arg(i, 3, 10, QLatin1Char('0')); }
 
@@ -67,6 +82,7 @@ class Counter : public Responder {
     if (r.kind == RequestKind::Message && text.contains(QStringLiteral("成功"))) {
       ++commits;
       if (text.contains(QStringLiteral("借阅成功"))) ++lends;
+      if (text.contains(QStringLiteral("续借成功"))) ++renewals;
     } else if (r.kind == RequestKind::ErrorBox || IsError(text)) {
       errors[text] += 1;
     } else {
@@ -80,7 +96,7 @@ class Counter : public Responder {
     return latin.match(text).hasMatch() || text.contains(QStringLiteral("没有完成")) ||
            text.contains(QStringLiteral("失败")) || text.contains(QStringLiteral("错误"));
   }
-  int commits = 0, lends = 0;
+  int commits = 0, lends = 0, renewals = 0;
   QHash<QString, int> errors, refusals;
 };
 
@@ -114,8 +130,8 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
   shell::frmlogin->OperatorName = QStringLiteral("馆员%1").arg(desk);
   shell::frmlogin->OneToOneMode = 1;
   auto* lend = app.CreateForm<circulation::desks::TfrmbookLend>();
+  auto* renew = kLoad ? app.CreateForm<circulation::desks::Tfrmbookxulend>() : nullptr;
   auto* back = app.CreateForm<circulation::desks::Tfrmbookreturn>();
-  const QString reader = QStringLiteral("DR%1").arg(desk);
   QStringList all;
   for (int i = 1; i <= Copies(); ++i) all << Copy(i);
   if (!kLoad && desk == 2) std::reverse(all.begin(), all.end());
@@ -128,12 +144,14 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
     test_support::Key(Qt::Key_F5);
     if (counter.commits > before) times << t.nsecsElapsed() / 1e6;
   };
+  QHash<QString, int> lendsOf;  // lend commits per reader
 
   QElapsedTimer clock;
   clock.start();
   int rounds = 0;
   while (clock.elapsed() < seconds * 1000) {
     ++rounds;
+    const QString reader = kLoad ? Reader(1 + int(random.bounded(Readers()))) : Reader(desk);
     QStringList order = all;
     if (kLoad) {
       // Three copies of the shared set, in no order the other desks share.
@@ -151,7 +169,21 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
     nextReader();
     test_support::Scan(reader);
     for (const QString& c : order) test_support::Scan(c);
-    if (lend->ListView1->Count() > 0) commit();
+    if (lend->ListView1->Count() > 0) {
+      const int before = counter.lends;
+      commit();
+      lendsOf[reader] += counter.lends - before;
+    }
+    if (renew) {
+      // The reader's loans, from this desk and the others, listed and renewed together.
+      test_support::Activate(renew);
+      nextReader();
+      test_support::Scan(reader);
+      if (renew->ListView1->Count() > 0) {
+        test_support::Click(renew->BitBtn2);  // 选中全部
+        commit();
+      }
+    }
     // Whatever this reader holds now goes back, in the desk's own order.
     const QStringList held = test_support::Rows(shell::dm->ADOConnection1,
                                   QStringLiteral("select [书籍编号] from [书籍借阅清单],[书籍资料] where "
@@ -168,7 +200,10 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
   QStringList timeTexts;
   for (double t : times) timeTexts << QString::number(t, 'f', 2);
   std::printf("times %s\n", qPrintable(timeTexts.join(u' ')));
-  std::printf("rounds %d\ncommits %d\nlends %d\n", rounds, counter.commits, counter.lends);
+  std::printf("rounds %d\ncommits %d\nlends %d\nrenewals %d\n", rounds, counter.commits, counter.lends,
+              counter.renewals);
+  for (auto it = lendsOf.cbegin(); it != lendsOf.cend(); ++it)
+    std::printf("reader %s %d\n", qPrintable(it.key()), it.value());
   for (auto it = counter.errors.cbegin(); it != counter.errors.cend(); ++it)
     std::printf("error %d %s\n", it.value(), qPrintable(it.key()));
   for (auto it = counter.refusals.cbegin(); it != counter.refusals.cend(); ++it)
@@ -180,8 +215,8 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
 }
 
 // The shared consistency rules, and the lend counters, which this bench starts at zero: a copy's
-// counts its loans, a reader's the lend commits of the desk that reader stands at.
-QStringList Inconsistencies(platform::db::Connection& c, const QList<int>& lends) {
+// counts its loans, a reader's the lend commits the desks made for that reader.
+QStringList Inconsistencies(platform::db::Connection& c, const QHash<QString, int>& lends) {
   QStringList faults = test_support::ConsistencyProblems(c);
   const auto none = [&](const char* what, const QString& sql) {
     const QStringList rows = test_support::Rows(c, sql);
@@ -190,13 +225,52 @@ QStringList Inconsistencies(platform::db::Connection& c, const QList<int>& lends
   none("lend counts off", "select b.[书籍编号],b.[借出次数] from [书籍资料] b where b.[借出次数] <> "
                           "(select count(*) from [书籍借阅清单] l where l.[书籍索引]=b.[ID]) + "
                           "(select count(*) from [书籍归还清单] g where g.[书籍索引]=b.[ID])");
-  for (int d = 1; d <= lends.size(); ++d) {
+  for (int r = 1; r <= Readers(); ++r) {
     const QString count = test_support::Rows(c, QStringLiteral("select [借阅次数] from [读者资料] where [读者编号]=?"),
-                                             {QStringLiteral("DR%1").arg(d)}).value(0);
-    if (count.toInt() != lends[d - 1])
-      faults << QStringLiteral("reader counts off: DR%1 %2, lend commits %3").arg(d).arg(count).arg(lends[d - 1]);
+                                             {Reader(r)}).value(0);
+    if (count.toInt() != lends.value(Reader(r)))
+      faults << QStringLiteral("reader counts off: %1 %2, lend commits %3").arg(Reader(r), count).arg(lends.value(Reader(r)));
   }
   return faults;
+}
+
+// Statements from BEGIN to COMMIT of each committed transaction in the server's log (one line
+// per statement, led by the backend's process id), by what the transaction did.
+struct RoundTrips {
+  QMap<QString, QList<int>> byKind;
+};
+
+RoundTrips CountRoundTrips(const QString& logFile) {
+  RoundTrips result;
+  QFile log(logFile);
+  if (!log.open(QIODevice::ReadOnly)) return result;
+  static const QRegularExpression line(QStringLiteral("^(\\d+):LOG:  (?:statement|execute [^:]*): (.*)$"));
+  QHash<QString, QStringList> open;  // backend -> statements since its BEGIN
+  while (!log.atEnd()) {
+    const QString text = QString::fromUtf8(log.readLine()).trimmed();
+    const QRegularExpressionMatch m = line.match(text);
+    if (!m.hasMatch()) continue;
+    const QString pid = m.captured(1), sql = m.captured(2);
+    if (sql == QLatin1String("BEGIN")) {
+      open[pid] = {sql};
+      continue;
+    }
+    auto it = open.find(pid);
+    if (it == open.end()) continue;
+    it->append(sql);
+    if (sql == QLatin1String("ROLLBACK")) open.erase(it);
+    if (sql != QLatin1String("COMMIT")) continue;
+    const QString all = it->join(u'\n');
+    const QString kind = all.contains(QStringLiteral("create table"), Qt::CaseInsensitive) ? QStringLiteral("schema")
+                         : all.contains(QStringLiteral("into \"书籍借阅清单\""), Qt::CaseInsensitive)
+                             ? QStringLiteral("lend")
+                         : all.contains(QStringLiteral("书籍归还清单")) ? QStringLiteral("return")
+                         : all.contains(QStringLiteral("已经续借"))    ? QStringLiteral("renewal")
+                                                                        : QStringLiteral("other");
+    result.byKind[kind] << int(it->size());
+    open.erase(it);
+  }
+  return result;
 }
 
 }  // namespace
@@ -209,6 +283,10 @@ int main(int argc, char** argv) {
   if (args.size() == 6 && args[1] == QLatin1String("--desk"))
     return RunDesk(args[2].toInt(), args[3], args[4], args[5], seconds);
 
+  testing_support::PgServer::Options options;
+  options.durable = Durable();
+  if (CountRoundTrips()) options.settings << "log_statement=all" << "log_line_prefix=%p:";
+  testing_support::PgServer::Configure(options);
   auto& server = testing_support::PgServer::Shared();
   if (!server.ok()) {
     std::printf("desk bench: no PostgreSQL server: %s\n", qPrintable(server.error()));
@@ -225,10 +303,10 @@ int main(int argc, char** argv) {
   c.Execute("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
             "[书籍每日租金],[书籍超期罚款],[无限制]) values ('馆员',50,30,1,15,0,0,'是')");
   const int desks = Desks();
-  for (int d = 1; d <= desks; ++d)
+  for (int r = 1; r <= Readers(); ++r)
     c.Execute("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[读者状态],[无限制],[截止日期],[借阅次数]) "
               "values (?,?,'男','馆员','正常','是','2099-12-31',0)",
-              {QStringLiteral("DR%1").arg(d), QStringLiteral("读者%1").arg(d)});
+              {Reader(r), QStringLiteral("读者%1").arg(r)});
   for (int i = 1; i <= Copies(); ++i)
     c.Execute("insert into [书籍资料] ([书籍编号],[书籍名称],[分类名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
               "values (?,?,'小说',20,1,1,'在馆',0)",
@@ -242,9 +320,9 @@ int main(int argc, char** argv) {
              {"--desk", QString::number(d), settings.host, settings.database, settings.user});
     processes << p;
   }
-  int commits = 0, errors = 0;
+  int commits = 0, errors = 0, renewals = 0;
   std::vector<double> times;
-  QList<int> lends(desks, 0);
+  QHash<QString, int> lends;
   bool ran = true;
   for (int d = 0; d < desks; ++d) {
     QProcess* p = processes[d];
@@ -257,7 +335,8 @@ int main(int argc, char** argv) {
         continue;
       }
       std::printf("desk %d: %s\n", d + 1, qPrintable(line));
-      if (line.startsWith("lends ")) lends[d] = line.mid(6).toInt();
+      if (line.startsWith("reader ")) lends[line.section(' ', 1, 1)] += line.section(' ', 2, 2).toInt();
+      if (line.startsWith("renewals ")) renewals += line.mid(9).toInt();
       if (line.startsWith("commits ")) commits += line.mid(8).toInt();
       if (line.startsWith("error ")) errors += line.section(' ', 1, 1).toInt();
     }
@@ -271,14 +350,28 @@ int main(int argc, char** argv) {
                 commits ? double(errors) / commits : 0.0, passed ? "" : " (FAILED)");
     return passed ? 0 : 1;
   }
+  if (CountRoundTrips()) {
+    const RoundTrips trips = CountRoundTrips(server.logFile());
+    for (auto it = trips.byKind.cbegin(); it != trips.byKind.cend(); ++it) {
+      QList<int> n = it.value();
+      std::sort(n.begin(), n.end());
+      double sum = 0;
+      for (int x : n) sum += x;
+      std::printf("round trips per %s commit: mean %.1f, median %d, max %d (%lld commits)\n", qPrintable(it.key()),
+                  sum / n.size(), n[n.size() / 2], n.back(), static_cast<long long>(n.size()));
+    }
+  }
   std::sort(times.begin(), times.end());
   const auto percentile = [&](int p) { return times.empty() ? 0.0 : times[(times.size() - 1) * p / 100]; };
   const double perDesk = double(commits) / seconds / desks;
-  std::printf("desk_load: %d desks for %d s: %d commits, %.1f commits/s (%.2f per desk; a librarian %.2f, goal >= %.1f); "
-              "%d errors shown; %s\n",
-              desks, seconds, commits, double(commits) / seconds, perDesk, kLibrarianCommitsPerSecond,
-              10 * kLibrarianCommitsPerSecond, errors, faults.isEmpty() ? "consistent" : "INCONSISTENT");
-  std::printf("desk_load commit time p50 %.1f ms, p99 %.1f ms, anchor (goal) 50 ms, ratio %.2f%s\n", percentile(50),
-              percentile(99), percentile(99) / 50, passed ? "" : " (FAILED)");
+  std::printf("desk_load: %d desks, %d shared readers, %s server, for %d s: %d commits (%d renewals), "
+              "%.1f commits/s (%.2f per desk; a librarian %.2f, goal >= %.1f); %d errors shown; %s\n",
+              desks, Readers(), Durable() ? "durable" : "non-durable (fsync off)", seconds, commits, renewals,
+              double(commits) / seconds, perDesk, kLibrarianCommitsPerSecond, 10 * kLibrarianCommitsPerSecond, errors,
+              faults.isEmpty() ? "consistent" : "INCONSISTENT");
+  // The goal grows with the desks: 50 ms up to 20 desks, 100 ms at 50.
+  const double goal = desks <= 20 ? 50 : 100;
+  std::printf("desk_load commit time p50 %.1f ms, p99 %.1f ms, anchor (goal) %.0f ms, ratio %.2f%s\n", percentile(50),
+              percentile(99), goal, percentile(99) / goal, passed ? "" : " (FAILED)");
   return passed ? 0 : 1;
 }

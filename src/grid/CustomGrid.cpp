@@ -94,6 +94,18 @@ void TCustomGrid::SetRowHeights(int row, int height) {
   viewport()->update();
 }
 
+void TCustomGrid::SetRowHeightList(const std::vector<int>& heights) {
+  bool changed = false;
+  const std::size_t n = std::min(heights.size(), rowHeights_.size());
+  for (std::size_t r = 0; r < n; ++r) {
+    changed = changed || rowHeights_[r] != heights[r];
+    rowHeights_[r] = heights[r];
+  }
+  if (!changed) return;
+  RowHeightsChanged();
+  viewport()->update();
+}
+
 void TCustomGrid::SetDefaultColWidth(int width) {
   defaultColWidth_ = width;
   std::fill(colWidths_.begin(), colWidths_.end(), width);

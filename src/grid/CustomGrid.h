@@ -73,6 +73,8 @@ class TCustomGrid : public QAbstractScrollArea {
   void SetColWidths(int col, int width);
   int RowHeights(int row) const;
   void SetRowHeights(int row, int height);
+  // The heights of the first rows at once, with one notice of the change.
+  void SetRowHeightList(const std::vector<int>& heights);
   int DefaultColWidth() const { return defaultColWidth_; }
   void SetDefaultColWidth(int width);
   int DefaultRowHeight() const { return defaultRowHeight_; }

@@ -1482,7 +1482,9 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Printing (ProGridPrint.cpp).
   bool printing_ = false;
   int printPageCount_ = 0;
-  std::vector<TGridItem> hiddenRows_;
+  std::vector<TGridItem> hiddenRows_;  // sorted by Idx
+  // Hides the given real rows (ascending, each shown now) in one pass over the rows.
+  void HideShownRows(const std::vector<int>& realRows);
   std::array<bool, kMaxHiddenColumns + 1> columnVisible_{};
   std::vector<int> ignoredColumns_;
   int hiddenColCount_ = 0;

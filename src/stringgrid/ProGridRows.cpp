@@ -17,9 +17,9 @@ void TProStringGrid::SetRowsAndHeights(std::vector<RowCells> rows, const std::ve
   Rows() = std::move(rows);
   ApplyRowCount(count, false);
   Rows().resize(static_cast<size_t>(count));
+  SetRowHeightList(heights);
   for (int r = 0; r < count; ++r) {
     Rows()[static_cast<size_t>(r)].resize(static_cast<size_t>(ColCount()));
-    if (r < static_cast<int>(heights.size())) SetRowHeights(r, heights[static_cast<size_t>(r)]);
     RenumberRow(r);
   }
   SetEventRowLimit(RowCount());
@@ -28,24 +28,35 @@ void TProStringGrid::SetRowsAndHeights(std::vector<RowCells> rows, const std::ve
 
 // ---- hidden rows ----
 
+namespace {
+
+// The first hidden row at or after a real row.
+std::vector<TGridItem>::const_iterator HiddenFrom(const std::vector<TGridItem>& hidden, int realRow) {
+  return std::lower_bound(hidden.begin(), hidden.end(), realRow,
+                          [](const TGridItem& a, int idx) { return a.Idx < idx; });
+}
+
+}  // namespace
+
 bool TProStringGrid::IsHiddenRow(int realRow) const {
-  return std::any_of(hiddenRows_.begin(), hiddenRows_.end(), [&](const TGridItem& i) { return i.Idx == realRow; });
+  const auto it = HiddenFrom(hiddenRows_, realRow);
+  return it != hiddenRows_.end() && it->Idx == realRow;
 }
 
 int TProStringGrid::RealRowIndex(int displayRow) const {
-  int shown = 0, real = 0;
-  size_t next = 0;  // items are sorted by Idx
-  for (;; ++real) {
-    while (next < hiddenRows_.size() && hiddenRows_[next].Idx < real) ++next;
-    if (next < hiddenRows_.size() && hiddenRows_[next].Idx == real) continue;
-    if (shown == displayRow) return real;
-    ++shown;
+  // The i-th hidden row has Idx - i rows shown before it, a count that never falls: the rows
+  // hidden before a shown row are those with at most that many shown before them.
+  size_t low = 0, high = hiddenRows_.size();
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    if (hiddenRows_[mid].Idx - static_cast<int>(mid) <= displayRow) low = mid + 1;
+    else high = mid;
   }
+  return displayRow + static_cast<int>(low);
 }
 
 int TProStringGrid::DisplRowIndex(int realRow) const {
-  return realRow - static_cast<int>(std::count_if(hiddenRows_.begin(), hiddenRows_.end(),
-                                                  [&](const TGridItem& i) { return i.Idx < realRow; }));
+  return realRow - static_cast<int>(HiddenFrom(hiddenRows_, realRow) - hiddenRows_.begin());
 }
 
 bool TProStringGrid::IsHiddenColumn(int realCol) const {
@@ -75,32 +86,18 @@ void TProStringGrid::HideRows(int fromReal, int toReal) {
   const int realCount = RowCount() + HiddenRowCount();
   toReal = std::min(toReal, realCount - 1);
   if (fromReal < 0 || fromReal > toReal) return;
-  std::vector<int> display;  // display rows to take out, ascending
   std::vector<int> reals;
+  auto hidden = HiddenFrom(hiddenRows_, fromReal);
   for (int r = fromReal; r <= toReal; ++r) {
-    if (IsHiddenRow(r)) continue;
-    display.push_back(DisplRowIndex(r));
+    if (hidden != hiddenRows_.end() && hidden->Idx == r) {
+      ++hidden;
+      continue;
+    }
     reals.push_back(r);
   }
-  if (display.empty()) return;
-  std::vector<RowCells> rows = std::move(Rows());
-  std::vector<int> heights = AllRowHeights();
-  for (size_t i = 0; i < display.size(); ++i) {
-    const size_t d = static_cast<size_t>(display[i]);
-    TGridItem item;
-    item.Idx = reals[i];
-    item.Height = heights[d];
-    for (Cell& cell : rows[d]) item.Items.emplace_back(std::move(cell.text), std::move(cell.props));
-    const auto at = std::lower_bound(hiddenRows_.begin(), hiddenRows_.end(), item.Idx,
-                                     [](const TGridItem& a, int idx) { return a.Idx < idx; });
-    hiddenRows_.insert(at, std::move(item));
-  }
-  for (auto it = display.rbegin(); it != display.rend(); ++it) {
-    rows.erase(rows.begin() + *it);
-    heights.erase(heights.begin() + *it);
-  }
+  if (reals.empty()) return;
   const int oldRow = Row();
-  SetRowsAndHeights(std::move(rows), heights);
+  HideShownRows(reals);
   SetRow(std::min(oldRow, RowCount() - 1));
 }
 
@@ -108,58 +105,89 @@ void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
   std::vector<int> sorted = realRows;
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  if (!hiddenRows_.empty()) {
-    // Real and display rows differ now: hide them one by one, from the bottom.
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) HideRow(*it);
-    return;
-  }
+  const int realCount = RowCount() + HiddenRowCount();
+  sorted.erase(std::remove_if(sorted.begin(), sorted.end(),
+                              [&](int r) { return r < 0 || r >= realCount || IsHiddenRow(r); }),
+               sorted.end());
+  const bool hadHidden = !hiddenRows_.empty();
+  const int oldRow = Row();
+  if (!sorted.empty()) HideShownRows(sorted);
+  // Real and display rows differed: the current row is kept within the rows left.
+  if (hadHidden && !sorted.empty()) SetRow(std::min(oldRow, RowCount() - 1));
+}
+
+void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> kept;
   std::vector<int> keptHeights;
-  size_t next = 0;
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    if (next < sorted.size() && sorted[next] == r) {
+  kept.reserve(rows.size() - std::min(rows.size(), realRows.size()));
+  keptHeights.reserve(kept.capacity());
+  std::vector<TGridItem> taken;
+  taken.reserve(realRows.size());
+  // Each shown row with its real index: the hidden rows before it step the index on.
+  size_t hidden = 0, next = 0;
+  int real = 0;
+  for (size_t d = 0; d < rows.size(); ++d, ++real) {
+    while (hidden < hiddenRows_.size() && hiddenRows_[hidden].Idx == real) ++hidden, ++real;
+    if (next < realRows.size() && realRows[next] == real) {
       TGridItem item;
-      item.Idx = r;
-      item.Height = heights[static_cast<size_t>(r)];
-      for (Cell& cell : rows[static_cast<size_t>(r)]) item.Items.emplace_back(std::move(cell.text), std::move(cell.props));
-      hiddenRows_.push_back(std::move(item));
+      item.Idx = real;
+      item.Height = heights[d];
+      item.Items.reserve(rows[d].size());
+      for (Cell& cell : rows[d]) item.Items.emplace_back(std::move(cell.text), std::move(cell.props));
+      taken.push_back(std::move(item));
       ++next;
       continue;
     }
-    kept.push_back(std::move(rows[static_cast<size_t>(r)]));
-    keptHeights.push_back(heights[static_cast<size_t>(r)]);
+    kept.push_back(std::move(rows[d]));
+    keptHeights.push_back(heights[d]);
   }
+  std::vector<TGridItem> merged;
+  merged.reserve(hiddenRows_.size() + taken.size());
+  std::merge(std::make_move_iterator(hiddenRows_.begin()), std::make_move_iterator(hiddenRows_.end()),
+             std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()), std::back_inserter(merged),
+             [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
+  hiddenRows_ = std::move(merged);
   SetRowsAndHeights(std::move(kept), keptHeights);
 }
 
 void TProStringGrid::UnHideRows(int fromReal, int toReal) {
   if (!IsHiddenRow(fromReal)) return;
-  std::vector<TGridItem> back;
-  for (auto it = hiddenRows_.begin(); it != hiddenRows_.end();) {
-    if (it->Idx >= fromReal && it->Idx <= toReal) {
-      back.push_back(std::move(*it));
-      it = hiddenRows_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  const auto first = hiddenRows_.begin() + (HiddenFrom(hiddenRows_, fromReal) - hiddenRows_.cbegin());
+  const auto last = std::upper_bound(first, hiddenRows_.end(), toReal,
+                                     [](int idx, const TGridItem& a) { return idx < a.Idx; });
+  std::vector<TGridItem> back(std::make_move_iterator(first), std::make_move_iterator(last));
+  hiddenRows_.erase(first, last);
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
-  for (TGridItem& item : back) {  // ascending Idx: earlier ones are already in place
-    const int d = std::min(DisplRowIndex(item.Idx), static_cast<int>(rows.size()));
+  std::vector<RowCells> merged;
+  std::vector<int> mergedHeights;
+  merged.reserve(rows.size() + back.size());
+  mergedHeights.reserve(merged.capacity());
+  size_t shown = 0;
+  for (TGridItem& item : back) {  // ascending Idx: each goes where it stands among the rows shown
+    const size_t d = static_cast<size_t>(DisplRowIndex(item.Idx));
+    while (merged.size() < d && shown < rows.size()) {
+      merged.push_back(std::move(rows[shown]));
+      mergedHeights.push_back(heights[shown++]);
+    }
     RowCells cells;
+    cells.reserve(item.Items.size());
     for (auto& [text, props] : item.Items) {
       Cell c;
       c.text = std::move(text);
       c.props = std::move(props);
       cells.push_back(std::move(c));
     }
-    rows.insert(rows.begin() + d, std::move(cells));
-    heights.insert(heights.begin() + d, item.Height);
+    merged.push_back(std::move(cells));
+    mergedHeights.push_back(item.Height);
   }
-  SetRowsAndHeights(std::move(rows), heights);
+  for (; shown < rows.size(); ++shown) {
+    merged.push_back(std::move(rows[shown]));
+    mergedHeights.push_back(heights[shown]);
+  }
+  SetRowsAndHeights(std::move(merged), mergedHeights);
 }
 
 void TProStringGrid::UnHideAllRows() {

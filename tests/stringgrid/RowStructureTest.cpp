@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <random>
 
 #include "stringgrid/ProGrid.h"
 
@@ -103,6 +104,61 @@ TEST(RowStructure, RemovalsKeepHiddenRowsAndTheCurrentRow) {
   g.grid.RemoveRowsQuick(9, 1);
   EXPECT_EQ(g.grid.Row(), 8);
   EXPECT_EQ(g.grid.RowCount(), 9);
+}
+
+// Rows hidden and shown again in ranges and lists, over rows hidden before, in any order: the
+// rows shown stay in their real order with their heights, and the real and display indexes
+// answer for one another, as a plain list of hidden flags says they should.
+TEST(RowStructure, HidingAndShowingInAnyOrderKeepsRealOrder) {
+  TProStringGrid g;
+  constexpr int kRows = 60;
+  g.SetColCount(2);
+  g.SetRowCount(kRows);
+  for (int r = 1; r < kRows; ++r) {
+    g.WriteCellText(1, r, QString::number(r));
+    g.SetRowHeights(r, 20 + r % 7);
+  }
+  std::vector<bool> hidden(kRows, false);
+  std::mt19937 random(7);
+  for (int step = 0; step < 300; ++step) {
+    const int a = 1 + int(random() % (kRows - 1)), b = std::min(kRows - 1, a + int(random() % 9));
+    switch (random() % 4) {
+      case 0:
+        g.HideRows(a, b);
+        for (int r = a; r <= b; ++r) hidden[r] = true;
+        break;
+      case 1: {
+        std::vector<int> list;
+        for (int r = a; r <= b; r += 2) list.push_back(r);
+        list.push_back(a);  // twice, and out of order
+        g.HideRowList(list);
+        for (int r : list) hidden[r] = true;
+        break;
+      }
+      case 2:
+        if (!hidden[a]) break;  // a range is shown again from a hidden row
+        g.UnHideRows(a, b);
+        for (int r = a; r <= b; ++r) hidden[r] = false;
+        break;
+      default:
+        if (step % 10 == 0) {
+          g.UnHideAllRows();
+          std::fill(hidden.begin(), hidden.end(), false);
+        }
+    }
+    QStringList expected, shown;
+    for (int r = 1; r < kRows; ++r)
+      if (!hidden[r]) expected << QString::number(r);
+    for (int d = 1; d < g.RowCount(); ++d) {
+      shown << g.ReadCellText(1, d);
+      const int real = g.ReadCellText(1, d).toInt();
+      ASSERT_EQ(g.RealRowIndex(d), real) << "step " << step;
+      ASSERT_EQ(g.DisplRowIndex(real), d) << "step " << step;
+      ASSERT_EQ(g.RowHeights(d), 20 + real % 7) << "step " << step;
+    }
+    ASSERT_EQ(shown, expected) << "step " << step;
+    for (int r = 1; r < kRows; ++r) ASSERT_EQ(g.IsHiddenRow(r), bool(hidden[r])) << "step " << step << " row " << r;
+  }
 }
 
 TEST(RowStructure, ColumnsMoveWithTheirWidthsAndRemovalStopsAtTheEnd) {

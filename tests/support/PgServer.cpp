@@ -53,7 +53,14 @@ int FreeLoopbackPort() {
 
 void StopAtExit() { PgServer::Shared().Stop(); }
 
+PgServer::Options& StartOptions() {
+  static PgServer::Options options;
+  return options;
+}
+
 }  // namespace
+
+void PgServer::Configure(const Options& options) { StartOptions() = options; }
 
 PgServer& PgServer::Shared() {
   // Deliberately leaked: it is stopped by the exit handler, after every test has run.
@@ -159,10 +166,9 @@ bool PgServer::Start() {
   for (int attempt = 0; attempt < 5; ++attempt) {
     port_ = FreeLoopbackPort();
     if (port_ == 0) continue;
-    const QString options = QString("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                    "-c synchronous_commit=off -c full_page_writes=off")
-                                .arg(port_)
-                                .arg(dir_);
+    QString options = QString("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(port_).arg(dir_);
+    if (!StartOptions().durable) options += " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+    for (const QString& setting : StartOptions().settings) options += " -c " + setting;
     if (Run(bin_ + "/pg_ctl",
             {"-D", data, "-l", dir_ + "/server.log", "-w", "-t", "60", "-o", options, "start"},
             &out)) {

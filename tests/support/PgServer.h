@@ -3,11 +3,22 @@
 // free loopback port, trust authentication, stopped when the test program exits. As root the
 // server runs as the unprivileged `postgres` user (PostgreSQL refuses root).
 #include <QString>
+#include <QStringList>
 
 namespace testing_support {
 
 class PgServer {
  public:
+  // How the server is started. Tests run without waiting for the disk at each commit; a bench
+  // that measures commits keeps the server's default durability. Settings are further
+  // "name=value" server options (statement logging, say).
+  struct Options {
+    bool durable = false;
+    QStringList settings;
+  };
+  // Takes effect only before the first Shared().
+  static void Configure(const Options& options);
+
   // The server of this test program, started on first use. Check ok() before using it.
   static PgServer& Shared();
 
@@ -23,6 +34,9 @@ class PgServer {
   // Creates a new database with a unique name (empty, or a copy of `from`) and returns the
   // name; empty on failure (error() then says why).
   QString CreateDatabase(const QString& from = QString());
+
+  // The server's log file (statements land there when logged).
+  QString logFile() const { return dir_ + QStringLiteral("/server.log"); }
 
   void Stop();
 

@@ -375,11 +375,14 @@ void TLendDesk::Commit() {
   const DeskKind& kind = Kind();
   const bool book = kind.item == DeskItem::Book;
   const bool perCopy = OneToOneMode() == 1;
-  // All or nothing: on a refusal or an error the list stays on the desk.
+  // All or nothing: on a refusal or an error the list stays on the desk. Each statement is a
+  // round trip to a server that other desks wait on: the copies are taken one statement each,
+  // the loans written in one.
   const bool lent = Transact([&](platform::db::Connection& db) -> QString {
     // The reader as he stands now: another desk may have deleted, cancelled or reported his card
-    // lost since he was accepted. The touch also holds his row until the commit.
-    if (db.Execute(QStringLiteral("update [读者资料] set [读者状态]=[读者状态] where [读者编号]=?"),
+    // lost since he was accepted. Counting the lend here holds his row until the commit; a
+    // refusal rolls the count back with the rest.
+    if (db.Execute(QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+1 where [读者编号]=?"),
                    {AcceptedReader}) != 1)
       return QStringLiteral("没有找到该读者编号！");
     ReaderInfo reader;
@@ -393,40 +396,43 @@ void TLendDesk::Commit() {
       Edit7->SetFocus();
       return QStringLiteral("借阅数量已经到达可借数量！");
     }
-    const QDate latestDue = platform::clock::Today().addDays(IntOf(Edit6->Text()));
-    Query loans(&db);
-    loans.SetSQL(QStringLiteral("select * from [%1] where [序号]=0").arg(kind.Loans()));
-    loans.Open();
-    const QDateTime today(platform::clock::Today(), QTime(0, 0));
+    const QDate today = platform::clock::Today();
+    const QDate latestDue = today.addDays(IntOf(Edit6->Text()));
+    QVariantList loans;  // the new loans' values, row after row
+    QStringList taken;   // their copies, as parameter marks and values
+    QVariantList takenIds;
     for (int i = 0; i < ListView1->Count(); ++i) {
       TListItem* row = ListView1->Items(i);
       const QStringList sub = row->SubItems();
       const int id = sub.value(kId).toInt();
       // The copy is taken only if it is still lendable now: another desk may have lent it
-      // since it was listed.
+      // since it was listed. Its lend counter goes up in the same statement.
       QString refusal;
       if (perCopy) {
-        Query item(&db);
-        item.SetSQL(QStringLiteral("select [在馆状态] from [%1] where [ID]=?").arg(kind.Items()));
-        item.SetParams({id});
-        item.Open();
-        const QString status = item.IsEmpty() ? QString() : FieldText(item, "在馆状态");
-        bool lendable = status == QStringLiteral("在馆");
-        if (status == QStringLiteral("已被预定") && book) {
-          const QString holder = Holder(id);
-          lendable = holder.isEmpty() || holder == AcceptedReader;
-          if (!lendable)
-            refusal = QStringLiteral("此书已经被") + holder + QStringLiteral("号读者预定！");
+        const QString take = QStringLiteral("update [%1] set [在馆状态]='借出',[借出次数]=[借出次数]+1 where [ID]=? and "
+                                            "[在馆状态]=?")
+                                 .arg(kind.Items());
+        // A copy on the shelf is taken at once; the status is read only when it is not.
+        bool lendable = db.Execute(take, {id, QStringLiteral("在馆")}) == 1;
+        if (!lendable) {
+          Query item(&db);
+          item.SetSQL(QStringLiteral("select [在馆状态] from [%1] where [ID]=?").arg(kind.Items()));
+          item.SetParams({id});
+          item.Open();
+          const QString status = item.IsEmpty() ? QString() : FieldText(item, "在馆状态");
+          if (status == QStringLiteral("已被预定") && book) {
+            const QString holder = Holder(id);
+            lendable = holder.isEmpty() || holder == AcceptedReader;
+            if (!lendable)
+              refusal = QStringLiteral("此书已经被") + holder + QStringLiteral("号读者预定！");
+            else
+              lendable = db.Execute(take, {id, status}) == 1;
+          }
+          if (!lendable && refusal.isEmpty())
+            refusal = kind.Say("此书不在馆内或者不允许借出！", "此期刊不在馆内！", "不在馆内！");
         }
-        if (lendable &&
-            db.Execute(QStringLiteral("update [%1] set [在馆状态]='借出' where [ID]=? and "
-                                      "[在馆状态]=?")
-                           .arg(kind.Items()),
-                       {id, status}) != 1)
-          lendable = false;
-        if (!lendable && refusal.isEmpty())
-          refusal = kind.Say("此书不在馆内或者不允许借出！", "此期刊不在馆内！", "不在馆内！");
-      } else if (db.Execute(QStringLiteral("update [%1] set [%2]=[%2]-1 where [ID]=? and [%2]>=1")
+      } else if (db.Execute(QStringLiteral("update [%1] set [%2]=[%2]-1,[借出次数]=[借出次数]+1 where [ID]=? and "
+                                           "[%2]>=1")
                                 .arg(kind.Items(), kind.copiesLeft),
                             {id}) != 1) {
         refusal = kind.self + kind.copiesLeft + QStringLiteral("不足！");
@@ -435,28 +441,22 @@ void TLendDesk::Commit() {
         ListView1->SetItemIndex(i);
         return row->Caption() + QStringLiteral("：") + refusal;
       }
-      loans.Append();
-      loans.FieldByName(QStringLiteral("读者索引"))->SetAsString(AcceptedReader);
-      loans.FieldByName(kind.Index())->SetAsInteger(id);
-      loans.FieldByName(QStringLiteral("借阅日期"))->SetAsDateTime(today);
       const QDate listedDue = QDate::fromString(sub.value(4), QStringLiteral("yyyy-MM-dd"));
-      loans.FieldByName(QStringLiteral("应还日期"))
-          ->SetAsDateTime(QDateTime(
-              listedDue.isValid() && listedDue < latestDue ? listedDue : latestDue, QTime(0, 0)));
-      loans.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
-      if (Edit12) {
-        loans.FieldByName(QStringLiteral("允许续借"))->SetAsInteger(IntOf(Edit12->Text()));
-        loans.FieldByName(QStringLiteral("已经续借"))->SetAsInteger(0);
-      }
-      loans.Post();
-      db.TryExecute(
-          QStringLiteral("update [%1] set [借出次数]=[借出次数]+1 where [ID]=?").arg(kind.Items()),
-          {id});
-      if (book) db.Execute(QStringLiteral("delete from [读者预定] where [书籍索引]=?"), {id});
+      loans << AcceptedReader << id << today
+            << (listedDue.isValid() && listedDue < latestDue ? listedDue : latestDue) << OperatorName();
+      if (Edit12) loans << IntOf(Edit12->Text()) << 0;
+      taken << QStringLiteral("?");
+      takenIds << id;
     }
-    db.TryExecute(
-        QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+1 where [读者编号]=?"),
-        {AcceptedReader});
+    QStringList columns{QStringLiteral("[读者索引]"), QStringLiteral("[%1]").arg(kind.Index()),
+                        QStringLiteral("[借阅日期]"), QStringLiteral("[应还日期]"), QStringLiteral("[操作员]")};
+    if (Edit12) columns << QStringLiteral("[允许续借]") << QStringLiteral("[已经续借]");
+    const QString marks = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    db.Execute(QStringLiteral("insert into [%1] (%2) values %3")
+                   .arg(kind.Loans(), columns.join(u','), QStringList(taken.size(), marks).join(u',')),
+               loans);
+    if (book)
+      db.Execute(QStringLiteral("delete from [读者预定] where [书籍索引] in (%1)").arg(taken.join(u',')), takenIds);
     return QString();
   }, kind.word + QStringLiteral("借阅成功！"), [](TListItem* row) { return row->SubItems().value(kId).toInt(); });
   if (lent) BitBtn3Click();

@@ -327,6 +327,8 @@ void TReturnDesk::BitBtn1Click() {
     Query returns(&db);
     returns.SetSQL(QStringLiteral("select * from [%1] where [序号]=0").arg(kind.Returns()));
     returns.Open();
+    QStringList shelved;  // parameter marks of the copies going back
+    QVariantList shelvedIds;
     for (int i = 0; i < ListView1->Count(); ++i) {
       TListItem* row = ListView1->Items(i);
       if (!row->Checked()) continue;
@@ -354,12 +356,17 @@ void TReturnDesk::BitBtn1Click() {
       }
       returns.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
       returns.Post();
-      db.Execute(
-          QStringLiteral("update [%1] set %2 where [ID]=?")
-              .arg(kind.Items(), perCopy ? QStringLiteral("[在馆状态]='在馆'")
-                                         : QStringLiteral("[%1]=[%1]+1").arg(kind.copiesLeft)),
-          {id});
+      // A counted item goes up once for each listed loan; copies go back on the shelf together.
+      if (perCopy) {
+        shelved << QStringLiteral("?");
+        shelvedIds << id;
+      } else {
+        db.Execute(QStringLiteral("update [%1] set [%2]=[%2]+1 where [ID]=?").arg(kind.Items(), kind.copiesLeft), {id});
+      }
     }
+    if (!shelved.isEmpty())
+      db.Execute(QStringLiteral("update [%1] set [在馆状态]='在馆' where [ID] in (%2)").arg(kind.Items(), shelved.join(u',')),
+                 shelvedIds);
     return QString();
   }, kind.word + QStringLiteral("归还成功！"), [this](TListItem* row) { return Cell(row, kId).toInt(); });
   if (returned) BitBtn3Click();

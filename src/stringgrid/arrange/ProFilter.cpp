@@ -74,16 +74,42 @@ bool ParseLocaleDate(const QString& text, QDate& date, const TextLocale& loc) {
 
 namespace {
 
+// An operand read as a number and as a date. A filter meets every row with the same operand:
+// the last one read is kept.
+struct OperandReading {
+  QString text;
+  TextLocale loc;
+  bool number = false, date = false;
+  double value = 0;
+  QDate day;
+};
+
+const OperandReading& ReadOperandValue(const QString& o, const TextLocale& loc) {
+  thread_local OperandReading last;
+  thread_local bool read = false;
+  if (read && last.text == o && last.loc.decimal == loc.decimal && last.loc.thousand == loc.thousand &&
+      last.loc.dateSeparator == loc.dateSeparator && last.loc.shortDateFormat == loc.shortDateFormat)
+    return last;
+  last.text = o;
+  last.loc = loc;
+  last.value = CanonicalNumberText(o, loc).toDouble(&last.number);
+  last.date = ParseLocaleDate(o, last.day, loc);
+  if (last.date) last.number = false;
+  read = true;
+  return last;
+}
+
 // Compares value against operand by the comparison rule: numbers, then dates, then text.
 int CompareByRule(const QString& v, const QString& o, const TextLocale& loc) {
-  bool vNum = false, oNum = false;
+  bool vNum = false;
   const double vn = CanonicalNumberText(v, loc).toDouble(&vNum);
-  const double on = CanonicalNumberText(o, loc).toDouble(&oNum);
-  QDate vd, od;
+  QDate vd;
   const bool vDate = ParseLocaleDate(v, vd, loc);
-  const bool oDate = ParseLocaleDate(o, od, loc);
+  const OperandReading& operand = ReadOperandValue(o, loc);
+  const bool oNum = operand.number, oDate = operand.date;
+  const double on = operand.value;
+  const QDate od = operand.day;
   if (vDate) vNum = false;
-  if (oDate) oNum = false;
   if (vNum && oNum) return vn < on ? -1 : (vn > on ? 1 : 0);
   if (vDate && oDate) return vd < od ? -1 : (vd > od ? 1 : 0);
   const int c = v.left(255).compare(o.left(255));

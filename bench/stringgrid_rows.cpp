@@ -1,0 +1,101 @@
+// The string grid's rows hidden, shown again and filtered at 10,000, 100,000 and 1,000,000 rows
+// (STRINGGRID_ROWS=a,b,c changes the sizes), each with no row hidden before and with a contracted
+// node (one in a hundred rows hidden) already in place. Prints each operation's CPU time per size
+// and its growth from one size to the next (10 is linear), and on its last line the slowest
+// operation at 100,000 rows beside the goal of 50 ms.
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "stringgrid/ProFilter.h"
+#include "stringgrid/ProGrid.h"
+
+namespace {
+
+using stringgrid::TProStringGrid;
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// A grid of `rows` data rows under one fixed row: a number, a text and a price per row.
+void Fill(TProStringGrid& g, int rows) {
+  g.SetColCount(4);
+  g.SetRowCount(rows + 1);
+  for (int r = 1; r <= rows; ++r) {
+    g.WriteCellText(1, r, QString::number(r));
+    g.WriteCellText(2, r, QStringLiteral("书名%1").arg(r % 97));
+    g.WriteCellText(3, r, QString::number(r % 1000));
+  }
+}
+
+// A node over the first hundredth of the rows, contracted: those rows are hidden.
+void Contract(TProStringGrid& g, int rows) {
+  g.AddNode(1, std::max(2, rows / 100));
+  g.ContractNode(1);
+}
+
+double Time(const std::function<void()>& f) {
+  const double start = CpuMs();
+  f();
+  return CpuMs() - start;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::vector<int> sizes{10000, 100000, 1000000};
+  if (const QByteArray given = qgetenv("STRINGGRID_ROWS"); !given.isEmpty()) {
+    sizes.clear();
+    for (const QByteArray& s : given.split(',')) sizes.push_back(s.toInt());
+  }
+  const char* operations[] = {"hide", "unhide", "filter", "unfilter"};
+  std::map<std::pair<std::string, int>, double> ms;  // (operation and start, rows) -> CPU ms
+  for (int rows : sizes) {
+    for (bool contracted : {false, true}) {
+      const std::string start = contracted ? " (contracted node)" : "";
+      TProStringGrid g;
+      g.resize(800, 600);
+      Fill(g, rows);
+      if (contracted) Contract(g, rows);
+      // Every third real row hidden, then all shown again.
+      std::vector<int> third;
+      for (int r = 1; r < rows; r += 3) third.push_back(r);
+      ms[{"hide" + start, rows}] = Time([&] { g.HideRowList(third); });
+      ms[{"unhide" + start, rows}] = Time([&] { g.UnHideAllRows(); });
+      if (contracted) Contract(g, rows);
+      // Half the rows fail the filter.
+      g.Filter = {stringgrid::TFilterData{3, "<500"}};
+      ms[{"filter" + start, rows}] = Time([&] { g.SetFilterActive(true); });
+      ms[{"unfilter" + start, rows}] = Time([&] { g.SetFilterActive(false); });
+      std::printf("%d rows%s: shown %d after the filter was taken off\n", rows, start.c_str(), g.RowCount() - 1);
+    }
+  }
+  double worst = 0;
+  std::string worstName;
+  for (const char* op : operations) {
+    for (const std::string start : {"", " (contracted node)"}) {
+      const std::string name = op + start;
+      std::printf("%-28s", name.c_str());
+      for (size_t i = 0; i < sizes.size(); ++i) {
+        const double t = ms[{name, sizes[i]}];
+        std::printf("  %8d rows %9.2f ms", sizes[i], t);
+        if (i > 0 && ms[{name, sizes[i - 1]}] > 0)
+          std::printf(" (x%.1f)", t / ms[{name, sizes[i - 1]}]);
+        if (sizes[i] == 100000 && t > worst) worst = t, worstName = name;
+      }
+      std::printf("\n");
+    }
+  }
+  std::printf("stringgrid_rows: slowest at 100,000 rows %.2f ms CPU (%s), anchor (goal) 50 ms, ratio %.2f\n", worst,
+              worstName.c_str(), worst / 50);
+  return 0;
+}
