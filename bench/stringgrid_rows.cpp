@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "stringgrid/ProFilter.h"
+#include "stringgrid/arrange/ProFilter.h"
 #include "stringgrid/ProGrid.h"
 
 namespace {
