@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "../platform/office/XlsxFile.h"
+#include "../../platform/office/XlsxFile.h"
 
 #include "platform/office/Workbook.h"
 #include "platform/text/Gbk.h"
