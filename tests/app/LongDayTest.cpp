@@ -275,6 +275,8 @@ void LongDayTest::Day() {
                                              if (f.RadioButtons.size() > 1)
                                                QTest::mouseClick(f.RadioButtons.last(), Qt::LeftButton, {}, QPoint(10, 9));
                                              ExpectFile(RequestKind::SaveFile, pdf);
+                                             boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf,
+                                                          Answer::Button(platform::ui::idOK));
                                              test_support::Click(f.SpeedButton23);
                                            });
     Menu(item);

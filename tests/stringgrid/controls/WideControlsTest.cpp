@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
@@ -110,6 +111,8 @@ TEST(FlatComboLook, ThemedButtonShowsPressedWhileAMouseButtonIsHeldAnywhere) {
 }
 
 TEST(FlatComboLook, FocusBorderAutoFocusAndDropWidthActAsSet) {
+  // The pointer away from where the window opens: a pointer resting over the combo keeps it active.
+  QCursor::setPos(QPoint(-500, -500));
   Window w;
   auto* combo = w.AddCombo<wide_controls_test::RecordingCombo>();
   w.Show();
