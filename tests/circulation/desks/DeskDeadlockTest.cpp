@@ -55,6 +55,9 @@ TEST_P(DeskDeadlock, TheDeskAbortedByTheServerCommitsOnItsRetry) {
   });
   for (QDeadlineTimer until(30000); stage == 0 && !until.hasExpired();) QThread::msleep(5);
   ASSERT_EQ(stage, 1) << otherError;
+  // The server looks for a deadlock once, when a wait has lasted this long: long enough on a busy
+  // machine for the other desk to be waiting too when the desk's process looks.
+  shell::dm->ADOConnection1.Execute("set deadlock_timeout = '5s'");
 
   auto* desk = platform::ui::Application::Instance().CreateForm<circulation::desks::TfrmbookLend>();
   desk->Show();
@@ -73,6 +76,7 @@ TEST_P(DeskDeadlock, TheDeskAbortedByTheServerCommitsOnItsRetry) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Deadlocks(shell::dm->ADOConnection1) > before; }, 10000))
       << "no deadlock happened: the test proves nothing";
   EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"借出"});
+  shell::dm->ADOConnection1.Execute("reset deadlock_timeout");
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, DeskDeadlock, ::testing::Values(test_support::Engine::Server),
