@@ -53,7 +53,7 @@ TEST_P(DeskDeadlock, TheDeskAbortedByTheServerCommitsOnItsRetry) {
     }
     stage = 2;
   });
-  for (QDeadlineTimer until(30000); stage == 0 && !until.hasExpired();) QThread::msleep(5);
+  QTest::qWaitFor([&] { return stage != 0; }, 30000);
   ASSERT_EQ(stage, 1) << otherError;
   // The server looks for a deadlock once, when a wait has lasted this long: long enough on a busy
   // machine for the other desk to be waiting too when the desk's process looks.
