@@ -301,11 +301,11 @@ int main(int argc, char** argv) {
   platform::db::Connection c;
   if (!c.Open(settings)) return 2;
   c.Execute("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
-            "[书籍每日租金],[书籍超期罚款],[无限制]) values ('馆员',50,30,1,15,0,0,'是')");
+            "[书籍每日租金],[书籍超期罚款],[无限制]) values ('馆员',50,30,1,45,0,0,'否')");
   const int desks = Desks();
   for (int r = 1; r <= Readers(); ++r)
     c.Execute("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[读者状态],[无限制],[截止日期],[借阅次数]) "
-              "values (?,?,'男','馆员','正常','是','2099-12-31',0)",
+              "values (?,?,'男','馆员','正常','否','2099-12-31',0)",
               {Reader(r), QStringLiteral("读者%1").arg(r)});
   for (int i = 1; i <= Copies(); ++i)
     c.Execute("insert into [书籍资料] ([书籍编号],[书籍名称],[分类名称],[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数]) "
