@@ -29,12 +29,15 @@
 #include "platform/devices/Camera.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "queries/ValuePicker.h"
 #include "queries/finds/Finds.h"
 #include "queries/finds/OverdueList.h"
 #include "queries/labels/LabelCommands.h"
 #include "queries/stats/StatsCommands.h"
 #include "queries/bookstats/BookStatsCommands.h"
+#include "shell/DataModule.h"
+#include "shell/LayoutFiles.h"
 #include "shell/Login.h"
 #include "shell/Main.h"
 #include "shell/SelBook.h"
@@ -141,6 +144,31 @@ void CreateLongLivedForms(platform::db::Connection* library) {
   exchange::lookup::CreateLongLivedForms();
   exchange::lookup::InstallLookups();
   circulation::readers::CreateLongLivedForms(library);
+}
+
+int RunProgram() {
+  using platform::ui::Application;
+  Application& app = Application::Instance();
+  StartApplication();
+
+  shell::Tdm* module = app.CreateDataModule<shell::Tdm>();
+  if (!module->DatabaseOpen()) {
+    // Every window works on the library database: without it the run ends here.
+    if (!module->DatabaseErrorShown)
+      platform::ui::MessageDlg(QStringLiteral("数据库连接错误！"), platform::ui::mtError,
+                               platform::ui::mbOK);
+    Application::Reset();
+    return 1;
+  }
+  platform::db::Connection* library = &module->ADOConnection1;
+  // Layouts left with their "ls" names by a run that ended abnormally come back first.
+  shell::RestoreLayoutNames();
+
+  // Commands of the windows other subsystems build are registered before the main window
+  // makes its menus (shell/Commands.h).
+  RegisterCommands(library);
+  CreateLongLivedForms(library);
+  return app.Run();
 }
 
 }  // namespace app

@@ -18,4 +18,9 @@ void RegisterCommands(platform::db::Connection* library);
 // The login window, the main window and the long-lived windows, in their start-up order.
 void CreateLongLivedForms(platform::db::Connection* library);
 
+// The whole run once the application object exists: the data module, the commands, the
+// long-lived windows and the message loop until the main window closes. Returns main's exit
+// code; what main leaves after it is the application object and the process's end.
+int RunProgram();
+
 }  // namespace app

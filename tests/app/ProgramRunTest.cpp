@@ -1,7 +1,8 @@
 // Whole runs of the program as main() has them: the program block, its message loop, the login,
 // a working day at the desks reached through the main window's keys and buttons, and the end of
-// the run through the exit dialog, which frees every window. Run on the sanitizer build, this
-// is where a double free at exit shows.
+// the run through the exit dialog, which frees every window. What outlives the message loop
+// (the application object, static storage) is freed only at the test program's end: the
+// process's own end is ProgramEndTest's.
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -41,8 +41,11 @@ void RunReporting(const std::function<void()>& fn) {
 }
 
 std::mutex gWorkersMutex;
+// Never destroyed: a worker kept in static storage (the OPAC look-up's) leaves the list at the
+// process's end, and objects in static storage go in the reverse order of their making, so a
+// list made after its holder would already be gone.
 std::set<Worker*>& LiveWorkers() {
-  static std::set<Worker*> workers;
+  static std::set<Worker*>& workers = *new std::set<Worker*>;
   return workers;
 }
 
