@@ -1,6 +1,7 @@
 #include "report/barcode/BarCodeView.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
@@ -148,10 +149,15 @@ QString TrpBarCodeView::EncodeOnce() {
 void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   const int dx = extent.width(), dy = extent.height();
   if (encoded_ && encoded_->SameSettings(EncodedBars::Of(Barcode))) {
-    // As PaintBarcode, with the pattern LayOut encoded.
-    p.save();
+    // As PaintBarcode, with the pattern LayOut encoded. What the bars change is put back by
+    // hand: on a vector device a saved state writes out the whole graphics state at once.
+    const QPen keptPen = p.pen();
+    const QBrush keptBrush = p.brush();
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
     Barcode.DrawPattern(p, encoded_->pattern);
-    p.restore();
+    p.setRenderHint(QPainter::Antialiasing, smooth);
+    if (p.brush() != keptBrush) p.setBrush(keptBrush);
+    if (p.pen() != keptPen) p.setPen(keptPen);
   } else {
     Barcode.PaintBarcode(p);
   }
@@ -179,7 +185,9 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
     p.rotate(-Rotation);
     at = QPoint();
   }
-  p.drawText(QRectF(at.x(), at.y(), tw, 12), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, text);
+  // Standing on the foot of its 12-pixel line, as text aligned to the bottom of that line would:
+  // drawn from its base line, the text is shaped once and never laid out in a box.
+  p.drawText(QPointF(at.x(), at.y() + 12 - QFontMetricsF(p.font()).descent()), text);
   if (turned) {
     p.restore();
   } else {
