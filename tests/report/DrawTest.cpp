@@ -194,6 +194,36 @@ TEST_F(DrawTest, AFullFrameCoversWhatItsFourSidesCover) {
   }
 }
 
+// Text objects put back what they change on the painter, whether their text fits, reaches
+// past its box (clipped) or is turned.
+TEST_F(DrawTest, TextObjectsLeaveThePainterAsTheyFoundIt) {
+  TrpMemoView fits, spills, turned;
+  fits.SetGeometry(10, 10, 200, 40);
+  fits.Memo = {"图书馆"};
+  spills.SetGeometry(10, 60, 30, 20);
+  spills.Memo = {"ABCDEFGHIJKLMNOP"};
+  spills.Flags &= ~mfWordWrap;
+  turned.SetGeometry(10, 100, 40, 90);
+  turned.Memo = {"ABC"};
+  turned.Alignment = rptaVertical;
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  const QFont font("Serif", 31);
+  const QPen pen(Qt::green, 5);
+  p.setFont(font);
+  p.setPen(pen);
+  const Qt::LayoutDirection direction = p.layoutDirection();
+  for (TrpMemoView* m : {&fits, &spills, &turned}) {
+    m->DrawToCanvas(p);
+    EXPECT_EQ(p.font(), font);
+    EXPECT_EQ(p.pen(), pen);
+    EXPECT_FALSE(p.hasClipping());
+    EXPECT_EQ(p.layoutDirection(), direction);
+  }
+  EXPECT_FALSE(InkBox(image, QRect(10, 60, 30, 20)).isEmpty());
+}
+
 TEST_F(DrawTest, LineObjectSettlesOnItsLongerSide) {
   TrpLineView line;
   line.SetGeometry(10, 10, 100, 3);

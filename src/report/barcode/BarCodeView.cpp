@@ -27,6 +27,15 @@ QString XmlEscape(QString text) {
 
 bool IsQuarterTurn(double rotation) { return rotation == 90 || rotation == 270; }
 
+// The number font's descent as the painter resolved it. Fresh metrics look the font engine up
+// again for every barcode; kept here, once per resolved font.
+double DescentOf(const QFont& font) {
+  // Never destroyed: fonts must not outlive the application object at exit.
+  thread_local std::optional<std::pair<QFont, double>>& kept = *new std::optional<std::pair<QFont, double>>;
+  if (!kept || kept->first != font) kept.emplace(font, QFontMetricsF(font).descent());
+  return kept->second;
+}
+
 }  // namespace
 
 TrpBarCodeView::TrpBarCodeView() {
@@ -187,7 +196,7 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   }
   // Standing on the foot of its 12-pixel line, as text aligned to the bottom of that line would:
   // drawn from its base line, the text is shaped once and never laid out in a box.
-  p.drawText(QPointF(at.x(), at.y() + 12 - QFontMetricsF(p.font()).descent()), text);
+  p.drawText(QPointF(at.x(), at.y() + 12 - DescentOf(p.font())), text);
   if (turned) {
     p.restore();
   } else {

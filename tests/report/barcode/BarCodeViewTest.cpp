@@ -256,7 +256,16 @@ QImage PaintAt(TrpBarCodeView& view, QSize extent) {
   image.fill(Qt::gray);
   QPainter p(&image);
   p.scale(3, 3);
+  // What the bars and the number change on the painter is put back.
+  const QPen pen(Qt::green, 2);
+  const QBrush brush(Qt::red, Qt::Dense4Pattern);
+  p.setPen(pen);
+  p.setBrush(brush);
+  p.setRenderHint(QPainter::Antialiasing);
   view.PaintUnscaled(p, extent);
+  EXPECT_EQ(p.pen(), pen);
+  EXPECT_EQ(p.brush(), brush);
+  EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing));
   return image;
 }
 
