@@ -1,5 +1,6 @@
 #include "report/barcode/BarCodeView.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -224,8 +225,21 @@ bool TrpBarCodeView::NumberSpills(QSize extent) const {
 }
 
 int TrpBarCodeView::NumberWidth(const QString& text) const {
-  if (!numberWidth_ || numberWidth_->first != text)
-    numberWidth_.emplace(text, QFontMetrics(NumberFont()).horizontalAdvance(text));
+  if (!numberWidth_ || numberWidth_->first != text) {
+    // In a fixed-pitch font a line of printable ASCII is as wide as its count of the one
+    // advance (such fonts neither kern nor join): no need to shape it. Anything else is measured.
+    struct Pitch {
+      bool fixed;
+      double advance;
+    };
+    thread_local const Pitch pitch = [] {
+      const QFont font = NumberFont();
+      return Pitch{QFontInfo(font).fixedPitch(), QFontMetricsF(font).horizontalAdvance(QChar(u'0'))};
+    }();
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+    numberWidth_.emplace(text, pitch.fixed && plain ? qRound(text.size() * pitch.advance)
+                                                    : QFontMetrics(NumberFont()).horizontalAdvance(text));
+  }
   return numberWidth_->second;
 }
 
