@@ -669,16 +669,18 @@ void TrpMemoView::PrintToStream(QIODevice& s) {
     if (BandAlign == 6) Top = bandTop;
   }
   if (BandAlign == 5) BandAlign = 0;
-  QString text = PrintedLines.join("\r\n");
+  // The joined text is compared only for a text that prints no repeats.
+  const bool suppress = Flags & mfSuppress;
+  const QString text = suppress ? PrintedLines.join(QStringLiteral("\r\n")) : QString();
   if (StretchPhase == 2) {
     // One part of a text divided over pages: the lines that fit, the rest stays for the next.
     QStringList rest = PrintedLines.mid(LinesFitting());
     PrintedLines = PrintedLines.mid(0, LinesFitting());
     WriteViewRecord(s, *this);
     PrintedLines = rest;
-  } else if (!((Flags & mfSuppress) && text == LastPrintedText)) {
+  } else if (!(suppress && text == LastPrintedText)) {
     WriteViewRecord(s, *this);
-    if (Flags & mfSuppress) LastPrintedText = text;
+    if (suppress) LastPrintedText = text;
   }
   Font = font;
   FillColor = fill;
