@@ -61,7 +61,8 @@ class Stopwatch {
   long faults0_;
 };
 
-Seconds ProjectSeconds(const QString& dir, platform::db::Connection& conn) {
+// Kept out of line, so a profile shows each side as one function.
+[[gnu::noinline]] Seconds ProjectSeconds(const QString& dir, platform::db::Connection& conn) {
   platform::db::Query query(&conn);
   query.SetSQL("select * from [书籍资料] order by [书籍编号]");
   report::script::TrpDBDataSet rows;
@@ -81,7 +82,7 @@ Seconds ProjectSeconds(const QString& dir, platform::db::Connection& conn) {
 }
 
 // The floor: the same page content painted by hand, no template, no engine.
-Seconds AnchorSeconds(const QString& dir) {
+[[gnu::noinline]] Seconds AnchorSeconds(const QString& dir) {
   Stopwatch clock;
   QPdfWriter writer(dir + "/anchor.pdf");
   writer.setResolution(300);

@@ -285,19 +285,29 @@ QFont TrpMemoView::AssignFont(QPainter& canvas) const {
 void TrpMemoView::ShowMemo() {
   if (!DrawCanvas) return;
   QPainter& p = *DrawCanvas;
-  p.save();
+  // Upright text changes the font, the pen and the direction, put back by hand (a clip is saved
+  // and restored where it is set): on a vector device a saved state writes out the whole
+  // graphics state. Turned text saves the state for its clip and transform.
+  const bool turned = Alignment & rptaVertical;
+  const QFont keptFont = p.font();
+  const QPen keptPen = p.pen();
+  const Qt::LayoutDirection keptDirection = p.layoutDirection();
+  if (turned) p.save();
   QFont font = AssignFont(p);
   const int px = font.pixelSize();
   QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 2, DrawRect.bottom() - 1));
   p.setPen(ColorFromValue(Font.color));
   p.setLayoutDirection(Flags & mfRTLReading ? Qt::RightToLeft : Qt::LeftToRight);
-  if (Alignment & rptaVertical) {
+  if (turned) {
     p.setClipRect(clip, Qt::IntersectClip);
     DrawRotatedLines(p, font, px);
+    p.restore();
   } else {
     DrawMemoLines(p, font, px, clip);
+    p.setFont(keptFont);
+    p.setPen(keptPen);
+    p.setLayoutDirection(keptDirection);
   }
-  p.restore();
 }
 
 void TrpMemoView::DrawMemoLine(QPainter& p, const QPointF& at, const QFontMetricsF& fm, const QString& line) {
@@ -382,11 +392,32 @@ class LineMeasures {
   Measure* measure_;
 };
 
+// A font's line height and ascent. Asked of a font's metrics, they look its font engine up
+// again for every text object; kept here, once per font.
+std::pair<double, double> HeightAndAscent(const QFont& font, const QFontMetricsF& fm) {
+  struct Kept {
+    QFont font;
+    double height, ascent;
+  };
+  // Never destroyed: fonts must not outlive the application object at exit.
+  thread_local std::vector<Kept>& kept = *new std::vector<Kept>;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->font == font) {
+      std::rotate(kept.begin(), it, it + 1);  // the most recent first
+      return {kept.front().height, kept.front().ascent};
+    }
+  }
+  if (kept.size() == 16) kept.pop_back();
+  kept.insert(kept.begin(), {font, fm.height(), fm.ascent()});
+  return {kept.front().height, kept.front().ascent};
+}
+
 // Whether a line drawn at `at` (its top-left) stays inside the box. The font's line height is
 // a generous bound; only when it is exceeded are the glyphs' own outlines measured.
-bool LineFits(const QFontMetricsF& fm, const LineMeasures& line, QPointF at, double width, const QRect& box) {
+bool LineFits(const QFont& font, const QFontMetricsF& fm, const LineMeasures& line, QPointF at, double width,
+              const QRect& box) {
   if (at.x() < box.left() || at.x() + width > box.right() + 1) return false;
-  if (at.y() >= box.top() && at.y() + fm.height() <= box.bottom() + 1) return true;
+  if (at.y() >= box.top() && at.y() + HeightAndAscent(font, fm).first <= box.bottom() + 1) return true;
   // Inside the characters' reach is inside the box: no need to measure the whole line's outlines.
   if (const auto reach = line.CharacterReach()) {
     const double base = at.y() + fm.ascent();
@@ -438,18 +469,22 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
       default: break;
     }
     const QPointF at(x, static_cast<double>(y));
-    if (!spills) spills = !LineFits(fm, measured, at, (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
+    if (!spills) spills = !LineFits(lineFont, fm, measured, at, (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
     placed.push_back({at, lineFont, line});
     y += step;
     ++LineCursor;
   }
   // A clip costs a whole graphics-state round on vector devices (PDF, print), once per object:
   // set it only when some text would reach past the box.
-  if (spills) p.setClipRect(clip, Qt::IntersectClip);
+  if (spills) {
+    p.save();
+    p.setClipRect(clip, Qt::IntersectClip);
+  }
   for (const Placed& one : placed) {
     p.setFont(one.font);
     DrawMemoLine(p, one.at, QFontMetricsF(one.font), one.line);
   }
+  if (spills) p.restore();
 }
 
 void TrpMemoView::DrawRotatedLines(QPainter& p, const QFont& font, int px) {
@@ -634,16 +669,18 @@ void TrpMemoView::PrintToStream(QIODevice& s) {
     if (BandAlign == 6) Top = bandTop;
   }
   if (BandAlign == 5) BandAlign = 0;
-  QString text = PrintedLines.join("\r\n");
+  // The joined text is compared only for a text that prints no repeats.
+  const bool suppress = Flags & mfSuppress;
+  const QString text = suppress ? PrintedLines.join(QStringLiteral("\r\n")) : QString();
   if (StretchPhase == 2) {
     // One part of a text divided over pages: the lines that fit, the rest stays for the next.
     QStringList rest = PrintedLines.mid(LinesFitting());
     PrintedLines = PrintedLines.mid(0, LinesFitting());
     WriteViewRecord(s, *this);
     PrintedLines = rest;
-  } else if (!((Flags & mfSuppress) && text == LastPrintedText)) {
+  } else if (!(suppress && text == LastPrintedText)) {
     WriteViewRecord(s, *this);
-    if (Flags & mfSuppress) LastPrintedText = text;
+    if (suppress) LastPrintedText = text;
   }
   Font = font;
   FillColor = fill;

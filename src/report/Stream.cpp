@@ -65,6 +65,17 @@ QByteArray Encode(const QString& text) {
 
 QString Decode(const QByteArray& bytes) { return platform::text::FromGbk(bytes); }
 
+// A text of n GBK bytes at the position. A prepared page's texts are decoded where they lie in
+// its memory stream, without a copy of their bytes first.
+QString ReadText(QIODevice& s, qint64 n) {
+  if (MemoryStream* memory = MemoryStream::Of(s)) {
+    const char* at = memory->TakeRaw(n);
+    if (!at) throw StreamError("stream truncated");
+    return platform::text::FromGbk(at, n);
+  }
+  return Decode(StreamReadBytes(s, n));
+}
+
 }  // namespace
 
 bool MemoryStream::open(OpenMode mode) {
@@ -177,9 +188,9 @@ void StreamSeek(QIODevice& s, qint64 pos) {
 
 QString StreamReadString(QIODevice& s) {
   quint16 n = StreamReadWord(s);
-  QByteArray bytes = StreamReadBytes(s, n);
+  QString text = ReadText(s, n);
   StreamReadByte(s);  // terminator, whatever it holds
-  return Decode(bytes);
+  return text;
 }
 
 void StreamWriteString(QIODevice& s, const QString& text) {
@@ -198,7 +209,7 @@ QStringList StreamReadMemo(QIODevice& s) {
   // The count only says whether the list is empty; the separators end it.
   for (;;) {
     quint16 n = StreamReadWord(s);
-    lines << Decode(StreamReadBytes(s, n));
+    lines << ReadText(s, n);
     if (StreamReadByte(s) == 0) break;
   }
   return lines;
@@ -253,7 +264,7 @@ QStringList ReadVersionedMemo(QIODevice& s) {
 
 QString StreamReadTrailerString(QIODevice& s) {
   quint16 n = StreamReadWord(s);
-  return Decode(StreamReadBytes(s, n));
+  return ReadText(s, n);
 }
 
 void StreamWriteTrailerString(QIODevice& s, const QString& text) {

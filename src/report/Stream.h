@@ -48,6 +48,14 @@ class MemoryStream final : public QIODevice {
     at_ += n;
     return true;
   }
+  // The n bytes from the position on, passed over and read in place; nullptr (nothing passed)
+  // when fewer are left or it is not readable.
+  const char* TakeRaw(qint64 n) {
+    if (!readable_ || n < 0 || end_ - at_ < n) return nullptr;
+    const char* at = bytes_->constData() + at_;
+    at_ += n;
+    return at;
+  }
   // n bytes at the position, over what is there and past the end; false when not writable.
   bool WriteRaw(const char* data, qint64 n) {
     if (!writable_ || n < 0) return false;

@@ -162,6 +162,18 @@ void TrpView::DrawFrame() {
   // Only the pen changes: putting it back costs far less than a saved state, which a vector
   // device restores as a whole graphics state.
   const QPen kept = p.pen();
+  if ((FrameTyp & 15) == 15 && FrameStyle != 5 && pen.style() == Qt::SolidLine) {
+    // All four sides in one solid pen: one rectangle, its mitred corners covering what the
+    // square ends of four lines cover, at a fraction of the cost on vector devices.
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    const QBrush keptBrush = p.brush();
+    if (keptBrush.style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(Left, Top, Width, Height));
+    if (keptBrush.style() != Qt::NoBrush) p.setBrush(keptBrush);
+    p.setPen(kept);
+    return;
+  }
   p.setPen(pen);
   auto line = [&](int x1, int y1, int x2, int y2, bool vertical) {
     if (FrameStyle == 5) {  // double: two lines with the fill between

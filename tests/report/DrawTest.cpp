@@ -157,6 +157,73 @@ TEST_F(DrawTest, PreparedPageDrawsItsObjectsOnlyWhileVisible) {
   EXPECT_EQ(big.pixel(610, 360), qRgb(255, 255, 255));
 }
 
+// A frame with all four sides covers what its sides drawn one by one cover, corners included,
+// at any width and scale; dashed and double frames keep their own sides.
+TEST_F(DrawTest, AFullFrameCoversWhatItsFourSidesCover) {
+  struct Case {
+    double width;
+    int style;
+    double scale;
+  };
+  for (const Case c : {Case{1, 0, 1}, Case{3, 0, 1}, Case{3, 0, 2.5}, Case{2, 1, 1.5}, Case{1, 5, 1}}) {
+    auto draw = [&](int frame) {
+      QImage image(300, 200, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      p.scale(c.scale, c.scale);
+      p.setBrush(Qt::red);  // a brush left by earlier drawing must not fill the frame
+      TrpMemoView m;
+      m.SetGeometry(20, 15, 60, 40);
+      m.FrameTyp = frame;
+      m.FrameWidth = c.width;
+      m.FrameStyle = c.style;
+      m.FrameColor = 0x404040;
+      m.DrawToCanvas(p);
+      EXPECT_EQ(p.brush().color(), QColor(Qt::red));
+      return image;
+    };
+    const QImage whole = draw(rpftLeft | rpftTop | rpftRight | rpftBottom);
+    // Each object fills its background: the sides are drawn apart and laid over each other.
+    QImage sides = draw(rpftLeft | rpftRight);
+    const QImage across = draw(rpftTop | rpftBottom);
+    for (int y = 0; y < sides.height(); ++y)
+      for (int x = 0; x < sides.width(); ++x)
+        if (qGray(across.pixel(x, y)) < qGray(sides.pixel(x, y))) sides.setPixel(x, y, across.pixel(x, y));
+    EXPECT_EQ(whole, sides) << c.width << " " << c.style << " " << c.scale;
+    EXPECT_GE(InkBox(whole, whole.rect()).width(), 60 * c.scale);
+  }
+}
+
+// Text objects put back what they change on the painter, whether their text fits, reaches
+// past its box (clipped) or is turned.
+TEST_F(DrawTest, TextObjectsLeaveThePainterAsTheyFoundIt) {
+  TrpMemoView fits, spills, turned;
+  fits.SetGeometry(10, 10, 200, 40);
+  fits.Memo = {"图书馆"};
+  spills.SetGeometry(10, 60, 30, 20);
+  spills.Memo = {"ABCDEFGHIJKLMNOP"};
+  spills.Flags &= ~mfWordWrap;
+  turned.SetGeometry(10, 100, 40, 90);
+  turned.Memo = {"ABC"};
+  turned.Alignment = rptaVertical;
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  const QFont font("Serif", 31);
+  const QPen pen(Qt::green, 5);
+  p.setFont(font);
+  p.setPen(pen);
+  const Qt::LayoutDirection direction = p.layoutDirection();
+  for (TrpMemoView* m : {&fits, &spills, &turned}) {
+    m->DrawToCanvas(p);
+    EXPECT_EQ(p.font(), font);
+    EXPECT_EQ(p.pen(), pen);
+    EXPECT_FALSE(p.hasClipping());
+    EXPECT_EQ(p.layoutDirection(), direction);
+  }
+  EXPECT_FALSE(InkBox(image, QRect(10, 60, 30, 20)).isEmpty());
+}
+
 TEST_F(DrawTest, LineObjectSettlesOnItsLongerSide) {
   TrpLineView line;
   line.SetGeometry(10, 10, 100, 3);

@@ -1,6 +1,8 @@
 #include "report/barcode/BarCodeView.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
@@ -25,6 +27,15 @@ QString XmlEscape(QString text) {
 }
 
 bool IsQuarterTurn(double rotation) { return rotation == 90 || rotation == 270; }
+
+// The number font's descent as the painter resolved it. Fresh metrics look the font engine up
+// again for every barcode; kept here, once per resolved font.
+double DescentOf(const QFont& font) {
+  // Never destroyed: fonts must not outlive the application object at exit.
+  thread_local std::optional<std::pair<QFont, double>>& kept = *new std::optional<std::pair<QFont, double>>;
+  if (!kept || kept->first != font) kept.emplace(font, QFontMetricsF(font).descent());
+  return kept->second;
+}
 
 }  // namespace
 
@@ -148,10 +159,15 @@ QString TrpBarCodeView::EncodeOnce() {
 void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   const int dx = extent.width(), dy = extent.height();
   if (encoded_ && encoded_->SameSettings(EncodedBars::Of(Barcode))) {
-    // As PaintBarcode, with the pattern LayOut encoded.
-    p.save();
+    // As PaintBarcode, with the pattern LayOut encoded. What the bars change is put back by
+    // hand: on a vector device a saved state writes out the whole graphics state at once.
+    const QPen keptPen = p.pen();
+    const QBrush keptBrush = p.brush();
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
     Barcode.DrawPattern(p, encoded_->pattern);
-    p.restore();
+    p.setRenderHint(QPainter::Antialiasing, smooth);
+    if (p.brush() != keptBrush) p.setBrush(keptBrush);
+    if (p.pen() != keptPen) p.setPen(keptPen);
   } else {
     Barcode.PaintBarcode(p);
   }
@@ -179,7 +195,9 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
     p.rotate(-Rotation);
     at = QPoint();
   }
-  p.drawText(QRectF(at.x(), at.y(), tw, 12), Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, text);
+  // Standing on the foot of its 12-pixel line, as text aligned to the bottom of that line would:
+  // drawn from its base line, the text is shaped once and never laid out in a box.
+  p.drawText(QPointF(at.x(), at.y() + 12 - DescentOf(p.font())), text);
   if (turned) {
     p.restore();
   } else {
@@ -207,8 +225,21 @@ bool TrpBarCodeView::NumberSpills(QSize extent) const {
 }
 
 int TrpBarCodeView::NumberWidth(const QString& text) const {
-  if (!numberWidth_ || numberWidth_->first != text)
-    numberWidth_.emplace(text, QFontMetrics(NumberFont()).horizontalAdvance(text));
+  if (!numberWidth_ || numberWidth_->first != text) {
+    // In a fixed-pitch font a line of printable ASCII is as wide as its count of the one
+    // advance (such fonts neither kern nor join): no need to shape it. Anything else is measured.
+    struct Pitch {
+      bool fixed;
+      double advance;
+    };
+    thread_local const Pitch pitch = [] {
+      const QFont font = NumberFont();
+      return Pitch{QFontInfo(font).fixedPitch(), QFontMetricsF(font).horizontalAdvance(QChar(u'0'))};
+    }();
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u' ' && c <= u'~'; });
+    numberWidth_.emplace(text, pitch.fixed && plain ? qRound(text.size() * pitch.advance)
+                                                    : QFontMetrics(NumberFont()).horizontalAdvance(text));
+  }
   return numberWidth_->second;
 }
 

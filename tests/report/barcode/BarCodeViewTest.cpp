@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <limits>
@@ -256,7 +257,16 @@ QImage PaintAt(TrpBarCodeView& view, QSize extent) {
   image.fill(Qt::gray);
   QPainter p(&image);
   p.scale(3, 3);
+  // What the bars and the number change on the painter is put back.
+  const QPen pen(Qt::green, 2);
+  const QBrush brush(Qt::red, Qt::Dense4Pattern);
+  p.setPen(pen);
+  p.setBrush(brush);
+  p.setRenderHint(QPainter::Antialiasing);
   view.PaintUnscaled(p, extent);
+  EXPECT_EQ(p.pen(), pen);
+  EXPECT_EQ(p.brush(), brush);
+  EXPECT_TRUE(p.testRenderHint(QPainter::Antialiasing));
   return image;
 }
 
@@ -309,6 +319,20 @@ TEST(BarCodeViewTest, LaidOutBarsPaintAsEncodedAfresh) {
   const QImage after = PaintAt(view, extent);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, PaintFresh(view, extent));
+}
+
+// The number spills exactly when its shaped width passes the room, whatever its characters.
+TEST(BarCodeViewTest, TheNumberSpillsPastItsRoomByItsMeasuredWidth) {
+  for (const QString& text : {QString("TS000123"), QString("0"), QString("AB-12 x/W"), QString("ii WW"),
+                              QString::fromUtf8("书12"), QString("A\tB")}) {
+    TrpBarCodeView view;
+    view.Barcode.SetText(text);
+    const int width = QFontMetrics(TrpBarCodeView::NumberFont()).horizontalAdvance(text);
+    EXPECT_FALSE(view.NumberSpills(QSize(width, 60))) << text.toStdString();
+    EXPECT_TRUE(view.NumberSpills(QSize(width - 1, 60))) << text.toStdString();
+    view.Rotation = 90;
+    EXPECT_TRUE(view.NumberSpills(QSize(200, width - 1))) << text.toStdString();
+  }
 }
 
 TEST(BarCodeViewTest, ADamagedZoomOrTurnReadsAsTheDefaultAndDraws) {
