@@ -35,11 +35,11 @@ TEST_P(DeskDeadlock, TheDeskAbortedByTheServerCommitsOnItsRetry) {
       if (!db.Open(library)) throw platform::db::DbError(db.LastError());
       // The desk's server process, waiting first, is the one that finds the deadlock and
       // gives way.
-      db.Execute("set deadlock_timeout = '60s'");
+      db.Execute("set deadlock_timeout = '10min'");
       db.BeginTrans();
       db.Execute("update [读者资料] set [身份证号]='110102' where [读者编号]='R1'");
       stage = 1;
-      for (QDeadlineTimer until(30000); !until.hasExpired();) {
+      for (QDeadlineTimer until(120000); !until.hasExpired();) {
         if (test_support::Rows(db, "select count(*) from pg_stat_activity where wait_event_type='Lock' "
                                    "and pid<>pg_backend_pid() and datname=current_database()") != QStringList{"0"})
           break;
@@ -56,8 +56,9 @@ TEST_P(DeskDeadlock, TheDeskAbortedByTheServerCommitsOnItsRetry) {
   QTest::qWaitFor([&] { return stage != 0; }, 30000);
   ASSERT_EQ(stage, 1) << otherError;
   // The server looks for a deadlock once, when a wait has lasted this long: long enough on a busy
-  // machine for the other desk to be waiting too when the desk's process looks.
-  shell::dm->ADOConnection1.Execute("set deadlock_timeout = '5s'");
+  // machine for the other desk to be waiting too when the desk's process looks (five seconds
+  // were not, with every core taken four times over).
+  shell::dm->ADOConnection1.Execute("set deadlock_timeout = '15s'");
 
   auto* desk = platform::ui::Application::Instance().CreateForm<circulation::desks::TfrmbookLend>();
   desk->Show();
