@@ -18,6 +18,7 @@
 
 #include "stringgrid/controls/PsgUniEdit.h"
 #include "stringgrid/BaseGrid.h"
+#include "stringgrid/arrange/ProFilter.h"
 #include "stringgrid/arrange/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/GridImageList.h"
@@ -1557,6 +1558,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int fixedFooters_ = 0, fixedRightCols_ = 0;
   int redrawLock_ = 0;
   int filterFixedRows_ = 0;
+  // The filter's conditions taken apart once while it runs over the rows.
+  std::vector<TFilterCondition> preparedFilter_;
   QString groupedFooter_;
   bool grouping_ = false;
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);

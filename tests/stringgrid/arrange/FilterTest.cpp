@@ -32,6 +32,17 @@ TEST(FilterCondition, DatesFollowTheShortDateFormat) {
   EXPECT_FALSE(MatchFilterCondition("<01/02/2005", "02/02/2005", true, loc));
 }
 
+// A single term is taken whole: its joining characters are part of the pattern.
+TEST(FilterCondition, SingleTerms) {
+  EXPECT_TRUE(MatchConditionTerm("a|b", "a|b", true));
+  EXPECT_FALSE(MatchConditionTerm("a|b", "a", true));
+  EXPECT_TRUE(MatchConditionTerm("A*", "apple", false));
+  EXPECT_FALSE(MatchConditionTerm("A*", "apple", true));
+  EXPECT_TRUE(EvaluateConditionTerm(">5", "7"));
+  EXPECT_TRUE(EvaluateConditionTerm(">=10&<20", "15"));
+  EXPECT_FALSE(EvaluateConditionTerm(">=10&<20", "25"));
+}
+
 TEST(FilterCondition, UnclosedParenthesisEnds) {
   EXPECT_TRUE(MatchFilterCondition("(a|b", "a", true));
   EXPECT_FALSE(MatchFilterCondition("((x", "a", true));
