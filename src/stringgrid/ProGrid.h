@@ -40,7 +40,7 @@ namespace stringgrid {
 struct TGridItem {
   int Idx = 0;
   int Height = 0;
-  std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>> Items;
+  TBaseGrid::RowCells Items;  // the row's cells as they were, moved whole
 };
 
 // The grid's own failures: typed reads of cells that hold no such value, bad indexes.
@@ -1207,7 +1207,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TColor CellColor(int col, int row) const;
   void SetCellColorTo(int col, int row, TColor color);
   void SetRowColorTo(int row, TColor color);
-  const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* HiddenRowCells(int realRow) const;
+  const RowCells* HiddenRowCells(int realRow) const;
   QString RealRowCellText(int col, int realRow) const;
   // The properties of a cell by real row: a hidden row's own, else the displayed row's.
   TCellProperties* RealRowCellObject(int col, int realRow) const;

@@ -142,8 +142,7 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
       TGridItem item;
       item.Idx = real;
       item.Height = heights[d];
-      item.Items.reserve(rows[d].size());
-      for (Cell& cell : rows[d]) item.Items.emplace_back(std::move(cell.text), std::move(cell.props));
+      item.Items = std::move(rows[d]);
       taken.push_back(std::move(item));
       ++next;
       continue;
@@ -180,15 +179,7 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
       merged.push_back(std::move(rows[shown]));
       mergedHeights.push_back(heights[shown++]);
     }
-    RowCells cells;
-    cells.reserve(item.Items.size());
-    for (auto& [text, props] : item.Items) {
-      Cell c;
-      c.text = std::move(text);
-      c.props = std::move(props);
-      cells.push_back(std::move(c));
-    }
-    merged.push_back(std::move(cells));
+    merged.push_back(std::move(item.Items));
     mergedHeights.push_back(item.Height);
   }
   for (; shown < rows.size(); ++shown) {

@@ -131,7 +131,7 @@ bool TProStringGrid::MatchCell(int col, int row) const {
     // Real rows: a hidden row is read from its kept cells.
     const auto it = std::find_if(hiddenRows_.begin(), hiddenRows_.end(), [&](const TGridItem& i) { return i.Idx == row; });
     if (it != hiddenRows_.end()) {
-      if (col >= 0 && col < static_cast<int>(it->Items.size())) text = it->Items[static_cast<size_t>(col)].first;
+      if (col >= 0 && col < static_cast<int>(it->Items.size())) text = it->Items[static_cast<size_t>(col)].text;
     } else {
       text = ReadCellText(col, DisplRowIndex(row));
     }
