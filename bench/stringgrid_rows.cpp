@@ -1,6 +1,8 @@
 // The string grid's rows hidden, shown again and filtered at 10,000, 100,000 and 1,000,000 rows
 // (STRINGGRID_ROWS=a,b,c changes the sizes), each with no row hidden before and with a contracted
-// node (one in a hundred rows hidden) already in place. Prints each operation's CPU time per size
+// node (one in a hundred rows hidden) already in place. Each size runs three rounds on a fresh grid
+// (STRINGGRID_ROUNDS=n changes that) and keeps each operation's least CPU time: on a shared
+// machine the other rounds measure the neighbours too. Prints each operation's CPU time per size
 // and its growth from one size to the next (10 is linear), and on its last line the slowest
 // operation at 100,000 rows beside the goal of 50 ms.
 #include <QApplication>
@@ -58,25 +60,35 @@ int main(int argc, char** argv) {
     for (const QByteArray& s : given.split(',')) sizes.push_back(s.toInt());
   }
   const char* operations[] = {"hide", "unhide", "filter", "unfilter"};
-  std::map<std::pair<std::string, int>, double> ms;  // (operation and start, rows) -> CPU ms
+  int rounds = 3;
+  if (const QByteArray given = qgetenv("STRINGGRID_ROUNDS"); !given.isEmpty()) rounds = std::max(1, given.toInt());
+  std::map<std::pair<std::string, int>, double> ms;  // (operation and start, rows) -> least CPU ms
+  auto keep = [&](const std::string& name, int rows, double t) {
+    auto [it, fresh] = ms.emplace(std::make_pair(name, rows), t);
+    if (!fresh) it->second = std::min(it->second, t);
+  };
   for (int rows : sizes) {
     for (bool contracted : {false, true}) {
       const std::string start = contracted ? " (contracted node)" : "";
-      TProStringGrid g;
-      g.resize(800, 600);
-      Fill(g, rows);
-      if (contracted) Contract(g, rows);
-      // Every third real row hidden, then all shown again.
-      std::vector<int> third;
-      for (int r = 1; r < rows; r += 3) third.push_back(r);
-      ms[{"hide" + start, rows}] = Time([&] { g.HideRowList(third); });
-      ms[{"unhide" + start, rows}] = Time([&] { g.UnHideAllRows(); });
-      if (contracted) Contract(g, rows);
-      // Half the rows fail the filter.
-      g.Filter = {stringgrid::TFilterData{3, "<500"}};
-      ms[{"filter" + start, rows}] = Time([&] { g.SetFilterActive(true); });
-      ms[{"unfilter" + start, rows}] = Time([&] { g.SetFilterActive(false); });
-      std::printf("%d rows%s: shown %d after the filter was taken off\n", rows, start.c_str(), g.RowCount() - 1);
+      int shown = 0;
+      for (int round = 0; round < rounds; ++round) {
+        TProStringGrid g;
+        g.resize(800, 600);
+        Fill(g, rows);
+        if (contracted) Contract(g, rows);
+        // Every third real row hidden, then all shown again.
+        std::vector<int> third;
+        for (int r = 1; r < rows; r += 3) third.push_back(r);
+        keep("hide" + start, rows, Time([&] { g.HideRowList(third); }));
+        keep("unhide" + start, rows, Time([&] { g.UnHideAllRows(); }));
+        if (contracted) Contract(g, rows);
+        // Half the rows fail the filter.
+        g.Filter = {stringgrid::TFilterData{3, "<500"}};
+        keep("filter" + start, rows, Time([&] { g.SetFilterActive(true); }));
+        keep("unfilter" + start, rows, Time([&] { g.SetFilterActive(false); }));
+        shown = g.RowCount() - 1;
+      }
+      std::printf("%d rows%s: shown %d after the filter was taken off\n", rows, start.c_str(), shown);
     }
   }
   double worst = 0;
@@ -95,7 +107,7 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
   }
-  std::printf("stringgrid_rows: slowest at 100,000 rows %.2f ms CPU (%s), anchor (goal) 50 ms, ratio %.2f\n", worst,
-              worstName.c_str(), worst / 50);
+  std::printf("stringgrid_rows: slowest at 100,000 rows %.2f ms CPU (%s, least of %d rounds), anchor (goal) 50 ms, ratio %.2f\n",
+              worst, worstName.c_str(), rounds, worst / 50);
   return 0;
 }

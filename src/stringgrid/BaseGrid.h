@@ -239,13 +239,15 @@ class TBaseGrid : public grid::TCustomGrid {
   // no longer among the grid's cells.
   bool FindCellIdentity(quint64 id, int& col, int& row) const;
 
- protected:
+  // A cell as the grid keeps it; a hidden row keeps its cells in this form too.
   struct Cell {
     QString text;
     std::unique_ptr<TCellProperties> props;
     quint64 id = 0;  // given when a change of the cell is logged; travels with the cell
   };
   using RowCells = std::vector<Cell>;
+
+ protected:
 
   void DrawCell(QPainter& p, int col, int row, const QRect& rect, grid::TGridDrawState state) override;
   void Paint(QPainter& p) override;

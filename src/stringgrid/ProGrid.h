@@ -18,6 +18,7 @@
 
 #include "stringgrid/controls/PsgUniEdit.h"
 #include "stringgrid/BaseGrid.h"
+#include "stringgrid/arrange/ProFilter.h"
 #include "stringgrid/arrange/ProGridGroupSort.h"
 #include "stringgrid/ProGridSettings.h"
 #include "stringgrid/GridImageList.h"
@@ -39,7 +40,7 @@ namespace stringgrid {
 struct TGridItem {
   int Idx = 0;
   int Height = 0;
-  std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>> Items;
+  TBaseGrid::RowCells Items;  // the row's cells as they were, moved whole
 };
 
 // The grid's own failures: typed reads of cells that hold no such value, bad indexes.
@@ -1206,7 +1207,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   TColor CellColor(int col, int row) const;
   void SetCellColorTo(int col, int row, TColor color);
   void SetRowColorTo(int row, TColor color);
-  const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* HiddenRowCells(int realRow) const;
+  const RowCells* HiddenRowCells(int realRow) const;
   QString RealRowCellText(int col, int realRow) const;
   // The properties of a cell by real row: a hidden row's own, else the displayed row's.
   TCellProperties* RealRowCellObject(int col, int realRow) const;
@@ -1557,6 +1558,8 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int fixedFooters_ = 0, fixedRightCols_ = 0;
   int redrawLock_ = 0;
   int filterFixedRows_ = 0;
+  // The filter's conditions taken apart once while it runs over the rows.
+  std::vector<TFilterCondition> preparedFilter_;
   QString groupedFooter_;
   bool grouping_ = false;
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);

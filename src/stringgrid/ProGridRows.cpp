@@ -103,12 +103,20 @@ void TProStringGrid::HideRows(int fromReal, int toReal) {
 
 void TProStringGrid::HideRowList(const std::vector<int>& realRows) {
   std::vector<int> sorted = realRows;
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  // The filter hands its rows over in order already.
+  if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
   const int realCount = RowCount() + HiddenRowCount();
-  sorted.erase(std::remove_if(sorted.begin(), sorted.end(),
-                              [&](int r) { return r < 0 || r >= realCount || IsHiddenRow(r); }),
-               sorted.end());
+  // Each row once, within the grid, and not hidden already: one walk beside the hidden list.
+  size_t kept = 0;
+  auto hidden = hiddenRows_.cbegin();
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const int r = sorted[i];
+    if (r < 0 || r >= realCount || (kept > 0 && sorted[kept - 1] == r)) continue;
+    while (hidden != hiddenRows_.cend() && hidden->Idx < r) ++hidden;
+    if (hidden != hiddenRows_.cend() && hidden->Idx == r) continue;
+    sorted[kept++] = r;
+  }
+  sorted.resize(kept);
   const bool hadHidden = !hiddenRows_.empty();
   const int oldRow = Row();
   if (!sorted.empty()) HideShownRows(sorted);
@@ -134,8 +142,7 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
       TGridItem item;
       item.Idx = real;
       item.Height = heights[d];
-      item.Items.reserve(rows[d].size());
-      for (Cell& cell : rows[d]) item.Items.emplace_back(std::move(cell.text), std::move(cell.props));
+      item.Items = std::move(rows[d]);
       taken.push_back(std::move(item));
       ++next;
       continue;
@@ -172,15 +179,7 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
       merged.push_back(std::move(rows[shown]));
       mergedHeights.push_back(heights[shown++]);
     }
-    RowCells cells;
-    cells.reserve(item.Items.size());
-    for (auto& [text, props] : item.Items) {
-      Cell c;
-      c.text = std::move(text);
-      c.props = std::move(props);
-      cells.push_back(std::move(c));
-    }
-    merged.push_back(std::move(cells));
+    merged.push_back(std::move(item.Items));
     mergedHeights.push_back(item.Height);
   }
   for (; shown < rows.size(); ++shown) {

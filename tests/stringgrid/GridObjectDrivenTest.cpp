@@ -180,7 +180,7 @@ TEST(GridObjectDriven, HiddenRowsKeepTheirCellsUnderTheirRealIndex) {
   EXPECT_EQ(item.Idx, 3);
   const auto* cells = grid.HiddenRowCells(3);
   ASSERT_NE(cells, nullptr);
-  EXPECT_EQ((*cells)[1].first, "4.5");
+  EXPECT_EQ((*cells)[1].text, "4.5");
   EXPECT_EQ(grid.HiddenRowCells(2), nullptr);
   // Hidden rows still pass through the display-text hook.
   grid.withUnit = true;

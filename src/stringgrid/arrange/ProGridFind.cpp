@@ -29,7 +29,8 @@ void TProStringGrid::ResumeRedraw() {
 bool TProStringGrid::MatchFilterRow(int row) const {
   bool result = true;
   const TFilter& filter = Filter;
-  for (const TFilterData& f : filter) {
+  for (size_t i = 0; i < filter.size(); ++i) {
+    const TFilterData& f = filter[i];
     QString value;
     const TFilterCells source = f.Data;
     switch (source) {
@@ -38,12 +39,16 @@ bool TProStringGrid::MatchFilterRow(int row) const {
       case fcStripHTML: value = HtmlToPlainText(ReadCellText(f.Column, row)); break;
       case fcCalculated: value = GetFormulaText(f.Column, row); break;
     }
-    if (value.contains(QLatin1String("|\\"))) value = CellTextToWide(value);
+    // Only a text that starts with the wide form's mark is in that form.
+    if (value.startsWith(QLatin1String("|\\"))) value = CellTextToWide(value);
     if (!f.Prefix.isEmpty() && value.startsWith(f.Prefix)) value.remove(0, f.Prefix.size());
     if (!f.Suffix.isEmpty() && value.indexOf(f.Suffix) == value.size() - f.Suffix.size()) value.chop(f.Suffix.size());
     bool match = false;
     try {
-      match = MatchFilterCondition(f.Condition, value, f.CaseSensitive);
+      if (i < preparedFilter_.size() && preparedFilter_[i].IsFor(f.Condition, f.CaseSensitive))
+        match = preparedFilter_[i].Matches(value);
+      else
+        match = MatchFilterCondition(f.Condition, value, f.CaseSensitive);
     } catch (...) {
       match = false;
     }
@@ -62,12 +67,21 @@ bool TProStringGrid::MatchFilterRow(int row) const {
 }
 
 void TProStringGrid::ApplyFilter() {
+  const TextLocale loc = TextLocale::Current();
+  preparedFilter_.clear();
+  for (const TFilterData& f : Filter) preparedFilter_.emplace_back(f.Condition, f.CaseSensitive, loc);
+  struct Forget {
+    std::vector<TFilterCondition>& prepared;
+    ~Forget() { prepared.clear(); }
+  } forget{preparedFilter_};
   std::vector<int> failing;
   const int first = FixedRows(), end = DataRowEnd();
   const int total = end - first;
   for (int r = first; r < end; ++r) {
     // Group headers and summaries hold no data of their own.
-    if (!IsNodeRow(r) && !IsSummaryRow(r) && !MatchFilterRow(r)) failing.push_back(RealRowIndex(r));
+    const TCellGraphic* g = GetGraphicOfCell(0, r);
+    const bool dataRow = !g || (g->CellType != ctNode && g->CellType != ctSummary);
+    if (dataRow && !MatchFilterRow(r)) failing.push_back(RealRowIndex(r));
     if (OnFilterProgress && total > 0) OnFilterProgress(this, static_cast<int>(std::lround(100.0 * (r - first + 1) / total)));
   }
   HideRowList(failing);
@@ -117,7 +131,7 @@ bool TProStringGrid::MatchCell(int col, int row) const {
     // Real rows: a hidden row is read from its kept cells.
     const auto it = std::find_if(hiddenRows_.begin(), hiddenRows_.end(), [&](const TGridItem& i) { return i.Idx == row; });
     if (it != hiddenRows_.end()) {
-      if (col >= 0 && col < static_cast<int>(it->Items.size())) text = it->Items[static_cast<size_t>(col)].first;
+      if (col >= 0 && col < static_cast<int>(it->Items.size())) text = it->Items[static_cast<size_t>(col)].text;
     } else {
       text = ReadCellText(col, DisplRowIndex(row));
     }

@@ -600,7 +600,7 @@ void ForColumnValues(const TProStringGrid& g, int col, int fromRow, int toRow, F
   if (toRow < shownEnd) return;
   for (const TGridItem& item : g.HiddenRowItems()) {
     if (col < 0 || col >= static_cast<int>(item.Items.size())) continue;
-    const QString t = NormalizeNumberText(item.Items[static_cast<size_t>(col)].first.trimmed());
+    const QString t = NormalizeNumberText(item.Items[static_cast<size_t>(col)].text.trimmed());
     bool ok = t.isEmpty() || t == QLatin1String("-");
     const double v = ok ? 0 : t.toDouble(&ok);
     if (ok) fn(v);

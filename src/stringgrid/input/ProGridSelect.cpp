@@ -327,7 +327,7 @@ bool TProStringGrid::IsFixedForNavigation(int col, int row) const {
 double TProStringGrid::ReadRealCellFloat(int col, int realRow) const {
   if (IsHiddenRow(realRow)) {
     auto* items = HiddenRowCells(realRow);
-    QString t = items && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].first : QString();
+    QString t = items && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].text : QString();
     GetDisplText(col, DisplRowIndex(realRow), t);
     const QString n = NormalizeNumberText(t);
     if (n.isEmpty() || n == QLatin1String("-")) return 0;
@@ -464,9 +464,8 @@ void TProStringGrid::SetRowColorTo(int row, TColor color) {
   RepaintRow(row);
 }
 
-const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* TProStringGrid::HiddenRowCells(
-    int realRow) const {
-  const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* found = nullptr;
+const TBaseGrid::RowCells* TProStringGrid::HiddenRowCells(int realRow) const {
+  const RowCells* found = nullptr;
   for (const TGridItem& item : HiddenRowItems()) {
     if (item.Idx == realRow) found = &item.Items;
   }
@@ -476,7 +475,7 @@ const std::vector<std::pair<QString, std::unique_ptr<TCellProperties>>>* TProStr
 QString TProStringGrid::RealRowCellText(int col, int realRow) const {
   if (IsHiddenRow(realRow)) {
     auto* items = HiddenRowCells(realRow);
-    QString t = items && col >= 0 && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].first
+    QString t = items && col >= 0 && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].text
                                                                            : QString();
     GetDisplText(col, DisplRowIndex(realRow), t);
     return t;
@@ -487,7 +486,7 @@ QString TProStringGrid::RealRowCellText(int col, int realRow) const {
 TCellProperties* TProStringGrid::RealRowCellObject(int col, int realRow) const {
   if (IsHiddenRow(realRow)) {
     auto* items = HiddenRowCells(realRow);
-    return items && col >= 0 && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].second.get()
+    return items && col >= 0 && col < static_cast<int>(items->size()) ? (*items)[static_cast<size_t>(col)].props.get()
                                                                       : nullptr;
   }
   return CellPropertiesOrNull(col, DisplRowIndex(realRow));

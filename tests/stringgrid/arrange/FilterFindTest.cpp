@@ -97,6 +97,26 @@ TEST(Filter, CustomVerdictProgressAndFooter) {
   EXPECT_EQ(once, std::vector<int>({0}));
 }
 
+// Each run of the filter reads the conditions as they stand, even when a handler changes them
+// between rows.
+TEST(Filter, ConditionsReadAsTheyStand) {
+  TProStringGrid g;
+  g.SetRowCount(5);
+  Fill(g, 1, {"a", "b", "c", "b"});
+  g.Filter = {TFilterData{1, "a"}};
+  g.SetFilterActive(true);
+  EXPECT_EQ(Shown(g, 1), QStringList({"a"}));
+  g.SetFilterActive(false);
+  g.Filter = {TFilterData{1, "B", false}};
+  g.SetFilterActive(true);
+  EXPECT_EQ(Shown(g, 1), QStringList({"b", "b"}));
+  g.SetFilterActive(false);
+  g.Filter = {TFilterData{1, "a"}};
+  g.OnCustomFilter = [](TProStringGrid* grid, int, bool&) { grid->Filter[0].Condition = "b"; };
+  g.SetFilterActive(true);
+  EXPECT_EQ(Shown(g, 1), QStringList({"a", "b", "b"}));
+}
+
 TEST(Filter, OffBringsBackRowsHiddenOtherwise) {
   TProStringGrid g;
   g.SetRowCount(5);

@@ -60,6 +60,19 @@ TEST(UndoFollowsCells, AfterRowsMovedTheEditedCellGetsItsTextBack) {
       {"row moved", [](TProStringGrid& g) { g.MoveRow(2, 3); }, {"b", "a", "c"}},
       {"rows exchanged", [](TProStringGrid& g) { g.ExchangeRows(1, 2); }, {"c", "b", "a"}},
       {"row above hidden", [](TProStringGrid& g) { g.HideRows(1, 1); }, {"c", "a"}},
+      {"row hidden and shown again",
+       [](TProStringGrid& g) {
+         g.HideRows(2, 2);
+         g.UnHideAllRows();
+       },
+       {"b", "c", "a"}},
+      {"filter put on and taken off",
+       [](TProStringGrid& g) {
+         g.Filter = {TFilterData{1, "!z"}};
+         g.SetFilterActive(true);
+         g.SetFilterActive(false);
+       },
+       {"b", "c", "a"}},
       {"column moved", [](TProStringGrid& g) { g.MoveColumn(1, 2); }, {"", "c2", ""}},
       {"column inserted before", [](TProStringGrid& g) { g.InsertCols(0, 1); }, {"", "", ""}},
   };
