@@ -87,7 +87,14 @@ void Connection::SetRowIdentityKnown(const QString& sql, bool known) {
 
 QString Connection::NextSavepointName() { return QStringLiteral("sp%1").arg(++savepointSerial_); }
 
+void Connection::FlushUsers() {
+  const std::vector<DataSet*> users = users_;
+  for (DataSet* ds : users) ds->FlushWrites();
+}
+
 void Connection::BeginTrans() {
+  // Rows held back belong to the level they were posted at, not to the new one.
+  FlushUsers();
   try {
     Driver& d = GetDriver();
     if (levels_.empty()) d.Begin();
@@ -102,6 +109,7 @@ void Connection::BeginTrans() {
 void Connection::CommitTrans() {
   if (levels_.empty()) throw DbError(QStringLiteral("No transaction is active"));
   try {
+    FlushUsers();  // a commit never leaves posted rows unwritten
     Driver& d = GetDriver();
     if (levels_.size() == 1) d.Commit();
     else d.ReleaseSavepoint(QStringLiteral("level%1").arg(levels_.size() - 1));
@@ -116,6 +124,7 @@ void Connection::CommitTrans() {
 void Connection::RollbackTrans() {
   if (levels_.empty()) throw DbError(QStringLiteral("No transaction is active"));
   const size_t mark = levels_.back();
+  for (DataSet* ds : users_) ds->DropWrites();
   QString error;
   try {
     Driver& d = GetDriver();

@@ -68,6 +68,8 @@ class Connection {
   void ForgetDataSet(DataSet* dataSet);
   void UndoTo(size_t mark);
   QString NextSavepointName();
+  // Open data sets write the rows they hold back.
+  void FlushUsers();
 
   ConnectionSettings settings_;
   std::unique_ptr<Driver> driver_;
