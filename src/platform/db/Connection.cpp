@@ -92,6 +92,10 @@ void Connection::FlushUsers() {
   for (DataSet* ds : users) ds->FlushWrites();
 }
 
+void Connection::FailTransaction(const QString& why) {
+  if (InTransaction() && failedWrite_.isEmpty()) failedWrite_ = why;
+}
+
 void Connection::BeginTrans() {
   // Rows held back belong to the level they were posted at, not to the new one.
   FlushUsers();
@@ -108,6 +112,10 @@ void Connection::BeginTrans() {
 
 void Connection::CommitTrans() {
   if (levels_.empty()) throw DbError(QStringLiteral("No transaction is active"));
+  if (!failedWrite_.isEmpty()) {
+    lastError_ = failedWrite_;
+    throw DbError(failedWrite_);
+  }
   try {
     FlushUsers();  // a commit never leaves posted rows unwritten
     Driver& d = GetDriver();
@@ -140,7 +148,10 @@ void Connection::RollbackTrans() {
   }
   levels_.pop_back();
   UndoTo(mark);
-  if (levels_.empty()) journal_.clear();
+  if (levels_.empty()) {
+    journal_.clear();
+    failedWrite_.clear();
+  }
   if (!error.isEmpty()) {
     lastError_ = error;
     throw DbError(error);

@@ -106,6 +106,9 @@ Query::Query(Connection* connection) : connection_(connection) {}
 Query::~Query() {
   try {
     Close();
+  } catch (const DbError& e) {
+    // Rows held back were refused with no one to tell: the transaction must not commit without them.
+    if (connection_) connection_->FailTransaction(e.Message());
   } catch (...) {
   }
 }

@@ -137,6 +137,23 @@ TEST_P(BulkAppend, CommitWritesHeldRowsAndRollbackDropsThem) {
   EXPECT_EQ(Stored(), QStringList{"N200:已有:0"} << Numbered(4, 6));
 }
 
+// A data set let go with a refused row still held back cannot tell its caller: the commit does.
+TEST_P(BulkAppend, ALostRefusalMakesTheCommitRefuse) {
+  writer_.BeginTrans();
+  {
+    Query q(&writer_);
+    q.SetSQL("select * from [书] where 1=0");
+    q.Open();
+    q.SetBulkAppend(true);
+    ASSERT_EQ(Append(q, 199, 201), 0);
+  }
+  EXPECT_THROW(writer_.CommitTrans(), platform::db::DbError);
+  writer_.RollbackTrans();
+  writer_.BeginTrans();
+  writer_.CommitTrans();  // the next transaction starts afresh
+  EXPECT_EQ(Stored(), QStringList{"N200:已有:0"});
+}
+
 BOTH_ENGINES(BulkAppend);
 
 }  // namespace
