@@ -368,9 +368,9 @@ void Query::SetBulkAppend(bool bulk) {
 }
 
 int Query::BatchRows() {
-  // Past a few hundred rows a statement the engines gain nothing more; the bound values must
-  // stay within what one statement takes.
-  constexpr int kRows = 256;
+  // Past a few dozen rows a statement the engines gain little more (fewer rows held back keep
+  // the memory they free warm); the bound values must stay within what one statement takes.
+  constexpr int kRows = 64;
   const int width = std::max(batchWidth_, 1);
   return std::clamp(Conn().GetDriver().MaxParameters() / width, 1, kRows);
 }
