@@ -442,7 +442,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           target.SetSQL("select " + columns + " from [" + table + "] where [" + kind_.numberTarget + "]='0'");
           target.Open();
         }
-        // The posted rows are not kept: a species counts each row before it is posted.
+        // The posted rows are not kept: a species counts each row before it is posted. They go in
+        // by batches; a refused one is told by the record it came from.
         target.SetBulkAppend(true);
         SetAsideIndexes indexes(*library_, table, preview_.size());
         const QDate today = platform::clock::Today();
@@ -453,6 +454,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         for (const QStringList& cells : preview_) {
           ++rowNumber;
           progress.Step(QStringLiteral("系统正在将Marc数据导入数据库... "), rowNumber);
+          target.SetAppendTag(rowNumber);
           auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
           if (!catalogueRows) {
             target.Append();
@@ -510,8 +512,12 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             target.Post();
           }
         }
+        target.FlushAppends();
         indexes.Restore();
       });
+    } catch (const platform::db::AppendRefused& e) {
+      rowNumber = int(e.Tag());
+      failure = e.Message();
     } catch (const std::exception& e) {
       failure = ErrorText(e);
     }

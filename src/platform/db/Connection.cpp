@@ -87,7 +87,18 @@ void Connection::SetRowIdentityKnown(const QString& sql, bool known) {
 
 QString Connection::NextSavepointName() { return QStringLiteral("sp%1").arg(++savepointSerial_); }
 
+void Connection::FlushUsers() {
+  const std::vector<DataSet*> users = users_;
+  for (DataSet* ds : users) ds->FlushWrites();
+}
+
+void Connection::FailTransaction(const QString& why) {
+  if (InTransaction() && failedWrite_.isEmpty()) failedWrite_ = why;
+}
+
 void Connection::BeginTrans() {
+  // Rows held back belong to the level they were posted at, not to the new one.
+  FlushUsers();
   try {
     Driver& d = GetDriver();
     if (levels_.empty()) d.Begin();
@@ -101,7 +112,12 @@ void Connection::BeginTrans() {
 
 void Connection::CommitTrans() {
   if (levels_.empty()) throw DbError(QStringLiteral("No transaction is active"));
+  if (!failedWrite_.isEmpty()) {
+    lastError_ = failedWrite_;
+    throw DbError(failedWrite_);
+  }
   try {
+    FlushUsers();  // a commit never leaves posted rows unwritten
     Driver& d = GetDriver();
     if (levels_.size() == 1) d.Commit();
     else d.ReleaseSavepoint(QStringLiteral("level%1").arg(levels_.size() - 1));
@@ -116,6 +132,7 @@ void Connection::CommitTrans() {
 void Connection::RollbackTrans() {
   if (levels_.empty()) throw DbError(QStringLiteral("No transaction is active"));
   const size_t mark = levels_.back();
+  for (DataSet* ds : users_) ds->DropWrites();
   QString error;
   try {
     Driver& d = GetDriver();
@@ -131,7 +148,10 @@ void Connection::RollbackTrans() {
   }
   levels_.pop_back();
   UndoTo(mark);
-  if (levels_.empty()) journal_.clear();
+  if (levels_.empty()) {
+    journal_.clear();
+    failedWrite_.clear();
+  }
   if (!error.isEmpty()) {
     lastError_ = error;
     throw DbError(error);

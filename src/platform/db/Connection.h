@@ -43,6 +43,9 @@ class Connection {
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const { return !levels_.empty(); }
+  // A write of the transaction failed where it could not be told (a data set let go with rows
+  // held back): the commit then refuses with `why`, and only a rollback ends the transaction.
+  void FailTransaction(const QString& why);
 
   // True on the embedded engine (selects the Boolean literals and the backup method).
   bool IsAccess() const;
@@ -68,6 +71,8 @@ class Connection {
   void ForgetDataSet(DataSet* dataSet);
   void UndoTo(size_t mark);
   QString NextSavepointName();
+  // Open data sets write the rows they hold back.
+  void FlushUsers();
 
   ConnectionSettings settings_;
   std::unique_ptr<Driver> driver_;
@@ -77,6 +82,7 @@ class Connection {
   std::vector<DataSet*> users_;  // open data sets that write through this connection
   int savepointSerial_ = 0;
   QSet<QString> rowIdentityTexts_;
+  QString failedWrite_;
 };
 
 // Rolls back to a savepoint on destruction unless Release() was called. Outside a transaction

@@ -97,6 +97,7 @@ void DataSet::Open() {
 
 void DataSet::Close() {
   if (!Active()) return;
+  FlushWrites();  // a refused row is told before the data set goes
   if (BeforeClose) BeforeClose(*this);
   if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) DiscardEdit();
   try { InternalClose(); } catch (...) {}

@@ -162,6 +162,10 @@ class DataSet {
   virtual bool CanWrite() const = 0;
   // False when a posted insert is let go instead of kept as a row of the data set.
   virtual bool KeepsInserts() const { return true; }
+  // Writes what the writer holds back (rows of a bulk load); throws DbError.
+  virtual void FlushWrites() {}
+  // Lets go of what the writer holds back: the transaction it belonged to was rolled back.
+  virtual void DropWrites() {}
   // Connection whose transaction covers this data set's writes (none for memory data sets).
   virtual Connection* TransactionOwner() const { return nullptr; }
 

@@ -80,6 +80,8 @@ class Driver {
   // True when Query() takes "INSERT ... RETURNING columns": a data set then inserts a row and
   // reads it back (defaults, autonumbers) in one statement instead of two.
   virtual bool InsertsReturnRows() const { return false; }
+  // The most "?" parameters one statement may bind.
+  virtual int MaxParameters() const { return 999; }
 
   virtual void Begin() = 0;
   virtual void Commit() = 0;

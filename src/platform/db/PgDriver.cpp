@@ -453,6 +453,8 @@ class PgDriver : public Driver {
   }
 
   bool InsertsReturnRows() const override { return true; }
+  // The protocol counts a statement's parameters in 16 bits.
+  int MaxParameters() const override { return 65535; }
 
   void Begin() override { Run("BEGIN", {}); }
   void Commit() override { Run("COMMIT", {}); }

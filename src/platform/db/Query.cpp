@@ -106,6 +106,9 @@ Query::Query(Connection* connection) : connection_(connection) {}
 Query::~Query() {
   try {
     Close();
+  } catch (const DbError& e) {
+    // Rows held back were refused with no one to tell: the transaction must not commit without them.
+    if (connection_) connection_->FailTransaction(e.Message());
   } catch (...) {
   }
 }
@@ -236,6 +239,8 @@ void Query::ForgetTexts() {
   insertSql_.clear();
   insertColumns_.clear();
   insertReturningSql_.clear();
+  batchSql_.clear();
+  batchSqlRows_ = 0;
 }
 
 const QStringList& Query::QuotedNames() {
@@ -294,15 +299,35 @@ void Query::WriteRow(PendingRow& row) {
       insertReturningSql_.clear();
     }
     if (bulkAppend_) {
-      try {
-        row.rowId = d.Insert(insertSql_, params);
-      } catch (...) {
-        // The record keeps its values for another attempt.
-        qsizetype k = 0;
-        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-          if (written[c]) row.values[c] = std::move(params[k++]);
-        throw;
+      // A full batch goes before this row joins: when it is refused, this record keeps its
+      // values for another attempt.
+      const bool full = !batchTags_.empty() &&
+                        (batchColumns_ != written || batchTags_.size() >= static_cast<size_t>(BatchRows()));
+      if (full || count == 0) {
+        try {
+          FlushAppends();
+          if (count == 0) {
+            ++appended_;
+            try {
+              d.Insert(insertSql_, params);
+            } catch (const DbError& e) {
+              throw AppendRefused(e.Message(), appended_--, appendTag_);
+            }
+          }
+        } catch (...) {
+          qsizetype k = 0;
+          for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+            if (written[c]) row.values[c] = std::move(params[k++]);
+          throw;
+        }
+        if (count == 0) return;
       }
+      if (batchTags_.empty()) {
+        batchColumns_ = written;
+        batchWidth_ = count;
+      }
+      batch_.append(std::move(params));
+      batchTags_.push_back(appendTag_);
       return;
     }
     if (d.InsertsReturnRows()) {
@@ -333,6 +358,82 @@ void Query::WriteRow(PendingRow& row) {
   if (changed == 0)
     throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
                                  "changed since it was last read."));
+}
+
+void Query::SetBulkAppend(bool bulk) {
+  if (bulk == bulkAppend_) return;
+  if (!bulk) FlushAppends();
+  bulkAppend_ = bulk;
+  appended_ = 0;
+}
+
+int Query::BatchRows() {
+  // Past a few dozen rows a statement the engines gain little more (fewer rows held back keep
+  // the memory they free warm); the bound values must stay within what one statement takes.
+  constexpr int kRows = 64;
+  const int width = std::max(batchWidth_, 1);
+  return std::clamp(Conn().GetDriver().MaxParameters() / width, 1, kRows);
+}
+
+const QString& Query::BatchSql(int rows) {
+  if (batchSqlRows_ != rows || batchSqlColumns_ != batchColumns_) {
+    const auto& columns = Store().Columns();
+    const QStringList& quoted = QuotedNames();
+    QStringList names;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+      if (batchColumns_[c]) names << quoted[c];
+    const QString one = "(" + QStringList(batchWidth_, QStringLiteral("?")).join(',') + ")";
+    batchSql_ = "INSERT INTO " + QuotedTable() + " (" + names.join(',') + ") VALUES " +
+                QStringList(rows, one).join(',');
+    batchSqlRows_ = rows;
+    batchSqlColumns_ = batchColumns_;
+  }
+  return batchSql_;
+}
+
+void Query::DropWrites() {
+  appended_ += static_cast<int64_t>(batchTags_.size());
+  batch_.clear();
+  batchTags_.clear();
+}
+
+void Query::FlushAppends() {
+  if (batchTags_.empty()) return;
+  QVariantList params = std::move(batch_);
+  batch_.clear();
+  const std::vector<int64_t> tags = std::move(batchTags_);
+  batchTags_.clear();
+  const int64_t first = appended_ + 1;
+  appended_ += static_cast<int64_t>(tags.size());
+  const int rows = static_cast<int>(tags.size());
+  Driver& d = Conn().GetDriver();
+  {
+    // Several statements' worth of rows never go in halfway: the batch is tried whole.
+    SavepointScope whole(Conn());
+    try {
+      d.Execute(BatchSql(rows), params);
+      whole.Release();
+      params.clear();
+      batch_ = std::move(params);  // its room serves the next batch
+      return;
+    } catch (const DbError&) {
+    }
+  }
+  // Refused: row by row, each under its own savepoint (a failed statement ends a server's
+  // transaction), to find the one the database will not take.
+  const QString& single = BatchSql(1);
+  for (int i = 0; i < rows; ++i) {
+    QVariantList one;
+    one.reserve(batchWidth_);
+    for (int k = 0; k < batchWidth_; ++k) one << std::move(params[i * batchWidth_ + k]);
+    SavepointScope scope(Conn());
+    try {
+      d.Execute(single, one);
+      scope.Release();
+    } catch (const DbError& e) {
+      throw AppendRefused(e.Message(), first + i, tags[static_cast<size_t>(i)]);
+    }
+  }
 }
 
 QString Query::WritableList() {

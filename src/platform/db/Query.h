@@ -40,9 +40,17 @@ class Query : public DataSet {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   // A bulk load: an appended row is written as it is, nothing read back, and then let go, so
-  // the data set holds no more rows after Post than before the Append.
+  // the data set holds no more rows after Post than before the Append. Posted rows wait and go
+  // in together, many to a statement: FlushAppends writes them (as do a full batch, turning bulk
+  // loading off, Close, and a commit of the connection's transaction). A refused batch is tried
+  // again row by row: the rows before the refused one are stored once, that row and those after
+  // it are not, and AppendRefused names it.
   bool BulkAppend() const { return bulkAppend_; }
-  void SetBulkAppend(bool bulk) { bulkAppend_ = bulk; }
+  void SetBulkAppend(bool bulk);
+  void FlushAppends();
+  // The caller's number for the rows appended from now on (a record of a file, say), given back
+  // by AppendRefused.
+  void SetAppendTag(int64_t tag) { appendTag_ = tag; }
   // Table that writes go to (empty when the result is read-only).
   QString UpdateTable() const { return table_; }
 
@@ -55,6 +63,8 @@ class Query : public DataSet {
   void ReadRows(const std::vector<int64_t>& rowIds, std::vector<RowData>& out) override;
   Connection* TransactionOwner() const override { return connection_; }
   bool KeepsInserts() const override { return !bulkAppend_; }
+  void FlushWrites() override { FlushAppends(); }
+  void DropWrites() override;
 
  private:
   Connection& Conn() const;
@@ -67,6 +77,9 @@ class Query : public DataSet {
   const QStringList& QuotedNames();
   const QString& QuotedTable();
   void ForgetTexts();
+  // Rows a bulk batch holds at most, and the insert of `rows` rows of the batch's columns.
+  int BatchRows();
+  const QString& BatchSql(int rows);
 
 
   Connection* connection_;
@@ -83,6 +96,29 @@ class Query : public DataSet {
   QString insertSql_;            // the last INSERT text and the columns it names
   std::vector<bool> insertColumns_;
   QString insertReturningSql_;   // insertSql_ returning the row identity and the row
+  // Bulk rows not yet written: their values, one run of `batchWidth_` per row.
+  QVariantList batch_;
+  std::vector<int64_t> batchTags_;
+  std::vector<bool> batchColumns_;  // the columns they name
+  int batchWidth_ = 0;
+  int64_t appended_ = 0;            // bulk rows posted before the batch
+  int64_t appendTag_ = 0;
+  QString batchSql_;                // the insert of a full batch, and its row count
+  int batchSqlRows_ = 0;
+  std::vector<bool> batchSqlColumns_;
+};
+
+// A bulk row the database refused: its place among the rows posted since bulk loading was turned
+// on (from 1) and the tag it was posted under.
+class AppendRefused : public DbError {
+ public:
+  AppendRefused(QString message, int64_t row, int64_t tag) : DbError(std::move(message)), row_(row), tag_(tag) {}
+  int64_t Row() const { return row_; }
+  int64_t Tag() const { return tag_; }
+
+ private:
+  int64_t row_;
+  int64_t tag_;
 };
 
 // Closes the query and opens it again on a statement with bound values.

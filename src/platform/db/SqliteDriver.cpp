@@ -629,6 +629,7 @@ class SqliteDriver : public Driver {
     return sqlite3_last_insert_rowid(db_);
   }
   bool InsertsReturnRows() const override { return sqlite3_libversion_number() >= 3035000; }
+  int MaxParameters() const override { return db_ ? sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 999; }
 
   void Begin() override { Execute(QStringLiteral("BEGIN IMMEDIATE"), {}); }
   void Commit() override { Execute(QStringLiteral("COMMIT"), {}); }

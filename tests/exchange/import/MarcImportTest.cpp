@@ -174,6 +174,37 @@ TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
   EXPECT_EQ(form->Label7->Caption(), "2");  // what was loaded stays for another try
 }
 
+// Rows go in by batches: a record the database refuses deep inside a batch, and past the first
+// one, is named by its place in the file, not by the rows' (two copies a record here); the import
+// is taken back whole. Once the database takes it, every record's copies are stored once.
+TEST_F(MarcImportTest, ARecordTheDatabaseRefusesIsNamedExactly) {
+  Exec("insert into [marc] ([序号],[图书字段],[列宽],[导入标识],[marc字段],[标识],[导入数据库字段]) "
+       "values (17,'条码',80,0,'905','b','书籍编号')");
+  Exec("create trigger [拒收] before insert on [书籍资料] when new.[书籍名称]='禁书' "
+       "begin select raise(abort, '此书不收'); end");
+  constexpr int kRecords = 300, kRefused = 280;
+  QByteArray file;
+  for (int i = 1; i <= kRecords; ++i)
+    file += Book(i == kRefused ? QStringLiteral("禁书") : QStringLiteral("书%1").arg(i), "25", "I242.4",
+                 QStringLiteral("A%1,B%1").arg(i));
+  const QString counter = BookNumber();
+  auto* form = Open<TfrmDrMarc>(file);
+  form->CheckBox3->SetChecked(false);
+  ExpectImport("是否确定导入Marc数据到数据库？",
+               QStringLiteral("第%1条记录导入失败，本次没有导入任何数据！\n此书不收").arg(kRefused));
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+  EXPECT_EQ(BookNumber(), counter);
+
+  Exec("drop trigger [拒收]");
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*), count(distinct [书籍编号]), min([ID]), max([ID]) from [书籍资料]"),
+            QStringList{"600|600|1|600"});
+  EXPECT_EQ(Rows("select [书籍编号],[书籍名称] from [书籍资料] where [ID] in (1,2,559,560) order by [ID]"),
+            (QStringList{"B1|书1", "A1|书1", "B280|禁书", "A280|禁书"}));
+}
+
 TEST_F(MarcImportTest, PreCataloguingAndPeriodicals) {
   auto* books = Open<TfrmDrMarc>(Book("红楼梦", "￥25.00", "I242.4"));
   books->CheckBox1->SetChecked(false);

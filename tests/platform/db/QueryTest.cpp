@@ -166,6 +166,7 @@ TEST_F(DbTest, BulkAppendStoresTheSameRowsAndKeepsNone) {
       EXPECT_EQ(q.State(), DataSetState::Browse);
     }
     EXPECT_EQ(q.RecordCount(), bulk ? 0 : 3);
+    q.FlushAppends();
     stored[bulk ? 1 : 0] = dump();
   }
   EXPECT_FALSE(stored[0].isEmpty());
@@ -233,25 +234,39 @@ TEST_F(DbTest, JoinIsReadOnlyAndIdIsTheFirstTables) {
 
 TEST_F(DbTest, FailedPostStaysInEditWithValues) {
   conn_.Execute("insert into [读者资料] values ('R1','张三',10,0)");
-  // A bulk append hands the values to the insert: a refused one gives them back all the same.
-  for (const bool bulk : {false, true}) {
-    SCOPED_TRACE(bulk ? "bulk" : "plain");
-    const QString number = bulk ? "R3" : "R2";
-    Query q(&conn_);
-    q.SetSQL("select * from [读者资料] where [读者编号]='0'");
-    q.Open();
-    q.SetBulkAppend(bulk);
+  Query q(&conn_);
+  q.SetSQL("select * from [读者资料] where [读者编号]='0'");
+  q.Open();
+  q.Append();
+  q.FieldByName("读者编号")->SetAsString("R1");  // duplicate number
+  q.FieldByName("读者姓名")->SetAsString("李四");
+  EXPECT_THROW(q.Post(), DbError);
+  EXPECT_EQ(q.State(), DataSetState::Insert);
+  EXPECT_EQ(q.FieldByName("读者姓名")->AsString(), "李四");
+  EXPECT_EQ(q.FieldByName("读者编号")->AsString(), "R1");
+  q.FieldByName("读者编号")->SetAsString("R2");
+  q.Post();
+  EXPECT_EQ(Scalar("select 读者姓名 from [读者资料] where 读者编号='R2'").toString(), "李四");
+}
+
+// A bulk row with no column assigned goes in on its own, after the rows posted before it; when
+// those are refused, its Post says so and keeps the record.
+TEST_F(DbTest, BulkRowOfDefaultsKeepsItsPlace) {
+  conn_.Execute("create table [默认] (序号 integer primary key, 名称 TEXT default '无' not null)");
+  Query q(&conn_);
+  q.SetSQL("select * from [默认] where 1=0");
+  q.Open();
+  q.SetBulkAppend(true);
+  for (const QVariant& name : {QVariant("甲"), QVariant()}) {  // NULL is refused
     q.Append();
-    q.FieldByName("读者编号")->SetAsString("R1");  // duplicate number
-    q.FieldByName("读者姓名")->SetAsString("李四");
-    EXPECT_THROW(q.Post(), DbError);
-    EXPECT_EQ(q.State(), DataSetState::Insert);
-    EXPECT_EQ(q.FieldByName("读者姓名")->AsString(), "李四");
-    EXPECT_EQ(q.FieldByName("读者编号")->AsString(), "R1");
-    q.FieldByName("读者编号")->SetAsString(number);
+    q.FieldByName("名称")->SetValue(name);
     q.Post();
-    EXPECT_EQ(Scalar("select 读者姓名 from [读者资料] where 读者编号='" + number + "'").toString(), "李四");
   }
+  q.Append();
+  EXPECT_THROW(q.Post(), platform::db::AppendRefused);
+  EXPECT_EQ(q.State(), DataSetState::Insert);
+  q.Post();
+  EXPECT_EQ(Scalar("select group_concat(名称, ',') from (select 名称 from [默认] order by 序号)").toString(), "甲,无");
 }
 
 TEST_F(DbTest, MovingWhileEditingPostsOrCancels) {

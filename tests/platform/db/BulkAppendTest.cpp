@@ -1,0 +1,159 @@
+// A bulk load's rows go in by batches on both engines: a refused row is named exactly, the rows
+// before it are stored once and none after it, and the transaction decides whether rows still
+// held back are written.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "support/Engines.h"
+#include "support/Peers.h"
+#include "support/PgServer.h"
+
+using platform::db::AppendRefused;
+using platform::db::Connection;
+using platform::db::ConnectionSettings;
+using platform::db::DataSetState;
+using platform::db::Query;
+using test_support::Engine;
+
+namespace {
+
+class BulkAppend : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Engine::Server) {
+      auto& server = testing_support::PgServer::Shared();
+      REQUIRE_PEER(server.ok(), server.error());
+      settings_.server = true;
+      settings_.host = server.serverName();
+      settings_.user = server.user();
+      settings_.database = server.CreateDatabase();
+    } else {
+      ASSERT_TRUE(dir_.isValid());
+      settings_.file = dir_.filePath("database.db");
+    }
+    ASSERT_TRUE(writer_.Open(settings_)) << writer_.LastError().toStdString();
+    writer_.Execute(GetParam() == Engine::Server
+                        ? R"(create table "书" ("row_id" bigint GENERATED ALWAYS AS IDENTITY UNIQUE,
+                             "编号" varchar(20) unique not null, "书名" text, "册数" integer))"
+                        : "create table [书] (编号 varchar(20) unique not null, 书名 TEXT, 册数 INTEGER)");
+    writer_.Execute("insert into [书] (编号,书名,册数) values ('N200','已有',0)");
+  }
+
+  // Appends rows numbered first..last (the number is also the row's tag) until one Post throws;
+  // the number whose Post threw, or 0.
+  int Append(Query& q, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+      q.SetAppendTag(i * 10);
+      q.Append();
+      q.FieldByName("编号")->SetAsString(QStringLiteral("N%1").arg(i));
+      q.FieldByName("书名")->SetAsString(QStringLiteral("书%1").arg(i));
+      q.FieldByName("册数")->SetAsInteger(i);
+      try {
+        q.Post();
+      } catch (const AppendRefused&) {
+        return i;
+      }
+    }
+    return 0;
+  }
+
+  // "number:title:copies" of every row, in number order, as another connection reads them.
+  QStringList Stored() {
+    Connection reader;
+    EXPECT_TRUE(reader.Open(settings_)) << reader.LastError().toStdString();
+    Query q(&reader);
+    q.SetSQL("select 编号, 书名, 册数 from [书] order by 册数, 编号");
+    q.Open();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next())
+      rows << q.Fields()[0]->AsString() + ":" + q.Fields()[1]->AsString() + ":" + q.Fields()[2]->AsString();
+    return rows;
+  }
+
+  static QStringList Numbered(int first, int last) {
+    QStringList rows;
+    for (int i = first; i <= last; ++i) rows << QStringLiteral("N%1:书%1:%1").arg(i);
+    return rows;
+  }
+
+  QTemporaryDir dir_;
+  ConnectionSettings settings_;
+  Connection writer_;
+};
+
+TEST_P(BulkAppend, RefusedRowIsNamedAndTheRowsBeforeItStoredOnce) {
+  writer_.BeginTrans();
+  Query q(&writer_);
+  q.SetSQL("select * from [书] where 1=0");
+  q.Open();
+  q.SetBulkAppend(true);
+  // Row 200 repeats a stored number. Its batch goes in when a later row finds it full: that
+  // row's Post reports the refusal and keeps the record being posted.
+  const int threw = Append(q, 1, 600);
+  ASSERT_GT(threw, 200);
+  EXPECT_EQ(q.State(), DataSetState::Insert);
+  EXPECT_EQ(q.FieldByName("编号")->AsString(), QStringLiteral("N%1").arg(threw));
+  q.Cancel();
+  try {
+    q.FlushAppends();  // the rows after the refused one are gone with it
+  } catch (const AppendRefused&) {
+    ADD_FAILURE() << "rows after the refused one were tried again";
+  }
+  writer_.CommitTrans();
+  EXPECT_EQ(Stored(), QStringList{"N200:已有:0"} << Numbered(1, 199));
+
+  // The refusal itself, as FlushAppends reports it.
+  writer_.Execute("delete from [书] where 册数>0");
+  q.SetBulkAppend(false);
+  q.SetBulkAppend(true);
+  ASSERT_EQ(Append(q, 190, 205), 0);
+  try {
+    q.FlushAppends();
+    ADD_FAILURE() << "no row refused";
+  } catch (const AppendRefused& e) {
+    EXPECT_EQ(e.Row(), 11);  // counted from the bulk load's start
+    EXPECT_EQ(e.Tag(), 2000);
+    EXPECT_FALSE(e.Message().isEmpty());
+  }
+  EXPECT_EQ(Stored(), QStringList{"N200:已有:0"} << Numbered(190, 199));
+}
+
+TEST_P(BulkAppend, CommitWritesHeldRowsAndRollbackDropsThem) {
+  Query q(&writer_);
+  q.SetSQL("select * from [书] where 1=0");
+  q.Open();
+  q.SetBulkAppend(true);
+  writer_.BeginTrans();
+  ASSERT_EQ(Append(q, 1, 3), 0);
+  writer_.RollbackTrans();
+  writer_.BeginTrans();
+  ASSERT_EQ(Append(q, 4, 6), 0);
+  writer_.CommitTrans();
+  EXPECT_EQ(Stored(), QStringList{"N200:已有:0"} << Numbered(4, 6));
+  // Nothing of the rolled-back rows comes later either.
+  q.Close();
+  EXPECT_EQ(Stored(), QStringList{"N200:已有:0"} << Numbered(4, 6));
+}
+
+// A data set let go with a refused row still held back cannot tell its caller: the commit does.
+TEST_P(BulkAppend, ALostRefusalMakesTheCommitRefuse) {
+  writer_.BeginTrans();
+  {
+    Query q(&writer_);
+    q.SetSQL("select * from [书] where 1=0");
+    q.Open();
+    q.SetBulkAppend(true);
+    ASSERT_EQ(Append(q, 199, 201), 0);
+  }
+  EXPECT_THROW(writer_.CommitTrans(), platform::db::DbError);
+  writer_.RollbackTrans();
+  writer_.BeginTrans();
+  writer_.CommitTrans();  // the next transaction starts afresh
+  EXPECT_EQ(Stored(), QStringList{"N200:已有:0"});
+}
+
+BOTH_ENGINES(BulkAppend);
+
+}  // namespace
