@@ -35,18 +35,32 @@ endfunction()
 
 math(EXPR LIBRARY_TEST_TIMEOUT "300 * ${LIBRARY_TEST_TIME_FACTOR}")
 
-# library_tests(<name> [DEPS <targets>...])
+# library_tests(<name> [SHARDS <n>] [DEPS <targets>...])
 # The *.cpp of the current tests folder become one GoogleTest program registered with ctest.
+# SHARDS splits a long program into n ctest tests, <name>_<i>of<n>, each running every n-th test
+# of the same binary in a process of its own (googletest's sharding), so ctest runs them at once
+# and no single program bounds the suite.
 function(library_tests name)
-  cmake_parse_arguments(M "NO_UNITY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_UNITY" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${M_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   library_unity(${name} "${M_NO_UNITY}")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+  set(environment "QT_QPA_PLATFORM=offscreen;LIBRARY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(NOT M_SHARDS OR M_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+    return()
+  endif()
+  math(EXPR last "${M_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR shown "${index} + 1")
+    set(shard ${name}_${shown}of${M_SHARDS})
+    add_test(NAME ${shard} COMMAND ${name})
+    set_tests_properties(${shard} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${M_SHARDS};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT ${LIBRARY_TEST_TIMEOUT})
+  endforeach()
 endfunction()

@@ -4,6 +4,8 @@
 // loans; each reader's deposit movements add up to the balance; no accession number twice;
 // every reader's type exists.
 // Read through its own connection, so a desk that never committed is caught.
+#include <QCoreApplication>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 
@@ -107,17 +109,22 @@ inline QStringList ConsistencyProblems(const platform::db::Connection& writer) {
 
 // The consistency check a fixture runs after each test: the rows it laid out (with the odd ones
 // some tests need on purpose: a copy lent without its loan, a reader of a deleted type) are
-// taken as they stand by Planted(), at the end of SetUp or after a test plants more; TearDown's
-// Broken() then names every problem the test's walk added.
+// taken as they stand once the plants are done; TearDown's Broken() then names every problem
+// the test's walk added. Planted() only marks the plants: the check is taken before the next
+// event reaches any object (a window made, shown, keyed or clicked: what makes windows act) or
+// at Broken(), so a test planting thirty rows runs it once, not thirty times.
 class ConsistencyWatch {
  public:
-  explicit ConsistencyWatch(std::function<const platform::db::Connection&()> writer) : writer_(std::move(writer)) {}
+  explicit ConsistencyWatch(std::function<const platform::db::Connection&()> writer) : writer_(std::move(writer)) {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(&beforeEvents_);
+  }
   void Planted() {
-    planted_ = Problems();
+    pending_ = true;
     taken_ = true;
   }
   QStringList Broken() {
     if (!taken_) return {};
+    TakePlanted();
     QStringList planted;
     for (const QString& p : planted_) planted << RowOf(p);
     QStringList added;
@@ -128,10 +135,26 @@ class ConsistencyWatch {
   }
 
  private:
+  class BeforeEvents : public QObject {
+   public:
+    explicit BeforeEvents(ConsistencyWatch* watch) : watch_(watch) {}
+    bool eventFilter(QObject*, QEvent*) override {
+      watch_->TakePlanted();
+      return false;
+    }
+
+   private:
+    ConsistencyWatch* watch_;
+  };
+  void TakePlanted() {
+    if (!pending_) return;
+    pending_ = false;
+    planted_ = Problems();
+  }
   // A problem by its rule and the first value of its row (the reader, the item, the loan): a
   // planted row the walk goes on changing is still the planted one.
   static QString RowOf(const QString& problem) { return problem.section(u'|', 0, 0); }
-  // Through one second connection kept for the test: a test that plants many rows asks often.
+  // Through one second connection kept for the test.
   QStringList Problems() {
     if (!db_.Connected() && !OpenSecond(db_, writer_())) return {QStringLiteral("second connection: ") + db_.LastError()};
     return ConsistencyProblemsOn(db_);
@@ -140,6 +163,8 @@ class ConsistencyWatch {
   platform::db::Connection db_;
   QStringList planted_;
   bool taken_ = false;
+  bool pending_ = false;
+  BeforeEvents beforeEvents_{this};
 };
 
 }  // namespace test_support

@@ -4,6 +4,9 @@
 // does for the program).
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "platform/db/Connection.h"
 #include "platform/text/IniFile.h"
 #include "shell/schema/Database.h"
@@ -50,15 +53,37 @@ inline QString UseServer(const testing_support::ProgramFolder& folder,
   return {};
 }
 
+// Puts the library file in the folder's database/ (where its INI points the embedded engine): a
+// copy of one made once per test program in a folder of its own, as the data module would make
+// it. Building the tables is most of a short test's time. The reason it cannot, or "".
+inline QString UseEmbeddedCopy(const testing_support::ProgramFolder& folder) {
+  static QTemporaryDir made;
+  static const QString source = [] {
+    platform::db::ConnectionSettings settings;
+    settings.file = made.filePath(QStringLiteral("database.db"));
+    QString error;
+    return made.isValid() && shell::schema::EnsureDatabase(settings, &error) ? settings.file : QString();
+  }();
+  if (source.isEmpty()) return QStringLiteral("the library file could not be made in ") + made.path();
+  const QString target = folder.file(QStringLiteral("database/database.db"));
+  QFile::remove(target);
+  if (!QFile::copy(source, target)) return QStringLiteral("cannot copy the library file to ") + target;
+  QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  return {};
+}
+
 // For a base fixture's SetUp that derived fixtures go on from: a missing server fails the test
 // under CI or skips it, and the folder then stays on the embedded file so the rest of SetUp
 // still has a database. True when the test runs on the server.
 inline bool ChooseEngine(Engine engine, const testing_support::ProgramFolder& folder,
                          platform::db::ConnectionSettings* settings = nullptr) {
-  if (engine != Engine::Server) return false;
-  const QString reason = UseServer(folder, settings);
-  if (reason.isEmpty()) return true;
-  [&] { REQUIRE_PEER(false, reason); }();
+  if (engine == Engine::Server) {
+    const QString reason = UseServer(folder, settings);
+    if (reason.isEmpty()) return true;
+    [&] { REQUIRE_PEER(false, reason); }();
+  }
+  const QString reason = UseEmbeddedCopy(folder);
+  [&] { ASSERT_TRUE(reason.isEmpty()) << reason.toStdString(); }();
   return false;
 }
 
@@ -78,6 +103,9 @@ class OnEngines : public Fixture, public ::testing::WithParamInterface<Engine> {
     if ((engine) == ::test_support::Engine::Server) {                                     \
       const QString reason_ = ::test_support::UseServer(folder);                          \
       REQUIRE_PEER(reason_.isEmpty(), reason_);                                           \
+    } else {                                                                              \
+      const QString reason_ = ::test_support::UseEmbeddedCopy(folder);                    \
+      ASSERT_TRUE(reason_.isEmpty()) << reason_.toStdString();                            \
     }                                                                                     \
   } while (0)
 
