@@ -3,10 +3,22 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "stringgrid/ProGrid.h"
 
 using namespace stringgrid;
+
+namespace {
+
+// Runs `probe` from a precise timer of `ms` owned by `owner`. The event loop fires timers in the
+// order they fall due, so the probe sees what every earlier timer did, however late they all run.
+template <typename F>
+void ProbeAfter(QObject* owner, int ms, F probe) {
+  QTimer::singleShot(ms, Qt::PreciseTimer, owner, probe);
+}
+
+}  // namespace
 
 TEST(Balloon, ShowsTheRestingCellAndGoesDownOnTheNext) {
   TProStringGrid grid;
@@ -43,13 +55,11 @@ TEST(Balloon, ShowsTheRestingCellAndGoesDownOnTheNext) {
   QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(2, 1).center());
   EXPECT_FALSE(balloon->isVisible());
   EXPECT_EQ(grid.BalloonCell(), QPoint(-1, -1));
-  QTest::qWait(60);
-  EXPECT_EQ(grid.BalloonCell(), QPoint(2, 1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid.BalloonCell() == QPoint(2, 1); }, 5000));
   // Rich text shows as its readable words.
   grid.WriteCellText(3, 1, "{\\rtf1\\ansi {\\b plain} words}");
   QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(3, 1).center());
-  QTest::qWait(60);
-  EXPECT_EQ(grid.BalloonCell(), QPoint(3, 1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid.BalloonCell() == QPoint(3, 1); }, 5000));
   bool plain = false;
   for (QLabel* l : balloon->findChildren<QLabel*>()) plain = plain || l->text() == "plain words";
   EXPECT_TRUE(plain);
@@ -61,7 +71,8 @@ TEST(Balloon, DelaysAndTransparencyTakeEffectWhenSwitchedOn) {
   struct Case {
     int initial, reshow, autoHide;
     unsigned char transparency;
-    bool upAfterShortPause, downLater;
+    bool upAfterShortPause;  // up before a 250 ms timer started with the pointer's rest
+    bool downLater;          // down before a 300 ms timer started as it came up
     double opacity;
   };
   const Case cases[] = {
@@ -71,6 +82,7 @@ TEST(Balloon, DelaysAndTransparencyTakeEffectWhenSwitchedOn) {
   };
   for (const Case& c : cases) {
     TProStringGrid grid;
+    QObject probes;  // destroyed before the grid, taking any probe not yet fired with it
     grid.resize(400, 300);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -90,14 +102,27 @@ TEST(Balloon, DelaysAndTransparencyTakeEffectWhenSwitchedOn) {
     QWidget* balloon = grid.BalloonWindow();
     ASSERT_NE(balloon, nullptr);
     EXPECT_NEAR(balloon->windowOpacity(), c.opacity, 0.01) << c.initial << "," << c.autoHide;
+    // The balloon asks for its text just before it shows and starts its auto-hide time.
+    bool popped = false, upAtPause = false, pauseProbed = false;
+    bool upAfterPop = false, popProbed = false;
+    grid.OnCellBalloon = [&](TProStringGrid*, int col, int row, QString&, QString&, int&) {
+      if (QPoint(col, row) != QPoint(1, 1)) return;  // a late machine may ask on the way there
+      popped = true;
+      ProbeAfter(&probes, 300, [&] {
+        upAfterPop = balloon->isVisible();
+        popProbed = true;
+      });
+    };
     QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(3, 3).center());
     QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(1, 1).center());
-    QTest::qWait(80);
-    EXPECT_EQ(balloon->isVisible(), c.upAfterShortPause) << c.initial << "," << c.autoHide;
-    if (c.upAfterShortPause) {
-      QTest::qWait(200);
-      EXPECT_EQ(balloon->isVisible(), !c.downLater) << c.autoHide;
-    }
+    ProbeAfter(&probes, 250, [&] {
+      upAtPause = popped;
+      pauseProbed = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pauseProbed && popped; }, 10000)) << c.initial;
+    EXPECT_EQ(upAtPause, c.upAfterShortPause) << c.initial << "," << c.autoHide;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popProbed; }, 10000)) << c.autoHide;
+    EXPECT_EQ(upAfterPop, !c.downLater) << c.autoHide;
     // Switching off takes the window away; switching on builds a fresh one.
     grid.Balloon.SetEnable(false);
     EXPECT_EQ(grid.BalloonWindow(), nullptr);
@@ -138,8 +163,7 @@ TEST(Balloon, SwitchedOnWhileLoadingComesWithLoaded) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
   QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(3, 3).center());
   QTest::mouseMove(grid.viewport(), grid.UnclippedCellRect(1, 1).center());
-  QTest::qWait(60);
-  EXPECT_TRUE(grid.BalloonWindow()->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid.BalloonWindow()->isVisible(); }, 5000));
   EXPECT_EQ(grid.BalloonCell(), QPoint(1, 1));
   // Off while loading: the window stays until the loading ends, then goes.
   grid.BeginLoading();
