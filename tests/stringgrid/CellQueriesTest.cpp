@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -125,8 +126,8 @@ TEST(CellQueries, FlatBarsShowOnlyWhereAllowedAndProportionalThumb) {
 
   g.SetScrollBars(ssHorizontal);
   g.FlatShowScrollBar(Qt::Vertical, true);  // not allowed: stays hidden
-  QTest::qWait(1);
-  EXPECT_FALSE(g.verticalScrollBar()->isVisible());
+  EXPECT_EQ(g.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !g.verticalScrollBar()->isVisible(); }, 5000));
   g.SetScrollBars(ssBoth);
 
   // A proportional thumb covers the share of the columns in view.
@@ -255,7 +256,10 @@ TEST(CellQueries, FlatBarPropertiesReachTheBars) {
   Show(g);
   // Without the flat look the property calls leave the bars alone.
   g.FlatSetScrollProp(8, 30, true);
-  QTest::qWait(1);
+  // The bars take their width from their style sheets; with none set nothing can widen them later.
+  EXPECT_TRUE(g.verticalScrollBar()->styleSheet().isEmpty());
+  EXPECT_TRUE(g.horizontalScrollBar()->styleSheet().isEmpty());
+  QCoreApplication::processEvents();
   EXPECT_NE(g.verticalScrollBar()->width(), 30);
 
   g.SetScrollType(ssFlat);
@@ -275,6 +279,6 @@ TEST(CellQueries, FlatBarPropertiesReachTheBars) {
 
   g.SetScrollType(ssNormal);
   EXPECT_FALSE(g.FlatScrollActive());
-  QTest::qWait(1);
-  EXPECT_NE(g.verticalScrollBar()->width(), 30);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.verticalScrollBar()->width() != 30; }, 5000))
+      << g.verticalScrollBar()->width();
 }
