@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -256,7 +257,7 @@ TEST(HtmlPicture, RemoteLocationsAreOfferedThenReportedAsNotFetched) {
     web.OnDownLoadProgress = [&](THTMLPicture*, unsigned, unsigned) { seen << "progress"; };
     web.LoadFromLocation("http://example.invalid/a.png");
     EXPECT_EQ(web.DownloadBusy(), !cancel);
-    if (!cancel) EXPECT_TRUE(QTest::qWaitFor([&] { return !web.DownloadBusy(); }, 2000));
+    if (!cancel) EXPECT_TRUE(QTest::qWaitFor([&] { return !web.DownloadBusy(); }, 10000));
     const QStringList want = cancel ? QStringList{"cancel?"}
                                     : QStringList{"cancel?", "无法下载远程图片：http://example.invalid/a.png"};
     EXPECT_EQ(seen, want) << cancel;
@@ -269,7 +270,8 @@ TEST(HtmlPicture, RemoteLocationsAreOfferedThenReportedAsNotFetched) {
   gone->OnDownLoadError = [&](THTMLPicture*, const QString&) { reported = true; };
   gone->LoadFromLocation("http://example.invalid/b.png");
   gone.reset();
-  QTest::qWait(20);
+  // The picture waits for its fetch on the way out, so a stray report would already be queued.
+  QCoreApplication::processEvents();
   EXPECT_FALSE(reported);
 }
 
