@@ -40,7 +40,11 @@ TEST(TimerSpeedButton, HeldDownItClicksAgainUntilReleased) {
   QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(up->RepeatTimer()->Enabled());
   const int released = ups;
-  QTest::qWait(250);
+  // A repeat left running (every 100 ms) would fall due, and fire, before this later timer.
+  QObject probe;
+  bool passed = false;
+  QTimer::singleShot(250, Qt::PreciseTimer, &probe, [&] { passed = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 10000));
   EXPECT_EQ(ups, released);
 
   // A button that is no longer down does not repeat.

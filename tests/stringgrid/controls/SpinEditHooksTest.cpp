@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScriptedResponder.h"
@@ -117,7 +118,11 @@ TEST(SpinEditHooks, HeldButtonRepeatsOnItsTTimerUntilReleased) {
   QTest::mouseRelease(up, Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_FALSE(timer->Enabled());
   const int held = spin->Value();
-  QTest::qWait(250);
+  // A repeat left running (every 100 ms) would fall due, and fire, before this later timer.
+  QObject probe;
+  bool passed = false;
+  QTimer::singleShot(250, Qt::PreciseTimer, &probe, [&] { passed = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 10000));
   EXPECT_EQ(spin->Value(), held);
   EXPECT_EQ(speedClicks, held);
   EXPECT_FALSE(up->hasFocus());
