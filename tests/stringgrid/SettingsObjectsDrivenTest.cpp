@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "stringgrid/support/ShownGrid.h"
@@ -171,13 +172,16 @@ TEST(SettingsObjectsDriven, DragScrollFollowsEachMarginAndTheDelays) {
   QElapsedTimer since;
   since.start();
   DragOver(s.grid, QPoint(w / 2, h - 4), text);
-  QTest::qWait(40);
-  // A loaded machine may sleep past the first delay; only an early wake-up proves the wait.
-  if (since.elapsed() < 300) EXPECT_EQ(s.grid.TopRow(), 20);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() >= 23; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() > 20; }, 10000));
+  EXPECT_GE(since.elapsed(), 285);  // the first delay, less the 5% a coarse timer may come early
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() >= 23; }, 10000));
   QApplication::sendEvent(s.grid.viewport(), &leave);
   const int stopped = s.grid.TopRow();
-  QTest::qWait(60);
+  // A repeat left running (every 10 ms) would fall due, and fire, before this later timer.
+  QObject probe;
+  bool passed = false;
+  QTimer::singleShot(60, Qt::PreciseTimer, &probe, [&] { passed = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 10000));
   EXPECT_EQ(s.grid.TopRow(), stopped);
 }
 
