@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include "stringgrid/support/ShownGrid.h"
 #include "stringgrid/ProGrid.h"
@@ -382,17 +384,24 @@ TEST(HoverMove, DropTargetAndDragScroll) {
   };
   const QPoint nearBottom(100, p.vp()->height() - 5);
   dragAt(nearBottom);
-  QTest::qWait(150);
-  // Not active: only the drop target's own step of one row per drag-over notification.
+  // Not active: no timed scroll is set up, only the drop target's own step of one row per
+  // drag-over notification.
+  EXPECT_EQ(p.grid.DragScrollDirections(), 0);
   const int base = p.grid.TopRow();
   EXPECT_LE(base, 2);
+  const QList<QTimer*> idle = p.grid.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
   p.grid.DragScrollOptions.Active = true;
+  QElapsedTimer sinceOver;
+  sinceOver.start();
   dragAt(nearBottom);
-  QTest::qWait(50);
-  EXPECT_EQ(p.grid.TopRow(), base);  // the initial delay is not over
-  EXPECT_TRUE(QTest::qWaitFor([&] { return p.grid.TopRow() > base + 1; }));
+  EXPECT_EQ(p.grid.DragScrollDirections(), 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.grid.TopRow() > base; }, 10000));
+  // Not before the copied initial delay; a coarse timer may come up to 5% early.
+  EXPECT_GE(sinceOver.elapsed(), 190);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p.grid.TopRow() > base + 1; }, 10000));
   const int scrolled = p.grid.TopRow();
   dragAt(QPoint(100, p.vp()->height() - 40));  // outside the copied 30-pixel margin: stops
-  QTest::qWait(80);
+  EXPECT_EQ(p.grid.DragScrollDirections(), 0);
+  EXPECT_EQ(p.grid.findChildren<QTimer*>(Qt::FindDirectChildrenOnly), idle);  // its timer is gone
   EXPECT_EQ(p.grid.TopRow(), scrolled);
 }

@@ -53,7 +53,11 @@ TEST(PanAndHintModes, PanningMovesAlongTheAxesOfItsMode) {
     ASSERT_EQ(g.grid.Panning(), c.starts);
     // Held down and to the right of where it started: each step moves the current cell.
     QCursor::setPos(g.vp()->mapToGlobal(origin + QPoint(40, 30)));
-    QTest::qWait(80);
+    // The pan timer's steps come when they come: wait until each axis of the mode has moved.
+    if (c.starts) {
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return (!c.down || g.grid.Row() > 4) && (!c.right || g.grid.Col() > 3); }, 10000));
+    }
     QCursor::setPos(g.vp()->mapToGlobal(origin));
     QTest::keyClick(&g.grid, Qt::Key_Escape);
     EXPECT_FALSE(g.grid.Panning());

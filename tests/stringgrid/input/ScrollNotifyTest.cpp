@@ -47,11 +47,13 @@ TEST(ScrollNotify, PanMarkerStepsAndCursor) {
   QCursor::setPos(g.vp()->mapToGlobal(origin));
   QTest::mousePress(g.vp(), Qt::MiddleButton, {}, origin);
   ASSERT_TRUE(g.grid.Panning());
-  QTest::qWait(40);
+  EXPECT_EQ(g.vp()->cursor().shape(), Qt::SizeAllCursor);
+  // Each pan step sets the cursor again, so a changed one coming back shows a step ran.
+  g.vp()->setCursor(Qt::ArrowCursor);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.vp()->cursor().shape() == Qt::SizeAllCursor; }, 10000));
   EXPECT_EQ(g.Cell(), QPoint(3, 4));
   EXPECT_EQ(g.PixelAt(origin), QColor(Qt::black));
   EXPECT_EQ(g.PixelAt(origin + QPoint(8, 0)), QColor(Qt::white));
-  EXPECT_EQ(g.vp()->cursor().shape(), Qt::SizeAllCursor);
   // Below the origin the current row walks down; sideways does nothing while panning is vertical.
   QCursor::setPos(g.vp()->mapToGlobal(origin + QPoint(40, 30)));
   EXPECT_TRUE(QTest::qWaitFor([&] { return g.grid.Row() > 4; }));

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 
 #include "stringgrid/ProGrid.h"
 
@@ -98,10 +100,14 @@ TEST(Scrolling, DragNearTheBottomScrolls) {
   EXPECT_EQ(s.grid.DragScrollDirections(), 2);
   const int top = s.grid.TopRow();
   EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() > top; }));
-  // The event may stop the scrolling.
-  s.grid.OnDragScroll = [](TProStringGrid*, int, int, int&, bool& can) { can = false; };
+  // The event may stop the scrolling: the ticks go on asking, yet the rows stay.
+  int asked = 0;
+  s.grid.OnDragScroll = [&](TProStringGrid*, int, int, int&, bool& can) {
+    ++asked;
+    can = false;
+  };
   const int held = s.grid.TopRow();
-  QTest::qWait(30);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return asked >= 3; }, 10000));
   EXPECT_EQ(s.grid.TopRow(), held);
   s.grid.DragScrollOver(nearBottom, true);
   EXPECT_EQ(s.grid.DragScrollDirections(), 0);
@@ -219,12 +225,18 @@ TEST(Scrolling, DragScrollTickByMargin) {
   s.grid.OnDragScroll = nullptr;
   o.Delays.InitialDelay = o.Delays.RepeatDelay = 5;
   s.grid.DragScrollOver({w / 2, h / 2}, false);
+  // The scroll timer is the one child timer that nearing the edge adds.
+  const QList<QTimer*> idle = s.grid.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
   s.grid.DragScrollOver({w / 2, h - 3}, false);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() > 10; }));
+  QList<QTimer*> started = s.grid.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+  started.removeIf([&](QTimer* t) { return idle.contains(t); });
+  ASSERT_EQ(started.size(), 1);
+  const QPointer<QTimer> timer = started.front();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() > 10; }, 10000));
   o.Active = false;
-  QTest::qWait(30);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return timer.isNull(); }, 10000));
   o.Active = true;
   const int held = s.grid.TopRow();
-  QTest::qWait(40);
+  QApplication::processEvents();
   EXPECT_EQ(s.grid.TopRow(), held);
 }
