@@ -3,9 +3,13 @@
 // held below the rows scrolls.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
+#include <iterator>
+#include <set>
 
 #include "GridFixture.h"
 #include "platform/db/DataSet.h"
@@ -128,16 +132,27 @@ TEST(RecordDrag, HeldBelowTheRowsTheWindowScrollsOnTheTimerAndTheServiceMovesNot
   DragGrid g(60);
   g.grid->OnMoveRecords = nullptr;  // the grid data service: no entry serves a memory data set
   const int rows = g.grid->VisibleDataRows();
+  // The grid's timers, so the drag's own is told apart.
+  auto timers = [&] {
+    std::set<int> ids;
+    for (const auto& t : QAbstractEventDispatcher::instance()->registeredTimers(g.grid.get())) ids.insert(t.timerId);
+    return ids;
+  };
+  const std::set<int> before = timers();
   g.Press(g.Indicator(1));
+  std::set<int> dragTimers;
+  std::ranges::set_difference(timers(), before, std::inserter(dragTimers, dragTimers.end()));
+  ASSERT_EQ(dragTimers.size(), 1u);
   g.MoveTo(QPoint(5, g.grid->viewport()->height() + 20));
   const int afterMove = g.books.data.RecNo();
   EXPECT_EQ(afterMove, rows + 1);  // one record past the window
   EXPECT_TRUE(QTest::qWaitFor([&] { return g.books.data.RecNo() > afterMove; }));
   const int afterWait = g.books.data.RecNo();
   g.Release(QPoint(5, g.grid->viewport()->height() + 20));
-  QTest::qWait(120);
+  EXPECT_FALSE(timers().contains(*dragTimers.begin())) << "the timer stopped";
+  QCoreApplication::processEvents();
   EXPECT_EQ(g.grid->MouseMode(), 0);
-  EXPECT_EQ(g.books.data.RecNo(), afterWait);  // the timer stopped; the view kept
+  EXPECT_EQ(g.books.data.RecNo(), afterWait);  // the view kept
   EXPECT_EQ(g.books.data.RecordCount(), 60);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
@@ -48,10 +49,10 @@ namespace {
 
 // Runs `act` on the modal dialog of type T once it is up (building the pages comes first).
 template <class T, class F>
-void WhenModal(F act, int tries = 200) {
-  QTimer::singleShot(25, [act, tries] {
+void WhenModal(F act, QDeadlineTimer deadline = QDeadlineTimer(30000)) {
+  QTimer::singleShot(25, [act, deadline] {
     auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog && tries > 0) return WhenModal<T>(act, tries - 1);
+    if (!dialog && !deadline.hasExpired()) return WhenModal<T>(act, deadline);
     ASSERT_NE(dialog, nullptr) << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
     act(*dialog);
   });

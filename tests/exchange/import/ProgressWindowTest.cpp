@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTest>
 
 #include "support/Script.h"
 
@@ -14,18 +14,28 @@ using exchange_import::ProgressWindow;
 TEST(ProgressWindowTest, StepsShowThrottledAndTheWindowGoesWithItsScope) {
   test_support::Script boxes;
   {
-    QElapsedTimer sinceOpening;
-    sinceOpening.start();
+    // Started before each thing that may repaint, so never later than the window's own clock.
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
     ProgressWindow progress(QStringLiteral("系统正在导入......"), 1000);
     ASSERT_NE(shell::frmDaoChu, nullptr);
     QPointer<shell::TfrmDaoChu> window = shell::frmDaoChu;
     EXPECT_EQ(window->Label1->Caption(), QStringLiteral("系统正在导入......"));
+    QElapsedTimer sinceStep;
+    sinceStep.start();
     progress.Step(QStringLiteral("导入... "), 1);
-    if (sinceOpening.elapsed() < ProgressWindow::kRepaintMs)  // a busy machine may take longer
+    if (window->Label1->Caption() == QStringLiteral("导入... 1")) {
+      EXPECT_GE(sinceRepaint.elapsed(), ProgressWindow::kRepaintMs);  // a busy machine got there late
+      sinceRepaint = sinceStep;
+    } else {
       EXPECT_EQ(window->Label1->Caption(), QStringLiteral("系统正在导入......"));
-    QThread::msleep(ProgressWindow::kRepaintMs + 20);
-    progress.Step(QStringLiteral("导入... "), 2);
-    EXPECT_EQ(window->Label1->Caption(), QStringLiteral("导入... 2"));
+    }
+    // Step 2 over and over: it shows once the last repaint is old enough, and not before.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      progress.Step(QStringLiteral("导入... "), 2);
+      return window->Label1->Caption() == QStringLiteral("导入... 2");
+    }, 10000));
+    EXPECT_GE(sinceRepaint.elapsed(), ProgressWindow::kRepaintMs);
     EXPECT_EQ(window->pb->Position(), 2);
     progress.Step(QStringLiteral("导入... "), 1000);  // the last step shows at once
     EXPECT_EQ(window->Label1->Caption(), QStringLiteral("导入... 1000"));

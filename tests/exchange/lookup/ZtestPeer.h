@@ -34,7 +34,7 @@ class ZtestPeer {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(program, {"-l", "/dev/null", "tcp:127.0.0.1:" + QString::number(port)});
     if (!process_.waitForStarted(5000)) return;
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(10000);  // a busy machine starts it slowly
     while (!deadline.hasExpired()) {
       QTcpSocket socket;
       socket.connectToHost(QHostAddress::LocalHost, port);

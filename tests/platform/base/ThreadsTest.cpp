@@ -1,25 +1,42 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/base/Threads.h"
 
 namespace {
 
-// Processes events until done() or two seconds pass.
+// Processes events until done() or ten seconds pass.
 bool SpinUntil(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 2000) {
+  while (!done() && t.elapsed() < 10000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(1);
   }
   return done();
+}
+
+// Waits until thread `tid` of this process sleeps in the kernel: a worker past its last step
+// before a blocking call is then blocked in it, however late it got there.
+bool WaitUntilBlocked(pid_t tid) {
+  QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+  for (QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(1)) {
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    stat.close();
+    const qsizetype name = line.lastIndexOf(')');  // the state follows the parenthesised name
+    if (name > 0 && line.mid(name + 2, 1) == "S") return true;
+  }
+  return false;
 }
 
 TEST(Threads, HandOversRunOnTheMainThread) {
@@ -63,16 +80,19 @@ TEST(Threads, WorkerHandsOverAndRethrows) {
 }
 
 TEST(Threads, JoiningAWorkerWaitingOnTheMainThreadNeverDeadlocks) {
-  std::atomic<bool> waiting{false}, handOverResult{true};
+  std::atomic<pid_t> waiting{0};
+  std::atomic<bool> handOverResult{true};
   bool ranLate = false;
   {
     platform::Worker worker;
     worker.Start([&](platform::Worker& w) {
-      waiting = true;
+      waiting = gettid();
       handOverResult = w.RunOnMainThread([&] { ranLate = true; });
     });
-    while (!waiting) QThread::msleep(1);
-    QThread::msleep(20);  // the worker now waits for the main thread, which does not serve it
+    QDeadlineTimer started(10000);
+    while (!waiting && !started.hasExpired()) QThread::msleep(1);
+    // The worker now waits for the main thread, which does not serve it.
+    ASSERT_TRUE(WaitUntilBlocked(waiting));
     worker.Stop();
     worker.Join();
     EXPECT_FALSE(handOverResult);
@@ -85,6 +105,7 @@ TEST(Threads, JoiningAWorkerWaitingOnTheMainThreadNeverDeadlocks) {
 
 TEST(Threads, StopWakesBlockingCallsAndDestructionDropsTheFinish) {
   std::atomic<bool> slept{true}, waited{true}, aborted{false};
+  std::atomic<pid_t> sleeping{0};
   bool finished = false;
   QElapsedTimer t;
   t.start();
@@ -93,11 +114,14 @@ TEST(Threads, StopWakesBlockingCallsAndDestructionDropsTheFinish) {
     worker.Start(
         [&](platform::Worker& w) {
           w.SetOnStop([&] { aborted = true; });
+          sleeping = gettid();
           slept = w.Sleep(60000);
           waited = w.WaitFor([] { return false; });
         },
         [&] { finished = true; });
-    QThread::msleep(10);
+    QDeadlineTimer started(10000);
+    while (!sleeping && !started.hasExpired()) QThread::msleep(1);
+    ASSERT_TRUE(WaitUntilBlocked(sleeping));  // Stop has a sleep to wake
     worker.Stop();
   }  // joined here
   EXPECT_LT(t.elapsed(), 5000);

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <optional>
 
@@ -137,9 +138,8 @@ TEST(Http, WorksOnAWorkerAndEndsWhenTheWorkerStops) {
         kind = e.kind();
       }
     });
-    QEventLoop wait;
-    QTimer::singleShot(300, &wait, &QEventLoop::quit);
-    wait.exec();
+    // Stopped while the request waits for its answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.Seen().size() == 1; }, 5000));
     worker.Stop();
     worker.Join();
   }

@@ -221,7 +221,7 @@ TEST(TrpSpeedButton, MarginPlacesTheGlyphAndHintsFollowTheHoldingControl) {
   b->SetHint(QStringLiteral("放缩"));
   auto hintOnHover = [&] {
     QToolTip::hideText();
-    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i) QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));  // it hides on a timer
     QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), b->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(b, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();

@@ -7,6 +7,7 @@
 #include "DesignerFixture.h"
 #include "report/DesignerSeam.h"
 #include "report/barcode/BarCodeView.h"
+#include "report/designer/FieldsWindow.h"
 #include "support/Pictures.h"
 
 using namespace report;
@@ -91,10 +92,13 @@ TEST_F(DesignerTest, AShippedLabelTemplateOpensWithItsBandsAndObjects) {
   // The whole screen with the fields window open, for a person to look at.
   if (qEnvironmentVariableIsSet("LIBRARY_SCREENSHOTS")) {
     form->SetWindowState(wsMaximized);
-    for (int i = 0; i < 20; ++i) QTest::qWait(20);
+    const QSize screen = form->screen()->availableGeometry().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == screen; }, 10000));
     Click(QPoint(page().At(page().Count() - 1)->Left + 5, page().At(page().Count() - 1)->Top + 5));
     form->ShowFieldsWindow(true);
-    QTest::qWait(100);
+    ASSERT_TRUE(form->FieldsWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->FieldsWindow.data(), 10000));
+    QCoreApplication::processEvents();  // the paints the new sizes asked for
     test_support::KeepPicture(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "designer-seam");
   }
 }
