@@ -16,6 +16,7 @@
 #include "stringgrid/support/ShownGrid.h"
 #include "platform/ui/Guard.h"
 #include "stringgrid/ProGrid.h"
+#include "support/Timers.h"
 
 using namespace stringgrid;
 using stringgrid_test::ShownGrid;
@@ -178,10 +179,7 @@ TEST(SettingsObjectsDriven, DragScrollFollowsEachMarginAndTheDelays) {
   QApplication::sendEvent(s.grid.viewport(), &leave);
   const int stopped = s.grid.TopRow();
   // A repeat left running (every 10 ms) would fall due, and fire, before this later timer.
-  QObject probe;
-  bool passed = false;
-  QTimer::singleShot(60, Qt::PreciseTimer, &probe, [&] { passed = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 10000));
+  ASSERT_TRUE(test_support::LetTimersDue(60));
   EXPECT_EQ(s.grid.TopRow(), stopped);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/controls/PsgSpin.h"
 #include "support/Script.h"
+#include "support/Timers.h"
 
 using namespace stringgrid;
 
@@ -41,10 +42,7 @@ TEST(TimerSpeedButton, HeldDownItClicksAgainUntilReleased) {
   EXPECT_FALSE(up->RepeatTimer()->Enabled());
   const int released = ups;
   // A repeat left running (every 100 ms) would fall due, and fire, before this later timer.
-  QObject probe;
-  bool passed = false;
-  QTimer::singleShot(250, Qt::PreciseTimer, &probe, [&] { passed = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 10000));
+  ASSERT_TRUE(test_support::LetTimersDue(250));
   EXPECT_EQ(ups, released);
 
   // A button that is no longer down does not repeat.

@@ -12,6 +12,7 @@
 #include "stringgrid/controls/PSGEdit.h"
 #include "stringgrid/controls/PsgSpin.h"
 #include "support/Script.h"
+#include "support/Timers.h"
 
 using namespace stringgrid;
 
@@ -119,10 +120,7 @@ TEST(SpinEditHooks, HeldButtonRepeatsOnItsTTimerUntilReleased) {
   EXPECT_FALSE(timer->Enabled());
   const int held = spin->Value();
   // A repeat left running (every 100 ms) would fall due, and fire, before this later timer.
-  QObject probe;
-  bool passed = false;
-  QTimer::singleShot(250, Qt::PreciseTimer, &probe, [&] { passed = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }, 10000));
+  ASSERT_TRUE(test_support::LetTimersDue(250));
   EXPECT_EQ(spin->Value(), held);
   EXPECT_EQ(speedClicks, held);
   EXPECT_FALSE(up->hasFocus());

@@ -9,6 +9,7 @@
 
 #include "stringgrid/support/ShownGrid.h"
 #include "stringgrid/ProGrid.h"
+#include "support/Timers.h"
 
 using namespace stringgrid;
 
@@ -19,17 +20,6 @@ struct Clicks : stringgrid_test::ShownGrid {
     QTest::mouseClick(grid.viewport(), b, m, At(col, row));
   }
 };
-
-// Lets a 0 ms probe timer fire a few times; any 0 ms timer started before it gets as many turns,
-// so a check after it sees what such a timer would have done.
-bool ZeroTimerTurns(int turns = 3) {
-  int fired = 0;
-  QTimer probe;
-  probe.setInterval(0);
-  QObject::connect(&probe, &QTimer::timeout, [&] { ++fired; });
-  probe.start();
-  return QTest::qWaitFor([&] { return fired >= turns; }, 10000);
-}
 
 }  // namespace
 
@@ -200,7 +190,7 @@ TEST(MouseClicks, PressOnThePartlyShownLastRow) {
       EXPECT_TRUE(QTest::qWaitFor([&] { return c.grid.TopRow() > top; }, 10000));
     } else {
       // 30 px out a running scroll timer would be a 0 ms one, due during the probe's turns.
-      EXPECT_TRUE(ZeroTimerTurns());
+      EXPECT_TRUE(test_support::ZeroTimerTurns());
       EXPECT_EQ(c.grid.TopRow(), top);
     }
     QTest::mouseRelease(c.grid.viewport(), Qt::LeftButton, {}, QPoint(at.x(), c.grid.viewport()->height() + 30));

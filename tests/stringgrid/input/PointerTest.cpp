@@ -7,6 +7,7 @@
 #include "platform/ui/ScriptedResponder.h"
 #include "stringgrid/ProGrid.h"
 #include "support/Script.h"
+#include "support/Timers.h"
 
 using namespace stringgrid;
 
@@ -32,17 +33,6 @@ void Wheel(QWidget* w, const QPoint& pos, int notches, Qt::KeyboardModifiers mod
   QWheelEvent e(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, notches * 120), Qt::NoButton, mods,
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
-}
-
-// Lets a 0 ms probe timer fire a few times; any 0 ms timer started before it gets as many turns,
-// so a check after it sees what such a timer would have done.
-bool ZeroTimerTurns(int turns = 3) {
-  int fired = 0;
-  QTimer probe;
-  probe.setInterval(0);
-  QObject::connect(&probe, &QTimer::timeout, [&] { ++fired; });
-  probe.start();
-  return QTest::qWaitFor([&] { return fired >= turns; }, 10000);
 }
 
 }  // namespace
@@ -200,7 +190,7 @@ TEST(Pointer, RangeSelectByShiftKeysAndByDraggingPastTheEdge) {
   EXPECT_EQ(g.grid.Selection().bottom(), g.grid.Row());
   EXPECT_GT(g.grid.Row(), 10);
   // 40 px out the scroll timer runs at 0 ms, so it would have fired during the probe's turns.
-  EXPECT_TRUE(ZeroTimerTurns());
+  EXPECT_TRUE(test_support::ZeroTimerTurns());
   EXPECT_EQ(g.grid.TopRow(), top);
 
   // Without range select a Shift key moves the one selected cell.
