@@ -86,6 +86,14 @@ int TrpPage::PrintAreaRight() const {
                          : Geometry.DesignOffsetX + Geometry.DesignPrintWidth;
 }
 
+int TrpPage::LaidOutColumns() const {
+  // No sheet holds more than a hundred columns, and a column is at least a unit wide: a damaged
+  // count of millions would turn each page end into millions of column breaks.
+  constexpr int kMostColumns = 100;
+  const qint64 across = qint64(PrintAreaRight()) - PrintAreaLeft();
+  return std::clamp(PageColumns, 1, int(std::clamp<qint64>(across, 1, kMostColumns)));
+}
+
 void TrpPage::MakeUniqueName() {
   TrpReport* report = Owner ? Owner->Report() : ActiveReport;
   for (int n = 1; n <= 10000; ++n) {

@@ -48,6 +48,8 @@ class TrpPage : public TrpObject {
   int PrintAreaBottom() const;
   int PrintAreaLeft() const;
   int PrintAreaRight() const;
+  // The columns the page is laid out in, the stored count held to what a sheet can hold.
+  int LaidOutColumns() const;
 
   void MakeUniqueName();
   void LoadFromStream(QIODevice& s);

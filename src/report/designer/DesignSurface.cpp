@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "report/BandView.h"
@@ -240,11 +242,17 @@ void TrpDesignerPage::paintEvent(QPaintEvent* event) {
     p.setBrush(Qt::NoBrush);
     int l = page->PrintAreaLeft(), t = page->PrintAreaTop(), r = page->PrintAreaRight(), b = page->PrintAreaBottom();
     if (page->KeepMargins) p.drawRect(QRect(QPoint(l, t), QPoint(r, b)));
-    if (page->PageColumns >= 2) {
-      page->PageColumnWidth = (r - l - (page->PageColumns - 1) * page->PageColumnGap) / page->PageColumns;
+    // The columns as the report lays them out: a damaged count does not stall the painting.
+    const int columns = page->LaidOutColumns();
+    if (columns >= 2) {
+      const qint64 each = (qint64(r) - l - qint64(columns - 1) * page->PageColumnGap) / columns;
+      page->PageColumnWidth = int(std::clamp<qint64>(each, INT_MIN / 4, INT_MAX / 4));
+      const qint64 step = qint64(page->PageColumnWidth) + page->PageColumnGap;
       p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-      for (int c = 0, x = l; c < page->PageColumns; ++c, x += page->PageColumnWidth + page->PageColumnGap)
-        p.drawRect(QRect(QPoint(x, -1), QPoint(x + page->PageColumnWidth + 1, height() + 1)));
+      for (qint64 c = 0, x = l; c < columns && x <= width(); ++c, x += step) {
+        if (x + page->PageColumnWidth + 1 < 0) continue;
+        p.drawRect(QRect(QPoint(int(x), -1), QPoint(int(x + page->PageColumnWidth + 1), height() + 1)));
+      }
     }
   }
   // Selection handles, the rubber band and the insertion rectangle.

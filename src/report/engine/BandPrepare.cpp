@@ -230,11 +230,7 @@ void TrpReportBuild::PrepareBands(TrpPageBuild& pb) {
       g->ServedBand = owner;
     }
   }
-  // No sheet holds more than a hundred columns, and a column is at least a unit wide: a damaged
-  // count of millions would turn each page end into millions of column breaks.
-  constexpr int kMostColumns = 100;
-  pb.PageColumns = std::clamp(page.PageColumns, 1,
-                              std::clamp(page.PrintAreaRight() - page.PrintAreaLeft(), 1, kMostColumns));
+  pb.PageColumns = page.LaidOutColumns();
   pb.ColumnGap = page.PageColumnGap;
   pb.ColumnWidth = (page.PrintAreaRight() - page.PrintAreaLeft() - (pb.PageColumns - 1) * pb.ColumnGap) / pb.PageColumns;
 }

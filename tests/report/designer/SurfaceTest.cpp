@@ -1,5 +1,6 @@
 // The design surface driven with the mouse: insertion, selection, moving and resizing.
 #include <QBuffer>
+#include <climits>
 
 #include "DesignerFixture.h"
 #include "report/OpaqueView.h"
@@ -210,4 +211,21 @@ TEST_F(DesignerTest, ADamagedBandRecordIsKeptAsItStandsAndNeverTakenForABand) {
     if (auto* o = dynamic_cast<const report::TrpOpaqueView*>(page().At(i))) kept = o;
   ASSERT_TRUE(kept);
   EXPECT_EQ(static_cast<const report::TrpOpaqueView*>(kept)->Record(), bytes);
+}
+
+TEST_F(DesignerTest, PageColumnsShowAsTheReportLaysThemOut) {
+  // A damaged count of columns shows (and paints at once) as the hundred the report lays out.
+  Open();
+  const int across = page().PrintAreaRight() - page().PrintAreaLeft();
+  ASSERT_GT(across, 100);
+  struct Case {
+    int columns, laidOut;
+  };
+  for (const Case c : {Case{3, 3}, Case{200, 100}, Case{INT_MAX, 100}}) {
+    page().PageColumns = c.columns;
+    page().PageColumnGap = 0;
+    EXPECT_EQ(page().LaidOutColumns(), c.laidOut) << c.columns;
+    surface()->grab();
+    EXPECT_EQ(page().PageColumnWidth, across / c.laidOut) << c.columns;
+  }
 }
