@@ -5,6 +5,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/text/NumberFormat.h"
 #include "shell/LoanRules.h"
 #include "shell/Session.h"
 
@@ -114,5 +115,74 @@ bool OperatorMayMoveDeposits(platform::db::Connection& db) {
 }
 
 QString DepositRightRefusal() { return QStringLiteral("您没有充扣押金的权限，不能修改读者押金！"); }
+
+}  // namespace shell
+
+// ---- The reader number and what is kept under it ----
+
+namespace shell {
+
+const std::vector<ReaderKeyedTable>& ReaderNumberTables() {
+  static const std::vector<ReaderKeyedTable> tables = {
+      {"书籍借阅清单", "读者索引"}, {"书籍归还清单", "读者索引"}, {"期刊借阅清单", "读者索引"},
+      {"期刊归还清单", "读者索引"}, {"音像借阅清单", "读者索引"}, {"音像归还清单", "读者索引"},
+      {"读者充押金", "读者编号"},   {"丢失罚款", "读者编号"},     {"读者预定", "读者编号"},
+      {"申请归还", "读者编号"},     {"书籍发放", "读者编号"},     {"我的收藏", "读者编号"},
+      {"我的借书车", "读者编号"},   {"我的评论", "读者编号"}};
+  return tables;
+}
+
+int64_t CarryReaderNumber(platform::db::Connection& db, const QString& oldNumber, const QString& newNumber) {
+  if (oldNumber == newNumber) return 0;
+  int64_t moved = 0;
+  for (const ReaderKeyedTable& t : ReaderNumberTables())
+    moved += db.Execute(QStringLiteral("update [%1] set [%2]=? where [%2]=?")
+                            .arg(QString::fromUtf8(t.table), QString::fromUtf8(t.column)),
+                        {newNumber, oldNumber});
+  return moved;
+}
+
+QString OpenLoanKind(platform::db::Connection& db, const QString& number) {
+  for (ItemKind kind : {ItemKind::Book, ItemKind::Periodical, ItemKind::AudioVisual}) {
+    Query q(&db);
+    q.SetSQL(QStringLiteral("select count(*) from [%1] where [读者索引]=?").arg(TablesOf(kind).loans));
+    q.SetParams({number});
+    q.Open();
+    if (q.Fields().front()->AsInteger() > 0)
+      return kind == ItemKind::Book ? QStringLiteral("书籍")
+             : kind == ItemKind::Periodical ? QStringLiteral("期刊")
+                                            : QStringLiteral("音像制品");
+  }
+  return {};
+}
+
+QString ReaderDeleteRefusal(platform::db::Connection& db, const QString& number) {
+  const QString kind = OpenLoanKind(db, number);
+  if (!kind.isEmpty()) return QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能删除！");
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select [押金金额] from [读者资料] where [读者编号]=?"));
+  q.SetParams({number});
+  q.Open();
+  if (q.IsEmpty() || q.Fields().front()->IsNull()) return {};
+  const platform::db::Money balance = q.Fields().front()->AsMoney();
+  if (balance == platform::db::Money()) return {};
+  // A plain delete would take the money out of the books: only the card return refunds it.
+  return QStringLiteral("此读者还有押金余额%1元，不能删除！\n请在【读者退卡】中办理退卡，退还押金后自动删除读者资料。")
+      .arg(platform::text::MoneyText(balance.ToDouble()));
+}
+
+QString ReaderRemovableCondition() {
+  return QStringLiteral(
+      "not exists (select 1 from [书籍借阅清单] where [读者索引]=[读者资料].[读者编号])"
+      " and not exists (select 1 from [期刊借阅清单] where [读者索引]=[读者资料].[读者编号])"
+      " and not exists (select 1 from [音像借阅清单] where [读者索引]=[读者资料].[读者编号])"
+      " and abs(coalesce([押金金额],0))<0.00005");
+}
+
+QString CardReturnRefusal(platform::db::Connection& db, const QString& number) {
+  const QString kind = OpenLoanKind(db, number);
+  if (kind.isEmpty()) return {};
+  return QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！");
+}
 
 }  // namespace shell

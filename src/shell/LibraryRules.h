@@ -3,6 +3,8 @@
 // reader's type exists, an accession number is stored once, and no loan outlives its item.
 #include <QSet>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 namespace platform::db {
 class Connection;
@@ -55,5 +57,36 @@ QString LendingTypeRefusal(platform::db::Connection& db, const QString& type);
 bool OperatorMayMoveDeposits(platform::db::Connection& db);
 // The refusal an operator without that right gets.
 QString DepositRightRefusal();
+
+}  // namespace shell
+
+// ---- The reader number and what is kept under it ----
+
+namespace shell {
+
+// A table that names a reader by his number, and the column that holds it.
+struct ReaderKeyedTable {
+  const char* table;
+  const char* column;
+};
+// Every table keyed by the reader number: loans and return histories of the three kinds, the
+// deposit ledger, loss fines, reservations, return requests, hand-outs and the web front end's
+// own rows.
+const std::vector<ReaderKeyedTable>& ReaderNumberTables();
+// Moves every row of those tables from `oldNumber` to `newNumber`, so that the loans, the money
+// and the history go with the reader. The caller's transaction holds it together with the
+// reader's own row. The number of rows moved.
+int64_t CarryReaderNumber(platform::db::Connection& db, const QString& oldNumber, const QString& newNumber);
+
+// The kind of item the reader still holds: "书籍", "期刊" or "音像制品" for the first kind found,
+// or empty when he holds none.
+QString OpenLoanKind(platform::db::Connection& db, const QString& number);
+// Why the reader may not be deleted (items out, or a deposit balance that only 退卡 refunds), or
+// empty when he may.
+QString ReaderDeleteRefusal(platform::db::Connection& db, const QString& number);
+// The condition on [读者资料] that a reader deleted in bulk must meet: no loan, no balance.
+QString ReaderRemovableCondition();
+// Why the card may not be taken back (items out), or empty when it may.
+QString CardReturnRefusal(platform::db::Connection& db, const QString& number);
 
 }  // namespace shell

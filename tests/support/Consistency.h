@@ -126,7 +126,8 @@ class ConsistencyWatch {
     if (!taken_) return {};
     TakePlanted();
     QStringList planted;
-    for (const QString& p : planted_) planted << RowOf(p);
+    for (const QString& p : planted_)
+      if (!MoneyRule(p)) planted << RowOf(p);
     QStringList added;
     for (const QString& p : Problems())
       if (!planted.contains(RowOf(p))) added << p;
@@ -151,6 +152,9 @@ class ConsistencyWatch {
     pending_ = false;
     planted_ = Problems();
   }
+  // The deposit ledger is never excused as planted: a fixture lays a balance out through its
+  // movements, so a ledger that disagrees is always the walk's (or the fixture's) fault.
+  static bool MoneyRule(const QString& problem) { return problem.startsWith(QStringLiteral("deposit ledger")); }
   // A problem by its rule and the first value of its row (the reader, the item, the loan): a
   // planted row the walk goes on changing is still the planted one.
   static QString RowOf(const QString& problem) { return problem.section(u'|', 0, 0); }

@@ -12,6 +12,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Types.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Keys.h"
 #include "shell/DataModule.h"
 #include "shell/helpers/Pinyin.h"
@@ -25,7 +26,7 @@ using platform::db::DataSetState;
 TfrmAddreader* frmAddreader = nullptr;
 
 TfrmAddreader::TfrmAddreader(platform::db::Connection* connection, platform::db::DataSource* source)
-    : connection_(connection), source_(source) {
+    : connection_(connection), source_(source), numbering_(connection, catalogue::NumberKind::Reader) {
   frmAddreader = this;
   SetName(QStringLiteral("frmAddreader"));
   SetCaption(QStringLiteral("添加修改读者资料"));
@@ -151,35 +152,14 @@ void TfrmAddreader::SetNewReaderDefaults(platform::db::DataSet& set) {
   set.FieldByName(QStringLiteral("无限制"))->SetAsString(QStringLiteral("是"));
 }
 
-int TfrmAddreader::getNumLength() {
-  platform::db::Query q(connection_);
-  q.SetSQL(QStringLiteral("select 读者编号宽度 from [系统信息]"));
-  q.Open();
-  return q.IsEmpty() ? 0 : q.Fields().front()->AsInteger();
-}
+int TfrmAddreader::getNumLength() { return numbering_.getNumLength(); }
 
-QString TfrmAddreader::getNum() { return FormatNum(0); }
+// Numbers typed by hand or imported ahead of the counter are stepped over, as book numbers are.
+QString TfrmAddreader::getNum() { return numbering_.getNum(); }
 
-QString TfrmAddreader::takeNum() {
-  incNum();
-  return FormatNum(-1);
-}
+QString TfrmAddreader::takeNum() { return numbering_.takeNum(); }
 
-QString TfrmAddreader::FormatNum(int fromCounter) {
-  platform::db::Query q(connection_);
-  q.SetSQL(QStringLiteral("select * from [系统信息]"));
-  q.Open();
-  const QString prefix = q.FieldByName(QStringLiteral("读者前置字符"))->AsString();
-  const QString suffix = q.FieldByName(QStringLiteral("读者后置字符"))->AsString();
-  QString digits = QString::number(q.FieldByName(QStringLiteral("读者编号值"))->AsLargeInt() + fromCounter);
-  const int width = getNumLength();
-  while (prefix.size() + digits.size() + suffix.size() < width) digits.prepend(u'0');
-  return prefix + digits + suffix;
-}
-
-void TfrmAddreader::incNum() {
-  connection_->Execute(QStringLiteral("update [系统信息] set [读者编号值]=[读者编号值]+1"));
-}
+void TfrmAddreader::incNum() { numbering_.incNum(); }
 
 void TfrmAddreader::FormShow() {
   autoNumber_.clear();
@@ -348,11 +328,8 @@ bool TfrmAddreader::Save() {
           Warn(QStringLiteral("读者编号已经存在！请重新输入！"));
           return false;
         }
-        for (const char* table :
-             {"书籍借阅清单", "书籍归还清单", "期刊借阅清单", "期刊归还清单", "音像借阅清单", "音像归还清单"})
-          connection_->Execute(
-              QStringLiteral("update %1 set 读者索引=? where 读者索引=?").arg(QString::fromUtf8(table)),
-              {typed.trimmed(), old});
+        // Loans, histories, the deposit ledger, fines and reservations go with the reader.
+        shell::CarryReaderNumber(*connection_, old, typed.trimmed());
       }
     }
     Row().UpdateRecord();
@@ -400,6 +377,10 @@ bool TfrmAddreader::Save() {
     connection_->CommitTrans();
     autoNumber_.clear();
   } catch (const platform::db::DbError& e) {
+    connection_->RollbackTrans();
+    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    return false;
+  } catch (const platform::ui::Exception& e) {  // no number settings to count from
     connection_->RollbackTrans();
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return false;

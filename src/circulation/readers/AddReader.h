@@ -2,6 +2,7 @@
 // The reader form: registers a reader or edits one, on the current row of the readers list's
 // query, which the caller has put into insert or edit. The caption is the mode: "添加新读者"
 // adds, anything else edits.
+#include "catalogue/Numbering.h"
 #include "editors/DBDateTimeEditGx.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -59,10 +60,9 @@ class TfrmAddreader : public platform::ui::TForm {
   platform::db::DataSet& Row() const;
   void StorePhoto(const QString& file);
   bool Save();
-  // The number getNum() formats from the counter plus `fromCounter`.
-  QString FormatNum(int fromCounter);
   platform::db::Connection* connection_;
   platform::db::DataSource* source_;
+  catalogue::Numbering numbering_;
   QString autoNumber_;  // the number 自动编号 last put into the row, until it is saved
 };
 

@@ -11,6 +11,7 @@
 #include "queries/labels/LabelCommands.h"
 #include "queries/labels/LabelReport.h"
 #include "shell/HookSlot.h"
+#include "shell/LibraryRules.h"
 #include "shell/ProgressRun.h"
 #include "shell/DataModule.h"
 #include "shell/ShowPic.h"
@@ -377,10 +378,9 @@ void Tfrmreader::SpeedButton15Click() {
 void Tfrmreader::SpeedButton16Click() {
   if (ADOQuery1.IsEmpty()) return;
   const QString number = ADOQuery1.FieldByName(QStringLiteral("读者编号"))->AsString();
-  // Audio-visual loans count too: a deleted reader must not leave loans that belong to nobody.
-  const QString kind = OpenLoanKind(*connection_, number);
-  if (!kind.isEmpty()) {
-    Warn(QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能删除！"));
+  // Items still out or a deposit left: a deleted reader must leave no loan and no money behind.
+  if (const QString refusal = shell::ReaderDeleteRefusal(*connection_, number); !refusal.isEmpty()) {
+    Warn(refusal);
     return;
   }
   const QString name = ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString();
@@ -399,19 +399,17 @@ void Tfrmreader::SpeedButton17Click() {
   if (MessageBox(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONINFORMATION) != idYes)
     return;
-  // Marked readers who still hold items stay, marked, so their loans keep their reader.
+  // Marked readers who still hold items or a deposit stay, marked, so their loans keep their
+  // reader and their money its ledger.
   const QString marked = QStringLiteral("[选中]=") + connection_->BoolLiteral(true);
-  const QString free = QStringLiteral(
-      " and not exists (select 1 from [书籍借阅清单] where [读者索引]=[读者资料].[读者编号])"
-      " and not exists (select 1 from [期刊借阅清单] where [读者索引]=[读者资料].[读者编号])"
-      " and not exists (select 1 from [音像借阅清单] where [读者索引]=[读者资料].[读者编号])");
-  connection_->Execute(QStringLiteral("delete from [读者资料] where ") + marked + free);
+  connection_->Execute(QStringLiteral("delete from [读者资料] where ") + marked + QStringLiteral(" and ") +
+                       shell::ReaderRemovableCondition());
   SpeedButton20Click();
   platform::db::Query left(connection_);
   left.SetSQL(QStringLiteral("select count(*) from [读者资料] where ") + marked);
   left.Open();
   if (left.Fields().front()->AsInteger() > 0)
-    Warn(QStringLiteral("选中的读者中有借阅未归还的，未删除！"));
+    Warn(QStringLiteral("选中的读者中有借阅未归还或押金未退还的，未删除！\n押金请在【读者退卡】中退还。"));
 }
 
 void Tfrmreader::ShowPhoto() {

@@ -14,19 +14,6 @@ TfrmReaderZx* frmReaderZx = nullptr;
 TfrmReaderGs* frmReaderGs = nullptr;
 TfrmReaderTk* frmReaderTk = nullptr;
 
-QString OpenLoanKind(platform::db::Connection& connection, const QString& number) {
-  static const std::pair<const char*, const char*> kLoans[] = {
-      {"书籍借阅清单", "书籍"}, {"期刊借阅清单", "期刊"}, {"音像借阅清单", "音像制品"}};
-  for (const auto& [table, kind] : kLoans) {
-    platform::db::Query q(&connection);
-    q.SetSQL(QStringLiteral("select count(*) as 数量 from [%1] where [读者索引]=?").arg(QString::fromUtf8(table)));
-    q.SetParams({number});
-    q.Open();
-    if (q.Fields().front()->AsInteger() > 0) return QString::fromUtf8(kind);
-  }
-  return {};
-}
-
 TReaderStatusForm::TReaderStatusForm(platform::db::Connection* connection, const QString& caption,
                                      const QString& action)
     : ADOQuery1(connection), connection_(connection) {
@@ -87,6 +74,11 @@ void TReaderStatusForm::BitBtn1Click() {
     return;
   }
   const QString number = Edit1->Text();
+  // What makes the action impossible is said before the question, not after the librarian agreed.
+  if (const QString refusal = Refusal(number); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   if (MessageBox(Question(number, Edit2->Text()), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION) != idYes)
     return;
   // A number changed after the look-up that no reader has changes nothing: say so.
@@ -175,6 +167,16 @@ void TfrmReaderTk::Filled() {
   Edit4->SetText(platform::text::MoneyText(balance->IsNull() ? 0.0 : balance->AsFloat()));
 }
 
+QString TfrmReaderTk::Refusal(const QString& number) const {
+  if (QString refusal = shell::CardReturnRefusal(*connection_, number); !refusal.isEmpty()) return refusal;
+  // Handing the balance back moves money like any deposit change.
+  platform::db::Query reader(connection_);
+  const bool holdsMoney = OpenReader(reader, number) &&
+                          reader.FieldByName(QStringLiteral("押金金额"))->AsMoney() != platform::db::Money();
+  if (holdsMoney && !shell::OperatorMayMoveDeposits(*connection_)) return shell::DepositRightRefusal();
+  return {};
+}
+
 QString TfrmReaderTk::Question(const QString& number, const QString& name) const {
   return QStringLiteral("是否确定当前读者退卡：卡号为") + number + QStringLiteral(",姓名为") + name +
          QStringLiteral(",退卡后将删除此读者资料，是否确定？[Y/N]");
@@ -198,7 +200,7 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
                        " and not exists (select 1 from [期刊借阅清单] where [读者索引]=?)"
                        " and not exists (select 1 from [音像借阅清单] where [读者索引]=?)"),
         {number, number, number, number});
-    const QString kind = deleted == 0 ? OpenLoanKind(db, number) : QString();
+    const QString refusal = deleted == 0 ? shell::CardReturnRefusal(db, number) : QString();
     if (deleted > 0 && balance != platform::db::Money()) {
       DepositMovement refund;
       refund.readerNumber = number;
@@ -209,8 +211,8 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
       RecordDepositMovement(db, refund);
     }
     db.CommitTrans();
-    if (kind.isEmpty()) return deleted;
-    Warn(QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！"));
+    if (refusal.isEmpty()) return deleted;
+    Warn(refusal);
     return -1;
   } catch (const platform::db::DbError& e) {
     db.RollbackTrans();

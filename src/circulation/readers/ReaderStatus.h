@@ -27,6 +27,8 @@ class TReaderStatusForm : public platform::ui::TForm {
 
  protected:
   virtual void Filled() {}
+  // Why the action cannot be done for this reader, asked before the question; empty when it can.
+  virtual QString Refusal(const QString&) const { return {}; }
   virtual QString Question(const QString& number, const QString& name) const = 0;
   // Runs the change; the number of reader rows changed.
   // Rows changed; 0 when no reader has the number, -1 when refused with a message given.
@@ -70,6 +72,7 @@ class TfrmReaderTk : public TReaderStatusForm {
 
  protected:
   void Filled() override;
+  QString Refusal(const QString& number) const override;
   QString Question(const QString& number, const QString& name) const override;
   int64_t Apply(const QString& number) override;
   QString Done() const override { return QStringLiteral("读者退卡成功！"); }
@@ -78,8 +81,5 @@ class TfrmReaderTk : public TReaderStatusForm {
 extern TfrmReaderZx* frmReaderZx;
 extern TfrmReaderGs* frmReaderGs;
 extern TfrmReaderTk* frmReaderTk;
-
-// Open loans of a reader by kind: "书籍", "期刊" or "音像制品" for the first kind found, else empty.
-QString OpenLoanKind(platform::db::Connection& connection, const QString& number);
 
 }  // namespace circulation::readers

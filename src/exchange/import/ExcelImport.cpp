@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "catalogue/Transaction.h"
+#include "circulation/readers/Deposits.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
@@ -208,7 +209,12 @@ void TfrmDr::BitBtn1Click() {
       table == QStringLiteral("书籍资料") ? IndexOfName(names_, QStringLiteral("书籍编号")) + 1
       : table == QStringLiteral("期刊资料") ? IndexOfName(names_, QStringLiteral("期刊编号")) + 1
                                             : 0;
-  const int typeColumn = table == QStringLiteral("读者资料") ? IndexOfName(names_, QStringLiteral("读者类型")) + 1 : 0;
+  // Readers: each row needs a type the desks know, and a deposit brought in is a movement of the
+  // ledger like one taken at the deposit dialog, under the same right.
+  const bool readers = table == QStringLiteral("读者资料");
+  const int typeColumn = readers ? IndexOfName(names_, QStringLiteral("读者类型")) + 1 : 0;
+  const int depositColumn = readers ? IndexOfName(names_, QStringLiteral("押金金额")) + 1 : 0;
+  const bool mayMoveDeposits = !readers || shell::OperatorMayMoveDeposits(*library_);
   QString problem;
   bool failed = false;
   Place place;
@@ -238,9 +244,16 @@ void TfrmDr::BitBtn1Click() {
             }
             held.insert(number);
           }
-          if (typeColumn > 0 && !shell::ReaderTypeExists(*library_, sheet_.Cell(r, typeColumn).trimmed())) {
-            problem = QStringLiteral("第%1行：读者类型【%2】不存在！").arg(r).arg(sheet_.Cell(r, typeColumn).trimmed());
-            throw platform::db::DbError(problem);
+          if (readers) {
+            const QString type = typeColumn > 0 ? sheet_.Cell(r, typeColumn).trimmed() : QString();
+            if (type.isEmpty())
+              problem = QStringLiteral("第%1行：没有读者类型！请在Excel表中加上“读者类型”列，填写已有的读者类型。").arg(r);
+            else if (!shell::ReaderTypeExists(*library_, type))
+              problem = QStringLiteral("第%1行：读者类型【%2】不存在！").arg(r).arg(type);
+            const QString deposit = depositColumn > 0 ? sheet_.Cell(r, depositColumn).trimmed() : QString();
+            if (problem.isEmpty() && !mayMoveDeposits && !deposit.isEmpty() && deposit.toDouble() != 0)
+              problem = QStringLiteral("第%1行：").arg(r) + shell::DepositRightRefusal();
+            if (!problem.isEmpty()) throw platform::db::DbError(problem);
           }
           qry2.Append();
           place = {r, 0};
@@ -255,6 +268,7 @@ void TfrmDr::BitBtn1Click() {
             qry2.Cancel();
             throw;
           }
+          if (readers) BookImportedDeposit(qry2);
         }
       });
     } catch (const platform::db::DbError& e) {
@@ -279,6 +293,18 @@ void TfrmDr::BitBtn1Click() {
 }
 
 void TfrmDr::BitBtn2Click() { Close(); }
+
+void TfrmDr::BookImportedDeposit(const platform::db::DataSet& reader) {
+  const platform::db::Field* balance = reader.FieldByName(QStringLiteral("押金金额"));
+  if (balance->IsNull() || balance->AsMoney() == platform::db::Money()) return;
+  circulation::readers::DepositMovement movement;
+  movement.readerNumber = reader.FieldByName(QStringLiteral("读者编号"))->AsString();
+  movement.readerName = reader.FieldByName(QStringLiteral("读者姓名"))->AsString();
+  movement.readerType = reader.FieldByName(QStringLiteral("读者类型"))->AsString();
+  movement.amount = balance->AsMoney();
+  movement.memo = QStringLiteral("导入押金");
+  circulation::readers::RecordDepositMovement(*library_, movement);
+}
 
 std::vector<int> TfrmDr::BodyRows() const {
   std::vector<int> rows = sheet_.DataRows();

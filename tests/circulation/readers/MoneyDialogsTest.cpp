@@ -29,7 +29,9 @@ class MoneyDialogsTest : public test_support::OnEngines<ReadersTest> {
     return Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'");
   }
   QStringList Movements() {
-    return seen.Rows("select [读者编号],[充押金额],[读者姓名] from [读者充押金] order by [序号]", {}, ":");
+    // The fixture's opening balances left out: the movements the walk made.
+    return seen.Rows("select [读者编号],[充押金额],[读者姓名] from [读者充押金] "
+                     "where coalesce([备注],'')<>'办证押金' order by [序号]", {}, ":");
   }
 };
 
@@ -165,7 +167,6 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
 // return history; the other loan stays. A fine for none of them is asked about first.
 TEST_P(MoneyDialogsTest, FinePicksTheLostLoanAndClosesIt) {
   connection.Execute("update [读者类型] set [书籍超期罚款]=0.2 where [类型名称]='学生'");
-  connection.Execute("update [读者资料] set [押金金额]=0");  // no ledger behind the seeded balances
   AddBooks({{"B1", "红楼梦"}, {"B2", "水浒传"}});
   connection.Execute("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0");
   for (const auto& [book, due] : {std::pair{"B1", "2024-05-10"}, std::pair{"B2", "2024-06-10"}})
@@ -263,8 +264,6 @@ TEST_P(MoneyDialogsTest, DepositGoesToTheReaderShownNotTheNumberRetyped) {
 // The ledger always adds up to the balances: a deduction larger than the balance is refused,
 // and a movement deleted from the list is undone by a reversing movement, never erased.
 TEST_P(MoneyDialogsTest, TheLedgerKeepsAddingUpToTheBalance) {
-  connection.Execute("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values "
-                     "('R1','张三',10,'办证押金'),('R2','李四',50,'办证押金')");
   TfrmReaderCz* cz = ReaderCzDialog();
   boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
     test_support::Enter(cz->Edit1, "R1");
@@ -302,8 +301,6 @@ TEST_P(MoneyDialogsTest, TheLedgerKeepsAddingUpToTheBalance) {
 // deposit dialog (the menu's, and the one the return desks and the loss-fine dialog open) and
 // the reversal in the deposits list.
 TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
-  connection.Execute("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values "
-                     "('R1','张三',10,'办证押金')");
   connection.Execute("insert into [管理员] ([用户名],[读者管理],[读者续费]) values ('小王',true,false)");
   Application::Instance().CreateForm<shell::Tfrmlogin>();
   shell::frmlogin->OperatorName = "小王";
@@ -333,7 +330,7 @@ TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
   boxes.Expect(RequestKind::Message, "您没有充扣押金的权限，不能修改读者押金！", Answer::Button(idOK));
   frmReaderCzMan->ToolButton3Click();
   EXPECT_EQ(Balance("R1"), "10");
-  EXPECT_EQ(Movements().size(), 1);
+  EXPECT_TRUE(Movements().isEmpty());
   frmReaderCzMan->Hide();
 
   // With the right, the same dialog books.
@@ -372,7 +369,7 @@ TEST_P(MoneyDialogsTest, TheMemoFollowsTheChosenKind) {
   boxes.Expect(RequestKind::Message, "是否确定充押金？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   cz->ShowModal();
-  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金]"), QStringList{"R2|3|"});
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金] where [序号]>2"), QStringList{"R2|3|"});
 }
 
 BOTH_ENGINES(MoneyDialogsTest);

@@ -16,6 +16,9 @@ class ReadersTest : public LibraryTest {
         "('R1','张三','ZS','男','学生',10,'正常','否','2024-01-01',1),"
         "('R2','李四','LS','女','教师',50,'正常','是','2020-01-01',2),"
         "('R3','王五','WW','男','学生',0,'注销','否','2030-01-01',0)");
+    // The balances as the deposit dialog leaves them: each with its movement.
+    connection.Execute("insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[备注]) values "
+                       "('R1','张三','学生',10,'办证押金'),('R2','李四','教师',50,'办证押金')");
     consistency.Planted();
   }
   void TearDown() override {

@@ -91,9 +91,55 @@ TEST_P(ReadersListTest, DeletesRefuseReadersWithLoans) {
   connection.Execute("update [读者资料] set [选中]=true");
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
-  boxes.Expect(RequestKind::Message, "选中的读者中有借阅未归还的，未删除！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "选中的读者中有借阅未归还或押金未退还的，未删除！", Answer::Button(idOK));
   test_support::Click(frmreader->SpeedButton17);
-  EXPECT_EQ(Listed(), QStringList{"R1"});
+  EXPECT_EQ(Listed(), (QStringList{"R1", "R2"}));  // R2 still holds his deposit
+}
+
+// A reader who still holds a deposit leaves only through 退卡, which books its refund: both
+// deletes refuse him and his money stays on the books; a reader with nothing left goes.
+TEST_P(ReadersListTest, DeletesRefuseAReaderWhoseDepositIsNotRefunded) {
+  frmreader->ADOQuery1.Locate("读者编号", "R2");
+  boxes.Expect(RequestKind::Message, [](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("此读者还有押金余额") && r.text.contains("50.00") && r.text.contains("读者退卡"))
+        << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  test_support::Click(frmreader->SpeedButton16);
+  frmreader->ADOQuery1.Locate("读者编号", "R3");
+  boxes.Expect(RequestKind::Message, "是否确定删除读者：《王五》？", Answer::Button(idYes));
+  test_support::Click(frmreader->SpeedButton16);
+  EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2"}));
+
+  connection.Execute("update [读者资料] set [选中]=true");
+  boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "押金未退还", Answer::Button(idOK));
+  test_support::Click(frmreader->SpeedButton17);
+  EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2"}));
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额] from [读者充押金] order by [序号]"),
+            (QStringList{"R1|10", "R2|50"}));
+}
+
+// 自动编号 steps over numbers typed by hand or imported ahead of the counter, as book numbers
+// do: it never offers a number that saving would refuse.
+TEST_P(ReadersListTest, AutomaticNumberStepsOverNumbersInUse) {
+  connection.Execute("update [系统信息] set [读者前置字符]='R',[读者后置字符]='',[读者编号宽度]=2,[读者编号值]=1");
+  QString offered;
+  boxes.ExpectModal("TfrmAddreader", [&](TForm&) {
+    TfrmAddreader* f = frmAddreader;
+    test_support::Click(f->SpeedButton5);  // R1..R3 are the fixture's readers
+    offered = f->DBEdit1->Text();
+    Type(f->DBEdit2, "孙七");
+    Type(f->DBEdit4, "学生");
+    test_support::Click(f->BitBtn1);
+    return f->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
+  test_support::Click(frmreader->SpeedButton14);
+  EXPECT_EQ(offered, "R4");
+  EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] where [读者姓名]='孙七'"), QStringList{"R4"});
+  EXPECT_EQ(seen.Column("select [读者编号值] from [系统信息]"), QStringList{"5"});
 }
 
 TEST_P(ReadersListTest, AddingAdvancesTheCounterEvenForATypedNumber) {
@@ -158,7 +204,7 @@ TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
   boxes.Expect(RequestKind::Message, "读者保存成功！是否继续添加新读者", Answer::Button(idNo));
   test_support::Click(frmreader->SpeedButton14);
   EXPECT_EQ(seen.Rows("select [读者编号],[读者姓名],[充押金额],[充值日期],[备注] "
-                   "from [读者充押金]"),
+                   "from [读者充押金] where [读者编号]='N1'"),
             QStringList{"N1|赵六|50|2024-05-20|办证押金"});
 
   frmreader->ADOQuery1.Locate("读者编号", "N1");
@@ -172,14 +218,25 @@ TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
   });
   boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
   test_support::Click(frmreader->SpeedButton15);
-  EXPECT_EQ(Values("select [充押金额] from [读者充押金] order by [序号]"), (QStringList{"50", "-20"}));
-  EXPECT_EQ(Value("select sum([充押金额]) from [读者充押金]"),
+  EXPECT_EQ(Values("select [充押金额] from [读者充押金] where [读者编号]='N1' order by [序号]"),
+            (QStringList{"50", "-20"}));
+  EXPECT_EQ(Value("select sum([充押金额]) from [读者充押金] where [读者编号]='N1'"),
             Value("select [押金金额] from [读者资料] where [读者编号]='N1'"));
 }
 
-TEST_P(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
-  connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)");
-  connection.Execute("insert into [读者充押金] ([读者编号],[充押金额]) values ('R1',5)");
+// Every row kept under a reader's number goes with him in the one save: loans and histories,
+// his deposit ledger, fines, reservations, return requests, hand-outs and web rows. A later
+// reader given the old number inherits none of them.
+TEST_P(ReadersListTest, ChangingTheNumberTakesEveryRowKeptUnderIt) {
+  const std::pair<QString, QString> kept[] = {
+      {"书籍借阅清单", "读者索引"}, {"书籍归还清单", "读者索引"}, {"期刊借阅清单", "读者索引"},
+      {"期刊归还清单", "读者索引"}, {"音像借阅清单", "读者索引"}, {"音像归还清单", "读者索引"},
+      {"读者充押金", "读者编号"},   {"丢失罚款", "读者编号"},     {"读者预定", "读者编号"},
+      {"申请归还", "读者编号"},     {"书籍发放", "读者编号"},     {"我的收藏", "读者编号"},
+      {"我的借书车", "读者编号"},   {"我的评论", "读者编号"}};
+  for (const auto& [table, column] : kept)
+    if (table != "读者充押金")  // the fixture's movement of R1's balance
+      connection.Execute(QString("insert into [%1] ([%2]) values ('R1')").arg(table, column));
   consistency.Planted();
   frmreader->ADOQuery1.Locate("读者编号", "R1");
   boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
@@ -193,13 +250,17 @@ TEST_P(ReadersListTest, ChangingTheNumberMovesLoansInOneStep) {
   boxes.Expect(RequestKind::Message, "读者编号已经存在！请重新输入！", Answer::Button(idOK));
   boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
   test_support::Click(frmreader->SpeedButton15);
-  EXPECT_EQ(Values("select [读者索引] from [书籍借阅清单]"), QStringList{"R9"});
-  EXPECT_EQ(Values("select [读者编号] from [读者充押金]"), QStringList{"R1"});
-  // The deposit movements keep the old number by design (their rows are what happened then),
-  // so the ledger check cannot match them to the renamed reader: taken as they now stand.
-  consistency.Planted();
-  // Stored without the typed blank, as the loans now name it: no loan without its reader.
+  QStringList moved, expected;
+  for (const auto& [table, column] : kept) {
+    moved << table + ":" +
+             seen.Column(QString("select [%1] from [%2] where [%1] in ('R1','R9')").arg(column, table)).join(u',');
+    expected << table + ":R9";
+  }
+  EXPECT_EQ(moved, expected);
+  // Stored without the typed blank, as the rows above now name it; the ledger adds up to his
+  // balance under the new number (the fixture's watch checks it with no exception).
   EXPECT_EQ(Values("select [读者编号] from [读者资料] where [读者编号] like 'R9%'"), QStringList{"R9"});
+  EXPECT_EQ(seen.Rows("select [读者编号],[押金金额] from [读者资料] where [读者编号]='R9'"), QStringList{"R9|10"});
 }
 
 TEST_P(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "platform/ui/Application.h"
+#include "shell/Login.h"
 #include "ReadersFixture.h"
 #include "support/Engines.h"
 #include "support/Rows.h"
@@ -55,8 +56,6 @@ TEST_P(StatusAndTypesTest, StatusChangesActOnTheLookedUpReader) {
 }
 
 TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) {
-  connection.Execute("insert into [读者充押金] ([读者编号],[充押金额],[备注]) values ('R2',50,'办证押金')");
-  consistency.Planted();
   auto* tk = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
   tk->Show();
   boxes.Expect(RequestKind::Message, "请先输入读者编号！", Answer::Button(idOK));
@@ -64,7 +63,7 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   test_support::Enter(tk->Edit1, "R2");
   EXPECT_EQ(tk->Edit4->Text(), "￥50.00");
   connection.Execute("insert into [期刊借阅清单] ([读者索引],[期刊索引]) values ('R2',1)");
-  boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
+  // Refused before the question: the librarian is not asked to decide what cannot be done.
   boxes.Expect(RequestKind::Message, "此读者有期刊未归还，不能退卡！", Answer::Button(idOK));
   test_support::Click(tk->BitBtn1);
   connection.Execute("delete from [期刊借阅清单]");
@@ -83,8 +82,28 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   test_support::Click(tk->BitBtn1);
   EXPECT_EQ(Values("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R3"}));
   // The refunded balance is a movement of the ledger.
-  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金] order by [序号]"),
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注] from [读者充押金] where [读者编号]='R2' order by [序号]"),
             (QStringList{"R2|50|办证押金", "R2|-50|退卡退还押金"}));
+}
+
+// Handing a balance back moves money: without the 充扣押金 right the card return is refused
+// before its question; a reader with nothing to refund still returns his card.
+TEST_P(StatusAndTypesTest, CardReturnWithABalanceNeedsTheDepositRight) {
+  connection.Execute("insert into [管理员] ([用户名],[读者管理],[读者续费]) values ('小王',true,false)");
+  Application::Instance().CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OperatorName = "小王";
+  auto* tk = Application::Instance().CreateForm<TfrmReaderTk>(&connection);
+  tk->Show();
+  test_support::Enter(tk->Edit1, "R2");
+  boxes.Expect(RequestKind::Message, "您没有充扣押金的权限", Answer::Button(idOK));
+  test_support::Click(tk->BitBtn1);
+  test_support::Enter(tk->Edit1, "R3");
+  boxes.Expect(RequestKind::Message, "退卡后将删除此读者资料", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "读者退卡成功！", Answer::Button(idOK));
+  test_support::Click(tk->BitBtn1);
+  EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2"}));
+  EXPECT_EQ(seen.Rows("select [读者编号],[充押金额] from [读者充押金] order by [序号]"),
+            (QStringList{"R1|10", "R2|50"}));
 }
 
 // A card with items out can still be cancelled, but the librarian sees what is out first; the

@@ -47,7 +47,10 @@ TEST_F(ExcelImportTest, RowsGoInByColumnNameIgnoringCaseButNeverIntoID) {
 }
 
 TEST_F(ExcelImportTest, ADuplicateNumberTakesTheWholeImportBack) {
-  auto* form = Open({{"读者编号", "读者姓名"}, {"R001", "张三"}, {"R002", "李四"}, {"R001", "王五"}},
+  auto* form = Open({{"读者编号", "读者姓名", "读者类型"},
+                     {"R001", "张三", "普通读者"},
+                     {"R002", "李四", "普通读者"},
+                     {"R001", "王五", "普通读者"}},
                     QStringLiteral("读者资料"));
   boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
     EXPECT_TRUE(r.text.startsWith("数据导入错误！")) << r.text.toStdString();
@@ -63,7 +66,9 @@ TEST_F(ExcelImportTest, ADuplicateNumberTakesTheWholeImportBack) {
 
   // A value of the wrong kind names its cell: row, column letter and column name.
   form->Hide();
-  form = Open({{"读者编号", "读者姓名", "办证日期"}, {"R001", "张三", "2024-03-01"}, {"R002", "李四", "去年春天"}},
+  form = Open({{"读者编号", "读者姓名", "办证日期", "读者类型"},
+               {"R001", "张三", "2024-03-01", "普通读者"},
+               {"R002", "李四", "去年春天", "普通读者"}},
               QStringLiteral("读者资料"));
   boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
     EXPECT_TRUE(r.text.contains("出错位置：Excel表第3行第C列（办证日期）")) << r.text.toStdString();
@@ -90,6 +95,41 @@ TEST_F(ExcelImportTest, StoredNumbersAndUnknownReaderTypesAreRefusedByRow) {
                Answer::Button(idOK));
   test_support::Click(readers->BitBtn1);
   EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
+}
+
+// Readers come in with a type the desks know, and a deposit as a movement of the ledger under
+// the 充扣押金 right: a sheet without types is refused by its row; without the right, a sheet that
+// brings money is refused; with it, every balance has its movement.
+TEST_F(ExcelImportTest, ReadersNeedATypeAndTheirDepositsGoIntoTheLedger) {
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  const QList<QStringList> untyped = {{"读者编号", "读者姓名", "押金金额"}, {"R001", "张三", "100"}};
+  auto* form = Open(untyped, QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n第2行：没有读者类型！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  form->Close();
+  const QList<QStringList> typed = {{"读者编号", "读者姓名", "读者类型", "押金金额"},
+                                    {"R001", "张三", "学生", "100"},
+                                    {"R002", "李四", "学生", ""},
+                                    {"R003", "王五", "学生", "0"}};
+  Exec("insert into [管理员] ([用户名],[读者管理],[读者续费]) values ('小王',true,false)");
+  platform::ui::Application::Instance().CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OperatorName = QStringLiteral("小王");
+  form = Open(typed, QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n第2行：您没有充扣押金的权限",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
+  form->Close();
+
+  Exec("update [管理员] set [读者续费]=true where [用户名]='小王'");
+  form = Open(typed, QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [读者编号],[读者类型],[押金金额] from [读者资料] order by [读者编号]"),
+            (QStringList{"R001|学生|100", "R002|学生|", "R003|学生|0"}));
+  EXPECT_EQ(Rows("select [读者编号],[读者姓名],[读者类型],[充押金额],[操作员],[备注] from [读者充押金]"),
+            QStringList{"R001|张三|学生|100|小王|导入押金"});
+  EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
 }
 
 TEST_F(ExcelImportTest, MissingFileOrTableAndHeaderOnlySheets) {
@@ -129,21 +169,21 @@ TEST_F(ExcelImportTest, AFarCellImportsOnlyTheRowsThatHoldData) {
         "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
        {"xl/worksheets/sheet1.xml",
         "<worksheet><sheetData>"
-        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>读者编号</t></is></c>"
-        "<c r=\"B1\" t=\"inlineStr\"><is><t>读者姓名</t></is></c></row>"
-        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>R001</t></is></c>"
-        "<c r=\"B2\" t=\"inlineStr\"><is><t>张三</t></is></c></row>"
-        "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>R002</t></is></c></row>"
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>书籍编号</t></is></c>"
+        "<c r=\"B1\" t=\"inlineStr\"><is><t>书籍名称</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>B001</t></is></c>"
+        "<c r=\"B2\" t=\"inlineStr\"><is><t>红楼梦</t></is></c></row>"
+        "<row r=\"1048576\"><c r=\"A1048576\" t=\"inlineStr\"><is><t>B002</t></is></c></row>"
         "</sheetData></worksheet>"}}));
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
   form->Show();
   boxes.Expect(RequestKind::OpenFile, Answer::File(path));
   test_support::Click(form->Button1);
-  test_support::Pick(form->ComboBox1, QStringLiteral("读者资料"));
+  test_support::Pick(form->ComboBox1, QStringLiteral("书籍资料"));
   test_support::Click(form->BitBtn4);
   EXPECT_EQ(form->ListView1->Count(), 2);
   boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
   test_support::Click(form->BitBtn1);
-  EXPECT_EQ(Rows("select [读者编号],[读者姓名] from [读者资料] order by [读者编号]"),
-            (QStringList{"R001|张三", "R002|"}));
+  EXPECT_EQ(Rows("select [书籍编号],[书籍名称] from [书籍资料] order by [书籍编号]"),
+            (QStringList{"B001|红楼梦", "B002|"}));
 }
