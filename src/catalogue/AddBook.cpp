@@ -658,6 +658,7 @@ void TfrmAddBook::ResetOptions() {
 void TfrmAddBook::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
+  TrimNumber(shell::ItemKind::Book);
   if (!HasRequired({{"书籍编号", "请输入书籍编号！", DBEdit1}, {"书籍名称", "请输入书籍名称！", DBEdit2}})) return;
   QString number = FieldText(QStringLiteral("书籍编号"));
   // An automatic number is taken free at the save; a typed one must be free already.

@@ -84,6 +84,12 @@ bool TAddForm::HasRequired(std::initializer_list<Required> required) {
   return true;
 }
 
+void TAddForm::TrimNumber(shell::ItemKind kind) {
+  const QString column = shell::TablesOf(kind).number;
+  const QString typed = FieldText(column);
+  if (typed != typed.trimmed()) SetField(column, typed.trimmed());
+}
+
 bool TAddForm::NumberFree(shell::ItemKind kind, const QString& noun, QWidget* focus) {
   const platform::db::Query* record = Record();
   if (!record) return true;

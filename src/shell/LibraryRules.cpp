@@ -84,6 +84,11 @@ QString ReaderTypeDeleteRefusal(platform::db::Connection& db, const QString& typ
       .arg(readers);
 }
 
+QString ReaderTypeNameRefusal(platform::db::Connection& db, const QString& name, const QString& self) {
+  if (name == self || !ReaderTypeExists(db, name)) return {};
+  return QStringLiteral("读者类型【%1】已经存在，请输入其他的类型名称！").arg(name);
+}
+
 int CarryReaderTypeRename(platform::db::Connection& db, const QString& oldName, const QString& newName) {
   if (oldName == newName) return 0;
   return static_cast<int>(

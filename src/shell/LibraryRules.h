@@ -44,6 +44,10 @@ namespace shell {
 int ReadersOfType(platform::db::Connection& db, const QString& type);
 // Why `type` may not be deleted (readers still carry it, counted), or empty when it may.
 QString ReaderTypeDeleteRefusal(platform::db::Connection& db, const QString& type);
+// Why a reader type may not be saved under `name` (another type carries it already: the readers
+// of the two would be one), or empty. `self` is the type's stored name when it is changed, empty
+// for a new type.
+QString ReaderTypeNameRefusal(platform::db::Connection& db, const QString& name, const QString& self);
 // Gives the readers of `oldName` the type's new name; the caller's transaction holds it together
 // with the type's own row. The number of readers moved.
 int CarryReaderTypeRename(platform::db::Connection& db, const QString& oldName, const QString& newName);

@@ -234,6 +234,30 @@ TEST_P(AddBookFormTest, CopiesOfOneTitleDoNotCarryOverAndNumbersAreStoredOnce) {
             (QStringList{"B001|围城", "B002|手工编号的书", "B003|围城", "B004|围城", "X9|边城"}));
 }
 
+// A number typed with blanks around it is stored without them, as the desks look it up; blanks
+// alone are no number, and blanks around a number in use do not make it another.
+TEST_P(AddBookFormTest, ATypedNumberIsStoredWithoutItsBlanks) {
+  AddBook("B002", "已有的书");
+  TfrmAddBook* form = OpenNew();
+  test_support::Fill(form->DBEdit2, "围城");
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {{"   ", "请输入书籍编号！"}, {" B002 ", "书籍编号已经存在！请重新输入！"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    test_support::Fill(form->DBEdit1, c.typed);
+    boxes.Expect(RequestKind::Message, c.message, Answer::Button(idOK));
+    test_support::Click(form->BitBtn1);
+    EXPECT_EQ(Focused(), form->DBEdit1);
+  }
+  test_support::Fill(form->DBEdit1, "  B7 ");
+  boxes.Expect(RequestKind::Message, "保存成功！是否继续添加？（Y/N）", Answer::Button(idNo));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Values("select [书籍名称] from [书籍资料] where [书籍编号]='B7'"), QStringList{"围城"});
+  EXPECT_EQ(Value("select count(*) from [书籍资料]"), "2");
+}
+
 // A price of fifteen significant digits typed in the form reaches the database whole.
 TEST_P(AddBookFormTest, APriceKeepsEveryDigit) {
   TfrmAddBook* form = OpenNew();

@@ -64,32 +64,51 @@ TEST_F(ShellTest, IniWithoutItsDatabaseSettingsStopsTheStart) {
   }
 }
 
-// Another program's SQLite file is recognised before anything opens it for writing.
+// Another program's SQLite file is recognised before anything opens it for writing: one with
+// tables of its own, and one whose tables carry our three names with other columns.
 TEST_F(ShellTest, ForeignSqliteFileIsRefusedUntouched) {
   const QString path = folder.file("database/database.db");
   QDir().mkpath(folder.file("database"));
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "create table photos (id integer primary key, name text);"
-                             "insert into photos values (1, 'x');", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-  QFile before(path);
-  ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-  const QByteArray bytes = before.readAll();
-  before.close();
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* says;
+  } cases[] = {
+      {"its own tables", "create table photos (id integer primary key, name text);"
+                         "insert into photos values (1, 'x');", "缺少表"},
+      {"our names, other columns",
+       "create table 系统信息 (名称 text); insert into 系统信息 values ('别的程序');"
+       "create table 书籍资料 (id integer primary key, amount numeric);"
+       "create table 读者资料 (id integer primary key, name text);",
+       "表【系统信息】缺少列：图书馆名称"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
 
-  boxes.Expect(RequestKind::Message, [&](const Request& r) {
-    EXPECT_TRUE(r.text.contains("数据库连接错误！")) << r.text.toStdString();
-    EXPECT_TRUE(r.text.contains("不是本系统的数据库")) << r.text.toStdString();
-    return Answer::Button(idOK);
-  });
-  shell::Tdm* dm = CreateDm();
-  EXPECT_FALSE(dm->DatabaseOpen());
-  QFile after(path);
-  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-  EXPECT_EQ(after.readAll(), bytes);
-  EXPECT_FALSE(QFile::exists(path + "-wal"));
-  EXPECT_FALSE(QFile::exists(path + "-shm"));
+    boxes.Expect(RequestKind::Message, [&](const Request& r) {
+      EXPECT_TRUE(r.text.contains("数据库连接错误！")) << r.text.toStdString();
+      EXPECT_TRUE(r.text.contains("不是本系统的数据库")) << r.text.toStdString();
+      EXPECT_TRUE(r.text.contains(QString::fromUtf8(c.says))) << r.text.toStdString();
+      return Answer::Button(idOK);
+    });
+    shell::Tdm* dm = CreateDm();
+    EXPECT_FALSE(dm->DatabaseOpen());
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+    EXPECT_FALSE(QFile::exists(path + "-shm"));
+    platform::ui::Application::Reset();
+  }
 }
 
 TEST_F(ShellTest, DatabaseThatCannotBeOpenedIsReported) {
@@ -163,6 +182,55 @@ TEST_F(ServerTest, NetOneOpensTheServerDatabase) {
   EXPECT_FALSE(dm->IsAccess);
   EXPECT_EQ(dm->DateDelimiter, "'");
   EXPECT_EQ(Value("select [用户名] from [管理员]"), "admin");
+}
+
+// A server database whose tables carry our three names with other columns is another program's:
+// the start says so in our words (not the engine's missing-field error of the first window) and
+// writes nothing into it.
+TEST_F(ServerTest, OurTableNamesWithOtherColumnsAreRefusedAtTheStart) {
+  const QString database = pg().CreateDatabase();
+  ASSERT_FALSE(database.isEmpty()) << pg().error().toStdString();
+  platform::db::ConnectionSettings s;
+  s.server = true;
+  s.host = pg().serverName();
+  s.database = database;
+  s.user = pg().user();
+  platform::db::Connection other;
+  ASSERT_TRUE(other.Open(s)) << other.LastError().toStdString();
+  other.Execute("create table \"系统信息\" (\"名称\" varchar(50))");
+  other.Execute("insert into \"系统信息\" values ('别的程序')");
+  other.Execute("create table \"书籍资料\" (id integer primary key, amount numeric)");
+  other.Execute("create table \"读者资料\" (id integer primary key, name text)");
+  auto tables = [&] {
+    platform::db::Query q(&other);
+    q.SetSQL("select table_name from information_schema.tables where table_schema='public' order by 1");
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) out << q.Fields().front()->AsString();
+    return out;
+  };
+  const QStringList before = tables();
+  platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
+  ini.WriteInteger("setnet", "net", 1);
+  ini.WriteString("setnet", "sn", pg().serverName());
+  ini.WriteString("setnet", "dn", database);
+  ini.WriteString("setnet", "sa", pg().user());
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("数据库连接错误！")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("“" + database + "”不是本系统的数据库")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("表【系统信息】缺少列：图书馆名称")) << r.text.toStdString();
+    EXPECT_FALSE(r.text.contains("not found")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  shell::Tdm* dm = CreateDm();
+  EXPECT_FALSE(dm->DatabaseOpen());
+  EXPECT_TRUE(dm->DatabaseErrorShown);
+  EXPECT_EQ(tables(), before);
+  platform::db::Query row(&other);
+  row.SetSQL("select * from \"系统信息\"");
+  row.Open();
+  EXPECT_EQ(row.RecordCount(), 1);
+  EXPECT_EQ(row.Fields().size(), 1u);
 }
 
 TEST_F(ServerTest, RemoteCatalogueWithoutZ39TableGivesTheDefaultServer) {

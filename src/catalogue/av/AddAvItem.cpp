@@ -218,6 +218,7 @@ void TfrmAddYx::BitBtn1Click() {
   if (!Editing()) return;
   Query& q = *List();
   q.UpdateRecord();
+  TrimNumber(shell::ItemKind::AudioVisual);
   if (!HasRequired({{"编号", "请输入编号！", DBEdit1}, {"名称", "请输入名称！", DBEdit2}})) return;
   const QString number = FieldText("编号");
   if (!NumberFree(shell::ItemKind::AudioVisual, QString(), DBEdit1)) return;

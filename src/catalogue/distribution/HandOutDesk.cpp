@@ -339,6 +339,9 @@ TfrmBookFFman::TfrmBookFFman(platform::db::Connection* connection)
   for (const char* field : {"中图分类", "分类名称", "出版社名", "出版地点", "出版日期", "书籍页码", "读者类型"})
     AddListColumn(DBGridGx1, QString::fromUtf8(field), {}, 90);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
+  // Management corrects records in the grid; they are added by 书籍发放 (which takes the stock)
+  // and deleted by 删除记录 with its question, never by the grid's own keys.
+  shell::lists::KeepRowsToWindow(DBGridGx1);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 

@@ -346,6 +346,7 @@ void TfrmAddqikan::SpeedButton11Click() {
 void TfrmAddqikan::BitBtn1Click() {
   Query& q = List();
   q.UpdateRecord();
+  TrimNumber(shell::ItemKind::Periodical);
   if (!HasRequired({{"期刊编号", "请输入期刊编号！", DBEdit1}, {"期刊名称", "请输入期刊名称！", DBEdit2}})) return;
   QString number = FieldText(QStringLiteral("期刊编号"));
   // An automatic number is taken free at the save; a typed one must be free already.

@@ -103,6 +103,9 @@ TfrmbookYb::TfrmbookYb(platform::db::Connection* connection)
   shell::MarkColumn(number, Qt::blue);
   DBGridGx1->Columns()->ColumnAt(1)->SetAlignment(grid::taCenter);
   DBGridGx1->OnKeyPress = [this](TObject*, char16_t& key) { DBGridGx1KeyPress(key); };
+  // Rows are added by 添加预编 (or Enter on the last column) and deleted by 删除书籍 with its
+  // question; the grid's own keys would add blank records and delete without asking.
+  shell::lists::KeepRowsToWindow(DBGridGx1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddAndFirst, true);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }

@@ -208,7 +208,7 @@ void TfrmAddRdType::FormShow() { DBEdit1->SetFocus(); }
 
 void TfrmAddRdType::BitBtn1Click() {
   DBEdit1->CommitPending();
-  if (DBEdit1->Text().isEmpty()) {
+  if (DBEdit1->Text().trimmed().isEmpty()) {
     Warn(QStringLiteral("请输入读者类型名称！"));
     DBEdit1->SetFocus();
     return;
@@ -217,16 +217,29 @@ void TfrmAddRdType::BitBtn1Click() {
   platform::db::DataSet* row = source_->GetDataSet();
   auto* query = dynamic_cast<platform::db::Query*>(row);
   platform::db::Connection& db = query && query->GetConnection() ? *query->GetConnection() : Library();
-  const platform::db::Field* name = row->FieldByName(QStringLiteral("类型名称"));
+  platform::db::Field* name = row->FieldByName(QStringLiteral("类型名称"));
   const QString oldName =
       row->State() == platform::db::DataSetState::Edit ? name->OldValue().toString() : QString();
+  // Stored as the reader form looks types up, without blanks around the name.
+  const QString newName = name->AsString().trimmed();
+  if (name->AsString() != newName) name->SetAsString(newName);
+  auto refused = [&] {
+    const QString refusal = shell::ReaderTypeNameRefusal(db, newName, oldName);
+    if (refusal.isEmpty()) return false;
+    Warn(refusal);
+    DBEdit1->SetFocus();
+    return true;
+  };
+  if (refused()) return;
   db.BeginTrans();
   try {
     row->Post();
-    if (!oldName.isEmpty()) shell::CarryReaderTypeRename(db, oldName, name->AsString());
+    if (!oldName.isEmpty()) shell::CarryReaderTypeRename(db, oldName, newName);
     db.CommitTrans();
   } catch (const platform::db::DbError& e) {
     if (db.InTransaction()) db.RollbackTrans();
+    // Another workstation may have taken the name since the look above.
+    if (refused()) return;
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }

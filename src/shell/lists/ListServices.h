@@ -59,9 +59,10 @@ QString RecordNumberText(const platform::db::DataSet& query);
 void AttachListServices(grid::TCustomDBGridGx* grid, platform::db::DataSet* query, RowColours kind,
                         bool recordNumbers);
 
-// A list whose grid is editable for its check column alone: the grid's own keys (Ctrl+Delete,
-// Insert, Down past the last row) neither delete nor add rows. Rows go and come only through
-// the window's buttons, which keep the library's rules (loans, deposits, withdrawals).
+// A list whose grid edits cells (its check column, or every column of a typed-in list) while
+// its rows go and come only through the window's buttons, which ask their questions and keep
+// the library's rules (loans, deposits, withdrawals): the grid's own keys (Ctrl+Delete, Insert,
+// Down past the last row) neither delete nor add rows.
 void KeepRowsToWindow(grid::TCustomDBGridGx* grid);
 
 // ---- Column-layout files: database/<name>.txt waiting, database/<name>ls.txt once loaded ----

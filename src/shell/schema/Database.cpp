@@ -88,18 +88,56 @@ bool BuildFile(const ConnectionSettings& settings, QString* error) {
 
 // The tables that make a database the library's, whichever engine holds it; a database with
 // some of them and not the others (another program's 书籍资料) is not ours.
+const QStringList kLibraryTables{QStringLiteral("系统信息"), QStringLiteral("书籍资料"), QStringLiteral("读者资料")};
+
 QStringList MissingLibraryTables(const std::function<bool(const QString&)>& has) {
   QStringList missing;
-  for (const QString& table : {QStringLiteral("系统信息"), QStringLiteral("书籍资料"), QStringLiteral("读者资料")}) {
+  for (const QString& table : kLibraryTables) {
     if (!has(table)) missing << table;
   }
   return missing;
+}
+
+// What tables of our three names lack of the columns they have had since before the upgrade
+// command ("表【系统信息】缺少列：图书馆名称、…"), or empty. Such tables are another program's:
+// opened as ours, the first window would fail on a column it cannot find.
+QString MissingLibraryColumns(const std::function<QStringList(const QString&)>& columnsOf) {
+  QStringList parts;
+  for (const TableDef& table : BaseTables()) {
+    if (!kLibraryTables.contains(table.name)) continue;
+    const QStringList present = columnsOf(table.name);
+    QStringList missing;
+    for (const ColumnDef& c : table.columns)
+      if (!present.contains(c.name, Qt::CaseInsensitive)) missing << c.name;
+    if (missing.isEmpty()) continue;
+    const QStringList shown = missing.mid(0, 5);
+    parts << "表【" + table.name + "】缺少列：" + shown.join(u'、') + (missing.size() > shown.size() ? "等" : "");
+  }
+  return parts.join(u'；');
 }
 
 // Where the operator finds the day backups, for the messages about a damaged file.
 QString BackupHint(const QString& backupDir) {
   if (backupDir.isEmpty()) return {};
   return "\n备份文件在：" + QDir::toNativeSeparators(backupDir);
+}
+
+// The columns of one table of an SQLite file opened as in IsLibraryFile (read-only, immutable).
+QStringList FileColumns(const QByteArray& uri, const QString& table) {
+  QStringList columns;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from pragma_table_info(?1)", -1, &st, nullptr) == SQLITE_OK) {
+      const QByteArray name = table.toUtf8();
+      sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW)
+        columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return columns;
 }
 
 // True when the file is an SQLite database holding the library's tables. Read without locks
@@ -140,8 +178,13 @@ bool IsLibraryFile(const QString& path, const QString& backupDir, QString* error
   }
   const QStringList missing =
       MissingLibraryTables([&](const QString& table) { return found.contains(table, Qt::CaseInsensitive); });
-  if (missing.isEmpty()) return true;
-  *error = "数据库文件不是本系统的数据库（缺少表：" + missing.join(u'、') + "），文件没有被改动：" + shown;
+  if (!missing.isEmpty()) {
+    *error = "数据库文件不是本系统的数据库（缺少表：" + missing.join(u'、') + "），文件没有被改动：" + shown;
+    return false;
+  }
+  const QString columns = MissingLibraryColumns([&](const QString& table) { return FileColumns(uri, table); });
+  if (columns.isEmpty()) return true;
+  *error = "数据库文件不是本系统的数据库（" + columns + "），文件没有被改动：" + shown;
   return false;
 }
 
@@ -163,7 +206,17 @@ bool EnsureDatabase(const ConnectionSettings& settings, QString* error, const QS
   }
   try {
     Migrator migrator(connection);
-    if (MissingLibraryTables([&](const QString& table) { return migrator.HasTable(table); }).isEmpty()) return true;
+    if (MissingLibraryTables([&](const QString& table) { return migrator.HasTable(table); }).isEmpty()) {
+      const QString columns = MissingLibraryColumns([&](const QString& table) {
+        QStringList names;
+        for (const auto& column : migrator.Columns(table)) names << column.first;
+        return names;
+      });
+      if (columns.isEmpty()) return true;
+      *error = "数据库“" + settings.database + "”不是本系统的数据库（" + columns +
+               "），没有写入任何内容。请在设置中指定本系统的数据库或一个新建的空数据库。";
+      return false;
+    }
     // Another application's database: our 52 tables would land among its own.
     const QStringList foreign = migrator.UserTables();
     if (!foreign.isEmpty()) {

@@ -14,6 +14,8 @@ namespace shell::schema {
 // program's SQLite file, or no SQLite file at all) is refused untouched. False, with *error,
 // when the database cannot be made or is not the library's. A server database is given the
 // tables only when it is empty: one holding another application's tables is refused unchanged.
+// On either engine, tables of the library's names whose columns are another program's make the
+// database another program's too.
 // backupDir is named in the message about a damaged file.
 bool EnsureDatabase(const platform::db::ConnectionSettings& settings, QString* error,
                     const QString& backupDir = QString());

@@ -10,6 +10,7 @@
 #include "platform/text/Gbk.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
+#include "support/RowKeys.h"
 
 using namespace platform::ui;
 using namespace catalogue::av;
@@ -132,6 +133,33 @@ TEST_P(AvCatalogueTest, ListFiltersAndModes) {
   // A3 was out: its loan went into the return history with it.
   EXPECT_EQ(Value("select count(*) from [音像借阅清单]"), "0");
   EXPECT_EQ(Values("select [读者索引]||'|'||[借出天数] from [音像归还清单]"), QStringList{"R1|19"});
+}
+
+// Items are added and deleted only through the window's buttons (a loan or a withdrawal record
+// goes with a delete): the grid's own keys neither delete nor add one.
+TEST_P(AvCatalogueTest, GridKeysNeitherDeleteNorAddItems) {
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
+  test_support::EachRowKey(frmYinXiang->DBGridGx1, [&](const test_support::RowKey&) {
+    EXPECT_EQ(Values("select [编号] from [音像制品] order by [ID]"), (QStringList{"A1", "A2", "A3", ""}));
+    EXPECT_EQ(Listed(), (QStringList{"", "A1", "A2", "A3"}));
+  });
+}
+
+// A number typed with blanks around it is stored without them, as the desks look it up.
+TEST_P(AvCatalogueTest, ATypedNumberIsStoredWithoutItsBlanks) {
+  frmYinXiang->SetManagementMode(true);
+  frmYinXiang->Show();
+  ASSERT_TRUE(frmYinXiang->ADOQuery1.Locate("编号", "A2"));
+  boxes.ExpectModal("TfrmAddYx", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddYx&>(f);
+    test_support::Fill(d.DBEdit1, "  A9 ");
+    boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+    test_support::Click(d.BitBtn1);
+    return mrOk;
+  });
+  test_support::Click(frmYinXiang->ToolButton3);
+  EXPECT_EQ(Values("select [名称] from [音像制品] where [编号]='A9'"), QStringList{"交响乐"});
 }
 
 TEST_P(AvCatalogueTest, SaveSequenceOfTheItemForm) {

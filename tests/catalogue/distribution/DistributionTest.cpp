@@ -3,6 +3,7 @@
 #include "../CatalogueFixture.h"
 #include "catalogue/distribution/HandOutDesk.h"
 #include "support/GridTyping.h"
+#include "support/RowKeys.h"
 #include "support/Engines.h"
 #include "support/Rows.h"
 #include "support/Drive.h"
@@ -155,6 +156,22 @@ TEST_P(DistributionTest, TheLedgerIsCorrectedByTypingIntoItsGridInManagementOnly
   GridClick(g, 2, 2);  // another row: the corrected one is saved
   EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B1'"), "3");
   EXPECT_EQ(Value("select [发放数量] from [书籍发放] where [书籍编号]='B2'"), "2");
+}
+
+// In management the ledger's grid corrects records but neither deletes one unasked nor adds a
+// blank one (a distribution with no reader and no book).
+TEST_P(DistributionTest, LedgerGridKeysNeitherDeleteNorAddRecords) {
+  Exec("insert into [书籍发放] ([书籍编号],[书籍名称],[读者编号],[读者姓名],[发放数量]) values "
+       "('B1','甲','R1','王五',1),('B2','乙','R2','赵六',2)");
+  Application::Instance().CreateForm<TfrmBookFFman>(&db());
+  TfrmBookFFman& l = *frmBookFFman;
+  l.SetManagement(true);
+  l.Show();
+  test_support::EachRowKey(l.DBGridGx1, [&](const test_support::RowKey&) {
+    EXPECT_EQ(Values("select [书籍编号]||'|'||[读者编号] from [书籍发放] order by [书籍编号]"),
+              (QStringList{"B1|R1", "B2|R2"}));
+    EXPECT_EQ(l.ADOQuery1.RecordCount(), 2);
+  });
 }
 
 BOTH_ENGINES(DistributionTest);

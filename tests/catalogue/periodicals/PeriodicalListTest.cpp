@@ -9,6 +9,7 @@
 #include "shell/lists/PeriodicalPicker.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
+#include "support/RowKeys.h"
 
 using namespace platform::ui;
 using namespace catalogue::periodicals;
@@ -63,6 +64,19 @@ TEST_P(PeriodicalListTest, PagesTotalsAndButtons) {
   test_support::Click(frmqiKan->SpeedButton20);
   EXPECT_EQ(frmqiKan->Label15->Caption(), "1/0");
   EXPECT_EQ(frmqiKan->Label7->Caption(), "￥ 0.00");
+}
+
+// The list's grid edits the 选中 column only: its own keys neither delete an issue (which would
+// skip the loan question and the withdrawal record of 删除) nor add a blank one.
+TEST_P(PeriodicalListTest, GridKeysNeitherDeleteNorAddIssues) {
+  AddIssue("Q1", "甲刊");
+  AddIssue("Q2", "乙刊", QStringLiteral("借出"));
+  frmqiKan->Show();
+  test_support::EachRowKey(frmqiKan->DBGridGx1, [&](const test_support::RowKey&) {
+    EXPECT_EQ(Values("select [期刊编号] from [期刊资料] order by [ID]"), (QStringList{"Q1", "Q2"}));
+    EXPECT_EQ(Numbers(), (QStringList{"Q1", "Q2"}));
+    EXPECT_EQ(Value("select count(*) from [期刊注销]"), "0");
+  });
 }
 
 TEST_P(PeriodicalListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
@@ -195,6 +209,21 @@ TEST_P(PeriodicalListTest, EditingSavesTheRowAndCopyFromInBrowseChangesNothing) 
   test_support::Click(frmAddqikan->SpeedButton11);
   EXPECT_EQ(frmqiKan->ADOQuery1.State(), platform::db::DataSetState::Browse);
   frmAddqikan->Hide();
+}
+
+// A number changed with blanks around it is stored without them, as the desks look it up.
+TEST_P(PeriodicalListTest, ATypedNumberIsStoredWithoutItsBlanks) {
+  AddIssue("E1", "旧名");
+  frmqiKan->Show();
+  boxes.ExpectModal("TfrmAddqikan", [this](TForm& f) {
+    auto& d = static_cast<TfrmAddqikan&>(f);
+    test_support::Fill(d.DBEdit1, " E2  ");
+    boxes.Expect(RequestKind::Message, "保存成功！", Answer::Button(idOK));
+    test_support::Click(d.BitBtn1);
+    return mrOk;
+  });
+  test_support::Click(frmqiKan->SpeedButton15);
+  EXPECT_EQ(Values("select [期刊名称] from [期刊资料] where [期刊编号]='E2'"), QStringList{"旧名"});
 }
 
 TEST(PeriodicalPrice, KeepsDigitsAndPointsWithOneDecimal) {

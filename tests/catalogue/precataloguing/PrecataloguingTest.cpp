@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "support/GridTyping.h"
+#include "support/RowKeys.h"
 #include "support/Engines.h"
 #include "support/Drive.h"
 
@@ -149,6 +150,18 @@ TEST_P(PrecataloguingTest, DeletionsAskAndFollowTheMarks) {
   boxes.Expect(RequestKind::Message, "请再次确认是否批量删除所选中的记录？删除后将不能恢复！", Answer::Button(idYes));
   test_support::Click(w.SpeedButton17);
   EXPECT_EQ(Titles(), (QStringList{"甲", "丙"}));
+}
+
+// Records are added by 添加预编 and deleted by 删除书籍 with its question: the grid's own keys
+// neither delete a record unasked nor add a blank one.
+TEST_P(PrecataloguingTest, GridKeysNeitherDeleteNorAddRecords) {
+  Prepare("1", "甲");
+  Prepare("2", "乙");
+  TfrmbookYb& w = Window();
+  test_support::EachRowKey(w.DBGridGx1, [&](const test_support::RowKey&) {
+    EXPECT_EQ(Values("select [书籍名称] from [书籍预编] order by [ID]"), (QStringList{"甲", "乙"}));
+    EXPECT_EQ(w.ADOQuery1.RecordCount(), 2);
+  });
 }
 
 TEST_P(PrecataloguingTest, BatchIsbn13ConvertsOnlyHyphenatedValues) {

@@ -1,4 +1,7 @@
 // Reader status changes and reader types.
+#include "circulation/readers/AddReader.h"
+#include "circulation/readers/Reader.h"
+#include "circulation/readers/ReaderCommands.h"
 #include "circulation/readers/ReaderStatus.h"
 #include "circulation/readers/ReaderType.h"
 #include <QApplication>
@@ -192,7 +195,7 @@ TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
   EXPECT_FALSE(list->Confirmed);
   EXPECT_TRUE(list->Visible());
 
-  // A duplicate name is refused by the database: the error shows, the row stays unposted.
+  // A duplicate name is refused in words: the row stays unposted.
   boxes.ExpectModal("TfrmAddRdType", [](TForm& f) {
     auto& d = static_cast<TfrmAddRdType&>(f);
     d.DBEdit1->SetText("访客");
@@ -202,10 +205,66 @@ TEST_P(StatusAndTypesTest, NewTypeStartsWithZeroLimitsAndNeedsAName) {
     test_support::Click(d.BitBtn2);
     return d.ModalResult();
   });
-  boxes.Expect(RequestKind::Message, Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "读者类型【访客】已经存在，请输入其他的类型名称！", Answer::Button(idOK));
   test_support::Click(list->Button2);
   EXPECT_EQ(Values("select [类型名称] from [读者类型]").size(), before + 1);
   EXPECT_EQ(list->ADOQuery1.State(), platform::db::DataSetState::Browse);
+}
+
+// A type saved under another type's name would merge their readers: it is refused in words on
+// every road to the type editor (the list opened for maintenance, the type picker of the reader
+// form), whether a type is renamed or added, and nothing changes.
+TEST_P(StatusAndTypesTest, ATypeNamedLikeAnotherIsRefusedOnEveryRoad) {
+  CreateLongLivedForms(&connection);
+  frmreader->Show();
+  QStringList types = seen.Rows("select [类型名称] from [读者类型]");
+  types.sort();
+  ASSERT_TRUE(types.contains("学生") && types.contains("教师"));
+  // In the open type list: 修改 on 学生 or 增加, a taken name typed and saved, then 取消.
+  auto tryName = [this](TButton* button, const QString& typed) {
+    ASSERT_TRUE(frmreadertype->ADOQuery1.Locate("类型名称", "学生"));
+    boxes.ExpectModal("TfrmAddRdType", [this, typed](TForm& f) {
+      auto& d = static_cast<TfrmAddRdType&>(f);
+      test_support::Fill(d.DBEdit1, typed);
+      boxes.Expect(RequestKind::Message, "读者类型【教师】已经存在，请输入其他的类型名称！", Answer::Button(idOK));
+      test_support::Click(d.BitBtn1);
+      EXPECT_NE(d.DBEdit1->DataSource()->State(), platform::db::DataSetState::Browse);
+      test_support::Click(d.BitBtn2);
+      return d.ModalResult();
+    });
+    test_support::Click(button);
+  };
+  for (const bool fromReaderForm : {false, true}) {
+    for (const auto& [button, typed] : {std::pair{frmreadertype->Button4, QStringLiteral("教师")},
+                                        std::pair{frmreadertype->Button2, QStringLiteral(" 教师 ")}}) {
+      SCOPED_TRACE((fromReaderForm ? "reader form's picker: " : "maintenance: ") + typed.toStdString());
+      if (!fromReaderForm) {
+        frmreadertype->Button1->SetVisible(false);
+        frmreadertype->Show();
+        tryName(button, typed);
+        frmreadertype->Hide();
+        continue;
+      }
+      ASSERT_TRUE(frmreader->ADOQuery1.Locate("读者编号", "R1"));
+      boxes.ExpectModal("TfrmAddreader", [&](TForm&) {
+        boxes.ExpectModal("Tfrmreadertype", [&](TForm&) {
+          EXPECT_TRUE(frmreadertype->Button1->Visible());
+          tryName(button, typed);
+          test_support::Click(frmreadertype->Button6);
+          return frmreadertype->ModalResult();
+        });
+        test_support::Click(frmAddreader->SpeedButton1);
+        test_support::Click(frmAddreader->BitBtn2);
+        return frmAddreader->ModalResult();
+      });
+      test_support::Click(frmreader->SpeedButton15);
+    }
+  }
+  QStringList after = seen.Rows("select [类型名称] from [读者类型]");
+  after.sort();
+  EXPECT_EQ(after, types);
+  EXPECT_EQ(seen.Rows("select [读者编号],[读者类型] from [读者资料] order by [读者编号]"),
+            (QStringList{"R1|学生", "R2|教师", "R3|学生"}));
 }
 
 TEST_P(StatusAndTypesTest, TypesWindowShowsEveryColumnWhole) {
