@@ -90,10 +90,14 @@ void TProGridUndoRedo::Apply(const TUndoRedoItem& item, bool undo) {
   int col = item.Col, row = item.Row;
   // Rows sorted, inserted or moved since: the change goes where its cell is now, never to the
   // cell that happens to stand at the old place.
-  if (grid_ && item.CellId != 0) {
-    if (!grid_->FindCellIdentity(item.CellId, col, row)) return;
+  const QString& text = undo ? item.OrigValue : item.Value;
+  if (grid_ && item.CellId != 0 && !grid_->FindCellIdentity(item.CellId, col, row)) {
+    // Its row hidden since (filtered out, in a contracted node): the cell is written where the
+    // grid keeps it, so the step is not spent on nothing.
+    if (!grid_->WriteKeptCell(item.CellId, text, col, row)) return;
+  } else if (grid_) {
+    grid_->WriteCellText(col, row, text);
   }
-  if (grid_) grid_->WriteCellText(col, row, undo ? item.OrigValue : item.Value);
   const Event& event = undo ? OnUndo : OnRedo;
   if (event) event(this, grid_, col, row, item.OrigValue, item.Value);
 }
@@ -137,6 +141,9 @@ TBaseGrid::TBaseGrid(QWidget* parent) : grid::TCustomGrid(parent) {
 }
 
 TBaseGrid::~TBaseGrid() {
+  // A log that is the grid's child dies after this part of the grid, in the widget's own
+  // destructor: its end must not reach back into the grid.
+  QObject::disconnect(undoConnection_);
   if (undoRedo_) undoRedo_->SetGrid(nullptr);
 }
 

@@ -103,8 +103,8 @@ class TProGridUndoRedo : public QObject {
   virtual void StartSequence();
   virtual void EndSequence();
   // Walk the log: undo writes OrigValue back, redo writes Value again, a whole group at a time,
-  // into the cell wherever it stands now; a cell no longer in the grid (its row or column
-  // removed or hidden) is left out.
+  // into the cell wherever it stands now, a hidden row's cell too (the events then name its real
+  // row); a cell no longer in the grid (its row or column removed) is left out.
   bool CanUndo() const { return position_ > 0; }
   bool CanRedo() const { return position_ < static_cast<int>(items_.size()); }
   void Undo();
@@ -238,6 +238,9 @@ class TBaseGrid : public grid::TCustomGrid {
   // Where the named cell stands now, looked for first at (col, row) as given; false when it is
   // no longer among the grid's cells.
   bool FindCellIdentity(quint64 id, int& col, int& row) const;
+  // Writes a text into the named cell where the grid keeps it aside (a hidden row), giving its
+  // column and real row; false when no such cell is kept.
+  virtual bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) { return false; }
 
   // A cell as the grid keeps it; a hidden row keeps its cells in this form too.
   struct Cell {

@@ -36,11 +36,13 @@ class PrintSink;
 
 namespace stringgrid {
 
-// A hidden row kept aside: its real index, its height and its cells with their properties.
+// A hidden row kept aside: its real index, its height, its cells with their properties and its
+// row-modified mark.
 struct TGridItem {
   int Idx = 0;
   int Height = 0;
   TBaseGrid::RowCells Items;  // the row's cells as they were, moved whole
+  bool Modified = false;
 };
 
 // The grid's own failures: typed reads of cells that hold no such value, bad indexes.
@@ -1208,6 +1210,7 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void SetCellColorTo(int col, int row, TColor color);
   void SetRowColorTo(int row, TColor color);
   const RowCells* HiddenRowCells(int realRow) const;
+  bool WriteKeptCell(quint64 id, const QString& text, int& col, int& row) override;
   QString RealRowCellText(int col, int realRow) const;
   // The properties of a cell by real row: a hidden row's own, else the displayed row's.
   TCellProperties* RealRowCellObject(int col, int realRow) const;
@@ -1560,6 +1563,14 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int filterFixedRows_ = 0;
   // The filter's conditions taken apart once while it runs over the rows.
   std::vector<TFilterCondition> preparedFilter_;
+  // Ends a pending edit with its text: ValidateCell's steps, for a wide editor without the cell
+  // checker and the undo log.
+  bool ValidateEdit(const QString& newText, bool wide);
+  // A data row (not a group's header or summary) that the filter leaves out.
+  bool FailsFilter(int row) const;
+  // With the filter on, hides the display rows from .. to - 1 that it leaves out: rows a node
+  // opened or a group expanded stay filtered.
+  void HideFilteredRows(int from, int to);
   QString groupedFooter_;
   bool grouping_ = false;
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);

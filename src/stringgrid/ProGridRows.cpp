@@ -133,23 +133,29 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
   keptHeights.reserve(kept.capacity());
   std::vector<TGridItem> taken;
   taken.reserve(realRows.size());
+  // The row-modified marks are kept by display row: a hidden row takes its own along.
+  std::vector<bool> keptMarks;
   // Each shown row with its real index: the hidden rows before it step the index on.
   size_t hidden = 0, next = 0;
   int real = 0;
   for (size_t d = 0; d < rows.size(); ++d, ++real) {
     while (hidden < hiddenRows_.size() && hiddenRows_[hidden].Idx == real) ++hidden, ++real;
+    const bool modified = IsRowModified(static_cast<int>(d));
     if (next < realRows.size() && realRows[next] == real) {
       TGridItem item;
       item.Idx = real;
       item.Height = heights[d];
       item.Items = std::move(rows[d]);
+      item.Modified = modified;
       taken.push_back(std::move(item));
       ++next;
       continue;
     }
     kept.push_back(std::move(rows[d]));
     keptHeights.push_back(heights[d]);
+    keptMarks.push_back(modified);
   }
+  modifiedRows_ = std::move(keptMarks);
   std::vector<TGridItem> merged;
   merged.reserve(hiddenRows_.size() + taken.size());
   std::merge(std::make_move_iterator(hiddenRows_.begin()), std::make_move_iterator(hiddenRows_.end()),
@@ -170,22 +176,24 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> merged;
   std::vector<int> mergedHeights;
+  std::vector<bool> mergedMarks;
   merged.reserve(rows.size() + back.size());
   mergedHeights.reserve(merged.capacity());
   size_t shown = 0;
+  auto keepShown = [&] {
+    mergedMarks.push_back(IsRowModified(static_cast<int>(shown)));
+    merged.push_back(std::move(rows[shown]));
+    mergedHeights.push_back(heights[shown++]);
+  };
   for (TGridItem& item : back) {  // ascending Idx: each goes where it stands among the rows shown
     const size_t d = static_cast<size_t>(DisplRowIndex(item.Idx));
-    while (merged.size() < d && shown < rows.size()) {
-      merged.push_back(std::move(rows[shown]));
-      mergedHeights.push_back(heights[shown++]);
-    }
+    while (merged.size() < d && shown < rows.size()) keepShown();
     merged.push_back(std::move(item.Items));
     mergedHeights.push_back(item.Height);
+    mergedMarks.push_back(item.Modified);
   }
-  for (; shown < rows.size(); ++shown) {
-    merged.push_back(std::move(rows[shown]));
-    mergedHeights.push_back(heights[shown]);
-  }
+  while (shown < rows.size()) keepShown();
+  modifiedRows_ = std::move(mergedMarks);
   SetRowsAndHeights(std::move(merged), mergedHeights);
 }
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/text/Gbk.h"
-#include "stringgrid/io/CellStream.h"
+#include "stringgrid/CellStream.h"
 #include "stringgrid/paint/ProGridButton.h"
 #include "stringgrid/ProObj.h"
 #include "stringgrid/controls/PsgUni.h"

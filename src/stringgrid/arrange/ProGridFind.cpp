@@ -66,6 +66,22 @@ bool TProStringGrid::MatchFilterRow(int row) const {
   return result;
 }
 
+bool TProStringGrid::FailsFilter(int row) const {
+  // Group headers and summaries hold no data of their own.
+  const TCellGraphic* g = GetGraphicOfCell(0, row);
+  const bool dataRow = !g || (g->CellType != ctNode && g->CellType != ctSummary);
+  return dataRow && !MatchFilterRow(row);
+}
+
+void TProStringGrid::HideFilteredRows(int from, int to) {
+  if (!FilterActive()) return;
+  std::vector<int> failing;
+  for (int r = std::max(from, FixedRows()); r < std::min(to, DataRowEnd()); ++r) {
+    if (FailsFilter(r)) failing.push_back(RealRowIndex(r));
+  }
+  if (!failing.empty()) HideRowList(failing);
+}
+
 void TProStringGrid::ApplyFilter() {
   const TextLocale loc = TextLocale::Current();
   preparedFilter_.clear();
@@ -78,10 +94,7 @@ void TProStringGrid::ApplyFilter() {
   const int first = FixedRows(), end = DataRowEnd();
   const int total = end - first;
   for (int r = first; r < end; ++r) {
-    // Group headers and summaries hold no data of their own.
-    const TCellGraphic* g = GetGraphicOfCell(0, r);
-    const bool dataRow = !g || (g->CellType != ctNode && g->CellType != ctSummary);
-    if (dataRow && !MatchFilterRow(r)) failing.push_back(RealRowIndex(r));
+    if (FailsFilter(r)) failing.push_back(RealRowIndex(r));
     if (OnFilterProgress && total > 0) OnFilterProgress(this, static_cast<int>(std::lround(100.0 * (r - first + 1) / total)));
   }
   HideRowList(failing);

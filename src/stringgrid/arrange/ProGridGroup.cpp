@@ -190,6 +190,7 @@ void TProStringGrid::ExpandNode(int row) {
   // A span counts real rows: the node's hidden rows are the real rows up to the next shown one.
   const int end = NodeSpan(row) > 0 ? real + NodeSpan(row) - 1 : realNext - 1;
   UnHideRows(real + 1, end);
+  HideFilteredRows(row + 1, DisplRowIndex(end + 1));
   if (lock) ResumeRedraw();
   if (rowSelect) {
     SetGridOptions(GridOptions() | grid::goRowSelect);
@@ -204,21 +205,24 @@ void TProStringGrid::ContractNode(int row) {
   if (editingActive_ && !EndEdit()) return;
   if (!IsNodeRow(row) || IsContractedNode(row)) return;
   const int span = NodeSpan(row);
-  int end = row + span;
+  const int real = RealRowIndex(row);
+  // The node's last real row. A span counts real rows: with rows filtered out the node shows
+  // fewer, and the rows shown after them belong to the next node.
+  int realLast = real + span - 1;
   if (span == 0) {
-    end = row + 1;
+    int end = row + 1;
     while (end < RowCount() && !IsNodeRow(end)) ++end;
+    realLast = end < RowCount() ? RealRowIndex(end) - 1 : RowCount() + HiddenRowCount() - 1;
   }
   // Inner contracted nodes are opened first, so one expand of this node shows the whole range.
-  for (int r = row + 1; r < std::min(end, RowCount()); ++r) {
+  for (int r = row + 1; r < RowCount() && RealRowIndex(r) <= realLast; ++r) {
     if (IsContractedNode(r)) {
       GetGraphicOfCell(0, r)->CellBoolean = false;
       UnHideRows(RealRowIndex(r) + 1, RealRowIndex(r) + NodeSpan(r) - 1);
     }
   }
   GetGraphicOfCell(0, row)->CellBoolean = true;
-  end = std::min(end, RowCount());
-  if (end - 1 > row) HideRows(RealRowIndex(row + 1), RealRowIndex(end - 1));
+  if (realLast > real) HideRows(real + 1, realLast);
   if (Row() >= RowCount()) SetRow(RowCount() - 1);
   UpdateCellControls();
   UpdateFooterCalc(-1);
@@ -240,6 +244,7 @@ void TProStringGrid::ExpandNodeOne(int row) {
 
 void TProStringGrid::ExpandAll() {
   UnHideAllRows();
+  HideFilteredRows(FixedRows(), RowCount());
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (IsNodeRow(r)) GetGraphicOfCell(0, r)->CellBoolean = false;
   }
@@ -254,9 +259,11 @@ void TProStringGrid::ContractAll() {
   for (int r = FixedRows(); r < RowCount();) {
     if (IsNodeRow(r)) {
       GetGraphicOfCell(0, r)->CellBoolean = true;
-      const int span = std::max(1, NodeSpan(r));
-      for (int i = r + 1; i < r + span && i < RowCount(); ++i) rows.push_back(i);
-      r += span;
+      // Spans count real rows: rows filtered out are not among those shown.
+      const int realLast = RealRowIndex(r) + std::max(1, NodeSpan(r)) - 1;
+      int i = r + 1;
+      for (; i < RowCount() && RealRowIndex(i) <= realLast; ++i) rows.push_back(RealRowIndex(i));
+      r = i;
     } else {
       ++r;
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stringgrid/io/CellStream.h"
+#include "stringgrid/CellStream.h"
 
 namespace stringgrid {
 

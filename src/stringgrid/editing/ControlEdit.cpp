@@ -18,7 +18,7 @@ void TControlEdit::SetEditMask(const QString& mask, const QString& value) {
     setText(value);
     return;
   }
-  mask_.emplace(editors::EditMask(mask));
+  mask_.emplace(grid::EditMask(mask));
   mask_->SetText(value);
   mask_->SetCursor(0);
   Show();

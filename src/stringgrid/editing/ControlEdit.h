@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "editors/MaskEngine.h"
+#include "grid/MaskEngine.h"
 #include "stringgrid/controls/PsgCombo.h"
 
 namespace stringgrid {
@@ -26,7 +26,7 @@ class TControlEdit : public QLineEdit {
 
  private:
   void Show();
-  std::optional<editors::MaskEditState> mask_;
+  std::optional<grid::MaskEditState> mask_;
 };
 
 class TControlCombo : public TPSGComboBox {

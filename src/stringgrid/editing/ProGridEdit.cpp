@@ -145,9 +145,13 @@ bool TProStringGrid::IsWideEditor() const {
          editorType_ == edUniComboEdit || editorType_ == edUniComboList;
 }
 
-bool TProStringGrid::ValidateWideCell(const QString& newText) { return ValidateCell(newText); }
+bool TProStringGrid::ValidateWideCell(const QString& newText) { return ValidateEdit(newText, true); }
 
-bool TProStringGrid::ValidateCell(const QString& newText) {
+bool TProStringGrid::ValidateCell(const QString& newText) { return ValidateEdit(newText, false); }
+
+// One road for both editors' texts; a wide editor's text is not run through the cell checker
+// nor logged for undo.
+bool TProStringGrid::ValidateEdit(const QString& newText, bool wide) {
   if (!EditPending || validating_) return true;
   EditPending = false;
   validating_ = true;
@@ -160,11 +164,11 @@ bool TProStringGrid::ValidateCell(const QString& newText) {
   Navigation.AdvanceOnEnter = false;
   QString value = newText;
   bool valid = true;
-  if (CellChecker && CellChecker->AutoCorrect) value = CellChecker->CorrectText(col, row, value);
-  const bool wide = IsWideEditor();
+  TProStringGridCheck* checker = wide ? nullptr : CellChecker;
+  if (checker && checker->AutoCorrect) value = checker->CorrectText(col, row, value);
   if (wide && OnCellValidateWide) OnCellValidateWide(this, col, row, value, valid);
   else if (!wide && OnCellValidate) OnCellValidate(this, col, row, value, valid);
-  if (valid && CellChecker && CellChecker->AutoMarkError) value = CellChecker->MarkText(col, row, value);
+  if (valid && checker && checker->AutoMarkError) value = checker->MarkText(col, row, value);
   Navigation.AdvanceOnEnter = advance;
   ValidationPassed = valid;
   // A changed text marks the grid, and with fixed columns the row, whose mark ShowModified shows.
@@ -175,7 +179,7 @@ bool TProStringGrid::ValidateCell(const QString& newText) {
     if (FixedCols() > 0) SetRowModified(row, true);
   }
   if (valid) {
-    if (UndoRedo()) UndoRedo()->AddChange(col, row, notedText_, value);
+    if (UndoRedo() && !wide) UndoRedo()->AddChange(col, row, notedText_, value);
     if (activeControl_) StoreEditorValue(col, row, value);
     else WriteCellText(col, row, value);
     if (value != notedText_) CellsChanged(QRect(col, row, 1, 1));

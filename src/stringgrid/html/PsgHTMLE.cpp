@@ -6,11 +6,14 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+
+#include "stringgrid/paint/ProXPVS.h"
 
 namespace stringgrid {
 
@@ -193,6 +196,97 @@ void RestoreRotatedFont(QPainter* canvas) { canvas->restore(); }
 void StretchBitmapBits(QPainter* canvas, const QRect& rect, const QImage& bitmap) {
   canvas->drawImage(rect, bitmap.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
+
+namespace {
+
+// A CONTROL tag's control in its place on the line (left, bottom and height of the line). The
+// platform style draws the check box, radio button, push button and combo when styled drawing is
+// active, as it does the grid's own check boxes; else the classic frames are drawn.
+void DrawFormControl(QPainter& painter, const ControlAttributes& control, const QFont& font, const QColor& color,
+                     const QRect& place, bool hot, const HtmlRenderParams& params) {
+  const int ix = place.left(), bottom = place.bottom() + 1, width = place.width();
+  const QString& type = control.type;
+  const bool checked = control.value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+  const bool themed = IsThemeActive();
+  QStyle* style = params.window ? params.window->style() : QApplication::style();
+  auto styleOption = [&](QStyleOption& opt, const QRect& r) {
+    if (params.window) opt.initFrom(params.window);
+    opt.rect = r;
+    opt.state = QStyle::State_Enabled | (hot ? QStyle::State_MouseOver : QStyle::State_None);
+  };
+  painter.setPen(themed ? ToQColor(0xB99D7F) : QColor(0x80, 0x80, 0x80));
+  painter.setBrush(Qt::NoBrush);
+  painter.setFont(font);
+  if (type == QLatin1String("CHECK") || type == QLatin1String("RADIO")) {
+    const bool radio = type == QLatin1String("RADIO");
+    const QRect box = radio ? QRect(ix + 2, bottom - 14, 12, 12) : QRect(ix + 2, bottom - 15, 13, 13);
+    if (themed) {
+      QStyleOptionButton opt;
+      styleOption(opt, box);
+      opt.state |= checked ? QStyle::State_On : QStyle::State_Off;
+      style->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &opt, &painter,
+                           params.window);
+    } else if (radio) {
+      painter.drawEllipse(box);
+      if (checked) {
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(box.adjusted(3, 3, -3, -3));
+      }
+    } else {
+      painter.drawRect(box);
+      if (checked) {
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
+        painter.drawLine(box.center().x(), box.bottom() - 3, box.right() - 2, box.top() + 3);
+      }
+    }
+    return;
+  }
+  if (type == QLatin1String("BUTTON")) {
+    const QRect box(ix + 2, bottom - 20, width - 4, 20);
+    if (themed) {
+      QStyleOptionButton opt;
+      styleOption(opt, box);
+      opt.state |= hot && params.buttonPressed ? QStyle::State_Sunken : QStyle::State_Raised;
+      opt.text = control.value;
+      opt.fontMetrics = QFontMetrics(font);
+      style->drawControl(QStyle::CE_PushButton, &opt, &painter, params.window);
+      return;
+    }
+    painter.fillRect(box, QColor(0xD4, 0xD0, 0xC8));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, control.value);
+    return;
+  }
+  const bool combo = type == QLatin1String("COMBO");
+  const QRect frame(ix, bottom - place.height() + 3, width, place.height() - 3);
+  if (combo && themed) {
+    QStyleOptionComboBox opt;
+    styleOption(opt, frame);
+    opt.currentText = control.value;
+    opt.fontMetrics = QFontMetrics(font);
+    style->drawComplexControl(QStyle::CC_ComboBox, &opt, &painter, params.window);
+    style->drawControl(QStyle::CE_ComboBoxLabel, &opt, &painter, params.window);
+    return;
+  }
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  painter.setPen(color);
+  const QString shown = type == QLatin1String("PASSWORD") ? StarMask(control.value) : control.value;
+  painter.drawText(frame.adjusted(2, 1, combo ? -17 : -1, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  if (combo) {
+    const QRect btn(ix + width - 17, frame.top() + 2, 15, frame.height() - 4);
+    painter.fillRect(btn, QColor(0xD4, 0xD0, 0xC8));
+    const QPoint c = btn.center();
+    painter.setBrush(Qt::black);
+    painter.setPen(Qt::NoPen);
+    painter.drawPolygon(
+        QPolygon({QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1), QPoint(c.x(), c.y() + 2)}));
+    painter.setBrush(Qt::NoBrush);
+  }
+}
+
+}  // namespace
 
 HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QRect& rect,
                                 const QFont& baseFont, const QColor& textColor,
@@ -593,52 +687,8 @@ HtmlRenderResult RenderHtmlText(QPainter* painter, const QString& text, const QR
           res.controlId = it.control.id;
           res.hit = true;
         }
-        if (draw) {
-          painter->setPen(QColor(0x80, 0x80, 0x80));
-          painter->setBrush(Qt::NoBrush);
-          painter->setFont(it.font);
-          const QString& type = it.control.type;
-          if (type == QLatin1String("CHECK")) {
-            const QRect box(ix + 2, bottom - 15, 13, 13);
-            painter->drawRect(box);
-            if (it.control.value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
-              painter->setPen(QPen(Qt::black, 2));
-              painter->drawLine(box.left() + 3, box.center().y(), box.center().x(), box.bottom() - 3);
-              painter->drawLine(box.center().x(), box.bottom() - 3, box.right() - 2, box.top() + 3);
-            }
-          } else if (type == QLatin1String("RADIO")) {
-            const QRect box(ix + 2, bottom - 14, 12, 12);
-            painter->drawEllipse(box);
-            if (it.control.value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
-              painter->setBrush(Qt::black);
-              painter->drawEllipse(box.adjusted(3, 3, -3, -3));
-            }
-          } else if (type == QLatin1String("BUTTON")) {
-            const QRect box(ix + 2, bottom - 20, it.width - 4, 20);
-            painter->fillRect(box, QColor(0xD4, 0xD0, 0xC8));
-            painter->drawRect(box.adjusted(0, 0, -1, -1));
-            painter->setPen(Qt::black);
-            painter->drawText(box, Qt::AlignCenter, it.control.value);
-          } else {
-            const QRect frame(ix, bottom - line.height + 3, it.width, line.height - 3);
-            painter->drawRect(frame.adjusted(0, 0, -1, -1));
-            painter->setPen(it.color);
-            const QString shown =
-                type == QLatin1String("PASSWORD") ? StarMask(it.control.value) : it.control.value;
-            painter->drawText(frame.adjusted(2, 1, type == QLatin1String("COMBO") ? -17 : -1, 0),
-                              Qt::AlignLeft | Qt::AlignVCenter, shown);
-            if (type == QLatin1String("COMBO")) {
-              const QRect btn(ix + it.width - 17, frame.top() + 2, 15, frame.height() - 4);
-              painter->fillRect(btn, QColor(0xD4, 0xD0, 0xC8));
-              const QPoint c = btn.center();
-              painter->setBrush(Qt::black);
-              painter->setPen(Qt::NoPen);
-              painter->drawPolygon(QPolygon({QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 3, c.y() - 1),
-                                             QPoint(c.x(), c.y() + 2)}));
-              painter->setBrush(Qt::NoBrush);
-            }
-          }
-        }
+        if (draw) DrawFormControl(*painter, it.control, it.font, it.color, QRect(ix, bottom - line.height, it.width, line.height),
+                                  onItem, params);
       }
     }
     if (draw && line.ruleBelow) {

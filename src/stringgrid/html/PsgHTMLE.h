@@ -13,6 +13,7 @@
 #include "stringgrid/ProColors.h"
 
 class QPainter;
+class QWidget;
 
 namespace stringgrid {
 
@@ -33,6 +34,8 @@ struct HtmlRenderParams {
   bool noPaint = false;
   bool buttonPressed = false;
   QString controlId;
+  // The window whose platform style draws the form controls (the application's when none).
+  const QWidget* window = nullptr;
   double imageScale = 1.0;
   // Looks up a picture by its IMG source (container names, "FILE://", "RES://", "IDX:n").
   std::function<QImage(const QString&)> picture;

@@ -509,6 +509,15 @@ void TProStringGrid::MoveColumn(int from, int to) {
     cells.erase(cells.begin() + from);
     cells.insert(cells.begin() + to, std::move(moved));
   }
+  // Rows hidden by a filter or a contracted node keep their cells aside: they turn the same way,
+  // or they come back with their texts under the wrong headers.
+  for (TGridItem& item : hiddenRows_) {
+    RowCells& cells = item.Items;
+    if (static_cast<int>(cells.size()) <= std::max(from, to)) cells.resize(static_cast<size_t>(std::max(from, to)) + 1);
+    Cell moved = std::move(cells[static_cast<size_t>(from)]);
+    cells.erase(cells.begin() + from);
+    cells.insert(cells.begin() + to, std::move(moved));
+  }
   // The widths travel with their columns only with EnhRowColMove.
   if (EnhRowColMove) {
     const int w = widths[static_cast<size_t>(from)];

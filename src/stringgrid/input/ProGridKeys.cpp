@@ -296,8 +296,10 @@ bool TProStringGrid::AppendOnDown() {
   bool canAdd = true;
   CanAddRow(canAdd);
   if (!canAdd) return true;
+  // A last row inside a group's node: the new row joins that node, which grows by one.
+  if (NodeCount() > 0 && ParentNodeRow(LastDataRow()) >= 0) InsertNodeRow(LastDataRow(), 1);
   // The new row goes above fixed footer rows, which keep their texts and stay last.
-  if (FixedFooters() > 0 && !footer) InsertRows(LastDataRow() + 1, 1);
+  else if (FixedFooters() > 0 && !footer) InsertRows(LastDataRow() + 1, 1);
   else AddRow();
   ClearRows(LastDataRow(), 1);
   SelectCell(Col(), std::min(Row() + 1, LastDataRow()));

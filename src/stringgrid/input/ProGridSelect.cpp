@@ -472,6 +472,20 @@ const TBaseGrid::RowCells* TProStringGrid::HiddenRowCells(int realRow) const {
   return found;
 }
 
+bool TProStringGrid::WriteKeptCell(quint64 id, const QString& text, int& col, int& row) {
+  if (id == 0) return false;
+  for (TGridItem& item : hiddenRows_) {
+    for (size_t c = 0; c < item.Items.size(); ++c) {
+      if (item.Items[c].id != id) continue;
+      item.Items[c].text = text;
+      col = static_cast<int>(c);
+      row = item.Idx;
+      return true;
+    }
+  }
+  return false;
+}
+
 QString TProStringGrid::RealRowCellText(int col, int realRow) const {
   if (IsHiddenRow(realRow)) {
     auto* items = HiddenRowCells(realRow);

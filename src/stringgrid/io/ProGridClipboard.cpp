@@ -6,7 +6,7 @@
 #include <QMimeData>
 
 #include "platform/ui/Dialogs.h"
-#include "stringgrid/io/CellStream.h"
+#include "stringgrid/CellStream.h"
 #include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"

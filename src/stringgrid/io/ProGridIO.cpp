@@ -18,7 +18,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/Dialogs.h"
-#include "stringgrid/io/CellStream.h"
+#include "stringgrid/CellStream.h"
 #include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"

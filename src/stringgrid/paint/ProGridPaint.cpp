@@ -452,6 +452,7 @@ void TProStringGrid::DrawCellText(QPainter& p, int col, int row, const QRect& re
     params.wordWrap = f.wordWrap;
     params.keepColors = state & grid::gdSelected;
     params.picture = [this](const QString& source) { return FindPicture(source); };
+    params.window = this;
     RenderHtmlText(&p, text, textRect, f.font, ToQColor(f.fontColor), params);
   } else {
     if (IsPasswordCellQuery(col, row)) text.fill(PasswordChar);

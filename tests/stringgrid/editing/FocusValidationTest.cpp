@@ -142,6 +142,41 @@ TEST(FocusValidation, WideEditorsAskTheirOwnEvent) {
   EXPECT_EQ(wide.size(), 2);
 }
 
+// The cell checker and the undo log serve the plain editor; a wide editor's text goes into the
+// cell as typed and is not logged.
+TEST(FocusValidation, WideEditorsLeaveTheCheckerAndTheUndoLogOut) {
+  test_support::Script responder;
+  responder.Allow(platform::ui::RequestKind::Beep);
+  struct Upper : TProStringGridCheck {
+    QString CorrectText(int, int, const QString& v) override { return v.toUpper(); }
+    QString MarkText(int, int, const QString& v) override { return v + "!"; }
+  };
+  struct Case {
+    TEditorType editor;
+    QString stored;
+    bool logged;
+  } cases[] = {{edNormal, "ABC!", true}, {edUniEdit, "abc", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.editor);
+    FocusForm f;
+    TProStringGrid& g = *f.grid;
+    Upper checker;
+    checker.AutoCorrect = checker.AutoMarkError = true;
+    g.CellChecker = &checker;
+    TProGridUndoRedo log;
+    g.SetUndoRedo(&log);
+    g.DefaultEditor = c.editor;
+    QTest::keyClick(&g, Qt::Key_F2);
+    ASSERT_TRUE(g.EditMode());
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_FALSE(g.EditMode());
+    EXPECT_EQ(g.ReadCellText(2, 2), c.stored);
+    EXPECT_TRUE(g.Modified);
+    EXPECT_EQ(log.CanUndo(), c.logged);
+  }
+}
+
 TEST(FocusValidation, ScrollBarsKeptByScrollBarAlways) {
   struct Case {
     TScrollBarAlways keep;

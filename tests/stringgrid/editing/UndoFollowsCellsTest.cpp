@@ -1,8 +1,9 @@
 // Undo and redo of typed edits after the rows and columns moved: the change goes back into the
-// cell that was edited, wherever it stands now, and never into a cell that took its old place
-// (a cell removed or hidden meanwhile is left out).
+// cell that was edited, wherever it stands now (in a hidden row too), and never into a cell that
+// took its old place (a cell removed meanwhile is left out).
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <functional>
 
 #include "stringgrid/support/EditingGrid.h"
@@ -96,7 +97,6 @@ TEST(UndoFollowsCells, AnEditedCellThatLeftTheGridIsLeftAlone) {
   const std::function<void(TProStringGrid&)> changes[] = {
       [](TProStringGrid& g) { g.RemoveRows(2, 1); },
       [](TProStringGrid& g) { g.RemoveCols(1, 1); },
-      [](TProStringGrid& g) { g.HideRows(2, 2); },
   };
   for (const auto& change : changes) {
     TypedOverC t;
@@ -122,4 +122,47 @@ TEST(UndoFollowsCells, UndoAfterAHeaderClickSort) {
   t.log.Undo();
   EXPECT_EQ(Column(t.g.grid, 1), (QStringList{"a", "b", "c"}));
   EXPECT_EQ(t.g.grid.ReadCellText(2, 3), "c2");
+}
+
+// Undo pressed while the edited row is filtered out: the step is spent on that row, which shows
+// its old text when the filter goes, and Redo brings the typed one back the same way.
+TEST(UndoFollowsCells, AFilteredOutRowIsWrittenWhereItIsKept) {
+  TypedOverC t;
+  TProStringGrid& g = t.g.grid;
+  std::vector<std::pair<int, int>> undone;
+  t.log.OnUndo = [&](TProGridUndoRedo*, TBaseGrid*, int col, int row, const QString&, const QString&) {
+    undone.emplace_back(col, row);
+  };
+  TFilterData notZ;
+  notZ.Column = 1;
+  notZ.Condition = "!z";
+  g.Filter = {notZ};
+  g.SetFilterActive(true);
+  ASSERT_EQ(Column(g, 1), (QStringList{"b", "a"}));
+  t.log.Undo();
+  EXPECT_FALSE(t.log.CanUndo());
+  EXPECT_EQ(Column(g, 1), (QStringList{"b", "a"}));  // the shown rows are not touched
+  EXPECT_EQ(undone, (std::vector<std::pair<int, int>>{{1, 2}}));  // the hidden row, by its real index
+  g.SetFilterActive(false);
+  EXPECT_EQ(Column(g, 1), (QStringList{"b", "c", "a"}));
+  g.SetFilterActive(true);  // "c" passes now
+  g.HideRows(2, 2);
+  t.log.Redo();
+  g.UnHideAllRows();
+  EXPECT_EQ(Column(g, 1), (QStringList{"b", "z", "a"}));
+}
+
+// A log made the grid's child goes with the grid: deleting the grid neither writes into the
+// log nor lets the log's end reach back into the half-deleted grid.
+TEST(UndoFollowsCells, ALogOwnedByItsGridGoesWithIt) {
+  auto* g = new EditingGrid(3, 4);
+  auto* log = new TProGridUndoRedo(&g->grid);
+  g->grid.SetUndoRedo(log);
+  g->grid.FocusCell(1, 2);
+  g->Type("z");
+  g->Key(Qt::Key_Return);
+  ASSERT_TRUE(log->CanUndo());
+  QPointer<TProGridUndoRedo> watched(log);
+  delete g;
+  EXPECT_TRUE(watched.isNull());
 }

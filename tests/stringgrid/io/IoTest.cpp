@@ -10,7 +10,7 @@
 
 #include "platform/office/Workbook.h"
 #include "platform/text/Gbk.h"
-#include "stringgrid/io/CellStream.h"
+#include "stringgrid/CellStream.h"
 #include "stringgrid/GridUnit.h"
 #include "stringgrid/ProGrid.h"
 

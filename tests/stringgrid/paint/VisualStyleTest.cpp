@@ -70,3 +70,39 @@ TEST(VisualStyle, StyledPartsFollowThePlatformStyle) {
   // The classic look of the box does not change with the platform style.
   EXPECT_EQ(classicStyled.image.copy(classicStyled.checked), classicClassic.image.copy(classicClassic.checked));
 }
+
+// Form controls written in cell markup take the platform style as the grid's own check boxes
+// do: a styled platform look draws them, the classic one leaves the classic frames; text beside
+// them is the same under both.
+TEST(VisualStyle, MarkupFormControlsFollowThePlatformStyle) {
+  StyleKeeper keep;
+  const QStringList cells{
+      R"(<CONTROL TYPE="CHECK" ID="c" VALUE="TRUE" WIDTH="16">)",
+      R"(<CONTROL TYPE="RADIO" ID="r" VALUE="TRUE" WIDTH="16">)",
+      R"(<CONTROL TYPE="COMBO" ID="k" VALUE="小说" WIDTH="70">)",
+      R"(<CONTROL TYPE="BUTTON" ID="b" VALUE="借阅" WIDTH="60">)",
+      "<B>书名</B>",
+  };
+  auto paint = [&](const char* style) {
+    QApplication::setStyle(style);
+    TProStringGrid g;
+    g.resize(520, 160);
+    g.SetColCount(6);
+    for (int c = 0; c < cells.size(); ++c) {
+      g.SetColWidths(c + 1, 80);
+      g.WriteCellText(c + 1, 2, cells[c]);
+    }
+    g.SetRowHeights(2, 30);
+    g.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const QImage shot = g.viewport()->grab().toImage();
+    test_support::KeepPicture(shot, QStringLiteral("markup-controls-%1").arg(style));
+    std::vector<QImage> out;
+    for (int c = 0; c < cells.size(); ++c) out.push_back(shot.copy(g.CellRect(c + 1, 2)));
+    return out;
+  };
+  const std::vector<QImage> styled = paint("Fusion");
+  const std::vector<QImage> classic = paint("Windows");
+  for (int c = 0; c + 1 < cells.size(); ++c) EXPECT_NE(styled[c], classic[c]) << cells[c].toStdString();
+  EXPECT_EQ(styled.back(), classic.back());
+}

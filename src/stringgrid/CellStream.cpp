@@ -1,4 +1,4 @@
-#include "stringgrid/io/CellStream.h"
+#include "stringgrid/CellStream.h"
 
 #include <QtEndian>
 #include <cfloat>

@@ -1,10 +1,8 @@
-#include "stringgrid/marc/ProGridMarc.h"
+#include "exchange/marcgrid/MarcGridBinding.h"
 
-namespace stringgrid {
+namespace exchange::marc {
 
-using exchange::marc::MarcGrid;
-
-TProGridMarcBinding::TProGridMarcBinding(TProStringGrid* grid) : QObject(grid), grid_(grid) {}
+TProGridMarcBinding::TProGridMarcBinding(stringgrid::TProStringGrid* grid) : QObject(grid), grid_(grid) {}
 
 void TProGridMarcBinding::SetColCount(int count) { grid_->SetColCount(count); }
 int TProGridMarcBinding::RowCount() const { return grid_->RowCount(); }
@@ -51,7 +49,7 @@ void TProGridMarcBinding::SetGridFont(const QString& family, int pointSize) {
 }
 
 void TProGridMarcBinding::SetScrollBars(ScrollBars bars) {
-  grid_->SetScrollBars(static_cast<TScrollStyle>(bars));
+  grid_->SetScrollBars(static_cast<stringgrid::TScrollStyle>(bars));
 }
 
 void TProGridMarcBinding::SetScrollType(ScrollType type) {
@@ -74,4 +72,4 @@ void TProGridMarcBinding::AutoSizeRows(bool fixedRowsToo, int extraHeight) {
 void TProGridMarcBinding::AutoSizeRow(int row) { grid_->AutoSizeRow(row); }
 void TProGridMarcBinding::Repaint() { grid_->viewport()->update(); }
 
-}  // namespace stringgrid
+}  // namespace exchange::marc

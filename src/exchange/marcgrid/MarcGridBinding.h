@@ -1,19 +1,20 @@
 #pragma once
 // Lets a MARC record show itself in a string grid: the record's grid contract answered by a
 // TProStringGrid. The binding lives as the grid's child, so destroying the grid ends it and
-// the record forgets the grid.
+// the record forgets the grid. It lives on the MARC side, so the grid component knows nothing
+// of MARC.
 #include <QObject>
 
 #include "exchange/marc/MarcGrid.h"
 #include "stringgrid/ProGrid.h"
 
-namespace stringgrid {
+namespace exchange::marc {
 
-class TProGridMarcBinding : public QObject, public exchange::marc::MarcGrid {
+class TProGridMarcBinding : public QObject, public MarcGrid {
   Q_OBJECT
  public:
-  explicit TProGridMarcBinding(TProStringGrid* grid);
-  TProStringGrid* Grid() const { return grid_; }
+  explicit TProGridMarcBinding(stringgrid::TProStringGrid* grid);
+  stringgrid::TProStringGrid* Grid() const { return grid_; }
 
   QObject* GridObject() override { return grid_; }
   void SetColCount(int count) override;
@@ -42,7 +43,7 @@ class TProGridMarcBinding : public QObject, public exchange::marc::MarcGrid {
   void Repaint() override;
 
  private:
-  TProStringGrid* grid_;
+  stringgrid::TProStringGrid* grid_;
 };
 
-}  // namespace stringgrid
+}  // namespace exchange::marc
