@@ -3,6 +3,8 @@
 // reader's type exists, an accession number is stored once, and no loan outlives its item.
 #include <QSet>
 #include <QString>
+#include <QVariantList>
+#include <vector>
 
 namespace platform::db {
 class Connection;
@@ -55,5 +57,44 @@ QString LendingTypeRefusal(platform::db::Connection& db, const QString& type);
 bool OperatorMayMoveDeposits(platform::db::Connection& db);
 // The refusal an operator without that right gets.
 QString DepositRightRefusal();
+
+}  // namespace shell
+
+// ---- Loss fines and charges owed ----
+
+namespace shell {
+
+// True when the logged-in operator holds the 丢失罚款 right, which every road that fines a loss
+// needs (F12, the fine list, the loss processing of the loan lists). Asked as the deposit right is.
+bool OperatorMayFineLosses(platform::db::Connection& db);
+QString LossFineRightRefusal();
+
+// A charge owed: the rent and fine of a loan that ended without the reader at the desk (the
+// item withdrawn, or lost), kept on its return row until a desk takes it. Taking it writes the
+// day (收款日期) and how (收款方式: 现金 or 押金) on that row.
+struct OwedCharge {
+  ItemKind kind = ItemKind::Book;
+  qint64 serial = 0;  // the return row's 序号
+  QString title;      // the item's name, from the catalogue or its withdrawal record
+  QString end;        // 注销 or 丢失
+  double amount = 0;  // rent + fine
+};
+// What the reader owes, oldest first; empty on a database without the columns.
+std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString& reader);
+// The condition (for `where`) under which a row of a charged return history is owed.
+QString OwedCondition();
+// Marks the owed charges taken today by `how` inside the caller's transaction; the number of
+// rows that were still owed (another desk may have taken some meanwhile).
+int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>& charges, const QString& how);
+
+// The rows of a charged return history that count as money taken from `from` to `to`
+// (yyyy-mm-dd, both days included): returns at the desk by their return day, owed charges only
+// from the day a desk took them. A condition for `where` and the values of its "?".
+struct PeriodCondition {
+  QString sql;
+  QVariantList params;
+};
+PeriodCondition TakenInPeriod(platform::db::Connection& db, const QString& returns, const QString& from,
+                              const QString& to);
 
 }  // namespace shell
