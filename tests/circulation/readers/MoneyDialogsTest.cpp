@@ -354,6 +354,10 @@ TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
     // The grey 确定 says why on the dialog itself.
     EXPECT_TRUE(cz->RightNote->isVisible());
     EXPECT_EQ(cz->RightNote->Caption(), "您没有充扣押金的权限，不能修改读者押金！");
+    // Fully on the dialog, clear of the buttons.
+    EXPECT_TRUE(cz->rect().contains(cz->RightNote->geometry()));
+    EXPECT_LE(cz->RightNote->geometry().right(), cz->BitBtn1->geometry().left());
+    test_support::Picture(cz, "frmReaderCzWithoutRight");
     test_support::Click(cz->RadioButton1);
     test_support::Click(cz->BitBtn1);
     return mrCancel;
