@@ -283,6 +283,8 @@ void Tfrmbook::CopyToWithdrawal(Query& withdrawal, const QString& reason) {
   withdrawal.FieldByName("注销日期")->SetAsString(platform::clock::Today().toString("yyyy-MM-dd"));
   withdrawal.FieldByName("注销原因")->SetAsString(reason);
   withdrawal.FieldByName("操作员")->SetAsString(shell::OperatorName());
+  // The book's ID goes with it: its history still finds it, and a restore gives it back.
+  if (platform::db::Field* id = withdrawal.FindField(QStringLiteral("原ID"))) id->SetValue(ADOQuery1.FieldByName("ID")->Value());
   withdrawal.Post();
 }
 

@@ -133,7 +133,7 @@ const std::vector<ReaderKeyedTable>& ReaderNumberTables() {
       {"期刊归还清单", "读者索引"}, {"音像借阅清单", "读者索引"}, {"音像归还清单", "读者索引"},
       {"读者充押金", "读者编号"},   {"丢失罚款", "读者编号"},     {"读者预定", "读者编号"},
       {"申请归还", "读者编号"},     {"书籍发放", "读者编号"},     {"我的收藏", "读者编号"},
-      {"我的借书车", "读者编号"},   {"我的评论", "读者编号"}};
+      {"我的借书车", "读者编号"},   {"我的评论", "读者编号"}, {"罚款修改记录", "读者编号"}};
   return tables;
 }
 
@@ -188,6 +188,98 @@ QString CardReturnRefusal(platform::db::Connection& db, const QString& number) {
   const QString kind = OpenLoanKind(db, number);
   if (kind.isEmpty()) return {};
   return QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！");
+}
+
+}  // namespace shell
+
+// ---- Loss fines and charges owed ----
+
+namespace shell {
+
+namespace {
+
+// Whether the operator's row of 管理员 grants the right in `column`. Before any login there is
+// no operator to ask; a NULL right reads as granted, as the menus read it.
+bool OperatorHolds(platform::db::Connection& db, const QString& column) {
+  const QString name = OperatorName();
+  if (name.isEmpty()) return true;
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select [%1] from [管理员] where [用户名]=?").arg(column));
+  q.SetParams({name});
+  q.Open();
+  if (q.IsEmpty()) return false;
+  const platform::db::Field* right = q.Fields().front();
+  if (right->IsNull()) return true;
+  try {
+    return right->AsBoolean();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool HasColumn(platform::db::Connection& db, const QString& table, const QString& column) {
+  Query probe(&db);
+  probe.SetSQL(QStringLiteral("select * from [%1] where 1=0").arg(table));
+  probe.Open();
+  return probe.FindField(column) != nullptr;
+}
+
+}  // namespace
+
+bool OperatorMayFineLosses(platform::db::Connection& db) { return OperatorHolds(db, QStringLiteral("丢失罚款")); }
+
+QString LossFineRightRefusal() { return QStringLiteral("您没有丢失罚款的权限，不能记录丢失罚款！"); }
+
+QString OwedCondition() {
+  return QStringLiteral("coalesce([归还方式],'')<>'' and [收款日期] is null and "
+                        "coalesce([罚款金额],0)+coalesce([租金金额],0)>0");
+}
+
+std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString& reader) {
+  std::vector<OwedCharge> owed;
+  for (const ItemKind kind : {ItemKind::Book, ItemKind::Periodical}) {
+    const ItemTables& t = TablesOf(kind);
+    if (!HasColumn(db, t.returns, QStringLiteral("收款日期"))) continue;
+    const QString archive = kind == ItemKind::Book ? QStringLiteral("书籍注销") : QStringLiteral("期刊注销");
+    // The title of a withdrawn item is found in its withdrawal record.
+    const QString archived = HasColumn(db, archive, QStringLiteral("原ID"))
+                                 ? QStringLiteral("(select max(z.[%1]) from [%2] z where z.[原ID]=h.[%3])")
+                                       .arg(t.title, archive, t.index)
+                                 : QStringLiteral("null");
+    Query q(&db);
+    q.SetSQL(QStringLiteral("select h.[序号],h.[归还方式],coalesce(h.[罚款金额],0)+coalesce(h.[租金金额],0),"
+                            "coalesce((select max(b.[%1]) from [%2] b where b.[ID]=h.[%3]),%4) "
+                            "from [%5] h where h.[读者索引]=? and %6 order by h.[序号]")
+                 .arg(t.title, t.items, t.index, archived, t.returns, OwedCondition()));
+    q.SetParams({reader});
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      const auto& f = q.Fields();
+      owed.push_back({kind, f[0]->AsLargeInt(), f[3]->IsNull() ? QString() : f[3]->AsString(), f[1]->AsString(),
+                      f[2]->AsFloat()});
+    }
+  }
+  return owed;
+}
+
+int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>& charges, const QString& how) {
+  int marked = 0;
+  for (const OwedCharge& c : charges)
+    marked += static_cast<int>(
+        db.Execute(QStringLiteral("update [%1] set [收款日期]=?,[收款方式]=? where [序号]=? and %2")
+                       .arg(TablesOf(c.kind).returns, OwedCondition()),
+                   {platform::clock::Today(), how, c.serial}));
+  return marked;
+}
+
+PeriodCondition TakenInPeriod(platform::db::Connection& db, const QString& returns, const QString& from,
+                              const QString& to) {
+  if (HasColumn(db, returns, QStringLiteral("收款日期")))
+    return {QStringLiteral("((coalesce([归还方式],'')='' and [归还日期]>=? and [归还日期]<=?) or "
+                           "([收款日期]>=? and [收款日期]<=?))"),
+            {from, to, from, to}};
+  // A database not yet upgraded keeps no owed charges apart.
+  return {QStringLiteral("([归还日期]>=? and [归还日期]<=?)"), {from, to}};
 }
 
 }  // namespace shell

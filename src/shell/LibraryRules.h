@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <QVariantList>
 #include <vector>
 
 namespace platform::db {
@@ -74,7 +75,7 @@ struct ReaderKeyedTable {
   const char* column;
 };
 // Every table keyed by the reader number: loans and return histories of the three kinds, the
-// deposit ledger, loss fines, reservations, return requests, hand-outs and the web front end's
+// deposit ledger, loss fines, reservations, return requests, hand-outs, the trace of fine changes and the web front end's
 // own rows.
 const std::vector<ReaderKeyedTable>& ReaderNumberTables();
 // Moves every row of those tables from `oldNumber` to `newNumber`, so that the loans, the money
@@ -92,5 +93,44 @@ QString ReaderDeleteRefusal(platform::db::Connection& db, const QString& number)
 QString ReaderRemovableCondition();
 // Why the card may not be taken back (items out), or empty when it may.
 QString CardReturnRefusal(platform::db::Connection& db, const QString& number);
+
+}  // namespace shell
+
+// ---- Loss fines and charges owed ----
+
+namespace shell {
+
+// True when the logged-in operator holds the 丢失罚款 right, which every road that fines a loss
+// needs (F12, the fine list, the loss processing of the loan lists). Asked as the deposit right is.
+bool OperatorMayFineLosses(platform::db::Connection& db);
+QString LossFineRightRefusal();
+
+// A charge owed: the rent and fine of a loan that ended without the reader at the desk (the
+// item withdrawn, or lost), kept on its return row until a desk takes it. Taking it writes the
+// day (收款日期) and how (收款方式: 现金 or 押金) on that row.
+struct OwedCharge {
+  ItemKind kind = ItemKind::Book;
+  qint64 serial = 0;  // the return row's 序号
+  QString title;      // the item's name, from the catalogue or its withdrawal record
+  QString end;        // 注销 or 丢失
+  double amount = 0;  // rent + fine
+};
+// What the reader owes, oldest first; empty on a database without the columns.
+std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString& reader);
+// The condition (for `where`) under which a row of a charged return history is owed.
+QString OwedCondition();
+// Marks the owed charges taken today by `how` inside the caller's transaction; the number of
+// rows that were still owed (another desk may have taken some meanwhile).
+int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>& charges, const QString& how);
+
+// The rows of a charged return history that count as money taken from `from` to `to`
+// (yyyy-mm-dd, both days included): returns at the desk by their return day, owed charges only
+// from the day a desk took them. A condition for `where` and the values of its "?".
+struct PeriodCondition {
+  QString sql;
+  QVariantList params;
+};
+PeriodCondition TakenInPeriod(platform::db::Connection& db, const QString& returns, const QString& from,
+                              const QString& to);
 
 }  // namespace shell

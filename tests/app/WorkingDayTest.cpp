@@ -125,8 +125,7 @@ TEST_P(WorkingDayTest, EndsWithAConsistentLibrary) {
     test_support::Click(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1);
     return int(mrOk);
   });
-  Box("操作成功！");
-  Box("操作成功！");
+  Box("操作成功！");  // once, from the list
   test_support::Click(find->SpeedButton4);
   find->Close();
 

@@ -11,6 +11,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "shell/LibraryRules.h"
 #include "support/Rows.h"
 
 namespace test_support {
@@ -47,6 +48,26 @@ class SecondLook {
   std::function<const platform::db::Connection&()> writer_;
   platform::db::Connection db_;
 };
+
+// Charges owed after a withdrawal or a loss that the income figures count although no desk took
+// them (counted by the income rule, with no 现金 or 押金 saying how they were taken).
+inline QStringList OwedChargesCountedAsIncome(platform::db::Connection& db) {
+  QStringList problems;
+  for (const char* table : {"书籍归还清单", "期刊归还清单"}) {
+    const QString returns = QString::fromUtf8(table);
+    const shell::PeriodCondition counted =
+        shell::TakenInPeriod(db, returns, QStringLiteral("0001-01-01"), QStringLiteral("9999-12-31"));
+    for (const QString& row :
+         Rows(db,
+              QStringLiteral("select [序号],[读者索引],[罚款金额],[租金金额] from [%1] where %2 and "
+                             "coalesce([归还方式],'')<>'' and coalesce([罚款金额],0)+coalesce([租金金额],0)>0 and "
+                             "coalesce([收款方式],'') not in ('现金','押金')")
+                  .arg(returns, counted.sql),
+              counted.params))
+      problems << QStringLiteral("owed charge of %1 counted as income: ").arg(returns) + row;
+  }
+  return problems;
+}
 
 // Each broken rule as a line naming the rows, read through `db`; empty when consistent.
 inline QStringList ConsistencyProblemsOn(platform::db::Connection& db) {
@@ -97,6 +118,7 @@ inline QStringList ConsistencyProblemsOn(platform::db::Connection& db) {
   report("deposit ledger of a reader who left with money",
          "select [读者编号],sum([充押金额]) from [读者充押金] where [读者编号] not in (select [读者编号] from "
          "[读者资料]) group by [读者编号] having abs(sum([充押金额]))>0.0001");
+  problems << OwedChargesCountedAsIncome(db);
   return problems;
 }
 

@@ -216,6 +216,9 @@ void TWithdrawDialog::BitBtn1Click() {
     archive.FieldByName("注销原因")->SetAsString(Edit11->Text());
     archive.FieldByName("备注")->SetAsString(Memo1->Text());
     archive.FieldByName("操作员")->SetAsString(OperatorName());
+    // The item's ID goes with it: its history still finds it, and a restore gives it back.
+    if (platform::db::Field* id = archive.FindField(QStringLiteral("原ID")))
+      id->SetValue(ADOQuery1.FieldByName(QStringLiteral("ID"))->Value());
     archive.Post();
     // A copy that is out leaves the library with its loan closed as withdrawn, its overdue
     // fine owed, so no loan names a missing item and no fine is forgiven unseen.
@@ -226,9 +229,10 @@ void TWithdrawDialog::BitBtn1Click() {
   });
   QString owed;
   for (const shell::ClosedLoan& loan : closed)
-    if (loan.charge.fineAmount > 0)
-      owed += QStringLiteral("\n读者【%1】超期%2天，罚款%3，已记入归还清单，请向读者收取。")
-                  .arg(loan.reader, loan.charge.overdue, platform::text::MoneyText(loan.charge.fineAmount));
+    if (loan.charge.fineAmount + loan.charge.rentAmount > 0)
+      owed += QStringLiteral("\n读者【%1】超期%2天，应交%3，已记为读者欠款，读者到借还台时收取。")
+                  .arg(loan.reader, loan.charge.overdue,
+                       platform::text::MoneyText(loan.charge.fineAmount + loan.charge.rentAmount));
   Inform(kind_.noun + "注销成功！" + owed);
   ClearItem();
   Edit1->SetFocus();
@@ -345,11 +349,19 @@ void TWithdrawnList::RestoreCurrent(Query& target) {
     throw platform::ui::Exception(kind_.number + QStringLiteral("【") + number + QStringLiteral("】已经存在，不能上架！"));
   target.Append();
   CopyByName(ADOQuery1, target,
-             {QStringLiteral("ID"), QStringLiteral("注销日期"), QStringLiteral("注销原因"), QStringLiteral("备注"),
+             {QStringLiteral("ID"), QStringLiteral("原ID"), QStringLiteral("注销日期"), QStringLiteral("注销原因"), QStringLiteral("备注"),
               QStringLiteral("操作员")});
   target.FieldByName("入库时间")->SetAsString(TodayText());
   target.FieldByName("在馆状态")->SetAsString(QStringLiteral("在馆"));
   target.Post();
+  // Back under the ID it had (autonumbers are never handed out twice), so its return history,
+  // reservations and other rows keyed by it find it again.
+  const platform::db::Field* was = ADOQuery1.FindField(QStringLiteral("原ID"));
+  if (!was || was->IsNull() || number.isEmpty()) return;
+  // The number is carried by this item alone (refused above otherwise): it finds the new row.
+  ADOQuery1.GetConnection()->Execute("update [" + kind_.table + "] set [ID]=? where [" + kind_.number +
+                                         "]=? and not exists (select 1 from [" + kind_.table + "] where [ID]=?)",
+                                     {was->Value(), number, was->Value()});
 }
 
 void TWithdrawnList::ToolButton14Click() {

@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "circulation/SelReader.h"
+#include "circulation/readers/Deposits.h"
 #include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/text/DateFormat.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
 #include "shell/SelBook.h"
@@ -243,7 +245,34 @@ std::optional<ReaderInfo> TDeskForm::ShowReader(bool testExpiry, bool returning)
   Edit4->SetText(reader.type);
   Edit11->SetText(reader.idNumber);
   Image1->SetPicture(reader.photo);
+  OfferOwedCharges(reader);
   return reader;
+}
+
+void TDeskForm::OfferOwedCharges(const ReaderInfo& reader) {
+  platform::db::Connection& db = Library();
+  const std::vector<shell::OwedCharge> owed = shell::OwedCharges(db, reader.number);
+  if (owed.empty()) return;
+  double total = 0;
+  QString lines;
+  for (const shell::OwedCharge& c : owed) {
+    total += c.amount;
+    lines += QStringLiteral("\n《%1》%2：%3").arg(c.title, c.end, platform::text::MoneyText(c.amount));
+  }
+  const int answer = MessageBox(
+      QStringLiteral("读者【%1】尚有欠款%2未交：").arg(reader.name, platform::text::MoneyText(total)) + lines +
+          QStringLiteral("\n\n是否现在收取？\n是：收取现金　否：从押金里扣　取消：以后再收"),
+      QStringLiteral("提示"), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+  if (answer != idYes && answer != idNo) return;
+  readers::DepositMovement who;
+  who.readerNumber = reader.number;
+  who.readerName = reader.name;
+  who.readerType = reader.type;
+  const QString refusal = readers::TakeOwedCharges(db, who, owed, answer == idNo);
+  if (refusal.isEmpty())
+    Inform(QStringLiteral("欠款%1已收取！").arg(platform::text::MoneyText(total)));
+  else
+    Warn(refusal);
 }
 
 bool TDeskForm::ReaderGiven() {

@@ -108,6 +108,9 @@ class TDeskForm : public platform::ui::TForm {
   // reader shown. Nothing when the reader is refused (the refusal is shown).
   std::optional<ReaderInfo> ShowReader(bool testExpiry, bool returning = false);
   void ReaderRefused(const QString& message, bool selectText);
+  // What the shown reader still owes (charges of loans that ended by a withdrawal or a loss):
+  // said at the look-up, and taken there in cash or from the deposit, or left for later.
+  void OfferOwedCharges(const ReaderInfo& reader);
   // Fills in the reader number and looks the reader up.
   void SetReaderFromNumber(const QString& number);
   // "请先输入读者编号！" when the reader number is empty.

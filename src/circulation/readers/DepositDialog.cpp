@@ -64,6 +64,9 @@ TfrmReaderCz::TfrmReaderCz(platform::db::Connection* connection) : TReaderMoneyF
   BitBtn2 = Make<TBitBtn>(this, "BitBtn2", 456, 302, 96, 30, QStringLiteral("关闭(&C)"));
   BitBtn2->SetCancel(true);
   BitBtn2->OnClick = [this](TObject*) { BitBtn2Click(); };
+  RightNote = MakeLabel(this, shell::DepositRightRefusal(), 8, 310, Qt::red);
+  RightNote->SetName(QStringLiteral("RightNote"));
+  RightNote->SetVisible(false);
 }
 
 TfrmReaderCz::~TfrmReaderCz() {
@@ -78,6 +81,7 @@ void TfrmReaderCz::FormShow() {
   BitBtn1->SetEnabled(mayMove);
   BitBtn1->SetHint(mayMove ? QString() : shell::DepositRightRefusal());
   BitBtn1->SetShowHint(!mayMove);
+  RightNote->SetVisible(!mayMove);
 }
 
 void TfrmReaderCz::FormClose(TCloseAction&) {

@@ -28,6 +28,8 @@ class TfrmReaderCz : public TReaderMoneyForm {
   platform::ui::TMemo* memo1;
   platform::ui::TRadioButton *RadioButton1, *RadioButton2;
   platform::ui::TBitBtn *BitBtn1, *BitBtn2;
+  // Beside the grey 确定 of an operator without the 充扣押金 right: why it is grey.
+  platform::ui::TLabel* RightNote;
 
  private:
   // The memo belongs to the kind it was written for: a deduction's memo (a fine) is put aside

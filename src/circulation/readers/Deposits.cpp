@@ -2,7 +2,9 @@
 
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Types.h"
 #include "shell/LibraryRules.h"
 
 namespace circulation::readers {
@@ -36,6 +38,38 @@ QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m
     return QStringLiteral("扣除金额大于押金余额，不能扣除！");
   }
   RecordDepositMovement(db, m);
+  return {};
+}
+
+QString TakeOwedCharges(platform::db::Connection& db, const DepositMovement& reader,
+                        const std::vector<shell::OwedCharge>& owed, bool fromDeposit) {
+  double total = 0;
+  QStringList titles;
+  for (const shell::OwedCharge& c : owed) {
+    total += c.amount;
+    titles << QStringLiteral("《%1》%2").arg(c.title, c.end);
+  }
+  db.BeginTrans();
+  try {
+    if (shell::MarkChargesTaken(db, owed, fromDeposit ? QStringLiteral("押金") : QStringLiteral("现金")) !=
+        static_cast<int>(owed.size())) {
+      db.RollbackTrans();
+      return QStringLiteral("欠款已经收取过了，请重新查询读者！");
+    }
+    if (fromDeposit) {
+      DepositMovement paid = reader;
+      paid.amount = platform::db::Money::FromDouble(-total);
+      paid.memo = QStringLiteral("欠款：") + titles.join(QStringLiteral("，"));
+      if (const QString refusal = BookDepositChange(db, paid); !refusal.isEmpty()) {
+        db.RollbackTrans();
+        return refusal;
+      }
+    }
+    db.CommitTrans();
+  } catch (const platform::db::DbError& e) {
+    if (db.InTransaction()) db.RollbackTrans();
+    return e.Message();
+  }
   return {};
 }
 

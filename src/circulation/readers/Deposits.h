@@ -4,7 +4,10 @@
 #include <QDate>
 #include <QString>
 
+#include <vector>
+
 #include "platform/db/Money.h"
+#include "shell/LibraryRules.h"
 
 namespace platform::db {
 class Connection;
@@ -29,5 +32,11 @@ void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& 
 // transaction. Writes nothing and says why when the operator lacks the 充扣押金 right, the
 // reader is gone or a deduction is larger than the balance; empty when booked.
 QString BookDepositChange(platform::db::Connection& db, const DepositMovement& movement);
+
+// Takes what the reader owes (shell::OwedCharges), in cash or from the deposit, in its own
+// transaction: the charges marked taken and, from the deposit, the deduction booked (the
+// 充扣押金 right, the balance) together, or nothing. Empty when taken; otherwise why not.
+QString TakeOwedCharges(platform::db::Connection& db, const DepositMovement& reader,
+                        const std::vector<shell::OwedCharge>& owed, bool fromDeposit);
 
 }  // namespace circulation::readers

@@ -1,13 +1,13 @@
 #include "circulation/readers/LossFineDialog.h"
 
 #include "circulation/readers/ReaderCommon.h"
-#include "circulation/readers/DepositDialog.h"
+#include "circulation/readers/Deposits.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Types.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "shell/SkinEngine.h"
+#include "shell/LibraryRules.h"
 
 namespace circulation::readers {
 
@@ -156,6 +156,10 @@ void TfrmAddFk::SpeedButton1Click() {
 }
 
 bool TfrmAddFk::CheckEntry() {
+  if (!shell::OperatorMayFineLosses(*connection_)) {
+    Warn(shell::LossFineRightRefusal());
+    return false;
+  }
   if (Edit1->Text().trimmed().isEmpty() || Edit2->Text().isEmpty()) {
     Warn(QStringLiteral("请先输入读者编号！"));
     Edit1->SetFocus();
@@ -176,9 +180,20 @@ bool TfrmAddFk::CheckEntry() {
   return true;
 }
 
-void TfrmAddFk::BitBtn1Click() {
+void TfrmAddFk::BitBtn1Click() { Save(false); }
+
+void TfrmAddFk::Button1Click() { Save(true); }
+
+void TfrmAddFk::Save(bool fromDeposit) {
   if (!CheckEntry()) return;
   const LostLoan* lost = ChosenLoan();
+  double fine = 0;
+  ParseAmount(Edit5->Text().trimmed(), &fine);
+  // What would be refused is said before any question.
+  if (fromDeposit && !shell::OperatorMayMoveDeposits(*connection_)) {
+    Warn(shell::DepositRightRefusal());
+    return;
+  }
   // A reader who has books out is fined for one of them unless the librarian says otherwise.
   if (!lost && !loans_.empty() &&
       !AskYesNo(QStringLiteral("该读者还有%1本书籍未还，本次罚款不对应其中任何一本，是否继续？").arg(loans_.size()),
@@ -186,8 +201,10 @@ void TfrmAddFk::BitBtn1Click() {
     ComboBox1->SetFocus();
     return;
   }
-  double fine = 0;
-  ParseAmount(Edit5->Text().trimmed(), &fine);
+  if (fromDeposit && !AskYesNo(QStringLiteral("是否确定从读者押金中扣除罚款%1？")
+                                   .arg(platform::text::MoneyText(fine)),
+                               MB_ICONEXCLAMATION))
+    return;
   platform::db::Query q(connection_);
   std::optional<shell::ClosedLoan> closed;
   connection_->BeginTrans();
@@ -218,37 +235,43 @@ void TfrmAddFk::BitBtn1Click() {
         return;
       }
     }
+    if (fromDeposit) {
+      // The deposit pays the fine in the same transaction: without the fine, no deduction.
+      DepositMovement paid;
+      paid.readerNumber = shownReader_;
+      paid.readerName = Edit2->Text();
+      paid.readerType = Edit4->Text();
+      paid.amount = platform::db::Money::FromDouble(-fine);
+      paid.memo = QStringLiteral("丢失罚款,书名:") + Edit6->Text();
+      const QString refusal = BookDepositChange(*connection_, paid);
+      if (!refusal.isEmpty()) {
+        connection_->RollbackTrans();
+        Warn(refusal);
+        Edit5->SetFocus();
+        return;
+      }
+    }
     connection_->CommitTrans();
   } catch (const platform::db::DbError& e) {
     if (connection_->InTransaction()) connection_->RollbackTrans();
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
-  QString overdue;
+  SavedNote.clear();
   if (closed && closed->charge.fineAmount > 0)
-    overdue = QStringLiteral("\n该书超期%1天，超期罚款%2已记入归还清单。")
-                  .arg(closed->charge.overdue, platform::text::MoneyText(closed->charge.fineAmount));
-  Warn(QStringLiteral("操作成功！") + overdue);
+    SavedNote = QStringLiteral("\n该书超期%1天，超期罚款%2已记为读者欠款，读者到借还台时收取。")
+                    .arg(closed->charge.overdue, platform::text::MoneyText(closed->charge.fineAmount));
+  if (!CallerReports) Warn(QStringLiteral("操作成功！") + SavedNote);
   Confirmed = true;
   FillLoans();
   Close();
-}
-
-void TfrmAddFk::Button1Click() {
-  if (!CheckEntry()) return;
-  TfrmReaderCz* cz = ReaderCzDialog();
-  cz->Edit1->SetText(shownReader_);
-  cz->SpeedButton1Click();
-  cz->RadioButton2->SetChecked(true);
-  cz->Edit4->SetText(Edit5->Text());
-  cz->memo1->SetText(QStringLiteral("丢失罚款,书名:") + Edit6->Text());
-  shell::SkinForm(cz);
-  cz->ShowModal();
 }
 
 void TfrmAddFk::BitBtn4Click() {
   Confirmed = false;
   Close();
 }
+
+void TfrmAddFk::FormClose(TCloseAction&) { CallerReports = false; }
 
 }  // namespace circulation::readers

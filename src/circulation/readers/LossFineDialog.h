@@ -1,6 +1,7 @@
 #pragma once
-// The loss-fine dialog: records one fine for a lost item, and can hand the amount to the
-// deposit dialog for a deduction. Callers fill the edits, show it modally and read Confirmed
+// The loss-fine dialog: records one fine for a lost item, taken in cash (确定) or from the
+// reader's deposit (从押金里扣); either way the fine row, the deduction and the close of the
+// lost loan are one transaction. Callers fill the edits, show it modally and read Confirmed
 // (true only after a fine was stored).
 #include <vector>
 
@@ -19,6 +20,11 @@ class TfrmAddFk : public TReaderMoneyForm {
   // True after 确定 found the chosen loan already closed (returned at another desk): no fine
   // was stored and the caller's list of loans is out of date.
   bool LoanGone = false;
+  // Set by a caller that reports the success itself (the loss processing of the loan lists);
+  // the dialog then closes without its own "操作成功！". Reset when the dialog closes.
+  bool CallerReports = false;
+  // What the success said beyond "操作成功！" (an overdue fine left owed), for such a caller.
+  QString SavedNote;
 
   // A book loan of the shown reader that the fine can be for. The fine stored with a chosen
   // loan closes it as lost, in the same transaction (shell::CloseLoan).
@@ -31,10 +37,11 @@ class TfrmAddFk : public TReaderMoneyForm {
   void ChooseLoan(const LostLoan& loan);
 
   void FormShow() override;
+  void FormClose(platform::ui::TCloseAction& Action) override;
   // The clearing the main menu and the fine list do before they show it.
   void ClearEntry();
   void SpeedButton1Click() override;  // look-up of Edit1
-  void Button1Click();                // 从押金里扣
+  void Button1Click();                // 从押金里扣: the fine taken from the deposit
   void BitBtn1Click();                // 确定
   void BitBtn4Click();                // 关闭ESC
 
@@ -50,8 +57,11 @@ class TfrmAddFk : public TReaderMoneyForm {
   platform::ui::TBitBtn *BitBtn1, *BitBtn4;
 
  private:
-  // Tests 1 to 3 of the save; false after telling the user what is wrong.
+  // The right and tests 1 to 3 of the save; false after telling the user what is wrong.
   bool CheckEntry();
+  // Stores the fine and closes the chosen loan; with `fromDeposit` the deposit pays it, in
+  // the same transaction.
+  void Save(bool fromDeposit);
   // Lists the book loans of the shown reader (none when no reader is shown).
   void FillLoans();
   // The chosen loan, or nullptr for a fine that is for no loan.

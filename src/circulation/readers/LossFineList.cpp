@@ -3,6 +3,7 @@
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
@@ -72,11 +73,51 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   AddListColumn(DBGridGx1, QStringLiteral("备注"), {}, 200);
   DBGridGx1->SetDataSource(&DataSource1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);
+  shell::lists::KeepRowsToWindow(DBGridGx1);
+  ADOQuery1.BeforePost = [this](platform::db::DataSet&) { AmountChanging(); };
+  ADOQuery1.AfterPost = [this](platform::db::DataSet&) {
+    if (!traceOpen_) return;
+    traceOpen_ = false;
+    ADOQuery1.GetConnection()->CommitTrans();
+  };
+  ADOQuery1.AfterCancel = [this](platform::db::DataSet&) { DropOpenTrace(); };
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 
 Tfrmfk::~Tfrmfk() {
   if (frmfk == this) frmfk = nullptr;
+}
+
+void Tfrmfk::DropOpenTrace() {
+  if (!traceOpen_) return;
+  traceOpen_ = false;
+  platform::db::Connection* db = ADOQuery1.GetConnection();
+  if (db->InTransaction()) db->RollbackTrans();
+}
+
+void Tfrmfk::AmountChanging() {
+  DropOpenTrace();  // a post that failed before left its trace uncommitted
+  platform::db::Field* amount = ADOQuery1.FieldByName(QStringLiteral("罚款金额"));
+  const QVariant before = amount->OldValue();
+  const double oldAmount = before.isNull() ? 0.0 : before.toDouble();
+  const double newAmount = amount->IsNull() ? 0.0 : amount->AsFloat();
+  if (before.isNull() == amount->IsNull() && qAbs(oldAmount - newAmount) < 0.00005) return;
+  const QString name = ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString();
+  if (!AskYesNo(QStringLiteral("是否确定将读者【%1】的罚款金额由%2改为%3？")
+                    .arg(name, platform::text::MoneyText(oldAmount), platform::text::MoneyText(newAmount)),
+                MB_ICONEXCLAMATION)) {
+    amount->SetValue(before);
+    return;
+  }
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  db.BeginTrans();
+  traceOpen_ = true;
+  db.Execute(QStringLiteral("insert into [罚款修改记录] ([读者编号],[读者姓名],[书籍名称],[罚款日期],[原罚款金额],"
+                            "[新罚款金额],[修改时间],[操作员]) values (?,?,?,?,?,?,?,?)"),
+             {ADOQuery1.FieldByName(QStringLiteral("读者编号"))->OldValue(), name,
+              ADOQuery1.FieldByName(QStringLiteral("书籍名称"))->OldValue(),
+              ADOQuery1.FieldByName(QStringLiteral("罚款日期"))->OldValue(), before, amount->Value(),
+              platform::clock::Now(), OperatorName()});
 }
 
 void Tfrmfk::Run(const QString& sql, const QVariantList& params) {

@@ -1,5 +1,7 @@
 #pragma once
-// The loss-fine list: shows, searches, edits in place and deletes the fines.
+// The loss-fine list: shows, searches, edits in place and deletes the fines. A changed amount
+// is asked for and traced in 罚款修改记录 (who, when, old and new amount) with its post; rows
+// leave only through 删除(F6) and its question, never through the grid's keys.
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -39,6 +41,12 @@ class Tfrmfk : public platform::ui::TForm {
 
  private:
   void Run(const QString& sql, const QVariantList& params = {});
+  // Before a row is posted: a changed amount is asked for; yes opens the transaction that
+  // holds its trace and the post together, no keeps the stored amount.
+  void AmountChanging();
+  // An open trace whose post did not follow is taken back.
+  void DropOpenTrace();
+  bool traceOpen_ = false;
 };
 
 extern Tfrmfk* frmfk;

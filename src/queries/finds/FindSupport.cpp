@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/devices/IcCardReader.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/LibraryRules.h"
 #include "shell/Session.h"
 #include "shell/SkinEngine.h"
 #include "shell/PickerFrame.h"
@@ -105,6 +106,11 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
   // The first ID of the joined row is the book's (书籍资料 comes first).
   const QString id = ColumnText(row, "ID");
   const QString reader = ColumnText(row, "读者编号");
+  // The right F12 needs, asked before the question, on this road too.
+  if (!shell::OperatorMayFineLosses(db)) {
+    Warn(shell::LossFineRightRefusal());
+    return false;
+  }
   if (MessageBox("是否确定处理当前图书【" + title + "】进行丢失罚款？", QStringLiteral("提示"),
                  MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return false;
@@ -126,10 +132,12 @@ bool ProcessLoss(platform::db::DataSet& row, platform::db::Connection& db) {
   dialog->Edit6->SetText(title);
   dialog->Memo1->SetText(ColumnText(row, "书籍编号"));
   dialog->DateTimePicker1->SetDate(platform::clock::Today());
+  // One "操作成功！", from this list, with what the dialog had to add.
+  dialog->CallerReports = true;
   dialog->ShowModal();
   if (dialog->LoanGone) return true;  // the list is read again without the closed loan
   if (!dialog->Confirmed) return false;
-  Inform(QStringLiteral("操作成功！"));
+  Inform(QStringLiteral("操作成功！") + dialog->SavedNote);
   return true;
 }
 

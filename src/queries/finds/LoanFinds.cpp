@@ -75,10 +75,34 @@ TLoanFindForm::TLoanFindForm(platform::db::Connection* connection, LoanFindKind 
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 
+QString TLoanFindForm::ItemSource() const {
+  const QString& item = kind_.itemTable;
+  if (kind_.archive.isEmpty()) return "[" + item + "]";
+  platform::db::Connection* db = ADOQuery1.GetConnection();
+  const auto namesOf = [db](const QString& table) {
+    platform::db::Query probe(db);
+    probe.SetSQL("select * from [" + table + "] where 1=0");
+    probe.Open();
+    QStringList names;
+    for (const platform::db::Field* f : probe.Fields()) names << f->FieldName();
+    return names;
+  };
+  const QStringList archived = namesOf(kind_.archive);
+  if (!archived.contains(QStringLiteral("原ID"))) return "[" + item + "]";
+  // The withdrawn items under the ID they had, beside the items in the collection, under the
+  // item table's name: every command and condition reads them alike.
+  QStringList shared;
+  for (const QString& name : namesOf(item))
+    if (name != QStringLiteral("ID") && archived.contains(name)) shared << "[" + name + "]";
+  const QString columns = shared.join(u',');
+  return "(select [ID]," + columns + " from [" + item + "] union all select [原ID]," + columns + " from [" +
+         kind_.archive + "] where [原ID] is not null) [" + item + "]";
+}
+
 QString TLoanFindForm::ViewSql() const {
   const QString& item = kind_.itemTable;
   const QString& event = kind_.eventTable;
-  return "select * from [" + item + "],[读者资料],[" + event + "] where [" + item + "].[ID]=[" + event + "].[" +
+  return "select * from " + ItemSource() + ",[读者资料],[" + event + "] where [" + item + "].[ID]=[" + event + "].[" +
          kind_.key + "] and [读者资料].[读者编号]=[" + event + "].[读者索引]";
 }
 
@@ -173,6 +197,7 @@ LoanFindKind ShelfKind(const QString& noun, const QString& layoutStem, bool loan
   k.layout = layoutStem + (loans ? QStringLiteral("Lendfind") : QStringLiteral("Returnfind"));
   k.printTitle = noun + act + QStringLiteral("报表");
   k.overdue = loans;
+  if (!loans) k.archive = noun + QStringLiteral("注销");
   return k;
 }
 
@@ -231,7 +256,8 @@ Tfrmbookreturnfind::Tfrmbookreturnfind(platform::db::Connection* connection)
                          {"归还日期", "", 80}, {"书籍价格", "", 70, fvtSum}, {"作者信息", "", 100},
                          {"分类名称", "", 90}, {"出版社名", "", 120}, {"出版日期", "", 80},
                          {"书籍页码", "", 60}, {"借出天数", "", 60}, {"租金金额", "", 70, fvtSum},
-                         {"超期天数", "", 60}, {"罚款金额", "", 70, fvtSum}, {"操作员", "", 70}});
+                         {"超期天数", "", 60}, {"罚款金额", "", 70, fvtSum}, {"归还方式", "", 60},
+                         {"操作员", "", 70}});
 }
 
 Tfrmqikanlendfind::Tfrmqikanlendfind(platform::db::Connection* connection)
@@ -254,7 +280,7 @@ Tfrmqikanreturnfind::Tfrmqikanreturnfind(platform::db::Connection* connection)
                          {"期刊价格", "", 70, fvtSum}, {"主编信息", "", 100}, {"分类名称", "", 90},
                          {"出版社名", "", 120}, {"期刊刊次", "", 60}, {"期刊页数", "", 60},
                          {"借出天数", "", 60}, {"租金金额", "", 70, fvtSum}, {"超期天数", "", 60},
-                         {"罚款金额", "", 70, fvtSum}, {"操作员", "", 70}});
+                         {"罚款金额", "", 70, fvtSum}, {"归还方式", "", 60}, {"操作员", "", 70}});
 }
 
 TfrmYinxiangLendFind::TfrmYinxiangLendFind(platform::db::Connection* connection)

@@ -21,6 +21,9 @@ namespace queries::finds {
 struct LoanFindKind {
   QString caption;
   QString itemTable, eventTable, key;  // key: the event table's item column
+  // The withdrawn items (书籍注销): a return history lists the rows of items that left the
+  // collection too, with their data from there. Empty: the item table alone.
+  QString archive;
   QString numberColumn, emptyMessage, numberLabel;
   QString showAllTail;  // after the view on 显示全部
   QString layout;       // layout file; empty: no column chooser, colours or record numbers
@@ -37,6 +40,8 @@ class TLoanFindForm : public platform::ui::TForm {
 
   // The joined view every command starts from.
   QString ViewSql() const;
+  // The item table of the view, with the withdrawn items when the kind keeps an archive.
+  QString ItemSource() const;
   // Runs the view followed by tail (its "?" bound to params).
   bool RunTail(const QString& tail, const QVariantList& params = {});
 

@@ -7,6 +7,7 @@
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
+#include "shell/LibraryRules.h"
 
 namespace queries::finds {
 
@@ -110,16 +111,25 @@ void TfrmToday::FormShow() {
       {"select sum(馆藏总量) as 数量 from [期刊资料] where [入库时间]=?", Edit2, "数量"},
       {"select count(*) as 数量 from [读者资料] where [办证日期]=?", Edit3, "数量"},
       {"select count(*) as 数量 from [书籍借阅清单] where [借阅日期]=?", Edit4, "数量"},
-      {"select count(*) as 数量,sum(罚款金额) as 罚款 from [书籍归还清单] where [归还日期]=?", Edit5, "数量"},
+      {"select count(*) as 数量 from [书籍归还清单] where [归还日期]=?", Edit5, "数量"},
       {"select count(*) as 数量 from [期刊借阅清单] where [借阅日期]=?", Edit6, "数量"},
-      {"select count(*) as 数量,sum(罚款金额) as 罚款 from [期刊归还清单] where [归还日期]=?", Edit7, "数量"},
+      {"select count(*) as 数量 from [期刊归还清单] where [归还日期]=?", Edit7, "数量"},
       {"select sum(罚款金额) as 罚款 from [丢失罚款] where [罚款日期]=?", Edit9, "罚款"},
   };
   double fines = 0;
   for (const Step& s : steps) {
     if (!Open(QString::fromUtf8(s.sql))) return;
     s.edit->SetText(Figure(ADOQuery1, s.column));
-    if (s.edit == Edit5 || s.edit == Edit7) fines += Amount(ADOQuery1, "罚款");
+  }
+  // The fines taken today: a fine owed (withdrawal, loss) counts on the day a desk takes it.
+  for (const char* returns : {"书籍归还清单", "期刊归还清单"}) {
+    const shell::PeriodCondition taken =
+        shell::TakenInPeriod(*ADOQuery1.GetConnection(), QString::fromUtf8(returns), today_, today_);
+    if (!OpenList(ADOQuery1,
+                  QStringLiteral("select sum(罚款金额) as 罚款 from [%1] where %2").arg(QString::fromUtf8(returns), taken.sql),
+                  taken.params))
+      return;
+    fines += Amount(ADOQuery1, "罚款");
   }
   ADOQuery1.Close();
   Edit8->SetText(platform::text::FormatFloat(QStringLiteral("0.0"), fines));

@@ -8,6 +8,7 @@
 #include "report/MemoView.h"
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
+#include "shell/LibraryRules.h"
 
 namespace queries::stats {
 
@@ -129,11 +130,13 @@ void TfrmFaKuan::FormShow() {
 
 void TfrmFaKuan::Button1Click() {
   const QVariantList period{DateText(DateTimePicker1->Date()), DateText(DateTimePicker2->Date())};
+  // What a desk took: a charge owed after a withdrawal or a loss counts only once taken.
   auto returns = [&](const QString& table, const QString& field) {
+    const shell::PeriodCondition taken =
+        shell::TakenInPeriod(*connection_, table, period[0].toString(), period[1].toString());
     return SumOf(*connection_,
-                 "select sum(罚款金额) as 罚款,sum(租金金额) as 租金 from [" + table +
-                     "] where [归还日期]>=? and [归还日期]<=?",
-                 period, field);
+                 "select sum(罚款金额) as 罚款,sum(租金金额) as 租金 from [" + table + "] where " + taken.sql,
+                 taken.params, field);
   };
   const Money f1 = returns(QStringLiteral("书籍归还清单"), QStringLiteral("罚款"));
   const Money r1 = returns(QStringLiteral("书籍归还清单"), QStringLiteral("租金"));

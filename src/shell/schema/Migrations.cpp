@@ -163,6 +163,22 @@ std::vector<Migration> BuildMigrations() {
       ends.push_back(AddColumns(QString::fromUtf8(returns), {Plain(TextCol("归还方式", 20))}));
     add("归还清单.归还方式", std::move(ends));
   }
+  {
+    // Money kept apart: a charge owed until a desk takes it (the day and how), every change of a
+    // loss fine's amount traced, and the ID a withdrawn item had, so its history still finds it
+    // and a restore gives it back.
+    std::vector<Change> money;
+    for (const char* returns : {"书籍归还清单", "期刊归还清单"})
+      money.push_back(AddColumns(QString::fromUtf8(returns),
+                                 {Plain(DateCol("收款日期")), Plain(TextCol("收款方式", 20))}));
+    for (const char* archive : {"书籍注销", "期刊注销"})
+      money.push_back(AddColumns(QString::fromUtf8(archive), {Plain(IntCol("原ID"))}));
+    money.push_back(CreateTable({"罚款修改记录",
+                                 {AutoIncCol("序号"), TextCol("读者编号", 50), TextCol("读者姓名"),
+                                  TextCol("书籍名称"), DateCol("罚款日期"), MoneyCol("原罚款金额"),
+                                  MoneyCol("新罚款金额"), DateTimeCol("修改时间"), TextCol("操作员")}}));
+    add("欠款, 罚款修改记录, 原ID", std::move(money));
+  }
   return m;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/SelBook.h"
 #include "support/GridTyping.h"
 #include "support/Drive.h"
+#include "shell/LibraryRules.h"
 #include "support/Engines.h"
 
 using namespace platform::ui;
@@ -144,10 +145,13 @@ TEST_P(WithdrawalTest, TwoBooksOfOneNumberOpenThePicker) {
   EXPECT_EQ(Values("select [书籍名称] from [书籍资料]"), QStringList{"上册"});
 }
 
-TEST_P(WithdrawalTest, RestoreMovesTheBookBackAsANewRow) {
+// A restored book comes back under the ID it had, so its return history finds it again.
+TEST_P(WithdrawalTest, RestoreMovesTheBookBackUnderItsID) {
+  AddBook("B0", "先入");
   AddBook("B1", "红楼梦");
-  Exec("update [书籍资料] set [借出次数]=4,[入库时间]='2020-01-01'");
-  const QString oldId = Value("select [ID] from [书籍资料]");
+  Exec("update [书籍资料] set [借出次数]=4,[入库时间]='2020-01-01' where [书籍编号]='B1'");
+  const QString oldId = Value("select [ID] from [书籍资料] where [书籍编号]='B1'");
+  Exec("delete from [书籍资料] where [书籍编号]='B0'");
   TfrmbookZx& d = Dialog();
   LookUp(d, "B1");
   Withdraw(d);
@@ -160,7 +164,10 @@ TEST_P(WithdrawalTest, RestoreMovesTheBookBackAsANewRow) {
   EXPECT_EQ(Value("select count(*) from [书籍注销]"), "0");
   EXPECT_EQ(Value("select [书籍编号]||'|'||[在馆状态]||'|'||[借出次数] from [书籍资料]"), "B1|在馆|4");
   EXPECT_EQ(Value("select [入库时间] from [书籍资料]").left(10), "2024-05-20");
-  EXPECT_NE(Value("select [ID] from [书籍资料]"), oldId);
+  EXPECT_EQ(Value("select [ID] from [书籍资料]"), oldId);
+  // A book added after it takes a new number, never the restored one's.
+  AddBook("B2", "水浒传");
+  EXPECT_GT(Value("select [ID] from [书籍资料] where [书籍编号]='B2'").toLongLong(), oldId.toLongLong());
 }
 
 TEST_P(WithdrawalTest, BatchRestoreMovesOnlyTheRowsShown) {
@@ -294,7 +301,7 @@ TEST_P(WithdrawalTest, WithdrawingAnOverdueCopyKeepsItsFineOwedAndMarksTheRow) {
   boxes.Expect(RequestKind::Message, "是否确定注销当前书籍？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, [](const Request& r) {
     EXPECT_TRUE(r.text.startsWith("书籍注销成功！")) << r.text.toStdString();
-    EXPECT_TRUE(r.text.contains("读者【R1】超期23天，罚款￥11.50")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("读者【R1】超期23天，应交￥11.50，已记为读者欠款")) << r.text.toStdString();
     return Answer::Button(idOK);
   });
   test_support::Click(d.BitBtn1);
@@ -302,6 +309,12 @@ TEST_P(WithdrawalTest, WithdrawingAnOverdueCopyKeepsItsFineOwedAndMarksTheRow) {
   EXPECT_EQ(seen.Rows("select [读者索引],[借阅日期],[归还日期],[借出天数],[超期天数],[罚款金额],[归还方式] "
                       "from [书籍归还清单]"),
             QStringList{"R1|2024-03-28|2024-05-20|30|23|11.5|注销"});
+  // Owed, not taken: the reader owes it (the withdrawn book's title from its archive row).
+  const std::vector<shell::OwedCharge> owed = shell::OwedCharges(db(), QStringLiteral("R1"));
+  ASSERT_EQ(owed.size(), 1u);
+  EXPECT_EQ(owed[0].title, "红楼梦");
+  EXPECT_EQ(owed[0].end, "注销");
+  EXPECT_DOUBLE_EQ(owed[0].amount, 11.5);
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
 }
 

@@ -165,6 +165,50 @@ TEST_P(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
   EXPECT_EQ(desk->ListView1->Count(), 1);
 }
 
+// A charge left owed by a withdrawal is said where the librarian meets the reader, and taken
+// there: in cash, from the deposit (the ledger row and the mark together), or left for later;
+// a deposit that cannot bear it takes nothing.
+TEST_P(BookReturnTest, OwedChargesAreSaidAtTheLookUpAndTakenThere) {
+  shell::frmlogin->ReturnMode = 0;
+  Lend("B1", today.addDays(-3), today.addDays(27));
+  const QString said =
+      "读者【张三】尚有欠款￥3.00未交：\n《水浒传》注销：￥3.00\n\n是否现在收取？\n是：收取现金　否：从押金里扣　取消：以后再收";
+  const struct {
+    const char* balance;
+    int answer;
+    const char* then;  // what follows the question; empty: nothing
+    const char* taken;  // 收款方式 of the row afterwards
+    const char* ledger;
+  } cases[] = {{"10", idCancel, "", "", "10"},
+               {"2", idNo, "扣除金额大于押金余额，不能扣除！", "", "2"},
+               {"10", idNo, "欠款￥3.00已收取！", "押金", "10|-3"},
+               {"10", idYes, "欠款￥3.00已收取！", "现金", "10"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.balance) + " " + std::to_string(c.answer));
+    Exec("delete from [书籍归还清单]");
+    Exec("delete from [读者充押金]");
+    Exec("update [读者资料] set [押金金额]=? where [读者编号]='R1'", {QString::fromUtf8(c.balance).toDouble()});
+    Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',?,'押金')",
+         {QString::fromUtf8(c.balance).toDouble()});
+    Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
+         "[罚款金额],[操作员],[归还方式]) values ('R1',?,'2024-03-01','2024-05-10','30',0,'3',3,'李','注销')",
+         {BookId("B3")});
+    ExpectBox(said, c.answer);
+    if (*c.then) ExpectBox(QString::fromUtf8(c.then));
+    test_support::Enter(desk->Edit1, "R1");
+    EXPECT_EQ(desk->AcceptedReader, "R1");
+    EXPECT_EQ(Rows("select [收款方式],[收款日期] from [书籍归还清单]"),
+              QStringList{*c.taken ? QString::fromUtf8(c.taken) + "|2024-05-20" : QString("|")});
+    QStringList ledger = Rows("select [充押金额] from [读者充押金] order by [序号]");
+    EXPECT_EQ(ledger.join('|'), QString::fromUtf8(c.ledger));
+  }
+  // Taken, it is owed no more: the next look-up, at any desk, says nothing.
+  auto* lend = Application::Instance().CreateForm<circulation::desks::TfrmbookLend>();
+  lend->Show();
+  test_support::Enter(lend->Edit1, "R1");
+  EXPECT_EQ(lend->AcceptedReader, "R1");
+}
+
 // Money on the desk reads like money in the lists: the librarian types the reader number and
 // Enter, then unticks a loan with the space key, and the totals follow as ￥ amounts.
 TEST_P(BookReturnTest, TotalsShowMoneyAsTheListsDo) {

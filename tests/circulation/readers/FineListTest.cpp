@@ -5,16 +5,25 @@
 #include "editors/GridCalendarGx.h"
 #include "support/GridTyping.h"
 #include "support/Engines.h"
+#include "platform/clock/Clock.h"
+#include "shell/Login.h"
 
 using namespace circulation::readers;
 using namespace test_support;
+using namespace platform::ui;
 
 class FineListTest : public test_support::OnEngines<ReadersTest> {};
 
-TEST_P(FineListTest, AFineIsCorrectedByTypingIntoTheList) {
+// A fine is corrected by typing into its grid; a new amount is asked for and traced (who, when,
+// old and new amount), a No keeps the stored amount, and the grid's own keys delete nothing.
+TEST_P(FineListTest, AnAmountChangeIsAskedForAndTraced) {
   connection.Execute(
       "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
       "('R1','张三',20,'红楼梦','2024-05-01','')");
+  connection.Execute("insert into [管理员] ([用户名]) values ('小王')");
+  platform::ui::Application::Instance().CreateForm<shell::Tfrmlogin>();
+  shell::frmlogin->OperatorName = "小王";
+  platform::clock::SetNow(QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
   auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
   fines->Show();
   grid::TDBGridGx* g = fines->DBGridGx1;
@@ -26,15 +35,29 @@ TEST_P(FineListTest, AFineIsCorrectedByTypingIntoTheList) {
   GridKey(g, Qt::Key_Tab);  // 备注
   EXPECT_EQ(g->SelectedColumnIndex(), 7);
   GridType(g, "书已赔");
+  boxes.Expect(RequestKind::Message, "是否确定将读者【张三】的罚款金额由￥20.00改为￥25.50？", Answer::Button(idYes));
   GridKey(g, Qt::Key_Return);
-  EXPECT_EQ(Value("select [罚款金额] from [丢失罚款]"), "25.5");
-  EXPECT_EQ(Value("select [备注] from [丢失罚款]"), "书已赔");
-  // Esc takes a typed amount back before it is saved.
+  EXPECT_EQ(seen.Rows("select [罚款金额],[备注] from [丢失罚款]"), QStringList{"25.5|书已赔"});
+  EXPECT_EQ(seen.Rows("select [读者编号],[书籍名称],[原罚款金额],[新罚款金额],[操作员],[修改时间] from [罚款修改记录]"),
+            QStringList{"R1|红楼梦|20|25.5|小王|2024-05-20 09:30:00"});
+  // A stray key: answered No, the stored amount stays and nothing is traced.
+  g->SetSelectedColumnIndex(4);
+  GridType(g, "1");
+  boxes.Expect(RequestKind::Message, "是否确定将读者【张三】的罚款金额由￥25.50改为￥1.00？", Answer::Button(idNo));
+  GridKey(g, Qt::Key_Return);
+  EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款]"), QStringList{"25.5"});
+  EXPECT_EQ(seen.Rows("select count(*) from [罚款修改记录]"), QStringList{"1"});
+  // Esc takes a typed amount back before it is saved: no question.
   g->SetSelectedColumnIndex(4);
   GridType(g, "99");
   GridKey(g, Qt::Key_Escape);
   GridKey(g, Qt::Key_Return);
-  EXPECT_EQ(Value("select [罚款金额] from [丢失罚款]"), "25.5");
+  EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款]"), QStringList{"25.5"});
+  // Rows leave through 删除(F6) and its question only.
+  GridKey(g, Qt::Key_Delete, Qt::ControlModifier);
+  GridKey(g, Qt::Key_Insert);
+  EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"1"});
+  platform::clock::ResetClock();
 }
 
 // The fine date is picked from the calendar that the date cell's editor drops down.

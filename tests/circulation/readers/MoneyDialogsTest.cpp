@@ -115,30 +115,31 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   TfrmAddFk* fk = AddFkDialog();
   fk->ClearEntry();
   EXPECT_EQ(fk->Edit5->Text(), "0");
-  // 从押金里扣 then close: the deposit is deducted, no fine is stored.
+  // 从押金里扣 stores the fine and takes it from the deposit together; a deduction the balance
+  // cannot bear is refused before anything is stored, and a No stores nothing.
   boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
     test_support::Enter(fk->Edit1, " R1 ");
     EXPECT_EQ(fk->Edit3->Text(), "男");
-    test_support::Fill(fk->Edit5, "5.5");
+    test_support::Fill(fk->Edit5, "15");
     test_support::Fill(fk->Edit6, "红楼梦");
     test_support::Click(fk->Button1);
-    test_support::Click(fk->BitBtn4);
+    test_support::Click(fk->Button1);
+    test_support::Fill(fk->Edit5, "5.5");
+    test_support::Click(fk->Button1);
     return fk->ModalResult();
   });
-  boxes.ExpectModal("TfrmReaderCz", [](TForm& f) {
-    auto& cz = static_cast<TfrmReaderCz&>(f);
-    EXPECT_EQ(cz.Edit2->Text(), "张三");
-    EXPECT_TRUE(cz.RadioButton2->Checked());
-    EXPECT_EQ(cz.memo1->Text(), "丢失罚款,书名:红楼梦");
-    test_support::Click(cz.BitBtn1);
-    return cz.ModalResult();
-  });
-  boxes.Expect(RequestKind::Message, "是否确定扣押金？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥15.00？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "扣除金额大于押金余额，不能扣除！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥15.00？", Answer::Button(idNo));
+  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥5.50？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
-  EXPECT_FALSE(fk->Confirmed);
+  EXPECT_TRUE(fk->Confirmed);
   EXPECT_EQ(Balance("R1").toDouble(), 4.5);
-  EXPECT_EQ(Value("select count(*) from [丢失罚款]"), "0");
+  EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额],[书籍名称] from [丢失罚款]", {}, ":"), QStringList{"R1:5.5:红楼梦"});
+  EXPECT_EQ(seen.Rows("select [充押金额],[备注] from [读者充押金] where coalesce([备注],'')<>'办证押金'", {}, ":"),
+            QStringList{"-5.5:丢失罚款,书名:红楼梦"});
+  connection.Execute("delete from [丢失罚款]");
 
   // 确定: the fine goes to the reader shown; a retyped number must be looked up first; "0"
   // refused, "0.0" taken.
@@ -193,7 +194,7 @@ TEST_P(MoneyDialogsTest, FinePicksTheLostLoanAndClosesIt) {
   boxes.Expect(RequestKind::Message, "该读者还有2本书籍未还，本次罚款不对应其中任何一本，是否继续？",
                Answer::Button(idNo));
   boxes.Expect(RequestKind::Message, [](const Request& r) {
-    EXPECT_EQ(r.text, "操作成功！\n该书超期10天，超期罚款￥2.00已记入归还清单。");
+    EXPECT_EQ(r.text, "操作成功！\n该书超期10天，超期罚款￥2.00已记为读者欠款，读者到借还台时收取。");
     return Answer::Button(idOK);
   });
   fk->ShowModal();
@@ -205,6 +206,38 @@ TEST_P(MoneyDialogsTest, FinePicksTheLostLoanAndClosesIt) {
             QStringList{"R1|2024-04-01|2024-05-20|10|2|丢失"});
   EXPECT_EQ(Values("select [在馆状态] from [书籍资料] order by [书籍编号]"), (QStringList{"不可借", "借出"}));
   EXPECT_EQ(test_support::ConsistencyProblems(connection), QStringList());
+}
+
+// The fine of a lost book taken from the deposit: the fine row, the deduction and the loan's end
+// are one transaction. A deduction the balance cannot bear leaves the loan open and stores
+// nothing; one it can bear closes the loan as lost with the fine and the ledger row.
+TEST_P(MoneyDialogsTest, DeductionFineAndLoanCloseStandOrFallTogether) {
+  AddBooks({{"B1", "红楼梦"}});
+  connection.Execute("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0,[书籍价格]=30");
+  connection.Execute("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) "
+                     "select 'R1',[ID],'2024-05-01','2024-06-01','李' from [书籍资料]");
+  TfrmAddFk* fk = AddFkDialog();
+  fk->ClearEntry();
+  boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
+    test_support::Enter(fk->Edit1, "R1");
+    test_support::Pick(fk->ComboBox1, "B1 红楼梦（应还日期2024-06-01）");
+    EXPECT_EQ(fk->Edit5->Text().toDouble(), 30.0);
+    test_support::Click(fk->Button1);
+    test_support::Fill(fk->Edit5, "8");
+    test_support::Click(fk->Button1);
+    return fk->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥30.00？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "扣除金额大于押金余额，不能扣除！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥8.00？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  fk->ShowModal();
+  EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额] from [丢失罚款]"), QStringList{"R1|8"});
+  EXPECT_EQ(seen.Rows("select [充押金额] from [读者充押金] where [读者编号]='R1' order by [序号]"), (QStringList{"10", "-8"}));
+  EXPECT_EQ(Balance("R1").toDouble(), 2.0);
+  EXPECT_EQ(seen.Rows("select count(*) from [书籍借阅清单]"), QStringList{"0"});
+  EXPECT_EQ(seen.Rows("select [读者索引],[归还方式] from [书籍归还清单]"), QStringList{"R1|丢失"});
+  EXPECT_EQ(seen.Rows("select [在馆状态] from [书籍资料]"), QStringList{"不可借"});
 }
 
 // A fine of fifteen significant digits reaches the database whole, on either engine.
@@ -313,6 +346,13 @@ TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
   cz->memo1->SetText("书籍租金罚款");
   boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
     EXPECT_FALSE(cz->BitBtn1->isEnabled());
+    // The grey 确定 says why on the dialog itself.
+    EXPECT_TRUE(cz->RightNote->isVisible());
+    EXPECT_EQ(cz->RightNote->Caption(), "您没有充扣押金的权限，不能修改读者押金！");
+    // Fully on the dialog, clear of the buttons.
+    EXPECT_TRUE(cz->rect().contains(cz->RightNote->geometry()));
+    EXPECT_LE(cz->RightNote->geometry().right(), cz->BitBtn1->geometry().left());
+    test_support::Picture(cz, "frmReaderCzWithoutRight");
     test_support::Click(cz->RadioButton1);
     test_support::Click(cz->BitBtn1);
     return mrCancel;
@@ -337,6 +377,7 @@ TEST_P(MoneyDialogsTest, WithoutTheDepositRightNoRoadMovesMoney) {
   connection.Execute("update [管理员] set [读者续费]=true where [用户名]='小王'");
   boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
     EXPECT_TRUE(cz->BitBtn1->isEnabled());
+    EXPECT_FALSE(cz->RightNote->isVisible());
     test_support::Enter(cz->Edit1, "R1");
     test_support::Fill(cz->Edit4, "5");
     test_support::Click(cz->BitBtn1);

@@ -233,7 +233,7 @@ TEST_P(ReadersListTest, ChangingTheNumberTakesEveryRowKeptUnderIt) {
       {"期刊归还清单", "读者索引"}, {"音像借阅清单", "读者索引"}, {"音像归还清单", "读者索引"},
       {"读者充押金", "读者编号"},   {"丢失罚款", "读者编号"},     {"读者预定", "读者编号"},
       {"申请归还", "读者编号"},     {"书籍发放", "读者编号"},     {"我的收藏", "读者编号"},
-      {"我的借书车", "读者编号"},   {"我的评论", "读者编号"}};
+      {"我的借书车", "读者编号"},   {"我的评论", "读者编号"},   {"罚款修改记录", "读者编号"}};
   for (const auto& [table, column] : kept)
     if (table != "读者充押金")  // the fixture's movement of R1's balance
       connection.Execute(QString("insert into [%1] ([%2]) values ('R1')").arg(table, column));

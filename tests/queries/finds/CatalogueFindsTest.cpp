@@ -92,12 +92,16 @@ TEST_P(CatalogueFindsTest, TodayFiguresCountTheDayAndShowZerosWhenIdle) {
          "(?,'R1','2024-05-20','2024-05-20',?)",
          {BookId(book).toLongLong(), fine});
   Exec("insert into [丢失罚款] ([读者编号],[罚款金额],[罚款日期]) values ('R2',12.5,'2024-05-20')");
+  // A copy withdrawn today while R2 had it: its fine is owed, not taken today.
+  Exec("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[罚款金额],[归还方式]) values "
+       "(?,'R2','2024-04-01','2024-05-20',10,'注销')",
+       {BookId("B12").toLongLong()});
   today->Show();
   EXPECT_EQ(today->Label17->Caption(), "今天日期:2024-05-20");
   EXPECT_EQ(today->Edit1->Text(), "3");  // copies of B1 and B12
   EXPECT_EQ(today->Edit3->Text(), "1");
   EXPECT_EQ(today->Edit4->Text(), "1");
-  EXPECT_EQ(today->Edit5->Text(), "2");
+  EXPECT_EQ(today->Edit5->Text(), "3");
   EXPECT_EQ(today->Edit8->Text(), "3.5");
   EXPECT_EQ(today->Edit9->Text(), "12.5");
   // The report gets the same values and the date.

@@ -32,6 +32,7 @@ class FindsTest : public ::testing::Test {
     ASSERT_TRUE(shell::dm->DatabaseOpen());
     app.CreateForm<shell::Tfrmlogin>();
     shell::frmlogin->OperatorName = QStringLiteral("张老师");
+    Exec("insert into [管理员] ([用户名]) values ('张老师')");  // every right (none refused)
     Exec("delete from [书籍资料]");
     Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[身份证号],[无限制],[截止日期],"
          "[办证日期],[联系电话]) values "

@@ -98,6 +98,8 @@ TEST_P(LoanFindsTest, CardReadSearchesTheReaderOrReportsTheFailure) {
 
 TEST_P(LoanFindsTest, LossEndsTheLoanShownAndMarksTheCopyNotLendable) {
   shell::frmlogin->OneToOneMode = 1;
+  Exec("delete from [读者类型] where [类型名称]='学生'");
+  Exec("insert into [读者类型] ([类型名称],[书籍超期罚款]) values ('学生',0.1)");
   Lend("B1", "R1", "2024-04-02", "2024-05-10");  // the same book twice to one reader
   Lend("B1", "R2", "2024-04-02", "2024-05-10");
   TfrmbooklendFind* find = BookLendFind();
@@ -125,8 +127,13 @@ TEST_P(LoanFindsTest, LossEndsTheLoanShownAndMarksTheCopyNotLendable) {
     test_support::Click(fine.BitBtn1);
     return int(mrOk);
   });
-  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));  // the fine
-  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));  // the loss
+  // One success, from the list, as information; the overdue fine the loan had is owed.
+  boxes.Expect(RequestKind::Message, [](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("操作成功！\n该书超期")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.endsWith("已记为读者欠款，读者到借还台时收取。")) << r.text.toStdString();
+    EXPECT_EQ(r.icon, mtInformation);
+    return Answer::Button(idOK);
+  });
   test_support::Click(find->SpeedButton4);
   EXPECT_EQ(Column("select [读者编号]||'|'||[备注] from [丢失罚款]"), QStringList{"R1|B1"});
   // Only the loan the list showed ended: the reader's other loan of the book stays.
@@ -176,8 +183,11 @@ TEST_P(LoanFindsTest, LossEndsOneLoanInCountModeAndNoneFromAStaleList) {
     test_support::Click(static_cast<circulation::readers::TfrmAddFk&>(form).BitBtn1);
     return int(mrOk);
   });
-  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
-  boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, [](const Request& r) {
+    EXPECT_EQ(r.text, "操作成功！");
+    EXPECT_EQ(r.icon, mtInformation);
+    return Answer::Button(idOK);
+  });
   test_support::Click(find->SpeedButton4);
   EXPECT_EQ(Column("select [借阅日期] from [书籍借阅清单] where [书籍索引]=?", {BookId("B12")}),
             QStringList{"2024-04-20"});
@@ -198,6 +208,59 @@ TEST_P(LoanFindsTest, LossEndsOneLoanInCountModeAndNoneFromAStaleList) {
   EXPECT_EQ(Column("select [借阅日期] from [书籍借阅清单] where [书籍索引]=?", {BookId("B1")}),
             QStringList{"2024-05-20"});
   EXPECT_EQ(Column("select count(*) from [丢失罚款] where [书籍名称]='红楼梦'").value(0), "0");
+}
+
+// 丢失处理 of the loan find and of the overdue list asks for the 丢失罚款 right as F12 does,
+// before its question: an operator without it fines no one and closes no loan.
+TEST_P(LoanFindsTest, LossNeedsTheLossFineRightOnEveryList) {
+  Exec("update [管理员] set [丢失罚款]=false where [用户名]='张老师'");
+  Lend("B1", "R1", "2024-04-02", "2024-05-10");
+  const QString loans = Column("select count(*) from [书籍借阅清单]").value(0);
+  TfrmbooklendFind* find = BookLendFind();
+  find->Show();
+  test_support::Enter(find->Edit2, "R1");
+  TfrmShowCq* overdue = BookOverdueList();
+  overdue->Show();
+  const struct {
+    platform::db::Query* list;
+    TSpeedButton* loss;
+  } roads[] = {{&find->ADOQuery1, find->SpeedButton4}, {&overdue->ADOQuery1, overdue->SpeedButton1}};
+  for (const auto& road : roads) {
+    ASSERT_TRUE(road.list->Locate("书籍编号", "B1"));
+    boxes.Expect(RequestKind::Message, "您没有丢失罚款的权限，不能记录丢失罚款！", Answer::Button(idOK));
+    test_support::Click(road.loss);
+  }
+  EXPECT_EQ(Column("select count(*) from [丢失罚款]").value(0), "0");
+  EXPECT_EQ(Column("select count(*) from [书籍借阅清单]").value(0), loans);
+  EXPECT_EQ(Column("select count(*) from [书籍归还清单]").value(0), "0");
+}
+
+// 书籍归还查询 lists the history of a copy that was withdrawn, with its data from 书籍注销 and
+// how each loan ended; restored, the copy is found again under its own ID.
+TEST_P(LoanFindsTest, ReturnHistoryKeepsWithdrawnCopies) {
+  const QString id = BookId("C1");
+  Exec("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[罚款金额],[归还方式]) values "
+       "(?,'R1','2024-04-01','2024-05-20',3,'注销')",
+       {id.toLongLong()});
+  // The copy leaves the collection as the withdrawal moves it: whole, with the ID it had.
+  Exec("insert into [书籍注销] ([书籍编号],[书籍名称],[中图分类],[书籍价格],[原ID],[注销日期],[注销原因]) "
+       "select [书籍编号],[书籍名称],[中图分类],[书籍价格],[ID],'2024-05-20','破损' from [书籍资料] where [ID]=?",
+       {id.toLongLong()});
+  Exec("delete from [书籍资料] where [ID]=?", {id.toLongLong()});
+  Tfrmbookreturnfind* returns = BookReturnFind();
+  returns->Show();
+  test_support::Enter(returns->Edit1, "C1");
+  EXPECT_EQ(Values(returns->ADOQuery1, "书籍名称"), QStringList{"水浒传"});
+  EXPECT_EQ(Values(returns->ADOQuery1, "归还方式"), QStringList{"注销"});
+  test_support::Enter(returns->Edit2, "R1");
+  EXPECT_EQ(Values(returns->ADOQuery1, "书籍编号"), QStringList{"C1"});
+  bool shown = false;
+  for (int i = 0; i < returns->DBGridGx1->Columns()->Count(); ++i)
+    shown = shown || (*returns->DBGridGx1->Columns())[i]->FieldName() == "归还方式";
+  EXPECT_TRUE(shown);
+  // A condition of the query builder reads the withdrawn copies as the others.
+  EXPECT_TRUE(returns->RunTail(" and ([书籍资料].[中图分类]='I24')"));
+  EXPECT_EQ(Values(returns->ADOQuery1, "书籍编号"), QStringList{"C1"});
 }
 
 TEST_P(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {

@@ -1,4 +1,5 @@
 // Rankings, grouping statistics and the rent and fine income window over a fresh database.
+#include "support/Consistency.h"
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
@@ -148,6 +149,35 @@ TEST_F(StatsTest, IncomeFiguresAreExactAndCountTheBoundaryDays) {
   test_support::Click(w->Button1);
   for (TEdit* e : {w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->Edit5, w->Edit6, w->Edit7, w->Edit8})
     EXPECT_EQ(e->Text(), "0.00");
+}
+
+// A fine and rent owed after a withdrawal or a loss is no income until a desk takes it, and then
+// it counts on the day it was taken; a return at the desk counts on its return day.
+TEST_F(StatsTest, OwedChargesCountOnlyFromTheDayTheyAreTaken) {
+  connection.Execute(
+      "insert into [书籍归还清单] ([读者索引],[书籍索引],[归还日期],[罚款金额],[租金金额],[归还方式],[收款日期],[收款方式]) "
+      "values ('R1',1,'2024-05-20',2,1,null,null,null),"      // returned at the desk
+      "('R1',2,'2024-05-20',40,0,'注销',null,null),"          // owed
+      "('R1',3,'2024-05-20',7,0,'丢失',null,null),"           // owed
+      "('R1',4,'2024-05-10',5,0.5,'注销','2024-05-20','现金')");  // taken today
+  connection.Execute(
+      "insert into [期刊归还清单] ([读者索引],[期刊索引],[归还日期],[罚款金额],[租金金额],[归还方式]) values "
+      "('R1',1,'2024-05-20',9,0,'注销')");
+  auto* w = Create<TfrmFaKuan>();
+  w->Show();
+  test_support::Click(w->Button1);  // today
+  EXPECT_EQ(w->Edit1->Text(), "7.00");
+  EXPECT_EQ(w->Edit2->Text(), "0.00");
+  EXPECT_EQ(w->Edit6->Text(), "1.50");
+  EXPECT_EQ(w->Edit7->Text(), "8.50");
+  w->DateTimePicker1->SetDate(QDate(2024, 5, 10));
+  w->DateTimePicker2->SetDate(QDate(2024, 5, 10));
+  test_support::Click(w->Button1);  // the taken one's return day: not yet taken then
+  EXPECT_EQ(w->Edit7->Text(), "0.00");
+  EXPECT_EQ(test_support::OwedChargesCountedAsIncome(connection), QStringList());
+  // A row marked taken without how (no desk took it) is reported by the library's check.
+  connection.Execute("update [书籍归还清单] set [收款日期]='2024-05-20' where [书籍索引]=2");
+  EXPECT_EQ(test_support::OwedChargesCountedAsIncome(connection).size(), 1);
 }
 
 TEST_F(StatsTest, PrintsTheKeptReportWithFiguresDateAndChartObjects) {
