@@ -7,6 +7,8 @@
 #include "report/LangStrings.h"
 #include "report/designer/PageOptionsForm.h"
 #include "report/XmlTemplate.h"
+#include "support/CupsPeer.h"
+#include "support/Peers.h"
 
 using namespace report;
 using namespace platform::ui;
@@ -164,6 +166,57 @@ TEST_F(DesignerTest, PageOptionsSetPaperMarginsAndColumns) {
   EXPECT_EQ(page().Margins[0], 36);
   EXPECT_EQ(page().PageColumns, 2);
   EXPECT_TRUE(rep.Modified);
+}
+
+TEST_F(DesignerTest, ATemplatesPaperStaysUntilTheUserChangesItEvenOnAPrinterWithoutIt) {
+  constexpr int kB4 = 12;
+  const QString b4 = report::LoadLangString(55019);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("b4.rpf");
+  Open();
+  // No printer: B4 chosen in the page options and saved.
+  boxes.ExpectModal("TrpPgoptForm", [&](TForm& f) {
+    auto& o = static_cast<report::designer::TrpPgoptForm&>(f);
+    o.ComB1->setFocus();
+    QTest::keyClicks(o.ComB1, "B4");
+    EXPECT_EQ(o.ComB1->Text(), b4);
+    QTest::mouseClick(o.Button1, Qt::LeftButton);
+    return o.ModalResult();
+  });
+  form->N25->Click();
+  ASSERT_EQ(page().PaperSize, kB4);
+  boxes.Expect(RequestKind::SaveFile, Answer::File(file));
+  form->N17->Click();
+
+  // The desk's printer is a raw queue, the print service's default: it lists no paper.
+  test_support::CupsService& cups = test_support::CupsService::Shared();
+  REQUIRE_PEER(cups.ok(), cups.error());
+  ASSERT_TRUE(cups.AddFileQueue("raw", "raw.out", true));
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
+  ASSERT_FALSE(report::EnginePrinter().IsVirtual());
+  ASSERT_TRUE(report::EnginePrinter().PaperCodes.isEmpty());
+  boxes.Expect(RequestKind::OpenFile, Answer::File(file));
+  QTest::mouseClick(form->FileBtn2, Qt::LeftButton);
+  ASSERT_EQ(page().PaperSize, kB4);
+  const int width = page().PaperWidth, height = page().PaperHeight;  // the service's own B4
+
+  // 确认 untouched: the paper the printer lacks is shown and kept.
+  boxes.ExpectModal("TrpPgoptForm", [&](TForm& f) {
+    auto& o = static_cast<report::designer::TrpPgoptForm&>(f);
+    EXPECT_EQ(o.ComB1->Text(), b4);
+    QTest::mouseClick(o.Button1, Qt::LeftButton);
+    return o.ModalResult();
+  });
+  form->N25->Click();
+  EXPECT_EQ(page().PaperSize, kB4);
+  EXPECT_EQ(page().PaperWidth, width);
+  EXPECT_EQ(page().PaperHeight, height);
+  QTest::mouseClick(form->FileBtn3, Qt::LeftButton);
+  TrpReport back;
+  ASSERT_TRUE(back.OpenTemplateFile(file));
+  EXPECT_EQ(back.Pages().PageAt(0)->PaperSize, kB4);
+  EXPECT_EQ(back.Pages().PageAt(0)->PaperHeight, height);
 }
 
 TEST_F(DesignerTest, DraggingAPageTabMovesThePageAndItsSubreportsFollow) {

@@ -362,6 +362,28 @@ TEST_F(CommandsTest, PageSetupRebuildsOnTheChosenPaper) {
   EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
 }
 
+TEST_F(CommandsTest, PageSetupKeepsAPaperThePrinterLacksUntilAnotherIsChosen) {
+  UseCatalogue({Printer("甲")});  // A4 and A5 only
+  BuildPages(2);
+  TrpPage& page = *report.Pages().PageAt(0);
+  page.ApplyPaper(12, 2500, 3540, page.PaperBin, 0);  // B4: the driver takes it as a size of its own
+  ASSERT_TRUE(engine::BuildReport(report));
+  const int paper = report.PreparedPages().PageAt(0).PaperSize;
+  const int height = report.PreparedPages().PageAt(0).Geometry.DesignPageHeight;
+  ASSERT_NE(paper, 11);
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  WhenModal<TrpPageSetupForm>([](TrpPageSetupForm& f) {
+    EXPECT_EQ(f.Paper->count(), 3) << "the printer's two papers and the pages' own";
+    QTest::mouseClick(f.OK, Qt::LeftButton);
+  });
+  preview.PageSetup();
+  EXPECT_EQ(report.PreparedPages().PageAt(0).PaperSize, paper);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).Geometry.DesignPageHeight, height);
+}
+
 TEST_F(CommandsTest, FindMarksTheMatchAndF3GoesOn) {
   int printed = 0;
   report.OnBeforePrint = [&](QStringList& lines, TrpView& view) {
