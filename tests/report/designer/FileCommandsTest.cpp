@@ -5,6 +5,7 @@
 
 #include "DesignerFixture.h"
 #include "report/LangStrings.h"
+#include "report/designer/FlatControls.h"
 #include "report/designer/PageOptionsForm.h"
 #include "report/XmlTemplate.h"
 #include "support/CupsPeer.h"
@@ -275,4 +276,45 @@ TEST_F(DesignerTest, ThePageOptionsPictureFollowsTheOrientationChosen) {
     return int(mrCancel);
   });
   QTest::mouseClick(form->PgB3, Qt::LeftButton);
+}
+
+TEST_F(DesignerTest, AfterOpeningTheFormatBarShowsTheOpenedTemplatesFontNotThePreviousOne) {
+  QTemporaryDir dir;
+  const struct {
+    const char* file;
+    const char* face;  // of its first text; none: a template without text
+    int size;
+    const char* shown;
+  } cases[] = {{"heiti.rpf", "黑体", 9, "黑体"}, {"empty.rpf", nullptr, 10, "Arial"}};
+  for (const auto& c : cases) {
+    TrpReport other;
+    other.Pages().Add();
+    report::ActiveReport = &other;
+    if (c.face) {
+      auto memo = std::make_unique<TrpMemoView>();
+      memo->MakeUniqueName();
+      memo->SetGeometry(60, 40, 80, 20);
+      memo->Font.name = QString::fromUtf8(c.face);
+      memo->Font.size = c.size;
+      other.Pages().PageAt(0)->Add(std::move(memo));
+    }
+    ASSERT_TRUE(other.SaveTemplateFile(dir.filePath(c.file)));
+  }
+  auto* memo = Add<TrpMemoView>(60, 40, 80, 20);
+  memo->Font.name = QStringLiteral("楷体");
+  memo->Font.size = 14;
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    // A text of the template before is chosen (楷体, then 黑体): the bar shows its font.
+    Click(QPoint(70, 45));
+    ASSERT_EQ(form->Selected().size(), 1);
+    ASSERT_EQ(form->C2->Text(), static_cast<TrpMemoView*>(form->Selected().first())->Font.name);
+    boxes.Expect(RequestKind::OpenFile, Answer::File(dir.filePath(c.file)));
+    QTest::mouseClick(form->FileBtn2, Qt::LeftButton);
+    EXPECT_TRUE(form->Selected().isEmpty());
+    EXPECT_EQ(form->C2->Text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(form->C3->Text(), QString::number(c.size));
+    form->SetModified(false);
+  }
 }
