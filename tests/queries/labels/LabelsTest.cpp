@@ -288,6 +288,38 @@ TEST_F(LabelsTest, ReaderCardsTakeEachReadersOwnPhoto) {
   EXPECT_EQ(hadPhoto, (QList<bool>{true, false}));
 }
 
+TEST_F(LabelsTest, TheReadersListPrintsCardsAndBarcodesUnderNamesOfTheirOwn) {
+  Exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('DZ0001','张三')");
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  report::ResetEnginePrinter();
+  platform::clock::SetToday(QDate(2026, 12, 14));
+  platform::db::Query q(&db());
+  q.SetSQL("select * from [读者资料] order by [读者编号]");
+  q.Open();
+  const struct {
+    bool card;
+    const char* proposed;
+  } cases[] = {{false, "读者条形码-2026-12-14.pdf"}, {true, "读者借阅证-2026-12-14.pdf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    const QString pdf = folder.file(QString::fromUtf8(c.proposed));
+    boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+      boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+        EXPECT_EQ(r.fileName, QString::fromUtf8(c.proposed));
+        return Answer::File(pdf);
+      });
+      boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+      test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
+      return mrCancel;
+    });
+    queries::labels::PrintReaderLabels(q, c.card);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+  }
+  platform::clock::ResetClock();
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
+}
+
 TEST_F(LabelsTest, AMissingTemplateIsSaidAndNothingIsPreviewed) {
   QFile::remove(folder.file("report/bookCode.rpf"));
   platform::db::Query q(&db());
