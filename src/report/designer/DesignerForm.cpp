@@ -1244,7 +1244,8 @@ void TrpDesignerForm::StartRecentFont(const TrpReport* from) {
   for (int p = 0; from && p < from->Pages().Count(); ++p) {
     const TrpPage& page = *from->Pages().PageAt(p);
     for (int i = 0; i < page.Count(); ++i)
-      if (const auto* memo = dynamic_cast<const TrpMemoView*>(page.At(i))) {
+      if (const auto* memo = dynamic_cast<const TrpMemoView*>(page.At(i));
+          memo && !memo->Font.name.isEmpty() && memo->Font.size > 0) {
         rv.RecentFontName = memo->Font.name;
         rv.RecentFontSize = memo->Font.size;
         return;
