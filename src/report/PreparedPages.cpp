@@ -260,10 +260,13 @@ bool TrpReport::LoadPreparedFile(const QString& fileName) {
   buffer.setData(file.readAll());
   buffer.open(QIODevice::ReadOnly);
   QString error;
-  bool ok = prepared_.LoadFromStream(buffer, &error);
+  if (!prepared_.LoadFromStream(buffer, &error)) {
+    // The pages shown are still the built ones: they can be built again.
+    ShowErrorBox(QStringLiteral("报表文件已损坏，无法读取: ") + fileName);
+    return false;
+  }
   PagesRebuildable = false;
-  if (!ok) ShowErrorBox(QStringLiteral("报表文件已损坏，无法读取: ") + fileName);
-  return ok;
+  return true;
 }
 
 bool TrpReport::SavePreparedFile(const QString& fileName) {

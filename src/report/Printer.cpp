@@ -251,6 +251,23 @@ int TrpPrinter::BinIndex(int code) const {
   return i < 0 ? 0 : i;
 }
 
+TPaperChoices PaperChoices(const TrpPrinter& printer, int kept) {
+  TPaperChoices c;
+  const int n = static_cast<int>(std::min(printer.PaperCodes.size(), printer.PaperTitles.size()));
+  c.codes = printer.PaperCodes.mid(0, n);
+  c.titles = printer.PaperTitles.mid(0, n);
+  c.index = static_cast<int>(c.codes.indexOf(kept));
+  if (c.index < 0) {
+    QString title = QStringLiteral("纸张%1").arg(kept);
+    for (const TPaperInfo& p : PaperTable())
+      if (p.code == kept) title = LoadLangString(p.titleId);
+    c.codes << kept;
+    c.titles << title;
+    c.index = n;
+  }
+  return c;
+}
+
 namespace {
 
 struct EngineGlobals {

@@ -66,6 +66,16 @@ class TrpPrinter {
   void ApplyPaperSettings();
 };
 
+// The papers a paper dialog offers for a page on `kept`: the printer's, with `kept` after them
+// when the printer lacks it (a raw queue lists none), so a template keeps its paper until the
+// user picks another.
+struct TPaperChoices {
+  QStringList titles;
+  QList<int> codes;  // parallel to titles
+  int index = -1;    // of `kept`
+};
+TPaperChoices PaperChoices(const TrpPrinter& printer, int kept);
+
 // The one engine printer of the process, bound to the catalogue on first use.
 TrpPrinter& EnginePrinter();
 // The paper code the engine printer had after its start; new template pages take it.

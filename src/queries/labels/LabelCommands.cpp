@@ -77,7 +77,8 @@ void RegisterCommands(platform::db::Connection* library) {
 
 void PrintReaderLabels(platform::db::Query& list, bool card) {
   // One file name for both entries: the file system is case-sensitive.
-  PreviewLabels(list, card ? QStringLiteral("report/reader.rpf") : QStringLiteral("report/readercode.rpf"), card);
+  PreviewLabels(list, card ? QStringLiteral("report/reader.rpf") : QStringLiteral("report/readercode.rpf"), card,
+                card ? QStringLiteral("读者借阅证") : QStringLiteral("读者条形码"));
 }
 
 }  // namespace queries::labels

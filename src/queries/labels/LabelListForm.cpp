@@ -139,8 +139,8 @@ QString TLabelListForm::ChosenTitle() const {
 void TLabelListForm::Button1Click() {
   Labels.rpReport1.Preview = rpPreview1;
   if (!Labels.OpenTemplate(ChosenTemplate())) return;
-  // Shipped templates carry no title; the job and a proposed PDF file are named for the labels.
-  if (Labels.rpReport1.Title.isEmpty()) Labels.rpReport1.Title = ChosenTitle();
+  // The job and a proposed PDF file are named for the labels chosen now, not the ones before.
+  Labels.rpReport1.Title = ChosenTitle();
   report::engine::RunAndPreview(Labels.rpReport1);
 }
 

@@ -87,9 +87,10 @@ void LabelReport::CentreBarcode(const QStringList& lines, report::TrpView& view)
   }
 }
 
-void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos) {
+void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos, const QString& title) {
   LabelReport labels(&query, readerPhotos);
   if (!labels.OpenTemplate(templateFile)) return;
+  labels.rpReport1.Title = title;
   shell::report::PreviewReport(labels.rpReport1);
 }
 

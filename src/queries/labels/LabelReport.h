@@ -32,7 +32,8 @@ class LabelReport {
 };
 
 // The label print of the list windows: loads the template and shows the labels of every row of
-// `query` in the report preview window, modally.
-void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos = false);
+// `query` in the report preview window, modally. `title` names the print job and a proposed PDF.
+void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos = false,
+                   const QString& title = {});
 
 }  // namespace queries::labels

@@ -257,9 +257,12 @@ QChart* BuildChart(const TrpChart& model, PendingMarks& marks) {
   return chart;
 }
 
+// How far the 3D look's depth reaches back (right and up) from each shape, in chart pixels.
+double DepthReach(const QSizeF& size) { return std::clamp(std::min(size.width(), size.height()) / 30.0, 3.0, 12.0); }
+
 // Lays the chart out at `size` and puts the marks of its line, area and point series above
-// their points.
-void LayOutChart(QChart& chart, const QSizeF& size, const PendingMarks& marks) {
+// their points. `depth` keeps them clear of the 3D look's depth faces.
+void LayOutChart(QChart& chart, const QSizeF& size, const PendingMarks& marks, double depth = 0) {
   chart.setGeometry(QRectF(QPointF(0, 0), size));
   if (chart.layout()) chart.layout()->activate();
   QFont font = chart.font();
@@ -277,8 +280,8 @@ void LayOutChart(QChart& chart, const QSizeF& size, const PendingMarks& marks) {
     item->setData(0, QStringLiteral("mark"));
     const QPointF at = chart.mapToPosition(m.point, m.series);
     const QRectF box = item->boundingRect();
-    if (m.beside) item->setPos(at.x() + 4, at.y() - box.height() / 2);
-    else item->setPos(at.x() - box.width() / 2, at.y() - box.height() - 4);
+    if (m.beside) item->setPos(at.x() + depth + 4, at.y() - box.height() / 2);
+    else item->setPos(at.x() - box.width() / 2, at.y() - depth - box.height() - 4);
   }
 }
 
@@ -327,7 +330,7 @@ void PaintDepth(const TrpChart& model, QChart& front, QPainter& painter, const Q
   if (depth->layout()) depth->layout()->activate();
 
   const bool pie = std::all_of(model.series.begin(), model.series.end(), [](const auto& s) { return s.kind == skPie; });
-  const double reach = std::clamp(std::min(size.width(), size.height()) / 30.0, 3.0, 12.0);
+  const double reach = DepthReach(size);
   const double sx = target.width() / size.width(), sy = target.height() / size.height();
   // One step a pixel at most, so the side shows no seams.
   const int steps = static_cast<int>(std::ceil(reach * std::max(sx, sy)));
@@ -355,11 +358,12 @@ void PaintChart(const TrpChart& model, QPainter& painter, const QRectF& target, 
   PendingMarks marks;
   QChart* chart = BuildChart(model, marks);
   scene.addItem(chart);  // the scene owns the chart
-  LayOutChart(*chart, size, marks);
+  const bool depth = model.view3D && !model.series.empty();
+  LayOutChart(*chart, size, marks, depth ? DepthReach(size) : 0);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF source(QPointF(0, 0), size);
-  if (model.view3D && !model.series.empty()) PaintDepth(model, *chart, painter, target, size);
+  if (depth) PaintDepth(model, *chart, painter, target, size);
   scene.render(&painter, target, source, Qt::IgnoreAspectRatio);
   painter.restore();
 }

@@ -501,9 +501,7 @@ void TrpDesignerForm::FormShow() {
     report->ChangedInDesigner = false;
   }
   EngineMode = 0;
-  if (C2->Items().contains(QStringLiteral("Arial"))) Recent().RecentFontName = QStringLiteral("Arial");
-  else if (!C2->Items().isEmpty()) Recent().RecentFontName = C2->Items().first();
-  Recent().RecentFontSize = 10;
+  StartRecentFont();
   SetCurrentPage(0);
   SetDocumentName(EditsTemplate && report ? report->FileName : L(55209));
   UnselectAll();
@@ -788,6 +786,10 @@ void TrpDesignerForm::ShowSelectionAttributes() {
       AlB3->SetDown(h == 2);
       AlB8->SetDown(h == 3);
     }
+  } else if (sel.isEmpty()) {
+    // Nothing chosen: the font a new text takes, never the last object's of another template.
+    if (C2->Text() != Recent().RecentFontName) C2->SetText(Recent().RecentFontName);
+    if (C3->Text() != QString::number(Recent().RecentFontSize)) C3->SetText(QString::number(Recent().RecentFontSize));
   } else if (sel.size() > 1) {
     for (TSpeedButton* b : {FrB1, FrB2, FrB3, FrB4, FnB1, FnB2, FnB3, AlB4, AlB5}) b->SetDown(false);
     C4->SetText("1");
@@ -1192,6 +1194,7 @@ void TrpDesignerForm::OpenTemplate() {
     if (!opened) return;
     ClearUndo();
     ClearRedo();
+    StartRecentFont(Report());
     SetDocumentName(name);
     SetModified(false);
     Report()->ChangedInDesigner = true;
@@ -1226,10 +1229,28 @@ void TrpDesignerForm::OpenTemplate() {
   }
   ClearUndo();
   ClearRedo();
+  StartRecentFont(Report());
   SetDocumentName(file);
   SetModified(false);
   Report()->ChangedInDesigner = true;
   SetCurrentPage(0);
+}
+
+void TrpDesignerForm::StartRecentFont(const TrpReport* from) {
+  RecentValues& rv = Recent();
+  if (C2->Items().contains(QStringLiteral("Arial"))) rv.RecentFontName = QStringLiteral("Arial");
+  else if (!C2->Items().isEmpty()) rv.RecentFontName = C2->Items().first();
+  rv.RecentFontSize = 10;
+  for (int p = 0; from && p < from->Pages().Count(); ++p) {
+    const TrpPage& page = *from->Pages().PageAt(p);
+    for (int i = 0; i < page.Count(); ++i)
+      if (const auto* memo = dynamic_cast<const TrpMemoView*>(page.At(i));
+          memo && !memo->Font.name.isEmpty() && memo->Font.size > 0) {
+        rv.RecentFontName = memo->Font.name;
+        rv.RecentFontSize = memo->Font.size;
+        return;
+      }
+  }
 }
 
 void TrpDesignerForm::SetDocumentName(const QString& name) {

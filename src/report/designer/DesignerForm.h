@@ -190,6 +190,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // A page tab dragged onto another place: the page moves there, subreports follow.
   void MovePage(int from, int to);
   void OpenTemplate();
+  // The font new texts take: the first face of the font box (Arial when it lists it), size 10;
+  // with `from`, the font of that template's first text when it has one.
+  void StartRecentFont(const TrpReport* from = nullptr);
   // Asks to save a modified template; false when the command should stop.
   bool AskToSave();
 

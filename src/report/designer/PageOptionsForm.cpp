@@ -96,7 +96,15 @@ TrpPgoptForm::TrpPgoptForm() {
   OkCancel(*this, 381, 188, &Button1, &Button2);
 }
 
-int TrpPgoptForm::ChosenPaperCode() const { return EnginePrinter().PaperCodes.value(ComB1->ItemIndex(), 9); }
+void TrpPgoptForm::ShowPapers(int kept) {
+  const TPaperChoices choices = PaperChoices(EnginePrinter(), kept);
+  paperCodes_ = choices.codes;
+  keptPaper_ = kept;
+  ComB1->SetItems(choices.titles);
+  ComB1->SetItemIndex(choices.index);
+}
+
+int TrpPgoptForm::ChosenPaperCode() const { return paperCodes_.value(ComB1->ItemIndex(), keptPaper_); }
 
 void TrpPgoptForm::FormShow() {
   ComB1Click();

@@ -13,7 +13,9 @@ class TrpPgoptForm : public platform::ui::TForm {
   void ComB1Click();
   // The orientation picture follows the orientation chosen.
   void RB1Click();
-  // The paper code of the chosen entry (the printer's list parallel to its names).
+  // Lists the printer's papers and the page's own `kept` one, which is chosen.
+  void ShowPapers(int kept);
+  // The paper code of the chosen entry.
   int ChosenPaperCode() const;
 
   platform::ui::TPageControl* PageControl1;
@@ -28,6 +30,10 @@ class TrpPgoptForm : public platform::ui::TForm {
   platform::ui::TEdit *E3, *E4, *E5, *E6, *E7, *Edit1;
   platform::ui::TSpeedButton *SB1, *SB2;
   platform::ui::TBitBtn *Button1, *Button2;
+
+ private:
+  QList<int> paperCodes_;  // parallel to ComB1's items
+  int keptPaper_ = 9;
 };
 
 }  // namespace report::designer

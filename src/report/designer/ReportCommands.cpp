@@ -105,8 +105,7 @@ bool TrpDesignerForm::PgB3Click() {
   f->CB5->SetChecked(!page->KeepMargins);
   f->CB2->SetChecked(UnlimitedHeight);
   (page->PaperOrientation == 1 ? f->RB2 : f->RB1)->SetChecked(true);
-  f->ComB1->SetItems(printer.PaperTitles);
-  f->ComB1->SetItemIndex(printer.PaperSizeIndex(page->PaperSize));
+  f->ShowPapers(page->PaperSize);
   if (page->PaperSize == 256) {
     f->E1->SetText(Mm(page->PaperWidth / 10.0));
     f->E2->SetText(Mm(page->PaperHeight / 10.0));

@@ -284,8 +284,8 @@ void TrpReportBuild::StartNewColumn(TrpPageBuild& pb, TrpBand* band) {
 
 void TrpReportBuild::PrintPageFooters(TrpPageBuild& pb) {
   Nesting guard(startingPage_);
+  // The footers close the page: what prints next starts the following page in its first column.
   pb.ColumnIndex = 0;
-  int shift = pb.ColumnShift;
   pb.ColumnShift = pb.Page->PrintAreaLeft();
   TrpBand* footer = pb.First(PageFooter);
   if (pageCounter_ != 0 || (footer && (footer->BandFlags & bfOnFirstPage))) {
@@ -298,7 +298,6 @@ void TrpReportBuild::PrintPageFooters(TrpPageBuild& pb) {
     }
   }
   pageCounter_ = report_.PreparedPages().Count();
-  pb.ColumnShift = shift;
 }
 
 }  // namespace report::engine

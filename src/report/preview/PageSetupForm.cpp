@@ -31,8 +31,7 @@ TrpPageSetupForm::TrpPageSetupForm(QWidget* parent) : QDialog(parent) {
   auto* paperForm = new QFormLayout(paperBox);
   Paper = new QComboBox(paperBox);
   Paper->setObjectName("Paper");
-  Paper->addItems(printer.PaperTitles);
-  Paper->setCurrentIndex(printer.PaperSizeIndex(printer.PaperCode));
+  ShowPapers(printer.PaperCode);
   paperForm->addRow(QStringLiteral("大小(&Z):"), Paper);
   root->addWidget(paperBox);
 
@@ -76,6 +75,17 @@ TrpPageSetupForm::TrpPageSetupForm(QWidget* parent) : QDialog(parent) {
   AddOkCancelRow(this, root, "OK", "Cancel", &OK, &Cancel);
 }
 
+void TrpPageSetupForm::ShowPapers(int kept) {
+  const TPaperChoices choices = PaperChoices(EnginePrinter(), kept);
+  paperCodes_ = choices.codes;
+  keptPaper_ = kept;
+  Paper->clear();
+  Paper->addItems(choices.titles);
+  Paper->setCurrentIndex(choices.index);
+}
+
+int TrpPageSetupForm::ChosenPaperCode() const { return paperCodes_.value(Paper->currentIndex(), keptPaper_); }
+
 void TrpPreview::PageSetup() {
   if (!report_ || PageCount() == 0) return;
   TrpPageSetupForm form(this);
@@ -83,11 +93,10 @@ void TrpPreview::PageSetup() {
   QSpinBox* boxes[4] = {form.MarginLeft, form.MarginTop, form.MarginRight, form.MarginBottom};
   for (int k = 0; k < 4; ++k) boxes[k]->setValue(MillimetresOf(first.Margins[k]));
   // The dialog starts from the paper of the pages shown.
-  TrpPrinter& printer = EnginePrinter();
-  form.Paper->setCurrentIndex(printer.PaperSizeIndex(first.PaperSize));
+  form.ShowPapers(first.PaperSize);
   (first.Orientation == 1 ? form.Landscape : form.Portrait)->setChecked(true);
   if (form.exec() != QDialog::Accepted) return;
-  const int code = printer.PaperCodes.value(form.Paper->currentIndex(), printer.PaperCode);
+  const int code = form.ChosenPaperCode();
   const int orientation = form.Landscape->isChecked() ? 1 : 0;
   TrpReport& report = *report_;
   for (int i = 0; i < report.Pages().Count(); ++i) {

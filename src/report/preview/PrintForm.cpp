@@ -213,8 +213,9 @@ bool PrinterSettingsDialog(QWidget* parent) {
   auto* form = new QFormLayout(&dialog);
   auto* paper = new QComboBox(&dialog);
   paper->setObjectName("Paper");
-  paper->addItems(printer.PaperTitles);
-  paper->setCurrentIndex(printer.PaperSizeIndex(printer.PaperCode));
+  const TPaperChoices papers = PaperChoices(printer, printer.PaperCode);
+  paper->addItems(papers.titles);
+  paper->setCurrentIndex(papers.index);
   auto* portrait = new QRadioButton(QStringLiteral("纵向"), &dialog);
   portrait->setObjectName("Portrait");
   auto* landscape = new QRadioButton(QStringLiteral("横向"), &dialog);
@@ -238,7 +239,7 @@ bool PrinterSettingsDialog(QWidget* parent) {
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   form->addRow(buttons);
   if (dialog.exec() != QDialog::Accepted) return false;
-  const int code = printer.PaperCodes.value(paper->currentIndex(), printer.PaperCode);
+  const int code = papers.codes.value(paper->currentIndex(), printer.PaperCode);
   const int binCode = printer.BinCodes.value(bin->currentIndex(), -1);
   printer.SetPaper(code, printer.SheetWidth, true, landscape->isChecked() ? 1 : 0, binCode, printer.SheetHeight);
   return true;

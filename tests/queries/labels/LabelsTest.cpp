@@ -14,6 +14,7 @@
 #include "catalogue/av/AvItemList.h"
 #include "catalogue/periodicals/PeriodicalList.h"
 #include "platform/base/ProgramDir.h"
+#include "platform/clock/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/print/FixedCatalogue.h"
 #include "platform/print/PdfSink.h"
@@ -204,14 +205,21 @@ TEST_F(LabelsTest, TheLabelWindowsPrintTheChosenSheetToPdf) {
   auto* books = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&db());
   auto* periodicals = Application::Instance().CreateForm<queries::labels::TfrmAllqikan>(&db());
   auto* readers = Application::Instance().CreateForm<queries::labels::TfrmAllreader>(&db());
+  platform::clock::SetToday(QDate(2026, 12, 14));
   const struct {
     queries::labels::TLabelListForm* form;
     int radio;
     const char* sheet;
+    const char* proposed;  // the PDF file proposed: the sheet's own name
   } cases[] = {
-      {books, 0, "bookCode"},       {books, 1, "suoshuhao"},  {books, 2, "fenlei_bianhao"},
-      {books, 3, "fenlei_name"},    {books, 4, "fenlei_zdy"}, {periodicals, 0, "qikanCode"},
-      {readers, 0, "readercode"},   {readers, 1, "reader"},
+      {books, 0, "bookCode", "书籍条形码"},
+      {books, 1, "suoshuhao", "书标方案1--分类号_种次号"},
+      {books, 2, "fenlei_bianhao", "书标方案2--分类号_种次号_书籍编号"},
+      {books, 3, "fenlei_name", "书标方案3--分类号_种次号_书籍名称"},
+      {books, 4, "fenlei_zdy", "书标自定义方案"},
+      {periodicals, 0, "qikanCode", "期刊条形码"},
+      {readers, 0, "readercode", "读者条形码"},
+      {readers, 1, "reader", "读者借阅证"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sheet);
@@ -220,7 +228,11 @@ TEST_F(LabelsTest, TheLabelWindowsPrintTheChosenSheetToPdf) {
     if (c.form->RadioButtons.size() > 1) QTest::mouseClick(c.form->RadioButtons[c.radio], Qt::LeftButton, {}, QPoint(10, 9));
     ASSERT_TRUE(c.form->RadioButtons[c.radio]->Checked());
     const QString pdf = folder.file(QStringLiteral("window-%1.pdf").arg(c.sheet));
-    boxes.Expect(RequestKind::SaveFile, "没有安装打印机", Answer::File(pdf));
+    boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+      EXPECT_TRUE(r.caption.contains(QStringLiteral("没有安装打印机"))) << r.caption.toStdString();
+      EXPECT_EQ(r.fileName, QString::fromUtf8(c.proposed) + QStringLiteral("-2026-12-14.pdf"));
+      return Answer::File(pdf);
+    });
     boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
     QTest::mouseClick(c.form->SpeedButton23, Qt::LeftButton);  // 开始打印
     const SheetText* sheet = std::find_if(std::begin(kSheets), std::end(kSheets),
@@ -228,6 +240,7 @@ TEST_F(LabelsTest, TheLabelWindowsPrintTheChosenSheetToPdf) {
     CheckSheet(pdf, sheet->shows, sheet->lacks);
     c.form->Close();
   }
+  platform::clock::ResetClock();
   platform::print::SetCatalogue(nullptr);
 }
 
@@ -273,6 +286,38 @@ TEST_F(LabelsTest, ReaderCardsTakeEachReadersOwnPhoto) {
   };
   ASSERT_TRUE(report::engine::BuildReport(labels.rpReport1));
   EXPECT_EQ(hadPhoto, (QList<bool>{true, false}));
+}
+
+TEST_F(LabelsTest, TheReadersListPrintsCardsAndBarcodesUnderNamesOfTheirOwn) {
+  Exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('DZ0001','张三')");
+  platform::print::SetCatalogue(std::make_unique<platform::print::FixedCatalogue>());
+  report::ResetEnginePrinter();
+  platform::clock::SetToday(QDate(2026, 12, 14));
+  platform::db::Query q(&db());
+  q.SetSQL("select * from [读者资料] order by [读者编号]");
+  q.Open();
+  const struct {
+    bool card;
+    const char* proposed;
+  } cases[] = {{false, "读者条形码-2026-12-14.pdf"}, {true, "读者借阅证-2026-12-14.pdf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    const QString pdf = folder.file(QString::fromUtf8(c.proposed));
+    boxes.ExpectModal("TfrmYulan", [&](TForm& f) {
+      boxes.Expect(RequestKind::SaveFile, [&](const Request& r) {
+        EXPECT_EQ(r.fileName, QString::fromUtf8(c.proposed));
+        return Answer::File(pdf);
+      });
+      boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(idOK));
+      test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
+      return mrCancel;
+    });
+    queries::labels::PrintReaderLabels(q, c.card);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+  }
+  platform::clock::ResetClock();
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
 }
 
 TEST_F(LabelsTest, AMissingTemplateIsSaidAndNothingIsPreviewed) {

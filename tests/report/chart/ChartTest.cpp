@@ -178,6 +178,33 @@ TEST(ChartLook, Use3DGivesEveryKindADepthAndOffDrawsItFlat) {
   }
 }
 
+TEST(ChartLook, In3DTheBarsMarksStandClearOfTheDepth) {
+  for (int kind : {skHorizBar, skBar}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    TrpChartView view;
+    view.SeriesKind = kind;
+    view.LegendVisible = false;
+    view.MarkStyle = msValue;
+    TrpChart chart;
+    ASSERT_TRUE(view.ChartFromLines({"a;b;c", "100;300;200"}, &chart));
+    ASSERT_TRUE(chart.view3D);
+    const QImage marked = Painted(chart);
+    chart.series[0].marksVisible = false;
+    const QImage plain = Painted(chart);
+    // The marks are what differs; none of it is drawn over the depth's gray.
+    int marks = 0, onDepth = 0;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x) {
+        if (marked.pixel(x, y) == plain.pixel(x, y)) continue;
+        ++marks;
+        const QColor under(plain.pixel(x, y));
+        onDepth += under.red() == under.green() && under.green() == under.blue() && under.red() >= 0x30 && under.red() <= 0x78;
+      }
+    EXPECT_GT(marks, 30);
+    EXPECT_EQ(onDepth, 0);
+  }
+}
+
 TEST(ChartLook, APieOfZerosDrawsNoMark) {
   TrpChartView view;
   view.SeriesKind = skPie;

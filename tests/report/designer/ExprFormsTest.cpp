@@ -69,6 +69,39 @@ TEST_F(DesignerTest, ExpressionBuilderInsertsVariablesFieldsAndFunctionCalls) {
   EXPECT_EQ(e, "[[PAGE#]+ [Customers.\"Name\"]" + function + "(a)]");
 }
 
+TEST_F(DesignerTest, TheFunctionPickerShowsEachFunctionsCallAndDescription) {
+  Open();
+  const struct {
+    const char* name;
+    const char* call;
+    const char* words;  // part of the description
+  } cases[] = {
+      {"FIELDISNULL", "FIELDISNULL(<字段>)", "字段的值为空"},
+      {"SUM", "SUM(<表达式> [,<带区名> [,1]])", "合计"},
+      {"PAGE#", "PAGE#", "页码"},
+      {"REPORTNAME", "REPORTNAME", "名称"},
+  };
+  boxes.ExpectModal("TrpExprForm", [&](TForm& f) {
+    boxes.ExpectModal("TrpFuncForm", [&](TForm& d) {
+      auto& funcs = static_cast<TrpFuncForm&>(d);
+      for (const auto& c : cases) {
+        const auto found = funcs.FuncLB->findItems(c.name, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << c.name;
+        if (found.isEmpty()) continue;
+        funcs.FuncLB->scrollToItem(found.first());
+        ClickItem(funcs.FuncLB, funcs.FuncLB->row(found.first()));
+        EXPECT_EQ(funcs.FuncLabel->Caption(), QString::fromUtf8(c.call)) << c.name;
+        EXPECT_TRUE(funcs.DescrLabel->Caption().contains(QString::fromUtf8(c.words)))
+            << c.name << ": " << funcs.DescrLabel->Caption().toStdString();
+      }
+      return int(mrCancel);
+    });
+    QTest::mouseClick(static_cast<TrpExprForm&>(f).InsFuncBtn, Qt::LeftButton);
+    return int(mrCancel);
+  });
+  form->PickExpression();
+}
+
 TEST_F(DesignerTest, ABuiltExpressionIsBracketedOnceAndOnlyWhenItNeedsIt) {
   Open();
   const struct {

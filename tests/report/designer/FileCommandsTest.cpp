@@ -5,8 +5,11 @@
 
 #include "DesignerFixture.h"
 #include "report/LangStrings.h"
+#include "report/designer/FlatControls.h"
 #include "report/designer/PageOptionsForm.h"
 #include "report/XmlTemplate.h"
+#include "support/CupsPeer.h"
+#include "support/Peers.h"
 
 using namespace report;
 using namespace platform::ui;
@@ -166,6 +169,57 @@ TEST_F(DesignerTest, PageOptionsSetPaperMarginsAndColumns) {
   EXPECT_TRUE(rep.Modified);
 }
 
+TEST_F(DesignerTest, ATemplatesPaperStaysUntilTheUserChangesItEvenOnAPrinterWithoutIt) {
+  constexpr int kB4 = 12;
+  const QString b4 = report::LoadLangString(55019);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("b4.rpf");
+  Open();
+  // No printer: B4 chosen in the page options and saved.
+  boxes.ExpectModal("TrpPgoptForm", [&](TForm& f) {
+    auto& o = static_cast<report::designer::TrpPgoptForm&>(f);
+    o.ComB1->setFocus();
+    QTest::keyClicks(o.ComB1, "B4");
+    EXPECT_EQ(o.ComB1->Text(), b4);
+    QTest::mouseClick(o.Button1, Qt::LeftButton);
+    return o.ModalResult();
+  });
+  form->N25->Click();
+  ASSERT_EQ(page().PaperSize, kB4);
+  boxes.Expect(RequestKind::SaveFile, Answer::File(file));
+  form->N17->Click();
+
+  // The desk's printer is a raw queue, the print service's default: it lists no paper.
+  test_support::CupsService& cups = test_support::CupsService::Shared();
+  REQUIRE_PEER(cups.ok(), cups.error());
+  ASSERT_TRUE(cups.AddFileQueue("raw", "raw.out", true));
+  platform::print::SetCatalogue(nullptr);
+  report::ResetEnginePrinter();
+  ASSERT_FALSE(report::EnginePrinter().IsVirtual());
+  ASSERT_TRUE(report::EnginePrinter().PaperCodes.isEmpty());
+  boxes.Expect(RequestKind::OpenFile, Answer::File(file));
+  QTest::mouseClick(form->FileBtn2, Qt::LeftButton);
+  ASSERT_EQ(page().PaperSize, kB4);
+  const int width = page().PaperWidth, height = page().PaperHeight;  // the service's own B4
+
+  // 确认 untouched: the paper the printer lacks is shown and kept.
+  boxes.ExpectModal("TrpPgoptForm", [&](TForm& f) {
+    auto& o = static_cast<report::designer::TrpPgoptForm&>(f);
+    EXPECT_EQ(o.ComB1->Text(), b4);
+    QTest::mouseClick(o.Button1, Qt::LeftButton);
+    return o.ModalResult();
+  });
+  form->N25->Click();
+  EXPECT_EQ(page().PaperSize, kB4);
+  EXPECT_EQ(page().PaperWidth, width);
+  EXPECT_EQ(page().PaperHeight, height);
+  QTest::mouseClick(form->FileBtn3, Qt::LeftButton);
+  TrpReport back;
+  ASSERT_TRUE(back.OpenTemplateFile(file));
+  EXPECT_EQ(back.Pages().PageAt(0)->PaperSize, kB4);
+  EXPECT_EQ(back.Pages().PageAt(0)->PaperHeight, height);
+}
+
 TEST_F(DesignerTest, DraggingAPageTabMovesThePageAndItsSubreportsFollow) {
   rep.Pages().Add();
   rep.Pages().Add();
@@ -222,4 +276,45 @@ TEST_F(DesignerTest, ThePageOptionsPictureFollowsTheOrientationChosen) {
     return int(mrCancel);
   });
   QTest::mouseClick(form->PgB3, Qt::LeftButton);
+}
+
+TEST_F(DesignerTest, AfterOpeningTheFormatBarShowsTheOpenedTemplatesFontNotThePreviousOne) {
+  QTemporaryDir dir;
+  const struct {
+    const char* file;
+    const char* face;  // of its first text; none: a template without text
+    int size;
+    const char* shown;
+  } cases[] = {{"heiti.rpf", "黑体", 9, "黑体"}, {"empty.rpf", nullptr, 10, "Arial"}};
+  for (const auto& c : cases) {
+    TrpReport other;
+    other.Pages().Add();
+    report::ActiveReport = &other;
+    if (c.face) {
+      auto memo = std::make_unique<TrpMemoView>();
+      memo->MakeUniqueName();
+      memo->SetGeometry(60, 40, 80, 20);
+      memo->Font.name = QString::fromUtf8(c.face);
+      memo->Font.size = c.size;
+      other.Pages().PageAt(0)->Add(std::move(memo));
+    }
+    ASSERT_TRUE(other.SaveTemplateFile(dir.filePath(c.file)));
+  }
+  auto* memo = Add<TrpMemoView>(60, 40, 80, 20);
+  memo->Font.name = QStringLiteral("楷体");
+  memo->Font.size = 14;
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    // A text of the template before is chosen (楷体, then 黑体): the bar shows its font.
+    Click(QPoint(70, 45));
+    ASSERT_EQ(form->Selected().size(), 1);
+    ASSERT_EQ(form->C2->Text(), static_cast<TrpMemoView*>(form->Selected().first())->Font.name);
+    boxes.Expect(RequestKind::OpenFile, Answer::File(dir.filePath(c.file)));
+    QTest::mouseClick(form->FileBtn2, Qt::LeftButton);
+    EXPECT_TRUE(form->Selected().isEmpty());
+    EXPECT_EQ(form->C2->Text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(form->C3->Text(), QString::number(c.size));
+    form->SetModified(false);
+  }
 }

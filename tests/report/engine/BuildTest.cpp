@@ -2,6 +2,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
 
 #include "EngineFixture.h"
 #include "platform/print/PdfSink.h"
@@ -344,4 +347,56 @@ TEST_F(EngineTest, ADataSetPrintedFromItsCurrentRowIsBackThereAfterTheBuild) {
   EXPECT_TRUE(texts.contains("书05"));
   // The window that showed row 3 still shows it.
   EXPECT_EQ(query.RecNo(), 3);
+}
+
+TEST_F(EngineTest, EveryPageOfTwoColumnsStartsInItsFirstColumnAndKeepsItsRowsOnTheSheet) {
+  AddBooks(200);
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  page.PageColumns = 2;
+  page.PageColumnGap = 20;
+  b.AddBand(page, MasterData, 80, 24, "rpDBDataSet1");
+  b.AddMemo(page, QRect(40, 82, 120, 20), {"[书籍名称]"});
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  ASSERT_GE(rep.PreparedPages().Count(), 3);
+  const QString pdf = dir.filePath("columns.pdf");
+  platform::print::PdfSink sink(pdf, 300);
+  ASSERT_TRUE(engine::PrintPrepared(rep, sink, QString(), 1, 0, true));
+  test_support::KeepFile(pdf, "two-columns.pdf");
+
+  // Where each row landed: its page and the left edge of its text, from the printed file.
+  QProcess text;
+  text.start("pdftotext", {"-bbox", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(20000));
+  const QString html = QString::fromUtf8(text.readAllStandardOutput());
+  static const QRegularExpression tag(
+      R"re(<page width="([\d.]+)"|<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+  QMap<QString, int> pageOf;
+  QList<QSet<int>> columnsOf;  // the rows' left edges on each page, in points
+  double width = 0;
+  for (auto m = tag.globalMatch(html); m.hasNext();) {
+    const auto w = m.next();
+    if (!w.captured(1).isEmpty()) {
+      width = w.captured(1).toDouble();
+      columnsOf.append(QSet<int>());
+      continue;
+    }
+    const QString row = w.captured(4);
+    if (!row.startsWith(u'书') || columnsOf.isEmpty()) continue;
+    EXPECT_FALSE(pageOf.contains(row)) << row.toStdString() << " printed twice";
+    pageOf[row] = static_cast<int>(columnsOf.size());
+    columnsOf.last().insert(static_cast<int>(std::lround(w.captured(2).toDouble())));
+    EXPECT_LE(w.captured(3).toDouble(), width) << row.toStdString() << " runs off the sheet";
+  }
+  EXPECT_EQ(pageOf.size(), 200) << "every row is on paper";
+  ASSERT_GE(columnsOf.size(), 3);
+  EXPECT_EQ(columnsOf[0].size(), 2);
+  for (int p = 1; p < columnsOf.size(); ++p) {
+    EXPECT_TRUE(columnsOf[0].contains(columnsOf[p])) << "page " << p + 1 << " prints in the first page's columns";
+    EXPECT_TRUE(columnsOf[p].contains(*std::min_element(columnsOf[0].begin(), columnsOf[0].end())))
+        << "page " << p + 1 << " starts in its first column";
+  }
+  // Rows run down the first column, then the second, page after page.
+  EXPECT_EQ(pageOf.value("书01"), 1);
+  EXPECT_EQ(pageOf.value("书200"), static_cast<int>(columnsOf.size()));
 }

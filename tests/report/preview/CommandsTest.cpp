@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,8 +21,10 @@
 #include "report/preview/PasswordForm.h"
 #include "report/preview/Preview.h"
 #include "report/preview/PreviewFind.h"
+#include "report/preview/PreviewForm.h"
 #include "report/preview/PrintForm.h"
 #include "report/preview/ProgressForm.h"
+#include "support/Drive.h"
 #include "support/Script.h"
 
 using namespace report;
@@ -220,6 +223,63 @@ TEST_F(CommandsTest, AnotherPrinterInTheDialogRebuildsWhenTheReportAsksForIt) {
   report.Preview = nullptr;
 }
 
+TEST_F(CommandsTest, AfterAFailedOpenSetupAndAnotherPrinterStillBuildTheReportAgain) {
+  UseCatalogue({Printer("甲")});
+  int builds = 0;
+  report.OnBeginDoc = [&] { ++builds; };
+  report.RebuildPrinter = true;
+  report.PreviewButtons |= 1 << pbPageSetup;
+  BuildPages(3);
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  preview.SetShowToolbar(true);
+  report.Preview = &preview;
+  ASSERT_NE(preview.PreviewWindow, nullptr);
+  TrpPreviewForm& window = *preview.PreviewWindow;
+
+  const QString damaged = dir.filePath("note.rpp");
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a report\n");
+  file.close();
+  QStringList errors;
+  SetErrorBoxHook([&](const QString& text, const QString&) { errors << text; });
+  {
+    test_support::Script boxes;
+    boxes.Expect(RequestKind::OpenFile, Answer::File(damaged));
+    test_support::Click(window.LoadBtn);
+  }
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_EQ(report.PreparedPages().Count(), 3);
+
+  // 设置: the pages are built again on A5.
+  WhenModal<TrpPageSetupForm>([](TrpPageSetupForm& f) {
+    f.Paper->setFocus();
+    QTest::keyClicks(f.Paper, "A5");
+    QTest::mouseClick(f.OK, Qt::LeftButton);
+  });
+  test_support::Click(window.PageSetupBtn);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).PaperSize, 11);
+
+  // Another printer in the print dialog (the PDF file's): built again on that one.
+  test_support::Script boxes;
+  const QString pdf = dir.filePath("other.pdf");
+  boxes.Expect(RequestKind::SaveFile, Answer::File(pdf));
+  boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + pdf, Answer::Button(platform::ui::idOK));
+  WhenModal<TrpPrintForm>([](TrpPrintForm& f) {
+    f.CB1->setFocus();
+    QTest::keyClick(f.CB1, Qt::Key_End);
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+  });
+  EXPECT_TRUE(PrintPreparedWithDialog(report, 1, &preview));
+  EXPECT_EQ(builds, 3);
+  EXPECT_NE(report.PrinterName, QStringLiteral("甲"));
+  report.Preview = nullptr;
+}
+
 TEST_F(CommandsTest, CancelInTheProgressWindowStopsTheBuild) {
   InstallProgressWindow();
   TrpProgressForm& window = ProgressWindow();
@@ -300,6 +360,28 @@ TEST_F(CommandsTest, PageSetupRebuildsOnTheChosenPaper) {
   }
   EXPECT_EQ(report.Pages().PageAt(0)->Margins[0], 36);
   EXPECT_EQ(preview.PageLabelText(), QString::fromUtf8("页 1/3"));
+}
+
+TEST_F(CommandsTest, PageSetupKeepsAPaperThePrinterLacksUntilAnotherIsChosen) {
+  UseCatalogue({Printer("甲")});  // A4 and A5 only
+  BuildPages(2);
+  TrpPage& page = *report.Pages().PageAt(0);
+  page.ApplyPaper(12, 2500, 3540, page.PaperBin, 0);  // B4: the driver takes it as a size of its own
+  ASSERT_TRUE(engine::BuildReport(report));
+  const int paper = report.PreparedPages().PageAt(0).PaperSize;
+  const int height = report.PreparedPages().PageAt(0).Geometry.DesignPageHeight;
+  ASSERT_NE(paper, 11);
+  TrpPreview preview;
+  preview.resize(600, 500);
+  preview.show();
+  preview.AttachReport(report);
+  WhenModal<TrpPageSetupForm>([](TrpPageSetupForm& f) {
+    EXPECT_EQ(f.Paper->count(), 3) << "the printer's two papers and the pages' own";
+    QTest::mouseClick(f.OK, Qt::LeftButton);
+  });
+  preview.PageSetup();
+  EXPECT_EQ(report.PreparedPages().PageAt(0).PaperSize, paper);
+  EXPECT_EQ(report.PreparedPages().PageAt(0).Geometry.DesignPageHeight, height);
 }
 
 TEST_F(CommandsTest, FindMarksTheMatchAndF3GoesOn) {
