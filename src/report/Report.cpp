@@ -11,7 +11,6 @@
 #include "report/LangStrings.h"
 #include "report/Printer.h"
 #include "report/Stream.h"
-#include "report/script/DataSets.h"
 
 namespace report {
 namespace {
@@ -369,16 +368,6 @@ bool TrpReport::LoadGalleryTemplate(const QString& fileName, QStringList* descri
   Info = keep;
   if (EngineErrorFlag) ShowErrorBox(MissingClassesMessage());
   return true;
-}
-
-script::TrpDataset* FindReportComponent(const QString& name, const TrpReport* report) {
-  if (!report) return nullptr;
-  const QString plain = name.section(u'.', -1).trimmed();
-  for (script::TrpDataset* ds : report->DataSets)
-    if (ds && (ds->Name.compare(name, Qt::CaseInsensitive) == 0 || ds->Name.compare(plain, Qt::CaseInsensitive) == 0))
-      return ds;
-  if (report->Dataset && report->Dataset->Name.compare(plain, Qt::CaseInsensitive) == 0) return report->Dataset;
-  return nullptr;
 }
 
 }  // namespace report

@@ -60,10 +60,6 @@ struct TrpFormData {
 
 class TrpReport;
 
-// The report's data set of that name (or of a dotted name's last part), the report's own data
-// cursor included; nullptr when it has none.
-script::TrpDataset* FindReportComponent(const QString& name, const TrpReport* report = ActiveReport);
-
 class TrpReport {
  public:
   TrpReport();
@@ -139,6 +135,9 @@ class TrpReport {
   script::TrpDataset* Dataset = nullptr;
   // The data sets a band's data-source text may name (by Name, or the last part of a dotted name).
   QList<script::TrpDataset*> DataSets;
+  // The window the report belongs to: its data sets are reached by their plain names and the
+  // designer lists them so; those of other windows by "Window.DataSet".
+  QObject* Owner = nullptr;
   TrpReportType ReportType = rtSimple;
   bool PrintIfEmpty = true;
   bool ShowPrintDialog = true;

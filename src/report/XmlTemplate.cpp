@@ -2,11 +2,13 @@
 
 #include <QBuffer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <cmath>
 
 #include "platform/text/DateFormat.h"
 #include "platform/text/Gbk.h"
 #include "report/BandView.h"
+#include "report/EngineState.h"
 #include "report/MemoView.h"
 #include "report/PictureView.h"
 #include "report/Report.h"
@@ -312,6 +314,10 @@ QString ShiftTextDown(const QString& text) {
 }
 
 QString XMLTemplateText(TrpReport& report) {
+  // Objects that name data fields look their data sets up through the report written.
+  TrpReport* const active = ActiveReport;
+  ActiveReport = &report;
+  const auto restore = qScopeGuard([active] { ActiveReport = active; });
   // The text is written in GBK, and says so: a reader then needs no guess.
   QString out = "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n";
   WriteReportElementHead(out, report);

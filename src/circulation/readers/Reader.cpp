@@ -459,13 +459,13 @@ void Tfrmreader::PrintLabels(bool card) {
   // The labels walk the whole list; the reader chosen before stays the current one.
   const bool any = !ADOQuery1.IsEmpty();
   const platform::db::Bookmark current = any ? ADOQuery1.GetBookmark() : platform::db::Bookmark();
-  queries::labels::PrintReaderLabels(ADOQuery1, card);
+  queries::labels::PrintReaderLabels(ADOQuery1, card, this);
   if (any && ADOQuery1.Active() && ADOQuery1.BookmarkValid(current)) ADOQuery1.GotoBookmark(current);
 }
 
 void Tfrmreader::DesignLabels(bool card) {
   if (!shell::report::DesignerAvailable()) return;
-  queries::labels::LabelReport labels(&ADOQuery1, card);
+  queries::labels::LabelReport labels(&ADOQuery1, card, this);
   const QString file = card ? QStringLiteral("report/reader.rpf") : QStringLiteral("report/readercode.rpf");
   if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
 }

@@ -145,13 +145,13 @@ void TfrmpSelf::Button3Click() {
 
 void TfrmpSelf::Button1Click() {
   if (!shell::report::DesignerAvailable()) return;
-  LabelReport labels(&ADOQuery1);
+  LabelReport labels(&ADOQuery1, false, this);
   if (labels.OpenTemplate(QStringLiteral("report/zdy.rpf"))) shell::report::OpenDesigner(labels.rpReport1);
 }
 
 void TfrmpSelf::Button2Click() {
   if (!ADOQuery1.Active()) OpenList();
-  PreviewLabels(ADOQuery1, QStringLiteral("report/zdy.rpf"));
+  PreviewLabels(ADOQuery1, QStringLiteral("report/zdy.rpf"), false, {}, this);
 }
 
 void TfrmpSelf::Button5Click() { shell::lists::ExportGrid(DBGridGx1, shell::lists::ExportKind::Excel); }

@@ -25,14 +25,15 @@ Form* FirstUse(Form*& shared, platform::db::Connection* library) {
   return shared;
 }
 
-// Previews a list's labels, or opens the template in the designer when there is one.
-void ListLabels(platform::db::Query& list, const QString& file, bool design) {
+// Previews a list's labels, or opens the template in the designer when there is one; the report's
+// data set is a component of the list window.
+void ListLabels(QObject* window, platform::db::Query& list, const QString& file, bool design) {
   if (!design) {
-    PreviewLabels(list, file);
+    PreviewLabels(list, file, false, {}, window);
     return;
   }
   if (!shell::report::DesignerAvailable()) return;
-  LabelReport labels(&list);
+  LabelReport labels(&list, false, window);
   if (labels.OpenTemplate(file)) shell::report::OpenDesigner(labels.rpReport1);
 }
 
@@ -58,27 +59,29 @@ void RegisterCommands(platform::db::Connection* library) {
     if (!catalogue::frmbook) return;
     if (design) {
       if (!shell::report::DesignerAvailable()) return;
-      LabelReport labels(&catalogue::frmbook->ADOQuery1);
+      LabelReport labels(&catalogue::frmbook->ADOQuery1, false, catalogue::frmbook);
       if (labels.OpenTemplate(templateFile)) shell::report::OpenDesigner(labels.rpReport1);
       return;
     }
-    PreviewLabels(catalogue::frmbook->ADOQuery1, templateFile);
+    PreviewLabels(catalogue::frmbook->ADOQuery1, templateFile, false, {}, catalogue::frmbook);
   };
   catalogue::SetBookListHooks(std::move(hooks));
 
   // The periodicals list prints the labels of the page it shows.
   catalogue::periodicals::SetPeriodicalLabelHook([](platform::db::Query& list, bool design) {
-    ListLabels(list, QStringLiteral("report/qikanCode.rpf"), design);
+    ListLabels(catalogue::periodicals::frmqiKan, list, QStringLiteral("report/qikanCode.rpf"), design);
   });
   // The audio-visual list prints the labels of every row of its list.
   catalogue::av::SetYinXiangLabelHook(
-      [](platform::db::Query& list, const QString& templateFile, bool design) { ListLabels(list, templateFile, design); });
+      [](platform::db::Query& list, const QString& templateFile, bool design) {
+        ListLabels(catalogue::av::frmYinXiang, list, templateFile, design);
+      });
 }
 
-void PrintReaderLabels(platform::db::Query& list, bool card) {
+void PrintReaderLabels(platform::db::Query& list, bool card, QObject* window) {
   // One file name for both entries: the file system is case-sensitive.
   PreviewLabels(list, card ? QStringLiteral("report/reader.rpf") : QStringLiteral("report/readercode.rpf"), card,
-                card ? QStringLiteral("读者借阅证") : QStringLiteral("读者条形码"));
+                card ? QStringLiteral("读者借阅证") : QStringLiteral("读者条形码"), window);
 }
 
 }  // namespace queries::labels

@@ -1,5 +1,6 @@
 #pragma once
 // How the program block reaches the label and card printing windows.
+class QObject;
 namespace platform::db {
 class Connection;
 }
@@ -15,7 +16,8 @@ namespace queries::labels {
 void RegisterCommands(platform::db::Connection* library);
 
 // The readers list's label entries: reader barcodes (card = false) or reader cards with their
-// photos, over every row of the list query, in the report preview window.
-void PrintReaderLabels(platform::db::Query& list, bool card);
+// photos, over every row of the list query, in the report preview window; the report's data set
+// is a component of `window`, the list's.
+void PrintReaderLabels(platform::db::Query& list, bool card, QObject* window);
 
 }  // namespace queries::labels

@@ -21,7 +21,7 @@ TLabelListForm::TLabelListForm(platform::db::Connection* connection, const QStri
                                const QString& numberColumn, const QString& rootCaption,
                                std::initializer_list<Choice> choices, bool readerPhotos)
     : ADOQuery1(connection),
-      Labels(&ADOQuery1, readerPhotos),
+      Labels(&ADOQuery1, readerPhotos, this),
       table_(table),
       numberColumn_(numberColumn),
       rootCaption_(rootCaption) {

@@ -12,8 +12,9 @@
 
 namespace queries::labels {
 
-LabelReport::LabelReport(platform::db::Query* query, bool readerPhotos) : query_(query) {
-  rpDBDataSet1.Name = QStringLiteral("rpDBDataSet1");
+LabelReport::LabelReport(platform::db::Query* query, bool readerPhotos, QObject* owner) : query_(query) {
+  rpReport1.Owner = owner;
+  report::script::PlaceDataSet(rpDBDataSet1, owner, QStringLiteral("rpDBDataSet1"));
   rpDBDataSet1.SetDataSet(query);
   rpReport1.DataSets << &rpDBDataSet1;
   rpReport1.OnGetValue = [this](const QString& name, QVariant& value) {
@@ -87,8 +88,9 @@ void LabelReport::CentreBarcode(const QStringList& lines, report::TrpView& view)
   }
 }
 
-void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos, const QString& title) {
-  LabelReport labels(&query, readerPhotos);
+void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos, const QString& title,
+                   QObject* owner) {
+  LabelReport labels(&query, readerPhotos, owner);
   if (!labels.OpenTemplate(templateFile)) return;
   labels.rpReport1.Title = title;
   shell::report::PreviewReport(labels.rpReport1);

@@ -1,7 +1,9 @@
 #pragma once
 // A label report over one query: the template from report/ beside the program, the query as its
-// band data source "rpDBDataSet1", the library name as "图书馆名称", and optionally the reader
+// band data source "rpDBDataSet1" (a component of the window the labels are printed from, so
+// "Window.rpDBDataSet1" names it too), the library name as "图书馆名称", and optionally the reader
 // photo of the printed row in the object "Picture1". Barcodes print centred in their objects.
+#include <QObject>
 #include <QString>
 
 #include "report/Report.h"
@@ -15,7 +17,8 @@ namespace queries::labels {
 
 class LabelReport {
  public:
-  explicit LabelReport(platform::db::Query* query, bool readerPhotos = false);
+  // owner: the window whose query it is (it must outlive the report).
+  explicit LabelReport(platform::db::Query* query, bool readerPhotos = false, QObject* owner = nullptr);
 
   // Loads program folder + relative path; a missing file keeps the template as it was.
   bool OpenTemplate(const QString& relativePath);
@@ -32,8 +35,9 @@ class LabelReport {
 };
 
 // The label print of the list windows: loads the template and shows the labels of every row of
-// `query` in the report preview window, modally. `title` names the print job and a proposed PDF.
+// `query` in the report preview window, modally. `title` names the print job and a proposed PDF;
+// the label data set is placed under `owner`, the window that prints.
 void PreviewLabels(platform::db::Query& query, const QString& templateFile, bool readerPhotos = false,
-                   const QString& title = {});
+                   const QString& title = {}, QObject* owner = nullptr);
 
 }  // namespace queries::labels

@@ -115,6 +115,7 @@ void TfrmFaKuan::BuildReport() {
   fines.Name = QStringLiteral("Chart2");
   memo("Text11", QRect(500, 956, 72, 20), QStringLiteral("打印日期："));
   memo("Memo16", QRect(574, 956, 100, 20), QStringLiteral("[DATE]"), fsBold);
+  rpReport1.Owner = this;  // names in the report are looked up from this window
   rpReport1.OnBeforePrint = [this](QStringList& lines, TrpView& view) { rpReport1BeforePrint(lines, view); };
 }
 

@@ -81,6 +81,7 @@ void TRankingForm::BuildReport() {
   chart.Name = QStringLiteral("Chart1");
   AddSongMemo(b, page, QStringLiteral("Memo15"), QRect(477, 650, 72, 20), QStringLiteral("打印日期："));
   AddSongMemo(b, page, QStringLiteral("Memo16"), QRect(572, 650, 96, 20), QStringLiteral("[DATE]"), fsBold);
+  rpReport1.Owner = this;  // names in the report are looked up from this window
   rpReport1.OnBeforePrint = [this](QStringList& lines, TrpView& view) { rpReport1BeforePrint(lines, view); };
 }
 

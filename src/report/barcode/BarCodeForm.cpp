@@ -83,6 +83,10 @@ TrpBarCodeForm::TrpBarCodeForm() {
   bOk->OnClick = [this](TObject*) { bOkClick(); };
   bCancel = Placed<TBitBtn>("bCancel", c, 247, 196, 75, 25);
   bCancel->SetKind(bkCancel);
+  // The labels' accelerators reach the controls beside them (and show as underlines, not "&").
+  Label1->SetFocusControl(M1);
+  Label2->SetFocusControl(cbType);
+  Label3->SetFocusControl(eZoom);
   Localize();
   for (int t = 0; t < kBarcodeTypeCount; ++t) cbType->AddItem(BarcodeTypeName(t));
   cbType->SetItemIndex(0);

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/EngineState.h"
+#include "report/Report.h"
 #include "report/Stream.h"
+#include "report/XmlTemplate.h"
+#include "report/script/DataSets.h"
 
 namespace report {
 namespace {
@@ -21,12 +25,13 @@ bool TextIsNumber(const QString& text) {
   return number.match(text).hasMatch();
 }
 
-QString XmlEscape(QString text) {
-  text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;").replace('"', "&quot;");
-  return text;
-}
-
 bool IsQuarterTurn(double rotation) { return rotation == 90 || rotation == 270; }
+
+// Text turned counter-clockwise by `degrees` about `origin`: here the painter turns, not the font.
+void CreateAngledFont(QPainter& p, QPoint origin, double degrees) {
+  p.translate(origin);
+  p.rotate(-degrees);
+}
 
 // The number font's descent as the painter resolved it. Fresh metrics look the font engine up
 // again for every barcode; kept here, once per resolved font.
@@ -191,8 +196,7 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   // The point is the text's top-left corner, turned with it; the line is 12 pixels high. Upright
   // text needs no turn: on a vector device every transform change is a graphics state of its own.
   if (turned) {
-    p.translate(at);
-    p.rotate(-Rotation);
+    CreateAngledFont(p, at, Rotation);
     at = QPoint();
   }
   // Standing on the foot of its 12-pixel line, as text aligned to the bottom of that line would:
@@ -307,12 +311,28 @@ void TrpBarCodeView::PrintToStream(QIODevice& s) {
 QString TrpBarCodeView::XmlAttributes() const {
   auto attr = [](const QString& name, const QString& value) { return " " + name + "=\"" + value + "\""; };
   QString out;
-  if (!Memo.isEmpty()) out += attr("Text", XmlEscape(Memo.first()));
+  if (!Memo.isEmpty()) out += attr("Text", XMLEscape(Memo.first()));
   out += attr("BarType", QString::number(BarType));
   out += attr("CalcCheckSum", CalcCheckSum ? "1" : "0");
   out += attr("Rotation", QString::number(Rotation));
   out += attr("ShowText", ShowText ? "1" : "0");
   out += attr("Zoom", QString::number(Zoom));
+  // Data that names a data set's field says which, as "Window.DataSet" and the field.
+  QString data = Memo.isEmpty() ? QString() : Memo.first().trimmed();
+  if (data.startsWith(u'[') && data.endsWith(u']')) data = data.mid(1, data.size() - 2).trimmed();
+  script::TrpDataset* ds = ActiveReport ? ActiveReport->Dataset : nullptr;
+  QString field;
+  bool found = false;
+  try {
+    found = !data.isEmpty() && script::ResolveDataField(data, &ds, &field);
+  } catch (...) {
+    // A data set that cannot be opened names no field.
+  }
+  if (found) {
+    const QString owner = ds->parent() ? ds->parent()->objectName() : QString();
+    out += attr("DataSet", XMLEscape(owner.isEmpty() ? ds->Name : owner + "." + ds->Name));
+    out += attr("DataField", XMLEscape(field));
+  }
   return out;
 }
 

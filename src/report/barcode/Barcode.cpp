@@ -327,7 +327,7 @@ QString TrpBarcode::EncodeBarPattern() {
     for (QChar c : text_)
       if (c < '0' || c > '9') throw BarcodeError("Barcode must be numeric");
   }
-  switch (typ_) {
+  switch (static_cast<TrpBarcodeType>(typ_)) {
     case bcCode_2_5_interleaved: return Code_2_5_interleaved();
     case bcCode_2_5_industrial: return Code_2_5_industrial();
     case bcCode_2_5_matrix: return Code_2_5_matrix();

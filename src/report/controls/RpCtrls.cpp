@@ -120,9 +120,13 @@ void TButtonGlyph::SetGlyph(const QImage& bitmap) {
   Invalidate();
   glyph_ = bitmap.convertToFormat(QImage::Format_ARGB32);
   if (glyph_.isNull()) return;
-  // The bitmap's own transparent colour: its bottom-left pixel.
+  // The bitmap's own transparent colour: its bottom-left pixel. A glyph drawn on a see-through
+  // ground keeps its alpha instead, whatever that pixel holds (an arrow's base may fill it).
   transparent_ = glyph_.pixel(0, glyph_.height() - 1) | 0xFF000000u;
-  alphaKeyed_ = bitmap.hasAlphaChannel() && qAlpha(glyph_.pixel(0, glyph_.height() - 1)) == 0;
+  alphaKeyed_ = false;
+  if (bitmap.hasAlphaChannel())
+    for (int y = 0; y < glyph_.height() && !alphaKeyed_; ++y)
+      for (int x = 0; x < glyph_.width() && !alphaKeyed_; ++x) alphaKeyed_ = qAlpha(glyph_.pixel(x, y)) == 0;
   if (glyph_.height() > 0 && glyph_.width() % glyph_.height() == 0) {
     const int n = glyph_.width() / glyph_.height();
     if (n > 0) numGlyphs_ = n < 5 ? n : 1;

@@ -4,6 +4,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "report/ComponentLookup.h"
 #include "report/Report.h"
 #include "report/script/DataSets.h"
 
@@ -24,14 +25,6 @@ platform::db::DataSet* DbSetOf(script::TrpDataset* ds) {
 
 namespace {
 
-QList<script::TrpDataset*> Cursors(const TrpReport& report) {
-  QList<script::TrpDataset*> out;
-  for (script::TrpDataset* ds : report.DataSets)
-    if (ds && !ds->Name.isEmpty() && !out.contains(ds)) out << ds;
-  if (report.Dataset && !report.Dataset->Name.isEmpty() && !out.contains(report.Dataset)) out << report.Dataset;
-  return out;
-}
-
 QStringList Sorted(QStringList list) {
   std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -41,32 +34,57 @@ QStringList Sorted(QStringList list) {
 
 }  // namespace
 
+QList<ListedDataSet> ReportDataSets(const TrpReport& report) {
+  QList<ListedDataSet> out;
+  auto add = [&out](const QString& name, script::TrpDataset* ds) {
+    if (!ds || name.isEmpty()) return;
+    for (const ListedDataSet& listed : out)
+      if (listed.dataSet == ds) return;
+    out.append({name, ds});
+  };
+  for (script::TrpDataset* ds : report.DataSets)
+    if (ds) add(ds->Name, ds);
+  if (report.Dataset) add(report.Dataset->Name, report.Dataset);
+  QStringList names;
+  ListComponentsOfClass(report.Owner, "report::script::TrpDataset", names);
+  for (const QString& name : names) add(name, script::FindReportComponent(name, &report));
+  return out;
+}
+
 QStringList ListDataSets(const TrpReport& report) {
   const TrpDataDictionary& dict = report.Dictionary();
   QStringList out;
-  for (script::TrpDataset* ds : Cursors(report)) {
-    if (!dynamic_cast<script::TrpDBDataSet*>(ds) || !dict.DataSetAllowed(ds->Name)) continue;
+  for (const auto& [name, ds] : ReportDataSets(report)) {
+    if (!dynamic_cast<script::TrpDBDataSet*>(ds) || !dict.DataSetAllowed(name)) continue;
     if (dict.AliasTable.Count() > 0) {
-      int i = dict.AliasTable.IndexOf(ds->Name);
+      int i = dict.AliasTable.IndexOf(name);
       if (i < 0) continue;
       QString alias = dict.AliasTable.GetByIndex(i).toString();
-      out << (alias.isEmpty() ? ds->Name : alias);
+      out << (alias.isEmpty() ? name : alias);
     } else {
-      out << ds->Name;
+      out << name;
     }
   }
   return Sorted(out);
 }
 
-script::TrpDataset* FindReportDataset(const TrpReport& report, const QString& nameOrAlias) {
+namespace {
+
+ListedDataSet FindListed(const TrpReport& report, const QString& nameOrAlias) {
   QString name = report.Dictionary().AliasToDataSet(nameOrAlias);
   if (name.isEmpty()) name = nameOrAlias;
   QString source = report.Dictionary().AliasToDataSource(nameOrAlias);
-  for (script::TrpDataset* ds : Cursors(report))
-    if (ds->Name.compare(name, Qt::CaseInsensitive) == 0 || ds->Name.compare(nameOrAlias, Qt::CaseInsensitive) == 0 ||
-        (!source.isEmpty() && ds->Name.compare(source, Qt::CaseInsensitive) == 0))
-      return ds;
-  return nullptr;
+  for (const ListedDataSet& listed : ReportDataSets(report))
+    if (listed.name.compare(name, Qt::CaseInsensitive) == 0 || listed.name.compare(nameOrAlias, Qt::CaseInsensitive) == 0 ||
+        (!source.isEmpty() && listed.name.compare(source, Qt::CaseInsensitive) == 0))
+      return listed;
+  return {};
+}
+
+}  // namespace
+
+script::TrpDataset* FindReportDataset(const TrpReport& report, const QString& nameOrAlias) {
+  return FindListed(report, nameOrAlias).dataSet;
 }
 
 void GetDataSetFieldNames(platform::db::DataSet* set, QStringList& list) {
@@ -78,13 +96,13 @@ void GetDataSetFieldNames(platform::db::DataSet* set, QStringList& list) {
 }
 
 QStringList ListFields(const TrpReport& report, const QString& dataSet) {
-  script::TrpDataset* ds = FindReportDataset(report, dataSet);
+  const ListedDataSet listed = FindListed(report, dataSet);
   QStringList names;
-  GetDataSetFieldNames(DbSetOf(ds), names);
+  GetDataSetFieldNames(DbSetOf(listed.dataSet), names);
   const TrpVariables& aliases = report.Dictionary().AliasTable;
   QStringList out;
   for (const QString& name : names) {
-    int i = aliases.IndexOf(ds->Name + ".\"" + name + "\"");
+    int i = aliases.IndexOf(listed.name + ".\"" + name + "\"");
     if (i < 0) {
       out << name;
       continue;
@@ -98,24 +116,24 @@ QStringList ListFields(const TrpReport& report, const QString& dataSet) {
 QStringList ListDataSources(const TrpReport& report) {
   const TrpVariables& aliases = report.Dictionary().BandDataSourceAliases;
   QStringList out;
-  for (script::TrpDataset* ds : Cursors(report)) {
+  for (const auto& [name, ds] : ReportDataSets(report)) {
     if (aliases.Count() > 0) {
-      int i = aliases.IndexOf(ds->Name);
+      int i = aliases.IndexOf(name);
       if (i < 0) continue;
       QString alias = aliases.GetByIndex(i).toString();
-      out << (alias.isEmpty() ? ds->Name : alias);
+      out << (alias.isEmpty() ? name : alias);
     } else {
-      out << ds->Name;
+      out << name;
     }
   }
   return Sorted(out);
 }
 
 platform::db::Field* FindListedField(const TrpReport& report, const QString& dataSet, const QString& field) {
-  script::TrpDataset* ds = FindReportDataset(report, dataSet);
-  platform::db::DataSet* set = DbSetOf(ds);
+  const ListedDataSet listed = FindListed(report, dataSet);
+  platform::db::DataSet* set = DbSetOf(listed.dataSet);
   if (!set) return nullptr;
-  QString name = report.Dictionary().FieldAliasToField(ds->Name, field);
+  QString name = report.Dictionary().FieldAliasToField(listed.name, field);
   return set->FindField(name);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The data a report offers its designer: the report's data sets and their fields, by the
-// aliases of its data dictionary; the data sources bands may name.
+// The data a report offers its designer: the report's data sets and those of the program's open
+// windows, and their fields, by the aliases of its data dictionary; the data sources bands may name.
+#include <QList>
 #include <QStringList>
 
 namespace platform::db {
@@ -16,6 +17,15 @@ class TrpDataset;
 }  // namespace report
 
 namespace report::designer {
+
+// A data set as the designer names it: plainly when it is the report's or its window's, else
+// as "Window.DataSet" (the name a template then keeps).
+struct ListedDataSet {
+  QString name;
+  script::TrpDataset* dataSet = nullptr;
+};
+// The report's data sets, then those of the open windows, each once (unsorted).
+QList<ListedDataSet> ReportDataSets(const TrpReport& report);
 
 // The database data set behind a report data cursor (opened when it is closed); null when none.
 platform::db::DataSet* DbSetOf(script::TrpDataset* ds);

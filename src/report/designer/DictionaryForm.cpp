@@ -1,5 +1,7 @@
 #include "report/designer/DictionaryForm.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -512,17 +514,21 @@ void TrpDictForm::FillFieldAliases() {
   FieldTree->clear();
   AllTablesLB->clear();
   auto* root = new QTreeWidgetItem(FieldTree, QStringList{Lang(53352, "报表中的数据集")});
-  for (script::TrpDataset* ds : EditedReport->DataSets) {
+  QList<ListedDataSet> dataSets = ReportDataSets(*EditedReport);
+  std::sort(dataSets.begin(), dataSets.end(), [](const ListedDataSet& a, const ListedDataSet& b) {
+    return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+  });
+  for (const auto& [dsName, ds] : dataSets) {
     auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
-    if (!db || ds->Name.isEmpty() || !EditedReport->Dictionary().DataSetAllowed(ds->Name)) continue;
-    int i = WorkFieldAliases.IndexOf(ds->Name);
+    if (!db || !EditedReport->Dictionary().DataSetAllowed(dsName)) continue;
+    int i = WorkFieldAliases.IndexOf(dsName);
     if (i < 0) {
-      AllTablesLB->addItem(ds->Name);
+      AllTablesLB->addItem(dsName);
       continue;
     }
     QString alias = WorkFieldAliases.GetByIndex(i).toString();
-    auto* node = new QTreeWidgetItem(root, QStringList{alias.isEmpty() ? ds->Name : ds->Name + " {" + alias + "}"});
-    node->setData(0, nameRole, ds->Name);
+    auto* node = new QTreeWidgetItem(root, QStringList{alias.isEmpty() ? dsName : dsName + " {" + alias + "}"});
+    node->setData(0, nameRole, dsName);
     QStringList names;
     try {
       GetDataSetFieldNames(db->ResolveDataSet(), names);
@@ -530,7 +536,7 @@ void TrpDictForm::FillFieldAliases() {
     }
     names.sort(Qt::CaseInsensitive);
     for (const QString& name : names) {
-      QString key = ds->Name + ".\"" + name + "\"";
+      QString key = dsName + ".\"" + name + "\"";
       int k = WorkFieldAliases.IndexOf(key);
       QString fa = k >= 0 ? WorkFieldAliases.GetByIndex(k).toString() : QString();
       auto* field = new QTreeWidgetItem(node, QStringList{fa.isEmpty() ? name : name + " {" + fa + "}"});
@@ -570,16 +576,16 @@ void TrpDictForm::StoreFieldAlias() {
 void TrpDictForm::FillDataSources() {
   SourcesLB->clear();
   AllBandsLB->clear();
-  for (script::TrpDataset* ds : EditedReport->DataSets) {
-    if (!ds || ds->Name.isEmpty()) continue;
-    int i = WorkDataSources.IndexOf(ds->Name);
+  for (const ListedDataSet& listed : ReportDataSets(*EditedReport)) {
+    const QString& name = listed.name;
+    int i = WorkDataSources.IndexOf(name);
     if (i < 0) {
-      AllBandsLB->addItem(ds->Name);
+      AllBandsLB->addItem(name);
       continue;
     }
     QString alias = WorkDataSources.GetByIndex(i).toString();
-    auto* item = new QListWidgetItem(alias.isEmpty() ? ds->Name : ds->Name + " {" + alias + "}", SourcesLB);
-    item->setData(nameRole, ds->Name);
+    auto* item = new QListWidgetItem(alias.isEmpty() ? name : name + " {" + alias + "}", SourcesLB);
+    item->setData(nameRole, name);
   }
 }
 

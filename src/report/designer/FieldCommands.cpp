@@ -159,11 +159,11 @@ void TrpDesignerForm::InsertFieldObjects() {
 
 QString TrpDesignerForm::FindDataSetComponentName(platform::db::DataSet* set) const {
   if (!set) return {};
-  for (script::TrpDataset* d : Report()->DataSets) {
+  for (const auto& [name, d] : ReportDataSets(*Report())) {
     auto* component = dynamic_cast<script::TrpDBDataSet*>(d);
     if (!component) continue;
     try {
-      if (component->ResolveDataSet() == set) return component->Name;
+      if (component->ResolveDataSet() == set) return name;
     } catch (...) {
     }
   }

@@ -367,7 +367,7 @@ void TrpDBLookupControl::BeforeShow() {
   QStringList texts;
   keys_.clear();
   platform::db::DataSet* data = nullptr;
-  if (auto* db = dynamic_cast<script::TrpDBDataSet*>(FindReportComponent(ListSource))) data = db->DataSet();
+  if (auto* db = dynamic_cast<script::TrpDBDataSet*>(script::FindReportComponent(ListSource))) data = db->DataSet();
   if (data) {
     if (!data->Active()) data->Open();
     platform::db::Field* key = data->FindField(KeyField);

@@ -22,7 +22,7 @@ using script::TrpDataset;
 // ---- values ----
 
 TrpDataset* TrpReportBuild::FindDataset(const QString& name) const {
-  return FindReportComponent(name, &report_);
+  return script::FindReportComponent(name, &report_);
 }
 
 TrpDataset* TrpReportBuild::ActiveBandDataSet() const {

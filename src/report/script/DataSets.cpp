@@ -2,6 +2,10 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
+#include "report/ComponentLookup.h"
+#include "report/EngineState.h"
+#include "report/Report.h"
+#include "report/Stream.h"
 
 namespace report::script {
 
@@ -112,6 +116,66 @@ QString CheckFieldName(TrpDataset* dataset, const QString& name) {
   if (!data || name.isEmpty()) return {};
   if (!data->Active()) data->Open();
   return data->FindField(name) ? name : QString();
+}
+
+namespace {
+
+// The component a name reaches from the report's owner, when it is a report data set; a window
+// that is not open reaches none.
+TrpDataset* DataSetComponent(QObject* owner, const QString& name) {
+  try {
+    return qobject_cast<TrpDataset*>(FindComponentByPath(owner, name));
+  } catch (const EClassNotFound&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+TrpDataset* FindReportComponent(const QString& name, const TrpReport* report) {
+  if (!report) report = ActiveReport;
+  if (!report) return nullptr;
+  const QString whole = name.trimmed();
+  for (TrpDataset* ds : report->DataSets)
+    if (ds && ds->Name.compare(whole, Qt::CaseInsensitive) == 0) return ds;
+  if (report->Dataset && report->Dataset->Name.compare(whole, Qt::CaseInsensitive) == 0) return report->Dataset;
+  if (!whole.contains(u'.')) return report->Owner ? DataSetComponent(report->Owner, whole) : nullptr;
+  if (TrpDataset* ds = DataSetComponent(report->Owner, whole)) return ds;
+  // A template made beside another window names that window's data set; the report's own of
+  // that name serves it here.
+  const QString plain = whole.section(u'.', -1).trimmed();
+  for (TrpDataset* ds : report->DataSets)
+    if (ds && ds->Name.compare(plain, Qt::CaseInsensitive) == 0) return ds;
+  if (report->Dataset && report->Dataset->Name.compare(plain, Qt::CaseInsensitive) == 0) return report->Dataset;
+  return nullptr;
+}
+
+void PlaceDataSet(TrpDataset& dataSet, QObject* owner, const QString& name) {
+  dataSet.Name = name;
+  dataSet.setObjectName(name);
+  dataSet.setParent(owner);
+}
+
+bool ResolveDataField(const QString& text, TrpDataset** dataSet, QString* field) {
+  // A double quote starts the field, which runs to the end of the text.
+  const qsizetype quote = text.indexOf(u'"');
+  QStringList parts;
+  if (quote >= 0) {
+    QString head = text.left(quote);
+    if (head.endsWith(u'.')) head.chop(1);
+    if (!head.isEmpty()) parts = head.split(u'.');
+    parts << text.mid(quote);
+  } else {
+    parts = text.split(u'.');
+  }
+  TrpDataset* found = *dataSet;
+  if (parts.size() > 4) return false;
+  if (parts.size() > 1) found = FindReportComponent(parts.mid(0, parts.size() - 1).join(u'.'));
+  const QString checked = CheckFieldName(found, UnquoteText(parts.last().trimmed()));
+  if (checked.isEmpty()) return false;
+  *dataSet = found;
+  *field = checked;
+  return true;
 }
 
 }  // namespace report::script

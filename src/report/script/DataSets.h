@@ -1,12 +1,18 @@
 #pragma once
 // Report data cursors that data bands walk: a user data set (counted, or ended by the
 // application's OnCheckEOF) and TrpDBDataSet over one of the application's data sets, whose
-// current row moves with each printed record.
+// current row moves with each printed record. A window places its data sets under itself, by
+// name, as components: "Window.DataSet.Field" then reaches them from any report.
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <stdexcept>
 
 #include "platform/db/Types.h"
+
+namespace report {
+class TrpReport;
+}
 
 namespace platform::db {
 class DataSet;
@@ -28,9 +34,10 @@ class EDSError : public std::runtime_error {
   QString message_;
 };
 
-class TrpDataset {
+class TrpDataset : public QObject {
+  Q_OBJECT
  public:
-  virtual ~TrpDataset() = default;
+  ~TrpDataset() override = default;
 
   virtual void BeginScan() {}
   virtual void EndScan() {}
@@ -54,11 +61,13 @@ class TrpDataset {
 
 // Ends by its count or by OnCheckEOF; one with neither has no rows (it would never end).
 class TrpUserDataset : public TrpDataset {
+  Q_OBJECT
  public:
   bool Eof() override;
 };
 
 class TrpDBDataSet : public TrpDataset {
+  Q_OBJECT
  public:
   ~TrpDBDataSet() override;
 
@@ -93,5 +102,21 @@ class TrpDBDataSet : public TrpDataset {
 
 // The field's name when the data set (opened if closed) has such a field; empty text otherwise.
 QString CheckFieldName(TrpDataset* dataset, const QString& name);
+
+// The data set a report names: a plain name among the report's data sets (its own data cursor
+// included) and then its owner's components; "Window.DataSet" and "Window.Frame.DataSet"
+// through the program's open windows, and else the report's data set of the last part's name.
+// nullptr when there is none. Without a report, the active one.
+TrpDataset* FindReportComponent(const QString& name, const TrpReport* report = nullptr);
+
+// Names the data set and makes it a component of `owner`, the window it belongs to, which must
+// outlive it (a member of the window, or a report the window makes and ends).
+void PlaceDataSet(TrpDataset& dataSet, QObject* owner, const QString& name);
+
+// "DataSet.Field", "Window.DataSet.Field" or "Window.Frame.DataSet.Field" (a double quote starts
+// the field, which may then hold dots): the data set through the active report and the program's
+// windows, and the field when that data set has it. Without a dot the text is a field of
+// *dataSet as given. False (nothing changed) when no data set or no such field is found.
+bool ResolveDataField(const QString& text, TrpDataset** dataSet, QString* field);
 
 }  // namespace report::script

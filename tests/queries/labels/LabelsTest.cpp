@@ -27,6 +27,7 @@
 #include "queries/labels/BookLabels.h"
 #include "queries/labels/ReaderCards.h"
 #include "queries/labels/CustomBarcodes.h"
+#include "report/ComponentLookup.h"
 #include "report/PictureView.h"
 #include "report/Printer.h"
 #include "report/barcode/BarCodeView.h"
@@ -34,6 +35,7 @@
 #include "report/preview/PrintForm.h"
 #include "report/preview/Preview.h"
 #include "report/preview/ProgressForm.h"
+#include "report/script/DataSets.h"
 #include "shell/report/ReportPreview.h"
 #include "shell/DataModule.h"
 #include "shell/Login.h"
@@ -312,7 +314,7 @@ TEST_F(LabelsTest, TheReadersListPrintsCardsAndBarcodesUnderNamesOfTheirOwn) {
       test_support::Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
       return mrCancel;
     });
-    queries::labels::PrintReaderLabels(q, c.card);
+    queries::labels::PrintReaderLabels(q, c.card, nullptr);
     EXPECT_TRUE(QFileInfo::exists(pdf));
   }
   platform::clock::ResetClock();
@@ -489,3 +491,31 @@ TEST_F(LabelsTest, ALongLabelRunStoppedWithCancelStillPrintsItsPagesToPdf) {
 }
 
 }  // namespace
+
+TEST_F(LabelsTest, TheLabelReportsDataSetIsAComponentOfTheWindowThatPrints) {
+  AddFixtureRows();
+  auto* books = Application::Instance().CreateForm<queries::labels::TfrmAllBook>(&db());
+  auto* readers = Application::Instance().CreateForm<queries::labels::TfrmAllreader>(&db());
+  QStringList names;
+  report::ListComponentsOfClass(nullptr, "report::script::TrpDataset", names);
+  EXPECT_TRUE(names.contains("frmAllBook.rpDBDataSet1")) << names.join(", ").toStdString();
+  EXPECT_TRUE(names.contains("frmAllreader.rpDBDataSet1")) << names.join(", ").toStdString();
+  EXPECT_EQ(report::FindComponentByPath(nullptr, "frmAllBook.rpDBDataSet1"), &books->Labels.rpDBDataSet1);
+  EXPECT_EQ(report::FindComponentByPath(nullptr, "frmAllreader.rpDBDataSet1"), &readers->Labels.rpDBDataSet1);
+
+  // A list's labels: the list window holds their data set while they are shown.
+  Application::Instance().CreateForm<shell::Tfrmlogin>();
+  queries::labels::RegisterCommands(&db());
+  auto* av = Application::Instance().CreateForm<catalogue::av::TfrmYinXiang>(&db());
+  av->Show();
+  const platform::db::DataSet* shown = nullptr;
+  boxes.ExpectModal("TfrmYulan", [&](TForm&) {
+    auto* data = dynamic_cast<report::script::TrpDBDataSet*>(report::FindComponentByPath(nullptr, "frmYinXiang.rpDBDataSet1"));
+    if (data) shown = data->DataSet();
+    return mrCancel;
+  });
+  QTest::mouseClick(av->ToolButton16, Qt::LeftButton);
+  EXPECT_EQ(shown, &av->ADOQuery1);
+  EXPECT_EQ(report::FindComponentByPath(nullptr, "frmYinXiang.rpDBDataSet1"), nullptr) << "gone with the labels";
+  av->Close();
+}

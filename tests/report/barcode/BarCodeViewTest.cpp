@@ -4,13 +4,20 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QXmlStreamReader>
+#include <iterator>
 #include <limits>
 
 #include "platform/clock/Clock.h"
+#include "platform/db/MemDataSet.h"
+#include "platform/ui/Application.h"
 #include "report/Report.h"
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
+#include "report/XmlTemplate.h"
 #include "report/barcode/BarCodeView.h"
+#include "report/script/DataSets.h"
 #include "support/Pictures.h"
 
 using namespace report;
@@ -233,7 +240,57 @@ TEST(BarCodeViewTest, XmlAttributes) {
   view.Memo = {"a<b"};
   view.Zoom = 2.5;
   EXPECT_EQ(view.XmlAttributes(),
-            " Text=\"a&lt;b\" BarType=\"3\" CalcCheckSum=\"1\" Rotation=\"0\" ShowText=\"1\" Zoom=\"2.5\"");
+            " Text=\"a&#60;b\" BarType=\"3\" CalcCheckSum=\"1\" Rotation=\"0\" ShowText=\"1\" Zoom=\"2.5\"");
+}
+
+TEST(BarCodeViewTest, AnXmlTemplateSaysWhichWindowsDataSetAndFieldTheDataNames) {
+  platform::db::MemDataSet readers;
+  readers.AddField("读者编号", platform::db::FieldType::String, 20);
+  readers.AddField("证.号", platform::db::FieldType::String, 20);
+  readers.Open();
+  auto* window = platform::ui::Application::Instance().CreateForm<platform::ui::TForm>();
+  window->SetName("frmReaders");
+  const auto closeWindows = qScopeGuard([] { platform::ui::Application::Reset(); });
+  auto* data = new script::TrpDBDataSet;  // the window's, freed with it
+  script::PlaceDataSet(*data, window, "rpDBDataSet1");
+  data->SetDataSet(&readers);
+  TrpReport report;
+  report.Owner = window;
+
+  struct Case {
+    const char* data;
+    const char* dataSet;  // empty: no DataSet or DataField attribute
+    const char* dataField;
+  };
+  const Case cases[] = {
+      {"[rpDBDataSet1.\"读者编号\"]", "frmReaders.rpDBDataSet1", "读者编号"},
+      {"[frmReaders.rpDBDataSet1.读者编号]", "frmReaders.rpDBDataSet1", "读者编号"},
+      {"[rpDBDataSet1.\"证.号\"]", "frmReaders.rpDBDataSet1", "证.号"},
+      {"[rpDBDataSet1.书名]", "", ""},  // a field the data set lacks
+      {"12345678", "", ""},
+  };
+  TemplateBuilder b(report);
+  TrpPage& page = b.AddPage();
+  for (const Case& c : cases) b.Add<TrpBarCodeView>(page, QRect(40, 40, 200, 60)).Memo = QStringList{QString::fromUtf8(c.data)};
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(WriteXMLTemplate(report, out));
+
+  // Read back as any XML reader would.
+  QXmlStreamReader xml(out.data());
+  int i = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("TrpBarCodeView")) continue;
+    ASSERT_LT(i, int(std::size(cases)));
+    const Case& c = cases[i++];
+    const QXmlStreamAttributes a = xml.attributes();
+    EXPECT_EQ(a.value("Text").toString(), QString::fromUtf8(c.data));
+    EXPECT_EQ(a.hasAttribute("DataSet"), *c.dataSet != 0) << c.data;
+    EXPECT_EQ(a.value("DataSet").toString(), QString::fromUtf8(c.dataSet)) << c.data;
+    EXPECT_EQ(a.value("DataField").toString(), QString::fromUtf8(c.dataField)) << c.data;
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(i, int(std::size(cases)));
 }
 
 TEST(BarCodeViewTest, NumberWiderThanTheBarsIsCutAtTheObject) {

@@ -182,3 +182,32 @@ TEST_F(BarCodeEditorTest, AChangedTypePrintsBarsAReaderDecodes) {
   QTest::mouseClick(form->FileBtn4, Qt::LeftButton);
   EXPECT_EQ(decoded, "CODE-128:B0000050");
 }
+
+TEST_F(BarCodeEditorTest, TheStretchSpinShowsBothArrowsAndTheLabelsKeysReachTheirControls) {
+  AddBarcode();
+  Open();
+  boxes.ExpectModal("TrpBarCodeForm", [](TForm& f) {
+    auto& e = static_cast<TrpBarCodeForm&>(f);
+    test_support::Activate(&f);
+    // The up arrow is the down one turned over: as many dark pixels on each button.
+    const auto dark = [](QWidget* button) {
+      const QImage image = button->grab().toImage();
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 48;
+      return n;
+    };
+    EXPECT_GT(dark(e.rpSpeedButton2), 0);
+    EXPECT_EQ(dark(e.rpSpeedButton1), dark(e.rpSpeedButton2));
+    // "(&Z)" is the label's key, not text: Alt+Z reaches the stretch beside it.
+    EXPECT_FALSE(e.eZoom->hasFocus());
+    QTest::keyClick(&f, Qt::Key_Z, Qt::AltModifier);
+    EXPECT_EQ(test_support::Focused(), e.eZoom) << test_support::FocusName();
+    test_support::Picture(&f, "barcode-editor-keys");
+    test_support::Click(e.bCancel);
+    return e.ModalResult();
+  });
+  Click(QPoint(60, 60));
+  QTest::mouseDClick(surface(), Qt::LeftButton, {}, QPoint(60, 60));
+  EXPECT_TRUE(boxes.Done());
+}

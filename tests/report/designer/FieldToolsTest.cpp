@@ -155,3 +155,41 @@ TEST_F(FieldToolsTest, WithSeveralDataSetsTheListOfThemIsSeenAndChosenFrom) {
   form->ShowFieldsWindow(false);
   rep.DataSets.removeAll(&rpDBDataSet2);
 }
+
+TEST_F(FieldToolsTest, TheOpenWindowsDataSetsAreListedByWindowAndInsertedUnderThatName) {
+  platform::db::MemDataSet readers;
+  readers.AddField("读者编号", platform::db::FieldType::String, 20);
+  readers.AddField("姓名", platform::db::FieldType::String, 20);
+  readers.Open();
+  auto* window = Application::Instance().CreateForm<TForm>();
+  window->SetName("frmReaders");
+  auto* theirs = new report::script::TrpDBDataSet;  // the window's, freed with it
+  report::script::PlaceDataSet(*theirs, window, "rpDBDataSet1");
+  theirs->SetDataSet(&readers);
+  Open();
+  form->ShowFieldsWindow(true);
+  ASSERT_TRUE(form->FieldsWindow);
+  TrpInsFieldsForm* w = form->FieldsWindow;
+  QStringList listed;
+  for (int i = 0; i < w->DatasetsLB->count(); ++i) listed << w->DatasetsLB->item(i)->text();
+  EXPECT_EQ(listed, (QStringList{"frmReaders.rpDBDataSet1", "rpDBDataSet1"}));
+  ClickItem(w->DatasetsLB, "frmReaders.rpDBDataSet1");
+  QStringList fields;
+  for (int i = 0; i < w->FieldsLB->count(); ++i) fields << w->FieldsLB->item(i)->text();
+  EXPECT_EQ(fields, (QStringList{"读者编号", "姓名"}));
+  form->ShowFieldsWindow(false);
+
+  boxes.ExpectModal("TrpInsertFieldsForm", [&](TForm& f) {
+    auto& ins = static_cast<TrpInsertFieldsForm&>(f);
+    test_support::Pick(ins.DatasetCB, "frmReaders.rpDBDataSet1");
+    ClickItem(ins.FieldsL, "姓名");
+    QTest::mouseClick(ins.Button1, Qt::LeftButton);
+    return ins.ModalResult();
+  });
+  form->InsertFieldsItem->Click();
+  QStringList texts;
+  for (auto* m : Memos()) texts << m->Memo.join("");
+  EXPECT_EQ(texts, (QStringList{"姓名", "[frmReaders.rpDBDataSet1.\"姓名\"]"}));
+  ASSERT_TRUE(Band(report::MasterData));
+  EXPECT_EQ(Band(report::MasterData)->FormatText, "frmReaders.rpDBDataSet1");
+}

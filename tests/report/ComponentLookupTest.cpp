@@ -3,7 +3,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
-#include "report/controls/ComponentLookup.h"
+#include "report/ComponentLookup.h"
 
 using namespace report;
 using namespace platform::ui;

@@ -1,4 +1,4 @@
-#include "report/controls/ComponentLookup.h"
+#include "report/ComponentLookup.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
