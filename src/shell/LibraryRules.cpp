@@ -101,23 +101,38 @@ QString LendingTypeRefusal(platform::db::Connection& db, const QString& type) {
       .arg(type);
 }
 
-bool OperatorMayMoveDeposits(platform::db::Connection& db) {
+namespace {
+
+// Whether the operator's row of 管理员 grants the right in `column`. Before any login there is
+// no operator to ask; a NULL right reads as granted, as the menus read it.
+bool OperatorHolds(platform::db::Connection& db, const QString& column) {
   const QString name = OperatorName();
   if (name.isEmpty()) return true;
   Query q(&db);
-  q.SetSQL(QStringLiteral("select [读者续费] from [管理员] where [用户名]=?"));
+  q.SetSQL(QStringLiteral("select [%1] from [管理员] where [用户名]=?").arg(column));
   q.SetParams({name});
   q.Open();
   if (q.IsEmpty()) return false;
-  // A NULL right reads as granted, as the menus read it.
   const platform::db::Field* right = q.Fields().front();
   if (right->IsNull()) return true;
   try {
     return right->AsBoolean();
   } catch (const std::exception&) {
-    return false;  // a value that reads as no answer grants no money
+    return false;
   }
 }
+
+
+bool HasColumn(platform::db::Connection& db, const QString& table, const QString& column) {
+  Query probe(&db);
+  probe.SetSQL(QStringLiteral("select * from [%1] where 1=0").arg(table));
+  probe.Open();
+  return probe.FindField(column) != nullptr;
+}
+
+}  // namespace
+
+bool OperatorMayMoveDeposits(platform::db::Connection& db) { return OperatorHolds(db, QStringLiteral("读者续费")); }
 
 QString DepositRightRefusal() { return QStringLiteral("您没有充扣押金的权限，不能修改读者押金！"); }
 
@@ -164,6 +179,7 @@ QString OpenLoanKind(platform::db::Connection& db, const QString& number) {
 QString ReaderDeleteRefusal(platform::db::Connection& db, const QString& number) {
   const QString kind = OpenLoanKind(db, number);
   if (!kind.isEmpty()) return QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能删除！");
+  if (QString owed = OwedRefusal(db, number, QStringLiteral("删除")); !owed.isEmpty()) return owed;
   Query q(&db);
   q.SetSQL(QStringLiteral("select [押金金额] from [读者资料] where [读者编号]=?"));
   q.SetParams({number});
@@ -176,18 +192,26 @@ QString ReaderDeleteRefusal(platform::db::Connection& db, const QString& number)
       .arg(platform::text::MoneyText(balance.ToDouble()));
 }
 
-QString ReaderRemovableCondition() {
-  return QStringLiteral(
+QString ReaderRemovableCondition(platform::db::Connection& db) {
+  QString condition = QStringLiteral(
       "not exists (select 1 from [书籍借阅清单] where [读者索引]=[读者资料].[读者编号])"
       " and not exists (select 1 from [期刊借阅清单] where [读者索引]=[读者资料].[读者编号])"
       " and not exists (select 1 from [音像借阅清单] where [读者索引]=[读者资料].[读者编号])"
       " and abs(coalesce([押金金额],0))<0.00005");
+  // A charge owed stays with a reader who is still there to pay it.
+  for (const ItemKind kind : {ItemKind::Book, ItemKind::Periodical}) {
+    const QString returns = TablesOf(kind).returns;
+    if (HasColumn(db, returns, QStringLiteral("收款日期")))
+      condition += QStringLiteral(" and not exists (select 1 from [%1] where [读者索引]=[读者资料].[读者编号] and %2)")
+                       .arg(returns, OwedCondition());
+  }
+  return condition;
 }
 
 QString CardReturnRefusal(platform::db::Connection& db, const QString& number) {
   const QString kind = OpenLoanKind(db, number);
-  if (kind.isEmpty()) return {};
-  return QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！");
+  if (!kind.isEmpty()) return QStringLiteral("此读者有") + kind + QStringLiteral("未归还，不能退卡！");
+  return OwedRefusal(db, number, QStringLiteral("退卡"));
 }
 
 }  // namespace shell
@@ -196,39 +220,17 @@ QString CardReturnRefusal(platform::db::Connection& db, const QString& number) {
 
 namespace shell {
 
-namespace {
-
-// Whether the operator's row of 管理员 grants the right in `column`. Before any login there is
-// no operator to ask; a NULL right reads as granted, as the menus read it.
-bool OperatorHolds(platform::db::Connection& db, const QString& column) {
-  const QString name = OperatorName();
-  if (name.isEmpty()) return true;
-  Query q(&db);
-  q.SetSQL(QStringLiteral("select [%1] from [管理员] where [用户名]=?").arg(column));
-  q.SetParams({name});
-  q.Open();
-  if (q.IsEmpty()) return false;
-  const platform::db::Field* right = q.Fields().front();
-  if (right->IsNull()) return true;
-  try {
-    return right->AsBoolean();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-bool HasColumn(platform::db::Connection& db, const QString& table, const QString& column) {
-  Query probe(&db);
-  probe.SetSQL(QStringLiteral("select * from [%1] where 1=0").arg(table));
-  probe.Open();
-  return probe.FindField(column) != nullptr;
-}
-
-}  // namespace
-
 bool OperatorMayFineLosses(platform::db::Connection& db) { return OperatorHolds(db, QStringLiteral("丢失罚款")); }
 
 QString LossFineRightRefusal() { return QStringLiteral("您没有丢失罚款的权限，不能记录丢失罚款！"); }
+
+QString OwedRefusal(platform::db::Connection& db, const QString& reader, const QString& act) {
+  double owed = 0;
+  for (const OwedCharge& c : OwedCharges(db, reader)) owed += c.amount;
+  if (owed <= 0) return {};
+  return QStringLiteral("此读者尚有欠款%1未交，不能%2！\n请在借还台查到此读者时收取欠款。")
+      .arg(platform::text::MoneyText(owed), act);
+}
 
 QString OwedCondition() {
   return QStringLiteral("coalesce([归还方式],'')<>'' and [收款日期] is null and "

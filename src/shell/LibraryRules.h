@@ -86,12 +86,13 @@ int64_t CarryReaderNumber(platform::db::Connection& db, const QString& oldNumber
 // The kind of item the reader still holds: "书籍", "期刊" or "音像制品" for the first kind found,
 // or empty when he holds none.
 QString OpenLoanKind(platform::db::Connection& db, const QString& number);
-// Why the reader may not be deleted (items out, or a deposit balance that only 退卡 refunds), or
-// empty when he may.
+// Why the reader may not be deleted (items out, charges owed, or a deposit balance that only 退卡
+// refunds), or empty when he may.
 QString ReaderDeleteRefusal(platform::db::Connection& db, const QString& number);
-// The condition on [读者资料] that a reader deleted in bulk must meet: no loan, no balance.
-QString ReaderRemovableCondition();
-// Why the card may not be taken back (items out), or empty when it may.
+// The condition on [读者资料] that a reader deleted in bulk must meet: no loan, no balance, nothing
+// owed.
+QString ReaderRemovableCondition(platform::db::Connection& db);
+// Why the card may not be taken back (items out, charges owed), or empty when it may.
 QString CardReturnRefusal(platform::db::Connection& db, const QString& number);
 
 }  // namespace shell
@@ -117,6 +118,8 @@ struct OwedCharge {
 };
 // What the reader owes, oldest first; empty on a database without the columns.
 std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString& reader);
+// Why a reader who still owes charges may not `act` (删除, 退卡), or empty when he owes nothing.
+QString OwedRefusal(platform::db::Connection& db, const QString& reader, const QString& act);
 // The condition (for `where`) under which a row of a charged return history is owed.
 QString OwedCondition();
 // Marks the owed charges taken today by `how` inside the caller's transaction; the number of

@@ -289,6 +289,8 @@ TWithdrawnList::TWithdrawnList(const WithdrawKind& kind, platform::db::Connectio
   }
   shell::lists::AttachListServices(
       DBGridGx1, &ADOQuery1, kind.batch ? shell::lists::RowColours::OddRows : shell::lists::RowColours::None, false);
+  // The grid takes typed reasons only: rows leave and come back through 上架 and 删除记录.
+  shell::lists::KeepRowsToWindow(DBGridGx1);
   PrintDBGridGx1.SetDBGridGx(DBGridGx1);
 }
 

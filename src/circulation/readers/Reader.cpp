@@ -403,13 +403,13 @@ void Tfrmreader::SpeedButton17Click() {
   // reader and their money its ledger.
   const QString marked = QStringLiteral("[选中]=") + connection_->BoolLiteral(true);
   connection_->Execute(QStringLiteral("delete from [读者资料] where ") + marked + QStringLiteral(" and ") +
-                       shell::ReaderRemovableCondition());
+                       shell::ReaderRemovableCondition(*connection_));
   SpeedButton20Click();
   platform::db::Query left(connection_);
   left.SetSQL(QStringLiteral("select count(*) from [读者资料] where ") + marked);
   left.Open();
   if (left.Fields().front()->AsInteger() > 0)
-    Warn(QStringLiteral("选中的读者中有借阅未归还或押金未退还的，未删除！\n押金请在【读者退卡】中退还。"));
+    Warn(QStringLiteral("选中的读者中有借阅未归还、押金未退还或欠款未交的，未删除！\n押金请在【读者退卡】中退还，欠款请在借还台收取。"));
 }
 
 void Tfrmreader::ShowPhoto() {

@@ -9,6 +9,7 @@
 #include "shell/Main.h"
 #include "shell/SelBook.h"
 #include "support/GridTyping.h"
+#include "support/RowKeys.h"
 #include "support/Drive.h"
 #include "shell/LibraryRules.h"
 #include "support/Engines.h"
@@ -264,6 +265,28 @@ BOTH_ENGINES(WithdrawalTest);
 // A copy that is out leaves with its loan closed into the return history: the desks then agree
 // that the reader holds nothing, and no loan names a missing book. The question comes once per
 // number, however the focus moves afterwards.
+// Both archive lists keep their rows to 上架 and 删除记录: the grid's own keys add and delete none.
+TEST_P(WithdrawalTest, GridKeysNeitherDeleteNorAddArchiveRows) {
+  Exec("insert into [书籍注销] ([书籍编号],[书籍名称]) values ('B1','红楼梦'),('B2','西游记')");
+  Exec("insert into [期刊注销] ([期刊编号],[期刊名称]) values ('P1','读者'),('P2','知音')");
+  Application::Instance().CreateForm<TfrmQikanZxMan>(&db());
+  struct Case {
+    TWithdrawnList* list;
+    const char* rows;
+  } cases[] = {{&List(true), "select [书籍编号] from [书籍注销] order by [书籍编号]"},
+               {frmQikanZxMan, "select [期刊编号] from [期刊注销] order by [期刊编号]"}};
+  for (const Case& c : cases) {
+    c.list->SetManagement(true);
+    c.list->Show();
+    const QStringList before = Values(c.rows);
+    ASSERT_EQ(before.size(), 2);
+    test_support::EachRowKey(c.list->DBGridGx1, [&](const test_support::RowKey&) {
+      EXPECT_EQ(Values(c.rows), before);
+      EXPECT_EQ(c.list->ADOQuery1.RecordCount(), 2);
+    });
+  }
+}
+
 TEST_P(WithdrawalTest, WithdrawingALentCopyClosesItsLoanAndAsksOnce) {
   AddBook("B1", "红楼梦", {}, {}, QStringLiteral("借出"));
   Exec("insert into [读者类型] ([类型名称],[无限制]) values ('学生','否')");

@@ -91,7 +91,7 @@ TEST_P(ReadersListTest, DeletesRefuseReadersWithLoans) {
   connection.Execute("update [读者资料] set [选中]=true");
   boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
-  boxes.Expect(RequestKind::Message, "选中的读者中有借阅未归还或押金未退还的，未删除！", Answer::Button(idOK));
+  boxes.Expect(RequestKind::Message, "选中的读者中有借阅未归还、押金未退还或欠款未交的，未删除！", Answer::Button(idOK));
   test_support::Click(frmreader->SpeedButton17);
   EXPECT_EQ(Listed(), (QStringList{"R1", "R2"}));  // R2 still holds his deposit
 }
@@ -119,6 +119,27 @@ TEST_P(ReadersListTest, DeletesRefuseAReaderWhoseDepositIsNotRefunded) {
   EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2"}));
   EXPECT_EQ(seen.Rows("select [读者编号],[充押金额] from [读者充押金] order by [序号]"),
             (QStringList{"R1|10", "R2|50"}));
+}
+
+// A charge left owed by a withdrawal or a loss keeps its reader until a desk takes it: neither
+// delete removes him while it is open.
+TEST_P(ReadersListTest, DeletesRefuseAReaderWhoOwesCharges) {
+  connection.Execute("insert into [书籍归还清单] ([读者索引],[书籍索引],[罚款金额],[归还方式]) values ('R3',1,6,'注销')");
+  frmreader->ADOQuery1.Locate("读者编号", "R3");
+  boxes.Expect(RequestKind::Message, "此读者尚有欠款￥6.00未交，不能删除！", Answer::Button(idOK));
+  test_support::Click(frmreader->SpeedButton16);
+  connection.Execute("update [读者资料] set [选中]=true where [读者编号]='R3'");
+  boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "欠款未交", Answer::Button(idOK));
+  test_support::Click(frmreader->SpeedButton17);
+  EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2", "R3"}));
+  // Once a desk took it, he may go.
+  connection.Execute("update [书籍归还清单] set [收款日期]='2024-01-02',[收款方式]='现金'");
+  frmreader->ADOQuery1.Locate("读者编号", "R3");
+  boxes.Expect(RequestKind::Message, "是否确定删除读者：《王五》？", Answer::Button(idYes));
+  test_support::Click(frmreader->SpeedButton16);
+  EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] order by [读者编号]"), (QStringList{"R1", "R2"}));
 }
 
 // 自动编号 steps over numbers typed by hand or imported ahead of the counter, as book numbers

@@ -70,6 +70,11 @@ TEST_P(StatusAndTypesTest, CardReturnShowsTheBalanceAndRefusesAReaderWithLoans) 
   boxes.Expect(RequestKind::Message, "此读者有期刊未归还，不能退卡！", Answer::Button(idOK));
   test_support::Click(tk->BitBtn1);
   connection.Execute("delete from [期刊借阅清单]");
+  // A charge still owed keeps him too, until a desk takes it.
+  connection.Execute("insert into [书籍归还清单] ([读者索引],[书籍索引],[罚款金额],[归还方式]) values ('R2',1,6,'丢失')");
+  boxes.Expect(RequestKind::Message, "此读者尚有欠款￥6.00未交，不能退卡！", Answer::Button(idOK));
+  test_support::Click(tk->BitBtn1);
+  connection.Execute("update [书籍归还清单] set [收款日期]='2024-01-02',[收款方式]='现金'");
   // Another desk lends while the question is open: the reader stays.
   boxes.Expect(RequestKind::Message, [&](const Request& r) {
     EXPECT_TRUE(r.text.contains("退卡后将删除此读者资料"));
