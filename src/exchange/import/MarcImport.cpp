@@ -392,9 +392,12 @@ bool TMarcImportForm::ClassNameFilled(const Query& target) const {
 }
 
 const std::optional<QString>& TMarcImportForm::ClassNameOf(const QString& code) {
+  // Records of a file come class by class: the last code asked is usually asked again.
+  if (lastClass_ != classNames_.end() && lastClass_.key() == code) return *lastClass_;
   auto it = classNames_.find(code);
   if (it == classNames_.end())
     it = classNames_.insert(code, code.isEmpty() ? std::nullopt : catalogue::ClassName(*library_, code));
+  lastClass_ = it;
   return *it;
 }
 
@@ -424,6 +427,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   const bool speciesNumbers = CheckBox2 && CheckBox2->Checked();
   catalogue::Numbering numbering(library_, kind_.numbers);
   classNames_.clear();  // the class tree may have changed since the last import
+  lastClass_ = classNames_.end();
 
   int rowNumber = 0;
   QString failure;

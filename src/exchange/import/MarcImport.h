@@ -108,6 +108,7 @@ class TMarcImportForm : public platform::ui::TForm {
   QStringList skipped_;  // "第n条：why" for each record the preview left out
   QStringList damaged_;  // "第n条《title》：tags" for each record kept with undecodable bytes
   QHash<QString, std::optional<QString>> classNames_;  // of the import running
+  QHash<QString, std::optional<QString>>::iterator lastClass_ = classNames_.end();
 };
 
 class TfrmDrMarc : public TMarcImportForm {
