@@ -286,11 +286,11 @@ QFont TrpMemoView::ZoomedFont() const {
 void TrpMemoView::ShowMemo() {
   if (!DrawCanvas) return;
   QPainter& p = *DrawCanvas;
-  // Upright text changes the font, the pen and the direction, put back by hand (a clip is saved
-  // and restored where it is set): on a vector device a saved state writes out the whole
-  // graphics state. Turned text saves the state for its clip and transform.
-  // Upright lines are drawn from their shaped layouts, which carry their font: the canvas's
-  // font changes only for the export's lines.
+  // Upright text changes the pen and the direction, put back by hand (a clip is saved and
+  // restored where it is set): on a vector device a saved state writes out the whole graphics
+  // state. Its lines are drawn from their shaped layouts, which carry their font: the canvas's
+  // font changes only for the export's lines. Turned text saves the state for its clip and
+  // transform.
   const bool turned = Alignment & rptaVertical;
   const QFont keptFont = p.font();
   const QPen keptPen = p.pen();
@@ -364,9 +364,9 @@ class LineMeasures {
   LineMeasures(const QFont& font, const QFontMetricsF& fm, QStringView line, Qt::LayoutDirection direction)
       : fm_(&fm) {
     // Never destroyed: fonts must not outlive the application object at exit.
-    thread_local std::vector<std::shared_ptr<Measure>>& kept = *new std::vector<std::shared_ptr<Measure>>;
+    thread_local std::vector<std::shared_ptr<ShapedLine>>& kept = *new std::vector<std::shared_ptr<ShapedLine>>;
     for (auto it = kept.begin(); it != kept.end(); ++it) {
-      const Measure& m = **it;
+      const ShapedLine& m = **it;
       if (m.line == line && m.direction == direction && m.font == font) {
         std::rotate(kept.begin(), it, it + 1);  // the most recent first
         measure_ = kept.front();
@@ -374,7 +374,7 @@ class LineMeasures {
       }
     }
     if (kept.size() == 32) kept.pop_back();
-    kept.insert(kept.begin(), std::make_shared<Measure>(font, line.toString(), direction));
+    kept.insert(kept.begin(), std::make_shared<ShapedLine>(font, line.toString(), direction));
     measure_ = kept.front();
   }
   double Width() const { return measure_->width; }
@@ -421,10 +421,9 @@ class LineMeasures {
   }
 
  private:
-  using Measure = ShapedLine;
   const QFontMetricsF* fm_;
   // Shared with the cache: a line placed stays drawable while later lines are measured.
-  std::shared_ptr<Measure> measure_;
+  std::shared_ptr<ShapedLine> measure_;
 };
 
 // A font's line height and ascent. Asked of a font's metrics, they look its font engine up
