@@ -527,23 +527,11 @@ void TfrmAddBook::DBEdit6KeyPress(char16_t& Key) {
     SpeedButton1Click();
     return;
   }
-  Query q(connection_);
-  q.SetSQL(QStringLiteral("select * from [图书类型] where [分类号]=?"));
-  q.SetParams({code});
-  q.Open();
-  bool found = !q.IsEmpty();
-  if (found) {
-    SetField(QStringLiteral("中图分类"), q.FieldByName("分类号")->Value());
-    SetField(QStringLiteral("分类名称"), q.FieldByName("分类名称")->Value());
-  } else {
-    platform::db::OpenSql(q, QStringLiteral("select * from ztfl where ztcode=?"), {code});
-    found = !q.IsEmpty();
-    if (found) {
-      SetField(QStringLiteral("中图分类"), q.FieldByName("ztcode")->Value());
-      SetField(QStringLiteral("分类名称"), q.FieldByName("ztname")->Value());
-    }
+  if (const std::optional<QString> name = ClassName(*connection_, code)) {
+    SetField(QStringLiteral("中图分类"), code);
+    SetField(QStringLiteral("分类名称"), *name);
+    SetCallNumber(code);
   }
-  if (found) SetCallNumber(code);
   DBEdit7->SetFocus();
 }
 

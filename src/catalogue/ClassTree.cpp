@@ -20,6 +20,14 @@ using platform::ui::TTreeView;
 
 QString ClassCaption(const QString& code, const QString& name) { return code + "*" + name; }
 
+std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code) {
+  platform::db::Query q(&connection);
+  platform::db::OpenSql(q, QStringLiteral("select [分类名称] from [%1] where [分类号]=?").arg(kBookTreeTable), {code});
+  if (q.IsEmpty()) platform::db::OpenSql(q, QStringLiteral("select ztname from ztfl where ztcode=?"), {code});
+  if (q.IsEmpty()) return std::nullopt;
+  return q.Fields().front()->AsString();
+}
+
 QString CaptionCode(const QString& caption) {
   const int star = caption.indexOf(u'*');
   return star < 0 ? QString() : caption.left(star);

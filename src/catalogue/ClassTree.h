@@ -2,6 +2,7 @@
 // The classification trees: built from their table (图书类型, 音像制品类型), cached as text in
 // excel/ (tree.txt, treeyx.txt), and turned into a class-code filter.
 #include <QString>
+#include <optional>
 
 namespace platform::db {
 class Connection;
@@ -52,6 +53,10 @@ void DeleteClassRows(platform::db::Connection& connection, const QString& table,
                      platform::ui::TTreeNode* node);
 // Replaces the cache file with the tree as it stands.
 void WriteTreeCache(const platform::ui::TTreeView* tree, const QString& cacheRelative);
+
+// The name of a class code as the catalogue gives it: the class tree's (图书类型), else the
+// reference classification's (ztfl); nothing when neither holds the code.
+std::optional<QString> ClassName(platform::db::Connection& connection, const QString& code);
 
 // " where left([column],L)='code'", the code quoted; L counts characters.
 QString ClassFilter(const QString& column, const QString& code);

@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -272,28 +274,29 @@ QPainter& MeasureCanvas() {
   return canvas;
 }
 
-QFont TrpMemoView::AssignFont(QPainter& canvas) const {
+QFont TrpMemoView::ZoomedFont() const {
   const double exact = Font.size * 96.0 / 72.0 * ZoomY;
   const int px = ZoomY == 1 ? Round(exact) : static_cast<int>(exact);
   QFont font = QtFont(Font, px, PrintedLines);
   const int extra = Round(CharSpacing * ZoomX);
   if (extra) font.setLetterSpacing(QFont::AbsoluteSpacing, extra);
-  canvas.setFont(font);
   return font;
 }
 
 void TrpMemoView::ShowMemo() {
   if (!DrawCanvas) return;
   QPainter& p = *DrawCanvas;
-  // Upright text changes the font, the pen and the direction, put back by hand (a clip is saved
-  // and restored where it is set): on a vector device a saved state writes out the whole
-  // graphics state. Turned text saves the state for its clip and transform.
+  // Upright text changes the pen and the direction, put back by hand (a clip is saved and
+  // restored where it is set): on a vector device a saved state writes out the whole graphics
+  // state. Its lines are drawn from their shaped layouts, which carry their font: the canvas's
+  // font changes only for the export's lines. Turned text saves the state for its clip and
+  // transform.
   const bool turned = Alignment & rptaVertical;
   const QFont keptFont = p.font();
   const QPen keptPen = p.pen();
   const Qt::LayoutDirection keptDirection = p.layoutDirection();
   if (turned) p.save();
-  QFont font = AssignFont(p);
+  const QFont font = ZoomedFont();
   const int px = font.pixelSize();
   QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 2, DrawRect.bottom() - 1));
   p.setPen(ColorFromValue(Font.color));
@@ -304,7 +307,7 @@ void TrpMemoView::ShowMemo() {
     p.restore();
   } else {
     DrawMemoLines(p, font, px, clip);
-    p.setFont(keptFont);
+    if (ExportingText) p.setFont(keptFont);
     p.setPen(keptPen);
     p.setLayoutDirection(keptDirection);
   }
@@ -321,29 +324,65 @@ void TrpMemoView::DrawMemoLine(QPainter& p, const QPointF& at, const QFontMetric
 
 namespace {
 
-// The width and the ink of text lines in fonts. A sheet of labels prints the same lines (a
-// library's name, a heading) hundreds of times, and measuring a line shapes it every time.
-// One measures object is used up before the next line is measured.
+// Text lines shaped once: the width that places a line and the glyphs that draw it come from
+// one layout (measuring, then drawing the text, shaped it twice). A sheet of labels prints the
+// same lines (a library's name, a heading) hundreds of times; the layouts of the last few are
+// kept, so those are shaped once for the whole sheet.
+class ShapedLine {
+ public:
+  ShapedLine(const QFont& f, const QString& text, Qt::LayoutDirection d)
+      : font(f), line(text), direction(d), layout(text, f) {
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    // Drawn from its own start, as text drawn at a point is, whatever its direction.
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);  // the shaped glyphs stay for drawing
+    layout.beginLayout();
+    const QTextLine shaped = layout.createLine();
+    layout.endLayout();
+    width = shaped.isValid() ? shaped.horizontalAdvance() : 0;
+  }
+  // Draws the line with its base line where drawing the text at `baseline` puts it.
+  void Draw(QPainter& p, QPointF baseline) const {
+    if (line.isEmpty()) return;
+    const QTextLine shaped = layout.lineAt(0);
+    shaped.draw(&p, QPointF(baseline.x(), baseline.y() - shaped.ascent()));
+  }
+
+  const QFont font;
+  const QString line;
+  const Qt::LayoutDirection direction;
+  QTextLayout layout;
+  double width = 0;
+  mutable std::optional<QRectF> ink;
+};
+
 class LineMeasures {
  public:
-  LineMeasures(const QFont& font, const QFontMetricsF& fm, const QString& line) : fm_(fm) {
+  LineMeasures(const QFont& font, const QFontMetricsF& fm, QStringView line, Qt::LayoutDirection direction)
+      : fm_(&fm) {
     // Never destroyed: fonts must not outlive the application object at exit.
-    thread_local std::vector<Measure>& kept = *new std::vector<Measure>;
+    thread_local std::vector<std::shared_ptr<ShapedLine>>& kept = *new std::vector<std::shared_ptr<ShapedLine>>;
     for (auto it = kept.begin(); it != kept.end(); ++it) {
-      if (it->line == line && it->font == font) {
+      const ShapedLine& m = **it;
+      if (m.line == line && m.direction == direction && m.font == font) {
         std::rotate(kept.begin(), it, it + 1);  // the most recent first
-        measure_ = &kept.front();
+        measure_ = kept.front();
         return;
       }
     }
     if (kept.size() == 32) kept.pop_back();
-    kept.insert(kept.begin(), {font, line, fm.horizontalAdvance(line), std::nullopt});
-    measure_ = &kept.front();
+    kept.insert(kept.begin(), std::make_shared<ShapedLine>(font, line.toString(), direction));
+    measure_ = kept.front();
   }
   double Width() const { return measure_->width; }
+  // The shaped line, to draw after later lines were measured.
+  std::shared_ptr<const ShapedLine> Shaped() const { return measure_; }
   // The line's ink with its base line at 0 (the glyphs' own outlines, measured once).
   QRectF Ink() const {
-    if (!measure_->ink) measure_->ink = fm_.tightBoundingRect(measure_->line);
+    if (!measure_->ink) measure_->ink = fm_->tightBoundingRect(measure_->line);
     return *measure_->ink;
   }
   // How high and how low the line's characters reach with the base line at 0, from each
@@ -371,7 +410,7 @@ class LineMeasures {
     for (QChar c : line) {
       auto known = it->reach.constFind(c.unicode());
       if (known == it->reach.constEnd()) {
-        const QRectF ink = fm_.tightBoundingRect(QString(c));
+        const QRectF ink = fm_->tightBoundingRect(QString(c));
         known = it->reach.insert(c.unicode(), {ink.top(), ink.bottom()});
       }
       top = first ? known->first : std::min(top, known->first);
@@ -382,14 +421,9 @@ class LineMeasures {
   }
 
  private:
-  struct Measure {
-    QFont font;
-    QString line;
-    double width;
-    std::optional<QRectF> ink;
-  };
-  const QFontMetricsF& fm_;
-  Measure* measure_;
+  const QFontMetricsF* fm_;
+  // Shared with the cache: a line placed stays drawable while later lines are measured.
+  std::shared_ptr<ShapedLine> measure_;
 };
 
 // A font's line height and ascent. Asked of a font's metrics, they look its font engine up
@@ -414,10 +448,10 @@ std::pair<double, double> HeightAndAscent(const QFont& font, const QFontMetricsF
 
 // Whether a line drawn at `at` (its top-left) stays inside the box. The font's line height is
 // a generous bound; only when it is exceeded are the glyphs' own outlines measured.
-bool LineFits(const QFont& font, const QFontMetricsF& fm, const LineMeasures& line, QPointF at, double width,
+bool LineFits(double height, const QFontMetricsF& fm, const LineMeasures& line, QPointF at, double width,
               const QRect& box) {
   if (at.x() < box.left() || at.x() + width > box.right() + 1) return false;
-  if (at.y() >= box.top() && at.y() + HeightAndAscent(font, fm).first <= box.bottom() + 1) return true;
+  if (at.y() >= box.top() && at.y() + height <= box.bottom() + 1) return true;
   // Inside the characters' reach is inside the box: no need to measure the whole line's outlines.
   if (const auto reach = line.CharacterReach()) {
     const double base = at.y() + fm.ascent();
@@ -440,19 +474,29 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
   LineCursor = 0;
   struct Placed {
     QPointF at;
+    double ascent;
     QFont font;
     QString line;
+    std::shared_ptr<const ShapedLine> shaped;
   };
   std::vector<Placed> placed;
   placed.reserve(PrintedLines.size());
   bool spills = font.italic();  // slanted glyphs reach past their advance
-  for (QString line : PrintedLines) {
+  for (const QString& laidOut : std::as_const(PrintedLines)) {
     if (StopAtBottom && clip.bottom() + 1 < y + step) break;
-    bool last = line.isEmpty() || line.endsWith(kLineEnd);
-    line.remove(kLineEnd);
+    bool last = laidOut.isEmpty() || laidOut.endsWith(kLineEnd);
+    // A laid-out line ends with its mark: viewed without it, copied only when one is inside.
+    QStringView line = laidOut;
+    if (line.endsWith(kLineEnd)) line.chop(1);
+    QString stripped;
+    if (line.contains(kLineEnd)) {
+      stripped = line.toString();
+      stripped.remove(kLineEnd);
+      line = stripped;
+    }
     QFont lineFont = font;
     QFontMetricsF fm(lineFont);
-    const LineMeasures measured(lineFont, fm, line);
+    LineMeasures measured(lineFont, fm, line, p.layoutDirection());
     double w = measured.Width();
     int boxWidth = DrawRect.width();
     double x = Left + GapX;
@@ -463,14 +507,16 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
         int spaces = static_cast<int>(line.count(u' ') + line.count(QChar(0xA0)));
         if (!last && spaces > 0) {
           lineFont.setWordSpacing((boxWidth - 2 * GapX - w) / spaces);
+          measured = LineMeasures(lineFont, fm, line, p.layoutDirection());  // shaped with its spacing
         }
         break;
       }
       default: break;
     }
     const QPointF at(x, static_cast<double>(y));
-    if (!spills) spills = !LineFits(lineFont, fm, measured, at, (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
-    placed.push_back({at, lineFont, line});
+    const auto [height, ascent] = HeightAndAscent(lineFont, fm);
+    if (!spills) spills = !LineFits(height, fm, measured, at, (Alignment & 3) == 3 && !last ? boxWidth - 2 * GapX : w, clip);
+    placed.push_back({at, ascent, lineFont, ExportingText ? line.toString() : QString(), measured.Shaped()});
     y += step;
     ++LineCursor;
   }
@@ -481,8 +527,12 @@ void TrpMemoView::DrawMemoLines(QPainter& p, const QFont& font, int px, const QR
     p.setClipRect(clip, Qt::IntersectClip);
   }
   for (const Placed& one : placed) {
-    p.setFont(one.font);
-    DrawMemoLine(p, one.at, QFontMetricsF(one.font), one.line);
+    if (ExportingText) {
+      p.setFont(one.font);
+      DrawMemoLine(p, one.at, QFontMetricsF(one.font), one.line);
+    } else {
+      one.shaped->Draw(p, QPointF(one.at.x(), one.at.y() + one.ascent));
+    }
   }
   if (spills) p.restore();
 }
@@ -578,9 +628,10 @@ void TrpMemoView::DrawToCanvas(QPainter& canvas) {
   StopAtBottom = false;
   PrintedLines = Memo;
   if (!PrintedLines.isEmpty()) {
-    PreWrapped = std::any_of(PrintedLines.begin(), PrintedLines.end(),
+    PreWrapped = std::any_of(PrintedLines.cbegin(), PrintedLines.cend(),
                              [](const QString& l) { return l.contains(kLineEnd); });
-    if (PrintedLines.last() == QString(kLineEnd)) PrintedLines.removeLast();
+    if (const QString& end = PrintedLines.constLast(); end.size() == 1 && end.front() == kLineEnd)
+      PrintedLines.removeLast();
     double zx = ZoomX, zy = ZoomY;
     int sx = ShiftX, sy = ShiftY;
     ZoomX = ZoomY = 1;

@@ -82,20 +82,22 @@ void TrpMemoView::LoadFromStream(QIODevice& s) {
 
 void TrpMemoView::SaveToStream(QIODevice& s) {
   TrpView::SaveToStream(s);
-  StreamWriteString(s, Font.name);
-  StreamWriteInt(s, Font.size);
-  StreamWriteWord(s, static_cast<quint16>(Font.style));
-  StreamWriteInt(s, static_cast<qint32>(Font.color));
-  StreamWriteInt(s, Alignment);
-  StreamWriteWord(s, static_cast<quint16>(Font.charset & 0xFF));
+  RecordWriter w(s);
+  w.String(Font.name);
+  w.Int(Font.size);
+  w.Word(static_cast<quint16>(Font.style));
+  w.Int(static_cast<qint32>(Font.color));
+  w.Int(Alignment);
+  w.Word(static_cast<quint16>(Font.charset & 0xFF));
   if (!InPreparedPage) {
-    StreamWriteWord(s, static_cast<quint16>(HighlightStyle));
-    StreamWriteInt(s, static_cast<qint32>(HighlightFontColor));
-    StreamWriteInt(s, static_cast<qint32>(HighlightFillColor));
-    StreamWriteString(s, HighlightCondition);
+    w.Word(static_cast<quint16>(HighlightStyle));
+    w.Int(static_cast<qint32>(HighlightFontColor));
+    w.Int(static_cast<qint32>(HighlightFillColor));
+    w.String(HighlightCondition);
   }
-  StreamWriteInt(s, LineSpacing);
-  StreamWriteInt(s, CharSpacing);
+  w.Int(LineSpacing);
+  w.Int(CharSpacing);
+  w.Flush();
 }
 
 }  // namespace report

@@ -64,8 +64,8 @@ class TrpMemoView : public TrpStretcheable {
   void DrawMemoLine(QPainter& p, const QPointF& at, const QFontMetricsF& fm, const QString& line);
   // The ruled lines under the text rows (the Underlines flag).
   void DrawUnderlines(QPainter& canvas);
-  // The canvas takes the object's font at the zoom it draws at.
-  QFont AssignFont(QPainter& canvas) const;
+  // The object's font at the zoom it draws at.
+  QFont ZoomedFont() const;
   // The font's height in design pixels (points at 96 per inch).
   int FontPixelHeight() const;
 

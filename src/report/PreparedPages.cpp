@@ -46,9 +46,22 @@ void TrpEMFPages::AddPage(const TrpPage& templatePage, int pageCounter) {
 
 void TrpEMFPages::AppendObject(int index, TrpView& view) {
   PreparedPage& page = PageAt(index);
-  MemoryStream stream(&page.PageStream);
-  stream.open(QIODevice::ReadWrite | QIODevice::Append);
-  view.PrintToStream(stream);
+  // One stream serves every object: a device made and let go per object cost as much as
+  // writing its record. An object appended while another is written gets one of its own.
+  if (appender_ && appender_->isOpen()) {
+    MemoryStream stream(&page.PageStream);
+    stream.open(QIODevice::ReadWrite | QIODevice::Append);
+    view.PrintToStream(stream);
+    return;
+  }
+  if (!appender_) appender_ = std::make_unique<MemoryStream>(&page.PageStream);
+  appender_->SetBytes(&page.PageStream);
+  appender_->open(QIODevice::ReadWrite | QIODevice::Append);
+  struct Closing {
+    MemoryStream& stream;
+    ~Closing() { stream.close(); }
+  } closing{*appender_};
+  view.PrintToStream(*appender_);
 }
 
 TrpPage* TrpEMFPages::ObjectsToPage(int index) {

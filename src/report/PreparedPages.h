@@ -14,6 +14,7 @@ class QPainter;
 
 namespace report {
 
+class MemoryStream;
 class TrpPage;
 class TrpReport;
 class TrpView;
@@ -75,6 +76,8 @@ class TrpEMFPages {
  private:
   TrpReport* report_;
   std::vector<std::unique_ptr<PreparedPage>> pages_;
+  // The stream objects are appended through, kept from one object to the next.
+  std::unique_ptr<MemoryStream> appender_;
 };
 
 // Page numbers (from 1) named by a page-list text: "1,3,5-7", "4-" (to the last page), blanks

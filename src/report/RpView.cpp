@@ -160,33 +160,35 @@ void TrpView::LoadFromStream(QIODevice& s) {
 void TrpView::SaveToStream(QIODevice& s) {
   RecordMajor = 2;
   RecordMinor = ClassRecordMinor();
-  StreamWriteString(s, Name);
-  StreamWriteByte(s, static_cast<quint8>(RecordMajor));
-  StreamWriteByte(s, static_cast<quint8>(RecordMinor));
-  StreamWriteInt(s, Left);
-  StreamWriteInt(s, Top);
-  StreamWriteInt(s, Width);
-  StreamWriteInt(s, Height);
-  StreamWriteWord(s, static_cast<quint16>(Flags));
-  StreamWriteWord(s, static_cast<quint16>(FrameTyp));
-  StreamWriteInt(s, EncodeFrameWidth(FrameWidth));
-  StreamWriteInt(s, static_cast<qint32>(FrameColor));
-  StreamWriteWord(s, static_cast<quint16>(FrameStyle));
-  StreamWriteInt(s, static_cast<qint32>(FillColor));
+  RecordWriter w(s);
+  w.String(Name);
+  w.Byte(static_cast<quint8>(RecordMajor));
+  w.Byte(static_cast<quint8>(RecordMinor));
+  w.Int(Left);
+  w.Int(Top);
+  w.Int(Width);
+  w.Int(Height);
+  w.Word(static_cast<quint16>(Flags));
+  w.Word(static_cast<quint16>(FrameTyp));
+  w.Int(EncodeFrameWidth(FrameWidth));
+  w.Int(static_cast<qint32>(FrameColor));
+  w.Word(static_cast<quint16>(FrameStyle));
+  w.Int(static_cast<qint32>(FillColor));
   if (!InPreparedPage) {
-    StreamWriteInt(s, static_cast<qint32>(FormatCode));
-    StreamWriteString(s, FormatText);
+    w.Int(static_cast<qint32>(FormatCode));
+    w.String(FormatText);
   }
-  StreamWriteMemo(s, InPreparedPage ? PrintedLines : Memo);
+  w.Memo(InPreparedPage ? PrintedLines : Memo);
   if (!InPreparedPage) {
-    StreamWriteMemo(s, Script);
-    StreamWriteWord(s, Visible ? 0xFFFF : 0);
+    w.Memo(Script);
+    w.Word(Visible ? 0xFFFF : 0);
   }
-  StreamWriteWord(s, static_cast<quint16>(Restrictions));
-  StreamWriteString(s, Tag);
-  StreamWriteInt(s, GapX);
-  StreamWriteInt(s, GapY);
-  StreamWriteByte(s, static_cast<quint8>(BandAlign));
+  w.Word(static_cast<quint16>(Restrictions));
+  w.String(Tag);
+  w.Int(GapX);
+  w.Int(GapY);
+  w.Byte(static_cast<quint8>(BandAlign));
+  w.Flush();
 }
 
 // Add-in registry.

@@ -193,6 +193,53 @@ QString StreamReadString(QIODevice& s) {
   return text;
 }
 
+void RecordWriter::Grow(qsizetype n) {
+  const qsizetype used = at_ - start_;
+  QByteArray bytes(std::max(2 * (used + n), qsizetype(1024)), Qt::Uninitialized);
+  std::memcpy(bytes.data(), start_, static_cast<size_t>(used));
+  more_ = std::move(bytes);
+  start_ = more_.data();
+  at_ = start_ + used;
+  limit_ = start_ + more_.size();
+}
+
+void RecordWriter::Counted(const QString& text) {
+  // Names, tags and font names are plain ASCII: copied without an encoder's buffer.
+  const qsizetype n = text.size();
+  const auto* from = reinterpret_cast<const char16_t*>(text.utf16());
+  if (n <= kMaxText && std::all_of(from, from + n, [](char16_t c) { return c < 0x80; })) {
+    Word(static_cast<quint16>(n));
+    char* to = Room(n);
+    for (qsizetype i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
+    return;
+  }
+  const QByteArray bytes = Encode(text);
+  Word(static_cast<quint16>(bytes.size()));
+  std::memcpy(Room(bytes.size()), bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void RecordWriter::String(const QString& text) {
+  Counted(text);
+  Byte(0);
+}
+
+void RecordWriter::Memo(const QStringList& lines) {
+  Word(static_cast<quint16>(qMin<qsizetype>(lines.size(), kMaxText)));
+  if (lines.isEmpty()) {
+    Byte(0);
+    return;
+  }
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    Counted(lines[i]);
+    Byte(i + 1 < lines.size() ? 13 : 0);
+  }
+}
+
+void RecordWriter::Flush() {
+  WriteExact(s_, start_, at_ - start_);
+  at_ = start_;
+}
+
 void StreamWriteString(QIODevice& s, const QString& text) {
   QByteArray bytes = Encode(text);
   StreamWriteWord(s, static_cast<quint16>(bytes.size()));

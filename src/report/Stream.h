@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 #include <cstring>
 #include <stdexcept>
 #include <typeinfo>
@@ -27,6 +28,11 @@ class MemoryStream final : public QIODevice {
  public:
   explicit MemoryStream(QByteArray* bytes) : bytes_(bytes) {}
   ~MemoryStream() override { close(); }
+  // Other bytes for the next open; only while closed.
+  void SetBytes(QByteArray* bytes) {
+    Q_ASSERT(!isOpen());
+    bytes_ = bytes;
+  }
 
   bool open(OpenMode mode) override;
   void close() override;
@@ -78,6 +84,46 @@ class MemoryStream final : public QIODevice {
   QByteArray* bytes_;
   qint64 at_ = 0, end_ = 0;
   bool readable_ = false, writable_ = false;
+};
+
+// A record's fields gathered in a buffer of its own and handed to the device in one write: a
+// prepared page's records were written a field at a time, a call and a device check each. The
+// layouts are those of the StreamWrite functions below.
+class RecordWriter {
+ public:
+  explicit RecordWriter(QIODevice& s) : s_(s) {}
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+  void Byte(quint8 v) { *Room(1) = static_cast<char>(v); }
+  void Word(quint16 v) { qToLittleEndian(v, Room(2)); }
+  void Int(qint32 v) { qToLittleEndian(v, Room(4)); }
+  void Double(double v) {
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    qToLittleEndian(bits, Room(8));
+  }
+  void String(const QString& text);
+  void Memo(const QStringList& lines);
+  // Writes what was gathered; StreamError when the device refuses it.
+  void Flush();
+
+ private:
+  // n bytes more at the end, to be filled.
+  char* Room(qsizetype n) {
+    if (limit_ - at_ < n) Grow(n);
+    char* room = at_;
+    at_ += n;
+    return room;
+  }
+  void Grow(qsizetype n);
+  // A text's GBK bytes, counted in a word, as StreamWriteString and StreamWriteMemo count them.
+  void Counted(const QString& text);
+  QIODevice& s_;
+  char own_[512];
+  QByteArray more_;  // the bytes when a record outgrows own_
+  char* start_ = own_;
+  char* at_ = own_;
+  char* limit_ = own_ + sizeof own_;
 };
 
 quint8 StreamReadByte(QIODevice& s);

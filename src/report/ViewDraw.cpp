@@ -46,9 +46,11 @@ QColor ColorFromValue(quint32 value) {
 }
 
 void WriteViewRecord(QIODevice& s, TrpView& view) {
-  StreamWriteByte(s, static_cast<quint8>(view.ObjectType));
-  if (view.ObjectType == 10) {
-    StreamWriteString(s, view.ClassName());
+  {
+    RecordWriter w(s);
+    w.Byte(static_cast<quint8>(view.ObjectType));
+    if (view.ObjectType == 10) w.String(view.ClassName());
+    w.Flush();
   }
   view.InPreparedPage = true;
   view.SaveToStream(s);

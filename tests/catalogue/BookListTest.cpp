@@ -291,6 +291,7 @@ TEST_P(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
   test_support::SendChars(frmAddBook->DBEdit6, "I247.5");
   QTest::keyClick(frmAddBook->DBEdit6, Qt::Key_Return);
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/2");
+  EXPECT_EQ(frmbook->ADOQuery1.FieldByName("分类名称")->AsString(), "新体长篇小说");
   frmAddBook->DBEdit23->SelectAll();
   test_support::SendChars(frmAddBook->DBEdit23, "7");
   QTest::keyClick(frmAddBook->DBEdit23, Qt::Key_Return);

@@ -313,6 +313,26 @@ TEST_F(DrawTest, TextIsCutAtItsBoxOnlyWhereItReachesPast) {
   EXPECT_NEAR(fitsInk.width(), TextWidth(fits, "ABC"), 3);
 }
 
+// A justified line fills its box with the spacing between its words: it is drawn shaped with
+// that spacing, not as it was measured to find it. The paragraph's last line stays as it is.
+TEST_F(DrawTest, AJustifiedLineFillsItsBoxAndTheLastLineDoesNot) {
+  TrpReport rep;
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  TrpMemoView& memo = b.AddMemo(page, QRect(100, 100, 300, 60), {"AAA BBB CCC DDD EEE FFF GGG HHH III JJJ KKK LLL MMM NNN OOO PPP"});
+  memo.Flags |= mfWordWrap;
+  memo.Alignment = rptaRight | rptaCenter;
+  const QImage image = DrawVisiblePage(rep, page, {&memo});
+  const int row = memo.FontPixelHeight() + memo.LineSpacing;
+  const QRect first = InkBox(image, QRect(95, 100 + memo.GapY, 310, row - 2));
+  const QRect last = InkBox(image, QRect(95, 100 + memo.GapY + row, 310, row - 2));
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_FALSE(last.isEmpty());
+  EXPECT_NEAR(first.left(), 100 + memo.GapX, 2);
+  EXPECT_NEAR(first.right(), 400 - memo.GapX, 3);
+  EXPECT_LT(last.right(), 400 - memo.GapX - 20);
+}
+
 // Text objects share the fonts they ask for and the measures of their lines: each one still
 // draws in its own font, centred by its own width and cut by its own ink, however the objects
 // before it were set, and an object's letter spacing stays its own.

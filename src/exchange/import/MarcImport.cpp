@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "catalogue/ClassTree.h"
 #include "catalogue/Transaction.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
@@ -29,6 +30,8 @@ TfrmDrMarcQk* frmDrMarcQk = nullptr;
 namespace {
 
 const QString kMarcCaption = QStringLiteral("提示");
+const QString kClassCode = QStringLiteral("中图分类");
+const QString kClassName = QStringLiteral("分类名称");
 
 void Tell(const QString& text, unsigned icon = MB_ICONEXCLAMATION) {
   MessageBox(text, kMarcCaption, icon);
@@ -300,6 +303,11 @@ TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(Query& target) cons
   // Pinyin search finds imported records as it finds typed ones.
   if (TargetColumn(QStringLiteral("拼音")) < 0) fields.pinyin = target.FindField(QStringLiteral("拼音"));
   fields.titleCell = TargetColumn(TitleTarget());
+  // The lists and desks show a class by its name: named from the catalogue as the book form does.
+  if (ClassNameFilled(target)) {
+    fields.className = target.FindField(kClassName);
+    fields.classCell = TargetColumn(kClassCode);
+  }
   return fields;
 }
 
@@ -342,6 +350,7 @@ QString TMarcImportForm::ImportColumns(const Query& target, bool catalogueRows, 
     if (!m.target.isEmpty()) wanted << m.target;
   wanted << kind_.priceTarget;
   if (target.FindField(QStringLiteral("拼音"))) wanted << QStringLiteral("拼音");
+  if (ClassNameFilled(target)) wanted << kClassName;
   if (catalogueRows) {
     wanted << kind_.numberTarget << QStringLiteral("入库时间") << QStringLiteral("在馆状态") << kind_.totalColumn
            << QStringLiteral("馆内剩余");
@@ -374,6 +383,22 @@ void TMarcImportForm::FillRow(const MappedFields& fields, const QStringList& cel
   fields.price->SetAsFloat(price);
   if (fields.pinyin && fields.titleCell >= 0)
     fields.pinyin->SetAsString(shell::helpers::PinyinInitials(cell(fields.titleCell)));
+  if (fields.className)
+    if (const std::optional<QString>& name = ClassNameOf(cell(fields.classCell)); name) fields.className->SetAsString(*name);
+}
+
+bool TMarcImportForm::ClassNameFilled(const Query& target) const {
+  return TargetColumn(kClassName) < 0 && TargetColumn(kClassCode) >= 0 && target.FindField(kClassName);
+}
+
+const std::optional<QString>& TMarcImportForm::ClassNameOf(const QString& code) {
+  // Records of a file come class by class: the last code asked is usually asked again.
+  if (lastClass_ != classNames_.end() && lastClass_.key() == code) return *lastClass_;
+  auto it = classNames_.find(code);
+  if (it == classNames_.end())
+    it = classNames_.insert(code, code.isEmpty() ? std::nullopt : catalogue::ClassName(*library_, code));
+  lastClass_ = it;
+  return *it;
 }
 
 void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const QString& question,
@@ -401,6 +426,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
   const int speciesColumn = kind_.callNumbers ? TargetColumn(QStringLiteral("种次号")) : -1;
   const bool speciesNumbers = CheckBox2 && CheckBox2->Checked();
   catalogue::Numbering numbering(library_, kind_.numbers);
+  classNames_.clear();  // the class tree may have changed since the last import
+  lastClass_ = classNames_.end();
 
   int rowNumber = 0;
   QString failure;

@@ -2,8 +2,10 @@
 // The MARC file import windows: books (TfrmDrMarc) and periodicals (TfrmDrMarcQk), one design
 // told apart by the tables and options of TMarcImportKind.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "catalogue/Numbering.h"
@@ -75,6 +77,8 @@ class TMarcImportForm : public platform::ui::TForm {
     platform::db::Field* price = nullptr;
     platform::db::Field* pinyin = nullptr;  // filled from the title when the mapping leaves it
     int titleCell = -1;
+    platform::db::Field* className = nullptr;  // named from the class code when the mapping leaves it
+    int classCell = -1;
   };
   // The title and code (ISBN/ISSN) columns of the target table.
   QString TitleTarget() const;
@@ -88,6 +92,10 @@ class TMarcImportForm : public platform::ui::TForm {
   QString ImportColumns(const platform::db::Query& target, bool catalogueRows, bool species) const;
   // Fills one appended row; throws on an error of the data.
   void FillRow(const MappedFields& fields, const QStringList& cells);
+  // True when the import names each row's class: the mapping fills the class code, not its name.
+  bool ClassNameFilled(const platform::db::Query& target) const;
+  // The catalogue's name of a class code, looked up once per import.
+  const std::optional<QString>& ClassNameOf(const QString& code);
   int TargetColumn(const QString& target) const;
 
   platform::db::Connection* library_;
@@ -99,6 +107,8 @@ class TMarcImportForm : public platform::ui::TForm {
   PreviewTable preview_;
   QStringList skipped_;  // "第n条：why" for each record the preview left out
   QStringList damaged_;  // "第n条《title》：tags" for each record kept with undecodable bytes
+  QHash<QString, std::optional<QString>> classNames_;  // of the import running
+  QHash<QString, std::optional<QString>>::iterator lastClass_ = classNames_.end();
 };
 
 class TfrmDrMarc : public TMarcImportForm {

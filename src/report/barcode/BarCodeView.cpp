@@ -80,13 +80,15 @@ void TrpBarCodeView::LoadFromStream(QIODevice& s) {
 
 void TrpBarCodeView::SaveToStream(QIODevice& s) {
   TrpView::SaveToStream(s);
-  StreamWriteByte(s, CalcCheckSum ? 1 : 0);
-  StreamWriteByte(s, ShowText ? 1 : 0);
-  StreamWriteByte(s, ReservedFlag);
-  StreamWriteByte(s, static_cast<quint8>(BarType));
-  StreamWriteInt(s, ReservedInt);
-  StreamWriteDouble(s, Zoom);
-  StreamWriteDouble(s, Rotation);
+  RecordWriter w(s);
+  w.Byte(CalcCheckSum ? 1 : 0);
+  w.Byte(ShowText ? 1 : 0);
+  w.Byte(ReservedFlag);
+  w.Byte(static_cast<quint8>(BarType));
+  w.Int(ReservedInt);
+  w.Double(Zoom);
+  w.Double(Rotation);
+  w.Flush();
 }
 
 bool TrpBarCodeView::LayOut(QSize* extent) {

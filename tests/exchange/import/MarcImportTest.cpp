@@ -324,3 +324,45 @@ TEST_P(MarcImportIndexTest, IndexesAreThereAfterAnImportAndAfterAFailedOne) {
 }
 
 BOTH_ENGINES(MarcImportIndexTest);
+
+namespace {
+class MarcImportClassNameTest : public test_support::OnEngines<MarcImportTest> {};
+}  // namespace
+
+// Imported records carry the class name the book form gives a typed class code: the library's
+// class tree first, then the reference classification; a code neither holds stays unnamed. The
+// lists and desks show the class by that name.
+TEST_P(MarcImportClassNameTest, ImportedRecordsAreNamedByTheClassTree) {
+  Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I242.4','古典小说')");
+  Exec("insert into ztfl (ztcode,ztname) values ('I242.4','章回小说')");
+  Exec("insert into ztfl (ztcode,ztname) values ('K20.9','中国史料')");
+  const QByteArray file = Book("红楼梦", "25", "I242.4") + Book("史记", "25", "K20.9") + Book("无类", "25", "Q99.9") +
+                          Book("空类", "25", "");
+  const QStringList named{"红楼梦|古典小说", "史记|中国史料", "无类|", "空类|"};
+  auto* books = Open<TfrmDrMarc>(file);
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(books->Button5);
+  EXPECT_EQ(Rows("select [书籍名称],[分类名称] from [书籍资料] order by [ID]"), named);
+  ExpectImport("是否确定导入Marc数据到预编库？", "导入数据成功！");
+  test_support::Click(books->Button3);
+  EXPECT_EQ(Rows("select [书籍名称],[分类名称] from [书籍预编] order by [ID]"), named);
+
+  // A name the tree gets between two imports is used by the next one.
+  Exec("update [图书类型] set [分类名称]='明清小说' where [分类号]='I242.4'");
+  auto* periodicals = Open<TfrmDrMarcQk>(BuildRecord({{"200", "1 ", {{'a', "红楼梦学刊"}}}, {"690", "  ", {{'a', "I242.4"}}}}));
+  ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
+  test_support::Click(periodicals->Button5);
+  EXPECT_EQ(Rows("select [期刊名称],[中图分类],[分类名称] from [期刊资料]"), QStringList{"红楼梦学刊|I242.4|明清小说"});
+
+  // A mapping that fills the name itself keeps the record's own.
+  books->Close();
+  Exec("insert into [marc] ([序号],[图书字段],[列宽],[导入标识],[marc字段],[标识],[导入数据库字段]) "
+       "values (17,'类名',80,0,'690','v','分类名称')");
+  auto* own = Open<TfrmDrMarc>(BuildRecord({{"200", "1 ", {{'a', "西游记"}}}, {"690", "  ", {{'a', "I242.4"}, {'v', "神魔小说"}}}}));
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(own->Button5);
+  EXPECT_EQ(Rows("select [分类名称] from [书籍资料] where [书籍名称]='西游记'"), QStringList{"神魔小说"});
+}
+
+BOTH_ENGINES(MarcImportClassNameTest);
