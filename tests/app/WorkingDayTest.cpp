@@ -150,7 +150,15 @@ TEST_P(WorkingDayTest, EndsWithAConsistentLibrary) {
   test_support::Click(ledger->ToolButton3);
   ledger->Close();
 
-  // R2 hands his card back and takes his deposit.
+  // R2 comes to a desk: what the withdrawal left owed is taken from his deposit there.
+  lend->Show();
+  test_support::Activate(lend);
+  Box("读者【李四】尚有欠款￥26.00未交", idNo);
+  Box("欠款￥26.00已收取！");
+  test_support::Enter(lend->Edit1, "R2");
+  lend->Close();
+
+  // R2 hands his card back and takes what is left of his deposit.
   auto* card = app.CreateForm<circulation::readers::TfrmReaderTk>(&shell::dm->ADOConnection1);
   card->Show();
   test_support::Enter(card->Edit1, "R2");
