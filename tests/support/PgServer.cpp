@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -194,6 +195,29 @@ QString PgServer::CreateDatabase(const QString& from) {
     return {};
   }
   return name;
+}
+
+qint64 PgServer::LogEnd() const { return QFileInfo(logFile()).size(); }
+
+QStringList PgServer::LogSince(qint64 mark, const QString& severity) const {
+  QFile log(logFile());
+  QStringList found;
+  if (!log.open(QIODevice::ReadOnly) || !log.seek(mark)) return found;
+  const QString tag = severity + QStringLiteral(":  ");
+  bool follows = false;  // the last line was one of ours: its STATEMENT line joins it
+  while (!log.atEnd()) {
+    const QString line = QString::fromUtf8(log.readLine()).trimmed();
+    if (line.contains(tag)) {
+      found << line;
+      follows = true;
+    } else if (follows && line.contains(QStringLiteral("STATEMENT:  "))) {
+      found.last() += QStringLiteral("\n") + line;
+      follows = false;
+    } else {
+      follows = false;
+    }
+  }
+  return found;
 }
 
 void PgServer::Stop() {
