@@ -220,6 +220,40 @@ QStringList PgServer::LogSince(qint64 mark, const QString& severity) const {
   return found;
 }
 
+namespace {
+
+// utime+stime (and cutime+cstime with `children`) of a process from /proc, in seconds; its
+// parent's process id in *parent.
+double ProcessCpu(const QString& pid, bool children, qint64* parent = nullptr) {
+  QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  // Fields after the command, which is in parentheses and may hold spaces.
+  const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (f.size() < 15) return 0;
+  if (parent) *parent = f[1].toLongLong();
+  double ticks = f[11].toDouble() + f[12].toDouble();
+  if (children) ticks += f[13].toDouble() + f[14].toDouble();
+  return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double PgServer::CpuSeconds() const {
+  QFile pidFile(dir_ + QStringLiteral("/data/postmaster.pid"));
+  if (!pidFile.open(QIODevice::ReadOnly)) return 0;
+  const QString postmaster = QString::fromLatin1(pidFile.readLine()).trimmed();
+  double seconds = ProcessCpu(postmaster, true);
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    qint64 parent = 0;
+    if (pid.at(0).isDigit()) {
+      const double cpu = ProcessCpu(pid, false, &parent);
+      if (QString::number(parent) == postmaster) seconds += cpu;
+    }
+  }
+  return seconds;
+}
+
 void PgServer::Stop() {
   if (!running_) return;
   running_ = false;

@@ -44,6 +44,10 @@ class PgServer {
   // the lines of a statement that has returned are there.
   QStringList LogSince(qint64 mark, const QString& severity) const;
 
+  // CPU seconds the server's processes have used so far: the postmaster's own, its children's
+  // that have ended, and those of the children still running.
+  double CpuSeconds() const;
+
   void Stop();
 
  private:
