@@ -7,13 +7,15 @@
 //   all desks, as at a real counter: each round a desk takes a reader at random, lends three
 //   copies picked at random from a shared set of three copies per desk, renews what the reader
 //   holds and returns it. Each F5 is timed from the key to the desk's answer. The last line gives
-//   the p50 and p99 commit time beside the goal, the commits per second beside a librarian's
-//   pace, and the errors shown.
+//   the p50 and p99 commit time beside the goal and the machine's load before and after; the
+//   lines before it the commits per second beside a librarian's pace, the errors shown, and the
+//   CPU time per commit of the desk processes (and of their F5s alone) and of the server, which a
+//   busy machine changes far less than the wall-clock times.
 // The server keeps its default durability (every commit waits for the disk); DESK_DURABLE=0
 // turns fsync, synchronous commit and full-page writes off for a comparison run.
 // DESK_ROUND_TRIPS=1 logs the server's statements and prints the statements each committed
 // lend, renewal and return sent from its BEGIN to its COMMIT (the statement cache's one-time
-// preparations not counted).
+// preparations not counted), with the statements of one commit of the median count.
 // Every message box a desk shows is counted; a box that is neither a commit nor a desk's refusal
 // of a copy (lent to another desk's reader meanwhile) is an error. Afterwards the database must
 // be consistent: the library's consistency rules, a copy's lend counter that matches its loan
