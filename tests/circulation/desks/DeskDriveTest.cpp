@@ -15,7 +15,8 @@ TEST_P(DeskTest, BooksGoOutAreRenewedAndComeBackByKeysAndClicks) {
   DriveRenew(Application::Instance().CreateForm<Tfrmbookxulend>(), BookDesk(), 20);
   DriveReturn(Application::Instance().CreateForm<Tfrmbookreturn>(), BookDesk(), items);
   if (server) {
-    const QStringList errors = server->LogSince(mark, QStringLiteral("ERROR"));
+    // Those of statements (the server's own, an autovacuum cancelled, say, name none).
+    const QStringList errors = server->LogSince(mark, QStringLiteral("ERROR")).filter(QStringLiteral("STATEMENT:"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   }
 }
