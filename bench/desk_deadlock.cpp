@@ -377,6 +377,11 @@ int main(int argc, char** argv) {
   }
   const double serverCpu = server.CpuSeconds() - serverCpuBefore;
   const double loadAfter = MachineLoad();
+  // A library reads its server's log for its own faults: the desks' statements should leave no
+  // error there but those of the moment (a deadlock or lock a desk runs its commit again for).
+  const QStringList logged = server.LogSince(0, QStringLiteral("ERROR")).filter(QStringLiteral("STATEMENT:"));
+  std::printf("errors of statements in the server's log: %lld\n", static_cast<long long>(logged.size()));
+  for (const QString& e : logged.mid(0, 3)) std::printf("    %s\n", qPrintable(e.simplified().left(200)));
   const QStringList faults = Inconsistencies(c, lends);
   for (const QString& f : faults) std::printf("inconsistent: %s\n", qPrintable(f));
   const bool passed = ran && faults.isEmpty() && errors == 0;
