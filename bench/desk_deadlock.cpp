@@ -7,13 +7,15 @@
 //   all desks, as at a real counter: each round a desk takes a reader at random, lends three
 //   copies picked at random from a shared set of three copies per desk, renews what the reader
 //   holds and returns it. Each F5 is timed from the key to the desk's answer. The last line gives
-//   the p50 and p99 commit time beside the goal, the commits per second beside a librarian's
-//   pace, and the errors shown.
+//   the p50 and p99 commit time beside the goal and the machine's load before and after; the
+//   lines before it the commits per second beside a librarian's pace, the errors shown, and the
+//   CPU time per commit of the desk processes (and of their F5s alone) and of the server, which a
+//   busy machine changes far less than the wall-clock times.
 // The server keeps its default durability (every commit waits for the disk); DESK_DURABLE=0
 // turns fsync, synchronous commit and full-page writes off for a comparison run.
 // DESK_ROUND_TRIPS=1 logs the server's statements and prints the statements each committed
 // lend, renewal and return sent from its BEGIN to its COMMIT (the statement cache's one-time
-// preparations not counted).
+// preparations not counted), with the statements of one commit of the median count.
 // Every message box a desk shows is counted; a box that is neither a commit nor a desk's refusal
 // of a copy (lent to another desk's reader meanwhile) is an error. Afterwards the database must
 // be consistent: the library's consistency rules, a copy's lend counter that matches its loan
@@ -28,6 +30,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+
+#include <unistd.h>
 
 #include "circulation/desks/BookLendDesk.h"
 #include "circulation/desks/BookRenewDesk.h"
@@ -71,6 +76,19 @@ bool Durable() { return qEnvironmentVariable("DESK_DURABLE") != QLatin1String("0
 bool CountRoundTrips() { return qEnvironmentVariableIntValue("DESK_ROUND_TRIPS") > 0; }
 
 QString Copy(int i) { return QStringLiteral("DL%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+// CPU seconds this process has used.
+double ProcessCpu() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The machine's load: the one-minute average, as uptime shows it.
+double MachineLoad() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
 
 // Answers every box with OK (Yes to a question) and sorts what it said.
 class Counter : public Responder {
@@ -137,17 +155,21 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
   if (!kLoad && desk == 2) std::reverse(all.begin(), all.end());
   QRandomGenerator random(static_cast<quint32>(desk));
   QList<double> times;  // ms from F5 to the desk's answer, of each commit
+  double commitCpu = 0;  // CPU seconds of the F5s, committed or not
   const auto commit = [&] {
     const int before = counter.commits;
     QElapsedTimer t;
+    const double cpu = ProcessCpu();
     t.start();
     test_support::Key(Qt::Key_F5);
+    commitCpu += ProcessCpu() - cpu;
     if (counter.commits > before) times << t.nsecsElapsed() / 1e6;
   };
   QHash<QString, int> lendsOf;  // lend commits per reader
 
   QElapsedTimer clock;
   clock.start();
+  const double startCpu = ProcessCpu();
   int rounds = 0;
   while (clock.elapsed() < seconds * 1000) {
     ++rounds;
@@ -199,6 +221,7 @@ int RunDesk(int desk, const QString& host, const QString& database, const QStrin
   }
   QStringList timeTexts;
   for (double t : times) timeTexts << QString::number(t, 'f', 2);
+  std::printf("cpu %.3f %.3f\n", ProcessCpu() - startCpu, commitCpu);
   std::printf("times %s\n", qPrintable(timeTexts.join(u' ')));
   std::printf("rounds %d\ncommits %d\nlends %d\nrenewals %d\n", rounds, counter.commits, counter.lends,
               counter.renewals);
@@ -238,6 +261,7 @@ QStringList Inconsistencies(platform::db::Connection& c, const QHash<QString, in
 // per statement, led by the backend's process id), by what the transaction did.
 struct RoundTrips {
   QMap<QString, QList<int>> byKind;
+  QMap<QString, QStringList> example;  // the statements of one commit of the median count
 };
 
 RoundTrips CountRoundTrips(const QString& logFile) {
@@ -268,6 +292,7 @@ RoundTrips CountRoundTrips(const QString& logFile) {
                          : all.contains(QStringLiteral("已经续借"))    ? QStringLiteral("renewal")
                                                                         : QStringLiteral("other");
     result.byKind[kind] << int(it->size());
+    result.example[kind + QString::number(it->size())] = *it;
     open.erase(it);
   }
   return result;
@@ -312,6 +337,8 @@ int main(int argc, char** argv) {
               "values (?,?,'小说',20,1,1,'在馆',0)",
               {Copy(i), QStringLiteral("书%1").arg(i)});
 
+  const double loadBefore = MachineLoad();
+  const double serverCpuBefore = server.CpuSeconds();
   QList<QProcess*> processes;
   for (int d = 1; d <= desks; ++d) {
     auto* p = new QProcess;
@@ -321,6 +348,7 @@ int main(int argc, char** argv) {
     processes << p;
   }
   int commits = 0, errors = 0, renewals = 0;
+  double deskCpu = 0, deskCommitCpu = 0;
   std::vector<double> times;
   QHash<QString, int> lends;
   bool ran = true;
@@ -330,6 +358,11 @@ int main(int argc, char** argv) {
     ran = ran && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
     const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
+      if (line.startsWith("cpu ")) {
+        deskCpu += line.section(' ', 1, 1).toDouble();
+        deskCommitCpu += line.section(' ', 2, 2).toDouble();
+        continue;
+      }
       if (line.startsWith("times")) {
         for (const QString& t : line.mid(5).split(u' ', Qt::SkipEmptyParts)) times.push_back(t.toDouble());
         continue;
@@ -342,6 +375,13 @@ int main(int argc, char** argv) {
     }
     delete p;
   }
+  const double serverCpu = server.CpuSeconds() - serverCpuBefore;
+  const double loadAfter = MachineLoad();
+  // A library reads its server's log for its own faults: the desks' statements should leave no
+  // error there but those of the moment (a deadlock or lock a desk runs its commit again for).
+  const QStringList logged = server.LogSince(0, QStringLiteral("ERROR")).filter(QStringLiteral("STATEMENT:"));
+  std::printf("errors of statements in the server's log: %lld\n", static_cast<long long>(logged.size()));
+  for (const QString& e : logged.mid(0, 3)) std::printf("    %s\n", qPrintable(e.simplified().left(200)));
   const QStringList faults = Inconsistencies(c, lends);
   for (const QString& f : faults) std::printf("inconsistent: %s\n", qPrintable(f));
   const bool passed = ran && faults.isEmpty() && errors == 0;
@@ -359,6 +399,8 @@ int main(int argc, char** argv) {
       for (int x : n) sum += x;
       std::printf("round trips per %s commit: mean %.1f, median %d, max %d (%lld commits)\n", qPrintable(it.key()),
                   sum / n.size(), n[n.size() / 2], n.back(), static_cast<long long>(n.size()));
+      for (const QString& sql : trips.example.value(it.key() + QString::number(n[n.size() / 2])))
+        std::printf("    %s\n", qPrintable(sql.left(160)));
     }
   }
   std::sort(times.begin(), times.end());
@@ -369,9 +411,16 @@ int main(int argc, char** argv) {
               desks, Readers(), Durable() ? "durable" : "non-durable (fsync off)", seconds, commits, renewals,
               double(commits) / seconds, perDesk, kLibrarianCommitsPerSecond, 10 * kLibrarianCommitsPerSecond, errors,
               faults.isEmpty() ? "consistent" : "INCONSISTENT");
+  // CPU time does not grow with a busy machine as waiting does: the figure to compare runs by.
+  if (commits > 0)
+    std::printf("CPU per commit: %.2f ms at the desks (%.2f ms of it in the commits' F5), %.2f ms in the server; "
+                "machine load %.1f before, %.1f after (%ld cores)\n",
+                1000 * deskCpu / commits, 1000 * deskCommitCpu / commits, 1000 * serverCpu / commits, loadBefore,
+                loadAfter, ::sysconf(_SC_NPROCESSORS_ONLN));
   // The goal grows with the desks: 50 ms up to 20 desks, 100 ms at 50.
   const double goal = desks <= 20 ? 50 : 100;
-  std::printf("desk_load commit time p50 %.1f ms, p99 %.1f ms, anchor (goal) %.0f ms, ratio %.2f%s\n", percentile(50),
-              percentile(99), goal, percentile(99) / goal, passed ? "" : " (FAILED)");
+  std::printf("desk_load commit time p50 %.1f ms, p99 %.1f ms, anchor (goal) %.0f ms, ratio %.2f, load %.1f-%.1f%s\n",
+              percentile(50), percentile(99), goal, percentile(99) / goal, loadBefore, loadAfter,
+              passed ? "" : " (FAILED)");
   return passed ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -194,6 +195,63 @@ QString PgServer::CreateDatabase(const QString& from) {
     return {};
   }
   return name;
+}
+
+qint64 PgServer::LogEnd() const { return QFileInfo(logFile()).size(); }
+
+QStringList PgServer::LogSince(qint64 mark, const QString& severity) const {
+  QFile log(logFile());
+  QStringList found;
+  if (!log.open(QIODevice::ReadOnly) || !log.seek(mark)) return found;
+  const QString tag = severity + QStringLiteral(":  ");
+  bool follows = false;  // the last line was one of ours: its STATEMENT line joins it
+  while (!log.atEnd()) {
+    const QString line = QString::fromUtf8(log.readLine()).trimmed();
+    if (line.contains(tag)) {
+      found << line;
+      follows = true;
+    } else if (follows && line.contains(QStringLiteral("STATEMENT:  "))) {
+      found.last() += QStringLiteral("\n") + line;
+      follows = false;
+    } else {
+      follows = false;
+    }
+  }
+  return found;
+}
+
+namespace {
+
+// utime+stime (and cutime+cstime with `children`) of a process from /proc, in seconds; its
+// parent's process id in *parent.
+double ProcessCpu(const QString& pid, bool children, qint64* parent = nullptr) {
+  QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray text = stat.readAll();
+  // Fields after the command, which is in parentheses and may hold spaces.
+  const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (f.size() < 15) return 0;
+  if (parent) *parent = f[1].toLongLong();
+  double ticks = f[11].toDouble() + f[12].toDouble();
+  if (children) ticks += f[13].toDouble() + f[14].toDouble();
+  return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double PgServer::CpuSeconds() const {
+  QFile pidFile(dir_ + QStringLiteral("/data/postmaster.pid"));
+  if (!pidFile.open(QIODevice::ReadOnly)) return 0;
+  const QString postmaster = QString::fromLatin1(pidFile.readLine()).trimmed();
+  double seconds = ProcessCpu(postmaster, true);
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    qint64 parent = 0;
+    if (pid.at(0).isDigit()) {
+      const double cpu = ProcessCpu(pid, false, &parent);
+      if (QString::number(parent) == postmaster) seconds += cpu;
+    }
+  }
+  return seconds;
 }
 
 void PgServer::Stop() {

@@ -37,6 +37,16 @@ class PgServer {
 
   // The server's log file (statements land there when logged).
   QString logFile() const { return dir_ + QStringLiteral("/server.log"); }
+  // The log's size now: a mark to read what the server logs after it.
+  qint64 LogEnd() const;
+  // The log's lines since `mark` at a severity ("ERROR"), each with the statement line the
+  // server adds to it. A backend writes its error to the log before it answers the client, so
+  // the lines of a statement that has returned are there.
+  QStringList LogSince(qint64 mark, const QString& severity) const;
+
+  // CPU seconds the server's processes have used so far: the postmaster's own, its children's
+  // that have ended, and those of the children still running.
+  double CpuSeconds() const;
 
   void Stop();
 

@@ -376,8 +376,8 @@ void TLendDesk::Commit() {
   const bool book = kind.item == DeskItem::Book;
   const bool perCopy = OneToOneMode() == 1;
   // All or nothing: on a refusal or an error the list stays on the desk. Each statement is a
-  // round trip to a server that other desks wait on: the copies are taken one statement each,
-  // the loans written in one.
+  // round trip to a server that other desks wait on: the copies are taken in one statement when
+  // all are still on the shelf (one each otherwise), the loans written in one.
   const bool lent = Transact([&](platform::db::Connection& db) -> QString {
     // The reader as he stands now: another desk may have deleted, cancelled or reported his card
     // lost since he was accepted. Counting the lend here holds his row until the commit; a
@@ -401,6 +401,20 @@ void TLendDesk::Commit() {
     QVariantList loans;  // the new loans' values, row after row
     QStringList taken;   // their copies, as parameter marks and values
     QVariantList takenIds;
+    // Every copy still on the shelf: all taken at once, or none, and then one by one below,
+    // which names the copy that cannot go out.
+    bool allTaken = false;
+    if (perCopy && ListView1->Count() > 1) {
+      QVariantList ids;
+      for (int i = 0; i < ListView1->Count(); ++i) ids << ListView1->Items(i)->SubItems().value(kId).toInt();
+      const QString in = QStringList(ids.size(), QStringLiteral("?")).join(u',');
+      allTaken = db.Execute(QStringLiteral("update [%1] set [在馆状态]='借出',[借出次数]=[借出次数]+1 where [ID] in (%2) "
+                                           "and [在馆状态]='在馆' and (select count(*) from [%1] where [ID] in (%2) and "
+                                           "[在馆状态]='在馆')=%3")
+                                .arg(kind.Items(), in)
+                                .arg(ids.size()),
+                            ids + ids) == ids.size();
+    }
     for (int i = 0; i < ListView1->Count(); ++i) {
       TListItem* row = ListView1->Items(i);
       const QStringList sub = row->SubItems();
@@ -408,7 +422,7 @@ void TLendDesk::Commit() {
       // The copy is taken only if it is still lendable now: another desk may have lent it
       // since it was listed. Its lend counter goes up in the same statement.
       QString refusal;
-      if (perCopy) {
+      if (perCopy && !allTaken) {
         const QString take = QStringLiteral("update [%1] set [在馆状态]='借出',[借出次数]=[借出次数]+1 where [ID]=? and "
                                             "[在馆状态]=?")
                                  .arg(kind.Items());
@@ -431,7 +445,7 @@ void TLendDesk::Commit() {
           if (!lendable && refusal.isEmpty())
             refusal = kind.Say("此书不在馆内或者不允许借出！", "此期刊不在馆内！", "不在馆内！");
         }
-      } else if (db.Execute(QStringLiteral("update [%1] set [%2]=[%2]-1,[借出次数]=[借出次数]+1 where [ID]=? and "
+      } else if (!perCopy && db.Execute(QStringLiteral("update [%1] set [%2]=[%2]-1,[借出次数]=[借出次数]+1 where [ID]=? and "
                                            "[%2]>=1")
                                 .arg(kind.Items(), kind.copiesLeft),
                             {id}) != 1) {

@@ -324,38 +324,56 @@ void TReturnDesk::BitBtn1Click() {
   const bool perCopy = OneToOneMode() == 1;
   const QDateTime today(platform::clock::Today(), QTime(0, 0));
   const bool returned = Transact([&](platform::db::Connection& db) -> QString {
-    Query returns(&db);
-    returns.SetSQL(QStringLiteral("select * from [%1] where [序号]=0").arg(kind.Returns()));
-    returns.Open();
+    // Each statement is a round trip to a server that other desks wait on: the loans end in one
+    // delete when all are still there, the history gets its rows in one insert, and the copies
+    // go back on the shelf in one update.
+    QList<int> ticked;  // rows of the list
+    for (int i = 0; i < ListView1->Count(); ++i)
+      if (ListView1->Items(i)->Checked()) ticked << i;
+    const QString loan = QStringLiteral("[序号]=? and [%1]=?").arg(kind.Index());
+    QStringList listed;
+    QVariantList loanKeys;
+    for (int i : ticked) {
+      TListItem* row = ListView1->Items(i);
+      listed << loan;
+      loanKeys << row->Data() << Cell(row, kId).toInt();
+    }
+    // Exactly the listed loans; all of them or none, and then one by one, which names the loan
+    // that was returned elsewhere meanwhile.
+    const QString those = QStringLiteral("[读者索引]=? and (%1)").arg(listed.join(QStringLiteral(" or ")));
+    const QVariantList theirKeys = QVariantList{AcceptedReader} + loanKeys;
+    const bool allEnded =
+        ticked.size() > 1 &&
+        db.Execute(QStringLiteral("delete from [%1] where %2 and (select count(*) from [%1] where %2)=%3")
+                       .arg(kind.Loans(), those)
+                       .arg(ticked.size()),
+                   theirKeys + theirKeys) == ticked.size();
+    QStringList columns{QStringLiteral("[读者索引]"), QStringLiteral("[%1]").arg(kind.Index()),
+                        QStringLiteral("[借阅日期]"), QStringLiteral("[归还日期]"), QStringLiteral("[借出天数]")};
+    if (kind.TypeLimits())
+      columns << QStringLiteral("[租金金额]") << QStringLiteral("[超期天数]") << QStringLiteral("[罚款金额]");
+    columns << QStringLiteral("[操作员]");
+    QVariantList history;  // the history's new rows, value after value
     QStringList shelved;  // parameter marks of the copies going back
     QVariantList shelvedIds;
-    for (int i = 0; i < ListView1->Count(); ++i) {
+    for (int i : ticked) {
       TListItem* row = ListView1->Items(i);
-      if (!row->Checked()) continue;
       const int id = Cell(row, kId).toInt();
-      // Exactly the listed loan; gone means it was returned elsewhere meanwhile.
-      if (db.Execute(QStringLiteral("delete from [%1] where [序号]=? and [%2]=? and [读者索引]=?")
-                         .arg(kind.Loans(), kind.Index()),
-                     {row->Data(), id, AcceptedReader}) != 1) {
+      if (!allEnded && db.Execute(QStringLiteral("delete from [%1] where [读者索引]=? and %2").arg(kind.Loans(), loan),
+                                  {AcceptedReader, row->Data(), id}) != 1) {
         ListView1->SetItemIndex(i);
         return Cell(row, kNumber) + QStringLiteral("：") + kind.self + QStringLiteral("还没有借出！");
       }
-      returns.Append();
-      returns.FieldByName(QStringLiteral("读者索引"))->SetAsString(AcceptedReader);
-      returns.FieldByName(kind.Index())->SetAsInteger(id);
-      returns.FieldByName(QStringLiteral("借阅日期"))
-          ->SetAsDateTime(QDateTime(DateOf(Cell(row, kLent)), QTime(0, 0)));
-      returns.FieldByName(QStringLiteral("归还日期"))->SetAsDateTime(today);
-      returns.FieldByName(QStringLiteral("借出天数"))->SetAsString(Cell(row, kDays));
+      const QDate lent = DateOf(Cell(row, kLent));
+      const QString days = Cell(row, kDays);
+      history << AcceptedReader << id << (lent.isValid() ? QVariant(QDateTime(lent, QTime(0, 0))) : QVariant())
+              << today << (days.isEmpty() ? QVariant() : QVariant(days.toLongLong()));
       if (kind.TypeLimits()) {
         // The amounts as numbers, not as the list shows them.
         const LoanCharge charge = charges_.value(row->Data().toLongLong());
-        returns.FieldByName(QStringLiteral("租金金额"))->SetAsString(charge.rent);
-        returns.FieldByName(QStringLiteral("超期天数"))->SetAsString(charge.overdue);
-        returns.FieldByName(QStringLiteral("罚款金额"))->SetAsString(charge.fine);
+        history << charge.rent << charge.overdue << charge.fine;
       }
-      returns.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
-      returns.Post();
+      history << OperatorName();
       // A counted item goes up once for each listed loan; copies go back on the shelf together.
       if (perCopy) {
         shelved << QStringLiteral("?");
@@ -364,6 +382,10 @@ void TReturnDesk::BitBtn1Click() {
         db.Execute(QStringLiteral("update [%1] set [%2]=[%2]+1 where [ID]=?").arg(kind.Items(), kind.copiesLeft), {id});
       }
     }
+    const QString marks = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    db.Execute(QStringLiteral("insert into [%1] (%2) values %3")
+                   .arg(kind.Returns(), columns.join(u','), QStringList(ticked.size(), marks).join(u',')),
+               history);
     if (!shelved.isEmpty())
       db.Execute(QStringLiteral("update [%1] set [在馆状态]='在馆' where [ID] in (%2)").arg(kind.Items(), shelved.join(u',')),
                  shelvedIds);

@@ -74,15 +74,17 @@ bool Connection::TryExecute(const QString& sql, const QVariantList& params, int6
   }
 }
 
-bool Connection::RowIdentityKnown(const QString& sql) const { return rowIdentityTexts_.contains(sql); }
+Connection::RowIdentity Connection::RowIdentityOf(const QString& sql) const {
+  return rowIdentities_.value(sql, RowIdentity::Untried);
+}
 
-void Connection::SetRowIdentityKnown(const QString& sql, bool known) {
-  if (!known) {
-    rowIdentityTexts_.remove(sql);
+void Connection::SetRowIdentity(const QString& sql, RowIdentity outcome) {
+  if (outcome == RowIdentity::Untried) {
+    rowIdentities_.remove(sql);
     return;
   }
-  if (rowIdentityTexts_.size() >= 4096) rowIdentityTexts_.clear();  // texts built with values in them
-  rowIdentityTexts_.insert(sql);
+  if (rowIdentities_.size() >= 4096) rowIdentities_.clear();  // texts built with values in them
+  rowIdentities_.insert(sql, outcome);
 }
 
 QString Connection::NextSavepointName() { return QStringLiteral("sp%1").arg(++savepointSerial_); }

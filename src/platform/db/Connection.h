@@ -2,7 +2,7 @@
 // One database connection: the embedded SQLite file or a PostgreSQL server, behind a Driver.
 // Statements use the shared dialect (see Driver::Rewrite); values a user typed go in as bound
 // parameters or through QuoteText, never raw.
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -58,10 +58,12 @@ class Connection {
 
   Driver& GetDriver();
 
-  // Selects that have run with the row identity added (see Query): trying them again needs no
-  // savepoint, which on a server costs two round trips per open inside a transaction.
-  bool RowIdentityKnown(const QString& sql) const;
-  void SetRowIdentityKnown(const QString& sql, bool known);
+  // What a select with the row identity added (see Query) did when it last ran: trying one that
+  // ran again needs no savepoint, which on a server costs two round trips per open inside a
+  // transaction; one the engine refused is sent plain, so the server logs no error for it.
+  enum class RowIdentity { Untried, Runs, Refused };
+  RowIdentity RowIdentityOf(const QString& sql) const;
+  void SetRowIdentity(const QString& sql, RowIdentity outcome);
 
  private:
   friend class DataSet;
@@ -81,7 +83,7 @@ class Connection {
   std::vector<std::pair<DataSet*, std::shared_ptr<void>>> journal_;
   std::vector<DataSet*> users_;  // open data sets that write through this connection
   int savepointSerial_ = 0;
-  QSet<QString> rowIdentityTexts_;
+  QHash<QString, RowIdentity> rowIdentities_;
   QString failedWrite_;
 };
 

@@ -6,13 +6,73 @@
 #include <QStringList>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
 #include "platform/db/SqlLexer.h"
 
 namespace platform::db {
 namespace {
 
-// A SELECT over exactly one table (no join, group, distinct or union) can carry the row
-// identity; the result is where it goes in the statement.
+// True when the statement's result is an aggregate, which has no row to identify: an aggregate
+// function called outside any sub-select (count(*), coalesce(sum(x),0)) that is no window
+// function (over ...). SQLite's min(a,b) and max(a,b) of two values are no aggregates.
+bool Aggregates(const std::vector<sql::Token>& tokens, size_t from) {
+  using sql::TokenKind;
+  static const char* const kAggregates[] = {
+      "count",     "sum",        "avg",       "min",         "max",      "total",    "group_concat",
+      "string_agg", "array_agg", "bool_and",  "bool_or",     "every",    "stddev",   "stddev_pop",
+      "stddev_samp", "variance", "var_pop",   "var_samp",    "bit_and",  "bit_or",   "json_agg",
+      "jsonb_agg", "json_group_array", "json_group_object"};
+  const auto is = [&](size_t k, const char* punct) {
+    return k < tokens.size() && tokens[k].kind == TokenKind::Punct && tokens[k].text == QLatin1String(punct);
+  };
+  std::vector<bool> subSelects;  // per open parenthesis: whether it opens a sub-select
+  int inSubSelect = 0;
+  for (size_t k = from; k < tokens.size(); ++k) {
+    const sql::Token& t = tokens[k];
+    if (is(k, "(")) {
+      const size_t next = sql::NextSignificant(tokens, k);
+      const bool sub = next < tokens.size() && tokens[next].Is("select");
+      subSelects.push_back(sub);
+      inSubSelect += sub ? 1 : 0;
+      continue;
+    }
+    if (is(k, ")")) {
+      if (!subSelects.empty()) {
+        inSubSelect -= subSelects.back() ? 1 : 0;
+        subSelects.pop_back();
+      }
+      continue;
+    }
+    if (inSubSelect > 0 || t.kind != TokenKind::Word) continue;
+    const size_t open = sql::NextSignificant(tokens, k);
+    if (!is(open, "(") ||
+        std::none_of(std::begin(kAggregates), std::end(kAggregates), [&](const char* a) { return t.Is(a); }))
+      continue;
+    int depth = 0;
+    bool twoValues = false;
+    size_t close = open;
+    for (; close < tokens.size(); ++close) {
+      if (is(close, "(")) ++depth;
+      else if (is(close, ")") && --depth == 0) break;
+      else if (depth == 1 && is(close, ",")) twoValues = true;
+    }
+    if (twoValues && (t.Is("min") || t.Is("max"))) continue;
+    const size_t after = sql::NextSignificant(tokens, close);
+    if (after < tokens.size() && tokens[after].Is("over")) continue;
+    return true;
+  }
+  return false;
+}
+
+// A refusal of the text itself (a view without the row identity, a grouping the added column
+// breaks), not of the moment (a lock, a cancelled statement): only such a refusal is kept.
+bool RefusesText(const DbError& error) {
+  const QString state = StateOf(error);
+  return state.isEmpty() ? !IsRetryable(error) : state.startsWith(QLatin1String("42"));
+}
+
+// A SELECT over exactly one table (no join, group, aggregate, distinct or union) can carry the
+// row identity; the result is where it goes in the statement.
 struct SingleTable {
   bool ok = false;
   QString ref;          // alias or table name as written
@@ -37,6 +97,7 @@ SingleTable AnalyseSelect(const std::vector<sql::Token>& tokens) {
     if (m >= tokens.size() || tokens[m].kind != TokenKind::Number) return out;
     insertAfter = m;
   }
+  if (Aggregates(tokens, insertAfter + 1)) return out;
   int depth = 0;
   bool inFrom = false;
   std::vector<const sql::Token*> from;
@@ -101,6 +162,8 @@ void AddCursorCell(RowStore& store, const Cursor& cursor, int c, int k) {
 
 }  // namespace
 
+using RowIdentity = Connection::RowIdentity;
+
 Query::Query(Connection* connection) : connection_(connection) {}
 
 Query::~Query() {
@@ -147,6 +210,8 @@ void Query::InternalOpen() {
   std::unique_ptr<Cursor> cursor;
   std::optional<SavepointScope> rowIdAttempt;
   bool withRowId = false;
+  QString withId;
+  bool refusedText = false;  // the row identity attempt failed on the text itself
   if (single.ok) {
     QString text;
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -156,24 +221,30 @@ void Query::InternalOpen() {
     }
     // A failed statement aborts a server transaction, so a first attempt runs under a savepoint.
     // Once a statement has run with the row identity, a failure is the statement's own and is
-    // reported as it is.
-    const QString withId = driver.Rewrite(text);
-    const bool known = Conn().RowIdentityKnown(withId);
-    if (!known) rowIdAttempt.emplace(Conn());
-    try {
-      cursor = driver.Query(withId, params_);
-      withRowId = true;
-      if (!known) Conn().SetRowIdentityKnown(withId, true);
-    } catch (const DbError&) {
-      if (known) {
-        Conn().SetRowIdentityKnown(withId, false);
-        throw;
+    // reported as it is; once the engine has refused the text with it, it goes plain.
+    withId = driver.Rewrite(text);
+    const RowIdentity known = Conn().RowIdentityOf(withId);
+    if (known != RowIdentity::Refused) {
+      if (known == RowIdentity::Untried) rowIdAttempt.emplace(Conn());
+      try {
+        cursor = driver.Query(withId, params_);
+        withRowId = true;
+        if (known == RowIdentity::Untried) Conn().SetRowIdentity(withId, RowIdentity::Runs);
+      } catch (const DbError& e) {
+        if (known == RowIdentity::Runs) {
+          Conn().SetRowIdentity(withId, RowIdentity::Untried);
+          throw;
+        }
+        // Views and tables without a row identity: open read-only instead.
+        rowIdAttempt.reset();
+        refusedText = RefusesText(e);
       }
-      // Views and tables without a row identity: open read-only instead.
-      rowIdAttempt.reset();
     }
   }
-  if (!cursor) cursor = driver.Query(driver.Rewrite(sql_), params_);
+  if (!cursor) {
+    cursor = driver.Query(driver.Rewrite(sql_), params_);
+    if (refusedText) Conn().SetRowIdentity(withId, RowIdentity::Refused);
+  }
 
   const int skip = withRowId ? 1 : 0;
   const int n = cursor->ColumnCount() - skip;

@@ -1,6 +1,7 @@
 // Opening a select inside a transaction: the first attempt with the row identity runs under a
 // savepoint (a failed statement aborts a server transaction); a statement known to work needs
-// none, and its failures are reported as they are.
+// none, and its failures are reported as they are; one whose text the engine refused with the
+// row identity goes plain, and an aggregate never carries it (a server logs each refusal).
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ class CountingDriver final : public Driver {
   explicit CountingDriver(std::unique_ptr<Driver> inner) : inner_(std::move(inner)) {}
   int savepoints = 0;
   bool failNextQuery = false;
+  QString failure = QStringLiteral("服务器拒绝了查询");
+  QStringList sent;  // every query's text, as the engine got it
 
   bool Open(const ConnectionSettings& s, QString* error) override { return inner_->Open(s, error); }
   void Close() override { inner_->Close(); }
@@ -26,9 +29,10 @@ class CountingDriver final : public Driver {
   QString RowIdColumn() const override { return inner_->RowIdColumn(); }
   QString QuoteIdentifier(const QString& name) const override { return inner_->QuoteIdentifier(name); }
   std::unique_ptr<Cursor> Query(const QString& sql, const QVariantList& params) override {
+    sent << sql;
     if (failNextQuery) {
       failNextQuery = false;
-      throw DbError(QStringLiteral("服务器拒绝了查询"));
+      throw DbError(failure);
     }
     return inner_->Query(sql, params);
   }
@@ -47,6 +51,71 @@ class CountingDriver final : public Driver {
  private:
   std::unique_ptr<Driver> inner_;
 };
+
+class RowIdentityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ConnectionSettings s;
+    s.file = dir.filePath("db.sqlite");
+    ASSERT_TRUE(conn.Open(s)) << conn.LastError().toStdString();
+    conn.Execute("create table [读者资料] (读者编号 varchar(20), 押金金额 MONEY)");
+    conn.Execute("insert into [读者资料] values ('R001', 100)");
+    conn.Execute("create table [押金] (读者编号 varchar(20) primary key, 押金金额 MONEY) without rowid");
+    conn.BeginTrans();
+  }
+  void TearDown() override { conn.RollbackTrans(); }
+  // Opens the statement: how many texts it sent and whether it opened writable.
+  std::pair<int, bool> Open(const QString& sql) {
+    const qsizetype before = driver.sent.size();
+    Query q(&conn);
+    q.SetSQL(sql);
+    q.Open();
+    return {int(driver.sent.size() - before), q.CanModify()};
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<CountingDriver> owned = std::make_unique<CountingDriver>(MakeSqliteDriver());
+  CountingDriver& driver = *owned;
+  Connection conn{std::move(owned)};
+};
+
+TEST_F(RowIdentityTest, AggregatesGoPlainAndOtherSelectsCarryTheRowIdentity) {
+  const struct {
+    const char* sql;
+    bool rowIdentity;
+  } cases[] = {
+      {"select count(*) from [读者资料] where [读者编号]='R001'", false},
+      {"select coalesce(sum(押金金额),0) as 合计 from [读者资料]", false},
+      {"select max(押金金额) from [读者资料]", false},
+      {"select Count ( * ) from [读者资料]", false},
+      {"select *, (select count(*) from [读者资料] b where b.读者编号=a.读者编号) as n from [读者资料] a", true},
+      {"select 读者编号, max(押金金额, 0) as m from [读者资料]", true},
+      {"select 读者编号, count(*) over () as n from [读者资料]", true},
+      {"select * from [读者资料] where 押金金额 > (select avg(押金金额) from [读者资料])", true},
+  };
+  for (const auto& c : cases) {
+    const int savepoints = driver.savepoints;
+    EXPECT_EQ(Open(QString::fromUtf8(c.sql)).first, 1) << c.sql;
+    EXPECT_EQ(driver.sent.last().contains(QStringLiteral("rowid")), c.rowIdentity) << c.sql;
+    EXPECT_EQ(driver.savepoints - savepoints, c.rowIdentity ? 1 : 0) << c.sql;
+  }
+}
+
+TEST_F(RowIdentityTest, ATextRefusedWithTheRowIdentityGoesPlainFromThenOn) {
+  // A table without a row identity: the first open finds out, the next ones go plain at once.
+  EXPECT_EQ(Open("select * from [押金]"), std::make_pair(2, false));
+  EXPECT_EQ(driver.savepoints, 1);
+  EXPECT_EQ(Open("select * from [押金]"), std::make_pair(1, false));
+  EXPECT_EQ(driver.savepoints, 1);
+
+  // A refusal of the moment (a lock) is not the text's: the next open tries again and can write.
+  driver.failure = QStringLiteral("database is locked");
+  driver.failNextQuery = true;
+  EXPECT_EQ(Open("select * from [读者资料]"), std::make_pair(2, false));
+  EXPECT_EQ(Open("select * from [读者资料]"), std::make_pair(1, true));
+  EXPECT_EQ(driver.savepoints, 3);
+}
 
 TEST(SavepointTest, AKnownSelectOpensWithoutASavepointAndReportsItsOwnFailure) {
   QTemporaryDir dir;
