@@ -63,7 +63,8 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   DBGridGx1 = MakeListGrid(this);
   DBGridGx1->SetReadOnly(false);
   DBGridGx1->SetOptions((DBGridGx1->Options() & ~grid::dgRowSelect) | grid::dgEditing);
-  AddListColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText);
+  // A fine belongs to its reader: moving it to another is a delete and a new fine, never a typed cell.
+  AddListColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText)->SetReadOnly(true);
   AddListColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount);
   AddListColumn(DBGridGx1, QStringLiteral("读者性别"), {}, 70);
   AddListColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80);

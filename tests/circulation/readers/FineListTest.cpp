@@ -53,6 +53,11 @@ TEST_P(FineListTest, AnAmountChangeIsAskedForAndTraced) {
   GridKey(g, Qt::Key_Escape);
   GridKey(g, Qt::Key_Return);
   EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款]"), QStringList{"25.5"});
+  // The fine stays with its reader: his number takes no typing.
+  g->SetSelectedColumnIndex(0);
+  GridType(g, "R2");
+  GridKey(g, Qt::Key_Return);
+  EXPECT_EQ(seen.Rows("select [读者编号] from [丢失罚款]"), QStringList{"R1"});
   // Rows leave through 删除(F6) and its question only.
   GridKey(g, Qt::Key_Delete, Qt::ControlModifier);
   GridKey(g, Qt::Key_Insert);
