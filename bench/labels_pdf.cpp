@@ -159,9 +159,11 @@ int main(int argc, char** argv) {
     to.cpu = std::min(to.cpu, run.cpu);
     to.faults = std::min(to.faults, run.faults);
   };
+  // LABELS_PDF_SIDE=project or anchor runs that side alone, for a profiler that cannot tell them apart.
+  const QString side = qEnvironmentVariable("LABELS_PDF_SIDE");
   for (int run = 0; run < kRuns; ++run) {
-    best(project, ProjectSeconds(out, conn));
-    best(anchor, AnchorSeconds(out));
+    if (side != QStringLiteral("anchor")) best(project, ProjectSeconds(out, conn));
+    if (side != QStringLiteral("project")) best(anchor, AnchorSeconds(out));
   }
   std::printf("1,000 labels to PDF (best of %d): project %.3f s (CPU %.3f s, %ld page faults), anchor (hand-painted PDF) "
               "%.3f s (CPU %.3f s, %ld page faults)\n",

@@ -299,7 +299,7 @@ void TrpMemoView::ShowMemo() {
   const QFont font = ZoomedFont();
   const int px = font.pixelSize();
   QRect clip(QPoint(DrawRect.left() + 1, DrawRect.top()), QPoint(DrawRect.right() - 2, DrawRect.bottom() - 1));
-  p.setPen(ColorFromValue(Font.color));
+  p.setPen(KeptPen(ColorFromValue(Font.color)));
   p.setLayoutDirection(Flags & mfRTLReading ? Qt::RightToLeft : Qt::LeftToRight);
   if (turned) {
     p.setClipRect(clip, Qt::IntersectClip);

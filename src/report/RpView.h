@@ -3,6 +3,7 @@
 // common head of its stream record, names and identifiers, and the object factory.
 #include <QIODevice>
 #include <QColor>
+#include <QPen>
 #include <QRect>
 #include <QRegion>
 #include <QStringList>
@@ -174,6 +175,12 @@ class TrpStretcheable : public TrpView {
 
 // A stored colour as a QColor: 0x00BBGGRR, 0xFF0000nn a system colour.
 QColor ColorFromValue(quint32 value);
+
+// A pen of a colour, width, style and corners, made once for the last few asked: a pen made
+// per object costs two heap blocks, and a sheet of labels draws the same few pens thousands of
+// times. As QPen(color) gives, with an invalid colour black, as a painter's setPen(QColor) does.
+const QPen& KeptPen(const QColor& color, int width = 1, Qt::PenStyle style = Qt::SolidLine,
+                    Qt::PenJoinStyle join = Qt::BevelJoin);
 
 // Writes an object record as a prepared page holds it: type byte, class name for add-ins, record.
 void WriteViewRecord(QIODevice& s, TrpView& view);

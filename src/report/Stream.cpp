@@ -206,7 +206,8 @@ void RecordWriter::Grow(qsizetype n) {
 void RecordWriter::Counted(const QString& text) {
   // Names, tags and font names are plain ASCII: copied without an encoder's buffer.
   const qsizetype n = text.size();
-  const auto* from = reinterpret_cast<const char16_t*>(text.utf16());
+  // constData, not utf16: that copies a literal or an empty text to end it with a zero.
+  const auto* from = reinterpret_cast<const char16_t*>(text.constData());
   if (n <= kMaxText && std::all_of(from, from + n, [](char16_t c) { return c < 0x80; })) {
     Word(static_cast<quint16>(n));
     char* to = Room(n);

@@ -1,7 +1,9 @@
 // Shared drawing and printing of report objects: band alignment, scaling to device pixels, fill,
 // frame, [expression] expansion and the prepared-page record.
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "report/Report.h"
 #include "report/RpPage.h"
@@ -30,6 +32,32 @@ Qt::PenStyle PenStyleOf(int frameStyle) {
 }
 
 }  // namespace
+
+const QPen& KeptPen(const QColor& color, int width, Qt::PenStyle style, Qt::PenJoinStyle join) {
+  struct Kept {
+    QColor color;
+    int width;
+    Qt::PenStyle style;
+    Qt::PenJoinStyle join;
+    QPen pen;
+  };
+  thread_local std::vector<Kept> kept;
+  const QColor wanted = color.isValid() ? color : QColor(Qt::black);
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->width == width && it->style == style && it->join == join && it->color == wanted) {
+      std::rotate(kept.begin(), it, it + 1);  // the most recent first
+      return kept.front().pen;
+    }
+  }
+  QPen pen(wanted);
+  pen.setWidth(width);
+  pen.setStyle(style);
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(join);
+  if (kept.size() == 8) kept.pop_back();
+  kept.insert(kept.begin(), {wanted, width, style, join, pen});
+  return kept.front().pen;
+}
 
 QColor ColorFromValue(quint32 value) {
   if ((value & 0xFF000000u) == 0xFF000000u) {
@@ -157,18 +185,16 @@ void TrpView::DrawFrame() {
   if ((FrameTyp & 15) == 0) return;
   QPainter& p = *DrawCanvas;
   int r = Left + Width, b = Top + Height;
-  QPen pen(ColorFromValue(FrameColor));
-  pen.setWidth(std::max(1, Round(FrameWidth)));
-  pen.setStyle(PenStyleOf(FrameStyle));
-  pen.setCapStyle(Qt::SquareCap);
+  const QColor color = ColorFromValue(FrameColor);
+  const int width = std::max(1, Round(FrameWidth));
+  const Qt::PenStyle style = PenStyleOf(FrameStyle);
   // Only the pen changes: putting it back costs far less than a saved state, which a vector
   // device restores as a whole graphics state.
   const QPen kept = p.pen();
-  if ((FrameTyp & 15) == 15 && FrameStyle != 5 && pen.style() == Qt::SolidLine) {
+  if ((FrameTyp & 15) == 15 && FrameStyle != 5 && style == Qt::SolidLine) {
     // All four sides in one solid pen: one rectangle, its mitred corners covering what the
     // square ends of four lines cover, at a fraction of the cost on vector devices.
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
+    p.setPen(KeptPen(color, width, style, Qt::MiterJoin));
     const QBrush keptBrush = p.brush();
     if (keptBrush.style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(Left, Top, Width, Height));
@@ -176,7 +202,7 @@ void TrpView::DrawFrame() {
     p.setPen(kept);
     return;
   }
-  p.setPen(pen);
+  p.setPen(KeptPen(color, width, style));
   auto line = [&](int x1, int y1, int x2, int y2, bool vertical) {
     if (FrameStyle == 5) {  // double: two lines with the fill between
       int d = std::max(1, Round(FrameWidth));

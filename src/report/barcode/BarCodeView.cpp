@@ -188,7 +188,7 @@ void TrpBarCodeView::PaintUnscaled(QPainter& p, QSize extent) {
   const QPen keptPen = p.pen();
   if (turned) p.save();
   p.setFont(font);
-  p.setPen(Qt::black);
+  p.setPen(KeptPen(Qt::black));
   int tw = NumberWidth(text);
   QPoint at;
   if (Rotation == 0) at = QPoint((dx - tw) / 2, dy - 12);

@@ -1,7 +1,6 @@
 #include "report/barcode/Barcode.h"
 
 #include <QPainter>
-#include <QPolygon>
 #include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
@@ -106,11 +105,14 @@ QString WidthsToPattern(const QString& widths) {
   return out;
 }
 
-QString Code39Pattern(int value) {
+// Appends the nine elements of a character: straight into the code's pattern, which is sized
+// once, instead of a string of its own grown element by element.
+void AppendCode39Pattern(QString& out, int value) {
   // Bars follow the 2-of-5 rows shifted by one per group; the group sets the wide space.
   static const char* const kSpaces[] = {"0100", "0010", "0001", "1000"};
   static const char* const kWideSpaces[] = {"1110", "1101", "1011", "0111"};
-  QString bars, spaces;
+  const char* bars;
+  const char* spaces;
   if (value >= 39 && value <= 42) {  // $ / + %
     bars = "00000";
     spaces = kWideSpaces[value - 39];
@@ -120,12 +122,10 @@ QString Code39Pattern(int value) {
     bars = kTwoOfFive[row];
     spaces = kSpaces[group];
   }
-  QString out;
   for (int i = 0; i < 5; ++i) {
-    out += bars[i] == '1' ? '6' : '5';
-    if (i < 4) out += spaces[i] == '1' ? '1' : '0';
+    out += QLatin1Char(bars[i] == '1' ? '6' : '5');
+    if (i < 4) out += QLatin1Char(spaces[i] == '1' ? '1' : '0');
   }
-  return out;
 }
 
 // Full-ASCII pair of a character below 128, written with the given shift characters
@@ -384,17 +384,26 @@ QString TrpBarcode::Code_2_5_matrix() const {
 }
 
 QString TrpBarcode::Code_39(const QString& text) const {
-  QString out = Code39Pattern(-1) + "0";
+  QString out;
+  // Ten elements a character (its nine and the gap), the two '*' and the check character.
+  out.reserve((text.size() + 3) * 10);
+  AppendCode39Pattern(out, -1);
+  out += QLatin1Char('0');
   int sum = 0;
   for (QChar c : text) {
     const char* at = c.unicode() < 128 && c.unicode() != 0 ? std::strchr(kCode39Chars, c.toLatin1()) : nullptr;
     if (!at) continue;  // not in the table (lower case, '*'): skipped
     int value = static_cast<int>(at - kCode39Chars);
     sum += value;
-    out += Code39Pattern(value) + "0";
+    AppendCode39Pattern(out, value);
+    out += QLatin1Char('0');
   }
-  if (checksum_) out += Code39Pattern(sum % 43) + "0";
-  return out + Code39Pattern(-1);
+  if (checksum_) {
+    AppendCode39Pattern(out, sum % 43);
+    out += QLatin1Char('0');
+  }
+  AppendCode39Pattern(out, -1);
+  return out;
 }
 
 QString TrpBarcode::Code_39Extended() {
@@ -601,6 +610,7 @@ void TrpBarcode::DrawPattern(QPainter& painter, const QString& pattern) const {
   auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
   // Measure first so a bad character draws nothing.
   std::vector<std::pair<int, int>> elements;  // width, kind
+  elements.reserve(pattern.size());
   int width = 0;
   for (QChar ch : pattern) {
     int kind = 0;
@@ -643,7 +653,10 @@ void TrpBarcode::DrawPattern(QPainter& painter, const QString& pattern) const {
         painter.fillRect(rect, runColor);
       } else {
         auto it = std::find_if(byColour.begin(), byColour.end(), [&](const auto& e) { return e.first == runColor; });
-        if (it == byColour.end()) it = byColour.insert(byColour.end(), {runColor, {}});
+        if (it == byColour.end()) {
+          it = byColour.insert(byColour.end(), {runColor, {}});
+          it->second.reserve(elements.size());  // grown once, not run by run
+        }
         it->second << rect;
       }
     }
@@ -654,12 +667,22 @@ void TrpBarcode::DrawPattern(QPainter& painter, const QString& pattern) const {
     QColor color = kind == 0 ? Color : ColorBar;
     int h = kind == 2 ? height_ * 2 / 5 : height_;
     const QPoint corners[4] = {{x, 0}, {x, h}, {x + w - 1, h}, {x + w - 1, 0}};
-    QPolygon polygon;
-    for (QPoint p : corners)
-      polygon << QPoint(round(c * p.x() + s * p.y()), round(-s * p.x() + c * p.y())) + origin;
-    const QRect box = polygon.boundingRect();
+    // The turned corners in place: a polygon of its own per element cost a heap block and two
+    // growths, a few hundred per code; one is made only for an element drawn as a polygon.
+    QPoint turned[4];
+    for (int i = 0; i < 4; ++i)
+      turned[i] = QPoint(round(c * corners[i].x() + s * corners[i].y()), round(-s * corners[i].x() + c * corners[i].y())) +
+                  origin;
+    int minX = turned[0].x(), maxX = minX, minY = turned[0].y(), maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+      minX = std::min(minX, turned[i].x());
+      maxX = std::max(maxX, turned[i].x());
+      minY = std::min(minY, turned[i].y());
+      maxY = std::max(maxY, turned[i].y());
+    }
+    const QRect box(QPoint(minX, minY), QPoint(maxX, maxY));
     x += w;
-    if (polygon.size() == 4 && (polygon[0].x() == polygon[1].x() || polygon[0].y() == polygon[1].y())) {
+    if (turned[0].x() == turned[1].x() || turned[0].y() == turned[1].y()) {
       // Turned by a quarter: fill exactly the pixels the outlined polygon covers, so the element
       // keeps its edges on module boundaries when the painter is scaled (print, preview zoom).
       bool joins = !run.isEmpty() && color == runColor &&
@@ -680,7 +703,7 @@ void TrpBarcode::DrawPattern(QPainter& painter, const QString& pattern) const {
     fillGathered();
     painter.setPen(QPen(color, 1));
     painter.setBrush(color);
-    painter.drawPolygon(polygon);
+    painter.drawPolygon(turned, 4);
   }
   flush();
   fillGathered();
