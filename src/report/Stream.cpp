@@ -116,23 +116,38 @@ qint64 MemoryStream::readData(char* data, qint64 maxSize) {
 
 qint64 MemoryStream::writeData(const char* data, qint64 size) { return WriteRaw(data, size) ? size : -1; }
 
+// A little-endian number of a fixed size: from a memory stream read where it lies, without a
+// copy of a length known only at run time (prepared pages read back tens of thousands a sheet).
+namespace {
+
+template <typename T>
+T ReadLittleEndian(QIODevice& s) {
+  if (MemoryStream* memory = MemoryStream::Of(s)) {
+    const char* at = memory->TakeRaw(sizeof(T));
+    if (!at) throw StreamError("stream truncated");
+    return qFromLittleEndian<T>(at);
+  }
+  uchar b[sizeof(T)];
+  ReadExact(s, reinterpret_cast<char*>(b), sizeof(T));
+  return qFromLittleEndian<T>(b);
+}
+
+}  // namespace
+
 quint8 StreamReadByte(QIODevice& s) {
+  if (MemoryStream* memory = MemoryStream::Of(s)) {
+    const char* at = memory->TakeRaw(1);
+    if (!at) throw StreamError("stream truncated");
+    return static_cast<quint8>(*at);
+  }
   char c;
   ReadExact(s, &c, 1);
   return static_cast<quint8>(c);
 }
 
-quint16 StreamReadWord(QIODevice& s) {
-  uchar b[2];
-  ReadExact(s, reinterpret_cast<char*>(b), 2);
-  return qFromLittleEndian<quint16>(b);
-}
+quint16 StreamReadWord(QIODevice& s) { return ReadLittleEndian<quint16>(s); }
 
-qint32 StreamReadInt(QIODevice& s) {
-  uchar b[4];
-  ReadExact(s, reinterpret_cast<char*>(b), 4);
-  return qFromLittleEndian<qint32>(b);
-}
+qint32 StreamReadInt(QIODevice& s) { return ReadLittleEndian<qint32>(s); }
 
 qint32 StreamReadExtent(QIODevice& s) {
   constexpr qint32 kLargest = 1000000;
@@ -140,9 +155,7 @@ qint32 StreamReadExtent(QIODevice& s) {
 }
 
 double StreamReadDouble(QIODevice& s) {
-  uchar b[8];
-  ReadExact(s, reinterpret_cast<char*>(b), 8);
-  quint64 bits = qFromLittleEndian<quint64>(b);
+  const quint64 bits = ReadLittleEndian<quint64>(s);
   double d;
   std::memcpy(&d, &bits, 8);
   return d;

@@ -257,7 +257,10 @@ bool TrpView::ExpandTextWith(QString& text, bool quietly) {
       if (!quietly) value = ActiveBuild->ExpandValue(inner, *this);
       else if (!ActiveBuild->TryExpandValue(inner, *this, &value)) return false;
     }
-    text.replace(i, (end < 0 ? text.size() : end + 1) - i, value);
+    const int spanEnd = end < 0 ? static_cast<int>(text.size()) : end + 1;
+    // A text that is one field (most are) takes the value whole, shared, not copied into it.
+    if (i == 0 && spanEnd == text.size()) text = value;
+    else text.replace(i, spanEnd - i, value);
     i += value.size();
   }
   return true;
