@@ -13,11 +13,23 @@ void TrpMemoView::CallMethod(const QString& name, const QString& p1, const QStri
   if (!result.isValid()) StringListMethod(Memo, name, result, p1, p2, p3, QStringLiteral("LINES"));
 }
 
+namespace {
+
+// The language's charset for new text objects. Every page read back makes its objects anew: the
+// language table's answer is looked up once; a localisation hook is asked each time.
+int NewMemoCharset() {
+  if (GetLocaleObject().OnLocalize) return LoadLangString(55337).toInt();
+  static const int fromTable = LoadLangString(55337).toInt();
+  return fromTable;
+}
+
+}  // namespace
+
 TrpMemoView::TrpMemoView() {
   ObjectType = 0;
   NamePrefix = QStringLiteral("Memo");
   Flags = mfStretched | mfWordWrap;
-  Font.charset = LoadLangString(55337).toInt();
+  Font.charset = NewMemoCharset();
 }
 
 const PropDecls& TrpMemoView::Declarations() const {

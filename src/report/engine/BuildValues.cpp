@@ -367,7 +367,8 @@ void TrpReportBuild::BeforePrintView(TrpView& view) {
 bool TrpReportBuild::WholeFieldName(const TrpView& view) const {
   if (view.ObjectType == 2 || view.ObjectType == 3) return false;
   if (auto* memo = dynamic_cast<const TrpMemoView*>(&view); memo && (memo->Flags & mfTextOnly)) return false;
-  QString text = view.Memo.join(QString());
+  // One line (the usual field) is looked at as it is; joining would copy it.
+  const QString text = view.Memo.size() == 1 ? view.Memo.first() : view.Memo.join(QString());
   return text.size() > 2 && text.startsWith(u'[') && text.lastIndexOf(u']') > 1;
 }
 
