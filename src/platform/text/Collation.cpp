@@ -2,6 +2,8 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 namespace platform::text {
 
@@ -22,9 +24,29 @@ int PinyinCompare(QStringView a, QStringView b) {
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+namespace {
+
+// UTF-8 decoded into a buffer on the stack: a sort compares many times, and a heap block per
+// text compared showed in every sorted list. UTF-16 never needs more units than UTF-8 has bytes.
+class Utf16OnStack {
+ public:
+  explicit Utf16OnStack(std::string_view text) : units_(static_cast<qsizetype>(text.size())) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end =
+        decoder.appendToBuffer(units_.data(), QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    size_ = end - units_.data();
+  }
+  QStringView View() const { return QStringView(units_.data(), size_); }
+
+ private:
+  QVarLengthArray<QChar, 256> units_;
+  qsizetype size_ = 0;
+};
+
+}  // namespace
+
 int PinyinCompareUtf8(std::string_view a, std::string_view b) {
-  return PinyinCompare(QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size())),
-                       QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())));
+  return PinyinCompare(Utf16OnStack(a).View(), Utf16OnStack(b).View());
 }
 
 }  // namespace platform::text
