@@ -316,15 +316,33 @@ QString SpeciesCounter::KindOf(const std::vector<platform::db::Field*>& fields, 
     const platform::db::Field* f = i < 0 ? nullptr : fields[i];
     // A NULL reads as empty text: only an empty text needs the NULL check.
     const QString text = f ? f->AsString() : QString();
-    if (!f || (text.isEmpty() && f->IsNull())) {
-      key += QChar(1);
-    } else {
-      key += QChar(2);
-      key += text;
-    }
-    key += QChar(0);
+    AddKindPart(key, text, !f || (text.isEmpty() && f->IsNull()));
   }
   return key;
+}
+
+void SpeciesCounter::AddKindPart(QString& key, const QString& text, bool null) {
+  if (null) {
+    key += QChar(1);
+  } else {
+    key += QChar(2);
+    key += text;
+  }
+  key += QChar(0);
+}
+
+void SpeciesCounter::Add(const QVariant& classCode, std::span<const QVariant* const> kinds) {
+  if (classCode.isNull()) return;  // never counted by "中图分类=?"
+  auto it = kinds_.find(classCode.toString());
+  if (it == kinds_.end()) return;  // an unread class is read when asked
+  QString key;
+  key.reserve(64);
+  for (const QVariant* v : kinds) {
+    if (!v || v->isNull()) AddKindPart(key, QString(), true);
+    else if (v->typeId() == QMetaType::QString) AddKindPart(key, *static_cast<const QString*>(v->constData()), false);
+    else AddKindPart(key, v->toString(), false);
+  }
+  it->insert(key);
 }
 
 QString getSsh(platform::db::Connection& connection, const QString& classCode,

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <span>
 #include <vector>
 
@@ -71,10 +72,17 @@ class SpeciesCounter {
   // Counts the current record of `saved` (a 书籍资料 row as stored, or as it is about to be: its
   // 中图分类 and kind columns).
   void Add(const platform::db::DataSet& saved);
+  // The kind columns, in the order the Add below takes their values.
+  const QStringList& KindColumns() const { return columns_; }
+  // Counts a row about to be stored with these values of 中图分类 and the kind columns (a
+  // missing column as NULL), as the Add above counts it.
+  void Add(const QVariant& classCode, std::span<const QVariant* const> kinds);
 
  private:
   // The kind key of the fields at these places (a place of -1: no such column).
   QString KindOf(const std::vector<platform::db::Field*>& fields, std::span<const int> at) const;
+  // Adds one column's part of a kind key.
+  static void AddKindPart(QString& key, const QString& text, bool null);
 
   platform::db::Connection& connection_;
   QStringList columns_;
