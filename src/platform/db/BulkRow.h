@@ -24,7 +24,8 @@ class BulkRow {
   // As Field::SetAsString and Field::SetValue on the record being appended.
   void SetText(int column, const QString& text);
   void SetValue(int column, const QVariant& value);
-  // The value as it will be written (NULL when not set).
+  // The value as it will be written (NULL when not set); the reference holds until the next
+  // Column call that adds a place.
   const QVariant& Value(int column) const;
   // Queues the row and starts an empty one. On an error the row keeps its values.
   void Post();
