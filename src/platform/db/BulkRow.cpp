@@ -26,9 +26,9 @@ void BulkRow::SetText(int column, const QString& text) {
   SetValue(column, places_[static_cast<size_t>(column)].field->TextValue(text));
 }
 
-void BulkRow::SetValue(int column, const QVariant& value) {
+void BulkRow::SetValue(int column, QVariant value) {
   const auto at = static_cast<size_t>(column);
-  values_[at] = query_.CellValue(*places_[at].field, value);
+  values_[at] = query_.CellValue(*places_[at].field, std::move(value));
   assigned_[at] = true;
 }
 
@@ -76,7 +76,11 @@ void BulkRow::Post() {
       if (i >= 0) values_[static_cast<size_t>(i)] = std::move(params_[k++]);
     throw;
   }
-  Clear();
+  // The values written were moved out; only those of columns not written are let go here.
+  for (size_t i = 0; i < places_.size(); ++i) {
+    if (assigned_[i] && order_[static_cast<size_t>(places_[i].store)] != static_cast<int>(i)) values_[i] = QVariant();
+    assigned_[i] = false;
+  }
 }
 
 void BulkRow::Clear() {

@@ -23,7 +23,7 @@ class BulkRow {
   int Column(const QString& name);
   // As Field::SetAsString and Field::SetValue on the record being appended.
   void SetText(int column, const QString& text);
-  void SetValue(int column, const QVariant& value);
+  void SetValue(int column, QVariant value);
   // The value as it will be written (NULL when not set); the reference holds until the next
   // Column call that adds a place.
   const QVariant& Value(int column) const;

@@ -555,7 +555,7 @@ void DataSet::WriteCell(Field& field, const QVariant& value) {
   DataEvent(DataEventKind::FieldChange, reinterpret_cast<intptr_t>(&field));
 }
 
-QVariant DataSet::CellValue(const Field& field, const QVariant& value) const {
+QVariant DataSet::CellValue(const Field& field, QVariant value) const {
   // Text into a text column, as nearly every cell of an import: taken as it is.
   if (IsStringType(field.type_) && value.metaType() == QMetaType::fromType<QString>() &&
       IsTextType(store_.Columns()[static_cast<size_t>(field.column_)].type)) {

@@ -172,7 +172,7 @@ class DataSet {
   RowStore& Store() { return store_; }
   // A value for a field's storage column as WriteCell stores it: converted to the column's type,
   // a text checked against its size (throws DbError, naming the field).
-  QVariant CellValue(const Field& field, const QVariant& value) const;
+  QVariant CellValue(const Field& field, QVariant value) const;
   // Throws as Post does when a required field's value is NULL.
   static void CheckRequired(const Field& field, const QVariant& value);
   static int StoreColumn(const Field& field) { return field.column_; }
