@@ -276,55 +276,40 @@ QString SpeciesCounter::Next(const QString& classCode) {
   return QString::number(kinds_.value(classCode).size() + 1);
 }
 
-void SpeciesCounter::Add(const platform::db::DataSet& saved) {
-  const std::vector<platform::db::Field*>& fields = saved.Fields();
-  // An import adds every row through one data set: its columns are found by name once, and the
-  // remembered places are only checked by name afterwards.
-  auto stillThere = [&] {
-    if (savedAt_.size() != static_cast<size_t>(columns_.size()) + 1) return false;
-    for (size_t i = 0; i < savedAt_.size(); ++i) {
-      const int at = savedAt_[i];
-      if (at < 0 || at >= static_cast<int>(fields.size()) || fields[at]->FieldName() != savedNames_[i])
-        return false;
-    }
-    return true;
-  };
-  if (!stillThere()) {
-    auto place = [&](const QString& name) {
-      const platform::db::Field* f = saved.FindField(name);
-      return f ? static_cast<int>(std::find(fields.begin(), fields.end(), f) - fields.begin()) : -1;
-    };
-    savedAt_ = {place(QStringLiteral("中图分类"))};
-    for (const QString& name : columns_) savedAt_.push_back(place(name));
-    savedNames_.clear();
-    for (const int at : savedAt_) savedNames_ << (at < 0 ? QString() : fields[at]->FieldName());
-  }
-  const platform::db::Field* code = savedAt_[0] < 0 ? nullptr : fields[savedAt_[0]];
-  // A book without a class is never counted by "中图分类=?"; an unread class is read when asked.
-  if (!code) return;
-  const QString classCode = code->AsString();
-  if (classCode.isEmpty() && code->IsNull()) return;  // a NULL reads as empty: only then asked
-  auto it = kinds_.find(classCode);
-  if (it != kinds_.end()) it->insert(KindOf(fields, std::span(savedAt_).subspan(1)));
-}
-
 QString SpeciesCounter::KindOf(const std::vector<platform::db::Field*>& fields, std::span<const int> at) const {
-  // NULL and empty text are different kinds to the database's grouping; so they are here.
   QString key;
   key.reserve(64);
   for (const int i : at) {
     const platform::db::Field* f = i < 0 ? nullptr : fields[i];
     // A NULL reads as empty text: only an empty text needs the NULL check.
     const QString text = f ? f->AsString() : QString();
-    if (!f || (text.isEmpty() && f->IsNull())) {
-      key += QChar(1);
-    } else {
-      key += QChar(2);
-      key += text;
-    }
-    key += QChar(0);
+    AddKindPart(key, text, !f || (text.isEmpty() && f->IsNull()));
   }
   return key;
+}
+
+void SpeciesCounter::AddKindPart(QString& key, const QString& text, bool null) {
+  if (null) {
+    key += QChar(1);
+  } else {
+    key += QChar(2);
+    key += text;
+  }
+  key += QChar(0);
+}
+
+void SpeciesCounter::Add(const QVariant& classCode, std::span<const QVariant* const> kinds) {
+  if (classCode.isNull()) return;  // never counted by "中图分类=?"
+  auto it = kinds_.find(classCode.toString());
+  if (it == kinds_.end()) return;  // an unread class is read when asked
+  QString key;
+  key.reserve(64);
+  for (const QVariant* v : kinds) {
+    if (!v || v->isNull()) AddKindPart(key, QString(), true);
+    else if (v->typeId() == QMetaType::QString) AddKindPart(key, *static_cast<const QString*>(v->constData()), false);
+    else AddKindPart(key, v->toString(), false);
+  }
+  it->insert(key);
 }
 
 QString getSsh(platform::db::Connection& connection, const QString& classCode,

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <span>
 #include <vector>
 
@@ -68,20 +69,22 @@ class SpeciesCounter {
   // Reads the kinds of these classes in a few statements instead of one per class.
   void Load(const QStringList& classCodes);
   QString Next(const QString& classCode);
-  // Counts the current record of `saved` (a 书籍资料 row as stored, or as it is about to be: its
-  // 中图分类 and kind columns).
-  void Add(const platform::db::DataSet& saved);
+  // The kind columns, in the order Add takes their values.
+  const QStringList& KindColumns() const { return columns_; }
+  // Counts a 书籍资料 row as stored, or as it is about to be: its values of 中图分类 and of the
+  // kind columns (nullptr for a column the row lacks: NULL).
+  void Add(const QVariant& classCode, std::span<const QVariant* const> kinds);
 
  private:
   // The kind key of the fields at these places (a place of -1: no such column).
   QString KindOf(const std::vector<platform::db::Field*>& fields, std::span<const int> at) const;
+  // Adds one column's part of a kind key: NULL and empty text are different kinds to the
+  // database's grouping, and so they are here.
+  static void AddKindPart(QString& key, const QString& text, bool null);
 
   platform::db::Connection& connection_;
   QStringList columns_;
   QHash<QString, QSet<QString>> kinds_;  // class code -> kinds present
-  // Places of 中图分类 and the kind columns in Add()'s data set, and the names found there.
-  std::vector<int> savedAt_;
-  QStringList savedNames_;
 };
 
 // The digits and points of a catalogued price, up to the first "," or ";".

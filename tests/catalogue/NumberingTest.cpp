@@ -1,6 +1,7 @@
 // Accession numbers, species numbers, price texts and publisher keys.
 #include "CatalogueFixture.h"
 #include "catalogue/Numbering.h"
+#include "platform/db/BulkRow.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Guard.h"
 #include "support/Engines.h"
@@ -115,49 +116,30 @@ TEST_P(NumberingTest, SpeciesCounterFollowsTheDatabaseCountBookByBook) {
       {"无分类", "", ""},
       {"无分类二", "", ""},
   };
+  // Rows go in as an import writes them, counted on the values written.
   platform::db::Query saved(&db());
   saved.SetSQL("select * from [书籍资料] where 1=0");
   saved.Open();
+  saved.SetBulkAppend(true);
+  platform::db::BulkRow row(saved);
+  const int number = row.Column("书籍编号"), title = row.Column("书籍名称"), code = row.Column("中图分类"),
+            isbn = row.Column("标准ISBN");
+  std::vector<int> kindPlaces;
+  for (const QString& name : counter.KindColumns()) kindPlaces.push_back(row.Column(name));
+  std::vector<const QVariant*> kinds;  // taken once every column has its place
+  for (const int place : kindPlaces) kinds.push_back(&row.Value(place));
   int n = 0;
   for (const Step& s : steps) {
     for (const QString& code : {QStringLiteral("TP311"), QStringLiteral("TP3111"), QStringLiteral("O1"), QString()})
       ASSERT_EQ(counter.Next(code), catalogue::getSsh(db(), code, shell::KindFields))
           << "before step " << n << " class " << code.toStdString();
-    saved.Append();
-    saved.FieldByName("书籍编号")->SetAsString(QString("S%1").arg(++n));
-    saved.FieldByName("书籍名称")->SetAsString(s.title);
-    saved.FieldByName("中图分类")->SetAsString(s.code);
-    saved.FieldByName("标准ISBN")->SetValue(s.isbn);
-    saved.Post();
-    counter.Add(saved);
-  }
-  EXPECT_EQ(counter.Next("TP311"), "6");
-}
-
-// Kinds saved again and anew through data sets of other column orders, one after another:
-// each row is read by its own data set's columns.
-TEST_P(NumberingTest, SpeciesCounterFollowsEachDataSetsColumns) {
-  catalogue::SpeciesCounter counter(db(), shell::KindFields);
-  counter.Load({"TP311"});
-  const char* selects[] = {"select * from [书籍资料] where 1=0",
-                           "select [标准ISBN],[作者信息],[出版社名],[书籍名称],[书籍编号],[中图分类] from [书籍资料] where 1=0",
-                           "select * from [书籍资料] where 1=0"};
-  int n = 0;
-  for (const char* sql : selects) {
-    platform::db::Query saved(&db());
-    saved.SetSQL(sql);
-    saved.Open();
-    const QString own = QString("第%1套").arg(n);  // one new kind per data set
-    for (const QString& title : {QStringLiteral("C语言"), QStringLiteral("操作系统"), own}) {
-      saved.Append();
-      saved.FieldByName("书籍编号")->SetAsString(QString("S%1").arg(++n));
-      saved.FieldByName("书籍名称")->SetAsString(title);
-      saved.FieldByName("中图分类")->SetAsString("TP311");
-      saved.FieldByName("标准ISBN")->SetAsString(title == "C语言" ? "9787111000001" : "9787111000002");
-      saved.Post();
-      counter.Add(saved);
-      ASSERT_EQ(counter.Next("TP311"), catalogue::getSsh(db(), "TP311", shell::KindFields)) << "row " << n;
-    }
+    row.SetText(number, QString("S%1").arg(++n));
+    row.SetText(title, s.title);
+    row.SetText(code, s.code);
+    row.SetValue(isbn, s.isbn);
+    counter.Add(row.Value(code), kinds);
+    row.Post();
+    saved.FlushAppends();
   }
   EXPECT_EQ(counter.Next("TP311"), "6");
 }

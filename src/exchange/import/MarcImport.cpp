@@ -11,6 +11,7 @@
 #include "catalogue/ClassTree.h"
 #include "catalogue/Transaction.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -22,6 +23,7 @@
 namespace exchange_import {
 
 using namespace platform::ui;
+using platform::db::BulkRow;
 using platform::db::Query;
 
 TfrmDrMarc* frmDrMarc = nullptr;
@@ -291,21 +293,22 @@ int TMarcImportForm::TargetColumn(const QString& target) const {
   return -1;
 }
 
-TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(Query& target) const {
+TMarcImportForm::MappedFields TMarcImportForm::ResolveFields(const Query& target, BulkRow& row) const {
   MappedFields fields;
-  fields.cells.assign(mapping_.size(), nullptr);
+  fields.cells.assign(mapping_.size(), -1);
   for (int i = 0; i < mapping_.size(); ++i) {
     const QString& name = mapping_[i].target;
     if (name.isEmpty() || name == kind_.priceTarget || name == kind_.numberTarget) continue;
-    fields.cells[i] = target.FieldByName(name);
+    fields.cells[i] = row.Column(name);
   }
-  fields.price = target.FieldByName(kind_.priceTarget);
+  fields.price = row.Column(kind_.priceTarget);
   // Pinyin search finds imported records as it finds typed ones.
-  if (TargetColumn(QStringLiteral("拼音")) < 0) fields.pinyin = target.FindField(QStringLiteral("拼音"));
+  if (TargetColumn(QStringLiteral("拼音")) < 0 && target.FindField(QStringLiteral("拼音")))
+    fields.pinyin = row.Column(QStringLiteral("拼音"));
   fields.titleCell = TargetColumn(TitleTarget());
   // The lists and desks show a class by its name: named from the catalogue as the book form does.
   if (ClassNameFilled(target)) {
-    fields.className = target.FindField(kClassName);
+    fields.className = row.Column(kClassName);
     fields.classCell = TargetColumn(kClassCode);
   }
   return fields;
@@ -371,20 +374,21 @@ QString TMarcImportForm::ImportColumns(const Query& target, bool catalogueRows, 
   return columns.join(u',');
 }
 
-void TMarcImportForm::FillRow(const MappedFields& fields, const QStringList& cells) {
+void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, const QStringList& cells) {
   auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
   for (int i = 0; i < mapping_.size(); ++i)
-    if (fields.cells[i]) fields.cells[i]->SetAsString(cell(i));
+    if (fields.cells[i] >= 0) row.SetText(fields.cells[i], cell(i));
   double price = 0;
   const int priceColumn = TargetColumn(kind_.priceTarget);
   if (CheckBox1->Checked() && priceColumn >= 0) {
     if (double value = 0; PriceOf(cell(priceColumn), &value)) price = value;
   }
-  fields.price->SetAsFloat(price);
-  if (fields.pinyin && fields.titleCell >= 0)
-    fields.pinyin->SetAsString(shell::helpers::PinyinInitials(cell(fields.titleCell)));
-  if (fields.className)
-    if (const std::optional<QString>& name = ClassNameOf(cell(fields.classCell)); name) fields.className->SetAsString(*name);
+  row.SetValue(fields.price, price);
+  if (fields.pinyin >= 0 && fields.titleCell >= 0)
+    row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell)));
+  if (fields.className >= 0)
+    if (const std::optional<QString>& name = ClassNameOf(cell(fields.classCell)); name)
+      row.SetText(fields.className, *name);
 }
 
 bool TMarcImportForm::ClassNameFilled(const Query& target) const {
@@ -474,20 +478,23 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         target.SetBulkAppend(true);
         SetAsideIndexes indexes(*library_, table, preview_.size());
         const QDate today = platform::clock::Today();
+        // Rows go straight into the query's batches: no record of the data set, no field events.
+        BulkRow row(target);
         // Looked up at the first row, so a missing column fails as that row's fault.
         std::optional<MappedFields> fields;
-        platform::db::Field *entered = nullptr, *status = nullptr, *total = nullptr, *remaining = nullptr,
-                            *number = nullptr, *speciesField = nullptr, *callNumber = nullptr;
+        int entered = -1, status = -1, total = -1, remaining = -1, number = -1, speciesField = -1, callNumber = -1;
+        int speciesClass = -1;
+        std::vector<int> speciesKinds;  // places of the kind columns, -1 for one the result lacks
+        std::vector<const QVariant*> kindValues;
         for (const QStringList& cells : preview_) {
           ++rowNumber;
           progress.Step(QStringLiteral("系统正在将Marc数据导入数据库... "), rowNumber);
           target.SetAppendTag(rowNumber);
           auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
           if (!catalogueRows) {
-            target.Append();
-            if (!fields) fields = ResolveFields(target);
-            FillRow(*fields, cells);
-            target.Post();
+            if (!fields) fields = ResolveFields(target, row);
+            FillRow(row, *fields, cells);
+            row.Post();
             continue;
           }
           QStringList numbers;
@@ -510,33 +517,41 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
           // Every copy of a record is the same title: one species number for all of them.
           const QString speciesNumber = species ? species->Next(cell(classColumn)) : QString();
           for (const QString& copyNumber : numbers) {
-            target.Append();
-            if (!entered) {
-              entered = target.FieldByName(QStringLiteral("入库时间"));
-              status = target.FieldByName(QStringLiteral("在馆状态"));
-              total = target.FieldByName(kind_.totalColumn);
-              remaining = target.FieldByName(QStringLiteral("馆内剩余"));
-              number = target.FieldByName(kind_.numberTarget);
-              fields = ResolveFields(target);
+            if (entered < 0) {
+              entered = row.Column(QStringLiteral("入库时间"));
+              status = row.Column(QStringLiteral("在馆状态"));
+              total = row.Column(kind_.totalColumn);
+              remaining = row.Column(QStringLiteral("馆内剩余"));
+              number = row.Column(kind_.numberTarget);
+              fields = ResolveFields(target, row);
             }
-            entered->SetValue(today);
-            status->SetAsString(QStringLiteral("在馆"));
-            total->SetAsInteger(1);
-            remaining->SetAsInteger(1);
-            number->SetAsString(copyNumber);
-            FillRow(*fields, cells);
+            row.SetValue(entered, today);
+            row.SetText(status, QStringLiteral("在馆"));
+            row.SetValue(total, qlonglong(1));
+            row.SetValue(remaining, qlonglong(1));
+            row.SetText(number, copyNumber);
+            FillRow(row, *fields, cells);
             if (species) {
-              if (!speciesField) speciesField = target.FieldByName(QStringLiteral("种次号"));
-              if (!callNumber) callNumber = target.FieldByName(QStringLiteral("索书号"));
-              speciesField->SetAsString(speciesNumber);
-              callNumber->SetAsString(cell(classColumn) + u'/' + speciesNumber);
+              if (speciesField < 0) {
+                speciesField = row.Column(QStringLiteral("种次号"));
+                callNumber = row.Column(QStringLiteral("索书号"));
+                // Counted on the values as they are written: the database stores them so (no
+                // column of these has a default).
+                if (target.FindField(kClassCode)) speciesClass = row.Column(kClassCode);
+                for (const QString& name : species->KindColumns())
+                  speciesKinds.push_back(target.FindField(name) ? row.Column(name) : -1);
+                kindValues.resize(speciesKinds.size());
+              }
+              row.SetText(speciesField, speciesNumber);
+              row.SetText(callNumber, cell(classColumn) + u'/' + speciesNumber);
+              for (size_t k = 0; k < speciesKinds.size(); ++k)
+                kindValues[k] = speciesKinds[k] < 0 ? nullptr : &row.Value(speciesKinds[k]);
+              if (speciesClass >= 0) species->Add(row.Value(speciesClass), kindValues);
             } else if (kind_.callNumbers && !speciesNumbers && classColumn >= 0 && speciesColumn >= 0) {
-              if (!callNumber) callNumber = target.FieldByName(QStringLiteral("索书号"));
-              callNumber->SetAsString(cell(classColumn) + u'/' + cell(speciesColumn));
+              if (callNumber < 0) callNumber = row.Column(QStringLiteral("索书号"));
+              row.SetText(callNumber, cell(classColumn) + u'/' + cell(speciesColumn));
             }
-            // Counted as written: the database stores it so (no column of these has a default).
-            if (species) species->Add(target);
-            target.Post();
+            row.Post();
           }
         }
         target.FlushAppends();

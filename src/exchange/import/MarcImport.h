@@ -17,6 +17,7 @@ namespace platform::db {
 class Connection;
 class Field;
 class Query;
+class BulkRow;
 }
 
 namespace exchange_import {
@@ -71,13 +72,14 @@ class TMarcImportForm : public platform::ui::TForm {
  private:
   // Cuts the bytes read into fileBytes_ into records_.
   void LoadRecords();
-  // The target's fields the mapping fills, looked up once per import (nullptr: not filled).
+  // The target's columns the mapping fills, as places of the import's bulk row, looked up once
+  // per import (-1: not filled).
   struct MappedFields {
-    std::vector<platform::db::Field*> cells;
-    platform::db::Field* price = nullptr;
-    platform::db::Field* pinyin = nullptr;  // filled from the title when the mapping leaves it
+    std::vector<int> cells;
+    int price = -1;
+    int pinyin = -1;  // filled from the title when the mapping leaves it
     int titleCell = -1;
-    platform::db::Field* className = nullptr;  // named from the class code when the mapping leaves it
+    int className = -1;  // named from the class code when the mapping leaves it
     int classCell = -1;
   };
   // The title and code (ISBN/ISSN) columns of the target table.
@@ -86,12 +88,12 @@ class TMarcImportForm : public platform::ui::TForm {
   // How many previewed records the table already holds (same title and code), and the first
   // such title: a file imported a second time.
   std::pair<int, QString> AlreadyThere(const QString& table) const;
-  MappedFields ResolveFields(platform::db::Query& target) const;
+  MappedFields ResolveFields(const platform::db::Query& target, platform::db::BulkRow& row) const;
   // The columns of the open `target` an import writes or counts species by, as a select list;
   // empty when one is missing (the import then fails on it as before).
   QString ImportColumns(const platform::db::Query& target, bool catalogueRows, bool species) const;
   // Fills one appended row; throws on an error of the data.
-  void FillRow(const MappedFields& fields, const QStringList& cells);
+  void FillRow(platform::db::BulkRow& row, const MappedFields& fields, const QStringList& cells);
   // True when the import names each row's class: the mapping fills the class code, not its name.
   bool ClassNameFilled(const platform::db::Query& target) const;
   // The catalogue's name of a class code, looked up once per import.

@@ -546,6 +546,24 @@ void DataSet::WriteCell(Field& field, const QVariant& value) {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
     throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
   if (!field.CanModify()) throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(field.name_));
+  QVariant v = CellValue(field, value);
+  active_ = current_;
+  editValues_[field.column_] = std::move(v);
+  assigned_[field.column_] = true;
+  modified_ = true;
+  if (field.OnChange) field.OnChange(field);
+  DataEvent(DataEventKind::FieldChange, reinterpret_cast<intptr_t>(&field));
+}
+
+QVariant DataSet::CellValue(const Field& field, QVariant value) const {
+  // Text into a text column, as nearly every cell of an import: taken as it is.
+  if (IsStringType(field.type_) && value.metaType() == QMetaType::fromType<QString>() &&
+      IsTextType(store_.Columns()[static_cast<size_t>(field.column_)].type)) {
+    const auto* text = static_cast<const QString*>(value.constData());
+    if (field.size_ > 0 && text->size() > field.size_)
+      throw DbError(QStringLiteral("Value of field '%1' is longer than %2 characters").arg(field.name_).arg(field.size_));
+    return value;
+  }
   QVariant v = store_.Coerce(field.column_, value);
   // A text longer than a VARCHAR(n) would be cut by one engine and refused by the other.
   auto length = [&v] {
@@ -554,12 +572,12 @@ void DataSet::WriteCell(Field& field, const QVariant& value) {
   if (IsStringType(field.type_) && field.size_ > 0 && length() > field.size_)
     throw DbError(QStringLiteral("Value of field '%1' is longer than %2 characters")
                       .arg(field.name_).arg(field.size_));
-  active_ = current_;
-  editValues_[field.column_] = std::move(v);
-  assigned_[field.column_] = true;
-  modified_ = true;
-  if (field.OnChange) field.OnChange(field);
-  DataEvent(DataEventKind::FieldChange, reinterpret_cast<intptr_t>(&field));
+  return v;
+}
+
+void DataSet::CheckRequired(const Field& field, const QVariant& value) {
+  if (field.required_ && field.column_ >= 0 && value.isNull())
+    throw DbError(QStringLiteral("Field '%1' must have a value").arg(field.DisplayName()));
 }
 
 // ---------------------------------------------------------------- editing
@@ -677,10 +695,8 @@ void DataSet::Post() {
   if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
   UpdateRecord();
   if (BeforePost) BeforePost(*this);
-  for (Field* f : fields_) {
-    if (f->required_ && f->column_ >= 0 && editValues_[f->column_].isNull())
-      throw DbError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
-  }
+  for (Field* f : fields_)
+    if (f->column_ >= 0) CheckRequired(*f, editValues_[f->column_]);
   const bool inserting = state_ == DataSetState::Insert;
   const int storeIndex = inserting ? insertedAt_ : rows_[current_];
   PendingRow row;

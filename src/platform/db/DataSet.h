@@ -170,6 +170,12 @@ class DataSet {
   virtual Connection* TransactionOwner() const { return nullptr; }
 
   RowStore& Store() { return store_; }
+  // A value for a field's storage column as WriteCell stores it: converted to the column's type,
+  // a text checked against its size (throws DbError, naming the field).
+  QVariant CellValue(const Field& field, QVariant value) const;
+  // Throws as Post does when a required field's value is NULL.
+  static void CheckRequired(const Field& field, const QVariant& value);
+  static int StoreColumn(const Field& field) { return field.column_; }
   // Appends a fetched row (InternalOpen), or a loaded row of an open memory data set.
   void AddFetchedRow(int64_t rowId, RowData data);
   // While opening: a fetched row whose values ReadRows gives when it is reached. The first

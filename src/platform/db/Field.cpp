@@ -204,16 +204,18 @@ QByteArray Field::AsBytes() const {
   return AsString().toUtf8();
 }
 
-void Field::SetAsString(const QString& v) {
-  if (IsTextType(type_)) return SetValue(v);
-  if (IsBlobType(type_)) return SetValue(v.toUtf8());
-  if (v.trimmed().isEmpty()) return SetValue(QVariant());
+void Field::SetAsString(const QString& v) { SetValue(TextValue(v)); }
+
+QVariant Field::TextValue(const QString& v) const {
+  if (IsTextType(type_)) return v;
+  if (IsBlobType(type_)) return v.toUtf8();
+  if (v.trimmed().isEmpty()) return QVariant();
   if (IsIntegerType(type_)) {
     // A non-integer gives 0, as the windows expect of a typed entry box.
     qint64 n;
-    return SetValue(convert::ParseInteger(v, &n) ? n : 0LL);
+    return convert::ParseInteger(v, &n) ? n : 0LL;
   }
-  SetValue(v);  // the data set converts numbers, money, dates and Booleans (or throws)
+  return v;  // the data set converts numbers, money, dates and Booleans (or throws)
 }
 
 QString Field::DefaultText(bool display) const {

@@ -50,6 +50,8 @@ class Field {
   void SetRequired(bool required) { required_ = required; }
   // Writable: not read-only, a data field of a writable data set.
   bool CanModify() const;
+  // The value SetAsString hands to the data set for this text, before the data set's checks.
+  QVariant TextValue(const QString& text) const;
 
   // Formatting of DisplayText: a number pattern ("#,##0.00", "0.0", "￥,0.00") or a date pattern.
   QString DisplayFormat() const { return displayFormat_; }

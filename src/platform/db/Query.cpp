@@ -356,51 +356,19 @@ void Query::WriteRow(PendingRow& row) {
     return names.join(',');
   };
   if (row.inserting) {
-    if (insertSql_.isEmpty() || insertColumns_ != written) {
-      QString sql = "INSERT INTO " + QuotedTable();
-      if (count == 0) {
-        sql += " DEFAULT VALUES";
-      } else {
-        QStringList marks;
-        for (int i = 0; i < count; ++i) marks << "?";
-        sql += " (" + namesOf(QString()) + ") VALUES (" + marks.join(',') + ")";
-      }
-      insertSql_ = sql;
-      insertColumns_ = written;
-      insertReturningSql_.clear();
-    }
     if (bulkAppend_) {
-      // A full batch goes before this row joins: when it is refused, this record keeps its
-      // values for another attempt.
-      const bool full = !batchTags_.empty() &&
-                        (batchColumns_ != written || batchTags_.size() >= static_cast<size_t>(BatchRows()));
-      if (full || count == 0) {
-        try {
-          FlushAppends();
-          if (count == 0) {
-            ++appended_;
-            try {
-              d.Insert(insertSql_, params);
-            } catch (const DbError& e) {
-              throw AppendRefused(e.Message(), appended_--, appendTag_);
-            }
-          }
-        } catch (...) {
-          qsizetype k = 0;
-          for (int c = 0; c < static_cast<int>(columns.size()); ++c)
-            if (written[c]) row.values[c] = std::move(params[k++]);
-          throw;
-        }
-        if (count == 0) return;
+      try {
+        QueueAppend(written, params);
+      } catch (...) {
+        // When it is refused, this record keeps its values for another attempt.
+        qsizetype k = 0;
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+          if (written[c]) row.values[c] = std::move(params[k++]);
+        throw;
       }
-      if (batchTags_.empty()) {
-        batchColumns_ = written;
-        batchWidth_ = count;
-      }
-      batch_.append(std::move(params));
-      batchTags_.push_back(appendTag_);
       return;
     }
+    InsertSql(written, count);
     if (d.InsertsReturnRows()) {
       if (insertReturningSql_.isEmpty()) {
         if (const QString names = WritableList(); !names.isEmpty())
@@ -429,6 +397,50 @@ void Query::WriteRow(PendingRow& row) {
   if (changed == 0)
     throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
                                  "changed since it was last read."));
+}
+
+const QString& Query::InsertSql(const std::vector<bool>& written, int count) {
+  if (insertSql_.isEmpty() || insertColumns_ != written) {
+    QString sql = "INSERT INTO " + QuotedTable();
+    if (count == 0) {
+      sql += " DEFAULT VALUES";
+    } else {
+      const QStringList& quoted = QuotedNames();
+      QStringList names;
+      for (size_t c = 0; c < written.size(); ++c)
+        if (written[c]) names << quoted[static_cast<qsizetype>(c)];
+      sql += " (" + names.join(',') + ") VALUES (" + QStringList(count, QStringLiteral("?")).join(',') + ")";
+    }
+    insertSql_ = sql;
+    insertColumns_ = written;
+    insertReturningSql_.clear();
+  }
+  return insertSql_;
+}
+
+void Query::QueueAppend(const std::vector<bool>& written, QVariantList& params) {
+  const int count = static_cast<int>(params.size());
+  // A full batch goes before this row joins: when it is refused, the row's values stay in params.
+  const bool full = !batchTags_.empty() &&
+                    (batchColumns_ != written || batchTags_.size() >= static_cast<size_t>(BatchRows()));
+  if (full || count == 0) {
+    FlushAppends();
+    if (count == 0) {
+      ++appended_;
+      try {
+        Conn().GetDriver().Insert(InsertSql(written, 0), params);
+      } catch (const DbError& e) {
+        throw AppendRefused(e.Message(), appended_--, appendTag_);
+      }
+      return;
+    }
+  }
+  if (batchTags_.empty()) {
+    batchColumns_ = written;
+    batchWidth_ = count;
+  }
+  batch_.append(std::move(params));
+  batchTags_.push_back(appendTag_);
 }
 
 void Query::SetBulkAppend(bool bulk) {

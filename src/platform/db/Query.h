@@ -17,6 +17,8 @@ class Connection;
 class Cursor;
 
 class Query : public DataSet {
+  friend class BulkRow;
+
  public:
   explicit Query(Connection* connection = nullptr);
   ~Query() override;
@@ -77,6 +79,11 @@ class Query : public DataSet {
   const QStringList& QuotedNames();
   const QString& QuotedTable();
   void ForgetTexts();
+  // The single-row INSERT of these columns (`count` of them), made again only when they change.
+  const QString& InsertSql(const std::vector<bool>& written, int count);
+  // Queues a bulk row: the values of the `written` columns, in order, moved out of `params`. On a
+  // refusal (AppendRefused, or another DbError) the values are left in `params`.
+  void QueueAppend(const std::vector<bool>& written, QVariantList& params);
   // Rows a bulk batch holds at most, and the insert of `rows` rows of the batch's columns.
   int BatchRows();
   const QString& BatchSql(int rows);

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "support/Engines.h"
@@ -11,6 +12,7 @@
 #include "support/PgServer.h"
 
 using platform::db::AppendRefused;
+using platform::db::BulkRow;
 using platform::db::Connection;
 using platform::db::ConnectionSettings;
 using platform::db::DataSetState;
@@ -135,6 +137,102 @@ TEST_P(BulkAppend, CommitWritesHeldRowsAndRollbackDropsThem) {
   // Nothing of the rolled-back rows comes later either.
   q.Close();
   EXPECT_EQ(Stored(), QStringList{"N200:已有:0"} << Numbered(4, 6));
+}
+
+// Rows set by column go into the same batches as posted ones, with the field setters' checks and
+// errors, and a refused one is named as a posted one is.
+TEST_P(BulkAppend, BulkRowsAreCheckedAndStoredAsPostedRows) {
+  writer_.BeginTrans();
+  Query q(&writer_);
+  q.SetSQL("select * from [书] where 1=0");
+  q.Open();
+  q.SetBulkAppend(true);
+  BulkRow row(q);
+  const int number = row.Column("编号"), title = row.Column("书名"), copies = row.Column("册数");
+  EXPECT_EQ(row.Column("编号"), number);
+  EXPECT_THROW(row.Column("没有"), platform::db::DbError);
+
+  // What a field setter says of a value, said again by the bulk row.
+  struct Case {
+    const char* column;
+    QString text;
+  };
+  for (const Case& c : {Case{"编号", QString(21, u'号')}, Case{"册数", "三"}, Case{"册数", " "}, Case{"书名", "书"}}) {
+    SCOPED_TRACE(c.column);
+    q.Append();
+    QString fieldSays, fieldValue;
+    try {
+      q.FieldByName(c.column)->SetAsString(c.text);
+      fieldValue = q.FieldByName(c.column)->IsNull() ? "NULL" : q.FieldByName(c.column)->Value().toString();
+    } catch (const platform::db::DbError& e) {
+      fieldSays = e.Message();
+    }
+    q.Cancel();
+    QString rowSays, rowValue;
+    try {
+      row.SetText(row.Column(c.column), c.text);
+      rowValue = row.Value(row.Column(c.column)).isNull() ? "NULL" : row.Value(row.Column(c.column)).toString();
+    } catch (const platform::db::DbError& e) {
+      rowSays = e.Message();
+    }
+    EXPECT_EQ(rowSays.toStdString(), fieldSays.toStdString());
+    EXPECT_EQ(rowValue.toStdString(), fieldValue.toStdString());
+  }
+  q.FieldByName("编号")->SetRequired(true);
+  row.SetText(title, "无编号");
+  try {
+    row.Post();
+    ADD_FAILURE() << "a required column left NULL went in";
+  } catch (const platform::db::DbError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Field '编号' must have a value"));
+  }
+  q.FieldByName("编号")->SetRequired(false);
+
+  // Bulk rows and posted rows in turn; row 200 repeats a stored number.
+  int threw = 0;
+  for (int i = 1; i <= 600 && !threw; ++i) {
+    if (i % 7 == 0) {
+      threw = Append(q, i, i);
+      continue;
+    }
+    q.SetAppendTag(i * 10);
+    row.SetText(number, QStringLiteral("N%1").arg(i));
+    row.SetText(title, QStringLiteral("书%1").arg(i));
+    row.SetValue(copies, i);
+    try {
+      row.Post();
+    } catch (const AppendRefused&) {
+      threw = i;
+      // The row keeps its values for another attempt.
+      EXPECT_EQ(row.Value(number).toString(), QStringLiteral("N%1").arg(i));
+      row.Clear();
+    }
+  }
+  ASSERT_GT(threw, 200);
+  if (q.State() == DataSetState::Insert) q.Cancel();
+  writer_.CommitTrans();
+  EXPECT_EQ(Stored(), QStringList{"N200:已有:0"} << Numbered(1, 199));
+
+  writer_.Execute("delete from [书] where 册数>0");
+  q.SetBulkAppend(false);
+  q.SetBulkAppend(true);
+  for (int i = 195; i <= 201; ++i) {
+    q.SetAppendTag(i * 10);
+    row.SetText(number, QStringLiteral("N%1").arg(i));
+    row.SetValue(copies, i);
+    row.Post();
+  }
+  try {
+    q.FlushAppends();
+    ADD_FAILURE() << "no row refused";
+  } catch (const AppendRefused& e) {
+    EXPECT_EQ(e.Row(), 6);
+    EXPECT_EQ(e.Tag(), 2000);
+  }
+  // A row that set no title stores NULL there, not the title of the row before.
+  QStringList expected{"N200:已有:0"};
+  for (int i = 195; i <= 199; ++i) expected << QStringLiteral("N%1::%1").arg(i);
+  EXPECT_EQ(Stored(), expected);
 }
 
 // A data set let go with a refused row still held back cannot tell its caller: the commit does.

@@ -1,0 +1,93 @@
+#include "platform/db/BulkRow.h"
+
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+
+namespace platform::db {
+
+BulkRow::BulkRow(Query& query) : query_(query) {
+  if (!query.Active()) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+  if (!query.CanWrite()) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (!query.BulkAppend()) throw DbError(QStringLiteral("Bulk rows need bulk appending"));
+}
+
+int BulkRow::Column(const QString& name) {
+  Field* f = query_.FieldByName(name);
+  if (!f->CanModify()) throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(f->FieldName()));
+  for (size_t i = 0; i < places_.size(); ++i)
+    if (places_[i].field == f) return static_cast<int>(i);
+  places_.push_back({f, Query::StoreColumn(*f)});
+  values_.emplace_back();
+  assigned_.push_back(false);
+  return static_cast<int>(places_.size()) - 1;
+}
+
+void BulkRow::SetText(int column, const QString& text) {
+  SetValue(column, places_[static_cast<size_t>(column)].field->TextValue(text));
+}
+
+void BulkRow::SetValue(int column, QVariant value) {
+  const auto at = static_cast<size_t>(column);
+  values_[at] = query_.CellValue(*places_[at].field, std::move(value));
+  assigned_[at] = true;
+}
+
+const QVariant& BulkRow::Value(int column) const { return values_[static_cast<size_t>(column)]; }
+
+void BulkRow::Post() {
+  if (required_.empty() || required_.back().store != static_cast<int>(places_.size())) {
+    // The required fields and where the row sets them (-1: never, so NULL), found once per
+    // set of columns.
+    required_.clear();
+    for (Field* f : query_.Fields()) {
+      const int store = Query::StoreColumn(*f);
+      if (store < 0 || !f->Required()) continue;
+      int at = -1;
+      for (size_t i = 0; i < places_.size(); ++i)
+        if (places_[i].store == store) at = static_cast<int>(i);
+      required_.push_back({f, at});
+    }
+    required_.push_back({nullptr, static_cast<int>(places_.size())});  // marks the count it was made for
+  }
+  static const QVariant null;
+  for (size_t r = 0; r + 1 < required_.size(); ++r) {
+    const int at = required_[r].store;
+    Query::CheckRequired(*required_[r].field,
+                         at >= 0 && assigned_[static_cast<size_t>(at)] ? values_[static_cast<size_t>(at)] : null);
+  }
+  const auto& columns = query_.Store().Columns();
+  written_.assign(columns.size(), false);
+  order_.assign(columns.size(), -1);  // the place of each written storage column
+  for (size_t i = 0; i < places_.size(); ++i) {
+    const int store = places_[i].store;
+    if (!assigned_[i] || !columns[static_cast<size_t>(store)].writable) continue;
+    written_[static_cast<size_t>(store)] = true;
+    order_[static_cast<size_t>(store)] = static_cast<int>(i);
+  }
+  params_.clear();
+  // In the storage order, as the data set's rows are written: one batch takes both kinds of row.
+  for (const int i : order_)
+    if (i >= 0) params_ << std::move(values_[static_cast<size_t>(i)]);
+  try {
+    query_.QueueAppend(written_, params_);
+  } catch (...) {
+    qsizetype k = 0;
+    for (const int i : order_)
+      if (i >= 0) values_[static_cast<size_t>(i)] = std::move(params_[k++]);
+    throw;
+  }
+  // The values written were moved out; only those of columns not written are let go here.
+  for (size_t i = 0; i < places_.size(); ++i) {
+    if (assigned_[i] && order_[static_cast<size_t>(places_[i].store)] != static_cast<int>(i)) values_[i] = QVariant();
+    assigned_[i] = false;
+  }
+}
+
+void BulkRow::Clear() {
+  for (size_t i = 0; i < places_.size(); ++i) {
+    values_[i] = QVariant();
+    assigned_[i] = false;
+  }
+}
+
+}  // namespace platform::db

@@ -1,0 +1,52 @@
+#pragma once
+// Rows of a bulk load set by column and queued straight into a Query's batches, without a
+// record of the data set: no editing state, no field events, nothing kept. Each value is
+// converted and checked as a field's setter does (the same errors), required columns as Post
+// checks them, and the row joins the query's bulk batches as a posted one would (FlushAppends,
+// the row-by-row retry of a refused batch, AppendRefused with the query's append tag).
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace platform::db {
+
+class Field;
+class Query;
+
+class BulkRow {
+ public:
+  // The query must be open on a writable result with bulk appending on.
+  explicit BulkRow(Query& query);
+
+  // The place of a result column, for the setters; throws as FieldByName does, and when the
+  // field cannot be modified.
+  int Column(const QString& name);
+  // As Field::SetAsString and Field::SetValue on the record being appended.
+  void SetText(int column, const QString& text);
+  void SetValue(int column, QVariant value);
+  // The value as it will be written (NULL when not set); the reference holds until the next
+  // Column call that adds a place.
+  const QVariant& Value(int column) const;
+  // Queues the row and starts an empty one. On an error the row keeps its values.
+  void Post();
+  // Drops the values set, as Cancel drops a record being appended.
+  void Clear();
+
+ private:
+  struct Place {
+    Field* field;
+    int store;  // the storage column of the query
+  };
+  Query& query_;
+  std::vector<Place> places_;
+  std::vector<QVariant> values_;  // by place
+  std::vector<bool> assigned_;
+  // The required fields, `store` their place here (-1: none); a last entry holds the number
+  // of places they were found for.
+  std::vector<Place> required_;
+  std::vector<bool> written_;     // by storage column
+  std::vector<int> order_;        // by storage column: the place written there, or -1
+  QVariantList params_;
+};
+
+}  // namespace platform::db
