@@ -174,7 +174,7 @@ TEST(SettingsObjectsDriven, DragScrollFollowsEachMarginAndTheDelays) {
   since.start();
   DragOver(s.grid, QPoint(w / 2, h - 4), text);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() > 20; }, 10000));
-  EXPECT_GE(since.elapsed(), 285);  // the first delay, less the 5% a coarse timer may come early
+  EXPECT_GE(since.elapsed(), 270);  // the first delay, less the 5% a coarse timer may come early and a clock tick
   EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid.TopRow() >= 23; }, 10000));
   QApplication::sendEvent(s.grid.viewport(), &leave);
   const int stopped = s.grid.TopRow();

@@ -396,8 +396,9 @@ TEST(HoverMove, DropTargetAndDragScroll) {
   dragAt(nearBottom);
   EXPECT_EQ(p.grid.DragScrollDirections(), 2);
   EXPECT_TRUE(QTest::qWaitFor([&] { return p.grid.TopRow() > base; }, 10000));
-  // Not before the copied initial delay; a coarse timer may come up to 5% early.
-  EXPECT_GE(sinceOver.elapsed(), 190);
+  // Not before the copied initial delay; a coarse timer may come up to 5% early, and the two
+  // clocks count whole milliseconds apart (189 was seen), so the bound leaves 10%.
+  EXPECT_GE(sinceOver.elapsed(), 180);
   EXPECT_TRUE(QTest::qWaitFor([&] { return p.grid.TopRow() > base + 1; }, 10000));
   const int scrolled = p.grid.TopRow();
   dragAt(QPoint(100, p.vp()->height() - 40));  // outside the copied 30-pixel margin: stops
