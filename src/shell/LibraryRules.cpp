@@ -122,14 +122,6 @@ bool OperatorHolds(platform::db::Connection& db, const QString& column) {
   }
 }
 
-
-bool HasColumn(platform::db::Connection& db, const QString& table, const QString& column) {
-  Query probe(&db);
-  probe.SetSQL(QStringLiteral("select * from [%1] where 1=0").arg(table));
-  probe.Open();
-  return probe.FindField(column) != nullptr;
-}
-
 }  // namespace
 
 bool OperatorMayMoveDeposits(platform::db::Connection& db) { return OperatorHolds(db, QStringLiteral("读者续费")); }
@@ -201,7 +193,7 @@ QString ReaderRemovableCondition(platform::db::Connection& db) {
   // A charge owed stays with a reader who is still there to pay it.
   for (const ItemKind kind : {ItemKind::Book, ItemKind::Periodical}) {
     const QString returns = TablesOf(kind).returns;
-    if (HasColumn(db, returns, QStringLiteral("收款日期")))
+    if (platform::db::HasColumn(db, returns, QStringLiteral("收款日期")))
       condition += QStringLiteral(" and not exists (select 1 from [%1] where [读者索引]=[读者资料].[读者编号] and %2)")
                        .arg(returns, OwedCondition());
   }
@@ -241,13 +233,12 @@ std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString&
   std::vector<OwedCharge> owed;
   for (const ItemKind kind : {ItemKind::Book, ItemKind::Periodical}) {
     const ItemTables& t = TablesOf(kind);
-    if (!HasColumn(db, t.returns, QStringLiteral("收款日期"))) continue;
+    if (!platform::db::HasColumn(db, t.returns, QStringLiteral("收款日期"))) continue;
     const QString archive = kind == ItemKind::Book ? QStringLiteral("书籍注销") : QStringLiteral("期刊注销");
-    // The title of a withdrawn item is found in its withdrawal record.
-    const QString archived = HasColumn(db, archive, QStringLiteral("原ID"))
-                                 ? QStringLiteral("(select max(z.[%1]) from [%2] z where z.[原ID]=h.[%3])")
-                                       .arg(t.title, archive, t.index)
-                                 : QStringLiteral("null");
+    // The title of a withdrawn item is found in its withdrawal record (原ID comes with 收款日期,
+    // in one upgrade step).
+    const QString archived = QStringLiteral("(select max(z.[%1]) from [%2] z where z.[原ID]=h.[%3])")
+                                 .arg(t.title, archive, t.index);
     Query q(&db);
     q.SetSQL(QStringLiteral("select h.[序号],h.[归还方式],coalesce(h.[罚款金额],0)+coalesce(h.[租金金额],0),"
                             "coalesce((select max(b.[%1]) from [%2] b where b.[ID]=h.[%3]),%4) "
@@ -276,7 +267,7 @@ int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>
 
 PeriodCondition TakenInPeriod(platform::db::Connection& db, const QString& returns, const QString& from,
                               const QString& to) {
-  if (HasColumn(db, returns, QStringLiteral("收款日期")))
+  if (platform::db::HasColumn(db, returns, QStringLiteral("收款日期")))
     return {QStringLiteral("((coalesce([归还方式],'')='' and [归还日期]>=? and [归还日期]<=?) or "
                            "([收款日期]>=? and [收款日期]<=?))"),
             {from, to, from, to}};

@@ -62,10 +62,7 @@ std::pair<float, float> RatesOf(platform::db::Connection& db, ItemKind kind, con
 // Whether the return history of this database has the column that says how a loan ended (a
 // database not yet upgraded lacks it).
 bool KeepsLoanEnd(platform::db::Connection& db, const QString& returns) {
-  Query probe(&db);
-  probe.SetSQL(QStringLiteral("select * from [%1] where 1=0").arg(returns));
-  probe.Open();
-  return probe.FindField(QStringLiteral("归还方式")) != nullptr;
+  return platform::db::HasColumn(db, returns, QStringLiteral("归还方式"));
 }
 
 }  // namespace

@@ -629,4 +629,17 @@ void OpenSql(Query& q, const QString& sql, const QVariantList& params) {
   q.Open();
 }
 
+QStringList ColumnNames(Connection& db, const QString& table) {
+  Query probe(&db);
+  probe.SetSQL(QStringLiteral("select * from [%1] where 1=0").arg(table));
+  probe.Open();
+  QStringList names;
+  for (const Field* f : probe.Fields()) names << f->FieldName();
+  return names;
+}
+
+bool HasColumn(Connection& db, const QString& table, const QString& column) {
+  return ColumnNames(db, table).contains(column, Qt::CaseInsensitive);
+}
+
 }  // namespace platform::db

@@ -131,4 +131,9 @@ class AppendRefused : public DbError {
 // Closes the query and opens it again on a statement with bound values.
 void OpenSql(Query& q, const QString& sql, const QVariantList& params = {});
 
+// The column names of a table as the database holds it now (a database not yet upgraded lacks
+// the later columns), in table order.
+QStringList ColumnNames(Connection& db, const QString& table);
+bool HasColumn(Connection& db, const QString& table, const QString& column);
+
 }  // namespace platform::db

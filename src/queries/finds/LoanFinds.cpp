@@ -78,15 +78,8 @@ TLoanFindForm::TLoanFindForm(platform::db::Connection* connection, LoanFindKind 
 QString TLoanFindForm::ItemSource() const {
   const QString& item = kind_.itemTable;
   if (kind_.archive.isEmpty()) return "[" + item + "]";
-  platform::db::Connection* db = ADOQuery1.GetConnection();
-  const auto namesOf = [db](const QString& table) {
-    platform::db::Query probe(db);
-    probe.SetSQL("select * from [" + table + "] where 1=0");
-    probe.Open();
-    QStringList names;
-    for (const platform::db::Field* f : probe.Fields()) names << f->FieldName();
-    return names;
-  };
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  const auto namesOf = [&db](const QString& table) { return platform::db::ColumnNames(db, table); };
   const QStringList archived = namesOf(kind_.archive);
   if (!archived.contains(QStringLiteral("原ID"))) return "[" + item + "]";
   // The withdrawn items under the ID they had, beside the items in the collection, under the
