@@ -217,11 +217,10 @@ bool OperatorMayFineLosses(platform::db::Connection& db) { return OperatorHolds(
 QString LossFineRightRefusal() { return QStringLiteral("您没有丢失罚款的权限，不能记录丢失罚款！"); }
 
 QString OwedRefusal(platform::db::Connection& db, const QString& reader, const QString& act) {
-  double owed = 0;
-  for (const OwedCharge& c : OwedCharges(db, reader)) owed += c.amount;
-  if (owed <= 0) return {};
+  const platform::db::Money owed = OwedTotal(OwedCharges(db, reader));
+  if (owed <= platform::db::Money()) return {};
   return QStringLiteral("此读者尚有欠款%1未交，不能%2！\n请在借还台查到此读者时收取欠款。")
-      .arg(platform::text::MoneyText(owed), act);
+      .arg(platform::text::MoneyText(owed.ToDouble()), act);
 }
 
 QString OwedCondition() {
@@ -249,10 +248,16 @@ std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString&
     for (q.First(); !q.Eof(); q.Next()) {
       const auto& f = q.Fields();
       owed.push_back({kind, f[0]->AsLargeInt(), f[3]->IsNull() ? QString() : f[3]->AsString(), f[1]->AsString(),
-                      f[2]->AsFloat()});
+                      f[2]->AsMoney()});
     }
   }
   return owed;
+}
+
+platform::db::Money OwedTotal(const std::vector<OwedCharge>& owed) {
+  platform::db::Money total;
+  for (const OwedCharge& c : owed) total += c.amount;
+  return total;
 }
 
 int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>& charges, const QString& how) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 #include <QVariantList>
+
+#include "platform/db/Money.h"
 #include <vector>
 
 namespace platform::db {
@@ -114,10 +116,12 @@ struct OwedCharge {
   qint64 serial = 0;  // the return row's 序号
   QString title;      // the item's name, from the catalogue or its withdrawal record
   QString end;        // 注销 or 丢失
-  double amount = 0;  // rent + fine
+  platform::db::Money amount;  // rent + fine
 };
 // What the reader owes, oldest first; empty on a database without the columns.
 std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString& reader);
+// The sum of those charges.
+platform::db::Money OwedTotal(const std::vector<OwedCharge>& owed);
 // Why a reader who still owes charges may not `act` (删除, 退卡), or empty when he owes nothing.
 QString OwedRefusal(platform::db::Connection& db, const QString& reader, const QString& act);
 // The condition (for `where`) under which a row of a charged return history is owed.

@@ -253,12 +253,10 @@ void TDeskForm::OfferOwedCharges(const ReaderInfo& reader) {
   platform::db::Connection& db = Library();
   const std::vector<shell::OwedCharge> owed = shell::OwedCharges(db, reader.number);
   if (owed.empty()) return;
-  double total = 0;
+  const double total = shell::OwedTotal(owed).ToDouble();
   QString lines;
-  for (const shell::OwedCharge& c : owed) {
-    total += c.amount;
-    lines += QStringLiteral("\n《%1》%2：%3").arg(c.title, c.end, platform::text::MoneyText(c.amount));
-  }
+  for (const shell::OwedCharge& c : owed)
+    lines += QStringLiteral("\n《%1》%2：%3").arg(c.title, c.end, platform::text::MoneyText(c.amount.ToDouble()));
   const int answer = MessageBox(
       QStringLiteral("读者【%1】尚有欠款%2未交：").arg(reader.name, platform::text::MoneyText(total)) + lines +
           QStringLiteral("\n\n是否现在收取？\n是：收取现金　否：从押金里扣　取消：以后再收"),

@@ -43,12 +43,8 @@ QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m
 
 QString TakeOwedCharges(platform::db::Connection& db, const DepositMovement& reader,
                         const std::vector<shell::OwedCharge>& owed, bool fromDeposit) {
-  double total = 0;
   QStringList titles;
-  for (const shell::OwedCharge& c : owed) {
-    total += c.amount;
-    titles << QStringLiteral("《%1》%2").arg(c.title, c.end);
-  }
+  for (const shell::OwedCharge& c : owed) titles << QStringLiteral("《%1》%2").arg(c.title, c.end);
   db.BeginTrans();
   try {
     if (shell::MarkChargesTaken(db, owed, fromDeposit ? QStringLiteral("押金") : QStringLiteral("现金")) !=
@@ -58,7 +54,7 @@ QString TakeOwedCharges(platform::db::Connection& db, const DepositMovement& rea
     }
     if (fromDeposit) {
       DepositMovement paid = reader;
-      paid.amount = platform::db::Money::FromDouble(-total);
+      paid.amount = -shell::OwedTotal(owed);
       paid.memo = QStringLiteral("欠款：") + titles.join(QStringLiteral("，"));
       if (const QString refusal = BookDepositChange(db, paid); !refusal.isEmpty()) {
         db.RollbackTrans();

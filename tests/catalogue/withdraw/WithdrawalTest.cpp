@@ -337,7 +337,7 @@ TEST_P(WithdrawalTest, WithdrawingAnOverdueCopyKeepsItsFineOwedAndMarksTheRow) {
   ASSERT_EQ(owed.size(), 1u);
   EXPECT_EQ(owed[0].title, "红楼梦");
   EXPECT_EQ(owed[0].end, "注销");
-  EXPECT_DOUBLE_EQ(owed[0].amount, 11.5);
+  EXPECT_DOUBLE_EQ(owed[0].amount.ToDouble(), 11.5);
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
 }
 
