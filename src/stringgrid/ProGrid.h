@@ -1571,6 +1571,18 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // With the filter on, hides the display rows from .. to - 1 that it leaves out: rows a node
   // opened or a group expanded stay filtered.
   void HideFilteredRows(int from, int to);
+  // Takes the filter's conditions apart for one run over the rows (preparedFilter_), unless a
+  // run is preparing them already; the returned guard forgets them at the run's end.
+  struct PreparedFilterRun {
+    std::vector<TFilterCondition>* prepared = nullptr;
+    ~PreparedFilterRun() {
+      if (prepared) prepared->clear();
+    }
+  };
+  PreparedFilterRun PrepareFilter();
+  // Every row shown and every node open, the filter aside: grouping and ungrouping rebuild the
+  // rows from all of them. The regrouping functions filter again when they end.
+  void ShowEveryRow();
   QString groupedFooter_;
   bool grouping_ = false;
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);

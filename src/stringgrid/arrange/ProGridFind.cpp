@@ -73,8 +73,16 @@ bool TProStringGrid::FailsFilter(int row) const {
   return dataRow && !MatchFilterRow(row);
 }
 
+TProStringGrid::PreparedFilterRun TProStringGrid::PrepareFilter() {
+  if (!preparedFilter_.empty()) return {};
+  const TextLocale loc = TextLocale::Current();
+  for (const TFilterData& f : Filter) preparedFilter_.emplace_back(f.Condition, f.CaseSensitive, loc);
+  return {&preparedFilter_};
+}
+
 void TProStringGrid::HideFilteredRows(int from, int to) {
   if (!FilterActive()) return;
+  const PreparedFilterRun prepared = PrepareFilter();
   std::vector<int> failing;
   for (int r = std::max(from, FixedRows()); r < std::min(to, DataRowEnd()); ++r) {
     if (FailsFilter(r)) failing.push_back(RealRowIndex(r));
@@ -83,13 +91,8 @@ void TProStringGrid::HideFilteredRows(int from, int to) {
 }
 
 void TProStringGrid::ApplyFilter() {
-  const TextLocale loc = TextLocale::Current();
   preparedFilter_.clear();
-  for (const TFilterData& f : Filter) preparedFilter_.emplace_back(f.Condition, f.CaseSensitive, loc);
-  struct Forget {
-    std::vector<TFilterCondition>& prepared;
-    ~Forget() { prepared.clear(); }
-  } forget{preparedFilter_};
+  const PreparedFilterRun prepared = PrepareFilter();
   std::vector<int> failing;
   const int first = FixedRows(), end = DataRowEnd();
   const int total = end - first;

@@ -88,7 +88,12 @@ void TProStringGrid::RemoveNode(int row) {
 
 // Nested nodes go too: walking past an outer node's span alone would leave its inner ones.
 void TProStringGrid::RemoveAllNodes() {
-  ExpandAll();
+  ShowEveryRow();
+  // Rows the filter left out are regrouped with the rest, then left out again.
+  struct Refilter {
+    TProStringGrid& grid;
+    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
+  } refilter{*this};
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (IsNodeRow(r)) RemoveGraphic(0, r);
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
@@ -242,12 +247,16 @@ void TProStringGrid::ExpandNodeOne(int row) {
   ExpandNode(row);
 }
 
-void TProStringGrid::ExpandAll() {
+void TProStringGrid::ShowEveryRow() {
   UnHideAllRows();
-  HideFilteredRows(FixedRows(), RowCount());
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (IsNodeRow(r)) GetGraphicOfCell(0, r)->CellBoolean = false;
   }
+}
+
+void TProStringGrid::ExpandAll() {
+  ShowEveryRow();
+  HideFilteredRows(FixedRows(), RowCount());
   UpdateCellControls();
   UpdateFooterCalc(-1);
 }
@@ -466,7 +475,12 @@ void TProStringGrid::Group(int col) {
   if (GroupedColumn() != -1) UnGroup();
   if (DataRowEnd() <= FixedRows()) return;
   if (editingActive_ && !EndEdit()) return;
-  ExpandAll();
+  ShowEveryRow();
+  // Rows the filter left out are regrouped with the rest, then left out again.
+  struct Refilter {
+    TProStringGrid& grid;
+    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
+  } refilter{*this};
   SuspendRedraw();
   grouping_ = true;
   groupedColumn_ = col;
@@ -548,7 +562,12 @@ void TProStringGrid::Group(int col) {
 void TProStringGrid::UnGroup() {
   if (GroupedColumn() <= 0) return;
   if (editingActive_ && !EndEdit()) return;
-  ExpandAll();
+  ShowEveryRow();
+  // Rows the filter left out are regrouped with the rest, then left out again.
+  struct Refilter {
+    TProStringGrid& grid;
+    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
+  } refilter{*this};
   SuspendRedraw();
   const int col = GroupedColumn();
   InsertCols(col, 1);
@@ -595,7 +614,12 @@ void TProStringGrid::UnGroup() {
 void TProStringGrid::SubGroup(int col) {
   if (col < FixedCols() || col <= 0 || col >= ColCount() - 1) return;
   if (editingActive_ && !EndEdit()) return;
-  ExpandAll();
+  ShowEveryRow();
+  // Rows the filter left out are regrouped with the rest, then left out again.
+  struct Refilter {
+    TProStringGrid& grid;
+    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
+  } refilter{*this};
   SuspendRedraw();
   groupedColumn_ = col;
   groupedWidth_ = ColWidths(col);
@@ -656,7 +680,12 @@ void TProStringGrid::SubGroup(int col) {
 }
 
 void TProStringGrid::RemoveSubGroup(int col) {
-  ExpandAll();
+  ShowEveryRow();
+  // Rows the filter left out are regrouped with the rest, then left out again.
+  struct Refilter {
+    TProStringGrid& grid;
+    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
+  } refilter{*this};
   QString value;
   for (int b = FixedRows(); b <= DataRowEnd() - 1;) {
     if (IsNodeRow(b) && GetGraphicOfCell(0, b)->CellVariant.toInt() == col) {

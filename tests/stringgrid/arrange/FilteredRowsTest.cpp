@@ -156,3 +156,50 @@ TEST(FilteredRows, GroupsContractAndExpandAroundFilteredRows) {
   g.SetFilterActive(false);
   EXPECT_EQ(shown(), "+X b1 b2 +Y b3 b4 b5 +Z b6");
 }
+
+// Grouping or ungrouping while a filter hides books rebuilds the rows from every book: the
+// filtered ones land in their own groups, keep their group names, and stay filtered until the
+// filter goes.
+TEST(FilteredRows, RegroupingUnderAFilterKeepsTheFilteredBooks) {
+  const QStringList groups{"X", "X", "Y", "Y", "Y", "Z"}, prices{"45", "28", "19", "52", "40", "60"};
+  auto shown = [](const TProStringGrid& g, int bookCol) {
+    QStringList out;
+    for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+      out << (g.IsNodeRow(r) ? "+" + g.ReadCellText(1, r) : g.ReadCellText(bookCol, r));
+    return out.join(' ').toStdString();
+  };
+  {
+    SCOPED_TRACE("filter, then group");
+    // The prices left of the group column, so that grouping leaves the filtered column in place.
+    EditingGrid e(4, 7);
+    TProStringGrid& g = e.grid;
+    for (int i = 0; i < groups.size(); ++i) {
+      g.WriteCellText(1, i + 1, prices[i]);
+      g.WriteCellText(2, i + 1, groups[i]);
+      g.WriteCellText(3, i + 1, QStringLiteral("b%1").arg(i + 1));
+    }
+    g.SortSettings.AutoSortForGrouping = false;
+    FilterOn(g, 1, ">=40");
+    g.Group(2);
+    EXPECT_EQ(shown(g, 2), "+X b1 +Y b4 b5 +Z b6");
+    g.SetFilterActive(false);
+    EXPECT_EQ(shown(g, 2), "+X b1 b2 +Y b3 b4 b5 +Z b6");
+  }
+  {
+    SCOPED_TRACE("group, filter, then ungroup");
+    EditingGrid e(4, 7);
+    TProStringGrid& g = e.grid;
+    for (int i = 0; i < groups.size(); ++i) {
+      g.WriteCellText(1, i + 1, groups[i]);
+      g.WriteCellText(2, i + 1, prices[i]);
+      g.WriteCellText(3, i + 1, QStringLiteral("b%1").arg(i + 1));
+    }
+    g.SortSettings.AutoSortForGrouping = false;
+    g.Group(1);
+    FilterOn(g, 1, ">=40");
+    g.UnGroup();
+    g.SetFilterActive(false);
+    EXPECT_EQ(Column(g, 1), groups);
+    EXPECT_EQ(Column(g, 3), (QStringList{"b1", "b2", "b3", "b4", "b5", "b6"}));
+  }
+}
