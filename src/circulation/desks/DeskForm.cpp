@@ -250,6 +250,8 @@ std::optional<ReaderInfo> TDeskForm::ShowReader(bool testExpiry, bool returning)
 }
 
 void TDeskForm::OfferOwedCharges(const ReaderInfo& reader) {
+  if (lookingUpBorrower_ && reader.number == owedOfferedTo_) return;
+  owedOfferedTo_ = reader.number;
   platform::db::Connection& db = Library();
   const std::vector<shell::OwedCharge> owed = shell::OwedCharges(db, reader.number);
   if (owed.empty()) return;
@@ -297,6 +299,7 @@ void TDeskForm::ClearDesk(std::initializer_list<TEdit*> fields) {
     if (e) e->Clear();
   if (ComboBox1) ComboBox1->SetText(QString());
   AcceptedReader.clear();
+  owedOfferedTo_.clear();
   Edit1->SetFocus();
 }
 

@@ -111,6 +111,10 @@ class TDeskForm : public platform::ui::TForm {
   // What the shown reader still owes (charges of loans that ended by a withdrawal or a loss):
   // said at the look-up, and taken there in cash or from the deposit, or left for later.
   void OfferOwedCharges(const ReaderInfo& reader);
+  // The reader last offered his charges at this desk, and whether the look-up under way finds
+  // the borrower of a scanned item: scanning his items one by one asks him once.
+  QString owedOfferedTo_;
+  bool lookingUpBorrower_ = false;
   // Fills in the reader number and looks the reader up.
   void SetReaderFromNumber(const QString& number);
   // "请先输入读者编号！" when the reader number is empty.

@@ -1,5 +1,6 @@
 #include "circulation/desks/ReturnDesk.h"
 
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include "circulation/readers/DepositDialog.h"
@@ -260,6 +261,7 @@ void TReturnDesk::FindBorrower(const QString& number) {
     Edit7->SetFocus();
     return;
   }
+  const QScopedValueRollback borrower(lookingUpBorrower_, true);
   SetReaderFromNumber(q.Fields().front()->AsString());
 }
 

@@ -209,6 +209,25 @@ TEST_P(BookReturnTest, OwedChargesAreSaidAtTheLookUpAndTakenThere) {
   EXPECT_EQ(lend->AcceptedReader, "R1");
 }
 
+// Scanning a borrower's items one by one asks once for what he owes, left for later; a new
+// look-up by his number asks again.
+TEST_P(BookReturnTest, ScanningItemsAsksForOwedChargesOnce) {
+  shell::frmlogin->ReturnMode = 1;
+  Lend("B1", today.addDays(-3), today.addDays(27));
+  Lend("B2", today.addDays(-3), today.addDays(27));
+  Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
+       "[罚款金额],[操作员],[归还方式]) values ('R1',?,'2024-03-01','2024-05-10','30',0,'3',3,'李','注销')",
+       {BookId("B3")});
+  const QString said = "读者【张三】尚有欠款￥3.00未交：\n《水浒传》注销：￥3.00\n\n是否现在收取？\n是：收取现金　否：从押金里扣　取消：以后再收";
+  ExpectBox(said, idCancel);
+  Scan("B1");
+  Scan("B2");
+  EXPECT_EQ(desk->Edit1->Text(), "R1");
+  ExpectBox(said, idCancel);
+  test_support::Enter(desk->Edit1, "R1");
+  EXPECT_EQ(Rows("select count(*) from [书籍归还清单] where [收款日期] is null"), QStringList{"1"});
+}
+
 // Money on the desk reads like money in the lists: the librarian types the reader number and
 // Enter, then unticks a loan with the space key, and the totals follow as ￥ amounts.
 TEST_P(BookReturnTest, TotalsShowMoneyAsTheListsDo) {
