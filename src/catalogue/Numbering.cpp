@@ -298,17 +298,13 @@ void SpeciesCounter::AddKindPart(QString& key, const QString& text, bool null) {
   key += QChar(0);
 }
 
-void SpeciesCounter::Add(const QVariant& classCode, std::span<const QVariant* const> kinds) {
+void SpeciesCounter::Add(const QVariant& classCode, std::span<const std::optional<QString>> kinds) {
   if (classCode.isNull()) return;  // never counted by "中图分类=?"
   auto it = kinds_.find(classCode.toString());
   if (it == kinds_.end()) return;  // an unread class is read when asked
   QString key;
   key.reserve(64);
-  for (const QVariant* v : kinds) {
-    if (!v || v->isNull()) AddKindPart(key, QString(), true);
-    else if (v->typeId() == QMetaType::QString) AddKindPart(key, *static_cast<const QString*>(v->constData()), false);
-    else AddKindPart(key, v->toString(), false);
-  }
+  for (const std::optional<QString>& text : kinds) AddKindPart(key, text.value_or(QString()), !text);
   it->insert(key);
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -72,8 +73,8 @@ class SpeciesCounter {
   // The kind columns, in the order Add takes their values.
   const QStringList& KindColumns() const { return columns_; }
   // Counts a 书籍资料 row as stored, or as it is about to be: its values of 中图分类 and of the
-  // kind columns (nullptr for a column the row lacks: NULL).
-  void Add(const QVariant& classCode, std::span<const QVariant* const> kinds);
+  // kind columns as their fields read them (none for NULL, or for a column the row lacks).
+  void Add(const QVariant& classCode, std::span<const std::optional<QString>> kinds);
 
  private:
   // The kind key of the fields at these places (a place of -1: no such column).

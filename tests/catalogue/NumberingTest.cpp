@@ -126,8 +126,7 @@ TEST_P(NumberingTest, SpeciesCounterFollowsTheDatabaseCountBookByBook) {
             isbn = row.Column("标准ISBN");
   std::vector<int> kindPlaces;
   for (const QString& name : counter.KindColumns()) kindPlaces.push_back(row.Column(name));
-  std::vector<const QVariant*> kinds;  // taken once every column has its place
-  for (const int place : kindPlaces) kinds.push_back(&row.Value(place));
+  std::vector<std::optional<QString>> kinds;
   int n = 0;
   for (const Step& s : steps) {
     for (const QString& code : {QStringLiteral("TP311"), QStringLiteral("TP3111"), QStringLiteral("O1"), QString()})
@@ -137,6 +136,8 @@ TEST_P(NumberingTest, SpeciesCounterFollowsTheDatabaseCountBookByBook) {
     row.SetText(title, s.title);
     row.SetText(code, s.code);
     row.SetValue(isbn, s.isbn);
+    kinds.clear();
+    for (const int place : kindPlaces) kinds.push_back(row.Text(place));
     counter.Add(row.Value(code), kinds);
     row.Post();
     saved.FlushAppends();

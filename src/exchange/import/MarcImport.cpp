@@ -485,7 +485,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         int entered = -1, status = -1, total = -1, remaining = -1, number = -1, speciesField = -1, callNumber = -1;
         int speciesClass = -1;
         std::vector<int> speciesKinds;  // places of the kind columns, -1 for one the result lacks
-        std::vector<const QVariant*> kindValues;
+        std::vector<std::optional<QString>> kindValues;
         for (const QStringList& cells : preview_) {
           ++rowNumber;
           progress.Step(QStringLiteral("系统正在将Marc数据导入数据库... "), rowNumber);
@@ -545,7 +545,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
               row.SetText(speciesField, speciesNumber);
               row.SetText(callNumber, cell(classColumn) + u'/' + speciesNumber);
               for (size_t k = 0; k < speciesKinds.size(); ++k)
-                kindValues[k] = speciesKinds[k] < 0 ? nullptr : &row.Value(speciesKinds[k]);
+                kindValues[k] = speciesKinds[k] < 0 ? std::nullopt : row.Text(speciesKinds[k]);
               if (speciesClass >= 0) species->Add(row.Value(speciesClass), kindValues);
             } else if (kind_.callNumbers && !speciesNumbers && classColumn >= 0 && speciesColumn >= 0) {
               if (callNumber < 0) callNumber = row.Column(QStringLiteral("索书号"));

@@ -34,6 +34,12 @@ void BulkRow::SetValue(int column, QVariant value) {
 
 const QVariant& BulkRow::Value(int column) const { return values_[static_cast<size_t>(column)]; }
 
+std::optional<QString> BulkRow::Text(int column) const {
+  const QVariant& v = Value(column);
+  if (v.isNull()) return std::nullopt;
+  return places_[static_cast<size_t>(column)].field->TextOf(v);
+}
+
 void BulkRow::Post() {
   if (required_.empty() || required_.back().store != static_cast<int>(places_.size())) {
     // The required fields and where the row sets them (-1: never, so NULL), found once per

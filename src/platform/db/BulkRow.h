@@ -6,6 +6,7 @@
 // the row-by-row retry of a refused batch, AppendRefused with the query's append tag).
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace platform::db {
@@ -27,6 +28,8 @@ class BulkRow {
   // The value as it will be written (NULL when not set); the reference holds until the next
   // Column call that adds a place.
   const QVariant& Value(int column) const;
+  // The value as the field's AsString reads it once written; none for NULL.
+  std::optional<QString> Text(int column) const;
   // Queues the row and starts an empty one. On an error the row keeps its values.
   void Post();
   // Drops the values set, as Cancel drops a record being appended.

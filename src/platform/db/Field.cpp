@@ -218,8 +218,7 @@ QVariant Field::TextValue(const QString& v) const {
   return v;  // the data set converts numbers, money, dates and Booleans (or throws)
 }
 
-QString Field::DefaultText(bool display) const {
-  const QVariant v = Value();
+QString Field::TextFor(const QVariant& v, bool display) const {
   if (v.isNull()) {
     if (display && IsBlobType(type_)) {
       if (type_ == FieldType::Memo || type_ == FieldType::FmtMemo) return QStringLiteral("(memo)");

@@ -115,10 +115,13 @@ class Field {
   // Called once when the field is destroyed (components unbind from it).
   void AddDestroyListener(const void* owner, std::function<void(Field*)> listener);
   void RemoveDestroyListener(const void* owner);
+  // The text AsString gives for `value` held by this field (a row about to be written).
+  QString TextOf(const QVariant& value) const { return TextFor(value, false); }
 
  private:
   friend class DataSet;
-  QString DefaultText(bool display) const;
+  QString DefaultText(bool display) const { return TextFor(Value(), display); }
+  QString TextFor(const QVariant& v, bool display) const;
 
   DataSet* dataSet_;
   QString name_;
