@@ -213,7 +213,6 @@ void TfrmDr::BitBtn1Click() {
   // ledger like one taken at the deposit dialog, under the same right.
   const bool readers = table == QStringLiteral("读者资料");
   const int typeColumn = readers ? IndexOfName(names_, QStringLiteral("读者类型")) + 1 : 0;
-  const int depositColumn = readers ? IndexOfName(names_, QStringLiteral("押金金额")) + 1 : 0;
   const bool mayMoveDeposits = !readers || shell::OperatorMayMoveDeposits(*library_);
   QString problem;
   bool failed = false;
@@ -250,9 +249,6 @@ void TfrmDr::BitBtn1Click() {
               problem = QStringLiteral("第%1行：没有读者类型！请在Excel表中加上“读者类型”列，填写已有的读者类型。").arg(r);
             else if (!shell::ReaderTypeExists(*library_, type))
               problem = QStringLiteral("第%1行：读者类型【%2】不存在！").arg(r).arg(type);
-            const QString deposit = depositColumn > 0 ? sheet_.Cell(r, depositColumn).trimmed() : QString();
-            if (problem.isEmpty() && !mayMoveDeposits && !deposit.isEmpty() && deposit.toDouble() != 0)
-              problem = QStringLiteral("第%1行：").arg(r) + shell::DepositRightRefusal();
             if (!problem.isEmpty()) throw platform::db::DbError(problem);
           }
           qry2.Append();
@@ -268,7 +264,11 @@ void TfrmDr::BitBtn1Click() {
             qry2.Cancel();
             throw;
           }
-          if (readers) BookImportedDeposit(qry2);
+          // The balance as stored decides: it is what the ledger row books.
+          if (readers && !BookImportedDeposit(qry2, mayMoveDeposits)) {
+            problem = QStringLiteral("第%1行：").arg(r) + shell::DepositRightRefusal();
+            throw platform::db::DbError(problem);
+          }
         }
       });
     } catch (const platform::db::DbError& e) {
@@ -294,9 +294,10 @@ void TfrmDr::BitBtn1Click() {
 
 void TfrmDr::BitBtn2Click() { Close(); }
 
-void TfrmDr::BookImportedDeposit(const platform::db::DataSet& reader) {
+bool TfrmDr::BookImportedDeposit(const platform::db::DataSet& reader, bool mayMoveDeposits) {
   const platform::db::Field* balance = reader.FieldByName(QStringLiteral("押金金额"));
-  if (balance->IsNull() || balance->AsMoney() == platform::db::Money()) return;
+  if (balance->IsNull() || balance->AsMoney() == platform::db::Money()) return true;
+  if (!mayMoveDeposits) return false;
   circulation::readers::DepositMovement movement;
   movement.readerNumber = reader.FieldByName(QStringLiteral("读者编号"))->AsString();
   movement.readerName = reader.FieldByName(QStringLiteral("读者姓名"))->AsString();
@@ -304,6 +305,7 @@ void TfrmDr::BookImportedDeposit(const platform::db::DataSet& reader) {
   movement.amount = balance->AsMoney();
   movement.memo = QStringLiteral("导入押金");
   circulation::readers::RecordDepositMovement(*library_, movement);
+  return true;
 }
 
 std::vector<int> TfrmDr::BodyRows() const {

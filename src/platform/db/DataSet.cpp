@@ -556,14 +556,6 @@ void DataSet::WriteCell(Field& field, const QVariant& value) {
 }
 
 QVariant DataSet::CellValue(const Field& field, QVariant value) const {
-  // Text into a text column, as nearly every cell of an import: taken as it is.
-  if (IsStringType(field.type_) && value.metaType() == QMetaType::fromType<QString>() &&
-      IsTextType(store_.Columns()[static_cast<size_t>(field.column_)].type)) {
-    const auto* text = static_cast<const QString*>(value.constData());
-    if (field.size_ > 0 && text->size() > field.size_)
-      throw DbError(QStringLiteral("Value of field '%1' is longer than %2 characters").arg(field.name_).arg(field.size_));
-    return value;
-  }
   QVariant v = store_.Coerce(field.column_, value);
   // A text longer than a VARCHAR(n) would be cut by one engine and refused by the other.
   auto length = [&v] {
