@@ -320,8 +320,9 @@ QString TrpBarCodeView::XmlAttributes() const {
   out += attr("ShowText", ShowText ? "1" : "0");
   out += attr("Zoom", QString::number(Zoom));
   // Data that names a data set's field says which, as "Window.DataSet" and the field.
+  // Only bracketed data is a field, as printing reads it; plain text is the code itself.
   QString data = Memo.isEmpty() ? QString() : Memo.first().trimmed();
-  if (data.startsWith(u'[') && data.endsWith(u']')) data = data.mid(1, data.size() - 2).trimmed();
+  data = data.startsWith(u'[') && data.endsWith(u']') ? data.mid(1, data.size() - 2).trimmed() : QString();
   script::TrpDataset* ds = ActiveReport ? ActiveReport->Dataset : nullptr;
   QString field;
   bool found = false;
