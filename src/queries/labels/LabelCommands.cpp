@@ -56,14 +56,7 @@ void RegisterCommands(platform::db::Connection* library) {
   // The books list prints its labels over its own list query.
   catalogue::BookListHooks hooks = catalogue::GetBookListHooks();
   hooks.labels = [](const QString& templateFile, bool design) {
-    if (!catalogue::frmbook) return;
-    if (design) {
-      if (!shell::report::DesignerAvailable()) return;
-      LabelReport labels(&catalogue::frmbook->ADOQuery1, false, catalogue::frmbook);
-      if (labels.OpenTemplate(templateFile)) shell::report::OpenDesigner(labels.rpReport1);
-      return;
-    }
-    PreviewLabels(catalogue::frmbook->ADOQuery1, templateFile, false, {}, catalogue::frmbook);
+    if (catalogue::frmbook) ListLabels(catalogue::frmbook, catalogue::frmbook->ADOQuery1, templateFile, design);
   };
   catalogue::SetBookListHooks(std::move(hooks));
 
