@@ -64,7 +64,7 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
   if (counter == pageCounter_) {
     TrpBand* header = pb.First(PageHeader);
     if (header && header->HasContent() && (header->BandFlags & bfOnFirstPage)) EmitBand(pb, header);
-    EmitBand(pb, pb.First(ColumnHeader));
+    ShowColumnHeader(pb);
   }
   if (manual) {
     report_.OnManualBuild(page);
@@ -255,6 +255,12 @@ void TrpReportBuild::StartNewPage(TrpPageBuild& pb) {
   EmitBand(pb, pb.First(Overlay));
   pb.PrintY = pb.Page->PrintAreaTop();
   EmitBand(pb, pb.First(PageHeader));
+  ShowColumnHeader(pb);
+}
+
+void TrpReportBuild::ShowColumnHeader(TrpPageBuild& pb) {
+  // The page's columns start here, whether or not a column header band prints above them.
+  pb.ColumnTopY = pb.PrintY;
   EmitBand(pb, pb.First(ColumnHeader));
 }
 

@@ -197,6 +197,8 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void EmitBand(TrpPageBuild& pb, TrpBand* band);
   void StartNewPage(TrpPageBuild& pb);
   void StartNewColumn(TrpPageBuild& pb, TrpBand* band);
+  // The column header of a new page, which records where the page's columns start.
+  void ShowColumnHeader(TrpPageBuild& pb);
   void PrintPageFooters(TrpPageBuild& pb);
   void AddPreparedPage(TrpPageBuild& pb);
 
