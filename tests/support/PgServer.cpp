@@ -254,6 +254,16 @@ double PgServer::CpuSeconds() const {
   return seconds;
 }
 
+bool PgServer::Restart() {
+  if (!running_) return false;
+  // The options it was started with are kept in its folder and used again.
+  QString out;
+  if (Run(bin_ + "/pg_ctl", {"-D", dir_ + "/data", "-l", logFile(), "-m", "fast", "-w", "-t", "60", "restart"}, &out))
+    return true;
+  error_ = "PostgreSQL server did not restart: " + out.trimmed();
+  return false;
+}
+
 void PgServer::Stop() {
   if (!running_) return;
   running_ = false;

@@ -48,6 +48,10 @@ class PgServer {
   // that have ended, and those of the children still running.
   double CpuSeconds() const;
 
+  // Restarts the server in its folder and on its port, as an administrator would: every open
+  // session ends. False (error() says why) when it does not come back.
+  bool Restart();
+
   void Stop();
 
  private:

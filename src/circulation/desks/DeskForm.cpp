@@ -347,6 +347,12 @@ bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>
       break;
     } catch (const platform::db::DbError& e) {
       if (db.InTransaction()) db.RollbackTrans();
+      // A transaction the server lost with its connection is not sent again: the librarian
+      // repeats the action, and the next statement connects afresh.
+      if (platform::db::IsConnectionLost(e)) {
+        Warn(platform::db::FailureText(QStringLiteral("本次操作没有保存"), e));
+        return false;
+      }
       if (!platform::db::IsRetryable(e)) throw;
       if (attempt == kAttempts) {
         Warn(QStringLiteral("其他服务台正在处理相同的记录，本次操作没有完成，请稍后再试。"));

@@ -16,6 +16,10 @@ bool IsRetryable(const DbError& error) {
          state == QLatin1String("55P03") || error.Message().contains(QLatin1String("database is locked"));
 }
 
+bool IsConnectionLost(const DbError& error) { return StateOf(error).startsWith(QLatin1String("08")); }
+
+QString ConnectionLostText() { return QStringLiteral("与数据库服务器的连接已断开"); }
+
 QString FailureText(const QString& what, const DbError& error) {
   const QString& text = error.Message();
   // A message of our own is already in the system's words: Chinese, and no English word in it
@@ -39,9 +43,9 @@ QString FailureText(const QString& what, const DbError& error) {
     reason = QStringLiteral("与其他记录的关联不符");
   } else if (IsRetryable(error)) {
     reason = QStringLiteral("其他用户正在修改同一记录，请稍后再试");
-  } else if (state.startsWith(QLatin1String("08")) || text.contains(QLatin1String("server closed")) ||
+  } else if (IsConnectionLost(error) || text.contains(QLatin1String("server closed")) ||
              text.contains(QLatin1String("no connection"))) {
-    reason = QStringLiteral("与数据库服务器的连接已断开");
+    reason = ConnectionLostText();
   } else if (text.contains(QLatin1String("readonly")) || text.contains(QLatin1String("read-only"))) {
     reason = QStringLiteral("数据库是只读的");
   } else if (text.contains(QLatin1String("disk is full")) || state == QLatin1String("53100")) {

@@ -24,6 +24,13 @@ QString StateOf(const DbError& error);
 // serialization failure, or a lock that could not be had.
 bool IsRetryable(const DbError& error);
 
+// A connection the server closed (restarted, stopped, or the network gone): class 08 of the
+// SQLSTATEs, which the server driver gives every statement that meets a lost connection.
+bool IsConnectionLost(const DbError& error);
+inline constexpr char kConnectionLostState[] = "08006";
+// The system's sentence for it.
+QString ConnectionLostText();
+
 // A failed database step for the operator, Chinese first: `what` ("保存失败"), the reason in
 // the system's words where the engine's answer is a known one, then the engine's own text
 // (which may be English) as detail.

@@ -26,6 +26,7 @@ namespace platform::db {
   X(PQnfields) \
   X(PQntuples) \
   X(PQprepare) \
+  X(PQreset) \
   X(PQresultErrorField) \
   X(PQresultErrorMessage) \
   X(PQresultStatus) \

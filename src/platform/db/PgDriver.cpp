@@ -389,9 +389,7 @@ class PgDriver : public Driver {
     }
     Pg().PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     try {
-      Run("SET datestyle = 'ISO, YMD'", {});
-      Run("SET standard_conforming_strings = on", {});
-      Run("SET intervalstyle = 'iso_8601'", {});
+      SetUpSession();
     } catch (const DbError& e) {
       if (error) *error = e.Message();
       Close();
@@ -406,6 +404,7 @@ class PgDriver : public Driver {
     namesLoaded_ = false;
     tables_.clear();
     statements_.clear();
+    lost_ = inTransaction_ = false;
   }
 
   bool IsOpen() const override { return conn_ != nullptr; }
@@ -456,9 +455,22 @@ class PgDriver : public Driver {
   // The protocol counts a statement's parameters in 16 bits.
   int MaxParameters() const override { return 65535; }
 
-  void Begin() override { Run("BEGIN", {}); }
-  void Commit() override { Run("COMMIT", {}); }
-  void Rollback() override { Run("ROLLBACK", {}); }
+  void Begin() override {
+    Run("BEGIN", {});
+    inTransaction_ = true;
+  }
+  void Commit() override {
+    Run("COMMIT", {});
+    inTransaction_ = false;
+  }
+  void Rollback() override {
+    struct Over {
+      bool& inTransaction;
+      ~Over() { inTransaction = false; }
+    } over{inTransaction_};
+    // The server rolled back a transaction whose connection it lost; the next statement connects again.
+    if (!lost_) Run("ROLLBACK", {});
+  }
   void Savepoint(const QString& name) override { Run("SAVEPOINT " + QuoteName(name), {}); }
   void ReleaseSavepoint(const QString& name) override {
     Run("RELEASE SAVEPOINT " + QuoteName(name), {});
@@ -473,8 +485,58 @@ class PgDriver : public Driver {
     std::map<int, std::pair<QString, bool>> columns;  // attnum -> (name, identity)
   };
 
+  void SetUpSession() const {
+    RunOnce("SET datestyle = 'ISO, YMD'", {});
+    RunOnce("SET standard_conforming_strings = on", {});
+    RunOnce("SET intervalstyle = 'iso_8601'", {});
+  }
+
+  [[noreturn]] static void ThrowLost() {
+    throw ServerError(ConnectionLostText() + QStringLiteral("。"), QString::fromLatin1(kConnectionLostState));
+  }
+
+  // A new session on the same server after the last one was lost; throws when it cannot be had.
+  void Reconnect() const {
+    Pg().PQreset(conn_);
+    if (Pg().PQstatus(conn_) != CONNECTION_OK) ThrowLost();
+    statements_.clear();  // the server forgot them with the session
+    try {
+      SetUpSession();
+    } catch (const DbError&) {
+      ThrowLost();
+    }
+    lost_ = false;
+  }
+
+  // Statements that change nothing: run again on a new session when the old one was lost
+  // under them, outside a transaction. Anything else may have taken effect before the
+  // connection went, and a transaction cut off is over: neither is sent again.
+  static bool Rerunnable(const QString& sql) {
+    const QString head = sql.trimmed().left(7).toLower();
+    return head.startsWith("select") || head == "begin";
+  }
+
   Result Run(const QString& sql, const QVariantList& params) const {
     if (!conn_) throw DbError(QStringLiteral("数据库未连接"));
+    for (bool first = true;; first = false) {
+      if (lost_ || Pg().PQstatus(conn_) == CONNECTION_BAD) {
+        lost_ = true;
+        // The rest of a transaction cut off must not run on its own in a new session.
+        if (inTransaction_) ThrowLost();
+        Reconnect();
+      }
+      try {
+        return RunOnce(sql, params);
+      } catch (const DbError& e) {
+        // 57P01-57P04: the server ended the session (shut down, crashed, the database dropped).
+        if (Pg().PQstatus(conn_) != CONNECTION_BAD && !StateOf(e).startsWith(QLatin1String("57P0"))) throw;
+      }
+      lost_ = true;
+      if (!first || inTransaction_ || !Rerunnable(sql)) ThrowLost();
+    }
+  }
+
+  Result RunOnce(const QString& sql, const QVariantList& params) const {
     const QByteArray text = NumberPlaceholders(sql).toUtf8();
     std::vector<QByteArray> storage(params.size());
     std::vector<const char*> values(params.size());
@@ -661,6 +723,8 @@ class PgDriver : public Driver {
   mutable std::map<Oid, TableInfo> tables_;
   mutable std::map<QByteArray, QByteArray> statements_;  // text and types -> name
   mutable quint64 statementSerial_ = 0;
+  mutable bool lost_ = false;  // the server closed the session: the next statement opens another
+  bool inTransaction_ = false;
 };
 
 }  // namespace

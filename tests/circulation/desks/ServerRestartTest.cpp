@@ -1,0 +1,98 @@
+// A desk on the server outlives a server restart: the next action connects afresh; a lend the
+// restart cut off is not saved, the desk says so in the system's words, and the librarian's
+// second press lends.
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "DeskFixture.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Types.h"
+#include "support/PgServer.h"
+#include "support/Rows.h"
+
+namespace server_restart {
+
+class DeskRestart : public DeskTest {
+ protected:
+  circulation::desks::TfrmbookLend* OpenLendDesk() {
+    auto* desk = platform::ui::Application::Instance().CreateForm<circulation::desks::TfrmbookLend>();
+    desk->Show();
+    test_support::Activate(desk);
+    return desk;
+  }
+  QStringList Loans() {
+    return Rows("select l.[读者索引],b.[书籍编号] from [书籍借阅清单] l join [书籍资料] b on b.[ID]=l.[书籍索引]");
+  }
+};
+
+TEST_P(DeskRestart, TheNextActionAfterARestartGoesThrough) {
+  auto* desk = OpenLendDesk();
+  auto& server = testing_support::PgServer::Shared();
+  ASSERT_TRUE(server.Restart()) << server.error().toStdString();
+
+  // A look-up and a lend, with no box but the desk's own success.
+  test_support::Scan("R1");
+  EXPECT_EQ(desk->AcceptedReader, "R1");
+  test_support::Scan("B1");
+  ASSERT_EQ(desk->ListView1->Count(), 1);
+  ExpectBox("书籍借阅成功！");
+  test_support::Click(desk->BitBtn1);
+  EXPECT_EQ(Loans(), QStringList{"R1|B1"});
+}
+
+TEST_P(DeskRestart, ALendCutOffByARestartIsNotSavedAndTheNextPressLends) {
+  auto* desk = OpenLendDesk();
+  test_support::Scan("R1");
+  test_support::Scan("B1");
+  ASSERT_EQ(desk->ListView1->Count(), 1);
+
+  // Another program holds the copy; the server restarts while the desk's lend waits for it.
+  const platform::db::ConnectionSettings library = shell::dm->ADOConnection1.Settings();
+  std::atomic<int> stage{0};  // 1: the copy is held; 2: the server has restarted
+  std::string otherError;
+  std::thread other([&] {
+    platform::db::Connection db;
+    try {
+      if (!db.Open(library)) throw platform::db::DbError(db.LastError());
+      db.BeginTrans();
+      db.Execute("select [ID] from [书籍资料] where [书籍编号]='B1' for update");
+      stage = 1;
+      for (QDeadlineTimer until(120000); !until.hasExpired();) {
+        if (test_support::Rows(db, "select count(*) from pg_stat_activity where wait_event_type='Lock' "
+                                   "and pid<>pg_backend_pid() and datname=current_database()") != QStringList{"0"})
+          break;
+        QThread::msleep(5);
+      }
+      auto& server = testing_support::PgServer::Shared();
+      if (!server.Restart()) otherError = server.error().toStdString();
+    } catch (const platform::db::DbError& e) {
+      otherError = e.what();
+    }
+    stage = 2;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stage != 0; }, 30000));
+  ASSERT_EQ(stage, 1) << otherError;
+
+  ExpectBox("本次操作没有保存：与数据库服务器的连接已断开。");
+  test_support::Click(desk->BitBtn1);
+  other.join();
+  ASSERT_EQ(otherError, "");
+  EXPECT_EQ(Loans(), QStringList());
+  EXPECT_EQ(Rows("select [在馆状态],[借出次数] from [书籍资料] where [书籍编号]='B1'"), QStringList{"在馆|0"});
+  EXPECT_EQ(Rows("select [借阅次数] from [读者资料] where [读者编号]='R1'"), QStringList{"0"});
+
+  // The list stayed on the desk: pressing again lends.
+  ASSERT_EQ(desk->ListView1->Count(), 1);
+  ExpectBox("书籍借阅成功！");
+  test_support::Click(desk->BitBtn1);
+  EXPECT_EQ(Loans(), QStringList{"R1|B1"});
+  EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"借出"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DeskRestart, ::testing::Values(test_support::Engine::Server),
+                         test_support::EngineName);
+
+}  // namespace server_restart

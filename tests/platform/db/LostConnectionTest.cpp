@@ -1,0 +1,91 @@
+// A server connection whose session the server ended (restarted, or an administrator's
+// terminate): the failure reads in the system's words, the next statement runs on a new session,
+// and nothing that may have been cut off is sent again: neither a write nor the rest of a
+// transaction.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
+#include "support/Peers.h"
+#include "support/PgServer.h"
+#include "support/Rows.h"
+
+using platform::db::Connection;
+using platform::db::DbError;
+
+namespace {
+
+class LostConnection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& server = testing_support::PgServer::Shared();
+    REQUIRE_PEER(server.ok(), server.error());
+    settings.server = true;
+    settings.host = server.serverName();
+    settings.user = server.user();
+    settings.database = server.CreateDatabase();
+    ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
+    ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
+    ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();
+    db.Execute("create table [行] ([序号] integer)");
+  }
+
+  // Ends the session of `db` from the other connection, and waits until it is gone.
+  void EndSession() {
+    const QString pid = test_support::Rows(db, "select pg_backend_pid()").value(0);
+    ASSERT_EQ(test_support::Rows(admin, "select 1 where pg_terminate_backend(?, 60000)", {pid.toInt()}), QStringList{"1"});
+  }
+  QStringList Numbers() { return test_support::Rows(admin, "select [序号] from [行] order by [序号]"); }
+  // What the statement throws: the system's sentence for a lost connection, or a note of what came instead.
+  static QString Failure(const std::function<void()>& statement) {
+    try {
+      statement();
+    } catch (const DbError& e) {
+      return platform::db::IsConnectionLost(e) ? e.Message() : "other failure: " + e.Message();
+    }
+    return "no failure";
+  }
+
+  platform::db::ConnectionSettings settings;
+  Connection db, admin;
+};
+
+const QString kLost = QStringLiteral("与数据库服务器的连接已断开。");
+
+}  // namespace
+
+TEST_F(LostConnection, AReadRunsOnANewSessionAWriteIsNotSentAgain) {
+  EndSession();
+  EXPECT_EQ(test_support::Rows(db, "select count(*) from [行]"), QStringList{"0"});
+
+  EndSession();
+  EXPECT_EQ(Failure([&] { db.Execute("insert into [行] values (1)"); }), kLost);
+  EXPECT_EQ(Numbers(), QStringList());
+  db.Execute("insert into [行] values (2)");
+  EXPECT_EQ(Numbers(), QStringList{"2"});
+}
+
+TEST_F(LostConnection, ATransactionCutOffIsOverAndItsRestNeverRunsAlone) {
+  db.BeginTrans();
+  db.Execute("insert into [行] values (1)");
+  EndSession();
+  EXPECT_EQ(Failure([&] { db.Execute("insert into [行] values (2)"); }), kLost);
+  EXPECT_EQ(Failure([&] { db.Execute("insert into [行] values (3)"); }), kLost);
+  EXPECT_EQ(Failure([&] { db.CommitTrans(); }), kLost);
+  db.RollbackTrans();
+  EXPECT_EQ(Numbers(), QStringList());
+
+  // The next transaction starts on a new session and commits.
+  db.BeginTrans();
+  db.Execute("insert into [行] values (4)");
+  db.CommitTrans();
+  EXPECT_EQ(Numbers(), QStringList{"4"});
+  // As does one begun after the server ended an idle session.
+  EndSession();
+  db.BeginTrans();
+  db.Execute("insert into [行] values (5)");
+  db.CommitTrans();
+  EXPECT_EQ(Numbers(), (QStringList{"4", "5"}));
+}
