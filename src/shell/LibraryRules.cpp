@@ -128,6 +128,11 @@ bool OperatorMayMoveDeposits(platform::db::Connection& db) { return OperatorHold
 
 QString DepositRightRefusal() { return QStringLiteral("您没有充扣押金的权限，不能修改读者押金！"); }
 
+QString NegativeDepositRefusal(const platform::db::Money& balance) {
+  if (balance >= platform::db::Money()) return {};
+  return QStringLiteral("押金金额不能小于0！");
+}
+
 }  // namespace shell
 
 // ---- The reader number and what is kept under it ----
@@ -240,15 +245,20 @@ std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString&
                                  .arg(t.title, archive, t.index);
     Query q(&db);
     q.SetSQL(QStringLiteral("select h.[序号],h.[归还方式],coalesce(h.[罚款金额],0)+coalesce(h.[租金金额],0),"
-                            "coalesce((select max(b.[%1]) from [%2] b where b.[ID]=h.[%3]),%4) "
+                            "coalesce((select max(b.[%1]) from [%2] b where b.[ID]=h.[%3]),%4),h.[%3] "
                             "from [%5] h where h.[读者索引]=? and %6 order by h.[序号]")
                  .arg(t.title, t.items, t.index, archived, t.returns, OwedCondition()));
     q.SetParams({reader});
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
       const auto& f = q.Fields();
-      owed.push_back({kind, f[0]->AsLargeInt(), f[3]->IsNull() ? QString() : f[3]->AsString(), f[1]->AsString(),
-                      f[2]->AsMoney()});
+      // An item gone without a withdrawal record that names it (withdrawn before 原ID was kept) is
+      // named by the ID its loans knew.
+      const QString title = f[3]->IsNull() || f[3]->AsString().isEmpty()
+                                ? (kind == ItemKind::Book ? QStringLiteral("书籍ID ") : QStringLiteral("期刊ID ")) +
+                                      f[4]->AsString()
+                                : f[3]->AsString();
+      owed.push_back({kind, f[0]->AsLargeInt(), title, f[1]->AsString(), f[2]->AsMoney()});
     }
   }
   return owed;
@@ -268,6 +278,45 @@ int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>
                        .arg(TablesOf(c.kind).returns, OwedCondition()),
                    {platform::clock::Today(), how, c.serial}));
   return marked;
+}
+
+std::vector<KeptCharge> CleanReturnHistory(platform::db::Connection& db, ItemKind kind, const QDate& from,
+                                           const QDate& to, const QString& reader) {
+  const ItemTables& t = TablesOf(kind);
+  // Whole days: a return stored with a time of day still belongs to its date.
+  QString range = QStringLiteral("[归还日期]>=? and [归还日期]<?");
+  QVariantList params{from.toString(QStringLiteral("yyyy-MM-dd")),
+                      to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))};
+  if (!reader.isEmpty()) {
+    range += QStringLiteral(" and [读者索引]=?");
+    params << reader;
+  }
+  const bool owes = t.charges && platform::db::HasColumn(db, t.returns, QStringLiteral("收款日期"));
+  db.Execute(QStringLiteral("delete from [%1] where %2%3")
+                 .arg(t.returns, range, owes ? QStringLiteral(" and not (") + OwedCondition() + ')' : QString()),
+             params);
+  std::vector<KeptCharge> kept;
+  if (!owes) return kept;
+  // What is left in the range is owed: named as the desks name it.
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select [读者索引],[序号] from [%1] where %2 order by [读者索引],[序号]").arg(t.returns, range));
+  q.SetParams(params);
+  q.Open();
+  QString named;
+  bool looked = false;
+  std::vector<OwedCharge> owed;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const QString who = q.Fields()[0]->AsString();
+    if (!looked || who != named) {
+      owed = OwedCharges(db, who);
+      named = who;
+      looked = true;
+    }
+    const qint64 serial = q.Fields()[1]->AsLargeInt();
+    for (const OwedCharge& c : owed)
+      if (c.kind == kind && c.serial == serial) kept.push_back({who, c});
+  }
+  return kept;
 }
 
 PeriodCondition TakenInPeriod(platform::db::Connection& db, const QString& returns, const QString& from,

@@ -1,6 +1,7 @@
 #pragma once
 // Rules every road that writes library data keeps, whatever window or import takes it: a
 // reader's type exists, an accession number is stored once, and no loan outlives its item.
+#include <QDate>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -64,6 +65,9 @@ QString LendingTypeRefusal(platform::db::Connection& db, const QString& type);
 bool OperatorMayMoveDeposits(platform::db::Connection& db);
 // The refusal an operator without that right gets.
 QString DepositRightRefusal();
+// Why a reader's deposit may not be stored as `balance`, or empty: a deposit is money the library
+// holds for the reader, never below nothing (a debt is an owed charge, not a balance).
+QString NegativeDepositRefusal(const platform::db::Money& balance);
 
 }  // namespace shell
 
@@ -129,6 +133,16 @@ QString OwedCondition();
 // Marks the owed charges taken today by `how` inside the caller's transaction; the number of
 // rows that were still owed (another desk may have taken some meanwhile).
 int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>& charges, const QString& how);
+
+// Deletes the return history of `kind` returned from `from` to `to` (whole days; one reader's
+// only when `reader` is not empty), except the rows whose charge is still owed: cleaning up old
+// history never wipes out a debt. The charges kept in the range, each with its reader.
+struct KeptCharge {
+  QString reader;
+  OwedCharge charge;
+};
+std::vector<KeptCharge> CleanReturnHistory(platform::db::Connection& db, ItemKind kind, const QDate& from,
+                                           const QDate& to, const QString& reader);
 
 // The rows of a charged return history that count as money taken from `from` to `to`
 // (yyyy-mm-dd, both days included): returns at the desk by their return day, owed charges only

@@ -1,9 +1,10 @@
 #include "shell/ReturnHistoryCleanup.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
-#include "shell/Main.h"
+#include "shell/LibraryRules.h"
 
 namespace shell {
 
@@ -79,10 +80,6 @@ void TfrmClear::CheckBox3Click() {
 }
 
 void TfrmClear::BitBtn1Click() {
-  const QString d = frmmain ? frmmain->DateDelimiter : dm->DateDelimiter;
-  const QString from = d + DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")) + d;
-  const QString to = d + DateTimePicker2->Date().toString(QStringLiteral("yyyy-MM-dd")) + d;
-  const QString range = " [归还日期]>=" + from + " and [归还日期]<=" + to;
   const bool oneReader = CheckBox3->Checked();
   const QString reader = Edit1->Text().trimmed();
   if (oneReader && reader.isEmpty()) {
@@ -91,20 +88,21 @@ void TfrmClear::BitBtn1Click() {
     Edit1->Clear();
     return;
   }
-  auto clean = [&](bool checked, const QString& question, const QString& table) {
+  QStringList kept;
+  auto clean = [&](bool checked, const QString& question, ItemKind kind) {
     if (!checked) return;
     if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) return;
     // The reader number is bound: whatever is typed names one reader, never a condition.
-    if (oneReader)
-      dm->ADOConnection1.Execute("delete from [" + table + "] where [读者索引]=? and" + range,
-                                 {reader});
-    else
-      dm->ADOConnection1.Execute("delete from [" + table + "] where" + range);
+    for (const KeptCharge& k : CleanReturnHistory(dm->ADOConnection1, kind, DateTimePicker1->Date(),
+                                                  DateTimePicker2->Date(), oneReader ? reader : QString()))
+      kept << QStringLiteral("读者%1：《%2》%3：%4")
+                  .arg(k.reader, k.charge.title, k.charge.end,
+                       platform::text::MoneyText(k.charge.amount.ToDouble()));
   };
-  clean(CheckBox1->Checked(), QStringLiteral("是否确定清理书籍归还记录？"),
-        QStringLiteral("书籍归还清单"));
-  clean(CheckBox2->Checked(), QStringLiteral("是否确定清理期刊归还记录？"),
-        QStringLiteral("期刊归还清单"));
+  clean(CheckBox1->Checked(), QStringLiteral("是否确定清理书籍归还记录？"), ItemKind::Book);
+  clean(CheckBox2->Checked(), QStringLiteral("是否确定清理期刊归还记录？"), ItemKind::Periodical);
+  if (!kept.isEmpty())
+    Warn(QStringLiteral("以下欠款尚未收取，其归还记录没有清理：\n") + kept.join('\n'));
   Inform(QStringLiteral("操作完成！"));
   Close();
 }

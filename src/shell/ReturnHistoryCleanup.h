@@ -1,6 +1,6 @@
 #pragma once
 // Unit clearDlg: old-data clean-up: deletes return history of a date range, for everyone or for one
-// reader.
+// reader, except the rows whose charge is still owed (shell::CleanReturnHistory), which it names.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 

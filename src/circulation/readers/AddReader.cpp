@@ -351,9 +351,12 @@ bool TfrmAddreader::Save() {
             ? platform::db::Money()
             : platform::db::Money::FromDouble(deposit->OldValue().toDouble());
     const platform::db::Money change = deposit->AsMoney() - before;
-    if (change != platform::db::Money() && !shell::OperatorMayMoveDeposits(*connection_)) {
+    const QString refusal = change == platform::db::Money()              ? QString()
+                            : !shell::OperatorMayMoveDeposits(*connection_) ? shell::DepositRightRefusal()
+                                                                            : shell::NegativeDepositRefusal(deposit->AsMoney());
+    if (!refusal.isEmpty()) {
       connection_->RollbackTrans();
-      Warn(shell::DepositRightRefusal());
+      Warn(refusal);
       DBEdit6->SetFocus();
       return false;
     }

@@ -63,14 +63,16 @@ Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   DBGridGx1 = MakeListGrid(this);
   DBGridGx1->SetReadOnly(false);
   DBGridGx1->SetOptions((DBGridGx1->Options() & ~grid::dgRowSelect) | grid::dgEditing);
-  // A fine belongs to its reader: moving it to another is a delete and a new fine, never a typed cell.
+  // Only the amount (asked for and traced) and the note are typed here. Who was fined, for which
+  // book and on which day (the day the income counts) stay as recorded: a wrong fine is deleted
+  // and recorded anew.
   AddListColumn(DBGridGx1, QStringLiteral("读者编号"), {}, 90, grid::fvtStaticText)->SetReadOnly(true);
-  AddListColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount);
-  AddListColumn(DBGridGx1, QStringLiteral("读者性别"), {}, 70);
-  AddListColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80);
+  AddListColumn(DBGridGx1, QStringLiteral("读者姓名"), {}, 90, grid::fvtCount)->SetReadOnly(true);
+  AddListColumn(DBGridGx1, QStringLiteral("读者性别"), {}, 70)->SetReadOnly(true);
+  AddListColumn(DBGridGx1, QStringLiteral("读者类型"), {}, 80)->SetReadOnly(true);
   AddListColumn(DBGridGx1, QStringLiteral("罚款金额"), {}, 90, grid::fvtSum);
-  AddListColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200);
-  AddListColumn(DBGridGx1, QStringLiteral("罚款日期"), {}, 90);
+  AddListColumn(DBGridGx1, QStringLiteral("书籍名称"), {}, 200)->SetReadOnly(true);
+  AddListColumn(DBGridGx1, QStringLiteral("罚款日期"), {}, 90)->SetReadOnly(true);
   AddListColumn(DBGridGx1, QStringLiteral("备注"), {}, 200);
   DBGridGx1->SetDataSource(&DataSource1);
   shell::lists::AttachListServices(DBGridGx1, &ADOQuery1, shell::lists::RowColours::OddRows, false);

@@ -1,7 +1,8 @@
 #pragma once
-// The loss-fine list: shows, searches, edits in place and deletes the fines. A changed amount
-// is asked for and traced in 罚款修改记录 (who, when, old and new amount) with its post; rows
-// leave only through 删除(F6) and its question, never through the grid's keys.
+// The loss-fine list: shows, searches, edits in place and deletes the fines. Only the amount and
+// the note take typing; a changed amount is asked for and traced in 罚款修改记录 (who, when, old
+// and new amount) with its post; rows leave only through 删除(F6) and its question, never
+// through the grid's keys.
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"

@@ -265,8 +265,9 @@ void TfrmDr::BitBtn1Click() {
             throw;
           }
           // The balance as stored decides: it is what the ledger row books.
-          if (readers && !BookImportedDeposit(qry2, mayMoveDeposits)) {
-            problem = QStringLiteral("第%1行：").arg(r) + shell::DepositRightRefusal();
+          if (const QString refusal = readers ? BookImportedDeposit(qry2, mayMoveDeposits) : QString();
+              !refusal.isEmpty()) {
+            problem = QStringLiteral("第%1行：").arg(r) + refusal;
             throw platform::db::DbError(problem);
           }
         }
@@ -294,10 +295,11 @@ void TfrmDr::BitBtn1Click() {
 
 void TfrmDr::BitBtn2Click() { Close(); }
 
-bool TfrmDr::BookImportedDeposit(const platform::db::DataSet& reader, bool mayMoveDeposits) {
+QString TfrmDr::BookImportedDeposit(const platform::db::DataSet& reader, bool mayMoveDeposits) {
   const platform::db::Field* balance = reader.FieldByName(QStringLiteral("押金金额"));
-  if (balance->IsNull() || balance->AsMoney() == platform::db::Money()) return true;
-  if (!mayMoveDeposits) return false;
+  if (balance->IsNull() || balance->AsMoney() == platform::db::Money()) return {};
+  if (!mayMoveDeposits) return shell::DepositRightRefusal();
+  if (QString refusal = shell::NegativeDepositRefusal(balance->AsMoney()); !refusal.isEmpty()) return refusal;
   circulation::readers::DepositMovement movement;
   movement.readerNumber = reader.FieldByName(QStringLiteral("读者编号"))->AsString();
   movement.readerName = reader.FieldByName(QStringLiteral("读者姓名"))->AsString();
@@ -305,7 +307,7 @@ bool TfrmDr::BookImportedDeposit(const platform::db::DataSet& reader, bool mayMo
   movement.amount = balance->AsMoney();
   movement.memo = QStringLiteral("导入押金");
   circulation::readers::RecordDepositMovement(*library_, movement);
-  return true;
+  return {};
 }
 
 std::vector<int> TfrmDr::BodyRows() const {

@@ -38,9 +38,9 @@ class TfrmDr : public platform::ui::TForm {
   const platform::office::Sheet& Workbook() const { return sheet_; }
 
  private:
-  // The ledger row of an imported reader's deposit, in the import's transaction; false (nothing
-  // booked) when the row holds a deposit the operator may not move.
-  bool BookImportedDeposit(const platform::db::DataSet& reader, bool mayMoveDeposits);
+  // The ledger row of an imported reader's deposit, in the import's transaction; empty when
+  // booked, or why not (nothing booked): the operator may not move deposits, or it is below 0.
+  QString BookImportedDeposit(const platform::db::DataSet& reader, bool mayMoveDeposits);
   // The sheet rows under the names row that hold data.
   std::vector<int> BodyRows() const;
   // A sheet cell that an import stopped at; column 0 means the row as a whole.

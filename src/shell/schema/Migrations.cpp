@@ -3,9 +3,9 @@
 namespace shell::schema {
 namespace {
 
-NewColumn Plain(ColumnDef c) { return {std::move(c), std::nullopt, {}}; }
-NewColumn Filled(ColumnDef c, QVariant v) { return {std::move(c), std::move(v), {}}; }
-NewColumn CopiedFrom(ColumnDef c, const QString& from) { return {std::move(c), std::nullopt, from}; }
+NewColumn Plain(ColumnDef c) { return {std::move(c), std::nullopt, {}, {}}; }
+NewColumn Filled(ColumnDef c, QVariant v) { return {std::move(c), std::move(v), {}, {}}; }
+NewColumn CopiedFrom(ColumnDef c, const QString& from) { return {std::move(c), std::nullopt, from, {}}; }
 
 Change AddColumns(const QString& table, std::vector<NewColumn> columns) {
   Change c;
@@ -167,10 +167,19 @@ std::vector<Migration> BuildMigrations() {
     // Money kept apart: a charge owed until a desk takes it (the day and how), every change of a
     // loss fine's amount traced, and the ID a withdrawn item had, so its history still finds it
     // and a restore gives it back.
+    // The version before counted a withdrawal's or loss's charge as taken on its return day (it
+    // told the librarian to collect it there): those rows are marked taken in cash on that day,
+    // so that the income of past days reads the same and no desk asks for them again.
     std::vector<Change> money;
-    for (const char* returns : {"书籍归还清单", "期刊归还清单"})
-      money.push_back(AddColumns(QString::fromUtf8(returns),
-                                 {Plain(DateCol("收款日期")), Plain(TextCol("收款方式", 20))}));
+    const QString charged = QStringLiteral(
+        "COALESCE(\"归还方式\",'')<>'' AND COALESCE(\"罚款金额\",0)+COALESCE(\"租金金额\",0)>0");
+    for (const char* returns : {"书籍归还清单", "期刊归还清单"}) {
+      NewColumn day = CopiedFrom(DateCol("收款日期"), QStringLiteral("归还日期"));
+      day.fillWhere = charged;
+      NewColumn how = Filled(TextCol("收款方式", 20), QStringLiteral("现金"));
+      how.fillWhere = charged;
+      money.push_back(AddColumns(QString::fromUtf8(returns), {day, how}));
+    }
     for (const char* archive : {"书籍注销", "期刊注销"})
       money.push_back(AddColumns(QString::fromUtf8(archive), {Plain(IntCol("原ID"))}));
     money.push_back(CreateTable({"罚款修改记录",

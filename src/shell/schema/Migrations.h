@@ -17,6 +17,7 @@ struct NewColumn {
   ColumnDef column;
   std::optional<QVariant> fill;  // value written into existing rows when the column is added
   QString fillFrom;              // or: copy of this column of the same row
+  QString fillWhere;             // the rows filled (a condition); empty: every row
 };
 
 struct Change {

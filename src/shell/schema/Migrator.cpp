@@ -180,14 +180,15 @@ void Migrator::AddColumns(const Change& change) {
     });
     if (present) continue;
     Exec(AddColumnSql(engine_, table, n.column));
+    const QString where = n.fillWhere.isEmpty() ? QString() : " WHERE " + n.fillWhere;
     if (n.fill) {
       const QVariant value = n.column.type == ColumnType::Boolean ? QVariant(n.fill->toBool())
                                                                   : *n.fill;
       Exec("UPDATE " + QuoteName(table) + " SET " + QuoteName(n.column.name) + " = " +
-           Literal(engine_, value));
+           Literal(engine_, value) + where);
     } else if (!n.fillFrom.isEmpty()) {
-      Exec("UPDATE " + QuoteName(table) + " SET " + QuoteName(n.column.name) + " = " +
-           QuoteName(n.fillFrom));
+      Exec("UPDATE " + QuoteName(table) + " SET " + QuoteName(n.column.name) + " = " + QuoteName(n.fillFrom) +
+           where);
     }
   }
 }

@@ -1,7 +1,10 @@
-// The lost-book fines list: a fine is corrected by typing into its grid.
+// The lost-book fines list: a fine's amount is corrected by typing into its grid; who, what and when stay.
 #include "ReadersFixture.h"
 #include "circulation/readers/LossFineList.h"
 #include "platform/ui/Application.h"
+#include <QApplication>
+#include <QClipboard>
+#include <functional>
 #include "editors/GridCalendarGx.h"
 #include "support/GridTyping.h"
 #include "support/Engines.h"
@@ -30,9 +33,7 @@ TEST_P(FineListTest, AnAmountChangeIsAskedForAndTraced) {
   ASSERT_EQ(fines->ADOQuery1.RecordCount(), 1);
   g->SetSelectedColumnIndex(4);  // 罚款金额
   GridType(g, "25.5");           // typing replaces the value
-  GridKey(g, Qt::Key_Tab);
-  GridKey(g, Qt::Key_Tab);
-  GridKey(g, Qt::Key_Tab);  // 备注
+  GridKey(g, Qt::Key_Tab);  // over the book and the day, which take no typing, to 备注
   EXPECT_EQ(g->SelectedColumnIndex(), 7);
   GridType(g, "书已赔");
   boxes.Expect(RequestKind::Message, "是否确定将读者【张三】的罚款金额由￥20.00改为￥25.50？", Answer::Button(idYes));
@@ -65,26 +66,56 @@ TEST_P(FineListTest, AnAmountChangeIsAskedForAndTraced) {
   platform::clock::ResetClock();
 }
 
-// The fine date is picked from the calendar that the date cell's editor drops down.
-TEST_P(FineListTest, AFineDateIsPickedFromTheCalendarInTheList) {
+// Who was fined, for which book and on which day (the day its income counts) stay as recorded:
+// typing, the date cell's calendar and a paste change none of them, and leaving the row (Down)
+// posts and traces nothing.
+TEST_P(FineListTest, TheFinesReaderBookAndDayTakeNoTyping) {
   editors::RegisterGridCalendar();
   connection.Execute(
-      "insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[备注]) values "
-      "('R1','张三',20,'红楼梦','2024-05-01','')");
+      "insert into [丢失罚款] ([读者编号],[读者姓名],[读者性别],[读者类型],[罚款金额],[书籍名称],[罚款日期],[备注]) "
+      "values ('R1','张三','男','学生',20,'红楼梦','2024-12-14',''),('R2','李四','女','教师',5,'西游记','2024-12-01','')");
   auto* fines = platform::ui::Application::Instance().CreateForm<Tfrmfk>(&connection);
   fines->Show();
   grid::TDBGridGx* g = fines->DBGridGx1;
-  int dateColumn = -1;
-  for (int i = 0; i < g->Columns()->Count(); ++i)
-    if ((*g->Columns())[i]->FieldName() == "罚款日期") dateColumn = i;
-  ASSERT_GE(dateColumn, 0);
-  g->SetSelectedColumnIndex(dateColumn);
-  GridKey(g, Qt::Key_F2);
-  GridKey(g, Qt::Key_Down, Qt::AltModifier);  // the calendar opens on the cell's date
-  GridKey(g, Qt::Key_Right);                  // the next day
-  GridKey(g, Qt::Key_Return);                 // taken into the cell
-  GridKey(g, Qt::Key_Return);                 // saved
-  EXPECT_EQ(Value("select [罚款日期] from [丢失罚款]"), "2024-05-02");
+  ASSERT_EQ(fines->ADOQuery1.FieldByName("读者编号")->AsString(), "R1");  // newest first
+  const QString sql = "select [读者编号],[读者姓名],[读者性别],[读者类型],[罚款金额],[书籍名称],[罚款日期] from "
+                      "[丢失罚款] order by [读者编号]";
+  const QStringList stored = seen.Rows(sql);
+  auto column = [g](const QString& field) {
+    for (int i = 0; i < g->Columns()->Count(); ++i)
+      if ((*g->Columns())[i]->FieldName() == field) return i;
+    return -1;
+  };
+  const struct {
+    const char* field;
+    std::function<void()> edit;
+  } cases[] = {
+      {"读者姓名", [g] { GridType(g, "王五"); }},
+      {"读者性别", [g] { GridType(g, "女"); }},
+      {"读者类型", [g] { GridType(g, "教师"); }},
+      {"书籍名称", [g] { GridKey(g, Qt::Key_F2); GridType(g, "西游记"); }},
+      {"罚款日期", [g] { GridType(g, "2024-11-01"); }},
+      {"罚款日期", [g] {  // the calendar the date cell would drop down: the day before
+         GridKey(g, Qt::Key_F2);
+         GridKey(g, Qt::Key_Down, Qt::AltModifier);
+         GridKey(g, Qt::Key_Left);
+         GridKey(g, Qt::Key_Return);
+       }},
+      {"书籍名称", [g] {
+         QApplication::clipboard()->setText("水浒传");
+         GridKey(g, Qt::Key_V, Qt::ControlModifier);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    fines->ADOQuery1.First();
+    ASSERT_GE(column(c.field), 0);
+    g->SetSelectedColumnIndex(column(c.field));
+    c.edit();
+    GridKey(g, Qt::Key_Down);  // leaves the row: a changed row is posted here
+    EXPECT_EQ(seen.Rows(sql), stored);
+    EXPECT_EQ(seen.Rows("select count(*) from [罚款修改记录]"), QStringList{"0"});
+  }
 }
 
 BOTH_ENGINES(FineListTest);

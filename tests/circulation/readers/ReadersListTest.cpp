@@ -245,6 +245,43 @@ TEST_P(ReadersListTest, DepositTypedIntoTheFormIsBookedInTheLedger) {
             Value("select [押金金额] from [读者资料] where [读者编号]='N1'"));
 }
 
+// A balance below nothing is refused on the form as on every other road, for a new reader and
+// for one edited: no reader row, no ledger row, and the form keeps what was typed.
+TEST_P(ReadersListTest, ANegativeDepositIsRefusedOnTheForm) {
+  const QString rows = "select [读者编号],[押金金额] from [读者资料] order by [读者编号]";
+  const QString ledger = "select [读者编号],[充押金额] from [读者充押金] order by [序号]";
+  const QStringList readers = seen.Rows(rows), movements = seen.Rows(ledger);
+  for (const char* reader : {"", "R1"}) {
+    SCOPED_TRACE(reader);
+    const bool adding = !*reader;
+    boxes.ExpectModal("TfrmAddreader", [this, adding](TForm&) {
+      TfrmAddreader* f = frmAddreader;
+      if (adding) {
+        Type(f->DBEdit1, "N1");
+        Type(f->DBEdit2, "赵六");
+        Type(f->DBEdit4, "学生");
+      }
+      f->DBEdit6->SetFocus();
+      f->DBEdit6->SelectAll();
+      QTest::keyClicks(f->DBEdit6, "-5");
+      test_support::Click(f->BitBtn1);
+      EXPECT_TRUE(f->isVisible());
+      EXPECT_EQ(f->DBEdit6->Text(), "-5");
+      test_support::Click(f->BitBtn2);
+      return f->ModalResult();
+    });
+    boxes.Expect(RequestKind::Message, "押金金额不能小于0！", Answer::Button(idOK));
+    if (adding) {
+      test_support::Click(frmreader->SpeedButton14);
+    } else {
+      frmreader->ADOQuery1.Locate("读者编号", reader);
+      test_support::Click(frmreader->SpeedButton15);
+    }
+    EXPECT_EQ(seen.Rows(rows), readers);
+    EXPECT_EQ(seen.Rows(ledger), movements);
+  }
+}
+
 // Every row kept under a reader's number goes with him in the one save: loans and histories,
 // his deposit ledger, fines, reservations, return requests, hand-outs and web rows. A later
 // reader given the old number inherits none of them.

@@ -132,6 +132,25 @@ TEST_F(ExcelImportTest, ReadersNeedATypeAndTheirDepositsGoIntoTheLedger) {
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
 }
 
+class ExcelImportOnEngines : public test_support::OnEngines<ExcelImportTest> {};
+
+// A balance below nothing is refused as on every other road, naming the sheet row: no reader
+// and no ledger row goes in, not even those of the rows before it.
+TEST_P(ExcelImportOnEngines, ANegativeDepositIsRefusedByItsRow) {
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  auto* form = Open({{"读者编号", "读者姓名", "读者类型", "押金金额"},
+                     {"R001", "张三", "学生", "100"},
+                     {"R002", "李四", "学生", "-30"}},
+                    QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "数据导入错误！本次没有导入任何数据。\n第3行：押金金额不能小于0！",
+               Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [读者资料]"), QStringList{"0"});
+  EXPECT_EQ(Rows("select count(*) from [读者充押金]"), QStringList{"0"});
+}
+
+BOTH_ENGINES(ExcelImportOnEngines);
+
 TEST_F(ExcelImportTest, MissingFileOrTableAndHeaderOnlySheets) {
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
   form->Show();
