@@ -1,11 +1,14 @@
 // A desk without a printer, as a new librarian meets it: the books list's report, today's
-// figures and the book barcodes each print to a PDF file the librarian names, and the file
-// holds the list, the report and the labels.
+// figures, the statistics and the book barcodes each print to a PDF file the librarian names,
+// and the file holds the list, the report and the labels under the name of what it prints.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
+#include <functional>
 
 #include "app/Program.h"
 #include "catalogue/Book.h"
@@ -77,6 +80,17 @@ class PrintToPdfTest : public ::testing::Test {
     });
     boxes.Expect(RequestKind::Message, QStringLiteral("PDF文件已保存到：") + file, Answer::Button(platform::ui::idOK));
   }
+  // The title a PDF file carries (the print job's name).
+  static QString PdfTitle(const QString& file) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    info.waitForFinished(20000);
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    return QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption)
+        .match(out)
+        .captured(1)
+        .trimmed();
+  }
   static void Click(QWidget* w) { test_support::Click(w); }
   static void Keep(QWidget& w, const QString& name) { test_support::KeepPicture(w.grab().toImage(), name); }
 
@@ -131,6 +145,35 @@ TEST_F(PrintToPdfTest, TodaysFiguresPrintToPdf) {
   Click(shell::frmmain->SpeedButtons.value(23));  // 今日数据
   const QString text = testing_support::PdfText(file);
   EXPECT_TRUE(text.contains(QStringLiteral("2024-05-20"))) << text.toStdString();
+  EXPECT_EQ(PdfTitle(file), QStringLiteral("今日数据")) << "the job is named after what it prints";
+}
+
+// 资金汇总 and the rankings print under their windows' names, never "Untitled".
+TEST_F(PrintToPdfTest, TheStatisticsPrintToPdfsNamedAfterThem) {
+  struct Case {
+    std::function<void()> open;
+    const char* window;
+    const char* print;
+    const char* title;
+  } cases[] = {
+      {[] { Click(shell::frmmain->SpeedButtons.value(24)); }, "frmFaKuan", "Button2", "租金罚款统计"},  // 资金汇总
+      {[] { test_support::Choose(shell::frmmain->MenuItem("N57")); }, "frmBookSort", "BitBtn2", "书籍借阅排行榜"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const QString file = folder.file(QString::fromUtf8(c.window) + ".pdf");
+    boxes.ExpectModal(QString::fromUtf8(c.window), [&](TForm& window) {
+      boxes.ExpectModal("frmYulan", [&](TForm& f) {
+        ExpectPdfFile(file);
+        Click(static_cast<shell::report::TfrmYulan&>(f).SpeedButton11);  // 打印
+        return int(mrCancel);
+      });
+      Click(window.findChild<QWidget*>(QString::fromUtf8(c.print)));
+      return int(mrCancel);
+    });
+    c.open();
+    EXPECT_EQ(PdfTitle(file), QString::fromUtf8(c.title));
+  }
 }
 
 TEST_F(PrintToPdfTest, TheLabelWindowsStartPrintingToPdf) {

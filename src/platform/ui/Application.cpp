@@ -234,6 +234,19 @@ TControl* KeyControl(QWidget* receiver, TForm* form) {
   return c == static_cast<TControl*>(form) ? nullptr : c;
 }
 
+// The standard edit keys a focused text box acts on itself, before any menu's shortcut: all of
+// them where it can be edited, selecting and copying where it is read-only.
+bool TextBoxEditKey(QWidget* receiver, QKeyEvent* e) {
+  bool readOnly = false;
+  if (auto* line = qobject_cast<QLineEdit*>(receiver)) readOnly = line->isReadOnly();
+  else if (auto* text = qobject_cast<QTextEdit*>(receiver)) readOnly = text->isReadOnly();
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(receiver)) readOnly = plain->isReadOnly();
+  else return false;
+  if (e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy)) return true;
+  return !readOnly && (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
+                       e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste));
+}
+
 TButtonControl* FindButton(TForm* form, bool cancel) {
   for (TButtonControl* b : form->Client()->findChildren<TButtonControl*>()) {
     if (!(cancel ? b->Cancel() : b->Default())) continue;
@@ -302,9 +315,10 @@ bool Screen::DispatchKey(QWidget* receiver, QKeyEvent* e) {
     return DeliverKey(receiver, e);
   }
 
-  // 1. Shortcuts: the control's popup menus up its parents, then the form's menu.
+  // 1. Shortcuts: the control's popup menus up its parents, then the form's menu; a text box's
+  // own edit keys are not shortcuts.
   const QKeySequence shortcut = ShortCut(vk, shift);
-  if (!shortcut.isEmpty() && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) {
+  if (!shortcut.isEmpty() && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU && !TextBoxEditKey(receiver, e)) {
     for (QWidget* w = receiver; w && w != form; w = w->parentWidget())
       if (TControl* c = AsControl(w); c && c->PopupMenu() && c->PopupMenu()->IsShortCut(shortcut))
         return true;

@@ -69,6 +69,7 @@ TfrmToday::TfrmToday(platform::db::Connection* connection) : ADOQuery1(connectio
   BitBtn2->OnClick = [this](TObject*) { Close(); };
   BuildReport();
   rpReport1.Owner = this;  // names in the report are looked up from this window
+  rpReport1.Title = Caption();  // names the print job and the PDF
   rpReport1.OnBeforePrint = [this](QStringList& lines, report::TrpView& view) { rpReport1BeforePrint(lines, view); };
 }
 

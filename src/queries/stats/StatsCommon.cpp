@@ -94,8 +94,9 @@ report::TrpMemoView& AddSongMemo(report::TemplateBuilder& b, report::TrpPage& pa
 }
 
 void PreviewReport(report::TrpReport& report, const QString& caption) {
-  // The shared preview window has its own caption; the window's caption is the report's title.
-  Q_UNUSED(caption);
+  // The shared preview window has its own caption; the window's caption is the report's title,
+  // which names its print job and its PDF.
+  report.Title = caption;
   shell::report::PreviewReport(report);
 }
 

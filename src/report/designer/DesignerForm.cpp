@@ -1262,23 +1262,28 @@ void TrpDesignerForm::Preview() {
   if (!EditsTemplate || !Report()) return;
   TrpReport* report = Report();
   UnselectAll();
-  // While the report runs (it may rebuild what the page shows) the surface draws nothing and
-  // the inspector shows no rows and takes no input; both come back afterwards, also on an error.
+  // Every build reads the template back, freeing the pages shown here, and the preview may
+  // build again (page setup, print). While the report runs the designer holds no page: the
+  // surface draws nothing, the status box shows no object and the inspector shows no rows and
+  // takes no input. The page is taken up again afterwards, also on an error.
   Surface_->DrawingSuspended = true;
   Inspector_->SetPropertiesHidden(true);
-  struct DesignAgain {
-    TrpDesignerPage* surface;
-    TrpInspForm* inspector;
-    ~DesignAgain() {
-      surface->DrawingSuspended = false;
-      inspector->SetPropertiesHidden(false);
-    }
-  } designAgain{Surface_, Inspector_};
-  engine::RunAndPreview(*report);
-  // The build and preview leave the engine in their mode; the designer goes on designing.
-  EngineMode = 0;
-  ActiveReport = report;
-  SetCurrentPage(PageIndex);
+  DesignedPage = nullptr;
+  {
+    struct DesignAgain {
+      TrpDesignerForm* form;
+      TrpReport* report;
+      ~DesignAgain() {
+        form->Surface_->DrawingSuspended = false;
+        form->Inspector_->SetPropertiesHidden(false);
+        // The build and preview leave the engine in their mode; the designer goes on designing.
+        EngineMode = 0;
+        ActiveReport = report;
+        form->SetCurrentPage(form->PageIndex);
+      }
+    } designAgain{this, report};
+    engine::RunAndPreview(*report);
+  }
   if (DesignerComponent() && DesignerComponent()->OnShow) DesignerComponent()->OnShow(this);
 }
 

@@ -39,12 +39,19 @@ TrpDataset* TrpReportBuild::ResolveBandDataSet(const QString& source, std::uniqu
     return owned.get();
   }
   TrpDataset* ds = FindDataset(source);
-  if (ds) {
-    try {
-      ds->BeginScan();
-    } catch (const EDSError& e) {
-      ComposeCalcError(e.Message(), bv);
-    }
+  if (!ds) {
+    // The band editors write "[无]" for no source, and "0" for a crossed band without one. Any
+    // other name nothing answers to would print no rows: say which name it is, as a text does.
+    bool number = false;
+    source.toInt(&number);
+    if (!number && source != LoadLangString(55076))
+      ComposeCalcError(LoadLangString(55439) + QStringLiteral(" \"") + source + u'"', bv);
+    return nullptr;
+  }
+  try {
+    ds->BeginScan();
+  } catch (const EDSError& e) {
+    ComposeCalcError(e.Message(), bv);
   }
   return ds;
 }

@@ -293,10 +293,11 @@ bool TrpReportBuild::IsDataFieldNull(const QString& reference) {
   } else {
     field = reference;
   }
+  // A data set or a field that is not there has no value: null, as FIELDISNULL's description says.
   auto* db = dynamic_cast<script::TrpDBDataSet*>(ds);
   if (!db) return true;
-  platform::db::Field* f = db->ResolveDataSet()->FieldByName(UnquoteText(field));
-  return f->IsNull();
+  platform::db::Field* f = db->ResolveDataSet()->FindField(UnquoteText(field));
+  return !f || f->IsNull();
 }
 
 QString TrpReportBuild::ExpandValue(const QString& expression, TrpView& view) {

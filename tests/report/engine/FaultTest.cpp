@@ -254,3 +254,31 @@ TEST_F(EngineTest, TheShippedBookLabelsPrintBarsAReaderDecodes) {
   decoded.sort();
   EXPECT_EQ(decoded, numbers);
 }
+
+// A data band naming a data source nothing answers to says which name it is; the band editors'
+// "no source" values ("[无]", and "0" for a crossed band) are no name and no fault.
+TEST_F(EngineTest, ADataBandNamingAnUnknownSourceSaysWhichName) {
+  AddBooks(2);
+  struct Case {
+    const char* source;
+    bool known;
+  } cases[] = {{"rpDBDataSet9", false}, {"frmBooks.rpDBDataSet1x", false}, {"[无]", true}, {"0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    errors.clear();
+    rep.Pages().Clear();
+    TemplateBuilder b(rep);
+    TrpPage& page = b.AddPage();
+    const QString band = b.AddBand(page, MasterData, 80, 30, QString::fromUtf8(c.source)).Name;
+    b.AddMemo(page, QRect(40, 85, 300, 24), {"一行"});
+    EXPECT_EQ(engine::BuildReport(rep), c.known);
+    if (c.known) {
+      EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(LoadLangString(55439) + " \"" + QString::fromUtf8(c.source) + "\""))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(band)) << "the band is named";
+  }
+}

@@ -5,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "report/DataDictionary.h"
+#include "report/LangStrings.h"
 #include "report/MemoView.h"
 #include "report/PictureView.h"
 
@@ -92,4 +93,28 @@ TEST_F(EngineTest, DictionaryVariablesAndAliasesNameFields) {
   b.AddMemo(page, QRect(40, 102, 400, 24), {"[书名]/[书籍表.名称]/[加价]"});
   ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
   EXPECT_EQ(PageTexts(0), (QStringList{"书01/书01/11.5", "书02/书02/12"}));
+}
+
+// FIELDISNULL: true for a null value, for a field its data set lacks and for a data set that is
+// not there, as its description says; false for a field with a value. The build goes on.
+TEST_F(EngineTest, FieldIsNullIsTrueForNullsAndForNamesThatAreNotThere) {
+  conn.Execute("insert into [书籍] values (1, '红楼梦', null, 'A')");
+  query.SetSQL("select * from [书籍] order by ID");
+  const QString description = LoadLangString(55621);
+  ASSERT_TRUE(description.contains("找不到数据集或字段时也为真"));
+  TemplateBuilder b(rep);
+  TrpPage& page = b.AddPage();
+  b.AddBand(page, MasterData, 100, 30, "rpDBDataSet1");
+  const char* references[] = {"书籍价格", "书籍名称", "rpDBDataSet1.书籍价格", "rpDBDataSet1.无此字段", "无此字段",
+                              "rpDBDataSet7.书籍名称"};
+  const QStringList expected = {"True", "False", "True", "True", "True", "True"};
+  int top = 102;
+  for (const char* reference : references) {
+    b.AddMemo(page, QRect(40, top, 400, 24),
+              {QStringLiteral("[FIELDISNULL('%1')]").arg(QString::fromUtf8(reference))});
+    top += 1;
+  }
+  ASSERT_TRUE(engine::BuildReport(rep)) << errors.join("\n").toStdString();
+  EXPECT_TRUE(errors.isEmpty());
+  EXPECT_EQ(PageTexts(0), expected);
 }
