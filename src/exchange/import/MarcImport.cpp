@@ -378,7 +378,7 @@ QString TMarcImportForm::Cell(qsizetype record, int column) const {
   return column >= 0 && column < preview_.Columns() ? preview_.Cell(record, column) : QString();
 }
 
-void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetype record) {
+void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetype record, const QString& classCode) {
   auto cell = [&](int column) { return Cell(record, column); };
   // The cells' bytes go to the database as the preview holds them.
   for (int i = 0; i < mapping_.size(); ++i) {
@@ -395,7 +395,7 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetyp
   if (fields.pinyin >= 0 && fields.titleCell >= 0)
     row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell)));
   if (fields.className >= 0)
-    if (const std::optional<QString>& name = ClassNameOf(cell(fields.classCell)); name)
+    if (const std::optional<QString>& name = ClassNameOf(classCode); name)
       row.SetText(fields.className, *name);
 }
 
@@ -494,14 +494,17 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         int speciesClass = -1;
         std::vector<int> speciesKinds;  // places of the kind columns, -1 for one the result lacks
         std::vector<std::optional<QString>> kindValues;
+        const int classCodeCell = TargetColumn(kClassCode);
         for (qsizetype record = 0; record < preview_.size(); ++record) {
           ++rowNumber;
           progress.Step(QStringLiteral("系统正在将Marc数据导入数据库... "), rowNumber);
           target.SetAppendTag(rowNumber);
           auto cell = [&](int column) { return Cell(record, column); };
+          // Read once a record: the species, the call number and the class name all take it.
+          const QString classCode = Cell(record, classCodeCell);
           if (!catalogueRows) {
             if (!fields) fields = ResolveFields(target, row);
-            FillRow(row, *fields, record);
+            FillRow(row, *fields, record, classCode);
             row.Post();
             continue;
           }
@@ -523,7 +526,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             }
           }
           // Every copy of a record is the same title: one species number for all of them.
-          const QString speciesNumber = species ? species->Next(cell(classColumn)) : QString();
+          const QString speciesNumber = species ? species->Next(classCode) : QString();
           for (const QString& copyNumber : numbers) {
             if (entered < 0) {
               entered = row.Column(QStringLiteral("入库时间"));
@@ -538,7 +541,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             row.SetValue(total, qlonglong(1));
             row.SetValue(remaining, qlonglong(1));
             row.SetText(number, copyNumber);
-            FillRow(row, *fields, record);
+            FillRow(row, *fields, record, classCode);
             if (species) {
               if (speciesField < 0) {
                 speciesField = row.Column(QStringLiteral("种次号"));
@@ -551,13 +554,13 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
                 kindValues.resize(speciesKinds.size());
               }
               row.SetText(speciesField, speciesNumber);
-              row.SetText(callNumber, cell(classColumn) + u'/' + speciesNumber);
+              row.SetText(callNumber, classCode + u'/' + speciesNumber);
               for (size_t k = 0; k < speciesKinds.size(); ++k)
                 kindValues[k] = speciesKinds[k] < 0 ? std::nullopt : row.Text(speciesKinds[k]);
               if (speciesClass >= 0) species->Add(row.Value(speciesClass), kindValues);
             } else if (kind_.callNumbers && !speciesNumbers && classColumn >= 0 && speciesColumn >= 0) {
               if (callNumber < 0) callNumber = row.Column(QStringLiteral("索书号"));
-              row.SetText(callNumber, cell(classColumn) + u'/' + cell(speciesColumn));
+              row.SetText(callNumber, classCode + u'/' + cell(speciesColumn));
             }
             row.Post();
           }

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -266,7 +267,11 @@ bool RecordReader::CutPlain(const QByteArray& record, Pieces& into) {
   if (length <= 0 || length > size || base <= kLeader || base >= size || (base - 25) % kEntry != 0 ||
       p[base - 1] != kFieldEnd)
     return false;
-  for (int i = 0; i < base; ++i)
+  // The leader and directory are ASCII: eight bytes at a time.
+  int i = 0;
+  for (std::uint64_t eight; i + 8 <= base; i += 8)
+    if (std::memcpy(&eight, p + i, 8), eight & 0x8080808080808080ull) return false;
+  for (; i < base; ++i)
     if (uchar(p[i]) >= 0x80) return false;
   if (!platform::text::GbkPairStarts(p + base, size - base, starts_)) return false;
   const char* data = p + base;

@@ -76,7 +76,9 @@ QVariant BulkRow::Value(int column) const {
 }
 
 std::optional<QString> BulkRow::Text(int column) const {
-  const QVariant v = Value(column);
+  const QVariant& v = values_[static_cast<size_t>(column)];
+  // Only a text column holds bytes, and a text field reads its value as the text itself.
+  if (v.typeId() == Utf8CellType()) return static_cast<const Utf8Cell*>(v.constData())->Text();
   if (v.isNull()) return std::nullopt;
   return places_[static_cast<size_t>(column)].field->TextOf(v);
 }

@@ -231,6 +231,16 @@ bool GbkPairStarts(const char* data, qsizetype size, std::vector<unsigned char>&
   const auto* in = reinterpret_cast<const unsigned char*>(data);
   qsizetype i = 0;
   while (i < size) {
+    // Runs of ASCII eight bytes at a time.
+    if (i + 8 <= size) {
+      std::uint64_t eight;
+      std::memcpy(&eight, in + i, 8);
+      if (!(eight & 0x8080808080808080ull)) {
+        std::memset(mark + i, 1, 8);
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char b = in[i];
     if (b < 0x80) {
       mark[i++] = 1;
