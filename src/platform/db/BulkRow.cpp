@@ -29,8 +29,15 @@ int BulkRow::Column(const QString& name) {
 }
 
 void BulkRow::SetText(int column, const QString& text) {
-  const Field& f = *places_[static_cast<size_t>(column)].field;
+  const auto at = static_cast<size_t>(column);
+  const Field& f = *places_[at].field;
   if (IsStringType(f.DataType()) && f.Size() > 0 && text.size() > f.Size()) throw ValueTooLong(f.FieldName(), f.Size());
+  // A text column takes a text as it stands, as the field and the data set would hand it on.
+  if (IsTextType(f.DataType()) && IsTextType(query_.Store().Columns()[static_cast<size_t>(places_[at].store)].type)) {
+    values_[at] = text;
+    assigned_[at] = true;
+    return;
+  }
   SetValue(column, f.TextValue(text));
 }
 
