@@ -254,7 +254,7 @@ void TMarcImportForm::Button4Click() {
     for (int i = 0; i < records_.size(); ++i) {
       progress.Step(QStringLiteral("系统正在进行数据分析预览... "), i + 1);
       QString why;
-      if (!reader.Read(records_[i], tags_, pieces, &why)) {  // left out, and named in the import's report
+      if (!reader.ReadForPreview(records_[i], tags_, pieces, &why)) {  // left out, and named in the import's report
         skipped_ << QStringLiteral("第%1条：%2").arg(i + 1).arg(why);
         continue;
       }
@@ -266,14 +266,14 @@ void TMarcImportForm::Button4Click() {
         const int title = TargetColumn(TitleTarget());
         damaged_ << QStringLiteral("第%1条《%2》：%3字段")
                         .arg(i + 1)
-                        .arg(title < 0 ? QString() : preview_.Cell(preview_.size() - 1, title).toString(),
+                        .arg(title < 0 ? QString() : preview_.Cell(preview_.size() - 1, title),
                              hurt.join(QStringLiteral("、")));
       }
     }
   }
   // The list asks for the rows it shows: an item per row cost more than reading the records.
   ListView1->SetRows(int(preview_.size()), [this](int row, int column) {
-    return preview_.Cell(row, column).toString();
+    return preview_.Cell(row, column);
   });
   Label7->SetCaption(QString::number(preview_.size()));
   if (preview_.isEmpty())
@@ -333,16 +333,16 @@ std::pair<int, QString> TMarcImportForm::AlreadyThere(const QString& table) cons
   if (held.isEmpty()) return {0, QString()};  // an empty table: no key of a row need be made
   int count = 0;
   QString first;
-  // Two cells a row are read in place: a whole row's strings would cost more than the check.
+  // Two cells a row are read: a whole row's strings would cost more than the check.
   QString key;
   for (qsizetype row = 0; row < preview_.size(); ++row) {
-    const QStringView title = preview_.Cell(row, titleCell);
-    if (title.isEmpty()) continue;
+    if (preview_.Bytes(row, titleCell).isEmpty()) continue;
+    const QString title = preview_.Cell(row, titleCell);
     key.clear();
     key.append(title).append(u'\x1f');
     if (codeCell >= 0) key.append(preview_.Cell(row, codeCell));
     if (!held.contains(key)) continue;
-    if (count++ == 0) first = title.toString();
+    if (count++ == 0) first = title;
   }
   return {count, first};
 }
@@ -374,10 +374,18 @@ QString TMarcImportForm::ImportColumns(const Query& target, bool catalogueRows, 
   return columns.join(u',');
 }
 
-void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, const QStringList& cells) {
-  auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
-  for (int i = 0; i < mapping_.size(); ++i)
-    if (fields.cells[i] >= 0) row.SetText(fields.cells[i], cell(i));
+QString TMarcImportForm::Cell(qsizetype record, int column) const {
+  return column >= 0 && column < preview_.Columns() ? preview_.Cell(record, column) : QString();
+}
+
+void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, qsizetype record, const QString& classCode) {
+  auto cell = [&](int column) { return Cell(record, column); };
+  // The cells' bytes go to the database as the preview holds them.
+  for (int i = 0; i < mapping_.size(); ++i) {
+    if (fields.cells[i] < 0) continue;
+    if (const QByteArrayView bytes = preview_.Bytes(record, i); !bytes.isNull()) row.SetUtf8(fields.cells[i], bytes);
+    else row.SetText(fields.cells[i], QString());
+  }
   double price = 0;
   const int priceColumn = TargetColumn(kind_.priceTarget);
   if (CheckBox1->Checked() && priceColumn >= 0) {
@@ -387,7 +395,7 @@ void TMarcImportForm::FillRow(BulkRow& row, const MappedFields& fields, const QS
   if (fields.pinyin >= 0 && fields.titleCell >= 0)
     row.SetText(fields.pinyin, shell::helpers::PinyinInitials(cell(fields.titleCell)));
   if (fields.className >= 0)
-    if (const std::optional<QString>& name = ClassNameOf(cell(fields.classCell)); name)
+    if (const std::optional<QString>& name = ClassNameOf(classCode); name)
       row.SetText(fields.className, *name);
 }
 
@@ -460,7 +468,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             species.emplace(*library_, shell::KindFields);
             QSet<QString> codes;
             for (qsizetype row = 0; row < preview_.size(); ++row)
-              codes.insert(preview_.Cell(row, classColumn).toString());
+              codes.insert(preview_.Cell(row, classColumn));
             species->Load(codes.values());
             savepoint.Release();
           } catch (const std::exception&) {
@@ -486,14 +494,17 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
         int speciesClass = -1;
         std::vector<int> speciesKinds;  // places of the kind columns, -1 for one the result lacks
         std::vector<std::optional<QString>> kindValues;
-        for (const QStringList& cells : preview_) {
+        const int classCodeCell = TargetColumn(kClassCode);
+        for (qsizetype record = 0; record < preview_.size(); ++record) {
           ++rowNumber;
           progress.Step(QStringLiteral("系统正在将Marc数据导入数据库... "), rowNumber);
           target.SetAppendTag(rowNumber);
-          auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
+          auto cell = [&](int column) { return Cell(record, column); };
+          // Read once a record: the species, the call number and the class name all take it.
+          const QString classCode = Cell(record, classCodeCell);
           if (!catalogueRows) {
             if (!fields) fields = ResolveFields(target, row);
-            FillRow(row, *fields, cells);
+            FillRow(row, *fields, record, classCode);
             row.Post();
             continue;
           }
@@ -515,7 +526,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             }
           }
           // Every copy of a record is the same title: one species number for all of them.
-          const QString speciesNumber = species ? species->Next(cell(classColumn)) : QString();
+          const QString speciesNumber = species ? species->Next(classCode) : QString();
           for (const QString& copyNumber : numbers) {
             if (entered < 0) {
               entered = row.Column(QStringLiteral("入库时间"));
@@ -530,7 +541,7 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
             row.SetValue(total, qlonglong(1));
             row.SetValue(remaining, qlonglong(1));
             row.SetText(number, copyNumber);
-            FillRow(row, *fields, cells);
+            FillRow(row, *fields, record, classCode);
             if (species) {
               if (speciesField < 0) {
                 speciesField = row.Column(QStringLiteral("种次号"));
@@ -543,13 +554,13 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
                 kindValues.resize(speciesKinds.size());
               }
               row.SetText(speciesField, speciesNumber);
-              row.SetText(callNumber, cell(classColumn) + u'/' + speciesNumber);
+              row.SetText(callNumber, classCode + u'/' + speciesNumber);
               for (size_t k = 0; k < speciesKinds.size(); ++k)
                 kindValues[k] = speciesKinds[k] < 0 ? std::nullopt : row.Text(speciesKinds[k]);
               if (speciesClass >= 0) species->Add(row.Value(speciesClass), kindValues);
             } else if (kind_.callNumbers && !speciesNumbers && classColumn >= 0 && speciesColumn >= 0) {
               if (callNumber < 0) callNumber = row.Column(QStringLiteral("索书号"));
-              row.SetText(callNumber, cell(classColumn) + u'/' + cell(speciesColumn));
+              row.SetText(callNumber, classCode + u'/' + cell(speciesColumn));
             }
             row.Post();
           }
@@ -560,6 +571,8 @@ void TMarcImportForm::ImportInto(const QString& table, bool catalogueRows, const
     } catch (const platform::db::AppendRefused& e) {
       rowNumber = int(e.Tag());
       failure = e.Message();
+    } catch (const platform::db::ValueTooLong& e) {
+      failure = QStringLiteral("【%1】的内容超过%2个字符").arg(e.Column()).arg(e.Size());
     } catch (const std::exception& e) {
       failure = ErrorText(e);
     }

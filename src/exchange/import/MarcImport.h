@@ -92,8 +92,11 @@ class TMarcImportForm : public platform::ui::TForm {
   // The columns of the open `target` an import writes or counts species by, as a select list;
   // empty when one is missing (the import then fails on it as before).
   QString ImportColumns(const platform::db::Query& target, bool catalogueRows, bool species) const;
-  // Fills one appended row; throws on an error of the data.
-  void FillRow(platform::db::BulkRow& row, const MappedFields& fields, const QStringList& cells);
+  // The preview's cell of a record; null for a column out of its range.
+  QString Cell(qsizetype record, int column) const;
+  // Fills one appended row from the preview's record, whose class code is given; throws on an
+  // error of the data.
+  void FillRow(platform::db::BulkRow& row, const MappedFields& fields, qsizetype record, const QString& classCode);
   // True when the import names each row's class: the mapping fills the class code, not its name.
   bool ClassNameFilled(const platform::db::Query& target) const;
   // The catalogue's name of a class code, looked up once per import.

@@ -1,10 +1,12 @@
 #include "exchange/import/MarcRecords.h"
 
 #include "exchange/marc/UMarc.h"
+#include "platform/text/GbkPairs.h"
 
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -77,8 +79,15 @@ class TagSet {
     const int n = Number(tag);
     return n >= 0 ? bool(numeric_[size_t(n)]) : tags_.contains(tag.toString());
   }
+  // The same for a tag of three ASCII bytes.
+  bool ContainsAscii(const char* tag) const {
+    if (IsDigit(tag[0]) && IsDigit(tag[1]) && IsDigit(tag[2]))
+      return numeric_[size_t((tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0'))];
+    return tags_.contains(QString::fromLatin1(tag, 3));
+  }
 
  private:
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   static int Number(QStringView tag) {
     if (tag.size() != 3) return -1;
     int n = 0;
@@ -199,9 +208,131 @@ QList<QByteArray> SplitRecords(const QByteArray& file) {
 RecordReader::RecordReader() : marc_(std::make_unique<TMarc>()) {}
 RecordReader::~RecordReader() = default;
 
-TMarcCategory RecordReader::Format() const { return marc_->MarcType(); }
+TMarcCategory RecordReader::Format() const { return plain_ ? TMarcCategory::mcCNMarc : marc_->MarcType(); }
 
-const QStringList& RecordReader::DamagedTags() const { return marc_->DamagedTags(); }
+const QStringList& RecordReader::DamagedTags() const {
+  static const QStringList none;
+  return plain_ ? none : marc_->DamagedTags();
+}
+
+void RecordReader::Want(const QSet<QString>& tags) {
+  if (!wanted_ || wantedTags_ != tags) {
+    wanted_ = std::make_unique<TagSet>(tags);
+    wantedTags_ = tags;
+  }
+}
+
+bool RecordReader::ReadForPreview(const QByteArray& record, const QSet<QString>& tags, Pieces& into, QString* why) {
+  Want(tags);
+  if (CutPlain(record, into)) return true;
+  return Read(record, tags, into, why);
+}
+
+namespace {
+
+// Digits of an ASCII number field; false for anything else, as the record class reads them.
+bool AsciiDigits(const char* p, int n, int* value) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (p[i] < '0' || p[i] > '9') return false;
+    v = v * 10 + (p[i] - '0');
+  }
+  *value = v;
+  return true;
+}
+
+quint64 RawKey(const char* tag, char code) {
+  return quint64(uchar(tag[0])) << 48 | quint64(uchar(tag[1])) << 32 | quint64(uchar(tag[2])) << 16 | uchar(code);
+}
+
+}  // namespace
+
+bool RecordReader::CutPlain(const QByteArray& record, Pieces& into) {
+  // The conditions under which the record class would decode the record as GBK without a fault
+  // and find its fields where its directory's byte offsets say; anything else is left to it.
+  const QByteArray* whole = &record;
+  if (!record.endsWith(kRecordEnd)) {
+    withEnd_.resize(record.size() + 1);
+    std::memcpy(withEnd_.data(), record.constData(), size_t(record.size()));
+    withEnd_[record.size()] = kRecordEnd;
+    whole = &withEnd_;
+  }
+  const char* p = whole->constData();
+  const qsizetype size = whole->size();
+  constexpr int kLeader = 24, kEntry = 12;
+  if (size <= kLeader || p[9] == 'a') return false;
+  if (bool wide = false; IsUtf8(*whole, &wide) && wide) return false;
+  int length = 0, base = 0;
+  if (!AsciiDigits(p, 5, &length) || !AsciiDigits(p + 12, 5, &base)) return false;
+  if (length <= 0 || length > size || base <= kLeader || base >= size || (base - 25) % kEntry != 0 ||
+      p[base - 1] != kFieldEnd)
+    return false;
+  // The leader and directory are ASCII: eight bytes at a time.
+  int i = 0;
+  for (std::uint64_t eight; i + 8 <= base; i += 8)
+    if (std::memcpy(&eight, p + i, 8), eight & 0x8080808080808080ull) return false;
+  for (; i < base; ++i)
+    if (uchar(p[i]) >= 0x80) return false;
+  if (!platform::text::GbkPairStarts(p + base, size - base, starts_)) return false;
+  const char* data = p + base;
+  const qsizetype dataSize = size - base;
+  const int entries = (base - 1 - kLeader) / kEntry;
+  // CNMARC: a 200 field before any 245 one.
+  bool cnmarc = false;
+  for (int e = 0; e < entries && !cnmarc; ++e) {
+    const char* tag = p + kLeader + e * kEntry;
+    if (tag[0] == '2' && tag[1] == '4' && tag[2] == '5') return false;
+    cnmarc = tag[0] == '2' && tag[1] == '0' && tag[2] == '0';
+  }
+  if (!cnmarc) return false;
+  const unsigned char* starts = starts_.data();
+  into.items.clear();
+  into.text = QString();
+  into.raw.clear();
+  auto refuse = [&] {
+    into.raw.clear();
+    return false;
+  };
+  for (int e = 0; e < entries; ++e) {
+    const char* entry = p + kLeader + e * kEntry;
+    int fieldLength = 0, start = 0;
+    if (!AsciiDigits(entry + 3, 4, &fieldLength) || !AsciiDigits(entry + 7, 5, &start) || fieldLength < 1)
+      return refuse();
+    const qsizetype from = start, to = qsizetype(start) + fieldLength - 1;  // the terminator dropped
+    if (to >= dataSize || !starts[from] || !starts[to]) return refuse();
+    if (!wanted_->ContainsAscii(entry)) continue;
+    const char* body = data + from;
+    const qsizetype n = to - from;
+    const bool control = (entry[0] == 'L' && entry[1] == 'D' && entry[2] == 'R') ||
+                         (entry[0] == '0' && entry[1] == '0' && entry[2] >= '1' && entry[2] <= '9');
+    if (control) {
+      into.raw.push_back({RawKey(entry, '@'), QByteArrayView(body, n)});
+      continue;
+    }
+    const auto* markAt = static_cast<const char*>(std::memchr(body, kSubfield, size_t(n)));
+    const qsizetype head = markAt ? markAt - body : n;
+    // Any two characters are indicators, as the record class takes them.
+    qsizetype headChars = 0;
+    for (qsizetype i = 0; i < head && headChars <= 2; ++i) headChars += starts[from + i];
+    const bool indicators = headChars == 2;
+    into.raw.push_back({RawKey(entry, '@'), indicators ? QByteArrayView(body, head) : QByteArrayView("  ", 2)});
+    const char* subfields = markAt ? markAt : body;
+    const qsizetype count = markAt ? n - head : indicators ? 0 : n;
+    for (qsizetype pos = 0; pos <= count;) {
+      const auto* found = static_cast<const char*>(std::memchr(subfields + pos, kSubfield, size_t(count - pos)));
+      const qsizetype next = found ? found - subfields : count;
+      if (next > pos) {
+        const char code = subfields[pos];
+        if (uchar(code) >= 0x80) return refuse();  // a code of two bytes: left to the record class
+        into.raw.push_back({RawKey(entry, code), QByteArrayView(subfields + pos + 1, next - pos - 1)});
+      }
+      pos = next + 1;
+    }
+  }
+  into.isRaw = true;
+  plain_ = true;
+  return true;
+}
 
 std::optional<Pieces> RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, QString* why) {
   Pieces pieces;
@@ -215,6 +346,9 @@ bool RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, Pie
     return false;
   };
   // The last record's text is let go, so that the next one is decoded into its room.
+  plain_ = false;
+  into.isRaw = false;
+  into.raw.clear();
   into.items.clear();
   into.text = QString();
   // The cutter drops the record terminator; the record's length counts it. The copy that adds
@@ -233,10 +367,7 @@ bool RecordReader::Read(const QByteArray& record, const QSet<QString>& tags, Pie
     if (fault != MarcFault::BadCharacter) return refuse(MarcFaultText(fault));
   if (marc_->RecordLength() <= 0) return refuse(MarcFaultText(MarcFault::BadLeaderNumber));
   if (marc_->MarcType() == TMarcCategory::mcUSMarc) return refuse(QStringLiteral("USMARC（MARC 21）格式的记录"));
-  if (!wanted_ || wantedTags_ != tags) {
-    wanted_ = std::make_unique<TagSet>(tags);
-    wantedTags_ = tags;
-  }
+  Want(tags);
   // Cut as the record class cuts a field into indicators and subfields, in views of the text.
   // The piece list keeps its capacity from record to record.
   into.text = marc_->Decoded();
@@ -303,36 +434,59 @@ void PreviewRows::Append(const Pieces& pieces, PreviewTable& table) const {
   first_.assign(size_t(n), -1);
   last_.assign(size_t(n), -1);
   hits_.clear();
-  qsizetype chars = 0;  // room enough for every value and a separator before each
-  auto hit = [&](qsizetype j, const Piece& p) {
+  // Room enough for every value as UTF-8 and a separator before each: at most three bytes for
+  // a character of UTF-16 and for a byte of GBK.
+  qsizetype room = 0;
+  auto hit = [&](qsizetype j, qsizetype piece, qsizetype units) {
     const qsizetype h = qsizetype(hits_.size());
-    hits_.push_back({&p, -1});
+    hits_.push_back({piece, -1});
     if (last_[j] < 0) first_[j] = h;
     else hits_[last_[j]].next = h;
     last_[j] = h;
-    chars += p.value.size() + 1;
+    room += 3 * units + 1;
   };
-  for (const Piece& p : pieces.items) {
-    const quint64 k = Packed(p);
+  auto byKey = [&](quint64 k, auto&& found) {
     for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<quint64, qsizetype>(k, 0));
          it != byKey_.end() && it->first == k; ++it)
-      hit(it->second, p);
-    for (qsizetype j : others_)
-      if (IsKey(p, mapping_[j].tag, mapping_[j].code)) hit(j, p);
+      found(it->second);
+  };
+  if (pieces.isRaw) {
+    // Keys of other lengths than a tag and one code never match a piece of three-byte tag.
+    for (qsizetype i = 0; i < qsizetype(pieces.raw.size()); ++i)
+      byKey(pieces.raw[size_t(i)].key, [&](qsizetype j) { hit(j, i, pieces.raw[size_t(i)].value.size()); });
+  } else {
+    for (qsizetype i = 0; i < qsizetype(pieces.items.size()); ++i) {
+      const Piece& p = pieces.items[size_t(i)];
+      byKey(Packed(p), [&](qsizetype j) { hit(j, i, p.value.size()); });
+      for (qsizetype j : others_)
+        if (IsKey(p, mapping_[j].tag, mapping_[j].code)) hit(j, i, p.value.size());
+    }
   }
-  // Each column's values gathered as Gather does, straight into the table's text.
-  char16_t* const text = table.StartRow(chars);
+  // A value as UTF-8 at `out`; the end of what was written.
+  auto put = [&](qsizetype piece, char* out) {
+    if (pieces.isRaw) {
+      const QByteArrayView v = pieces.raw[size_t(piece)].value;
+      return platform::text::GbkPairsToUtf8(v.data(), v.size(), out);
+    }
+    return utf8_.appendToBuffer(out, pieces.items[size_t(piece)].value);
+  };
+  // Each column's values gathered as Gather does, straight into the table's text as UTF-8 (a
+  // character of UTF-16 takes at most three bytes).
+  char* const text = table.StartRow(room);
   qsizetype at = 0;
   for (qsizetype j = 0; j < n; ++j) {
     const qsizetype from = at;
     for (qsizetype h = first_[j]; h >= 0; h = hits_[h].next) {
-      const QStringView value = hits_[h].piece->value;
-      if (h != first_[j]) {
-        if (value == QStringView(text + from, at - from)) continue;
-        text[at++] = u',';
+      if (h == first_[j]) {
+        at = put(hits_[h].piece, text + at) - text;
+        continue;
       }
-      if (!value.isEmpty()) std::memcpy(text + at, value.utf16(), size_t(value.size()) * sizeof(char16_t));
-      at += value.size();
+      // A later value goes after ",", unless it equals the whole text gathered so far.
+      char* const start = text + at + 1;
+      char* const end = put(hits_[h].piece, start);
+      if (end - start == at - from && std::memcmp(start, text + from, size_t(at - from)) == 0) continue;
+      text[at] = ',';
+      at = end - text;
     }
     table.EndCell(at, first_[j] < 0);
   }
@@ -341,7 +495,7 @@ void PreviewRows::Append(const Pieces& pieces, PreviewTable& table) const {
 
 namespace {
 // Text blocks of a preview table: two large pages each.
-constexpr qsizetype kPreviewBlockChars = qsizetype(1) << 21;
+constexpr qsizetype kPreviewBlockBytes = qsizetype(1) << 22;
 }  // namespace
 
 PreviewTable::~PreviewTable() { Clear(0); }
@@ -351,7 +505,7 @@ void PreviewTable::Clear(int columns) {
   for (const Block& b : blocks_) munmap(b.text, b.bytes);
   blocks_.clear();
   blockUsed_ = blockSize_ = 0;
-  std::vector<const char16_t*>().swap(starts_);
+  std::vector<const char*>().swap(starts_);
   std::vector<quint32>().swap(ends_);
 }
 
@@ -360,56 +514,32 @@ void PreviewTable::Reserve(qsizetype rows) {
   ends_.reserve(size_t(rows) * size_t(columns_));
 }
 
-char16_t* PreviewTable::StartRow(qsizetype chars) {
-  if (blocks_.empty() || blockSize_ - blockUsed_ < chars) {
-    const qsizetype size = std::max(kPreviewBlockChars, chars);
-    const size_t bytes = size_t(size) * sizeof(char16_t);
+char* PreviewTable::StartRow(qsizetype bytes) {
+  if (blocks_.empty() || blockSize_ - blockUsed_ < bytes) {
+    const qsizetype size = std::max(kPreviewBlockBytes, bytes);
     blocks_.reserve(blocks_.size() + 1);
-    auto* text = static_cast<char16_t*>(LargeRoom(bytes));
+    auto* text = static_cast<char*>(LargeRoom(size_t(size)));
     if (!text) throw std::bad_alloc();
-    blocks_.push_back({text, bytes});
+    blocks_.push_back({text, size_t(size)});
     blockSize_ = size;
     blockUsed_ = 0;
   }
-  char16_t* at = blocks_.back().text + blockUsed_;
+  char* at = blocks_.back().text + blockUsed_;
   starts_.push_back(at);
   return at;
+}
+
+QString PreviewTable::Cell(qsizetype row, int column) const {
+  const QByteArrayView bytes = Bytes(row, column);
+  if (bytes.isNull()) return {};
+  if (bytes.isEmpty()) return QStringLiteral("");
+  return QString::fromUtf8(bytes);
 }
 
 QStringList PreviewTable::operator[](qsizetype row) const {
   QStringList cells;
   cells.reserve(columns_);
-  for (int c = 0; c < columns_; ++c) cells << Cell(row, c).toString();
-  return cells;
-}
-
-const QStringList& PreviewTable::const_iterator::operator*() const {
-  if (filled_ == row_) return cells_[side_];
-  // The other list: the strings of the row before may still be held (by the fields a row was
-  // just written through), those of the row before that hardly ever are.
-  side_ ^= 1;
-  QStringList& cells = cells_[side_];
-  const int n = table_->columns_;
-  if (cells.size() != n) cells.resize(n);
-  QString* out = cells.data();
-  const quint32* ends = table_->ends_.data() + row_ * n;
-  const char16_t* text = table_->starts_[size_t(row_)];
-  quint32 from = 0;
-  for (int c = 0; c < n; ++c, ++out) {
-    const quint32 end = ends[c] & ~kNull;
-    const qsizetype size = qsizetype(end - from);
-    if (ends[c] & kNull) {
-      if (!out->isNull()) *out = QString();
-    } else if (out->isDetached() && out->capacity() >= size) {
-      // The string of two rows before, kept by nobody else: refilled without a new one.
-      if (out->size() != size) out->resize(size);
-      std::memcpy(out->data(), text + from, size_t(size) * sizeof(char16_t));
-    } else {
-      *out = QString(reinterpret_cast<const QChar*>(text + from), size);
-    }
-    from = end;
-  }
-  filled_ = row_;
+  for (int c = 0; c < columns_; ++c) cells << Cell(row, c);
   return cells;
 }
 

@@ -2,6 +2,7 @@
 // ISO 2709 files read byte-wise for the import windows: records cut from a file, fields cut
 // into keyed pieces, and the preview cells a mapping table asks for.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QList>
 #include <QPair>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include "exchange/marc/UMarcConst.h"
+#include <QStringEncoder>
 #include <QStringView>
 #include <functional>
 #include <iterator>
@@ -75,11 +77,21 @@ struct Piece {
   QStringView value;
 };
 
+// A piece of a record cut at the byte level: its tag and code as one key (each character a
+// 16-bit part, the tag's first highest), its value the GBK bytes it holds in the record.
+struct RawPiece {
+  quint64 key;
+  QByteArrayView value;
+};
+
 // The pieces of the fields whose tag is in `tags`, in record order, and the decoded record
-// they view (shared, so the pieces stay valid with any copy of this).
+// they view (shared, so the pieces stay valid with any copy of this). A record read by
+// RecordReader::ReadForPreview may come in `raw` pieces instead, viewing its bytes.
 struct Pieces {
   QString text;
   std::vector<Piece> items;
+  bool isRaw = false;  // the pieces are in `raw`, `items` is empty
+  std::vector<RawPiece> raw;
   // (tag + code, value) of each piece.
   QList<QPair<QString, QString>> List() const;
 };
@@ -97,6 +109,11 @@ class RecordReader {
   std::optional<Pieces> Read(const QByteArray& record, const QSet<QString>& tags, QString* why = nullptr);
   // The same into `into`, whose buffers a run over a whole file reuses; false when refused.
   bool Read(const QByteArray& record, const QSet<QString>& tags, Pieces& into, QString* why = nullptr);
+  // Read for the preview: a plain GBK CNMARC record (each byte ASCII or half of a double-byte
+  // character, leader and directory sound and ASCII, subfield codes ASCII) is cut at the byte
+  // level into `raw` pieces viewing its bytes (valid until the next read, with `record`
+  // unchanged); any other is read as Read reads it, with the same pieces, refusals and damage.
+  bool ReadForPreview(const QByteArray& record, const QSet<QString>& tags, Pieces& into, QString* why = nullptr);
   // The format of the last record read, damaged or not.
   exchange::marc::TMarcCategory Format() const;
   // Tags of the last record's fields that held bytes its character set cannot decode: the
@@ -106,8 +123,13 @@ class RecordReader {
  private:
   std::unique_ptr<exchange::marc::TMarc> marc_;
   QByteArray withEnd_;  // a record with its terminator put back
+  // Cuts a plain record into raw pieces; false (nothing cut) for any other.
+  bool CutPlain(const QByteArray& record, Pieces& into);
+  void Want(const QSet<QString>& tags);
   std::unique_ptr<TagSet> wanted_;
   QSet<QString> wantedTags_;
+  bool plain_ = false;                 // the last record was cut at the byte level
+  std::vector<unsigned char> starts_;  // where the plain record's characters start
 };
 
 std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>& tags);
@@ -117,9 +139,9 @@ std::optional<Pieces> ParseRecord(const QByteArray& record, const QSet<QString>&
 QString CellText(const Pieces& pieces, const QString& key);
 QStringList PreviewRow(const Pieces& pieces, const QList<MarcMapping>& mapping);
 
-// Preview rows of a fixed number of cells, held in large shared blocks of text with the cells'
-// ends beside them: a million rows are not millions of strings. A cell no value filled is null,
-// as a cell of PreviewRow is.
+// Preview rows of a fixed number of cells, held as UTF-8 in large shared blocks of text with the
+// cells' ends beside them: a million rows are not millions of strings, and an import binds the
+// cells' bytes as they lie. A cell no value filled is null, as a cell of PreviewRow is.
 class PreviewTable {
  public:
   explicit PreviewTable(int columns = 0) : columns_(columns) {}
@@ -132,48 +154,21 @@ class PreviewTable {
   int Columns() const { return columns_; }
   qsizetype size() const { return qsizetype(starts_.size()); }
   bool isEmpty() const { return starts_.empty(); }
-  // A view of the cell's text, valid until the table is cleared; null for a null cell.
-  QStringView Cell(qsizetype row, int column) const {
+  // The cell's UTF-8 bytes, valid until the table is cleared; a null view for a null cell.
+  QByteArrayView Bytes(qsizetype row, int column) const {
     const quint32* ends = ends_.data() + row * columns_;
     if (ends[column] & kNull) return {};
     const quint32 from = column > 0 ? ends[column - 1] & ~kNull : 0;
-    return QStringView(starts_[size_t(row)] + from, qsizetype(ends[column] - from));
+    return QByteArrayView(starts_[size_t(row)] + from, qsizetype(ends[column] - from));
   }
+  // The cell's text; null for a null cell, empty (not null) for an empty one.
+  QString Cell(qsizetype row, int column) const;
   // The row's cells as strings.
   QStringList operator[](qsizetype row) const;
 
-  // Walks the rows as lists of strings. The lists are the iterator's own, two taken in turn and
-  // refilled in place, so a walk that keeps no cell longer than the next row makes no strings.
-  class const_iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = QStringList;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const QStringList*;
-    using reference = const QStringList&;
-    const_iterator(const PreviewTable* table, qsizetype row) : table_(table), row_(row) {}
-    const QStringList& operator*() const;
-    const QStringList* operator->() const { return &**this; }
-    const_iterator& operator++() {
-      ++row_;
-      return *this;
-    }
-    bool operator==(const const_iterator& other) const { return row_ == other.row_; }
-    bool operator!=(const const_iterator& other) const { return row_ != other.row_; }
-
-   private:
-    const PreviewTable* table_;
-    qsizetype row_;
-    mutable QStringList cells_[2];
-    mutable int side_ = 0;           // the list handed out last
-    mutable qsizetype filled_ = -1;  // the row it holds
-  };
-  const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, size()}; }
-
-  // Appending a row: room for at most `chars` characters of text, which the caller fills; each
-  // of the row's cells closed in turn at its end in that text; then the row, at the text's end.
-  char16_t* StartRow(qsizetype chars);
+  // Appending a row: room for at most `bytes` bytes of text, which the caller fills; each of the
+  // row's cells closed in turn at its end in that text; then the row, at the text's end.
+  char* StartRow(qsizetype bytes);
   void EndCell(qsizetype end, bool null) { ends_.push_back(quint32(end) | (null ? kNull : 0)); }
   void EndRow(qsizetype used) { blockUsed_ += used; }
 
@@ -181,13 +176,13 @@ class PreviewTable {
   static constexpr quint32 kNull = 0x80000000u;  // marks a null cell's end
   int columns_;
   struct Block {
-    char16_t* text;
+    char* text;
     size_t bytes;
   };
   std::vector<Block> blocks_;  // mapped memory, in large pages where the system gives them
   qsizetype blockUsed_ = 0, blockSize_ = 0;
-  std::vector<const char16_t*> starts_;  // each row's text
-  std::vector<quint32> ends_;            // each cell's end in its row's text, columns_ a row
+  std::vector<const char*> starts_;  // each row's text
+  std::vector<quint32> ends_;        // each cell's end in its row's text, columns_ a row
 };
 
 // PreviewRow for many records under one mapping, its column look-up worked out once.
@@ -203,11 +198,12 @@ class PreviewRows {
   std::vector<qsizetype> others_;
   // The pieces of each column in record order, as chains through hits_.
   struct Hit {
-    const Piece* piece;
+    qsizetype piece;  // in the record's items or raw pieces
     qsizetype next;
   };
   mutable std::vector<Hit> hits_;
   mutable std::vector<qsizetype> first_, last_;
+  mutable QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 // For the hidden directory list: subfield marks shown as ";" and field terminators as "@".

@@ -74,8 +74,8 @@ int Units(const QString& s, TMarcCode code) {
   return platform::text::GbkLength(s);
 }
 
-// True when the bytes are well-formed UTF-8; *wide when any is not ASCII. GBK text fails at
-// its first Chinese character, so the walk is short for it.
+}  // namespace
+
 bool IsUtf8(const QByteArray& bytes, bool* wide) {
   *wide = false;
   const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
@@ -113,6 +113,8 @@ bool IsUtf8(const QByteArray& bytes, bool* wide) {
   return true;
 }
 
+
+namespace {
 
 // Trims spaces and control characters at both ends.
 QString TrimControls(const QString& s) {

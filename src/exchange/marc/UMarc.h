@@ -33,6 +33,11 @@ enum class MarcFault {
 // A short message for the operator.
 QString MarcFaultText(MarcFault fault);
 
+// True when the bytes are well-formed UTF-8; *wide when any is not ASCII. GBK text fails at
+// its first Chinese character, so the walk is short for it. A record is read as UTF-8 when it
+// says so or when this finds it wide.
+bool IsUtf8(const QByteArray& bytes, bool* wide);
+
 class TMarc : public QObject {
   Q_OBJECT
 

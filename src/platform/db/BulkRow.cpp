@@ -2,8 +2,14 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/db/Utf8Cell.h"
 
 namespace platform::db {
+
+ValueTooLong::ValueTooLong(const QString& column, int size)
+    : DbError(QStringLiteral("Value of field '%1' is longer than %2 characters").arg(column).arg(size)),
+      column_(column),
+      size_(size) {}
 
 BulkRow::BulkRow(Query& query) : query_(query) {
   if (!query.Active()) throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
@@ -23,7 +29,16 @@ int BulkRow::Column(const QString& name) {
 }
 
 void BulkRow::SetText(int column, const QString& text) {
-  SetValue(column, places_[static_cast<size_t>(column)].field->TextValue(text));
+  const auto at = static_cast<size_t>(column);
+  const Field& f = *places_[at].field;
+  if (IsStringType(f.DataType()) && f.Size() > 0 && text.size() > f.Size()) throw ValueTooLong(f.FieldName(), f.Size());
+  // A text column takes a text as it stands, as the field and the data set would hand it on.
+  if (IsTextType(f.DataType()) && IsTextType(query_.Store().Columns()[static_cast<size_t>(places_[at].store)].type)) {
+    values_[at] = text;
+    assigned_[at] = true;
+    return;
+  }
+  SetValue(column, f.TextValue(text));
 }
 
 void BulkRow::SetValue(int column, QVariant value) {
@@ -32,10 +47,45 @@ void BulkRow::SetValue(int column, QVariant value) {
   assigned_[at] = true;
 }
 
-const QVariant& BulkRow::Value(int column) const { return values_[static_cast<size_t>(column)]; }
+namespace {
+
+// Characters (UTF-16 units, as a string counts them) of well-formed UTF-8: one for each byte
+// that starts a character, two for one of four bytes.
+qsizetype Utf16Length(QByteArrayView utf8) {
+  qsizetype n = 0;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    n += (b & 0xC0) != 0x80;
+    n += b >= 0xF0;
+  }
+  return n;
+}
+
+}  // namespace
+
+void BulkRow::SetUtf8(int column, QByteArrayView text) {
+  const auto at = static_cast<size_t>(column);
+  const Field& f = *places_[at].field;
+  // Only a text column takes a text as it stands (otherwise the data set converts it).
+  if (!IsTextType(f.DataType()) || !IsTextType(query_.Store().Columns()[static_cast<size_t>(places_[at].store)].type))
+    return SetText(column, QString::fromUtf8(text));
+  // No text has more characters than bytes: counted only when it might be too long.
+  if (IsStringType(f.DataType()) && f.Size() > 0 && text.size() > f.Size() && Utf16Length(text) > f.Size())
+    throw ValueTooLong(f.FieldName(), f.Size());
+  values_[at] = QVariant::fromValue(Utf8Cell{text.data(), text.size()});
+  assigned_[at] = true;
+}
+
+QVariant BulkRow::Value(int column) const {
+  const QVariant& v = values_[static_cast<size_t>(column)];
+  if (v.typeId() == Utf8CellType()) return static_cast<const Utf8Cell*>(v.constData())->Text();
+  return v;
+}
 
 std::optional<QString> BulkRow::Text(int column) const {
-  const QVariant& v = Value(column);
+  const QVariant& v = values_[static_cast<size_t>(column)];
+  // Only a text column holds bytes, and a text field reads its value as the text itself.
+  if (v.typeId() == Utf8CellType()) return static_cast<const Utf8Cell*>(v.constData())->Text();
   if (v.isNull()) return std::nullopt;
   return places_[static_cast<size_t>(column)].field->TextOf(v);
 }

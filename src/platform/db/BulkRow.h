@@ -4,15 +4,31 @@
 // converted and checked as a field's setter does (the same errors), required columns as Post
 // checks them, and the row joins the query's bulk batches as a posted one would (FlushAppends,
 // the row-by-row retry of a refused batch, AppendRefused with the query's append tag).
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <optional>
 #include <vector>
 
+#include "platform/db/Types.h"
+
 namespace platform::db {
 
 class Field;
 class Query;
+
+// A text longer than its column's declared size, refused with the field setter's words; the
+// column and its size are kept for a caller that tells the user in its own.
+class ValueTooLong : public DbError {
+ public:
+  ValueTooLong(const QString& column, int size);
+  const QString& Column() const { return column_; }
+  int Size() const { return size_; }
+
+ private:
+  QString column_;
+  int size_;
+};
 
 class BulkRow {
  public:
@@ -22,12 +38,15 @@ class BulkRow {
   // The place of a result column, for the setters; throws as FieldByName does, and when the
   // field cannot be modified.
   int Column(const QString& name);
-  // As Field::SetAsString and Field::SetValue on the record being appended.
+  // As Field::SetAsString and Field::SetValue on the record being appended; an over-long text
+  // throws ValueTooLong.
   void SetText(int column, const QString& text);
   void SetValue(int column, QVariant value);
-  // The value as it will be written (NULL when not set); the reference holds until the next
-  // Column call that adds a place.
-  const QVariant& Value(int column) const;
+  // SetText of a text given as UTF-8 bytes, not null. Into a text column the bytes themselves
+  // are queued (Utf8Cell): they must stay unchanged until the query's batches are written.
+  void SetUtf8(int column, QByteArrayView text);
+  // The value as it will be written (NULL when not set), a text as a string.
+  QVariant Value(int column) const;
   // The value as the field's AsString reads it once written; none for NULL.
   std::optional<QString> Text(int column) const;
   // Queues the row and starts an empty one. On an error the row keeps its values.

@@ -10,6 +10,7 @@
 
 #include "platform/db/Convert.h"
 #include "platform/db/Money.h"
+#include "platform/db/Utf8Cell.h"
 #include "platform/db/Failure.h"
 #include "platform/db/PgClient.h"
 #include "platform/db/SqlLexer.h"
@@ -571,6 +572,9 @@ class PgDriver : public Driver {
         default:
           if (v.userType() == qMetaTypeId<Money>()) {
             storage[i] = v.value<Money>().ToString().toUtf8();
+          } else if (v.userType() == Utf8CellType()) {
+            const auto* cell = static_cast<const Utf8Cell*>(v.constData());
+            storage[i] = QByteArray(cell->data, cell->size);
           } else {
             storage[i] = v.toString().toUtf8();
           }

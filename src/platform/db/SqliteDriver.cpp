@@ -16,6 +16,7 @@
 #include "platform/db/Driver.h"
 #include "platform/db/Money.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/Utf8Cell.h"
 #include "platform/text/Collation.h"
 
 namespace platform::db {
@@ -138,6 +139,12 @@ void Bind(sqlite3* db, sqlite3_stmt* st, int index, const QVariant& v, BoundText
         break;
       }
       default: {
+        if (v.typeId() == Utf8CellType()) {  // bytes kept by the caller until the statement ran
+          const auto* cell = static_cast<const Utf8Cell*>(v.constData());
+          rc = sqlite3_bind_text64(st, index, cell->data, static_cast<sqlite3_uint64>(cell->size), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+          break;
+        }
         QString text;
         if (v.typeId() == qMetaTypeId<Money>()) {
           rc = sqlite3_bind_double(st, index, v.value<Money>().ToDouble());

@@ -1,4 +1,5 @@
 #include "platform/text/Gbk.h"
+#include "platform/text/GbkPairs.h"
 
 #include <cstdint>
 #include <cstring>
@@ -221,6 +222,63 @@ void FromGbkInto(const char* data, qsizetype size, QString& out, bool* ok) {
     *o++ = c;
   }
   out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
+}
+
+bool GbkPairStarts(const char* data, qsizetype size, std::vector<unsigned char>& starts) {
+  const DecodeTable& table = GbkDecodeTable();
+  starts.resize(size_t(size) + 1);
+  unsigned char* mark = starts.data();
+  const auto* in = reinterpret_cast<const unsigned char*>(data);
+  qsizetype i = 0;
+  while (i < size) {
+    // Runs of ASCII eight bytes at a time.
+    if (i + 8 <= size) {
+      std::uint64_t eight;
+      std::memcpy(&eight, in + i, 8);
+      if (!(eight & 0x8080808080808080ull)) {
+        std::memset(mark + i, 1, 8);
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      mark[i++] = 1;
+      continue;
+    }
+    if (i + 1 >= size || table.single[b - 0x80] || !table.pair[(b - 0x80) * 256 + in[i + 1]]) return false;
+    mark[i] = 1;
+    mark[i + 1] = 0;
+    i += 2;
+  }
+  mark[size] = 1;
+  return true;
+}
+
+char* GbkPairsToUtf8(const char* data, qsizetype size, char* out) {
+  const DecodeTable& table = GbkDecodeTable();
+  const auto* in = reinterpret_cast<const unsigned char*>(data);
+  for (qsizetype i = 0; i < size;) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      *out++ = char(b);
+      ++i;
+      continue;
+    }
+    const char16_t c = table.pair[(b - 0x80) * 256 + in[i + 1]];
+    i += 2;
+    if (c < 0x80) {
+      *out++ = char(c);
+    } else if (c < 0x800) {
+      *out++ = char(0xC0 | (c >> 6));
+      *out++ = char(0x80 | (c & 0x3F));
+    } else {
+      *out++ = char(0xE0 | (c >> 12));
+      *out++ = char(0x80 | ((c >> 6) & 0x3F));
+      *out++ = char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 QString FromGbk(const QByteArray& bytes, bool* ok) {

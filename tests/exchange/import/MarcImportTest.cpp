@@ -174,6 +174,16 @@ TEST_F(MarcImportTest, AFailingRecordTakesTheWholeImportBack) {
   EXPECT_EQ(form->Label7->Caption(), "2");  // what was loaded stays for another try
 }
 
+// A value longer than its column takes is refused in the librarian's words, naming the record
+// and the column; nothing of the import stays.
+TEST_F(MarcImportTest, AnOverLongValueIsNamedByRecordAndColumn) {
+  auto* form = Open<TfrmDrMarc>(Book("红楼梦", "25", "I242.4") + Book(QString(256, u'长'), "25", "I242.4"));
+  ExpectImport("是否确定导入Marc数据到数据库？",
+               "第2条记录导入失败，本次没有导入任何数据！\n【书籍名称】的内容超过255个字符");
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+}
+
 // Rows go in by batches: a record the database refuses deep inside a batch, and past the first
 // one, is named by its place in the file, not by the rows' (two copies a record here); the import
 // is taken back whole. Once the database takes it, every record's copies are stored once.

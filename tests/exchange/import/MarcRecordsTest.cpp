@@ -56,8 +56,7 @@ TEST(MarcRecordsTest, PiecesOfMappedFieldsAndTheirCells) {
 }
 
 // The preview's rows held as one text: each cell is the cell gathered from the pieces, null
-// where no value filled it and empty where an empty value did, over many rows and text blocks;
-// a walk over the rows leaves the cells and rows it handed out as they were.
+// where no value filled it and empty where an empty value did, over many rows and text blocks.
 TEST(MarcRecordsTest, PreviewTableHoldsTheGatheredCells) {
   const QList<QByteArray> records = {
       Sample("红楼梦", "红楼梦"), Sample("红楼梦", "石头记"),
@@ -98,28 +97,16 @@ TEST(MarcRecordsTest, PreviewTableHoldsTheGatheredCells) {
       if (a[c].isNull() != b[c].isNull()) return false;
     return true;
   };
-  QStringList keptRow;
-  QString keptTitle;
-  int r = 0;
-  for (const QStringList& cells : table) {
+  for (int r = 0; r < kRows; ++r) {
     const QStringList& want = expected[r % expected.size()];
-    ASSERT_TRUE(same(cells, want)) << r << ": " << cells.join('|').toStdString();
-    ASSERT_TRUE(same(table[r], want)) << r;
+    ASSERT_TRUE(same(table[r], want)) << r << ": " << table[r].join('|').toStdString();
     ASSERT_EQ(table.Cell(r, 1).isNull(), want[1].isNull()) << r;
-    if (r == 1) {
-      keptRow = cells;
-      keptTitle = cells[0];
-    }
-    ++r;
+    ASSERT_EQ(table.Bytes(r, 0), want[0].toUtf8()) << r;
   }
-  EXPECT_EQ(r, kRows);
-  EXPECT_TRUE(same(keptRow, expected[1]));
-  EXPECT_EQ(keptTitle, "红楼梦,石头记");
   EXPECT_EQ(PreviewRow(*ParseRecord(records[1], tags), mapping), expected[1]);
 
   table.Clear(2);
   EXPECT_TRUE(table.isEmpty());
-  EXPECT_TRUE(table.begin() == table.end());
 }
 
 TEST(MarcRecordsTest, UnreadableRecordsGiveNothing) {
@@ -216,6 +203,12 @@ TEST(MarcRecordsTest, ReaderCutsFieldsAsTheRecordClassDoes) {
       {"UTF-8 declared", RawRecord(shapes, 'a', true)},
       {"UTF-8 undeclared", RawRecord(shapes, ' ', true)},
       {"ASCII", RawRecord({{"001", "x1"}, {"200", QString("1 ") + sf + "aTitle"}})},
+      {"subfield code of two bytes", RawRecord({{"200", QString("1 ") + sf + "a书名" + sf + "中张三"}})},
+      {"no 200 field", RawRecord({{"001", "x1"}, {"300", QString("  ") + sf + "a附注"}})},
+      {"length short of the record", [&] {
+         QByteArray r = RawRecord(shapes);
+         return r.replace(0, 5, QByteArray::number(r.size() - 7).rightJustified(5, '0'));
+       }()},
       {"split character", split},
       {"field beyond the data", beyond},
       {"bad directory entry", badEntry},
@@ -227,13 +220,35 @@ TEST(MarcRecordsTest, ReaderCutsFieldsAsTheRecordClassDoes) {
        }()},
   };
   const QSet<QString> tags = {"001", "005", "010", "200", "210", "215", "225", "300", "330", "606", "690", "701"};
-  RecordReader reader;
+  // A column for every key the records hold, and one for a subfield code of two bytes.
+  QList<MarcMapping> mapping;
+  for (const QString& tag : tags)
+    for (const QString code : {"@", "a", "b", "f", "g", "y", "中"}) mapping.append({tag + code, 40, tag, code, ""});
+  const PreviewRows rows(mapping);
+  PreviewTable table(int(mapping.size()));
+  RecordReader reader, previewReader;
+  Pieces previewPieces;
   for (const auto& t : cases) {
     ASSERT_FALSE(t.record.isEmpty()) << t.name;
     QString expectedWhy;
     const auto expected = FieldPieces(t.record, tags, &expectedWhy);
     QString why;
     const auto pieces = reader.Read(t.record, tags, &why);
+    // Read for the preview (at the byte level where the record allows it, the way of Read
+    // otherwise): the same row, the same refusal and the same damage.
+    QString previewWhy;
+    const bool previewed = previewReader.ReadForPreview(t.record, tags, previewPieces, &previewWhy);
+    EXPECT_EQ(previewed, pieces.has_value()) << t.name;
+    EXPECT_EQ(previewWhy, why) << t.name;
+    EXPECT_EQ(previewReader.Format(), reader.Format()) << t.name;
+    EXPECT_EQ(previewReader.DamagedTags(), reader.DamagedTags()) << t.name;
+    if (previewed && pieces) {
+      rows.Append(*pieces, table);
+      rows.Append(previewPieces, table);
+      EXPECT_EQ(table[table.size() - 1], table[table.size() - 2]) << t.name;
+      for (int c = 0; c < table.Columns(); ++c)
+        EXPECT_EQ(table.Bytes(table.size() - 1, c).isNull(), table.Bytes(table.size() - 2, c).isNull()) << t.name;
+    }
     if (!expectedWhy.isEmpty()) {
       EXPECT_FALSE(pieces.has_value()) << t.name;
       EXPECT_EQ(why, expectedWhy) << t.name;

@@ -252,6 +252,46 @@ TEST_P(BulkAppend, ALostRefusalMakesTheCommitRefuse) {
   EXPECT_EQ(Stored(), QStringList{"N200:已有:0"});
 }
 
+// Texts handed over as UTF-8 bytes are stored as the same texts set as strings: a text column
+// takes the bytes (as text, an empty one as empty), another converts them, and a sized column
+// counts characters, not bytes.
+TEST_P(BulkAppend, TextsGivenAsUtf8AreStoredAsStrings) {
+  writer_.BeginTrans();
+  Query q(&writer_);
+  q.SetSQL("select * from [书] where 1=0");
+  q.Open();
+  q.SetBulkAppend(true);
+  BulkRow row(q);
+  const int number = row.Column("编号"), title = row.Column("书名"), copies = row.Column("册数");
+  const QByteArray full = QString(20, u'号').toUtf8(), tooLong = QString(21, u'号').toUtf8();
+  // The bytes stay until the rows are written.
+  const QByteArray titles[] = {"红楼梦", "", "Title"}, numbers[] = {"1", "2", "3"};
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray& n = numbers[i];
+    row.SetUtf8(number, i == 0 ? QByteArrayView(full) : QByteArrayView(n));
+    row.SetUtf8(title, titles[i]);
+    row.SetUtf8(copies, n);
+    EXPECT_EQ(row.Value(title), QString::fromUtf8(titles[i]));
+    EXPECT_EQ(row.Text(title), QString::fromUtf8(titles[i]));
+    row.Post();
+  }
+  try {
+    row.SetUtf8(number, tooLong);
+    ADD_FAILURE() << "21 characters went into 20";
+  } catch (const platform::db::ValueTooLong& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Value of field '编号' is longer than 20 characters"));
+    EXPECT_EQ(e.Column(), "编号");
+    EXPECT_EQ(e.Size(), 20);
+  }
+  q.FlushAppends();
+  writer_.CommitTrans();
+  EXPECT_EQ(Stored(), (QStringList{"N200:已有:0", QString(20, u'号') + ":红楼梦:1", "2::2", "3:Title:3"}));
+  Query kinds(&writer_);
+  kinds.SetSQL("select count(*) from [书] where 书名='' and 编号='2'");
+  kinds.Open();
+  EXPECT_EQ(kinds.Fields().front()->AsInteger(), 1);  // empty, not NULL
+}
+
 BOTH_ENGINES(BulkAppend);
 
 }  // namespace
