@@ -1,10 +1,13 @@
 // The string grid's rows hidden, shown again and filtered at 10,000, 100,000 and 1,000,000 rows
 // (STRINGGRID_ROWS=a,b,c changes the sizes), each with no row hidden before and with a contracted
-// node (one in a hundred rows hidden) already in place. Each size runs three rounds on a fresh grid
+// node (one in a hundred rows hidden) already in place; and the rows sorted and grouped with one
+// group per hundred rows (the groups grow with the rows), all groups contracted and expanded, one
+// group in the middle contracted and expanded, and ungrouped. Each size runs three rounds on a fresh grid
 // (STRINGGRID_ROUNDS=n changes that) and keeps each operation's least CPU time: on a shared
 // machine the other rounds measure the neighbours too. Prints each operation's CPU time per size
-// and its growth from one size to the next (10 is linear), and on its last line the slowest
-// operation at 100,000 rows beside the goal of 50 ms.
+// and its growth from one size to the next (10 is linear), grouping's growth per row from the
+// smallest size to the largest, and on its last line the slowest hiding or filtering operation at
+// 100,000 rows beside the goal of 50 ms.
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -90,22 +93,59 @@ int main(int argc, char** argv) {
       }
       std::printf("%d rows%s: shown %d after the filter was taken off\n", rows, start.c_str(), shown);
     }
+    int groups = 0, back = 0;
+    for (int round = 0; round < rounds; ++round) {
+      TProStringGrid g;
+      g.resize(800, 600);
+      Fill(g, rows);
+      for (int r = 1; r <= rows; ++r) g.WriteCellText(2, r, QStringLiteral("组%1").arg((r - 1) / 100, 6, 10, QChar('0')));
+      // The sort that grouping runs first (n log n comparisons) is timed on its own.
+      g.SortSettings.Column = 2;
+      keep("sort for grouping", rows, Time([&] { g.SortByColumn(); }));
+      g.SortSettings.AutoSortForGrouping = false;
+      keep("group", rows, Time([&] { g.Group(2); }));
+      groups = g.NodeCount();
+      keep("contract all", rows, Time([&] { g.ContractAll(); }));
+      keep("expand all", rows, Time([&] { g.ExpandAll(); }));
+      int middle = g.RowCount() / 2;
+      while (middle > 1 && !g.IsNodeRow(middle)) --middle;
+      keep("contract one", rows, Time([&] { g.ContractNode(middle); }));
+      keep("expand one", rows, Time([&] { g.ExpandNode(middle); }));
+      keep("ungroup", rows, Time([&] { g.UnGroup(); }));
+      back = g.RowCount() - 1;
+    }
+    std::printf("%d rows: %d groups, %d rows after ungrouping\n", rows, groups, back);
   }
   double worst = 0;
   std::string worstName;
+  std::vector<std::string> names;
   for (const char* op : operations) {
-    for (const std::string start : {"", " (contracted node)"}) {
-      const std::string name = op + start;
-      std::printf("%-28s", name.c_str());
-      for (size_t i = 0; i < sizes.size(); ++i) {
-        const double t = ms[{name, sizes[i]}];
-        std::printf("  %8d rows %9.2f ms", sizes[i], t);
-        if (i > 0 && ms[{name, sizes[i - 1]}] > 0)
-          std::printf(" (x%.1f)", t / ms[{name, sizes[i - 1]}]);
-        if (sizes[i] == 100000 && t > worst) worst = t, worstName = name;
-      }
-      std::printf("\n");
+    for (const std::string start : {"", " (contracted node)"}) names.push_back(op + start);
+  }
+  const std::vector<std::string> groupingNames{"sort for grouping", "group",      "contract all", "expand all",
+                                               "contract one",      "expand one", "ungroup"};
+  names.insert(names.end(), groupingNames.begin(), groupingNames.end());
+  for (const std::string& name : names) {
+    std::printf("%-28s", name.c_str());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const double t = ms[{name, sizes[i]}];
+      std::printf("  %8d rows %9.2f ms", sizes[i], t);
+      if (i > 0 && ms[{name, sizes[i - 1]}] > 0)
+        std::printf(" (x%.1f)", t / ms[{name, sizes[i - 1]}]);
+      // The goal is the hiding and filtering's; grouping's is to grow no faster than the rows.
+      const bool grouping = std::find(groupingNames.begin(), groupingNames.end(), name) != groupingNames.end();
+      if (sizes[i] == 100000 && t > worst && !grouping) worst = t, worstName = name;
     }
+    std::printf("\n");
+  }
+  // Grouping's growth over the sizes: CPU time per row from the smallest size to the largest.
+  if (sizes.size() > 1) {
+    std::printf("grouping, CPU time per row at %d rows beside %d rows:", sizes.back(), sizes.front());
+    for (const std::string& name : groupingNames) {
+      const double a = ms[{name, sizes.front()}] / sizes.front(), b = ms[{name, sizes.back()}] / sizes.back();
+      if (a > 0) std::printf(" %s x%.1f", name.c_str(), b / a);
+    }
+    std::printf(" (1 is linear)\n");
   }
   std::printf("stringgrid_rows: slowest at 100,000 rows %.2f ms CPU (%s, least of %d rounds), anchor (goal) 50 ms, ratio %.2f\n",
               worst, worstName.c_str(), rounds, worst / 50);

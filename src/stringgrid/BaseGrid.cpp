@@ -398,7 +398,8 @@ QRect TBaseGrid::MergedCellRect(int col, int row) const {
 QSize TBaseGrid::CellExtent(int col, int row) const { return MergedCellRect(col, row).size(); }
 
 void TBaseGrid::RepaintCell(int col, int row) {
-  if (!InGrid(col, row)) return;
+  // A view that paints nothing now needs no rectangle: finding one walks every row above.
+  if (!InGrid(col, row) || !viewport()->isVisible() || !viewport()->updatesEnabled()) return;
   viewport()->update(MergedCellRect(col, row).adjusted(-1, -1, 1, 1));
 }
 

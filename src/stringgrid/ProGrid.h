@@ -1583,6 +1583,18 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Every row shown and every node open, the filter aside: grouping and ungrouping rebuild the
   // rows from all of them. The regrouping functions filter again when they end.
   void ShowEveryRow();
+  // Row i of the grid becomes old row source[i], or a new empty row where source[i] is -1; old
+  // rows not named go with their controls. One pass, for a grid with no row hidden.
+  void RebuildRows(const std::vector<int>& source);
+  void CarryRowMarks(const std::vector<int>& source);
+  // A row's group value while grouped: the title of the group header above it. Rows come in
+  // order within a filter run, so the row before's answer is kept for the next.
+  QString GroupValueOf(int row) const;
+  bool IsGroupHeader(int row) const;
+  mutable std::pair<int, QString> groupValueAt_{-1, QString()};
+  // The column the group headers hold their titles in; it follows the column when it is moved.
+  int groupTitleCol_ = 1;
+  void GroupColumnMoved(int from, int to);
   QString groupedFooter_;
   bool grouping_ = false;
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);

@@ -229,6 +229,43 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   if (!destroying_) CellsChanged(QRect(0, row, ColCount(), count));
 }
 
+void TProStringGrid::RebuildRows(const std::vector<int>& source) {
+  unsortedOrder_.Clear();
+  std::vector<RowCells> rows = std::move(Rows());
+  const std::vector<int> heights = AllRowHeights();
+  std::vector<int> moved(rows.size(), -1);  // old row -> new row
+  std::vector<RowCells> built;
+  std::vector<int> builtHeights;
+  built.reserve(source.size());
+  builtHeights.reserve(source.size());
+  for (const int from : source) {
+    if (from < 0 || from >= static_cast<int>(rows.size())) {
+      built.emplace_back();
+      builtHeights.push_back(DefaultRowHeight());
+      continue;
+    }
+    moved[static_cast<size_t>(from)] = static_cast<int>(built.size());
+    built.push_back(std::move(rows[static_cast<size_t>(from)]));
+    builtHeights.push_back(heights[static_cast<size_t>(from)]);
+  }
+  const int oldRow = Row();
+  SetRowsAndHeights(std::move(built), builtHeights);
+  CarryRowMarks(source);
+  TControlList& controls = CellControls;
+  for (auto it = controls.begin(); it != controls.end();) {
+    const int to = it->Row >= 0 && it->Row < static_cast<int>(moved.size()) ? moved[static_cast<size_t>(it->Row)] : -1;
+    if (to < 0) {
+      if (it->Control) it->Control->hide();
+      it = controls.erase(it);
+    } else {
+      it->Row = to;
+      ++it;
+    }
+  }
+  SetRow(std::clamp(oldRow, std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
+  CellsChanged(QRect(0, 0, ColCount(), RowCount()));
+}
+
 void TProStringGrid::RemoveRows(int row, int count) {
   if (row < 0 || row >= RowCount() || count < 1) return;
   count = std::min(count, RowCount() - row);

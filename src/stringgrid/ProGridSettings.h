@@ -111,6 +111,8 @@ struct TBalloonSettings {
 enum TFilterCells { fcVirtual, fcNormal, fcStripHTML, fcCalculated };
 enum TFilterOperation { foSHORT, foNONE, foAND, foXOR, foOR };
 struct TFilterData {
+  // The real column tested. Grouping takes its column out: the items right of it shift left with
+  // their columns, and an item on the grouped column holds -1 and tests each row's group value.
   int Column = 0;
   QString Condition;
   bool CaseSensitive = true;

@@ -33,11 +33,16 @@ bool TProStringGrid::MatchFilterRow(int row) const {
     const TFilterData& f = filter[i];
     QString value;
     const TFilterCells source = f.Data;
-    switch (source) {
-      case fcVirtual: value = ReadCellText(f.Column, row); break;
-      case fcNormal: value = ReadRawCellText(f.Column, row); break;
-      case fcStripHTML: value = HtmlToPlainText(ReadCellText(f.Column, row)); break;
-      case fcCalculated: value = GetFormulaText(f.Column, row); break;
+    if (f.Column < 0 && GroupedColumn() > 0) {
+      value = GroupValueOf(row);
+      if (source == fcStripHTML) value = HtmlToPlainText(value);
+    } else {
+      switch (source) {
+        case fcVirtual: value = ReadCellText(f.Column, row); break;
+        case fcNormal: value = ReadRawCellText(f.Column, row); break;
+        case fcStripHTML: value = HtmlToPlainText(ReadCellText(f.Column, row)); break;
+        case fcCalculated: value = GetFormulaText(f.Column, row); break;
+      }
     }
     // Only a text that starts with the wide form's mark is in that form.
     if (value.startsWith(QLatin1String("|\\"))) value = CellTextToWide(value);
@@ -75,6 +80,7 @@ bool TProStringGrid::FailsFilter(int row) const {
 
 TProStringGrid::PreparedFilterRun TProStringGrid::PrepareFilter() {
   if (!preparedFilter_.empty()) return {};
+  groupValueAt_.first = -1;
   const TextLocale loc = TextLocale::Current();
   for (const TFilterData& f : Filter) preparedFilter_.emplace_back(f.Condition, f.CaseSensitive, loc);
   return {&preparedFilter_};

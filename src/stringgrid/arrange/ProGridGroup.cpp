@@ -394,7 +394,7 @@ void TProStringGrid::GetDisplText(int col, int row, QString& value) const {
   if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return;
   // The node's title sits in column 1, or beside the column a sub-group was made on.
   const int sub = GetGraphicOfCell(0, row)->CellVariant.toInt();
-  if (col == (sub > 0 ? sub + 1 : 1)) value += GroupCountText(row);
+  if (col == (sub > 0 ? sub + 1 : (GroupedColumn() > 0 ? groupTitleCol_ : 1))) value += GroupCountText(row);
 }
 
 QString TProStringGrid::GroupCountText(int row) const {
@@ -475,12 +475,8 @@ void TProStringGrid::Group(int col) {
   if (GroupedColumn() != -1) UnGroup();
   if (DataRowEnd() <= FixedRows()) return;
   if (editingActive_ && !EndEdit()) return;
+  // Rows the filter left out are grouped with the rest, then left out again.
   ShowEveryRow();
-  // Rows the filter left out are regrouped with the rest, then left out again.
-  struct Refilter {
-    TProStringGrid& grid;
-    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
-  } refilter{*this};
   SuspendRedraw();
   grouping_ = true;
   groupedColumn_ = col;
@@ -492,52 +488,48 @@ void TProStringGrid::Group(int col) {
     SortByColumn();
   }
   const TGrouping& gs = Grouping;
-  const int h = col == 1 ? 2 : 1;
-  auto colourHeader = [&](int row) {
-    if (!gs.MergeHeader) ColourRow(*this, row, gs.HeaderColor, gs.HeaderColorTo, gs.HeaderTextColor);
+  // The rows as they will stand, laid out in one walk: each group's header (a new row), its
+  // rows, and its summary (a new row) in front of the next header.
+  struct Made {
+    int header = 0, span = 0;
+    QString value;
   };
-  auto addSummary = [&](int at) {
-    InsertRows(at, 1);
+  std::vector<Made> groups;
+  std::vector<int> summaries, source;
+  source.reserve(static_cast<size_t>(RowCount()));
+  const int first = FixedRows(), end = DataRowEnd();
+  for (int r = 0; r < first; ++r) source.push_back(r);
+  auto closeGroup = [&] {
+    Made& m = groups.back();
+    m.span = static_cast<int>(source.size()) - m.header;
+    if (!gs.Summary) return;
+    summaries.push_back(static_cast<int>(source.size()));
+    source.push_back(-1);
+  };
+  for (int r = first; r < end; ++r) {
+    QString v = ReadCellText(col, r);
+    if (groups.empty() || v != groups.back().value) {
+      if (!groups.empty()) closeGroup();
+      groups.push_back({static_cast<int>(source.size()), 0, std::move(v)});
+      source.push_back(-1);
+    }
+    source.push_back(r);
+  }
+  closeGroup();
+  for (int r = end; r < RowCount(); ++r) source.push_back(r);
+  RebuildRows(source);
+  const int h = col == 1 ? 2 : 1;  // the column that becomes column 1 once `col` is out
+  for (const Made& m : groups) {
+    WriteCellText(h, m.header, m.value);
+    if (!gs.MergeHeader) ColourRow(*this, m.header, gs.HeaderColor, gs.HeaderColorTo, gs.HeaderTextColor);
+    AddNode(m.header, m.span);
+  }
+  for (const int at : summaries) {
     MarkSummaryRow(at);
     if (!gs.MergeSummary) ColourRow(*this, at, gs.SummaryColor, gs.SummaryColorTo, gs.SummaryTextColor);
-  };
-  QString prev = kNoValue;
-  int header = -1;
-  int r = FixedRows();
-  auto closeGroup = [&] {
-    if (header > FixedRows() - 1 && gs.Summary && header >= 0) {
-      // The group's summary goes in front of the next header.
-      addSummary(r);
-      AddNode(header, r - header);
-      ++r;
-    } else {
-      AddNode(header, r - header);
-    }
-  };
-  while (r <= DataRowEnd() - 1) {
-    const QString v = ReadCellText(col, r);
-    if (v != prev) {
-      if (header != -1) closeGroup();
-      InsertRows(r, 1);
-      WriteCellText(h, r, v);
-      colourHeader(r);
-      header = r;
-      ++r;
-    }
-    prev = v;
-    ++r;
-  }
-  if (header == -1) {
-    AddNode(FixedRows(), r - 1);
-  } else {
-    if (gs.Summary) {
-      addSummary(r);
-      AddNode(header, r - header);
-    } else {
-      AddNode(header, r - header);
-    }
   }
   RemoveCols(col, 1);
+  groupTitleCol_ = 1;
   if (gs.MergeHeader || (gs.MergeSummary && gs.Summary)) {
     for (int b = FixedRows(); b < DataRowEnd(); ++b) {
       if (gs.MergeHeader && IsNodeRow(b)) {
@@ -553,8 +545,15 @@ void TProStringGrid::Group(int col) {
       }
     }
   }
+  // The filter keeps to its columns: those right of the grouped one moved left, and an item on
+  // the grouped column tests the group values.
+  for (TFilterData& f : Filter) {
+    if (f.Column == col) f.Column = -1;
+    else if (f.Column > col) --f.Column;
+  }
   SetRow(std::min(FixedRows(), RowCount() - 1));
   grouping_ = false;
+  HideFilteredRows(FixedRows(), RowCount());
   ResumeRedraw();
   UpdateFooterCalc(-1);
 }
@@ -562,53 +561,81 @@ void TProStringGrid::Group(int col) {
 void TProStringGrid::UnGroup() {
   if (GroupedColumn() <= 0) return;
   if (editingActive_ && !EndEdit()) return;
+  // Rows the filter left out are given back their values with the rest, then left out again.
   ShowEveryRow();
-  // Rows the filter left out are regrouped with the rest, then left out again.
-  struct Refilter {
-    TProStringGrid& grid;
-    ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
-  } refilter{*this};
   SuspendRedraw();
   const int col = GroupedColumn();
+  // Headers and summaries go; each row keeps the title of the group it stood in, read from
+  // wherever the title column stands now.
+  std::vector<int> source;
+  std::vector<QString> values(static_cast<size_t>(RowCount()));
+  source.reserve(static_cast<size_t>(RowCount()));
+  const int first = FixedRows(), end = DataRowEnd();
+  for (int r = 0; r < first; ++r) source.push_back(r);
+  QString value;
+  for (int r = first; r < end; ++r) {
+    if (IsSummaryRow(r)) continue;
+    if (IsNodeRow(r)) {
+      if (IsGroupHeader(r)) value = ReadRawCellText(groupTitleCol_, r);
+      continue;
+    }
+    values[static_cast<size_t>(r)] = value;
+    source.push_back(r);
+  }
+  for (int r = end; r < RowCount(); ++r) source.push_back(r);
   InsertCols(col, 1);
   SetColWidths(col, GroupedColumnWidth());
+  for (int r = first; r < end; ++r) {
+    if (!values[static_cast<size_t>(r)].isEmpty()) WriteRawCellText(col, r, values[static_cast<size_t>(r)]);
+  }
   if (FixedRows() > 0) WriteCellText(col, 0, GroupedHeaderText());
   if (DataRowEnd() < RowCount()) WriteCellText(col, RowCount() - 1, GroupedFooterText());
-  const int textCol = col == 1 ? 2 : 1;
-  QString value;
-  for (int b = FixedRows(); b <= DataRowEnd() - 1;) {
-    if (IsSummaryRow(b)) {  // a summary row not reached through its node
-      if (Grouping.MergeSummary) SplitCells(1, b);
-      FreeCellPropertiesRange(0, b, ColCount() - 1, b);
-      RemoveRows(b, 1);
-      continue;
-    }
-    if (!IsNodeRow(b)) {
-      WriteCellText(col, b, value);
-      ++b;
-      continue;
-    }
-    const int summary = b + NodeSpan(b);
-    if (Grouping.Summary && IsSummaryRow(summary)) {
-      if (Grouping.MergeSummary) SplitCells(1, summary);
-      FreeCellPropertiesRange(0, summary, ColCount() - 1, summary);
-      RemoveRows(summary, 1);
-    }
-    value = ReadRawCellText(textCol, b);
-    RemoveNode(b);
-    FreeCellProperties(0, b);
-    if (Grouping.MergeHeader) SplitCells(1, b);
-    FreeCellPropertiesRange(0, b, ColCount() - 1, b);
-    RemoveRows(b, 1);
-  }
+  RebuildRows(source);
   for (int r = FixedRows(); r < RowCount(); ++r) {
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
   }
   nodeCount_ = 0;
   groupedColumn_ = -1;
+  groupTitleCol_ = 1;
+  for (TFilterData& f : Filter) {
+    if (f.Column == -1) f.Column = col;
+    else if (f.Column >= col) ++f.Column;
+  }
+  HideFilteredRows(FixedRows(), RowCount());
   ResumeRedraw();
   viewport()->update();
   UpdateFooterCalc(-1);
+}
+
+bool TProStringGrid::IsGroupHeader(int row) const {
+  return IsNodeRow(row) && GetGraphicOfCell(0, row)->CellVariant.toInt() < 1;
+}
+
+QString TProStringGrid::GroupValueOf(int row) const {
+  const bool run = !preparedFilter_.empty();
+  QString value;
+  if (IsGroupHeader(row)) {
+    value = ReadRawCellText(groupTitleCol_, row);
+  } else if (run && groupValueAt_.first == row - 1 && row > FixedRows()) {
+    value = groupValueAt_.second;
+  } else {
+    for (int r = row - 1; r >= FixedRows(); --r) {
+      if (IsGroupHeader(r)) {
+        value = ReadRawCellText(groupTitleCol_, r);
+        break;
+      }
+    }
+  }
+  if (run) groupValueAt_ = {row, value};
+  return value;
+}
+
+void TProStringGrid::GroupColumnMoved(int from, int to) {
+  if (groupedColumn_ <= 0) return;
+  int& t = groupTitleCol_;
+  if (t == from) t = to;
+  else if (from < t && t <= to) --t;
+  else if (to <= t && t < from) ++t;
 }
 
 void TProStringGrid::SubGroup(int col) {

@@ -531,6 +531,7 @@ void TProStringGrid::MoveColumn(int from, int to) {
   if (sorted == from) sorted = to;
   else if (from < sorted && sorted <= to) --sorted;
   else if (to <= sorted && sorted < from) ++sorted;
+  GroupColumnMoved(from, to);
   if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }

@@ -296,13 +296,16 @@ bool TProStringGrid::AppendOnDown() {
   bool canAdd = true;
   CanAddRow(canAdd);
   if (!canAdd) return true;
-  // A last row inside a group's node: the new row joins that node, which grows by one.
+  // A last row inside a group's node: the new row joins that node, which grows by one. A
+  // contracted last group opens first, so the row lands after its own last row.
+  const bool opened = !footer && IsContractedNode(Row());
+  if (opened) ExpandNodeOne(Row());
   if (NodeCount() > 0 && ParentNodeRow(LastDataRow()) >= 0) InsertNodeRow(LastDataRow(), 1);
   // The new row goes above fixed footer rows, which keep their texts and stay last.
   else if (FixedFooters() > 0 && !footer) InsertRows(LastDataRow() + 1, 1);
   else AddRow();
   ClearRows(LastDataRow(), 1);
-  SelectCell(Col(), std::min(Row() + 1, LastDataRow()));
+  SelectCell(Col(), opened ? LastDataRow() : std::min(Row() + 1, LastDataRow()));
   if (footer) RecalcFooter();
   if (OnAutoAddRow) OnAutoAddRow(this, Row());
   return true;

@@ -169,6 +169,20 @@ void TProStringGrid::RemoveRowMarks(int row, int count) {
   RebuildSelectedRowList();
 }
 
+void TProStringGrid::CarryRowMarks(const std::vector<int>& source) {
+  auto carry = [&](std::vector<bool>& flags) {
+    std::vector<bool> carried(source.size(), false);
+    for (size_t i = 0; i < source.size(); ++i) {
+      const int from = source[i];
+      if (from >= 0 && from < static_cast<int>(flags.size())) carried[i] = flags[static_cast<size_t>(from)];
+    }
+    flags = std::move(carried);
+  };
+  carry(rowSelect_);
+  carry(modifiedRows_);
+  RebuildSelectedRowList();
+}
+
 void TProStringGrid::RebuildSelectedRowList() {
   selectedRowList_.Clear();
   for (size_t r = 0; r < rowSelect_.size(); ++r) {

@@ -137,25 +137,40 @@ TEST(Keyboard, AppendOnArrowDownKeepsTheFixedFooter) {
   EXPECT_EQ(k.Cell(), QPoint(1, 5));
 }
 
-// Down on the last book of the last group adds the row to that group: its node grows by one,
-// and contracting the node takes the new row along.
+// Down on the last book of the last group, or on the group's header while it is contracted,
+// adds the row to that group after its own last book: its node grows by one, no book is
+// blanked, and contracting the node takes the new row along.
 TEST(Keyboard, AppendOnArrowDownJoinsTheLastGroup) {
-  Keys k(6);
-  k.grid->Navigation.AppendOnArrowDown = true;
-  for (int r = 1; r < 6; ++r) k.grid->WriteCellText(2, r, r < 3 ? "A" : "B");
-  k.grid->SortSettings.AutoSortForGrouping = false;
-  k.grid->Group(2);
-  ASSERT_TRUE(k.grid->IsNodeRow(4));
-  ASSERT_EQ(k.grid->NodeSpan(4), 4);
-  const int last = k.grid->RowCount() - 1;
-  k.At(1, last);
-  k.Key(Qt::Key_Down);
-  ASSERT_EQ(k.grid->RowCount(), last + 2);
-  EXPECT_EQ(k.Cell(), QPoint(1, last + 1));
-  EXPECT_EQ(k.grid->NodeSpan(4), 5);
-  EXPECT_EQ(k.grid->ParentNodeRow(last + 1), 4);
-  k.grid->ContractNode(4);
-  EXPECT_EQ(k.grid->RowCount(), 5);  // header, A's node and its two rows, B's node
+  for (const bool contracted : {false, true}) {
+    SCOPED_TRACE(contracted ? "contracted" : "expanded");
+    Keys k(6);
+    k.grid->Navigation.AppendOnArrowDown = true;
+    for (int r = 1; r < 6; ++r) k.grid->WriteCellText(2, r, r < 3 ? "A" : "B");
+    k.grid->SortSettings.AutoSortForGrouping = false;
+    k.grid->Group(2);
+    ASSERT_TRUE(k.grid->IsNodeRow(4));
+    ASSERT_EQ(k.grid->NodeSpan(4), 4);
+    const int last = k.grid->RowCount() - 1;  // 7: r5
+    if (contracted) {
+      const QRect glyph = k.grid->UnclippedCellRect(0, 4);
+      QTest::mouseClick(k.grid->viewport(), Qt::LeftButton, {},
+                        QPoint(glyph.left() + k.grid->CellNode.NodeIndent() / 2 + 2, glyph.center().y()));
+      ASSERT_TRUE(k.grid->IsContractedNode(4));
+      k.At(1, 4);
+    } else {
+      k.At(1, last);
+    }
+    k.Key(Qt::Key_Down);
+    ASSERT_EQ(k.grid->RowCount(), last + 2);
+    EXPECT_EQ(k.Cell(), QPoint(1, last + 1));
+    EXPECT_EQ(k.grid->NodeSpan(4), 5);
+    EXPECT_EQ(k.grid->ParentNodeRow(last + 1), 4);
+    QStringList books;
+    for (int r = 5; r < k.grid->RowCount(); ++r) books << k.grid->ReadCellText(1, r);
+    EXPECT_EQ(books, (QStringList{"r3", "r4", "r5", ""}));
+    k.grid->ContractNode(4);
+    EXPECT_EQ(k.grid->RowCount(), 5);  // header, A's node and its two rows, B's node
+  }
 }
 
 TEST(Keyboard, TabWalk) {
