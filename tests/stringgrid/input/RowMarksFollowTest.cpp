@@ -133,3 +133,25 @@ TEST(RowMarksFollow, AMovedRowTakesItsMarkAndItsPick) {
     }
   }
 }
+
+// Down picks the current row alone and Ctrl+A every row shown: books a filter hides keep out
+// of both and come back unpicked.
+TEST(RowMarksFollow, KeysPickOnlyTheRowsShown) {
+  for (bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "persistent" : "by display row");
+    EditingGrid e(3, 7);
+    TProStringGrid& g = e.grid;
+    FillShelf(g, persistent);
+    g.SetGridOptions(g.GridOptions() | grid::goRangeSelect);
+    Pick(e, "聊斋");
+    FilterPrice(g, ">=30");  // 聊斋 and 镜花缘 out
+    g.FocusCell(1, 1);
+    e.Key(Qt::Key_Down);
+    g.SetFilterActive(false);
+    EXPECT_EQ(Titles(g, [&](int r) { return Selected(g, r); }), "西游记");
+    g.SetFilterActive(true);
+    e.Key(Qt::Key_A, Qt::ControlModifier);
+    g.SetFilterActive(false);
+    EXPECT_EQ(Titles(g, [&](int r) { return Selected(g, r); }), "红楼梦,西游记,水浒传,儒林外史");
+  }
+}
