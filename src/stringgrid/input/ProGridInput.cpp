@@ -532,7 +532,7 @@ void TProStringGrid::MoveColumn(int from, int to) {
   columnOrder_.erase(columnOrder_.begin() + from);
   columnOrder_.insert(columnOrder_.begin() + to, first);
   // What names a column by its index (the sort mark, the shown sort indexes, the current
-  // column) follows it: the moved one lands on `to`, those between step toward `from`.
+  // column, the controls placed in cells) follows it: the moved one lands on `to`, those between step toward `from`.
   const auto follow = [from, to](int col) {
     if (col == from) return to;
     if (from < col && col <= to) return col - 1;
@@ -547,6 +547,8 @@ void TProStringGrid::MoveColumn(int from, int to) {
     }
   }
   if (follow(Col()) != Col()) SetCol(follow(Col()));
+  for (TControlEntry& c : CellControls) c.Col = follow(c.Col);
+  if (!CellControls.empty()) UpdateCellControls();
   if (OnColumnMoved) OnColumnMoved(this, from, to);
   viewport()->update();
 }

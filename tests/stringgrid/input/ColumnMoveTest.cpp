@@ -1,7 +1,9 @@
 // A column moved, by the call or by dragging its header, takes along what names it by index:
-// the grid's record of the columns' first order, the shown sort indexes and the current column.
+// the grid's record of the columns' first order, the shown sort indexes, the current column
+// and the controls placed in its cells.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 
 #include "stringgrid/ProGrid.h"
@@ -38,10 +40,11 @@ TEST(ColumnMove, OrderSortIndexesAndCurrentColumnFollowTheColumn) {
     std::vector<int> order;
     const char* indexes;
     int currentAfter;
+    int column2After;  // where a control placed in column 2 stands then
   } cases[] = {
-      {"right", 1, 3, 1, {0, 2, 3, 1, 4}, "3a,2d", 3},
-      {"left", 3, 1, 2, {0, 3, 1, 2, 4}, "2a,1d", 3},
-      {"past the current column", 4, 1, 3, {0, 4, 1, 2, 3}, "2a,4d", 4},
+      {"right", 1, 3, 1, {0, 2, 3, 1, 4}, "3a,2d", 3, 1},
+      {"left", 3, 1, 2, {0, 3, 1, 2, 4}, "2a,1d", 3, 3},
+      {"past the current column", 4, 1, 3, {0, 4, 1, 2, 3}, "2a,4d", 4, 3},
   };
   for (bool byDrag : {false, true}) {
     for (const Case& c : cases) {
@@ -53,12 +56,19 @@ TEST(ColumnMove, OrderSortIndexesAndCurrentColumnFollowTheColumn) {
       g.grid.SortIndexes.AddIndex(1, true);
       g.grid.SortIndexes.AddIndex(3, false);
       g.grid.FocusCell(c.currentCol, 2);
+      auto* moved = new QLabel(g.grid.viewport());
+      auto* between = new QLabel(g.grid.viewport());
+      g.grid.CellControls.push_back({c.from, 3, moved});
+      g.grid.CellControls.push_back({2, 4, between});
       if (byDrag) DragHeader(g, c.from, c.to);
       else g.grid.MoveColumn(c.from, c.to);
       ASSERT_EQ(g.grid.ReadCellText(c.to, 0), QStringLiteral("h%1").arg(c.from));
       EXPECT_EQ(g.grid.ColumnOrder(), c.order);
       EXPECT_EQ(IndexText(g.grid.SortIndexes), c.indexes);
       EXPECT_EQ(g.Cell(), QPoint(c.currentAfter, 2));
+      EXPECT_EQ(g.grid.CellControls[0].Col, c.to);
+      EXPECT_EQ(g.grid.CellControls[1].Col, c.column2After);
+      EXPECT_EQ(moved->geometry().topLeft(), g.grid.UnclippedCellRect(c.to, 3).topLeft());
       // The first order read back names each column's header.
       for (int col = 0; col < 5; ++col)
         EXPECT_EQ(g.grid.ReadCellText(col, 0), QStringLiteral("h%1").arg(g.grid.ColumnOrder()[static_cast<size_t>(col)]));
