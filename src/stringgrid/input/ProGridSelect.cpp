@@ -173,9 +173,18 @@ void TProStringGrid::RemoveRowMarks(int row, int count, const std::vector<int>& 
     flags.erase(flags.begin() + row, flags.begin() + end);
   };
   if (MouseActions.RowSelectPersistent) {
-    for (auto it = removedReal.rbegin(); it != removedReal.rend(); ++it) {
-      if (*it < static_cast<int>(rowSelect_.size())) rowSelect_.erase(rowSelect_.begin() + *it);
+    // One pass over the flags, the removed real rows (ascending) left out.
+    std::vector<bool> kept;
+    kept.reserve(rowSelect_.size());
+    size_t next = 0;
+    for (size_t r = 0; r < rowSelect_.size(); ++r) {
+      if (next < removedReal.size() && removedReal[next] == static_cast<int>(r)) {
+        ++next;
+        continue;
+      }
+      kept.push_back(rowSelect_[r]);
     }
+    rowSelect_ = std::move(kept);
   } else {
     drop(rowSelect_);
   }
