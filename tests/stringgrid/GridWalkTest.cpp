@@ -54,6 +54,7 @@ class GridWalk {
     g().Navigation.AppendOnArrowDown = true;
     g().Navigation.AllowInsertRow = true;
     g().Navigation.AllowDeleteRow = true;
+    g().SetGridOptions(g().GridOptions() | grid::goColMoving);
     const char* headers[] = {"", "编号", "类别", "价格", "备注"};
     for (int c = 1; c < 5; ++c) g().WriteCellText(c, 0, headers[c]);
     cols_ = {kBlank, kId, kCategory, kPrice, kNote};
@@ -104,6 +105,11 @@ class GridWalk {
       if (IdAt(r) >= 0) rows.push_back(r);
     }
     return rows;
+  }
+  // The cell lies wholly in view, where the pointer can reach it.
+  bool Visible(int col, int row) {
+    const QRect r = g().UnclippedCellRect(col, row);
+    return !r.isEmpty() && g().viewport()->rect().contains(r);
   }
   int RowSelectIndex(int displayRow) {
     return g().MouseActions.RowSelectPersistent ? g().RealRowIndex(displayRow) : displayRow;
@@ -214,6 +220,22 @@ class GridWalk {
         // The current column goes with its column.
         const int current = g().Col();
         const int follows = current == a ? b : a < current && current <= b ? current - 1 : b <= current && current < a ? current + 1 : current;
+        if (Visible(a, 0) && Visible(b, 0) && Chance(50)) {
+          QWidget* vp = g().viewport();
+          const QPoint start = g().UnclippedCellRect(a, 0).center(), end = g().UnclippedCellRect(b, 0).center();
+          QTest::mousePress(vp, Qt::LeftButton, {}, start);
+          QTest::mouseMove(vp, start + QPoint(a < b ? 20 : -20, 0));
+          QTest::mouseMove(vp, end);
+          QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
+          // Every left release picks the rows of the selection.
+          const QRect sel = g().SelectedCells();
+          for (int r = std::max(sel.top(), g().FixedRows()); r <= std::min(sel.bottom(), g().LastDataRow()); ++r) {
+            if (Book* picked = Find(IdAt(r))) picked->picked = true;
+          }
+          if (g().Col() != follows)
+            stepFault_ = QStringLiteral("the current column %1 went to %2, not %3").arg(current).arg(g().Col()).arg(follows);
+          return QStringLiteral("header of column %1 dragged to %2").arg(a).arg(b);
+        }
         g().MoveColumn(a, b);
         if (g().Col() != follows)
           stepFault_ = QStringLiteral("the current column %1 went to %2, not %3").arg(current).arg(g().Col()).arg(follows);
