@@ -36,13 +36,14 @@ class PrintSink;
 
 namespace stringgrid {
 
-// A hidden row kept aside: its real index, its height, its cells with their properties and its
-// row-modified mark.
+// A hidden row kept aside: its real index, its height, its cells with their properties, its
+// row-modified mark and its disjunct selection (kept by display row unless persistent).
 struct TGridItem {
   int Idx = 0;
   int Height = 0;
   TBaseGrid::RowCells Items;  // the row's cells as they were, moved whole
   bool Modified = false;
+  bool Selected = false;
 };
 
 // The grid's own failures: typed reads of cells that hold no such value, bad indexes.
@@ -1691,8 +1692,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   int notedGridWidth_ = 0;
   std::vector<int> scaledWidths_;  // the widths the last scaling set
   bool DisjunctSelectedCell(int col, int row) const;
-  void InsertRowMarks(int row, int count);
-  void RemoveRowMarks(int row, int count);
+  // The marks of rows inserted at display row `row` (real row `real`), or of the removed rows
+  // (display rows from `row`, their real indexes in `removedReal`).
+  void InsertRowMarks(int row, int real, int count);
+  void RemoveRowMarks(int row, int count, const std::vector<int>& removedReal);
+  // The index the disjunct row selection keeps a display row under: its real index with
+  // RowSelectPersistent, else the display row itself.
+  int RowSelectIndex(int displayRow) const;
+  // A row moved from display row `from` to `to` takes its marks along.
+  void MoveRowMarks(int from, int to);
   void RebuildSelectedRowList();
   bool IsControlCell(int col, int row) const;
   bool FireKeyDown(int& key, Qt::KeyboardModifiers shift);

@@ -133,20 +133,24 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
   keptHeights.reserve(kept.capacity());
   std::vector<TGridItem> taken;
   taken.reserve(realRows.size());
-  // The row-modified marks are kept by display row: a hidden row takes its own along.
-  std::vector<bool> keptMarks;
+  // The row-modified marks (and the selection unless persistent) are kept by display row: a
+  // hidden row takes its own along.
+  std::vector<bool> keptMarks, keptSelected;
+  const bool selectionByDisplay = !MouseActions.RowSelectPersistent;
   // Each shown row with its real index: the hidden rows before it step the index on.
   size_t hidden = 0, next = 0;
   int real = 0;
   for (size_t d = 0; d < rows.size(); ++d, ++real) {
     while (hidden < hiddenRows_.size() && hiddenRows_[hidden].Idx == real) ++hidden, ++real;
     const bool modified = IsRowModified(static_cast<int>(d));
+    const bool selected = selectionByDisplay && d < rowSelect_.size() && rowSelect_[d];
     if (next < realRows.size() && realRows[next] == real) {
       TGridItem item;
       item.Idx = real;
       item.Height = heights[d];
       item.Items = std::move(rows[d]);
       item.Modified = modified;
+      item.Selected = selected;
       taken.push_back(std::move(item));
       ++next;
       continue;
@@ -154,8 +158,13 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
     kept.push_back(std::move(rows[d]));
     keptHeights.push_back(heights[d]);
     keptMarks.push_back(modified);
+    keptSelected.push_back(selected);
   }
   modifiedRows_ = std::move(keptMarks);
+  if (selectionByDisplay) {
+    rowSelect_ = std::move(keptSelected);
+    RebuildSelectedRowList();
+  }
   std::vector<TGridItem> merged;
   merged.reserve(hiddenRows_.size() + taken.size());
   std::merge(std::make_move_iterator(hiddenRows_.begin()), std::make_move_iterator(hiddenRows_.end()),
@@ -176,12 +185,14 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
   std::vector<int> heights = AllRowHeights();
   std::vector<RowCells> merged;
   std::vector<int> mergedHeights;
-  std::vector<bool> mergedMarks;
+  std::vector<bool> mergedMarks, mergedSelected;
+  const bool selectionByDisplay = !MouseActions.RowSelectPersistent;
   merged.reserve(rows.size() + back.size());
   mergedHeights.reserve(merged.capacity());
   size_t shown = 0;
   auto keepShown = [&] {
     mergedMarks.push_back(IsRowModified(static_cast<int>(shown)));
+    mergedSelected.push_back(selectionByDisplay && shown < rowSelect_.size() && rowSelect_[shown]);
     merged.push_back(std::move(rows[shown]));
     mergedHeights.push_back(heights[shown++]);
   };
@@ -191,9 +202,14 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
     merged.push_back(std::move(item.Items));
     mergedHeights.push_back(item.Height);
     mergedMarks.push_back(item.Modified);
+    mergedSelected.push_back(item.Selected);
   }
   while (shown < rows.size()) keepShown();
   modifiedRows_ = std::move(mergedMarks);
+  if (selectionByDisplay) {
+    rowSelect_ = std::move(mergedSelected);
+    RebuildSelectedRowList();
+  }
   SetRowsAndHeights(std::move(merged), mergedHeights);
 }
 
@@ -220,7 +236,7 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
   for (int i = 0; i < count; ++i) rows.emplace(rows.begin() + row);
   heights.insert(heights.begin() + row, static_cast<size_t>(count), DefaultRowHeight());
   SetRowsAndHeights(std::move(rows), heights);
-  InsertRowMarks(row, count);
+  InsertRowMarks(row, real, count);
   if (moveControls) {
     for (TControlEntry& e : CellControls) {
       if (e.Row >= real) e.Row += count;
@@ -293,7 +309,7 @@ void TProStringGrid::RemoveRows(int row, int count) {
   rows.erase(rows.begin() + row, rows.begin() + row + count);
   heights.erase(heights.begin() + row, heights.begin() + row + count);
   SetRowsAndHeights(std::move(rows), heights);
-  RemoveRowMarks(row, count);
+  RemoveRowMarks(row, count, removedReal);
   // The current row stays before the footer rows; with no data row left nothing is selected.
   const int lastData = FloatingFooter.Visible ? RowCount() - 2 : RowCount() - FixedFooters() - 1;
   if (lastData < FixedRows()) {
@@ -403,10 +419,11 @@ void TProStringGrid::ExchangeRows(int a, int b) {
     SetRowModified(b, ma);
   }
   if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
-    const bool sa = RowDisjunctSelected(a), sb = RowDisjunctSelected(b);
+    const int ia = RowSelectIndex(a), ib = RowSelectIndex(b);
+    const bool sa = RowDisjunctSelected(ia), sb = RowDisjunctSelected(ib);
     if (sa != sb) {
-      rowSelect_[static_cast<size_t>(a)] = sb;
-      rowSelect_[static_cast<size_t>(b)] = sa;
+      rowSelect_[static_cast<size_t>(ia)] = sb;
+      rowSelect_[static_cast<size_t>(ib)] = sa;
       RebuildSelectedRowList();
     }
   }

@@ -362,7 +362,18 @@ void TProStringGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   if (!SortSettings.SingleColumn) {
     if (ShowModified.Enabled) carry(modifiedRows_);
     if (MouseActions.DisjunctRowSelect && Navigation.MoveRowOnSort) {
-      carry(rowSelect_);
+      if (MouseActions.RowSelectPersistent && !hiddenRows_.empty()) {
+        // Kept by real row: the sorted rows' real indexes, with hidden rows among them.
+        std::vector<bool> was = rowSelect_;
+        const auto flag = [&](int real) { return real < static_cast<int>(was.size()) && was[static_cast<size_t>(real)]; };
+        for (int i = 0; i < n; ++i) {
+          const int to = RealRowIndex(first + i);
+          if (to >= static_cast<int>(rowSelect_.size())) rowSelect_.resize(static_cast<size_t>(to) + 1, false);
+          rowSelect_[static_cast<size_t>(to)] = flag(RealRowIndex(order[static_cast<size_t>(i)]));
+        }
+      } else {
+        carry(rowSelect_);
+      }
       RebuildSelectedRowList();
     }
   }

@@ -277,6 +277,7 @@ void TProStringGrid::MoveRow(int from, int to) {
     heights.insert(heights.begin() + to, h);
   }
   SetRowsAndHeights(std::move(rows), heights);
+  MoveRowMarks(from, to);
   for (TControlEntry& c : CellControls) {
     if (c.Row == from) c.Row = to;
     else if (from < to && c.Row > from && c.Row <= to) --c.Row;

@@ -494,7 +494,7 @@ bool TProStringGrid::GridKeyDown(QKeyEvent* e) {
   if (ctrl && key == Qt::Key_A && (GridOptions() & (grid::goRowSelect | grid::goRangeSelect))) {
     const QRect all(QPoint(FirstDataCol(), FixedRows()), QPoint(LastDataCol(), LastDataRow()));
     if (MouseActions.DisjunctRowSelect) {
-      for (int r = all.top(); r <= all.bottom(); ++r) SetRowDisjunctSelected(r, true);
+      for (int r = all.top(); r <= all.bottom(); ++r) SetRowDisjunctSelected(RowSelectIndex(r), true);
     }
     SetSelectedCells(all);
     return true;

@@ -61,6 +61,8 @@ void TProStringGrid::ClearRowDisjunctSelection() {
     if (rowSelect_[r]) RepaintRow(static_cast<int>(r));
   }
   rowSelect_.assign(rowSelect_.size(), false);
+  // Rows hidden meanwhile keep their pick by display row: it goes with the rest.
+  for (TGridItem& item : hiddenRows_) item.Selected = false;
   selectedRowList_.Clear();
 }
 
@@ -149,22 +151,43 @@ bool TProStringGrid::DisjunctSelectedCell(int col, int row) const {
   return false;
 }
 
-void TProStringGrid::InsertRowMarks(int row, int count) {
-  auto shift = [&](std::vector<bool>& flags) {
-    if (row < static_cast<int>(flags.size())) flags.insert(flags.begin() + row, static_cast<size_t>(count), false);
+int TProStringGrid::RowSelectIndex(int displayRow) const {
+  return MouseActions.RowSelectPersistent ? RealRowIndex(displayRow) : displayRow;
+}
+
+// The marks belong to rows: inserted or removed rows shift them, a persistent selection by real
+// index, so that no mark lands on a neighbour.
+void TProStringGrid::InsertRowMarks(int row, int real, int count) {
+  auto shift = [&](std::vector<bool>& flags, int at) {
+    if (at < static_cast<int>(flags.size())) flags.insert(flags.begin() + at, static_cast<size_t>(count), false);
   };
-  shift(rowSelect_);
-  shift(modifiedRows_);
+  shift(rowSelect_, MouseActions.RowSelectPersistent ? real : row);
+  shift(modifiedRows_, row);
   RebuildSelectedRowList();
 }
 
-void TProStringGrid::RemoveRowMarks(int row, int count) {
+void TProStringGrid::RemoveRowMarks(int row, int count, const std::vector<int>& removedReal) {
   auto drop = [&](std::vector<bool>& flags) {
     if (row >= static_cast<int>(flags.size())) return;
     const int end = std::min(row + count, static_cast<int>(flags.size()));
     flags.erase(flags.begin() + row, flags.begin() + end);
   };
-  if (!MouseActions.RowSelectPersistent) drop(rowSelect_);
+  if (MouseActions.RowSelectPersistent) {
+    // One pass over the flags, the removed real rows (ascending) left out.
+    std::vector<bool> kept;
+    kept.reserve(rowSelect_.size());
+    size_t next = 0;
+    for (size_t r = 0; r < rowSelect_.size(); ++r) {
+      if (next < removedReal.size() && removedReal[next] == static_cast<int>(r)) {
+        ++next;
+        continue;
+      }
+      kept.push_back(rowSelect_[r]);
+    }
+    rowSelect_ = std::move(kept);
+  } else {
+    drop(rowSelect_);
+  }
   drop(modifiedRows_);
   RebuildSelectedRowList();
 }
@@ -180,6 +203,24 @@ void TProStringGrid::CarryRowMarks(const std::vector<int>& source) {
   };
   carry(rowSelect_);
   carry(modifiedRows_);
+  RebuildSelectedRowList();
+}
+
+void TProStringGrid::MoveRowMarks(int from, int to) {
+  // The shown rows between the two places turn by one; a hidden row among them keeps its mark.
+  auto rotate = [&](std::vector<bool>& flags, bool byReal) {
+    const int lo = std::min(from, to), hi = std::max(from, to);
+    std::vector<int> at;
+    for (int r = lo; r <= hi; ++r) at.push_back(byReal ? RealRowIndex(r) : r);
+    if (static_cast<int>(flags.size()) <= at.back()) flags.resize(static_cast<size_t>(at.back()) + 1, false);
+    std::vector<bool> was;
+    for (int i : at) was.push_back(flags[static_cast<size_t>(i)]);
+    if (from < to) std::rotate(was.begin(), was.begin() + 1, was.end());
+    else std::rotate(was.rbegin(), was.rbegin() + 1, was.rend());
+    for (size_t i = 0; i < at.size(); ++i) flags[static_cast<size_t>(at[i])] = was[i];
+  };
+  rotate(modifiedRows_, false);
+  rotate(rowSelect_, MouseActions.RowSelectPersistent);
   RebuildSelectedRowList();
 }
 
@@ -576,7 +617,7 @@ void TProStringGrid::AutoDeleteRow(int row) {
 void TProStringGrid::RemoveSelectedRows() {
   if (MouseActions.DisjunctRowSelect) {
     for (int r = RowCount() - FixedFooters() - 1; r >= FixedRows(); --r) {
-      const int mark = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
+      const int mark = RowSelectIndex(r);
       if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) RemoveRows(r, 1);
     }
     return;
@@ -591,8 +632,10 @@ void TProStringGrid::RemoveRowsQuick(int row, int count) { RemoveRows(row, count
 
 void TProStringGrid::ClearSelection() {
   if (MouseActions.DisjunctRowSelect) {
-    for (size_t r = 0; r < rowSelect_.size(); ++r) {
-      if (rowSelect_[r] && static_cast<int>(r) < RowCount()) ClearRows(static_cast<int>(r), 1);
+    // The flags are kept by real row with RowSelectPersistent: each shown row asks for its own.
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      const int mark = RowSelectIndex(r);
+      if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) ClearRows(r, 1);
     }
   } else if (MouseActions.DisjunctColSelect) {
     for (size_t c = 0; c < colSelect_.size(); ++c) {
