@@ -273,21 +273,6 @@ void Tfrmbook::SpeedButton15Click() {
   if (!fullMode_) elseFind(ListFilter, QStringLiteral("f"));
 }
 
-void Tfrmbook::CopyToWithdrawal(Query& withdrawal, const QString& reason) {
-  withdrawal.Append();
-  for (const platform::db::Field* field : ADOQuery1.Fields()) {
-    const QString name = field->FieldName();
-    if (name.compare("ID", Qt::CaseInsensitive) == 0 || name == QStringLiteral("选中")) continue;
-    if (platform::db::Field* target = withdrawal.FindField(name)) target->SetValue(field->Value());
-  }
-  withdrawal.FieldByName("注销日期")->SetAsString(platform::clock::Today().toString("yyyy-MM-dd"));
-  withdrawal.FieldByName("注销原因")->SetAsString(reason);
-  withdrawal.FieldByName("操作员")->SetAsString(shell::OperatorName());
-  // The book's ID goes with it: its history still finds it, and a restore gives it back.
-  if (platform::db::Field* id = withdrawal.FindField(QStringLiteral("原ID"))) id->SetValue(ADOQuery1.FieldByName("ID")->Value());
-  withdrawal.Post();
-}
-
 void Tfrmbook::SpeedButton16Click() {
   if (!ADOQuery1.Active() || ADOQuery1.IsEmpty()) return;
   if (CurrentLent(QStringLiteral("藏书总量")) && MessageBox(QStringLiteral("此书已经被借出！是否继续删除？"), QStringLiteral("提示"),
@@ -297,14 +282,11 @@ void Tfrmbook::SpeedButton16Click() {
                  QStringLiteral("提示"), MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
   // The withdrawal copy and the deletion belong together.
-  Query withdrawal(&Db());
-  RunInTransaction(Db(), [&] {
-    OpenSql(withdrawal, QStringLiteral("select * from [书籍注销] where ID=0"));
-    CopyToWithdrawal(withdrawal, QStringLiteral("书库中删除"));
-    shell::CloseLoansOfItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt());
-    ADOQuery1.Delete();
-  });
+  std::vector<shell::ClosedLoan> closed;
+  const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
+  RunInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Book, id, kDeletedReason); });
   elseFind(ListFilter, QStringLiteral("f"));
+  if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
 }
 
 void Tfrmbook::SpeedButton17Click() {
@@ -323,21 +305,21 @@ void Tfrmbook::SpeedButton17Click() {
                  MB_YESNO | MB_ICONSTOP) != idYes)
     return;
   OpenList("select " + ListColumns + " from [书籍资料] where [选中]=" + Mark(true) + " order by [书籍编号]");
-  Query withdrawal(&Db());
   shell::ProgressRun progress(ADOQuery1.RecordCount());
-  // Exactly the rows copied are deleted, all in one go: a book marked meanwhile elsewhere is
+  std::vector<shell::ClosedLoan> closed;
+  // Exactly the rows listed are deleted, all in one go: a book marked meanwhile elsewhere is
   // never deleted without its withdrawal row.
   RunInTransaction(Db(), [&] {
-    OpenSql(withdrawal, QStringLiteral("select * from [书籍注销] where ID=0"));
     progress.EachRow(ADOQuery1, QStringLiteral("系统正在执行删除操作... "), [&] {
-      CopyToWithdrawal(withdrawal, QStringLiteral("书库中删除"));
-      shell::CloseLoansOfItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt());
-      Db().Execute("delete from [书籍资料] where ID=?", {ADOQuery1.FieldByName("ID")->AsLargeInt()});
+      for (shell::ClosedLoan& loan :
+           shell::WithdrawItem(Db(), shell::ItemKind::Book, ADOQuery1.FieldByName("ID")->AsLargeInt(), kDeletedReason))
+        closed.push_back(std::move(loan));
     });
   });
   progress.SetText(QStringLiteral("删除成功！ "));
   progress.Close();
   SpeedButton20Click();
+  if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
 }
 
 void Tfrmbook::N8Click() {

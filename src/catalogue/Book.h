@@ -64,7 +64,6 @@ class Tfrmbook : public ListWindow {
 
  private:
   void BuildLayout();
-  void CopyToWithdrawal(platform::db::Query& withdrawal, const QString& reason);
   bool fullMode_ = true;
 };
 

@@ -1,5 +1,8 @@
 #include "catalogue/ListParts.h"
 #include "shell/LibraryRules.h"
+#include "shell/ItemWithdrawal.h"
+
+#include <optional>
 
 #include "catalogue/Transaction.h"
 #include "platform/clock/Clock.h"
@@ -79,14 +82,16 @@ void MarkedRows::AddAll(platform::db::Connection& db, const QString& table) {
 
 namespace {
 
-void CloseLoansOfTable(platform::db::Connection& db, const QString& table, qint64 id) {
+std::optional<shell::ItemKind> ItemKindOfTable(const QString& table) {
   for (shell::ItemKind kind : {shell::ItemKind::Book, shell::ItemKind::Periodical, shell::ItemKind::AudioVisual})
-    if (shell::TablesOf(kind).items == table) shell::CloseLoansOfItem(db, kind, id);
+    if (shell::TablesOf(kind).items == table) return kind;
+  return std::nullopt;
 }
 
 }  // namespace
 
-int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list) {
+int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list,
+                           std::vector<shell::ClosedLoan>* closed) {
   std::set<qint64> ids = ids_;
   const platform::db::Field* id = list.FindField(QStringLiteral("ID"));
   const platform::db::Field* mark = list.FindField(QStringLiteral("选中"));
@@ -96,14 +101,21 @@ int64_t MarkedRows::Delete(platform::db::Connection& db, const QString& table, p
       if (!id->IsNull() && !mark->IsNull() && mark->AsBoolean()) ids.insert(id->AsLargeInt());
     list.EnableControls();
   }
+  const std::optional<shell::ItemKind> kind = ItemKindOfTable(table);
   int64_t deleted = 0;
   RunInTransaction(db, [&] {
     for (qint64 row : ids) {
-      const int64_t gone =
-          db.Execute("delete from [" + table + "] where [ID]=? and [选中]=" + db.BoolLiteral(true), {row});
-      // A deleted item that was out takes its loans into the return history.
-      if (gone > 0) CloseLoansOfTable(db, table, row);
-      deleted += gone;
+      if (!kind) {
+        deleted += db.Execute("delete from [" + table + "] where [ID]=? and [选中]=" + db.BoolLiteral(true), {row});
+        continue;
+      }
+      platform::db::Query marked(&db);
+      OpenSql(marked, "select count(*) from [" + table + "] where [ID]=? and [选中]=" + db.BoolLiteral(true), {row});
+      if (marked.Fields().front()->AsInteger() == 0) continue;
+      // A deleted item is archived as the list's single delete does, its loans closed.
+      std::vector<shell::ClosedLoan> ended = shell::WithdrawItem(db, *kind, row, kDeletedReason);
+      if (closed) closed->insert(closed->end(), ended.begin(), ended.end());
+      ++deleted;
     }
   });
   ids_.clear();

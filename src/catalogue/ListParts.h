@@ -11,12 +11,15 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Menus.h"
+#include "shell/ItemWithdrawal.h"
 
 namespace catalogue {
 
 inline const QColor kPanelColor(0xC3, 0xE5, 0xFD);
 // The entries a librarian must fill.
 inline const QColor kPaleYellow(0xFF, 0xFF, 0xC0);
+// 注销原因 of an item deleted from its list.
+inline const QString kDeletedReason = QStringLiteral("书库中删除");
 
 struct GridColumn {
   const char* field;
@@ -46,7 +49,10 @@ class MarkedRows {
   void Clear() { ids_.clear(); }
   // Deletes, in one transaction, the rows remembered or marked in `list` that are still marked
   // in the table; returns how many went.
-  int64_t Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list);
+  // A book, periodical or audio-visual item goes as the list's single delete takes it
+  // (shell::WithdrawItem); the loans that closed are added to `closed`.
+  int64_t Delete(platform::db::Connection& db, const QString& table, platform::db::DataSet& list,
+                 std::vector<shell::ClosedLoan>* closed = nullptr);
 
  private:
   std::set<qint64> ids_;

@@ -8,6 +8,7 @@
 #include "platform/text/NumberFormat.h"
 #include "shell/LoanRules.h"
 #include "shell/Session.h"
+#include "shell/schema/Migrator.h"
 
 namespace shell {
 
@@ -152,10 +153,14 @@ const std::vector<ReaderKeyedTable>& ReaderNumberTables() {
 int64_t CarryReaderNumber(platform::db::Connection& db, const QString& oldNumber, const QString& newNumber) {
   if (oldNumber == newNumber) return 0;
   int64_t moved = 0;
-  for (const ReaderKeyedTable& t : ReaderNumberTables())
+  schema::Migrator catalogue(db);
+  for (const ReaderKeyedTable& t : ReaderNumberTables()) {
+    // A database not yet upgraded lacks the later tables: there is nothing of his in them.
+    if (!catalogue.HasTable(QString::fromUtf8(t.table))) continue;
     moved += db.Execute(QStringLiteral("update [%1] set [%2]=? where [%2]=?")
                             .arg(QString::fromUtf8(t.table), QString::fromUtf8(t.column)),
                         {newNumber, oldNumber});
+  }
   return moved;
 }
 
@@ -185,7 +190,7 @@ QString ReaderDeleteRefusal(platform::db::Connection& db, const QString& number)
   const platform::db::Money balance = q.Fields().front()->AsMoney();
   if (balance == platform::db::Money()) return {};
   // A plain delete would take the money out of the books: only the card return refunds it.
-  return QStringLiteral("此读者还有押金余额%1元，不能删除！\n请在【读者退卡】中办理退卡，退还押金后自动删除读者资料。")
+  return QStringLiteral("此读者还有押金余额%1，不能删除！\n请在【读者退卡】中办理退卡，退还押金后自动删除读者资料。")
       .arg(platform::text::MoneyText(balance.ToDouble()));
 }
 
@@ -272,11 +277,18 @@ platform::db::Money OwedTotal(const std::vector<OwedCharge>& owed) {
 
 int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>& charges, const QString& how) {
   int marked = 0;
-  for (const OwedCharge& c : charges)
-    marked += static_cast<int>(
-        db.Execute(QStringLiteral("update [%1] set [收款日期]=?,[收款方式]=? where [序号]=? and %2")
-                       .arg(TablesOf(c.kind).returns, OwedCondition()),
-                   {platform::clock::Today(), how, c.serial}));
+  for (const OwedCharge& c : charges) {
+    const QString returns = TablesOf(c.kind).returns;
+    // Who took it, where the database keeps that yet (an upgrade adds the column).
+    const bool taker = platform::db::HasColumn(db, returns, QStringLiteral("收款操作员"));
+    QVariantList values{platform::clock::Today(), how};
+    if (taker) values << OperatorName();
+    values << c.serial;
+    marked += static_cast<int>(db.Execute(
+        QStringLiteral("update [%1] set [收款日期]=?,[收款方式]=?%2 where [序号]=? and %3")
+            .arg(returns, taker ? QStringLiteral(",[收款操作员]=?") : QString(), OwedCondition()),
+        values));
+  }
   return marked;
 }
 

@@ -114,7 +114,7 @@ QString LossFineRightRefusal();
 
 // A charge owed: the rent and fine of a loan that ended without the reader at the desk (the
 // item withdrawn, or lost), kept on its return row until a desk takes it. Taking it writes the
-// day (收款日期) and how (收款方式: 现金 or 押金) on that row.
+// day (收款日期), how (收款方式: 现金 or 押金) and who (收款操作员) on that row.
 struct OwedCharge {
   ItemKind kind = ItemKind::Book;
   qint64 serial = 0;  // the return row's 序号

@@ -133,6 +133,43 @@ TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {
             QStringList{"A1|书库中删除|2024-05-20"});
 }
 
+// A lent book deleted alone or marked: the librarian is told what its loan left owed, rent and
+// fine together, as the withdrawal dialog tells it.
+TEST_P(BookListTest, DeletingALentBookSaysWhatIsOwed) {
+  Exec("insert into [读者类型] ([类型名称],[书籍每日租金],[书籍超期罚款]) values ('书读者',0.1,0.2)");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R1','张三','书读者','正常')");
+  frmbook->Show();
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "删除选中" : "删除书籍");
+    const QString number = marked ? QStringLiteral("A2") : QStringLiteral("A1");
+    AddBook(number, "甲", "", "", "借出");
+    Exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) "
+         "select 'R1',[ID],'2024-04-01','2024-05-10' from [书籍资料] where [书籍编号]=?",
+         {number});
+    if (marked) Exec("update [书籍资料] set [选中]=1 where [书籍编号]=?", {number});
+    const QString id = Value("select [ID] from [书籍资料] where [书籍编号]=?", {number});
+    test_support::Click(frmbook->SpeedButton20);
+    ASSERT_TRUE(frmbook->ADOQuery1.Locate("书籍编号", number));
+    if (marked) {
+      boxes.Expect(RequestKind::Message, "您已经选中【1】记录！是否确定批量删除", Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, "请再次确认", Answer::Button(idYes));
+    } else {
+      boxes.Expect(RequestKind::Message, "此书已经被借出！是否继续删除？", Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, "是否确定继续删除图书：《甲》？", Answer::Button(idYes));
+    }
+    boxes.Expect(RequestKind::Message, [](const Request& r) {
+      EXPECT_EQ(r.text, "删除成功！\n读者【R1】超期10天，应交￥5.90，已记为读者欠款，读者到借还台时收取。");
+      EXPECT_EQ(r.icon, mtInformation);
+      return Answer::Button(idOK);
+    });
+    test_support::Click(marked ? frmbook->SpeedButton17 : frmbook->SpeedButton16);
+    EXPECT_EQ(seen.Rows("select z.[书籍编号],z.[注销原因],h.[归还方式] from [书籍注销] z,[书籍归还清单] h "
+                        "where z.[原ID]=h.[书籍索引] and z.[原ID]=?",
+                        {id.toLongLong()}),
+              QStringList{number + "|书库中删除|注销"});
+  }
+}
+
 // The list's grid edits the 选中 column only: its own keys neither delete a book (which would
 // skip the loan question and the withdrawal record of 删除) nor add a blank one.
 TEST_P(BookListTest, GridKeysNeitherDeleteNorAddBooks) {
@@ -297,6 +334,37 @@ TEST_P(BookListTest, ClassCodeFromTheReferenceListSetsTheCallNumber) {
   QTest::keyClick(frmAddBook->DBEdit23, Qt::Key_Return);
   EXPECT_EQ(frmbook->ADOQuery1.FieldByName("索书号")->AsString(), "I247.5/7");
   frmbook->ADOQuery1.Cancel();
+}
+
+// A code below a node of the class tree (or of the reference list) takes the nearest node
+// above it; a code of its own keeps its own name.
+TEST_P(BookListTest, ClassCodeBelowANodeTakesTheNearestNodeAbove) {
+  Exec("delete from [图书类型]");
+  Exec("delete from ztfl");
+  for (const char* node : {"TP|自动化技术", "TP311|程序设计"})
+    Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,?,?)",
+         {QString::fromUtf8(node).section(u'|', 0, 0), QString::fromUtf8(node).section(u'|', 1)});
+  for (const char* node : {"I247|小说", "TP311.5|软件工程"})
+    Exec("insert into ztfl (ztcode,ztname) values (?,?)",
+         {QString::fromUtf8(node).section(u'|', 0, 0), QString::fromUtf8(node).section(u'|', 1)});
+  AddBook("A1", "甲");
+  frmbook->Show();
+  struct Case {
+    const char* code;
+    const char* name;
+  };
+  for (const Case& c : {Case{"TP311.1", "程序设计"}, Case{"TP311.56", "软件工程"}, Case{"TP312", "自动化技术"},
+                        Case{"I247.57", "小说"}, Case{"TP311", "程序设计"}}) {
+    SCOPED_TRACE(c.code);
+    frmbook->ADOQuery1.First();
+    frmbook->ADOQuery1.Edit();
+    frmAddBook->SetCaption("修改书籍资料");
+    frmAddBook->DBEdit6->SelectAll();
+    test_support::SendChars(frmAddBook->DBEdit6, c.code);
+    QTest::keyClick(frmAddBook->DBEdit6, Qt::Key_Return);
+    frmbook->ADOQuery1.Post();
+    EXPECT_EQ(Value("select [中图分类]||'|'||[分类名称] from [书籍资料]"), QStringLiteral("%1|%2").arg(c.code, c.name));
+  }
 }
 
 TEST_P(BookListTest, OptionsExcludeOneAnother) {

@@ -177,13 +177,15 @@ void TfrmqiKan::SpeedButton16Click() {
   if (CurrentLent(QStringLiteral("馆藏总量")) && MessageBox(QStringLiteral("此期刊已经被借出！是否继续删除？"), QStringLiteral("提示"),
                          MB_YESNO | MB_ICONEXCLAMATION) != idYes)
     return;
+  std::vector<shell::ClosedLoan> closed;
+  // Archived as the books list does, so 期刊归还查询 still finds its history.
   if (MessageDlg("是否确定删除期刊：《" + ADOQuery1.FieldByName("期刊名称")->AsString() + "》？", mtConfirmation,
-                 mbYes | mbNo) == mrYes)
-    RunInTransaction(Db(), [&] {
-      shell::CloseLoansOfItem(Db(), shell::ItemKind::Periodical, ADOQuery1.FieldByName("ID")->AsLargeInt());
-      ADOQuery1.Delete();
-    });
+                 mbYes | mbNo) == mrYes) {
+    const qint64 id = ADOQuery1.FieldByName("ID")->AsLargeInt();
+    RunInTransaction(Db(), [&] { closed = shell::WithdrawItem(Db(), shell::ItemKind::Periodical, id, kDeletedReason); });
+  }
   elseFind(ListFilter, QStringLiteral("f"));
+  if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
 }
 
 void TfrmqiKan::SpeedButton17Click() {
@@ -194,8 +196,10 @@ void TfrmqiKan::SpeedButton17Click() {
       MessageBox(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), QStringLiteral("提示"),
                  MB_YESNO | MB_ICONINFORMATION) != idYes)
     return;
-  marks_.Delete(Db(), QStringLiteral("期刊资料"), ADOQuery1);
+  std::vector<shell::ClosedLoan> closed;
+  marks_.Delete(Db(), QStringLiteral("期刊资料"), ADOQuery1, &closed);
   SpeedButton20Click();
+  if (const QString owed = shell::OwedNotes(closed); !owed.isEmpty()) Inform(QStringLiteral("删除成功！") + owed);
 }
 
 void TfrmqiKan::N8Click() {

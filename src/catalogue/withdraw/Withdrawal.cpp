@@ -20,6 +20,7 @@
 #include "shell/lists/BookPicker.h"
 #include "shell/lists/PeriodicalPicker.h"
 #include "shell/LibraryRules.h"
+#include "shell/ItemWithdrawal.h"
 #include "shell/LoanRules.h"
 #include "platform/text/NumberFormat.h"
 
@@ -227,13 +228,7 @@ void TWithdrawDialog::BitBtn1Click() {
                                    shell::LoanEnd::Withdrawal);
     ADOQuery1.Delete();
   });
-  QString owed;
-  for (const shell::ClosedLoan& loan : closed)
-    if (loan.charge.fineAmount + loan.charge.rentAmount > 0)
-      owed += QStringLiteral("\n读者【%1】超期%2天，应交%3，已记为读者欠款，读者到借还台时收取。")
-                  .arg(loan.reader, loan.charge.overdue,
-                       platform::text::MoneyText(loan.charge.fineAmount + loan.charge.rentAmount));
-  Inform(kind_.noun + "注销成功！" + owed);
+  Inform(kind_.noun + "注销成功！" + shell::OwedNotes(closed));
   ClearItem();
   Edit1->SetFocus();
 }

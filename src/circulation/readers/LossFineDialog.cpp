@@ -7,6 +7,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/ItemWithdrawal.h"
 #include "shell/LibraryRules.h"
 
 namespace circulation::readers {
@@ -257,11 +258,9 @@ void TfrmAddFk::Save(bool fromDeposit) {
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
-  SavedNote.clear();
-  if (closed && closed->charge.fineAmount > 0)
-    SavedNote = QStringLiteral("\n该书超期%1天，超期罚款%2已记为读者欠款，读者到借还台时收取。")
-                    .arg(closed->charge.overdue, platform::text::MoneyText(closed->charge.fineAmount));
-  if (!CallerReports) Warn(QStringLiteral("操作成功！") + SavedNote);
+  // All the loan leaves owed, rent and fine, said as a withdrawal says it.
+  SavedNote = closed ? shell::OwedNotes({*closed}) : QString();
+  if (!CallerReports) Inform(QStringLiteral("操作成功！") + SavedNote);
   Confirmed = true;
   FillLoans();
   Close();

@@ -202,6 +202,10 @@ void TfrmDr::BitBtn1Click() {
     const int k = IndexOfName(names_, name);
     if (k >= 0) columns.push_back({f, k + 1});
   }
+  if (columns.empty()) {
+    MessageDlg(QStringLiteral("Excel表中没有与【%1】相同的列名，没有导入任何数据！").arg(ComboBox1->Text()), mtWarning, mbOK);
+    return;
+  }
   // What the sheet must not bring: an accession number already stored (or twice in the sheet),
   // a reader type that does not exist. The column each is checked in, or -1.
   const QString table = ComboBox1->Text();
@@ -259,6 +263,10 @@ void TfrmDr::BitBtn1Click() {
               field->SetAsString(sheet_.Cell(r, column));
             }
             place.column = 0;  // the row as a whole: a repeated number
+            // A reader comes in as the reader form adds one, in force.
+            if (platform::db::Field* status = readers ? qry2.FindField(QStringLiteral("读者状态")) : nullptr;
+                status && status->AsString().trimmed().isEmpty())
+              status->SetAsString(QStringLiteral("正常"));
             qry2.Post();
           } catch (...) {
             qry2.Cancel();

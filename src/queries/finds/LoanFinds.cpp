@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "queries/QueryBuilder.h"
 #include "queries/finds/FindSupport.h"
+#include "shell/LibraryRules.h"
 #include "shell/SkinEngine.h"
 #include "shell/lists/ListServices.h"
 
@@ -95,7 +96,19 @@ QString TLoanFindForm::ItemSource() const {
 QString TLoanFindForm::ViewSql() const {
   const QString& item = kind_.itemTable;
   const QString& event = kind_.eventTable;
-  return "select * from " + ItemSource() + ",[读者资料],[" + event + "] where [" + item + "].[ID]=[" + event + "].[" +
+  QString amounts;
+  if (kind_.charges) {
+    const QString amount = QStringLiteral("coalesce([%1].[罚款金额],0)+coalesce([%1].[租金金额],0)").arg(event);
+    // A database not yet upgraded keeps no charge owed.
+    const QString owed = platform::db::HasColumn(*ADOQuery1.GetConnection(), event, QStringLiteral("收款日期"))
+                             ? shell::OwedCondition()
+                             : QStringLiteral("1=0");
+    // As floats: a sum of money columns has no declared type of its own on the server.
+    amounts = QStringLiteral(",cast(case when %1 then 0 else %2 end as float) as [实收金额],"
+                             "cast(case when %1 then %2 else 0 end as float) as [欠款金额]")
+                  .arg(owed, amount);
+  }
+  return "select *" + amounts + " from " + ItemSource() + ",[读者资料],[" + event + "] where [" + item + "].[ID]=[" + event + "].[" +
          kind_.key + "] and [读者资料].[读者编号]=[" + event + "].[读者索引]";
 }
 
@@ -191,6 +204,7 @@ LoanFindKind ShelfKind(const QString& noun, const QString& layoutStem, bool loan
   k.printTitle = noun + act + QStringLiteral("报表");
   k.overdue = loans;
   if (!loans) k.archive = noun + QStringLiteral("注销");
+  k.charges = !loans;
   return k;
 }
 
@@ -248,9 +262,10 @@ Tfrmbookreturnfind::Tfrmbookreturnfind(platform::db::Connection* connection)
                          {"当前本数", "卷册号", 60}, {"中图分类", "", 80}, {"借阅日期", "", 80},
                          {"归还日期", "", 80}, {"书籍价格", "", 70, fvtSum}, {"作者信息", "", 100},
                          {"分类名称", "", 90}, {"出版社名", "", 120}, {"出版日期", "", 80},
-                         {"书籍页码", "", 60}, {"借出天数", "", 60}, {"租金金额", "", 70, fvtSum},
-                         {"超期天数", "", 60}, {"罚款金额", "", 70, fvtSum}, {"归还方式", "", 60},
-                         {"操作员", "", 70}});
+                         {"书籍页码", "", 60}, {"借出天数", "", 60}, {"租金金额", "", 70},
+                         {"超期天数", "", 60}, {"罚款金额", "", 70}, {"归还方式", "", 60},
+                         {"实收金额", "", 70, fvtSum}, {"欠款金额", "", 70, fvtSum}, {"收款日期", "", 80},
+                         {"收款方式", "", 60}, {"收款操作员", "", 70}, {"操作员", "", 70}});
 }
 
 Tfrmqikanlendfind::Tfrmqikanlendfind(platform::db::Connection* connection)
@@ -272,8 +287,10 @@ Tfrmqikanreturnfind::Tfrmqikanreturnfind(platform::db::Connection* connection)
                          {"中图分类", "", 80}, {"借阅日期", "", 80}, {"归还日期", "", 80},
                          {"期刊价格", "", 70, fvtSum}, {"主编信息", "", 100}, {"分类名称", "", 90},
                          {"出版社名", "", 120}, {"期刊刊次", "", 60}, {"期刊页数", "", 60},
-                         {"借出天数", "", 60}, {"租金金额", "", 70, fvtSum}, {"超期天数", "", 60},
-                         {"罚款金额", "", 70, fvtSum}, {"归还方式", "", 60}, {"操作员", "", 70}});
+                         {"借出天数", "", 60}, {"租金金额", "", 70}, {"超期天数", "", 60},
+                         {"罚款金额", "", 70}, {"归还方式", "", 60}, {"实收金额", "", 70, fvtSum},
+                         {"欠款金额", "", 70, fvtSum}, {"收款日期", "", 80}, {"收款方式", "", 60},
+                         {"收款操作员", "", 70}, {"操作员", "", 70}});
 }
 
 TfrmYinxiangLendFind::TfrmYinxiangLendFind(platform::db::Connection* connection)

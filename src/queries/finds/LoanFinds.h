@@ -31,6 +31,9 @@ struct LoanFindKind {
   bool overdue = false;      // 显示超期
   bool loss = false;         // 丢失处理
   bool clearOnShow = false;  // both boxes cleared at each show
+  // The history carries rent and fine: each row's amount also shows as 实收金额 (taken at the
+  // desk, or owed and taken since) or 欠款金额 (owed still), summed apart.
+  bool charges = false;
 };
 
 class TLoanFindForm : public platform::ui::TForm {

@@ -188,6 +188,13 @@ std::vector<Migration> BuildMigrations() {
                                   MoneyCol("新罚款金额"), DateTimeCol("修改时间"), TextCol("操作员")}}));
     add("欠款, 罚款修改记录, 原ID", std::move(money));
   }
+  {
+    // Who took an owed charge, in cash as from the deposit (whose ledger row names him too).
+    std::vector<Change> takers;
+    for (const char* returns : {"书籍归还清单", "期刊归还清单"})
+      takers.push_back(AddColumns(QString::fromUtf8(returns), {Plain(TextCol("收款操作员"))}));
+    add("欠款的收款操作员", std::move(takers));
+  }
   return m;
 }
 

@@ -120,6 +120,50 @@ TEST_P(PeriodicalListTest, DeletingALentIssueAsksFirstAndRefreshesWhateverTheAns
   EXPECT_EQ(frmqiKan->Label4->Caption(), "总行数：1");
 }
 
+// A lent issue deleted from the list, alone or marked, is archived under the ID it had, as the
+// books list archives a book: the desk and 期刊归还查询 find its title through the archive, and
+// the librarian is told what the loan left owed (rent and fine of the reader's type).
+TEST_P(PeriodicalListTest, DeletingALentIssueArchivesItAndSaysWhatIsOwed) {
+  Exec("insert into [读者类型] ([类型名称],[期刊每日租金],[期刊超期罚款]) values ('刊读者',0.1,0.2)");
+  Exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态]) values ('R1','张三','刊读者','正常')");
+  frmqiKan->Show();
+  struct Case {
+    const char* number;
+    const char* title;
+    bool marked;  // 删除选中 rather than 删除期刊
+  };
+  for (const Case& c : {Case{"A1", "甲刊", false}, Case{"A2", "乙刊", true}}) {
+    SCOPED_TRACE(c.number);
+    AddIssue(c.number, c.title, "借出");
+    Exec("insert into [期刊借阅清单] ([读者索引],[期刊索引],[借阅日期],[应还日期]) "
+         "select 'R1',[ID],'2024-04-01','2024-05-10' from [期刊资料] where [期刊编号]=?",
+         {c.number});
+    if (c.marked) Exec("update [期刊资料] set [选中]=1 where [期刊编号]=?", {c.number});
+    const QString id = Value("select [ID] from [期刊资料] where [期刊编号]=?", {c.number});
+    test_support::Click(frmqiKan->SpeedButton20);
+    ASSERT_TRUE(frmqiKan->ADOQuery1.Locate("期刊编号", c.number));
+    if (c.marked) {
+      boxes.Expect(RequestKind::Message, "是否确定批量删除所选中的记录？", Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, "请再次确认是否批量删除", Answer::Button(idYes));
+    } else {
+      boxes.Expect(RequestKind::Message, "此期刊已经被借出！是否继续删除？", Answer::Button(idYes));
+      boxes.Expect(RequestKind::Message, QStringLiteral("是否确定删除期刊：《%1》？").arg(c.title), Answer::Button(mrYes));
+    }
+    // 39 days of rent at 0.10 and 10 days late at 0.20.
+    boxes.Expect(RequestKind::Message, [](const Request& r) {
+      EXPECT_EQ(r.text, "删除成功！\n读者【R1】超期10天，应交￥5.90，已记为读者欠款，读者到借还台时收取。");
+      EXPECT_EQ(r.icon, mtInformation);
+      return Answer::Button(idOK);
+    });
+    test_support::Click(c.marked ? frmqiKan->SpeedButton17 : frmqiKan->SpeedButton16);
+    EXPECT_EQ(Value("select count(*) from [期刊资料] where [期刊编号]=?", {c.number}), "0");
+    EXPECT_EQ(seen.Rows("select z.[期刊名称],z.[注销原因],z.[注销日期],h.[归还方式] from [期刊注销] z,[期刊归还清单] h "
+                        "where z.[原ID]=h.[期刊索引] and z.[原ID]=?",
+                        {id.toLongLong()}),
+              QStringList{QStringLiteral("%1|书库中删除|2024-05-20|注销").arg(c.title)});
+  }
+}
+
 TEST_P(PeriodicalListTest, MarkedRowsListedUnpagedThenDeletedAfterTwoYes) {
   for (int i = 1; i <= 12; ++i) AddIssue(QString("M%1").arg(i, 2, 10, QChar('0')), "刊");
   Exec("update [期刊资料] set [选中]=1 where [期刊编号] in ('M01','M11','M12')");

@@ -197,8 +197,9 @@ TEST_P(BookReturnTest, OwedChargesAreSaidAtTheLookUpAndTakenThere) {
     if (*c.then) ExpectBox(QString::fromUtf8(c.then));
     test_support::Enter(desk->Edit1, "R1");
     EXPECT_EQ(desk->AcceptedReader, "R1");
-    EXPECT_EQ(Rows("select [收款方式],[收款日期] from [书籍归还清单]"),
-              QStringList{*c.taken ? QString::fromUtf8(c.taken) + "|2024-05-20" : QString("|")});
+    // Taken in cash or from the deposit, the row names the operator who took it.
+    EXPECT_EQ(Rows("select [收款方式],[收款日期],[收款操作员] from [书籍归还清单]"),
+              QStringList{*c.taken ? QString::fromUtf8(c.taken) + "|2024-05-20|张老师" : QString("||")});
     QStringList ledger = Rows("select [充押金额] from [读者充押金] order by [序号]");
     EXPECT_EQ(ledger.join('|'), QString::fromUtf8(c.ledger));
   }

@@ -167,7 +167,7 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
 // fine, as the loss processing of the overdue list ends it, keeping its overdue days in the
 // return history; the other loan stays. A fine for none of them is asked about first.
 TEST_P(MoneyDialogsTest, FinePicksTheLostLoanAndClosesIt) {
-  connection.Execute("update [读者类型] set [书籍超期罚款]=0.2 where [类型名称]='学生'");
+  connection.Execute("update [读者类型] set [书籍超期罚款]=0.2,[书籍每日租金]=0.1 where [类型名称]='学生'");
   AddBooks({{"B1", "红楼梦"}, {"B2", "水浒传"}});
   connection.Execute("update [书籍资料] set [在馆状态]='借出',[馆内剩余]=0");
   for (const auto& [book, due] : {std::pair{"B1", "2024-05-10"}, std::pair{"B2", "2024-06-10"}})
@@ -194,7 +194,9 @@ TEST_P(MoneyDialogsTest, FinePicksTheLostLoanAndClosesIt) {
   boxes.Expect(RequestKind::Message, "该读者还有2本书籍未还，本次罚款不对应其中任何一本，是否继续？",
                Answer::Button(idNo));
   boxes.Expect(RequestKind::Message, [](const Request& r) {
-    EXPECT_EQ(r.text, "操作成功！\n该书超期10天，超期罚款￥2.00已记为读者欠款，读者到借还台时收取。");
+    // All the loan leaves owed, 39 days of rent and 10 of fine, in a box of information.
+    EXPECT_EQ(r.text, "操作成功！\n读者【R1】超期10天，应交￥5.90，已记为读者欠款，读者到借还台时收取。");
+    EXPECT_EQ(r.icon, mtInformation);
     return Answer::Button(idOK);
   });
   fk->ShowModal();

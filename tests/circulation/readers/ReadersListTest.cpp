@@ -101,8 +101,7 @@ TEST_P(ReadersListTest, DeletesRefuseReadersWithLoans) {
 TEST_P(ReadersListTest, DeletesRefuseAReaderWhoseDepositIsNotRefunded) {
   frmreader->ADOQuery1.Locate("读者编号", "R2");
   boxes.Expect(RequestKind::Message, [](const Request& r) {
-    EXPECT_TRUE(r.text.startsWith("此读者还有押金余额") && r.text.contains("50.00") && r.text.contains("读者退卡"))
-        << r.text.toStdString();
+    EXPECT_EQ(r.text, "此读者还有押金余额￥50.00，不能删除！\n请在【读者退卡】中办理退卡，退还押金后自动删除读者资料。");
     return Answer::Button(idOK);
   });
   test_support::Click(frmreader->SpeedButton16);
@@ -319,6 +318,24 @@ TEST_P(ReadersListTest, ChangingTheNumberTakesEveryRowKeptUnderIt) {
   // balance under the new number (the fixture's watch checks it with no exception).
   EXPECT_EQ(Values("select [读者编号] from [读者资料] where [读者编号] like 'R9%'"), QStringList{"R9"});
   EXPECT_EQ(seen.Rows("select [读者编号],[押金金额] from [读者资料] where [读者编号]='R9'"), QStringList{"R9|10"});
+}
+
+// A database not yet upgraded lacks the later tables kept under a reader's number: the change
+// moves what there is, instead of failing on what is not there.
+TEST_P(ReadersListTest, ChangingTheNumberOnADatabaseNotYetUpgraded) {
+  connection.Execute("drop table [罚款修改记录]");
+  connection.Execute("insert into [书籍归还清单] ([读者索引],[书籍索引]) values ('R1',1)");
+  consistency.Planted();
+  frmreader->ADOQuery1.Locate("读者编号", "R1");
+  boxes.ExpectModal("TfrmAddreader", [this](TForm&) {
+    Type(frmAddreader->DBEdit1, "R9");
+    test_support::Click(frmAddreader->BitBtn1);
+    return frmAddreader->ModalResult();
+  });
+  boxes.Expect(RequestKind::Message, "读者资料修改成功！", Answer::Button(idOK));
+  test_support::Click(frmreader->SpeedButton15);
+  EXPECT_EQ(seen.Column("select [读者索引] from [书籍归还清单]"), QStringList{"R9"});
+  EXPECT_EQ(seen.Rows("select [读者编号],[押金金额] from [读者资料] where [读者编号] in ('R1','R9')"), QStringList{"R9|10"});
 }
 
 TEST_P(ReadersListTest, LoanLookUpsGoThroughTheHookOnTheCurrentReader) {

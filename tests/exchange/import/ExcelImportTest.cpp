@@ -151,6 +151,30 @@ TEST_P(ExcelImportOnEngines, ANegativeDepositIsRefusedByItsRow) {
 
 BOTH_ENGINES(ExcelImportOnEngines);
 
+// Readers come in as the reader form adds them, in force unless the sheet says otherwise; a
+// sheet none of whose columns the chosen table has says so rather than claim an import.
+TEST_F(ExcelImportTest, ImportedReadersAreInForceAndASheetThatFitsNothingSaysSo) {
+  Exec("insert into [读者类型] ([类型名称]) values ('学生')");
+  auto* form = Open({{"读者编号", "读者姓名", "读者类型", "读者状态"}, {"R001", "张三", "学生", ""},
+                     {"R002", "李四", "学生", "挂失"}},
+                    QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [读者编号],[读者状态] from [读者资料] order by [读者编号]"),
+            (QStringList{"R001|正常", "R002|挂失"}));
+  form->Close();
+  form = Open({{"读者编号", "读者姓名", "读者类型"}, {"R003", "王五", "学生"}}, QStringLiteral("读者资料"));
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [读者状态] from [读者资料] where [读者编号]='R003'"), QStringList{"正常"});
+  form->Close();
+
+  form = Open({{"姓名", "电话"}, {"赵六", "123"}}, QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, "Excel表中没有与【书籍资料】相同的列名，没有导入任何数据！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+}
+
 TEST_F(ExcelImportTest, MissingFileOrTableAndHeaderOnlySheets) {
   auto* form = platform::ui::Application::Instance().CreateForm<TfrmDr>(&db());
   form->Show();

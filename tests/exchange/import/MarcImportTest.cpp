@@ -340,15 +340,16 @@ class MarcImportClassNameTest : public test_support::OnEngines<MarcImportTest> {
 }  // namespace
 
 // Imported records carry the class name the book form gives a typed class code: the library's
-// class tree first, then the reference classification; a code neither holds stays unnamed. The
-// lists and desks show the class by that name.
+// class tree first, then the reference classification; a code neither holds takes the name of
+// the nearest class above it (Q99.9 under the main class Q). The lists and desks show the class
+// by that name.
 TEST_P(MarcImportClassNameTest, ImportedRecordsAreNamedByTheClassTree) {
   Exec("insert into [图书类型] ([父号],[分类号],[分类名称]) values (0,'I242.4','古典小说')");
   Exec("insert into ztfl (ztcode,ztname) values ('I242.4','章回小说')");
   Exec("insert into ztfl (ztcode,ztname) values ('K20.9','中国史料')");
   const QByteArray file = Book("红楼梦", "25", "I242.4") + Book("史记", "25", "K20.9") + Book("无类", "25", "Q99.9") +
                           Book("空类", "25", "");
-  const QStringList named{"红楼梦|古典小说", "史记|中国史料", "无类|", "空类|"};
+  const QStringList named{"红楼梦|古典小说", "史记|中国史料", "无类|生物科学", "空类|"};
   auto* books = Open<TfrmDrMarc>(file);
   ExpectImport("是否确定导入Marc数据到数据库？", "导入数据成功！");
   test_support::Click(books->Button5);

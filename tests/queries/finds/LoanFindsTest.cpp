@@ -129,7 +129,7 @@ TEST_P(LoanFindsTest, LossEndsTheLoanShownAndMarksTheCopyNotLendable) {
   });
   // One success, from the list, as information; the overdue fine the loan had is owed.
   boxes.Expect(RequestKind::Message, [](const Request& r) {
-    EXPECT_TRUE(r.text.startsWith("操作成功！\n该书超期")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.startsWith("操作成功！\n读者【R1】超期")) << r.text.toStdString();
     EXPECT_TRUE(r.text.endsWith("已记为读者欠款，读者到借还台时收取。")) << r.text.toStdString();
     EXPECT_EQ(r.icon, mtInformation);
     return Answer::Button(idOK);
@@ -261,6 +261,52 @@ TEST_P(LoanFindsTest, ReturnHistoryKeepsWithdrawnCopies) {
   // A condition of the query builder reads the withdrawn copies as the others.
   EXPECT_TRUE(returns->RunTail(" and ([书籍资料].[中图分类]='I24')"));
   EXPECT_EQ(Values(returns->ADOQuery1, "书籍编号"), QStringList{"C1"});
+}
+
+// The return finds show who took a charge, when and how, and sum what was taken apart from what
+// is still owed: a return at the desk and a charge taken since count as taken, an owed charge
+// only as owed.
+TEST_P(LoanFindsTest, ReturnFindsSumTakenAndOwedApart) {
+  Exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','读者')");
+  struct Case {
+    TLoanFindForm* (*window)();
+    const char* returns;
+    const char* key;
+    QString id;
+  } cases[] = {{[]() -> TLoanFindForm* { return BookReturnFind(); }, "书籍归还清单", "书籍索引", BookId("C1")},
+               {[]() -> TLoanFindForm* { return PeriodicalReturnFind(); }, "期刊归还清单", "期刊索引",
+                Column("select [ID] from [期刊资料]").value(0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.returns);
+    const QString insert = QStringLiteral(
+        "insert into [%1] ([%2],[读者索引],[借阅日期],[归还日期],[租金金额],[罚款金额],[归还方式],[收款日期],[收款方式],"
+        "[收款操作员]) values (?,'R1','2024-04-01',?,?,?,?,?,?,?)")
+                               .arg(QString::fromUtf8(c.returns), QString::fromUtf8(c.key));
+    const QVariant none;
+    // At the desk; owed since a withdrawal; owed since a loss and taken in cash today.
+    Exec(insert, {c.id.toLongLong(), "2024-05-01", 1, 0.5, none, none, none, none});
+    Exec(insert, {c.id.toLongLong(), "2024-05-10", 0, 2, "注销", none, none, none});
+    Exec(insert, {c.id.toLongLong(), "2024-05-12", 0, 3, "丢失", "2024-05-20", "现金", "李"});
+    TLoanFindForm* find = c.window();
+    find->Show();
+    test_support::Click(find->SpeedButton20);
+    QStringList taken = Values(find->ADOQuery1, "收款方式") + Values(find->ADOQuery1, "收款操作员");
+    taken.sort();
+    EXPECT_EQ(taken, (QStringList{"", "", "", "", "李", "现金"}));
+    QMap<QString, QString> footers;
+    QStringList shown;
+    for (int i = 0; i < find->DBGridGx1->Columns()->Count(); ++i) {
+      const QString field = (*find->DBGridGx1->Columns())[i]->FieldName();
+      shown << field;
+      footers[field] = find->DBGridGx1->FooterValueText(0, i);
+    }
+    for (const char* column : {"收款日期", "收款方式", "收款操作员"}) EXPECT_TRUE(shown.contains(column)) << column;
+    EXPECT_EQ(footers["实收金额"].toDouble(), 4.5);
+    EXPECT_EQ(footers["欠款金额"].toDouble(), 2.0);
+    EXPECT_EQ(footers["罚款金额"], "");  // owed and taken are not added together
+    EXPECT_EQ(footers["租金金额"], "");
+    find->Close();
+  }
 }
 
 TEST_P(LoanFindsTest, SmsRemindsEveryOverdueLoanAndCountsFailures) {

@@ -1,0 +1,64 @@
+#include "shell/ItemWithdrawal.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/text/NumberFormat.h"
+#include "shell/Session.h"
+
+namespace shell {
+
+namespace {
+
+QString ArchiveOf(ItemKind kind) {
+  return kind == ItemKind::Book ? QStringLiteral("书籍注销") : QStringLiteral("期刊注销");
+}
+
+// The archive row: the item's columns the archive also has, then the withdrawal's own.
+void ArchiveItemRow(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason) {
+  platform::db::Query item(&db);
+  platform::db::OpenSql(item, QStringLiteral("select * from [%1] where [ID]=?").arg(TablesOf(kind).items), {id});
+  platform::db::Query archive(&db);
+  platform::db::OpenSql(archive, QStringLiteral("select * from [%1] where [ID]=0").arg(ArchiveOf(kind)));
+  archive.Append();
+  for (const platform::db::Field* field : item.Fields()) {
+    const QString name = field->FieldName();
+    if (name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0 || name == QStringLiteral("选中")) continue;
+    if (platform::db::Field* target = archive.FindField(name)) target->SetValue(field->Value());
+  }
+  archive.FieldByName(QStringLiteral("注销日期"))->SetValue(platform::clock::Today());
+  archive.FieldByName(QStringLiteral("注销原因"))->SetAsString(reason);
+  archive.FieldByName(QStringLiteral("操作员"))->SetAsString(OperatorName());
+  // The ID goes with it: its history still finds it, and a restore gives it back.
+  if (platform::db::Field* was = archive.FindField(QStringLiteral("原ID"))) was->SetValue(id);
+  archive.Post();
+}
+
+}  // namespace
+
+std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason) {
+  const ItemTables& t = TablesOf(kind);
+  platform::db::Query there(&db);
+  platform::db::OpenSql(there, QStringLiteral("select count(*) from [%1] where [ID]=?").arg(t.items), {id});
+  if (there.IsEmpty() || there.Fields().front()->AsInteger() == 0) return {};
+  if (kind != ItemKind::AudioVisual) ArchiveItemRow(db, kind, id, reason);
+  std::vector<ClosedLoan> closed = EndLoansOfItem(db, kind, id, LoanEnd::Withdrawal);
+  db.Execute(QStringLiteral("delete from [%1] where [ID]=?").arg(t.items), {id});
+  return closed;
+}
+
+QString OwedNotes(const std::vector<ClosedLoan>& closed) {
+  QString notes;
+  for (const ClosedLoan& loan : closed) {
+    const double owed = loan.charge.fineAmount + loan.charge.rentAmount;
+    if (owed <= 0) continue;
+    bool late = false;
+    loan.charge.overdue.toInt(&late);
+    notes += QStringLiteral("\n读者【%1】").arg(loan.reader) +
+             (late ? QStringLiteral("超期%1天，").arg(loan.charge.overdue) : QString()) +
+             QStringLiteral("应交%1，已记为读者欠款，读者到借还台时收取。").arg(platform::text::MoneyText(owed));
+  }
+  return notes;
+}
+
+}  // namespace shell

@@ -1,0 +1,26 @@
+#pragma once
+// An item leaving the collection, whatever road takes it out (the withdrawal dialog, a list's
+// delete, one row or marked rows): its row kept in the withdrawal archive under the ID it had,
+// its loans closed as withdrawn with their charges owed, and what the librarian is told they owe.
+#include <QString>
+#include <vector>
+
+#include "shell/LoanRules.h"
+
+namespace platform::db {
+class Connection;
+}
+
+namespace shell {
+
+// Copies the book or periodical into 书籍注销 / 期刊注销 (every column the two tables share, with
+// 原ID, today, `reason` and the operator), ends its loans as withdrawn and deletes it, inside the
+// caller's transaction. The loans it closed; none when the item is no longer there. An
+// audio-visual item has no archive: only its loans are closed and it is deleted.
+std::vector<ClosedLoan> WithdrawItem(platform::db::Connection& db, ItemKind kind, qint64 id, const QString& reason);
+
+// One line per closed loan that left a charge owed ("\n读者【R1】超期3天，应交￥1.50，已记为读者欠款，
+// 读者到借还台时收取。"), rent and fine together; empty when nothing is owed.
+QString OwedNotes(const std::vector<ClosedLoan>& closed);
+
+}  // namespace shell
