@@ -1,13 +1,15 @@
 #pragma once
 // What must hold in a library database after any walk through the desks and the catalogue:
 // every loan names an existing item and reader; an item's status and copy count match its
-// loans; each reader's deposit movements add up to the balance; no accession number twice;
-// every reader's type exists.
+// loans; each reader's deposit movements add up to the balance, which is never below 0; a
+// deduction and the charges it paid stand together; no accession number twice; every reader's
+// type exists.
 // Read through its own connection, so a desk that never committed is caught.
 #include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -69,6 +71,36 @@ inline QStringList OwedChargesCountedAsIncome(platform::db::Connection& db) {
   return problems;
 }
 
+// A deposit deduction and the charges it paid (tied by 扣款对象 and 押金序号) stand or fall
+// together: a deduction not taken back pays exactly the charges still marked taken by it; a
+// charge is not marked taken by a deduction that was taken back; and no balance is below 0.
+inline QStringList DeductionsAndTheirCharges(platform::db::Connection& db) {
+  QStringList problems;
+  const auto report = [&](const QString& rule, const QString& sql) {
+    for (const QString& row : Rows(db, sql)) problems << rule + ": " + row;
+  };
+  report("deposit ledger: negative balance",
+         "select [读者编号],[押金金额] from [读者资料] where coalesce([押金金额],0)<-0.00005");
+  if (!platform::db::HasColumn(db, QStringLiteral("读者充押金"), QStringLiteral("扣款对象"))) return problems;
+  const QString reversed = QStringLiteral(
+      "exists (select 1 from [读者充押金] r where r.[备注]='冲销第'||cast(m.[序号] as varchar(20))||'号记录')");
+  const QString stillTaken = QStringLiteral(
+      "coalesce((select sum(coalesce(h.[罚款金额],0)+coalesce(h.[租金金额],0)) from [%1] h where h.[押金序号]=m.[序号] "
+      "and h.[收款方式]='押金' and h.[收款日期] is not null),0)");
+  report("deposit ledger: deduction whose charge is no longer taken",
+         QStringLiteral("select m.[序号],m.[读者编号],m.[充押金额],m.[扣款对象] from [读者充押金] m where "
+                        "coalesce(m.[扣款对象],'')<>'' and not %1 and abs(m.[充押金额]+%2+%3+"
+                        "coalesce((select sum(f.[罚款金额]) from [丢失罚款] f where f.[押金序号]=m.[序号]),0))>0.0001")
+             .arg(reversed, stillTaken.arg(QStringLiteral("书籍归还清单")), stillTaken.arg(QStringLiteral("期刊归还清单"))));
+  for (const auto& [table, reader] : {std::pair{"书籍归还清单", "读者索引"}, std::pair{"期刊归还清单", "读者索引"},
+                                      std::pair{"丢失罚款", "读者编号"}})
+    report("deposit ledger: charge taken by a deduction taken back",
+           QStringLiteral("select c.[%1],c.[押金序号] from [%2] c where c.[押金序号] is not null and not exists "
+                          "(select 1 from [读者充押金] m where m.[序号]=c.[押金序号] and not %3)")
+               .arg(QString::fromUtf8(reader), QString::fromUtf8(table), reversed));
+  return problems;
+}
+
 // Each broken rule as a line naming the rows, read through `db`; empty when consistent.
 inline QStringList ConsistencyProblemsOn(platform::db::Connection& db) {
   QStringList problems;
@@ -119,6 +151,7 @@ inline QStringList ConsistencyProblemsOn(platform::db::Connection& db) {
          "select [读者编号],sum([充押金额]) from [读者充押金] where [读者编号] not in (select [读者编号] from "
          "[读者资料]) group by [读者编号] having abs(sum([充押金额]))>0.0001");
   problems << OwedChargesCountedAsIncome(db);
+  problems << DeductionsAndTheirCharges(db);
   return problems;
 }
 

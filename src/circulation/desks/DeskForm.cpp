@@ -259,11 +259,14 @@ void TDeskForm::OfferOwedCharges(const ReaderInfo& reader) {
   QString lines;
   for (const shell::OwedCharge& c : owed)
     lines += QStringLiteral("\n《%1》%2：%3").arg(c.title, c.end, platform::text::MoneyText(c.amount.ToDouble()));
+  // The deposit is offered only to an operator who may move it: no choice that is refused after.
+  const bool mayDeduct = shell::OperatorMayMoveDeposits(db);
   const int answer = MessageBox(
       QStringLiteral("读者【%1】尚有欠款%2未交：").arg(reader.name, platform::text::MoneyText(total)) + lines +
-          QStringLiteral("\n\n是否现在收取？\n是：收取现金　否：从押金里扣　取消：以后再收"),
-      QStringLiteral("提示"), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-  if (answer != idYes && answer != idNo) return;
+          (mayDeduct ? QStringLiteral("\n\n是否现在收取？\n是：收取现金　否：从押金里扣　取消：以后再收")
+                     : QStringLiteral("\n\n是否现在收取现金？\n是：收取现金　否：以后再收")),
+      QStringLiteral("提示"), (mayDeduct ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONEXCLAMATION);
+  if (answer != idYes && !(mayDeduct && answer == idNo)) return;
   readers::DepositMovement who;
   who.readerNumber = reader.number;
   who.readerName = reader.name;

@@ -3,7 +3,8 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 
-#include "circulation/readers/DepositDialog.h"
+#include "circulation/readers/Deductions.h"
+#include "circulation/readers/Deposits.h"
 #include "platform/ui/Build.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"
@@ -293,17 +294,12 @@ void TReturnDesk::SpeedButton3Click() {
 
 void TReturnDesk::SpeedButton2Click() {
   if (ListView1->Count() == 0 || total_ == 0) return;
-  readers::TfrmReaderCz* dialog = readers::ReaderCzDialog();
-  dialog->Edit1->SetText(Edit1->Text());
-  dialog->SpeedButton1Click();
-  dialog->RadioButton2->SetChecked(true);
-  dialog->Edit4->SetText(FloatText(total_));
-  dialog->memo1->SetText(Kind().word + QStringLiteral("租金罚款"));
-  shell::SkinForm(dialog);
-  dialog->ShowModal();
+  ReturnTicked(true);
 }
 
-void TReturnDesk::BitBtn1Click() {
+void TReturnDesk::BitBtn1Click() { ReturnTicked(false); }
+
+void TReturnDesk::ReturnTicked(bool fromDeposit) {
   const DeskKind& kind = Kind();
   if (Edit1->Text().trimmed().isEmpty()) {
     Warn(QStringLiteral("请先输入读者编号或") + kind.returnNumber + QStringLiteral("！"));
@@ -323,6 +319,26 @@ void TReturnDesk::BitBtn1Click() {
   }
   // The listed loans belong to the reader looked up last.
   if (!SameReader()) return;
+  // From the deposit, the rent and fines of the ticked loans are paid by a deduction made in the
+  // return's own transaction: no return, no deduction, and a second press finds nothing to pay.
+  platform::db::Money owed;
+  for (int i = 0; i < ListView1->Count(); ++i)
+    if (ListView1->Items(i)->Checked()) {
+      const LoanCharge charge = charges_.value(ListView1->Items(i)->Data().toLongLong());
+      owed += platform::db::Money::FromDouble(charge.rentAmount) + platform::db::Money::FromDouble(charge.fineAmount);
+    }
+  if (fromDeposit) {
+    if (owed <= platform::db::Money()) return;
+    if (const QString refusal = readers::DeductionRefusal(Library(), AcceptedReader, owed); !refusal.isEmpty()) {
+      Warn(refusal);
+      return;
+    }
+    if (!AskYesNo(QStringLiteral("是否确定从读者押金中扣除租金罚款%1，并归还选中的%2？")
+                      .arg(platform::text::MoneyText(owed.ToDouble()), kind.word),
+                  MB_ICONEXCLAMATION))
+      return;
+  }
+  const bool tie = fromDeposit && platform::db::HasColumn(Library(), kind.Returns(), QStringLiteral("押金序号"));
   const bool perCopy = OneToOneMode() == 1;
   const QDateTime today(platform::clock::Today(), QTime(0, 0));
   const bool returned = Transact([&](platform::db::Connection& db) -> QString {
@@ -355,6 +371,19 @@ void TReturnDesk::BitBtn1Click() {
     if (kind.TypeLimits())
       columns << QStringLiteral("[租金金额]") << QStringLiteral("[超期天数]") << QStringLiteral("[罚款金额]");
     columns << QStringLiteral("[操作员]");
+    qint64 deduction = 0;
+    if (fromDeposit) {
+      readers::DepositMovement paid;
+      paid.readerNumber = AcceptedReader;
+      paid.readerName = Edit2 ? Edit2->Text() : ComboBox1->Text();
+      paid.readerType = Edit4->Text();
+      paid.amount = -owed;
+      paid.memo = kind.word + QStringLiteral("租金罚款");
+      paid.paid = readers::PaidByReturn();
+      if (QString refusal = readers::BookDepositChange(db, paid, &deduction); !refusal.isEmpty()) return refusal;
+      // Each return row says it was paid from the deposit, and by which deduction.
+      if (tie) columns << QStringLiteral("[收款日期]") << QStringLiteral("[收款方式]") << QStringLiteral("[押金序号]");
+    }
     QVariantList history;  // the history's new rows, value after value
     QStringList shelved;  // parameter marks of the copies going back
     QVariantList shelvedIds;
@@ -376,6 +405,7 @@ void TReturnDesk::BitBtn1Click() {
         history << charge.rent << charge.overdue << charge.fine;
       }
       history << OperatorName();
+      if (tie) history << today << QStringLiteral("押金") << deduction;
       // A counted item goes up once for each listed loan; copies go back on the shelf together.
       if (perCopy) {
         shelved << QStringLiteral("?");
@@ -392,7 +422,9 @@ void TReturnDesk::BitBtn1Click() {
       db.Execute(QStringLiteral("update [%1] set [在馆状态]='在馆' where [ID] in (%2)").arg(kind.Items(), shelved.join(u',')),
                  shelvedIds);
     return QString();
-  }, kind.word + QStringLiteral("归还成功！"), [this](TListItem* row) { return Cell(row, kId).toInt(); });
+  }, fromDeposit ? kind.word + QStringLiteral("归还成功！已从押金中扣除租金罚款%1。").arg(platform::text::MoneyText(owed.ToDouble()))
+                 : kind.word + QStringLiteral("归还成功！"),
+     [this](TListItem* row) { return Cell(row, kId).toInt(); });
   if (returned) BitBtn3Click();
 }
 

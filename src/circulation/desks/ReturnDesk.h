@@ -1,8 +1,8 @@
 #pragma once
 // The return desk of every kind of item: a reader's current loans with rent and overdue fine
-// per loan, ticked loans moved into the return history on commit, the total handed to the
-// deposit dialog. The audio-visual desk charges nothing and shows no money; its commands are
-// the tool bar's picture buttons only.
+// per loan, ticked loans moved into the return history on commit, or on 从押金里扣 with their
+// total deducted from the deposit in the same commit. The audio-visual desk charges nothing and
+// shows no money; its commands are the tool bar's picture buttons only.
 #include <QHash>
 
 #include "circulation/desks/Charges.h"
@@ -19,7 +19,7 @@ class TReturnDesk : public TLoanListDesk {
   void SpeedButton3Click();           // item look-up
   void BitBtn1Click() override;       // commit
   void BitBtn3Click() override;       // clear
-  void SpeedButton2Click();           // deduct from the deposit
+  void SpeedButton2Click();           // return the ticked loans, their charges from the deposit
   void ListView1Click();              // recompute the totals
 
   platform::ui::TSpeedButton* SpeedButton4;  // 选中全部
@@ -44,6 +44,9 @@ class TReturnDesk : public TLoanListDesk {
   // desks' rows have no such column and start with the number.
   QString Cell(platform::ui::TListItem* row, int column) const;
   void BuildTotals();
+  // Returns the ticked loans; from the deposit, their rent and fines are deducted in the same
+  // transaction.
+  void ReturnTicked(bool fromDeposit);
   void AddLoans(platform::db::Query& loans);
   // The borrower of the scanned number becomes the desk's reader (ReturnMode 1).
   void FindBorrower(const QString& number);

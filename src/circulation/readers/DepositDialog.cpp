@@ -134,6 +134,13 @@ void TfrmReaderCz::BitBtn1Click() {
     Edit4->SetFocus();
     return;
   }
+  // The kind says the direction: a signed amount would turn a top-up into a deduction.
+  if (amount < 0) {
+    Warn(QStringLiteral("充扣金额不能小于0！"));
+    Edit4->SelectAll();
+    Edit4->SetFocus();
+    return;
+  }
   const bool deduct = RadioButton2->Checked();
   // What would be refused is said before the question, not after it.
   if (!shell::OperatorMayMoveDeposits(*connection_)) {

@@ -1,11 +1,7 @@
 #pragma once
-// The deposit dialog: tops up or deducts a reader's deposit and records the movement. The
-// return desks and the loss-fine dialog open it pre-filled for a deduction:
-//
-//   TfrmReaderCz* cz = ReaderCzDialog();
-//   cz->Edit1->SetText(number); cz->SpeedButton1Click();
-//   cz->RadioButton2->SetChecked(true); cz->Edit4->SetText(total); cz->memo1->SetText(remark);
-//   shell::SkinForm(cz); cz->ShowModal();
+// The deposit dialog: tops up or deducts a reader's deposit and records the movement, a
+// stand-alone movement that pays no charge. The desks and the loss-fine dialog deduct what
+// they charge inside their own commits (circulation/readers/Deductions.h), never through it.
 #include "circulation/readers/ReaderMoneyForm.h"
 
 namespace circulation::readers {

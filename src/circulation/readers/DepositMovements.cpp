@@ -2,7 +2,7 @@
 
 #include "circulation/readers/ReaderCommon.h"
 #include "circulation/readers/DepositDialog.h"
-#include "circulation/readers/Deposits.h"
+#include "circulation/readers/Deductions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
@@ -100,31 +100,19 @@ void TfrmReaderCzMan::ToolButton3Click() {
     Warn(shell::DepositRightRefusal());
     return;
   }
-  if (!AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) return;
-  // A movement is never erased: a reversing movement by this operator undoes it, and the
-  // balance moves back with it, so the ledger still adds up to the balances.
-  const auto text = [this](const char* field) { return ADOQuery1.FieldByName(QString::fromUtf8(field))->AsString(); };
-  const QString serial = text("序号");
-  const QString mark = QStringLiteral("冲销第") + serial + QStringLiteral("号记录");
   platform::db::Connection& db = *ADOQuery1.GetConnection();
+  const qint64 serial = ADOQuery1.FieldByName(QStringLiteral("序号"))->AsLargeInt();
+  if (const QString refusal = ReversalRefusal(db, serial); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
+  if (!AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) return;
+  // A movement is never erased: a reversing movement by this operator undoes it, the balance
+  // and the charges it paid going back with it.
   QString refusal;
   db.BeginTrans();
   try {
-    platform::db::Query done(&db);
-    platform::db::OpenSql(done, QStringLiteral("select count(*) from [读者充押金] where [备注]=?"), {mark});
-    if (text("备注").startsWith(QStringLiteral("冲销第")))
-      refusal = QStringLiteral("冲销记录不能删除！");
-    else if (done.Fields().front()->AsInteger() > 0)
-      refusal = QStringLiteral("此记录已经冲销！");
-    if (refusal.isEmpty()) {
-      DepositMovement reversal;
-      reversal.readerNumber = text("读者编号");
-      reversal.readerName = text("读者姓名");
-      reversal.readerType = text("读者类型");
-      reversal.amount = platform::db::Money() - ADOQuery1.FieldByName(QStringLiteral("充押金额"))->AsMoney();
-      reversal.memo = mark;
-      refusal = BookDepositChange(db, reversal);
-    }
+    refusal = ReverseDepositMovement(db, serial);
     if (refusal.isEmpty()) db.CommitTrans();
     else db.RollbackTrans();
   } catch (const platform::db::DbError& e) {

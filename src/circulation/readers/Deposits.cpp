@@ -1,5 +1,6 @@
 #include "circulation/readers/Deposits.h"
 
+#include "circulation/readers/Deductions.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
@@ -9,7 +10,7 @@
 
 namespace circulation::readers {
 
-void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& m) {
+qint64 RecordDepositMovement(platform::db::Connection& db, const DepositMovement& m) {
   platform::db::Query row(&db);
   row.SetSQL(QStringLiteral("select * from [读者充押金] where [序号]=0"));
   row.Open();
@@ -21,10 +22,14 @@ void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& 
   row.FieldByName(QStringLiteral("充值日期"))->SetValue(m.date.isValid() ? m.date : platform::clock::Today());
   row.FieldByName(QStringLiteral("操作员"))->SetAsString(m.operatorName.isEmpty() ? OperatorName() : m.operatorName);
   row.FieldByName(QStringLiteral("备注"))->SetAsString(m.memo);
+  // A database not yet upgraded keeps no tie between a deduction and what it paid.
+  if (platform::db::Field* paid = row.FindField(QStringLiteral("扣款对象")); paid && !m.paid.isEmpty())
+    paid->SetAsString(m.paid);
   row.Post();
+  return row.FieldByName(QStringLiteral("序号"))->AsLargeInt();
 }
 
-QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m) {
+QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m, qint64* serial) {
   if (!shell::OperatorMayMoveDeposits(db)) return shell::DepositRightRefusal();
   const double amount = m.amount.ToDouble();
   // Half a unit of the ledger's last decimal absorbs the engine's binary rounding.
@@ -37,7 +42,8 @@ QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m
     if (!OpenReader(q, m.readerNumber)) return QStringLiteral("没有找到该读者，请重新输入读者编号！");
     return QStringLiteral("扣除金额大于押金余额，不能扣除！");
   }
-  RecordDepositMovement(db, m);
+  const qint64 booked = RecordDepositMovement(db, m);
+  if (serial) *serial = booked;
   return {};
 }
 
@@ -56,9 +62,17 @@ QString TakeOwedCharges(platform::db::Connection& db, const DepositMovement& rea
       DepositMovement paid = reader;
       paid.amount = -shell::OwedTotal(owed);
       paid.memo = QStringLiteral("欠款：") + titles.join(QStringLiteral("，"));
-      if (const QString refusal = BookDepositChange(db, paid); !refusal.isEmpty()) {
+      paid.paid = PaidOwed();
+      qint64 serial = 0;
+      if (const QString refusal = BookDepositChange(db, paid, &serial); !refusal.isEmpty()) {
         db.RollbackTrans();
         return refusal;
+      }
+      for (const shell::ItemKind kind : {shell::ItemKind::Book, shell::ItemKind::Periodical}) {
+        QList<qint64> rows;
+        for (const shell::OwedCharge& c : owed)
+          if (c.kind == kind) rows << c.serial;
+        TieChargesToDeduction(db, shell::TablesOf(kind).returns, rows, serial);
       }
     }
     db.CommitTrans();

@@ -23,15 +23,18 @@ struct DepositMovement {
   QString memo;
   QDate date;                  // invalid: today
   QString operatorName;        // empty: the logged-in operator
+  QString paid;                // a deduction that pays charges: what it paid (扣款对象)
 };
 
 // Writes the movement; the caller's transaction holds it together with the balance change.
-void RecordDepositMovement(platform::db::Connection& db, const DepositMovement& movement);
+// The movement's 序号.
+qint64 RecordDepositMovement(platform::db::Connection& db, const DepositMovement& movement);
 
 // Moves the reader's balance by the movement and writes the movement, inside the caller's
 // transaction. Writes nothing and says why when the operator lacks the 充扣押金 right, the
-// reader is gone or a deduction is larger than the balance; empty when booked.
-QString BookDepositChange(platform::db::Connection& db, const DepositMovement& movement);
+// reader is gone or a deduction is larger than the balance; empty when booked, and `serial`
+// (when given) then holds the movement's 序号.
+QString BookDepositChange(platform::db::Connection& db, const DepositMovement& movement, qint64* serial = nullptr);
 
 // Takes what the reader owes (shell::OwedCharges), in cash or from the deposit, in its own
 // transaction: the charges marked taken and, from the deposit, the deduction booked (the

@@ -1,6 +1,7 @@
 #include "circulation/readers/LossFineDialog.h"
 
 #include "circulation/readers/ReaderCommon.h"
+#include "circulation/readers/Deductions.h"
 #include "circulation/readers/Deposits.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Types.h"
@@ -191,9 +192,13 @@ void TfrmAddFk::Save(bool fromDeposit) {
   double fine = 0;
   ParseAmount(Edit5->Text().trimmed(), &fine);
   // What would be refused is said before any question.
-  if (fromDeposit && !shell::OperatorMayMoveDeposits(*connection_)) {
-    Warn(shell::DepositRightRefusal());
-    return;
+  if (fromDeposit) {
+    if (const QString refusal = DeductionRefusal(*connection_, shownReader_, platform::db::Money::FromDouble(fine));
+        !refusal.isEmpty()) {
+      Warn(refusal);
+      Edit5->SetFocus();
+      return;
+    }
   }
   // A reader who has books out is fined for one of them unless the librarian says otherwise.
   if (!lost && !loans_.empty() &&
@@ -210,6 +215,24 @@ void TfrmAddFk::Save(bool fromDeposit) {
   std::optional<shell::ClosedLoan> closed;
   connection_->BeginTrans();
   try {
+    qint64 deduction = 0;
+    if (fromDeposit) {
+      // The deposit pays the fine in the same transaction: without the fine, no deduction.
+      DepositMovement paid;
+      paid.readerNumber = shownReader_;
+      paid.readerName = Edit2->Text();
+      paid.readerType = Edit4->Text();
+      paid.amount = platform::db::Money::FromDouble(-fine);
+      paid.memo = QStringLiteral("丢失罚款,书名:") + Edit6->Text();
+      paid.paid = PaidLossFine();
+      const QString refusal = BookDepositChange(*connection_, paid, &deduction);
+      if (!refusal.isEmpty()) {
+        connection_->RollbackTrans();
+        Warn(refusal);
+        Edit5->SetFocus();
+        return;
+      }
+    }
     q.SetSQL(QStringLiteral("select * from [丢失罚款] where [读者编号]='0'"));
     q.Open();
     q.Append();
@@ -222,6 +245,9 @@ void TfrmAddFk::Save(bool fromDeposit) {
     q.FieldByName(QStringLiteral("罚款日期"))
         ->SetAsString(DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")));
     q.FieldByName(QStringLiteral("备注"))->SetAsString(Memo1->Text());
+    // The fine names the deduction that paid it, so deleting the fine gives it back.
+    if (platform::db::Field* paidBy = q.FindField(QStringLiteral("押金序号")); paidBy && deduction)
+      paidBy->SetAsInteger(deduction);
     q.Post();
     // The lost book's loan ends with the fine, as lost, its overdue days kept in the return
     // history. Exactly the chosen loan: another desk may have returned it meanwhile.
@@ -233,22 +259,6 @@ void TfrmAddFk::Save(bool fromDeposit) {
         Confirmed = false;
         Warn("图书【" + lost->title + "】的借阅记录已经不存在（可能已经归还），未做丢失处理！");
         Close();
-        return;
-      }
-    }
-    if (fromDeposit) {
-      // The deposit pays the fine in the same transaction: without the fine, no deduction.
-      DepositMovement paid;
-      paid.readerNumber = shownReader_;
-      paid.readerName = Edit2->Text();
-      paid.readerType = Edit4->Text();
-      paid.amount = platform::db::Money::FromDouble(-fine);
-      paid.memo = QStringLiteral("丢失罚款,书名:") + Edit6->Text();
-      const QString refusal = BookDepositChange(*connection_, paid);
-      if (!refusal.isEmpty()) {
-        connection_->RollbackTrans();
-        Warn(refusal);
-        Edit5->SetFocus();
         return;
       }
     }

@@ -1,10 +1,12 @@
 #include "circulation/readers/LossFineList.h"
 
+#include "circulation/readers/Deductions.h"
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/LibraryRules.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
 #include "shell/lists/ListServices.h"
@@ -147,8 +149,42 @@ void Tfrmfk::ToolButton1Click() {
 
 void Tfrmfk::ToolButton2Click() {
   if (ADOQuery1.IsEmpty()) return;
-  if (MessageDlg(QStringLiteral("是否确定删除？"), mtConfirmation, mbYes | mbNo) != mrYes) return;
-  ADOQuery1.Delete();
+  // A fine paid from the deposit goes with its deduction: the money back to the deposit, in
+  // the fine's own transaction; that needs the 充扣押金 right, said before the question.
+  const platform::db::Field* paidBy = ADOQuery1.FindField(QStringLiteral("押金序号"));
+  const qint64 deduction = paidBy && !paidBy->IsNull() ? paidBy->AsInteger() : 0;
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  if (deduction && !shell::OperatorMayMoveDeposits(db)) {
+    Warn(shell::DepositRightRefusal());
+    return;
+  }
+  const QString question =
+      deduction ? QStringLiteral("此罚款是从读者押金中扣除的，删除后扣款%1将退回押金。\n是否确定删除？")
+                      .arg(platform::text::MoneyText(ADOQuery1.FieldByName(QStringLiteral("罚款金额"))->AsFloat()))
+                : QStringLiteral("是否确定删除？");
+  if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) return;
+  if (!deduction) {
+    ADOQuery1.Delete();
+    return;
+  }
+  QString refusal;
+  db.BeginTrans();
+  try {
+    refusal = ReverseDepositMovement(db, deduction, true);
+    if (refusal.isEmpty()) {
+      ADOQuery1.Delete();
+      db.CommitTrans();
+    } else {
+      db.RollbackTrans();
+    }
+  } catch (const platform::db::DbError& e) {
+    if (db.InTransaction()) db.RollbackTrans();
+    refusal = e.Message();
+  }
+  if (!refusal.isEmpty()) {
+    Warn(refusal);
+    ToolButton3Click();
+  }
 }
 
 void Tfrmfk::ToolButton4Click() { shell::lists::PrintGrid(PrintDBGridGx1, QStringLiteral("丢失罚款报表")); }

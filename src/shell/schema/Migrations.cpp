@@ -195,6 +195,16 @@ std::vector<Migration> BuildMigrations() {
       takers.push_back(AddColumns(QString::fromUtf8(returns), {Plain(TextCol("收款操作员"))}));
     add("欠款的收款操作员", std::move(takers));
   }
+  {
+    // A deposit deduction and the charges it paid, tied both ways: the deduction says what it
+    // paid (归还, 欠款 or 丢失罚款), each charge the 序号 of the deduction that paid it, so an undo
+    // finds the other side.
+    std::vector<Change> paid;
+    for (const char* charged : {"书籍归还清单", "期刊归还清单", "丢失罚款"})
+      paid.push_back(AddColumns(QString::fromUtf8(charged), {Plain(IntCol("押金序号"))}));
+    paid.push_back(AddColumns(QStringLiteral("读者充押金"), {Plain(TextCol("扣款对象", 20))}));
+    add("押金序号, 扣款对象", std::move(paid));
+  }
   return m;
 }
 

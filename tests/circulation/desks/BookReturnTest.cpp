@@ -1,7 +1,7 @@
 // The book return desk.
 #include "DeskFixture.h"
 #include "circulation/desks/BookReturnDesk.h"
-#include "circulation/readers/DepositDialog.h"
+#include "circulation/readers/DepositMovements.h"
 #include "platform/ui/Keys.h"
 #include "support/Drive.h"
 
@@ -144,25 +144,113 @@ TEST_P(BookReturnTest, ALoanReturnedElsewhereMeanwhileReturnsNothing) {
   EXPECT_EQ(desk->ListView1->Count(), 2);
 }
 
-TEST_P(BookReturnTest, DepositDeductionIsOfferedForANonZeroTotal) {
+// 从押金里扣 returns the ticked loans and takes their rent and fines from the deposit in one
+// commit, each return row tied to the deduction: 清空 or a No before it takes nothing, a second
+// press finds nothing to pay, and what would be refused (the balance, the 充扣押金 right) is
+// said before the question.
+TEST_P(BookReturnTest, DeductionPaysTheReturnInItsOwnCommit) {
   shell::frmlogin->ReturnMode = 1;
+  Exec("update [读者资料] set [押金金额]=19 where [读者编号]='R1'");
+  Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',19,'押金')");
+  const auto ledger = [this] { return Rows("select [充押金额],[扣款对象] from [读者充押金] order by [序号]"); };
   test_support::Click(desk->SpeedButton2);  // empty list: nothing
-  Lend("B1", today.addDays(-33), today.addDays(-3));
+  Lend("B1", today.addDays(-33), today.addDays(-3));  // rent ￥15.00, fine ￥3.00
+  Lend("B2", today.addDays(-3), today.addDays(27));   // rent ￥1.50
+  const auto untickSecond = [this] {
+    desk->ListView1->setFocus();
+    desk->ListView1->setCurrentItem(desk->ListView1->topLevelItem(1));
+    QTest::keyClick(desk->ListView1, Qt::Key_Space);
+  };
   Scan("B1");
-  test_support::Click(desk->BitBtn5);
-  test_support::Click(desk->SpeedButton2);  // zero total: nothing
-  test_support::Click(desk->BitBtn2);
-  boxes.ExpectModal("TfrmReaderCz", [](TForm& f) {
-    auto& cz = static_cast<circulation::readers::TfrmReaderCz&>(f);
-    EXPECT_EQ(cz.Edit1->Text(), "R1");
-    EXPECT_EQ(cz.Edit2->Text(), "张三");
-    EXPECT_TRUE(cz.RadioButton2->Checked());
-    EXPECT_EQ(cz.Edit4->Text(), "18");
-    EXPECT_EQ(cz.memo1->Text(), "书籍租金罚款");
-    return mrCancel;
-  });
+  Scan("B2");
+  ASSERT_EQ(Totals(), "￥16.50|￥3.00|￥19.50");
+  ExpectBox("扣除金额大于押金余额，不能扣除！");
   test_support::Click(desk->SpeedButton2);
-  EXPECT_EQ(desk->ListView1->Count(), 1);
+  untickSecond();
+  const QString asked = "是否确定从读者押金中扣除租金罚款￥18.00，并归还选中的书籍？";
+  ExpectBox(asked, idNo);
+  test_support::Click(desk->SpeedButton2);
+  test_support::Click(desk->BitBtn3);  // 清空
+  test_support::Click(desk->SpeedButton2);
+  EXPECT_EQ(ledger(), QStringList{"19|"});
+  EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"2"});
+
+  Scan("B1");
+  Scan("B2");
+  untickSecond();
+  ExpectBox(asked, idYes);
+  ExpectBox("书籍归还成功！已从押金中扣除租金罚款￥18.00。");
+  test_support::Click(desk->SpeedButton2);
+  test_support::Click(desk->SpeedButton2);  // again: nothing listed, nothing taken
+  EXPECT_EQ(ledger(), (QStringList{"19|", "-18|归还"}));
+  EXPECT_EQ(Rows("select [押金金额] from [读者资料] where [读者编号]='R1'"), QStringList{"1"});
+  const QString deduction = Rows("select [序号] from [读者充押金] where [充押金额]<0").value(0);
+  EXPECT_EQ(Rows("select [书籍索引],[租金金额],[罚款金额],[收款方式],[收款日期],[押金序号] from [书籍归还清单]"),
+            QStringList{QString::number(BookId("B1")) + "|15|3|押金|2024-05-20|" + deduction});
+  EXPECT_EQ(Rows("select [书籍索引] from [书籍借阅清单]"), QStringList{QString::number(BookId("B2"))});
+
+  // Without the right, refused before the question; the loan stays.
+  Exec("update [管理员] set [读者续费]=false where [用户名]='张老师'");
+  Scan("B2");
+  ExpectBox("您没有充扣押金的权限，不能修改读者押金！");
+  test_support::Click(desk->SpeedButton2);
+  EXPECT_EQ(Rows("select count(*) from [书籍借阅清单]"), QStringList{"1"});
+  EXPECT_EQ(ledger().size(), 2);
+}
+
+// An owed charge taken from the deposit at the desk is owed again when the deposits list takes
+// the deduction back: both in one commit, and the desk asks for it once more.
+TEST_P(BookReturnTest, AnOwedChargeIsOwedAgainWhenItsDeductionIsReversed) {
+  shell::frmlogin->ReturnMode = 0;
+  Lend("B1", today.addDays(-3), today.addDays(27));
+  Exec("update [读者资料] set [押金金额]=10 where [读者编号]='R1'");
+  Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',10,'押金')");
+  Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
+       "[罚款金额],[操作员],[归还方式]) values ('R1',?,'2024-03-01','2024-05-10','30',0,'3',3,'李','注销')",
+       {BookId("B3")});
+  const QString said =
+      "读者【张三】尚有欠款￥3.00未交：\n《水浒传》注销：￥3.00\n\n是否现在收取？\n是：收取现金　否：从押金里扣　取消：以后再收";
+  ExpectBox(said, idNo);
+  ExpectBox("欠款￥3.00已收取！");
+  test_support::Enter(desk->Edit1, "R1");
+  const QString deduction = Rows("select [序号] from [读者充押金] where [充押金额]<0").value(0);
+  EXPECT_EQ(Rows("select [收款方式],[押金序号] from [书籍归还清单]"), QStringList{"押金|" + deduction});
+
+  auto* list = Application::Instance().CreateForm<circulation::readers::TfrmReaderCzMan>(&shell::dm->ADOConnection1);
+  list->SetManagement(true);
+  list->Show();
+  ASSERT_TRUE(list->ADOQuery1.Locate("序号", deduction.toInt()));
+  ExpectBox("是否确定删除当前记录？", idYes);
+  test_support::Click(list->ToolButton3);
+  EXPECT_EQ(Rows("select [收款方式],[收款日期],[押金序号] from [书籍归还清单]"), QStringList{"||"});
+  EXPECT_EQ(Rows("select [充押金额],[备注] from [读者充押金] order by [序号]"),
+            (QStringList{"10|押金", "-3|欠款：《水浒传》注销", "3|冲销第" + deduction + "号记录"}));
+  EXPECT_EQ(Rows("select [押金金额] from [读者资料] where [读者编号]='R1'"), QStringList{"10"});
+  list->Hide();
+  test_support::Click(desk->BitBtn3);
+  ExpectBox(said, idCancel);
+  test_support::Enter(desk->Edit1, "R1");
+}
+
+// Without the 充扣押金 right the owed charges are offered in cash only: no choice that would be
+// refused after it.
+TEST_P(BookReturnTest, WithoutTheDepositRightOwedChargesAreOfferedInCash) {
+  shell::frmlogin->ReturnMode = 0;
+  Lend("B1", today.addDays(-3), today.addDays(27));
+  Exec("update [管理员] set [读者续费]=false where [用户名]='张老师'");
+  Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
+       "[罚款金额],[操作员],[归还方式]) values ('R1',?,'2024-03-01','2024-05-10','30',0,'3',3,'李','注销')",
+       {BookId("B3")});
+  const QString said = "读者【张三】尚有欠款￥3.00未交：\n《水浒传》注销：￥3.00\n\n是否现在收取现金？\n是：收取现金　否：以后再收";
+  ExpectBox(said, idNo);
+  test_support::Enter(desk->Edit1, "R1");
+  EXPECT_EQ(Rows("select count(*) from [书籍归还清单] where [收款方式] is null"), QStringList{"1"});
+  ExpectBox(said, idYes);
+  ExpectBox("欠款￥3.00已收取！");
+  test_support::Enter(desk->Edit1, "R1");
+  EXPECT_EQ(Rows("select [收款方式] from [书籍归还清单]"), QStringList{"现金"});
+  test_support::Click(desk->BitBtn3);
+  test_support::Enter(desk->Edit1, "R1");  // taken: nothing asked
 }
 
 // A charge left owed by a withdrawal is said where the librarian meets the reader, and taken

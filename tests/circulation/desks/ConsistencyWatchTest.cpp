@@ -38,3 +38,45 @@ TEST_P(DeskTest, ConsistencyCheckExcusesNoDepositLedgerThatDisagrees) {
   Exec("delete from [读者充押金]");
   Exec("update [读者资料] set [押金金额]=0");
 }
+
+// A deduction and the charge it paid stand together, and no balance is below 0: a deduction
+// whose fine is gone, a charge still marked taken by a deduction taken back and a negative
+// balance are named, never excused as planted; a deduction and its charge together are not.
+TEST_P(DeskTest, ConsistencyCheckNamesADeductionApartFromItsCharge) {
+  const struct {
+    const char* ledger;   // R1's movements after the opening 10: amount:扣款对象:备注, ...
+    bool chargeTied;      // a return row of ¥3 taken from the deposit by the first of them
+    const char* problem;  // %1: the first movement's 序号
+  } cases[] = {
+      {"-3:欠款:", true, ""},
+      {"-15::", false, "deposit ledger: negative balance: R1|-5"},
+      {"-4:丢失罚款:", false, "deposit ledger: deduction whose charge is no longer taken: %1|R1|-4|丢失罚款"},
+      {"-3:欠款:,3::冲销第%1号记录", true, "deposit ledger: charge taken by a deduction taken back: R1|%1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ledger);
+    Exec("delete from [读者充押金]");
+    Exec("delete from [书籍归还清单]");
+    Exec("insert into [读者充押金] ([读者编号],[充押金额]) values ('R1',10)");
+    double balance = 10;
+    QString first;
+    for (const QString& m : QString::fromUtf8(c.ledger).split(u',')) {
+      const QStringList f = m.split(u':');
+      Exec("insert into [读者充押金] ([读者编号],[充押金额],[扣款对象],[备注]) values ('R1',?,?,?)",
+           {f[0].toDouble(), f[1].isEmpty() ? QVariant() : QVariant(f[1]), f[2].contains(u'%') ? f[2].arg(first) : f[2]});
+      if (first.isEmpty()) first = Rows("select max([序号]) from [读者充押金]").value(0);
+      balance += f[0].toDouble();
+    }
+    Exec("update [读者资料] set [押金金额]=? where [读者编号]='R1'", {balance});
+    if (c.chargeTied)
+      Exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[罚款金额],[归还方式],[收款日期],[收款方式],[押金序号]) "
+           "values ('R1',?,3,'注销','2024-05-20','押金',?)",
+           {BookId("B1"), first.toInt()});
+    test_support::ConsistencyWatch watch{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
+    watch.Planted();
+    EXPECT_EQ(watch.Broken(), *c.problem ? QStringList{QString::fromUtf8(c.problem).arg(first)} : QStringList());
+  }
+  Exec("delete from [读者充押金]");
+  Exec("delete from [书籍归还清单]");
+  Exec("update [读者资料] set [押金金额]=0");
+}

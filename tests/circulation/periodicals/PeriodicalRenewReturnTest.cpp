@@ -129,4 +129,26 @@ TEST_P(PeriodicalReturnTest, CardFirstCountModeAndRefusals) {
 }
 
 BOTH_ENGINES(PeriodicalDeskTest);
+// The periodical desk's 从押金里扣 pays its rent and fines in the return's own commit, as the
+// book desk's does; the next press finds nothing to pay.
+TEST_P(PeriodicalReturnTest, DeductionPaysTheReturnInItsOwnCommit) {
+  shell::frmlogin->ReturnMode = 0;
+  Exec("update [读者资料] set [押金金额]=10 where [读者编号]='R1'");
+  Exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[备注]) values ('R1','张三',10,'押金')");
+  Loan("Q1", "R1", kToday.addDays(-20), kToday.addDays(-10));  // rent ￥2.00, fine ￥5.00
+  test_support::Enter(desk->Edit1, "R1");
+  Scan("Q1");
+  ASSERT_EQ(Totals(), "￥2.00|￥5.00|￥7.00");
+  ExpectBox("是否确定从读者押金中扣除租金罚款￥7.00，并归还选中的期刊？", idYes);
+  ExpectBox("期刊归还成功！已从押金中扣除租金罚款￥7.00。");
+  test_support::Click(desk->SpeedButton2);
+  test_support::Click(desk->SpeedButton2);
+  const QString deduction = Rows("select [序号] from [读者充押金] where [充押金额]<0").value(0);
+  EXPECT_EQ(Rows("select [充押金额],[备注],[扣款对象] from [读者充押金] order by [序号]"),
+            (QStringList{"10|押金|", "-7|期刊租金罚款|归还"}));
+  EXPECT_EQ(Rows("select [租金金额],[罚款金额],[收款方式],[押金序号] from [期刊归还清单]"),
+            QStringList{"2|5|押金|" + deduction});
+  EXPECT_EQ(Rows("select count(*) from [期刊借阅清单] where [读者索引]='R1'"), QStringList{"0"});
+}
+
 BOTH_ENGINES(PeriodicalReturnTest);

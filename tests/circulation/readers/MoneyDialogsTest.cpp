@@ -42,7 +42,7 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     QString amount;
     QString balance;
     QString shown;
-  } cases[] = {{true, "8", "2", "￥2.00"}, {false, "-1.5", "0.5", "￥0.50"}, {false, "0.0", "0.5", "￥0.50"}};
+  } cases[] = {{true, "8", "2", "￥2.00"}, {false, "1.5", "3.5", "￥3.50"}, {false, "0.0", "3.5", "￥3.50"}};
   for (const Case& c : cases) {
     boxes.ExpectModal("TfrmReaderCz", [&](TForm&) {
       test_support::Enter(cz->Edit1, "R1");
@@ -65,7 +65,7 @@ TEST_P(MoneyDialogsTest, DepositsAndDeductionsMoveTheBalanceAndRecordAMovement) 
     EXPECT_TRUE(cz->Edit1->Text().isEmpty());
     EXPECT_EQ(cz->Edit5->Text(), "￥0.00");
   }
-  EXPECT_EQ(Movements(), (QStringList{"R1:-8:张三", "R1:-1.5:张三", "R1:0:张三"}));
+  EXPECT_EQ(Movements(), (QStringList{"R1:-8:张三", "R1:1.5:张三", "R1:0:张三"}));
   // The deduction choice stays for the next use.
   EXPECT_TRUE(cz->RadioButton1->Checked());
 }
@@ -79,7 +79,8 @@ TEST_P(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
   EXPECT_EQ(test_support::FocusName(), "Edit1");
   test_support::Enter(cz->Edit1, "R2");
   EXPECT_EQ(cz->Edit2->Text(), "李四");
-  for (const char* amount : {"", "0", " 0 ", "12abc", "1e3"}) {
+  // A signed amount is refused before the question: the kind says the direction.
+  for (const char* amount : {"", "0", " 0 ", "12abc", "1e3", "-5"}) {
     test_support::Fill(cz->Edit4, amount);
     cz->Edit1->SetFocus();
     test_support::Click(cz->BitBtn1);
@@ -91,7 +92,7 @@ TEST_P(MoneyDialogsTest, DepositRefusesBadEntriesAndKeepsThem) {
   test_support::Click(cz->BitBtn1);
   EXPECT_EQ(boxes.Messages(),
             (QStringList{"请先输入读者编号！", "请输入充扣金额！", "请输入充扣金额！",
-                         "请输入充扣金额！", "金额输入错误！", "金额输入错误！",
+                         "请输入充扣金额！", "金额输入错误！", "金额输入错误！", "充扣金额不能小于0！",
                          "读者编号已改变，请先按回车键查询该读者！"}));
   EXPECT_TRUE(Movements().isEmpty());
   EXPECT_EQ(Balance("R2").toDouble(), 50.0);
@@ -123,14 +124,14 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
     test_support::Fill(fk->Edit5, "15");
     test_support::Fill(fk->Edit6, "红楼梦");
     test_support::Click(fk->Button1);
-    test_support::Click(fk->Button1);
     test_support::Fill(fk->Edit5, "5.5");
+    test_support::Click(fk->Button1);
     test_support::Click(fk->Button1);
     return fk->ModalResult();
   });
-  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥15.00？", Answer::Button(idYes));
+  // The balance is looked at before the question, not after it.
   boxes.Expect(RequestKind::Message, "扣除金额大于押金余额，不能扣除！", Answer::Button(idOK));
-  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥15.00？", Answer::Button(idNo));
+  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥5.50？", Answer::Button(idNo));
   boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥5.50？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
@@ -139,7 +140,6 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   EXPECT_EQ(seen.Rows("select [读者编号],[罚款金额],[书籍名称] from [丢失罚款]", {}, ":"), QStringList{"R1:5.5:红楼梦"});
   EXPECT_EQ(seen.Rows("select [充押金额],[备注] from [读者充押金] where coalesce([备注],'')<>'办证押金'", {}, ":"),
             QStringList{"-5.5:丢失罚款,书名:红楼梦"});
-  connection.Execute("delete from [丢失罚款]");
 
   // 确定: the fine goes to the reader shown; a retyped number must be looked up first; "0"
   // refused, "0.0" taken.
@@ -158,7 +158,8 @@ TEST_P(MoneyDialogsTest, FineIsStoredOnlyByConfirm) {
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
   fk->ShowModal();
   EXPECT_TRUE(fk->Confirmed);
-  EXPECT_EQ(seen.Rows("select [读者编号],[读者姓名],[罚款金额],[罚款日期] from [丢失罚款]", {}, ":"),
+  // (The fine paid from the deposit stays with its deduction.)
+  EXPECT_EQ(seen.Rows("select [读者编号],[读者姓名],[罚款金额],[罚款日期] from [丢失罚款] where [押金序号] is null", {}, ":"),
             QStringList{"R1:张三:0:2024-05-20"});
   EXPECT_EQ(Balance("R1").toDouble(), 4.5);
 }
@@ -229,7 +230,6 @@ TEST_P(MoneyDialogsTest, DeductionFineAndLoanCloseStandOrFallTogether) {
     test_support::Click(fk->Button1);
     return fk->ModalResult();
   });
-  boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥30.00？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "扣除金额大于押金余额，不能扣除！", Answer::Button(idOK));
   boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥8.00？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
@@ -324,9 +324,8 @@ TEST_P(MoneyDialogsTest, TheLedgerKeepsAddingUpToTheBalance) {
   EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注],[操作员] from [读者充押金] where [读者编号]='R2' "
                       "order by [序号]"),
             (QStringList{"R2|50|办证押金|", "R2|-50|冲销第" + serial + "号记录|" + shell::OperatorName()}));
-  // A movement is reversed once.
+  // A movement is reversed once, and that is said before the question.
   ASSERT_TRUE(frmReaderCzMan->ADOQuery1.Locate("序号", serial.toInt()));
-  boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "此记录已经冲销！", Answer::Button(idOK));
   test_support::Click(frmReaderCzMan->ToolButton3);
   EXPECT_EQ(test_support::ConsistencyProblems(connection), QStringList());

@@ -1,0 +1,114 @@
+#include "circulation/readers/Deductions.h"
+
+#include "circulation/readers/Deposits.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "shell/LibraryRules.h"
+
+namespace circulation::readers {
+
+namespace {
+
+const char* const kReturnHistories[] = {"书籍归还清单", "期刊归还清单"};
+
+QString ReversalMark(qint64 serial) { return QStringLiteral("冲销第%1号记录").arg(serial); }
+
+}  // namespace
+
+QString PaidByReturn() { return QStringLiteral("归还"); }
+QString PaidOwed() { return QStringLiteral("欠款"); }
+QString PaidLossFine() { return QStringLiteral("丢失罚款"); }
+
+QString DeductionRefusal(platform::db::Connection& db, const QString& reader, platform::db::Money amount) {
+  if (!shell::OperatorMayMoveDeposits(db)) return shell::DepositRightRefusal();
+  platform::db::Query q(&db);
+  platform::db::OpenSql(q, QStringLiteral("select [押金金额] from [读者资料] where [读者编号]=?"), {reader});
+  const platform::db::Money balance =
+      q.IsEmpty() || q.Fields().front()->IsNull() ? platform::db::Money() : q.Fields().front()->AsMoney();
+  if (amount > balance) return QStringLiteral("扣除金额大于押金余额，不能扣除！");
+  return {};
+}
+
+void TieChargesToDeduction(platform::db::Connection& db, const QString& returns, const QList<qint64>& rows,
+                           qint64 serial) {
+  if (rows.isEmpty() || !platform::db::HasColumn(db, returns, QStringLiteral("押金序号"))) return;
+  QVariantList params{serial};
+  for (qint64 row : rows) params << row;
+  db.Execute(QStringLiteral("update [%1] set [押金序号]=? where [序号] in (%2)")
+                 .arg(returns, QStringList(rows.size(), QStringLiteral("?")).join(u',')),
+             params);
+}
+
+namespace {
+
+// The movement `serial` as the reversal reads it.
+struct Movement {
+  bool found = false;
+  QString reader, name, type, memo, paid;
+  platform::db::Money amount;
+};
+
+Movement ReadMovement(platform::db::Connection& db, qint64 serial) {
+  platform::db::Query row(&db);
+  platform::db::OpenSql(row, QStringLiteral("select * from [读者充押金] where [序号]=?"), {serial});
+  Movement m;
+  if (row.IsEmpty()) return m;
+  const auto text = [&row](const char* field) { return row.FieldByName(QString::fromUtf8(field))->AsString(); };
+  const platform::db::Field* paid = row.FindField(QStringLiteral("扣款对象"));
+  m = {true, text("读者编号"), text("读者姓名"), text("读者类型"), text("备注"),
+       paid && !paid->IsNull() ? paid->AsString() : QString(), row.FieldByName(QStringLiteral("充押金额"))->AsMoney()};
+  return m;
+}
+
+bool Reversed(platform::db::Connection& db, qint64 serial) {
+  platform::db::Query done(&db);
+  platform::db::OpenSql(done, QStringLiteral("select count(*) from [读者充押金] where [备注]=?"), {ReversalMark(serial)});
+  return done.Fields().front()->AsInteger() > 0;
+}
+
+}  // namespace
+
+QString ReversalRefusal(platform::db::Connection& db, qint64 serial) {
+  const Movement m = ReadMovement(db, serial);
+  if (!m.found) return QStringLiteral("此记录已经不存在，请刷新列表！");
+  if (m.memo.startsWith(QStringLiteral("冲销第"))) return QStringLiteral("冲销记录不能删除！");
+  if (Reversed(db, serial)) return QStringLiteral("此记录已经冲销！");
+  if (m.paid == PaidLossFine())
+    return QStringLiteral("此记录是丢失罚款的押金扣款，不能在这里冲销！\n请在丢失罚款管理中删除该罚款，扣款随之退回押金。");
+  if (m.paid == PaidByReturn())
+    return QStringLiteral("此记录是归还时从押金里扣的租金罚款，不能冲销！");
+  // Paid before deductions named what they paid: which charge is not known.
+  if (m.paid.isEmpty() && m.amount < platform::db::Money() &&
+      (m.memo.startsWith(QStringLiteral("欠款：")) || m.memo.startsWith(QStringLiteral("丢失罚款"))))
+    return QStringLiteral("此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！");
+  // Taking back a top-up is a deduction: the balance must bear it.
+  if (m.amount > platform::db::Money()) return DeductionRefusal(db, m.reader, m.amount);
+  return {};
+}
+
+QString ReverseDepositMovement(platform::db::Connection& db, qint64 serial, bool forLossFine) {
+  const Movement m = ReadMovement(db, serial);
+  if (forLossFine) {
+    // The fine goes; a deduction somebody already took back goes with nothing more.
+    if (!m.found || Reversed(db, serial)) return {};
+  } else if (QString refusal = ReversalRefusal(db, serial); !refusal.isEmpty()) {
+    return refusal;
+  }
+  if (m.paid == PaidOwed()) {
+    // The charges it paid are owed again: the desks ask for them once more.
+    for (const char* table : kReturnHistories)
+      if (platform::db::HasColumn(db, QString::fromUtf8(table), QStringLiteral("押金序号")))
+        db.Execute(QStringLiteral("update [%1] set [收款日期]=null,[收款方式]=null,[押金序号]=null where [押金序号]=?")
+                       .arg(QString::fromUtf8(table)),
+                   {serial});
+  }
+  DepositMovement reversal;
+  reversal.readerNumber = m.reader;
+  reversal.readerName = m.name;
+  reversal.readerType = m.type;
+  reversal.amount = -m.amount;
+  reversal.memo = ReversalMark(serial);
+  return BookDepositChange(db, reversal);
+}
+
+}  // namespace circulation::readers
