@@ -1596,6 +1596,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // The column the group headers hold their titles in; it follows the column when it is moved.
   int groupTitleCol_ = 1;
   void GroupColumnMoved(int from, int to);
+  // `by` columns inserted (or, negative, taken out) at `from`: the group titles' column follows.
+  void GroupColumnsShifted(int from, int by);
+  // Before columns are taken out: the group titles among them move to the column beside them.
+  void MoveGroupTitlesOutOf(int col, int count);
   QString groupedFooter_;
   bool grouping_ = false;
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);

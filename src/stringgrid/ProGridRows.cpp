@@ -342,12 +342,16 @@ void TProStringGrid::InsertCols(int col, int count) {
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
+  GroupColumnsShifted(col, count);
+  for (TFilterData& f : Filter)
+    if (f.Column >= col) f.Column += count;
   viewport()->update();
 }
 
 void TProStringGrid::RemoveCols(int col, int count) {
   if (col < 0 || col >= ColCount() || count < 1) return;
   count = std::min(count, ColCount() - col);
+  MoveGroupTitlesOutOf(col, count);
   std::vector<int> widths;
   for (int c = 0; c < ColCount(); ++c) widths.push_back(ColWidths(c));
   widths.erase(widths.begin() + col, widths.begin() + col + count);
@@ -364,6 +368,11 @@ void TProStringGrid::RemoveCols(int col, int count) {
   for (int c = 0; c < ColCount(); ++c) SetColWidths(c, widths[static_cast<size_t>(c)]);
   for (int r = 0; r < RowCount(); ++r) RenumberRow(r);
   ResetColumnOrder();
+  GroupColumnsShifted(col + count, -count);
+  // The filter keeps to its columns; what tested a column taken out goes with it.
+  std::erase_if(Filter, [&](const TFilterData& f) { return f.Column >= col && f.Column < col + count; });
+  for (TFilterData& f : Filter)
+    if (f.Column >= col + count) f.Column -= count;
   CellsChanged(QRect(col, 0, count, RowCount()));
 }
 

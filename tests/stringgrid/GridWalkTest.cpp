@@ -19,10 +19,6 @@ using stringgrid_test::EditingGrid;
 
 namespace {
 
-// Grouping under a filter, a column moved or inserted while grouped, and Down on a contracted
-// last group are being mended apart: enable once mended.
-constexpr bool kGroupingFaultsMended = false;
-
 enum Field { kId, kCategory, kPrice, kNote, kBlank };
 
 struct Book {
@@ -208,7 +204,6 @@ class GridWalk {
         return QStringLiteral("MoveRow(%1, %2)").arg(a).arg(b);
       }
       case 3: {  // a column moved
-        if (grouped && !kGroupingFaultsMended) return {};
         const int a = Pick(1, g().ColCount() - 1), b = Pick(1, g().ColCount() - 1);
         if (a == b) return {};
         const Field f = cols_[static_cast<size_t>(a)];
@@ -242,7 +237,6 @@ class GridWalk {
         return QStringLiteral("MoveColumn(%1, %2)").arg(a).arg(b);
       }
       case 4: {  // an empty column inserted, or one taken out again
-        if (grouped && !kGroupingFaultsMended) return {};
         const int blank = ColOf(kBlank);
         if (blank > 0 && Chance(60)) {
           cols_.erase(cols_.begin() + blank);
@@ -268,18 +262,18 @@ class GridWalk {
         f.Column = ColOf(kPrice);
         f.Condition = QStringLiteral("%1%2").arg(below ? "<" : ">=").arg(limit);
         g().Filter = {f};
-        for (const Book& b : books_) {
-          const int price = b.fields[kPrice].toInt();
-          if ((below && price >= limit) || (!below && price < limit)) filteredOut_.push_back(b.id);
-        }
+        filterLimit_ = limit;
+        filterBelow_ = below;
+        Refilter();
         g().SetFilterActive(true);
         return QStringLiteral("filter %1 on column %2").arg(f.Condition).arg(f.Column);
       }
       case 6: {  // grouped by category, or ungrouped
-        if (g().FilterActive() && !kGroupingFaultsMended) return {};
+        // Both filter the rows again, as they stand now.
+        if (g().FilterActive()) Refilter();
         if (grouped) {
           g().UnGroup();
-          cols_.insert(cols_.begin() + groupedAt_, kCategory);
+          cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
           ResetFirstOrder();
           AdoptOrder();
           return QStringLiteral("UnGroup");
@@ -287,6 +281,7 @@ class GridWalk {
         groupedAt_ = ColOf(kCategory);
         if (groupedAt_ <= 0) return {};
         g().Group(groupedAt_);
+        if (g().GroupedColumn() < 0) return QStringLiteral("Group(%1): no rows to group").arg(groupedAt_);
         cols_.erase(cols_.begin() + groupedAt_);
         ResetFirstOrder();
         return QStringLiteral("Group(%1)").arg(groupedAt_);
@@ -365,7 +360,6 @@ class GridWalk {
       case 16: {  // Down on the last row appends one
         if (grouped) {
           // Down on a contracted last group opens it; nothing is appended.
-          if (!kGroupingFaultsMended) return {};
           const bool append = g().Navigation.AppendOnArrowDown;
           g().Navigation.AppendOnArrowDown = false;
           g().FocusCell(1, last);
@@ -490,12 +484,21 @@ class GridWalk {
     }
     if (g().GroupedColumn() >= 0) {
       g().UnGroup();
-      cols_.insert(cols_.begin() + groupedAt_, kCategory);
+      cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
       ResetFirstOrder();
       AdoptOrder();
     }
     log_steps_ << "filter off, ungrouped";
     return Check("the end");
+  }
+
+  // The books the price filter leaves out, as their prices read now.
+  void Refilter() {
+    filteredOut_.clear();
+    for (const Book& b : books_) {
+      const int price = b.fields[kPrice].toInt();
+      if ((filterBelow_ && price >= filterLimit_) || (!filterBelow_ && price < filterLimit_)) filteredOut_.push_back(b.id);
+    }
   }
 
   unsigned seed_;
@@ -508,6 +511,8 @@ class GridWalk {
   std::vector<Book> books_;
   std::vector<int> order_;  // book ids in the grid's real row order, while ungrouped
   std::vector<int> filteredOut_;
+  int filterLimit_ = 0;
+  bool filterBelow_ = false;
   std::vector<UndoEntry> undo_;
   int groupedAt_ = -1;
   int nextId_ = 1;

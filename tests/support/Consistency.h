@@ -87,11 +87,17 @@ inline QStringList DeductionsAndTheirCharges(platform::db::Connection& db) {
   const QString stillTaken = QStringLiteral(
       "coalesce((select sum(coalesce(h.[罚款金额],0)+coalesce(h.[租金金额],0)) from [%1] h where h.[押金序号]=m.[序号] "
       "and h.[收款方式]='押金' and h.[收款日期] is not null),0)");
+  // Return history cleaned away takes the tie with it: a deduction for returns or owed charges is
+  // held to those of its rows still there; a loss fine leaves only with its deduction reversed.
+  const QString tied = QStringLiteral(
+      "(m.[扣款对象]='丢失罚款' or exists (select 1 from [书籍归还清单] h where h.[押金序号]=m.[序号]) or "
+      "exists (select 1 from [期刊归还清单] h where h.[押金序号]=m.[序号]))");
   report("deposit ledger: deduction whose charge is no longer taken",
          QStringLiteral("select m.[序号],m.[读者编号],m.[充押金额],m.[扣款对象] from [读者充押金] m where "
-                        "coalesce(m.[扣款对象],'')<>'' and not %1 and abs(m.[充押金额]+%2+%3+"
+                        "coalesce(m.[扣款对象],'')<>'' and not %1 and %4 and abs(m.[充押金额]+%2+%3+"
                         "coalesce((select sum(f.[罚款金额]) from [丢失罚款] f where f.[押金序号]=m.[序号]),0))>0.0001")
-             .arg(reversed, stillTaken.arg(QStringLiteral("书籍归还清单")), stillTaken.arg(QStringLiteral("期刊归还清单"))));
+             .arg(reversed, stillTaken.arg(QStringLiteral("书籍归还清单")), stillTaken.arg(QStringLiteral("期刊归还清单")),
+                  tied));
   for (const auto& [table, reader] : {std::pair{"书籍归还清单", "读者索引"}, std::pair{"期刊归还清单", "读者索引"},
                                       std::pair{"丢失罚款", "读者编号"}})
     report("deposit ledger: charge taken by a deduction taken back",

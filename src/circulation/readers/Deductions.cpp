@@ -66,6 +66,19 @@ bool Reversed(platform::db::Connection& db, qint64 serial) {
   return done.Fields().front()->AsInteger() > 0;
 }
 
+// How many return rows the deduction `serial` paid.
+qint64 TiedCharges(platform::db::Connection& db, qint64 serial) {
+  qint64 tied = 0;
+  for (const char* table : kReturnHistories) {
+    if (!platform::db::HasColumn(db, QString::fromUtf8(table), QStringLiteral("押金序号"))) continue;
+    platform::db::Query q(&db);
+    platform::db::OpenSql(q, QStringLiteral("select count(*) from [%1] where [押金序号]=?").arg(QString::fromUtf8(table)),
+                          {serial});
+    tied += q.Fields().front()->AsLargeInt();
+  }
+  return tied;
+}
+
 }  // namespace
 
 QString ReversalRefusal(platform::db::Connection& db, qint64 serial) {
@@ -81,6 +94,9 @@ QString ReversalRefusal(platform::db::Connection& db, qint64 serial) {
   if (m.paid.isEmpty() && m.amount < platform::db::Money() &&
       (m.memo.startsWith(QStringLiteral("欠款：")) || m.memo.startsWith(QStringLiteral("丢失罚款"))))
     return QStringLiteral("此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！");
+  // The charges it paid must still be there to be owed again: history cleaned since then has none.
+  if (m.paid == PaidOwed() && TiedCharges(db, serial) == 0)
+    return QStringLiteral("此记录所缴的欠款记录已被清理，不能冲销！");
   // Taking back a top-up is a deduction: the balance must bear it.
   if (m.amount > platform::db::Money()) return DeductionRefusal(db, m.reader, m.amount);
   return {};
@@ -96,11 +112,14 @@ QString ReverseDepositMovement(platform::db::Connection& db, qint64 serial, bool
   }
   if (m.paid == PaidOwed()) {
     // The charges it paid are owed again: the desks ask for them once more.
-    for (const char* table : kReturnHistories)
-      if (platform::db::HasColumn(db, QString::fromUtf8(table), QStringLiteral("押金序号")))
-        db.Execute(QStringLiteral("update [%1] set [收款日期]=null,[收款方式]=null,[押金序号]=null where [押金序号]=?")
-                       .arg(QString::fromUtf8(table)),
-                   {serial});
+    for (const char* table : kReturnHistories) {
+      const QString returns = QString::fromUtf8(table);
+      if (!platform::db::HasColumn(db, returns, QStringLiteral("押金序号"))) continue;
+      const bool taker = platform::db::HasColumn(db, returns, QStringLiteral("收款操作员"));
+      db.Execute(QStringLiteral("update [%1] set [收款日期]=null,[收款方式]=null,[押金序号]=null%2 where [押金序号]=?")
+                     .arg(returns, taker ? QStringLiteral(",[收款操作员]=null") : QString()),
+                 {serial});
+    }
   }
   DepositMovement reversal;
   reversal.readerNumber = m.reader;

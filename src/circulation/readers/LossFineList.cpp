@@ -107,6 +107,13 @@ void Tfrmfk::AmountChanging() {
   const double oldAmount = before.isNull() ? 0.0 : before.toDouble();
   const double newAmount = amount->IsNull() ? 0.0 : amount->AsFloat();
   if (before.isNull() == amount->IsNull() && qAbs(oldAmount - newAmount) < 0.00005) return;
+  // A fine paid from the deposit is as much as its deduction took: a wrong one is deleted (the
+  // deduction goes back with it) and recorded anew.
+  if (const platform::db::Field* paidBy = ADOQuery1.FindField(QStringLiteral("押金序号")); paidBy && !paidBy->IsNull()) {
+    Warn(QStringLiteral("此罚款已从读者押金中扣除，不能修改金额！\n如需更正，请删除该罚款（扣款随之退回押金）后重新录入。"));
+    amount->SetValue(before);
+    return;
+  }
   const QString name = ADOQuery1.FieldByName(QStringLiteral("读者姓名"))->AsString();
   if (!AskYesNo(QStringLiteral("是否确定将读者【%1】的罚款金额由%2改为%3？")
                     .arg(name, platform::text::MoneyText(oldAmount), platform::text::MoneyText(newAmount)),

@@ -247,7 +247,7 @@ bool TrpReportBuild::ReportFunction(const QString& name, const QString& p1, cons
     return true;
   }
   if (name == QLatin1String("SHOWBAND")) {
-    ShowNamedBand(p1);
+    EmitNamedBand(p1);
     return true;
   }
   QString method;
@@ -262,7 +262,7 @@ bool TrpReportBuild::ReportFunction(const QString& name, const QString& p1, cons
   return false;
 }
 
-bool TrpReportBuild::ShowNamedBand(const QString& name) {
+bool TrpReportBuild::EmitNamedBand(const QString& name) {
   if (!activePage_) return false;
   QString band = name.trimmed();
   for (auto& chain : activePage_->Chains)
@@ -276,7 +276,7 @@ bool TrpReportBuild::ShowNamedBand(const QString& name) {
 
 bool ShowBand(const QString& name) {
   auto* build = dynamic_cast<TrpReportBuild*>(ActiveBuild);
-  return build && build->ShowNamedBand(name);
+  return build && build->EmitNamedBand(name);
 }
 
 void TrpReportBuild::UserFunction(const QString& name, const QString& p1, const QString& p2,

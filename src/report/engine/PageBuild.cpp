@@ -37,21 +37,21 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
       empty = true;
     }
     if (empty) {
-      if (appendToPrevious_) ++pageCounter_;
+      if (AppendToPrevious) ++pageCounter_;
       return;
     }
   }
   pb.NoRepeatHeaders = false;
   RunScript(pb.Script, nullptr);
-  if (appendToPrevious_ && savedPageY_ == savedPageBottom_) {
-    appendToPrevious_ = footerOnLastPage_ = false;
+  if (AppendToPrevious && SavedPageY == SavedPageBottom) {
+    AppendToPrevious = FooterOnLastPage = false;
     pageCounter_ = report_.PreparedPages().Count();
   }
-  pb.PrintBottom = appendToPrevious_ && footerOnLastPage_ ? savedPageBottom_ : AreaBottom(pb);
+  pb.PrintBottom = AppendToPrevious && FooterOnLastPage ? SavedPageBottom : AreaBottom(pb);
   pb.ColumnIndex = 0;
   pb.ColumnShift = page.PrintAreaLeft();
-  if (appendToPrevious_) {
-    pb.PrintY = savedPageY_;
+  if (AppendToPrevious) {
+    pb.PrintY = SavedPageY;
   } else {
     AddPreparedPage(pb);
     pb.PrintY = page.PrintAreaTop();
@@ -69,25 +69,25 @@ void TrpReportBuild::BuildPage(TrpPageBuild& pb) {
   if (manual) {
     report_.OnManualBuild(page);
   } else {
-    pending_.clear();
+    PendingList.clear();
     RunDataLevel(pb, 1);
     pb.NoRepeatHeaders = true;
     EmitBand(pb, pb.First(ColumnFooter));
     EmitBand(pb, pb.First(ReportSummary));
     pb.NoRepeatHeaders = false;
   }
-  savedPageY_ = pb.ColumnIndex > 0 ? AreaBottom(pb) : pb.PrintY;
-  savedPageBottom_ = pb.PrintBottom;
+  SavedPageY = pb.ColumnIndex > 0 ? AreaBottom(pb) : pb.PrintY;
+  SavedPageBottom = pb.PrintBottom;
   pb.ColumnIndex = 0;
   pb.ColumnShift = page.PrintAreaLeft();
   int b = pageCounter_;
-  footerOnLastPage_ = false;
+  FooterOnLastPage = false;
   TrpBand* footer = pb.First(PageFooter);
   if (!manual && footer && ((b == 0 && (footer->BandFlags & bfOnFirstPage)) || (footer->BandFlags & bfOnLastPage))) {
     int flags = footer->BandFlags;
     footer->BandFlags |= bfOnFirstPage;
-    footerOnLastPage_ = footer->HasContent();
-    if (footerOnLastPage_) PrintPageFooters(pb);
+    FooterOnLastPage = footer->HasContent();
+    if (FooterOnLastPage) PrintPageFooters(pb);
     footer->BandFlags = flags;
   }
   if (report_.OnEndPage) report_.OnEndPage(b);
@@ -124,11 +124,11 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
       if (d->PrintWhenEmpty) FlushPending(pb);
       if (level < deepest) {
         RunDataLevel(pb, level + 1);
-        if (!pending_.empty()) {
+        if (!PendingList.empty()) {
           if (d->PrintWhenEmpty) {
             FlushPending(pb);
           } else {
-            pending_.pop_back();
+            PendingList.pop_back();
             counted = false;
           }
         }
@@ -186,7 +186,7 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
           ResetLines(d, 0);
         }
       }
-      if (pb.Recording) {
+      if (pb.InRecordingMode()) {
         RecordStep(pb, d, 2);
       } else if (counted) {
         ++pb.Current;
@@ -196,7 +196,7 @@ void TrpReportBuild::RunDataLevel(TrpPageBuild& pb, int level) {
       }
       if (ds->Eof()) break;
     }
-    if (!pending_.empty()) pending_.pop_back();
+    if (!PendingList.empty()) PendingList.pop_back();
     else EmitBand(pb, d->FooterLink);
   }
 }
@@ -210,22 +210,22 @@ void TrpReportBuild::AdvanceGroups(TrpPageBuild& pb, TrpBand* from) {
 }
 
 void TrpReportBuild::AddPending(TrpBand* band) {
-  if (!band || static_cast<int>(pending_.size()) >= kMaxPending) return;
-  pending_.push_back(band);
+  if (!band || static_cast<int>(PendingList.size()) >= kMaxPending) return;
+  PendingList.push_back(band);
 }
 
 void TrpReportBuild::FlushPending(TrpPageBuild& pb) {
   std::vector<TrpBand*> bands;
-  bands.swap(pending_);
+  bands.swap(PendingList);
   for (TrpBand* b : bands)
     if (b->HasContent()) {
-      if (pb.Recording) RecordStep(pb, b, 0);
+      if (pb.InRecordingMode()) RecordStep(pb, b, 0);
       else PrintBand(pb, *b);
     }
 }
 
 void TrpReportBuild::RecordStep(TrpPageBuild& pb, TrpBand* band, int kind) {
-  if (pb.Recording && band) pb.Steps.push_back({band, kind});
+  if (pb.InRecordingMode() && band) pb.Steps.push_back({band, kind});
 }
 
 void TrpReportBuild::ResetLines(TrpBand* band, int n) {
@@ -237,7 +237,7 @@ void TrpReportBuild::ResetLines(TrpBand* band, int n) {
 
 void TrpReportBuild::EmitBand(TrpPageBuild& pb, TrpBand* band) {
   if (!band) return;
-  if (pb.Recording) RecordStep(pb, band, 0);
+  if (pb.InRecordingMode()) RecordStep(pb, band, 0);
   else PrintBand(pb, *band);
 }
 
@@ -251,7 +251,7 @@ void TrpReportBuild::StartNewPage(TrpPageBuild& pb) {
   PrintPageFooters(pb);
   pb.PrintBottom = AreaBottom(pb);
   AddPreparedPage(pb);
-  appendToPrevious_ = false;
+  AppendToPrevious = false;
   EmitBand(pb, pb.First(Overlay));
   pb.PrintY = pb.Page->PrintAreaTop();
   EmitBand(pb, pb.First(PageHeader));
@@ -296,7 +296,7 @@ void TrpReportBuild::PrintPageFooters(TrpPageBuild& pb) {
   TrpBand* footer = pb.First(PageFooter);
   if (pageCounter_ != 0 || (footer && (footer->BandFlags & bfOnFirstPage))) {
     while (pageCounter_ < report_.PreparedPages().Count()) {
-      if (!(appendToPrevious_ && footerOnLastPage_)) {
+      if (!(AppendToPrevious && FooterOnLastPage)) {
         if (report_.OnEndPage) report_.OnEndPage(pageCounter_);
         EmitBand(pb, footer);
       }

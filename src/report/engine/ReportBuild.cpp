@@ -256,7 +256,7 @@ int ShowDialogPage(TrpPage& page) { return DialogHook() ? DialogHook()(page) : 1
 void TrpReportBuild::BuildPages() {
   report_.PagesRebuildable = true;
   pageCounter_ = 0;
-  appendToPrevious_ = false;
+  AppendToPrevious = false;
   bool multiple = report_.Dataset && report_.ReportType == TrpReportType::rtMultiple;
   try {
     if (multiple) {
@@ -311,10 +311,10 @@ void TrpReportBuild::BuildPages() {
         if (!pb.Page->Visible) RunScript(pb.Script, nullptr);
         if (!pb.Page->Visible || pb.IsSubreportPage) continue;
         BuildPage(pb);
-        appendToPrevious_ = false;
+        AppendToPrevious = false;
         if (j + 1 < pages_.size() && pages_[j + 1]->Page->PrintToPrevPage) {
           --pageCounter_;
-          appendToPrevious_ = true;
+          AppendToPrevious = true;
         } else {
           pageCounter_ = report_.PreparedPages().Count();
         }

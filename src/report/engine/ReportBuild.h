@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,7 +125,9 @@ struct TrpPageBuild {
   // A page a subreport object shows: not built on its own; its data loop is recorded as steps
   // (print a band, rewind its data set, move to the next row) and replayed where the object is.
   bool IsSubreportPage = false;
-  bool Recording = false;
+  static constexpr std::uint8_t NormalMode = 0, RecordingMode = 1;
+  std::uint8_t BuildMode = NormalMode;
+  bool InRecordingMode() const { return BuildMode == RecordingMode; }
   struct Step {
     TrpBand* band;
     int kind;  // 0 print, 1 rewind, 2 next row
@@ -143,7 +146,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   // One complete build (one or two passes); false when it failed or was stopped.
   bool Run();
   // Prints the band of the active page with that name now; false when there is none.
-  bool ShowNamedBand(const QString& name);
+  bool EmitNamedBand(const QString& name);
 
   // TrpBuildResolver
   bool UserValue(const QString& name, QVariant& value) override;
@@ -234,8 +237,10 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   void PlaySubReports(TrpPageBuild& pb, TrpBand& band, std::vector<TrpPageBuild*>& subs);
   void RecordSubreport(TrpPageBuild& sub);
   // Replays from where the last round stopped; true when it stopped at the end of the page.
-  bool ReplaySubreport(TrpPageBuild& sub);
+  bool ReplayRecording(TrpPageBuild& sub);
   void RecordStep(TrpPageBuild& pb, TrpBand* band, int kind);
+  // Drops the recorded steps; the next recording starts from the first.
+  static void FreeRecording(TrpPageBuild& sub);
   TrpPageBuild* BuildOfPage(int index) const;
   // The cross header, one cross-data column per row of its data set and the cross footer, for
   // one row band; columns that do not fit across continue on further prepared pages.
@@ -270,7 +275,7 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   std::vector<std::unique_ptr<TrpPageBuild>> pages_;
   TrpPageBuild* activePage_ = nullptr;
   TrpBand* activeBand_ = nullptr;
-  std::vector<TrpBand*> pending_;
+  std::vector<TrpBand*> PendingList;
   std::map<const TrpView*, QStringList> scripts_;
   // Objects told of every text object printed (flag 0x8000: charts).
   std::vector<TrpView*> ObserverList;
@@ -286,9 +291,9 @@ class TrpReportBuild : public script::TrpBuildResolver, public TrpBuildContext {
   bool hasWholeFields_ = false;
   int pageCounter_ = 0;
   int totalPages_ = 0;
-  bool appendToPrevious_ = false;
-  bool footerOnLastPage_ = false;
-  int savedPageY_ = 0, savedPageBottom_ = 0;
+  bool AppendToPrevious = false;
+  bool FooterOnLastPage = false;
+  int SavedPageY = 0, SavedPageBottom = 0;
   int dialogResult_ = 0;           // MODALRESULT set by a dialog page's script
   TrpPage* dialogPage_ = nullptr;  // the dialog page whose script runs
   int startingPage_ = 0;  // > 0 while a page starts or its footers print

@@ -14,21 +14,25 @@ TrpPageBuild* TrpReportBuild::BuildOfPage(int index) const {
   return nullptr;
 }
 
-void TrpReportBuild::RecordSubreport(TrpPageBuild& sub) {
+void TrpReportBuild::FreeRecording(TrpPageBuild& sub) {
   sub.Steps.clear();
   sub.Replay = 0;
-  std::vector<TrpBand*> pending;
-  pending.swap(pending_);
-  TrpPageBuild* active = activePage_;
-  activePage_ = &sub;
-  sub.Recording = true;
-  RunDataLevel(sub, 1);
-  sub.Recording = false;
-  activePage_ = active;
-  pending_.swap(pending);
 }
 
-bool TrpReportBuild::ReplaySubreport(TrpPageBuild& sub) {
+void TrpReportBuild::RecordSubreport(TrpPageBuild& sub) {
+  FreeRecording(sub);
+  std::vector<TrpBand*> pending;
+  pending.swap(PendingList);
+  TrpPageBuild* active = activePage_;
+  activePage_ = &sub;
+  sub.BuildMode = TrpPageBuild::RecordingMode;
+  RunDataLevel(sub, 1);
+  sub.BuildMode = TrpPageBuild::NormalMode;
+  activePage_ = active;
+  PendingList.swap(pending);
+}
+
+bool TrpReportBuild::ReplayRecording(TrpPageBuild& sub) {
   while (sub.Replay < sub.Steps.size() && !report_.TerminateRequested) {
     const TrpPageBuild::Step& step = sub.Steps[sub.Replay];
     TrpBand& band = *step.band;
@@ -107,7 +111,7 @@ void TrpReportBuild::PlaySubReports(TrpPageBuild& pb, TrpBand& band, std::vector
       sub.RoundTop = sub.PrintY;
       activePage_ = &sub;
       ActivePage = sub.Page;
-      band.SubreportFinished[i] = !ReplaySubreport(sub);
+      band.SubreportFinished[i] = !ReplayRecording(sub);
       unfinished = unfinished || !band.SubreportFinished[i];
       band.SubreportBottom = std::max(band.SubreportBottom, sub.PrintY);
     }
@@ -134,7 +138,7 @@ void TrpReportBuild::PlaySubReports(TrpPageBuild& pb, TrpBand& band, std::vector
       sub->PrintBottom = pb.PrintBottom;
     }
   }
-  for (TrpPageBuild* sub : subs) sub->Steps.clear();
+  for (TrpPageBuild* sub : subs) FreeRecording(*sub);
 }
 
 }  // namespace report::engine

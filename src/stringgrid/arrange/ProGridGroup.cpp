@@ -473,10 +473,14 @@ void TProStringGrid::Group(int col) {
   // Column 0 carries the node glyphs and could not be given back by UnGroup.
   if (col < FixedCols() || col <= 0 || col >= ColCount()) return;
   if (GroupedColumn() != -1) UnGroup();
-  if (DataRowEnd() <= FixedRows()) return;
   if (editingActive_ && !EndEdit()) return;
-  // Rows the filter left out are grouped with the rest, then left out again.
+  // Rows the filter left out are grouped with the rest, then left out again: a filter that
+  // leaves none shown still groups them.
   ShowEveryRow();
+  if (DataRowEnd() <= FixedRows()) {
+    HideFilteredRows(FixedRows(), RowCount());
+    return;
+  }
   SuspendRedraw();
   grouping_ = true;
   groupedColumn_ = col;
@@ -528,6 +532,11 @@ void TProStringGrid::Group(int col) {
     MarkSummaryRow(at);
     if (!gs.MergeSummary) ColourRow(*this, at, gs.SummaryColor, gs.SummaryColorTo, gs.SummaryTextColor);
   }
+  // The filter keeps to its columns (taking the grouped one out moves those right of it left),
+  // and an item on the grouped column tests the group values.
+  for (TFilterData& f : Filter)
+    if (f.Column == col) f.Column = -1;
+  groupTitleCol_ = h;
   RemoveCols(col, 1);
   groupTitleCol_ = 1;
   if (gs.MergeHeader || (gs.MergeSummary && gs.Summary)) {
@@ -545,12 +554,6 @@ void TProStringGrid::Group(int col) {
       }
     }
   }
-  // The filter keeps to its columns: those right of the grouped one moved left, and an item on
-  // the grouped column tests the group values.
-  for (TFilterData& f : Filter) {
-    if (f.Column == col) f.Column = -1;
-    else if (f.Column > col) --f.Column;
-  }
   SetRow(std::min(FixedRows(), RowCount() - 1));
   grouping_ = false;
   HideFilteredRows(FixedRows(), RowCount());
@@ -564,7 +567,8 @@ void TProStringGrid::UnGroup() {
   // Rows the filter left out are given back their values with the rest, then left out again.
   ShowEveryRow();
   SuspendRedraw();
-  const int col = GroupedColumn();
+  // Columns taken out since may leave the old place past the end: it comes back last.
+  const int col = std::min(GroupedColumn(), ColCount());
   // Headers and summaries go; each row keeps the title of the group it stood in, read from
   // wherever the title column stands now.
   std::vector<int> source;
@@ -597,10 +601,8 @@ void TProStringGrid::UnGroup() {
   nodeCount_ = 0;
   groupedColumn_ = -1;
   groupTitleCol_ = 1;
-  for (TFilterData& f : Filter) {
+  for (TFilterData& f : Filter)
     if (f.Column == -1) f.Column = col;
-    else if (f.Column >= col) ++f.Column;
-  }
   HideFilteredRows(FixedRows(), RowCount());
   ResumeRedraw();
   viewport()->update();
@@ -636,6 +638,25 @@ void TProStringGrid::GroupColumnMoved(int from, int to) {
   if (t == from) t = to;
   else if (from < t && t <= to) --t;
   else if (to <= t && t < from) ++t;
+}
+
+void TProStringGrid::GroupColumnsShifted(int from, int by) {
+  // Columns inserted or taken out left of the group titles move them; taken out with them, the
+  // titles stay at the first column after the gap.
+  const int first = by < 0 ? from + by : from;  // the first column inserted or taken out
+  if (groupedColumn_ <= 0 || groupTitleCol_ < first) return;
+  groupTitleCol_ = groupTitleCol_ >= from ? groupTitleCol_ + by : first;
+}
+
+void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
+  // The titles are the group values ungrouping gives back: a column taken out with them hands
+  // them to its neighbour first.
+  if (groupedColumn_ <= 0 || groupTitleCol_ < col || groupTitleCol_ >= col + count) return;
+  const int to = col + count < ColCount() ? col + count : col - 1;
+  if (to < 1) return;
+  for (int r = FixedRows(); r < DataRowEnd(); ++r)
+    if (IsGroupHeader(r)) WriteRawCellText(to, r, ReadRawCellText(groupTitleCol_, r));
+  groupTitleCol_ = to;
 }
 
 void TProStringGrid::SubGroup(int col) {

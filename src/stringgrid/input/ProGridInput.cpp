@@ -540,6 +540,8 @@ void TProStringGrid::MoveColumn(int from, int to) {
     return col;
   };
   SortSettings.Column = follow(SortSettings.Column);
+  for (TFilterData& f : Filter)
+    if (f.Column >= 0) f.Column = follow(f.Column);
   if (SortSettings.IndexShow) {
     for (int i = 0; i < SortIndexes.Count(); ++i) {
       const unsigned direction = static_cast<unsigned>(SortIndexes.Item(i)) & TSortIndexList::kDescending;

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
+#include "support/GridTyping.h"
 
 using namespace circulation::readers;
 using namespace platform::ui;
@@ -65,6 +66,15 @@ TEST_P(DeductionUndoTest, ALossFinePaidFromTheDepositLeavesWithItsDeduction) {
   auto* fines = Application::Instance().CreateForm<Tfrmfk>(&connection);
   fines->Show();
   ASSERT_EQ(fines->ADOQuery1.RecordCount(), 1);
+  // Its amount is what the deduction took: typed over, it is refused and stays.
+  fines->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
+  test_support::GridType(fines->DBGridGx1, "9");
+  boxes.Expect(RequestKind::Message,
+               "此罚款已从读者押金中扣除，不能修改金额！\n如需更正，请删除该罚款（扣款随之退回押金）后重新录入。",
+               Answer::Button(idOK));
+  test_support::GridKey(fines->DBGridGx1, Qt::Key_Return);
+  EXPECT_EQ(seen.Rows("select [罚款金额] from [丢失罚款]"), QStringList{"4"});
+  EXPECT_EQ(seen.Rows("select count(*) from [罚款修改记录]"), QStringList{"0"});
   boxes.Expect(RequestKind::Message, "此罚款是从读者押金中扣除的，删除后扣款￥4.00将退回押金。\n是否确定删除？",
                Answer::Button(idNo));
   test_support::Click(fines->ToolButton2);
@@ -88,16 +98,19 @@ TEST_P(DeductionUndoTest, ALossFinePaidFromTheDepositLeavesWithItsDeduction) {
 
 // Deductions whose charge cannot be owed again from the deposits list are refused with the
 // reason, before the question, and nothing moves: a return's rent and fine (the loan is
-// closed), and payments from before a deduction named what it paid.
+// closed), payments from before a deduction named what it paid, and a payment of owed charges
+// whose return rows the old-data clean-up has since taken away.
 TEST_P(DeductionUndoTest, ADeductionThatPaidWhatCannotBeOwedAgainIsNotReversedAlone) {
   const struct {
     const char* memo;
     const char* paid;  // 扣款对象
+    bool tied;         // its return row is still there
     const char* refusal;
   } cases[] = {
-      {"书籍租金罚款", "归还", "此记录是归还时从押金里扣的租金罚款，不能冲销！"},
-      {"欠款：《西游记》注销", "", "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！"},
-      {"丢失罚款,书名:红楼梦", "", "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！"},
+      {"书籍租金罚款", "归还", true, "此记录是归还时从押金里扣的租金罚款，不能冲销！"},
+      {"欠款：《西游记》注销", "", false, "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！"},
+      {"丢失罚款,书名:红楼梦", "", false, "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！"},
+      {"欠款：《红楼梦》注销", "欠款", false, "此记录所缴的欠款记录已被清理，不能冲销！"},
   };
   AddBooks({{"B1", "红楼梦"}});
   for (const auto& c : cases) {
@@ -107,7 +120,7 @@ TEST_P(DeductionUndoTest, ADeductionThatPaidWhatCannotBeOwedAgainIsNotReversedAl
                        "values ('R2','李四','教师',-3,'2024-05-20',?,?)",
                        {QString::fromUtf8(c.memo), *c.paid ? QVariant(QString::fromUtf8(c.paid)) : QVariant()});
     const QString serial = Value("select max([序号]) from [读者充押金]");
-    if (*c.paid)
+    if (c.tied)
       connection.Execute("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[罚款金额],[租金金额],"
                          "[收款日期],[收款方式],[押金序号]) select 'R2',[ID],'2024-04-01','2024-05-20',2,1,'2024-05-20',"
                          "'押金',? from [书籍资料]",
@@ -120,7 +133,7 @@ TEST_P(DeductionUndoTest, ADeductionThatPaidWhatCannotBeOwedAgainIsNotReversedAl
     test_support::Click(list->ToolButton3);
     EXPECT_EQ(seen.Rows("select count(*) from [读者充押金] where [备注] like '冲销%'"), QStringList{"0"});
   }
-  EXPECT_EQ(Balance("R2"), "41");
+  EXPECT_EQ(Balance("R2"), "38");
   EXPECT_EQ(seen.Rows("select [收款方式],[押金序号] from [书籍归还清单]"),
             QStringList{"押金|" + Value("select min([序号]) from [读者充押金] where [充押金额]<0")});
 }
