@@ -1,6 +1,7 @@
 #include "shell/LibraryRules.h"
 
 #include <exception>
+#include <map>
 
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
@@ -277,10 +278,13 @@ platform::db::Money OwedTotal(const std::vector<OwedCharge>& owed) {
 
 int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>& charges, const QString& how) {
   int marked = 0;
+  // Who took it, where the database keeps that yet (an upgrade adds the column): asked once a history.
+  std::map<ItemKind, bool> takers;
   for (const OwedCharge& c : charges) {
     const QString returns = TablesOf(c.kind).returns;
-    // Who took it, where the database keeps that yet (an upgrade adds the column).
-    const bool taker = platform::db::HasColumn(db, returns, QStringLiteral("收款操作员"));
+    const auto probed = takers.try_emplace(c.kind, false);
+    if (probed.second) probed.first->second = platform::db::HasColumn(db, returns, QStringLiteral("收款操作员"));
+    const bool taker = probed.first->second;
     QVariantList values{platform::clock::Today(), how};
     if (taker) values << OperatorName();
     values << c.serial;

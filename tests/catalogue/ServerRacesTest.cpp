@@ -10,6 +10,7 @@
 #include "shell/schema/Database.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
+#include "support/ServerDatabase.h"
 #include "support/Drive.h"
 
 using namespace platform::ui;
@@ -24,10 +25,7 @@ class ServerRacesTest : public CatalogueTest {
     CatalogueTest::SetUp();
     auto& server = testing_support::PgServer::Shared();
     REQUIRE_PEER(server.ok(), server.error());
-    settings.server = true;
-    settings.host = server.serverName();
-    settings.user = server.user();
-    settings.database = server.CreateDatabase();
+    settings = test_support::NewServerDatabase(server);
     ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
     ASSERT_TRUE(desk1.Open(settings)) << desk1.LastError().toStdString();
     ASSERT_TRUE(desk2.Open(settings)) << desk2.LastError().toStdString();

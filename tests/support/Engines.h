@@ -12,6 +12,7 @@
 #include "shell/schema/Database.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
+#include "support/ServerDatabase.h"
 #include "support/ProgramFolder.h"
 
 namespace test_support {
@@ -30,19 +31,15 @@ inline QString UseServer(const testing_support::ProgramFolder& folder,
                          platform::db::ConnectionSettings* settings = nullptr) {
   auto& server = testing_support::PgServer::Shared();
   if (!server.ok()) return "PostgreSQL: " + server.error();
-  platform::db::ConnectionSettings made;
-  made.server = true;
-  made.host = server.serverName();
-  made.user = server.user();
   static QString source;
   if (source.isEmpty()) {
-    made.database = server.CreateDatabase();
-    if (made.database.isEmpty()) return "PostgreSQL: " + server.error();
+    const platform::db::ConnectionSettings first = NewServerDatabase(server);
+    if (first.database.isEmpty()) return "PostgreSQL: " + server.error();
     QString error;
-    if (!shell::schema::EnsureDatabase(made, &error)) return "library tables: " + error;
-    source = made.database;
+    if (!shell::schema::EnsureDatabase(first, &error)) return "library tables: " + error;
+    source = first.database;
   }
-  made.database = server.CreateDatabase(source);
+  const platform::db::ConnectionSettings made = NewServerDatabase(server, source);
   if (made.database.isEmpty()) return "PostgreSQL: " + server.error();
   platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
   ini.WriteInteger("setnet", "net", 1);

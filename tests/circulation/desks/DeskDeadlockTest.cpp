@@ -2,9 +2,7 @@
 // on a thread of its own, as a second program would run it) holds the reader's row and then
 // reaches for the copy this desk has locked while this desk waits for the reader. The server aborts this desk's transaction; the desk runs it again and both commit,
 // with no box but the desk's own success.
-#include <QDeadlineTimer>
 #include <QTest>
-#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -12,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Types.h"
 #include "support/Rows.h"
+#include "support/ServerLocks.h"
 
 namespace desk_deadlock {
 
@@ -39,12 +38,7 @@ TEST_P(DeskDeadlock, TheDeskAbortedByTheServerCommitsOnItsRetry) {
       db.BeginTrans();
       db.Execute("update [读者资料] set [身份证号]='110102' where [读者编号]='R1'");
       stage = 1;
-      for (QDeadlineTimer until(120000); !until.hasExpired();) {
-        if (test_support::Rows(db, "select count(*) from pg_stat_activity where wait_event_type='Lock' "
-                                   "and pid<>pg_backend_pid() and datname=current_database()") != QStringList{"0"})
-          break;
-        QThread::msleep(5);
-      }
+      test_support::WaitUntilAnotherSessionWaitsOnALock(db);
       db.Execute("select [ID] from [书籍资料] where [书籍编号]='B1' for update");
       db.CommitTrans();
     } catch (const platform::db::DbError& e) {

@@ -1,9 +1,7 @@
 // A desk on the server outlives a server restart: the next action connects afresh; a lend the
 // restart cut off is not saved, the desk says so in the system's words, and the librarian's
 // second press lends.
-#include <QDeadlineTimer>
 #include <QTest>
-#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -12,6 +10,7 @@
 #include "platform/db/Types.h"
 #include "support/PgServer.h"
 #include "support/Rows.h"
+#include "support/ServerLocks.h"
 
 namespace server_restart {
 
@@ -60,12 +59,7 @@ TEST_P(DeskRestart, ALendCutOffByARestartIsNotSavedAndTheNextPressLends) {
       db.BeginTrans();
       db.Execute("select [ID] from [书籍资料] where [书籍编号]='B1' for update");
       stage = 1;
-      for (QDeadlineTimer until(120000); !until.hasExpired();) {
-        if (test_support::Rows(db, "select count(*) from pg_stat_activity where wait_event_type='Lock' "
-                                   "and pid<>pg_backend_pid() and datname=current_database()") != QStringList{"0"})
-          break;
-        QThread::msleep(5);
-      }
+      test_support::WaitUntilAnotherSessionWaitsOnALock(db);
       auto& server = testing_support::PgServer::Shared();
       if (!server.Restart()) otherError = server.error().toStdString();
     } catch (const platform::db::DbError& e) {

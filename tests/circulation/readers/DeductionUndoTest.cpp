@@ -14,16 +14,8 @@
 using namespace circulation::readers;
 using namespace platform::ui;
 
-class DeductionUndoTest : public test_support::OnEngines<ReadersTest> {
+class DeductionUndoTest : public test_support::OnEngines<ReadersOnTheDay> {
  protected:
-  void SetUp() override {
-    ReadersTest::SetUp();
-    platform::clock::SetToday(QDate(2024, 5, 20));
-  }
-  void TearDown() override {
-    ReadersTest::TearDown();
-    platform::clock::ResetClock();
-  }
   QString Balance(const QString& number) {
     return QString::number(Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'").toDouble());
   }

@@ -15,16 +15,8 @@
 using namespace platform::ui;
 using namespace circulation::readers;
 
-class MoneyDialogsTest : public test_support::OnEngines<ReadersTest> {
+class MoneyDialogsTest : public test_support::OnEngines<ReadersOnTheDay> {
  protected:
-  void SetUp() override {
-    ReadersTest::SetUp();
-    platform::clock::SetToday(QDate(2024, 5, 20));
-  }
-  void TearDown() override {
-    ReadersTest::TearDown();
-    platform::clock::ResetClock();
-  }
   QString Balance(const QString& number) {
     return Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'");
   }

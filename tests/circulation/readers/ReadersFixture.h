@@ -1,6 +1,7 @@
 #pragma once
 // A fresh library database with three readers, the reader windows' connection pointed at it.
 #include "circulation/readers/ReaderCommon.h"
+#include "platform/clock/Clock.h"
 #include "shell/lists/LibraryFixture.h"
 
 class ReadersTest : public LibraryTest {
@@ -32,5 +33,18 @@ class ReadersTest : public LibraryTest {
   QString Value(const QString& sql) {
     const QStringList v = Values(sql);
     return v.isEmpty() ? QStringLiteral("<none>") : v.front();
+  }
+};
+
+// The readers on 2024-05-20, the day the money walks are dated.
+class ReadersOnTheDay : public ReadersTest {
+ protected:
+  void SetUp() override {
+    ReadersTest::SetUp();
+    platform::clock::SetToday(QDate(2024, 5, 20));
+  }
+  void TearDown() override {
+    ReadersTest::TearDown();
+    platform::clock::ResetClock();
   }
 };

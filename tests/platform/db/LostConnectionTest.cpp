@@ -10,6 +10,7 @@
 #include "platform/db/Failure.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
+#include "support/ServerDatabase.h"
 #include "support/Rows.h"
 
 using platform::db::Connection;
@@ -22,10 +23,7 @@ class LostConnection : public ::testing::Test {
   void SetUp() override {
     auto& server = testing_support::PgServer::Shared();
     REQUIRE_PEER(server.ok(), server.error());
-    settings.server = true;
-    settings.host = server.serverName();
-    settings.user = server.user();
-    settings.database = server.CreateDatabase();
+    settings = test_support::NewServerDatabase(server);
     ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
     ASSERT_TRUE(db.Open(settings)) << db.LastError().toStdString();
     ASSERT_TRUE(admin.Open(settings)) << admin.LastError().toStdString();

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
+#include "support/ServerDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -55,10 +56,7 @@ class RoundTrip : public ::testing::TestWithParam<bool> {
     if (GetParam()) {
       auto& server = testing_support::PgServer::Shared();
       REQUIRE_PEER(server.ok(), server.error());
-      settings.server = true;
-      settings.host = server.serverName();
-      settings.user = server.user();
-      settings.database = server.CreateDatabase();
+      settings = test_support::NewServerDatabase(server);
     } else {
       ASSERT_TRUE(dir.isValid());
       settings.file = dir.filePath("database.db");

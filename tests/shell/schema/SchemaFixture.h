@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "support/PgServer.h"
+#include "support/ServerDatabase.h"
 #include "support/ProgramFolder.h"
 #include "support/Peers.h"
 
@@ -28,10 +29,7 @@ class EngineTest : public ::testing::TestWithParam<Kind> {
     } else {
       auto& server = testing_support::PgServer::Shared();
       REQUIRE_PEER(server.ok(), server.error());
-      settings.server = true;
-      settings.host = server.serverName();
-      settings.user = server.user();
-      settings.database = server.CreateDatabase();
+      settings = test_support::NewServerDatabase(server);
       ASSERT_FALSE(settings.database.isEmpty()) << server.error().toStdString();
     }
   }
