@@ -348,10 +348,7 @@ void ListWindow::ShowEditForm(TForm* form, const QString& caption) {
 }
 
 void ListWindow::QuickSearch(const QString& column, const QString& value) {
-  if (value.trimmed().isEmpty()) {
-    Warn(QStringLiteral("请输入查询内容！"), Edit1);
-    return;
-  }
+  if (!shell::SearchTextAccepted(Edit1, value)) return;
   // The typed text goes in quoted: the filter is reused in every page and total statement.
   ListFilter = CheckBox1->Checked() ? " where [" + column + "] like " + Connection::QuoteText("%" + value + "%")
                                     : " where [" + column + "]=" + Connection::QuoteText(value);

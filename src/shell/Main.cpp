@@ -665,14 +665,20 @@ void Tfrmmain::N21Click() {
 }
 
 void Tfrmmain::N99Click() {
-  ShellOpen(FirstProgram({"gnome-text-editor", "gedit", "mousepad", "kate", "xed", "leafpad"}));
+  if (!ShellOpen(FirstProgram({"gnome-text-editor", "gedit", "mousepad", "kate", "xed", "leafpad"})))
+    Warn(QStringLiteral("本机没有安装记事本程序。"));
 }
 
 void Tfrmmain::N100Click() {
-  ShellOpen(FirstProgram({"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}));
+  if (!ShellOpen(FirstProgram({"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"})))
+    Warn(QStringLiteral("本机没有安装计算器程序。"));
 }
 
-void Tfrmmain::N101Click() { ShellOpen(platform::ProgramPath(QStringLiteral("help.doc"))); }
+void Tfrmmain::N101Click() {
+  const QString file = platform::ProgramPath(QStringLiteral("help.doc"));
+  if (!QFileInfo::exists(file)) Warn(QStringLiteral("找不到软件使用手册：") + file);
+  else if (!ShellOpen(file)) Warn(QStringLiteral("本机没有可以打开软件使用手册的程序。\n文件位置：") + file);
+}
 
 void Tfrmmain::N177Click() {
   if (!dm) return;

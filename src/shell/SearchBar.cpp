@@ -1,5 +1,7 @@
 #include "shell/SearchBar.h"
 
+#include <algorithm>
+
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
 
@@ -32,12 +34,21 @@ SearchBar MakeSearchBar(TForm* form, const char* buttonName, std::function<void(
   return bar;
 }
 
-void QuickSearch(TEdit* edit, const QString& text, bool fuzzy, const QString& head,
-                 const std::function<void(const QString& sql, const QVariantList& params)>& open) {
+bool SearchTextAccepted(TEdit* edit, const QString& text) {
   if (text.trimmed().isEmpty()) {
     Warn(QStringLiteral("请输入查询内容！"), edit);
-    return;
+    return false;
   }
+  if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; })) {
+    Warn(QStringLiteral("查询内容中有不能查询的控制字符，请删除后重新输入！"), edit);
+    return false;
+  }
+  return true;
+}
+
+void QuickSearch(TEdit* edit, const QString& text, bool fuzzy, const QString& head,
+                 const std::function<void(const QString& sql, const QVariantList& params)>& open) {
+  if (!SearchTextAccepted(edit, text)) return;
   // The typed text is bound, never spliced into the statement.
   if (fuzzy) open(head + " like ?", {"%" + text + "%"});
   else open(head + "=?", {text});

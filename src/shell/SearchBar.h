@@ -25,7 +25,11 @@ struct SearchBar {
 SearchBar MakeSearchBar(platform::ui::TForm* form, const char* buttonName, std::function<void()> search,
                         std::initializer_list<QString> radios, int radioWidth);
 
-// The quick search: a blank `text` is refused with a message and the focus in `edit`; otherwise
+// Whether `text` can be searched for; a blank text, or one holding a control character (which
+// no stored text holds and the server refuses), is refused with a message and the focus in `edit`.
+bool SearchTextAccepted(platform::ui::TEdit* edit, const QString& text);
+
+// The quick search: a text SearchTextAccepted refuses is refused with a message and the focus in `edit`; otherwise
 // `open` gets `head` with " like ?" (fuzzy: the text inside %) or "=?", and the text to bind.
 void QuickSearch(platform::ui::TEdit* edit, const QString& text, bool fuzzy, const QString& head,
                  const std::function<void(const QString& sql, const QVariantList& params)>& open);

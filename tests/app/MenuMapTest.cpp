@@ -254,7 +254,7 @@ class Recorder : public Responder {
         return Answer::Cancel();
       case RequestKind::ShellOpen:
         events << "启动 " + QFileInfo(r.target).fileName();
-        return Answer::Cancel();
+        return Answer::Accept();
       case RequestKind::ShowModal: {
         events << WindowText(r.form);
         if (auto* exit = qobject_cast<shell::TfrmExit*>(r.form)) {

@@ -1,4 +1,6 @@
 // The books list, its book form and its small dialogs.
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
 #include "CatalogueFixture.h"
@@ -116,6 +118,16 @@ TEST_P(BookListTest, QuickSearchQuotesTheTypedTextExactlyOrFuzzy) {
   test_support::Fill(frmbook->Edit1, "  ");
   boxes.Expect(RequestKind::Message, "请输入查询内容！", Answer::Button(idOK));
   test_support::Click(frmbook->SpeedButton1);
+
+  // A control character pasted into the search is refused in Chinese, not sent to the engine.
+  frmbook->CheckBox1->SetChecked(true);
+  test_support::Fill(frmbook->Edit1, "");
+  QApplication::clipboard()->setText(QStringLiteral("O'R") + QChar(0) + QStringLiteral("eilly"));
+  test_support::Key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(frmbook->Edit1->Text().size(), 9);
+  boxes.Expect(RequestKind::Message, "查询内容中有不能查询的控制字符，请删除后重新输入！", Answer::Button(idOK));
+  test_support::Click(frmbook->SpeedButton1);
+  EXPECT_TRUE(Numbers().isEmpty());
 }
 
 TEST_P(BookListTest, DeletingABookLeavesOneWithdrawalRowInTheSameStep) {

@@ -1,5 +1,8 @@
 // Start-up: INI settings, the library database, the remote catalogue and the reservation expiry.
 #include <QDir>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QFile>
 #include <sqlite3.h>
 
@@ -168,6 +171,46 @@ class ServerTest : public ShellTest {
   }
   testing_support::PgServer& pg() { return testing_support::PgServer::Shared(); }
 };
+
+// A server that is not running, or one without the named database, is reported in Chinese with
+// what to do, not in the client library's words.
+TEST_F(ShellTest, AStoppedServerIsReportedInChineseWithWhatToDo) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 port = probe.serverPort();
+  probe.close();  // nothing listens there now
+  platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
+  ini.WriteInteger("setnet", "net", 1);
+  ini.WriteString("setnet", "sn", QStringLiteral("127.0.0.1:%1").arg(port));
+  ini.WriteString("setnet", "dn", "library");
+  ini.WriteString("setnet", "sa", "librarian");
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_TRUE(r.text.startsWith("数据库连接错误！")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(QStringLiteral("无法连接数据库服务器“127.0.0.1:%1”").arg(port))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("请先启动数据库服务器，或检查set_ini/init_ini.ini 的 [setnet] 节的 sn 项"))
+        << r.text.toStdString();
+    EXPECT_FALSE(r.text.contains(QRegularExpression("connect|refused|server", QRegularExpression::CaseInsensitiveOption)))
+        << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  shell::Tdm* dm = CreateDm();
+  EXPECT_FALSE(dm->DatabaseOpen());
+}
+
+TEST_F(ServerTest, AMissingServerDatabaseIsReportedInChineseWithWhatToDo) {
+  platform::text::TIniFile ini(folder.file("set_ini/init_ini.ini"));
+  ini.WriteInteger("setnet", "net", 1);
+  ini.WriteString("setnet", "sn", pg().serverName());
+  ini.WriteString("setnet", "dn", "no_such_library");
+  ini.WriteString("setnet", "sa", pg().user());
+  boxes.Expect(RequestKind::Message, [&](const Request& r) {
+    EXPECT_TRUE(r.text.contains("上没有数据库“no_such_library”。请在服务器上建立这个数据库")) << r.text.toStdString();
+    EXPECT_FALSE(r.text.contains("does not exist")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  shell::Tdm* dm = CreateDm();
+  EXPECT_FALSE(dm->DatabaseOpen());
+}
 
 TEST_F(ServerTest, NetOneOpensTheServerDatabase) {
   const QString database = pg().CreateDatabase();

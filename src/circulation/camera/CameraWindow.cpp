@@ -177,7 +177,7 @@ void TfrmZhaoxiang::SpeedButton7Click() {
     ShowErrorBox(QStringLiteral("图像文件无法写入：") + file);
     return;
   }
-  ShellOpen(file);
+  OpenFileOrSay(file);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "catalogue/Transaction.h"
 #include "circulation/readers/Deposits.h"
 #include "platform/base/ProgramDir.h"
+#include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
 #include "platform/db/Types.h"
@@ -53,6 +54,13 @@ TfrmDr::TfrmDr(platform::db::Connection* library) : qry2(library), library_(libr
   Edit1 = new TEdit(Panel1);
   Edit1->SetName(QStringLiteral("Edit1"));
   Edit1->SetBounds(90, 12, 420, 26);
+  // A typed path is opened with Enter; until then nothing of another file is previewed or imported.
+  Edit1->OnKeyPress = [this](TObject*, char16_t& key) {
+    if (key != u'\r') return;
+    key = 0;
+    if (!Edit1->Text().trimmed().isEmpty()) OpenSheet(Edit1->Text().trimmed());
+  };
+  Edit1->OnChange = [this](TObject*) { FileNameChanged(); };
   Button1 = new TButton(Panel1, QStringLiteral("打开Excel文件"));
   Button1->SetName(QStringLiteral("Button1"));
   Button1->SetBounds(520, 10, 120, 30);
@@ -115,8 +123,14 @@ void TfrmDr::Button1Click() {
   const QString path = OpenFileDialog(QStringLiteral("打开"), QStringLiteral("Excel|*.XLS|Excel|*.XLSX"),
                                       platform::ProgramPath(QStringLiteral("excel")));
   if (path.isEmpty()) return;
+  OpenSheet(path);
+}
+
+void TfrmDr::OpenSheet(const QString& path) {
+  Memo1->Clear();
   Edit1->SetText(path);
   names_.clear();
+  opened_.clear();
   ListView1->Clear();
   ListView1->ClearColumns();
   QString error;
@@ -130,7 +144,18 @@ void TfrmDr::Button1Click() {
     ListView1->AddColumn(name, 100);
     names_ << name;
   }
+  opened_ = path;
   Memo1->SetText(names_.join(u'\n'));
+}
+
+void TfrmDr::FileNameChanged() {
+  if (opened_.isEmpty() || Edit1->Text().trimmed() == opened_) return;
+  opened_.clear();
+  names_.clear();
+  sheet_.Clear();
+  Memo1->Clear();
+  ListView1->Clear();
+  ListView1->ClearColumns();
 }
 
 void TfrmDr::ComboBox1Click() {
@@ -268,6 +293,12 @@ void TfrmDr::BitBtn1Click() {
                 status && status->AsString().trimmed().isEmpty())
               status->SetAsString(QStringLiteral("正常"));
             qry2.Post();
+          } catch (const platform::db::ValueTooLong& e) {
+            qry2.Cancel();
+            problem = PlaceText(place) + QStringLiteral("：内容超过了数据表【%1】列的长度（最多%2个字符），请缩短后再导入。")
+                                             .arg(e.Column())
+                                             .arg(e.Size());
+            throw platform::db::DbError(problem);
           } catch (...) {
             qry2.Cancel();
             throw;

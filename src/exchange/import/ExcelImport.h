@@ -50,9 +50,14 @@ class TfrmDr : public platform::ui::TForm {
   };
   // "出错位置：Excel表第5行第C列（书籍编号）", for the refusal message.
   QString PlaceText(const Place& place) const;
+  // Reads the workbook at `path` in place of the one shown, as 打开Excel文件 does after its dialog.
+  void OpenSheet(const QString& path);
+  // What was read is dropped once the file name box names another file.
+  void FileNameChanged();
   platform::db::Connection* library_;
   platform::office::Sheet sheet_;
   QStringList names_;  // row 1 of the sheet, in sheet order
+  QString opened_;     // the file names_ and sheet_ were read from
 };
 
 extern TfrmDr* frmDr;

@@ -220,20 +220,19 @@ void TMarcImportForm::LoadRecords() {
   // The records are views into the file's bytes, kept beside them: a million records are not
   // copied twice more.
   records_.clear();
-  const QList<QByteArray> lines = Lines(fileBytes_.Bytes(), true);
-  if (lines.size() != 1) {
-    records_ = lines;
-    return;
-  }
-  // One line holds every record: cut it with the progress window showing.
-  const QByteArray& line = lines.front();
+  const QByteArray& file = fileBytes_.Bytes();
   qsizetype terminators = 0;  // found by memchr: counting byte by byte took as long as the cutting
-  for (const char *p = line.constData(), *end = p + line.size();
+  for (const char *p = file.constData(), *end = p + file.size();
        (p = static_cast<const char*>(std::memchr(p, 0x1D, size_t(end - p)))); ++p)
     ++terminators;
-  ProgressWindow progress(QStringLiteral("系统正在为MARC数据换行......"), int(terminators) + 1);
-  records_ = CutAtTerminators(
-      lines.front(), [&](int n) { progress.Step(QStringLiteral("系统正在为MARC数据换行... "), n); }, true);
+  std::optional<ProgressWindow> progress;
+  records_ = RecordsOf(
+      file,
+      [&](int n) {
+        if (!progress) progress.emplace(QStringLiteral("系统正在为MARC数据换行......"), int(terminators) + 1);
+        progress->Step(QStringLiteral("系统正在为MARC数据换行... "), n);
+      },
+      true);
 }
 
 void TMarcImportForm::Button4Click() {

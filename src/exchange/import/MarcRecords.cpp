@@ -199,10 +199,53 @@ QList<QByteArray> Lines(const QByteArray& file, bool views) {
   return lines;
 }
 
-QList<QByteArray> SplitRecords(const QByteArray& file) {
-  const QList<QByteArray> lines = Lines(file);
-  if (lines.size() == 1) return CutAtTerminators(lines.front());
-  return lines;
+namespace {
+
+// Whether a line holds one record and nothing more: no terminator before its end, and a leader
+// length (where the leader gives one) that is the line's, with or without the terminator.
+bool IsOneRecord(const QByteArray& line) {
+  qsizetype length = line.size();
+  const qsizetype end = line.indexOf(kRecordEnd);
+  if (end >= 0) {
+    for (qsizetype i = end + 1; i < line.size(); ++i)
+      if (uchar(line[i]) > ' ') return false;
+    length = end + 1;
+  }
+  if (line.size() < 5) return true;
+  int leader = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (line[i] < '0' || line[i] > '9') return true;  // no length to hold it to (a plain record)
+    leader = leader * 10 + (line[i] - '0');
+  }
+  return leader == length || (end < 0 && leader == length + 1);
+}
+
+}  // namespace
+
+QList<QByteArray> SplitRecords(const QByteArray& file) { return RecordsOf(file); }
+
+QList<QByteArray> RecordsOf(const QByteArray& file, const std::function<void(int)>& progress, bool views) {
+  QList<QByteArray> lines = Lines(file, views);
+  if (lines.size() == 1) return CutAtTerminators(lines.front(), progress, views);
+  // A line break inside a record (or a file of records one after another with a stray break)
+  // makes lines that are not records: then the terminators say where records end.
+  const bool cut = file.contains(kRecordEnd) &&
+                   std::any_of(lines.cbegin(), lines.cend(), [](const QByteArray& l) { return !IsOneRecord(l); });
+  if (!cut) return lines;
+  lines.clear();
+  qsizetype from = 0;
+  while (from < file.size() && uchar(file[from]) <= ' ') ++from;
+  const QByteArray rest = views ? QByteArray::fromRawData(file.constData() + from, file.size() - from) : file.mid(from);
+  QList<QByteArray> records = CutAtTerminators(rest, progress, views);
+  // The last record keeps no line break of the file's end.
+  if (!records.isEmpty()) {
+    QByteArray& last = records.back();
+    qsizetype n = last.size();
+    while (n > 0 && (last[n - 1] == '\n' || last[n - 1] == '\r')) --n;
+    if (n != last.size()) last = views ? QByteArray::fromRawData(last.constData(), n) : last.left(n);
+    if (last.isEmpty()) records.removeLast();
+  }
+  return records;
 }
 
 RecordReader::RecordReader() : marc_(std::make_unique<TMarc>()) {}

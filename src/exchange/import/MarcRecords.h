@@ -58,8 +58,13 @@ struct MarcMapping {
 };
 
 // A file's records. A file of one line holds its records one after another, each ended by
-// 0x1D; otherwise every line is one record.
+// 0x1D; a file whose every line is one record has a record a line; otherwise (a line break
+// inside a record) the file is cut at its terminators.
 QList<QByteArray> SplitRecords(const QByteArray& file);
+// SplitRecords, telling `progress` the number of each record cut at a terminator. With `views`
+// the records are views into `file`, which must outlive them unchanged.
+QList<QByteArray> RecordsOf(const QByteArray& file, const std::function<void(int)>& progress = {},
+                            bool views = false);
 // The file's lines, without line breaks; a break at the very end makes no further line. With
 // `views` the lines are views into `file`, which must outlive them unchanged.
 QList<QByteArray> Lines(const QByteArray& file, bool views = false);

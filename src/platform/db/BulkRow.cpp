@@ -7,7 +7,7 @@
 namespace platform::db {
 
 ValueTooLong::ValueTooLong(const QString& column, int size)
-    : DbError(QStringLiteral("Value of field '%1' is longer than %2 characters").arg(column).arg(size)),
+    : DbError(QStringLiteral("【%1】的内容超过%2个字符").arg(column).arg(size)),
       column_(column),
       size_(size) {}
 

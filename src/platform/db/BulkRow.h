@@ -17,8 +17,8 @@ namespace platform::db {
 class Field;
 class Query;
 
-// A text longer than its column's declared size, refused with the field setter's words; the
-// column and its size are kept for a caller that tells the user in its own.
+// A text longer than its column's declared size, refused by the field setter and by bulk rows;
+// the column and its size are kept for a caller that tells the user in its own words.
 class ValueTooLong : public DbError {
  public:
   ValueTooLong(const QString& column, int size);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/db/BulkRow.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FilterExpr.h"
@@ -562,8 +563,7 @@ QVariant DataSet::CellValue(const Field& field, QVariant value) const {
     return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : v.toString().size();
   };
   if (IsStringType(field.type_) && field.size_ > 0 && length() > field.size_)
-    throw DbError(QStringLiteral("Value of field '%1' is longer than %2 characters")
-                      .arg(field.name_).arg(field.size_));
+    throw ValueTooLong(field.name_, field.size_);
   return v;
 }
 

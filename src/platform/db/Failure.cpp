@@ -1,5 +1,7 @@
 #include "platform/db/Failure.h"
 
+#include "platform/db/BulkRow.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -22,6 +24,8 @@ QString ConnectionLostText() { return QStringLiteral("与数据库服务器的�
 
 QString FailureText(const QString& what, const DbError& error) {
   const QString& text = error.Message();
+  if (dynamic_cast<const ValueTooLong*>(&error))
+    return what + QStringLiteral("：内容超过了字段的长度，") + text + QStringLiteral("。");
   // A message of our own is already in the system's words: Chinese, and no English word in it
   // (an engine's text may quote our Chinese table names).
   const bool chinese = std::any_of(text.cbegin(), text.cend(), [](QChar c) {

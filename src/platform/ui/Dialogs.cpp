@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -147,6 +150,22 @@ Answer Answer::Cancel() {
   return a;
 }
 
+namespace {
+
+// Whether the desktop has a program for this file: the opener hands a document to the program
+// registered for its type, and with none it fails after it has been started, unseen.
+bool DesktopOpens(const QString& file) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty()) return true;  // cannot tell
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(file).name()});
+  if (!query.waitForFinished(3000)) return true;
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace
+
 Answer DefaultResponder::Respond(const Request& r) {
   Answer a;
   switch (r.kind) {
@@ -220,11 +239,14 @@ Answer DefaultResponder::Respond(const Request& r) {
     case RequestKind::ShellOpen: {
       const QUrl url = QUrl::fromUserInput(r.target);
       const QFileInfo info(r.target);
-      // A program is started; a document or URL goes to the desktop's opener.
-      if (info.isFile() && info.isExecutable() && info.suffix().isEmpty())
+      // A program (a path, or a name on the search path) is started; a document or URL goes to
+      // the desktop's opener.
+      const bool named = !info.exists() && !r.target.contains(u'/') && !r.target.contains(u':') &&
+                         !QStandardPaths::findExecutable(r.target).isEmpty();
+      if ((info.isFile() && info.isExecutable() && info.suffix().isEmpty()) || named)
         a.accepted = QProcess::startDetached(r.target, QProcess::splitCommand(r.parameters));
       else
-        a.accepted = QDesktopServices::openUrl(url);
+        a.accepted = (!info.isFile() || DesktopOpens(r.target)) && QDesktopServices::openUrl(url);
       a.result = a.accepted ? idOK : idCancel;
       return a;
     }
@@ -422,6 +444,13 @@ bool ShellOpen(const QString& target, const QString& parameters) {
   r.target = target;
   r.parameters = parameters;
   return Respond(r).accepted;
+}
+
+bool OpenFileOrSay(const QString& file) {
+  if (ShellOpen(file)) return true;
+  MessageBox(QStringLiteral("本机没有可以打开此文件的程序。\n文件保存在：") + QDir::toNativeSeparators(file),
+             QStringLiteral("提示"), MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 void Beep(int frequency, int duration) {

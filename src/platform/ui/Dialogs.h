@@ -154,6 +154,9 @@ bool PrinterSetupDialog(QPrinter* printer);
 bool PageSetupDialog(QPrinter* printer);
 // Opens a file with its program, a URL in the browser, or starts a program; false on failure.
 bool ShellOpen(const QString& target, const QString& parameters = {});
+// Opens a file the program just wrote; when no program of the desktop opens it, says so and
+// where the file is. False when it was not opened.
+bool OpenFileOrSay(const QString& file);
 // frequency 0: the default sound.
 void Beep(int frequency = 0, int duration = 0);
 

@@ -171,7 +171,7 @@ bool ExportGrid(grid::TCustomDBGridGx* grid, ExportKind kind) {
   if (MessageBox(QStringLiteral("文件导出成功！路径为【") + target +
                      QStringLiteral("】是否现在打开此文件？"),
                  QStringLiteral("提示确认"), MB_YESNO | MB_ICONINFORMATION) == idYes) {
-    ShellOpen(target);
+    platform::ui::OpenFileOrSay(target);
   }
   return true;
 }

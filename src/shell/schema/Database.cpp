@@ -19,6 +19,30 @@ using platform::db::Connection;
 using platform::db::ConnectionSettings;
 using platform::db::DbError;
 
+namespace {
+
+// Why the server would not open the library database, in the system's words and with what to do;
+// the client library's own text is English.
+QString ServerOpenFailure(const ConnectionSettings& settings, const QString& detail) {
+  const QString ini = QStringLiteral("set_ini/init_ini.ini 的 [setnet] 节");
+  const QString server = settings.port ? settings.host + u':' + QString::number(settings.port) : settings.host;
+  const auto has = [&](const char* words) { return detail.contains(QLatin1String(words), Qt::CaseInsensitive); };
+  if (has("database") && has("does not exist"))
+    return QStringLiteral("数据库服务器“%1”上没有数据库“%2”。请在服务器上建立这个数据库，或在%3的 dn 项中填写已有的数据库名。")
+        .arg(server, settings.database, ini);
+  if (has("password") || (has("role") && has("does not exist")) || has("authentication"))
+    return QStringLiteral("数据库服务器“%1”拒绝了用户“%2”登录：用户名或密码不对。请检查%3的 sa、pw 项。")
+        .arg(server, settings.user, ini);
+  if (has("refused") || has("could not connect") || has("timeout") || has("timed out") || has("translate host") ||
+      has("no route") || has("unreachable") || has("No such file"))
+    return QStringLiteral("无法连接数据库服务器“%1”：服务器没有启动，或地址、端口不对。请先启动数据库服务器，或检查%2的 sn 项。")
+        .arg(server, ini);
+  return QStringLiteral("无法打开数据库服务器“%1”上的数据库“%2”。请确认服务器已经启动，并检查%3的设置。")
+      .arg(server, settings.database, ini);
+}
+
+}  // namespace
+
 void CreateBaseTables(Connection& connection) {
   Migrator migrator(connection);
   connection.BeginTrans();
@@ -201,7 +225,7 @@ bool EnsureDatabase(const ConnectionSettings& settings, QString* error, const QS
   }
   Connection connection;
   if (!connection.Open(settings)) {
-    *error = connection.LastError();
+    *error = ServerOpenFailure(settings, connection.LastError());
     return false;
   }
   try {

@@ -139,6 +139,13 @@ TEST_F(ZhaoxiangTest, SnapshotIsSavedUnderTheProgramFolderAndOpened) {
   test_support::Click(window->SpeedButton7);
   EXPECT_TRUE(TfrmZhaoxiang::SnapshotFile().startsWith(folder.path() + "/tmp/"));
   EXPECT_EQ(ColourOf(TfrmZhaoxiang::SnapshotFile()), QColor(Qt::green));
+
+  // Without a program for pictures the window says where the picture is.
+  boxes.Expect(RequestKind::ShellOpen, Answer::Cancel());
+  boxes.Expect(RequestKind::Message, "本机没有可以打开此文件的程序。\n文件保存在：" + TfrmZhaoxiang::SnapshotFile(),
+               Answer::Button(idOK));
+  test_support::Click(window->SpeedButton7);
+  EXPECT_TRUE(boxes.Done());
 }
 
 TEST_F(ZhaoxiangTest, ACameraThatDoesNotConnectSavesNothingAndSaysSo) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "../../platform/office/XlsxFile.h"
 #include "ImportFixture.h"
 #include "exchange/import/ExcelImport.h"
@@ -44,6 +46,43 @@ TEST_F(ExcelImportTest, RowsGoInByColumnNameIgnoringCaseButNeverIntoID) {
   EXPECT_EQ(Rows("select [书籍编号],[书籍名称],[标准ISBN],[备注信息] from [书籍资料] order by [书籍编号]"),
             (QStringList{"B0001| 红楼梦 |9787020002207|", "B0002|水浒传||"}));
   EXPECT_EQ(Rows("select count(*) from [书籍资料] where ID in (998,999)"), QStringList{"0"});
+}
+
+// The file name box names what is previewed and imported: a typed path is opened with Enter,
+// and a path typed but not opened leaves nothing of the other file to import.
+TEST_F(ExcelImportTest, ATypedFileNameIsOpenedWithEnterAndNothingElseIsImported) {
+  auto* form = Open({{"书籍编号", "书籍名称"}, {"B0001", "红楼梦"}}, QStringLiteral("书籍资料"));
+  const QString second = folder.file("second.xlsx");
+  ASSERT_TRUE(office_testing::WriteSimpleXlsx(second, {{"书籍编号", "书籍名称"}, {"B0002", "水浒传"}, {"B0003", "西游记"}}));
+
+  test_support::Fill(form->Edit1, second);  // typed, not opened yet
+  boxes.Expect(RequestKind::Message, "请先打开Excel文件！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
+
+  test_support::Fill(form->Edit1, second);
+  test_support::Key(Qt::Key_Return);
+  EXPECT_EQ(form->Memo1->toPlainText(), "书籍编号\n书籍名称");
+  test_support::Click(form->BitBtn4);
+  ASSERT_EQ(form->ListView1->Count(), 2);
+  EXPECT_EQ(form->ListView1->Items(0)->text(1), "水浒传");
+  boxes.Expect(RequestKind::Message, "导入数据成功！", Answer::Button(idOK));
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select [书籍编号] from [书籍资料] order by [书籍编号]"), (QStringList{"B0002", "B0003"}));
+}
+
+// A cell longer than its column is named by its place and refused in Chinese, with nothing kept.
+TEST_F(ExcelImportTest, AnOverLongCellIsNamedInChinese) {
+  auto* form = Open({{"书籍编号", "书籍名称"}, {"B0001", "红楼梦"}, {"B0002", QString(300, QChar(u'书'))}},
+                    QStringLiteral("书籍资料"));
+  boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
+    EXPECT_TRUE(r.text.contains("出错位置：Excel表第3行第B列（书籍名称）：内容超过了数据表【书籍名称】列的长度"))
+        << r.text.toStdString();
+    EXPECT_FALSE(r.text.contains(QRegularExpression("Value|field|longer"))) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  test_support::Click(form->BitBtn1);
+  EXPECT_EQ(Rows("select count(*) from [书籍资料]"), QStringList{"0"});
 }
 
 TEST_F(ExcelImportTest, ADuplicateNumberTakesTheWholeImportBack) {

@@ -86,6 +86,26 @@ TEST_F(MarcImportTest, BooksGetNumbersSpeciesAndCallNumbersAndSkipUnreadableReco
   EXPECT_EQ(Rows("select count(*) from [书籍资料] where [书籍编号]=?", {BookNumber()}), QStringList{"0"});
 }
 
+// A line break inside one record of a file of records one after another loses nothing but that
+// record: every record is read, counted and imported or named.
+TEST_F(MarcImportTest, ALineBreakInsideOneRecordLosesOnlyThatRecord) {
+  QByteArray broken = Book("坏记录", "1", "X");
+  broken.insert(broken.indexOf("978-7"), '\n');
+  QByteArray file;
+  for (int i = 1; i <= 5; ++i) file += i == 3 ? broken : Book(QStringLiteral("书%1").arg(i), "", "I242.4");
+  auto* form = Open<TfrmDrMarc>(file);
+  EXPECT_EQ(form->Label6->Caption(), "5");
+  EXPECT_EQ(form->Label7->Caption(), "4");
+  boxes.Expect(RequestKind::Message, "是否确定导入Marc数据到数据库？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, [](const platform::ui::Request& r) {
+    EXPECT_TRUE(r.text.contains("读取记录5条，导入4条，跳过1条")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("第3条")) << r.text.toStdString();
+    return Answer::Button(idOK);
+  });
+  test_support::Click(form->Button5);
+  EXPECT_EQ(Rows("select [书籍名称] from [书籍资料] order by [ID]"), (QStringList{"书1", "书2", "书4", "书5"}));
+}
+
 // One byte the character set cannot read hurts its field only: the record is imported with the
 // damage marked, and the end message names the record by its place and title and the field.
 TEST_F(MarcImportTest, ARecordWithOneBadByteIsImportedWithTheFieldMarkedAndNamed) {

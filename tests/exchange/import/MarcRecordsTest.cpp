@@ -21,6 +21,9 @@ QByteArray Sample(const QString& title, const QString& title2 = {}) {
 TEST(MarcRecordsTest, FilesAreCutIntoRecordsByLinesOrTerminators) {
   const QByteArray a = Sample("红楼梦"), b = Sample("水浒传"), c = Sample("西游记");
   const QByteArray bodyA = a.left(a.size() - 1), bodyB = b.left(b.size() - 1), bodyC = c.left(c.size() - 1);
+  QByteArray broken = b;
+  broken.insert(broken.indexOf("012000001") + 4, '\n');
+  const QByteArray brokenBody = broken.left(broken.size() - 1);
   const struct {
     const char* name;
     QByteArray file;
@@ -30,6 +33,11 @@ TEST(MarcRecordsTest, FilesAreCutIntoRecordsByLinesOrTerminators) {
       {"one line, blanks between and a line break at the end", a + "  " + b + c + "\r\n", {bodyA, bodyB, bodyC}},
       {"one line, last record unterminated", a + b + bodyC, {bodyA, bodyB, bodyC}},
       {"a record per line", bodyA + "\r\n" + bodyB + "\n" + bodyC, {bodyA, bodyB, bodyC}},
+      {"a record per line, each ended", a + "\n" + b + "\n" + c + "\n", {a, b, c}},
+      // A stray line break inside a record: the terminators say where records end.
+      {"one line, a break inside a record", a + broken + c, {bodyA, brokenBody, bodyC}},
+      {"a record per line, a break inside one", a + "\r\n" + broken + "\r\n" + c, {bodyA, brokenBody, bodyC}},
+      {"a record per line, a break inside the last", a + "\n" + b + "\n" + broken + "\n", {bodyA, bodyB, brokenBody}},
       {"empty file", "", {}},
   };
   for (const auto& t : cases) EXPECT_EQ(SplitRecords(t.file), t.records) << t.name;

@@ -279,7 +279,7 @@ TEST_P(BulkAppend, TextsGivenAsUtf8AreStoredAsStrings) {
     row.SetUtf8(number, tooLong);
     ADD_FAILURE() << "21 characters went into 20";
   } catch (const platform::db::ValueTooLong& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Value of field '编号' is longer than 20 characters"));
+    EXPECT_EQ(e.Message(), QStringLiteral("【编号】的内容超过20个字符"));
     EXPECT_EQ(e.Column(), "编号");
     EXPECT_EQ(e.Size(), 20);
   }

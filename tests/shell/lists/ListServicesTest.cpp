@@ -295,6 +295,14 @@ TEST_P(ListServicesTest, ExportAppendsTheExtensionOnceAndAsksBeforeReplacing) {
   boxes.Expect(RequestKind::Message, "是否替换", Answer::Button(idYes));
   boxes.Expect(RequestKind::Message, "文件导出成功", Answer::Button(idNo));
   EXPECT_TRUE(ExportGrid(grid.get(), ExportKind::Excel));
+
+  // No program of the desktop opens the file: said, with where the file is.
+  chooseFile(base);
+  boxes.Expect(RequestKind::Message, "是否替换", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "是否现在打开此文件？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::ShellOpen, base + ".xls", Answer::Cancel());
+  boxes.Expect(RequestKind::Message, "本机没有可以打开此文件的程序。\n文件保存在：" + base + ".xls", Answer::Button(idOK));
+  EXPECT_TRUE(ExportGrid(grid.get(), ExportKind::Excel));
   EXPECT_TRUE(boxes.Done());
 }
 
