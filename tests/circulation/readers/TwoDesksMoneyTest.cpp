@@ -3,9 +3,7 @@
 // that every check held against what the other desk left.
 #include <QTest>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "circulation/readers/AddReader.h"
 #include "circulation/readers/Deductions.h"
@@ -18,11 +16,13 @@
 #include "circulation/readers/ReaderCommands.h"
 #include "circulation/readers/ReaderStatus.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/LibraryRules.h"
 #include "ReadersFixture.h"
 #include "support/Drive.h"
 #include "support/Engines.h"
 #include "support/Rows.h"
-#include "support/ServerLocks.h"
+#include "support/OtherDesk.h"
 
 using namespace platform::ui;
 using namespace circulation::readers;
@@ -34,46 +34,6 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 }
 
 namespace {
-
-// Another program on its own connection: acts in a transaction, holds what it wrote until a
-// session of the database waits on it, then commits.
-class OtherDesk {
- public:
-  OtherDesk(const platform::db::ConnectionSettings& settings, std::function<QString(platform::db::Connection&)> act)
-      : thread_([this, settings, act] {
-          platform::db::Connection db;
-          try {
-            if (!db.Open(settings)) throw platform::db::DbError(db.LastError());
-            db.BeginTrans();
-            if (const QString refusal = act(db); !refusal.isEmpty()) throw platform::db::DbError(refusal);
-            holding_ = true;
-            if (!test_support::WaitUntilAnotherSessionWaitsOnALock(db))
-              throw platform::db::DbError(QStringLiteral("nobody waited on the other desk"));
-            db.CommitTrans();
-          } catch (const platform::db::DbError& e) {
-            error_ = e.Message().toStdString();
-            if (db.InTransaction()) db.RollbackTrans();
-          }
-          done_ = true;
-        }) {}
-  ~OtherDesk() {
-    if (thread_.joinable()) thread_.join();
-  }
-  // True once it holds its rows.
-  bool Holding() {
-    return QTest::qWaitFor([this] { return holding_ || done_; }, 30000) && holding_;
-  }
-  // "" when it acted, saw the librarian's session wait on it, and committed.
-  std::string Finish() {
-    thread_.join();
-    return error_;
-  }
-
- private:
-  std::atomic<bool> holding_{false}, done_{false};
-  std::string error_;
-  std::thread thread_;
-};
 
 DepositMovement Moving(const QString& reader, double amount) {
   DepositMovement m;
@@ -218,6 +178,34 @@ TEST_P(TwoDesksMoneyTest, EveryCheckHoldsAgainstWhatTheOtherDeskLeft) {
          EXPECT_EQ(Value("select count(*) from [丢失罚款]"), "0");
          EXPECT_EQ(Balance("R2").toDouble(), 20);
        }},
+      {"taking an owed charge from the deposit the other desk took in cash",
+       [&] {
+         const qint64 serial = OwedDeduction();
+         // Owed again, as after a reversal.
+         connection.Execute("update [书籍归还清单] set [收款日期]=null,[收款方式]=null,[押金序号]=null");
+         connection.Execute("update [读者资料] set [押金金额]=50 where [读者编号]='R2'");
+         connection.Execute("insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[备注]) values "
+                            "('R2','李四','教师',11.5,?)",
+                            {QStringLiteral("冲销第%1号记录").arg(serial)});
+         consistency.Planted();
+         return serial;
+       },
+       [](platform::db::Connection& db, qint64) {
+         return shell::MarkChargesTaken(db, shell::OwedCharges(db, "R2"), QStringLiteral("现金")) == 1
+                    ? QString()
+                    : QStringLiteral("nothing owed");
+       },
+       [&](qint64) {
+         // What every desk calls once the librarian answers 否 (from the deposit) to its offer.
+         const std::vector<shell::OwedCharge> owed = shell::OwedCharges(connection, "R2");
+         ASSERT_EQ(owed.size(), 1u);
+         Warn(TakeOwedCharges(connection, Moving("R2", 0), owed, true));
+       },
+       "欠款已经收取过了，请重新查询读者！",
+       [&](qint64) {
+         EXPECT_EQ(seen.Rows("select [收款方式],[押金序号] from [书籍归还清单]"), QStringList{"现金|"});
+         EXPECT_EQ(Balance("R2").toDouble(), 50);
+       }},
       {"退卡 while the other desk tops up", [] { return 0; },
        [](platform::db::Connection& db, qint64) { return BookDepositChange(db, Moving("R2", 10)); },
        [&](qint64) {
@@ -256,7 +244,7 @@ TEST_P(TwoDesksMoneyTest, EveryCheckHoldsAgainstWhatTheOtherDeskLeft) {
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     const qint64 serial = road.before();
-    OtherDesk other(settings, [&](platform::db::Connection& db) { return road.other(db, serial); });
+    test_support::OtherDesk other(settings, [&](platform::db::Connection& db) { return road.other(db, serial); });
     ASSERT_TRUE(other.Holding()) << other.Finish();
     const qsizetype asked = Said().size();
     road.librarian(serial);
