@@ -351,7 +351,12 @@ bool TDeskForm::Transact(const std::function<QString(platform::db::Connection&)>
     } catch (const platform::db::DbError& e) {
       if (db.InTransaction()) db.RollbackTrans();
       // A transaction the server lost with its connection is not sent again: the librarian
-      // repeats the action, and the next statement connects afresh.
+      // repeats the action, and the next statement connects afresh. A commit whose landing the
+      // server could not confirm is neither saved nor unsaved: the librarian looks first.
+      if (platform::db::IsOutcomeUnknown(e)) {
+        Warn(e.Message());
+        return false;
+      }
       if (platform::db::IsConnectionLost(e)) {
         Warn(platform::db::FailureText(QStringLiteral("本次操作没有保存"), e));
         return false;

@@ -10,11 +10,15 @@
 #include "circulation/readers/ReaderType.h"
 #include "platform/base/ProgramDir.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
+#include "platform/db/Query.h"
 #include "platform/db/Types.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Keys.h"
 #include "shell/DataModule.h"
+#include "shell/ReaderLock.h"
 #include "shell/helpers/Pinyin.h"
 #include "shell/settings/SettingsCommands.h"
 
@@ -320,6 +324,8 @@ bool TfrmAddreader::Save() {
       Row().UpdateRecord();
       const platform::db::Field* number = Row().FieldByName(QStringLiteral("读者编号"));
       const QString old = number->OldValue().toString();
+      // The ledger books the change from the balance this form read: no desk moves it meanwhile.
+      shell::LockReader(*connection_, old);
       const QString typed = DBEdit1->Text();
       if (old.trimmed() != typed.trimmed()) {
         platform::db::Query q(connection_);
@@ -351,9 +357,22 @@ bool TfrmAddreader::Save() {
             ? platform::db::Money()
             : platform::db::Money::FromDouble(deposit->OldValue().toDouble());
     const platform::db::Money change = deposit->AsMoney() - before;
-    const QString refusal = change == platform::db::Money()              ? QString()
-                            : !shell::OperatorMayMoveDeposits(*connection_) ? shell::DepositRightRefusal()
-                                                                            : shell::NegativeDepositRefusal(deposit->AsMoney());
+    QString refusal = change == platform::db::Money()              ? QString()
+                      : !shell::OperatorMayMoveDeposits(*connection_) ? shell::DepositRightRefusal()
+                                                                      : shell::NegativeDepositRefusal(deposit->AsMoney());
+    // Typed over a balance another desk has moved since the form read it: the ledger would book
+    // the wrong change.
+    if (refusal.isEmpty() && change != platform::db::Money() && !adding) {
+      platform::db::Query stored(connection_);
+      platform::db::OpenSql(stored, QStringLiteral("select [押金金额] from [读者资料] where [读者编号]=?"),
+                            {Row().FieldByName(QStringLiteral("读者编号"))->OldValue()});
+      const platform::db::Money now = stored.IsEmpty() || stored.Fields().front()->IsNull()
+                                          ? platform::db::Money()
+                                          : stored.Fields().front()->AsMoney();
+      if (now != before)
+        refusal = QStringLiteral("此读者的押金已被其他操作改为%1，请关闭后重新打开读者资料再修改！")
+                      .arg(platform::text::MoneyText(now.ToDouble()));
+    }
     if (!refusal.isEmpty()) {
       connection_->RollbackTrans();
       Warn(refusal);
@@ -380,8 +399,8 @@ bool TfrmAddreader::Save() {
     connection_->CommitTrans();
     autoNumber_.clear();
   } catch (const platform::db::DbError& e) {
-    connection_->RollbackTrans();
-    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    if (connection_->InTransaction()) connection_->RollbackTrans();
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
     return false;
   } catch (const platform::ui::Exception& e) {  // no number settings to count from
     connection_->RollbackTrans();

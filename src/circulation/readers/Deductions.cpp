@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "shell/LibraryRules.h"
+#include "shell/ReaderLock.h"
 
 namespace circulation::readers {
 
@@ -103,6 +104,8 @@ QString ReversalRefusal(platform::db::Connection& db, qint64 serial) {
 }
 
 QString ReverseDepositMovement(platform::db::Connection& db, qint64 serial, bool forLossFine) {
+  // A second desk reversing the same movement waits here, then finds it reversed.
+  shell::LockReader(db, ReadMovement(db, serial).reader);
   const Movement m = ReadMovement(db, serial);
   if (forLossFine) {
     // The fine goes; a deduction somebody already took back goes with nothing more.

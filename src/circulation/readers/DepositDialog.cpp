@@ -3,6 +3,7 @@
 #include "circulation/readers/Deposits.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
@@ -186,7 +187,18 @@ void TfrmReaderCz::BitBtn1Click() {
     }
     db.CommitTrans();
   } catch (const platform::db::DbError& e) {
-    db.RollbackTrans();
+    if (db.InTransaction()) db.RollbackTrans();
+    // A commit that may have landed is never left ready for a second press: the entry goes.
+    if (platform::db::IsOutcomeUnknown(e)) {
+      Warn(e.Message());
+      ClearEntry();
+      Close();
+      return;
+    }
+    if (platform::db::IsConnectionLost(e)) {
+      Warn(platform::db::UnsavedText(e));
+      return;
+    }
     MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
     return;
   }
@@ -201,13 +213,17 @@ void TfrmReaderCz::BitBtn1Click() {
     // The movement is stored; only the display stays as it was.
   }
   Inform(QStringLiteral("操作成功！"));
+  ClearEntry();
+  Close();
+}
+
+void TfrmReaderCz::ClearEntry() {
   for (TEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit11}) e->Clear();
   shownReader_.clear();
   memo1->Clear();
   Image1->Clear();
   Edit5->SetText(platform::text::MoneyText(0));
   Edit6->SetText(OperatorName());
-  Close();
 }
 
 void TfrmReaderCz::BitBtn2Click() { Close(); }

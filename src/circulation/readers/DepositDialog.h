@@ -31,6 +31,8 @@ class TfrmReaderCz : public TReaderMoneyForm {
   // The memo belongs to the kind it was written for: a deduction's memo (a fine) is put aside
   // when the librarian switches to 充押金, and comes back with 扣押金.
   void KindChosen();
+  // Empties the entry, as after a booked movement.
+  void ClearEntry();
   bool memoDeducts_ = false;
   QString asideMemo_;
 };

@@ -3,6 +3,7 @@
 #include "circulation/readers/ReaderCommon.h"
 #include "circulation/readers/DepositDialog.h"
 #include "circulation/readers/Deductions.h"
+#include "platform/db/Failure.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
@@ -116,8 +117,8 @@ void TfrmReaderCzMan::ToolButton3Click() {
     if (refusal.isEmpty()) db.CommitTrans();
     else db.RollbackTrans();
   } catch (const platform::db::DbError& e) {
-    db.RollbackTrans();
-    refusal = e.Message();
+    if (db.InTransaction()) db.RollbackTrans();
+    refusal = platform::db::UnsavedText(e);
   }
   if (!refusal.isEmpty()) {
     Warn(refusal);

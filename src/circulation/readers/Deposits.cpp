@@ -4,6 +4,7 @@
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Types.h"
 #include "shell/LibraryRules.h"
@@ -78,7 +79,7 @@ QString TakeOwedCharges(platform::db::Connection& db, const DepositMovement& rea
     db.CommitTrans();
   } catch (const platform::db::DbError& e) {
     if (db.InTransaction()) db.RollbackTrans();
-    return e.Message();
+    return platform::db::UnsavedText(e);
   }
   return {};
 }

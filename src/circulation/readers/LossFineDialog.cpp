@@ -4,6 +4,7 @@
 #include "circulation/readers/Deductions.h"
 #include "circulation/readers/Deposits.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
 #include "platform/db/Types.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
@@ -265,7 +266,12 @@ void TfrmAddFk::Save(bool fromDeposit) {
     connection_->CommitTrans();
   } catch (const platform::db::DbError& e) {
     if (connection_->InTransaction()) connection_->RollbackTrans();
-    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
+    // A fine that may have been saved is not offered for a second press.
+    if (platform::db::IsOutcomeUnknown(e)) {
+      Confirmed = false;
+      Close();
+    }
     return;
   }
   // All the loan leaves owed, rent and fine, said as a withdrawal says it.

@@ -4,6 +4,7 @@
 #include "circulation/readers/LossFineDialog.h"
 #include "circulation/readers/ReaderCommon.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Failure.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/LibraryRules.h"
@@ -186,7 +187,7 @@ void Tfrmfk::ToolButton2Click() {
     }
   } catch (const platform::db::DbError& e) {
     if (db.InTransaction()) db.RollbackTrans();
-    refusal = e.Message();
+    refusal = platform::db::UnsavedText(e);
   }
   if (!refusal.isEmpty()) {
     Warn(refusal);

@@ -1,8 +1,10 @@
 #include "circulation/readers/ReaderStatus.h"
 #include "circulation/readers/Deposits.h"
 #include "shell/LibraryRules.h"
+#include "shell/ReaderLock.h"
 
 #include "circulation/readers/ReaderCommon.h"
+#include "platform/db/Failure.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 
@@ -189,6 +191,8 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
   platform::db::Connection& db = *connection_;
   db.BeginTrans();
   try {
+    // The balance handed back is the one stored when the reader goes: no desk moves it meanwhile.
+    shell::LockReader(db, number);
     // The balance handed back is a movement of the ledger like any other.
     platform::db::Query reader(&db);
     const bool found = OpenReader(reader, number);
@@ -215,8 +219,8 @@ int64_t TfrmReaderTk::Apply(const QString& number) {
     Warn(refusal);
     return -1;
   } catch (const platform::db::DbError& e) {
-    db.RollbackTrans();
-    MessageBox(e.Message(), QStringLiteral("提示"), MB_ICONERROR);
+    if (db.InTransaction()) db.RollbackTrans();
+    MessageBox(platform::db::UnsavedText(e), QStringLiteral("提示"), MB_ICONERROR);
     return -1;
   }
 }

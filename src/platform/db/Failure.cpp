@@ -22,6 +22,17 @@ bool IsConnectionLost(const DbError& error) { return StateOf(error).startsWith(Q
 
 QString ConnectionLostText() { return QStringLiteral("与数据库服务器的连接已断开"); }
 
+bool IsOutcomeUnknown(const DbError& error) { return StateOf(error) == QLatin1String(kOutcomeUnknownState); }
+
+QString OutcomeUnknownText() {
+  return QStringLiteral("与数据库服务器的连接已断开，无法确认本次操作是否已经保存，请先查询核对再操作。");
+}
+
+QString UnsavedText(const DbError& error) {
+  if (IsConnectionLost(error) && !IsOutcomeUnknown(error)) return FailureText(QStringLiteral("本次操作没有保存"), error);
+  return error.Message();
+}
+
 QString FailureText(const QString& what, const DbError& error) {
   const QString& text = error.Message();
   if (dynamic_cast<const ValueTooLong*>(&error))

@@ -30,6 +30,17 @@ bool IsConnectionLost(const DbError& error);
 inline constexpr char kConnectionLostState[] = "08006";
 // The system's sentence for it.
 QString ConnectionLostText();
+// A COMMIT whose connection was lost before its reply, and the server could not be asked whether
+// it landed: maybe saved, maybe not. Also class 08, so IsConnectionLost holds for it.
+inline constexpr char kOutcomeUnknownState[] = "08007";
+bool IsOutcomeUnknown(const DbError& error);
+// The system's sentence for it, whole.
+QString OutcomeUnknownText();
+
+// What an action whose transaction failed tells the operator: a lost connection says the
+// action was not saved ("本次操作没有保存：…"), an unknown outcome says so; any other failure
+// is its own message.
+QString UnsavedText(const DbError& error);
 
 // A failed database step for the operator, Chinese first: `what` ("保存失败"), the reason in
 // the system's words where the engine's answer is a known one, then the engine's own text

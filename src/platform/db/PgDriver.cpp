@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDateTime>
 #include <QVector>
 
+#include <atomic>
 #include <map>
 #include <vector>
 
@@ -30,6 +33,11 @@ const char kRowId[] = "row_id";
 const char kPlanChanged[] = "0A000";
 // Statements kept per connection; a program's own statements are far fewer.
 constexpr size_t kStatementCacheSize = 512;
+// How long a commit whose reply was lost waits for the server to come back and say what became
+// of it (a restart takes a few seconds).
+constexpr int kCommitOutcomeWaitMs = 15000;
+
+std::atomic<CommitCut> g_commitCut{CommitCut::None};
 
 QString AsciiLower(const QString& s) {
   QString out = s;
@@ -461,7 +469,25 @@ class PgDriver : public Driver {
     inTransaction_ = true;
   }
   void Commit() override {
-    Run("COMMIT", {});
+    // The transaction's id, taken before COMMIT: when the reply never comes, a new session asks
+    // the server whether it landed. None when the transaction wrote nothing.
+    QByteArray id;
+    {
+      Result r = Run("SELECT txid_current_if_assigned()", {});
+      if (Pg().PQntuples(r.get()) == 1 && !Pg().PQgetisnull(r.get(), 0, 0)) id = Pg().PQgetvalue(r.get(), 0, 0);
+    }
+    try {
+      if (g_commitCut.load() == CommitCut::BeforeCommit) EndSession();
+      Run("COMMIT", {});
+      if (g_commitCut.load() == CommitCut::AfterCommit) {
+        EndSession();
+        ThrowLost();
+      }
+    } catch (const DbError& e) {
+      if (!IsConnectionLost(e)) throw;
+      inTransaction_ = false;
+      if (!CommitLanded(id)) ThrowLost();
+    }
     inTransaction_ = false;
   }
   void Rollback() override {
@@ -507,6 +533,52 @@ class PgDriver : public Driver {
       ThrowLost();
     }
     lost_ = false;
+  }
+
+  // The test seam of CutNextCommit: the server ends this session.
+  void EndSession() const {
+    g_commitCut = CommitCut::None;
+    try {
+      RunOnce("SELECT pg_terminate_backend(pg_backend_pid())", {});
+    } catch (const DbError&) {
+    }
+    lost_ = true;
+  }
+
+  // Whether the transaction `id`, whose COMMIT lost its connection, was committed: asked of a
+  // new session once the server takes one. False when it was not (nothing to save without an
+  // id); throws the unknown outcome when the server cannot say.
+  bool CommitLanded(const QByteArray& id) const {
+    if (id.isEmpty()) return false;
+    QDeadlineTimer until(kCommitOutcomeWaitMs);
+    for (;;) {
+      try {
+        Reconnect();
+        break;
+      } catch (const DbError&) {
+        if (until.hasExpired()) ThrowOutcomeUnknown();
+        QThread::msleep(100);
+      }
+    }
+    for (;;) {
+      QByteArray status;
+      try {
+        Result r = RunOnce("SELECT txid_status(" + QString::fromLatin1(id) + ")", {});
+        if (Pg().PQntuples(r.get()) == 1 && !Pg().PQgetisnull(r.get(), 0, 0)) status = Pg().PQgetvalue(r.get(), 0, 0);
+      } catch (const DbError&) {
+        lost_ = true;
+        ThrowOutcomeUnknown();
+      }
+      if (status == "committed") return true;
+      if (status == "aborted") return false;
+      // In progress: the old session has not ended yet. Null: too old to be known.
+      if (status.isEmpty() || until.hasExpired()) ThrowOutcomeUnknown();
+      QThread::msleep(20);
+    }
+  }
+
+  [[noreturn]] static void ThrowOutcomeUnknown() {
+    throw ServerError(OutcomeUnknownText(), QString::fromLatin1(kOutcomeUnknownState));
   }
 
   // Statements that change nothing: run again on a new session when the old one was lost
@@ -738,5 +810,7 @@ QString RewritePgDialect(const QString& sql, const PgNames& names) {
 }
 
 std::unique_ptr<Driver> MakePgDriver() { return std::make_unique<PgDriver>(); }
+
+void CutNextCommit(CommitCut cut) { g_commitCut = cut; }
 
 }  // namespace platform::db

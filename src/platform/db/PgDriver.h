@@ -11,6 +11,12 @@ namespace platform::db {
 
 std::unique_ptr<Driver> MakePgDriver();
 
+// For tests: the next COMMIT of any server connection in this process loses its session, the
+// server ending it just before the COMMIT is sent (nothing lands) or just after the COMMIT landed
+// and before its reply is read. Once.
+enum class CommitCut { None, BeforeCommit, AfterCommit };
+void CutNextCommit(CommitCut cut);
+
 // What the dialect rewrite needs to know of the server's tables.
 struct PgNames {
   QHash<QString, QString> spelling;  // ASCII-lower-cased name -> the name as created

@@ -1,12 +1,13 @@
 // A desk on the server outlives a server restart: the next action connects afresh; a lend the
-// restart cut off is not saved, the desk says so in the system's words, and the librarian's
-// second press lends.
+// restart cut off says whether it was saved, as the server tells it, and what was not saved the
+// librarian's second press lends.
 #include <QTest>
 #include <atomic>
 #include <thread>
 
 #include "DeskFixture.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PgDriver.h"
 #include "platform/db/Types.h"
 #include "support/PgServer.h"
 #include "support/Rows.h"
@@ -42,7 +43,10 @@ TEST_P(DeskRestart, TheNextActionAfterARestartGoesThrough) {
   EXPECT_EQ(Loans(), QStringList{"R1|B1"});
 }
 
-TEST_P(DeskRestart, ALendCutOffByARestartIsNotSavedAndTheNextPressLends) {
+// A restart while the desk's lend waits on a copy another program holds: the restart may end the
+// desk's session before its commit (not saved) or, when the holder's session ends first, after
+// it (saved). Either way the desk says what the rows show, and the next press does the rest.
+TEST_P(DeskRestart, ALendCutOffByARestartSaysWhatTheRowsShow) {
   auto* desk = OpenLendDesk();
   test_support::Scan("R1");
   test_support::Scan("B1");
@@ -59,7 +63,8 @@ TEST_P(DeskRestart, ALendCutOffByARestartIsNotSavedAndTheNextPressLends) {
       db.BeginTrans();
       db.Execute("select [ID] from [书籍资料] where [书籍编号]='B1' for update");
       stage = 1;
-      test_support::WaitUntilAnotherSessionWaitsOnALock(db);
+      if (!test_support::WaitUntilAnotherSessionWaitsOnALock(db))
+        throw platform::db::DbError(QStringLiteral("the desk never waited on the copy"));
       auto& server = testing_support::PgServer::Shared();
       if (!server.Restart()) otherError = server.error().toStdString();
     } catch (const platform::db::DbError& e) {
@@ -70,10 +75,20 @@ TEST_P(DeskRestart, ALendCutOffByARestartIsNotSavedAndTheNextPressLends) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return stage != 0; }, 30000));
   ASSERT_EQ(stage, 1) << otherError;
 
-  ExpectBox("本次操作没有保存：与数据库服务器的连接已断开。");
+  QString said;
+  boxes.Expect(platform::ui::RequestKind::Message, [&](const platform::ui::Request& r) {
+    said = r.text;
+    return platform::ui::Answer::Button(platform::ui::idOK);
+  });
   test_support::Click(desk->BitBtn1);
   other.join();
   ASSERT_EQ(otherError, "");
+  if (said == "书籍借阅成功！") {
+    EXPECT_EQ(Loans(), QStringList{"R1|B1"});
+    EXPECT_EQ(Rows("select [在馆状态],[借出次数] from [书籍资料] where [书籍编号]='B1'"), QStringList{"借出|1"});
+    return;
+  }
+  ASSERT_EQ(said, "本次操作没有保存：与数据库服务器的连接已断开。");
   EXPECT_EQ(Loans(), QStringList());
   EXPECT_EQ(Rows("select [在馆状态],[借出次数] from [书籍资料] where [书籍编号]='B1'"), QStringList{"在馆|0"});
   EXPECT_EQ(Rows("select [借阅次数] from [读者资料] where [读者编号]='R1'"), QStringList{"0"});
@@ -84,6 +99,40 @@ TEST_P(DeskRestart, ALendCutOffByARestartIsNotSavedAndTheNextPressLends) {
   test_support::Click(desk->BitBtn1);
   EXPECT_EQ(Loans(), QStringList{"R1|B1"});
   EXPECT_EQ(Rows("select [在馆状态] from [书籍资料] where [书籍编号]='B1'"), QStringList{"借出"});
+}
+
+// A lend whose COMMIT lost its session before the reply: saved when it landed, and then the desk
+// is done with it; not saved when it did not, and the next press lends.
+TEST_P(DeskRestart, ALendWhoseReplyWasLostSaysWhetherItLanded) {
+  using platform::db::CommitCut;
+  const struct {
+    CommitCut cut;
+    const char* said;
+    QStringList loans;
+  } cases[] = {
+      {CommitCut::AfterCommit, "书籍借阅成功！", {"R1|B1"}},
+      {CommitCut::BeforeCommit, "本次操作没有保存：与数据库服务器的连接已断开。", {}},
+  };
+  auto* desk = OpenLendDesk();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    Exec("delete from [书籍借阅清单]");
+    Exec("update [书籍资料] set [在馆状态]='在馆',[借出次数]=0,[馆内剩余]=1 where [书籍编号]='B1'");
+    Exec("update [读者资料] set [借阅次数]=0 where [读者编号]='R1'");
+    test_support::Scan("R1");
+    test_support::Scan("B1");
+    ASSERT_EQ(desk->ListView1->Count(), 1);
+    ExpectBox(QString::fromUtf8(c.said));
+    platform::db::CutNextCommit(c.cut);
+    test_support::Click(desk->BitBtn1);
+    EXPECT_EQ(Loans(), c.loans);
+    EXPECT_EQ(desk->ListView1->Count(), c.loans.isEmpty() ? 1 : 0);
+    if (c.loans.isEmpty()) {
+      ExpectBox("书籍借阅成功！");
+      test_support::Click(desk->BitBtn1);
+      EXPECT_EQ(Loans(), QStringList{"R1|B1"});
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, DeskRestart, ::testing::Values(test_support::Engine::Server),

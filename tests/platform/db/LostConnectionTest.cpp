@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Failure.h"
+#include "platform/db/PgDriver.h"
 #include "support/Peers.h"
 #include "support/PgServer.h"
 #include "support/ServerDatabase.h"
@@ -86,4 +87,29 @@ TEST_F(LostConnection, ATransactionCutOffIsOverAndItsRestNeverRunsAlone) {
   db.Execute("insert into [行] values (5)");
   db.CommitTrans();
   EXPECT_EQ(Numbers(), (QStringList{"4", "5"}));
+}
+
+// A COMMIT whose session ends before its reply: the connection asks a new session what became of
+// the transaction, and says saved (no failure) or not saved as it is.
+TEST_F(LostConnection, ACommitCutOffSaysWhetherItLanded) {
+  using platform::db::CommitCut;
+  const struct {
+    CommitCut cut;
+    const char* failure;
+    QStringList numbers;
+  } cases[] = {
+      {CommitCut::AfterCommit, "no failure", {"1"}},
+      {CommitCut::BeforeCommit, "与数据库服务器的连接已断开。", {"1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    db.BeginTrans();
+    db.Execute("insert into [行] values (1)");
+    platform::db::CutNextCommit(c.cut);
+    EXPECT_EQ(Failure([&] { db.CommitTrans(); }), QString::fromUtf8(c.failure));
+    if (db.InTransaction()) db.RollbackTrans();
+    EXPECT_EQ(Numbers(), c.numbers);
+    // The connection goes on, on its new session.
+    EXPECT_EQ(test_support::Rows(db, "select count(*) from [行]"), QStringList{QString::number(c.numbers.size())});
+  }
 }
