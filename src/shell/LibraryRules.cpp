@@ -1,5 +1,6 @@
 #include "shell/LibraryRules.h"
 
+#include <QMap>
 #include <exception>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/text/NumberFormat.h"
+#include "shell/Income.h"
 #include "shell/LoanRules.h"
 #include "shell/Session.h"
 #include "shell/schema/Migrator.h"
@@ -147,7 +149,8 @@ const std::vector<ReaderKeyedTable>& ReaderNumberTables() {
       {"期刊归还清单", "读者索引"}, {"音像借阅清单", "读者索引"}, {"音像归还清单", "读者索引"},
       {"读者充押金", "读者编号"},   {"丢失罚款", "读者编号"},     {"读者预定", "读者编号"},
       {"申请归还", "读者编号"},     {"书籍发放", "读者编号"},     {"我的收藏", "读者编号"},
-      {"我的借书车", "读者编号"},   {"我的评论", "读者编号"}, {"罚款修改记录", "读者编号"}};
+      {"我的借书车", "读者编号"},   {"我的评论", "读者编号"}, {"罚款修改记录", "读者编号"},
+      {"收入更正", "读者编号"}};
   return tables;
 }
 
@@ -296,6 +299,40 @@ int MarkChargesTaken(platform::db::Connection& db, const std::vector<OwedCharge>
   return marked;
 }
 
+namespace {
+
+// The money the rows of `kind` under `where` carry, by the day it was taken (a return at the desk
+// on its return day, an owed charge on the day a desk took it): kept as each day's total, so the
+// days read the same once the rows are gone.
+void KeepCleanedTakings(platform::db::Connection& db, ItemKind kind, const QString& where, const QVariantList& params,
+                        bool owes) {
+  Query q(&db);
+  q.SetSQL(QStringLiteral("select %1,[归还日期],[罚款金额],[租金金额] from [%2] where %3")
+               .arg(owes ? QStringLiteral("coalesce([归还方式],''),[收款日期]") : QStringLiteral("'',null"),
+                    TablesOf(kind).returns, where));
+  q.SetParams(params);
+  q.Open();
+  QMap<QDate, std::pair<platform::db::Money, platform::db::Money>> days;
+  const auto money = [&q](int at) { return q.Fields()[at]->IsNull() ? platform::db::Money() : q.Fields()[at]->AsMoney(); };
+  for (q.First(); !q.Eof(); q.Next()) {
+    const bool atDesk = q.Fields()[0]->AsString().isEmpty();
+    const platform::db::Field* day = q.Fields()[atDesk ? 2 : 1];
+    if (day->IsNull()) continue;  // a charge of nothing, never taken
+    auto& sums = days[day->AsDate()];
+    sums.first += money(3);
+    sums.second += money(4);
+  }
+  const bool book = kind == ItemKind::Book;
+  for (auto it = days.cbegin(); it != days.cend(); ++it) {
+    KeepIncomeOfCleanedRows(db, book ? IncomeItem::BookFine : IncomeItem::PeriodicalFine, it->first, it.key(),
+                            QStringLiteral("旧数据清理"));
+    KeepIncomeOfCleanedRows(db, book ? IncomeItem::BookRent : IncomeItem::PeriodicalRent, it->second, it.key(),
+                            QStringLiteral("旧数据清理"));
+  }
+}
+
+}  // namespace
+
 std::vector<KeptCharge> CleanReturnHistory(platform::db::Connection& db, ItemKind kind, const QDate& from,
                                            const QDate& to, const QString& reader) {
   const ItemTables& t = TablesOf(kind);
@@ -308,9 +345,21 @@ std::vector<KeptCharge> CleanReturnHistory(platform::db::Connection& db, ItemKin
     params << reader;
   }
   const bool owes = t.charges && platform::db::HasColumn(db, t.returns, QStringLiteral("收款日期"));
-  db.Execute(QStringLiteral("delete from [%1] where %2%3")
-                 .arg(t.returns, range, owes ? QStringLiteral(" and not (") + OwedCondition() + ')' : QString()),
-             params);
+  // What goes: neither owed nor paid from a deposit by a deduction that may still be reversed
+  // (its charges must be there to be owed again).
+  QString goes = range;
+  if (owes) goes += QStringLiteral(" and not (") + OwedCondition() + ')';
+  if (t.charges && platform::db::HasColumn(db, t.returns, QStringLiteral("押金序号")))
+    goes += QStringLiteral(" and not (coalesce([归还方式],'')<>'' and [押金序号] is not null)");
+  db.BeginTrans();
+  try {
+    if (t.charges) KeepCleanedTakings(db, kind, goes, params, owes);
+    db.Execute(QStringLiteral("delete from [%1] where %2").arg(t.returns, goes), params);
+    db.CommitTrans();
+  } catch (...) {
+    db.RollbackTrans();
+    throw;
+  }
   std::vector<KeptCharge> kept;
   if (!owes) return kept;
   // What is left in the range is owed: named as the desks name it.

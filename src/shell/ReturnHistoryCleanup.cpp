@@ -4,6 +4,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/DataModule.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 
 namespace shell {
@@ -88,10 +89,19 @@ void TfrmClear::BitBtn1Click() {
     Edit1->Clear();
     return;
   }
+  if (const QString refusal = MoneyUpgradeRefusal(dm->ADOConnection1);
+      !refusal.isEmpty() && (CheckBox1->Checked() || CheckBox2->Checked())) {
+    Warn(refusal);
+    return;
+  }
   QStringList kept;
   auto clean = [&](bool checked, const QString& question, ItemKind kind) {
     if (!checked) return;
-    if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) return;
+    // Which rows stay is said before they go; what the others took stays in 资金汇总.
+    if (MessageDlg(question + QStringLiteral("\n尚未收取的欠款和从押金中缴纳的欠款，其记录将保留；"
+                                             "其余记录删除，已收的租金和罚款仍按原日期计入资金汇总。"),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+      return;
     // The reader number is bound: whatever is typed names one reader, never a condition.
     for (const KeptCharge& k : CleanReturnHistory(dm->ADOConnection1, kind, DateTimePicker1->Date(),
                                                   DateTimePicker2->Date(), oneReader ? reader : QString()))

@@ -109,7 +109,7 @@ TEST_F(DialogTest, CleanUpDeletesTheRangeOfOneReaderAndNoMore) {
   const char* returns[][2] = {{"R1", "2024-05-20"}, {"R2", "2024-05-20"}, {"R1", "2024-05-01"}};
   for (const auto& r : returns)
     Exec("insert into [书籍归还清单] ([读者索引],[归还日期]) values (?,?)", {r[0], r[1]});
-  OpenDialog<shell::TfrmClear>(boxes, "N97", "TfrmClear", {{"是否确定清理书籍归还记录？", idYes}, {"操作完成！", idOK}}, [](shell::TfrmClear& f) {
+  OpenDialog<shell::TfrmClear>(boxes, "N97", "TfrmClear", {{"是否确定清理书籍归还记录？\n尚未收取的欠款和从押金中缴纳的欠款，其记录将保留；其余记录删除，已收的租金和罚款仍按原日期计入资金汇总。", idYes}, {"操作完成！", idOK}}, [](shell::TfrmClear& f) {
     f.CheckBox1->SetChecked(true);
     f.CheckBox3->SetChecked(true);
     f.Edit1->SetText("x' or '1'='1");  // names no reader: nothing goes
@@ -117,7 +117,7 @@ TEST_F(DialogTest, CleanUpDeletesTheRangeOfOneReaderAndNoMore) {
   });
   EXPECT_EQ(Value("select count(*) from [书籍归还清单]"), "3");
 
-  OpenDialog<shell::TfrmClear>(boxes, "N97", "TfrmClear", {{"是否确定清理书籍归还记录？", idYes}, {"操作完成！", idOK}}, [](shell::TfrmClear& f) {
+  OpenDialog<shell::TfrmClear>(boxes, "N97", "TfrmClear", {{"是否确定清理书籍归还记录？\n尚未收取的欠款和从押金中缴纳的欠款，其记录将保留；其余记录删除，已收的租金和罚款仍按原日期计入资金汇总。", idYes}, {"操作完成！", idOK}}, [](shell::TfrmClear& f) {
     f.CheckBox1->SetChecked(true);
     f.CheckBox3->SetChecked(true);
     f.Edit1->SetText(" R1 ");

@@ -2,6 +2,7 @@
 // upgrade of an older database keeps the income its charges counted. Driven through the main
 // window on both engines, read through a second connection.
 #include "ShellFixture.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "shell/ReturnHistoryCleanup.h"
 #include "support/Consistency.h"
@@ -20,6 +21,18 @@ class MoneyUpkeepTest : public ShellTest, public ::testing::WithParamInterface<t
     Login("admin", "admin");
   }
   platform::db::Connection& db() { return shell::dm->ADOConnection1; }
+  // 资金汇总 of each day from `from` to `to`, as another desk reads it: fines|rent|loss fines.
+  QStringList Days(const QDate& from, const QDate& to) {
+    platform::db::Connection second;
+    if (!test_support::OpenSecond(second, db())) return {QStringLiteral("second connection: ") + second.LastError()};
+    QStringList days;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+      const shell::PeriodIncome i = shell::IncomeOfPeriod(second, d, d);
+      days << d.toString(Qt::ISODate) + ' ' + QString::number(i.Fines().ToDouble()) + '|' +
+                  QString::number(i.Rent().ToDouble()) + '|' + QString::number(i.lossFine.ToDouble());
+    }
+    return days;
+  }
   test_support::SecondLook seen{[]() -> const platform::db::Connection& { return shell::dm->ADOConnection1; }};
 };
 
@@ -44,7 +57,9 @@ const KindCase kKinds[] = {
 
 // The clean-up of a range deletes what was returned and what was paid, but keeps every row whose
 // charge is still owed (a withdrawal or loss not yet taken) and names it; the desks still ask for
-// it and the reader still cannot leave without paying.
+// it and the reader still cannot leave without paying. A charge paid from the deposit stays with
+// its deduction (a reversal makes it owed again), and what the deleted rows took stays in each
+// day's 资金汇总, as the question says.
 TEST_P(MoneyUpkeepTest, CleanUpKeepsOwedChargesAndNamesThem) {
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.returns);
@@ -67,6 +82,18 @@ TEST_P(MoneyUpkeepTest, CleanUpKeepsOwedChargesAndNamesThem) {
                .arg(returns, index),
            {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[6].isNull() ? QVariant() : QVariant("现金")});
 
+    // Owed charges paid from the deposit on 05-14 by a deduction that may still be reversed.
+    Exec("insert into [读者充押金] ([读者编号],[充押金额],[充值日期],[备注]) values ('R2',2,'2024-05-01','办证押金')");
+    Exec("insert into [读者充押金] ([读者编号],[充押金额],[充值日期],[备注],[扣款对象]) values "
+         "('R2',-2,'2024-05-14','欠款：《西游记》注销','欠款')");
+    const QString deduction = Value("select max([序号]) from [读者充押金]");
+    Exec(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[归还方式],[罚款金额],[租金金额],"
+                        "[收款日期],[收款方式],[押金序号]) values ('R2',?,'2024-04-01','2024-05-13','注销',2,0,"
+                        "'2024-05-14','押金',?)")
+             .arg(returns, index),
+         {id, deduction.toInt()});
+    const QStringList before = Days(QDate(2024, 5, 9), QDate(2024, 5, 16));
+    ASSERT_EQ(before.size(), 8);
     boxes.ExpectModal("TfrmClear", [&k](TForm& form) {
       auto& f = static_cast<shell::TfrmClear&>(form);
       f.DateTimePicker1->SetDate(QDate(2024, 5, 1));
@@ -74,7 +101,10 @@ TEST_P(MoneyUpkeepTest, CleanUpKeepsOwedChargesAndNamesThem) {
       test_support::Click(f.BitBtn1);
       return mrCancel;
     });
-    boxes.Expect(RequestKind::Message, QString::fromUtf8(k.question), Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message,
+                 QString::fromUtf8(k.question) + "\n尚未收取的欠款和从押金中缴纳的欠款，其记录将保留；"
+                                                 "其余记录删除，已收的租金和罚款仍按原日期计入资金汇总。",
+                 Answer::Button(idYes));
     boxes.Expect(RequestKind::Message,
                  QStringLiteral("以下欠款尚未收取，其归还记录没有清理：\n读者R1：《西游记》注销：￥3.40\n读者R2：《%1》注销：￥1.00")
                      .arg(QString::fromUtf8(k.gone)),
@@ -83,7 +113,8 @@ TEST_P(MoneyUpkeepTest, CleanUpKeepsOwedChargesAndNamesThem) {
     test_support::Choose(frmmain->MenuItem("N97"));
 
     EXPECT_EQ(seen.Rows(QStringLiteral("select [读者索引],[归还日期],[归还方式] from [%1] order by [序号]").arg(returns)),
-              (QStringList{"R1|2024-05-11|注销", "R2|2024-05-12|注销", "R1|2024-06-01|注销"}));
+              (QStringList{"R1|2024-05-11|注销", "R2|2024-05-12|注销", "R1|2024-06-01|注销", "R2|2024-05-13|注销"}));
+    EXPECT_EQ(Days(QDate(2024, 5, 9), QDate(2024, 5, 16)), before);
     EXPECT_EQ(shell::OwedRefusal(db(), "R2", "退卡"), "此读者尚有欠款￥1.00未交，不能退卡！\n请在借还台查到此读者时收取欠款。");
   }
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
@@ -141,6 +172,40 @@ TEST_P(MoneyUpkeepTest, UpgradeKeepsThePastIncomeOfChargedRows) {
         << returns;
   for (const char* reader : {"R1", "R2", "R3"}) EXPECT_TRUE(shell::OwedCharges(db(), reader).empty()) << reader;
   EXPECT_EQ(test_support::ConsistencyProblems(db()), QStringList());
+}
+
+// Deductions the version before made named no charge. 升级 ties each to its charge where the rows
+// say it plainly: a return desk's by its note, a loss fine's to the one fine of the same reader,
+// day, amount and title. Where two fines and two deductions share all four, none is tied (both
+// roads then refuse, saying why); a fine paid in cash stays untied. A second 升级 changes nothing.
+TEST_P(MoneyUpkeepTest, UpgradeTiesTheDeductionsOfTheVersionBefore) {
+  Exec("drop table [收入更正]");  // a database the version before left
+  // reader, amount, day, note
+  const QVariantList movements[] = {
+      {"R1", 50, "2024-05-01", "办证押金"},       {"R1", -12.5, "2024-05-18", "书籍租金罚款"},
+      {"R1", -6.5, "2024-05-18", "期刊租金罚款"}, {"R2", 50, "2024-05-01", "办证押金"},
+      {"R2", -25, "2024-05-19", "丢失罚款,书名:红楼梦"}, {"R3", 20, "2024-05-01", "办证押金"},
+      {"R3", -6, "2024-05-19", "丢失罚款,书名:呐喊"},     {"R3", -6, "2024-05-19", "丢失罚款,书名:呐喊"},
+  };
+  for (const QVariantList& m : movements)
+    Exec("insert into [读者充押金] ([读者编号],[充押金额],[充值日期],[备注]) values (?,?,?,?)", m);
+  // reader, amount, title, day
+  const QVariantList fines[] = {
+      {"R2", 25, "红楼梦", "2024-05-19"}, {"R2", 30, "西游记", "2024-05-19"},  // the second in cash
+      {"R3", 6, "呐喊", "2024-05-19"},    {"R3", 6, "呐喊", "2024-05-19"},
+  };
+  for (const QVariantList& f : fines)
+    Exec("insert into [丢失罚款] ([读者编号],[罚款金额],[书籍名称],[罚款日期]) values (?,?,?,?)", f);
+  for (int run = 0; run < 2; ++run) {
+    boxes.Expect(RequestKind::Message, "升级成功！", Answer::Button(idOK));
+    test_support::Choose(frmmain->MenuItem("N177"));
+    EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[扣款对象] from [读者充押金] where [充押金额]<0 order by [序号]"),
+              (QStringList{"R1|-12.5|归还", "R1|-6.5|归还", "R2|-25|丢失罚款", "R3|-6|", "R3|-6|"}));
+    EXPECT_EQ(seen.Rows("select [读者编号],[书籍名称],[押金序号] from [丢失罚款] order by [读者编号],[罚款金额]"),
+              (QStringList{"R2|红楼梦|" + Value("select [序号] from [读者充押金] where [充押金额]=-25"), "R2|西游记|",
+                           "R3|呐喊|", "R3|呐喊|"}));
+  }
+  EXPECT_EQ(shell::MoneyUpgradeRefusal(db()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MoneyUpkeepTest,

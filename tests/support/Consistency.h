@@ -2,8 +2,8 @@
 // What must hold in a library database after any walk through the desks and the catalogue:
 // every loan names an existing item and reader; an item's status and copy count match its
 // loans; each reader's deposit movements add up to the balance, which is never below 0; a
-// deduction and the charges it paid stand together; no accession number twice; every reader's
-// type exists.
+// deduction and the charges it paid stand together; an income correction has its counterpart;
+// no accession number twice; every reader's type exists.
 // Read through its own connection, so a desk that never committed is caught.
 #include <QCoreApplication>
 #include <QObject>
@@ -13,7 +13,9 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/clock/Clock.h"
 #include "shell/LibraryRules.h"
+#include "shell/schema/Migrator.h"
 #include "support/Rows.h"
 
 namespace test_support {
@@ -107,6 +109,21 @@ inline QStringList DeductionsAndTheirCharges(platform::db::Connection& db) {
   return problems;
 }
 
+// A day that is over keeps its income: an undo writes what it keeps on the day the money was
+// taken and gives it back on the day of the undo, so the corrections of each reader other than
+// the clean-up's daily totals add up to nothing; and no correction is dated after today.
+inline QStringList IncomeCorrectionsUnpaired(platform::db::Connection& db) {
+  if (!shell::schema::Migrator(db).HasTable(QStringLiteral("收入更正"))) return {};
+  QStringList problems;
+  for (const QString& row : Rows(db, QStringLiteral("select [读者编号],sum([金额]) from [收入更正] where [说明]<>'旧数据清理' "
+                                                    "group by [读者编号] having abs(sum([金额]))>0.0001")))
+    problems << QStringLiteral("income correction without its counterpart: ") + row;
+  for (const QString& row : Rows(db, QStringLiteral("select [序号],[计入日期] from [收入更正] where [计入日期]>?"),
+                                 {platform::clock::Today().toString(QStringLiteral("yyyy-MM-dd"))}))
+    problems << QStringLiteral("income correction dated after today: ") + row;
+  return problems;
+}
+
 // Each broken rule as a line naming the rows, read through `db`; empty when consistent.
 inline QStringList ConsistencyProblemsOn(platform::db::Connection& db) {
   QStringList problems;
@@ -158,6 +175,7 @@ inline QStringList ConsistencyProblemsOn(platform::db::Connection& db) {
          "[读者资料]) group by [读者编号] having abs(sum([充押金额]))>0.0001");
   problems << OwedChargesCountedAsIncome(db);
   problems << DeductionsAndTheirCharges(db);
+  problems << IncomeCorrectionsUnpaired(db);
   return problems;
 }
 

@@ -350,8 +350,9 @@ bool TfrmAddreader::Save() {
       platform::db::Field* number = Row().FieldByName(QStringLiteral("读者编号"));
       if (!autoNumber_.isEmpty() && number->AsString() == autoNumber_) number->SetAsString(taken);
     }
-    // A deposit typed here is a deposit like one taken at the deposit dialog.
-    const platform::db::Field* deposit = Row().FieldByName(QStringLiteral("押金金额"));
+    // A deposit typed here is a deposit like one taken at the deposit dialog; none is nothing, 0.
+    platform::db::Field* deposit = Row().FieldByName(QStringLiteral("押金金额"));
+    if (deposit->IsNull() || deposit->AsString().trimmed().isEmpty()) deposit->SetAsFloat(0);
     const platform::db::Money before =
         adding || deposit->OldValue().isNull()
             ? platform::db::Money()

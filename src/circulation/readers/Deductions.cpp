@@ -3,6 +3,8 @@
 #include "circulation/readers/Deposits.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/text/NumberFormat.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "shell/ReaderLock.h"
 
@@ -67,17 +69,47 @@ bool Reversed(platform::db::Connection& db, qint64 serial) {
   return done.Fields().front()->AsInteger() > 0;
 }
 
-// How many return rows the deduction `serial` paid.
-qint64 TiedCharges(platform::db::Connection& db, qint64 serial) {
-  qint64 tied = 0;
+// The return rows the deduction `serial` paid that are still there, and what they charged.
+struct Tied {
+  qint64 rows = 0;
+  platform::db::Money amount;
+};
+Tied TiedCharges(platform::db::Connection& db, qint64 serial) {
+  Tied tied;
   for (const char* table : kReturnHistories) {
     if (!platform::db::HasColumn(db, QString::fromUtf8(table), QStringLiteral("押金序号"))) continue;
     platform::db::Query q(&db);
-    platform::db::OpenSql(q, QStringLiteral("select count(*) from [%1] where [押金序号]=?").arg(QString::fromUtf8(table)),
+    platform::db::OpenSql(q,
+                          QStringLiteral("select count(*),sum(coalesce([罚款金额],0)+coalesce([租金金额],0)) from [%1] "
+                                         "where [押金序号]=?")
+                              .arg(QString::fromUtf8(table)),
                           {serial});
-    tied += q.Fields().front()->AsLargeInt();
+    tied.rows += q.Fields()[0]->AsLargeInt();
+    if (!q.Fields()[1]->IsNull()) tied.amount += q.Fields()[1]->AsMoney();
   }
   return tied;
+}
+
+// The charges of `returns` the deduction `serial` paid are owed again from today: the days they
+// were taken keep them, today shows them going back.
+void KeepIncomeOfChargesOwedAgain(platform::db::Connection& db, const QString& returns, qint64 serial) {
+  const bool book = returns == QString::fromUtf8(kReturnHistories[0]);
+  platform::db::Query q(&db);
+  platform::db::OpenSql(q,
+                        QStringLiteral("select [读者索引],[收款日期],[罚款金额],[租金金额] from [%1] where [押金序号]=? "
+                                       "and [收款日期] is not null")
+                            .arg(returns),
+                        {serial});
+  for (q.First(); !q.Eof(); q.Next()) {
+    const QString reader = q.Fields()[0]->AsString();
+    const QDate taken = q.Fields()[1]->AsDate();
+    const QString note = QStringLiteral("冲销第%1号记录，欠款重新待收").arg(serial);
+    const auto money = [&q](int at) { return q.Fields()[at]->IsNull() ? platform::db::Money() : q.Fields()[at]->AsMoney(); };
+    shell::KeepIncomeOfUndo(db, book ? shell::IncomeItem::BookFine : shell::IncomeItem::PeriodicalFine, money(2), taken,
+                            reader, note);
+    shell::KeepIncomeOfUndo(db, book ? shell::IncomeItem::BookRent : shell::IncomeItem::PeriodicalRent, money(3), taken,
+                            reader, note);
+  }
 }
 
 }  // namespace
@@ -89,15 +121,24 @@ QString ReversalRefusal(platform::db::Connection& db, qint64 serial) {
   if (Reversed(db, serial)) return QStringLiteral("此记录已经冲销！");
   if (m.paid == PaidLossFine())
     return QStringLiteral("此记录是丢失罚款的押金扣款，不能在这里冲销！\n请在丢失罚款管理中删除该罚款，扣款随之退回押金。");
-  if (m.paid == PaidByReturn())
+  // A return desk's deduction of the version before named no charge but says so in its note.
+  if (m.paid == PaidByReturn() ||
+      (m.paid.isEmpty() && m.amount < platform::db::Money() &&
+       (m.memo == QStringLiteral("书籍租金罚款") || m.memo == QStringLiteral("期刊租金罚款"))))
     return QStringLiteral("此记录是归还时从押金里扣的租金罚款，不能冲销！");
   // Paid before deductions named what they paid: which charge is not known.
   if (m.paid.isEmpty() && m.amount < platform::db::Money() &&
       (m.memo.startsWith(QStringLiteral("欠款：")) || m.memo.startsWith(QStringLiteral("丢失罚款"))))
     return QStringLiteral("此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！");
   // The charges it paid must still be there to be owed again: history cleaned since then has none.
-  if (m.paid == PaidOwed() && TiedCharges(db, serial) == 0)
-    return QStringLiteral("此记录所缴的欠款记录已被清理，不能冲销！");
+  if (m.paid == PaidOwed()) {
+    const Tied tied = TiedCharges(db, serial);
+    if (tied.rows == 0) return QStringLiteral("此记录所缴的欠款记录已被清理，不能冲销！");
+    // Part of them cleaned away: giving all back would refund a charge nobody owes any more.
+    if (tied.amount < -m.amount)
+      return QStringLiteral("此记录所缴的欠款记录有一部分已被清理（%1中只有%2仍可重新欠款），不能冲销！")
+          .arg(platform::text::MoneyText((-m.amount).ToDouble()), platform::text::MoneyText(tied.amount.ToDouble()));
+  }
   // Taking back a top-up is a deduction: the balance must bear it.
   if (m.amount > platform::db::Money()) return DeductionRefusal(db, m.reader, m.amount);
   return {};
@@ -119,6 +160,7 @@ QString ReverseDepositMovement(platform::db::Connection& db, qint64 serial, bool
       const QString returns = QString::fromUtf8(table);
       if (!platform::db::HasColumn(db, returns, QStringLiteral("押金序号"))) continue;
       const bool taker = platform::db::HasColumn(db, returns, QStringLiteral("收款操作员"));
+      KeepIncomeOfChargesOwedAgain(db, returns, serial);
       db.Execute(QStringLiteral("update [%1] set [收款日期]=null,[收款方式]=null,[押金序号]=null%2 where [押金序号]=?")
                      .arg(returns, taker ? QStringLiteral(",[收款操作员]=null") : QString()),
                  {serial});

@@ -4,9 +4,11 @@
 #include "circulation/readers/DepositDialog.h"
 #include "circulation/readers/Deductions.h"
 #include "platform/db/Failure.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "queries/Find.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
@@ -103,11 +105,29 @@ void TfrmReaderCzMan::ToolButton3Click() {
   }
   platform::db::Connection& db = *ADOQuery1.GetConnection();
   const qint64 serial = ADOQuery1.FieldByName(QStringLiteral("序号"))->AsLargeInt();
+  if (const QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   if (const QString refusal = ReversalRefusal(db, serial); !refusal.isEmpty()) {
     Warn(refusal);
     return;
   }
-  if (!AskYesNo(QStringLiteral("是否确定删除当前记录？"), MB_ICONEXCLAMATION)) return;
+  // Say what the reversal books before it is booked, and what is owed again after.
+  const auto text = [this](const char* field) { return ADOQuery1.FieldByName(QString::fromUtf8(field))->AsString(); };
+  const platform::db::Money amount = ADOQuery1.FieldByName(QStringLiteral("充押金额"))->AsMoney();
+  const platform::db::Field* paidField = ADOQuery1.FindField(QStringLiteral("扣款对象"));
+  const bool owedAgain = paidField && paidField->AsString() == PaidOwed();
+  const QString money = platform::text::MoneyText((amount < platform::db::Money() ? -amount : amount).ToDouble());
+  QString effect = amount > platform::db::Money()
+                       ? QStringLiteral("从读者【%1】的押金中扣回%2。").arg(text("读者姓名"), money)
+                       : QStringLiteral("%2退回读者【%1】的押金。").arg(text("读者姓名"), money);
+  if (owedAgain) effect += QStringLiteral("\n所缴的欠款重新成为欠款，借还台查到此读者时将再次收取。");
+  if (!AskYesNo(QStringLiteral("此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n%1\n是否确定冲销第%2号记录？")
+                    .arg(effect)
+                    .arg(serial),
+                MB_ICONEXCLAMATION))
+    return;
   // A movement is never erased: a reversing movement by this operator undoes it, the balance
   // and the charges it paid going back with it.
   QString refusal;
@@ -124,6 +144,9 @@ void TfrmReaderCzMan::ToolButton3Click() {
     Warn(refusal);
     return;
   }
+  if (owedAgain)
+    Inform(QStringLiteral("冲销成功！%1已退回押金，以下欠款重新待收：\n%2")
+               .arg(money, text("备注").section(QStringLiteral("欠款："), 1)));
   ToolButton1Click();
 }
 

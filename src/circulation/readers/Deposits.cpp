@@ -7,6 +7,7 @@
 #include "platform/db/Failure.h"
 #include "platform/db/Query.h"
 #include "platform/db/Types.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 
 namespace circulation::readers {
@@ -32,6 +33,7 @@ qint64 RecordDepositMovement(platform::db::Connection& db, const DepositMovement
 
 QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m, qint64* serial) {
   if (!shell::OperatorMayMoveDeposits(db)) return shell::DepositRightRefusal();
+  if (QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) return refusal;
   const double amount = m.amount.ToDouble();
   // Half a unit of the ledger's last decimal absorbs the engine's binary rounding.
   const int64_t changed = db.Execute(
@@ -51,6 +53,7 @@ QString BookDepositChange(platform::db::Connection& db, const DepositMovement& m
 QString TakeOwedCharges(platform::db::Connection& db, const DepositMovement& reader,
                         const std::vector<shell::OwedCharge>& owed, bool fromDeposit) {
   QStringList titles;
+  if (QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) return refusal;
   for (const shell::OwedCharge& c : owed) titles << QStringLiteral("《%1》%2").arg(c.title, c.end);
   db.BeginTrans();
   try {

@@ -9,6 +9,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/Income.h"
 #include "shell/ItemWithdrawal.h"
 #include "shell/LibraryRules.h"
 
@@ -189,6 +190,10 @@ void TfrmAddFk::Button1Click() { Save(true); }
 
 void TfrmAddFk::Save(bool fromDeposit) {
   if (!CheckEntry()) return;
+  if (const QString refusal = shell::MoneyUpgradeRefusal(*connection_); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
   const LostLoan* lost = ChosenLoan();
   double fine = 0;
   ParseAmount(Edit5->Text().trimmed(), &fine);
@@ -246,6 +251,8 @@ void TfrmAddFk::Save(bool fromDeposit) {
     q.FieldByName(QStringLiteral("罚款日期"))
         ->SetAsString(DateTimePicker1->Date().toString(QStringLiteral("yyyy-MM-dd")));
     q.FieldByName(QStringLiteral("备注"))->SetAsString(Memo1->Text());
+    // The income counts on the day the money is taken, whatever day the loss is dated.
+    q.FieldByName(QStringLiteral("收款日期"))->SetValue(platform::clock::Today());
     // The fine names the deduction that paid it, so deleting the fine gives it back.
     if (platform::db::Field* paidBy = q.FindField(QStringLiteral("押金序号")); paidBy && deduction)
       paidBy->SetAsInteger(deduction);

@@ -7,6 +7,7 @@
 #include "platform/db/Failure.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/Income.h"
 #include "shell/LibraryRules.h"
 #include "shell/SkinEngine.h"
 #include "shell/ToolRow.h"
@@ -17,6 +18,42 @@ namespace circulation::readers {
 using namespace platform::ui;
 
 Tfrmfk* frmfk = nullptr;
+
+namespace {
+
+// A fine tied to no deduction, while the reader has a deduction of the version before for a
+// loss fine of this title that the upgrade could tie to no fine: it may have been paid from the
+// deposit, and deleting it alone would keep the money taken with no fine and no road back.
+QString UntiedLossFineRefusal(platform::db::Connection& db, const QString& reader, const QString& title) {
+  if (!platform::db::HasColumn(db, QStringLiteral("读者充押金"), QStringLiteral("扣款对象"))) return {};
+  platform::db::Query q(&db);
+  platform::db::OpenSql(q,
+                        QStringLiteral("select count(*) from [读者充押金] where [读者编号]=? and [充押金额]<0 and "
+                                       "[扣款对象] is null and [备注]=?"),
+                        {reader, QStringLiteral("丢失罚款,书名:") + title});
+  if (q.Fields().front()->AsInteger() == 0) return {};
+  return QStringLiteral("此罚款可能是旧版本从读者押金中扣除的，找不到与之对应的扣款记录，不能删除！\n"
+                        "请在读者充押金管理中核对该读者的“丢失罚款,书名:%1”扣款。")
+      .arg(title);
+}
+
+// Whether the fine the list shows is still stored: a delete that found no row met a fine
+// another desk deleted meanwhile.
+bool FineStillThere(platform::db::Connection& db, const QString& reader, const QString& title, const QVariant& amount,
+                    const QVariant& day) {
+  const QDate d = shell::LossFineIncomeDay(QVariant(), day);
+  platform::db::Query q(&db);
+  platform::db::OpenSql(q,
+                        QStringLiteral("select count(*) from [丢失罚款] where [读者编号]=? and coalesce([书籍名称],'')=? "
+                                       "and abs(coalesce([罚款金额],0)-?)<0.00005%1")
+                            .arg(d.isValid() ? QStringLiteral(" and [罚款日期]>=? and [罚款日期]<?") : QString()),
+                        d.isValid() ? QVariantList{reader, title, amount.isNull() ? 0.0 : amount.toDouble(),
+                                                   d.toString(Qt::ISODate), d.addDays(1).toString(Qt::ISODate)}
+                                    : QVariantList{reader, title, amount.isNull() ? 0.0 : amount.toDouble()});
+  return q.Fields().front()->AsInteger() > 0;
+}
+
+}  // namespace
 
 Tfrmfk::Tfrmfk(platform::db::Connection* connection) : ADOQuery1(connection) {
   frmfk = this;
@@ -123,13 +160,30 @@ void Tfrmfk::AmountChanging() {
     return;
   }
   platform::db::Connection& db = *ADOQuery1.GetConnection();
+  if (const QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) {
+    Warn(refusal);
+    amount->SetValue(before);
+    return;
+  }
   db.BeginTrans();
   traceOpen_ = true;
+  TraceFineChange(db, before, amount->Value());
+  // The day the fine counted keeps what it read; the difference counts today.
+  const auto old = [this](const char* field) {
+    const platform::db::Field* f = ADOQuery1.FindField(QString::fromUtf8(field));
+    return f ? f->OldValue() : QVariant();
+  };
+  shell::KeepIncomeOfUndo(db, shell::IncomeItem::LossFine,
+                          platform::db::Money::FromDouble(oldAmount) - platform::db::Money::FromDouble(newAmount),
+                          shell::LossFineIncomeDay(old("收款日期"), old("罚款日期")), old("读者编号").toString(),
+                          QStringLiteral("修改丢失罚款《%1》的金额").arg(old("书籍名称").toString()));
+}
+
+void Tfrmfk::TraceFineChange(platform::db::Connection& db, const QVariant& before, const QVariant& after) {
+  const auto old = [this](const char* field) { return ADOQuery1.FieldByName(QString::fromUtf8(field))->OldValue(); };
   db.Execute(QStringLiteral("insert into [罚款修改记录] ([读者编号],[读者姓名],[书籍名称],[罚款日期],[原罚款金额],"
                             "[新罚款金额],[修改时间],[操作员]) values (?,?,?,?,?,?,?,?)"),
-             {ADOQuery1.FieldByName(QStringLiteral("读者编号"))->OldValue(), name,
-              ADOQuery1.FieldByName(QStringLiteral("书籍名称"))->OldValue(),
-              ADOQuery1.FieldByName(QStringLiteral("罚款日期"))->OldValue(), before, amount->Value(),
+             {old("读者编号"), old("读者姓名"), old("书籍名称"), old("罚款日期"), before, after,
               platform::clock::Now(), OperatorName()});
 }
 
@@ -157,29 +211,49 @@ void Tfrmfk::ToolButton1Click() {
 
 void Tfrmfk::ToolButton2Click() {
   if (ADOQuery1.IsEmpty()) return;
+  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  if (const QString refusal = shell::MoneyUpgradeRefusal(db); !refusal.isEmpty()) {
+    Warn(refusal);
+    return;
+  }
+  const auto value = [this](const char* field) { return ADOQuery1.FieldByName(QString::fromUtf8(field))->Value(); };
+  const QString reader = value("读者编号").toString(), name = value("读者姓名").toString(),
+                title = value("书籍名称").toString();
+  const QVariant stored = value("罚款金额"), finedOn = value("罚款日期");
+  const platform::db::Field* amountField = ADOQuery1.FieldByName(QStringLiteral("罚款金额"));
+  const platform::db::Money amount = amountField->IsNull() ? platform::db::Money() : amountField->AsMoney();
   // A fine paid from the deposit goes with its deduction: the money back to the deposit, in
   // the fine's own transaction; that needs the 充扣押金 right, said before the question.
   const platform::db::Field* paidBy = ADOQuery1.FindField(QStringLiteral("押金序号"));
   const qint64 deduction = paidBy && !paidBy->IsNull() ? paidBy->AsInteger() : 0;
-  platform::db::Connection& db = *ADOQuery1.GetConnection();
+  if (!deduction) {
+    if (const QString refusal = UntiedLossFineRefusal(db, reader, title); !refusal.isEmpty()) {
+      Warn(refusal);
+      return;
+    }
+  }
   if (deduction && !shell::OperatorMayMoveDeposits(db)) {
     Warn(shell::DepositRightRefusal());
     return;
   }
+  const QString money = platform::text::MoneyText(amount.ToDouble());
   const QString question =
-      deduction ? QStringLiteral("此罚款是从读者押金中扣除的，删除后扣款%1将退回押金。\n是否确定删除？")
-                      .arg(platform::text::MoneyText(ADOQuery1.FieldByName(QStringLiteral("罚款金额"))->AsFloat()))
-                : QStringLiteral("是否确定删除？");
+      deduction ? QStringLiteral("此罚款是从读者押金中扣除的，删除后扣款%1将退回押金。\n是否确定删除？").arg(money)
+                : QStringLiteral("是否确定删除读者【%1】的罚款%2？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。")
+                      .arg(name, money);
   if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes) return;
-  if (!deduction) {
-    ADOQuery1.Delete();
-    return;
-  }
+  // The day the fine counted keeps it; today shows it going back. The deletion is traced as a
+  // change of its amount is, with no new amount.
+  const QDate counted = shell::LossFineIncomeDay(
+      ADOQuery1.FindField(QStringLiteral("收款日期")) ? value("收款日期") : QVariant(), finedOn);
   QString refusal;
   db.BeginTrans();
   try {
-    refusal = ReverseDepositMovement(db, deduction, true);
+    if (deduction) refusal = ReverseDepositMovement(db, deduction, true);
     if (refusal.isEmpty()) {
+      TraceFineChange(db, stored, QVariant());
+      shell::KeepIncomeOfUndo(db, shell::IncomeItem::LossFine, amount, counted, reader,
+                              QStringLiteral("删除丢失罚款《%1》").arg(title));
       ADOQuery1.Delete();
       db.CommitTrans();
     } else {
@@ -187,7 +261,9 @@ void Tfrmfk::ToolButton2Click() {
     }
   } catch (const platform::db::DbError& e) {
     if (db.InTransaction()) db.RollbackTrans();
-    refusal = platform::db::UnsavedText(e);
+    refusal = FineStillThere(db, reader, title, stored, finedOn)
+                  ? platform::db::UnsavedText(e)
+                  : QStringLiteral("此罚款已被其他操作员删除，请刷新列表！");
   }
   if (!refusal.isEmpty()) {
     Warn(refusal);

@@ -1,8 +1,8 @@
 #pragma once
 // The loss-fine list: shows, searches, edits in place and deletes the fines. Only the amount and
 // the note take typing; a changed amount is asked for and traced in 罚款修改记录 (who, when, old
-// and new amount) with its post; rows leave only through 删除(F6) and its question, never
-// through the grid's keys.
+// and new amount) with its post; rows leave only through 删除(F6), its question and its trace,
+// never through the grid's keys.
 #include "grid/DBGridGx.h"
 #include "grid/output/PrnDbgGx.h"
 #include "platform/db/DataSource.h"
@@ -47,6 +47,8 @@ class Tfrmfk : public platform::ui::TForm {
   void AmountChanging();
   // An open trace whose post did not follow is taken back.
   void DropOpenTrace();
+  // Writes the current row's trace in 罚款修改记录: the amount before and after (null: deleted).
+  void TraceFineChange(platform::db::Connection& db, const QVariant& before, const QVariant& after);
   bool traceOpen_ = false;
 };
 

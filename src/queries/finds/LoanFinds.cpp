@@ -1,5 +1,6 @@
 #include "queries/finds/LoanFinds.h"
 
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Build.h"
 #include "platform/ui/Dialogs.h"
@@ -237,6 +238,17 @@ LoanFindKind AudioVisualKind(bool loans) {
 const GridColumn kReaderColumns[] = {
     {"读者编号", "", 90, fvtStaticText, "合计", true}, {"读者姓名", "", 70}, {"读者类型", "", 70}};
 
+// What was taken and what is owed are computed sums, not money columns: they and their footers
+// are shown in the one money format, as the rent and fine beside them are.
+void ShowChargesAsMoney(grid::TDBGridGx* g) {
+  for (int i = 0; i < g->Columns()->Count(); ++i) {
+    grid::TColumnGx* c = g->Columns()->ColumnAt(i);
+    if (c->FieldName() != QStringLiteral("实收金额") && c->FieldName() != QStringLiteral("欠款金额")) continue;
+    c->SetDisplayFormat(platform::text::MoneyFormat());
+    c->Footer()->SetDisplayFormat(platform::text::MoneyFormat());
+  }
+}
+
 void AddReaderColumns(grid::TDBGridGx* g, bool recordNumbers) {
   if (recordNumbers) AddColumns(g, {{"", "序号", 40}});
   for (const GridColumn& c : kReaderColumns) AddColumns(g, {c});
@@ -265,7 +277,7 @@ Tfrmbookreturnfind::Tfrmbookreturnfind(platform::db::Connection* connection)
                          {"书籍页码", "", 60}, {"借出天数", "", 60}, {"租金金额", "", 70},
                          {"超期天数", "", 60}, {"罚款金额", "", 70}, {"归还方式", "", 60},
                          {"实收金额", "", 70, fvtSum}, {"欠款金额", "", 70, fvtSum}, {"收款日期", "", 80},
-                         {"收款方式", "", 60}, {"收款操作员", "", 70}, {"操作员", "", 70}});
+                         {"收款方式", "", 60}, {"收款操作员", "", 70}, {"操作员", "", 70}});  ShowChargesAsMoney(DBGridGx1);
 }
 
 Tfrmqikanlendfind::Tfrmqikanlendfind(platform::db::Connection* connection)
@@ -290,7 +302,7 @@ Tfrmqikanreturnfind::Tfrmqikanreturnfind(platform::db::Connection* connection)
                          {"借出天数", "", 60}, {"租金金额", "", 70}, {"超期天数", "", 60},
                          {"罚款金额", "", 70}, {"归还方式", "", 60}, {"实收金额", "", 70, fvtSum},
                          {"欠款金额", "", 70, fvtSum}, {"收款日期", "", 80}, {"收款方式", "", 60},
-                         {"收款操作员", "", 70}, {"操作员", "", 70}});
+                         {"收款操作员", "", 70}, {"操作员", "", 70}});  ShowChargesAsMoney(DBGridGx1);
 }
 
 TfrmYinxiangLendFind::TfrmYinxiangLendFind(platform::db::Connection* connection)

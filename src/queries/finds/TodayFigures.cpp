@@ -7,7 +7,8 @@
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
 #include "report/engine/ReportBuild.h"
-#include "shell/LibraryRules.h"
+#include "platform/clock/Clock.h"
+#include "shell/Income.h"
 
 namespace queries::finds {
 
@@ -18,10 +19,6 @@ namespace {
 QString Figure(const platform::db::Query& q, const char* column) {
   const platform::db::Field* f = q.IsEmpty() ? nullptr : q.FindField(QString::fromUtf8(column));
   return f && !f->IsNull() ? f->AsString() : QStringLiteral("0");
-}
-double Amount(const platform::db::Query& q, const char* column) {
-  const platform::db::Field* f = q.IsEmpty() ? nullptr : q.FindField(QString::fromUtf8(column));
-  return f && !f->IsNull() ? f->AsFloat() : 0.0;
 }
 
 struct Row {
@@ -116,23 +113,17 @@ void TfrmToday::FormShow() {
       {"select count(*) as 数量 from [书籍归还清单] where [归还日期]=?", Edit5, "数量"},
       {"select count(*) as 数量 from [期刊借阅清单] where [借阅日期]=?", Edit6, "数量"},
       {"select count(*) as 数量 from [期刊归还清单] where [归还日期]=?", Edit7, "数量"},
-      {"select sum(罚款金额) as 罚款 from [丢失罚款] where [罚款日期]=?", Edit9, "罚款"},
   };
-  double fines = 0;
   for (const Step& s : steps) {
     if (!Open(QString::fromUtf8(s.sql))) return;
     s.edit->SetText(Figure(ADOQuery1, s.column));
   }
-  // The fines taken today: a fine owed (withdrawal, loss) counts on the day a desk takes it.
-  for (const char* returns : {"书籍归还清单", "期刊归还清单"}) {
-    const shell::PeriodCondition taken =
-        shell::TakenInPeriod(*ADOQuery1.GetConnection(), QString::fromUtf8(returns), today_, today_);
-    if (!OpenList(ADOQuery1,
-                  QStringLiteral("select sum(罚款金额) as 罚款 from [%1] where %2").arg(QString::fromUtf8(returns), taken.sql),
-                  taken.params))
-      return;
-    fines += Amount(ADOQuery1, "罚款");
-  }
+  // Taken today, as 资金汇总 reads the day: a fine owed (withdrawal, loss) counts on the day a desk
+  // takes it, a loss fine on the day it was recorded.
+  const shell::PeriodIncome income =
+      shell::IncomeOfPeriod(*ADOQuery1.GetConnection(), platform::clock::Today(), platform::clock::Today());
+  const double fines = income.Fines().ToDouble();
+  Edit9->SetText(QString::number(income.lossFine.ToDouble()));
   ADOQuery1.Close();
   Edit8->SetText(platform::text::FormatFloat(QStringLiteral("0.0"), fines));
 }

@@ -8,7 +8,7 @@
 #include "report/MemoView.h"
 #include "report/Stream.h"
 #include "report/TemplateBuilder.h"
-#include "shell/LibraryRules.h"
+#include "shell/Income.h"
 
 namespace queries::stats {
 
@@ -16,17 +16,6 @@ using namespace platform::ui;
 using platform::db::Money;
 
 namespace {
-
-// Money sums, exact to the cent whatever their size.
-Money SumOf(platform::db::Connection& c, const QString& sql, const QVariantList& params, const QString& field) {
-  platform::db::Query q(&c);
-  q.SetSQL(sql);
-  q.SetParams(params);
-  q.Open();
-  if (q.IsEmpty()) return Money();
-  const platform::db::Field* f = q.FindField(field);
-  return f && !f->IsNull() ? f->AsMoney() : Money();
-}
 
 QString Figure(Money m) { return QString::number(m.ToDouble(), 'f', 2); }
 
@@ -130,22 +119,11 @@ void TfrmFaKuan::FormShow() {
 }
 
 void TfrmFaKuan::Button1Click() {
-  const QVariantList period{DateText(DateTimePicker1->Date()), DateText(DateTimePicker2->Date())};
-  // What a desk took: a charge owed after a withdrawal or a loss counts only once taken.
-  auto returns = [&](const QString& table, const QString& field) {
-    const shell::PeriodCondition taken =
-        shell::TakenInPeriod(*connection_, table, period[0].toString(), period[1].toString());
-    return SumOf(*connection_,
-                 "select sum(罚款金额) as 罚款,sum(租金金额) as 租金 from [" + table + "] where " + taken.sql,
-                 taken.params, field);
-  };
-  const Money f1 = returns(QStringLiteral("书籍归还清单"), QStringLiteral("罚款"));
-  const Money r1 = returns(QStringLiteral("书籍归还清单"), QStringLiteral("租金"));
-  const Money f2 = returns(QStringLiteral("期刊归还清单"), QStringLiteral("罚款"));
-  const Money r2 = returns(QStringLiteral("期刊归还清单"), QStringLiteral("租金"));
-  const Money loss = SumOf(*connection_,
-                           QStringLiteral("select sum(罚款金额) as 罚款 from [丢失罚款] where [罚款日期]>=? and [罚款日期]<=?"),
-                           period, QStringLiteral("罚款"));
+  // What the desks took, each day as it read when it ended (shell/Income.h).
+  const shell::PeriodIncome income =
+      shell::IncomeOfPeriod(*connection_, DateTimePicker1->Date(), DateTimePicker2->Date());
+  const Money f1 = income.bookFine, r1 = income.bookRent, f2 = income.periodicalFine, r2 = income.periodicalRent,
+              loss = income.lossFine;
   Edit1->SetText(Figure(f1));
   Edit2->SetText(Figure(f2));
   Edit3->SetText(Figure(f1 + f2));

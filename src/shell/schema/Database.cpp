@@ -11,6 +11,7 @@
 #include "platform/db/Types.h"
 #include "shell/schema/BaseTables.h"
 #include "shell/schema/InitialRows.h"
+#include "shell/schema/EarlierDeductions.h"
 #include "shell/schema/Migrator.h"
 
 namespace shell::schema {
@@ -265,6 +266,17 @@ UpgradeResult UpgradeDatabase(Connection& connection, const QString& programDir)
     Migrator migrator(connection);
     failures = migrator.RunAll();
     notes = migrator.Notes();
+    if (failures.isEmpty()) {
+      // Deductions of the version before meet the rules that undo them now.
+      connection.BeginTrans();
+      try {
+        TieEarlierDeductions(connection);
+        connection.CommitTrans();
+      } catch (...) {
+        connection.RollbackTrans();
+        throw;
+      }
+    }
   } catch (const DbError& e) {
     failures << e.Message();
   }

@@ -205,6 +205,18 @@ std::vector<Migration> BuildMigrations() {
     paid.push_back(AddColumns(QStringLiteral("读者充押金"), {Plain(TextCol("扣款对象", 20))}));
     add("押金序号, 扣款对象", std::move(paid));
   }
+  {
+    // A day that is over keeps its income: an undo or a clean-up writes a correction of its own
+    // (收入更正) instead of rewriting the day, and a loss fine counts on the day it was taken
+    // (收款日期), not on the day the librarian names; one of the version before on its 罚款日期.
+    std::vector<Change> days;
+    days.push_back(CreateTable({"收入更正",
+                                {AutoIncCol("序号"), DateCol("计入日期"), TextCol("项目", 20), MoneyCol("金额"),
+                                 TextCol("读者编号", 50), TextCol("说明"), TextCol("操作员"),
+                                 DateTimeCol("记录时间")}}));
+    days.push_back(AddColumns(QStringLiteral("丢失罚款"), {Plain(DateCol("收款日期"))}));
+    add("收入更正, 丢失罚款.收款日期", std::move(days));
+  }
   return m;
 }
 

@@ -220,7 +220,11 @@ TEST_P(BookReturnTest, AnOwedChargeIsOwedAgainWhenItsDeductionIsReversed) {
   list->SetManagement(true);
   list->Show();
   ASSERT_TRUE(list->ADOQuery1.Locate("序号", deduction.toInt()));
-  ExpectBox("是否确定删除当前记录？", idYes);
+  ExpectBox("此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n￥3.00退回读者【" +
+                Rows("select [读者姓名] from [读者资料] where [读者编号]='R1'").value(0) +
+                "】的押金。\n所缴的欠款重新成为欠款，借还台查到此读者时将再次收取。\n是否确定冲销第" + deduction + "号记录？",
+            idYes);
+  ExpectBox("冲销成功！￥3.00已退回押金，以下欠款重新待收：\n《水浒传》注销");
   test_support::Click(list->ToolButton3);
   EXPECT_EQ(Rows("select [收款方式],[收款日期],[押金序号] from [书籍归还清单]"), QStringList{"||"});
   EXPECT_EQ(Rows("select [充押金额],[备注] from [读者充押金] order by [序号]"),

@@ -78,11 +78,13 @@ TEST_P(DeductionUndoTest, ALossFinePaidFromTheDepositLeavesWithItsDeduction) {
   EXPECT_EQ(seen.Rows("select [充押金额],[备注] from [读者充押金] where [读者编号]='R1' order by [序号]"),
             (QStringList{"10|办证押金", "-4|丢失罚款,书名:红楼梦", "4|冲销第" + deduction + "号记录"}));
   EXPECT_EQ(Balance("R1"), "10");
-  // A fine paid in cash leaves alone, as before.
+  // A fine paid in cash leaves alone, asked for and traced.
   connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期]) values "
                      "('R2','李四',7,'西游记','2024-05-20')");
   fines->ToolButton3Click();
-  boxes.Expect(RequestKind::Message, "是否确定删除？", Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message,
+               "是否确定删除读者【李四】的罚款￥7.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
+               Answer::Button(idYes));
   test_support::Click(fines->ToolButton2);
   EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"0"});
   EXPECT_EQ(Balance("R2"), "50");
@@ -90,21 +92,26 @@ TEST_P(DeductionUndoTest, ALossFinePaidFromTheDepositLeavesWithItsDeduction) {
 
 // Deductions whose charge cannot be owed again from the deposits list are refused with the
 // reason, before the question, and nothing moves: a return's rent and fine (the loan is
-// closed), payments from before a deduction named what it paid, and a payment of owed charges
-// whose return rows the old-data clean-up has since taken away.
+// closed), also one of the version before that named no charge, payments from before a
+// deduction named what it paid, and a payment of owed charges whose return rows the old-data
+// clean-up has since taken away, wholly or in part (a refund of what nobody owes again).
 TEST_P(DeductionUndoTest, ADeductionThatPaidWhatCannotBeOwedAgainIsNotReversedAlone) {
   const struct {
     const char* memo;
-    const char* paid;  // 扣款对象
-    bool tied;         // its return row is still there
+    const char* paid;   // 扣款对象
+    double tied;        // what its return row still there charged; 0: no row
     const char* refusal;
   } cases[] = {
-      {"书籍租金罚款", "归还", true, "此记录是归还时从押金里扣的租金罚款，不能冲销！"},
-      {"欠款：《西游记》注销", "", false, "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！"},
-      {"丢失罚款,书名:红楼梦", "", false, "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！"},
-      {"欠款：《红楼梦》注销", "欠款", false, "此记录所缴的欠款记录已被清理，不能冲销！"},
+      {"书籍租金罚款", "归还", 3, "此记录是归还时从押金里扣的租金罚款，不能冲销！"},
+      {"期刊租金罚款", "", 0, "此记录是归还时从押金里扣的租金罚款，不能冲销！"},
+      {"欠款：《西游记》注销", "", 0, "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！"},
+      {"丢失罚款,书名:红楼梦", "", 0, "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！"},
+      {"欠款：《红楼梦》注销", "欠款", 0, "此记录所缴的欠款记录已被清理，不能冲销！"},
+      {"欠款：《呐喊》注销，《少年文艺》注销", "欠款", 1,
+       "此记录所缴的欠款记录有一部分已被清理（￥3.00中只有￥1.00仍可重新欠款），不能冲销！"},
   };
   AddBooks({{"B1", "红楼梦"}});
+  QStringList tied;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.memo);
     connection.Execute("update [读者资料] set [押金金额]=[押金金额]-3 where [读者编号]='R2'");
@@ -112,11 +119,13 @@ TEST_P(DeductionUndoTest, ADeductionThatPaidWhatCannotBeOwedAgainIsNotReversedAl
                        "values ('R2','李四','教师',-3,'2024-05-20',?,?)",
                        {QString::fromUtf8(c.memo), *c.paid ? QVariant(QString::fromUtf8(c.paid)) : QVariant()});
     const QString serial = Value("select max([序号]) from [读者充押金]");
-    if (c.tied)
+    if (c.tied > 0) {
       connection.Execute("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[罚款金额],[租金金额],"
-                         "[收款日期],[收款方式],[押金序号]) select 'R2',[ID],'2024-04-01','2024-05-20',2,1,'2024-05-20',"
+                         "[收款日期],[收款方式],[押金序号]) select 'R2',[ID],'2024-04-01','2024-05-20',?,0,'2024-05-20',"
                          "'押金',? from [书籍资料]",
-                         {serial.toInt()});
+                         {c.tied, serial.toInt()});
+      tied << "押金|" + serial;
+    }
     consistency.Planted();
     TfrmReaderCzMan* list = Movements();
     list->ToolButton1Click();
@@ -125,9 +134,14 @@ TEST_P(DeductionUndoTest, ADeductionThatPaidWhatCannotBeOwedAgainIsNotReversedAl
     test_support::Click(list->ToolButton3);
     EXPECT_EQ(seen.Rows("select count(*) from [读者充押金] where [备注] like '冲销%'"), QStringList{"0"});
   }
-  EXPECT_EQ(Balance("R2"), "38");
-  EXPECT_EQ(seen.Rows("select [收款方式],[押金序号] from [书籍归还清单]"),
-            QStringList{"押金|" + Value("select min([序号]) from [读者充押金] where [充押金额]<0")});
+  EXPECT_EQ(Balance("R2"), "32");
+  EXPECT_EQ(seen.Rows("select [收款方式],[押金序号] from [书籍归还清单] order by [序号]"), tied);
+  // The half-cleaned payment is what an older clean-up left, which the library's check rightly
+  // reports: taken away again before the check of the test's end.
+  const QString partial = tied.back().section(u'|', 1);
+  connection.Execute("delete from [书籍归还清单] where [押金序号]=?", {partial.toInt()});
+  connection.Execute("delete from [读者充押金] where [序号]=?", {partial.toInt()});
+  connection.Execute("update [读者资料] set [押金金额]=[押金金额]+3 where [读者编号]='R2'");
 }
 
 BOTH_ENGINES(DeductionUndoTest);

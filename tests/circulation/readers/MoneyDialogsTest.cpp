@@ -310,7 +310,11 @@ TEST_P(MoneyDialogsTest, TheLedgerKeepsAddingUpToTheBalance) {
   frmReaderCzMan->Show();
   const QString serial = Value("select [序号] from [读者充押金] where [读者编号]='R2'");
   ASSERT_TRUE(frmReaderCzMan->ADOQuery1.Locate("读者编号", "R2"));
-  boxes.Expect(RequestKind::Message, "是否确定删除当前记录？", Answer::Button(idYes));
+  // The question says what the reversal books.
+  boxes.Expect(RequestKind::Message,
+               "此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n从读者【李四】的押金中扣回￥50.00。\n是否确定冲销第" +
+                   serial + "号记录？",
+               Answer::Button(idYes));
   test_support::Click(frmReaderCzMan->ToolButton3);
   EXPECT_EQ(Balance("R2"), "0");
   EXPECT_EQ(seen.Rows("select [读者编号],[充押金额],[备注],[操作员] from [读者充押金] where [读者编号]='R2' "

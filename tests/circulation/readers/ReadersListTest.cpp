@@ -152,6 +152,7 @@ TEST_P(ReadersListTest, AutomaticNumberStepsOverNumbersInUse) {
     offered = f->DBEdit1->Text();
     Type(f->DBEdit2, "孙七");
     Type(f->DBEdit4, "学生");
+    Type(f->DBEdit6, "");  // no deposit: stored as nothing, 0
     test_support::Click(f->BitBtn1);
     return f->ModalResult();
   });
@@ -159,6 +160,7 @@ TEST_P(ReadersListTest, AutomaticNumberStepsOverNumbersInUse) {
   test_support::Click(frmreader->SpeedButton14);
   EXPECT_EQ(offered, "R4");
   EXPECT_EQ(seen.Column("select [读者编号] from [读者资料] where [读者姓名]='孙七'"), QStringList{"R4"});
+  EXPECT_EQ(seen.Column("select count(*) from [读者资料] where [读者姓名]='孙七' and [押金金额]=0"), QStringList{"1"});
   EXPECT_EQ(seen.Column("select [读者编号值] from [系统信息]"), QStringList{"5"});
 }
 

@@ -293,16 +293,21 @@ TEST_P(LoanFindsTest, ReturnFindsSumTakenAndOwedApart) {
     QStringList taken = Values(find->ADOQuery1, "收款方式") + Values(find->ADOQuery1, "收款操作员");
     taken.sort();
     EXPECT_EQ(taken, (QStringList{"", "", "", "", "李", "现金"}));
-    QMap<QString, QString> footers;
+    QMap<QString, QString> footers, cells;
     QStringList shown;
+    ASSERT_TRUE(find->ADOQuery1.Locate("归还日期", QDate(2024, 5, 1)));
     for (int i = 0; i < find->DBGridGx1->Columns()->Count(); ++i) {
       const QString field = (*find->DBGridGx1->Columns())[i]->FieldName();
       shown << field;
       footers[field] = find->DBGridGx1->FooterValueText(0, i);
+      cells[field] = (*find->DBGridGx1->Columns())[i]->CurrentDisplayText();
     }
     for (const char* column : {"收款日期", "收款方式", "收款操作员"}) EXPECT_TRUE(shown.contains(column)) << column;
-    EXPECT_EQ(footers["实收金额"].toDouble(), 4.5);
-    EXPECT_EQ(footers["欠款金额"].toDouble(), 2.0);
+    // Taken and owed in the one money format, in the cells and their footers.
+    EXPECT_EQ(footers["实收金额"], "￥4.50");
+    EXPECT_EQ(footers["欠款金额"], "￥2.00");
+    EXPECT_EQ(cells["实收金额"], "￥1.50");
+    EXPECT_EQ(cells["欠款金额"], "￥0.00");
     EXPECT_EQ(footers["罚款金额"], "");  // owed and taken are not added together
     EXPECT_EQ(footers["租金金额"], "");
     find->Close();

@@ -1,0 +1,240 @@
+// A day that is over reads the same in 资金汇总 whatever is undone later: a loss fine counts on
+// the day its money is taken, and deleting it, changing its amount or reversing a deduction for
+// owed charges on a later day shows the money going back on that later day. Driven through the
+// fine dialog, 丢失罚款管理 and 读者充押金管理; the figures read through a second connection.
+#include "ReadersFixture.h"
+#include "circulation/readers/DepositMovements.h"
+#include "circulation/readers/Deposits.h"
+#include "circulation/readers/LossFineDialog.h"
+#include "circulation/readers/LossFineList.h"
+#include "platform/ui/Application.h"
+#include "shell/Income.h"
+#include "shell/LibraryRules.h"
+#include "support/Drive.h"
+#include "support/Engines.h"
+#include "support/GridTyping.h"
+
+using namespace circulation::readers;
+using namespace platform::ui;
+
+namespace {
+const QDate kTaken(2024, 5, 20), kUndone(2024, 5, 22);
+}  // namespace
+
+class PastDaysTest : public test_support::OnEngines<ReadersOnTheDay> {
+ protected:
+  // 资金汇总 of one day as another desk reads it: fines|rent|loss fines.
+  QString Day(const QDate& day) {
+    platform::db::Connection second;
+    if (!test_support::OpenSecond(second, connection)) return QStringLiteral("second connection: ") + second.LastError();
+    const shell::PeriodIncome i = shell::IncomeOfPeriod(second, day, day);
+    return QStringLiteral("%1|%2|%3")
+        .arg(QString::number(i.Fines().ToDouble()), QString::number(i.Rent().ToDouble()),
+             QString::number(i.lossFine.ToDouble()));
+  }
+  QString Balance(const QString& number) {
+    return QString::number(Value("select [押金金额] from [读者资料] where [读者编号]='" + number + "'").toDouble());
+  }
+  Tfrmfk* FineList() {
+    auto* fines = frmfk ? frmfk : Application::Instance().CreateForm<Tfrmfk>(&connection);
+    fines->Show();
+    fines->ToolButton3Click();
+    return fines;
+  }
+  TfrmReaderCzMan* Movements() {
+    if (!frmReaderCzMan) Application::Instance().CreateForm<TfrmReaderCzMan>(&connection);
+    frmReaderCzMan->SetManagement(true);
+    frmReaderCzMan->Show();
+    frmReaderCzMan->ToolButton1Click();
+    return frmReaderCzMan;
+  }
+  // F12 records a fine of ¥4.00 for 《红楼梦》, dated by the librarian `dated`, in cash or from
+  // the deposit.
+  void RecordFine(const QDate& dated, bool fromDeposit) {
+    TfrmAddFk* fk = AddFkDialog();
+    fk->ClearEntry();
+    boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
+      test_support::Enter(fk->Edit1, "R1");
+      test_support::Fill(fk->Edit5, "4");
+      test_support::Fill(fk->Edit6, "红楼梦");
+      fk->DateTimePicker1->SetDate(dated);
+      test_support::Click(fromDeposit ? static_cast<QWidget*>(fk->Button1) : static_cast<QWidget*>(fk->BitBtn1));
+      return fk->ModalResult();
+    });
+    if (fromDeposit)
+      boxes.Expect(RequestKind::Message, "是否确定从读者押金中扣除罚款￥4.00？", Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "操作成功！", Answer::Button(idOK));
+    fk->ShowModal();
+  }
+};
+
+// Recorded on 05-20 though dated 05-01, then undone on 05-22: 05-01 never counts it, 05-20 keeps
+// it, 05-22 shows it going back; every undo is asked for and traced.
+TEST_P(PastDaysTest, ALossFineCountsOnItsDayAndItsUndoOnTheDayOfTheUndo) {
+  const struct {
+    const char* name;
+    bool fromDeposit;
+    bool change;           // typed over to ¥1.00 instead of deleted
+    const char* question;
+    const char* undoneDay;  // 资金汇总 of 05-22
+    const char* traced;     // 罚款修改记录: before|after
+  } cases[] = {
+      {"cash, deleted", false, false,
+       "是否确定删除读者【张三】的罚款￥4.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。", "0|0|-4", "4|"},
+      {"from the deposit, deleted", true, false, "此罚款是从读者押金中扣除的，删除后扣款￥4.00将退回押金。\n是否确定删除？",
+       "0|0|-4", "4|"},
+      {"cash, changed", false, true, "是否确定将读者【张三】的罚款金额由￥4.00改为￥1.00？", "0|0|-3", "4|1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::clock::SetToday(kTaken);
+    RecordFine(QDate(2024, 5, 1), c.fromDeposit);
+    EXPECT_EQ(Day(QDate(2024, 5, 1)), "0|0|0");
+    EXPECT_EQ(Day(kTaken), "0|0|4");
+    EXPECT_EQ(seen.Rows("select [罚款日期],[收款日期] from [丢失罚款]"), QStringList{"2024-05-01|2024-05-20"});
+
+    platform::clock::SetToday(kUndone);
+    Tfrmfk* fines = FineList();
+    ASSERT_EQ(fines->ADOQuery1.RecordCount(), 1);
+    if (c.change) {
+      fines->DBGridGx1->SetSelectedColumnIndex(4);  // 罚款金额
+      test_support::GridType(fines->DBGridGx1, "1");
+      boxes.Expect(RequestKind::Message, QString::fromUtf8(c.question), Answer::Button(idYes));
+      test_support::GridKey(fines->DBGridGx1, Qt::Key_Return);
+    } else {
+      boxes.Expect(RequestKind::Message, QString::fromUtf8(c.question), Answer::Button(idYes));
+      test_support::Click(fines->ToolButton2);
+    }
+    EXPECT_EQ(Day(kTaken), "0|0|4");
+    EXPECT_EQ(Day(kUndone), QString::fromUtf8(c.undoneDay));
+    EXPECT_EQ(seen.Rows("select [原罚款金额],[新罚款金额] from [罚款修改记录]"), QStringList{QString::fromUtf8(c.traced)});
+    EXPECT_EQ(Balance("R1"), "10");
+    fines->Hide();
+    connection.Execute("delete from [丢失罚款]");
+    connection.Execute("delete from [罚款修改记录]");
+    connection.Execute("delete from [收入更正]");
+  }
+}
+
+// A deduction that paid owed charges, reversed two days later: the day it took them keeps them;
+// the day of the reversal shows them going back, and the charges are owed again. The question
+// says what the reversal books, and the end says what is owed again. Books and periodicals.
+TEST_P(PastDaysTest, AReversedDeductionLeavesTheDayItTookAlone) {
+  const struct {
+    const char *items, *title, *returns, *index;
+  } kinds[] = {{"书籍资料", "书籍名称", "书籍归还清单", "书籍索引"}, {"期刊资料", "期刊名称", "期刊归还清单", "期刊索引"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.returns);
+    platform::clock::SetToday(kTaken);
+    const QString returns = QString::fromUtf8(k.returns);
+    connection.Execute(QStringLiteral("insert into [%1] ([%2]) values ('西游记')").arg(QString::fromUtf8(k.items), QString::fromUtf8(k.title)));
+    connection.Execute(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期],[归还日期],[归还方式],[罚款金额],[租金金额]) "
+                                      "select 'R2',max([ID]),'2024-04-01','2024-05-10','注销',3,0.4 from [%3]")
+                           .arg(returns, QString::fromUtf8(k.index), QString::fromUtf8(k.items)));
+    DepositMovement reader;
+    reader.readerNumber = "R2";
+    reader.readerName = "李四";
+    reader.readerType = "教师";
+    ASSERT_EQ(TakeOwedCharges(connection, reader, shell::OwedCharges(connection, "R2"), true), "");
+    EXPECT_EQ(Day(kTaken), "3|0.4|0");
+    const QString serial = Value("select max([序号]) from [读者充押金]");
+
+    platform::clock::SetToday(kUndone);
+    TfrmReaderCzMan* list = Movements();
+    ASSERT_TRUE(list->ADOQuery1.Locate("序号", serial.toInt()));
+    boxes.Expect(RequestKind::Message,
+                 "此记录不会被删除，而是以今天的日期记入一笔冲销记录：\n￥3.40退回读者【李四】的押金。\n"
+                 "所缴的欠款重新成为欠款，借还台查到此读者时将再次收取。\n是否确定冲销第" + serial + "号记录？",
+                 Answer::Button(idYes));
+    boxes.Expect(RequestKind::Message, "冲销成功！￥3.40已退回押金，以下欠款重新待收：\n《西游记》注销",
+                 Answer::Button(idOK));
+    test_support::Click(list->ToolButton3);
+    EXPECT_EQ(Day(kTaken), "3|0.4|0");
+    EXPECT_EQ(Day(kUndone), "-3|-0.4|0");
+    EXPECT_EQ(seen.Rows(QStringLiteral("select [收款日期],[押金序号] from [%1]").arg(returns)), QStringList{"|"});
+    EXPECT_EQ(Balance("R2"), "50");
+    EXPECT_EQ(shell::OwedCharges(connection, "R2").size(), 1u);
+    list->Hide();
+    connection.Execute(QStringLiteral("delete from [%1]").arg(returns));
+    connection.Execute("delete from [收入更正]");
+  }
+}
+
+// 丢失罚款管理's F6 on a fine another desk deleted since the list was read says so in words.
+TEST_P(PastDaysTest, DeletingAFineAnotherDeskDeletedSaysSo) {
+  connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期],[收款日期]) values "
+                     "('R2','李四',7,'西游记','2024-05-20','2024-05-20')");
+  Tfrmfk* fines = FineList();
+  ASSERT_EQ(fines->ADOQuery1.RecordCount(), 1);
+  platform::db::Connection other;
+  ASSERT_TRUE(test_support::OpenSecond(other, connection));
+  other.Execute("delete from [丢失罚款]");
+  boxes.Expect(RequestKind::Message,
+               "是否确定删除读者【李四】的罚款￥7.00？\n删除将记入罚款修改记录，这笔收入在今天的资金汇总中退回。",
+               Answer::Button(idYes));
+  boxes.Expect(RequestKind::Message, "此罚款已被其他操作员删除，请刷新列表！", Answer::Button(idOK));
+  test_support::Click(fines->ToolButton2);
+  EXPECT_EQ(seen.Rows("select count(*) from [罚款修改记录]"), QStringList{"0"});
+}
+
+// On a database not yet upgraded every money road refuses before it writes, and says to upgrade.
+TEST_P(PastDaysTest, MoneyRoadsRefuseOnADatabaseNotYetUpgraded) {
+  connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期]) values "
+                     "('R2','李四',7,'西游记','2024-05-20')");
+  connection.Execute("drop table [收入更正]");
+  const QString refusal = shell::MoneyUpgradeRefusal(connection);
+  ASSERT_EQ(refusal, "数据库尚未升级，不能收款、扣款或退款！\n请先运行“升级”，再进行此操作。");
+  // F12 in cash and from the deposit.
+  for (bool fromDeposit : {false, true}) {
+    TfrmAddFk* fk = AddFkDialog();
+    fk->ClearEntry();
+    boxes.ExpectModal("TfrmAddFk", [&](TForm&) {
+      test_support::Enter(fk->Edit1, "R1");
+      test_support::Fill(fk->Edit5, "4");
+      boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+      test_support::Click(fromDeposit ? static_cast<QWidget*>(fk->Button1) : static_cast<QWidget*>(fk->BitBtn1));
+      return mrCancel;
+    });
+    fk->ShowModal();
+  }
+  // F6 of a fine, and the reversal of a top-up.
+  Tfrmfk* fines = FineList();
+  boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+  test_support::Click(fines->ToolButton2);
+  fines->Hide();
+  TfrmReaderCzMan* list = Movements();
+  ASSERT_TRUE(list->ADOQuery1.Locate("读者编号", "R2"));
+  boxes.Expect(RequestKind::Message, refusal, Answer::Button(idOK));
+  test_support::Click(list->ToolButton3);
+  EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"1"});
+  EXPECT_EQ(seen.Rows("select count(*) from [读者充押金]"), QStringList{"2"});
+  EXPECT_EQ(Balance("R1"), "10");
+  EXPECT_EQ(Balance("R2"), "50");
+}
+
+// A fine of the version before that the upgrade could tie to no deduction, while the reader has
+// such a deduction for its title: neither the fine nor the deduction goes alone.
+TEST_P(PastDaysTest, AnUntiedFineOfTheVersionBeforeAndItsDeductionStayTogether) {
+  connection.Execute("update [读者资料] set [押金金额]=[押金金额]-6 where [读者编号]='R2'");
+  connection.Execute("insert into [读者充押金] ([读者编号],[读者姓名],[读者类型],[充押金额],[充值日期],[备注]) values "
+                     "('R2','李四','教师',-6,'2024-05-19','丢失罚款,书名:呐喊')");
+  connection.Execute("insert into [丢失罚款] ([读者编号],[读者姓名],[罚款金额],[书籍名称],[罚款日期]) values "
+                     "('R2','李四',6,'呐喊','2024-05-19')");
+  consistency.Planted();
+  Tfrmfk* fines = FineList();
+  boxes.Expect(RequestKind::Message,
+               "此罚款可能是旧版本从读者押金中扣除的，找不到与之对应的扣款记录，不能删除！\n"
+               "请在读者充押金管理中核对该读者的“丢失罚款,书名:呐喊”扣款。",
+               Answer::Button(idOK));
+  test_support::Click(fines->ToolButton2);
+  fines->Hide();
+  TfrmReaderCzMan* list = Movements();
+  ASSERT_TRUE(list->ADOQuery1.Locate("充押金额", -6.0));
+  boxes.Expect(RequestKind::Message, "此记录是缴纳欠款或罚款的押金扣款，无法确定所缴的款项，不能冲销！",
+               Answer::Button(idOK));
+  test_support::Click(list->ToolButton3);
+  EXPECT_EQ(seen.Rows("select count(*) from [丢失罚款]"), QStringList{"1"});
+  EXPECT_EQ(Balance("R2"), "44");
+}
+
+BOTH_ENGINES(PastDaysTest);
