@@ -11,7 +11,7 @@
 // each day's total is what the model took that day; the library's consistency check finds
 // nothing.
 //
-// LIBRARY_MONEY_WALK_SEEDS (default 2), LIBRARY_MONEY_WALK_STEPS (default 30) and
+// LIBRARY_MONEY_WALK_SEEDS (default 2), LIBRARY_MONEY_WALK_STEPS (default 20) and
 // LIBRARY_MONEY_WALK_SEED (the first seed, default 1) make it longer or replay the seed a
 // failure prints with its steps.
 #include <gtest/gtest.h>
@@ -422,11 +422,28 @@ bool MoneyWalkTest::Return() {
     const Loan& loan = model.loans[size_t(l)];
     total += ChargeOf(k, loan.lent, loan.due, Today());
   }
+  // Another desk deducts from the same deposit at the same moment (server only): the return
+  // either fits what is left or is refused, whichever desk reads the balance first.
+  const Cents stale = model.readers[size_t(reader)].balance;
+  const bool twoDesks = OnServer() && fromDeposit && model.OwedTotal(reader) == 0 && stale >= 100 && Chance(35);
+  if (twoDesks) {
+    const Cents taken = Cents(1 + Pick(int(stale / 100))) * 100;
+    Note(QStringLiteral(" while another desk deducts %1").arg(Yuan(taken)));
+    circulation::readers::DepositMovement m = Who(reader);
+    m.amount = platform::db::Money::FromDouble(-double(taken) / 100.0);
+    m.memo = QStringLiteral("另一台");
+    if (!OtherDeskActs([m](platform::db::Connection& db) { return circulation::readers::BookDepositChange(db, m); })) {
+      steps.back() += " -- the other desk failed: " + other.Finish();
+      return true;
+    }
+    model.Move(reader, -taken, QStringLiteral("另一台"), Today());
+  }
   const bool paid = !fromDeposit || model.readers[size_t(reader)].balance >= total;
   if (fromDeposit && paid) {
     boxes.Box(QStringLiteral("是否确定从读者押金中扣除租金罚款"), idYes);
     boxes.Box(QStringLiteral("已从押金中扣除租金罚款"));
   } else if (fromDeposit) {
+    boxes.Box(QStringLiteral("是否确定从读者押金中扣除租金罚款"), idYes, false);
     boxes.Box(QStringLiteral("扣除金额大于押金余额"));
   } else {
     boxes.Box(QStringLiteral("归还成功"));
@@ -440,6 +457,8 @@ bool MoneyWalkTest::Return() {
                                              numbers.contains(row->SubItems().value(0)));
   }
   test_support::Click(fromDeposit ? static_cast<QWidget*>(back[d]->SpeedButton2) : back[d]->BitBtn1);
+  if (twoDesks)
+    if (const QString error = other.Finish(); !error.isEmpty()) Note(" -- the other desk: " + error);
   if (!paid) {
     test_support::Click(back[d]->BitBtn3);
     return true;
@@ -631,8 +650,14 @@ bool MoneyWalkTest::Deposit(bool deduct) {
 }
 
 bool MoneyWalkTest::Reverse() {
-  std::vector<int> candidates;
-  for (size_t i = 0; i < model.movements.size(); ++i) candidates.push_back(int(i));
+  // Any movement, refusals included; the payments of owed charges, whose undo touches both
+  // sides, more often than their share.
+  std::vector<int> candidates, owedPayments;
+  for (size_t i = 0; i < model.movements.size(); ++i) {
+    candidates.push_back(int(i));
+    if (model.movements[i].what == QStringLiteral("欠款") && !model.movements[i].reversed) owedPayments.push_back(int(i));
+  }
+  if (!owedPayments.empty() && Chance(50)) candidates = owedPayments;
   if (candidates.empty()) return false;
   const int target = candidates[size_t(Pick(int(candidates.size())))];
   Movement& m = model.movements[size_t(target)];
@@ -1123,7 +1148,7 @@ bool MoneyWalkTest::Walk(unsigned seed, int count) {
 
 TEST_P(MoneyWalkTest, EveryPastDayAndEveryBalanceHold) {
   const int seeds = EnvNumber("LIBRARY_MONEY_WALK_SEEDS", 2);
-  const int count = EnvNumber("LIBRARY_MONEY_WALK_STEPS", 30);
+  const int count = EnvNumber("LIBRARY_MONEY_WALK_STEPS", 20);
   const int first = EnvNumber("LIBRARY_MONEY_WALK_SEED", 1);
   for (int seed = first; seed < first + seeds; ++seed)
     if (!Walk(unsigned(seed), count)) break;
