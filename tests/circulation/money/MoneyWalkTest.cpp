@@ -416,16 +416,18 @@ bool MoneyWalkTest::Return() {
   for (int l : chosen) numbers << model.items[size_t(model.loans[size_t(l)].item)].number;
   Step(QStringLiteral("%1 returns %2 %3").arg(Num(reader), numbers.join(','), fromDeposit ? "from the deposit" : "in cash"));
   const int d = k == Kind::Book ? 0 : 1;
+  const bool owes = model.OwedTotal(reader) > 0;
   OfferRules(reader, Pick(3));
   Cents total = 0;
   for (int l : chosen) {
     const Loan& loan = model.loans[size_t(l)];
     total += ChargeOf(k, loan.lent, loan.due, Today());
   }
-  // Another desk deducts from the same deposit at the same moment (server only): the return
+  // Another desk deducts from the same deposit at the same moment (server only; not while the
+  // reader owes, whose charges the desk may take from the deposit at the look-up): the return
   // either fits what is left or is refused, whichever desk reads the balance first.
   const Cents stale = model.readers[size_t(reader)].balance;
-  const bool twoDesks = OnServer() && fromDeposit && model.OwedTotal(reader) == 0 && stale >= 100 && Chance(35);
+  const bool twoDesks = OnServer() && fromDeposit && !owes && stale >= 100 && Chance(35);
   if (twoDesks) {
     const Cents taken = Cents(1 + Pick(int(stale / 100))) * 100;
     Note(QStringLiteral(" while another desk deducts %1").arg(Yuan(taken)));
