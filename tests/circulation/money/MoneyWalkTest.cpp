@@ -88,9 +88,6 @@ constexpr bool kTwoDesksReverseOnce = false;
 // 退卡 refunds the balance read before another desk's top-up committed (server): the reader
 // leaves with money in the ledger. Off: no second desk tops up while the window returns a card.
 constexpr bool kTwoDesksCardReturn = false;
-// 删除(F6) of one fine at two desks at once (server). Off: no second desk deletes the fine the
-// window deletes.
-constexpr bool kTwoDesksDeleteAFine = false;
 // A partial clean-up, then the reversal of the deduction that paid the cleaned and the kept
 // charges, refunds the cleaned charge too. Off: such a deduction is not reversed.
 constexpr bool kReversalAfterPartialCleanup = false;
@@ -744,7 +741,9 @@ bool MoneyWalkTest::DeleteFine() {
   Step(QStringLiteral("F6 on %1's fine for %2 (%3%4)")
            .arg(Num(fine.reader), number, Yuan(fine.amount), fine.paidBy >= 0 ? ", from the deposit" : ""));
   if (refused) Note(" -- refused: the reader left");
-  const bool twoDesks = !refused && MENDED(kTwoDesksDeleteAFine) && OnServer() && Chance(35);
+  // Another desk deletes the same fine at the same moment (server only): one of them gives the
+  // money back, the other says why it cannot, in whatever words.
+  const bool twoDesks = !refused && OnServer() && Chance(35);
   if (twoDesks) {
     Note(" at two desks at once");
     const qint64 deduction = fine.paidBy >= 0 ? model.movements[size_t(fine.paidBy)].serial : 0;
