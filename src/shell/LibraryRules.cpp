@@ -253,8 +253,10 @@ std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString&
     const QString archived = QStringLiteral("(select max(z.[%1]) from [%2] z where z.[原ID]=h.[%3])")
                                  .arg(t.title, archive, t.index);
     Query q(&db);
-    q.SetSQL(QStringLiteral("select h.[序号],h.[归还方式],coalesce(h.[罚款金额],0)+coalesce(h.[租金金额],0),"
-                            "coalesce((select max(b.[%1]) from [%2] b where b.[ID]=h.[%3]),%4),h.[%3] "
+    // The fine and the rent as their own columns: a sum computed by the engine is typed by its
+    // first row on the embedded file, so ￥1 owed first would round a later ￥0.40 to nothing.
+    q.SetSQL(QStringLiteral("select h.[序号],h.[归还方式],h.[罚款金额],"
+                            "coalesce((select max(b.[%1]) from [%2] b where b.[ID]=h.[%3]),%4),h.[%3],h.[租金金额] "
                             "from [%5] h where h.[读者索引]=? and %6 order by h.[序号]")
                  .arg(t.title, t.items, t.index, archived, t.returns, OwedCondition()));
     q.SetParams({reader});
@@ -267,7 +269,8 @@ std::vector<OwedCharge> OwedCharges(platform::db::Connection& db, const QString&
                                 ? (kind == ItemKind::Book ? QStringLiteral("书籍ID ") : QStringLiteral("期刊ID ")) +
                                       f[4]->AsString()
                                 : f[3]->AsString();
-      owed.push_back({kind, f[0]->AsLargeInt(), title, f[1]->AsString(), f[2]->AsMoney()});
+      const auto money = [](const platform::db::Field* m) { return m->IsNull() ? platform::db::Money() : m->AsMoney(); };
+      owed.push_back({kind, f[0]->AsLargeInt(), title, f[1]->AsString(), money(f[2]) + money(f[5])});
     }
   }
   return owed;
