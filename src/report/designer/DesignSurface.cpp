@@ -149,6 +149,24 @@ QPoint TrpDesignerPage::SnapLineStart(QPoint p) const {
   return QPoint(Nearest(p.x(), s), Nearest(p.y(), s));
 }
 
+TrpView* TrpDesignerPage::AlignAnchor() const {
+  TrpPage* page = OwnerForm.Page();
+  if (!page || AlignAnchorID == 0) return nullptr;
+  const int i = page->IndexOfID(AlignAnchorID);
+  return i >= 0 ? page->At(i) : nullptr;
+}
+
+void TrpDesignerPage::SetAlignAnchor(const TrpView* view) { AlignAnchorID = view ? view->ObjectID : 0; }
+
+void TrpDesignerPage::ForgetObjects() {
+  AlignAnchorID = 0;
+  saved_.clear();
+  outlineStart_.clear();
+  SplitterDrag = Splitter{};
+  BottomRightIndex = -1;
+  GroupBoundsValid = false;
+}
+
 void TrpDesignerPage::ResetMouseState() {
   ButtonHeld = IgnoreNextPress = RubberBanding = false;
   ResizeCorner = 0;
@@ -406,7 +424,7 @@ void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::Key
     OwnerForm.UnselectAll();
     BottomRightIndex = -1;
     GroupBoundsValid = false;
-    AlignAnchor = nullptr;
+    SetAlignAnchor(nullptr);
     update();
     return;
   }
@@ -435,8 +453,8 @@ void TrpDesignerPage::MouseDownHandler(QPoint p, Qt::MouseButton button, Qt::Key
         hit->DesignSelected = true;
       }
       int n = OwnerForm.SelectedCount();
-      if (n == 1) AlignAnchor = hit;
-      else if (!(AlignAnchor && AlignAnchor->DesignSelected)) AlignAnchor = nullptr;
+      if (n == 1) SetAlignAnchor(hit);
+      else if (TrpView* anchor = AlignAnchor(); !(anchor && anchor->DesignSelected)) SetAlignAnchor(nullptr);
       ComputeSelectionBounds();
     } else {
       OwnerForm.UnselectAll();

@@ -93,7 +93,14 @@ class TrpDesignerPage : public QWidget, public platform::ui::TControl {
   QRect WorkRect, WorkRectAtPress;  // right/bottom exclusive
   bool GroupBoundsValid = false;
   bool UndoPendingOnMove = false;
-  report::TrpView* AlignAnchor = nullptr;
+  // The alignment palette's reference, kept by the object's identifier: the object it was may be
+  // gone (deleted, undone, or replaced by a build reading the template back).
+  quint32 AlignAnchorID = 0;
+  // The page object the anchor names; null when the page holds no such object.
+  report::TrpView* AlignAnchor() const;
+  void SetAlignAnchor(const report::TrpView* view);
+  // The page's objects were replaced or freed: the anchor and every object a gesture held go.
+  void ForgetObjects();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -127,7 +127,7 @@ void TrpDesignerForm::ColorChosen() {
 }
 
 TrpView* TrpDesignerForm::AlignAnchorObject() const {
-  TrpView* anchor = Surface_->AlignAnchor;
+  TrpView* anchor = Surface_->AlignAnchor();
   return anchor && anchor->DesignSelected ? anchor : CurrentObject();
 }
 
@@ -335,7 +335,7 @@ void TrpDesignerForm::DeleteSelection() {
       RenameChildBandRefs(v->Name, QString());
     DesignedPage->Delete(DesignedPage->IndexOf(v));
   }
-  Surface_->AlignAnchor = nullptr;
+  ForgetObjects();
   UnselectAll();
   Surface_->ComputeSelectionBounds();
   ObjectsChanged();
@@ -516,6 +516,8 @@ void TrpDesignerForm::ClearRedo() {
 bool TrpDesignerForm::UndoStep(UndoHistory& history) {
   UndoHistory& opposite = &history == &UndoSteps ? RedoSteps : UndoSteps;
   if (!DesignedPage || !history.Apply(*DesignedPage, PageIndex, opposite)) return false;
+  // The step freed objects or put copies in their place.
+  ForgetObjects();
   SetModified(true);
   UnselectAll();
   Surface_->ComputeSelectionBounds();

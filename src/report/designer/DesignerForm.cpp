@@ -567,6 +567,7 @@ void TrpDesignerForm::SetCurrentPage(int n) {
   ScrollBox1->verticalScrollBar()->setValue(0);
   Surface_->PlacePage();
   RefreshPageTabs();
+  ForgetObjects();
   UnselectAll();
   Surface_->ComputeSelectionBounds();
   ReorderBands();
@@ -654,6 +655,14 @@ void TrpDesignerForm::UnselectAll() {
   for (int i = 0; DesignedPage && i < DesignedPage->Count(); ++i) DesignedPage->At(i)->DesignSelected = false;
   Surface_->BottomRightIndex = -1;
   Surface_->GroupBoundsValid = false;
+}
+
+void TrpDesignerForm::ForgetObjects() {
+  Surface_->ForgetObjects();
+  // The inspector's rows open their editors on the objects they were filled from.
+  Inspector_->ClearItems();
+  // The object menu's own items act on the object they were added for.
+  DropObjectMenuItems();
 }
 
 void TrpDesignerForm::SelAllBClick() {
@@ -1268,6 +1277,7 @@ void TrpDesignerForm::Preview() {
   // takes no input. The page is taken up again afterwards, also on an error.
   Surface_->DrawingSuspended = true;
   Inspector_->SetPropertiesHidden(true);
+  ForgetObjects();
   DesignedPage = nullptr;
   {
     struct DesignAgain {

@@ -99,6 +99,9 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   report::TrpView* CurrentObject() const;
   int CurrentObjectIndex() const;
   void UnselectAll();
+  // The page's objects were replaced or freed (a build reading the template back, 打开, 新建, a
+  // page taken up, an undo step, a deletion): every pointer the designer kept into them goes.
+  void ForgetObjects();
   void SelAllBClick();
   void ReorderBands();
   bool PageHasBandType(int type) const;
@@ -300,6 +303,8 @@ class TrpDesignerForm : public platform::ui::TForm, public report::TrpReportDesi
   // The object menu: seven fixed items, then the current object's own.
   void BuildObjectMenu();
   void Popup1Popup();
+  // Removes the items after the seven fixed ones (the current object's own).
+  void DropObjectMenuItems();
   void AddPopupItems(report::TrpView& view, platform::ui::TMenuItem* menu);
   void N5Click();
   void N6Click();

@@ -235,12 +235,16 @@ void TrpDesignerForm::BuildObjectMenu() {
 void TrpDesignerForm::N5Click() { DeleteSelection(); }
 void TrpDesignerForm::N6Click() { EditCurrentObject(); }
 
-void TrpDesignerForm::Popup1Popup() {
-  while (Popup1->Items()->Count() > 7) {
+void TrpDesignerForm::DropObjectMenuItems() {
+  while (Popup1 && Popup1->Items()->Count() > 7) {
     TMenuItem* extra = Popup1->Items()->Items(7);
     Popup1->Items()->Remove(extra);
     extra->deleteLater();
   }
+}
+
+void TrpDesignerForm::Popup1Popup() {
+  DropObjectMenuItems();
   for (auto [item, button] : {std::pair{N2, CutB}, std::pair{N1, CopyB}, std::pair{N3, PstB}, std::pair{N16, SelAllB}})
     AttachMenuGlyph(item, button);
   EnableCommands();

@@ -231,6 +231,8 @@ int TrpEditorForm1::EditObject(TrpView& view, TrpReportDesigner* designer) {
   else if (SyntaxMemo) SyntaxMemo->setFocus();
   else ScriptMemo->setFocus();
   int result = ShowModal();
+  // The editor outlives the edit; the object may not.
+  EditedView = nullptr;
   if (result != mrOk) return mrCancel;
   if (designer_) designer_->NotifyBeforeEdit();
   M1->SetWordWrap(false);

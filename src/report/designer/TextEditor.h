@@ -40,7 +40,7 @@ class TrpEditorForm1 : public platform::ui::TForm, public report::TrpObjEditorFo
   // Escape cancels, Insert picks a database field.
   void M1Enter(QWidget* editor);
   void M1KeyDown(int& key, platform::ui::TShiftState shift);
-  report::TrpView* EditedView = nullptr;
+  report::TrpView* EditedView = nullptr;  // while the edit runs
   QWidget* ActiveEditor = nullptr;  // M1 or the script editor, whichever was focused last
 
   // The script as stored: nothing for an untouched three-line skeleton.

@@ -39,7 +39,6 @@ void UndoHistory::AddUndoRecord(UndoAction action, int page, const std::vector<s
     n.objectId = view->ObjectID;
     n.index = index;
     if (action == uaDelete || action == uaChange) n.copy = CopyOfView(*view);
-    else if (action == uaOrder) n.object = view;
     r.nodes.push_back(std::move(n));
   }
   records_.push_back(std::move(r));
@@ -70,10 +69,7 @@ bool UndoHistory::Apply(TrpPage& page, int pageIndex, UndoHistory& opposite) {
     case uaOrder:
       for (UndoNode& n : r.nodes) {
         int i = page.IndexOfID(n.objectId);
-        if (i >= 0) {
-          n.object = page.At(i);
-          now.push_back({n.object, i});
-        }
+        if (i >= 0) now.push_back({page.At(i), i});
       }
       break;
   }
@@ -98,7 +94,7 @@ bool UndoHistory::Apply(TrpPage& page, int pageIndex, UndoHistory& opposite) {
       break;
     case uaOrder:
       for (UndoNode& n : r.nodes) {
-        int from = page.IndexOf(n.object);
+        int from = page.IndexOfID(n.objectId);
         if (from >= 0) page.Move(from, n.index);
       }
       break;

@@ -18,10 +18,11 @@ namespace report::designer {
 
 enum UndoAction { uaInsert, uaDelete, uaChange, uaOrder };
 
+// An object is named by its identifier, never by its address: the object may be freed and
+// read back (a build) or put back as a copy (undo of a deletion) before the step is applied.
 struct UndoNode {
   quint32 objectId = 0;
   std::unique_ptr<report::TrpView> copy;  // uaDelete, uaChange
-  report::TrpView* object = nullptr;      // uaOrder (not owned)
   int index = 0;
 };
 

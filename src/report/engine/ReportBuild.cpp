@@ -25,6 +25,27 @@ using script::TrpDataset;
 
 namespace {
 
+// The identifiers of every page's objects, in list order.
+std::vector<std::vector<quint32>> ObjectIdsOf(TrpPages& pages) {
+  std::vector<std::vector<quint32>> ids(pages.Count());
+  for (int i = 0; i < pages.Count(); ++i) {
+    TrpPage* page = pages.PageAt(i);
+    for (int k = 0; k < page->Count(); ++k) ids[i].push_back(page->At(k)->ObjectID);
+  }
+  return ids;
+}
+
+// The template read back after a build is the one its owner holds: its objects take their
+// identifiers again (the designer's undo steps name objects by them).
+void GiveObjectIdsBack(TrpPages& pages, const std::vector<std::vector<quint32>>& ids) {
+  if (static_cast<int>(ids.size()) != pages.Count()) return;
+  for (int i = 0; i < pages.Count(); ++i) {
+    TrpPage* page = pages.PageAt(i);
+    if (static_cast<int>(ids[i].size()) != page->Count()) continue;
+    for (int k = 0; k < page->Count(); ++k) page->At(k)->ObjectID = ids[i][k];
+  }
+}
+
 // The first loop of subreports that show each other's pages, as "第2页 Subreport1 → 第3页
 // Subreport2 → 第2页"; empty when there is none. Such pages would only wait for each other.
 QString SubreportLoop(TrpPages& pages) {
@@ -141,6 +162,7 @@ bool TrpReportBuild::Run() {
   scope_.BeginBuild();
   QBuffer copy;
   copy.open(QIODevice::ReadWrite);
+  const std::vector<std::vector<quint32>> ids = ObjectIdsOf(report_.Pages());
   report_.WriteTemplate(copy);
 
   report_.TwoPassAtStart = report_.TwoPassBuild;
@@ -155,6 +177,7 @@ bool TrpReportBuild::Run() {
   ActiveBuild = nullptr;
   copy.seek(0);
   report_.ReadTemplate(copy);
+  GiveObjectIdsBack(report_.Pages(), ids);
   FirstPassOnly = false;
   if (error) {
     ShowErrorBox(errorText);

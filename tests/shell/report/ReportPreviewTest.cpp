@@ -23,6 +23,7 @@
 #include "report/BandView.h"
 #include "support/Drive.h"
 #include "support/Script.h"
+#include "skin/SkinEngine.h"
 
 using namespace platform::ui;
 
@@ -226,6 +227,38 @@ TEST(YulanTest, TheWindowComesBackWhereItWasLeft) {
   });
   shell::report::PreviewReport(rep);
   shell::report::PreviewReport(rep);
+  Application::Reset();
+  platform::SetProgramDir(QString());
+}
+
+TEST(YulanTest, UnderASkinTheWindowComesBackAtTheSizeItWasLeft) {
+  QTemporaryDir home;
+  platform::SetProgramDir(home.path());
+  test_support::Script boxes;
+  report::TrpReport rep;
+  ThreePages(rep);
+  auto* login = Application::Instance().CreateForm<TForm>();
+  auto* skins = new skin::TskSkinEngine(login);
+  skins->SetSkinFile(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/resources/skin/SportsOrange.skz");
+  skins->SetActive(true);
+  QList<QRect> places;
+  for (int i = 0; i < 4; ++i) {
+    boxes.ExpectModal("frmYulan", [&places, i](TForm& f) -> int {
+      // The skin takes the window once it is active, and draws its border inside it.
+      EXPECT_TRUE(QTest::qWaitFor([&f] { return f.Frame() != nullptr; }, 5000));
+      if (i == 0) {
+        f.showNormal();
+        f.setGeometry(120, 90, 640, 480);
+      }
+      QCoreApplication::processEvents();
+      places << f.geometry();
+      return mrCancel;
+    });
+    shell::report::PreviewReport(rep);
+  }
+  ASSERT_EQ(places.size(), 4);
+  for (int i = 1; i < places.size(); ++i) EXPECT_EQ(places[i], places[0]) << "opening " << i + 1;
+  skins->SetActive(false);
   Application::Reset();
   platform::SetProgramDir(QString());
 }
