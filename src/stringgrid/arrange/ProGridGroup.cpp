@@ -554,7 +554,7 @@ void TProStringGrid::Group(int col) {
       }
     }
   }
-  SetRow(std::min(FixedRows(), RowCount() - 1));
+  FollowCurrentCell(Col(), std::min(FixedRows(), RowCount() - 1));
   grouping_ = false;
   HideFilteredRows(FixedRows(), RowCount());
   ResumeRedraw();
