@@ -64,50 +64,59 @@ QStringList UngroupedRows(TProStringGrid& g) {
 
 }  // namespace
 
-// Grouped on 类别 with DisjunctRowSelect: a header is picked by no road, and removing or clearing
-// the picked rows leaves every header with its title; ungrouped, every book left has its own
-// 类别, and a blanked one the 类别 of the group it stood in.
+// Grouped on 类别: a header is picked by no road (a click on its title, Ctrl+A), and removing or
+// clearing what is picked or selected (picked rows, the selection, a picked column) leaves every
+// header with its title; ungrouped, every book left has its own 类别, and a blanked one the 类别
+// of the group it stood in.
 TEST(GroupRows, AHeaderGoesOnlyWithItsGroup) {
+  enum Mode { kPickedRows, kSelection, kPickedColumn };
+  const char* const modes[] = {"picked rows", "the selection", "a picked column"};
   struct Road {
     const char* name;
+    bool click;
     std::function<void(EditingGrid&)> pick;
   } roads[] = {
-      {"a click on a header", [](EditingGrid& e) {
+      {"a click on a header's title", true, [](EditingGrid& e) {
          const int header = Headers(e.grid).back();
-         QTest::mouseClick(e.grid.viewport(), Qt::LeftButton, {}, e.grid.UnclippedCellRect(2, header).center());
+         QTest::mouseClick(e.grid.viewport(), Qt::LeftButton, {}, e.grid.UnclippedCellRect(1, header).center());
        }},
-      {"Ctrl+A", [](EditingGrid& e) { e.Key(Qt::Key_A, Qt::ControlModifier); }},
+      {"Ctrl+A", false, [](EditingGrid& e) { e.Key(Qt::Key_A, Qt::ControlModifier); }},
   };
-  for (const Road& road : roads) {
-    for (const bool contracted : {false, true}) {
-      for (const bool remove : {true, false}) {
-        SCOPED_TRACE(std::string(road.name) + (contracted ? ", a group contracted" : "") +
-                     (remove ? ", RemoveSelectedRows" : ", ClearSelection"));
-        EditingGrid e(4, 7);
-        TProStringGrid& g = e.grid;
-        FillShelf(g);
-        g.SetGridOptions(g.GridOptions() | grid::goRangeSelect);
-        g.MouseActions.DisjunctRowSelect = true;
-        g.Group(kKindCol);
-        const QStringList titles = HeaderTitles(g);
-        ASSERT_EQ(titles.size(), 3);
-        if (contracted) g.ContractNode(Headers(g).front());
-        road.pick(e);
-        for (int r : Headers(g)) EXPECT_FALSE(g.RowDisjunctSelected(r)) << r;
-        if (remove) g.RemoveSelectedRows();
-        else g.ClearSelection();
-        EXPECT_EQ(HeaderTitles(g), titles);
-        const QStringList rows = UngroupedRows(g);
-        for (const QString& row : rows) {
-          const QString title = row.section('|', 0, 0), kind = row.section('|', 1, 1);
-          EXPECT_FALSE(kind.isEmpty()) << row.toStdString();
-          if (!title.isEmpty()) {
-            EXPECT_EQ(kind, KindOf(title)) << row.toStdString();
+  for (const Mode mode : {kPickedRows, kSelection, kPickedColumn}) {
+    for (const Road& road : roads) {
+      for (const bool contracted : {false, true}) {
+        for (const bool remove : {true, false}) {
+          SCOPED_TRACE(std::string(modes[mode]) + ", " + road.name + (contracted ? ", a group contracted" : "") +
+                       (remove ? ", RemoveSelectedRows" : ", ClearSelection"));
+          EditingGrid e(4, 7);
+          TProStringGrid& g = e.grid;
+          FillShelf(g);
+          g.SetGridOptions(g.GridOptions() | grid::goRangeSelect);
+          g.MouseActions.DisjunctRowSelect = mode == kPickedRows;
+          g.MouseActions.DisjunctColSelect = mode == kPickedColumn;
+          g.Group(kKindCol);
+          const QStringList titles = HeaderTitles(g);
+          ASSERT_EQ(titles.size(), 3);
+          if (contracted) g.ContractNode(Headers(g).front());
+          road.pick(e);
+          if (mode == kPickedRows) {
+            for (int r : Headers(g)) EXPECT_FALSE(g.RowDisjunctSelected(r)) << r;
           }
-        }
-        // A click on a header picked nothing, so nothing went.
-        if (road.name[0] == 'a') {
-          EXPECT_EQ(rows.size(), 6);
+          if (remove) g.RemoveSelectedRows();
+          else g.ClearSelection();
+          EXPECT_EQ(HeaderTitles(g), titles);
+          const QStringList rows = UngroupedRows(g);
+          for (const QString& row : rows) {
+            const QString title = row.section('|', 0, 0), kind = row.section('|', 1, 1);
+            EXPECT_FALSE(kind.isEmpty()) << row.toStdString();
+            if (!title.isEmpty()) {
+              EXPECT_EQ(kind, KindOf(title)) << row.toStdString();
+            }
+          }
+          // A click on a header picked no book, so none went.
+          if (road.click) {
+            EXPECT_EQ(rows.size(), 6);
+          }
         }
       }
     }
