@@ -793,10 +793,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Each expanded group with a summary row gets, in `col` of that row, what OnGroupCalc makes
   // of the group's rows.
   void GroupCustomCalc(int col);
-  std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeExpandNode;
-  std::function<void(TProStringGrid*, int row)> OnExpandNode;
-  std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeContractNode;
-  std::function<void(TProStringGrid*, int row)> OnContractNode;
+  // A node glyph clicked: the node's display row and its real row (rows hidden above it counted).
+  using TNodeAllowEvent = std::function<void(TProStringGrid*, int row, int rowReal, bool& allow)>;
+  using TNodeEvent = std::function<void(TProStringGrid*, int row, int rowReal)>;
+  TNodeAllowEvent OnBeforeExpandNode;
+  TNodeEvent OnExpandNode;
+  TNodeAllowEvent OnBeforeContractNode;
+  TNodeEvent OnContractNode;
   void AddNode(int row, int span);
   void MarkSummaryRow(int row);
   void RemoveNode(int row);

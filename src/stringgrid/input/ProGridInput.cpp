@@ -324,7 +324,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
       }
     } else {
       ToggleNodeByUser(node);
-      if (MouseActions.MoveRowOnNodeClick && node < RowCount()) SetRow(node);
+      if (MouseActions.MoveRowOnNodeClick && node < RowCount()) FollowCurrentCell(Col(), node);
     }
     suppressClickSort_ = true;
     return;
