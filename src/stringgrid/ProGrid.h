@@ -793,10 +793,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Each expanded group with a summary row gets, in `col` of that row, what OnGroupCalc makes
   // of the group's rows.
   void GroupCustomCalc(int col);
-  std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeExpandNode;
-  std::function<void(TProStringGrid*, int row)> OnExpandNode;
-  std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeContractNode;
-  std::function<void(TProStringGrid*, int row)> OnContractNode;
+  // A node glyph clicked: the node's display row and its real row (rows hidden above it counted).
+  using TNodeAllowEvent = std::function<void(TProStringGrid*, int row, int rowReal, bool& allow)>;
+  using TNodeEvent = std::function<void(TProStringGrid*, int row, int rowReal)>;
+  TNodeAllowEvent OnBeforeExpandNode;
+  TNodeEvent OnExpandNode;
+  TNodeAllowEvent OnBeforeContractNode;
+  TNodeEvent OnContractNode;
   void AddNode(int row, int span);
   void MarkSummaryRow(int row);
   void RemoveNode(int row);
@@ -1706,6 +1709,13 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // A row moved from display row `from` to `to` takes its marks along.
   void MoveRowMarks(int from, int to);
   void RebuildSelectedRowList();
+  // The grid moved the current cell itself: the selection goes along, as after a click there,
+  // so that a release, a removal or a clearing acts on the row the user sees current.
+  void FollowCurrentCell(int col, int row);
+  // A group's header or summary row (display row), or the row a disjunct mark names: no book of
+  // its own, so it is never picked, blanked or removed alone; it goes with its group.
+  bool IsGroupRow(int row) const;
+  bool MarksGroupRow(int mark) const;
   bool IsControlCell(int col, int row) const;
   bool FireKeyDown(int& key, Qt::KeyboardModifiers shift);
   bool IsTabStop(int col, int row) const;

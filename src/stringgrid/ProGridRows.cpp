@@ -278,7 +278,7 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
       ++it;
     }
   }
-  SetRow(std::clamp(oldRow, std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
+  FollowCurrentCell(Col(), std::clamp(oldRow, std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
 }
 
@@ -316,7 +316,7 @@ void TProStringGrid::RemoveRows(int row, int count) {
     SetRow(std::max(0, std::min(oldRow, RowCount() - 1)));
     HideSelection();
   } else {
-    SetRow(std::clamp(oldRow, FixedRows(), lastData));
+    FollowCurrentCell(Col(), std::clamp(oldRow, FixedRows(), lastData));
   }
   SetTopRow(std::min(oldTop, RowCount() - 1));
   CellsChanged(QRect(0, row, ColCount(), count));

@@ -50,9 +50,14 @@ struct TNavigation {
        AutoComboDropSize = false, AllowClipboardShortCuts = false, AllowSmartClipboard = false,
        AllowRTFClipboard = false, AllowFmtClipboard = false, AllowClipboardAlways = false,
        AdvanceAuto = false, AppendOnArrowDown = false, CursorWalkEditor = false,
-       MoveRowOnSort = false, KeepScrollOnSort = false, MoveScrollOnly = false,
+       KeepScrollOnSort = false, MoveScrollOnly = false,
        ImproveMaskSel = false, KeepHorizScroll = false, LineFeedOnEnter = false,
        TabToNextAtEnd = false;
+  // A sort takes the current row, the selection and the picked rows (DisjunctRowSelect) along
+  // with their books. Off, all three stay on their display rows while other books sort under
+  // them: a program that offers RemoveSelectedRows or ClearSelection after a header click
+  // should switch this on, or those act on rows nobody picked.
+  bool MoveRowOnSort = false;
   // The keypad's point types the locale's decimal separator.
   bool ExcelStyleDecimalSeparator = false;
   void Assign(const TNavigation& o);

@@ -222,11 +222,7 @@ class GridWalk {
           QTest::mouseMove(vp, start + QPoint(a < b ? 20 : -20, 0));
           QTest::mouseMove(vp, end);
           QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
-          // Every left release picks the rows of the selection.
-          const QRect sel = g().SelectedCells();
-          for (int r = std::max(sel.top(), g().FixedRows()); r <= std::min(sel.bottom(), g().LastDataRow()); ++r) {
-            if (Book* picked = Find(IdAt(r))) picked->picked = true;
-          }
+          // A release that ends a press on the header picks nothing.
           if (g().Col() != follows)
             stepFault_ = QStringLiteral("the current column %1 went to %2, not %3").arg(current).arg(g().Col()).arg(follows);
           return QStringLiteral("header of column %1 dragged to %2").arg(a).arg(b);

@@ -108,7 +108,8 @@ void TProStringGrid::ApplyFilter() {
   }
   HideRowList(failing);
   if (OnFilterProgress) OnFilterProgress(this, total > 0 ? 100 : 0);
-  SetRow(std::clamp(Row(), std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
+  // Other books stand at the current row now: the selection is the current cell again.
+  FollowCurrentCell(Col(), std::clamp(Row(), std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
 }
 
 void TProStringGrid::SetFilterActive(bool on) {
@@ -133,6 +134,7 @@ void TProStringGrid::SetFilterActive(bool on) {
       }
       if (FixedRows() != filterFixedRows_ && filterFixedRows_ < RowCount()) SetFixedRows(filterFixedRows_);
       RestoreSelection();
+      FollowCurrentCell(Col(), Row());
     }
   }
   UpdateFooterCalc(-1);

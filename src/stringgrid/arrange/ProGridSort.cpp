@@ -440,7 +440,7 @@ void TProStringGrid::RunSortFrame(const std::function<void()>& sort, bool fireRo
   const int newRow = trackedRow_;
   trackedRow_ = -1;
   if (Navigation.MoveRowOnSort && newRow >= FixedRows() && newRow < RowCount()) {
-    SetRow(newRow);
+    FollowCurrentCell(Col(), newRow);
     MakeCellVisible(Col(), newRow);
   }
   finish();
@@ -654,7 +654,9 @@ double TProStringGrid::ColumnMax(int col, int fromRow, int toRow) const {
 
 void TProStringGrid::CalcFooter(int col) {
   if (!FloatingFooter.Visible || FloatingFooter.FooterStyle != fsFixedLastRow || !FloatingFooter.EnableCalculation) return;
-  if (RowCount() - 1 <= FixedRows()) return;
+  // The last row must be the footer, not a fixed row; with no data row shown (a filter that
+  // lets none through) the totals are of what is shown: none.
+  if (RowCount() - 1 < FixedRows()) return;
   const int footer = RowCount() - 1;
   const int hidden = FloatingFooter.CalculateHiddenRows ? HiddenRowCount() : 0;
   const int last = hidden + RowCount() - 2;

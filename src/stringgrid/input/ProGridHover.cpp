@@ -283,7 +283,16 @@ void TProStringGrid::MoveRow(int from, int to) {
     else if (from < to && c.Row > from && c.Row <= to) --c.Row;
     else if (to < from && c.Row >= to && c.Row < from) ++c.Row;
   }
-  if (Row() == from) SetRow(to);
+  // The row's place before any sort goes with it: restoring the unsorted order finds every row.
+  if (unsortedOrder_.Count() == RowCount()) {
+    const int place = unsortedOrder_.Item(from);
+    unsortedOrder_.Delete(from);
+    unsortedOrder_.Insert(to, place);
+  }
+  // The current row stays on its book (the moved one or one it passed), and the selection with it.
+  const int cur = Row();
+  const int now = cur == from ? to : from < cur && cur <= to ? cur - 1 : to <= cur && cur < from ? cur + 1 : cur;
+  if (now != cur) FollowCurrentCell(Col(), now);
   if (OnRowMoved) OnRowMoved(this, from, to);
 }
 

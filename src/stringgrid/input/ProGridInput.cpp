@@ -324,7 +324,7 @@ void TProStringGrid::mousePressEvent(QMouseEvent* e) {
       }
     } else {
       ToggleNodeByUser(node);
-      if (MouseActions.MoveRowOnNodeClick && node < RowCount()) SetRow(node);
+      if (MouseActions.MoveRowOnNodeClick && node < RowCount()) FollowCurrentCell(Col(), node);
     }
     suppressClickSort_ = true;
     return;
@@ -548,7 +548,14 @@ void TProStringGrid::MoveColumn(int from, int to) {
       SortIndexes.SetItem(i, static_cast<int>(static_cast<unsigned>(follow(SortIndexes.SortColumn(i))) | direction));
     }
   }
-  if (follow(Col()) != Col()) SetCol(follow(Col()));
+  if (follow(Col()) != Col()) FollowCurrentCell(follow(Col()), Row());
+  // A picked column keeps its pick (DisjunctColSelect), so clearing it blanks that column.
+  if (static_cast<int>(colSelect_.size()) > std::min(from, to)) {
+    colSelect_.resize(std::max(colSelect_.size(), static_cast<size_t>(std::max(from, to)) + 1), false);
+    const bool picked = colSelect_[static_cast<size_t>(from)];
+    colSelect_.erase(colSelect_.begin() + from);
+    colSelect_.insert(colSelect_.begin() + to, picked);
+  }
   for (TControlEntry& c : CellControls) c.Col = follow(c.Col);
   if (!CellControls.empty()) UpdateCellControls();
   GroupColumnMoved(from, to);

@@ -297,15 +297,21 @@ bool TProStringGrid::AppendOnDown() {
   CanAddRow(canAdd);
   if (!canAdd) return true;
   // A last row inside a group's node: the new row joins that node, which grows by one. A
-  // contracted last group opens first, so the row lands after its own last row.
-  const bool opened = !footer && IsContractedNode(Row());
-  if (opened) ExpandNodeOne(Row());
-  if (NodeCount() > 0 && ParentNodeRow(LastDataRow()) >= 0) InsertNodeRow(LastDataRow(), 1);
+  // contracted last group opens first, so the row lands after its own last row; a summary row
+  // closes the group, so the row goes in front of it. The data rows end above the floating
+  // footer however it was shown.
+  const bool summary = NodeCount() > 0 && IsSummaryRow(DataRowEnd() - 1) && DataRowEnd() - 2 >= FixedRows();
+  const auto lastOfGroup = [&] { return DataRowEnd() - (summary ? 2 : 1); };
+  if (IsContractedNode(lastOfGroup())) ExpandNodeOne(lastOfGroup());
+  const int last = lastOfGroup();
+  const bool inNode = NodeCount() > 0 && ParentNodeRow(last) >= 0;
+  if (inNode) InsertNodeRow(last, 1);
   // The new row goes above fixed footer rows, which keep their texts and stay last.
-  else if (FixedFooters() > 0 && !footer) InsertRows(LastDataRow() + 1, 1);
+  else if (FixedFooters() > 0 && !footer) InsertRows(last + 1, 1);
   else AddRow();
-  ClearRows(LastDataRow(), 1);
-  SelectCell(Col(), opened ? LastDataRow() : std::min(Row() + 1, LastDataRow()));
+  // A new row inside a node keeps the level the node gave it.
+  if (!inNode) ClearRows(last + 1, 1);
+  SelectCell(Col(), last + 1);
   if (footer) RecalcFooter();
   if (OnAutoAddRow) OnAutoAddRow(this, Row());
   return true;

@@ -92,7 +92,8 @@ bool TProStringGrid::MousePressFront(QMouseEvent* e) {
     }
   }
   const bool dataCol = cell.x() >= FixedCols() && cell.x() <= LastDataCol();
-  if (MouseActions.DisjunctColSelect && dataCol) {
+  // A header press (a sort click, a column drag) leaves the picked columns as they are.
+  if (MouseActions.DisjunctColSelect && dataCol && cell.y() >= FixedRows()) {
     if (!ctrl) ClearColDisjunctSelection();
     else if (ColDisjunctSelected(cell.x())) pendingColDeselect_ = cell.x();
   }
@@ -145,7 +146,10 @@ void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell) {
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   // A row check box (HotmailRowSelect) has set its row's mark itself.
   const bool rowCheck = MouseActions.HotmailRowSelect && pressCell.x() == 0 && pressCell.y() >= FixedRows();
-  if (MouseActions.DisjunctRowSelect && !(IsNode(Row()) && cell.x() == 0) && !rowCheck) {
+  // A press in a fixed row (a header click that sorts, a column drag) selected nothing: its
+  // release picks nothing either, whatever the selection holds by then.
+  const bool headerPress = pressCell.y() >= 0 && pressCell.y() < FixedRows();
+  if (MouseActions.DisjunctRowSelect && !(IsNode(Row()) && cell.x() == 0) && !rowCheck && !headerPress) {
     const QRect sel = SelectedCells();
     for (int r = std::max(sel.top(), FixedRows()); r <= std::min(sel.bottom(), LastDataRow()); ++r) {
       const int mark = MouseActions.RowSelectPersistent ? RealRowIndex(r) : r;
@@ -153,7 +157,7 @@ void TProStringGrid::MouseReleaseBack(QMouseEvent* e, const QPoint& pressCell) {
     }
     if (pendingDeselect_ >= 0) SetRowDisjunctSelected(pendingDeselect_, false);
   }
-  if (MouseActions.DisjunctColSelect) {
+  if (MouseActions.DisjunctColSelect && !headerPress) {
     const QRect sel = SelectedCells();
     for (int c = std::max(sel.left(), FixedCols()); c <= std::min(sel.right(), LastDataCol()); ++c) {
       if (c != pendingColDeselect_) SetColDisjunctSelected(c, true);

@@ -30,6 +30,7 @@ bool TProStringGrid::RowDisjunctSelected(int row) const {
 
 void TProStringGrid::SetRowDisjunctSelected(int row, bool value) {
   if (row < 0 || row >= RowCount() + HiddenRowCount()) throw EProGridError("Invalid row accessed");
+  if (value && MarksGroupRow(row)) return;
   bool allow = true;
   if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, row, value, allow);
   if (!allow) return;
@@ -153,6 +154,20 @@ bool TProStringGrid::DisjunctSelectedCell(int col, int row) const {
 
 int TProStringGrid::RowSelectIndex(int displayRow) const {
   return MouseActions.RowSelectPersistent ? RealRowIndex(displayRow) : displayRow;
+}
+
+bool TProStringGrid::IsGroupRow(int row) const {
+  return GroupedColumn() > 0 && (IsNodeRow(row) || IsSummaryRow(row));
+}
+
+bool TProStringGrid::MarksGroupRow(int mark) const {
+  if (GroupedColumn() <= 0) return false;
+  if (!MouseActions.RowSelectPersistent) return IsGroupRow(mark);
+  if (!IsHiddenRow(mark)) return IsGroupRow(DisplRowIndex(mark));
+  // A contracted group's inner header keeps its graphic among its hidden cells.
+  const RowCells* cells = HiddenRowCells(mark);
+  const TCellGraphic* g = cells && !cells->empty() && cells->front().props ? cells->front().props->Graphic() : nullptr;
+  return g && (g->CellType == ctNode || g->CellType == ctSummary);
 }
 
 // The marks belong to rows: inserted or removed rows shift them, a persistent selection by real
@@ -494,6 +509,13 @@ void TProStringGrid::SetCurrentRow(int row) {
   }
 }
 
+void TProStringGrid::FollowCurrentCell(int col, int row) {
+  SetCol(col);
+  SetRow(row);
+  const QRect here(Col(), Row(), 1, 1);
+  if (!selectionHidden_ && SelectedCells() != here) SetSelectedCells(here);
+}
+
 // ---- cell and row operations ----
 
 TColor TProStringGrid::CellColor(int col, int row) const {
@@ -617,13 +639,16 @@ void TProStringGrid::AutoDeleteRow(int row) {
 void TProStringGrid::RemoveSelectedRows() {
   if (MouseActions.DisjunctRowSelect) {
     for (int r = RowCount() - FixedFooters() - 1; r >= FixedRows(); --r) {
+      if (IsGroupRow(r)) continue;
       const int mark = RowSelectIndex(r);
       if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) RemoveRows(r, 1);
     }
     return;
   }
   const QRect sel = SelectedCells();
-  for (int r = sel.bottom(); r >= sel.top(); --r) RemoveRows(r, 1);
+  for (int r = sel.bottom(); r >= sel.top(); --r) {
+    if (!IsGroupRow(r)) RemoveRows(r, 1);
+  }
 }
 
 void TProStringGrid::RemoveRowsEx(int row, int count) { RemoveRows(row, count); }
@@ -631,19 +656,32 @@ void TProStringGrid::RemoveRowsEx(int row, int count) { RemoveRows(row, count); 
 void TProStringGrid::RemoveRowsQuick(int row, int count) { RemoveRows(row, count); }
 
 void TProStringGrid::ClearSelection() {
+  // A group's header and summary rows are left as they are: their titles are the group values
+  // ungrouping gives back.
+  const auto clearRect = [this](int left, int top, int right, int bottom) {
+    int from = top;
+    for (int r = top; r <= bottom + 1; ++r) {
+      if (r <= bottom && !IsGroupRow(r)) continue;
+      if (r > from) ClearRect(left, from, right, r - 1);
+      from = r + 1;
+    }
+  };
   if (MouseActions.DisjunctRowSelect) {
     // The flags are kept by real row with RowSelectPersistent: each shown row asks for its own.
     for (int r = FixedRows(); r < RowCount(); ++r) {
+      if (IsGroupRow(r)) continue;
       const int mark = RowSelectIndex(r);
       if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) ClearRows(r, 1);
     }
   } else if (MouseActions.DisjunctColSelect) {
     for (size_t c = 0; c < colSelect_.size(); ++c) {
-      if (colSelect_[c] && static_cast<int>(c) < ColCount()) ClearCols(static_cast<int>(c), 1);
+      if (!colSelect_[c] || static_cast<int>(c) >= ColCount()) continue;
+      if (GroupedColumn() > 0) clearRect(static_cast<int>(c), 0, static_cast<int>(c), RowCount() - 1);
+      else ClearCols(static_cast<int>(c), 1);
     }
   } else {
     const QRect sel = SelectedCells();
-    ClearRect(sel.left(), sel.top(), sel.right(), sel.bottom());
+    clearRect(sel.left(), sel.top(), sel.right(), sel.bottom());
   }
   viewport()->update();
 }
