@@ -830,8 +830,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // MoveRow in a grid with nodes: the row leaves the nodes around it and joins those where it
   // lands; a header or a summary row moves only with its group.
   void MoveRowInNodes(int from, int to);
-  // The nodes around a row, innermost first, by the row's node level (every row shown).
-  std::vector<TCellGraphic*> EnclosingNodes(int row);
+  // Rows by real index, shown or hidden: a row's node level, and whether it is neither a node
+  // nor a summary row.
+  int RealNodeLevel(int real) const;
+  bool IsRealPlainRow(int real) const;
+  // The node level of a row standing between two real rows: that of the plain row after it, or
+  // else of the row before it (a header's own, when it stands first under that header).
+  int NodeLevelBetween(int before, int after) const;
+  // The nodes around a row at a real index with a node level, innermost first.
+  std::vector<TCellGraphic*> NodesAbove(int real, int level) const;
   bool rowMoveInNodes_ = false;
   // A click on a node glyph: the before-events may refuse, then the node turns.
   bool ToggleNodeByUser(int row);

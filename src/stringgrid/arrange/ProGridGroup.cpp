@@ -407,17 +407,30 @@ void TProStringGrid::InsertRowKeepingNodes(int row) {
     InsertRows(row, 1);
     return;
   }
-  // The new row joins the nodes of the row it pushes down; before a header, a summary or the
-  // end it joins those of the row above, as a group's new last row (a row after a header is
-  // that header's first).
-  const int end = DataRowEnd();
-  if (row >= FixedRows() && row < end && !IsNodeRow(row) && !IsSummaryRow(row) && ParentNodeRow(row) >= 0) {
-    InsertNodeRow(row, 0);
-  } else if (row - 1 >= FixedRows() && row - 1 < end && !IsSummaryRow(row - 1) && ParentNodeRow(row - 1) >= 0) {
-    InsertNodeRow(row - 1, 1);
-  } else {
-    InsertRowShiftItems(row);
+  // Where InsertRows puts it, in real rows: the rows hidden between the shown ones (a contracted
+  // node's, the filter's) decide which nodes the new row stands in.
+  row = std::clamp(row, 0, RowCount());
+  const int at = FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows() ? row - 1 : row;
+  const int real = RealRowIndex(at);
+  const int level = NodeLevelBetween(real - 1, real);
+  const std::vector<TCellGraphic*> nodes = NodesAbove(real, level);
+  InsertRows(row, 1);
+  if (level > 0) GetCellProperties(0, DisplRowIndex(real))->NodeLevel = level;
+  for (TCellGraphic* g : nodes) {
+    ++g->CellIndex;
+    ++g->CellErrFrom;
   }
+  // A contracted node the row went into opens, or the new row would show inside it.
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (!(*it)->CellBoolean) continue;
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      if (IsNodeRow(r) && GetGraphicOfCell(0, r) == *it) {
+        ExpandNodeOne(r);
+        break;
+      }
+    }
+  }
+  UpdateFooterCalc(-1);
 }
 
 bool TProStringGrid::DeleteRowKeepingNodes(int row) {
@@ -438,14 +451,32 @@ bool TProStringGrid::DeleteRowKeepingNodes(int row) {
   return true;
 }
 
-std::vector<TCellGraphic*> TProStringGrid::EnclosingNodes(int row) {
+int TProStringGrid::RealNodeLevel(int real) const {
+  const TCellProperties* p = RealRowCellObject(0, real);
+  return p ? p->NodeLevel : 0;
+}
+
+bool TProStringGrid::IsRealPlainRow(int real) const {
+  const TCellProperties* p = RealRowCellObject(0, real);
+  const TCellGraphic* g = p ? p->Graphic() : nullptr;
+  return !g || (g->CellType != ctNode && g->CellType != ctSummary);
+}
+
+int TProStringGrid::NodeLevelBetween(int before, int after) const {
+  const int end = DataRowEnd() + HiddenRowCount();
+  if (after >= FixedRows() && after < end && IsRealPlainRow(after)) return RealNodeLevel(after);
+  if (before >= FixedRows() && before < end) return RealNodeLevel(before);
+  return 0;
+}
+
+std::vector<TCellGraphic*> TProStringGrid::NodesAbove(int real, int level) const {
   std::vector<TCellGraphic*> nodes;
-  const TCellProperties* p = CellPropertiesOrNull(0, row);
-  int need = p ? p->NodeLevel : 0;
-  for (int i = row - 1; i >= FixedRows() && need > 0; --i) {
-    if (!IsNodeRow(i) || RowNodeLevel(i) > need) continue;
-    nodes.push_back(GetGraphicOfCell(0, i));
-    need = RowNodeLevel(i) - 1;
+  for (int i = real - 1; i >= FixedRows() && level > 0; --i) {
+    const TCellProperties* p = RealRowCellObject(0, i);
+    TCellGraphic* g = p ? p->Graphic() : nullptr;
+    if (!g || g->CellType != ctNode || p->NodeLevel > level) continue;
+    nodes.push_back(g);
+    level = p->NodeLevel - 1;
   }
   return nodes;
 }
@@ -477,7 +508,7 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
     ShowEveryRow();
     place(curReal);
   }
-  const std::vector<TCellGraphic*> left = EnclosingNodes(realFrom);
+  const std::vector<TCellGraphic*> left = NodesAbove(realFrom, RealNodeLevel(realFrom));
   {
     // The event follows once the nodes are right, with the rows as the user saw them.
     struct Quiet {
@@ -491,19 +522,11 @@ void TProStringGrid::MoveRowInNodes(int from, int to) {
     rowMoveInNodes_ = true;
     MoveRow(realFrom, realTo);
   }
-  // The row's nodes where it lands: those of the row it stands before, or, before a header, a
-  // summary or the end, those of the row above (a header's, when it lands first under it).
-  const int t = realTo, end = DataRowEnd();
-  const auto levelOf = [&](int r) {
-    const TCellProperties* p = CellPropertiesOrNull(0, r);
-    return p ? p->NodeLevel : 0;
-  };
-  int level = 0;
-  if (t + 1 < end && !IsNodeRow(t + 1) && !IsSummaryRow(t + 1)) level = levelOf(t + 1);
-  else if (t - 1 >= FixedRows()) level = levelOf(t - 1);
+  // Every row is shown now: the moved row joins the nodes around the place it landed.
+  const int t = realTo, level = NodeLevelBetween(t - 1, t + 1);
   if (level > 0) GetCellProperties(0, t)->NodeLevel = level;
   else if (TCellProperties* p = CellPropertiesOrNull(0, t)) p->NodeLevel = 0;
-  const std::vector<TCellGraphic*> joined = EnclosingNodes(t);
+  const std::vector<TCellGraphic*> joined = NodesAbove(t, level);
   for (TCellGraphic* g : left) {
     --g->CellIndex;
     --g->CellErrFrom;
