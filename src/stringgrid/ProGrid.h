@@ -793,10 +793,10 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   // Each expanded group with a summary row gets, in `col` of that row, what OnGroupCalc makes
   // of the group's rows.
   void GroupCustomCalc(int col);
-  std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeExpandNode;
-  std::function<void(TProStringGrid*, int row)> OnExpandNode;
-  std::function<void(TProStringGrid*, int row, bool& allow)> OnBeforeContractNode;
-  std::function<void(TProStringGrid*, int row)> OnContractNode;
+  // A node about to turn by a click on its glyph: its display and real row; allow false keeps it.
+  using TNodeAllowEvent = std::function<void(TProStringGrid*, int row, int rowReal, bool& allow)>;
+  TNodeAllowEvent OnBeforeExpandNode, OnBeforeContractNode;
+  std::function<void(TProStringGrid*, int row, int rowReal)> OnExpandNode, OnContractNode;
   void AddNode(int row, int span);
   void MarkSummaryRow(int row);
   void RemoveNode(int row);

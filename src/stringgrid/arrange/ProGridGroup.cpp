@@ -288,16 +288,17 @@ void TProStringGrid::ContractAll() {
 bool TProStringGrid::ToggleNodeByUser(int row) {
   if (!IsNodeRow(row)) return false;
   bool allow = true;
+  const int real = RealRowIndex(row);
   if (IsContractedNode(row)) {
-    if (OnBeforeExpandNode) OnBeforeExpandNode(this, row, allow);
+    if (OnBeforeExpandNode) OnBeforeExpandNode(this, row, real, allow);
     if (!allow) return true;
     ExpandNodeOne(row);
-    if (OnExpandNode) OnExpandNode(this, row);
+    if (OnExpandNode) OnExpandNode(this, row, real);
   } else {
-    if (OnBeforeContractNode) OnBeforeContractNode(this, row, allow);
+    if (OnBeforeContractNode) OnBeforeContractNode(this, row, real, allow);
     if (!allow) return true;
     ContractNode(row);
-    if (OnContractNode) OnContractNode(this, row);
+    if (OnContractNode) OnContractNode(this, row, real);
   }
   if (Grouping.AutoSelectGroup && !IsContractedNode(row)) {
     const int last = std::min(RowCount() - 1, row + std::max(1, NodeSpan(row)) - 1);

@@ -317,8 +317,8 @@ TEST(Grouping, GlyphClicksTurnNodesAndAskFirst) {
   const QPoint glyph(cell.left() + s.grid.CellNode.NodeIndent() / 2 + 2, cell.center().y());
   bool allow = false;
   int contracted = -1;
-  s.grid.OnBeforeContractNode = [&](TProStringGrid*, int, bool& a) { a = allow; };
-  s.grid.OnContractNode = [&](TProStringGrid*, int row) { contracted = row; };
+  s.grid.OnBeforeContractNode = [&](TProStringGrid*, int, int, bool& a) { a = allow; };
+  s.grid.OnContractNode = [&](TProStringGrid*, int row, int) { contracted = row; };
   QTest::mouseClick(s.vp(), Qt::LeftButton, {}, glyph);
   EXPECT_FALSE(s.grid.IsContractedNode(4));
   allow = true;
@@ -825,8 +825,8 @@ TEST(Grouping, ExpandByGlyphAsksAndSelectsTheGroup) {
   s.grid.ContractNode(1);
   bool allow = false;
   int expanded = -1;
-  s.grid.OnBeforeExpandNode = [&](TProStringGrid*, int, bool& a) { a = allow; };
-  s.grid.OnExpandNode = [&](TProStringGrid*, int row) { expanded = row; };
+  s.grid.OnBeforeExpandNode = [&](TProStringGrid*, int, int, bool& a) { a = allow; };
+  s.grid.OnExpandNode = [&](TProStringGrid*, int row, int) { expanded = row; };
   const QRect cell = s.grid.UnclippedCellRect(0, 1);
   const QPoint glyph(cell.left() + s.grid.CellNode.NodeIndent() / 2 + 2, cell.center().y());
   EXPECT_TRUE(s.grid.IsInNodeGlyph(1, glyph.x() - cell.left()));

@@ -275,10 +275,14 @@ TEST(MouseClicks, NodeGlyphs) {
   };
   QStringList log;
   bool allow = false;
-  c.grid.OnBeforeContractNode = [&](TProStringGrid*, int row, bool& a) { log << QStringLiteral("before-contract %1").arg(row); a = allow; };
-  c.grid.OnContractNode = [&](TProStringGrid*, int row) { log << QStringLiteral("contract %1").arg(row); };
-  c.grid.OnBeforeExpandNode = [&](TProStringGrid*, int row, bool&) { log << QStringLiteral("before-expand %1").arg(row); };
-  c.grid.OnExpandNode = [&](TProStringGrid*, int row) { log << QStringLiteral("expand %1").arg(row); };
+  // Each event names the node's display row and its real row.
+  c.grid.OnBeforeContractNode = [&](TProStringGrid*, int row, int real, bool& a) {
+    log << QStringLiteral("before-contract %1/%2").arg(row).arg(real);
+    a = allow;
+  };
+  c.grid.OnContractNode = [&](TProStringGrid*, int row, int real) { log << QStringLiteral("contract %1/%2").arg(row).arg(real); };
+  c.grid.OnBeforeExpandNode = [&](TProStringGrid*, int row, int real, bool&) { log << QStringLiteral("before-expand %1/%2").arg(row).arg(real); };
+  c.grid.OnExpandNode = [&](TProStringGrid*, int row, int real) { log << QStringLiteral("expand %1/%2").arg(row).arg(real); };
   QTest::mouseClick(c.grid.viewport(), Qt::LeftButton, {}, glyph(2));
   EXPECT_FALSE(c.grid.IsNodeContracted(2));  // refused
   allow = true;
@@ -286,11 +290,15 @@ TEST(MouseClicks, NodeGlyphs) {
   EXPECT_TRUE(c.grid.IsNodeContracted(2));
   EXPECT_FALSE(c.grid.IsNodeContracted(4));  // the other node keeps its state
   EXPECT_EQ(c.grid.Row(), 1);                // the current row stays without MoveRowOnNodeClick
+  // The other node shows at row 4 while the first is contracted; it stands at real row 6.
+  QTest::mouseClick(c.grid.viewport(), Qt::LeftButton, {}, glyph(4));
+  QTest::mouseClick(c.grid.viewport(), Qt::LeftButton, {}, glyph(4));
   c.grid.MouseActions.MoveRowOnNodeClick = true;
   QTest::mouseClick(c.grid.viewport(), Qt::LeftButton, {}, glyph(2));
   EXPECT_FALSE(c.grid.IsNodeContracted(2));
   EXPECT_EQ(c.grid.Row(), 2);
-  EXPECT_EQ(log, (QStringList{"before-contract 2", "before-contract 2", "contract 2", "before-expand 2", "expand 2"}));
+  EXPECT_EQ(log, (QStringList{"before-contract 2/2", "before-contract 2/2", "contract 2/2", "before-contract 4/6", "contract 4/6",
+                              "before-expand 4/6", "expand 4/6", "before-expand 2/2", "expand 2/2"}));
 
   // A node in the header row opens and closes every node with NodeAllExpandContract.
   c.grid.AddNode(0, 1);
