@@ -826,6 +826,23 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void DeleteNodeRow(int row);
   void InsertRowShiftItems(int row);
   void RemoveRowCountingMax(int row);
+  // One row inserted at, or taken out from, a grid that may have nodes: the nodes around the
+  // row grow or shrink with it. A header with rows is not taken out (false).
+  void InsertRowKeepingNodes(int row);
+  bool DeleteRowKeepingNodes(int row);
+  // MoveRow in a grid with nodes: the row leaves the nodes around it and joins those where it
+  // lands; a header or a summary row moves only with its group.
+  void MoveRowInNodes(int from, int to);
+  // Rows by real index, shown or hidden: a row's node level, and whether it is neither a node
+  // nor a summary row.
+  int RealNodeLevel(int real) const;
+  bool IsRealPlainRow(int real) const;
+  // The node level of a row standing between two real rows: that of the plain row after it, or
+  // else of the row before it (a header's own, when it stands first under that header).
+  int NodeLevelBetween(int before, int after) const;
+  // The nodes around a row at a real index with a node level, innermost first.
+  std::vector<TCellGraphic*> NodesAbove(int real, int level) const;
+  bool rowMoveInNodes_ = false;
   // A click on a node glyph: the before-events may refuse, then the node turns.
   bool ToggleNodeByUser(int row);
   // Lays the controls placed in cells over their cells again.
@@ -1603,6 +1620,15 @@ class TProStringGrid : public TBaseGrid, public ProStyleIF {
   void GroupColumnsShifted(int from, int by);
   // Before columns are taken out: the group titles among them move to the column beside them.
   void MoveGroupTitlesOutOf(int col, int count);
+  // Each sub-grouping made: the column whose values its sub-headers hold, and the column they
+  // hold them in. Both follow their columns when columns move, come or go.
+  struct SubGrouping {
+    int column = 0, title = 0;
+  };
+  std::vector<SubGrouping> subGroups_;
+  // Renumbers the sub-groupings' columns, in the record and in every sub-header (shown or not).
+  void FollowSubGroupColumns(const std::function<int(int)>& follow);
+  int SubGroupTitleCol(int col) const;
   QString groupedFooter_;
   bool grouping_ = false;
   void SortRows(int first, int last, const std::function<int(int, int)>& compare);

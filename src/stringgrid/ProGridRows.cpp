@@ -172,6 +172,8 @@ void TProStringGrid::HideShownRows(const std::vector<int>& realRows) {
              [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
   hiddenRows_ = std::move(merged);
   SetRowsAndHeights(std::move(kept), keptHeights);
+  // A hidden row's control goes with it; the others take their rows' new places.
+  UpdateCellControls();
 }
 
 void TProStringGrid::UnHideRows(int fromReal, int toReal) {
@@ -211,6 +213,7 @@ void TProStringGrid::UnHideRows(int fromReal, int toReal) {
     RebuildSelectedRowList();
   }
   SetRowsAndHeights(std::move(merged), mergedHeights);
+  UpdateCellControls();
 }
 
 void TProStringGrid::UnHideAllRows() {
@@ -241,6 +244,7 @@ void TProStringGrid::InsertRows(int row, int count, bool moveControls) {
     for (TControlEntry& e : CellControls) {
       if (e.Row >= real) e.Row += count;
     }
+    UpdateCellControls();
   }
   if (!destroying_) CellsChanged(QRect(0, row, ColCount(), count));
 }
@@ -279,6 +283,7 @@ void TProStringGrid::RebuildRows(const std::vector<int>& source) {
     }
   }
   FollowCurrentCell(Col(), std::clamp(oldRow, std::min(FixedRows(), RowCount() - 1), RowCount() - 1));
+  UpdateCellControls();
   CellsChanged(QRect(0, 0, ColCount(), RowCount()));
 }
 
@@ -319,6 +324,7 @@ void TProStringGrid::RemoveRows(int row, int count) {
     FollowCurrentCell(Col(), std::clamp(oldRow, FixedRows(), lastData));
   }
   SetTopRow(std::min(oldTop, RowCount() - 1));
+  UpdateCellControls();
   CellsChanged(QRect(0, row, ColCount(), count));
 }
 

@@ -99,6 +99,7 @@ void TProStringGrid::RemoveAllNodes() {
     if (TCellProperties* p = CellPropertiesOrNull(0, r)) p->NodeLevel = 0;
   }
   nodeCount_ = 0;
+  subGroups_.clear();
   viewport()->update();
 }
 
@@ -109,12 +110,12 @@ int TProStringGrid::ParentNodeRow(int row) const {
     limit = RowNodeLevel(row);
     result = row;
   }
-  int hiddenMet = 0;
+  // Spans count real rows: the rows a contracted node or the filter hides are counted by the
+  // real indexes.
+  const int real = RealRowIndex(row);
   for (int i = row; i >= FixedRows(); --i) {
     if (!IsNodeRow(i) || RowNodeLevel(i) >= limit) continue;
-    const int s = NodeSpan(i);
-    if (IsContractedNode(i)) hiddenMet += s - 1;
-    if (row < i + s - hiddenMet) return i;
+    if (real < RealRowIndex(i) + NodeSpan(i)) return i;
   }
   return result;
 }
@@ -319,26 +320,33 @@ void TProStringGrid::InsertRowShiftItems(int row) {
 void TProStringGrid::RemoveRowCountingMax(int row) { RemoveRows(row, 1); }
 
 void TProStringGrid::InsertNodeRow(int row, int after) {
-  const int c = row;
-  int p = ParentNodeRow(c);
+  // Opening a node may close others (ExpandOne) and move the rows shown: rows are followed by
+  // their real index.
+  const int realC = RealRowIndex(row);
+  // The row goes into a node row's own range, or into the innermost node around a plain row.
+  int p = IsNodeRow(row) ? row : ParentNodeRow(row);
   int level = 0;
   if (p >= 0) {
+    const int realP = RealRowIndex(p);
     AddNodeSpan(p, 1);
     AddNodeExtraRows(p, 1);
     ExpandNodeOne(p);
+    p = DisplRowIndex(realP);
     level = RowNodeLevel(p);
     int f = level;
     int q = p;
     while (f > 1) {
       const int outer = ParentNodeRow(q);  // a node row answers itself when nothing encloses it
       if (outer < 0 || outer == q || RowNodeLevel(outer) >= f) break;
+      const int realOuter = RealRowIndex(outer);
       AddNodeSpan(outer, 1);
       ExpandNodeOne(outer);
-      AddNodeExtraRows(p, 1);
-      f = RowNodeLevel(outer);
-      q = outer;
+      q = DisplRowIndex(realOuter);
+      AddNodeExtraRows(DisplRowIndex(realP), 1);
+      f = RowNodeLevel(q);
     }
   }
+  const int c = DisplRowIndex(realC);
   int at = c + after;
   const bool moveNodeRow = IsNodeRow(c) && after == 0;
   if (moveNodeRow) at = c + 1;
@@ -362,19 +370,26 @@ void TProStringGrid::InsertNodeRow(int row, int after) {
 }
 
 void TProStringGrid::DeleteNodeRow(int row) {
-  const int c = row;
-  for (TControlEntry& e : CellControls) {
-    if (e.Row > RealRowIndex(c)) --e.Row;
+  if (row < 0 || row >= RowCount()) return;
+  // A header taken out stops being a node first: its rows stay, in the nodes around it.
+  if (IsNodeRow(row)) {
+    const int real = RealRowIndex(row);
+    RemoveNode(row);
+    row = DisplRowIndex(real);
   }
-  int p = ParentNodeRow(c);
-  if (p >= 0 && p != c) {
+  // The controls placed in cells move with their rows in RemoveRows.
+  const int realC = RealRowIndex(row);
+  int p = ParentNodeRow(row);
+  if (p >= 0) {
     const int limit = RowNodeLevel(p);
     if (NodeSpan(p) > 1) {
       AddNodeSpan(p, -1);
       AddNodeExtraRows(p, -1);
     }
     for (int guard = 0; guard < RowCount(); ++guard) {
+      const int realP = RealRowIndex(p);
       ExpandNodeOne(p);
+      p = DisplRowIndex(realP);
       if (RowNodeLevel(p) <= 1) break;
       const int outer = ParentNodeRow(p);
       if (outer < 0 || outer == p || RowNodeLevel(outer) >= limit) break;
@@ -385,7 +400,158 @@ void TProStringGrid::DeleteNodeRow(int row) {
       }
     }
   }
-  RemoveRows(c, 1);
+  RemoveRows(DisplRowIndex(realC), 1);
+}
+
+void TProStringGrid::InsertRowKeepingNodes(int row) {
+  if (!HasNodes()) {
+    InsertRows(row, 1);
+    return;
+  }
+  // Where InsertRows puts it, in real rows: the rows hidden between the shown ones (a contracted
+  // node's, the filter's) decide which nodes the new row stands in.
+  row = std::clamp(row, 0, RowCount());
+  const int at = FooterRowShown() && row == RowCount() && RowCount() - 1 > FixedRows() ? row - 1 : row;
+  const int real = RealRowIndex(at);
+  const int level = NodeLevelBetween(real - 1, real);
+  const std::vector<TCellGraphic*> nodes = NodesAbove(real, level);
+  InsertRows(row, 1);
+  if (level > 0) GetCellProperties(0, DisplRowIndex(real))->NodeLevel = level;
+  for (TCellGraphic* g : nodes) {
+    ++g->CellIndex;
+    ++g->CellErrFrom;
+  }
+  // A contracted node the row went into opens, or the new row would show inside it.
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (!(*it)->CellBoolean) continue;
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      if (IsNodeRow(r) && GetGraphicOfCell(0, r) == *it) {
+        ExpandNodeOne(r);
+        break;
+      }
+    }
+  }
+  UpdateFooterCalc(-1);
+}
+
+bool TProStringGrid::DeleteRowKeepingNodes(int row) {
+  if (!HasNodes()) {
+    RemoveRows(row, 1);
+    return true;
+  }
+  if (row < FixedRows() || row >= RowCount()) return false;
+  // A header goes only with its group: while it has rows, they would stand under no header.
+  if (IsNodeRow(row)) {
+    if (NodeSpan(row) > 1) return false;
+    DeleteNodeRow(row);
+  } else if (ParentNodeRow(row) >= 0) {
+    DeleteNodeRow(row);
+  } else {
+    RemoveRowCountingMax(row);
+  }
+  return true;
+}
+
+int TProStringGrid::RealNodeLevel(int real) const {
+  const TCellProperties* p = RealRowCellObject(0, real);
+  return p ? p->NodeLevel : 0;
+}
+
+bool TProStringGrid::IsRealPlainRow(int real) const {
+  const TCellProperties* p = RealRowCellObject(0, real);
+  const TCellGraphic* g = p ? p->Graphic() : nullptr;
+  return !g || (g->CellType != ctNode && g->CellType != ctSummary);
+}
+
+int TProStringGrid::NodeLevelBetween(int before, int after) const {
+  const int end = DataRowEnd() + HiddenRowCount();
+  if (after >= FixedRows() && after < end && IsRealPlainRow(after)) return RealNodeLevel(after);
+  if (before >= FixedRows() && before < end) return RealNodeLevel(before);
+  return 0;
+}
+
+std::vector<TCellGraphic*> TProStringGrid::NodesAbove(int real, int level) const {
+  std::vector<TCellGraphic*> nodes;
+  for (int i = real - 1; i >= FixedRows() && level > 0; --i) {
+    const TCellProperties* p = RealRowCellObject(0, i);
+    TCellGraphic* g = p ? p->Graphic() : nullptr;
+    if (!g || g->CellType != ctNode || p->NodeLevel > level) continue;
+    nodes.push_back(g);
+    level = p->NodeLevel - 1;
+  }
+  return nodes;
+}
+
+void TProStringGrid::MoveRowInNodes(int from, int to) {
+  if (IsNodeRow(from) || IsSummaryRow(from)) return;
+  const int realFrom = RealRowIndex(from), realTo = RealRowIndex(to);
+  const auto follow = [&](int r) {
+    if (r == realFrom) return realTo;
+    if (realFrom < r && r <= realTo) return r - 1;
+    if (realTo <= r && r < realFrom) return r + 1;
+    return r;
+  };
+  // With rows hidden the row moves among the real rows, so that the rows a contracted node or
+  // the filter hides keep to their neighbours; the nodes closed before close again after.
+  const bool hidden = HiddenRowCount() > 0;
+  const QRect sel = Selection();
+  const bool oneRow = sel.top() == sel.bottom();
+  const int curReal = RealRowIndex(Row()), top = TopRow();
+  const auto place = [&](int row) {
+    SetRow(row);
+    if (oneRow) SetSelection(QRect(sel.left(), row, sel.width(), 1));
+  };
+  std::vector<const TCellGraphic*> closed;
+  SuspendRedraw();
+  if (hidden) {
+    for (int r = FixedRows(); r < RowCount(); ++r)
+      if (IsContractedNode(r)) closed.push_back(GetGraphicOfCell(0, r));
+    ShowEveryRow();
+    place(curReal);
+  }
+  const std::vector<TCellGraphic*> left = NodesAbove(realFrom, RealNodeLevel(realFrom));
+  {
+    // The event follows once the nodes are right, with the rows as the user saw them.
+    struct Quiet {
+      TProStringGrid& g;
+      std::function<void(TProStringGrid*, int, int)> event = std::move(g.OnRowMoved);
+      ~Quiet() {
+        g.OnRowMoved = std::move(event);
+        g.rowMoveInNodes_ = false;
+      }
+    } quiet{*this};
+    rowMoveInNodes_ = true;
+    MoveRow(realFrom, realTo);
+  }
+  // Every row is shown now: the moved row joins the nodes around the place it landed.
+  const int t = realTo, level = NodeLevelBetween(t - 1, t + 1);
+  if (level > 0) GetCellProperties(0, t)->NodeLevel = level;
+  else if (TCellProperties* p = CellPropertiesOrNull(0, t)) p->NodeLevel = 0;
+  const std::vector<TCellGraphic*> joined = NodesAbove(t, level);
+  for (TCellGraphic* g : left) {
+    --g->CellIndex;
+    --g->CellErrFrom;
+  }
+  for (TCellGraphic* g : joined) {
+    ++g->CellIndex;
+    ++g->CellErrFrom;
+  }
+  if (hidden) {
+    HideFilteredRows(FixedRows(), RowCount());
+    // Closed again from the bottom, so the rows above keep their places; a node the row went
+    // into stays open, or the row would vanish where it was dropped.
+    for (int r = RowCount() - 1; r >= FixedRows(); --r) {
+      const TCellGraphic* g = IsNodeRow(r) ? GetGraphicOfCell(0, r) : nullptr;
+      if (!g || std::find(closed.begin(), closed.end(), g) == closed.end()) continue;
+      if (std::find(joined.begin(), joined.end(), g) == joined.end()) ContractNode(r);
+    }
+    place(DisplRowIndex(follow(curReal)));
+    SetTopRow(std::min(top, RowCount() - 1));
+  }
+  ResumeRedraw();
+  UpdateCellControls();
+  UpdateFooterCalc(-1);
+  if (OnRowMoved) OnRowMoved(this, from, to);
 }
 
 // ---- grouping ----
@@ -395,7 +561,7 @@ void TProStringGrid::GetDisplText(int col, int row, QString& value) const {
   if (!Grouping.ShowGroupCount || !IsNodeRow(row)) return;
   // The node's title sits in column 1, or beside the column a sub-group was made on.
   const int sub = GetGraphicOfCell(0, row)->CellVariant.toInt();
-  if (col == (sub > 0 ? sub + 1 : (GroupedColumn() > 0 ? groupTitleCol_ : 1))) value += GroupCountText(row);
+  if (col == (sub > 0 ? SubGroupTitleCol(sub) : (GroupedColumn() > 0 ? groupTitleCol_ : 1))) value += GroupCountText(row);
 }
 
 QString TProStringGrid::GroupCountText(int row) const {
@@ -565,6 +731,8 @@ void TProStringGrid::Group(int col) {
 void TProStringGrid::UnGroup() {
   if (GroupedColumn() <= 0) return;
   if (editingActive_ && !EndEdit()) return;
+  // The sub-groups hold their column's values in their headers: those go back first.
+  while (!subGroups_.empty()) RemoveSubGroup(subGroups_.back().column);
   // Rows the filter left out are given back their values with the rest, then left out again.
   ShowEveryRow();
   SuspendRedraw();
@@ -634,26 +802,70 @@ QString TProStringGrid::GroupValueOf(int row) const {
 }
 
 void TProStringGrid::GroupColumnMoved(int from, int to) {
+  const auto follow = [from, to](int c) {
+    if (c == from) return to;
+    if (from < c && c <= to) return c - 1;
+    if (to <= c && c < from) return c + 1;
+    return c;
+  };
+  FollowSubGroupColumns(follow);
   if (groupedColumn_ <= 0) return;
-  int& t = groupTitleCol_;
-  if (t == from) t = to;
-  else if (from < t && t <= to) --t;
-  else if (to <= t && t < from) ++t;
+  groupTitleCol_ = follow(groupTitleCol_);
+}
+
+void TProStringGrid::FollowSubGroupColumns(const std::function<int(int)>& follow) {
+  if (subGroups_.empty()) return;
+  for (SubGrouping& s : subGroups_) {
+    s.column = follow(s.column);
+    s.title = follow(s.title);
+  }
+  const auto renumber = [&](RowCells& cells) {
+    TCellGraphic* g = !cells.empty() && cells[0].props ? cells[0].props->Graphic() : nullptr;
+    if (g && g->CellType == ctNode && g->CellVariant.toInt() > 0) g->CellVariant = follow(g->CellVariant.toInt());
+  };
+  for (RowCells& cells : Rows()) renumber(cells);
+  for (TGridItem& item : hiddenRows_) renumber(item.Items);
+}
+
+int TProStringGrid::SubGroupTitleCol(int col) const {
+  for (const SubGrouping& s : subGroups_)
+    if (s.column == col) return s.title;
+  return col + 1;
 }
 
 void TProStringGrid::GroupColumnsShifted(int from, int by) {
   // Columns inserted or taken out left of the group titles move them; taken out with them, the
   // titles stay at the first column after the gap.
   const int first = by < 0 ? from + by : from;  // the first column inserted or taken out
+  const auto follow = [&](int c) { return c < first ? c : (c >= from ? c + by : first); };
+  FollowSubGroupColumns(follow);
   if (groupedColumn_ <= 0 || groupTitleCol_ < first) return;
-  groupTitleCol_ = groupTitleCol_ >= from ? groupTitleCol_ + by : first;
+  groupTitleCol_ = follow(groupTitleCol_);
 }
 
 void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
+  const auto inside = [&](int c) { return c >= col && c < col + count; };
+  const int to = col + count < ColCount() ? col + count : col - 1;
+  // A sub-grouped column taken out ends its sub-grouping first; sub-headers whose titles stand
+  // in a column taken out keep them in the neighbour, as the group headers do.
+  for (size_t i = subGroups_.size(); i-- > 0;) {
+    if (i < subGroups_.size() && inside(subGroups_[i].column)) RemoveSubGroup(subGroups_[i].column);
+  }
+  for (SubGrouping& s : subGroups_) {
+    if (!inside(s.title) || to < 1) continue;
+    const auto copy = [&](RowCells& cells) {
+      const TCellGraphic* g = !cells.empty() && cells[0].props ? cells[0].props->Graphic() : nullptr;
+      if (!g || g->CellType != ctNode || g->CellVariant.toInt() != s.column) return;
+      if (static_cast<int>(cells.size()) <= std::max(to, s.title)) return;
+      cells[static_cast<size_t>(to)].text = cells[static_cast<size_t>(s.title)].text;
+    };
+    for (RowCells& cells : Rows()) copy(cells);
+    for (TGridItem& item : hiddenRows_) copy(item.Items);
+    s.title = to;
+  }
   // The titles are the group values ungrouping gives back: a column taken out with them hands
   // them to its neighbour first.
   if (groupedColumn_ <= 0 || groupTitleCol_ < col || groupTitleCol_ >= col + count) return;
-  const int to = col + count < ColCount() ? col + count : col - 1;
   if (to < 1) return;
   for (int r = FixedRows(); r < DataRowEnd(); ++r)
     if (IsGroupHeader(r)) WriteRawCellText(to, r, ReadRawCellText(groupTitleCol_, r));
@@ -663,6 +875,9 @@ void TProStringGrid::MoveGroupTitlesOutOf(int col, int count) {
 void TProStringGrid::SubGroup(int col) {
   if (col < FixedCols() || col <= 0 || col >= ColCount() - 1) return;
   if (editingActive_ && !EndEdit()) return;
+  // Made again on the same column, the first one gives its values back before they are taken.
+  if (std::any_of(subGroups_.begin(), subGroups_.end(), [col](const SubGrouping& s) { return s.column == col; }))
+    RemoveSubGroup(col);
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again.
   struct Refilter {
@@ -670,10 +885,9 @@ void TProStringGrid::SubGroup(int col) {
     ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
   } refilter{*this};
   SuspendRedraw();
-  groupedColumn_ = col;
-  groupedWidth_ = ColWidths(col);
-  groupedHeader_ = FixedRows() > 0 ? ReadCellText(col, 0) : QString();
-  groupedFooter_ = DataRowEnd() < RowCount() ? ReadCellText(col, RowCount() - 1) : QString();
+  // The column stays in the grid, emptied, and its values go into the sub-headers: the record of
+  // the grouped column (which UnGroup puts back) is not this one's.
+  subGroups_.push_back({col, col + 1});
   const TGrouping& gs = Grouping;
   auto styleHeader = [&](int row) {
     if (gs.MergeHeader) {
@@ -729,6 +943,9 @@ void TProStringGrid::SubGroup(int col) {
 }
 
 void TProStringGrid::RemoveSubGroup(int col) {
+  const int title = SubGroupTitleCol(col);
+  std::erase_if(subGroups_, [col](const SubGrouping& s) { return s.column == col; });
+  if (col < 1) return;
   ShowEveryRow();
   // Rows the filter left out are regrouped with the rest, then left out again.
   struct Refilter {
@@ -736,19 +953,19 @@ void TProStringGrid::RemoveSubGroup(int col) {
     ~Refilter() { grid.HideFilteredRows(grid.FixedRows(), grid.RowCount()); }
   } refilter{*this};
   QString value;
+  int left = 0;  // rows of the sub-group just removed still to be given its value
   for (int b = FixedRows(); b <= DataRowEnd() - 1;) {
     if (IsNodeRow(b) && GetGraphicOfCell(0, b)->CellVariant.toInt() == col) {
-      value = ReadRawCellText(col + 1, b);
+      value = title < ColCount() ? ReadRawCellText(title, b) : QString();
+      left = NodeSpan(b) - 1;
       RemoveNode(b);
       FreeCellPropertiesRange(0, b, ColCount() - 1, b);
       DeleteNodeRow(b);
       continue;
     }
-    if (IsNodeRow(b) || IsSummaryRow(b)) {
-      ++b;
-      continue;
-    }
-    WriteCellText(col, b, value);
+    // Only the rows a sub-header stood over had their values taken: no other row is written.
+    if (left > 0 && !IsNodeRow(b) && !IsSummaryRow(b) && col < ColCount()) WriteCellText(col, b, value);
+    --left;
     ++b;
   }
   viewport()->update();

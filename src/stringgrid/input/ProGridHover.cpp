@@ -208,6 +208,8 @@ bool TProStringGrid::StartRowMove(const QPoint& pos) {
   const QPoint cell = MouseCoord(pos.x(), pos.y());
   if (cell.x() < 0 || cell.x() >= FixedCols() || cell.y() < FixedRows() || cell.y() > LastDataRow()) return false;
   if (RowBorderAt(pos) >= 0) return false;
+  // A group header or summary moves only with its group.
+  if (IsNodeRow(cell.y()) || IsSummaryRow(cell.y())) return false;
   rowMove_.armed = true;
   rowMove_.from = rowMove_.target = cell.y();
   rowMove_.start = pos;
@@ -266,6 +268,10 @@ bool TProStringGrid::EndRowMove() {
 void TProStringGrid::MoveRow(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount()) return;
   if (FloatingFooter.Visible && FloatingFooter.FooterStyle == fsFixedLastRow && to == RowCount() - 1) return;
+  if (HasNodes() && !rowMoveInNodes_) {
+    MoveRowInNodes(from, to);
+    return;
+  }
   std::vector<RowCells> rows = std::move(Rows());
   std::vector<int> heights = AllRowHeights();
   RowCells moved = std::move(rows[static_cast<size_t>(from)]);
@@ -278,10 +284,14 @@ void TProStringGrid::MoveRow(int from, int to) {
   }
   SetRowsAndHeights(std::move(rows), heights);
   MoveRowMarks(from, to);
+  // Controls keep real rows: a shown row's control follows its row's display move; the rows
+  // hidden stay where they are.
   for (TControlEntry& c : CellControls) {
-    if (c.Row == from) c.Row = to;
-    else if (from < to && c.Row > from && c.Row <= to) --c.Row;
-    else if (to < from && c.Row >= to && c.Row < from) ++c.Row;
+    if (IsHiddenRow(c.Row)) continue;
+    const int d = DisplRowIndex(c.Row);
+    if (d == from) c.Row = RealRowIndex(to);
+    else if (from < to && d > from && d <= to) c.Row = RealRowIndex(d - 1);
+    else if (to < from && d >= to && d < from) c.Row = RealRowIndex(d + 1);
   }
   // The row's place before any sort goes with it: restoring the unsorted order finds every row.
   if (unsortedOrder_.Count() == RowCount()) {
@@ -289,6 +299,7 @@ void TProStringGrid::MoveRow(int from, int to) {
     unsortedOrder_.Delete(from);
     unsortedOrder_.Insert(to, place);
   }
+  UpdateCellControls();
   // The current row stays on its book (the moved one or one it passed), and the selection with it.
   const int cur = Row();
   const int now = cur == from ? to : from < cur && cur <= to ? cur - 1 : to <= cur && cur < from ? cur + 1 : cur;

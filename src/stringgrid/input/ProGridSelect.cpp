@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "platform/ui/Dialogs.h"
 #include "stringgrid/ProGrid.h"
 #include "stringgrid/ProUtil.h"
 #include "stringgrid/html/PsgHTMLE.h"
@@ -623,15 +624,16 @@ void TProStringGrid::SelectionChanged(const QRect& cells) {
 }
 
 void TProStringGrid::AutoInsertRow(int row) {
-  InsertRows(row, 1);
+  InsertRowKeepingNodes(row);
   if (OnAutoInsertRow) OnAutoInsertRow(this, row);
 }
 
 void TProStringGrid::AutoDeleteRow(int row) {
   if (!HasNodes() && RowCount() - FixedRows() - FixedFooters() == 1 && !FixedRowAlways()) {
     ClearRows(row, 1);
-  } else {
-    RemoveRows(row, 1);
+  } else if (!DeleteRowKeepingNodes(row)) {
+    platform::ui::Beep();
+    return;
   }
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, row);
 }
@@ -641,13 +643,13 @@ void TProStringGrid::RemoveSelectedRows() {
     for (int r = RowCount() - FixedFooters() - 1; r >= FixedRows(); --r) {
       if (IsGroupRow(r)) continue;
       const int mark = RowSelectIndex(r);
-      if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) RemoveRows(r, 1);
+      if (mark < static_cast<int>(rowSelect_.size()) && rowSelect_[static_cast<size_t>(mark)]) DeleteRowKeepingNodes(r);
     }
     return;
   }
   const QRect sel = SelectedCells();
   for (int r = sel.bottom(); r >= sel.top(); --r) {
-    if (!IsGroupRow(r)) RemoveRows(r, 1);
+    if (!IsGroupRow(r)) DeleteRowKeepingNodes(r);
   }
 }
 
