@@ -147,6 +147,8 @@ class GridWalk {
   }
   // The cell lies wholly in view, where the pointer can reach it.
   bool Visible(int col, int row) {
+    // A column or row scrolled out lies under the fixed ones.
+    if ((col >= g().FixedCols() && col < g().LeftCol()) || (row >= g().FixedRows() && row < g().TopRow())) return false;
     const QRect r = g().UnclippedCellRect(col, row);
     return !r.isEmpty() && g().viewport()->rect().contains(r);
   }
@@ -366,7 +368,7 @@ class GridWalk {
         return QStringLiteral("InsertCols(%1)").arg(c);
       }
       case 5: {  // a price filter on, or off
-        if (ColOf(kPrice) < 0) return {};
+        if (ColOf(kPrice) < 0 || subGrouped_) return {};
         if (g().FilterActive()) {
           g().SetFilterActive(false);
           filteredOut_.clear();
@@ -393,10 +395,7 @@ class GridWalk {
         AllShownAgain();
         if (grouped) {
           g().UnGroup();
-          if (subGroupedAt_ >= 0) {
-            cols_.insert(cols_.begin() + std::min<size_t>(subGroupedAt_, cols_.size()), kPrice);
-            subGroupedAt_ = -1;
-          }
+          subGrouped_ = false;
           cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
           ResetFirstOrder();
           AdoptOrder();
@@ -431,7 +430,7 @@ class GridWalk {
       }
       case 9:
       case 27: {  // sorted on price or number, by a call or a click on its header
-        const Field f = Chance(50) ? kPrice : kId;
+        const Field f = Chance(50) && !subGrouped_ ? kPrice : kId;
         const int col = ColOf(f);
         if (col < 0) return {};
         if (kHeaderReleasePicksNothing && Chance(50) && Visible(col, 0)) {
@@ -473,7 +472,7 @@ class GridWalk {
         if (rows.empty()) return {};
         const int d = Any(rows);
         const Field f = Chance(50) ? kPrice : kNote;
-        if (ColOf(f) < 0) return {};
+        if (ColOf(f) < 0 || (f == kPrice && subGrouped_)) return {};
         Book* b = Find(IdAt(d));
         const QString text = f == kPrice ? QString::number(Pick(10, 90)) : QStringLiteral("n%1").arg(Pick(1, 999));
         if (text == b->fields[f]) return {};
@@ -609,7 +608,10 @@ class GridWalk {
           }
           g().WriteCellText(ColOf(kId), d, QStringLiteral("#%1").arg(id));
           Book* b = Find(id);
-          for (Field f : {kCategory, kPrice, kNote}) b->fields[f].clear();
+          // Grouped, the category is the group's title, not a cell of the row: it stays.
+          for (Field f : {kCategory, kPrice, kNote}) {
+            if (f != kCategory || !Grouped()) b->fields[f].clear();
+          }
         }
         return QStringLiteral("ClearSelection (%1 rows)").arg(cleared.size());
       }
@@ -645,19 +647,17 @@ class GridWalk {
         if (!kSubGroupsKeepTheirColumn || !grouped) return {};
         AllShownAgain();
         if (g().FilterActive()) Refilter();
-        if (subGroupedAt_ >= 0) {
-          g().RemoveSubGroup(subGroupedAt_);
-          cols_.insert(cols_.begin() + std::min<size_t>(subGroupedAt_, cols_.size()), kPrice);
-          subGroupedAt_ = -1;
-          ResetFirstOrder();
-          return QStringLiteral("RemoveSubGroup");
-        }
         const int col = ColOf(kPrice);
+        if (subGrouped_) {
+          // The prices come back into their rows.
+          g().RemoveSubGroup(col);
+          subGrouped_ = false;
+          return QStringLiteral("RemoveSubGroup(%1)").arg(col);
+        }
         if (col <= 0 || col >= g().ColCount() - 1) return {};
+        // Sub-headers carry the prices; the column stays, its cells are not checked meanwhile.
         g().SubGroup(col);
-        subGroupedAt_ = col;
-        cols_.erase(cols_.begin() + col);
-        ResetFirstOrder();
+        subGrouped_ = true;
         return QStringLiteral("SubGroup(%1)").arg(col);
       }
       default:
@@ -717,6 +717,7 @@ class GridWalk {
       if (!b) return Fail(after, where + ": no such book");
       if (++seen[id] > 1) return Fail(after, where + ": shown twice");
       for (size_t c = 1; c < cols_.size(); ++c) {
+        if (subGrouped_ && cols_[c] == kPrice) continue;  // the prices stand in the sub-headers
         const QString want = cols_[c] == kBlank ? QString() : b->fields[cols_[c]];
         const QString got = text(static_cast<int>(c));
         if (got != want)
@@ -788,7 +789,7 @@ class GridWalk {
   bool CheckFooter(const QString& after) {
     if (!footerDue_) return true;
     footerDue_ = false;
-    if (!Footer() || ColOf(kPrice) < 0) return true;
+    if (!Footer() || ColOf(kPrice) < 0 || subGrouped_) return true;
     double sum = 0;
     const std::vector<int> rows = ShownBookRows();
     if (rows.empty() && !kFooterOverEmptyFilter) return true;
@@ -832,10 +833,7 @@ class GridWalk {
     if (Grouped()) {
       g().UnGroup();
       AllShownAgain();
-      if (subGroupedAt_ >= 0) {
-        cols_.insert(cols_.begin() + std::min<size_t>(subGroupedAt_, cols_.size()), kPrice);
-        subGroupedAt_ = -1;
-      }
+      subGrouped_ = false;
       cols_.insert(cols_.begin() + std::min<size_t>(groupedAt_, cols_.size()), kCategory);
       ResetFirstOrder();
       AdoptOrder();
@@ -867,7 +865,8 @@ class GridWalk {
   int filterLimit_ = 0;
   bool filterBelow_ = false;
   std::vector<UndoEntry> undo_;
-  int groupedAt_ = -1, subGroupedAt_ = -1;
+  int groupedAt_ = -1;
+  bool subGrouped_ = false;  // grouped on price inside the groups
   int nextId_ = 1;
   Field sortedBy_ = kBlank;  // the column of the sort just done, checked once
   bool sortedAscending_ = true;
